@@ -1,0 +1,48 @@
+#pragma once
+
+// Real encoded video for the simulated world: a short loop of frames encoded once per
+// stream description with libavcodec and cached for the whole process.
+
+#include "kx_frame.h"
+
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+namespace kxmedia {
+
+struct StreamSpec {
+    QString label;       // drawn into every picture (device and channel name)
+    int width = 704;
+    int height = 576;
+    int fps = 25;
+    Codec codec = Codec::H264;
+    int loopSeconds = 4;  // length of the encoded loop; one key frame per second
+    bool operator==(const StreamSpec &o) const
+    {
+        return label == o.label && width == o.width && height == o.height && fps == o.fps && codec == o.codec &&
+               loopSeconds == o.loopSeconds;
+    }
+};
+
+struct EncodedFrame {
+    bool key = false;
+    std::vector<uint8_t> data;  // Annex B access unit, parameter sets in front of key frames
+};
+
+// One encoded loop. Frame i of the loop shows the label and a clock; the sender stamps
+// the wall-clock time into the header, so the loop can be replayed for any time span.
+struct EncodedClip {
+    StreamSpec spec;
+    std::vector<EncodedFrame> frames;
+};
+
+// Encodes on first request (thread-safe), then answers the cached clip. Null when the
+// encoder is unavailable or the spec is unusable.
+std::shared_ptr<const EncodedClip> encodedClip(const StreamSpec &spec);
+
+// Builds header + payload for frame `index` of the clip with the given time and sequence.
+std::vector<uint8_t> packFrame(const EncodedClip &clip, size_t index, int64_t timestampMs, uint32_t sequence);
+
+}  // namespace kxmedia

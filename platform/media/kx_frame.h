@@ -1,0 +1,46 @@
+#pragma once
+
+// The frame unit that our network layer delivers and our player layer accepts
+// (KXNet frame callbacks -> KXPlayInputNetFrame), and that .lf/.rf files store.
+// One frame = KxFrameHeader followed by `payloadSize` bytes (H.264/H.265 Annex B or audio).
+
+#include <cstddef>
+#include <cstdint>
+
+namespace kxmedia {
+
+constexpr uint32_t kFrameMagic = 0x5246584BU;  // "KXFR" little-endian
+
+enum class Codec : uint8_t { H264 = 0, H265 = 1, G711A = 2, G711U = 3, Pcm16 = 4 };
+enum class FrameKind : uint8_t { Key = 1, Delta = 2, Audio = 3 };
+
+#pragma pack(push, 1)
+struct KxFrameHeader {
+    uint32_t magic;        // kFrameMagic
+    uint8_t version;       // 1
+    Codec codec;
+    FrameKind kind;
+    uint8_t fps;           // nominal frame rate of the stream
+    uint16_t width;        // 0 for audio
+    uint16_t height;       // 0 for audio
+    int64_t timestampMs;   // wall-clock time of the frame, ms since the Unix epoch (UTC)
+    uint32_t sequence;     // running number within the stream
+    uint32_t payloadSize;  // bytes following the header
+    uint32_t reserved;
+};
+#pragma pack(pop)
+static_assert(sizeof(KxFrameHeader) == 32, "frame header layout");
+static_assert(offsetof(KxFrameHeader, timestampMs) == 12, "frame header layout");
+static_assert(offsetof(KxFrameHeader, payloadSize) == 24, "frame header layout");
+
+// Checks a buffer holds exactly one well-formed frame; never reads past `length`.
+inline bool isValidFrame(const void *data, size_t length)
+{
+    if (!data || length < sizeof(KxFrameHeader))
+        return false;
+    KxFrameHeader h;
+    __builtin_memcpy(&h, data, sizeof h);
+    return h.magic == kFrameMagic && h.version == 1 && size_t(h.payloadSize) == length - sizeof(KxFrameHeader);
+}
+
+}  // namespace kxmedia

@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Installs the Debian 12 packages the build, the client and the tests need, when any is missing.
+set -euo pipefail
+pkgs=(
+  cmake ninja-build g++ ccache mold pkg-config git
+  qtbase5-dev qtbase5-dev-tools libqt5sql5-sqlite libqt5svg5-dev qtmultimedia5-dev
+  qtwebengine5-dev libqt5webchannel5-dev qttools5-dev-tools
+  libjsoncpp-dev libqrencode-dev libavcodec-dev libavformat-dev libswscale-dev libavutil-dev
+  libxlsxwriter-dev
+  xvfb xauth ffmpeg sqlite3 fonts-dejavu-core
+)
+missing=()
+for p in "${pkgs[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "installing: ${missing[*]}"
+  SUDO=""
+  [ "$(id -u)" -ne 0 ] && SUDO=sudo
+  $SUDO apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi

@@ -1,0 +1,19 @@
+# Shared build settings, sourced by the build, run and test scripts.
+KX_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+KX_BUILD_DIR="${KX_BUILD_DIR:-$KX_ROOT/build}"
+export CCACHE_BASEDIR="$KX_ROOT"
+export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/ccache}"
+export CCACHE_SLOPPINESS="pch_defines,time_macros,include_file_mtime,include_file_ctime"
+export CCACHE_COMPILERCHECK=content
+export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-5G}"
+KX_JOBS="${KX_JOBS:-$(nproc)}"
+
+# kx_configure_and_build [target ...]
+kx_configure_and_build() {
+  cmake -S "$KX_ROOT" -B "$KX_BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  if [ $# -gt 0 ]; then
+    cmake --build "$KX_BUILD_DIR" -j "$KX_JOBS" --target "$@"
+  else
+    cmake --build "$KX_BUILD_DIR" -j "$KX_JOBS"
+  fi
+}

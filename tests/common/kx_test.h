@@ -1,0 +1,32 @@
+// Test registry: every tst_<thing>.cpp registers its QtTest class with KX_TEST(Class).
+// The area executable runs the class whose file name is given as first argument,
+// or every registered class when none is given.
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QTest>
+
+#include <functional>
+#include <memory>
+
+namespace kxtest {
+
+using Factory = std::function<std::unique_ptr<QObject>()>;
+
+// Registers a test class under the base name of its source file ("tst_thing").
+bool registerTest(const char *file, Factory factory);
+
+// A fresh temporary folder used as HOME and settings root for one test class.
+QString tempHome();
+
+// The source tree, for test fixtures kept under tests/.
+QString sourceDir();
+
+}  // namespace kxtest
+
+#define KX_TEST_CAT2(a, b) a##b
+#define KX_TEST_CAT(a, b) KX_TEST_CAT2(a, b)
+#define KX_TEST(Class)                                                                                   \
+    static const bool KX_TEST_CAT(kxTestRegistered_, Class) =                                            \
+        ::kxtest::registerTest(__FILE__, [] { return std::unique_ptr<QObject>(new Class); });

@@ -1,0 +1,77 @@
+#include "kx_test.h"
+#include "kx_test_paths.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <map>
+
+namespace kxtest {
+
+namespace {
+std::map<QString, Factory> &registry()
+{
+    static std::map<QString, Factory> tests;
+    return tests;
+}
+}  // namespace
+
+bool registerTest(const char *file, Factory factory)
+{
+    registry()[QFileInfo(QString::fromUtf8(file)).completeBaseName()] = std::move(factory);
+    return true;
+}
+
+QString tempHome()
+{
+    static QTemporaryDir dir;
+    return dir.path();
+}
+
+QString sourceDir()
+{
+    const QByteArray env = qgetenv("KX_SOURCE_DIR");
+    return env.isEmpty() ? QStringLiteral(KX_DEFAULT_SOURCE_DIR) : QString::fromLocal8Bit(env);
+}
+
+}  // namespace kxtest
+
+int main(int argc, char **argv)
+{
+    // Every test run gets its own HOME and settings root so nothing of the user's is touched.
+    QTemporaryDir home;
+    qputenv("HOME", home.path().toLocal8Bit());
+    qputenv("XDG_CONFIG_HOME", (home.path() + "/.config").toLocal8Bit());
+    qputenv("XDG_DATA_HOME", (home.path() + "/.local/share").toLocal8Bit());
+    qputenv("XDG_CACHE_HOME", (home.path() + "/.cache").toLocal8Bit());
+    QStandardPaths::setTestModeEnabled(false);
+    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+
+    QApplication app(argc, argv);
+    QStringList args = app.arguments();
+    QStringList selected;
+    // First argument not starting with '-' names the test file to run.
+    if (args.size() > 1 && !args.at(1).startsWith('-')) {
+        selected << args.at(1);
+        args.removeAt(1);
+    }
+    int failures = 0;
+    int ran = 0;
+    for (auto &entry : kxtest::registry()) {
+        if (!selected.isEmpty() && !selected.contains(entry.first))
+            continue;
+        std::unique_ptr<QObject> test = entry.second();
+        failures += QTest::qExec(test.get(), args);
+        ++ran;
+    }
+    if (ran == 0) {
+        std::fprintf(stderr, "no test named %s\n", qPrintable(selected.join(' ')));
+        return 2;
+    }
+    return failures == 0 ? 0 : 1;
+}
