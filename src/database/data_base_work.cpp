@@ -1,0 +1,92 @@
+#include "database/data_base_work.h"
+
+#include "database/data_base_transaction.h"
+#include "database/data_base_wrap.h"
+
+#include <QTimer>
+
+DataBaseWork::DataBaseWork(const QString &databasePath, int batchIntervalMs, QObject *parent)
+    : QObject(parent),
+      m_statementLimit(DataBaseWrap::kBatchLimit),
+      m_databasePath(databasePath),
+      m_batchIntervalMs(batchIntervalMs)
+{
+}
+
+void DataBaseWork::startTimer()
+{
+    if (m_timer)
+        return;
+    auto *connection = m_databasePath.isEmpty() ? new kxDataBase : new kxDataBase(m_databasePath);
+    m_connection = kxDataBase::current();
+    // A connection that did not open is not stored; nothing else refers to it.
+    if (m_connection != connection)
+        delete connection;
+    m_timer = new QTimer(this);
+    m_timer->setInterval(m_batchIntervalMs);
+    m_timer->setSingleShot(false);
+    connect(m_timer, &QTimer::timeout, this, &DataBaseWork::timeOutWork);
+    m_timer->start();
+}
+
+void DataBaseWork::stopTimer()
+{
+    delete m_timer;
+    m_timer = nullptr;
+    kxDataBase *connection = kxDataBase::current();
+    m_statementLimit = connection ? connection->statementQueue().size() : 0;
+    timeOutWork();
+    emit sqlWorkFinished();
+}
+
+void DataBaseWork::recvPostData(const QVector<SqlStatement> &statements, bool)
+{
+    if (!m_connection)
+        return;
+    m_connection->statementQueue() += statements;
+}
+
+void DataBaseWork::timeOutWork()
+{
+    DataBaseTransaction transaction;
+    kxDataBase *connection = kxDataBase::current();
+    if (!connection)
+        return;
+    QVector<SqlStatement> &queue = connection->statementQueue();
+    int count = 0;
+    while (count < queue.size() && count < m_statementLimit) {
+        // A failed statement is logged by exec and dropped like the others; the batch goes on.
+        connection->exec(queue.at(count));
+        ++count;
+    }
+    queue.remove(0, count);
+}
+
+void DataBaseWork::runStatement(const SqlStatement &statement, const sqlCallback &callback)
+{
+    kxDataBase *connection = kxDataBase::current();
+    if (!connection)
+        return;
+    const bool ok = statement.text.isEmpty() || connection->exec(statement);
+    if (callback) {
+        callback(&connection->query(), ok);
+        // Releases the statement's read lock now rather than at the next statement.
+        connection->query().finish();
+    }
+}
+
+void DataBaseWork::recvPostSqlData(const SqlStatement &statement, const sqlCallback &callback)
+{
+    runStatement(statement, callback);
+}
+
+void DataBaseWork::recvSendData(const SqlStatement &statement, const sqlCallback &callback)
+{
+    runStatement(statement, callback);
+}
+
+void DataBaseWork::recvPostDelData(const sqlCallback &callback)
+{
+    if (callback)
+        callback(nullptr, true);
+}

@@ -1,0 +1,119 @@
+#include "database/kx_data_base.h"
+
+#include "app/model_app_config.h"
+
+#include <QDebug>
+#include <QSqlError>
+#include <QThreadStorage>
+
+#include <utility>
+
+namespace {
+
+// The thread's slot. It holds the connection through this holder rather than directly, so that a
+// connection destroyed by its owner before the thread ends can leave the slot without being deleted
+// a second time by the store.
+struct kxConnectionHolder {
+    kxDataBase *dataBase = nullptr;
+    ~kxConnectionHolder() { delete std::exchange(dataBase, nullptr); }
+};
+
+QThreadStorage<kxConnectionHolder *> &kxConnectionStore()
+{
+    static QThreadStorage<kxConnectionHolder *> store;
+    return store;
+}
+
+}  // namespace
+
+kxDataBase::kxDataBase() : QSqlDatabase(QStringLiteral("QSQLITE"))
+{
+    attach(QString(), true);
+}
+
+kxDataBase::kxDataBase(const QString &databasePath) : QSqlDatabase(QStringLiteral("QSQLITE"))
+{
+    attach(databasePath, false);
+}
+
+kxDataBase::~kxDataBase()
+{
+    QThreadStorage<kxConnectionHolder *> &store = kxConnectionStore();
+    if (store.hasLocalData() && store.localData()->dataBase == this)
+        store.localData()->dataBase = nullptr;
+}
+
+void kxDataBase::attach(const QString &databasePath, bool useDefaultPath)
+{
+    if (kxDataBase *stored = current()) {
+        QSqlDatabase::operator=(*stored);
+        m_query = stored->m_query;
+        m_queue = stored->m_queue;
+        return;
+    }
+    const QString path = useDefaultPath ? defaultDatabasePath() : databasePath;
+    if (path.isEmpty())
+        return;
+    setDatabaseName(path);
+    if (!open())
+        return;
+    qDebug() << "kxDataBase::kxDataBase" << 28 << "open data suc:" << path;
+    m_query = QSqlQuery(*this);
+    m_query.exec(QStringLiteral("PRAGMA foreign_keys = ON"));
+    QThreadStorage<kxConnectionHolder *> &store = kxConnectionStore();
+    if (!store.hasLocalData())
+        store.setLocalData(new kxConnectionHolder);
+    store.localData()->dataBase = this;
+}
+
+bool kxDataBase::exec(const SqlStatement &statement)
+{
+    try {
+        bool ok;
+        if (statement.values.isEmpty()) {
+            ok = m_query.exec(statement.text);
+        } else {
+            ok = m_query.prepare(statement.text);
+            if (ok) {
+                for (const QVariant &value : statement.values)
+                    m_query.addBindValue(value);
+                ok = m_query.exec();
+            }
+        }
+        if (!ok)
+            qDebug() << "sql errno:" << m_query.lastError().text() << "sql :" << statement.text;
+        return ok;
+    } catch (...) {
+        // A statement that threw did not do its work: it must not be reported as done.
+        qDebug() << "sql crash errno"
+                 << "sql :" << statement.text;
+        return false;
+    }
+}
+
+void kxDataBase::execQueued()
+{
+    // Taken out first so that nothing run here can touch the vector being walked.
+    const QVector<SqlStatement> statements = std::exchange(m_queue, {});
+    for (const SqlStatement &statement : statements)
+        exec(statement);
+}
+
+kxDataBase *kxDataBase::current()
+{
+    QThreadStorage<kxConnectionHolder *> &store = kxConnectionStore();
+    return store.hasLocalData() ? store.localData()->dataBase : nullptr;
+}
+
+QString kxDataBase::databasePathFor(const QString &settingsFileName)
+{
+    QString path = settingsFileName;
+    path.replace(QStringLiteral(".ini"), QStringLiteral(".db"), Qt::CaseSensitive);
+    return path;
+}
+
+QString kxDataBase::defaultDatabasePath()
+{
+    const QString settingsFile = Model_AppConfig::settingsFileName();
+    return settingsFile.isEmpty() ? QString() : databasePathFor(settingsFile);
+}

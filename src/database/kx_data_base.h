@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QMetaType>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QString>
+#include <QVariantList>
+#include <QVector>
+
+#include <functional>
+
+// One statement for the SQL worker: its text with "?" placeholders and the values bound to them in
+// order. Values never go into the text, so a value can not change what the statement does, and the
+// text (all that is ever logged) holds no password or other secret.
+struct SqlStatement {
+    SqlStatement() = default;
+    SqlStatement(const QString &text) : text(text) {}
+    SqlStatement(const char *text) : text(QString::fromUtf8(text)) {}
+    SqlStatement(const QString &text, const QVariantList &values) : text(text), values(values) {}
+
+    QString text;
+    QVariantList values;
+};
+
+// Run on the SQL thread after a posted or sent statement with the query it ran on and whether it
+// succeeded; a callback posted without a statement gets (null, true).
+using sqlCallback = std::function<void(QSqlQuery *, bool)>;
+
+Q_DECLARE_METATYPE(SqlStatement)
+Q_DECLARE_METATYPE(sqlCallback)
+
+// The SQLite connection of one thread. The first object that opens on a thread is kept in that
+// thread's store (which deletes it when the thread ends); every later object built on the thread is
+// a handle to that same connection and opens nothing.
+class kxDataBase : public QSqlDatabase {
+public:
+    // Handle of the thread's connection, or else opens the user database beside the settings file.
+    kxDataBase();
+    // Handle of the thread's connection, or else opens this file; an empty path opens nothing.
+    explicit kxDataBase(const QString &databasePath);
+    kxDataBase(const kxDataBase &) = delete;
+    kxDataBase &operator=(const kxDataBase &) = delete;
+    ~kxDataBase();
+
+    // Runs one statement on this connection's query. A failure (or an exception while it runs) is
+    // logged with the driver's error text and the statement text, never with the bound values, and
+    // answers false.
+    bool exec(const SqlStatement &statement);
+    // Runs every statement waiting for the batch, in order, and empties the queue.
+    void execQueued();
+
+    QSqlQuery &query() { return m_query; }
+    // Statements waiting for the next batch; only touched on the SQL thread.
+    QVector<SqlStatement> &statementQueue() { return m_queue; }
+
+    // The calling thread's stored connection, or null.
+    static kxDataBase *current();
+    // The database file of a settings file: every ".ini" becomes ".db" (case-sensitive).
+    static QString databasePathFor(const QString &settingsFileName);
+    // The user database beside the user settings file.
+    static QString defaultDatabasePath();
+
+private:
+    void attach(const QString &databasePath, bool useDefaultPath);
+
+    QSqlQuery m_query;
+    QVector<SqlStatement> m_queue;
+};

@@ -1,0 +1,153 @@
+#include "kx_test.h"
+#include "sql_test_fixture.h"
+
+#include "database/data_base_transaction.h"
+#include "database/kx_data_base.h"
+
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <functional>
+
+namespace {
+
+// Runs the work on a thread of its own, which starts without a connection and ends before this returns.
+void runOnFreshThread(const std::function<void()> &work)
+{
+    QThread *thread = QThread::create(work);
+    thread->start();
+    thread->wait();
+    delete thread;
+}
+
+}  // namespace
+
+class TstKxDataBase : public QObject {
+    Q_OBJECT
+
+private slots:
+    void databaseBesideSettings_data()
+    {
+        QTest::addColumn<QString>("settings");
+        QTest::addColumn<QString>("database");
+        QTest::newRow("settings file") << "/home/u/.config/quorvane/ziv/ziv.ini"
+                                       << "/home/u/.config/quorvane/ziv/ziv.db";
+        QTest::newRow("every occurrence") << "/a.ini/b.ini"
+                                          << "/a.db/b.db";
+        QTest::newRow("case-sensitive") << "/home/u/ziv.INI"
+                                        << "/home/u/ziv.INI";
+        QTest::newRow("no .ini") << "/home/u/ziv.conf"
+                                 << "/home/u/ziv.conf";
+        QTest::newRow("empty") << ""
+                               << "";
+    }
+    void databaseBesideSettings()
+    {
+        QFETCH(QString, settings);
+        QFETCH(QString, database);
+        QCOMPARE(kxDataBase::databasePathFor(settings), database);
+    }
+
+    void firstOpenedObjectIsTheThreadsConnection()
+    {
+        QTemporaryDir dir;
+        const QString first = dir.filePath("first.db");
+        const QString second = dir.filePath("second.db");
+        QVERIFY(sqltest::execOnOwnConnection(first, {"CREATE TABLE T (N INTEGER)"}));
+        bool storedFirst = false;
+        QString handleName;
+        bool handleWrote = false;
+        bool clearedOnDelete = false;
+        bool storedOnThisThread = kxDataBase::current() != nullptr;
+        runOnFreshThread([&] {
+            auto *connection = new kxDataBase(first);
+            storedFirst = kxDataBase::current() == connection && connection->isOpen();
+            {
+                // Built while the thread has a connection: a handle of it, whatever path it names.
+                kxDataBase handle(second);
+                handleName = handle.databaseName();
+                handleWrote = handle.exec(QStringLiteral("INSERT INTO T VALUES(1)"));
+            }
+            delete connection;
+            clearedOnDelete = kxDataBase::current() == nullptr;
+        });
+        QVERIFY(!storedOnThisThread);
+        QVERIFY(storedFirst);
+        QCOMPARE(handleName, first);
+        QVERIFY(handleWrote);
+        QVERIFY(clearedOnDelete);
+        QVERIFY(!QFile::exists(second));
+        QCOMPARE(sqltest::committedValue(first, "SELECT COUNT(*) FROM T").toInt(), 1);
+        QVERIFY(!kxDataBase::current());
+    }
+
+    void connectionIsClosedWhenItsThreadEnds()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("closed.db");
+        runOnFreshThread([&] {
+            auto *connection = new kxDataBase(path);
+            // An exclusive lock held by an open connection would keep the file from being written
+            // by anybody else.
+            connection->exec(QStringLiteral("PRAGMA locking_mode = EXCLUSIVE"));
+            connection->exec(QStringLiteral("CREATE TABLE T (N INTEGER)"));
+        });
+        QVERIFY(sqltest::execOnOwnConnection(path, {"INSERT INTO T VALUES(1)"}));
+    }
+
+    void unopenedObjectIsNotStored()
+    {
+        QTemporaryDir dir;
+        bool opened = true;
+        bool stored = true;
+        runOnFreshThread([&] {
+            kxDataBase connection(dir.filePath("no-such-folder/x.db"));
+            opened = connection.isOpen();
+            stored = kxDataBase::current() != nullptr;
+        });
+        QVERIFY(!opened);
+        QVERIFY(!stored);
+    }
+
+    void transactionCommitsAtTheEndOfItsScope()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("tx.db");
+        QVERIFY(sqltest::execOnOwnConnection(path, {"CREATE TABLE T (N INTEGER)"}));
+        int seenInside = -1;
+        bool begun = false;
+        bool failedInside = true;
+        runOnFreshThread([&] {
+            auto *connection = new kxDataBase(path);
+            {
+                DataBaseTransaction transaction;
+                begun = transaction.isBegun();
+                connection->exec(QStringLiteral("INSERT INTO T VALUES(1)"));
+                failedInside = connection->exec(QStringLiteral("INSERT INTO Missing VALUES(1)"));
+                connection->exec(QStringLiteral("INSERT INTO T VALUES(2)"));
+                seenInside = sqltest::committedValue(path, "SELECT COUNT(*) FROM T").toInt();
+            }
+            delete connection;
+        });
+        QVERIFY(begun);
+        QCOMPARE(seenInside, 0);
+        QVERIFY(!failedInside);
+        // No rollback: what succeeded inside is committed by the end of the scope.
+        QCOMPARE(sqltest::committedValue(path, "SELECT COUNT(*) FROM T").toInt(), 2);
+    }
+
+    void transactionWithoutConnectionDoesNothing()
+    {
+        sqltest::MessageCapture capture;
+        bool begun = true;
+        runOnFreshThread([&] {
+            DataBaseTransaction transaction;
+            begun = transaction.isBegun();
+        });
+        QVERIFY(!begun);
+        QVERIFY2(capture.lines().isEmpty(), qPrintable(capture.all()));
+    }
+};
+
+KX_TEST(TstKxDataBase)
+#include "tst_kx_data_base.moc"
