@@ -46,3 +46,42 @@ QString textById(int id)
     const auto &t = table();
     return t ? t->text(id) : QString();
 }
+
+QList<LanguageChoice> languageChoices()
+{
+    // Qt names its translations by locale: Italian is qt_it, Spanish qt_es, Ukrainian qt_uk; Qt has no
+    // Greek translation, so Greek keeps Qt's English dialogs.
+    static const QList<LanguageChoice> choices = {
+        {0x1, "ENU", "/Language/ENU.xml", ""},
+        {0x2, "CHS", "/Language/CHS.xml", "/qt_zh_CN.qm"},
+        {0x4, "RUS", "/Language/RUS.xml", "/qt_ru.qm"},
+        {0x8, "DEU", "/Language/DEU.xml", "/qt_de.qm"},
+        {0x10, "UKA", "/Language/UKA.xml", "/qt_uk.qm"},
+        {0x20, "ITA", "/Language/ITA.xml", "/qt_it.qm"},
+        {0x40, "ELL", "/Language/ELL.xml", ""},
+        {0x80, "PLK", "/Language/PLK.xml", "/qt_pl.qm"},
+        {0x100, "FRA", "/Language/FRA.xml", "/qt_fr.qm"},
+        {0x200, "ESN", "/Language/ESN.xml", "/qt_es.qm"},
+        {0x800, "KOR", "/Language/KOR.xml", "/qt_ko.qm"},
+        {0x1000, "TUR", "/Language/TUR.xml", ""},
+        {0x2000, "PTB", "/Language/PTB.xml", ""},
+        {0x4000, "PTG", "/Language/PTG.xml", ""},
+        {0x8000, "HOL", "/Language/HOL.xml", ""},
+        {0x10000, "CHT", "/Language/CHT_COM.xml", ""},
+        {0x20000, "JPN", "/Language/JPN_VESMARO.xml", ""},
+        {0x40000, "BRG", "/Language/BRG.xml", ""},
+        {0x80000, "HUN", "/Language/HUN.xml", ""},
+        {0x100000, "ARA", "/Language/ARAB_YJQ.xml", ""},
+    };
+    return choices;
+}
+
+LanguageChoice languageChoice(uint value)
+{
+    const QList<LanguageChoice> choices = languageChoices();
+    for (const LanguageChoice &choice : choices) {
+        if (choice.bit == value)
+            return choice;
+    }
+    return choices.first();
+}

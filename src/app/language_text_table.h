@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QList>
 #include <QStringList>
 
 // The texts of the chosen language file; a text's identifier is its position in the file.
@@ -19,3 +20,17 @@ private:
 void loadLanguageTable(const QString &path);
 // The text with that identifier, or "" when out of range or before loading.
 QString textById(int id);
+
+// One offered language: the bit of "function-customize/LanguageCurrent", its three-letter code, its file
+// under the installation folder and Qt's translation of the standard dialogs ("" when Qt has none).
+struct LanguageChoice {
+    uint bit;
+    QString code;
+    QString file;
+    QString qtTranslation;
+};
+
+// The language of a "function-customize/LanguageCurrent" value: an exact match of one bit, else English.
+LanguageChoice languageChoice(uint value);
+// Every language the program knows, English first.
+QList<LanguageChoice> languageChoices();

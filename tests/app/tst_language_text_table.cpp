@@ -2,6 +2,8 @@
 
 #include "app/language_text_table.h"
 
+#include <QFileInfo>
+#include <QLibraryInfo>
 #include <QTemporaryDir>
 
 class TstLanguageTextTable : public QObject {
@@ -50,6 +52,70 @@ private slots:
     {
         loadLanguageTable(QStringLiteral("/nonexistent/lang.xml"));
         QCOMPARE(textById(0), QString());
+    }
+
+    void languageChoice_data()
+    {
+        QTest::addColumn<uint>("value");
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("qt");
+        QTest::newRow("english") << 0x1u << "ENU"
+                                 << "/Language/ENU.xml"
+                                 << "";
+        QTest::newRow("chinese") << 0x2u << "CHS"
+                                 << "/Language/CHS.xml"
+                                 << "/qt_zh_CN.qm";
+        QTest::newRow("ukrainian") << 0x10u << "UKA"
+                                   << "/Language/UKA.xml"
+                                   << "/qt_uk.qm";
+        QTest::newRow("italian") << 0x20u << "ITA"
+                                 << "/Language/ITA.xml"
+                                 << "/qt_it.qm";
+        QTest::newRow("greek has no qt translation") << 0x40u << "ELL"
+                                                     << "/Language/ELL.xml"
+                                                     << "";
+        QTest::newRow("spanish") << 0x200u << "ESN"
+                                 << "/Language/ESN.xml"
+                                 << "/qt_es.qm";
+        QTest::newRow("traditional chinese") << 0x10000u << "CHT"
+                                             << "/Language/CHT_COM.xml"
+                                             << "";
+        QTest::newRow("arabic") << 0x100000u << "ARA"
+                                << "/Language/ARAB_YJQ.xml"
+                                << "";
+        QTest::newRow("two bits") << 3u << "ENU"
+                                  << "/Language/ENU.xml"
+                                  << "";
+        QTest::newRow("unused bit") << 0x400u << "ENU"
+                                    << "/Language/ENU.xml"
+                                    << "";
+        QTest::newRow("zero") << 0u << "ENU"
+                              << "/Language/ENU.xml"
+                              << "";
+    }
+    void languageChoice()
+    {
+        QFETCH(uint, value);
+        QFETCH(QString, code);
+        QFETCH(QString, file);
+        QFETCH(QString, qt);
+        const LanguageChoice choice = ::languageChoice(value);
+        QCOMPARE(choice.code, code);
+        QCOMPARE(choice.file, file);
+        QCOMPARE(choice.qtTranslation, qt);
+    }
+
+    void qtTranslationsExist()
+    {
+        // Every named Qt translation must be one that Qt ships, or the dialogs silently stay English.
+        const QString qtDir = QLibraryInfo::location(QLibraryInfo::TranslationsPath);
+        if (!QFileInfo::exists(qtDir + "/qt_de.qm"))
+            QSKIP("Qt's translations are not installed here");
+        for (const LanguageChoice &choice : languageChoices()) {
+            if (!choice.qtTranslation.isEmpty())
+                QVERIFY2(QFileInfo::exists(qtDir + choice.qtTranslation), qPrintable(choice.qtTranslation));
+        }
     }
 };
 

@@ -1,0 +1,160 @@
+// The client's entry: prepares the toolkit, makes sure only one client runs, installs the user's
+// settings and database, loads the language and creates the process-wide services. The main window
+// of the client takes the placeholder's place once it exists.
+
+#include "app/app_install.h"
+#include "app/app_version.h"
+#include "app/c_single_app.h"
+#include "app/language_text_table.h"
+#include "app/model_app_config.h"
+#include "app/model_service_locator.h"
+#include "app/password_cipher.h"
+#include "app/scale_factor.h"
+#include "os/crash_mini_dumper.h"
+
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLibraryInfo>
+#include <QSettings>
+#include <QTextCodec>
+#include <QTextStream>
+#include <QThread>
+#include <QTranslator>
+#include <QWidget>
+
+#if __has_include("database/data_base_wrap.h")
+#include "database/data_base_wrap.h"
+#define KX_HAVE_SQL_WORKER 1
+#endif
+
+namespace {
+
+void applyScaleFactor(int argc, char **argv)
+{
+    QByteArray text;
+    double x = 0;
+    if (!scaleFactorFromArguments(argc, argv, &text, &x))
+        return;
+    QThread::msleep(1000);
+    qputenv("QT_SCALE_FACTOR", text);
+    qInfo() << "set scale factor:" << x << text;
+}
+
+// Qt's own translation of its standard dialogs: beside the executable, else where Qt keeps them.
+void loadQtTranslation(QTranslator &translator, const LanguageChoice &language)
+{
+    if (language.qtTranslation.isEmpty())
+        return;
+    const QString local = QCoreApplication::applicationDirPath() + language.qtTranslation;
+    if (translator.load(local))
+        return;
+    translator.load(QLibraryInfo::location(QLibraryInfo::TranslationsPath) + language.qtTranslation);
+}
+
+void stopSqlWorker()
+{
+#ifdef KX_HAVE_SQL_WORKER
+    // The event loop has ended, so the stop with its closing event cannot complete: run what is
+    // still queued, then end the thread.
+    if (DataBaseWrap *worker = DataBaseWrap::instance()) {
+        worker->runBatchNow();
+        worker->quitThread();
+    }
+#endif
+}
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
+    QApplication::setAttribute(Qt::AA_UseHighDpiPixmaps);
+    applyScaleFactor(argc, argv);
+
+    MiniDumper dumper(KX_APP_VERSION);
+    dumper.install(true);
+
+    CSingleApp app(argc, argv);
+    if (app.m_bRunning) {
+        MiniDumper::setDumpsEnabled(false);
+        qInfo() << "ziv is run";
+        return 0;
+    }
+    QCoreApplication::setApplicationVersion(QStringLiteral(KX_APP_VERSION));
+
+    // Device SDK start-up joins here once the device layer exists.
+
+    const QString pluginFolder = QDir(QCoreApplication::applicationDirPath() + "/plugins").absolutePath();
+    QCoreApplication::addLibraryPath(pluginFolder);
+    qInfo() << "plugins:" << pluginFolder;
+    if (QTextCodec *codec = QTextCodec::codecForName("utf8"))
+        QTextCodec::setCodecForLocale(codec);
+
+    QFile styleFile(QStringLiteral(":/qss/res/darkgreen/Quorvane_gray1.qss"));
+    if (styleFile.open(QIODevice::ReadOnly)) {
+        QTextStream styleStream(&styleFile);
+        app.setStyleSheet(styleStream.readAll());
+    }
+
+    const QString base = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
+    appBaseName() = base;
+    settingsAppName() = base + "/" + base.toLower();
+    statusConfigName() = base + "/statusConfig";
+    maxPlaybackChannels() = 16;
+
+    QSettings installation(QCoreApplication::applicationDirPath() + "/default.ini", QSettings::IniFormat);
+    companyName().append(installation.value("function-customize/company_name", "quorvane").toString());
+    const bool alarmSound = installation.value("function-customize/AlarmSound", false).toBool();
+    const QString installVersion = installation.value("function-customize/version", "1.0.0").toString();
+    const bool complete = installation.value("function-customize/complete_version", false).toBool();
+
+    Model_AppConfig &config = Model_AppConfig::instance();
+    config.applyBrand(companyName(), installVersion, alarmSound, complete);
+    if (config.editionFlag(EditionFlag::FourPlaybackChannels))
+        maxPlaybackChannels() = 4;
+
+    const InstallPaths paths = installPaths();
+    if (!installSettingsFile(paths, installVersion))
+        return -1;
+    Model_AppConfig::sync();
+    if (!installDatabase(paths))
+        return -1;
+
+    // Stored passwords of every installation that shares device lists use the same key.
+    const QString key = config.readSettingString(AppSetting::ProgramKey);
+    if (key != builtInPasswordKeyHex() && !setPasswordKeyHex(key))
+        qWarning() << "the program key setting is not 32 hex digits; the built-in key stays";
+
+    QTranslator translator;
+    const LanguageChoice language = languageChoice(config.readUIntSetting(AppSetting::LanguageCurrent));
+    config.languageCode = language.code;
+    loadQtTranslation(translator, language);
+    const QString languagePath = QCoreApplication::applicationDirPath() + language.file;
+    loadLanguageTable(languagePath);
+    app.installTranslator(&translator);
+
+    int result = 0;
+    {
+        Model_ServiceLocator locator(nullptr);
+        locator.upgradeDatabaseSchema();
+        locator.createSingletons(&locator);
+        locator.createSharedModels(&locator);
+
+        // Placeholder top-level window until the main window is built.
+        QWidget window;
+        window.setObjectName(QStringLiteral("MainWindow"));
+        window.setWindowTitle(base);
+        window.resize(config.defaultValue(AppSetting::MainWindowSize).toSize());
+        app.m_pMainWindow = &window;
+        Model_ServiceLocator::setMainWindow(&window);
+        window.show();
+
+        result = app.exec();
+        stopSqlWorker();
+    }
+    app.removeTranslator(&translator);
+    dumper.uninstall();
+    return result;
+}

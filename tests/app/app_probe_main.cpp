@@ -1,0 +1,74 @@
+// A small program the app tests start as a separate process: the single-instance object and the
+// crash writer act on the whole process, so they are observed from outside.
+//   app_probe single          -> "running" (another instance answered) or "listening", then waits
+//   app_probe crash           -> installs the crash writer and dies of a segmentation fault
+//   app_probe crash-disabled  -> the same with reports switched off, as a second instance does
+
+#include "app/c_single_app.h"
+#include "os/crash_mini_dumper.h"
+
+#include <QDesktopWidget>
+#include <QEvent>
+#include <QTimer>
+#include <QWidget>
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+class WindowWatch : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        auto *w = static_cast<QWidget *>(watched);
+        if (event->type() == QEvent::Move)
+            std::printf("moved %d %d\n", w->x(), w->y());
+        else if (event->type() == QEvent::WindowStateChange && !(w->windowState() & Qt::WindowMinimized))
+            std::printf("restored\n");
+        std::fflush(stdout);
+        return false;
+    }
+};
+
+void crash()
+{
+    volatile int *nowhere = nullptr;
+    *nowhere = 1;
+}
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    const char *mode = argc > 1 ? argv[1] : "";
+    if (std::strncmp(mode, "crash", 5) == 0) {
+        MiniDumper dumper("9.8.7");
+        dumper.install(true);
+        if (std::strcmp(mode, "crash-disabled") == 0)
+            MiniDumper::setDumpsEnabled(false);
+        crash();
+        return 0;
+    }
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    CSingleApp app(argc, argv);
+    if (app.m_bRunning) {
+        std::printf("running\n");
+        return 0;
+    }
+    QWidget window;
+    window.resize(300, 200);
+    window.move(0, 0);
+    window.showMinimized();
+    WindowWatch watch;
+    window.installEventFilter(&watch);
+    const QRect area = QApplication::desktop()->geometry();
+    std::printf("expect %d %d\nlistening\n", (area.width() - window.width()) / 2,
+                (area.height() - window.height()) / 2);
+    std::fflush(stdout);
+    app.m_pMainWindow = &window;
+    QTimer::singleShot(60000, &app, &QCoreApplication::quit);
+    return app.exec();
+}

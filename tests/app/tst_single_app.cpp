@@ -1,0 +1,114 @@
+#include "kx_test.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <memory>
+#include <signal.h>
+
+namespace {
+
+// Starts a copy of the probe program under the given folder and name; the copy's file name is the
+// single-instance key, so each test uses names of its own.
+std::unique_ptr<QProcess> startProbe(const QString &folder, const QString &name)
+{
+    QDir().mkpath(folder);
+    const QString exe = folder + "/" + name;
+    if (!QFile::exists(exe))
+        QFile::copy(QCoreApplication::applicationDirPath() + "/kx_app_probe", exe);
+    auto process = std::make_unique<QProcess>();
+    process->start(exe, {"single"});
+    return process;
+}
+
+bool waitForLine(QProcess &p, const QByteArray &line, QByteArray *all = nullptr)
+{
+    QByteArray seen;
+    const bool found = QTest::qWaitFor(
+        [&] {
+            p.waitForReadyRead(50);
+            seen += p.readAllStandardOutput();
+            return seen.split('\n').contains(line) || p.state() == QProcess::NotRunning;
+        },
+        15000);
+    seen += p.readAllStandardOutput();
+    if (all)
+        *all = seen;
+    return found && seen.split('\n').contains(line);
+}
+
+void stop(QProcess &p)
+{
+    if (p.state() != QProcess::NotRunning) {
+        p.kill();
+        p.waitForFinished(5000);
+    }
+}
+
+}  // namespace
+
+class TstSingleApp : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    QString m_name = QStringLiteral("probe%1").arg(QCoreApplication::applicationPid());
+
+private slots:
+    void initTestCase()
+    {
+        if (!QFile::exists(QCoreApplication::applicationDirPath() + "/kx_app_probe"))
+            QSKIP("the probe program is not built");
+    }
+
+    void secondStartEndsAndRaisesTheFirst()
+    {
+        auto first = startProbe(m_dir.path() + "/a", m_name + "x");
+        QByteArray out;
+        QVERIFY(waitForLine(*first, "listening", &out));
+        const QByteArray expect = out.split('\n').first();
+        QVERIFY(expect.startsWith("expect "));
+
+        // Same file name in another folder: excluded, and quickly.
+        auto second = startProbe(m_dir.path() + "/b", m_name + "x");
+        QVERIFY(second->waitForFinished(10000));
+        QCOMPARE(second->exitStatus(), QProcess::NormalExit);
+        QCOMPARE(second->exitCode(), 0);
+        QCOMPARE(second->readAllStandardOutput().trimmed(), QByteArray("running"));
+
+        // The running instance centred and restored its window.
+        QByteArray raised;
+        QVERIFY(waitForLine(*first, "moved " + expect.mid(7), &raised));
+        stop(*first);
+    }
+
+    void otherNamesRunSideBySide()
+    {
+        auto one = startProbe(m_dir.path() + "/c", m_name + "y");
+        auto other = startProbe(m_dir.path() + "/c", m_name + "z");
+        QVERIFY(waitForLine(*one, "listening"));
+        QVERIFY(waitForLine(*other, "listening"));
+        stop(*one);
+        stop(*other);
+    }
+
+    void staleEndpointOfACrashedInstanceIsTakenOver()
+    {
+        auto crashed = startProbe(m_dir.path() + "/d", m_name + "w");
+        QVERIFY(waitForLine(*crashed, "listening"));
+        ::kill(static_cast<pid_t>(crashed->processId()), SIGKILL);
+        crashed->waitForFinished(5000);
+        auto next = startProbe(m_dir.path() + "/d", m_name + "w");
+        QVERIFY(waitForLine(*next, "listening"));
+        // And it is reachable: a later start is excluded.
+        auto later = startProbe(m_dir.path() + "/e", m_name + "w");
+        QVERIFY(later->waitForFinished(10000));
+        QCOMPARE(later->readAllStandardOutput().trimmed(), QByteArray("running"));
+        stop(*next);
+    }
+};
+
+KX_TEST(TstSingleApp)
+#include "tst_single_app.moc"
