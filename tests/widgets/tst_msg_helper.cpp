@@ -1,0 +1,273 @@
+#include "kx_test.h"
+#include "widget_test_support.h"
+
+#include "widgets/dialog_title_bar.h"
+#include "widgets/model_msg_helper.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QTimer>
+
+Q_DECLARE_METATYPE(NoticeEdition)
+
+class TstMsgHelper : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { widgettest::loadEnglishTexts(); }
+
+    void emptyTextShowsNothing()
+    {
+        Model_MsgHelper helper;
+        helper.showMessage(QString());
+        helper.showStateMessage(QString(), true, true);
+        helper.showTypedMessage(QString(), 0, true, false, 3000, true);
+        helper.showFileMessage(QString(), 1);
+        QVERIFY(helper.popup() == nullptr);
+    }
+
+    // One window for every notice: the second replaces the first and restarts the timer.
+    void windowIsReused()
+    {
+        Model_MsgHelper helper;
+        helper.showMessage(QStringLiteral("first"));
+        Widget_Popup *popup = helper.popup();
+        QVERIFY(popup && popup->isVisible());
+        QVERIFY(popup->timer()->isActive());
+        helper.showMessage(QStringLiteral("second"));
+        QCOMPARE(helper.popup(), popup);
+        QCOMPARE(popup->textLabel()->text(), QStringLiteral("second"));
+        QCOMPARE(popup->timer()->interval(), 3000);
+        QVERIFY(popup->timer()->isActive());
+        QVERIFY(popup->timer()->remainingTime() > 2500);
+        QCOMPARE(popup->size(), QSize(220, 165));
+        QCOMPARE(popup->objectName(), QStringLiteral("tooltip"));
+
+        // Placed in the bottom-right corner of the available area.
+        const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+        QCOMPARE(popup->pos(), QPoint(available.x() + available.width() - 220 - 1,
+                                      available.y() + available.height() - 165));
+    }
+
+    void closesWhenTheTimerFires()
+    {
+        Model_MsgHelper helper;
+        helper.showTypedMessage(QStringLiteral("short"), 0, true, false, 50, true);
+        Widget_Popup *popup = helper.popup();
+        QSignalSpy hidden(popup, &Widget_Popup::HideWidget);
+        QVERIFY(hidden.wait(2000));
+        QVERIFY(!popup->isVisible());
+        QCOMPARE(helper.popup(), popup);  // hidden, not deleted
+    }
+
+    void hoverPausesTheTimer()
+    {
+        Model_MsgHelper helper;
+        helper.showMessage(QStringLiteral("hover me"));
+        Widget_Popup *popup = helper.popup();
+        QEvent enter(QEvent::Enter);
+        QApplication::sendEvent(popup, &enter);
+        QVERIFY(!popup->timer()->isActive());
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(popup, &leave);
+        QVERIFY(popup->timer()->isActive());
+        QCOMPARE(popup->timer()->interval(), 3000);
+    }
+
+    void fileNotices_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<int>("type");
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("picture") << "/data/snap.png" << 1 << true;
+        QTest::newRow("capital extension") << "/data/SNAP.JPG" << 1 << true;
+        QTest::newRow("video") << "/data/clip.mp4" << 2 << true;
+        QTest::newRow("report") << "/data/log.xlsx" << 3 << true;
+        QTest::newRow("picture type 4") << "/data/face.bmp" << 4 << true;
+        QTest::newRow("video as picture") << "/data/clip.mp4" << 1 << false;
+        QTest::newRow("no extension") << "/data/noext" << 2 << false;
+        QTest::newRow("unknown type") << "/data/snap.png" << 9 << false;
+    }
+    void fileNotices()
+    {
+        QFETCH(QString, path);
+        QFETCH(int, type);
+        QFETCH(bool, shown);
+        Model_MsgHelper helper;
+        helper.showFileMessage(path, type);
+        if (!shown) {
+            QVERIFY(helper.popup() == nullptr);
+            // The next notice is still shown normally.
+            helper.showMessage(QStringLiteral("after"));
+            QVERIFY(helper.popup() && helper.popup()->isVisible());
+            return;
+        }
+        Widget_Popup *popup = helper.popup();
+        QVERIFY(popup && popup->isVisible());
+        QCOMPARE(popup->contentType(), type);
+        QCOMPARE(popup->timer()->interval(), 6000);
+        QVERIFY(popup->iconIsSuccess());
+        QCOMPARE(popup->titleBar()->titleType(), 0);
+        QVERIFY(popup->textLabel()->text().contains(QStringLiteral("href = \"%1\"").arg(path)));
+    }
+
+    void longPathIsElidedButLinksInFull()
+    {
+        const QString path =
+            QStringLiteral("/home/operator/Pictures/") + QString(80, 'a') + QStringLiteral(".png");
+        const QString html = Widget_Popup::linkHtml(path, Widget_Popup::linkColour(0));
+        QVERIFY(
+            html.startsWith(QStringLiteral("<a style=\"color:rgb(15,76,178);\" href = \"%1\">").arg(path)));
+        const QString shown = html.section('>', 1).section('<', 0, 0);
+        QVERIFY(shown.endsWith(QChar(0x2026)));
+        QVERIFY(QFontMetrics(QGuiApplication::font()).horizontalAdvance(shown) <= 160);
+    }
+
+    void markupInAPathIsEscaped()
+    {
+        const QString html =
+            Widget_Popup::linkHtml(QStringLiteral("/tmp/a\"><b>x.png"), Widget_Popup::linkColour(0));
+        QVERIFY(!html.contains(QStringLiteral("<b>")));
+        QVERIFY(html.contains(QStringLiteral("&quot;&gt;&lt;b&gt;")));
+    }
+
+    void typedTitles_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<int>("titleId");
+        QTest::newRow("text") << 0 << "saved" << -1;
+        QTest::newRow("picture") << 1 << "a.png" << 30;
+        QTest::newRow("video") << 2 << "a.avi" << 306;
+        QTest::newRow("report") << 3 << "a.txt" << 81;
+        QTest::newRow("picture 4") << 4 << "a.tiff" << 81;
+    }
+    void typedTitles()
+    {
+        QFETCH(int, type);
+        QFETCH(QString, file);
+        QFETCH(int, titleId);
+        Model_MsgHelper helper;
+        helper.showTypedMessage(file, type, true, false, 7000, true);
+        Widget_Popup *popup = helper.popup();
+        QVERIFY(popup);
+        QCOMPARE(popup->titleBar()->title(), titleId < 0 ? QString() : textById(titleId));
+        QCOMPARE(popup->titleBar()->titleType(), 2);
+        QVERIFY(popup->iconIsSuccess());
+        QCOMPARE(popup->timer()->interval(), 7000);
+    }
+
+    void failureNotice()
+    {
+        Model_MsgHelper helper;
+        helper.showStateMessage(QStringLiteral("Saving failed"), false, false);
+        Widget_Popup *popup = helper.popup();
+        QVERIFY(!popup->iconIsSuccess());
+        QCOMPARE(popup->titleBar()->titleType(), 3);
+        QCOMPARE(popup->titleBar()->styleSheet(), QStringLiteral("background-color:#E43333;"));
+        QCOMPARE(popup->textLabel()->styleSheet(), QStringLiteral("color:#E43333;"));
+        QCOMPARE(popup->textLabel()->text(), QStringLiteral("Saving failed"));
+        QVERIFY(popup->titleBar()->iconLabel()->isHidden());
+
+        // The next success notice recreates the title bar (other kind) but keeps the red text style.
+        helper.showMessage(QStringLiteral("ok"));
+        QCOMPARE(popup->titleBar()->titleType(), 2);
+        QCOMPARE(popup->titleBar()->styleSheet(), KXStyleSheetTitle());
+        QCOMPARE(popup->textLabel()->styleSheet(), QStringLiteral("color:#E43333;"));
+    }
+
+    void messageBoxStaysOpen()
+    {
+        Model_MsgHelper helper;
+        helper.showMessageBox(QString(), QStringLiteral("Start-up took too long"), 3, false);
+        Widget_Popup *popup = helper.popup();
+        QVERIFY(popup->isVisible());
+        QCOMPARE(popup->size(), QSize(400, 200));
+        QCOMPARE(popup->interval(), 0);
+        QVERIFY(!popup->timer()->isActive());
+        QVERIFY(!popup->iconIsSuccess());
+        helper.showMessageBox(QStringLiteral("Info"), QStringLiteral("Done"), 2, false);
+        QVERIFY(popup->iconIsSuccess());
+    }
+
+    void editionColours_data()
+    {
+        QTest::addColumn<NoticeEdition>("edition");
+        QTest::addColumn<int>("link");
+        QTest::addColumn<int>("link4");
+        QTest::addColumn<int>("success");
+        QTest::addColumn<int>("plain");
+        NoticeEdition none;
+        QTest::newRow("default") << none << 0 << 0 << 0 << 0;
+        NoticeEdition second;
+        second.scheme1Second = true;
+        QTest::newRow("scheme 1 by its second flag") << second << 1 << 0 << 1 << 1;
+        NoticeEdition three;
+        three.scheme3 = true;
+        three.scheme5 = true;
+        QTest::newRow("3 and 5: link 5, success 3") << three << 5 << 5 << 3 << 3;
+        NoticeEdition two;
+        two.scheme2 = true;
+        two.scheme3 = true;
+        QTest::newRow("2 and 3: success 3, plain 2") << two << 2 << 2 << 3 << 2;
+    }
+    void editionColours()
+    {
+        QFETCH(NoticeEdition, edition);
+        QFETCH(int, link);
+        QFETCH(int, link4);
+        QFETCH(int, success);
+        QFETCH(int, plain);
+        QCOMPARE(edition.linkScheme(1), link);
+        QCOMPARE(edition.linkScheme(4), link4);
+        QCOMPARE(edition.successScheme(), success);
+        QCOMPARE(edition.plainScheme(), plain);
+    }
+
+    void schemeStylesReachTheWindow()
+    {
+        Model_MsgHelper helper;
+        NoticeEdition green;
+        green.scheme1First = true;
+        helper.setNoticeEdition(green);
+        helper.showMessage(QStringLiteral("saved"));
+        QCOMPARE(helper.popup()->titleBar()->styleSheet(), QStringLiteral("background-color:#00b450;"));
+        QCOMPARE(helper.popup()->textLabel()->styleSheet(), QStringLiteral("color: rgb(0, 180, 80);"));
+        helper.showFileMessage(QStringLiteral("/x/y.png"), 1);
+        QVERIFY(helper.popup()->textLabel()->text().contains(QStringLiteral("color:rgb(0, 180, 80);")));
+    }
+
+    void openingFilesAndFolders()
+    {
+        QList<QUrl> opened;
+        auto previous = Widget_Popup::openUrlHook();
+        Widget_Popup::openUrlHook() = [&](const QUrl &url) {
+            opened << url;
+            return true;
+        };
+        Widget_Popup popup(nullptr, 0, false, 0);
+        popup.setContent(QStringLiteral("/data/shots/a.png"), 1);
+        popup.openFile();
+        popup.openFolder(QStringLiteral("/data/shots/a.png"));
+        popup.setContent(QStringLiteral("/data/clips/b.mp4"), 2);
+        popup.openFile();  // only pictures open
+        Widget_Popup::openUrlHook() = previous;
+        QCOMPARE(opened,
+                 (QList<QUrl>{QUrl::fromLocalFile("/data/shots/a.png"), QUrl::fromLocalFile("/data/shots")}));
+    }
+
+    void faceAlarmRelay()
+    {
+        Model_MsgHelper helper;
+        QSignalSpy relay(&helper, &Model_MsgHelper::showFaceAlarm);
+        helper.supportFaceAlarmResp();
+        QCOMPARE(relay.count(), 1);
+    }
+
+private:
+    static QString KXStyleSheetTitle() { return QStringLiteral("background: rgb(15,76,178);color: white;"); }
+};
+
+KX_TEST(TstMsgHelper)
+#include "tst_msg_helper.moc"

@@ -1,0 +1,120 @@
+#include "kx_test.h"
+
+#include "os/display_adapter.h"
+#include "widgets/dialog_title_bar.h"
+#include "widgets/kx_style_sheet.h"
+
+#include <QDir>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+class TstStyleSheet : public QObject {
+    Q_OBJECT
+
+private slots:
+    void titleBarLooks_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("sheet");
+        QTest::newRow("info") << 0 << "background: rgb(15,76,178);color: white;";
+        QTest::newRow("urgent alarm") << 1 << "background: rgb(228, 51, 51);font-size:20px;color: white;";
+        QTest::newRow("notice") << 2 << "background: rgb(15,76,178);color: white;";
+        QTest::newRow("failed notice has no large font") << 3 << "background: rgb(228, 51, 51);color: white;";
+        QTest::newRow("kind 4 keeps its sheet") << 4 << "QFrame{color:pink;}";
+    }
+    void titleBarLooks()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, sheet);
+        Dialog_TitleBar bar(kind);
+        bar.setStyleSheet(QStringLiteral("QFrame{color:pink;}"));
+        KXStyleSheet::setTitleBarStyle(QStringLiteral("SetStyle"), &bar);
+        QCOMPARE(bar.styleSheet(), sheet);
+        bar.setStyleSheet(QStringLiteral("x{}"));
+        KXStyleSheet::setTitleBarStyle(QStringLiteral("setstyle"), &bar);  // keys are case-sensitive
+        QCOMPARE(bar.styleSheet(), QStringLiteral("x{}"));
+    }
+
+    void dayCellLooks_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("contains");
+        QTest::newRow("weekday") << 0 << "color:black;";
+        QTest::newRow("weekend") << 1 << "color:red;";
+        QTest::newRow("selected") << 2 << "background-color: rgb(59,146,201);";
+        QTest::newRow("neighbour month") << 3 << "color:rgb(129,120,137);";
+    }
+    void dayCellLooks()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, contains);
+        QPushButton cell;
+        KXStyleSheet::setButtonStyle(QStringLiteral("select_true"), &cell, kind);
+        QVERIFY2(cell.styleSheet().contains(contains), qPrintable(cell.styleSheet()));
+    }
+
+    void unknownCellKindClearsTheSheet()
+    {
+        QPushButton cell;
+        cell.setStyleSheet(QStringLiteral("QPushButton{color:blue;}"));
+        KXStyleSheet::setButtonStyle(QStringLiteral("select_true"), &cell, 5);
+        QCOMPARE(cell.styleSheet(), QString());
+    }
+
+    void largeAdapterThreshold_data()
+    {
+        QTest::addColumn<QVector<quint64>>("adapters");
+        QTest::addColumn<bool>("large");
+        const quint64 mib = 1ull << 20;
+        QTest::newRow("8192 MiB") << QVector<quint64>{8192 * mib} << true;
+        QTest::newRow("6000 MiB exactly") << QVector<quint64>{6000 * mib} << false;
+        QTest::newRow("6000 MiB and a little") << QVector<quint64>{6000 * mib + mib - 1} << false;
+        QTest::newRow("6001 MiB") << QVector<quint64>{6001 * mib} << true;
+        QTest::newRow("software adapter first, then 12 GiB") << QVector<quint64>{0, 12288 * mib} << true;
+        QTest::newRow("no adapter") << QVector<quint64>{} << false;
+    }
+    void largeAdapterThreshold()
+    {
+        QFETCH(QVector<quint64>, adapters);
+        QFETCH(bool, large);
+        QCOMPARE(displayadapter::anyLargeAdapter(adapters), large);
+    }
+
+    // The probe reads the cards (not their connectors) of a DRM class folder.
+    void probeReadsTheDrmFolder()
+    {
+        QTemporaryDir root;
+        auto card = [&](const QString &name, const QByteArray &vram) {
+            QDir().mkpath(root.filePath(name + "/device"));
+            if (!vram.isNull()) {
+                QFile f(root.filePath(name + "/device/mem_info_vram_total"));
+                QVERIFY(f.open(QIODevice::WriteOnly));
+                f.write(vram);
+            }
+        };
+        card(QStringLiteral("card0"), QByteArray());  // integrated: no memory of its own
+        card(QStringLiteral("card0-HDMI-A-1"), QByteArray("99999999999999\n"));
+        card(QStringLiteral("card1"), QByteArray("12884901888\n"));
+        card(QStringLiteral("card10"), QByteArray("garbage"));
+        bool ok = false;
+        const QVector<quint64> found = displayadapter::dedicatedVideoMemory(root.path(), &ok);
+        QVERIFY(ok);
+        QCOMPARE(found, (QVector<quint64>{0, 12884901888ull, 0}));
+
+        displayadapter::setDrmRoot(root.path());
+        QVERIFY(hasLargeVideoMemoryAdapter());
+        QFile::remove(root.filePath("card1/device/mem_info_vram_total"));
+        QVERIFY(!hasLargeVideoMemoryAdapter());
+
+        // No query at all: the fallback answers.
+        displayadapter::setDrmRoot(root.filePath("missing"));
+        QVERIFY(hasLargeVideoMemoryAdapter());
+        displayadapter::setFallbackAnswer(false);
+        QVERIFY(!hasLargeVideoMemoryAdapter());
+        displayadapter::setFallbackAnswer(true);
+        displayadapter::setDrmRoot(QStringLiteral("/sys/class/drm"));
+    }
+};
+
+KX_TEST(TstStyleSheet)
+#include "tst_style_sheet.moc"

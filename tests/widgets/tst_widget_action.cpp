@@ -1,0 +1,74 @@
+#include "kx_test.h"
+
+#include "widgets/kx_widget_action.h"
+
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QSignalSpy>
+
+namespace {
+// Counts style refreshes: every unpolish is one.
+class PolishCounter : public QProxyStyle {
+public:
+    int unpolished = 0;
+    void unpolish(QWidget *w) override
+    {
+        ++unpolished;
+        QProxyStyle::unpolish(w);
+    }
+};
+}  // namespace
+
+class TstWidgetAction : public QObject {
+    Q_OBJECT
+
+private slots:
+    void hoverPropertyChangesOncePerCrossing()
+    {
+        KXWidgetActionWidget w;
+        auto *style = new PolishCounter;
+        w.setStyle(style);
+        style->unpolished = 0;
+        QCOMPARE(w.property("hover").toBool(), false);
+        QEvent enter(QEvent::Enter);
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(&w, &enter);
+        QApplication::sendEvent(&w, &enter);  // already true: no refresh
+        QCOMPARE(w.property("hover").toBool(), true);
+        QCOMPARE(style->unpolished, 1);
+        QApplication::sendEvent(&w, &leave);
+        QApplication::sendEvent(&w, &leave);
+        QCOMPARE(w.property("hover").toBool(), false);
+        QCOMPARE(style->unpolished, 2);
+        w.setStyle(nullptr);
+        delete style;
+    }
+
+    void itemSize()
+    {
+        KXWidgetActionWidget w;
+        w.setItemSize(QSize(200, 40));
+        QCOMPARE(w.iconButton()->size(), QSize(40, 40));
+        QCOMPARE(w.iconButton()->iconSize(), QSize(40, 40));
+        QCOMPARE(w.textLabel()->minimumSize(), QSize(160, 40));
+        QCOMPARE(w.textLabel()->maximumSize(), QSize(160, 40));
+        QCOMPARE(w.objectName(), QStringLiteral("KXWidgetActionWidget"));
+    }
+
+    void buttonTriggersTheAction()
+    {
+        QMenu menu;
+        auto *action = new KXWidgetAction(&menu);
+        action->setText(QStringLiteral("Snapshot"));
+        menu.addAction(action);
+        QSignalSpy triggered(action, &QAction::triggered);
+        action->actionWidget()->iconButton()->click();
+        QCOMPARE(triggered.count(), 1);
+        QCOMPARE(action->actionWidget()->textLabel()->text(), QStringLiteral("Snapshot"));
+        QCOMPARE(action->defaultWidget(), action->actionWidget());
+    }
+};
+
+KX_TEST(TstWidgetAction)
+#include "tst_widget_action.moc"

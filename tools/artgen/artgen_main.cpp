@@ -1,0 +1,313 @@
+// Draws every picture of the dark-green skin. Sprite strips hold their frames left to right in the
+// order normal, hover, pressed, disabled.
+#include "gif_writer.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <QPainterPath>
+#include <QtMath>
+
+#include <cstdio>
+#include <functional>
+
+namespace {
+
+const QColor kGlyph(0xd4, 0xd8, 0xdc);
+const QColor kHover(0x5c, 0xd0, 0x7a);
+const QColor kPressed(0x2f, 0x9a, 0x4e);
+const QColor kDisabled(0x5e, 0x63, 0x68);
+const QColor kAccent(0x3f, 0xb5, 0x5e);
+const QColor kRed(0xe4, 0x33, 0x33);
+const QColor kPlate(0x2e, 0x31, 0x35);
+
+using Glyph = std::function<void(QPainter &, const QRectF &, const QColor &)>;
+
+QString g_root;
+int g_written = 0;
+
+void save(const QImage &image, const QString &name)
+{
+    const QString path = g_root + QLatin1Char('/') + name + QStringLiteral(".png");
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    if (!image.save(path, "PNG")) {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+        return;
+    }
+    ++g_written;
+}
+
+QImage blank(int w, int h)
+{
+    QImage image(w, h, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    return image;
+}
+
+QPen pen(const QColor &c, qreal width)
+{
+    return QPen(c, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+}
+
+void icon(const QString &name, int size, const QColor &colour, const Glyph &glyph)
+{
+    QImage image = blank(size, size);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    glyph(p, QRectF(0, 0, size, size), colour);
+    p.end();
+    save(image, name);
+}
+
+// Four frames of one glyph; pressed frames sit on a faint plate so the press is visible.
+void sprite(const QString &name, int frame, const Glyph &glyph, bool plate = false)
+{
+    QImage image = blank(frame * 4, frame);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QColor colours[4] = {kGlyph, kHover, kPressed, kDisabled};
+    for (int i = 0; i < 4; ++i) {
+        const QRectF r(i * frame, 0, frame, frame);
+        if (plate || i == 1 || i == 2) {
+            QColor back = i == 1   ? QColor(255, 255, 255, 28)
+                          : i == 2 ? QColor(0, 0, 0, 60)
+                                   : QColor(0, 0, 0, 0);
+            p.setPen(Qt::NoPen);
+            p.setBrush(back);
+            p.drawRoundedRect(r.adjusted(0.5, 0.5, -0.5, -0.5), frame / 6.0, frame / 6.0);
+        }
+        glyph(p, r, colours[i]);
+    }
+    p.end();
+    save(image, name);
+}
+
+void cross(QPainter &p, const QRectF &r, const QColor &c)
+{
+    const qreal m = r.width() * 0.28;
+    p.setPen(pen(c, qMax(1.5, r.width() / 9)));
+    p.drawLine(r.topLeft() + QPointF(m, m), r.bottomRight() - QPointF(m, m));
+    p.drawLine(QPointF(r.right() - m, r.top() + m), QPointF(r.left() + m, r.bottom() - m));
+}
+
+void chevron(QPainter &p, const QRectF &r, const QColor &c, int direction)
+{
+    // direction: 0 left, 1 right, 2 down
+    const QPointF o = r.center();
+    const qreal s = r.width() * 0.2;
+    QPolygonF line;
+    if (direction == 0)
+        line << o + QPointF(s * 0.6, -s * 1.2) << o + QPointF(-s * 0.6, 0) << o + QPointF(s * 0.6, s * 1.2);
+    else if (direction == 1)
+        line << o + QPointF(-s * 0.6, -s * 1.2) << o + QPointF(s * 0.6, 0) << o + QPointF(-s * 0.6, s * 1.2);
+    else
+        line << o + QPointF(-s * 1.2, -s * 0.5) << o + QPointF(0, s * 0.7) << o + QPointF(s * 1.2, -s * 0.5);
+    p.setPen(pen(c, qMax(1.6, r.width() / 9)));
+    p.setBrush(Qt::NoBrush);
+    p.drawPolyline(line);
+}
+
+void speaker(QPainter &p, const QRectF &r, const QColor &c, bool on)
+{
+    const qreal u = r.width() / 20.0;
+    QPolygonF body;
+    body << r.topLeft() + QPointF(3 * u, 7.5 * u) << r.topLeft() + QPointF(6.5 * u, 7.5 * u)
+         << r.topLeft() + QPointF(10.5 * u, 3.5 * u) << r.topLeft() + QPointF(10.5 * u, 16.5 * u)
+         << r.topLeft() + QPointF(6.5 * u, 12.5 * u) << r.topLeft() + QPointF(3 * u, 12.5 * u);
+    p.setPen(Qt::NoPen);
+    p.setBrush(c);
+    p.drawPolygon(body);
+    p.setBrush(Qt::NoBrush);
+    if (on) {
+        p.setPen(pen(c, 1.5 * u));
+        p.drawArc(QRectF(r.left() + 8 * u, r.top() + 6 * u, 6 * u, 8 * u), -60 * 16, 120 * 16);
+        p.drawArc(QRectF(r.left() + 7 * u, r.top() + 3 * u, 10 * u, 14 * u), -60 * 16, 120 * 16);
+    } else {
+        p.setPen(pen(c, 1.5 * u));
+        p.drawLine(QPointF(r.left() + 12.5 * u, r.top() + 7.5 * u),
+                   QPointF(r.left() + 17.5 * u, r.top() + 12.5 * u));
+        p.drawLine(QPointF(r.left() + 17.5 * u, r.top() + 7.5 * u),
+                   QPointF(r.left() + 12.5 * u, r.top() + 12.5 * u));
+    }
+}
+
+void maximise(QPainter &p, const QRectF &r, const QColor &c)
+{
+    const qreal m = r.width() * 0.25;
+    p.setPen(pen(c, qMax(1.3, r.width() / 12)));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(r.adjusted(m, m, -m, -m));
+    p.drawLine(QPointF(r.left() + m, r.top() + m + 1), QPointF(r.right() - m, r.top() + m + 1));
+}
+
+void restore(QPainter &p, const QRectF &r, const QColor &c)
+{
+    const qreal m = r.width() * 0.22;
+    const qreal d = r.width() * 0.16;
+    p.setPen(pen(c, qMax(1.2, r.width() / 13)));
+    p.setBrush(Qt::NoBrush);
+    const QRectF back = r.adjusted(m + d, m, -m, -m - d);
+    const QRectF front = r.adjusted(m, m + d, -m - d, -m);
+    p.drawPolyline(QPolygonF() << QPointF(back.left(), front.top()) << back.topLeft() << back.topRight()
+                               << back.bottomRight() << QPointF(front.right(), back.bottom()));
+    p.drawRect(front);
+}
+
+void magnifier(QPainter &p, const QRectF &r, const QColor &c)
+{
+    const qreal u = r.width() / 16.0;
+    p.setPen(pen(c, 1.6 * u));
+    p.setBrush(Qt::NoBrush);
+    p.drawEllipse(QRectF(r.left() + 2.5 * u, r.top() + 2.5 * u, 8 * u, 8 * u));
+    p.drawLine(QPointF(r.left() + 9.5 * u, r.top() + 9.5 * u),
+               QPointF(r.left() + 13.5 * u, r.top() + 13.5 * u));
+}
+
+void badge(const QString &name, const QColor &fill, bool tick)
+{
+    icon(name, 48, fill, [tick](QPainter &p, const QRectF &r, const QColor &c) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(c);
+        p.drawEllipse(r.adjusted(3, 3, -3, -3));
+        p.setPen(pen(Qt::white, 4.5));
+        if (tick) {
+            p.drawPolyline(QPolygonF() << QPointF(14, 25) << QPointF(21, 32) << QPointF(34, 17));
+        } else {
+            p.drawLine(QPointF(16, 16), QPointF(32, 32));
+            p.drawLine(QPointF(32, 16), QPointF(16, 32));
+        }
+    });
+}
+
+void switchPicture(const QString &name, bool on)
+{
+    QImage image = blank(50, 25);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(on ? kPressed : QColor(0x55, 0x59, 0x5e), 1));
+    p.setBrush(on ? kAccent : QColor(0x44, 0x47, 0x4c));
+    p.drawRoundedRect(QRectF(1.5, 2.5, 47, 20), 10, 10);
+    p.setPen(Qt::NoPen);
+    p.setBrush(on ? Qt::white : QColor(0xb8, 0xbc, 0xc0));
+    p.drawEllipse(on ? QRectF(30, 4.5, 16, 16) : QRectF(4, 4.5, 16, 16));
+    p.end();
+    save(image, name);
+}
+
+QImage spinnerFrame(int size, int step, int steps, bool plate)
+{
+    QImage image = blank(size, size);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    if (plate) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(kPlate);
+        p.drawRoundedRect(QRectF(0, 0, size, size), 6, 6);
+    }
+    const QPointF centre(size / 2.0, size / 2.0);
+    const qreal radius = size * 0.36;
+    for (int i = 0; i < steps; ++i) {
+        const qreal angle = 2 * M_PI * i / steps;
+        const int age = (step - i + steps) % steps;  // 0 = the head of the tail
+        // GIF transparency is all or nothing: the tail fades toward the dialog's grey plate instead.
+        const qreal t = qMin(0.85, age * 0.09);
+        const QColor grey(0x6a, 0x6d, 0x70);
+        const QColor c = QColor::fromRgbF(kAccent.redF() * (1 - t) + grey.redF() * t,
+                                          kAccent.greenF() * (1 - t) + grey.greenF() * t,
+                                          kAccent.blueF() * (1 - t) + grey.blueF() * t);
+        p.setPen(Qt::NoPen);
+        p.setBrush(c);
+        const qreal dot = size * (age == 0 ? 0.075 : 0.06);
+        p.drawEllipse(centre + QPointF(radius * qSin(angle), -radius * qCos(angle)), dot, dot);
+    }
+    p.end();
+    return image;
+}
+
+void writeFile(const QString &name, const QByteArray &data)
+{
+    const QString path = g_root + QLatin1Char('/') + name;
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    if (f.open(QIODevice::WriteOnly) && f.write(data) == data.size())
+        ++g_written;
+    else
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+}
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    QGuiApplication app(argc, argv);
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: kx_artgen <png folder of the skin>\n");
+        return 2;
+    }
+    g_root = QString::fromLocal8Bit(argv[1]);
+
+    // Dialog frame and notices.
+    icon(QStringLiteral("common/CustomDialog/dialog-closebutton"), 16, Qt::white, cross);
+    icon(QStringLiteral("common/CustomDialog/info"), 20, Qt::white,
+         [](QPainter &p, const QRectF &r, const QColor &c) {
+             p.setPen(pen(c, 1.5));
+             p.setBrush(Qt::NoBrush);
+             p.drawEllipse(r.adjusted(2, 2, -2, -2));
+             p.drawLine(QPointF(10, 9), QPointF(10, 14.5));
+             p.setPen(Qt::NoPen);
+             p.setBrush(c);
+             p.drawEllipse(QPointF(10, 6.2), 1.1, 1.1);
+         });
+    icon(QStringLiteral("common/CustomDialog/urgentAlarm"), 20, QColor(0xff, 0xd2, 0x37),
+         [](QPainter &p, const QRectF &, const QColor &c) {
+             QPolygonF tri;
+             tri << QPointF(10, 2) << QPointF(18.5, 17.5) << QPointF(1.5, 17.5);
+             p.setPen(pen(c, 1.2));
+             p.setBrush(c);
+             p.drawPolygon(tri);
+             p.setPen(pen(QColor(0x40, 0x20, 0x00), 1.8));
+             p.drawLine(QPointF(10, 7), QPointF(10, 12));
+             p.drawPoint(QPointF(10, 15));
+         });
+    badge(QStringLiteral("common/CustomDialog/success"), kAccent, true);
+    badge(QStringLiteral("common/CustomDialog/failed"), kRed, false);
+    icon(QStringLiteral("login/DownInput"), 16, kGlyph,
+         [](QPainter &p, const QRectF &r, const QColor &c) { chevron(p, r, c, 2); });
+    sprite(QStringLiteral("home/Header/max"), 16, maximise);
+    sprite(QStringLiteral("home/Header/restore"), 16, restore);
+    sprite(QStringLiteral("common/tab_close"), 16, cross);
+
+    // Calendar, search box, switch.
+    icon(QStringLiteral("playback/left"), 20, kGlyph,
+         [](QPainter &p, const QRectF &r, const QColor &c) { chevron(p, r, c, 0); });
+    icon(QStringLiteral("playback/right"), 20, kGlyph,
+         [](QPainter &p, const QRectF &r, const QColor &c) { chevron(p, r, c, 1); });
+    icon(QStringLiteral("playback/SearchInput"), 16, kGlyph, magnifier);
+    switchPicture(QStringLiteral("common/switch_off"), false);
+    switchPicture(QStringLiteral("common/switch_on"), true);
+
+    // Volume control.
+    icon(QStringLiteral("preview/soundOn"), 20, kGlyph,
+         [](QPainter &p, const QRectF &r, const QColor &c) { speaker(p, r, c, true); });
+    icon(QStringLiteral("preview/soundOff"), 20, kGlyph,
+         [](QPainter &p, const QRectF &r, const QColor &c) { speaker(p, r, c, false); });
+    sprite(
+        QStringLiteral("playback/Controlbar_volume"), 32,
+        [](QPainter &p, const QRectF &r, const QColor &c) { speaker(p, r.adjusted(4, 4, -4, -4), c, true); });
+    sprite(QStringLiteral("playback/Controlbar_mute"), 32, [](QPainter &p, const QRectF &r, const QColor &c) {
+        speaker(p, r.adjusted(4, 4, -4, -4), c, false);
+    });
+
+    // Waiting dialog: the animation and its still first frame.
+    QVector<QImage> frames;
+    for (int i = 0; i < 12; ++i)
+        frames << spinnerFrame(40, i, 12, false);
+    writeFile(QStringLiteral("common/CustomDialog/loading.gif"), writeGif(frames, 8, true));
+    writeFile(QStringLiteral("common/loading.gif"), writeGif({spinnerFrame(40, 0, 12, false)}, 0, false));
+
+    std::printf("%d pictures written to %s\n", g_written, qPrintable(g_root));
+    return g_written > 0 ? 0 : 1;
+}
