@@ -1,0 +1,295 @@
+#pragma once
+
+// One player instance of the KXPlay library. The C functions of kxplay.h look the instance up
+// in the registry and call these members; the instance owns its player thread, and every
+// callback of the caller passes through its callback gate, which StopPlay/Destroy close.
+
+#include "kxplay.h"
+#include "play_surface.h"
+
+#include <QImage>
+#include <QRect>
+#include <QString>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+struct AVFrame;
+
+namespace kxmedia {
+class ContainerWriter;
+class FrameSource;
+class RecordFileWriter;
+class VideoDecoder;
+class PictureConverter;
+}  // namespace kxmedia
+
+namespace kxplay {
+
+// Lets callbacks run only while the gate is open; closing waits for the ones under way.
+class CallbackGate {
+public:
+    void open();
+    // Closes and waits until no callback runs, except one running on the calling thread.
+    void close();
+    bool enter();
+    void leave();
+    // True when the calling thread is inside a callback of this gate.
+    bool insideOnThisThread() const;
+
+private:
+    mutable std::mutex m_mutex;
+    std::condition_variable m_cv;
+    bool m_open = false;
+    int m_inFlight = 0;
+    std::vector<std::thread::id> m_threads;
+};
+
+// Media time of a playback: advances with the wall clock times the speed, unless paused.
+class PlayClock {
+public:
+    static constexpr int64_t kUnset = INT64_MIN;
+    int64_t now() const;
+    bool anchored() const;
+    void anchor(int64_t mediaUs);
+    void reset();
+    void setSpeed(double speed);
+    double speed() const;
+    void setPaused(bool paused);
+    bool paused() const;
+
+private:
+    int64_t nowLocked() const;
+    mutable std::mutex m_mutex;
+    bool m_anchored = false;
+    int64_t m_media = 0;
+    std::chrono::steady_clock::time_point m_wall;
+    double m_speed = 1.0;
+    bool m_paused = false;
+};
+
+class PlayInstance : public std::enable_shared_from_this<PlayInstance> {
+public:
+    explicit PlayInstance(int kind);
+    ~PlayInstance();
+
+    int kind() const { return m_kind; }
+    // True on a thread that is inside one of this instance's callbacks.
+    bool inOwnCallback() const { return m_gate.insideOnThisThread(); }
+
+    // Lifecycle
+    int startPlay();
+    int stopPlay();
+    void shutdown();  // destroy: stop everything, release the window
+
+    // Window and rendering
+    int setWindow(KXPlayWindowId window, bool disableHardwareDecode);
+    int setCushion(int minFrames, int maxFrames);
+    int setProportion(int code);
+    int pictureSize(int *width, int *height);
+    int adjustViewArea(int left, int right, int top, int bottom);
+    int setFisheyeMode(int mode);
+    int fishControl(const KXPlayFisheyeControl &control);
+
+    // Feeding
+    int inputFrame(const void *data, int length);
+    int clearBuffer();
+    int clearFlags(int flags);
+    int clearTime();
+
+    // Modes and time
+    int setPlayMode(int mode, int value, bool keepCadence);
+    uint64_t playedTime() const;
+
+    // Callbacks
+    int setMessageCallback(KXPlayMessageCallback cb, void *ctx);
+    int setDrawCallback(KXPlayDrawCallback cb, void *ctx);
+    int setZoomCallback(KXPlayZoomCallback cb, void *ctx);
+    int setPictureParam(const KXPlayPictureParam &param);
+    int setManyCallbacks(void *ctx, KXPlayDecodedFrameCallback decoded, KXPlayStreamInfoCallback info,
+                         KXPlayAudioFrameCallback audio);
+
+    // Sound and talk
+    int openSound(bool exclusive);
+    int closeSound();
+    bool soundOpen() const { return m_soundOpen.load(); }
+    int setVolume(int volume);
+    int volume() const { return m_volume.load(); }
+    int setTalkCallbacks(KXPlayTalkAudioCallback cb, void *ctx);
+    int setAudioDbCallback(KXPlayAudioDbCallback cb, void *ctx);
+    int startTalk(const KXPlayTalkAudioFormat &format);
+    int stopTalk();
+
+    // Pictures and recording
+    int capture(const QString &path);
+    int startRecord(const QString &file, const QString &picture, int maxMB);
+    int stopRecord(uint64_t *begin, uint64_t *end);
+    int switchRecord(const QString &file);
+
+    // Overlays
+    int setColor(const KXPlayColor &color);
+    int addOverlay(OverlayOp op);
+    int64_t uploadPicture(const void *data, int length);
+    int drawPicture(int64_t id, const KXPlayRectF &rect, float alpha);
+    int deletePicture(int64_t id);
+
+    // Files
+    int openFiles(const std::vector<KXPlayFileEntry> &entries);
+    int closeFiles();
+    int fileTimeRange(uint64_t *begin, uint64_t *end);
+    int seekTime(uint64_t timeUs);
+    int seekKeyFrame(int fileIndex, int keyIndex);
+    int convertStart(const QString &source, const QString &target, void *ctx,
+                     KXPlayConvertProgressCallback cb);
+    int convertStop();
+
+    // Synchronous groups
+    int addMember(const std::shared_ptr<PlayInstance> &member);
+    int removeMember(const std::shared_ptr<PlayInstance> &member);
+
+private:
+    struct FileItem;
+    struct Recorder;
+
+    void runFed();
+    // One step of reverse play: shows the previous key frame; false when there is none.
+    bool reverseStep(std::unique_lock<std::mutex> &lock);
+    void runFile();
+    void runTalk(KXPlayTalkAudioFormat format);
+    void runConvert(QString source, QString target);
+
+    void joinThread(std::thread &t);
+    bool waitFor(std::unique_lock<std::mutex> &lock, std::chrono::microseconds d);
+    // Waits until the clock reaches `timeUs`; false when interrupted (stop, clear, seek).
+    bool paceTo(int64_t timeUs, uint64_t epoch);
+    // Decodes one frame unit; presents it unless `present` is false. Answers false on a
+    // codec without decoder.
+    void handleFrame(const std::vector<uint8_t> &frame, bool present);
+    void present(int64_t timeUs);
+    void recordFrame(const std::vector<uint8_t> &frame);
+    void sendMessage(int message);
+    std::shared_ptr<PlayClock> clock() const;
+    void memberEnded();
+    void notifyAll();
+
+    const int m_kind;
+    std::mutex m_lifeMutex;  // serialises start, stop and shutdown
+    mutable std::mutex m_mutex;
+    std::condition_variable m_cv;
+    CallbackGate m_gate;
+    std::thread m_thread;
+    bool m_running = false;  // StartPlay called and not stopped
+    bool m_stopRequested = false;
+    uint64_t m_epoch = 0;  // bumped by clear/seek/mode changes to interrupt waits
+
+    // Callbacks
+    KXPlayMessageCallback m_msgCb = nullptr;
+    void *m_msgCtx = nullptr;
+    KXPlayDrawCallback m_drawCb = nullptr;
+    void *m_drawCtx = nullptr;
+    KXPlayZoomCallback m_zoomCb = nullptr;
+    void *m_zoomCtx = nullptr;
+    KXPlayPictureCallback m_picCb = nullptr;
+    void *m_picCtx = nullptr;
+    void *m_manyCtx = nullptr;
+    KXPlayDecodedFrameCallback m_decodedCb = nullptr;
+    KXPlayStreamInfoCallback m_infoCb = nullptr;
+    KXPlayAudioFrameCallback m_audioCb = nullptr;
+    KXPlayTalkAudioCallback m_talkCb = nullptr;
+    void *m_talkCtx = nullptr;
+    KXPlayAudioDbCallback m_dbCb = nullptr;
+    void *m_dbCtx = nullptr;
+    KXPlayConvertProgressCallback m_convertCb = nullptr;
+    void *m_convertCtx = nullptr;
+
+    // Fed frames
+    std::deque<std::vector<uint8_t>> m_queue;
+    int m_cushionMin = 1;
+    int m_cushionMax = 50;
+    bool m_wasFull = false;
+    bool m_cushionFilled = false;
+
+    // Decoding and display (player thread, except where noted)
+    std::unique_ptr<kxmedia::VideoDecoder> m_decoder;
+    std::unique_ptr<kxmedia::PictureConverter> m_converter;
+    int m_decoderCodec = -1;
+    bool m_decoderFailed = false;
+    bool m_needKey = true;
+    bool m_flushDecoder = false;  // m_mutex; set by ClearFlagEx, done by the player thread
+    bool m_firstFrameSent = false;
+    int m_infoW = 0, m_infoH = 0, m_infoCodec = -1;
+    std::chrono::steady_clock::time_point m_lastPictureCb;
+    AVFrame *m_lastPicture = nullptr;  // guarded by m_mutex (capture reads it)
+    int m_picW = 0, m_picH = 0;        // guarded by m_mutex
+    std::atomic<uint64_t> m_playedUs{0};
+    bool m_zoomDirty = true;
+
+    // Rendering state (m_mutex)
+    std::shared_ptr<RenderSink> m_sink;
+    KXPlayWindowId m_window = 0;
+    bool m_disableHwDecode = false;
+    int m_proportion = 0;
+    QRect m_viewArea;
+    int m_fisheyeMode = 0;
+    KXPlayColor m_color{1.0f, 0.0f, 0.0f};
+    std::vector<OverlayOp> m_pendingOps;
+    std::map<int64_t, QImage> m_pictures;
+    int64_t m_nextPictureId = 1;
+
+    // Modes (m_mutex)
+    std::shared_ptr<PlayClock> m_ownClock = std::make_shared<PlayClock>();
+    std::shared_ptr<PlayClock> m_groupClock;  // set while a member of a group
+    int m_speedMode = KXPLAY_MODE_NORMAL;
+    bool m_paused = false;
+    bool m_reverse = false;
+    std::deque<std::vector<uint8_t>> m_history;  // recent key frames, for reverse play (m_mutex)
+    size_t m_historyBytes = 0;
+    int m_stepFrames = 0;
+    bool m_showOnce = false;  // a seek shows its frame even while paused
+
+    // Sound
+    std::atomic<bool> m_soundOpen{false};
+    std::atomic<int> m_volume{50};
+    std::atomic<int> m_playLevel{0};
+    bool m_talking = false;
+    std::thread m_talkThread;
+
+    // Recording (m_recMutex)
+    std::mutex m_recMutex;
+    std::unique_ptr<Recorder> m_recorder;
+
+    // Files (m_mutex)
+    std::vector<std::unique_ptr<FileItem>> m_files;
+    size_t m_fileIndex = 0;
+    bool m_seekPending = false;
+    int64_t m_seekTarget = 0;  // frames before it are decoded but not shown
+    int m_seekKey = -1;        // key frame to seek to, instead of a time
+    bool m_fileEnded = false;
+    bool m_converting = false;
+    bool m_convertStopRequested = false;
+    std::thread m_convertThread;
+    QString m_convertTarget;
+    bool m_groupEndSent = false;
+
+    // Synchronous group (m_mutex)
+    std::weak_ptr<PlayInstance> m_group;
+    std::vector<std::weak_ptr<PlayInstance>> m_members;
+};
+
+// Threads a decoder of a large picture may use (KXPlayInitPlayLib).
+extern std::atomic<int> g_decodeThreads;
+
+// Registry of live instances; a handle is valid only while registered.
+std::shared_ptr<PlayInstance> findInstance(KXPlayHandle handle);
+KXPlayHandle registerInstance(std::shared_ptr<PlayInstance> instance);
+std::shared_ptr<PlayInstance> unregisterInstance(KXPlayHandle handle);
+std::vector<std::shared_ptr<PlayInstance>> allInstances();
+
+}  // namespace kxplay

@@ -1,0 +1,311 @@
+#include "frame_source.h"
+
+#include "record_file.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavcodec/bsf.h>
+#include <libavformat/avformat.h>
+#include <libavutil/parseutils.h>
+}
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <cstring>
+
+namespace kxmedia {
+
+namespace {
+
+class RecordFileSource : public FrameSource {
+public:
+    bool openFile(const QString &path)
+    {
+        m_file.setFileName(path);
+        if (!m_file.open(QIODevice::ReadOnly))
+            return false;
+        if (!m_index.scan(m_file))
+            return false;
+        for (size_t i = 0; i < m_index.frames.size(); ++i)
+            if (m_index.frames[i].kind == FrameKind::Key)
+                m_keys.push_back(i);
+        return true;
+    }
+    int64_t beginUs() const override { return m_index.beginUs; }
+    int64_t endUs() const override { return m_index.endUs; }
+    Codec videoCodec() const override { return m_index.header.codec; }
+    int fps() const override { return m_index.header.fps; }
+    int keyFrameCount() const override { return int(m_keys.size()); }
+    double progress() const override
+    {
+        return m_index.frames.empty() ? 1.0 : double(m_next) / double(m_index.frames.size());
+    }
+    bool readNext(std::vector<uint8_t> &frame) override
+    {
+        if (m_next >= m_index.frames.size())
+            return false;
+        const RecordFrameRef &ref = m_index.frames[m_next];
+        frame.resize(ref.length);
+        if (!m_file.seek(qint64(ref.offset)) ||
+            m_file.read(reinterpret_cast<char *>(frame.data()), ref.length) != qint64(ref.length))
+            return false;
+        if (!isValidFrame(frame.data(), frame.size()))
+            return false;
+        ++m_next;
+        return true;
+    }
+    bool seekToTime(int64_t timeUs) override
+    {
+        if (m_keys.empty())
+            return false;
+        size_t chosen = m_keys.front();
+        for (size_t k : m_keys) {
+            if (m_index.frames[k].timeUs > timeUs)
+                break;
+            chosen = k;
+        }
+        m_next = chosen;
+        return true;
+    }
+    bool seekToKeyFrame(int index) override
+    {
+        if (index < 0 || size_t(index) >= m_keys.size())
+            return false;
+        m_next = m_keys[size_t(index)];
+        return true;
+    }
+
+private:
+    QFile m_file;
+    RecordFileIndex m_index;
+    std::vector<size_t> m_keys;
+    size_t m_next = 0;
+};
+
+// Our .mp4/.avi files carry their begin time in the "comment" tag as "KXT:<microseconds>".
+int64_t beginTimeFromTags(AVDictionary *metadata)
+{
+    if (AVDictionaryEntry *e = av_dict_get(metadata, "comment", nullptr, 0)) {
+        if (e->value && std::strncmp(e->value, "KXT:", 4) == 0)
+            return std::strtoll(e->value + 4, nullptr, 10);
+    }
+    if (AVDictionaryEntry *e = av_dict_get(metadata, "creation_time", nullptr, 0)) {
+        int64_t us = 0;
+        if (av_parse_time(&us, e->value, 0) == 0)
+            return us;
+    }
+    return 0;
+}
+
+class AvFileSource : public FrameSource {
+public:
+    ~AvFileSource() override
+    {
+        av_packet_free(&m_packet);
+        av_bsf_free(&m_bsf);
+        avformat_close_input(&m_fmt);
+    }
+
+    OpenResult openFile(const QString &path)
+    {
+        const QByteArray p = QFile::encodeName(path);
+        if (avformat_open_input(&m_fmt, p.constData(), nullptr, nullptr) < 0)
+            return OpenResult::AccessError;
+        const bool isMp4 = m_fmt->iformat && m_fmt->iformat->name && std::strstr(m_fmt->iformat->name, "mp4");
+        const OpenResult noVideo = isMp4 ? OpenResult::UnknownMp4 : OpenResult::AccessError;
+        if (avformat_find_stream_info(m_fmt, nullptr) < 0)
+            return noVideo;
+        m_stream = av_find_best_stream(m_fmt, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+        if (m_stream < 0)
+            return noVideo;
+        AVStream *st = m_fmt->streams[m_stream];
+        const AVCodecID id = st->codecpar->codec_id;
+        if (id == AV_CODEC_ID_H264)
+            m_codec = Codec::H264;
+        else if (id == AV_CODEC_ID_HEVC)
+            m_codec = Codec::H265;
+        else
+            return noVideo;
+        const AVBitStreamFilter *filter =
+            av_bsf_get_by_name(m_codec == Codec::H264 ? "h264_mp4toannexb" : "hevc_mp4toannexb");
+        if (!filter || av_bsf_alloc(filter, &m_bsf) < 0 ||
+            avcodec_parameters_copy(m_bsf->par_in, st->codecpar) < 0)
+            return OpenResult::AccessError;
+        m_bsf->time_base_in = st->time_base;
+        if (av_bsf_init(m_bsf) < 0)
+            return OpenResult::AccessError;
+        m_packet = av_packet_alloc();
+        if (!m_packet)
+            return OpenResult::AccessError;
+        m_width = st->codecpar->width;
+        m_height = st->codecpar->height;
+        const AVRational rate = st->avg_frame_rate.num > 0 ? st->avg_frame_rate : st->r_frame_rate;
+        m_fps = rate.num > 0 && rate.den > 0 ? std::clamp(int(av_q2d(rate) + 0.5), 1, 255) : 25;
+        m_timeBase = st->time_base;
+        m_startPts = st->start_time != AV_NOPTS_VALUE ? st->start_time : 0;
+        m_begin = beginTimeFromTags(m_fmt->metadata);
+        int64_t duration = 0;
+        if (st->duration != AV_NOPTS_VALUE && st->duration > 0)
+            duration = av_rescale_q(st->duration, m_timeBase, AVRational{1, 1000000});
+        else if (m_fmt->duration != AV_NOPTS_VALUE && m_fmt->duration > 0)
+            duration = m_fmt->duration;
+        // The last frame starts one frame before the end of the track.
+        m_end = m_begin + std::max<int64_t>(0, duration - 1000000 / m_fps);
+        const int entries = avformat_index_get_entries_count(st);
+        for (int i = 0; i < entries; ++i) {
+            const AVIndexEntry *e = avformat_index_get_entry(st, i);
+            if (e && (e->flags & AVINDEX_KEYFRAME))
+                m_keyTimestamps.push_back(e->timestamp);
+        }
+        return OpenResult::Ok;
+    }
+
+    int64_t beginUs() const override { return m_begin; }
+    int64_t endUs() const override { return m_end; }
+    Codec videoCodec() const override { return m_codec; }
+    int fps() const override { return m_fps; }
+    int keyFrameCount() const override { return int(m_keyTimestamps.size()); }
+    double progress() const override
+    {
+        if (m_end <= m_begin)
+            return m_atEnd ? 1.0 : 0.0;
+        return std::clamp(double(m_lastUs - m_begin) / double(m_end - m_begin), 0.0, 1.0);
+    }
+
+    bool readNext(std::vector<uint8_t> &frame) override
+    {
+        for (;;) {
+            const int rc = av_bsf_receive_packet(m_bsf, m_packet);
+            if (rc == 0) {
+                const bool ok = makeFrame(frame);
+                av_packet_unref(m_packet);
+                if (ok)
+                    return true;
+                continue;
+            }
+            if (rc != AVERROR(EAGAIN)) {
+                m_atEnd = true;
+                return false;
+            }
+            if (av_read_frame(m_fmt, m_packet) < 0) {
+                av_bsf_send_packet(m_bsf, nullptr);  // drain what the filter still holds
+                if (av_bsf_receive_packet(m_bsf, m_packet) == 0) {
+                    const bool ok = makeFrame(frame);
+                    av_packet_unref(m_packet);
+                    if (ok)
+                        return true;
+                }
+                m_atEnd = true;
+                return false;
+            }
+            if (m_packet->stream_index != m_stream) {
+                av_packet_unref(m_packet);
+                continue;
+            }
+            if (av_bsf_send_packet(m_bsf, m_packet) < 0)
+                av_packet_unref(m_packet);
+        }
+    }
+
+    bool seekToTime(int64_t timeUs) override
+    {
+        const int64_t rel = std::max<int64_t>(0, timeUs - m_begin);
+        const int64_t ts = m_startPts + av_rescale_q(rel, AVRational{1, 1000000}, m_timeBase);
+        return seekTs(ts);
+    }
+
+    bool seekToKeyFrame(int index) override
+    {
+        if (index < 0 || size_t(index) >= m_keyTimestamps.size())
+            return false;
+        return seekTs(m_keyTimestamps[size_t(index)]);
+    }
+
+private:
+    bool seekTs(int64_t ts)
+    {
+        if (av_seek_frame(m_fmt, m_stream, ts, AVSEEK_FLAG_BACKWARD) < 0 &&
+            av_seek_frame(m_fmt, m_stream, m_startPts, AVSEEK_FLAG_BACKWARD) < 0)
+            return false;
+        av_bsf_flush(m_bsf);
+        m_atEnd = false;
+        return true;
+    }
+
+    bool makeFrame(std::vector<uint8_t> &frame)
+    {
+        if (m_packet->size <= 0)
+            return false;
+        int64_t pts = m_packet->pts != AV_NOPTS_VALUE ? m_packet->pts : m_packet->dts;
+        if (pts == AV_NOPTS_VALUE)
+            pts = m_startPts;
+        const int64_t us = m_begin + av_rescale_q(pts - m_startPts, m_timeBase, AVRational{1, 1000000});
+        m_lastUs = us;
+        KxFrameHeader h{};
+        h.magic = kFrameMagic;
+        h.version = 1;
+        h.codec = m_codec;
+        h.kind = (m_packet->flags & AV_PKT_FLAG_KEY) ? FrameKind::Key : FrameKind::Delta;
+        h.fps = uint8_t(m_fps);
+        h.width = uint16_t(std::clamp(m_width, 0, 65535));
+        h.height = uint16_t(std::clamp(m_height, 0, 65535));
+        h.timestampMs = us / 1000;
+        h.sequence = m_sequence++;
+        h.payloadSize = uint32_t(m_packet->size);
+        frame.resize(sizeof h + size_t(m_packet->size));
+        std::memcpy(frame.data(), &h, sizeof h);
+        std::memcpy(frame.data() + sizeof h, m_packet->data, size_t(m_packet->size));
+        return true;
+    }
+
+    AVFormatContext *m_fmt = nullptr;
+    AVBSFContext *m_bsf = nullptr;
+    AVPacket *m_packet = nullptr;
+    int m_stream = -1;
+    Codec m_codec = Codec::H264;
+    int m_width = 0, m_height = 0, m_fps = 25;
+    AVRational m_timeBase{1, 1000};
+    int64_t m_startPts = 0;
+    int64_t m_begin = 0, m_end = 0, m_lastUs = 0;
+    uint32_t m_sequence = 0;
+    bool m_atEnd = false;
+    std::vector<int64_t> m_keyTimestamps;
+};
+
+}  // namespace
+
+std::unique_ptr<FrameSource> FrameSource::open(const QString &path, OpenResult *result)
+{
+    OpenResult dummy;
+    OpenResult &rc = result ? *result : dummy;
+    const QFileInfo info(path);
+    if (path.isEmpty() || !info.exists() || info.isDir()) {
+        rc = OpenResult::NotFound;
+        return nullptr;
+    }
+    QFile probe(path);
+    if (!probe.open(QIODevice::ReadOnly)) {
+        rc = OpenResult::AccessError;
+        return nullptr;
+    }
+    const QByteArray first = probe.read(8);
+    probe.close();
+    if (isRecordFileStart(first)) {
+        auto source = std::make_unique<RecordFileSource>();
+        if (!source->openFile(path)) {
+            rc = OpenResult::AccessError;
+            return nullptr;
+        }
+        rc = OpenResult::Ok;
+        return source;
+    }
+    auto source = std::make_unique<AvFileSource>();
+    rc = source->openFile(path);
+    if (rc != OpenResult::Ok)
+        return nullptr;
+    return source;
+}
+
+}  // namespace kxmedia

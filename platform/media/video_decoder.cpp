@@ -1,0 +1,135 @@
+#include "video_decoder.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavutil/frame.h>
+#include <libavutil/pixdesc.h>
+#include <libswscale/swscale.h>
+}
+
+#include <algorithm>
+
+namespace kxmedia {
+
+VideoDecoder::VideoDecoder(Codec codec, int threads) : m_codec(codec)
+{
+    AVCodecID id = AV_CODEC_ID_NONE;
+    if (codec == Codec::H264)
+        id = AV_CODEC_ID_H264;
+    else if (codec == Codec::H265)
+        id = AV_CODEC_ID_HEVC;
+    const AVCodec *dec = id == AV_CODEC_ID_NONE ? nullptr : avcodec_find_decoder(id);
+    if (!dec)
+        return;
+    m_ctx = avcodec_alloc_context3(dec);
+    m_frame = av_frame_alloc();
+    m_packet = av_packet_alloc();
+    if (!m_ctx || !m_frame || !m_packet) {
+        avcodec_free_context(&m_ctx);
+        return;
+    }
+    m_ctx->thread_count = std::max(1, threads);
+    // Slice threads add no delay: a live picture leaves the decoder with its own access unit.
+    m_ctx->thread_type = FF_THREAD_SLICE;
+    m_ctx->flags |= AV_CODEC_FLAG_LOW_DELAY;
+    if (avcodec_open2(m_ctx, dec, nullptr) < 0)
+        avcodec_free_context(&m_ctx);
+}
+
+VideoDecoder::~VideoDecoder()
+{
+    av_packet_free(&m_packet);
+    av_frame_free(&m_frame);
+    avcodec_free_context(&m_ctx);
+}
+
+int VideoDecoder::decode(const uint8_t *data, size_t size, int64_t pts)
+{
+    if (!m_ctx || !data || size == 0 || size > size_t(INT32_MAX))
+        return -1;
+    av_packet_unref(m_packet);
+    m_packet->data = const_cast<uint8_t *>(data);
+    m_packet->size = int(size);
+    m_packet->pts = pts;
+    m_packet->dts = pts;
+    int rc = avcodec_send_packet(m_ctx, m_packet);
+    m_packet->data = nullptr;
+    m_packet->size = 0;
+    if (rc < 0 && rc != AVERROR(EAGAIN))
+        return -1;
+    bool got = false;
+    AVFrame *received = av_frame_alloc();
+    if (!received)
+        return -1;
+    // Keep only the newest picture of this access unit (a failed receive clears its frame,
+    // so pictures are received aside).
+    while (avcodec_receive_frame(m_ctx, received) >= 0) {
+        av_frame_unref(m_frame);
+        av_frame_move_ref(m_frame, received);
+        got = true;
+        m_hasPicture = true;
+    }
+    av_frame_free(&received);
+    return got ? 1 : 0;
+}
+
+int64_t VideoDecoder::picturePts() const
+{
+    if (!m_hasPicture)
+        return 0;
+    return m_frame->best_effort_timestamp != AV_NOPTS_VALUE ? m_frame->best_effort_timestamp : m_frame->pts;
+}
+
+void VideoDecoder::flush()
+{
+    if (m_ctx)
+        avcodec_flush_buffers(m_ctx);
+    m_hasPicture = false;
+}
+
+PictureConverter::~PictureConverter()
+{
+    sws_freeContext(m_sws);
+}
+
+QImage PictureConverter::toImage(const AVFrame *picture, QSize size, QRect source)
+{
+    if (!picture || picture->width <= 0 || picture->height <= 0)
+        return QImage();
+    const QRect whole(0, 0, picture->width, picture->height);
+    QRect src = source.isNull() ? whole : source.intersected(whole);
+    const AVPixFmtDescriptor *desc = av_pix_fmt_desc_get(AVPixelFormat(picture->format));
+    if (!desc || src.isEmpty())
+        return QImage();
+    // Chroma planes can only start on whole chroma samples.
+    const int alignX = 1 << desc->log2_chroma_w, alignY = 1 << desc->log2_chroma_h;
+    src.setLeft(src.left() / alignX * alignX);
+    src.setTop(src.top() / alignY * alignY);
+    if (size.isEmpty())
+        size = src.size();
+    size = size.boundedTo(QSize(8192, 8192));
+    m_sws =
+        sws_getCachedContext(m_sws, src.width(), src.height(), AVPixelFormat(picture->format), size.width(),
+                             size.height(), AV_PIX_FMT_RGB32, SWS_FAST_BILINEAR, nullptr, nullptr, nullptr);
+    if (!m_sws)
+        return QImage();
+    QImage image(size, QImage::Format_RGB32);
+    if (image.isNull())
+        return QImage();
+    const uint8_t *planes[4] = {};
+    int strides[4] = {};
+    for (int p = 0; p < 4 && picture->data[p]; ++p) {
+        const bool chroma = (p == 1 || p == 2);
+        const int x = chroma ? (src.left() >> desc->log2_chroma_w) : src.left();
+        const int y = chroma ? (src.top() >> desc->log2_chroma_h) : src.top();
+        const int bytesPerPixel = std::max(1, desc->comp[0].step);
+        planes[p] = picture->data[p] + size_t(y) * picture->linesize[p] + size_t(x) * size_t(bytesPerPixel);
+        strides[p] = picture->linesize[p];
+    }
+    uint8_t *dst[4] = {image.bits(), nullptr, nullptr, nullptr};
+    int dstStride[4] = {int(image.bytesPerLine()), 0, 0, 0};
+    sws_scale(m_sws, planes, strides, 0, src.height(), dst, dstStride);
+    return image;
+}
+
+}  // namespace kxmedia

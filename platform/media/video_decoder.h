@@ -1,0 +1,64 @@
+#pragma once
+
+// Decoding of H.264/H.265 access units with libavcodec and conversion of the decoded
+// pictures to QImage with libswscale.
+
+#include "kx_frame.h"
+
+#include <QImage>
+#include <QSize>
+
+#include <cstdint>
+
+struct AVCodecContext;
+struct AVFrame;
+struct AVPacket;
+struct SwsContext;
+
+namespace kxmedia {
+
+class VideoDecoder {
+public:
+    // threads: decoder worker threads (1 decodes on the calling thread only).
+    explicit VideoDecoder(Codec codec, int threads = 1);
+    ~VideoDecoder();
+    VideoDecoder(const VideoDecoder &) = delete;
+    VideoDecoder &operator=(const VideoDecoder &) = delete;
+
+    bool isValid() const { return m_ctx != nullptr; }
+    Codec codec() const { return m_codec; }
+
+    // Decodes one Annex B access unit. Answers 1 when a new picture is ready (picture()),
+    // 0 when the decoder needs more input, -1 when the data could not be decoded.
+    int decode(const uint8_t *data, size_t size, int64_t pts);
+    // The last decoded picture (YUV), valid until the next decode or flush; null before one.
+    const AVFrame *picture() const { return m_hasPicture ? m_frame : nullptr; }
+    int64_t picturePts() const;
+    // Drops the decoder's state; the next picture comes from a key frame.
+    void flush();
+
+private:
+    Codec m_codec;
+    AVCodecContext *m_ctx = nullptr;
+    AVFrame *m_frame = nullptr;
+    AVPacket *m_packet = nullptr;
+    bool m_hasPicture = false;
+};
+
+// Converts decoded pictures to RGB32 images of a chosen size, keeping its scaler between calls.
+class PictureConverter {
+public:
+    PictureConverter() = default;
+    ~PictureConverter();
+    PictureConverter(const PictureConverter &) = delete;
+    PictureConverter &operator=(const PictureConverter &) = delete;
+
+    // Converts the part `source` (pixels; null: whole picture) of `picture` to `size`
+    // (empty: the source's size). Null image on failure.
+    QImage toImage(const AVFrame *picture, QSize size, QRect source = QRect());
+
+private:
+    SwsContext *m_sws = nullptr;
+};
+
+}  // namespace kxmedia

@@ -1,0 +1,58 @@
+#pragma once
+
+// Frames of real encoded clips and small helpers shared by the player tests.
+
+#include "encoded_stream.h"
+#include "kxplay.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QString>
+
+#include <vector>
+
+namespace kxplaytest {
+
+constexpr int64_t kStartMs = 1700000000000LL;  // 2023-11-14 22:13:20 UTC
+
+inline std::shared_ptr<const kxmedia::EncodedClip> clip(const QString &label, int width = 320,
+                                                        int height = 240)
+{
+    kxmedia::StreamSpec s;
+    s.label = label;
+    s.width = width;
+    s.height = height;
+    s.fps = 25;
+    s.loopSeconds = 2;
+    return kxmedia::encodedClip(s);
+}
+
+// Frame unit `i` of a clip played from kStartMs on (the clip loops).
+inline std::vector<uint8_t> frameAt(const kxmedia::EncodedClip &c, size_t i, int64_t startMs = kStartMs)
+{
+    return kxmedia::packFrame(c, i % c.frames.size(), startMs + int64_t(i) * 1000 / c.spec.fps, uint32_t(i));
+}
+
+inline int feed(KXPlayHandle player, const std::vector<uint8_t> &frame)
+{
+    return KXPlayInputNetFrame(player, frame.data(), int(frame.size()));
+}
+
+inline QJsonObject probe(const QString &file)
+{
+    const QString ffprobe = QStandardPaths::findExecutable(QStringLiteral("ffprobe"));
+    if (ffprobe.isEmpty())
+        return QJsonObject();
+    QProcess p;
+    p.start(ffprobe, {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-count_frames"),
+                      QStringLiteral("-show_streams"), QStringLiteral("-show_format"), QStringLiteral("-of"),
+                      QStringLiteral("json"), file});
+    if (!p.waitForFinished(30000) || p.exitCode() != 0)
+        return QJsonObject();
+    return QJsonDocument::fromJson(p.readAllStandardOutput()).object();
+}
+
+}  // namespace kxplaytest

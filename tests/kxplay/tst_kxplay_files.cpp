@@ -1,0 +1,296 @@
+#include "kx_test.h"
+
+#include "kxplay_test_util.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstring>
+
+using namespace kxplaytest;
+
+// Local recording, reading record files back, conversion and pictures.
+class TstKxplayFiles : public QObject {
+    Q_OBJECT
+private:
+    QTemporaryDir m_dir;
+
+    QString path(const QString &name) const { return m_dir.filePath(name); }
+
+    // Plays `count` frames of a live stream while recording into `file`; answers the times
+    // the player reports for the finished file.
+    bool recordLive(const QString &file, size_t count, uint64_t *begin, uint64_t *end,
+                    const QString &cover = {}, size_t firstFrame = 0)
+    {
+        auto c = clip(QStringLiteral("RECORDER"));
+        if (!c)
+            return false;
+        KXPlayHandle player = KXPlayCreatePlayInstance(KXPLAY_KIND_LIVE);
+        KXPlaySetCushionRange(player, 1, 500);
+        const QByteArray fileName = file.toUtf8(), pictureName = cover.toUtf8();
+        KXPlayLocalRecordParam param{};
+        param.fileName = fileName.constData();
+        param.pictureName = pictureName.constData();
+        bool ok =
+            KXPlayStartlocalrecordFileEx(player, &param) == KXPLAY_OK && KXPlayStartPlay(player) == KXPLAY_OK;
+        for (size_t i = firstFrame; ok && i < firstFrame + count; ++i)
+            ok = feed(player, frameAt(*c, i)) == KXPLAY_OK;
+        const uint64_t last = uint64_t(kStartMs + int64_t(firstFrame + count - 1) * 40) * 1000;
+        ok = ok && QTest::qWaitFor([&] { return KXPlayGetPlayedTime(player) == last; }, 10000);
+        ok = ok && KXPlayStoplocalrecord(player, begin, end) == KXPLAY_OK;
+        KXPlayDestroyPlayInstance(player);
+        return ok;
+    }
+
+    struct Progress {
+        std::atomic<int> last{-2};
+        std::atomic<int> reports{0};
+    };
+    static void onProgress(int p, void *ctx)
+    {
+        auto *x = static_cast<Progress *>(ctx);
+        x->last = p;
+        ++x->reports;
+    }
+
+private slots:
+    void recordReadBackAndConvert()
+    {
+        uint64_t begin = 0, end = 0;
+        QVERIFY(recordLive(path("cam.rf"), 75, &begin, &end, path("cam.png")));
+        QCOMPARE(begin, uint64_t(kStartMs) * 1000);
+        QCOMPARE(end, uint64_t(kStartMs + 74 * 40) * 1000);
+        QImage cover(path("cam.png"));
+        QCOMPARE(cover.size(), QSize(320, 240));
+
+        // Read back: the span of the file, in microseconds.
+        KXPlayHandle reader = KXPlayCreatePlayInstance(KXPLAY_KIND_FILE);
+        QCOMPARE(KXPlayOpenPlayFile(reader, path("cam.rf").toUtf8().constData()), KXPLAY_OK);
+        uint64_t fileBegin = 0, fileEnd = 0;
+        QCOMPARE(KXPlayGetPlayFileTimeRange(reader, &fileBegin, &fileEnd), KXPLAY_OK);
+        QCOMPARE(fileBegin, begin);
+        QCOMPARE(fileEnd, end);
+        QCOMPARE(KXPlayClosePlayFile(reader), KXPLAY_OK);
+
+        // Convert to both containers and check them with ffprobe.
+        for (const QString &target : {path("cam.mp4"), path("cam.avi")}) {
+            Progress progress;
+            QCOMPARE(
+                KXPlayConvertFileStart(reader, path("cam.rf").toUtf8().constData(),
+                                       target.toUtf8().constData(), &progress, &TstKxplayFiles::onProgress),
+                KXPLAY_OK);
+            QVERIFY(QTest::qWaitFor([&] { return progress.last == 100 || progress.last == -1; }, 10000));
+            QCOMPARE(progress.last.load(), 100);
+            QCOMPARE(KXPlayConvertFileStop(reader), KXPLAY_OK);
+            const QJsonObject info = probe(target);
+            if (info.isEmpty() && QStandardPaths::findExecutable(QStringLiteral("ffprobe")).isEmpty())
+                QSKIP("ffprobe is not installed");
+            QVERIFY2(!info.isEmpty(), qPrintable(target));
+            const QJsonObject stream = info["streams"].toArray().at(0).toObject();
+            QCOMPARE(stream["codec_name"].toString(), QStringLiteral("h264"));
+            QCOMPARE(stream["nb_read_frames"].toString().toInt(), 75);
+            const double duration = info["format"].toObject()["duration"].toString().toDouble();
+            QVERIFY2(duration > 2.8 && duration < 3.3, qPrintable(QString::number(duration)));
+
+            // The converted file plays back through the player with the same span.
+            QCOMPARE(KXPlayOpenPlayFile(reader, target.toUtf8().constData()), KXPLAY_OK);
+            QCOMPARE(KXPlayGetPlayFileTimeRange(reader, &fileBegin, &fileEnd), KXPLAY_OK);
+            QCOMPARE(fileBegin, begin);
+            QCOMPARE(KXPlayClosePlayFile(reader), KXPLAY_OK);
+        }
+        QCOMPARE(KXPlayDestroyPlayInstance(reader), KXPLAY_OK);
+    }
+
+    void recordStraightToContainer_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("mp4") << "live.mp4";
+        QTest::newRow("avi") << "live.avi";
+    }
+    void recordStraightToContainer()
+    {
+        QFETCH(QString, name);
+        uint64_t begin = 0, end = 0;
+        // Starts in the middle of a second: the file begins with the next key frame.
+        QVERIFY(recordLive(path(name), 60, &begin, &end, QString(), 10));
+        QCOMPARE(begin, uint64_t(kStartMs + 25 * 40) * 1000);
+        const QJsonObject info = probe(path(name));
+        if (info.isEmpty() && QStandardPaths::findExecutable(QStringLiteral("ffprobe")).isEmpty())
+            QSKIP("ffprobe is not installed");
+        const QJsonObject stream = info["streams"].toArray().at(0).toObject();
+        QCOMPARE(stream["codec_name"].toString(), QStringLiteral("h264"));
+        QCOMPARE(stream["nb_read_frames"].toString().toInt(), 45);
+    }
+
+    void fileOpenErrors_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<int>("answer");
+        QTest::newRow("missing") << "missing.rf" << QByteArray() << int(KXPLAY_ERR_FILE_NOT_FOUND);
+        QTest::newRow("not a record")
+            << "notes.rf" << QByteArray("plain text") << int(KXPLAY_ERR_FILE_ACCESS);
+        QTest::newRow("broken mp4") << "broken.mp4"
+                                    << QByteArray(
+                                           "\0\0\0\x18"
+                                           "ftypmp42",
+                                           12)
+                                    << int(KXPLAY_ERR_FILE_ACCESS);
+    }
+    void fileOpenErrors()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, content);
+        QFETCH(int, answer);
+        if (!content.isEmpty()) {
+            QFile f(path(name));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(content);
+        }
+        KXPlayHandle reader = KXPlayCreatePlayInstance(KXPLAY_KIND_FILE);
+        QCOMPARE(KXPlayOpenPlayFile(reader, path(name).toUtf8().constData()), answer);
+        uint64_t b = 0, e = 0;
+        QCOMPARE(KXPlayGetPlayFileTimeRange(reader, &b, &e), KXPLAY_ERR_FAIL);
+        Progress progress;
+        QCOMPARE(KXPlayConvertFileStart(reader, path(name).toUtf8().constData(),
+                                        path("x.mp4").toUtf8().constData(), &progress,
+                                        &TstKxplayFiles::onProgress),
+                 answer);
+        KXPlayDestroyPlayInstance(reader);
+    }
+
+    // A list entry longer than its field is cut, never read past.
+    void listEntriesAreBounded()
+    {
+        uint64_t begin = 0, end = 0;
+        QVERIFY(recordLive(path("list.rf"), 50, &begin, &end));
+        std::vector<KXPlayFileEntry> entries(2);
+        std::memset(entries.data(), 0, entries.size() * sizeof(KXPlayFileEntry));
+        std::strncpy(entries[0].path, path("list.rf").toUtf8().constData(), sizeof entries[0].path - 1);
+        std::memset(entries[1].path, 'a', sizeof entries[1].path);  // no terminator at all
+        std::memset(entries[1].password, 'p', sizeof entries[1].password);
+        KXPlayFileList list{};
+        list.entries = entries.data();
+        list.count = 2;
+        KXPlayHandle reader = KXPlayCreatePlayInstance(KXPLAY_KIND_FILE);
+        QCOMPARE(KXPlayNewOpenPlayFileListExV1(reader, &list), KXPLAY_ERR_FILE_NOT_FOUND);
+        list.count = 1;
+        QCOMPARE(KXPlayNewOpenPlayFileListExV1(reader, &list), KXPLAY_OK);
+        list.count = 0;
+        QCOMPARE(KXPlayNewOpenPlayFileListExV1(reader, &list), KXPLAY_ERR_FAIL);
+        KXPlayDestroyPlayInstance(reader);
+    }
+
+    void capturePicture_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("answer");
+        QTest::newRow("jpg") << "shot.jpg" << 0;
+        QTest::newRow("bmp") << "shot.bmp" << 0;
+        QTest::newRow("png") << "shot.png" << 0;
+        QTest::newRow("gif") << "shot.gif" << -1;
+        QTest::newRow("no suffix") << "shot" << -1;
+    }
+    void capturePicture()
+    {
+        QFETCH(QString, name);
+        QFETCH(int, answer);
+        auto c = clip(QStringLiteral("SNAP"));
+        KXPlayHandle player = KXPlayCreatePlayInstance(KXPLAY_KIND_LIVE);
+        const QByteArray file = path(name).toUtf8();
+        QCOMPARE(KXPlayCapturePicture(player, file.constData()), KXPLAY_ERR_FAIL);  // nothing shown yet
+        KXPlayStartPlay(player);
+        QCOMPARE(feed(player, frameAt(*c, 0)), KXPLAY_OK);
+        QVERIFY(QTest::qWaitFor([&] { return KXPlayGetPlayedTime(player) != 0; }, 5000));
+        QCOMPARE(KXPlayCapturePicture(player, file.constData()), answer);
+        if (answer == 0)
+            QCOMPARE(QImage(path(name)).size(), QSize(320, 240));
+        KXPlayDestroyPlayInstance(player);
+    }
+
+    // At the size limit the file is closed complete; later frames are not written.
+    void sizeLimitClosesFile()
+    {
+        auto big = clip(QStringLiteral("LIMIT"), 1920, 1080);
+        QVERIFY(big);
+        size_t loopBytes = 0;
+        for (const auto &f : big->frames)
+            loopBytes += f.data.size();
+        const size_t frames =
+            std::max<size_t>(200, 3 * 1024 * 1024 * big->frames.size() / std::max<size_t>(1, loopBytes));
+        KXPlayHandle player = KXPlayCreatePlayInstance(KXPLAY_KIND_LIVE);
+        KXPlaySetCushionRange(player, 1, 10000);
+        const QByteArray file = path("limit.rf").toUtf8();
+        KXPlayLocalRecordParam param{};
+        param.fileName = file.constData();
+        param.maxSingleFileSizeMB = 1;
+        QCOMPARE(KXPlayStartlocalrecordFileEx(player, &param), KXPLAY_OK);
+        QCOMPARE(KXPlayStartPlay(player), KXPLAY_OK);
+        for (size_t i = 0; i < frames; ++i)
+            QCOMPARE(feed(player, frameAt(*big, i)), KXPLAY_OK);
+        const uint64_t last = uint64_t(kStartMs + int64_t(frames - 1) * 40) * 1000;
+        QVERIFY(QTest::qWaitFor([&] { return KXPlayGetPlayedTime(player) == last; }, 20000));
+        uint64_t begin = 0, end = 0;
+        QCOMPARE(KXPlayStoplocalrecord(player, &begin, &end), KXPLAY_OK);
+        KXPlayDestroyPlayInstance(player);
+        const qint64 size = QFileInfo(path("limit.rf")).size();
+        QVERIFY2(size >= 1024 * 1024 && size < 1024 * 1024 + 512 * 1024, qPrintable(QString::number(size)));
+        QVERIFY(end < last);
+        KXPlayHandle reader = KXPlayCreatePlayInstance(KXPLAY_KIND_FILE);
+        QCOMPARE(KXPlayOpenPlayFile(reader, file.constData()), KXPLAY_OK);
+        uint64_t fileBegin = 0, fileEnd = 0;
+        QCOMPARE(KXPlayGetPlayFileTimeRange(reader, &fileBegin, &fileEnd), KXPLAY_OK);
+        QCOMPARE(fileEnd, end);
+        KXPlayDestroyPlayInstance(reader);
+    }
+
+    // A write that fails (a full disk) ends the recording and is reported, not hidden.
+    void writeFailureIsReported()
+    {
+        if (!QFileInfo::exists(QStringLiteral("/dev/full")))
+            QSKIP("no /dev/full here");
+        auto c = clip(QStringLiteral("FULL DISK"));
+        std::atomic<int> writeFailed{0};
+        auto onMsg = [](int m, void *p) {
+            if (m == KXPLAY_MSG_FILE_WRITE_FAILED)
+                ++*static_cast<std::atomic<int> *>(p);
+        };
+        KXPlayHandle player = KXPlayCreatePlayInstance(KXPLAY_KIND_LIVE);
+        KXPlaySetCushionRange(player, 1, 1000);
+        KXPlaySetCallbackMessageEx(player, onMsg, &writeFailed);
+        KXPlayLocalRecordParam param{};
+        param.fileName = "/dev/full";
+        QCOMPARE(KXPlayStartlocalrecordFileEx(player, &param), KXPLAY_OK);
+        QCOMPARE(KXPlayStartPlay(player), KXPLAY_OK);
+        for (size_t i = 0; i < 500 && writeFailed == 0; ++i)
+            QCOMPARE(feed(player, frameAt(*c, i)), KXPLAY_OK);
+        QVERIFY(QTest::qWaitFor([&] { return writeFailed > 0; }, 5000));
+        QCOMPARE(writeFailed.load(), 1);
+        KXPlayDestroyPlayInstance(player);
+    }
+
+    void recordRefusals()
+    {
+        KXPlayHandle player = KXPlayCreatePlayInstance(KXPLAY_KIND_LIVE);
+        const QByteArray good = path("r1.rf").toUtf8(), bad = path("no/such/dir/r.rf").toUtf8();
+        KXPlayLocalRecordParam param{};
+        param.fileName = bad.constData();
+        QCOMPARE(KXPlayStartlocalrecordFileEx(player, &param), KXPLAY_ERR_FAIL);
+        QCOMPARE(KXPlayStoplocalrecord(player, nullptr, nullptr), KXPLAY_ERR_FAIL);
+        param.fileName = good.constData();
+        QCOMPARE(KXPlayStartlocalrecordFileEx(player, &param), KXPLAY_OK);
+        QCOMPARE(KXPlayStartlocalrecordFileEx(player, &param), KXPLAY_ERR_FAIL);  // already recording
+        QCOMPARE(KXPlaySwitchRecordFile(player, bad.constData(), 0, 0), KXPLAY_ERR_FAIL);
+        QCOMPARE(KXPlaySwitchRecordFile(player, path("r2.rf").toUtf8().constData(), 0, 0), KXPLAY_OK);
+        QCOMPARE(KXPlayStoplocalrecord(player, nullptr, nullptr), KXPLAY_OK);
+        QVERIFY(QFile::exists(path("r1.rf")));
+        QVERIFY(QFile::exists(path("r2.rf")));
+        KXPlayDestroyPlayInstance(player);
+    }
+};
+
+KX_TEST(TstKxplayFiles)
+#include "tst_kxplay_files.moc"

@@ -1,0 +1,271 @@
+#include "kx_test.h"
+
+#include "kxplay_test_util.h"
+
+#include <QBuffer>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QSet>
+#include <QWidget>
+
+#include <mutex>
+
+using namespace kxplaytest;
+
+// The player draws the decoded video into the widget whose window id it is given.
+class TstKxplayRender : public QObject {
+    Q_OBJECT
+private:
+    struct Pane {
+        QWidget widget;
+        KXPlayHandle player = nullptr;
+        std::shared_ptr<const kxmedia::EncodedClip> clip;
+        size_t next = 0;
+        ~Pane()
+        {
+            if (player)
+                KXPlayDestroyPlayInstance(player);
+        }
+    };
+
+    static bool openPane(Pane &pane, const QString &label)
+    {
+        pane.clip = clip(label);
+        if (!pane.clip)
+            return false;
+        pane.widget.resize(320, 240);
+        pane.widget.show();
+        if (!QTest::qWaitForWindowExposed(&pane.widget))
+            return false;
+        pane.player = KXPlayCreatePlayInstance(KXPLAY_KIND_LIVE);
+        KXPlayRenderOptions options{};
+        return pane.player && KXPlaySetPlayWndEx(pane.player, pane.widget.winId(), &options) == KXPLAY_OK &&
+               KXPlaySetCushionRange(pane.player, 1, 200) == KXPLAY_OK &&
+               KXPlayStartPlay(pane.player) == KXPLAY_OK;
+    }
+
+    // Feeds frames up to index `last` and waits until the last one is shown.
+    static bool playUntil(Pane &pane, size_t last)
+    {
+        for (; pane.next <= last; ++pane.next)
+            if (feed(pane.player, frameAt(*pane.clip, pane.next)) != KXPLAY_OK)
+                return false;
+        const uint64_t wanted = uint64_t(kStartMs + int64_t(last) * 40) * 1000;
+        return QTest::qWaitFor([&] { return KXPlayGetPlayedTime(pane.player) == wanted; }, 5000);
+    }
+
+    // The widget as shown, once it differs from `previous` (the picture reaches the screen
+    // through the GUI thread's event loop).
+    static QImage grabChanged(QWidget &w, const QImage &previous)
+    {
+        QImage shot;
+        const bool changed = QTest::qWaitFor(
+            [&] {
+                shot = w.grab().toImage();
+                return shot != previous;
+            },
+            3000);
+        Q_UNUSED(changed);  // the caller compares what it got
+        return shot;
+    }
+
+    static int distinctColours(const QImage &image)
+    {
+        QSet<QRgb> colours;
+        for (int y = 0; y < image.height(); y += 4)
+            for (int x = 0; x < image.width(); x += 4)
+                colours.insert(image.pixel(x, y));
+        return colours.size();
+    }
+
+private slots:
+    void showsDecodedPictures()
+    {
+        Pane a, b;
+        QVERIFY(openPane(a, QStringLiteral("NORTH GATE")));
+        QVERIFY(openPane(b, QStringLiteral("LOADING BAY")));
+        const QImage empty = a.widget.grab().toImage();
+
+        QVERIFY(playUntil(a, 5));
+        const QImage a1 = grabChanged(a.widget, empty);
+        QVERIFY2(distinctColours(a1) > 2, "the widget shows no picture");
+
+        QVERIFY(playUntil(a, 30));
+        const QImage a2 = grabChanged(a.widget, a1);
+        QVERIFY2(a2 != a1, "the picture does not change over time");
+
+        QVERIFY(playUntil(b, 30));
+        const QImage b2 = grabChanged(b.widget, empty);
+        QVERIFY2(distinctColours(b2) > 2, "the second widget shows no picture");
+        QVERIFY2(b2 != a2, "two streams with different labels look the same");
+
+        int w = 0, h = 0;
+        QCOMPARE(KXPlayGetPlayPicSize(a.player, &w, &h), KXPLAY_OK);
+        QCOMPARE(w, 320);
+        QCOMPARE(h, 240);
+    }
+
+    // The picture goes under the window widget's own children (a pane's controls stay visible).
+    void childWidgetsStayOnTop()
+    {
+        Pane pane;
+        QWidget control(&pane.widget);
+        control.setGeometry(0, 0, 40, 40);
+        control.setAutoFillBackground(true);
+        QPalette palette = control.palette();
+        palette.setColor(QPalette::Window, QColor(255, 0, 255));
+        control.setPalette(palette);
+        QVERIFY(openPane(pane, QStringLiteral("CONTROLS")));
+        QVERIFY(playUntil(pane, 3));
+        QImage shot;
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                shot = pane.widget.grab().toImage();
+                return distinctColours(shot) > 3;
+            },
+            3000));
+        QCOMPARE(shot.pixel(20, 20), qRgb(255, 0, 255));
+    }
+
+    // What the draw callback draws appears over the picture.
+    void drawsOverlaysFromDrawCallback()
+    {
+        Pane pane;
+        QVERIFY(openPane(pane, QStringLiteral("OVERLAY")));
+        struct Ctx {
+            std::atomic<int> calls{0};
+        } ctx;
+        auto draw = [](KXPlayHandle player, void *context) {
+            static_cast<Ctx *>(context)->calls++;
+            const KXPlayColor green{0.0f, 1.0f, 0.0f};
+            KXPlaySetColor(player, &green);
+            const KXPlayRectF box{0.25f, 0.25f, 0.75f, 0.75f};
+            KXPlayDrawSolidRect(player, &box, 255);
+        };
+        QCOMPARE(KXPlayRegisterSdkwrapperDrawCallback(pane.player, draw, &ctx), KXPLAY_OK);
+        QVERIFY(playUntil(pane, 3));
+        QVERIFY(ctx.calls > 0);
+        QImage shot;
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                shot = pane.widget.grab().toImage();
+                return shot.pixel(160, 120) == qRgb(0, 255, 0);
+            },
+            3000));
+        QVERIFY(shot.pixel(10, 10) != qRgb(0, 255, 0));
+    }
+
+    void proportionKeepsAspect_data()
+    {
+        QTest::addColumn<int>("proportion");
+        QTest::addColumn<bool>("blackBars");
+        QTest::newRow("full window") << int(KXPLAY_PROPORTION_FULL_WINDOW) << false;
+        QTest::newRow("16:9") << int(KXPLAY_PROPORTION_16_9) << true;
+    }
+    void proportionKeepsAspect()
+    {
+        QFETCH(int, proportion);
+        QFETCH(bool, blackBars);
+        Pane pane;
+        QVERIFY(openPane(pane, QStringLiteral("ASPECT")));
+        QCOMPARE(KXPlayRenderActualProportion(pane.player, proportion), KXPLAY_OK);
+        QVERIFY(playUntil(pane, 3));
+        QImage shot;
+        // 16:9 in a 320x240 window leaves 30 black rows above and below the picture.
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                shot = pane.widget.grab().toImage();
+                return distinctColours(shot) > 2;
+            },
+            3000));
+        QCOMPARE(shot.pixel(160, 5) == qRgb(0, 0, 0), blackBars);
+    }
+
+    // Until the first picture the window shows the loading picture of the picture record.
+    void loadingPictureUntilFirstFrame()
+    {
+        Pane pane;
+        QVERIFY(openPane(pane, QStringLiteral("LOADING")));
+        QImage loading(16, 16, QImage::Format_RGB32);
+        loading.fill(qRgb(0, 0, 255));
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        QVERIFY(loading.save(&buffer, "PNG"));
+        KXPlayPictureParam param{};
+        param.pictureData = png.constData();
+        param.pictureLength = png.size();
+        QCOMPARE(KXPlayRegisterPictureCallback(pane.player, &param), KXPLAY_OK);
+        QVERIFY(QTest::qWaitFor(
+            [&] { return pane.widget.grab().toImage().pixel(160, 120) == qRgb(0, 0, 255); }, 3000));
+        QVERIFY(playUntil(pane, 2));
+        QVERIFY(QTest::qWaitFor(
+            [&] { return pane.widget.grab().toImage().pixel(160, 120) != qRgb(0, 0, 255); }, 3000));
+    }
+
+    // Without a window the picture callback receives encoded pictures, at most five a second.
+    void pictureCallbackGivesStills()
+    {
+        auto c = clip(QStringLiteral("STILLS"));
+        QVERIFY(c);
+        struct Ctx {
+            std::mutex mutex;
+            std::vector<QByteArray> pictures;
+        } ctx;
+        auto onPicture = [](const unsigned char *data, int length, void *p) {
+            auto *x = static_cast<Ctx *>(p);
+            std::lock_guard<std::mutex> lock(x->mutex);
+            x->pictures.emplace_back(reinterpret_cast<const char *>(data), length);
+        };
+        KXPlayHandle player = KXPlayCreatePlayInstance(KXPLAY_KIND_LIVE);
+        KXPlayPictureParam param{};
+        param.callback = onPicture;
+        param.context = &ctx;
+        QCOMPARE(KXPlayRegisterPictureCallback(player, &param), KXPLAY_OK);
+        KXPlayStartPlay(player);
+        QElapsedTimer timer;
+        timer.start();
+        for (size_t i = 0; i < 25; ++i) {
+            QCOMPARE(feed(player, frameAt(*c, i)), KXPLAY_OK);
+            QTest::qWait(40);  // a live source delivers in real time
+        }
+        QVERIFY(QTest::qWaitFor(
+            [&] { return KXPlayGetPlayedTime(player) == uint64_t(kStartMs + 24 * 40) * 1000; }, 3000));
+        const qint64 elapsed = timer.elapsed();
+        KXPlayDestroyPlayInstance(player);
+        QVERIFY(!ctx.pictures.empty());
+        QVERIFY(int(ctx.pictures.size()) <= int(elapsed / 200) + 1);
+        QCOMPARE(QImage::fromData(ctx.pictures.front()).size(), QSize(320, 240));
+    }
+
+    void zoomReportsViewArea()
+    {
+        Pane pane;
+        QVERIFY(openPane(pane, QStringLiteral("ZOOM")));
+        struct Ctx {
+            std::mutex mutex;
+            std::vector<KXPlayZoomInfo> reports;
+        } ctx;
+        auto zoom = [](const KXPlayZoomInfo *info, void *context) {
+            auto *c = static_cast<Ctx *>(context);
+            std::lock_guard<std::mutex> lock(c->mutex);
+            c->reports.push_back(*info);
+        };
+        QCOMPARE(KXPlaySetZoomCallback(pane.player, zoom, &ctx), KXPLAY_OK);
+        QVERIFY(playUntil(pane, 2));
+        QCOMPARE(KXPlayAdjustViewArea(pane.player, 80, 240, 60, 180), KXPLAY_OK);
+        QVERIFY(playUntil(pane, 4));
+        std::lock_guard<std::mutex> lock(ctx.mutex);
+        QVERIFY(ctx.reports.size() >= 2);
+        const KXPlayZoomInfo first = ctx.reports.front(), last = ctx.reports.back();
+        QCOMPARE(first.pictureWidth, 320);
+        QCOMPARE(first.zoomWidth, 320);
+        QCOMPARE(last.zoomLeft, 80);
+        QCOMPARE(last.zoomTop, 60);
+        QCOMPARE(last.zoomWidth, 160);
+        QCOMPARE(last.zoomHeight, 120);
+    }
+};
+
+KX_TEST(TstKxplayRender)
+#include "tst_kxplay_render.moc"

@@ -1,0 +1,142 @@
+#include "kx_test.h"
+
+#include "encoded_stream.h"
+#include "media_test_frames.h"
+#include "video_decoder.h"
+
+extern "C" {
+#include <libavutil/frame.h>
+}
+
+#include <cstring>
+
+using namespace kxmedia;
+
+class TstEncodedStream : public QObject {
+    Q_OBJECT
+private:
+    // Decodes the whole clip; answers the Y plane of the picture of `frameIndex`.
+    static QByteArray lumaOf(const EncodedClip &clip, size_t frameIndex)
+    {
+        VideoDecoder decoder(clip.spec.codec);
+        for (size_t i = 0; i <= frameIndex && i < clip.frames.size(); ++i) {
+            const auto &f = clip.frames[i];
+            if (decoder.decode(f.data.data(), f.data.size(), int64_t(i)) < 0)
+                return QByteArray();
+        }
+        const AVFrame *pic = decoder.picture();
+        if (!pic)
+            return QByteArray();
+        QByteArray luma;
+        for (int row = 0; row < pic->height; ++row)
+            luma.append(reinterpret_cast<const char *>(pic->data[0] + row * pic->linesize[0]), pic->width);
+        return luma;
+    }
+
+private slots:
+    void clipLayout_data()
+    {
+        QTest::addColumn<int>("codec");
+        QTest::newRow("h264") << int(Codec::H264);
+        QTest::newRow("h265") << int(Codec::H265);
+    }
+    void clipLayout()
+    {
+        QFETCH(int, codec);
+        const StreamSpec spec = mediatest::smallSpec(QStringLiteral("CAM 1"), Codec(codec));
+        auto clip = encodedClip(spec);
+        QVERIFY2(clip, "encoder missing");
+        QCOMPARE(clip->frames.size(), size_t(spec.fps * spec.loopSeconds));
+        // One key frame per second, each starting with its parameter sets.
+        for (size_t i = 0; i < clip->frames.size(); ++i) {
+            QCOMPARE(clip->frames[i].key, i % size_t(spec.fps) == 0);
+            QVERIFY(clip->frames[i].data.size() > 4);
+        }
+        const auto &key = clip->frames.front().data;
+        QCOMPARE(key[0], uint8_t(0));
+        QCOMPARE(key[1], uint8_t(0));
+        // Every frame decodes to a picture of the spec's size.
+        VideoDecoder decoder(spec.codec);
+        QVERIFY(decoder.isValid());
+        int pictures = 0;
+        for (size_t i = 0; i < clip->frames.size(); ++i) {
+            const int rc =
+                decoder.decode(clip->frames[i].data.data(), clip->frames[i].data.size(), int64_t(i));
+            QVERIFY(rc >= 0);
+            if (rc == 1) {
+                ++pictures;
+                QCOMPARE(decoder.picture()->width, spec.width);
+                QCOMPARE(decoder.picture()->height, spec.height);
+            }
+        }
+        QCOMPARE(pictures, int(clip->frames.size()));
+    }
+
+    void cachedOncePerSpec()
+    {
+        const StreamSpec spec = mediatest::smallSpec(QStringLiteral("CACHE"));
+        auto a = encodedClip(spec);
+        auto b = encodedClip(spec);
+        QVERIFY(a);
+        QCOMPARE(a.get(), b.get());
+        StreamSpec other = spec;
+        other.label = QStringLiteral("CACHE 2");
+        QVERIFY(encodedClip(other).get() != a.get());
+    }
+
+    void picturesShowLabelAndTime()
+    {
+        auto one = encodedClip(mediatest::smallSpec(QStringLiteral("DOOR")));
+        auto two = encodedClip(mediatest::smallSpec(QStringLiteral("YARD")));
+        QVERIFY(one && two);
+        const QByteArray a0 = lumaOf(*one, 0), a1 = lumaOf(*one, 30), b0 = lumaOf(*two, 0);
+        QVERIFY(!a0.isEmpty() && !a1.isEmpty() && !b0.isEmpty());
+        QVERIFY2(a0 != a1, "the picture does not change over time");
+        QVERIFY2(a0 != b0, "two labels give the same picture");
+    }
+
+    void unusableSpecs_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("height");
+        QTest::addColumn<int>("fps");
+        QTest::newRow("odd width") << 321 << 240 << 25;
+        QTest::newRow("tiny") << 8 << 8 << 25;
+        QTest::newRow("no rate") << 320 << 240 << 0;
+        QTest::newRow("huge") << 20000 << 240 << 25;
+    }
+    void unusableSpecs()
+    {
+        QFETCH(int, width);
+        QFETCH(int, height);
+        QFETCH(int, fps);
+        StreamSpec spec = mediatest::smallSpec(QStringLiteral("BAD"));
+        spec.width = width;
+        spec.height = height;
+        spec.fps = fps;
+        QVERIFY(!encodedClip(spec));
+    }
+
+    void packedFrames()
+    {
+        auto clip = encodedClip(mediatest::smallSpec(QStringLiteral("PACK")));
+        QVERIFY(clip);
+        const auto frame = packFrame(*clip, 1, 1700000000123LL, 42);
+        QVERIFY(isValidFrame(frame.data(), frame.size()));
+        KxFrameHeader h;
+        std::memcpy(&h, frame.data(), sizeof h);
+        QCOMPARE(h.kind, FrameKind::Delta);
+        QCOMPARE(h.timestampMs, 1700000000123LL);
+        QCOMPARE(h.sequence, 42U);
+        QCOMPARE(int(h.width), 320);
+        QCOMPARE(size_t(h.payloadSize), clip->frames[1].data.size());
+        QVERIFY(packFrame(*clip, clip->frames.size(), 0, 0).empty());
+        // A frame unit that claims more payload than it carries is refused.
+        auto cut = frame;
+        cut.pop_back();
+        QVERIFY(!isValidFrame(cut.data(), cut.size()));
+    }
+};
+
+KX_TEST(TstEncodedStream)
+#include "tst_encoded_stream.moc"

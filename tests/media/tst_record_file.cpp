@@ -1,0 +1,225 @@
+#include "kx_test.h"
+
+#include "container_writer.h"
+#include "frame_source.h"
+#include "media_test_frames.h"
+#include "record_file.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <cstring>
+
+using namespace kxmedia;
+
+class TstRecordFile : public QObject {
+    Q_OBJECT
+private:
+    QTemporaryDir m_dir;
+    static constexpr int64_t kStartMs = 1700000000000LL;
+
+    QString path(const QString &name) const { return m_dir.filePath(name); }
+
+    static std::vector<std::vector<uint8_t>> frames(size_t count)
+    {
+        auto clip = encodedClip(mediatest::smallSpec(QStringLiteral("REC")));
+        return clip ? mediatest::clipFrames(*clip, count, kStartMs) : std::vector<std::vector<uint8_t>>();
+    }
+
+    static QJsonObject probe(const QString &file)
+    {
+        QProcess p;
+        p.start(mediatest::ffprobePath(),
+                {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-count_frames"),
+                 QStringLiteral("-show_streams"), QStringLiteral("-show_format"), QStringLiteral("-of"),
+                 QStringLiteral("json"), file});
+        if (!p.waitForFinished(30000) || p.exitCode() != 0)
+            return QJsonObject();
+        return QJsonDocument::fromJson(p.readAllStandardOutput()).object();
+    }
+
+private slots:
+    void writeAndScan()
+    {
+        const auto all = frames(60);
+        QVERIFY(!all.empty());
+        RecordFileWriter w;
+        QVERIFY(w.open(path("a.rf")));
+        for (const auto &f : all)
+            QVERIFY(w.write(f.data(), f.size()));
+        QVERIFY(!w.write(all[0].data(), 10));  // malformed frame refused
+        QVERIFY(w.close());
+
+        QFile file(path("a.rf"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY(isRecordFileStart(file.peek(8)));
+        RecordFileIndex index;
+        QVERIFY(index.scan(file));
+        QCOMPARE(index.frames.size(), all.size());
+        QCOMPARE(index.beginUs, kStartMs * 1000);
+        QCOMPARE(index.endUs, (kStartMs + 59 * 40) * 1000);
+        QCOMPARE(index.header.frameCount, 60U);
+        QCOMPARE(int(index.header.width), 320);
+        QVERIFY(index.header.indexOffset > 0);
+    }
+
+    // A file cut off while recording (no index, header never completed, half a frame at the
+    // end) still gives back every whole frame.
+    void cutOffFileStaysReadable()
+    {
+        const auto all = frames(30);
+        QByteArray bytes;
+        {
+            RecordFileWriter w;
+            QVERIFY(w.open(path("cut.rf")));
+            for (const auto &f : all)
+                QVERIFY(w.write(f.data(), f.size()));
+            QVERIFY(w.close());
+            QFile f(path("cut.rf"));
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            bytes = f.readAll();
+        }
+        // What was on disk before the close: the header as written at the start (no times,
+        // no index offset, no count) and no index block; the last frame only half written.
+        RecordFileHeader header;
+        std::memcpy(&header, bytes.constData(), sizeof header);
+        bytes.truncate(int(header.indexOffset));
+        bytes.chop(int(all.back().size() / 2));
+        header.beginUs = header.endUs = 0;
+        header.indexOffset = 0;
+        header.frameCount = 0;
+        std::memcpy(bytes.data(), &header, sizeof header);
+        QFile out(path("cut.rf"));
+        QVERIFY(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        out.write(bytes);
+        out.close();
+
+        OpenResult rc;
+        auto source = FrameSource::open(path("cut.rf"), &rc);
+        QCOMPARE(int(rc), int(OpenResult::Ok));
+        QVERIFY(source);
+        QCOMPARE(source->beginUs(), kStartMs * 1000);
+        QCOMPARE(source->endUs(), (kStartMs + 28 * 40) * 1000);
+        std::vector<uint8_t> frame;
+        int n = 0;
+        while (source->readNext(frame))
+            ++n;
+        QCOMPARE(n, 29);
+    }
+
+    void openErrors_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("missing") << "none.rf" << QByteArray() << int(OpenResult::NotFound);
+        QTest::newRow("text") << "note.rf" << QByteArray("just some text, no video at all")
+                              << int(OpenResult::AccessError);
+        QTest::newRow("five bytes") << "tiny.lf" << QByteArray("VOVIR") << int(OpenResult::AccessError);
+        QTest::newRow("bad header") << "bad.lf" << QByteArray("VOVIRevu\x01\0\0\0", 12)
+                                    << int(OpenResult::AccessError);
+    }
+    void openErrors()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, content);
+        QFETCH(int, expected);
+        if (!content.isEmpty()) {
+            QFile f(path(name));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(content);
+        }
+        OpenResult rc = OpenResult::Ok;
+        QVERIFY(!FrameSource::open(path(name), &rc));
+        QCOMPARE(int(rc), expected);
+    }
+
+    void seekByTimeAndKeyFrame()
+    {
+        const auto all = frames(100);  // 4 s, key frames at 0, 1, 2, 3 s
+        RecordFileWriter w;
+        QVERIFY(w.open(path("seek.rf")));
+        for (const auto &f : all)
+            QVERIFY(w.write(f.data(), f.size()));
+        QVERIFY(w.close());
+        OpenResult rc;
+        auto source = FrameSource::open(path("seek.rf"), &rc);
+        QVERIFY(source);
+        QCOMPARE(source->keyFrameCount(), 4);
+        std::vector<uint8_t> frame;
+        KxFrameHeader h;
+        QVERIFY(source->seekToTime((kStartMs + 2500) * 1000));
+        QVERIFY(source->readNext(frame));
+        std::memcpy(&h, frame.data(), sizeof h);
+        QCOMPARE(h.timestampMs, kStartMs + 2000);
+        QCOMPARE(h.kind, FrameKind::Key);
+        QVERIFY(source->seekToKeyFrame(1));
+        QVERIFY(source->readNext(frame));
+        std::memcpy(&h, frame.data(), sizeof h);
+        QCOMPARE(h.timestampMs, kStartMs + 1000);
+        QVERIFY(!source->seekToKeyFrame(4));
+    }
+
+    void remuxToContainers_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("formatName");
+        QTest::newRow("mp4") << "out.mp4"
+                             << "mov,mp4,m4a,3gp,3g2,mj2";
+        QTest::newRow("avi") << "out.avi"
+                             << "avi";
+    }
+    void remuxToContainers()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, formatName);
+        if (mediatest::ffprobePath().isEmpty())
+            QSKIP("ffprobe is not installed");
+        const auto all = frames(75);
+        ContainerWriter w;
+        QVERIFY(w.open(path(name)));
+        for (const auto &f : all)
+            QVERIFY(w.write(f.data(), f.size()));
+        QVERIFY(w.close());
+        const QJsonObject info = probe(path(name));
+        QVERIFY2(!info.isEmpty(), "ffprobe could not read the file");
+        QCOMPARE(info["format"].toObject()["format_name"].toString(), formatName);
+        const QJsonObject stream = info["streams"].toArray().at(0).toObject();
+        QCOMPARE(stream["codec_name"].toString(), QStringLiteral("h264"));
+        QCOMPARE(stream["width"].toInt(), 320);
+        QCOMPARE(stream["nb_read_frames"].toString().toInt(), 75);
+        const double duration = info["format"].toObject()["duration"].toString().toDouble();
+        QVERIFY2(duration > 2.8 && duration < 3.3, qPrintable(QString::number(duration)));
+
+        // Our reader gives the frames their wall-clock times back.
+        OpenResult rc;
+        auto source = FrameSource::open(path(name), &rc);
+        QVERIFY(source);
+        QCOMPARE(source->beginUs(), kStartMs * 1000);
+        std::vector<uint8_t> frame;
+        int n = 0;
+        while (source->readNext(frame))
+            ++n;
+        QCOMPARE(n, 75);
+    }
+
+    void containerStartsAtKeyFrame()
+    {
+        const auto all = frames(60);
+        ContainerWriter w;
+        QVERIFY(w.open(path("late.mp4")));
+        for (size_t i = 5; i < all.size(); ++i)  // starts in the middle of a second
+            QVERIFY(w.write(all[i].data(), all[i].size()));
+        QVERIFY(w.close());
+        QCOMPARE(w.beginUs(), (kStartMs + 1000) * 1000);
+        QVERIFY(!w.open(path("nodir/x.mp4")));
+        QVERIFY(!w.open(path("x.mkv")));
+    }
+};
+
+KX_TEST(TstRecordFile)
+#include "tst_record_file.moc"
