@@ -1,0 +1,189 @@
+#pragma once
+
+// Inside of the network library: the handle table and the objects behind the handles. Every
+// object that calls back owns a kxsim::Worker and calls back only from it, so its stop (which
+// ends the worker) is synchronous.
+
+#include "kxnet.h"
+#include "sim_worker.h"
+#include "world_control.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace kxnetimpl {
+
+class Object {
+public:
+    virtual ~Object() = default;
+    // Ends all activity; no callback runs once it returns. Idempotent.
+    virtual void stop() = 0;
+    // A change of the device behind the owning connection (called on the connection's worker).
+    virtual void onDeviceEvent(const kxsim::DeviceEvent &) {}
+    // True while the calling thread is one of the object's own threads (a stop from inside
+    // one of its callbacks).
+    virtual bool onOwnThread() const { return false; }
+};
+
+// Live handles. A handle is the address of its object; a stale or foreign pointer is simply
+// not found, so no call acts on freed memory.
+class Handles {
+public:
+    static Handles &instance();
+    void *add(const std::shared_ptr<Object> &object);
+    std::shared_ptr<Object> get(const void *handle) const;
+    template <class T>
+    std::shared_ptr<T> get(const void *handle) const
+    {
+        return std::dynamic_pointer_cast<T>(get(handle));
+    }
+    std::shared_ptr<Object> take(const void *handle);
+    std::vector<std::shared_ptr<Object>> takeAll();
+
+private:
+    mutable std::mutex m_mutex;
+    std::unordered_map<const void *, std::shared_ptr<Object>> m_objects;
+};
+
+// Takes the handle out of the table, stops its object and clears the caller's variable.
+int32_t stopHandle(KXNetHandle *handle);
+
+// The process-wide worker for one-shot work without a connection (LAN search).
+kxsim::Worker &miscWorker();
+void stopMiscWorker();
+
+class Connection : public Object, public std::enable_shared_from_this<Connection> {
+public:
+    explicit Connection(const KXNetLoginInfo &info, kxsim::Protocol protocol = kxsim::Protocol::Kx);
+    ~Connection() override;
+    void start();
+    void stop() override;
+    bool onOwnThread() const override { return m_worker.isCurrentThread(); }
+
+    bool loggedIn() const;
+    QString deviceId() const;
+    kxsim::Account account() const;
+    bool deviceInfo(KXNetDeviceInfo *info) const;
+    bool httpDevInfo(KXNetHttpDevInfo *info) const;
+    void simpleCommand(int32_t mainCode, int32_t subCode);
+    void reset();
+    void addChild(const std::shared_ptr<Object> &child);
+    // Runs a task on the connection's worker (asynchronous JSON answers, remote test answers).
+    void post(std::function<void()> task, int delayMs = 0);
+    // Serialises the asynchronous hooks with their stop.
+    std::recursive_mutex &hookMutex() { return m_hookMutex; }
+    bool hookCancelled(uint32_t request) const;
+    void cancelHook(uint32_t request);
+    uint32_t nextRequestId();
+
+private:
+    enum class State { Connecting, LoggedIn, Offline, Failed, Stopped };
+    void tick();
+    void attemptLogin();
+    void reportStatus(int32_t code, bool withJson = false);
+    void sendMessage(int32_t type, const QByteArray &payload);
+    void dropSession();
+
+    std::string m_address;
+    std::string m_user;
+    std::string m_password;
+    int m_port = 0;
+    int m_p2pType = 0;
+    void *m_context = nullptr;
+    KXNetMessageCallback m_messageCallback = nullptr;
+    KXNetStatusCallback m_statusCallback = nullptr;
+    KXNetStatusExCallback m_statusExCallback = nullptr;
+
+    kxsim::Protocol m_protocol;
+    kxsim::Worker m_worker;
+    mutable std::mutex m_mutex;
+    State m_state = State::Connecting;
+    QString m_deviceId;
+    kxsim::Account m_account;
+    bool m_sessionHeld = false;
+    bool m_everConnected = false;
+    uint64_t m_lastSeq = 0;
+    uint64_t m_generation = 0;
+    int64_t m_giveUpAt = 0;
+    std::vector<std::weak_ptr<Object>> m_children;
+    std::recursive_mutex m_hookMutex;
+    std::vector<uint32_t> m_cancelled;
+    std::atomic<uint32_t> m_nextRequest{1};
+};
+
+std::shared_ptr<Connection> connectionOf(KXNetHandle handle);
+
+// Base of the objects that stream or run a job on behalf of a connection.
+class Job : public Object {
+public:
+    Job(const std::shared_ptr<Connection> &connection, const char *name);
+    ~Job() override;
+    void stop() override;
+    bool onOwnThread() const override { return m_worker.isCurrentThread(); }
+
+protected:
+    virtual void finish() {}
+    bool stopped() const { return m_stopped.load(); }
+    kxsim::Worker m_worker;
+    std::weak_ptr<Connection> m_connection;
+    QString m_deviceId;
+    kxsim::Account m_account;
+
+private:
+    std::atomic<bool> m_stopped{false};
+    std::once_flag m_stopOnce;
+};
+
+// Creators used by the C functions; each answers null when the request is unusable.
+std::shared_ptr<Object> startPreview(const std::shared_ptr<Connection> &c, const KXNetPreviewParam &p);
+// Shared with the ONVIF library: a live stream of a device found by id.
+std::shared_ptr<Object> startLiveStream(const QString &deviceId, const kxsim::Account &account, int channel,
+                                        int streamCode, bool autoConnect, KXNetFrameCallback frame,
+                                        KXNetStatusCallback status, KXNetTextCallback text, void *context);
+std::shared_ptr<Object> startRecordPlay(const std::shared_ptr<Connection> &c, const KXNetRecordPlayParam &p);
+bool requestRecordData(KXNetHandle play);
+std::shared_ptr<Object> startDaySearch(const std::shared_ptr<Connection> &c, const KXNetRecordDaySearch &s);
+std::shared_ptr<Object> startMonthSearch(const std::shared_ptr<Connection> &c,
+                                         const KXNetRecordMonthSearch &s);
+struct DownloadRequest {
+    int channel = 0;
+    int streamKind = 0;
+    uint32_t typeMask = 0;
+    int64_t beginMs = 0;
+    int64_t endMs = 0;
+    std::string fileName;
+    KXNetDownloadStatusCallback status = nullptr;
+    KXNetPassThroughCallback passThrough = nullptr;
+    void *context = nullptr;
+};
+std::shared_ptr<Object> startDownload(const std::shared_ptr<Connection> &c, const DownloadRequest &r);
+std::shared_ptr<Object> startTalk(const std::shared_ptr<Connection> &c, const KXNetTalkParam &p);
+bool sendTalkData(KXNetHandle talk, const void *data, int32_t length);
+std::shared_ptr<Object> startUpgrade(const std::shared_ptr<Connection> &c, const KXNetUpgradeParam &p);
+std::shared_ptr<Object> startAlarmInfo(const std::shared_ptr<Connection> &c, const KXNetAlarmInfoParam &p,
+                                       bool report);
+bool sendAlarmParam(KXNetHandle handle, const QByteArray &json);
+std::shared_ptr<Object> startTunnel(const KXNetTunnelParam &p);
+std::shared_ptr<Object> startHttpClient(const KXNetHttpClientParam &p);
+
+// Writes a JPEG picture of a channel (device capture); false when it cannot be written.
+bool writeCapture(const QString &deviceId, int channel, const QString &path);
+// A frame of a channel's stream at a time, packed as the libraries deliver it.
+QByteArray silentAudioFrame(int64_t timeMs, uint32_t sequence);
+
+}  // namespace kxnetimpl
+
+// Progress texts of P2P logins for the registered callback.
+void kxnetReportP2PProgress(const char *text);
+
+namespace kxnetimpl {
+
+}  // namespace kxnetimpl

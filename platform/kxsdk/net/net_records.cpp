@@ -1,0 +1,537 @@
+#include "net_records.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTimeZone>
+
+#include <algorithm>
+#include <cstring>
+
+namespace kxnetimpl {
+
+using kxsim::AlarmKind;
+using kxsim::Device;
+using kxsim::DeviceKind;
+
+void putU8(QByteArray &b, int offset, uint8_t v)
+{
+    if (offset >= 0 && offset + 1 <= b.size())
+        b[offset] = char(v);
+}
+
+void putU16(QByteArray &b, int offset, uint16_t v)
+{
+    for (int i = 0; i < 2; ++i)
+        putU8(b, offset + i, uint8_t(v >> (8 * i)));
+}
+
+void putU32(QByteArray &b, int offset, uint32_t v)
+{
+    for (int i = 0; i < 4; ++i)
+        putU8(b, offset + i, uint8_t(v >> (8 * i)));
+}
+
+void putU64(QByteArray &b, int offset, uint64_t v)
+{
+    for (int i = 0; i < 8; ++i)
+        putU8(b, offset + i, uint8_t(v >> (8 * i)));
+}
+
+void putText(QByteArray &b, int offset, int width, const QString &text)
+{
+    const QByteArray utf8 = text.toUtf8();
+    for (int i = 0; i < width && offset + i < b.size(); ++i)
+        b[offset + i] = i < utf8.size() ? utf8[i] : '\0';
+}
+
+uint32_t getU32(const QByteArray &b, int offset)
+{
+    if (offset < 0 || offset + 4 > b.size())
+        return 0;
+    uint32_t v = 0;
+    for (int i = 3; i >= 0; --i)
+        v = (v << 8) | uint8_t(b[offset + i]);
+    return v;
+}
+
+KXNetDateTime toNetTime(int64_t msUtc)
+{
+    const QDateTime t = QDateTime::fromMSecsSinceEpoch(msUtc, Qt::UTC);
+    KXNetDateTime r{};
+    r.year = uint16_t(t.date().year());
+    r.month = uint8_t(t.date().month());
+    r.day = uint8_t(t.date().day());
+    r.hour = uint8_t(t.time().hour());
+    r.minute = uint8_t(t.time().minute());
+    r.second = uint8_t(t.time().second());
+    return r;
+}
+
+int64_t fromNetTime(const KXNetDateTime &t, bool *ok)
+{
+    const QDate d(t.year, t.month, t.day);
+    const bool valid = d.isValid() && t.hour < 24 && t.minute < 60 && t.second < 60;
+    if (ok)
+        *ok = valid;
+    if (!valid)
+        return 0;
+    return QDateTime(d, QTime(t.hour, t.minute, t.second), Qt::UTC).toMSecsSinceEpoch();
+}
+
+void putNetTime(QByteArray &b, int offset, int64_t msUtc)
+{
+    const KXNetDateTime t = toNetTime(msUtc);
+    putU16(b, offset, t.year);
+    putU8(b, offset + 2, t.month);
+    putU8(b, offset + 3, t.day);
+    putU8(b, offset + 4, t.hour);
+    putU8(b, offset + 5, t.minute);
+    putU8(b, offset + 6, t.second);
+}
+
+namespace {
+
+bool netAnyChannel(const Device &d, bool(kxsim::Channel::*flag))
+{
+    for (const kxsim::Channel &c : d.channels)
+        if (c.*flag)
+            return true;
+    return false;
+}
+
+void netPutRights(QByteArray &b, int firstWordOffset, int exOffset, const kxsim::ChannelRights &r,
+                  int channels)
+{
+    kxsim::ChannelRights limited;
+    for (int c = 0; c < channels; ++c)
+        if (r.has(c))
+            limited.set(c);
+    putU32(b, firstWordOffset, limited.bits[0]);
+    for (int i = 0; i < 8; ++i)
+        putU32(b, exOffset + 4 * i, limited.bits[size_t(i)]);
+}
+
+}  // namespace
+
+QByteArray deviceInfoRecord(const Device &d, const kxsim::Account *a)
+{
+    namespace o = kxnet_devinfo;
+    QByteArray b(1232, '\0');
+    const int n = d.channels.size();
+    putU64(b, o::kDeviceType, d.deviceType());
+    putText(b, o::kDevVer, 36, d.firmware);
+    putText(b, o::kDeviceName, 36, d.name);
+    putText(b, o::kMacAddr, 36, d.mac);
+    putU32(b, o::kDeviceId, 1);
+    const kxsim::Account none;
+    const kxsim::Account &acc = a ? *a : none;
+    putU32(b, o::kUserSetRight, acc.admin ? 0xFFFFFFFFU : 0x0000FFFFU);
+    netPutRights(b, o::kPreviewChannel, o::kPreviewChannelEx, acc.preview, n);
+    netPutRights(b, o::kPlayBackChannel, o::kPlayBackChannelEx, acc.playback, n);
+    netPutRights(b, o::kBackupChannel, o::kBackupChannelEx, acc.backup, n);
+    netPutRights(b, o::kPtzControlChannel, o::kPtzControlChannelEx, acc.ptz, n);
+    putU8(b, o::kUserPreview, 1);
+    putU8(b, o::kUserPreview + 1, 1);
+    putU8(b, o::kUserPreview + 2, 1);
+    putU8(b, o::kUserPreview + 3, 1);
+    int fps = 0;
+    for (const kxsim::Channel &c : d.channels)
+        fps += c.main.fps;
+    putU16(b, o::kTotalFps, uint16_t(std::min(fps, 65535)));
+    putU8(b, o::kChannelNum, uint8_t(std::min(n, 255)));
+    putU8(b, o::kAlarmInNum, 1);
+    putU8(b, o::kAlarmOutNum, 1);
+    putU8(b, o::kIsAdmin, acc.admin ? 1 : 0);
+    const bool audio = netAnyChannel(d, &kxsim::Channel::audio);
+    putU8(b, o::kAudioNum, audio ? 1 : 0);
+    putU8(b, o::kDualtalkShowTag, audio ? 1 : 0);
+    putText(b, o::kProductName, 24, d.model);
+    const bool ptz = netAnyChannel(d, &kxsim::Channel::ptz);
+    if (d.kind == DeviceKind::Ipc && !ptz)
+        putU8(b, o::kFlags229, 0x02);  // PTZ hidden
+    if (d.intelligent)
+        putU8(b, o::kFlags230, 0x40);
+    if (ptz)
+        putU8(b, o::kFlags232, 0x02);
+    putU8(b, o::kAnalogChNum, uint8_t(d.analogChannels()));
+    if (d.getAlarmChannels)
+        putU8(b, o::kFlags247, 0x04);
+    putText(b, o::kP2pId, 34, d.p2pId);
+    putU8(b, o::kFastPlaybackKind, uint8_t(d.fastPlaybackKind));
+    putU32(b, o::kPageControl, 1U << 18);
+    if (d.kind == DeviceKind::Ipc && netAnyChannel(d, &kxsim::Channel::fisheye))
+        putU8(b, o::kIsFishEye, 1);
+    putU8(b, o::kPtzVersion, uint8_t(d.ptzVersion));
+    putU8(b, o::kTalkMode, uint8_t(d.talkMode));
+    uint32_t cb2 = 0;
+    if (d.reversePlayback)
+        cb2 |= 1U << 1;
+    if (d.detailedSearch)
+        cb2 |= (1U << 7) | (1U << 8);
+    putU32(b, o::kControlBit2, cb2);
+    if (d.kind != DeviceKind::Ipc && netAnyChannel(d, &kxsim::Channel::face))
+        putU32(b, o::kControlBitArray, (1U << 6) | (1U << 7));
+    putText(b, o::kDeviceTypeText, 36, d.model);
+    putText(b, o::kSerialNumber, 96, d.serial);
+    putText(b, o::kDeviceName2, 64, d.name);
+    return b;
+}
+
+QByteArray channelStatusRecords(const Device &d)
+{
+    constexpr int kSize = 312;
+    QByteArray all;
+    for (int ch = 0; ch < d.channels.size(); ++ch) {
+        const kxsim::Channel &c = d.channels[ch];
+        QByteArray r(kSize, '\0');
+        putU32(r, 0, kSize);
+        putU32(r, 4, uint32_t(ch));
+        const int i = 8;  // channel information starts here
+        const uint64_t camType = uint64_t(int(DeviceKind::Ipc)) << 40;
+        putU32(r, i + 0, uint32_t(camType >> 32));
+        putU32(r, i + 4, uint32_t(camType));
+        putText(r, i + 8, 20, c.name);
+        const bool online = d.online && c.online;
+        putU8(r, i + 28, online ? 2 : 0);  // CurChnState: 2 connected
+        putU8(r, i + 29, online ? 1 : 0);  // RecState
+        putU8(r, i + 33, 0);               // VLossState
+        putU8(r, i + 34, 1);               // HddState
+        putU8(r, i + 37, uint8_t(ch + 1));
+        uint32_t abilities = 0x3;  // main and sub stream
+        if (c.ptz)
+            abilities |= 1U << 10;
+        if (c.fisheye)
+            abilities |= 1U << 19;
+        if (c.lowPower)
+            abilities |= 1U << 25;
+        if (c.audio)
+            abilities |= (1U << 28) | (1U << 29);
+        putU32(r, i + 44, abilities);
+        putText(r, i + 48, 128, c.name);
+        all += r;
+    }
+    return all;
+}
+
+QByteArray deviceStatusRecord(const Device &d, const AlarmQuery &active)
+{
+    QByteArray b(2220, '\0');
+    putNetTime(b, 0, QDateTime::currentMSecsSinceEpoch());
+    uint32_t motion[8] = {}, io[8] = {}, pir[8] = {}, smart[8] = {};
+    for (int ch = 0; ch < d.channels.size() && ch < 256; ++ch) {
+        const uint32_t bit = 1U << (ch % 32);
+        if (active(ch, AlarmKind::Motion))
+            motion[ch / 32] |= bit;
+        if (active(ch, AlarmKind::Io))
+            io[ch / 32] |= bit;
+        if (active(ch, AlarmKind::Pir))
+            pir[ch / 32] |= bit;
+        if (active(ch, AlarmKind::Smart))
+            smart[ch / 32] |= bit;
+    }
+    putU32(b, 8, 0xFFFFFFFFU);  // RecordEnable
+    putU32(b, 16, 0xFFFFFFFFU);
+    putU32(b, 20, motion[0]);
+    putU32(b, 28, io[0]);
+    putU8(b, 36, active(0, AlarmKind::Hdd) ? 2 : 1);  // HddStatus: 1 healthy
+    putText(b, 44, 32, d.firmware);
+    putText(b, 76, 32, d.firmware);
+    if (d.kind == DeviceKind::Hybrid)
+        putText(b, 108, 32, d.model);
+    for (int ch = 0; ch < d.channels.size() && ch < 256; ++ch) {
+        const uint8_t recType = d.channels[ch].online && d.online ? 1 : 0;
+        if (ch < 32)
+            putU8(b, 300 + ch, recType);
+        else
+            putU8(b, 448 + (ch - 32), recType);
+    }
+    putU32(b, 344, smart[0]);
+    for (int i = 0; i < 8; ++i) {
+        putU32(b, 384 + 4 * i, i == 0 ? 0 : motion[i]);
+        putU32(b, 416 + 4 * i, i == 0 ? 0 : io[i]);
+        putU32(b, 704 + 4 * i, i == 0 ? 0 : pir[i]);
+    }
+    putU32(b, 1408, 0xFFFFFFFFU);
+    putU32(b, 1412, pir[0]);
+    return b;
+}
+
+DeviceMessage alarmMessage(const Device &d, int channel, AlarmKind kind, bool on)
+{
+    DeviceMessage m;
+    const uint32_t mask = channel < 32 ? 1U << channel : 0;
+    const bool longForm = d.kind != DeviceKind::Ipc || d.getAlarmChannels;
+    auto common = [&](int32_t type, uint32_t status, uint32_t alarmType) {
+        m.type = type;
+        QByteArray &p = m.payload;
+        p = QByteArray(longForm ? 616 : 36, '\0');
+        putU32(p, 0, mask);
+        putU32(p, 4, status);
+        putNetTime(p, 8, QDateTime::currentMSecsSinceEpoch());
+        if (longForm) {
+            putU32(p, 100, alarmType);
+            putU8(p, 97, 1);
+            putU8(p, 98, 1);
+        } else {
+            putU32(p, 24, alarmType);
+        }
+    };
+    switch (kind) {
+        case AlarmKind::Motion:
+            common(KXNET_MSG_MOTION_ALARM, on ? 1 : 0, 0);
+            break;
+        case AlarmKind::Io:
+            common(KXNET_MSG_IO_ALARM, on ? 1 : 0, 0);
+            break;
+        case AlarmKind::Pir:
+            common(KXNET_MSG_PIR_ALARM, on ? 1 : 0, 0);
+            break;
+        case AlarmKind::Pea:
+            common(KXNET_MSG_PEA_ALARM, on ? 1 : 0, 0);
+            break;
+        case AlarmKind::Osc:
+            common(KXNET_MSG_OSC_ALARM, on ? 1 : 0, 0);
+            break;
+        case AlarmKind::PeaArea:
+            common(KXNET_MSG_PEA_AREA_ALARM, on ? 1 : 0, 0);
+            break;
+        case AlarmKind::Sound:
+            common(KXNET_MSG_SOUND_ALARM, on ? 1 : 0, 0);
+            break;
+        case AlarmKind::Smart:
+            // Recorders carry one status bit per channel; cameras a plain status.
+            common(KXNET_MSG_ALARM_INT_MANAGE, d.kind == DeviceKind::Ipc ? (on ? 1U : 0U) : (on ? mask : 0U),
+                   on ? 0x80U : 0U);
+            break;
+        case AlarmKind::VideoHide:
+            m.type = KXNET_MSG_VIDEO_HIDE_ALARM;
+            m.payload = QByteArray(20, '\0');
+            putU32(m.payload, 0, mask);
+            putU32(m.payload, 4, on ? 1 : 0);
+            putNetTime(m.payload, 8, QDateTime::currentMSecsSinceEpoch());
+            break;
+        case AlarmKind::Hdd:
+            m.type = KXNET_MSG_HDD_STATUS_REPORT;
+            m.payload = QByteArray(44, '\0');
+            putU8(m.payload, 0, on ? 3 : (d.kind == DeviceKind::Ipc ? 2 : 1));
+            putText(m.payload, 4, 32, d.serial);
+            putNetTime(m.payload, 36, QDateTime::currentMSecsSinceEpoch());
+            break;
+        case AlarmKind::VideoLoss: {
+            m.type = KXNET_MSG_VLOSS_ALARM;
+            m.payload = QByteArray(92, '\0');
+            if (channel < 32) {
+                putU32(m.payload, 0, mask);
+                putU32(m.payload, 4, on ? mask : 0);
+            } else if (channel < 256) {
+                const int w = (channel - 32) / 32;
+                const uint32_t bit = 1U << ((channel - 32) % 32);
+                putU32(m.payload, 28 + 4 * w, bit);
+                putU32(m.payload, 60 + 4 * w, on ? bit : 0);
+            }
+            break;
+        }
+    }
+    return m;
+}
+
+KXNetFoundDevice foundDeviceRecord(const Device &d)
+{
+    KXNetFoundDevice r;
+    std::memset(&r, 0, sizeof r);
+    auto copy = [](char *dst, size_t width, const QString &s) {
+        const QByteArray u = s.toUtf8();
+        std::memcpy(dst, u.constData(), std::min(width - 1, size_t(u.size())));
+    };
+    copy(r.ip, sizeof r.ip, d.address);
+    copy(r.netmask, sizeof r.netmask, d.netmask);
+    copy(r.gateway, sizeof r.gateway, d.gateway);
+    copy(r.dns1, sizeof r.dns1, d.dns1);
+    copy(r.dns2, sizeof r.dns2, d.dns2);
+    r.mediaPort = uint32_t(d.port);
+    r.webPort = uint32_t(d.webPort);
+    r.networkMode = d.networkMode;
+    copy(r.deviceType, sizeof r.deviceType, d.model);
+    r.deviceTypeUll = d.deviceType();
+    copy(r.deviceVersion, sizeof r.deviceVersion, d.firmware);
+    copy(r.deviceName, sizeof r.deviceName, d.name);
+    copy(r.macAddr, sizeof r.macAddr, d.mac);
+    r.channelNumber = uint32_t(d.channels.size());
+    copy(r.p2pId, sizeof r.p2pId, d.p2pId);
+    r.analogChannels = int8_t(d.analogChannels());
+    return r;
+}
+
+uint32_t recordTypeBit(const Device &d, const QString &type)
+{
+    const bool ipc = d.kind == DeviceKind::Ipc;
+    if (type == QLatin1String("alarm"))
+        return ipc ? KXNET_REC_IPC_ALARM : KXNET_REC_NVR_ALARM;
+    if (type == QLatin1String("motion"))
+        return ipc ? KXNET_REC_IPC_MOTION : KXNET_REC_NVR_MOTION;
+    if (type == QLatin1String("io"))
+        return ipc ? KXNET_REC_IPC_IO : KXNET_REC_NVR_IO;
+    if (type == QLatin1String("pir"))
+        return ipc ? KXNET_REC_IPC_PIR : KXNET_REC_NVR_PIR;
+    if (type == QLatin1String("smart"))
+        return ipc ? KXNET_REC_IPC_SMART : KXNET_REC_NVR_SMART;
+    if (type == QLatin1String("sound"))
+        return ipc ? KXNET_REC_IPC_SOUND : KXNET_REC_NVR_SOUND;
+    if (type == QLatin1String("manual"))
+        return KXNET_REC_MANUAL;
+    if (type == QLatin1String("person"))
+        return KXNET_REC_PERSON;
+    return KXNET_REC_NORMAL;
+}
+
+QVector<FoundRecording> findRecordings(const Device &d, int channel, int64_t fromMs, int64_t toMs,
+                                       uint32_t typeMask, int streamKind)
+{
+    QVector<FoundRecording> out;
+    if (channel < 0 || channel >= d.channels.size())
+        return out;
+    const kxsim::Channel &c = d.channels[channel];
+    const int kbps = streamKind == 0 ? c.main.kbps : c.sub.kbps;
+    const QDate today = QDateTime::currentDateTimeUtc().date();
+    for (const kxsim::RecordSpan &s : c.spansBetween(fromMs, toMs, today)) {
+        const uint32_t bit = recordTypeBit(d, s.type);
+        if (typeMask != 0 && typeMask != 0xFFFFFFFFU && !(typeMask & bit))
+            continue;
+        FoundRecording r;
+        r.beginMs = s.beginMs;
+        r.endMs = s.endMs;
+        r.type = bit;
+        r.size = uint32_t(std::min<int64_t>(0xFFFFFFFFLL, (s.endMs - s.beginMs) / 1000 * kbps * 128));
+        out.append(r);
+    }
+    return out;
+}
+
+namespace {
+
+void netPutLogTime(QByteArray &b, int offset, int64_t ms)
+{
+    const KXNetDateTime t = toNetTime(ms);
+    putU8(b, offset + 1, t.second);
+    putU8(b, offset + 2, t.minute);
+    putU8(b, offset + 3, t.hour);
+    putU8(b, offset + 4, t.day);
+    putU8(b, offset + 5, t.month);
+    putU16(b, offset + 6, t.year);
+}
+
+int64_t netLogTime(const QByteArray &b, int offset, bool *ok)
+{
+    KXNetDateTime t{};
+    t.second = uint8_t(b[offset + 1]);
+    t.minute = uint8_t(b[offset + 2]);
+    t.hour = uint8_t(b[offset + 3]);
+    t.day = uint8_t(b[offset + 4]);
+    t.month = uint8_t(b[offset + 5]);
+    t.year = uint16_t(uint8_t(b[offset + 6]) | (uint8_t(b[offset + 7]) << 8));
+    return fromNetTime(t, ok);
+}
+
+}  // namespace
+
+QByteArray deviceLogAnswer(const Device &d, const QByteArray &request)
+{
+    constexpr int kRecord = 64;
+    QByteArray req = request.left(24);
+    req.resize(24);
+    bool okBegin = false, okEnd = false;
+    const int64_t from = netLogTime(req, 0, &okBegin);
+    const int64_t to = netLogTime(req, 8, &okEnd);
+    const int32_t mainType = int32_t(getU32(req, 16));
+    QByteArray records;
+    int count = 0;
+    for (const kxsim::DeviceLogEntry &e : d.log) {
+        if (okBegin && e.timeMs < from)
+            continue;
+        if (okEnd && e.timeMs > to)
+            continue;
+        if (mainType >= 0 && mainType < 255 && e.mainType != mainType)
+            continue;
+        QByteArray r(kRecord, '\0');
+        netPutLogTime(r, 0, e.timeMs);
+        putU8(r, 8, 1);
+        putU8(r, 9, uint8_t(e.mainType));
+        putU16(r, 12, uint16_t(e.subType));
+        switch (e.mainType) {
+            case 2:
+                putU32(r, 16, uint32_t(e.channel));
+                putU8(r, 20, 1);
+                break;
+            case 0:
+            case 3:
+            case 5:
+                putText(r, 16, 12, e.user);
+                break;
+            default:
+                putText(r, 16, 16, e.user);
+                putText(r, 32, 16, e.text);
+                break;
+        }
+        records += r;
+        ++count;
+    }
+    QByteArray answer(8, '\0');
+    putU32(answer, 0, uint32_t(count));
+    putU32(answer, 4, kRecord);
+    return answer + records;
+}
+
+QString remoteDeviceJson(const Device &d)
+{
+    QJsonObject data{{"support_playback_new_rec_detail", d.detailedSearch}, {"device_name", d.name}};
+    return QString::fromUtf8(QJsonDocument(QJsonObject{{"data", data}}).toJson(QJsonDocument::Compact));
+}
+
+QString remoteChannelJson(const Device &d)
+{
+    QJsonArray items;
+    for (const kxsim::Channel &c : d.channels) {
+        QJsonArray ability{"Mainstream", "Substream"};
+        if (c.ptz)
+            ability.append("Ptz");
+        if (c.fisheye)
+            ability.append("Fisheye");
+        if (c.audio)
+            ability.append("TalkFull");
+        const bool online = d.online && c.online;
+        items.append(QJsonObject{{"channel", c.name.left(15)},
+                                 {"connect_status", online ? (c.lowPower ? "Sleep" : "Online") : "Offline"},
+                                 {"ability", ability}});
+    }
+    QJsonObject data{{"channel_param", QJsonObject{{"items", items}}}};
+    return QString::fromUtf8(QJsonDocument(QJsonObject{{"data", data}}).toJson(QJsonDocument::Compact));
+}
+
+QByteArray jsonChannelAnswer(const QJsonObject &pages, const QByteArray &request, QJsonObject *changedPages,
+                             bool *isSet)
+{
+    *isSet = false;
+    QJsonParseError pe;
+    const QJsonDocument doc = QJsonDocument::fromJson(request, &pe);
+    if (!doc.isObject())
+        return QByteArray();
+    const QJsonObject req = doc.object();
+    const QString type = req.value("msgType").toString();
+    QJsonObject answer{{"msgType", type}};
+    if (type.startsWith(QLatin1String("set"))) {
+        *isSet = true;
+        const QString key = QStringLiteral("get") + type.mid(3);
+        *changedPages = pages;
+        changedPages->insert(key, req.value("data"));
+        answer.insert("data", QJsonObject{{"result", "success"}});
+    } else if (!type.isEmpty() && pages.contains(type)) {
+        answer.insert("data", pages.value(type));
+    } else {
+        answer.insert("data", QJsonObject{{"result", type.isEmpty() ? "fail" : "success"}});
+    }
+    answer.insert("result", "success");
+    return QJsonDocument(answer).toJson(QJsonDocument::Compact);
+}
+
+}  // namespace kxnetimpl

@@ -1,0 +1,68 @@
+#pragma once
+
+// Wire records of the network library, built from the simulated world's devices: the device
+// information, channel status and device status records, alarm messages, found-device records,
+// recordings of a search, device log answers and the JSON texts of a remote login.
+
+#include "kxnet.h"
+#include "sim_world.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+#include <QVector>
+
+#include <cstdint>
+#include <functional>
+
+namespace kxnetimpl {
+
+// Little-endian writers that never write past the buffer.
+void putU8(QByteArray &b, int offset, uint8_t v);
+void putU16(QByteArray &b, int offset, uint16_t v);
+void putU32(QByteArray &b, int offset, uint32_t v);
+void putU64(QByteArray &b, int offset, uint64_t v);
+void putText(QByteArray &b, int offset, int width, const QString &text);  // cut, zero-terminated when shorter
+uint32_t getU32(const QByteArray &b, int offset);
+
+KXNetDateTime toNetTime(int64_t msUtc);
+int64_t fromNetTime(const KXNetDateTime &t, bool *ok = nullptr);
+void putNetTime(QByteArray &b, int offset, int64_t msUtc);
+
+QByteArray deviceInfoRecord(const kxsim::Device &device, const kxsim::Account *account);
+QByteArray channelStatusRecords(const kxsim::Device &device);
+using AlarmQuery = std::function<bool(int channel, kxsim::AlarmKind kind)>;
+QByteArray deviceStatusRecord(const kxsim::Device &device, const AlarmQuery &active);
+
+// The message type and payload a device sends for an alarm change; type 0 when the device kind
+// sends none for that alarm.
+struct DeviceMessage {
+    int32_t type = 0;
+    QByteArray payload;
+};
+DeviceMessage alarmMessage(const kxsim::Device &device, int channel, kxsim::AlarmKind kind, bool on);
+
+KXNetFoundDevice foundDeviceRecord(const kxsim::Device &device);
+
+uint32_t recordTypeBit(const kxsim::Device &device, const QString &type);
+
+struct FoundRecording {
+    int64_t beginMs = 0;
+    int64_t endMs = 0;
+    uint32_t type = 0;
+    uint32_t size = 0;
+};
+// Recordings of one channel between two times whose type matches the mask (0 or all bits: any).
+QVector<FoundRecording> findRecordings(const kxsim::Device &device, int channel, int64_t fromMs, int64_t toMs,
+                                       uint32_t typeMask, int streamKind);
+
+QByteArray deviceLogAnswer(const kxsim::Device &device, const QByteArray &request24);
+
+QString remoteDeviceJson(const kxsim::Device &device);
+QString remoteChannelJson(const kxsim::Device &device);
+
+// The device's answer to a JSON request of its JSON channel; `store` receives a set to keep.
+QByteArray jsonChannelAnswer(const QJsonObject &pages, const QByteArray &request, QJsonObject *changedPages,
+                             bool *isSet);
+
+}  // namespace kxnetimpl

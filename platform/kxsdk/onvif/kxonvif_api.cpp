@@ -1,0 +1,384 @@
+// The C functions of our ONVIF library, on the same connection and stream machinery as the
+// network library.
+
+#include "kxonvif.h"
+
+#include "../net/net_engine.h"
+#include "../net/net_records.h"
+
+#include <QDateTime>
+#include <QHostAddress>
+
+#include <cstring>
+#include <map>
+
+using kxnetimpl::Connection;
+using kxnetimpl::Handles;
+using kxsim::WorldControl;
+
+namespace {
+
+std::mutex g_onvifMutex;
+std::map<uint32_t, void *> g_onvifPreviews;  // preview identifier -> stream handle
+uint32_t g_onvifNextId = 1;
+std::atomic<uint32_t> g_onvifCaptureId{1};
+
+struct OnvifSession {
+    std::shared_ptr<Connection> connection;
+    QString device;
+    kxsim::Account account;
+};
+
+bool onvifSession(KXOnvifHandle h, OnvifSession *s)
+{
+    s->connection = kxnetimpl::connectionOf(h);
+    if (!s->connection || !s->connection->loggedIn())
+        return false;
+    s->device = s->connection->deviceId();
+    s->account = s->connection->account();
+    return true;
+}
+
+void onvifPutAddress(QByteArray &b, int offset, const QString &text)
+{
+    const quint32 v = QHostAddress(text).toIPv4Address();
+    for (int i = 0; i < 4; ++i)
+        kxnetimpl::putU8(b, offset + i, uint8_t(v >> (24 - 8 * i)));
+}
+
+QString onvifAddress(const uint8_t *p)
+{
+    return QStringLiteral("%1.%2.%3.%4").arg(p[0]).arg(p[1]).arg(p[2]).arg(p[3]);
+}
+
+QByteArray onvifOsdRecord(const kxsim::Device &d)
+{
+    const QByteArray stored = d.params.value(KXONVIF_PAGE_LIVE).lead;
+    if (stored.size() == int(kKXOnvifOsdSize))
+        return stored;
+    QByteArray b(int(kKXOnvifOsdSize), '\0');
+    kxnetimpl::putU32(b, 0, kKXOnvifOsdSize);
+    kxnetimpl::putU16(b, 8, 10);
+    kxnetimpl::putU16(b, 10, 10);
+    kxnetimpl::putU16(b, 12, 400);
+    kxnetimpl::putU16(b, 14, 10);
+    kxnetimpl::putText(b, 16, 32, d.channels.isEmpty() ? d.name : d.channels[0].name);
+    kxnetimpl::putU8(b, 56, 1);
+    kxnetimpl::putU8(b, 57, 1);
+    return b;
+}
+
+// The search handle: stop waits for a callback in progress and cancels the rest.
+class OnvifSearch : public kxnetimpl::Object {
+public:
+    void stop() override
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_cancelled = true;
+    }
+    template <class F>
+    void call(F f)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (!m_cancelled)
+            f();
+    }
+
+private:
+    std::mutex m_mutex;
+    bool m_cancelled = false;
+};
+
+}  // namespace
+
+extern "C" {
+
+int32_t KXOnvifInit()
+{
+    WorldControl::instance().ensureLoaded();
+    return 1;
+}
+
+int32_t KXOnvifRelease()
+{
+    return 1;
+}
+
+KXOnvifHandle KXOnvifConnectionStart(const KXOnvifLoginInfo *info)
+{
+    if (!info || !info->address || !info->address[0] || !info->statusCallback)
+        return nullptr;
+    WorldControl::instance().ensureLoaded();
+    KXNetLoginInfo net;
+    std::memset(&net, 0, sizeof net);
+    net.address = info->address;
+    net.mediaPort = info->mediaPort;
+    net.user = info->user;
+    net.password = info->password;
+    net.context = info->userPointer;
+    net.messageEnabled = 1;
+    net.messageCallback = info->messageCallback;
+    net.statusEnabled = 1;
+    net.statusCallback = info->statusCallback;
+    auto c = std::make_shared<Connection>(net, kxsim::Protocol::Onvif);
+    void *h = Handles::instance().add(c);
+    c->start();
+    return h;
+}
+
+int32_t KXOnvifConnectionStop(KXOnvifHandle *connection)
+{
+    return kxnetimpl::stopHandle(connection);
+}
+
+int32_t KXOnvifGetServices(KXOnvifHandle connection, uint8_t *caps)
+{
+    OnvifSession s;
+    if (!caps || !onvifSession(connection, &s))
+        return 0;
+    caps[0] = 1;
+    caps[1] = 1;
+    return 1;
+}
+
+uint32_t KXOnvifAsyncCapture(KXOnvifHandle connection, const KXOnvifCaptureParam *param)
+{
+    OnvifSession s;
+    if (!param || !onvifSession(connection, &s))
+        return 0;
+    const QString path =
+        QString::fromUtf8(param->fileName, int(strnlen(param->fileName, sizeof param->fileName)));
+    if (!kxnetimpl::writeCapture(s.device, param->channel, path))
+        return 0;
+    kxsim::JournalEntry e;
+    e.device = s.device;
+    e.kind = QStringLiteral("capture");
+    e.detail = QJsonObject{{"channel", param->channel}, {"path", path}, {"written", true}};
+    WorldControl::instance().record(e);
+    return g_onvifCaptureId.fetch_add(1);
+}
+
+int32_t KXOnvifQueryParam(KXOnvifHandle connection, const KXOnvifQueryRequest *request)
+{
+    OnvifSession s;
+    if (!request || !onvifSession(connection, &s))
+        return 0;
+    kxsim::Device dev;
+    WorldControl::instance().withDevice(s.device, [&](const kxsim::Device &d) { dev = d; });
+    QByteArray rec;
+    KXOnvifResultCallback cb = nullptr;
+    switch (request->pageCode) {
+        case KXONVIF_PAGE_BASE:
+            rec = QByteArray(int(kKXOnvifDeviceInfoSize), '\0');
+            kxnetimpl::putU32(rec, 0, kKXOnvifDeviceInfoSize);
+            kxnetimpl::putText(rec, 4, 76, dev.name);
+            kxnetimpl::putText(rec, 81, 36, dev.mac);
+            kxnetimpl::putText(rec, 117, 36, dev.firmware);
+            kxnetimpl::putText(rec, 153, 36, dev.model);
+            kxnetimpl::putText(rec, 225, 27, dev.address);
+            kxnetimpl::putU32(rec, 252, uint32_t(dev.webPort));
+            kxnetimpl::putText(rec, 517, 64, dev.serial);
+            cb = request->deviceInfoCallback;
+            break;
+        case KXONVIF_PAGE_LIVE:
+            rec = onvifOsdRecord(dev);
+            cb = request->paramCallback;
+            break;
+        case KXONVIF_PAGE_UPGRADE:
+            rec = QByteArray(int(kKXOnvifUpgradeSize), '\0');
+            kxnetimpl::putU32(rec, 0, kKXOnvifUpgradeSize);
+            kxnetimpl::putU64(rec, 8, 5);
+            kxnetimpl::putU64(rec, 16, 60);
+            kxnetimpl::putText(rec, 24, 256, QStringLiteral("http://127.0.0.1/upgrade"));
+            cb = request->paramCallback;
+            break;
+        default:
+            return 0;
+    }
+    if (cb)
+        cb(rec.constData(), request->userPointer);
+    return 1;
+}
+
+int32_t KXOnvifQueryParamEx(KXOnvifHandle connection, const KXOnvifQueryExRequest *request)
+{
+    OnvifSession s;
+    if (!request || !request->answer || request->answerSize <= 0 || !onvifSession(connection, &s))
+        return 0;
+    kxsim::Device dev;
+    WorldControl::instance().withDevice(s.device, [&](const kxsim::Device &d) { dev = d; });
+    QByteArray rec;
+    if (request->pageCode == KXONVIF_PAGE_NETWORK) {
+        rec = QByteArray(int(kKXOnvifNetworkSize), '\0');
+        onvifPutAddress(rec, 4, dev.address);
+        onvifPutAddress(rec, 8, dev.netmask);
+        onvifPutAddress(rec, 12, dev.gateway);
+        kxnetimpl::putU32(rec, 16, uint32_t(dev.port));
+        kxnetimpl::putU32(rec, 20, uint32_t(dev.webPort));
+        kxnetimpl::putU8(rec, 24, uint8_t(dev.networkMode));
+        onvifPutAddress(rec, 28, dev.dns1);
+        kxnetimpl::putU8(rec, 268, dev.networkMode == 0 ? 1 : 0);
+    } else if (request->pageCode == KXONVIF_PAGE_GENERAL) {
+        const QDateTime now = QDateTime::currentDateTimeUtc();
+        rec = QByteArray(int(kKXOnvifGeneralSize), '\0');
+        kxnetimpl::putText(rec, 0, 16, QStringLiteral("UTC"));
+        kxnetimpl::putU32(rec, 20, uint32_t(now.date().year()));
+        kxnetimpl::putU8(rec, 24, uint8_t(now.date().month()));
+        kxnetimpl::putU8(rec, 25, uint8_t(now.date().day()));
+        kxnetimpl::putU8(rec, 26, uint8_t(now.time().hour()));
+        kxnetimpl::putU8(rec, 27, uint8_t(now.time().second()));
+        kxnetimpl::putU8(rec, 28, uint8_t(now.time().minute()));
+        kxnetimpl::putText(rec, 32, 64, QStringLiteral("pool.ntp.org"));
+    } else {
+        return 0;
+    }
+    std::memcpy(request->answer, rec.constData(),
+                std::min<size_t>(size_t(request->answerSize), size_t(rec.size())));
+    return 1;
+}
+
+int32_t KXOnvifSetParam(KXOnvifHandle connection, const KXOnvifSetRequest *request)
+{
+    OnvifSession s;
+    if (!request || !onvifSession(connection, &s))
+        return 0;
+    WorldControl &wc = WorldControl::instance();
+    kxsim::JournalEntry e;
+    e.device = s.device;
+    switch (request->pageCode) {
+        case KXONVIF_PAGE_NETWORK: {
+            if (!request->networkRecord)
+                return 0;
+            const QByteArray rec(static_cast<const char *>(request->networkRecord), int(kKXOnvifNetworkSize));
+            const auto *p = reinterpret_cast<const uint8_t *>(rec.constData());
+            const QString ip = onvifAddress(p + 4);
+            e.kind = QStringLiteral("network");
+            e.detail = QJsonObject{{"change ip", ip},
+                                   {"netmask", onvifAddress(p + 8)},
+                                   {"gateway", onvifAddress(p + 12)},
+                                   {"dns1", onvifAddress(p + 28)},
+                                   {"media port", int(kxnetimpl::getU32(rec, 16))},
+                                   {"web port", int(kxnetimpl::getU32(rec, 20))},
+                                   {"network mode", int(p[24])}};
+            e.data = rec;
+            wc.modifyDevice(s.device, [&](kxsim::Device &d) {
+                if (ip != QLatin1String("0.0.0.0"))
+                    d.address = ip;
+                d.netmask = onvifAddress(p + 8);
+                d.gateway = onvifAddress(p + 12);
+                d.dns1 = onvifAddress(p + 28);
+                if (kxnetimpl::getU32(rec, 16))
+                    d.port = int(kxnetimpl::getU32(rec, 16));
+                if (kxnetimpl::getU32(rec, 20))
+                    d.webPort = int(kxnetimpl::getU32(rec, 20));
+            });
+            break;
+        }
+        case KXONVIF_PAGE_LIVE: {
+            if (!request->osdRecord)
+                return 0;
+            const QByteArray rec(static_cast<const char *>(request->osdRecord), int(kKXOnvifOsdSize));
+            e.kind = QStringLiteral("onvif osd");
+            e.data = rec;
+            wc.modifyDevice(s.device, [&](kxsim::Device &d) { d.params[KXONVIF_PAGE_LIVE].lead = rec; });
+            break;
+        }
+        case KXONVIF_PAGE_RESTORE:
+            e.kind = QStringLiteral("restore");
+            break;
+        case KXONVIF_PAGE_REBOOT:
+            e.kind = QStringLiteral("reboot");
+            break;
+        default:
+            return 0;
+    }
+    wc.record(e);
+    return 1;
+}
+
+uint32_t KXOnvifStartPreview(KXOnvifHandle connection, const KXOnvifPreviewParam *param)
+{
+    OnvifSession s;
+    if (!param || !onvifSession(connection, &s) || param->channel < 0 || param->channel > 255)
+        return 0;
+    auto stream = kxnetimpl::startLiveStream(
+        s.device, s.account, param->channel, param->streamType == 0 ? 0 : 1, param->autoConnect != 0,
+        param->frameCallback, param->statusCallback, nullptr, param->userPointer);
+    if (!stream)
+        return 0;
+    s.connection->addChild(stream);
+    void *h = Handles::instance().add(stream);
+    std::lock_guard<std::mutex> lock(g_onvifMutex);
+    const uint32_t id = g_onvifNextId++;
+    g_onvifPreviews[id] = h;
+    return id;
+}
+
+int32_t KXOnvifStopPreview(KXOnvifHandle, uint32_t preview)
+{
+    void *h = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(g_onvifMutex);
+        auto it = g_onvifPreviews.find(preview);
+        if (it == g_onvifPreviews.end())
+            return 0;
+        h = it->second;
+        g_onvifPreviews.erase(it);
+    }
+    return kxnetimpl::stopHandle(&h);
+}
+
+int32_t KXOnvifPTZControl(KXOnvifHandle connection, int32_t command, const KXOnvifPtzParam *param)
+{
+    OnvifSession s;
+    if (!param || !onvifSession(connection, &s))
+        return 0;
+    bool ptz = false;
+    WorldControl::instance().withDevice(s.device, [&](const kxsim::Device &d) {
+        ptz = param->value0 >= 0 && param->value0 < d.channels.size() && d.channels[param->value0].ptz;
+    });
+    if (!ptz)
+        return 0;
+    kxsim::JournalEntry e;
+    e.device = s.device;
+    e.kind = QStringLiteral("ptz");
+    e.detail = QJsonObject{{"code", command},         {"channel", param->value0}, {"value1", param->value1},
+                           {"value2", param->value2}, {"value3", param->value3},  {"value4", param->value4}};
+    WorldControl::instance().record(e);
+    return 1;
+}
+
+KXOnvifHandle KXOnvifSearchDevStart(const KXOnvifSearchParam *param)
+{
+    if (!param || !param->callback)
+        return nullptr;
+    WorldControl::instance().ensureLoaded();
+    auto search = std::make_shared<OnvifSearch>();
+    void *h = Handles::instance().add(search);
+    const KXOnvifSearchCallback cb = param->callback;
+    void *context = param->context;
+    std::weak_ptr<OnvifSearch> weak = search;
+    kxnetimpl::miscWorker().post(
+        [weak, cb, context] {
+            QVector<KXNetFoundDevice> found;
+            WorldControl::instance().forEachDevice([&](const kxsim::Device &d) {
+                if (d.protocol == kxsim::Protocol::Onvif && d.lan && d.online && !d.address.isEmpty())
+                    found.append(kxnetimpl::foundDeviceRecord(d));
+            });
+            auto s = weak.lock();
+            if (!s)
+                return;
+            for (const KXNetFoundDevice &r : found)
+                s->call([&] { cb(&r, context); });
+            s->call([&] { cb(nullptr, context); });
+        },
+        30);
+    return h;
+}
+
+int32_t KXOnvifSearchDevStop(KXOnvifHandle *search)
+{
+    return kxnetimpl::stopHandle(search);
+}
+
+}  // extern "C"

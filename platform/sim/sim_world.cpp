@@ -1,0 +1,381 @@
+#include "sim_world.h"
+
+#include <QDateTime>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QTime>
+
+#include <algorithm>
+
+// World file layout (all keys optional unless noted):
+// {
+//   "connectTimeoutMs": 1000, "downloadSpeed": 60,
+//   "devices": [{
+//     "id" (required), "protocol": "kx" | "onvif", "type": "nvr" | "ipc" | "dvr" | "hybrid",
+//     "address", "port", "webPort", "p2pId", "name", "model", "firmware", "mac", "serial",
+//     "netmask", "gateway", "dns1", "dns2", "networkMode": "dhcp" | "pppoe" | "static",
+//     "online", "lan", "remoteLogin", "reversePlayback", "detailedSearch", "getAlarmChannels",
+//     "intelligent", "fastPlaybackKind", "maxUsers", "maxPreviews", "talkMode", "ptzVersion",
+//     "accounts": [{"user", "password", "admin", "enabled", "loginAllowed", "params",
+//                   "preview" | "playback" | "backup" | "ptz": "all" | [channel, ...]}],
+//     "channelCount": n (default channels when "channels" is absent),
+//     "channels": [{"name", "online", "ptz", "fisheye", "audio", "face", "lowPower", "analog",
+//                   "main" | "sub": {"width", "height", "fps", "codec": "h264" | "h265", "kbps"},
+//                   "recordings": [{"date": "yyyy-MM-dd" | "today" | "today-N", "spans": [...]},
+//                                  {"daily": true, "daysBack": N, "spans": [...]}]}],
+//       span: {"begin": "hh:mm:ss", "end": "hh:mm:ss", "type": "normal" | "alarm" | "motion" | ...}
+//     "params": {"<page code>": {"lead": base64, "list": [base64], "defaultLead", "defaultList"}},
+//     "jsonPages": {"<msgType>": {...}}, "faceLibrary": {"<msgType>": {...}},
+//     "log": [{"time": "yyyy-MM-dd hh:mm:ss", "mainType", "subType", "channel", "user", "text"}],
+//     "remoteTests": {"<code>": base64 answer}
+//   }],
+//   "events": [{"at": ms, "repeat": ms, "device", "kind", "channel", "alarm", "duration": ms}]
+// }
+
+namespace kxsim {
+
+namespace {
+
+struct AlarmName {
+    AlarmKind kind;
+    const char *name;
+};
+constexpr AlarmName kSimAlarmNames[] = {
+    {AlarmKind::Motion, "motion"},
+    {AlarmKind::Io, "io"},
+    {AlarmKind::Pir, "pir"},
+    {AlarmKind::VideoHide, "video hide"},
+    {AlarmKind::Pea, "pea"},
+    {AlarmKind::Osc, "osc"},
+    {AlarmKind::PeaArea, "pea area"},
+    {AlarmKind::Smart, "smart"},
+    {AlarmKind::Sound, "sound"},
+    {AlarmKind::Hdd, "hdd"},
+    {AlarmKind::VideoLoss, "video loss"},
+};
+
+ChannelRights simParseRights(const QJsonValue &v)
+{
+    if (v.isUndefined() || v.isNull() || v.toString() == QLatin1String("all"))
+        return ChannelRights::all();
+    ChannelRights r;
+    for (const QJsonValue &c : v.toArray())
+        r.set(c.toInt(-1));
+    return r;
+}
+
+StreamSpec simParseStream(const QJsonObject &o, StreamSpec s)
+{
+    s.width = std::clamp(o.value("width").toInt(s.width), 16, 4096) & ~1;
+    s.height = std::clamp(o.value("height").toInt(s.height), 16, 2160) & ~1;
+    s.fps = std::clamp(o.value("fps").toInt(s.fps), 1, 60);
+    s.kbps = std::clamp(o.value("kbps").toInt(s.kbps), 16, 65536);
+    if (o.contains("codec"))
+        s.codec = o.value("codec").toString().compare("h265", Qt::CaseInsensitive) == 0
+                      ? kxmedia::Codec::H265
+                      : kxmedia::Codec::H264;
+    return s;
+}
+
+int simSeconds(const QString &text, bool *ok)
+{
+    const QStringList parts = text.split(':');
+    *ok = parts.size() >= 2 && parts.size() <= 3;
+    if (!*ok)
+        return 0;
+    int h = parts[0].toInt(ok);
+    int m = *ok ? parts[1].toInt(ok) : 0;
+    int s = (*ok && parts.size() == 3) ? parts[2].toInt(ok) : 0;
+    if (h == 24 && m == 0 && s == 0)
+        return 86400;
+    *ok = *ok && h >= 0 && h < 24 && m >= 0 && m < 60 && s >= 0 && s < 60;
+    return h * 3600 + m * 60 + s;
+}
+
+bool simParseSpans(const QJsonArray &arr, QVector<DaySpan> *out, QString *error)
+{
+    for (const QJsonValue &v : arr) {
+        const QJsonObject o = v.toObject();
+        bool ok1 = false, ok2 = false;
+        DaySpan s;
+        s.beginSec = simSeconds(o.value("begin").toString(), &ok1);
+        s.endSec = simSeconds(o.value("end").toString(), &ok2);
+        s.type = o.value("type").toString("normal");
+        if (!ok1 || !ok2 || s.endSec <= s.beginSec) {
+            *error = QStringLiteral("bad recording span %1-%2")
+                         .arg(o.value("begin").toString(), o.value("end").toString());
+            return false;
+        }
+        out->append(s);
+    }
+    std::sort(out->begin(), out->end(),
+              [](const DaySpan &a, const DaySpan &b) { return a.beginSec < b.beginSec; });
+    return true;
+}
+
+QDate simParseDate(const QString &text)
+{
+    const QDate today = QDateTime::currentDateTimeUtc().date();
+    if (text == QLatin1String("today"))
+        return today;
+    if (text.startsWith(QLatin1String("today-")))
+        return today.addDays(-text.mid(6).toInt());
+    return QDate::fromString(text, Qt::ISODate);
+}
+
+QByteArray simBase64(const QJsonValue &v)
+{
+    return QByteArray::fromBase64(v.toString().toLatin1());
+}
+
+bool simParseChannel(const QJsonObject &o, int index, Channel *c, QString *error)
+{
+    c->name = o.value("name").toString(QStringLiteral("CH%1").arg(index + 1, 2, 10, QLatin1Char('0')));
+    c->online = o.value("online").toBool(true);
+    c->ptz = o.value("ptz").toBool(false);
+    c->fisheye = o.value("fisheye").toBool(false);
+    c->audio = o.value("audio").toBool(false);
+    c->face = o.value("face").toBool(false);
+    c->lowPower = o.value("lowPower").toBool(false);
+    c->analog = o.value("analog").toBool(false);
+    c->main = simParseStream(o.value("main").toObject(), c->main);
+    c->sub = simParseStream(o.value("sub").toObject(), c->sub);
+    for (const QJsonValue &rv : o.value("recordings").toArray()) {
+        const QJsonObject r = rv.toObject();
+        QVector<DaySpan> spans;
+        if (!simParseSpans(r.value("spans").toArray(), &spans, error))
+            return false;
+        if (r.value("daily").toBool()) {
+            c->daily = spans;
+            c->dailyDaysBack = std::max(0, r.value("daysBack").toInt(7));
+        } else {
+            const QDate d = simParseDate(r.value("date").toString());
+            if (!d.isValid()) {
+                *error = QStringLiteral("bad recording date %1").arg(r.value("date").toString());
+                return false;
+            }
+            c->recordDays[d] += spans;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+bool alarmKindFromName(const QString &name, AlarmKind *kind)
+{
+    for (const AlarmName &a : kSimAlarmNames) {
+        if (name == QLatin1String(a.name)) {
+            *kind = a.kind;
+            return true;
+        }
+    }
+    return false;
+}
+
+QString alarmKindName(AlarmKind kind)
+{
+    for (const AlarmName &a : kSimAlarmNames)
+        if (a.kind == kind)
+            return QLatin1String(a.name);
+    return QString();
+}
+
+QVector<DaySpan> Channel::spansOn(const QDate &day, const QDate &today) const
+{
+    QVector<DaySpan> spans = recordDays.value(day);
+    if (dailyDaysBack >= 0 && day <= today && day.daysTo(today) <= dailyDaysBack) {
+        spans += daily;
+        std::sort(spans.begin(), spans.end(),
+                  [](const DaySpan &a, const DaySpan &b) { return a.beginSec < b.beginSec; });
+    }
+    return spans;
+}
+
+QVector<RecordSpan> Channel::spansBetween(int64_t fromMs, int64_t toMs, const QDate &today) const
+{
+    QVector<RecordSpan> out;
+    if (toMs <= fromMs)
+        return out;
+    QDate day = QDateTime::fromMSecsSinceEpoch(fromMs, Qt::UTC).date();
+    const QDate last = QDateTime::fromMSecsSinceEpoch(toMs - 1, Qt::UTC).date();
+    for (int guard = 0; day <= last && guard < 400; day = day.addDays(1), ++guard) {
+        const int64_t dayStart = QDateTime(day, QTime(0, 0), Qt::UTC).toMSecsSinceEpoch();
+        for (const DaySpan &s : spansOn(day, today)) {
+            RecordSpan r;
+            r.beginMs = std::max(fromMs, dayStart + int64_t(s.beginSec) * 1000);
+            r.endMs = std::min(toMs, dayStart + int64_t(s.endSec) * 1000);
+            r.type = s.type;
+            if (r.endMs > r.beginMs)
+                out.append(r);
+        }
+    }
+    return out;
+}
+
+uint64_t Device::deviceType() const
+{
+    // Kind in bits 40..43; the low half names the model family.
+    return (uint64_t(int(kind)) << 40) | (uint64_t(0x4B58) << 48) | 0x10100ULL;
+}
+
+int Device::analogChannels() const
+{
+    int n = 0;
+    for (const Channel &c : channels)
+        n += c.analog ? 1 : 0;
+    return n;
+}
+
+const Account *Device::account(const QString &user) const
+{
+    for (const Account &a : accounts)
+        if (a.user == user)
+            return &a;
+    return nullptr;
+}
+
+bool parseWorld(const QByteArray &json, World *world, QString *error)
+{
+    QString dummy;
+    if (!error)
+        error = &dummy;
+    QJsonParseError pe;
+    const QJsonDocument doc = QJsonDocument::fromJson(json, &pe);
+    if (!doc.isObject()) {
+        *error = QStringLiteral("world file is not a JSON object: %1").arg(pe.errorString());
+        return false;
+    }
+    const QJsonObject root = doc.object();
+    World w;
+    w.connectTimeoutMs = std::clamp(root.value("connectTimeoutMs").toInt(1000), 0, 60000);
+    w.downloadSpeed = std::clamp(root.value("downloadSpeed").toInt(60), 1, 100000);
+    int index = 0;
+    for (const QJsonValue &dv : root.value("devices").toArray()) {
+        const QJsonObject o = dv.toObject();
+        Device d;
+        d.id = o.value("id").toString();
+        if (d.id.isEmpty() ||
+            (o.value("address").toString().isEmpty() && o.value("p2pId").toString().isEmpty())) {
+            *error = QStringLiteral("device %1 has no id or no address").arg(index);
+            return false;
+        }
+        d.protocol =
+            o.value("protocol").toString() == QLatin1String("onvif") ? Protocol::Onvif : Protocol::Kx;
+        const QString type = o.value("type").toString("ipc");
+        d.kind = type == QLatin1String("nvr")                                        ? DeviceKind::Nvr
+                 : (type == QLatin1String("dvr") || type == QLatin1String("hybrid")) ? DeviceKind::Hybrid
+                                                                                     : DeviceKind::Ipc;
+        d.dvr = type == QLatin1String("dvr");
+        d.address = o.value("address").toString();
+        d.port = o.value("port").toInt(9000);
+        d.webPort = o.value("webPort").toInt(80);
+        d.p2pId = o.value("p2pId").toString();
+        d.name = o.value("name").toString(d.id);
+        d.model = o.value("model").toString(type.toUpper());
+        d.firmware = o.value("firmware").toString("V1.0.0");
+        d.mac = o.value("mac").toString(
+            QStringLiteral("00:4B:58:00:00:%1").arg(index + 1, 2, 16, QLatin1Char('0')));
+        d.serial =
+            o.value("serial").toString(QStringLiteral("KXS%1").arg(index + 1, 8, 10, QLatin1Char('0')));
+        d.netmask = o.value("netmask").toString(d.netmask);
+        d.gateway = o.value("gateway").toString(d.gateway);
+        d.dns1 = o.value("dns1").toString(d.dns1);
+        d.dns2 = o.value("dns2").toString(d.dns2);
+        const QString mode = o.value("networkMode").toString("static");
+        d.networkMode = mode == QLatin1String("dhcp") ? 0 : mode == QLatin1String("pppoe") ? 1 : 2;
+        d.online = o.value("online").toBool(true);
+        d.lan = o.value("lan").toBool(true);
+        d.remoteLogin = o.value("remoteLogin").toBool(false);
+        d.reversePlayback = o.value("reversePlayback").toBool(true);
+        d.detailedSearch = o.value("detailedSearch").toBool(false);
+        d.getAlarmChannels = o.value("getAlarmChannels").toBool(d.kind != DeviceKind::Ipc);
+        d.intelligent = o.value("intelligent").toBool(false);
+        d.fastPlaybackKind = o.value("fastPlaybackKind").toInt(1);
+        d.maxUsers = std::max(1, o.value("maxUsers").toInt(8));
+        d.maxPreviews = std::max(1, o.value("maxPreviews").toInt(64));
+        d.talkMode = o.value("talkMode").toInt(0);
+        d.ptzVersion = o.value("ptzVersion").toInt(0);
+        for (const QJsonValue &av : o.value("accounts").toArray()) {
+            const QJsonObject a = av.toObject();
+            Account acc;
+            acc.user = a.value("user").toString();
+            acc.password = a.value("password").toString();
+            acc.admin = a.value("admin").toBool(false);
+            acc.enabled = a.value("enabled").toBool(true);
+            acc.loginAllowed = a.value("loginAllowed").toBool(true);
+            acc.params = a.value("params").toBool(true);
+            acc.preview = simParseRights(a.value("preview"));
+            acc.playback = simParseRights(a.value("playback"));
+            acc.backup = simParseRights(a.value("backup"));
+            acc.ptz = simParseRights(a.value("ptz"));
+            d.accounts.append(acc);
+        }
+        const QJsonArray chans = o.value("channels").toArray();
+        const int count =
+            chans.isEmpty() ? std::clamp(o.value("channelCount").toInt(1), 1, 256) : chans.size();
+        if (count > 256) {
+            *error = QStringLiteral("device %1 has more than 256 channels").arg(d.id);
+            return false;
+        }
+        for (int c = 0; c < count; ++c) {
+            Channel ch;
+            if (!simParseChannel(c < chans.size() ? chans[c].toObject() : QJsonObject(), c, &ch, error))
+                return false;
+            d.channels.append(ch);
+        }
+        const QJsonObject params = o.value("params").toObject();
+        for (auto it = params.begin(); it != params.end(); ++it) {
+            bool ok = false;
+            const int code = it.key().toInt(&ok);
+            if (!ok)
+                continue;
+            const QJsonObject p = it.value().toObject();
+            ParamPage page;
+            page.lead = simBase64(p.value("lead"));
+            for (const QJsonValue &r : p.value("list").toArray())
+                page.list.append(simBase64(r));
+            page.hasDefaults = p.contains("defaultLead") || p.contains("defaultList");
+            page.defaultLead = simBase64(p.value("defaultLead"));
+            for (const QJsonValue &r : p.value("defaultList").toArray())
+                page.defaultList.append(simBase64(r));
+            d.params.insert(code, page);
+        }
+        d.jsonPages = o.value("jsonPages").toObject();
+        d.faceLibrary = o.value("faceLibrary").toObject();
+        d.remoteTests = o.value("remoteTests").toObject();
+        for (const QJsonValue &lv : o.value("log").toArray()) {
+            const QJsonObject l = lv.toObject();
+            DeviceLogEntry e;
+            QDateTime t = QDateTime::fromString(l.value("time").toString(), "yyyy-MM-dd hh:mm:ss");
+            t.setTimeSpec(Qt::UTC);
+            e.timeMs = t.isValid() ? t.toMSecsSinceEpoch() : 0;
+            e.mainType = l.value("mainType").toInt();
+            e.subType = l.value("subType").toInt();
+            e.channel = l.value("channel").toInt();
+            e.user = l.value("user").toString();
+            e.text = l.value("text").toString();
+            d.log.append(e);
+        }
+        w.devices.append(d);
+        ++index;
+    }
+    for (const QJsonValue &ev : root.value("events").toArray()) {
+        const QJsonObject o = ev.toObject();
+        ScriptedEvent e;
+        e.atMs = std::max(0, o.value("at").toInt());
+        e.repeatMs = std::max(0, o.value("repeat").toInt());
+        if (e.repeatMs > 0 && e.repeatMs < 100)
+            e.repeatMs = 100;
+        e.device = o.value("device").toString();
+        e.kind = o.value("kind").toString();
+        e.channel = o.value("channel").toInt();
+        e.alarm = o.value("alarm").toString("motion");
+        e.durationMs = std::max(0, o.value("duration").toInt());
+        w.events.append(e);
+    }
+    *world = w;
+    return true;
+}
+
+}  // namespace kxsim

@@ -1,0 +1,195 @@
+#pragma once
+
+// The data of the simulated device world: devices with their accounts, channels, recordings,
+// parameter records and scripted events, as read from a world file (JSON).
+
+#include "kx_frame.h"
+
+#include <QByteArray>
+#include <QDate>
+#include <QJsonObject>
+#include <QMap>
+#include <QString>
+#include <QVector>
+
+#include <array>
+#include <cstdint>
+
+namespace kxsim {
+
+enum class Protocol { Kx, Onvif };
+
+// Device kinds as the device type field codes them.
+enum class DeviceKind : int { Nvr = 3, Ipc = 4, Hybrid = 6 };
+
+// Alarm kinds a channel can raise; each maps to one device message.
+enum class AlarmKind { Motion, Io, Pir, VideoHide, Pea, Osc, PeaArea, Smart, Sound, Hdd, VideoLoss };
+
+bool alarmKindFromName(const QString &name, AlarmKind *kind);
+QString alarmKindName(AlarmKind kind);
+
+// Per-channel right bits for channels 0..255.
+struct ChannelRights {
+    std::array<uint32_t, 8> bits{};
+    bool has(int channel) const
+    {
+        return channel >= 0 && channel < 256 && (bits[size_t(channel) / 32] >> (channel % 32)) & 1U;
+    }
+    void set(int channel)
+    {
+        if (channel >= 0 && channel < 256)
+            bits[size_t(channel) / 32] |= 1U << (channel % 32);
+    }
+    static ChannelRights all()
+    {
+        ChannelRights r;
+        r.bits.fill(0xFFFFFFFFU);
+        return r;
+    }
+};
+
+struct Account {
+    QString user;
+    QString password;
+    bool admin = false;
+    bool enabled = true;
+    bool loginAllowed = true;  // false: the device answers "user no right"
+    bool params = true;        // may read and write parameters
+    ChannelRights preview = ChannelRights::all();
+    ChannelRights playback = ChannelRights::all();
+    ChannelRights backup = ChannelRights::all();
+    ChannelRights ptz = ChannelRights::all();
+};
+
+struct StreamSpec {
+    int width = 704;
+    int height = 576;
+    int fps = 25;
+    kxmedia::Codec codec = kxmedia::Codec::H264;
+    int kbps = 1024;  // nominal bit rate, for the sizes of recordings
+};
+
+// A recorded span within one day, seconds from midnight (UTC).
+struct DaySpan {
+    int beginSec = 0;
+    int endSec = 0;
+    QString type;  // "normal", "alarm", "motion", "io", "pir", "smart", "manual", "sound", "person"
+};
+
+// A recording span in absolute time (ms since the Unix epoch, UTC).
+struct RecordSpan {
+    int64_t beginMs = 0;
+    int64_t endMs = 0;
+    QString type;
+};
+
+struct Channel {
+    QString name;
+    bool online = true;
+    bool ptz = false;
+    bool fisheye = false;
+    bool audio = false;
+    bool face = false;
+    bool lowPower = false;
+    bool analog = false;
+    StreamSpec main;
+    StreamSpec sub{352, 288, 15, kxmedia::Codec::H264, 256};
+    QMap<QDate, QVector<DaySpan>> recordDays;  // explicit days
+    QVector<DaySpan> daily;                    // spans repeated on every recent day
+    int dailyDaysBack = -1;                    // days before today that the daily spans cover; -1 none
+
+    QVector<DaySpan> spansOn(const QDate &day, const QDate &today) const;
+    // Spans overlapping [fromMs, toMs), clipped to it, in time order.
+    QVector<RecordSpan> spansBetween(int64_t fromMs, int64_t toMs, const QDate &today) const;
+};
+
+// Parameter records of one page code, as bytes.
+struct ParamPage {
+    QByteArray lead;           // leading / single record
+    QVector<QByteArray> list;  // list records (one per channel, per user, ...)
+    bool hasDefaults = false;
+    QByteArray defaultLead;
+    QVector<QByteArray> defaultList;
+};
+
+struct DeviceLogEntry {
+    int64_t timeMs = 0;
+    int mainType = 0;
+    int subType = 0;
+    int channel = 0;
+    QString user;
+    QString text;
+};
+
+struct FaceSnapshotScript {
+    int channel = 0;
+    int score = 90;
+    int kind = 0;  // 0 face, other objects
+};
+
+// A timed change of the world, relative to the time the world was loaded.
+struct ScriptedEvent {
+    int atMs = 0;
+    int repeatMs = 0;  // 0: once
+    QString device;
+    QString kind;  // "alarm", "offline", "online", "channel offline", "channel online", "face"
+    int channel = 0;
+    QString alarm;       // alarm kind name for "alarm"
+    int durationMs = 0;  // alarm: time until it ends; offline: time until it is back
+};
+
+struct Device {
+    QString id;
+    Protocol protocol = Protocol::Kx;
+    QString address;
+    int port = 9000;
+    int webPort = 80;
+    QString p2pId;
+    DeviceKind kind = DeviceKind::Ipc;
+    bool dvr = false;
+    QString name;
+    QString model;
+    QString firmware;
+    QString mac;
+    QString serial;
+    QString netmask = "255.255.255.0";
+    QString gateway = "192.168.1.1";
+    QString dns1 = "8.8.8.8";
+    QString dns2 = "114.114.114.114";
+    int networkMode = 2;
+    bool online = true;
+    bool lan = true;
+    bool remoteLogin = false;  // P2P logins report the remote success with device JSON
+    bool reversePlayback = true;
+    bool detailedSearch = false;
+    bool getAlarmChannels = false;
+    bool intelligent = false;
+    int fastPlaybackKind = 1;
+    int maxUsers = 8;
+    int maxPreviews = 64;
+    int talkMode = 0;
+    int ptzVersion = 0;
+    QVector<Account> accounts;
+    QVector<Channel> channels;
+    QMap<int, ParamPage> params;
+    QJsonObject jsonPages;    // answers of the JSON channel by "msgType"
+    QJsonObject faceLibrary;  // answers of the face parameter channel by "msgType"
+    QVector<DeviceLogEntry> log;
+    QJsonObject remoteTests;  // answer bytes (base64) by test code
+
+    uint64_t deviceType() const;
+    int analogChannels() const;
+    const Account *account(const QString &user) const;
+};
+
+struct World {
+    QVector<Device> devices;
+    QVector<ScriptedEvent> events;
+    int connectTimeoutMs = 1000;
+    int downloadSpeed = 60;  // recorded seconds written per real second
+};
+
+// Reads a world file. False with a message for unreadable JSON or a device without identity.
+bool parseWorld(const QByteArray &json, World *world, QString *error);
+
+}  // namespace kxsim

@@ -1,0 +1,495 @@
+#include "world_control.h"
+
+#include "sim_worker.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QHash>
+#include <QMap>
+
+#include <deque>
+
+static void kxSimInitResourcesOnce()
+{
+    Q_INIT_RESOURCE(kx_sim_world);
+}
+
+static void kxSimInitResources()
+{
+    static std::once_flag once;
+    std::call_once(once, kxSimInitResourcesOnce);
+}
+
+namespace kxsim {
+
+namespace simdetail {
+
+struct DeviceRuntime {
+    int sessions = 0;
+    int previews = 0;
+    QMap<QPair<int, int>, bool> alarms;  // (channel, kind) -> on
+    std::deque<DeviceEvent> events;
+};
+
+constexpr size_t kSimMaxEvents = 512;
+
+}  // namespace simdetail
+
+using simdetail::DeviceRuntime;
+using simdetail::kSimMaxEvents;
+
+struct WorldControl::Private {
+    mutable std::mutex mutex;
+    World world;
+    bool loaded = false;
+    uint64_t generation = 0;
+    uint64_t nextSeq = 1;
+    QString defaultPath;
+    QHash<QString, DeviceRuntime> runtime;
+    QVector<JournalEntry> journal;
+    QMap<Call, QVector<int>> failures;
+    std::unique_ptr<Worker> script;
+
+    Device *device(const QString &id)
+    {
+        for (Device &dev : world.devices)
+            if (dev.id == id)
+                return &dev;
+        return nullptr;
+    }
+    const Device *device(const QString &id) const
+    {
+        for (const Device &dev : world.devices)
+            if (dev.id == id)
+                return &dev;
+        return nullptr;
+    }
+    void pushEvent(const QString &id, DeviceEvent e)
+    {
+        e.seq = nextSeq++;
+        e.timeMs = QDateTime::currentMSecsSinceEpoch();
+        auto &q = runtime[id].events;
+        q.push_back(e);
+        while (q.size() > kSimMaxEvents)
+            q.pop_front();
+    }
+};
+
+WorldControl &WorldControl::instance()
+{
+    static WorldControl control;
+    return control;
+}
+
+WorldControl::WorldControl() : d(new Private) {}
+
+WorldControl::~WorldControl()
+{
+    std::unique_ptr<Worker> script;
+    {
+        std::lock_guard<std::mutex> lock(d->mutex);
+        script = std::move(d->script);
+    }
+    if (script)
+        script->stop();
+}
+
+bool WorldControl::loadJson(const QByteArray &json, QString *error)
+{
+    World world;
+    if (!parseWorld(json, &world, error))
+        return false;
+    std::unique_ptr<Worker> oldScript;
+    {
+        std::lock_guard<std::mutex> lock(d->mutex);
+        oldScript = std::move(d->script);
+    }
+    if (oldScript)
+        oldScript->stop();
+    std::lock_guard<std::mutex> lock(d->mutex);
+    d->world = world;
+    d->loaded = true;
+    ++d->generation;
+    d->runtime.clear();
+    d->failures.clear();
+    if (!world.events.isEmpty()) {
+        d->script.reset(new Worker("kxsim-script"));
+        const uint64_t gen = d->generation;
+        for (const ScriptedEvent &e : world.events) {
+            // Each event re-posts itself while it repeats; the worker ends with the next load.
+            struct Runner {
+                static void run(WorldControl *wc, ScriptedEvent e, uint64_t gen)
+                {
+                    if (wc->generation() != gen)
+                        return;
+                    Worker *w = nullptr;
+                    {
+                        std::lock_guard<std::mutex> lock(wc->d->mutex);
+                        w = wc->d->script.get();
+                    }
+                    if (!w)
+                        return;
+                    if (e.kind == QLatin1String("alarm")) {
+                        AlarmKind kind;
+                        if (alarmKindFromName(e.alarm, &kind)) {
+                            wc->raiseAlarm(e.device, e.channel, kind, true);
+                            if (e.durationMs > 0)
+                                w->post([wc, e, kind] { wc->raiseAlarm(e.device, e.channel, kind, false); },
+                                        e.durationMs);
+                        }
+                    } else if (e.kind == QLatin1String("offline")) {
+                        wc->setDeviceOnline(e.device, false);
+                        if (e.durationMs > 0)
+                            w->post([wc, e] { wc->setDeviceOnline(e.device, true); }, e.durationMs);
+                    } else if (e.kind == QLatin1String("online")) {
+                        wc->setDeviceOnline(e.device, true);
+                    } else if (e.kind == QLatin1String("channel offline")) {
+                        wc->setChannelOnline(e.device, e.channel, false);
+                        if (e.durationMs > 0)
+                            w->post([wc, e] { wc->setChannelOnline(e.device, e.channel, true); },
+                                    e.durationMs);
+                    } else if (e.kind == QLatin1String("channel online")) {
+                        wc->setChannelOnline(e.device, e.channel, true);
+                    } else if (e.kind == QLatin1String("face")) {
+                        wc->raiseFaceSnapshot(e.device, e.channel);
+                    }
+                    if (e.repeatMs > 0)
+                        w->post([wc, e, gen] { run(wc, e, gen); }, e.repeatMs);
+                }
+            };
+            WorldControl *wc = this;
+            d->script->post([wc, e, gen] { Runner::run(wc, e, gen); }, e.atMs);
+        }
+    }
+    return true;
+}
+
+bool WorldControl::loadFile(const QString &path, QString *error)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = QStringLiteral("cannot open world file %1").arg(path);
+        return false;
+    }
+    return loadJson(f.readAll(), error);
+}
+
+void WorldControl::setDefaultWorldPath(const QString &path)
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    d->defaultPath = path;
+}
+
+void WorldControl::ensureLoaded()
+{
+    kxSimInitResources();
+    QString path;
+    {
+        std::lock_guard<std::mutex> lock(d->mutex);
+        if (d->loaded)
+            return;
+        path = d->defaultPath;
+    }
+    const QString env = qEnvironmentVariable("KX_SIM_WORLD");
+    if (!env.isEmpty())
+        path = env;
+    QString error;
+    if (!path.isEmpty() && loadFile(path, &error))
+        return;
+    if (!path.isEmpty())
+        qWarning("simulated world: %s; using the default world", qPrintable(error));
+    if (!loadFile(QStringLiteral(":/kxsim/default_world.json"), &error)) {
+        qWarning("simulated world: %s", qPrintable(error));
+        loadJson("{\"devices\": []}");
+    }
+}
+
+bool WorldControl::isLoaded() const
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    return d->loaded;
+}
+
+bool WorldControl::setDeviceOnline(const QString &id, bool online)
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    Device *dev = d->device(id);
+    if (!dev)
+        return false;
+    dev->online = online;
+    return true;
+}
+
+bool WorldControl::setChannelOnline(const QString &id, int channel, bool online)
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    Device *dev = d->device(id);
+    if (!dev || channel < 0 || channel >= dev->channels.size())
+        return false;
+    if (dev->channels[channel].online == online)
+        return true;
+    dev->channels[channel].online = online;
+    DeviceEvent e;
+    e.kind = DeviceEvent::ChannelState;
+    e.channel = channel;
+    e.on = online;
+    d->pushEvent(id, e);
+    return true;
+}
+
+bool WorldControl::raiseAlarm(const QString &id, int channel, AlarmKind kind, bool on)
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    Device *dev = d->device(id);
+    if (!dev || channel < 0 || channel >= dev->channels.size())
+        return false;
+    d->runtime[id].alarms[qMakePair(channel, int(kind))] = on;
+    DeviceEvent e;
+    e.kind = DeviceEvent::Alarm;
+    e.channel = channel;
+    e.alarm = kind;
+    e.on = on;
+    d->pushEvent(id, e);
+    return true;
+}
+
+bool WorldControl::raiseFaceSnapshot(const QString &id, int channel, int score)
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    Device *dev = d->device(id);
+    if (!dev || channel < 0 || channel >= dev->channels.size())
+        return false;
+    DeviceEvent e;
+    e.kind = DeviceEvent::Face;
+    e.channel = channel;
+    e.score = score;
+    d->pushEvent(id, e);
+    return true;
+}
+
+void WorldControl::failNext(Call call, int code)
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    d->failures[call].append(code);
+}
+
+void WorldControl::clearFailures()
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    d->failures.clear();
+}
+
+void WorldControl::setConnectTimeoutMs(int ms)
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    d->world.connectTimeoutMs = std::max(0, ms);
+}
+
+bool WorldControl::modifyDevice(const QString &id, const std::function<void(Device &)> &change)
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    Device *dev = d->device(id);
+    if (!dev)
+        return false;
+    change(*dev);
+    return true;
+}
+
+QVector<JournalEntry> WorldControl::journal(const QString &kind) const
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    if (kind.isEmpty())
+        return d->journal;
+    QVector<JournalEntry> out;
+    for (const JournalEntry &e : d->journal)
+        if (e.kind == kind)
+            out.append(e);
+    return out;
+}
+
+void WorldControl::clearJournal()
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    d->journal.clear();
+}
+
+void WorldControl::record(const JournalEntry &entry)
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    d->journal.append(entry);
+    if (d->journal.size() > 10000)
+        d->journal.remove(0, d->journal.size() - 10000);
+}
+
+QStringList WorldControl::deviceIds() const
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    QStringList ids;
+    for (const Device &dev : d->world.devices)
+        ids << dev.id;
+    return ids;
+}
+
+bool WorldControl::withDevice(const QString &id, const std::function<void(const Device &)> &read) const
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    const Device *dev = d->device(id);
+    if (!dev)
+        return false;
+    read(*dev);
+    return true;
+}
+
+void WorldControl::forEachDevice(const std::function<void(const Device &)> &read) const
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    for (const Device &dev : d->world.devices)
+        read(dev);
+}
+
+QString WorldControl::findDevice(const QString &addressOrId, int port, bool byP2pId, Protocol protocol) const
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    for (const Device &dev : d->world.devices) {
+        if (dev.protocol != protocol)
+            continue;
+        if (byP2pId) {
+            if (!dev.p2pId.isEmpty() && dev.p2pId.compare(addressOrId, Qt::CaseInsensitive) == 0)
+                return dev.id;
+        } else if (!dev.address.isEmpty() && dev.address == addressOrId && (port == 0 || dev.port == port)) {
+            return dev.id;
+        }
+    }
+    return QString();
+}
+
+bool WorldControl::deviceOnline(const QString &id) const
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    const Device *dev = d->device(id);
+    return dev && dev->online;
+}
+
+bool WorldControl::channelOnline(const QString &id, int channel) const
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    const Device *dev = d->device(id);
+    return dev && dev->online && channel >= 0 && channel < dev->channels.size() &&
+           dev->channels[channel].online;
+}
+
+bool WorldControl::alarmActive(const QString &id, int channel, AlarmKind kind) const
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    auto it = d->runtime.constFind(id);
+    return it != d->runtime.constEnd() && it->alarms.value(qMakePair(channel, int(kind)), false);
+}
+
+QVector<DeviceEvent> WorldControl::eventsSince(const QString &id, uint64_t seq) const
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    QVector<DeviceEvent> out;
+    auto it = d->runtime.constFind(id);
+    if (it == d->runtime.constEnd())
+        return out;
+    for (const DeviceEvent &e : it->events)
+        if (e.seq > seq)
+            out.append(e);
+    return out;
+}
+
+uint64_t WorldControl::lastEventSeq(const QString &id) const
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    auto it = d->runtime.constFind(id);
+    if (it == d->runtime.constEnd() || it->events.empty())
+        return d->nextSeq - 1;
+    return it->events.back().seq;
+}
+
+int WorldControl::takeFailure(Call call)
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    auto it = d->failures.find(call);
+    if (it == d->failures.end() || it->isEmpty())
+        return kNoFailure;
+    return it->takeFirst();
+}
+
+int WorldControl::peekFailure(Call call) const
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    auto it = d->failures.constFind(call);
+    if (it == d->failures.constEnd() || it->isEmpty())
+        return kNoFailure;
+    return it->first();
+}
+
+bool WorldControl::acquireSession(const QString &id)
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    const Device *dev = d->device(id);
+    if (!dev)
+        return false;
+    DeviceRuntime &rt = d->runtime[id];
+    if (rt.sessions >= dev->maxUsers)
+        return false;
+    ++rt.sessions;
+    return true;
+}
+
+void WorldControl::releaseSession(const QString &id)
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    auto it = d->runtime.find(id);
+    if (it != d->runtime.end() && it->sessions > 0)
+        --it->sessions;
+}
+
+int WorldControl::sessionCount(const QString &id) const
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    return d->runtime.value(id).sessions;
+}
+
+bool WorldControl::acquirePreview(const QString &id)
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    const Device *dev = d->device(id);
+    if (!dev)
+        return false;
+    DeviceRuntime &rt = d->runtime[id];
+    if (rt.previews >= dev->maxPreviews)
+        return false;
+    ++rt.previews;
+    return true;
+}
+
+void WorldControl::releasePreview(const QString &id)
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    auto it = d->runtime.find(id);
+    if (it != d->runtime.end() && it->previews > 0)
+        --it->previews;
+}
+
+int WorldControl::connectTimeoutMs() const
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    return d->world.connectTimeoutMs;
+}
+
+int WorldControl::downloadSpeed() const
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    return d->world.downloadSpeed;
+}
+
+uint64_t WorldControl::generation() const
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    return d->generation;
+}
+
+}  // namespace kxsim

@@ -1,0 +1,129 @@
+#pragma once
+
+// The simulated device world as one process-wide object: it holds the loaded world, the state
+// that changes while it runs (devices on and off line, active alarms, sessions), the scripted
+// events, and a journal of everything clients changed on the devices. Tests script the world
+// through it; the network and ONVIF libraries read it.
+
+#include "sim_world.h"
+
+#include <QJsonObject>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+#include <climits>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+
+namespace kxsim {
+
+class Worker;
+
+// Kinds of library calls whose next occurrence a test can make fail.
+enum class Call {
+    Login,          // code: connection status to report (e.g. 104, 108)
+    Preview,        // code: stream status to report instead of opening (e.g. 203, 208); 0: start refused
+    RecordSearch,   // 0: start refused; other: status text reported ("no authority")
+    RecordPlay,     // 0: start refused; other: playback status to report (e.g. 305, 310)
+    Download,       // 0: start refused; other: download status to report (e.g. 292, 310)
+    Talk,           // 0: start refused
+    Upgrade,        // 0: start refused; other: progress status to report (e.g. 393)
+    ParamQuery,     // answer of the query call (0 fail, 2 no right)
+    ParamSet,       // answer of the set call
+    JsonParam,      // 0: the JSON request fails
+    Ptz,            // answer of the PTZ call
+    Capture,        // answer of the capture call
+    NetworkChange,  // answer of the network modification
+    Tunnel,         // 0: start refused; other: tunnel status to report
+    Http,           // 0: start refused; other: HTTP status of the answer
+    RemoteTest,     // answer of the test call
+};
+
+struct JournalEntry {
+    QString device;      // device id
+    QString kind;        // "param set", "json set", "ptz", "network", "upgrade", "capture", "talk",
+                         // "remote test", "param import", "face param", "login", "logout", "reset",
+                         // "simple command", "preview", "alarm param"
+    QJsonObject detail;  // what was asked, in readable form
+    QByteArray data;     // bytes that were written, where there are any
+};
+
+// A change of a device that its sessions learn of.
+struct DeviceEvent {
+    enum Kind { Alarm, ChannelState, Face };
+    uint64_t seq = 0;
+    Kind kind = Alarm;
+    int channel = 0;
+    AlarmKind alarm = AlarmKind::Motion;
+    bool on = false;
+    int score = 0;
+    int64_t timeMs = 0;
+};
+
+class WorldControl {
+public:
+    static WorldControl &instance();
+
+    // Loading. A load replaces the whole world and its running state (sessions already open see
+    // their device vanish); the journal is kept.
+    bool loadJson(const QByteArray &json, QString *error = nullptr);
+    bool loadFile(const QString &path, QString *error = nullptr);
+    // The world file the client uses when KX_SIM_WORLD is not set (from a setting).
+    void setDefaultWorldPath(const QString &path);
+    // Loads KX_SIM_WORLD, the default path or the shipped default world, once.
+    void ensureLoaded();
+    bool isLoaded() const;
+
+    // Scripting.
+    bool setDeviceOnline(const QString &id, bool online);
+    bool setChannelOnline(const QString &id, int channel, bool online);
+    bool raiseAlarm(const QString &id, int channel, AlarmKind kind, bool on);
+    bool raiseFaceSnapshot(const QString &id, int channel, int score = 90);
+    void failNext(Call call, int code);
+    void clearFailures();
+    void setConnectTimeoutMs(int ms);
+    bool modifyDevice(const QString &id, const std::function<void(Device &)> &change);
+
+    // Journal.
+    QVector<JournalEntry> journal(const QString &kind = QString()) const;
+    void clearJournal();
+    void record(const JournalEntry &entry);
+
+    // Reading, for the libraries.
+    QStringList deviceIds() const;
+    bool withDevice(const QString &id, const std::function<void(const Device &)> &read) const;
+    void forEachDevice(const std::function<void(const Device &)> &read) const;
+    // The device at an address and port (or with a P2P identifier) of the given protocol.
+    QString findDevice(const QString &addressOrId, int port, bool byP2pId, Protocol protocol) const;
+    bool deviceOnline(const QString &id) const;
+    bool channelOnline(const QString &id, int channel) const;
+    bool alarmActive(const QString &id, int channel, AlarmKind kind) const;
+    QVector<DeviceEvent> eventsSince(const QString &id, uint64_t seq) const;
+    uint64_t lastEventSeq(const QString &id) const;
+    // Consumes a pending failure of the call kind; INT_MIN when there is none.
+    int takeFailure(Call call);
+    // The pending failure without consuming it; INT_MIN when there is none.
+    int peekFailure(Call call) const;
+    bool acquireSession(const QString &id);
+    void releaseSession(const QString &id);
+    int sessionCount(const QString &id) const;
+    bool acquirePreview(const QString &id);
+    void releasePreview(const QString &id);
+    int connectTimeoutMs() const;
+    int downloadSpeed() const;
+    // Load counter: a session whose world was replaced sees a new generation.
+    uint64_t generation() const;
+
+    static constexpr int kNoFailure = INT_MIN;
+
+private:
+    WorldControl();
+    ~WorldControl();
+    struct Private;
+    std::unique_ptr<Private> d;
+};
+
+}  // namespace kxsim
