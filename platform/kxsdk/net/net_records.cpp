@@ -189,8 +189,9 @@ QByteArray channelStatusRecords(const Device &d)
         putU32(r, 4, uint32_t(ch));
         const int i = 8;  // channel information starts here
         const uint64_t camType = uint64_t(int(DeviceKind::Ipc)) << 40;
-        putU32(r, i + 0, uint32_t(camType >> 32));
-        putU32(r, i + 4, uint32_t(camType));
+        // The type is one little-endian 64-bit value: low word first.
+        putU32(r, i + 0, uint32_t(camType));
+        putU32(r, i + 4, uint32_t(camType >> 32));
         putText(r, i + 8, 20, c.name);
         const bool online = d.online && c.online;
         putU8(r, i + 28, online ? 2 : 0);  // CurChnState: 2 connected

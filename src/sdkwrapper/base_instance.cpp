@@ -1,0 +1,114 @@
+#include "base_instance.h"
+
+#include "sdkwrapper/connection.h"
+
+#include <mutex>
+#include <unordered_set>
+
+namespace {
+std::mutex &baseInstanceLiveLock()
+{
+    static std::mutex lock;
+    return lock;
+}
+std::unordered_set<const base_instance *> &baseInstanceLiveSet()
+{
+    static std::unordered_set<const base_instance *> set;
+    return set;
+}
+}  // namespace
+
+base_instance::base_instance(connection *session, int32_t kind, const char *className)
+    : m_session(session), m_kind(kind), m_className(className ? className : "")
+{
+    if (session)
+        m_logName = session->logName();
+    std::lock_guard<std::mutex> lock(baseInstanceLiveLock());
+    baseInstanceLiveSet().insert(this);
+}
+
+base_instance::~base_instance()
+{
+    std::lock_guard<std::mutex> lock(baseInstanceLiveLock());
+    baseInstanceLiveSet().erase(this);
+}
+
+bool base_instance::isLive(const base_instance *instance)
+{
+    if (!instance)
+        return false;
+    std::lock_guard<std::mutex> lock(baseInstanceLiveLock());
+    return baseInstanceLiveSet().count(instance) != 0;
+}
+
+std::unique_ptr<queued_frame> base_instance::take_queued_frame()
+{
+    return nullptr;
+}
+
+int base_instance::switch_stream(const char *)
+{
+    return -1;
+}
+
+int base_instance::seek_by_time(const char *)
+{
+    return -1;
+}
+
+int base_instance::play_control(const char *)
+{
+    return -1;
+}
+
+int base_instance::seek_by_key_frame(int, int, int)
+{
+    return -1;
+}
+
+int base_instance::reserved_slot7()
+{
+    return -1;
+}
+
+int base_instance::send_json(const char *, int)
+{
+    return -1;
+}
+
+int base_instance::start_record_play()
+{
+    return -1;
+}
+
+int base_instance::stop_record_play()
+{
+    return -1;
+}
+
+bool base_instance::is_sync_play()
+{
+    return false;
+}
+
+void base_instance::detach_from_session() {}
+
+int base_instance::add_member(base_instance *)
+{
+    return -1;
+}
+
+int base_instance::remove_member(base_instance *)
+{
+    return -1;
+}
+
+int base_instance::mark_stopped()
+{
+    return -1;
+}
+
+int base_instance::reserved_slot16()
+{
+    return -1;
+}

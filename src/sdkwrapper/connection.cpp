@@ -1,0 +1,507 @@
+#include "connection.h"
+
+#include "sdkwrapper/device_info.h"
+#include "sdkwrapper/wrapper_log.h"
+
+#include <QCryptographicHash>
+#include <QByteArray>
+
+#include <cstring>
+#include <vector>
+
+std::string connection_log_name(const std::string &addressOrId)
+{
+    const QByteArray digest = QCryptographicHash::hash(QByteArray::fromStdString(addressOrId),
+                                                       QCryptographicHash::Md5);
+    return digest.toHex().toUpper().left(16).toStdString();
+}
+
+connection::connection() : m_translator(m_deviceInfo)
+{
+    std::memset(m_deviceInfo, 0, sizeof m_deviceInfo);
+    std::memset(m_remoteDeviceInfo, 0, sizeof m_remoteDeviceInfo);
+    m_translator.setReporter([this](const char *name, const std::string &json) { reportAlarmJson(name, json); });
+    m_translator.setStatusQuery([this](int subCode) { sendStatusQuery(subCode); });
+}
+
+connection::~connection()
+{
+    logout_clear_instance();
+    m_remoteTest.reset();
+    std::lock_guard<std::mutex> lock(m_cacheLock);
+    for (auto &cache : m_recordCaches)
+        cache.reset();
+}
+
+// ---- codes --------------------------------------------------------------------------------------
+
+const char *connection::statusText(int code)
+{
+    switch (code) {
+    case 0: return "connecting";
+    case 2: case 3: case 4: return "close";
+    case 101: return "success";
+    case 102: return "user logined";
+    case 103: case 104: return "user or password error";
+    case 106: return "user no right";
+    case 107: return "ip filter";
+    case 108: return "max user";
+    case 110: return "user disabled";
+    case 111: return "force change password";
+    case 112: return "force close brower";
+    case 113: return "forbidden ip";
+    case 121: return "p2p mode";
+    case 122: return "relay mode";
+    case 127: return "lan mode";
+    case 151: case 152: return "success";
+    case 153: return "login_failed_or_block";
+    default: return nullptr;
+    }
+}
+
+int connection::p2pTypeCode(const std::string &text)
+{
+    static const struct {
+        const char *text;
+        int code;
+    } kCodes[] = {{"ip", 0},     {"id", 1},        {"tutk", 2},    {"taspo", 4},    {"vv", 5},
+                  {"kxvv", 7},   {"shangyun v2", 9}, {"golvind", 10}, {"dovik jz", 11}, {"besnoga", 12},
+                  {"VZJ", 14},   {"wofa", 21},     {"ddns", 23}};
+    for (const auto &c : kCodes) {
+        if (text == c.text)
+            return c.code;
+    }
+    return 0;
+}
+
+int connection::oemTypeCode(const std::string &text)
+{
+    static const char *const kNames[] = {"default", "qxw",   "jyq",   "plomvarn", "nuvesk",
+                                         "zirpa cctv", "galvoru", "vusko", "jzv"};
+    for (int i = 0; i < 9; ++i) {
+        if (text == kNames[i])
+            return i;
+    }
+    return 0;
+}
+
+// ---- login and logout ---------------------------------------------------------------------------
+
+int connection::login(const wrapper_login_record &record)
+{
+    logout_clear_instance();
+    ++m_loginCount;
+
+    Json::Value request;
+    if (!kxwrap::parse_json(record.json, request) || !request.isObject()) {
+        wrapper_log("[%s] call <connection login> error:kx_parse_json_error\n", m_logName.c_str());
+        return -3;
+    }
+
+    m_disableAutoSendMsg = kxwrap::json_bool(request, "disable auto send msg");
+    m_statusCallback.store(record.status_callback);
+    m_alarmJsonCallback.store(record.alarm_json_callback);
+    m_rawMessageCallback.store(record.raw_message_callback);
+    m_context.store(record.context);
+    m_addressOrId = kxwrap::json_text(request, "ip or id");
+    m_mediaPort = kxwrap::json_int(request, "media port");
+    m_logName = connection_log_name(m_addressOrId);
+
+    {
+        std::lock_guard<std::recursive_mutex> lock(m_translateLock);
+        m_translator.clearAll();
+        std::memset(m_deviceInfo, 0, sizeof m_deviceInfo);
+        std::memset(m_remoteDeviceInfo, 0, sizeof m_remoteDeviceInfo);
+    }
+    m_connectionMode.store(0);
+    m_translator.setReporting(record.alarm_json_callback != nullptr);
+
+    // The texts the login record points at live until the start call returns.
+    const std::string user = kxwrap::json_text(request, "user");
+    const std::string password = kxwrap::json_text(request, "password");
+    const std::string ddns = kxwrap::json_text(request, "ddns id server addr");
+
+    KXNetLoginInfo info;
+    std::memset(&info, 0, sizeof info);
+    info.address = m_addressOrId.c_str();
+    info.mediaPort = m_mediaPort;
+    info.user = user.c_str();
+    info.password = password.c_str();
+    info.context = this;
+    info.messageEnabled = 1;
+    info.messageCallback = &connection::sdkMessageCallback;
+    info.statusEnabled = 1;
+    info.statusCallback = &connection::sdkStatusCallback;
+    info.p2pType = p2pTypeCode(kxwrap::json_text(request, "p2p type"));
+    info.ddnsServer = ddns.empty() ? nullptr : ddns.c_str();
+    info.oemType = static_cast<uint8_t>(oemTypeCode(kxwrap::json_text(request, "oem type")));
+    info.statusExCallback = &connection::sdkStatusCallbackEx;
+
+    bool started = false;
+    {
+        std::lock_guard<std::recursive_mutex> lock(m_startLock);
+        // Marked before the call so a status delivered at once is not taken for a late one.
+        m_loggedIn.store(true);
+        m_translator.setLoggedIn(true);
+        KXNetHandle handle = KXNetConnectionStartV1(&info);
+        m_handle.store(handle);
+        started = handle != nullptr;
+        if (!started) {
+            m_loggedIn.store(false);
+            m_translator.setLoggedIn(false);
+        }
+    }
+    wrapper_log("[%s] call <connection login> result:%s\n", m_logName.c_str(), started ? "success" : "fail");
+
+    {
+        std::lock_guard<std::mutex> lock(m_cacheLock);
+        m_cacheKeyAddress = m_addressOrId;
+        m_cacheKeyPort = m_mediaPort;
+        for (auto &cache : m_recordCaches) {
+            if (cache)
+                cache->set_keys(m_cacheKeyAddress, m_cacheKeyPort);
+        }
+    }
+    return started ? 0 : -1;
+}
+
+int connection::logout_clear_instance()
+{
+    {
+        kxwrap::scoped_lock lock(m_sessionLock);
+        std::set<base_instance *> jobs;
+        jobs.swap(m_instances);
+        for (base_instance *job : jobs) {
+            wrapper_log("[%s] call <logout_clear_instance> name:%s\n", m_logName.c_str(), job->className().c_str());
+            // A synchronous-group member belongs to its group, which stops and deletes it; only its
+            // network side ends with the connection.
+            if (job->is_sync_play()) {
+                job->stop_record_play();
+                job->mark_stopped();
+                continue;
+            }
+            job->stop();
+            delete job;
+        }
+    }
+    {
+        std::lock_guard<std::mutex> lock(m_cacheLock);
+        for (auto &cache : m_recordCaches) {
+            if (cache)
+                cache->clear_results();
+        }
+        m_cacheKeyAddress.clear();
+        m_cacheKeyPort = 0;
+    }
+    stopConnection();
+    return 0;
+}
+
+void connection::stopConnection()
+{
+    if (!m_loggedIn.load() && !m_handle.load())
+        return;
+    m_loggedIn.store(false);
+    m_translator.setLoggedIn(false);
+    KXNetHandle handle = m_handle.load();
+    // Synchronous: once it returns no callback of this connection runs.
+    KXNetConnectionStop(&handle);
+    m_handle.store(nullptr);
+    {
+        std::lock_guard<std::recursive_mutex> lock(m_translateLock);
+        m_translator.clearChannelRecords();
+    }
+    m_statusCallback.store(nullptr);
+    m_alarmJsonCallback.store(nullptr);
+    m_rawMessageCallback.store(nullptr);
+    m_context.store(nullptr);
+    m_translator.setReporting(false);
+    wrapper_log("[%s] call <connection logout> result:success\n", m_logName.c_str());
+}
+
+int connection::reset(int value1, int value2, int value3)
+{
+    if (KXNetHandle handle = m_handle.load()) {
+        KXNetResetConnection(handle, value1, value2, value3);
+        wrapper_log("[%s] call <connection reset_connection> result:success\n", m_logName.c_str());
+    }
+    return 0;
+}
+
+// ---- device information -------------------------------------------------------------------------
+
+int connection::deviceTypeCode() const
+{
+    return kxwrap::deviceInfoDeviceType(m_deviceInfo);
+}
+
+int connection::channelCount() const
+{
+    return kxwrap::deviceInfoChannelCount(m_deviceInfo);
+}
+
+int connection::analogChannelCount() const
+{
+    return kxwrap::deviceInfoAnalogChannelCount(m_deviceInfo);
+}
+
+Json::Value connection::deviceInfoJson() const
+{
+    return kxwrap::deviceInfoJson(m_deviceInfo, kDeviceInfoSize);
+}
+
+bool connection::channelRecord(int channel, unsigned char *out) const
+{
+    std::lock_guard<std::recursive_mutex> lock(m_translateLock);
+    return m_translator.channelRecord(channel, out);
+}
+
+bool connection::hasChannelRecords() const
+{
+    std::lock_guard<std::recursive_mutex> lock(m_translateLock);
+    return m_translator.hasChannelRecords();
+}
+
+int connection::simpleCommand(const wrapper_simple_command_record &record)
+{
+    KXNetHandle handle = m_handle.load();
+    if (!handle)
+        return -1;
+    KXNetSimpleCmdParam command;
+    std::memset(&command, 0, sizeof command);
+    command.mainCode = record.main_code;
+    command.subCode = record.sub_code;
+    command.data = record.data;
+    command.length = record.data_length;
+    KXNetSimpleCmd(handle, &command);
+    return 0;
+}
+
+void connection::sendStatusQuery(int subCode)
+{
+    wrapper_simple_command_record record;
+    record.main_code = KXNET_CMD_STATUS;
+    record.sub_code = subCode;
+    simpleCommand(record);
+}
+
+void connection::refreshDeviceInfo(bool withStatusQueries)
+{
+    m_translator.clearOnlineTables();
+    std::memset(m_remoteDeviceInfo, 0, sizeof m_remoteDeviceInfo);
+    std::memset(m_deviceInfo, 0, sizeof m_deviceInfo);
+    KXNetHandle handle = m_handle.load();
+    if (!handle)
+        return;
+    KXNetDeviceInfo info;
+    std::memset(&info, 0, sizeof info);
+    if (!KXNetGetDevInfo(handle, &info))
+        return;
+    std::memcpy(m_deviceInfo, info.data, sizeof m_deviceInfo);
+    m_translator.clearAlarmTable();
+    if (!withStatusQueries) {
+        KXNetHttpDevInfo remote;
+        std::memset(&remote, 0, sizeof remote);
+        if (KXNetGetHttpDevInfo(handle, &remote))
+            std::memcpy(m_remoteDeviceInfo, &remote, sizeof m_remoteDeviceInfo);
+        return;
+    }
+    if (m_disableAutoSendMsg)
+        return;
+    const int type = deviceTypeCode();
+    if (type == KXNET_DEVTYPE_NVR || type == KXNET_DEVTYPE_HYBRID) {
+        sendStatusQuery(KXNET_CMD_CH_STATUS);
+        sendStatusQuery(KXNET_CMD_DEV_ALL_STATUS);
+    } else if (type == KXNET_DEVTYPE_IPC) {
+        sendStatusQuery(KXNET_CMD_DEV_ALL_STATUS);
+    }
+    if (kxwrap::deviceInfoIntelligentAnalysis(m_deviceInfo)) {
+        sendStatusQuery(612);
+        sendStatusQuery(613);
+    }
+}
+
+// ---- SDK callbacks ------------------------------------------------------------------------------
+
+void connection::sdkMessageCallback(int32_t type, const void *data, int32_t length, void *context)
+{
+    if (auto *self = static_cast<connection *>(context))
+        self->handleMessage(type, data, length);
+}
+
+void connection::sdkStatusCallback(int32_t status, void *context)
+{
+    if (auto *self = static_cast<connection *>(context))
+        self->handleStatus(status, nullptr, nullptr);
+}
+
+void connection::sdkStatusCallbackEx(int32_t status, const char *deviceJson, const char *channelJson, void *context)
+{
+    if (auto *self = static_cast<connection *>(context))
+        self->handleStatus(status, deviceJson, channelJson);
+}
+
+void connection::handleMessage(int type, const void *data, int length)
+{
+    if (length < 0)
+        length = 0;
+    if (m_loggedIn.load()) {
+        std::lock_guard<std::recursive_mutex> lock(m_translateLock);
+        if (type >= 65500 && type <= 65502) {
+            if (m_alarmJsonCallback.load())
+                m_translator.translate_device_json(type, static_cast<const char *>(data), size_t(length));
+        } else {
+            m_translator.translate_device_message(type, static_cast<const unsigned char *>(data), size_t(length));
+        }
+    }
+    if (wrapper_raw_message_callback raw = m_rawMessageCallback.load())
+        raw(static_cast<uint16_t>(type & 0xFFFF), static_cast<const char *>(data), length, m_context.load());
+}
+
+void connection::handleStatus(int status, const char *deviceJson, const char *channelJson)
+{
+    {
+        // A status can arrive before the start call has stored the handle.
+        std::lock_guard<std::recursive_mutex> wait(m_startLock);
+    }
+    wrapper_text_callback callback = m_statusCallback.load();
+    if (!m_loggedIn.load() || !callback)
+        return;
+    std::lock_guard<std::recursive_mutex> lock(m_translateLock);
+
+    if (status == KXNET_STATUS_LOGIN_SUCCESS) {
+        m_connectionMode.store(3);
+        refreshDeviceInfo(true);
+    } else if (status == KXNET_STATUS_REMOTE_LOGIN_SUCCESS || status == KXNET_STATUS_REMOTE_LOGIN_SUCCESS_RELAY) {
+        m_connectionMode.store(status == KXNET_STATUS_REMOTE_LOGIN_SUCCESS ? 2 : 1);
+        refreshDeviceInfo(false);
+    }
+    const char *text = statusText(status);
+    if (!text)
+        return;
+
+    Json::Value json(Json::objectValue);
+    json["status"] = text;
+    if (status == KXNET_STATUS_REMOTE_LOGIN_SUCCESS || status == KXNET_STATUS_REMOTE_LOGIN_SUCCESS_RELAY) {
+        const kxwrap::byte_view remote(m_remoteDeviceInfo, kRemoteDeviceInfoSize);
+        Json::Value info(Json::objectValue);
+        info["real_ip_or_id"] = remote.text(0, 64);
+        info["ip"] = remote.text(64, 32);
+        info["port"] = remote.i32(96);
+        info["token"] = remote.text(104, 128);
+        info["cookie"] = remote.text(232, 256);
+        info["is_https"] = Json::Int(remote.i8(100));
+        if (deviceJson)
+            info["device_info"] = deviceJson;
+        if (channelJson)
+            info["channel_info"] = channelJson;
+        json["info"] = info;
+    }
+    if (deviceJson)
+        m_translator.translate_device_json(65500, deviceJson, std::strlen(deviceJson));
+    if (channelJson)
+        m_translator.translate_device_json(65501, channelJson, std::strlen(channelJson));
+
+    const std::string out = kxwrap::write_json(json);
+    callback(out.c_str(), m_context.load());
+
+    if (status == KXNET_STATUS_LOGIN_SUCCESS && m_alarmJsonCallback.load()) {
+        const int type = deviceTypeCode();
+        if (type != KXNET_DEVTYPE_NVR && type != KXNET_DEVTYPE_HYBRID)
+            m_translator.markAllChannelsOnline();
+    }
+}
+
+void connection::reportAlarmJson(const char *name, const std::string &text)
+{
+    if (!m_loggedIn.load())
+        return;
+    if (wrapper_alarm_json_callback callback = m_alarmJsonCallback.load())
+        callback(name, text.c_str(), m_context.load());
+}
+
+// ---- jobs ---------------------------------------------------------------------------------------
+
+void connection::addInstance(base_instance *instance)
+{
+    if (!instance)
+        return;
+    kxwrap::scoped_lock lock(m_sessionLock);
+    m_instances.insert(instance);
+}
+
+bool connection::removeInstance(base_instance *instance)
+{
+    kxwrap::scoped_lock lock(m_sessionLock);
+    return m_instances.erase(instance) != 0;
+}
+
+bool connection::hasInstance(base_instance *instance)
+{
+    kxwrap::scoped_lock lock(m_sessionLock);
+    return m_instances.count(instance) != 0;
+}
+
+size_t connection::instanceCount()
+{
+    kxwrap::scoped_lock lock(m_sessionLock);
+    return m_instances.size();
+}
+
+int connection::destroy_instance(base_instance *instance)
+{
+    if (!removeInstance(instance))
+        return 0;
+    // A synchronous group member belongs to its group, which stops and deletes it.
+    if (instance->is_sync_play()) {
+        instance->mark_stopped();
+        return 0;
+    }
+    instance->stop();
+    delete instance;
+    return 0;
+}
+
+// ---- caches and hooks ---------------------------------------------------------------------------
+
+std::shared_ptr<session_record_cache> connection::recordCache(int channel)
+{
+    if (channel < 0 || channel >= kRecordCacheSlots)
+        return nullptr;
+    std::lock_guard<std::mutex> lock(m_cacheLock);
+    return m_recordCaches[size_t(channel)];
+}
+
+void connection::setRecordCache(int channel, std::shared_ptr<session_record_cache> cache)
+{
+    if (channel < 0 || channel >= kRecordCacheSlots)
+        return;
+    std::lock_guard<std::mutex> lock(m_cacheLock);
+    if (cache && !m_cacheKeyAddress.empty())
+        cache->set_keys(m_cacheKeyAddress, m_cacheKeyPort);
+    m_recordCaches[size_t(channel)] = std::move(cache);
+}
+
+void connection::setRemoteTestHook(wrapper_code_text_callback callback, void *context)
+{
+    std::lock_guard<std::mutex> lock(m_hookLock);
+    m_remoteTestHook = report_hook{callback, context};
+}
+
+void connection::setParamReportHook(wrapper_code_text_callback callback, void *context)
+{
+    std::lock_guard<std::mutex> lock(m_hookLock);
+    m_paramReportHook = report_hook{callback, context};
+}
+
+connection::report_hook connection::remoteTestHook() const
+{
+    std::lock_guard<std::mutex> lock(m_hookLock);
+    return m_remoteTestHook;
+}
+
+connection::report_hook connection::paramReportHook() const
+{
+    std::lock_guard<std::mutex> lock(m_hookLock);
+    return m_paramReportHook;
+}

@@ -1,0 +1,180 @@
+// One wrapper session per device: logs in through the network library, reports connection and
+// login states as JSON, keeps the device information and the status tables the message
+// translation works on, owns the jobs started on it, and logs out.
+#pragma once
+
+#include "sdkwrapper/base_instance.h"
+#include "sdkwrapper/device_message_translator.h"
+#include "sdkwrapper/sdk_wrapper.h"
+#include "sdkwrapper/wrapper_utilities.h"
+
+#include <json/json.h>
+#include <kxnet.h>
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string>
+
+class CParamRemoteTest;
+
+// The network library's connection handle; opaque.
+using kx_net_handle = KXNetHandle;
+
+// One channel's cache of found recordings, owned by the session and filled by the record search.
+// The session clears every cache at logout and re-keys it at login; the cache takes its own lock.
+class session_record_cache {
+public:
+    virtual ~session_record_cache() = default;
+    // Frees the found recordings and marks the cache empty (under the cache's own lock).
+    virtual void clear_results() = 0;
+    // The session's address or identifier and media port, given again at every login.
+    virtual void set_keys(const std::string &addressOrId, int mediaPort) = 0;
+};
+
+// First 16 characters of the upper-case hexadecimal MD5 digest of a text.
+std::string connection_log_name(const std::string &addressOrId);
+
+class connection {
+public:
+    static constexpr int kDeviceInfoSize = 1232;
+    static constexpr int kRemoteDeviceInfoSize = 1512;
+    static constexpr int kRecordCacheSlots = 256;
+
+    connection();
+    ~connection();
+    connection(const connection &) = delete;
+    connection &operator=(const connection &) = delete;
+
+    // wrapper_login: 0 accepted by the SDK, -1 refused, -3 unreadable JSON.
+    int login(const wrapper_login_record &record);
+    // wrapper_logout: stops and deletes every job, clears the record caches, ends the SDK
+    // connection. 0.
+    int logout_clear_instance();
+    int reset(int value1, int value2, int value3);
+
+    // The device information record as JSON (keys of the device itself).
+    Json::Value deviceInfoJson() const;
+    // 0 sent, -1 without SDK connection handle.
+    int simpleCommand(const wrapper_simple_command_record &record);
+    int ptzControl(const char *json);
+    int captureFromDevice(const char *json);
+
+    // ---- for the jobs ---------------------------------------------------------------------------
+    kx_net_handle sdkHandle() const { return m_handle.load(); }
+    bool loggedIn() const { return m_loggedIn.load(); }
+    const std::string &logName() const { return m_logName; }
+    const std::string &addressOrId() const { return m_addressOrId; }
+    int mediaPort() const { return m_mediaPort; }
+    // 0 before login, 3 direct login, 2 or 1 after the two remote login successes.
+    int connectionMode() const { return m_connectionMode.load(); }
+    // Counts the login calls: what was started on an earlier login (whose answers the library
+    // dropped at logout) is told apart from the current one by it.
+    uint64_t loginCount() const { return m_loginCount.load(); }
+    // 1232 bytes; read without lock (a request during a login may see a partly cleared record).
+    const unsigned char *deviceInfo() const { return m_deviceInfo; }
+    // 1512 bytes, filled after a remote login.
+    const unsigned char *remoteDeviceInfo() const { return m_remoteDeviceInfo; }
+    // Bits 40 to 43 of the device type: 3 recorder, 4 camera, 6 hybrid recorder.
+    int deviceTypeCode() const;
+    int channelCount() const;
+    int analogChannelCount() const;
+    // The device description's "support_playback_new_rec_detail".
+    bool supportsNewRecDetail() const { return m_translator.capabilityFlag(); }
+    // The stored channel status record of a channel (312 bytes); false when none is kept.
+    bool channelRecord(int channel, unsigned char out[device_message_translator::kChannelRecordSize]) const;
+    bool hasChannelRecords() const;
+    device_message_translator &translator() { return m_translator; }
+
+    // The job set, guarded by the session lock.
+    kxwrap::critical_section &sessionLock() { return m_sessionLock; }
+    void addInstance(base_instance *instance);
+    // Erases the job from the set; false when it was not there.
+    bool removeInstance(base_instance *instance);
+    bool hasInstance(base_instance *instance);
+    size_t instanceCount();
+    // The removal path of the device layer: 0; a job not in the set is left alone.
+    int destroy_instance(base_instance *instance);
+
+    // Record caches of channels 0..255, created on first use by the record search.
+    std::shared_ptr<session_record_cache> recordCache(int channel);
+    void setRecordCache(int channel, std::shared_ptr<session_record_cache> cache);
+
+    // The remote-test object bound to the session (created by the remote test on first use and
+    // destroyed with the session).
+    std::shared_ptr<CParamRemoteTest> &remoteTestObject() { return m_remoteTest; }
+
+    struct report_hook {
+        wrapper_code_text_callback callback = nullptr;
+        void *context = nullptr;
+    };
+    void setRemoteTestHook(wrapper_code_text_callback callback, void *context);
+    void setParamReportHook(wrapper_code_text_callback callback, void *context);
+    report_hook remoteTestHook() const;
+    report_hook paramReportHook() const;
+
+    // Defined with their jobs.
+    base_instance *searchRecordByDay(const char *json, wrapper_text_callback cb, void *context);
+    base_instance *searchRecordByMonth(const char *json, wrapper_text_callback cb, void *context);
+    base_instance *downloadByFile(const char *json, wrapper_text_callback cb, void *context);
+    base_instance *downloadByTime(const char *json, wrapper_text_callback cb, void *context);
+    int reportParamJson(int code, int type, const Json::Value &value);
+
+    // ---- SDK callbacks (the session is their context) --------------------------------------------
+    static void sdkMessageCallback(int32_t type, const void *data, int32_t length, void *context);
+    static void sdkStatusCallback(int32_t status, void *context);
+    static void sdkStatusCallbackEx(int32_t status, const char *deviceJson, const char *channelJson,
+                                    void *context);
+
+    // Status code -> "status" text; null for codes that report nothing.
+    static const char *statusText(int code);
+    // "p2p type" and "oem type" codes of the login record.
+    static int p2pTypeCode(const std::string &text);
+    static int oemTypeCode(const std::string &text);
+
+private:
+    void handleStatus(int status, const char *deviceJson, const char *channelJson);
+    void handleMessage(int type, const void *data, int length);
+    void refreshDeviceInfo(bool withStatusQueries);
+    void stopConnection();
+    void sendStatusQuery(int subCode);
+    void reportAlarmJson(const char *name, const std::string &text);
+
+    std::atomic<kx_net_handle> m_handle{nullptr};
+    std::atomic<bool> m_loggedIn{false};
+    std::string m_logName;
+    std::string m_addressOrId;
+    int m_mediaPort = 0;
+    bool m_disableAutoSendMsg = false;
+    std::atomic<wrapper_text_callback> m_statusCallback{nullptr};
+    std::atomic<wrapper_alarm_json_callback> m_alarmJsonCallback{nullptr};
+    std::atomic<wrapper_raw_message_callback> m_rawMessageCallback{nullptr};
+    std::atomic<void *> m_context{nullptr};
+    std::atomic<int> m_connectionMode{0};
+    std::atomic<uint64_t> m_loginCount{0};
+    unsigned char m_deviceInfo[kDeviceInfoSize]{};
+    unsigned char m_remoteDeviceInfo[kRemoteDeviceInfoSize]{};
+    device_message_translator m_translator;
+    // Serialises the translation of one session's messages and statuses when the library
+    // delivers them on more than one thread.
+    mutable std::recursive_mutex m_translateLock;
+    // Held while the connection starts, so a status that arrives before the handle is stored
+    // waits for it.
+    std::recursive_mutex m_startLock;
+
+    std::set<base_instance *> m_instances;
+    kxwrap::critical_section m_sessionLock{1500};
+
+    std::mutex m_cacheLock;
+    std::array<std::shared_ptr<session_record_cache>, kRecordCacheSlots> m_recordCaches;
+    std::string m_cacheKeyAddress;
+    int m_cacheKeyPort = 0;
+
+    std::shared_ptr<CParamRemoteTest> m_remoteTest;
+    mutable std::mutex m_hookLock;
+    report_hook m_remoteTestHook;
+    report_hook m_paramReportHook;
+};

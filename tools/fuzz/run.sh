@@ -1,0 +1,40 @@
+#!/bin/bash
+# Builds and runs the libFuzzer target of the device message translation and the device
+# information records (not part of the normal build).
+#   tools/fuzz/run.sh [seconds]      default 90 s
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
+seconds="${1:-90}"
+out="${FUZZ_OUT:-$root/build-fuzz}"
+mkdir -p "$out/corpus" "$out/artifacts"
+
+src="$root/src/sdkwrapper"
+clang++-14 -std=c++17 -g -O1 -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
+    -I"$root/src" $(pkg-config --cflags jsoncpp) \
+    "$root/tools/fuzz/fuzz_device_messages.cpp" \
+    "$src/device_message_translator.cpp" "$src/device_info.cpp" "$src/wrapper_utilities.cpp" \
+    $(pkg-config --libs jsoncpp) -o "$out/fuzz_device_messages"
+
+# Seeds: one plausible message of a few kinds, so the fuzzer starts inside the parsers.
+python3 - "$out/corpus" <<'PY'
+import os, struct, sys
+d = sys.argv[1]
+def seed(name, kind, chans, flags, sel, payload):
+    with open(os.path.join(d, name), 'wb') as f:
+        f.write(bytes([kind, chans, flags]) + struct.pack('<H', sel) + payload)
+types = [113, 184, 185, 187, 189, 190, 191, 192, 203, 205, 206, 207, 212, 213, 215, 216, 218, 251, 252, 253,
+         255, 256, 257, 258, 259, 272, 274, 279, 285, 286, 287, 610, 611, 615, 65500, 65501, 65502]
+rec = struct.pack('<I', 312) + bytes(32) + bytes([2]) + bytes(275)
+seed('records', 0, 4, 7, types.index(611), rec * 4)
+seed('status', 0, 8, 7, types.index(610), bytes([1]) * 2220)
+seed('alarm', 1, 2, 5, types.index(191), struct.pack('<Ii', 1, 1) + bytes(28))
+seed('vloss', 2, 8, 7, types.index(189), struct.pack('<II', 3, 2) + bytes(80))
+seed('json', 0, 3, 7, types.index(65502), b'{"data": {"channel_param": {"items": [{"channel": "a"}]}, '
+     b'"alarm_list": [{"channel_alarm": [{"channel": "a", "record_flag": {"m": "R"}}]}]}}')
+seed('devinfo', 0, 0, 0, 0xFFFF, bytes(range(256)) * 5)
+PY
+
+"$out/fuzz_device_messages" -max_total_time="$seconds" -max_len=4096 -timeout=10 \
+    -artifact_prefix="$out/artifacts/" -print_final_stats=1 "$out/corpus" 2>&1 |
+    grep -E '^#[0-9]+[[:space:]]+(INITED|DONE)|ERROR|SUMMARY|^Done|stat::number_of_executed_units|stat::peak_rss|crash-|leak-|timeout-' || true
+echo "artifacts: $(ls "$out/artifacts" | wc -l) file(s) in $out/artifacts"
