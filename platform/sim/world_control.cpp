@@ -64,6 +64,12 @@ struct WorldControl::Private {
                 return &dev;
         return nullptr;
     }
+    // The device, when it exists and has that channel.
+    Device *deviceWithChannel(const QString &id, int channel)
+    {
+        Device *dev = device(id);
+        return dev && channel >= 0 && channel < dev->channels.size() ? dev : nullptr;
+    }
     void pushEvent(const QString &id, DeviceEvent e)
     {
         e.seq = nextSeq++;
@@ -72,6 +78,26 @@ struct WorldControl::Private {
         q.push_back(e);
         while (q.size() > kSimMaxEvents)
             q.pop_front();
+    }
+    // Takes one of a device's limited places (sessions, previews); false when all are taken.
+    bool acquire(const QString &id, int DeviceRuntime::*count, int Device::*limit)
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        const Device *dev = device(id);
+        if (!dev)
+            return false;
+        DeviceRuntime &rt = runtime[id];
+        if (rt.*count >= dev->*limit)
+            return false;
+        ++(rt.*count);
+        return true;
+    }
+    void release(const QString &id, int DeviceRuntime::*count)
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        auto it = runtime.find(id);
+        if (it != runtime.end() && (*it).*count > 0)
+            --((*it).*count);
     }
 };
 
@@ -224,8 +250,8 @@ bool WorldControl::setDeviceOnline(const QString &id, bool online)
 bool WorldControl::setChannelOnline(const QString &id, int channel, bool online)
 {
     std::lock_guard<std::mutex> lock(d->mutex);
-    Device *dev = d->device(id);
-    if (!dev || channel < 0 || channel >= dev->channels.size())
+    Device *dev = d->deviceWithChannel(id, channel);
+    if (!dev)
         return false;
     if (dev->channels[channel].online == online)
         return true;
@@ -241,8 +267,8 @@ bool WorldControl::setChannelOnline(const QString &id, int channel, bool online)
 bool WorldControl::raiseAlarm(const QString &id, int channel, AlarmKind kind, bool on)
 {
     std::lock_guard<std::mutex> lock(d->mutex);
-    Device *dev = d->device(id);
-    if (!dev || channel < 0 || channel >= dev->channels.size())
+    Device *dev = d->deviceWithChannel(id, channel);
+    if (!dev)
         return false;
     d->runtime[id].alarms[qMakePair(channel, int(kind))] = on;
     DeviceEvent e;
@@ -257,8 +283,8 @@ bool WorldControl::raiseAlarm(const QString &id, int channel, AlarmKind kind, bo
 bool WorldControl::raiseFaceSnapshot(const QString &id, int channel, int score)
 {
     std::lock_guard<std::mutex> lock(d->mutex);
-    Device *dev = d->device(id);
-    if (!dev || channel < 0 || channel >= dev->channels.size())
+    Device *dev = d->deviceWithChannel(id, channel);
+    if (!dev)
         return false;
     DeviceEvent e;
     e.kind = DeviceEvent::Face;
@@ -428,23 +454,12 @@ int WorldControl::peekFailure(Call call) const
 
 bool WorldControl::acquireSession(const QString &id)
 {
-    std::lock_guard<std::mutex> lock(d->mutex);
-    const Device *dev = d->device(id);
-    if (!dev)
-        return false;
-    DeviceRuntime &rt = d->runtime[id];
-    if (rt.sessions >= dev->maxUsers)
-        return false;
-    ++rt.sessions;
-    return true;
+    return d->acquire(id, &DeviceRuntime::sessions, &Device::maxUsers);
 }
 
 void WorldControl::releaseSession(const QString &id)
 {
-    std::lock_guard<std::mutex> lock(d->mutex);
-    auto it = d->runtime.find(id);
-    if (it != d->runtime.end() && it->sessions > 0)
-        --it->sessions;
+    d->release(id, &DeviceRuntime::sessions);
 }
 
 int WorldControl::sessionCount(const QString &id) const
@@ -455,23 +470,12 @@ int WorldControl::sessionCount(const QString &id) const
 
 bool WorldControl::acquirePreview(const QString &id)
 {
-    std::lock_guard<std::mutex> lock(d->mutex);
-    const Device *dev = d->device(id);
-    if (!dev)
-        return false;
-    DeviceRuntime &rt = d->runtime[id];
-    if (rt.previews >= dev->maxPreviews)
-        return false;
-    ++rt.previews;
-    return true;
+    return d->acquire(id, &DeviceRuntime::previews, &Device::maxPreviews);
 }
 
 void WorldControl::releasePreview(const QString &id)
 {
-    std::lock_guard<std::mutex> lock(d->mutex);
-    auto it = d->runtime.find(id);
-    if (it != d->runtime.end() && it->previews > 0)
-        --it->previews;
+    d->release(id, &DeviceRuntime::previews);
 }
 
 int WorldControl::connectTimeoutMs() const

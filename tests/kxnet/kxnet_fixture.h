@@ -149,6 +149,33 @@ inline KXNetHandle loginOk(SessionLog *log, const char *address = "10.0.0.1", co
     return h;
 }
 
+// Logs in to the test NVR as one of its accounts ("admin" or "guest") with that account's password.
+inline KXNetHandle loginAs(SessionLog *log, const QString &user)
+{
+    const QByteArray u = user.toUtf8();
+    return loginOk(log, "10.0.0.1", u.constData(), user == "guest" ? "g" : "pw");
+}
+
+// Each test's start: a fresh world, no statuses from an earlier test, and an admin session on the
+// test NVR. A failed check here fails the test before it runs.
+inline void openNvrSession(SessionLog *log, KXNetHandle *connection)
+{
+    QVERIFY(loadSmallWorld());
+    {
+        std::lock_guard<std::mutex> lock(log->mutex);
+        log->statuses.clear();
+    }
+    *connection = loginOk(log);
+    QVERIFY(*connection);
+}
+
+// Each test's end: the session and then the library's process-wide state.
+inline void closeNvrSession(KXNetHandle *connection)
+{
+    KXNetConnectionStop(connection);
+    KXNetRelease();
+}
+
 inline uint32_t u32At(const QByteArray &b, int offset)
 {
     uint32_t v = 0;

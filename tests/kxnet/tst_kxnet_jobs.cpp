@@ -100,6 +100,29 @@ struct Texts {
     }
 };
 
+// A P2P tunnel whose states go to `texts`.
+KXNetHandle startTunnel(const char *address, Texts *texts)
+{
+    KXNetTunnelParam t;
+    std::memset(&t, 0, sizeof t);
+    t.address = address;
+    t.p2pType = 1;
+    t.statusCallback = &Texts::onTunnel;
+    t.context = texts;
+    return KXNetStartP2PTunnel(&t);
+}
+
+// One HTTP request whose answer goes to `texts`.
+KXNetHandle startHttp(const char *url, Texts *texts)
+{
+    KXNetHttpClientParam h;
+    std::memset(&h, 0, sizeof h);
+    h.url = url;
+    h.responseCallback = &Texts::onHttp;
+    h.context = texts;
+    return KXNetStartHttpClient(&h);
+}
+
 }  // namespace jobstest
 
 using namespace jobstest;
@@ -124,21 +147,8 @@ private:
     }
 
 private slots:
-    void init()
-    {
-        QVERIFY(loadSmallWorld());
-        {
-            std::lock_guard<std::mutex> lock(m_session.mutex);
-            m_session.statuses.clear();
-        }
-        m_connection = loginOk(&m_session);
-        QVERIFY(m_connection);
-    }
-    void cleanup()
-    {
-        KXNetConnectionStop(&m_connection);
-        KXNetRelease();
-    }
+    void init() { openNvrSession(&m_session, &m_connection); }
+    void cleanup() { closeNvrSession(&m_connection); }
 
     void ptz_data()
     {
@@ -283,13 +293,7 @@ private slots:
     void tunnelServesDeviceWebPageOverLocalPort()
     {
         Texts tunnel;
-        KXNetTunnelParam t;
-        std::memset(&t, 0, sizeof t);
-        t.address = "KXTESTNVR";
-        t.p2pType = 1;
-        t.statusCallback = &Texts::onTunnel;
-        t.context = &tunnel;
-        KXNetHandle th = KXNetStartP2PTunnel(&t);
+        KXNetHandle th = startTunnel("KXTESTNVR", &tunnel);
         QVERIFY(th);
         QVERIFY(QTest::qWaitFor([&] { return tunnel.hasCode(KXNET_TUNNEL_SUCCESS); }, 3000));
         int port = 0;
@@ -301,12 +305,7 @@ private slots:
 
         Texts http;
         const QByteArray url = "http://127.0.0.1:" + QByteArray::number(port) + "/";
-        KXNetHttpClientParam h;
-        std::memset(&h, 0, sizeof h);
-        h.url = url.constData();
-        h.responseCallback = &Texts::onHttp;
-        h.context = &http;
-        KXNetHandle hh = KXNetStartHttpClient(&h);
+        KXNetHandle hh = startHttp(url.constData(), &http);
         QVERIFY(hh);
         QVERIFY(QTest::qWaitFor([&] { return http.count() == 1; }, 5000));
         {
@@ -321,13 +320,7 @@ private slots:
     void tunnelToUnknownDeviceCloses()
     {
         Texts tunnel;
-        KXNetTunnelParam t;
-        std::memset(&t, 0, sizeof t);
-        t.address = "NOSUCHID";
-        t.p2pType = 1;
-        t.statusCallback = &Texts::onTunnel;
-        t.context = &tunnel;
-        KXNetHandle th = KXNetStartP2PTunnel(&t);
+        KXNetHandle th = startTunnel("NOSUCHID", &tunnel);
         QVERIFY(QTest::qWaitFor([&] { return tunnel.hasCode(KXNET_TUNNEL_CLOSE); }, 3000));
         QVERIFY(!tunnel.hasCode(KXNET_TUNNEL_SUCCESS));
         KXNetStopP2PTunnel(&th);
@@ -336,12 +329,7 @@ private slots:
     void httpClientStaysOnThisMachine()
     {
         Texts http;
-        KXNetHttpClientParam h;
-        std::memset(&h, 0, sizeof h);
-        h.url = "http://example.invalid/exchange?id=1";
-        h.responseCallback = &Texts::onHttp;
-        h.context = &http;
-        KXNetHandle hh = KXNetStartHttpClient(&h);
+        KXNetHandle hh = startHttp("http://example.invalid/exchange?id=1", &http);
         QVERIFY(QTest::qWaitFor([&] { return http.count() == 1; }, 3000));
         std::lock_guard<std::mutex> lock(http.mutex);
         QCOMPARE(http.codes[0], 0);

@@ -101,6 +101,20 @@ struct LogAnswer {
     }
 };
 
+// The JSON channel's query and set requests begin alike; `text` must outlive the request.
+template <typename Request, typename Hook>
+Request jsonRequest(const QByteArray &text, Hook hook, JsonLog *log)
+{
+    Request r;
+    std::memset(&r, 0, sizeof r);
+    r.pageCode = KXNET_JSON_PAGE;
+    r.text = text.constData();
+    r.length = text.size();
+    r.hook = hook;
+    r.context = log;
+    return r;
+}
+
 }  // namespace paramstest
 
 using namespace paramstest;
@@ -113,43 +127,18 @@ private:
 
     int32_t setJson(const QByteArray &text, JsonLog *log)
     {
-        KXNetParamJsonSet s;
-        std::memset(&s, 0, sizeof s);
-        s.pageCode = KXNET_JSON_PAGE;
-        s.text = text.constData();
-        s.length = text.size();
-        s.hook = &JsonLog::onSet;
-        s.context = log;
+        const auto s = jsonRequest<KXNetParamJsonSet>(text, &JsonLog::onSet, log);
         return KXNetSetParamJson(m_connection, &s);
     }
     int32_t queryJson(const QByteArray &text, JsonLog *log)
     {
-        KXNetParamJsonQuery q;
-        std::memset(&q, 0, sizeof q);
-        q.pageCode = KXNET_JSON_PAGE;
-        q.text = text.constData();
-        q.length = text.size();
-        q.hook = &JsonLog::onQuery;
-        q.context = log;
+        const auto q = jsonRequest<KXNetParamJsonQuery>(text, &JsonLog::onQuery, log);
         return KXNetQueryParamJson(m_connection, &q);
     }
 
 private slots:
-    void init()
-    {
-        QVERIFY(loadSmallWorld());
-        {
-            std::lock_guard<std::mutex> lock(m_session.mutex);
-            m_session.statuses.clear();
-        }
-        m_connection = loginOk(&m_session);
-        QVERIFY(m_connection);
-    }
-    void cleanup()
-    {
-        KXNetConnectionStop(&m_connection);
-        KXNetRelease();
-    }
+    void init() { openNvrSession(&m_session, &m_connection); }
+    void cleanup() { closeNvrSession(&m_connection); }
 
     void pageWithoutStoredRecordsAnswersOnePerChannel()
     {
@@ -340,13 +329,7 @@ private slots:
     {
         JsonLog log;
         const QByteArray text = R"({"msgType": "setMobileDevInfo", "data": {"x": 2}})";
-        KXNetParamJsonSet s;
-        std::memset(&s, 0, sizeof s);
-        s.pageCode = KXNET_JSON_PAGE;
-        s.text = text.constData();
-        s.length = text.size();
-        s.hook = &JsonLog::onSet;
-        s.context = &log;
+        auto s = jsonRequest<KXNetParamJsonSet>(text, &JsonLog::onSet, &log);
         s.async = 1;
         const uint32_t id = KXNetAsyncStartSetParamJson(m_connection, &s);
         QVERIFY(id != 0);

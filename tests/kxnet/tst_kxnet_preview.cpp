@@ -120,21 +120,8 @@ private:
     KXNetHandle m_connection = nullptr;
 
 private slots:
-    void init()
-    {
-        QVERIFY(loadSmallWorld());
-        {
-            std::lock_guard<std::mutex> lock(m_session.mutex);
-            m_session.statuses.clear();
-        }
-        m_connection = loginOk(&m_session);
-        QVERIFY(m_connection);
-    }
-    void cleanup()
-    {
-        KXNetConnectionStop(&m_connection);
-        KXNetRelease();
-    }
+    void init() { openNvrSession(&m_session, &m_connection); }
+    void cleanup() { closeNvrSession(&m_connection); }
 
     void framesDecodeAtChannelRate_data()
     {
@@ -234,8 +221,7 @@ private slots:
         QFETCH(int, channel);
         QFETCH(int, expected);
         SessionLog session;
-        const QByteArray u = user.toUtf8();
-        KXNetHandle c = loginOk(&session, "10.0.0.1", u.constData(), user == "guest" ? "g" : "pw");
+        KXNetHandle c = loginAs(&session, user);
         QVERIFY(c);
         StreamLog log;
         KXNetHandle s = startStream(c, &log, channel, 0, false);

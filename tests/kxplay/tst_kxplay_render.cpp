@@ -59,14 +59,22 @@ private:
     static QImage grabChanged(QWidget &w, const QImage &previous)
     {
         QImage shot;
-        const bool changed = QTest::qWaitFor(
-            [&] {
-                shot = w.grab().toImage();
-                return shot != previous;
-            },
-            3000);
+        const bool changed = grabUntil(w, &shot, [&](const QImage &now) { return now != previous; });
         Q_UNUSED(changed);  // the caller compares what it got
         return shot;
+    }
+
+    // Grabs the widget until `seen` holds for what it shows (three seconds at most); the last
+    // grab stays in *shot.
+    template <typename Seen>
+    static bool grabUntil(QWidget &w, QImage *shot, Seen seen)
+    {
+        return QTest::qWaitFor(
+            [&] {
+                *shot = w.grab().toImage();
+                return seen(*shot);
+            },
+            3000);
     }
 
     static int distinctColours(const QImage &image)
@@ -118,12 +126,7 @@ private slots:
         QVERIFY(openPane(pane, QStringLiteral("CONTROLS")));
         QVERIFY(playUntil(pane, 3));
         QImage shot;
-        QVERIFY(QTest::qWaitFor(
-            [&] {
-                shot = pane.widget.grab().toImage();
-                return distinctColours(shot) > 3;
-            },
-            3000));
+        QVERIFY(grabUntil(pane.widget, &shot, [](const QImage &now) { return distinctColours(now) > 3; }));
         QCOMPARE(shot.pixel(20, 20), qRgb(255, 0, 255));
     }
 
@@ -146,12 +149,8 @@ private slots:
         QVERIFY(playUntil(pane, 3));
         QVERIFY(ctx.calls > 0);
         QImage shot;
-        QVERIFY(QTest::qWaitFor(
-            [&] {
-                shot = pane.widget.grab().toImage();
-                return shot.pixel(160, 120) == qRgb(0, 255, 0);
-            },
-            3000));
+        QVERIFY(grabUntil(pane.widget, &shot,
+                          [](const QImage &now) { return now.pixel(160, 120) == qRgb(0, 255, 0); }));
         QVERIFY(shot.pixel(10, 10) != qRgb(0, 255, 0));
     }
 
@@ -172,12 +171,7 @@ private slots:
         QVERIFY(playUntil(pane, 3));
         QImage shot;
         // 16:9 in a 320x240 window leaves 30 black rows above and below the picture.
-        QVERIFY(QTest::qWaitFor(
-            [&] {
-                shot = pane.widget.grab().toImage();
-                return distinctColours(shot) > 2;
-            },
-            3000));
+        QVERIFY(grabUntil(pane.widget, &shot, [](const QImage &now) { return distinctColours(now) > 2; }));
         QCOMPARE(shot.pixel(160, 5) == qRgb(0, 0, 0), blackBars);
     }
 

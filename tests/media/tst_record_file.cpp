@@ -30,6 +30,16 @@ private:
         return clip ? mediatest::clipFrames(*clip, count, kStartMs) : std::vector<std::vector<uint8_t>>();
     }
 
+    // How many frames the source gives from where it stands to its end.
+    static int framesLeft(FrameSource &source)
+    {
+        std::vector<uint8_t> frame;
+        int n = 0;
+        while (source.readNext(frame))
+            ++n;
+        return n;
+    }
+
     static QJsonObject probe(const QString &file)
     {
         QProcess p;
@@ -104,11 +114,7 @@ private slots:
         QVERIFY(source);
         QCOMPARE(source->beginUs(), kStartMs * 1000);
         QCOMPARE(source->endUs(), (kStartMs + 28 * 40) * 1000);
-        std::vector<uint8_t> frame;
-        int n = 0;
-        while (source->readNext(frame))
-            ++n;
-        QCOMPARE(n, 29);
+        QCOMPARE(framesLeft(*source), 29);
     }
 
     void openErrors_data()
@@ -200,11 +206,7 @@ private slots:
         auto source = FrameSource::open(path(name), &rc);
         QVERIFY(source);
         QCOMPARE(source->beginUs(), kStartMs * 1000);
-        std::vector<uint8_t> frame;
-        int n = 0;
-        while (source->readNext(frame))
-            ++n;
-        QCOMPARE(n, 75);
+        QCOMPARE(framesLeft(*source), 75);
     }
 
     void containerStartsAtKeyFrame()

@@ -10,10 +10,13 @@
 #include <QJsonDocument>
 
 #include <cstring>
+#include <functional>
 
 using kxnetimpl::Connection;
 using kxnetimpl::connectionOf;
 using kxnetimpl::Handles;
+using kxnetimpl::Session;
+using kxnetimpl::sessionOf;
 using kxsim::WorldControl;
 
 namespace {
@@ -66,26 +69,10 @@ QByteArray apiFitted(const QByteArray &stored, uint32_t size)
     return b;
 }
 
-struct ApiSession {
-    std::shared_ptr<Connection> connection;
-    QString device;
-    kxsim::Account account;
-};
-
-bool apiSession(KXNetHandle h, ApiSession *s)
-{
-    s->connection = connectionOf(h);
-    if (!s->connection || !s->connection->loggedIn())
-        return false;
-    s->device = s->connection->deviceId();
-    s->account = s->connection->account();
-    return true;
-}
-
 int32_t apiQuery(KXNetHandle h, const KXNetParamRequest *req, bool defaults, bool buffers)
 {
-    ApiSession s;
-    if (!req || !apiSession(h, &s))
+    Session s;
+    if (!req || !sessionOf(h, &s))
         return KXNET_PARAM_FAIL;
     WorldControl &wc = WorldControl::instance();
     const int forced = wc.takeFailure(kxsim::Call::ParamQuery);
@@ -169,7 +156,7 @@ QByteArray apiJsonText(const char *text, int32_t length)
 }
 
 // Runs one request of the JSON channel against the device; stores what a set changes.
-QByteArray apiJsonAnswer(const ApiSession &s, const QByteArray &request, bool *ok)
+QByteArray apiJsonAnswer(const Session &s, const QByteArray &request, bool *ok)
 {
     WorldControl &wc = WorldControl::instance();
     *ok = false;
@@ -193,6 +180,48 @@ QByteArray apiJsonAnswer(const ApiSession &s, const QByteArray &request, bool *o
     }
     *ok = true;
     return answer;
+}
+
+// Runs one JSON request at once; false when the session is gone or the device gave no answer.
+bool apiJsonNow(KXNetHandle connection, const char *text, int32_t length, QByteArray *answer)
+{
+    Session s;
+    if (!sessionOf(connection, &s))
+        return false;
+    bool ok = false;
+    *answer = apiJsonAnswer(s, apiJsonText(text, length), &ok);
+    return ok;
+}
+
+// Queues one JSON request on the connection's worker and returns its id (0: not queued). The
+// answer reaches deliver only while the request is still wanted, under the hook mutex, so a stop
+// that returned has no late answer behind it.
+uint32_t apiAsyncJson(KXNetHandle connection, const char *textPtr, int32_t length,
+                      std::function<void(uint32_t, const QByteArray &)> deliver)
+{
+    Session s;
+    if (!sessionOf(connection, &s))
+        return 0;
+    const QByteArray text = apiJsonText(textPtr, length);
+    if (text.isEmpty())
+        return 0;
+    const uint32_t id = s.connection->nextRequestId();
+    std::weak_ptr<Connection> weak = s.connection;
+    s.connection->post(
+        [weak, s, id, text, deliver] {
+            auto c = weak.lock();
+            if (!c)
+                return;
+            std::lock_guard<std::recursive_mutex> lock(c->hookMutex());
+            if (c->hookCancelled(id))
+                return;
+            bool ok = false;
+            const QByteArray answer = apiJsonAnswer(s, text, &ok);
+            if (ok)
+                deliver(id, answer);
+        },
+        10);
+    return id;
 }
 
 QByteArray apiRemoteTestAnswer(const kxsim::Device &d, int code)
@@ -232,8 +261,8 @@ QByteArray apiRemoteTestAnswer(const kxsim::Device &d, int code)
 
 int32_t apiRemoteTest(KXNetHandle h, const KXNetRemoteTestParam *p, int32_t answer)
 {
-    ApiSession s;
-    if (!p || !apiSession(h, &s))
+    Session s;
+    if (!p || !sessionOf(h, &s))
         return 0;
     WorldControl &wc = WorldControl::instance();
     const int forced = wc.takeFailure(kxsim::Call::RemoteTest);
@@ -525,8 +554,8 @@ int32_t KXNetQueryDefaultParamEx(KXNetHandle connection, const KXNetParamRequest
 
 int32_t KXNetSetParam(KXNetHandle connection, const KXNetParamRequest *request)
 {
-    ApiSession s;
-    if (!request || !apiSession(connection, &s))
+    Session s;
+    if (!request || !sessionOf(connection, &s))
         return KXNET_PARAM_FAIL;
     WorldControl &wc = WorldControl::instance();
     const int forced = wc.takeFailure(kxsim::Call::ParamSet);
@@ -587,16 +616,16 @@ int32_t KXNetSetParam(KXNetHandle connection, const KXNetParamRequest *request)
 
 int32_t KXNetQueryTemporaryParam(KXNetHandle connection, const KXNetTemporaryParamRequest *request)
 {
-    ApiSession s;
-    if (!request || !apiSession(connection, &s))
+    Session s;
+    if (!request || !sessionOf(connection, &s))
         return 0;
     return 1;
 }
 
 int32_t KXNetQueryLog(KXNetHandle connection, const KXNetLogQuery *query)
 {
-    ApiSession s;
-    if (!query || !query->search || !apiSession(connection, &s))
+    Session s;
+    if (!query || !query->search || !sessionOf(connection, &s))
         return 0;
     QByteArray answer;
     WorldControl::instance().withDevice(s.device, [&](const kxsim::Device &d) {
@@ -609,8 +638,8 @@ int32_t KXNetQueryLog(KXNetHandle connection, const KXNetLogQuery *query)
 
 int32_t KXNetExportBackupNew(KXNetHandle connection, const KXNetBackupExport *request)
 {
-    ApiSession s;
-    if (!request || !apiSession(connection, &s))
+    Session s;
+    if (!request || !sessionOf(connection, &s))
         return 0;
     QJsonObject params;
     WorldControl::instance().withDevice(s.device, [&](const kxsim::Device &d) {
@@ -640,8 +669,8 @@ int32_t KXNetExportBackupNew(KXNetHandle connection, const KXNetBackupExport *re
 
 int32_t KXNetRemoteParamImportNew(KXNetHandle connection, const void *block)
 {
-    ApiSession s;
-    if (!block || !apiSession(connection, &s))
+    Session s;
+    if (!block || !sessionOf(connection, &s))
         return 0;
     const QByteArray body =
         QByteArray(static_cast<const char *>(block) + 40, int(kKXNetImportBlockSize - 40));
@@ -657,12 +686,8 @@ int32_t KXNetRemoteParamImportNew(KXNetHandle connection, const void *block)
 
 int32_t KXNetQueryParamJson(KXNetHandle connection, const KXNetParamJsonQuery *request)
 {
-    ApiSession s;
-    if (!request || !apiSession(connection, &s))
-        return 0;
-    bool ok = false;
-    const QByteArray answer = apiJsonAnswer(s, apiJsonText(request->text, request->length), &ok);
-    if (!ok)
+    QByteArray answer;
+    if (!request || !apiJsonNow(connection, request->text, request->length, &answer))
         return 0;
     if (request->hook)
         request->hook(answer.constData(), answer.size(), request->context);
@@ -671,12 +696,8 @@ int32_t KXNetQueryParamJson(KXNetHandle connection, const KXNetParamJsonQuery *r
 
 int32_t KXNetSetParamJson(KXNetHandle connection, const KXNetParamJsonSet *request)
 {
-    ApiSession s;
-    if (!request || !apiSession(connection, &s))
-        return 0;
-    bool ok = false;
-    const QByteArray answer = apiJsonAnswer(s, apiJsonText(request->text, request->length), &ok);
-    if (!ok)
+    QByteArray answer;
+    if (!request || !apiJsonNow(connection, request->text, request->length, &answer))
         return 0;
     if (request->hook)
         request->hook(0, answer.constData(), answer.size(), request->context);
@@ -685,60 +706,28 @@ int32_t KXNetSetParamJson(KXNetHandle connection, const KXNetParamJsonSet *reque
 
 uint32_t KXNetAsyncStartQueryParamJson(KXNetHandle connection, const KXNetParamJsonQuery *request)
 {
-    ApiSession s;
-    if (!request || !apiSession(connection, &s))
+    if (!request)
         return 0;
-    const QByteArray text = apiJsonText(request->text, request->length);
-    if (text.isEmpty())
-        return 0;
-    const uint32_t id = s.connection->nextRequestId();
     const KXNetJsonQueryHook hook = request->hook;
     void *context = request->context;
-    std::weak_ptr<Connection> weak = s.connection;
-    s.connection->post(
-        [weak, s, id, text, hook, context] {
-            auto c = weak.lock();
-            if (!c)
-                return;
-            std::lock_guard<std::recursive_mutex> lock(c->hookMutex());
-            if (c->hookCancelled(id))
-                return;
-            bool ok = false;
-            const QByteArray answer = apiJsonAnswer(s, text, &ok);
-            if (ok && hook)
-                hook(answer.constData(), answer.size(), context);
-        },
-        10);
-    return id;
+    return apiAsyncJson(connection, request->text, request->length,
+                        [hook, context](uint32_t, const QByteArray &answer) {
+                            if (hook)
+                                hook(answer.constData(), answer.size(), context);
+                        });
 }
 
 uint32_t KXNetAsyncStartSetParamJson(KXNetHandle connection, const KXNetParamJsonSet *request)
 {
-    ApiSession s;
-    if (!request || !apiSession(connection, &s))
+    if (!request)
         return 0;
-    const QByteArray text = apiJsonText(request->text, request->length);
-    if (text.isEmpty())
-        return 0;
-    const uint32_t id = s.connection->nextRequestId();
     const KXNetJsonSetHook hook = request->hook;
     void *context = request->context;
-    std::weak_ptr<Connection> weak = s.connection;
-    s.connection->post(
-        [weak, s, id, text, hook, context] {
-            auto c = weak.lock();
-            if (!c)
-                return;
-            std::lock_guard<std::recursive_mutex> lock(c->hookMutex());
-            if (c->hookCancelled(id))
-                return;
-            bool ok = false;
-            const QByteArray answer = apiJsonAnswer(s, text, &ok);
-            if (ok && hook)
-                hook(id, answer.constData(), answer.size(), context);
-        },
-        10);
-    return id;
+    return apiAsyncJson(connection, request->text, request->length,
+                        [hook, context](uint32_t id, const QByteArray &answer) {
+                            if (hook)
+                                hook(id, answer.constData(), answer.size(), context);
+                        });
 }
 
 int32_t KXNetAsyncStopQueryParamJson(KXNetHandle connection, uint32_t request)
@@ -921,8 +910,8 @@ int32_t KXNetSendAlarmParamJson(KXNetHandle handle, const KXNetAlarmParamSend *p
 
 int32_t KXNetPTZControl(KXNetHandle connection, int32_t code, const KXNetPtzParam *param)
 {
-    ApiSession s;
-    if (!param || !apiSession(connection, &s))
+    Session s;
+    if (!param || !sessionOf(connection, &s))
         return 0;
     WorldControl &wc = WorldControl::instance();
     const int forced = wc.takeFailure(kxsim::Call::Ptz);
@@ -951,8 +940,8 @@ int32_t KXNetPTZControl(KXNetHandle connection, int32_t code, const KXNetPtzPara
 
 int32_t KXNetCapture(KXNetHandle connection, const KXNetCaptureParam *param)
 {
-    ApiSession s;
-    if (!param || !apiSession(connection, &s))
+    Session s;
+    if (!param || !sessionOf(connection, &s))
         return 0;
     WorldControl &wc = WorldControl::instance();
     const int forced = wc.takeFailure(kxsim::Call::Capture);
@@ -981,8 +970,8 @@ int32_t KXNetRemoteTestEx(KXNetHandle connection, const KXNetRemoteTestParam *pa
 
 int32_t KXNetRemoteTestStopEx(KXNetHandle connection, const KXNetRemoteTestParam *param, int32_t id)
 {
-    ApiSession s;
-    if (!param || !apiSession(connection, &s))
+    Session s;
+    if (!param || !sessionOf(connection, &s))
         return 0;
     kxsim::JournalEntry e;
     e.device = s.device;

@@ -98,6 +98,15 @@ std::mutex g_netMiscMutex;
 std::unique_ptr<kxsim::Worker> g_netMisc;
 }  // namespace
 
+bool startRefused(kxsim::Call call)
+{
+    WorldControl &wc = WorldControl::instance();
+    if (wc.peekFailure(call) != 0)
+        return false;
+    wc.takeFailure(call);
+    return true;
+}
+
 kxsim::Worker &miscWorker()
 {
     std::lock_guard<std::mutex> lock(g_netMiscMutex);
@@ -120,6 +129,16 @@ void stopMiscWorker()
 std::shared_ptr<Connection> connectionOf(KXNetHandle handle)
 {
     return Handles::instance().get<Connection>(handle);
+}
+
+bool sessionOf(KXNetHandle handle, Session *s)
+{
+    s->connection = connectionOf(handle);
+    if (!s->connection || !s->connection->loggedIn())
+        return false;
+    s->device = s->connection->deviceId();
+    s->account = s->connection->account();
+    return true;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -1343,10 +1362,8 @@ std::shared_ptr<Object> startRecordPlay(const std::shared_ptr<Connection> &c, co
 {
     if (!c || !c->loggedIn())
         return nullptr;
-    if (WorldControl::instance().peekFailure(kxsim::Call::RecordPlay) == 0) {
-        WorldControl::instance().takeFailure(kxsim::Call::RecordPlay);
+    if (startRefused(kxsim::Call::RecordPlay))
         return nullptr;
-    }
     auto play = std::make_shared<RecordPlay>(c, p);
     if (!play->start())
         return nullptr;
@@ -1388,10 +1405,8 @@ std::shared_ptr<Object> startDownload(const std::shared_ptr<Connection> &c, cons
 {
     if (!c || !c->loggedIn() || r.fileName.empty() || r.endMs <= r.beginMs)
         return nullptr;
-    if (WorldControl::instance().peekFailure(kxsim::Call::Download) == 0) {
-        WorldControl::instance().takeFailure(kxsim::Call::Download);
+    if (startRefused(kxsim::Call::Download))
         return nullptr;
-    }
     auto job = std::make_shared<Download>(c, r);
     job->start();
     c->addChild(job);
@@ -1423,10 +1438,8 @@ std::shared_ptr<Object> startUpgrade(const std::shared_ptr<Connection> &c, const
 {
     if (!c || !c->loggedIn() || !p.fileName)
         return nullptr;
-    if (WorldControl::instance().peekFailure(kxsim::Call::Upgrade) == 0) {
-        WorldControl::instance().takeFailure(kxsim::Call::Upgrade);
+    if (startRefused(kxsim::Call::Upgrade))
         return nullptr;
-    }
     auto job = std::make_shared<Upgrade>(c, p);
     job->start();
     c->addChild(job);

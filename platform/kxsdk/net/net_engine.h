@@ -56,6 +56,10 @@ private:
 // Takes the handle out of the table, stops its object and clears the caller's variable.
 int32_t stopHandle(KXNetHandle *handle);
 
+// A start the world is told to refuse outright (forced failure 0): consumes that failure and answers
+// true. Other forced codes stay queued for the job to meet once it runs.
+bool startRefused(kxsim::Call call);
+
 // The process-wide worker for one-shot work without a connection (LAN search).
 kxsim::Worker &miscWorker();
 void stopMiscWorker();
@@ -120,6 +124,17 @@ private:
 };
 
 std::shared_ptr<Connection> connectionOf(KXNetHandle handle);
+
+// What a call on a logged-in connection works with: the connection, its device and a copy of the
+// account it logged in with.
+struct Session {
+    std::shared_ptr<Connection> connection;
+    QString device;
+    kxsim::Account account;
+};
+
+// False when the handle is no connection or that connection is not logged in.
+bool sessionOf(KXNetHandle handle, Session *s);
 
 // Base of the objects that stream or run a job on behalf of a connection.
 class Job : public Object {

@@ -405,10 +405,8 @@ std::shared_ptr<Object> startTunnel(const KXNetTunnelParam &p)
 {
     if (!p.address || !p.address[0])
         return nullptr;
-    if (WorldControl::instance().peekFailure(kxsim::Call::Tunnel) == 0) {
-        WorldControl::instance().takeFailure(kxsim::Call::Tunnel);
+    if (startRefused(kxsim::Call::Tunnel))
         return nullptr;
-    }
     auto t = std::make_shared<Tunnel>(p);
     t->start();
     return t;
@@ -418,10 +416,8 @@ std::shared_ptr<Object> startHttpClient(const KXNetHttpClientParam &p)
 {
     if (!p.url || !p.url[0])
         return nullptr;
-    if (WorldControl::instance().peekFailure(kxsim::Call::Http) == 0) {
-        WorldControl::instance().takeFailure(kxsim::Call::Http);
+    if (startRefused(kxsim::Call::Http))
         return nullptr;
-    }
     auto h = std::make_shared<HttpClient>(p);
     h->start();
     return h;

@@ -14,6 +14,8 @@
 
 using kxnetimpl::Connection;
 using kxnetimpl::Handles;
+using kxnetimpl::Session;
+using kxnetimpl::sessionOf;
 using kxsim::WorldControl;
 
 namespace {
@@ -22,22 +24,6 @@ std::mutex g_onvifMutex;
 std::map<uint32_t, void *> g_onvifPreviews;  // preview identifier -> stream handle
 uint32_t g_onvifNextId = 1;
 std::atomic<uint32_t> g_onvifCaptureId{1};
-
-struct OnvifSession {
-    std::shared_ptr<Connection> connection;
-    QString device;
-    kxsim::Account account;
-};
-
-bool onvifSession(KXOnvifHandle h, OnvifSession *s)
-{
-    s->connection = kxnetimpl::connectionOf(h);
-    if (!s->connection || !s->connection->loggedIn())
-        return false;
-    s->device = s->connection->deviceId();
-    s->account = s->connection->account();
-    return true;
-}
 
 void onvifPutAddress(QByteArray &b, int offset, const QString &text)
 {
@@ -133,8 +119,8 @@ int32_t KXOnvifConnectionStop(KXOnvifHandle *connection)
 
 int32_t KXOnvifGetServices(KXOnvifHandle connection, uint8_t *caps)
 {
-    OnvifSession s;
-    if (!caps || !onvifSession(connection, &s))
+    Session s;
+    if (!caps || !sessionOf(connection, &s))
         return 0;
     caps[0] = 1;
     caps[1] = 1;
@@ -143,8 +129,8 @@ int32_t KXOnvifGetServices(KXOnvifHandle connection, uint8_t *caps)
 
 uint32_t KXOnvifAsyncCapture(KXOnvifHandle connection, const KXOnvifCaptureParam *param)
 {
-    OnvifSession s;
-    if (!param || !onvifSession(connection, &s))
+    Session s;
+    if (!param || !sessionOf(connection, &s))
         return 0;
     const QString path =
         QString::fromUtf8(param->fileName, int(strnlen(param->fileName, sizeof param->fileName)));
@@ -160,8 +146,8 @@ uint32_t KXOnvifAsyncCapture(KXOnvifHandle connection, const KXOnvifCaptureParam
 
 int32_t KXOnvifQueryParam(KXOnvifHandle connection, const KXOnvifQueryRequest *request)
 {
-    OnvifSession s;
-    if (!request || !onvifSession(connection, &s))
+    Session s;
+    if (!request || !sessionOf(connection, &s))
         return 0;
     kxsim::Device dev;
     WorldControl::instance().withDevice(s.device, [&](const kxsim::Device &d) { dev = d; });
@@ -202,8 +188,8 @@ int32_t KXOnvifQueryParam(KXOnvifHandle connection, const KXOnvifQueryRequest *r
 
 int32_t KXOnvifQueryParamEx(KXOnvifHandle connection, const KXOnvifQueryExRequest *request)
 {
-    OnvifSession s;
-    if (!request || !request->answer || request->answerSize <= 0 || !onvifSession(connection, &s))
+    Session s;
+    if (!request || !request->answer || request->answerSize <= 0 || !sessionOf(connection, &s))
         return 0;
     kxsim::Device dev;
     WorldControl::instance().withDevice(s.device, [&](const kxsim::Device &d) { dev = d; });
@@ -239,8 +225,8 @@ int32_t KXOnvifQueryParamEx(KXOnvifHandle connection, const KXOnvifQueryExReques
 
 int32_t KXOnvifSetParam(KXOnvifHandle connection, const KXOnvifSetRequest *request)
 {
-    OnvifSession s;
-    if (!request || !onvifSession(connection, &s))
+    Session s;
+    if (!request || !sessionOf(connection, &s))
         return 0;
     WorldControl &wc = WorldControl::instance();
     kxsim::JournalEntry e;
@@ -298,8 +284,8 @@ int32_t KXOnvifSetParam(KXOnvifHandle connection, const KXOnvifSetRequest *reque
 
 uint32_t KXOnvifStartPreview(KXOnvifHandle connection, const KXOnvifPreviewParam *param)
 {
-    OnvifSession s;
-    if (!param || !onvifSession(connection, &s) || param->channel < 0 || param->channel > 255)
+    Session s;
+    if (!param || !sessionOf(connection, &s) || param->channel < 0 || param->channel > 255)
         return 0;
     auto stream = kxnetimpl::startLiveStream(
         s.device, s.account, param->channel, param->streamType == 0 ? 0 : 1, param->autoConnect != 0,
@@ -330,8 +316,8 @@ int32_t KXOnvifStopPreview(KXOnvifHandle, uint32_t preview)
 
 int32_t KXOnvifPTZControl(KXOnvifHandle connection, int32_t command, const KXOnvifPtzParam *param)
 {
-    OnvifSession s;
-    if (!param || !onvifSession(connection, &s))
+    Session s;
+    if (!param || !sessionOf(connection, &s))
         return 0;
     bool ptz = false;
     WorldControl::instance().withDevice(s.device, [&](const kxsim::Device &d) {

@@ -340,9 +340,7 @@ int PlayInstance::startPlay()
             std::lock_guard<std::mutex> lock(m_mutex);
             if (m_running)
                 return KXPLAY_OK;
-            for (auto &w : m_members)
-                if (auto m = w.lock())
-                    members.push_back(m);
+            members = liveMembersLocked();
             m_running = true;
             m_groupEndSent = false;
         }
@@ -381,9 +379,7 @@ int PlayInstance::stopPlay()
         m_talking = false;
         worker = std::move(m_thread);
         talk = std::move(m_talkThread);
-        for (auto &w : m_members)
-            if (auto m = w.lock())
-                members.push_back(m);
+        members = liveMembersLocked();
         ++m_epoch;
     }
     m_cv.notify_all();
@@ -393,11 +389,7 @@ int PlayInstance::stopPlay()
         m->stopPlay();
     m_gate.close();
     std::lock_guard<std::mutex> lock(m_mutex);
-    m_queue.clear();
-    m_history.clear();
-    m_historyBytes = 0;
-    m_wasFull = false;
-    m_cushionFilled = false;
+    dropFedLocked();
     m_decoder.reset();
     m_decoderCodec = -1;
     m_decoderFailed = false;
@@ -425,9 +417,7 @@ void PlayInstance::shutdown()
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         group = m_group.lock();
-        for (auto &w : m_members)
-            if (auto m = w.lock())
-                members.push_back(m);
+        members = liveMembersLocked();
         sink = std::move(m_sink);
         m_window = 0;
         m_files.clear();
@@ -573,14 +563,28 @@ int PlayInstance::inputFrame(const void *data, int length)
     return KXPLAY_OK;
 }
 
-int PlayInstance::clearBuffer()
+std::vector<std::shared_ptr<PlayInstance>> PlayInstance::liveMembersLocked() const
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
+    std::vector<std::shared_ptr<PlayInstance>> members;
+    for (auto &w : m_members)
+        if (auto m = w.lock())
+            members.push_back(m);
+    return members;
+}
+
+void PlayInstance::dropFedLocked()
+{
     m_queue.clear();
     m_history.clear();
     m_historyBytes = 0;
     m_wasFull = false;
     m_cushionFilled = false;
+}
+
+int PlayInstance::clearBuffer()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    dropFedLocked();
     ++m_epoch;
     m_cv.notify_all();
     return KXPLAY_OK;
@@ -614,9 +618,7 @@ uint64_t PlayInstance::playedTime() const
     std::vector<std::shared_ptr<PlayInstance>> members;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        for (auto &w : m_members)
-            if (auto m = w.lock())
-                members.push_back(m);
+        members = liveMembersLocked();
     }
     uint64_t best = 0;
     for (auto &m : members)
@@ -659,9 +661,7 @@ int PlayInstance::setPlayMode(int mode, int value, bool keepCadence)
                 clk->reset();
             }
         }
-        for (auto &w : m_members)
-            if (auto m = w.lock())
-                members.push_back(m);
+        members = liveMembersLocked();
         m_cv.notify_all();
     }
     if (m_kind == KXPLAY_KIND_LIVE)
@@ -1320,9 +1320,7 @@ void PlayInstance::memberEnded()
         std::lock_guard<std::mutex> lock(m_mutex);
         if (!m_running || m_groupEndSent)
             return;
-        for (auto &w : m_members)
-            if (auto m = w.lock())
-                members.push_back(m);
+        members = liveMembersLocked();
     }
     for (auto &m : members) {
         std::lock_guard<std::mutex> lock(m->m_mutex);
@@ -1483,9 +1481,7 @@ int PlayInstance::seekTime(uint64_t timeUs)
         std::vector<std::shared_ptr<PlayInstance>> members;
         {
             std::lock_guard<std::mutex> lock(m_mutex);
-            for (auto &w : m_members)
-                if (auto m = w.lock())
-                    members.push_back(m);
+            members = liveMembersLocked();
             m_groupEndSent = false;
         }
         if (members.empty())

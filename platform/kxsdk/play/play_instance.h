@@ -166,6 +166,10 @@ private:
     void runConvert(QString source, QString target);
 
     void joinThread(std::thread &t);
+    // Drops every fed frame and the history behind it; m_mutex held.
+    void dropFedLocked();
+    // The group's members that still exist; m_mutex held.
+    std::vector<std::shared_ptr<PlayInstance>> liveMembersLocked() const;
     bool waitFor(std::unique_lock<std::mutex> &lock, std::chrono::microseconds d);
     // Waits until the clock reaches `timeUs`; false when interrupted (stop, clear, seek).
     bool paceTo(int64_t timeUs, uint64_t epoch);
