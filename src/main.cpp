@@ -14,6 +14,7 @@
 
 #include <QDebug>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLibraryInfo>
@@ -24,10 +25,10 @@
 #include <QTranslator>
 #include <QWidget>
 
-#if __has_include("database/data_base_wrap.h")
 #include "database/data_base_wrap.h"
-#define KX_HAVE_SQL_WORKER 1
-#endif
+#include "kxnet.h"
+#include "kxonvif.h"
+#include "kxplay.h"
 
 namespace {
 
@@ -55,14 +56,18 @@ void loadQtTranslation(QTranslator &translator, const LanguageChoice &language)
 
 void stopSqlWorker()
 {
-#ifdef KX_HAVE_SQL_WORKER
-    // The event loop has ended, so the stop with its closing event cannot complete: run what is
-    // still queued, then end the thread.
+    // One last batch of the whole queue, then the thread ends. The main event loop has already
+    // returned, so the worker's "finished" notice is delivered by processing events here.
     if (DataBaseWrap *worker = DataBaseWrap::instance()) {
-        worker->runBatchNow();
+        worker->stopSqlWork(nullptr);
+        QElapsedTimer waited;
+        waited.start();
+        while (worker->isRunning() && waited.elapsed() < 30000) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+            QThread::msleep(10);
+        }
         worker->quitThread();
     }
-#endif
 }
 
 }  // namespace
@@ -84,7 +89,10 @@ int main(int argc, char **argv)
     }
     QCoreApplication::setApplicationVersion(QStringLiteral(KX_APP_VERSION));
 
-    // Device SDK start-up joins here once the device layer exists.
+    // The device libraries; their results are not fatal (a failed start shows as failed logins).
+    KXNetInit();
+    KXPlayInitPlayLib(4, 0, 0);
+    KXOnvifInit();
 
     const QString pluginFolder = QDir(QCoreApplication::applicationDirPath() + "/plugins").absolutePath();
     QCoreApplication::addLibraryPath(pluginFolder);
@@ -154,6 +162,9 @@ int main(int argc, char **argv)
         result = app.exec();
         stopSqlWorker();
     }
+    KXPlayDeinitPlayLib();
+    KXNetRelease();
+    KXOnvifRelease();
     app.removeTranslator(&translator);
     dumper.uninstall();
     return result;
