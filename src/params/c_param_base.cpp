@@ -1,9 +1,9 @@
 #include "params/c_param_base.h"
 
 #include "sdkwrapper/connection.h"
+#include "sdkwrapper/wrapper_utilities.h"
 
 #include <cstring>
-#include <memory>
 
 CParamBase::~CParamBase() = default;
 
@@ -67,15 +67,7 @@ std::string CParamBase::fastWrite(const Json::Value &value)
 
 bool CParamBase::readJson(const std::string &text, Json::Value &out)
 {
-    Json::CharReaderBuilder builder;
-    builder["collectComments"] = false;
-    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-    std::string errors;
-    Json::Value value;
-    if (!reader->parse(text.data(), text.data() + text.size(), &value, &errors))
-        return false;
-    out = value;
-    return true;
+    return kxwrap::parse_json(text, out, false);
 }
 
 int CParamBase::setOutcome(int32_t sdkResult)

@@ -18,6 +18,17 @@ static std::string kxJsonPageText(const char *reply, int32_t length)
     return std::string(reply);
 }
 
+// The query and the set record carry the page and the request text alike.
+template <class Record>
+static Record kxJsonPageRecord(const std::string &text)
+{
+    Record record{};
+    record.pageCode = KXNET_JSON_PAGE;
+    record.text = text.c_str();
+    record.length = int32_t(text.size());
+    return record;
+}
+
 void JsonPage::queryReply(const char *reply, int32_t length, void *context)
 {
     auto *page = static_cast<JsonPage *>(context);
@@ -34,10 +45,7 @@ std::string JsonPage::queryWithRequest(const std::string &request)
     Json::Value parsed;
     if (!readJson(request, parsed))
         return answer;
-    KXNetParamJsonQuery record{};
-    record.pageCode = KXNET_JSON_PAGE;
-    record.text = request.c_str();
-    record.length = int32_t(request.size());
+    KXNetParamJsonQuery record = kxJsonPageRecord<KXNetParamJsonQuery>(request);
     record.hook = &JsonPage::queryReply;
     record.context = this;
     KXNetQueryParamJson(sdkHandle(), &record);
@@ -81,10 +89,7 @@ int JsonPage::setAll(const std::string &text)
     if (!readJson(text, root))
         return kSetFailed;
 
-    KXNetParamJsonSet record{};
-    record.pageCode = KXNET_JSON_PAGE;
-    record.text = text.c_str();
-    record.length = int32_t(text.size());
+    KXNetParamJsonSet record = kxJsonPageRecord<KXNetParamJsonSet>(text);
     record.hook = &JsonPage::setCompleted;
 
     const bool async = root.isObject() && root.isMember("Async") &&

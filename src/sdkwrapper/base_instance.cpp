@@ -1,6 +1,7 @@
 #include "base_instance.h"
 
 #include "sdkwrapper/connection.h"
+#include "sdkwrapper/wrapper_log.h"
 
 #include <mutex>
 #include <unordered_set>
@@ -111,4 +112,29 @@ int base_instance::mark_stopped()
 int base_instance::reserved_slot16()
 {
     return -1;
+}
+
+base_instance *keep_started_instance(base_instance *job, int startAnswer, connection *session)
+{
+    if (startAnswer != kWrapperOk) {
+        delete job;
+        return nullptr;
+    }
+    if (session)
+        session->addInstance(job);
+    return job;
+}
+
+int base_instance::handleOpened(void *handle)
+{
+    if (!handle)
+        setRunning(false);
+    wrapper_log("[%s] call <%s start> result:%s\n", m_logName.c_str(), m_className.c_str(),
+                handle ? "success" : "fail");
+    return handle ? kWrapperOk : kWrapperFail;
+}
+
+void base_instance::handleClosed()
+{
+    wrapper_log("[%s] call <%s stop> result:success\n", m_logName.c_str(), m_className.c_str());
 }

@@ -101,6 +101,31 @@ protected:
     // Lets a job that outlives its session (synchronous group members) drop the pointer.
     void clearSession() { m_session = nullptr; }
 
+    // For jobs that run on one library handle. Running before open() is called, since the first
+    // report may arrive before it returns; not running again when no handle came. Logged with the
+    // job's class name; kWrapperOk or kWrapperFail.
+    template <class Open>
+    int openHandle(void *&handle, Open open)
+    {
+        setRunning(true);
+        handle = open();
+        return handleOpened(handle);
+    }
+    // Not running, the handle closed and cleared, then forget() drops what the caller gave; logged.
+    // Nothing happens when nothing ran.
+    template <class Close, class Forget>
+    void closeHandle(void *&handle, Close close, Forget forget)
+    {
+        if (!running() && !handle)
+            return;
+        setRunning(false);
+        if (handle)
+            close(&handle);
+        handle = nullptr;
+        forget();
+        handleClosed();
+    }
+
     connection *m_session;
     // Every callback checks it before doing anything; stop clears it first.
     std::atomic<bool> m_running{false};
@@ -109,4 +134,17 @@ protected:
     std::string m_logName;
     int32_t m_kind;
     std::string m_className;
+
+private:
+    int handleOpened(void *handle);
+    void handleClosed();
 };
+
+// The job when its start answered kWrapperOk, then handed to the session when one is given; a job
+// that did not start is deleted and null returned.
+base_instance *keep_started_instance(base_instance *job, int startAnswer, connection *session);
+template <class Job>
+Job *keep_started(Job *job, int startAnswer, connection *session = nullptr)
+{
+    return static_cast<Job *>(keep_started_instance(job, startAnswer, session));
+}

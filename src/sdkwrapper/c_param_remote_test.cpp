@@ -109,19 +109,11 @@ bool CParamRemoteTest::buildRequest(int code, const Json::Value &values, Request
     RtBlock w{block, values};
     switch (code) {
         case 301:
-        case 413:
-            rtEmailBlock(block, values, false);
-            out.call = Call::Background;
-            out.timeoutMs = 60000;
-            return true;
         case 412:
-            rtEmailBlock(block, values, false);
-            out.call = Call::StopBackground;
-            out.timeoutMs = 60000;
-            return true;
+        case 413:
         case 427:
-            rtEmailBlock(block, values, true);
-            out.call = Call::Background;
+            rtEmailBlock(block, values, code == 427);
+            out.call = code == 412 ? Call::StopBackground : Call::Background;
             out.timeoutMs = 60000;
             return true;
         case 302:

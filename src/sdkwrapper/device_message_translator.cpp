@@ -32,6 +32,23 @@ std::string dmtAlarmTime(const byte_view &v, size_t off)
     return text;
 }
 
+// Channel, state and time open every per-channel alarm record.
+void dmtPutAlarmHead(Json::Value &j, const byte_view &v)
+{
+    j["Channel"] = Json::UInt(v.u32(0));
+    j["Status"] = Json::Int(v.i32(4));
+    j["AlarmTime"] = dmtAlarmTime(v, 8);
+}
+
+// Protocol and abilities as the short (camera) record form places them.
+void dmtPutShortAbilities(Json::Value &j, const byte_view &v)
+{
+    j["ProtocolType"] = Json::UInt(v.u32(16));
+    j["Abilities"] = Json::UInt(v.u32(20));
+    j["AbilitiesEx"] = Json::UInt(v.u32(32));
+    j["IPCDevTypeFlag"] = Json::UInt(v.u8(28));
+}
+
 // Bit of channel n in a mask word for channels 0..31 and an array of words for 32 onward.
 bool dmtChannelBit(const byte_view &v, int n, size_t lowOffset, size_t extOffset, int extWords)
 {
@@ -315,9 +332,7 @@ Json::Value device_message_translator::buildBinaryJson(int type, const unsigned 
         if (!ownForm && !recorderForm)
             return Json::Value();
         const bool longForm = recorderForm || getAlarmChns();
-        j["Channel"] = Json::UInt(v.u32(0));
-        j["Status"] = Json::Int(v.i32(4));
-        j["AlarmTime"] = dmtAlarmTime(v, 8);
+        dmtPutAlarmHead(j, v);
         if (longForm) {
             j["ProtocolType"] = Json::UInt(v.u32(20));
             j["Abilities"] = Json::UInt(v.u32(24));
@@ -330,11 +345,8 @@ Json::Value device_message_translator::buildBinaryJson(int type, const unsigned 
                 j["bBoxDisplay"] = Json::UInt((v.u8(99) >> 1) & 1u);
             }
         } else {
-            j["ProtocolType"] = Json::UInt(v.u32(16));
-            j["Abilities"] = Json::UInt(v.u32(20));
-            j["AbilitiesEx"] = Json::UInt(v.u32(32));
+            dmtPutShortAbilities(j, v);
             j["AlarmType"] = Json::UInt(v.u32(24));
-            j["IPCDevTypeFlag"] = Json::UInt(v.u8(28));
             j["MsgValidFlagIPCWeb"] = Json::UInt(v.u8(29));
         }
         name = recorderForm ? "MsgAlarmIntManage" : dmtCommonAlarmName(type);
@@ -395,9 +407,7 @@ Json::Value device_message_translator::buildBinaryJson(int type, const unsigned 
     case 190:
         name = "MsgDevStatReport";
         if (getAlarmChns()) {
-            j["Channel"] = Json::UInt(v.u32(0));
-            j["Status"] = Json::Int(v.i32(4));
-            j["AlarmTime"] = dmtAlarmTime(v, 8);
+            dmtPutAlarmHead(j, v);
             j["RecState"] = Json::Int(v.i8(16));
             j["CurRecType"] = Json::UInt(v.u8(17));
             j["Schedule"] = Json::UInt(v.u8(18));
@@ -417,13 +427,8 @@ Json::Value device_message_translator::buildBinaryJson(int type, const unsigned 
             return Json::Value();
         {
             Json::Value d(Json::objectValue);
-            d["Channel"] = Json::UInt(v.u32(0));
-            d["Status"] = Json::Int(v.i32(4));
-            d["AlarmTime"] = dmtAlarmTime(v, 8);
-            d["ProtocolType"] = Json::UInt(v.u32(16));
-            d["Abilities"] = Json::UInt(v.u32(20));
-            d["AbilitiesEx"] = Json::UInt(v.u32(32));
-            d["IPCDevTypeFlag"] = Json::UInt(v.u8(28));
+            dmtPutAlarmHead(d, v);
+            dmtPutShortAbilities(d, v);
             j["Data"] = d;
         }
         return j;
@@ -434,9 +439,7 @@ Json::Value device_message_translator::buildBinaryJson(int type, const unsigned 
         return j;
     case 207:
         name = "MsgVideoHideAlarm";
-        j["Channel"] = Json::UInt(v.u32(0));
-        j["Status"] = Json::Int(v.i32(4));
-        j["AlarmTime"] = dmtAlarmTime(v, 8);
+        dmtPutAlarmHead(j, v);
         j["RecState"] = Json::Int(v.i8(16));
         return j;
     case 212:
@@ -760,59 +763,50 @@ void device_message_translator::applyStatusRecord(const unsigned char *data, siz
         const bool pirBit = dmtChannelBit(v, n, 1412, 704, 8);
         const bool ioBit = dmtChannelBit(v, n, 28, 416, 8);
         const bool intelBit = dmtChannelBit(v, n, 344, 348, 6);
-        bool motionSeen = false, ioSeen = false, recordSeen = false, smartSeen = false, pirSeen = false;
+        // Every kind the record does not raise for this channel is cleared afterwards.
+        struct {
+            int alarm_values::*field;
+            bool raised;
+        } kinds[] = {{&alarm_values::motion, false},
+                     {&alarm_values::io, false},
+                     {&alarm_values::record, false},
+                     {&alarm_values::smart, false},
+                     {&alarm_values::pir, false}};
+        auto raise = [&](int alarm_values::*field, int value) {
+            for (auto &k : kinds) {
+                if (k.field == field)
+                    k.raised = true;
+            }
+            setAlarm(n, field, value);
+        };
         auto in = [r](std::initializer_list<int> set) { return std::find(set.begin(), set.end(), r) != set.end(); };
-        if (in({3, 5, 8, 10, 12, 13, 15, 17})) {
-            motionSeen = true;
-            setAlarm(n, &alarm_values::motion, 2);
-        }
-        if (in({4, 5, 9, 10, 11, 13, 16, 17})) {
-            ioSeen = true;
-            setAlarm(n, &alarm_values::io, 2);
-        }
-        if (r == 1) {
-            recordSeen = true;
-            setAlarm(n, &alarm_values::record, 2);
-        }
-        if (motionBit) {
-            motionSeen = true;
-            setAlarm(n, &alarm_values::motion, 1);
-        }
-        if (pirBit) {
-            pirSeen = true;
-            setAlarm(n, &alarm_values::pir, 1);
-        }
-        if (ioBit) {
-            ioSeen = true;
-            setAlarm(n, &alarm_values::io, 1);
-        }
-        if (intelBit) {
-            smartSeen = true;
-            setAlarm(n, &alarm_values::smart, 1);
-        }
+        if (in({3, 5, 8, 10, 12, 13, 15, 17}))
+            raise(&alarm_values::motion, 2);
+        if (in({4, 5, 9, 10, 11, 13, 16, 17}))
+            raise(&alarm_values::io, 2);
+        if (r == 1)
+            raise(&alarm_values::record, 2);
+        if (motionBit)
+            raise(&alarm_values::motion, 1);
+        if (pirBit)
+            raise(&alarm_values::pir, 1);
+        if (ioBit)
+            raise(&alarm_values::io, 1);
+        if (intelBit)
+            raise(&alarm_values::smart, 1);
         if (r == 6 || (r >= 11 && r <= 18)) {
-            smartSeen = true;
-            setAlarm(n, &alarm_values::smart, 2);
+            raise(&alarm_values::smart, 2);
             applySmartSubKinds(n, intelligentStatus);
         } else if (intelligentStatus != 0) {
-            smartSeen = true;
-            setAlarm(n, &alarm_values::smart, 1);
+            raise(&alarm_values::smart, 1);
             applySmartSubKinds(n, intelligentStatus);
         }
-        if ((r >= 7 && r <= 10) || (r >= 14 && r <= 17)) {
-            pirSeen = true;
-            setAlarm(n, &alarm_values::pir, 2);
+        if ((r >= 7 && r <= 10) || (r >= 14 && r <= 17))
+            raise(&alarm_values::pir, 2);
+        for (const auto &k : kinds) {
+            if (!k.raised)
+                setAlarm(n, k.field, 0);
         }
-        if (!motionSeen)
-            setAlarm(n, &alarm_values::motion, 0);
-        if (!ioSeen)
-            setAlarm(n, &alarm_values::io, 0);
-        if (!recordSeen)
-            setAlarm(n, &alarm_values::record, 0);
-        if (!smartSeen)
-            setAlarm(n, &alarm_values::smart, 0);
-        if (!pirSeen)
-            setAlarm(n, &alarm_values::pir, 0);
     }
 }
 

@@ -48,12 +48,8 @@ download_record *download_record::create(connection *session, const download_sou
     if (!session)
         return nullptr;
     auto *job = new download_record(session);
-    if (job->start(source, json, callback, context, byFile, recordForm, expectedSize) != 0) {
-        delete job;
-        return nullptr;
-    }
-    session->addInstance(job);
-    return job;
+    const int answer = job->start(source, json, callback, context, byFile, recordForm, expectedSize);
+    return keep_started(job, answer, session);
 }
 
 download_record::download_record(connection *session)

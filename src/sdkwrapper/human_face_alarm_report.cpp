@@ -2,7 +2,6 @@
 
 #include "sdkwrapper/connection.h"
 #include "sdkwrapper/job_helpers.h"
-#include "sdkwrapper/wrapper_log.h"
 #include "sdkwrapper/wrapper_utilities.h"
 
 #include <cstring>
@@ -235,27 +234,16 @@ int human_face_alarm_report::start(const wrapper_face_record &record)
     param.dataCallback.report = &human_face_alarm_report::faceAlarmReportHandler;
     param.statusCallback = &human_face_alarm_report::statusHandler;
     param.context = this;
-    setRunning(true);
-    m_channelHandle = KXNetStartAlarmRequestInfo(m_sdkHandle, &param);
-    if (!m_channelHandle)
-        setRunning(false);
-    wrapper_log("[%s] call <human_face_alarm_report start> result:%s\n", m_logName.c_str(),
-                m_channelHandle ? "success" : "fail");
-    return m_channelHandle ? kWrapperOk : kWrapperFail;
+    return openHandle(m_channelHandle, [&] { return KXNetStartAlarmRequestInfo(m_sdkHandle, &param); });
 }
 
 int human_face_alarm_report::stop()
 {
-    if (!running() && !m_channelHandle)
-        return 0;
-    setRunning(false);
-    if (m_channelHandle)
-        KXNetStopAlarmRequestInfo(&m_channelHandle);
-    m_channelHandle = nullptr;
-    m_callback = nullptr;
-    m_statusCallback = nullptr;
-    m_context = nullptr;
-    wrapper_log("[%s] call <human_face_alarm_report stop> result:success\n", m_logName.c_str());
+    closeHandle(m_channelHandle, &KXNetStopAlarmRequestInfo, [this] {
+        m_callback = nullptr;
+        m_statusCallback = nullptr;
+        m_context = nullptr;
+    });
     return 0;
 }
 
@@ -321,10 +309,6 @@ base_instance *wrapper_start_face_alarm_report(const wrapper_face_record *record
             return nullptr;
     }
     auto *job = new human_face_alarm_report(session);
-    if (job->start(*record) != kWrapperOk) {
-        delete job;  // also frees the session's slot
-        return nullptr;
-    }
-    session->addInstance(job);
-    return job;
+    // A job that does not start is deleted, which also frees the session's slot.
+    return keep_started(job, job->start(*record), session);
 }

@@ -1,7 +1,6 @@
 #include "sdkwrapper/human_face_remote_param.h"
 
 #include "sdkwrapper/connection.h"
-#include "sdkwrapper/wrapper_log.h"
 #include "sdkwrapper/wrapper_utilities.h"
 
 human_face_remote_param::human_face_remote_param(connection *session)
@@ -27,27 +26,16 @@ int human_face_remote_param::start(const wrapper_face_record &record)
     param.dataCallback.param = &human_face_remote_param::faceRemoteParamHandler;
     param.statusCallback = &human_face_remote_param::statusHandler;
     param.context = this;
-    setRunning(true);
-    m_channelHandle = KXNetStartAlarmParamInfo(m_sdkHandle, &param);
-    if (!m_channelHandle)
-        setRunning(false);
-    wrapper_log("[%s] call <human_face_remote_param start> result:%s\n", m_logName.c_str(),
-                m_channelHandle ? "success" : "fail");
-    return m_channelHandle ? kWrapperOk : kWrapperFail;
+    return openHandle(m_channelHandle, [&] { return KXNetStartAlarmParamInfo(m_sdkHandle, &param); });
 }
 
 int human_face_remote_param::stop()
 {
-    if (!running() && !m_channelHandle)
-        return 0;
-    setRunning(false);
-    if (m_channelHandle)
-        KXNetStopAlarmParamInfo(&m_channelHandle);
-    m_channelHandle = nullptr;
-    m_callback = nullptr;
-    m_statusCallback = nullptr;
-    m_context = nullptr;
-    wrapper_log("[%s] call <human_face_remote_param stop> result:success\n", m_logName.c_str());
+    closeHandle(m_channelHandle, &KXNetStopAlarmParamInfo, [this] {
+        m_callback = nullptr;
+        m_statusCallback = nullptr;
+        m_context = nullptr;
+    });
     return 0;
 }
 
@@ -85,10 +73,5 @@ base_instance *wrapper_start_face_remote_param(const wrapper_face_record *record
     if (!record || !record->session)
         return nullptr;
     auto *job = new human_face_remote_param(record->session);
-    if (job->start(*record) != kWrapperOk) {
-        delete job;
-        return nullptr;
-    }
-    record->session->addInstance(job);
-    return job;
+    return keep_started(job, job->start(*record), record->session);
 }

@@ -243,12 +243,8 @@ void local_playback::playerMessage(int message, void *context)
 void local_playback::playerZoom(const KXPlayZoomInfo *zoom, void *context)
 {
     auto *job = static_cast<local_playback *>(context);
-    if (!job || !zoom || !job->running())
-        return;
-    if (wrapper_text_callback callback = job->m_zoomCallback.load()) {
-        const std::string text = kxplayback::zoomText(*zoom);
-        callback(text.c_str(), job->m_context.load());
-    }
+    if (job && job->running())
+        kxplayback::reportZoom(zoom, job->m_zoomCallback.load(), job->m_context.load());
 }
 
 // ---- conversion ---------------------------------------------------------------------------------------
@@ -324,21 +320,13 @@ base_instance *create_local_playback(const local_playback_param *record)
     if (!record)
         return nullptr;
     auto *job = new local_playback();
-    if (job->start(*record) != kWrapperOk) {
-        delete job;
-        return nullptr;
-    }
-    return job;
+    return keep_started(job, job->start(*record));
 }
 
 base_instance *create_convert_file_type(const char *json, wrapper_text_callback callback, void *context)
 {
     auto *job = new convert_file_type();
-    if (job->start(json, callback, context) != kWrapperOk) {
-        delete job;
-        return nullptr;
-    }
-    return job;
+    return keep_started(job, job->start(json, callback, context));
 }
 
 int wrapper_get_file_time_range(const char *fileName, char *buffer, int bufferSize)

@@ -71,27 +71,15 @@ int p2p_tunnel::start(const char *json, wrapper_text_callback callback, void *co
     param.ddnsServer = ddns.empty() ? nullptr : ddns.c_str();
     param.statusCallback = &p2p_tunnel::tunnelStatusHandler;
     param.context = this;
-    // Running before the start: the first status may arrive before the start call returns.
-    setRunning(true);
-    m_tunnelHandle = KXNetStartP2PTunnel(&param);
-    if (!m_tunnelHandle)
-        setRunning(false);
-    wrapper_log("[%s] call <p2p_tunnel start> result:%s\n", m_logName.c_str(),
-                m_tunnelHandle ? "success" : "fail");
-    return m_tunnelHandle ? kWrapperOk : kWrapperFail;
+    return openHandle(m_tunnelHandle, [&] { return KXNetStartP2PTunnel(&param); });
 }
 
 int p2p_tunnel::stop()
 {
-    if (!running() && !m_tunnelHandle)
-        return 0;
-    setRunning(false);
-    if (m_tunnelHandle)
-        KXNetStopP2PTunnel(&m_tunnelHandle);
-    m_tunnelHandle = nullptr;
-    m_callback = nullptr;
-    m_context = nullptr;
-    wrapper_log("[%s] call <p2p_tunnel stop> result:success\n", m_logName.c_str());
+    closeHandle(m_tunnelHandle, &KXNetStopP2PTunnel, [this] {
+        m_callback = nullptr;
+        m_context = nullptr;
+    });
     return 0;
 }
 
@@ -112,11 +100,7 @@ void p2p_tunnel::tunnelStatusHandler(const KXNetTunnelStatus *status)
 base_instance *create_p2p_tunnel(const char *json, wrapper_text_callback callback, void *context)
 {
     auto *job = new p2p_tunnel;
-    if (job->start(json, callback, context) != kWrapperOk) {
-        delete job;
-        return nullptr;
-    }
-    return job;
+    return keep_started(job, job->start(json, callback, context));
 }
 
 // ---- HTTP client --------------------------------------------------------------------------------
@@ -162,26 +146,15 @@ int kx_wrapper_http_client::start(const wrapper_http_record &record)
     param.method = methodFlag(kxwrap::json_text(request, "http_method"));
     param.responseCallback = &kx_wrapper_http_client::httpResponseHandler;
     param.context = this;
-    setRunning(true);
-    m_clientHandle = KXNetStartHttpClient(&param);
-    if (!m_clientHandle)
-        setRunning(false);
-    wrapper_log("[%s] call <kx_wrapper_http_client start> result:%s\n", m_logName.c_str(),
-                m_clientHandle ? "success" : "fail");
-    return m_clientHandle ? kWrapperOk : kWrapperFail;
+    return openHandle(m_clientHandle, [&] { return KXNetStartHttpClient(&param); });
 }
 
 int kx_wrapper_http_client::stop()
 {
-    if (!running() && !m_clientHandle)
-        return 0;
-    setRunning(false);
-    if (m_clientHandle)
-        KXNetStopHttpClient(&m_clientHandle);
-    m_clientHandle = nullptr;
-    m_callback = nullptr;
-    m_context = nullptr;
-    wrapper_log("[%s] call <kx_wrapper_http_client stop> result:success\n", m_logName.c_str());
+    closeHandle(m_clientHandle, &KXNetStopHttpClient, [this] {
+        m_callback = nullptr;
+        m_context = nullptr;
+    });
     return 0;
 }
 
@@ -203,9 +176,5 @@ base_instance *wrapper_create_http_client(const wrapper_http_record *record)
     if (!record)
         return nullptr;
     auto *job = new kx_wrapper_http_client;
-    if (job->start(*record) != kWrapperOk) {
-        delete job;
-        return nullptr;
-    }
-    return job;
+    return keep_started(job, job->start(*record));
 }

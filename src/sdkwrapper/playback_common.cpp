@@ -58,6 +58,14 @@ std::string zoomText(const KXPlayZoomInfo &zoom)
     return kxwrap::write_json(v);
 }
 
+void reportZoom(const KXPlayZoomInfo *zoom, wrapper_text_callback callback, void *context)
+{
+    if (!zoom || !callback)
+        return;
+    const std::string text = zoomText(*zoom);
+    callback(text.c_str(), context);
+}
+
 int localOperationCode(const std::string &type)
 {
     static const struct {

@@ -19,6 +19,8 @@ KXNetDateTime microsecondsToSdkTime(uint64_t us);
 // The player's zoom report as {"picture width", "picture height", "zoom left", "zoom top",
 // "zoom width", "zoom height"}.
 std::string zoomText(const KXPlayZoomInfo &zoom);
+// That report handed to the caller's zoom callback; nothing when either is missing.
+void reportZoom(const KXPlayZoomInfo *zoom, wrapper_text_callback callback, void *context);
 
 // Speed play modes shared by local playback and the synchronous group ("normal" 1 ... "16 times
 // faster" 19, no reverse); -1 for other texts.

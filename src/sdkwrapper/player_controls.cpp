@@ -9,28 +9,56 @@
 #include <cstring>
 #include <string>
 
-int wrapper_open_sound(base_instance *instance, int exclusive, int reserved)
+namespace {
+
+// The job's player takes the call when there is one: -5 null job, otherwise 0 (a job without a
+// player ignores it).
+template <class Call, class... Args>
+int pcTellPlayer(base_instance *instance, Call call, Args... args)
+{
+    if (!instance)
+        return -5;
+    if (KXPlayHandle player = instance->player())
+        call(player, args...);
+    return 0;
+}
+
+// -5 null job; 0 when the job's player took the call, -1 without a player or when it refused.
+template <class Call, class... Args>
+int pcAskPlayer(base_instance *instance, Call call, Args... args)
 {
     if (!instance)
         return -5;
     KXPlayHandle player = instance->player();
-    return (player && KXPlayOpenSound(player, exclusive, reserved) == KXPLAY_OK) ? 0 : -1;
+    return (player && call(player, args...) == KXPLAY_OK) ? 0 : -1;
+}
+
+// Position of the text in the table, -1 when it is not there.
+template <size_t N>
+int pcIndexOf(const char *const (&table)[N], const std::string &text)
+{
+    for (size_t i = 0; i < N; ++i) {
+        if (text == table[i])
+            return int(i);
+    }
+    return -1;
+}
+
+}  // namespace
+
+int wrapper_open_sound(base_instance *instance, int exclusive, int reserved)
+{
+    return pcAskPlayer(instance, &KXPlayOpenSound, exclusive, reserved);
 }
 
 int wrapper_close_sound(base_instance *instance, int reserved1, int reserved2)
 {
-    if (!instance)
-        return -5;
-    KXPlayHandle player = instance->player();
-    return (player && KXPlayCloseSound(player, reserved1, reserved2) == KXPLAY_OK) ? 0 : -1;
+    return pcAskPlayer(instance, &KXPlayCloseSound, reserved1, reserved2);
 }
 
 int wrapper_set_volume(base_instance *instance, int volume, int reserved)
 {
-    if (!instance)
-        return -5;
-    KXPlayHandle player = instance->player();
-    return (player && KXPlaySetVolume(player, volume, reserved) == KXPLAY_OK) ? 0 : -1;
+    return pcAskPlayer(instance, &KXPlaySetVolume, volume, reserved);
 }
 
 int wrapper_set_fisheye_mode(base_instance *instance, int mode, int reserved)
@@ -66,47 +94,27 @@ int wrapper_digital_zoom(base_instance *instance, float a, float b, float c, flo
 
 int wrapper_draw_rect(base_instance *instance, const KXPlayRectF *rect, int lineWidth, int reserved)
 {
-    if (!instance)
-        return -5;
-    if (KXPlayHandle player = instance->player())
-        KXPlayDrawRect(player, rect, lineWidth, reserved);
-    return 0;
+    return pcTellPlayer(instance, &KXPlayDrawRect, rect, lineWidth, reserved);
 }
 
 int wrapper_draw_line(base_instance *instance, const KXPlayLineF *line, int lineWidth, int reserved)
 {
-    if (!instance)
-        return -5;
-    if (KXPlayHandle player = instance->player())
-        KXPlayDrawLine(player, line, lineWidth, reserved);
-    return 0;
+    return pcTellPlayer(instance, &KXPlayDrawLine, line, lineWidth, reserved);
 }
 
 int wrapper_draw_solid_rect(base_instance *instance, const KXPlayRectF *rect, int alpha, int reserved)
 {
-    if (!instance)
-        return -5;
-    if (KXPlayHandle player = instance->player())
-        KXPlayDrawSolidRect(player, rect, alpha, reserved);
-    return 0;
+    return pcTellPlayer(instance, &KXPlayDrawSolidRect, rect, alpha, reserved);
 }
 
 int wrapper_draw_hollow_circle(base_instance *instance, const KXPlayCircleF *circle, int lineWidth, int reserved)
 {
-    if (!instance)
-        return -5;
-    if (KXPlayHandle player = instance->player())
-        KXPlayDrawHollowCircle(player, circle, lineWidth, reserved);
-    return 0;
+    return pcTellPlayer(instance, &KXPlayDrawHollowCircle, circle, lineWidth, reserved);
 }
 
 int wrapper_draw_text(base_instance *instance, const KXPlayTextF *text, int pixelSize, int reserved)
 {
-    if (!instance)
-        return -5;
-    if (KXPlayHandle player = instance->player())
-        KXPlayDrawText(player, text, pixelSize, reserved);
-    return 0;
+    return pcTellPlayer(instance, &KXPlayDrawText, text, pixelSize, reserved);
 }
 
 int wrapper_set_color(base_instance *instance, float red, float green, float blue)
@@ -133,20 +141,12 @@ int64_t wrapper_upload_picture(base_instance *instance, const void *data, int le
 
 int wrapper_draw_picture(base_instance *instance, int64_t pictureId, const KXPlayRectF *rect, float alpha)
 {
-    if (!instance)
-        return -5;
-    if (KXPlayHandle player = instance->player())
-        KXPlayDrawPicture(player, pictureId, rect, alpha);
-    return 0;
+    return pcTellPlayer(instance, &KXPlayDrawPicture, pictureId, rect, alpha);
 }
 
 int wrapper_delete_picture(base_instance *instance, int64_t pictureId, int reserved)
 {
-    if (!instance)
-        return -5;
-    if (KXPlayHandle player = instance->player())
-        KXPlayDeletePicture(player, pictureId, reserved);
-    return 0;
+    return pcTellPlayer(instance, &KXPlayDeletePicture, pictureId, reserved);
 }
 
 int wrapper_stop_local_record(base_instance *instance, wrapper_local_record_result *result)
@@ -242,12 +242,7 @@ int wrapper_fisheye_mouse(base_instance *instance, const char *json)
         return head;
     static const char *const kFlags[] = {"mouse move", "mouse wheel", "mouse lbutton down", "mouse lbutton up",
                                          "mouse lbutton dbclick", "mouse rbutton dbclick"};
-    const std::string flag = kxwrap::json_text(request, "mouse flag");
-    int code = -1;
-    for (int i = 0; i < 6; ++i) {
-        if (flag == kFlags[i])
-            code = i;
-    }
+    const int code = pcIndexOf(kFlags, kxwrap::json_text(request, "mouse flag"));
     if (code < 0)
         return -3;
     KXPlayFisheyeControl control;
@@ -270,12 +265,7 @@ int wrapper_fisheye_ptz(base_instance *instance, const char *json)
     static const char *const kOperations[] = {"left",      "right",     "up",       "down",
                                               "up left",   "up right",  "down left", "down right",
                                               "zoom in",   "zoom out",  "auto scan"};
-    const std::string operation = kxwrap::json_text(request, "operation");
-    int code = -1;
-    for (int i = 0; i < 11; ++i) {
-        if (operation == kOperations[i])
-            code = i;
-    }
+    const int code = pcIndexOf(kOperations, kxwrap::json_text(request, "operation"));
     if (code < 0)
         return -3;
     KXPlayFisheyeControl control;

@@ -1,6 +1,7 @@
 #include "preview.h"
 
 #include "sdkwrapper/connection.h"
+#include "sdkwrapper/playback_common.h"
 #include "sdkwrapper/wrapper_log.h"
 #include "sdkwrapper/wrapper_utilities.h"
 
@@ -229,20 +230,8 @@ void preview::playerMessageCallback(int message, void *context)
 void preview::zoomCallback(const KXPlayZoomInfo *zoom, void *context)
 {
     auto *self = static_cast<preview *>(context);
-    if (!self || !zoom || !self->running())
-        return;
-    wrapper_text_callback callback = self->m_zoomCallback.load();
-    if (!callback)
-        return;
-    Json::Value json(Json::objectValue);
-    json["picture width"] = zoom->pictureWidth;
-    json["picture height"] = zoom->pictureHeight;
-    json["zoom left"] = zoom->zoomLeft;
-    json["zoom top"] = zoom->zoomTop;
-    json["zoom width"] = zoom->zoomWidth;
-    json["zoom height"] = zoom->zoomHeight;
-    const std::string out = kxwrap::write_json(json);
-    callback(out.c_str(), self->m_context.load());
+    if (self && self->running())
+        kxplayback::reportZoom(zoom, self->m_zoomCallback.load(), self->m_context.load());
 }
 
 preview *create_preview(const wrapper_preview_record &record)
@@ -250,12 +239,7 @@ preview *create_preview(const wrapper_preview_record &record)
     if (!record.session)
         return nullptr;
     auto *job = new preview(record.session);
-    if (job->start(record) != 0) {
-        delete job;
-        return nullptr;
-    }
-    record.session->addInstance(job);
-    return job;
+    return keep_started(job, job->start(record), record.session);
 }
 
 base_instance *wrapper_start_preview(const wrapper_preview_record *record)

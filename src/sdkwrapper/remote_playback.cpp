@@ -560,12 +560,8 @@ void remote_playback::playerMessage(int message, void *context)
 void remote_playback::playerZoom(const KXPlayZoomInfo *zoom, void *context)
 {
     auto *job = static_cast<remote_playback *>(context);
-    if (!job || !zoom || !job->running())
-        return;
-    if (wrapper_text_callback callback = job->m_zoomCallback.load()) {
-        const std::string text = kxplayback::zoomText(*zoom);
-        callback(text.c_str(), job->m_context.load());
-    }
+    if (job && job->running())
+        kxplayback::reportZoom(zoom, job->m_zoomCallback.load(), job->m_context.load());
 }
 
 // ---- entry points -------------------------------------------------------------------------------------
@@ -575,10 +571,5 @@ base_instance *wrapper_start_remote_playback(const remote_playback_param *record
     if (!record || !record->session)
         return nullptr;
     auto *job = new remote_playback(record->session);
-    if (job->start(*record) != kWrapperOk) {
-        delete job;
-        return nullptr;
-    }
-    record->session->addInstance(job);
-    return job;
+    return keep_started(job, job->start(*record), record->session);
 }

@@ -270,12 +270,7 @@ static base_instance *searchCreate(connection *session, const char *json, wrappe
                                    wrapper_text_callback dayCb, void *context, bool newer)
 {
     auto *job = new search_record(session);
-    if (job->start(json, monthCb, dayCb, context, newer) != kWrapperOk) {
-        delete job;
-        return nullptr;
-    }
-    session->addInstance(job);
-    return job;
+    return keep_started(job, job->start(json, monthCb, dayCb, context, newer), session);
 }
 
 base_instance *connection::searchRecordByDay(const char *json, wrapper_text_callback cb, void *context)

@@ -187,10 +187,5 @@ base_instance *wrapper_start_talk(connection *session, const char *json, wrapper
     if (!session)
         return nullptr;
     auto *job = new talk(session);
-    if (job->start(json, callback, context) != kWrapperOk) {
-        delete job;
-        return nullptr;
-    }
-    session->addInstance(job);
-    return job;
+    return keep_started(job, job->start(json, callback, context), session);
 }

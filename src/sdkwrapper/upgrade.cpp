@@ -79,27 +79,15 @@ int upgrade::start(const char *json, wrapper_text_callback callback, void *conte
     param.fileType = code;
     param.sleepTime = kxwrap::json_int(request, "sleep time");
 
-    // Running before the start: the first report may arrive before the start call returns.
-    setRunning(true);
-    m_upgradeHandle = KXNetStartRemoteUpgradeEx(m_sdkHandle, &param);
-    if (!m_upgradeHandle)
-        setRunning(false);
-    wrapper_log("[%s] call <upgrade start> result:%s\n", m_logName.c_str(),
-                m_upgradeHandle ? "success" : "fail");
-    return m_upgradeHandle ? kWrapperOk : kWrapperFail;
+    return openHandle(m_upgradeHandle, [&] { return KXNetStartRemoteUpgradeEx(m_sdkHandle, &param); });
 }
 
 int upgrade::stop()
 {
-    if (!running() && !m_upgradeHandle)
-        return 0;
-    setRunning(false);
-    if (m_upgradeHandle)
-        KXNetStopRemoteUpgrade(&m_upgradeHandle);
-    m_upgradeHandle = nullptr;
-    m_callback = nullptr;
-    m_context = nullptr;
-    wrapper_log("[%s] call <upgrade stop> result:success\n", m_logName.c_str());
+    closeHandle(m_upgradeHandle, &KXNetStopRemoteUpgrade, [this] {
+        m_callback = nullptr;
+        m_context = nullptr;
+    });
     return 0;
 }
 
@@ -193,10 +181,5 @@ base_instance *wrapper_start_upgrade(connection *session, const char *json, wrap
     if (!session)
         return nullptr;
     auto *job = new upgrade(session);
-    if (job->start(json, cb, context) != kWrapperOk) {
-        delete job;
-        return nullptr;
-    }
-    session->addInstance(job);
-    return job;
+    return keep_started(job, job->start(json, cb, context), session);
 }

@@ -14,9 +14,10 @@ bool parse_json(const char *text, Json::Value &out)
     return parse_json(std::string(text), out);
 }
 
-bool parse_json(const std::string &text, Json::Value &out)
+bool parse_json(const std::string &text, Json::Value &out, bool keepComments)
 {
     Json::CharReaderBuilder builder;
+    builder["collectComments"] = keepComments;
     std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
     std::string errors;
     Json::Value value;

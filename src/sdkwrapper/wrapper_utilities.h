@@ -42,7 +42,9 @@ using scoped_lock = std::lock_guard<critical_section>;
 
 // Parses a request text with the reader's default settings. A null text is unreadable.
 bool parse_json(const char *text, Json::Value &out);
-bool parse_json(const std::string &text, Json::Value &out);
+// keepComments false reads the same values but leaves out any comments, so that they are not
+// written again when the value is.
+bool parse_json(const std::string &text, Json::Value &out, bool keepComments = true);
 
 // Writes a value with the stream writer's default settings (tab indentation, sorted keys).
 std::string write_json(const Json::Value &value);

@@ -110,19 +110,19 @@ void KxCalendar::build(const QDate &date, bool singleDay)
         b->setFont(navFont);
         return b;
     };
+    auto makeLabel = [&](const char *name, const QRect &geometry) {
+        auto *l = new QLabel(title);
+        l->setObjectName(QLatin1String(name));
+        l->setGeometry(geometry);
+        l->setFont(labelFont);
+        l->setAlignment(Qt::AlignCenter);
+        return l;
+    };
     m_prevMonth = makeNav("toolButton_monB_2", QRect(5, 5, 20, 20), "playback/left");
-    m_monthLabel = new QLabel(title);
-    m_monthLabel->setObjectName(QStringLiteral("label_mon_2"));
-    m_monthLabel->setGeometry(20, 5, 90, 20);
-    m_monthLabel->setFont(labelFont);
-    m_monthLabel->setAlignment(Qt::AlignCenter);
+    m_monthLabel = makeLabel("label_mon_2", QRect(20, 5, 90, 20));
     m_nextMonth = makeNav("toolButton_monT_3", QRect(100, 5, 20, 20), "playback/right");
     m_prevYear = makeNav("toolButton_yearB_2", QRect(115, 5, 20, 20), "playback/left");
-    m_yearLabel = new QLabel(title);
-    m_yearLabel->setObjectName(QStringLiteral("label_year_2"));
-    m_yearLabel->setGeometry(130, 5, 35, 20);
-    m_yearLabel->setFont(labelFont);
-    m_yearLabel->setAlignment(Qt::AlignCenter);
+    m_yearLabel = makeLabel("label_year_2", QRect(130, 5, 35, 20));
     m_nextYear = makeNav("toolButton_yearT_2", QRect(160, 5, 20, 20), "playback/right");
     // The labels overlap the buttons' edges; keep the buttons clickable on top.
     for (QToolButton *b : {m_prevMonth, m_nextMonth, m_prevYear, m_nextYear})

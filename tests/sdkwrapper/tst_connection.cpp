@@ -307,12 +307,8 @@ private slots:
         ConnPtr s(wrapper_create_connection());
         QVERIFY(wraptest::loginAndWait(s.get(), wraptest::loginJson("10.9.0.10", "admin", "s3cret-Pw!"), &probe));
         Probe previewProbe;
-        wrapper_preview_record pr;
-        pr.session = s.get();
-        pr.json = R"({"channel": 0, "stream type": "sub stream"})";
-        pr.status_callback = &Probe::statusCallback;
-        pr.context = &previewProbe;
-        base_instance *job = wrapper_start_preview(&pr);
+        base_instance *job =
+            wraptest::startPreview(s.get(), R"({"channel": 0, "stream type": "sub stream"})", &previewProbe);
         QVERIFY(job);
         QVERIFY(previewProbe.waitStatus("network frame arrieved"));
         wraptest::LogCapture log;
@@ -345,10 +341,7 @@ private slots:
         ConnPtr s(wrapper_create_connection());
         const QByteArray json = wraptest::loginJson("10.9.0.10", "admin", "s3cret-Pw!");
         QVERIFY(wraptest::loginAndWait(s.get(), json, &probe));
-        wrapper_preview_record pr;
-        pr.session = s.get();
-        pr.json = R"({"channel": 0})";
-        base_instance *job = wrapper_start_preview(&pr);
+        base_instance *job = wraptest::startPreview(s.get(), R"({"channel": 0})");
         QVERIFY(job);
         QCOMPARE(s->instanceCount(), size_t(1));
         probe.clear();

@@ -53,13 +53,7 @@ class TstPreview : public QObject {
 
     base_instance *startPreview(Probe *probe, const char *json, uintptr_t window = 0)
     {
-        wrapper_preview_record r;
-        r.session = m_session.get();
-        r.json = json;
-        r.window = window;
-        r.status_callback = &Probe::statusCallback;
-        r.context = probe;
-        return wrapper_start_preview(&r);
+        return wraptest::startPreview(m_session.get(), json, probe, window);
     }
 
 private slots:
@@ -124,7 +118,8 @@ private slots:
         // Waits until the window shows something other than `previous`.
         auto changed = [](QWidget &pane, const QImage &previous) {
             QImage shot;
-            QTest::qWaitFor(
+            // The caller checks what came back, so the wait's own answer is not needed.
+            (void)QTest::qWaitFor(
                 [&] {
                     shot = pane.grab().toImage();
                     return shot != previous;

@@ -223,12 +223,7 @@ private slots:
         connection *s = session("10.9.0.10");
         QVERIFY(s);
         Probe probe;
-        wrapper_preview_record r;
-        r.session = s;
-        r.json = R"({"channel": 0, "stream type": "sub stream"})";
-        r.status_callback = &Probe::statusCallback;
-        r.context = &probe;
-        base_instance *job = wrapper_start_preview(&r);
+        base_instance *job = wraptest::startPreview(s, R"({"channel": 0, "stream type": "sub stream"})", &probe);
         QVERIFY(job);
         QVERIFY(probe.waitStatus("normal frame"));
         QTemporaryDir dir;

@@ -184,45 +184,15 @@ bool loginAndWait(connection *session, const QByteArray &json, Probe *probe, con
     return probe->waitStatus(status);
 }
 
-namespace {
-std::mutex g_captureLock;
-QStringList g_captureLines;
-}  // namespace
-
-LogCapture::LogCapture()
+base_instance *startPreview(connection *session, const char *json, Probe *probe, uintptr_t window)
 {
-    {
-        std::lock_guard<std::mutex> lock(g_captureLock);
-        g_captureLines.clear();
-    }
-    wrapper_set_log_sink(&LogCapture::sink);
-}
-
-LogCapture::~LogCapture()
-{
-    wrapper_set_log_sink(nullptr);
-}
-
-void LogCapture::sink(const char *text, int)
-{
-    std::lock_guard<std::mutex> lock(g_captureLock);
-    g_captureLines << QString::fromUtf8(text);
-}
-
-QStringList LogCapture::lines() const
-{
-    std::lock_guard<std::mutex> lock(g_captureLock);
-    return g_captureLines;
-}
-
-bool LogCapture::contains(const QString &text) const
-{
-    std::lock_guard<std::mutex> lock(g_captureLock);
-    for (const QString &l : g_captureLines) {
-        if (l.contains(text))
-            return true;
-    }
-    return false;
+    wrapper_preview_record r;
+    r.session = session;
+    r.json = json;
+    r.window = window;
+    r.status_callback = probe ? &Probe::statusCallback : nullptr;
+    r.context = probe;
+    return wrapper_start_preview(&r);
 }
 
 }  // namespace wraptest

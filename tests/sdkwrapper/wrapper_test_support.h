@@ -5,6 +5,8 @@
 #include "sdkwrapper/connection.h"
 #include "sdkwrapper/sdk_wrapper.h"
 
+#include "wrapper_log_capture.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -12,6 +14,7 @@
 
 #include <json/json.h>
 
+#include <cstdint>
 #include <mutex>
 
 namespace wraptest {
@@ -54,22 +57,13 @@ private:
     int m_count = 0;
 };
 
+// Starts a preview on the session, reporting its status to the probe when one is given.
+base_instance *startPreview(connection *session, const char *json, Probe *probe = nullptr, uintptr_t window = 0);
+
 // Logs in and waits for the given status text; the session keeps the probe as context.
 wrapper_login_record loginRecord(connection *session, const QByteArray &json, Probe *probe, bool alarms = true,
                                  bool raw = false);
 bool loginAndWait(connection *session, const QByteArray &json, Probe *probe, const QString &status = "success",
                   bool alarms = true);
-
-// Installs a log sink for its lifetime and keeps every line.
-class LogCapture {
-public:
-    LogCapture();
-    ~LogCapture();
-    QStringList lines() const;
-    bool contains(const QString &text) const;
-
-private:
-    static void sink(const char *text, int level);
-};
 
 }  // namespace wraptest

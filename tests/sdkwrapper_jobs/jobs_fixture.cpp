@@ -167,46 +167,6 @@ bool Session::login(const char *address, const char *user, const char *password)
     });
 }
 
-namespace {
-std::mutex g_jobsLogLock;
-QStringList g_jobsLogLines;
-}  // namespace
-
-LogCapture::LogCapture()
-{
-    {
-        std::lock_guard<std::mutex> hold(g_jobsLogLock);
-        g_jobsLogLines.clear();
-    }
-    wrapper_set_log_sink(&LogCapture::sink);
-}
-
-LogCapture::~LogCapture()
-{
-    wrapper_set_log_sink(nullptr);
-}
-
-void LogCapture::sink(const char *text, int)
-{
-    std::lock_guard<std::mutex> hold(g_jobsLogLock);
-    g_jobsLogLines << QString::fromUtf8(text);
-}
-
-QStringList LogCapture::lines() const
-{
-    std::lock_guard<std::mutex> hold(g_jobsLogLock);
-    return g_jobsLogLines;
-}
-
-bool LogCapture::contains(const QString &part) const
-{
-    for (const QString &line : lines()) {
-        if (line.contains(part))
-            return true;
-    }
-    return false;
-}
-
 Json::Value parse(const std::string &text)
 {
     Json::Value v;

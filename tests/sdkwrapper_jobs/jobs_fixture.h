@@ -6,6 +6,8 @@
 #include "sdkwrapper/connection.h"
 #include "sdkwrapper/sdk_wrapper.h"
 
+#include "../sdkwrapper/wrapper_log_capture.h"
+
 #include <json/json.h>
 
 #include <QByteArray>
@@ -73,16 +75,7 @@ private:
 };
 
 // Captures every wrapper log line while it lives.
-class LogCapture {
-public:
-    LogCapture();
-    ~LogCapture();
-    QStringList lines() const;
-    bool contains(const QString &part) const;
-
-private:
-    static void sink(const char *text, int level);
-};
+using wraptest::LogCapture;
 
 Json::Value parse(const std::string &text);
 // The journal entries of a kind, oldest first.

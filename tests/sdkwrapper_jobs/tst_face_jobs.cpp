@@ -31,6 +31,17 @@ void putU32(QByteArray &b, int at, uint32_t v)
         b[at + i] = char((v >> (8 * i)) & 0xFF);
 }
 
+// A snap time on 2024-03-05 at 10:20 and the given second, in the report's byte layout.
+void putSnapTime(QByteArray &b, int at, int second)
+{
+    b[at] = 24;
+    b[at + 2] = 3;
+    b[at + 3] = 5;
+    b[at + 4] = 10;
+    b[at + 5] = 20;
+    b[at + 6] = char(second);
+}
+
 QByteArray itemBytes(const SnapItem &item, int version)
 {
     QByteArray h(int(item.headerLength), '\0');
@@ -40,18 +51,8 @@ QByteArray itemBytes(const SnapItem &item, int version)
     putU32(h, 12, uint32_t(item.picture2.size()));
     putU32(h, 16, item.snapId);
     // 2024-03-05 10:20:30 to 10:20:40
-    h[36] = 24;
-    h[38] = 3;
-    h[39] = 5;
-    h[40] = 10;
-    h[41] = 20;
-    h[42] = 30;
-    h[44] = 24;
-    h[46] = 3;
-    h[47] = 5;
-    h[48] = 10;
-    h[49] = 20;
-    h[50] = 40;
+    putSnapTime(h, 36, 30);
+    putSnapTime(h, 44, 40);
     h[54] = char(item.kind);
     h[56] = char(item.score);
     h[57] = char(item.subKind);

@@ -1,6 +1,7 @@
 #include "playback_fixture.h"
 
 #include "sdkwrapper/wrapper_log.h"
+#include "sdkwrapper/wrapper_playback.h"
 
 #include "encoded_stream.h"
 #include "sim/world_control.h"
@@ -50,16 +51,6 @@ QByteArray fixtureWorld()
                                    device("pb-nvr2", kNvrKind2, "nvr", 2, true),
                                    device("pb-ipc0", kIpcKind0, "ipc", 0, false));
     return world.toUtf8();
-}
-
-std::mutex g_logLock;
-QStringList g_logLines;
-int g_logCaptures = 0;
-
-void fixtureLogSink(const char *text, int)
-{
-    std::lock_guard<std::mutex> lock(g_logLock);
-    g_logLines << QString::fromUtf8(text);
 }
 
 }  // namespace
@@ -126,48 +117,6 @@ void TextSink::clear()
     m_texts.clear();
 }
 
-// ---- LogCapture ---------------------------------------------------------------------------------------
-
-LogCapture::LogCapture()
-{
-    bool first = false;
-    {
-        // The sink takes this lock under the wrapper's log lock, so the sink is installed without it.
-        std::lock_guard<std::mutex> lock(g_logLock);
-        first = g_logCaptures++ == 0;
-        if (first)
-            g_logLines.clear();
-    }
-    if (first)
-        wrapper_set_log_sink(&fixtureLogSink);
-}
-
-LogCapture::~LogCapture()
-{
-    bool last = false;
-    {
-        std::lock_guard<std::mutex> lock(g_logLock);
-        last = --g_logCaptures == 0;
-    }
-    if (last)
-        wrapper_set_log_sink(nullptr);
-}
-
-QStringList LogCapture::lines() const
-{
-    std::lock_guard<std::mutex> lock(g_logLock);
-    return g_logLines;
-}
-
-bool LogCapture::contains(const QString &part) const
-{
-    for (const QString &line : lines()) {
-        if (line.contains(part))
-            return true;
-    }
-    return false;
-}
-
 // ---- sessions -----------------------------------------------------------------------------------------
 
 Session::~Session()
@@ -221,6 +170,26 @@ int64_t jsonNumber(const std::string &text, const char *key)
     if (!reader->parse(text.data(), text.data() + text.size(), &v, &errors) || !v.isObject() || !v.isMember(key))
         return INT64_MIN;
     return v[key].isIntegral() ? v[key].asInt64() : INT64_MIN;
+}
+
+base_instance *startRemotePlayback(connection *session, const std::string &json, TextSink *status,
+                                   void *window)
+{
+    remote_playback_param param;
+    param.session = session;
+    param.json = json.c_str();
+    param.window = window;
+    param.status_callback = status ? &TextSink::collect : nullptr;
+    param.context = status;
+    return wrapper_start_remote_playback(&param);
+}
+
+std::string playedTime(base_instance *job)
+{
+    char buffer[32] = {0};
+    if (wrapper_get_played_time_text(job, buffer, sizeof buffer) != 0)
+        return std::string();
+    return std::string(buffer);
 }
 
 int64_t utcMs(const char *text)

@@ -4,6 +4,8 @@
 
 #include "sdkwrapper/sdk_wrapper.h"
 
+#include "../sdkwrapper/wrapper_log_capture.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -47,13 +49,7 @@ private:
 };
 
 // Captures every wrapper log line while it lives.
-class LogCapture {
-public:
-    LogCapture();
-    ~LogCapture();
-    QStringList lines() const;
-    bool contains(const QString &part) const;
-};
+using wraptest::LogCapture;
 
 // A session logged in to the device at the address; null when the login did not succeed.
 struct Session {
@@ -70,6 +66,13 @@ int64_t jsonNumber(const std::string &text, const char *key);
 // Writes an own record file through our player's local recording: `seconds` seconds of the test
 // clip stamped from `beginMs` on (ms since the epoch, UTC). False when the player refused.
 bool writeRecordFile(const QString &path, int64_t beginMs, int seconds);
+
+// Starts a remote playback on the session, reporting to the sink when one is given; null when refused.
+base_instance *startRemotePlayback(connection *session, const std::string &json, TextSink *status = nullptr,
+                                   void *window = nullptr);
+
+// The job's played time as text; empty when it has none.
+std::string playedTime(base_instance *job);
 
 // Milliseconds since the epoch of a UTC date-time text "yyyy-MM-dd hh:mm:ss".
 int64_t utcMs(const char *text);

@@ -50,11 +50,7 @@ struct LocalPlayback {
         if (job)
             wrapper_destroy_instance(job);
     }
-    std::string playedTime() const
-    {
-        char buffer[32] = {0};
-        return wrapper_get_played_time_text(job, buffer, sizeof buffer) == 0 ? std::string(buffer) : std::string();
-    }
+    std::string playedTime() const { return pbtest::playedTime(job); }
 };
 
 std::string fileRequest(const QString &path, bool syncPlay = false)

@@ -36,12 +36,7 @@ private slots:
             QVERIFY(login(s, kNvrKind1));
             const std::string remote =
                 "{\"channel\": 0, \"begin time\": \"2024-03-05 10:00:00\", \"end time\": \"2024-03-05 11:00:00\"}";
-            remote_playback_param rp;
-            rp.session = s.session;
-            rp.json = remote.c_str();
-            rp.status_callback = &TextSink::collect;
-            rp.context = &status;
-            base_instance *playback = wrapper_start_remote_playback(&rp);
+            base_instance *playback = startRemotePlayback(s.session, remote, &status);
             QVERIFY(playback);
 
             download_source source;

@@ -35,15 +35,17 @@ struct Playback {
     TextSink status;
     remote_playback *job = nullptr;
 
+    // Logs in to the device and plays the known hour.
+    bool startKnownHour(Session &s, const char *address, const char *stream = "main stream",
+                        bool syncPlay = false)
+    {
+        const std::string json =
+            remoteRequest("2024-03-05 10:00:00", "2024-03-05 11:00:00", stream, syncPlay);
+        return login(s, address) && start(s.session, json);
+    }
     bool start(connection *session, const std::string &json, void *window = nullptr)
     {
-        remote_playback_param param;
-        param.session = session;
-        param.json = json.c_str();
-        param.window = window;
-        param.status_callback = &TextSink::collect;
-        param.context = &status;
-        job = static_cast<remote_playback *>(wrapper_start_remote_playback(&param));
+        job = static_cast<remote_playback *>(startRemotePlayback(session, json, &status, window));
         return job != nullptr;
     }
     ~Playback()
@@ -51,11 +53,7 @@ struct Playback {
         if (job)
             wrapper_destroy_instance(job);
     }
-    std::string playedTime() const
-    {
-        char buffer[32] = {0};
-        return wrapper_get_played_time_text(job, buffer, sizeof buffer) == 0 ? std::string(buffer) : std::string();
-    }
+    std::string playedTime() const { return pbtest::playedTime(job); }
 };
 
 QString sdkTimeText(const KXNetDateTime &t)
@@ -209,9 +207,8 @@ private slots:
     {
         // A device of fast-playback kind 0 plays faster without a restart.
         Session s;
-        QVERIFY(login(s, kIpcKind0));
         Playback p;
-        QVERIFY(p.start(s.session, remoteRequest("2024-03-05 10:00:00", "2024-03-05 11:00:00")));
+        QVERIFY(p.startKnownHour(s, kIpcKind0));
         QCOMPARE(p.job->switch_stream("{\"stream type\": \"main stream\"}"), 0);
         QCOMPARE(p.job->networkStarts(), 1);
         QCOMPARE(p.job->switch_stream("{\"stream type\""), -3);
@@ -241,10 +238,8 @@ private slots:
         QFETCH(QString, type);
         QFETCH(int, code);
         Session s;
-        QVERIFY(login(s, kNvrKind1));
         Playback p;
-        QVERIFY(p.start(s.session, remoteRequest("2024-03-05 10:00:00", "2024-03-05 11:00:00",
-                                                 type.toLatin1().constData())));
+        QVERIFY(p.startKnownHour(s, kNvrKind1, type.toLatin1().constData()));
         QCOMPARE(int(p.job->request().streamType), code);
     }
 
@@ -273,9 +268,8 @@ private slots:
         QFETCH(QList<int>, starts);
         QFETCH(QList<int>, modes);
         Session s;
-        QVERIFY(login(s, address.toLatin1().constData()));
         Playback p;
-        QVERIFY(p.start(s.session, remoteRequest("2024-03-05 10:00:00", "2024-03-05 11:00:00")));
+        QVERIFY(p.startKnownHour(s, address.toLatin1().constData()));
         for (int i = 0; i < steps.size(); ++i) {
             const std::string json = "{\"operation type\": \"" + steps[i].toStdString() + "\"}";
             QCOMPARE(p.job->play_control(json.c_str()), answers[i]);
@@ -288,9 +282,8 @@ private slots:
     void theExtendedPlayModeEditionIgnoresTheDevicesKind()
     {
         Session s;
-        QVERIFY(login(s, kNvrKind2));
         Playback p;
-        QVERIFY(p.start(s.session, remoteRequest("2024-03-05 10:00:00", "2024-03-05 11:00:00")));
+        QVERIFY(p.startKnownHour(s, kNvrKind2));
         remote_playback::setExtendedPlayModeEdition(true);
         const int fast = p.job->play_control("{\"operation type\": \"8 times faster\"}");
         const int reverse = p.job->play_control("{\"operation type\": \"2 times reverse\"}");
@@ -304,9 +297,8 @@ private slots:
     void pauseKeepsTheRememberedCode()
     {
         Session s;
-        QVERIFY(login(s, kNvrKind1));
         Playback p;
-        QVERIFY(p.start(s.session, remoteRequest("2024-03-05 10:00:00", "2024-03-05 11:00:00")));
+        QVERIFY(p.startKnownHour(s, kNvrKind1));
         QCOMPARE(p.job->play_control("{\"operation type\": \"8 times faster\"}"), 0);
         QCOMPARE(p.job->play_control("{\"operation type\": \"pause\"}"), 0);
         QCOMPARE(p.job->operationCodeNow(), 18);
@@ -323,9 +315,8 @@ private slots:
     {
         // Before any picture the player has no played time; the restart must not send 1970.
         Session s;
-        QVERIFY(login(s, kNvrKind1));
         Playback p;
-        QVERIFY(p.start(s.session, remoteRequest("2024-03-05 10:00:00", "2024-03-05 11:00:00")));
+        QVERIFY(p.startKnownHour(s, kNvrKind1));
         QCOMPARE(p.job->play_control("{\"operation type\": \"4 times faster\"}"), 0);
         QCOMPARE(p.job->networkStarts(), 2);
         QVERIFY(p.job->request().begin.year >= 2024);
@@ -334,9 +325,8 @@ private slots:
     void syncPlayOnlyPrepares()
     {
         Session s;
-        QVERIFY(login(s, kNvrKind1));
         Playback p;
-        QVERIFY(p.start(s.session, remoteRequest("2024-03-05 10:00:00", "2024-03-05 11:00:00", "main stream", true)));
+        QVERIFY(p.startKnownHour(s, kNvrKind1, "main stream", true));
         QVERIFY(p.job->running());
         QVERIFY(p.job->is_sync_play());
         QCOMPARE(p.job->networkStarts(), 0);
@@ -351,9 +341,8 @@ private slots:
     {
         // A prepared member's player is not started, so what it is given stays in its cushion.
         Session s;
-        QVERIFY(login(s, kNvrKind1));
         Playback p;
-        QVERIFY(p.start(s.session, remoteRequest("2024-03-05 10:00:00", "2024-03-05 11:00:00", "main stream", true)));
+        QVERIFY(p.startKnownHour(s, kNvrKind1, "main stream", true));
         const KXNetRecordPlayParam r = p.job->request();
         QVERIFY(r.dataCallback && r.context == p.job);
         kxmedia::StreamSpec spec;
@@ -440,9 +429,8 @@ private slots:
     void nothingReachesTheCallerAfterStop()
     {
         Session s;
-        QVERIFY(login(s, kNvrKind1));
         Playback p;
-        QVERIFY(p.start(s.session, remoteRequest("2024-03-05 10:00:00", "2024-03-05 11:00:00")));
+        QVERIFY(p.startKnownHour(s, kNvrKind1));
         QVERIFY(QTest::qWaitFor([&] { return p.status.count() > 0 || !p.playedTime().empty(); }, 8000));
         QCOMPARE(wrapper_destroy_instance(p.job), 0);
         p.job = nullptr;
@@ -456,13 +444,8 @@ private slots:
         Session s;
         QVERIFY(login(s, kNvrKind1));
         TextSink status;
-        remote_playback_param param;
         const std::string json = remoteRequest("2024-03-05 10:00:00", "2024-03-05 11:00:00");
-        param.session = s.session;
-        param.json = json.c_str();
-        param.status_callback = &TextSink::collect;
-        param.context = &status;
-        base_instance *job = wrapper_start_remote_playback(&param);
+        base_instance *job = startRemotePlayback(s.session, json, &status);
         QVERIFY(job);
         QVERIFY(s.session->hasInstance(job));
         QCOMPARE(wrapper_logout(s.session), 0);
@@ -475,9 +458,8 @@ private slots:
     void removalThroughTheSessionLeavesGroupMembers()
     {
         Session s;
-        QVERIFY(login(s, kNvrKind1));
         Playback p;
-        QVERIFY(p.start(s.session, remoteRequest("2024-03-05 10:00:00", "2024-03-05 11:00:00", "main stream", true)));
+        QVERIFY(p.startKnownHour(s, kNvrKind1, "main stream", true));
         QCOMPARE(destroy_instance_checked(p.job), -5);
         QCOMPARE(s.session->destroy_instance(p.job), 0);
         // Still alive (its group would own it), no longer running and no longer the session's.

@@ -38,10 +38,7 @@ remote_playback *remoteMember(connection *session, int channel)
     const std::string json = "{\"channel\": " + std::to_string(channel) +
                              ", \"begin time\": \"2024-03-05 10:00:00\", \"end time\": \"2024-03-05 11:00:00\", "
                              "\"sync play\": true}";
-    remote_playback_param param;
-    param.session = session;
-    param.json = json.c_str();
-    return static_cast<remote_playback *>(wrapper_start_remote_playback(&param));
+    return static_cast<remote_playback *>(startRemotePlayback(session, json));
 }
 
 sync_playback *startGroup(const std::vector<base_instance *> &members, TextSink *status = nullptr)
@@ -52,12 +49,6 @@ sync_playback *startGroup(const std::vector<base_instance *> &members, TextSink 
     param.status_callback = status ? &TextSink::collect : nullptr;
     param.context = status;
     return static_cast<sync_playback *>(create_sync_playback(&param));
-}
-
-std::string playedTime(base_instance *job)
-{
-    char buffer[32] = {0};
-    return wrapper_get_played_time_text(job, buffer, sizeof buffer) == 0 ? std::string(buffer) : std::string();
 }
 
 }  // namespace sync_playback_fixture
