@@ -39,7 +39,7 @@ struct EncodedClip {
 };
 
 // Encodes on first request (thread-safe), then answers the cached clip. Null when the
-// encoder is unavailable or the spec is unusable.
+// encoder is unavailable or the stream description is unusable.
 std::shared_ptr<const EncodedClip> encodedClip(const StreamSpec &spec);
 
 // Builds header + payload for frame `index` of the clip with the given time and sequence.

@@ -55,7 +55,7 @@ private slots:
         const auto &key = clip->frames.front().data;
         QCOMPARE(key[0], uint8_t(0));
         QCOMPARE(key[1], uint8_t(0));
-        // Every frame decodes to a picture of the spec's size.
+        // Every frame decodes to a picture of the requested size.
         VideoDecoder decoder(spec.codec);
         QVERIFY(decoder.isValid());
         int pictures = 0;
