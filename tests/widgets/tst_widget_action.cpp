@@ -26,8 +26,10 @@ class TstWidgetAction : public QObject {
 private slots:
     void hoverPropertyChangesOncePerCrossing()
     {
+        // The style outlives the widget that uses it.
+        PolishCounter counter;
+        PolishCounter *style = &counter;
         KXWidgetActionWidget w;
-        auto *style = new PolishCounter;
         w.setStyle(style);
         style->unpolished = 0;
         QCOMPARE(w.property("hover").toBool(), false);
@@ -41,8 +43,6 @@ private slots:
         QApplication::sendEvent(&w, &leave);
         QCOMPARE(w.property("hover").toBool(), false);
         QCOMPARE(style->unpolished, 2);
-        w.setStyle(nullptr);
-        delete style;
     }
 
     void itemSize()
