@@ -17,6 +17,8 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLibraryInfo>
 #include <QSettings>
 #include <QTextCodec>
@@ -26,6 +28,8 @@
 #include <QWidget>
 
 #include "database/data_base_wrap.h"
+#include "os/display_adapter.h"
+#include "sdkwrapper/sdk_wrapper.h"
 #include "kxnet.h"
 #include "kxonvif.h"
 #include "kxplay.h"
@@ -148,6 +152,18 @@ int main(int argc, char **argv)
         Model_ServiceLocator locator(nullptr);
         locator.upgradeDatabaseSchema();
         locator.createSingletons(&locator);
+
+        // Hardware decoding only with a capable display adapter; a count above 64 (or negative)
+        // leaves the player's default alone.
+        displayadapter::setFallbackAnswer(config.readBoolSetting(AppSetting::GpuLargeMemoryFallback));
+        int decoders = 0;
+        if (hasLargeVideoMemoryAdapter())
+            decoders = config.readIntSetting(AppSetting::GpuNumber);
+        if (unsigned(decoders) <= 64) {
+            const QByteArray request = QJsonDocument(QJsonObject{{"max hardware decode num", decoders}}).toJson();
+            qInfo() << "user gpu decoder r:" << wrapper_init(request.constData()) << "num:" << decoders;
+        }
+
         locator.createSharedModels(&locator);
 
         // Placeholder top-level window until the main window is built.

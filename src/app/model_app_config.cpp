@@ -65,6 +65,7 @@ const SettingSpec kSettingKeys[] = {
     {AppSetting::LogKeepingTime, "gen/logkeepingtime"},
     {AppSetting::LiveDefaultStream, "gen/liveDefaultStream"},
     {AppSetting::GpuNumber, "gen/gpunumber"},
+    {AppSetting::GpuLargeMemoryFallback, "gen/gpuLargeMemoryFallback"},
     {AppSetting::EnableMultiSound, "gen/enablemultisound"},
     {AppSetting::AutoOpenSound, "gen/autoopensound"},
     {AppSetting::AutoLogin, "gen/autologin"},
@@ -245,6 +246,7 @@ Model_AppConfig::Model_AppConfig()
     setDefault(AppSetting::LogKeepingTime, 0);
     setDefault(AppSetting::LiveDefaultStream, 1);
     setDefault(AppSetting::GpuNumber, 0);
+    setDefault(AppSetting::GpuLargeMemoryFallback, true);
     setDefault(AppSetting::EnableMultiSound, false);
     setDefault(AppSetting::AutoOpenSound, false);
     setDefault(AppSetting::AutoLogin, false);

@@ -31,6 +31,8 @@ enum class AppSetting {
     LogKeepingTime,
     LiveDefaultStream,
     GpuNumber,
+    // What the display-adapter probe answers where the machine offers no adapter query.
+    GpuLargeMemoryFallback,
     EnableMultiSound,
     AutoOpenSound,
     AutoLogin,
