@@ -3,6 +3,7 @@
 // or every registered class when none is given.
 #pragma once
 
+#include <QJsonObject>
 #include <QObject>
 #include <QString>
 #include <QTest>
@@ -22,6 +23,10 @@ QString tempHome();
 
 // The source tree, for test fixtures kept under tests/.
 QString sourceDir();
+
+// ffprobe's JSON description of a media file (streams with counted frames, and the format), or an
+// empty object when ffprobe is missing or cannot read the file.
+QJsonObject ffprobe(const QString &file);
 
 }  // namespace kxtest
 

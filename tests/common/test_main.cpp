@@ -4,6 +4,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -36,6 +38,20 @@ QString sourceDir()
 {
     const QByteArray env = qgetenv("KX_SOURCE_DIR");
     return env.isEmpty() ? QStringLiteral(KX_DEFAULT_SOURCE_DIR) : QString::fromLocal8Bit(env);
+}
+
+QJsonObject ffprobe(const QString &file)
+{
+    const QString program = QStandardPaths::findExecutable(QStringLiteral("ffprobe"));
+    if (program.isEmpty())
+        return QJsonObject();
+    QProcess p;
+    p.start(program, {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-count_frames"),
+                      QStringLiteral("-show_streams"), QStringLiteral("-show_format"), QStringLiteral("-of"),
+                      QStringLiteral("json"), file});
+    if (!p.waitForFinished(30000) || p.exitCode() != 0)
+        return QJsonObject();
+    return QJsonDocument::fromJson(p.readAllStandardOutput()).object();
 }
 
 }  // namespace kxtest

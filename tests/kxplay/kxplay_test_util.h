@@ -1,14 +1,14 @@
 #pragma once
 
+#include "kx_test.h"
+
 // Frames of real encoded clips and small helpers shared by the player tests.
 
 #include "encoded_stream.h"
 #include "kxplay.h"
 
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QStandardPaths>
 #include <QString>
 
@@ -39,20 +39,6 @@ inline std::vector<uint8_t> frameAt(const kxmedia::EncodedClip &c, size_t i, int
 inline int feed(KXPlayHandle player, const std::vector<uint8_t> &frame)
 {
     return KXPlayInputNetFrame(player, frame.data(), int(frame.size()));
-}
-
-inline QJsonObject probe(const QString &file)
-{
-    const QString ffprobe = QStandardPaths::findExecutable(QStringLiteral("ffprobe"));
-    if (ffprobe.isEmpty())
-        return QJsonObject();
-    QProcess p;
-    p.start(ffprobe, {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-count_frames"),
-                      QStringLiteral("-show_streams"), QStringLiteral("-show_format"), QStringLiteral("-of"),
-                      QStringLiteral("json"), file});
-    if (!p.waitForFinished(30000) || p.exitCode() != 0)
-        return QJsonObject();
-    return QJsonDocument::fromJson(p.readAllStandardOutput()).object();
 }
 
 }  // namespace kxplaytest

@@ -85,7 +85,7 @@ private slots:
             QVERIFY(QTest::qWaitFor([&] { return progress.last == 100 || progress.last == -1; }, 10000));
             QCOMPARE(progress.last.load(), 100);
             QCOMPARE(KXPlayConvertFileStop(reader), KXPLAY_OK);
-            const QJsonObject info = probe(target);
+            const QJsonObject info = kxtest::ffprobe(target);
             if (info.isEmpty() && QStandardPaths::findExecutable(QStringLiteral("ffprobe")).isEmpty())
                 QSKIP("ffprobe is not installed");
             QVERIFY2(!info.isEmpty(), qPrintable(target));
@@ -117,7 +117,7 @@ private slots:
         // Starts in the middle of a second: the file begins with the next key frame.
         QVERIFY(recordLive(path(name), 60, &begin, &end, QString(), 10));
         QCOMPARE(begin, uint64_t(kStartMs + 25 * 40) * 1000);
-        const QJsonObject info = probe(path(name));
+        const QJsonObject info = kxtest::ffprobe(path(name));
         if (info.isEmpty() && QStandardPaths::findExecutable(QStringLiteral("ffprobe")).isEmpty())
             QSKIP("ffprobe is not installed");
         const QJsonObject stream = info["streams"].toArray().at(0).toObject();

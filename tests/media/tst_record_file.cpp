@@ -7,9 +7,7 @@
 
 #include <QFile>
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <cstring>
@@ -40,17 +38,6 @@ private:
         return n;
     }
 
-    static QJsonObject probe(const QString &file)
-    {
-        QProcess p;
-        p.start(mediatest::ffprobePath(),
-                {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-count_frames"),
-                 QStringLiteral("-show_streams"), QStringLiteral("-show_format"), QStringLiteral("-of"),
-                 QStringLiteral("json"), file});
-        if (!p.waitForFinished(30000) || p.exitCode() != 0)
-            return QJsonObject();
-        return QJsonDocument::fromJson(p.readAllStandardOutput()).object();
-    }
 
 private slots:
     void writeAndScan()
@@ -191,7 +178,7 @@ private slots:
         for (const auto &f : all)
             QVERIFY(w.write(f.data(), f.size()));
         QVERIFY(w.close());
-        const QJsonObject info = probe(path(name));
+        const QJsonObject info = kxtest::ffprobe(path(name));
         QVERIFY2(!info.isEmpty(), "ffprobe could not read the file");
         QCOMPARE(info["format"].toObject()["format_name"].toString(), formatName);
         const QJsonObject stream = info["streams"].toArray().at(0).toObject();

@@ -10,7 +10,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QWidget>
 
@@ -65,12 +64,12 @@ std::string fileRequest(const QString &path, bool syncPlay = false)
 // ffprobe's view of a file: "codec_name,duration" of its first video stream.
 QString probeVideo(const QString &path)
 {
-    QProcess p;
-    p.start(QStringLiteral("ffprobe"), {"-v", "error", "-select_streams", "v:0", "-show_entries",
-                                        "stream=codec_name:format=duration", "-of", "default=nw=1", path});
-    if (!p.waitForFinished(20000) || p.exitCode() != 0)
+    const QJsonObject info = kxtest::ffprobe(path);
+    if (info.isEmpty())
         return QString();
-    return QString::fromUtf8(p.readAllStandardOutput()).simplified();
+    const QString codec = info["streams"].toArray().at(0).toObject()["codec_name"].toString();
+    const QString duration = info["format"].toObject()["duration"].toString();
+    return QStringLiteral("codec_name=%1 duration=%2").arg(codec, duration);
 }
 
 }  // namespace local_playback_fixture
