@@ -160,7 +160,8 @@ int main(int argc, char **argv)
         if (hasLargeVideoMemoryAdapter())
             decoders = config.readIntSetting(AppSetting::GpuNumber);
         if (unsigned(decoders) <= 64) {
-            const QByteArray request = QJsonDocument(QJsonObject{{"max hardware decode num", decoders}}).toJson();
+            const QByteArray request =
+                QJsonDocument(QJsonObject{{"max hardware decode num", decoders}}).toJson();
             qInfo() << "user gpu decoder r:" << wrapper_init(request.constData()) << "num:" << decoders;
         }
 

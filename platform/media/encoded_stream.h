@@ -13,7 +13,7 @@
 namespace kxmedia {
 
 struct StreamSpec {
-    QString label;       // drawn into every picture (device and channel name)
+    QString label;  // drawn into every picture (device and channel name)
     int width = 704;
     int height = 576;
     int fps = 25;
@@ -21,8 +21,8 @@ struct StreamSpec {
     int loopSeconds = 4;  // length of the encoded loop; one key frame per second
     bool operator==(const StreamSpec &o) const
     {
-        return label == o.label && width == o.width && height == o.height && fps == o.fps && codec == o.codec &&
-               loopSeconds == o.loopSeconds;
+        return label == o.label && width == o.width && height == o.height && fps == o.fps &&
+               codec == o.codec && loopSeconds == o.loopSeconds;
     }
 };
 

@@ -16,8 +16,8 @@ enum class FrameKind : uint8_t { Key = 1, Delta = 2, Audio = 3 };
 
 #pragma pack(push, 1)
 struct KxFrameHeader {
-    uint32_t magic;        // kFrameMagic
-    uint8_t version;       // 1
+    uint32_t magic;   // kFrameMagic
+    uint8_t version;  // 1
     Codec codec;
     FrameKind kind;
     uint8_t fps;           // nominal frame rate of the stream
@@ -40,7 +40,8 @@ inline bool isValidFrame(const void *data, size_t length)
         return false;
     KxFrameHeader h;
     __builtin_memcpy(&h, data, sizeof h);
-    return h.magic == kFrameMagic && h.version == 1 && size_t(h.payloadSize) == length - sizeof(KxFrameHeader);
+    return h.magic == kFrameMagic && h.version == 1 &&
+           size_t(h.payloadSize) == length - sizeof(KxFrameHeader);
 }
 
 }  // namespace kxmedia

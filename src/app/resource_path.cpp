@@ -14,13 +14,32 @@ QString resourcePath(const QString &name, int kind, bool appendSuffix)
     QString folder;
     QString suffix;
     switch (kind) {
-    case kResourcePng: folder = QStringLiteral(":/png/res/%1/png/"); suffix = QStringLiteral(".png"); break;
-    case kResourceIcon: folder = QStringLiteral(":/icon/res/%1/icon/"); suffix = QStringLiteral(".icon"); break;
-    case kResourceQss: folder = QStringLiteral(":/qss/res/%1/"); suffix = QStringLiteral(".qss"); break;
-    case kResourceGif: folder = QStringLiteral(":/png/res/%1/png/"); suffix = QStringLiteral(".gif"); break;
-    case kResourceBmp: folder = QStringLiteral(":/png/res/%1/png/"); suffix = QStringLiteral(".bmp"); break;
-    case kResourceSvg: folder = QStringLiteral(":/png/res/%1/png/"); suffix = QStringLiteral(".svg"); break;
-    default: return QString();
+        case kResourcePng:
+            folder = QStringLiteral(":/png/res/%1/png/");
+            suffix = QStringLiteral(".png");
+            break;
+        case kResourceIcon:
+            folder = QStringLiteral(":/icon/res/%1/icon/");
+            suffix = QStringLiteral(".icon");
+            break;
+        case kResourceQss:
+            folder = QStringLiteral(":/qss/res/%1/");
+            suffix = QStringLiteral(".qss");
+            break;
+        case kResourceGif:
+            folder = QStringLiteral(":/png/res/%1/png/");
+            suffix = QStringLiteral(".gif");
+            break;
+        case kResourceBmp:
+            folder = QStringLiteral(":/png/res/%1/png/");
+            suffix = QStringLiteral(".bmp");
+            break;
+        case kResourceSvg:
+            folder = QStringLiteral(":/png/res/%1/png/");
+            suffix = QStringLiteral(".svg");
+            break;
+        default:
+            return QString();
     }
     QString path = folder.arg(skinName()) + name;
     if (appendSuffix)

@@ -4,7 +4,14 @@
 #include <QString>
 
 // Resource kinds of resourcePath(); the numbers are stable, callers pass them as ints too.
-enum ResourceKind { kResourcePng = 0, kResourceIcon = 1, kResourceQss = 2, kResourceGif = 3, kResourceBmp = 4, kResourceSvg = 5 };
+enum ResourceKind {
+    kResourcePng = 0,
+    kResourceIcon = 1,
+    kResourceQss = 2,
+    kResourceGif = 3,
+    kResourceBmp = 4,
+    kResourceSvg = 5
+};
 
 // The skin folder of every resource path ("darkgreen").
 const QString &skinName();

@@ -11,8 +11,8 @@
 
 std::string connection_log_name(const std::string &addressOrId)
 {
-    const QByteArray digest = QCryptographicHash::hash(QByteArray::fromStdString(addressOrId),
-                                                       QCryptographicHash::Md5);
+    const QByteArray digest =
+        QCryptographicHash::hash(QByteArray::fromStdString(addressOrId), QCryptographicHash::Md5);
     return digest.toHex().toUpper().left(16).toStdString();
 }
 
@@ -20,7 +20,8 @@ connection::connection() : m_translator(m_deviceInfo)
 {
     std::memset(m_deviceInfo, 0, sizeof m_deviceInfo);
     std::memset(m_remoteDeviceInfo, 0, sizeof m_remoteDeviceInfo);
-    m_translator.setReporter([this](const char *name, const std::string &json) { reportAlarmJson(name, json); });
+    m_translator.setReporter(
+        [this](const char *name, const std::string &json) { reportAlarmJson(name, json); });
     m_translator.setStatusQuery([this](int subCode) { sendStatusQuery(subCode); });
 }
 
@@ -38,24 +39,46 @@ connection::~connection()
 const char *connection::statusText(int code)
 {
     switch (code) {
-    case 0: return "connecting";
-    case 2: case 3: case 4: return "close";
-    case 101: return "success";
-    case 102: return "user logined";
-    case 103: case 104: return "user or password error";
-    case 106: return "user no right";
-    case 107: return "ip filter";
-    case 108: return "max user";
-    case 110: return "user disabled";
-    case 111: return "force change password";
-    case 112: return "force close brower";
-    case 113: return "forbidden ip";
-    case 121: return "p2p mode";
-    case 122: return "relay mode";
-    case 127: return "lan mode";
-    case 151: case 152: return "success";
-    case 153: return "login_failed_or_block";
-    default: return nullptr;
+        case 0:
+            return "connecting";
+        case 2:
+        case 3:
+        case 4:
+            return "close";
+        case 101:
+            return "success";
+        case 102:
+            return "user logined";
+        case 103:
+        case 104:
+            return "user or password error";
+        case 106:
+            return "user no right";
+        case 107:
+            return "ip filter";
+        case 108:
+            return "max user";
+        case 110:
+            return "user disabled";
+        case 111:
+            return "force change password";
+        case 112:
+            return "force close brower";
+        case 113:
+            return "forbidden ip";
+        case 121:
+            return "p2p mode";
+        case 122:
+            return "relay mode";
+        case 127:
+            return "lan mode";
+        case 151:
+        case 152:
+            return "success";
+        case 153:
+            return "login_failed_or_block";
+        default:
+            return nullptr;
     }
 }
 
@@ -64,9 +87,9 @@ int connection::p2pTypeCode(const std::string &text)
     static const struct {
         const char *text;
         int code;
-    } kCodes[] = {{"ip", 0},     {"id", 1},        {"tutk", 2},    {"taspo", 4},    {"vv", 5},
-                  {"kxvv", 7},   {"shangyun v2", 9}, {"golvind", 10}, {"dovik jz", 11}, {"besnoga", 12},
-                  {"VZJ", 14},   {"wofa", 21},     {"ddns", 23}};
+    } kCodes[] = {{"ip", 0},   {"id", 1},          {"tutk", 2},     {"taspo", 4},     {"vv", 5},
+                  {"kxvv", 7}, {"shangyun v2", 9}, {"golvind", 10}, {"dovik jz", 11}, {"besnoga", 12},
+                  {"VZJ", 14}, {"wofa", 21},       {"ddns", 23}};
     for (const auto &c : kCodes) {
         if (text == c.text)
             return c.code;
@@ -76,7 +99,7 @@ int connection::p2pTypeCode(const std::string &text)
 
 int connection::oemTypeCode(const std::string &text)
 {
-    static const char *const kNames[] = {"default", "qxw",   "jyq",   "plomvarn", "nuvesk",
+    static const char *const kNames[] = {"default",    "qxw",     "jyq",   "plomvarn", "nuvesk",
                                          "zirpa cctv", "galvoru", "vusko", "jzv"};
     for (int i = 0; i < 9; ++i) {
         if (text == kNames[i])
@@ -172,7 +195,8 @@ int connection::logout_clear_instance()
         std::set<base_instance *> jobs;
         jobs.swap(m_instances);
         for (base_instance *job : jobs) {
-            wrapper_log("[%s] call <logout_clear_instance> name:%s\n", m_logName.c_str(), job->className().c_str());
+            wrapper_log("[%s] call <logout_clear_instance> name:%s\n", m_logName.c_str(),
+                        job->className().c_str());
             // A synchronous-group member belongs to its group, which stops and deletes it; only its
             // network side ends with the connection.
             if (job->is_sync_play()) {
@@ -335,7 +359,8 @@ void connection::sdkStatusCallback(int32_t status, void *context)
         self->handleStatus(status, nullptr, nullptr);
 }
 
-void connection::sdkStatusCallbackEx(int32_t status, const char *deviceJson, const char *channelJson, void *context)
+void connection::sdkStatusCallbackEx(int32_t status, const char *deviceJson, const char *channelJson,
+                                     void *context)
 {
     if (auto *self = static_cast<connection *>(context))
         self->handleStatus(status, deviceJson, channelJson);
@@ -351,7 +376,8 @@ void connection::handleMessage(int type, const void *data, int length)
             if (m_alarmJsonCallback.load())
                 m_translator.translate_device_json(type, static_cast<const char *>(data), size_t(length));
         } else {
-            m_translator.translate_device_message(type, static_cast<const unsigned char *>(data), size_t(length));
+            m_translator.translate_device_message(type, static_cast<const unsigned char *>(data),
+                                                  size_t(length));
         }
     }
     if (wrapper_raw_message_callback raw = m_rawMessageCallback.load())
@@ -372,7 +398,8 @@ void connection::handleStatus(int status, const char *deviceJson, const char *ch
     if (status == KXNET_STATUS_LOGIN_SUCCESS) {
         m_connectionMode.store(3);
         refreshDeviceInfo(true);
-    } else if (status == KXNET_STATUS_REMOTE_LOGIN_SUCCESS || status == KXNET_STATUS_REMOTE_LOGIN_SUCCESS_RELAY) {
+    } else if (status == KXNET_STATUS_REMOTE_LOGIN_SUCCESS ||
+               status == KXNET_STATUS_REMOTE_LOGIN_SUCCESS_RELAY) {
         m_connectionMode.store(status == KXNET_STATUS_REMOTE_LOGIN_SUCCESS ? 2 : 1);
         refreshDeviceInfo(false);
     }

@@ -25,11 +25,11 @@ enum class DevInfoKind {
     U16,
     U32,
     Text,
-    Bits,     // (value >> shift) & mask of one byte
-    Array8,   // eight unsigned 32-bit words
-    P2pId,    // text, empty unless it starts with a letter or digit
-    UiType,   // 52 becomes 50 with "UI52Type"
-    TypeHigh, // upper 32 bits of the 64-bit type
+    Bits,      // (value >> shift) & mask of one byte
+    Array8,    // eight unsigned 32-bit words
+    P2pId,     // text, empty unless it starts with a letter or digit
+    UiType,    // 52 becomes 50 with "UI52Type"
+    TypeHigh,  // upper 32 bits of the 64-bit type
     TypeLow,
 };
 
@@ -212,57 +212,57 @@ bool devInfoAlnum(unsigned char c)
     return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 }
 
-template<size_t N>
+template <size_t N>
 Json::Value devInfoBuildFromTable(const DevInfoField (&table)[N], const byte_view &v)
 {
     Json::Value out(Json::objectValue);
     for (const DevInfoField &f : table) {
         Json::Value &target = f.object ? out[f.object] : out;
         switch (f.kind) {
-        case DevInfoKind::U8:
-            target[f.key] = Json::UInt(v.u8(f.offset));
-            break;
-        case DevInfoKind::I8:
-            target[f.key] = Json::Int(v.i8(f.offset));
-            break;
-        case DevInfoKind::U16:
-            target[f.key] = Json::UInt(v.u16(f.offset));
-            break;
-        case DevInfoKind::U32:
-            target[f.key] = Json::UInt(v.u32(f.offset));
-            break;
-        case DevInfoKind::Text:
-            target[f.key] = v.text(f.offset, f.width);
-            break;
-        case DevInfoKind::Bits:
-            target[f.key] = Json::UInt((v.u8(f.offset) >> f.shift) & f.width);
-            break;
-        case DevInfoKind::Array8: {
-            Json::Value arr(Json::arrayValue);
-            for (uint32_t i = 0; i < 8; ++i)
-                arr.append(Json::UInt(v.u32(f.offset + 4 * i)));
-            target[f.key] = arr;
-            break;
-        }
-        case DevInfoKind::P2pId:
-            target[f.key] = devInfoAlnum(v.u8(f.offset)) ? v.text(f.offset, f.width) : std::string();
-            break;
-        case DevInfoKind::UiType: {
-            const unsigned ui = v.u8(f.offset);
-            if (ui == 52) {
-                target[f.key] = 50u;
-                target["UI52Type"] = true;
-            } else {
-                target[f.key] = Json::UInt(ui);
+            case DevInfoKind::U8:
+                target[f.key] = Json::UInt(v.u8(f.offset));
+                break;
+            case DevInfoKind::I8:
+                target[f.key] = Json::Int(v.i8(f.offset));
+                break;
+            case DevInfoKind::U16:
+                target[f.key] = Json::UInt(v.u16(f.offset));
+                break;
+            case DevInfoKind::U32:
+                target[f.key] = Json::UInt(v.u32(f.offset));
+                break;
+            case DevInfoKind::Text:
+                target[f.key] = v.text(f.offset, f.width);
+                break;
+            case DevInfoKind::Bits:
+                target[f.key] = Json::UInt((v.u8(f.offset) >> f.shift) & f.width);
+                break;
+            case DevInfoKind::Array8: {
+                Json::Value arr(Json::arrayValue);
+                for (uint32_t i = 0; i < 8; ++i)
+                    arr.append(Json::UInt(v.u32(f.offset + 4 * i)));
+                target[f.key] = arr;
+                break;
             }
-            break;
-        }
-        case DevInfoKind::TypeHigh:
-            target[f.key] = Json::UInt(v.u32(f.offset + 4));
-            break;
-        case DevInfoKind::TypeLow:
-            target[f.key] = Json::UInt(v.u32(f.offset));
-            break;
+            case DevInfoKind::P2pId:
+                target[f.key] = devInfoAlnum(v.u8(f.offset)) ? v.text(f.offset, f.width) : std::string();
+                break;
+            case DevInfoKind::UiType: {
+                const unsigned ui = v.u8(f.offset);
+                if (ui == 52) {
+                    target[f.key] = 50u;
+                    target["UI52Type"] = true;
+                } else {
+                    target[f.key] = Json::UInt(ui);
+                }
+                break;
+            }
+            case DevInfoKind::TypeHigh:
+                target[f.key] = Json::UInt(v.u32(f.offset + 4));
+                break;
+            case DevInfoKind::TypeLow:
+                target[f.key] = Json::UInt(v.u32(f.offset));
+                break;
         }
     }
     return out;

@@ -19,13 +19,13 @@ Json::Value deviceInfoJson(const unsigned char *record, size_t length);
 Json::Value channelInfoJson(const unsigned char *record, size_t length);
 
 // Fields of the device information the wrapper's own code reads.
-int deviceInfoDeviceType(const unsigned char *record);  // bits 40..43 of the 64-bit type
-int deviceInfoChannelCount(const unsigned char *record);  // byte 166
-int deviceInfoAnalogChannelCount(const unsigned char *record);  // byte 245
+int deviceInfoDeviceType(const unsigned char *record);            // bits 40..43 of the 64-bit type
+int deviceInfoChannelCount(const unsigned char *record);          // byte 166
+int deviceInfoAnalogChannelCount(const unsigned char *record);    // byte 245
 bool deviceInfoIntelligentAnalysis(const unsigned char *record);  // byte 230 bit 6
-bool deviceInfoGetAlarmChns(const unsigned char *record);  // byte 247 bit 2
-uint32_t deviceInfoPageControl(const unsigned char *record);  // 32 bits at 416
-int deviceInfoPtzVersion(const unsigned char *record);  // byte 452
+bool deviceInfoGetAlarmChns(const unsigned char *record);         // byte 247 bit 2
+uint32_t deviceInfoPageControl(const unsigned char *record);      // 32 bits at 416
+int deviceInfoPtzVersion(const unsigned char *record);            // byte 452
 
 // Little-endian reads that answer 0 beyond the given length.
 struct byte_view {
@@ -39,8 +39,8 @@ struct byte_view {
     uint16_t u16(size_t off) const { return uint16_t(u8(off) | (u8(off + 1) << 8)); }
     uint32_t u32(size_t off) const
     {
-        return uint32_t(u8(off)) | (uint32_t(u8(off + 1)) << 8) | (uint32_t(u8(off + 2)) << 16)
-            | (uint32_t(u8(off + 3)) << 24);
+        return uint32_t(u8(off)) | (uint32_t(u8(off + 1)) << 8) | (uint32_t(u8(off + 2)) << 16) |
+               (uint32_t(u8(off + 3)) << 24);
     }
     int32_t i32(size_t off) const { return static_cast<int32_t>(u32(off)); }
     uint64_t u64(size_t off) const { return uint64_t(u32(off)) | (uint64_t(u32(off + 4)) << 32); }

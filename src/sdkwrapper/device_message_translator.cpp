@@ -15,20 +15,26 @@ namespace {
 size_t dmtRecordSize(int type)
 {
     switch (type) {
-    case 113: return 528;
-    case 279: return 312;
-    case 286: return device_message_translator::kCustomReportSize;
-    case 610: return device_message_translator::kStatusRecordSize;
-    case 615: return 1056;
-    default: return 0;  // no fixed size: offsets are read within the payload only
+        case 113:
+            return 528;
+        case 279:
+            return 312;
+        case 286:
+            return device_message_translator::kCustomReportSize;
+        case 610:
+            return device_message_translator::kStatusRecordSize;
+        case 615:
+            return 1056;
+        default:
+            return 0;  // no fixed size: offsets are read within the payload only
     }
 }
 
 std::string dmtAlarmTime(const byte_view &v, size_t off)
 {
     char text[64];
-    std::snprintf(text, sizeof text, "%04d-%02d-%02d-%02d-%02d-%02d", v.u16(off), v.u8(off + 2), v.u8(off + 3),
-                  v.u8(off + 4), v.u8(off + 5), v.u8(off + 6));
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d-%02d-%02d-%02d", v.u16(off), v.u8(off + 2),
+                  v.u8(off + 3), v.u8(off + 4), v.u8(off + 5), v.u8(off + 6));
     return text;
 }
 
@@ -88,7 +94,7 @@ int dmtConnectState(const std::string &text)
 }
 
 const char *const kDmtAbilityNames[8] = {"Mainstream", "Substream", "Mobilestream", "TalkHalf",
-                                        "TalkFull",   "Ptz",       "NewPtz",       "Fisheye"};
+                                         "TalkFull",   "Ptz",       "NewPtz",       "Fisheye"};
 
 int dmtJsonInt(const Json::Value &obj, const char *key)
 {
@@ -98,26 +104,44 @@ int dmtJsonInt(const Json::Value &obj, const char *key)
 bool dmtIsCommonAlarm(int type)
 {
     switch (type) {
-    case 187: case 191: case 192: case 215: case 216: case 218: case 251: case 272: case 285:
-        return true;
-    default:
-        return false;
+        case 187:
+        case 191:
+        case 192:
+        case 215:
+        case 216:
+        case 218:
+        case 251:
+        case 272:
+        case 285:
+            return true;
+        default:
+            return false;
     }
 }
 
 const char *dmtCommonAlarmName(int type)
 {
     switch (type) {
-    case 187: return "MsgPirAlarm";
-    case 191: return "MsgMotionAlarm";
-    case 192: return "MsgIOAlarm";
-    case 215: return "MsgIntelIpcPeaAlarm";
-    case 216: return "MsgIpcOSCAlarm";
-    case 218: return "MsgIntelIpcPeaAreaAlarm";
-    case 251: return "MsgAlarmIntManage";
-    case 272: return "MsgSoundAlarmReport";
-    case 285: return "MsgPWDChange";
-    default: return nullptr;
+        case 187:
+            return "MsgPirAlarm";
+        case 191:
+            return "MsgMotionAlarm";
+        case 192:
+            return "MsgIOAlarm";
+        case 215:
+            return "MsgIntelIpcPeaAlarm";
+        case 216:
+            return "MsgIpcOSCAlarm";
+        case 218:
+            return "MsgIntelIpcPeaAreaAlarm";
+        case 251:
+            return "MsgAlarmIntManage";
+        case 272:
+            return "MsgSoundAlarmReport";
+        case 285:
+            return "MsgPWDChange";
+        default:
+            return nullptr;
     }
 }
 
@@ -287,7 +311,8 @@ void device_message_translator::translate_device_message(int type, const unsigne
         m_query(610);
 }
 
-void device_message_translator::storeChannelRecords(const unsigned char *data, size_t length, Json::Value *array)
+void device_message_translator::storeChannelRecords(const unsigned char *data, size_t length,
+                                                    Json::Value *array)
 {
     const byte_view v(data, length);
     if (length < 4)
@@ -311,7 +336,8 @@ void device_message_translator::storeChannelRecords(const unsigned char *data, s
     if (array) {
         const int limit = std::min(count, channelCount());
         for (int n = 0; n < limit; ++n)
-            array->append(kxwrap::channelInfoJson(m_channelRecords[size_t(n)].data() + 8, kxwrap::kChannelInfoSize));
+            array->append(
+                kxwrap::channelInfoJson(m_channelRecords[size_t(n)].data() + 8, kxwrap::kChannelInfoSize));
     }
 }
 
@@ -354,251 +380,252 @@ Json::Value device_message_translator::buildBinaryJson(int type, const unsigned 
     }
 
     switch (type) {
-    case 113:
-        name = "KXNetMsgLoginForbidIP";
-        j["times"] = Json::UInt(v.u32(4));
-        j["Year"] = Json::UInt(v.u16(8));
-        j["Month"] = Json::UInt(v.u8(10));
-        j["Day"] = Json::UInt(v.u8(11));
-        j["Hour"] = Json::UInt(v.u8(12));
-        j["Minute"] = Json::UInt(v.u8(13));
-        j["Second"] = Json::UInt(v.u8(14));
-        j["mac"] = v.text(16, 32);
-        j["serialNumber"] = v.text(48, 528 - 48);
-        return j;
-    case 184:
-    case 274: {
-        name = type == 184 ? "MsgChargePower" : "MsgAudioReport";
-        Json::Value arr(Json::arrayValue);
-        for (int n = 0; n < channels; ++n) {
-            Json::Value e(Json::objectValue);
-            e["Channel"] = n;
-            e["Status"] = dmtChannelBit(v, n, 4, 60, 7) ? 1 : 0;
-            arr.append(e);
+        case 113:
+            name = "KXNetMsgLoginForbidIP";
+            j["times"] = Json::UInt(v.u32(4));
+            j["Year"] = Json::UInt(v.u16(8));
+            j["Month"] = Json::UInt(v.u8(10));
+            j["Day"] = Json::UInt(v.u8(11));
+            j["Hour"] = Json::UInt(v.u8(12));
+            j["Minute"] = Json::UInt(v.u8(13));
+            j["Second"] = Json::UInt(v.u8(14));
+            j["mac"] = v.text(16, 32);
+            j["serialNumber"] = v.text(48, 528 - 48);
+            return j;
+        case 184:
+        case 274: {
+            name = type == 184 ? "MsgChargePower" : "MsgAudioReport";
+            Json::Value arr(Json::arrayValue);
+            for (int n = 0; n < channels; ++n) {
+                Json::Value e(Json::objectValue);
+                e["Channel"] = n;
+                e["Status"] = dmtChannelBit(v, n, 4, 60, 7) ? 1 : 0;
+                arr.append(e);
+            }
+            return arr;
         }
-        return arr;
-    }
-    case 185: {
-        name = "MsgPowerChange";
-        Json::Value arr(Json::arrayValue);
-        for (int n = 0; n < channels; ++n) {
-            Json::Value e(Json::objectValue);
-            e["Channel"] = n;
-            e["PowerStat"] = Json::UInt(v.u8(104 + size_t(n)));
-            arr.append(e);
+        case 185: {
+            name = "MsgPowerChange";
+            Json::Value arr(Json::arrayValue);
+            for (int n = 0; n < channels; ++n) {
+                Json::Value e(Json::objectValue);
+                e["Channel"] = n;
+                e["PowerStat"] = Json::UInt(v.u8(104 + size_t(n)));
+                arr.append(e);
+            }
+            return arr;
         }
-        return arr;
-    }
-    case 189: {
-        name = "MsgVLossAlarm";
-        Json::Value arr(Json::arrayValue);
-        if (devType == 6) {
+        case 189: {
+            name = "MsgVLossAlarm";
+            Json::Value arr(Json::arrayValue);
+            if (devType == 6) {
+                for (int n = 0; n < channels; ++n) {
+                    if (!dmtChannelBit(v, n, 0, 28, 7))
+                        continue;
+                    Json::Value e(Json::objectValue);
+                    e["ch"] = n;
+                    e["state"] = dmtChannelBit(v, n, 4, 60, 7) ? 1 : 0;
+                    arr.append(e);
+                }
+            }
+            return arr;
+        }
+        case 190:
+            name = "MsgDevStatReport";
+            if (getAlarmChns()) {
+                dmtPutAlarmHead(j, v);
+                j["RecState"] = Json::Int(v.i8(16));
+                j["CurRecType"] = Json::UInt(v.u8(17));
+                j["Schedule"] = Json::UInt(v.u8(18));
+                j["RecEnable"] = Json::UInt(v.u8(19));
+                j["ProtocolType"] = Json::UInt(v.u32(20));
+                j["Abilities"] = Json::UInt(v.u32(24));
+                j["IPCDevTypeFlag"] = Json::UInt(v.u32(92));
+                j["InputNum"] = Json::UInt(v.u8(97));
+                j["OutputNum"] = Json::UInt(v.u8(98));
+                j["chnMode"] = Json::UInt(v.u8(552));
+                j["bChnMode"] = Json::UInt(v.u8(552));
+                j["AbilitiesEx"] = Json::UInt(v.u32(560));
+                j["u8WirelessIpcType"] = Json::UInt(v.u8(564));
+                return j;
+            }
+            if (devType != 3)
+                return Json::Value();
+            {
+                Json::Value d(Json::objectValue);
+                dmtPutAlarmHead(d, v);
+                dmtPutShortAbilities(d, v);
+                j["Data"] = d;
+            }
+            return j;
+        case 203:
+            name = "MsgFtpUpgradeAlarm";
+            j["pos"] = Json::UInt(v.u8(0));
+            j["status"] = Json::UInt(v.u8(1));
+            return j;
+        case 207:
+            name = "MsgVideoHideAlarm";
+            dmtPutAlarmHead(j, v);
+            j["RecState"] = Json::Int(v.i8(16));
+            return j;
+        case 212:
+            name = "MsgRecordStatusReport";
+            j["Type"] = Json::UInt(v.u32(0));
+            j["AlarmTime"] = dmtAlarmTime(v, 4);
+            j["ChannelNum"] = Json::UInt(v.u32(12));
+            j["RecordStatus"] = Json::UInt(v.u8(16));
+            j["AllChanRecState"] = Json::UInt(v.u32(20));
+            return j;
+        case 213:
+            name = "MsgHddStatusReport";
+            j["HddStatus"] = Json::UInt(v.u8(0));
+            j["HddSN"] = v.text(4, 32);
+            j["AlarmTime"] = dmtAlarmTime(v, 36);
+            return j;
+        case 252:
+            name = "MsgAlarmFishEyeIpcStat";
+            j["curStreamNum"] = Json::UInt(v.u8(2));
+            return j;
+        case 253:
+            name = "MsgAlarmPTZIpcStat";
+            j["ChannelMask"] = Json::UInt(v.u32(4));
+            j["curZoomValue"] = Json::UInt(v.u32(8));
+            j["zoomStep"] = Json::UInt(v.u32(12));
+            j["curFocusValue"] = Json::UInt(v.u32(16));
+            j["focusStep"] = Json::UInt(v.u32(20));
+            j["autoFocusState"] = Json::UInt(v.u8(24));
+            return j;
+        case 255:
+            name = "MsgChNameChange";
+            j["chn"] = Json::UInt(v.u32(4));
+            j["Name"] = v.text(8, 256);
+            return j;
+        case 256:
+            name = "MsgDevNameChange";
+            j["Name"] = v.text(8, 256);
+            return j;
+        case 257:
+            name = "MsgDevParamChangeReport";
+            j["chn"] = Json::UInt(v.u32(4));
+            j["pageType"] = Json::UInt(v.u32(8));
+            return j;
+        case 258: {
+            name = "MsgDevPreviewChangeReport";
+            j["chn"] = Json::UInt(v.u32(4));
+            static const char *const keys[] = {"FloodLightMode",   "FloodLightValue", "AudioAlarmSwitch",
+                                               "FlashLight",       "LineOutVolume",   "FlashFrequency",
+                                               "isDualtalkWorking"};
+            for (size_t i = 0; i < 7; ++i)
+                j[keys[i]] = Json::UInt(v.u8(8 + i));
+            return j;
+        }
+        case 259: {
+            name = "MsgDevChModeReport";
+            Json::Value arr(Json::arrayValue);
             for (int n = 0; n < channels; ++n) {
                 if (!dmtChannelBit(v, n, 0, 28, 7))
                     continue;
                 Json::Value e(Json::objectValue);
-                e["ch"] = n;
-                e["state"] = dmtChannelBit(v, n, 4, 60, 7) ? 1 : 0;
+                e["Channel"] = n;
+                e["bChnMode"] = Json::UInt(v.u8(552));
                 arr.append(e);
             }
-        }
-        return arr;
-    }
-    case 190:
-        name = "MsgDevStatReport";
-        if (getAlarmChns()) {
-            dmtPutAlarmHead(j, v);
-            j["RecState"] = Json::Int(v.i8(16));
-            j["CurRecType"] = Json::UInt(v.u8(17));
-            j["Schedule"] = Json::UInt(v.u8(18));
-            j["RecEnable"] = Json::UInt(v.u8(19));
-            j["ProtocolType"] = Json::UInt(v.u32(20));
-            j["Abilities"] = Json::UInt(v.u32(24));
-            j["IPCDevTypeFlag"] = Json::UInt(v.u32(92));
-            j["InputNum"] = Json::UInt(v.u8(97));
-            j["OutputNum"] = Json::UInt(v.u8(98));
-            j["chnMode"] = Json::UInt(v.u8(552));
-            j["bChnMode"] = Json::UInt(v.u8(552));
-            j["AbilitiesEx"] = Json::UInt(v.u32(560));
-            j["u8WirelessIpcType"] = Json::UInt(v.u8(564));
+            if (arr.empty())
+                return Json::Value();
+            j["arrChMode"] = arr;
             return j;
         }
-        if (devType != 3)
+        case 279: {
+            name = "MsgSamPCAlarmReport";
+            j["PreviewCovert"] = dmtU32Array(v, 280, 8);
+            Json::Value users(Json::arrayValue);
+            for (size_t u = 0; u < 7; ++u) {
+                Json::Value e(Json::objectValue);
+                e["PreviewChannel"] = dmtU32Array(v, 40 * u, 8);
+                e["UserPreview"] = Json::UInt(v.u8(40 * u + 32));
+                users.append(e);
+            }
+            j["alluser"] = users;
+            return j;
+        }
+        case 286: {
+            name = "MsgCustomReportInfo";
+            m_lastCustomReport.fill(0);
+            if (length)
+                std::memcpy(m_lastCustomReport.data(), data, std::min(length, kCustomReportSize));
+            j["structsize"] = Json::UInt(v.u32(0));
+            j["type"] = Json::UInt(v.u32(4));
+            j["alarmSwitch"] = Json::UInt(v.u32(8));
+            j["s8Reserve"] = v.text(12, kCustomReportSize - 12);
+            return j;
+        }
+        case 610: {
+            name = "MsgDevAllStatusReq";
+            m_lastStatus.fill(0);
+            if (length)
+                std::memcpy(m_lastStatus.data(), data, std::min(length, kStatusRecordSize));
+            j["AlarmTime"] = dmtAlarmTime(v, 0);
+            j["RecordEnable"] = Json::UInt(v.u32(8));
+            j["RecordStatus"] = Json::UInt(v.u32(12));
+            j["MotionEnable"] = Json::UInt(v.u32(16));
+            j["MotionStatus"] = Json::UInt(v.u32(20));
+            j["IOEnable"] = Json::UInt(v.u32(24));
+            j["IOStatus"] = Json::UInt(v.u32(28));
+            j["VLossStatus"] = Json::UInt(v.u32(32));
+            j["HddStatus"] = dmtU8Array(v, 36, 8, 8);
+            j["OldVer"] = v.text(44, 32);
+            j["NewVer"] = v.text(76, 32);
+            if (devType == 6)
+                j["DevType"] = v.text(108, 32);
+            j["RecordAllStatus"] = dmtU8Array(v, 300, 32, 32);
+            j["FtpNewVersFlag"] = Json::UInt(v.u8(332));
+            if (devType == 6)
+                j["VersFlag"] = Json::UInt(v.u8(332));
+            j["zeroChSwitch"] = Json::UInt(v.u8(335));
+            j["AudioStatus"] = Json::UInt(v.u32(336));
+            j["IntelligentChnStatus"] = Json::UInt(v.u32(344));
+            j["IntelligentChnStatusExt"] = dmtU32Array(v, 348, 6);
+            j["IntelligentStatus"] = Json::UInt(v.u32(372));
+            j["CameraCoverSwitch"] = Json::UInt(v.u32(376));
+            j["CameraCoverState"] = Json::UInt(v.u32(380));
+            j["MotionStatusExt"] = dmtU32Array(v, 384, 8);
+            j["IOStatusExt"] = dmtU32Array(v, 416, 8);
+            Json::Value ext(Json::arrayValue);
+            for (size_t a = 0; a < 8; ++a)
+                ext.append(dmtU8Array(v, 448 + 32 * a, 32, 32));
+            j["RecordAllStatusExt"] = ext;
+            j["PIRStatusExt"] = dmtU32Array(v, 704, 8);
+            j["SmokeStatusExt"] = dmtU32Array(v, 736, 8);
+            j["PageIntelligentChn"] = dmtU8Array(v, 768, 256, 128);
+            j["InputNum"] = dmtU8Array(v, 896, 256, 256);
+            j["OutputNum"] = dmtU8Array(v, 1152, 256, 256);
+            j["PirEnable"] = Json::UInt(v.u32(1408));
+            j["PirStatus"] = Json::UInt(v.u32(1412));
+            j["PowerStateChange"] = dmtU8Array(v, 1416, 256, 256);
+            j["PowerChargeState"] = dmtU8Array(v, 1672, 256, 256);
+            j["AudioStatusExt"] = dmtU32Array(v, 1928, 8);
+            j["PlaybackState"] = Json::UInt(v.u8(1960));
+            j["PageIntelligentChnExt"] = dmtU8Array(v, 1993, 256, 128);
+            j["AlarmSwitch"] = Json::UInt(v.u32(2124));
+            return j;
+        }
+        case 611: {
+            name = "MsgRemoteCHStatusReq";
+            Json::Value arr(Json::arrayValue);
+            storeChannelRecords(data, length, &arr);
+            return arr;
+        }
+        case 615:
+            name = "MsgGetRemoteParam";
+            j["OldVersion"] = v.text(0, 8);
+            j["NewVersion"] = v.text(8, 8);
+            j["model"] = v.text(16, 16);
+            j["message"] = v.text(32, 256);
+            j["OldVersionEX"] = v.text(544, 32);
+            j["NewVersionEX"] = v.text(576, 32);
+            return j;
+        default:
             return Json::Value();
-        {
-            Json::Value d(Json::objectValue);
-            dmtPutAlarmHead(d, v);
-            dmtPutShortAbilities(d, v);
-            j["Data"] = d;
-        }
-        return j;
-    case 203:
-        name = "MsgFtpUpgradeAlarm";
-        j["pos"] = Json::UInt(v.u8(0));
-        j["status"] = Json::UInt(v.u8(1));
-        return j;
-    case 207:
-        name = "MsgVideoHideAlarm";
-        dmtPutAlarmHead(j, v);
-        j["RecState"] = Json::Int(v.i8(16));
-        return j;
-    case 212:
-        name = "MsgRecordStatusReport";
-        j["Type"] = Json::UInt(v.u32(0));
-        j["AlarmTime"] = dmtAlarmTime(v, 4);
-        j["ChannelNum"] = Json::UInt(v.u32(12));
-        j["RecordStatus"] = Json::UInt(v.u8(16));
-        j["AllChanRecState"] = Json::UInt(v.u32(20));
-        return j;
-    case 213:
-        name = "MsgHddStatusReport";
-        j["HddStatus"] = Json::UInt(v.u8(0));
-        j["HddSN"] = v.text(4, 32);
-        j["AlarmTime"] = dmtAlarmTime(v, 36);
-        return j;
-    case 252:
-        name = "MsgAlarmFishEyeIpcStat";
-        j["curStreamNum"] = Json::UInt(v.u8(2));
-        return j;
-    case 253:
-        name = "MsgAlarmPTZIpcStat";
-        j["ChannelMask"] = Json::UInt(v.u32(4));
-        j["curZoomValue"] = Json::UInt(v.u32(8));
-        j["zoomStep"] = Json::UInt(v.u32(12));
-        j["curFocusValue"] = Json::UInt(v.u32(16));
-        j["focusStep"] = Json::UInt(v.u32(20));
-        j["autoFocusState"] = Json::UInt(v.u8(24));
-        return j;
-    case 255:
-        name = "MsgChNameChange";
-        j["chn"] = Json::UInt(v.u32(4));
-        j["Name"] = v.text(8, 256);
-        return j;
-    case 256:
-        name = "MsgDevNameChange";
-        j["Name"] = v.text(8, 256);
-        return j;
-    case 257:
-        name = "MsgDevParamChangeReport";
-        j["chn"] = Json::UInt(v.u32(4));
-        j["pageType"] = Json::UInt(v.u32(8));
-        return j;
-    case 258: {
-        name = "MsgDevPreviewChangeReport";
-        j["chn"] = Json::UInt(v.u32(4));
-        static const char *const keys[] = {"FloodLightMode", "FloodLightValue", "AudioAlarmSwitch", "FlashLight",
-                                           "LineOutVolume",  "FlashFrequency",  "isDualtalkWorking"};
-        for (size_t i = 0; i < 7; ++i)
-            j[keys[i]] = Json::UInt(v.u8(8 + i));
-        return j;
-    }
-    case 259: {
-        name = "MsgDevChModeReport";
-        Json::Value arr(Json::arrayValue);
-        for (int n = 0; n < channels; ++n) {
-            if (!dmtChannelBit(v, n, 0, 28, 7))
-                continue;
-            Json::Value e(Json::objectValue);
-            e["Channel"] = n;
-            e["bChnMode"] = Json::UInt(v.u8(552));
-            arr.append(e);
-        }
-        if (arr.empty())
-            return Json::Value();
-        j["arrChMode"] = arr;
-        return j;
-    }
-    case 279: {
-        name = "MsgSamPCAlarmReport";
-        j["PreviewCovert"] = dmtU32Array(v, 280, 8);
-        Json::Value users(Json::arrayValue);
-        for (size_t u = 0; u < 7; ++u) {
-            Json::Value e(Json::objectValue);
-            e["PreviewChannel"] = dmtU32Array(v, 40 * u, 8);
-            e["UserPreview"] = Json::UInt(v.u8(40 * u + 32));
-            users.append(e);
-        }
-        j["alluser"] = users;
-        return j;
-    }
-    case 286: {
-        name = "MsgCustomReportInfo";
-        m_lastCustomReport.fill(0);
-        if (length)
-            std::memcpy(m_lastCustomReport.data(), data, std::min(length, kCustomReportSize));
-        j["structsize"] = Json::UInt(v.u32(0));
-        j["type"] = Json::UInt(v.u32(4));
-        j["alarmSwitch"] = Json::UInt(v.u32(8));
-        j["s8Reserve"] = v.text(12, kCustomReportSize - 12);
-        return j;
-    }
-    case 610: {
-        name = "MsgDevAllStatusReq";
-        m_lastStatus.fill(0);
-        if (length)
-            std::memcpy(m_lastStatus.data(), data, std::min(length, kStatusRecordSize));
-        j["AlarmTime"] = dmtAlarmTime(v, 0);
-        j["RecordEnable"] = Json::UInt(v.u32(8));
-        j["RecordStatus"] = Json::UInt(v.u32(12));
-        j["MotionEnable"] = Json::UInt(v.u32(16));
-        j["MotionStatus"] = Json::UInt(v.u32(20));
-        j["IOEnable"] = Json::UInt(v.u32(24));
-        j["IOStatus"] = Json::UInt(v.u32(28));
-        j["VLossStatus"] = Json::UInt(v.u32(32));
-        j["HddStatus"] = dmtU8Array(v, 36, 8, 8);
-        j["OldVer"] = v.text(44, 32);
-        j["NewVer"] = v.text(76, 32);
-        if (devType == 6)
-            j["DevType"] = v.text(108, 32);
-        j["RecordAllStatus"] = dmtU8Array(v, 300, 32, 32);
-        j["FtpNewVersFlag"] = Json::UInt(v.u8(332));
-        if (devType == 6)
-            j["VersFlag"] = Json::UInt(v.u8(332));
-        j["zeroChSwitch"] = Json::UInt(v.u8(335));
-        j["AudioStatus"] = Json::UInt(v.u32(336));
-        j["IntelligentChnStatus"] = Json::UInt(v.u32(344));
-        j["IntelligentChnStatusExt"] = dmtU32Array(v, 348, 6);
-        j["IntelligentStatus"] = Json::UInt(v.u32(372));
-        j["CameraCoverSwitch"] = Json::UInt(v.u32(376));
-        j["CameraCoverState"] = Json::UInt(v.u32(380));
-        j["MotionStatusExt"] = dmtU32Array(v, 384, 8);
-        j["IOStatusExt"] = dmtU32Array(v, 416, 8);
-        Json::Value ext(Json::arrayValue);
-        for (size_t a = 0; a < 8; ++a)
-            ext.append(dmtU8Array(v, 448 + 32 * a, 32, 32));
-        j["RecordAllStatusExt"] = ext;
-        j["PIRStatusExt"] = dmtU32Array(v, 704, 8);
-        j["SmokeStatusExt"] = dmtU32Array(v, 736, 8);
-        j["PageIntelligentChn"] = dmtU8Array(v, 768, 256, 128);
-        j["InputNum"] = dmtU8Array(v, 896, 256, 256);
-        j["OutputNum"] = dmtU8Array(v, 1152, 256, 256);
-        j["PirEnable"] = Json::UInt(v.u32(1408));
-        j["PirStatus"] = Json::UInt(v.u32(1412));
-        j["PowerStateChange"] = dmtU8Array(v, 1416, 256, 256);
-        j["PowerChargeState"] = dmtU8Array(v, 1672, 256, 256);
-        j["AudioStatusExt"] = dmtU32Array(v, 1928, 8);
-        j["PlaybackState"] = Json::UInt(v.u8(1960));
-        j["PageIntelligentChnExt"] = dmtU8Array(v, 1993, 256, 128);
-        j["AlarmSwitch"] = Json::UInt(v.u32(2124));
-        return j;
-    }
-    case 611: {
-        name = "MsgRemoteCHStatusReq";
-        Json::Value arr(Json::arrayValue);
-        storeChannelRecords(data, length, &arr);
-        return arr;
-    }
-    case 615:
-        name = "MsgGetRemoteParam";
-        j["OldVersion"] = v.text(0, 8);
-        j["NewVersion"] = v.text(8, 8);
-        j["model"] = v.text(16, 16);
-        j["message"] = v.text(32, 256);
-        j["OldVersionEX"] = v.text(544, 32);
-        j["NewVersionEX"] = v.text(576, 32);
-        return j;
-    default:
-        return Json::Value();
     }
 }
 
@@ -626,8 +653,8 @@ void device_message_translator::applySmartSubKinds(int channel, uint32_t flags)
         uint32_t bit;
     };
     static const SubKind kinds[] = {
-        {&alarm_values::smartLcd, 0x8},  {&alarm_values::smartSod, 0x20}, {&alarm_values::smartPid, 0x40},
-        {&alarm_values::smartPd, 0x80},  {&alarm_values::smartFd, 0x100}, {&alarm_values::smartCc, 0x200},
+        {&alarm_values::smartLcd, 0x8}, {&alarm_values::smartSod, 0x20}, {&alarm_values::smartPid, 0x40},
+        {&alarm_values::smartPd, 0x80}, {&alarm_values::smartFd, 0x100}, {&alarm_values::smartCc, 0x200},
     };
     for (const SubKind &k : kinds)
         setAlarm(channel, k.field, (smart != 0 && (flags & k.bit)) ? smart : 0);
@@ -653,99 +680,131 @@ void device_message_translator::updateAlarmTable(int type, const Json::Value &js
     const int onOff = dmtJsonInt(json, "Status") == 1 ? 1 : 0;
 
     switch (type) {
-    case 191:
-        if (camera && !m_motionRecording)
-            setAlarm(namedChannel(json), &alarm_values::motion, onOff);
-        break;
-    case 192:
-        if (camera && !m_ioRecording)
-            setAlarm(namedChannel(json), &alarm_values::io, onOff);
-        break;
-    case 187:
-        if (camera && !m_pirRecording)
-            setAlarm(namedChannel(json), &alarm_values::pir, onOff);
-        break;
-    case 207:
-        setAlarm(namedChannel(json), &alarm_values::lensCover, onOff);
-        break;
-    case 215:
-        setAlarm(namedChannel(json), &alarm_values::lcd, onOff);
-        break;
-    case 216:
-        setAlarm(namedChannel(json), &alarm_values::sod, onOff);
-        break;
-    case 218:
-        setAlarm(namedChannel(json), &alarm_values::pid, onOff);
-        break;
-    case 251:
-        if (camera) {
-            const int ch = namedChannel(json);
-            if (dmtJsonInt(json, "MsgValidFlagIPCWeb") != 1)
-                setAlarm(ch, &alarm_values::smart, onOff);
-            applySmartSubKinds(ch, kxwrap::json_uint(json, "AlarmType"));
-        } else if (devType == 3 || devType == 6) {
-            const uint32_t mask = kxwrap::json_uint(json, "Channel");
-            const uint32_t status = static_cast<uint32_t>(dmtJsonInt(json, "Status"));
-            const uint32_t flags = kxwrap::json_uint(json, "AlarmType");
-            const Json::Value &ext = json.isMember("Channel_EX") ? json["Channel_EX"] : Json::Value::nullSingleton();
-            const int channels = channelCount();
-            for (int n = 0; n < channels; ++n) {
-                bool named = false;
-                if (n < 32) {
-                    named = (mask >> n) & 1u;
-                } else if (ext.isArray()) {
-                    const Json::ArrayIndex idx = Json::ArrayIndex((n - 32) / 32);
-                    if (idx < ext.size() && ext[idx].isIntegral())
-                        named = (ext[idx].asLargestUInt() >> ((n - 32) % 32)) & 1u;
-                }
-                if (!named)
-                    continue;
-                setAlarm(n, &alarm_values::smart, int((status >> (n % 32)) & 1u));
-                applySmartSubKinds(n, flags);
-            }
-        }
-        break;
-    case 213: {
-        const int hdd = dmtJsonInt(json, "HddStatus");
-        if (camera)
-            setAlarm(0, &alarm_values::hdd, hdd == 2 ? 0 : 2);
-        else
-            setAlarm(0, &alarm_values::hdd, hdd == 1 ? 0 : 2);
-        break;
-    }
-    case 212:
-        if (camera) {
-            const int ch = 0;  // the message names no channel mask
-            setAlarm(ch, &alarm_values::record, 0);
-            const int t = dmtJsonInt(json, "Type");
-            if (dmtJsonInt(json, "RecordStatus") == 1) {
-                switch (t) {
-                case 0: setAlarm(ch, &alarm_values::record, 2); break;
-                case 2: setAlarm(ch, &alarm_values::motion, 2); m_motionRecording = true; break;
-                case 3: setAlarm(ch, &alarm_values::io, 2); m_ioRecording = true; break;
-                case 13: setAlarm(ch, &alarm_values::smart, 2); break;
-                case 15: setAlarm(ch, &alarm_values::pir, 2); m_pirRecording = true; break;
-                default: break;
-                }
-            } else {
-                switch (t) {
-                case 5: setAlarm(ch, &alarm_values::motion, 0); m_motionRecording = false; break;
-                case 6: setAlarm(ch, &alarm_values::io, 0); m_ioRecording = false; break;
-                case 13: setAlarm(ch, &alarm_values::smart, 2); break;
-                case 14: setAlarm(ch, &alarm_values::smart, 0); break;
-                case 15: setAlarm(ch, &alarm_values::pir, 2); m_pirRecording = true; break;
-                case 16: setAlarm(ch, &alarm_values::pir, 0); m_pirRecording = false; break;
-                default: break;
+        case 191:
+            if (camera && !m_motionRecording)
+                setAlarm(namedChannel(json), &alarm_values::motion, onOff);
+            break;
+        case 192:
+            if (camera && !m_ioRecording)
+                setAlarm(namedChannel(json), &alarm_values::io, onOff);
+            break;
+        case 187:
+            if (camera && !m_pirRecording)
+                setAlarm(namedChannel(json), &alarm_values::pir, onOff);
+            break;
+        case 207:
+            setAlarm(namedChannel(json), &alarm_values::lensCover, onOff);
+            break;
+        case 215:
+            setAlarm(namedChannel(json), &alarm_values::lcd, onOff);
+            break;
+        case 216:
+            setAlarm(namedChannel(json), &alarm_values::sod, onOff);
+            break;
+        case 218:
+            setAlarm(namedChannel(json), &alarm_values::pid, onOff);
+            break;
+        case 251:
+            if (camera) {
+                const int ch = namedChannel(json);
+                if (dmtJsonInt(json, "MsgValidFlagIPCWeb") != 1)
+                    setAlarm(ch, &alarm_values::smart, onOff);
+                applySmartSubKinds(ch, kxwrap::json_uint(json, "AlarmType"));
+            } else if (devType == 3 || devType == 6) {
+                const uint32_t mask = kxwrap::json_uint(json, "Channel");
+                const uint32_t status = static_cast<uint32_t>(dmtJsonInt(json, "Status"));
+                const uint32_t flags = kxwrap::json_uint(json, "AlarmType");
+                const Json::Value &ext =
+                    json.isMember("Channel_EX") ? json["Channel_EX"] : Json::Value::nullSingleton();
+                const int channels = channelCount();
+                for (int n = 0; n < channels; ++n) {
+                    bool named = false;
+                    if (n < 32) {
+                        named = (mask >> n) & 1u;
+                    } else if (ext.isArray()) {
+                        const Json::ArrayIndex idx = Json::ArrayIndex((n - 32) / 32);
+                        if (idx < ext.size() && ext[idx].isIntegral())
+                            named = (ext[idx].asLargestUInt() >> ((n - 32) % 32)) & 1u;
+                    }
+                    if (!named)
+                        continue;
+                    setAlarm(n, &alarm_values::smart, int((status >> (n % 32)) & 1u));
+                    applySmartSubKinds(n, flags);
                 }
             }
+            break;
+        case 213: {
+            const int hdd = dmtJsonInt(json, "HddStatus");
+            if (camera)
+                setAlarm(0, &alarm_values::hdd, hdd == 2 ? 0 : 2);
+            else
+                setAlarm(0, &alarm_values::hdd, hdd == 1 ? 0 : 2);
+            break;
         }
-        break;
-    case 610:
-        if (pageControlBit18())
-            applyStatusRecord(data, length);
-        break;
-    default:
-        break;
+        case 212:
+            if (camera) {
+                const int ch = 0;  // the message names no channel mask
+                setAlarm(ch, &alarm_values::record, 0);
+                const int t = dmtJsonInt(json, "Type");
+                if (dmtJsonInt(json, "RecordStatus") == 1) {
+                    switch (t) {
+                        case 0:
+                            setAlarm(ch, &alarm_values::record, 2);
+                            break;
+                        case 2:
+                            setAlarm(ch, &alarm_values::motion, 2);
+                            m_motionRecording = true;
+                            break;
+                        case 3:
+                            setAlarm(ch, &alarm_values::io, 2);
+                            m_ioRecording = true;
+                            break;
+                        case 13:
+                            setAlarm(ch, &alarm_values::smart, 2);
+                            break;
+                        case 15:
+                            setAlarm(ch, &alarm_values::pir, 2);
+                            m_pirRecording = true;
+                            break;
+                        default:
+                            break;
+                    }
+                } else {
+                    switch (t) {
+                        case 5:
+                            setAlarm(ch, &alarm_values::motion, 0);
+                            m_motionRecording = false;
+                            break;
+                        case 6:
+                            setAlarm(ch, &alarm_values::io, 0);
+                            m_ioRecording = false;
+                            break;
+                        case 13:
+                            setAlarm(ch, &alarm_values::smart, 2);
+                            break;
+                        case 14:
+                            setAlarm(ch, &alarm_values::smart, 0);
+                            break;
+                        case 15:
+                            setAlarm(ch, &alarm_values::pir, 2);
+                            m_pirRecording = true;
+                            break;
+                        case 16:
+                            setAlarm(ch, &alarm_values::pir, 0);
+                            m_pirRecording = false;
+                            break;
+                        default:
+                            break;
+                    }
+                }
+            }
+            break;
+        case 610:
+            if (pageControlBit18())
+                applyStatusRecord(data, length);
+            break;
+        default:
+            break;
     }
     if (m_alarmChanged)
         reportAlarmSummary(false);
@@ -779,7 +838,9 @@ void device_message_translator::applyStatusRecord(const unsigned char *data, siz
             }
             setAlarm(n, field, value);
         };
-        auto in = [r](std::initializer_list<int> set) { return std::find(set.begin(), set.end(), r) != set.end(); };
+        auto in = [r](std::initializer_list<int> set) {
+            return std::find(set.begin(), set.end(), r) != set.end();
+        };
         if (in({3, 5, 8, 10, 12, 13, 15, 17}))
             raise(&alarm_values::motion, 2);
         if (in({4, 5, 9, 10, 11, 13, 16, 17}))
@@ -901,7 +962,8 @@ int device_message_translator::extendedValue(int channel, int state) const
         return 0;
     bool lowPower = false;
     if (channel < m_channelRecordCount)
-        lowPower = (byte_view(m_channelRecords[size_t(channel)].data(), kChannelRecordSize).u32(52) >> 25) & 1u;
+        lowPower =
+            (byte_view(m_channelRecords[size_t(channel)].data(), kChannelRecordSize).u32(52) >> 25) & 1u;
     if (lowPower)
         return (good && state != 2) ? 3 : 0;
     return good ? 1 : 0;
@@ -1010,7 +1072,8 @@ void device_message_translator::translate_device_json(int type, const char *text
         if (system.isArray()) {
             for (const Json::Value &s : system) {
                 const Json::Value &hdd = s.isObject() ? s["hdd"] : Json::Value::nullSingleton();
-                const std::string kind = hdd.isObject() ? kxwrap::json_text(hdd, "hdd_alarm_type") : std::string();
+                const std::string kind =
+                    hdd.isObject() ? kxwrap::json_text(hdd, "hdd_alarm_type") : std::string();
                 m_alarm[0].v.hdd = kind == "OK" ? 0 : 2;
             }
         }
@@ -1073,13 +1136,20 @@ void device_message_translator::translate_device_json(int type, const char *text
                 alarmRead = true;
                 av.smartLcd = av.smartSod = av.smartPid = av.smartPd = av.smartFd = av.smartCc = 0;
                 for (const Json::Value &s : states) {
-                    const std::string sub = s.isObject() ? kxwrap::json_text(s, "int_subtype") : std::string();
-                    if (sub == "lcd") av.smartLcd = 1;
-                    else if (sub == "sod") av.smartSod = 1;
-                    else if (sub == "pid") av.smartPid = 1;
-                    else if (sub == "pd") av.smartPd = 1;
-                    else if (sub == "fd") av.smartFd = 1;
-                    else if (sub == "cc") av.smartCc = 1;
+                    const std::string sub =
+                        s.isObject() ? kxwrap::json_text(s, "int_subtype") : std::string();
+                    if (sub == "lcd")
+                        av.smartLcd = 1;
+                    else if (sub == "sod")
+                        av.smartSod = 1;
+                    else if (sub == "pid")
+                        av.smartPid = 1;
+                    else if (sub == "pd")
+                        av.smartPd = 1;
+                    else if (sub == "fd")
+                        av.smartFd = 1;
+                    else if (sub == "cc")
+                        av.smartCc = 1;
                 }
             }
         }

@@ -66,17 +66,28 @@ download_record::~download_record()
 const char *download_record::statusText(int code)
 {
     switch (code) {
-    case 290: return "download close";
-    case 291: return "download ok";
-    case 292: return "no file";
-    case 294: return "storage record file err";
-    case 295: return "download percent";
-    case 306: return "device playback";
-    case 307: return "hdd format";
-    case 308: return "not enough bandwidth";
-    case 310: return "no authority";
-    case 311: return "modify hdd";
-    default: return "unknown error";
+        case 290:
+            return "download close";
+        case 291:
+            return "download ok";
+        case 292:
+            return "no file";
+        case 294:
+            return "storage record file err";
+        case 295:
+            return "download percent";
+        case 306:
+            return "device playback";
+        case 307:
+            return "hdd format";
+        case 308:
+            return "not enough bandwidth";
+        case 310:
+            return "no authority";
+        case 311:
+            return "modify hdd";
+        default:
+            return "unknown error";
     }
 }
 
@@ -121,7 +132,8 @@ int download_record::start(const download_source &source, const char *json, wrap
         // A span whose six numbers cannot all be read is refused rather than sent half-filled.
         if (!downloadReadTime(kxwrap::json_text(request, "begin time"), param.begin) ||
             !downloadReadTime(kxwrap::json_text(request, "end time"), param.end)) {
-            wrapper_log("[%s ch:%d] call <download_record start> result:fail\n", m_logName.c_str(), m_channel);
+            wrapper_log("[%s ch:%d] call <download_record start> result:fail\n", m_logName.c_str(),
+                        m_channel);
             m_callback = nullptr;
             m_context = nullptr;
             return kWrapperFail;

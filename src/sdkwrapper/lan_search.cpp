@@ -55,7 +55,7 @@ int lanSearchOemCode(const std::string &text)
     static const struct {
         const char *text;
         int code;
-    } kCodes[] = {{"default", 0}, {"qxw", 1}, {"jyq", 2},  {"plomvarn", 3},
+    } kCodes[] = {{"default", 0}, {"qxw", 1},     {"jyq", 2},   {"plomvarn", 3},
                   {"nuvesk", 4},  {"galvoru", 6}, {"vusko", 7}, {"jzv", 8}};
     for (const auto &c : kCodes) {
         if (text == c.text)
@@ -76,10 +76,18 @@ Json::Value lanFoundDeviceJson(const KXNetFoundDevice &device)
     j["media port"] = Json::UInt(v.u32(116));
     j["web port"] = Json::UInt(v.u32(120));
     switch (v.i32(124)) {
-    case 0: j["network mode"] = "dhcp"; break;
-    case 1: j["network mode"] = "pppoe"; break;
-    case 2: j["network mode"] = "static"; break;
-    default: j["network mode"] = "unknown"; break;
+        case 0:
+            j["network mode"] = "dhcp";
+            break;
+        case 1:
+            j["network mode"] = "pppoe";
+            break;
+        case 2:
+            j["network mode"] = "static";
+            break;
+        default:
+            j["network mode"] = "unknown";
+            break;
     }
     j["device type"] = v.text(128, 28);
     j["device type ull"] = Json::UInt64(v.u64(156));
@@ -143,8 +151,9 @@ int modify_device(const char *json)
     const struct {
         const char *key;
         uint8_t *field;
-    } addresses[] = {{"original ip", info.originalIp}, {"change ip", info.changeIp}, {"netmask", info.netmask},
-                     {"gateway", info.gateway},         {"dns1", info.dns1},          {"dns2", info.dns2}};
+    } addresses[] = {
+        {"original ip", info.originalIp}, {"change ip", info.changeIp}, {"netmask", info.netmask},
+        {"gateway", info.gateway},        {"dns1", info.dns1},          {"dns2", info.dns2}};
     for (const auto &a : addresses) {
         const std::string text = kxwrap::json_text(request, a.key);
         if (text.empty())

@@ -14,14 +14,22 @@ namespace {
 const char *localPlayerMessageText(int message)
 {
     switch (message) {
-    case 1: return "net file not enough";
-    case 11: return "file play end";
-    case 21: return "create decoder failed";
-    case 31: return "file create failed";
-    case 32: return "file write failed";
-    case 34: return "fisheye frame";
-    case 35: return "normal frame";
-    default: return "unknown error";
+        case 1:
+            return "net file not enough";
+        case 11:
+            return "file play end";
+        case 21:
+            return "create decoder failed";
+        case 31:
+            return "file create failed";
+        case 32:
+            return "file write failed";
+        case 34:
+            return "fisheye frame";
+        case 35:
+            return "normal frame";
+        default:
+            return "unknown error";
     }
 }
 
@@ -45,7 +53,8 @@ void localFillEntry(KXPlayFileEntry &entry, const std::string &path, const std::
                     uint64_t beginTime, uint64_t endTime)
 {
     std::memset(&entry, 0, sizeof entry);
-    std::memcpy(entry.path, path.data(), path.size() < sizeof entry.path - 1 ? path.size() : sizeof entry.path - 1);
+    std::memcpy(entry.path, path.data(),
+                path.size() < sizeof entry.path - 1 ? path.size() : sizeof entry.path - 1);
     std::memcpy(entry.password, password.data(),
                 password.size() < sizeof entry.password - 1 ? password.size() : sizeof entry.password - 1);
     entry.beginTime = beginTime;
@@ -59,31 +68,42 @@ void localFillEntry(KXPlayFileEntry &entry, const std::string &path, const std::
 int local_playback::fileErrorCode(int answer)
 {
     switch (answer) {
-    case KXPLAY_OK: return kWrapperOk;
-    case KXPLAY_ERR_FILE_NOT_FOUND: return kFileNotFound;
-    case KXPLAY_ERR_FILE_ACCESS: return kFileAccessError;
-    case KXPLAY_ERR_NEED_PASSWORD: return kFileNeedPassword;
-    case KXPLAY_ERR_VENDOR_MP4: return kFileForeignMp4;
-    case KXPLAY_ERR_UNKNOWN_MP4: return kFileUnknownMp4;
-    default: return kFileOtherError;
+        case KXPLAY_OK:
+            return kWrapperOk;
+        case KXPLAY_ERR_FILE_NOT_FOUND:
+            return kFileNotFound;
+        case KXPLAY_ERR_FILE_ACCESS:
+            return kFileAccessError;
+        case KXPLAY_ERR_NEED_PASSWORD:
+            return kFileNeedPassword;
+        case KXPLAY_ERR_VENDOR_MP4:
+            return kFileForeignMp4;
+        case KXPLAY_ERR_UNKNOWN_MP4:
+            return kFileUnknownMp4;
+        default:
+            return kFileOtherError;
     }
 }
 
 const char *local_playback::fileErrorWord(int answer)
 {
     switch (answer) {
-    case KXPLAY_ERR_FILE_NOT_FOUND: return "kx_file_not_found";
-    case KXPLAY_ERR_FILE_ACCESS: return "kx_file_access_error";
-    case KXPLAY_ERR_NEED_PASSWORD: return "kx_need_input_password";
-    case KXPLAY_ERR_VENDOR_MP4: return "kx_hk_mp4_file";
-    case KXPLAY_ERR_UNKNOWN_MP4: return "kx_unknown_mp4_file";
-    default: return "kx_unknown_error";
+        case KXPLAY_ERR_FILE_NOT_FOUND:
+            return "kx_file_not_found";
+        case KXPLAY_ERR_FILE_ACCESS:
+            return "kx_file_access_error";
+        case KXPLAY_ERR_NEED_PASSWORD:
+            return "kx_need_input_password";
+        case KXPLAY_ERR_VENDOR_MP4:
+            return "kx_hk_mp4_file";
+        case KXPLAY_ERR_UNKNOWN_MP4:
+            return "kx_unknown_mp4_file";
+        default:
+            return "kx_unknown_error";
     }
 }
 
-local_playback::local_playback() : base_instance(nullptr, kKindLocalPlayback, "local_playback")
-{
-}
+local_playback::local_playback() : base_instance(nullptr, kKindLocalPlayback, "local_playback") {}
 
 local_playback::~local_playback()
 {
@@ -199,7 +219,8 @@ int local_playback::seek_by_time(const char *timeText)
     const int64_t us = kxwrap::time_text_to_us(timeText);
     if (us < 0)
         return kWrapperFail;
-    return KXPlaySetCurPlayedTimeEX(m_player, static_cast<uint64_t>(us)) == KXPLAY_OK ? kWrapperOk : kWrapperFail;
+    return KXPlaySetCurPlayedTimeEX(m_player, static_cast<uint64_t>(us)) == KXPLAY_OK ? kWrapperOk
+                                                                                      : kWrapperFail;
 }
 
 int local_playback::play_control(const char *json)
@@ -249,9 +270,7 @@ void local_playback::playerZoom(const KXPlayZoomInfo *zoom, void *context)
 
 // ---- conversion ---------------------------------------------------------------------------------------
 
-convert_file_type::convert_file_type() : base_instance(nullptr, kKindConvertFileType, "convert_file_type")
-{
-}
+convert_file_type::convert_file_type() : base_instance(nullptr, kKindConvertFileType, "convert_file_type") {}
 
 convert_file_type::~convert_file_type()
 {

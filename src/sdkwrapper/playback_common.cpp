@@ -25,8 +25,8 @@ std::string microsecondsToText(uint64_t us)
     if (!breakDownUtc(us, t))
         return std::string();
     char text[64] = {0};
-    std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", t.tm_year + 1900, t.tm_mon + 1, t.tm_mday,
-                  t.tm_hour, t.tm_min, t.tm_sec);
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", t.tm_year + 1900, t.tm_mon + 1,
+                  t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec);
     return text;
 }
 
@@ -72,9 +72,9 @@ int localOperationCode(const std::string &type)
         const char *text;
         int code;
     } kCodes[] = {
-        {"normal", 1},           {"pause", 3},           {"single frame", 48},   {"16 times slower", 7},
-        {"8 times slower", 6},   {"4 times slower", 5},  {"2 times slower", 4},  {"2 times faster", 16},
-        {"4 times faster", 17},  {"8 times faster", 18}, {"16 times faster", 19},
+        {"normal", 1},          {"pause", 3},           {"single frame", 48},    {"16 times slower", 7},
+        {"8 times slower", 6},  {"4 times slower", 5},  {"2 times slower", 4},   {"2 times faster", 16},
+        {"4 times faster", 17}, {"8 times faster", 18}, {"16 times faster", 19},
     };
     for (const auto &c : kCodes) {
         if (type == c.text)
@@ -109,7 +109,8 @@ void registerCallerCallbacks(KXPlayHandle player, void *context, void *drawCallb
                              void *callback2, void *callback3)
 {
     if (drawCallback)
-        KXPlayRegisterSdkwrapperDrawCallback(player, reinterpret_cast<KXPlayDrawCallback>(drawCallback), context);
+        KXPlayRegisterSdkwrapperDrawCallback(player, reinterpret_cast<KXPlayDrawCallback>(drawCallback),
+                                             context);
     if (callback1 || callback2 || callback3) {
         KXPlayRegisterManyCallbacks(player, context, reinterpret_cast<KXPlayDecodedFrameCallback>(callback1),
                                     reinterpret_cast<KXPlayStreamInfoCallback>(callback2),

@@ -107,7 +107,8 @@ int wrapper_draw_solid_rect(base_instance *instance, const KXPlayRectF *rect, in
     return pcTellPlayer(instance, &KXPlayDrawSolidRect, rect, alpha, reserved);
 }
 
-int wrapper_draw_hollow_circle(base_instance *instance, const KXPlayCircleF *circle, int lineWidth, int reserved)
+int wrapper_draw_hollow_circle(base_instance *instance, const KXPlayCircleF *circle, int lineWidth,
+                               int reserved)
 {
     return pcTellPlayer(instance, &KXPlayDrawHollowCircle, circle, lineWidth, reserved);
 }
@@ -128,7 +129,8 @@ int wrapper_set_color(base_instance *instance, float red, float green, float blu
     return 0;
 }
 
-int64_t wrapper_upload_picture(base_instance *instance, const void *data, int length, int reserved1, int reserved2)
+int64_t wrapper_upload_picture(base_instance *instance, const void *data, int length, int reserved1,
+                               int reserved2)
 {
     if (!instance)
         return 0;
@@ -168,7 +170,8 @@ int wrapper_stop_local_record(base_instance *instance, wrapper_local_record_resu
 }
 
 // Common head of the JSON job operations: -5 null job, -1 no player, -3 unreadable JSON.
-static int playerJsonRequest(base_instance *instance, const char *json, KXPlayHandle &player, Json::Value &request)
+static int playerJsonRequest(base_instance *instance, const char *json, KXPlayHandle &player,
+                             Json::Value &request)
 {
     if (!instance)
         return -5;
@@ -240,8 +243,9 @@ int wrapper_fisheye_mouse(base_instance *instance, const char *json)
     Json::Value request;
     if (const int head = playerJsonRequest(instance, json, player, request))
         return head;
-    static const char *const kFlags[] = {"mouse move", "mouse wheel", "mouse lbutton down", "mouse lbutton up",
-                                         "mouse lbutton dbclick", "mouse rbutton dbclick"};
+    static const char *const kFlags[] = {
+        "mouse move",       "mouse wheel",           "mouse lbutton down",
+        "mouse lbutton up", "mouse lbutton dbclick", "mouse rbutton dbclick"};
     const int code = pcIndexOf(kFlags, kxwrap::json_text(request, "mouse flag"));
     if (code < 0)
         return -3;
@@ -262,9 +266,9 @@ int wrapper_fisheye_ptz(base_instance *instance, const char *json)
     Json::Value request;
     if (const int head = playerJsonRequest(instance, json, player, request))
         return head;
-    static const char *const kOperations[] = {"left",      "right",     "up",       "down",
-                                              "up left",   "up right",  "down left", "down right",
-                                              "zoom in",   "zoom out",  "auto scan"};
+    static const char *const kOperations[] = {"left",    "right",    "up",        "down",
+                                              "up left", "up right", "down left", "down right",
+                                              "zoom in", "zoom out", "auto scan"};
     const int code = pcIndexOf(kOperations, kxwrap::json_text(request, "operation"));
     if (code < 0)
         return -3;

@@ -33,28 +33,44 @@ int preview::streamCodeOf(const std::string &text)
 const char *preview::streamStatusText(int code)
 {
     switch (code) {
-    case 201: return "start open stream";
-    case 202: return "open stream success";
-    case 203: return "open stream failed";
-    case 204: return "preivew closed";
-    case 208: return "max preivew number";
-    case 209: return "network frame arrieved";
-    case 306: return "device playback";
-    case 308: return "not enough bandwidth";
-    case 309: return "no authority";
-    case 323: return "preview active failed";
-    case 326: return "4k frame";
-    default: return nullptr;
+        case 201:
+            return "start open stream";
+        case 202:
+            return "open stream success";
+        case 203:
+            return "open stream failed";
+        case 204:
+            return "preivew closed";
+        case 208:
+            return "max preivew number";
+        case 209:
+            return "network frame arrieved";
+        case 306:
+            return "device playback";
+        case 308:
+            return "not enough bandwidth";
+        case 309:
+            return "no authority";
+        case 323:
+            return "preview active failed";
+        case 326:
+            return "4k frame";
+        default:
+            return nullptr;
     }
 }
 
 const char *preview::playerMessageText(int code)
 {
     switch (code) {
-    case 21: return "create decoder failed";
-    case 34: return "fisheye frame";
-    case 35: return "normal frame";
-    default: return "unknown error";
+        case 21:
+            return "create decoder failed";
+        case 34:
+            return "fisheye frame";
+        case 35:
+            return "normal frame";
+        default:
+            return "unknown error";
     }
 }
 

@@ -19,12 +19,27 @@ struct PtzOperation {
 };
 
 const PtzOperation kPtzOperations[] = {
-    {"up", 1, 1},           {"down", 2, 2},           {"left", 3, 3},           {"right", 4, 4},
-    {"up left", 5, 5},      {"up right", 6, 6},       {"down left", 7, 7},      {"down right", 8, 8},
-    {"zoom in", 11, 103},   {"zoom out", 12, 103},    {"focus near", 13, 104},  {"focus far", 14, 104},
-    {"iris open", 15, 15},  {"iris close", 16, 16},   {"auto scan", 21, 105},   {"scan line", 51, 51},
-    {"restore", 100, 100},  {"zoom position", 101, 101}, {"focus position", 102, 102},
-    {"auto focus", 105, 105}, {"refresh", 107, 107},
+    {"up", 1, 1},
+    {"down", 2, 2},
+    {"left", 3, 3},
+    {"right", 4, 4},
+    {"up left", 5, 5},
+    {"up right", 6, 6},
+    {"down left", 7, 7},
+    {"down right", 8, 8},
+    {"zoom in", 11, 103},
+    {"zoom out", 12, 103},
+    {"focus near", 13, 104},
+    {"focus far", 14, 104},
+    {"iris open", 15, 15},
+    {"iris close", 16, 16},
+    {"auto scan", 21, 105},
+    {"scan line", 51, 51},
+    {"restore", 100, 100},
+    {"zoom position", 101, 101},
+    {"focus position", 102, 102},
+    {"auto focus", 105, 105},
+    {"refresh", 107, 107},
 };
 
 const PtzOperation *ptzFindOperation(const std::string &name)
@@ -151,14 +166,16 @@ int connection::captureFromDevice(const char *json)
     const std::string path = kxwrap::json_text(request, "picture name");
     KXNetHandle handle = m_handle.load();
     if (!handle) {
-        wrapper_log("[%s ch:%d] call <capture_from_device> error:kx_need_login_first\n", m_logName.c_str(), channel);
+        wrapper_log("[%s ch:%d] call <capture_from_device> error:kx_need_login_first\n", m_logName.c_str(),
+                    channel);
         return -13;
     }
     KXNetCaptureParam param;
     std::memset(&param, 0, sizeof param);
     param.channel = channel;
     // At most 259 characters, always terminated.
-    std::memcpy(param.path, path.data(), path.size() < sizeof param.path - 1 ? path.size() : sizeof param.path - 1);
+    std::memcpy(param.path, path.data(),
+                path.size() < sizeof param.path - 1 ? path.size() : sizeof param.path - 1);
     param.value8 = 8;
     return KXNetCapture(handle, &param) ? 0 : -1;
 }

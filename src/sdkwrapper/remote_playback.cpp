@@ -32,44 +32,77 @@ int remoteSpeedGroup(int code)
     if (remoteIsReverse(code))
         return 0;
     switch (code) {
-    case 7: case 6: case 5: case 4: case 1: case 16: return 1;
-    case 17: case 18: case 19: return 2;
-    default: return -1;
+        case 7:
+        case 6:
+        case 5:
+        case 4:
+        case 1:
+        case 16:
+            return 1;
+        case 17:
+        case 18:
+        case 19:
+            return 2;
+        default:
+            return -1;
     }
 }
 
 const char *remoteNetworkStatusText(int code)
 {
     switch (code) {
-    case 300: return "preivew closed";
-    case 301: return "record no data";
-    case 302: return nullptr;
-    case 303: return "start open stream";
-    case 304: return "open stream success";
-    case 305: return "open stream failed";
-    case 306: return "device playback";
-    case 307: return "hdd format";
-    case 308: return "not enough bandwidth";
-    case 309: return "record I frame end";
-    case 310: return "no authority";
-    case 311: return "modify hdd";
-    case 323: return "preview active failed";
-    case 324: return "network frame arrieved";
-    case 325: return "max playback number";
-    default: return "unknown error";
+        case 300:
+            return "preivew closed";
+        case 301:
+            return "record no data";
+        case 302:
+            return nullptr;
+        case 303:
+            return "start open stream";
+        case 304:
+            return "open stream success";
+        case 305:
+            return "open stream failed";
+        case 306:
+            return "device playback";
+        case 307:
+            return "hdd format";
+        case 308:
+            return "not enough bandwidth";
+        case 309:
+            return "record I frame end";
+        case 310:
+            return "no authority";
+        case 311:
+            return "modify hdd";
+        case 323:
+            return "preview active failed";
+        case 324:
+            return "network frame arrieved";
+        case 325:
+            return "max playback number";
+        default:
+            return "unknown error";
     }
 }
 
 const char *remotePlayerMessageText(int message)
 {
     switch (message) {
-    case 11: return "file play end";
-    case 21: return "create decoder failed";
-    case 31: return "file create failed";
-    case 32: return "file write failed";
-    case 34: return "fisheye frame";
-    case 35: return "normal frame";
-    default: return "unknown error";
+        case 11:
+            return "file play end";
+        case 21:
+            return "create decoder failed";
+        case 31:
+            return "file create failed";
+        case 32:
+            return "file write failed";
+        case 34:
+            return "fisheye frame";
+        case 35:
+            return "normal frame";
+        default:
+            return "unknown error";
     }
 }
 
@@ -110,7 +143,7 @@ int remote_playback::operationCode(const std::string &type)
         const char *text;
         int code;
     } kCodes[] = {
-        {"1 times reverse", 50}, {"2 times reverse", 51}, {"4 times reverse", 52},
+        {"1 times reverse", 50}, {"2 times reverse", 51},  {"4 times reverse", 52},
         {"8 times reverse", 53}, {"16 times reverse", 54},
     };
     const int code = kxplayback::localOperationCode(type);
@@ -131,14 +164,23 @@ int remote_playback::networkMode(int k, int code, int lastMode)
         return 1;
     if (k == 2) {
         switch (code) {
-        case 17: return 2;
-        case 18: return 4;
-        case 19: return 5;
-        case 50: case 51: return 20;
-        case 52: return 21;
-        case 53: return 22;
-        case 54: return 23;
-        default: break;
+            case 17:
+                return 2;
+            case 18:
+                return 4;
+            case 19:
+                return 5;
+            case 50:
+            case 51:
+                return 20;
+            case 52:
+                return 21;
+            case 53:
+                return 22;
+            case 54:
+                return 23;
+            default:
+                break;
         }
     }
     return 0;
@@ -154,7 +196,8 @@ bool remote_playback::restartNeeded(int k, int current, int next, int lastMode)
     const int groupCurrent = remoteSpeedGroup(current);
     if (k > 0 && groupNext >= 0 && groupCurrent >= 0 && groupNext != groupCurrent)
         return true;
-    if (k == 2 && ((remoteIsReverse(next) && remoteIsReverse(current)) || (remoteIsFast(next) && remoteIsFast(current))))
+    if (k == 2 && ((remoteIsReverse(next) && remoteIsReverse(current)) ||
+                   (remoteIsFast(next) && remoteIsFast(current))))
         return true;
     return networkMode(k, next, lastMode) != networkMode(k, current, lastMode);
 }
@@ -394,7 +437,8 @@ int remote_playback::seek_by_time(const char *timeText)
     m_request.end.second = 59;
     stopNetworkAndClear();
     KXPlayClearTime(m_player);
-    m_request.networkMode = static_cast<uint8_t>(networkMode(fastPlaybackKind(), m_operationCode, m_lastNetworkMode));
+    m_request.networkMode =
+        static_cast<uint8_t>(networkMode(fastPlaybackKind(), m_operationCode, m_lastNetworkMode));
     const uint8_t previous = m_request.seek;
     m_request.seek = 1;
     const bool started = startNetwork();

@@ -65,8 +65,8 @@ struct wrapper_login_record {
     // {"ip or id", "media port", "user", "password", "p2p type", "ddns id server addr",
     //  "oem type", "disable auto send msg"}
     const char *json = nullptr;
-    wrapper_text_callback status_callback = nullptr;        // {"status": text[, "info": {...}]}
-    wrapper_alarm_json_callback alarm_json_callback = nullptr;  // optional
+    wrapper_text_callback status_callback = nullptr;              // {"status": text[, "info": {...}]}
+    wrapper_alarm_json_callback alarm_json_callback = nullptr;    // optional
     wrapper_raw_message_callback raw_message_callback = nullptr;  // optional
     void *context = nullptr;
 };
@@ -111,7 +111,8 @@ base_instance *wrapper_download_by_file(connection *session, const char *json, w
                                         void *context);
 base_instance *wrapper_download_by_time(connection *session, const char *json, wrapper_text_callback cb,
                                         void *context);
-base_instance *wrapper_start_talk(connection *session, const char *json, wrapper_text_callback cb, void *context);
+base_instance *wrapper_start_talk(connection *session, const char *json, wrapper_text_callback cb,
+                                  void *context);
 base_instance *wrapper_start_upgrade(connection *session, const char *json, wrapper_text_callback cb,
                                      void *context);
 int wrapper_remote_test(connection *session, int testCode, const char *json, wrapper_code_text_callback cb,
@@ -137,11 +138,11 @@ struct wrapper_preview_record {
     //  "zero channel stream", "auto connect", "disable hardware decode"}
     const char *json = nullptr;
     uintptr_t window = 0;  // native window id; ignored when a picture callback is given
-    wrapper_text_callback status_callback = nullptr;  // {"status": text}
-    void *context = nullptr;  // handed back to every callback of the job
-    wrapper_draw_callback draw_callback = nullptr;  // overlay drawing
+    wrapper_text_callback status_callback = nullptr;      // {"status": text}
+    void *context = nullptr;                              // handed back to every callback of the job
+    wrapper_draw_callback draw_callback = nullptr;        // overlay drawing
     wrapper_picture_callback picture_callback = nullptr;  // pictures of the decoded video; no window then
-    const void *picture_data = nullptr;  // shown until the first decoded picture
+    const void *picture_data = nullptr;                   // shown until the first decoded picture
     int32_t picture_length = 0;
     // {"picture width", "picture height", "zoom left", "zoom top", "zoom width", "zoom height"}
     wrapper_text_callback zoom_callback = nullptr;
@@ -179,7 +180,8 @@ int wrapper_digital_zoom(base_instance *instance, float a, float b, float c, flo
 int wrapper_draw_rect(base_instance *instance, const KXPlayRectF *rect, int lineWidth, int reserved);
 int wrapper_draw_line(base_instance *instance, const KXPlayLineF *line, int lineWidth, int reserved);
 int wrapper_draw_solid_rect(base_instance *instance, const KXPlayRectF *rect, int alpha, int reserved);
-int wrapper_draw_hollow_circle(base_instance *instance, const KXPlayCircleF *circle, int lineWidth, int reserved);
+int wrapper_draw_hollow_circle(base_instance *instance, const KXPlayCircleF *circle, int lineWidth,
+                               int reserved);
 int wrapper_draw_text(base_instance *instance, const KXPlayTextF *text, int pixelSize, int reserved);
 int wrapper_set_color(base_instance *instance, float red, float green, float blue);
 // The picture's identifier (> 0), else 0; 0 for a null job.

@@ -15,11 +15,16 @@ namespace {
 const char *syncPlayerMessageText(int message)
 {
     switch (message) {
-    case 11: return "file play end";
-    case 21: return "create decoder failed";
-    case 31: return "file create failed";
-    case 32: return "file write failed";
-    default: return "unknown error";
+        case 11:
+            return "file play end";
+        case 21:
+            return "create decoder failed";
+        case 31:
+            return "file create failed";
+        case 32:
+            return "file write failed";
+        default:
+            return "unknown error";
     }
 }
 
@@ -49,9 +54,7 @@ void syncLeaveGroup(base_instance *member)
 
 }  // namespace
 
-sync_playback::sync_playback() : base_instance(nullptr, kKindSyncPlayback, "sync_playback")
-{
-}
+sync_playback::sync_playback() : base_instance(nullptr, kKindSyncPlayback, "sync_playback") {}
 
 sync_playback::~sync_playback()
 {

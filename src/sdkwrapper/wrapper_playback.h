@@ -19,12 +19,12 @@ struct remote_playback_param {
     // {"channel", "stream type", "begin time", "end time", "record type", "sync play",
     //  "disable hardware decode"}
     const char *json = nullptr;
-    void *window = nullptr;  // native window id to render into
+    void *window = nullptr;                           // native window id to render into
     wrapper_text_callback status_callback = nullptr;  // {"channel": n, "status": text}
     void *context = nullptr;
     void *draw_callback = nullptr;  // overlay drawing, registered with the player as is (null: none)
     wrapper_text_callback zoom_callback = nullptr;  // zoom notices (null: none)
-    void *player_callback1 = nullptr;  // the three extra player callbacks, passed through
+    void *player_callback1 = nullptr;               // the three extra player callbacks, passed through
     void *player_callback2 = nullptr;
     void *player_callback3 = nullptr;
 };

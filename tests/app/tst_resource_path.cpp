@@ -12,9 +12,8 @@ private slots:
     {
         QTest::addColumn<QString>("actual");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("png ignores extension")
-            << pngResourcePath("home/Header/TitleBar_bk", true, "svg")
-            << ":/png/res/darkgreen/png/home/Header/TitleBar_bk.png";
+        QTest::newRow("png ignores extension") << pngResourcePath("home/Header/TitleBar_bk", true, "svg")
+                                               << ":/png/res/darkgreen/png/home/Header/TitleBar_bk.png";
         QTest::newRow("qss") << resourcePath("a", kResourceQss, true) << ":/qss/res/darkgreen/a.qss";
         QTest::newRow("icon") << resourcePath("b", kResourceIcon, true) << ":/icon/res/darkgreen/icon/b.icon";
         QTest::newRow("gif") << gifResourcePath("w", true) << ":/png/res/darkgreen/png/w.gif";

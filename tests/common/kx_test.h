@@ -32,6 +32,6 @@ QJsonObject ffprobe(const QString &file);
 
 #define KX_TEST_CAT2(a, b) a##b
 #define KX_TEST_CAT(a, b) KX_TEST_CAT2(a, b)
-#define KX_TEST(Class)                                                                                   \
-    static const bool KX_TEST_CAT(kxTestRegistered_, Class) =                                            \
+#define KX_TEST(Class)                                        \
+    static const bool KX_TEST_CAT(kxTestRegistered_, Class) = \
         ::kxtest::registerTest(__FILE__, [] { return std::unique_ptr<QObject>(new Class); });

@@ -38,7 +38,6 @@ private:
         return n;
     }
 
-
 private slots:
     void writeAndScan()
     {

@@ -21,7 +21,8 @@ struct ConnDeleter {
 };
 using ConnPtr = std::unique_ptr<connection, ConnDeleter>;
 
-int connJournalCount(const QString &kind, const QString &device, const QString &key = QString(), int value = 0)
+int connJournalCount(const QString &kind, const QString &device, const QString &key = QString(),
+                     int value = 0)
 {
     int n = 0;
     for (const kxsim::JournalEntry &e : kxsim::WorldControl::instance().journal(kind)) {
@@ -73,16 +74,36 @@ private slots:
         QTest::addColumn<QString>("password");
         QTest::addColumn<int>("forced");
         QTest::addColumn<QString>("status");
-        QTest::newRow("success") << "10.9.0.10" << "admin" << "s3cret-Pw!" << 0 << "success";
-        QTest::newRow("wrong password") << "10.9.0.10" << "admin" << "wrong" << 0 << "user or password error";
-        QTest::newRow("unknown user") << "10.9.0.10" << "nobody" << "x" << 0 << "user or password error";
-        QTest::newRow("no right") << "10.9.0.10" << "guest" << "guest-Pw1" << 0 << "user no right";
-        QTest::newRow("disabled") << "10.9.0.10" << "off" << "off-Pw1" << 0 << "user disabled";
-        QTest::newRow("offline") << "10.9.0.30" << "admin" << "s3cret-Pw!" << 0 << "close";
-        QTest::newRow("unknown address") << "10.9.9.99" << "admin" << "s3cret-Pw!" << 0 << "close";
-        QTest::newRow("locked") << "10.9.0.10" << "admin" << "s3cret-Pw!" << 153 << "login_failed_or_block";
-        QTest::newRow("max user") << "10.9.0.10" << "admin" << "s3cret-Pw!" << 108 << "max user";
-        QTest::newRow("forbidden ip") << "10.9.0.10" << "admin" << "s3cret-Pw!" << 113 << "forbidden ip";
+        QTest::newRow("success") << "10.9.0.10"
+                                 << "admin"
+                                 << "s3cret-Pw!" << 0 << "success";
+        QTest::newRow("wrong password") << "10.9.0.10"
+                                        << "admin"
+                                        << "wrong" << 0 << "user or password error";
+        QTest::newRow("unknown user") << "10.9.0.10"
+                                      << "nobody"
+                                      << "x" << 0 << "user or password error";
+        QTest::newRow("no right") << "10.9.0.10"
+                                  << "guest"
+                                  << "guest-Pw1" << 0 << "user no right";
+        QTest::newRow("disabled") << "10.9.0.10"
+                                  << "off"
+                                  << "off-Pw1" << 0 << "user disabled";
+        QTest::newRow("offline") << "10.9.0.30"
+                                 << "admin"
+                                 << "s3cret-Pw!" << 0 << "close";
+        QTest::newRow("unknown address") << "10.9.9.99"
+                                         << "admin"
+                                         << "s3cret-Pw!" << 0 << "close";
+        QTest::newRow("locked") << "10.9.0.10"
+                                << "admin"
+                                << "s3cret-Pw!" << 153 << "login_failed_or_block";
+        QTest::newRow("max user") << "10.9.0.10"
+                                  << "admin"
+                                  << "s3cret-Pw!" << 108 << "max user";
+        QTest::newRow("forbidden ip") << "10.9.0.10"
+                                      << "admin"
+                                      << "s3cret-Pw!" << 113 << "forbidden ip";
     }
     void loginOutcomes()
     {
@@ -150,8 +171,9 @@ private slots:
         QFETCH(QString, text);
         QFETCH(bool, p2p);
         QFETCH(int, code);
-        QCOMPARE(p2p ? connection::p2pTypeCode(text.toStdString()) : connection::oemTypeCode(text.toStdString()),
-                 code);
+        QCOMPARE(
+            p2p ? connection::p2pTypeCode(text.toStdString()) : connection::oemTypeCode(text.toStdString()),
+            code);
     }
 
     void unknownStatusReportsNothing()
@@ -194,7 +216,8 @@ private slots:
         wraptest::LogCapture log;
         Probe probe;
         ConnPtr s(wrapper_create_connection());
-        const QByteArray json = wraptest::loginJson("KXP2P000123", "admin", "s3cret-Pw!").replace("\"ip\"", "\"id\"");
+        const QByteArray json =
+            wraptest::loginJson("KXP2P000123", "admin", "s3cret-Pw!").replace("\"ip\"", "\"id\"");
         QVERIFY(wraptest::loginAndWait(s.get(), json, &probe));
         QCOMPARE(s->connectionMode(), 2);
         Json::Value status;
@@ -214,7 +237,8 @@ private slots:
         QVERIFY(!cookie.isEmpty());
         s.reset();
         for (const QString &line : log.lines()) {
-            QVERIFY2(!line.contains(token) && !line.contains(cookie) && !line.contains("s3cret"), qPrintable(line));
+            QVERIFY2(!line.contains(token) && !line.contains(cookie) && !line.contains("s3cret"),
+                     qPrintable(line));
         }
     }
 
@@ -225,7 +249,8 @@ private slots:
         char before[4096];
         QCOMPARE(wrapper_get_device_info(s.get(), before, sizeof before), 0);
         QVERIFY(QByteArray(before).contains("\"ChannelNum\" : 0"));
-        QVERIFY(wraptest::loginAndWait(s.get(), wraptest::loginJson("10.9.0.20", "admin", "s3cret-Pw!"), &probe));
+        QVERIFY(
+            wraptest::loginAndWait(s.get(), wraptest::loginJson("10.9.0.20", "admin", "s3cret-Pw!"), &probe));
         QCOMPARE(wrapper_get_device_type(s.get()), 3);
         QCOMPARE(wrapper_get_device_info_flag1(s.get()), 4);
         char buffer[8192];
@@ -247,7 +272,8 @@ private slots:
     {
         Probe probe;
         ConnPtr s(wrapper_create_connection());
-        QVERIFY(wraptest::loginAndWait(s.get(), wraptest::loginJson("10.9.0.20", "admin", "s3cret-Pw!"), &probe));
+        QVERIFY(
+            wraptest::loginAndWait(s.get(), wraptest::loginJson("10.9.0.20", "admin", "s3cret-Pw!"), &probe));
         QVERIFY(QTest::qWaitFor([] { return connJournalCount("simple command", "nvr1") >= 2; }, 3000));
         const auto cmds = kxsim::WorldControl::instance().journal("simple command");
         QCOMPARE(cmds[0].detail.value("sub").toInt(), 611);
@@ -277,14 +303,16 @@ private slots:
     {
         Probe probe;
         ConnPtr s(wrapper_create_connection());
-        QVERIFY(wraptest::loginAndWait(s.get(), wraptest::loginJson("10.9.0.10", "admin", "s3cret-Pw!"), &probe));
+        QVERIFY(
+            wraptest::loginAndWait(s.get(), wraptest::loginJson("10.9.0.10", "admin", "s3cret-Pw!"), &probe));
         QVERIFY(probe.waitAlarm("KXSDKChannelStatusEx"));
         QCOMPARE(probe.lastAlarm("KXSDKChannelStatus")[0]["online"].asBool(), true);
         QCOMPARE(probe.lastAlarm("KXSDKChannelStatusEx")[0]["online"].asInt(), 1);
         // A motion alarm of the camera reaches the session translated.
         kxsim::WorldControl::instance().raiseAlarm("cam1", 0, kxsim::AlarmKind::Motion, true);
         QVERIFY(probe.waitAlarm("MsgMotionAlarm"));
-        QVERIFY(QTest::qWaitFor([&] { return probe.lastAlarm("KXSDKAlarmStatus")[0]["motion"].asInt() == 1; }, 3000));
+        QVERIFY(QTest::qWaitFor([&] { return probe.lastAlarm("KXSDKAlarmStatus")[0]["motion"].asInt() == 1; },
+                                3000));
     }
 
     void rawMessagesWithoutAlarmCallback()
@@ -305,7 +333,8 @@ private slots:
     {
         Probe probe;
         ConnPtr s(wrapper_create_connection());
-        QVERIFY(wraptest::loginAndWait(s.get(), wraptest::loginJson("10.9.0.10", "admin", "s3cret-Pw!"), &probe));
+        QVERIFY(
+            wraptest::loginAndWait(s.get(), wraptest::loginJson("10.9.0.10", "admin", "s3cret-Pw!"), &probe));
         Probe previewProbe;
         base_instance *job =
             wraptest::startPreview(s.get(), R"({"channel": 0, "stream type": "sub stream"})", &previewProbe);
@@ -355,7 +384,8 @@ private slots:
     {
         Probe probe;
         ConnPtr s(wrapper_create_connection());
-        QVERIFY(wraptest::loginAndWait(s.get(), wraptest::loginJson("10.9.0.10", "admin", "s3cret-Pw!"), &probe));
+        QVERIFY(
+            wraptest::loginAndWait(s.get(), wraptest::loginJson("10.9.0.10", "admin", "s3cret-Pw!"), &probe));
         wrapper_preview_record pr;
         pr.session = s.get();
         pr.json = R"({"channel": 0})";

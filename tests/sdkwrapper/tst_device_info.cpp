@@ -50,37 +50,68 @@ private slots:
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("object");
         QTest::addColumn<int>("expected");
-        QTest::newRow("cloud switch") << 230 << 0x1E << "CloudSGSerSwitch" << "" << 15;
-        QTest::newRow("auto maintenance off") << 230 << 0x1E << "AutoMaintenance" << "" << 0;
-        QTest::newRow("intelligent analysis") << 230 << 0x40 << "IntelligentAnalysis" << "" << 1;
-        QTest::newRow("remote upgrade mode") << 230 << 0x80 << "RemoteUpgradeMode" << "" << 1;
-        QTest::newRow("password switch") << 232 << 0x3C << "PasswordSwitch" << "" << 3;
-        QTest::newRow("nvr flag") << 232 << 0x3C << "NvrFlag" << "" << 3;
-        QTest::newRow("ptz supported") << 232 << 0x02 << "PtzSupported" << "" << 1;
-        QTest::newRow("cloud type") << 231 << 0x9A << "CloudeSGType" << "" << 10;
-        QTest::newRow("main stream mutex") << 231 << 0x80 << "MainStreamMutex" << "" << 1;
-        QTest::newRow("ptz hidden") << 229 << 0x02 << "PtzHiddenFlag" << "" << 1;
-        QTest::newRow("email switch") << 228 << 0x80 << "EmailFlagSwitch" << "" << 1;
-        QTest::newRow("wifi") << 228 << 0x01 << "WifiStatus" << "" << 1;
-        QTest::newRow("hybrid flag") << 244 << 0x2F << "hybirdDVRFlag" << "" << 15;
-        QTest::newRow("custom protocol") << 244 << 0x20 << "customProtolFlag" << "" << 1;
-        QTest::newRow("get alarm channels") << 247 << 0x04 << "GetAlarmChns" << "" << 1;
-        QTest::newRow("esata") << 247 << 0xF0 << "eSATAEnabled" << "" << 15;
-        QTest::newRow("pppoe") << 240 << 0x80 << "pppoeFlag" << "" << 1;
-        QTest::newRow("user name flag") << 287 << 0x20 << "UserNameFlag" << "" << 1;
-        QTest::newRow("wizard") << 460 << 0x01 << "WizardFlag" << "" << 1;
-        QTest::newRow("channel count") << 166 << 200 << "ChannelNum" << "" << 200;
-        QTest::newRow("analog channels") << 245 << 8 << "AnalogChNum" << "" << 8;
-        QTest::newRow("platform support") << 181 << 7 << "PlatformSupport" << "" << 7;
-        QTest::newRow("lan show tag") << 187 << 9 << "LANShowTag" << "" << 9;
-        QTest::newRow("elec lock") << 225 << 3 << "ElecLockFlag" << "" << 3;
-        QTest::newRow("fisheye") << 420 << 1 << "isFishEye" << "FishEye" << 1;
-        QTest::newRow("fisheye flag") << 424 << 5 << "fishEyeflag" << "FishEye" << 5;
-        QTest::newRow("ptz version") << 452 << 2 << "PTZVersion" << "autoFocus" << 2;
-        QTest::newRow("talk mode") << 462 << 3 << "TalkMode" << "" << 3;
-        QTest::newRow("ftp picture") << 722 << 4 << "MaxFtpPictureUploadNum" << "" << 4;
-        QTest::newRow("ui 50 alone") << 234 << 50 << "UiType" << "" << 50;
-        QTest::newRow("ui 52") << 234 << 52 << "UiType" << "" << 50;
+        QTest::newRow("cloud switch") << 230 << 0x1E << "CloudSGSerSwitch"
+                                      << "" << 15;
+        QTest::newRow("auto maintenance off") << 230 << 0x1E << "AutoMaintenance"
+                                              << "" << 0;
+        QTest::newRow("intelligent analysis") << 230 << 0x40 << "IntelligentAnalysis"
+                                              << "" << 1;
+        QTest::newRow("remote upgrade mode") << 230 << 0x80 << "RemoteUpgradeMode"
+                                             << "" << 1;
+        QTest::newRow("password switch") << 232 << 0x3C << "PasswordSwitch"
+                                         << "" << 3;
+        QTest::newRow("nvr flag") << 232 << 0x3C << "NvrFlag"
+                                  << "" << 3;
+        QTest::newRow("ptz supported") << 232 << 0x02 << "PtzSupported"
+                                       << "" << 1;
+        QTest::newRow("cloud type") << 231 << 0x9A << "CloudeSGType"
+                                    << "" << 10;
+        QTest::newRow("main stream mutex") << 231 << 0x80 << "MainStreamMutex"
+                                           << "" << 1;
+        QTest::newRow("ptz hidden") << 229 << 0x02 << "PtzHiddenFlag"
+                                    << "" << 1;
+        QTest::newRow("email switch") << 228 << 0x80 << "EmailFlagSwitch"
+                                      << "" << 1;
+        QTest::newRow("wifi") << 228 << 0x01 << "WifiStatus"
+                              << "" << 1;
+        QTest::newRow("hybrid flag") << 244 << 0x2F << "hybirdDVRFlag"
+                                     << "" << 15;
+        QTest::newRow("custom protocol") << 244 << 0x20 << "customProtolFlag"
+                                         << "" << 1;
+        QTest::newRow("get alarm channels") << 247 << 0x04 << "GetAlarmChns"
+                                            << "" << 1;
+        QTest::newRow("esata") << 247 << 0xF0 << "eSATAEnabled"
+                               << "" << 15;
+        QTest::newRow("pppoe") << 240 << 0x80 << "pppoeFlag"
+                               << "" << 1;
+        QTest::newRow("user name flag") << 287 << 0x20 << "UserNameFlag"
+                                        << "" << 1;
+        QTest::newRow("wizard") << 460 << 0x01 << "WizardFlag"
+                                << "" << 1;
+        QTest::newRow("channel count") << 166 << 200 << "ChannelNum"
+                                       << "" << 200;
+        QTest::newRow("analog channels") << 245 << 8 << "AnalogChNum"
+                                         << "" << 8;
+        QTest::newRow("platform support") << 181 << 7 << "PlatformSupport"
+                                          << "" << 7;
+        QTest::newRow("lan show tag") << 187 << 9 << "LANShowTag"
+                                      << "" << 9;
+        QTest::newRow("elec lock") << 225 << 3 << "ElecLockFlag"
+                                   << "" << 3;
+        QTest::newRow("fisheye") << 420 << 1 << "isFishEye"
+                                 << "FishEye" << 1;
+        QTest::newRow("fisheye flag") << 424 << 5 << "fishEyeflag"
+                                      << "FishEye" << 5;
+        QTest::newRow("ptz version") << 452 << 2 << "PTZVersion"
+                                     << "autoFocus" << 2;
+        QTest::newRow("talk mode") << 462 << 3 << "TalkMode"
+                                   << "" << 3;
+        QTest::newRow("ftp picture") << 722 << 4 << "MaxFtpPictureUploadNum"
+                                     << "" << 4;
+        QTest::newRow("ui 50 alone") << 234 << 50 << "UiType"
+                                     << "" << 50;
+        QTest::newRow("ui 52") << 234 << 52 << "UiType"
+                               << "" << 50;
     }
     void bitFields()
     {
@@ -137,7 +168,10 @@ private slots:
         QTest::newRow("dash first") << QByteArray("-ab12") << "";
         QTest::newRow("blank first") << QByteArray(" ab12") << "";
         QTest::newRow("zero byte first") << QByteArray("\0ab12", 5) << "";
-        QTest::newRow("high byte first") << QByteArray("\xC3" "ab") << "";
+        QTest::newRow("high byte first") << QByteArray(
+                                                "\xC3"
+                                                "ab")
+                                         << "";
     }
     void p2pIdNeedsLetterOrDigitFirst()
     {
@@ -161,7 +195,8 @@ private slots:
         devInfoPutU32(c, 184, 0x10);
         devInfoPutU32(c, 188 + 28, 7);
         std::memset(c.data() + 48, 'n', 128);  // chnName_EX fills its field
-        const Json::Value j = kxwrap::channelInfoJson(reinterpret_cast<const unsigned char *>(c.constData()), 304);
+        const Json::Value j =
+            kxwrap::channelInfoJson(reinterpret_cast<const unsigned char *>(c.constData()), 304);
         QCOMPARE(j["DevTypeH"].asUInt(), 0x600u);
         QCOMPARE(j["CurChnName"].asString(), std::string("Gate"));
         QCOMPARE(j["CurChnState"].asInt(), 2);

@@ -311,11 +311,12 @@ private slots:
     {
         DmtFixture f(3, 3);
         QByteArray records = dmtChannelRecords({2, 0, 2});
-        records[2 * 312 + 41] = 1;  // channel 2 marked not available
+        records[2 * 312 + 41] = 1;                   // channel 2 marked not available
         dmtPutU32(records, 312 + 8 + 44, 1u << 25);  // channel 1 is a low-power camera
-        records[312 + 8 + 28] = 3;  // asleep
+        records[312 + 8 + 28] = 3;                   // asleep
         f.send(611, records);
-        QCOMPARE(f.names(), QStringList({"MsgRemoteCHStatusReq", "KXSDKChannelStatus", "KXSDKChannelStatusEx"}));
+        QCOMPARE(f.names(),
+                 QStringList({"MsgRemoteCHStatusReq", "KXSDKChannelStatus", "KXSDKChannelStatusEx"}));
         QCOMPARE(f.last("MsgRemoteCHStatusReq").size(), 3u);
         const Json::Value online = f.last("KXSDKChannelStatus");
         QCOMPARE(online[0]["online"].asBool(), true);
@@ -460,11 +461,15 @@ private slots:
         QTest::newRow("unreadable") << 65501 << QByteArray("{\"data\": ");
         QTest::newRow("array root") << 65501 << QByteArray("[1,2]");
         QTest::newRow("data not object") << 65502 << QByteArray("{\"data\": 5}");
-        QTest::newRow("items not array") << 65501 << QByteArray("{\"data\": {\"channel_param\": {\"items\": 3}}}");
+        QTest::newRow("items not array")
+            << 65501 << QByteArray("{\"data\": {\"channel_param\": {\"items\": 3}}}");
         QTest::newRow("channel_param array") << 65501 << QByteArray("{\"data\": {\"channel_param\": [1]}}");
-        QTest::newRow("alarm entries odd") << 65502
-            << QByteArray("{\"data\": {\"alarm_list\": [5, [1], {\"channel_alarm\": [3, {\"channel\": 1}]}]}}");
-        QTest::newRow("ability not text") << 65501
+        QTest::newRow("alarm entries odd")
+            << 65502
+            << QByteArray(
+                   "{\"data\": {\"alarm_list\": [5, [1], {\"channel_alarm\": [3, {\"channel\": 1}]}]}}");
+        QTest::newRow("ability not text")
+            << 65501
             << QByteArray("{\"data\": {\"channel_param\": {\"items\": [5, {\"ability\": [1, {}]}]}}}");
     }
     void malformedJsonMessagesAreIgnored()

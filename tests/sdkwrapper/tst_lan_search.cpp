@@ -138,13 +138,20 @@ private slots:
         QTest::addColumn<QByteArray>("p2pId");
         QTest::addColumn<QString>("modeText");
         QTest::addColumn<QString>("p2pText");
-        QTest::newRow("static") << 2 << QByteArray("KX123") << "static" << "KX123";
-        QTest::newRow("dhcp") << 0 << QByteArray("9abc") << "dhcp" << "9abc";
-        QTest::newRow("pppoe") << 1 << QByteArray("z") << "pppoe" << "z";
-        QTest::newRow("mode 7") << 7 << QByteArray("KX123") << "unknown" << "KX123";
-        QTest::newRow("mode -1") << -1 << QByteArray("KX123") << "unknown" << "KX123";
-        QTest::newRow("zero byte id") << 2 << QByteArray("\0KX123", 6) << "static" << "";
-        QTest::newRow("punctuation id") << 2 << QByteArray("#KX123") << "static" << "";
+        QTest::newRow("static") << 2 << QByteArray("KX123") << "static"
+                                << "KX123";
+        QTest::newRow("dhcp") << 0 << QByteArray("9abc") << "dhcp"
+                              << "9abc";
+        QTest::newRow("pppoe") << 1 << QByteArray("z") << "pppoe"
+                               << "z";
+        QTest::newRow("mode 7") << 7 << QByteArray("KX123") << "unknown"
+                                << "KX123";
+        QTest::newRow("mode -1") << -1 << QByteArray("KX123") << "unknown"
+                                 << "KX123";
+        QTest::newRow("zero byte id") << 2 << QByteArray("\0KX123", 6) << "static"
+                                      << "";
+        QTest::newRow("punctuation id") << 2 << QByteArray("#KX123") << "static"
+                                        << "";
     }
     void foundDeviceJson()
     {
@@ -195,7 +202,8 @@ private slots:
             "media port": 9000, "web port": 80)";
         QTest::newRow("accepted") << "{" + base + R"(, "change ip": "10.9.0.120"})" << 0 << true;
         QTest::newRow("wrong password")
-            << QByteArray(R"({"user": "admin", "password": "x", "mac addr": "00:4B:58:09:00:20", "change ip": "10.9.0.120"})")
+            << QByteArray(
+                   R"({"user": "admin", "password": "x", "mac addr": "00:4B:58:09:00:20", "change ip": "10.9.0.120"})")
             << -1 << false;
         QTest::newRow("part above 255") << "{" + base + R"(, "change ip": "192.168.1.300"})" << -1 << false;
         QTest::newRow("three parts") << "{" + base + R"(, "change ip": "10.9.120"})" << -1 << false;

@@ -62,8 +62,8 @@ private slots:
         wraptest::loadWorld();
         m_sessionProbe.clear();
         m_session.reset(wrapper_create_connection());
-        QVERIFY(wraptest::loginAndWait(m_session.get(), wraptest::loginJson("10.9.0.20", "admin", "s3cret-Pw!"),
-                                       &m_sessionProbe));
+        QVERIFY(wraptest::loginAndWait(
+            m_session.get(), wraptest::loginJson("10.9.0.20", "admin", "s3cret-Pw!"), &m_sessionProbe));
         kxsim::WorldControl::instance().clearJournal();
     }
     void cleanup() { m_session.reset(); }
@@ -75,8 +75,9 @@ private slots:
         pane.show();
         Probe probe;
         wraptest::LogCapture log;
-        base_instance *job = startPreview(&probe, R"({"channel": 1, "stream type": "sub stream", "auto connect": true})",
-                                          uintptr_t(pane.winId()));
+        base_instance *job =
+            startPreview(&probe, R"({"channel": 1, "stream type": "sub stream", "auto connect": true})",
+                         uintptr_t(pane.winId()));
         QVERIFY(job);
         QCOMPARE(job->kind(), int(kKindPreview));
         QCOMPARE(QString::fromStdString(job->className()), QStringLiteral("preview"));
@@ -110,10 +111,10 @@ private slots:
         const QImage blank = paneA.grab().toImage();
         Probe probeA;
         Probe probeB;
-        base_instance *jobA = startPreview(&probeA, R"({"channel": 0, "stream type": "sub stream"})",
-                                           uintptr_t(paneA.winId()));
-        base_instance *jobB = startPreview(&probeB, R"({"channel": 1, "stream type": "sub stream"})",
-                                           uintptr_t(paneB.winId()));
+        base_instance *jobA =
+            startPreview(&probeA, R"({"channel": 0, "stream type": "sub stream"})", uintptr_t(paneA.winId()));
+        base_instance *jobB =
+            startPreview(&probeB, R"({"channel": 1, "stream type": "sub stream"})", uintptr_t(paneB.winId()));
         QVERIFY(jobA && jobB);
         // Waits until the window shows something other than `previous`.
         auto changed = [](QWidget &pane, const QImage &previous) {
@@ -188,7 +189,8 @@ private slots:
     void switchStream()
     {
         Probe probe;
-        auto *job = static_cast<preview *>(startPreview(&probe, R"({"channel": 0, "stream type": "main stream"})"));
+        auto *job =
+            static_cast<preview *>(startPreview(&probe, R"({"channel": 0, "stream type": "main stream"})"));
         QVERIFY(job);
         QVERIFY(probe.waitStatus("network frame arrieved"));
         QCOMPARE(job->switch_stream(R"({"stream type": "main stream"})"), 0);

@@ -66,55 +66,82 @@ private slots:
         QTest::addColumn<int>("code");
         QTest::addColumn<QVector<int>>("values");
         QTest::newRow("zoom in start, old protocol")
-            << "10.9.0.10" << QByteArray(R"({"ptz type": "normal", "channel": 0, "operation": "zoom in", "flag": "start", "speed": 5})")
+            << "10.9.0.10"
+            << QByteArray(
+                   R"({"ptz type": "normal", "channel": 0, "operation": "zoom in", "flag": "start", "speed": 5})")
             << 11 << QVector<int>{0, 5, 0, 0};
         QTest::newRow("zoom in stop, old protocol")
-            << "10.9.0.10" << QByteArray(R"({"ptz type": "normal", "channel": 0, "operation": "zoom in", "flag": "stop", "speed": 5})")
+            << "10.9.0.10"
+            << QByteArray(
+                   R"({"ptz type": "normal", "channel": 0, "operation": "zoom in", "flag": "stop", "speed": 5})")
             << 11 << QVector<int>{1, 5, 0, 0};
         QTest::newRow("zoom in start, new protocol")
-            << "10.9.0.11" << QByteArray(R"({"ptz type": "normal", "channel": 0, "operation": "zoom in", "flag": "start", "speed": 3})")
+            << "10.9.0.11"
+            << QByteArray(
+                   R"({"ptz type": "normal", "channel": 0, "operation": "zoom in", "flag": "start", "speed": 3})")
             << 103 << QVector<int>{1, 3, 0, 0};
         QTest::newRow("zoom in stop, new protocol")
-            << "10.9.0.11" << QByteArray(R"({"ptz type": "normal", "channel": 0, "operation": "zoom in", "flag": "stop"})")
+            << "10.9.0.11"
+            << QByteArray(R"({"ptz type": "normal", "channel": 0, "operation": "zoom in", "flag": "stop"})")
             << 103 << QVector<int>{2, 0, 0, 0};
         QTest::newRow("zoom out start, new protocol")
-            << "10.9.0.11" << QByteArray(R"({"ptz type": "normal", "channel": 0, "operation": "zoom out", "flag": "start"})")
+            << "10.9.0.11"
+            << QByteArray(R"({"ptz type": "normal", "channel": 0, "operation": "zoom out", "flag": "start"})")
             << 103 << QVector<int>{0, 0, 0, 0};
         QTest::newRow("focus near start, new protocol")
-            << "10.9.0.11" << QByteArray(R"({"ptz type": "normal", "channel": 0, "operation": "focus near", "flag": "start"})")
+            << "10.9.0.11"
+            << QByteArray(
+                   R"({"ptz type": "normal", "channel": 0, "operation": "focus near", "flag": "start"})")
             << 104 << QVector<int>{0, 0, 0, 0};
         QTest::newRow("focus far start, new protocol")
-            << "10.9.0.11" << QByteArray(R"({"ptz type": "normal", "channel": 0, "operation": "focus far", "flag": "start"})")
+            << "10.9.0.11"
+            << QByteArray(
+                   R"({"ptz type": "normal", "channel": 0, "operation": "focus far", "flag": "start"})")
             << 104 << QVector<int>{1, 0, 0, 0};
         QTest::newRow("auto scan, new protocol")
-            << "10.9.0.11" << QByteArray(R"({"ptz type": "normal", "channel": 0, "operation": "auto scan", "flag": "start"})")
+            << "10.9.0.11"
+            << QByteArray(
+                   R"({"ptz type": "normal", "channel": 0, "operation": "auto scan", "flag": "start"})")
             << 105 << QVector<int>{0, 0, 0, 0};
         QTest::newRow("auto scan, old protocol")
-            << "10.9.0.10" << QByteArray(R"({"ptz type": "normal", "channel": 0, "operation": "auto scan", "flag": "start"})")
+            << "10.9.0.10"
+            << QByteArray(
+                   R"({"ptz type": "normal", "channel": 0, "operation": "auto scan", "flag": "start"})")
             << 21 << QVector<int>{0, 0, 0, 0};
         QTest::newRow("down right")
-            << "10.9.0.10" << QByteArray(R"({"ptz type": "normal", "channel": 0, "operation": "down right", "flag": "start", "speed": 8})")
+            << "10.9.0.10"
+            << QByteArray(
+                   R"({"ptz type": "normal", "channel": 0, "operation": "down right", "flag": "start", "speed": 8})")
             << 8 << QVector<int>{0, 8, 0, 0};
         QTest::newRow("refresh")
-            << "10.9.0.10" << QByteArray(R"({"ptz type": "normal", "channel": 0, "operation": "refresh", "flag": "start"})")
+            << "10.9.0.10"
+            << QByteArray(R"({"ptz type": "normal", "channel": 0, "operation": "refresh", "flag": "start"})")
             << 107 << QVector<int>{0, 0, 0, 0};
         QTest::newRow("recorder channel")
-            << "10.9.0.20" << QByteArray(R"({"ptz type": "normal", "channel": 0, "operation": "up", "flag": "start", "speed": 2})")
+            << "10.9.0.20"
+            << QByteArray(
+                   R"({"ptz type": "normal", "channel": 0, "operation": "up", "flag": "start", "speed": 2})")
             << 1 << QVector<int>{0, 2, 0, 0};
         QTest::newRow("preset call")
-            << "10.9.0.10" << QByteArray(R"({"ptz type": "preset", "channel": 0, "operation": "call", "index": 0, "time": 3})")
+            << "10.9.0.10"
+            << QByteArray(
+                   R"({"ptz type": "preset", "channel": 0, "operation": "call", "index": 0, "time": 3})")
             << 93 << QVector<int>{1, 3, 0, 0};
         QTest::newRow("preset set")
-            << "10.9.0.10" << QByteArray(R"({"ptz type": "preset", "channel": 0, "operation": "set", "index": 4})")
-            << 91 << QVector<int>{5, 0, 0, 0};
+            << "10.9.0.10"
+            << QByteArray(R"({"ptz type": "preset", "channel": 0, "operation": "set", "index": 4})") << 91
+            << QVector<int>{5, 0, 0, 0};
         QTest::newRow("preset clear")
-            << "10.9.0.10" << QByteArray(R"({"ptz type": "preset", "channel": 0, "operation": "clear", "index": 1})")
-            << 92 << QVector<int>{2, 0, 0, 0};
+            << "10.9.0.10"
+            << QByteArray(R"({"ptz type": "preset", "channel": 0, "operation": "clear", "index": 1})") << 92
+            << QVector<int>{2, 0, 0, 0};
         QTest::newRow("cruise stop")
-            << "10.9.0.10" << QByteArray(R"({"ptz type": "cruise", "channel": 0, "flag": "stop", "time": 7, "speed": 4})")
+            << "10.9.0.10"
+            << QByteArray(R"({"ptz type": "cruise", "channel": 0, "flag": "stop", "time": 7, "speed": 4})")
             << 51 << QVector<int>{1, 1, 7, 4};
         QTest::newRow("cruise start")
-            << "10.9.0.10" << QByteArray(R"({"ptz type": "cruise", "channel": 0, "flag": "go", "time": 2, "speed": 6})")
+            << "10.9.0.10"
+            << QByteArray(R"({"ptz type": "cruise", "channel": 0, "flag": "go", "time": 2, "speed": 6})")
             << 51 << QVector<int>{0, 1, 2, 6};
     }
     void ptzRequests()
@@ -132,8 +159,8 @@ private slots:
         const QJsonObject d = journal[0].detail;
         QCOMPARE(d.value("code").toInt(), code);
         QCOMPARE(d.value("channel").toInt(), 0);
-        QCOMPARE((QVector<int>{d.value("value1").toInt(), d.value("value2").toInt(), d.value("value3").toInt(),
-                               d.value("value4").toInt()}),
+        QCOMPARE((QVector<int>{d.value("value1").toInt(), d.value("value2").toInt(),
+                               d.value("value3").toInt(), d.value("value4").toInt()}),
                  values);
         QVERIFY(log.contains("call <ptz_control start "));
         QVERIFY(log.contains("> result:success\n"));
@@ -146,26 +173,39 @@ private slots:
         QTest::addColumn<QByteArray>("request");
         QTest::addColumn<int>("answer");
         QTest::newRow("preset on the new protocol")
-            << "10.9.0.11" << QByteArray(R"({"ptz type": "preset", "channel": 0, "operation": "call", "index": 0})") << -12;
+            << "10.9.0.11"
+            << QByteArray(R"({"ptz type": "preset", "channel": 0, "operation": "call", "index": 0})") << -12;
         QTest::newRow("cruise on the new protocol")
             << "10.9.0.11" << QByteArray(R"({"ptz type": "cruise", "channel": 0, "flag": "stop"})") << -12;
         QTest::newRow("negative channel")
-            << "10.9.0.10" << QByteArray(R"({"ptz type": "normal", "channel": -1, "operation": "up", "flag": "start"})") << -12;
+            << "10.9.0.10"
+            << QByteArray(R"({"ptz type": "normal", "channel": -1, "operation": "up", "flag": "start"})")
+            << -12;
         QTest::newRow("negative preset channel")
-            << "10.9.0.10" << QByteArray(R"({"ptz type": "preset", "channel": -1, "operation": "call"})") << -12;
+            << "10.9.0.10" << QByteArray(R"({"ptz type": "preset", "channel": -1, "operation": "call"})")
+            << -12;
         QTest::newRow("unknown operation")
-            << "10.9.0.10" << QByteArray(R"({"ptz type": "normal", "channel": 0, "operation": "spin", "flag": "start"})") << -12;
+            << "10.9.0.10"
+            << QByteArray(R"({"ptz type": "normal", "channel": 0, "operation": "spin", "flag": "start"})")
+            << -12;
         QTest::newRow("unknown preset operation")
-            << "10.9.0.10" << QByteArray(R"({"ptz type": "preset", "channel": 0, "operation": "move"})") << -12;
+            << "10.9.0.10" << QByteArray(R"({"ptz type": "preset", "channel": 0, "operation": "move"})")
+            << -12;
         QTest::newRow("unknown type")
             << "10.9.0.10" << QByteArray(R"({"ptz type": "circle", "channel": 0})") << -12;
         QTest::newRow("recorder channel without record")
-            << "10.9.0.20" << QByteArray(R"({"ptz type": "normal", "channel": 9, "operation": "up", "flag": "start"})") << -12;
+            << "10.9.0.20"
+            << QByteArray(R"({"ptz type": "normal", "channel": 9, "operation": "up", "flag": "start"})")
+            << -12;
         QTest::newRow("unreadable") << "10.9.0.10" << QByteArray(R"({"ptz type": )") << -3;
         QTest::newRow("no right")
-            << "noptz" << QByteArray(R"({"ptz type": "normal", "channel": 0, "operation": "up", "flag": "start"})") << -18;
+            << "noptz"
+            << QByteArray(R"({"ptz type": "normal", "channel": 0, "operation": "up", "flag": "start"})")
+            << -18;
         QTest::newRow("channel without ptz")
-            << "10.9.0.20" << QByteArray(R"({"ptz type": "normal", "channel": 1, "operation": "up", "flag": "start"})") << -1;
+            << "10.9.0.20"
+            << QByteArray(R"({"ptz type": "normal", "channel": 1, "operation": "up", "flag": "start"})")
+            << -1;
     }
     void ptzRefusals()
     {
@@ -186,7 +226,9 @@ private slots:
     void ptzWithoutConnection()
     {
         PtzConnPtr idle(wrapper_create_connection());
-        QCOMPARE(wrapper_ptz_control(idle.get(), R"({"ptz type": "normal", "channel": 0, "operation": "up"})"), -12);
+        QCOMPARE(
+            wrapper_ptz_control(idle.get(), R"({"ptz type": "normal", "channel": 0, "operation": "up"})"),
+            -12);
     }
 
     void captureOnTheDevice()
@@ -223,7 +265,8 @@ private slots:
         connection *s = session("10.9.0.10");
         QVERIFY(s);
         Probe probe;
-        base_instance *job = wraptest::startPreview(s, R"({"channel": 0, "stream type": "sub stream"})", &probe);
+        base_instance *job =
+            wraptest::startPreview(s, R"({"channel": 0, "stream type": "sub stream"})", &probe);
         QVERIFY(job);
         QVERIFY(probe.waitStatus("normal frame"));
         QTemporaryDir dir;
@@ -250,7 +293,10 @@ private slots:
 
         QCOMPARE(wrapper_set_render_proportion(job, R"({"proportion": "16:9 proportion"})"), 0);
         QCOMPARE(wrapper_set_render_proportion(job, R"({"proportion": "5:4"})"), 0);
-        QCOMPARE(wrapper_fisheye_mouse(job, R"({"mouse flag": "mouse wheel", "mouse x": 0.5, "mouse y": 0.5, "mouse delta": 120})"), 0);
+        QCOMPARE(
+            wrapper_fisheye_mouse(
+                job, R"({"mouse flag": "mouse wheel", "mouse x": 0.5, "mouse y": 0.5, "mouse delta": 120})"),
+            0);
         QCOMPARE(wrapper_fisheye_mouse(job, R"({"mouse flag": "mouse rbutton down"})"), -3);
         QCOMPARE(wrapper_fisheye_ptz(job, R"({"operation": "zoom in", "speed": 25, "flag": "start"})"), 0);
         QCOMPARE(wrapper_fisheye_ptz(job, R"({"operation": "spin"})"), -3);

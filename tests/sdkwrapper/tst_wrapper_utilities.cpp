@@ -125,7 +125,8 @@ private slots:
         Json::Value v(Json::objectValue);
         v["b"] = 1;
         v["a"] = "x";
-        QCOMPARE(QString::fromStdString(kxwrap::write_json(v)), QStringLiteral("{\n\t\"a\" : \"x\",\n\t\"b\" : 1\n}"));
+        QCOMPARE(QString::fromStdString(kxwrap::write_json(v)),
+                 QStringLiteral("{\n\t\"a\" : \"x\",\n\t\"b\" : 1\n}"));
     }
 
     void logSinkEmptyByDefaultAndCutsLongLines()

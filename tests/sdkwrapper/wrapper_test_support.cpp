@@ -45,7 +45,8 @@ void loadWorld()
     kxsim::WorldControl::instance().clearJournal();
 }
 
-QByteArray loginJson(const QString &address, const QString &user, const QString &password, const QString &extra)
+QByteArray loginJson(const QString &address, const QString &user, const QString &password,
+                     const QString &extra)
 {
     Json::Value v(Json::objectValue);
     v["ip or id"] = address.toStdString();
@@ -69,7 +70,8 @@ void Probe::statusCallback(const char *text, void *context)
     kxwrap::parse_json(text, v);
     std::lock_guard<std::mutex> lock(p->m_lock);
     ++p->m_count;
-    p->m_statuses << QString::fromStdString(v.isObject() ? kxwrap::json_text(v, "status") : std::string(text));
+    p->m_statuses << QString::fromStdString(v.isObject() ? kxwrap::json_text(v, "status")
+                                                         : std::string(text));
     p->m_statusJson << v;
 }
 
@@ -164,7 +166,8 @@ void Probe::clear()
     m_count = 0;
 }
 
-wrapper_login_record loginRecord(connection *session, const QByteArray &json, Probe *probe, bool alarms, bool raw)
+wrapper_login_record loginRecord(connection *session, const QByteArray &json, Probe *probe, bool alarms,
+                                 bool raw)
 {
     wrapper_login_record r;
     r.session = session;
@@ -176,7 +179,8 @@ wrapper_login_record loginRecord(connection *session, const QByteArray &json, Pr
     return r;
 }
 
-bool loginAndWait(connection *session, const QByteArray &json, Probe *probe, const QString &status, bool alarms)
+bool loginAndWait(connection *session, const QByteArray &json, Probe *probe, const QString &status,
+                  bool alarms)
 {
     const wrapper_login_record r = loginRecord(session, json, probe, alarms);
     if (wrapper_login(&r) != 0)

@@ -36,12 +36,12 @@ public:
     static void rawCallback(uint16_t type, const char *data, int length, void *context);
     static void zoomCallback(const char *text, void *context);
 
-    QStringList statuses() const;        // the "status" value of every status JSON
+    QStringList statuses() const;  // the "status" value of every status JSON
     QVector<Json::Value> statusJson() const;
     QStringList alarmNames() const;
     Json::Value lastAlarm(const QString &name) const;
     QVector<int> rawTypes() const;
-    int count() const;                   // every call of any kind
+    int count() const;  // every call of any kind
     // Waits until a status with this text arrived.
     bool waitStatus(const QString &status, int timeoutMs = 5000) const;
     bool waitAlarm(const QString &name, int timeoutMs = 5000) const;
@@ -58,12 +58,13 @@ private:
 };
 
 // Starts a preview on the session, reporting its status to the probe when one is given.
-base_instance *startPreview(connection *session, const char *json, Probe *probe = nullptr, uintptr_t window = 0);
+base_instance *startPreview(connection *session, const char *json, Probe *probe = nullptr,
+                            uintptr_t window = 0);
 
 // Logs in and waits for the given status text; the session keeps the probe as context.
-wrapper_login_record loginRecord(connection *session, const QByteArray &json, Probe *probe, bool alarms = true,
-                                 bool raw = false);
-bool loginAndWait(connection *session, const QByteArray &json, Probe *probe, const QString &status = "success",
-                  bool alarms = true);
+wrapper_login_record loginRecord(connection *session, const QByteArray &json, Probe *probe,
+                                 bool alarms = true, bool raw = false);
+bool loginAndWait(connection *session, const QByteArray &json, Probe *probe,
+                  const QString &status = "success", bool alarms = true);
 
 }  // namespace wraptest

@@ -31,7 +31,7 @@ QByteArray fixtureWorld()
     // Small, slow streams keep the tests quick; channel 0 records every recent day around the clock
     // and 10:00 to 11:00 on the known day.
     const QString channel = QStringLiteral(
-        R"({"main": {"width": 320, "height": 240, "fps": 10, "kbps": 256},
+                                R"({"main": {"width": 320, "height": 240, "fps": 10, "kbps": 256},
             "sub": {"width": 176, "height": 144, "fps": 10, "kbps": 128},
             "audio": true,
             "recordings": [{"daily": true, "daysBack": 3, "spans": [{"begin": "00:00", "end": "24:00"}]},
@@ -46,10 +46,10 @@ QByteArray fixtureWorld()
             .arg(kind)
             .arg(reverse ? "true" : "false", QLatin1String(kPassword), channel);
     };
-    const QString world = QStringLiteral(R"({"connectTimeoutMs": 200, "downloadSpeed": 600, "devices": [%1, %2, %3]})")
-                              .arg(device("pb-nvr1", kNvrKind1, "nvr", 1, true),
-                                   device("pb-nvr2", kNvrKind2, "nvr", 2, true),
-                                   device("pb-ipc0", kIpcKind0, "ipc", 0, false));
+    const QString world =
+        QStringLiteral(R"({"connectTimeoutMs": 200, "downloadSpeed": 600, "devices": [%1, %2, %3]})")
+            .arg(device("pb-nvr1", kNvrKind1, "nvr", 1, true), device("pb-nvr2", kNvrKind2, "nvr", 2, true),
+                 device("pb-ipc0", kIpcKind0, "ipc", 0, false));
     return world.toUtf8();
 }
 
@@ -167,7 +167,8 @@ int64_t jsonNumber(const std::string &text, const char *key)
     Json::CharReaderBuilder builder;
     std::string errors;
     std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-    if (!reader->parse(text.data(), text.data() + text.size(), &v, &errors) || !v.isObject() || !v.isMember(key))
+    if (!reader->parse(text.data(), text.data() + text.size(), &v, &errors) || !v.isObject() ||
+        !v.isMember(key))
         return INT64_MIN;
     return v[key].isIntegral() ? v[key].asInt64() : INT64_MIN;
 }

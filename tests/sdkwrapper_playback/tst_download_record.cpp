@@ -124,8 +124,9 @@ private slots:
         const QString target = m_dir.filePath(byFile ? "byfile.rf" : "bytime.rf");
         TextSink status;
         download_record *job = download_record::create(
-            s.session, knownRecording(0, 2), downloadRequest(target, "2024-03-05 10:00:00", "2024-03-05 10:02:00").c_str(),
-            &TextSink::collect, &status, byFile, download_record::kFormClassic, 4321);
+            s.session, knownRecording(0, 2),
+            downloadRequest(target, "2024-03-05 10:00:00", "2024-03-05 10:02:00").c_str(), &TextSink::collect,
+            &status, byFile, download_record::kFormClassic, 4321);
         QVERIFY(job);
         QVERIFY(s.session->hasInstance(job));
         QVERIFY(status.waitForStatus("download ok", 10000));
@@ -176,8 +177,9 @@ private slots:
         request["end time"] = "2024-03-05 10:01:00";
         const std::string json = Json::writeString(Json::StreamWriterBuilder(), request);
         TextSink status;
-        base_instance *job = byFile ? wrapper_download_by_file(s.session, json.c_str(), &TextSink::collect, &status)
-                                    : wrapper_download_by_time(s.session, json.c_str(), &TextSink::collect, &status);
+        base_instance *job =
+            byFile ? wrapper_download_by_file(s.session, json.c_str(), &TextSink::collect, &status)
+                   : wrapper_download_by_time(s.session, json.c_str(), &TextSink::collect, &status);
         QVERIFY(job);
         QVERIFY(status.waitForStatus("download ok", 10000));
         QCOMPARE(s.session->destroy_instance(job), 0);
@@ -198,8 +200,8 @@ private slots:
         QCOMPARE(kept.toUtf8().size(), 255);
         TextSink status;
         download_record *job = download_record::create(
-            s.session, knownRecording(0, 1), downloadRequest(kept + "-and-more.rf").c_str(), &TextSink::collect,
-            &status, true, download_record::kFormClassic, 0);
+            s.session, knownRecording(0, 1), downloadRequest(kept + "-and-more.rf").c_str(),
+            &TextSink::collect, &status, true, download_record::kFormClassic, 0);
         QVERIFY(job);
         QVERIFY(status.waitForStatus("download ok", 10000));
         QCOMPARE(s.session->destroy_instance(job), 0);
@@ -214,8 +216,9 @@ private slots:
         QTest::addColumn<QString>("logLine");
         QTest::newRow("unreadable JSON") << "{\"file name\": " << true << false
                                          << "call <download_record start> error:kx_parse_json_error";
-        QTest::newRow("unreadable span") << QString::fromStdString(downloadRequest("x.rf", "2024-03-05", "2024-03-05 10:01:00"))
-                                         << false << false << "ch:0] call <download_record start> result:fail";
+        QTest::newRow("unreadable span")
+            << QString::fromStdString(downloadRequest("x.rf", "2024-03-05", "2024-03-05 10:01:00")) << false
+            << false << "ch:0] call <download_record start> result:fail";
         QTest::newRow("device refuses") << QString::fromStdString(downloadRequest("y.rf")) << true << true
                                         << "ch:0] call <download_record start> result:fail";
     }
@@ -231,8 +234,9 @@ private slots:
         if (deviceRefuses)
             kxsim::WorldControl::instance().failNext(kxsim::Call::Download, 0);
         TextSink status;
-        QVERIFY(!download_record::create(s.session, knownRecording(), json.toUtf8().constData(), &TextSink::collect,
-                                         &status, byFile, download_record::kFormClassic, 0));
+        QVERIFY(!download_record::create(s.session, knownRecording(), json.toUtf8().constData(),
+                                         &TextSink::collect, &status, byFile, download_record::kFormClassic,
+                                         0));
         QCOMPARE(s.session->instanceCount(), size_t(0));
         QVERIFY2(log.contains(logLine), qPrintable(log.lines().join("")));
         QVERIFY(!download_record::create(nullptr, knownRecording(), "{}", nullptr, nullptr, true, 1, 0));
@@ -269,7 +273,8 @@ private slots:
         TextSink status;
         // A long span keeps the transfer going while it is stopped.
         download_record *job = download_record::create(
-            s.session, knownRecording(), downloadRequest(m_dir.filePath("long.rf"), "2024-03-01 00:00:00", "2024-03-05 23:00:00").c_str(),
+            s.session, knownRecording(),
+            downloadRequest(m_dir.filePath("long.rf"), "2024-03-01 00:00:00", "2024-03-05 23:00:00").c_str(),
             &TextSink::collect, &status, false, 1, 0);
         QVERIFY(job);
         QVERIFY(status.waitForStatus("download percent", 10000));

@@ -106,7 +106,8 @@ private slots:
         QVERIFY(p.start(fileRequest(m_fileA), reinterpret_cast<void *>(pane.winId())));
         QVERIFY(p.job->running());
         QVERIFY(QTest::qWaitFor([&] { return !p.playedTime().empty(); }, 5000));
-        QVERIFY2(QString::fromStdString(p.playedTime()).startsWith("2024-03-05 10:00:0"), p.playedTime().c_str());
+        QVERIFY2(QString::fromStdString(p.playedTime()).startsWith("2024-03-05 10:00:0"),
+                 p.playedTime().c_str());
         QCOMPARE(p.job->play_control("{\"operation type\": \"4 times faster\"}"), 0);
         QVERIFY(p.status.waitForStatus("file play end", 8000));
     }
@@ -167,12 +168,16 @@ private slots:
     {
         QTest::addColumn<QString>("json");
         QTest::addColumn<QString>("logLine");
-        QTest::newRow("unreadable JSON") << "{\"file name\": " << "[:] call <local_playback start> error:kx_parse_json_error";
-        QTest::newRow("empty list") << "{\"file list\": []}" << "[:] call <local_playback start> result:\"file list\" is empty";
-        QTest::newRow("no file at all") << "{}" << "[:] call <local_playback start> result:\"file list\" is empty";
+        QTest::newRow("unreadable JSON") << "{\"file name\": "
+                                         << "[:] call <local_playback start> error:kx_parse_json_error";
+        QTest::newRow("empty list") << "{\"file list\": []}"
+                                    << "[:] call <local_playback start> result:\"file list\" is empty";
+        QTest::newRow("no file at all") << "{}"
+                                        << "[:] call <local_playback start> result:\"file list\" is empty";
         QTest::newRow("missing file") << QString::fromStdString(fileRequest("/nonexistent/kx/none.lf"))
                                       << "[:] call <local_playback start> error:kx_file_not_found";
-        QTest::newRow("not a record file") << "garbage" << "[:] call <local_playback start> error:kx_file_access_error";
+        QTest::newRow("not a record file") << "garbage"
+                                           << "[:] call <local_playback start> error:kx_file_access_error";
     }
     void refusedStarts()
     {
@@ -254,7 +259,8 @@ private slots:
         QCOMPARE(p.job->seek_by_time("2040-01-01 00:00:02"), 0);
         QCOMPARE(p.job->play_control("{\"operation type\": \"normal\"}"), 0);
         QVERIFY(QTest::qWaitFor([&] { return p.playedTime() >= std::string("2040-01-01 00:00:02"); }, 5000));
-        QVERIFY2(QString::fromStdString(p.playedTime()).startsWith("2040-01-01 00:00:0"), p.playedTime().c_str());
+        QVERIFY2(QString::fromStdString(p.playedTime()).startsWith("2040-01-01 00:00:0"),
+                 p.playedTime().c_str());
         // Beyond the file, and unreadable texts, are refused.
         QCOMPARE(p.job->seek_by_time("2040-01-01 00:01:00"), -1);
         QCOMPARE(p.job->seek_by_time("tomorrow"), -1);
@@ -295,9 +301,11 @@ private slots:
 
         // A buffer as long as the text has no room for its NUL.
         std::vector<char> exact(text.size());
-        QCOMPARE(wrapper_get_file_time_range(m_fileA.toUtf8().constData(), exact.data(), int(exact.size())), -6);
+        QCOMPARE(wrapper_get_file_time_range(m_fileA.toUtf8().constData(), exact.data(), int(exact.size())),
+                 -6);
         std::vector<char> enough(text.size() + 1);
-        QCOMPARE(wrapper_get_file_time_range(m_fileA.toUtf8().constData(), enough.data(), int(enough.size())), 0);
+        QCOMPARE(wrapper_get_file_time_range(m_fileA.toUtf8().constData(), enough.data(), int(enough.size())),
+                 0);
         QCOMPARE(std::string(enough.data()), text);
 
         QCOMPARE(wrapper_get_file_time_range("/nonexistent/kx/none.lf", buffer, sizeof buffer), -8);
@@ -333,9 +341,11 @@ private slots:
         TextSink progress;
         base_instance *job = create_convert_file_type(writeJson(v).c_str(), &TextSink::collect, &progress);
         QVERIFY(job);
-        QVERIFY(progress.waitFor([](const std::vector<std::string> &t) {
-            return !t.empty() && jsonNumber(t.back(), "progress") == 100;
-        }, 15000));
+        QVERIFY(progress.waitFor(
+            [](const std::vector<std::string> &t) {
+                return !t.empty() && jsonNumber(t.back(), "progress") == 100;
+            },
+            15000));
         QCOMPARE(wrapper_destroy_instance(job), 0);
         const QString probe = probeVideo(target);
         QVERIFY2(probe.contains("codec_name=h264"), qPrintable(probe));

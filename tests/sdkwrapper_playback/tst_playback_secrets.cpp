@@ -35,7 +35,8 @@ private slots:
             Session s;
             QVERIFY(login(s, kNvrKind1));
             const std::string remote =
-                "{\"channel\": 0, \"begin time\": \"2024-03-05 10:00:00\", \"end time\": \"2024-03-05 11:00:00\"}";
+                "{\"channel\": 0, \"begin time\": \"2024-03-05 10:00:00\", \"end time\": \"2024-03-05 "
+                "11:00:00\"}";
             base_instance *playback = startRemotePlayback(s.session, remote, &status);
             QVERIFY(playback);
 
@@ -47,7 +48,8 @@ private slots:
             r.end = KXNetDateTime{2024, 3, 5, 10, 1, 0, 0};
             std::memcpy(source.record, &r, sizeof r);
             const std::string download = "{\"file name\": \"" + dir.filePath("d.rf").toStdString() + "\"}";
-            QVERIFY(download_record::create(s.session, source, download.c_str(), &TextSink::collect, &status, true, 1, 0));
+            QVERIFY(download_record::create(s.session, source, download.c_str(), &TextSink::collect, &status,
+                                            true, 1, 0));
             QVERIFY(wrapper_start_talk(s.session, "{\"enable db\": true}", &TextSink::collect, &status));
 
             Json::Value local;

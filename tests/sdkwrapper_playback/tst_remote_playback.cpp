@@ -58,7 +58,8 @@ struct Playback {
 
 QString sdkTimeText(const KXNetDateTime &t)
 {
-    return QString::asprintf("%04d-%02d-%02d %02d:%02d:%02d", t.year, t.month, t.day, t.hour, t.minute, t.second);
+    return QString::asprintf("%04d-%02d-%02d %02d:%02d:%02d", t.year, t.month, t.day, t.hour, t.minute,
+                             t.second);
 }
 
 }  // namespace remote_playback_fixture
@@ -80,19 +81,32 @@ private slots:
         QTest::addColumn<QString>("to");
         QTest::addColumn<bool>("restart");
         QTest::addColumn<int>("mode");
-        QTest::newRow("kind 0 never restarts for speed") << 0 << "normal" << "16 times faster" << false << 0;
-        QTest::newRow("kind 0 reverse is the player's") << 0 << "normal" << "4 times reverse" << false << 0;
-        QTest::newRow("kind 1 normal to fast") << 1 << "normal" << "4 times faster" << true << 1;
-        QTest::newRow("kind 1 fast to fast") << 1 << "4 times faster" << "16 times faster" << false << 1;
-        QTest::newRow("kind 1 fast to normal") << 1 << "8 times faster" << "normal" << true << 0;
-        QTest::newRow("kind 1 slow to slow") << 1 << "2 times slower" << "16 times slower" << false << 0;
-        QTest::newRow("kind 2 reverse 1 to 2") << 2 << "1 times reverse" << "2 times reverse" << false << 20;
-        QTest::newRow("kind 2 reverse 2 to 4") << 2 << "2 times reverse" << "4 times reverse" << true << 21;
-        QTest::newRow("kind 2 fast to fast") << 2 << "4 times faster" << "8 times faster" << true << 4;
-        QTest::newRow("kind 2 normal to 16x reverse") << 2 << "normal" << "16 times reverse" << true << 23;
-        QTest::newRow("same code") << 2 << "8 times faster" << "8 times faster" << false << 4;
-        QTest::newRow("pause keeps the mode") << 1 << "4 times faster" << "pause" << false << 1;
-        QTest::newRow("single frame keeps the mode") << 2 << "normal" << "single frame" << false << 0;
+        QTest::newRow("kind 0 never restarts for speed") << 0 << "normal"
+                                                         << "16 times faster" << false << 0;
+        QTest::newRow("kind 0 reverse is the player's") << 0 << "normal"
+                                                        << "4 times reverse" << false << 0;
+        QTest::newRow("kind 1 normal to fast") << 1 << "normal"
+                                               << "4 times faster" << true << 1;
+        QTest::newRow("kind 1 fast to fast") << 1 << "4 times faster"
+                                             << "16 times faster" << false << 1;
+        QTest::newRow("kind 1 fast to normal") << 1 << "8 times faster"
+                                               << "normal" << true << 0;
+        QTest::newRow("kind 1 slow to slow") << 1 << "2 times slower"
+                                             << "16 times slower" << false << 0;
+        QTest::newRow("kind 2 reverse 1 to 2") << 2 << "1 times reverse"
+                                               << "2 times reverse" << false << 20;
+        QTest::newRow("kind 2 reverse 2 to 4") << 2 << "2 times reverse"
+                                               << "4 times reverse" << true << 21;
+        QTest::newRow("kind 2 fast to fast") << 2 << "4 times faster"
+                                             << "8 times faster" << true << 4;
+        QTest::newRow("kind 2 normal to 16x reverse") << 2 << "normal"
+                                                      << "16 times reverse" << true << 23;
+        QTest::newRow("same code") << 2 << "8 times faster"
+                                   << "8 times faster" << false << 4;
+        QTest::newRow("pause keeps the mode") << 1 << "4 times faster"
+                                              << "pause" << false << 1;
+        QTest::newRow("single frame keeps the mode") << 2 << "normal"
+                                                     << "single frame" << false << 0;
     }
     void restartRule()
     {
@@ -130,7 +144,8 @@ private slots:
         QFETCH(bool, player);
         QFETCH(int, code);
         QFETCH(QString, text);
-        const char *got = player ? remote_playback::playerMessageText(code) : remote_playback::networkStatusText(code);
+        const char *got =
+            player ? remote_playback::playerMessageText(code) : remote_playback::networkStatusText(code);
         QCOMPARE(got ? QString::fromLatin1(got) : QString(), text);
     }
 
@@ -177,7 +192,8 @@ private slots:
         QVERIFY(p.job->running());
         QCOMPARE(p.job->networkStarts(), 1);
         QVERIFY(QTest::qWaitFor([&] { return !p.playedTime().empty(); }, 8000));
-        QVERIFY2(QString::fromStdString(p.playedTime()).startsWith("2024-03-05 10:0"), p.playedTime().c_str());
+        QVERIFY2(QString::fromStdString(p.playedTime()).startsWith("2024-03-05 10:0"),
+                 p.playedTime().c_str());
         QVERIFY(wrapper_get_played_time_ms(p.job) >= uint64_t(utcMs("2024-03-05 10:00:00")));
         // Every report carries the channel.
         for (const std::string &t : p.status.texts())
@@ -250,9 +266,9 @@ private slots:
         QTest::addColumn<QList<int>>("answers");
         QTest::addColumn<QList<int>>("starts");
         QTest::addColumn<QList<int>>("modes");
-        QTest::newRow("kind 1")
-            << kNvrKind1 << QStringList{"4 times faster", "16 times faster", "pause", "normal"}
-            << QList<int>{0, 0, 0, 0} << QList<int>{2, 2, 2, 3} << QList<int>{1, 1, 1, 0};
+        QTest::newRow("kind 1") << kNvrKind1
+                                << QStringList{"4 times faster", "16 times faster", "pause", "normal"}
+                                << QList<int>{0, 0, 0, 0} << QList<int>{2, 2, 2, 3} << QList<int>{1, 1, 1, 0};
         QTest::newRow("kind 2 reverse")
             << kNvrKind2 << QStringList{"1 times reverse", "2 times reverse", "4 times reverse", "normal"}
             << QList<int>{0, 0, 0, 0} << QList<int>{2, 2, 3, 4} << QList<int>{20, 20, 21, 0};
@@ -354,7 +370,8 @@ private slots:
         QVERIFY(clip && !clip->frames.empty());
         QList<int> answers;
         for (uint32_t i = 0; i < 200 && !answers.contains(0); ++i) {
-            const std::vector<uint8_t> frame = kxmedia::packFrame(*clip, i % clip->frames.size(), 1000 * i, i);
+            const std::vector<uint8_t> frame =
+                kxmedia::packFrame(*clip, i % clip->frames.size(), 1000 * i, i);
             answers << r.dataCallback(frame.data(), int32_t(frame.size()), r.context);
         }
         QVERIFY(answers.first() == 1);
@@ -382,11 +399,14 @@ private slots:
         QTest::addColumn<QString>("json");
         QTest::addColumn<bool>("refuse");
         QTest::addColumn<QString>("logLine");
-        QTest::newRow("unreadable JSON") << "{\"channel\": " << false << "call <remote_playback start> error:kx_parse_json_error";
-        QTest::newRow("unreadable begin") << QString::fromStdString(remoteRequest("2024-03-05", "2024-03-05 11:00:00"))
-                                          << false << QString();
-        QTest::newRow("device refuses") << QString::fromStdString(remoteRequest("2024-03-05 10:00:00", "2024-03-05 11:00:00"))
-                                        << true << "ch:0] call <remote_playback start> result:fail";
+        QTest::newRow("unreadable JSON")
+            << "{\"channel\": " << false << "call <remote_playback start> error:kx_parse_json_error";
+        QTest::newRow("unreadable begin")
+            << QString::fromStdString(remoteRequest("2024-03-05", "2024-03-05 11:00:00")) << false
+            << QString();
+        QTest::newRow("device refuses")
+            << QString::fromStdString(remoteRequest("2024-03-05 10:00:00", "2024-03-05 11:00:00")) << true
+            << "ch:0] call <remote_playback start> result:fail";
     }
     void failedStartsGiveNull()
     {

@@ -35,9 +35,10 @@ base_instance *localMember(const QString &path, bool syncPlay = true)
 
 remote_playback *remoteMember(connection *session, int channel)
 {
-    const std::string json = "{\"channel\": " + std::to_string(channel) +
-                             ", \"begin time\": \"2024-03-05 10:00:00\", \"end time\": \"2024-03-05 11:00:00\", "
-                             "\"sync play\": true}";
+    const std::string json =
+        "{\"channel\": " + std::to_string(channel) +
+        ", \"begin time\": \"2024-03-05 10:00:00\", \"end time\": \"2024-03-05 11:00:00\", "
+        "\"sync play\": true}";
     return static_cast<remote_playback *>(startRemotePlayback(session, json));
 }
 

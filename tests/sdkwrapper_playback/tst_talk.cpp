@@ -60,10 +60,10 @@ private slots:
         QTest::addColumn<QList<int>>("request");  // protocol, full duplex, analogue, channel
         QTest::addColumn<QList<int>>("format");   // rate, bits, format, aec off
         QTest::newRow("device, defaults") << "{}" << QList<int>{1, 0, 0, 0} << QList<int>{8000, 16, 1, 1};
-        QTest::newRow("channel, full duplex")
-            << "{\"channel\": 1, \"talk mode\": \"full duplex\", \"enable aec\": true, \"sample rate\": 16000, "
-               "\"audio format\": \"aac lc\"}"
-            << QList<int>{1, 1, 0, 1} << QList<int>{16000, 16, 10, 0};
+        QTest::newRow("channel, full duplex") << "{\"channel\": 1, \"talk mode\": \"full duplex\", \"enable "
+                                                 "aec\": true, \"sample rate\": 16000, "
+                                                 "\"audio format\": \"aac lc\"}"
+                                              << QList<int>{1, 1, 0, 1} << QList<int>{16000, 16, 10, 0};
         QTest::newRow("rate 0 is 8000") << "{\"sample rate\": 0, \"audio format\": \"g726 asf\"}"
                                         << QList<int>{1, 0, 0, 0} << QList<int>{8000, 16, 38, 1};
     }
@@ -75,7 +75,8 @@ private slots:
         Session s;
         QVERIFY(login(s, kNvrKind1));
         TextSink status;
-        auto *job = static_cast<talk *>(wrapper_start_talk(s.session, json.toLatin1().constData(), &TextSink::collect, &status));
+        auto *job = static_cast<talk *>(
+            wrapper_start_talk(s.session, json.toLatin1().constData(), &TextSink::collect, &status));
         QVERIFY(job);
         QVERIFY(job->running());
         QVERIFY(s.session->hasInstance(job));
@@ -92,16 +93,20 @@ private slots:
         QVERIFY(login(s, kNvrKind1));
         TextSink withLevels;
         TextSink without;
-        base_instance *a = wrapper_start_talk(s.session, "{\"enable db\": true}", &TextSink::collect, &withLevels);
+        base_instance *a =
+            wrapper_start_talk(s.session, "{\"enable db\": true}", &TextSink::collect, &withLevels);
         base_instance *b = wrapper_start_talk(s.session, "{\"channel\": 1}", &TextSink::collect, &without);
         QVERIFY(a && b);
-        QVERIFY(withLevels.waitFor([](const std::vector<std::string> &t) {
-            for (const std::string &text : t) {
-                if (jsonNumber(text, "record db") != INT64_MIN && jsonNumber(text, "play db") != INT64_MIN)
-                    return true;
-            }
-            return false;
-        }, 4000));
+        QVERIFY(withLevels.waitFor(
+            [](const std::vector<std::string> &t) {
+                for (const std::string &text : t) {
+                    if (jsonNumber(text, "record db") != INT64_MIN &&
+                        jsonNumber(text, "play db") != INT64_MIN)
+                        return true;
+                }
+                return false;
+            },
+            4000));
         for (const std::string &text : without.texts())
             QCOMPARE(jsonNumber(text, "record db"), INT64_MIN);
         QCOMPARE(wrapper_destroy_instance(a), 0);
@@ -156,7 +161,8 @@ private slots:
         QTest::addColumn<QString>("json");
         QTest::addColumn<bool>("deviceRefuses");
         QTest::addColumn<QString>("logLine");
-        QTest::newRow("unreadable JSON") << "{\"talk mode\"" << false << "] call <talk start> error:kx_parse_json_error";
+        QTest::newRow("unreadable JSON")
+            << "{\"talk mode\"" << false << "] call <talk start> error:kx_parse_json_error";
         QTest::newRow("device refuses") << "{}" << true << "] call <talk start> result:fail";
     }
     void refusals()
@@ -182,7 +188,8 @@ private slots:
         QVERIFY(login(s, kNvrKind1));
         LogCapture log;
         TextSink status;
-        base_instance *job = wrapper_start_talk(s.session, "{\"talk mode\": \"half duplex\"}", &TextSink::collect, &status);
+        base_instance *job =
+            wrapper_start_talk(s.session, "{\"talk mode\": \"half duplex\"}", &TextSink::collect, &status);
         QVERIFY(job);
         QVERIFY(log.contains("] call <talk start> result:success"));
         QCOMPARE(job->stop(), 0);

@@ -157,7 +157,8 @@ private slots:
         QTest::mouseRelease(&cal, Qt::LeftButton, {}, end->mapTo(&cal, end->rect().center()));
         press(cal.cell(indexOf(cal, QDate(2026, 12, 7))));
         dragTo(cal, cal.cell(indexOf(cal, QDate(2026, 12, 9))));
-        QCOMPARE(cal.selectedDates(), (QList<QDate>{QDate(2026, 12, 7), QDate(2026, 12, 8), QDate(2026, 12, 9)}));
+        QCOMPARE(cal.selectedDates(),
+                 (QList<QDate>{QDate(2026, 12, 7), QDate(2026, 12, 8), QDate(2026, 12, 9)}));
     }
 
     void singleDayNeverDragsARun()

@@ -157,7 +157,7 @@ constexpr size_t kKXOnvifNetworkSize = 460;     // 4 IPAddr, 8 NetMask, 12 GateW
                                                 // 20 WebPort (u32), 24 NetworkMode, 28 dns1, 268 EnableDHCP
 constexpr size_t kKXOnvifGeneralSize = 128;     // 0 TimeZone[16], 16 DateTimeType, 17 DaylightSavings,
                                                 // 18 SyncTime (i16), 20 Year (i32), 24 Month, 25 Day,
-                                             // 26 Hour, 27 Second, 28 Minute, 30 HostMode, 32 NTPServer[64]
+// 26 Hour, 27 Second, 28 Minute, 30 HostMode, 32 NTPServer[64]
 
 extern "C" {
 int32_t KXOnvifInit();
