@@ -4,7 +4,9 @@
 // in the registry and call these members; the instance owns its player thread, and every
 // callback of the caller passes through its callback gate, which StopPlay/Destroy close.
 
+#include "callback_gate.h"
 #include "kxplay.h"
+#include "play_clock.h"
 #include "play_surface.h"
 
 #include <QImage>
@@ -24,56 +26,14 @@
 struct AVFrame;
 
 namespace kxmedia {
-class ContainerWriter;
-class FrameSource;
-class RecordFileWriter;
 class VideoDecoder;
 class PictureConverter;
 }  // namespace kxmedia
 
 namespace kxplay {
 
-// Lets callbacks run only while the gate is open; closing waits for the ones under way.
-class CallbackGate {
-public:
-    void open();
-    // Closes and waits until no callback runs, except one running on the calling thread.
-    void close();
-    bool enter();
-    void leave();
-    // True when the calling thread is inside a callback of this gate.
-    bool insideOnThisThread() const;
-
-private:
-    mutable std::mutex m_mutex;
-    std::condition_variable m_cv;
-    bool m_open = false;
-    int m_inFlight = 0;
-    std::vector<std::thread::id> m_threads;
-};
-
-// Media time of a playback: advances with the wall clock times the speed, unless paused.
-class PlayClock {
-public:
-    static constexpr int64_t kUnset = INT64_MIN;
-    int64_t now() const;
-    bool anchored() const;
-    void anchor(int64_t mediaUs);
-    void reset();
-    void setSpeed(double speed);
-    double speed() const;
-    void setPaused(bool paused);
-    bool paused() const;
-
-private:
-    int64_t nowLocked() const;
-    mutable std::mutex m_mutex;
-    bool m_anchored = false;
-    int64_t m_media = 0;
-    std::chrono::steady_clock::time_point m_wall;
-    double m_speed = 1.0;
-    bool m_paused = false;
-};
+class LocalRecorder;
+struct FileItem;
 
 class PlayInstance : public std::enable_shared_from_this<PlayInstance> {
 public:
@@ -155,9 +115,6 @@ public:
     int removeMember(const std::shared_ptr<PlayInstance> &member);
 
 private:
-    struct FileItem;
-    struct Recorder;
-
     void runFed();
     // One step of reverse play: shows the previous key frame; false when there is none.
     bool reverseStep(std::unique_lock<std::mutex> &lock);
@@ -177,6 +134,28 @@ private:
     // codec without decoder.
     void handleFrame(const std::vector<uint8_t> &frame, bool present);
     void present(int64_t timeUs);
+    // What presenting a picture needs, read under m_mutex in one go.
+    struct PictureState {
+        std::shared_ptr<RenderSink> sink;
+        QRect view;
+        int proportion = 0;
+        bool zoomDirty = false, firstFrame = false, fisheye = false;
+        KXPlayZoomCallback zoomCb = nullptr;
+        void *zoomCtx = nullptr;
+        KXPlayDrawCallback drawCb = nullptr;
+        void *drawCtx = nullptr;
+        KXPlayPictureCallback picCb = nullptr;
+        void *picCtx = nullptr;
+        KXPlayDecodedFrameCallback decodedCb = nullptr;
+        void *manyCtx = nullptr;
+    };
+    PictureState takePictureState(const AVFrame *pic);
+    void runPictureCallbacks(const AVFrame *pic, int64_t timeUs, const PictureState &st);
+    void sendStill(const AVFrame *pic, const PictureState &st);
+    // The overlays the draw callback adds for this picture.
+    std::vector<OverlayOp> collectOverlays(const PictureState &st);
+    void saveCoverPicture(const AVFrame *pic);
+    kxmedia::PictureConverter &converter();
     void recordFrame(const std::vector<uint8_t> &frame);
     void sendMessage(int message);
     std::shared_ptr<PlayClock> clock() const;
@@ -267,7 +246,7 @@ private:
 
     // Recording (m_recMutex)
     std::mutex m_recMutex;
-    std::unique_ptr<Recorder> m_recorder;
+    std::unique_ptr<LocalRecorder> m_recorder;
 
     // Files (m_mutex)
     std::vector<std::unique_ptr<FileItem>> m_files;

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace kxplay {
+
+// Lets callbacks run only while the gate is open; closing waits for the ones under way.
+class CallbackGate {
+public:
+    void open();
+    // Closes and waits until no callback runs, except one running on the calling thread.
+    void close();
+    bool enter();
+    void leave();
+    // True when the calling thread is inside a callback of this gate.
+    bool insideOnThisThread() const;
+
+private:
+    mutable std::mutex m_mutex;
+    std::condition_variable m_cv;
+    bool m_open = false;
+    int m_inFlight = 0;
+    std::vector<std::thread::id> m_threads;
+};
+
+}  // namespace kxplay

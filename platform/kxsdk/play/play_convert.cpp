@@ -1,0 +1,125 @@
+// Conversion of a record file to another container on a thread of its own.
+
+#include "play_instance.h"
+
+#include "frame_source.h"
+#include "local_recorder.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+
+namespace kxplay {
+
+int PlayInstance::convertStart(const QString &source, const QString &target, void *ctx,
+                               KXPlayConvertProgressCallback cb)
+{
+    if (m_kind != KXPLAY_KIND_FILE || target.isEmpty() || m_gate.insideOnThisThread())
+        return KXPLAY_ERR_FAIL;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_converting || m_convertThread.joinable())
+            return KXPLAY_ERR_FAIL;
+    }
+    kxmedia::OpenResult rc = kxmedia::OpenResult::AccessError;
+    if (!kxmedia::FrameSource::open(source, &rc))
+        return int(rc);
+    if (QFileInfo(source).absoluteFilePath() == QFileInfo(target).absoluteFilePath())
+        return KXPLAY_ERR_FAIL;
+    std::lock_guard<std::mutex> life(m_lifeMutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_convertCb = cb;
+    m_convertCtx = ctx;
+    m_converting = true;
+    m_convertStopRequested = false;
+    m_convertTarget = target;
+    m_gate.open();
+    m_convertThread = std::thread(&PlayInstance::runConvert, this, source, target);
+    return KXPLAY_OK;
+}
+
+int PlayInstance::convertStop()
+{
+    if (m_gate.insideOnThisThread())
+        return KXPLAY_ERR_FAIL;
+    std::lock_guard<std::mutex> life(m_lifeMutex);
+    std::thread worker;
+    bool unfinished;
+    QString target;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (!m_convertThread.joinable())
+            return KXPLAY_ERR_FAIL;
+        unfinished = m_converting;
+        m_converting = false;
+        m_convertStopRequested = true;
+        worker = std::move(m_convertThread);
+        target = m_convertTarget;
+    }
+    m_cv.notify_all();
+    joinThread(worker);
+    m_gate.close();
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_convertCb = nullptr;
+        m_convertCtx = nullptr;
+    }
+    // A conversion cut short leaves no half-written target behind.
+    if (unfinished)
+        QFile::remove(target);
+    return KXPLAY_OK;
+}
+
+void PlayInstance::runConvert(QString sourcePath, QString targetPath)
+{
+    auto report = [this](int progress) {
+        KXPlayConvertProgressCallback cb;
+        void *ctx;
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            cb = m_convertCb;
+            ctx = m_convertCtx;
+        }
+        if (cb && m_gate.enter()) {
+            cb(progress, ctx);
+            m_gate.leave();
+        }
+    };
+    kxmedia::OpenResult rc;
+    std::unique_ptr<kxmedia::FrameSource> source = kxmedia::FrameSource::open(sourcePath, &rc);
+    LocalRecorder writer;
+    bool ok = source && writer.openFile(targetPath);
+    int last = -1;
+    std::vector<uint8_t> frame;
+    auto stopped = [this] {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_convertStopRequested;
+    };
+    while (ok && !stopped() && source->readNext(frame)) {
+        if (!writer.write(frame)) {
+            ok = false;
+            break;
+        }
+        const int progress = std::min(99, int(source->progress() * 100.0));
+        if (progress != last) {
+            last = progress;
+            report(progress);
+        }
+    }
+    if (stopped()) {
+        writer.closeFile();
+        return;
+    }
+    ok = ok && writer.hasStarted();
+    ok = writer.closeFile() && ok;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_converting = false;
+    }
+    if (!ok)
+        QFile::remove(targetPath);
+    report(ok ? 100 : -1);
+}
+
+}  // namespace kxplay

@@ -1,0 +1,219 @@
+// Decoding and presentation on the player thread.
+
+#include "play_instance.h"
+
+#include "local_recorder.h"
+#include "play_util.h"
+#include "video_decoder.h"
+
+extern "C" {
+#include <libavutil/frame.h>
+#include <libavutil/pixfmt.h>
+}
+
+#include <QBuffer>
+#include <QImage>
+
+#include <algorithm>
+
+namespace kxplay {
+
+// ---------------------------------------------------------------------------------------------
+// Decoding and presentation (player thread)
+
+void PlayInstance::handleFrame(const std::vector<uint8_t> &frame, bool presentIt)
+{
+    kxmedia::KxFrameHeader h{};
+    if (!parseHeader(frame, h))
+        return;
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        if (m_flushDecoder) {
+            m_flushDecoder = false;
+            m_needKey = true;
+            m_firstFrameSent = false;
+            if (m_decoder)
+                m_decoder->flush();
+        }
+        KXPlayStreamInfoCallback infoCb = m_infoCb;
+        void *ctx = m_manyCtx;
+        const bool changed = int(h.codec) != m_infoCodec || h.width != m_infoW || h.height != m_infoH;
+        if (changed) {
+            m_infoCodec = int(h.codec);
+            m_infoW = h.width;
+            m_infoH = h.height;
+        }
+        lock.unlock();
+        if (changed && infoCb && m_gate.enter()) {
+            infoCb(int(h.codec), h.width, h.height, h.fps, ctx);
+            m_gate.leave();
+        }
+    }
+    if (int(h.codec) != m_decoderCodec) {
+        m_decoderCodec = int(h.codec);
+        const int threads = int(h.width) * int(h.height) >= 1920 * 1080 ? g_decodeThreads.load() : 1;
+        m_decoder = std::make_unique<kxmedia::VideoDecoder>(h.codec, threads);
+        m_needKey = true;
+        if (!m_decoder->isValid()) {
+            m_decoder.reset();
+            if (!m_decoderFailed) {
+                m_decoderFailed = true;
+                sendMessage(KXPLAY_MSG_DECODER_FAILED);
+            }
+        } else {
+            m_decoderFailed = false;
+        }
+    }
+    if (!m_decoder)
+        return;
+    if (m_needKey && h.kind != kxmedia::FrameKind::Key)
+        return;
+    m_needKey = false;
+    const int64_t timeUs = h.timestampMs * 1000;
+    if (m_decoder->decode(frame.data() + sizeof h, h.payloadSize, h.timestampMs) == 1 && presentIt)
+        present(timeUs);
+}
+
+PlayInstance::PictureState PlayInstance::takePictureState(const AVFrame *pic)
+{
+    PictureState st;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (pic->width != m_picW || pic->height != m_picH) {
+        m_picW = pic->width;
+        m_picH = pic->height;
+        m_viewArea = QRect();
+        m_zoomDirty = true;
+    }
+    av_frame_unref(m_lastPicture);
+    av_frame_ref(m_lastPicture, pic);
+    st.sink = m_sink;
+    st.view = m_viewArea;
+    st.proportion = m_proportion;
+    st.zoomDirty = m_zoomDirty && m_zoomCb;
+    if (st.zoomDirty)
+        m_zoomDirty = false;
+    st.firstFrame = !m_firstFrameSent;
+    m_firstFrameSent = true;
+    st.fisheye = m_fisheyeMode != 0;
+    st.zoomCb = m_zoomCb;
+    st.zoomCtx = m_zoomCtx;
+    st.drawCb = m_drawCb;
+    st.drawCtx = m_drawCtx;
+    st.picCb = m_picCb;
+    st.picCtx = m_picCtx;
+    st.decodedCb = m_decodedCb;
+    st.manyCtx = m_manyCtx;
+    return st;
+}
+
+void PlayInstance::runPictureCallbacks(const AVFrame *pic, int64_t timeUs, const PictureState &st)
+{
+    if (st.firstFrame)
+        sendMessage(st.fisheye ? KXPLAY_MSG_FISHEYE_FRAME : KXPLAY_MSG_NORMAL_FRAME);
+    if (st.zoomDirty && m_gate.enter()) {
+        const QRect shown = st.view.isNull() ? QRect(0, 0, pic->width, pic->height) : st.view;
+        const KXPlayZoomInfo info{pic->width,  pic->height,   shown.left(),
+                                  shown.top(), shown.width(), shown.height()};
+        st.zoomCb(&info, st.zoomCtx);
+        m_gate.leave();
+    }
+    if (st.decodedCb && (pic->format == AV_PIX_FMT_YUV420P || pic->format == AV_PIX_FMT_YUVJ420P) &&
+        m_gate.enter()) {
+        KXPlayDecodedFrame f{};
+        f.width = pic->width;
+        f.height = pic->height;
+        for (int i = 0; i < 3; ++i) {
+            f.planes[i] = pic->data[i];
+            f.strides[i] = pic->linesize[i];
+        }
+        f.timestampUs = timeUs;
+        st.decodedCb(&f, st.manyCtx);
+        m_gate.leave();
+    }
+    if (st.picCb && Clock::now() - m_lastPictureCb >= std::chrono::milliseconds(200)) {
+        m_lastPictureCb = Clock::now();
+        sendStill(pic, st);
+    }
+}
+
+void PlayInstance::sendStill(const AVFrame *pic, const PictureState &st)
+{
+    QSize size(pic->width, pic->height);
+    if (size.width() > 1280)
+        size = size.scaled(1280, 1280, Qt::KeepAspectRatio);
+    const QImage still = converter().toImage(pic, size, st.view);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (!still.isNull() && still.save(&buffer, "JPG", 80) && m_gate.enter()) {
+        st.picCb(reinterpret_cast<const unsigned char *>(bytes.constData()), bytes.size(), st.picCtx);
+        m_gate.leave();
+    }
+}
+
+std::vector<OverlayOp> PlayInstance::collectOverlays(const PictureState &st)
+{
+    if (st.drawCb && m_gate.enter()) {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_pendingOps.clear();
+        }
+        st.drawCb(this, st.drawCtx);
+        m_gate.leave();
+    }
+    std::vector<OverlayOp> overlays;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    overlays.swap(m_pendingOps);
+    return overlays;
+}
+
+void PlayInstance::saveCoverPicture(const AVFrame *pic)
+{
+    std::lock_guard<std::mutex> lock(m_recMutex);
+    if (m_recorder && m_recorder->coverPending && m_recorder->hasStarted()) {
+        m_recorder->coverPending = false;
+        const QImage cover = converter().toImage(pic, QSize());
+        if (!cover.isNull())
+            cover.save(m_recorder->picture, imageFormatFor(m_recorder->picture).constData());
+    }
+}
+
+kxmedia::PictureConverter &PlayInstance::converter()
+{
+    if (!m_converter)
+        m_converter = std::make_unique<kxmedia::PictureConverter>();
+    return *m_converter;
+}
+
+void PlayInstance::present(int64_t timeUs)
+{
+    const AVFrame *pic = m_decoder ? m_decoder->picture() : nullptr;
+    if (!pic)
+        return;
+    const PictureState st = takePictureState(pic);
+    m_playedUs = uint64_t(std::max<int64_t>(0, timeUs));
+    runPictureCallbacks(pic, timeUs, st);
+    std::vector<OverlayOp> overlays = collectOverlays(st);
+    saveCoverPicture(pic);
+    if (!st.sink)
+        return;
+    QSize surface;
+    {
+        std::lock_guard<std::mutex> lock(st.sink->mutex);
+        surface = st.sink->surfaceSize;
+    }
+    if (surface.isEmpty())
+        return;
+    const QSize source = st.view.isNull() ? QSize(pic->width, pic->height) : st.view.size();
+    const QSize target = proportionRect(QRect(QPoint(0, 0), surface), source, st.proportion).size();
+    QImage image = converter().toImage(pic, target, st.view);
+    {
+        std::lock_guard<std::mutex> lock(st.sink->mutex);
+        st.sink->image = std::move(image);
+        st.sink->pictureSize = source;
+        st.sink->overlays = std::move(overlays);
+    }
+    requestRepaint(st.sink);
+}
+
+}  // namespace kxplay

@@ -1,0 +1,256 @@
+// A player instance fed frame by frame (live and remote playback): the cushion, the player
+// thread, pacing, play modes and reverse play over the recent key frames.
+
+#include "play_instance.h"
+
+#include "play_util.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace kxplay {
+
+// ---------------------------------------------------------------------------------------------
+// Feeding
+
+int PlayInstance::inputFrame(const void *data, int length)
+{
+    if (!data || length <= 0 || !kxmedia::isValidFrame(data, size_t(length)))
+        return KXPLAY_ERR_FAIL;
+    if (m_kind == KXPLAY_KIND_TALK) {
+        kxmedia::KxFrameHeader h;
+        std::memcpy(&h, data, sizeof h);
+        m_playLevel = audioLevel(h.codec, static_cast<const uint8_t *>(data) + sizeof h, h.payloadSize);
+        return KXPLAY_OK;
+    }
+    if (m_kind != KXPLAY_KIND_LIVE && m_kind != KXPLAY_KIND_REMOTE)
+        return KXPLAY_ERR_FAIL;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (int(m_queue.size()) >= m_cushionMax) {
+        m_wasFull = true;
+        return KXPLAY_E_OUTOFMEMORY;
+    }
+    const uint8_t *p = static_cast<const uint8_t *>(data);
+    m_queue.emplace_back(p, p + length);
+    m_cv.notify_all();
+    return KXPLAY_OK;
+}
+
+void PlayInstance::dropFedLocked()
+{
+    m_queue.clear();
+    m_history.clear();
+    m_historyBytes = 0;
+    m_wasFull = false;
+    m_cushionFilled = false;
+}
+
+int PlayInstance::clearBuffer()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    dropFedLocked();
+    ++m_epoch;
+    m_cv.notify_all();
+    return KXPLAY_OK;
+}
+
+int PlayInstance::clearFlags(int flags)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (flags & KXPLAY_CLEAR_DECODER) {
+        m_flushDecoder = true;
+        ++m_epoch;
+        m_cv.notify_all();
+    }
+    return KXPLAY_OK;
+}
+
+int PlayInstance::clearTime()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_ownClock->reset();
+    m_playedUs = 0;
+    ++m_epoch;
+    m_cv.notify_all();
+    return KXPLAY_OK;
+}
+
+int PlayInstance::setPlayMode(int mode, int value, bool keepCadence)
+{
+    Q_UNUSED(value);
+    Q_UNUSED(keepCadence);
+    const bool speedMode = mode == KXPLAY_MODE_NORMAL ||
+                           (mode >= KXPLAY_MODE_SLOW2 && mode <= KXPLAY_MODE_SLOW16) ||
+                           (mode >= KXPLAY_MODE_FAST2 && mode <= KXPLAY_MODE_FAST16);
+    if (!speedMode && mode != KXPLAY_MODE_PAUSE && mode != KXPLAY_MODE_SINGLE_FRAME &&
+        mode != KXPLAY_MODE_FORWARD && mode != KXPLAY_MODE_REVERSE)
+        return KXPLAY_ERR_FAIL;
+    if (m_kind == KXPLAY_KIND_TALK)
+        return KXPLAY_ERR_FAIL;
+    if (mode == KXPLAY_MODE_REVERSE && m_kind != KXPLAY_KIND_REMOTE && m_kind != KXPLAY_KIND_LIVE)
+        return KXPLAY_ERR_FAIL;  // files and groups play forward only
+    std::vector<std::shared_ptr<PlayInstance>> members;
+    std::shared_ptr<PlayClock> clk;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        clk = clock();
+        if (speedMode) {
+            m_speedMode = mode;
+            m_paused = false;
+        } else if (mode == KXPLAY_MODE_PAUSE) {
+            m_paused = true;
+        } else if (mode == KXPLAY_MODE_SINGLE_FRAME) {
+            m_paused = true;
+            ++m_stepFrames;
+        } else {
+            const bool reverse = mode == KXPLAY_MODE_REVERSE;
+            if (reverse != m_reverse) {
+                m_reverse = reverse;
+                m_flushDecoder = true;
+                clk->reset();
+            }
+        }
+        members = liveMembersLocked();
+        m_cv.notify_all();
+    }
+    if (m_kind == KXPLAY_KIND_LIVE)
+        return KXPLAY_OK;  // a live picture is shown as it comes
+    if (speedMode) {
+        clk->setSpeed(speedOfMode(mode));
+        clk->setPaused(false);
+    } else if (mode == KXPLAY_MODE_PAUSE || mode == KXPLAY_MODE_SINGLE_FRAME) {
+        clk->setPaused(true);
+    }
+    for (auto &m : members) {
+        std::lock_guard<std::mutex> lock(m->m_mutex);
+        m->m_speedMode = m_speedMode;
+        m->m_paused = m_paused;
+        if (mode == KXPLAY_MODE_SINGLE_FRAME)
+            ++m->m_stepFrames;
+        m->m_cv.notify_all();
+    }
+    return KXPLAY_OK;
+}
+
+bool PlayInstance::paceTo(int64_t timeUs, uint64_t epoch)
+{
+    std::unique_lock<std::mutex> lock(m_mutex);
+    for (;;) {
+        if (m_stopRequested || m_epoch != epoch)
+            return false;
+        std::shared_ptr<PlayClock> clk = clock();
+        if (m_paused) {
+            if (m_stepFrames > 0 || m_showOnce) {
+                if (!m_showOnce)
+                    --m_stepFrames;
+                m_showOnce = false;
+                clk->anchor(timeUs);
+                return true;
+            }
+            m_cv.wait_for(lock, std::chrono::milliseconds(100));
+            continue;
+        }
+        const int64_t now = clk->now();
+        if (now == PlayClock::kUnset || timeUs - now > kJumpUs) {
+            clk->anchor(timeUs);
+            m_showOnce = false;
+            return true;
+        }
+        if (now >= timeUs) {
+            m_showOnce = false;
+            return true;
+        }
+        const double speed = std::max(1.0 / 64.0, clk->speed());
+        const auto wait =
+            std::chrono::microseconds(std::min<int64_t>(int64_t((timeUs - now) / speed), 100000));
+        m_cv.wait_for(lock, wait);
+    }
+}
+
+void PlayInstance::runFed()
+{
+    std::unique_lock<std::mutex> lock(m_mutex);
+    for (;;) {
+        m_cv.wait(lock, [&] {
+            if (m_stopRequested)
+                return true;
+            if (m_reverse && m_kind == KXPLAY_KIND_REMOTE)
+                return !m_history.empty() && (!m_paused || m_stepFrames > 0);
+            if (m_queue.empty())
+                return false;
+            return m_cushionFilled || int(m_queue.size()) >= m_cushionMin;
+        });
+        if (m_stopRequested)
+            break;
+        if (m_reverse && m_kind == KXPLAY_KIND_REMOTE) {
+            reverseStep(lock);
+            continue;
+        }
+        m_cushionFilled = true;
+        std::vector<uint8_t> frame = std::move(m_queue.front());
+        m_queue.pop_front();
+        bool needData = false;
+        if (m_wasFull && int(m_queue.size()) <= m_cushionMax / 2) {
+            m_wasFull = false;
+            needData = m_kind == KXPLAY_KIND_REMOTE;
+        }
+        const uint64_t epoch = m_epoch;
+        KXPlayAudioFrameCallback audioCb = m_audioCb;
+        void *manyCtx = m_manyCtx;
+        lock.unlock();
+
+        if (needData)
+            sendMessage(KXPLAY_MSG_NEED_DATA);
+        recordFrame(frame);
+        kxmedia::KxFrameHeader h{};
+        parseHeader(frame, h);
+        if (h.kind == kxmedia::FrameKind::Audio) {
+            m_playLevel = audioLevel(h.codec, frame.data() + sizeof h, h.payloadSize);
+            if (audioCb && m_gate.enter()) {
+                audioCb(frame.data() + sizeof h, int(h.payloadSize), int(h.codec), manyCtx);
+                m_gate.leave();
+            }
+        } else if (m_kind == KXPLAY_KIND_LIVE || paceTo(h.timestampMs * 1000, epoch)) {
+            handleFrame(frame, true);
+            if (m_kind == KXPLAY_KIND_REMOTE && h.kind == kxmedia::FrameKind::Key) {
+                // Reverse play walks back over the key frames seen last (at most 64 MiB).
+                std::lock_guard<std::mutex> historyLock(m_mutex);
+                m_historyBytes += frame.size();
+                m_history.push_back(std::move(frame));
+                while (m_historyBytes > 64u * 1024 * 1024 || m_history.size() > 600) {
+                    m_historyBytes -= m_history.front().size();
+                    m_history.pop_front();
+                }
+            }
+        }
+        lock.lock();
+    }
+}
+
+bool PlayInstance::reverseStep(std::unique_lock<std::mutex> &lock)
+{
+    if (m_history.empty())
+        return false;
+    std::vector<uint8_t> frame = std::move(m_history.back());
+    m_history.pop_back();
+    m_historyBytes -= frame.size();
+    if (m_paused && m_stepFrames > 0)
+        --m_stepFrames;
+    const int64_t previous = int64_t(m_playedUs.load());
+    const uint64_t epoch = m_epoch;
+    m_flushDecoder = true;  // each key frame is decoded on its own
+    std::shared_ptr<PlayClock> clk = clock();
+    lock.unlock();
+    kxmedia::KxFrameHeader h{};
+    parseHeader(frame, h);
+    handleFrame(frame, true);
+    // Wait as long as the stretch of video between the two key frames takes at this speed.
+    const int64_t stepUs = std::clamp<int64_t>(previous - h.timestampMs * 1000, 0, kJumpUs);
+    const double speed = std::max(1.0 / 64.0, clk->speed());
+    lock.lock();
+    m_cv.wait_for(lock, std::chrono::microseconds(int64_t(double(stepUs) / speed)),
+                  [&] { return m_stopRequested || m_epoch != epoch || !m_reverse; });
+    return true;
+}
+
+}  // namespace kxplay

@@ -1,0 +1,28 @@
+#pragma once
+
+// Small helpers shared by the parts of a player instance.
+
+#include "kx_frame.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <chrono>
+#include <cstdint>
+#include <vector>
+
+namespace kxplay {
+
+constexpr int64_t kJumpUs = 2000000;  // a larger gap between frame and clock re-anchors the clock
+using Clock = std::chrono::steady_clock;
+
+// Reads the header of a frame unit; false when the unit is too short.
+bool parseHeader(const std::vector<uint8_t> &frame, kxmedia::KxFrameHeader &h);
+// Writer format of a picture file by its suffix; empty when the suffix is not a picture's.
+QByteArray imageFormatFor(const QString &path);
+// Mean amplitude of G.711 / PCM audio as a level 0..100.
+int audioLevel(kxmedia::Codec codec, const uint8_t *data, size_t size);
+// Clock speed of a play mode code.
+double speedOfMode(int mode);
+
+}  // namespace kxplay
