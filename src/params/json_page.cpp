@@ -1,5 +1,6 @@
 #include "params/json_page.h"
 
+#include "params/param_dispatch.h"
 #include "params/param_registry.h"
 #include "sdkwrapper/connection.h"
 
@@ -153,5 +154,5 @@ void JsonPage::complete(uintptr_t token, const char *reply, int32_t length)
     }
     report["Page"] = KXNET_JSON_PAGE;
     if (session)
-        session->reportParamJson(35, 5, report);
+        reportParamJson(session, 35, report);
 }

@@ -246,30 +246,43 @@ int wrapper_async_stop_param(connection *session, uint32_t request)
     return kWrapperOk;
 }
 
+namespace {
+
+// The session's parameter-report hook, kept with the session.
+struct ParamReportHook {
+    std::mutex lock;
+    wrapper_code_text_callback callback = nullptr;
+    void *context = nullptr;
+};
+
+}  // namespace
+
 int wrapper_set_param_report_hook(connection *session, wrapper_code_text_callback hook, void *context)
 {
     if (!session)
         return kWrapperNullSession;
-    session->setParamReportHook(hook, context);
+    const auto report = session->attached<ParamReportHook>();
+    std::lock_guard<std::mutex> hold(report->lock);
+    report->callback = hook;
+    report->context = context;
     return kWrapperOk;
 }
 
-int connection::reportParamJson(int code, int type, const Json::Value &value)
+bool reportParamJson(connection *session, int code, const Json::Value &value)
 {
-    if (type == 7) {
-        const report_hook hook = remoteTestHook();
-        if (hook.callback) {
-            const std::string text = kxwrap::write_json(value);
-            hook.callback(code, text.c_str(), hook.context);
-            return kWrapperOk;
-        }
-    } else if (code == 35 && type == 5) {
-        const report_hook hook = paramReportHook();
-        if (hook.callback) {
-            const std::string text = kxwrap::write_json(value);
-            hook.callback(code, text.c_str(), hook.context);
-            return kWrapperOk;
-        }
+    if (!session)
+        return false;
+    const auto report = session->attached<ParamReportHook>();
+    wrapper_code_text_callback callback = nullptr;
+    void *context = nullptr;
+    {
+        std::lock_guard<std::mutex> hold(report->lock);
+        callback = report->callback;
+        context = report->context;
     }
-    return kWrapperFail;
+    if (!callback)
+        return false;
+    const std::string text = kxwrap::write_json(value);
+    callback(code, text.c_str(), context);
+    return true;
 }

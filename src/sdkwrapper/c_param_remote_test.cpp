@@ -555,8 +555,13 @@ void CParamRemoteTest::resultCallback(int32_t code, const void *data, int32_t le
     Json::Value answer;
     if (!answerToJson(code, static_cast<const uint8_t *>(data), length, answer))
         return;
-    if (self->m_session)
-        self->m_session->reportParamJson(code, 7, answer);
+    if (!self->m_session)
+        return;
+    const connection::report_hook hook = self->m_session->remoteTestHook();
+    if (hook.callback) {
+        const std::string text = kxwrap::write_json(answer);
+        hook.callback(code, text.c_str(), hook.context);
+    }
 }
 
 int wrapper_remote_test(connection *session, int testCode, const char *json, wrapper_code_text_callback cb,

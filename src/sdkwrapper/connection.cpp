@@ -515,20 +515,18 @@ void connection::setRemoteTestHook(wrapper_code_text_callback callback, void *co
     m_remoteTestHook = report_hook{callback, context};
 }
 
-void connection::setParamReportHook(wrapper_code_text_callback callback, void *context)
-{
-    std::lock_guard<std::mutex> lock(m_hookLock);
-    m_paramReportHook = report_hook{callback, context};
-}
-
 connection::report_hook connection::remoteTestHook() const
 {
     std::lock_guard<std::mutex> lock(m_hookLock);
     return m_remoteTestHook;
 }
 
-connection::report_hook connection::paramReportHook() const
+std::shared_ptr<void> connection::attachment(const void *key,
+                                             const std::function<std::shared_ptr<void>()> &make)
 {
     std::lock_guard<std::mutex> lock(m_hookLock);
-    return m_paramReportHook;
+    std::shared_ptr<void> &slot = m_attachments[key];
+    if (!slot)
+        slot = make();
+    return slot;
 }

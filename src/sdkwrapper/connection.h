@@ -14,6 +14,8 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -112,16 +114,22 @@ public:
         void *context = nullptr;
     };
     void setRemoteTestHook(wrapper_code_text_callback callback, void *context);
-    void setParamReportHook(wrapper_code_text_callback callback, void *context);
     report_hook remoteTestHook() const;
-    report_hook paramReportHook() const;
+
+    // Per-session state of the layers above the wrapper (the parameter pages keep their report
+    // hook here): one object of each type T, made on first use and destroyed with the session.
+    template <class T>
+    std::shared_ptr<T> attached()
+    {
+        static const char key = 0;  // one address per type
+        return std::static_pointer_cast<T>(attachment(&key, [] { return std::make_shared<T>(); }));
+    }
 
     // Defined with their jobs.
     base_instance *searchRecordByDay(const char *json, wrapper_text_callback cb, void *context);
     base_instance *searchRecordByMonth(const char *json, wrapper_text_callback cb, void *context);
     base_instance *downloadByFile(const char *json, wrapper_text_callback cb, void *context);
     base_instance *downloadByTime(const char *json, wrapper_text_callback cb, void *context);
-    int reportParamJson(int code, int type, const Json::Value &value);
 
     // ---- SDK callbacks (the session is their context) --------------------------------------------
     static void sdkMessageCallback(int32_t type, const void *data, int32_t length, void *context);
@@ -142,6 +150,7 @@ private:
     void stopConnection();
     void sendStatusQuery(int subCode);
     void reportAlarmJson(const char *name, const std::string &text);
+    std::shared_ptr<void> attachment(const void *key, const std::function<std::shared_ptr<void>()> &make);
 
     std::atomic<kx_net_handle> m_handle{nullptr};
     std::atomic<bool> m_loggedIn{false};
@@ -176,5 +185,5 @@ private:
     std::shared_ptr<CParamRemoteTest> m_remoteTest;
     mutable std::mutex m_hookLock;
     report_hook m_remoteTestHook;
-    report_hook m_paramReportHook;
+    std::map<const void *, std::shared_ptr<void>> m_attachments;
 };

@@ -102,7 +102,8 @@ int wrapper_ptz_control(connection *session, const char *json);
 // {"channel", "picture name"}: the device takes the picture. 0, -1, -3, -4, -13 not connected.
 int wrapper_capture_from_device(connection *session, const char *json);
 
-// Defined with their jobs (record search, download, talk, upgrade, remote test, parameters).
+// Defined with their jobs (record search, download, talk, upgrade, remote test). The parameter
+// requests are the parameter library's (params/param_dispatch.h).
 base_instance *wrapper_search_record_by_day(connection *session, const char *json, wrapper_text_callback cb,
                                             void *context);
 base_instance *wrapper_search_record_by_month(connection *session, const char *json, wrapper_text_callback cb,
@@ -117,8 +118,6 @@ base_instance *wrapper_start_upgrade(connection *session, const char *json, wrap
                                      void *context);
 int wrapper_remote_test(connection *session, int testCode, const char *json, wrapper_code_text_callback cb,
                         void *context);
-int wrapper_param_request(connection *session, const char *json, char *buffer, int bufferSize);
-int wrapper_param_set(connection *session, const char *json, const char *data);
 
 // ---- jobs ---------------------------------------------------------------------------------------
 

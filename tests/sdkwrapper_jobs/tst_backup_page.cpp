@@ -2,6 +2,7 @@
 
 #include "jobs_fixture.h"
 #include "params/c_get_set_param.h"
+#include "params/param_dispatch.h"
 #include "params/param_registry.h"
 #include "sdkwrapper/wrapper_utilities.h"
 #include "world_control.h"

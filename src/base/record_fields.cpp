@@ -1,4 +1,4 @@
-#include "params/param_fields.h"
+#include "base/record_fields.h"
 
 #include <cmath>
 #include <cstdio>
@@ -6,30 +6,6 @@
 #include <limits>
 
 namespace kxparam {
-
-uint32_t readU32(const uint8_t *p)
-{
-    return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
-}
-
-void writeU32(uint8_t *p, uint32_t v)
-{
-    p[0] = uint8_t(v);
-    p[1] = uint8_t(v >> 8);
-    p[2] = uint8_t(v >> 16);
-    p[3] = uint8_t(v >> 24);
-}
-
-static uint16_t kxparamReadU16(const uint8_t *p)
-{
-    return uint16_t(p[0] | (p[1] << 8));
-}
-
-static void kxparamWriteU16(uint8_t *p, uint16_t v)
-{
-    p[0] = uint8_t(v);
-    p[1] = uint8_t(v >> 8);
-}
 
 uint32_t channelWord(int channel)
 {
@@ -149,9 +125,9 @@ static Json::Value kxparamElementToJson(FieldKind kind, const uint8_t *p)
             return Json::Value(Json::Int(int8_t(p[0])));
         case FieldKind::U16:
         case FieldKind::U16Array:
-            return Json::Value(Json::UInt(kxparamReadU16(p)));
+            return Json::Value(Json::UInt(kxbase::readLe16(p)));
         case FieldKind::S16:
-            return Json::Value(Json::Int(int16_t(kxparamReadU16(p))));
+            return Json::Value(Json::Int(int16_t(kxbase::readLe16(p))));
         case FieldKind::U32:
         case FieldKind::U32Array:
             return Json::Value(Json::UInt(readU32(p)));
@@ -174,7 +150,7 @@ static void kxparamElementFromJson(const FieldDesc &f, const Json::Value &v, uin
         case FieldKind::U16:
         case FieldKind::S16:
         case FieldKind::U16Array:
-            kxparamWriteU16(p, uint16_t(jsonToInt64(v)));
+            kxbase::writeLe16(p, uint16_t(jsonToInt64(v)));
             break;
         case FieldKind::U32:
         case FieldKind::U32Array:
