@@ -26,3 +26,45 @@ CREATE TABLE TUser (
     FaceOP INTEGER NOT NULL DEFAULT 1,
     ParentUserID INTEGER NOT NULL DEFAULT 0
 );
+
+-- Alarms that devices and channels raised. HappenTime is "yyyy-MM-dd hh:mm:ss", compared as text.
+CREATE TABLE TAlarmLog (
+    ID INTEGER PRIMARY KEY AUTOINCREMENT,
+    UserID INTEGER NOT NULL DEFAULT 0,
+    GroupID INTEGER NOT NULL DEFAULT 0,
+    GroupDeviceID INTEGER NOT NULL DEFAULT 0,
+    GroupChannelID INTEGER NOT NULL DEFAULT 0,
+    HappenTime TEXT NOT NULL DEFAULT '',
+    LogType INTEGER NOT NULL DEFAULT 0,
+    Content INTEGER NOT NULL DEFAULT 0,
+    Comment TEXT NOT NULL DEFAULT ''
+);
+CREATE INDEX TAlarmLogTime ON TAlarmLog (HappenTime);
+
+-- What users did to devices, groups and channels, with the names as they were then.
+CREATE TABLE TOperationLog (
+    ID INTEGER PRIMARY KEY AUTOINCREMENT,
+    UserID INTEGER NOT NULL DEFAULT 0,
+    GroupID INTEGER NOT NULL DEFAULT -1,
+    GroupChannelID INTEGER NOT NULL DEFAULT -1,
+    HappenTime TEXT NOT NULL DEFAULT '',
+    LogType INTEGER NOT NULL DEFAULT 0,
+    Content INTEGER NOT NULL DEFAULT 0,
+    Comment TEXT NOT NULL DEFAULT '',
+    UserName TEXT NOT NULL DEFAULT '',
+    GroupName TEXT NOT NULL DEFAULT '',
+    ChannelName TEXT NOT NULL DEFAULT '',
+    DeviceName TEXT NOT NULL DEFAULT ''
+);
+CREATE INDEX TOperationLogTime ON TOperationLog (HappenTime);
+
+-- Log-ins, log-outs, screen locks, log searches and backups, account changes.
+CREATE TABLE TSystemLog (
+    ID INTEGER PRIMARY KEY AUTOINCREMENT,
+    UserID INTEGER NOT NULL DEFAULT 0,
+    HappenTime TEXT NOT NULL DEFAULT '',
+    LogType INTEGER NOT NULL DEFAULT 0,
+    Content INTEGER NOT NULL DEFAULT 0,
+    Comment TEXT NOT NULL DEFAULT ''
+);
+CREATE INDEX TSystemLogTime ON TSystemLog (HappenTime);

@@ -1,0 +1,117 @@
+// Fixture of the store tests: a fresh database file built from the shipped schema with its own SQL
+// worker, a language table whose text with id n reads "t<n>", and a receiver of table events.
+#pragma once
+
+#include "../database/sql_test_fixture.h"
+
+#include "app/language_text_table.h"
+#include "database/data_base_wrap.h"
+#include "database/q_log_event.h"
+#include "device/events/kx_result_event.h"
+#include "device/events/q_data_base_event.h"
+
+#include <QEvent>
+#include <QFile>
+#include <QList>
+#include <QTemporaryDir>
+
+#include <memory>
+
+namespace storetest {
+
+// Every text id up to 2000 reads "t<id>", so a test can tell which text a reader chose.
+inline void loadNumberedTexts(const QString &folder)
+{
+    QByteArray xml("<root>");
+    for (int id = 0; id < 2000; ++id)
+        xml += "<string>t" + QByteArray::number(id) + "</string>";
+    xml += "</root>";
+    const QString path = folder + "/numbered.xml";
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly))
+        file.write(xml);
+    file.close();
+    loadLanguageTable(path);
+}
+
+inline QString t(int id)
+{
+    return QStringLiteral("t%1").arg(id);
+}
+
+// A database copied from the shipped one, served by its own worker that batches only on request.
+class TempStore {
+public:
+    TempStore()
+    {
+        path = dir.filePath("store.db");
+        ok = QFile::copy(sqltest::shippedDatabase(), path);
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+        wrap.reset(new DataBaseWrap(path, 3600 * 1000));
+        DataBaseWrap::setInstance(wrap.get());
+    }
+    ~TempStore()
+    {
+        wrap->quitThread();
+        wrap.reset();
+    }
+    // Runs queued statements and waits until everything posted before has run.
+    void flush()
+    {
+        wrap->runBatchNow();
+        wrap->sendCallback([](QSqlQuery *, bool) {});
+    }
+    bool exec(const QStringList &statements) { return sqltest::execOnOwnConnection(path, statements); }
+    QVariant value(const QString &select) { return sqltest::committedValue(path, select); }
+
+    QTemporaryDir dir;
+    QString path;
+    bool ok = false;
+    std::unique_ptr<DataBaseWrap> wrap;
+};
+
+// Collects the table and log events posted to it; takes over the log records.
+class EventSink : public QObject {
+public:
+    ~EventSink() override { clearLogs(); }
+
+    bool event(QEvent *event) override
+    {
+        if (event->type() == QEvent::Type(KxEventType::LogQuery)) {
+            auto *logEvent = static_cast<QlogEvent *>(event);
+            clearLogs();
+            logs = logEvent->logs;
+            ++logEvents;
+            return true;
+        }
+        if (auto *db = dynamic_cast<QDataBaseEvent *>(event)) {
+            results << Result{int(db->type()), db->op, db->success};
+            return true;
+        }
+        return QObject::event(event);
+    }
+    void clearLogs()
+    {
+        qDeleteAll(logs);
+        logs.clear();
+    }
+    bool waitLogs(int count = 1)
+    {
+        return QTest::qWaitFor([&] { return logEvents >= count; }, 10000);
+    }
+    bool waitResults(int count = 1)
+    {
+        return QTest::qWaitFor([&] { return results.size() >= count; }, 10000);
+    }
+
+    struct Result {
+        int type;
+        int op;
+        bool success;
+    };
+    QList<KXLogBaseClass *> logs;
+    int logEvents = 0;
+    QList<Result> results;
+};
+
+}  // namespace storetest
