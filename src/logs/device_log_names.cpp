@@ -12,16 +12,24 @@ QStringList &names()
     return list;
 }
 
+// Runs of consecutive operation codes and the text id of the first code of each run.
+struct NameRun {
+    int firstCode;
+    int lastCode;
+    int firstTextId;
+};
+
+constexpr NameRun kNameRuns[] = {{0, 112, 357}, {113, 114, 1255}, {115, 127, 1442}};
+
 }  // namespace
 
 void fillAlarmTypeNames()
 {
     QStringList list;
-    for (int code = 0; code <= 112; ++code)
-        list << textById(357 + code);
-    list << textById(1255) << textById(1256);
-    for (int code = 115; code <= 127; ++code)
-        list << textById(1327 + code);
+    for (const NameRun &run : kNameRuns) {
+        for (int code = run.firstCode; code <= run.lastCode; ++code)
+            list << textById(run.firstTextId + code - run.firstCode);
+    }
     names() = list;
 }
 
