@@ -30,6 +30,9 @@
 #include "database/data_base_wrap.h"
 #include "os/display_adapter.h"
 #include "sdkwrapper/sdk_wrapper.h"
+#include "shell/page_registry.h"
+#include "shell/shell_main.h"
+#include "shell/shell_services.h"
 #include "kxnet.h"
 #include "kxonvif.h"
 #include "kxplay.h"
@@ -97,6 +100,7 @@ int main(int argc, char **argv)
     KXNetInit();
     KXPlayInitPlayLib(4, 0, 0);
     KXOnvifInit();
+    kxshell::deviceLibrariesInitialised();
 
     const QString pluginFolder = QDir(QCoreApplication::applicationDirPath() + "/plugins").absolutePath();
     QCoreApplication::addLibraryPath(pluginFolder);
@@ -167,21 +171,12 @@ int main(int argc, char **argv)
 
         locator.createSharedModels(&locator);
 
-        // Placeholder top-level window until the main window is built.
-        QWidget window;
-        window.setObjectName(QStringLiteral("MainWindow"));
-        window.setWindowTitle(base);
-        window.resize(config.defaultValue(AppSetting::MainWindowSize).toSize());
-        app.m_pMainWindow = &window;
-        Model_ServiceLocator::setMainWindow(&window);
-        window.show();
-
-        result = app.exec();
+        kxRegisterFeaturePages();
+        result = kxshell::runMainWindow([&app](QWidget *window) { app.m_pMainWindow = window; });
         stopSqlWorker();
     }
-    KXPlayDeinitPlayLib();
-    KXNetRelease();
-    KXOnvifRelease();
+    // The main window released the device libraries; this only releases what it did not.
+    kxshell::releaseDeviceLibraries();
     app.removeTranslator(&translator);
     dumper.uninstall();
     return result;

@@ -1,6 +1,7 @@
 // The C functions of the network library.
 
 #include "kxnet.h"
+#include "kxsdk_release_count.h"
 
 #include "net_engine.h"
 #include "net_records.h"
@@ -356,6 +357,7 @@ int32_t KXNetInit()
 
 int32_t KXNetRelease()
 {
+    kxsdkCountRelease(KxSdkLibrary::Network);
     for (auto &o : Handles::instance().takeAll())
         o->stop();
     kxnetimpl::stopMiscWorker();

@@ -2,6 +2,7 @@
 // network library.
 
 #include "kxonvif.h"
+#include "kxsdk_release_count.h"
 
 #include "../net/net_engine.h"
 #include "../net/net_records.h"
@@ -87,6 +88,7 @@ int32_t KXOnvifInit()
 
 int32_t KXOnvifRelease()
 {
+    kxsdkCountRelease(KxSdkLibrary::Onvif);
     return 1;
 }
 

@@ -1,6 +1,7 @@
 // The C functions of kxplay.h: handle checks and argument reading, then the instance.
 
 #include "kxplay.h"
+#include "kxsdk_release_count.h"
 
 #include "play_instance.h"
 
@@ -96,6 +97,7 @@ int KXPlayInitPlayLib(int decodeThreads, int, int)
 
 int KXPlayDeinitPlayLib(void)
 {
+    kxsdkCountRelease(KxSdkLibrary::Player);
     for (auto &instance : kxplay::allInstances()) {
         kxplay::unregisterInstance(instance.get());
         instance->shutdown();

@@ -1,0 +1,78 @@
+#pragma once
+
+#include <QFrame>
+#include <QPointer>
+
+class QToolButton;
+class QVBoxLayout;
+
+// The button bar on top of the alarm panel: show alarms, collapse/open, maximise into a tab, clear,
+// alarm sound, restore from the tab, alarm pop-ups.
+class AlarmPanelBar : public QFrame {
+    Q_OBJECT
+public:
+    explicit AlarmPanelBar(QWidget *parent = nullptr);
+
+    bool isHide() const { return m_hidden; }
+    bool isMaximised() const { return m_maximised; }
+    void setMaximised(bool on) { m_maximised = on; }
+    // Docked (true) or maximised (false) button set.
+    void setDockedButtons(bool docked);
+    bool smartPlayback() const { return m_smartPlayback; }
+    void showAlarmPopupButton() { m_popupButton->show(); }
+    QToolButton *hideButton() const { return m_hideButton; }
+    QToolButton *maxButton() const { return m_maxButton; }
+    QToolButton *restoreButton() const { return m_restoreButton; }
+
+signals:
+    void AlarmClicked();
+    void HideClicked(bool hidden);
+    void MaxClicked();
+    void ClearClicked();
+    void AlarmSoundClicked(bool on);
+    void RestoreClicked();
+    void AlarmPopupClicked(bool on);
+
+public slots:
+    void setAutoHide(bool autoHide) { m_autoHide = autoHide; }
+    void smartPalyBackResp(bool on) { m_smartPlayback = on; }
+    void btnMaxClicked();
+    void btnAlarmSoundClicked();
+
+private:
+    QToolButton *addButton(const QString &text, const QString &name);
+
+    bool m_hidden = true;
+    bool m_autoHide = false;
+    bool m_maximised = false;
+    bool m_smartPlayback = false;
+    bool m_soundOn = true;
+    QToolButton *m_alarmButton;
+    QToolButton *m_hideButton;
+    QToolButton *m_maxButton;
+    QToolButton *m_clearButton;
+    QToolButton *m_soundButton;
+    QToolButton *m_restoreButton;
+    QToolButton *m_popupButton;
+};
+
+// The alarm panel frame at the bottom of the main window: the bar on top, the alarm tables below.
+// The tables come from the alarm area (setContentWidget); until then the body is empty.
+class AlarmPanelDock : public QFrame {
+    Q_OBJECT
+public:
+    explicit AlarmPanelDock(QWidget *parent = nullptr);
+
+    void setTitleWidget(AlarmPanelBar *bar);
+    void setContentWidget(QWidget *content);
+    AlarmPanelBar *titleWidget() const { return m_bar; }
+    QWidget *contentWidget() const { return m_content; }
+
+signals:
+    void hideChanged(bool hidden);
+
+private:
+    QVBoxLayout *m_layout;
+    AlarmPanelBar *m_bar = nullptr;
+    QPointer<QWidget> m_content;
+};

@@ -1,0 +1,136 @@
+#include "kx_splash_screen.h"
+
+#include "app/language_text_table.h"
+#include "app/resource_path.h"
+#include "database/data_base_wrap.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMovie>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+QString backgroundPath()
+{
+    return pngResourcePath(QStringLiteral("splash/splash"));
+}
+
+// A row of one widget followed by a stretch.
+QHBoxLayout *row(QWidget *w)
+{
+    auto *layout = new QHBoxLayout;
+    if (w)
+        layout->addWidget(w);
+    layout->addStretch();
+    return layout;
+}
+
+QVBoxLayout *screenLayout(QWidget *progress, QWidget *animation)
+{
+    auto *column = new QVBoxLayout;
+    column->setContentsMargins(0, 100, 0, 0);
+    column->addStretch();
+    column->addLayout(row(nullptr));  // the edition logo's row
+    column->addStretch(100);
+    column->addLayout(row(progress));
+    column->addSpacing(2);
+    column->addLayout(row(animation));
+    column->addSpacing(6);
+    return column;
+}
+
+}  // namespace
+
+KxSplashScreen::KxSplashScreen(QWidget *parent) : QSplashScreen(parent, QPixmap())
+{
+    initWidgets();
+    m_movie->start();
+    QPixmap background(backgroundPath());
+    if (background.isNull()) {
+        background = QPixmap(598, 366);
+        background.fill(QColor(0x1f, 0x2a, 0x33));
+    }
+    setPixmap(background);
+}
+
+KxSplashScreen::~KxSplashScreen()
+{
+    delete m_movie;
+}
+
+void KxSplashScreen::initWidgets()
+{
+    m_movie = new QMovie(gifResourcePath(QStringLiteral("splash/splash_load")), QByteArray());
+    auto *animation = new QLabel;
+    animation->setMovie(m_movie);
+    m_progress = new QLabel(this);
+    m_progress->setObjectName(QStringLiteral("splashProgress"));
+    m_progress->hide();
+    m_format = textById(1163);
+    setLayout(screenLayout(m_progress, animation));
+}
+
+void KxSplashScreen::updateRepairLocalRecFiles(int count)
+{
+    m_total = count;
+    if (count <= 0)
+        return;
+    m_progress->setText(m_format.arg(QStringLiteral("1")).arg(count));
+    m_progress->show();
+}
+
+void KxSplashScreen::updateCurRepairLocalRecFile(int current)
+{
+    if (!m_progress->isVisible())
+        return;
+    m_progress->setText(m_format.arg(current).arg(m_total));
+}
+
+KxCloseFlash::KxCloseFlash(QWidget *parent) : QFrame(parent)
+{
+    resize(598, 366);
+    setWindowFlags(Qt::SplashScreen | Qt::WindowStaysOnTopHint);
+    m_text = new QLabel(this);
+    m_text->setObjectName(QStringLiteral("m_LabText"));
+    m_gif = new QLabel(this);
+    m_gif->setObjectName(QStringLiteral("m_LabGif"));
+    setLayout(screenLayout(m_text, m_gif));
+    m_text->setText(textById(1048));
+    m_movie = new QMovie(gifResourcePath(QStringLiteral("splash/splash_load")), QByteArray(), m_gif);
+    m_gif->setMovie(m_movie);
+    m_movie->start();
+    m_timer = new QTimer;
+    connect(m_timer, &QTimer::timeout, this, &KxCloseFlash::checkThreadexit);
+    m_timer->setInterval(200);
+    m_start.start();
+    m_timer->start();
+    setObjectName(QStringLiteral("myframe"));
+    setStyleSheet(QStringLiteral("QFrame#myframe{border-image: url(%1);}").arg(backgroundPath()));
+}
+
+KxCloseFlash::~KxCloseFlash()
+{
+    delete m_timer;
+}
+
+QList<std::function<bool()>> &KxCloseFlash::workerChecks()
+{
+    static QList<std::function<bool()>> checks;
+    return checks;
+}
+
+void KxCloseFlash::checkThreadexit()
+{
+    bool running = false;
+    if (DataBaseWrap *worker = DataBaseWrap::instance())
+        running = worker->isRunning();
+    for (const std::function<bool()> &check : qAsConst(workerChecks()))
+        running = running || check();
+    if (running || m_start.elapsed() <= m_minimumMs)
+        return;
+    m_timer->stop();
+    emit closeMain();
+    close();
+}

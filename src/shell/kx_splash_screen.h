@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QElapsedTimer>
+#include <QFrame>
+#include <QSplashScreen>
+
+#include <functional>
+
+class QLabel;
+class QMovie;
+class QTimer;
+
+// The start-up screen: background picture, loading animation and the local-record repair progress.
+class KxSplashScreen : public QSplashScreen {
+    Q_OBJECT
+public:
+    explicit KxSplashScreen(QWidget *parent = nullptr);
+    ~KxSplashScreen() override;
+
+    QLabel *progressLabel() const { return m_progress; }
+
+public slots:
+    void updateRepairLocalRecFiles(int count);
+    void updateCurRepairLocalRecFile(int current);
+
+private:
+    void initWidgets();
+
+    int m_total = 0;
+    QString m_format;
+    QMovie *m_movie = nullptr;
+    QLabel *m_progress = nullptr;
+};
+
+// The shut-down screen: shown until every worker thread has stopped and at least 3000 ms have
+// passed (monotonic clock), then it asks for the final close.
+class KxCloseFlash : public QFrame {
+    Q_OBJECT
+public:
+    explicit KxCloseFlash(QWidget *parent = nullptr);
+    ~KxCloseFlash() override;
+
+    // Checks of the worker threads that must stop first; the SQL worker's is always there, other
+    // areas append their own (answer true while the thread runs).
+    static QList<std::function<bool()>> &workerChecks();
+
+    void setMinimumShowMs(int ms) { m_minimumMs = ms; }
+
+signals:
+    void closeMain();
+
+public slots:
+    void checkThreadexit();
+
+private:
+    QLabel *m_text;
+    QLabel *m_gif;
+    QMovie *m_movie = nullptr;
+    QTimer *m_timer;
+    QElapsedTimer m_start;
+    int m_minimumMs = 3000;
+};

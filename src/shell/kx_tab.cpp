@@ -1,0 +1,225 @@
+#include "kx_tab.h"
+
+#include "app/language_text_table.h"
+#include "app/model_app_config.h"
+#include "app/resource_path.h"
+#include "shell/kx_push_button.h"
+#include "shell/kx_wind_base.h"
+#include "shell/main_window.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPropertyAnimation>
+#include <QToolTip>
+#include <QVBoxLayout>
+
+namespace {
+constexpr int kAlarmTabTitle = 4;
+constexpr int kHomeTabTitle = 1151;
+constexpr int kSlideMs = 200;
+}  // namespace
+
+KXTab::KXTab(const QString &normalIcon, const QString &activeIcon, const QString &title, QWidget *titleBar,
+             bool closable, bool movable)
+    : QWidget(titleBar),
+      m_normalIconPath(normalIcon),
+      m_activeIconPath(activeIcon),
+      m_closable(closable),
+      m_movable(movable),
+      m_normalIcon(normalIcon),
+      m_activeIcon(activeIcon),
+      m_title(title)
+{
+    m_font = font();
+    m_font.setPixelSize(18);
+    createWidgets();
+    setAttribute(Qt::WA_TranslucentBackground);
+    m_detachable = title.isEmpty() || title != textById(kAlarmTabTitle);
+    setState(2);
+}
+
+KXTab::~KXTab()
+{
+    if (!m_number.isEmpty())
+        releaseLiveViewNumber(m_number);
+}
+
+void KXTab::createWidgets()
+{
+    m_closeButton =
+        new KxPushButton(pngResourcePath(QStringLiteral("home/Header/TabClose")), QSize(16, 16), this);
+    m_closeButton->setObjectName(QStringLiteral("tabCloseButton"));
+    m_closeButton->hide();
+    m_closeButton->raise();
+    connect(m_closeButton, &QPushButton::clicked, this, &KXTab::closeBtnClicked);
+
+    m_addButton = new KxPushButton(pngResourcePath(QStringLiteral("common/Add")), QSize(20, 20), this);
+    m_addButton->setObjectName(QStringLiteral("tabAddButton"));
+    m_addButton->hide();
+    connect(m_addButton, &QPushButton::clicked, this, &KXTab::addPreviewWnd);
+
+    m_numberLabel = new QLabel(m_title, this);
+    m_numberLabel->setAlignment(Qt::AlignLeft);
+    m_numberLabel->setFont(m_font);
+    m_numberLabel->hide();
+
+    m_iconLabel = new QLabel(this);
+    m_iconLabel->setObjectName(QStringLiteral("tabIconLabel"));
+    if (deviceLoginMode() != 0 && Model_AppConfig::instance().editionFlag(EditionFlag::Relay))
+        m_iconLabel->setFixedSize(110, 46);
+    m_iconLabel->setPixmap(m_activeIcon.pixmap(m_iconLabel->size()));
+
+    auto *column = new QVBoxLayout(this);
+    column->setSpacing(2);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addSpacerItem(new QSpacerItem(0, 6, QSizePolicy::Expanding, QSizePolicy::Fixed));
+    auto *row = new QHBoxLayout;
+    row->addWidget(m_iconLabel, 0, Qt::AlignCenter);
+    column->addLayout(row);
+    column->addSpacerItem(new QSpacerItem(0, 6, QSizePolicy::Expanding, QSizePolicy::Fixed));
+
+    m_animation = new QPropertyAnimation(this, "geometry", this);
+    m_target = geometry();
+}
+
+void KXTab::setState(int state)
+{
+    if (state >= 0 && state <= 2) {
+        m_state = state;
+        const bool active = state == 2;
+        m_iconLabel->setPixmap((active ? m_activeIcon : m_normalIcon).pixmap(QSize(32, 32)));
+        m_numberLabel->setStyleSheet(state == 0 ? QStringLiteral("background:transparent; color:#8193a3")
+                                                : QStringLiteral("background:transparent; color:white"));
+    }
+    update();
+}
+
+void KXTab::setSelected(bool selected)
+{
+    m_selected = selected;
+    setState(selected ? 2 : 0);
+}
+
+void KXTab::setNumber(bool numbered, const QString &number)
+{
+    m_numbered = numbered;
+    m_number = number;
+    m_numberLabel->setText(number);
+    m_numberLabel->setVisible(numbered);
+    m_addButton->setVisible(numbered);
+}
+
+void KXTab::setClosable(bool closable)
+{
+    m_closable = closable;
+    m_closeButton->setVisible(closable && underMouse());
+}
+
+void KXTab::animateToTarget()
+{
+    if (m_pressed)
+        return;
+    slideToTarget();
+}
+
+void KXTab::slideToTarget()
+{
+    m_animation->stop();
+    m_animation->setDuration(kSlideMs);
+    m_animation->setStartValue(geometry());
+    m_animation->setEndValue(m_target);
+    m_animation->start();
+}
+
+void KXTab::closeBtnClicked()
+{
+    if (m_title == textById(kHomeTabTitle) && !m_title.isEmpty())
+        return;
+    emit removeTab(this);
+}
+
+void KXTab::addPreviewWnd()
+{
+    if (MainWindow *main = MainWindow::firstMainWindow())
+        main->openSubWindow(0, false);
+}
+
+void KXTab::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton)
+        return;
+    m_pressed = true;
+    m_selected = true;
+    m_pressPos = event->pos();
+    if (m_closable)
+        m_closeButton->show();
+    setState(2);
+    raise();
+    emit presseTab(this, event);
+}
+
+void KXTab::mouseMoveEvent(QMouseEvent *event)
+{
+    if (!m_pressed || !m_movable)
+        return;
+    move(x() + event->pos().x() - m_pressPos.x(), y());
+    raise();
+    emit moveTab(this, event);
+}
+
+void KXTab::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton && m_pressed) {
+        m_pressed = false;
+        slideToTarget();
+    }
+    setState(m_selected ? 2 : 1);
+}
+
+void KXTab::enterEvent(QEvent *)
+{
+    setState(1);
+    if (m_closable)
+        m_closeButton->show();
+    if (!m_title.isEmpty())
+        QToolTip::showText(mapToGlobal(rect().bottomLeft()) + QPoint(-2, -15), m_title, this, QRect(), 3000);
+}
+
+void KXTab::leaveEvent(QEvent *)
+{
+    setState(m_selected ? 2 : 0);
+    if (m_closable)
+        m_closeButton->hide();
+}
+
+void KXTab::paintEvent(QPaintEvent *)
+{
+    QString name;
+    if (m_state == 1)
+        name = QStringLiteral("home/Header/TabBg_hover");
+    else if (m_state == 2)
+        name = QStringLiteral("home/Header/TabBg_on");
+    if (name.isEmpty())
+        return;
+    QPainter painter(this);
+    const QPixmap background(pngResourcePath(name));
+    if (!background.isNull())
+        painter.drawPixmap(rect(), background);
+    else if (m_state == 2)
+        painter.fillRect(rect(), QColor(255, 255, 255, 40));  // no skin picture: still show the selection
+}
+
+void KXTab::moveEvent(QMoveEvent *)
+{
+    if (!m_pressed && m_animation->state() != QAbstractAnimation::Running)
+        m_target = geometry();
+}
+
+void KXTab::resizeEvent(QResizeEvent *)
+{
+    m_closeButton->move(width() - 17, 0);
+    m_addButton->move(width() - 17, height() - 21);
+    m_numberLabel->setGeometry(0, height() - 21, 20, 16);
+}

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+
+class QComboBox;
+
+namespace kxshell {
+
+// The row text id and three-letter code of a language bit value; a value that is not a single
+// known bit gives text 0 and "ENU".
+int languageRowText(uint bit);
+QString languageCode(uint bit);
+// Fills the list with one row per set bit of "function-customize/LanguageMask" (item data the bit
+// value) and selects "function-customize/LanguageCurrent", or row 0.
+void fillLanguageList(QComboBox *list);
+// The row of "function-customize/LanguageDefault" among the mask's bits, or 0.
+int defaultLanguageRow();
+// The bit of the current row (0 when none) and its code.
+uint selectedLanguage(const QComboBox *list, QString *code);
+
+}  // namespace kxshell

@@ -1,0 +1,103 @@
+#include "lock_strip.h"
+
+#include "app/language_text_table.h"
+#include "app/model_service_locator.h"
+#include "app/password_cipher.h"
+#include "database/kx_user.h"
+#include "shell/shell_hooks.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+
+namespace kxshell {
+
+ShellHooks &hooks()
+{
+    static ShellHooks h;
+    return h;
+}
+
+bool &restartFlag()
+{
+    static bool flag = false;
+    return flag;
+}
+
+}  // namespace kxshell
+
+LockStrip::LockStrip(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("LockStrip"));
+    m_picture = new QLabel(textById(715), this);
+    m_picture->setObjectName(QStringLiteral("lockPicture"));
+    m_password = new QLineEdit(this);
+    m_password->setObjectName(QStringLiteral("lockPassword"));
+    m_password->setEchoMode(QLineEdit::Password);
+    m_password->setFixedWidth(180);
+    m_unlock = new QPushButton(tr("Unlock"), this);
+    m_unlock->setObjectName(QStringLiteral("lockUnlockButton"));
+    m_message = new QLabel(this);
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(200, 0, 20, 0);
+    row->addWidget(m_picture);
+    row->addStretch();
+    row->addWidget(m_message);
+    row->addWidget(m_password);
+    row->addWidget(m_unlock);
+    connect(m_unlock, &QPushButton::clicked, this, &LockStrip::tryUnlock);
+    connect(m_password, &QLineEdit::returnPressed, this, &LockStrip::tryUnlock);
+}
+
+void LockStrip::clearPassword()
+{
+    m_password->clear();
+    m_message->clear();
+}
+
+void LockStrip::hideLoginControls()
+{
+    m_password->hide();
+    m_unlock->hide();
+    m_message->hide();
+}
+
+void LockStrip::tryUnlock()
+{
+    const QString typed = m_password->text();
+    bool ok = false;
+    if (kxshell::hooks().checkUnlockPassword) {
+        ok = kxshell::hooks().checkUnlockPassword(typed);
+    } else {
+        KXUser *user = Model_ServiceLocator::currentUser();
+        ok = !user || encryptPassword(typed) == user->Password;
+    }
+    if (!ok) {
+        m_message->setText(tr("Wrong password"));
+        m_password->clear();
+        return;
+    }
+    clearPassword();
+    emit UnlockApp();
+}
+
+void LockStrip::mousePressEvent(QMouseEvent *event)
+{
+    m_lastPos = event->globalPos();
+}
+
+void LockStrip::mouseMoveEvent(QMouseEvent *event)
+{
+    if (event->buttons() & Qt::LeftButton) {
+        emit moveWindowRequest(event->globalPos() - m_lastPos);
+        m_lastPos = event->globalPos();
+    }
+}
+
+void LockStrip::paintEvent(QPaintEvent *)
+{
+    QPainter(this).fillRect(rect(), QColor(0x2b, 0x1f, 0x1f));
+}

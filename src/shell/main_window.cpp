@@ -1,0 +1,309 @@
+#include "main_window.h"
+
+#include "app/language_text_table.h"
+#include "app/model_app_config.h"
+#include "app/resource_path.h"
+#include "device/events/kx_result_event.h"
+#include "device/events/q_dev_data_event.h"
+#include "shell/alarm_panel_dock.h"
+#include "shell/kx_homepage.h"
+#include "shell/page_registry.h"
+#include "shell/shell_page.h"
+#include "shell/title_bar.h"
+#include "shell/widget_config.h"
+#include "widgets/dialog_base.h"
+#include "widgets/model_msg_helper.h"
+
+#include <QImage>
+#include <QLabel>
+#include <QResizeEvent>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+QPointer<MainWindow> &firstMain()
+{
+    static QPointer<MainWindow> window;
+    return window;
+}
+
+// The pages the shell itself provides, unless a page area registered its own.
+void registerBuiltInPages()
+{
+    if (!kxshell::hasPageFactory(11))
+        kxshell::registerPageFactory(11,
+                                     [](QWidget *parent) -> QWidget * { return new Widget_Config(parent); });
+}
+
+QString iconPath(const QString &name)
+{
+    return pngResourcePath(name, true, QStringLiteral("svg"));
+}
+
+}  // namespace
+
+MainWindow::MainWindow(QWidget *parent) : KXWindBase(parent, false)
+{
+    if (!firstMain())
+        firstMain() = this;
+    setMainWindowBase(this);
+    registerBuiltInPages();
+    MainWindow::initData();
+    MainWindow::createWidgets();
+    MainWindow::createLayout();
+    restoreWindowStatus();
+    MainWindow::connectSignals();
+    for (const kxshell::FeaturePageInfo &info : kxshell::pageMap())
+        m_pageMap.insert(info.id, info.objectName);
+    encodePaneImage(QStringLiteral("common/Loading"), &m_loadingImage);
+    encodePaneImage(QStringLiteral("common/normal"), &m_normalImage);
+}
+
+MainWindow *MainWindow::firstMainWindow()
+{
+    return firstMain().data();
+}
+
+void MainWindow::encodePaneImage(const QString &name, QBuffer *buffer)
+{
+    const QImage image(bmpResourcePath(name));
+    buffer->open(QIODevice::WriteOnly);
+    image.save(buffer, "BMP");
+    buffer->close();
+}
+
+void MainWindow::createWidgets()
+{
+    if (deviceLoginMode() != 0) {
+        addFeaturePage(kxshell::createPage(0, this), QStringLiteral("Mainview"),
+                       iconPath("home/Header/MainViewTab"), iconPath("home/Header/MainViewTab_on"),
+                       textById(132));
+        addFeaturePage(kxshell::createPage(11, this), QStringLiteral("System_Config"),
+                       iconPath("home/Header/SystemTab"), iconPath("home/Header/SystemTab_on"),
+                       textById(279));
+        auto *web = new QLabel(QStringLiteral("Remote_Setting"), this);
+        web->setAlignment(Qt::AlignCenter);
+        addFeaturePage(web, QStringLiteral("Remote_Setting"), iconPath("home/Header/DeviceTab"),
+                       iconPath("home/Header/DeviceTab_on"), textById(219));
+        titleBar()->selectTab(0);
+    } else {
+        m_homePage = new KXHomepage(this);
+        addPage(m_homePage, iconPath("home/Header/HomeTab"), iconPath("home/Header/HomeTab_on"),
+                textById(1151));
+    }
+    // The local record-file player window; its body comes with the local files area.
+    auto *playerBody = new QWidget;
+    playerBody->setObjectName(QStringLiteral("localPlayerBody"));
+    playerBody->setMinimumSize(640, 400);
+    m_playerWindow = new Dialog_Base(playerBody, QString(), nullptr, false, 0);
+    m_playerWindow->hide();
+    m_widgetsCreated = true;
+}
+
+MainWindow::~MainWindow()
+{
+    kxshell::releaseDeviceLibraries();
+    OnStopWait();
+    delete m_playerWindow.data();
+    if (m_closeFlash)
+        delete m_closeFlash.data();
+}
+
+QWidget *MainWindow::findPage(const QString &objectName) const
+{
+    for (QWidget *page : pages()) {
+        if (page->objectName() == objectName)
+            return page;
+    }
+    const QList<QWidget *> all = openPages();
+    for (QWidget *page : all) {
+        if (page->objectName() == objectName)
+            return page;
+    }
+    return nullptr;
+}
+
+void MainWindow::addFeaturePage(QWidget *page, const QString &objectName, const QString &normalIcon,
+                                const QString &activeIcon, const QString &title)
+{
+    if (!page)
+        return;
+    page->setObjectName(objectName);
+    auto *window = qobject_cast<KXWindBase *>(page->parentWidget());
+    if (!window)
+        return;
+    window->addPage(page, normalIcon, activeIcon, title);
+    // addPage may have refused the page (live-view limit) or raised an equal one.
+    if (window->pageStack()->indexOf(page) < 0) {
+        delete page;
+        return;
+    }
+    pageList().append(page);
+}
+
+// Creates or raises the feature page of a page id.
+void MainWindow::openSubWindow(int id, bool btn)
+{
+    const QString name = m_pageMap.value(id);
+    if (name.isEmpty())
+        return;
+    if (QWidget *found = findPage(name)) {
+        bool raise = true;
+        bool limitNotice = false;
+        if (name == QLatin1String("Mainview")) {
+            const bool here = pageStack()->indexOf(found) >= 0;
+            raise = (btn && here) || liveViewLimitReached();
+            limitNotice = raise && !(btn && here);
+        }
+        if (raise) {
+            if (limitNotice)
+                Model_MsgHelper::instance()->showMessage(textById(295));
+            KXWindBase *window = windowOf(found);
+            if (window == this && !isHidden()) {
+                this->raise();
+                show();
+            }
+            if (window) {
+                window->titleBar()->selectTabByData(QVariant::fromValue(static_cast<QObject *>(found)));
+                window->pageStack()->setCurrentWidget(found);
+            }
+            return;
+        }
+    }
+    if (id == 0 && liveViewLimitReached()) {
+        Model_MsgHelper::instance()->showMessage(textById(295));
+        return;
+    }
+    const kxshell::FeaturePageInfo info = kxshell::pageInfo(id);
+    QWidget *page = kxshell::createPage(id, this);
+    addFeaturePage(page, info.objectName, iconPath(info.icon), iconPath(info.icon + QStringLiteral("_on")),
+                   textById(info.titleText));
+}
+
+void MainWindow::pageShown(QWidget *, int)
+{
+    if (!m_widgetsCreated)
+        return;
+}
+
+void MainWindow::showAlarmPopupButton()
+{
+    if (m_statusBar)
+        m_statusBar->showAlarmPopupButton();
+}
+
+void MainWindow::showLocalVideoPlayer()
+{
+    if (!m_playerWindow)
+        return;
+    m_playerWindow->activateWindow();
+    m_playerWindow->raise();
+    m_playerWindow->show();
+}
+
+void showMainWindows(MainWindow *main)
+{
+    if (!main)
+        return;
+    main->maxWindowRespone();
+    main->show();
+    for (const QPointer<KXWindBase> &window : main->detachedWindows()) {
+        if (window)
+            window->show();
+    }
+}
+
+// ---- alarm panel ------------------------------------------------------------------------------
+
+void MainWindow::createLayout()
+{
+    m_statusBar = new AlarmPanelBar;
+    m_alarmDock = new AlarmPanelDock(this);
+    m_alarmDock->setTitleWidget(m_statusBar);
+    auto *tables = new QWidget;
+    tables->setObjectName(QStringLiteral("alarmTables"));
+    m_alarmDock->setContentWidget(tables);
+    tables->hide();
+    const int h = 30;
+    m_alarmDock->setGeometry(0, height() - h, width(), h);
+    m_alarmDock->raise();
+    setLayout(outerLayout());
+}
+
+void MainWindow::resizeEvent(QResizeEvent *event)
+{
+    KXWindBase::resizeEvent(event);
+    if (m_alarmDock && m_alarmDock->parentWidget() == this) {
+        const int h = m_alarmDock->height();
+        m_alarmDock->setGeometry(0, height() - h, width(), h);
+        m_alarmDock->raise();
+    }
+    contentFrame()->setFixedHeight(qMax(0, height() - 30));
+    setAlarmPos();
+    m_webPageWidth = width() - 2;
+    m_webPageHeight = height() - 88;
+    emit WebPageSizeChange(m_webPageWidth, m_webPageHeight);
+}
+
+void MainWindow::setAlarmPos() {}
+
+void MainWindow::btnAlarmClicked() {}
+
+void MainWindow::btnAlarmPopupClicked(bool) {}
+
+void MainWindow::btnAlarmSoundClicked(bool) {}
+
+void MainWindow::btnClearClicked() {}
+
+void MainWindow::btnHideClicked(bool status)
+{
+    if (status) {
+        m_alarmDock->setGeometry(0, height() - 31, width(), 30);
+        m_alarmDock->contentWidget()->hide();
+    } else {
+        m_alarmDock->setGeometry(0, height() - 230, width(), 230);
+        m_alarmDock->contentWidget()->show();
+    }
+    m_alarmDock->raise();
+    setAlarmPos();
+}
+
+void MainWindow::btnMaxClicked()
+{
+    m_statusBar->setDockedButtons(false);
+    m_statusBar->setMaximised(true);
+    m_alarmDock->contentWidget()->show();
+    contentFrame()->layout()->setContentsMargins(0, 0, 0, 0);
+    m_alarmDock->setParent(this);
+    insertPage(titleBar()->currentIndex() + 1, m_alarmDock, iconPath("home/Header/AlarmTab"),
+               iconPath("home/Header/AlarmTab_on"), textById(4), true);
+    m_alarmDock->show();
+    setAlarmPos();
+}
+
+void MainWindow::dockAlarmPanel(QWidget *panel)
+{
+    panel->setParent(this);
+    m_statusBar->setDockedButtons(true);
+    m_statusBar->setMaximised(false);
+    if (m_statusBar->isHide()) {
+        panel->setGeometry(0, height() - 31, width(), 30);
+        m_alarmDock->contentWidget()->hide();
+    } else {
+        panel->setGeometry(0, height() - 230, width(), 230);
+        m_alarmDock->contentWidget()->show();
+    }
+    panel->show();
+    panel->raise();
+    emit moveAlarmBar();
+}
+
+bool MainWindow::isPopupPlaceFree(int y, int, int height)
+{
+    const int limit = this->height() - 230 - (m_statusBar ? m_statusBar->height() : 0);
+    const bool fits = y < limit && y + height < limit;
+    if (m_alarmDock && m_alarmDock->contentWidget() && m_alarmDock->contentWidget()->isVisible())
+        return fits;
+    return true;
+}

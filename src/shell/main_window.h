@@ -1,0 +1,133 @@
+#pragma once
+
+#include "shell/kx_wind_base.h"
+#include "shell/shell_services.h"
+
+#include <QBuffer>
+#include <QDateTime>
+#include <QMap>
+#include <QPointer>
+
+#include "widgets/dialog_base.h"
+
+#include <functional>
+
+class AlarmPanelBar;
+class AlarmPanelDock;
+class Dialog_Base;
+class KXHomepage;
+class KxCloseFlash;
+
+// The first top-level window of the client and the owner of its feature pages: a home page of
+// tiles (account mode) or the device's fixed pages (device-login mode), the page map that turns a
+// page id into a page, the alarm panel, the start-up wait, lock, hotkeys and the orderly shut-down.
+class MainWindow : public KXWindBase {
+    Q_OBJECT
+public:
+    explicit MainWindow(QWidget *parent = nullptr);
+    ~MainWindow() override;
+
+    static MainWindow *firstMainWindow();
+
+    QWidget *findPage(const QString &objectName) const;
+    void addFeaturePage(QWidget *page, const QString &objectName, const QString &normalIcon,
+                        const QString &activeIcon, const QString &title);
+    QBuffer *paneImageBuffer(bool normal) { return normal ? &m_normalImage : &m_loadingImage; }
+    void showAlarmPopupButton();
+    void showLocalVideoPlayer();
+    Dialog_Base *localPlayerWindow() const { return m_playerWindow; }
+
+    // Start-up: the wait the start-up code runs while the loads post their events.
+    void waitForStartup(int minimumMs = 4000, int limitMs = 600000);
+    bool isStartupFinished() const { return m_startupFinished; }
+    void setStartupFinished(bool finished) { m_startupFinished = finished; }
+    bool isLocked() const { return m_locked; }
+
+    // Hotkeys: key index -> action, built afresh from the settings.
+    QMap<int, int> hotkeyActionMap() const;
+    void runHotkeyAction(int action);
+
+    KXHomepage *homePage() const { return m_homePage; }
+    AlarmPanelDock *alarmDock() const { return m_alarmDock; }
+    AlarmPanelBar *statusBar() const { return m_statusBar; }
+    KxCloseFlash *closingScreen() const { return m_closeFlash; }
+    QString lastP2pText() const { return m_lastP2pText; }
+
+    // The window-state store (statusConfig): written at an orderly close, read by the constructor.
+    void saveWindowStatus();
+    void restoreWindowStatus();
+
+    // Renews peer-to-peer connections after a successful P2P progress text; the device area fills it.
+    static std::function<void()> &renewP2pConnections();
+    // Logs every device out at shut-down; the device area fills it.
+    static std::function<void()> &logoutAllDevices();
+    // The local-record index repair of the start-up; calls done when finished. Empty: no repair.
+    static std::function<void(std::function<void()> done)> &startRecordRepair();
+
+signals:
+    void stopWait();
+    void HideIoAlarm();
+    void HidePirAlarm();
+    void resizeBtnsReq(int);
+    void WebPageSizeChange(int width, int Height);
+
+public slots:
+    void openSubWindow(int id, bool btn);
+    void openSubWindow(int id) { openSubWindow(id, true); }
+    void OnStopWait();
+    void closeWindowRespone();
+    void btnAlarmClicked();
+    void setAlarmPos();
+    void quitMain();
+
+private slots:
+    void btnHideClicked(bool status);
+    void btnMaxClicked();
+    void btnClearClicked();
+    void btnAlarmSoundClicked(bool bopen);
+    void LockResponse();
+    void UnlockResponse();
+    void btnAlarmPopupClicked(bool bopen);
+
+public:
+    void pageShown(QWidget *page, int index) override;
+    bool isPopupPlaceFree(int y, int x, int height) override;
+
+protected:
+    void initData() override;
+    void createWidgets() override;
+    void connectSignals() override;
+    void createLayout() override;
+    void initWindow() override {}
+    void customEvent(QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void dockAlarmPanel(QWidget *panel) override;
+
+private:
+    void finalClose();
+    void encodePaneImage(const QString &name, QBuffer *buffer);
+
+    AlarmPanelDock *m_alarmDock = nullptr;
+    KXHomepage *m_homePage = nullptr;
+    AlarmPanelBar *m_statusBar = nullptr;
+    bool m_panelHidden = true;
+    bool m_panelAutoHide = false;
+    bool m_startupFinished = false;
+    bool m_widgetsCreated = false;
+    bool m_locked = false;
+    QMap<int, QString> m_pageMap;
+    QBuffer m_loadingImage;
+    QBuffer m_normalImage;
+    bool m_closePending = true;
+    QString m_lastP2pText;
+    QDateTime m_lastDiskFullNotice;
+    int m_webPageWidth = 0;
+    int m_webPageHeight = 0;
+    QPointer<Dialog_Base> m_playerWindow;
+    QPointer<KxCloseFlash> m_closeFlash;
+};
+
+// Maximises and shows the main window, then every detached window in list order.
+void showMainWindows(MainWindow *main);

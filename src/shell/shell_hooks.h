@@ -1,0 +1,31 @@
+// What the shell needs of areas that are built elsewhere (users, logs): each is a small function
+// slot that the owning area fills at start-up. An empty slot means the shell's own fallback.
+#pragma once
+
+#include <functional>
+
+class LockStrip;
+class QWidget;
+class QString;
+
+namespace kxshell {
+
+struct ShellHooks {
+    // Writes the screen-lock entry of the operation log.
+    std::function<void()> logLockScreen;
+    // Runs the switch-user login dialog (title bar's switch-user entry).
+    std::function<void(QWidget *parent)> showSwitchUserDialog;
+    // Builds the strip shown in place of the title bar while the program is locked; the fallback is
+    // the shell's own LockStrip.
+    std::function<LockStrip *(QWidget *parent)> createLockStrip;
+    // Whether a typed password unlocks the program; the fallback compares it with the current
+    // user's stored password (any text unlocks when nobody is logged in).
+    std::function<bool(const QString &password)> checkUnlockPassword;
+};
+
+ShellHooks &hooks();
+
+// Set by a log-out: the program starts itself again after it has closed.
+bool &restartFlag();
+
+}  // namespace kxshell

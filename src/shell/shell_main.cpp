@@ -1,0 +1,58 @@
+#include "shell_main.h"
+
+#include "app/language_text_table.h"
+#include "app/model_app_config.h"
+#include "app/model_service_locator.h"
+#include "device/events/kx_result_event.h"
+#include "shell/kx_splash_screen.h"
+#include "shell/main_window.h"
+#include "widgets/model_msg_helper.h"
+
+#include <QApplication>
+#include <QEvent>
+
+namespace kxshell {
+
+std::function<void(QObject *)> &startupLoader()
+{
+    static std::function<void(QObject *)> loader;
+    return loader;
+}
+
+int runMainWindow(const std::function<void(QWidget *)> &published)
+{
+    const bool account = deviceLoginMode() == 0;
+    KxSplashScreen splash;
+    MainWindow window(nullptr);
+    Model_ServiceLocator::setMainWindow(&window);
+    if (published)
+        published(&window);
+    if (account) {
+        splash.raise();
+        splash.show();
+        if (startupLoader())
+            startupLoader()(&window);
+        else
+            QCoreApplication::postEvent(&window, new QEvent(QEvent::Type(KxEventType::StartupLoaded)));
+        window.waitForStartup();
+        window.showAlarmPopupButton();
+        if (!window.isStartupFinished()) {
+            splash.finish(&window);
+            Model_MsgHelper::instance()->showMessageBox(textById(289), textById(1144), 0, false);
+            if (MainWindow::logoutAllDevices())
+                MainWindow::logoutAllDevices()();
+            if (published)
+                published(nullptr);
+            return -1;
+        }
+    }
+    showMainWindows(&window);
+    window.setStartupFinished(true);
+    splash.finish(&window);
+    const int result = QApplication::exec();
+    if (published)
+        published(nullptr);
+    return result;
+}
+
+}  // namespace kxshell

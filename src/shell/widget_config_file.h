@@ -1,0 +1,76 @@
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+
+#include "widgets/kxxp_combo_box.h"
+
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QSound;
+
+// The File tab of the local settings page: record and snapshot file types, maximum file size, the
+// low-disk alarm threshold, the folders and the alarm sounds (and the language in device-login
+// mode). It reads the settings once; the page's Save writes.
+class Widget_Config_File : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kDiskMinimum = 500;
+
+    explicit Widget_Config_File(QWidget *parent = nullptr);
+
+    // The disk field as a base-10 number, 0 when it is not one.
+    int diskFree() const;
+    bool diskAlarm() const;
+    int recordType() const;
+    int maxSize() const;
+    int captureType() const;
+    QString pictureFolder() const;
+    QString videoFolder() const;
+    QString soundAlarmInput() const;
+    QString soundMotion() const;
+    QString soundPerson() const;
+    QString soundVideo() const;
+    uint selectedLanguage(QString *code) const;
+    void setDefaults();
+    void showDiskFreeTip();
+
+    QLineEdit *diskField() const { return m_disk; }
+    QCheckBox *diskAlarmBox() const { return m_diskAlarm; }
+    QComboBox *recordTypeList() const { return m_recordType; }
+    QComboBox *sizeList() const { return m_size; }
+    QComboBox *captureList() const { return m_capture; }
+    KxFileComboBox *pictureList() const { return m_picture; }
+    KxFileComboBox *videoList() const { return m_video; }
+
+private slots:
+    void doComboBoxTextChanged();
+    void dotextEditedResponse(const QString &freeDisk);
+    void StateChangeRes(int state);
+    void RecordTypeChange(int index);
+    void Languageboxtip(const QString &text);
+
+private:
+    KxFileComboBox *addSoundRow(QLayout *grid, int labelText, int captionText, const QString &stored);
+    void fillSizes(int recordType);
+    void play(KxFileComboBox *list);
+
+    KXXPComboBox *m_language;
+    QLabel *m_languageLabel;
+    KXXPComboBox *m_recordType;
+    QComboBox *m_capture;
+    KXXPComboBox *m_size;
+    QFrame *m_diskFrame;
+    QCheckBox *m_diskAlarm;
+    QLineEdit *m_disk;
+    KxFileComboBox *m_picture;
+    KxFileComboBox *m_video;
+    KxFileComboBox *m_soundAlarm = nullptr;
+    KxFileComboBox *m_soundVideo = nullptr;
+    KxFileComboBox *m_soundMotion = nullptr;
+    KxFileComboBox *m_soundPerson = nullptr;
+    QSound *m_sound = nullptr;
+};

@@ -1,0 +1,158 @@
+#include "widget_config_general.h"
+
+#include "app/language_text_table.h"
+#include "app/model_app_config.h"
+#include "app/model_service_locator.h"
+#include "database/kx_user.h"
+#include "os/display_adapter.h"
+#include "shell/language_rows.h"
+#include "widgets/kxxp_combo_box.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+Widget_Config_General::Widget_Config_General(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("Widget_Config_General"));
+    const Model_AppConfig &config = Model_AppConfig::instance();
+    const bool deviceLogin = deviceLoginMode() != 0;
+    auto *column = new QVBoxLayout(this);
+    auto *form = new QFormLayout;
+    column->addLayout(form);
+
+    auto *languageLabel = new QLabel(textById(891), this);
+    languageLabel->setMinimumWidth(245);
+    m_language = new KXXPComboBox(this);
+    m_language->setObjectName(QStringLiteral("languagecomboBox"));
+    m_language->setFixedSize(165, 25);
+    form->addRow(languageLabel, m_language);
+
+    auto *logLabel = new QLabel(textById(898), this);
+    logLabel->setMinimumWidth(245);
+    m_logKeeping = new KXXPComboBox(this);
+    m_logKeeping->setObjectName(QStringLiteral("logKTimecomboBox"));
+    m_logKeeping->setFixedSize(165, 25);
+    form->addRow(logLabel, m_logKeeping);
+
+    m_streamLabel = new QLabel(textById(899), this);
+    m_main = new QRadioButton(textById(839), this);
+    m_main->setObjectName(QStringLiteral("m_pRadioBtnMain"));
+    m_sub = new QRadioButton(textById(840), this);
+    m_sub->setObjectName(QStringLiteral("m_pRadioBtnSub"));
+    auto *streams = new QHBoxLayout;
+    streams->addWidget(m_main);
+    streams->addWidget(m_sub);
+    form->addRow(m_streamLabel, streams);
+
+    m_gpuLabel = new QLabel(this);
+    m_gpuLabel->setMinimumWidth(245);
+    m_gpu = new QSpinBox(this);
+    m_gpu->setObjectName(QStringLiteral("spinBox_GPUNumber"));
+    m_gpuRange = new QLabel(this);
+    auto *gpuRow = new QHBoxLayout;
+    gpuRow->addWidget(m_gpu);
+    gpuRow->addWidget(m_gpuRange);
+    form->addRow(m_gpuLabel, gpuRow);
+
+    m_autoOpenSound = addSwitch(QStringLiteral("mAutoOpensound"), 900);
+    m_autoLogin = addSwitch(QStringLiteral("logincheckBox"), 901);
+    m_liveViewStatus = addSwitch(QStringLiteral("statuecheckBox"), 902);
+    m_autoLive = addSwitch(QStringLiteral("autoLivecheckBox"), 903);
+    m_autoSwitch = addSwitch(QStringLiteral("streamcheckBox"), 904);
+    m_subStream = addSwitch(QStringLiteral("substreamCheckBox"), 905);
+    m_synchronize = addSwitch(QStringLiteral("SynccheckBox"), 1275);
+    m_autoStart = addSwitch(QStringLiteral("AutostartcheckBox"), 1590);
+    column->addStretch();
+
+    if (deviceLogin) {
+        logLabel->hide();
+        m_logKeeping->hide();
+        m_autoLogin->hide();
+        m_liveViewStatus->hide();
+    }
+    kxshell::fillLanguageList(m_language);
+    m_logKeeping->addItems({textById(161), textById(101), textById(160)});
+    const int keep = config.readIntSetting(AppSetting::LogKeepingTime);
+    m_logKeeping->setCurrentIndex(keep >= 0 && keep <= 2 ? keep : -1);
+    m_autoOpenSound->setChecked(config.readBoolSetting(AppSetting::AutoOpenSound));
+    m_autoOpenSound->hide();
+    if (KXUser *user = Model_ServiceLocator::currentUser())
+        m_autoLogin->setChecked(user->AutoLogin);
+    m_liveViewStatus->setChecked(config.readBoolSetting(AppSetting::LiveViewStatus));
+    m_synchronize->setChecked(config.readBoolSetting(AppSetting::Synchronize));
+    // The editions that offer these switches are not among this program's editions.
+    m_autoLive->setChecked(config.readBoolSetting(AppSetting::AutoLive));
+    m_autoLive->hide();
+    m_autoSwitch->setChecked(config.readBoolSetting(AppSetting::AutoSwitch));
+    m_autoSwitch->hide();
+    m_subStream->setChecked(config.readBoolSetting(AppSetting::SubStream));
+    m_subStream->hide();
+    // Start at log-in is offered on every desktop (an XDG autostart entry).
+    m_autoStart->setChecked(config.readBoolSetting(AppSetting::AutoStart));
+    m_streamLabel->hide();
+    m_main->hide();
+    m_sub->hide();
+    connect(m_language, &QComboBox::currentTextChanged, this, &Widget_Config_General::Languageboxtip);
+    connect(m_logKeeping, &QComboBox::currentTextChanged, this, &Widget_Config_General::LogKTimeboxtip);
+
+    m_gpu->setRange(0, 32);
+    m_gpuLabel->hide();
+    m_gpu->hide();
+    m_gpuRange->hide();
+    if (!deviceLogin && hasLargeVideoMemoryAdapter()) {
+        m_gpuShown = true;
+        m_gpuLabel->setText(textById(990));
+        m_gpuRange->setText(QStringLiteral("0~32"));
+        m_gpuLabel->show();
+        m_gpu->show();
+        m_gpuRange->show();
+        m_gpu->setValue(qMin(32, config.readIntSetting(AppSetting::GpuNumber)));
+    }
+}
+
+QCheckBox *Widget_Config_General::addSwitch(const QString &name, int text)
+{
+    auto *box = new QCheckBox(textById(text), this);
+    box->setObjectName(name);
+    layout()->addWidget(box);
+    return box;
+}
+
+int Widget_Config_General::liveDefaultStream() const
+{
+    return m_main->isChecked() ? 0 : 1;
+}
+
+uint Widget_Config_General::selectedLanguage(QString *code) const
+{
+    return kxshell::selectedLanguage(m_language, code);
+}
+
+void Widget_Config_General::setDefaults()
+{
+    m_language->setCurrentIndex(kxshell::defaultLanguageRow());
+    m_logKeeping->setCurrentIndex(0);
+    m_autoOpenSound->setChecked(false);
+    m_autoLogin->setChecked(false);
+    m_autoLive->setChecked(false);
+    m_synchronize->setChecked(false);
+    m_liveViewStatus->setChecked(true);
+    m_autoSwitch->setChecked(true);
+    m_sub->setChecked(true);
+}
+
+void Widget_Config_General::Languageboxtip(const QString &text)
+{
+    m_language->setToolTip(text);
+}
+
+void Widget_Config_General::LogKTimeboxtip(const QString &text)
+{
+    m_logKeeping->setToolTip(text);
+}

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QWidget>
+
+class KXXPComboBox;
+class QCheckBox;
+class QLabel;
+class QRadioButton;
+class QSpinBox;
+
+// The General tab of the local settings page: language, log keeping, default stream, the
+// hardware-decoder limit and the switches. It reads the settings once; the page's Save writes.
+class Widget_Config_General : public QWidget {
+    Q_OBJECT
+public:
+    explicit Widget_Config_General(QWidget *parent = nullptr);
+
+    uint selectedLanguage(QString *code) const;
+    void setDefaults();
+
+    KXXPComboBox *languageList() const { return m_language; }
+    KXXPComboBox *logKeepingList() const { return m_logKeeping; }
+    QCheckBox *autoOpenSound() const { return m_autoOpenSound; }
+    QCheckBox *autoLogin() const { return m_autoLogin; }
+    QCheckBox *liveViewStatus() const { return m_liveViewStatus; }
+    QCheckBox *autoLive() const { return m_autoLive; }
+    QCheckBox *autoSwitch() const { return m_autoSwitch; }
+    QCheckBox *subStream() const { return m_subStream; }
+    QCheckBox *synchronize() const { return m_synchronize; }
+    QCheckBox *autoStart() const { return m_autoStart; }
+    int liveDefaultStream() const;
+    QSpinBox *gpuNumber() const { return m_gpu; }
+    bool gpuRowShown() const { return m_gpuShown; }
+
+public slots:
+    void Languageboxtip(const QString &text);
+    void LogKTimeboxtip(const QString &text);
+
+private:
+    QCheckBox *addSwitch(const QString &name, int text);
+
+    KXXPComboBox *m_language;
+    KXXPComboBox *m_logKeeping;
+    QLabel *m_streamLabel;
+    QRadioButton *m_main;
+    QRadioButton *m_sub;
+    QLabel *m_gpuLabel;
+    QSpinBox *m_gpu;
+    QLabel *m_gpuRange;
+    bool m_gpuShown = false;
+    QCheckBox *m_autoOpenSound;
+    QCheckBox *m_autoLogin;
+    QCheckBox *m_liveViewStatus;
+    QCheckBox *m_autoLive;
+    QCheckBox *m_autoSwitch;
+    QCheckBox *m_subStream;
+    QCheckBox *m_synchronize;
+    QCheckBox *m_autoStart;
+};

@@ -1,0 +1,61 @@
+// Fixtures of the window shell tests: process names pointing into the test's home, English texts,
+// a screenshot writer and a main window shown on the virtual screen.
+#pragma once
+
+#include "app/model_app_config.h"
+#include "kx_test.h"
+#include "widget_test_support.h"
+#include "widgets/model_msg_helper.h"
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QMouseEvent>
+#include <QScreen>
+#include <QWidget>
+
+namespace shelltest {
+
+inline void setNames()
+{
+    companyName() = QStringLiteral("kxtest");
+    appBaseName() = QStringLiteral("KxTest");
+    settingsAppName() = QStringLiteral("KxTest/kxtest");
+    statusConfigName() = QStringLiteral("KxTest/statusConfig");
+    widgettest::loadEnglishTexts();
+}
+
+// The text of the last notice, or "" when none was shown.
+inline QString lastNotice()
+{
+    Widget_Popup *popup = Model_MsgHelper::instance()->popup();
+    return popup ? popup->contentText() : QString();
+}
+
+inline void clearNotice()
+{
+    if (Widget_Popup *popup = Model_MsgHelper::instance()->popup())
+        popup->setContent(QString(), 0);
+}
+
+// Presses a tab and pulls it down out of its bar with the left button held.
+inline void pullTabOut(QWidget *tab)
+{
+    const QPoint centre = tab->rect().center();
+    QTest::mousePress(tab, Qt::LeftButton, Qt::NoModifier, centre);
+    for (const QPoint &step : {QPoint(4, 0), QPoint(4, 40), QPoint(4, 300)}) {
+        const QPoint at = centre + step;
+        QMouseEvent move(QEvent::MouseMove, at, tab->mapToGlobal(at), Qt::NoButton, Qt::LeftButton,
+                         Qt::NoModifier);
+        QCoreApplication::sendEvent(tab, &move);
+    }
+}
+
+// Saves what the widget shows into docs/ of the source tree.
+inline void screenshot(QWidget *widget, const QString &name)
+{
+    const QString folder = kxtest::sourceDir() + QStringLiteral("/docs");
+    QDir().mkpath(folder);
+    widget->grab().save(folder + QLatin1Char('/') + name, "PNG");
+}
+
+}  // namespace shelltest

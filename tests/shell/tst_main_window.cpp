@@ -1,0 +1,215 @@
+// The main window as the operator uses it: home tiles, the live-view limit, lock and hotkeys.
+#include "shell_test_support.h"
+
+#include "app/language_text_table.h"
+#include "shell/alarm_panel_dock.h"
+#include "shell/kx_homepage.h"
+#include "shell/kx_push_button.h"
+#include "shell/kx_tab.h"
+#include "shell/lock_strip.h"
+#include "shell/main_window.h"
+#include "shell/title_bar.h"
+#include "widgets/home_tool_button.h"
+
+#include <QAction>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStackedWidget>
+
+#include <memory>
+
+class TstMainWindow : public QObject {
+    Q_OBJECT
+
+    // Owned here so the notice window goes before the application does.
+    Model_MsgHelper m_notices;
+    std::unique_ptr<MainWindow> m_window;
+
+    int openCount(const QString &name) const
+    {
+        int n = 0;
+        for (QWidget *page : KXWindBase::openPages())
+            n += page->objectName() == name ? 1 : 0;
+        return n;
+    }
+    QString currentPageName() const { return m_window->currentPage()->objectName(); }
+    void clickTile(int pageId)
+    {
+        HomeToolButton *tile = m_window->homePage()->tile(pageId);
+        QVERIFY(tile && tile->isVisible());
+        QTest::mouseClick(tile, Qt::LeftButton);
+    }
+
+private slots:
+    void initTestCase() { shelltest::setNames(); }
+    void init()
+    {
+        Model_AppConfig::settings().clear();
+        m_window.reset(new MainWindow(nullptr));
+        showMainWindows(m_window.get());
+        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        shelltest::clearNotice();
+    }
+    void cleanup() { m_window.reset(); }
+
+    void opensWithHomeTab()
+    {
+        TitleBar *bar = m_window->titleBar();
+        QCOMPARE(bar->tabCount(), 1);
+        QCOMPARE(bar->tabTitle(0), textById(1151));
+        QCOMPARE(m_window->currentPage(), static_cast<QWidget *>(m_window->homePage()));
+        QVERIFY(m_window->isMaximised());
+        // The alarm panel starts collapsed at the bottom.
+        QCOMPARE(m_window->alarmDock()->height(), 30);
+        shelltest::screenshot(m_window.get(), QStringLiteral("home-page.png"));
+    }
+
+    void tileOpensItsPageOnce_data()
+    {
+        QTest::addColumn<int>("pageId");
+        QTest::addColumn<QString>("objectName");
+        QTest::addColumn<int>("title");
+        QTest::newRow("live view") << 0 << "Mainview" << 132;
+        QTest::newRow("remote playback") << 1 << "Remote_PlayBack" << 216;
+        QTest::newRow("local playback") << 2 << "Local_PlayBack" << 1148;
+        QTest::newRow("log") << 3 << "Local_Log" << 744;
+        QTest::newRow("files (in the config group)") << 4 << "File_Management" << 650;
+        QTest::newRow("face search") << 5 << "Face_ID" << 651;
+        QTest::newRow("devices") << 6 << "Device_Management" << 919;
+        QTest::newRow("alarm config") << 7 << "Alarm_Config" << 652;
+        QTest::newRow("tours") << 8 << "Cruise_Setting" << 653;
+        QTest::newRow("accounts") << 9 << "Account_Management" << 654;
+        QTest::newRow("local record") << 10 << "Local_Record" << 1152;
+        QTest::newRow("local settings") << 11 << "System_Config" << 279;
+        QTest::newRow("e-map") << 13 << "Emap_Config" << 1236;
+        QTest::newRow("human and vehicle") << 14 << "Car_ID" << 1238;
+        QTest::newRow("attendance") << 16 << "Face_Attendance" << 1269;
+        QTest::newRow("repeat visitors") << 17 << "Repeat_Visitors" << 1270;
+        QTest::newRow("face config") << 18 << "Face_Config" << 1523;
+    }
+    void tileOpensItsPageOnce()
+    {
+        QFETCH(int, pageId);
+        QFETCH(QString, objectName);
+        QFETCH(int, title);
+        clickTile(pageId);
+        QCOMPARE(currentPageName(), objectName);
+        QCOMPARE(openCount(objectName), 1);
+        TitleBar *bar = m_window->titleBar();
+        QCOMPARE(bar->tabCount(), 2);
+        QCOMPARE(bar->tabTitle(bar->currentIndex()), textById(title));
+        // Back home, the same tile raises the same page instead of opening another.
+        bar->selectTab(0);
+        QCOMPARE(m_window->currentPage(), static_cast<QWidget *>(m_window->homePage()));
+        clickTile(pageId);
+        QCOMPARE(currentPageName(), objectName);
+        QCOMPARE(openCount(objectName), 1);
+        QCOMPARE(bar->tabCount(), 2);
+    }
+
+    void hiddenTilesAndOutOfRangeIds()
+    {
+        QVERIFY(!m_window->homePage()->tile(12)->isVisible());
+        QVERIFY(!m_window->homePage()->tile(15)->isVisible());
+        m_window->openSubWindow(19);
+        m_window->openSubWindow(-1);
+        QCOMPARE(m_window->titleBar()->tabCount(), 1);
+    }
+
+    void fifthLiveViewIsRefused()
+    {
+        clickTile(0);
+        TitleBar *bar = m_window->titleBar();
+        // Each live-view tab carries its number and an add button for another live view.
+        for (int expected = 2; expected <= 4; ++expected) {
+            KXTab *tab = bar->tabAt(bar->currentIndex());
+            QVERIFY(tab->addButton()->isVisible());
+            QTest::mouseClick(tab->addButton(), Qt::LeftButton);
+            QCOMPARE(openCount("Mainview"), expected);
+        }
+        QStringList numbers;
+        for (int i = 0; i < bar->tabCount(); ++i)
+            numbers << bar->tabAt(i)->number();
+        numbers.sort();
+        QCOMPARE(numbers, QStringList({"", "1", "2", "3", "4"}));
+        QVERIFY(shelltest::lastNotice().isEmpty());
+        QTest::mouseClick(bar->tabAt(bar->currentIndex())->addButton(), Qt::LeftButton);
+        QCOMPARE(openCount("Mainview"), 4);
+        QCOMPARE(shelltest::lastNotice(), textById(295));
+        QCOMPARE(bar->tabCount(), 5);
+    }
+
+    void closingLiveViewTabFreesItsNumber()
+    {
+        clickTile(0);
+        TitleBar *bar = m_window->titleBar();
+        QCOMPARE(bar->tabAt(bar->currentIndex())->number(), QString("1"));
+        QTest::mouseClick(bar->tabAt(bar->currentIndex())->closeButton(), Qt::LeftButton);
+        QCOMPARE(openCount("Mainview"), 0);
+        QCOMPARE(bar->tabCount(), 1);
+        clickTile(0);
+        QCOMPARE(bar->tabAt(bar->currentIndex())->number(), QString("1"));
+    }
+
+    void lockShowsLockStripAndUnlocks()
+    {
+        clickTile(6);
+        TitleBar *bar = m_window->titleBar();
+        bar->lockAction()->trigger();
+        QCOMPARE(m_window->titleStack()->currentWidget(), static_cast<QWidget *>(m_window->lockPage()));
+        QVERIFY(!m_window->currentPage()->isEnabled());
+        QVERIFY(m_window->isLocked());
+        // Hotkeys do nothing while locked.
+        QTest::keyClick(m_window.get(), Qt::Key_F3);
+        QCOMPARE(openCount("Mainview"), 0);
+        LockStrip *strip = m_window->lockPage();
+        QTest::keyClicks(strip->passwordEdit(), "any");
+        QTest::mouseClick(strip->unlockButton(), Qt::LeftButton);
+        QCOMPARE(m_window->titleStack()->currentWidget(), static_cast<QWidget *>(bar));
+        QVERIFY(m_window->currentPage()->isEnabled());
+        QVERIFY(!m_window->isLocked());
+    }
+
+    void hotkeysRunTheirActions_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<QString>("page");
+        QTest::newRow("F3 live view") << int(Qt::Key_F3) << 0 << "Mainview";
+        QTest::newRow("Shift+F3 live view") << int(Qt::Key_F3) << int(Qt::ShiftModifier) << "Mainview";
+        QTest::newRow("F4 remote playback") << int(Qt::Key_F4) << 0 << "Remote_PlayBack";
+        QTest::newRow("F5 local settings") << int(Qt::Key_F5) << 0 << "System_Config";
+        QTest::newRow("F7 tours") << int(Qt::Key_F7) << 0 << "Cruise_Setting";
+        QTest::newRow("F8 devices") << int(Qt::Key_F8) << 0 << "Device_Management";
+        QTest::newRow("Ctrl+R local record") << int(Qt::Key_R) << int(Qt::ControlModifier) << "Local_Record";
+        QTest::newRow("Ctrl+Shift+R nothing")
+            << int(Qt::Key_R) << int(Qt::ControlModifier | Qt::ShiftModifier) << "KXHomepage";
+        QTest::newRow("R nothing") << int(Qt::Key_R) << 0 << "KXHomepage";
+        QTest::newRow("F1 unused") << int(Qt::Key_F1) << 0 << "KXHomepage";
+    }
+    void hotkeysRunTheirActions()
+    {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(QString, page);
+        QTest::keyClick(m_window.get(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QCOMPARE(currentPageName(), page);
+    }
+
+    void hotkeyLockAndSharedKey()
+    {
+        QTest::keyClick(m_window.get(), Qt::Key_F9);
+        QVERIFY(m_window->isLocked());
+        m_window->lockPage()->unlockButton()->click();
+        QVERIFY(!m_window->isLocked());
+        // Two actions on one key: the later action wins.
+        Model_AppConfig::instance().writeSetting(AppSetting::HotkeyOpenPreview, 5);
+        Model_AppConfig::instance().writeSetting(AppSetting::HotkeyOpenPlayBack, 5);
+        Model_AppConfig::instance().writeSetting(AppSetting::HotkeyOpenEvent, 20);
+        QTest::keyClick(m_window.get(), Qt::Key_F6);
+        QCOMPARE(currentPageName(), QString("Remote_PlayBack"));
+    }
+};
+
+KX_TEST(TstMainWindow)
+#include "tst_main_window.moc"

@@ -1,0 +1,144 @@
+// Dragging a tab out of the main window into a window of its own and back again.
+#include "shell_test_support.h"
+
+#include "shell/kx_tab.h"
+#include "shell/main_window.h"
+#include "shell/title_bar.h"
+
+#include <QDrag>
+#include <QDragEnterEvent>
+#include <QMimeData>
+#include <QStackedWidget>
+
+#include <memory>
+
+namespace {
+
+// Delivers what a person's drop on the target title bar would deliver.
+Qt::DropAction dropOn(TitleBar *bar, const QMimeData *mime, const QPoint &pos)
+{
+    QDragEnterEvent enter(pos, Qt::MoveAction, mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(bar, &enter);
+    QDragMoveEvent move(pos, Qt::MoveAction, mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(bar, &move);
+    QDropEvent drop(pos, Qt::MoveAction, mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(bar, &drop);
+    return drop.isAccepted() ? Qt::MoveAction : Qt::IgnoreAction;
+}
+
+// Presses the current tab of a bar and pulls it down out of the bar.
+void pullCurrentTabOut(TitleBar *bar)
+{
+    KXTab *tab = bar->tabAt(bar->currentIndex());
+    QVERIFY(tab);
+    shelltest::pullTabOut(tab);
+}
+
+}  // namespace
+
+class TstTabDrag : public QObject {
+    Q_OBJECT
+
+    // Owned here so the notice window goes before the application does.
+    Model_MsgHelper m_notices;
+    std::unique_ptr<MainWindow> m_window;
+
+    KXWindBase *onlyDetachedWindow() const
+    {
+        QList<KXWindBase *> windows;
+        for (const QPointer<KXWindBase> &w : m_window->detachedWindows()) {
+            if (w)
+                windows << w.data();
+        }
+        return windows.size() == 1 ? windows.first() : nullptr;
+    }
+
+private slots:
+    void initTestCase() { shelltest::setNames(); }
+    void init()
+    {
+        Model_AppConfig::settings().clear();
+        m_window.reset(new MainWindow(nullptr));
+        showMainWindows(m_window.get());
+        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    }
+    void cleanup()
+    {
+        KXWindBase::dragRunner() = [](QDrag *drag) { return drag->exec(Qt::MoveAction); };
+        m_window.reset();
+    }
+
+    void tabDraggedOutBecomesWindowAndComesBack()
+    {
+        m_window->openSubWindow(6);
+        QWidget *page = m_window->findPage("Device_Management");
+        QVERIFY(page);
+        QCOMPARE(m_window->titleBar()->tabCount(), 2);
+
+        // Dropped outside every window: a new window receives the page.
+        int drags = 0;
+        KXWindBase::dragRunner() = [&drags](QDrag *) {
+            ++drags;
+            return Qt::IgnoreAction;
+        };
+        pullCurrentTabOut(m_window->titleBar());
+        QVERIFY(QTest::qWaitFor([&] { return onlyDetachedWindow() != nullptr; }, 5000));
+        QCOMPARE(drags, 1);
+        KXWindBase *detached = onlyDetachedWindow();
+        QVERIFY(detached->isDetached());
+        QCOMPARE(detached->currentPage(), page);
+        QCOMPARE(detached->titleBar()->tabCount(), 1);
+        QCOMPARE(detached->size(), QSize(800, 600));
+        QCOMPARE(m_window->titleBar()->tabCount(), 1);
+        QCOMPARE(KXWindBase::openPages().count(page), 1);
+        QVERIFY(QTest::qWaitForWindowExposed(detached));
+        shelltest::screenshot(detached, QStringLiteral("detached-window.png"));
+
+        // The page is still found: the home tile selects it in its own window.
+        m_window->openSubWindow(6);
+        QCOMPARE(m_window->titleBar()->tabCount(), 1);
+
+        // Dropped on the main window's tab strip, right of the home tab: it comes back.
+        TitleBar *mainBar = m_window->titleBar();
+        KXWindBase::dragRunner() = [mainBar](QDrag *drag) {
+            const QRect home = mainBar->tabAt(0)->geometry();
+            return dropOn(mainBar, drag->mimeData(), QPoint(home.right() + 20, home.center().y()));
+        };
+        QPointer<KXWindBase> watched = detached;
+        pullCurrentTabOut(detached->titleBar());
+        QVERIFY(QTest::qWaitFor([&] { return m_window->titleBar()->tabCount() == 2; }, 5000));
+        QCOMPARE(m_window->currentPage(), page);
+        QCOMPARE(m_window->titleBar()->currentIndex(), 1);
+        QVERIFY(QTest::qWaitFor([&] { return watched.isNull() || !watched->isVisible(); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return onlyDetachedWindow() == nullptr; }, 5000));
+    }
+
+    void homeTabNeverLeaves()
+    {
+        int drags = 0;
+        KXWindBase::dragRunner() = [&drags](QDrag *) {
+            ++drags;
+            return Qt::IgnoreAction;
+        };
+        pullCurrentTabOut(m_window->titleBar());
+        QTest::qWait(50);
+        QCOMPARE(drags, 0);
+        QCOMPARE(m_window->titleBar()->tabCount(), 1);
+    }
+
+    void foreignDropIsIgnored()
+    {
+        m_window->openSubWindow(6);
+        // A drop of another program carries plain MIME data, never a running drag of ours.
+        QMimeData foreign;
+        QByteArray payload(8, '\0');
+        payload[0] = 1;
+        foreign.setData("tab-drag-data", payload);
+        dropOn(m_window->titleBar(), &foreign, QPoint(300, 20));
+        QCOMPARE(m_window->titleBar()->tabCount(), 2);
+        QCOMPARE(KXWindBase::openPages().size(), 1);
+    }
+};
+
+KX_TEST(TstTabDrag)
+#include "tst_tab_drag.moc"
