@@ -41,7 +41,8 @@ Widget_Config::Widget_Config(QWidget *parent) : QFrame(parent)
     auto *infoColumn = new QVBoxLayout(info);
     auto *label1 = new QLabel(textById(236), info);
     label1->setObjectName(QStringLiteral("configlabel"));
-    auto *label2 = new QLabel(textById(0), info);
+    // The second information line carries no text in this program.
+    auto *label2 = new QLabel(info);
     label2->setObjectName(QStringLiteral("configlabel_2"));
     infoColumn->addWidget(label1);
     infoColumn->addWidget(label2);
