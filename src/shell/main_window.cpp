@@ -202,6 +202,23 @@ void MainWindow::showLocalVideoPlayer()
     m_playerWindow->show();
 }
 
+std::function<void(QWidget *, const QString &)> &MainWindow::addPlayerFile()
+{
+    static std::function<void(QWidget *, const QString &)> f;
+    return f;
+}
+
+void openLocalVideoPlayer(const QString &filePath)
+{
+    MainWindow *main = MainWindow::firstMainWindow();
+    Dialog_Base *player = main ? main->localPlayerWindow() : nullptr;
+    if (filePath.isEmpty() || !player || player->isVisible())
+        return;
+    player->show();
+    if (MainWindow::addPlayerFile())
+        MainWindow::addPlayerFile()(player->contentWidget(), filePath);
+}
+
 void showMainWindows(MainWindow *main)
 {
     if (!main)

@@ -36,6 +36,8 @@ public:
     void showAlarmPopupButton();
     void showLocalVideoPlayer();
     Dialog_Base *localPlayerWindow() const { return m_playerWindow; }
+    // Hands a file to the player window's body; the local files area fills it.
+    static std::function<void(QWidget *body, const QString &file)> &addPlayerFile();
 
     // Start-up: the wait the start-up code runs while the loads post their events.
     void waitForStartup(int minimumMs = 4000, int limitMs = 600000);
@@ -128,6 +130,10 @@ private:
     QPointer<Dialog_Base> m_playerWindow;
     QPointer<KxCloseFlash> m_closeFlash;
 };
+
+// Plays a local record file in the local record-file player window: shows the window and hands it
+// the file when it is hidden; ignored while it is open or for an empty path.
+void openLocalVideoPlayer(const QString &filePath);
 
 // Maximises and shows the main window, then every detached window in list order.
 void showMainWindows(MainWindow *main);

@@ -1,4 +1,4 @@
-// What the shell needs of areas that are built elsewhere (users, logs): each is a small function
+// What the shell needs of areas that are built elsewhere (users, devices): each is a small function
 // slot that the owning area fills at start-up. An empty slot means the shell's own fallback.
 #pragma once
 
@@ -11,8 +11,6 @@ class QString;
 namespace kxshell {
 
 struct ShellHooks {
-    // Writes the screen-lock entry of the operation log.
-    std::function<void()> logLockScreen;
     // Runs the switch-user login dialog (title bar's switch-user entry).
     std::function<void(QWidget *parent)> showSwitchUserDialog;
     // Builds the strip shown in place of the title bar while the program is locked; the fallback is

@@ -4,6 +4,7 @@
 #include "app/model_app_config.h"
 #include "app/resource_path.h"
 #include "database/kx_user_table.h"
+#include "logs/kx_log.h"
 #include "shell/kx_push_button.h"
 #include "shell/kx_tab.h"
 #include "shell/main_window.h"
@@ -516,8 +517,7 @@ void TitleBar::viewMenu()
 void TitleBar::openlock()
 {
     emit lockApp();
-    if (kxshell::hooks().logLockScreen)
-        kxshell::hooks().logLockScreen();
+    KXLog::instance()->logLockScreen();
 }
 
 void TitleBar::openAbout()

@@ -8,13 +8,17 @@
 #include "kxsdk_release_count.h"
 #include "shell/kx_splash_screen.h"
 #include "shell/kx_tab.h"
+#include "shell/lock_strip.h"
 #include "shell/main_window.h"
 #include "shell/shell_hooks.h"
 #include "shell/shell_services.h"
 #include "shell/title_bar.h"
 #include "shell/window_status.h"
 
+#include <QAction>
 #include <QDrag>
+#include <QFile>
+#include <QPushButton>
 #include <QElapsedTimer>
 #include <QSettings>
 #include <QStackedWidget>
@@ -87,26 +91,29 @@ private slots:
     void shutDownReleasesLibrariesOnceAndDrainsSqlQueue()
     {
         QTemporaryDir dir;
-        const QString path = dir.filePath("oplog.db");
-        QVERIFY(sqltest::execOnOwnConnection(path, {"CREATE TABLE T (ID INTEGER PRIMARY KEY, N INTEGER)"}));
+        const QString path = dir.filePath("client.db");
+        QVERIFY(QFile::copy(sqltest::shippedDatabase(), path));
         // A batch interval far beyond the test: only the last batch at shut-down writes the rows.
         auto *worker = new DataBaseWrap(path, 3600 * 1000);
         DataBaseWrap::setInstance(worker);
-        QVector<QString> rows;
-        for (int i = 0; i < 40; ++i)
-            rows << QStringLiteral("INSERT INTO T(N) VALUES(%1)").arg(i);
-        worker->postStatements(rows);
 
         kxsdkResetReleaseCounts();
         kxshell::deviceLibrariesInitialised();
         auto window = std::make_unique<MainWindow>(nullptr);
         showMainWindows(window.get());
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        // Three screen locks, each an entry of the system log queued for the worker's next batch.
+        for (int i = 0; i < 3; ++i) {
+            window->titleBar()->lockAction()->trigger();
+            window->lockPage()->unlockButton()->click();
+        }
+        QCOMPARE(sqltest::committedValue(path, "SELECT COUNT(*) FROM TSystemLog").toInt(), 0);
         window->closeWindowRespone();
         QVERIFY(window->closingScreen());
         QVERIFY(QTest::qWaitFor([&] { return !window->isVisible(); }, 20000));
         QVERIFY(!worker->isRunning());
-        QCOMPARE(sqltest::committedValue(path, "SELECT COUNT(*) FROM T").toInt(), 40);
+        QCOMPARE(sqltest::committedValue(path, "SELECT COUNT(*) FROM TSystemLog WHERE LogType = 3").toInt(),
+                 3);
         window.reset();
         QCOMPARE(kxsdkReleaseCount(KxSdkLibrary::Player), 1);
         QCOMPARE(kxsdkReleaseCount(KxSdkLibrary::Network), 1);

@@ -1,0 +1,193 @@
+// Smaller parts of the windows: alarm panel geometry, window sizes, the About dialog, the splash
+// and closing screens, and the device-login window.
+#include "shell_test_support.h"
+
+#include "app/language_text_table.h"
+#include "database/data_base_wrap.h"
+#include "shell/alarm_panel_dock.h"
+#include "shell/kx_tab.h"
+#include "shell/kx_splash_screen.h"
+#include "shell/main_window.h"
+#include "shell/title_bar.h"
+#include "shell/widget_about.h"
+#include "shell/widget_config.h"
+#include "shell/widget_config_general.h"
+
+#include <QAction>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QMenu>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QTabWidget>
+#include <QToolButton>
+
+#include <memory>
+
+class TstWindowParts : public QObject {
+    Q_OBJECT
+
+    // Owned here so the notice window goes before the application does.
+    Model_MsgHelper m_notices;
+
+private slots:
+    void initTestCase() { shelltest::setNames(); }
+    void init()
+    {
+        Model_AppConfig::settings().clear();
+        deviceLoginMode() = 0;
+    }
+    void cleanup() { deviceLoginMode() = 0; }
+
+    void alarmPanelCollapsesOpensAndAnnouncesSizes()
+    {
+        MainWindow window(nullptr);
+        window.setMinimumSize(0, 0);
+        window.show();
+        window.setGeometry(0, 0, 1280, 1000);
+        QVERIFY(QTest::qWaitFor([&] { return window.height() == 1000; }));
+        AlarmPanelBar *bar = window.statusBar();
+        QCOMPARE(window.alarmDock()->geometry(), QRect(0, 970, 1280, 30));
+        QTest::mouseClick(bar->hideButton(), Qt::LeftButton);
+        QCOMPARE(window.alarmDock()->geometry(), QRect(0, 770, 1280, 230));
+        // With the panel open and the bar 30 high the limit is 740.
+        QVERIFY(!window.isPopupPlaceFree(700, 10, 50));
+        QVERIFY(window.isPopupPlaceFree(600, 10, 50));
+        QTest::mouseClick(bar->hideButton(), Qt::LeftButton);
+        QCOMPARE(window.alarmDock()->geometry(), QRect(0, 969, 1280, 30));
+        QVERIFY(window.isPopupPlaceFree(900, 10, 50));
+
+        QSignalSpy announced(&window, &MainWindow::WebPageSizeChange);
+        window.resize(1280, 800);
+        QVERIFY(QTest::qWaitFor([&] { return !announced.isEmpty(); }));
+        QCOMPARE(announced.last().at(0).toInt(), 1278);
+        QCOMPARE(announced.last().at(1).toInt(), 712);
+        QCOMPARE(window.contentFrame()->height(), 770);
+    }
+
+    void alarmPanelMaximisesIntoTabAndDocksBack()
+    {
+        MainWindow window(nullptr);
+        showMainWindows(&window);
+        window.openSubWindow(6);
+        window.titleBar()->selectTab(0);
+        QTest::mouseClick(window.statusBar()->maxButton(), Qt::LeftButton);
+        TitleBar *bar = window.titleBar();
+        QCOMPARE(bar->tabCount(), 3);
+        // Inserted right after the current tab, not at the end.
+        QCOMPARE(bar->currentIndex(), 1);
+        QCOMPARE(window.currentPage(), static_cast<QWidget *>(window.alarmDock()));
+        QVERIFY(!bar->tabAt(1)->isDetachable());
+        QTest::mouseClick(window.statusBar()->restoreButton(), Qt::LeftButton);
+        QCOMPARE(bar->tabCount(), 2);
+        QCOMPARE(window.alarmDock()->parentWidget(), static_cast<QWidget *>(&window));
+        QVERIFY(window.alarmDock()->isVisible());
+        QCOMPARE(window.alarmDock()->height(), 30);
+    }
+
+    void windowSizesFromTheViewMenu()
+    {
+        MainWindow window(nullptr);
+        showMainWindows(&window);
+        const QRect area = window.screen()->availableGeometry();
+        window.titleBar()->sizeActions().at(0)->trigger();
+        QCOMPARE(window.size(), QSize(1024, 768));
+        QVERIFY(!window.isMaximised());
+        QVERIFY(!window.titleBar()->hasMaximisedLook());
+        const QList<QAction *> actions = window.titleBar()->sizeActions();
+        QVERIFY(actions.at(0)->isChecked() && !actions.at(1)->isChecked() && !actions.at(2)->isChecked());
+        if (qint64(area.width()) * area.height() > 786432)
+            QCOMPARE(window.pos(),
+                     QPoint(area.x() + (area.width() - 1024) / 2, area.y() + (area.height() - 768) / 2));
+        // Double-clicking the bar maximises and restores.
+        QTest::mouseDClick(window.titleBar(), Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+        QCOMPARE(window.geometry(), area);
+        QTest::mouseDClick(window.titleBar(), Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+        QCOMPARE(window.size(), QSize(1024, 768));
+    }
+
+    void aboutShowsNameAndVersion()
+    {
+        QCOMPARE(Widget_About::programName("/opt/x/client.exe"), QString("client"));
+        QCOMPARE(Widget_About::programName("/opt/x/client"), QString("client"));
+        QCOMPARE(Widget_About::programName("C:/x/client.EXE"), QString("client.EXE"));
+        Widget_About about;
+        QVERIFY(about.nameLabel()->text().startsWith(":  "));
+        QVERIFY(about.versionLabel()->text().startsWith(":  "));
+        QVERIFY(about.emailLabel()->isHidden());
+    }
+
+    void splashShowsRepairProgress()
+    {
+        KxSplashScreen splash;
+        splash.updateCurRepairLocalRecFile(2);
+        QVERIFY(splash.progressLabel()->isHidden());
+        splash.updateRepairLocalRecFiles(0);
+        QVERIFY(splash.progressLabel()->isHidden());
+        splash.show();
+        splash.updateRepairLocalRecFiles(7);
+        QCOMPARE(splash.progressLabel()->text(), textById(1163).arg(1).arg(7));
+        splash.updateCurRepairLocalRecFile(3);
+        QCOMPARE(splash.progressLabel()->text(), textById(1163).arg(3).arg(7));
+    }
+
+    void closingScreenWaitsItsMinimum()
+    {
+        bool workerRuns = true;
+        KxCloseFlash::workerChecks().append([&workerRuns] { return workerRuns; });
+        KxCloseFlash flash;
+        flash.setMinimumShowMs(300);
+        QSignalSpy closed(&flash, &KxCloseFlash::closeMain);
+        QElapsedTimer clock;
+        clock.start();
+        QTest::qWait(600);
+        QCOMPARE(closed.count(), 0);  // a worker still runs
+        workerRuns = false;
+        QCOMPARE(closed.count(), 0);  // the SQL worker still runs
+        DataBaseWrap::instance()->stopSqlWork(nullptr);
+        QVERIFY(closed.wait(10000));
+        QVERIFY(clock.elapsed() >= 300);
+        KxCloseFlash::workerChecks().clear();
+    }
+
+    void switchUserNeedsTwoUsers()
+    {
+        MainWindow window(nullptr);
+        shelltest::clearNotice();
+        window.titleBar()->switchUserAction()->trigger();
+        QCOMPARE(shelltest::lastNotice(), textById(288));
+    }
+
+    void deviceLoginWindow()
+    {
+        deviceLoginMode() = 1;
+        MainWindow window(nullptr);
+        TitleBar *bar = window.titleBar();
+        QVERIFY(!window.homePage());
+        QCOMPARE(bar->tabCount(), 3);
+        QStringList names;
+        for (int i = 0; i < bar->tabCount(); ++i) {
+            auto *page = qobject_cast<QWidget *>(bar->tabData(i).value<QObject *>());
+            names << page->objectName();
+            QVERIFY(!bar->tabAt(i)->isMovable());
+            QVERIFY(!bar->tabAt(i)->isClosable());
+        }
+        names.sort();
+        QCOMPARE(names, QStringList({"Mainview", "Remote_Setting", "System_Config"}));
+        QCOMPARE(bar->currentIndex(), 0);
+        QVERIFY(bar->logoutAction()->isVisible());
+        QVERIFY(!bar->userMenu()->actions().contains(bar->switchUserAction()));
+        // The settings page keeps only its File tab.
+        auto *settings = qobject_cast<Widget_Config *>(window.findPage("System_Config"));
+        QVERIFY(settings);
+        QCOMPARE(settings->tabWidget()->count(), 1);
+        QCOMPARE(settings->tabWidget()->tabText(0), textById(86));
+        // Hotkeys do nothing in device-login mode.
+        const QWidget *current = window.currentPage();
+        QTest::keyClick(&window, Qt::Key_F5);
+        QCOMPARE(window.currentPage(), current);
+    }
+};
+
+KX_TEST(TstWindowParts)
+#include "tst_window_parts.moc"
