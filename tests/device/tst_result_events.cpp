@@ -1,5 +1,6 @@
 #include "kx_test.h"
 
+#include "device/events/kx_receivers.h"
 #include "device/events/kx_result_event.h"
 #include "device/events/q_alaram_event.h"
 #include "device/events/q_data_base_event.h"
@@ -187,10 +188,11 @@ private slots:
     {
         DevEventReceiver receiver;
         int context = 0;
+        const ReceiverId id = KxReceivers::idOf(&receiver);
         QThread *poster = QThread::create([&] {
             QByteArray text("{\"status\":\"network frame arrieved\"}");
-            postRequestEvent(1003, text.constData(), &receiver, &context);
-            postValueEvent(1029, 7, "done", &receiver, &context);
+            postRequestEvent(1003, text.constData(), id, &context);
+            postValueEvent(1029, 7, "done", id, &context);
             // The poster's buffer may go as soon as the call returns.
             text.fill('\0');
         });
@@ -214,9 +216,69 @@ private slots:
         bool deleted = false;
         postResultEvent(nullptr, new DeletionProbe(&deleted));
         QVERIFY(deleted);
-        postRequestEvent(1003, "x", nullptr, nullptr);
-        postValueEvent(1027, 1, "x", nullptr, nullptr);
+        postRequestEvent(1003, "x", 0, nullptr);
+        postValueEvent(1027, 1, "x", 0, nullptr);
         QCoreApplication::sendPostedEvents();
+    }
+
+    void goneReceiverGetsNothing()
+    {
+        bool deleted = false;
+        auto *receiver = new DevEventReceiver;
+        const ReceiverId id = KxReceivers::idOf(receiver);
+        QCOMPARE(KxReceivers::idOf(receiver), id);
+        QVERIFY(KxReceivers::isLive(id));
+        // Queued before the receiver went: Qt drops it with the receiver.
+        QVERIFY(KxReceivers::post(id, new DeletionProbe(&deleted)));
+        ReceiverId seenByListener = 0;
+        static ReceiverId *listenerTarget = nullptr;
+        listenerTarget = &seenByListener;
+        KxReceivers::addWithdrawListener([](ReceiverId gone) {
+            if (listenerTarget)
+                *listenerTarget = gone;
+        });
+        delete receiver;
+        listenerTarget = nullptr;
+        QVERIFY(deleted);
+        QCOMPARE(seenByListener, id);
+        QVERIFY(!KxReceivers::isLive(id));
+        bool lateDeleted = false;
+        QVERIFY(!KxReceivers::post(id, new DeletionProbe(&lateDeleted)));
+        QVERIFY(lateDeleted);
+
+        // A new object at a reused address gets a new id; the old id stays dead.
+        auto *next = new DevEventReceiver;
+        QVERIFY(KxReceivers::idOf(next) != id);
+        KxReceivers::withdraw(next);
+        QCOMPARE(KxReceivers::findId(next), ReceiverId(0));
+        postRequestEvent(1003, "x", id, nullptr);
+        QCoreApplication::sendPostedEvents();
+        QCOMPARE(next->seen.size(), 0);
+        delete next;
+    }
+
+    void localPlaybackDataIsFreedWhenNeverTaken()
+    {
+        struct Tracked {
+            explicit Tracked(int *count) : count(count) {}
+            ~Tracked() { ++*count; }
+            int *count;
+        };
+        int freed = 0;
+        {
+            QLocalPbDataEvent event(1046, std::make_unique<Tracked>(&freed), 7, nullptr);
+            QCOMPARE(event.value, qint64(7));
+            QVERIFY(event.data);
+        }
+        QCOMPARE(freed, 1);
+        {
+            QLocalPbDataEvent event(1046, std::make_unique<Tracked>(&freed), 7, nullptr);
+            std::unique_ptr<Tracked> taken = event.take<Tracked>();
+            QVERIFY(taken);
+            QCOMPARE(static_cast<void *>(taken.get()), event.data);
+        }
+        // Freed once, by the taker, not again by the event.
+        QCOMPARE(freed, 2);
     }
 
     void postedEventIsDeletedAfterDelivery()

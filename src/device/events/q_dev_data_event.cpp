@@ -51,16 +51,14 @@ void QDevDataEvent::copyText(const char *text)
     length = int(measured);
 }
 
-void postRequestEvent(int type, const char *text, QObject *receiver, void *context)
+void postRequestEvent(int type, const char *text, ReceiverId receiver, void *context)
 {
-    if (!receiver)
-        return;
-    postResultEvent(receiver, new QDevDataEvent(type, text, context));
+    if (KxReceivers::isLive(receiver))
+        KxReceivers::post(receiver, new QDevDataEvent(type, text, context));
 }
 
-void postValueEvent(int type, int value, const char *text, QObject *receiver, void *context)
+void postValueEvent(int type, int value, const char *text, ReceiverId receiver, void *context)
 {
-    if (!receiver)
-        return;
-    postResultEvent(receiver, new QDevDataEvent(type, value, 0, text, context));
+    if (KxReceivers::isLive(receiver))
+        KxReceivers::post(receiver, new QDevDataEvent(type, value, 0, text, context));
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "device/events/kx_receivers.h"
+
 #include <QEvent>
 #include <QString>
 
@@ -33,7 +35,7 @@ private:
     void copyText(const char *text);
 };
 
-// Text form of QDevDataEvent, posted to the receiver (deleted at once without one).
-void postRequestEvent(int type, const char *text, QObject *receiver, void *context);
-// Value form with result 0, posted to the receiver (deleted at once without one).
-void postValueEvent(int type, int value, const char *text, QObject *receiver, void *context);
+// Text form of QDevDataEvent, posted to the receiver while it is registered (nothing otherwise).
+void postRequestEvent(int type, const char *text, ReceiverId receiver, void *context);
+// Value form with result 0, posted to the receiver while it is registered (nothing otherwise).
+void postValueEvent(int type, int value, const char *text, ReceiverId receiver, void *context);

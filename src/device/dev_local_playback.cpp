@@ -1,0 +1,188 @@
+#include "device/dev_local_playback.h"
+
+#include "device/dev_registry.h"
+#include "device/events/kx_result_event.h"
+#include "device/events/q_dev_data_event.h"
+
+#include <QDebug>
+
+#include <kxnet.h>
+
+namespace {
+
+// The ONVIF adapter plays local files with our own player.
+int playerKind(int kind)
+{
+    return kind == kDeviceKindOnvif ? kDeviceKindOwn : kind;
+}
+
+// The instance of a registered local playback, or null (with the debug line).
+bool localInstance(SessionId id, VendorInstance &out)
+{
+    devreg::DevSession s;
+    if (!devreg::findLocalPlayback(id, s)) {
+        qDebug() << "local ssid not exist:" << id;
+        return false;
+    }
+    out = s.instance;
+    return true;
+}
+
+void onP2PProcess(const char *text, void *)
+{
+    const ReceiverId receiver = devreg::p2pReceiver();
+    if (receiver)
+        KxReceivers::post(receiver, new QDevDataEvent(KxEventType::P2pProgress, text, nullptr, nullptr));
+}
+
+}  // namespace
+
+void postLocalPlayStatus(const char *text, void *user)
+{
+    devreg::DevSession s;
+    if (devreg::findLocalPlayback(devreg::userToId(user), s))
+        KxReceivers::post(s.receiver, new QDevDataEvent(s.requestType, text, s.context));
+}
+
+SessionId createLocalPlayback(int kind, int requestType, const LocalPlaybackRequest &request)
+{
+    devreg::DevSession s;
+    s.id = devreg::newId();
+    s.receiver = KxReceivers::idOf(request.receiver);
+    s.context = request.context;
+    s.kind = playerKind(kind);
+    s.requestType = requestType;
+    // Registered before the start, which may already report.
+    devreg::addLocalPlayback(s);
+    VendorLocalParams p;
+    p.json = request.json;
+    p.window = request.window;
+    p.statusCallback = request.statusCallback ? request.statusCallback : &postLocalPlayStatus;
+    p.user = devreg::idToUser(s.id);
+    p.drawCallback = request.drawCallback;
+    const VendorInstance instance = vendorStartLocalPlayback(s.kind, p);
+    if (!instance) {
+        devreg::takeLocalPlayback(s.id, s);
+        return 0;
+    }
+    devreg::setLocalPlaybackInstance(s.id, instance);
+    return s.id;
+}
+
+int destroyLocalPlayback(int kind, SessionId id)
+{
+    devreg::DevSession s;
+    if (devreg::takeLocalPlayback(id, s) && s.instance)
+        vendorDestroyInstance(playerKind(kind), s.instance);
+    return kDevFail;
+}
+
+bool isLocalPlayRegistered(SessionId id)
+{
+    VendorInstance instance = nullptr;
+    return localInstance(id, instance);
+}
+
+int localPlayDrawRect(int kind, SessionId id, const DevColor &color, const DevShape &shape, int value)
+{
+    VendorInstance instance = nullptr;
+    localInstance(id, instance);
+    vendorSetColor(playerKind(kind), instance, color);
+    return vendorDrawRect(playerKind(kind), instance, shape, value);
+}
+
+// The checked local play functions: -1 for a playback that is not registered.
+#define KX_LOCAL_PLAY(kindExpr, call)  \
+    VendorInstance instance = nullptr; \
+    if (!localInstance(id, instance))  \
+        return kDevFail;               \
+    const int k = (kindExpr);          \
+    return call;
+
+int localPlayGetPlayedTimeText(int kind, SessionId id, char *buffer, int size)
+{
+    KX_LOCAL_PLAY(kind == kDeviceKindOnvif ? kDeviceKindOwn : kind,
+                  vendorGetPlayedTimeText(k, instance, buffer, size))
+}
+
+int localPlayCapturePicture(int kind, SessionId id, const char *json)
+{
+    KX_LOCAL_PLAY(playerKind(kind), vendorCapturePicture(k, instance, json))
+}
+
+bool localPlayReopenFile(int kind, SessionId id)
+{
+    VendorInstance instance = nullptr;
+    if (!localInstance(id, instance))
+        return false;
+    if (kind != kDeviceKindHikvision && kind != kDeviceKindDahua)
+        return false;
+    return vendorReopenLocalFile(kind, instance);
+}
+
+int localPlayDigitalZoom(int kind, SessionId id, const DevShape &rect)
+{
+    KX_LOCAL_PLAY(playerKind(kind), vendorDigitalZoom(k, instance, rect))
+}
+
+int localPlaySetFishEyeMode(int kind, SessionId id, int mode)
+{
+    KX_LOCAL_PLAY(kind, vendorSetFishEyeMode(k, instance, mode))
+}
+
+int localPlayControl(int kind, SessionId id, const char *json)
+{
+    KX_LOCAL_PLAY(playerKind(kind), vendorPlayControl(k, instance, json))
+}
+
+int localPlaySetSound(int kind, SessionId id, bool open)
+{
+    KX_LOCAL_PLAY(playerKind(kind), open ? vendorOpenSound(k, instance) : vendorCloseSound(k, instance))
+}
+
+int localPlaySetVolume(int kind, SessionId id, int volume)
+{
+    KX_LOCAL_PLAY(playerKind(kind), vendorSetVolume(k, instance, volume))
+}
+
+int localPlayFishEyeMouse(int kind, SessionId id, const char *json)
+{
+    KX_LOCAL_PLAY(kind, vendorFishEyeMouse(k, instance, json))
+}
+
+int localPlayStartRecord(int kind, SessionId id, const char *json)
+{
+    KX_LOCAL_PLAY(playerKind(kind), vendorStartLocalRecord(k, instance, json))
+}
+
+int localPlayStopRecord(int kind, SessionId id)
+{
+    KX_LOCAL_PLAY(playerKind(kind), vendorStopLocalRecord(k, instance, nullptr))
+}
+
+int localPlaySeek(int kind, SessionId id, const char *json)
+{
+    KX_LOCAL_PLAY(playerKind(kind), vendorSeek(k, instance, json))
+}
+
+#undef KX_LOCAL_PLAY
+
+int getLocalFileTimeRange(int kind, const char *path, char *buffer, int size)
+{
+    if (kind < 0 || kind >= kDeviceKindCount)
+        return kDevFail;
+    return vendorGetFileTimeRange(playerKind(kind), path, buffer, size);
+}
+
+int initDeviceSdk(const char *json)
+{
+    return vendorInit(kDeviceKindOwn, json);
+}
+
+void setP2PProcessReceiver(QObject *receiver)
+{
+    devreg::setP2PReceiver(KxReceivers::idOf(receiver));
+    // Clearing does not unregister: the callback then finds no receiver.
+    if (receiver)
+        KXNetRegisterP2PProcessCallback(&onP2PProcess, nullptr);
+}

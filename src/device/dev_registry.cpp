@@ -1,0 +1,256 @@
+#include "device/dev_registry.h"
+
+#include <QMutex>
+#include <QMutexLocker>
+
+#include <atomic>
+#include <map>
+
+namespace devreg {
+
+namespace {
+
+struct SessionTable {
+    QMutex mutex;
+    std::map<SessionId, DevSession> sessions;
+    ReceiverId p2pReceiver = 0;
+};
+
+struct DeviceTable {
+    QMutex mutex;
+    std::map<SessionId, kxDev *> devices;
+    std::map<SessionId, DeviceTarget> logins;
+    std::map<SessionId, JobRecord> jobs;
+    std::map<SessionId, DevSession> localPlaybacks;
+};
+
+SessionTable &devregSessionTable()
+{
+    static SessionTable t;
+    return t;
+}
+
+DeviceTable &devregDeviceTable()
+{
+    static DeviceTable t;
+    return t;
+}
+
+template <class Map, class Value>
+bool takeFrom(QMutex &mutex, Map &map, SessionId id, Value &out)
+{
+    QMutexLocker lock(&mutex);
+    auto it = map.find(id);
+    if (it == map.end())
+        return false;
+    out = it->second;
+    map.erase(it);
+    return true;
+}
+
+template <class Map, class Value>
+bool findIn(QMutex &mutex, const Map &map, SessionId id, Value &out)
+{
+    QMutexLocker lock(&mutex);
+    auto it = map.find(id);
+    if (it == map.end())
+        return false;
+    out = it->second;
+    return true;
+}
+
+}  // namespace
+
+SessionId newId()
+{
+    static std::atomic<SessionId> last{0x10000};
+    return ++last;
+}
+
+void addSession(const DevSession &session)
+{
+    SessionTable &t = devregSessionTable();
+    QMutexLocker lock(&t.mutex);
+    t.sessions[session.id] = session;
+}
+
+void setSessionInstance(SessionId id, VendorInstance instance)
+{
+    SessionTable &t = devregSessionTable();
+    QMutexLocker lock(&t.mutex);
+    auto it = t.sessions.find(id);
+    if (it != t.sessions.end())
+        it->second.instance = instance;
+}
+
+bool takeSession(SessionId id, DevSession &out)
+{
+    return takeFrom(devregSessionTable().mutex, devregSessionTable().sessions, id, out);
+}
+
+bool findSession(SessionId id, DevSession &out)
+{
+    return findIn(devregSessionTable().mutex, devregSessionTable().sessions, id, out);
+}
+
+bool sessionTarget(SessionId id, Target &out)
+{
+    SessionTable &t = devregSessionTable();
+    QMutexLocker lock(&t.mutex);
+    auto it = t.sessions.find(id);
+    if (it == t.sessions.end())
+        return false;
+    out.receiver = it->second.receiver;
+    out.context = it->second.context;
+    out.requestType = it->second.requestType;
+    return true;
+}
+
+void orphanSessions(VendorSession sdkSession)
+{
+    if (!sdkSession)
+        return;
+    SessionTable &t = devregSessionTable();
+    QMutexLocker lock(&t.mutex);
+    for (auto &entry : t.sessions) {
+        if (entry.second.sdkSession == sdkSession) {
+            entry.second.instance = nullptr;
+            entry.second.sdkSession = nullptr;
+        }
+    }
+}
+
+bool hasStreamOf(VendorSession sdkSession)
+{
+    SessionTable &t = devregSessionTable();
+    QMutexLocker lock(&t.mutex);
+    for (const auto &entry : t.sessions) {
+        const DevSession &s = entry.second;
+        if (s.sdkSession == sdkSession &&
+            (s.requestType == DevRequestType::Preview || s.requestType == DevRequestType::Playback))
+            return true;
+    }
+    return false;
+}
+
+QList<SessionId> sessionsOfReceiver(ReceiverId receiver)
+{
+    QList<SessionId> out;
+    SessionTable &t = devregSessionTable();
+    QMutexLocker lock(&t.mutex);
+    for (const auto &entry : t.sessions) {
+        if (entry.second.receiver == receiver)
+            out << entry.first;
+    }
+    return out;
+}
+
+int sessionCount()
+{
+    SessionTable &t = devregSessionTable();
+    QMutexLocker lock(&t.mutex);
+    return int(t.sessions.size());
+}
+
+void setP2PReceiver(ReceiverId receiver)
+{
+    SessionTable &t = devregSessionTable();
+    QMutexLocker lock(&t.mutex);
+    t.p2pReceiver = receiver;
+}
+
+ReceiverId p2pReceiver()
+{
+    SessionTable &t = devregSessionTable();
+    QMutexLocker lock(&t.mutex);
+    return t.p2pReceiver;
+}
+
+void addDevice(SessionId id, kxDev *device, int kind)
+{
+    DeviceTable &t = devregDeviceTable();
+    QMutexLocker lock(&t.mutex);
+    t.devices[id] = device;
+    t.logins[id] = DeviceTarget{0, nullptr, device, kind};
+}
+
+void removeDevice(SessionId id)
+{
+    DeviceTable &t = devregDeviceTable();
+    QMutexLocker lock(&t.mutex);
+    t.devices.erase(id);
+    t.logins.erase(id);
+}
+
+bool deviceTarget(SessionId id, DeviceTarget &out)
+{
+    return findIn(devregDeviceTable().mutex, devregDeviceTable().logins, id, out);
+}
+
+void setDeviceLogin(SessionId id, ReceiverId receiver, void *context)
+{
+    DeviceTable &t = devregDeviceTable();
+    QMutexLocker lock(&t.mutex);
+    auto it = t.logins.find(id);
+    if (it != t.logins.end()) {
+        it->second.receiver = receiver;
+        it->second.context = context;
+    }
+}
+
+void addJob(SessionId id, const JobRecord &job)
+{
+    DeviceTable &t = devregDeviceTable();
+    QMutexLocker lock(&t.mutex);
+    t.jobs[id] = job;
+}
+
+bool takeJob(SessionId id, JobRecord &out)
+{
+    return takeFrom(devregDeviceTable().mutex, devregDeviceTable().jobs, id, out);
+}
+
+bool findJob(SessionId id, JobRecord &out)
+{
+    return findIn(devregDeviceTable().mutex, devregDeviceTable().jobs, id, out);
+}
+
+QList<SessionId> jobsOfReceiver(ReceiverId receiver)
+{
+    QList<SessionId> out;
+    DeviceTable &t = devregDeviceTable();
+    QMutexLocker lock(&t.mutex);
+    for (const auto &entry : t.jobs) {
+        if (entry.second.receiver == receiver)
+            out << entry.first;
+    }
+    return out;
+}
+
+void addLocalPlayback(const DevSession &session)
+{
+    DeviceTable &t = devregDeviceTable();
+    QMutexLocker lock(&t.mutex);
+    t.localPlaybacks[session.id] = session;
+}
+
+void setLocalPlaybackInstance(SessionId id, VendorInstance instance)
+{
+    DeviceTable &t = devregDeviceTable();
+    QMutexLocker lock(&t.mutex);
+    auto it = t.localPlaybacks.find(id);
+    if (it != t.localPlaybacks.end())
+        it->second.instance = instance;
+}
+
+bool takeLocalPlayback(SessionId id, DevSession &out)
+{
+    return takeFrom(devregDeviceTable().mutex, devregDeviceTable().localPlaybacks, id, out);
+}
+
+bool findLocalPlayback(SessionId id, DevSession &out)
+{
+    return findIn(devregDeviceTable().mutex, devregDeviceTable().localPlaybacks, id, out);
+}
+
+}  // namespace devreg

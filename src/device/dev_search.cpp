@@ -1,0 +1,109 @@
+#include "device/dev_search.h"
+
+#include "device/dev_registry.h"
+#include "device/events/kx_result_event.h"
+#include "device/events/q_dev_data_event.h"
+#include "device/vendor_switch.h"
+
+#include <QMutex>
+#include <QMutexLocker>
+
+#include <map>
+
+namespace {
+
+// The search registry and its mutex, the one lock of the device layer held across SDK calls
+// (start and stop), so a result never meets a search that is starting, stopping or being deleted.
+// Results arrive on SDK threads only, never from inside the start or stop call itself.
+QMutex &searchMutex()
+{
+    static QMutex mutex;
+    return mutex;
+}
+
+std::map<quint64, searchBase *> &searches()
+{
+    static std::map<quint64, searchBase *> map;
+    return map;
+}
+
+searchBase *registeredSearch(quint64 id)
+{
+    auto it = searches().find(id);
+    return it == searches().end() ? nullptr : it->second;
+}
+
+// The user pointer is the search's identifier: a result of an old search never reaches a new
+// object that happens to live at the old one's address.
+void onSearchResult(const char *text, void *user, int, int)
+{
+    if (!user)
+        return;
+    QMutexLocker lock(&searchMutex());
+    if (searchBase *search = registeredSearch(devreg::userToId(user)))
+        search->onResult(text);
+}
+
+}  // namespace
+
+searchBase::searchBase(const SearchRequest &request, QObject *parent)
+    : QObject(parent),
+      m_kind(request.kind),
+      m_receiver(KxReceivers::idOf(request.receiver)),
+      m_context(request.context),
+      m_startJson(request.json),
+      m_searchId(devreg::newId())
+{
+}
+
+void searchBase::onResult(const char *text)
+{
+    KxReceivers::post(m_receiver, new QDevDataEvent(KxEventType::LanSearch, text, m_context));
+}
+
+int kxDevSearch::start(const char *json)
+{
+    return vendorSearchDevStart(m_kind, json, &onSearchResult, devreg::idToUser(m_searchId));
+}
+
+int kxDevSearch::modifyDevice(const char *json)
+{
+    return m_kind == kDeviceKindOwn ? vendorModifyDevice(m_kind, json) : kDevFail;
+}
+
+int kxDevSearch::stop()
+{
+    return vendorSearchDevStop(m_kind);
+}
+
+kxDevSearch *createDeviceSearch(const SearchRequest &request)
+{
+    auto *search = new kxDevSearch(request);
+    QMutexLocker lock(&searchMutex());
+    searches()[search->searchId()] = search;
+    search->start(search->startJson().constData());
+    return search;
+}
+
+void destroyDeviceSearch(kxDevSearch **search)
+{
+    if (!search || !*search)
+        return;
+    QMutexLocker lock(&searchMutex());
+    searches().erase((*search)->searchId());
+    (*search)->stop();
+    delete *search;
+    *search = nullptr;
+}
+
+int modifyDeviceNetwork(kxDevSearch *search, const char *json)
+{
+    if (!search)
+        return kDevFail;
+    QMutexLocker lock(&searchMutex());
+    for (const auto &entry : searches()) {
+        if (entry.second == search)
+            return search->modifyDevice(json);
+    }
+    return kDevFail;
+}

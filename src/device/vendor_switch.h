@@ -1,0 +1,330 @@
+// The vendor switch: the one place where the device layer learns which SDK serves a device. Every
+// operation takes the device kind first and goes to the backend of that kind: kind 0 is our own
+// SDK through the JSON wrapper, kinds 1 to 3 are the Hikvision, Dahua and ONVIF adapters, which
+// plug into the table in vendor_switch.cpp. A kind without backend answers what VendorBackend's
+// own bodies answer: -1, null, or 0 where the operation says so. No member holds a lock or state.
+#pragma once
+
+#include <cstdint>
+
+// Device kinds.
+enum DeviceKind : int32_t {
+    kDeviceKindOwn = 0,
+    kDeviceKindHikvision = 1,
+    kDeviceKindDahua = 2,
+    kDeviceKindOnvif = 3,
+};
+constexpr int kDeviceKindCount = 4;
+
+// Answers shared by the device layer.
+enum : int {
+    kDevOk = 0,
+    kDevFail = -1,
+    kDevNullSession = -4,
+    kDevNullInstance = -5,
+};
+
+// The SDK session object of one device, and the handle of one instance (stream, job) of it; both
+// opaque to everything above the backend that made them.
+using VendorSession = void *;
+using VendorInstance = void *;
+
+typedef void (*DevTextCallback)(const char *text, void *user);
+typedef void (*DevAlarmMessageCallback)(const char *name, const char *text, void *user);
+typedef void (*DevBinaryAlarmCallback)(uint16_t code, const char *bytes, int count, void *user);
+typedef void (*DevCodeTextCallback)(int code, const char *text, void *user);
+// (player, user): overlay drawing while a stream renders.
+typedef void (*DevDrawCallback)(void *player, void *user);
+// (bytes, count, report information, user): face alarm records.
+typedef void (*DevFaceReportCallback)(const char *bytes, int count, const char *info, void *user);
+// (bytes, count, user, the library's request value): face parameter replies.
+typedef void (*DevFaceParamCallback)(const char *bytes, int count, void *user, int extra);
+// (result JSON or null once at the end, user, two end values): LAN search results.
+typedef void (*DevSearchCallback)(const char *text, void *user, int value1, int value2);
+// Asynchronous JSON parameter replies: (reply, length, user) of a query, and (request handle,
+// reply, length, user) of a set.
+typedef void (*DevAsyncQueryCallback)(const char *reply, int32_t length, void *user);
+typedef void (*DevAsyncSetCallback)(uint32_t request, const char *reply, int32_t length, void *user);
+
+struct VendorLoginParams {
+    VendorSession session = nullptr;
+    const char *json = nullptr;
+    DevTextCallback statusCallback = nullptr;
+    DevAlarmMessageCallback alarmMessageCallback = nullptr;
+    DevBinaryAlarmCallback binaryAlarmCallback = nullptr;
+    void *user = nullptr;
+    uint8_t reserved[256] = {};
+};
+
+// Live stream (all fields) and remote playback (up to drawCallback).
+struct VendorStreamParams {
+    VendorSession session = nullptr;
+    const char *json = nullptr;
+    uintptr_t window = 0;
+    DevTextCallback statusCallback = nullptr;
+    void *user = nullptr;
+    DevDrawCallback drawCallback = nullptr;
+    void *reserved = nullptr;
+    const void *pictureData = nullptr;
+    int32_t pictureLength = 0;
+};
+
+struct VendorFaceParams {
+    VendorSession session = nullptr;
+    DevFaceReportCallback reportCallback = nullptr;
+    DevFaceParamCallback paramCallback = nullptr;
+    DevTextCallback textCallback = nullptr;
+    void *user = nullptr;
+};
+
+constexpr int kMaxSyncPlaybackMembers = 16;
+struct VendorSyncParams {
+    VendorInstance members[kMaxSyncPlaybackMembers] = {};
+    int32_t memberCount = 0;
+    DevTextCallback statusCallback = nullptr;
+    void *user = nullptr;
+};
+
+struct VendorLocalParams {
+    const char *json = nullptr;
+    uintptr_t window = 0;
+    DevTextCallback statusCallback = nullptr;
+    void *user = nullptr;
+    DevDrawCallback drawCallback = nullptr;
+};
+
+// Simple command record: command code, parameter, optional data.
+struct VendorSimpleCommand {
+    int32_t code = 0;
+    int32_t parameter = 0;
+    void *data = nullptr;
+    int32_t length = 0;
+    uint8_t reserved[260] = {};
+};
+
+// Asynchronous JSON parameter request; the device layer writes 429 into code. replyCallback is a
+// DevAsyncQueryCallback for queries and a DevAsyncSetCallback for sets.
+struct AsyncParamRequest {
+    int32_t code = 0;
+    const char *json = nullptr;
+    int32_t length = 0;
+    void (*replyCallback)() = nullptr;
+    void *user = nullptr;
+    uint8_t reserved[32] = {};
+};
+
+// Times of the first and last frame of a finished local recording.
+struct VendorRecordInfo {
+    uint64_t first = 0;
+    uint64_t second = 0;
+    uint8_t reserved[48] = {};
+};
+
+// Overlay colour, components 0..1.
+struct DevColor {
+    float red = 0;
+    float green = 0;
+    float blue = 0;
+};
+// Overlay shape in fractions of the picture: a rectangle (left, top, right, bottom), a line (x1,
+// y1, x2, y2), a circle (centre x, centre y, radius) or a text (x, base line; text).
+struct DevShape {
+    float a = 0;
+    float b = 0;
+    float c = 0;
+    float d = 0;
+    const char *text = nullptr;
+};
+
+// One SDK behind the switch. The bodies here are the answers of a kind that has no backend.
+class VendorBackend {
+public:
+    virtual ~VendorBackend() = default;
+
+    // Connection, device queries and commands.
+    virtual VendorSession createConnection() { return nullptr; }
+    virtual int destroyConnection(VendorSession) { return kDevFail; }
+    virtual int login(const VendorLoginParams &) { return kDevFail; }
+    virtual int logout(VendorSession) { return kDevFail; }
+    virtual int resetConnection(VendorSession) { return kDevFail; }
+    virtual int getDeviceType(VendorSession) { return kDevFail; }
+    virtual int deviceInfoFlag1(VendorSession) { return kDevFail; }
+    virtual int deviceInfoFlag2(VendorSession) { return kDevFail; }
+    virtual int getDeviceInfo(VendorSession, char *, int) { return kDevFail; }
+    virtual int ptzControl(VendorSession, const char *) { return kDevFail; }
+    virtual int captureFromDevice(VendorSession, const char *) { return kDevFail; }
+    virtual int simpleCommand(VendorSession, const VendorSimpleCommand &) { return kDevFail; }
+    virtual int paramRequest(VendorSession, const char *, char *, int) { return kDevFail; }
+    virtual int paramSet(VendorSession, const char *, const char *) { return kDevFail; }
+    virtual uint32_t asyncQueryParam(VendorSession, const AsyncParamRequest &) { return 0; }
+    virtual uint32_t asyncSetParam(VendorSession, const AsyncParamRequest &) { return 0; }
+    virtual int asyncStopParam(VendorSession, uint32_t) { return kDevFail; }
+    virtual int remoteTest(VendorSession, int, const char *, DevCodeTextCallback, void *) { return kDevFail; }
+    virtual int onvifQueryParam(VendorSession, const char *, char *, int) { return kDevFail; }
+    virtual int onvifSetParam(VendorSession, const char *) { return kDevFail; }
+    virtual int onvifGetServices(VendorSession, char *, int) { return kDevFail; }
+    virtual int init(const char *) { return kDevFail; }
+
+    // Opening instances: the handle, or null.
+    virtual VendorInstance startPreview(const VendorStreamParams &) { return nullptr; }
+    virtual VendorInstance startPlayback(const VendorStreamParams &) { return nullptr; }
+    virtual VendorInstance searchByDay(VendorSession, const char *, DevTextCallback, void *)
+    {
+        return nullptr;
+    }
+    virtual VendorInstance searchByMonth(VendorSession, const char *, DevTextCallback, void *)
+    {
+        return nullptr;
+    }
+    virtual VendorInstance downloadByFile(VendorSession, const char *, DevTextCallback, void *)
+    {
+        return nullptr;
+    }
+    virtual VendorInstance downloadByTime(VendorSession, const char *, DevTextCallback, void *)
+    {
+        return nullptr;
+    }
+    virtual VendorInstance startTalk(VendorSession, const char *, DevTextCallback, void *) { return nullptr; }
+    virtual VendorInstance startUpgrade(VendorSession, const char *, DevTextCallback, void *)
+    {
+        return nullptr;
+    }
+    virtual VendorInstance startFaceAlarmReport(const VendorFaceParams &) { return nullptr; }
+    virtual VendorInstance startFaceRemoteParam(const VendorFaceParams &) { return nullptr; }
+    virtual VendorInstance startP2PTunnel(const char *, DevTextCallback, void *) { return nullptr; }
+    virtual VendorInstance createSyncPlayback(const VendorSyncParams &) { return nullptr; }
+    virtual VendorInstance startLocalPlayback(const VendorLocalParams &) { return nullptr; }
+    virtual VendorInstance convertFile(const char *, DevTextCallback, void *) { return nullptr; }
+
+    // Stopping: through the owning session (stopPreview, stopInstance, stopOwnInstance), also
+    // without one (destroyInstance), or stop and delete (destroyOwnInstance).
+    virtual int stopPreview(VendorInstance) { return kDevFail; }
+    virtual int stopInstance(VendorInstance) { return kDevFail; }
+    virtual int stopOwnInstance(VendorInstance) { return kDevFail; }
+    virtual int destroyInstance(VendorInstance) { return kDevFail; }
+    virtual int destroyOwnInstance(VendorInstance) { return kDevFail; }
+
+    // Instance controls.
+    virtual int openSound(VendorInstance) { return kDevFail; }
+    virtual int closeSound(VendorInstance) { return kDevFail; }
+    virtual int setVolume(VendorInstance, int) { return kDevFail; }
+    virtual int getVolume(VendorInstance) { return kDevFail; }
+    virtual int playControl(VendorInstance, const char *) { return kDevFail; }
+    virtual int seek(VendorInstance, const char *) { return kDevFail; }
+    virtual int switchStream(VendorInstance, const char *) { return kDevFail; }
+    virtual int startLocalRecord(VendorInstance, const char *) { return kDevFail; }
+    virtual int stopLocalRecord(VendorInstance, VendorRecordInfo *) { return kDevFail; }
+    virtual int switchRecordFile(VendorInstance, const char *) { return kDevFail; }
+    virtual int capturePicture(VendorInstance, const char *) { return kDevFail; }
+    virtual int getPlayedTimeText(VendorInstance, char *, int) { return kDevFail; }
+    virtual uint64_t getPlayedTimeMs(VendorInstance) { return 0; }
+    virtual int setRenderProportion(VendorInstance, const char *) { return kDevFail; }
+    virtual int setFishEyeMode(VendorInstance, int) { return kDevFail; }
+    virtual int fishEyeMouse(VendorInstance, const char *) { return kDevFail; }
+    virtual int fishEyePtz(VendorInstance, const char *) { return kDevFail; }
+    virtual int digitalZoom(VendorInstance, const DevShape &) { return kDevFail; }
+    virtual int setColor(VendorInstance, const DevColor &) { return kDevFail; }
+    virtual int drawRect(VendorInstance, const DevShape &, int) { return kDevFail; }
+    virtual int drawLine(VendorInstance, const DevShape &, int) { return kDevFail; }
+    virtual int drawHollowCircle(VendorInstance, const DevShape &, int) { return kDevFail; }
+    virtual int drawSolidRect(VendorInstance, const DevShape &, int, float) { return kDevFail; }
+    virtual int drawText(VendorInstance, const DevShape &, int) { return kDevFail; }
+    virtual int drawPicture(VendorInstance, int64_t, const DevShape &, float) { return kDevFail; }
+    virtual int64_t uploadPicture(VendorInstance, const void *, int) { return 0; }
+    virtual int deletePicture(VendorInstance, int64_t) { return kDevFail; }
+    virtual int sendFaceJson(VendorInstance, const char *, int) { return kDevFail; }
+    virtual bool reopenLocalFile(VendorInstance) { return false; }
+    virtual int getFileTimeRange(const char *, char *, int) { return kDevFail; }
+
+    // LAN search.
+    virtual int searchDevStart(const char *, DevSearchCallback, void *) { return kDevFail; }
+    virtual int searchDevStop() { return kDevFail; }
+    virtual int modifyDevice(const char *) { return kDevFail; }
+};
+
+// The backend of a kind; the answering-nothing backend for a kind without one.
+VendorBackend &vendorBackend(int kind);
+// True when a real backend serves the kind.
+bool vendorKindServed(int kind);
+
+// ---- the flat members, one per operation -------------------------------------------------------
+// clang-format off
+inline VendorSession vendorCreateConnection(int k) { return vendorBackend(k).createConnection(); }
+inline int vendorDestroyConnection(int k, VendorSession s) { return vendorBackend(k).destroyConnection(s); }
+inline int vendorLogin(int k, const VendorLoginParams &p) { return vendorBackend(k).login(p); }
+inline int vendorLogout(int k, VendorSession s) { return vendorBackend(k).logout(s); }
+inline int vendorResetConnection(int k, VendorSession s) { return vendorBackend(k).resetConnection(s); }
+inline int vendorGetDeviceType(int k, VendorSession s) { return vendorBackend(k).getDeviceType(s); }
+inline int vendorDeviceInfoFlag1(int k, VendorSession s) { return vendorBackend(k).deviceInfoFlag1(s); }
+inline int vendorDeviceInfoFlag2(int k, VendorSession s) { return vendorBackend(k).deviceInfoFlag2(s); }
+inline int vendorGetDeviceInfo(int k, VendorSession s, char *b, int n) { return vendorBackend(k).getDeviceInfo(s, b, n); }
+inline int vendorPtzControl(int k, VendorSession s, const char *j) { return vendorBackend(k).ptzControl(s, j); }
+inline int vendorCaptureFromDevice(int k, VendorSession s, const char *j) { return vendorBackend(k).captureFromDevice(s, j); }
+inline int vendorSimpleCommand(int k, VendorSession s, const VendorSimpleCommand &c) { return vendorBackend(k).simpleCommand(s, c); }
+inline int vendorParamRequest(int k, VendorSession s, const char *r, char *b, int n) { return vendorBackend(k).paramRequest(s, r, b, n); }
+inline int vendorParamSet(int k, VendorSession s, const char *r, const char *d) { return vendorBackend(k).paramSet(s, r, d); }
+inline uint32_t vendorAsyncQueryParam(int k, VendorSession s, const AsyncParamRequest &r) { return vendorBackend(k).asyncQueryParam(s, r); }
+inline uint32_t vendorAsyncSetParam(int k, VendorSession s, const AsyncParamRequest &r) { return vendorBackend(k).asyncSetParam(s, r); }
+inline int vendorAsyncStopParam(int k, VendorSession s, uint32_t h) { return vendorBackend(k).asyncStopParam(s, h); }
+inline int vendorRemoteTest(int k, VendorSession s, int code, const char *j, DevCodeTextCallback cb, void *u) { return vendorBackend(k).remoteTest(s, code, j, cb, u); }
+inline int vendorOnvifQueryParam(int k, VendorSession s, const char *r, char *b, int n) { return vendorBackend(k).onvifQueryParam(s, r, b, n); }
+inline int vendorOnvifSetParam(int k, VendorSession s, const char *r) { return vendorBackend(k).onvifSetParam(s, r); }
+inline int vendorOnvifGetServices(int k, VendorSession s, char *b, int n) { return vendorBackend(k).onvifGetServices(s, b, n); }
+inline int vendorInit(int k, const char *j) { return vendorBackend(k).init(j); }
+
+inline VendorInstance vendorStartPreview(int k, const VendorStreamParams &p) { return vendorBackend(k).startPreview(p); }
+inline VendorInstance vendorStartPlayback(int k, const VendorStreamParams &p) { return vendorBackend(k).startPlayback(p); }
+inline VendorInstance vendorSearchByDay(int k, VendorSession s, const char *j, DevTextCallback cb, void *u) { return vendorBackend(k).searchByDay(s, j, cb, u); }
+inline VendorInstance vendorSearchByMonth(int k, VendorSession s, const char *j, DevTextCallback cb, void *u) { return vendorBackend(k).searchByMonth(s, j, cb, u); }
+inline VendorInstance vendorDownloadByFile(int k, VendorSession s, const char *j, DevTextCallback cb, void *u) { return vendorBackend(k).downloadByFile(s, j, cb, u); }
+inline VendorInstance vendorDownloadByTime(int k, VendorSession s, const char *j, DevTextCallback cb, void *u) { return vendorBackend(k).downloadByTime(s, j, cb, u); }
+inline VendorInstance vendorStartTalk(int k, VendorSession s, const char *j, DevTextCallback cb, void *u) { return vendorBackend(k).startTalk(s, j, cb, u); }
+inline VendorInstance vendorStartUpgrade(int k, VendorSession s, const char *j, DevTextCallback cb, void *u) { return vendorBackend(k).startUpgrade(s, j, cb, u); }
+inline VendorInstance vendorStartFaceAlarmReport(int k, const VendorFaceParams &p) { return vendorBackend(k).startFaceAlarmReport(p); }
+inline VendorInstance vendorStartFaceRemoteParam(int k, const VendorFaceParams &p) { return vendorBackend(k).startFaceRemoteParam(p); }
+inline VendorInstance vendorStartP2PTunnel(int k, const char *j, DevTextCallback cb, void *u) { return vendorBackend(k).startP2PTunnel(j, cb, u); }
+inline VendorInstance vendorCreateSyncPlayback(int k, const VendorSyncParams &p) { return vendorBackend(k).createSyncPlayback(p); }
+inline VendorInstance vendorStartLocalPlayback(int k, const VendorLocalParams &p) { return vendorBackend(k).startLocalPlayback(p); }
+inline VendorInstance vendorConvertFile(int k, const char *j, DevTextCallback cb, void *u) { return vendorBackend(k).convertFile(j, cb, u); }
+
+inline int vendorStopPreview(int k, VendorInstance i) { return vendorBackend(k).stopPreview(i); }
+inline int vendorStopInstance(int k, VendorInstance i) { return vendorBackend(k).stopInstance(i); }
+inline int vendorStopOwnInstance(int k, VendorInstance i) { return vendorBackend(k).stopOwnInstance(i); }
+inline int vendorDestroyInstance(int k, VendorInstance i) { return vendorBackend(k).destroyInstance(i); }
+inline int vendorDestroyOwnInstance(int k, VendorInstance i) { return vendorBackend(k).destroyOwnInstance(i); }
+
+inline int vendorOpenSound(int k, VendorInstance i) { return vendorBackend(k).openSound(i); }
+inline int vendorCloseSound(int k, VendorInstance i) { return vendorBackend(k).closeSound(i); }
+inline int vendorSetVolume(int k, VendorInstance i, int v) { return vendorBackend(k).setVolume(i, v); }
+inline int vendorGetVolume(int k, VendorInstance i) { return vendorBackend(k).getVolume(i); }
+inline int vendorPlayControl(int k, VendorInstance i, const char *j) { return vendorBackend(k).playControl(i, j); }
+inline int vendorSeek(int k, VendorInstance i, const char *j) { return vendorBackend(k).seek(i, j); }
+inline int vendorSwitchStream(int k, VendorInstance i, const char *j) { return vendorBackend(k).switchStream(i, j); }
+inline int vendorStartLocalRecord(int k, VendorInstance i, const char *j) { return vendorBackend(k).startLocalRecord(i, j); }
+inline int vendorStopLocalRecord(int k, VendorInstance i, VendorRecordInfo *info) { return vendorBackend(k).stopLocalRecord(i, info); }
+inline int vendorSwitchRecordFile(int k, VendorInstance i, const char *j) { return vendorBackend(k).switchRecordFile(i, j); }
+inline int vendorCapturePicture(int k, VendorInstance i, const char *j) { return vendorBackend(k).capturePicture(i, j); }
+inline int vendorGetPlayedTimeText(int k, VendorInstance i, char *b, int n) { return vendorBackend(k).getPlayedTimeText(i, b, n); }
+inline uint64_t vendorGetPlayedTimeMs(int k, VendorInstance i) { return vendorBackend(k).getPlayedTimeMs(i); }
+inline int vendorSetRenderProportion(int k, VendorInstance i, const char *j) { return vendorBackend(k).setRenderProportion(i, j); }
+inline int vendorSetFishEyeMode(int k, VendorInstance i, int m) { return vendorBackend(k).setFishEyeMode(i, m); }
+inline int vendorFishEyeMouse(int k, VendorInstance i, const char *j) { return vendorBackend(k).fishEyeMouse(i, j); }
+inline int vendorFishEyePtz(int k, VendorInstance i, const char *j) { return vendorBackend(k).fishEyePtz(i, j); }
+inline int vendorDigitalZoom(int k, VendorInstance i, const DevShape &r) { return vendorBackend(k).digitalZoom(i, r); }
+inline int vendorSetColor(int k, VendorInstance i, const DevColor &c) { return vendorBackend(k).setColor(i, c); }
+inline int vendorDrawRect(int k, VendorInstance i, const DevShape &s, int v) { return vendorBackend(k).drawRect(i, s, v); }
+inline int vendorDrawLine(int k, VendorInstance i, const DevShape &s, int v) { return vendorBackend(k).drawLine(i, s, v); }
+inline int vendorDrawHollowCircle(int k, VendorInstance i, const DevShape &s, int v) { return vendorBackend(k).drawHollowCircle(i, s, v); }
+inline int vendorDrawSolidRect(int k, VendorInstance i, const DevShape &s, int v, float f) { return vendorBackend(k).drawSolidRect(i, s, v, f); }
+inline int vendorDrawText(int k, VendorInstance i, const DevShape &s, int v) { return vendorBackend(k).drawText(i, s, v); }
+inline int vendorDrawPicture(int k, VendorInstance i, int64_t id, const DevShape &r, float a) { return vendorBackend(k).drawPicture(i, id, r, a); }
+inline int64_t vendorUploadPicture(int k, VendorInstance i, const void *b, int n) { return vendorBackend(k).uploadPicture(i, b, n); }
+inline int vendorDeletePicture(int k, VendorInstance i, int64_t id) { return vendorBackend(k).deletePicture(i, id); }
+inline int vendorSendFaceJson(int k, VendorInstance i, const char *d, int n) { return vendorBackend(k).sendFaceJson(i, d, n); }
+inline bool vendorReopenLocalFile(int k, VendorInstance i) { return vendorBackend(k).reopenLocalFile(i); }
+inline int vendorGetFileTimeRange(int k, const char *f, char *b, int n) { return vendorBackend(k).getFileTimeRange(f, b, n); }
+
+inline int vendorSearchDevStart(int k, const char *j, DevSearchCallback cb, void *u) { return vendorBackend(k).searchDevStart(j, cb, u); }
+inline int vendorSearchDevStop(int k) { return vendorBackend(k).searchDevStop(); }
+inline int vendorModifyDevice(int k, const char *j) { return vendorBackend(k).modifyDevice(j); }
+// clang-format on

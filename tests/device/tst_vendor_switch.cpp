@@ -1,0 +1,132 @@
+#include "kx_test.h"
+
+#include "device/vendor_switch.h"
+
+#include <functional>
+
+namespace {
+
+using Call = std::function<qint64(int kind)>;
+
+// One switch member called with null objects: what an unsupported kind answers, and what our own
+// SDK answers for a null session or instance.
+struct SwitchRow {
+    const char *member;
+    Call call;
+    qint64 unsupported;
+    qint64 own;
+};
+
+qint64 ptr(void *p)
+{
+    return p ? 1 : 0;
+}
+
+const QVector<SwitchRow> &switchRows()
+{
+    static char buffer[64];
+    static const DevShape shape;
+    static const DevColor color;
+    static const QVector<SwitchRow> rows = {
+        {"destroyConnection", [](int k) { return vendorDestroyConnection(k, nullptr); }, -1, 0},
+        {"login", [](int k) { return vendorLogin(k, VendorLoginParams()); }, -1, -4},
+        {"logout", [](int k) { return vendorLogout(k, nullptr); }, -1, -4},
+        {"resetConnection", [](int k) { return vendorResetConnection(k, nullptr); }, -1, -4},
+        {"getDeviceType", [](int k) { return vendorGetDeviceType(k, nullptr); }, -1, -1},
+        {"deviceInfoFlag1", [](int k) { return vendorDeviceInfoFlag1(k, nullptr); }, -1, -1},
+        {"getDeviceInfo", [](int k) { return vendorGetDeviceInfo(k, nullptr, buffer, 64); }, -1, -4},
+        {"ptzControl", [](int k) { return vendorPtzControl(k, nullptr, "{}"); }, -1, -4},
+        {"captureFromDevice", [](int k) { return vendorCaptureFromDevice(k, nullptr, "{}"); }, -1, -4},
+        {"simpleCommand", [](int k) { return vendorSimpleCommand(k, nullptr, VendorSimpleCommand()); }, -1,
+         -4},
+        {"paramRequest", [](int k) { return vendorParamRequest(k, nullptr, "{}", buffer, 64); }, -1, -4},
+        {"paramSet", [](int k) { return vendorParamSet(k, nullptr, "{}", "{}"); }, -1, -4},
+        {"asyncQueryParam",
+         [](int k) { return qint64(vendorAsyncQueryParam(k, nullptr, AsyncParamRequest())); }, 0, 0},
+        {"asyncStopParam", [](int k) { return vendorAsyncStopParam(k, nullptr, 1); }, -1, -5},
+        {"onvifQueryParam", [](int k) { return vendorOnvifQueryParam(k, nullptr, "{}", buffer, 64); }, -1,
+         -1},
+        {"startPreview", [](int k) { return ptr(vendorStartPreview(k, VendorStreamParams())); }, 0, 0},
+        {"startPlayback", [](int k) { return ptr(vendorStartPlayback(k, VendorStreamParams())); }, 0, 0},
+        {"searchByDay", [](int k) { return ptr(vendorSearchByDay(k, nullptr, "{}", nullptr, nullptr)); }, 0,
+         0},
+        {"startTalk", [](int k) { return ptr(vendorStartTalk(k, nullptr, "{}", nullptr, nullptr)); }, 0, 0},
+        {"startFaceAlarmReport", [](int k) { return ptr(vendorStartFaceAlarmReport(k, VendorFaceParams())); },
+         0, 0},
+        {"createSyncPlayback", [](int k) { return ptr(vendorCreateSyncPlayback(k, VendorSyncParams())); }, 0,
+         0},
+        {"stopPreview", [](int k) { return vendorStopPreview(k, nullptr); }, -1, -5},
+        {"stopInstance", [](int k) { return vendorStopInstance(k, nullptr); }, -1, -5},
+        {"destroyInstance", [](int k) { return vendorDestroyInstance(k, nullptr); }, -1, -5},
+        {"destroyOwnInstance", [](int k) { return vendorDestroyOwnInstance(k, nullptr); }, -1, -5},
+        {"openSound", [](int k) { return vendorOpenSound(k, nullptr); }, -1, -5},
+        {"setVolume", [](int k) { return vendorSetVolume(k, nullptr, 50); }, -1, -5},
+        {"getVolume", [](int k) { return vendorGetVolume(k, nullptr); }, -1, -5},
+        {"playControl", [](int k) { return vendorPlayControl(k, nullptr, "{}"); }, -1, -5},
+        {"seek", [](int k) { return vendorSeek(k, nullptr, "{}"); }, -1, -5},
+        {"switchStream", [](int k) { return vendorSwitchStream(k, nullptr, "{}"); }, -1, -5},
+        {"stopLocalRecord", [](int k) { return vendorStopLocalRecord(k, nullptr, nullptr); }, -1, -5},
+        {"capturePicture", [](int k) { return vendorCapturePicture(k, nullptr, "{}"); }, -1, -5},
+        {"getPlayedTimeMs", [](int k) { return qint64(vendorGetPlayedTimeMs(k, nullptr)); }, 0, 0},
+        {"setFishEyeMode", [](int k) { return vendorSetFishEyeMode(k, nullptr, 1); }, -1, -5},
+        {"digitalZoom", [](int k) { return vendorDigitalZoom(k, nullptr, shape); }, -1, -5},
+        {"setColor", [](int k) { return vendorSetColor(k, nullptr, color); }, -1, -5},
+        {"drawRect", [](int k) { return vendorDrawRect(k, nullptr, shape, 1); }, -1, -5},
+        {"uploadPicture", [](int k) { return vendorUploadPicture(k, nullptr, "x", 1); }, 0, 0},
+        {"deletePicture", [](int k) { return vendorDeletePicture(k, nullptr, 1); }, -1, -5},
+        {"sendFaceJson", [](int k) { return vendorSendFaceJson(k, nullptr, "{}", 2); }, -1, -5},
+        {"reopenLocalFile", [](int k) { return qint64(vendorReopenLocalFile(k, nullptr)); }, 0, 0},
+        {"searchDevStop", [](int k) { return vendorSearchDevStop(k); }, -1, -1},
+        {"modifyDevice", [](int k) { return vendorModifyDevice(k, "not json"); }, -1, -3},
+    };
+    return rows;
+}
+
+}  // namespace
+
+class TstVendorSwitch : public QObject {
+    Q_OBJECT
+
+private slots:
+    // Every member for every kind: our own SDK answers -4 for a null session and -5 for a null
+    // instance; the adapter kinds (until their adapters plug in) and unknown kinds answer as
+    // unsupported, without touching what they were given.
+    void everyMemberForEveryKind_data()
+    {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<int>("kind");
+        const int kinds[] = {-1, 0, 1, 2, 3, 4};
+        for (int row = 0; row < switchRows().size(); ++row) {
+            for (int kind : kinds)
+                QTest::addRow("%s kind %d", switchRows().at(row).member, kind) << row << kind;
+        }
+    }
+    void everyMemberForEveryKind()
+    {
+        QFETCH(int, row);
+        QFETCH(int, kind);
+        const SwitchRow &r = switchRows().at(row);
+        QCOMPARE(r.call(kind), kind == kDeviceKindOwn ? r.own : r.unsupported);
+    }
+
+    void onlyOurOwnKindIsServedSoFar()
+    {
+        QVERIFY(vendorKindServed(kDeviceKindOwn));
+        for (int kind : {-1, 1, 2, 3, 4})
+            QVERIFY(!vendorKindServed(kind));
+        QVERIFY(!vendorCreateConnection(kDeviceKindHikvision));
+        VendorSession own = vendorCreateConnection(kDeviceKindOwn);
+        QVERIFY(own);
+        QCOMPARE(vendorDestroyConnection(kDeviceKindOwn, own), 0);
+        char untouched[8] = "keep";
+        QCOMPARE(vendorGetFileTimeRange(4, "/x.lf", untouched, sizeof untouched), -1);
+        QCOMPARE(QByteArray(untouched), QByteArray("keep"));
+        VendorRecordInfo info;
+        info.first = 9;
+        QCOMPARE(vendorStopLocalRecord(kDeviceKindDahua, nullptr, &info), -1);
+        QCOMPARE(info.first, quint64(9));
+    }
+};
+
+KX_TEST(TstVendorSwitch)
+#include "tst_vendor_switch.moc"
