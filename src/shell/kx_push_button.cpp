@@ -10,7 +10,7 @@ KxPushButton::KxPushButton(const QString &spritePath, const QSize &sliceSize, QW
     : QPushButton(parent), m_sprite(spritePath), m_slice(sliceSize)
 {
     setFlat(true);
-    setStyleSheet(QStringLiteral("background-color: rgb(255, 255, 255, 0);"));
+    setStyleSheet(QStringLiteral("background-color: rgba(255, 255, 255, 0);"));
     setFixedSize(sliceSize);
     setCursor(Qt::PointingHandCursor);
     initStateMachine();
@@ -19,7 +19,7 @@ KxPushButton::KxPushButton(const QString &spritePath, const QSize &sliceSize, QW
 KxPushButton::KxPushButton(QWidget *parent) : QPushButton(parent)
 {
     setFlat(true);
-    setStyleSheet(QStringLiteral("background-color: rgb(255, 255, 255, 0);"));
+    setStyleSheet(QStringLiteral("background-color: rgba(255, 255, 255, 0);"));
     initStateMachine();
 }
 

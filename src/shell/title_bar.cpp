@@ -126,6 +126,7 @@ void TitleBar::connectSignals()
     connect(m_closeButton, &QToolButton::clicked, this, &TitleBar::closeRequest);
     connect(m_userButton, &QToolButton::clicked, this, &TitleBar::switchUserMenu);
     connect(m_viewButton, &QToolButton::clicked, this, &TitleBar::viewMenu);
+    connect(m_upgradeButton, &QToolButton::clicked, this, &TitleBar::updateDevice);
     connect(m_overflowButton, &QPushButton::clicked, this, &TitleBar::popupMenu);
     connect(m_switchUserAction, &QAction::triggered, this, &TitleBar::switchUser);
     connect(m_lockAction, &QAction::triggered, this, &TitleBar::openlock);

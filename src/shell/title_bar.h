@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QFrame>
+#include <QJsonObject>
 #include <QList>
 #include <QPixmap>
 #include <QPoint>
@@ -19,6 +20,7 @@ class QMimeData;
 class QTimer;
 class QVBoxLayout;
 class SSToolButton;
+class UpgradeNoticeDevice;
 
 // The 56-pixel strip at the top of every window: logo, the tab strip with one KXTab per page of the
 // window, the overflow button and the tool buttons. It reports what the user does; the window base
@@ -77,6 +79,12 @@ public:
     SSToolButton *closeButton() const { return m_closeButton; }
     SSToolButton *minButton() const { return m_minButton; }
     QWidget *dropIndicator() const { return m_dropIndicator; }
+    SSToolButton *upgradeButton() const { return m_upgradeButton; }
+
+    // Device-login mode: the logged-in device whose firmware notices the upgrade button shows; the
+    // button is shown when the device supports HTTP or FTP upgrade.
+    void setUpgradeDevice(UpgradeNoticeDevice *device);
+    bool upgradePending() const { return m_upgradePending; }
     WaitingDialog *waitingDialog() const { return m_waitingDialog; }
 
 signals:
@@ -114,6 +122,9 @@ public slots:
     void startWaitForDialg(QWidget *pParent);
     void startWaitForDialg() { startWaitForDialg(nullptr); }
     void stopWaitForDialg();
+    void recvUpdateInfo(const QJsonObject &info);
+    void recvFtpUpdateInfo(const QJsonObject &info);
+    void updateDevice();
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;
@@ -133,6 +144,7 @@ private:
     void createLayout();
     SSToolButton *makeToolButton(const QString &icon, int toolTipText);
     void bringIntoView(int index);
+    void setUpgradeLook(bool pending);
 
     bool m_maximisedLook = false;
     bool m_backgroundSet = false;
@@ -179,4 +191,6 @@ private:
     QPoint m_currentPos;
     QPointer<WaitingDialog> m_waitingDialog;
     QTimer *m_waitTimer = nullptr;
+    UpgradeNoticeDevice *m_upgradeDevice = nullptr;
+    bool m_upgradePending = false;
 };
