@@ -81,6 +81,8 @@ public slots:
     void btnAlarmClicked();
     void setAlarmPos();
     void quitMain();
+    // A record disk is full: the notice (drive letter and text 1240) at most once in 11 seconds.
+    void diskFullNotice(const QString &path);
 
 private slots:
     void btnHideClicked(bool status);

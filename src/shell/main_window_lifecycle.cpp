@@ -107,6 +107,15 @@ void MainWindow::customEvent(QEvent *event)
     }
 }
 
+void MainWindow::diskFullNotice(const QString &path)
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    if (m_lastDiskFullNotice.isValid() && m_lastDiskFullNotice.msecsTo(now) <= 11000)
+        return;
+    Model_MsgHelper::instance()->showMessage(path.left(1) + QLatin1Char(' ') + textById(1240));
+    m_lastDiskFullNotice = now;
+}
+
 void MainWindow::LockResponse()
 {
     m_locked = true;

@@ -22,6 +22,8 @@
 #include <QTabWidget>
 #include <QToolButton>
 
+#include "shell/kx_push_button.h"
+
 #include <memory>
 
 class TstWindowParts : public QObject {
@@ -156,6 +158,41 @@ private slots:
         shelltest::clearNotice();
         window.titleBar()->switchUserAction()->trigger();
         QCOMPARE(shelltest::lastNotice(), textById(288));
+    }
+
+    void diskFullNoticeAtMostEvery11Seconds()
+    {
+        MainWindow window(nullptr);
+        shelltest::clearNotice();
+        window.diskFullNotice("/media/rec");
+        QCOMPARE(shelltest::lastNotice(), "/ " + textById(1240));
+        shelltest::clearNotice();
+        window.diskFullNotice("/media/rec");
+        QVERIFY(shelltest::lastNotice().isEmpty());
+    }
+
+    void overflowingTabsGoToTheMenu()
+    {
+        MainWindow window(nullptr);
+        showMainWindows(&window);
+        window.setMinimumSize(0, 0);
+        window.showNormal();
+        window.setGeometry(0, 0, 800, 600);
+        QVERIFY(QTest::qWaitFor([&] { return window.width() == 800; }));
+        for (int id : {1, 2, 3, 4, 6, 7, 8, 9, 10, 11, 13, 16, 17, 18})
+            window.openSubWindow(id);
+        TitleBar *bar = window.titleBar();
+        QVERIFY(QTest::qWaitFor([&] { return bar->overflowButton()->isVisible(); }));
+        const int hidden = bar->tabCount() - bar->visibleTabCount();
+        QVERIFY(hidden > 0);
+        QCOMPARE(bar->overflowMenu()->actions().size(), hidden);
+        // Picking a hidden tab brings it right behind the home tab and selects it.
+        QAction *entry = bar->overflowMenu()->actions().last();
+        const QString title = entry->text();
+        entry->trigger();
+        QCOMPARE(bar->currentIndex(), 1);
+        QCOMPARE(bar->tabTitle(1), title);
+        QVERIFY(bar->tabAt(1)->isVisible());
     }
 
     void deviceLoginWindow()
