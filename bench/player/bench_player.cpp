@@ -1,41 +1,58 @@
-// Player cost per stream: N live streams (main and sub) played through KXPlay into panes of a
-// window grid, against plain libavcodec decoding of the same streams in the same run.
+// Player cost per stream: N live streams (main and sub) played through KXPlay into the panes of
+// a window grid, against the physical limit measured in the same run: plain libavcodec decoding
+// of the same frames plus one conversion of each picture to its pane's size with the fastest
+// converter, back to back.
 //
 //   bench_player [--main N] [--sub M] [--seconds S] [--main-size WxH] [--sub-size WxH]
 //                [--labels K] [--no-window]
 //
-// CPU is process CPU time (all threads) per second of video and per stream, in % of one core;
-// memory is the growth of the resident set per stream while the players run.
+// CPU is CPU time per second of video and per stream, in % of one core: the player's is the
+// whole process's while the players run; the X server's is read from /proc where it can be.
+// Memory is the growth of the resident set per stream while the players run.
 
 #include "encoded_stream.h"
 #include "kx_frame.h"
 #include "kxplay.h"
+#include "picture_scaler.h"
+#include "play_surface.h"
+#include "play_util.h"
 #include "video_decoder.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QEventLoop>
+#include <QFile>
 #include <QGridLayout>
 #include <QTimer>
 #include <QWidget>
+
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <ctime>
+#include <map>
 #include <thread>
 #include <vector>
 
 namespace {
 
-double processCpuSeconds()
+constexpr int kFps = 25;
+
+double cpuSeconds(clockid_t clock)
 {
     timespec ts{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    clock_gettime(clock, &ts);
     return double(ts.tv_sec) + double(ts.tv_nsec) / 1e9;
+}
+
+double processCpu()
+{
+    return cpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
 }
 
 double residentMiB()
@@ -49,6 +66,41 @@ double residentMiB()
     return 0;
 }
 
+// The X server this process draws on: the Xvfb or Xorg process whose command line names our
+// display. 0 when it cannot be found (another user's process, a remote display).
+int xServerPid()
+{
+    const QByteArray display = qgetenv("DISPLAY");
+    const int colon = display.indexOf(':');
+    if (colon < 0)
+        return 0;
+    const QByteArray number = display.mid(colon + 1).split('.').value(0);
+    for (const QString &entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        QFile f(QStringLiteral("/proc/%1/cmdline").arg(entry));
+        if (entry.toInt() <= 0 || !f.open(QIODevice::ReadOnly))
+            continue;
+        const QList<QByteArray> args = f.readAll().split('\0');
+        if (args.size() < 2 || !(args[0].endsWith("Xvfb") || args[0].endsWith("Xorg")))
+            continue;
+        if (args.contains(":" + number))
+            return entry.toInt();
+    }
+    return 0;
+}
+
+// CPU seconds the process has used (user + system); -1 when unreadable.
+double otherProcessCpu(int pid)
+{
+    QFile f(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (pid <= 0 || !f.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray text = f.readAll();
+    const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+    if (fields.size() < 13)
+        return -1;
+    return (fields[11].toDouble() + fields[12].toDouble()) / double(sysconf(_SC_CLK_TCK));
+}
+
 QSize parseSize(const QString &text, QSize fallback)
 {
     const QStringList parts = text.split('x');
@@ -60,15 +112,274 @@ QSize parseSize(const QString &text, QSize fallback)
 
 struct Stream {
     std::shared_ptr<const kxmedia::EncodedClip> clip;
+    const std::vector<std::vector<uint8_t>> *packed = nullptr;  // frame units, shared per clip
     bool main = false;
     KXPlayHandle player = nullptr;
     QWidget *pane = nullptr;
-    std::atomic<int> shown{0};
+    QSize paneSize;
+    std::atomic<int> decoded{0};
 };
 
 void onDecoded(const KXPlayDecodedFrame *, void *ctx)
 {
-    ++static_cast<Stream *>(ctx)->shown;
+    ++static_cast<Stream *>(ctx)->decoded;
+}
+
+struct Options {
+    int mains = 16, subs = 64, seconds = 6, labels = 4;
+    QSize mainSize{1920, 1080}, subSize{640, 360};
+    bool windows = true;
+    int streams() const { return mains + subs; }
+    size_t frames() const { return size_t(seconds * kFps); }
+};
+
+Options parseOptions(const QApplication &app)
+{
+    QCommandLineParser parser;
+    parser.addHelpOption();
+    parser.addOption({"main", "main streams", "n", "16"});
+    parser.addOption({"sub", "sub streams", "n", "64"});
+    parser.addOption({"seconds", "seconds of video", "s", "6"});
+    parser.addOption({"main-size", "main stream size", "WxH", "1920x1080"});
+    parser.addOption({"sub-size", "sub stream size", "WxH", "640x360"});
+    parser.addOption({"labels", "distinct pictures per stream kind (streams share encoded clips)", "k", "4"});
+    parser.addOption({"no-window", "play without windows (decode only)"});
+    parser.process(app);
+    Options o;
+    o.mains = std::max(0, parser.value("main").toInt());
+    o.subs = std::max(0, parser.value("sub").toInt());
+    o.seconds = std::max(1, parser.value("seconds").toInt());
+    o.labels = std::max(1, parser.value("labels").toInt());
+    o.mainSize = parseSize(parser.value("main-size"), o.mainSize);
+    o.subSize = parseSize(parser.value("sub-size"), o.subSize);
+    o.windows = !parser.isSet("no-window");
+    return o;
+}
+
+// Encodes one clip per label and kind and packs its frame units once, stamped as they are fed.
+bool makeStreams(const Options &o, std::vector<std::unique_ptr<Stream>> &streams,
+                 std::map<const kxmedia::EncodedClip *, std::vector<std::vector<uint8_t>>> &packed)
+{
+    const int64_t startMs = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                std::chrono::system_clock::now().time_since_epoch())
+                                .count() +
+                            1000;
+    for (int i = 0; i < o.streams(); ++i) {
+        const bool isMain = i < o.mains;
+        kxmedia::StreamSpec spec;
+        spec.label =
+            QStringLiteral("%1 %2").arg(isMain ? "MAIN" : "SUB").arg((isMain ? i : i - o.mains) % o.labels);
+        spec.width = (isMain ? o.mainSize : o.subSize).width();
+        spec.height = (isMain ? o.mainSize : o.subSize).height();
+        spec.fps = kFps;
+        spec.loopSeconds = 4;
+        auto s = std::make_unique<Stream>();
+        s->clip = kxmedia::encodedClip(spec);
+        s->main = isMain;
+        if (!s->clip) {
+            std::fprintf(stderr, "no encoder for %dx%d\n", spec.width, spec.height);
+            return false;
+        }
+        auto &units = packed[s->clip.get()];
+        for (size_t f = units.size(); f < o.frames(); ++f)
+            units.push_back(kxmedia::packFrame(*s->clip, f % s->clip->frames.size(),
+                                               startMs + int64_t(f) * 1000 / kFps, uint32_t(f)));
+        s->packed = &units;
+        streams.push_back(std::move(s));
+    }
+    return true;
+}
+
+std::unique_ptr<QWidget> makeGrid(std::vector<std::unique_ptr<Stream>> &streams, bool forMain, int count)
+{
+    if (count == 0)
+        return nullptr;
+    auto w = std::make_unique<QWidget>();
+    auto *grid = new QGridLayout(w.get());
+    grid->setSpacing(1);
+    grid->setContentsMargins(0, 0, 0, 0);
+    const int cols = int(std::ceil(std::sqrt(double(count))));
+    int n = 0;
+    for (auto &s : streams) {
+        if (s->main != forMain)
+            continue;
+        s->pane = new QWidget(w.get());
+        grid->addWidget(s->pane, n / cols, n % cols);
+        ++n;
+    }
+    w->resize(1600, 900);
+    w->show();
+    return w;
+}
+
+void runEventLoop(int ms, const std::function<void()> &tick = {})
+{
+    QEventLoop loop;
+    QTimer sampler;
+    if (tick) {
+        QObject::connect(&sampler, &QTimer::timeout, &loop, tick);
+        sampler.start(250);
+    }
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+struct Baseline {
+    double decode = 0;   // CPU seconds of plain decoding, all streams
+    double convert = 0;  // CPU seconds of one conversion of each picture to its pane's size
+    std::map<bool, QString> engine;
+    std::map<bool, QString> trial;  // ms per picture of each converter
+};
+
+// Seconds one converter takes for the first second of pictures of a clip.
+double timeConverter(const Stream &s, int threads, kxplay::PictureScaler::Engine engine)
+{
+    kxmedia::VideoDecoder decoder(s.clip->spec.codec, threads);
+    kxplay::PictureScaler scaler(engine);
+    QImage target;
+    double spent = 0;
+    for (size_t i = 0; i < size_t(kFps); ++i) {
+        const auto &f = s.clip->frames[i % s.clip->frames.size()];
+        if (decoder.decode(f.data.data(), f.data.size(), int64_t(i)) != 1)
+            continue;
+        const double c0 = processCpu();
+        scaler.convert(decoder.picture(), QRect(), s.paneSize, target);
+        spent += processCpu() - c0;
+    }
+    return spent;
+}
+
+// The physical limit, back to back: each stream's frames decoded as the player would decode
+// them, and each picture converted once to the pane's size with the faster converter.
+Baseline measureBaseline(const Options &o, std::vector<std::unique_ptr<Stream>> &streams)
+{
+    using Engine = kxplay::PictureScaler::Engine;
+    Baseline b;
+    std::map<bool, Engine> best;
+    for (auto &s : streams) {
+        const int threads = kxplay::decodeThreadsFor(s->clip->spec.width, s->clip->spec.height, o.streams());
+        if (s->pane && !best.count(s->main)) {
+            const double yuv = timeConverter(*s, threads, Engine::Yuv);
+            const double sws = timeConverter(*s, threads, Engine::Swscale);
+            best[s->main] = yuv <= sws ? Engine::Yuv : Engine::Swscale;
+            b.engine[s->main] = yuv <= sws ? "libyuv" : "libswscale";
+            b.trial[s->main] = QStringLiteral("libyuv %1 ms, libswscale %2 ms a picture")
+                                   .arg(1000.0 * yuv / kFps, 0, 'f', 3)
+                                   .arg(1000.0 * sws / kFps, 0, 'f', 3);
+        }
+        kxmedia::VideoDecoder decoder(s->clip->spec.codec, threads);
+        kxplay::PictureScaler scaler(s->pane ? best[s->main] : Engine::Auto);
+        QImage target;
+        for (size_t i = 0; i < o.frames(); ++i) {
+            const auto &f = s->clip->frames[i % s->clip->frames.size()];
+            const double c0 = processCpu();
+            const int got = decoder.decode(f.data.data(), f.data.size(), int64_t(i));
+            const double c1 = processCpu();
+            b.decode += c1 - c0;
+            if (got == 1 && s->pane) {
+                scaler.convert(decoder.picture(), QRect(), s->paneSize, target);
+                b.convert += processCpu() - c1;
+            }
+        }
+    }
+    return b;
+}
+
+struct PlayerRun {
+    double cpu = 0, elapsed = 0, xCpu = -1;
+    double rss0 = 0, rssMid = 0, rssEnd = 0;
+    int decoded = 0, painted = 0, refused = 0;
+};
+
+int picturesPainted(const Stream &s)
+{
+    auto *surface = s.pane ? s.pane->findChild<QWidget *>(QStringLiteral("kxPlaySurface")) : nullptr;
+    return surface ? static_cast<kxplay::PlaySurface *>(surface)->picturesShown() : 0;
+}
+
+// The players, fed in real time from one thread, drawing into their panes.
+PlayerRun runPlayers(const Options &o, std::vector<std::unique_ptr<Stream>> &streams)
+{
+    PlayerRun r;
+    r.rss0 = residentMiB();
+    for (auto &s : streams) {
+        s->player = KXPlayCreatePlayInstance(KXPLAY_KIND_LIVE);
+        if (s->pane)
+            KXPlaySetPlayWnd(s->player, s->pane->winId());
+        KXPlaySetCushionRange(s->player, 1, 200);
+        KXPlayRegisterManyCallbacks(s->player, s.get(), &onDecoded, nullptr, nullptr);
+        KXPlayStartPlay(s->player);
+    }
+    std::atomic<int> refused{0};
+    std::thread feeder([&] {
+        auto next = std::chrono::steady_clock::now();
+        for (size_t i = 0; i < o.frames(); ++i) {
+            for (auto &s : streams) {
+                const auto &unit = (*s->packed)[i];
+                if (KXPlayInputNetFrame(s->player, unit.data(), int(unit.size())) != KXPLAY_OK)
+                    ++refused;
+            }
+            next += std::chrono::microseconds(1000000 / kFps);
+            std::this_thread::sleep_until(next);
+        }
+    });
+    const int xPid = xServerPid();
+    const double x0 = otherProcessCpu(xPid), c0 = processCpu();
+    QElapsedTimer wall;
+    wall.start();
+    // The GUI thread only runs its event loop (the panes' painting); it does not poll.
+    runEventLoop(o.seconds * 1000, [&] {
+        if (!r.rssMid && wall.elapsed() >= o.seconds * 500)
+            r.rssMid = residentMiB();
+    });
+    feeder.join();
+    r.cpu = processCpu() - c0;
+    r.elapsed = double(wall.elapsed()) / 1000.0;
+    const double x1 = otherProcessCpu(xPid);
+    r.xCpu = x0 >= 0 && x1 >= 0 ? x1 - x0 : -1;
+    r.rssEnd = residentMiB();
+    runEventLoop(200);  // the last pictures handed over reach the panes
+    for (auto &s : streams) {
+        r.decoded += s->decoded;
+        r.painted += picturesPainted(*s);
+        KXPlayDestroyPlayInstance(s->player);
+    }
+    r.refused = refused;
+    return r;
+}
+
+void report(const Options &o, const std::vector<std::unique_ptr<Stream>> &streams, const Baseline &b,
+            const PlayerRun &r)
+{
+    const int n = o.streams();
+    const double perStream = 100.0 / (double(o.seconds) * n);
+    const double plain = b.decode * perStream, limit = (b.decode + b.convert) * perStream;
+    const double player = 100.0 * r.cpu / (r.elapsed * n);
+    QSize mainPane, subPane;
+    for (auto &s : streams)
+        (s->main ? mainPane : subPane) = s->paneSize;
+    std::printf("\ncase: %d main %dx%d in %dx%d panes (%s), %d sub %dx%d in %dx%d panes (%s), %d fps, %d s\n",
+                o.mains, o.mainSize.width(), o.mainSize.height(), mainPane.width(), mainPane.height(),
+                qPrintable(b.engine.count(true) ? b.engine.at(true) : "-"), o.subs, o.subSize.width(),
+                o.subSize.height(), subPane.width(), subPane.height(),
+                qPrintable(b.engine.count(false) ? b.engine.at(false) : "-"), kFps, o.seconds);
+    for (const auto &t : b.trial)
+        std::printf("  conversion to a %s pane: %s\n", t.first ? "main" : "sub", qPrintable(t.second));
+    std::printf("  plain decoding:                %6.2f %% of a core per stream\n", plain);
+    std::printf("  limit (decode + convert once): %6.2f %% of a core per stream\n", limit);
+    std::printf("  player (decode, convert, draw): %5.2f %% of a core per stream (%.2fx plain decoding)\n",
+                player, plain > 0 ? player / plain : 0.0);
+    if (r.xCpu >= 0)
+        std::printf("  X server:                      %6.2f %% of a core per stream\n",
+                    100.0 * r.xCpu / (r.elapsed * n));
+    else
+        std::printf("  X server:                      not readable\n");
+    std::printf("  pictures: %zu fed, %d decoded, %d painted, %d refused\n", o.frames() * size_t(n),
+                r.decoded, r.painted, r.refused);
+    std::printf(
+        "  memory: %.1f MiB before the players; per stream %.2f MiB at half time, %.2f MiB at the end\n",
+        r.rss0, (r.rssMid - r.rss0) / n, (r.rssEnd - r.rss0) / n);
+    std::printf("ratio to limit: %.2f\n", limit > 0 ? player / limit : 0.0);
 }
 
 }  // namespace
@@ -78,161 +389,30 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    QCommandLineParser parser;
-    parser.addHelpOption();
-    parser.addOption({"main", "main streams", "n", "16"});
-    parser.addOption({"sub", "sub streams", "n", "64"});
-    parser.addOption({"seconds", "seconds of video per phase", "s", "10"});
-    parser.addOption({"main-size", "main stream size", "WxH", "1920x1080"});
-    parser.addOption({"sub-size", "sub stream size", "WxH", "640x360"});
-    parser.addOption({"labels", "distinct pictures per stream kind (streams share encoded clips)", "k", "4"});
-    parser.addOption({"no-window", "play without windows (decode only)"});
-    parser.process(app);
-    const int mains = std::max(0, parser.value("main").toInt());
-    const int subs = std::max(0, parser.value("sub").toInt());
-    const int seconds = std::max(1, parser.value("seconds").toInt());
-    const int labels = std::max(1, parser.value("labels").toInt());
-    const QSize mainSize = parseSize(parser.value("main-size"), QSize(1920, 1080));
-    const QSize subSize = parseSize(parser.value("sub-size"), QSize(640, 360));
-    const bool windows = !parser.isSet("no-window");
-    const int fps = 25;
-    if (mains + subs == 0)
+    const Options o = parseOptions(app);
+    if (o.streams() == 0)
         return 1;
-
     KXPlayInitPlayLib(4, 0, 0);
-    std::printf("encoding %d main and %d sub clips...\n", std::min(labels, mains), std::min(labels, subs));
+    std::printf("encoding %d main and %d sub clips...\n", std::min(o.labels, o.mains),
+                std::min(o.labels, o.subs));
     std::fflush(stdout);
     std::vector<std::unique_ptr<Stream>> streams;
-    for (int i = 0; i < mains + subs; ++i) {
-        const bool isMain = i < mains;
-        kxmedia::StreamSpec spec;
-        spec.label =
-            QStringLiteral("%1 %2").arg(isMain ? "MAIN" : "SUB").arg((isMain ? i : i - mains) % labels);
-        spec.width = (isMain ? mainSize : subSize).width();
-        spec.height = (isMain ? mainSize : subSize).height();
-        spec.fps = fps;
-        spec.loopSeconds = 4;
-        auto s = std::make_unique<Stream>();
-        s->clip = kxmedia::encodedClip(spec);
-        s->main = isMain;
-        if (!s->clip) {
-            std::fprintf(stderr, "no encoder for %dx%d\n", spec.width, spec.height);
-            return 1;
-        }
-        streams.push_back(std::move(s));
-    }
-    const size_t framesPerStream = size_t(seconds * fps);
-
-    // Phase 1: plain libavcodec decoding of the same frames, one stream after the other.
-    double baseMain = 0, baseSub = 0;
-    for (auto &s : streams) {
-        const int threads = s->main && mainSize.width() * mainSize.height() >= 1920 * 1080 ? 4 : 1;
-        kxmedia::VideoDecoder decoder(s->clip->spec.codec, threads);
-        const double c0 = processCpuSeconds();
-        for (size_t i = 0; i < framesPerStream; ++i) {
-            const auto &f = s->clip->frames[i % s->clip->frames.size()];
-            decoder.decode(f.data.data(), f.data.size(), int64_t(i));
-        }
-        (s->main ? baseMain : baseSub) += processCpuSeconds() - c0;
-    }
-
-    // Phase 2: the players, fed in real time from one thread, drawing into a grid of panes.
+    std::map<const kxmedia::EncodedClip *, std::vector<std::vector<uint8_t>>> packed;
+    if (!makeStreams(o, streams, packed))
+        return 1;
     std::unique_ptr<QWidget> mainWindow, subWindow;
-    auto makeGrid = [&](bool forMain, int count) -> std::unique_ptr<QWidget> {
-        if (!windows || count == 0)
-            return nullptr;
-        auto w = std::make_unique<QWidget>();
-        auto *grid = new QGridLayout(w.get());
-        grid->setSpacing(1);
-        grid->setContentsMargins(0, 0, 0, 0);
-        const int cols = int(std::ceil(std::sqrt(double(count))));
-        int n = 0;
-        for (auto &s : streams) {
-            if (s->main != forMain)
-                continue;
-            s->pane = new QWidget(w.get());
-            grid->addWidget(s->pane, n / cols, n % cols);
-            ++n;
-        }
-        w->resize(1600, 900);
-        w->show();
-        return w;
-    };
-    mainWindow = makeGrid(true, mains);
-    subWindow = makeGrid(false, subs);
-    {
-        QEventLoop settle;
-        QTimer::singleShot(500, &settle, &QEventLoop::quit);
-        settle.exec();
+    if (o.windows) {
+        mainWindow = makeGrid(streams, true, o.mains);
+        subWindow = makeGrid(streams, false, o.subs);
+        runEventLoop(500);
+        for (auto &s : streams)
+            s->paneSize = s->pane->size();
     }
-
-    const double rss0 = residentMiB();
-    for (auto &s : streams) {
-        s->player = KXPlayCreatePlayInstance(KXPLAY_KIND_LIVE);
-        if (s->pane)
-            KXPlaySetPlayWnd(s->player, s->pane->winId());
-        KXPlaySetCushionRange(s->player, 1, 200);
-        KXPlayRegisterManyCallbacks(s->player, s.get(), &onDecoded, nullptr, nullptr);
-        KXPlayStartPlay(s->player);
-    }
-    std::atomic<bool> feeding{true};
-    std::atomic<int> refused{0};
-    const int64_t startMs = std::chrono::duration_cast<std::chrono::milliseconds>(
-                                std::chrono::system_clock::now().time_since_epoch())
-                                .count();
-    std::thread feeder([&] {
-        auto next = std::chrono::steady_clock::now();
-        for (size_t i = 0; i < framesPerStream && feeding; ++i) {
-            for (auto &s : streams) {
-                const auto frame = kxmedia::packFrame(*s->clip, i % s->clip->frames.size(),
-                                                      startMs + int64_t(i) * 1000 / fps, uint32_t(i));
-                if (KXPlayInputNetFrame(s->player, frame.data(), int(frame.size())) != KXPLAY_OK)
-                    ++refused;
-            }
-            next += std::chrono::microseconds(1000000 / fps);
-            std::this_thread::sleep_until(next);
-        }
-    });
-    const double c0 = processCpuSeconds();
-    QElapsedTimer wall;
-    wall.start();
-    double rssPeak = rss0;
-    // The GUI thread only runs its event loop (the panes' painting); it does not poll.
-    QEventLoop loop;
-    QTimer sampler;
-    QObject::connect(&sampler, &QTimer::timeout, &loop, [&] { rssPeak = std::max(rssPeak, residentMiB()); });
-    sampler.start(250);
-    QTimer::singleShot(seconds * 1000, &loop, &QEventLoop::quit);
-    loop.exec();
-    feeder.join();
-    const double playerCpu = processCpuSeconds() - c0;
-    const double elapsed = double(wall.elapsed()) / 1000.0;
-    int shown = 0;
-    for (auto &s : streams) {
-        shown += s->shown;
-        KXPlayDestroyPlayInstance(s->player);
-    }
+    const Baseline baseline = measureBaseline(o, streams);
+    std::printf("playing...\n");
+    std::fflush(stdout);
+    const PlayerRun run = runPlayers(o, streams);
     KXPlayDeinitPlayLib();
-
-    const int n = mains + subs;
-    const double videoSeconds = double(seconds);
-    std::printf("\nstreams: %d main %dx%d, %d sub %dx%d, %d fps, %d s, windows %s\n", mains, mainSize.width(),
-                mainSize.height(), subs, subSize.width(), subSize.height(), fps, seconds,
-                windows ? "yes" : "no");
-    if (mains)
-        std::printf("plain decoding, main stream: %6.2f %% of a core\n",
-                    100.0 * baseMain / (videoSeconds * mains));
-    if (subs)
-        std::printf("plain decoding, sub stream:  %6.2f %% of a core\n",
-                    100.0 * baseSub / (videoSeconds * subs));
-    const double basePerStream = 100.0 * (baseMain + baseSub) / (videoSeconds * n);
-    const double playerPerStream = 100.0 * playerCpu / (elapsed * n);
-    std::printf("plain decoding, all streams: %6.2f %% of a core per stream\n", basePerStream);
-    std::printf("player (decode+convert+draw): %6.2f %% of a core per stream (%.2fx plain decoding)\n",
-                playerPerStream, basePerStream > 0 ? playerPerStream / basePerStream : 0.0);
-    std::printf("pictures shown: %d of %zu fed, refused %d\n", shown, framesPerStream * size_t(n),
-                refused.load());
-    std::printf("memory: %.1f MiB before players, peak %.1f MiB, %.2f MiB per stream\n", rss0, rssPeak,
-                (rssPeak - rss0) / n);
+    report(o, streams, baseline, run);
     return 0;
 }

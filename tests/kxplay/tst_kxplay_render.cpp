@@ -1,11 +1,13 @@
 #include "kx_test.h"
 
 #include "kxplay_test_util.h"
+#include "play_surface.h"
 
 #include <QBuffer>
 #include <QElapsedTimer>
 #include <QImage>
 #include <QSet>
+#include <QStackedWidget>
 #include <QWidget>
 
 #include <mutex>
@@ -258,6 +260,72 @@ private slots:
         QCOMPARE(last.zoomTop, 60);
         QCOMPARE(last.zoomWidth, 160);
         QCOMPARE(last.zoomHeight, 120);
+    }
+    // A pane on a page that is not shown, or in a minimised window, converts and paints no
+    // picture; shown again, it shows video within a second.
+    void hiddenPaneStopsAndResumes_data()
+    {
+        QTest::addColumn<bool>("minimise");
+        QTest::newRow("another page") << false;
+        QTest::newRow("minimised window") << true;
+    }
+    void hiddenPaneStopsAndResumes()
+    {
+        QFETCH(bool, minimise);
+        auto c = clip(QStringLiteral("HIDDEN"));
+        QVERIFY(c);
+        QStackedWidget pages;
+        auto *pane = new QWidget;
+        pages.addWidget(pane);
+        pages.addWidget(new QWidget);
+        pages.resize(320, 240);
+        pages.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&pages));
+        KXPlayHandle player = KXPlayCreatePlayInstance(KXPLAY_KIND_LIVE);
+        QCOMPARE(KXPlaySetPlayWnd(player, pane->winId()), KXPLAY_OK);
+        QCOMPARE(KXPlaySetCushionRange(player, 1, 200), KXPLAY_OK);
+        QCOMPARE(KXPlayStartPlay(player), KXPLAY_OK);
+        size_t next = 0;
+        auto feedUpTo = [&](size_t last) {
+            for (; next <= last; ++next)
+                feed(player, frameAt(*c, next));
+            const uint64_t wanted = uint64_t(kStartMs + int64_t(last) * 40) * 1000;
+            return QTest::qWaitFor([&] { return KXPlayGetPlayedTime(player) == wanted; }, 5000);
+        };
+        QVERIFY(feedUpTo(3));
+        QWidget *found = nullptr;
+        QVERIFY(QTest::qWaitFor([&] { return (found = pane->findChild<QWidget *>("kxPlaySurface")); }, 3000));
+        auto *surface = static_cast<kxplay::PlaySurface *>(found);
+        QVERIFY(QTest::qWaitFor([&] { return surface->picturesShown() > 0; }, 3000));
+
+        if (minimise)
+            pages.showMinimized();
+        else
+            pages.setCurrentIndex(1);
+        QCoreApplication::processEvents();
+        const int converted = surface->conversions(), shown = surface->picturesShown();
+        QVERIFY(feedUpTo(40));
+        // Every picture has been decoded; whatever repaint was asked for has had its turn.
+        QCoreApplication::processEvents();
+        QCOMPARE(surface->conversions(), converted);
+        QCOMPARE(surface->picturesShown(), shown);
+
+        if (minimise)
+            pages.showNormal();
+        else
+            pages.setCurrentIndex(0);
+        // A live source goes on delivering in real time.
+        QElapsedTimer clock;
+        clock.start();
+        const bool resumed = QTest::qWaitFor(
+            [&] {
+                if (clock.elapsed() >= qint64(next - 41) * 40)
+                    feed(player, frameAt(*c, next++));
+                return surface->picturesShown() > shown;
+            },
+            1000);
+        KXPlayDestroyPlayInstance(player);
+        QVERIFY2(resumed, "no picture within a second of the pane being shown again");
     }
 };
 

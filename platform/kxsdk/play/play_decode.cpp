@@ -18,8 +18,17 @@ extern "C" {
 
 namespace kxplay {
 
-// ---------------------------------------------------------------------------------------------
-// Decoding and presentation (player thread)
+std::atomic<int> g_playingStreams{0};
+
+int decodeThreadsFor(int width, int height, int streams)
+{
+    // Slice threads are woken for every picture, which costs more CPU than decoding on the
+    // player thread; they pay only while few streams play and their latency matters.
+    constexpr int kFewStreams = 2;
+    if (int64_t(width) * height >= 1920 * 1080 && streams <= kFewStreams)
+        return std::max(1, g_decodeThreads.load());
+    return 1;
+}
 
 void PlayInstance::handleFrame(const std::vector<uint8_t> &frame, bool presentIt)
 {
@@ -51,8 +60,8 @@ void PlayInstance::handleFrame(const std::vector<uint8_t> &frame, bool presentIt
     }
     if (int(h.codec) != m_decoderCodec) {
         m_decoderCodec = int(h.codec);
-        const int threads = int(h.width) * int(h.height) >= 1920 * 1080 ? g_decodeThreads.load() : 1;
-        m_decoder = std::make_unique<kxmedia::VideoDecoder>(h.codec, threads);
+        m_decoder = std::make_unique<kxmedia::VideoDecoder>(
+            h.codec, decodeThreadsFor(h.width, h.height, g_playingStreams.load()));
         m_needKey = true;
         if (!m_decoder->isValid()) {
             m_decoder.reset();
@@ -195,24 +204,11 @@ void PlayInstance::present(int64_t timeUs)
     runPictureCallbacks(pic, timeUs, st);
     std::vector<OverlayOp> overlays = collectOverlays(st);
     saveCoverPicture(pic);
-    if (!st.sink)
+    // The surface converts the picture when it paints it; a hidden one is handed nothing.
+    if (!st.sink || st.sink->hidden)
         return;
-    QSize surface;
-    {
-        std::lock_guard<std::mutex> lock(st.sink->mutex);
-        surface = st.sink->surfaceSize;
-    }
-    if (surface.isEmpty())
-        return;
-    const QSize source = st.view.isNull() ? QSize(pic->width, pic->height) : st.view.size();
-    const QSize target = proportionRect(QRect(QPoint(0, 0), surface), source, st.proportion).size();
-    QImage image = converter().toImage(pic, target, st.view);
-    {
-        std::lock_guard<std::mutex> lock(st.sink->mutex);
-        st.sink->image = std::move(image);
-        st.sink->pictureSize = source;
-        st.sink->overlays = std::move(overlays);
-    }
+    const QRect view = st.view;
+    st.sink->setPicture(pic, view, std::move(overlays));
     requestRepaint(st.sink);
 }
 

@@ -96,6 +96,10 @@ int PlayInstance::startPlay()
         m_thread = std::thread(&PlayInstance::runFile, this);
     else if (m_kind == KXPLAY_KIND_LIVE || m_kind == KXPLAY_KIND_REMOTE)
         m_thread = std::thread(&PlayInstance::runFed, this);
+    if (m_thread.joinable() && !m_countedPlaying) {
+        m_countedPlaying = true;
+        ++g_playingStreams;
+    }
     return KXPLAY_OK;
 }
 
@@ -115,6 +119,10 @@ int PlayInstance::stopPlay()
         talk = std::move(m_talkThread);
         members = liveMembersLocked();
         ++m_epoch;
+        if (m_countedPlaying) {
+            m_countedPlaying = false;
+            --g_playingStreams;
+        }
     }
     m_cv.notify_all();
     joinThread(worker);

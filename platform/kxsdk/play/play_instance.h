@@ -170,7 +170,8 @@ private:
     std::thread m_thread;
     bool m_running = false;  // StartPlay called and not stopped
     bool m_stopRequested = false;
-    uint64_t m_epoch = 0;  // bumped by clear/seek/mode changes to interrupt waits
+    bool m_countedPlaying = false;  // counted in g_playingStreams
+    uint64_t m_epoch = 0;           // bumped by clear/seek/mode changes to interrupt waits
 
     // Callbacks
     KXPlayMessageCallback m_msgCb = nullptr;

@@ -1,9 +1,16 @@
 #include "play_surface.h"
 
+extern "C" {
+#include <libavutil/frame.h>
+}
+
 #include <QApplication>
 #include <QEvent>
 #include <QPainter>
+#include <QRegion>
 #include <QThread>
+
+#include <algorithm>
 
 namespace kxplay {
 
@@ -81,7 +88,78 @@ void paintOverlay(QPainter &p, const QRect &r, const OverlayOp &op)
     }
 }
 
+const QEvent::Type kRepaintEvent = QEvent::Type(QEvent::registerEventType());
+
+// Receives the repaint requests on the GUI thread.
+class RepaintPump : public QObject {
+public:
+    using QObject::QObject;
+    ~RepaintPump() override;
+    bool event(QEvent *e) override
+    {
+        if (e->type() != kRepaintEvent)
+            return QObject::event(e);
+        PlaySurface::repaintQueued();
+        return true;
+    }
+};
+
+struct RepaintQueue {
+    std::mutex mutex;
+    std::vector<std::weak_ptr<RenderSink>> sinks;
+    bool posted = false;
+    RepaintPump *pump = nullptr;  // made on the GUI thread with the first surface
+};
+
+RepaintQueue &repaintQueue()
+{
+    static RepaintQueue q;
+    return q;
+}
+
+RepaintPump::~RepaintPump()
+{
+    std::lock_guard<std::mutex> lock(repaintQueue().mutex);
+    repaintQueue().pump = nullptr;
+    repaintQueue().posted = false;
+}
+
+void makeRepaintPump()
+{
+    RepaintQueue &q = repaintQueue();
+    std::lock_guard<std::mutex> lock(q.mutex);
+    if (!q.pump)
+        q.pump = new RepaintPump(QCoreApplication::instance());
+}
+
 }  // namespace
+
+// The surfaces asked to repaint take their newest pictures and convert them for the paint that
+// follows; a surface the player holds at this moment is asked again once the player is done.
+void PlaySurface::repaintQueued()
+{
+    RepaintQueue &q = repaintQueue();
+    std::vector<std::weak_ptr<RenderSink>> sinks;
+    {
+        std::lock_guard<std::mutex> lock(q.mutex);
+        sinks.swap(q.sinks);
+        q.posted = false;
+    }
+    std::vector<std::pair<PlaySurface *, QSize>> work;
+    for (const auto &weak : sinks) {
+        auto sink = weak.lock();
+        if (!sink)
+            continue;
+        sink->updatePending = false;
+        PlaySurface *surface = sink->surface.data();
+        if (surface && !sink->hidden && surface->takeNewest(false))
+            work.emplace_back(surface, surface->targetRect().size());
+    }
+    for (auto &w : work) {
+        w.first->convertTaken(w.second);
+        w.first->update();
+    }
+}
 
 QRect proportionRect(const QRect &area, QSize picture, int proportion)
 {
@@ -100,69 +178,173 @@ QRect proportionRect(const QRect &area, QSize picture, int proportion)
     return r;
 }
 
+RenderSink::RenderSink()
+    : picture(av_frame_alloc()),
+      retired(av_frame_alloc()),
+      m_handover(av_frame_alloc()),
+      m_released(av_frame_alloc())
+{
+}
+
+RenderSink::~RenderSink()
+{
+    av_frame_free(&picture);
+    av_frame_free(&retired);
+    av_frame_free(&m_handover);
+    av_frame_free(&m_released);
+}
+
+void RenderSink::setPicture(const AVFrame *pic, QRect viewArea, std::vector<OverlayOp> ops)
+{
+    // Referenced before and released after the lock, which the GUI thread takes on every paint.
+    if (av_frame_ref(m_handover, pic) < 0)
+        return;
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        std::swap(picture, m_handover);
+        std::swap(retired, m_released);
+        ++serial;
+        view = viewArea;
+        overlays.swap(ops);
+    }
+    av_frame_unref(m_handover);  // a picture the surface did not take in time
+    av_frame_unref(m_released);  // the picture the surface showed before
+}
+
 PlaySurface::PlaySurface(QWidget *target, std::shared_ptr<RenderSink> sink)
-    : QWidget(target), m_sink(std::move(sink))
+    : QWidget(target), m_sink(std::move(sink)), m_picture(av_frame_alloc()), m_incoming(av_frame_alloc())
 {
     setObjectName(QStringLiteral("kxPlaySurface"));
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::NoFocus);
     target->installEventFilter(this);
+    if (target->window() != target)
+        target->window()->installEventFilter(this);
     setGeometry(target->rect());
-    {
-        std::lock_guard<std::mutex> lock(m_sink->mutex);
-        m_sink->surfaceSize = size();
-    }
     show();
     // Below any child the window widget has of its own (its controls stay visible).
     lower();
+    updateHidden();
 }
 
 PlaySurface::~PlaySurface()
 {
-    std::lock_guard<std::mutex> lock(m_sink->mutex);
-    m_sink->surfaceSize = QSize();
+    av_frame_free(&m_picture);
+    av_frame_free(&m_incoming);
+}
+
+bool PlaySurface::takeNewest(bool wait)
+{
+    std::unique_lock<std::mutex> lock(m_sink->mutex, std::defer_lock);
+    if (wait)
+        lock.lock();
+    else if (!lock.try_lock())
+        return false;  // the player is handing a picture over and asks for a repaint after it
+    m_loading = m_sink->loadingPicture;
+    m_proportion = m_sink->proportion;
+    if (!m_sink->picture->data[0])
+        return true;
+    // Only pointers change hands here. The picture shown so far goes back to the player
+    // thread, which releases it: releasing a picture may wait on the decoder's buffer pool.
+    AVFrame *old = m_picture;
+    m_picture = m_sink->picture;
+    if (!m_sink->retired->data[0]) {
+        m_sink->picture = m_sink->retired;
+        m_sink->retired = old;
+        old = nullptr;
+    } else {
+        m_sink->picture = m_incoming;
+        m_incoming = nullptr;
+    }
+    m_view = m_sink->view;
+    m_overlays.swap(m_sink->overlays);
+    m_sink->overlays.clear();
+    lock.unlock();
+    if (old) {
+        av_frame_unref(old);
+        m_incoming = old;
+    }
+    ++m_pictureSerial;
+    return true;
+}
+
+QRect PlaySurface::targetRect() const
+{
+    if (!m_picture->data[0])
+        return rect();
+    const QSize pictureSize = m_view.isNull() ? QSize(m_picture->width, m_picture->height) : m_view.size();
+    return proportionRect(rect(), pictureSize, m_proportion);
+}
+
+void PlaySurface::convertTaken(QSize size)
+{
+    if (!m_picture->data[0] || size.isEmpty())
+        return;
+    if (m_bufferSerial == m_pictureSerial && m_bufferSize == size && m_bufferView == m_view)
+        return;
+    m_bufferValid = m_scaler.convert(m_picture, m_view, size, m_buffer);
+    m_bufferSize = size;
+    m_bufferView = m_view;
+    m_bufferSerial = m_pictureSerial;
+    ++m_conversions;
 }
 
 void PlaySurface::paintEvent(QPaintEvent *)
 {
-    QImage image, loading;
-    QSize pictureSize;
-    std::vector<OverlayOp> overlays;
-    int proportion = 0;
-    {
-        std::lock_guard<std::mutex> lock(m_sink->mutex);
-        image = m_sink->image;
-        loading = m_sink->loadingPicture;
-        pictureSize = m_sink->pictureSize;
-        overlays = m_sink->overlays;
-        proportion = m_sink->proportion;
-    }
+    // Usually converted already when the repaint was asked for; a grab or an exposure of a
+    // resized surface converts here.
+    takeNewest(true);
+    convertTaken(targetRect().size());
     QPainter p(this);
-    p.fillRect(rect(), Qt::black);
-    if (image.isNull()) {
-        if (!loading.isNull())
-            p.drawImage(rect(), loading);
+    if (!m_picture->data[0]) {
+        p.fillRect(rect(), Qt::black);
+        if (!m_loading.isNull())
+            p.drawImage(rect(), m_loading);
         return;
     }
-    const QRect target = proportionRect(rect(), pictureSize, proportion);
-    p.drawImage(target, image);
+    const QRect target = targetRect();
+    if (m_paintedSerial != m_bufferSerial) {
+        m_paintedSerial = m_bufferSerial;
+        ++m_picturesShown;
+    }
+    // Only the bars beside the picture are filled: the picture covers the rest.
+    if (target != rect()) {
+        for (const QRect &bar : QRegion(rect()).subtracted(QRegion(target)))
+            p.fillRect(bar, Qt::black);
+    }
+    if (m_bufferValid)
+        p.drawImage(target.topLeft(), m_buffer);
+    else
+        p.fillRect(target, Qt::black);
     p.setRenderHint(QPainter::Antialiasing);
-    for (const OverlayOp &op : overlays)
+    for (const OverlayOp &op : m_overlays)
         paintOverlay(p, target, op);
 }
 
-void PlaySurface::resizeEvent(QResizeEvent *)
+void PlaySurface::showEvent(QShowEvent *)
 {
-    std::lock_guard<std::mutex> lock(m_sink->mutex);
-    m_sink->surfaceSize = size();
+    updateHidden();
+}
+
+void PlaySurface::hideEvent(QHideEvent *)
+{
+    m_sink->hidden = true;
+}
+
+void PlaySurface::updateHidden()
+{
+    const bool hidden = !isVisible() || window()->isMinimized();
+    if (m_sink->hidden.exchange(hidden) && !hidden)
+        update();  // shown again: the next picture handed over repaints
 }
 
 bool PlaySurface::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == parent() && (event->type() == QEvent::Resize || event->type() == QEvent::Show)) {
+    if (watched == parent() && (event->type() == QEvent::Resize || event->type() == QEvent::Show))
         setGeometry(parentWidget()->rect());
-    }
+    if (event->type() == QEvent::WindowStateChange && watched == window())
+        updateHidden();
     return QWidget::eventFilter(watched, event);
 }
 
@@ -177,6 +359,7 @@ void attachSurface(const std::shared_ptr<RenderSink> &sink, uintptr_t windowId)
         s->surface = nullptr;
         if (!windowId)
             return;
+        makeRepaintPump();
         QWidget *target = QWidget::find(WId(windowId));
         if (!target)
             return;
@@ -196,17 +379,25 @@ void detachSurface(const std::shared_ptr<RenderSink> &sink)
 
 void requestRepaint(const std::shared_ptr<RenderSink> &sink)
 {
-    if (!sink || sink->updatePending.exchange(true))
+    if (!sink || sink->hidden || sink->updatePending.exchange(true))
         return;
-    std::weak_ptr<RenderSink> weak = sink;
-    runOnGui([weak] {
-        auto s = weak.lock();
-        if (!s)
+    // One event for every repaint asked for until the GUI thread gets to it, at the low
+    // priority of Qt's own paint requests: an event per picture would keep the paints waiting.
+    RepaintQueue &q = repaintQueue();
+    RepaintPump *pump = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(q.mutex);
+        if (!q.pump) {
+            sink->updatePending = false;  // no surface yet: its first paint shows the picture
             return;
-        s->updatePending = false;
-        if (s->surface)
-            s->surface->update();
-    });
+        }
+        q.sinks.push_back(sink);
+        if (!q.posted)
+            pump = q.pump;
+        q.posted = true;
+    }
+    if (pump)
+        QCoreApplication::postEvent(pump, new QEvent(kRepaintEvent), Qt::LowEventPriority);
 }
 
 }  // namespace kxplay

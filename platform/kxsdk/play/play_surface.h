@@ -1,8 +1,12 @@
 #pragma once
 
 // Where a player instance shows its pictures: a render sink shared between the player thread
-// (which stores the newest picture and its overlays) and a surface widget on the GUI thread
-// (a child laid over the caller's window widget, painting the newest picture).
+// (which hands over the newest decoded picture and its overlays) and a surface widget on the
+// GUI thread (a child laid over the caller's window widget). The surface converts a picture
+// only when it paints it, straight to the size it is shown at: a picture superseded before
+// the next paint is never converted, and a hidden surface converts and paints nothing.
+
+#include "picture_scaler.h"
 
 #include <QColor>
 #include <QImage>
@@ -15,6 +19,8 @@
 #include <memory>
 #include <mutex>
 #include <vector>
+
+struct AVFrame;
 
 namespace kxplay {
 
@@ -32,15 +38,30 @@ struct OverlayOp {
 class PlaySurface;
 
 struct RenderSink {
+    RenderSink();
+    ~RenderSink();
+    RenderSink(const RenderSink &) = delete;
+    RenderSink &operator=(const RenderSink &) = delete;
+
+    // Hands a decoded picture over (a reference, no copy); the player thread calls it.
+    void setPicture(const AVFrame *picture, QRect view, std::vector<OverlayOp> overlays);
+
     std::mutex mutex;
-    QImage image;                     // newest picture, already cut to the view area
-    QSize pictureSize;                // size of the decoded picture
-    std::vector<OverlayOp> overlays;  // drawn over `image`
+    AVFrame *picture = nullptr;       // newest picture not yet taken by the surface
+    AVFrame *retired = nullptr;       // a picture the surface is done with, for the player to release
+    uint64_t serial = 0;              // counts the pictures handed over
+    QRect view;                       // part of `picture` shown (null: all of it)
+    std::vector<OverlayOp> overlays;  // drawn over the picture
     QImage loadingPicture;            // shown until the first picture
     int proportion = 0;
-    QSize surfaceSize;  // written by the GUI thread
+    // Set by the GUI thread while the surface cannot be seen (hidden, or its window minimised).
+    std::atomic<bool> hidden{false};
     std::atomic<bool> updatePending{false};
     QPointer<PlaySurface> surface;  // GUI thread only
+
+private:
+    AVFrame *m_handover = nullptr;  // the player thread's side of the hand-over
+    AVFrame *m_released = nullptr;
 };
 
 // Target rectangle of the picture inside a surface of `area` for a proportion code.
@@ -51,13 +72,45 @@ public:
     PlaySurface(QWidget *target, std::shared_ptr<RenderSink> sink);
     ~PlaySurface() override;
 
+    // Pictures converted, and paints that showed a picture not shown before.
+    int conversions() const { return m_conversions; }
+    int picturesShown() const { return m_picturesShown; }
+
+    // GUI thread: converts the pictures of the surfaces asked to repaint, then repaints them.
+    static void repaintQueued();
+
 protected:
     void paintEvent(QPaintEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // Takes the newest picture from the sink, if any; false when `wait` is false and the
+    // player holds the sink.
+    bool takeNewest(bool wait);
+    QRect targetRect() const;
+    // Converts the picture taken to `size` unless done already; any thread, one at a time.
+    void convertTaken(QSize size);
+    void updateHidden();
+
     std::shared_ptr<RenderSink> m_sink;
+    AVFrame *m_picture = nullptr;   // the picture shown, kept to convert again at a new size
+    AVFrame *m_incoming = nullptr;  // swapped with the sink's picture
+    uint64_t m_pictureSerial = 0;   // counts the pictures taken
+    QRect m_view;
+    int m_proportion = 0;
+    QImage m_loading;
+    std::vector<OverlayOp> m_overlays;  // drawn over the picture shown
+    PictureScaler m_scaler;
+    QImage m_buffer;  // the picture at the size shown, reused from paint to paint
+    QSize m_bufferSize;
+    QRect m_bufferView;
+    bool m_bufferValid = false;
+    uint64_t m_bufferSerial = 0;   // the picture in m_buffer
+    uint64_t m_paintedSerial = 0;  // the picture painted last
+    int m_conversions = 0;
+    int m_picturesShown = 0;
 };
 
 // GUI-thread helpers; each may be called from any thread and does its work on the GUI thread.

@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <vector>
@@ -24,5 +25,10 @@ QByteArray imageFormatFor(const QString &path);
 int audioLevel(kxmedia::Codec codec, const uint8_t *data, size_t size);
 // Clock speed of a play mode code.
 double speedOfMode(int mode);
+
+// Streams that play now in this process (live, remote and file playback).
+extern std::atomic<int> g_playingStreams;
+// Decoder threads for a picture of `width` x `height` while `streams` streams play.
+int decodeThreadsFor(int width, int height, int streams);
 
 }  // namespace kxplay
