@@ -28,6 +28,14 @@ private:
         return n ? sum / (3.0 * n) : 0.0;
     }
 
+    // Decodes the first picture of a 320x240 clip.
+    static bool decodeFirst(kxmedia::VideoDecoder &decoder, const QString &label)
+    {
+        auto c = clip(label);
+        return c && c->spec.codec == decoder.codec() &&
+               decoder.decode(c->frames[0].data.data(), c->frames[0].data.size(), 0) == 1;
+    }
+
 private slots:
     void bothConvertersAgree_data()
     {
@@ -42,10 +50,8 @@ private slots:
     {
         QFETCH(QSize, size);
         QFETCH(QRect, source);
-        auto c = clip(QStringLiteral("SCALER"));
-        QVERIFY(c);
-        kxmedia::VideoDecoder decoder(c->spec.codec);
-        QCOMPARE(decoder.decode(c->frames[0].data.data(), c->frames[0].data.size(), 0), 1);
+        kxmedia::VideoDecoder decoder(kxmedia::Codec::H264);
+        QVERIFY(decodeFirst(decoder, QStringLiteral("SCALER")));
         kxplay::PictureScaler yuv(Engine::Yuv), sws(Engine::Swscale);
         QVERIFY(yuv.usesYuv(decoder.picture(), source, size));
         QVERIFY(!sws.usesYuv(decoder.picture(), source, size));
@@ -95,19 +101,15 @@ private slots:
     {
         QFETCH(QSize, size);
         QFETCH(bool, yuv);
-        auto c = clip(QStringLiteral("CHOICE"));
-        QVERIFY(c);
-        kxmedia::VideoDecoder decoder(c->spec.codec);
-        QCOMPARE(decoder.decode(c->frames[0].data.data(), c->frames[0].data.size(), 0), 1);
+        kxmedia::VideoDecoder decoder(kxmedia::Codec::H264);
+        QVERIFY(decodeFirst(decoder, QStringLiteral("CHOICE")));
         QCOMPARE(kxplay::PictureScaler().usesYuv(decoder.picture(), QRect(), size), yuv);
     }
 
     void refusesBadRequests()
     {
-        auto c = clip(QStringLiteral("BAD"));
-        QVERIFY(c);
-        kxmedia::VideoDecoder decoder(c->spec.codec);
-        QCOMPARE(decoder.decode(c->frames[0].data.data(), c->frames[0].data.size(), 0), 1);
+        kxmedia::VideoDecoder decoder(kxmedia::Codec::H264);
+        QVERIFY(decodeFirst(decoder, QStringLiteral("BAD")));
         kxplay::PictureScaler scaler;
         QImage image;
         QVERIFY(!scaler.convert(nullptr, QRect(), QSize(10, 10), image));
