@@ -16,6 +16,7 @@
 //     "netmask", "gateway", "dns1", "dns2", "networkMode": "dhcp" | "pppoe" | "static",
 //     "online", "lan", "remoteLogin", "reversePlayback", "detailedSearch", "getAlarmChannels",
 //     "intelligent", "fastPlaybackKind", "maxUsers", "maxPreviews", "talkMode", "ptzVersion",
+//     "uiType", "alarmOutputs",
 //     "accounts": [{"user", "password", "admin", "enabled", "loginAllowed", "params",
 //                   "preview" | "playback" | "backup" | "ptz": "all" | [channel, ...]}],
 //     "channelCount": n (default channels when "channels" is absent),
@@ -296,6 +297,8 @@ bool parseWorld(const QByteArray &json, World *world, QString *error)
         d.maxPreviews = std::max(1, o.value("maxPreviews").toInt(64));
         d.talkMode = o.value("talkMode").toInt(0);
         d.ptzVersion = o.value("ptzVersion").toInt(0);
+        d.uiType = o.value("uiType").toInt(0);
+        d.alarmOutputs = o.value("alarmOutputs").toInt(1);
         for (const QJsonValue &av : o.value("accounts").toArray()) {
             const QJsonObject a = av.toObject();
             Account acc;

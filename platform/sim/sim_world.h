@@ -169,6 +169,8 @@ struct Device {
     int maxPreviews = 64;
     int talkMode = 0;
     int ptzVersion = 0;
+    int uiType = 0;        // interface generation the device reports at login
+    int alarmOutputs = 1;  // alarm output count reported at login
     QVector<Account> accounts;
     QVector<Channel> channels;
     QMap<int, ParamPage> params;

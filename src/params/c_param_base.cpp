@@ -1,6 +1,5 @@
 #include "params/c_param_base.h"
 
-#include "sdkwrapper/connection.h"
 #include "sdkwrapper/wrapper_utilities.h"
 
 #include <cstring>
@@ -81,88 +80,255 @@ int CParamBase::setOutcome(int32_t sdkResult)
 
 KXNetHandle CParamBase::sdkHandle() const
 {
-    return owner ? owner->sdkHandle() : nullptr;
+    return kxparam::sessionHandle(owner);
 }
 
-void CParamBase::markDataFromOwner()
+kxparam::DeviceFacts CParamBase::ownerFacts() const
 {
-    m_dataSession = owner;
-    m_dataLogin = owner ? owner->loginCount() : 0;
+    uint8_t info[kxparam::kDeviceInfoSize];
+    kxparam::sessionDeviceInfo(owner, info);
+    kxparam::DeviceFacts f;
+    f.alarmOutNum = info[kxnet_devinfo::kAlarmOutNum];
+    f.analogChNum = info[kxnet_devinfo::kAnalogChNum];
+    f.videoFormat = info[kxnet_devinfo::kVideoFormat];
+    f.uiType = info[kxnet_devinfo::kUiType];
+    f.highType = kxparam::readU32(info + kxnet_devinfo::kDeviceType + 4);
+    f.pageControl = kxparam::readU32(info + kxnet_devinfo::kPageControl);
+    f.userKey = kxparam::readU32(info + kxnet_devinfo::kUserKey);
+    return f;
 }
 
-void CParamBase::clearDataOwner()
+// ---- records per login --------------------------------------------------------------------------
+
+uint8_t *CParamBase::SessionRecords::append()
 {
-    m_dataSession = nullptr;
-    m_dataLogin = 0;
+    if (listSize == 0 || count >= kMaxListRecords)
+        return nullptr;
+    list.resize((count + 1) * size_t(listSize), 0);
+    return at(count++);
 }
 
-bool CParamBase::dataFromOwner() const
+CParamBase::SessionRecords &CParamBase::ownRecords()
 {
-    return owner && m_dataSession == owner && m_dataLogin == owner->loginCount() && sdkHandle();
+    const uint64_t stamp = kxparam::sessionStamp(owner);
+    auto it = m_sessions.find(stamp);
+    if (it == m_sessions.end()) {
+        if (m_sessions.size() >= kMaxHeldSessions) {
+            auto oldest = m_sessions.begin();
+            for (auto i = m_sessions.begin(); i != m_sessions.end(); ++i) {
+                if (i->second.lastUse < oldest->second.lastUse)
+                    oldest = i;
+            }
+            m_sessions.erase(oldest);
+        }
+        it = m_sessions.emplace(stamp, SessionRecords()).first;
+    }
+    it->second.lastUse = ++m_useTick;
+    return it->second;
+}
+
+CParamBase::SessionRecords &CParamBase::beginRecords(uint32_t leadSize, uint32_t listSize)
+{
+    SessionRecords &r = ownRecords();
+    r.lead.assign(leadSize, 0);
+    if (leadSize >= 4)
+        kxparam::writeU32(r.lead.data(), leadSize);
+    r.list.clear();
+    r.listSize = listSize;
+    r.count = 0;
+    r.filled = false;
+    return r;
+}
+
+CParamBase::SessionRecords *CParamBase::heldRecords()
+{
+    if (kxparam::sessionStamp(owner) == 0 || !sdkHandle())
+        return nullptr;
+    auto it = m_sessions.find(kxparam::sessionStamp(owner));
+    if (it == m_sessions.end() || !it->second.filled)
+        return nullptr;
+    it->second.lastUse = ++m_useTick;
+    return &it->second;
+}
+
+// ---- SDK calls ----------------------------------------------------------------------------------
+
+namespace {
+
+// What the record callbacks of one query write into.
+struct QueryContext {
+    std::vector<uint8_t> *lead;
+    uint8_t *(*append)(void *records);
+    void *records;
+    uint32_t listSize;
+};
+
+void copyLeadCallback(const void *record, void *context)
+{
+    auto *c = static_cast<QueryContext *>(context);
+    if (!c || !record || c->lead->empty())
+        return;
+    std::memcpy(c->lead->data(), record, c->lead->size());
+}
+
+void appendCallback(const void *record, void *context)
+{
+    auto *c = static_cast<QueryContext *>(context);
+    if (!c || !record)
+        return;
+    if (uint8_t *slot = c->append(c->records))
+        std::memcpy(slot, record, c->listSize);
+}
+
+}  // namespace
+
+int32_t CParamBase::queryCallbacks(SessionRecords &r, int32_t pageCode, const KXNetChannelMask *mask,
+                                   bool defaults)
+{
+    QueryContext context{&r.lead,
+                         [](void *records) { return static_cast<SessionRecords *>(records)->append(); }, &r,
+                         r.listSize};
+    KXNetParamRequest request{};
+    request.pageCode = pageCode;
+    request.at8.pointer = mask;
+    if (!r.lead.empty()) {
+        request.at16.value = r.lead.size();
+        request.at24.callback = &copyLeadCallback;
+    }
+    if (r.listSize > 0) {
+        request.at32.value = r.listSize;
+        request.at40.callback = &appendCallback;
+    }
+    request.at48.pointer = &context;
+    const int32_t result = defaults ? KXNetQueryDefaultParam(sdkHandle(), &request, KXNET_DEFAULT_PARAM_CODE)
+                                    : KXNetQueryParam(sdkHandle(), &request);
+    r.filled = result != KXNET_PARAM_FAIL && !(result == KXNET_PARAM_NO_RIGHT && !defaults);
+    return result;
+}
+
+int32_t CParamBase::queryBuffer(SessionRecords &r, int32_t pageCode, bool defaults)
+{
+    KXNetParamRequest request{};
+    request.pageCode = pageCode;
+    request.at16.pointer = r.lead.data();
+    request.at24.words.low = uint32_t(r.lead.size());
+    const int32_t result = defaults
+                               ? KXNetQueryDefaultParamEx(sdkHandle(), &request, KXNET_DEFAULT_PARAM_CODE)
+                               : KXNetQueryParamEx(sdkHandle(), &request);
+    r.filled = result != KXNET_PARAM_FAIL;
+    return result;
+}
+
+int CParamBase::sendRecords(int32_t pageCode, const void *lead, const void *list, size_t count)
+{
+    if (!lead && (!list || count == 0))
+        return kSetFailed;
+    KXNetParamRequest request{};
+    request.pageCode = pageCode;
+    request.at8.pointer = lead;
+    if (list && count > 0) {
+        request.at16.pointer = list;
+        request.at24.words.low = uint32_t(count);
+    }
+    return setOutcome(KXNetSetParam(sdkHandle(), &request));
+}
+
+std::string CParamBase::queryFailure(int32_t result, bool noRightPossible)
+{
+    if (result == KXNET_PARAM_FAIL)
+        return kErr;
+    if (noRightPossible && result == KXNET_PARAM_NO_RIGHT)
+        return kNoRight;
+    return std::string();
+}
+
+KXNetChannelMask CParamBase::allChannels()
+{
+    KXNetChannelMask mask{};
+    mask.size = sizeof(KXNetChannelMask);
+    std::memset(mask.bits, 0xFF, sizeof mask.bits);
+    return mask;
+}
+
+KXNetChannelMask CParamBase::oneChannel(int channel)
+{
+    KXNetChannelMask mask{};
+    mask.size = sizeof(KXNetChannelMask);
+    if (channel >= 0 && channel < 256)
+        mask.bits[channel / 32] = 1u << (channel % 32);
+    return mask;
+}
+
+// ---- secrets ------------------------------------------------------------------------------------
+
+void CParamBase::maskSecrets(Json::Value &object, const SecretKeys &secrets)
+{
+    if (!object.isObject())
+        return;
+    for (size_t k = 0; k < secrets.count; ++k) {
+        const char *key = secrets.keys[k];
+        if (!object.isMember(key))
+            continue;
+        const Json::Value &v = object[key];
+        const bool empty = v.isNull() || (v.isString() && v.asString().empty()) || (v.isArray() && v.empty());
+        object[key] = empty ? "" : kSecretMask;
+    }
+}
+
+bool CParamBase::secretChanged(const Json::Value &object, const char *key)
+{
+    if (!object.isObject() || !object.isMember(key))
+        return false;
+    const Json::Value &v = object[key];
+    return !v.isNull() && !(v.isString() && v.asString() == kSecretMask);
+}
+
+Json::Value CParamBase::withKeptSecrets(const Json::Value &object, const SecretKeys &secrets,
+                                        const kxparam::FieldDesc *table, size_t tableCount,
+                                        const uint8_t *record, size_t recordSize)
+{
+    if (!object.isObject() || secrets.count == 0)
+        return object;
+    Json::Value copy = object;
+    Json::Value current(Json::objectValue);
+    kxparam::recordToJson(table, tableCount, record, recordSize, current);
+    for (size_t k = 0; k < secrets.count; ++k) {
+        const char *key = secrets.keys[k];
+        if (!secretChanged(object, key) && current.isMember(key))
+            copy[key] = current[key];
+    }
+    return copy;
 }
 
 // ---- list pages ---------------------------------------------------------------------------------
 
 CParamListPage::CParamListPage(const Layout &layout) : m_layout(layout) {}
 
-void CParamListPage::appendRecord(const void *record, void *context)
-{
-    auto *page = static_cast<CParamListPage *>(context);
-    if (!page || !record)
-        return;
-    const uint32_t size = page->m_layout.recordSize;
-    const auto *bytes = static_cast<const uint8_t *>(record);
-    page->records.insert(page->records.end(), bytes, bytes + size);
-    ++page->m_recordCount;
-}
-
-// Overwrites every slot whose channel the record's channel word names; creates no slot.
+// Overwrites the slot whose channel the record's channel word names exactly; creates no slot.
 void CParamListPage::fillSlot(const void *record, void *context)
 {
-    auto *page = static_cast<CParamListPage *>(context);
-    if (!page || !record)
-        return;
-    const uint32_t size = page->m_layout.recordSize;
-    if (size < 8)
+    auto *r = static_cast<SessionRecords *>(context);
+    if (!r || !record || r->listSize < 8)
         return;
     const auto *bytes = static_cast<const uint8_t *>(record);
     const uint32_t word = kxparam::readU32(bytes + 4);
-    for (size_t i = 0; i < page->m_recordCount; ++i) {
+    for (size_t i = 0; i < r->count; ++i) {
         if (kxparam::channelWordMatches(word, int(i)))
-            std::memcpy(page->recordAt(i), bytes, size);
+            std::memcpy(r->at(i), bytes, r->listSize);
     }
 }
 
 std::string CParamListPage::queryAll(bool defaults)
 {
-    records.clear();
-    m_recordCount = 0;
-    clearDataOwner();
-
-    KXNetChannelMask mask{};
-    mask.size = sizeof(KXNetChannelMask);
-    std::memset(mask.bits, 0xFF, sizeof mask.bits);
-    KXNetParamRequest request{};
-    request.pageCode = m_layout.pageCode;
-    request.at8.pointer = &mask;
-    request.at32.value = m_layout.recordSize;
-    request.at40.callback = &CParamListPage::appendRecord;
-    request.at48.pointer = this;
-
-    if (!defaults) {
-        const int32_t result = KXNetQueryParam(sdkHandle(), &request);
-        if (result == KXNET_PARAM_NO_RIGHT)
-            return kNoRight;
-        if (result == KXNET_PARAM_FAIL)
-            return kErr;
-    } else if (KXNetQueryDefaultParam(sdkHandle(), &request, KXNET_DEFAULT_PARAM_CODE) == KXNET_PARAM_FAIL) {
-        return kErr;
-    }
-
-    markDataFromOwner();
+    SessionRecords &r = beginRecords(0, m_layout.recordSize);
+    const KXNetChannelMask mask = allChannels();
+    const std::string failure =
+        queryFailure(queryCallbacks(r, m_layout.pageCode, &mask, defaults), !defaults);
+    if (!failure.empty())
+        return failure;
     Json::Value array(Json::arrayValue);
-    for (size_t i = 0; i < m_recordCount; ++i) {
-        recordToJson(i);
+    for (size_t i = 0; i < r.count; ++i) {
+        recordToJson(r, i);
         array.append(work);
     }
     return fastWrite(array);
@@ -170,25 +336,27 @@ std::string CParamListPage::queryAll(bool defaults)
 
 std::string CParamListPage::standardQueryChannel(int channel)
 {
-    // Only slots an earlier get of all on this session created can be filled and answered.
-    if (channel < 0 || channel > 254 || size_t(channel) >= m_recordCount || !dataFromOwner())
+    // Only slots an earlier get of all of this login created can be filled and answered.
+    SessionRecords *r = heldRecords();
+    if (!r || channel < 0 || channel > 254 || size_t(channel) >= r->count)
         return kErr;
-    KXNetChannelMask mask{};
-    mask.size = sizeof(KXNetChannelMask);
-    mask.bits[channel / 32] = 1u << (channel % 32);
+    const KXNetChannelMask mask = oneChannel(channel);
     KXNetParamRequest request{};
     request.pageCode = m_layout.pageCode;
     request.at8.pointer = &mask;
     request.at32.value = m_layout.recordSize;
     request.at40.callback = &CParamListPage::fillSlot;
-    request.at48.pointer = this;
-    const int32_t result = KXNetQueryParam(sdkHandle(), &request);
-    if (result == KXNET_PARAM_NO_RIGHT)
-        return kNoRight;
-    if (result == KXNET_PARAM_FAIL)
-        return kErr;
-    recordToJson(size_t(channel));
+    request.at48.pointer = r;
+    const std::string failure = queryFailure(KXNetQueryParam(sdkHandle(), &request), true);
+    if (!failure.empty())
+        return failure;
+    recordToJson(*r, size_t(channel));
     return fastWrite(work);
+}
+
+bool CParamListPage::acceptSet(const SessionRecords &, const Json::Value &)
+{
+    return true;
 }
 
 int CParamListPage::setAll(const std::string &text)
@@ -200,17 +368,13 @@ int CParamListPage::setAll(const std::string &text)
         return kSetFailed;
     // Without an earlier get there is nothing to apply the text to, and sending no record would
     // report a success that changed nothing.
-    if (m_recordCount == 0 || !dataFromOwner())
+    SessionRecords *r = heldRecords();
+    if (!r || r->count == 0 || !acceptSet(*r, root))
         return kSetFailed;
-    const size_t n = std::min<size_t>(root.size(), m_recordCount);
+    const size_t n = std::min<size_t>(root.size(), r->count);
     for (size_t i = 0; i < n; ++i)
-        jsonToRecord(i, root[Json::ArrayIndex(i)]);
-
-    KXNetParamRequest request{};
-    request.pageCode = m_layout.pageCode;
-    request.at16.pointer = records.data();
-    request.at24.words.low = uint32_t(m_recordCount);
-    return setOutcome(KXNetSetParam(sdkHandle(), &request));
+        jsonToRecord(*r, i, root[Json::ArrayIndex(i)]);
+    return sendRecords(m_layout.pageCode, nullptr, r->list.data(), r->count);
 }
 
 int CParamListPage::standardSetChannel(int channel, const std::string &text)
@@ -220,57 +384,54 @@ int CParamListPage::standardSetChannel(int channel, const std::string &text)
     Json::Value root;
     if (!readJson(text, root) || !root.isObject())
         return kSetFailed;
-    if (size_t(channel) >= m_recordCount || !dataFromOwner())
+    SessionRecords *r = heldRecords();
+    if (!r || size_t(channel) >= r->count)
         return kSetFailed;
-    jsonToRecord(size_t(channel), root);
-    uint8_t *rec = recordAt(size_t(channel));
+    jsonToRecord(*r, size_t(channel), root);
+    uint8_t *rec = r->at(size_t(channel));
     if (m_layout.channelWord && m_layout.recordSize >= 8)
         kxparam::writeU32(rec + 4, kxparam::channelWord(channel));
-
-    KXNetParamRequest request{};
-    request.pageCode = m_layout.pageCode;
-    request.at16.pointer = rec;
-    request.at24.words.low = 1;
-    return setOutcome(KXNetSetParam(sdkHandle(), &request));
+    return sendRecords(m_layout.pageCode, nullptr, rec, 1);
 }
 
-void CParamListPage::recordToJson(size_t i)
+void CParamListPage::recordToJson(const SessionRecords &r, size_t i)
 {
     work = Json::Value(Json::objectValue);
-    kxparam::recordToJson(m_layout.table, m_layout.tableCount, recordAt(i), m_layout.recordSize, work);
+    kxparam::recordToJson(m_layout.table, m_layout.tableCount, r.at(i), m_layout.recordSize, work);
+    maskSecrets(work, m_layout.secrets);
     if (m_layout.reportCh)
         work["ch"] = Json::UInt(i);
 }
 
-void CParamListPage::jsonToRecord(size_t i, const Json::Value &object)
+void CParamListPage::jsonToRecord(SessionRecords &r, size_t i, const Json::Value &object)
 {
-    uint8_t *rec = recordAt(i);
-    kxparam::jsonToRecord(m_layout.table, m_layout.tableCount, object, rec, m_layout.recordSize);
+    uint8_t *rec = r.at(i);
+    const Json::Value in = withKeptSecrets(object, m_layout.secrets, m_layout.table, m_layout.tableCount, rec,
+                                           m_layout.recordSize);
+    kxparam::jsonToRecord(m_layout.table, m_layout.tableCount, in, rec, m_layout.recordSize);
     if (m_layout.recordSize >= 4)
         kxparam::writeU32(rec, m_layout.recordSize);
 }
 
 // ---- one-record pages ---------------------------------------------------------------------------
 
-CParamRecordPage::CParamRecordPage(const Layout &layout) : m_buffer(layout.recordSize, 0), m_layout(layout) {}
+CParamRecordPage::CParamRecordPage(const Layout &layout) : m_layout(layout) {}
 
 std::string CParamRecordPage::queryAll(bool defaults)
 {
-    std::fill(m_buffer.begin(), m_buffer.end(), 0);
-    clearDataOwner();
-    if (m_buffer.size() >= 4)
-        kxparam::writeU32(m_buffer.data(), m_layout.recordSize);
-    KXNetParamRequest request{};
-    request.pageCode = m_layout.pageCode;
-    request.at16.pointer = m_buffer.data();
-    request.at24.words.low = m_layout.recordSize;
-    const int32_t result = defaults
-                               ? KXNetQueryDefaultParamEx(sdkHandle(), &request, KXNET_DEFAULT_PARAM_CODE)
-                               : KXNetQueryParamEx(sdkHandle(), &request);
-    if (result == KXNET_PARAM_FAIL)
-        return kErr;
-    markDataFromOwner();
-    recordToJson();
+    const bool asDefaults = defaults && m_layout.hasDefaults;
+    SessionRecords &r = beginRecords(m_layout.recordSize, 0);
+    int32_t result;
+    if (m_layout.callbackQuery) {
+        const KXNetChannelMask mask = allChannels();
+        result = queryCallbacks(r, m_layout.pageCode, &mask, asDefaults);
+    } else {
+        result = queryBuffer(r, m_layout.pageCode, asDefaults);
+    }
+    const std::string failure = queryFailure(result, m_layout.callbackQuery && !asDefaults);
+    if (!failure.empty())
+        return failure;
+    recordToJson(r.lead.data());
     return fastWrite(work);
 }
 
@@ -282,24 +443,39 @@ int CParamRecordPage::setAll(const std::string &text)
     if (!readJson(text, root) || !root.isObject())
         return kSetFailed;
     // The fields the text does not carry come from the last get; without one they would be zeros.
-    if (!dataFromOwner())
+    SessionRecords *r = heldRecords();
+    if (!r || r->lead.size() != m_layout.recordSize)
         return kSetFailed;
-    jsonToRecord(root);
-    KXNetParamRequest request{};
-    request.pageCode = m_layout.pageCode;
-    request.at8.pointer = m_buffer.data();
-    return setOutcome(KXNetSetParam(sdkHandle(), &request));
+    jsonToRecord(r->lead.data(), root);
+    return sendRecords(m_layout.pageCode, r->lead.data(), nullptr, 0);
 }
 
-void CParamRecordPage::recordToJson()
+void CParamRecordPage::recordToJson(const uint8_t *record)
 {
     work = Json::Value(Json::objectValue);
-    kxparam::recordToJson(m_layout.table, m_layout.tableCount, m_buffer.data(), m_buffer.size(), work);
+    kxparam::recordToJson(m_layout.table, m_layout.tableCount, record, m_layout.recordSize, work);
+    for (size_t s = 0; s < m_layout.sectionCount; ++s) {
+        const Section &section = m_layout.sections[s];
+        Json::Value &target = *section.object ? work[section.object] : work;
+        if (!target.isObject())
+            target = Json::Value(Json::objectValue);
+        kxparam::recordToJson(section.table, section.tableCount, record, m_layout.recordSize, target);
+    }
+    maskSecrets(work, m_layout.secrets);
 }
 
-void CParamRecordPage::jsonToRecord(const Json::Value &object)
+void CParamRecordPage::jsonToRecord(uint8_t *record, const Json::Value &object)
 {
-    kxparam::jsonToRecord(m_layout.table, m_layout.tableCount, object, m_buffer.data(), m_buffer.size());
-    if (m_buffer.size() >= 4)
-        kxparam::writeU32(m_buffer.data(), m_layout.recordSize);
+    const Json::Value in = withKeptSecrets(object, m_layout.secrets, m_layout.table, m_layout.tableCount,
+                                           record, m_layout.recordSize);
+    kxparam::jsonToRecord(m_layout.table, m_layout.tableCount, in, record, m_layout.recordSize);
+    for (size_t s = 0; s < m_layout.sectionCount; ++s) {
+        const Section &section = m_layout.sections[s];
+        const Json::Value &source = *section.object ? object[section.object] : object;
+        kxparam::jsonToRecord(section.table, section.tableCount,
+                              source.isObject() ? source : Json::Value(Json::objectValue), record,
+                              m_layout.recordSize);
+    }
+    if (m_layout.recordSize >= 4)
+        kxparam::writeU32(record, m_layout.recordSize);
 }

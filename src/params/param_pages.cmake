@@ -27,4 +27,7 @@ function(kx_generate_param_pages target)
     configure_file(${out}.tmp ${out} COPYONLY)
     target_sources(${target} PRIVATE ${out})
     set_source_files_properties(${out} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+    # Each page file keeps its tables in its own unnamed namespace under short names.
+    file(GLOB_RECURSE page_files CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/params/pages/*.cpp)
+    set_source_files_properties(${page_files} TARGET_DIRECTORY ${target} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
 endfunction()

@@ -110,10 +110,23 @@ int connection::oemTypeCode(const std::string &text)
 
 // ---- login and logout ---------------------------------------------------------------------------
 
+static QByteArray passwordDigest(const std::string &password)
+{
+    return QCryptographicHash::hash(QByteArray::fromStdString(password), QCryptographicHash::Sha256);
+}
+
+bool connection::loginPasswordIs(const std::string &password) const
+{
+    std::lock_guard<std::mutex> lock(m_passwordLock);
+    return !m_passwordDigest.isEmpty() && m_passwordDigest == passwordDigest(password);
+}
+
 int connection::login(const wrapper_login_record &record)
 {
     logout_clear_instance();
     ++m_loginCount;
+    static std::atomic<uint64_t> s_lastStamp{0};
+    m_loginStamp.store(++s_lastStamp);
 
     Json::Value request;
     if (!kxwrap::parse_json(record.json, request) || !request.isObject()) {
@@ -143,6 +156,10 @@ int connection::login(const wrapper_login_record &record)
     const std::string user = kxwrap::json_text(request, "user");
     const std::string password = kxwrap::json_text(request, "password");
     const std::string ddns = kxwrap::json_text(request, "ddns id server addr");
+    {
+        std::lock_guard<std::mutex> lock(m_passwordLock);
+        m_passwordDigest = passwordDigest(password);
+    }
 
     KXNetLoginInfo info;
     std::memset(&info, 0, sizeof info);

@@ -3,6 +3,8 @@
 // translation works on, owns the jobs started on it, and logs out.
 #pragma once
 
+#include <QByteArray>
+
 #include "sdkwrapper/base_instance.h"
 #include "sdkwrapper/device_message_translator.h"
 #include "sdkwrapper/sdk_wrapper.h"
@@ -76,6 +78,11 @@ public:
     // Counts the login calls: what was started on an earlier login (whose answers the library
     // dropped at logout) is told apart from the current one by it.
     uint64_t loginCount() const { return m_loginCount.load(); }
+    // Unique in the process for every login of every session (never 0 after a login): what a
+    // parameter page kept for one login is never taken for another session's or login's.
+    uint64_t loginStamp() const { return m_loginStamp.load(); }
+    // True when the text is the password of the last login. Only a digest of it is kept.
+    bool loginPasswordIs(const std::string &password) const;
     // 1232 bytes; read without lock (a request during a login may see a partly cleared record).
     const unsigned char *deviceInfo() const { return m_deviceInfo; }
     // 1512 bytes, filled after a remote login.
@@ -164,6 +171,9 @@ private:
     std::atomic<void *> m_context{nullptr};
     std::atomic<int> m_connectionMode{0};
     std::atomic<uint64_t> m_loginCount{0};
+    std::atomic<uint64_t> m_loginStamp{0};
+    QByteArray m_passwordDigest;
+    mutable std::mutex m_passwordLock;
     unsigned char m_deviceInfo[kDeviceInfoSize]{};
     unsigned char m_remoteDeviceInfo[kRemoteDeviceInfoSize]{};
     device_message_translator m_translator;

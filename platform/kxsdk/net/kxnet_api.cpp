@@ -83,7 +83,9 @@ int32_t apiQuery(KXNetHandle h, const KXNetParamRequest *req, bool defaults, boo
         return buffers ? KXNET_PARAM_FAIL : KXNET_PARAM_NO_RIGHT;
     kxsim::ParamPage page;
     int channels = 0;
+    bool known = false;
     wc.withDevice(s.device, [&](const kxsim::Device &d) {
+        known = d.params.contains(req->pageCode);
         page = d.params.value(req->pageCode);
         channels = d.channels.size();
     });
@@ -122,7 +124,7 @@ int32_t apiQuery(KXNetHandle h, const KXNetParamRequest *req, bool defaults, boo
             std::memcpy(&m, req->at8.pointer, sizeof m);
             std::copy(std::begin(m.bits), std::end(m.bits), mask.bits.begin());
         }
-        if (list.isEmpty()) {
+        if (list.isEmpty() && !known) {
             // A page the world file leaves out: one zeroed record per channel asked for.
             for (int ch = 0; ch < channels; ++ch) {
                 if (!mask.has(ch))

@@ -141,7 +141,7 @@ QByteArray deviceInfoRecord(const Device &d, const kxsim::Account *a)
     putU16(b, o::kTotalFps, uint16_t(std::min(fps, 65535)));
     putU8(b, o::kChannelNum, uint8_t(std::min(n, 255)));
     putU8(b, o::kAlarmInNum, 1);
-    putU8(b, o::kAlarmOutNum, 1);
+    putU8(b, o::kAlarmOutNum, uint8_t(std::clamp(d.alarmOutputs, 0, 255)));
     putU8(b, o::kIsAdmin, acc.admin ? 1 : 0);
     const bool audio = netAnyChannel(d, &kxsim::Channel::audio);
     putU8(b, o::kAudioNum, audio ? 1 : 0);
@@ -155,6 +155,7 @@ QByteArray deviceInfoRecord(const Device &d, const kxsim::Account *a)
     if (ptz)
         putU8(b, o::kFlags232, 0x02);
     putU8(b, o::kAnalogChNum, uint8_t(d.analogChannels()));
+    putU8(b, o::kUiType, uint8_t(std::clamp(d.uiType, 0, 255)));
     if (d.getAlarmChannels)
         putU8(b, o::kFlags247, 0x04);
     putText(b, o::kP2pId, 34, d.p2pId);

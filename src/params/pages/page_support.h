@@ -1,0 +1,53 @@
+// Conversions several parameter pages share beside the field tables: weekly half-hour schedules,
+// 64-bit words split into two JSON halves and fixed address formats.
+#pragma once
+
+#include <json/json.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace kxparam {
+
+// A weekly schedule inside a record: 7 days of 48 half-hour slots starting at `offset`, each slot
+// `slotWidth` bytes (1 or 4), one bit per kind.
+struct ScheduleField {
+    uint32_t offset;
+    uint32_t slotWidth;
+};
+constexpr uint32_t kScheduleDays = 7;
+constexpr uint32_t kScheduleSlots = 48;
+constexpr uint32_t scheduleSpan(const ScheduleField &s)
+{
+    return kScheduleDays * kScheduleSlots * s.slotWidth;
+}
+
+// The kind's bit of every slot as 7 day objects {lo: slots 0..31, hi: slots 32..47}. Empty array
+// when the schedule does not fit the record.
+Json::Value scheduleToJson(const uint8_t *record, size_t recordSize, const ScheduleField &s, unsigned bit,
+                           const char *lo, const char *hi);
+// Writes the kind's bit of every slot from 7 day objects; the other bits stay. A value that is not
+// an array of 7 day objects changes nothing (false), so an empty or cut schedule never wipes one.
+bool jsonToSchedule(const Json::Value &days, uint8_t *record, size_t recordSize, const ScheduleField &s,
+                    unsigned bit, const char *lo, const char *hi);
+
+// Little-endian 64-bit access.
+uint64_t readU64(const uint8_t *p);
+void writeU64(uint8_t *p, uint64_t v);
+// A 64-bit word as two JSON integers, each half read as a signed 32-bit number.
+void splitU64ToJson(uint64_t v, Json::Value &out, const char *lowKey, const char *highKey);
+// Both halves are needed; false (nothing written) when one is missing.
+bool splitU64FromJson(const Json::Value &in, const char *lowKey, const char *highKey, uint64_t &v);
+
+// "%u.%u.%u.%u" of four bytes, and "%03d.%03d.%03d.%03d".
+std::string ipv4Text(const uint8_t *p);
+std::string ipv4PaddedText(const uint8_t *p);
+
+// The object member of a JSON value, or null when the value is not an object: page code reads
+// members of texts of any shape through it.
+const Json::Value &member(const Json::Value &object, const char *key);
+// True when the object holds the key with a value other than null.
+bool present(const Json::Value &object, const char *key);
+
+}  // namespace kxparam

@@ -1,0 +1,184 @@
+#include "param_fixture.h"
+
+#include "sdkwrapper/wrapper_utilities.h"
+#include "world_control.h"
+
+#include <QTest>
+
+namespace paramtest {
+
+const char *const kPassword = "Pg-s3cret!7";
+const char *const kDev1 = "10.9.0.1";
+const char *const kDev2 = "10.9.0.2";
+
+void loadWorld()
+{
+    QByteArray json = R"({
+  "connectTimeoutMs": 200,
+  "devices": [
+    {"id": "dev1", "type": "nvr", "address": "10.9.0.1", "port": 9000, "alarmOutputs": 4,
+     "accounts": [{"user": "admin", "password": "@PW@", "admin": true}],
+     "channels": [{"name": "A", "analog": true}, {"name": "B", "analog": true}, {"name": "C"}, {"name": "D"}]},
+    {"id": "dev2", "type": "nvr", "address": "10.9.0.2", "port": 9000, "uiType": 50,
+     "accounts": [{"user": "admin", "password": "@PW@", "admin": true}],
+     "channels": [{"name": "A", "analog": true}, {"name": "B", "analog": true}]}
+  ]
+})";
+    json.replace("@PW@", kPassword);
+    QString error;
+    if (!kxsim::WorldControl::instance().loadJson(json, &error))
+        qFatal("parameter test world: %s", qPrintable(error));
+    kxsim::WorldControl::instance().clearFailures();
+    kxsim::WorldControl::instance().clearJournal();
+}
+
+Session::Session(const char *address, const char *password)
+{
+    m_session = wrapper_create_connection();
+    Json::Value v(Json::objectValue);
+    v["ip or id"] = address;
+    v["media port"] = 9000;
+    v["user"] = "admin";
+    v["password"] = password ? password : kPassword;
+    v["p2p type"] = "ip";
+    v["oem type"] = "default";
+    const std::string text = kxwrap::write_json(v);
+    wrapper_login_record record;
+    record.session = m_session;
+    record.json = text.c_str();
+    // The success status follows the device information the pages read.
+    record.status_callback = [](const char *status, void *context) {
+        if (status && std::string(status).find("\"success\"") != std::string::npos)
+            static_cast<std::atomic<bool> *>(context)->store(true);
+    };
+    record.context = &m_loggedIn;
+    if (wrapper_login(&record) != 0)
+        return;
+    m_ok = QTest::qWaitFor([this] { return m_loggedIn.load(); }, 5000);
+}
+
+Session::~Session()
+{
+    wrapper_destroy_connection(m_session);
+}
+
+QByteArray patterned(int size, int seed, int channel)
+{
+    QByteArray r(size, '\0');
+    for (int i = 0; i < size; ++i)
+        r[i] = char('A' + (i + seed) % 26);
+    if (size >= 4)
+        putU32(r, 0, uint32_t(size));
+    if (channel >= 0 && size >= 8)
+        putU32(r, 4, channel < 32 ? 1u << channel : 0xFFFF0000u + uint32_t(channel));
+    return r;
+}
+
+void putU32(QByteArray &record, int offset, uint32_t value)
+{
+    for (int k = 0; k < 4; ++k)
+        record[offset + k] = char((value >> (8 * k)) & 0xFF);
+}
+
+void putBytes(QByteArray &record, int offset, const QByteArray &bytes)
+{
+    for (int k = 0; k < bytes.size(); ++k)
+        record[offset + k] = bytes[k];
+}
+
+static void changePage(const char *device, int32_t code, const QByteArray &lead,
+                       const QVector<QByteArray> &list, bool defaults)
+{
+    kxsim::WorldControl::instance().modifyDevice(QString::fromLatin1(device), [&](kxsim::Device &d) {
+        kxsim::ParamPage &page = d.params[code];
+        if (defaults) {
+            page.hasDefaults = true;
+            page.defaultLead = lead;
+            page.defaultList = list;
+        } else {
+            page.lead = lead;
+            page.list = list;
+        }
+    });
+}
+
+void setPage(const char *device, int32_t code, const QByteArray &lead, const QVector<QByteArray> &list)
+{
+    changePage(device, code, lead, list, false);
+}
+
+void setDefaults(const char *device, int32_t code, const QByteArray &lead, const QVector<QByteArray> &list)
+{
+    changePage(device, code, lead, list, true);
+}
+
+Answer get(connection *s, int32_t code, int type, const std::string &data)
+{
+    Json::Value envelope(Json::objectValue);
+    envelope["message"] = code;
+    envelope["type"] = type;
+    if (!data.empty())
+        envelope["data"] = data;
+    static char buffer[1 << 20];
+    Answer a;
+    a.result = wrapper_param_request(s, write(envelope).c_str(), buffer, sizeof buffer);
+    if (a.result == 0) {
+        a.text = buffer;
+        a.json = parse(a.text);
+    }
+    return a;
+}
+
+int set(connection *s, int32_t code, int type, const std::string &text)
+{
+    Json::Value envelope(Json::objectValue);
+    envelope["message"] = code;
+    envelope["type"] = type;
+    return wrapper_param_set(s, write(envelope).c_str(), text.c_str());
+}
+
+int set(connection *s, int32_t code, int type, const Json::Value &value)
+{
+    return set(s, code, type, write(value));
+}
+
+QVector<SentSet> sentSets()
+{
+    QVector<SentSet> out;
+    for (const kxsim::JournalEntry &e :
+         kxsim::WorldControl::instance().journal(QStringLiteral("param set"))) {
+        SentSet s;
+        s.device = e.device;
+        s.page = e.detail.value("page").toInt();
+        s.leadSize = e.detail.value("lead size").toInt();
+        s.records = e.detail.value("records").toInt();
+        s.data = e.data;
+        out.append(s);
+    }
+    return out;
+}
+
+SentSet lastSet()
+{
+    const QVector<SentSet> all = sentSets();
+    return all.isEmpty() ? SentSet() : all.last();
+}
+
+int setCount()
+{
+    return sentSets().size();
+}
+
+std::string write(const Json::Value &v)
+{
+    return kxwrap::write_json(v);
+}
+
+Json::Value parse(const std::string &text)
+{
+    Json::Value v;
+    kxwrap::parse_json(text, v, false);
+    return v;
+}
+
+}  // namespace paramtest

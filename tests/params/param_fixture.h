@@ -1,0 +1,84 @@
+// Fixture of the parameter page tests: a small simulated world of two recorders, logged-in
+// sessions, device records put into the world by page code, the get and set entry points, and the
+// records the world's journal shows a set sent.
+#pragma once
+
+#include "sdkwrapper/connection.h"
+#include "sdkwrapper/sdk_wrapper.h"
+
+#include <json/json.h>
+
+#include <QByteArray>
+#include <QMetaType>
+#include <QVector>
+
+#include <atomic>
+#include <cstdint>
+#include <string>
+
+namespace paramtest {
+
+extern const char *const kPassword;
+// dev1: 4 channels (2 analog), interface generation 0, 4 alarm outputs; dev2: 2 channels,
+// interface generation 50.
+extern const char *const kDev1;
+extern const char *const kDev2;
+
+void loadWorld();
+
+// A session logged in to a device; destroyed with the object.
+class Session {
+public:
+    explicit Session(const char *address, const char *password = nullptr);
+    ~Session();
+    Session(const Session &) = delete;
+    Session &operator=(const Session &) = delete;
+    bool ok() const { return m_ok; }
+    connection *get() const { return m_session; }
+
+private:
+    connection *m_session = nullptr;
+    bool m_ok = false;
+    std::atomic<bool> m_loggedIn{false};
+};
+
+// A record of `size` bytes: its size in the first field, the channel word of `channel` next when
+// channel >= 0, and upper-case letters from `seed` on (every text fills its field, every number
+// stays below 2^31).
+QByteArray patterned(int size, int seed, int channel = -1);
+// Writes a 32-bit or 8-bit value into a record.
+void putU32(QByteArray &record, int offset, uint32_t value);
+void putBytes(QByteArray &record, int offset, const QByteArray &bytes);
+
+// Puts the page's records into a device of the world ("dev1" / "dev2").
+void setPage(const char *device, int32_t code, const QByteArray &lead, const QVector<QByteArray> &list = {});
+void setDefaults(const char *device, int32_t code, const QByteArray &lead,
+                 const QVector<QByteArray> &list = {});
+
+struct Answer {
+    int result = 0;
+    std::string text;
+    Json::Value json;
+};
+Answer get(connection *s, int32_t code, int type, const std::string &data = std::string());
+int set(connection *s, int32_t code, int type, const std::string &text);
+int set(connection *s, int32_t code, int type, const Json::Value &value);
+
+// Sets the world recorded, oldest first.
+struct SentSet {
+    QString device;
+    int32_t page = 0;
+    int leadSize = 0;
+    int records = 0;
+    QByteArray data;  // lead, then the list records
+};
+QVector<SentSet> sentSets();
+SentSet lastSet();
+int setCount();
+
+std::string write(const Json::Value &v);
+Json::Value parse(const std::string &text);
+
+}  // namespace paramtest
+
+Q_DECLARE_METATYPE(std::string)
