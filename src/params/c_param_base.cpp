@@ -322,8 +322,7 @@ std::string CParamListPage::queryAll(bool defaults)
 {
     SessionRecords &r = beginRecords(0, m_layout.recordSize);
     const KXNetChannelMask mask = allChannels();
-    const std::string failure =
-        queryFailure(queryCallbacks(r, m_layout.pageCode, &mask, defaults), !defaults);
+    const std::string failure = queryFailure(queryCallbacks(r, pageCode(), &mask, defaults), !defaults);
     if (!failure.empty())
         return failure;
     Json::Value array(Json::arrayValue);
@@ -342,7 +341,7 @@ std::string CParamListPage::standardQueryChannel(int channel)
         return kErr;
     const KXNetChannelMask mask = oneChannel(channel);
     KXNetParamRequest request{};
-    request.pageCode = m_layout.pageCode;
+    request.pageCode = pageCode();
     request.at8.pointer = &mask;
     request.at32.value = m_layout.recordSize;
     request.at40.callback = &CParamListPage::fillSlot;
@@ -374,7 +373,7 @@ int CParamListPage::setAll(const std::string &text)
     const size_t n = std::min<size_t>(root.size(), r->count);
     for (size_t i = 0; i < n; ++i)
         jsonToRecord(*r, i, root[Json::ArrayIndex(i)]);
-    return sendRecords(m_layout.pageCode, nullptr, r->list.data(), r->count);
+    return sendRecords(pageCode(), nullptr, r->list.data(), r->count);
 }
 
 int CParamListPage::standardSetChannel(int channel, const std::string &text)
@@ -391,7 +390,7 @@ int CParamListPage::standardSetChannel(int channel, const std::string &text)
     uint8_t *rec = r->at(size_t(channel));
     if (m_layout.channelWord && m_layout.recordSize >= 8)
         kxparam::writeU32(rec + 4, kxparam::channelWord(channel));
-    return sendRecords(m_layout.pageCode, nullptr, rec, 1);
+    return sendRecords(pageCode(), nullptr, rec, 1);
 }
 
 void CParamListPage::recordToJson(const SessionRecords &r, size_t i)

@@ -177,6 +177,9 @@ public:
     const Layout &layout() const { return m_layout; }
 
 protected:
+    // The page code of the owner's device (the layout's unless a page says otherwise).
+    virtual int32_t pageCode() const { return m_layout.pageCode; }
+
     std::string standardQueryChannel(int channel);
     int standardSetChannel(int channel, const std::string &text);
 

@@ -1,6 +1,9 @@
 #include "params/param_session.h"
 
+#include "params/c_get_set_param.h"
 #include "sdkwrapper/connection.h"
+
+#include <QFile>
 
 #include <cstring>
 
@@ -28,6 +31,23 @@ void sessionDeviceInfo(const connection *session, uint8_t (&out)[kDeviceInfoSize
         std::memcpy(out, session->deviceInfo(), kDeviceInfoSize);
     else
         std::memset(out, 0, kDeviceInfoSize);
+}
+
+int64_t readPageFile(const std::string &utf8Path, size_t maxBytes, std::vector<uint8_t> &out)
+{
+    const QString path = QString::fromUtf8(utf8Path.data(), int(utf8Path.size()));
+    if (!CGetSetParam::pathAllowed(path))
+        return kFileRefused;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return kFileRefused;
+    if (file.size() < 0 || uint64_t(file.size()) > maxBytes)
+        return kFileTooLong;
+    const QByteArray bytes = file.read(qint64(maxBytes) + 1);
+    if (size_t(bytes.size()) > maxBytes)
+        return kFileTooLong;
+    out.assign(bytes.begin(), bytes.end());
+    return int64_t(out.size());
 }
 
 }  // namespace kxparam

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class connection;
 
@@ -34,5 +35,12 @@ struct DeviceFacts {
     uint32_t userKey = 0;
 };
 DeviceFacts sessionFacts(const connection *session);
+
+// Reads a file a page sends to the device (a certificate, a key). Only files inside the program's
+// own folders, or ones its own file dialogs chose, are read. kFileRefused, kFileTooLong or the
+// length read into out (at most maxBytes).
+constexpr int64_t kFileRefused = -1;
+constexpr int64_t kFileTooLong = -2;
+int64_t readPageFile(const std::string &utf8Path, size_t maxBytes, std::vector<uint8_t> &out);
 
 }  // namespace kxparam

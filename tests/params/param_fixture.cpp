@@ -1,5 +1,6 @@
 #include "param_fixture.h"
 
+#include "params/param_dispatch.h"
 #include "sdkwrapper/wrapper_utilities.h"
 #include "world_control.h"
 
@@ -179,6 +180,60 @@ Json::Value parse(const std::string &text)
     Json::Value v;
     kxwrap::parse_json(text, v, false);
     return v;
+}
+
+RoundTrip makeTrip(const char *name, const QVector<PageRecords> &pages, const QVector<QPair<int, char>> &sent,
+                   const char *setFrom)
+{
+    RoundTrip t;
+    t.name = name;
+    t.pages = pages;
+    t.sent = sent;
+    t.setFrom = setFrom;
+    return t;
+}
+
+QString roundTripProblem(connection *s, const char *device, const RoundTrip &trip)
+{
+    QVector<QByteArray> leads;
+    QVector<QVector<QByteArray>> lists;
+    int seed = 1;
+    for (const PageRecords &p : trip.pages) {
+        QByteArray lead = p.leadSize ? patterned(p.leadSize, seed) : QByteArray();
+        QVector<QByteArray> list;
+        for (int i = 0; i < p.listCount; ++i)
+            list.append(patterned(p.listSize, seed + 3 * i, i));
+        if (trip.adjust)
+            trip.adjust(lead, list);
+        setPage(device, p.code, lead, list);
+        leads.append(lead);
+        lists.append(list);
+        seed += 5;
+    }
+    kxsim::WorldControl::instance().clearJournal();
+    const Answer a = get(s, trip.pages[0].code, trip.getType, trip.getData);
+    if (a.result != 0)
+        return QStringLiteral("get answered %1").arg(a.result);
+    const Json::Value text = trip.setFrom ? a.json[trip.setFrom] : a.json;
+    const int result = set(s, trip.pages[0].code, 2000, text);
+    if (result != 0)
+        return QStringLiteral("set answered %1").arg(result);
+    const QVector<SentSet> sent = sentSets();
+    if (sent.size() != trip.sent.size())
+        return QStringLiteral("%1 sets sent, %2 expected").arg(sent.size()).arg(trip.sent.size());
+    for (int k = 0; k < sent.size(); ++k) {
+        const int page = trip.sent[k].first;
+        QByteArray want = trip.sent[k].second == 'R' ? QByteArray() : leads[page];
+        for (const QByteArray &r : lists[page])
+            want += trip.sent[k].second == 'L' ? QByteArray() : r;
+        if (sent[k].page != trip.pages[page].code || sent[k].data != want) {
+            int at = 0;
+            while (at < want.size() && at < sent[k].data.size() && want[at] == sent[k].data[at])
+                ++at;
+            return QStringLiteral("set %1 (page %2) differs from byte %3").arg(k).arg(sent[k].page).arg(at);
+        }
+    }
+    return QString();
 }
 
 }  // namespace paramtest

@@ -9,11 +9,14 @@
 #include <json/json.h>
 
 #include <QByteArray>
+#include <QPair>
+#include <QString>
 #include <QMetaType>
 #include <QVector>
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace paramtest {
@@ -78,6 +81,31 @@ int setCount();
 
 std::string write(const Json::Value &v);
 Json::Value parse(const std::string &text);
+
+// One page round trip: patterned records put into a device, a get, a set of the get's answer,
+// and the records the device must receive back.
+struct PageRecords {
+    int32_t code;
+    int leadSize;
+    int listSize;
+    int listCount;
+};
+struct RoundTrip {
+    const char *name;
+    QVector<PageRecords> pages;  // the first is the page asked
+    int getType = 1000;
+    std::string getData;
+    // Per set sent: index into pages and what of it: 'L' the lead, 'R' the list records, 'B' both.
+    QVector<QPair<int, char>> sent;
+    // The member of the get answer that is the set text; null: the whole answer.
+    const char *setFrom = nullptr;
+    // Changes the records before they go into the world (bytes a set writes by itself).
+    std::function<void(QByteArray &lead, QVector<QByteArray> &list)> adjust;
+};
+RoundTrip makeTrip(const char *name, const QVector<PageRecords> &pages, const QVector<QPair<int, char>> &sent,
+                   const char *setFrom = nullptr);
+// Empty when the device received its own bytes back; else what differed.
+QString roundTripProblem(connection *s, const char *device, const RoundTrip &trip);
 
 }  // namespace paramtest
 

@@ -1,12 +1,64 @@
 #!/bin/bash
-# Builds and runs the libFuzzer target of the device message translation and the device
-# information records (not part of the normal build).
-#   tools/fuzz/run.sh [seconds]      default 90 s
+# Builds and runs the libFuzzer targets (not part of the normal build):
+#   tools/fuzz/run.sh [seconds]          device message translation and device information records
+#   tools/fuzz/run.sh params [seconds]   every parameter page of src/params/pages
+# default 90 s
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
+target=messages
+if [ "${1:-}" = params ]; then
+    target=params
+    shift
+fi
 seconds="${1:-90}"
 out="${FUZZ_OUT:-$root/build-fuzz}"
 mkdir -p "$out/corpus" "$out/artifacts"
+
+# ---- parameter pages: tools/fuzz/run.sh params [seconds] ----------------------------------------
+run_params() {
+    local seconds="$1"
+    local gen="$out/params_pages.cpp"
+    # Every page file registers itself; the target calls the same registration functions.
+    {
+        echo '#include "params/param_registry.h"'
+        grep -rho '^KX_REGISTER_PARAM_PAGE([^,]*, *[A-Za-z_0-9]*)' "$root"/src/params/pages |
+            sed -E 's/.*, *([A-Za-z_0-9]+)\)/void kx_param_page_register_\1(::kxparam::PageRegistrar \&);/'
+        echo 'void kx_fuzz_register_pages(::kxparam::PageRegistrar &r)'
+        echo '{'
+        grep -rho '^KX_REGISTER_PARAM_PAGE([^,]*, *[A-Za-z_0-9]*)' "$root"/src/params/pages |
+            sed -E 's/.*, *([A-Za-z_0-9]+)\)/    kx_param_page_register_\1(r);/'
+        echo '}'
+    } > "$gen"
+    clang++-14 -std=c++17 -g -O1 -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
+        -I"$root/src" -I"$root/platform/kxsdk/include" $(pkg-config --cflags jsoncpp) \
+        "$root/tools/fuzz/fuzz_param_pages.cpp" "$gen" \
+        "$root/src/params/c_param_base.cpp" "$root/src/base/record_fields.cpp" "$root/src/base/date_time.cpp" \
+        $(find "$root/src/params/pages" -name '*.cpp') "$root/src/sdkwrapper/wrapper_utilities.cpp" \
+        $(pkg-config --libs jsoncpp) -o "$out/fuzz_param_pages"
+    mkdir -p "$out/params_corpus"
+    # Seeds: a get then a set of its own kind on a few pages, with a plausible device.
+    python3 - "$out/params_corpus" <<'PY'
+import os, struct, sys
+d = sys.argv[1]
+rec = b''.join(struct.pack('<I', 440) + bytes(range(i, i + 60)) for i in range(8))
+for page in range(0, 64, 3):
+    for op, text in ((6, b'[{"ch": 0, "AlarmOut": 1}]'), (6, b'{"a": 1}'), (7, b'{"Tour": [[{"preset": 1}]]}'),
+                     (2, b'{"nClient": 165}'), (8, b'{"CheckCurPsw": "x"}')):
+        body = bytes([page, 3, 4, 2, 0, 3]) + struct.pack('<H', len(rec)) + rec
+        body += bytes([0, 1, 1]) + b'{}' + b'\0' + bytes([op, 1, 1]) + text
+        with open(os.path.join(d, 'p%d_%d' % (page, op)), 'wb') as f:
+            f.write(body)
+PY
+    "$out/fuzz_param_pages" -max_total_time="$seconds" -max_len=8192 -timeout=10 -rss_limit_mb=3072 \
+        -artifact_prefix="$out/artifacts/" -print_final_stats=1 "$out/params_corpus" 2>&1 |
+        grep -E '^#[0-9]+[[:space:]]+(INITED|DONE)|ERROR|SUMMARY|^Done|stat::number_of_executed_units|stat::peak_rss|crash-|leak-|timeout-' || true
+    echo "artifacts: $(ls "$out/artifacts" | wc -l) file(s) in $out/artifacts"
+}
+
+if [ "$target" = params ]; then
+    run_params "$seconds"
+    exit 0
+fi
 
 src="$root/src/sdkwrapper"
 clang++-14 -std=c++17 -g -O1 -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \

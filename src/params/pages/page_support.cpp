@@ -3,6 +3,7 @@
 #include "params/param_fields.h"
 
 #include <cstdio>
+#include <algorithm>
 #include <cstring>
 
 namespace kxparam {
@@ -66,17 +67,6 @@ bool jsonToSchedule(const Json::Value &days, uint8_t *record, size_t recordSize,
     return true;
 }
 
-uint64_t readU64(const uint8_t *p)
-{
-    return uint64_t(readU32(p)) | (uint64_t(readU32(p + 4)) << 32);
-}
-
-void writeU64(uint8_t *p, uint64_t v)
-{
-    writeU32(p, uint32_t(v));
-    writeU32(p + 4, uint32_t(v >> 32));
-}
-
 void splitU64ToJson(uint64_t v, Json::Value &out, const char *lowKey, const char *highKey)
 {
     out[lowKey] = Json::Int(int32_t(uint32_t(v)));
@@ -119,6 +109,81 @@ const Json::Value &member(const Json::Value &object, const char *key)
 bool present(const Json::Value &object, const char *key)
 {
     return !member(object, key).isNull();
+}
+
+static bool bytesFit(size_t recordSize, uint32_t offset, uint64_t count)
+{
+    return uint64_t(offset) + count <= recordSize;
+}
+
+Json::Value bytesToJson(const uint8_t *record, size_t recordSize, uint32_t offset, uint32_t count)
+{
+    Json::Value out(Json::arrayValue);
+    if (!bytesFit(recordSize, offset, count))
+        return out;
+    for (uint32_t k = 0; k < count; ++k)
+        out.append(Json::UInt(record[offset + k]));
+    return out;
+}
+
+void jsonToBytesPresent(const Json::Value &array, uint8_t *record, size_t recordSize, uint32_t offset,
+                        uint32_t max)
+{
+    if (!array.isArray() || !bytesFit(recordSize, offset, max))
+        return;
+    for (Json::ArrayIndex k = 0; k < array.size() && k < max; ++k)
+        record[offset + k] = uint8_t(jsonToInt64(array[k]));
+}
+
+Json::Value byteGridToJson(const uint8_t *record, size_t recordSize, uint32_t offset, uint32_t rows,
+                           uint32_t cols)
+{
+    Json::Value out(Json::arrayValue);
+    if (!bytesFit(recordSize, offset, uint64_t(rows) * cols))
+        return out;
+    for (uint32_t l = 0; l < rows; ++l)
+        out.append(bytesToJson(record, recordSize, offset + l * cols, cols));
+    return out;
+}
+
+void jsonToByteGrid(const Json::Value &grid, uint8_t *record, size_t recordSize, uint32_t offset,
+                    uint32_t rows, uint32_t cols)
+{
+    if (!bytesFit(recordSize, offset, uint64_t(rows) * cols))
+        return;
+    for (uint32_t l = 0; l < rows; ++l) {
+        const Json::Value &row = grid.isArray() && l < grid.size() ? grid[l] : Json::Value::nullSingleton();
+        for (uint32_t m = 0; m < cols; ++m) {
+            const Json::Value &v = row.isArray() && m < row.size() ? row[m] : Json::Value::nullSingleton();
+            record[offset + l * cols + m] = uint8_t(jsonToInt64(v));
+        }
+    }
+}
+
+Json::Value textsToJson(const uint8_t *record, size_t recordSize, uint32_t offset, uint32_t count,
+                        uint32_t width)
+{
+    Json::Value out(Json::arrayValue);
+    if (!bytesFit(recordSize, offset, uint64_t(count) * width))
+        return out;
+    for (uint32_t k = 0; k < count; ++k) {
+        const char *p = reinterpret_cast<const char *>(record + offset + k * width);
+        out.append(std::string(p, strnlen(p, width)));
+    }
+    return out;
+}
+
+void jsonToTexts(const Json::Value &array, uint8_t *record, size_t recordSize, uint32_t offset,
+                 uint32_t count, uint32_t width)
+{
+    if (!bytesFit(recordSize, offset, uint64_t(count) * width))
+        return;
+    for (uint32_t k = 0; k < count; ++k) {
+        const std::string text = jsonToText(array.isArray() && k < array.size() ? array[k] : Json::Value());
+        uint8_t *p = record + offset + k * width;
+        std::memset(p, 0, width);
+        std::memcpy(p, text.data(), std::min<size_t>(text.size(), width));
+    }
 }
 
 }  // namespace kxparam

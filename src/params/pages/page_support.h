@@ -32,9 +32,6 @@ Json::Value scheduleToJson(const uint8_t *record, size_t recordSize, const Sched
 bool jsonToSchedule(const Json::Value &days, uint8_t *record, size_t recordSize, const ScheduleField &s,
                     unsigned bit, const char *lo, const char *hi);
 
-// Little-endian 64-bit access.
-uint64_t readU64(const uint8_t *p);
-void writeU64(uint8_t *p, uint64_t v);
 // A 64-bit word as two JSON integers, each half read as a signed 32-bit number.
 void splitU64ToJson(uint64_t v, Json::Value &out, const char *lowKey, const char *highKey);
 // Both halves are needed; false (nothing written) when one is missing.
@@ -49,5 +46,24 @@ std::string ipv4PaddedText(const uint8_t *p);
 const Json::Value &member(const Json::Value &object, const char *key);
 // True when the object holds the key with a value other than null.
 bool present(const Json::Value &object, const char *key);
+
+// `count` bytes from offset as a JSON array of integers; empty when they do not fit.
+Json::Value bytesToJson(const uint8_t *record, size_t recordSize, uint32_t offset, uint32_t count);
+// Writes the elements the array holds, at most `max`, one byte each from offset; the bytes after
+// the last element stay.
+void jsonToBytesPresent(const Json::Value &array, uint8_t *record, size_t recordSize, uint32_t offset,
+                        uint32_t max);
+// `rows` arrays of `cols` bytes, row l at offset + cols * l.
+Json::Value byteGridToJson(const uint8_t *record, size_t recordSize, uint32_t offset, uint32_t rows,
+                           uint32_t cols);
+// Writes every byte of the grid (a missing element as 0).
+void jsonToByteGrid(const Json::Value &grid, uint8_t *record, size_t recordSize, uint32_t offset,
+                    uint32_t rows, uint32_t cols);
+// `count` texts of `width` bytes from offset, each read up to its first zero byte.
+Json::Value textsToJson(const uint8_t *record, size_t recordSize, uint32_t offset, uint32_t count,
+                        uint32_t width);
+// Every text field cleared and filled with at most its width; missing elements clear theirs.
+void jsonToTexts(const Json::Value &array, uint8_t *record, size_t recordSize, uint32_t offset,
+                 uint32_t count, uint32_t width);
 
 }  // namespace kxparam

@@ -1,6 +1,7 @@
 // PTZ serial settings and tours, the device's serial port, and the weekly PTZ and FTP schedules.
 #include "params/c_param_base.h"
 #include "params/pages/page_support.h"
+#include "params/pages/schedule_page.h"
 #include "params/param_registry.h"
 
 #include <cstdio>
@@ -192,48 +193,6 @@ public:
     }
 };
 KX_REGISTER_PARAM_PAGE(504, SysParamSerial)
-
-namespace kxpages {
-
-// One weekly schedule key per kind: its JSON key, the names of its two day halves and its bit.
-struct ScheduleKind {
-    std::string key;
-    std::string lo;
-    std::string hi;
-    unsigned bit;
-};
-
-// A per-channel page whose records carry a weekly schedule of several kinds beside a table.
-class SchedulePage : public CParamListPage {
-public:
-    SchedulePage(const Layout &layout, ScheduleField field, std::vector<ScheduleKind> kinds)
-        : CParamListPage(layout), m_field(field), m_kinds(std::move(kinds))
-    {
-    }
-
-protected:
-    void recordToJson(const SessionRecords &r, size_t i) override
-    {
-        CParamListPage::recordToJson(r, i);
-        for (const ScheduleKind &k : m_kinds)
-            work[k.key] = scheduleToJson(r.at(i), r.listSize, m_field, k.bit, k.lo.c_str(), k.hi.c_str());
-    }
-
-    // A kind the entry leaves out (or gives as anything but 7 days) keeps its slots.
-    void jsonToRecord(SessionRecords &r, size_t i, const Json::Value &object) override
-    {
-        CParamListPage::jsonToRecord(r, i, object);
-        for (const ScheduleKind &k : m_kinds)
-            jsonToSchedule(member(object, k.key.c_str()), r.at(i), r.listSize, m_field, k.bit, k.lo.c_str(),
-                           k.hi.c_str());
-    }
-
-private:
-    ScheduleField m_field;
-    std::vector<ScheduleKind> m_kinds;
-};
-
-}  // namespace kxpages
 
 namespace {
 

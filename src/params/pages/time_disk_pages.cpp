@@ -1,4 +1,5 @@
 // Clock and daylight saving, automatic maintenance and disk pages.
+#include "base/byte_order.h"
 #include "params/c_param_base.h"
 #include "params/pages/page_support.h"
 #include "params/param_registry.h"
@@ -179,8 +180,8 @@ public:
             const uint8_t *disk = r.at(i);
             kxparam::recordToJson(kDisk, disk, kDiskSize, work);
             // Sizes in KiB as full 64-bit numbers: a disk of 4 TiB or more does not wrap.
-            work["HddTotalSize"] = Json::UInt64(readU64(disk + 16) >> 10);
-            work["HddFreeSize"] = Json::UInt64(readU64(disk + 24) >> 10);
+            work["HddTotalSize"] = Json::UInt64(kxbase::readLe64(disk + 16) >> 10);
+            work["HddFreeSize"] = Json::UInt64(kxbase::readLe64(disk + 24) >> 10);
             array.append(work);
         }
         return fastWrite(array);
