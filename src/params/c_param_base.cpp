@@ -163,12 +163,21 @@ struct QueryContext {
     uint32_t listSize;
 };
 
+// A record keeps the size of the buffer it lives in: the library reads as many bytes as the size
+// field says when the record is sent back, so a device's larger figure must not survive.
+void keepSizeField(uint8_t *record, size_t size)
+{
+    if (size >= 4)
+        kxparam::writeU32(record, uint32_t(size));
+}
+
 void copyLeadCallback(const void *record, void *context)
 {
     auto *c = static_cast<QueryContext *>(context);
     if (!c || !record || c->lead->empty())
         return;
     std::memcpy(c->lead->data(), record, c->lead->size());
+    keepSizeField(c->lead->data(), c->lead->size());
 }
 
 void appendCallback(const void *record, void *context)
@@ -176,8 +185,10 @@ void appendCallback(const void *record, void *context)
     auto *c = static_cast<QueryContext *>(context);
     if (!c || !record)
         return;
-    if (uint8_t *slot = c->append(c->records))
+    if (uint8_t *slot = c->append(c->records)) {
         std::memcpy(slot, record, c->listSize);
+        keepSizeField(slot, c->listSize);
+    }
 }
 
 }  // namespace
@@ -313,8 +324,10 @@ void CParamListPage::fillSlot(const void *record, void *context)
     const auto *bytes = static_cast<const uint8_t *>(record);
     const uint32_t word = kxparam::readU32(bytes + 4);
     for (size_t i = 0; i < r->count; ++i) {
-        if (kxparam::channelWordMatches(word, int(i)))
+        if (kxparam::channelWordMatches(word, int(i))) {
             std::memcpy(r->at(i), bytes, r->listSize);
+            kxparam::writeU32(r->at(i), r->listSize);
+        }
     }
 }
 
