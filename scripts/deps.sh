@@ -3,6 +3,7 @@
 set -euo pipefail
 pkgs=(
   cmake ninja-build g++ ccache mold pkg-config git
+  libssl-dev openssl
   qtbase5-dev qtbase5-dev-tools libqt5sql5-sqlite libqt5svg5-dev qtmultimedia5-dev
   qtwebengine5-dev libqt5webchannel5-dev qttools5-dev-tools qttranslations5-l10n
   libjsoncpp-dev libqrencode-dev libavcodec-dev libavformat-dev libswscale-dev libavutil-dev

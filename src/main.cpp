@@ -10,6 +10,7 @@
 #include "app/model_service_locator.h"
 #include "app/password_cipher.h"
 #include "app/scale_factor.h"
+#include "users/users_services.h"
 #include "os/crash_mini_dumper.h"
 
 #include <QDebug>
@@ -156,6 +157,11 @@ int main(int argc, char **argv)
         Model_ServiceLocator locator(nullptr);
         locator.upgradeDatabaseSchema();
         locator.createSingletons(&locator);
+        usersservices::createSingletons(&locator);
+        usersservices::installShellHooks();
+        // The first-run wizard and the login fix the session mode before the shared models exist;
+        // a cancelled login ends the program with 0.
+        const bool loggedIn = usersservices::runStartupLogin();
 
         // Hardware decoding only with a capable display adapter; a count above 64 (or negative)
         // leaves the player's default alone.
@@ -169,10 +175,11 @@ int main(int argc, char **argv)
             qInfo() << "user gpu decoder r:" << wrapper_init(request.constData()) << "num:" << decoders;
         }
 
-        locator.createSharedModels(&locator);
-
-        kxRegisterFeaturePages();
-        result = kxshell::runMainWindow([&app](QWidget *window) { app.m_pMainWindow = window; });
+        if (loggedIn) {
+            locator.createSharedModels(&locator);
+            kxRegisterFeaturePages();
+            result = kxshell::runMainWindow([&app](QWidget *window) { app.m_pMainWindow = window; });
+        }
         stopSqlWorker();
     }
     // The main window released the device libraries; this only releases what it did not.

@@ -27,6 +27,45 @@ CREATE TABLE TUser (
     ParentUserID INTEGER NOT NULL DEFAULT 0
 );
 
+-- Names used at successful account logins, offered again by the login dialog.
+CREATE TABLE TUserForCMSLogin (
+    Name TEXT NOT NULL DEFAULT ''
+);
+
+-- Device logins of the login dialog. Password holds the enciphered device password, and only when
+-- RemeberPwd is set (else ''); the secret store keeps it instead where one runs.
+CREATE TABLE TDevForCMSLogin (
+    ID INTEGER PRIMARY KEY AUTOINCREMENT,
+    IP TEXT NOT NULL DEFAULT '',
+    Port INTEGER NOT NULL DEFAULT 0,
+    User TEXT NOT NULL DEFAULT '',
+    Password TEXT NOT NULL DEFAULT '',
+    RemeberPwd INTEGER NOT NULL DEFAULT 0,
+    LastLogin INTEGER NOT NULL DEFAULT 0,
+    newP2PID TEXT NOT NULL DEFAULT ''
+);
+
+-- The super user's two security questions; Answer holds a salted slow hash of the answer.
+CREATE TABLE TUserPwdSecurity (
+    QuestionID INTEGER NOT NULL DEFAULT 0,
+    Answer TEXT NOT NULL DEFAULT ''
+);
+
+-- Eight rights per (user, channel); 0 or 1.
+CREATE TABLE TChannelRight (
+    UserID INTEGER NOT NULL,
+    GroupChannelID INTEGER NOT NULL,
+    LiveView INTEGER NOT NULL DEFAULT 1,
+    PTZControl INTEGER NOT NULL DEFAULT 1,
+    Capture INTEGER NOT NULL DEFAULT 1,
+    Record INTEGER NOT NULL DEFAULT 1,
+    Playback INTEGER NOT NULL DEFAULT 1,
+    DownloadRecord INTEGER NOT NULL DEFAULT 1,
+    RemoteRecord INTEGER NOT NULL DEFAULT 1,
+    LocalPlayBack INTEGER NOT NULL DEFAULT 1
+);
+CREATE INDEX TChannelRightUser ON TChannelRight(UserID);
+
 -- Alarms that devices and channels raised. HappenTime is "yyyy-MM-dd hh:mm:ss", compared as text.
 CREATE TABLE TAlarmLog (
     ID INTEGER PRIMARY KEY AUTOINCREMENT,

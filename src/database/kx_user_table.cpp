@@ -147,6 +147,22 @@ bool KXUserTable::deleteUser(const QString &name)
     return true;
 }
 
+bool KXUserTable::deleteUserById(qint64 id)
+{
+    run(SqlStatement(QStringLiteral("DELETE FROM TUser WHERE ID = ?"), {id}), Update);
+    return m_lastSuccess;
+}
+
+bool KXUserTable::nameTaken(const QString &name, qint64 exceptId)
+{
+    run(SqlStatement(QStringLiteral("select Name from TUser where Name = ? and ID <> ?"),
+                     {userTextValue(name), exceptId}),
+        UserNames);
+    const bool taken = m_lastSuccess && !m_names.isEmpty();
+    m_names.clear();
+    return taken;
+}
+
 QStringList KXUserTable::userNamesByLastLogin()
 {
     run(SqlStatement(QStringLiteral("select Name from TUser order by LastLoginTime desc;")), UserNames);

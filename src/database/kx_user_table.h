@@ -26,6 +26,10 @@ public:
     bool insertUser(KXUser *user);
     // Queues the removal of the rows with that name; does not wait.
     bool deleteUser(const QString &name);
+    // Removes the row with that ID and waits; false when the statement failed.
+    bool deleteUserById(qint64 id);
+    // Whether a row other than exceptId carries exactly that name.
+    bool nameTaken(const QString &name, qint64 exceptId);
     // Every user name, most recent login first.
     QStringList userNamesByLastLogin();
     int userNameCount();

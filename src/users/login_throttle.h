@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QElapsedTimer>
+#include <QHash>
+#include <QString>
+
+// Counts failed attempts of one kind (account logins by name, unlocks, security answers) and
+// locks a key out for a time that doubles with every failure past the free ones. Kept in memory
+// for the run; GUI thread only.
+class LoginThrottle {
+public:
+    static constexpr int kFreeAttempts = 3;
+    static constexpr qint64 kDefaultBaseLockMs = 30000;
+    static constexpr qint64 kMaxLockMs = 15 * 60 * 1000;
+
+    // The throttles of the process, one per kind.
+    static LoginThrottle &accounts();
+    static LoginThrottle &unlock();
+    static LoginThrottle &answers();
+
+    // The first lock-out's length; later ones double it. Tests shorten it.
+    static void setBaseLockMs(qint64 ms);
+    static qint64 baseLockMs();
+
+    // Milliseconds until the key may try again; 0 when it may now.
+    qint64 remainingLockMs(const QString &key) const;
+    bool isLocked(const QString &key) const { return remainingLockMs(key) > 0; }
+    // Counts a failure; starts or lengthens the lock-out once the free attempts are used.
+    void recordFailure(const QString &key);
+    void recordSuccess(const QString &key);
+    int failures(const QString &key) const;
+    void clear();
+
+private:
+    struct Entry {
+        int failures = 0;
+        qint64 lockedUntil = 0;
+    };
+    qint64 now() const;
+
+    QHash<QString, Entry> m_entries;
+    QElapsedTimer m_clock;
+};

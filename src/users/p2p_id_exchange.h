@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+class QNetworkAccessManager;
+class QNetworkReply;
+
+// Exchanges a short peer-to-peer identifier for a new one at the identifier service over HTTPS
+// (GET <service>/v1/exchange?uid=<id>). The service's certificate must verify (against the
+// configured authority file when one is set, else the system's) and the answer must name the
+// identifier that was asked for. One request at a time; cancel() or destruction aborts it.
+class P2PIdExchange : public QObject {
+    Q_OBJECT
+public:
+    // Settings: the service's base address and an optional PEM file of trusted authorities.
+    static const char kServiceKey[];
+    static const char kAuthorityKey[];
+    static const char kDefaultService[];
+
+    explicit P2PIdExchange(QObject *parent = nullptr);
+    ~P2PIdExchange() override;
+
+    // Identifiers are 1..64 ASCII letters and digits.
+    static bool validIdentifier(const QString &id);
+    // The request address for an identifier, or an empty one for an invalid identifier.
+    static QString requestUrl(const QString &serviceBase, const QString &id);
+    // The new identifier of an answer body, or an empty text when the answer is unreadable, names
+    // another identifier or carries an invalid one.
+    static QString newIdFromBody(const QByteArray &body, const QString &askedId);
+
+    // False when the identifier is invalid (nothing is sent).
+    bool start(const QString &id);
+    void cancel();
+    bool isRunning() const { return m_reply != nullptr; }
+
+signals:
+    // Exactly one of the two per started request, unless it was cancelled.
+    void exchanged(const QString &askedId, const QString &newId);
+    void failed(const QString &askedId, const QString &reason);
+
+private:
+    void onFinished();
+
+    QNetworkAccessManager *m_network;
+    QPointer<QNetworkReply> m_reply;
+    QString m_askedId;
+};

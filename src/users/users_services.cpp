@@ -1,0 +1,123 @@
+#include "users/users_services.h"
+
+#include "app/language_text_table.h"
+#include "app/model_app_config.h"
+#include "app/model_service_locator.h"
+#include "database/kx_user.h"
+#include "users/kx_account_table_model.h"
+#include "users/kx_cms_login_tables.h"
+#include "users/kx_cur_user_right.h"
+#include "users/widget_super_user_register.h"
+#include "users/widget_user_login.h"
+#include "logs/kx_log.h"
+#include "shell/shell_hooks.h"
+#include "users/widget_account_lock.h"
+#include "widgets/dialog_base.h"
+#include "widgets/model_msg_helper.h"
+
+#include <QPointer>
+
+#include <memory>
+
+namespace usersservices {
+
+namespace {
+QPointer<KXDevForCMSLogins> &devLogins()
+{
+    static QPointer<KXDevForCMSLogins> list;
+    return list;
+}
+
+// The wizard; true when it ended with an administrator (and tells whether it logged in at once).
+bool runWizard(QWidget *parent, bool *loggedIn)
+{
+    auto *body = new Widget_SuperUser_register;
+    Dialog_Base dialog(body, QString(), parent);
+    dialog.setTitle(QStringLiteral("Initialization"));
+    dialog.hideTitleIcon();
+    dialog.setStayOnTop(true);
+    dialog.raise();
+    dialog.activateWindow();
+    if (dialog.exec() != 1)
+        return false;
+    kxAccountTableModel *model = kxAccountTableModel::instance();
+    auto *admin = new KXUser;
+    admin->Name = QStringLiteral("admin");
+    admin->Type = 0;
+    admin->Password = body->password();
+    admin->PwdLength = body->passwordLength();
+    if (!model->addUser(admin)) {
+        delete admin;
+        return false;
+    }
+    KXCurUserRight::setCurrentUser(admin);
+    if (body->isLoginLaterChecked())
+        *loggedIn = model->login(QStringLiteral("admin"), body->typedPassword(), false, false, false) ==
+                    kxAccountTableModel::LoginResult::Ok;
+    KXUserForCMSLoginTable names;
+    names.insertName(QStringLiteral("admin"));
+    return true;
+}
+}  // namespace
+
+void createSingletons(QObject *parent)
+{
+    kxAccountTableModel::createSingleton(parent);
+    if (!devLogins())
+        devLogins() = new KXDevForCMSLogins(parent);
+    kxAccountTableModel::instance()->loadUsers();
+}
+
+KXDevForCMSLogins *devForCMSLogins()
+{
+    if (!devLogins())
+        devLogins() = new KXDevForCMSLogins(Model_ServiceLocator::instance());
+    return devLogins().data();
+}
+
+void installShellHooks()
+{
+    kxshell::ShellHooks &h = kxshell::hooks();
+    h.checkUnlockPassword = [](const QString &typed) {
+        QString message;
+        const bool right = Widget_Account_Lock::checkPassword(typed, &message);
+        if (right)
+            KXLog::instance()->logUnlockScreen();
+        return right;
+    };
+    h.showSwitchUserDialog = [](QWidget *parent) {
+        auto *body = new Widget_UserLogin(nullptr, true);
+        Dialog_Base dialog(body, QString(), parent);
+        dialog.exec();
+    };
+}
+
+bool runStartupLogin(QWidget *parent)
+{
+    Model_AppConfig *config = Model_ServiceLocator::appConfig();
+    bool loggedIn = false;
+    if (config->completeVersion) {
+        std::unique_ptr<KXUser> admin(kxAccountTableModel::adminUser());
+        if (!admin && !runWizard(parent, &loggedIn))
+            return false;
+    }
+    if (loggedIn)
+        return true;
+    const KXUser *current = Model_ServiceLocator::currentUser();
+    if (config->completeVersion && current && current->AutoLogin) {
+        if (kxAccountTableModel::isAutoLoginValid(current) &&
+            kxAccountTableModel::instance()->loginRemembered(current->Name, true, current->RememberPwd,
+                                                             false) == kxAccountTableModel::LoginResult::Ok) {
+            deviceLoginMode() = 0;
+            return true;
+        }
+        Model_MsgHelper::instance()->showMessage(textById(1143));
+    }
+    auto *body = new Widget_UserLogin(nullptr, false);
+    Dialog_Base dialog(body, QString(), parent);
+    if (config->completeVersion && config->readIntSetting(AppSetting::LastLoginType) == 1)
+        body->showDeviceLoginPage(true);
+    return dialog.exec() == 1;
+}
+
+}  // namespace usersservices

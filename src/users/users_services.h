@@ -1,0 +1,23 @@
+#pragma once
+
+class KXDevForCMSLogins;
+class QObject;
+class QWidget;
+
+// The process-wide objects of the user area and the start-up steps the client's main calls.
+namespace usersservices {
+
+// Creates the account model and the remembered device logins (once), then loads the users so the
+// most recently logged-in one is current.
+void createSingletons(QObject *parent);
+KXDevForCMSLogins *devForCMSLogins();
+
+// Start-up before the main window: the first-run wizard when there is no super user (and the
+// installation offers accounts), then the login dialog unless the wizard logged in or automatic
+// login holds. False means the process should end (exit code 0).
+bool runStartupLogin(QWidget *parent = nullptr);
+
+// Fills the shell's slots: the unlock check (which logs the unlock) and the switch-user dialog.
+void installShellHooks();
+
+}  // namespace usersservices

@@ -1,0 +1,427 @@
+#include "users/widget_account_add.h"
+
+#include "app/language_text_table.h"
+#include "app/model_app_config.h"
+#include "app/model_service_locator.h"
+#include "database/kx_user.h"
+#include "logs/kx_log.h"
+#include "users/kx_account_table_model.h"
+#include "users/user_secret.h"
+#include "users/users_form.h"
+#include "users/widget_account_copy.h"
+#include "users/widget_cipher_strength.h"
+#include "widgets/dialog_base.h"
+#include "widgets/kx_line_edit.h"
+#include "widgets/model_msg_helper.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRegExpValidator>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace {
+const int kRightTextIds[KXChannelRight::Count] = {925, 926, 30, 207, 927, 928, 1126, 930};
+constexpr int kChannelIdRole = Qt::UserRole + 1;
+
+template <typename F>
+void forEachChannelItem(QTreeWidget *tree, F f)
+{
+    for (int d = 0; d < tree->topLevelItemCount(); ++d) {
+        QTreeWidgetItem *device = tree->topLevelItem(d);
+        for (int c = 0; c < device->childCount(); ++c)
+            f(device->child(c));
+    }
+}
+}  // namespace
+
+std::function<int(Widget_Account_Copy *)> &Widget_Account_Add::copyDialogHook()
+{
+    static std::function<int(Widget_Account_Copy *)> hook;
+    return hook;
+}
+
+Widget_Account_Add::Widget_Account_Add(bool addMode, KXUser *user, int row, QWidget *parent)
+    : Widget_DialogBase(parent),
+      m_bAddMode(addMode),
+      m_nRow(addMode ? -1 : row),
+      m_pUser(addMode || !user ? new KXUser : new KXUser(user)),
+      m_ownsUser(true)
+{
+    buildForm();
+    if (m_bAddMode) {
+        m_pBtnCopy->hide();
+        m_pLabRoleRight->setText(textById(923));
+        m_pLabCurPwd->hide();
+        m_pEdtCurPwd->hide();
+        m_pLabNewPwd->setText(textById(177));
+        OnChkAllClicked(true);
+    } else {
+        const bool flags[] = {m_pUser->LogOP,       m_pUser->EmapOP, m_pUser->DeviceOP,
+                              m_pUser->AlarmConfig, m_pUser->FaceOP, m_pUser->VehicleOP};
+        QCheckBox *boxes[] = {m_pChkLogOP,       m_pChkEmapOP, m_pChkDevice,
+                              m_pChkAlarmConfig, m_pChkFaceOP, m_pChkVehicleOP};
+        for (int i = 0; i < 6; ++i) {
+            if (flags[i]) {
+                boxes[i]->setChecked(true);
+                OnChkRight(true);
+            }
+        }
+        m_pChkRecordOP->setChecked(m_pUser->LocalRecScheOP);
+        m_pEdtUserName->setText(m_pUser->Name);
+        m_pLabRoleRight->setText(textById(m_pUser->Type == 0 ? 924 : 923));
+        if (m_pUser->Type == 0)
+            m_pEdtUserName->setEnabled(false);
+        // Only the user himself proves his current password; nobody sees a stored one.
+        if (!editingSelf()) {
+            m_pLabCurPwd->hide();
+            m_pEdtCurPwd->hide();
+        }
+        if (editingSelf()) {
+            m_pChkAll->setEnabled(false);
+            for (QCheckBox *b : baseBoxes())
+                b->setEnabled(false);
+            m_pBtnCopy->setEnabled(false);
+            m_pBtnDefault->setEnabled(false);
+            m_pTreeGroup->setEnabled(false);
+        }
+    }
+    for (int i = 0; i < KXChannelRight::Count; ++i)
+        m_pListRights->addItem(textById(kRightTextIds[i]));
+    m_pListRights->setCurrentRow(m_nCurRight);
+    buildTree();
+    KXChannelRightTable table;
+    m_rights = table.readUserRights(m_bAddMode ? nullptr : m_pUser);
+    showCurrentRight();
+    m_pChkRecordOP->hide();
+    if (!Model_ServiceLocator::appConfig()->editionFlag(EditionFlag::RightsCopy))
+        m_pBtnCopy->hide();
+
+    for (QCheckBox *b : baseBoxes())
+        connect(b, &QCheckBox::clicked, this, &Widget_Account_Add::OnChkRight);
+    connect(m_pChkAll, &QCheckBox::clicked, this, &Widget_Account_Add::OnChkAllClicked);
+    connect(m_pEdtNewPwd, &kxLineEdit::pwdChanged, m_pWidgetCipherStrength,
+            &Widget_CipherStrength::onPasswordEditTextChange);
+    connect(m_pBtnOk, &QPushButton::clicked, this, &Widget_Account_Add::OnBtnOk);
+    connect(m_pBtnDefault, &QPushButton::clicked, this, &Widget_Account_Add::OnBtnDefault);
+    connect(m_pBtnCopy, &QPushButton::clicked, this, &Widget_Account_Add::OnBtnCopy);
+    connect(m_pListRights, &QListWidget::currentItemChanged, this, &Widget_Account_Add::OnListItemChanged);
+    static const QRegExp kName(QStringLiteral("^[A-Za-z0-9]+$"), Qt::CaseSensitive, QRegExp::RegExp);
+    m_pEdtUserName->setValidator(new QRegExpValidator(kName, this));
+}
+
+Widget_Account_Add::~Widget_Account_Add()
+{
+    if (m_ownsUser)
+        delete m_pUser;
+}
+
+bool Widget_Account_Add::editingSelf() const
+{
+    const KXUser *current = Model_ServiceLocator::currentUser();
+    return !m_bAddMode && current && current->ID == m_pUser->ID;
+}
+
+QList<QCheckBox *> Widget_Account_Add::baseBoxes() const
+{
+    return {m_pChkLogOP,  m_pChkFaceOP,    m_pChkAlarmConfig, m_pChkEmapOP,
+            m_pChkDevice, m_pChkVehicleOP, m_pChkRecordOP};
+}
+
+void Widget_Account_Add::buildForm()
+{
+    resize(560, 620);
+    setMinimumWidth(560);
+    auto *v = new QVBoxLayout(this);
+    auto *grid = new QGridLayout;
+    const auto field = [this](auto *edit, const char *name) {
+        edit->setObjectName(QLatin1String(name));
+        edit->setMinimumSize(180, 30);
+        return edit;
+    };
+    m_pLabRoleRight = new QLabel(this);
+    m_pEdtUserName = field(new QLineEdit(this), "m_pEdtUserName");
+    m_pEdtUserName->setMaxLength(32);
+    m_pLabCurPwd = usersform::label(this, 910);
+    m_pEdtCurPwd = field(new QLineEdit(this), "m_pEdtCurPwd");
+    m_pEdtCurPwd->setEchoMode(QLineEdit::Password);
+    m_pLabNewPwd = usersform::label(this, 911);
+    m_pEdtNewPwd = field(new kxLineEdit(this), "m_pEdtNewPwd");
+    m_pEdtNewPwd->setEchoMode(QLineEdit::Password);
+    m_pWidgetCipherStrength = new Widget_CipherStrength(this);
+    m_pEdtConfirm = field(new kxLineEdit(this), "m_pEdtConfirm");
+    m_pEdtConfirm->setEchoMode(QLineEdit::Password);
+    m_pLabTips = usersform::redTip(this, "m_pLabTips");
+    grid->addWidget(usersform::label(this, 908), 0, 0);
+    grid->addWidget(m_pLabRoleRight, 0, 1);
+    grid->addWidget(usersform::label(this, 909), 1, 0);
+    grid->addWidget(m_pEdtUserName, 1, 1);
+    grid->addWidget(m_pLabCurPwd, 2, 0);
+    grid->addWidget(m_pEdtCurPwd, 2, 1);
+    grid->addWidget(m_pLabNewPwd, 3, 0);
+    grid->addWidget(m_pEdtNewPwd, 3, 1);
+    grid->addWidget(m_pWidgetCipherStrength, 4, 1);
+    grid->addWidget(usersform::label(this, 912), 5, 0);
+    grid->addWidget(m_pEdtConfirm, 5, 1);
+    grid->addWidget(m_pLabTips, 6, 0, 1, 2);
+    v->addLayout(grid);
+    v->addWidget(usersform::label(this, 913));
+    m_pChkAll = new QCheckBox(textById(795), this);
+    m_pChkAll->setObjectName(QStringLiteral("m_pChkAll"));
+    v->addWidget(m_pChkAll);
+    auto *rights = new QGridLayout;
+    const auto box = [this, rights](int textId, const char *name, int r, int c) {
+        auto *b = new QCheckBox(textById(textId), this);
+        b->setObjectName(QLatin1String(name));
+        rights->addWidget(b, r, c);
+        return b;
+    };
+    m_pChkLogOP = box(915, "m_pChkLogOP", 0, 0);
+    m_pChkFaceOP = box(1228, "m_pChkFaceOP", 0, 2);
+    m_pChkAlarmConfig = box(917, "m_pChkAlarmConfig", 0, 4);
+    m_pChkEmapOP = box(918, "m_pChkEmapOP", 1, 0);
+    m_pChkDevice = box(1378, "m_pChkDevice", 1, 2);
+    m_pChkVehicleOP = box(1374, "m_pChkVehicleOP", 1, 4);
+    m_pChkRecordOP = box(916, "m_pChkRecordOP", 2, 0);
+    v->addLayout(rights);
+    auto *bottom = new QGridLayout;
+    bottom->addWidget(usersform::label(this, 920), 0, 0);
+    bottom->addWidget(usersform::label(this, 921), 0, 1);
+    m_pListRights = new QListWidget(this);
+    m_pListRights->setObjectName(QStringLiteral("m_pListRights"));
+    m_pTreeGroup = new QTreeWidget(this);
+    m_pTreeGroup->setObjectName(QStringLiteral("m_pTreeGroup"));
+    m_pTreeGroup->setHeaderHidden(true);
+    m_pTreeGroup->setFocusPolicy(Qt::NoFocus);
+    m_pTreeGroup->setIconSize(QSize(16, 16));
+    bottom->addWidget(m_pListRights, 1, 0);
+    bottom->addWidget(m_pTreeGroup, 1, 1);
+    v->addLayout(bottom, 1);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    m_pBtnCopy = usersform::tableButton(this, 756, "m_pBtnCopy");
+    m_pBtnDefault = usersform::tableButton(this, 922, "m_pBtnDefault");
+    m_pBtnOk = usersform::tableButton(this, 754, "m_pBtnOk");
+    for (QPushButton *b : {m_pBtnCopy, m_pBtnDefault, m_pBtnOk}) {
+        b->setMinimumWidth(100);
+        buttons->addWidget(b);
+    }
+    v->addLayout(buttons);
+}
+
+void Widget_Account_Add::buildTree()
+{
+    RightsChannelSource *source = RightsChannelSource::installed();
+    if (!source)
+        return;
+    QMap<qint64, QTreeWidgetItem *> devices;
+    for (const RightsChannel &c : source->channels()) {
+        QTreeWidgetItem *&device = devices[c.deviceId];
+        if (!device) {
+            device = new QTreeWidgetItem(m_pTreeGroup, {c.deviceName});
+            device->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable | Qt::ItemIsAutoTristate);
+        }
+        auto *item = new QTreeWidgetItem(device, {c.name});
+        item->setData(0, kChannelIdRole, c.id);
+        item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
+        item->setCheckState(0, Qt::Checked);
+    }
+    m_pTreeGroup->expandAll();
+}
+
+void Widget_Account_Add::showCurrentRight()
+{
+    if (m_rights.isEmpty()) {
+        // A user without rows starts with every right on every channel.
+        forEachChannelItem(m_pTreeGroup, [this](QTreeWidgetItem *item) {
+            item->setCheckState(0, Qt::Checked);
+            const qint64 id = item->data(0, kChannelIdRole).toLongLong();
+            KXChannelRight r;
+            r.reset(m_pUser->ID, id);
+            m_rights.insert(id, r);
+        });
+        return;
+    }
+    forEachChannelItem(m_pTreeGroup, [this](QTreeWidgetItem *item) {
+        const auto it = m_rights.constFind(item->data(0, kChannelIdRole).toLongLong());
+        if (it != m_rights.constEnd())
+            item->setCheckState(0, it->flag(m_nCurRight) ? Qt::Checked : Qt::Unchecked);
+    });
+}
+
+void Widget_Account_Add::commitCurrentRight()
+{
+    forEachChannelItem(m_pTreeGroup, [this](QTreeWidgetItem *item) {
+        const qint64 id = item->data(0, kChannelIdRole).toLongLong();
+        KXChannelRight r = m_rights.value(id);
+        if (r.UserID != m_pUser->ID || r.GroupChannelID != id)
+            r.reset(m_pUser->ID, id);
+        r.setFlag(m_nCurRight, item->checkState(0) == Qt::Checked);
+        m_rights.insert(id, r);
+    });
+}
+
+void Widget_Account_Add::OnListItemChanged(QListWidgetItem *current, QListWidgetItem *)
+{
+    commitCurrentRight();
+    m_nCurRight = qMax(0, m_pListRights->row(current));
+    showCurrentRight();
+}
+
+void Widget_Account_Add::OnChkAllClicked(bool checked)
+{
+    m_pChkAll->setChecked(checked);
+    m_nCheckedCount = checked ? 6 : 0;
+    for (QCheckBox *b : baseBoxes())
+        b->setChecked(checked);
+}
+
+void Widget_Account_Add::OnChkRight(bool checked)
+{
+    m_nCheckedCount += checked ? 1 : -1;
+    if (m_nCheckedCount == 0)
+        m_pChkAll->setCheckState(Qt::Unchecked);
+    else if (m_nCheckedCount == 6)
+        m_pChkAll->setCheckState(Qt::Checked);
+    else if (m_nCheckedCount > 0 && m_nCheckedCount < 6)
+        m_pChkAll->setCheckState(Qt::PartiallyChecked);
+}
+
+void Widget_Account_Add::OnBtnDefault()
+{
+    OnChkAllClicked(true);
+    for (auto it = m_rights.begin(); it != m_rights.end(); ++it)
+        it->reset(it->UserID, it->GroupChannelID);
+    forEachChannelItem(m_pTreeGroup, [](QTreeWidgetItem *item) { item->setCheckState(0, Qt::Checked); });
+}
+
+bool Widget_Account_Add::validateAndApply()
+{
+    const QString name = m_pEdtUserName->text();
+    const QString p = m_pEdtNewPwd->text();
+    const QString c = m_pEdtConfirm->text();
+    // In modify mode two empty fields keep the stored password.
+    const bool keepPassword = !m_bAddMode && p.isEmpty() && c.isEmpty();
+    QString error;
+    if (!keepPassword && p.size() <= 7)
+        error = textById(1323);
+    else if (p != c)
+        error = textById(943);
+    else if (!keepPassword && !usersecret::acceptableSecret(p))
+        error = textById(2101);
+    else if (m_bAddMode ? kxAccountTableModel::instance()->containsName(name) : false)
+        error = textById(931);
+    else if (name.isEmpty())
+        error = textById(932);
+    else if (!m_pEdtCurPwd->isHidden() && !usersecret::verifySecret(m_pEdtCurPwd->text(), m_pUser->Password))
+        error = textById(933);
+    if (!error.isEmpty()) {
+        m_pLabTips->setText(error);
+        return false;
+    }
+    m_pUser->Name = name;
+    if (!keepPassword) {
+        m_pUser->Password = usersecret::hashSecret(p);
+        m_pUser->PwdLength = p.size();
+    }
+    m_pUser->FaceOP = m_pChkFaceOP->isChecked();
+    m_pUser->VehicleOP = m_pChkVehicleOP->isChecked();
+    m_pUser->LogOP = m_pChkLogOP->isChecked();
+    m_pUser->EmapOP = m_pChkEmapOP->isChecked();
+    m_pUser->DeviceOP = m_pChkDevice->isChecked();
+    m_pUser->LocalRecScheOP = m_pChkRecordOP->isChecked();
+    m_pUser->AlarmConfig = m_pChkAlarmConfig->isChecked();
+    return true;
+}
+
+void Widget_Account_Add::OnBtnOk()
+{
+    if (!validateAndApply())
+        return;
+    kxAccountTableModel *model = kxAccountTableModel::instance();
+    KXChannelRightTable table;
+    if (m_bAddMode) {
+        // A user row that was not written gets no rights rows.
+        if (!model->addUser(m_pUser)) {
+            m_pLabTips->setText(textById(931));
+            return;
+        }
+        commitCurrentRight();
+        ChannelRightMap rows;
+        for (KXChannelRight r : qAsConst(m_rights)) {
+            r.UserID = m_pUser->ID;
+            rows.insert(r.GroupChannelID, r);
+        }
+        m_rights = rows;
+        if (!table.insertRights(m_rights)) {
+            m_pLabTips->setText(textById(2103));
+            return;
+        }
+        KXLog::instance()->logUserAdd(m_pUser->Name);
+    } else {
+        if (!model->modifyUser(m_nRow, m_pUser)) {
+            m_pLabTips->setText(textById(931));
+            return;
+        }
+        commitCurrentRight();
+        if (!editingSelf() && !saveRights(m_pUser, m_rights)) {
+            m_pLabTips->setText(textById(2103));
+            return;
+        }
+        KXLog::instance()->logUserModify(m_pUser->Name);
+    }
+    emit doneRequest(0, nullptr);
+}
+
+void Widget_Account_Add::OnBtnCopy()
+{
+    QList<KXUser *> users = kxAccountTableModel::ordinaryUsers();
+    auto *body = new Widget_Account_Copy;
+    body->m_pUser = m_pUser;
+    body->setUsers(users);
+    Dialog_Base dialog(body, textById(756), this);
+    dialog.setStayOnTop(true);
+    const int result = copyDialogHook() ? copyDialogHook()(body) : dialog.exec();
+    if (result == 0) {
+        commitCurrentRight();
+        for (KXUser *u : body->selected()) {
+            u->FaceOP = m_pChkFaceOP->isChecked();
+            u->VehicleOP = m_pChkVehicleOP->isChecked();
+            u->LogOP = m_pChkLogOP->isChecked();
+            u->EmapOP = m_pChkEmapOP->isChecked();
+            u->DeviceOP = m_pChkDevice->isChecked();
+            u->LocalRecScheOP = m_pChkRecordOP->isChecked();
+            u->AlarmConfig = m_pChkAlarmConfig->isChecked();
+            if (!kxAccountTableModel::instance()->replaceUser(u))
+                continue;
+            ChannelRightMap copy;
+            for (KXChannelRight r : qAsConst(m_rights)) {
+                r.UserID = u->ID;
+                copy.insert(r.GroupChannelID, r);
+            }
+            if (saveRights(u, copy))
+                KXLog::instance()->logUserModify(u->Name);
+        }
+        Model_MsgHelper::instance()->showMessage(textById(720));
+    }
+    qDeleteAll(users);
+}
+
+bool Widget_Account_Add::saveRights(const KXUser *user, const ChannelRightMap &rights)
+{
+    // Rows that exist are updated; channels the user has no row for yet get one.
+    KXChannelRightTable table;
+    const ChannelRightMap existing = table.readUserRights(user);
+    ChannelRightMap fresh;
+    for (const KXChannelRight &r : rights) {
+        if (!existing.contains(r.GroupChannelID))
+            fresh.insert(r.GroupChannelID, r);
+    }
+    return table.updateRights(rights) && table.insertRights(fresh);
+}

@@ -1,0 +1,86 @@
+#pragma once
+
+#include "users/kx_channel_right.h"
+#include "widgets/widget_dialog_base.h"
+
+#include <functional>
+
+class KXUser;
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QListWidgetItem;
+class QPushButton;
+class QTreeWidget;
+class QTreeWidgetItem;
+class Widget_CipherStrength;
+class kxLineEdit;
+
+// Adds a client user or changes one: name, password, seven feature rights and the eight channel
+// rights, edited one right at a time on the channel tree. Ends with 0 after a successful save. A
+// stored password is never shown: in modify mode empty password fields keep it.
+class Widget_Account_Add : public Widget_DialogBase {
+    Q_OBJECT
+public:
+    Widget_Account_Add(bool addMode, KXUser *user, int row, QWidget *parent = nullptr);
+    ~Widget_Account_Add() override;
+
+    QTreeWidget *rightsTree() const { return m_pTreeGroup; }
+    QListWidget *rightsList() const { return m_pListRights; }
+    const ChannelRightMap &rights() const { return m_rights; }
+    KXUser *user() const { return m_pUser; }
+
+    // Runs the copy dialog instead of a modal run (tests); null runs the real one.
+    static std::function<int(class Widget_Account_Copy *)> &copyDialogHook();
+
+private slots:
+    void OnBtnOk();
+    void OnBtnCopy();
+    void OnBtnDefault();
+    void OnListItemChanged(QListWidgetItem *current, QListWidgetItem *previous);
+    void OnChkAllClicked(bool checked);
+    void OnChkRight(bool checked);
+    void OnRoleComChanged() {}
+
+private:
+    void buildForm();
+    void buildTree();
+    void showCurrentRight();
+    void commitCurrentRight();
+    bool validateAndApply();
+    bool editingSelf() const;
+    static bool saveRights(const KXUser *user, const ChannelRightMap &rights);
+    QList<QCheckBox *> baseBoxes() const;
+
+    bool m_bAddMode;
+    int m_nRow;
+    int m_nCurRight = 0;
+    int m_nCheckedCount = 0;
+    KXUser *m_pUser;
+    bool m_ownsUser;
+    ChannelRightMap m_rights;
+
+    QLabel *m_pLabRoleRight = nullptr;
+    QLineEdit *m_pEdtUserName = nullptr;
+    QLabel *m_pLabCurPwd = nullptr;
+    QLineEdit *m_pEdtCurPwd = nullptr;
+    QLabel *m_pLabNewPwd = nullptr;
+    kxLineEdit *m_pEdtNewPwd = nullptr;
+    Widget_CipherStrength *m_pWidgetCipherStrength = nullptr;
+    kxLineEdit *m_pEdtConfirm = nullptr;
+    QLabel *m_pLabTips = nullptr;
+    QCheckBox *m_pChkAll = nullptr;
+    QCheckBox *m_pChkLogOP = nullptr;
+    QCheckBox *m_pChkFaceOP = nullptr;
+    QCheckBox *m_pChkAlarmConfig = nullptr;
+    QCheckBox *m_pChkEmapOP = nullptr;
+    QCheckBox *m_pChkDevice = nullptr;
+    QCheckBox *m_pChkVehicleOP = nullptr;
+    QCheckBox *m_pChkRecordOP = nullptr;
+    QListWidget *m_pListRights = nullptr;
+    QTreeWidget *m_pTreeGroup = nullptr;
+    QPushButton *m_pBtnCopy = nullptr;
+    QPushButton *m_pBtnDefault = nullptr;
+    QPushButton *m_pBtnOk = nullptr;
+};

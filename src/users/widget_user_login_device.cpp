@@ -1,0 +1,298 @@
+// The device page of the login dialog: device login by address or peer-to-peer identifier, the
+// identifier exchange, progress, time-out and cancel, login statuses, the device's lock-out
+// countdown, the forced password change and the remembered device logins.
+#include "users/widget_user_login.h"
+
+#include "app/language_text_table.h"
+#include "app/model_app_config.h"
+#include "app/model_service_locator.h"
+#include "users/device_login_state.h"
+#include "users/kx_cms_login_tables.h"
+#include "users/kx_cur_user_right.h"
+#include "users/p2p_id_exchange.h"
+#include "widgets/kx_combo_box.h"
+
+#include <QCheckBox>
+#include <QDebug>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTimer>
+
+namespace {
+
+// The text id of each login status the dialog shows (-1: none), and whether it logs out.
+struct StatusText {
+    int textId;
+    bool logsOut;
+};
+
+StatusText statusText(int status)
+{
+    static const StatusText kTable[] = {{-1, false}, {983, false}, {984, false}, {294, true},  {302, true},
+                                        {305, true}, {300, true},  {117, true},  {134, true},  {299, true},
+                                        {93, true},  {126, true},  {-1, true},   {172, false}, {173, false}};
+    if (status < 0 || status >= int(sizeof kTable / sizeof *kTable))
+        return {-1, true};
+    return kTable[status];
+}
+
+// The peer-to-peer type of what was typed: 0 for an address with a dot.
+int classifyAddress(const QString &address, bool relayEdition)
+{
+    if (address.contains(QLatin1Char('.')))
+        return 0;
+    if (relayEdition)
+        return address.size() == 12 || address.size() == 20 ? 2 : 5;
+    return 1;
+}
+
+}  // namespace
+
+void Widget_UserLogin::setDeviceFieldsEnabled(bool on)
+{
+    m_EdtDeviceIP->setEnabled(on);
+    m_EdtDevicePort->setEnabled(on);
+    m_EdtDeviceName->setEnabled(on);
+    m_EdtDevicePwd->setEnabled(on);
+}
+
+void Widget_UserLogin::startDeviceLogin(int p2pType, const QString &id)
+{
+    DeviceLoginBackend::Params p;
+    p.address = m_EdtDeviceIP->currentText().remove(QLatin1Char(' '));
+    p.port = m_EdtDevicePort->text().toInt();
+    p.user = m_EdtDeviceName->text();
+    p.password = m_EdtDevicePwd->text();
+    p.p2pType = p2pType;
+    p.p2pId = id;
+    m_backend->login(p);
+}
+
+void Widget_UserLogin::DeviceloginResponse()
+{
+    m_lockTimer->stop();
+    m_dotCount = 0;
+    const QString address = m_EdtDeviceIP->currentText();
+    const int port = m_EdtDevicePort->text().toInt();
+    m_devEntryState = m_devLogins->findByAddress(address, port) ? 1 : 0;
+    setDeviceFieldsEnabled(false);
+    Model_ServiceLocator::appConfig()->writeSetting(AppSetting::LastLoginType, 1);
+    deviceLoginMode() = 1;
+
+    const bool relay = Model_ServiceLocator::appConfig()->editionFlag(EditionFlag::Relay);
+    const QString cleaned = QString(address).remove(QLatin1Char(' '));
+    const int type = classifyAddress(cleaned, relay);
+    bool started = false;
+    if (relay && type != 0) {
+        if (m_devEntryState == 1 && m_devLogins->current() && !m_devLogins->current()->newP2PID.isEmpty()) {
+            m_newP2PID = m_devLogins->current()->newP2PID;
+            startDeviceLogin(2, m_newP2PID);
+            started = true;
+        } else if (cleaned.size() == 12 && type != 5) {
+            // The login starts when the exchange answers; an identifier the service can not take
+            // starts nothing and the time-out reports it.
+            m_exchange->start(cleaned);
+            started = true;
+        }
+    }
+    if (!started)
+        startDeviceLogin(type, QString());
+    m_dotTimer->start();
+    m_loginTimer->start(loginTimeoutMs());
+    m_pBtnDeviceLogin->setText(textById(28));
+}
+
+void Widget_UserLogin::onExchanged(const QString &askedId, const QString &newId)
+{
+    qDebug() << "Widget_UserLogin::NewP2PGetCallBack" << askedId;
+    m_newP2PID = newId;
+    // Only while the attempt that asked is still running.
+    if (m_loginTimer->isActive() && m_pBtnDeviceLogin->text() != textById(973))
+        startDeviceLogin(2, m_newP2PID);
+    emit sendStopGetP2PID();
+}
+
+void Widget_UserLogin::stopGetP2P()
+{
+    m_exchange->cancel();
+}
+
+void Widget_UserLogin::OnTimeOut()
+{
+    ++m_dotCount;
+    m_pLabDevTips->setText(textById(47) + QString(QStringLiteral("..")).repeated(m_dotCount % 5));
+}
+
+void Widget_UserLogin::OnLoginTimeOut(bool bCancel)
+{
+    m_pBtnDeviceLogin->setText(textById(973));
+    m_loginTimer->stop();
+    m_dotTimer->stop();
+    if (m_backend->hasDevice())
+        m_backend->logout();
+    setDeviceFieldsEnabled(true);
+    m_pLabDevTips->setText(textById(bCancel ? 985 : 129));
+}
+
+void Widget_UserLogin::recvDevConnectStatus(int status, bool secondLogin, int Logintype)
+{
+    if (deviceLoginMode() == 0 || secondLogin || status == 0)
+        return;
+    setDeviceFieldsEnabled(true);
+    if (status == 1) {
+        // A second success report of the same attempt finds the timers stopped.
+        if (!m_loginTimer->isActive())
+            return;
+        m_dotTimer->stop();
+        m_loginTimer->stop();
+        m_lockTimer->stop();
+        m_pLabDevTips->setText(textById(983));
+        devicelogin::setSessionPassword(m_EdtDevicePwd->text());
+        KXCurUserRight::setDeviceAccountAdmin(
+            m_backend->loginInfo().value(QStringLiteral("ISAdmin")).toInt() != 0);
+        rememberDeviceLogin(Logintype);
+        emit doneRequest(1, nullptr);
+        return;
+    }
+    qDebug() << "login s:" << status << "logout";
+    if (status != 2 && status != 13 && status != 14) {
+        m_dotTimer->stop();
+        m_loginTimer->stop();
+        m_backend->logout();
+        m_pBtnDeviceLogin->setText(textById(973));
+    }
+    const StatusText text = statusText(status);
+    if (status == 12) {
+        m_backend->stopDevLockTimedown();
+        m_lockTimer->start();
+    }
+    if (!m_lockTimer->isActive())
+        m_pLabDevTips->setText(text.textId >= 0 ? textById(text.textId) : QString());
+}
+
+void Widget_UserLogin::rememberDeviceLogin(int loginType)
+{
+    if (m_devEntryState == 0) {
+        const QString ip = m_EdtDeviceIP->currentText();
+        const int port = m_EdtDevicePort->text().toInt();
+        for (const KXDevForCMSLogin *e : m_devLogins->entries()) {
+            if (e->IP == ip && e->Port == port)
+                return;
+        }
+        auto *record = new KXDevForCMSLogin;
+        record->IP = ip;
+        record->Port = port;
+        record->User = m_EdtDeviceName->text();
+        record->Password = m_EdtDevicePwd->text();
+        record->RemeberPwd = m_pChkRemeber->isChecked();
+        record->newP2PID = loginType == 2 ? m_newP2PID : QString();
+        if (!m_devLogins->add(record)) {
+            delete record;
+            return;
+        }
+        m_devLogins->clearLastLogin();
+        record->LastLogin = true;
+        m_devLogins->update(record);
+        return;
+    }
+    KXDevForCMSLogin *entry = m_devLogins->current();
+    if (!entry)
+        return;
+    entry->User = m_EdtDeviceName->text();
+    entry->Password = m_EdtDevicePwd->text();
+    entry->RemeberPwd = m_pChkRemeber->isChecked();
+    if (m_devLogins->clearLastLogin()) {
+        entry->LastLogin = true;
+        m_devLogins->update(entry);
+    }
+}
+
+void Widget_UserLogin::lockTick()
+{
+    m_pLabDevTips->setText(textById(1302).arg(m_backend->loginLimitCount(), m_backend->lockSecondsLeft()));
+    const int left = m_backend->lockSecondsLeft().toInt();
+    if (left != 0)
+        m_backend->setLockSecondsLeft(QString::number(left - 1));
+    else
+        m_lockTimer->stop();
+}
+
+void Widget_UserLogin::OnDevLoginCancel()
+{
+    m_pBtnDeviceLogin->setText(textById(973));
+    m_loginTimer->stop();
+    m_lockTimer->stop();
+    m_dotTimer->stop();
+    setDeviceFieldsEnabled(true);
+    m_backend->readUsers();
+}
+
+void Widget_UserLogin::onUsersRead(const QJsonArray &users)
+{
+    if (!m_backend->hasDevice())
+        return;
+    m_userArray = users;
+    m_stack->setCurrentIndex(2);
+    m_LBtnAcountLogin->setEnabled(false);
+    m_LBtnDeviceLogin->setEnabled(false);
+}
+
+void Widget_UserLogin::recieveChangepwd(QString pwd)
+{
+    if (pwd.isEmpty()) {
+        m_stack->setCurrentIndex(1);
+        m_LBtnAcountLogin->setEnabled(true);
+        m_LBtnDeviceLogin->setEnabled(true);
+        if (m_backend->hasDevice())
+            m_backend->logout();
+        return;
+    }
+    if (m_userArray.isEmpty())
+        return;
+    m_backend->setPassword(pwd);
+    QJsonObject first = m_userArray.at(0).toObject();
+    if (m_backend->loginInfo().value(QStringLiteral("c32PasswordFlag")).toInt() == 1) {
+        first.insert(QStringLiteral("c32Password"), pwd);
+    } else {
+        first.insert(QStringLiteral("Password"), pwd);
+        first.insert(QStringLiteral("Password2"), pwd);
+    }
+    m_userArray.replace(0, first);
+    m_backend->writeUsers(m_userArray);
+}
+
+void Widget_UserLogin::onUsersWritten(int result)
+{
+    if (result != 0) {
+        qDebug() << "set user pwd error!";
+        return;
+    }
+    m_stack->setCurrentIndex(1);
+    m_LBtnAcountLogin->setEnabled(true);
+    m_LBtnDeviceLogin->setEnabled(true);
+    if (m_backend->hasDevice())
+        m_backend->logout();
+}
+
+void Widget_UserLogin::OnDevComboxIndexChange(int index)
+{
+    const qint64 id = m_EdtDeviceIP->itemData(index, Qt::UserRole).toLongLong();
+    const KXDevForCMSLogin *entry = m_devLogins->findById(id);
+    if (!entry)
+        return;
+    m_EdtDeviceIP->setEditText(entry->IP);
+    m_EdtDevicePort->setText(QString::number(entry->Port));
+    m_EdtDeviceName->setText(entry->User);
+    m_pChkRemeber->setChecked(entry->RemeberPwd);
+    m_EdtDevicePwd->setText(entry->RemeberPwd ? entry->Password : QString());
+}
+
+void Widget_UserLogin::removeItemRspForDev(qlonglong id)
+{
+    m_EdtDevicePort->clear();
+    m_EdtDeviceName->clear();
+    m_EdtDevicePwd->clear();
+    m_devLogins->removeById(qint64(id));
+}

@@ -1,0 +1,205 @@
+#include "users_fixture.h"
+
+#include "app/language_text_table.h"
+#include "users/kx_user_pwd_table.h"
+#include "users/widget_reset_pwd.h"
+#include "users/widget_super_user_register.h"
+#include "users/widget_user_login.h"
+#include "widgets/dialog_base.h"
+#include "widgets/kx_combo_box.h"
+#include "widgets/model_msg_helper.h"
+
+#include <QCheckBox>
+#include <QStackedWidget>
+
+using userstest::click;
+using userstest::formChild;
+using userstest::typeInto;
+
+class TstLoginDialog : public QObject {
+    Q_OBJECT
+    std::unique_ptr<userstest::Database> m_db;
+
+    static QString tip(QWidget *dialog)
+    {
+        return formChild<QLabel>(dialog, QStringLiteral("m_pLabTips"))->text();
+    }
+
+    // Types name and password and presses Return, as a person logs in.
+    static void loginWith(Widget_UserLogin *dialog, const QString &name, const QString &password)
+    {
+        auto *names = formChild<KXComboBox>(dialog, QStringLiteral("m_EdtAccountName"));
+        typeInto(names->lineEdit(), name);
+        auto *pwd = formChild<QLineEdit>(dialog, QStringLiteral("m_EdtAccountPwd"));
+        typeInto(pwd, password);
+        QTest::keyClick(pwd, Qt::Key_Return);
+    }
+
+private slots:
+    void init()
+    {
+        m_db.reset(new userstest::Database);
+        Model_ServiceLocator::appConfig()->completeVersion = true;
+    }
+    void cleanup()
+    {
+        LoginThrottle::setBaseLockMs(LoginThrottle::kDefaultBaseLockMs);
+        m_db.reset();
+    }
+
+    void firstRunCreatesTheAdministratorThenLogsIn()
+    {
+        bool sawWizard = false;
+        userstest::whenModal<Widget_SuperUser_register>([&](Widget_SuperUser_register *w) {
+            sawWizard = true;
+            userstest::saveShot(w->window(), QStringLiteral("first-run-wizard.png"));
+            typeInto(formChild<QLineEdit>(w, QStringLiteral("m_pEdtPwd")), QStringLiteral("Admin-Pw1"));
+            typeInto(formChild<QLineEdit>(w, QStringLiteral("m_pEdtPwdConfirm")),
+                     QStringLiteral("Admin-Pw2"));
+            click(formChild<QPushButton>(w, QStringLiteral("m_pBtnNext")));
+            QCOMPARE(formChild<QLabel>(w, QStringLiteral("m_pLabSta1"))->text(), textById(934));
+            typeInto(formChild<QLineEdit>(w, QStringLiteral("m_pEdtPwdConfirm")),
+                     QStringLiteral("Admin-Pw1"));
+            click(formChild<QPushButton>(w, QStringLiteral("m_pBtnNext")));
+            QCOMPARE(w->stack()->currentIndex(), 1);
+            typeInto(formChild<QLineEdit>(w, QStringLiteral("m_pEdtAnswer1")), QStringLiteral("Blue"));
+            typeInto(formChild<QLineEdit>(w, QStringLiteral("m_pEdtAnswer2")), QStringLiteral("Rex"));
+            click(formChild<QPushButton>(w, QStringLiteral("m_pBtnFinish")));
+        });
+        userstest::whenModal<Widget_UserLogin>([&](Widget_UserLogin *w) {
+            userstest::saveShot(w->window(), QStringLiteral("login-dialog.png"));
+            loginWith(w, QStringLiteral("admin"), QStringLiteral("wrong-pw1"));
+            QCOMPARE(tip(w), textById(978));
+            loginWith(w, QStringLiteral("nobody"), QStringLiteral("Admin-Pw1"));
+            QCOMPARE(tip(w), textById(977));
+            loginWith(w, QStringLiteral("admin'--"), QString());
+            QCOMPARE(tip(w), textById(977));
+            loginWith(w, QStringLiteral("admin"), QStringLiteral("Admin-Pw1"));
+        });
+        QVERIFY(usersservices::runStartupLogin());
+        QVERIFY(sawWizard);
+        KXUser *current = Model_ServiceLocator::currentUser();
+        QVERIFY(current);
+        QCOMPARE(current->Name, QStringLiteral("admin"));
+        QCOMPARE(int(current->Type), 0);
+        QVERIFY(usersecret::isHashForm(current->Password));
+        KXUserPwdTable questions;
+        const QList<KXUserPwdSecurity> rows = questions.questions();
+        QCOMPARE(rows.size(), 2);
+        QCOMPARE(rows.at(0).QuestionID, 0);
+        QCOMPARE(rows.at(1).QuestionID, 5);
+        QVERIFY(usersecret::verifySecret(QStringLiteral("Rex"), rows.at(1).Answer));
+        KXUserForCMSLoginTable names;
+        QVERIFY(names.selectNames().contains(QStringLiteral("admin")));
+        QCOMPARE(Model_AppConfig::instance().readIntSetting(AppSetting::LastLoginType), 0);
+    }
+
+    void wizardRefusesAShortPasswordAndAMissingAnswer()
+    {
+        Widget_SuperUser_register w;
+        w.show();
+        typeInto(formChild<QLineEdit>(&w, QStringLiteral("m_pEdtPwd")), QStringLiteral("Short1"));
+        typeInto(formChild<QLineEdit>(&w, QStringLiteral("m_pEdtPwdConfirm")), QStringLiteral("Short1"));
+        click(formChild<QPushButton>(&w, QStringLiteral("m_pBtnNext")));
+        QCOMPARE(w.stack()->currentIndex(), 0);
+        QCOMPARE(Model_MsgHelper::instance()->popup()->contentText(), textById(1323));
+        typeInto(formChild<QLineEdit>(&w, QStringLiteral("m_pEdtPwd")), QStringLiteral("Long-Pw12"));
+        typeInto(formChild<QLineEdit>(&w, QStringLiteral("m_pEdtPwdConfirm")), QStringLiteral("Long-Pw12"));
+        click(formChild<QPushButton>(&w, QStringLiteral("m_pBtnNext")));
+        QCOMPARE(w.stack()->currentIndex(), 1);
+        // Letters and digits only: the validator drops the rest.
+        QTest::keyClicks(formChild<QLineEdit>(&w, QStringLiteral("m_pEdtAnswer1")), QStringLiteral("a-b c"));
+        QCOMPARE(formChild<QLineEdit>(&w, QStringLiteral("m_pEdtAnswer1"))->text(), QStringLiteral("abc"));
+        click(formChild<QPushButton>(&w, QStringLiteral("m_pBtnFinish")));
+        QCOMPARE(formChild<QLabel>(&w, QStringLiteral("m_pLabSta2"))->text(), textById(968));
+        KXUserPwdTable questions;
+        QVERIFY(questions.questions().isEmpty());
+    }
+
+    void lockedAccountOpensAgainAfterItsTime()
+    {
+        m_db->addUser(QStringLiteral("admin"), QStringLiteral("Admin-Pw1"), 0);
+        LoginThrottle::setBaseLockMs(400);
+        Widget_UserLogin dialog(nullptr, false);
+        dialog.show();
+        QSignalSpy done(&dialog, &Widget_UserLogin::doneRequest);
+        for (int i = 0; i < LoginThrottle::kFreeAttempts; ++i) {
+            loginWith(&dialog, QStringLiteral("admin"), QStringLiteral("guess-%1").arg(i));
+            QCOMPARE(tip(&dialog), textById(978));
+        }
+        loginWith(&dialog, QStringLiteral("admin"), QStringLiteral("Admin-Pw1"));
+        QVERIFY2(tip(&dialog).startsWith(textById(2102).section(QLatin1Char('%'), 0, 0)),
+                 qPrintable(tip(&dialog)));
+        QCOMPARE(done.count(), 0);
+        QVERIFY(QTest::qWaitFor(
+            [] { return kxAccountTableModel::instance()->lockRemainingMs(QStringLiteral("admin")) == 0; },
+            10000));
+        loginWith(&dialog, QStringLiteral("admin"), QStringLiteral("Admin-Pw1"));
+        QCOMPARE(done.count(), 1);
+        QCOMPARE(done.at(0).at(0).toInt(), 1);
+    }
+
+    void rememberedPasswordFillsAStandInAndLogsIn()
+    {
+        m_db->addUser(QStringLiteral("bob"), QStringLiteral("Bob-Pw123"));
+        {
+            Widget_UserLogin first(nullptr, false);
+            first.show();
+            typeInto(formChild<KXComboBox>(&first, QStringLiteral("m_EdtAccountName"))->lineEdit(),
+                     QStringLiteral("bob"));
+            typeInto(formChild<QLineEdit>(&first, QStringLiteral("m_EdtAccountPwd")),
+                     QStringLiteral("Bob-Pw123"));
+            click(formChild<QCheckBox>(&first, QStringLiteral("m_pChkAutoLogin")));
+            // Automatic login also remembers the password.
+            QVERIFY(formChild<QCheckBox>(&first, QStringLiteral("m_pChkRememberPwd"))->isChecked());
+            click(formChild<QPushButton>(&first, QStringLiteral("m_pBtnAccountLogin")));
+            QCOMPARE(Model_ServiceLocator::currentUser()->Name, QStringLiteral("bob"));
+        }
+        Widget_UserLogin second(nullptr, false);
+        second.show();
+        QSignalSpy done(&second, &Widget_UserLogin::doneRequest);
+        auto *pwd = formChild<QLineEdit>(&second, QStringLiteral("m_EdtAccountPwd"));
+        QCOMPARE(formChild<KXComboBox>(&second, QStringLiteral("m_EdtAccountName"))->currentText(),
+                 QStringLiteral("bob"));
+        QVERIFY(!pwd->text().isEmpty());
+        QVERIFY(pwd->text() != QStringLiteral("Bob-Pw123"));
+        QTest::keyClick(pwd, Qt::Key_Return);
+        QCOMPARE(done.count(), 1);
+    }
+
+    void forgotPasswordResetsTheAdministrator()
+    {
+        m_db->addUser(QStringLiteral("admin"), QStringLiteral("Admin-Pw1"), 0);
+        KXUserPwdTable questions;
+        QVERIFY(questions.replaceQuestions({{2, usersecret::hashSecret(QStringLiteral("Paris"))},
+                                            {7, usersecret::hashSecret(QStringLiteral("Ann"))}}));
+        Widget_UserLogin dialog(nullptr, false);
+        dialog.show();
+        typeInto(formChild<KXComboBox>(&dialog, QStringLiteral("m_EdtAccountName"))->lineEdit(),
+                 QStringLiteral("admin"));
+        userstest::whenModal<Widget_ResetPwd>([](Widget_ResetPwd *w) {
+            QCOMPARE(formChild<QLineEdit>(w, QStringLiteral("m_pEdtQ1"))->text(), textById(956));
+            typeInto(formChild<QLineEdit>(w, QStringLiteral("m_pEdtAnswer1")), QStringLiteral("paris"));
+            typeInto(formChild<QLineEdit>(w, QStringLiteral("m_pEdtAnswer2")), QStringLiteral("Ann"));
+            click(formChild<QPushButton>(w, QStringLiteral("m_pBtnNext")));
+            QCOMPARE(formChild<QLabel>(w, QStringLiteral("m_Labsta1"))->text(), textById(964));
+            typeInto(formChild<QLineEdit>(w, QStringLiteral("m_pEdtAnswer1")), QStringLiteral("Paris"));
+            click(formChild<QPushButton>(w, QStringLiteral("m_pBtnNext")));
+            QCOMPARE(w->stack()->currentIndex(), 1);
+            typeInto(formChild<QLineEdit>(w, QStringLiteral("m_pEdtPwd")), QStringLiteral("Fresh-Pw9"));
+            typeInto(formChild<QLineEdit>(w, QStringLiteral("m_pEdtPwdConfirm")),
+                     QStringLiteral("Fresh-Pw9"));
+            click(formChild<QPushButton>(w, QStringLiteral("m_pBtnFinish")));
+        });
+        QMetaObject::invokeMethod(&dialog, "openUrl", Q_ARG(QString, QString()));
+        QCOMPARE(Model_MsgHelper::instance()->popup()->contentText(), textById(982));
+        kxAccountTableModel *model = kxAccountTableModel::instance();
+        QCOMPARE(model->login(QStringLiteral("admin"), QStringLiteral("Admin-Pw1"), false, false, false),
+                 kxAccountTableModel::LoginResult::Failed);
+        QCOMPARE(model->login(QStringLiteral("admin"), QStringLiteral("Fresh-Pw9"), false, false, false),
+                 kxAccountTableModel::LoginResult::Ok);
+    }
+};
+
+KX_TEST(TstLoginDialog)
+#include "tst_login_dialog.moc"

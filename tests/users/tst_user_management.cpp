@@ -1,0 +1,207 @@
+#include "users_fixture.h"
+
+#include "app/language_text_table.h"
+#include "app/model_app_config.h"
+#include "users/kx_channel_right.h"
+#include "users/widget_account_add.h"
+#include "users/widget_account_copy.h"
+#include "users/widget_account_table.h"
+#include "widgets/dialog_base.h"
+
+#include <QCheckBox>
+#include <QListWidget>
+#include <QSortFilterProxyModel>
+#include <QTableWidget>
+#include <QTreeWidget>
+
+using userstest::click;
+using userstest::formChild;
+using userstest::typeInto;
+
+namespace {
+
+class TwoChannels : public RightsChannelSource {
+public:
+    QList<RightsChannel> channels() const override
+    {
+        return {{11, 1, 0, QStringLiteral("Lobby"), QStringLiteral("NVR")},
+                {12, 1, 1, QStringLiteral("Door"), QStringLiteral("NVR")}};
+    }
+    bool deviceOf(const RightsChannel &, RightsDevice *device) const override
+    {
+        device->kind = 1;
+        return true;
+    }
+};
+
+// Clicks inside the operation column's button i of a view row.
+void clickRowButton(AccountCheckBoxTableView *view, int viewRow, int button)
+{
+    const QRect cell = view->visualRect(view->model()->index(viewRow, 3));
+    const QPoint at = kxAccountTableBtnDelegate::buttonRect(cell, button).center();
+    QTest::mousePress(view->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    QTest::mouseRelease(view->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+}
+
+int viewRowOf(AccountCheckBoxTableView *view, const QString &name)
+{
+    for (int r = 0; r < view->model()->rowCount(); ++r) {
+        if (view->model()->index(r, 1).data().toString() == name)
+            return r;
+    }
+    return -1;
+}
+
+}  // namespace
+
+class TstUserManagement : public QObject {
+    Q_OBJECT
+    std::unique_ptr<userstest::Database> m_db;
+    TwoChannels m_channels;
+
+private slots:
+    void init()
+    {
+        m_db.reset(new userstest::Database);
+        RightsChannelSource::install(&m_channels);
+        m_db->addUser(QStringLiteral("admin"), QStringLiteral("Admin-Pw1"), 0);
+        m_db->addUser(QStringLiteral("bob"), QStringLiteral("Bob-Pw123"));
+        QCOMPARE(kxAccountTableModel::instance()->login(QStringLiteral("admin"), QStringLiteral("Admin-Pw1"),
+                                                        false, false, false),
+                 kxAccountTableModel::LoginResult::Ok);
+        Widget_Account_Table::confirmHook() = [](const QString &) { return 0; };
+    }
+    void cleanup()
+    {
+        Widget_Account_Table::confirmHook() = nullptr;
+        Widget_Account_Add::copyDialogHook() = nullptr;
+        RightsChannelSource::install(nullptr);
+        m_db.reset();
+    }
+
+    void addUserWithLimitedChannelRights()
+    {
+        Widget_Account_Table page;
+        page.resize(697, 444);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        QVERIFY(page.addButton()->isEnabled());
+        userstest::whenModal<Widget_Account_Add>([](Widget_Account_Add *w) {
+            typeInto(formChild<QLineEdit>(w, QStringLiteral("m_pEdtUserName")), QStringLiteral("bob"));
+            typeInto(formChild<QLineEdit>(w, QStringLiteral("m_pEdtNewPwd")), QStringLiteral("Carol-Pw1"));
+            typeInto(formChild<QLineEdit>(w, QStringLiteral("m_pEdtConfirm")), QStringLiteral("Carol-Pw1"));
+            click(formChild<QPushButton>(w, QStringLiteral("m_pBtnOk")));
+            QCOMPARE(formChild<QLabel>(w, QStringLiteral("m_pLabTips"))->text(), textById(931));
+            typeInto(formChild<QLineEdit>(w, QStringLiteral("m_pEdtUserName")), QStringLiteral("carol"));
+            // Live view off on the door channel: untick it on the tree.
+            QTreeWidget *tree = w->rightsTree();
+            QTreeWidgetItem *door = tree->topLevelItem(0)->child(1);
+            const QRect row = tree->visualItemRect(door);
+            QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier,
+                              QPoint(row.left() + 8 + tree->indentation() / 4, row.center().y()));
+            if (door->checkState(0) != Qt::Unchecked)
+                door->setCheckState(0, Qt::Unchecked);
+            click(formChild<QPushButton>(w, QStringLiteral("m_pBtnOk")));
+        });
+        click(page.addButton());
+        AccountCheckBoxTableView *view = page.tableView();
+        QVERIFY(viewRowOf(view, QStringLiteral("carol")) >= 0);
+        userstest::saveShot(&page, QStringLiteral("user-management.png"));
+
+        KXUserTable table;
+        std::unique_ptr<KXUser> carol(table.userByName(QStringLiteral("carol")));
+        QVERIFY(usersecret::verifySecret(QStringLiteral("Carol-Pw1"), carol->Password));
+        KXChannelRightTable rights;
+        const ChannelRightMap rows = rights.readUserRights(carol.get());
+        QCOMPARE(rows.size(), 2);
+        QCOMPARE(rows.value(11).flag(KXChannelRight::LiveView), true);
+        QCOMPARE(rows.value(12).flag(KXChannelRight::LiveView), false);
+        QCOMPARE(rows.value(12).flag(KXChannelRight::Playback), true);
+
+        // Carol logs in and only sees the lobby live.
+        QCOMPARE(kxAccountTableModel::instance()->login(QStringLiteral("carol"), QStringLiteral("Carol-Pw1"),
+                                                        false, false, true),
+                 kxAccountTableModel::LoginResult::Ok);
+        const QList<RightsChannel> live = KXCurUserRight::current()->liveViewChannels();
+        QCOMPARE(live.size(), 1);
+        QCOMPARE(live.at(0).id, qint64(11));
+        QVERIFY(!page.addButton()->isEnabled());
+    }
+
+    void editNeverShowsAStoredPasswordAndKeepsIt()
+    {
+        Widget_Account_Table page;
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        AccountCheckBoxTableView *view = page.tableView();
+        const int row = viewRowOf(view, QStringLiteral("bob"));
+        QVERIFY(row > 0);
+        userstest::whenModal<Widget_Account_Add>([](Widget_Account_Add *w) {
+            QVERIFY(formChild<QLineEdit>(w, QStringLiteral("m_pEdtNewPwd"))->text().isEmpty());
+            QVERIFY(formChild<QLineEdit>(w, QStringLiteral("m_pEdtConfirm"))->text().isEmpty());
+            QVERIFY(formChild<QLineEdit>(w, QStringLiteral("m_pEdtCurPwd"))->isHidden());
+            // A rename to a taken name is refused.
+            typeInto(formChild<QLineEdit>(w, QStringLiteral("m_pEdtUserName")), QStringLiteral("admin"));
+            click(formChild<QPushButton>(w, QStringLiteral("m_pBtnOk")));
+            QCOMPARE(formChild<QLabel>(w, QStringLiteral("m_pLabTips"))->text(), textById(931));
+            typeInto(formChild<QLineEdit>(w, QStringLiteral("m_pEdtUserName")), QStringLiteral("robert"));
+            click(formChild<QCheckBox>(w, QStringLiteral("m_pChkLogOP")));
+            click(formChild<QPushButton>(w, QStringLiteral("m_pBtnOk")));
+        });
+        clickRowButton(view, row, 0);
+        KXUserTable table;
+        std::unique_ptr<KXUser> robert(table.userByName(QStringLiteral("robert")));
+        QVERIFY(robert);
+        QVERIFY(!robert->LogOP);
+        QVERIFY(usersecret::verifySecret(QStringLiteral("Bob-Pw123"), robert->Password));
+    }
+
+    void deleteButtonsAndCheckedDeletion()
+    {
+        Widget_Account_Table page;
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        AccountCheckBoxTableView *view = page.tableView();
+        // The super user's delete button does nothing.
+        clickRowButton(view, viewRowOf(view, QStringLiteral("admin")), 1);
+        QCOMPARE(view->model()->rowCount(), 2);
+        // Nothing checked: the notice, nothing deleted.
+        click(page.deleteButton());
+        QCOMPARE(Model_MsgHelper::instance()->popup()->contentText(), textById(938));
+        clickRowButton(view, viewRowOf(view, QStringLiteral("bob")), 1);
+        QCOMPARE(view->model()->rowCount(), 1);
+        KXUserTable table;
+        QVERIFY(table.ordinaryUsers().isEmpty());
+    }
+
+    void copyGivesTheShownRightsToTheChosenUsers()
+    {
+        m_db->addUser(QStringLiteral("dave"), QStringLiteral("Dave-Pw12"));
+        kxAccountTableModel::instance()->loadUsers();
+        KXUserTable table;
+        std::unique_ptr<KXUser> bob(table.userByName(QStringLiteral("bob")));
+        Widget_Account_Add dialog(false, bob.get(), 1);
+        dialog.show();
+        formChild<QCheckBox>(&dialog, QStringLiteral("m_pChkFaceOP"))->setChecked(false);
+        dialog.rightsTree()->topLevelItem(0)->child(0)->setCheckState(0, Qt::Unchecked);
+        Widget_Account_Add::copyDialogHook() = [](Widget_Account_Copy *copy) {
+            QTableWidget *t = copy->table();
+            // The edited user is not offered.
+            [&] { QCOMPARE(t->rowCount(), 1); }();
+            t->item(0, 0)->setCheckState(Qt::Checked);
+            copy->OnBtnSave();
+            return 0;
+        };
+        QMetaObject::invokeMethod(&dialog, "OnBtnCopy");
+        std::unique_ptr<KXUser> dave(table.userByName(QStringLiteral("dave")));
+        QVERIFY(!dave->FaceOP);
+        KXChannelRightTable rights;
+        const ChannelRightMap rows = rights.readUserRights(dave.get());
+        QCOMPARE(rows.size(), 2);
+        QCOMPARE(rows.value(11).flag(KXChannelRight::LiveView), false);
+        QCOMPARE(rows.value(12).flag(KXChannelRight::LiveView), true);
+    }
+};
+
+KX_TEST(TstUserManagement)
+#include "tst_user_management.moc"
