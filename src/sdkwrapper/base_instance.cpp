@@ -42,6 +42,15 @@ bool base_instance::isLive(const base_instance *instance)
     return baseInstanceLiveSet().count(instance) != 0;
 }
 
+void base_instance::setRunning(bool running)
+{
+    if (running)
+        m_reports.open();
+    m_running.store(running);
+    if (!running)
+        m_reports.close();
+}
+
 std::unique_ptr<queued_frame> base_instance::take_queued_frame()
 {
     return nullptr;

@@ -6,6 +6,8 @@
 
 #include "sdkwrapper/wrapper_utilities.h"
 
+#include "base/callback_gate.h"
+
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -96,7 +98,23 @@ public:
     static bool isLive(const base_instance *instance);
 
 protected:
-    void setRunning(bool running) { m_running.store(running); }
+    // On: reports may reach the caller. Off: also waits until no report of this job is under way
+    // (one on the calling thread excepted), so nothing reaches the caller after a stop returned.
+    void setRunning(bool running);
+    // Runs report (which calls the caller's callback) while the job runs, with no wrapper lock
+    // held: the caller may call back into the wrapper, even stop this job, from its callback.
+    template <class Report>
+    void deliver(Report report)
+    {
+        if (!m_reports.enter())
+            return;
+        struct Leave {
+            kxbase::CallbackGate &gate;
+            ~Leave() { gate.leave(); }
+        } leave{m_reports};
+        if (running())
+            report();
+    }
     void setPlayer(kx_player_handle player) { m_player = player; }
     // Lets a job that outlives its session (synchronous group members) drop the pointer.
     void clearSession() { m_session = nullptr; }
@@ -136,6 +154,7 @@ protected:
     std::string m_className;
 
 private:
+    kxbase::CallbackGate m_reports;
     int handleOpened(void *handle);
     void handleClosed();
 };

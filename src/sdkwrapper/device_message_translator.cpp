@@ -3,6 +3,8 @@
 #include "sdkwrapper/device_info.h"
 #include "sdkwrapper/wrapper_utilities.h"
 
+#include "base/date_time.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -30,12 +32,13 @@ size_t dmtRecordSize(int type)
     }
 }
 
+// A packed time written with dashes only ("2024-02-20-08-00-00").
 std::string dmtAlarmTime(const byte_view &v, size_t off)
 {
-    char text[64];
-    std::snprintf(text, sizeof text, "%04d-%02d-%02d-%02d-%02d-%02d", v.u16(off), v.u8(off + 2),
-                  v.u8(off + 3), v.u8(off + 4), v.u8(off + 5), v.u8(off + 6));
-    return text;
+    uint8_t packed[kxbase::kPackedTimeSize];
+    for (size_t i = 0; i < sizeof packed; ++i)
+        packed[i] = v.u8(off + i);
+    return kxbase::formatDateTime(kxbase::readPackedTime(packed), '-', '-');
 }
 
 // Channel, state and time open every per-channel alarm record.

@@ -274,11 +274,20 @@ private slots:
         QVERIFY(!wrapper_search_record_by_day(nullptr, text.constData(), &TextSink::collect, &sink));
     }
 
-    // The library's status text reaches the caller as it is.
-    void statusIsReportedAsItIs()
+    // Whatever status text the library reports, the caller learns that the device refused.
+    void statusIsReportedAsNoAuthority_data()
     {
+        QTest::addColumn<bool>("searchFails");
+        QTest::newRow("no playback right") << false;
+        QTest::newRow("search failed") << true;
+    }
+    void statusIsReportedAsNoAuthority()
+    {
+        QFETCH(bool, searchFails);
         Session s;
-        QVERIFY(s.login(kNvr1, "viewer"));
+        QVERIFY(s.login(kNvr1, searchFails ? "admin" : "viewer"));
+        if (searchFails)
+            kxsim::WorldControl::instance().failNext(kxsim::Call::RecordSearch, 1);
         TextSink sink;
         const std::string request = searchDayJson(0);
         base_instance *job =
