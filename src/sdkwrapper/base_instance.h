@@ -96,6 +96,12 @@ public:
     // True while the object exists: a handle the caller kept past its session's logout (which
     // deletes every job) is refused instead of being used after it was freed.
     static bool isLive(const base_instance *instance);
+    // A number no other job of this process has, before or after. A handle kept for later is
+    // checked with it: a new job created at the address of a deleted one is not taken for it.
+    uint64_t serial() const { return m_serial; }
+    static bool isLive(const base_instance *instance, uint64_t serial);
+    // The serial of the job at this address, 0 when none exists there.
+    static uint64_t liveSerial(const base_instance *instance);
 
 protected:
     // On: reports may reach the caller. Off: also waits until no report of this job is under way
@@ -155,6 +161,7 @@ protected:
 
 private:
     kxbase::CallbackGate m_reports;
+    uint64_t m_serial = 0;
     int handleOpened(void *handle);
     void handleClosed();
 };
