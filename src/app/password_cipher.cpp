@@ -1,5 +1,7 @@
 #include "password_cipher.h"
 
+#include "base/base64.h"
+
 #include <cstring>
 
 namespace {
@@ -64,23 +66,6 @@ Aes128 &programCipher()
     return cipher;
 }
 const bool kProgramCipherReady = (programCipher(), true);
-
-const char kBase64Alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-
-int base64Value(unsigned char c)
-{
-    if (c >= 'A' && c <= 'Z')
-        return c - 'A';
-    if (c >= 'a' && c <= 'z')
-        return c - 'a' + 26;
-    if (c >= '0' && c <= '9')
-        return c - '0' + 52;
-    if (c == '+')
-        return 62;
-    if (c == '/')
-        return 63;
-    return -1;
-}
 
 }  // namespace
 
@@ -213,17 +198,7 @@ char *aesDecrypt(char *buffer, int length)
 
 void base64Encode(char *output, const unsigned char *input, int length)
 {
-    int o = 0;
-    for (int i = 0; i < length; i += 3) {
-        const int left = length - i;
-        const unsigned v = (unsigned(input[i]) << 16) | (left > 1 ? unsigned(input[i + 1]) << 8 : 0u) |
-                           (left > 2 ? unsigned(input[i + 2]) : 0u);
-        output[o++] = kBase64Alphabet[(v >> 18) & 63];
-        output[o++] = kBase64Alphabet[(v >> 12) & 63];
-        output[o++] = left > 1 ? kBase64Alphabet[(v >> 6) & 63] : '=';
-        output[o++] = left > 2 ? kBase64Alphabet[v & 63] : '=';
-    }
-    output[o] = '\0';
+    output[length > 0 ? kxbase::base64Encode(input, size_t(length), output) : 0] = '\0';
 }
 
 int base64Decode(unsigned char *output, const char *text)
@@ -236,18 +211,18 @@ int base64Decode(unsigned char *output, const char *text)
     int written = 0;
     for (;;) {
         // A NUL inside a group is outside the alphabet, so no read goes past the terminator.
-        const int a = base64Value(p[0]);
+        const int a = kxbase::base64Value(p[0]);
         if (a < 0)
             return -1;
-        const int b = base64Value(p[1]);
+        const int b = kxbase::base64Value(p[1]);
         if (b < 0)
             return -1;
         const bool thirdPad = p[2] == '=';
-        const int c = thirdPad ? 0 : base64Value(p[2]);
+        const int c = thirdPad ? 0 : kxbase::base64Value(p[2]);
         if (c < 0)
             return -1;
         const bool fourthPad = p[3] == '=';
-        const int d = fourthPad ? 0 : base64Value(p[3]);
+        const int d = fourthPad ? 0 : kxbase::base64Value(p[3]);
         if (d < 0)
             return -1;
         const unsigned v = (unsigned(a) << 18) | (unsigned(b) << 12) | (unsigned(c) << 6) | unsigned(d);

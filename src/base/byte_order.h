@@ -17,6 +17,11 @@ inline uint32_t readLe32(const uint8_t *p)
     return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
 }
 
+inline int32_t readLeS32(const uint8_t *p)
+{
+    return int32_t(readLe32(p));
+}
+
 inline uint64_t readLe64(const uint8_t *p)
 {
     return uint64_t(readLe32(p)) | (uint64_t(readLe32(p + 4)) << 32);

@@ -4,7 +4,7 @@
 #include "sdkwrapper/wrapper_log.h"
 
 #include <mutex>
-#include <unordered_set>
+#include <unordered_map>
 
 namespace {
 std::mutex &baseInstanceLiveLock()
@@ -12,11 +12,13 @@ std::mutex &baseInstanceLiveLock()
     static std::mutex lock;
     return lock;
 }
-std::unordered_set<const base_instance *> &baseInstanceLiveSet()
+// Every job that exists, with its serial number.
+std::unordered_map<const base_instance *, uint64_t> &baseInstanceLiveSet()
 {
-    static std::unordered_set<const base_instance *> set;
-    return set;
+    static std::unordered_map<const base_instance *, uint64_t> jobs;
+    return jobs;
 }
+uint64_t baseInstanceLastSerial = 0;  // under the live lock
 }  // namespace
 
 base_instance::base_instance(connection *session, int32_t kind, const char *className)
@@ -25,7 +27,8 @@ base_instance::base_instance(connection *session, int32_t kind, const char *clas
     if (session)
         m_logName = session->logName();
     std::lock_guard<std::mutex> lock(baseInstanceLiveLock());
-    baseInstanceLiveSet().insert(this);
+    m_serial = ++baseInstanceLastSerial;
+    baseInstanceLiveSet()[this] = m_serial;
 }
 
 base_instance::~base_instance()
@@ -40,6 +43,27 @@ bool base_instance::isLive(const base_instance *instance)
         return false;
     std::lock_guard<std::mutex> lock(baseInstanceLiveLock());
     return baseInstanceLiveSet().count(instance) != 0;
+}
+
+bool base_instance::isLive(const base_instance *instance, uint64_t serial)
+{
+    return serial != 0 && liveSerial(instance) == serial;
+}
+
+uint64_t base_instance::liveSerial(const base_instance *instance)
+{
+    std::lock_guard<std::mutex> lock(baseInstanceLiveLock());
+    const auto it = baseInstanceLiveSet().find(instance);
+    return it == baseInstanceLiveSet().end() ? 0 : it->second;
+}
+
+void base_instance::setRunning(bool running)
+{
+    if (running)
+        m_reports.open();
+    m_running.store(running);
+    if (!running)
+        m_reports.close();
 }
 
 std::unique_ptr<queued_frame> base_instance::take_queued_frame()

@@ -6,6 +6,8 @@
 
 #include "sdkwrapper/wrapper_utilities.h"
 
+#include "base/callback_gate.h"
+
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -94,9 +96,31 @@ public:
     // True while the object exists: a handle the caller kept past its session's logout (which
     // deletes every job) is refused instead of being used after it was freed.
     static bool isLive(const base_instance *instance);
+    // A number no other job of this process has, before or after. A handle kept for later is
+    // checked with it: a new job created at the address of a deleted one is not taken for it.
+    uint64_t serial() const { return m_serial; }
+    static bool isLive(const base_instance *instance, uint64_t serial);
+    // The serial of the job at this address, 0 when none exists there.
+    static uint64_t liveSerial(const base_instance *instance);
 
 protected:
-    void setRunning(bool running) { m_running.store(running); }
+    // On: reports may reach the caller. Off: also waits until no report of this job is under way
+    // (one on the calling thread excepted), so nothing reaches the caller after a stop returned.
+    void setRunning(bool running);
+    // Runs report (which calls the caller's callback) while the job runs, with no wrapper lock
+    // held: the caller may call back into the wrapper, even stop this job, from its callback.
+    template <class Report>
+    void deliver(Report report)
+    {
+        if (!m_reports.enter())
+            return;
+        struct Leave {
+            kxbase::CallbackGate &gate;
+            ~Leave() { gate.leave(); }
+        } leave{m_reports};
+        if (running())
+            report();
+    }
     void setPlayer(kx_player_handle player) { m_player = player; }
     // Lets a job that outlives its session (synchronous group members) drop the pointer.
     void clearSession() { m_session = nullptr; }
@@ -136,6 +160,8 @@ protected:
     std::string m_className;
 
 private:
+    kxbase::CallbackGate m_reports;
+    uint64_t m_serial = 0;
     int handleOpened(void *handle);
     void handleClosed();
 };

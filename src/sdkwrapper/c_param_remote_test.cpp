@@ -85,7 +85,7 @@ void rtDate(const std::string &text, int &year, int &month, int &day)
 
 uint64_t rtU64(const uint8_t *p)
 {
-    return uint64_t(kxjobs::readU32(p)) | (uint64_t(kxjobs::readU32(p + 4)) << 32);
+    return uint64_t(kxbase::readLe32(p)) | (uint64_t(kxbase::readLe32(p + 4)) << 32);
 }
 
 std::string rtText(const std::vector<uint8_t> &buf, size_t off, size_t width)
@@ -423,19 +423,19 @@ bool CParamRemoteTest::answerToJson(int code, const uint8_t *data, int length, J
         case 337:
             out["MainType"] = b[0];
             out["SubType"] = b[1];
-            out["RetValue"] = kxjobs::readS32(b + 4);
+            out["RetValue"] = kxbase::readLeS32(b + 4);
             break;
         case 365:
-            out["ipValid"] = kxjobs::readU32(b + 4);
+            out["ipValid"] = kxbase::readLe32(b + 4);
             break;
         case 366:
             break;
         case 367:
-            out["RetVal"] = kxjobs::readS32(b + 4);
+            out["RetVal"] = kxbase::readLeS32(b + 4);
             break;
         case 403:
             out["RetMsg"] = rtText(buf, 0, 36);
-            out["ErrCode"] = kxjobs::readS32(b + 36);
+            out["ErrCode"] = kxbase::readLeS32(b + 36);
             break;
         case 420: {
             const size_t count = size_t(length) / 236;
@@ -448,7 +448,7 @@ bool CParamRemoteTest::answerToJson(int code, const uint8_t *data, int length, J
                     network["ssid"] = rtText(buf, base, 36);
                     network["mac"] = rtText(buf, base + 36, 32);
                     network["security"] = rtText(buf, base + 68, 128);
-                    network["rssi"] = kxjobs::readS32(b + base + 196);
+                    network["rssi"] = kxbase::readLeS32(b + base + 196);
                     // The network's key stays on the device side: it is never handed on.
                     list.append(network);
                 }
@@ -457,14 +457,14 @@ bool CParamRemoteTest::answerToJson(int code, const uint8_t *data, int length, J
             break;
         }
         case 422:
-            out["ErrorCode"] = kxjobs::readS32(b + 4);
+            out["ErrorCode"] = kxbase::readLeS32(b + 4);
             break;
         case 425:
             out["TotalBandWidth"] = double(rtU64(b + 8));
             out["UsedBandWidth"] = double(rtU64(b + 16));
             break;
         case 436: {
-            const int32_t type = kxjobs::readS32(b + 8);
+            const int32_t type = kxbase::readLeS32(b + 8);
             const int subType = b[12];
             out["type"] = type;
             out["subType"] = subType;
@@ -476,19 +476,19 @@ bool CParamRemoteTest::answerToJson(int code, const uint8_t *data, int length, J
                     Json::Value modes(Json::arrayValue);
                     for (size_t k = 0; k < 4; ++k) {
                         Json::Value m(Json::objectValue);
-                        m["isSet"] = kxjobs::readU32(b + 16 + 520 * k);
-                        m["type"] = kxjobs::readU32(b + 20 + 520 * k);
+                        m["isSet"] = kxbase::readLe32(b + 16 + 520 * k);
+                        m["type"] = kxbase::readLe32(b + 20 + 520 * k);
                         m["param"] = rtText(buf, 24 + 520 * k, 512);
                         modes.append(m);
                     }
                     out["modeParam"] = modes;
                 } else if (type == 2) {
-                    out["alg_num"] = kxjobs::readS32(b + 16);
+                    out["alg_num"] = kxbase::readLeS32(b + 16);
                     Json::Value status(Json::arrayValue);
                     for (size_t k = 0; k < 8; ++k) {
                         Json::Value s(Json::objectValue);
                         s["alg_list"] = rtText(buf, 24 + 8 * k, 8);
-                        s["alg_status"] = kxjobs::readS32(b + 88 + 4 * k);
+                        s["alg_status"] = kxbase::readLeS32(b + 88 + 4 * k);
                         status.append(s);
                     }
                     out["statusParam"] = status;
@@ -500,23 +500,23 @@ bool CParamRemoteTest::answerToJson(int code, const uint8_t *data, int length, J
             break;
         }
         case 438:
-            out["RetVal"] = kxjobs::readU32(b + 4);
+            out["RetVal"] = kxbase::readLe32(b + 4);
             break;
         case 626:
-            out["status"] = kxjobs::readS32(b + 4);
+            out["status"] = kxbase::readLeS32(b + 4);
             break;
         case 710: {
             out["alarmType"] = b[0];
             out["version"] = b[1];
-            out["channel"] = kxjobs::readU32(b + 4);
+            out["channel"] = kxbase::readLe32(b + 4);
             Json::Value report(Json::arrayValue);
             Json::Value reportExt(Json::arrayValue);
             for (size_t i = 0; i < 32; ++i) {
                 Json::Value item(Json::objectValue);
-                item["item"] = kxjobs::readS32(b + 8 + 4 * i);
+                item["item"] = kxbase::readLeS32(b + 8 + 4 * i);
                 report.append(item);
                 Json::Value itemExt(Json::objectValue);
-                itemExt["item"] = kxjobs::readS32(b + 136 + 4 * i);
+                itemExt["item"] = kxbase::readLeS32(b + 136 + 4 * i);
                 reportExt.append(itemExt);
             }
             out["report"] = report;
@@ -529,7 +529,7 @@ bool CParamRemoteTest::answerToJson(int code, const uint8_t *data, int length, J
             size_t pos = 0;
             // Each record starts with its own size; a size that cannot hold the flag ends the walk.
             while (pos + 4 <= size_t(length)) {
-                const int32_t size = kxjobs::readS32(b + pos);
+                const int32_t size = kxbase::readLeS32(b + pos);
                 if (size < 281 || size_t(size) > size_t(length) - pos)
                     break;
                 flags.append(b[pos + 280]);
@@ -540,7 +540,7 @@ bool CParamRemoteTest::answerToJson(int code, const uint8_t *data, int length, J
         }
         default:
             need(8);
-            out["RetVal"] = kxjobs::readS32(b);
+            out["RetVal"] = kxbase::readLeS32(b);
             out["RetMsg"] = rtText(buf, 4, 500);
             break;
     }

@@ -21,7 +21,7 @@ connection::connection() : m_translator(m_deviceInfo)
     std::memset(m_deviceInfo, 0, sizeof m_deviceInfo);
     std::memset(m_remoteDeviceInfo, 0, sizeof m_remoteDeviceInfo);
     m_translator.setReporter(
-        [this](const char *name, const std::string &json) { reportAlarmJson(name, json); });
+        [this](const char *name, const std::string &json) { queueAlarmJson(name, json); });
     m_translator.setStatusQuery([this](int subCode) { sendStatusQuery(subCode); });
 }
 
@@ -207,10 +207,13 @@ int connection::login(const wrapper_login_record &record)
 
 int connection::logout_clear_instance()
 {
+    std::set<base_instance *> jobs;
     {
         kxwrap::scoped_lock lock(m_sessionLock);
-        std::set<base_instance *> jobs;
         jobs.swap(m_instances);
+    }
+    {
+        // Stopped outside the session lock: a stop may reach the session again.
         for (base_instance *job : jobs) {
             wrapper_log("[%s] call <logout_clear_instance> name:%s\n", m_logName.c_str(),
                         job->className().c_str());
@@ -389,7 +392,7 @@ void connection::handleMessage(int type, const void *data, int length)
         length = 0;
     if (m_loggedIn.load()) {
         std::lock_guard<std::recursive_mutex> lock(m_translateLock);
-        if (type >= 65500 && type <= 65502) {
+        if (type >= KXNET_MSG_JSON_DEVICE && type <= KXNET_MSG_JSON_ALARMS) {
             if (m_alarmJsonCallback.load())
                 m_translator.translate_device_json(type, static_cast<const char *>(data), size_t(length));
         } else {
@@ -397,6 +400,7 @@ void connection::handleMessage(int type, const void *data, int length)
                                                   size_t(length));
         }
     }
+    deliverReports();
     if (wrapper_raw_message_callback raw = m_rawMessageCallback.load())
         raw(static_cast<uint16_t>(type & 0xFFFF), static_cast<const char *>(data), length, m_context.load());
 }
@@ -410,8 +414,26 @@ void connection::handleStatus(int status, const char *deviceJson, const char *ch
     wrapper_text_callback callback = m_statusCallback.load();
     if (!m_loggedIn.load() || !callback)
         return;
-    std::lock_guard<std::recursive_mutex> lock(m_translateLock);
+    std::string out;
+    {
+        std::lock_guard<std::recursive_mutex> lock(m_translateLock);
+        out = translateStatus(status, deviceJson, channelJson);
+    }
+    deliverReports();  // what the device's own texts said comes first, as it was translated
+    if (!out.empty()) {
+        callback(out.c_str(), m_context.load());
+        const int type = deviceTypeCode();
+        if (status == KXNET_STATUS_LOGIN_SUCCESS && m_alarmJsonCallback.load() && type != KXNET_DEVTYPE_NVR &&
+            type != KXNET_DEVTYPE_HYBRID) {
+            std::lock_guard<std::recursive_mutex> lock(m_translateLock);
+            m_translator.markAllChannelsOnline();
+        }
+    }
+    deliverReports();
+}
 
+std::string connection::translateStatus(int status, const char *deviceJson, const char *channelJson)
+{
     if (status == KXNET_STATUS_LOGIN_SUCCESS) {
         m_connectionMode.store(3);
         refreshDeviceInfo(true);
@@ -422,46 +444,55 @@ void connection::handleStatus(int status, const char *deviceJson, const char *ch
     }
     const char *text = statusText(status);
     if (!text)
-        return;
+        return std::string();
 
     Json::Value json(Json::objectValue);
     json["status"] = text;
-    if (status == KXNET_STATUS_REMOTE_LOGIN_SUCCESS || status == KXNET_STATUS_REMOTE_LOGIN_SUCCESS_RELAY) {
-        const kxwrap::byte_view remote(m_remoteDeviceInfo, kRemoteDeviceInfoSize);
-        Json::Value info(Json::objectValue);
-        info["real_ip_or_id"] = remote.text(0, 64);
-        info["ip"] = remote.text(64, 32);
-        info["port"] = remote.i32(96);
-        info["token"] = remote.text(104, 128);
-        info["cookie"] = remote.text(232, 256);
-        info["is_https"] = Json::Int(remote.i8(100));
-        if (deviceJson)
-            info["device_info"] = deviceJson;
-        if (channelJson)
-            info["channel_info"] = channelJson;
-        json["info"] = info;
-    }
+    if (status == KXNET_STATUS_REMOTE_LOGIN_SUCCESS || status == KXNET_STATUS_REMOTE_LOGIN_SUCCESS_RELAY)
+        json["info"] = remoteLoginInfo(deviceJson, channelJson);
     if (deviceJson)
-        m_translator.translate_device_json(65500, deviceJson, std::strlen(deviceJson));
+        m_translator.translate_device_json(KXNET_MSG_JSON_DEVICE, deviceJson, std::strlen(deviceJson));
     if (channelJson)
-        m_translator.translate_device_json(65501, channelJson, std::strlen(channelJson));
-
-    const std::string out = kxwrap::write_json(json);
-    callback(out.c_str(), m_context.load());
-
-    if (status == KXNET_STATUS_LOGIN_SUCCESS && m_alarmJsonCallback.load()) {
-        const int type = deviceTypeCode();
-        if (type != KXNET_DEVTYPE_NVR && type != KXNET_DEVTYPE_HYBRID)
-            m_translator.markAllChannelsOnline();
-    }
+        m_translator.translate_device_json(KXNET_MSG_JSON_CHANNELS, channelJson, std::strlen(channelJson));
+    return kxwrap::write_json(json);
 }
 
-void connection::reportAlarmJson(const char *name, const std::string &text)
+Json::Value connection::remoteLoginInfo(const char *deviceJson, const char *channelJson) const
 {
-    if (!m_loggedIn.load())
-        return;
-    if (wrapper_alarm_json_callback callback = m_alarmJsonCallback.load())
-        callback(name, text.c_str(), m_context.load());
+    const kxwrap::byte_view remote(m_remoteDeviceInfo, kRemoteDeviceInfoSize);
+    Json::Value info(Json::objectValue);
+    info["real_ip_or_id"] = remote.text(0, 64);
+    info["ip"] = remote.text(64, 32);
+    info["port"] = remote.i32(96);
+    info["token"] = remote.text(104, 128);
+    info["cookie"] = remote.text(232, 256);
+    info["is_https"] = Json::Int(remote.i8(100));
+    if (deviceJson)
+        info["device_info"] = deviceJson;
+    if (channelJson)
+        info["channel_info"] = channelJson;
+    return info;
+}
+
+void connection::queueAlarmJson(const char *name, const std::string &text)
+{
+    // Called by the translator under the translation lock; delivered once the lock is released.
+    m_pendingReports.emplace_back(name, text);
+}
+
+void connection::deliverReports()
+{
+    std::vector<std::pair<std::string, std::string>> reports;
+    {
+        std::lock_guard<std::recursive_mutex> lock(m_translateLock);
+        reports.swap(m_pendingReports);
+    }
+    for (const auto &report : reports) {
+        if (!m_loggedIn.load())
+            return;
+        if (wrapper_alarm_json_callback callback = m_alarmJsonCallback.load())
+            callback(report.first.c_str(), report.second.c_str(), m_context.load());
+    }
 }
 
 // ---- jobs ---------------------------------------------------------------------------------------

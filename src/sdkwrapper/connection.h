@@ -22,6 +22,8 @@
 #include <mutex>
 #include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 class CParamRemoteTest;
 
@@ -156,7 +158,14 @@ private:
     void refreshDeviceInfo(bool withStatusQueries);
     void stopConnection();
     void sendStatusQuery(int subCode);
-    void reportAlarmJson(const char *name, const std::string &text);
+    // The status text for the caller ("" for a status that reports nothing), after the login
+    // steps it triggers; under the translation lock.
+    std::string translateStatus(int status, const char *deviceJson, const char *channelJson);
+    Json::Value remoteLoginInfo(const char *deviceJson, const char *channelJson) const;
+    // Translated messages wait here until the translation lock is released, so the caller's
+    // alarm-JSON callback never runs under a lock of the session.
+    void queueAlarmJson(const char *name, const std::string &text);
+    void deliverReports();
     std::shared_ptr<void> attachment(const void *key, const std::function<std::shared_ptr<void>()> &make);
 
     std::atomic<kx_net_handle> m_handle{nullptr};
@@ -183,6 +192,7 @@ private:
     // Held while the connection starts, so a status that arrives before the handle is stored
     // waits for it.
     std::recursive_mutex m_startLock;
+    std::vector<std::pair<std::string, std::string>> m_pendingReports;  // under m_translateLock
 
     std::set<base_instance *> m_instances;
     kxwrap::critical_section m_sessionLock{1500};

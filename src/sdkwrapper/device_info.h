@@ -3,7 +3,11 @@
 // the device's own key names. Pure functions over bytes: absent bytes read as zero.
 #pragma once
 
+#include "base/byte_order.h"
+
 #include <json/json.h>
+
+#include <array>
 
 #include <cstddef>
 #include <cstdint>
@@ -36,16 +40,23 @@ struct byte_view {
     byte_view(const unsigned char *d, size_t n) : data(d), size(d ? n : 0) {}
     uint8_t u8(size_t off) const { return off < size ? data[off] : 0; }
     int8_t i8(size_t off) const { return static_cast<int8_t>(u8(off)); }
-    uint16_t u16(size_t off) const { return uint16_t(u8(off) | (u8(off + 1) << 8)); }
-    uint32_t u32(size_t off) const
-    {
-        return uint32_t(u8(off)) | (uint32_t(u8(off + 1)) << 8) | (uint32_t(u8(off + 2)) << 16) |
-               (uint32_t(u8(off + 3)) << 24);
-    }
+    uint16_t u16(size_t off) const { return kxbase::readLe16(bytes<2>(off).data()); }
+    uint32_t u32(size_t off) const { return kxbase::readLe32(bytes<4>(off).data()); }
     int32_t i32(size_t off) const { return static_cast<int32_t>(u32(off)); }
     uint64_t u64(size_t off) const { return uint64_t(u32(off)) | (uint64_t(u32(off + 4)) << 32); }
     // Zero-terminated text of at most width bytes, never past the end.
     std::string text(size_t off, size_t width) const;
+
+private:
+    // N bytes from off, zero where the data ends.
+    template <size_t N>
+    std::array<uint8_t, N> bytes(size_t off) const
+    {
+        std::array<uint8_t, N> out{};
+        for (size_t i = 0; i < N; ++i)
+            out[i] = u8(off + i);
+        return out;
+    }
 };
 
 }  // namespace kxwrap

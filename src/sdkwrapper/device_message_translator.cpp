@@ -3,9 +3,15 @@
 #include "sdkwrapper/device_info.h"
 #include "sdkwrapper/wrapper_utilities.h"
 
+#include "base/date_time.h"
+#include "base/record_fields.h"
+
+#include <kxnet.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 using kxwrap::byte_view;
 
@@ -30,29 +36,13 @@ size_t dmtRecordSize(int type)
     }
 }
 
+// A packed time written with dashes only ("2024-02-20-08-00-00").
 std::string dmtAlarmTime(const byte_view &v, size_t off)
 {
-    char text[64];
-    std::snprintf(text, sizeof text, "%04d-%02d-%02d-%02d-%02d-%02d", v.u16(off), v.u8(off + 2),
-                  v.u8(off + 3), v.u8(off + 4), v.u8(off + 5), v.u8(off + 6));
-    return text;
-}
-
-// Channel, state and time open every per-channel alarm record.
-void dmtPutAlarmHead(Json::Value &j, const byte_view &v)
-{
-    j["Channel"] = Json::UInt(v.u32(0));
-    j["Status"] = Json::Int(v.i32(4));
-    j["AlarmTime"] = dmtAlarmTime(v, 8);
-}
-
-// Protocol and abilities as the short (camera) record form places them.
-void dmtPutShortAbilities(Json::Value &j, const byte_view &v)
-{
-    j["ProtocolType"] = Json::UInt(v.u32(16));
-    j["Abilities"] = Json::UInt(v.u32(20));
-    j["AbilitiesEx"] = Json::UInt(v.u32(32));
-    j["IPCDevTypeFlag"] = Json::UInt(v.u8(28));
+    uint8_t packed[kxbase::kPackedTimeSize];
+    for (size_t i = 0; i < sizeof packed; ++i)
+        packed[i] = v.u8(off + i);
+    return kxbase::formatDateTime(kxbase::readPackedTime(packed), '-', '-');
 }
 
 // Bit of channel n in a mask word for channels 0..31 and an array of words for 32 onward.
@@ -99,50 +89,6 @@ const char *const kDmtAbilityNames[8] = {"Mainstream", "Substream", "Mobilestrea
 int dmtJsonInt(const Json::Value &obj, const char *key)
 {
     return kxwrap::json_int(obj, key);
-}
-
-bool dmtIsCommonAlarm(int type)
-{
-    switch (type) {
-        case 187:
-        case 191:
-        case 192:
-        case 215:
-        case 216:
-        case 218:
-        case 251:
-        case 272:
-        case 285:
-            return true;
-        default:
-            return false;
-    }
-}
-
-const char *dmtCommonAlarmName(int type)
-{
-    switch (type) {
-        case 187:
-            return "MsgPirAlarm";
-        case 191:
-            return "MsgMotionAlarm";
-        case 192:
-            return "MsgIOAlarm";
-        case 215:
-            return "MsgIntelIpcPeaAlarm";
-        case 216:
-            return "MsgIpcOSCAlarm";
-        case 218:
-            return "MsgIntelIpcPeaAreaAlarm";
-        case 251:
-            return "MsgAlarmIntManage";
-        case 272:
-            return "MsgSoundAlarmReport";
-        case 285:
-            return "MsgPWDChange";
-        default:
-            return nullptr;
-    }
 }
 
 }  // namespace
@@ -341,292 +287,361 @@ void device_message_translator::storeChannelRecords(const unsigned char *data, s
     }
 }
 
+// ---- the message kinds ------------------------------------------------------------------------
+
+namespace {
+
+using kxparam::fArrU32;
+using kxparam::fArrU8;
+using kxparam::FieldDesc;
+using kxparam::fS32;
+using kxparam::fS8;
+using kxparam::fText;
+using kxparam::fU16;
+using kxparam::fU32;
+using kxparam::fU8;
+
+// What a kind's own shape may look at besides the payload.
+struct DmtInput {
+    int type;
+    byte_view v;
+    int devType;
+    int channels;
+    bool alarmChns;
+};
+
+// Adds the kind's own members to j (already holding its table's fields) and answers the message:
+// j, an array, or null when this device does not send the kind. May rename the message.
+using DmtBuild = Json::Value (*)(const DmtInput &in, Json::Value j, const char *&name);
+
+constexpr size_t kDmtNoTime = size_t(-1);
+
+// One device message kind: its name, the fields the record engine reads, where its "AlarmTime"
+// lies, and what does not fit a table.
+struct DmtKind {
+    int32_t type;
+    const char *name;
+    const FieldDesc *fields;
+    size_t fieldCount;
+    size_t alarmTimeAt;
+    DmtBuild build;
+};
+
+// Reads a table over a payload that may be shorter than the record: missing bytes read as zero.
+void dmtFields(const FieldDesc *table, size_t count, const byte_view &v, Json::Value &out)
+{
+    size_t extent = 0;
+    for (size_t i = 0; i < count; ++i)
+        extent = std::max<size_t>(extent, table[i].offset + kxparam::fieldSpan(table[i]));
+    std::vector<uint8_t> record(extent, 0);
+    if (v.size)
+        std::memcpy(record.data(), v.data, std::min(v.size, extent));
+    kxparam::recordToJson(table, count, record.data(), record.size(), out);
+}
+
+template <size_t N>
+void dmtFields(const FieldDesc (&table)[N], const byte_view &v, Json::Value &out)
+{
+    dmtFields(table, N, v, out);
+}
+
+// Channel and state open every per-channel alarm record; its time follows at 8.
+const FieldDesc kDmtHead[] = {fU32("Channel", 0), fS32("Status", 4)};
+const FieldDesc kDmtAlarmLong[] = {
+    fU32("ProtocolType", 20), fU32("Abilities", 24),      fU32("AbilitiesEx", 560),
+    fU32("AlarmType", 100),   fU32("IPCDevTypeFlag", 92), fU8("MsgValidFlagIPCWeb", 96),
+};
+// Protocol and abilities as the short (camera) record form places them.
+const FieldDesc kDmtShortAbilities[] = {fU32("ProtocolType", 16), fU32("Abilities", 20),
+                                        fU32("AbilitiesEx", 32), fU8("IPCDevTypeFlag", 28)};
+const FieldDesc kDmtAlarmShort[] = {fU32("AlarmType", 24), fU8("MsgValidFlagIPCWeb", 29)};
+const FieldDesc kDmtDevStatLong[] = {
+    fS8("RecState", 16),           fU8("CurRecType", 17),    fU8("Schedule", 18),
+    fU8("RecEnable", 19),          fU32("ProtocolType", 20), fU32("Abilities", 24),
+    fU32("IPCDevTypeFlag", 92),    fU8("InputNum", 97),      fU8("OutputNum", 98),
+    fU8("chnMode", 552),           fU8("bChnMode", 552),     fU32("AbilitiesEx", 560),
+    fU8("u8WirelessIpcType", 564),
+};
+
+const FieldDesc kDmtLoginForbid[] = {
+    fU32("times", 4),  fU16("Year", 8),      fU8("Month", 10),
+    fU8("Day", 11),    fU8("Hour", 12),      fU8("Minute", 13),
+    fU8("Second", 14), fText("mac", 16, 32), fText("serialNumber", 48, 528 - 48),
+};
+const FieldDesc kDmtFtpUpgrade[] = {fU8("pos", 0), fU8("status", 1)};
+const FieldDesc kDmtVideoHide[] = {fU32("Channel", 0), fS32("Status", 4), fS8("RecState", 16)};
+const FieldDesc kDmtRecordStatus[] = {fU32("Type", 0), fU32("ChannelNum", 12), fU8("RecordStatus", 16),
+                                      fU32("AllChanRecState", 20)};
+const FieldDesc kDmtHddStatus[] = {fU8("HddStatus", 0), fText("HddSN", 4, 32)};
+const FieldDesc kDmtFishEye[] = {fU8("curStreamNum", 2)};
+const FieldDesc kDmtPtzStat[] = {fU32("ChannelMask", 4), fU32("curZoomValue", 8),
+                                 fU32("zoomStep", 12),   fU32("curFocusValue", 16),
+                                 fU32("focusStep", 20),  fU8("autoFocusState", 24)};
+const FieldDesc kDmtChName[] = {fU32("chn", 4), fText("Name", 8, 256)};
+const FieldDesc kDmtDevName[] = {fText("Name", 8, 256)};
+const FieldDesc kDmtParamChange[] = {fU32("chn", 4), fU32("pageType", 8)};
+const FieldDesc kDmtPreviewChange[] = {
+    fU32("chn", 4),        fU8("FloodLightMode", 8), fU8("FloodLightValue", 9), fU8("AudioAlarmSwitch", 10),
+    fU8("FlashLight", 11), fU8("LineOutVolume", 12), fU8("FlashFrequency", 13), fU8("isDualtalkWorking", 14),
+};
+const FieldDesc kDmtCustomReport[] = {
+    fU32("structsize", 0), fU32("type", 4), fU32("alarmSwitch", 8),
+    fText("s8Reserve", 12, device_message_translator::kCustomReportSize - 12)};
+const FieldDesc kDmtRemoteParam[] = {
+    fText("OldVersion", 0, 8), fText("NewVersion", 8, 8),      fText("model", 16, 16),
+    fText("message", 32, 256), fText("OldVersionEX", 544, 32), fText("NewVersionEX", 576, 32),
+};
+const FieldDesc kDmtAllStatus[] = {
+    fU32("RecordEnable", 8),
+    fU32("RecordStatus", 12),
+    fU32("MotionEnable", 16),
+    fU32("MotionStatus", 20),
+    fU32("IOEnable", 24),
+    fU32("IOStatus", 28),
+    fU32("VLossStatus", 32),
+    fArrU8("HddStatus", 36, 8),
+    fText("OldVer", 44, 32),
+    fText("NewVer", 76, 32),
+    fArrU8("RecordAllStatus", 300, 32),
+    fU8("FtpNewVersFlag", 332),
+    fU8("zeroChSwitch", 335),
+    fU32("AudioStatus", 336),
+    fU32("IntelligentChnStatus", 344),
+    fArrU32("IntelligentChnStatusExt", 348, 6),
+    fU32("IntelligentStatus", 372),
+    fU32("CameraCoverSwitch", 376),
+    fU32("CameraCoverState", 380),
+    fArrU32("MotionStatusExt", 384, 8),
+    fArrU32("IOStatusExt", 416, 8),
+    fArrU32("PIRStatusExt", 704, 8),
+    fArrU32("SmokeStatusExt", 736, 8),
+    fArrU8("InputNum", 896, 256),
+    fArrU8("OutputNum", 1152, 256),
+    fU32("PirEnable", 1408),
+    fU32("PirStatus", 1412),
+    fArrU8("PowerStateChange", 1416, 256),
+    fArrU8("PowerChargeState", 1672, 256),
+    fArrU32("AudioStatusExt", 1928, 8),
+    fU8("PlaybackState", 1960),
+    fU32("AlarmSwitch", 2124),
+};
+
+// The common alarm record comes in the camera's short form or the recorder's long form; a hybrid
+// recorder sends its own alarms in the recorder form as "MsgAlarmIntManage".
+Json::Value dmtCommonAlarm(const DmtInput &in, Json::Value j, const char *&name)
+{
+    const bool hybrid = in.devType == KXNET_DEVTYPE_HYBRID;
+    const bool recorderForm =
+        in.devType == KXNET_DEVTYPE_NVR || (hybrid && in.type == KXNET_MSG_ALARM_INT_MANAGE);
+    const bool ownForm = in.devType == KXNET_DEVTYPE_IPC || (hybrid && in.type == KXNET_MSG_SOUND_ALARM);
+    if (!ownForm && !recorderForm)
+        return Json::Value();
+    if (recorderForm || in.alarmChns) {
+        dmtFields(kDmtAlarmLong, in.v, j);
+        if (!recorderForm) {
+            j["bBoxEnable"] = Json::UInt(in.v.u8(99) & 1u);
+            j["bBoxDisplay"] = Json::UInt((in.v.u8(99) >> 1) & 1u);
+        }
+    } else {
+        dmtFields(kDmtShortAbilities, in.v, j);
+        dmtFields(kDmtAlarmShort, in.v, j);
+    }
+    if (recorderForm)
+        name = "MsgAlarmIntManage";
+    return j;
+}
+
+Json::Value dmtDevStatReport(const DmtInput &in, Json::Value j, const char *&)
+{
+    if (in.alarmChns) {
+        dmtFields(kDmtHead, in.v, j);
+        j["AlarmTime"] = dmtAlarmTime(in.v, 8);
+        dmtFields(kDmtDevStatLong, in.v, j);
+        return j;
+    }
+    if (in.devType != KXNET_DEVTYPE_NVR)
+        return Json::Value();
+    Json::Value d(Json::objectValue);
+    dmtFields(kDmtHead, in.v, d);
+    d["AlarmTime"] = dmtAlarmTime(in.v, 8);
+    dmtFields(kDmtShortAbilities, in.v, d);
+    j["Data"] = d;
+    return j;
+}
+
+// One {"Channel", "Status"} per channel from the channel bits at 4 (and 60 onward).
+Json::Value dmtChannelStates(const DmtInput &in, Json::Value, const char *&)
+{
+    Json::Value arr(Json::arrayValue);
+    for (int n = 0; n < in.channels; ++n) {
+        Json::Value e(Json::objectValue);
+        e["Channel"] = n;
+        e["Status"] = dmtChannelBit(in.v, n, 4, 60, 7) ? 1 : 0;
+        arr.append(e);
+    }
+    return arr;
+}
+
+Json::Value dmtPowerChange(const DmtInput &in, Json::Value, const char *&)
+{
+    Json::Value arr(Json::arrayValue);
+    for (int n = 0; n < in.channels; ++n) {
+        Json::Value e(Json::objectValue);
+        e["Channel"] = n;
+        e["PowerStat"] = Json::UInt(in.v.u8(104 + size_t(n)));
+        arr.append(e);
+    }
+    return arr;
+}
+
+// Only a hybrid recorder's video loss is reported, for the channels the mask at 0 names.
+Json::Value dmtVideoLoss(const DmtInput &in, Json::Value, const char *&)
+{
+    Json::Value arr(Json::arrayValue);
+    if (in.devType != KXNET_DEVTYPE_HYBRID)
+        return arr;
+    for (int n = 0; n < in.channels; ++n) {
+        if (!dmtChannelBit(in.v, n, 0, 28, 7))
+            continue;
+        Json::Value e(Json::objectValue);
+        e["ch"] = n;
+        e["state"] = dmtChannelBit(in.v, n, 4, 60, 7) ? 1 : 0;
+        arr.append(e);
+    }
+    return arr;
+}
+
+Json::Value dmtChannelModes(const DmtInput &in, Json::Value j, const char *&)
+{
+    Json::Value arr(Json::arrayValue);
+    for (int n = 0; n < in.channels; ++n) {
+        if (!dmtChannelBit(in.v, n, 0, 28, 7))
+            continue;
+        Json::Value e(Json::objectValue);
+        e["Channel"] = n;
+        e["bChnMode"] = Json::UInt(in.v.u8(552));
+        arr.append(e);
+    }
+    if (arr.empty())
+        return Json::Value();
+    j["arrChMode"] = arr;
+    return j;
+}
+
+Json::Value dmtPreviewCovert(const DmtInput &in, Json::Value j, const char *&)
+{
+    j["PreviewCovert"] = dmtU32Array(in.v, 280, 8);
+    Json::Value users(Json::arrayValue);
+    for (size_t u = 0; u < 7; ++u) {
+        Json::Value e(Json::objectValue);
+        e["PreviewChannel"] = dmtU32Array(in.v, 40 * u, 8);
+        e["UserPreview"] = Json::UInt(in.v.u8(40 * u + 32));
+        users.append(e);
+    }
+    j["alluser"] = users;
+    return j;
+}
+
+// The members of the full status that depend on the device kind or overlap their neighbours.
+Json::Value dmtAllStatus(const DmtInput &in, Json::Value j, const char *&)
+{
+    const byte_view &v = in.v;
+    if (in.devType == KXNET_DEVTYPE_HYBRID) {
+        j["DevType"] = v.text(108, 32);
+        j["VersFlag"] = Json::UInt(v.u8(332));
+    }
+    Json::Value ext(Json::arrayValue);
+    for (size_t a = 0; a < 8; ++a)
+        ext.append(dmtU8Array(v, 448 + 32 * a, 32, 32));
+    j["RecordAllStatusExt"] = ext;
+    // 256 entries of which the device fills the first 128; the rest read as 0.
+    j["PageIntelligentChn"] = dmtU8Array(v, 768, 256, 128);
+    j["PageIntelligentChnExt"] = dmtU8Array(v, 1993, 256, 128);
+    return j;
+}
+
+#define KX_DMT_FIELDS(table) table, sizeof(table) / sizeof(table[0])
+
+const DmtKind kDmtKinds[] = {
+    {KXNET_MSG_LOGIN_FORBID_IP, "KXNetMsgLoginForbidIP", KX_DMT_FIELDS(kDmtLoginForbid), kDmtNoTime, nullptr},
+    {KXNET_MSG_CHARGE_POWER, "MsgChargePower", nullptr, 0, kDmtNoTime, dmtChannelStates},
+    {KXNET_MSG_AUDIO_REPORT, "MsgAudioReport", nullptr, 0, kDmtNoTime, dmtChannelStates},
+    {KXNET_MSG_POWER_CHANGE, "MsgPowerChange", nullptr, 0, kDmtNoTime, dmtPowerChange},
+    {KXNET_MSG_VLOSS_ALARM, "MsgVLossAlarm", nullptr, 0, kDmtNoTime, dmtVideoLoss},
+    {KXNET_MSG_DEV_STAT_REPORT, "MsgDevStatReport", nullptr, 0, kDmtNoTime, dmtDevStatReport},
+    {KXNET_MSG_PIR_ALARM, "MsgPirAlarm", KX_DMT_FIELDS(kDmtHead), 8, dmtCommonAlarm},
+    {KXNET_MSG_MOTION_ALARM, "MsgMotionAlarm", KX_DMT_FIELDS(kDmtHead), 8, dmtCommonAlarm},
+    {KXNET_MSG_IO_ALARM, "MsgIOAlarm", KX_DMT_FIELDS(kDmtHead), 8, dmtCommonAlarm},
+    {KXNET_MSG_PEA_ALARM, "MsgIntelIpcPeaAlarm", KX_DMT_FIELDS(kDmtHead), 8, dmtCommonAlarm},
+    {KXNET_MSG_OSC_ALARM, "MsgIpcOSCAlarm", KX_DMT_FIELDS(kDmtHead), 8, dmtCommonAlarm},
+    {KXNET_MSG_PEA_AREA_ALARM, "MsgIntelIpcPeaAreaAlarm", KX_DMT_FIELDS(kDmtHead), 8, dmtCommonAlarm},
+    {KXNET_MSG_ALARM_INT_MANAGE, "MsgAlarmIntManage", KX_DMT_FIELDS(kDmtHead), 8, dmtCommonAlarm},
+    {KXNET_MSG_SOUND_ALARM, "MsgSoundAlarmReport", KX_DMT_FIELDS(kDmtHead), 8, dmtCommonAlarm},
+    {KXNET_MSG_PWD_CHANGE, "MsgPWDChange", KX_DMT_FIELDS(kDmtHead), 8, dmtCommonAlarm},
+    {KXNET_MSG_FTP_UPGRADE_ALARM, "MsgFtpUpgradeAlarm", KX_DMT_FIELDS(kDmtFtpUpgrade), kDmtNoTime, nullptr},
+    {KXNET_MSG_VIDEO_HIDE_ALARM, "MsgVideoHideAlarm", KX_DMT_FIELDS(kDmtVideoHide), 8, nullptr},
+    {KXNET_MSG_RECORD_STATUS_REPORT, "MsgRecordStatusReport", KX_DMT_FIELDS(kDmtRecordStatus), 4, nullptr},
+    {KXNET_MSG_HDD_STATUS_REPORT, "MsgHddStatusReport", KX_DMT_FIELDS(kDmtHddStatus), 36, nullptr},
+    {KXNET_MSG_FISHEYE_STAT, "MsgAlarmFishEyeIpcStat", KX_DMT_FIELDS(kDmtFishEye), kDmtNoTime, nullptr},
+    {KXNET_MSG_PTZ_STAT, "MsgAlarmPTZIpcStat", KX_DMT_FIELDS(kDmtPtzStat), kDmtNoTime, nullptr},
+    {KXNET_MSG_CH_NAME_CHANGE, "MsgChNameChange", KX_DMT_FIELDS(kDmtChName), kDmtNoTime, nullptr},
+    {KXNET_MSG_DEV_NAME_CHANGE, "MsgDevNameChange", KX_DMT_FIELDS(kDmtDevName), kDmtNoTime, nullptr},
+    {KXNET_MSG_PARAM_CHANGE_REPORT, "MsgDevParamChangeReport", KX_DMT_FIELDS(kDmtParamChange), kDmtNoTime,
+     nullptr},
+    {KXNET_MSG_PREVIEW_CHANGE_REPORT, "MsgDevPreviewChangeReport", KX_DMT_FIELDS(kDmtPreviewChange),
+     kDmtNoTime, nullptr},
+    {KXNET_MSG_CH_MODE_REPORT, "MsgDevChModeReport", nullptr, 0, kDmtNoTime, dmtChannelModes},
+    {KXNET_MSG_PREVIEW_COVERT, "MsgSamPCAlarmReport", nullptr, 0, kDmtNoTime, dmtPreviewCovert},
+    {KXNET_MSG_CUSTOM_REPORT, "MsgCustomReportInfo", KX_DMT_FIELDS(kDmtCustomReport), kDmtNoTime, nullptr},
+    {KXNET_MSG_DEV_ALL_STATUS, "MsgDevAllStatusReq", KX_DMT_FIELDS(kDmtAllStatus), 0, dmtAllStatus},
+    {KXNET_MSG_GET_REMOTE_PARAM, "MsgGetRemoteParam", KX_DMT_FIELDS(kDmtRemoteParam), kDmtNoTime, nullptr},
+};
+
+#undef KX_DMT_FIELDS
+
+const DmtKind *dmtKind(int type)
+{
+    for (const DmtKind &kind : kDmtKinds) {
+        if (kind.type == type)
+            return &kind;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
 Json::Value device_message_translator::buildBinaryJson(int type, const unsigned char *data, size_t length,
                                                        const char *&name)
 {
-    const byte_view v(data, length);
-    const int devType = deviceType();
-    const int channels = channelCount();
-    Json::Value j(Json::objectValue);
     name = nullptr;
-
-    if (dmtIsCommonAlarm(type)) {
-        const bool camera = devType == 4;
-        const bool hybrid = devType == 6;
-        const bool recorderForm = devType == 3 || (hybrid && type == 251);
-        const bool ownForm = camera || (hybrid && type == 272);
-        if (!ownForm && !recorderForm)
-            return Json::Value();
-        const bool longForm = recorderForm || getAlarmChns();
-        dmtPutAlarmHead(j, v);
-        if (longForm) {
-            j["ProtocolType"] = Json::UInt(v.u32(20));
-            j["Abilities"] = Json::UInt(v.u32(24));
-            j["AbilitiesEx"] = Json::UInt(v.u32(560));
-            j["AlarmType"] = Json::UInt(v.u32(100));
-            j["IPCDevTypeFlag"] = Json::UInt(v.u32(92));
-            j["MsgValidFlagIPCWeb"] = Json::UInt(v.u8(96));
-            if (!recorderForm) {
-                j["bBoxEnable"] = Json::UInt(v.u8(99) & 1u);
-                j["bBoxDisplay"] = Json::UInt((v.u8(99) >> 1) & 1u);
-            }
-        } else {
-            dmtPutShortAbilities(j, v);
-            j["AlarmType"] = Json::UInt(v.u32(24));
-            j["MsgValidFlagIPCWeb"] = Json::UInt(v.u8(29));
-        }
-        name = recorderForm ? "MsgAlarmIntManage" : dmtCommonAlarmName(type);
-        return j;
+    // The last full status and custom report are kept for the session's later requests.
+    if (type == KXNET_MSG_CUSTOM_REPORT) {
+        m_lastCustomReport.fill(0);
+        if (length)
+            std::memcpy(m_lastCustomReport.data(), data, std::min(length, kCustomReportSize));
+    } else if (type == KXNET_MSG_DEV_ALL_STATUS) {
+        m_lastStatus.fill(0);
+        if (length)
+            std::memcpy(m_lastStatus.data(), data, std::min(length, kStatusRecordSize));
     }
-
-    switch (type) {
-        case 113:
-            name = "KXNetMsgLoginForbidIP";
-            j["times"] = Json::UInt(v.u32(4));
-            j["Year"] = Json::UInt(v.u16(8));
-            j["Month"] = Json::UInt(v.u8(10));
-            j["Day"] = Json::UInt(v.u8(11));
-            j["Hour"] = Json::UInt(v.u8(12));
-            j["Minute"] = Json::UInt(v.u8(13));
-            j["Second"] = Json::UInt(v.u8(14));
-            j["mac"] = v.text(16, 32);
-            j["serialNumber"] = v.text(48, 528 - 48);
-            return j;
-        case 184:
-        case 274: {
-            name = type == 184 ? "MsgChargePower" : "MsgAudioReport";
-            Json::Value arr(Json::arrayValue);
-            for (int n = 0; n < channels; ++n) {
-                Json::Value e(Json::objectValue);
-                e["Channel"] = n;
-                e["Status"] = dmtChannelBit(v, n, 4, 60, 7) ? 1 : 0;
-                arr.append(e);
-            }
-            return arr;
-        }
-        case 185: {
-            name = "MsgPowerChange";
-            Json::Value arr(Json::arrayValue);
-            for (int n = 0; n < channels; ++n) {
-                Json::Value e(Json::objectValue);
-                e["Channel"] = n;
-                e["PowerStat"] = Json::UInt(v.u8(104 + size_t(n)));
-                arr.append(e);
-            }
-            return arr;
-        }
-        case 189: {
-            name = "MsgVLossAlarm";
-            Json::Value arr(Json::arrayValue);
-            if (devType == 6) {
-                for (int n = 0; n < channels; ++n) {
-                    if (!dmtChannelBit(v, n, 0, 28, 7))
-                        continue;
-                    Json::Value e(Json::objectValue);
-                    e["ch"] = n;
-                    e["state"] = dmtChannelBit(v, n, 4, 60, 7) ? 1 : 0;
-                    arr.append(e);
-                }
-            }
-            return arr;
-        }
-        case 190:
-            name = "MsgDevStatReport";
-            if (getAlarmChns()) {
-                dmtPutAlarmHead(j, v);
-                j["RecState"] = Json::Int(v.i8(16));
-                j["CurRecType"] = Json::UInt(v.u8(17));
-                j["Schedule"] = Json::UInt(v.u8(18));
-                j["RecEnable"] = Json::UInt(v.u8(19));
-                j["ProtocolType"] = Json::UInt(v.u32(20));
-                j["Abilities"] = Json::UInt(v.u32(24));
-                j["IPCDevTypeFlag"] = Json::UInt(v.u32(92));
-                j["InputNum"] = Json::UInt(v.u8(97));
-                j["OutputNum"] = Json::UInt(v.u8(98));
-                j["chnMode"] = Json::UInt(v.u8(552));
-                j["bChnMode"] = Json::UInt(v.u8(552));
-                j["AbilitiesEx"] = Json::UInt(v.u32(560));
-                j["u8WirelessIpcType"] = Json::UInt(v.u8(564));
-                return j;
-            }
-            if (devType != 3)
-                return Json::Value();
-            {
-                Json::Value d(Json::objectValue);
-                dmtPutAlarmHead(d, v);
-                dmtPutShortAbilities(d, v);
-                j["Data"] = d;
-            }
-            return j;
-        case 203:
-            name = "MsgFtpUpgradeAlarm";
-            j["pos"] = Json::UInt(v.u8(0));
-            j["status"] = Json::UInt(v.u8(1));
-            return j;
-        case 207:
-            name = "MsgVideoHideAlarm";
-            dmtPutAlarmHead(j, v);
-            j["RecState"] = Json::Int(v.i8(16));
-            return j;
-        case 212:
-            name = "MsgRecordStatusReport";
-            j["Type"] = Json::UInt(v.u32(0));
-            j["AlarmTime"] = dmtAlarmTime(v, 4);
-            j["ChannelNum"] = Json::UInt(v.u32(12));
-            j["RecordStatus"] = Json::UInt(v.u8(16));
-            j["AllChanRecState"] = Json::UInt(v.u32(20));
-            return j;
-        case 213:
-            name = "MsgHddStatusReport";
-            j["HddStatus"] = Json::UInt(v.u8(0));
-            j["HddSN"] = v.text(4, 32);
-            j["AlarmTime"] = dmtAlarmTime(v, 36);
-            return j;
-        case 252:
-            name = "MsgAlarmFishEyeIpcStat";
-            j["curStreamNum"] = Json::UInt(v.u8(2));
-            return j;
-        case 253:
-            name = "MsgAlarmPTZIpcStat";
-            j["ChannelMask"] = Json::UInt(v.u32(4));
-            j["curZoomValue"] = Json::UInt(v.u32(8));
-            j["zoomStep"] = Json::UInt(v.u32(12));
-            j["curFocusValue"] = Json::UInt(v.u32(16));
-            j["focusStep"] = Json::UInt(v.u32(20));
-            j["autoFocusState"] = Json::UInt(v.u8(24));
-            return j;
-        case 255:
-            name = "MsgChNameChange";
-            j["chn"] = Json::UInt(v.u32(4));
-            j["Name"] = v.text(8, 256);
-            return j;
-        case 256:
-            name = "MsgDevNameChange";
-            j["Name"] = v.text(8, 256);
-            return j;
-        case 257:
-            name = "MsgDevParamChangeReport";
-            j["chn"] = Json::UInt(v.u32(4));
-            j["pageType"] = Json::UInt(v.u32(8));
-            return j;
-        case 258: {
-            name = "MsgDevPreviewChangeReport";
-            j["chn"] = Json::UInt(v.u32(4));
-            static const char *const keys[] = {"FloodLightMode",   "FloodLightValue", "AudioAlarmSwitch",
-                                               "FlashLight",       "LineOutVolume",   "FlashFrequency",
-                                               "isDualtalkWorking"};
-            for (size_t i = 0; i < 7; ++i)
-                j[keys[i]] = Json::UInt(v.u8(8 + i));
-            return j;
-        }
-        case 259: {
-            name = "MsgDevChModeReport";
-            Json::Value arr(Json::arrayValue);
-            for (int n = 0; n < channels; ++n) {
-                if (!dmtChannelBit(v, n, 0, 28, 7))
-                    continue;
-                Json::Value e(Json::objectValue);
-                e["Channel"] = n;
-                e["bChnMode"] = Json::UInt(v.u8(552));
-                arr.append(e);
-            }
-            if (arr.empty())
-                return Json::Value();
-            j["arrChMode"] = arr;
-            return j;
-        }
-        case 279: {
-            name = "MsgSamPCAlarmReport";
-            j["PreviewCovert"] = dmtU32Array(v, 280, 8);
-            Json::Value users(Json::arrayValue);
-            for (size_t u = 0; u < 7; ++u) {
-                Json::Value e(Json::objectValue);
-                e["PreviewChannel"] = dmtU32Array(v, 40 * u, 8);
-                e["UserPreview"] = Json::UInt(v.u8(40 * u + 32));
-                users.append(e);
-            }
-            j["alluser"] = users;
-            return j;
-        }
-        case 286: {
-            name = "MsgCustomReportInfo";
-            m_lastCustomReport.fill(0);
-            if (length)
-                std::memcpy(m_lastCustomReport.data(), data, std::min(length, kCustomReportSize));
-            j["structsize"] = Json::UInt(v.u32(0));
-            j["type"] = Json::UInt(v.u32(4));
-            j["alarmSwitch"] = Json::UInt(v.u32(8));
-            j["s8Reserve"] = v.text(12, kCustomReportSize - 12);
-            return j;
-        }
-        case 610: {
-            name = "MsgDevAllStatusReq";
-            m_lastStatus.fill(0);
-            if (length)
-                std::memcpy(m_lastStatus.data(), data, std::min(length, kStatusRecordSize));
-            j["AlarmTime"] = dmtAlarmTime(v, 0);
-            j["RecordEnable"] = Json::UInt(v.u32(8));
-            j["RecordStatus"] = Json::UInt(v.u32(12));
-            j["MotionEnable"] = Json::UInt(v.u32(16));
-            j["MotionStatus"] = Json::UInt(v.u32(20));
-            j["IOEnable"] = Json::UInt(v.u32(24));
-            j["IOStatus"] = Json::UInt(v.u32(28));
-            j["VLossStatus"] = Json::UInt(v.u32(32));
-            j["HddStatus"] = dmtU8Array(v, 36, 8, 8);
-            j["OldVer"] = v.text(44, 32);
-            j["NewVer"] = v.text(76, 32);
-            if (devType == 6)
-                j["DevType"] = v.text(108, 32);
-            j["RecordAllStatus"] = dmtU8Array(v, 300, 32, 32);
-            j["FtpNewVersFlag"] = Json::UInt(v.u8(332));
-            if (devType == 6)
-                j["VersFlag"] = Json::UInt(v.u8(332));
-            j["zeroChSwitch"] = Json::UInt(v.u8(335));
-            j["AudioStatus"] = Json::UInt(v.u32(336));
-            j["IntelligentChnStatus"] = Json::UInt(v.u32(344));
-            j["IntelligentChnStatusExt"] = dmtU32Array(v, 348, 6);
-            j["IntelligentStatus"] = Json::UInt(v.u32(372));
-            j["CameraCoverSwitch"] = Json::UInt(v.u32(376));
-            j["CameraCoverState"] = Json::UInt(v.u32(380));
-            j["MotionStatusExt"] = dmtU32Array(v, 384, 8);
-            j["IOStatusExt"] = dmtU32Array(v, 416, 8);
-            Json::Value ext(Json::arrayValue);
-            for (size_t a = 0; a < 8; ++a)
-                ext.append(dmtU8Array(v, 448 + 32 * a, 32, 32));
-            j["RecordAllStatusExt"] = ext;
-            j["PIRStatusExt"] = dmtU32Array(v, 704, 8);
-            j["SmokeStatusExt"] = dmtU32Array(v, 736, 8);
-            j["PageIntelligentChn"] = dmtU8Array(v, 768, 256, 128);
-            j["InputNum"] = dmtU8Array(v, 896, 256, 256);
-            j["OutputNum"] = dmtU8Array(v, 1152, 256, 256);
-            j["PirEnable"] = Json::UInt(v.u32(1408));
-            j["PirStatus"] = Json::UInt(v.u32(1412));
-            j["PowerStateChange"] = dmtU8Array(v, 1416, 256, 256);
-            j["PowerChargeState"] = dmtU8Array(v, 1672, 256, 256);
-            j["AudioStatusExt"] = dmtU32Array(v, 1928, 8);
-            j["PlaybackState"] = Json::UInt(v.u8(1960));
-            j["PageIntelligentChnExt"] = dmtU8Array(v, 1993, 256, 128);
-            j["AlarmSwitch"] = Json::UInt(v.u32(2124));
-            return j;
-        }
-        case 611: {
-            name = "MsgRemoteCHStatusReq";
-            Json::Value arr(Json::arrayValue);
-            storeChannelRecords(data, length, &arr);
-            return arr;
-        }
-        case 615:
-            name = "MsgGetRemoteParam";
-            j["OldVersion"] = v.text(0, 8);
-            j["NewVersion"] = v.text(8, 8);
-            j["model"] = v.text(16, 16);
-            j["message"] = v.text(32, 256);
-            j["OldVersionEX"] = v.text(544, 32);
-            j["NewVersionEX"] = v.text(576, 32);
-            return j;
-        default:
-            return Json::Value();
+    if (type == KXNET_MSG_REMOTE_CH_STATUS) {
+        // The channel records are kept too, and only those of the device's channels reported.
+        name = "MsgRemoteCHStatusReq";
+        Json::Value arr(Json::arrayValue);
+        storeChannelRecords(data, length, &arr);
+        return arr;
     }
+    const DmtKind *kind = dmtKind(type);
+    if (!kind)
+        return Json::Value();
+    const DmtInput in{type, byte_view(data, length), deviceType(), channelCount(), getAlarmChns()};
+    Json::Value j(Json::objectValue);
+    if (kind->fields)
+        dmtFields(kind->fields, kind->fieldCount, in.v, j);
+    if (kind->alarmTimeAt != kDmtNoTime)
+        j["AlarmTime"] = dmtAlarmTime(in.v, kind->alarmTimeAt);
+    name = kind->name;
+    return kind->build ? kind->build(in, std::move(j), name) : j;
 }
 
 // ---- alarm table --------------------------------------------------------------------------------

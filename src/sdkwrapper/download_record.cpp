@@ -1,6 +1,7 @@
 #include "sdkwrapper/download_record.h"
 
 #include "sdkwrapper/connection.h"
+#include "sdkwrapper/job_helpers.h"
 #include "sdkwrapper/wrapper_log.h"
 #include "sdkwrapper/wrapper_utilities.h"
 
@@ -11,35 +12,13 @@
 
 uint32_t download_source::recordType() const
 {
-    uint32_t type = 0;
-    std::memcpy(&type, record + 20, sizeof type);
-    return type;
+    return kxbase::readLe32(record + 20);
 }
 
 void download_source::setRecordType(uint32_t type)
 {
-    std::memcpy(record + 20, &type, sizeof type);
+    kxbase::writeLe32(record + 20, type);
 }
-
-namespace {
-
-// "Y-M-D h:m:s" into the packed date-time; false unless all six numbers were read.
-bool downloadReadTime(const std::string &text, KXNetDateTime &out)
-{
-    int y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0;
-    if (std::sscanf(text.c_str(), "%d-%d-%d %d:%d:%d", &y, &mo, &d, &h, &mi, &s) != 6)
-        return false;
-    out.year = static_cast<uint16_t>(y);
-    out.month = static_cast<uint8_t>(mo);
-    out.day = static_cast<uint8_t>(d);
-    out.hour = static_cast<uint8_t>(h);
-    out.minute = static_cast<uint8_t>(mi);
-    out.second = static_cast<uint8_t>(s);
-    out.reserved = 0;
-    return true;
-}
-
-}  // namespace
 
 download_record *download_record::create(connection *session, const download_source &source, const char *json,
                                          wrapper_text_callback callback, void *context, bool byFile,
@@ -129,9 +108,10 @@ int download_record::start(const download_source &source, const char *json, wrap
     } else {
         KXNetDownloadByTimeParam param;
         std::memset(&param, 0, sizeof param);
-        // A span whose six numbers cannot all be read is refused rather than sent half-filled.
-        if (!downloadReadTime(kxwrap::json_text(request, "begin time"), param.begin) ||
-            !downloadReadTime(kxwrap::json_text(request, "end time"), param.end)) {
+        // A span whose six numbers cannot all be read, or that names month 13 or hour 24, is refused
+        // rather than sent half-filled.
+        if (!kxjobs::parseRecordTime(kxwrap::json_text(request, "begin time"), param.begin) ||
+            !kxjobs::parseRecordTime(kxwrap::json_text(request, "end time"), param.end)) {
             wrapper_log("[%s ch:%d] call <download_record start> result:fail\n", m_logName.c_str(),
                         m_channel);
             m_callback = nullptr;

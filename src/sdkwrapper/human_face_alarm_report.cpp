@@ -4,6 +4,9 @@
 #include "sdkwrapper/job_helpers.h"
 #include "sdkwrapper/wrapper_utilities.h"
 
+#include "base/base64.h"
+#include "base/date_time.h"
+
 #include <cstring>
 #include <mutex>
 #include <set>
@@ -36,12 +39,12 @@ std::set<connection *> &faceReportSessions()
     return sessions;
 }
 
-std::string faceBase64(const uint8_t *data, size_t n)
+// The item's packed times count their year from 2000; seconds since 1970 cut to 32 bits.
+uint32_t faceTime(const uint8_t *p)
 {
-    std::string out(4 * ((n + 2) / 3), '\0');
-    const int written = kxwrap::base64_encode(data, int(n), &out[0]);
-    out.resize(size_t(written));
-    return out;
+    kxbase::CivilTime t = kxbase::readPackedTime(p);
+    t.year += 2000;
+    return uint32_t(kxwrap::datetime_to_seconds32(t.year, t.month, t.day, t.hour, t.minute, t.second));
 }
 
 // Reads one item at pos: its header (at most 112 bytes are looked at) and then its blobs. False
@@ -51,27 +54,25 @@ bool faceReadItem(const uint8_t *data, size_t length, size_t &pos, int version, 
 {
     if (length - pos < 4)
         return false;
-    const uint32_t headerLength = kxjobs::readU32(data + pos);
+    const uint32_t headerLength = kxbase::readLe32(data + pos);
     if (headerLength < 4 || headerLength > length - pos)
         return false;
     uint8_t h[112] = {};
     std::memcpy(h, data + pos, std::min<size_t>(headerLength, sizeof h));
     pos += headerLength;
 
-    item.channel = kxjobs::readU32(h + 4);
-    const int32_t picture1 = int32_t(kxjobs::readU32(h + 8));
-    const int32_t picture2 = int32_t(kxjobs::readU32(h + 12));
-    item.snapId = kxjobs::readU32(h + 16);
-    item.startTime = uint32_t(
-        kxwrap::datetime_to_seconds32(2000 + (h[36] | (h[37] << 8)), h[38], h[39], h[40], h[41], h[42]));
-    item.endTime = uint32_t(
-        kxwrap::datetime_to_seconds32(2000 + (h[44] | (h[45] << 8)), h[46], h[47], h[48], h[49], h[50]));
+    item.channel = kxbase::readLe32(h + 4);
+    const int32_t picture1 = int32_t(kxbase::readLe32(h + 8));
+    const int32_t picture2 = int32_t(kxbase::readLe32(h + 12));
+    item.snapId = kxbase::readLe32(h + 16);
+    item.startTime = faceTime(h + 36);
+    item.endTime = faceTime(h + 44);
     const int kind = h[54];
     item.score = h[56];
     item.type = human_face_alarm_report::itemType(kind, h[57]);
     item.face = kind == 0;
-    const int32_t featureLength = version >= 3 ? int32_t(kxjobs::readU32(h + 64)) : 0;
-    const int32_t picture4 = version >= 4 ? int32_t(kxjobs::readU32(h + 68)) : 0;
+    const int32_t featureLength = version >= 3 ? int32_t(kxbase::readLe32(h + 64)) : 0;
+    const int32_t picture4 = version >= 4 ? int32_t(kxbase::readLe32(h + 68)) : 0;
 
     auto take = [&](int32_t n, std::string *target, bool words) -> bool {
         if (n <= 0)
@@ -81,7 +82,7 @@ bool faceReadItem(const uint8_t *data, size_t length, size_t &pos, int version, 
         if (target) {
             // A feature is a run of 32-bit words: a trailing partial word is dropped.
             const size_t usable = words ? (size_t(n) / 4) * 4 : size_t(n);
-            *target = faceBase64(data + pos, usable);
+            *target = kxbase::base64Encode(data + pos, usable);
         }
         pos += size_t(n);
         return true;
@@ -129,9 +130,9 @@ bool human_face_alarm_report::parseSnapshotReport(const uint8_t *data, size_t le
     out = face_snapshot_texts{};
     if (!data || length < 11)
         return false;
-    const uint32_t headerLength = kxjobs::readU32(data);
-    const uint32_t count = kxjobs::readU32(data + 4);
-    const int version = data[8] | (data[9] << 8);
+    const uint32_t headerLength = kxbase::readLe32(data);
+    const uint32_t count = kxbase::readLe32(data + 4);
+    const int version = kxbase::readLe16(data + 8);
     const bool hasBackground = data[10] == 1;
     if (headerLength < 11 || headerLength > length || version < 2)
         return false;
@@ -281,7 +282,7 @@ void human_face_alarm_report::faceAlarmReportHandler(const void *data, int32_t l
         face_snapshot_texts texts;
         if (!parseSnapshotReport(bytes, size_t(length), texts))
             return;
-        const int headerVersion = bytes[8] | (bytes[9] << 8);
+        const int headerVersion = kxbase::readLe16(bytes + 8);
         if (!texts.faceInfo.empty()) {
             const std::string infoText = faceReportInfo(1, headerVersion);
             callback(texts.faceInfo.c_str(), int(texts.faceInfo.size()), infoText.c_str(), job->m_context);

@@ -1,6 +1,6 @@
 #include "sdkwrapper/job_helpers.h"
 
-#include <cstdio>
+#include "base/date_time.h"
 
 namespace kxjobs {
 
@@ -28,13 +28,16 @@ bool parseChannelList(const std::string &text, int maxChannel, std::vector<int> 
 
 bool parseRecordTime(const std::string &text, KXNetDateTime &out)
 {
-    int y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0;
-    if (std::sscanf(text.c_str(), "%d-%d-%d %d:%d:%d", &y, &mo, &d, &h, &mi, &s) != 6)
+    kxbase::CivilTime t;
+    if (!kxbase::parseDateTimeText(text, t))
         return false;
-    if (y < 0 || y > 65535 || mo < 1 || mo > 12 || d < 1 || d > 31 || h < 0 || h > 23 || mi < 0 || mi > 59 ||
-        s < 0 || s > 59)
-        return false;
-    out = KXNetDateTime{uint16_t(y), uint8_t(mo), uint8_t(d), uint8_t(h), uint8_t(mi), uint8_t(s), 0};
+    out = KXNetDateTime{uint16_t(t.year),
+                        uint8_t(t.month),
+                        uint8_t(t.day),
+                        uint8_t(t.hour),
+                        uint8_t(t.minute),
+                        uint8_t(t.second),
+                        0};
     return true;
 }
 

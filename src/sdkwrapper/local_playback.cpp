@@ -4,7 +4,8 @@
 #include "sdkwrapper/wrapper_log.h"
 #include "sdkwrapper/wrapper_utilities.h"
 
-#include <cstdio>
+#include "base/date_time.h"
+
 #include <cstring>
 #include <new>
 #include <vector>
@@ -212,11 +213,12 @@ int local_playback::seek_by_time(const char *timeText)
 {
     if (!m_player || !timeText)
         return kWrapperFail;
-    int y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0;
-    // An unreadable text is refused instead of seeking to the start of 1970.
-    if (std::sscanf(timeText, "%d-%d-%d %d:%d:%d", &y, &mo, &d, &h, &mi, &s) != 6)
+    // An unreadable text (or month 13, hour 24 ...) is refused instead of seeking to the start of
+    // 1970; so is a time before it.
+    kxbase::CivilTime t;
+    if (!kxbase::parseDateTimeText(timeText, t))
         return kWrapperFail;
-    const int64_t us = kxwrap::time_text_to_us(timeText);
+    const int64_t us = kxbase::secondsSinceEpoch(t) * 1000000LL;
     if (us < 0)
         return kWrapperFail;
     return KXPlaySetCurPlayedTimeEX(m_player, static_cast<uint64_t>(us)) == KXPLAY_OK ? kWrapperOk

@@ -2,6 +2,8 @@
 
 #include "sdkwrapper/wrapper_utilities.h"
 
+#include "base/date_time.h"
+
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -10,39 +12,30 @@ namespace kxplayback {
 
 namespace {
 
-bool breakDownUtc(uint64_t us, std::tm &out)
+// Rounded to the nearest second.
+kxbase::CivilTime breakDownUtc(uint64_t us)
 {
-    const time_t seconds = static_cast<time_t>((us + 500000ULL) / 1000000ULL);
-    std::memset(&out, 0, sizeof out);
-    return gmtime_r(&seconds, &out) != nullptr;
+    return kxbase::civilFromSeconds(int64_t((us + 500000ULL) / 1000000ULL));
 }
 
 }  // namespace
 
 std::string microsecondsToText(uint64_t us)
 {
-    std::tm t;
-    if (!breakDownUtc(us, t))
-        return std::string();
-    char text[64] = {0};
-    std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", t.tm_year + 1900, t.tm_mon + 1,
-                  t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec);
-    return text;
+    return kxbase::formatDateTime(breakDownUtc(us));
 }
 
 KXNetDateTime microsecondsToSdkTime(uint64_t us)
 {
     KXNetDateTime out;
     std::memset(&out, 0, sizeof out);
-    std::tm t;
-    if (!breakDownUtc(us, t))
-        return out;
-    out.year = static_cast<uint16_t>(t.tm_year + 1900);
-    out.month = static_cast<uint8_t>(t.tm_mon + 1);
-    out.day = static_cast<uint8_t>(t.tm_mday);
-    out.hour = static_cast<uint8_t>(t.tm_hour);
-    out.minute = static_cast<uint8_t>(t.tm_min);
-    out.second = static_cast<uint8_t>(t.tm_sec);
+    const kxbase::CivilTime t = breakDownUtc(us);
+    out.year = static_cast<uint16_t>(t.year);
+    out.month = static_cast<uint8_t>(t.month);
+    out.day = static_cast<uint8_t>(t.day);
+    out.hour = static_cast<uint8_t>(t.hour);
+    out.minute = static_cast<uint8_t>(t.minute);
+    out.second = static_cast<uint8_t>(t.second);
     return out;
 }
 

@@ -197,14 +197,15 @@ int preview::switch_stream(const char *json)
 
 void preview::reportStatus(const char *text)
 {
-    kxwrap::scoped_lock lock(m_lock);
-    wrapper_text_callback callback = m_statusCallback.load();
-    if (!running() || !callback)
-        return;
-    Json::Value json(Json::objectValue);
-    json["status"] = text;
-    const std::string out = kxwrap::write_json(json);
-    callback(out.c_str(), m_context.load());
+    deliver([&] {
+        wrapper_text_callback callback = m_statusCallback.load();
+        if (!callback)
+            return;
+        Json::Value json(Json::objectValue);
+        json["status"] = text;
+        const std::string out = kxwrap::write_json(json);
+        callback(out.c_str(), m_context.load());
+    });
 }
 
 // Runs once per received frame: no lock, no allocation.
@@ -231,10 +232,10 @@ void preview::textCallback(const char *text, void *context)
     auto *self = static_cast<preview *>(context);
     if (!self || !text)
         return;
-    kxwrap::scoped_lock lock(self->m_lock);
-    wrapper_text_callback callback = self->m_statusCallback.load();
-    if (self->running() && callback)
-        callback(text, self->m_context.load());
+    self->deliver([&] {
+        if (wrapper_text_callback callback = self->m_statusCallback.load())
+            callback(text, self->m_context.load());
+    });
 }
 
 void preview::playerMessageCallback(int message, void *context)
@@ -245,9 +246,9 @@ void preview::playerMessageCallback(int message, void *context)
 
 void preview::zoomCallback(const KXPlayZoomInfo *zoom, void *context)
 {
-    auto *self = static_cast<preview *>(context);
-    if (self && self->running())
-        kxplayback::reportZoom(zoom, self->m_zoomCallback.load(), self->m_context.load());
+    if (auto *self = static_cast<preview *>(context))
+        self->deliver(
+            [&] { kxplayback::reportZoom(zoom, self->m_zoomCallback.load(), self->m_context.load()); });
 }
 
 preview *create_preview(const wrapper_preview_record &record)

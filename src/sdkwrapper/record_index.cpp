@@ -3,6 +3,8 @@
 #include "sdkwrapper/job_helpers.h"
 #include "sdkwrapper/wrapper_log.h"
 
+#include "base/date_time.h"
+
 #include <cstdio>
 #include <cstring>
 
@@ -16,7 +18,7 @@ uint32_t murmur3_x86_32(const void *data, size_t length, uint32_t seed)
     auto rotl = [](uint32_t x, int r) { return (x << r) | (x >> (32 - r)); };
     for (size_t i = 0; i < blocks; ++i) {
         const uint8_t *p = bytes + i * 4;
-        uint32_t k = uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
+        uint32_t k = kxbase::readLe32(p);
         k *= c1;
         k = rotl(k, 15);
         k *= c2;
@@ -51,13 +53,12 @@ uint32_t murmur3_x86_32(const void *data, size_t length, uint32_t seed)
 
 static int64_t recidxSeconds(const unsigned char *t)
 {
-    const int year = t[0] | (t[1] << 8);
-    return kxwrap::datetime_to_seconds(year, t[2], t[3], t[4], t[5], t[6]);
+    return kxbase::secondsSinceEpoch(kxbase::readPackedTime(t));
 }
 
 static int64_t recidxSeconds(const KXNetDateTime &t)
 {
-    return kxwrap::datetime_to_seconds(t.year, t.month, t.day, t.hour, t.minute, t.second);
+    return kxbase::secondsSinceEpoch(t.year, t.month, t.day, t.hour, t.minute, t.second);
 }
 
 RecordIndexEntry::RecordIndexEntry(const std::string &addressOrId, int mediaPort, int channel)
@@ -94,8 +95,8 @@ uint32_t RecordIndexEntry::indexOf(const unsigned char *record, bool newer) cons
     const size_t recordSize = newer ? kNewerSize : kClassicSize;
     std::memcpy(key, record, recordSize);
     std::memcpy(key + recordSize, m_address.data(), std::min(m_address.size(), kAddressWidth));
-    kxjobs::writeU32(key + recordSize + kAddressWidth, uint32_t(m_channel));
-    kxjobs::writeU32(key + recordSize + kAddressWidth + 4, uint32_t(m_port));
+    kxbase::writeLe32(key + recordSize + kAddressWidth, uint32_t(m_channel));
+    kxbase::writeLe32(key + recordSize + kAddressWidth + 4, uint32_t(m_port));
     return murmur3_x86_32(key, recordSize + kAddressWidth + 8, kSeed);
 }
 
@@ -113,7 +114,7 @@ bool RecordIndexEntry::store(const void *records, int count, int streamKind, boo
         return true;
     const auto *bytes = static_cast<const unsigned char *>(records);
     const size_t formSize = newer ? kNewerSize : kClassicSize;
-    const uint32_t stride = kxjobs::readU32(bytes);
+    const uint32_t stride = kxbase::readLe32(bytes);
     // Each record starts with its own length; a length that cannot be a record stops the batch.
     if (stride < 4 || stride > 4096)
         return false;
@@ -123,7 +124,7 @@ bool RecordIndexEntry::store(const void *records, int count, int streamKind, boo
             const unsigned char *src = bytes + size_t(i) * stride;
             unsigned char rec[kNewerSize] = {};
             std::memcpy(rec, src, std::min<size_t>(stride, formSize));
-            kxjobs::writeU32(rec, uint32_t(formSize));
+            kxbase::writeLe32(rec, uint32_t(formSize));
             const size_t position = buffer.size() / formSize;
             buffer.insert(buffer.end(), rec, rec + formSize);
             const uint32_t index = indexOf(rec, newer);
@@ -174,7 +175,7 @@ uint64_t RecordIndexEntry::sizeInRange(const KXNetDateTime &begin, const KXNetDa
         const unsigned char *rec = buffer.data() + off;
         const int64_t g = recidxSeconds(rec + 4);
         const int64_t o = recidxSeconds(rec + 12);
-        const uint32_t size = kxjobs::readU32(rec + 24);
+        const uint32_t size = kxbase::readLe32(rec + 24);
         if (g > b || o < a)
             continue;
         if (a < g && o < b) {

@@ -536,15 +536,18 @@ KXNetRecordPlayParam remote_playback::request() const
 
 void remote_playback::report(const char *text)
 {
-    kxwrap::scoped_lock lock(m_lock);
-    wrapper_text_callback callback = m_statusCallback.load();
-    if (!running() || !callback || !text || !*text)
+    if (!text || !*text)
         return;
-    Json::Value v;
-    v["channel"] = static_cast<Json::UInt>(static_cast<uint32_t>(m_channel));
-    v["status"] = text;
-    const std::string out = kxwrap::write_json(v);
-    callback(out.c_str(), m_context.load());
+    deliver([&] {
+        wrapper_text_callback callback = m_statusCallback.load();
+        if (!callback)
+            return;
+        Json::Value v;
+        v["channel"] = static_cast<Json::UInt>(static_cast<uint32_t>(m_channel));
+        v["status"] = text;
+        const std::string out = kxwrap::write_json(v);
+        callback(out.c_str(), m_context.load());
+    });
 }
 
 int32_t remote_playback::sdkData(const void *data, int32_t length, void *context)
@@ -568,10 +571,10 @@ void remote_playback::sdkPassThrough(void *pointer, void *context)
     auto *job = static_cast<remote_playback *>(context);
     if (!job || !pointer)
         return;
-    kxwrap::scoped_lock lock(job->m_lock);
-    wrapper_text_callback callback = job->m_statusCallback.load();
-    if (job->running() && callback)
-        callback(static_cast<const char *>(pointer), job->m_context.load());
+    job->deliver([&] {
+        if (wrapper_text_callback callback = job->m_statusCallback.load())
+            callback(static_cast<const char *>(pointer), job->m_context.load());
+    });
 }
 
 void remote_playback::playerMessage(int message, void *context)
@@ -603,9 +606,9 @@ void remote_playback::playerMessage(int message, void *context)
 
 void remote_playback::playerZoom(const KXPlayZoomInfo *zoom, void *context)
 {
-    auto *job = static_cast<remote_playback *>(context);
-    if (job && job->running())
-        kxplayback::reportZoom(zoom, job->m_zoomCallback.load(), job->m_context.load());
+    if (auto *job = static_cast<remote_playback *>(context))
+        job->deliver(
+            [&] { kxplayback::reportZoom(zoom, job->m_zoomCallback.load(), job->m_context.load()); });
 }
 
 // ---- entry points -------------------------------------------------------------------------------------

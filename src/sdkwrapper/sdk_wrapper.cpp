@@ -154,6 +154,18 @@ int wrapper_destroy_instance(base_instance *instance)
     return wrapperStopAndDelete(instance);
 }
 
+uint64_t wrapper_instance_serial(base_instance *instance)
+{
+    return base_instance::liveSerial(instance);
+}
+
+int wrapper_destroy_instance_serial(base_instance *instance, uint64_t serial)
+{
+    if (!base_instance::isLive(instance, serial))
+        return kWrapperNullInstance;
+    return wrapperStopAndDelete(instance);
+}
+
 int destroy_instance_checked(base_instance *instance)
 {
     if (!base_instance::isLive(instance) || instance->is_sync_play())

@@ -157,6 +157,12 @@ base_instance *wrapper_start_preview(const wrapper_preview_record *record);
 int wrapper_destroy_instance(base_instance *instance);
 // Like wrapper_destroy_instance but refuses (-5) a synchronous-group member, which its group owns.
 int destroy_instance_checked(base_instance *instance);
+// The job's serial number, which no other job of the process ever has; 0 for a handle that names
+// no job. A caller that keeps a handle for later keeps the serial with it.
+uint64_t wrapper_instance_serial(base_instance *instance);
+// wrapper_destroy_instance for a kept handle: -5 unless the handle still names the job of that
+// serial (a job deleted at logout, or a new job at the same address, is left alone).
+int wrapper_destroy_instance_serial(base_instance *instance, uint64_t serial);
 
 // ---- the player of a job (preview, playback) ------------------------------------------------------
 // Each answers -5 for a null job; a job without player answers as listed.

@@ -6,6 +6,9 @@
 #include "sdkwrapper/wrapper_log.h"
 #include "sdkwrapper/wrapper_utilities.h"
 
+#include "base/date_time.h"
+#include "base/record_fields.h"
+
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -32,12 +35,7 @@ search_record::~search_record()
 
 int search_record::lastDayOfMonth(int year, int month)
 {
-    static const int days[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    if (month < 1 || month > 12)
-        return 0;
-    if (month == 2 && ((year % 4 == 0 && year % 100 != 0) || year % 400 == 0))
-        return 29;
-    return days[month - 1];
+    return kxbase::daysInMonth(year, month);
 }
 
 bool search_record::channelMask(const std::string &text, uint32_t mask[8])
@@ -113,7 +111,7 @@ int search_record::start(const char *json, wrapper_text_callback monthCallback,
         if (kxwrap::json_bool(request, "enable_smart_search") && region.isArray()) {
             day.smartSearch = 1;
             for (Json::ArrayIndex i = 0; i < region.size() && i < 18; ++i)
-                day.smartRegion[i] = region[i].isNumeric() ? uint32_t(region[i].asDouble()) : 0;
+                day.smartRegion[i] = kxparam::jsonToU32(region[i], kxparam::FieldConv::Int);
         }
         day.searchKind = newer ? KXNET_SEARCH_DETAILED : KXNET_SEARCH_CLASSIC;
         day.resultCallback = newer ? &search_record::searchDayNewResults : &search_record::searchDayResults;
@@ -166,16 +164,13 @@ int search_record::stop()
 void search_record::send(wrapper_text_callback callback, const char *text)
 {
     if (callback)
-        callback(text, m_context);
+        deliver([&] { callback(text, m_context); });
 }
 
 static std::string searchRecordTime(const unsigned char *begin, const unsigned char *end)
 {
-    char text[64];
-    std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d - %04d-%02d-%02d %02d:%02d:%02d",
-                  begin[0] | (begin[1] << 8), begin[2], begin[3], begin[4], begin[5], begin[6],
-                  end[0] | (end[1] << 8), end[2], end[3], end[4], end[5], end[6]);
-    return text;
+    return kxbase::formatDateTime(kxbase::readPackedTime(begin)) + " - " +
+           kxbase::formatDateTime(kxbase::readPackedTime(end));
 }
 
 void search_record::dayResults(const void *records, int32_t count, bool newer)
@@ -191,7 +186,7 @@ void search_record::dayResults(const void *records, int32_t count, bool newer)
     if (stored) {
         auto entry = index.entry(m_channel, false);
         const auto *bytes = static_cast<const unsigned char *>(records);
-        const uint32_t stride = kxjobs::readU32(bytes);
+        const uint32_t stride = kxbase::readLe32(bytes);
         for (size_t i = 0; i < indices.size() && running(); ++i) {
             // The stored copy is what the index was computed over (padded to the form's size).
             unsigned char rec[RecordIndexEntry::kNewerSize] = {};
@@ -200,11 +195,11 @@ void search_record::dayResults(const void *records, int32_t count, bool newer)
             Json::Value result(Json::objectValue);
             result["index"] = Json::UInt(indices[i]);
             result["time"] = searchRecordTime(rec + 4, rec + 12);
-            result["size"] = Json::UInt(kxjobs::readU32(rec + 24));
-            result["type"] = Json::UInt(kxjobs::readU32(rec + 20));
+            result["size"] = Json::UInt(kxbase::readLe32(rec + 24));
+            result["type"] = Json::UInt(kxbase::readLe32(rec + 20));
             if (newer) {
-                result["record id"] = Json::Int(int32_t(kxjobs::readU32(rec + 28)));
-                result["disk event id"] = Json::Int(int32_t(kxjobs::readU32(rec + 32)));
+                result["record id"] = Json::Int(int32_t(kxbase::readLe32(rec + 28)));
+                result["disk event id"] = Json::Int(int32_t(kxbase::readLe32(rec + 32)));
             }
             const std::string text = kxwrap::write_json(result);
             send(callback, text.c_str());
@@ -235,7 +230,7 @@ void search_record::searchMonthResults(const void *records, int32_t count, void 
         return;
     if (records && count > 0) {
         const auto *bytes = static_cast<const unsigned char *>(records);
-        const uint32_t stride = kxjobs::readU32(bytes);
+        const uint32_t stride = kxbase::readLe32(bytes);
         if (stride >= 4 && stride <= 4096) {
             for (int32_t i = 0; i < count && job->running(); ++i) {
                 // A record shorter than 12 bytes reads as padded with zeros.
@@ -251,14 +246,15 @@ void search_record::searchMonthResults(const void *records, int32_t count, void 
     job->send(callback, nullptr);
 }
 
-// The library's status text is passed on as it is ("no authority", "record no data", ...).
+// Every status the library reports during a search means the device refused it; the caller gets
+// one text for all of them, whatever the library said.
 void search_record::searchStatus(const char *text, void *context)
 {
     auto *job = static_cast<search_record *>(context);
     if (!job || !job->running() || !text || !*text)
         return;
     Json::Value status(Json::objectValue);
-    status["status"] = text;
+    status["status"] = "no authority";
     const std::string out = kxwrap::write_json(status);
     job->send(job->m_dayCallback, out.c_str());
     job->send(job->m_monthCallback, out.c_str());

@@ -97,6 +97,7 @@ int sync_playback::start(const sync_playback_param &record)
             return kWrapperFail;
         }
         m_members.push_back(member);
+        m_memberSerials[member] = member->serial();
         m_synchronised.insert(member);
     }
     KXPlaySetCallbackMessageEx(syncPlayer, &sync_playback::playerMessage, this);
@@ -116,6 +117,7 @@ void sync_playback::releaseMembersAfterFailedStart()
         syncLeaveGroup(member);
     }
     m_members.clear();
+    m_memberSerials.clear();
     m_synchronised.clear();
     KXPlayDestroyPlayInstance(m_player);
     setPlayer(nullptr);
@@ -136,17 +138,18 @@ void sync_playback::stopGroup(bool forGood)
         // group still owns them and releases them when it goes for good.
         if (forGood) {
             for (base_instance *member : m_members) {
-                if (base_instance::isLive(member))
+                if (memberLive(member))
                     delete member;
             }
             m_members.clear();
+            m_memberSerials.clear();
         }
         return;
     }
     setRunning(false);
     // A member deleted behind the group's back (it should not be) is dropped, not touched.
     m_members.erase(std::remove_if(m_members.begin(), m_members.end(),
-                                   [](base_instance *member) { return !base_instance::isLive(member); }),
+                                   [this](base_instance *member) { return !memberLive(member); }),
                     m_members.end());
     for (base_instance *member : m_members) {
         if (syncIsRemote(member))
@@ -163,8 +166,10 @@ void sync_playback::stopGroup(bool forGood)
         KXPlayDestroyPlayInstance(m_player);
         setPlayer(nullptr);
     }
-    if (forGood)
+    if (forGood) {
         m_members.clear();
+        m_memberSerials.clear();
+    }
     m_synchronised.clear();
     wrapper_log("[:] call <sync_playback stop> result:success\n");
 }
@@ -174,7 +179,7 @@ int sync_playback::seek_by_time(const char *timeText)
     if (!m_player)
         return kWrapperFail;
     for (base_instance *member : m_members) {
-        if (base_instance::isLive(member))
+        if (memberLive(member))
             member->seek_by_time(timeText);
     }
     return kWrapperOk;
@@ -207,6 +212,7 @@ int sync_playback::add_member(base_instance *member)
         return kWrapperFail;
     }
     m_members.push_back(member);
+    m_memberSerials[member] = member->serial();
     m_synchronised.insert(member);
     return kWrapperOk;
 }
@@ -230,14 +236,22 @@ void sync_playback::playerMessage(int message, void *context)
     auto *group = static_cast<sync_playback *>(context);
     if (!group || !group->running())
         return;
-    wrapper_text_callback callback = group->m_statusCallback.load();
-    if (!callback)
-        return;
-    Json::Value v;
-    v["channel"] = static_cast<Json::UInt>(0xFFFFFFFFu);
-    v["status"] = syncPlayerMessageText(message);
-    const std::string text = kxwrap::write_json(v);
-    callback(text.c_str(), group->m_context.load());
+    group->deliver([&] {
+        wrapper_text_callback callback = group->m_statusCallback.load();
+        if (!callback)
+            return;
+        Json::Value v;
+        v["channel"] = static_cast<Json::UInt>(0xFFFFFFFFu);
+        v["status"] = syncPlayerMessageText(message);
+        const std::string text = kxwrap::write_json(v);
+        callback(text.c_str(), group->m_context.load());
+    });
+}
+
+bool sync_playback::memberLive(const base_instance *member) const
+{
+    const auto it = m_memberSerials.find(member);
+    return it != m_memberSerials.end() && base_instance::isLive(member, it->second);
 }
 
 base_instance *create_sync_playback(const sync_playback_param *record)

@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <set>
+#include <unordered_map>
 #include <vector>
 
 class sync_playback : public base_instance {
@@ -38,6 +39,10 @@ private:
     void releaseMembersAfterFailedStart();
 
     std::vector<base_instance *> m_members;
+    // The members' serial numbers: a member deleted behind the group's back is never mistaken
+    // for a new job at its address.
+    std::unordered_map<const base_instance *, uint64_t> m_memberSerials;
+    bool memberLive(const base_instance *member) const;
     std::set<base_instance *> m_synchronised;
     std::atomic<wrapper_text_callback> m_statusCallback{nullptr};
     std::atomic<void *> m_context{nullptr};

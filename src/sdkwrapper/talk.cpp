@@ -150,10 +150,11 @@ void talk::audioLevels(int recordDb, int playDb, void *context)
         return;
     char text[64] = {0};
     std::snprintf(text, sizeof text, "{\"record db\": %d, \"play db\": %d}", recordDb, playDb);
-    kxwrap::scoped_lock lock(job->m_lock);
-    wrapper_text_callback callback = job->m_callback.load();
-    if (job->running() && job->m_reportLevels.load() && callback)
-        callback(text, job->m_context.load());
+    job->deliver([&] {
+        wrapper_text_callback callback = job->m_callback.load();
+        if (job->m_reportLevels.load() && callback)
+            callback(text, job->m_context.load());
+    });
 }
 
 void talk::networkStatus(int32_t status, void *context)
@@ -164,10 +165,10 @@ void talk::networkStatus(int32_t status, void *context)
     Json::Value v;
     v["status"] = "talk close";
     const std::string text = kxwrap::write_json(v);
-    kxwrap::scoped_lock lock(job->m_lock);
-    wrapper_text_callback callback = job->m_callback.load();
-    if (job->running() && callback)
-        callback(text.c_str(), job->m_context.load());
+    job->deliver([&] {
+        if (wrapper_text_callback callback = job->m_callback.load())
+            callback(text.c_str(), job->m_context.load());
+    });
 }
 
 void talk::passThrough(void *pointer, void *context)
@@ -175,10 +176,10 @@ void talk::passThrough(void *pointer, void *context)
     auto *job = static_cast<talk *>(context);
     if (!job || !pointer)
         return;
-    kxwrap::scoped_lock lock(job->m_lock);
-    wrapper_text_callback callback = job->m_callback.load();
-    if (job->running() && callback)
-        callback(static_cast<const char *>(pointer), job->m_context.load());
+    job->deliver([&] {
+        if (wrapper_text_callback callback = job->m_callback.load())
+            callback(static_cast<const char *>(pointer), job->m_context.load());
+    });
 }
 
 base_instance *wrapper_start_talk(connection *session, const char *json, wrapper_text_callback callback,

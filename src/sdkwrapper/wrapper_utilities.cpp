@@ -1,5 +1,8 @@
 #include "wrapper_utilities.h"
 
+#include "base/base64.h"
+#include "base/date_time.h"
+
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -109,49 +112,14 @@ bool json_has(const Json::Value &obj, const char *key)
 
 int base64_encode(const unsigned char *in, int n, char *out)
 {
-    static const char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
     if (!in || !out || n <= 0)
         return 0;
-    int o = 0;
-    int i = 0;
-    for (; i + 2 < n; i += 3) {
-        const unsigned v = (in[i] << 16) | (in[i + 1] << 8) | in[i + 2];
-        out[o++] = kAlphabet[(v >> 18) & 63];
-        out[o++] = kAlphabet[(v >> 12) & 63];
-        out[o++] = kAlphabet[(v >> 6) & 63];
-        out[o++] = kAlphabet[v & 63];
-    }
-    const int rest = n - i;
-    if (rest == 1) {
-        const unsigned v = in[i] << 16;
-        out[o++] = kAlphabet[(v >> 18) & 63];
-        out[o++] = kAlphabet[(v >> 12) & 63];
-        out[o++] = '=';
-        out[o++] = '=';
-    } else if (rest == 2) {
-        const unsigned v = (in[i] << 16) | (in[i + 1] << 8);
-        out[o++] = kAlphabet[(v >> 18) & 63];
-        out[o++] = kAlphabet[(v >> 12) & 63];
-        out[o++] = kAlphabet[(v >> 6) & 63];
-        out[o++] = '=';
-    }
-    return o;
+    return int(kxbase::base64Encode(in, size_t(n), out));
 }
 
 int64_t datetime_to_seconds(int year, int month, int day, int hour, int minute, int second)
 {
-    // January and February count as months 11 and 12 of the year before, so the leap day falls
-    // at the end of the counted year.
-    int64_t y = year;
-    int64_t m = month;
-    if (m <= 2) {
-        m += 10;
-        y -= 1;
-    } else {
-        m -= 2;
-    }
-    const int64_t days = y * 365 + y / 4 - y / 100 + y / 400 + 367 * m / 12 + day;
-    return days * 86400 + int64_t(hour) * 3600 + int64_t(minute) * 60 + second - 62164713600LL;
+    return kxbase::secondsSinceEpoch(year, month, day, hour, minute, second);
 }
 
 int32_t datetime_to_seconds32(int year, int month, int day, int hour, int minute, int second)
@@ -162,12 +130,10 @@ int32_t datetime_to_seconds32(int year, int month, int day, int hour, int minute
 
 int64_t time_text_to_us(const char *text)
 {
-    if (!text)
+    kxbase::CivilTime t;
+    if (!kxbase::parseDateTimeText(text, t))
         return 0;
-    int y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0;
-    if (std::sscanf(text, "%d-%d-%d %d:%d:%d", &y, &mo, &d, &h, &mi, &s) != 6)
-        return 0;
-    return datetime_to_seconds(y, mo, d, h, mi, s) * 1000000LL;
+    return kxbase::secondsSinceEpoch(t) * 1000000LL;
 }
 
 bool parse_ipv4(const std::string &text, unsigned char out[4])

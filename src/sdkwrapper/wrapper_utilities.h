@@ -13,29 +13,22 @@
 
 namespace kxwrap {
 
-// A recursive lock that spins briefly before it blocks, the way the session and job locks are
-// meant to behave (callbacks hold them for a few instructions only). Recursive, because a status
-// callback may call back into the job that reported it on the same thread.
+// The session and job locks: a plain mutex. They guard a few fields for a few instructions; no
+// caller's callback ever runs while one is held (reports pass through the job's callback gate), so
+// a callback that calls back into the wrapper never meets its own lock and nothing needs to
+// re-enter one. The spin count is kept in the constructor's signature only.
 class critical_section {
 public:
-    explicit critical_section(int spinCount = 1500) : m_spinCount(spinCount) {}
+    explicit critical_section(int spinCount = 1500) { (void)spinCount; }
     critical_section(const critical_section &) = delete;
     critical_section &operator=(const critical_section &) = delete;
 
-    void lock()
-    {
-        for (int i = 0; i < m_spinCount; ++i) {
-            if (m_mutex.try_lock())
-                return;
-        }
-        m_mutex.lock();
-    }
+    void lock() { m_mutex.lock(); }
     bool try_lock() { return m_mutex.try_lock(); }
     void unlock() { m_mutex.unlock(); }
 
 private:
-    std::recursive_mutex m_mutex;
-    int m_spinCount;
+    std::mutex m_mutex;
 };
 
 using scoped_lock = std::lock_guard<critical_section>;
@@ -66,8 +59,9 @@ int base64_encode(const unsigned char *in, int n, char *out);
 int64_t datetime_to_seconds(int year, int month, int day, int hour, int minute, int second);
 int32_t datetime_to_seconds32(int year, int month, int day, int hour, int minute, int second);
 
-// Microseconds since 1970-01-01 00:00:00 UTC of a "Y-M-D h:m:s" text; 0 when it does not parse.
-// Counted in 64 bits, so times after 2038-01-19 03:14:07 stay correct.
+// Microseconds since 1970-01-01 00:00:00 UTC of a "Y-M-D h:m:s" text; 0 when it does not parse or
+// a field is out of range. Counted in 64 bits, so times after 2038-01-19 03:14:07 stay correct.
+// The wrapper's names for the helpers of base/base64.h and base/date_time.h.
 int64_t time_text_to_us(const char *text);
 
 // Strict dotted IPv4 text (four decimal numbers of at most 255, single dots) into four bytes in

@@ -274,11 +274,20 @@ private slots:
         QVERIFY(!wrapper_search_record_by_day(nullptr, text.constData(), &TextSink::collect, &sink));
     }
 
-    // The library's status text reaches the caller as it is.
-    void statusIsReportedAsItIs()
+    // Whatever status text the library reports, the caller learns that the device refused.
+    void statusIsReportedAsNoAuthority_data()
     {
+        QTest::addColumn<bool>("searchFails");
+        QTest::newRow("no playback right") << false;
+        QTest::newRow("search failed") << true;
+    }
+    void statusIsReportedAsNoAuthority()
+    {
+        QFETCH(bool, searchFails);
         Session s;
-        QVERIFY(s.login(kNvr1, "viewer"));
+        QVERIFY(s.login(kNvr1, searchFails ? "admin" : "viewer"));
+        if (searchFails)
+            kxsim::WorldControl::instance().failNext(kxsim::Call::RecordSearch, 1);
         TextSink sink;
         const std::string request = searchDayJson(0);
         base_instance *job =
@@ -288,6 +297,35 @@ private slots:
         QCOMPARE(QString::fromStdString(parse(sink.texts()[0])["status"].asString()),
                  QStringLiteral("no authority"));
         wrapper_destroy_instance(job);
+    }
+
+    // A kept handle is checked with its serial: a deleted job, or another job at its address,
+    // is refused instead of being stopped in its place.
+    void keptHandlesAreCheckedBySerial()
+    {
+        Session s;
+        QVERIFY(s.login(kNvr1));
+        TextSink sink;
+        const std::string request = searchDayJson(0);
+        base_instance *first =
+            wrapper_search_record_by_day(s.get(), request.c_str(), &TextSink::collect, &sink);
+        QVERIFY(first);
+        const uint64_t firstSerial = wrapper_instance_serial(first);
+        QVERIFY(firstSerial != 0);
+        QCOMPARE(wrapper_destroy_instance_serial(first, firstSerial + 1), -5);
+        QCOMPARE(s.get()->instanceCount(), size_t(1));
+        QCOMPARE(wrapper_destroy_instance_serial(first, firstSerial), 0);
+        QCOMPARE(wrapper_instance_serial(first), uint64_t(0));
+
+        base_instance *second =
+            wrapper_search_record_by_day(s.get(), request.c_str(), &TextSink::collect, &sink);
+        QVERIFY(second);
+        const uint64_t secondSerial = wrapper_instance_serial(second);
+        QVERIFY(secondSerial > firstSerial);
+        // The old handle names nothing any more, even where the new job took its address.
+        QCOMPARE(wrapper_destroy_instance_serial(first, firstSerial), -5);
+        QCOMPARE(s.get()->instanceCount(), size_t(1));
+        QCOMPARE(wrapper_destroy_instance_serial(second, secondSerial), 0);
     }
 
     void nothingArrivesAfterDestroy()

@@ -219,6 +219,12 @@ private slots:
         QTest::newRow("unreadable span")
             << QString::fromStdString(downloadRequest("x.rf", "2024-03-05", "2024-03-05 10:01:00")) << false
             << false << "ch:0] call <download_record start> result:fail";
+        QTest::newRow("month 13") << QString::fromStdString(downloadRequest("x.rf", "2024-13-05 10:00:00",
+                                                                            "2024-13-05 10:01:00"))
+                                  << false << false << "ch:0] call <download_record start> result:fail";
+        QTest::newRow("hour 24") << QString::fromStdString(
+                                        downloadRequest("x.rf", "2024-03-05 24:00:00", "2024-03-05 10:01:00"))
+                                 << false << false << "ch:0] call <download_record start> result:fail";
         QTest::newRow("device refuses") << QString::fromStdString(downloadRequest("y.rf")) << true << true
                                         << "ch:0] call <download_record start> result:fail";
     }

@@ -62,9 +62,10 @@ fi
 
 src="$root/src/sdkwrapper"
 clang++-14 -std=c++17 -g -O1 -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
-    -I"$root/src" $(pkg-config --cflags jsoncpp) \
+    -I"$root/src" -I"$root/platform/kxsdk/include" $(pkg-config --cflags jsoncpp) \
     "$root/tools/fuzz/fuzz_device_messages.cpp" \
     "$src/device_message_translator.cpp" "$src/device_info.cpp" "$src/wrapper_utilities.cpp" \
+    "$root"/src/base/*.cpp \
     $(pkg-config --libs jsoncpp) -o "$out/fuzz_device_messages"
 
 # Seeds: one plausible message of a few kinds, so the fuzzer starts inside the parsers.

@@ -974,8 +974,10 @@ public:
             WorldControl &wc = WorldControl::instance();
             const int forced = wc.takeFailure(kxsim::Call::RecordSearch);
             if (forced != WorldControl::kNoFailure || !m_account.playback.has(s.channel)) {
+                // A forced failure stands for a search the device could not run.
                 if (s.statusCallback && !stopped())
-                    s.statusCallback("no authority", s.context);
+                    s.statusCallback(forced != WorldControl::kNoFailure ? "search failed" : "no authority",
+                                     s.context);
                 return;
             }
             bool ok1 = false, ok2 = false;

@@ -1,5 +1,8 @@
 #include "net_records.h"
 
+#include "base/byte_order.h"
+#include "base/date_time.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -14,28 +17,38 @@ using kxsim::AlarmKind;
 using kxsim::Device;
 using kxsim::DeviceKind;
 
+namespace {
+
+// The n bytes at offset, or null when they do not all lie inside b.
+uint8_t *netBytes(QByteArray &b, int offset, int n)
+{
+    return offset >= 0 && offset + n <= b.size() ? reinterpret_cast<uint8_t *>(b.data()) + offset : nullptr;
+}
+
+}  // namespace
+
 void putU8(QByteArray &b, int offset, uint8_t v)
 {
-    if (offset >= 0 && offset + 1 <= b.size())
-        b[offset] = char(v);
+    if (uint8_t *p = netBytes(b, offset, 1))
+        *p = v;
 }
 
 void putU16(QByteArray &b, int offset, uint16_t v)
 {
-    for (int i = 0; i < 2; ++i)
-        putU8(b, offset + i, uint8_t(v >> (8 * i)));
+    if (uint8_t *p = netBytes(b, offset, 2))
+        kxbase::writeLe16(p, v);
 }
 
 void putU32(QByteArray &b, int offset, uint32_t v)
 {
-    for (int i = 0; i < 4; ++i)
-        putU8(b, offset + i, uint8_t(v >> (8 * i)));
+    if (uint8_t *p = netBytes(b, offset, 4))
+        kxbase::writeLe32(p, v);
 }
 
 void putU64(QByteArray &b, int offset, uint64_t v)
 {
-    for (int i = 0; i < 8; ++i)
-        putU8(b, offset + i, uint8_t(v >> (8 * i)));
+    if (uint8_t *p = netBytes(b, offset, 8))
+        kxbase::writeLe64(p, v);
 }
 
 void putText(QByteArray &b, int offset, int width, const QString &text)
@@ -49,45 +62,44 @@ uint32_t getU32(const QByteArray &b, int offset)
 {
     if (offset < 0 || offset + 4 > b.size())
         return 0;
-    uint32_t v = 0;
-    for (int i = 3; i >= 0; --i)
-        v = (v << 8) | uint8_t(b[offset + i]);
-    return v;
+    return kxbase::readLe32(reinterpret_cast<const uint8_t *>(b.constData()) + offset);
 }
 
 KXNetDateTime toNetTime(int64_t msUtc)
 {
-    const QDateTime t = QDateTime::fromMSecsSinceEpoch(msUtc, Qt::UTC);
+    // Whole seconds, rounded toward the past also before 1970.
+    const int64_t seconds = msUtc >= 0 ? msUtc / 1000 : -((-msUtc + 999) / 1000);
+    const kxbase::CivilTime t = kxbase::civilFromSeconds(seconds);
     KXNetDateTime r{};
-    r.year = uint16_t(t.date().year());
-    r.month = uint8_t(t.date().month());
-    r.day = uint8_t(t.date().day());
-    r.hour = uint8_t(t.time().hour());
-    r.minute = uint8_t(t.time().minute());
-    r.second = uint8_t(t.time().second());
+    r.year = uint16_t(t.year);
+    r.month = uint8_t(t.month);
+    r.day = uint8_t(t.day);
+    r.hour = uint8_t(t.hour);
+    r.minute = uint8_t(t.minute);
+    r.second = uint8_t(t.second);
     return r;
 }
 
 int64_t fromNetTime(const KXNetDateTime &t, bool *ok)
 {
-    const QDate d(t.year, t.month, t.day);
-    const bool valid = d.isValid() && t.hour < 24 && t.minute < 60 && t.second < 60;
+    const kxbase::CivilTime c{t.year, t.month, t.day, t.hour, t.minute, t.second};
+    const bool valid =
+        t.year > 0 && kxbase::civilTimeValid(c) && c.day <= kxbase::daysInMonth(c.year, c.month);
     if (ok)
         *ok = valid;
     if (!valid)
         return 0;
-    return QDateTime(d, QTime(t.hour, t.minute, t.second), Qt::UTC).toMSecsSinceEpoch();
+    return kxbase::secondsSinceEpoch(c) * 1000;
 }
 
 void putNetTime(QByteArray &b, int offset, int64_t msUtc)
 {
-    const KXNetDateTime t = toNetTime(msUtc);
-    putU16(b, offset, t.year);
-    putU8(b, offset + 2, t.month);
-    putU8(b, offset + 3, t.day);
-    putU8(b, offset + 4, t.hour);
-    putU8(b, offset + 5, t.minute);
-    putU8(b, offset + 6, t.second);
+    if (uint8_t *p = netBytes(b, offset, kxbase::kPackedTimeSize - 1)) {
+        const KXNetDateTime t = toNetTime(msUtc);
+        uint8_t packed[kxbase::kPackedTimeSize];
+        kxbase::writePackedTime(packed, {t.year, t.month, t.day, t.hour, t.minute, t.second});
+        std::memcpy(p, packed, kxbase::kPackedTimeSize - 1);  // the reserved byte stays as it was
+    }
 }
 
 namespace {
@@ -431,7 +443,7 @@ int64_t netLogTime(const QByteArray &b, int offset, bool *ok)
     t.hour = uint8_t(b[offset + 3]);
     t.day = uint8_t(b[offset + 4]);
     t.month = uint8_t(b[offset + 5]);
-    t.year = uint16_t(uint8_t(b[offset + 6]) | (uint8_t(b[offset + 7]) << 8));
+    t.year = kxbase::readLe16(reinterpret_cast<const uint8_t *>(b.constData()) + offset + 6);
     return fromNetTime(t, ok);
 }
 

@@ -4,7 +4,7 @@
 // in the registry and call these members; the instance owns its player thread, and every
 // callback of the caller passes through its callback gate, which StopPlay/Destroy close.
 
-#include "callback_gate.h"
+#include "base/callback_gate.h"
 #include "kxplay.h"
 #include "play_clock.h"
 #include "play_surface.h"
@@ -166,7 +166,7 @@ private:
     std::mutex m_lifeMutex;  // serialises start, stop and shutdown
     mutable std::mutex m_mutex;
     std::condition_variable m_cv;
-    CallbackGate m_gate;
+    kxbase::CallbackGate m_gate;
     std::thread m_thread;
     bool m_running = false;  // StartPlay called and not stopped
     bool m_stopRequested = false;

@@ -1,8 +1,8 @@
-#include "callback_gate.h"
+#include "base/callback_gate.h"
 
 #include <algorithm>
 
-namespace kxplay {
+namespace kxbase {
 
 void CallbackGate::open()
 {
@@ -44,4 +44,4 @@ bool CallbackGate::insideOnThisThread() const
     return std::find(m_threads.begin(), m_threads.end(), std::this_thread::get_id()) != m_threads.end();
 }
 
-}  // namespace kxplay
+}  // namespace kxbase

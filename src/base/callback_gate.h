@@ -1,3 +1,7 @@
+// Lets a library's callbacks into their owner run only while the owner is open, and lets the
+// owner's stop wait for the ones under way without holding any lock while they run: a stop that
+// returns guarantees no callback runs any more. A callback that stops its own owner does not wait
+// for itself.
 #pragma once
 
 #include <condition_variable>
@@ -5,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-namespace kxplay {
+namespace kxbase {
 
 // Lets callbacks run only while the gate is open; closing waits for the ones under way.
 class CallbackGate {
@@ -26,4 +30,4 @@ private:
     std::vector<std::thread::id> m_threads;
 };
 
-}  // namespace kxplay
+}  // namespace kxbase
