@@ -3,6 +3,7 @@
 
 #include "alarms/kx_channel_alarm.h"
 #include "database/data_base_transaction.h"
+#include "widgets/model_msg_helper.h"
 
 #include <QSignalSpy>
 
@@ -11,6 +12,9 @@
 // The cache lives for the whole process, so every test works on channels of its own.
 class TstChannelAlarm : public QObject {
     Q_OBJECT
+
+    // The notices of this test, gone with it (before the application object).
+    Model_MsgHelper m_notices;
 
     std::unique_ptr<storetest::TempStore> m_store;
 

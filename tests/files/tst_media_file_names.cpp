@@ -3,6 +3,7 @@
 #include "app/model_app_config.h"
 #include "app/model_service_locator.h"
 #include "files/media_file_names.h"
+#include "widgets/model_msg_helper.h"
 
 #include <QDir>
 #include <QFile>
@@ -18,6 +19,9 @@ const QDateTime kTime(QDate(2024, 1, 31), QTime(12, 0, 0));
 
 class TstMediaFileNames : public QObject {
     Q_OBJECT
+
+    // The notices of this test, gone with it (before the application object).
+    Model_MsgHelper m_notices;
 
     QTemporaryDir m_dir;
     QString m_pictures;
@@ -235,7 +239,7 @@ private slots:
         QTest::newRow("own") << "/r/20240131/5_0_Gate_20240131.rf" << 0;
         QTest::newRow("hik") << "/r/20240131/5_0_Gate_20240131hik.mp4" << 1;
         QTest::newRow("dahua") << "/r/20240131/5_0_Gate_dh20240131.dav" << 2;
-        QTest::newRow("hik only in the name piece") << "/r/20240131/5_0_hik_20240131.rf" << 0;
+        QTest::newRow("hik only in the channel name") << "/r/20240131/5_0_hik_20240131.rf" << 0;
     }
     void vendorKind()
     {

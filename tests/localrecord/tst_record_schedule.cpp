@@ -2,6 +2,7 @@
 #include "store_test_fixture.h"
 
 #include "localrecord/kx_local_record_strategy.h"
+#include "widgets/model_msg_helper.h"
 
 #include <QListWidget>
 #include <QSignalSpy>
@@ -11,6 +12,9 @@
 
 class TstRecordSchedule : public QObject {
     Q_OBJECT
+
+    // The notices of this test, gone with it (before the application object).
+    Model_MsgHelper m_notices;
 
     QTemporaryDir m_texts;
     std::unique_ptr<storetest::TempStore> m_store;
