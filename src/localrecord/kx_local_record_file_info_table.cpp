@@ -102,9 +102,10 @@ void sendJob(const std::function<void()> &job)
 void postRows(const QPointer<QObject> &receiver, qint64 channelId)
 {
     if (receiver) {
+        // The data is the channel ID (none for the repair's collection).
+        std::unique_ptr<qint64> channel(channelId ? new qint64(channelId) : nullptr);
         postResultEvent(receiver.data(), new QLocalPbDataEvent(KXLocalRecordFileInfoTable::kDayRowsEvent,
-                                                               reinterpret_cast<void *>(quintptr(channelId)),
-                                                               0, receiver.data()));
+                                                               std::move(channel), 0, receiver.data()));
     }
 }
 
@@ -327,10 +328,9 @@ void KXLocalRecordFileInfoTable::queryMonthMarks(qint64 channelId, const QDate &
                 mask |= qint64(1) << (day.day() - 1);
         }
         if (target) {
-            postResultEvent(
-                target.data(),
-                new QLocalPbDataEvent(kMonthMarksEvent, reinterpret_cast<void *>(quintptr(channelId)), mask,
-                                      target.data()));
+            postResultEvent(target.data(),
+                            new QLocalPbDataEvent(kMonthMarksEvent, std::make_unique<qint64>(channelId), mask,
+                                                  target.data()));
         }
     };
     if (DataBaseWrap *wrap = DataBaseWrap::instance())

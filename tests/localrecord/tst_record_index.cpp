@@ -26,7 +26,7 @@ public:
         auto *reply = static_cast<QLocalPbDataEvent *>(event);
         types << int(event->type());
         values << reply->value;
-        channels << qint64(reinterpret_cast<quintptr>(reply->data));
+        channels << (reply->data ? *static_cast<qint64 *>(reply->data) : 0);
     }
     QList<int> types;
     QList<qint64> values;
