@@ -107,3 +107,116 @@ CREATE TABLE TSystemLog (
     Comment TEXT NOT NULL DEFAULT ''
 );
 CREATE INDEX TSystemLogTime ON TSystemLog (HappenTime);
+
+-- Configured devices. User and Password hold the enciphered form; GroupID is the device's own group.
+CREATE TABLE TDevice (
+    ID INTEGER PRIMARY KEY AUTOINCREMENT,
+    Name TEXT NOT NULL DEFAULT '',
+    Address TEXT NOT NULL DEFAULT '',
+    DeviceID TEXT NOT NULL DEFAULT '',
+    IDType INTEGER NOT NULL DEFAULT 0,
+    Port INTEGER NOT NULL DEFAULT 0,
+    User TEXT NOT NULL DEFAULT '',
+    Password TEXT NOT NULL DEFAULT '',
+    ChannelNum INTEGER NOT NULL DEFAULT 0,
+    IsVirtualDevice INTEGER NOT NULL DEFAULT 0,
+    FactoryType INTEGER NOT NULL DEFAULT 0,
+    encode INTEGER NOT NULL DEFAULT 0,
+    AgreementType TEXT NOT NULL DEFAULT '',
+    EquipmentType TEXT NOT NULL DEFAULT '',
+    LoginType INTEGER NOT NULL DEFAULT 0,
+    P2PID TEXT NOT NULL DEFAULT '',
+    GroupID INTEGER NOT NULL DEFAULT 0,
+    SupportFaceOP INTEGER NOT NULL DEFAULT 0,
+    AnalogNum INTEGER NOT NULL DEFAULT 0
+);
+
+-- Tour plans, their views (layout, dwell time) and the channel of each pane. IDs only grow, so a
+-- deleted view's ID never comes back.
+CREATE TABLE TCruisePlan (
+    ID INTEGER PRIMARY KEY AUTOINCREMENT,
+    Name TEXT NOT NULL DEFAULT '',
+    bDefault INTEGER NOT NULL DEFAULT 0
+);
+CREATE TABLE TView (
+    ID INTEGER PRIMARY KEY AUTOINCREMENT,
+    Name TEXT NOT NULL DEFAULT '',
+    ScreenIndex INTEGER NOT NULL DEFAULT 0,
+    Time INTEGER NOT NULL DEFAULT 0,
+    CruisePlanID INTEGER NOT NULL DEFAULT -1
+);
+CREATE INDEX TViewPlan ON TView (CruisePlanID);
+CREATE TABLE TViewChannel (
+    ID INTEGER PRIMARY KEY AUTOINCREMENT,
+    ChID INTEGER NOT NULL DEFAULT 0,
+    VideoIndex INTEGER NOT NULL DEFAULT 0,
+    ViewChStream INTEGER NOT NULL DEFAULT 0,
+    ViewID INTEGER NOT NULL DEFAULT 0
+);
+CREATE INDEX TViewChannelView ON TViewChannel (ViewID);
+
+-- One linkage row per channel and linkage type (0 motion, 1 alarm input, 2 video loss, 8 PIR, 4 the
+-- intelligent types, whose mask is IntelligentBit).
+CREATE TABLE TChannelAlarmConfig (
+    ID INTEGER PRIMARY KEY AUTOINCREMENT,
+    ChannelID INTEGER NOT NULL DEFAULT 0,
+    TriggerCapture INTEGER NOT NULL DEFAULT 0,
+    TriggerRecord INTEGER NOT NULL DEFAULT 0,
+    TriggerPopup INTEGER NOT NULL DEFAULT 0,
+    TriggerSound INTEGER NOT NULL DEFAULT 0,
+    AlarmType INTEGER NOT NULL DEFAULT 0,
+    IntelligentBit INTEGER NOT NULL DEFAULT 0
+);
+CREATE INDEX TChannelAlarmConfigChannel ON TChannelAlarmConfig (ChannelID, AlarmType);
+
+-- Weekly local record strategies (plans as 48 "value," entries per day, Sunday first) and the
+-- strategy of each channel with its checked and started flags.
+CREATE TABLE TLocalRecordStrategy (
+    ID INTEGER PRIMARY KEY AUTOINCREMENT,
+    Name TEXT NOT NULL DEFAULT '',
+    LocalRecordStreamType INTEGER NOT NULL DEFAULT 1,
+    RecordType INTEGER NOT NULL DEFAULT 0,
+    TemplateType INTEGER NOT NULL DEFAULT 0,
+    SundayPlan TEXT NOT NULL DEFAULT '',
+    MondayPlan TEXT NOT NULL DEFAULT '',
+    TuesdayPlan TEXT NOT NULL DEFAULT '',
+    WednesdayPlan TEXT NOT NULL DEFAULT '',
+    ThursdayPlan TEXT NOT NULL DEFAULT '',
+    FridayPlan TEXT NOT NULL DEFAULT '',
+    SaturdayPlan TEXT NOT NULL DEFAULT '',
+    switchFileTime INTEGER NOT NULL DEFAULT 30
+);
+CREATE TABLE TLocalRecordSchedule (
+    ID INTEGER PRIMARY KEY AUTOINCREMENT,
+    ChannelID INTEGER NOT NULL DEFAULT 0,
+    StrategyID INTEGER NOT NULL DEFAULT -1,
+    IsChecked INTEGER NOT NULL DEFAULT 0,
+    IsStart INTEGER NOT NULL DEFAULT 0
+);
+
+-- E-maps (picture, last zoom and view rectangle) and the objects placed on them: channel hot spots
+-- (Type 0, ChannelID) and hot regions linking to another map (Type 1, LinkMapID).
+CREATE TABLE TEmap (
+    ID INTEGER PRIMARY KEY AUTOINCREMENT,
+    Name TEXT NOT NULL DEFAULT '',
+    Path TEXT NOT NULL DEFAULT '',
+    ZoomRate REAL NOT NULL DEFAULT 0,
+    CoordinateX REAL NOT NULL DEFAULT 0,
+    CoordinateY REAL NOT NULL DEFAULT 0,
+    Width REAL NOT NULL DEFAULT 0,
+    Height REAL NOT NULL DEFAULT 0
+);
+CREATE TABLE TEmapObject (
+    ID INTEGER PRIMARY KEY AUTOINCREMENT,
+    CoordinateX REAL NOT NULL DEFAULT 0,
+    CoordinateY REAL NOT NULL DEFAULT 0,
+    Type INTEGER NOT NULL DEFAULT 0,
+    EmapID INTEGER NOT NULL DEFAULT 0,
+    ChannelID INTEGER,
+    LinkMapID INTEGER,
+    Name TEXT NOT NULL DEFAULT '',
+    ColorName TEXT NOT NULL DEFAULT '',
+    picType INTEGER,
+    Reserve4 TEXT NOT NULL DEFAULT ''
+);
+CREATE INDEX TEmapObjectMap ON TEmapObject (EmapID);

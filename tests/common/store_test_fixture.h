@@ -6,7 +6,6 @@
 
 #include "app/language_text_table.h"
 #include "database/data_base_wrap.h"
-#include "database/q_log_event.h"
 #include "device/events/kx_result_event.h"
 #include "device/events/q_data_base_event.h"
 
@@ -70,34 +69,16 @@ public:
     std::unique_ptr<DataBaseWrap> wrap;
 };
 
-// Collects the table and log events posted to it; takes over the log records.
+// Collects the table events posted to it.
 class EventSink : public QObject {
 public:
-    ~EventSink() override { clearLogs(); }
-
     bool event(QEvent *event) override
     {
-        if (event->type() == QEvent::Type(KxEventType::LogQuery)) {
-            auto *logEvent = static_cast<QlogEvent *>(event);
-            clearLogs();
-            logs = logEvent->logs;
-            ++logEvents;
-            return true;
-        }
         if (auto *db = dynamic_cast<QDataBaseEvent *>(event)) {
             results << Result{int(db->type()), db->op, db->success};
             return true;
         }
         return QObject::event(event);
-    }
-    void clearLogs()
-    {
-        qDeleteAll(logs);
-        logs.clear();
-    }
-    bool waitLogs(int count = 1)
-    {
-        return QTest::qWaitFor([&] { return logEvents >= count; }, 10000);
     }
     bool waitResults(int count = 1)
     {
@@ -109,8 +90,6 @@ public:
         int op;
         bool success;
     };
-    QList<KXLogBaseClass *> logs;
-    int logEvents = 0;
     QList<Result> results;
 };
 

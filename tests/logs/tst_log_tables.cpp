@@ -4,6 +4,7 @@
 #include "app/model_app_config.h"
 #include "app/model_service_locator.h"
 #include "database/kx_user.h"
+#include "database/q_log_event.h"
 #include "logs/device_log_names.h"
 #include "logs/kx_alarm_log_table.h"
 #include "logs/kx_log.h"
@@ -39,6 +40,28 @@ KXUser *user(qint64 id, int type)
     u->Name = id == 1 ? "admin" : id == 2 ? "alice" : id == 3 ? "bob" : "carol";
     return u;
 }
+
+// Takes over the records of the log searches posted to it.
+class LogSink : public QObject {
+public:
+    ~LogSink() override { qDeleteAll(logs); }
+    bool event(QEvent *event) override
+    {
+        if (event->type() != QEvent::Type(KxEventType::LogQuery))
+            return QObject::event(event);
+        qDeleteAll(logs);
+        logs = static_cast<QlogEvent *>(event)->logs;
+        ++logEvents;
+        return true;
+    }
+    bool waitLogs(int count = 1)
+    {
+        return QTest::qWaitFor([&] { return logEvents >= count; }, 10000);
+    }
+
+    QList<KXLogBaseClass *> logs;
+    int logEvents = 0;
+};
 
 QStringList userNames(const QList<KXLogBaseClass *> &logs)
 {
@@ -96,7 +119,7 @@ private slots:
         QFETCH(QString, content);
         KXLog::instance()->insertSystemLog(type, comment);
         m_store->flush();
-        storetest::EventSink sink;
+        LogSink sink;
         KXSystemLogTable().queryLogs(nullptr, KXLogTypeInfo::kAllSystemTypes,
                                      QDateTime::currentDateTime().addDays(-1),
                                      QDateTime::currentDateTime().addDays(1), &sink, m_admin.get());
@@ -187,7 +210,7 @@ private slots:
         QVERIFY(m_store->exec(rows));
         std::unique_ptr<KXUser> current(user(currentId, currentType));
         std::unique_ptr<KXUser> chosen(chosenId ? user(chosenId, 1) : nullptr);
-        storetest::EventSink system, operation, alarm;
+        LogSink system, operation, alarm;
         KXSystemLogTable().queryLogs(chosen.get(), 8, kBegin, kEnd, &system, current.get());
         KXOperationLogTable().queryLogs(chosen.get(), {}, 13, kBegin, kEnd, &operation, current.get());
         KXAlarmLogTable().queryLogs(chosen.get(), {}, 20, kBegin, kEnd, &alarm, current.get());
@@ -225,7 +248,7 @@ private slots:
                            "'2024-03-06 10:00:00', 3, 3)",
                            "INSERT INTO TSystemLog(UserID, HappenTime, LogType, Content) VALUES(1, "
                            "'2024-03-04 10:00:00', 2, 2)"}));
-        storetest::EventSink sink;
+        LogSink sink;
         const QString format = "yyyy-MM-dd hh:mm:ss";
         KXSystemLogTable().queryLogs(nullptr, type, QDateTime::fromString(begin, format),
                                      QDateTime::fromString(end, format), &sink, m_admin.get());
@@ -247,7 +270,7 @@ private slots:
         log->logChannelDelete(nullptr);
         m_store->flush();
         KXLog::setGroupNameLookup({});
-        storetest::EventSink sink;
+        LogSink sink;
         KXOperationLogTable().queryLogs(nullptr, {}, 13, QDateTime::currentDateTime().addDays(-1),
                                         QDateTime::currentDateTime().addDays(1), &sink, m_admin.get());
         QVERIFY(sink.waitLogs());
@@ -339,7 +362,7 @@ private slots:
                                row(8, 12, channelType, "otherch", 6),
                                row(8, -1, kind == 1 ? 1 : 17, "other", 5)}));
         const QList<LogChannel> channels{{5, 7, 1, ""}, {9, 3, 2, ""}, {11, 7, 1, ""}};
-        storetest::EventSink sink;
+        LogSink sink;
         if (kind == 1)
             KXOperationLogTable().queryLogs(nullptr, channels, type, kBegin, kEnd, &sink, m_admin.get());
         else
@@ -362,7 +385,7 @@ private slots:
         }
         rows << "COMMIT";
         QVERIFY(m_store->exec(rows));
-        storetest::EventSink sink;
+        LogSink sink;
         KXAlarmLogTable().queryLogs(nullptr, {}, 20, kBegin, kEnd, &sink, m_admin.get());
         QVERIFY(sink.waitLogs());
         QCOMPARE(sink.logs.size(), 4000);
@@ -568,7 +591,7 @@ private slots:
                            "'2024-03-05 10:00:00', 3, 3)",
                            "INSERT INTO TSystemLog(UserID, HappenTime, LogType, Content) VALUES(1, "
                            "'2024-03-05 11:00:00', 4, 4)"}));
-        storetest::EventSink sink;
+        LogSink sink;
         // Position 3 of the system types is the screen lock.
         KXLog::instance()->searchLogs(nullptr, {}, 3, kBegin, kEnd, LogKind::System, &sink);
         QVERIFY(sink.waitLogs());

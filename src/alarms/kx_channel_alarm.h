@@ -1,0 +1,40 @@
+#pragma once
+
+#include "alarms/kx_channel_alarm_config.h"
+
+#include <QList>
+#include <QObject>
+
+// The linkage rows of every channel, cached for the run: filled by the start-up load and by the
+// inserts of new channels on the SQL thread, read by the alarm engine and edited in place by the
+// configuration window on the GUI thread. The cache is guarded by its own mutex; the row objects live
+// until the process ends, so a looked-up pointer stays valid.
+class kxChannelAlarm : public QObject {
+    Q_OBJECT
+public:
+    explicit kxChannelAlarm(QObject *parent = nullptr);
+
+    void loadConfigs();
+    void saveConfigs();
+
+    // The cached row of a channel and linkage type, or null when it has none.
+    static KXChannelAlarmConfig *config(quint64 channelId, int alarmType);
+    // Puts rows into the cache in their order under one lock; a later row of the same channel and
+    // type replaces an earlier one.
+    static void addConfigs(const QList<KXChannelAlarmConfig *> &rows);
+    // Every cached row, ordered by channel and type.
+    static QList<KXChannelAlarmConfig *> configs();
+
+signals:
+    void StopWaitreq();
+    void addChnConfig(KXChannelAlarmConfig *ch);
+
+public slots:
+    // Puts the row into the cache, replacing an earlier one of the same channel and type.
+    void addChnConfigRes(KXChannelAlarmConfig *ch);
+    void getDBnotify(bool b);
+    void getSubDBnotify(bool b);
+
+private:
+    KXChannelAlarmConfigTable m_table;
+};

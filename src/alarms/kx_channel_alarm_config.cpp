@@ -1,0 +1,137 @@
+#include "alarms/kx_channel_alarm_config.h"
+
+#include "alarms/kx_channel_alarm.h"
+#include "database/data_base_transaction.h"
+#include "database/data_base_wrap.h"
+
+#include <QPointer>
+#include <QSqlQuery>
+
+namespace {
+
+}  // namespace
+
+KXChannelAlarmConfig::KXChannelAlarmConfig(QObject *parent) : QObject(parent) {}
+
+int KXChannelAlarmConfig::intelligentBitOf(int alarmType)
+{
+    switch (alarmType) {
+        case 4:
+        case 5:
+            return Pid;
+        case 6:
+            return Lcd;
+        case 7:
+            return Sod;
+        case 10:
+            return Pd;
+        case 11:
+            return Fd;
+        case 12:
+            return Cc;
+        default:
+            return 0;
+    }
+}
+
+KXChannelAlarmConfigTable::KXChannelAlarmConfigTable(QObject *parent) : QObject(parent) {}
+
+void KXChannelAlarmConfigTable::loadAll()
+{
+    QPointer<KXChannelAlarmConfigTable> self(this);
+    auto reader = [self](QSqlQuery *query, bool ok) {
+        // The rows enter the cache in the order read, in one go.
+        QList<KXChannelAlarmConfig *> rows;
+        while (ok && query && query->next()) {
+            auto *row = new KXChannelAlarmConfig;
+            row->ID = query->value(0).toULongLong();
+            row->ChannelID = query->value(1).toULongLong();
+            row->TriggerCapture = query->value(2).toInt() != 0;
+            row->TriggerRecord = query->value(3).toInt() != 0;
+            row->TriggerPopup = query->value(4).toInt() != 0;
+            row->TriggerSound = query->value(5).toInt() != 0;
+            row->AlarmType = query->value(6).toInt();
+            row->IntelligentBit = query->value(7).toInt();
+            rows << row;
+        }
+        kxChannelAlarm::addConfigs(rows);
+        if (self)
+            emit self->dbNotifySub(ok);
+    };
+    if (DataBaseWrap *wrap = DataBaseWrap::instance()) {
+        wrap->postSql(
+            QStringLiteral("SELECT ID,ChannelID,TriggerCapture ,TriggerRecord , TriggerPopup ,TriggerSound,"
+                           "AlarmType, IntelligentBit  FROM TChannelAlarmConfig"),
+            reader);
+    }
+}
+
+void KXChannelAlarmConfigTable::saveModified()
+{
+    // The rows are edited on this (GUI) thread: their values are copied here and handed over.
+    QList<ChannelAlarmValues> changed;
+    for (const KXChannelAlarmConfig *row : kxChannelAlarm::configs()) {
+        if (row->modified) {
+            changed << ChannelAlarmValues{row->ChannelID,     row->AlarmType,    row->TriggerCapture,
+                                          row->TriggerRecord, row->TriggerPopup, row->TriggerSound,
+                                          row->IntelligentBit};
+        }
+    }
+    QPointer<KXChannelAlarmConfigTable> self(this);
+    auto save = [self, changed](QSqlQuery *, bool) {
+        bool ok = true;
+        {
+            DataBaseTransaction transaction;
+            for (const ChannelAlarmValues &values : changed)
+                ok = transaction.dataBase().exec(updateSql(values)) && ok;
+        }
+        if (self)
+            emit self->dbNotifyMain(ok);
+    };
+    if (DataBaseWrap *wrap = DataBaseWrap::instance())
+        wrap->postCallback(save);
+}
+
+bool KXChannelAlarmConfigTable::insertDefaultConfigs(kxDataBase &connection, const QList<qint64> &channelIds)
+{
+    static constexpr int kTypes[] = {KXChannelAlarmConfig::Motion, KXChannelAlarmConfig::AlarmInput,
+                                     KXChannelAlarmConfig::VideoLoss, KXChannelAlarmConfig::Pir,
+                                     KXChannelAlarmConfig::Intelligent};
+    bool ok = true;
+    QList<KXChannelAlarmConfig *> stored;
+    for (qint64 channelId : channelIds) {
+        for (int type : kTypes) {
+            auto *row = new KXChannelAlarmConfig;
+            row->ChannelID = quint64(channelId);
+            row->AlarmType = type;
+            if (!connection.exec(insertSql(*row))) {
+                delete row;
+                ok = false;
+                continue;
+            }
+            row->ID = connection.query().lastInsertId().toULongLong();
+            stored << row;
+        }
+    }
+    kxChannelAlarm::addConfigs(stored);
+    return ok;
+}
+
+SqlStatement KXChannelAlarmConfigTable::insertSql(const KXChannelAlarmConfig &row)
+{
+    return SqlStatement(
+        QStringLiteral("INSERT INTO TChannelAlarmConfig(ChannelID,TriggerCapture ,TriggerRecord , "
+                       "TriggerPopup ,TriggerSound ,AlarmType, IntelligentBit)VALUES(?,?,?,?,?,?,?)"),
+        {row.ChannelID, int(row.TriggerCapture), int(row.TriggerRecord), int(row.TriggerPopup),
+         int(row.TriggerSound), row.AlarmType, row.IntelligentBit});
+}
+
+SqlStatement KXChannelAlarmConfigTable::updateSql(const ChannelAlarmValues &row)
+{
+    return SqlStatement(
+        QStringLiteral("UPDATE TChannelAlarmConfig SET TriggerCapture = ?,TriggerRecord = ?,"
+                       "TriggerPopup = ?,TriggerSound = ? ,IntelligentBit = ? where ChannelID = ? and "
+                       "AlarmType = ?;"),
+        {int(row.capture), int(row.record), int(row.popup), int(row.sound), row.intelligentBit, row.channelId,
+         row.alarmType});
+}

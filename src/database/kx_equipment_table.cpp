@@ -1,0 +1,284 @@
+#include "database/kx_equipment_table.h"
+
+#include "app/language_text_table.h"
+#include "app/password_cipher.h"
+#include "database/data_base_transaction.h"
+#include "database/data_base_wrap.h"
+#include "database/post_database_event.h"
+#include "database/sql_values.h"
+#include "device/events/kx_result_event.h"
+
+#include <QPointer>
+#include <QSqlQuery>
+#include <QStringList>
+
+namespace {
+
+constexpr int kDeviceEvent = KxEventType::DeviceTable;
+
+// The stored form of a credential: empty stays empty, anything else must fit the cipher's form.
+bool storedCredential(const QString &plain, QString &stored)
+{
+    if (plain.isEmpty()) {
+        stored = QString(QLatin1String(""));
+        return true;
+    }
+    stored = encryptPassword(plain);
+    return !stored.isEmpty();
+}
+
+QString idList(const QList<qint64> &ids, QVariantList &values)
+{
+    QStringList marks;
+    for (qint64 id : ids) {
+        marks << QStringLiteral("?");
+        values << id;
+    }
+    return marks.join(',');
+}
+
+// Deletes rows of a table by ID on the connection; true when there was nothing to delete.
+bool deleteRows(kxDataBase &connection, const QString &table, const QList<qint64> &ids)
+{
+    if (ids.isEmpty())
+        return true;
+    QVariantList values;
+    const QString marks = idList(ids, values);
+    return connection.exec(
+        SqlStatement(QStringLiteral("DELETE FROM %1 WHERE ID IN (%2)").arg(table, marks), values));
+}
+
+// One device of addDevices inside its own savepoint: all of it is stored, or none of it.
+bool addOneDevice(kxDataBase &connection, PendingDevice &pending)
+{
+    if (!connection.exec(QStringLiteral("SAVEPOINT add_device")))
+        return false;
+    KXDeviceRecord &device = pending.device;
+    bool ok = true;
+    if (pending.insertGroup) {
+        const qint64 groupId = pending.insertGroup(connection);
+        ok = groupId > 0;
+        if (ok)
+            device.groupId = groupId;
+    }
+    ok = ok && KXEquipmentTable::insertDevice(device, connection);
+    if (ok && pending.insertChannels)
+        ok = pending.insertChannels(connection, device);
+    if (!ok) {
+        connection.exec(QStringLiteral("ROLLBACK TO add_device"));
+        device.id = 0;
+    }
+    connection.exec(QStringLiteral("RELEASE add_device"));
+    return ok;
+}
+
+void readDevice(QSqlQuery *query, KXDeviceRecord &device)
+{
+    device.id = query->value(0).toLongLong();
+    device.address = query->value(1).toString();
+    device.idType = query->value(3).toInt();
+    device.port = quint16(query->value(4).toUInt());
+    device.user = decryptPassword(query->value(5).toString());
+    device.password = decryptPassword(query->value(6).toString());
+    device.channelNum = query->value(7).toUInt();
+    device.name = query->value(8).toString();
+    device.isVirtual = query->value(9).toInt() != 0;
+    device.factoryType = query->value(10).toInt();
+    device.encode = query->value(11).toInt() != 0;
+    device.equipmentType = query->value(13).toString();
+    device.loginType = query->value(14).toInt();
+    device.p2pId = query->value(15).toString();
+    device.hasP2pId = !device.p2pId.isEmpty();
+    device.groupId = query->value(16).toLongLong();
+    device.supportFaceOp = query->value(17).toInt() != 0;
+    device.analogNum = query->value(18).toUInt();
+    device.agreementType = KXEquipmentTable::protocolName(device.factoryType);
+}
+
+}  // namespace
+
+KXEquipmentTable::KXEquipmentTable(QObject *parent) : QObject(parent) {}
+
+QString KXEquipmentTable::protocolName(int factoryType)
+{
+    return textById(factoryType >= 1 && factoryType <= 3 ? 584 + factoryType : 584);
+}
+
+SqlStatement KXEquipmentTable::insertSql(const KXDeviceRecord &device)
+{
+    QString user, password;
+    if (!storedCredential(device.user, user) || !storedCredential(device.password, password))
+        return SqlStatement();
+    QString columns = QStringLiteral(
+        "Name, Address, IDType, Port, User, Password, ChannelNum, IsVirtualDevice, "
+        "FactoryType, encode, AgreementType, EquipmentType, LoginType");
+    QVariantList values{sqlText(device.name),
+                        sqlText(device.address),
+                        device.idType,
+                        device.port,
+                        user,
+                        password,
+                        device.channelNum,
+                        device.isVirtual ? 1 : 0,
+                        device.factoryType,
+                        device.encode ? 1 : 0,
+                        sqlText(device.agreementType),
+                        sqlText(device.equipmentType),
+                        device.loginType};
+    // Without a P2P identifier the column keeps its default.
+    if (!device.p2pId.isEmpty()) {
+        columns += QStringLiteral(", P2PID");
+        values << device.p2pId;
+    }
+    columns += QStringLiteral(", GroupID, SupportFaceOP,AnalogNum");
+    values << device.groupId << (device.supportFaceOp ? 1 : 0) << device.analogNum;
+    QStringList marks;
+    for (int i = 0; i < values.size(); ++i)
+        marks << QStringLiteral("?");
+    return SqlStatement(QStringLiteral("INSERT INTO TDevice(%1) VALUES(%2)").arg(columns, marks.join(", ")),
+                        values);
+}
+
+SqlStatement KXEquipmentTable::updateSql(KXDeviceRecord &device)
+{
+    device.agreementType = protocolName(device.factoryType);
+    QString user, password;
+    if (!storedCredential(device.user, user) || !storedCredential(device.password, password))
+        return SqlStatement();
+    QString text = QStringLiteral(
+        "UPDATE TDevice SET Name = ?, Address = ?, DeviceID = ?, IDType = ?, Port = ?, "
+        "User = ?, Password = ? , ChannelNum = ?, IsVirtualDevice = ?, FactoryType=? , "
+        "encode = ?, AgreementType = ?, EquipmentType = ?, LoginType = ?");
+    QVariantList values{sqlText(device.name),
+                        sqlText(device.address),
+                        sqlText(device.deviceId),
+                        device.idType,
+                        device.port,
+                        user,
+                        password,
+                        device.channelNum,
+                        device.isVirtual ? 1 : 0,
+                        device.factoryType,
+                        device.encode ? 1 : 0,
+                        sqlText(device.agreementType),
+                        sqlText(device.equipmentType),
+                        device.loginType};
+    // Without a P2P identifier the stored one stays.
+    if (!device.p2pId.isEmpty()) {
+        text += QStringLiteral(" ,P2PID = ?");
+        values << device.p2pId;
+    }
+    text += QStringLiteral(", SupportFaceOP = ?,AnalogNum = ?  WHERE ID = ?");
+    values << (device.supportFaceOp ? 1 : 0) << device.analogNum << device.id;
+    return SqlStatement(text, values);
+}
+
+bool KXEquipmentTable::insertDevice(KXDeviceRecord &device, kxDataBase &connection)
+{
+    const SqlStatement insert = insertSql(device);
+    if (insert.text.isEmpty() || !connection.exec(insert))
+        return false;
+    device.id = connection.query().lastInsertId().toLongLong();
+    return device.id > 0;
+}
+
+void KXEquipmentTable::addDevices(const PendingDevices &devices, QObject *receiver)
+{
+    QPointer<QObject> target(receiver);
+    auto work = [devices, target](QSqlQuery *, bool) {
+        DataBaseTransaction transaction;
+        int flag = 1;
+        for (PendingDevice &pending : *devices) {
+            if (!addOneDevice(transaction.dataBase(), pending))
+                flag = 0;
+        }
+        postDatabaseEvent(kDeviceEvent, 4, flag, target.data());
+    };
+    if (DataBaseWrap *wrap = DataBaseWrap::instance())
+        wrap->postCallback(work);
+}
+
+void KXEquipmentTable::loadDevices(const std::shared_ptr<QList<KXDeviceRecord>> &devices, QObject *receiver)
+{
+    QPointer<QObject> target(receiver);
+    auto reader = [devices, target](QSqlQuery *query, bool ok) {
+        while (ok && query->next()) {
+            KXDeviceRecord device;
+            readDevice(query, device);
+            devices->append(device);
+        }
+        postDatabaseEvent(kDeviceEvent, 3, ok ? 1 : 0, target.data());
+    };
+    if (DataBaseWrap *wrap = DataBaseWrap::instance()) {
+        wrap->postSql(
+            QStringLiteral("SELECT ID, Address, DeviceID, IDType, Port, User, Password, ChannelNum, Name, "
+                           "IsVirtualDevice, FactoryType, encode, AgreementType, EquipmentType, LoginType, "
+                           "P2PID, GroupID, SupportFaceOP,AnalogNum FROM TDevice"),
+            reader);
+    }
+}
+
+void KXEquipmentTable::updateDeviceAsync(const KXDeviceRecord &device, QObject *receiver)
+{
+    KXDeviceRecord copy = device;
+    const SqlStatement update = updateSql(copy);
+    QPointer<QObject> target(receiver);
+    DataBaseWrap *wrap = DataBaseWrap::instance();
+    if (update.text.isEmpty() || !wrap) {
+        postDatabaseEvent(kDeviceEvent, 1, 0, receiver);
+        return;
+    }
+    wrap->postSql(update, [target](QSqlQuery *, bool ok) {
+        postDatabaseEvent(kDeviceEvent, 1, ok ? 1 : 0, target.data());
+    });
+}
+
+bool KXEquipmentTable::updateDevice(KXDeviceRecord &device)
+{
+    const SqlStatement update = updateSql(device);
+    DataBaseWrap *wrap = DataBaseWrap::instance();
+    if (update.text.isEmpty() || !wrap)
+        return false;
+    bool result = false;
+    wrap->sendSql(update, [&result](QSqlQuery *, bool ok) { result = ok; });
+    return result;
+}
+
+void KXEquipmentTable::deleteDevice(qint64 deviceId, const QList<qint64> &groupIds,
+                                    const QList<qint64> &channelIds, QObject *receiver)
+{
+    deleteDevices(groupIds, {deviceId}, channelIds, receiver);
+}
+
+void KXEquipmentTable::deleteDevices(const QList<qint64> &groupIds, const QList<qint64> &deviceIds,
+                                     const QList<qint64> &channelIds, QObject *receiver)
+{
+    QPointer<QObject> target(receiver);
+    auto work = [groupIds, deviceIds, channelIds, target](QSqlQuery *, bool) {
+        bool ok = true;
+        {
+            DataBaseTransaction transaction;
+            kxDataBase &connection = transaction.dataBase();
+            // Statements waiting for the batch (log rows of these devices, say) run first.
+            if (kxDataBase *stored = kxDataBase::current())
+                stored->execQueued();
+            ok = deleteRows(connection, QStringLiteral("TGroupChannel"), channelIds) && ok;
+            ok = deleteRows(connection, QStringLiteral("TGroup"), groupIds) && ok;
+            ok = deleteRows(connection, QStringLiteral("TDevice"), deviceIds) && ok;
+        }
+        // Reported once the transaction has ended, so the rows are gone when the event arrives.
+        postDatabaseEvent(kDeviceEvent, 2, ok ? 1 : 0, target.data());
+    };
+    if (DataBaseWrap *wrap = DataBaseWrap::instance())
+        wrap->postCallback(work);
+}
+
+void KXEquipmentTable::upgradeSchema(QSqlQuery *query)
+{
+    if (!query)
+        return;
+    if (!query->exec(QStringLiteral("SELECT AnalogNum FROM TDevice")) &&
+        query->exec(QStringLiteral("ALTER TABLE TDevice ADD AnalogNum INTEGER"))) {
+        query->exec(QStringLiteral("UPDATE TDevice SET AnalogNum = 0"));
+    }
+}

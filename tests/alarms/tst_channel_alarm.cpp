@@ -1,0 +1,165 @@
+#include "kx_test.h"
+#include "store_test_fixture.h"
+
+#include "alarms/kx_channel_alarm.h"
+#include "database/data_base_transaction.h"
+#include "widgets/model_msg_helper.h"
+
+#include <QSignalSpy>
+
+#include <memory>
+
+// The cache lives for the whole process, so every test works on channels of its own.
+class TstChannelAlarm : public QObject {
+    Q_OBJECT
+
+    // The notices of this test, gone with it (before the application object).
+    Model_MsgHelper m_notices;
+
+    std::unique_ptr<storetest::TempStore> m_store;
+
+    bool insertDefaults(const QList<qint64> &channels)
+    {
+        bool ok = false;
+        DataBaseWrap::instance()->sendCallback([&](QSqlQuery *, bool) {
+            DataBaseTransaction transaction;
+            ok = KXChannelAlarmConfigTable::insertDefaultConfigs(transaction.dataBase(), channels);
+        });
+        return ok;
+    }
+
+private slots:
+    void init()
+    {
+        m_store.reset(new storetest::TempStore);
+        QVERIFY(m_store->ok);
+    }
+    void cleanup() { m_store.reset(); }
+
+    void newChannelsGetFiveDefaultRows()
+    {
+        QVERIFY(insertDefaults({101, 102}));
+        QCOMPARE(m_store
+                     ->value("SELECT group_concat(AlarmType) FROM (SELECT AlarmType FROM TChannelAlarmConfig "
+                             "WHERE ChannelID = 101 ORDER BY ID)")
+                     .toString(),
+                 QString("0,1,2,8,4"));
+        QCOMPARE(m_store
+                     ->value("SELECT SUM(TriggerCapture + TriggerRecord + TriggerPopup + TriggerSound + "
+                             "IntelligentBit) FROM TChannelAlarmConfig")
+                     .toInt(),
+                 0);
+        for (int type : {0, 1, 2, 8, 4}) {
+            KXChannelAlarmConfig *row = kxChannelAlarm::config(102, type);
+            QVERIFY(row);
+            QVERIFY(row->ID > 0);
+            QCOMPARE(
+                m_store
+                    ->value(QStringLiteral("SELECT ChannelID || ':' || AlarmType FROM TChannelAlarmConfig "
+                                           "WHERE ID = %1")
+                                .arg(row->ID))
+                    .toString(),
+                QStringLiteral("102:%1").arg(type));
+        }
+        QVERIFY(!kxChannelAlarm::config(102, 3));
+    }
+
+    void failedDefaultRowStaysOutOfTheCache()
+    {
+        QVERIFY(m_store->exec(
+            {"CREATE TRIGGER refuse BEFORE INSERT ON TChannelAlarmConfig WHEN NEW.ChannelID = 111 "
+             "AND NEW.AlarmType = 2 BEGIN SELECT RAISE(ABORT, 'refused'); END"}));
+        QVERIFY(!insertDefaults({111}));
+        QVERIFY(kxChannelAlarm::config(111, 1));
+        QVERIFY(!kxChannelAlarm::config(111, 2));
+        QVERIFY(kxChannelAlarm::config(111, 8));
+    }
+
+    void loadKeepsTheLaterOfTwoRows()
+    {
+        QVERIFY(m_store->exec(
+            {"INSERT INTO TChannelAlarmConfig(ChannelID, AlarmType, TriggerSound) VALUES(121, 0, 0)",
+             "INSERT INTO TChannelAlarmConfig(ChannelID, AlarmType, TriggerSound, IntelligentBit) "
+             "VALUES(121, 0, 1, 33)"}));
+        kxChannelAlarm store;
+        store.loadConfigs();
+        QVERIFY(QTest::qWaitFor([] { return kxChannelAlarm::config(121, 0) != nullptr; }, 10000));
+        m_store->flush();
+        KXChannelAlarmConfig *row = kxChannelAlarm::config(121, 0);
+        QVERIFY(row->TriggerSound);
+        QCOMPARE(row->IntelligentBit, 33);
+    }
+
+    // Three modified rows; the second update fails. The third is still written, the save reports
+    // failure and every row stays marked.
+    void failedSaveKeepsRowsMarked_data()
+    {
+        QTest::addColumn<bool>("failSecond");
+        QTest::newRow("all succeed") << false;
+        QTest::newRow("second fails") << true;
+    }
+    void failedSaveKeepsRowsMarked()
+    {
+        QFETCH(bool, failSecond);
+        const qint64 base = failSecond ? 140 : 130;
+        QVERIFY(insertDefaults({base + 1, base + 2, base + 3}));
+        if (failSecond) {
+            QVERIFY(m_store->exec(
+                {QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE ON TChannelAlarmConfig WHEN "
+                                "NEW.ChannelID = %1 BEGIN SELECT RAISE(ABORT, 'refused'); END")
+                     .arg(base + 2)}));
+        }
+        for (qint64 channel = base + 1; channel <= base + 3; ++channel) {
+            KXChannelAlarmConfig *row =
+                kxChannelAlarm::config(quint64(channel), KXChannelAlarmConfig::Intelligent);
+            row->TriggerPopup = true;
+            row->IntelligentBit = KXChannelAlarmConfig::intelligentBitOf(5) | KXChannelAlarmConfig::Cc;
+            row->modified = 1;
+        }
+        kxChannelAlarm store;
+        QSignalSpy stopped(&store, &kxChannelAlarm::StopWaitreq);
+        store.saveConfigs();
+        QVERIFY(stopped.wait(10000));
+        QCOMPARE(
+            m_store
+                ->value(QStringLiteral("SELECT IntelligentBit FROM TChannelAlarmConfig WHERE ChannelID = %1 "
+                                       "AND AlarmType = 4")
+                            .arg(base + 3))
+                .toInt(),
+            33);
+        QCOMPARE(m_store
+                     ->value(QStringLiteral(
+                                 "SELECT TriggerPopup FROM TChannelAlarmConfig WHERE ChannelID = %1 AND "
+                                 "AlarmType = 4")
+                                 .arg(base + 2))
+                     .toInt(),
+                 failSecond ? 0 : 1);
+        for (qint64 channel = base + 1; channel <= base + 3; ++channel) {
+            QCOMPARE(kxChannelAlarm::config(quint64(channel), KXChannelAlarmConfig::Intelligent)->modified,
+                     failSecond ? 1 : 0);
+        }
+    }
+
+    void intelligentBits_data()
+    {
+        QTest::addColumn<int>("alarmType");
+        QTest::addColumn<int>("bit");
+        QTest::newRow("4") << 4 << 1;
+        QTest::newRow("5 shares bit 0") << 5 << 1;
+        QTest::newRow("6") << 6 << 2;
+        QTest::newRow("7") << 7 << 4;
+        QTest::newRow("10") << 10 << 8;
+        QTest::newRow("11") << 11 << 16;
+        QTest::newRow("12") << 12 << 32;
+        QTest::newRow("motion") << 0 << 0;
+    }
+    void intelligentBits()
+    {
+        QFETCH(int, alarmType);
+        QFETCH(int, bit);
+        QCOMPARE(KXChannelAlarmConfig::intelligentBitOf(alarmType), bit);
+    }
+};
+
+KX_TEST(TstChannelAlarm)
+#include "tst_channel_alarm.moc"
