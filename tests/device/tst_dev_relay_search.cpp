@@ -54,27 +54,38 @@ private:
     QtMessageHandler m_previous = nullptr;
 };
 
-// Holds the relay thread until released, so that requests queue up behind it.
+// Holds the relay thread until released, so that requests queue up behind it. The relay is
+// inside the blocker once the constructor returns.
 class RelayBlocker {
 public:
     RelayBlocker()
     {
-        m_object.moveToThread(kxDevWrap::instance()->relayThread());
+        auto *object = new QObject;
+        object->moveToThread(kxDevWrap::instance()->relayThread());
+        std::shared_ptr<QSemaphore> gate = m_gate;
+        std::shared_ptr<QSemaphore> started = m_started;
         QMetaObject::invokeMethod(
-            &m_object, [this] { m_gate.acquire(); }, Qt::QueuedConnection);
+            object,
+            [object, gate, started] {
+                started->release();
+                gate->acquire();
+                object->deleteLater();
+            },
+            Qt::QueuedConnection);
+        m_started->acquire();
     }
     ~RelayBlocker() { release(); }
     void release()
     {
         if (!m_released) {
             m_released = true;
-            m_gate.release();
+            m_gate->release();
         }
     }
 
 private:
-    QObject m_object;
-    QSemaphore m_gate;
+    std::shared_ptr<QSemaphore> m_gate = std::make_shared<QSemaphore>();
+    std::shared_ptr<QSemaphore> m_started = std::make_shared<QSemaphore>();
     bool m_released = false;
 };
 

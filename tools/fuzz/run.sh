@@ -2,12 +2,13 @@
 # Builds and runs the libFuzzer targets (not part of the normal build):
 #   tools/fuzz/run.sh [seconds]          device message translation and device information records
 #   tools/fuzz/run.sh params [seconds]   every parameter page of src/params/pages
+#   tools/fuzz/run.sh push [seconds]     the device layer's decoder of pushed device records
 # default 90 s
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 target=messages
-if [ "${1:-}" = params ]; then
-    target=params
+if [ "${1:-}" = params ] || [ "${1:-}" = push ]; then
+    target="$1"
     shift
 fi
 seconds="${1:-90}"
@@ -57,6 +58,38 @@ PY
 
 if [ "$target" = params ]; then
     run_params "$seconds"
+    exit 0
+fi
+
+# ---- pushed device records: tools/fuzz/run.sh push [seconds] ------------------------------------
+run_push() {
+    local seconds="$1"
+    mkdir -p "$out/push_corpus"
+    clang++-14 -std=c++17 -g -O1 -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
+        -I"$root/src" $(pkg-config --cflags jsoncpp) \
+        "$root/tools/fuzz/fuzz_push_messages.cpp" "$root/src/device/dev_push_decoder.cpp" \
+        "$root/src/base/record_fields.cpp" $(pkg-config --libs jsoncpp) -o "$out/fuzz_push_messages"
+    python3 - "$out/push_corpus" <<'PY'
+import os, struct, sys
+d = sys.argv[1]
+def seed(name, flags, chans, sel, payload):
+    with open(os.path.join(d, name), 'wb') as f:
+        f.write(bytes([flags, chans, sel]) + payload)
+rec = struct.pack('<I', 200) + bytes(32) + bytes([2]) + bytes(163)
+seed('records', 0, 16, 27, rec * 16)
+seed('status', 16, 8, 26, bytes([1]) * 2220)
+seed('single', 0, 4, 4, struct.pack('<II', 1, 1) + bytes(28))
+seed('masked', 1, 40, 17, struct.pack('<II', 5, 4) + bytes(608))
+seed('hdd', 0, 0, 10, bytes([3]) + bytes(43))
+PY
+    "$out/fuzz_push_messages" -max_total_time="$seconds" -max_len=4096 -timeout=10 \
+        -artifact_prefix="$out/artifacts/" -print_final_stats=1 "$out/push_corpus" 2>&1 |
+        grep -E '^#[0-9]+[[:space:]]+(INITED|DONE)|ERROR|SUMMARY|^Done|stat::number_of_executed_units|stat::peak_rss|crash-|leak-|timeout-' || true
+    echo "artifacts: $(ls "$out/artifacts" | wc -l) file(s) in $out/artifacts"
+}
+
+if [ "$target" = push ]; then
+    run_push "$seconds"
     exit 0
 fi
 

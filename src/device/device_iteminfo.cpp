@@ -1,0 +1,453 @@
+#include "device/device_iteminfo.h"
+
+#include "app/language_text_table.h"
+#include "app/model_app_config.h"
+#include "device/events/kx_result_event.h"
+#include "device/events/q_dev_data_event.h"
+#include "device/kx_dev.h"
+#include "device/kx_dev_wrap.h"
+#include "widgets/model_msg_helper.h"
+#include "widgets/waiting_dialog.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDebug>
+
+#include <json/json.h>
+
+namespace {
+
+// Status text -> login state.
+const QMap<QString, int> &statusStates()
+{
+    static const QMap<QString, int> states = {{"connecting", 0},
+                                              {"success", 1},
+                                              {"close", 2},
+                                              {"unknown error", 3},
+                                              {"user logined", 4},
+                                              {"user or password error", 5},
+                                              {"user no right", 6},
+                                              {"ip filter", 7},
+                                              {"max user", 8},
+                                              {"user disabled", 9},
+                                              {"force change password", 10},
+                                              {"force close brower", 11},
+                                              {"forbidden ip", 12},
+                                              {"p2p mode", 13},
+                                              {"relay mode", 14}};
+    return states;
+}
+
+// Login state -> text id of its user text.
+const int kStateTextIds[] = {66, 68, 67, 63, 301, 305, 316, 64, 290, 304, 95, 126, 1302, 172, 174};
+
+// The host of the P2P identifier service that a device without own address is reached through.
+const char kDefaultDdnsServer[] = "p2p.kx-devices.net";
+
+constexpr int kLockTickMs = 1000;
+constexpr int kReconnectMs = 3000;
+
+bool edition(EditionFlag flag)
+{
+    return Model_AppConfig::instance().editionFlag(flag);
+}
+
+// "192.168.001.010" -> "192.168.1.10": each part read as a decimal number (not a number: 0).
+QString normalisedAddress(const QString &address)
+{
+    QStringList parts = address.split('.');
+    for (QString &part : parts)
+        part = QString::number(part.toInt());
+    return parts.join('.');
+}
+
+}  // namespace
+
+const QStringList &DeviceIteminfo::p2pTypeNames()
+{
+    static const QStringList names = {"ip",   "id",      "tutk",     "taspo",   "vv",
+                                      "kxvv", "golvind", "dovik jz", "besnoga", "VZJ"};
+    return names;
+}
+
+const QStringList &DeviceIteminfo::oemTypeNames()
+{
+    static const QStringList names = {"default", "qxw",        "jyq",     "plomvarn",
+                                      "nuvesk",  "zirpa cctv", "galvoru", "vusko"};
+    return names;
+}
+
+DeviceIteminfo::DeviceIteminfo(bool connect, QObject *parent) : QObject(parent)
+{
+    qRegisterMetaType<QJsonObject>("QJsonObject");
+    qRegisterMetaType<DateTime>("DateTime");
+    ddnsServerAddress = kDefaultDdnsServer;
+    if (edition(EditionFlag::OemPreset6))
+        oemTypeIndex = 6;
+    if (edition(EditionFlag::OemPreset7))
+        oemTypeIndex = 7;
+    if (connect)
+        CreateConnection();
+}
+
+DeviceIteminfo::~DeviceIteminfo()
+{
+    stopDevLockTimedown();
+    if (kxDevWrap *relay = kxDevWrap::existing())
+        relay->removeReceiver(this);
+    // Nothing the device layer still runs for the item may outlive it.
+    if (m_device)
+        logout();
+}
+
+void DeviceIteminfo::CreateConnection()
+{
+    if (m_waitTimer)
+        return;
+    m_waitTimer = new QTimer(this);
+    m_waitTimer->setSingleShot(true);
+    connect(m_waitTimer, &QTimer::timeout, this, &DeviceIteminfo::stopWaitForDialg);
+    m_capabilities = new KXDevParamWrap(this);
+    connect(m_capabilities, &KXDevParamWrap::updateChState, this, [this](int ch, int type) {
+        if (deviceLoginMode())
+            updateChannelStates(ch, type != 0, true);
+        else
+            updateChannelStates(ch, true, true);
+    });
+    connect(m_capabilities, &KXDevParamWrap::updateChAlaram, this, &DeviceIteminfo::addChAlaram);
+    connect(m_capabilities, &KXDevParamWrap::updateHddStatus, this, &DeviceIteminfo::addHddAlarm);
+    connect(
+        m_capabilities, &KXDevParamWrap::httpUgradeInfo, m_capabilities,
+        [this](QJsonObject &info) { showHttpUpgradePrompt(info); }, Qt::DirectConnection);
+    connect(m_capabilities, &KXDevParamWrap::updateUpgradeStatus, this, &DeviceIteminfo::updateProcessBar);
+    connect(m_capabilities, &KXDevParamWrap::queryDevStatus, this, &DeviceIteminfo::queryDevStatusReq);
+    connect(m_capabilities, &KXDevParamWrap::updateFloodLight, this,
+            &DeviceIteminfo::updateFloodLightBtnStatus);
+    connect(m_capabilities, &KXDevParamWrap::updateLoginForbidIP, this,
+            &DeviceIteminfo::updateDevLoginStatus);
+    connect(m_capabilities, &KXDevParamWrap::GroupParamChanged, this, &DeviceIteminfo::updateGroupParamReq);
+    if (!deviceLoginMode())
+        connect(this, &DeviceIteminfo::FtpUpgradeData, this, &DeviceIteminfo::recvFtpUpgradeInfo);
+    connect(this, &DeviceIteminfo::supportFaceAlarm, Model_MsgHelper::instance(),
+            &Model_MsgHelper::supportFaceAlarmResp);
+}
+
+QByteArray DeviceIteminfo::loginJson(const QString &overrideId) const
+{
+    Json::Value v(Json::objectValue);
+    v["oem type"] = oemTypeIndex >= 0 && oemTypeIndex < oemTypeNames().size()
+                        ? oemTypeNames().at(oemTypeIndex).toStdString()
+                        : std::string("default");
+    v["user"] = User.toStdString();
+    v["password"] = Password.toStdString();
+    QString target = Address;
+    if (LoginType != 0) {
+        target = overrideId.isEmpty() ? P2PID : overrideId;
+    } else if (Address.contains('.')) {
+        const QString normalised = normalisedAddress(Address);
+        if (!normalised.isEmpty())
+            target = normalised;
+    }
+    v["ip or id"] = target.toStdString();
+    v["media port"] = int(Port);
+    v["p2p type"] = LoginType >= 0 && LoginType < p2pTypeNames().size()
+                        ? p2pTypeNames().at(LoginType).toStdString()
+                        : std::string("ip");
+    v["ddns id server addr"] = ddnsServerAddress.toStdString();
+    Json::StreamWriterBuilder writer;
+    writer["indentation"] = "";
+    return QByteArray::fromStdString(Json::writeString(writer, v)) + '\n';
+}
+
+void DeviceIteminfo::login(bool queryInfo, const QString &overrideId)
+{
+    if (loggedIn || IsVirtualDevice || m_device)
+        return;
+    queryInfoOnLogin = queryInfo;
+    const QByteArray json = loginJson(overrideId);
+    m_device = createDevice(FactoryType);
+    DeviceRequest request{this, this, json.constData()};
+    m_device->login(request);
+}
+
+void DeviceIteminfo::logout()
+{
+    if (m_reconnectTimer)
+        m_reconnectTimer->stop();
+    relayMode = 0;
+    if (edition(EditionFlag::Relay) && m_capabilities && m_capabilities->productName() != "T607K3")
+        emit setRelayModeStream(false);
+    qDebug() << "DeviceIteminfo::logout"
+             << "out forwarding mode";
+    if (m_device && upgradeSession) {
+        m_device->releaseRemoteTest(upgradeSession);
+        upgradeSession = 0;
+    }
+    if (m_device && faceAlarmSession) {
+        m_device->stopFaceAlarmReport(faceAlarmSession);
+        faceAlarmSession = 0;
+    }
+    if (m_device && faceParamSession) {
+        m_device->stopFaceRemoteParam(faceParamSession);
+        faceParamSession = 0;
+    }
+    if (m_device) {
+        for (uint32_t request : qAsConst(m_asyncRequests))
+            m_device->asyncStopParamJson(request);
+    }
+    m_asyncRequests.clear();
+    channelState = 1;
+    emit DevLogout(qulonglong(ID), -1);
+    if (IsVirtualDevice)
+        return;
+    if (m_device) {
+        destroyDevice(&m_device);
+        qDebug() << "logout dev:" << Name << "ID:" << ID;
+    }
+    updateChannelStates(-1, false, false);
+}
+
+void DeviceIteminfo::releaseSessions(int channel, const bool &announce)
+{
+    if (!m_device)
+        return;
+    if (announce)
+        emit DevLogout(qulonglong(ID), channel);
+    bool flag = announce;
+    m_device->hasStreamSession(flag);
+}
+
+void DeviceIteminfo::resetConnection()
+{
+    if (m_device)
+        m_device->resetConnection();
+}
+
+QString DeviceIteminfo::loginStateText() const
+{
+    if (loginState < 0 || loginState >= int(sizeof kStateTextIds / sizeof kStateTextIds[0]))
+        return textById(66);
+    if (loginState == ForbiddenIp)
+        return textById(1302).arg(loginLimitCount, lockSecondsLeft);
+    return textById(kStateTextIds[loginState]);
+}
+
+void DeviceIteminfo::startDevLockTimedown()
+{
+    if (!m_lockTimer) {
+        m_lockTimer = new QTimer(this);
+        connect(m_lockTimer, &QTimer::timeout, this, &DeviceIteminfo::lockTick);
+    }
+    m_lockTimer->start(kLockTickMs);
+}
+
+void DeviceIteminfo::stopDevLockTimedown()
+{
+    if (m_lockTimer && m_lockTimer->isActive()) {
+        m_lockTimer->stop();
+        qDebug() << "DeviceIteminfo::stopDevLockTimedown"
+                 << "----:"
+                 << "stop";
+    }
+}
+
+void DeviceIteminfo::lockTick()
+{
+    const int left = lockSecondsLeft.toInt();
+    if (left <= 0) {
+        m_lockTimer->stop();
+        return;
+    }
+    lockSecondsLeft = QString::number(left - 1);
+}
+
+void DeviceIteminfo::updateDevLoginStatus(QJsonObject obj)
+{
+    const int times = obj.value("times").toInt();
+    if (times <= 0)
+        return;
+    loginLimitCount = QString::number(obj.value("loginlimitcount").toInt());
+    lockSecondsLeft = QString::number(times);
+    startDevLockTimedown();
+    QCoreApplication::postEvent(
+        this, new QDevDataEvent(KxEventType::DeviceLogin, "{\n\t\"status\" : \"forbidden ip\"\n}",
+                                static_cast<void *>(this)));
+}
+
+// The status is the value of the first text member of the status JSON.
+void DeviceIteminfo::handleStatus(const QByteArray &text)
+{
+    const QList<QByteArray> sections = text.split('"');
+    const QString status = sections.size() > 3 ? QString::fromUtf8(sections.at(3)) : QString();
+    if (edition(EditionFlag::Relay) && status != "connecting" && status != "close" &&
+        status != "unknown error")
+        qDebug() << "DeviceIteminfo: the other device-login item is no longer needed";
+    if (status == "success") {
+        handleSuccess();
+        return;
+    }
+    if (status == "close") {
+        scheduleReconnect();
+        if (wasOnline && loggedIn)
+            emit deviceJsonAlarm(
+                this, QByteArray("{\"logInfo\":{\"MainType\":6,\"Operation\":19,\"SubType\":0}}\n"));
+        if (++closeCount < 3)
+            return;
+        closeCount = 0;
+    } else if (status != "connecting") {
+        closeCount = 0;
+    }
+    handleFailure(status);
+}
+
+// A lost connection is tried again while the device object stays: our SDK reports one "close" and
+// then waits, so the item logs in anew until the device answers.
+void DeviceIteminfo::scheduleReconnect()
+{
+    m_connectionLost = true;
+    if (!m_reconnectTimer) {
+        m_reconnectTimer = new QTimer(this);
+        m_reconnectTimer->setSingleShot(true);
+        connect(m_reconnectTimer, &QTimer::timeout, this, [this] {
+            if (!m_device || !m_connectionLost)
+                return;
+            logout();
+            loggedIn = false;
+            login(false);
+        });
+    }
+    if (!m_reconnectTimer->isActive())
+        m_reconnectTimer->start(kReconnectMs);
+}
+
+void DeviceIteminfo::handleSuccess()
+{
+    m_connectionLost = false;
+    closeCount = 0;
+    m_device->getDeviceInfoJson(loginInfo);
+    int count = 0;
+    int analog = 0;
+    m_device->getDeviceInfoFlags(count, analog);
+    deviceType = m_device->getDeviceType();
+    if (m_capabilities)
+        m_capabilities->init(deviceType, loginInfo, FactoryType);
+    const bool defaultPassword = (Password == "47194719" && edition(EditionFlag::Relay)) ||
+                                 (Password.isEmpty() && (edition(EditionFlag::CaptionHidingA) ||
+                                                         edition(EditionFlag::CaptionHidingB)));
+    if (deviceLoginMode() && loginInfo.value("ISAdmin").toInt() != 0 && defaultPassword) {
+        emit devLoginCancel(m_device);
+        loggedIn = false;
+        return;
+    }
+    loginState = Success;
+    loggedIn = true;
+    wasOnline = true;
+    failureReported = false;
+    channelState = 0;
+    if (m_capabilities)
+        previewLimitFromDevice = m_capabilities->previewChannelCount(&previewLimit);
+    bool changed = false;
+    if (count == ChannelNum && analog == AnalogNum) {
+        queryDevInfo(changed);
+    } else {
+        changed = true;
+        rebuildChannels(count, analog);
+        queryDevInfo(changed);
+    }
+    emit updateChannelNumAndDevType(this, changed);
+    if (!deviceLoginMode() && m_capabilities) {
+        SupportFaceOP = m_capabilities->controlBitArrayBit7();
+        if (m_capabilities->controlBitArrayBit6()) {
+            faceAlarmSession = m_device->startFaceAlarmReport(this);
+            emit supportFaceAlarm();
+        }
+    }
+    updateChannelStates(-1, false, true);
+    lastLoginTime = QDateTime::currentDateTime().toString("yyyy-MM-dd hh:mm:ss");
+    emit sendConnectStatus(Success, false, LoginType);
+    emit webConnectstatus(Success);
+}
+
+void DeviceIteminfo::handleFailure(const QString &status)
+{
+    loginState = statusStates().value(status, loginState);
+    if (status == "relay mode") {
+        relayMode = 1;
+        if (edition(EditionFlag::Relay) && m_capabilities && m_capabilities->productName() != "T607K3") {
+            emit setRelayModeStream(true);
+            Model_MsgHelper::instance()->showMessage(textById(1457));
+        }
+        qDebug() << "DeviceIteminfo::customEvent"
+                 << "in forwarding mode";
+    } else if (status == "connecting") {
+        qDebug() << "DeviceIteminfo::customEvent"
+                 << "Connecting";
+    }
+    channelState = 2;
+    static const QList<int> kEndingStates = {5, 6, 8, 9, 11, 12};
+    if (!deviceLoginMode() && kEndingStates.contains(loginState))
+        logout();
+    if (!failureReported)
+        updateChannelStates(-1, false, false);
+    loggedIn = false;
+    failureReported = true;
+    emit sendConnectStatus(loginState, wasOnline, LoginType);
+    emit webConnectstatus(loginState);
+    if (deviceLoginMode() && wasOnline) {
+        static const QMap<int, int> kNotices = {{2, 500}, {5, 495}, {6, 496}, {8, 497}, {9, 498}, {12, 499}};
+        if (kNotices.contains(loginState))
+            Model_MsgHelper::instance()->showStateMessage(textById(kNotices.value(loginState)), false, false);
+    }
+}
+
+// ---- device list order ---------------------------------------------------------------------------------
+
+int &deviceSortColumn()
+{
+    static int column = 2;
+    return column;
+}
+
+bool compareIpAddresses(const QString &a, const QString &b, bool ascending, int depth)
+{
+    const int x = a.section('.', depth, depth).toInt();
+    const int y = b.section('.', depth, depth).toInt();
+    if (x == y && depth < 3)
+        return compareIpAddresses(a, b, ascending, depth + 1);
+    return ascending ? y >= x : x >= y;
+}
+
+namespace {
+
+// -1, 0, 1 by the sort column's key; names break ties of column 6.
+int compareItems(const DeviceIteminfo *a, const DeviceIteminfo *b)
+{
+    switch (deviceSortColumn()) {
+        case 3:
+            if (a->Address == b->Address)
+                return 0;
+            return compareIpAddresses(a->Address, b->Address, true) ? -1 : 1;
+        case 4:
+            return QString::compare(a->EquipmentType, b->EquipmentType);
+        case 5:
+            return QString::compare(a->AgreementType, b->AgreementType);
+        case 6:
+            if (a->loggedIn != b->loggedIn)
+                return a->loggedIn ? 1 : -1;
+            return QString::compare(a->Name, b->Name);
+        default:
+            return QString::compare(a->Name, b->Name);
+    }
+}
+
+}  // namespace
+
+bool deviceItemLessThan(const DeviceIteminfo *a, const DeviceIteminfo *b)
+{
+    return compareItems(a, b) <= 0;
+}
+
+bool deviceItemGreaterThan(const DeviceIteminfo *a, const DeviceIteminfo *b)
+{
+    return compareItems(a, b) >= 0;
+}

@@ -1,0 +1,248 @@
+// The runtime object of one configured device: its stored login parameters, the device object
+// from login to logout, the login state the device layer's reports lead to, status polling, the
+// channels and their states, the rights of the device account, the upgrade prompt and the push
+// subscription. Everything runs on the GUI thread; results reach it as posted events.
+#pragma once
+
+#include "device/dev_base.h"
+#include "device/kx_dev_param_wrap.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QTimer>
+
+class kxDev;
+class WaitingDialog;
+
+// One channel as the item knows it (its number, name, stream type and connection state: 0 online,
+// 1 logged out, 2 connection failed, 3 asleep).
+struct DevChannelInfo {
+    int number = 0;
+    QString name;
+    int streamType = 1;
+    int state = 1;
+};
+
+// Rights of the device account the item logged in with, from the login answer.
+struct DevUserRights {
+    quint32 PreviewChannel = 0;
+    quint32 PlayBackChannel = 0;
+    quint32 BackupChannel = 0;
+    quint32 PtzControlChannel = 0;
+    bool UserPreview = false;
+    bool UserPlayBack = false;
+    bool UserBackup = false;
+    bool UserPtzControl = false;
+    quint32 PreviewChannel_EX[8] = {};
+    quint32 PlayBackChannel_EX[8] = {};
+    quint32 BackupChannel_EX[8] = {};
+    quint32 PtzControlChannel_Ex[8] = {};
+};
+
+class DeviceIteminfo : public QObject {
+    Q_OBJECT
+public:
+    // Login states.
+    enum LoginState {
+        Connecting = 0,
+        Success = 1,
+        Closed = 2,
+        UnknownError = 3,
+        UserLogined = 4,
+        UserOrPasswordError = 5,
+        UserNoRight = 6,
+        IpFilter = 7,
+        MaxUser = 8,
+        UserDisabled = 9,
+        ForceChangePassword = 10,
+        ForceCloseBrowser = 11,
+        ForbiddenIp = 12,
+        P2pMode = 13,
+        RelayMode = 14,
+    };
+
+    explicit DeviceIteminfo(bool connect = true, QObject *parent = nullptr);
+    ~DeviceIteminfo() override;
+
+    // ---- stored fields (the device row) ------------------------------------------------------------
+    qint64 ID = 0;
+    QString Name;
+    QString Address;
+    QString DeviceID;
+    int IDType = 0;
+    quint16 Port = 0;
+    QString User;
+    QString Password;
+    int ChannelNum = 0;
+    int AnalogNum = 0;
+    bool IsVirtualDevice = false;
+    int FactoryType = 0;
+    bool encode = true;
+    QString AgreementType;
+    QString EquipmentType;
+    int LoginType = 0;
+    QString P2PID;
+    qint64 GroupID = 0;
+    bool SupportFaceOP = false;
+
+    // ---- runtime fields ------------------------------------------------------------------------------
+    int oemTypeIndex = 0;
+    int deviceType = 0;
+    int channelState = 0;
+    int loginState = 0;
+    int previewLimit = 0;
+    bool p2pIdKnown = false;
+    bool loggedIn = false;
+    bool queryInfoOnLogin = false;
+    bool wasOnline = false;
+    bool previewLimitFromDevice = false;
+    bool failureReported = true;
+    bool faceParamSupported = false;
+    quint16 WebPort = 80;
+    QString ddnsServerAddress;
+    QString lastLoginTime;
+    QJsonObject loginInfo;
+    SessionId faceAlarmSession = 0;
+    SessionId faceParamSession = 0;
+    int relayMode = 0;
+    int closeCount = 0;
+    QString loginLimitCount = "5";
+    QString lockSecondsLeft = "30";
+    QJsonObject pushSubscription;
+    QJsonObject lastFaceLinkStatus;
+    bool webApiReachable = false;
+    QList<DevChannelInfo> channels;
+    QJsonDocument channelParamAnswer;
+    bool readNamesFromDevice = true;
+    QList<int> channelsToRename;
+    // Upgrade.
+    SessionId upgradeSession = 0;
+    int upgradeState = 0;
+    QJsonObject pendingUpgradeInfo;
+    bool upgradePendingCheck = false;
+    bool upgradeByFtp = false;
+
+    static const QStringList &p2pTypeNames();
+    static const QStringList &oemTypeNames();
+
+    void CreateConnection();
+    void login(bool queryInfo = true, const QString &overrideId = QString());
+    void logout();
+    void releaseSessions(int channel, const bool &announce);
+    void resetConnection();
+    QString loginStateText() const;
+    void startDevLockTimedown();
+    void stopDevLockTimedown();
+
+    // The login text sent to the device (sorted keys, compact, a newline at the end).
+    QByteArray loginJson(const QString &overrideId = QString()) const;
+
+    bool isIPC() const { return deviceType == 4; }
+    bool isP2PConnection() const { return LoginType >= 2 && LoginType <= 5; }
+    bool usesOwnPlayer() const { return FactoryType == 0 || FactoryType == 3; }
+    bool searchModeFlag() const { return m_capabilities && m_capabilities->searchModeFlag(); }
+    kxDev *device() const { return m_device; }
+    KXDevParamWrap *capabilities() const { return m_capabilities; }
+
+    // Channels.
+    void rebuildChannels(int count, int analogCount);
+    int channelConnectState(int channel) const;
+    void updateChannelStates(int channel, bool keepConnectState, bool loggedIn);
+    void queryChannelLiveParam(bool readFromDevice);
+    DevUserRights userRights() const;
+
+    bool sendFaceParamJson(const char *data, int length);
+    void queryPushSubscribe();
+    static void UsbQueryCallBack(const char *answer, int32_t length, void *user);
+    static void UsbSetCallBack(uint32_t request, const char *answer, int32_t length, void *user);
+    // Sends a JSON message over the asynchronous channel (sets when set is true); the answer comes
+    // back through the callbacks above as a posted event. False without a device.
+    bool sendAsyncJson(const QJsonObject &message, bool set);
+
+    // Upgrade.
+    void checkUpgradeOnLogin();
+    void startFtpUpgrade();
+    bool runPendingUpgrade();
+    void postUpgradeCommand(bool ftp);
+    void showHttpUpgradePrompt(QJsonObject info);
+
+public slots:
+    void queryDevStatusReq();
+    void queryDevInfo(bool &changed);
+    void updateDevLoginStatus(QJsonObject obj);
+    void updateGroupParamReq(QJsonObject obj);
+    void recHttpResp(int index, QJsonObject obj);
+    void addChAlaram(qulonglong ChNo, int msg, int state, DateTime AlarmTime);
+    void addHddAlarm(QJsonObject Data);
+    void startWaitForDialg(QWidget *pParent);
+    void startWaitForDialg();
+    void stopWaitForDialg();
+    void recvFtpUpgradeInfo(QJsonObject info);
+
+signals:
+    void sendConnectStatus(int status, bool secondLogin, int type);
+    void webConnectstatus(int status);
+    void DevLogout(qulonglong id, int channel);
+    void devLoginCancel(void *device);
+    void setRelayModeStream(bool bRelayMode);
+    void updateChannelNumAndDevType(DeviceIteminfo *item, bool update);
+    void supportFaceAlarm();
+    void openPreviewForDevLogin(int chNo);
+    void AlarmRptSgl(quint16 code, const char *data, int length);
+    void sendHttpObjsig(int index, QJsonObject obj);
+    void updateFloodLightBtnStatus(QJsonObject obj);
+    void updateProcessBar(QJsonObject obj);
+    void FtpUpgradeData(QJsonObject obj);
+    void upgradeByDevLogin(QJsonObject obj);
+    void ParseUsbJsonData(bool bStatus);
+    void SetUsbJsonData(bool bSuccess);
+    void AttendanceSearchFail();
+    void faceLinkStatus(QJsonObject obj);
+    void faceWebParam(QEvent *event);
+    // For the tree, the device list and the alarm panel, which follow the item through these.
+    void channelStatesChanged(DeviceIteminfo *item, int channel, bool loggedIn);
+    void channelNamesChanged(DeviceIteminfo *item);
+    void channelAlarm(DeviceIteminfo *item, qulonglong channel, int type, int state, DateTime time);
+    void hddAlarmText(DeviceIteminfo *item, QString time, QString text);
+    // A JSON alarm of the device itself (the connection was lost while logged in).
+    void deviceJsonAlarm(DeviceIteminfo *item, QByteArray text);
+
+protected:
+    void customEvent(QEvent *event) override;
+
+private:
+    void handleStatus(const QByteArray &text);
+    void handleSuccess();
+    void handleFailure(const QString &status);
+    void handleParamAnswer(int page, const QByteArray &text);
+    void handleFaceReply(QEvent *event, const QByteArray &text);
+    void readChannelNames();
+    void writeChannelNames();
+    void lockTick();
+    void scheduleReconnect();
+    void sendStatusQuery();
+    int newChannelStreamType(int channel) const;
+    void showUpgradePrompt(bool ftp, const QJsonObject &info);
+
+    kxDev *m_device = nullptr;
+    KXDevParamWrap *m_capabilities = nullptr;
+    QTimer *m_statusTimer = nullptr;
+    QTimer *m_lockTimer = nullptr;
+    QTimer *m_waitTimer = nullptr;
+    QTimer *m_reconnectTimer = nullptr;
+    bool m_connectionLost = false;
+    QPointer<WaitingDialog> m_waitDialog;
+    // Asynchronous JSON requests still running, stopped at logout.
+    QList<uint32_t> m_asyncRequests;
+};
+
+// Orders of the device list by a column (2 to 6).
+int &deviceSortColumn();
+bool deviceItemLessThan(const DeviceIteminfo *a, const DeviceIteminfo *b);
+bool deviceItemGreaterThan(const DeviceIteminfo *a, const DeviceIteminfo *b);
+bool compareIpAddresses(const QString &a, const QString &b, bool ascending, int depth = 0);

@@ -1,0 +1,465 @@
+// The device item's event dispatch, post-login queries, status polling, alarms routed on, the
+// channel list and its names, the device account's rights and the asynchronous JSON messages.
+#include "app/language_text_table.h"
+#include "app/model_app_config.h"
+#include "device/device_iteminfo.h"
+#include "device/events/kx_result_event.h"
+#include "device/events/q_alaram_event.h"
+#include "device/events/q_data_base_event.h"
+#include "device/events/q_dev_data_event.h"
+#include "device/kx_dev.h"
+#include "device/kx_device_update_widget.h"
+#include "device/kx_dev_wrap.h"
+
+#include <QDateTime>
+#include <QDebug>
+#include <QJsonArray>
+
+namespace {
+
+// Answers of the asynchronous JSON channel, posted to the item by its callbacks.
+constexpr int kAsyncQueryAnswer = 1101;
+constexpr int kAsyncSetAnswer = 1102;
+constexpr int kChannelParamPage = 573;
+constexpr int kDeviceInfoPage = 502;
+constexpr int kNewNameFlag = 165;
+constexpr int kMaxChannelNameLength = 127;
+
+QString indented(const QJsonObject &o)
+{
+    return QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Indented));
+}
+
+QString hddStateText(int state)
+{
+    switch (state) {
+        case 0:
+        case 3:
+            return textById(412);
+        case 2:
+            return textById(103);
+        case 4:
+            return textById(98);
+        case 5:
+            return textById(26);
+        default:
+            return textById(78);
+    }
+}
+
+// The item named by an async callback's user pointer: its receiver id, so a late answer for an
+// item that is gone is dropped instead of touching it.
+void postAsyncAnswer(int type, const char *answer, int32_t length, void *user)
+{
+    if (!user)
+        return;
+    const ReceiverId item = ReceiverId(reinterpret_cast<uintptr_t>(user));
+    KxReceivers::post(item, new QDevDataEvent(type, answer, qMax(length, 0), nullptr));
+}
+
+}  // namespace
+
+void DeviceIteminfo::customEvent(QEvent *event)
+{
+    if (!m_device)
+        return;
+    const int type = int(event->type());
+    if (type == KxEventType::DeviceAlarm) {
+        auto *alarm = static_cast<QAlaramEvent *>(event);
+        if (m_capabilities)
+            m_capabilities->inputStrcut(alarm->code, alarm->data, alarm->length);
+        emit AlarmRptSgl(quint16(alarm->code), alarm->data, alarm->length);
+        return;
+    }
+    if (type == KxEventType::GroupChannelTable)
+        return;
+    auto *e = static_cast<QDevDataEvent *>(event);
+    const QByteArray text = e->data ? QByteArray(e->data, e->length) : QByteArray();
+    switch (type) {
+        case KxEventType::DeviceLogin:
+            handleStatus(text);
+            break;
+        case KxEventType::ParameterGet:
+            handleParamAnswer(e->value, text);
+            break;
+        case KxEventType::ParameterSet:
+            if (e->value == kChannelParamPage)
+                qDebug() << (e->result != 0 ? "set msg failed" : "set msg suceess");
+            break;
+        case KxEventType::FaceRemoteParameter:
+            handleFaceReply(event, text);
+            break;
+        case KxEventType::RemoteTest: {
+            stopWaitForDialg();
+            if (e->value == 626)
+                emit FtpUpgradeData(kxUpgrade::normalizeFtpReply(text));
+            break;
+        }
+        case KxEventType::AlarmStatusJson:
+            if (m_capabilities) {
+                if (e->name == "KXSDKChannelStatus")
+                    m_capabilities->inputChannelStatus(text.constData());
+                else
+                    m_capabilities->inputVendorAlarm(e->name, text.constData());
+            }
+            break;
+        case kAsyncQueryAnswer:
+        case kAsyncSetAnswer: {
+            const QJsonObject o = QJsonDocument::fromJson(text).object();
+            const QJsonObject data = o.value("data").toObject();
+            const QString msgType = o.value("msgType").toString();
+            if (type == kAsyncQueryAnswer && msgType == "getMobileDevInfo" && !data.isEmpty())
+                emit ParseUsbJsonData(data.value("MobileDevEnable").toString() == "1");
+            else if (type == kAsyncQueryAnswer && msgType == "getPushSubscribe")
+                pushSubscription = o;
+            else if (type == kAsyncSetAnswer && msgType == "setMobileDevInfo" && !data.isEmpty())
+                emit SetUsbJsonData(data.value("result").toString() == "success");
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+// ---- status polling and information queries ---------------------------------------------------------
+
+void DeviceIteminfo::queryDevStatusReq()
+{
+    if (!m_statusTimer) {
+        m_statusTimer = new QTimer(this);
+        m_statusTimer->setSingleShot(true);
+        m_statusTimer->setInterval(3000);
+        connect(m_statusTimer, &QTimer::timeout, this, &DeviceIteminfo::sendStatusQuery);
+    }
+    if (!m_statusTimer->isActive()) {
+        m_statusTimer->start();
+        qDebug() << "query dev status";
+    }
+}
+
+void DeviceIteminfo::sendStatusQuery()
+{
+    if (!m_device)
+        return;
+    qDebug() << "timer query";
+    if (kxDevWrap *relay = kxDevWrap::instance())
+        relay->sendSimpleMsg(FactoryType, m_device->sdkSession(), 0, 610, this);
+}
+
+void DeviceIteminfo::queryDevInfo(bool &changed)
+{
+    if (!m_device)
+        return;
+    kxDevWrap *relay = kxDevWrap::instance();
+    if (queryInfoOnLogin && relay) {
+        relay->sendSimpleMsg(FactoryType, m_device->sdkSession(), 0, 611, this);
+        relay->sendSimpleMsg(FactoryType, m_device->sdkSession(), 0, 610, this);
+        if (!deviceLoginMode()) {
+            const QJsonObject data{{"bQuerySecondParam", false}};
+            const QJsonObject request{{"message", kDeviceInfoPage}, {"type", 900}, {"data", indented(data)}};
+            relay->sendMsg(FactoryType, m_device->sdkSession(), kDeviceInfoPage, indented(request), this);
+        }
+        if (Model_AppConfig::instance().editionFlag(EditionFlag::ChannelNameFromDevice) ||
+            Model_AppConfig::settings().value("gen/synchronize", false).toBool())
+            queryChannelLiveParam(true);
+        checkUpgradeOnLogin();
+        queryInfoOnLogin = false;
+    }
+    if (!m_capabilities)
+        return;
+    const bool face = m_capabilities->controlBitArrayBit7();
+    const bool faceParams = m_capabilities->controlBitArrayBit11();
+    bool newFace = false;
+    if (!face && !faceParams) {
+        faceParamSupported = false;
+    } else {
+        if (!faceParamSession)
+            faceParamSession = m_device->startFaceRemoteParam(this, this);
+        newFace = face;
+        if (faceParams)
+            faceParamSupported = true;
+    }
+    if (newFace != SupportFaceOP) {
+        SupportFaceOP = newFace;
+        changed = true;
+    }
+}
+
+void DeviceIteminfo::handleParamAnswer(int page, const QByteArray &text)
+{
+    if (page == kChannelParamPage) {
+        channelParamAnswer = QJsonDocument::fromJson(text);
+        if (readNamesFromDevice)
+            readChannelNames();
+        else
+            writeChannelNames();
+        return;
+    }
+    const QJsonObject o = QJsonDocument::fromJson(text).object();
+    if (o.isEmpty())
+        return;
+    bool changed = false;
+    EquipmentType = o.value("DeviceType").toString();
+    WebPort = quint16(o.value("WebPort").toInt());
+    const QString uid = o.value("P2pUID").toString();
+    if (!uid.isEmpty() && uid != P2PID) {
+        p2pIdKnown = true;
+        P2PID = uid;
+        changed = true;
+    }
+    if (!P2PID.isEmpty())
+        p2pIdKnown = true;
+    emit updateChannelNumAndDevType(this, changed);
+}
+
+void DeviceIteminfo::recHttpResp(int index, QJsonObject obj)
+{
+    if (index != 0)
+        return;
+    if (obj.value("tunneltimeout").toString() != "TunnelTimeout" &&
+        obj.value("timeout").toString() != "Timeout")
+        webApiReachable = true;
+}
+
+void DeviceIteminfo::addChAlaram(qulonglong ChNo, int msg, int state, DateTime AlarmTime)
+{
+    emit channelAlarm(this, ChNo, msg, state, AlarmTime);
+}
+
+void DeviceIteminfo::addHddAlarm(QJsonObject Data)
+{
+    const QString text =
+        "HddSN: " + Data.value("HddSN").toString() + " " + hddStateText(Data.value("HddStatus").toInt());
+    if (!deviceLoginMode())
+        emit hddAlarmText(this, Data.value("AlarmTime").toString(), text);
+}
+
+void DeviceIteminfo::updateGroupParamReq(QJsonObject obj)
+{
+    if (obj.value("pageType").toVariant().toUInt() == 73)
+        qDebug() << "face groups of" << Name << "changed";
+}
+
+bool DeviceIteminfo::sendFaceParamJson(const char *data, int length)
+{
+    if (!m_device || !faceParamSession)
+        return false;
+    return m_device->sendRemoteParamJson(faceParamSession, data, length) == 0;
+}
+
+void DeviceIteminfo::handleFaceReply(QEvent *event, const QByteArray &text)
+{
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(text, &error);
+    if (error.error != QJsonParseError::NoError)
+        return;
+    const QJsonObject o = doc.object();
+    const bool hasType = !o.value("msgType").isNull() && !o.value("msgType").isUndefined();
+    const bool hasStatus = !o.value("status").isNull() && !o.value("status").isUndefined();
+    if (o.value("status").toString() == "fail")
+        emit AttendanceSearchFail();
+    if (hasType && o.value("msgType").toString() == "getFtpUpgradeInfo") {
+        stopWaitForDialg();
+        emit FtpUpgradeData(o);
+    } else if (hasStatus && !hasType) {
+        emit faceLinkStatus(o);
+        lastFaceLinkStatus = o;
+    } else if (hasType) {
+        emit faceWebParam(event);
+    }
+}
+
+// ---- asynchronous JSON messages: answers come back as posted events -----------------------------------
+
+bool DeviceIteminfo::sendAsyncJson(const QJsonObject &message, bool set)
+{
+    if (!m_device)
+        return false;
+    const QByteArray text = QJsonDocument(message).toJson(QJsonDocument::Indented);
+    AsyncParamRequest request;
+    request.json = text.constData();
+    request.length = text.size();
+    request.user = reinterpret_cast<void *>(uintptr_t(KxReceivers::idOf(this)));
+    uint32_t handle = 0;
+    if (set) {
+        request.replyCallback = reinterpret_cast<void (*)()>(&DeviceIteminfo::UsbSetCallBack);
+        handle = m_device->asyncSetParamJson(request);
+    } else {
+        request.replyCallback = reinterpret_cast<void (*)()>(&DeviceIteminfo::UsbQueryCallBack);
+        handle = m_device->asyncQueryParamJson(request);
+    }
+    if (handle)
+        m_asyncRequests << handle;
+    return handle != 0;
+}
+
+void DeviceIteminfo::queryPushSubscribe()
+{
+    sendAsyncJson(QJsonObject{{"msgType", "getPushSubscribe"}, {"data", QJsonObject()}}, false);
+}
+
+void DeviceIteminfo::UsbQueryCallBack(const char *answer, int32_t length, void *user)
+{
+    postAsyncAnswer(kAsyncQueryAnswer, answer, length, user);
+}
+
+void DeviceIteminfo::UsbSetCallBack(uint32_t, const char *answer, int32_t length, void *user)
+{
+    postAsyncAnswer(kAsyncSetAnswer, answer, length, user);
+}
+
+// ---- channels ------------------------------------------------------------------------------------------
+
+int DeviceIteminfo::newChannelStreamType(int channel) const
+{
+    int stream = Model_AppConfig::settings().value("gen/liveDefaultStream", 1).toInt() == 1 ? 1 : 0;
+    if (m_capabilities && m_capabilities->isWirelessChannel(channel))
+        stream = 0;
+    if (Model_AppConfig::instance().editionFlag(EditionFlag::Relay)) {
+        if (m_capabilities && m_capabilities->productName() == "T607K3")
+            stream = 0;
+        else if (relayMode == 1)
+            stream = 1;
+    }
+    return stream;
+}
+
+void DeviceIteminfo::rebuildChannels(int count, int analogCount)
+{
+    if (count < ChannelNum && !deviceLoginMode()) {
+        ChannelNum = count;
+        while (channels.size() > count)
+            channels.removeLast();
+        return;
+    }
+    AnalogNum = analogCount;
+    ChannelNum = count;
+    for (int n = channels.size(); n < count; ++n) {
+        DevChannelInfo c;
+        c.number = n;
+        c.name = n < analogCount ? textById(1161) + QString::number(n + 1)
+                                 : textById(1162) + QString::number(n - analogCount + 1);
+        if (!deviceLoginMode())
+            c.name = QString("%1_%2").arg(c.name, Name);
+        c.streamType = newChannelStreamType(n);
+        channels << c;
+    }
+    emit channelNamesChanged(this);
+}
+
+int DeviceIteminfo::channelConnectState(int channel) const
+{
+    if (deviceType == 4)
+        return loggedIn ? 2 : -1;
+    const int online = m_capabilities ? m_capabilities->channelOnlineState(channel) : -1;
+    if (deviceType == 3 || deviceType == 6)
+        return online;
+    const int n = loginInfo.value("ChannelNum").toInt();
+    const int a = loginInfo.value("AnalogChNum").toInt();
+    const bool digital = channel >= a && (deviceType == 3 || deviceType == 4 || n != a);
+    if (digital)
+        return online;
+    return loggedIn ? 2 : -1;
+}
+
+void DeviceIteminfo::updateChannelStates(int channel, bool keepConnectState, bool loggedInNow)
+{
+    for (DevChannelInfo &c : channels) {
+        if (channel != -1 && c.number != channel)
+            continue;
+        if (keepConnectState && !loggedInNow)
+            continue;
+        if (!loggedInNow) {
+            c.state = channelState;
+            continue;
+        }
+        switch (channelConnectState(c.number)) {
+            case 2:
+                c.state = 0;
+                break;
+            case 6:
+                c.state = 3;
+                break;
+            default:
+                c.state = 2;
+                break;
+        }
+    }
+    emit channelStatesChanged(this, channel, loggedInNow);
+    if (channelState == 0 && deviceLoginMode()) {
+        qDebug() << "open all video begin";
+        emit openPreviewForDevLogin(channel);
+    }
+}
+
+void DeviceIteminfo::queryChannelLiveParam(bool readFromDevice)
+{
+    if (!m_device)
+        return;
+    readNamesFromDevice = readFromDevice;
+    const QJsonObject request{{"message", kChannelParamPage}, {"type", 1000}, {"data", ""}};
+    m_device->queryParamAsync(indented(request), kChannelParamPage, this);
+}
+
+void DeviceIteminfo::readChannelNames()
+{
+    const QJsonArray items = channelParamAnswer.array();
+    bool changed = false;
+    for (int i = 0; i < items.size() && i < channels.size(); ++i) {
+        const QJsonObject o = items.at(i).toObject();
+        // A device's name is bounded like the record field that carries it.
+        const QString name = (o.value("NewNameFlag").toInt() == kNewNameFlag ? o.value("NewChName").toString()
+                                                                             : o.value("ChnName").toString())
+                                 .left(kMaxChannelNameLength);
+        if (!name.isEmpty() && name != channels[i].name) {
+            channels[i].name = name;
+            changed = true;
+        }
+    }
+    if (changed)
+        emit channelNamesChanged(this);
+}
+
+void DeviceIteminfo::writeChannelNames()
+{
+    QJsonArray items = channelParamAnswer.array();
+    if (!m_device || items.isEmpty())
+        return;
+    for (int number : qAsConst(channelsToRename)) {
+        if (number < 0 || number >= items.size() || number >= channels.size())
+            continue;
+        QJsonObject o = items.at(number).toObject();
+        o.insert(o.value("NewNameFlag").toInt() == kNewNameFlag ? "NewChName" : "ChnName",
+                 channels[number].name);
+        items.replace(number, o);
+    }
+    channelParamAnswer = QJsonDocument(items);
+    const QJsonObject request{{"message", kChannelParamPage}, {"type", 2000}, {"data", ""}};
+    m_device->setParamAsync(indented(request),
+                            QString::fromUtf8(QJsonDocument(items).toJson(QJsonDocument::Indented)),
+                            kChannelParamPage, this);
+}
+
+DevUserRights DeviceIteminfo::userRights() const
+{
+    DevUserRights r;
+    auto word = [this](const char *key) { return quint32(loginInfo.value(key).toVariant().toULongLong()); };
+    auto words = [this](const char *key, quint32 *out) {
+        const QJsonArray a = loginInfo.value(key).toArray();
+        for (int i = 0; i < a.size() && i < 8; ++i)
+            out[i] = quint32(a.at(i).toVariant().toULongLong());
+    };
+    r.PreviewChannel = word("PreviewChannel");
+    r.PlayBackChannel = word("PlayBackChannel");
+    r.BackupChannel = word("BackupChannel");
+    r.PtzControlChannel = word("PtzControlChannel");
+    r.UserPreview = loginInfo.value("UserPreview").toBool();
+    r.UserPlayBack = loginInfo.value("UserPlayBack").toBool();
+    r.UserBackup = loginInfo.value("UserBackup").toBool();
+    r.UserPtzControl = loginInfo.value("UserPtzControl").toBool();
+    words("PreviewChannel_EX", r.PreviewChannel_EX);
+    words("PlayBackChannel_EX", r.PlayBackChannel_EX);
+    words("BackupChannel_EX", r.BackupChannel_EX);
+    words("PtzControlChannel_Ex", r.PtzControlChannel_Ex);
+    return r;
+}

@@ -1,0 +1,160 @@
+// The device item's firmware upgrade: the quiet check after login, the query the user asks for,
+// the prompts for both answers and the waiting dialog.
+#include "app/language_text_table.h"
+#include "app/model_app_config.h"
+#include "device/device_iteminfo.h"
+#include "device/kx_dev.h"
+#include "device/kx_dev_wrap.h"
+#include "device/kx_device_update_widget.h"
+#include "widgets/dialog_base.h"
+#include "widgets/waiting_dialog.h"
+
+#include <QDebug>
+
+namespace {
+
+constexpr int kHttpUpgradeQuery = 615;
+constexpr int kFtpUpgradeTest = 626;
+constexpr int kWaitLimitMs = 30000;
+
+}  // namespace
+
+void DeviceIteminfo::checkUpgradeOnLogin()
+{
+    upgradePendingCheck = true;
+    if (!m_device || !m_capabilities)
+        return;
+    if (m_capabilities->supportsHttpUpgrade()) {
+        upgradeByFtp = false;
+        if (kxDevWrap *relay = kxDevWrap::instance())
+            relay->sendSimpleMsg(FactoryType, m_device->sdkSession(), 0, kHttpUpgradeQuery, this);
+    } else if (m_capabilities->supportsFtpUpgrade()) {
+        upgradeByFtp = true;
+        upgradeSession = m_device->startRemoteTest(RemoteTestRequest{kFtpUpgradeTest, "{}", this});
+    }
+}
+
+void DeviceIteminfo::startFtpUpgrade()
+{
+    upgradePendingCheck = false;
+    if (m_device) {
+        if (!upgradeByFtp) {
+            if (kxDevWrap *relay = kxDevWrap::instance())
+                relay->sendSimpleMsg(FactoryType, m_device->sdkSession(), 0, kHttpUpgradeQuery, this);
+        } else {
+            if (upgradeSession)
+                m_device->releaseRemoteTest(upgradeSession);
+            upgradeSession = m_device->startRemoteTest(RemoteTestRequest{kFtpUpgradeTest, "{}", this});
+        }
+    }
+    startWaitForDialg(nullptr);
+}
+
+void DeviceIteminfo::postUpgradeCommand(bool ftp)
+{
+    qDebug() << "post.....:" << ftp;
+    if (m_device) {
+        if (kxDevWrap *relay = kxDevWrap::instance())
+            relay->sendSimpleMsg(FactoryType, m_device->sdkSession(), ftp ? 320 : 361, 0, this);
+    }
+}
+
+void DeviceIteminfo::showUpgradePrompt(bool ftp, const QJsonObject &info)
+{
+    auto *prompt = new KXDeviceUpdateWidget(ftp);
+    if (ftp) {
+        if (kxUpgrade::parseFtpUpgradeInfo(info) > 0 || kxUpgrade::parseFtpUpgradeInfo(info) < -1)
+            prompt->setUpgradeInfo(textById(574), QString(), QString(), QString());
+        else
+            prompt->showMessagePage(textById(549));
+    } else if (info.value("OldVersion").toString() == info.value("NewVersion").toString()) {
+        prompt->showMessagePage(textById(569));
+    } else {
+        prompt->setUpgradeInfo(QString("The current device type is %1").arg(info.value("model").toString()),
+                               textById(571).arg(info.value("OldVersion").toString()),
+                               textById(572).arg(info.value("NewVersion").toString()),
+                               info.value("message").toString());
+    }
+    Dialog_Base dialog(prompt, textById(568));
+    connect(prompt, &KXDeviceUpdateWidget::postUpgradeToDev, this, &DeviceIteminfo::postUpgradeCommand);
+    connect(this, &DeviceIteminfo::updateProcessBar, prompt, &KXDeviceUpdateWidget::upgradeStatusResp);
+    dialog.exec();
+}
+
+void DeviceIteminfo::recvFtpUpgradeInfo(QJsonObject info)
+{
+    upgradeState = 2;
+    const int file = kxUpgrade::parseFtpUpgradeInfo(info);
+    const bool newer = file != -1 && file != 0;
+    if (upgradePendingCheck) {
+        if (newer) {
+            upgradeState = 1;
+            pendingUpgradeInfo = info;
+        }
+        return;
+    }
+    showUpgradePrompt(newer, info);
+}
+
+void DeviceIteminfo::showHttpUpgradePrompt(QJsonObject info)
+{
+    stopWaitForDialg();
+    if (deviceLoginMode()) {
+        emit upgradeByDevLogin(info);
+        return;
+    }
+    upgradeState = 2;
+    if (upgradePendingCheck) {
+        if (info.value("OldVersion").toString() != info.value("NewVersion").toString()) {
+            upgradeState = 1;
+            pendingUpgradeInfo = info;
+        }
+        return;
+    }
+    showUpgradePrompt(false, info);
+}
+
+bool DeviceIteminfo::runPendingUpgrade()
+{
+    if (!upgradePendingCheck)
+        return false;
+    upgradePendingCheck = false;
+    if (pendingUpgradeInfo.isEmpty())
+        return false;
+    if (upgradeByFtp)
+        recvFtpUpgradeInfo(pendingUpgradeInfo);
+    else
+        showHttpUpgradePrompt(pendingUpgradeInfo);
+    return true;
+}
+
+void DeviceIteminfo::startWaitForDialg(QWidget *pParent)
+{
+    if (m_waitDialog)
+        return;
+    auto *dialog = new WaitingDialog(pParent, 1);
+    m_waitDialog = dialog;
+    dialog->startMovie();
+    if (m_waitTimer)
+        m_waitTimer->start(kWaitLimitMs);
+    dialog->exec();
+}
+
+void DeviceIteminfo::startWaitForDialg()
+{
+    startWaitForDialg(nullptr);
+}
+
+void DeviceIteminfo::stopWaitForDialg()
+{
+    if (!m_waitDialog)
+        return;
+    if (m_waitTimer)
+        m_waitTimer->stop();
+    WaitingDialog *dialog = m_waitDialog;
+    m_waitDialog = nullptr;
+    dialog->setParent(nullptr);
+    dialog->stopMovie();
+    dialog->done(0);
+    dialog->deleteLater();
+}

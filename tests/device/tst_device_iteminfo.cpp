@@ -1,0 +1,298 @@
+#include "kx_test.h"
+
+#include "device/device_iteminfo.h"
+#include "device/kx_dev.h"
+#include "device/kx_device_update_widget.h"
+#include "world_control.h"
+#include "wrapper_test_support.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QSignalSpy>
+
+#include <memory>
+
+namespace {
+
+// A configured device of the test world.
+std::unique_ptr<DeviceIteminfo> itemFor(const QString &address, const QString &password = "s3cret-Pw!")
+{
+    auto item = std::make_unique<DeviceIteminfo>(true);
+    item->ID = 7;
+    item->Name = "dev";
+    item->Address = address;
+    item->Port = 9000;
+    item->User = "admin";
+    item->Password = password;
+    return item;
+}
+
+bool waitState(DeviceIteminfo &item, int state, int timeoutMs = 8000)
+{
+    return QTest::qWaitFor([&] { return item.loginState == state; }, timeoutMs);
+}
+
+}  // namespace
+
+class TstDeviceIteminfo : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() { wraptest::loadWorld(); }
+
+    void loginJson_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<int>("loginType");
+        QTest::addColumn<int>("oem");
+        QTest::addColumn<QString>("overrideId");
+        QTest::addColumn<QByteArray>("json");
+        const QByteArray tail =
+            R"(,"media port":9000,"oem type":"%1","p2p type":"%2","password":"pw","user":"u"})";
+        auto expected = [&](const char *target, const char *oem, const char *p2p) {
+            return QByteArray(R"({"ddns id server addr":"srv","ip or id":")") + target + "\"" +
+                   QString(tail).arg(oem, p2p).toUtf8() + "\n";
+        };
+        QTest::newRow("leading zeros")
+            << "010.001.002.003" << 0 << 0 << "" << expected("10.1.2.3", "default", "ip");
+        QTest::newRow("host name") << "camera-host" << 0 << 1 << "" << expected("camera-host", "qxw", "ip");
+        QTest::newRow("not a number") << "10.x.0.1" << 0 << 0 << "" << expected("10.0.0.1", "default", "ip");
+        QTest::newRow("p2p id") << "10.0.0.1" << 2 << 0 << "" << expected("KXP2P9", "default", "tutk");
+        QTest::newRow("p2p override")
+            << "10.0.0.1" << 2 << 0 << "OTHER" << expected("OTHER", "default", "tutk");
+        QTest::newRow("indexes past the lists")
+            << "1.2.3.4" << 10 << 8 << "" << expected("KXP2P9", "default", "ip");
+    }
+    void loginJson()
+    {
+        QFETCH(QString, address);
+        QFETCH(int, loginType);
+        QFETCH(int, oem);
+        QFETCH(QString, overrideId);
+        QFETCH(QByteArray, json);
+        DeviceIteminfo item(false);
+        item.Address = address;
+        item.LoginType = loginType;
+        item.oemTypeIndex = oem;
+        item.P2PID = "KXP2P9";
+        item.User = "u";
+        item.Password = "pw";
+        item.Port = 9000;
+        item.ddnsServerAddress = "srv";
+        QCOMPARE(item.loginJson(overrideId), json);
+    }
+
+    // A recorder logs in: its channels appear with their names and online states, one offline.
+    void recorderLogsInWithItsChannels()
+    {
+        auto item = itemFor("10.9.0.20");
+        QSignalSpy status(item.get(), &DeviceIteminfo::sendConnectStatus);
+        item->login(true);
+        QVERIFY(waitState(*item, DeviceIteminfo::Success));
+        QVERIFY(item->loggedIn);
+        QCOMPARE(item->deviceType, 3);
+        QCOMPARE(item->ChannelNum, 4);
+        QCOMPARE(item->channels.size(), 4);
+        QCOMPARE(status.last().at(0).toInt(), 1);
+        // The channel records arrive after the login's status queries.
+        QVERIFY(QTest::qWaitFor(
+            [&] { return item->channelConnectState(2) != 2 && item->channelConnectState(0) == 2; }, 8000));
+        // The answer of the channel page: "NewChName" when its flag is 165, else "ChnName"; a
+        // device's name is cut to its field's length.
+        item->readNamesFromDevice = true;
+        const QJsonArray names{QJsonObject{{"ChnName", "A"}},
+                               QJsonObject{{"NewNameFlag", 165}, {"NewChName", "Gate"}, {"ChnName", "x"}},
+                               QJsonObject{{"ChnName", ""}}, QJsonObject{{"ChnName", QString(300, 'n')}}};
+        const QByteArray answer = QJsonDocument(names).toJson();
+        QCoreApplication::postEvent(item.get(), new QDevDataEvent(1027, 573, 0, answer.constData(), nullptr));
+        QCoreApplication::sendPostedEvents(item.get());
+        QCOMPARE(item->channels.at(0).name, QString("A"));
+        QCOMPARE(item->channels.at(1).name, QString("Gate"));
+        QVERIFY(!item->channels.at(2).name.isEmpty());
+        QCOMPARE(item->channels.at(3).name.size(), 127);
+        item->login(true);  // a second login while logged in does nothing
+        QVERIFY(item->device());
+        item->logout();
+        QVERIFY(!item->device());
+        QCOMPARE(item->channelState, 1);
+    }
+
+    void channelTakenOfflineShowsOffline()
+    {
+        auto item = itemFor("10.9.0.20");
+        item->login(true);
+        QVERIFY(waitState(*item, DeviceIteminfo::Success));
+        QVERIFY(QTest::qWaitFor([&] { return item->channelConnectState(1) == 2; }, 8000));
+        kxsim::WorldControl::instance().setChannelOnline("nvr1", 1, false);
+        QVERIFY(QTest::qWaitFor([&] { return item->channelConnectState(1) != 2; }, 8000));
+        QVERIFY(QTest::qWaitFor([&] { return item->channels.at(1).state == 2; }, 8000));
+    }
+
+    void motionAlarmAndHddFaultArrive()
+    {
+        auto item = itemFor("10.9.0.20");
+        QSignalSpy alarms(item.get(), &DeviceIteminfo::channelAlarm);
+        item->login(true);
+        QVERIFY(waitState(*item, DeviceIteminfo::Success));
+        kxsim::WorldControl::instance().raiseAlarm("nvr1", 0, kxsim::AlarmKind::Motion, true);
+        QVERIFY(QTest::qWaitFor([&] { return !alarms.isEmpty(); }, 8000));
+        QCOMPARE(alarms.first().at(2).toInt(), 191);
+        QSignalSpy hdd(item->capabilities(), &KXDevParamWrap::updateHddStatus);
+        QSignalSpy hddText(item.get(), &DeviceIteminfo::hddAlarmText);
+        kxsim::WorldControl::instance().raiseAlarm("nvr1", 0, kxsim::AlarmKind::Hdd, true);
+        QVERIFY(QTest::qWaitFor([&] { return !hdd.isEmpty(); }, 8000));
+        QCOMPARE(hddText.size(), hdd.size());
+    }
+
+    void failedLoginsGiveTheirStates_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<int>("state");
+        QTest::addColumn<bool>("deviceKept");
+        QTest::newRow("wrong password") << "10.9.0.10"
+                                        << "admin"
+                                        << "wrong" << 5 << false;
+        QTest::newRow("account not allowed") << "10.9.0.10"
+                                             << "guest"
+                                             << "guest-Pw1" << 6 << false;
+        QTest::newRow("account disabled") << "10.9.0.10"
+                                          << "off"
+                                          << "off-Pw1" << 9 << false;
+    }
+    void failedLoginsGiveTheirStates()
+    {
+        QFETCH(QString, address);
+        QFETCH(QString, user);
+        QFETCH(QString, password);
+        QFETCH(int, state);
+        QFETCH(bool, deviceKept);
+        auto item = itemFor(address, password);
+        item->User = user;
+        QSignalSpy status(item.get(), &DeviceIteminfo::sendConnectStatus);
+        item->login(true);
+        QVERIFY(waitState(*item, state));
+        QVERIFY(!item->loggedIn);
+        QCOMPARE(bool(item->device()), deviceKept);
+        QCOMPARE(item->channelState, deviceKept ? 2 : 1);
+    }
+
+    void unknownAddressDoesNotLogIn()
+    {
+        kxsim::WorldControl::instance().setConnectTimeoutMs(100);
+        auto item = itemFor("10.9.0.99");
+        QSignalSpy status(item.get(), &DeviceIteminfo::sendConnectStatus);
+        item->login(true);
+        QVERIFY(QTest::qWaitFor([&] { return !status.isEmpty(); }, 8000));
+        QTest::qWait(300);
+        QVERIFY(!item->loggedIn);
+        QVERIFY(item->loginState != DeviceIteminfo::Success);
+    }
+
+    void droppedDeviceLogsInAgain()
+    {
+        auto item = itemFor("10.9.0.10");
+        item->login(true);
+        QVERIFY(waitState(*item, DeviceIteminfo::Success));
+        kxsim::WorldControl::instance().setDeviceOnline("cam1", false);
+        // The item tries again on its own while the device is away.
+        QVERIFY(QTest::qWaitFor([&] { return !item->loggedIn; }, 15000));
+        kxsim::WorldControl::instance().setDeviceOnline("cam1", true);
+        QVERIFY(QTest::qWaitFor([&] { return item->loggedIn; }, 20000));
+    }
+
+    // Two "close" reports change nothing; the third is acted on; "connecting" between them does
+    // not reset the count.
+    void closeIsActedOnTheThirdTime()
+    {
+        auto item = itemFor("10.9.0.10");
+        item->login(true);
+        QVERIFY(waitState(*item, DeviceIteminfo::Success));
+        QSignalSpy status(item.get(), &DeviceIteminfo::sendConnectStatus);
+        auto post = [&](const char *text) {
+            QCoreApplication::postEvent(item.get(), new QDevDataEvent(1000, text, nullptr));
+            QCoreApplication::sendPostedEvents(item.get());
+        };
+        post(R"({"status": "close"})");
+        post(R"({"status": "close"})");
+        QCOMPARE(status.size(), 0);
+        post(R"({"status": "connecting"})");
+        QCOMPARE(item->loginState, 0);
+        post(R"({"status": "close"})");
+        QCOMPARE(item->loginState, 2);
+        QVERIFY(item->device());
+    }
+
+    void loginLockCountsDown()
+    {
+        auto item = itemFor("10.9.0.10");
+        item->login(true);
+        QVERIFY(waitState(*item, DeviceIteminfo::Success));
+        item->updateDevLoginStatus(QJsonObject{{"times", 2}, {"loginlimitcount", 5}});
+        QVERIFY(waitState(*item, DeviceIteminfo::ForbiddenIp));
+        QCOMPARE(item->loginLimitCount, QString("5"));
+        QVERIFY(QTest::qWaitFor([&] { return item->lockSecondsLeft == "0"; }, 5000));
+    }
+
+    void rightsOfTheDeviceAccount()
+    {
+        DeviceIteminfo item(false);
+        QJsonArray ten;
+        for (int i = 0; i < 10; ++i)
+            ten.append(i + 1);
+        item.loginInfo = QJsonObject{
+            {"PreviewChannel", double(0x80000001u)}, {"UserPreview", true}, {"PreviewChannel_EX", ten}};
+        const DevUserRights r = item.userRights();
+        QCOMPARE(r.PreviewChannel, 0x80000001u);
+        QVERIFY(r.UserPreview);
+        QVERIFY(!r.UserBackup);
+        QCOMPARE(r.PreviewChannel_EX[7], 8u);
+        QCOMPARE(r.PlayBackChannel_EX[0], 0u);
+    }
+
+    void upgradeAnswersAndPrompt()
+    {
+        DeviceIteminfo item(false);
+        item.upgradePendingCheck = true;
+        item.upgradeByFtp = true;
+        item.recvFtpUpgradeInfo(kxUpgrade::normalizeFtpReply(R"({"status": 3})"));
+        QCOMPARE(item.upgradeState, 1);
+        QVERIFY(!item.pendingUpgradeInfo.isEmpty());
+        QCOMPARE(kxUpgrade::parseFtpUpgradeInfo(kxUpgrade::normalizeFtpReply("{}")), 0);
+        QCOMPARE(kxUpgrade::parseFtpUpgradeInfo(QJsonObject{{"reason", "x"}}), -1);
+        QVERIFY(kxUpgrade::normalizeFtpReply("not json").isEmpty());
+
+        KXDeviceUpdateWidget prompt(true);
+        QSignalSpy post(&prompt, &KXDeviceUpdateWidget::postUpgradeToDev);
+        prompt.OnBtnYesClicked();
+        QCOMPARE(post.at(0).at(0).toBool(), true);
+        QCOMPARE(prompt.currentPage(), 2);
+        prompt.upgradeStatusResp(QJsonObject{{"UpgradeStatus", 7}});
+        const QString before = prompt.tipText();
+        prompt.upgradeStatusResp(QJsonObject{{"UpgradeStatus", 7}});
+        QCOMPARE(prompt.tipText(), before);
+    }
+
+    void deviceListOrder()
+    {
+        DeviceIteminfo a(false);
+        DeviceIteminfo b(false);
+        a.Name = "b";
+        b.Name = "a";
+        a.loggedIn = b.loggedIn = true;
+        deviceSortColumn() = 6;
+        QVERIFY(!deviceItemLessThan(&a, &b));
+        QVERIFY(deviceItemGreaterThan(&a, &b));
+        b.loggedIn = false;
+        QVERIFY(deviceItemLessThan(&b, &a));
+        deviceSortColumn() = 3;
+        a.Address = "10.0.0.9";
+        b.Address = "10.0.0.10";
+        QVERIFY(deviceItemLessThan(&a, &b));
+        deviceSortColumn() = 2;
+    }
+};
+
+KX_TEST(TstDeviceIteminfo)
+#include "tst_device_iteminfo.moc"
