@@ -17,51 +17,84 @@ endif()
 
 add_compile_options(-Wall -Wextra -Winvalid-pch)
 
+# Warnings are errors in the project's own targets (KX_WERROR, on by default); system headers
+# (Qt, FFmpeg, ...) come in as -isystem and stay out of it.
+option(KX_WERROR "Treat warnings in the project's own code as errors" ON)
+function(kx_strict_warnings target)
+    if(KX_WERROR)
+        target_compile_options(${target} PRIVATE -Werror)
+    endif()
+endfunction()
+
 if(KX_SANITIZE STREQUAL "address")
-    add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer)
-    add_link_options(-fsanitize=address,undefined)
+    # Undefined behaviour stops the test at once: a report can not scroll by in a passing run.
+    add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+    add_link_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined)
 elseif(KX_SANITIZE STREQUAL "thread")
     add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
     add_link_options(-fsanitize=thread)
 endif()
 
-# Two precompiled headers, built once and reused by every target of the same kind.
-# They hold only Qt and standard headers.
+# Shared precompiled headers, one per set of Qt modules, built once and reused by every target of
+# that set. They hold only Qt and standard headers:
+#   core: Qt Core                       (pch_core.h)
+#   gui:  Qt Core, Gui, Widgets         (pch_gui.h)
+#   test: the gui set and Qt Test; tests also get Qt Network, because the test headers change with it.
+# A target links the modules of its set (kx_qt_<set>) and adds the others it uses (QT argument of
+# kx_add_library); modules outside a set do not change what its headers mean, so the header stays
+# valid (-Winvalid-pch, an error with -Werror, says when it is not).
 function(kx_setup_pch)
     set(dir ${CMAKE_BINARY_DIR}/kx_pch)
     file(MAKE_DIRECTORY ${dir})
-    file(WRITE ${dir}/pch_core.cpp "// precompiled header carrier\n")
-    file(WRITE ${dir}/pch_gui.cpp "// precompiled header carrier\n")
-    # Every target links the same Qt modules, so that all are compiled with the same Qt macros
-    # and the precompiled headers stay valid for each of them.
-    add_library(kx_qt INTERFACE)
-    target_link_libraries(kx_qt INTERFACE Qt5::Core Qt5::Gui Qt5::Widgets Qt5::Sql Qt5::Network Qt5::Xml
-        Qt5::Svg Qt5::Multimedia Qt5::Concurrent Qt5::Test Threads::Threads)
-    add_library(kx_pch_core STATIC ${dir}/pch_core.cpp)
-    target_link_libraries(kx_pch_core PUBLIC kx_qt)
-    target_precompile_headers(kx_pch_core PRIVATE ${PROJECT_SOURCE_DIR}/cmake/pch_core.h)
-    add_library(kx_pch_gui STATIC ${dir}/pch_gui.cpp)
-    target_link_libraries(kx_pch_gui PUBLIC kx_qt)
-    target_precompile_headers(kx_pch_gui PRIVATE ${PROJECT_SOURCE_DIR}/cmake/pch_gui.h)
-    set_target_properties(kx_pch_core kx_pch_gui PROPERTIES AUTOMOC OFF)
+    add_library(kx_qt_core INTERFACE)
+    target_link_libraries(kx_qt_core INTERFACE Qt5::Core Threads::Threads)
+    add_library(kx_qt_gui INTERFACE)
+    target_link_libraries(kx_qt_gui INTERFACE kx_qt_core Qt5::Gui Qt5::Widgets)
+    add_library(kx_qt_test INTERFACE)
+    target_link_libraries(kx_qt_test INTERFACE kx_qt_gui Qt5::Network Qt5::Test)
+    foreach(kind core gui test)
+        file(WRITE ${dir}/pch_${kind}.cpp "// precompiled header carrier\n")
+        add_library(kx_pch_${kind} STATIC ${dir}/pch_${kind}.cpp)
+        target_link_libraries(kx_pch_${kind} PUBLIC kx_qt_${kind})
+        target_precompile_headers(kx_pch_${kind} PRIVATE ${PROJECT_SOURCE_DIR}/cmake/pch_${kind}.h)
+        set_target_properties(kx_pch_${kind} PROPERTIES AUTOMOC OFF)
+        kx_strict_warnings(kx_pch_${kind})
+    endforeach()
 endfunction()
 
-# kx_use_pch(target core|gui)
+# kx_use_pch(target core|gui|test): the target reuses that header and links that set's modules.
 function(kx_use_pch target kind)
     target_precompile_headers(${target} REUSE_FROM kx_pch_${kind})
+    target_link_libraries(${target} PRIVATE kx_qt_${kind})
 endfunction()
 
-# kx_add_library(name [GUI] SOURCES ... [PUBLIC_LIBS ...] [PRIVATE_LIBS ...] [INCLUDE_DIRS ...])
-# A static library of the project. GUI libraries reuse the widgets header, the others the core one.
+# kx_qt_modules(target PUBLIC|PRIVATE Module ...): links Qt5::Module for each name.
+function(kx_qt_modules target scope)
+    foreach(module ${ARGN})
+        target_link_libraries(${target} ${scope} Qt5::${module})
+    endforeach()
+endfunction()
+
+# kx_add_library(name [GUI] SOURCES ... [QT Module ...] [PUBLIC_LIBS ...] [PRIVATE_LIBS ...]
+#                [INCLUDE_DIRS ...])
+# A static library of the project. GUI libraries reuse the gui header and link Qt Core, Gui and
+# Widgets, the others the core header and Qt Core; QT names the further Qt modules the library uses
+# (Sql, Network, Xml, Svg, Multimedia, Concurrent, WebEngineWidgets, ...). Qt Test is for tests only.
 function(kx_add_library name)
-    cmake_parse_arguments(A "GUI;NO_UNITY" "" "SOURCES;PUBLIC_LIBS;PRIVATE_LIBS;INCLUDE_DIRS" ${ARGN})
-    add_library(${name} STATIC ${A_SOURCES})
-    target_link_libraries(${name} PUBLIC kx_qt)
-    if(A_GUI)
-        kx_use_pch(${name} gui)
-    else()
-        kx_use_pch(${name} core)
+    cmake_parse_arguments(A "GUI;NO_UNITY" "" "SOURCES;QT;PUBLIC_LIBS;PRIVATE_LIBS;INCLUDE_DIRS" ${ARGN})
+    if("Test" IN_LIST A_QT)
+        message(FATAL_ERROR "${name}: Qt Test links only into tests")
     endif()
+    add_library(${name} STATIC ${A_SOURCES})
+    if(A_GUI)
+        set(kind gui)
+    else()
+        set(kind core)
+    endif()
+    kx_use_pch(${name} ${kind})
+    # Public: the library's headers use these modules' types.
+    target_link_libraries(${name} PUBLIC kx_qt_${kind})
+    kx_qt_modules(${name} PUBLIC ${A_QT})
     target_link_libraries(${name} PUBLIC ${A_PUBLIC_LIBS} Threads::Threads PRIVATE ${A_PRIVATE_LIBS})
     if(A_INCLUDE_DIRS)
         target_include_directories(${name} PUBLIC ${A_INCLUDE_DIRS})
@@ -69,6 +102,7 @@ function(kx_add_library name)
     if(KX_UNITY AND NOT A_NO_UNITY)
         set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 16)
     endif()
+    kx_strict_warnings(${name})
 endfunction()
 
 # kx_add_tests(area SOURCES tst_a.cpp tst_b.cpp ... [LIBS ...] [GUI])
@@ -78,12 +112,10 @@ function(kx_add_tests area)
     cmake_parse_arguments(A "GUI;NO_UNITY" "TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
     set(exe tst_${area})
     add_executable(${exe} ${A_SOURCES})
-    target_link_libraries(${exe} PRIVATE kx_test_main ${A_LIBS} kx_qt)
-    if(A_GUI)
-        kx_use_pch(${exe} gui)
-    else()
-        kx_use_pch(${exe} core)
-    endif()
+    target_link_libraries(${exe} PRIVATE kx_test_main ${A_LIBS})
+    # Every test executable shares the test header; GUI is kept for the callers' sake.
+    kx_use_pch(${exe} test)
+    kx_strict_warnings(${exe})
     if(KX_UNITY AND NOT A_NO_UNITY)
         set_target_properties(${exe} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 16)
     endif()

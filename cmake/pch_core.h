@@ -1,11 +1,7 @@
-// Shared precompiled header for non-GUI targets: Qt Core/Sql/Network/Xml and std only.
+// Shared precompiled header for targets without widgets: Qt Core and std only.
 #pragma once
 #ifdef __cplusplus
 #include <QtCore>
-#include <QtSql>
-#include <QtNetwork>
-#include <QtXml>
-#include <QtTest>
 #include <algorithm>
 #include <atomic>
 #include <cstdint>

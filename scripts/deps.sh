@@ -9,6 +9,7 @@ pkgs=(
   libjsoncpp-dev libqrencode-dev libavcodec-dev libavformat-dev libswscale-dev libavutil-dev
   libxlsxwriter-dev libyuv-dev
   xvfb xauth ffmpeg sqlite3 fonts-dejavu-core
+  clang-14 clang-format-14 libclang-rt-14-dev
 )
 missing=()
 for p in "${pkgs[@]}"; do

@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything and runs every test under a virtual X server.
+# Installs what is missing, checks the formatting, builds everything (warnings are errors) and runs
+# every test under one virtual X server.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/env.sh"
+source "$KX_ROOT/scripts/xserver.sh"
 "$KX_ROOT/scripts/deps.sh"
+"$KX_ROOT/scripts/check-format.sh"
 kx_configure_and_build
+kx_start_xserver
 cd "$KX_BUILD_DIR"
-xvfb-run -a -s "-screen 0 1920x1080x24" \
-  ctest --output-on-failure --no-tests=error -j "$KX_JOBS" --timeout 300 "$@"
+ctest --output-on-failure --no-tests=error -j "$KX_JOBS" --timeout 300 "$@"

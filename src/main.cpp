@@ -8,7 +8,7 @@
 #include "app/language_text_table.h"
 #include "app/model_app_config.h"
 #include "app/model_service_locator.h"
-#include "app/password_cipher.h"
+#include "database/password_cipher.h"
 #include "app/scale_factor.h"
 #include "users/users_services.h"
 #include "os/crash_mini_dumper.h"
@@ -29,7 +29,9 @@
 #include <QWidget>
 
 #include "database/data_base_wrap.h"
+#include "database/kx_data_base.h"
 #include "os/display_adapter.h"
+#include "sdkwrapper/remote_playback.h"
 #include "sdkwrapper/sdk_wrapper.h"
 #include "shell/page_registry.h"
 #include "shell/shell_main.h"
@@ -46,7 +48,6 @@ void applyScaleFactor(int argc, char **argv)
     double x = 0;
     if (!scaleFactorFromArguments(argc, argv, &text, &x))
         return;
-    QThread::msleep(1000);
     qputenv("QT_SCALE_FACTOR", text);
     qInfo() << "set scale factor:" << x << text;
 }
@@ -131,6 +132,7 @@ int main(int argc, char **argv)
     config.applyBrand(companyName(), installVersion, alarmSound, complete);
     if (config.editionFlag(EditionFlag::FourPlaybackChannels))
         maxPlaybackChannels() = 4;
+    remote_playback::setExtendedPlayModeEdition(config.editionFlag(EditionFlag::ExtendedPlayMode));
 
     const InstallPaths paths = installPaths();
     if (!installSettingsFile(paths, installVersion))
@@ -138,6 +140,7 @@ int main(int argc, char **argv)
     Model_AppConfig::sync();
     if (!installDatabase(paths))
         return -1;
+    kxDataBase::setDefaultDatabasePath(paths.userDatabase);
 
     // Stored passwords of every installation that shares device lists use the same key.
     const QString key = config.readSettingString(AppSetting::ProgramKey);
@@ -145,18 +148,22 @@ int main(int argc, char **argv)
         qWarning() << "the program key setting is not 32 hex digits; the built-in key stays";
 
     QTranslator translator;
-    const LanguageChoice language = languageChoice(config.readUIntSetting(AppSetting::LanguageCurrent));
+    const uint languageBit = config.readUIntSetting(AppSetting::LanguageCurrent);
+    const LanguageChoice language = languageChoice(languageBit, config);
     config.languageCode = language.code;
     loadQtTranslation(translator, language);
-    const QString languagePath = QCoreApplication::applicationDirPath() + language.file;
+    QString languagePath = QCoreApplication::applicationDirPath() + language.file;
+    if (!QFileInfo::exists(languagePath))
+        languagePath = QCoreApplication::applicationDirPath() + languageChoice(languageBit).file;
     loadLanguageTable(languagePath);
     app.installTranslator(&translator);
 
     int result = 0;
     {
+        // The services of the lower layers; the areas above register theirs here, after the
+        // upgrade (Model_ServiceLocator::registerService), with the locator as their parent.
         Model_ServiceLocator locator(nullptr);
         locator.upgradeDatabaseSchema();
-        locator.createSingletons(&locator);
         usersservices::createSingletons(&locator);
         usersservices::installShellHooks();
         // The first-run wizard and the login fix the session mode before the shared models exist;
@@ -176,7 +183,6 @@ int main(int argc, char **argv)
         }
 
         if (loggedIn) {
-            locator.createSharedModels(&locator);
             kxRegisterFeaturePages();
             result = kxshell::runMainWindow([&app](QWidget *window) { app.m_pMainWindow = window; });
         }

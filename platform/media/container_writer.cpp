@@ -122,7 +122,7 @@ bool ContainerWriter::start(const KxFrameHeader &h, const uint8_t *payload, size
     // AVI counts frames: one tick per frame. MP4 keeps the exact times in milliseconds.
     st->time_base = m_avi ? AVRational{1, m_fps} : AVRational{1, 1000};
     st->avg_frame_rate = AVRational{m_fps, 1};
-    m_beginUs = h.timestampMs * 1000;
+    m_beginUs = frameTimeUs(h.timestampMs);
     const QByteArray comment = "KXT:" + QByteArray::number(qlonglong(m_beginUs));
     av_dict_set(&m_fmt->metadata, "comment", comment.constData(), 0);
     if (!(m_fmt->oformat->flags & AVFMT_NOFILE) &&
@@ -160,7 +160,7 @@ bool ContainerWriter::write(const uint8_t *frame, size_t length)
     if (h.codec != m_codec)
         return true;  // a codec change mid-file cannot be remuxed into the same track
     AVStream *st = m_fmt->streams[0];
-    const int64_t us = h.timestampMs * 1000;
+    const int64_t us = frameTimeUs(h.timestampMs);
     int64_t pts = av_rescale_q(std::max<int64_t>(0, us - m_beginUs), AVRational{1, 1000000}, st->time_base);
     if (pts <= m_lastPts)
         pts = m_lastPts + 1;

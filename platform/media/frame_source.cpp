@@ -145,14 +145,14 @@ public:
         m_fps = rate.num > 0 && rate.den > 0 ? std::clamp(int(av_q2d(rate) + 0.5), 1, 255) : 25;
         m_timeBase = st->time_base;
         m_startPts = st->start_time != AV_NOPTS_VALUE ? st->start_time : 0;
-        m_begin = beginTimeFromTags(m_fmt->metadata);
+        m_begin = boundedTimeUs(beginTimeFromTags(m_fmt->metadata));
         int64_t duration = 0;
         if (st->duration != AV_NOPTS_VALUE && st->duration > 0)
             duration = av_rescale_q(st->duration, m_timeBase, AVRational{1, 1000000});
         else if (m_fmt->duration != AV_NOPTS_VALUE && m_fmt->duration > 0)
             duration = m_fmt->duration;
         // The last frame starts one frame before the end of the track.
-        m_end = m_begin + std::max<int64_t>(0, duration - 1000000 / m_fps);
+        m_end = m_begin + boundedTimeUs(std::max<int64_t>(0, duration - 1000000 / m_fps));
         const int entries = avformat_index_get_entries_count(st);
         for (int i = 0; i < entries; ++i) {
             const AVIndexEntry *e = avformat_index_get_entry(st, i);
@@ -211,7 +211,7 @@ public:
 
     bool seekToTime(int64_t timeUs) override
     {
-        const int64_t rel = std::max<int64_t>(0, timeUs - m_begin);
+        const int64_t rel = std::max<int64_t>(0, boundedTimeUs(timeUs) - m_begin);
         const int64_t ts = m_startPts + av_rescale_q(rel, AVRational{1, 1000000}, m_timeBase);
         return seekTs(ts);
     }
@@ -241,7 +241,11 @@ private:
         int64_t pts = m_packet->pts != AV_NOPTS_VALUE ? m_packet->pts : m_packet->dts;
         if (pts == AV_NOPTS_VALUE)
             pts = m_startPts;
-        const int64_t us = m_begin + av_rescale_q(pts - m_startPts, m_timeBase, AVRational{1, 1000000});
+        // A hostile time stamp neither overflows the difference nor the sum.
+        int64_t rel = 0;
+        if (__builtin_sub_overflow(pts, m_startPts, &rel))
+            rel = pts > m_startPts ? INT64_MAX : INT64_MIN;
+        const int64_t us = m_begin + boundedTimeUs(av_rescale_q(rel, m_timeBase, AVRational{1, 1000000}));
         m_lastUs = us;
         KxFrameHeader h{};
         h.magic = kFrameMagic;

@@ -4,6 +4,7 @@
 // (KXNet frame callbacks -> KXPlayInputNetFrame), and that .lf/.rf files store.
 // One frame = KxFrameHeader followed by `payloadSize` bytes (H.264/H.265 Annex B or audio).
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 
@@ -32,6 +33,22 @@ struct KxFrameHeader {
 static_assert(sizeof(KxFrameHeader) == 32, "frame header layout");
 static_assert(offsetof(KxFrameHeader, timestampMs) == 12, "frame header layout");
 static_assert(offsetof(KxFrameHeader, payloadSize) == 24, "frame header layout");
+
+// Times read from a file or a peer are bounded before they are turned into finer units, added or
+// subtracted, so that no such step can overflow: about 73 million years either side of 1970.
+constexpr int64_t kMaxFrameTimeMs = INT64_MAX / 4000;
+constexpr int64_t kMaxFrameTimeUs = kMaxFrameTimeMs * 1000;
+
+// A stored frame time (ms) in microseconds.
+inline int64_t frameTimeUs(int64_t ms)
+{
+    return std::clamp(ms, -kMaxFrameTimeMs, kMaxFrameTimeMs) * 1000;
+}
+// A time in microseconds from a file or a caller, bounded like frameTimeUs.
+inline int64_t boundedTimeUs(int64_t us)
+{
+    return std::clamp(us, -kMaxFrameTimeUs, kMaxFrameTimeUs);
+}
 
 // Checks a buffer holds exactly one well-formed frame; never reads past `length`.
 inline bool isValidFrame(const void *data, size_t length)

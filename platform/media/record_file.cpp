@@ -40,7 +40,7 @@ bool RecordFileWriter::write(const uint8_t *frame, size_t length)
         return false;
     KxFrameHeader h;
     std::memcpy(&h, frame, sizeof h);
-    const int64_t timeUs = h.timestampMs * 1000;
+    const int64_t timeUs = frameTimeUs(h.timestampMs);
     const qint64 offset = m_bytes;
     if (m_file.write(reinterpret_cast<const char *>(frame), qint64(length)) != qint64(length)) {
         m_failed = true;
@@ -110,7 +110,7 @@ bool RecordFileIndex::scan(QFile &file)
         const uint64_t length = sizeof h + uint64_t(h.payloadSize);
         if (pos + length > end)
             break;  // truncated last frame
-        const int64_t timeUs = h.timestampMs * 1000;
+        const int64_t timeUs = frameTimeUs(h.timestampMs);
         frames.push_back(RecordFrameRef{pos, uint32_t(length), timeUs, h.kind});
         if (h.kind != FrameKind::Audio) {
             if (first || timeUs < beginUs)

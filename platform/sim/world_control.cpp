@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QMap>
 
@@ -192,13 +193,27 @@ bool WorldControl::loadJson(const QByteArray &json, QString *error)
 
 bool WorldControl::loadFile(const QString &path, QString *error)
 {
+    // Only a regular file of a sane size: opening a pipe would wait for a writer, and a device
+    // file could be read forever.
+    const QFileInfo info(path);
     QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
+    if (!info.isFile() || info.size() > kMaxWorldFileBytes || !f.open(QIODevice::ReadOnly)) {
         if (error)
-            *error = QStringLiteral("cannot open world file %1").arg(path);
+            *error = info.exists() && (!info.isFile() || info.size() > kMaxWorldFileBytes)
+                         ? QStringLiteral("world file %1 is no regular file of at most %2 bytes")
+                               .arg(path)
+                               .arg(kMaxWorldFileBytes)
+                         : QStringLiteral("cannot open world file %1").arg(path);
         return false;
     }
-    return loadJson(f.readAll(), error);
+    const QByteArray text = f.read(kMaxWorldFileBytes + 1);
+    if (text.size() > kMaxWorldFileBytes) {
+        if (error)
+            *error =
+                QStringLiteral("world file %1 is larger than %2 bytes").arg(path).arg(kMaxWorldFileBytes);
+        return false;
+    }
+    return loadJson(text, error);
 }
 
 void WorldControl::setDefaultWorldPath(const QString &path)

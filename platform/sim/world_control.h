@@ -70,7 +70,9 @@ public:
     // Loading. A load replaces the whole world and its running state (sessions already open see
     // their device vanish); the journal is kept.
     bool loadJson(const QByteArray &json, QString *error = nullptr);
+    // Only a regular file (or resource) of at most kMaxWorldFileBytes.
     bool loadFile(const QString &path, QString *error = nullptr);
+    static constexpr qint64 kMaxWorldFileBytes = 16 * 1024 * 1024;
     // The world file the client uses when KX_SIM_WORLD is not set (from a setting).
     void setDefaultWorldPath(const QString &path);
     // Loads KX_SIM_WORLD, the default path or the shipped default world, once.

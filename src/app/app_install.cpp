@@ -1,11 +1,13 @@
 #include "app_install.h"
 
 #include "app/model_app_config.h"
+#include "database/kx_data_base.h"
 
 #include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -52,6 +54,26 @@ bool tablesOf(QSqlQuery &query, QStringList *tables)
     while (query.next())
         tables->append(query.value(0).toString());
     return true;
+}
+
+// Tables an earlier installation set aside under a name with the word "old" in it ("TUserOld",
+// "TDevice_old", "OLD_TUser"): a word of the name, split at "_" and where the letter case turns,
+// is "old" in any case. "THoldPlan" or "TFolder" are ordinary tables.
+bool isSetAsideTable(const QString &table)
+{
+    static const QRegularExpression words(QStringLiteral("[A-Z]+(?![a-z])|[A-Z]?[a-z]+|[0-9]+"));
+    QRegularExpressionMatchIterator it = words.globalMatch(table);
+    while (it.hasNext()) {
+        if (it.next().captured().compare(QLatin1String("old"), Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
+bool isMergedTable(const QString &table, const QStringList &targetTables)
+{
+    return table != QLatin1String("sqlite_sequence") && table != QLatin1String("sqlite_stat1") &&
+           !isSetAsideTable(table) && targetTables.contains(table);
 }
 
 bool copySeed(const QString &seed, const QString &target)
@@ -178,11 +200,8 @@ bool mergeDatabaseBackup(const QString &targetPath, const QString &backupPath, b
             if (readable) {
                 target.transaction();
                 for (const QString &table : backTables) {
-                    if (table == QLatin1String("sqlite_sequence") || table == QLatin1String("sqlite_stat1") ||
-                        table.contains(QLatin1String("old"), Qt::CaseInsensitive) ||
-                        !targetTables.contains(table)) {
+                    if (!isMergedTable(table, targetTables))
                         continue;
-                    }
                     if (!copyBackupTable(backQuery, targetQuery, table)) {
                         qWarning() << "backup merge: table" << table << "could not be copied";
                         merged = false;
@@ -196,15 +215,16 @@ bool mergeDatabaseBackup(const QString &targetPath, const QString &backupPath, b
             }
         }
         if (!readable)
-            qWarning() << "backup merge: the backed-up database could not be read; it is kept";
+            qWarning() << "backup merge: the backed-up database could not be read";
         back.close();
         target.close();
     }
     QSqlDatabase::removeDatabase(kBackConnection);
     QSqlDatabase::removeDatabase(kTargetConnection);
-    // The backup is the user's only copy of the old data: a merged one stays in the backup folder as
-    // it always did, and one that could not be read or merged is never thrown away either.
-    Q_UNUSED(removeBackup)
+    // A merged backup stays in the backup folder; one that could not be read or merged is removed
+    // when the caller asks for it, so that the next installation does not try it again.
+    if ((!readable || !merged) && removeBackup)
+        QFile::remove(backupPath);
     return merged;
 }
 
@@ -214,7 +234,7 @@ InstallPaths installPaths()
     paths.seedSettings = Model_AppConfig::executableFolder() + "default.ini";
     paths.seedDatabase = Model_AppConfig::executableFolder() + "default.db";
     paths.userSettings = Model_AppConfig::settingsFileName();
-    paths.userDatabase = QString(paths.userSettings).replace(QLatin1String(".ini"), QLatin1String(".db"));
+    paths.userDatabase = kxDataBase::databasePathFor(paths.userSettings);
     paths.backupFolder = Model_AppConfig::dataFolder() + "/backup";
     return paths;
 }

@@ -13,9 +13,10 @@ bool isNewerVersion(const QString &installVersion, const QString &userVersion);
 // the target's language mask offers it. Always true.
 bool mergeSettingsBackup(const QString &targetPath, const QString &backupPath, bool removeBackup);
 
-// Copies every table the target also has from the backed-up database. False only when a table could
-// not be copied. The backup file is left where it is in every case (removeBackup is accepted for the
-// callers' sake): a backup that could not be read or merged is the user's only copy of that data.
+// Copies every table the target also has from the backed-up database, except the internal ones and
+// those set aside by an earlier installation (a word "old" in the name). False only when a table could
+// not be copied. A merged backup stays; one that could not be read or merged is removed when
+// removeBackup is set.
 bool mergeDatabaseBackup(const QString &targetPath, const QString &backupPath, bool removeBackup);
 
 // Copies all rows of one table; the backup's columns must all exist in the target.

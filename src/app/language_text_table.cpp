@@ -1,5 +1,8 @@
 #include "language_text_table.h"
 
+#include "app/model_app_config.h"
+#include "database/database_texts.h"
+
 #include <QFile>
 #include <QXmlStreamReader>
 
@@ -39,6 +42,7 @@ void loadLanguageTable(const QString &path)
     auto fresh = std::make_unique<LanguageTextTable>();
     fresh->load(path);
     table() = std::move(fresh);
+    setDatabaseTextLookup(&textById);
 }
 
 QString textById(int id)
@@ -74,6 +78,39 @@ QList<LanguageChoice> languageChoices()
         {0x100000, "ARA", "/Language/ARAB_YJQ.xml", ""},
     };
     return choices;
+}
+
+namespace {
+
+// Editions that report another code or use their own file for a language (null keeps the table's).
+struct EditionLanguage {
+    EditionFlag flag;
+    uint bit;
+    const char *code;
+    const char *file;
+};
+
+const EditionLanguage kEditionLanguages[] = {
+    // Reports Portugal's code while loading the Brazilian file.
+    {EditionFlag::PortugalCode, 0x2000, "PTG", nullptr},
+    {EditionFlag::OemPreset7, 0x2, nullptr, "/Language/CHS_OEM7.xml"},
+    {EditionFlag::ChannelNameFromDevice, 0x8, nullptr, "/Language/DEU_OEM.xml"},
+};
+
+}  // namespace
+
+LanguageChoice languageChoice(uint value, const Model_AppConfig &edition)
+{
+    LanguageChoice choice = languageChoice(value);
+    for (const EditionLanguage &entry : kEditionLanguages) {
+        if (entry.bit != choice.bit || !edition.editionFlag(entry.flag))
+            continue;
+        if (entry.code)
+            choice.code = QLatin1String(entry.code);
+        if (entry.file)
+            choice.file = QLatin1String(entry.file);
+    }
+    return choice;
 }
 
 LanguageChoice languageChoice(uint value)

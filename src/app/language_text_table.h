@@ -30,7 +30,12 @@ struct LanguageChoice {
     QString qtTranslation;
 };
 
+class Model_AppConfig;
+
 // The language of a "function-customize/LanguageCurrent" value: an exact match of one bit, else English.
 LanguageChoice languageChoice(uint value);
+// The same, with the code and file the installation's edition uses for that language. An edition's own
+// file may be missing from an installation; the caller then loads the file of languageChoice(value).
+LanguageChoice languageChoice(uint value, const Model_AppConfig &edition);
 // Every language the program knows, English first.
 QList<LanguageChoice> languageChoices();

@@ -1,6 +1,6 @@
 #include "model_app_config.h"
 
-#include "app/password_cipher.h"
+#include "database/password_cipher.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -143,7 +143,7 @@ struct EditionEntry {
 const EditionEntry kEditions[] = {
     {"quorvane", 0, 0, -1, -1, false, false, false, false, true},
     {"Velmora", bit(EditionFlag::Relay), 1},
-    {"Ostrell", bit(EditionFlag::PirBit), 1, 2},
+    {"Ostrell", bit(EditionFlag::PirBit) | bit(EditionFlag::PortugalCode), 1, 2},
     {"Brannoc", bit(EditionFlag::OemPreset6), 1, 2},
     {"Caldris", bit(EditionFlag::OemPreset7), 1, 1},
     {"Fennick", bit(EditionFlag::CaptionHidingA) | bit(EditionFlag::WhiteText), 1},

@@ -110,6 +110,7 @@ enum class EditionFlag {
     ExtendedAlarmTypes,
     ExtendedPlayMode,
     FourPlaybackChannels,
+    PortugalCode,  // reports the language code PTG for the Brazilian file
     Count
 };
 

@@ -1,23 +1,29 @@
 #include "model_service_locator.h"
 
 #include "app/model_app_config.h"
+#include "database/data_base_wrap.h"
+#include "database/kx_data_base.h"
+#include "database/kx_user.h"
 
+#include <QHash>
 #include <QMutex>
 #include <QMutexLocker>
-
-#if __has_include("database/data_base_wrap.h")
-#include "database/data_base_wrap.h"
-#define KX_HAVE_SQL_WORKER 1
-#endif
 
 namespace {
 
 struct LocatorRegistry {
     QPointer<QObject> mainWindow;
-    KXUser *currentUser = nullptr;
+    QPointer<KXUser> currentUser;
     QMutex downloadMutex;  // the download folder is read by the file-management worker too
     QString downloadPath;
+    QMutex servicesMutex;  // services may be looked up from worker threads
+    QHash<QString, QPointer<QObject>> services;
 };
+
+QString serviceKey(const char *type, const QString &name)
+{
+    return QString::fromLatin1(type) + QLatin1Char('/') + name;
+}
 
 LocatorRegistry &registry()
 {
@@ -48,7 +54,11 @@ Model_ServiceLocator *Model_ServiceLocator::instance()
 
 void Model_ServiceLocator::upgradeDatabaseSchema()
 {
-#ifdef KX_HAVE_SQL_WORKER
+    if (kxDataBase::defaultDatabasePath().isEmpty()) {
+        const QString settingsFile = Model_AppConfig::settingsFileName();
+        if (!settingsFile.isEmpty())
+            kxDataBase::setDefaultDatabasePath(kxDataBase::databasePathFor(settingsFile));
+    }
     DataBaseWrap *worker = DataBaseWrap::instance();
     if (!worker)
         return;
@@ -57,12 +67,24 @@ void Model_ServiceLocator::upgradeDatabaseSchema()
         worker->setParent(this);
     // The column upgrades of the tables join this callback as their tables arrive.
     worker->sendCallback([](QSqlQuery *, bool) {});
-#endif
 }
 
-void Model_ServiceLocator::createSingletons(QObject *) {}
+void Model_ServiceLocator::storeService(const char *type, const QString &name, QObject *service)
+{
+    LocatorRegistry &r = registry();
+    QMutexLocker lock(&r.servicesMutex);
+    if (service)
+        r.services.insert(serviceKey(type, name), service);
+    else
+        r.services.remove(serviceKey(type, name));
+}
 
-void Model_ServiceLocator::createSharedModels(QObject *) {}
+QObject *Model_ServiceLocator::findService(const char *type, const QString &name)
+{
+    LocatorRegistry &r = registry();
+    QMutexLocker lock(&r.servicesMutex);
+    return r.services.value(serviceKey(type, name)).data();
+}
 
 Model_AppConfig *Model_ServiceLocator::appConfig()
 {
@@ -87,7 +109,7 @@ void Model_ServiceLocator::setCurrentUser(KXUser *user)
 
 KXUser *Model_ServiceLocator::currentUser()
 {
-    return registry().currentUser;
+    return registry().currentUser.data();
 }
 
 void Model_ServiceLocator::setActiveDownloadPath(const QString &folder)

@@ -1,8 +1,8 @@
 #include "database/kx_data_base.h"
 
-#include "app/model_app_config.h"
-
 #include <QDebug>
+#include <QMutex>
+#include <QMutexLocker>
 #include <QSqlError>
 #include <QThreadStorage>
 
@@ -112,8 +112,29 @@ QString kxDataBase::databasePathFor(const QString &settingsFileName)
     return path;
 }
 
+namespace {
+
+struct DefaultPath {
+    QMutex mutex;
+    QString path;
+};
+
+DefaultPath &defaultPath()
+{
+    static DefaultPath stored;
+    return stored;
+}
+
+}  // namespace
+
+void kxDataBase::setDefaultDatabasePath(const QString &databasePath)
+{
+    QMutexLocker lock(&defaultPath().mutex);
+    defaultPath().path = databasePath;
+}
+
 QString kxDataBase::defaultDatabasePath()
 {
-    const QString settingsFile = Model_AppConfig::settingsFileName();
-    return settingsFile.isEmpty() ? QString() : databasePathFor(settingsFile);
+    QMutexLocker lock(&defaultPath().mutex);
+    return defaultPath().path;
 }

@@ -34,7 +34,7 @@ Q_DECLARE_METATYPE(sqlCallback)
 // a handle to that same connection and opens nothing.
 class kxDataBase : public QSqlDatabase {
 public:
-    // Handle of the thread's connection, or else opens the user database beside the settings file.
+    // Handle of the thread's connection, or else opens the default database (see below).
     kxDataBase();
     // Handle of the thread's connection, or else opens this file; an empty path opens nothing.
     explicit kxDataBase(const QString &databasePath);
@@ -57,7 +57,9 @@ public:
     static kxDataBase *current();
     // The database file of a settings file: every ".ini" becomes ".db" (case-sensitive).
     static QString databasePathFor(const QString &settingsFileName);
-    // The user database beside the user settings file.
+    // The database a connection built without a path opens: the user database, set by the start-up
+    // (the database layer knows no settings); empty until then, and then nothing is opened.
+    static void setDefaultDatabasePath(const QString &databasePath);
     static QString defaultDatabasePath();
 
 private:

@@ -1,9 +1,9 @@
 #include "database/kx_equipment_table.h"
 
-#include "app/language_text_table.h"
-#include "app/password_cipher.h"
+#include "database/password_cipher.h"
 #include "database/data_base_transaction.h"
 #include "database/data_base_wrap.h"
+#include "database/database_texts.h"
 #include "database/post_database_event.h"
 #include "database/sql_values.h"
 #include "device/events/kx_result_event.h"
@@ -101,7 +101,7 @@ KXEquipmentTable::KXEquipmentTable(QObject *parent) : QObject(parent) {}
 
 QString KXEquipmentTable::protocolName(int factoryType)
 {
-    return textById(factoryType >= 1 && factoryType <= 3 ? 584 + factoryType : 584);
+    return databaseText(factoryType >= 1 && factoryType <= 3 ? 584 + factoryType : 584);
 }
 
 SqlStatement KXEquipmentTable::insertSql(const KXDeviceRecord &device)

@@ -2,7 +2,7 @@
 
 #include "app/language_text_table.h"
 #include "app/model_service_locator.h"
-#include "app/password_cipher.h"
+#include "database/password_cipher.h"
 #include "database/kx_user.h"
 #include "shell/shell_hooks.h"
 

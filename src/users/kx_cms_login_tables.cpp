@@ -1,6 +1,6 @@
 #include "users/kx_cms_login_tables.h"
 
-#include "app/password_cipher.h"
+#include "database/password_cipher.h"
 #include "users/users_sql.h"
 
 #include <QSqlQuery>

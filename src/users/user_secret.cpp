@@ -1,6 +1,6 @@
 #include "users/user_secret.h"
 
-#include "app/password_cipher.h"
+#include "database/password_cipher.h"
 
 #include <QCryptographicHash>
 #include <QStringList>

@@ -1,6 +1,8 @@
 #include "dialog_base.h"
 
+#include "app/model_app_config.h"
 #include "widgets/dialog_title_bar.h"
+#include "widgets/kx_style_sheet.h"
 
 #include <QApplication>
 #include <QDesktopWidget>
@@ -49,6 +51,10 @@ Dialog_Base::Dialog_Base(QWidget *body, const QString &title, QWidget *parent, b
 
     setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::BypassWindowManagerHint);
     setObjectName(QStringLiteral("dialog_base"));
+    const QString editionTitle =
+        KXStyleSheet::frameTitleSheet(m_titleBar->titleType(), Model_AppConfig::instance());
+    if (!editionTitle.isNull())
+        m_titleBar->setStyleSheet(editionTitle);
 
     m_titleBar->setTitle(title);
     setWindowTitle(title);

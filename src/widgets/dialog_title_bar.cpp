@@ -1,5 +1,6 @@
 #include "dialog_title_bar.h"
 
+#include "app/model_app_config.h"
 #include "app/resource_path.h"
 #include "widgets/kx_style_sheet.h"
 #include "widgets/ss_tool_button.h"
@@ -50,6 +51,8 @@ Dialog_TitleBar::Dialog_TitleBar(int kind, QWidget *parent)
         m_iconLabel->setPixmap(QPixmap(pngResourcePath(QStringLiteral("common/CustomDialog/info"))));
     else if (kind == 1)
         m_iconLabel->setPixmap(QPixmap(pngResourcePath(QStringLiteral("common/CustomDialog/urgentAlarm"))));
+    if (KXStyleSheet::hidesTitleIcon(Model_AppConfig::instance()))
+        hideTitleIcon();
     m_cifButton->setIcon(QIcon(pngResourcePath(QStringLiteral("login/DownInput"))));
     setMaxSprite(QStringLiteral("home/Header/max"));
 

@@ -1,6 +1,7 @@
 #include "kx_calendar.h"
 
 #include "app/language_text_table.h"
+#include "app/model_app_config.h"
 #include "app/resource_path.h"
 #include "widgets/kx_style_sheet.h"
 
@@ -73,7 +74,7 @@ KxCalendar::~KxCalendar()
 
 QColor KxCalendar::markColour()
 {
-    return QColor(255, 85, 0);
+    return KXStyleSheet::calendarMarkColour(Model_AppConfig::instance());
 }
 
 void KxCalendar::build(const QDate &date, bool singleDay)

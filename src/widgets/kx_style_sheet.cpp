@@ -1,20 +1,83 @@
 #include "kx_style_sheet.h"
 
+#include "app/model_app_config.h"
 #include "widgets/dialog_title_bar.h"
 
 #include <QWidget>
 
+namespace {
+
+// The colours one edition changes; null keeps the default.
+struct EditionLook {
+    EditionFlag flag;
+    const char *title;      // title-bar background of kinds 0 and 2
+    const char *alert;      // title-bar background of kinds 1 and 3
+    const char *titleText;  // title-bar text
+    const char *hover;      // hover background of the day cells of kinds 0 and 1
+    const char *selected;   // background of the selected day
+    const char *dayText;    // text of the weekdays
+    QRgb mark;              // calendar mark
+};
+
+const EditionLook kDefaultLook = {
+    EditionFlag::Count, "rgb(15,76,178)", "rgb(228, 51, 51)", "white", "rgb(172, 203, 219)",
+    "rgb(59,146,201)",  "black",          qRgb(255, 85, 0)};
+
+// In this order the first flag that is set wins.
+const EditionLook kEditionLooks[] = {
+    {EditionFlag::GreenSchemeA, "rgb(0, 180, 80)", nullptr, nullptr, "rgb(178, 230, 200)", "rgb(0, 180, 80)",
+     nullptr, qRgb(0, 180, 80)},
+    {EditionFlag::GreenSchemeB, "rgb(0, 180, 80)", nullptr, nullptr, "rgb(178, 230, 200)", "rgb(0, 180, 80)",
+     nullptr, qRgb(0, 180, 80)},
+    {EditionFlag::WhiteText, "rgb(22, 39, 47)", nullptr, "rgb(245, 247, 248)", "rgb(190, 204, 212)",
+     "rgb(22, 39, 47)", nullptr, qRgb(22, 39, 47)},
+    {EditionFlag::OrangeFrame, "rgb(255, 109, 0)", nullptr, nullptr, "rgb(255, 214, 181)", "rgb(255, 109, 0)",
+     nullptr, qRgb(255, 109, 0)},
+    {EditionFlag::DarkRed, "rgb(139, 0, 0)", "rgb(90, 0, 0)", nullptr, "rgb(230, 190, 190)", "rgb(139, 0, 0)",
+     nullptr, qRgb(139, 0, 0)},
+    {EditionFlag::LightTheme, "rgb(240, 242, 245)", nullptr, "rgb(51, 51, 51)", "rgb(220, 226, 232)",
+     "rgb(74, 74, 74)", "rgb(74, 74, 74)", qRgb(74, 74, 74)},
+};
+
+// Editions whose dialog title bars show no icon.
+const EditionFlag kHiddenTitleIcon[] = {EditionFlag::CaptionHidingA, EditionFlag::CaptionHidingB};
+
+const EditionLook *editionLook(const Model_AppConfig &edition)
+{
+    for (const EditionLook &look : kEditionLooks) {
+        if (edition.editionFlag(look.flag))
+            return &look;
+    }
+    return nullptr;
+}
+
+// The edition's colour where it has one, else the default.
+QString colour(const EditionLook *look, const char *EditionLook::*field)
+{
+    const char *value = look && look->*field ? look->*field : kDefaultLook.*field;
+    return QLatin1String(value);
+}
+
+}  // namespace
+
 QString KXStyleSheet::titleBarSheet(int kind)
 {
+    return titleBarSheet(kind, Model_AppConfig::instance());
+}
+
+QString KXStyleSheet::titleBarSheet(int kind, const Model_AppConfig &edition)
+{
+    const EditionLook *look = editionLook(edition);
+    const QString text = colour(look, &EditionLook::titleText);
     switch (kind) {
         case 0:
-            return QStringLiteral("background: rgb(15,76,178);color: white;");
-        case 1:
-            return QStringLiteral("background: rgb(228, 51, 51);font-size:20px;color: white;");
         case 2:
-            return QStringLiteral("background: rgb(15,76,178);color: white;");
+            return QStringLiteral("background: %1;color: %2;").arg(colour(look, &EditionLook::title), text);
+        case 1:
+            return QStringLiteral("background: %1;font-size:20px;color: %2;")
+                .arg(colour(look, &EditionLook::alert), text);
         case 3:
-            return QStringLiteral("background: rgb(228, 51, 51);color: white;");
+            return QStringLiteral("background: %1;color: %2;").arg(colour(look, &EditionLook::alert), text);
         default:
             return QString();
     }
@@ -22,22 +85,32 @@ QString KXStyleSheet::titleBarSheet(int kind)
 
 QString KXStyleSheet::dayCellSheet(int kind)
 {
+    return dayCellSheet(kind, Model_AppConfig::instance());
+}
+
+QString KXStyleSheet::dayCellSheet(int kind, const Model_AppConfig &edition)
+{
+    const EditionLook *look = editionLook(edition);
+    const QString hover = colour(look, &EditionLook::hover);
     switch (kind) {
         case 0:
             return QStringLiteral(
-                "QPushButton{border-color:rgb(135,135,135);border-radius:4px; color:black;}"
-                "QPushButton:hover{background-color: rgb(172, 203, 219);}"
-                "QPushButton:disabled{color:rgb(129,120,137)}");
+                       "QPushButton{border-color:rgb(135,135,135);border-radius:4px; color:%1;}"
+                       "QPushButton:hover{background-color: %2;}"
+                       "QPushButton:disabled{color:rgb(129,120,137)}")
+                .arg(colour(look, &EditionLook::dayText), hover);
         case 1:
             return QStringLiteral(
-                "QPushButton{border-color:rgb(135,135,135);border-radius:4px;color:red;}"
-                "QPushButton:hover{background-color: rgb(172, 203, 219);}"
-                "QPushButton:disabled{color:rgb(129,120,137)}");
+                       "QPushButton{border-color:rgb(135,135,135);border-radius:4px;color:red;}"
+                       "QPushButton:hover{background-color: %1;}"
+                       "QPushButton:disabled{color:rgb(129,120,137)}")
+                .arg(hover);
         case 2:
             return QStringLiteral(
-                "QPushButton{border-color:rgb(135,135,135);border-radius:4px;background-color: "
-                "rgb(59,146,201);"
-                "color:rgb(255,255,255);}QPushButton:disabled{color:rgb(0,0,0)}");
+                       "QPushButton{border-color:rgb(135,135,135);border-radius:4px;background-color: "
+                       "%1;"
+                       "color:rgb(255,255,255);}QPushButton:disabled{color:rgb(0,0,0)}")
+                .arg(colour(look, &EditionLook::selected));
         case 3:
             return QStringLiteral(
                 "QPushButton{border-color:rgb(135,135,135);border-radius:4px;color:rgb(129,120,137);}"
@@ -45,6 +118,26 @@ QString KXStyleSheet::dayCellSheet(int kind)
         default:
             return QString(QLatin1String(""));
     }
+}
+
+QString KXStyleSheet::frameTitleSheet(int kind, const Model_AppConfig &edition)
+{
+    return editionLook(edition) ? titleBarSheet(kind, edition) : QString();
+}
+
+bool KXStyleSheet::hidesTitleIcon(const Model_AppConfig &edition)
+{
+    for (EditionFlag flag : kHiddenTitleIcon) {
+        if (edition.editionFlag(flag))
+            return true;
+    }
+    return false;
+}
+
+QColor KXStyleSheet::calendarMarkColour(const Model_AppConfig &edition)
+{
+    const EditionLook *look = editionLook(edition);
+    return QColor(look ? look->mark : kDefaultLook.mark);
 }
 
 void KXStyleSheet::setTitleBarStyle(const QString &key, QWidget *titleBar)

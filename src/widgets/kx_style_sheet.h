@@ -1,12 +1,16 @@
 #pragma once
 
+#include <QColor>
 #include <QObject>
 #include <QString>
 
+class Model_AppConfig;
 class QWidget;
 
 // Edition-dependent looks of the dialog title bars and of the calendar's day cells. The texts are
-// constants; the service locator keeps the process's instance, but the operations need no state.
+// built from the edition's colours: the first edition flag that is set, in a fixed order, chooses
+// them; with none set the default colours apply. The start-up registers the process's instance with
+// the service locator, but the operations need no state.
 class KXStyleSheet : public QObject {
 public:
     explicit KXStyleSheet(QObject *parent = nullptr) : QObject(parent) {}
@@ -16,7 +20,18 @@ public:
     // Key "select_true": the day cell's sheet by style kind (an unknown kind clears the sheet).
     static void setButtonStyle(const QString &key, QWidget *button, int kind);
 
-    // The texts themselves, a null string where nothing is to be set.
+    // The texts themselves for the process's edition (or the given one), a null string where nothing
+    // is to be set.
     static QString titleBarSheet(int kind);
+    static QString titleBarSheet(int kind, const Model_AppConfig &edition);
     static QString dayCellSheet(int kind);
+    static QString dayCellSheet(int kind, const Model_AppConfig &edition);
+
+    // The title bar of a framed dialog in an edition with its own colours (background and text), or a
+    // null string for the default look.
+    static QString frameTitleSheet(int kind, const Model_AppConfig &edition);
+    // Whether the edition hides the icon of the dialog title bars.
+    static bool hidesTitleIcon(const Model_AppConfig &edition);
+    // The colour of the calendar's marks (days with recordings).
+    static QColor calendarMarkColour(const Model_AppConfig &edition);
 };

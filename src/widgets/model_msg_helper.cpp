@@ -5,6 +5,9 @@
 #include "app/resource_path.h"
 #include "widgets/dialog_title_bar.h"
 
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
 #include <QDebug>
 #include <QDesktopServices>
 #include <QFileInfo>
@@ -106,8 +109,10 @@ NoticeEdition NoticeEdition::fromConfig(const Model_AppConfig &config)
     NoticeEdition e;
     e.scheme1First = config.editionFlag(EditionFlag::GreenSchemeA);
     e.scheme1Second = config.editionFlag(EditionFlag::GreenSchemeB);
+    e.scheme2 = config.editionFlag(EditionFlag::DarkRed);
     e.scheme3 = config.editionFlag(EditionFlag::WhiteText);
     e.scheme4 = config.editionFlag(EditionFlag::LightTheme);
+    e.scheme5 = config.editionFlag(EditionFlag::AlternativeCaption);
     e.scheme6 = config.editionFlag(EditionFlag::OrangeFrame);
     return e;
 }
@@ -169,7 +174,7 @@ Widget_Popup::Widget_Popup(QWidget *parent, int interval, bool keep, int titleBa
       m_layout(new QVBoxLayout(this))
 {
     setObjectName(QStringLiteral("tooltip"));
-    setFixedSize(220, 165);
+    setFixedSize(kNoticeSize);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setWindowFlags(Qt::ToolTip);
     m_iconLabel->setAlignment(Qt::AlignCenter);
@@ -209,6 +214,8 @@ std::function<bool(const QUrl &)> &Widget_Popup::openUrlHook()
 
 void Widget_Popup::reset(int interval, bool keep, int titleBarKind)
 {
+    // A message box enlarges the reused window; every other notice has the notice size.
+    setFixedSize(kNoticeSize);
     m_timer->stop();
     m_interval = interval;
     m_keep = keep;
@@ -333,9 +340,31 @@ void Widget_Popup::leaveEvent(QEvent *event)
 
 void Widget_Popup::openFolder(QString url)
 {
-    // The desktop's file manager opens the folder that holds the saved file.
+    // The desktop's file manager shows the saved file selected in its folder (ShowItems of
+    // org.freedesktop.FileManager1); where no file manager answers, the folder opens.
     const QString path = QString(url).replace(QLatin1Char('\\'), QLatin1Char('/'));
-    openUrlHook()(QUrl::fromLocalFile(QFileInfo(path).absolutePath()));
+    const QUrl folder = QUrl::fromLocalFile(QFileInfo(path).absolutePath());
+    QDBusConnection bus = fileManagerBusHook()();
+    if (!bus.isConnected()) {
+        openUrlHook()(folder);
+        return;
+    }
+    QDBusMessage call = QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("/org/freedesktop/FileManager1"),
+        QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("ShowItems"));
+    call << QStringList{QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toString()} << QString();
+    auto *watcher = new QDBusPendingCallWatcher(bus.asyncCall(call, kFileManagerTimeoutMs), this);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this, [folder](QDBusPendingCallWatcher *answer) {
+        if (answer->isError())
+            openUrlHook()(folder);
+        answer->deleteLater();
+    });
+}
+
+std::function<QDBusConnection()> &Widget_Popup::fileManagerBusHook()
+{
+    static std::function<QDBusConnection()> hook = [] { return QDBusConnection::sessionBus(); };
+    return hook;
 }
 
 void Widget_Popup::openFile()

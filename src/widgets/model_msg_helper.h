@@ -1,9 +1,11 @@
 #pragma once
 
+#include <QDBusConnection>
 #include <QDialog>
 #include <QLabel>
 #include <QObject>
 #include <QPointer>
+#include <QSize>
 #include <QUrl>
 
 #include <functional>
@@ -77,6 +79,11 @@ public:
 
     // Opens a URL in place of the desktop (tests answer here); by default QDesktopServices.
     static std::function<bool(const QUrl &)> &openUrlHook();
+    // The bus on which the desktop's file manager is asked to show a file; by default the session bus.
+    static std::function<QDBusConnection()> &fileManagerBusHook();
+
+    static constexpr QSize kNoticeSize{220, 165};
+    static constexpr int kFileManagerTimeoutMs = 3000;
 
 signals:
     void HideWidget();

@@ -249,7 +249,36 @@ private slots:
         QVERIFY(QFileInfo::exists(backup));  // a merged backup stays in the backup folder
     }
 
-    void failedMergeGivesAFreshDatabaseAndKeepsTheBackup_data()
+    // Only tables set aside by an earlier installation (the word "old" in the name) stay behind; a
+    // name that merely contains the letters is an ordinary table. Each table exists on both sides.
+    void setAsideTablesAreSkipped_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<bool>("copied");
+        QTest::newRow("suffix") << "TUserOld" << false;
+        QTest::newRow("upper case after underscore") << "TDevice_OLD" << false;
+        QTest::newRow("prefix") << "old_TGroup" << false;
+        QTest::newRow("word with digits") << "TView_old2" << false;
+        QTest::newRow("inside a word") << "THoldPlan" << true;
+        QTest::newRow("inside a lower-case word") << "TFolder" << true;
+        QTest::newRow("ordinary") << "TDevice" << true;
+    }
+    void setAsideTablesAreSkipped()
+    {
+        QFETCH(QString, table);
+        QFETCH(bool, copied);
+        const QString create = QStringLiteral("CREATE TABLE IF NOT EXISTS %1(ID INTEGER)").arg(table);
+        QFile::setPermissions(m_paths.seedDatabase, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        QVERIFY(runSql(m_paths.seedDatabase, {create}));
+        QDir().mkpath(m_paths.backupFolder);
+        const QString backup = m_paths.backupFolder + "/app.db";
+        QVERIFY(runSql(backup, {create, QStringLiteral("INSERT INTO %1(ID) VALUES(4)").arg(table)}));
+        QVERIFY(installDatabase(m_paths));
+        const auto found = rows(m_paths.userDatabase, QStringLiteral("SELECT ID FROM %1").arg(table));
+        QCOMPARE(found.size(), copied ? 1 : 0);
+    }
+
+    void failedMergeGivesAFreshDatabase_data()
     {
         QTest::addColumn<QStringList>("backupSchema");
         QTest::addColumn<QStringList>("seedRows");
@@ -261,7 +290,8 @@ private slots:
             << QStringList{kSchema.at(0), "INSERT INTO TUser VALUES(1, 'a', 'b')"}
             << QStringList{"INSERT INTO TUser VALUES(1, 'seed', 'z')"};
     }
-    void failedMergeGivesAFreshDatabaseAndKeepsTheBackup()
+    // The start-up asks for a backup that failed to merge to be removed.
+    void failedMergeGivesAFreshDatabase()
     {
         QFETCH(QStringList, backupSchema);
         QFETCH(QStringList, seedRows);
@@ -275,10 +305,41 @@ private slots:
         QCOMPARE(users.size(), seedRows.size());
         if (!users.isEmpty())
             QCOMPARE(users.at(0).at(0).toString(), QStringLiteral("seed"));
-        QVERIFY(QFileInfo::exists(backup));
+        QVERIFY(!QFileInfo::exists(backup));
     }
 
-    void unreadableBackupIsKept()
+    void failedOrUnreadableBackupFollowsTheRemoveFlag_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<bool>("removeBackup");
+        QTest::newRow("unreadable, kept") << QByteArray(4096, 'z') << false;
+        QTest::newRow("unreadable, removed") << QByteArray(4096, 'z') << true;
+        QTest::newRow("column the new schema lacks, kept") << QByteArray() << false;
+        QTest::newRow("column the new schema lacks, removed") << QByteArray() << true;
+    }
+    void failedOrUnreadableBackupFollowsTheRemoveFlag()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(bool, removeBackup);
+        QDir().mkpath(m_paths.backupFolder);
+        const QString backup = m_paths.backupFolder + "/app.db";
+        if (content.isEmpty()) {
+            QVERIFY(runSql(backup, {"CREATE TABLE TUser(ID INTEGER, Name TEXT, Password TEXT, Extra TEXT)",
+                                    "INSERT INTO TUser VALUES(1, 'a', 'b', 'c')"}));
+        } else {
+            QFile f(backup);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(content);
+        }
+        QVERIFY(QFile::copy(m_paths.seedDatabase, m_paths.backupFolder + "/target.db"));
+        QFile::setPermissions(m_paths.backupFolder + "/target.db",
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        QCOMPARE(mergeDatabaseBackup(m_paths.backupFolder + "/target.db", backup, removeBackup),
+                 content.size() > 0);
+        QCOMPARE(QFileInfo::exists(backup), !removeBackup);
+    }
+
+    void unreadableBackupLeavesASeedCopy()
     {
         QDir().mkpath(m_paths.backupFolder);
         const QString backup = m_paths.backupFolder + "/app.db";
@@ -288,8 +349,6 @@ private slots:
         f.close();
         QVERIFY(installDatabase(m_paths));
         QCOMPARE(rows(m_paths.userDatabase, "SELECT count(*) FROM TUser").value(0).value(0).toInt(), 0);
-        QVERIFY(QFileInfo::exists(backup));
-        QCOMPARE(QFileInfo(backup).size(), qint64(4096));
     }
 
     void existingDatabaseIsNotTouched()

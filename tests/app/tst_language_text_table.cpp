@@ -1,6 +1,7 @@
 #include "kx_test.h"
 
 #include "app/language_text_table.h"
+#include "app/model_app_config.h"
 
 #include <QFileInfo>
 #include <QLibraryInfo>
@@ -104,6 +105,41 @@ private slots:
         QCOMPARE(choice.code, code);
         QCOMPARE(choice.file, file);
         QCOMPARE(choice.qtTranslation, qt);
+    }
+
+    // The edition may report another code or load its own file for a language; every other language
+    // and every other edition keep the table's.
+    void editionLanguage_data()
+    {
+        QTest::addColumn<QString>("company");
+        QTest::addColumn<uint>("value");
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("file");
+        QTest::newRow("no edition") << "nobody" << 0x2000u << "PTB"
+                                    << "/Language/PTB.xml";
+        QTest::newRow("code of its own") << "Ostrell" << 0x2000u << "PTG"
+                                         << "/Language/PTB.xml";
+        QTest::newRow("other language of that edition") << "Ostrell" << 0x1u << "ENU"
+                                                        << "/Language/ENU.xml";
+        QTest::newRow("file of its own") << "Caldris" << 0x2u << "CHS"
+                                         << "/Language/CHS_OEM7.xml";
+        QTest::newRow("another edition's file") << "Isenwald" << 0x8u << "DEU"
+                                                << "/Language/DEU_OEM.xml";
+        QTest::newRow("file of another edition not taken") << "Caldris" << 0x8u << "DEU"
+                                                           << "/Language/DEU.xml";
+    }
+    void editionLanguage()
+    {
+        QFETCH(QString, company);
+        QFETCH(uint, value);
+        QFETCH(QString, code);
+        QFETCH(QString, file);
+        Model_AppConfig config;
+        config.applyBrand(company, QStringLiteral("v1.0.0"), false, false);
+        const LanguageChoice choice = ::languageChoice(value, config);
+        QCOMPARE(choice.code, code);
+        QCOMPARE(choice.file, file);
+        QCOMPARE(choice.qtTranslation, ::languageChoice(value).qtTranslation);
     }
 
     void qtTranslationsExist()

@@ -4,6 +4,8 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 
 class TstResourcePath : public QObject {
     Q_OBJECT
@@ -31,12 +33,19 @@ private slots:
         const QString name = QStringLiteral("kx_test_logo_%1.png").arg(QCoreApplication::applicationPid());
         QCOMPARE(skinImagePath(name), ":/png/res/darkgreen/png/" + name);
         const QString dir = QCoreApplication::applicationDirPath() + "/skin";
+        // The folder goes again when this test made it: it would change the look of later runs.
+        const bool made = !QFileInfo::exists(dir);
         QDir().mkpath(dir);
         QFile f(dir + "/" + name);
-        QVERIFY(f.open(QIODevice::WriteOnly));
+        const bool written = f.open(QIODevice::WriteOnly);
         f.close();
-        QCOMPARE(skinImagePath(name), dir + "/" + name);
+        const QString found = skinImagePath(name);
         f.remove();
+        if (made)
+            QDir().rmdir(dir);
+        QVERIFY(written);
+        QCOMPARE(found, dir + "/" + name);
+        QVERIFY(!made || !QFileInfo::exists(dir));
     }
 };
 

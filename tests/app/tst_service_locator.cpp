@@ -7,6 +7,7 @@
 
 #include "database/data_base_wrap.h"
 
+#include <QTimer>
 #include <QtConcurrent>
 
 class TstServiceLocator : public QObject {
@@ -23,10 +24,47 @@ private slots:
             Model_ServiceLocator second;
             QCOMPARE(Model_ServiceLocator::instance(), &locator);
             QCOMPARE(Model_ServiceLocator::appConfig(), &Model_AppConfig::instance());
-            locator.createSingletons(&locator);
-            locator.createSharedModels(&locator);
         }
         QVERIFY(!Model_ServiceLocator::instance());
+    }
+
+    // Areas above register their objects by type; a lookup answers the object of exactly that type
+    // and name, and never one that has been destroyed.
+    void registryHandsOutLiveObjectsByTypeAndName()
+    {
+        auto *locator = new Model_ServiceLocator;
+        auto *timer = new QTimer(locator);
+        auto *first = new QObject(locator);
+        QObject second;
+        Model_ServiceLocator::registerService(timer);
+        Model_ServiceLocator::registerService(first, QStringLiteral("first"));
+        Model_ServiceLocator::registerService(&second, QStringLiteral("second"));
+
+        QCOMPARE(Model_ServiceLocator::service<QTimer>(), timer);
+        QVERIFY(!Model_ServiceLocator::service<QTimer>(QStringLiteral("first")));
+        QVERIFY(!Model_ServiceLocator::service<QObject>());  // a base type is another entry
+        QCOMPARE(Model_ServiceLocator::service<QObject>(QStringLiteral("first")), first);
+        QCOMPARE(Model_ServiceLocator::service<QObject>(QStringLiteral("second")), &second);
+
+        QObject replacement;
+        Model_ServiceLocator::registerService(&replacement, QStringLiteral("second"));
+        QCOMPARE(Model_ServiceLocator::service<QObject>(QStringLiteral("second")), &replacement);
+        Model_ServiceLocator::registerService<QObject>(nullptr, QStringLiteral("second"));
+        QVERIFY(!Model_ServiceLocator::service<QObject>(QStringLiteral("second")));
+
+        // Objects owned by the locator end with it, and are not handed out after.
+        delete locator;
+        QVERIFY(!Model_ServiceLocator::service<QTimer>());
+        QVERIFY(!Model_ServiceLocator::service<QObject>(QStringLiteral("first")));
+    }
+
+    void registryAnswersOtherThreads()
+    {
+        QTimer timer;
+        Model_ServiceLocator::registerService(&timer);
+        QTimer *seen = QtConcurrent::run([] { return Model_ServiceLocator::service<QTimer>(); }).result();
+        QCOMPARE(seen, &timer);
+        Model_ServiceLocator::registerService<QTimer>(nullptr);
     }
 
     void schemaUpgradeStartsTheWorkerItOwns()

@@ -1,7 +1,7 @@
 #include "kx_test.h"
 #include "store_test_fixture.h"
 
-#include "app/password_cipher.h"
+#include "database/password_cipher.h"
 #include "database/kx_equipment_table.h"
 
 #include <QSqlQuery>

@@ -1,7 +1,7 @@
 #include "kx_test.h"
 #include "sql_test_fixture.h"
 
-#include "app/password_cipher.h"
+#include "database/password_cipher.h"
 #include "database/data_base_wrap.h"
 #include "database/kx_user.h"
 #include "database/kx_user_table.h"

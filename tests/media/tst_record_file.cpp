@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 
 #include <cstring>
+#include <limits>
 
 using namespace kxmedia;
 
@@ -61,6 +62,46 @@ private slots:
         QCOMPARE(index.header.frameCount, 60U);
         QCOMPARE(int(index.header.width), 320);
         QVERIFY(index.header.indexOffset > 0);
+    }
+
+    // Stored times come from the file: extreme ones are bounded when turned into microseconds, in
+    // the writer, the reader and the remux, rather than overflowing.
+    void extremeStoredTimesAreBounded()
+    {
+        auto all = frames(3);
+        QVERIFY(!all.empty());
+        const int64_t times[] = {std::numeric_limits<int64_t>::max(), std::numeric_limits<int64_t>::min(),
+                                 kStartMs};
+        for (size_t i = 0; i < all.size(); ++i) {
+            KxFrameHeader h;
+            std::memcpy(&h, all[i].data(), sizeof h);
+            h.timestampMs = times[i];
+            std::memcpy(all[i].data(), &h, sizeof h);
+        }
+        RecordFileWriter w;
+        QVERIFY(w.open(path("extreme.rf")));
+        for (const auto &f : all)
+            QVERIFY(w.write(f.data(), f.size()));
+        QCOMPARE(w.beginUs(), -kMaxFrameTimeUs);
+        QCOMPARE(w.endUs(), kMaxFrameTimeUs);
+        QVERIFY(w.close());
+
+        QFile file(path("extreme.rf"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        RecordFileIndex index;
+        QVERIFY(index.scan(file));
+        QCOMPARE(index.frames.size(), size_t(3));
+        QCOMPARE(index.frames[0].timeUs, kMaxFrameTimeUs);
+        QCOMPARE(index.frames[1].timeUs, -kMaxFrameTimeUs);
+        QCOMPARE(index.frames[2].timeUs, kStartMs * 1000);
+        QCOMPARE(index.beginUs, -kMaxFrameTimeUs);
+        QCOMPARE(index.endUs, kMaxFrameTimeUs);
+
+        ContainerWriter remux;
+        QVERIFY(remux.open(path("extreme.mp4")));
+        for (const auto &f : all)
+            QVERIFY(remux.write(f.data(), f.size()));
+        QVERIFY(remux.close());
     }
 
     // A file cut off while recording (no index, header never completed, half a frame at the

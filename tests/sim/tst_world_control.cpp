@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <sys/stat.h>
+
 using kxsim::AlarmKind;
 using kxsim::Call;
 using kxsim::WorldControl;
@@ -55,6 +57,38 @@ private slots:
         QVERIFY(!error.isEmpty());
         QCOMPARE(WorldControl::instance().deviceIds().size(), 3);
         QVERIFY(!WorldControl::instance().loadFile("/nonexistent/world.json", &error));
+        QCOMPARE(WorldControl::instance().deviceIds().size(), 3);
+    }
+
+    // A world file named by the environment may be anything: a pipe (opening it would wait for a
+    // writer), a device file (endless), a folder or a huge file. Each is refused at once.
+    void unusableWorldFilesAreRefused_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("pipe") << "pipe";
+        QTest::newRow("device file") << "device";
+        QTest::newRow("folder") << "folder";
+        QTest::newRow("too large") << "large";
+    }
+    void unusableWorldFilesAreRefused()
+    {
+        QFETCH(QString, kind);
+        QTemporaryDir dir;
+        QString path = dir.filePath("world");
+        if (kind == "pipe") {
+            QVERIFY(::mkfifo(QFile::encodeName(path).constData(), 0600) == 0);
+        } else if (kind == "device") {
+            path = "/dev/zero";
+        } else if (kind == "folder") {
+            path = dir.path();
+        } else {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            QVERIFY(f.resize(WorldControl::kMaxWorldFileBytes + 1));  // sparse: no disk used
+        }
+        QString error;
+        QVERIFY(!WorldControl::instance().loadFile(path, &error));
+        QVERIFY(error.contains(path));
         QCOMPARE(WorldControl::instance().deviceIds().size(), 3);
     }
 

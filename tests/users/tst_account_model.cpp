@@ -1,6 +1,6 @@
 #include "users_fixture.h"
 
-#include "app/password_cipher.h"
+#include "database/password_cipher.h"
 #include "users/kx_channel_right.h"
 
 #include <QSignalSpy>

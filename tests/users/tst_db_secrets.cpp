@@ -1,6 +1,6 @@
 #include "users_fixture.h"
 
-#include "app/password_cipher.h"
+#include "database/password_cipher.h"
 #include "users/kx_user_pwd_table.h"
 #include "users/remembered_login.h"
 

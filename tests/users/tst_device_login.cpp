@@ -2,7 +2,7 @@
 #include "users_fixture.h"
 
 #include "app/language_text_table.h"
-#include "app/password_cipher.h"
+#include "database/password_cipher.h"
 #include "users/device_login_state.h"
 #include "users/p2p_id_exchange.h"
 #include "users/widget_user_login.h"

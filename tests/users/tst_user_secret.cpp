@@ -1,6 +1,6 @@
 #include "kx_test.h"
 
-#include "app/password_cipher.h"
+#include "database/password_cipher.h"
 #include "users/login_throttle.h"
 #include "users/user_secret.h"
 

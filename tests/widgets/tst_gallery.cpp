@@ -286,7 +286,9 @@ private slots:
         auto *model = new GalleryTableModel;
         model->setParent(table);
         table->setModel(model);
-        table->setItemDelegate(new KxItemDelegate);
+        auto *delegate = new KxItemDelegate;
+        delegate->setParent(table);  // a view does not own its delegate
+        table->setItemDelegate(delegate);
         table->horizontalHeader()->setStretchLastSection(true);
         table->verticalHeader()->hide();
         table->setFixedSize(330, 130);

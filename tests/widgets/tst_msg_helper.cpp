@@ -1,15 +1,36 @@
 #include "kx_test.h"
+
+#include "app/model_app_config.h"
 #include "widget_test_support.h"
 
 #include "widgets/dialog_title_bar.h"
 #include "widgets/model_msg_helper.h"
 
+#include <QDBusConnection>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTimer>
 
 Q_DECLARE_METATYPE(NoticeEdition)
+
+// Stands in for the desktop's file manager on a private bus.
+class FakeFileManager : public QObject {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.FileManager1")
+public:
+    QStringList shown;
+
+public slots:
+    void ShowItems(const QStringList &uris, const QString &startupId)
+    {
+        Q_UNUSED(startupId)
+        shown += uris;
+    }
+};
 
 class TstMsgHelper : public QObject {
     Q_OBJECT
@@ -191,6 +212,45 @@ private slots:
         QVERIFY(popup->iconIsSuccess());
     }
 
+    // A message box enlarges the reused window; the next notice has the notice size again.
+    void noticeAfterAMessageBoxHasItsOwnSize()
+    {
+        Model_MsgHelper helper;
+        helper.showMessage(QStringLiteral("first"));
+        const QSize noticeSize = helper.popup()->size();
+        QCOMPARE(noticeSize, Widget_Popup::kNoticeSize);
+        helper.showMessageBox(QString(), QStringLiteral("Start-up took too long"), 3, false);
+        QCOMPARE(helper.popup()->size(), QSize(400, 200));
+        helper.showStateMessage(QStringLiteral("saved"), true, true);
+        QCOMPARE(helper.popup()->size(), noticeSize);
+        helper.showMessageBox(QString(), QStringLiteral("again"), 2, false);
+        helper.showFileMessage(QStringLiteral("/x/y.png"), 1);
+        QCOMPARE(helper.popup()->size(), noticeSize);
+    }
+
+    // Every colour scheme belongs to an edition of the configuration store.
+    void editionsChooseTheirScheme_data()
+    {
+        QTest::addColumn<QString>("company");
+        QTest::addColumn<int>("link");
+        QTest::newRow("no edition") << "nobody" << 0;
+        QTest::newRow("scheme 1, first flag") << "Pellam" << 1;
+        QTest::newRow("scheme 1, second flag") << "Quintar" << 1;
+        QTest::newRow("scheme 2") << "Rosk" << 2;
+        QTest::newRow("scheme 3") << "Fennick" << 3;
+        QTest::newRow("scheme 4") << "Tarrow" << 4;
+        QTest::newRow("scheme 5") << "Solvane" << 5;
+        QTest::newRow("scheme 6") << "Halvery" << 6;
+    }
+    void editionsChooseTheirScheme()
+    {
+        QFETCH(QString, company);
+        QFETCH(int, link);
+        Model_AppConfig config;
+        config.applyBrand(company, QStringLiteral("v1.0.0"), false, false);
+        QCOMPARE(NoticeEdition::fromConfig(config).linkScheme(1), link);
+    }
+
     void editionColours_data()
     {
         QTest::addColumn<NoticeEdition>("edition");
@@ -246,6 +306,8 @@ private slots:
             opened << url;
             return true;
         };
+        auto previousBus = Widget_Popup::fileManagerBusHook();
+        Widget_Popup::fileManagerBusHook() = [] { return QDBusConnection(QStringLiteral("kx-no-bus")); };
         Widget_Popup popup(nullptr, 0, false, 0);
         popup.setContent(QStringLiteral("/data/shots/a.png"), 1);
         popup.openFile();
@@ -253,8 +315,59 @@ private slots:
         popup.setContent(QStringLiteral("/data/clips/b.mp4"), 2);
         popup.openFile();  // only pictures open
         Widget_Popup::openUrlHook() = previous;
+        Widget_Popup::fileManagerBusHook() = previousBus;
         QCOMPARE(opened,
                  (QList<QUrl>{QUrl::fromLocalFile("/data/shots/a.png"), QUrl::fromLocalFile("/data/shots")}));
+    }
+
+    // Where the desktop's file manager answers on the bus, the link shows the file selected in its
+    // folder; once no file manager answers, the folder opens instead.
+    void folderLinkSelectsTheFileInTheFileManager()
+    {
+        const QString daemon = QStandardPaths::findExecutable(QStringLiteral("dbus-daemon"));
+        if (daemon.isEmpty())
+            QSKIP("dbus-daemon is not installed");
+        // The bus socket lives in a folder of the test's own, gone with it.
+        QTemporaryDir socketDir;
+        QProcess busDaemon;
+        busDaemon.start(daemon,
+                        {QStringLiteral("--session"), QStringLiteral("--nofork"),
+                         QStringLiteral("--print-address=1"), "--address=unix:dir=" + socketDir.path()});
+        QVERIFY(busDaemon.waitForReadyRead(10000));
+        const QString address = QString::fromLocal8Bit(busDaemon.readLine()).trimmed();
+        QDBusConnection server = QDBusConnection::connectToBus(address, QStringLiteral("kx-fm-server"));
+        QDBusConnection client = QDBusConnection::connectToBus(address, QStringLiteral("kx-fm-client"));
+        QVERIFY(server.isConnected() && client.isConnected());
+        FakeFileManager fileManager;
+        QVERIFY(server.registerObject(QStringLiteral("/org/freedesktop/FileManager1"), &fileManager,
+                                      QDBusConnection::ExportAllSlots));
+        QVERIFY(server.registerService(QStringLiteral("org.freedesktop.FileManager1")));
+
+        QList<QUrl> opened;
+        auto previous = Widget_Popup::openUrlHook();
+        auto previousBus = Widget_Popup::fileManagerBusHook();
+        Widget_Popup::openUrlHook() = [&](const QUrl &url) {
+            opened << url;
+            return true;
+        };
+        Widget_Popup::fileManagerBusHook() = [client] { return client; };
+        Widget_Popup popup(nullptr, 0, false, 0);
+        popup.openFolder(QStringLiteral("/data/shots/a.png"));
+        QVERIFY(QTest::qWaitFor([&] { return !fileManager.shown.isEmpty(); }, 10000));
+        QCOMPARE(fileManager.shown, QStringList{QStringLiteral("file:///data/shots/a.png")});
+
+        QVERIFY(server.unregisterService(QStringLiteral("org.freedesktop.FileManager1")));
+        popup.openFolder(QStringLiteral("/data/clips/b.mp4"));
+        QVERIFY(QTest::qWaitFor([&] { return !opened.isEmpty(); }, 10000));
+        Widget_Popup::openUrlHook() = previous;
+        Widget_Popup::fileManagerBusHook() = previousBus;
+        QCOMPARE(opened, QList<QUrl>{QUrl::fromLocalFile(QStringLiteral("/data/clips"))});
+        QCOMPARE(fileManager.shown.size(), 1);
+
+        QDBusConnection::disconnectFromBus(QStringLiteral("kx-fm-client"));
+        QDBusConnection::disconnectFromBus(QStringLiteral("kx-fm-server"));
+        busDaemon.kill();
+        busDaemon.waitForFinished(10000);
     }
 
     void faceAlarmRelay()

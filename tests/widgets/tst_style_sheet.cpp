@@ -1,9 +1,11 @@
 #include "kx_test.h"
 
+#include "app/model_app_config.h"
 #include "os/display_adapter.h"
 #include "widgets/dialog_title_bar.h"
 #include "widgets/kx_style_sheet.h"
 
+#include <QColor>
 #include <QDir>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -51,6 +53,58 @@ private slots:
         QPushButton cell;
         KXStyleSheet::setButtonStyle(QStringLiteral("select_true"), &cell, kind);
         QVERIFY2(cell.styleSheet().contains(contains), qPrintable(cell.styleSheet()));
+    }
+
+    // The first edition flag of the look table that is set chooses the title-bar, day-cell and mark
+    // colours; the framed dialog's own title style and the hidden icon follow the same flags.
+    void editionLooks_data()
+    {
+        QTest::addColumn<QString>("company");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("alert");
+        QTest::addColumn<QString>("selected");
+        QTest::addColumn<QColor>("mark");
+        QTest::addColumn<bool>("frameSheet");
+        QTest::addColumn<bool>("iconHidden");
+        QTest::newRow("default") << "nobody"
+                                 << "background: rgb(15,76,178);color: white;"
+                                 << "background: rgb(228, 51, 51);color: white;"
+                                 << "rgb(59,146,201)" << QColor(255, 85, 0) << false << false;
+        QTest::newRow("green") << "Pellam"
+                               << "background: rgb(0, 180, 80);color: white;"
+                               << "background: rgb(228, 51, 51);color: white;"
+                               << "rgb(0, 180, 80)" << QColor(0, 180, 80) << true << false;
+        QTest::newRow("white text, icon hidden") << "Fennick"
+                                                 << "background: rgb(22, 39, 47);color: rgb(245, 247, 248);"
+                                                 << "background: rgb(228, 51, 51);color: rgb(245, 247, 248);"
+                                                 << "rgb(22, 39, 47)" << QColor(22, 39, 47) << true << true;
+        QTest::newRow("alert colour too") << "Rosk"
+                                          << "background: rgb(139, 0, 0);color: white;"
+                                          << "background: rgb(90, 0, 0);color: white;"
+                                          << "rgb(139, 0, 0)" << QColor(139, 0, 0) << true << false;
+        QTest::newRow("icon hidden only") << "Garrow"
+                                          << "background: rgb(15,76,178);color: white;"
+                                          << "background: rgb(228, 51, 51);color: white;"
+                                          << "rgb(59,146,201)" << QColor(255, 85, 0) << false << true;
+    }
+    void editionLooks()
+    {
+        QFETCH(QString, company);
+        QFETCH(QString, title);
+        QFETCH(QString, alert);
+        QFETCH(QString, selected);
+        QFETCH(QColor, mark);
+        QFETCH(bool, frameSheet);
+        QFETCH(bool, iconHidden);
+        Model_AppConfig edition;
+        edition.applyBrand(company, QStringLiteral("v1.0.0"), false, false);
+        QCOMPARE(KXStyleSheet::titleBarSheet(0, edition), title);
+        QCOMPARE(KXStyleSheet::titleBarSheet(3, edition), alert);
+        QVERIFY(KXStyleSheet::titleBarSheet(1, edition).contains(QStringLiteral("font-size:20px;")));
+        QVERIFY(KXStyleSheet::dayCellSheet(2, edition).contains("background-color: " + selected + ";"));
+        QCOMPARE(KXStyleSheet::calendarMarkColour(edition), mark);
+        QCOMPARE(!KXStyleSheet::frameTitleSheet(0, edition).isNull(), frameSheet);
+        QCOMPARE(KXStyleSheet::hidesTitleIcon(edition), iconHidden);
     }
 
     void unknownCellKindClearsTheSheet()

@@ -4,6 +4,8 @@
 #   tools/fuzz/run.sh params [seconds]   every parameter page of src/params/pages
 #   tools/fuzz/run.sh push [seconds]     the device layer's decoder of pushed device records
 # default 90 s
+# Fails (exit 1) when the fuzzer finds a crash, a leak, undefined behaviour or a timeout; the input
+# that did it is left in $FUZZ_OUT/artifacts.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 target=messages
@@ -14,6 +16,25 @@ fi
 seconds="${1:-90}"
 out="${FUZZ_OUT:-$root/build-fuzz}"
 mkdir -p "$out/corpus" "$out/artifacts"
+rm -f "$out/artifacts/"*
+
+# Runs a built fuzzer on its corpus for the given seconds; exits 1 on any finding.
+run_fuzzer() {
+    local binary="$1" corpus="$2" seconds="$3"
+    shift 3
+    local log="$binary.log" status=0
+    "$binary" -max_total_time="$seconds" -timeout=10 -artifact_prefix="$out/artifacts/" \
+        -print_final_stats=1 "$@" "$corpus" >"$log" 2>&1 || status=$?
+    grep -E '^#[0-9]+[[:space:]]+(INITED|DONE)|ERROR|SUMMARY|^Done|stat::number_of_executed_units|stat::peak_rss|crash-|leak-|timeout-' \
+        "$log" || true
+    local found
+    found=$(find "$out/artifacts" -type f | wc -l)
+    echo "artifacts: $found file(s) in $out/artifacts"
+    if [ "$status" -ne 0 ] || [ "$found" -gt 0 ]; then
+        echo "fuzzing found a fault (exit $status); full log: $log" >&2
+        exit 1
+    fi
+}
 
 # ---- parameter pages: tools/fuzz/run.sh params [seconds] ----------------------------------------
 run_params() {
@@ -50,10 +71,7 @@ for page in range(0, 64, 3):
         with open(os.path.join(d, 'p%d_%d' % (page, op)), 'wb') as f:
             f.write(body)
 PY
-    "$out/fuzz_param_pages" -max_total_time="$seconds" -max_len=8192 -timeout=10 -rss_limit_mb=3072 \
-        -artifact_prefix="$out/artifacts/" -print_final_stats=1 "$out/params_corpus" 2>&1 |
-        grep -E '^#[0-9]+[[:space:]]+(INITED|DONE)|ERROR|SUMMARY|^Done|stat::number_of_executed_units|stat::peak_rss|crash-|leak-|timeout-' || true
-    echo "artifacts: $(ls "$out/artifacts" | wc -l) file(s) in $out/artifacts"
+    run_fuzzer "$out/fuzz_param_pages" "$out/params_corpus" "$seconds" -max_len=8192 -rss_limit_mb=3072
 }
 
 if [ "$target" = params ]; then
@@ -82,10 +100,7 @@ seed('single', 0, 4, 4, struct.pack('<II', 1, 1) + bytes(28))
 seed('masked', 1, 40, 17, struct.pack('<II', 5, 4) + bytes(608))
 seed('hdd', 0, 0, 10, bytes([3]) + bytes(43))
 PY
-    "$out/fuzz_push_messages" -max_total_time="$seconds" -max_len=4096 -timeout=10 \
-        -artifact_prefix="$out/artifacts/" -print_final_stats=1 "$out/push_corpus" 2>&1 |
-        grep -E '^#[0-9]+[[:space:]]+(INITED|DONE)|ERROR|SUMMARY|^Done|stat::number_of_executed_units|stat::peak_rss|crash-|leak-|timeout-' || true
-    echo "artifacts: $(ls "$out/artifacts" | wc -l) file(s) in $out/artifacts"
+    run_fuzzer "$out/fuzz_push_messages" "$out/push_corpus" "$seconds" -max_len=4096
 }
 
 if [ "$target" = push ]; then
@@ -120,7 +135,4 @@ seed('json', 0, 3, 7, types.index(65502), b'{"data": {"channel_param": {"items":
 seed('devinfo', 0, 0, 0, 0xFFFF, bytes(range(256)) * 5)
 PY
 
-"$out/fuzz_device_messages" -max_total_time="$seconds" -max_len=4096 -timeout=10 \
-    -artifact_prefix="$out/artifacts/" -print_final_stats=1 "$out/corpus" 2>&1 |
-    grep -E '^#[0-9]+[[:space:]]+(INITED|DONE)|ERROR|SUMMARY|^Done|stat::number_of_executed_units|stat::peak_rss|crash-|leak-|timeout-' || true
-echo "artifacts: $(ls "$out/artifacts" | wc -l) file(s) in $out/artifacts"
+run_fuzzer "$out/fuzz_device_messages" "$out/corpus" "$seconds" -max_len=4096

@@ -38,7 +38,10 @@ void base64Encode(char *output, const unsigned char *input, int length);
 // The output must hold 3/4 of the text's length.
 int base64Decode(unsigned char *output, const char *text);
 
+constexpr int kStoredPasswordLength = 44;
+
 // Plain password (1..32 UTF-8 bytes) -> 44-character stored form; a null QString otherwise.
 QString encryptPassword(const QString &plain);
-// Stored form -> plain password; a null QString for an empty or over-long (more than 64 bytes) text.
+// Stored form -> plain password; a null QString for any text that is not exactly a 44-character
+// stored form (nothing before or after it, no other spelling of the same bytes).
 QString decryptPassword(const QString &stored);

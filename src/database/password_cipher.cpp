@@ -1,4 +1,4 @@
-#include "password_cipher.h"
+#include "database/password_cipher.h"
 
 #include "base/base64.h"
 
@@ -253,12 +253,17 @@ QString encryptPassword(const QString &plain)
 QString decryptPassword(const QString &stored)
 {
     const QByteArray utf8 = stored.toUtf8();
-    if (utf8.isEmpty() || utf8.size() > 64)
+    if (utf8.size() != kStoredPasswordLength)
         return QString();
     unsigned char buffer[64] = {};
-    // A stored form always holds exactly two cipher blocks; anything else would decipher to garbage
-    // that a caller could mistake for the password.
+    // A stored form is exactly the 44 characters that two cipher blocks encode to. The decoder would
+    // also read a prefix, a tail after the padding or other spellings of the same bits; those are
+    // no stored form and would decipher to something a caller could take for the password.
     if (base64Decode(buffer, utf8.constData()) != 32)
+        return QString();
+    char canonical[kStoredPasswordLength + 1] = {};
+    base64Encode(canonical, buffer, 32);
+    if (utf8 != QByteArray(canonical, kStoredPasswordLength))
         return QString();
     aesDecrypt(reinterpret_cast<char *>(buffer), 32);
     return QString::fromUtf8(reinterpret_cast<const char *>(buffer),

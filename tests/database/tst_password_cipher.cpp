@@ -1,6 +1,6 @@
 #include "kx_test.h"
 
-#include "app/password_cipher.h"
+#include "database/password_cipher.h"
 
 #include <cstring>
 
@@ -90,6 +90,34 @@ private slots:
     {
         QFETCH(QString, stored);
         QVERIFY(decryptPassword(stored).isNull());
+    }
+
+    // Only the exact 44-character form deciphers: the decoder's tolerance for a prefix, a tail or a
+    // line end must not let a longer or altered text pass for a stored password.
+    void onlyTheExactStoredFormDeciphers_data()
+    {
+        const QString stored = encryptPassword(QStringLiteral("secret"));
+        QTest::addColumn<QString>("text");
+        QTest::newRow("prefix the decoder skips") << "+ " + stored;
+        QTest::newRow("tail after the padding") << stored + "QUJD";
+        QTest::newRow("line end and tail") << stored.left(43) + "=\rxyz";
+        QTest::newRow("space before") << " " + stored;
+        QTest::newRow("space after") << stored + " ";
+        QTest::newRow("padding dropped") << stored.left(43);
+        QTest::newRow("twice") << stored + stored;
+        // The last character carries two unused bits; another letter spells the same bytes.
+        QString altered = stored;
+        const QString alphabet =
+            QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/");
+        const int last = alphabet.indexOf(stored.at(42));
+        altered[42] = alphabet.at(last ^ 1);
+        QTest::newRow("non-canonical last character") << altered;
+    }
+    void onlyTheExactStoredFormDeciphers()
+    {
+        QFETCH(QString, text);
+        QVERIFY(decryptPassword(text).isNull());
+        QCOMPARE(decryptPassword(encryptPassword(QStringLiteral("secret"))), QStringLiteral("secret"));
     }
 
     void keyIsASetting()
