@@ -43,6 +43,10 @@ QVBoxLayout *screenLayout(QWidget *progress, QWidget *animation)
 
 }  // namespace
 
+// The parent form of the constructor is deprecated in favour of a screen, but the splash must keep
+// its parent (it goes with the main window).
+QT_WARNING_PUSH
+QT_WARNING_DISABLE_DEPRECATED
 KxSplashScreen::KxSplashScreen(QWidget *parent) : QSplashScreen(parent, QPixmap())
 {
     initWidgets();
@@ -54,6 +58,7 @@ KxSplashScreen::KxSplashScreen(QWidget *parent) : QSplashScreen(parent, QPixmap(
     }
     setPixmap(background);
 }
+QT_WARNING_POP
 
 KxSplashScreen::~KxSplashScreen()
 {

@@ -125,9 +125,10 @@ private slots:
         QVERIFY(isValidFrame(frame.data(), frame.size()));
         KxFrameHeader h;
         std::memcpy(&h, frame.data(), sizeof h);
-        QCOMPARE(h.kind, FrameKind::Delta);
-        QCOMPARE(h.timestampMs, 1700000000123LL);
-        QCOMPARE(h.sequence, 42U);
+        // The header is packed: its fields are compared by value, not bound to references.
+        QCOMPARE(FrameKind(h.kind), FrameKind::Delta);
+        QCOMPARE(int64_t(h.timestampMs), int64_t(1700000000123LL));
+        QCOMPARE(uint32_t(h.sequence), 42U);
         QCOMPARE(int(h.width), 320);
         QCOMPARE(size_t(h.payloadSize), clip->frames[1].data.size());
         QVERIFY(packFrame(*clip, clip->frames.size(), 0, 0).empty());

@@ -188,12 +188,12 @@ private slots:
         QVERIFY(source->seekToTime((kStartMs + 2500) * 1000));
         QVERIFY(source->readNext(frame));
         std::memcpy(&h, frame.data(), sizeof h);
-        QCOMPARE(h.timestampMs, kStartMs + 2000);
-        QCOMPARE(h.kind, FrameKind::Key);
+        QCOMPARE(int64_t(h.timestampMs), kStartMs + 2000);  // packed: compared by value
+        QCOMPARE(FrameKind(h.kind), FrameKind::Key);
         QVERIFY(source->seekToKeyFrame(1));
         QVERIFY(source->readNext(frame));
         std::memcpy(&h, frame.data(), sizeof h);
-        QCOMPARE(h.timestampMs, kStartMs + 1000);
+        QCOMPARE(int64_t(h.timestampMs), kStartMs + 1000);
         QVERIFY(!source->seekToKeyFrame(4));
     }
 
