@@ -5,7 +5,7 @@
 #include <QString>
 
 class QNetworkAccessManager;
-class QNetworkReply;
+#include <QNetworkReply>
 
 // Exchanges a short peer-to-peer identifier for a new one at the identifier service over HTTPS
 // (GET <service>/v1/exchange?uid=<id>). The service's certificate must verify (against the
