@@ -4,7 +4,7 @@
 
 #include <QJsonArray>
 
-namespace {
+namespace rightsfixture {
 
 // Two devices: an own-SDK recorder whose account may watch channels 0 and 2 and play back 0, and
 // a vendor camera that passes every device-side check.
@@ -46,7 +46,9 @@ QList<qint64> ids(const QList<RightsChannel> &channels)
     return out;
 }
 
-}  // namespace
+}  // namespace rightsfixture
+
+using namespace rightsfixture;
 
 class TstRights : public QObject {
     Q_OBJECT

@@ -18,7 +18,7 @@ using userstest::click;
 using userstest::formChild;
 using userstest::typeInto;
 
-namespace {
+namespace usermanagementfixture {
 
 class TwoChannels : public RightsChannelSource {
 public:
@@ -52,7 +52,9 @@ int viewRowOf(AccountCheckBoxTableView *view, const QString &name)
     return -1;
 }
 
-}  // namespace
+}  // namespace usermanagementfixture
+
+using namespace usermanagementfixture;
 
 class TstUserManagement : public QObject {
     Q_OBJECT
