@@ -81,6 +81,8 @@ static bool kxparamKindWidthOk(const FieldDesc &f)
         case FieldKind::S8:
         case FieldKind::U8Array:
             return f.width == 1;
+        case FieldKind::Bits:
+            return f.width == 1 && f.mask != 0 && f.shift < 8;
         case FieldKind::U16:
         case FieldKind::S16:
         case FieldKind::U16Array:
@@ -199,6 +201,9 @@ void recordToJson(const FieldDesc *table, size_t count, const uint8_t *record, s
                 out[f.key] = arr;
                 break;
             }
+            case FieldKind::Bits:
+                out[f.key] = Json::UInt((p[0] >> f.shift) & f.mask);
+                break;
             default:
                 out[f.key] = kxparamElementToJson(f.kind, p);
                 break;
@@ -254,6 +259,12 @@ void jsonToRecord(const FieldDesc *table, size_t count, const Json::Value &in, u
                     kxparamElementFromJson(f, element, p + k * f.width);
                 }
                 break;
+            case FieldKind::Bits: {
+                const unsigned field = unsigned(f.mask) << f.shift;
+                const unsigned bits = (unsigned(jsonToInt64(value)) << f.shift) & field;
+                p[0] = uint8_t((p[0] & ~field) | bits);
+                break;
+            }
             default:
                 kxparamElementFromJson(f, value, p);
                 break;

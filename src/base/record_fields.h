@@ -28,6 +28,7 @@ enum class FieldKind : uint8_t {
     U16Array,
     U32Array,
     S32Array,
+    Bits,  // (byte >> shift) & mask of one byte; written back without touching the other bits
 };
 
 enum class FieldRule : uint8_t {
@@ -48,6 +49,8 @@ struct FieldDesc {
     FieldKind kind;
     FieldRule rule;
     FieldConv conv;
+    uint8_t shift = 0;  // Bits only
+    uint8_t mask = 0;   // Bits only
 };
 
 // Builders keeping the tables short and readable.
@@ -99,6 +102,12 @@ constexpr FieldDesc fArrU32(const char *k, uint32_t off, uint32_t count, FieldRu
 constexpr FieldDesc fArrS32(const char *k, uint32_t off, uint32_t count, FieldRule r = FieldRule::Always)
 {
     return {k, off, 4, count, FieldKind::S32Array, r, FieldConv::Int};
+}
+
+constexpr FieldDesc fBits(const char *k, uint32_t off, uint8_t mask, uint8_t shift,
+                          FieldRule r = FieldRule::Always)
+{
+    return {k, off, 1, 1, FieldKind::Bits, r, FieldConv::UInt, shift, mask};
 }
 
 // Bytes a field occupies in the record.

@@ -1,98 +1,411 @@
 #include "sdkwrapper/c_param_remote_test.h"
 
+#include "base/record_fields.h"
 #include "sdkwrapper/connection.h"
 #include "sdkwrapper/job_helpers.h"
 #include "sdkwrapper/wrapper_utilities.h"
 
 #include <kxnet.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <memory>
 
 namespace {
 
-// Writers over a zero-filled block; a key that is absent leaves its field as it is.
-struct RtBlock {
-    std::vector<uint8_t> &b;
-    const Json::Value &v;
+using namespace kxparam;
+using Call = CParamRemoteTest::Call;
 
-    bool has(const char *key) const { return kxwrap::json_has(v, key); }
-    void u8(size_t off, const char *key) const
-    {
-        if (has(key) && off < b.size())
-            b[off] = uint8_t(kxwrap::json_int(v, key));
-    }
-    void u16(size_t off, const char *key) const
-    {
-        if (has(key) && off + 2 <= b.size()) {
-            const uint16_t x = uint16_t(kxwrap::json_int(v, key));
-            b[off] = uint8_t(x);
-            b[off + 1] = uint8_t(x >> 8);
-        }
-    }
-    void put32(size_t off, uint32_t x) const
-    {
-        if (off + 4 <= b.size()) {
-            b[off] = uint8_t(x);
-            b[off + 1] = uint8_t(x >> 8);
-            b[off + 2] = uint8_t(x >> 16);
-            b[off + 3] = uint8_t(x >> 24);
-        }
-    }
-    void u32(size_t off, const char *key) const
-    {
-        if (has(key))
-            put32(off, kxwrap::json_uint(v, key));
-    }
-    void text(size_t off, size_t width, const char *key) const
-    {
-        if (has(key) && off + width <= b.size())
-            kxwrap::copy_text_field(reinterpret_cast<char *>(b.data() + off), width,
-                                    kxwrap::json_text(v, key));
-    }
+// Request fields are written only when the values carry their key; the rest of a block stays zero.
+constexpr FieldRule kOpt = FieldRule::IfPresent;
+
+struct RtFields {
+    const FieldDesc *table = nullptr;
+    size_t count = 0;
 };
 
-void rtEmailBlock(std::vector<uint8_t> &block, const Json::Value &values, bool longForm)
+template <size_t N>
+constexpr RtFields rtFields(const FieldDesc (&table)[N])
 {
-    block.assign(longForm ? 1044 : 308, 0);
-    RtBlock w{block, values};
-    const size_t t = longForm ? 128 : 36;
-    w.u16(0, "SSLSwitch");
-    w.u16(2, "Port");
-    w.text(4, t, "SMTP");
-    w.text(4 + t, t, "SendEmail");
-    w.text(4 + 2 * t, t, "RecvEmail");
-    w.text(4 + 3 * t, t, "SendEmailPW");
-    w.u8(4 + 4 * t, "TestType");
-    w.u8(5 + 4 * t, "StopTest");
-    const size_t receivers = longForm ? 532 : 164;
-    w.text(receivers, t, "RecvEmail");
-    w.text(receivers + t, t, "RecvEmail_1");
-    w.text(receivers + 2 * t, t, "RecvEmail_2");
-    w.text(receivers + 3 * t, t, "username");
+    return {table, N};
 }
 
-// "year-month-day", each piece read like atoi.
-void rtDate(const std::string &text, int &year, int &month, int &day)
+// ---- requests -----------------------------------------------------------------------------------
+
+const FieldDesc kEmailFields[] = {
+    fU16("SSLSwitch", 0, kOpt),          fU16("Port", 2, kOpt),
+    fText("SMTP", 4, 36, kOpt),          fText("SendEmail", 40, 36, kOpt),
+    fText("RecvEmail", 76, 36, kOpt),    fText("SendEmailPW", 112, 36, kOpt),
+    fU8("TestType", 148, kOpt),          fU8("StopTest", 149, kOpt),
+    fText("RecvEmail", 164, 36, kOpt),   fText("RecvEmail_1", 200, 36, kOpt),
+    fText("RecvEmail_2", 236, 36, kOpt), fText("username", 272, 36, kOpt),
+};
+
+const FieldDesc kLongEmailFields[] = {
+    fU16("SSLSwitch", 0, kOpt),           fU16("Port", 2, kOpt),
+    fText("SMTP", 4, 128, kOpt),          fText("SendEmail", 132, 128, kOpt),
+    fText("RecvEmail", 260, 128, kOpt),   fText("SendEmailPW", 388, 128, kOpt),
+    fU8("TestType", 516, kOpt),           fU8("StopTest", 517, kOpt),
+    fText("RecvEmail", 532, 128, kOpt),   fText("RecvEmail_1", 660, 128, kOpt),
+    fText("RecvEmail_2", 788, 128, kOpt), fText("username", 916, 128, kOpt),
+};
+
+const FieldDesc kDdnsFields[] = {
+    fU8("ServerAddr", 0, kOpt),    fText("HostName", 1, 36, kOpt),       fText("UserName", 37, 36, kOpt),
+    fText("UserPW", 73, 36, kOpt), fU8("s8C112UseLoginFlag", 110, kOpt), fU8("s8UseDDNS", 111, kOpt),
+    fU8("s8IpType", 112, kOpt),    fText("s8UserUrl", 124, 128, kOpt),
+};
+
+const FieldDesc kDiskFields[] = {
+    fU32("HddBitmap", 0, FieldConv::UInt, kOpt),
+    fU32("ChBitmap", 4, FieldConv::UInt, kOpt),
+};
+
+const FieldDesc kMessageFields[] = {fText("RetMsgInfo", 4, 500, kOpt)};
+
+const FieldDesc kFtpFields[] = {
+    fText("FtpIpAddr", 0, 36, kOpt),
+    fU32("FtpPort", 36, FieldConv::UInt, kOpt),
+    fText("FtpLoginName", 40, 36, kOpt),
+    fText("FtpLoginPwd", 76, 36, kOpt),
+};
+
+const FieldDesc kChannelMaskFields[] = {
+    fU32("ChannelMask", 4, FieldConv::UInt, kOpt),
+    // Each element is read as a floating-point number and cut to an integer.
+    {"ChannelMask_EX", 8, 4, 8, FieldKind::U32Array, kOpt, FieldConv::Double},
+};
+
+const FieldDesc kMaintenanceModeFields[] = {fU8("mode", 4, kOpt)};
+const FieldDesc kRepairFields[] = {fText("caption", 8, 128, kOpt), fU8("RepaireType", 136, kOpt),
+                                   fU8("ErrorType", 137, kOpt)};
+const FieldDesc kServiceFields[] = {fText("caption", 8, 128, kOpt), fU8("EquipMaintain", 136, kOpt),
+                                    fU8("MaintainRes", 137, kOpt)};
+const FieldDesc kChannelServiceFields[] = {fU32("ChannelMask", 8, FieldConv::UInt, kOpt),
+                                           fU8("type", 12, kOpt)};
+
+const FieldDesc kQueryFields[] = {fU8("ReqType", 0, kOpt), fU8("ReqSubType", 1, kOpt)};
+const FieldDesc kAddressFields[] = {fText("IP", 8, 32, kOpt)};
+const FieldDesc kWifiJoinFields[] = {fText("ssid", 0, 36, kOpt), fText("pskValue", 200, 36, kOpt)};
+const FieldDesc kChannelFields[] = {fU32("channel", 4, FieldConv::UInt, kOpt)};
+const FieldDesc kCensusFields[] = {
+    fU8("alarmType", 16, kOpt),
+    fU8("reportType", 17, kOpt),
+    fU8("censusType", 18, kOpt),
+    fU32("channel", 20, FieldConv::UInt, kOpt),
+};
+
+const FieldDesc kAlgControlFields[] = {fText("CtrlAlgName", 16, 8, kOpt), fU8("CtrlAlgEnable", 24, kOpt)};
+// One of the four mode entries, offsets from 520 * entry.
+const FieldDesc kAlgModeFields[] = {fU32("type", 20, FieldConv::UInt, kOpt), fText("param", 24, 512, kOpt)};
+const FieldDesc kAlgParamNameFields[] = {fText("paramAlgName", 24, 8, kOpt)};
+
+constexpr size_t kAlgBlockSize = 261152;
+constexpr size_t kAlgEntrySize = 520;
+
+void rtWrite(RtFields fields, const Json::Value &values, std::vector<uint8_t> &block, size_t base = 0)
 {
-    year = std::atoi(text.c_str());
+    if (base < block.size())
+        jsonToRecord(fields.table, fields.count, values, block.data() + base, block.size() - base);
+}
+
+// The message block goes only when the values carry the message.
+bool rtMessageBlock(const Json::Value &values, std::vector<uint8_t> &block)
+{
+    if (kxwrap::json_has(values, "RetMsgInfo")) {
+        block.assign(504, 0);
+        rtWrite(rtFields(kMessageFields), values, block);
+    }
+    return true;
+}
+
+// The fields after the mode depend on the mode; other modes carry nothing more.
+bool rtMaintenance(const Json::Value &values, std::vector<uint8_t> &block)
+{
+    switch (kxwrap::json_int(values, "mode")) {
+        case 0:
+            rtWrite(rtFields(kRepairFields), values, block);
+            break;
+        case 1:
+            rtWrite(rtFields(kServiceFields), values, block);
+            break;
+        case 2:
+            rtWrite(rtFields(kChannelServiceFields), values, block);
+            break;
+        default:
+            break;
+    }
+    return true;
+}
+
+// Sub-type 0 asks for a state (16 bytes); sub-type 1 sets one (the whole block). Other sub-types
+// are not sent.
+bool rtAnalytics(const Json::Value &values, std::vector<uint8_t> &block)
+{
+    const int subType = kxwrap::json_int(values, "subType");
+    const int type = kxwrap::json_int(values, "type");
+    if (subType != 0 && subType != 1)
+        return false;
+    block.assign(subType == 0 ? 16 : kAlgBlockSize, 0);
+    kxbase::writeLe32(block.data() + 8, uint32_t(type));
+    if (subType == 0)
+        return true;
+    block[12] = 1;
+    if (type == 0) {
+        rtWrite(rtFields(kAlgControlFields), values, block);
+    } else if (type == 1) {
+        const Json::Value &modes = values.isObject() ? values["modeParam"] : Json::Value::nullSingleton();
+        for (Json::ArrayIndex k = 0; modes.isArray() && k < modes.size() && k < 4; ++k)
+            rtWrite(rtFields(kAlgModeFields), modes[k], block, kAlgEntrySize * k);
+    } else if (type == 3) {
+        rtWrite(rtFields(kAlgParamNameFields), values, block);
+        const std::string param = kxwrap::json_text(values, "algParam");
+        const size_t n = std::min<size_t>(param.size(), kAlgBlockSize - 32);
+        std::memcpy(block.data() + 32, param.data(), n);
+        kxbase::writeLe32(block.data() + 16, uint32_t(n));
+    }
+    return true;
+}
+
+// "year-month-day", each piece read like atoi, into 16-bit year, month and day at 0.
+bool rtCensusDate(const Json::Value &values, std::vector<uint8_t> &block)
+{
+    const std::string text = kxwrap::json_text(values, "startTime");
+    const int year = std::atoi(text.c_str());
     const size_t first = text.find('-');
-    month = first == std::string::npos ? 0 : std::atoi(text.c_str() + first + 1);
+    const int month = first == std::string::npos ? 0 : std::atoi(text.c_str() + first + 1);
     const size_t second = first == std::string::npos ? std::string::npos : text.find('-', first + 1);
-    day = second == std::string::npos ? 0 : std::atoi(text.c_str() + second + 1);
+    const int day = second == std::string::npos ? 0 : std::atoi(text.c_str() + second + 1);
+    kxbase::writeLe16(block.data(), uint16_t(year));
+    block[2] = uint8_t(month);
+    block[3] = uint8_t(day);
+    return true;
 }
 
-uint64_t rtU64(const uint8_t *p)
+// Every bit after the size word set: the device answers for every channel.
+bool rtAllChannels(const Json::Value &, std::vector<uint8_t> &block)
 {
-    return uint64_t(kxbase::readLe32(p)) | (uint64_t(kxbase::readLe32(p + 4)) << 32);
+    std::fill(block.begin() + 4, block.end(), uint8_t(0xFF));
+    return true;
 }
 
-std::string rtText(const std::vector<uint8_t> &buf, size_t off, size_t width)
+// One test code's request: time-out, how it is sent, its block (zero-filled, optionally starting
+// with its own size) and the fields written from the values; extra does what a table cannot say
+// and may refuse the request.
+struct RtRequestForm {
+    int code;
+    int timeoutMs;
+    Call call;
+    uint32_t blockSize;  // 0: no block
+    bool sizeWord;
+    RtFields fields;
+    bool (*extra)(const Json::Value &values, std::vector<uint8_t> &block);
+};
+
+const RtRequestForm kRequestForms[] = {
+    {KXNET_TEST_EMAIL, 60000, Call::Background, 308, false, rtFields(kEmailFields), nullptr},
+    {KXNET_TEST_DDNS, 12000, Call::Plain, 252, false, rtFields(kDdnsFields), nullptr},
+    {KXNET_TEST_CODE_303, 0, Call::Plain, 0, false, {}, nullptr},
+    {KXNET_TEST_DISK_FORMAT, 10000, Call::Plain, 20, false, rtFields(kDiskFields), nullptr},
+    {KXNET_TEST_CODE_312, 10000, Call::Plain, 0, false, {}, nullptr},
+    {KXNET_TEST_MESSAGE, 30000, Call::Plain, 0, false, {}, rtMessageBlock},
+    {KXNET_TEST_FTP, 60000, Call::Plain, 128, false, rtFields(kFtpFields), nullptr},
+    {KXNET_TEST_CODE_327, 6000, Call::Plain, 0, false, {}, nullptr},
+    {KXNET_TEST_CHANNELS_329, 10000, Call::Plain, 48, true, rtFields(kChannelMaskFields), nullptr},
+    {KXNET_TEST_CHANNELS_330, 10000, Call::Plain, 48, true, rtFields(kChannelMaskFields), nullptr},
+    {KXNET_TEST_CODE_333, 10000, Call::Plain, 0, false, {}, nullptr},
+    {KXNET_TEST_MAINTENANCE, 6000, Call::Plain, 144, true, rtFields(kMaintenanceModeFields), rtMaintenance},
+    {KXNET_TEST_SPLIT_SCREEN, 10000, Call::Plain, 32, false, {}, nullptr},
+    {KXNET_TEST_QUERY, 10000, Call::Plain, 32, false, rtFields(kQueryFields), nullptr},
+    {KXNET_TEST_ADDRESS_CHECK, 10000, Call::Plain, 72, false, rtFields(kAddressFields), nullptr},
+    {KXNET_TEST_CODE_366, 30000, Call::Plain, 0, false, {}, nullptr},
+    {KXNET_TEST_CODE_367, 10000, Call::Plain, 0, false, {}, nullptr},
+    {KXNET_TEST_CODE_403, 60000, Call::Plain, 0, false, {}, nullptr},
+    {KXNET_TEST_EMAIL_STOP, 60000, Call::StopBackground, 308, false, rtFields(kEmailFields), nullptr},
+    {KXNET_TEST_EMAIL_2, 60000, Call::Background, 308, false, rtFields(kEmailFields), nullptr},
+    {KXNET_TEST_WIFI_SCAN, 60000, Call::Plain, 0, false, {}, nullptr},
+    {KXNET_TEST_WIFI_JOIN, 60000, Call::Plain, 236, false, rtFields(kWifiJoinFields), nullptr},
+    {KXNET_TEST_CHANNEL, 60000, Call::Plain, 24, true, rtFields(kChannelFields), nullptr},
+    {KXNET_TEST_BANDWIDTH, 60000, Call::Plain, 0, false, {}, nullptr},
+    {KXNET_TEST_EMAIL_LONG, 60000, Call::Background, 1044, false, rtFields(kLongEmailFields), nullptr},
+    {KXNET_TEST_ANALYTICS, 12000, Call::Plain, 0, false, {}, rtAnalytics},
+    {KXNET_TEST_CODE_438, 10000, Call::Plain, 0, false, {}, nullptr},
+    {KXNET_TEST_FTP_UPGRADE_INFO, 12000, Call::Plain, 0, false, {}, nullptr},
+    {KXNET_TEST_CENSUS_REPORT, 10000, Call::Plain, 24, false, rtFields(kCensusFields), rtCensusDate},
+    {KXNET_TEST_PIR_FLAGS, 10000, Call::Plain, 36, true, {}, rtAllChannels},
+};
+
+// ---- answers ------------------------------------------------------------------------------------
+
+const FieldDesc kDiskAnswer[] = {fU8("HddNO", 0), fU8("Process", 1), fU8("State", 2)};
+const FieldDesc kMessageAnswer[] = {fS8("InfoFlag", 0), fS8("ErrCode", 1), fText("RetMsg", 4, 500)};
+const FieldDesc kSplitScreenAnswer[] = {fU8("SplitMode", 4), fU8("PreviewMode", 5), fArrU8("ChnList", 8, 32)};
+const FieldDesc kQueryAnswer[] = {fU8("MainType", 0), fU8("SubType", 1), fS32("RetValue", 4)};
+const FieldDesc kAddressAnswer[] = {fU32("ipValid", 4)};
+const FieldDesc kSignedRetValAnswer[] = {fS32("RetVal", 4)};
+const FieldDesc kUnsignedRetValAnswer[] = {fU32("RetVal", 4)};
+const FieldDesc kCode403Answer[] = {fText("RetMsg", 0, 36), fS32("ErrCode", 36)};
+const FieldDesc kChannelAnswer[] = {fS32("ErrorCode", 4)};
+const FieldDesc kAnalyticsAnswer[] = {fS32("type", 8), fU8("subType", 12)};
+const FieldDesc kFtpUpgradeAnswer[] = {fS32("status", 4)};
+const FieldDesc kCensusAnswer[] = {fU8("alarmType", 0), fU8("version", 1), fU32("channel", 4)};
+const FieldDesc kDefaultAnswer[] = {fS32("RetVal", 0), fText("RetMsg", 4, 500)};
+
+// One network of a Wi-Fi scan (236 bytes). The network's key that follows stays on the device
+// side: it is never handed on.
+constexpr size_t kWifiRecordSize = 236;
+const FieldDesc kWifiNetworkFields[] = {fText("ssid", 0, 36), fText("mac", 36, 32),
+                                        fText("security", 68, 128), fS32("rssi", 196)};
+
+const FieldDesc kAlgControlAnswer[] = {fText("CtrlAlgName", 16, 8), fU8("CtrlAlgEnable", 24)};
+const FieldDesc kAlgModeAnswer[] = {fU32("isSet", 16), fU32("type", 20), fText("param", 24, 512)};
+const FieldDesc kAlgNumAnswer[] = {fS32("alg_num", 16)};
+const FieldDesc kAlgListAnswer[] = {fText("alg_list", 24, 8)};  // entry k at 8k
+const FieldDesc kAlgStatusAnswer[] = {fS32("alg_status", 88)};  // entry k at 4k
+const FieldDesc kAlgParamAnswer[] = {fText("paramAlgName", 24, 8), fText("algParam", 32, kAlgBlockSize - 32)};
+const FieldDesc kReportItem[] = {fS32("item", 8)};       // item i at 4i
+const FieldDesc kReportExtItem[] = {fS32("item", 136)};  // item i at 4i
+
+using RtBuffer = std::vector<uint8_t>;
+
+void rtRead(RtFields fields, const RtBuffer &buf, size_t base, Json::Value &out)
 {
-    if (off >= buf.size())
-        return std::string();
-    return kxwrap::read_text_field(buf.data() + off, std::min(width, buf.size() - off));
+    if (base < buf.size())
+        recordToJson(fields.table, fields.count, buf.data() + base, buf.size() - base, out);
+}
+
+// count objects, object k read at k * stride.
+Json::Value rtList(RtFields fields, const RtBuffer &buf, size_t count, size_t stride)
+{
+    Json::Value list(Json::arrayValue);
+    for (size_t k = 0; k < count; ++k) {
+        Json::Value item(Json::objectValue);
+        rtRead(fields, buf, k * stride, item);
+        list.append(item);
+    }
+    return list;
+}
+
+void rtWifiNetworks(const RtBuffer &buf, size_t length, Json::Value &out)
+{
+    const size_t count = length / kWifiRecordSize;
+    out["COUNT"] = Json::UInt(count);
+    if (count)
+        out["DATA"] = rtList(rtFields(kWifiNetworkFields), buf, count, kWifiRecordSize);
+}
+
+void rtBandwidth(const RtBuffer &buf, size_t, Json::Value &out)
+{
+    auto u64 = [&](size_t off) {
+        return uint64_t(kxbase::readLe32(buf.data() + off)) |
+               (uint64_t(kxbase::readLe32(buf.data() + off + 4)) << 32);
+    };
+    out["TotalBandWidth"] = double(u64(8));
+    out["UsedBandWidth"] = double(u64(16));
+}
+
+// Only a state answer (sub-type 0) carries more, by type.
+void rtAnalyticsState(const RtBuffer &buf, size_t, Json::Value &out)
+{
+    if (buf[12] != 0)
+        return;
+    switch (kxbase::readLeS32(buf.data() + 8)) {
+        case 0:
+            rtRead(rtFields(kAlgControlAnswer), buf, 0, out);
+            break;
+        case 1:
+            out["modeParam"] = rtList(rtFields(kAlgModeAnswer), buf, 4, kAlgEntrySize);
+            break;
+        case 2: {
+            rtRead(rtFields(kAlgNumAnswer), buf, 0, out);
+            Json::Value status(Json::arrayValue);
+            for (size_t k = 0; k < 8; ++k) {
+                Json::Value s(Json::objectValue);
+                rtRead(rtFields(kAlgListAnswer), buf, 8 * k, s);
+                rtRead(rtFields(kAlgStatusAnswer), buf, 4 * k, s);
+                status.append(s);
+            }
+            out["statusParam"] = status;
+            break;
+        }
+        case 3:
+            rtRead(rtFields(kAlgParamAnswer), buf, 0, out);
+            break;
+        default:
+            break;
+    }
+}
+
+void rtCensusReport(const RtBuffer &buf, size_t, Json::Value &out)
+{
+    out["report"] = rtList(rtFields(kReportItem), buf, 32, 4);
+    out["reportExt"] = rtList(rtFields(kReportExtItem), buf, 32, 4);
+    out["filename"] = true;
+}
+
+// Each record starts with its own size; a size that cannot hold the flag ends the walk.
+void rtPirFlags(const RtBuffer &buf, size_t length, Json::Value &out)
+{
+    Json::Value flags(Json::arrayValue);
+    size_t pos = 0;
+    while (pos + 4 <= length) {
+        const int32_t size = kxbase::readLeS32(buf.data() + pos);
+        if (size < 281 || size_t(size) > length - pos)
+            break;
+        flags.append(buf[pos + 280]);
+        pos += size_t(size);
+    }
+    out["PirFlag"] = flags;
+}
+
+constexpr size_t kWholeAnswer = std::numeric_limits<size_t>::max();
+
+// One test code's answer: how much of it is read (into a zeroed buffer, so short answers read
+// zeros), its fields, and what a table cannot say.
+struct RtAnswerForm {
+    int code;
+    size_t limit;
+    RtFields fields;
+    void (*extra)(const RtBuffer &buf, size_t length, Json::Value &out);
+};
+
+const RtAnswerForm kAnswerForms[] = {
+    {KXNET_TEST_DISK_FORMAT, 16, rtFields(kDiskAnswer), nullptr},
+    {KXNET_TEST_MESSAGE, 504, rtFields(kMessageAnswer), nullptr},
+    {KXNET_TEST_SPLIT_SCREEN, 40, rtFields(kSplitScreenAnswer), nullptr},
+    {KXNET_TEST_QUERY, 512, rtFields(kQueryAnswer), nullptr},
+    {KXNET_TEST_ADDRESS_CHECK, 72, rtFields(kAddressAnswer), nullptr},
+    {KXNET_TEST_CODE_366, 0, {}, nullptr},
+    {KXNET_TEST_CODE_367, 72, rtFields(kSignedRetValAnswer), nullptr},
+    {KXNET_TEST_CODE_403, 40, rtFields(kCode403Answer), nullptr},
+    {KXNET_TEST_WIFI_SCAN, kWholeAnswer, {}, rtWifiNetworks},
+    {KXNET_TEST_CHANNEL, 24, rtFields(kChannelAnswer), nullptr},
+    {KXNET_TEST_BANDWIDTH, 24, {}, rtBandwidth},
+    {KXNET_TEST_ANALYTICS, kAlgBlockSize, rtFields(kAnalyticsAnswer), rtAnalyticsState},
+    {KXNET_TEST_CODE_438, 72, rtFields(kUnsignedRetValAnswer), nullptr},
+    {KXNET_TEST_FTP_UPGRADE_INFO, 264, rtFields(kFtpUpgradeAnswer), nullptr},
+    {KXNET_TEST_CENSUS_REPORT, 296, rtFields(kCensusAnswer), rtCensusReport},
+    {KXNET_TEST_PIR_FLAGS, kWholeAnswer, {}, rtPirFlags},
+};
+
+const RtAnswerForm kDefaultAnswerForm = {0, 504, rtFields(kDefaultAnswer), nullptr};
+
+// Codes whose empty answer is still reported (with zeros).
+bool rtEmptyAnswerReported(int code)
+{
+    return code == KXNET_TEST_CODE_333 || code == KXNET_TEST_WIFI_SCAN || code == KXNET_TEST_BANDWIDTH;
+}
+
+template <class Form, size_t N>
+const Form *rtFind(const Form (&forms)[N], int code)
+{
+    for (const Form &f : forms) {
+        if (f.code == code)
+            return &f;
+    }
+    return nullptr;
 }
 
 }  // namespace
@@ -105,191 +418,16 @@ bool CParamRemoteTest::buildRequest(int code, const Json::Value &values, Request
 {
     out = Request{};
     out.code = code;
-    std::vector<uint8_t> &block = out.block;
-    RtBlock w{block, values};
-    switch (code) {
-        case 301:
-        case 412:
-        case 413:
-        case 427:
-            rtEmailBlock(block, values, code == 427);
-            out.call = code == 412 ? Call::StopBackground : Call::Background;
-            out.timeoutMs = 60000;
-            return true;
-        case 302:
-            block.assign(252, 0);
-            w.u8(0, "ServerAddr");
-            w.text(1, 36, "HostName");
-            w.text(37, 36, "UserName");
-            w.text(73, 36, "UserPW");
-            w.u8(110, "s8C112UseLoginFlag");
-            w.u8(111, "s8UseDDNS");
-            w.u8(112, "s8IpType");
-            w.text(124, 128, "s8UserUrl");
-            out.timeoutMs = 12000;
-            return true;
-        case 303:
-            out.timeoutMs = 0;
-            return true;
-        case 309:
-            block.assign(20, 0);
-            w.u32(0, "HddBitmap");
-            w.u32(4, "ChBitmap");
-            out.timeoutMs = 10000;
-            return true;
-        case 312:
-        case 333:
-        case 367:
-        case 438:
-            out.timeoutMs = 10000;
-            return true;
-        case 321:
-            if (w.has("RetMsgInfo")) {
-                block.assign(504, 0);
-                w.text(4, 500, "RetMsgInfo");
-            }
-            out.timeoutMs = 30000;
-            return true;
-        case 323:
-            block.assign(128, 0);
-            w.text(0, 36, "FtpIpAddr");
-            w.u32(36, "FtpPort");
-            w.text(40, 36, "FtpLoginName");
-            w.text(76, 36, "FtpLoginPwd");
-            out.timeoutMs = 60000;
-            return true;
-        case 327:
-            out.timeoutMs = 6000;
-            return true;
-        case 329:
-        case 330: {
-            block.assign(48, 0);
-            w.put32(0, 48);
-            w.u32(4, "ChannelMask");
-            const Json::Value &ex =
-                values.isObject() ? values["ChannelMask_EX"] : Json::Value::nullSingleton();
-            if (ex.isArray()) {
-                for (Json::ArrayIndex i = 0; i < ex.size() && i < 8; ++i)
-                    w.put32(8 + 4 * i, ex[i].isNumeric() ? uint32_t(int64_t(ex[i].asDouble())) : 0);
-            }
-            out.timeoutMs = 10000;
-            return true;
-        }
-        case 334: {
-            block.assign(144, 0);
-            w.put32(0, 144);
-            w.u8(4, "mode");
-            const int mode = kxwrap::json_int(values, "mode");
-            if (mode == 0) {
-                w.text(8, 128, "caption");
-                w.u8(136, "RepaireType");
-                w.u8(137, "ErrorType");
-            } else if (mode == 1) {
-                w.text(8, 128, "caption");
-                w.u8(136, "EquipMaintain");
-                w.u8(137, "MaintainRes");
-            } else if (mode == 2) {
-                w.u32(8, "ChannelMask");
-                w.u8(12, "type");
-            }
-            out.timeoutMs = 6000;
-            return true;
-        }
-        case 336:
-            block.assign(32, 0);
-            out.timeoutMs = 10000;
-            return true;
-        case 337:
-            block.assign(32, 0);
-            w.u8(0, "ReqType");
-            w.u8(1, "ReqSubType");
-            out.timeoutMs = 10000;
-            return true;
-        case 365:
-            block.assign(72, 0);
-            w.text(8, 32, "IP");
-            out.timeoutMs = 10000;
-            return true;
-        case 366:
-            out.timeoutMs = 30000;
-            return true;
-        case 403:
-        case 420:
-        case 425:
-            out.timeoutMs = 60000;
-            return true;
-        case 421:
-            block.assign(236, 0);
-            w.text(0, 36, "ssid");
-            w.text(200, 36, "pskValue");
-            out.timeoutMs = 60000;
-            return true;
-        case 422:
-            block.assign(24, 0);
-            w.put32(0, 24);
-            w.u32(4, "channel");
-            out.timeoutMs = 60000;
-            return true;
-        case 436: {
-            out.timeoutMs = 12000;
-            const int subType = kxwrap::json_int(values, "subType");
-            const int type = kxwrap::json_int(values, "type");
-            if (subType == 0) {
-                block.assign(16, 0);
-                w.put32(8, uint32_t(type));
-                return true;
-            }
-            if (subType != 1)
-                return false;
-            block.assign(261152, 0);
-            w.put32(8, uint32_t(type));
-            block[12] = 1;
-            if (type == 0) {
-                w.text(16, 8, "CtrlAlgName");
-                w.u8(24, "CtrlAlgEnable");
-            } else if (type == 1) {
-                const Json::Value &modes =
-                    values.isObject() ? values["modeParam"] : Json::Value::nullSingleton();
-                for (Json::ArrayIndex k = 0; modes.isArray() && k < modes.size() && k < 4; ++k) {
-                    RtBlock entry{block, modes[k]};
-                    entry.u32(20 + 520 * k, "type");
-                    entry.text(24 + 520 * k, 512, "param");
-                }
-            } else if (type == 3) {
-                w.text(24, 8, "paramAlgName");
-                const std::string param = kxwrap::json_text(values, "algParam");
-                const size_t n = std::min<size_t>(param.size(), 261120);
-                std::memcpy(block.data() + 32, param.data(), n);
-                w.put32(16, uint32_t(n));
-            }
-            return true;
-        }
-        case 626:
-            out.timeoutMs = 12000;
-            return true;
-        case 710: {
-            block.assign(24, 0);
-            int year = 0, month = 0, day = 0;
-            rtDate(kxwrap::json_text(values, "startTime"), year, month, day);
-            block[0] = uint8_t(year);
-            block[1] = uint8_t(year >> 8);
-            block[2] = uint8_t(month);
-            block[3] = uint8_t(day);
-            w.u8(16, "alarmType");
-            w.u8(17, "reportType");
-            w.u8(18, "censusType");
-            w.u32(20, "channel");
-            out.timeoutMs = 10000;
-            return true;
-        }
-        case 723:
-            block.assign(36, 0xFF);
-            w.put32(0, 36);
-            out.timeoutMs = 10000;
-            return true;
-        default:
-            return false;
-    }
+    const RtRequestForm *form = rtFind(kRequestForms, code);
+    if (!form)
+        return false;
+    out.timeoutMs = form->timeoutMs;
+    out.call = form->call;
+    out.block.assign(form->blockSize, 0);
+    if (form->sizeWord)
+        kxbase::writeLe32(out.block.data(), form->blockSize);
+    rtWrite(form->fields, values, out.block);
+    return form->extra ? form->extra(values, out.block) : true;
 }
 
 int CParamRemoteTest::run(int code, const Json::Value &values)
@@ -342,208 +480,16 @@ bool CParamRemoteTest::answerToJson(int code, const uint8_t *data, int length, J
     out = Json::Value(Json::objectValue);
     if (!data || length < 0)
         return false;
-    if (length == 0 && code != 333 && code != 420 && code != 425)
+    if (length == 0 && !rtEmptyAnswerReported(code))
         return false;
-
-    size_t limit = 504;
-    switch (code) {
-        case 309:
-            limit = 16;
-            break;
-        case 321:
-            limit = 504;
-            break;
-        case 336:
-            limit = 40;
-            break;
-        case 337:
-            limit = 512;
-            break;
-        case 365:
-        case 367:
-        case 438:
-            limit = 72;
-            break;
-        case 366:
-            limit = 0;
-            break;
-        case 403:
-            limit = 40;
-            break;
-        case 420:
-        case 723:
-            limit = size_t(length);
-            break;
-        case 422:
-        case 425:
-            limit = 24;
-            break;
-        case 436:
-            limit = 261152;
-            break;
-        case 626:
-            limit = 264;
-            break;
-        case 710:
-            limit = 296;
-            break;
-        default:
-            break;
-    }
-    // The answer is read from a zeroed copy of at most limit bytes, so short answers read zeros.
-    std::vector<uint8_t> buf(std::max<size_t>(limit, 1), 0);
+    const RtAnswerForm *found = rtFind(kAnswerForms, code);
+    const RtAnswerForm &form = found ? *found : kDefaultAnswerForm;
+    const size_t limit = form.limit == kWholeAnswer ? size_t(length) : form.limit;
+    RtBuffer buf(std::max<size_t>(limit, 1), 0);
     std::memcpy(buf.data(), data, std::min(limit, size_t(length)));
-    const uint8_t *b = buf.data();
-    auto need = [&](size_t n) {
-        if (buf.size() < n)
-            buf.resize(n, 0);
-        b = buf.data();
-    };
-
-    switch (code) {
-        case 309:
-            out["HddNO"] = b[0];
-            out["Process"] = b[1];
-            out["State"] = b[2];
-            break;
-        case 321:
-            out["InfoFlag"] = int8_t(b[0]);
-            out["ErrCode"] = int8_t(b[1]);
-            out["RetMsg"] = rtText(buf, 4, 500);
-            break;
-        case 336: {
-            out["SplitMode"] = b[4];
-            out["PreviewMode"] = b[5];
-            Json::Value list(Json::arrayValue);
-            for (int i = 0; i < 32; ++i)
-                list.append(b[8 + i]);
-            out["ChnList"] = list;
-            break;
-        }
-        case 337:
-            out["MainType"] = b[0];
-            out["SubType"] = b[1];
-            out["RetValue"] = kxbase::readLeS32(b + 4);
-            break;
-        case 365:
-            out["ipValid"] = kxbase::readLe32(b + 4);
-            break;
-        case 366:
-            break;
-        case 367:
-            out["RetVal"] = kxbase::readLeS32(b + 4);
-            break;
-        case 403:
-            out["RetMsg"] = rtText(buf, 0, 36);
-            out["ErrCode"] = kxbase::readLeS32(b + 36);
-            break;
-        case 420: {
-            const size_t count = size_t(length) / 236;
-            out["COUNT"] = Json::UInt(count);
-            if (count) {
-                Json::Value list(Json::arrayValue);
-                for (size_t i = 0; i < count; ++i) {
-                    const size_t base = i * 236;
-                    Json::Value network(Json::objectValue);
-                    network["ssid"] = rtText(buf, base, 36);
-                    network["mac"] = rtText(buf, base + 36, 32);
-                    network["security"] = rtText(buf, base + 68, 128);
-                    network["rssi"] = kxbase::readLeS32(b + base + 196);
-                    // The network's key stays on the device side: it is never handed on.
-                    list.append(network);
-                }
-                out["DATA"] = list;
-            }
-            break;
-        }
-        case 422:
-            out["ErrorCode"] = kxbase::readLeS32(b + 4);
-            break;
-        case 425:
-            out["TotalBandWidth"] = double(rtU64(b + 8));
-            out["UsedBandWidth"] = double(rtU64(b + 16));
-            break;
-        case 436: {
-            const int32_t type = kxbase::readLeS32(b + 8);
-            const int subType = b[12];
-            out["type"] = type;
-            out["subType"] = subType;
-            if (subType == 0) {
-                if (type == 0) {
-                    out["CtrlAlgName"] = rtText(buf, 16, 8);
-                    out["CtrlAlgEnable"] = b[24];
-                } else if (type == 1) {
-                    Json::Value modes(Json::arrayValue);
-                    for (size_t k = 0; k < 4; ++k) {
-                        Json::Value m(Json::objectValue);
-                        m["isSet"] = kxbase::readLe32(b + 16 + 520 * k);
-                        m["type"] = kxbase::readLe32(b + 20 + 520 * k);
-                        m["param"] = rtText(buf, 24 + 520 * k, 512);
-                        modes.append(m);
-                    }
-                    out["modeParam"] = modes;
-                } else if (type == 2) {
-                    out["alg_num"] = kxbase::readLeS32(b + 16);
-                    Json::Value status(Json::arrayValue);
-                    for (size_t k = 0; k < 8; ++k) {
-                        Json::Value s(Json::objectValue);
-                        s["alg_list"] = rtText(buf, 24 + 8 * k, 8);
-                        s["alg_status"] = kxbase::readLeS32(b + 88 + 4 * k);
-                        status.append(s);
-                    }
-                    out["statusParam"] = status;
-                } else if (type == 3) {
-                    out["paramAlgName"] = rtText(buf, 24, 8);
-                    out["algParam"] = rtText(buf, 32, buf.size() - 32);
-                }
-            }
-            break;
-        }
-        case 438:
-            out["RetVal"] = kxbase::readLe32(b + 4);
-            break;
-        case 626:
-            out["status"] = kxbase::readLeS32(b + 4);
-            break;
-        case 710: {
-            out["alarmType"] = b[0];
-            out["version"] = b[1];
-            out["channel"] = kxbase::readLe32(b + 4);
-            Json::Value report(Json::arrayValue);
-            Json::Value reportExt(Json::arrayValue);
-            for (size_t i = 0; i < 32; ++i) {
-                Json::Value item(Json::objectValue);
-                item["item"] = kxbase::readLeS32(b + 8 + 4 * i);
-                report.append(item);
-                Json::Value itemExt(Json::objectValue);
-                itemExt["item"] = kxbase::readLeS32(b + 136 + 4 * i);
-                reportExt.append(itemExt);
-            }
-            out["report"] = report;
-            out["reportExt"] = reportExt;
-            out["filename"] = true;
-            break;
-        }
-        case 723: {
-            Json::Value flags(Json::arrayValue);
-            size_t pos = 0;
-            // Each record starts with its own size; a size that cannot hold the flag ends the walk.
-            while (pos + 4 <= size_t(length)) {
-                const int32_t size = kxbase::readLeS32(b + pos);
-                if (size < 281 || size_t(size) > size_t(length) - pos)
-                    break;
-                flags.append(b[pos + 280]);
-                pos += size_t(size);
-            }
-            out["PirFlag"] = flags;
-            break;
-        }
-        default:
-            need(8);
-            out["RetVal"] = kxbase::readLeS32(b);
-            out["RetMsg"] = rtText(buf, 4, 500);
-            break;
-    }
+    rtRead(form.fields, buf, 0, out);
+    if (form.extra)
+        form.extra(buf, size_t(length), out);
     return true;
 }
 

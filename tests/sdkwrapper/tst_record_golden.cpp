@@ -50,8 +50,8 @@ std::string goldenText(const Json::Value &v)
 void goldenDeviceInfo(Lines &lines)
 {
     const std::vector<std::pair<std::string, std::vector<uint8_t>>> records = {
-        {"numbers", goldenNumbers(1232, 3)},     {"letters", goldenLetters(1232, 5)},
-        {"short300", goldenNumbers(300, 11)},    {"zero", std::vector<uint8_t>(1232, 0)},
+        {"numbers", goldenNumbers(1232, 3)},        {"letters", goldenLetters(1232, 5)},
+        {"short300", goldenNumbers(300, 11)},       {"zero", std::vector<uint8_t>(1232, 0)},
         {"ones", std::vector<uint8_t>(1232, 0xFF)},
     };
     for (const auto &r : records) {
@@ -74,17 +74,24 @@ const int kGoldenCodes[] = {301, 302, 303, 309, 312, 321, 323, 327, 329, 330, 33
 const char kGoldenValues[] =
     "{\n"
     "    \"SSLSwitch\": 1, \"Port\": 587, \"SMTP\": \"smtp.mail.example.net.forty.characters\",\n"
-    "    \"SendEmail\": \"from@example.net\", \"RecvEmail\": \"to@example.net\", \"SendEmailPW\": \"secret\",\n"
-    "    \"TestType\": 2, \"StopTest\": true, \"RecvEmail_1\": \"one@example.net\", \"RecvEmail_2\": \"two@example.net\",\n"
-    "    \"username\": \"mailer\", \"ServerAddr\": 3, \"HostName\": \"camera.ddns.example\", \"UserName\": \"ddnsuser\",\n"
-    "    \"UserPW\": \"ddnspw\", \"s8C112UseLoginFlag\": 1, \"s8UseDDNS\": 1, \"s8IpType\": 258, \"s8UserUrl\": \"http://u\",\n"
-    "    \"HddBitmap\": 4294967295, \"ChBitmap\": -1, \"RetMsgInfo\": \"message\", \"FtpIpAddr\": \"10.1.2.3\",\n"
+    "    \"SendEmail\": \"from@example.net\", \"RecvEmail\": \"to@example.net\", \"SendEmailPW\": "
+    "\"secret\",\n"
+    "    \"TestType\": 2, \"StopTest\": true, \"RecvEmail_1\": \"one@example.net\", \"RecvEmail_2\": "
+    "\"two@example.net\",\n"
+    "    \"username\": \"mailer\", \"ServerAddr\": 3, \"HostName\": \"camera.ddns.example\", \"UserName\": "
+    "\"ddnsuser\",\n"
+    "    \"UserPW\": \"ddnspw\", \"s8C112UseLoginFlag\": 1, \"s8UseDDNS\": 1, \"s8IpType\": 258, "
+    "\"s8UserUrl\": \"http://u\",\n"
+    "    \"HddBitmap\": 4294967295, \"ChBitmap\": -1, \"RetMsgInfo\": \"message\", \"FtpIpAddr\": "
+    "\"10.1.2.3\",\n"
     "    \"FtpPort\": 2121, \"FtpLoginName\": \"ftpuser\", \"FtpLoginPwd\": \"ftppw\", \"ChannelMask\": 7,\n"
     "    \"ChannelMask_EX\": [1, 2.7, \"x\", 4000000000, -1, 6, 7, 8, 9], \"caption\": \"repair\",\n"
     "    \"RepaireType\": 1, \"ErrorType\": 2, \"EquipMaintain\": 3, \"MaintainRes\": 4, \"ReqType\": 5,\n"
-    "    \"ReqSubType\": 6, \"IP\": \"192.168.1.64\", \"ssid\": \"SimNet\", \"pskValue\": \"wifikey\", \"channel\": 3,\n"
+    "    \"ReqSubType\": 6, \"IP\": \"192.168.1.64\", \"ssid\": \"SimNet\", \"pskValue\": \"wifikey\", "
+    "\"channel\": 3,\n"
     "    \"CtrlAlgName\": \"pea\", \"CtrlAlgEnable\": 1,\n"
-    "    \"modeParam\": [{\"type\": 1, \"param\": \"p1\"}, {\"type\": 2.5, \"param\": \"p2\"}, {}, {\"type\": \"7\"}, {\"type\": 9}],\n"
+    "    \"modeParam\": [{\"type\": 1, \"param\": \"p1\"}, {\"type\": 2.5, \"param\": \"p2\"}, {}, "
+    "{\"type\": \"7\"}, {\"type\": 9}],\n"
     "    \"paramAlgName\": \"osc\", \"algParam\": \"algorithm parameters\", \"startTime\": \"2024-3-5\",\n"
     "    \"alarmType\": 1, \"reportType\": 2, \"censusType\": 3\n"
     "}\n";
@@ -122,7 +129,8 @@ void goldenRequests(Lines &lines)
             Json::Value v = values;
             v["subType"] = subType;
             v["type"] = type;
-            lines["request.436." + std::to_string(subType) + "." + std::to_string(type)] = goldenRequest(436, v);
+            lines["request.436." + std::to_string(subType) + "." + std::to_string(type)] =
+                goldenRequest(436, v);
         }
     }
 }

@@ -999,6 +999,41 @@ int32_t KXNetCapture(KXNetHandle connection, const KXNetCaptureParam *param);
 // ---------------------------------------------------------------------------------------------
 // Remote tests
 
+// Remote test codes (KXNetRemoteTestParam::code). Codes whose purpose the device does not
+// describe beyond their answer are named by their number.
+enum : int32_t {
+    KXNET_TEST_EMAIL = 301,  // background test, stopped by KXNET_TEST_EMAIL_STOP
+    KXNET_TEST_DDNS = 302,
+    KXNET_TEST_CODE_303 = 303,
+    KXNET_TEST_DISK_FORMAT = 309,
+    KXNET_TEST_CODE_312 = 312,
+    KXNET_TEST_MESSAGE = 321,
+    KXNET_TEST_FTP = 323,
+    KXNET_TEST_CODE_327 = 327,
+    KXNET_TEST_CHANNELS_329 = 329,
+    KXNET_TEST_CHANNELS_330 = 330,
+    KXNET_TEST_CODE_333 = 333,
+    KXNET_TEST_MAINTENANCE = 334,
+    KXNET_TEST_SPLIT_SCREEN = 336,
+    KXNET_TEST_QUERY = 337,
+    KXNET_TEST_ADDRESS_CHECK = 365,
+    KXNET_TEST_CODE_366 = 366,
+    KXNET_TEST_CODE_367 = 367,
+    KXNET_TEST_CODE_403 = 403,
+    KXNET_TEST_EMAIL_STOP = 412,
+    KXNET_TEST_EMAIL_2 = 413,  // background test like KXNET_TEST_EMAIL
+    KXNET_TEST_WIFI_SCAN = 420,
+    KXNET_TEST_WIFI_JOIN = 421,
+    KXNET_TEST_CHANNEL = 422,
+    KXNET_TEST_BANDWIDTH = 425,
+    KXNET_TEST_EMAIL_LONG = 427,  // background test with 128-byte texts
+    KXNET_TEST_ANALYTICS = 436,
+    KXNET_TEST_CODE_438 = 438,
+    KXNET_TEST_FTP_UPGRADE_INFO = 626,
+    KXNET_TEST_CENSUS_REPORT = 710,
+    KXNET_TEST_PIR_FLAGS = 723,
+};
+
 using KXNetRemoteTestCallback = void (*)(int32_t code, const void *data, int32_t length, void *context);
 
 struct KXNetRemoteTestParam {
