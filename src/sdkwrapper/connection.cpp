@@ -16,13 +16,9 @@ std::string connection_log_name(const std::string &addressOrId)
     return digest.toHex().toUpper().left(16).toStdString();
 }
 
-connection::connection() : m_translator(m_deviceInfo)
+connection::connection()
 {
-    std::memset(m_deviceInfo, 0, sizeof m_deviceInfo);
-    std::memset(m_remoteDeviceInfo, 0, sizeof m_remoteDeviceInfo);
-    m_translator.setReporter(
-        [this](const char *name, const std::string &json) { queueAlarmJson(name, json); });
-    m_translator.setStatusQuery([this](int subCode) { sendStatusQuery(subCode); });
+    m_messages.translator().setStatusQuery([this](int subCode) { sendStatusQuery(subCode); });
 }
 
 connection::~connection()
@@ -136,21 +132,18 @@ int connection::login(const wrapper_login_record &record)
 
     m_disableAutoSendMsg = kxwrap::json_bool(request, "disable auto send msg");
     m_statusCallback.store(record.status_callback);
-    m_alarmJsonCallback.store(record.alarm_json_callback);
-    m_rawMessageCallback.store(record.raw_message_callback);
     m_context.store(record.context);
     m_addressOrId = kxwrap::json_text(request, "ip or id");
     m_mediaPort = kxwrap::json_int(request, "media port");
     m_logName = connection_log_name(m_addressOrId);
 
-    {
-        std::lock_guard<std::recursive_mutex> lock(m_translateLock);
-        m_translator.clearAll();
+    m_messages.withTranslator([this](device_message_translator &translator) {
+        translator.clearAll();
         std::memset(m_deviceInfo, 0, sizeof m_deviceInfo);
         std::memset(m_remoteDeviceInfo, 0, sizeof m_remoteDeviceInfo);
-    }
+    });
     m_connectionMode.store(0);
-    m_translator.setReporting(record.alarm_json_callback != nullptr);
+    m_messages.setCallbacks(record.alarm_json_callback, record.raw_message_callback, record.context);
 
     // The texts the login record points at live until the start call returns.
     const std::string user = kxwrap::json_text(request, "user");
@@ -182,13 +175,13 @@ int connection::login(const wrapper_login_record &record)
         std::lock_guard<std::recursive_mutex> lock(m_startLock);
         // Marked before the call so a status delivered at once is not taken for a late one.
         m_loggedIn.store(true);
-        m_translator.setLoggedIn(true);
+        m_messages.translator().setLoggedIn(true);
         KXNetHandle handle = KXNetConnectionStartV1(&info);
         m_handle.store(handle);
         started = handle != nullptr;
         if (!started) {
             m_loggedIn.store(false);
-            m_translator.setLoggedIn(false);
+            m_messages.translator().setLoggedIn(false);
         }
     }
     wrapper_log("[%s] call <connection login> result:%s\n", m_logName.c_str(), started ? "success" : "fail");
@@ -207,27 +200,7 @@ int connection::login(const wrapper_login_record &record)
 
 int connection::logout_clear_instance()
 {
-    std::set<base_instance *> jobs;
-    {
-        kxwrap::scoped_lock lock(m_sessionLock);
-        jobs.swap(m_instances);
-    }
-    {
-        // Stopped outside the session lock: a stop may reach the session again.
-        for (base_instance *job : jobs) {
-            wrapper_log("[%s] call <logout_clear_instance> name:%s\n", m_logName.c_str(),
-                        job->className().c_str());
-            // A synchronous-group member belongs to its group, which stops and deletes it; only its
-            // network side ends with the connection.
-            if (job->is_sync_play()) {
-                job->stop_record_play();
-                job->mark_stopped();
-                continue;
-            }
-            job->stop();
-            delete job;
-        }
-    }
+    m_jobs.stopAll(m_logName);
     {
         std::lock_guard<std::mutex> lock(m_cacheLock);
         for (auto &cache : m_recordCaches) {
@@ -246,20 +219,16 @@ void connection::stopConnection()
     if (!m_loggedIn.load() && !m_handle.load())
         return;
     m_loggedIn.store(false);
-    m_translator.setLoggedIn(false);
+    m_messages.translator().setLoggedIn(false);
     KXNetHandle handle = m_handle.load();
     // Synchronous: once it returns no callback of this connection runs.
     KXNetConnectionStop(&handle);
     m_handle.store(nullptr);
-    {
-        std::lock_guard<std::recursive_mutex> lock(m_translateLock);
-        m_translator.clearChannelRecords();
-    }
+    m_messages.withTranslator(
+        [](device_message_translator &translator) { translator.clearChannelRecords(); });
     m_statusCallback.store(nullptr);
-    m_alarmJsonCallback.store(nullptr);
-    m_rawMessageCallback.store(nullptr);
     m_context.store(nullptr);
-    m_translator.setReporting(false);
+    m_messages.clearCallbacks();
     wrapper_log("[%s] call <connection logout> result:success\n", m_logName.c_str());
 }
 
@@ -296,14 +265,14 @@ Json::Value connection::deviceInfoJson() const
 
 bool connection::channelRecord(int channel, unsigned char *out) const
 {
-    std::lock_guard<std::recursive_mutex> lock(m_translateLock);
-    return m_translator.channelRecord(channel, out);
+    return m_messages.withTranslator(
+        [&](const device_message_translator &translator) { return translator.channelRecord(channel, out); });
 }
 
 bool connection::hasChannelRecords() const
 {
-    std::lock_guard<std::recursive_mutex> lock(m_translateLock);
-    return m_translator.hasChannelRecords();
+    return m_messages.withTranslator(
+        [](const device_message_translator &translator) { return translator.hasChannelRecords(); });
 }
 
 int connection::simpleCommand(const wrapper_simple_command_record &record)
@@ -329,9 +298,11 @@ void connection::sendStatusQuery(int subCode)
     simpleCommand(record);
 }
 
+// Under the translation lock (from translateStatus).
 void connection::refreshDeviceInfo(bool withStatusQueries)
 {
-    m_translator.clearOnlineTables();
+    device_message_translator &translator = m_messages.translator();
+    translator.clearOnlineTables();
     std::memset(m_remoteDeviceInfo, 0, sizeof m_remoteDeviceInfo);
     std::memset(m_deviceInfo, 0, sizeof m_deviceInfo);
     KXNetHandle handle = m_handle.load();
@@ -342,7 +313,7 @@ void connection::refreshDeviceInfo(bool withStatusQueries)
     if (!KXNetGetDevInfo(handle, &info))
         return;
     std::memcpy(m_deviceInfo, info.data, sizeof m_deviceInfo);
-    m_translator.clearAlarmTable();
+    translator.clearAlarmTable();
     if (!withStatusQueries) {
         KXNetHttpDevInfo remote;
         std::memset(&remote, 0, sizeof remote);
@@ -370,7 +341,7 @@ void connection::refreshDeviceInfo(bool withStatusQueries)
 void connection::sdkMessageCallback(int32_t type, const void *data, int32_t length, void *context)
 {
     if (auto *self = static_cast<connection *>(context))
-        self->handleMessage(type, data, length);
+        self->m_messages.handleMessage(type, data, length, self->m_loggedIn);
 }
 
 void connection::sdkStatusCallback(int32_t status, void *context)
@@ -386,25 +357,6 @@ void connection::sdkStatusCallbackEx(int32_t status, const char *deviceJson, con
         self->handleStatus(status, deviceJson, channelJson);
 }
 
-void connection::handleMessage(int type, const void *data, int length)
-{
-    if (length < 0)
-        length = 0;
-    if (m_loggedIn.load()) {
-        std::lock_guard<std::recursive_mutex> lock(m_translateLock);
-        if (type >= KXNET_MSG_JSON_DEVICE && type <= KXNET_MSG_JSON_ALARMS) {
-            if (m_alarmJsonCallback.load())
-                m_translator.translate_device_json(type, static_cast<const char *>(data), size_t(length));
-        } else {
-            m_translator.translate_device_message(type, static_cast<const unsigned char *>(data),
-                                                  size_t(length));
-        }
-    }
-    deliverReports();
-    if (wrapper_raw_message_callback raw = m_rawMessageCallback.load())
-        raw(static_cast<uint16_t>(type & 0xFFFF), static_cast<const char *>(data), length, m_context.load());
-}
-
 void connection::handleStatus(int status, const char *deviceJson, const char *channelJson)
 {
     {
@@ -414,22 +366,18 @@ void connection::handleStatus(int status, const char *deviceJson, const char *ch
     wrapper_text_callback callback = m_statusCallback.load();
     if (!m_loggedIn.load() || !callback)
         return;
-    std::string out;
-    {
-        std::lock_guard<std::recursive_mutex> lock(m_translateLock);
-        out = translateStatus(status, deviceJson, channelJson);
-    }
-    deliverReports();  // what the device's own texts said comes first, as it was translated
+    const std::string out = m_messages.withTranslator(
+        [&](device_message_translator &) { return translateStatus(status, deviceJson, channelJson); });
+    m_messages.deliverReports(m_loggedIn);  // what the device's own texts said comes first
     if (!out.empty()) {
         callback(out.c_str(), m_context.load());
         const int type = deviceTypeCode();
-        if (status == KXNET_STATUS_LOGIN_SUCCESS && m_alarmJsonCallback.load() && type != KXNET_DEVTYPE_NVR &&
-            type != KXNET_DEVTYPE_HYBRID) {
-            std::lock_guard<std::recursive_mutex> lock(m_translateLock);
-            m_translator.markAllChannelsOnline();
-        }
+        if (status == KXNET_STATUS_LOGIN_SUCCESS && m_messages.reportsAlarms() && type != KXNET_DEVTYPE_NVR &&
+            type != KXNET_DEVTYPE_HYBRID)
+            m_messages.withTranslator(
+                [](device_message_translator &translator) { translator.markAllChannelsOnline(); });
     }
-    deliverReports();
+    m_messages.deliverReports(m_loggedIn);
 }
 
 std::string connection::translateStatus(int status, const char *deviceJson, const char *channelJson)
@@ -450,10 +398,11 @@ std::string connection::translateStatus(int status, const char *deviceJson, cons
     json["status"] = text;
     if (status == KXNET_STATUS_REMOTE_LOGIN_SUCCESS || status == KXNET_STATUS_REMOTE_LOGIN_SUCCESS_RELAY)
         json["info"] = remoteLoginInfo(deviceJson, channelJson);
+    device_message_translator &translator = m_messages.translator();
     if (deviceJson)
-        m_translator.translate_device_json(KXNET_MSG_JSON_DEVICE, deviceJson, std::strlen(deviceJson));
+        translator.translate_device_json(KXNET_MSG_JSON_DEVICE, deviceJson, std::strlen(deviceJson));
     if (channelJson)
-        m_translator.translate_device_json(KXNET_MSG_JSON_CHANNELS, channelJson, std::strlen(channelJson));
+        translator.translate_device_json(KXNET_MSG_JSON_CHANNELS, channelJson, std::strlen(channelJson));
     return kxwrap::write_json(json);
 }
 
@@ -472,69 +421,6 @@ Json::Value connection::remoteLoginInfo(const char *deviceJson, const char *chan
     if (channelJson)
         info["channel_info"] = channelJson;
     return info;
-}
-
-void connection::queueAlarmJson(const char *name, const std::string &text)
-{
-    // Called by the translator under the translation lock; delivered once the lock is released.
-    m_pendingReports.emplace_back(name, text);
-}
-
-void connection::deliverReports()
-{
-    std::vector<std::pair<std::string, std::string>> reports;
-    {
-        std::lock_guard<std::recursive_mutex> lock(m_translateLock);
-        reports.swap(m_pendingReports);
-    }
-    for (const auto &report : reports) {
-        if (!m_loggedIn.load())
-            return;
-        if (wrapper_alarm_json_callback callback = m_alarmJsonCallback.load())
-            callback(report.first.c_str(), report.second.c_str(), m_context.load());
-    }
-}
-
-// ---- jobs ---------------------------------------------------------------------------------------
-
-void connection::addInstance(base_instance *instance)
-{
-    if (!instance)
-        return;
-    kxwrap::scoped_lock lock(m_sessionLock);
-    m_instances.insert(instance);
-}
-
-bool connection::removeInstance(base_instance *instance)
-{
-    kxwrap::scoped_lock lock(m_sessionLock);
-    return m_instances.erase(instance) != 0;
-}
-
-bool connection::hasInstance(base_instance *instance)
-{
-    kxwrap::scoped_lock lock(m_sessionLock);
-    return m_instances.count(instance) != 0;
-}
-
-size_t connection::instanceCount()
-{
-    kxwrap::scoped_lock lock(m_sessionLock);
-    return m_instances.size();
-}
-
-int connection::destroy_instance(base_instance *instance)
-{
-    if (!removeInstance(instance))
-        return 0;
-    // A synchronous group member belongs to its group, which stops and deletes it.
-    if (instance->is_sync_play()) {
-        instance->mark_stopped();
-        return 0;
-    }
-    instance->stop();
-    delete instance;
-    return 0;
 }
 
 // ---- caches and hooks ---------------------------------------------------------------------------

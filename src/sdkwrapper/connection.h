@@ -1,6 +1,7 @@
 // One wrapper session per device: logs in through the network library, reports connection and
-// login states as JSON, keeps the device information and the status tables the message
-// translation works on, owns the jobs started on it, and logs out.
+// login states as JSON, keeps the device information, and logs out. Its two other jobs have
+// classes of their own: the translation of device messages (session_messages) and the set of
+// jobs started on the session (session_job_set).
 #pragma once
 
 #include <QByteArray>
@@ -8,6 +9,8 @@
 #include "sdkwrapper/base_instance.h"
 #include "sdkwrapper/device_message_translator.h"
 #include "sdkwrapper/sdk_wrapper.h"
+#include "sdkwrapper/session_job_set.h"
+#include "sdkwrapper/session_messages.h"
 #include "sdkwrapper/wrapper_utilities.h"
 
 #include <json/json.h>
@@ -20,7 +23,6 @@
 #include <map>
 #include <memory>
 #include <mutex>
-#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -94,21 +96,20 @@ public:
     int channelCount() const;
     int analogChannelCount() const;
     // The device description's "support_playback_new_rec_detail".
-    bool supportsNewRecDetail() const { return m_translator.capabilityFlag(); }
+    bool supportsNewRecDetail() const { return m_messages.translator().capabilityFlag(); }
     // The stored channel status record of a channel (312 bytes); false when none is kept.
     bool channelRecord(int channel, unsigned char out[device_message_translator::kChannelRecordSize]) const;
     bool hasChannelRecords() const;
-    device_message_translator &translator() { return m_translator; }
+    device_message_translator &translator() { return m_messages.translator(); }
 
-    // The job set, guarded by the session lock.
-    kxwrap::critical_section &sessionLock() { return m_sessionLock; }
-    void addInstance(base_instance *instance);
+    // The job set (session_job_set).
+    void addInstance(base_instance *instance) { m_jobs.add(instance); }
     // Erases the job from the set; false when it was not there.
-    bool removeInstance(base_instance *instance);
-    bool hasInstance(base_instance *instance);
-    size_t instanceCount();
+    bool removeInstance(base_instance *instance) { return m_jobs.remove(instance); }
+    bool hasInstance(base_instance *instance) { return m_jobs.contains(instance); }
+    size_t instanceCount() { return m_jobs.size(); }
     // The removal path of the device layer: 0; a job not in the set is left alone.
-    int destroy_instance(base_instance *instance);
+    int destroy_instance(base_instance *instance) { return m_jobs.destroy(instance); }
 
     // Record caches of channels 0..255, created on first use by the record search.
     std::shared_ptr<session_record_cache> recordCache(int channel);
@@ -154,18 +155,13 @@ public:
 
 private:
     void handleStatus(int status, const char *deviceJson, const char *channelJson);
-    void handleMessage(int type, const void *data, int length);
     void refreshDeviceInfo(bool withStatusQueries);
     void stopConnection();
     void sendStatusQuery(int subCode);
     // The status text for the caller ("" for a status that reports nothing), after the login
-    // steps it triggers; under the translation lock.
+    // steps it triggers; under the translation lock (session_messages::withTranslator).
     std::string translateStatus(int status, const char *deviceJson, const char *channelJson);
     Json::Value remoteLoginInfo(const char *deviceJson, const char *channelJson) const;
-    // Translated messages wait here until the translation lock is released, so the caller's
-    // alarm-JSON callback never runs under a lock of the session.
-    void queueAlarmJson(const char *name, const std::string &text);
-    void deliverReports();
     std::shared_ptr<void> attachment(const void *key, const std::function<std::shared_ptr<void>()> &make);
 
     std::atomic<kx_net_handle> m_handle{nullptr};
@@ -175,8 +171,6 @@ private:
     int m_mediaPort = 0;
     bool m_disableAutoSendMsg = false;
     std::atomic<wrapper_text_callback> m_statusCallback{nullptr};
-    std::atomic<wrapper_alarm_json_callback> m_alarmJsonCallback{nullptr};
-    std::atomic<wrapper_raw_message_callback> m_rawMessageCallback{nullptr};
     std::atomic<void *> m_context{nullptr};
     std::atomic<int> m_connectionMode{0};
     std::atomic<uint64_t> m_loginCount{0};
@@ -185,17 +179,12 @@ private:
     mutable std::mutex m_passwordLock;
     unsigned char m_deviceInfo[kDeviceInfoSize]{};
     unsigned char m_remoteDeviceInfo[kRemoteDeviceInfoSize]{};
-    device_message_translator m_translator;
-    // Serialises the translation of one session's messages and statuses when the library
-    // delivers them on more than one thread.
-    mutable std::recursive_mutex m_translateLock;
+    session_messages m_messages{m_deviceInfo};
     // Held while the connection starts, so a status that arrives before the handle is stored
     // waits for it.
     std::recursive_mutex m_startLock;
-    std::vector<std::pair<std::string, std::string>> m_pendingReports;  // under m_translateLock
 
-    std::set<base_instance *> m_instances;
-    kxwrap::critical_section m_sessionLock{1500};
+    session_job_set m_jobs;
 
     std::mutex m_cacheLock;
     std::array<std::shared_ptr<session_record_cache>, kRecordCacheSlots> m_recordCaches;
