@@ -103,6 +103,44 @@ void drawTestPicture(AVFrame *f, const StreamSpec &spec, int index, int count)
     drawBitmapText(f->data[0], f->linesize[0], w, h, w / 20, h / 12 + labelScale * 10, clockScale, clock, 16);
 }
 
+// Low-latency settings of the two software encoders: one key frame a second, headers repeated.
+void setEncoderOptions(AVCodecContext *ctx, const AVCodec *codec, int fps)
+{
+    const QByteArray keyint = QByteArray::number(fps);
+    if (std::strcmp(codec->name, "libx264") == 0) {
+        av_opt_set(ctx->priv_data, "preset", "ultrafast", 0);
+        av_opt_set(ctx->priv_data, "tune", "zerolatency", 0);
+        av_opt_set(ctx->priv_data, "crf", "28", 0);
+        av_opt_set(ctx->priv_data, "forced-idr", "1", 0);
+        av_opt_set(ctx->priv_data, "x264-params", "repeat-headers=1:scenecut=0:log-level=none", 0);
+    } else if (std::strcmp(codec->name, "libx265") == 0) {
+        av_opt_set(ctx->priv_data, "preset", "ultrafast", 0);
+        av_opt_set(ctx->priv_data, "tune", "zerolatency", 0);
+        av_opt_set(ctx->priv_data, "crf", "30", 0);
+        av_opt_set(ctx->priv_data, "forced-idr", "1", 0);
+        const QByteArray params =
+            "repeat-headers=1:scenecut=0:log-level=none:keyint=" + keyint + ":min-keyint=" + keyint;
+        av_opt_set(ctx->priv_data, "x265-params", params.constData(), 0);
+    }
+}
+
+// Moves the encoded packets ready now into the clip; false on an encoder error.
+bool drainPackets(AVCodecContext *ctx, AVPacket *pkt, EncodedClip &clip)
+{
+    for (;;) {
+        const int rc = avcodec_receive_packet(ctx, pkt);
+        if (rc == AVERROR(EAGAIN) || rc == AVERROR_EOF)
+            return true;
+        if (rc < 0)
+            return false;
+        EncodedFrame ef;
+        ef.key = (pkt->flags & AV_PKT_FLAG_KEY) != 0;
+        ef.data.assign(pkt->data, pkt->data + pkt->size);
+        clip.frames.push_back(std::move(ef));
+        av_packet_unref(pkt);
+    }
+}
+
 std::shared_ptr<const EncodedClip> encodeClip(const StreamSpec &spec)
 {
     if (spec.width < 16 || spec.height < 16 || spec.width > 8192 || spec.height > 8192 || (spec.width % 2) ||
@@ -135,22 +173,7 @@ std::shared_ptr<const EncodedClip> encodeClip(const StreamSpec &spec)
     ctx->gop_size = spec.fps;
     ctx->keyint_min = spec.fps;
     ctx->max_b_frames = 0;
-    const QByteArray keyint = QByteArray::number(spec.fps);
-    if (std::strcmp(codec->name, "libx264") == 0) {
-        av_opt_set(ctx->priv_data, "preset", "ultrafast", 0);
-        av_opt_set(ctx->priv_data, "tune", "zerolatency", 0);
-        av_opt_set(ctx->priv_data, "crf", "28", 0);
-        av_opt_set(ctx->priv_data, "forced-idr", "1", 0);
-        av_opt_set(ctx->priv_data, "x264-params", "repeat-headers=1:scenecut=0:log-level=none", 0);
-    } else if (std::strcmp(codec->name, "libx265") == 0) {
-        av_opt_set(ctx->priv_data, "preset", "ultrafast", 0);
-        av_opt_set(ctx->priv_data, "tune", "zerolatency", 0);
-        av_opt_set(ctx->priv_data, "crf", "30", 0);
-        av_opt_set(ctx->priv_data, "forced-idr", "1", 0);
-        const QByteArray params =
-            "repeat-headers=1:scenecut=0:log-level=none:keyint=" + keyint + ":min-keyint=" + keyint;
-        av_opt_set(ctx->priv_data, "x265-params", params.constData(), 0);
-    }
+    setEncoderOptions(ctx, codec, spec.fps);
     if (avcodec_open2(ctx, codec, nullptr) < 0) {
         release();
         return nullptr;
@@ -167,22 +190,7 @@ std::shared_ptr<const EncodedClip> encodeClip(const StreamSpec &spec)
     clip->spec = spec;
     const int count = spec.fps * spec.loopSeconds;
     bool failed = false;
-    auto drain = [&] {
-        for (;;) {
-            const int rc = avcodec_receive_packet(ctx, pkt);
-            if (rc == AVERROR(EAGAIN) || rc == AVERROR_EOF)
-                return;
-            if (rc < 0) {
-                failed = true;
-                return;
-            }
-            EncodedFrame ef;
-            ef.key = (pkt->flags & AV_PKT_FLAG_KEY) != 0;
-            ef.data.assign(pkt->data, pkt->data + pkt->size);
-            clip->frames.push_back(std::move(ef));
-            av_packet_unref(pkt);
-        }
-    };
+    auto drain = [&] { failed = !drainPackets(ctx, pkt, *clip) || failed; };
     for (int i = 0; i < count && !failed; ++i) {
         if (av_frame_make_writable(frame) < 0) {
             failed = true;

@@ -236,6 +236,153 @@ const Account *Device::account(const QString &user) const
     return nullptr;
 }
 
+namespace {
+
+Account simParseAccount(const QJsonObject &a)
+{
+    Account acc;
+    acc.user = a.value("user").toString();
+    acc.password = a.value("password").toString();
+    acc.admin = a.value("admin").toBool(false);
+    acc.enabled = a.value("enabled").toBool(true);
+    acc.loginAllowed = a.value("loginAllowed").toBool(true);
+    acc.params = a.value("params").toBool(true);
+    acc.preview = simParseRights(a.value("preview"));
+    acc.playback = simParseRights(a.value("playback"));
+    acc.backup = simParseRights(a.value("backup"));
+    acc.ptz = simParseRights(a.value("ptz"));
+    return acc;
+}
+
+// Parameter pages by code: records as Base64 texts, with optional defaults.
+void simParseParams(const QJsonObject &params, Device *device)
+{
+    for (auto it = params.begin(); it != params.end(); ++it) {
+        bool ok = false;
+        const int code = it.key().toInt(&ok);
+        if (!ok)
+            continue;
+        const QJsonObject p = it.value().toObject();
+        ParamPage page;
+        page.lead = simBase64(p.value("lead"));
+        for (const QJsonValue &r : p.value("list").toArray())
+            page.list.append(simBase64(r));
+        page.hasDefaults = p.contains("defaultLead") || p.contains("defaultList");
+        page.defaultLead = simBase64(p.value("defaultLead"));
+        for (const QJsonValue &r : p.value("defaultList").toArray())
+            page.defaultList.append(simBase64(r));
+        device->params.insert(code, page);
+    }
+}
+
+DeviceLogEntry simParseLogEntry(const QJsonObject &l)
+{
+    DeviceLogEntry e;
+    QDateTime t = QDateTime::fromString(l.value("time").toString(), "yyyy-MM-dd hh:mm:ss");
+    t.setTimeSpec(Qt::UTC);
+    e.timeMs = t.isValid() ? t.toMSecsSinceEpoch() : 0;
+    e.mainType = l.value("mainType").toInt();
+    e.subType = l.value("subType").toInt();
+    e.channel = l.value("channel").toInt();
+    e.user = l.value("user").toString();
+    e.text = l.value("text").toString();
+    return e;
+}
+
+// The channels as listed, or "channelCount" default channels.
+bool simParseChannels(const QJsonObject &o, Device *device, QString *error)
+{
+    const QJsonArray chans = o.value("channels").toArray();
+    const int count = chans.isEmpty() ? std::clamp(o.value("channelCount").toInt(1), 1, 256) : chans.size();
+    if (count > 256) {
+        *error = QStringLiteral("device %1 has more than 256 channels").arg(device->id);
+        return false;
+    }
+    for (int c = 0; c < count; ++c) {
+        Channel ch;
+        if (!simParseChannel(c < chans.size() ? chans[c].toObject() : QJsonObject(), c, &ch, error))
+            return false;
+        device->channels.append(ch);
+    }
+    return true;
+}
+
+bool simParseDevice(const QJsonObject &o, int index, Device *out, QString *error)
+{
+    Device d;
+    d.id = o.value("id").toString();
+    if (d.id.isEmpty() ||
+        (o.value("address").toString().isEmpty() && o.value("p2pId").toString().isEmpty())) {
+        *error = QStringLiteral("device %1 has no id or no address").arg(index);
+        return false;
+    }
+    d.protocol = o.value("protocol").toString() == QLatin1String("onvif") ? Protocol::Onvif : Protocol::Kx;
+    const QString type = o.value("type").toString("ipc");
+    d.kind = type == QLatin1String("nvr")                                        ? DeviceKind::Nvr
+             : (type == QLatin1String("dvr") || type == QLatin1String("hybrid")) ? DeviceKind::Hybrid
+                                                                                 : DeviceKind::Ipc;
+    d.dvr = type == QLatin1String("dvr");
+    d.address = o.value("address").toString();
+    d.port = o.value("port").toInt(9000);
+    d.webPort = o.value("webPort").toInt(80);
+    d.p2pId = o.value("p2pId").toString();
+    d.name = o.value("name").toString(d.id);
+    d.model = o.value("model").toString(type.toUpper());
+    d.firmware = o.value("firmware").toString("V1.0.0");
+    d.mac =
+        o.value("mac").toString(QStringLiteral("00:4B:58:00:00:%1").arg(index + 1, 2, 16, QLatin1Char('0')));
+    d.serial = o.value("serial").toString(QStringLiteral("KXS%1").arg(index + 1, 8, 10, QLatin1Char('0')));
+    d.netmask = o.value("netmask").toString(d.netmask);
+    d.gateway = o.value("gateway").toString(d.gateway);
+    d.dns1 = o.value("dns1").toString(d.dns1);
+    d.dns2 = o.value("dns2").toString(d.dns2);
+    const QString mode = o.value("networkMode").toString("static");
+    d.networkMode = mode == QLatin1String("dhcp") ? 0 : mode == QLatin1String("pppoe") ? 1 : 2;
+    d.online = o.value("online").toBool(true);
+    d.lan = o.value("lan").toBool(true);
+    d.remoteLogin = o.value("remoteLogin").toBool(false);
+    d.reversePlayback = o.value("reversePlayback").toBool(true);
+    d.detailedSearch = o.value("detailedSearch").toBool(false);
+    d.getAlarmChannels = o.value("getAlarmChannels").toBool(d.kind != DeviceKind::Ipc);
+    d.intelligent = o.value("intelligent").toBool(false);
+    d.fastPlaybackKind = o.value("fastPlaybackKind").toInt(1);
+    d.maxUsers = std::max(1, o.value("maxUsers").toInt(8));
+    d.maxPreviews = std::max(1, o.value("maxPreviews").toInt(64));
+    d.talkMode = o.value("talkMode").toInt(0);
+    d.ptzVersion = o.value("ptzVersion").toInt(0);
+    d.uiType = o.value("uiType").toInt(0);
+    d.alarmOutputs = o.value("alarmOutputs").toInt(1);
+    for (const QJsonValue &av : o.value("accounts").toArray())
+        d.accounts.append(simParseAccount(av.toObject()));
+    if (!simParseChannels(o, &d, error))
+        return false;
+    simParseParams(o.value("params").toObject(), &d);
+    d.jsonPages = o.value("jsonPages").toObject();
+    d.faceLibrary = o.value("faceLibrary").toObject();
+    d.remoteTests = o.value("remoteTests").toObject();
+    for (const QJsonValue &lv : o.value("log").toArray())
+        d.log.append(simParseLogEntry(lv.toObject()));
+    *out = d;
+    return true;
+}
+
+ScriptedEvent simParseEvent(const QJsonObject &o)
+{
+    ScriptedEvent e;
+    e.atMs = std::max(0, o.value("at").toInt());
+    e.repeatMs = std::max(0, o.value("repeat").toInt());
+    if (e.repeatMs > 0 && e.repeatMs < 100)
+        e.repeatMs = 100;
+    e.device = o.value("device").toString();
+    e.kind = o.value("kind").toString();
+    e.channel = o.value("channel").toInt();
+    e.alarm = o.value("alarm").toString("motion");
+    e.durationMs = std::max(0, o.value("duration").toInt());
+    return e;
+}
+
+}  // namespace
+
 bool parseWorld(const QByteArray &json, World *world, QString *error)
 {
     QString dummy;
@@ -253,130 +400,14 @@ bool parseWorld(const QByteArray &json, World *world, QString *error)
     w.downloadSpeed = std::clamp(root.value("downloadSpeed").toInt(60), 1, 100000);
     int index = 0;
     for (const QJsonValue &dv : root.value("devices").toArray()) {
-        const QJsonObject o = dv.toObject();
         Device d;
-        d.id = o.value("id").toString();
-        if (d.id.isEmpty() ||
-            (o.value("address").toString().isEmpty() && o.value("p2pId").toString().isEmpty())) {
-            *error = QStringLiteral("device %1 has no id or no address").arg(index);
+        if (!simParseDevice(dv.toObject(), index, &d, error))
             return false;
-        }
-        d.protocol =
-            o.value("protocol").toString() == QLatin1String("onvif") ? Protocol::Onvif : Protocol::Kx;
-        const QString type = o.value("type").toString("ipc");
-        d.kind = type == QLatin1String("nvr")                                        ? DeviceKind::Nvr
-                 : (type == QLatin1String("dvr") || type == QLatin1String("hybrid")) ? DeviceKind::Hybrid
-                                                                                     : DeviceKind::Ipc;
-        d.dvr = type == QLatin1String("dvr");
-        d.address = o.value("address").toString();
-        d.port = o.value("port").toInt(9000);
-        d.webPort = o.value("webPort").toInt(80);
-        d.p2pId = o.value("p2pId").toString();
-        d.name = o.value("name").toString(d.id);
-        d.model = o.value("model").toString(type.toUpper());
-        d.firmware = o.value("firmware").toString("V1.0.0");
-        d.mac = o.value("mac").toString(
-            QStringLiteral("00:4B:58:00:00:%1").arg(index + 1, 2, 16, QLatin1Char('0')));
-        d.serial =
-            o.value("serial").toString(QStringLiteral("KXS%1").arg(index + 1, 8, 10, QLatin1Char('0')));
-        d.netmask = o.value("netmask").toString(d.netmask);
-        d.gateway = o.value("gateway").toString(d.gateway);
-        d.dns1 = o.value("dns1").toString(d.dns1);
-        d.dns2 = o.value("dns2").toString(d.dns2);
-        const QString mode = o.value("networkMode").toString("static");
-        d.networkMode = mode == QLatin1String("dhcp") ? 0 : mode == QLatin1String("pppoe") ? 1 : 2;
-        d.online = o.value("online").toBool(true);
-        d.lan = o.value("lan").toBool(true);
-        d.remoteLogin = o.value("remoteLogin").toBool(false);
-        d.reversePlayback = o.value("reversePlayback").toBool(true);
-        d.detailedSearch = o.value("detailedSearch").toBool(false);
-        d.getAlarmChannels = o.value("getAlarmChannels").toBool(d.kind != DeviceKind::Ipc);
-        d.intelligent = o.value("intelligent").toBool(false);
-        d.fastPlaybackKind = o.value("fastPlaybackKind").toInt(1);
-        d.maxUsers = std::max(1, o.value("maxUsers").toInt(8));
-        d.maxPreviews = std::max(1, o.value("maxPreviews").toInt(64));
-        d.talkMode = o.value("talkMode").toInt(0);
-        d.ptzVersion = o.value("ptzVersion").toInt(0);
-        d.uiType = o.value("uiType").toInt(0);
-        d.alarmOutputs = o.value("alarmOutputs").toInt(1);
-        for (const QJsonValue &av : o.value("accounts").toArray()) {
-            const QJsonObject a = av.toObject();
-            Account acc;
-            acc.user = a.value("user").toString();
-            acc.password = a.value("password").toString();
-            acc.admin = a.value("admin").toBool(false);
-            acc.enabled = a.value("enabled").toBool(true);
-            acc.loginAllowed = a.value("loginAllowed").toBool(true);
-            acc.params = a.value("params").toBool(true);
-            acc.preview = simParseRights(a.value("preview"));
-            acc.playback = simParseRights(a.value("playback"));
-            acc.backup = simParseRights(a.value("backup"));
-            acc.ptz = simParseRights(a.value("ptz"));
-            d.accounts.append(acc);
-        }
-        const QJsonArray chans = o.value("channels").toArray();
-        const int count =
-            chans.isEmpty() ? std::clamp(o.value("channelCount").toInt(1), 1, 256) : chans.size();
-        if (count > 256) {
-            *error = QStringLiteral("device %1 has more than 256 channels").arg(d.id);
-            return false;
-        }
-        for (int c = 0; c < count; ++c) {
-            Channel ch;
-            if (!simParseChannel(c < chans.size() ? chans[c].toObject() : QJsonObject(), c, &ch, error))
-                return false;
-            d.channels.append(ch);
-        }
-        const QJsonObject params = o.value("params").toObject();
-        for (auto it = params.begin(); it != params.end(); ++it) {
-            bool ok = false;
-            const int code = it.key().toInt(&ok);
-            if (!ok)
-                continue;
-            const QJsonObject p = it.value().toObject();
-            ParamPage page;
-            page.lead = simBase64(p.value("lead"));
-            for (const QJsonValue &r : p.value("list").toArray())
-                page.list.append(simBase64(r));
-            page.hasDefaults = p.contains("defaultLead") || p.contains("defaultList");
-            page.defaultLead = simBase64(p.value("defaultLead"));
-            for (const QJsonValue &r : p.value("defaultList").toArray())
-                page.defaultList.append(simBase64(r));
-            d.params.insert(code, page);
-        }
-        d.jsonPages = o.value("jsonPages").toObject();
-        d.faceLibrary = o.value("faceLibrary").toObject();
-        d.remoteTests = o.value("remoteTests").toObject();
-        for (const QJsonValue &lv : o.value("log").toArray()) {
-            const QJsonObject l = lv.toObject();
-            DeviceLogEntry e;
-            QDateTime t = QDateTime::fromString(l.value("time").toString(), "yyyy-MM-dd hh:mm:ss");
-            t.setTimeSpec(Qt::UTC);
-            e.timeMs = t.isValid() ? t.toMSecsSinceEpoch() : 0;
-            e.mainType = l.value("mainType").toInt();
-            e.subType = l.value("subType").toInt();
-            e.channel = l.value("channel").toInt();
-            e.user = l.value("user").toString();
-            e.text = l.value("text").toString();
-            d.log.append(e);
-        }
         w.devices.append(d);
         ++index;
     }
-    for (const QJsonValue &ev : root.value("events").toArray()) {
-        const QJsonObject o = ev.toObject();
-        ScriptedEvent e;
-        e.atMs = std::max(0, o.value("at").toInt());
-        e.repeatMs = std::max(0, o.value("repeat").toInt());
-        if (e.repeatMs > 0 && e.repeatMs < 100)
-            e.repeatMs = 100;
-        e.device = o.value("device").toString();
-        e.kind = o.value("kind").toString();
-        e.channel = o.value("channel").toInt();
-        e.alarm = o.value("alarm").toString("motion");
-        e.durationMs = std::max(0, o.value("duration").toInt());
-        w.events.append(e);
-    }
+    for (const QJsonValue &ev : root.value("events").toArray())
+        w.events.append(simParseEvent(ev.toObject()));
     *world = w;
     return true;
 }

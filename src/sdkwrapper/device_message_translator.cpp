@@ -21,15 +21,15 @@ namespace {
 size_t dmtRecordSize(int type)
 {
     switch (type) {
-        case 113:
+        case KXNET_MSG_LOGIN_FORBID_IP:
             return 528;
-        case 279:
+        case KXNET_MSG_PREVIEW_COVERT:
             return 312;
-        case 286:
+        case KXNET_MSG_CUSTOM_REPORT:
             return device_message_translator::kCustomReportSize;
-        case 610:
+        case KXNET_MSG_DEV_ALL_STATUS:
             return device_message_translator::kStatusRecordSize;
-        case 615:
+        case KXNET_MSG_GET_REMOTE_PARAM:
             return 1056;
         default:
             return 0;  // no fixed size: offsets are read within the payload only
@@ -224,7 +224,7 @@ void device_message_translator::translate_device_message(int type, const unsigne
 {
     if (!data)
         length = 0;
-    if (type == 611 && !reporting()) {
+    if (type == KXNET_MSG_REMOTE_CH_STATUS && !reporting()) {
         storeChannelRecords(data, length, nullptr);
         return;
     }
@@ -234,7 +234,7 @@ void device_message_translator::translate_device_message(int type, const unsigne
     if (recordSize && length > recordSize)
         length = recordSize;
 
-    if (type == 287) {
+    if (type == KXNET_MSG_ALARM_JSON) {
         // The device's own JSON text goes on as it came (no summary follows); text that is not
         // JSON is dropped.
         const std::string text = byte_view(data, length).text(0, length);
@@ -253,8 +253,8 @@ void device_message_translator::translate_device_message(int type, const unsigne
         updateExtendedOnlineTable(type, json);
     }
     // A video-loss change asks every kind of device for its full status again.
-    if (type == 189 && m_query)
-        m_query(610);
+    if (type == KXNET_MSG_VLOSS_ALARM && m_query)
+        m_query(KXNET_CMD_DEV_ALL_STATUS);
 }
 
 void device_message_translator::storeChannelRecords(const unsigned char *data, size_t length,
@@ -691,130 +691,54 @@ void device_message_translator::updateAlarmTable(int type, const Json::Value &js
 {
     m_alarmChanged = false;
     const int devType = deviceType();
-    const bool camera = devType == 4;
+    const bool camera = devType == KXNET_DEVTYPE_IPC;
     const int onOff = dmtJsonInt(json, "Status") == 1 ? 1 : 0;
 
     switch (type) {
-        case 191:
+        case KXNET_MSG_MOTION_ALARM:
             if (camera && !m_motionRecording)
                 setAlarm(namedChannel(json), &alarm_values::motion, onOff);
             break;
-        case 192:
+        case KXNET_MSG_IO_ALARM:
             if (camera && !m_ioRecording)
                 setAlarm(namedChannel(json), &alarm_values::io, onOff);
             break;
-        case 187:
+        case KXNET_MSG_PIR_ALARM:
             if (camera && !m_pirRecording)
                 setAlarm(namedChannel(json), &alarm_values::pir, onOff);
             break;
-        case 207:
+        case KXNET_MSG_VIDEO_HIDE_ALARM:
             setAlarm(namedChannel(json), &alarm_values::lensCover, onOff);
             break;
-        case 215:
+        case KXNET_MSG_PEA_ALARM:
             setAlarm(namedChannel(json), &alarm_values::lcd, onOff);
             break;
-        case 216:
+        case KXNET_MSG_OSC_ALARM:
             setAlarm(namedChannel(json), &alarm_values::sod, onOff);
             break;
-        case 218:
+        case KXNET_MSG_PEA_AREA_ALARM:
             setAlarm(namedChannel(json), &alarm_values::pid, onOff);
             break;
-        case 251:
+        case KXNET_MSG_ALARM_INT_MANAGE:
             if (camera) {
                 const int ch = namedChannel(json);
                 if (dmtJsonInt(json, "MsgValidFlagIPCWeb") != 1)
                     setAlarm(ch, &alarm_values::smart, onOff);
                 applySmartSubKinds(ch, kxwrap::json_uint(json, "AlarmType"));
-            } else if (devType == 3 || devType == 6) {
-                const uint32_t mask = kxwrap::json_uint(json, "Channel");
-                const uint32_t status = static_cast<uint32_t>(dmtJsonInt(json, "Status"));
-                const uint32_t flags = kxwrap::json_uint(json, "AlarmType");
-                const Json::Value &ext =
-                    json.isMember("Channel_EX") ? json["Channel_EX"] : Json::Value::nullSingleton();
-                const int channels = channelCount();
-                for (int n = 0; n < channels; ++n) {
-                    bool named = false;
-                    if (n < 32) {
-                        named = (mask >> n) & 1u;
-                    } else if (ext.isArray()) {
-                        const Json::ArrayIndex idx = Json::ArrayIndex((n - 32) / 32);
-                        if (idx < ext.size() && ext[idx].isIntegral())
-                            named = (ext[idx].asLargestUInt() >> ((n - 32) % 32)) & 1u;
-                    }
-                    if (!named)
-                        continue;
-                    setAlarm(n, &alarm_values::smart, int((status >> (n % 32)) & 1u));
-                    applySmartSubKinds(n, flags);
-                }
+            } else if (devType == KXNET_DEVTYPE_NVR || devType == KXNET_DEVTYPE_HYBRID) {
+                applyRecorderSmartAlarm(json);
             }
             break;
-        case 213: {
+        case KXNET_MSG_HDD_STATUS_REPORT: {
             const int hdd = dmtJsonInt(json, "HddStatus");
-            if (camera)
-                setAlarm(0, &alarm_values::hdd, hdd == 2 ? 0 : 2);
-            else
-                setAlarm(0, &alarm_values::hdd, hdd == 1 ? 0 : 2);
+            setAlarm(0, &alarm_values::hdd, hdd == (camera ? 2 : 1) ? 0 : 2);
             break;
         }
-        case 212:
-            if (camera) {
-                const int ch = 0;  // the message names no channel mask
-                setAlarm(ch, &alarm_values::record, 0);
-                const int t = dmtJsonInt(json, "Type");
-                if (dmtJsonInt(json, "RecordStatus") == 1) {
-                    switch (t) {
-                        case 0:
-                            setAlarm(ch, &alarm_values::record, 2);
-                            break;
-                        case 2:
-                            setAlarm(ch, &alarm_values::motion, 2);
-                            m_motionRecording = true;
-                            break;
-                        case 3:
-                            setAlarm(ch, &alarm_values::io, 2);
-                            m_ioRecording = true;
-                            break;
-                        case 13:
-                            setAlarm(ch, &alarm_values::smart, 2);
-                            break;
-                        case 15:
-                            setAlarm(ch, &alarm_values::pir, 2);
-                            m_pirRecording = true;
-                            break;
-                        default:
-                            break;
-                    }
-                } else {
-                    switch (t) {
-                        case 5:
-                            setAlarm(ch, &alarm_values::motion, 0);
-                            m_motionRecording = false;
-                            break;
-                        case 6:
-                            setAlarm(ch, &alarm_values::io, 0);
-                            m_ioRecording = false;
-                            break;
-                        case 13:
-                            setAlarm(ch, &alarm_values::smart, 2);
-                            break;
-                        case 14:
-                            setAlarm(ch, &alarm_values::smart, 0);
-                            break;
-                        case 15:
-                            setAlarm(ch, &alarm_values::pir, 2);
-                            m_pirRecording = true;
-                            break;
-                        case 16:
-                            setAlarm(ch, &alarm_values::pir, 0);
-                            m_pirRecording = false;
-                            break;
-                        default:
-                            break;
-                    }
-                }
-            }
+        case KXNET_MSG_RECORD_STATUS_REPORT:
+            if (camera)
+                applyCameraRecordStatus(json);
             break;
-        case 610:
+        case KXNET_MSG_DEV_ALL_STATUS:
             if (pageControlBit18())
                 applyStatusRecord(data, length);
             break;
@@ -823,6 +747,68 @@ void device_message_translator::updateAlarmTable(int type, const Json::Value &js
     }
     if (m_alarmChanged)
         reportAlarmSummary(false);
+}
+
+// A recorder names its channels by the mask "Channel" (0..31) and the words of "Channel_EX" (32 on).
+void device_message_translator::applyRecorderSmartAlarm(const Json::Value &json)
+{
+    const uint32_t mask = kxwrap::json_uint(json, "Channel");
+    const uint32_t status = static_cast<uint32_t>(dmtJsonInt(json, "Status"));
+    const uint32_t flags = kxwrap::json_uint(json, "AlarmType");
+    const Json::Value &ext = json.isMember("Channel_EX") ? json["Channel_EX"] : Json::Value::nullSingleton();
+    const int channels = channelCount();
+    for (int n = 0; n < channels; ++n) {
+        bool named = false;
+        if (n < 32) {
+            named = (mask >> n) & 1u;
+        } else if (ext.isArray()) {
+            const Json::ArrayIndex idx = Json::ArrayIndex((n - 32) / 32);
+            if (idx < ext.size() && ext[idx].isIntegral())
+                named = (ext[idx].asLargestUInt() >> ((n - 32) % 32)) & 1u;
+        }
+        if (!named)
+            continue;
+        setAlarm(n, &alarm_values::smart, int((status >> (n % 32)) & 1u));
+        applySmartSubKinds(n, flags);
+    }
+}
+
+// A camera's recording starts ("RecordStatus" 1) and stops by record type. While a motion, input
+// or PIR recording runs, the plain alarms of that kind do not change the table.
+void device_message_translator::applyCameraRecordStatus(const Json::Value &json)
+{
+    struct Step {
+        bool starting;
+        int type;
+        int alarm_values::*field;
+        int value;
+        bool device_message_translator::*recording;  // null: no recording flag changes
+        bool recordingValue;
+    };
+    static const Step kSteps[] = {
+        {true, 0, &alarm_values::record, 2, nullptr, false},
+        {true, 2, &alarm_values::motion, 2, &device_message_translator::m_motionRecording, true},
+        {true, 3, &alarm_values::io, 2, &device_message_translator::m_ioRecording, true},
+        {true, 13, &alarm_values::smart, 2, nullptr, false},
+        {true, 15, &alarm_values::pir, 2, &device_message_translator::m_pirRecording, true},
+        {false, 5, &alarm_values::motion, 0, &device_message_translator::m_motionRecording, false},
+        {false, 6, &alarm_values::io, 0, &device_message_translator::m_ioRecording, false},
+        {false, 13, &alarm_values::smart, 2, nullptr, false},
+        {false, 14, &alarm_values::smart, 0, nullptr, false},
+        {false, 15, &alarm_values::pir, 2, &device_message_translator::m_pirRecording, true},
+        {false, 16, &alarm_values::pir, 0, &device_message_translator::m_pirRecording, false},
+    };
+    const int ch = 0;  // the message names no channel mask
+    setAlarm(ch, &alarm_values::record, 0);
+    const bool starting = dmtJsonInt(json, "RecordStatus") == 1;
+    const int type = dmtJsonInt(json, "Type");
+    for (const Step &step : kSteps) {
+        if (step.starting != starting || step.type != type)
+            continue;
+        setAlarm(ch, step.field, step.value);
+        if (step.recording)
+            this->*step.recording = step.recordingValue;
+    }
 }
 
 void device_message_translator::applyStatusRecord(const unsigned char *data, size_t length)
@@ -945,14 +931,14 @@ void device_message_translator::reportExtendedSummary(bool fromDirectory)
 
 void device_message_translator::updateOnlineTable(int type, const Json::Value &json)
 {
-    if (type == 611) {
+    if (type == KXNET_MSG_REMOTE_CH_STATUS) {
         const int channels = std::min(channelCount(), m_channelRecordCount);
         for (int n = 0; n < channels; ++n) {
             const auto &rec = m_channelRecords[size_t(n)];
             m_online[size_t(n)] = (rec[36] == 2 && rec[41] != 1) ? 1 : 0;
         }
         reportOnlineSummary();
-    } else if (type == 189) {
+    } else if (type == KXNET_MSG_VLOSS_ALARM) {
         bool any = false;
         for (const Json::Value &e : json) {
             const int ch = dmtJsonInt(e, "ch");
@@ -970,7 +956,7 @@ int device_message_translator::extendedValue(int channel, int state) const
 {
     if (channel < 0 || channel >= kTableChannels)
         return 0;
-    if (deviceType() == 4)
+    if (deviceType() == KXNET_DEVTYPE_IPC)
         return m_onlineEx[size_t(channel)];
     const bool good = state == 2 || state == 3 || state == 6;
     if (good && channel < analogCount() && m_videoLoss[size_t(channel)] != 0)
@@ -987,8 +973,8 @@ int device_message_translator::extendedValue(int channel, int state) const
 void device_message_translator::updateExtendedOnlineTable(int type, const Json::Value &json)
 {
     const int devType = deviceType();
-    if (type == 611) {
-        if (devType != 3 && devType != 6)
+    if (type == KXNET_MSG_REMOTE_CH_STATUS) {
+        if (devType != KXNET_DEVTYPE_NVR && devType != KXNET_DEVTYPE_HYBRID)
             return;
         Json::ArrayIndex n = 0;
         for (const Json::Value &e : json) {
@@ -999,7 +985,7 @@ void device_message_translator::updateExtendedOnlineTable(int type, const Json::
             ++n;
         }
         reportExtendedSummary(false);
-    } else if (type == 190) {
+    } else if (type == KXNET_MSG_DEV_STAT_REPORT) {
         const Json::Value &src = getAlarmChns() ? json : json["Data"];
         const int n = dmtJsonInt(src, "Channel");
         const int s = dmtJsonInt(src, "Status");
@@ -1007,7 +993,7 @@ void device_message_translator::updateExtendedOnlineTable(int type, const Json::
             return;
         m_onlineEx[size_t(n)] = extendedValue(n, s);
         reportExtendedSummary(false);
-    } else if (type == 189) {
+    } else if (type == KXNET_MSG_VLOSS_ALARM) {
         bool any = false;
         for (const Json::Value &e : json) {
             const int ch = dmtJsonInt(e, "ch");
@@ -1015,7 +1001,7 @@ void device_message_translator::updateExtendedOnlineTable(int type, const Json::
                 continue;
             const int state = dmtJsonInt(e, "state");
             m_videoLoss[size_t(ch)] = state;
-            if (devType == 6 && ch < analogCount()) {
+            if (devType == KXNET_DEVTYPE_HYBRID && ch < analogCount()) {
                 m_onlineEx[size_t(ch)] = state == 0 ? 1 : 0;
                 any = true;
             }
@@ -1026,6 +1012,33 @@ void device_message_translator::updateExtendedOnlineTable(int type, const Json::
 }
 
 // ---- JSON messages ------------------------------------------------------------------------------
+
+namespace {
+
+// The abilities named in a list of texts; every other one is cleared.
+void dmtReadAbilities(const Json::Value &list, std::array<bool, 8> &abilities)
+{
+    abilities.fill(false);
+    if (!list.isArray())
+        return;
+    for (const Json::Value &a : list) {
+        for (size_t k = 0; k < abilities.size() && a.isString(); ++k) {
+            if (a.asString() == kDmtAbilityNames[k])
+                abilities[k] = true;
+        }
+    }
+}
+
+// 1 when the record flag is there, 2 when it says the kind records ("R"), else 0.
+int dmtRecordFlagLevel(const Json::Value &flags, const char *key)
+{
+    if (!flags.isMember(key))
+        return 0;
+    const Json::Value &val = flags[key];
+    return (val.isString() && val.asString() == "R") ? 2 : 1;
+}
+
+}  // namespace
 
 void device_message_translator::translate_device_json(int type, const char *text, size_t length)
 {
@@ -1040,41 +1053,40 @@ void device_message_translator::translate_device_json(int type, const char *text
     const Json::Value &data = root["data"];
     if (!data.isObject())
         return;
-
-    if (type == 65500) {
-        m_capabilityFlag.store(kxwrap::json_bool(data, "support_playback_new_rec_detail"));
-        return;
+    switch (type) {
+        case KXNET_MSG_JSON_DEVICE:
+            m_capabilityFlag.store(kxwrap::json_bool(data, "support_playback_new_rec_detail"));
+            break;
+        case KXNET_MSG_JSON_CHANNELS:
+            readChannelDirectory(data);
+            break;
+        case KXNET_MSG_JSON_ALARMS:
+            readAlarmList(data);
+            break;
+        default:
+            break;
     }
-    if (type == 65501) {
-        const Json::Value &param = data["channel_param"];
-        const Json::Value &items = param.isObject() ? param["items"] : Json::Value::nullSingleton();
-        if (!items.isArray())
-            return;
-        for (Json::ArrayIndex i = 0; i < items.size() && i < Json::ArrayIndex(kTableChannels); ++i) {
-            const Json::Value &item = items[i];
-            directory_entry &d = m_directory[i];
-            d.name = kxwrap::json_text(item, "channel").substr(0, 15);
-            d.state = dmtConnectState(kxwrap::json_text(item, "connect_status"));
-            d.abilities.fill(false);
-            const Json::Value &ability = item.isObject() ? item["ability"] : Json::Value::nullSingleton();
-            if (ability.isArray()) {
-                for (const Json::Value &a : ability) {
-                    if (!a.isString())
-                        continue;
-                    for (size_t k = 0; k < 8; ++k) {
-                        if (a.asString() == kDmtAbilityNames[k])
-                            d.abilities[k] = true;
-                    }
-                }
-            }
-        }
-        if (reporting())
-            reportExtendedSummary(true);
-        return;
-    }
-    if (type != 65502)
-        return;
+}
 
+void device_message_translator::readChannelDirectory(const Json::Value &data)
+{
+    const Json::Value &param = data["channel_param"];
+    const Json::Value &items = param.isObject() ? param["items"] : Json::Value::nullSingleton();
+    if (!items.isArray())
+        return;
+    for (Json::ArrayIndex i = 0; i < items.size() && i < Json::ArrayIndex(kTableChannels); ++i) {
+        const Json::Value &item = items[i];
+        directory_entry &d = m_directory[i];
+        d.name = kxwrap::json_text(item, "channel").substr(0, 15);
+        d.state = dmtConnectState(kxwrap::json_text(item, "connect_status"));
+        dmtReadAbilities(item.isObject() ? item["ability"] : Json::Value::nullSingleton(), d.abilities);
+    }
+    if (reporting())
+        reportExtendedSummary(true);
+}
+
+void device_message_translator::readAlarmList(const Json::Value &data)
+{
     const Json::Value &list = data["alarm_list"];
     if (!list.isArray())
         return;
@@ -1095,79 +1107,8 @@ void device_message_translator::translate_device_json(int type, const char *text
         const Json::Value &channelAlarms = entry["channel_alarm"];
         if (!channelAlarms.isArray())
             continue;
-        for (Json::ArrayIndex i = 0; i < channelAlarms.size() && i < Json::ArrayIndex(kTableChannels); ++i) {
-            const Json::Value &ca = channelAlarms[i];
-            if (!ca.isObject())
-                continue;
-            const std::string channelName = kxwrap::json_text(ca, "channel");
-            int c = -1;
-            for (int k = 0; k < kTableChannels; ++k) {
-                if (!m_directory[size_t(k)].name.empty() && m_directory[size_t(k)].name == channelName) {
-                    c = k;
-                    break;
-                }
-            }
-            if (c < 0)
-                continue;
-            const Json::Value &conn = ca["camera_connect_status"];
-            if (conn.isObject()) {
-                if (conn.isMember("connect_status")) {
-                    m_directory[size_t(c)].state = dmtConnectState(kxwrap::json_text(conn, "connect_status"));
-                    connectRead = true;
-                }
-                const Json::Value &ability = conn["ability"];
-                if (ability.isArray()) {
-                    m_directory[size_t(c)].abilities.fill(false);
-                    for (const Json::Value &a : ability) {
-                        for (size_t k = 0; k < 8 && a.isString(); ++k) {
-                            if (a.asString() == kDmtAbilityNames[k])
-                                m_directory[size_t(c)].abilities[k] = true;
-                        }
-                    }
-                }
-            }
-            if (c >= kAlarmChannels)
-                continue;
-            alarm_values &av = m_alarm[size_t(c)].v;
-            const Json::Value &flags = ca["record_flag"];
-            if (flags.isObject()) {
-                alarmRead = true;
-                auto level = [&flags](const char *key) {
-                    if (!flags.isMember(key))
-                        return 0;
-                    const Json::Value &val = flags[key];
-                    return (val.isString() && val.asString() == "R") ? 2 : 1;
-                };
-                av.motion = level("m");
-                av.io = level("i");
-                av.pir = level("p");
-                av.smart = level("s");
-                av.hdd = level("h");
-                av.lensCover = level("c");
-                av.record = flags.isMember("r") ? 2 : 0;
-            }
-            const Json::Value &states = ca["alarm_state"];
-            if (states.isArray()) {
-                alarmRead = true;
-                av.smartLcd = av.smartSod = av.smartPid = av.smartPd = av.smartFd = av.smartCc = 0;
-                for (const Json::Value &s : states) {
-                    const std::string sub =
-                        s.isObject() ? kxwrap::json_text(s, "int_subtype") : std::string();
-                    if (sub == "lcd")
-                        av.smartLcd = 1;
-                    else if (sub == "sod")
-                        av.smartSod = 1;
-                    else if (sub == "pid")
-                        av.smartPid = 1;
-                    else if (sub == "pd")
-                        av.smartPd = 1;
-                    else if (sub == "fd")
-                        av.smartFd = 1;
-                    else if (sub == "cc")
-                        av.smartCc = 1;
-                }
-            }
-        }
+        for (Json::ArrayIndex i = 0; i < channelAlarms.size() && i < Json::ArrayIndex(kTableChannels); ++i)
+            readChannelAlarm(channelAlarms[i], connectRead, alarmRead);
     }
     if (!reporting())
         return;
@@ -1175,4 +1116,64 @@ void device_message_translator::translate_device_json(int type, const char *text
         reportExtendedSummary(true);
     if (alarmRead && m_loggedIn.load())
         reportAlarmSummary(true);
+}
+
+int device_message_translator::directoryIndex(const std::string &channelName) const
+{
+    for (int k = 0; k < kTableChannels; ++k) {
+        if (!m_directory[size_t(k)].name.empty() && m_directory[size_t(k)].name == channelName)
+            return k;
+    }
+    return -1;
+}
+
+void device_message_translator::readChannelAlarm(const Json::Value &ca, bool &connectRead, bool &alarmRead)
+{
+    if (!ca.isObject())
+        return;
+    const int c = directoryIndex(kxwrap::json_text(ca, "channel"));
+    if (c < 0)
+        return;
+    const Json::Value &conn = ca["camera_connect_status"];
+    if (conn.isObject()) {
+        if (conn.isMember("connect_status")) {
+            m_directory[size_t(c)].state = dmtConnectState(kxwrap::json_text(conn, "connect_status"));
+            connectRead = true;
+        }
+        if (conn["ability"].isArray())
+            dmtReadAbilities(conn["ability"], m_directory[size_t(c)].abilities);
+    }
+    if (c >= kAlarmChannels)
+        return;
+    alarm_values &av = m_alarm[size_t(c)].v;
+    const Json::Value &flags = ca["record_flag"];
+    if (flags.isObject()) {
+        alarmRead = true;
+        av.motion = dmtRecordFlagLevel(flags, "m");
+        av.io = dmtRecordFlagLevel(flags, "i");
+        av.pir = dmtRecordFlagLevel(flags, "p");
+        av.smart = dmtRecordFlagLevel(flags, "s");
+        av.hdd = dmtRecordFlagLevel(flags, "h");
+        av.lensCover = dmtRecordFlagLevel(flags, "c");
+        av.record = flags.isMember("r") ? 2 : 0;
+    }
+    const Json::Value &states = ca["alarm_state"];
+    if (states.isArray()) {
+        alarmRead = true;
+        static const struct {
+            const char *name;
+            int alarm_values::*field;
+        } kSubKinds[] = {{"lcd", &alarm_values::smartLcd}, {"sod", &alarm_values::smartSod},
+                         {"pid", &alarm_values::smartPid}, {"pd", &alarm_values::smartPd},
+                         {"fd", &alarm_values::smartFd},   {"cc", &alarm_values::smartCc}};
+        for (const auto &k : kSubKinds)
+            av.*k.field = 0;
+        for (const Json::Value &s : states) {
+            const std::string sub = s.isObject() ? kxwrap::json_text(s, "int_subtype") : std::string();
+            for (const auto &k : kSubKinds) {
+                if (sub == k.name)
+                    av.*k.field = 1;
+            }
+        }
+    }
 }

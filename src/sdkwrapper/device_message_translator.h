@@ -87,10 +87,17 @@ private:
     bool setAlarm(int channel, int alarm_values::*field, int value);
     void applySmartSubKinds(int channel, uint32_t flags);
     void applyStatusRecord(const unsigned char *data, size_t length);
+    void applyRecorderSmartAlarm(const Json::Value &json);
+    void applyCameraRecordStatus(const Json::Value &json);
     void reportAlarmSummary(bool eachOwnHdd);
     void reportOnlineSummary();
     void reportExtendedSummary(bool fromDirectory);
     int namedChannel(const Json::Value &json) const;
+    void readChannelDirectory(const Json::Value &data);
+    void readAlarmList(const Json::Value &data);
+    void readChannelAlarm(const Json::Value &channelAlarm, bool &connectRead, bool &alarmRead);
+    // The channel the directory names so; -1 when none.
+    int directoryIndex(const std::string &channelName) const;
 
     const unsigned char *m_deviceInfo;
     report_fn m_reporter;

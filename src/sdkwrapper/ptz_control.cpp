@@ -62,6 +62,96 @@ int ptzAnswer(int sdkAnswer)
 
 }  // namespace
 
+namespace {
+
+// Sends one command and logs it under the request's kind; the wrapper's answer.
+int ptzSend(const connection &session, int code, const KXNetPtzParam &param, const char *kind)
+{
+    const int answer = KXNetPTZControl(session.sdkHandle(), code, &param);
+    wrapper_log("[%s] call <ptz_control start %s> result:%s\n", session.logName().c_str(), kind,
+                answer ? "success" : "fail");
+    return ptzAnswer(answer);
+}
+
+// The protocol flag of the channel: recorders keep it per channel (a channel without a record is
+// refused instead of being read: false), other devices in their device information (deviceFlag).
+bool ptzChannelFlag(const connection &session, int channel, int &flag)
+{
+    if (session.deviceTypeCode() == KXNET_DEVTYPE_IPC || !session.hasChannelRecords())
+        return true;
+    unsigned char record[device_message_translator::kChannelRecordSize];
+    if (!session.channelRecord(channel, record))
+        return false;
+    flag = (kxwrap::byte_view(record, sizeof record).u32(8 + 184) >> 4) & 1u;
+    qDebug() << "nvr/dvr dev afordf:" << flag;
+    return true;
+}
+
+// "normal": a movement, zoom, focus or iris step that starts or stops; false when not sent.
+bool ptzNormal(const connection &session, const Json::Value &request, int v, int &answer)
+{
+    const int channel = kxwrap::json_int(request, "channel");
+    const std::string operation = kxwrap::json_text(request, "operation");
+    const PtzOperation *op = ptzFindOperation(operation);
+    if (channel < 0 || !ptzChannelFlag(session, channel, v) || !op || !session.sdkHandle())
+        return false;
+    const bool start = kxwrap::json_text(request, "flag") == "start";
+    KXNetPtzParam param{};
+    param.channel = channel;
+    if (v == 0)
+        param.value1 = start ? 0 : 1;
+    else if (operation == "zoom in" || operation == "focus far")
+        param.value1 = start ? 1 : 2;
+    else
+        param.value1 = start ? 0 : 2;
+    param.value2 = kxwrap::json_int(request, "speed");
+    answer = ptzSend(session, v == 0 ? op->codeOld : op->codeNew, param, "normal");
+    return true;
+}
+
+// "preset": call, set or clear a preset position (index from 0); false when not sent.
+bool ptzPreset(const connection &session, const Json::Value &request, int &answer)
+{
+    const int channel = kxwrap::json_int(request, "channel");
+    const int index = kxwrap::json_int(request, "index");
+    const std::string operation = kxwrap::json_text(request, "operation");
+    const unsigned time = kxwrap::json_uint(request, "time");
+    qDebug() << "ptz_control::operator ()" << time << index + 1;
+    int code = 0;
+    if (operation == "call")
+        code = 93;
+    else if (operation == "set")
+        code = 91;
+    else if (operation == "clear")
+        code = 92;
+    if (channel < 0 || !code || !session.sdkHandle())
+        return false;
+    KXNetPtzParam param{};
+    param.channel = channel;
+    param.value1 = index + 1;
+    param.value2 = static_cast<int32_t>(time);
+    answer = ptzSend(session, code, param, "preset");
+    return true;
+}
+
+// "cruise": start or stop the cruise line; false when not sent.
+bool ptzCruise(const connection &session, const Json::Value &request, int &answer)
+{
+    const int channel = kxwrap::json_int(request, "channel");
+    if (channel < 0 || !session.sdkHandle())
+        return false;
+    KXNetPtzParam param{};
+    param.channel = channel;
+    param.value1 = kxwrap::json_text(request, "flag") == "stop" ? 1 : 0;
+    param.value2 = 1;
+    param.value3 = static_cast<int32_t>(kxwrap::json_uint(request, "time"));
+    param.value4 = static_cast<int32_t>(kxwrap::json_uint(request, "speed"));
+    answer = ptzSend(session, 51, param, "cruise");
+    return true;
+}
+
+}  // namespace
+
 int connection::ptzControl(const char *json)
 {
     Json::Value request;
@@ -69,88 +159,14 @@ int connection::ptzControl(const char *json)
         wrapper_log("[%s] call <ptz_control start> error:kx_parse_json_error\n", m_logName.c_str());
         return -3;
     }
-    int v = kxwrap::deviceInfoPtzVersion(m_deviceInfo);
+    const int v = kxwrap::deviceInfoPtzVersion(m_deviceInfo);
     const std::string type = kxwrap::json_text(request, "ptz type");
     qDebug() << "afordf:" << v << "ptz:" << (json ? json : "");
-    KXNetHandle handle = m_handle.load();
-
-    KXNetPtzParam param;
-    std::memset(&param, 0, sizeof param);
-
-    if (type == "normal") {
-        const int channel = kxwrap::json_int(request, "channel");
-        const int speed = kxwrap::json_int(request, "speed");
-        const std::string operation = kxwrap::json_text(request, "operation");
-        const std::string flag = kxwrap::json_text(request, "flag");
-        bool usable = channel >= 0;
-        if (usable && deviceTypeCode() != KXNET_DEVTYPE_IPC && hasChannelRecords()) {
-            // Recorders keep the protocol flag per channel; a channel without a record is refused
-            // instead of being read.
-            unsigned char record[device_message_translator::kChannelRecordSize];
-            if (channelRecord(channel, record)) {
-                v = (kxwrap::byte_view(record, sizeof record).u32(8 + 184) >> 4) & 1u;
-                qDebug() << "nvr/dvr dev afordf:" << v;
-            } else {
-                usable = false;
-            }
-        }
-        const PtzOperation *op = ptzFindOperation(operation);
-        if (usable && op && handle) {
-            const bool start = flag == "start";
-            int flagValue;
-            if (v == 0)
-                flagValue = start ? 0 : 1;
-            else if (operation == "zoom in" || operation == "focus far")
-                flagValue = start ? 1 : 2;
-            else
-                flagValue = start ? 0 : 2;
-            param.channel = channel;
-            param.value1 = flagValue;
-            param.value2 = speed;
-            const int answer = KXNetPTZControl(handle, v == 0 ? op->codeOld : op->codeNew, &param);
-            wrapper_log("[%s] call <ptz_control start normal> result:%s\n", m_logName.c_str(),
-                        answer ? "success" : "fail");
-            return ptzAnswer(answer);
-        }
-    } else if (type == "preset" && v == 0) {
-        const int channel = kxwrap::json_int(request, "channel");
-        const int index = kxwrap::json_int(request, "index");
-        const std::string operation = kxwrap::json_text(request, "operation");
-        const unsigned time = kxwrap::json_uint(request, "time");
-        qDebug() << "ptz_control::operator ()" << time << index + 1;
-        int code = 0;
-        if (operation == "call")
-            code = 93;
-        else if (operation == "set")
-            code = 91;
-        else if (operation == "clear")
-            code = 92;
-        if (channel >= 0 && code && handle) {
-            param.channel = channel;
-            param.value1 = index + 1;
-            param.value2 = static_cast<int32_t>(time);
-            const int answer = KXNetPTZControl(handle, code, &param);
-            wrapper_log("[%s] call <ptz_control start preset> result:%s\n", m_logName.c_str(),
-                        answer ? "success" : "fail");
-            return ptzAnswer(answer);
-        }
-    } else if (type == "cruise" && v == 0) {
-        const int flag = kxwrap::json_text(request, "flag") == "stop" ? 1 : 0;
-        const int channel = kxwrap::json_int(request, "channel");
-        const unsigned speed = kxwrap::json_uint(request, "speed");
-        const unsigned time = kxwrap::json_uint(request, "time");
-        if (channel >= 0 && handle) {
-            param.channel = channel;
-            param.value1 = flag;
-            param.value2 = 1;
-            param.value3 = static_cast<int32_t>(time);
-            param.value4 = static_cast<int32_t>(speed);
-            const int answer = KXNetPTZControl(handle, 51, &param);
-            wrapper_log("[%s] call <ptz_control start cruise> result:%s\n", m_logName.c_str(),
-                        answer ? "success" : "fail");
-            return ptzAnswer(answer);
-        }
-    }
+    int answer = 0;
+    if ((type == "normal" && ptzNormal(*this, request, v, answer)) ||
+        (type == "preset" && v == 0 && ptzPreset(*this, request, answer)) ||
+        (type == "cruise" && v == 0 && ptzCruise(*this, request, answer)))
+        return answer;
     wrapper_log("[%s] call <ptz_control start> error:kx_parse_ptz_param_error\n", m_logName.c_str());
     return -12;
 }

@@ -70,55 +70,10 @@ int search_record::start(const char *json, wrapper_text_callback monthCallback,
     const bool newer = count != 0 || newerSearch;
     const char *operation = m_month ? "search_record_month" : "search_record_day";
 
-    bool usable = true;
     KXNetRecordMonthSearch month{};
     KXNetRecordDaySearch day{};
-    if (m_month) {
-        m_channel = 0;
-        int year = 0, mon = 0;
-        char tail = 0;
-        const std::string timeText = kxwrap::json_text(request, "time");
-        const int fields = std::sscanf(timeText.c_str(), "%d-%d%c", &year, &mon, &tail);
-        const int last = lastDayOfMonth(year, mon);
-        const Json::Value &channelValue = request["channel"];
-        std::string channels;
-        if (channelValue.isString())
-            channels = channelValue.asString();
-        else if (channelValue.isIntegral())
-            channels = std::to_string(channelValue.asInt64());
-        else if (!channelValue.isNull())
-            usable = false;
-        if (fields != 2 || year < 0 || year > 65535 || last == 0 || !channelMask(channels, month.channelMask))
-            usable = false;
-        month.recordType = recordType;
-        month.streamKind = uint8_t(m_streamKind);
-        month.begin = KXNetDateTime{uint16_t(year), uint8_t(mon), 1, 0, 0, 0, 0};
-        month.end = KXNetDateTime{uint16_t(year), uint8_t(mon), uint8_t(last), 23, 59, 59, 0};
-        month.context = this;
-        month.resultCallback = &search_record::searchMonthResults;
-        month.statusCallback = &search_record::searchStatus;
-    } else {
-        m_channel = kxwrap::json_int(request, "channel");
-        if (m_channel < 0 || m_channel > 255)
-            usable = false;
-        if (!kxjobs::parseRecordTime(kxwrap::json_text(request, "begin time"), day.begin) ||
-            !kxjobs::parseRecordTime(kxwrap::json_text(request, "end time"), day.end))
-            usable = false;
-        day.channel = m_channel;
-        day.recordType = recordType;
-        day.streamKind = uint8_t(m_streamKind);
-        const Json::Value &region = request["smart_region"];
-        if (kxwrap::json_bool(request, "enable_smart_search") && region.isArray()) {
-            day.smartSearch = 1;
-            for (Json::ArrayIndex i = 0; i < region.size() && i < 18; ++i)
-                day.smartRegion[i] = kxparam::jsonToU32(region[i], kxparam::FieldConv::Int);
-        }
-        day.searchKind = newer ? KXNET_SEARCH_DETAILED : KXNET_SEARCH_CLASSIC;
-        day.resultCallback = newer ? &search_record::searchDayNewResults : &search_record::searchDayResults;
-        day.context = this;
-        day.statusCallback = &search_record::searchStatus;
-        day.count = count;
-    }
+    const bool usable = m_month ? monthRequest(request, recordType, month)
+                                : dayRequest(request, recordType, count, newer, day);
     if (!usable) {
         wrapper_log("[%s ch:%d] call <%s start> result:fail\n", m_logName.c_str(), m_channel, operation);
         return kWrapperFail;
@@ -141,6 +96,62 @@ int search_record::start(const char *json, wrapper_text_callback monthCallback,
     wrapper_log("[%s ch:%d] call <%s start> result:%s\n", m_logName.c_str(), m_channel, operation,
                 m_searchHandle ? "success" : "fail");
     return m_searchHandle ? kWrapperOk : kWrapperFail;
+}
+
+bool search_record::monthRequest(const Json::Value &request, int recordType, KXNetRecordMonthSearch &month)
+{
+    m_channel = 0;
+    bool usable = true;
+    int year = 0, mon = 0;
+    char tail = 0;
+    const std::string timeText = kxwrap::json_text(request, "time");
+    const int fields = std::sscanf(timeText.c_str(), "%d-%d%c", &year, &mon, &tail);
+    const int last = lastDayOfMonth(year, mon);
+    const Json::Value &channelValue = request["channel"];
+    std::string channels;
+    if (channelValue.isString())
+        channels = channelValue.asString();
+    else if (channelValue.isIntegral())
+        channels = std::to_string(channelValue.asInt64());
+    else if (!channelValue.isNull())
+        usable = false;
+    if (fields != 2 || year < 0 || year > 65535 || last == 0 || !channelMask(channels, month.channelMask))
+        usable = false;
+    month.recordType = recordType;
+    month.streamKind = uint8_t(m_streamKind);
+    month.begin = KXNetDateTime{uint16_t(year), uint8_t(mon), 1, 0, 0, 0, 0};
+    month.end = KXNetDateTime{uint16_t(year), uint8_t(mon), uint8_t(last), 23, 59, 59, 0};
+    month.context = this;
+    month.resultCallback = &search_record::searchMonthResults;
+    month.statusCallback = &search_record::searchStatus;
+    return usable;
+}
+
+bool search_record::dayRequest(const Json::Value &request, int recordType, int count, bool newer,
+                               KXNetRecordDaySearch &day)
+{
+    bool usable = true;
+    m_channel = kxwrap::json_int(request, "channel");
+    if (m_channel < 0 || m_channel > 255)
+        usable = false;
+    if (!kxjobs::parseRecordTime(kxwrap::json_text(request, "begin time"), day.begin) ||
+        !kxjobs::parseRecordTime(kxwrap::json_text(request, "end time"), day.end))
+        usable = false;
+    day.channel = m_channel;
+    day.recordType = recordType;
+    day.streamKind = uint8_t(m_streamKind);
+    const Json::Value &region = request["smart_region"];
+    if (kxwrap::json_bool(request, "enable_smart_search") && region.isArray()) {
+        day.smartSearch = 1;
+        for (Json::ArrayIndex i = 0; i < region.size() && i < 18; ++i)
+            day.smartRegion[i] = kxparam::jsonToU32(region[i], kxparam::FieldConv::Int);
+    }
+    day.searchKind = newer ? KXNET_SEARCH_DETAILED : KXNET_SEARCH_CLASSIC;
+    day.resultCallback = newer ? &search_record::searchDayNewResults : &search_record::searchDayResults;
+    day.context = this;
+    day.statusCallback = &search_record::searchStatus;
+    day.count = count;
+    return usable;
 }
 
 int search_record::stop()

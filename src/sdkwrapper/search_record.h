@@ -7,6 +7,7 @@
 #include "sdkwrapper/base_instance.h"
 #include "sdkwrapper/sdk_wrapper.h"
 
+#include <json/json.h>
 #include <kxnet.h>
 
 #include <cstdint>
@@ -30,6 +31,10 @@ public:
     static int lastDayOfMonth(int year, int month);
 
 private:
+    // The request of a month or day search from the caller's JSON; false when it is not usable.
+    bool monthRequest(const Json::Value &request, int recordType, KXNetRecordMonthSearch &month);
+    bool dayRequest(const Json::Value &request, int recordType, int count, bool newer,
+                    KXNetRecordDaySearch &day);
     static void searchDayResults(const void *records, int32_t count, void *context);
     static void searchDayNewResults(const void *records, int32_t count, void *context);
     static void searchMonthResults(const void *records, int32_t count, void *context);

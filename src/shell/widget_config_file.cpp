@@ -39,9 +39,25 @@ Widget_Config_File::Widget_Config_File(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("Widget_Config_File"));
     const Model_AppConfig &config = Model_AppConfig::instance();
-    const bool deviceLogin = deviceLoginMode() != 0;
     auto *column = new QVBoxLayout(this);
+    column->addWidget(buildFileGroup());
+    column->addWidget(buildPathGroup());
+    column->addWidget(buildSoundGroup(config));
+    column->addStretch();
+    loadSettings(config, deviceLoginMode() != 0);
+    connect(m_video, qOverload<>(&KxFileComboBox::currentTextChanged), this,
+            &Widget_Config_File::doComboBoxTextChanged);
+    connect(m_picture, qOverload<>(&KxFileComboBox::currentTextChanged), this,
+            &Widget_Config_File::doComboBoxTextChanged);
+    connect(m_disk, &QLineEdit::textEdited, this, &Widget_Config_File::dotextEditedResponse);
+    connect(m_diskAlarm, &QCheckBox::stateChanged, this, &Widget_Config_File::StateChangeRes);
+    connect(m_language, &QComboBox::currentTextChanged, this, &Widget_Config_File::Languageboxtip);
+    connect(m_recordType, qOverload<int>(&QComboBox::currentIndexChanged), this,
+            &Widget_Config_File::RecordTypeChange);
+}
 
+QGroupBox *Widget_Config_File::buildFileGroup()
+{
     auto *fileGroup = new QGroupBox(textById(888), this);
     auto *fileGrid = new QGridLayout(fileGroup);
     m_languageLabel = new QLabel(textById(891), fileGroup);
@@ -74,8 +90,11 @@ Widget_Config_File::Widget_Config_File(QWidget *parent) : QWidget(parent)
     diskRow->addWidget(new QLabel(tr("MB"), m_diskFrame));
     diskRow->addStretch();
     fileGrid->addWidget(m_diskFrame, 4, 0, 1, 2);
-    column->addWidget(fileGroup);
+    return fileGroup;
+}
 
+QGroupBox *Widget_Config_File::buildPathGroup()
+{
     auto *pathGroup = new QGroupBox(textById(889), this);
     auto *pathGrid = new QGridLayout(pathGroup);
     m_picture = new KxFileComboBox(pathGroup);
@@ -88,8 +107,11 @@ Widget_Config_File::Widget_Config_File(QWidget *parent) : QWidget(parent)
     pathGrid->addWidget(m_picture, 0, 1);
     pathGrid->addWidget(new QLabel(textById(896), pathGroup), 1, 0);
     pathGrid->addWidget(m_video, 1, 1);
-    column->addWidget(pathGroup);
+    return pathGroup;
+}
 
+QGroupBox *Widget_Config_File::buildSoundGroup(const Model_AppConfig &config)
+{
     auto *soundGroup = new QGroupBox(textById(890), this);
     auto *soundGrid = new QGridLayout(soundGroup);
     const QString defaultSound = config.defaultValue(AppSetting::SoundAlarmInput).toString();
@@ -104,9 +126,11 @@ Widget_Config_File::Widget_Config_File(QWidget *parent) : QWidget(parent)
     // The person row belongs to one device model's login only.
     for (int c = 0; c < 3; ++c)
         soundGrid->itemAtPosition(3, c)->widget()->hide();
-    column->addWidget(soundGroup);
-    column->addStretch();
+    return soundGroup;
+}
 
+void Widget_Config_File::loadSettings(const Model_AppConfig &config, bool deviceLogin)
+{
     m_capture->hide();
     m_recordType->addItem(QStringLiteral("rf"), 0);
     m_recordType->addItem(QStringLiteral("AVI"), 1);
@@ -142,16 +166,6 @@ Widget_Config_File::Widget_Config_File(QWidget *parent) : QWidget(parent)
     m_language->setVisible(deviceLogin);
     m_diskFrame->setVisible(!deviceLogin);
     kxshell::fillLanguageList(m_language);
-
-    connect(m_video, qOverload<>(&KxFileComboBox::currentTextChanged), this,
-            &Widget_Config_File::doComboBoxTextChanged);
-    connect(m_picture, qOverload<>(&KxFileComboBox::currentTextChanged), this,
-            &Widget_Config_File::doComboBoxTextChanged);
-    connect(m_disk, &QLineEdit::textEdited, this, &Widget_Config_File::dotextEditedResponse);
-    connect(m_diskAlarm, &QCheckBox::stateChanged, this, &Widget_Config_File::StateChangeRes);
-    connect(m_language, &QComboBox::currentTextChanged, this, &Widget_Config_File::Languageboxtip);
-    connect(m_recordType, qOverload<int>(&QComboBox::currentIndexChanged), this,
-            &Widget_Config_File::RecordTypeChange);
 }
 
 KxFileComboBox *Widget_Config_File::addSoundRow(QLayout *grid, int labelText, int captionText,

@@ -8,9 +8,11 @@
 class QCheckBox;
 class QComboBox;
 class QFrame;
+class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QSound;
+class Model_AppConfig;
 
 // The File tab of the local settings page: record and snapshot file types, maximum file size, the
 // low-disk alarm threshold, the folders and the alarm sounds (and the language in device-login
@@ -54,6 +56,11 @@ private slots:
     void Languageboxtip(const QString &text);
 
 private:
+    QGroupBox *buildFileGroup();
+    QGroupBox *buildPathGroup();
+    QGroupBox *buildSoundGroup(const Model_AppConfig &config);
+    // The stored choices into the controls; the language list only in device-login mode.
+    void loadSettings(const Model_AppConfig &config, bool deviceLogin);
     KxFileComboBox *addSoundRow(QLayout *grid, int labelText, int captionText, const QString &stored);
     void fillSizes(int recordType);
     void play(KxFileComboBox *list);

@@ -25,7 +25,33 @@ Widget_Config_General::Widget_Config_General(QWidget *parent) : QWidget(parent)
     auto *column = new QVBoxLayout(this);
     auto *form = new QFormLayout;
     column->addLayout(form);
+    QLabel *logLabel = buildForm(form);
+    m_autoOpenSound = addSwitch(QStringLiteral("mAutoOpensound"), 900);
+    m_autoLogin = addSwitch(QStringLiteral("logincheckBox"), 901);
+    m_liveViewStatus = addSwitch(QStringLiteral("statuecheckBox"), 902);
+    m_autoLive = addSwitch(QStringLiteral("autoLivecheckBox"), 903);
+    m_autoSwitch = addSwitch(QStringLiteral("streamcheckBox"), 904);
+    m_subStream = addSwitch(QStringLiteral("substreamCheckBox"), 905);
+    m_synchronize = addSwitch(QStringLiteral("SynccheckBox"), 1275);
+    m_autoStart = addSwitch(QStringLiteral("AutostartcheckBox"), 1590);
+    column->addStretch();
 
+    if (deviceLogin) {
+        logLabel->hide();
+        m_logKeeping->hide();
+        m_autoLogin->hide();
+        m_liveViewStatus->hide();
+    }
+    loadSettings(config);
+    connect(m_language, &QComboBox::currentTextChanged, this, &Widget_Config_General::Languageboxtip);
+    connect(m_logKeeping, &QComboBox::currentTextChanged, this, &Widget_Config_General::LogKTimeboxtip);
+
+    setUpGpu(config, deviceLogin);
+}
+
+// The rows of the form; answers the label of the log keeping row.
+QLabel *Widget_Config_General::buildForm(QFormLayout *form)
+{
     auto *languageLabel = new QLabel(textById(891), this);
     languageLabel->setMinimumWidth(245);
     m_language = new KXXPComboBox(this);
@@ -59,23 +85,11 @@ Widget_Config_General::Widget_Config_General(QWidget *parent) : QWidget(parent)
     gpuRow->addWidget(m_gpu);
     gpuRow->addWidget(m_gpuRange);
     form->addRow(m_gpuLabel, gpuRow);
+    return logLabel;
+}
 
-    m_autoOpenSound = addSwitch(QStringLiteral("mAutoOpensound"), 900);
-    m_autoLogin = addSwitch(QStringLiteral("logincheckBox"), 901);
-    m_liveViewStatus = addSwitch(QStringLiteral("statuecheckBox"), 902);
-    m_autoLive = addSwitch(QStringLiteral("autoLivecheckBox"), 903);
-    m_autoSwitch = addSwitch(QStringLiteral("streamcheckBox"), 904);
-    m_subStream = addSwitch(QStringLiteral("substreamCheckBox"), 905);
-    m_synchronize = addSwitch(QStringLiteral("SynccheckBox"), 1275);
-    m_autoStart = addSwitch(QStringLiteral("AutostartcheckBox"), 1590);
-    column->addStretch();
-
-    if (deviceLogin) {
-        logLabel->hide();
-        m_logKeeping->hide();
-        m_autoLogin->hide();
-        m_liveViewStatus->hide();
-    }
+void Widget_Config_General::loadSettings(const Model_AppConfig &config)
+{
     kxshell::fillLanguageList(m_language);
     m_logKeeping->addItems({textById(161), textById(101), textById(160)});
     const int keep = config.readIntSetting(AppSetting::LogKeepingTime);
@@ -98,9 +112,11 @@ Widget_Config_General::Widget_Config_General(QWidget *parent) : QWidget(parent)
     m_streamLabel->hide();
     m_main->hide();
     m_sub->hide();
-    connect(m_language, &QComboBox::currentTextChanged, this, &Widget_Config_General::Languageboxtip);
-    connect(m_logKeeping, &QComboBox::currentTextChanged, this, &Widget_Config_General::LogKTimeboxtip);
+}
 
+// The decoder count is offered only with a display adapter of much video memory.
+void Widget_Config_General::setUpGpu(const Model_AppConfig &config, bool deviceLogin)
+{
     m_gpu->setRange(0, 32);
     m_gpuLabel->hide();
     m_gpu->hide();

@@ -3,7 +3,9 @@
 #include <QWidget>
 
 class KXXPComboBox;
+class Model_AppConfig;
 class QCheckBox;
+class QFormLayout;
 class QLabel;
 class QRadioButton;
 class QSpinBox;
@@ -37,6 +39,9 @@ public slots:
     void LogKTimeboxtip(const QString &text);
 
 private:
+    QLabel *buildForm(QFormLayout *form);
+    void loadSettings(const Model_AppConfig &config);
+    void setUpGpu(const Model_AppConfig &config, bool deviceLogin);
     QCheckBox *addSwitch(const QString &name, int text);
 
     KXXPComboBox *m_language;

@@ -77,24 +77,9 @@ QColor KxCalendar::markColour()
     return KXStyleSheet::calendarMarkColour(Model_AppConfig::instance());
 }
 
-void KxCalendar::build(const QDate &date, bool singleDay)
+// The title row: month and year with their back and forward buttons.
+QWidget *KxCalendar::buildTitle()
 {
-    m_singleDay = singleDay;
-    for (int id = 521; id <= 532; ++id)
-        m_monthNames << textById(id);
-
-    setObjectName(QStringLiteral("KxCalendar"));
-    resize(200, 200);
-    setMinimumSize(183, 200);
-    setMaximumSize(16777215, 250);
-    QFont systemFont(QStringLiteral("System"));
-    setFont(systemFont);
-    setFrameShape(QFrame::StyledPanel);
-
-    auto *column = new QVBoxLayout(this);
-    column->setSpacing(0);
-    column->setContentsMargins(0, 0, 0, 0);
-
     auto *title = new QWidget(this);
     title->setObjectName(QStringLiteral("title"));
     title->setFixedHeight(28);
@@ -128,8 +113,12 @@ void KxCalendar::build(const QDate &date, bool singleDay)
     // The labels overlap the buttons' edges; keep the buttons clickable on top.
     for (QToolButton *b : {m_prevMonth, m_nextMonth, m_prevYear, m_nextYear})
         b->raise();
-    column->addWidget(title);
+    return title;
+}
 
+// The week-day names over the 6 x 7 day cells.
+QLayout *KxCalendar::buildDays()
+{
     auto *body = new QVBoxLayout();
     body->setObjectName(QStringLiteral("verticalLayout_3"));
     body->setContentsMargins(3, 0, 3, 0);
@@ -162,7 +151,29 @@ void KxCalendar::build(const QDate &date, bool singleDay)
         connect(c, &QPushButton::clicked, this, &KxCalendar::currentDateChanged);
     }
     body->addLayout(grid);
-    column->addLayout(body);
+    return body;
+}
+
+void KxCalendar::build(const QDate &date, bool singleDay)
+{
+    m_singleDay = singleDay;
+    for (int id = 521; id <= 532; ++id)
+        m_monthNames << textById(id);
+
+    setObjectName(QStringLiteral("KxCalendar"));
+    resize(200, 200);
+    setMinimumSize(183, 200);
+    setMaximumSize(16777215, 250);
+    QFont systemFont(QStringLiteral("System"));
+    setFont(systemFont);
+    setFrameShape(QFrame::StyledPanel);
+
+    auto *column = new QVBoxLayout(this);
+    column->setSpacing(0);
+    column->setContentsMargins(0, 0, 0, 0);
+
+    column->addWidget(buildTitle());
+    column->addLayout(buildDays());
     column->addSpacing(5);
 
     connect(m_prevMonth, &QToolButton::clicked, this, &KxCalendar::backTOLastMonth);

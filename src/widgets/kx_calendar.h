@@ -77,6 +77,8 @@ protected:
 
 private:
     friend class KxCalendarButton;
+    QWidget *buildTitle();
+    QLayout *buildDays();
     void build(const QDate &date, bool singleDay);
     void refresh(const QDate &d);
     void clearSelection();

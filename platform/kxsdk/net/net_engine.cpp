@@ -438,6 +438,59 @@ void Connection::attemptLogin()
     }
 }
 
+// A logged-in connection: drops the session when the device went away or the world changed,
+// else forwards the device's new events as messages and to the connection's children.
+void Connection::tickLoggedIn(WorldControl &wc, const QString &id)
+{
+    const bool sameWorld = wc.generation() == m_generation;
+    if (!sameWorld || !wc.deviceOnline(id)) {
+        dropSession();
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_state = sameWorld ? State::Offline : State::Failed;
+        }
+        reportStatus(KXNET_STATUS_CLOSE);
+        return;
+    }
+    uint64_t last;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        last = m_lastSeq;
+    }
+    const QVector<kxsim::DeviceEvent> events = wc.eventsSince(id, last);
+    if (events.isEmpty())
+        return;
+    kxsim::Device dev;
+    wc.withDevice(id, [&](const kxsim::Device &d) { dev = d; });
+    std::vector<std::shared_ptr<Object>> children;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_lastSeq = events.last().seq;
+        for (auto &w : m_children)
+            if (auto c = w.lock())
+                children.push_back(c);
+    }
+    for (const kxsim::DeviceEvent &ev : events) {
+        if (m_protocol == kxsim::Protocol::Onvif) {
+            // ONVIF devices report motion only, in the long alarm record.
+            if (ev.kind == kxsim::DeviceEvent::Alarm && ev.alarm == kxsim::AlarmKind::Motion) {
+                kxsim::Device longForm = dev;
+                longForm.getAlarmChannels = true;
+                const DeviceMessage m = alarmMessage(longForm, ev.channel, ev.alarm, ev.on);
+                sendMessage(m.type, m.payload);
+            }
+        } else if (ev.kind == kxsim::DeviceEvent::Alarm) {
+            const DeviceMessage m = alarmMessage(dev, ev.channel, ev.alarm, ev.on);
+            if (m.type)
+                sendMessage(m.type, m.payload);
+        } else if (ev.kind == kxsim::DeviceEvent::ChannelState && dev.kind != kxsim::DeviceKind::Ipc) {
+            sendMessage(KXNET_MSG_REMOTE_CH_STATUS, channelStatusRecords(dev));
+        }
+        for (auto &c : children)
+            c->onDeviceEvent(ev);
+    }
+}
+
 void Connection::tick()
 {
     WorldControl &wc = WorldControl::instance();
@@ -453,57 +506,9 @@ void Connection::tick()
         case State::Connecting:
             attemptLogin();
             break;
-        case State::LoggedIn: {
-            const bool sameWorld = wc.generation() == m_generation;
-            if (!sameWorld || !wc.deviceOnline(id)) {
-                dropSession();
-                {
-                    std::lock_guard<std::mutex> lock(m_mutex);
-                    m_state = sameWorld ? State::Offline : State::Failed;
-                }
-                reportStatus(KXNET_STATUS_CLOSE);
-                break;
-            }
-            uint64_t last;
-            {
-                std::lock_guard<std::mutex> lock(m_mutex);
-                last = m_lastSeq;
-            }
-            const QVector<kxsim::DeviceEvent> events = wc.eventsSince(id, last);
-            if (events.isEmpty())
-                break;
-            kxsim::Device dev;
-            wc.withDevice(id, [&](const kxsim::Device &d) { dev = d; });
-            std::vector<std::shared_ptr<Object>> children;
-            {
-                std::lock_guard<std::mutex> lock(m_mutex);
-                m_lastSeq = events.last().seq;
-                for (auto &w : m_children)
-                    if (auto c = w.lock())
-                        children.push_back(c);
-            }
-            for (const kxsim::DeviceEvent &ev : events) {
-                if (m_protocol == kxsim::Protocol::Onvif) {
-                    // ONVIF devices report motion only, in the long alarm record.
-                    if (ev.kind == kxsim::DeviceEvent::Alarm && ev.alarm == kxsim::AlarmKind::Motion) {
-                        kxsim::Device longForm = dev;
-                        longForm.getAlarmChannels = true;
-                        const DeviceMessage m = alarmMessage(longForm, ev.channel, ev.alarm, ev.on);
-                        sendMessage(m.type, m.payload);
-                    }
-                } else if (ev.kind == kxsim::DeviceEvent::Alarm) {
-                    const DeviceMessage m = alarmMessage(dev, ev.channel, ev.alarm, ev.on);
-                    if (m.type)
-                        sendMessage(m.type, m.payload);
-                } else if (ev.kind == kxsim::DeviceEvent::ChannelState &&
-                           dev.kind != kxsim::DeviceKind::Ipc) {
-                    sendMessage(KXNET_MSG_REMOTE_CH_STATUS, channelStatusRecords(dev));
-                }
-                for (auto &c : children)
-                    c->onDeviceEvent(ev);
-            }
+        case State::LoggedIn:
+            tickLoggedIn(wc, id);
             break;
-        }
         case State::Offline:
             if (wc.generation() == m_generation && !id.isEmpty() && wc.deviceOnline(id)) {
                 reportStatus(KXNET_STATUS_CONNECTING);

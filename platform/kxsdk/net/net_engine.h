@@ -91,6 +91,7 @@ public:
 private:
     enum class State { Connecting, LoggedIn, Offline, Failed, Stopped };
     void tick();
+    void tickLoggedIn(kxsim::WorldControl &wc, const QString &id);
     void attemptLogin();
     void reportStatus(int32_t code, bool withJson = false);
     void sendMessage(int32_t type, const QByteArray &payload);
