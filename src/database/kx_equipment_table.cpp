@@ -104,73 +104,75 @@ QString KXEquipmentTable::protocolName(int factoryType)
     return databaseText(factoryType >= 1 && factoryType <= 3 ? 584 + factoryType : 584);
 }
 
-SqlStatement KXEquipmentTable::insertSql(const KXDeviceRecord &device)
+namespace {
+
+// The columns a device row is written with, and their bound values, in the order of the
+// statements. An insert sets the group; an update keeps it and sets the device identifier.
+struct DeviceColumns {
+    QStringList names;
+    QVariantList values;
+
+    void add(const char *name, const QVariant &value)
+    {
+        names << QLatin1String(name);
+        values << value;
+    }
+};
+
+bool deviceColumns(const KXDeviceRecord &device, bool update, DeviceColumns &out)
 {
     QString user, password;
     if (!storedCredential(device.user, user) || !storedCredential(device.password, password))
+        return false;
+    out.add("Name", sqlText(device.name));
+    out.add("Address", sqlText(device.address));
+    if (update)
+        out.add("DeviceID", sqlText(device.deviceId));
+    out.add("IDType", device.idType);
+    out.add("Port", device.port);
+    out.add("User", user);
+    out.add("Password", password);
+    out.add("ChannelNum", device.channelNum);
+    out.add("IsVirtualDevice", device.isVirtual ? 1 : 0);
+    out.add("FactoryType", device.factoryType);
+    out.add("encode", device.encode ? 1 : 0);
+    out.add("AgreementType", sqlText(device.agreementType));
+    out.add("EquipmentType", sqlText(device.equipmentType));
+    out.add("LoginType", device.loginType);
+    // Without a P2P identifier the column keeps its default (insert) or its stored value (update).
+    if (!device.p2pId.isEmpty())
+        out.add("P2PID", device.p2pId);
+    if (!update)
+        out.add("GroupID", device.groupId);
+    out.add("SupportFaceOP", device.supportFaceOp ? 1 : 0);
+    out.add("AnalogNum", device.analogNum);
+    return true;
+}
+
+}  // namespace
+
+SqlStatement KXEquipmentTable::insertSql(const KXDeviceRecord &device)
+{
+    DeviceColumns columns;
+    if (!deviceColumns(device, false, columns))
         return SqlStatement();
-    QString columns = QStringLiteral(
-        "Name, Address, IDType, Port, User, Password, ChannelNum, IsVirtualDevice, "
-        "FactoryType, encode, AgreementType, EquipmentType, LoginType");
-    QVariantList values{sqlText(device.name),
-                        sqlText(device.address),
-                        device.idType,
-                        device.port,
-                        user,
-                        password,
-                        device.channelNum,
-                        device.isVirtual ? 1 : 0,
-                        device.factoryType,
-                        device.encode ? 1 : 0,
-                        sqlText(device.agreementType),
-                        sqlText(device.equipmentType),
-                        device.loginType};
-    // Without a P2P identifier the column keeps its default.
-    if (!device.p2pId.isEmpty()) {
-        columns += QStringLiteral(", P2PID");
-        values << device.p2pId;
-    }
-    columns += QStringLiteral(", GroupID, SupportFaceOP,AnalogNum");
-    values << device.groupId << (device.supportFaceOp ? 1 : 0) << device.analogNum;
-    QStringList marks;
-    for (int i = 0; i < values.size(); ++i)
-        marks << QStringLiteral("?");
-    return SqlStatement(QStringLiteral("INSERT INTO TDevice(%1) VALUES(%2)").arg(columns, marks.join(", ")),
-                        values);
+    QString marks = QStringLiteral("?, ").repeated(columns.names.size());
+    marks.chop(2);
+    return SqlStatement(QStringLiteral("INSERT INTO TDevice(%1) VALUES(%2)")
+                            .arg(columns.names.join(QStringLiteral(", ")), marks),
+                        columns.values);
 }
 
 SqlStatement KXEquipmentTable::updateSql(KXDeviceRecord &device)
 {
     device.agreementType = protocolName(device.factoryType);
-    QString user, password;
-    if (!storedCredential(device.user, user) || !storedCredential(device.password, password))
+    DeviceColumns columns;
+    if (!deviceColumns(device, true, columns))
         return SqlStatement();
-    QString text = QStringLiteral(
-        "UPDATE TDevice SET Name = ?, Address = ?, DeviceID = ?, IDType = ?, Port = ?, "
-        "User = ?, Password = ? , ChannelNum = ?, IsVirtualDevice = ?, FactoryType=? , "
-        "encode = ?, AgreementType = ?, EquipmentType = ?, LoginType = ?");
-    QVariantList values{sqlText(device.name),
-                        sqlText(device.address),
-                        sqlText(device.deviceId),
-                        device.idType,
-                        device.port,
-                        user,
-                        password,
-                        device.channelNum,
-                        device.isVirtual ? 1 : 0,
-                        device.factoryType,
-                        device.encode ? 1 : 0,
-                        sqlText(device.agreementType),
-                        sqlText(device.equipmentType),
-                        device.loginType};
-    // Without a P2P identifier the stored one stays.
-    if (!device.p2pId.isEmpty()) {
-        text += QStringLiteral(" ,P2PID = ?");
-        values << device.p2pId;
-    }
-    text += QStringLiteral(", SupportFaceOP = ?,AnalogNum = ?  WHERE ID = ?");
-    values << (device.supportFaceOp ? 1 : 0) << device.analogNum << device.id;
-    return SqlStatement(text, values);
+    columns.values << device.id;
+    return SqlStatement(QStringLiteral("UPDATE TDevice SET %1 = ? WHERE ID = ?")
+                            .arg(columns.names.join(QStringLiteral(" = ?, "))),
+                        columns.values);
 }
 
 bool KXEquipmentTable::insertDevice(KXDeviceRecord &device, kxDataBase &connection)

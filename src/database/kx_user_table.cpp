@@ -2,6 +2,7 @@
 
 #include "database/data_base_wrap.h"
 #include "database/kx_user.h"
+#include "database/sql_values.h"
 
 #include <QDateTime>
 #include <QSqlQuery>
@@ -13,12 +14,6 @@ const char kUserColumns[] =
     "select ID, Name, Password, Type,LoginTimes, LastLoginTime, DeviceOP, GroupOP, LogOP, EmapOP, "
     "LocalRecScheOP, AlarmConfig, GetReportOP,AutoLogin, RememberPwd, PwdLength, LastLoginPwd, VehicleOP, "
     "FaceOP from TUser ";
-
-// Texts are stored as '' rather than NULL when empty, so that equality lookups on them still match.
-QVariant userTextValue(const QString &text)
-{
-    return text.isNull() ? QVariant(QStringLiteral("")) : QVariant(text);
-}
 
 QVariant userFlagValue(bool flag)
 {
@@ -127,11 +122,11 @@ bool KXUserTable::insertUser(KXUser *user)
                            "GroupOP, LogOP, EmapOP, LocalRecScheOP, AlarmConfig, GetReportOP,AutoLogin, "
                            "PwdLength, LastLoginPwd, VehicleOP, FaceOP) VALUES(?, ?, ?, ?, ?, ?, ?, ?, "
                            "?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-            {userTextValue(user->Name), userTextValue(user->Password), int(user->Type), user->LoginTimes,
-             userTextValue(user->LastLoginTime), userFlagValue(user->DeviceOP), userFlagValue(user->GroupOP),
+            {sqlText(user->Name), sqlText(user->Password), int(user->Type), user->LoginTimes,
+             sqlText(user->LastLoginTime), userFlagValue(user->DeviceOP), userFlagValue(user->GroupOP),
              userFlagValue(user->LogOP), userFlagValue(user->EmapOP), userFlagValue(user->LocalRecScheOP),
              userFlagValue(user->AlarmConfig), userFlagValue(user->GetReportOP),
-             userFlagValue(user->AutoLogin), user->PwdLength, userTextValue(user->LastLoginPwd),
+             userFlagValue(user->AutoLogin), user->PwdLength, sqlText(user->LastLoginPwd),
              userFlagValue(user->VehicleOP), userFlagValue(user->FaceOP)}),
         Insert);
     if (m_lastSuccess)
@@ -142,8 +137,7 @@ bool KXUserTable::insertUser(KXUser *user)
 bool KXUserTable::deleteUser(const QString &name)
 {
     if (DataBaseWrap *wrap = DataBaseWrap::instance())
-        wrap->postSql(
-            SqlStatement(QStringLiteral("DELETE FROM TUser WHERE Name = ?"), {userTextValue(name)}));
+        wrap->postSql(SqlStatement(QStringLiteral("DELETE FROM TUser WHERE Name = ?"), {sqlText(name)}));
     return true;
 }
 
@@ -156,7 +150,7 @@ bool KXUserTable::deleteUserById(qint64 id)
 bool KXUserTable::nameTaken(const QString &name, qint64 exceptId)
 {
     run(SqlStatement(QStringLiteral("select Name from TUser where Name = ? and ID <> ?"),
-                     {userTextValue(name), exceptId}),
+                     {sqlText(name), exceptId}),
         UserNames);
     const bool taken = m_lastSuccess && !m_names.isEmpty();
     m_names.clear();
@@ -195,15 +189,14 @@ KXUser *KXUserTable::adminUser()
 KXUser *KXUserTable::userByNameAndPassword(const QString &name, const QString &password)
 {
     run(SqlStatement(QString::fromLatin1(kUserColumns) + QStringLiteral("where Name=? and Password=?;"),
-                     {userTextValue(name), userTextValue(password)}),
+                     {sqlText(name), sqlText(password)}),
         OneUser);
     return takeUser();
 }
 
 KXUser *KXUserTable::userByName(const QString &name)
 {
-    run(SqlStatement(QString::fromLatin1(kUserColumns) + QStringLiteral("where Name=?;"),
-                     {userTextValue(name)}),
+    run(SqlStatement(QString::fromLatin1(kUserColumns) + QStringLiteral("where Name=?;"), {sqlText(name)}),
         OneUser);
     return takeUser();
 }
@@ -217,12 +210,12 @@ bool KXUserTable::updateUser(KXUser *user)
                            "GroupOP = ?, LogOP = ?,EmapOP = ?, LocalRecScheOP = ?, AlarmConfig = ?, "
                            "GetReportOP = ?,AutoLogin = ?, RememberPwd = ?, PwdLength = ?, "
                            "LastLoginPwd = ?, Name = ? ,VehicleOP = ?,FaceOP = ? WHERE ID = ? "),
-            {userTextValue(user->Password), user->LoginTimes, userTextValue(user->LastLoginTime),
+            {sqlText(user->Password), user->LoginTimes, sqlText(user->LastLoginTime),
              userFlagValue(user->DeviceOP), userFlagValue(user->GroupOP), userFlagValue(user->LogOP),
              userFlagValue(user->EmapOP), userFlagValue(user->LocalRecScheOP),
              userFlagValue(user->AlarmConfig), userFlagValue(user->GetReportOP),
              userFlagValue(user->AutoLogin), userFlagValue(user->RememberPwd), user->PwdLength,
-             userTextValue(user->LastLoginPwd), userTextValue(user->Name), userFlagValue(user->VehicleOP),
+             sqlText(user->LastLoginPwd), sqlText(user->Name), userFlagValue(user->VehicleOP),
              userFlagValue(user->FaceOP), user->ID}),
         Update);
     return m_lastSuccess;

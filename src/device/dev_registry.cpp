@@ -59,6 +59,36 @@ bool findIn(QMutex &mutex, const Map &map, SessionId id, Value &out)
     return true;
 }
 
+template <class Map, class Value>
+void putIn(QMutex &mutex, Map &map, SessionId id, const Value &value)
+{
+    QMutexLocker lock(&mutex);
+    map[id] = value;
+}
+
+// Sets the SDK instance of a session that is still registered.
+template <class Map>
+void setInstanceIn(QMutex &mutex, Map &map, SessionId id, VendorInstance instance)
+{
+    QMutexLocker lock(&mutex);
+    auto it = map.find(id);
+    if (it != map.end())
+        it->second.instance = instance;
+}
+
+// The identifiers of the entries posting to the receiver.
+template <class Map>
+QList<SessionId> idsOfReceiver(QMutex &mutex, const Map &map, ReceiverId receiver)
+{
+    QList<SessionId> out;
+    QMutexLocker lock(&mutex);
+    for (const auto &entry : map) {
+        if (entry.second.receiver == receiver)
+            out << entry.first;
+    }
+    return out;
+}
+
 }  // namespace
 
 SessionId newId()
@@ -69,18 +99,12 @@ SessionId newId()
 
 void addSession(const DevSession &session)
 {
-    SessionTable &t = devregSessionTable();
-    QMutexLocker lock(&t.mutex);
-    t.sessions[session.id] = session;
+    putIn(devregSessionTable().mutex, devregSessionTable().sessions, session.id, session);
 }
 
 void setSessionInstance(SessionId id, VendorInstance instance)
 {
-    SessionTable &t = devregSessionTable();
-    QMutexLocker lock(&t.mutex);
-    auto it = t.sessions.find(id);
-    if (it != t.sessions.end())
-        it->second.instance = instance;
+    setInstanceIn(devregSessionTable().mutex, devregSessionTable().sessions, id, instance);
 }
 
 bool takeSession(SessionId id, DevSession &out)
@@ -135,14 +159,7 @@ bool hasStreamOf(VendorSession sdkSession)
 
 QList<SessionId> sessionsOfReceiver(ReceiverId receiver)
 {
-    QList<SessionId> out;
-    SessionTable &t = devregSessionTable();
-    QMutexLocker lock(&t.mutex);
-    for (const auto &entry : t.sessions) {
-        if (entry.second.receiver == receiver)
-            out << entry.first;
-    }
-    return out;
+    return idsOfReceiver(devregSessionTable().mutex, devregSessionTable().sessions, receiver);
 }
 
 int sessionCount()
@@ -200,9 +217,7 @@ void setDeviceLogin(SessionId id, ReceiverId receiver, void *context)
 
 void addJob(SessionId id, const JobRecord &job)
 {
-    DeviceTable &t = devregDeviceTable();
-    QMutexLocker lock(&t.mutex);
-    t.jobs[id] = job;
+    putIn(devregDeviceTable().mutex, devregDeviceTable().jobs, id, job);
 }
 
 bool takeJob(SessionId id, JobRecord &out)
@@ -217,30 +232,17 @@ bool findJob(SessionId id, JobRecord &out)
 
 QList<SessionId> jobsOfReceiver(ReceiverId receiver)
 {
-    QList<SessionId> out;
-    DeviceTable &t = devregDeviceTable();
-    QMutexLocker lock(&t.mutex);
-    for (const auto &entry : t.jobs) {
-        if (entry.second.receiver == receiver)
-            out << entry.first;
-    }
-    return out;
+    return idsOfReceiver(devregDeviceTable().mutex, devregDeviceTable().jobs, receiver);
 }
 
 void addLocalPlayback(const DevSession &session)
 {
-    DeviceTable &t = devregDeviceTable();
-    QMutexLocker lock(&t.mutex);
-    t.localPlaybacks[session.id] = session;
+    putIn(devregDeviceTable().mutex, devregDeviceTable().localPlaybacks, session.id, session);
 }
 
 void setLocalPlaybackInstance(SessionId id, VendorInstance instance)
 {
-    DeviceTable &t = devregDeviceTable();
-    QMutexLocker lock(&t.mutex);
-    auto it = t.localPlaybacks.find(id);
-    if (it != t.localPlaybacks.end())
-        it->second.instance = instance;
+    setInstanceIn(devregDeviceTable().mutex, devregDeviceTable().localPlaybacks, id, instance);
 }
 
 bool takeLocalPlayback(SessionId id, DevSession &out)

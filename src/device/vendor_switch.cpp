@@ -26,11 +26,65 @@ base_instance *ownJob(VendorInstance i)
     return base_instance::isLive(job) ? job : nullptr;
 }
 
+// The operations of our own SDK that pass straight to one wrapper function, one line each.
+// (session) -> answer
+#define KX_OWN_SESSION_CALLS(X)                       \
+    X(destroyConnection, wrapper_destroy_connection)  \
+    X(logout, wrapper_logout)                         \
+    X(getDeviceType, wrapper_get_device_type)         \
+    X(deviceInfoFlag1, wrapper_get_device_info_flag1) \
+    X(deviceInfoFlag2, wrapper_get_device_info_flag2)
+// (session, JSON) -> answer
+#define KX_OWN_SESSION_TEXT_CALLS(X)   \
+    X(ptzControl, wrapper_ptz_control) \
+    X(captureFromDevice, wrapper_capture_from_device)
+// (session, JSON, status callback, user) -> job
+#define KX_OWN_SESSION_JOBS(X)                       \
+    X(searchByDay, wrapper_search_record_by_day)     \
+    X(searchByMonth, wrapper_search_record_by_month) \
+    X(downloadByFile, wrapper_download_by_file)      \
+    X(downloadByTime, wrapper_download_by_time)      \
+    X(startTalk, wrapper_start_talk)                 \
+    X(startUpgrade, wrapper_start_upgrade)
+// (job, JSON) -> answer
+#define KX_OWN_JOB_TEXT_CALLS(X)                          \
+    X(startLocalRecord, wrapper_start_local_record)       \
+    X(switchRecordFile, wrapper_switch_record_file)       \
+    X(capturePicture, wrapper_capture_picture)            \
+    X(setRenderProportion, wrapper_set_render_proportion) \
+    X(fishEyeMouse, wrapper_fisheye_mouse)                \
+    X(fishEyePtz, wrapper_fisheye_ptz)
+
+#define KX_OWN_SESSION_CALL(member, call) \
+    int member(VendorSession s) override  \
+    {                                     \
+        return call(ownSession(s));       \
+    }
+#define KX_OWN_SESSION_TEXT_CALL(member, call)          \
+    int member(VendorSession s, const char *j) override \
+    {                                                   \
+        return call(ownSession(s), j);                  \
+    }
+#define KX_OWN_SESSION_JOB(member, call)                                                        \
+    VendorInstance member(VendorSession s, const char *j, DevTextCallback cb, void *u) override \
+    {                                                                                           \
+        return call(ownSession(s), j, cb, u);                                                   \
+    }
+#define KX_OWN_JOB_TEXT_CALL(member, call)               \
+    int member(VendorInstance i, const char *j) override \
+    {                                                    \
+        return call(ownJob(i), j);                       \
+    }
+
 // Our own SDK, through the flat functions of the JSON wrapper.
 class OwnSdkBackend final : public VendorBackend {
 public:
+    KX_OWN_SESSION_CALLS(KX_OWN_SESSION_CALL)
+    KX_OWN_SESSION_TEXT_CALLS(KX_OWN_SESSION_TEXT_CALL)
+    KX_OWN_SESSION_JOBS(KX_OWN_SESSION_JOB)
+    KX_OWN_JOB_TEXT_CALLS(KX_OWN_JOB_TEXT_CALL)
+
     VendorSession createConnection() override { return wrapper_create_connection(); }
-    int destroyConnection(VendorSession s) override { return wrapper_destroy_connection(ownSession(s)); }
     int login(const VendorLoginParams &p) override
     {
         wrapper_login_record r;
@@ -42,19 +96,10 @@ public:
         r.context = p.user;
         return wrapper_login(&r);
     }
-    int logout(VendorSession s) override { return wrapper_logout(ownSession(s)); }
     int resetConnection(VendorSession s) override { return wrapper_reset_connection(ownSession(s), 0, 0, 0); }
-    int getDeviceType(VendorSession s) override { return wrapper_get_device_type(ownSession(s)); }
-    int deviceInfoFlag1(VendorSession s) override { return wrapper_get_device_info_flag1(ownSession(s)); }
-    int deviceInfoFlag2(VendorSession s) override { return wrapper_get_device_info_flag2(ownSession(s)); }
     int getDeviceInfo(VendorSession s, char *b, int n) override
     {
         return wrapper_get_device_info(ownSession(s), b, n);
-    }
-    int ptzControl(VendorSession s, const char *j) override { return wrapper_ptz_control(ownSession(s), j); }
-    int captureFromDevice(VendorSession s, const char *j) override
-    {
-        return wrapper_capture_from_device(ownSession(s), j);
     }
     int simpleCommand(VendorSession s, const VendorSimpleCommand &c) override
     {
@@ -126,30 +171,6 @@ public:
         r.context = p.user;
         r.draw_callback = reinterpret_cast<void *>(p.drawCallback);
         return wrapper_start_remote_playback(&r);
-    }
-    VendorInstance searchByDay(VendorSession s, const char *j, DevTextCallback cb, void *u) override
-    {
-        return wrapper_search_record_by_day(ownSession(s), j, cb, u);
-    }
-    VendorInstance searchByMonth(VendorSession s, const char *j, DevTextCallback cb, void *u) override
-    {
-        return wrapper_search_record_by_month(ownSession(s), j, cb, u);
-    }
-    VendorInstance downloadByFile(VendorSession s, const char *j, DevTextCallback cb, void *u) override
-    {
-        return wrapper_download_by_file(ownSession(s), j, cb, u);
-    }
-    VendorInstance downloadByTime(VendorSession s, const char *j, DevTextCallback cb, void *u) override
-    {
-        return wrapper_download_by_time(ownSession(s), j, cb, u);
-    }
-    VendorInstance startTalk(VendorSession s, const char *j, DevTextCallback cb, void *u) override
-    {
-        return wrapper_start_talk(ownSession(s), j, cb, u);
-    }
-    VendorInstance startUpgrade(VendorSession s, const char *j, DevTextCallback cb, void *u) override
-    {
-        return wrapper_start_upgrade(ownSession(s), j, cb, u);
     }
     VendorInstance startFaceAlarmReport(const VendorFaceParams &p) override
     {
@@ -238,10 +259,6 @@ public:
         base_instance *job = ownJob(i);
         return job ? job->switch_stream(j) : kDevNullInstance;
     }
-    int startLocalRecord(VendorInstance i, const char *j) override
-    {
-        return wrapper_start_local_record(ownJob(i), j);
-    }
     int stopLocalRecord(VendorInstance i, VendorRecordInfo *info) override
     {
         wrapper_local_record_result result;
@@ -252,26 +269,12 @@ public:
         }
         return answer;
     }
-    int switchRecordFile(VendorInstance i, const char *j) override
-    {
-        return wrapper_switch_record_file(ownJob(i), j);
-    }
-    int capturePicture(VendorInstance i, const char *j) override
-    {
-        return wrapper_capture_picture(ownJob(i), j);
-    }
     int getPlayedTimeText(VendorInstance i, char *b, int n) override
     {
         return wrapper_get_played_time_text(ownJob(i), b, n);
     }
     uint64_t getPlayedTimeMs(VendorInstance i) override { return wrapper_get_played_time_ms(ownJob(i)); }
-    int setRenderProportion(VendorInstance i, const char *j) override
-    {
-        return wrapper_set_render_proportion(ownJob(i), j);
-    }
     int setFishEyeMode(VendorInstance i, int m) override { return wrapper_set_fisheye_mode(ownJob(i), m, 0); }
-    int fishEyeMouse(VendorInstance i, const char *j) override { return wrapper_fisheye_mouse(ownJob(i), j); }
-    int fishEyePtz(VendorInstance i, const char *j) override { return wrapper_fisheye_ptz(ownJob(i), j); }
     int digitalZoom(VendorInstance i, const DevShape &r) override
     {
         return wrapper_digital_zoom(ownJob(i), r.a, r.b, r.c, r.d);
@@ -346,6 +349,15 @@ private:
         return r;
     }
 };
+
+#undef KX_OWN_SESSION_CALLS
+#undef KX_OWN_SESSION_TEXT_CALLS
+#undef KX_OWN_SESSION_JOBS
+#undef KX_OWN_JOB_TEXT_CALLS
+#undef KX_OWN_SESSION_CALL
+#undef KX_OWN_SESSION_TEXT_CALL
+#undef KX_OWN_SESSION_JOB
+#undef KX_OWN_JOB_TEXT_CALL
 
 }  // namespace
 

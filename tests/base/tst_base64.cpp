@@ -1,21 +1,14 @@
 #include "kx_test.h"
 
+#include "base64_cases.h"
+
 #include "base/base64.h"
 #include "base/byte_order.h"
 
 class TstBase64 : public QObject {
     Q_OBJECT
 private slots:
-    void encodeDecode_data()
-    {
-        QTest::addColumn<QByteArray>("input");
-        QTest::newRow("empty") << QByteArray();
-        QTest::newRow("one byte") << QByteArray("f");
-        QTest::newRow("two bytes") << QByteArray("fo");
-        QTest::newRow("three bytes") << QByteArray("foo");
-        QTest::newRow("binary") << QByteArray::fromHex("00ff10e7fb7f80");
-        QTest::newRow("32 bytes") << QByteArray(32, '\xA5');
-    }
+    void encodeDecode_data() { kxtest::addBase64Cases(); }
     void encodeDecode()
     {
         QFETCH(QByteArray, input);

@@ -1,5 +1,7 @@
 #include "kx_test.h"
 
+#include "base64_cases.h"
+
 #include "sdkwrapper/wrapper_log.h"
 #include "sdkwrapper/wrapper_utilities.h"
 
@@ -21,15 +23,7 @@ void utilLogSink(const char *text, int level)
 class TstWrapperUtilities : public QObject {
     Q_OBJECT
 private slots:
-    void base64_data()
-    {
-        QTest::addColumn<QByteArray>("input");
-        QTest::newRow("empty") << QByteArray();
-        QTest::newRow("one byte") << QByteArray("f");
-        QTest::newRow("two bytes") << QByteArray("fo");
-        QTest::newRow("three bytes") << QByteArray("foo");
-        QTest::newRow("binary") << QByteArray::fromHex("00ff10e7fb7f80");
-    }
+    void base64_data() { kxtest::addBase64Cases(); }
     void base64()
     {
         QFETCH(QByteArray, input);

@@ -88,10 +88,8 @@ int PlayInstance::startPlay()
         return KXPLAY_OK;
     if (m_kind == KXPLAY_KIND_FILE && m_files.empty())
         return KXPLAY_ERR_FAIL;
-    m_stopRequested = false;
-    m_running = true;
+    beginRunLocked();
     m_firstFrameSent = false;
-    m_gate.open();
     if (m_kind == KXPLAY_KIND_FILE)
         m_thread = std::thread(&PlayInstance::runFile, this);
     else if (m_kind == KXPLAY_KIND_LIVE || m_kind == KXPLAY_KIND_REMOTE)
@@ -101,6 +99,13 @@ int PlayInstance::startPlay()
         ++g_playingStreams;
     }
     return KXPLAY_OK;
+}
+
+void PlayInstance::beginRunLocked()
+{
+    m_stopRequested = false;
+    m_running = true;
+    m_gate.open();
 }
 
 int PlayInstance::stopPlay()
@@ -284,18 +289,12 @@ int PlayInstance::fishControl(const KXPlayFisheyeControl &control)
 
 int PlayInstance::setMessageCallback(KXPlayMessageCallback cb, void *ctx)
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_msgCb = cb;
-    m_msgCtx = ctx;
-    return KXPLAY_OK;
+    return storeCallback(m_msgCb, m_msgCtx, cb, ctx);
 }
 
 int PlayInstance::setDrawCallback(KXPlayDrawCallback cb, void *ctx)
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_drawCb = cb;
-    m_drawCtx = ctx;
-    return KXPLAY_OK;
+    return storeCallback(m_drawCb, m_drawCtx, cb, ctx);
 }
 
 int PlayInstance::setZoomCallback(KXPlayZoomCallback cb, void *ctx)

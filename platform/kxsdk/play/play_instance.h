@@ -115,6 +115,18 @@ public:
     int removeMember(const std::shared_ptr<PlayInstance> &member);
 
 private:
+    // Stores a caller's callback and its context under m_mutex.
+    template <class Callback>
+    int storeCallback(Callback &slot, void *&contextSlot, Callback callback, void *context)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        slot = callback;
+        contextSlot = context;
+        return KXPLAY_OK;
+    }
+    // The first steps of every start of the player or talk thread: no stop pending, running, and
+    // the callback gate open; m_mutex held.
+    void beginRunLocked();
     void runFed();
     // One step of reverse play: shows the previous key frame; false when there is none.
     bool reverseStep(std::unique_lock<std::mutex> &lock);

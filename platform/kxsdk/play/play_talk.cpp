@@ -33,18 +33,12 @@ int PlayInstance::setVolume(int volume)
 
 int PlayInstance::setTalkCallbacks(KXPlayTalkAudioCallback cb, void *ctx)
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_talkCb = cb;
-    m_talkCtx = ctx;
-    return KXPLAY_OK;
+    return storeCallback(m_talkCb, m_talkCtx, cb, ctx);
 }
 
 int PlayInstance::setAudioDbCallback(KXPlayAudioDbCallback cb, void *ctx)
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_dbCb = cb;
-    m_dbCtx = ctx;
-    return KXPLAY_OK;
+    return storeCallback(m_dbCb, m_dbCtx, cb, ctx);
 }
 
 int PlayInstance::startTalk(const KXPlayTalkAudioFormat &format)
@@ -57,9 +51,7 @@ int PlayInstance::startTalk(const KXPlayTalkAudioFormat &format)
     if (m_talking)
         return KXPLAY_ERR_FAIL;
     m_talking = true;
-    m_stopRequested = false;
-    m_running = true;
-    m_gate.open();
+    beginRunLocked();
     m_talkThread = std::thread(&PlayInstance::runTalk, this, format);
     return KXPLAY_OK;
 }
