@@ -62,7 +62,7 @@ bool LocalRecorder::write(const std::vector<uint8_t> &frame)
     if (!ok)
         return false;
     if (h.kind != kxmedia::FrameKind::Audio) {
-        const uint64_t us = uint64_t(std::max<int64_t>(0, h.timestampMs * 1000));
+        const uint64_t us = uint64_t(std::max<int64_t>(0, kxmedia::frameTimeUs(h.timestampMs)));
         if (!begin)
             begin = us;
         end = std::max(end, us);

@@ -78,7 +78,7 @@ void PlayInstance::handleFrame(const std::vector<uint8_t> &frame, bool presentIt
     if (m_needKey && h.kind != kxmedia::FrameKind::Key)
         return;
     m_needKey = false;
-    const int64_t timeUs = h.timestampMs * 1000;
+    const int64_t timeUs = kxmedia::frameTimeUs(h.timestampMs);
     if (m_decoder->decode(frame.data() + sizeof h, h.payloadSize, h.timestampMs) == 1 && presentIt)
         present(timeUs);
 }

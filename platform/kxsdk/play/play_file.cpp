@@ -50,7 +50,7 @@ void PlayInstance::runFile()
         const bool got = item.source->readNext(frame);
         kxmedia::KxFrameHeader h{};
         const bool valid = got && parseHeader(frame, h);
-        const int64_t t = h.timestampMs * 1000;
+        const int64_t t = kxmedia::frameTimeUs(h.timestampMs);
         lock.lock();
         if (epoch != m_epoch)
             continue;  // a seek came in while reading

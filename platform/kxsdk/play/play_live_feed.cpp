@@ -210,7 +210,7 @@ void PlayInstance::runFed()
                 audioCb(frame.data() + sizeof h, int(h.payloadSize), int(h.codec), manyCtx);
                 m_gate.leave();
             }
-        } else if (m_kind == KXPLAY_KIND_LIVE || paceTo(h.timestampMs * 1000, epoch)) {
+        } else if (m_kind == KXPLAY_KIND_LIVE || paceTo(kxmedia::frameTimeUs(h.timestampMs), epoch)) {
             handleFrame(frame, true);
             if (m_kind == KXPLAY_KIND_REMOTE && h.kind == kxmedia::FrameKind::Key) {
                 // Reverse play walks back over the key frames seen last (at most 64 MiB).
@@ -245,7 +245,7 @@ bool PlayInstance::reverseStep(std::unique_lock<std::mutex> &lock)
     parseHeader(frame, h);
     handleFrame(frame, true);
     // Wait as long as the stretch of video between the two key frames takes at this speed.
-    const int64_t stepUs = std::clamp<int64_t>(previous - h.timestampMs * 1000, 0, kJumpUs);
+    const int64_t stepUs = std::clamp<int64_t>(previous - kxmedia::frameTimeUs(h.timestampMs), 0, kJumpUs);
     const double speed = std::max(1.0 / 64.0, clk->speed());
     lock.lock();
     m_cv.wait_for(lock, std::chrono::microseconds(int64_t(double(stepUs) / speed)),
