@@ -389,11 +389,10 @@ Model_MsgHelper::~Model_MsgHelper()
 
 Model_MsgHelper *Model_MsgHelper::instance()
 {
-    if (!registeredMsgHelper()) {
-        // Before the service locator made one (tools, tests): a helper for the rest of the run.
-        static Model_MsgHelper *fallback = new Model_MsgHelper(qApp);
-        registeredMsgHelper() = fallback;
-    }
+    // Before the service locator made one (tools, tests), or after the one in use was deleted: a
+    // helper owned by the application, which registers itself.
+    if (!registeredMsgHelper())
+        new Model_MsgHelper(qApp);
     return registeredMsgHelper();
 }
 

@@ -144,6 +144,8 @@ private:
     void placeBottomRight();
     void dropPopup();
 
-    Widget_Popup *m_popup = nullptr;
+    // The application deletes its remaining top-level widgets before its children: the popup may
+    // be gone before the helper is.
+    QPointer<Widget_Popup> m_popup;
     NoticeEdition m_edition;
 };

@@ -48,6 +48,29 @@ private slots:
         QVERIFY(helper.popup() == nullptr);
     }
 
+    // At exit the application deletes its top-level windows before its children: a helper whose
+    // window is already gone is deleted without touching it.
+    void helperOutlivesItsWindow()
+    {
+        auto *helper = new Model_MsgHelper;
+        helper->showMessage(QStringLiteral("notice"));
+        QVERIFY(helper->popup());
+        delete helper->popup();
+        QVERIFY(helper->popup() == nullptr);
+        delete helper;
+    }
+
+    // After the helper in use is deleted, the next one asked for is a live helper.
+    void instanceAfterTheHelperIsGone()
+    {
+        delete Model_MsgHelper::instance();
+        Model_MsgHelper *next = Model_MsgHelper::instance();
+        QVERIFY(next);
+        next->showMessage(QStringLiteral("again"));
+        QVERIFY(next->popup() && next->popup()->isVisible());
+        delete next;
+    }
+
     // One window for every notice: the second replaces the first and restarts the timer.
     void windowIsReused()
     {
