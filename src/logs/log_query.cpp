@@ -3,7 +3,7 @@
 #include "app/language_text_table.h"
 #include "database/data_base_wrap.h"
 #include "database/kx_user.h"
-#include "database/q_log_event.h"
+#include "logs/q_log_event.h"
 #include "device/events/kx_result_event.h"
 #include "logs/kx_alarm_log_table.h"
 #include "logs/kx_log_base_class.h"

@@ -4,7 +4,7 @@
 #include "app/model_app_config.h"
 #include "app/model_service_locator.h"
 #include "database/kx_user.h"
-#include "database/q_log_event.h"
+#include "logs/q_log_event.h"
 #include "logs/device_log_names.h"
 #include "logs/kx_alarm_log_table.h"
 #include "logs/kx_log.h"
