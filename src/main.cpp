@@ -81,6 +81,9 @@ void stopSqlWorker()
 
 }  // namespace
 
+// The start-up order in one place, read top to bottom: every step needs what the steps above it
+// set up (settings before the database, the key before any stored password, the services before
+// the login, the login before the shared models), which a split into parts would hide.
 int main(int argc, char **argv)
 {
     QApplication::setAttribute(Qt::AA_EnableHighDpiScaling);

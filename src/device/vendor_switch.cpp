@@ -120,22 +120,12 @@ public:
     }
     uint32_t asyncQueryParam(VendorSession s, const AsyncParamRequest &a) override
     {
-        wrapper_param_query_record r;
-        r.code = a.code;
-        r.text = a.json;
-        r.length = a.length;
-        r.hook = reinterpret_cast<wrapper_param_query_hook>(a.replyCallback);
-        r.context = a.user;
+        const auto r = asyncRecord<wrapper_param_query_record, wrapper_param_query_hook>(a);
         return wrapper_async_query_param(ownSession(s), &r);
     }
     uint32_t asyncSetParam(VendorSession s, const AsyncParamRequest &a) override
     {
-        wrapper_param_set_record r;
-        r.code = a.code;
-        r.text = a.json;
-        r.length = a.length;
-        r.hook = reinterpret_cast<wrapper_param_set_hook>(a.replyCallback);
-        r.context = a.user;
+        const auto r = asyncRecord<wrapper_param_set_record, wrapper_param_set_hook>(a);
         return wrapper_async_set_param(ownSession(s), &r);
     }
     int asyncStopParam(VendorSession s, uint32_t h) override
@@ -338,6 +328,18 @@ public:
     int modifyDevice(const char *j) override { return modify_device(j); }
 
 private:
+    // The query and set records of the asynchronous parameter requests have the same fields.
+    template <class Record, class Hook>
+    static Record asyncRecord(const AsyncParamRequest &a)
+    {
+        Record r;
+        r.code = a.code;
+        r.text = a.json;
+        r.length = a.length;
+        r.hook = reinterpret_cast<Hook>(a.replyCallback);
+        r.context = a.user;
+        return r;
+    }
     static wrapper_face_record faceRecord(const VendorFaceParams &p)
     {
         wrapper_face_record r;

@@ -469,59 +469,50 @@ Json::Value dmtDevStatReport(const DmtInput &in, Json::Value j, const char *&)
     return j;
 }
 
-// One {"Channel", "Status"} per channel from the channel bits at 4 (and 60 onward).
-Json::Value dmtChannelStates(const DmtInput &in, Json::Value, const char *&)
+// One object per channel of the device, {channelKey: n, valueKey: value(n)}; with onlyNamed,
+// only for the channels the mask at 0 (and 28 onward) names.
+template <class Value>
+Json::Value dmtChannelList(const DmtInput &in, bool onlyNamed, const char *channelKey, const char *valueKey,
+                           Value value)
 {
     Json::Value arr(Json::arrayValue);
     for (int n = 0; n < in.channels; ++n) {
+        if (onlyNamed && !dmtChannelBit(in.v, n, 0, 28, 7))
+            continue;
         Json::Value e(Json::objectValue);
-        e["Channel"] = n;
-        e["Status"] = dmtChannelBit(in.v, n, 4, 60, 7) ? 1 : 0;
+        e[channelKey] = n;
+        e[valueKey] = value(n);
         arr.append(e);
     }
     return arr;
 }
 
+// The state of each channel from the channel bits at 4 (and 60 onward).
+Json::Value dmtChannelStates(const DmtInput &in, Json::Value, const char *&)
+{
+    return dmtChannelList(in, false, "Channel", "Status",
+                          [&](int n) { return dmtChannelBit(in.v, n, 4, 60, 7) ? 1 : 0; });
+}
+
 Json::Value dmtPowerChange(const DmtInput &in, Json::Value, const char *&)
 {
-    Json::Value arr(Json::arrayValue);
-    for (int n = 0; n < in.channels; ++n) {
-        Json::Value e(Json::objectValue);
-        e["Channel"] = n;
-        e["PowerStat"] = Json::UInt(in.v.u8(104 + size_t(n)));
-        arr.append(e);
-    }
-    return arr;
+    return dmtChannelList(in, false, "Channel", "PowerStat",
+                          [&](int n) { return Json::UInt(in.v.u8(104 + size_t(n))); });
 }
 
 // Only a hybrid recorder's video loss is reported, for the channels the mask at 0 names.
 Json::Value dmtVideoLoss(const DmtInput &in, Json::Value, const char *&)
 {
-    Json::Value arr(Json::arrayValue);
     if (in.devType != KXNET_DEVTYPE_HYBRID)
-        return arr;
-    for (int n = 0; n < in.channels; ++n) {
-        if (!dmtChannelBit(in.v, n, 0, 28, 7))
-            continue;
-        Json::Value e(Json::objectValue);
-        e["ch"] = n;
-        e["state"] = dmtChannelBit(in.v, n, 4, 60, 7) ? 1 : 0;
-        arr.append(e);
-    }
-    return arr;
+        return Json::Value(Json::arrayValue);
+    return dmtChannelList(in, true, "ch", "state",
+                          [&](int n) { return dmtChannelBit(in.v, n, 4, 60, 7) ? 1 : 0; });
 }
 
 Json::Value dmtChannelModes(const DmtInput &in, Json::Value j, const char *&)
 {
-    Json::Value arr(Json::arrayValue);
-    for (int n = 0; n < in.channels; ++n) {
-        if (!dmtChannelBit(in.v, n, 0, 28, 7))
-            continue;
-        Json::Value e(Json::objectValue);
-        e["Channel"] = n;
-        e["bChnMode"] = Json::UInt(in.v.u8(552));
-        arr.append(e);
-    }
+    const Json::Value arr =
+        dmtChannelList(in, true, "Channel", "bChnMode", [&](int) { return Json::UInt(in.v.u8(552)); });
     if (arr.empty())
         return Json::Value();
     j["arrChMode"] = arr;
