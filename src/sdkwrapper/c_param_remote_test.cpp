@@ -34,23 +34,22 @@ constexpr RtFields rtFields(const FieldDesc (&table)[N])
 
 // ---- requests -----------------------------------------------------------------------------------
 
-const FieldDesc kEmailFields[] = {
-    fU16("SSLSwitch", 0, kOpt),          fU16("Port", 2, kOpt),
-    fText("SMTP", 4, 36, kOpt),          fText("SendEmail", 40, 36, kOpt),
-    fText("RecvEmail", 76, 36, kOpt),    fText("SendEmailPW", 112, 36, kOpt),
-    fU8("TestType", 148, kOpt),          fU8("StopTest", 149, kOpt),
-    fText("RecvEmail", 164, 36, kOpt),   fText("RecvEmail_1", 200, 36, kOpt),
-    fText("RecvEmail_2", 236, 36, kOpt), fText("username", 272, 36, kOpt),
+// The e-mail block: four texts of width t from 4, two bytes after them, and the receivers and
+// user name again as texts of width t from receivers (308 bytes with t 36, 1044 with t 128).
+struct RtEmailTable {
+    FieldDesc fields[12];
 };
-
-const FieldDesc kLongEmailFields[] = {
-    fU16("SSLSwitch", 0, kOpt),           fU16("Port", 2, kOpt),
-    fText("SMTP", 4, 128, kOpt),          fText("SendEmail", 132, 128, kOpt),
-    fText("RecvEmail", 260, 128, kOpt),   fText("SendEmailPW", 388, 128, kOpt),
-    fU8("TestType", 516, kOpt),           fU8("StopTest", 517, kOpt),
-    fText("RecvEmail", 532, 128, kOpt),   fText("RecvEmail_1", 660, 128, kOpt),
-    fText("RecvEmail_2", 788, 128, kOpt), fText("username", 916, 128, kOpt),
-};
+constexpr RtEmailTable rtEmailFields(uint32_t t, uint32_t receivers)
+{
+    return {{fU16("SSLSwitch", 0, kOpt), fU16("Port", 2, kOpt), fText("SMTP", 4, t, kOpt),
+             fText("SendEmail", 4 + t, t, kOpt), fText("RecvEmail", 4 + 2 * t, t, kOpt),
+             fText("SendEmailPW", 4 + 3 * t, t, kOpt), fU8("TestType", 4 + 4 * t, kOpt),
+             fU8("StopTest", 5 + 4 * t, kOpt), fText("RecvEmail", receivers, t, kOpt),
+             fText("RecvEmail_1", receivers + t, t, kOpt), fText("RecvEmail_2", receivers + 2 * t, t, kOpt),
+             fText("username", receivers + 3 * t, t, kOpt)}};
+}
+const RtEmailTable kEmailFields = rtEmailFields(36, 164);
+const RtEmailTable kLongEmailFields = rtEmailFields(128, 532);
 
 const FieldDesc kDdnsFields[] = {
     fU8("ServerAddr", 0, kOpt),    fText("HostName", 1, 36, kOpt),       fText("UserName", 37, 36, kOpt),
@@ -205,7 +204,7 @@ struct RtRequestForm {
 };
 
 const RtRequestForm kRequestForms[] = {
-    {KXNET_TEST_EMAIL, 60000, Call::Background, 308, false, rtFields(kEmailFields), nullptr},
+    {KXNET_TEST_EMAIL, 60000, Call::Background, 308, false, rtFields(kEmailFields.fields), nullptr},
     {KXNET_TEST_DDNS, 12000, Call::Plain, 252, false, rtFields(kDdnsFields), nullptr},
     {KXNET_TEST_CODE_303, 0, Call::Plain, 0, false, {}, nullptr},
     {KXNET_TEST_DISK_FORMAT, 10000, Call::Plain, 20, false, rtFields(kDiskFields), nullptr},
@@ -223,13 +222,13 @@ const RtRequestForm kRequestForms[] = {
     {KXNET_TEST_CODE_366, 30000, Call::Plain, 0, false, {}, nullptr},
     {KXNET_TEST_CODE_367, 10000, Call::Plain, 0, false, {}, nullptr},
     {KXNET_TEST_CODE_403, 60000, Call::Plain, 0, false, {}, nullptr},
-    {KXNET_TEST_EMAIL_STOP, 60000, Call::StopBackground, 308, false, rtFields(kEmailFields), nullptr},
-    {KXNET_TEST_EMAIL_2, 60000, Call::Background, 308, false, rtFields(kEmailFields), nullptr},
+    {KXNET_TEST_EMAIL_STOP, 60000, Call::StopBackground, 308, false, rtFields(kEmailFields.fields), nullptr},
+    {KXNET_TEST_EMAIL_2, 60000, Call::Background, 308, false, rtFields(kEmailFields.fields), nullptr},
     {KXNET_TEST_WIFI_SCAN, 60000, Call::Plain, 0, false, {}, nullptr},
     {KXNET_TEST_WIFI_JOIN, 60000, Call::Plain, 236, false, rtFields(kWifiJoinFields), nullptr},
     {KXNET_TEST_CHANNEL, 60000, Call::Plain, 24, true, rtFields(kChannelFields), nullptr},
     {KXNET_TEST_BANDWIDTH, 60000, Call::Plain, 0, false, {}, nullptr},
-    {KXNET_TEST_EMAIL_LONG, 60000, Call::Background, 1044, false, rtFields(kLongEmailFields), nullptr},
+    {KXNET_TEST_EMAIL_LONG, 60000, Call::Background, 1044, false, rtFields(kLongEmailFields.fields), nullptr},
     {KXNET_TEST_ANALYTICS, 12000, Call::Plain, 0, false, {}, rtAnalytics},
     {KXNET_TEST_CODE_438, 10000, Call::Plain, 0, false, {}, nullptr},
     {KXNET_TEST_FTP_UPGRADE_INFO, 12000, Call::Plain, 0, false, {}, nullptr},

@@ -14,24 +14,10 @@ namespace {
 
 const char *localPlayerMessageText(int message)
 {
-    switch (message) {
-        case 1:
-            return "net file not enough";
-        case 11:
-            return "file play end";
-        case 21:
-            return "create decoder failed";
-        case 31:
-            return "file create failed";
-        case 32:
-            return "file write failed";
-        case 34:
-            return "fisheye frame";
-        case 35:
-            return "normal frame";
-        default:
-            return "unknown error";
-    }
+    return kxplayback::playerMessageText(
+        message,
+        {KXPLAY_MSG_NEED_DATA, KXPLAY_MSG_FILE_END, KXPLAY_MSG_DECODER_FAILED, KXPLAY_MSG_FILE_CREATE_FAILED,
+         KXPLAY_MSG_FILE_WRITE_FAILED, KXPLAY_MSG_FISHEYE_FRAME, KXPLAY_MSG_NORMAL_FRAME});
 }
 
 uint64_t localJsonUInt64(const Json::Value &obj, const char *key)

@@ -1,5 +1,7 @@
 #include "sdkwrapper/playback_common.h"
 
+#include <algorithm>
+
 #include "sdkwrapper/wrapper_utilities.h"
 
 #include "base/date_time.h"
@@ -9,6 +11,29 @@
 #include <ctime>
 
 namespace kxplayback {
+
+const char *playerMessageText(int message, std::initializer_list<int> reported)
+{
+    static const struct {
+        int message;
+        const char *text;
+    } kTexts[] = {
+        {KXPLAY_MSG_NEED_DATA, "net file not enough"},
+        {KXPLAY_MSG_FILE_END, "file play end"},
+        {KXPLAY_MSG_DECODER_FAILED, "create decoder failed"},
+        {KXPLAY_MSG_FILE_CREATE_FAILED, "file create failed"},
+        {KXPLAY_MSG_FILE_WRITE_FAILED, "file write failed"},
+        {KXPLAY_MSG_FISHEYE_FRAME, "fisheye frame"},
+        {KXPLAY_MSG_NORMAL_FRAME, "normal frame"},
+    };
+    if (std::find(reported.begin(), reported.end(), message) == reported.end())
+        return "unknown error";
+    for (const auto &t : kTexts) {
+        if (t.message == message)
+            return t.text;
+    }
+    return "unknown error";
+}
 
 namespace {
 

@@ -7,9 +7,14 @@
 #include <kxplay.h>
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 
 namespace kxplayback {
+
+// The status text of a player message (KXPLAY_MSG_...) for a job that reports the messages in
+// reported; any other message reads "unknown error".
+const char *playerMessageText(int message, std::initializer_list<int> reported);
 
 // Microseconds since the epoch -> "YYYY-MM-DD hh:mm:ss" (UTC), rounded to whole seconds.
 std::string microsecondsToText(uint64_t us);

@@ -62,16 +62,8 @@ const char *preview::streamStatusText(int code)
 
 const char *preview::playerMessageText(int code)
 {
-    switch (code) {
-        case 21:
-            return "create decoder failed";
-        case 34:
-            return "fisheye frame";
-        case 35:
-            return "normal frame";
-        default:
-            return "unknown error";
-    }
+    return kxplayback::playerMessageText(
+        code, {KXPLAY_MSG_DECODER_FAILED, KXPLAY_MSG_FISHEYE_FRAME, KXPLAY_MSG_NORMAL_FRAME});
 }
 
 int preview::start(const wrapper_preview_record &record)

@@ -88,22 +88,9 @@ const char *remoteNetworkStatusText(int code)
 
 const char *remotePlayerMessageText(int message)
 {
-    switch (message) {
-        case 11:
-            return "file play end";
-        case 21:
-            return "create decoder failed";
-        case 31:
-            return "file create failed";
-        case 32:
-            return "file write failed";
-        case 34:
-            return "fisheye frame";
-        case 35:
-            return "normal frame";
-        default:
-            return "unknown error";
-    }
+    return kxplayback::playerMessageText(
+        message, {KXPLAY_MSG_FILE_END, KXPLAY_MSG_DECODER_FAILED, KXPLAY_MSG_FILE_CREATE_FAILED,
+                  KXPLAY_MSG_FILE_WRITE_FAILED, KXPLAY_MSG_FISHEYE_FRAME, KXPLAY_MSG_NORMAL_FRAME});
 }
 
 // A number as atoi reads it from the start of the text.

@@ -14,18 +14,9 @@ namespace {
 
 const char *syncPlayerMessageText(int message)
 {
-    switch (message) {
-        case 11:
-            return "file play end";
-        case 21:
-            return "create decoder failed";
-        case 31:
-            return "file create failed";
-        case 32:
-            return "file write failed";
-        default:
-            return "unknown error";
-    }
+    return kxplayback::playerMessageText(
+        message, {KXPLAY_MSG_FILE_END, KXPLAY_MSG_DECODER_FAILED, KXPLAY_MSG_FILE_CREATE_FAILED,
+                  KXPLAY_MSG_FILE_WRITE_FAILED});
 }
 
 // Only playbacks prepared for a group may join, and each once: the group deletes its members, so a
