@@ -35,43 +35,42 @@ connection::~connection()
 const char *connection::statusText(int code)
 {
     switch (code) {
-        case 0:
+        case KXNET_STATUS_CONNECTING:
             return "connecting";
-        case 2:
-        case 3:
-        case 4:
+        case KXNET_STATUS_CLOSE:
+        case KXNET_STATUS_CLOSE_BY_DEVICE:
+        case KXNET_STATUS_CLOSE_TIMEOUT:
             return "close";
-        case 101:
+        case KXNET_STATUS_LOGIN_SUCCESS:
+        case KXNET_STATUS_REMOTE_LOGIN_SUCCESS:
+        case KXNET_STATUS_REMOTE_LOGIN_SUCCESS_RELAY:
             return "success";
-        case 102:
+        case KXNET_STATUS_USER_LOGINED:
             return "user logined";
-        case 103:
-        case 104:
+        case KXNET_STATUS_USER_ERROR:
+        case KXNET_STATUS_PASSWORD_ERROR:
             return "user or password error";
-        case 106:
+        case KXNET_STATUS_NO_RIGHT:
             return "user no right";
-        case 107:
+        case KXNET_STATUS_IP_FILTER:
             return "ip filter";
-        case 108:
+        case KXNET_STATUS_MAX_USER:
             return "max user";
-        case 110:
+        case KXNET_STATUS_USER_DISABLED:
             return "user disabled";
-        case 111:
+        case KXNET_STATUS_FORCE_CHANGE_PASSWORD:
             return "force change password";
-        case 112:
+        case KXNET_STATUS_FORCE_CLOSE_BROWSER:
             return "force close brower";
-        case 113:
+        case KXNET_STATUS_FORBIDDEN_IP:
             return "forbidden ip";
-        case 121:
+        case KXNET_STATUS_P2P_MODE:
             return "p2p mode";
-        case 122:
+        case KXNET_STATUS_RELAY_MODE:
             return "relay mode";
-        case 127:
+        case KXNET_STATUS_LAN_MODE:
             return "lan mode";
-        case 151:
-        case 152:
-            return "success";
-        case 153:
+        case KXNET_STATUS_LOGIN_FAILED_OR_BLOCK:
             return "login_failed_or_block";
         default:
             return nullptr;
@@ -331,8 +330,8 @@ void connection::refreshDeviceInfo(bool withStatusQueries)
         sendStatusQuery(KXNET_CMD_DEV_ALL_STATUS);
     }
     if (kxwrap::deviceInfoIntelligentAnalysis(m_deviceInfo)) {
-        sendStatusQuery(612);
-        sendStatusQuery(613);
+        sendStatusQuery(KXNET_MSG_INTELLIGENT_STATUS);  // answered by the message of that type
+        sendStatusQuery(KXNET_MSG_INTELLIGENT_STATUS2);
     }
 }
 

@@ -45,15 +45,15 @@ download_record::~download_record()
 const char *download_record::statusText(int code)
 {
     switch (code) {
-        case 290:
+        case KXNET_DOWNLOAD_CLOSE:
             return "download close";
-        case 291:
+        case KXNET_DOWNLOAD_OK:
             return "download ok";
-        case 292:
+        case KXNET_DOWNLOAD_NO_FILE:
             return "no file";
-        case 294:
+        case KXNET_DOWNLOAD_FILE_ERROR:
             return "storage record file err";
-        case 295:
+        case KXNET_DOWNLOAD_PERCENT:
             return "download percent";
         case 306:
             return "device playback";
@@ -61,7 +61,7 @@ const char *download_record::statusText(int code)
             return "hdd format";
         case 308:
             return "not enough bandwidth";
-        case 310:
+        case KXNET_DOWNLOAD_NO_AUTHORITY:
             return "no authority";
         case 311:
             return "modify hdd";

@@ -40,7 +40,7 @@ std::string p2p_tunnel::statusText(int32_t status, int32_t localPort)
         case 4:
             report["status"] = "close";
             break;
-        case 101:
+        case KXNET_TUNNEL_SUCCESS:
             report["status"] = "success";
             report["port"] = Json::Int(localPort);
             break;

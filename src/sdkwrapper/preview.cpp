@@ -33,27 +33,27 @@ int preview::streamCodeOf(const std::string &text)
 const char *preview::streamStatusText(int code)
 {
     switch (code) {
-        case 201:
+        case KXNET_STREAM_START_OPEN:
             return "start open stream";
-        case 202:
+        case KXNET_STREAM_OPEN_SUCCESS:
             return "open stream success";
-        case 203:
+        case KXNET_STREAM_OPEN_FAILED:
             return "open stream failed";
-        case 204:
+        case KXNET_STREAM_CLOSED:
             return "preivew closed";
-        case 208:
+        case KXNET_STREAM_MAX_PREVIEW:
             return "max preivew number";
-        case 209:
+        case KXNET_STREAM_FRAME_ARRIVED:
             return "network frame arrieved";
-        case 306:
+        case KXNET_STREAM_DEVICE_PLAYBACK:
             return "device playback";
-        case 308:
+        case KXNET_STREAM_NO_BANDWIDTH:
             return "not enough bandwidth";
-        case 309:
+        case KXNET_STREAM_NO_AUTHORITY:
             return "no authority";
-        case 323:
+        case KXNET_STREAM_ACTIVE_FAILED:
             return "preview active failed";
-        case 326:
+        case KXNET_STREAM_4K_FRAME:
             return "4k frame";
         default:
             return nullptr;

@@ -51,35 +51,35 @@ int remoteSpeedGroup(int code)
 const char *remoteNetworkStatusText(int code)
 {
     switch (code) {
-        case 300:
+        case KXNET_PLAYBACK_CLOSED:
             return "preivew closed";
-        case 301:
+        case KXNET_PLAYBACK_NO_DATA:
             return "record no data";
-        case 302:
+        case KXNET_PLAYBACK_END:
             return nullptr;
-        case 303:
+        case KXNET_PLAYBACK_START_OPEN:
             return "start open stream";
-        case 304:
+        case KXNET_PLAYBACK_OPEN_SUCCESS:
             return "open stream success";
-        case 305:
+        case KXNET_PLAYBACK_OPEN_FAILED:
             return "open stream failed";
-        case 306:
+        case KXNET_PLAYBACK_DEVICE_PLAYBACK:
             return "device playback";
-        case 307:
+        case KXNET_PLAYBACK_HDD_FORMAT:
             return "hdd format";
-        case 308:
+        case KXNET_PLAYBACK_NO_BANDWIDTH:
             return "not enough bandwidth";
-        case 309:
+        case KXNET_PLAYBACK_IFRAME_END:
             return "record I frame end";
-        case 310:
+        case KXNET_PLAYBACK_NO_AUTHORITY:
             return "no authority";
-        case 311:
+        case KXNET_PLAYBACK_MODIFY_HDD:
             return "modify hdd";
-        case 323:
+        case KXNET_PLAYBACK_ACTIVE_FAILED:
             return "preview active failed";
-        case 324:
+        case KXNET_PLAYBACK_FRAME_ARRIVED:
             return "network frame arrieved";
-        case 325:
+        case KXNET_PLAYBACK_MAX_NUMBER:
             return "max playback number";
         default:
             return "unknown error";

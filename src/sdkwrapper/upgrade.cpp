@@ -95,38 +95,38 @@ std::string upgrade::progressText(int32_t code, intptr_t value)
 {
     Json::Value report(Json::objectValue);
     switch (code) {
-        case 390:
+        case KXNET_UPGRADE_CLOSE:
             report["status"] = "upgrade close";
             break;
-        case 391:
+        case KXNET_UPGRADE_OK:
             report["status"] = "upgrade ok";
             break;
-        case 392:
+        case KXNET_UPGRADE_READ_FILE_ERROR:
             report["status"] = "read file error";
             break;
-        case 393:
+        case KXNET_UPGRADE_INVALID_FILE:
             report["status"] = "invalid file";
             break;
-        case 394:
+        case KXNET_UPGRADE_PERCENT:
             report["status"] = "percent";
             report["percent"] = Json::Int(int32_t(value));
             break;
-        case 395:
+        case KXNET_UPGRADE_VERSION_ERROR:
             report["status"] = "version error";
             break;
-        case 396:
+        case KXNET_UPGRADE_UPGRADING:
             report["status"] = "upgrading";
             break;
-        case 397:
+        case KXNET_UPGRADE_VERSION_SAME:
             report["status"] = "version same";
             break;
-        case 398:
+        case KXNET_UPGRADE_LANGUAGE_ERROR:
             report["status"] = "language error";
             break;
-        case 399:
+        case KXNET_UPGRADE_USER_INTERFACE:
             report["status"] = "user interface";
             break;
-        case 402: {
+        case KXNET_UPGRADE_IPC_RESULT: {
             const auto *result = reinterpret_cast<const KXNetIpcUpgradeResult *>(value);
             if (!result) {
                 report["status"] = "ipc upgrade unknown error";
@@ -153,7 +153,7 @@ std::string upgrade::progressText(int32_t code, intptr_t value)
             }
             break;
         }
-        case 764:
+        case KXNET_UPGRADE_WRITE_FLASH:
             report["status"] = "write flash progress";
             break;
         default:
