@@ -1,6 +1,7 @@
 #include "tree/dev_msg_distributor.h"
 
 #include "app/model_app_config.h"
+#include "app/model_service_locator.h"
 #include "device/dev_base.h"
 #include "device/device_iteminfo.h"
 #include "logs/kx_alarm_log_table.h"
@@ -65,12 +66,6 @@ QSet<DevMsgDistributor *> &liveDistributors()
     return set;
 }
 
-QPointer<DevMsgDistributor> &sharedDistributor()
-{
-    static QPointer<DevMsgDistributor> distributor;
-    return distributor;
-}
-
 DateTime nowAsSdkTime()
 {
     const QDateTime now = QDateTime::currentDateTime();
@@ -111,12 +106,7 @@ DevMsgDistributor *DevMsgDistributor::instance()
 
 DevMsgDistributor *DevMsgDistributor::shared()
 {
-    return sharedDistributor().data();
-}
-
-void DevMsgDistributor::setShared(DevMsgDistributor *distributor)
-{
-    sharedDistributor() = distributor;
+    return Model_ServiceLocator::service<DevMsgDistributor>();
 }
 
 void DevMsgDistributor::setAlarmTable(AlarmTableSink *sink)

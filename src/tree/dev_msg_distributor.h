@@ -64,9 +64,8 @@ public:
 
     // The process-wide object, made without parent on first use.
     static DevMsgDistributor *instance();
-    // The service locator's object (null before it is made).
+    // The object registered with the service locator (null before it is made).
     static DevMsgDistributor *shared();
-    static void setShared(DevMsgDistributor *distributor);
     static void setAlarmTable(AlarmTableSink *sink);
     // Replaces the sound output of every distributor (null: the default one). Not owned.
     static void setSoundOutput(AlarmSoundOutput *output);

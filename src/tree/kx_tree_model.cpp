@@ -1,6 +1,7 @@
 #include "tree/kx_tree_model.h"
 
 #include "app/language_text_table.h"
+#include "app/model_service_locator.h"
 #include "device/device_iteminfo.h"
 #include "device/events/kx_result_event.h"
 #include "device/events/q_data_base_event.h"
@@ -53,24 +54,9 @@ kxTreeModel::~kxTreeModel()
     m_root = nullptr;
 }
 
-namespace {
-
-QPointer<kxTreeModel> &sharedModel()
-{
-    static QPointer<kxTreeModel> model;
-    return model;
-}
-
-}  // namespace
-
 kxTreeModel *kxTreeModel::instance()
 {
-    return sharedModel().data();
-}
-
-void kxTreeModel::setInstance(kxTreeModel *model)
-{
-    sharedModel() = model;
+    return Model_ServiceLocator::service<kxTreeModel>();
 }
 
 // ---- Qt model ---------------------------------------------------------------------------------------

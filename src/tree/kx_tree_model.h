@@ -66,9 +66,9 @@ public:
     explicit kxTreeModel(QObject *parent = nullptr);
     ~kxTreeModel() override;
 
-    // The process-wide model of account mode (null in device-login mode and before it is made).
+    // The process-wide model of account mode, registered with the service locator (null in
+    // device-login mode and before it is made).
     static kxTreeModel *instance();
-    static void setInstance(kxTreeModel *model);
 
     // ---- Qt model ------------------------------------------------------------------------------
     QModelIndex index(int row, int column, const QModelIndex &parent = QModelIndex()) const override;

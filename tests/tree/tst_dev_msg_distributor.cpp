@@ -2,6 +2,7 @@
 #include "tree_test_support.h"
 
 #include "app/model_app_config.h"
+#include "app/model_service_locator.h"
 #include "tree/dev_msg_distributor.h"
 
 #include <QSettings>
@@ -206,7 +207,7 @@ private slots:
         QVERIFY(store.ok);
         QVERIFY(insertRows(store, {{2, "G", 1}}, {{21, "c", 2, 5, 1}}));
         kxTreeModel model;
-        kxTreeModel::setInstance(&model);
+        Model_ServiceLocator::registerService(&model);
         QVERIFY(loadTree(model));
         DeviceIteminfo *device = m_hooks->addDevice(5, "D", 2);
         DevMsgDistributor distributor;
@@ -215,7 +216,7 @@ private slots:
         QCOMPARE(m_hooks->paneAlarms, QStringList{"21/248/1"});
         distributor.dispatchChannelAlarm(device, 248, 1, 0);
         QVERIFY(model.channelById(21)->m_alarmTypes.isEmpty());
-        kxTreeModel::setInstance(nullptr);
+        Model_ServiceLocator::registerService<kxTreeModel>(nullptr);
     }
 };
 
