@@ -10,6 +10,7 @@
 #include "app/model_service_locator.h"
 #include "database/password_cipher.h"
 #include "app/scale_factor.h"
+#include "tree/tree_services.h"
 #include "users/users_services.h"
 #include "os/crash_mini_dumper.h"
 
@@ -186,6 +187,7 @@ int main(int argc, char **argv)
         }
 
         if (loggedIn) {
+            treeservices::createSharedModels(&locator);
             kxRegisterFeaturePages();
             result = kxshell::runMainWindow([&app](QWidget *window) { app.m_pMainWindow = window; });
         }

@@ -93,7 +93,7 @@ bool fill(const QString &path, const Sizes &sizes)
         const QString password = QStringLiteral("dGhpcyBpcyBub3QgYSByZWFsIHBhc3N3b3JkIGF0IGFsbA==");
         qint64 channel = 0;
         for (int d = 1; ok && d <= sizes.devices; ++d) {
-            ok = exec(q, "INSERT INTO TGroup(ID, Name) VALUES(?, ?)",
+            ok = exec(q, "INSERT OR REPLACE INTO TGroup(ID, Name) VALUES(?, ?)",
                       {d, QStringLiteral("Group %1").arg(d)}) &&
                  exec(q,
                       "INSERT INTO TDevice(ID, Name, Address, Port, User, Password, ChannelNum, GroupID) "

@@ -220,3 +220,38 @@ CREATE TABLE TEmapObject (
     Reserve4 TEXT NOT NULL DEFAULT ''
 );
 CREATE INDEX TEmapObjectMap ON TEmapObject (EmapID);
+
+-- The channel tree: groups (every device has its own, groups may hang below other groups; ID 1 is the
+-- top group) and the channels placed in them. Path ("/1/5/9/") is kept by the triggers so that the
+-- subtree of a group is one LIKE on its path; the program never writes it.
+CREATE TABLE TGroup (
+    ID INTEGER PRIMARY KEY AUTOINCREMENT,
+    Name TEXT NOT NULL DEFAULT '',
+    parentID INTEGER NOT NULL DEFAULT 0,
+    Path TEXT NOT NULL DEFAULT ''
+);
+CREATE INDEX TGroupPath ON TGroup (Path);
+CREATE TRIGGER TGroupPathInsert AFTER INSERT ON TGroup
+BEGIN
+    UPDATE TGroup SET Path = COALESCE((SELECT Path FROM TGroup WHERE ID = NEW.parentID AND ID <> NEW.ID), '/')
+        || NEW.ID || '/' WHERE ID = NEW.ID;
+END;
+CREATE TRIGGER TGroupPathMove AFTER UPDATE OF parentID ON TGroup WHEN OLD.parentID <> NEW.parentID
+BEGIN
+    UPDATE TGroup SET Path = COALESCE((SELECT Path FROM TGroup WHERE ID = NEW.parentID AND ID <> NEW.ID), '/')
+        || NEW.ID || '/' WHERE ID = NEW.ID;
+    UPDATE TGroup SET Path = (SELECT Path FROM TGroup WHERE ID = NEW.ID) || substr(Path, length(OLD.Path) + 1)
+        WHERE Path LIKE OLD.Path || '%' AND ID <> NEW.ID;
+END;
+INSERT INTO TGroup (ID, Name, parentID) VALUES (1, 'Device Tree', 0);
+CREATE TABLE TGroupChannel (
+    ID INTEGER PRIMARY KEY AUTOINCREMENT,
+    Name TEXT NOT NULL DEFAULT '',
+    GroupID INTEGER NOT NULL DEFAULT 0,
+    DeviceID INTEGER NOT NULL DEFAULT 0,
+    NO INTEGER NOT NULL DEFAULT 0,
+    StreamType INTEGER NOT NULL DEFAULT 0,
+    Reserve2 INTEGER NOT NULL DEFAULT 0
+);
+CREATE INDEX TGroupChannelGroup ON TGroupChannel (GroupID);
+CREATE INDEX TGroupChannelDevice ON TGroupChannel (DeviceID);

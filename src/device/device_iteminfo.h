@@ -10,6 +10,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QList>
+#include <QMap>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -120,6 +121,8 @@ public:
     QJsonDocument channelParamAnswer;
     bool readNamesFromDevice = true;
     QList<int> channelsToRename;
+    // Face groups of the device by group number ("Name", "Id"), filled by the face requests.
+    QMap<int, QJsonObject> faceGroups;
     // Upgrade.
     SessionId upgradeSession = 0;
     int upgradeState = 0;
@@ -240,6 +243,10 @@ private:
     // Asynchronous JSON requests still running, stopped at logout.
     QList<uint32_t> m_asyncRequests;
 };
+
+// The name a channel gets before the device names it: analogue channels (numbers below analogCount)
+// text 1161, the others text 1162, each followed by its 1-based number within its kind.
+QString defaultChannelName(int number, int analogCount);
 
 // Orders of the device list by a column (2 to 6).
 int &deviceSortColumn();

@@ -337,8 +337,7 @@ void DeviceIteminfo::rebuildChannels(int count, int analogCount)
     for (int n = channels.size(); n < count; ++n) {
         DevChannelInfo c;
         c.number = n;
-        c.name = n < analogCount ? textById(1161) + QString::number(n + 1)
-                                 : textById(1162) + QString::number(n - analogCount + 1);
+        c.name = defaultChannelName(n, analogCount);
         if (!deviceLoginMode())
             c.name = QString("%1_%2").arg(c.name, Name);
         c.streamType = newChannelStreamType(n);
@@ -462,4 +461,10 @@ DevUserRights DeviceIteminfo::userRights() const
     words("BackupChannel_EX", r.BackupChannel_EX);
     words("PtzControlChannel_Ex", r.PtzControlChannel_Ex);
     return r;
+}
+
+QString defaultChannelName(int number, int analogCount)
+{
+    return number < analogCount ? textById(1161) + QString::number(number + 1)
+                                : textById(1162) + QString::number(number - analogCount + 1);
 }

@@ -205,7 +205,8 @@ private slots:
         QCOMPARE(pending->at(1).device.id, qint64(0));
         QVERIFY(pending->at(2).device.id > 0);
         QCOMPARE(m_store->value("SELECT group_concat(Name) FROM TDevice").toString(), QString("Dev0,Dev2"));
-        QCOMPARE(m_store->value("SELECT group_concat(Name) FROM TGroup").toString(), QString("G0,G2"));
+        QCOMPARE(m_store->value("SELECT group_concat(Name) FROM TGroup WHERE ID <> 1").toString(),
+                 QString("G0,G2"));
         QCOMPARE(m_store->value("SELECT COUNT(*) FROM TGroupChannel").toInt(), 2);
         QCOMPARE(m_store->value("SELECT COUNT(*) FROM TDevice d JOIN TGroup g ON g.ID = d.GroupID").toInt(),
                  2);
@@ -235,7 +236,7 @@ private slots:
         QCOMPARE(sink.results.first().op, 2);
         QCOMPARE(sink.results.first().success, success);
         QVERIFY(goneAtEvent);
-        QCOMPARE(m_store->value("SELECT COUNT(*) FROM TGroup").toInt(), 0);
+        QCOMPARE(m_store->value("SELECT COUNT(*) FROM TGroup WHERE ID <> 1").toInt(), 0);
     }
 
     void deleteOneRunsQueuedStatementsFirst()

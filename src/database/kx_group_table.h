@@ -1,0 +1,81 @@
+#pragma once
+
+#include "database/kx_data_base.h"
+
+#include <QList>
+#include <QMap>
+#include <QObject>
+#include <QString>
+
+#include <memory>
+
+// One row of TGroup: a group of the channel tree (every device has a group of its own).
+struct KXGroupRecord {
+    qint64 id = 0;
+    QString name;
+    qint64 parentId = 0;
+};
+
+// One row of TGroupChannel: a channel placed in a group.
+struct KXGroupChannelRecord {
+    qint64 id = 0;
+    QString name;
+    qint64 groupId = 0;
+    qint64 deviceId = 0;
+    qint64 no = 0;
+    qint64 streamType = 0;
+    qint32 reserve2 = 0;
+};
+
+using GroupRecordMap = QMap<qint64, KXGroupRecord>;
+using GroupChannelRecordMap = QMap<qint64, KXGroupChannelRecord>;
+
+// Statements on TGroup. The blocking calls wait for the SQL worker and must not run on the SQL thread;
+// the ...On calls run on the SQL thread's connection inside the caller's transaction. Every value is
+// bound. Loads report QDataBaseEvent 1031, op 3.
+class kxgroupTable : public QObject {
+    Q_OBJECT
+public:
+    explicit kxgroupTable(QObject *parent = nullptr);
+
+    static SqlStatement insertSql(const KXGroupRecord &group);
+    // Stores a new group and gives it its ID; true when an ID was assigned.
+    bool addGroup(KXGroupRecord &group);
+    // The INSERT on the given connection; stores the new ID. False without a connection.
+    static bool insertGroup(KXGroupRecord &group, kxDataBase *connection);
+    bool updateGroup(const KXGroupRecord &group);
+    // Waits for the DELETE and answers whether it ran.
+    bool deleteGroup(qint64 groupId);
+    // The DELETE of each group on the connection; false without one or when any DELETE failed.
+    static bool deleteGroupsOn(const QList<qint64> &groupIds, kxDataBase *connection);
+    // Reads every group (groupId 0) or the subtree of one group into the map, which belongs to the SQL
+    // thread until the event arrives; a row replaces an entry of the same ID.
+    void loadGroups(const std::shared_ptr<GroupRecordMap> &groups, QObject *receiver, qint64 groupId = 0);
+};
+
+// Statements on TGroupChannel, in the same manner. Results of the posted operations come back as
+// QDataBaseEvent 1032 (op 1 update, 2 delete, 3 load, 4 insert).
+class kxgroupChTable : public QObject {
+    Q_OBJECT
+public:
+    explicit kxgroupChTable(QObject *parent = nullptr);
+
+    static SqlStatement insertSql(const KXGroupChannelRecord &channel);
+    static SqlStatement updateSql(const KXGroupChannelRecord &channel);
+    bool addChannel(KXGroupChannelRecord &channel);
+    static bool insertChannel(KXGroupChannelRecord &channel, kxDataBase *connection);
+    // Inserts each channel with the given group and device IDs, which are stored in the records with
+    // their new IDs; true when every insert succeeded.
+    static bool insertChannelsOn(qint64 deviceId, qint64 groupId, kxDataBase *connection,
+                                 QList<KXGroupChannelRecord> &channels);
+    // One transaction; each stored record gets its ID (a failed one keeps its old ID); op 4 tells
+    // whether all succeeded. The list belongs to the SQL thread until the event.
+    void addChannels(const std::shared_ptr<QList<KXGroupChannelRecord>> &channels, QObject *receiver);
+    bool updateChannel(const KXGroupChannelRecord &channel);
+    void updateChannels(const QList<KXGroupChannelRecord> &channels, QObject *receiver);
+    bool deleteChannel(qint64 channelId);
+    void deleteChannels(const QList<qint64> &channelIds, QObject *receiver);
+    static bool deleteChannelsOn(const QList<qint64> &channelIds, kxDataBase *connection);
+    void loadChannels(const std::shared_ptr<GroupChannelRecordMap> &channels, QObject *receiver,
+                      qint64 channelId = 0);
+};

@@ -1,0 +1,332 @@
+#include "tree/dev_msg_distributor.h"
+
+#include "app/model_app_config.h"
+#include "app/model_service_locator.h"
+#include "device/dev_base.h"
+#include "device/device_iteminfo.h"
+#include "logs/kx_alarm_log_table.h"
+#include "tree/kx_item_data.h"
+#include "tree/kx_tree_model.h"
+#include "tree/tree_hooks.h"
+
+#include <QAudioDeviceInfo>
+#include <QDateTime>
+#include <QDebug>
+#include <QHash>
+#include <QSet>
+#include <QSound>
+#include <QStandardItemModel>
+#include <QTimer>
+
+namespace {
+
+// Plays files through QSound; without an audio output device nothing is created or played.
+class QtAlarmSoundOutput : public AlarmSoundOutput {
+public:
+    QtAlarmSoundOutput() : m_hasOutput(!QAudioDeviceInfo::availableDevices(QAudio::AudioOutput).isEmpty()) {}
+    ~QtAlarmSoundOutput() override { releaseAll(); }
+    bool hasAudioOutput() const override { return m_hasOutput; }
+    bool hasSound(int type) const override { return m_sounds.contains(type); }
+    void play(int type, const QString &file) override
+    {
+        if (!m_hasOutput)
+            return;
+        QSound *&sound = m_sounds[type];
+        if (!sound)
+            sound = new QSound(file);
+        if (sound->isFinished())
+            sound->play();
+    }
+    void releaseAll() override
+    {
+        qDeleteAll(m_sounds);
+        m_sounds.clear();
+    }
+
+private:
+    bool m_hasOutput;
+    QHash<int, QSound *> m_sounds;
+};
+
+AlarmTableSink *&alarmTable()
+{
+    static AlarmTableSink *sink = nullptr;
+    return sink;
+}
+
+AlarmSoundOutput *&installedOutput()
+{
+    static AlarmSoundOutput *output = nullptr;
+    return output;
+}
+
+QSet<DevMsgDistributor *> &liveDistributors()
+{
+    static QSet<DevMsgDistributor *> set;
+    return set;
+}
+
+DateTime nowAsSdkTime()
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    DateTime t;
+    t.year = uint16_t(now.date().year());
+    t.month = uint8_t(now.date().month());
+    t.day = uint8_t(now.date().day());
+    t.hour = uint8_t(now.time().hour());
+    t.minute = uint8_t(now.time().minute());
+    t.second = uint8_t(now.time().second());
+    return t;
+}
+
+}  // namespace
+
+DevMsgDistributor::DevMsgDistributor(QObject *parent) : QObject(parent)
+{
+    m_cacheTimer = new QTimer(this);
+    connect(m_cacheTimer.data(), &QTimer::timeout, this, &DevMsgDistributor::processAlarmCache);
+    m_cacheTimer->start(kDrainIntervalMs);
+    m_noAudioOutput = !soundOutput()->hasAudioOutput();
+    m_closeSoundTimer = new QTimer(this);
+    m_closeSoundTimer->setSingleShot(true);
+    connect(m_closeSoundTimer, &QTimer::timeout, this, [this] { soundOutput()->play(16, soundFile(16)); });
+    liveDistributors().insert(this);
+}
+
+DevMsgDistributor::~DevMsgDistributor()
+{
+    liveDistributors().remove(this);
+}
+
+DevMsgDistributor *DevMsgDistributor::instance()
+{
+    static DevMsgDistributor *process = new DevMsgDistributor;
+    return process;
+}
+
+DevMsgDistributor *DevMsgDistributor::shared()
+{
+    return Model_ServiceLocator::service<DevMsgDistributor>();
+}
+
+void DevMsgDistributor::setAlarmTable(AlarmTableSink *sink)
+{
+    alarmTable() = sink;
+}
+
+void DevMsgDistributor::setSoundOutput(AlarmSoundOutput *output)
+{
+    installedOutput() = output;
+    for (DevMsgDistributor *distributor : qAsConst(liveDistributors()))
+        distributor->m_noAudioOutput = !distributor->soundOutput()->hasAudioOutput();
+}
+
+AlarmSoundOutput *DevMsgDistributor::soundOutput() const
+{
+    static QtAlarmSoundOutput defaults;
+    AlarmSoundOutput *output = installedOutput();
+    return output ? output : &defaults;
+}
+
+void DevMsgDistributor::purgeDevice(DeviceIteminfo *device)
+{
+    for (DevMsgDistributor *distributor : qAsConst(liveDistributors()))
+        distributor->removeDeviceAlarms(device);
+}
+
+int DevMsgDistributor::alarmKindOf(int code)
+{
+    static const QHash<int, int> kinds = {{191, 0},  {192, 1},  {189, 2},  {213, 3},  {218, 5},
+                                          {215, 6},  {216, 7},  {187, 8},  {207, 9},  {248, 10},
+                                          {249, 11}, {250, 12}, {259, 13}, {272, 14}, {861, 14}};
+    return kinds.value(code, -1);
+}
+
+QString DevMsgDistributor::soundFile(int type)
+{
+    AppSetting setting = AppSetting::SoundMotionDetection;
+    if (type == 1)
+        setting = AppSetting::SoundAlarmInput;
+    else if (type == 2)
+        setting = AppSetting::SoundVideoException;
+    else if (type == 16)
+        setting = AppSetting::SoundPersonDetection;
+    const Model_AppConfig &config = Model_AppConfig::instance();
+    return Model_AppConfig::readSettingString(config.keyText(setting), config.defaultValue(setting));
+}
+
+void DevMsgDistributor::cache(DeviceIteminfo *device, const AlarmCache &alarm)
+{
+    if (!device)
+        return;
+    QList<AlarmCache> &records = m_alarmCache[device];
+    if (records.isEmpty() && !m_pendingDevices.contains(device)) {
+        m_pendingDevices << device;
+        // A device that goes away leaves every cache before its pointer could be handed on.
+        if (!m_watched.contains(device)) {
+            m_watched.insert(device);
+            connect(device, &QObject::destroyed, this, [this, device] {
+                m_watched.remove(device);
+                removeDeviceAlarms(device);
+            });
+        }
+    }
+    records.prepend(alarm);
+}
+
+int DevMsgDistributor::cachedCount() const
+{
+    int count = 0;
+    for (const QList<AlarmCache> &records : m_alarmCache)
+        count += records.size();
+    return count;
+}
+
+void DevMsgDistributor::addChannelAlarm(DeviceIteminfo *device, int code, quint64 chNo, int state,
+                                        DateTime time)
+{
+    const int kind = alarmKindOf(code);
+    if (kind < 0 || !device)
+        return;
+    if (code == 189)
+        TreeHooks::get()->setVideoLost(device->ID, qint64(chNo), state != 0);
+    AlarmCache alarm;
+    alarm.type = kind;
+    alarm.chNo = chNo;
+    alarm.state = state;
+    alarm.AlarmTime = time;
+    cache(device, alarm);
+}
+
+void DevMsgDistributor::addDeviceHddAlarm(DeviceIteminfo *device, int code, int state, DateTime time)
+{
+    const int kind = alarmKindOf(code);
+    if (kind < 0)
+        return;
+    AlarmCache alarm;
+    alarm.type = kind;
+    alarm.state = state;
+    alarm.AlarmTime = time;
+    cache(device, alarm);
+}
+
+void DevMsgDistributor::addJsonAlarm(DeviceIteminfo *device, const char *text, int length)
+{
+    AlarmCache alarm;
+    alarm.type = 15;
+    if (text && length > 0)
+        alarm.data = QByteArray(text, length);
+    cache(device, alarm);
+}
+
+void DevMsgDistributor::addPersonAlarm(DeviceIteminfo *device, quint64 chNo)
+{
+    AlarmCache alarm;
+    alarm.type = 16;
+    alarm.chNo = chNo;
+    alarm.AlarmTime = nowAsSdkTime();
+    cache(device, alarm);
+    playAlarmSound(16);
+}
+
+void DevMsgDistributor::processAlarmCache()
+{
+    if (m_pendingDevices.isEmpty() || !m_cacheTimer)
+        return;
+    QVector<SqlStatement> statements;
+    AlarmTableSink *table = alarmTable();
+    const QVector<DeviceIteminfo *> devices = m_pendingDevices;
+    const QMap<DeviceIteminfo *, QList<AlarmCache>> cached = m_alarmCache;
+    m_pendingDevices.clear();
+    m_alarmCache.clear();
+    for (DeviceIteminfo *device : devices) {
+        for (const AlarmCache &alarm : cached.value(device)) {
+            if (!table || !device)
+                continue;
+            if (alarm.type == 15) {
+                table->addCurDevJsonAlarm(device, alarm);
+                continue;
+            }
+            SqlStatement row;
+            table->addAlarm(device, alarm, row);
+            if (!row.text.isEmpty())
+                statements << row;
+        }
+    }
+    if (deviceLoginMode() == 0 && !statements.isEmpty())
+        KXAlarmLogTable().addLogStatements(statements);
+}
+
+void DevMsgDistributor::removeDeviceAlarms(DeviceIteminfo *device)
+{
+    m_alarmCache.remove(device);
+    m_pendingDevices.removeAll(device);
+}
+
+void DevMsgDistributor::dispatchChannelAlarm(DeviceIteminfo *device, int type, int chNo, int state)
+{
+    if (!device)
+        return;
+    QList<kxChannelData *> channels;
+    // In device-login mode there is no tree: the device item's own channel list stands for it.
+    if (deviceLoginMode() == 0) {
+        if (kxTreeModel *model = kxTreeModel::instance())
+            model->findDeviceChannels(quint64(device->ID), channels, chNo);
+    }
+    for (kxChannelData *channel : channels) {
+        channel->setAlarm(type, state != 0);
+        TreeHooks::get()->setPaneAlarmState(channel, type, state);
+    }
+}
+
+void DevMsgDistributor::dispatchVideoLoss(DeviceIteminfo *device, int chNo, bool lost)
+{
+    if (device)
+        TreeHooks::get()->setVideoLost(device->ID, chNo, lost);
+}
+
+void DevMsgDistributor::setAlarmSoundEnabled(bool on)
+{
+    m_soundEnabled = on;
+    if (!on)
+        soundOutput()->releaseAll();
+}
+
+bool DevMsgDistributor::canPlaySound() const
+{
+    return m_soundEnabled && !m_noAudioOutput;
+}
+
+void DevMsgDistributor::playAlarmSound(int type)
+{
+    if (!TreeHooks::get()->startupFinished())
+        return;
+    const QString file = soundFile(type);
+    if (!m_soundEnabled || file.isEmpty() || m_noAudioOutput)
+        return;
+    AlarmSoundOutput *output = soundOutput();
+    qDebug() << (output->hasSound(type) ? "play sound 000 " : "play sound 111 ");
+    output->play(type, file);
+}
+
+void DevMsgDistributor::stopTimer()
+{
+    if (!m_cacheTimer)
+        return;
+    m_cacheTimer->stop();
+    delete m_cacheTimer.data();
+}
+
+void DevMsgDistributor::setStreamSound(devBase *device, quint64 session, bool on)
+{
+    if (device)
+        device->setSound(SessionId(session), on ? 1 : 0);
+}
+
+Model_Events *Model_Events::instance()
+{
+    static Model_Events events;
+    return &events;
+}
+
+Model_Events::Model_Events() : m_model(new QStandardItemModel(this)) {}

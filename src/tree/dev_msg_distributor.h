@@ -1,0 +1,127 @@
+#pragma once
+
+#include "database/kx_data_base.h"
+#include "device/dev_push_decoder.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QMap>
+#include <QObject>
+#include <QPointer>
+#include <QSet>
+#include <QVector>
+
+#include <memory>
+
+class DeviceIteminfo;
+class QStandardItemModel;
+class QTimer;
+class devBase;
+
+// One cached alarm, handed by value to the alarm table.
+struct AlarmCache {
+    int type = 0;
+    quint64 chNo = 0;
+    int state = 0;
+    DateTime AlarmTime;
+    // Kind 15 only: the copied JSON text (a QByteArray is always zero-terminated).
+    QByteArray data;
+};
+
+// Where the drained alarms go: the alarm panel's table adds the rows, runs the linkage and answers the
+// alarm-log row of each (an empty statement for none). Installed by the alarm panel; tests install fakes.
+class AlarmTableSink {
+public:
+    virtual ~AlarmTableSink() = default;
+    virtual void addAlarm(DeviceIteminfo *device, const AlarmCache &alarm, SqlStatement &logRow) = 0;
+    virtual void addCurDevJsonAlarm(DeviceIteminfo *device, const AlarmCache &alarm) = 0;
+};
+
+// The sound of the alarms, one sound per alarm type. The default plays files through Qt Multimedia and
+// has no output (and plays nothing) on a machine without an audio device; tests install their own.
+class AlarmSoundOutput {
+public:
+    virtual ~AlarmSoundOutput() = default;
+    virtual bool hasAudioOutput() const = 0;
+    // Whether a sound of this type exists (it has played before and was not released).
+    virtual bool hasSound(int type) const = 0;
+    // Plays the type's file; a sound of the type that still plays goes on.
+    virtual void play(int type, const QString &file) = 0;
+    // Stops and forgets every sound.
+    virtual void releaseAll() = 0;
+};
+
+// Stands between the devices' alarm reports and the alarm panel: caches alarms per device and every
+// 500 ms drains the cache into the alarm table, queueing the alarm-log rows; passes channel alarm
+// states and video loss on at once; keeps the sound and pop-up options. GUI thread only.
+class DevMsgDistributor : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int kDrainIntervalMs = 500;
+
+    explicit DevMsgDistributor(QObject *parent = nullptr);
+    ~DevMsgDistributor() override;
+
+    // The process-wide object, made without parent on first use.
+    static DevMsgDistributor *instance();
+    // The object registered with the service locator (null before it is made).
+    static DevMsgDistributor *shared();
+    static void setAlarmTable(AlarmTableSink *sink);
+    // Replaces the sound output of every distributor (null: the default one). Not owned.
+    static void setSoundOutput(AlarmSoundOutput *output);
+    // Drops the device from every distributor's cache; called when a device goes away.
+    static void purgeDevice(DeviceIteminfo *device);
+    // The alarm kind of an alarm code, or -1 when it is not cached.
+    static int alarmKindOf(int code);
+    // The sound file of an alarm type, from its setting.
+    static QString soundFile(int type);
+
+    void addChannelAlarm(DeviceIteminfo *device, int code, quint64 chNo, int state, DateTime time);
+    void addDeviceHddAlarm(DeviceIteminfo *device, int code, int state, DateTime time);
+    void addJsonAlarm(DeviceIteminfo *device, const char *text, int length);
+    void addPersonAlarm(DeviceIteminfo *device, quint64 chNo);
+    void dispatchChannelAlarm(DeviceIteminfo *device, int type, int chNo, int state);
+    void dispatchVideoLoss(DeviceIteminfo *device, int chNo, bool lost);
+    void removeDeviceAlarms(DeviceIteminfo *device);
+    void setAlarmSoundEnabled(bool on);
+    void setAlarmPopupEnabled(bool on) { m_popupEnabled = on; }
+    bool popupEnabled() const { return m_popupEnabled; }
+    bool canPlaySound() const;
+    void playAlarmSound(int type);
+    void stopTimer();
+    void setStreamSound(devBase *device, quint64 session, bool on);
+    int cachedCount() const;
+
+signals:
+    void closeSoundRequest();
+
+public slots:
+    void processAlarmCache();
+
+private:
+    void cache(DeviceIteminfo *device, const AlarmCache &alarm);
+    AlarmSoundOutput *soundOutput() const;
+
+    QPointer<QTimer> m_cacheTimer;
+    QVector<DeviceIteminfo *> m_pendingDevices;
+    // Per device, newest first.
+    QMap<DeviceIteminfo *, QList<AlarmCache>> m_alarmCache;
+    bool m_soundEnabled = false;
+    bool m_noAudioOutput = true;
+    bool m_popupEnabled = false;
+    QTimer *m_closeSoundTimer = nullptr;
+    // Devices whose destruction this object follows.
+    QSet<DeviceIteminfo *> m_watched;
+};
+
+// The event list of the alarm panel; nothing of the program fills it.
+class Model_Events : public QObject {
+    Q_OBJECT
+public:
+    static Model_Events *instance();
+    QStandardItemModel *model() const { return m_model; }
+
+private:
+    Model_Events();
+    QStandardItemModel *m_model;
+};

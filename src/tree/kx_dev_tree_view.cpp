@@ -1,0 +1,314 @@
+#include "tree/kx_dev_tree_view.h"
+
+#include "app/language_text_table.h"
+#include "device/device_iteminfo.h"
+#include "tree/kx_item_data.h"
+#include "tree/kx_tree_model.h"
+#include "tree/tree_drag.h"
+#include "widgets/dialog_base.h"
+#include "widgets/kx_modify_name_dialog.h"
+#include "widgets/widget_confirm_box.h"
+
+#include <QDebug>
+#include <QDragMoveEvent>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QPainter>
+#include <QSortFilterProxyModel>
+
+#include <algorithm>
+
+kxDevTreeView::kxDevTreeView(QWidget *parent) : QTreeView(parent)
+{
+    setAnimated(true);
+    header()->setStretchLastSection(false);
+    header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    connect(this, &QTreeView::clicked, this, &kxDevTreeView::clickTreeitem);
+    treedrag::registerSource(this);
+}
+
+kxTreeModel *kxDevTreeView::treeModel() const
+{
+    return m_treeModel ? m_treeModel : kxTreeModel::instance();
+}
+
+QModelIndex kxDevTreeView::toSource(const QModelIndex &viewIndex) const
+{
+    return m_pProxy ? m_pProxy->mapToSource(viewIndex) : viewIndex;
+}
+
+kxItemData *kxDevTreeView::itemOf(const QModelIndex &sourceIndex) const
+{
+    kxTreeModel *model = treeModel();
+    return model ? model->itemFromIndex(sourceIndex) : nullptr;
+}
+
+void kxDevTreeView::clickTreeitem(const QModelIndex &)
+{
+    kxTreeModel *model = treeModel();
+    kxItemData *item = itemOf(toSource(currentIndex()));
+    m_shownChannels = model && item ? model->channelsUnder(item) : QList<kxChannelData *>();
+    emit showAllchannel(m_shownChannels);
+}
+
+bool kxDevTreeView::askName(QString &name)
+{
+    if (m_namePrompt)
+        return m_namePrompt(name);
+    auto *body = new KXModifyNameDialog;
+    body->setNames(QStringList(), textById(515));
+    Dialog_Base dialog(body, textById(516), this);
+    dialog.activateWindow();
+    dialog.raise();
+    body->nameEdit()->setFocus();
+    if (dialog.exec() != 1)
+        return false;
+    name = body->name();
+    return true;
+}
+
+bool kxDevTreeView::confirm(int textId)
+{
+    if (m_confirmPrompt)
+        return m_confirmPrompt(textId);
+    Dialog_Base dialog(new Widget_ConfirmBox(textById(textId)), textById(57), this);
+    return dialog.exec() == 0;
+}
+
+void kxDevTreeView::addChildGroup()
+{
+    kxTreeModel *model = treeModel();
+    kxItemData *current = itemOf(toSource(currentIndex()));
+    if (!model || !current) {
+        QMessageBox::information(this, textById(106), textById(196), QMessageBox::Ok);
+        return;
+    }
+    QString name;
+    if (!askName(name))
+        return;
+    auto *group = new kxGroupData;
+    group->setName(name);
+    group->m_nParentId = current->m_nId;
+    if (!model->addGroup(group, true))
+        delete group;
+}
+
+void kxDevTreeView::delCurGroup()
+{
+    kxTreeModel *model = treeModel();
+    kxItemData *current = itemOf(toSource(currentIndex()));
+    if (!model || !current) {
+        QMessageBox::information(this, textById(57), textById(196), QMessageBox::Ok);
+        return;
+    }
+    if (current->itemType() == kxItemData::TopGroup)
+        return;
+    if (model->collectChannelsInUse(current)) {
+        if (!confirm(253))
+            return;
+        for (kxChannelData *channel : model->channelsInUse()) {
+            if (DeviceIteminfo *device = deviceOfChannel(channel))
+                device->releaseSessions(int(channel->m_nChNo), true);
+        }
+    } else if (!confirm(59)) {
+        return;
+    }
+    deleteSubtree(current);
+    clickTreeitem(QModelIndex());
+}
+
+void kxDevTreeView::deleteSubtree(kxItemData *item)
+{
+    kxTreeModel *model = treeModel();
+    const QList<kxItemData *> children = item->children();
+    for (kxItemData *child : children)
+        deleteSubtree(child);
+    if (item->itemType() == kxItemData::Group)
+        model->deleteGroup(item->m_nId);
+    else if (item->itemType() == kxItemData::Channel)
+        model->deleteChannel(item->m_nId);
+}
+
+kxChannelData *kxDevTreeView::droppedChannel(const QObject *source, const QMimeData *mime) const
+{
+    treedrag::Payload payload;
+    kxTreeModel *model = treeModel();
+    if (!model || source == this || !treedrag::isOwnSource(source) ||
+        !treedrag::readMimeData(mime, &payload) || payload.channelIds.size() != 1)
+        return nullptr;
+    return model->channelById(payload.channelIds.first());
+}
+
+bool kxDevTreeView::placeMarker(kxItemData *dragged, kxItemData *target, const QModelIndex &targetIndex)
+{
+    kxTreeModel *model = treeModel();
+    bool inside = false;
+    for (kxItemData *node = target; node; node = node->parentItem())
+        inside = inside || node == dragged;
+    if (inside || target == dragged->parentItem() || target->itemType() == kxItemData::Channel)
+        return false;
+    const int position = target->insertPosition(dragged);
+    const int count = target->childCount();
+    QModelIndex marker = targetIndex;
+    bool above = false;
+    if (position > 0 && position == count) {
+        marker = model->index(count - 1, 0, targetIndex);
+    } else if (position > 0) {
+        above = target->child(count - 1)->itemType() == dragged->itemType();
+        marker = model->index(above ? position : position - 1, 0, targetIndex);
+    }
+    model->setDropTarget(marker, above);
+    return true;
+}
+
+void kxDevTreeView::dragEnterEvent(QDragEnterEvent *event)
+{
+    event->accept();
+}
+
+void kxDevTreeView::dragMoveEvent(QDragMoveEvent *event)
+{
+    if (evaluateDrag(event->source(), event->mimeData(), event->pos()))
+        event->accept();
+    else
+        event->ignore();
+}
+
+bool kxDevTreeView::evaluateDrag(const QObject *source, const QMimeData *mime, const QPoint &pos)
+{
+    kxTreeModel *model = treeModel();
+    if (!m_pProxy || !model)
+        return false;
+    m_bDropAllowed = false;
+    const QModelIndex target = toSource(indexAt(pos));
+    if (!target.isValid())
+        return false;
+    model->clearDropTarget();
+    if (m_bPressed) {
+        const QModelIndex dragged = toSource(currentIndex());
+        if (dragged.isValid() && source == this && viewport()->rect().contains(pos))
+            m_bDropAllowed = placeMarker(itemOf(dragged), itemOf(target), target);
+    } else if (kxChannelData *channel = droppedChannel(source, mime)) {
+        kxItemData *targetItem = itemOf(target);
+        if (targetItem != channel && targetItem != channel->parentItem() &&
+            targetItem->itemType() != kxItemData::Channel) {
+            model->setDropTarget(target, false);
+            m_bDropAllowed = true;
+        }
+    }
+    viewport()->update();
+    return m_bDropAllowed;
+}
+
+void kxDevTreeView::dragLeaveEvent(QDragLeaveEvent *event)
+{
+    if (kxTreeModel *model = treeModel())
+        model->clearDropTarget();
+    viewport()->update();
+    QTreeView::dragLeaveEvent(event);
+}
+
+void kxDevTreeView::dropEvent(QDropEvent *event)
+{
+    if (performDrop(event->source(), event->mimeData(), event->pos()))
+        event->accept();
+    else
+        event->ignore();
+}
+
+bool kxDevTreeView::performDrop(const QObject *source, const QMimeData *mime, const QPoint &pos)
+{
+    kxTreeModel *model = treeModel();
+    if (!model)
+        return false;
+    bool done = false;
+    if (m_bPressed) {
+        const QModelIndex target = toSource(indexAt(pos));
+        const QModelIndex dragged = toSource(currentIndex());
+        if (source == this && target.isValid() && dragged.isValid() && viewport()->rect().contains(pos) &&
+            model->dropTarget().isValid() && m_bDropAllowed) {
+            qDebug() << "source name:" << itemOf(dragged)->name() << "target name:" << itemOf(target)->name();
+            emit dragInModReq(dragged, target);
+            clickTreeitem(QModelIndex());
+            done = true;
+        }
+        m_bPressed = false;
+    } else if (kxChannelData *channel = droppedChannel(source, mime)) {
+        qDebug() << "table item move in";
+        const QModelIndex target = model->dropTarget();
+        const QModelIndex dragged = model->indexOf(channel);
+        if (m_bDropAllowed && target.isValid() && dragged.isValid()) {
+            emit dragInModReq(dragged, target);
+            clickTreeitem(QModelIndex());
+            done = true;
+        } else {
+            qDebug() << "target index is unvalid"
+                     << "TreeView::dropEvent";
+        }
+    }
+    model->clearDropTarget();
+    m_bDropAllowed = false;
+    viewport()->update();
+    return done;
+}
+
+void kxDevTreeView::leaveEvent(QEvent *event)
+{
+    if (kxTreeModel *model = treeModel())
+        model->clearHover();
+    QTreeView::leaveEvent(event);
+}
+
+void kxDevTreeView::mouseMoveEvent(QMouseEvent *event)
+{
+    kxTreeModel *model = treeModel();
+    if (!m_pProxy || !model)
+        return;
+    model->clearHover();
+    const QModelIndex index = indexAt(event->pos());
+    if (!index.isValid())
+        return;
+    const QModelIndex source = toSource(index);
+    model->setHover(source, model->itemTypeAt(source) == kxItemData::TopGroup);
+    event->accept();
+    viewport()->update();
+    QTreeView::mouseMoveEvent(event);
+}
+
+void kxDevTreeView::mousePressEvent(QMouseEvent *event)
+{
+    m_bPressed = true;
+    QTreeView::mousePressEvent(event);
+}
+
+void kxDevTreeView::mouseReleaseEvent(QMouseEvent *event)
+{
+    m_bPressed = false;
+    QTreeView::mouseReleaseEvent(event);
+}
+
+TreeViewLineDelegate::TreeViewLineDelegate(const int *lineMetrics, QObject *parent)
+    : QStyledItemDelegate(parent)
+{
+    if (lineMetrics)
+        std::copy(lineMetrics, lineMetrics + 4, m_metrics);
+}
+
+void TreeViewLineDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
+                                 const QModelIndex &index) const
+{
+    QStyleOptionViewItem plain(option);
+    plain.state &= ~QStyle::State_HasFocus;
+    QStyledItemDelegate::paint(painter, plain, index);
+    const QVariant marker = index.isValid() ? index.data(kxTreeModel::DropIndicatorRole) : QVariant();
+    if (!marker.isValid())
+        return;
+    painter->save();
+    painter->setPen(QPen(QColor(0, 0, 0, 255), 2));
+    const int y = marker.toBool() ? option.rect.top() : option.rect.bottom();
+    painter->drawLine(option.rect.left(), y, option.rect.right(), y);
+    painter->restore();
+}

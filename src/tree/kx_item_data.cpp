@@ -1,0 +1,441 @@
+#include "tree/kx_item_data.h"
+
+#include "app/model_app_config.h"
+#include "device/device_iteminfo.h"
+#include "tree/kx_tree_model.h"
+#include "tree/tree_hooks.h"
+#include "tree/tree_icons.h"
+#include "tree/dev_msg_distributor.h"
+#include "users/kx_cur_user_right.h"
+
+#include <QDebug>
+#include <QTimer>
+
+namespace {
+
+bool whiteTextEdition()
+{
+    return Model_AppConfig::instance().editionFlag(EditionFlag::WhiteText);
+}
+
+}  // namespace
+
+kxItemData::kxItemData(QObject *parent) : QObject(parent) {}
+
+kxItemData::~kxItemData()
+{
+    if (m_nType == Group && m_model)
+        m_model->forgetGroup(m_nId, this);
+}
+
+void kxItemData::adopt(kxItemData *child)
+{
+    child->setParent(this);
+    if (!child->m_model)
+        child->m_model = m_model;
+    connect(this, &kxItemData::infoUpdated, child, &kxItemData::updateInfo, Qt::UniqueConnection);
+}
+
+void kxItemData::appendChild(kxItemData *child)
+{
+    m_children.append(child);
+    adopt(child);
+}
+
+void kxItemData::setChildren(const QList<kxItemData *> &children)
+{
+    if (m_children != children)
+        m_children = children;
+    for (kxItemData *child : children)
+        adopt(child);
+}
+
+void kxItemData::insertChild(kxItemData *child, int position)
+{
+    m_children.insert(position, child);
+    adopt(child);
+}
+
+bool kxItemData::removeChild(kxItemData *child)
+{
+    return m_children.removeOne(child);
+}
+
+bool kxItemData::removeChildAt(int row)
+{
+    if (row < 0 || row >= m_children.size())
+        return false;
+    m_children.removeAt(row);
+    return true;
+}
+
+void kxItemData::deleteChildAt(int row)
+{
+    if (row < 0 || row >= m_children.size())
+        return;
+    delete m_children.takeAt(row);
+}
+
+QIcon kxItemData::icon(int)
+{
+    return QIcon();
+}
+
+QColor kxItemData::textColor() const
+{
+    return QColor(whiteTextEdition() ? QStringLiteral("#FFFFFF") : QStringLiteral("#2d3e50"));
+}
+
+bool kxItemData::matches(const QRegExp &, int) const
+{
+    return true;
+}
+
+void kxItemData::setChildModelIndex(int row, const QModelIndex &index)
+{
+    if (kxItemData *item = child(row))
+        item->m_index = index;
+}
+
+kxItemData *kxItemData::child(int row) const
+{
+    return row >= 0 && row < m_children.size() ? m_children.at(row) : nullptr;
+}
+
+kxItemData *kxItemData::findChildById(quint64 id) const
+{
+    for (kxItemData *item : m_children) {
+        if (item->m_nId == id)
+            return item;
+    }
+    return nullptr;
+}
+
+void kxItemData::takeLastChild()
+{
+    if (m_children.isEmpty())
+        return;
+    m_children.takeLast()->setParent(nullptr);
+}
+
+int kxItemData::insertPosition(const kxItemData *item) const
+{
+    if (m_children.isEmpty())
+        return 0;
+    const bool byNumber = item->m_nType == Channel;
+    int otherTypes = 0;
+    for (int row = 0; row < m_children.size(); ++row) {
+        const kxItemData *child = m_children.at(row);
+        if (child->m_nType != item->m_nType) {
+            ++otherTypes;
+            continue;
+        }
+        const bool before = byNumber ? item->m_nSortNo < child->m_nSortNo : item->name() < child->name();
+        if (before)
+            return row;
+    }
+    if (m_children.last()->m_nType != item->m_nType)
+        return m_children.size() - otherTypes;
+    return m_children.size();
+}
+
+kxItemData *kxItemData::parentItem() const
+{
+    return qobject_cast<kxItemData *>(parent());
+}
+
+kxTreeModel *kxItemData::treeModel() const
+{
+    return m_model;
+}
+
+void kxItemData::setTreeModel(kxTreeModel *model)
+{
+    m_model = model;
+}
+
+void kxItemData::updateInfo()
+{
+    emit infoUpdated();
+    if (m_model)
+        m_model->refreshItem(this);
+}
+
+void kxItemData::updateMode(QVector<int>)
+{
+    if (m_model)
+        m_model->refreshItem(this);
+}
+
+void kxItemData::updateMode()
+{
+    updateMode(QVector<int>());
+}
+
+bool kxItemData::nameContains(const QRegExp &pattern) const
+{
+    return pattern.indexIn(m_strName, 0) != -1;
+}
+
+kxGroupData::kxGroupData(QObject *parent) : kxItemData(parent)
+{
+    m_nType = Group;
+}
+
+QIcon kxGroupData::icon(int role)
+{
+    m_icon = treeicons::groupStateIcon(role == 364 ? 0 : m_nIconState);
+    return m_icon;
+}
+
+QColor kxGroupData::textColor() const
+{
+    return QColor(whiteTextEdition() ? QStringLiteral("#FFFFFF") : QStringLiteral("#000000"));
+}
+
+bool kxGroupData::matches(const QRegExp &pattern, int mode) const
+{
+    switch (mode) {
+        case 0:
+        case 1:
+        case 2:
+        case 4:
+            if (m_nType == TopGroup)
+                return true;
+            if (m_nType == AddChannelDevice)
+                return false;
+            return nameContains(pattern);
+        case 3:
+            return m_nType != TopGroup;
+        case 5:
+            if (m_nType == TopGroup)
+                return true;
+            if (m_nType == FaceDevice)
+                return false;
+            return m_bFaceDev && nameContains(pattern);
+        case 6:
+            return m_nType != TopGroup && m_bFaceDev && nameContains(pattern);
+        default:
+            return true;
+    }
+}
+
+void kxGroupData::copyFrom(const kxGroupData *other)
+{
+    m_nId = other->m_nId;
+    m_strGroupName = other->m_strGroupName;
+    m_strName = other->m_strName;
+    m_strDevName = other->m_strDevName;
+    m_nIconState = 0;
+}
+
+kxChannelData::kxChannelData(QObject *parent) : kxItemData(parent)
+{
+    m_nType = Channel;
+}
+
+kxChannelData::~kxChannelData()
+{
+    delete m_statusTimer;
+}
+
+QIcon kxChannelData::icon(int role)
+{
+    const bool dome = m_nDome != 0;
+    if (m_nType == FaceEntry) {
+        m_icon = QIcon();
+    } else if (role == 360) {
+        m_icon = treeicons::channelStateIcon(m_nPreviewStatus, dome);
+    } else if (role == 367) {
+        m_icon = m_nRecordPlanId == -1
+                     ? treeicons::channelStateIcon(m_nPreviewStatus, dome)
+                     : treeicons::channelStateIcon(m_bOnline ? RecordOnline : RecordOffline, dome);
+    } else if (role == 368) {
+        m_icon = m_bOnEmap ? treeicons::channelStateIcon(m_bOnline ? EmapOnline : EmapOffline, dome)
+                           : treeicons::channelStateIcon(m_nPreviewStatus, dome);
+    } else {
+        m_icon = treeicons::channelOnlineIcon(m_bOnline, dome);
+    }
+    return m_icon;
+}
+
+QColor kxChannelData::textColor() const
+{
+    return QColor(whiteTextEdition() ? QStringLiteral("#FFFFFF") : QStringLiteral("#000000"));
+}
+
+bool kxChannelData::matches(const QRegExp &pattern, int mode) const
+{
+    switch (mode) {
+        case 0:
+        case 1:
+            return nameContains(pattern);
+        case 2:
+            return false;
+        case 3:
+        case 6:
+            return true;
+        case 4: {
+            KXCurUserRight *rights = KXCurUserRight::current();
+            RightsChannel channel;
+            channel.id = qint64(m_nId);
+            channel.deviceId = qint64(m_nDevId);
+            channel.channelNo = int(m_nChNo);
+            return rights && rights->hasRemoteRecordRight(channel) && nameContains(pattern);
+        }
+        case 5: {
+            kxTreeModel *model = treeModel();
+            auto *group = model ? model->groupById(m_nGroupId) : nullptr;
+            return group && group->m_bFaceDev && nameContains(pattern);
+        }
+        default:
+            return true;
+    }
+}
+
+void kxChannelData::copyFrom(const kxChannelData *other)
+{
+    m_nId = other->m_nId;
+    m_nGroupId = other->m_nGroupId;
+    m_nDevId = other->m_nDevId;
+    m_strGroupName = other->m_strGroupName;
+    m_strName = other->m_strName;
+    m_strDevName = other->m_strDevName;
+}
+
+QString kxChannelData::deviceName() const
+{
+    DeviceIteminfo *device = TreeHooks::get()->findDevice(qint64(m_nDevId));
+    return device ? device->Name : QString();
+}
+
+void kxChannelData::setPreviewStatus(int status, bool refresh)
+{
+    qDebug() << "setPreviewStatus channel name:" << m_strName << "ChNO:" << m_nChNo
+             << "m_nPreviewStatus:" << status << "update:" << refresh << "addr:" << this;
+    m_nPreviewStatus = status;
+    if (deviceLoginMode() != 0)
+        emit updateListItemIcon(int(m_nChNo));
+    else if (refresh && treeModel())
+        treeModel()->refreshItem(this);
+}
+
+void kxChannelData::applyChannelState(int state)
+{
+    const int before = m_nPreviewStatus;
+    switch (state) {
+        case 0:
+            if (before == Offline) {
+                emit startWirelessPreview();
+            } else if (before == LostWhilePlaying || before == Asleep) {
+                stopStatusTimer();
+                emit videoState(false);
+            }
+            if (before != Playing)
+                m_nPreviewStatus = Online;
+            break;
+        case 3:
+            if (before == Playing)
+                startStatusTimer();
+            m_nPreviewStatus = Asleep;
+            break;
+        case 2:
+            m_alarmTypes.clear();
+            if (before == Playing || before == AlarmWhilePlaying) {
+                startStatusTimer();
+                m_nPreviewStatus = LostWhilePlaying;
+            } else {
+                m_nPreviewStatus = Offline;
+            }
+            break;
+        case 1:
+            m_alarmTypes.clear();
+            m_nPreviewStatus = Offline;
+            break;
+        default:
+            break;
+    }
+    if (deviceLoginMode() != 0)
+        emit updateListItemIcon(int(m_nChNo));
+}
+
+void kxChannelData::setOnline(int state, int statusValue)
+{
+    if (state != 0) {
+        m_bOnline = false;
+        m_nChStatus = 0;
+        return;
+    }
+    m_bOnline = true;
+    m_nChStatus = statusValue;
+    emit switchAlarmStatus();
+    if (statusValue == 18 && Model_AppConfig::instance().editionFlag(EditionFlag::Relay)) {
+        if (DevMsgDistributor *distributor = DevMsgDistributor::shared()) {
+            if (DeviceIteminfo *device = deviceOfChannel(this))
+                distributor->addPersonAlarm(device, quint64(m_nChNo));
+        }
+    }
+}
+
+void kxChannelData::setAlarm(int type, bool raised)
+{
+    if (raised)
+        m_alarmTypes.append(type);
+    else
+        m_alarmTypes.removeOne(type);
+}
+
+void kxChannelData::stopRecordSearch(devBase *device, int which)
+{
+    if (!device)
+        return;
+    if (which == 0 || which == 2) {
+        device->stopRecordSearch(m_daySearchSession);
+        m_daySearchSession = 0;
+    }
+    if (which == 1 || which == 2) {
+        device->stopRecordSearch(m_monthSearchSession);
+        m_monthSearchSession = 0;
+    }
+}
+
+bool kxChannelData::statusTimerActive() const
+{
+    return m_statusTimer && m_statusTimer->isActive();
+}
+
+void kxChannelData::startStatusTimer()
+{
+    if (!m_statusTimer) {
+        m_statusTimer = new QTimer;
+        m_statusTimer->setSingleShot(true);
+        m_statusTimer->setInterval(kStatusTimeoutMs);
+        connect(m_statusTimer, &QTimer::timeout, this, &kxChannelData::statusTimeout);
+    }
+    if (!m_statusTimer->isActive())
+        m_statusTimer->start();
+}
+
+void kxChannelData::stopStatusTimer()
+{
+    if (m_statusTimer)
+        m_statusTimer->stop();
+}
+
+void kxChannelData::statusTimeout()
+{
+    if (m_nPreviewStatus == LostWhilePlaying || m_nPreviewStatus == Asleep)
+        emit videoState(true);
+    qDebug() << "timeout stop:"
+             << "ch:" << m_strName;
+    stopStatusTimer();
+}
+
+DeviceIteminfo *deviceOfChannel(const kxChannelData *channel)
+{
+    if (!channel)
+        return nullptr;
+    if (deviceLoginMode() != 0)
+        return TreeHooks::get()->loginDevice();
+    return TreeHooks::get()->findDevice(qint64(channel->m_nDevId));
+}

@@ -1,0 +1,218 @@
+#pragma once
+
+#include "device/dev_base.h"
+
+#include <QColor>
+#include <QIcon>
+#include <QList>
+#include <QModelIndex>
+#include <QObject>
+#include <QPointer>
+#include <QRegExp>
+#include <QString>
+#include <QVector>
+
+class DeviceIteminfo;
+class QTimer;
+class devBase;
+class kxTreeModel;
+
+// A node of the group, device and channel tree. A parent owns its children twice over: they are in its
+// child list and they are its QObject children, so deleting a parent deletes its subtree. The same
+// items are handed to every page that shows or opens channels. GUI thread only.
+class kxItemData : public QObject {
+    Q_OBJECT
+public:
+    // Item type codes.
+    enum Type {
+        TopGroup = 1,
+        Group = 2,
+        Channel = 3,
+        FaceEntry = 4,
+        FaceDevice = 5,
+        AddChannelEntry = 6,
+        AddChannelDevice = 7,
+        HiddenRoot = 8
+    };
+
+    explicit kxItemData(QObject *parent = nullptr);
+    ~kxItemData() override;
+
+    virtual void appendChild(kxItemData *child);
+    virtual void setChildren(const QList<kxItemData *> &children);
+    virtual void insertChild(kxItemData *child, int position);
+    // Removes the first occurrence; the child is neither deleted nor re-parented.
+    virtual bool removeChild(kxItemData *child);
+    virtual bool removeChildAt(int row);
+    virtual void deleteChildAt(int row);
+    virtual QIcon icon(int role);
+    virtual QColor textColor() const;
+    virtual QString name() const { return m_strName; }
+    // Whether the item's own text matches the pattern under the filter mode of a page.
+    virtual bool matches(const QRegExp &pattern, int mode) const;
+    virtual void setChildModelIndex(int row, const QModelIndex &index);
+
+    kxItemData *child(int row) const;
+    int childCount() const { return m_children.size(); }
+    const QList<kxItemData *> &children() const { return m_children; }
+    int rowOfChild(const kxItemData *child) const
+    {
+        return m_children.indexOf(const_cast<kxItemData *>(child));
+    }
+    kxItemData *findChildById(quint64 id) const;
+    void takeLastChild();
+    // Sorted position for a new child: groups before channels, groups by name, channels by sort number.
+    int insertPosition(const kxItemData *item) const;
+    // The item this one is listed under, or null.
+    kxItemData *parentItem() const;
+
+    QModelIndex modelIndex() const { return m_index; }
+    void setModelIndex(const QModelIndex &index) { m_index = index; }
+    int itemType() const { return m_nType; }
+    void setItemType(int type) { m_nType = type; }
+    void setName(const QString &name) { m_strName = name; }
+    int devTableRowCheckState() const { return m_nTableCheckState; }
+    void setDevTableRowCheckState(int state) { m_nTableCheckState = state; }
+    QModelIndex devTableRowIndex() const { return m_tableIndex; }
+    void setDevTableRowIndex(const QModelIndex &index) { m_tableIndex = index; }
+    // The tree model this item belongs to, or null while no model has taken it.
+    kxTreeModel *treeModel() const;
+    void setTreeModel(kxTreeModel *model);
+
+    int m_nType = TopGroup;
+    QModelIndex m_index;
+    QModelIndex m_tableIndex;
+    quint64 m_nId = 0;
+    quint16 m_nPlaybackCheck = 0;
+    quint16 m_nLocalPlaybackCheck = 0;
+    quint16 m_nPicturePlaybackCheck = 0;
+    quint16 m_nAttendanceCheck = 0;
+    quint16 m_nRepeatVisitorCheck = 0;
+    quint16 m_nHeatMapCheck = 0;
+    quint16 m_nFaceStatisticsCheck = 0;
+    QString m_strName = QStringLiteral("init_root");
+    QString m_strGroupName;
+    QString m_strDevName;
+    int m_nTableCheckState = 0;
+    int m_nFaceSearchCheck = 0;
+    int m_nObjectSearchCheck = 0;
+    int m_nLogSearchCheck = 0;
+    QList<kxItemData *> m_children;
+    quint64 m_nSortNo = 0;
+    int m_nRightsCheck = 0;
+    int m_nAlarmCopyCheck = 0;
+    int m_nRecordPlanCheck = 0;
+    int m_nRecordPlanId = -1;
+
+signals:
+    void infoUpdated();
+
+public slots:
+    // Refreshes the item and, through infoUpdated, its whole subtree.
+    void updateInfo();
+    void updateMode(QVector<int> roles);
+    void updateMode();
+
+protected:
+    // A plain "contains" search of the name from position 0.
+    bool nameContains(const QRegExp &pattern) const;
+
+private:
+    void adopt(kxItemData *child);
+
+    QPointer<kxTreeModel> m_model;
+};
+
+// Groups and the other nodes that are not channels.
+class kxGroupData : public kxItemData {
+    Q_OBJECT
+public:
+    explicit kxGroupData(QObject *parent = nullptr);
+
+    QIcon icon(int role) override;
+    QColor textColor() const override;
+    bool matches(const QRegExp &pattern, int mode) const override;
+    void copyFrom(const kxGroupData *other);
+
+    QIcon m_icon;
+    // 0 online, 1 offline, 2 online with alarm.
+    int m_nIconState = 1;
+    bool m_bFaceDev = false;
+    quint64 m_nParentId = 0;
+};
+
+// A channel: its identity (database id, device, number, stream type) and its runtime state.
+class kxChannelData : public kxItemData {
+    Q_OBJECT
+public:
+    // Preview status values.
+    enum PreviewStatus {
+        Offline = 0,
+        Online = 1,
+        Playing = 2,
+        LostWhilePlaying = 3,
+        Alarm = 4,
+        AlarmWhilePlaying = 5,
+        Asleep = 6,
+        RecordOnline = 7,
+        RecordOffline = 8,
+        EmapOnline = 9,
+        EmapOffline = 10
+    };
+    static constexpr int kStatusTimeoutMs = 1000;
+
+    explicit kxChannelData(QObject *parent = nullptr);
+    ~kxChannelData() override;
+
+    QIcon icon(int role) override;
+    QColor textColor() const override;
+    bool matches(const QRegExp &pattern, int mode) const override;
+    void copyFrom(const kxChannelData *other);
+    QString deviceName() const;
+
+    void setPreviewStatus(int status, bool refresh);
+    // Moves the preview status on a channel state (0 online, 1 logged out, 2 failed, 3 asleep).
+    void applyChannelState(int state);
+    void setOnline(int state, int statusValue);
+    void setAlarm(int type, bool raised);
+    void setDaySearchSession(SessionId session) { m_daySearchSession = session; }
+    void setMonthSearchSession(SessionId session) { m_monthSearchSession = session; }
+    // 0 day, 1 month, 2 both (day first).
+    void stopRecordSearch(devBase *device, int which);
+    bool statusTimerActive() const;
+
+    QIcon m_icon;
+    int m_nPreviewStatus = Offline;
+    quint64 m_nGroupId = 0;
+    quint64 m_nDevId = 0;
+    qint64 m_nChNo = 0;
+    qint64 m_nStreamType = 0;
+    SessionId m_monthSearchSession = 0;
+    SessionId m_daySearchSession = 0;
+    bool m_bOnline = false;
+    bool m_bOnEmap = false;
+    bool m_bSnapNode = false;
+    int m_nChStatus = 0;
+    QList<int> m_alarmTypes;
+    int m_nRecordCheck = 0;
+    bool m_bRecordStart = false;
+    int m_nDome = 0;
+
+signals:
+    void videoState(bool lost);
+    void switchAlarmStatus();
+    void startWirelessPreview();
+    void updateListItemIcon(int channelNo);
+
+private:
+    void startStatusTimer();
+    void stopStatusTimer();
+    void statusTimeout();
+
+    // Made on first use: most channels never need it.
+    QTimer *m_statusTimer = nullptr;
+};
+
+// The device item a channel belongs to: the login device in device-login mode, else the configured
+// device of its device ID; null when there is none.
+DeviceIteminfo *deviceOfChannel(const kxChannelData *channel);

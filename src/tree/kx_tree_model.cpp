@@ -1,0 +1,596 @@
+#include "tree/kx_tree_model.h"
+
+#include "app/language_text_table.h"
+#include "app/model_service_locator.h"
+#include "device/device_iteminfo.h"
+#include "device/events/kx_result_event.h"
+#include "device/events/q_data_base_event.h"
+#include "logs/kx_log.h"
+#include "tree/kx_item_data.h"
+#include "tree/tree_drag.h"
+#include "tree/tree_hooks.h"
+
+#include <QPointer>
+
+const QString kxTreeModel::kNoCheckBox = QStringLiteral("UnShowCheckBox");
+
+kxTreeModel::kxTreeModel(QObject *parent) : QAbstractItemModel(parent)
+{
+    m_root = new kxGroupData(this);
+    m_root->setItemType(kxItemData::HiddenRoot);
+    m_root->setTreeModel(this);
+    connect(this, &kxTreeModel::impUpdateModel, this, &kxTreeModel::updatatoGroup);
+    connect(this, &kxTreeModel::importDBEnd, this, &kxTreeModel::impModelData);
+    QPointer<kxTreeModel> self(this);
+    KXLog::setGroupNameLookup([self](qint64 id) {
+        kxGroupData *group = self ? self->groupById(quint64(id)) : nullptr;
+        return group ? group->name() : QString();
+    });
+}
+
+kxTreeModel::~kxTreeModel()
+{
+    // Items that never entered the tree have no parent to delete them.
+    QList<kxItemData *> loose;
+    for (kxGroupData *group : qAsConst(m_groupMap)) {
+        if (group && !group->parent())
+            loose << group;
+    }
+    for (kxChannelData *channel : qAsConst(m_channelMap)) {
+        if (channel && !channel->parent())
+            loose << channel;
+    }
+    for (auto &list : m_childGroupsByParent) {
+        for (kxGroupData *group : list) {
+            if (!group->parent() && !loose.contains(group))
+                loose << group;
+        }
+    }
+    m_groupMap.clear();
+    m_channelMap.clear();
+    m_childGroupsByParent.clear();
+    qDeleteAll(loose);
+    delete m_root;
+    m_root = nullptr;
+}
+
+kxTreeModel *kxTreeModel::instance()
+{
+    return Model_ServiceLocator::service<kxTreeModel>();
+}
+
+// ---- Qt model ---------------------------------------------------------------------------------------
+
+QModelIndex kxTreeModel::index(int row, int column, const QModelIndex &parent) const
+{
+    if (column != 0 || row < 0)
+        return QModelIndex();
+    kxItemData *parentItem = parent.isValid() ? itemFromIndex(parent) : m_root;
+    kxItemData *child = parentItem ? parentItem->child(row) : nullptr;
+    if (!child)
+        return QModelIndex();
+    const QModelIndex created = createIndex(row, 0, child);
+    child->setModelIndex(created);
+    return created;
+}
+
+QModelIndex kxTreeModel::parent(const QModelIndex &index) const
+{
+    kxItemData *item = itemFromIndex(index);
+    kxItemData *parentItem = item ? item->parentItem() : nullptr;
+    if (!parentItem || parentItem == m_root)
+        return QModelIndex();
+    return indexOf(parentItem);
+}
+
+int kxTreeModel::rowCount(const QModelIndex &parent) const
+{
+    if (parent.column() > 0)
+        return 0;
+    if (!parent.isValid())
+        return m_root->childCount();
+    kxItemData *item = itemFromIndex(parent);
+    return item ? item->childCount() : 0;
+}
+
+int kxTreeModel::columnCount(const QModelIndex &) const
+{
+    return 1;
+}
+
+QVariant kxTreeModel::headerData(int, Qt::Orientation, int) const
+{
+    return QVariant();
+}
+
+Qt::ItemFlags kxTreeModel::flags(const QModelIndex &index) const
+{
+    if (!index.isValid() || m_itemsDisabled)
+        return Qt::NoItemFlags;
+    return Qt::ItemIsSelectable | Qt::ItemIsDragEnabled | Qt::ItemIsDropEnabled | Qt::ItemIsUserCheckable |
+           Qt::ItemIsEnabled;
+}
+
+QStringList kxTreeModel::mimeTypes() const
+{
+    return {QString::fromLatin1(treedrag::kMimeType)};
+}
+
+QMimeData *kxTreeModel::mimeData(const QModelIndexList &indexes) const
+{
+    kxItemData *item = indexes.isEmpty() ? nullptr : itemFromIndex(indexes.first());
+    if (!item)
+        return nullptr;
+    treedrag::Payload payload;
+    int level = 1;
+    for (kxItemData *node = item->parentItem(); node && node != m_root; node = node->parentItem())
+        ++level;
+    payload.level = level;
+    payload.itemType = item->itemType();
+    payload.itemId = item->m_nId;
+    std::function<void(const kxItemData *)> collect = [&](const kxItemData *node) {
+        if (node->itemType() == kxItemData::Channel)
+            payload.channelIds << node->m_nId;
+        for (const kxItemData *child : node->children())
+            collect(child);
+    };
+    collect(item);
+    return treedrag::makeMimeData(payload);
+}
+
+QVariant kxTreeModel::data(const QModelIndex &index, int role) const
+{
+    kxItemData *item = itemFromIndex(index);
+    if (!item || index.column() != 0)
+        return QVariant();
+    const int type = item->itemType();
+    const bool channel = type == kxItemData::Channel || qobject_cast<kxChannelData *>(item);
+    const bool top = type == kxItemData::TopGroup;
+    switch (role) {
+        case Qt::DisplayRole:
+            return item->name();
+        case Qt::DecorationRole:
+        case PreviewIconRole:
+        case RecordIconRole:
+        case EmapIconRole:
+            return item->icon(role);
+        case Qt::ToolTipRole:
+            return toolTip(item);
+        case Qt::ForegroundRole:
+            return item->textColor();
+        case DropIndicatorRole:
+            return m_dropTarget.isValid() && m_dropTarget == index ? QVariant(m_dropIndicator) : QVariant();
+        case HoverTopGroupRole:
+            return m_hoverIndex.isValid() && m_hoverIndex == index ? QVariant(m_hoverTopGroup) : QVariant();
+        case PlaybackCheckRole:
+        case LocalPlaybackCheckRole:
+        case PicturePlaybackCheckRole:
+        case HeatMapCheckRole:
+            return channel ? QVariant(checkState(item, role)) : QVariant(kNoCheckBox);
+        case FaceSearchCheckRole:
+        case RightsCheckRole:
+        case ObjectSearchCheckRole:
+        case LogSearchCheckRole:
+        case AttendanceCheckRole:
+        case RepeatVisitorCheckRole:
+        case FaceStatisticsCheckRole:
+            return top ? QVariant(kNoCheckBox) : QVariant(checkState(item, role));
+        case AlarmCopyCheckRole:
+        case RecordPlanCheckRole:
+            return checkState(item, role);
+        default:
+            return QVariant();
+    }
+}
+
+QString kxTreeModel::toolTip(kxItemData *item) const
+{
+    QString text = item->name();
+    if (item->itemType() != kxItemData::Group)
+        return text;
+    DeviceIteminfo *device = TreeHooks::deviceOfGroup(qint64(item->m_nId));
+    if (!device)
+        return text;
+    text += QStringLiteral("\n") + textById(583) + textById(device->isP2PConnection() ? 1294 : 1295);
+    text += QStringLiteral("\n") + textById(770) + device->loginStateText();
+    return text;
+}
+
+// ---- loading and structure ------------------------------------------------------------------------
+
+void kxTreeModel::loadFromDatabase(QObject *receiver)
+{
+    QObject *target = receiver ? receiver : this;
+    m_groupsArrived = m_channelsArrived = false;
+    m_loadedGroups = std::make_shared<GroupRecordMap>();
+    m_loadedChannels = std::make_shared<GroupChannelRecordMap>();
+    kxgroupTable().loadGroups(m_loadedGroups, target, 0);
+    kxgroupChTable().loadChannels(m_loadedChannels, target, 0);
+}
+
+void kxTreeModel::customEvent(QEvent *event)
+{
+    auto *result = dynamic_cast<QDataBaseEvent *>(event);
+    if (!result || result->op != QDataBaseEvent::Select) {
+        QAbstractItemModel::customEvent(event);
+        return;
+    }
+    if (int(event->type()) == KxEventType::GroupTable) {
+        onGroupsLoaded();
+        m_groupsArrived = true;
+    } else if (int(event->type()) == KxEventType::GroupChannelTable) {
+        onChannelsLoaded();
+        m_channelsArrived = true;
+    }
+    if (m_groupsArrived && m_channelsArrived) {
+        m_groupsArrived = m_channelsArrived = false;
+        emit databaseLoaded();
+    }
+}
+
+void kxTreeModel::onGroupsLoaded()
+{
+    if (!m_loadedGroups)
+        return;
+    const GroupRecordMap rows = *m_loadedGroups;
+    m_loadedGroups.reset();
+    for (const KXGroupRecord &row : rows) {
+        // A reload replaces what was read before; groups in the tree stay until the rebuild.
+        kxGroupData *old = m_groupMap.value(quint64(row.id));
+        if (old && !old->parent())
+            delete old;
+        auto *group = new kxGroupData;
+        group->setTreeModel(this);
+        group->m_nId = quint64(row.id);
+        group->m_nParentId = quint64(row.parentId);
+        group->setName(row.name);
+        m_groupMap.insert(group->m_nId, group);
+    }
+    importGroups(m_groupMap);
+}
+
+void kxTreeModel::importGroups(QMap<quint64, kxGroupData *> &map)
+{
+    const QMap<quint64, kxGroupData *> taken = map;
+    map.clear();
+    for (auto it = taken.cbegin(); it != taken.cend(); ++it) {
+        kxGroupData *group = it.value();
+        if (!group)
+            continue;
+        map.insert(group->m_nId, group);
+        QList<kxGroupData *> &siblings = m_childGroupsByParent[group->m_nParentId];
+        int position = siblings.size();
+        for (int i = 0; i < siblings.size(); ++i) {
+            if (group->name() < siblings.at(i)->name()) {
+                position = i;
+                break;
+            }
+        }
+        siblings.insert(position, group);
+    }
+}
+
+kxChannelData *kxTreeModel::newChannelFrom(const KXGroupChannelRecord &row)
+{
+    auto *channel = new kxChannelData;
+    channel->setTreeModel(this);
+    channel->m_nId = quint64(row.id);
+    channel->m_nDevId = quint64(row.deviceId);
+    channel->m_nGroupId = quint64(row.groupId);
+    channel->m_nChNo = row.no;
+    channel->setName(row.name);
+    channel->m_nStreamType = row.streamType;
+    channel->m_nDome = row.reserve2;
+    return channel;
+}
+
+void kxTreeModel::onChannelsLoaded()
+{
+    if (!m_loadedChannels)
+        return;
+    const GroupChannelRecordMap rows = *m_loadedChannels;
+    m_loadedChannels.reset();
+    for (const KXGroupChannelRecord &row : rows) {
+        kxChannelData *old = m_channelMap.value(quint64(row.id));
+        if (old && !old->parent())
+            delete old;
+        m_channelMap.insert(quint64(row.id), newChannelFrom(row));
+    }
+}
+
+kxGroupData *kxTreeModel::topGroup() const
+{
+    return qobject_cast<kxGroupData *>(m_root->child(0));
+}
+
+void kxTreeModel::rebuildTree()
+{
+    auto it = m_groupMap.lowerBound(1);
+    if (it == m_groupMap.end() || it.key() != 1 || !it.value())
+        return;
+    kxGroupData *top = it.value();
+    top->setItemType(kxItemData::TopGroup);
+    top->m_nIconState = 0;
+    top->m_bFaceDev = true;
+    beginResetModel();
+    if (m_root->childCount() == 0) {
+        m_root->appendChild(top);
+    } else if (m_root->childCount() == 1) {
+        m_root->takeLastChild();
+        m_root->appendChild(top);
+    }
+    endResetModel();
+    attachGroups(m_groupMap, false);
+    m_treePending = false;
+}
+
+void kxTreeModel::attachGroups(QMap<quint64, kxGroupData *> &map, bool fromStaging)
+{
+    // Channels are found by group through one index, not by scanning the map for every group.
+    const QMap<quint64, kxChannelData *> &source = fromStaging ? m_stagedChannels : m_channelMap;
+    QHash<quint64, QList<kxChannelData *>> byGroup;
+    for (kxChannelData *channel : source)
+        byGroup[channel->m_nGroupId].append(channel);
+    QList<quint64> keys = map.keys();
+    keys.removeOne(1);
+    for (quint64 key : keys) {
+        kxGroupData *group = map.value(key);
+        if (!group)
+            continue;
+        m_groupMap.insert(key, group);
+        if (group->m_nParentId == 1) {
+            insertItem(nullptr, group);
+            attachChannels(group, byGroup.value(group->m_nId), fromStaging);
+        }
+        const QList<kxGroupData *> children = m_childGroupsByParent.value(key);
+        for (kxGroupData *child : children) {
+            insertItem(group, child);
+            attachChannels(child, byGroup.value(child->m_nId), fromStaging);
+        }
+    }
+    m_childGroupsByParent.clear();
+}
+
+void kxTreeModel::attachChannels(kxGroupData *group, const QList<kxChannelData *> &channels, bool fromStaging)
+{
+    // The lists are in channel-ID order, as the maps they come from.
+    for (kxChannelData *channel : channels) {
+        if (channel->parent())
+            continue;
+        insertItem(group, channel);
+        if (fromStaging)
+            m_channelMap.insert(channel->m_nId, channel);
+    }
+}
+
+void kxTreeModel::insertItem(kxItemData *parent, kxItemData *item)
+{
+    if (!parent)
+        parent = topGroup();
+    if (!parent || !item || isAncestorOrSelf(item, parent))
+        return;
+    item->setTreeModel(this);
+    const int row = parent->insertPosition(item);
+    // Below a group that is not (yet) in the tree nothing is announced: the rows appear with it.
+    const bool announce = isAncestorOrSelf(m_root, parent);
+    if (announce)
+        beginInsertRows(indexOf(parent), row, row);
+    parent->insertChild(item, row);
+    if (announce)
+        endInsertRows();
+}
+
+bool kxTreeModel::isAncestorOrSelf(const kxItemData *ancestor, const kxItemData *item)
+{
+    for (const kxItemData *node = item; node; node = node->parentItem()) {
+        if (node == ancestor)
+            return true;
+    }
+    return false;
+}
+
+void kxTreeModel::insertItems(const QList<kxItemData *> &items, kxItemData *parent)
+{
+    if (!parent)
+        parent = m_root;
+    if (items.isEmpty())
+        return;
+    for (kxItemData *item : items)
+        item->setTreeModel(this);
+    const bool announce = isAncestorOrSelf(m_root, parent);
+    if (announce)
+        beginInsertRows(indexOf(parent), 0, items.size() - 1);
+    parent->setChildren(items);
+    if (announce)
+        endInsertRows();
+}
+
+void kxTreeModel::setRightsEditMode(bool disabled)
+{
+    m_itemsDisabled = disabled;
+}
+
+void kxTreeModel::refreshItem(kxItemData *item)
+{
+    const QModelIndex index = indexOf(item);
+    if (index.isValid())
+        emit dataChanged(index, index);
+}
+
+void kxTreeModel::emitChanged(kxItemData *item)
+{
+    refreshItem(item);
+}
+
+// ---- lookups ------------------------------------------------------------------------------------------
+
+QList<kxChannelData *> kxTreeModel::channelsOfDevice(quint64 deviceId) const
+{
+    QList<kxChannelData *> list;
+    for (kxChannelData *channel : m_channelMap) {
+        if (channel->m_nDevId == deviceId)
+            list << channel;
+    }
+    return list;
+}
+
+QList<kxChannelData *> kxTreeModel::channelsOfGroup(quint64 groupId) const
+{
+    QList<kxChannelData *> list;
+    for (kxChannelData *channel : m_channelMap) {
+        if (channel->m_nGroupId == groupId)
+            list << channel;
+    }
+    return list;
+}
+
+void kxTreeModel::findDeviceChannels(quint64 deviceId, QList<kxChannelData *> &list,
+                                     qint64 channelNumber) const
+{
+    for (kxChannelData *channel : m_channelMap) {
+        if (channel->m_nDevId == deviceId && (channelNumber == -1 || channel->m_nChNo == channelNumber))
+            list << channel;
+    }
+}
+
+QList<kxChannelData *> kxTreeModel::channelsUnder(kxItemData *item)
+{
+    QList<kxChannelData *> list;
+    if (!item)
+        return list;
+    std::function<void(kxItemData *)> walk = [&](kxItemData *node) {
+        for (kxItemData *child : node->children())
+            walk(child);
+        auto *channel = qobject_cast<kxChannelData *>(node);
+        if (!channel || node->itemType() != kxItemData::Channel)
+            return;
+        kxGroupData *group = m_groupMap.value(channel->m_nGroupId);
+        DeviceIteminfo *device = TreeHooks::get()->findDevice(qint64(channel->m_nDevId));
+        if (!group || !device)
+            return;
+        channel->m_strGroupName = group->name();
+        channel->m_strDevName = device->Name;
+        list << channel;
+    };
+    walk(item);
+    return list;
+}
+
+QMap<quint64, quint64> &kxTreeModel::collectSubGroups(quint64 groupId)
+{
+    m_subgroupIds.insert(groupId, groupId);
+    for (kxGroupData *group : qAsConst(m_groupMap)) {
+        if (group && group->m_nParentId == groupId && group->m_nId != groupId &&
+            !m_subgroupIds.contains(group->m_nId))
+            collectSubGroups(group->m_nId);
+    }
+    return m_subgroupIds;
+}
+
+QModelIndex kxTreeModel::indexOf(const kxItemData *item) const
+{
+    if (!item || item == m_root)
+        return QModelIndex();
+    kxItemData *parentItem = item->parentItem();
+    if (!parentItem)
+        return QModelIndex();
+    // The stored index is used while it still names the item's row; a move or removal renews it.
+    const QModelIndex stored = item->modelIndex();
+    if (stored.isValid() && stored.model() == this && parentItem->child(stored.row()) == item)
+        return stored;
+    const int row = parentItem->rowOfChild(item);
+    if (row < 0)
+        return QModelIndex();
+    const QModelIndex fresh = createIndex(row, 0, const_cast<kxItemData *>(item));
+    const_cast<kxItemData *>(item)->setModelIndex(fresh);
+    return fresh;
+}
+
+kxItemData *kxTreeModel::itemFromIndex(const QModelIndex &index) const
+{
+    if (!index.isValid() || index.model() != this)
+        return nullptr;
+    return static_cast<kxItemData *>(index.internalPointer());
+}
+
+int kxTreeModel::itemTypeAt(const QModelIndex &index) const
+{
+    kxItemData *item = itemFromIndex(index);
+    return item ? item->itemType() : kxItemData::HiddenRoot;
+}
+
+// ---- device state ------------------------------------------------------------------------------------
+
+void kxTreeModel::updateChannelStates(DeviceIteminfo *device, qint64 channelNumber, bool loggedIn, bool quiet)
+{
+    if (!device)
+        return;
+    QList<kxChannelData *> channels;
+    findDeviceChannels(quint64(device->ID), channels, channelNumber);
+    for (kxChannelData *channel : channels) {
+        KXDevParamWrap *capabilities = device->capabilities();
+        const int status = capabilities ? capabilities->channelStatus(int(channel->m_nChNo)) : 0;
+        int state = device->channelState;
+        int previewEvent = device->channelState;
+        if (loggedIn) {
+            const int connect = device->channelConnectState(int(channel->m_nChNo));
+            state = connect == 2 || connect == 6 ? 0 : 2;
+            previewEvent = connect == 2 ? 0 : (connect == 6 ? 3 : 2);
+        }
+        if (!quiet)
+            channel->applyChannelState(previewEvent);
+        channel->setOnline(state, status);
+        if (!quiet)
+            refreshItem(channel);
+    }
+}
+
+void kxTreeModel::updateAddTreeChannelStates(DeviceIteminfo *device, qint64 channelNumber, bool loggedIn)
+{
+    if (!device)
+        return;
+    for (kxChannelData *entry : qAsConst(m_addTreeChannels)) {
+        if (entry->m_nDevId != quint64(device->ID) ||
+            (channelNumber != -1 && entry->m_nChNo != channelNumber))
+            continue;
+        KXDevParamWrap *capabilities = device->capabilities();
+        const int status = capabilities ? capabilities->channelStatus(int(entry->m_nChNo)) : 0;
+        int state = device->channelState;
+        if (loggedIn)
+            state = device->channelConnectState(int(entry->m_nChNo)) == 2 ? 0 : 2;
+        entry->setOnline(state, status);
+        refreshItem(entry);
+    }
+}
+
+void kxTreeModel::updateDeviceGroupState(DeviceIteminfo *device)
+{
+    if (!device)
+        return;
+    kxGroupData *group = m_groupMap.value(quint64(device->GroupID));
+    if (!group)
+        return;
+    group->m_nIconState = device->loginState == DeviceIteminfo::Success ? 0 : 1;
+    group->m_bFaceDev = device->SupportFaceOP;
+    refreshItem(group);
+}
+
+void kxTreeModel::restartChannelPreviews(DeviceIteminfo *device)
+{
+    if (!device)
+        return;
+    for (kxChannelData *channel : channelsOfDevice(quint64(device->ID)))
+        TreeHooks::get()->restartPreviews(channel);
+}
+
+void kxTreeModel::setDropTarget(const QModelIndex &index, bool above)
+{
+    m_dropTarget = index;
+    m_dropIndicator = above;
+}
+
+void kxTreeModel::setHover(const QModelIndex &index, bool topGroup)
+{
+    m_hoverIndex = index;
+    m_hoverTopGroup = topGroup;
+}

@@ -1,0 +1,295 @@
+#pragma once
+
+#include "database/kx_group_table.h"
+
+#include <QAbstractItemModel>
+#include <QHash>
+#include <QList>
+#include <QMap>
+#include <QPair>
+#include <QVector>
+
+#include <functional>
+#include <memory>
+
+class DeviceIteminfo;
+class kxChannelData;
+class kxGroupData;
+class kxItemData;
+struct ImportState;
+
+// The stored row of a channel item.
+KXGroupChannelRecord channelRecord(const kxChannelData *channel);
+
+// One row of the local-record schedule as the tree needs it.
+struct TreeRecordSchedule {
+    qint64 channelId = 0;
+    int strategyId = -1;
+    bool isChecked = false;
+    bool isStart = false;
+};
+
+// The one group, device and channel tree of the client, with one column. Holds the item tree, the
+// maps from database IDs to items, one check state per page on every item, the page selections and
+// the auxiliary trees of the add-channel and face dialogs. GUI thread only; the SQL worker only reads
+// rows into record maps that are handed over by the table events.
+class kxTreeModel : public QAbstractItemModel {
+    Q_OBJECT
+public:
+    enum Role {
+        DropIndicatorRole = 357,
+        HoverTopGroupRole = 358,
+        PlaybackCheckRole = 359,
+        PreviewIconRole = 360,
+        FaceSearchCheckRole = 361,
+        RightsCheckRole = 362,
+        AlarmCopyCheckRole = 363,
+        FixedGroupIconRole = 364,
+        RecordPlanCheckRole = 365,
+        LocalPlaybackCheckRole = 366,
+        RecordIconRole = 367,
+        EmapIconRole = 368,
+        PicturePlaybackCheckRole = 369,
+        ObjectSearchCheckRole = 370,
+        LogSearchCheckRole = 371,
+        AttendanceCheckRole = 372,
+        PlaybackCheckQuietRole = 373,
+        RepeatVisitorCheckRole = 374,
+        HeatMapCheckRole = 375,
+        FaceStatisticsCheckRole = 376
+    };
+    // What data answers for a row that carries no check box of the asked role.
+    static const QString kNoCheckBox;
+    // Before the first plan is chosen: names no plan and is not the "no plan" value -1.
+    static constexpr qint64 kNoRecordPlan = -2;
+
+    explicit kxTreeModel(QObject *parent = nullptr);
+    ~kxTreeModel() override;
+
+    // The process-wide model of account mode, registered with the service locator (null in
+    // device-login mode and before it is made).
+    static kxTreeModel *instance();
+
+    // ---- Qt model ------------------------------------------------------------------------------
+    QModelIndex index(int row, int column, const QModelIndex &parent = QModelIndex()) const override;
+    QModelIndex parent(const QModelIndex &index) const override;
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex &parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+    // Drags out of the views carry IDs (tree_drag.h), never addresses or indexes.
+    QStringList mimeTypes() const override;
+    QMimeData *mimeData(const QModelIndexList &indexes) const override;
+    Qt::DropActions supportedDragActions() const override { return Qt::MoveAction | Qt::CopyAction; }
+
+    // ---- loading and structure -------------------------------------------------------------------
+    // Reads every group and channel; the receiver (the model itself when null) gets events 1031 and
+    // 1032. The model handles them itself when it is the receiver and emits databaseLoaded.
+    void loadFromDatabase(QObject *receiver = nullptr);
+    // Event 1031: builds the group items from the rows read and indexes them by parent.
+    void onGroupsLoaded();
+    // Event 1032: builds the channel items from the rows read.
+    void onChannelsLoaded();
+    // Indexes a group map by parent (siblings sorted by name, case-sensitive).
+    void importGroups(QMap<quint64, kxGroupData *> &map);
+    // Builds the main tree under the top group (ID 1); without it the tree stays empty.
+    void rebuildTree();
+    bool treePending() const { return m_treePending; }
+    void insertItem(kxItemData *parent, kxItemData *item);
+    void insertItems(const QList<kxItemData *> &items, kxItemData *parent);
+    void setRightsEditMode(bool disabled);
+    kxGroupData *rootItem() const { return m_root; }
+    kxGroupData *topGroup() const;
+    void refreshItem(kxItemData *item);
+
+    // ---- lookups ----------------------------------------------------------------------------------
+    kxChannelData *channelById(quint64 id) const { return m_channelMap.value(id); }
+    kxGroupData *groupById(quint64 id) const { return m_groupMap.value(id); }
+    QMap<quint64, kxChannelData *> channelMap() const { return m_channelMap; }
+    QList<kxGroupData *> allGroups() const { return m_groupMap.values(); }
+    QList<kxChannelData *> channelsOfDevice(quint64 deviceId) const;
+    QList<kxChannelData *> channelsOfGroup(quint64 groupId) const;
+    void findDeviceChannels(quint64 deviceId, QList<kxChannelData *> &list, qint64 channelNumber) const;
+    QList<kxChannelData *> channelsUnder(kxItemData *item);
+    QMap<quint64, quint64> &collectSubGroups(quint64 groupId);
+    QMap<quint64, quint64> &subgroupIds() { return m_subgroupIds; }
+    QModelIndex indexOf(const kxItemData *item) const;
+    QModelIndex indexOfItem(kxItemData *item) const { return indexOf(item); }
+    kxItemData *itemFromIndex(const QModelIndex &index) const;
+    int itemTypeAt(const QModelIndex &index) const;
+
+    // ---- device state -----------------------------------------------------------------------------
+    void updateChannelStates(DeviceIteminfo *device, qint64 channelNumber, bool loggedIn, bool quiet);
+    void updateAddTreeChannelStates(DeviceIteminfo *device, qint64 channelNumber, bool loggedIn);
+    void updateDeviceGroupState(DeviceIteminfo *device);
+    void restartChannelPreviews(DeviceIteminfo *device);
+
+    // ---- editing (kx_tree_model_edit.cpp) ------------------------------------------------------------
+    bool addGroup(kxGroupData *group, bool store);
+    bool addChannel(kxChannelData *channel, bool store);
+    bool addChannelsToGroups(const QList<kxChannelData *> &channels);
+    bool saveGroup(kxGroupData *group);
+    bool saveChannel(kxChannelData *channel);
+    // False (and nothing changes) when the row could not be deleted.
+    bool deleteChannel(quint64 channelId);
+    void deleteChannels(const QList<quint64> &channelIds, QObject *receiver);
+    bool deleteGroup(quint64 groupId);
+    void removeGroupItem(quint64 groupId);
+    void detachItem(kxItemData *item, bool destroy);
+    void removeDeviceChannels(quint64 deviceId, QList<quint64> &channelIds);
+    void removeChannels(QList<quint64> &channelIds, const QList<quint64> &groupIds);
+    void removeDevice(quint64 deviceId);
+    QMap<qint64, bool> &pruneDeviceChannels(QMap<qint64, bool> &numbers, quint64 deviceId, qint64 count);
+    bool collectChannelsInUse(kxItemData *item);
+    const QList<kxChannelData *> &channelsInUse() const { return m_channelsInUse; }
+    // A device-list import: the staged items carry the file's IDs until the commit gives them new ones.
+    void stageImportGroup(kxGroupData *group);
+    void stageImportChannel(kxChannelData *channel);
+    void stageImportDevice(DeviceIteminfo *device);
+    void commitStagedImport();
+    // Called by a group item that goes away.
+    void forgetGroup(quint64 id, kxItemData *item);
+
+    // ---- check states (kx_tree_model_checks.cpp) ---------------------------------------------------
+    void setSinglePlaybackSelection(bool on) { m_singlePlaybackSelection = on; }
+    static int checkState(const kxItemData *item, int role);
+
+    // ---- selections, record plans, auxiliary trees (kx_tree_model_selections.cpp) -------------------
+    QList<kxChannelData *> playbackSelection() const { return m_playbackSelection; }
+    void clearPlaybackSelection();
+    void removeFromPlaybackSelection(quint64 deviceId, qint64 channelNumber);
+    void checkedChannelNumbers(QList<qint64> &numbers) const;
+    DeviceIteminfo *firstCheckedDevice() const;
+    void uncheckAllChannels();
+    QList<kxChannelData *> localPlaybackSelection() const { return m_localPlaybackSelection; }
+    void clearLocalPlaybackSelection();
+    void resetAllChannelFlags();
+    void clearCheckTree();
+    void clearLogSearchSelection();
+    void clearAttendanceSelection();
+    void clearRepeatVisitorSelection();
+    void removeRepeatVisitorDevice(quint64 deviceId);
+    void resetFaceSelection(bool face);
+    void closeFaceTab(kxItemData *item, bool face);
+    QList<kxChannelData *> faceSearchSelection() const { return m_faceSearchSelection; }
+    QList<kxChannelData *> objectSearchSelection() const { return m_objectSearchSelection; }
+    QList<kxChannelData *> attendanceSelection() const { return m_attendanceSelection; }
+    QList<kxChannelData *> repeatVisitorSelection() const { return m_repeatVisitorSelection; }
+    QList<kxChannelData *> faceStatisticsSelection() const { return m_faceStatisticsSelection; }
+    QList<kxChannelData *> logSearchSelection() const { return m_logSearchSelection; }
+    void selectRecordPlan(qint64 planId);
+    void applyRecordPlanSelection(QList<quint64> &ids, QMap<quint64, kxChannelData *> &checked);
+    void deleteRecordPlan(qint64 planId);
+    void refreshRecordPlanChecks();
+    void applyChannelRecords(const QList<TreeRecordSchedule> &records);
+    void markEmapChannels(const QList<qint64> &channelIds);
+    void buildAddChannelTree();
+    void buildFaceDeviceTree();
+    void clearFaceDeviceTree();
+    QList<kxChannelData *> addTreeChannels() const { return m_addTreeChannels; }
+
+    // ---- drag and drop ------------------------------------------------------------------------------
+    QModelIndex dropTarget() const { return m_dropTarget; }
+    void setDropTarget(const QModelIndex &index, bool above);
+    void clearDropTarget() { m_dropTarget = QModelIndex(); }
+    void setHover(const QModelIndex &index, bool topGroup);
+    void clearHover() { m_hoverIndex = QModelIndex(); }
+    const int *lineMetrics() const { return m_lineMetrics; }
+
+signals:
+    void impUpdateModel(kxGroupData *group);
+    void importDBEnd();
+    void databaseLoaded();
+    void SendCkBoxChangeToPB(kxChannelData *channel);
+    void UpdataImagePlayView();
+    void UpdataConfig();
+    void localPbMonthSearchReq(kxChannelData *channel, bool checked);
+    void deleteItemForhotSpotDeleted(int type, int chID);
+    void createFaceDevBtnReq(bool face);
+    void createHVObjDevBtnReq(bool face);
+    void delDevByIDSig(qulonglong deviceId);
+    void updataHeatMap(kxChannelData *channel, bool on);
+    void UpdataAttendance(DeviceIteminfo *device);
+    void UpdataRepeatVisitors(DeviceIteminfo *device);
+    void UpdataFaceStatistics(DeviceIteminfo *device);
+    void removeFaceList(DeviceIteminfo *device);
+
+public slots:
+    void updatatoGroup(kxGroupData *group);
+    void dragInModRes(const QModelIndex &dragged, const QModelIndex &target);
+    void dragItemRes(const QModelIndex &dragged, const QModelIndex &target);
+
+protected:
+    void customEvent(QEvent *event) override;
+
+private slots:
+    void impModelData();
+
+private:
+    void attachGroups(QMap<quint64, kxGroupData *> &map, bool fromStaging);
+    void attachChannels(kxGroupData *group, const QList<kxChannelData *> &channels, bool fromStaging);
+    QString toolTip(kxItemData *item) const;
+    void moveItem(kxItemData *item, kxItemData *target, int position);
+    bool moveGroupOrChannel(kxItemData *source, kxItemData *target);
+    void removeChannelItem(kxChannelData *channel);
+    void forgetChannel(kxChannelData *channel);
+    void forgetSubtree(kxItemData *item);
+    kxChannelData *newChannelFrom(const KXGroupChannelRecord &record);
+    void emitChanged(kxItemData *item);
+    static bool isAncestorOrSelf(const kxItemData *ancestor, const kxItemData *item);
+    // setData by role family.
+    bool setPlaybackCheck(kxItemData *item, int value, int role);
+    bool setLocalPlaybackCheck(kxItemData *item, int value);
+    bool setPicturePlaybackCheck(kxItemData *item, int value);
+    bool setOneDeviceCheck(kxItemData *item, int value, int role);
+    bool setFaceCheck(kxItemData *item, int value, int role);
+    bool setTreeCheck(kxItemData *item, int value, int role);
+    bool setLogSearchCheck(kxItemData *item, int value);
+    void spreadDown(kxItemData *item, int role, int value, bool notify,
+                    const std::function<void(kxChannelData *, int)> &onChannel = {});
+    void recomputeUp(kxItemData *item, int role, bool stopBeforeTop, bool notify);
+    int recomputed(const kxItemData *item, int role) const;
+    static void setCheckState(kxItemData *item, int role, int value);
+    QList<kxChannelData *> *selectionOf(int role);
+
+    bool m_itemsDisabled = false;
+    bool m_dropIndicator = false;
+    bool m_hoverTopGroup = true;
+    bool m_treePending = true;
+    QModelIndex m_dropTarget;
+    QModelIndex m_hoverIndex;
+    int m_lineMetrics[4] = {20, 20, 3, 2};
+    QMap<quint64, kxGroupData *> m_groupMap;
+    QMap<quint64, kxChannelData *> m_channelMap;
+    QMap<quint64, kxGroupData *> m_addTreeDevices;
+    QList<kxChannelData *> m_addTreeChannels;
+    QMap<quint64, quint64> m_subgroupIds;
+    QMap<quint64, kxGroupData *> m_stagedGroups;
+    QMap<quint64, kxChannelData *> m_stagedChannels;
+    QMap<quint64, DeviceIteminfo *> m_stagedDevices;
+    QMap<quint64, kxGroupData *> m_faceDevices;
+    QList<kxChannelData *> m_faceEntries;
+    qint64 m_currentRecordPlan = kNoRecordPlan;
+    bool m_singlePlaybackSelection = false;
+    kxGroupData *m_root = nullptr;
+    // During an import: old group ID -> (new group ID, new device ID).
+    QMap<quint64, QPair<quint64, quint64>> m_importIdMap;
+    QHash<quint64, QList<kxGroupData *>> m_childGroupsByParent;
+    QList<kxChannelData *> m_playbackSelection;
+    QList<kxChannelData *> m_faceSearchSelection;
+    QList<kxChannelData *> m_attendanceSelection;
+    QList<kxChannelData *> m_repeatVisitorSelection;
+    QList<kxChannelData *> m_faceStatisticsSelection;
+    QList<kxChannelData *> m_channelsInUse;
+    QList<kxChannelData *> m_localPlaybackSelection;
+    QList<kxChannelData *> m_objectSearchSelection;
+    QList<kxChannelData *> m_logSearchSelection;
+    // Rows read by the SQL worker, handed over by events 1031 and 1032.
+    std::shared_ptr<GroupRecordMap> m_loadedGroups;
+    std::shared_ptr<GroupChannelRecordMap> m_loadedChannels;
+    bool m_groupsArrived = false;
+    bool m_channelsArrived = false;
+    std::shared_ptr<ImportState> m_import;
+};

@@ -1,0 +1,222 @@
+// The commit of a device-list import: the staged groups, devices and channels still carry the IDs of
+// the imported file. One job on the SQL worker stores them in one transaction and maps the old IDs to
+// the new ones; the GUI thread then puts what was stored into the tree and drops what was not.
+#include "tree/kx_tree_model.h"
+
+#include "alarms/kx_channel_alarm_config.h"
+#include "database/data_base_transaction.h"
+#include "database/data_base_wrap.h"
+#include "database/kx_equipment_table.h"
+#include "device/device_iteminfo.h"
+#include "tree/kx_item_data.h"
+#include "tree/tree_hooks.h"
+#include "users/kx_channel_right.h"
+
+#include <QPointer>
+#include <QSqlQuery>
+
+// What the worker reads and writes: copies of the staged items, never the items themselves.
+struct ImportState {
+    QList<KXGroupRecord> groups;
+    QList<KXDeviceRecord> devices;
+    QList<KXGroupChannelRecord> channels;
+    QVector<bool> groupStored;
+    QVector<bool> deviceStored;
+    QVector<bool> channelStored;
+    // Old group ID -> (new group ID, new device ID; 0 until a device of the group was stored).
+    QMap<qint64, QPair<qint64, qint64>> idMap;
+};
+
+namespace {
+
+KXDeviceRecord deviceRecordOf(const DeviceIteminfo *device)
+{
+    KXDeviceRecord record;
+    record.id = device->ID;
+    record.name = device->Name;
+    record.address = device->Address;
+    record.deviceId = device->DeviceID;
+    record.idType = device->IDType;
+    record.port = device->Port;
+    record.user = device->User;
+    record.password = device->Password;
+    record.channelNum = quint32(qMax(0, device->ChannelNum));
+    record.isVirtual = device->IsVirtualDevice;
+    record.factoryType = device->FactoryType;
+    record.encode = device->encode;
+    record.agreementType = device->AgreementType;
+    record.equipmentType = device->EquipmentType;
+    record.loginType = device->LoginType;
+    record.p2pId = device->P2PID;
+    record.hasP2pId = !device->P2PID.isEmpty();
+    record.groupId = device->GroupID;
+    record.supportFaceOp = device->SupportFaceOP;
+    record.analogNum = quint32(qMax(0, device->AnalogNum));
+    return record;
+}
+
+// Stores the groups below oldParent (recursively), each once, under newParent.
+void storeGroups(ImportState &state, qint64 oldParent, qint64 newParent, kxDataBase *connection)
+{
+    for (int i = 0; i < state.groups.size(); ++i) {
+        KXGroupRecord &group = state.groups[i];
+        if (state.groupStored[i] || group.parentId != oldParent)
+            continue;
+        const qint64 oldId = group.id;
+        KXGroupRecord stored = group;
+        stored.parentId = newParent;
+        if (!kxgroupTable::insertGroup(stored, connection))
+            continue;
+        group = stored;
+        state.groupStored[i] = true;
+        state.idMap.insert(oldId, qMakePair(stored.id, qint64(0)));
+        storeGroups(state, oldId, stored.id, connection);
+    }
+}
+
+QList<qint64> allUserIds(kxDataBase *connection)
+{
+    QList<qint64> ids;
+    if (connection->exec(SqlStatement(QStringLiteral("SELECT ID FROM TUser")))) {
+        while (connection->query().next())
+            ids << connection->query().value(0).toLongLong();
+    }
+    return ids;
+}
+
+void storeImport(ImportState &state, kxDataBase *connection)
+{
+    storeGroups(state, 1, 1, connection);
+    for (int i = 0; i < state.devices.size(); ++i) {
+        KXDeviceRecord &device = state.devices[i];
+        auto group = state.idMap.find(device.groupId);
+        if (group == state.idMap.end())
+            continue;
+        device.groupId = group->first;
+        device.id = 0;
+        if (KXEquipmentTable::insertDevice(device, *connection)) {
+            state.deviceStored[i] = true;
+            group->second = device.id;
+        }
+    }
+    QList<qint64> storedChannels;
+    for (int i = 0; i < state.channels.size(); ++i) {
+        KXGroupChannelRecord &channel = state.channels[i];
+        const auto group = state.idMap.constFind(channel.groupId);
+        // A channel whose device was not stored would name no device: it is not written.
+        if (group == state.idMap.cend() || group->second == 0)
+            continue;
+        channel.groupId = group->first;
+        channel.deviceId = group->second;
+        if (kxgroupChTable::insertChannel(channel, connection)) {
+            state.channelStored[i] = true;
+            storedChannels << channel.id;
+        }
+    }
+    if (!storedChannels.isEmpty()) {
+        KXChannelRightTable::addFullRightsForChannels(allUserIds(connection), storedChannels, connection);
+        KXChannelAlarmConfigTable::insertDefaultConfigs(*connection, storedChannels);
+    }
+}
+
+}  // namespace
+
+void kxTreeModel::stageImportGroup(kxGroupData *group)
+{
+    group->setTreeModel(this);
+    m_stagedGroups.insert(group->m_nId, group);
+}
+
+void kxTreeModel::stageImportChannel(kxChannelData *channel)
+{
+    channel->setTreeModel(this);
+    m_stagedChannels.insert(channel->m_nId, channel);
+}
+
+void kxTreeModel::stageImportDevice(DeviceIteminfo *device)
+{
+    device->setParent(this);
+    m_stagedDevices.insert(quint64(device->ID), device);
+}
+
+void kxTreeModel::commitStagedImport()
+{
+    if (m_import)
+        return;
+    auto state = std::make_shared<ImportState>();
+    for (kxGroupData *group : qAsConst(m_stagedGroups)) {
+        KXGroupRecord record;
+        record.id = qint64(group->m_nId);
+        record.name = group->name();
+        record.parentId = qint64(group->m_nParentId);
+        state->groups << record;
+    }
+    for (DeviceIteminfo *device : qAsConst(m_stagedDevices))
+        state->devices << deviceRecordOf(device);
+    for (kxChannelData *channel : qAsConst(m_stagedChannels))
+        state->channels << channelRecord(channel);
+    state->groupStored.fill(false, state->groups.size());
+    state->deviceStored.fill(false, state->devices.size());
+    state->channelStored.fill(false, state->channels.size());
+    m_import = state;
+    QPointer<kxTreeModel> target(this);
+    auto work = [state, target](QSqlQuery *, bool) {
+        {
+            DataBaseTransaction transaction;
+            storeImport(*state, &transaction.dataBase());
+        }
+        if (kxTreeModel *model = target.data())
+            QMetaObject::invokeMethod(
+                model, [model] { emit model->importDBEnd(); }, Qt::QueuedConnection);
+    };
+    if (DataBaseWrap *wrap = DataBaseWrap::instance())
+        wrap->postCallback(work);
+}
+
+void kxTreeModel::impModelData()
+{
+    const std::shared_ptr<ImportState> state = std::move(m_import);
+    if (!state)
+        return;
+    // The staged lists are in the order the state was built from.
+    const QList<kxGroupData *> groups = m_stagedGroups.values();
+    const QList<DeviceIteminfo *> devices = m_stagedDevices.values();
+    const QList<kxChannelData *> channels = m_stagedChannels.values();
+    m_stagedGroups.clear();
+    m_stagedDevices.clear();
+    m_stagedChannels.clear();
+    for (int i = 0; i < groups.size(); ++i) {
+        if (!state->groupStored.value(i)) {
+            delete groups[i];
+            continue;
+        }
+        groups[i]->m_nId = quint64(state->groups[i].id);
+        groups[i]->m_nParentId = quint64(state->groups[i].parentId);
+        m_stagedGroups.insert(groups[i]->m_nId, groups[i]);
+    }
+    for (int i = 0; i < channels.size(); ++i) {
+        if (!state->channelStored.value(i)) {
+            delete channels[i];
+            continue;
+        }
+        const KXGroupChannelRecord &record = state->channels[i];
+        channels[i]->m_nId = quint64(record.id);
+        channels[i]->m_nGroupId = quint64(record.groupId);
+        channels[i]->m_nDevId = quint64(record.deviceId);
+        m_stagedChannels.insert(channels[i]->m_nId, channels[i]);
+    }
+    importGroups(m_stagedGroups);
+    attachGroups(m_stagedGroups, true);
+    for (int i = 0; i < devices.size(); ++i) {
+        if (!state->deviceStored.value(i)) {
+            delete devices[i];
+            continue;
+        }
+        devices[i]->ID = state->devices[i].id;
+        devices[i]->GroupID = state->devices[i].groupId;
+        TreeHooks::get()->addImportedDevice(devices[i]);
+    }
+    m_importIdMap.clear();
+    m_stagedGroups.clear();
+    m_stagedChannels.clear();
+}

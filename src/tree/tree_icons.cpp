@@ -1,0 +1,75 @@
+#include "tree/tree_icons.h"
+
+#include "app/resource_path.h"
+
+#include <QHash>
+
+namespace treeicons {
+
+namespace {
+
+QIcon cachedIcon(const QString &name)
+{
+    static QHash<QString, QIcon> icons;
+    auto it = icons.find(name);
+    if (it == icons.end())
+        it = icons.insert(name, QIcon(pngResourcePath(name)));
+    return it.value();
+}
+
+}  // namespace
+
+QString channelStateName(int status)
+{
+    switch (status) {
+        case 0:
+            return QStringLiteral("ch_offline");
+        case 1:
+            return QStringLiteral("ch_online");
+        case 2:
+            return QStringLiteral("ch_online+play");
+        case 3:
+            return QStringLiteral("ch_offline+play");
+        case 4:
+            return QStringLiteral("ch_alarm");
+        case 6:
+            return QStringLiteral("ch_sleep");
+        case 7:
+            return QStringLiteral("localRec_ch_online");
+        case 8:
+            return QStringLiteral("localRec_ch_offline");
+        case 9:
+            return QStringLiteral("ch_online+map");
+        case 10:
+            return QStringLiteral("ch_offline+map");
+        default:
+            return QStringLiteral("ch_alarm+play");
+    }
+}
+
+QIcon channelStateIcon(int status, bool dome)
+{
+    const QString folder = dome ? QStringLiteral("model/Ball_machine/") : QStringLiteral("model/");
+    return cachedIcon(folder + channelStateName(status));
+}
+
+QIcon channelOnlineIcon(bool online, bool dome)
+{
+    return channelStateIcon(online ? 1 : 0, dome);
+}
+
+QIcon groupStateIcon(int state)
+{
+    switch (state) {
+        case 0:
+            return cachedIcon(QStringLiteral("model/grp_online"));
+        case 1:
+            return cachedIcon(QStringLiteral("model/grp_offline"));
+        case 2:
+            return cachedIcon(QStringLiteral("model/grp_online+alarm"));
+        default:
+            return QIcon();
+    }
+}
+
+}  // namespace treeicons

@@ -1,0 +1,167 @@
+#include "kx_test.h"
+#include "store_test_fixture.h"
+
+#include "database/data_base_transaction.h"
+#include "database/kx_group_table.h"
+
+#include <memory>
+
+class TstKxGroupTable : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<storetest::TempStore> m_store;
+
+    qint64 addGroup(const QString &name, qint64 parent)
+    {
+        KXGroupRecord group;
+        group.name = name;
+        group.parentId = parent;
+        return kxgroupTable().addGroup(group) ? group.id : -1;
+    }
+    qint64 addChannel(const QString &name, qint64 group, qint64 device, qint64 no)
+    {
+        KXGroupChannelRecord channel;
+        channel.name = name;
+        channel.groupId = group;
+        channel.deviceId = device;
+        channel.no = no;
+        channel.streamType = 1;
+        channel.reserve2 = 7;
+        return kxgroupChTable().addChannel(channel) ? channel.id : -1;
+    }
+
+private slots:
+    void init()
+    {
+        m_store.reset(new storetest::TempStore);
+        QVERIFY(m_store->ok);
+    }
+    void cleanup() { m_store.reset(); }
+
+    // The shipped database holds the top group; names with quotes are stored as typed.
+    void namesAreBoundNotSpliced()
+    {
+        QCOMPARE(m_store->value("SELECT Name || '|' || Path FROM TGroup WHERE ID = 1").toString(),
+                 QString("Device Tree|/1/"));
+        const QString name = "Lobby'); DROP TABLE TGroup; --";
+        const qint64 id = addGroup(name, 1);
+        QVERIFY(id > 1);
+        const qint64 channel = addChannel("Cam 'A'", id, 5, 0);
+        QVERIFY(channel > 0);
+        QCOMPARE(m_store->value(QString("SELECT Name FROM TGroup WHERE ID = %1").arg(id)).toString(), name);
+        QCOMPARE(
+            m_store
+                ->value(QString("SELECT Name || '|' || GroupID || '|' || DeviceID || '|' || NO || '|' || "
+                                "StreamType || '|' || Reserve2 FROM TGroupChannel WHERE ID = %1")
+                            .arg(channel))
+                .toString(),
+            QString("Cam 'A'|%1|5|0|1|7").arg(id));
+    }
+
+    void loadAllAndSubtree()
+    {
+        const qint64 a = addGroup("A", 1);
+        const qint64 b = addGroup("B", a);
+        const qint64 c = addGroup("C", b);
+        const qint64 other = addGroup("Other", 1);
+        storetest::EventSink sink;
+        auto all = std::make_shared<GroupRecordMap>();
+        kxgroupTable().loadGroups(all, &sink, 0);
+        QVERIFY(sink.waitResults(1));
+        QCOMPARE(sink.results.at(0).type, int(KxEventType::GroupTable));
+        QCOMPARE(sink.results.at(0).op, 3);
+        QCOMPARE(all->size(), 5);
+        QCOMPARE(all->value(c).parentId, b);
+
+        auto subtree = std::make_shared<GroupRecordMap>();
+        kxgroupTable().loadGroups(subtree, &sink, a);
+        QVERIFY(sink.waitResults(2));
+        QCOMPARE(subtree->keys(), (QList<qint64>{a, b, c}));
+
+        // Moving a group carries its subtree's paths along.
+        KXGroupRecord moved{b, "B", other};
+        QVERIFY(kxgroupTable().updateGroup(moved));
+        auto underOther = std::make_shared<GroupRecordMap>();
+        kxgroupTable().loadGroups(underOther, &sink, other);
+        QVERIFY(sink.waitResults(3));
+        QCOMPARE(underOther->keys(), (QList<qint64>{b, c, other}));
+    }
+
+    void addChannelsReportsEachInsert()
+    {
+        const qint64 group = addGroup("G", 1);
+        auto channels = std::make_shared<QList<KXGroupChannelRecord>>();
+        for (int i = 0; i < 3; ++i) {
+            KXGroupChannelRecord channel;
+            channel.name = QString("c%1").arg(i);
+            channel.groupId = group;
+            channel.deviceId = 9;
+            channel.no = i;
+            *channels << channel;
+        }
+        // The second insert is refused by the database; its record keeps the ID it had.
+        (*channels)[1].id = 55;
+        QVERIFY(
+            m_store->exec({"CREATE TRIGGER refuseC1 BEFORE INSERT ON TGroupChannel WHEN NEW.Name = 'c1' "
+                           "BEGIN SELECT RAISE(ABORT, 'refused'); END"}));
+        storetest::EventSink sink;
+        kxgroupChTable().addChannels(channels, &sink);
+        QVERIFY(sink.waitResults(1));
+        QCOMPARE(sink.results.at(0).op, 4);
+        QCOMPARE(sink.results.at(0).success, false);
+        QVERIFY(channels->at(0).id > 0);
+        QCOMPARE(channels->at(1).id, qint64(55));
+        QVERIFY(channels->at(2).id > 0);
+    }
+
+    void deletesReportTheirOutcome()
+    {
+        storetest::EventSink sink;
+        kxgroupChTable().deleteChannels({424242, 434343}, &sink);
+        QVERIFY(sink.waitResults(1));
+        QCOMPARE(sink.results.at(0).op, 2);
+        QCOMPARE(sink.results.at(0).success, true);
+
+        KXGroupRecord missing{777, "nobody", 1};
+        QVERIFY(kxgroupTable().updateGroup(missing));
+
+        const qint64 group = addGroup("G", 1);
+        QVERIFY(kxgroupTable().deleteGroup(group));
+        QCOMPARE(m_store->value(QString("SELECT COUNT(*) FROM TGroup WHERE ID = %1").arg(group)).toInt(), 0);
+        QVERIFY(
+            m_store->exec({"CREATE TRIGGER keepGroups BEFORE DELETE ON TGroup BEGIN SELECT RAISE(ABORT, "
+                           "'kept'); END"}));
+        const qint64 kept = addGroup("K", 1);
+        QVERIFY(!kxgroupTable().deleteGroup(kept));
+
+        bool onThread = true;
+        m_store->wrap->sendCallback([&onThread, kept](QSqlQuery *, bool) {
+            DataBaseTransaction transaction;
+            onThread = kxgroupTable::deleteGroupsOn({kept}, &transaction.dataBase());
+        });
+        QVERIFY(!onThread);
+        QVERIFY(!kxgroupTable::deleteGroupsOn({kept}, nullptr));
+    }
+
+    void loadChannelsOneOrAll()
+    {
+        const qint64 group = addGroup("G", 1);
+        const qint64 first = addChannel("one", group, 3, 0);
+        addChannel("two", group, 3, 1);
+        storetest::EventSink sink;
+        auto one = std::make_shared<GroupChannelRecordMap>();
+        kxgroupChTable().loadChannels(one, &sink, first);
+        QVERIFY(sink.waitResults(1));
+        QCOMPARE(one->size(), 1);
+        QCOMPARE(one->value(first).name, QString("one"));
+        QCOMPARE(one->value(first).reserve2, 7);
+        auto all = std::make_shared<GroupChannelRecordMap>();
+        kxgroupChTable().loadChannels(all, &sink, 0);
+        QVERIFY(sink.waitResults(2));
+        QCOMPARE(all->size(), 2);
+        QCOMPARE(sink.results.at(1).type, int(KxEventType::GroupChannelTable));
+    }
+};
+
+KX_TEST(TstKxGroupTable)
+#include "tst_kx_group_table.moc"

@@ -1,0 +1,131 @@
+#include "kx_test.h"
+#include "tree_test_support.h"
+
+#include "tree/kx_tree_model_proxy.h"
+
+using namespace treetest;
+
+class TstKxTreeModelProxy : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<storetest::TempStore> m_store;
+    std::unique_ptr<FakeHooks> m_hooks;
+    std::unique_ptr<kxTreeModel> m_model;
+    std::unique_ptr<kxTreeModelProxy> m_proxy;
+
+    void filter(int mode, const QString &text)
+    {
+        m_proxy->setMode(mode);
+        m_proxy->setSearchRegExp(kxTreeModelProxy::searchPattern(text));
+        m_proxy->refreshFilter();
+    }
+    // Every visible row as "parent/name", depth first.
+    QStringList visible(const QModelIndex &parent = {}, const QString &path = {})
+    {
+        QStringList rows;
+        for (int row = 0; row < m_proxy->rowCount(parent); ++row) {
+            const QModelIndex index = m_proxy->index(row, 0, parent);
+            const QString name = path + index.data().toString();
+            rows << name << visible(index, name + "/");
+        }
+        return rows;
+    }
+
+private slots:
+    void init()
+    {
+        m_store.reset(new storetest::TempStore);
+        QVERIFY(m_store->ok);
+        m_hooks.reset(new FakeHooks);
+        m_model.reset(new kxTreeModel);
+        QVERIFY(insertRows(*m_store, {{2, "North", 1}, {3, "Gate", 2}, {4, "South", 1}},
+                           {{21, "Hall", 2, 7, 0}, {31, "Gate cam", 3, 7, 1}, {41, "Dock", 4, 8, 0}}));
+        QVERIFY(loadTree(*m_model));
+        m_proxy.reset(new kxTreeModelProxy(true));
+        m_proxy->setSourceModel(m_model.get());
+    }
+    void cleanup()
+    {
+        m_proxy.reset();
+        m_model.reset();
+        m_hooks.reset();
+        m_store.reset();
+    }
+
+    void textFilter_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("rows");
+        const QString top = "Device Tree";
+        QTest::newRow("ancestors of a match stay")
+            << 1 << "cam"
+            << QStringList{top, top + "/North", top + "/North/Gate", top + "/North/Gate/Gate cam"};
+        QTest::newRow("case-insensitive")
+            << 1 << "DOCK" << QStringList{top, top + "/South", top + "/South/Dock"};
+        QTest::newRow("group match without its channels") << 1 << "south" << QStringList{top, top + "/South"};
+        QTest::newRow("empty text shows all") << 1 << ""
+                                              << QStringList{top,
+                                                             top + "/North",
+                                                             top + "/North/Gate",
+                                                             top + "/North/Gate/Gate cam",
+                                                             top + "/North/Hall",
+                                                             top + "/South",
+                                                             top + "/South/Dock"};
+        QTest::newRow("groups only") << 2 << ""
+                                     << QStringList{top, top + "/North", top + "/North/Gate", top + "/South"};
+        QTest::newRow("no match keeps the top group") << 1 << "nothing" << QStringList{top};
+    }
+    void textFilter()
+    {
+        QFETCH(int, mode);
+        QFETCH(QString, text);
+        QFETCH(QStringList, rows);
+        filter(mode, text);
+        QCOMPARE(visible(), rows);
+    }
+
+    void topGroupInModeThreeNeedsChildren()
+    {
+        filter(3, "");
+        QCOMPARE(m_proxy->rowCount(), 1);
+        QVERIFY(m_model->deleteGroup(3));
+        for (quint64 id : {21, 31, 41})
+            m_model->deleteChannel(id);
+        QVERIFY(m_model->deleteGroup(2));
+        QVERIFY(m_model->deleteGroup(4));
+        filter(3, "");
+        QCOMPARE(m_proxy->rowCount(), 0);
+    }
+
+    void channelAddedAfterRefreshJudgedAlone()
+    {
+        filter(1, "dock");
+        for (const QString &name : {QString("Dock two"), QString("Yard light")}) {
+            auto *channel = new kxChannelData;
+            channel->setName(name);
+            channel->m_nGroupId = 4;
+            QVERIFY(m_model->addChannel(channel, true));
+        }
+        QCOMPARE(visible(), (QStringList{"Device Tree", "Device Tree/South", "Device Tree/South/Dock",
+                                         "Device Tree/South/Dock two"}));
+    }
+
+    void groupTooltips()
+    {
+        m_hooks->addDevice(7, "Dev7", 2);
+        filter(1, "");
+        const QModelIndex north = m_proxy->index(0, 0, m_proxy->index(0, 0));
+        QVERIFY(north.data(Qt::ToolTipRole).toString().startsWith("North\n"));
+        kxTreeModelProxy plain(false);
+        plain.setSourceModel(m_model.get());
+        plain.setMode(1);
+        plain.refreshFilter();
+        const QModelIndex plainNorth = plain.index(0, 0, plain.index(0, 0));
+        QCOMPARE(plainNorth.data().toString(), QString("North"));
+        QCOMPARE(plainNorth.data(Qt::ToolTipRole).toString(), QString());
+    }
+};
+
+KX_TEST(TstKxTreeModelProxy)
+#include "tst_kx_tree_model_proxy.moc"
