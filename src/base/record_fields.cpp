@@ -21,6 +21,22 @@ bool channelWordMatches(uint32_t word, int channel)
     return word == 0xFFFF0000u + uint32_t(channel);
 }
 
+double roundDecimals(double x, int n)
+{
+    const double scale = std::pow(10.0, n);
+    const double push = x >= 0 ? 1e-7 : -1e-7;
+    return std::floor((x + 5.0 / (scale * 10.0)) * scale + push) / scale;
+}
+
+double jsonToDouble(const Json::Value &v)
+{
+    if (v.isNumeric() || v.isBool()) {
+        const double d = v.asDouble();
+        return std::isfinite(d) ? d : 0.0;
+    }
+    return 0.0;
+}
+
 int64_t jsonToInt64(const Json::Value &v)
 {
     if (v.isInt64())
@@ -92,6 +108,7 @@ static bool kxparamKindWidthOk(const FieldDesc &f)
         case FieldKind::U32Array:
         case FieldKind::S32Array:
         case FieldKind::Ipv4Text:
+        case FieldKind::F32:
             return f.width == 4;
         case FieldKind::Text:
             return f.width > 0;
@@ -136,6 +153,12 @@ static Json::Value kxparamElementToJson(FieldKind kind, const uint8_t *p)
         case FieldKind::S32:
         case FieldKind::S32Array:
             return Json::Value(Json::Int(int32_t(readU32(p))));
+        case FieldKind::F32: {
+            float f;
+            const uint32_t bits = readU32(p);
+            std::memcpy(&f, &bits, sizeof f);
+            return std::isfinite(f) ? Json::Value(roundDecimals(double(f), 4)) : Json::Value(0.0);
+        }
         default:
             return Json::Value();
     }
@@ -160,8 +183,18 @@ static void kxparamElementFromJson(const FieldDesc &f, const Json::Value &v, uin
             break;
         case FieldKind::S32:
         case FieldKind::S32Array:
-            writeU32(p, jsonToU32(v, FieldConv::Int));
+            writeU32(p, jsonToU32(v, f.conv));
             break;
+        case FieldKind::F32: {
+            const double d = jsonToDouble(v);
+            // A value beyond the float range is stored as 0, not as an infinity.
+            const float narrowed =
+                std::fabs(d) <= double(std::numeric_limits<float>::max()) ? float(d) : 0.0f;
+            uint32_t bits;
+            std::memcpy(&bits, &narrowed, sizeof bits);
+            writeU32(p, bits);
+            break;
+        }
         default:
             break;
     }
@@ -234,7 +267,7 @@ void jsonToRecord(const FieldDesc *table, size_t count, const Json::Value &in, u
         if (!f.key || f.rule == FieldRule::ReadOnly || !kxparamFieldFits(f, recordSize))
             continue;
         const Json::Value *v = in.isObject() ? in.find(f.key, f.key + std::strlen(f.key)) : nullptr;
-        if (!v && f.rule == FieldRule::IfPresent)
+        if ((!v || v->isNull()) && f.rule == FieldRule::IfPresent)
             continue;
         static const Json::Value kNull;
         const Json::Value &value = v ? *v : kNull;
@@ -254,6 +287,8 @@ void jsonToRecord(const FieldDesc *table, size_t count, const Json::Value &in, u
             case FieldKind::U32Array:
             case FieldKind::S32Array:
                 for (uint32_t k = 0; k < f.count; ++k) {
+                    if (f.rule == FieldRule::Elements && !(value.isArray() && k < value.size()))
+                        break;
                     const Json::Value element =
                         (value.isArray() && k < value.size()) ? value[Json::ArrayIndex(k)] : Json::Value();
                     kxparamElementFromJson(f, element, p + k * f.width);

@@ -29,11 +29,13 @@ enum class FieldKind : uint8_t {
     U32Array,
     S32Array,
     Bits,  // (byte >> shift) & mask of one byte; written back without touching the other bits
+    F32,  // 32-bit float, answered rounded to 4 decimals (roundDecimals)
 };
 
 enum class FieldRule : uint8_t {
     Always,     // written back from the JSON; a missing key writes 0 / the empty text
-    IfPresent,  // written back only when the JSON carries the key
+    IfPresent,  // written back only when the JSON carries the key with a value other than null
+    Elements,   // arrays: only the elements the JSON carries are written, the others keep theirs
     ReadOnly,   // reported, never written back
 };
 
@@ -75,9 +77,15 @@ constexpr FieldDesc fU32(const char *k, uint32_t off, FieldConv c = FieldConv::U
 {
     return {k, off, 4, 1, FieldKind::U32, r, c};
 }
-constexpr FieldDesc fS32(const char *k, uint32_t off, FieldRule r = FieldRule::Always)
+// A signed field answered with its sign; `c` says how a set reads it (UInt keeps 4294967295).
+constexpr FieldDesc fS32(const char *k, uint32_t off, FieldRule r = FieldRule::Always,
+                         FieldConv c = FieldConv::Int)
 {
-    return {k, off, 4, 1, FieldKind::S32, r, FieldConv::Int};
+    return {k, off, 4, 1, FieldKind::S32, r, c};
+}
+constexpr FieldDesc fF32(const char *k, uint32_t off, FieldRule r = FieldRule::Always)
+{
+    return {k, off, 4, 1, FieldKind::F32, r, FieldConv::Double};
 }
 constexpr FieldDesc fText(const char *k, uint32_t off, uint32_t width, FieldRule r = FieldRule::Always)
 {
@@ -158,7 +166,12 @@ uint32_t channelWord(int channel);
 // True when a record's channel word names this channel (exact for every channel 0..255).
 bool channelWordMatches(uint32_t word, int channel);
 
+// x rounded to n decimals the way the devices' own tools show real values: half up, with a small
+// push away from zero so that a float just below a decimal boundary reads as that decimal.
+double roundDecimals(double x, int n);
+
 // JSON conversions of the pages: numbers that do not fit, or values of another kind, read as 0.
+double jsonToDouble(const Json::Value &v);
 int64_t jsonToInt64(const Json::Value &v);
 uint64_t jsonToUInt64(const Json::Value &v);
 uint32_t jsonToU32(const Json::Value &v, FieldConv conv);

@@ -193,15 +193,14 @@ void appendCallback(const void *record, void *context)
 
 }  // namespace
 
-int32_t CParamBase::queryCallbacks(SessionRecords &r, int32_t pageCode, const KXNetChannelMask *mask,
-                                   bool defaults)
+int32_t CParamBase::queryCallbacks(SessionRecords &r, int32_t pageCode, const void *condition, bool defaults)
 {
     QueryContext context{&r.lead,
                          [](void *records) { return static_cast<SessionRecords *>(records)->append(); }, &r,
                          r.listSize};
     KXNetParamRequest request{};
     request.pageCode = pageCode;
-    request.at8.pointer = mask;
+    request.at8.pointer = condition;
     if (!r.lead.empty()) {
         request.at16.value = r.lead.size();
         request.at24.callback = &copyLeadCallback;
@@ -215,6 +214,59 @@ int32_t CParamBase::queryCallbacks(SessionRecords &r, int32_t pageCode, const KX
                                     : KXNetQueryParam(sdkHandle(), &request);
     r.filled = result != KXNET_PARAM_FAIL && !(result == KXNET_PARAM_NO_RIGHT && !defaults);
     return result;
+}
+
+CParamBase::Queried CParamBase::queryRecords(uint32_t leadSize, uint32_t listSize, int32_t pageCode,
+                                             bool defaults, bool channelMask)
+{
+    SessionRecords &r = beginRecords(leadSize, listSize);
+    const KXNetChannelMask mask = allChannels();
+    const int32_t result = queryCallbacks(r, pageCode, channelMask ? &mask : nullptr, defaults);
+    return {r, queryFailure(result, !defaults)};
+}
+
+namespace {
+
+void copySideCallback(const void *record, void *context)
+{
+    auto *side = static_cast<std::vector<uint8_t> *>(context);
+    if (!side || !record || side->empty())
+        return;
+    std::memcpy(side->data(), record, side->size());
+    keepSizeField(side->data(), side->size());
+}
+
+}  // namespace
+
+int32_t CParamBase::queryChannelRecord(SessionRecords &r, int32_t pageCode, int channel, uint32_t size)
+{
+    r.side.assign(size, 0);
+    if (size >= 4)
+        kxparam::writeU32(r.side.data(), size);
+    const KXNetChannelMask mask = oneChannel(channel);
+    KXNetParamRequest request{};
+    request.pageCode = pageCode;
+    request.at8.pointer = &mask;
+    request.at32.value = size;
+    request.at40.callback = &copySideCallback;
+    request.at48.pointer = &r.side;
+    r.extra.removeMember("side channel");
+    const int32_t result = KXNetQueryParam(sdkHandle(), &request);
+    if (result != KXNET_PARAM_FAIL && result != KXNET_PARAM_NO_RIGHT)
+        r.extra["side channel"] = channel;
+    return result;
+}
+
+CParamBase::SessionRecords *CParamBase::sideRecord(int channel, uint32_t size)
+{
+    if (kxparam::sessionStamp(owner) == 0 || !sdkHandle())
+        return nullptr;
+    SessionRecords &r = ownRecords();
+    const Json::Value *read =
+        r.extra.isObject() ? r.extra.find("side channel", "side channel" + 12) : nullptr;
+    if (r.side.size() != size || !read || !read->isInt() || read->asInt() != channel)
+        return nullptr;
+    return &r;
 }
 
 int32_t CParamBase::queryBuffer(SessionRecords &r, int32_t pageCode, bool defaults)
@@ -333,11 +385,10 @@ void CParamListPage::fillSlot(const void *record, void *context)
 
 std::string CParamListPage::queryAll(bool defaults)
 {
-    SessionRecords &r = beginRecords(0, m_layout.recordSize);
-    const KXNetChannelMask mask = allChannels();
-    const std::string failure = queryFailure(queryCallbacks(r, pageCode(), &mask, defaults), !defaults);
-    if (!failure.empty())
-        return failure;
+    const Queried q = queryRecords(0, m_layout.recordSize, pageCode(), defaults && m_layout.hasDefaults);
+    if (!q.failure.empty())
+        return q.failure;
+    const SessionRecords &r = q.records;
     Json::Value array(Json::arrayValue);
     for (size_t i = 0; i < r.count; ++i) {
         recordToJson(r, i);
@@ -382,6 +433,8 @@ int CParamListPage::setAll(const std::string &text)
     // report a success that changed nothing.
     SessionRecords *r = heldRecords();
     if (!r || r->count == 0 || !acceptSet(*r, root))
+        return kSetFailed;
+    if (m_layout.refuseExtra && root.size() > r->count)
         return kSetFailed;
     const size_t n = std::min<size_t>(root.size(), r->count);
     for (size_t i = 0; i < n; ++i)
@@ -436,7 +489,8 @@ std::string CParamRecordPage::queryAll(bool defaults)
     int32_t result;
     if (m_layout.callbackQuery) {
         const KXNetChannelMask mask = allChannels();
-        result = queryCallbacks(r, m_layout.pageCode, &mask, asDefaults);
+        const void *condition = m_layout.conditionIsRecord ? static_cast<const void *>(r.lead.data()) : &mask;
+        result = queryCallbacks(r, m_layout.pageCode, condition, asDefaults);
     } else {
         result = queryBuffer(r, m_layout.pageCode, asDefaults);
     }
@@ -456,7 +510,7 @@ int CParamRecordPage::setAll(const std::string &text)
         return kSetFailed;
     // The fields the text does not carry come from the last get; without one they would be zeros.
     SessionRecords *r = heldRecords();
-    if (!r || r->lead.size() != m_layout.recordSize)
+    if (!r || r->lead.size() != m_layout.recordSize || !acceptSet(root))
         return kSetFailed;
     jsonToRecord(r->lead.data(), root);
     return sendRecords(m_layout.pageCode, r->lead.data(), nullptr, 0);

@@ -89,6 +89,7 @@ protected:
         size_t count = 0;           // list records held
         bool filled = false;        // a get of this login succeeded
         Json::Value extra;          // small page state kept between requests of this login
+        std::vector<uint8_t> side;  // a page's one-channel record, kept across gets of all
         uint64_t lastUse = 0;
 
         uint8_t *at(size_t i) { return list.data() + i * listSize; }
@@ -107,7 +108,22 @@ protected:
 
     // Query with callbacks: the lead (when r.lead is not empty) is copied over r.lead, each list
     // record (when r.listSize is not 0) appended. Marks r filled on success. The SDK result.
-    int32_t queryCallbacks(SessionRecords &r, int32_t pageCode, const KXNetChannelMask *mask, bool defaults);
+    // `condition` is a channel mask, or a page's own record where the device wants that instead.
+    int32_t queryCallbacks(SessionRecords &r, int32_t pageCode, const void *condition, bool defaults);
+    // Query of one channel's record into r.side (zeroed first, its size in the first field); the
+    // last record the device delivers wins. The SDK result.
+    int32_t queryChannelRecord(SessionRecords &r, int32_t pageCode, int channel, uint32_t size);
+    // The owner's one-channel record when its last one-channel get read this channel with this
+    // size; null otherwise, so a set of one channel never sends another channel's or zeroed bytes.
+    SessionRecords *sideRecord(int channel, uint32_t size);
+    // The usual start of a get: the owner's records begun (beginRecords) and queried with callbacks
+    // for all channels, or without a channel mask. `failure` is empty on success, else the answer.
+    struct Queried {
+        SessionRecords &records;
+        std::string failure;
+    };
+    Queried queryRecords(uint32_t leadSize, uint32_t listSize, int32_t pageCode, bool defaults,
+                         bool channelMask = true);
     // Query of r.lead into its buffer. Marks r filled on success. The SDK result.
     int32_t queryBuffer(SessionRecords &r, int32_t pageCode, bool defaults);
     // A set of a leading record and/or count list records (null pointers leave a part out).
@@ -167,6 +183,10 @@ public:
         // Each JSON object carries "ch": the record's position.
         bool reportCh;
         SecretKeys secrets = {};
+        // A get of defaults asks for them (false: it answers the current values).
+        bool hasDefaults = true;
+        // A set with more entries than the records held is refused instead of cut.
+        bool refuseExtra = false;
     };
 
     explicit CParamListPage(const Layout &layout);
@@ -218,6 +238,8 @@ public:
         bool hasDefaults = true;
         // Query with callbacks (true) instead of into a buffer.
         bool callbackQuery = false;
+        // A query with callbacks passes the record itself where a channel mask would go.
+        bool conditionIsRecord = false;
     };
 
     explicit CParamRecordPage(const Layout &layout);
@@ -230,6 +252,8 @@ public:
 protected:
     virtual void recordToJson(const uint8_t *record);
     virtual void jsonToRecord(uint8_t *record, const Json::Value &object);
+    // Checks a set text before anything is written; false refuses the set.
+    virtual bool acceptSet(const Json::Value &) { return true; }
 
 private:
     Layout m_layout;

@@ -6,11 +6,16 @@
 
 #include <QTest>
 
+#include <cstring>
+
 namespace paramtest {
 
 const char *const kPassword = "Pg-s3cret!7";
 const char *const kDev1 = "10.9.0.1";
 const char *const kDev2 = "10.9.0.2";
+const char *const kDev3 = "10.9.0.3";
+const char *const kDev4 = "10.9.0.4";
+const char *const kDev5 = "10.9.0.5";
 
 void loadWorld()
 {
@@ -22,7 +27,15 @@ void loadWorld()
      "channels": [{"name": "A", "analog": true}, {"name": "B", "analog": true}, {"name": "C"}, {"name": "D"}]},
     {"id": "dev2", "type": "nvr", "address": "10.9.0.2", "port": 9000, "uiType": 50,
      "accounts": [{"user": "admin", "password": "@PW@", "admin": true}],
-     "channels": [{"name": "A", "analog": true}, {"name": "B", "analog": true}]}
+     "channels": [{"name": "A", "analog": true}, {"name": "B", "analog": true}]},
+    {"id": "dev3", "type": "ipc", "address": "10.9.0.3", "port": 9000, "alarmOutputs": 0,
+     "accounts": [{"user": "admin", "password": "@PW@", "admin": true}], "channels": [{"name": "A"}]},
+    {"id": "dev4", "type": "hybrid", "address": "10.9.0.4", "port": 9000, "uiType": 49, "alarmOutputs": 20,
+     "accounts": [{"user": "admin", "password": "@PW@", "admin": true}],
+     "channels": [{"name": "A", "analog": true}, {"name": "B"}]},
+    {"id": "dev5", "type": "hybrid", "address": "10.9.0.5", "port": 9000, "uiType": 52,
+     "accounts": [{"user": "admin", "password": "@PW@", "admin": true}],
+     "channels": [{"name": "A", "analog": true}, {"name": "B"}]}
   ]
 })";
     json.replace("@PW@", kPassword);
@@ -63,6 +76,26 @@ Session::~Session()
     wrapper_destroy_connection(m_session);
 }
 
+void ParamTestCase::initTestCase()
+{
+    loadWorld();
+    m_dev1.reset(new Session(kDev1));
+    QVERIFY(m_dev1->ok());
+}
+
+void ParamTestCase::init()
+{
+    kxsim::WorldControl::instance().clearJournal();
+}
+
+connection *ParamTestCase::session(const char *address)
+{
+    std::unique_ptr<Session> &s = m_others[address];
+    if (!s)
+        s.reset(new Session(address));
+    return s->ok() ? s->get() : nullptr;
+}
+
 QByteArray patterned(int size, int seed, int channel)
 {
     QByteArray r(size, '\0');
@@ -85,6 +118,35 @@ void putBytes(QByteArray &record, int offset, const QByteArray &bytes)
 {
     for (int k = 0; k < bytes.size(); ++k)
         record[offset + k] = bytes[k];
+}
+
+void putS16(QByteArray &record, int offset, int value)
+{
+    record[offset] = char(value & 0xFF);
+    record[offset + 1] = char((value >> 8) & 0xFF);
+}
+
+void putFloat(QByteArray &record, int offset, float value)
+{
+    uint32_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    putU32(record, offset, bits);
+}
+
+uint32_t u32At(const QByteArray &record, int offset)
+{
+    uint32_t v = 0;
+    for (int k = 3; k >= 0; --k)
+        v = (v << 8) | uint8_t(record[offset + k]);
+    return v;
+}
+
+float floatAt(const QByteArray &record, int offset)
+{
+    const uint32_t bits = u32At(record, offset);
+    float f;
+    std::memcpy(&f, &bits, sizeof f);
+    return f;
 }
 
 static void changePage(const char *device, int32_t code, const QByteArray &lead,
@@ -170,6 +232,11 @@ int setCount()
     return sentSets().size();
 }
 
+QByteArray sentRecord(int index, int size)
+{
+    return lastSet().data.mid(index * size, size);
+}
+
 std::string write(const Json::Value &v)
 {
     return kxwrap::write_json(v);
@@ -211,11 +278,12 @@ QString roundTripProblem(connection *s, const char *device, const RoundTrip &tri
         seed += 5;
     }
     kxsim::WorldControl::instance().clearJournal();
-    const Answer a = get(s, trip.pages[0].code, trip.getType, trip.getData);
+    const int32_t code = trip.askCode ? trip.askCode : trip.pages[0].code;
+    const Answer a = get(s, code, trip.getType, trip.getData);
     if (a.result != 0)
         return QStringLiteral("get answered %1").arg(a.result);
     const Json::Value text = trip.setFrom ? a.json[trip.setFrom] : a.json;
-    const int result = set(s, trip.pages[0].code, 2000, text);
+    const int result = set(s, code, 2000, text);
     if (result != 0)
         return QStringLiteral("set answered %1").arg(result);
     const QVector<SentSet> sent = sentSets();

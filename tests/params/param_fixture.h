@@ -9,6 +9,7 @@
 #include <json/json.h>
 
 #include <QByteArray>
+#include <QObject>
 #include <QPair>
 #include <QString>
 #include <QMetaType>
@@ -17,6 +18,8 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <map>
+#include <memory>
 #include <string>
 
 namespace paramtest {
@@ -26,6 +29,11 @@ extern const char *const kPassword;
 // interface generation 50.
 extern const char *const kDev1;
 extern const char *const kDev2;
+// dev3: a camera without alarm outputs; dev4: a hybrid recorder of interface generation '1' with
+// 20 alarm outputs; dev5: a hybrid recorder of interface generation '4'.
+extern const char *const kDev3;
+extern const char *const kDev4;
+extern const char *const kDev5;
 
 void loadWorld();
 
@@ -45,6 +53,24 @@ private:
     std::atomic<bool> m_loggedIn{false};
 };
 
+// The test class of the parameter page tests: the world loaded and dev1 logged in once, the
+// journal cleared before every test; other devices log in on first use.
+class ParamTestCase : public QObject {
+    Q_OBJECT
+protected:
+    connection *dev1() const { return m_dev1->get(); }
+    // The session of a device of the world, logged in on first use (null when the login failed).
+    connection *session(const char *address);
+
+protected slots:
+    void initTestCase();
+    void init();
+
+private:
+    std::unique_ptr<Session> m_dev1;
+    std::map<std::string, std::unique_ptr<Session>> m_others;
+};
+
 // A record of `size` bytes: its size in the first field, the channel word of `channel` next when
 // channel >= 0, and upper-case letters from `seed` on (every text fills its field, every number
 // stays below 2^31).
@@ -52,6 +78,11 @@ QByteArray patterned(int size, int seed, int channel = -1);
 // Writes a 32-bit or 8-bit value into a record.
 void putU32(QByteArray &record, int offset, uint32_t value);
 void putBytes(QByteArray &record, int offset, const QByteArray &bytes);
+void putS16(QByteArray &record, int offset, int value);
+void putFloat(QByteArray &record, int offset, float value);
+// Reads a little-endian 32-bit value or float of a record.
+uint32_t u32At(const QByteArray &record, int offset);
+float floatAt(const QByteArray &record, int offset);
 
 // Puts the page's records into a device of the world ("dev1" / "dev2").
 void setPage(const char *device, int32_t code, const QByteArray &lead, const QVector<QByteArray> &list = {});
@@ -78,6 +109,8 @@ struct SentSet {
 QVector<SentSet> sentSets();
 SentSet lastSet();
 int setCount();
+// List record `index` of `size` bytes of the last set.
+QByteArray sentRecord(int index, int size);
 
 std::string write(const Json::Value &v);
 Json::Value parse(const std::string &text);
@@ -101,6 +134,8 @@ struct RoundTrip {
     const char *setFrom = nullptr;
     // Changes the records before they go into the world (bytes a set writes by itself).
     std::function<void(QByteArray &lead, QVector<QByteArray> &list)> adjust;
+    // The page asked, when it is not the first page's own code (a page of another device page).
+    int32_t askCode = 0;
 };
 RoundTrip makeTrip(const char *name, const QVector<PageRecords> &pages, const QVector<QPair<int, char>> &sent,
                    const char *setFrom = nullptr);

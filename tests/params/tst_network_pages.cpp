@@ -3,8 +3,6 @@
 #include "param_fixture.h"
 #include "world_control.h"
 
-#include <memory>
-
 using namespace paramtest;
 
 namespace networktest {
@@ -61,21 +59,9 @@ QByteArray filterEntry(int seed, uint8_t first)
 
 using namespace networktest;
 
-class TstNetworkPages : public QObject {
+class TstNetworkPages : public ParamTestCase {
     Q_OBJECT
-private:
-    std::unique_ptr<Session> m_dev1;
-
 private slots:
-    void initTestCase()
-    {
-        loadWorld();
-        m_dev1.reset(new Session(kDev1));
-        QVERIFY(m_dev1->ok());
-    }
-
-    void init() { kxsim::WorldControl::instance().clearJournal(); }
-
     void roundTrip_data()
     {
         QTest::addColumn<int>("index");
@@ -85,7 +71,7 @@ private slots:
     void roundTrip()
     {
         QFETCH(int, index);
-        const QString problem = roundTripProblem(m_dev1->get(), "dev1", networkTrips()[index]);
+        const QString problem = roundTripProblem(dev1(), "dev1", networkTrips()[index]);
         QVERIFY2(problem.isEmpty(), qPrintable(problem));
     }
 
@@ -97,10 +83,10 @@ private slots:
         for (int i = 0; i < 16; ++i)
             list.append(filterEntry(i, i == 3 ? 0 : uint8_t(10 + i)));
         setPage("dev1", 547, patterned(8, 0), list);
-        const Answer a = get(m_dev1->get(), 547, 1000);
+        const Answer a = get(dev1(), 547, 1000);
         QCOMPARE(a.json["Count"].asInt(), 15);
         QCOMPARE(a.json["IpInfo"][3]["IPAddr_0"].asInt(), 14);
-        QCOMPARE(set(m_dev1->get(), 547, 2000, a.json), 0);
+        QCOMPARE(set(dev1(), 547, 2000, a.json), 0);
         const QByteArray sent = lastSet().data;
         for (int i = 0; i < 15; ++i)
             QCOMPARE(uint8_t(sent[8 + 16 * i + 8]), uint8_t(10 + i + (i >= 3 ? 1 : 0)));
@@ -109,13 +95,13 @@ private slots:
         Json::Value many = a.json;
         many["IpInfo"].append(a.json["IpInfo"][0]);
         many["IpInfo"].append(a.json["IpInfo"][0]);
-        QCOMPARE(set(m_dev1->get(), 547, 2000, many), -1);
+        QCOMPARE(set(dev1(), 547, 2000, many), -1);
     }
 
     void filterRequestChooseChannels()
     {
         setPage("dev1", 547, patterned(8, 0), {});
-        const Answer a = get(m_dev1->get(), 547, 900, R"({"ch": 0})");
+        const Answer a = get(dev1(), 547, 900, R"({"ch": 0})");
         QCOMPARE(a.json["Count"].asInt(), 0);
         QVERIFY(!a.json.isMember("IpInfo"));
     }
@@ -125,7 +111,7 @@ private slots:
         QByteArray rec = patterned(5136, 0);
         putU32(rec, 8, 4294967295u);
         setPage("dev1", 863, rec);
-        Answer a = get(m_dev1->get(), 863, 1000);
+        Answer a = get(dev1(), 863, 1000);
         QCOMPARE(a.json["Blacklist"].size(), 64u);
         QCOMPARE(a.json["BlacklistCount"].asUInt(), 4294967295u);
         Json::Value three(Json::arrayValue);
@@ -133,7 +119,7 @@ private slots:
             three.append(a.json["Blacklist"][i]);
         a.json["Blacklist"] = three;
         a.json.removeMember("Whitelist");
-        QCOMPARE(set(m_dev1->get(), 863, 2000, a.json), 0);
+        QCOMPARE(set(dev1(), 863, 2000, a.json), 0);
         const QByteArray sent = lastSet().data;
         QCOMPARE(sent.mid(8, 4), QByteArray("\xFF\xFF\xFF\xFF", 4));
         QCOMPARE(sent.mid(16, 120), rec.mid(16, 120));
@@ -149,25 +135,25 @@ private slots:
             push[key] = "x";
         push["time out"] = 30;
         // Every identity text is needed.
-        QCOMPARE(set(m_dev1->get(), 596, 2000, push), -1);
+        QCOMPARE(set(dev1(), 596, 2000, push), -1);
         QCOMPARE(setCount(), 0);
         push["phone name"] = std::string(300, 'p');
-        QCOMPARE(set(m_dev1->get(), 596, 2000, push), 0);
+        QCOMPARE(set(dev1(), 596, 2000, push), 0);
         QCOMPARE(lastSet().data.mid(1312, 256), QByteArray(256, 'p'));
-        QCOMPARE(get(m_dev1->get(), 596, 1000).result, -1);
+        QCOMPARE(get(dev1(), 596, 1000).result, -1);
         // A refusal for lack of rights is no success.
         kxsim::WorldControl::instance().failNext(kxsim::Call::ParamSet, 2);
-        QCOMPARE(set(m_dev1->get(), 596, 2000, push), -18);
+        QCOMPARE(set(dev1(), 596, 2000, push), -18);
 
         QByteArray sub(620, '\0');
         putU32(sub, 0, 620);
         putU32(sub, 76, 0xFFFFFFFFu);
         sub[20] = 'r';
         setPage("dev1", 728, sub);
-        Answer a = get(m_dev1->get(), 728, 1000);
+        Answer a = get(dev1(), 728, 1000);
         QCOMPARE(a.json["motionAlarm"][0].asInt(), -1);
         a.json.removeMember("pirAlarm");
-        QCOMPARE(set(m_dev1->get(), 728, 2000, a.json), 0);
+        QCOMPARE(set(dev1(), 728, 2000, a.json), 0);
         QByteArray want = sub;
         want[20] = 0;  // a subscription set describes everything; reserved bytes go as zero
         QCOMPARE(lastSet().data.toHex(), want.toHex());
@@ -180,10 +166,10 @@ private slots:
         for (int ch = 0; ch < 2; ++ch)
             list.append(patterned(528, ch, ch));
         setPage("dev1", 530, QByteArray(), list);
-        const Answer a = get(m_dev1->get(), 530, 1000);
+        const Answer a = get(dev1(), 530, 1000);
         QCOMPARE(a.json.size(), 2u);
         QCOMPARE(a.json[0]["UserPW"].asString(), std::string("********"));
-        QCOMPARE(get(m_dev1->get(), 530, 1300).text, a.text);
+        QCOMPARE(get(dev1(), 530, 1300).text, a.text);
         const auto request = [](int type, const char *data) {
             return std::string(R"({"type": )") + char('0' + type) + R"(, "data": )" + data + "}";
         };
@@ -193,10 +179,10 @@ private slots:
               request(0, R"([{"boundchannel": 0}, {"boundchannel": 1}, {"boundchannel": 1}])"),
               request(1, R"({"boundchannel": 2})"), request(2, R"([{"deleteindex": 7}])"), request(2, "[]"),
               request(4, "{}")})
-            QCOMPARE(set(m_dev1->get(), 530, 2000, bad), -1);
+            QCOMPARE(set(dev1(), 530, 2000, bad), -1);
         QCOMPARE(setCount(), 0);
         // An add without "Enable" enables the channel; the masked password keeps the camera's.
-        QCOMPARE(set(m_dev1->get(), 530, 2000,
+        QCOMPARE(set(dev1(), 530, 2000,
                      request(0, R"([{"boundchannel": 1, "ip": "10.0.0.9", "password": "********"}])")),
                  0);
         QByteArray sent = lastSet().data;
@@ -204,7 +190,7 @@ private slots:
         QCOMPARE(int(sent[90]), 1);
         QCOMPARE(sent.mid(52, 36), list[1].mid(52, 36));
         QCOMPARE(sent.mid(328, 9), QByteArray("10.0.0.9\0", 9));
-        QCOMPARE(set(m_dev1->get(), 530, 2000, request(2, R"([{"deleteindex": 1}])")), 0);
+        QCOMPARE(set(dev1(), 530, 2000, request(2, R"([{"deleteindex": 1}])")), 0);
         QCOMPARE(int(lastSet().data[90]), 0);
     }
 
@@ -221,17 +207,17 @@ private slots:
         QByteArray none = patterned(160, 1);
         putU32(none, 4, 0);
         setPage("dev1", 701, QByteArray(), {info, none});
-        const Answer a = get(m_dev1->get(), 701, 1200);
+        const Answer a = get(dev1(), 701, 1200);
         QCOMPARE(a.json[0]["Mainstream"].asString(), std::string("1920 x 1080,25Fps,4096Kbps"));
         QCOMPARE(a.json[0]["Substream"].asInt(), 0);
         QCOMPARE(a.json[1].size(), 1u);
 
-        QCOMPARE(set(m_dev1->get(), 521, 2000, std::string(R"({"RecordSet_flag": 1})")), 0);
+        QCOMPARE(set(dev1(), 521, 2000, std::string(R"({"RecordSet_flag": 1})")), 0);
         QByteArray want(24, '\0');
         want[0] = 24;
         want[5] = 1;
         QCOMPARE(lastSet().data, want);
-        QCOMPARE(get(m_dev1->get(), 521, 1000).result, -1);
+        QCOMPARE(get(dev1(), 521, 1000).result, -1);
 
         kxsim::WorldControl::instance().modifyDevice("dev1", [](kxsim::Device &d) {
             kxsim::DeviceLogEntry e;
@@ -241,7 +227,7 @@ private slots:
             d.log = {e};
         });
         const Answer log =
-            get(m_dev1->get(), 160608, 900,
+            get(dev1(), 160608, 900,
                 R"({"year1": 2024, "month1": 1, "day1": 1, "year2": 2024, "month2": 1, "day2": 3,
                                    "MainType": 2})");
         QCOMPARE(log.json["logArr"].size(), 1u);

@@ -3,29 +3,13 @@
 #include "param_fixture.h"
 #include "world_control.h"
 
-#include <memory>
-
 using namespace paramtest;
-
-Q_DECLARE_METATYPE(QVector<int>)
 
 // Secrets of the device never reach a get answer, and a set of that answer gives the device its
 // own secrets back.
-class TstSecrets : public QObject {
+class TstSecrets : public ParamTestCase {
     Q_OBJECT
-private:
-    std::unique_ptr<Session> m_dev1;
-
 private slots:
-    void initTestCase()
-    {
-        loadWorld();
-        m_dev1.reset(new Session(kDev1));
-        QVERIFY(m_dev1->ok());
-    }
-
-    void init() { kxsim::WorldControl::instance().clearJournal(); }
-
     void secretsStayMasked_data()
     {
         QTest::addColumn<int>("code");
@@ -68,11 +52,11 @@ private slots:
             setPage("dev1", 600, patterned(136, 0));
             setPage("dev1", 548, patterned(88, 0));
         }
-        const Answer a = get(m_dev1->get(), code, 1000);
+        const Answer a = get(dev1(), code, 1000);
         QCOMPARE(a.result, 0);
         QVERIFY2(a.text.find("S3CR3T") == std::string::npos, a.text.c_str());
         QVERIFY(a.text.find("********") != std::string::npos);
-        QCOMPARE(set(m_dev1->get(), code, 2000, a.json), 0);
+        QCOMPARE(set(dev1(), code, 2000, a.json), 0);
         const QVector<SentSet> sent = sentSets();
         QVERIFY(sent.size() > setIndex);
         for (int offset : offsets)
@@ -88,8 +72,8 @@ private slots:
         QByteArray entry = patterned(12, 0);
         putU32(entry, 0, 7000);
         setPage("dev1", 549, ftp, {entry});
-        const Answer a = get(m_dev1->get(), 549, 1000);
-        QCOMPARE(set(m_dev1->get(), 549, 2000, a.json), 0);
+        const Answer a = get(dev1(), 549, 1000);
+        QCOMPARE(set(dev1(), 549, 2000, a.json), 0);
         QCOMPARE(lastSet().leadSize, 8800);
         QCOMPARE(lastSet().data.size(), 8800 + 12);
     }
@@ -97,16 +81,16 @@ private slots:
     void cloudPageWideValuesFollowCurCh()
     {
         setPage("dev1", 805, patterned(196, 0), {patterned(164, 1, 0), patterned(164, 2, 1)});
-        Answer a = get(m_dev1->get(), 805, 1000);
+        Answer a = get(dev1(), 805, 1000);
         a.json[1]["CloudType"] = 77;
         a.json[0]["curCh"] = 1;
-        QCOMPARE(set(m_dev1->get(), 805, 2000, a.json), 0);
+        QCOMPARE(set(dev1(), 805, 2000, a.json), 0);
         QCOMPARE(int(uint8_t(lastSet().data[4])), 77);
         const QByteArray before = lastSet().data.left(196);
         // A "curCh" outside the array changes no page-wide value.
         a.json[0]["curCh"] = 5;
         a.json[1]["CloudType"] = 12;
-        QCOMPARE(set(m_dev1->get(), 805, 2000, a.json), 0);
+        QCOMPARE(set(dev1(), 805, 2000, a.json), 0);
         QCOMPARE(lastSet().data.left(196), before);
     }
 
@@ -115,20 +99,20 @@ private slots:
         setPage("dev1", 511, patterned(460, 0));
         setPage("dev1", 600, patterned(136, 0));
         setPage("dev1", 548, patterned(88, 0));
-        const Answer a = get(m_dev1->get(), 511, 1000);
+        const Answer a = get(dev1(), 511, 1000);
         QVERIFY(a.json.isMember("Local_ipv6_addr") && a.json.isMember("RtspPort"));
         // The device uses IPv6 (byte 265 is set): a refused RTSP record is still a failure.
         kxsim::WorldControl::instance().failNext(kxsim::Call::ParamSet, 0);
-        QCOMPARE(set(m_dev1->get(), 511, 2000, a.json), -1);
+        QCOMPARE(set(dev1(), 511, 2000, a.json), -1);
         kxsim::WorldControl::instance().failNext(kxsim::Call::ParamSet, 2);
-        QCOMPARE(set(m_dev1->get(), 511, 2000, a.json), -18);
+        QCOMPARE(set(dev1(), 511, 2000, a.json), -18);
     }
 
     void faceDefaultsOnlyOfListedPages()
     {
         setDefaults("dev1", 705, QByteArray(), {patterned(440, 0, 0)});
-        QCOMPARE(get(m_dev1->get(), 706, 900, R"({"defaultKind": 705})").json.size(), 1u);
-        QCOMPARE(get(m_dev1->get(), 706, 900, R"({"defaultKind": 505})").result, -1);
+        QCOMPARE(get(dev1(), 706, 900, R"({"defaultKind": 705})").json.size(), 1u);
+        QCOMPARE(get(dev1(), 706, 900, R"({"defaultKind": 505})").result, -1);
     }
 
     void certificateFilesOnlyFromTheProgramsFolders()
@@ -138,10 +122,10 @@ private slots:
             req["CerType"] = 1;
             req["bInstall"] = true;
             req["filePath"] = path;
-            QCOMPARE(set(m_dev1->get(), 823, 2000, req), -1);
+            QCOMPARE(set(dev1(), 823, 2000, req), -1);
         }
         QCOMPARE(setCount(), 0);
-        QCOMPARE(set(m_dev1->get(), 823, 2000, std::string(R"({"CerType": 2, "bInstall": false})")), 0);
+        QCOMPARE(set(dev1(), 823, 2000, std::string(R"({"CerType": 2, "bInstall": false})")), 0);
         QCOMPARE(lastSet().data.mid(8, 5124), QByteArray(5124, '\0'));
     }
 };

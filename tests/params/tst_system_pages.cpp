@@ -3,8 +3,6 @@
 #include "param_fixture.h"
 #include "world_control.h"
 
-#include <memory>
-
 using namespace paramtest;
 
 namespace systemtest {
@@ -24,12 +22,9 @@ Q_DECLARE_METATYPE(systemtest::Page)
 
 using namespace systemtest;
 
-class TstSystemPages : public QObject {
+class TstSystemPages : public ParamTestCase {
     Q_OBJECT
 private:
-    std::unique_ptr<Session> m_dev1;
-    std::unique_ptr<Session> m_dev2;
-
     // Puts patterned records of the pages into dev1 and returns what a set must send per page.
     QVector<QByteArray> putPages(const QVector<Page> &pages, int seed)
     {
@@ -49,16 +44,6 @@ private:
     }
 
 private slots:
-    void initTestCase()
-    {
-        loadWorld();
-        m_dev1.reset(new Session(kDev1));
-        m_dev2.reset(new Session(kDev2));
-        QVERIFY(m_dev1->ok() && m_dev2->ok());
-    }
-
-    void init() { kxsim::WorldControl::instance().clearJournal(); }
-
     // Bytes from the device -> JSON -> set of that JSON -> the device receives the same bytes.
     void roundTrip_data()
     {
@@ -108,10 +93,10 @@ private slots:
             setPage("dev1", 524, r);
             expected[0] = r;
         }
-        const Answer a = get(m_dev1->get(), pages[0].code, getType, getData);
+        const Answer a = get(dev1(), pages[0].code, getType, getData);
         QCOMPARE(a.result, 0);
         QVERIFY(a.json.isObject() || a.json.isArray());
-        QCOMPARE(set(m_dev1->get(), pages[0].code, 2000, a.text), 0);
+        QCOMPARE(set(dev1(), pages[0].code, 2000, a.text), 0);
 
         const QVector<SentSet> sent = sentSets();
         QCOMPARE(sent.size(), sentPages.size());
@@ -135,13 +120,13 @@ private slots:
         QCOMPARE(set(fresh.get(), 525, 2000, std::string("{}")), -1);
         QCOMPARE(setCount(), 0);
 
-        const Answer one = get(m_dev1->get(), 525, 1000);
-        const Answer two = get(m_dev2->get(), 525, 1000);
+        const Answer one = get(dev1(), 525, 1000);
+        const Answer two = get(session(kDev2), 525, 1000);
         QCOMPARE(one.result, 0);
         QCOMPARE(two.result, 0);
         Json::Value changed = one.json;
         changed["IRLed"] = 3;
-        QCOMPARE(set(m_dev1->get(), 525, 2000, changed), 0);
+        QCOMPARE(set(dev1(), 525, 2000, changed), 0);
         const SentSet s = lastSet();
         QCOMPARE(s.device, QStringLiteral("dev1"));
         QByteArray want = patterned(400, 1);
@@ -159,13 +144,13 @@ private slots:
         info[291] = char(0xAA);
         putBytes(info, 340, QByteArray("AB_CD"));
         setPage("dev1", 502, info);
-        const Answer a = get(m_dev1->get(), 502, 900, "{}");
+        const Answer a = get(dev1(), 502, 900, "{}");
         QCOMPARE(a.result, 0);
         QCOMPARE(a.json["GateWay"].asString(), std::string("192.168.001.001"));
         QCOMPARE(a.json["IsJYQDDNS"].asBool(), true);
         // Reported as read, but not sent back: the underscore is no identifier character.
         QVERIFY(a.json["P2pUID"].asString().rfind("AB_CD", 0) == 0);
-        QCOMPARE(set(m_dev1->get(), 502, 2000,
+        QCOMPARE(set(dev1(), 502, 2000,
                      std::string(R"({"DeviceName": "0123456789012345678901234567890123456789"})")),
                  0);
         const QByteArray sent = lastSet().data;
@@ -173,7 +158,7 @@ private slots:
         QCOMPARE(sent.mid(340, 40), QByteArray(40, '\0'));
         // Without the second record the switch cannot reach the device: a failure, nothing sent.
         const int before = setCount();
-        QCOMPARE(set(m_dev1->get(), 502, 2000, std::string(R"({"P2PSwitch": 1})")), -1);
+        QCOMPARE(set(dev1(), 502, 2000, std::string(R"({"P2PSwitch": 1})")), -1);
         QCOMPARE(setCount(), before);
     }
 
@@ -183,7 +168,7 @@ private slots:
         putU32(id, 4, 4000000000u);
         setPage("dev1", 558, id);
         setDefaults("dev1", 558, patterned(24, 5));
-        QCOMPARE(get(m_dev1->get(), 558, 1200).json["systemID"].asUInt(), 4000000000u);
+        QCOMPARE(get(dev1(), 558, 1200).json["systemID"].asUInt(), 4000000000u);
     }
 
     void vpnPasswordStaysMasked()
@@ -191,27 +176,27 @@ private slots:
         QByteArray vpn = patterned(392, 0);
         putBytes(vpn, 80, QByteArray("tunnel-pw").leftJustified(32, '\0'));
         setPage("dev1", 872, vpn);
-        Answer a = get(m_dev1->get(), 872, 1000);
+        Answer a = get(dev1(), 872, 1000);
         QCOMPARE(a.json["VpnPassword"].asString(), std::string("********"));
         QVERIFY(a.text.find("tunnel-pw") == std::string::npos);
-        QCOMPARE(set(m_dev1->get(), 872, 2000, a.text), 0);
+        QCOMPARE(set(dev1(), 872, 2000, a.text), 0);
         QCOMPARE(lastSet().data.mid(80, 32), QByteArray("tunnel-pw").leftJustified(32, '\0'));
         a.json["VpnPassword"] = "new-pw";
-        QCOMPARE(set(m_dev1->get(), 872, 2000, a.json), 0);
+        QCOMPARE(set(dev1(), 872, 2000, a.json), 0);
         QCOMPARE(lastSet().data.mid(80, 32), QByteArray("new-pw").leftJustified(32, '\0'));
     }
 
     void clockPage()
     {
         setPage("dev1", 524, patterned(292, 4));
-        Answer a = get(m_dev1->get(), 524, 1000);
+        Answer a = get(dev1(), 524, 1000);
         QVERIFY(a.json["DSTSet"].isObject() && a.json["NtpSet"].isObject());
         QVERIFY(!a.json.isMember("bIEChangeTime"));
         a.json["DSTSet"]["StartDate"] = parse("[2024, 3, 10]");
         a.json["DSTSet"]["EndDate"] = parse("[24, 11, 3]");
         a.json.removeMember("SiteNumber");
         a.json["ServiceUrl"] = "changed";
-        QCOMPARE(set(m_dev1->get(), 524, 2000, a.json), 0);
+        QCOMPARE(set(dev1(), 524, 2000, a.json), 0);
         const QByteArray sent = lastSet().data;
         QCOMPARE(sent.mid(32, 3), QByteArray("\x18\x03\x0A", 3));
         QCOMPARE(sent.mid(40, 3), QByteArray("\x18\x0B\x03", 3));
@@ -223,14 +208,14 @@ private slots:
     void diskSizesAndEmptyList()
     {
         setPage("dev1", 503, patterned(912, 0), {});
-        QCOMPARE(get(m_dev1->get(), 503, 1000).text, std::string("[]\n"));
+        QCOMPARE(get(dev1(), 503, 1000).text, std::string("[]\n"));
         QByteArray disk = patterned(48, 0);
         for (int k = 0; k < 8; ++k)
             disk[16 + k] = disk[24 + k] = 0;
         disk[16 + 5] = 0x01;  // 2^40 bytes
         disk[24 + 5] = 0x10;  // 2^44 bytes: 16 TiB does not wrap
         setPage("dev1", 503, patterned(912, 0), {disk});
-        const Answer a = get(m_dev1->get(), 503, 1000);
+        const Answer a = get(dev1(), 503, 1000);
         QCOMPARE(a.json[0]["HddTotalSize"].asUInt64(), quint64(1073741824));
         QCOMPARE(a.json[0]["HddFreeSize"].asUInt64(), quint64(1) << 34);
         QCOMPARE(a.json[0]["OverWriteList"].size(), 24u);
@@ -242,7 +227,7 @@ private slots:
         for (int ch = 0; ch < 2; ++ch)
             list.append(patterned(456, ch, ch));
         setPage("dev1", 866, QByteArray(), list);
-        Answer a = get(m_dev1->get(), 866, 1000);
+        Answer a = get(dev1(), 866, 1000);
         QCOMPARE(a.json.size(), 2u);
         // Slot 40 of day 0 is bit 8 of the day's high half.
         Json::Value motion = parse("[]");
@@ -251,7 +236,7 @@ private slots:
                 parse(d == 0 ? R"({"MotionLo": 0, "MotionHi": 256})" : R"({"MotionLo": 0, "MotionHi": 0})"));
         a.json[0]["Motion"] = motion;
         a.json[1]["Normal"] = parse("[]");  // an empty schedule keeps the device's
-        QCOMPARE(set(m_dev1->get(), 866, 2000, a.json), 0);
+        QCOMPARE(set(dev1(), 866, 2000, a.json), 0);
         const QByteArray sent = lastSet().data;
         for (int slot = 0; slot < 48; ++slot) {
             const uint8_t before = uint8_t(list[0][8 + slot]);
@@ -301,13 +286,13 @@ private slots:
             list.append(patterned(1300, ch, ch));
         setPage("dev1", 510, QByteArray(), list);
         // The tours are set on the record of the same channel's get only.
-        QCOMPARE(set(m_dev1->get(), 510, 1, std::string("{}")), -1);
-        Answer a = get(m_dev1->get(), 510, 1);
+        QCOMPARE(set(dev1(), 510, 1, std::string("{}")), -1);
+        Answer a = get(dev1(), 510, 1);
         QCOMPARE(a.json["Tour"].size(), 8u);
         QCOMPARE(a.json["ChnCruiseTime"].size(), 256u);
-        QCOMPARE(set(m_dev1->get(), 510, 2, a.text), -1);
+        QCOMPARE(set(dev1(), 510, 2, a.text), -1);
         a.json["Tour"][7][31]["delay"] = 99;
-        QCOMPARE(set(m_dev1->get(), 510, 1, a.json), 0);
+        QCOMPARE(set(dev1(), 510, 1, a.json), 0);
         QByteArray want = list[1];
         want[276 + 128 * 7 + 4 * 31 + 2] = 99;
         QCOMPARE(lastSet().data.toHex(), want.toHex());

@@ -3,8 +3,6 @@
 #include "param_fixture.h"
 #include "world_control.h"
 
-#include <memory>
-
 using namespace paramtest;
 
 namespace usertest {
@@ -28,28 +26,18 @@ void putAccounts()
 
 using namespace usertest;
 
-class TstUserPage : public QObject {
+class TstUserPage : public ParamTestCase {
     Q_OBJECT
-private:
-    std::unique_ptr<Session> m_dev1;
-
 private slots:
-    void initTestCase()
-    {
-        loadWorld();
-        m_dev1.reset(new Session(kDev1));
-        QVERIFY(m_dev1->ok());
-    }
-
     void init()
     {
         putAccounts();
-        kxsim::WorldControl::instance().clearJournal();
+        ParamTestCase::init();
     }
 
     void roundTripKeepsEveryByteAndPassword()
     {
-        const Answer a = get(m_dev1->get(), 505, 1000);
+        const Answer a = get(dev1(), 505, 1000);
         QCOMPARE(a.json.size(), 3u);
         for (const Json::Value &entry : a.json) {
             QCOMPARE(entry["Password"].asString(), std::string("********"));
@@ -57,7 +45,7 @@ private slots:
             QCOMPARE(entry["IsHavePsw"].asInt(), 1);
         }
         QVERIFY(a.text.find("pw") == std::string::npos);
-        QCOMPARE(set(m_dev1->get(), 505, 2000, a.text), 0);
+        QCOMPARE(set(dev1(), 505, 2000, a.text), 0);
         QByteArray want =
             patterned(48, 0) + account(0, "adminpw") + account(5, "userpw1") + account(9, "userpw2");
         QCOMPARE(lastSet().data.toHex(), want.toHex());
@@ -75,12 +63,12 @@ private slots:
     {
         QFETCH(QString, current);
         QFETCH(int, result);
-        Answer a = get(m_dev1->get(), 505, 1000);
+        Answer a = get(dev1(), 505, 1000);
         a.json[1]["c32Password"] = "fresh-pw";
         a.json[1]["bChangedPsw"] = 1;
         if (!current.isEmpty())
             a.json[0]["CheckCurPsw"] = current.toStdString();
-        QCOMPARE(set(m_dev1->get(), 505, 2000, a.json), result);
+        QCOMPARE(set(dev1(), 505, 2000, a.json), result);
         QCOMPARE(setCount(), result == 0 ? 1 : 0);
         if (result == 0)
             QCOMPARE(lastSet().data.mid(48 + 272 + 80, 32), QByteArray("fresh-pw").leftJustified(32, '\0'));
@@ -88,22 +76,22 @@ private slots:
 
     void samePasswordsAreRefused()
     {
-        Answer a = get(m_dev1->get(), 505, 1000);
+        Answer a = get(dev1(), 505, 1000);
         a.json[0]["needCheckPswSame"] = 1;
         a.json[0]["CheckCurPsw"] = kPassword;
         a.json[2]["c32Password"] = "userpw1";
         a.json[2]["bChangedPsw"] = 1;
-        QCOMPARE(set(m_dev1->get(), 505, 2000, a.json), -1);
+        QCOMPARE(set(dev1(), 505, 2000, a.json), -1);
         QCOMPARE(setCount(), 0);
     }
 
     void administratorRightsAndRtspBit()
     {
-        Answer a = get(m_dev1->get(), 505, 1000);
+        Answer a = get(dev1(), 505, 1000);
         a.json[0]["UserSetRight"] = 0;
         a.json[1]["UserRtsp"] = 1;
         a.json[1]["UserName"] = "abcdefghijkl";
-        QCOMPARE(set(m_dev1->get(), 505, 2000, a.json), 0);
+        QCOMPARE(set(dev1(), 505, 2000, a.json), 0);
         const QByteArray sent = lastSet().data;
         const QByteArray admin = account(0, "adminpw");
         const QByteArray user = account(5, "userpw1");
@@ -115,14 +103,14 @@ private slots:
     void administratorPassword()
     {
         const std::string plain = "new-admin-password-that-is-long-enough-40";
-        QCOMPARE(set(m_dev1->get(), 505, 800, plain), -1);
+        QCOMPARE(set(dev1(), 505, 800, plain), -1);
         Json::Value req(Json::objectValue);
         req["Password"] = plain;
         req["CheckCurPsw"] = "wrong";
-        QCOMPARE(set(m_dev1->get(), 505, 800, req), -1);
+        QCOMPARE(set(dev1(), 505, 800, req), -1);
         QCOMPARE(setCount(), 0);
         req["CheckCurPsw"] = kPassword;
-        QCOMPARE(set(m_dev1->get(), 505, 800, req), 0);
+        QCOMPARE(set(dev1(), 505, 800, req), 0);
         const QByteArray sent = lastSet().data;
         QCOMPARE(sent.mid(48 + 8, 8), QByteArray::fromStdString(plain.substr(0, 8)));
         QCOMPARE(sent.mid(48 + 16, 8), QByteArray::fromStdString(plain.substr(0, 8)));

@@ -12,6 +12,7 @@
 #include "params/param_session.h"
 
 #include <kxnet.h>
+#include <kxplay.h>
 
 #include <algorithm>
 #include <cstring>
@@ -171,6 +172,22 @@ int32_t KXNetSetParam(KXNetHandle, const KXNetParamRequest *request)
             touchRecord(p + size_t(i) * size);
     }
     return g_device.result;
+}
+
+// The player library's playback volume of this computer, which the colour page reads and sets.
+static int g_playVolume = 50;
+
+int KXPlayGetPlayVolume(void)
+{
+    return g_playVolume;
+}
+
+int KXPlaySetPlayVolume(int volume)
+{
+    if (volume < 0 || volume > 100)
+        return KXPLAY_ERR_FAIL;
+    g_playVolume = volume;
+    return KXPLAY_OK;
 }
 
 int32_t KXNetQueryTemporaryParam(KXNetHandle, const KXNetTemporaryParamRequest *request)

@@ -156,11 +156,10 @@ class MorviCloSto : public CParamBase {
 public:
     std::string queryAll(bool defaults) override
     {
-        SessionRecords &r = beginRecords(kMorviHeadSize, kMorviSize);
-        const KXNetChannelMask mask = allChannels();
-        const std::string failure = queryFailure(queryCallbacks(r, kMorviCode, &mask, defaults), !defaults);
-        if (!failure.empty())
-            return failure;
+        const Queried q = queryRecords(kMorviHeadSize, kMorviSize, kMorviCode, defaults);
+        if (!q.failure.empty())
+            return q.failure;
+        SessionRecords &r = q.records;
         Json::Value head(Json::objectValue);
         recordToJson(kMorviHead, r.lead.data(), kMorviHeadSize, head);
         maskSecrets(head, {kMorviSecrets, 1});

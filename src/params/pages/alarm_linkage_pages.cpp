@@ -139,12 +139,10 @@ public:
 
     std::string queryAll(bool defaults) override
     {
-        SessionRecords &r = beginRecords(kAlarmPtzHeadSize, kAlarmPtzSize);
-        const KXNetChannelMask mask = allChannels();
-        const std::string failure =
-            queryFailure(queryCallbacks(r, kAlarmPtzCode, &mask, defaults), !defaults);
-        if (!failure.empty())
-            return failure;
+        const Queried q = queryRecords(kAlarmPtzHeadSize, kAlarmPtzSize, kAlarmPtzCode, defaults);
+        if (!q.failure.empty())
+            return q.failure;
+        SessionRecords &r = q.records;
         Json::Value channels(Json::arrayValue);
         for (size_t i = 0; i < r.count; ++i) {
             recordToJson(r, i);

@@ -72,44 +72,6 @@ constexpr uint32_t kAreaBytes = 200;
 constexpr uint32_t kAlarmOutManagerEx = 344;
 constexpr uint32_t kDetectArea = 440;
 
-// The rectangle view of the area: counts at 72 + k, x/y/w/h at 76 + 8k, sensitivities at 108 + k.
-Json::Value rectRegionToJson(const uint8_t *rec, uint32_t size)
-{
-    Json::Value region(Json::objectValue);
-    Json::Value rects(Json::arrayValue);
-    for (uint32_t k = 0; k < 4; ++k) {
-        Json::Value r(Json::objectValue);
-        const char *names[] = {"x", "y", "w", "h"};
-        for (uint32_t c = 0; c < 4; ++c)
-            r[names[c]] =
-                Json::Int(int16_t(uint16_t(rec[76 + 8 * k + 2 * c] | (rec[77 + 8 * k + 2 * c] << 8))));
-        rects.append(r);
-    }
-    region["MotionNum"] = bytesToJson(rec, size, kArea, 4);
-    region["Rect"] = rects;
-    region["Sensitivities"] = bytesToJson(rec, size, 108, 4);
-    return region;
-}
-
-void jsonToRectRegion(const Json::Value &region, uint8_t *rec)
-{
-    const char *names[] = {"x", "y", "w", "h"};
-    const Json::Value &counts = member(region, "MotionNum");
-    const Json::Value &sens = member(region, "Sensitivities");
-    const Json::Value &rects = member(region, "Rect");
-    for (Json::ArrayIndex k = 0; k < 4; ++k) {
-        rec[kArea + k] =
-            uint8_t(jsonToInt64(counts.isArray() && k < counts.size() ? counts[k] : Json::Value()));
-        rec[108 + k] = uint8_t(jsonToInt64(sens.isArray() && k < sens.size() ? sens[k] : Json::Value()));
-        const Json::Value &r = rects.isArray() && k < rects.size() ? rects[k] : Json::Value::nullSingleton();
-        for (uint32_t c = 0; c < 4; ++c) {
-            const uint16_t v = uint16_t(jsonToInt64(member(r, names[c])));
-            rec[76 + 8 * k + 2 * c] = uint8_t(v);
-            rec[77 + 8 * k + 2 * c] = uint8_t(v >> 8);
-        }
-    }
-}
-
 }  // namespace
 
 namespace kxpages {
@@ -135,7 +97,7 @@ protected:
         const uint32_t outputs = std::min<uint32_t>(ownerFacts().alarmOutNum, kMaxAlarmOutputs);
         if (outputs > 0)
             work["AlarmOutManager"] = bytesToJson(rec, size, kAlarmOutManager, outputs);
-        work["RectRegion"] = rectRegionToJson(rec, size);
+        work["RectRegion"] = rectRegionToJson(rec, size, kArea);
         work["AlarmOutManagerEx"] = byteGridToJson(rec, size, kAlarmOutManagerEx, 3, 32);
         if (m_polygon) {
             Json::Value points(Json::arrayValue);
@@ -157,14 +119,11 @@ protected:
         kxparam::jsonToRecord(kRuleCommon, object, rec, size);
         jsonToBytesPresent(member(object, "RegionSetting"), rec, size, kRegionSetting, 32);
         const uint32_t outputs = std::min<uint32_t>(ownerFacts().alarmOutNum, kMaxAlarmOutputs);
-        const Json::Value &out = member(object, "AlarmOutManager");
-        for (Json::ArrayIndex k = 0; k < outputs; ++k)
-            rec[kAlarmOutManager + k] =
-                uint8_t(jsonToInt64(out.isArray() && k < out.size() ? out[k] : Json::Value()));
+        jsonToBytes(member(object, "AlarmOutManager"), rec, size, kAlarmOutManager, outputs);
         // The device decides the area's form: the rectangles for rows 200 to 202, else the grid.
         const uint8_t rows = rec[kMbRow];
         if (rows >= 200 && rows <= 202)
-            jsonToRectRegion(member(object, "RectRegion"), rec);
+            jsonToRectRegion(member(object, "RectRegion"), rec, size, kArea);
         else
             jsonToBytesPresent(member(object, "BlockRegion"), rec, size, kArea, kAreaBytes);
         jsonToByteGrid(member(object, "AlarmOutManagerEx"), rec, size, kAlarmOutManagerEx, 3, 32);
@@ -256,10 +215,7 @@ protected:
     {
         CParamListPage::jsonToRecord(r, i, object);
         const uint32_t outputs = std::min<uint32_t>(ownerFacts().alarmOutNum, kMaxAlarmOutputs);
-        const Json::Value &out = member(object, "AlarmOutManager");
-        for (Json::ArrayIndex k = 0; k < outputs; ++k)
-            r.at(i)[kIoOutManager + k] =
-                uint8_t(jsonToInt64(out.isArray() && k < out.size() ? out[k] : Json::Value()));
+        jsonToBytes(member(object, "AlarmOutManager"), r.at(i), kIoSize, kIoOutManager, outputs);
     }
 };
 KX_REGISTER_PARAM_PAGE(518, AlarmIO)
@@ -305,11 +261,10 @@ class AlarmNewIO : public CParamBase {
 public:
     std::string queryAll(bool defaults) override
     {
-        SessionRecords &r = beginRecords(0, kNewIoSize);
-        const KXNetChannelMask mask = allChannels();
-        const std::string failure = queryFailure(queryCallbacks(r, kNewIoCode, &mask, defaults), !defaults);
-        if (!failure.empty())
-            return failure;
+        const Queried q = queryRecords(0, kNewIoSize, kNewIoCode, defaults);
+        if (!q.failure.empty())
+            return q.failure;
+        const SessionRecords &r = q.records;
         Json::Value array(Json::arrayValue);
         const size_t n = r.count;
         for (size_t e = 0; e < kInputs * n; ++e) {

@@ -28,11 +28,10 @@ class AnalogCh : public CParamBase {
 public:
     std::string queryAll(bool defaults) override
     {
-        SessionRecords &r = beginRecords(0, kAnalogSize);
-        const KXNetChannelMask mask = allChannels();
-        const std::string failure = queryFailure(queryCallbacks(r, kAnalogCode, &mask, defaults), !defaults);
-        if (!failure.empty())
-            return failure;
+        const Queried q = queryRecords(0, kAnalogSize, kAnalogCode, defaults);
+        if (!q.failure.empty())
+            return q.failure;
+        SessionRecords &r = q.records;
         const size_t analog = std::min<size_t>(ownerFacts().analogChNum, r.count);
         Json::Value array(Json::arrayValue);
         for (size_t i = 0; i < analog; ++i) {

@@ -29,11 +29,10 @@ class ChnInfo : public CParamBase {
 public:
     std::string queryAll(bool) override
     {
-        SessionRecords &r = beginRecords(0, kChnInfoSize);
-        const KXNetChannelMask mask = allChannels();
-        const std::string failure = queryFailure(queryCallbacks(r, kChnInfoCode, &mask, false), true);
-        if (!failure.empty())
-            return failure;
+        const Queried q = queryRecords(0, kChnInfoSize, kChnInfoCode, false);
+        if (!q.failure.empty())
+            return q.failure;
+        SessionRecords &r = q.records;
         const char *streams[] = {"Mainstream", "Substream", "Mobilestream"};
         Json::Value array(Json::arrayValue);
         for (size_t i = 0; i < r.count; ++i) {

@@ -167,12 +167,10 @@ public:
         ownRecords().extra["extended"] = extended;
         if (!extended)
             return EncodePage::queryAll(defaults);
-        SessionRecords &r = beginRecords(0, kMobileExSize);
-        r.extra["extended"] = true;
-        const KXNetChannelMask mask = allChannels();
-        const std::string failure = queryFailure(queryCallbacks(r, kMobileExCode, &mask, false), true);
-        if (!failure.empty())
-            return failure;
+        const Queried q = queryRecords(0, kMobileExSize, kMobileExCode, false);
+        if (!q.failure.empty())
+            return q.failure;
+        SessionRecords &r = q.records;
         Json::Value array(Json::arrayValue);
         for (size_t i = 0; i < r.count; ++i) {
             const uint8_t *rec = r.at(i);
@@ -265,18 +263,16 @@ class AlarmEncode : public CParamBase {
 public:
     std::string queryAll(bool defaults) override
     {
-        SessionRecords &alarm = beginRecords(0, kEncodeSize);
-        const KXNetChannelMask mask = allChannels();
-        std::string failure =
-            queryFailure(queryCallbacks(alarm, kAlarmStreamCode, &mask, defaults), !defaults);
-        if (!failure.empty())
-            return failure;
+        const Queried q = queryRecords(0, kEncodeSize, kAlarmStreamCode, defaults);
+        if (!q.failure.empty())
+            return q.failure;
+        SessionRecords &alarm = q.records;
         std::vector<uint8_t> alarmRecords = alarm.list;
         const size_t alarmCount = alarm.count;
-        SessionRecords &r = beginRecords(0, kEncodeSize);
-        failure = queryFailure(queryCallbacks(r, kMainStreamCode, &mask, defaults), !defaults);
-        if (!failure.empty())
-            return failure;
+        const Queried main = queryRecords(0, kEncodeSize, kMainStreamCode, defaults);
+        if (!main.failure.empty())
+            return main.failure;
+        SessionRecords &r = main.records;
         r.lead = alarmRecords;
         // Channels without a record of both streams are not shown, and a set needs both.
         const size_t pairs = std::min(alarmCount, r.count);

@@ -97,10 +97,11 @@ public:
         const uint64_t kind = jsonToUInt64(member(req, "defaultKind"));
         if (std::find(std::begin(kDefaultKinds), std::end(kDefaultKinds), kind) == std::end(kDefaultKinds))
             return kErr;
-        SessionRecords &r = beginRecords(0, kFaceSize);
-        const KXNetChannelMask mask = allChannels();
-        if (queryCallbacks(r, int32_t(kind), &mask, true) == KXNET_PARAM_FAIL)
-            return kErr;
+        // Defaults of the kind asked for; only a failure of the query is an error.
+        const Queried q = queryRecords(0, kFaceSize, int32_t(kind), true);
+        if (!q.failure.empty())
+            return q.failure;
+        const SessionRecords &r = q.records;
         Json::Value array(Json::arrayValue);
         for (size_t i = 0; i < r.count; ++i) {
             recordToJson(r, i);

@@ -205,11 +205,9 @@ class IPCSet : public CParamBase {
 public:
     std::string queryAll(bool) override
     {
-        SessionRecords &r = beginRecords(0, kChannelSize);
-        const KXNetChannelMask mask = allChannels();
-        const std::string failure = queryFailure(queryCallbacks(r, kChannelCode, &mask, false), true);
-        if (!failure.empty())
-            return failure;
+        const Queried q = queryRecords(0, kChannelSize, kChannelCode, false);
+        if (!q.failure.empty())
+            return q.failure;
         return queryExtra();
     }
 

@@ -117,11 +117,10 @@ class EmailPlan : public CParamBase {
 public:
     std::string queryAll(bool defaults) override
     {
-        SessionRecords &r = beginRecords(kEmailHeadSize, kEmailSize);
-        const KXNetChannelMask mask = allChannels();
-        const std::string failure = queryFailure(queryCallbacks(r, kEmailCode, &mask, defaults), !defaults);
-        if (!failure.empty())
-            return failure;
+        const Queried q = queryRecords(kEmailHeadSize, kEmailSize, kEmailCode, defaults);
+        if (!q.failure.empty())
+            return q.failure;
+        SessionRecords &r = q.records;
         const Json::Value event =
             scheduleToJson(r.lead.data(), kEmailHeadSize, kDeviceSlots, 0, "EventLo", "EventHi");
         Json::Value array(Json::arrayValue);

@@ -67,6 +67,30 @@ bool jsonToSchedule(const Json::Value &days, uint8_t *record, size_t recordSize,
     return true;
 }
 
+void jsonToWeek(const Json::Value &days, uint8_t *record, size_t recordSize, const ScheduleField &s,
+                uint32_t clearBits, uint32_t onBits, const char *lo, const char *hi)
+{
+    if (!scheduleFits(recordSize, s))
+        return;
+    for (uint32_t d = 0; d < kScheduleDays; ++d) {
+        const Json::Value &o =
+            days.isArray() && d < days.size() ? days[Json::ArrayIndex(d)] : Json::Value::nullSingleton();
+        const uint64_t mask =
+            (uint64_t(uint32_t(jsonToInt64(member(o, hi)))) << 32) | uint32_t(jsonToUInt64(member(o, lo)));
+        uint8_t *day = record + s.offset + d * kScheduleSlots * s.slotWidth;
+        for (uint32_t slot = 0; slot < kScheduleSlots; ++slot) {
+            uint8_t *p = day + slot * s.slotWidth;
+            uint32_t v = slotValue(p, s.slotWidth) & ~clearBits;
+            if ((mask >> slot) & 1u)
+                v |= onBits;
+            if (s.slotWidth == 4)
+                writeU32(p, v);
+            else
+                p[0] = uint8_t(v);
+        }
+    }
+}
+
 void splitU64ToJson(uint64_t v, Json::Value &out, const char *lowKey, const char *highKey)
 {
     out[lowKey] = Json::Int(int32_t(uint32_t(v)));
@@ -184,6 +208,120 @@ void jsonToTexts(const Json::Value &array, uint8_t *record, size_t recordSize, u
         std::memset(p, 0, width);
         std::memcpy(p, text.data(), std::min<size_t>(text.size(), width));
     }
+}
+
+static bool elementFits(size_t recordSize, const ObjectArray &a, uint32_t k)
+{
+    return uint64_t(a.offset) + uint64_t(a.stride) * (k + 1) <= recordSize;
+}
+
+Json::Value objectsToJson(const uint8_t *record, size_t recordSize, const ObjectArray &a, uint32_t count)
+{
+    Json::Value out(Json::arrayValue);
+    const uint32_t n = std::min(count, a.count);
+    if (n > 0 && !elementFits(recordSize, a, n - 1))
+        return out;
+    for (uint32_t k = 0; k < n; ++k) {
+        Json::Value o(Json::objectValue);
+        recordToJson(a.table, a.tableCount, record + a.offset + k * a.stride, a.stride, o);
+        out.append(o);
+    }
+    return out;
+}
+
+void jsonToObjects(const Json::Value &array, uint8_t *record, size_t recordSize, const ObjectArray &a,
+                   bool presentOnly)
+{
+    if (a.count == 0 || !elementFits(recordSize, a, a.count - 1))
+        return;
+    for (uint32_t k = 0; k < a.count; ++k) {
+        const bool given = array.isArray() && k < array.size();
+        if (presentOnly && !given)
+            break;
+        const Json::Value &o = given ? array[Json::ArrayIndex(k)] : Json::Value::nullSingleton();
+        jsonToRecord(a.table, a.tableCount, o.isObject() ? o : Json::Value(Json::objectValue),
+                     record + a.offset + k * a.stride, a.stride);
+    }
+}
+
+bool arrayWithin(const Json::Value &object, const char *key, uint32_t max)
+{
+    const Json::Value &v = member(object, key);
+    return !v.isArray() || v.size() <= max;
+}
+
+bool arraysWithin(const Json::Value &object, const FieldDesc *table, size_t count)
+{
+    for (size_t i = 0; i < count; ++i) {
+        if (table[i].count > 1 && table[i].kind != FieldKind::Text &&
+            !arrayWithin(object, table[i].key, table[i].count))
+            return false;
+    }
+    return true;
+}
+
+uint32_t alarmOutputs(uint8_t deviceCount, uint32_t room)
+{
+    return std::min<uint32_t>(deviceCount, room);
+}
+
+void jsonToBytes(const Json::Value &array, uint8_t *record, size_t recordSize, uint32_t offset, uint32_t n)
+{
+    if (!bytesFit(recordSize, offset, n))
+        return;
+    for (Json::ArrayIndex k = 0; k < n; ++k)
+        record[offset + k] =
+            uint8_t(jsonToInt64(array.isArray() && k < array.size() ? array[k] : Json::Value()));
+}
+
+void nestedToJson(Json::Value &out, const char *key, const FieldDesc *table, size_t count,
+                  const uint8_t *record, size_t recordSize)
+{
+    Json::Value o(Json::objectValue);
+    recordToJson(table, count, record, recordSize, o);
+    out[key] = o;
+}
+
+void jsonToNested(const Json::Value &object, const char *key, const FieldDesc *table, size_t count,
+                  uint8_t *record, size_t recordSize, bool onlyWhenGiven)
+{
+    const Json::Value &nested = member(object, key);
+    if (onlyWhenGiven && !nested.isObject())
+        return;
+    jsonToRecord(table, count, nested.isObject() ? nested : Json::Value(Json::objectValue), record,
+                 recordSize);
+}
+
+namespace {
+
+constexpr uint32_t kRegionRects = 4;
+const FieldDesc kRegionRect[] = {fS16("x", 0), fS16("y", 2), fS16("w", 4), fS16("h", 6)};
+
+ObjectArray regionRects(uint32_t base)
+{
+    return {base + 4, 8, kRegionRects, kRegionRect, std::size(kRegionRect)};
+}
+
+}  // namespace
+
+Json::Value rectRegionToJson(const uint8_t *record, size_t recordSize, uint32_t base)
+{
+    Json::Value region(Json::objectValue);
+    if (!bytesFit(recordSize, base, 40))
+        return region;
+    region["MotionNum"] = bytesToJson(record, recordSize, base, kRegionRects);
+    region["Rect"] = objectsToJson(record, recordSize, regionRects(base));
+    region["Sensitivities"] = bytesToJson(record, recordSize, base + 36, kRegionRects);
+    return region;
+}
+
+void jsonToRectRegion(const Json::Value &region, uint8_t *record, size_t recordSize, uint32_t base)
+{
+    if (!bytesFit(recordSize, base, 40))
+        return;
+    jsonToBytes(member(region, "MotionNum"), record, recordSize, base, kRegionRects);
+    jsonToBytes(member(region, "Sensitivities"), record, recordSize, base + 36, kRegionRects);
+    jsonToObjects(member(region, "Rect"), record, recordSize, regionRects(base), false);
 }
 
 }  // namespace kxparam

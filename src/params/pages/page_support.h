@@ -2,6 +2,8 @@
 // 64-bit words split into two JSON halves and fixed address formats.
 #pragma once
 
+#include "params/param_fields.h"
+
 #include <json/json.h>
 
 #include <cstddef>
@@ -31,6 +33,12 @@ Json::Value scheduleToJson(const uint8_t *record, size_t recordSize, const Sched
 // an array of 7 day objects changes nothing (false), so an empty or cut schedule never wipes one.
 bool jsonToSchedule(const Json::Value &days, uint8_t *record, size_t recordSize, const ScheduleField &s,
                     unsigned bit, const char *lo, const char *hi);
+
+// Writes every day of a week from 7 day objects: a missing day, key or value counts as all slots
+// off. In each slot the bits of clearBits are cleared, then onBits set when the slot is on (one
+// bit: clearBits == onBits; a whole slot value: clearBits all ones).
+void jsonToWeek(const Json::Value &days, uint8_t *record, size_t recordSize, const ScheduleField &s,
+                uint32_t clearBits, uint32_t onBits, const char *lo, const char *hi);
 
 // A 64-bit word as two JSON integers, each half read as a signed 32-bit number.
 void splitU64ToJson(uint64_t v, Json::Value &out, const char *lowKey, const char *highKey);
@@ -65,5 +73,52 @@ Json::Value textsToJson(const uint8_t *record, size_t recordSize, uint32_t offse
 // Every text field cleared and filled with at most its width; missing elements clear theirs.
 void jsonToTexts(const Json::Value &array, uint8_t *record, size_t recordSize, uint32_t offset,
                  uint32_t count, uint32_t width);
+
+// An array of small objects inside a record: element k at offset + k * stride, its members by a
+// table whose offsets count from the element's start.
+struct ObjectArray {
+    uint32_t offset;
+    uint32_t stride;
+    uint32_t count;
+    const FieldDesc *table;
+    size_t tableCount;
+};
+// The first `count` elements (all when larger) as JSON objects; empty when they do not fit.
+Json::Value objectsToJson(const uint8_t *record, size_t recordSize, const ObjectArray &a,
+                          uint32_t count = UINT32_MAX);
+// Writes object k of the JSON array into element k: every element (a missing object as zeros), or
+// with presentOnly only the elements the array carries, the others keeping theirs.
+void jsonToObjects(const Json::Value &array, uint8_t *record, size_t recordSize, const ObjectArray &a,
+                   bool presentOnly);
+
+// False when the object's member `key` is an array longer than max: a set whose array runs past
+// what the record holds is refused rather than cut.
+bool arrayWithin(const Json::Value &object, const char *key, uint32_t max);
+// The same for every array field of a table.
+bool arraysWithin(const Json::Value &object, const FieldDesc *table, size_t count);
+template <size_t N>
+bool arraysWithin(const Json::Value &object, const FieldDesc (&table)[N])
+{
+    return arraysWithin(object, table, N);
+}
+
+// The number of alarm outputs whose bytes a record holds: the device's count, at most `room`.
+uint32_t alarmOutputs(uint8_t deviceCount, uint32_t room);
+// Writes n bytes from offset, element k into byte k (a missing element as 0).
+void jsonToBytes(const Json::Value &array, uint8_t *record, size_t recordSize, uint32_t offset, uint32_t n);
+
+// A nested JSON object (a time of day, a rectangle) whose members come from their own table, with
+// offsets from the record's start.
+void nestedToJson(Json::Value &out, const char *key, const FieldDesc *table, size_t count,
+                  const uint8_t *record, size_t recordSize);
+// Writes the nested object; a missing object writes zeros unless onlyWhenGiven.
+void jsonToNested(const Json::Value &object, const char *key, const FieldDesc *table, size_t count,
+                  uint8_t *record, size_t recordSize, bool onlyWhenGiven = false);
+
+// A detection area kept as four rectangles: counts at `base` (4 bytes), rectangles x, y, w, h
+// (signed 16-bit) at base + 4, sensitivities at base + 36, as {"MotionNum", "Rect",
+// "Sensitivities"}. The set writes all four of each (missing elements as 0).
+Json::Value rectRegionToJson(const uint8_t *record, size_t recordSize, uint32_t base);
+void jsonToRectRegion(const Json::Value &region, uint8_t *record, size_t recordSize, uint32_t base);
 
 }  // namespace kxparam

@@ -147,11 +147,10 @@ class FTP : public CParamBase {
 public:
     std::string queryAll(bool defaults) override
     {
-        SessionRecords &r = beginRecords(kFtpSize, kFtpListSize);
-        const KXNetChannelMask mask = allChannels();
-        const std::string failure = queryFailure(queryCallbacks(r, kFtpCode, &mask, defaults), !defaults);
-        if (!failure.empty())
-            return failure;
+        const Queried q = queryRecords(kFtpSize, kFtpListSize, kFtpCode, defaults);
+        if (!q.failure.empty())
+            return q.failure;
+        SessionRecords &r = q.records;
         // The device's last list record is the one kept; without one a zeroed record goes back.
         if (r.count > 1)
             std::copy(r.at(r.count - 1), r.at(r.count - 1) + kFtpListSize, r.at(0));

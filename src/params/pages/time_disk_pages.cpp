@@ -159,10 +159,10 @@ class SysInfHdd : public CParamBase {
 public:
     std::string queryAll(bool defaults) override
     {
-        SessionRecords &r = beginRecords(kDiskHeadSize, kDiskSize);
-        const std::string failure = queryFailure(queryCallbacks(r, kDiskCode, nullptr, defaults), !defaults);
-        if (!failure.empty())
-            return failure;
+        const Queried q = queryRecords(kDiskHeadSize, kDiskSize, kDiskCode, defaults, false);
+        if (!q.failure.empty())
+            return q.failure;
+        SessionRecords &r = q.records;
         Json::Value head(Json::objectValue);
         kxparam::recordToJson(kDiskHead, r.lead.data(), kDiskHeadSize, head);
         Json::Value list(Json::arrayValue);

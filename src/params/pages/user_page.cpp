@@ -67,10 +67,10 @@ public:
 
     std::string queryAll(bool defaults) override
     {
-        SessionRecords &r = beginRecords(kHeadSize, kUserSize);
-        const std::string failure = queryFailure(queryCallbacks(r, kUserCode, nullptr, defaults), !defaults);
-        if (!failure.empty())
-            return failure;
+        const Queried q = queryRecords(kHeadSize, kUserSize, kUserCode, defaults, false);
+        if (!q.failure.empty())
+            return q.failure;
+        SessionRecords &r = q.records;
         Json::Value array(Json::arrayValue);
         for (size_t i = 0; i < r.count; ++i) {
             const uint8_t *rec = r.at(i);
