@@ -27,9 +27,11 @@ private slots:
         QFETCH(int, rows);
         QFETCH(int, cols);
         QFETCH(int, panes);
-        KXVideoScreenLayoutManager *m = KXVideoScreenLayoutManager::instance();
-        QCOMPARE(m->layoutCount(), 26);
-        KXVideoScreenLayout *l = m->layoutAt(index);
+        QCOMPARE(KXVideoScreenLayoutManager::instance()->layoutCount(), 26);
+        // A private manager, as a playback page builds: its custom slots keep their placeholders.
+        KXVideoScreenLayoutManager m;
+        QCOMPARE(m.layoutCount(), 26);
+        KXVideoScreenLayout *l = m.layoutAt(index);
         QVERIFY(l);
         int r = 0;
         int c = 0;
