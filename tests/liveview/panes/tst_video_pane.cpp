@@ -1,0 +1,228 @@
+#include "kx_test.h"
+#include "pane_fixture.h"
+
+#include "liveview/panes/live_pane_registry.h"
+#include "liveview/panes/video_pane_frame.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QHBoxLayout>
+#include <QImageReader>
+#include <QMouseEvent>
+#include <kxplay.h>
+
+#include <cstring>
+
+using namespace panetest;
+
+class TstVideoPane : public QObject {
+    Q_OBJECT
+    Model_MsgHelper m_notices;
+    World m_world;
+    QTemporaryDir m_files;
+    std::unique_ptr<QWidget> m_window;
+    QList<PreviewVideoFrame *> m_frames;
+
+    LiveChannel *channelOf(const char *address, int number)
+    {
+        return m_world.channelsOf(m_world.device(address)).value(number);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QSettings &s = Model_AppConfig::settings();
+        s.setValue("file/picture", m_files.filePath("pictures"));
+        s.setValue("file/video", m_files.filePath("videos"));
+        s.setValue("file/CaptureType", 2);
+        s.setValue("file/RecordType", 2);
+        deviceLoginMode() = 0;
+        loadNumberedTexts(m_files.path());
+        useAdministrator();
+        QVERIFY(startWorld(m_world, {"10.9.1.10", "10.9.1.20"}));
+    }
+
+    void init()
+    {
+        m_window.reset(new QWidget);
+        auto *row = new QHBoxLayout(m_window.get());
+        m_frames.clear();
+        for (int i = 0; i < 2; ++i) {
+            auto *f = new PreviewVideoFrame(m_window.get());
+            row->addWidget(f);
+            m_frames << f;
+        }
+        m_window->resize(660, 260);
+        m_window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    }
+
+    void cleanup()
+    {
+        m_window.reset();
+        kxsim::WorldControl::instance().clearFailures();
+    }
+
+    // Two channels put into two panes both show moving video, and not the same picture.
+    void liveVideoShowsInEachPane()
+    {
+        m_frames[0]->setChannel(channelOf("10.9.1.20", 0), true);
+        m_frames[1]->setChannel(channelOf("10.9.1.20", 1), true);
+        QVERIFY(m_frames[0]->pane()->isPlaying());
+        QCOMPARE(channelOf("10.9.1.20", 0)->previewStatus(), 2);
+        QImage a1, a2, b1;
+        QVERIFY(waitForMovingVideo(m_frames[0]->pane(), &a1));
+        QVERIFY(waitForMovingVideo(m_frames[0]->pane(), &a2, a1));
+        QVERIFY(waitForMovingVideo(m_frames[1]->pane(), &b1));
+        QVERIFY(shot(m_frames[0]->pane()) != shot(m_frames[1]->pane()));
+        QCOMPARE(previewPanesOfChannel(channelOf("10.9.1.20", 1)),
+                 QList<PreviewVideo *>({m_frames[1]->pane()}));
+        m_frames[0]->stopPreview(true);
+        QVERIFY(!m_frames[0]->pane()->isPlaying());
+        QCOMPARE(m_frames[0]->channel(), static_cast<LiveChannel *>(nullptr));
+        QCOMPARE(channelOf("10.9.1.20", 0)->previewStatus(), 1);
+        QVERIFY(previewPanesOfChannel(channelOf("10.9.1.20", 0)).isEmpty());
+    }
+
+    // A pane rebound to another channel follows only the new one.
+    void rebindingListensToTheNewChannelOnly()
+    {
+        LiveChannel *first = channelOf("10.9.1.20", 2);
+        LiveChannel *second = channelOf("10.9.1.20", 3);
+        PreviewVideo *pane = m_frames[0]->pane();
+        m_frames[0]->setChannel(first, true);
+        m_frames[0]->setChannel(second, true);
+        QVERIFY(pane->isPlaying());
+        emit first->videoState(true);
+        QVERIFY(pane->isPlaying());
+        QCOMPARE(pane->channel(), second);
+        emit second->videoState(true);
+        QVERIFY(!pane->isPlaying());
+        QCOMPARE(pane->channel(), second);
+    }
+
+    // A start that gives no stream (a channel number the device layer refuses) leaves the pane idle
+    // with a notice and undoes the main-stream count of the device-login mode.
+    void refusedStartRollsBack()
+    {
+        LiveChannel beyond(m_world.device("10.9.1.20"), 300, 2300);
+        beyond.setStreamChoice(0);
+        PreviewVideo *pane = m_frames[0]->pane();
+        pane->setChannel(&beyond);
+        deviceLoginMode() = 1;
+        mainStreamNum() = 0;
+        pane->startPreview();
+        deviceLoginMode() = 0;
+        QCOMPARE(mainStreamNum(), 0);
+        QVERIFY(!pane->isPlaying());
+        QCOMPARE(pane->streamHandle(), SessionId(0));
+        QCOMPARE(beyond.previewStatus(), 3);
+        QCOMPARE(lastNotice(), textById(5202));
+        QVERIFY(!pane->surface()->isRendering());
+        QCOMPARE(pane->channel(), &beyond);
+        pane->stopPreview();
+        QVERIFY(previewPanesOfChannel(&beyond).isEmpty());
+    }
+
+    void snapshotWritesAPicture()
+    {
+        m_frames[0]->setChannel(channelOf("10.9.1.10", 0), true);
+        QImage seen;
+        QVERIFY(waitForMovingVideo(m_frames[0]->pane(), &seen));
+        m_frames[0]->capture();
+        const QString file = lastNotice();
+        QVERIFY2(file.startsWith(m_files.filePath("pictures")), qPrintable(file));
+        QVERIFY(QTest::qWaitFor([&] { return QFileInfo(file).size() > 0; }, 8000));
+        QImage picture;
+        QVERIFY(QTest::qWaitFor([&] { return picture.load(file); }, 8000));
+        // The pane plays the sub stream.
+        QCOMPARE(picture.size(), QSize(160, 120));
+    }
+
+    // The clip is an MP4 that the player opens and ffprobe reads with its frames.
+    void clipRecordingReadsBack()
+    {
+        m_frames[0]->setChannel(channelOf("10.9.1.10", 0), true);
+        PreviewVideo *pane = m_frames[0]->pane();
+        QImage seen;
+        QVERIFY(waitForMovingVideo(pane, &seen));
+        m_frames[0]->toggleRecord();
+        QVERIFY(pane->isRecording());
+        QCOMPARE(lastNotice(), textById(265));
+        const QString file = pane->recordFilePath();
+        QVERIFY(file.endsWith(".mp4"));
+        QVERIFY(QTest::qWaitFor([&] { return QFileInfo::exists(file); }, 15000));
+        // A few seconds of video go into the clip.
+        for (int i = 0; i < 12; ++i)
+            QVERIFY(waitForMovingVideo(pane, &seen));
+        m_frames[0]->toggleRecord();
+        QVERIFY(!pane->isRecording());
+        QCOMPARE(lastNotice(), file);
+
+        std::vector<KXPlayFileEntry> entries(1);
+        std::memset(entries.data(), 0, sizeof(KXPlayFileEntry));
+        std::strncpy(entries[0].path, file.toUtf8().constData(), sizeof entries[0].path - 1);
+        KXPlayFileList list{};
+        list.entries = entries.data();
+        list.count = 1;
+        KXPlayHandle reader = KXPlayCreatePlayInstance(KXPLAY_KIND_FILE);
+        QCOMPARE(KXPlayNewOpenPlayFileListExV1(reader, &list), KXPLAY_OK);
+        KXPlayDestroyPlayInstance(reader);
+
+        const QJsonObject probe = kxtest::ffprobe(file);
+        if (probe.isEmpty())
+            QSKIP("ffprobe is not installed");
+        const QJsonObject video = probe.value("streams").toArray().first().toObject();
+        QCOMPARE(video.value("codec_type").toString(), QString("video"));
+        QVERIFY2(video.value("nb_read_frames").toString().toInt() > 5,
+                 QJsonDocument(probe).toJson().constData());
+    }
+
+    // Offline in the world: the pane closes the stream, keeps the channel and says so; back online
+    // it plays again.
+    void channelOfflineAndBack()
+    {
+        LiveChannel *c = channelOf("10.9.1.20", 1);
+        PreviewVideo *pane = m_frames[0]->pane();
+        m_frames[0]->setChannel(c, true);
+        QImage seen;
+        QVERIFY(waitForMovingVideo(pane, &seen));
+        kxsim::WorldControl::instance().setChannelOnline("nvr1", 1, false);
+        QVERIFY(QTest::qWaitFor([&] { return !pane->isPlaying(); }, 15000));
+        QCOMPARE(pane->channel(), c);
+        QVERIFY(pane->isSuspended());
+        QVERIFY(PreviewStatus::isOffline(c->previewStatus()));
+        QVERIFY(QTest::qWaitFor([&] { return pane->surface()->idleText().contains(textById(5201)); }, 5000));
+        QVERIFY(pane->surface()->idleText().startsWith(c->name()));
+        kxsim::WorldControl::instance().setChannelOnline("nvr1", 1, true);
+        QVERIFY(QTest::qWaitFor([&] { return pane->isPlaying(); }, 15000));
+        QVERIFY(waitForMovingVideo(pane, &seen));
+    }
+
+    // Dragging a rectangle zooms in; a click restores the whole picture.
+    void digitalZoomByDrag()
+    {
+        m_frames[0]->setChannel(channelOf("10.9.1.20", 0), true);
+        PreviewVideo *pane = m_frames[0]->pane();
+        QImage seen;
+        QVERIFY(waitForMovingVideo(pane, &seen));
+        pane->switchDigitalZoom();
+        QVERIFY(pane->isZoomMode());
+        QWidget *s = pane->surface();
+        QTest::mousePress(s, Qt::LeftButton, {}, QPoint(20, 20));
+        QMouseEvent move(QEvent::MouseMove, QPoint(120, 100), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(s, &move);
+        QTest::mouseRelease(s, Qt::LeftButton, {}, QPoint(120, 100));
+        QCOMPARE(pane->lastZoomArea(), QRect(QPoint(20, 20), QSize(100, 80)));
+        QTest::qWait(350);
+        QTest::mouseClick(s, Qt::LeftButton, {}, QPoint(50, 50));
+        QVERIFY(pane->lastZoomArea().isNull());
+        pane->switchDigitalZoom();
+        QVERIFY(!pane->isZoomMode());
+    }
+};
+
+KX_TEST(TstVideoPane)
+#include "tst_video_pane.moc"
