@@ -145,6 +145,10 @@ QString recordFileName(const QDateTime &time, const MediaChannel &channel, int k
         case 2:
             extension = QStringLiteral(".mp4");
             break;
+        case 0:
+            extension =
+                Model_AppConfig::instance().useLfRecordFiles ? QStringLiteral(".lf") : QStringLiteral(".rf");
+            break;
         default:
             extension = QStringLiteral(".rf");
             break;
