@@ -161,8 +161,6 @@ public:
     bool hasExtendedAlarmTypes() const { return editionFlag(EditionFlag::ExtendedAlarmTypes); }
 
     bool fisheyeEnabled = false;
-    // Record files of type 0 end in ".lf" instead of ".rf" (no edition of this build sets it).
-    bool useLfRecordFiles = false;
     bool faceEnabled = true;
     bool completeVersion = false;
     // Set at device login when a device grants the sub-stream search mode; read by playback options.

@@ -6,11 +6,9 @@
 #include <QCoreApplication>
 #include <QDebug>
 #include <QEvent>
-#include <QEventLoop>
 #include <QMetaType>
 #include <QMutexLocker>
 #include <QThread>
-#include <QTimer>
 
 namespace {
 
@@ -161,41 +159,6 @@ void DataBaseWrap::stopSqlWork(QObject *receiver)
 {
     m_stopReceiver = receiver;
     emit stopTime();
-}
-
-namespace {
-// Ends a local event loop when the worker's stop notice (1026) arrives.
-class StopNoticeReceiver : public QObject {
-public:
-    explicit StopNoticeReceiver(QEventLoop *loop) : m_loop(loop) {}
-
-protected:
-    void customEvent(QEvent *event) override
-    {
-        if (int(event->type()) == KxEventType::SqlWorkerStopped)
-            m_loop->quit();
-    }
-
-private:
-    QEventLoop *m_loop;
-};
-}  // namespace
-
-void DataBaseWrap::stopSqlWorkAndWait(int limitMs)
-{
-    if (onSqlThread())
-        return;
-    if (m_thread->isRunning() && !m_loopEnded) {
-        QEventLoop loop;
-        StopNoticeReceiver receiver(&loop);
-        QTimer limit;
-        limit.setSingleShot(true);
-        QObject::connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
-        limit.start(limitMs);
-        stopSqlWork(&receiver);
-        loop.exec();
-    }
-    quitThread();
 }
 
 void DataBaseWrap::quitThread()

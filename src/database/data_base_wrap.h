@@ -58,9 +58,6 @@ public:
     void stopSqlWork(QObject *receiver);
     // Ends the thread without a last batch (queued statements are lost) and waits for it.
     void quitThread();
-    // stopSqlWork, then serves this thread's events until the thread has ended (at most limitMs;
-    // after that the thread is ended without the rest of its batch). Not on the SQL thread.
-    void stopSqlWorkAndWait(int limitMs = 30000);
 
 signals:
     void postData(const QVector<SqlStatement> &statements, bool queued);

@@ -90,11 +90,6 @@ DeviceIteminfo::DeviceIteminfo(bool connect, QObject *parent) : QObject(parent)
         CreateConnection();
 }
 
-QString DeviceIteminfo::defaultDdnsServer()
-{
-    return QString::fromLatin1(kDefaultDdnsServer);
-}
-
 DeviceIteminfo::~DeviceIteminfo()
 {
     stopDevLockTimedown();

@@ -128,8 +128,6 @@ public:
     bool upgradeByFtp = false;
 
     static const QStringList &p2pTypeNames();
-    // The identifier-server address every new item starts with.
-    static QString defaultDdnsServer();
     static const QStringList &oemTypeNames();
 
     void CreateConnection();

@@ -114,8 +114,9 @@ void applyDeviceRecord(DeviceIteminfo &item, const KXDeviceRecord &r)
 
 KXEquipmentModel::KXEquipmentModel(QObject *parent) : QAbstractTableModel(parent)
 {
-    m_headerTexts = QStringList{tr(" "),       textById(157), textById(746), textById(726), textById(727), textById(728),
-                     textById(268), textById(747), textById(748), textById(580), textById(817)};
+    m_headerTexts =
+        QStringList{tr(" "),       textById(157), textById(746), textById(726), textById(727), textById(728),
+                    textById(268), textById(747), textById(748), textById(580), textById(817)};
     m_loginTimer.setInterval(500);
     connect(&m_loginTimer, &QTimer::timeout, this, &KXEquipmentModel::loginDevice);
 }
@@ -348,8 +349,6 @@ void KXEquipmentModel::addDevice(DeviceIteminfo *item)
     adopt(item);
     sortEnabled = true;
     sort(m_sortColumn, Qt::SortOrder(m_sortOrder));
-    if (m_sortColumn < NameColumn || m_sortColumn > StatusColumn)
-        refreshRows(0);
     writeLog(&KXLog::logDeviceAdd, item);
 }
 

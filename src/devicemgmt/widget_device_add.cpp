@@ -324,7 +324,7 @@ bool Widget_Device_Add::checkInput()
     m_item->User = m_pUserName->text();
     m_item->Password = m_plinepassword->text();
     m_item->loggedIn = false;
-    m_item->ddnsServerAddress = DeviceIteminfo::defaultDdnsServer();
+    m_item->ddnsServerAddress = DeviceIteminfo(false).ddnsServerAddress;
     if (byId) {
         m_item->P2PID = address;
         m_item->p2pIdKnown = true;

@@ -176,7 +176,6 @@ void widget_device_table::addDevice()
 quint32 widget_device_table::stageDevice(DeviceIteminfo *item)
 {
     const quint32 key = stagingCounter()++;
-    item->IDType = int(key);
     m_staged.insert(key, Staged{item});
     return key;
 }

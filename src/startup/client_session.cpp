@@ -3,6 +3,7 @@
 #include "app/model_app_config.h"
 #include "app/model_service_locator.h"
 #include "database/data_base_wrap.h"
+#include "device/events/kx_result_event.h"
 #include "logs/kx_log.h"
 #include "logs/kx_log_timer.h"
 #include "os/display_adapter.h"
@@ -12,6 +13,8 @@
 #include "users/users_services.h"
 
 #include <QDebug>
+#include <QEventLoop>
+#include <QTimer>
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -34,11 +37,47 @@ void startHardwareDecoding()
     qInfo() << "user gpu decoder r:" << wrapper_init(request.constData()) << "num:" << decoders;
 }
 
-// One last batch of the whole queue, then the SQL thread ends; waits for its stop notice.
+// Ends a local event loop when the SQL worker's stop notice (1026) arrives.
+class SqlStopReceiver : public QObject {
+public:
+    explicit SqlStopReceiver(QEventLoop *loop) : m_loop(loop) {}
+
+protected:
+    void customEvent(QEvent *event) override
+    {
+        if (int(event->type()) == KxEventType::SqlWorkerStopped)
+            m_loop->quit();
+    }
+
+private:
+    QEventLoop *m_loop;
+};
+
+// One last batch of the whole queue, then the SQL thread ends: serves events until its stop notice
+// arrives or the thread has ended (at most 30 s; then the thread ends without the rest of its batch).
 void stopSqlWorker()
 {
-    if (DataBaseWrap *worker = DataBaseWrap::instance())
-        worker->stopSqlWorkAndWait();
+    DataBaseWrap *worker = DataBaseWrap::instance();
+    if (!worker)
+        return;
+    if (worker->isRunning()) {
+        QEventLoop loop;
+        SqlStopReceiver receiver(&loop);
+        QTimer limit;
+        limit.setSingleShot(true);
+        QObject::connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
+        limit.start(30000);
+        // A stop the closing sequence already asked for may end the thread without this notice.
+        QTimer ended;
+        QObject::connect(&ended, &QTimer::timeout, &loop, [&loop, worker] {
+            if (!worker->isRunning())
+                loop.quit();
+        });
+        ended.start(50);
+        worker->stopSqlWork(&receiver);
+        loop.exec();
+    }
+    worker->quitThread();
 }
 
 }  // namespace

@@ -124,13 +124,13 @@ private slots:
         QFETCH(QString, capture);
         QFETCH(QString, record);
         QFETCH(bool, lfEdition);
-        Model_AppConfig::instance().useLfRecordFiles = lfEdition;
+        useLfRecordFiles() = lfEdition;
         Model_AppConfig::settings().setValue("file/CaptureType", captureType);
         Model_AppConfig::settings().setValue("file/RecordType", recordType);
         const MediaChannel channel{1, "c", deviceKind};
         QVERIFY(captureFileName(kTime, channel, 0x2, false).endsWith(capture));
         const QString name = recordFileName(kTime, channel, 0x5, false);
-        Model_AppConfig::instance().useLfRecordFiles = false;
+        useLfRecordFiles() = false;
         QVERIFY2(name.endsWith(record), qPrintable(name));
     }
 

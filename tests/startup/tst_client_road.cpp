@@ -253,6 +253,47 @@ private slots:
         QVERIFY(backOnline);
         // Live view of one channel of each device in two panes: joins with the live page.
     }
+
+    // An installation without accounts: the login dialog's device page logs in to the recorder and
+    // the main window opens at once with the device's pages; a second start asks again.
+    void deviceLoginRoad()
+    {
+        for (int start = 0; start < 2; ++start) {
+            prepareProcess(false);
+            bool wizardSeen = false;
+            userstest::whenModal<Widget_SuperUser_register>(
+                [&](Widget_SuperUser_register *) { wizardSeen = true; });
+            userstest::whenModal<Widget_UserLogin>([](Widget_UserLogin *w) {
+                userstest::click(userstest::formChild<QPushButton>(w, QStringLiteral("m_LBtnDeviceLogin")));
+                userstest::typeInto(
+                    userstest::formChild<KXComboBox>(w, QStringLiteral("m_EdtDeviceIP"))->lineEdit(),
+                    QStringLiteral("192.168.1.64"));
+                userstest::typeInto(userstest::formChild<QLineEdit>(w, QStringLiteral("m_EdtDevicePort")),
+                                    QStringLiteral("9000"));
+                userstest::typeInto(userstest::formChild<QLineEdit>(w, QStringLiteral("m_EdtDeviceName")),
+                                    QStringLiteral("admin"));
+                userstest::typeInto(userstest::formChild<QLineEdit>(w, QStringLiteral("m_EdtDevicePwd")),
+                                    QStringLiteral("admin123"));
+                userstest::click(userstest::formChild<QPushButton>(w, QStringLiteral("m_pBtnDeviceLogin")));
+            });
+            bool shown = false;
+            bool noDeviceList = false;
+            whenReady(
+                [] { return MainWindow::firstMainWindow() && MainWindow::firstMainWindow()->isVisible(); },
+                [&] {
+                    MainWindow *window = MainWindow::firstMainWindow();
+                    shown = true;
+                    noDeviceList = !Model_ServiceLocator::service<KXEquipmentModel>();
+                    userstest::saveShot(window, QStringLiteral("road-device-login.png"));
+                    quitThroughTitleBar(window);
+                });
+            QCOMPARE(runClient(), 0);
+            QVERIFY(!wizardSeen);
+            QVERIFY(shown);
+            QVERIFY(noDeviceList);
+            QCOMPARE(deviceLoginMode(), 1);
+        }
+    }
 };
 
 KX_TEST(TstClientRoad)
