@@ -1,26 +1,20 @@
-// The client's entry: prepares the toolkit, makes sure only one client runs, installs the user's
-// settings and database, loads the language and creates the process-wide services. The main window
-// of the client takes the placeholder's place once it exists.
+// The client's entry: prepares the toolkit, makes sure only one client runs, starts the device
+// libraries, installs the user's settings and database and loads the language; the session (services,
+// login, main window, event loop) is kxstartup::runSession.
 
 #include "app/app_install.h"
 #include "app/app_version.h"
 #include "app/c_single_app.h"
 #include "app/language_text_table.h"
 #include "app/model_app_config.h"
-#include "app/model_service_locator.h"
 #include "database/password_cipher.h"
 #include "app/scale_factor.h"
-#include "tree/tree_services.h"
-#include "users/users_services.h"
 #include "os/crash_mini_dumper.h"
 
 #include <QDebug>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QLibraryInfo>
 #include <QSettings>
 #include <QTextCodec>
@@ -29,14 +23,13 @@
 #include <QTranslator>
 #include <QWidget>
 
-#include "database/data_base_wrap.h"
 #include "database/kx_data_base.h"
-#include "os/display_adapter.h"
+#include "logs/device_log_names.h"
 #include "sdkwrapper/remote_playback.h"
-#include "sdkwrapper/sdk_wrapper.h"
 #include "shell/page_registry.h"
 #include "shell/shell_main.h"
 #include "shell/shell_services.h"
+#include "startup/client_session.h"
 #include "kxnet.h"
 #include "kxonvif.h"
 #include "kxplay.h"
@@ -64,27 +57,8 @@ void loadQtTranslation(QTranslator &translator, const LanguageChoice &language)
     translator.load(QLibraryInfo::location(QLibraryInfo::TranslationsPath) + language.qtTranslation);
 }
 
-void stopSqlWorker()
-{
-    // One last batch of the whole queue, then the thread ends. The main event loop has already
-    // returned, so the worker's "finished" notice is delivered by processing events here.
-    if (DataBaseWrap *worker = DataBaseWrap::instance()) {
-        worker->stopSqlWork(nullptr);
-        QElapsedTimer waited;
-        waited.start();
-        while (worker->isRunning() && waited.elapsed() < 30000) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-            QThread::msleep(10);
-        }
-        worker->quitThread();
-    }
-}
-
 }  // namespace
 
-// The start-up order in one place, read top to bottom: every step needs what the steps above it
-// set up (settings before the database, the key before any stored password, the services before
-// the login, the login before the shared models), which a split into parts would hide.
 int main(int argc, char **argv)
 {
     QApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
@@ -161,38 +135,13 @@ int main(int argc, char **argv)
         languagePath = QCoreApplication::applicationDirPath() + languageChoice(languageBit).file;
     loadLanguageTable(languagePath);
     app.installTranslator(&translator);
+    // The device log's operation names, in the language just loaded.
+    fillAlarmTypeNames();
 
-    int result = 0;
-    {
-        // The services of the lower layers; the areas above register theirs here, after the
-        // upgrade (Model_ServiceLocator::registerService), with the locator as their parent.
-        Model_ServiceLocator locator(nullptr);
-        locator.upgradeDatabaseSchema();
-        usersservices::createSingletons(&locator);
-        usersservices::installShellHooks();
-        // The first-run wizard and the login fix the session mode before the shared models exist;
-        // a cancelled login ends the program with 0.
-        const bool loggedIn = usersservices::runStartupLogin();
-
-        // Hardware decoding only with a capable display adapter; a count above 64 (or negative)
-        // leaves the player's default alone.
-        displayadapter::setFallbackAnswer(config.readBoolSetting(AppSetting::GpuLargeMemoryFallback));
-        int decoders = 0;
-        if (hasLargeVideoMemoryAdapter())
-            decoders = config.readIntSetting(AppSetting::GpuNumber);
-        if (unsigned(decoders) <= 64) {
-            const QByteArray request =
-                QJsonDocument(QJsonObject{{"max hardware decode num", decoders}}).toJson();
-            qInfo() << "user gpu decoder r:" << wrapper_init(request.constData()) << "num:" << decoders;
-        }
-
-        if (loggedIn) {
-            treeservices::createSharedModels(&locator);
-            kxRegisterFeaturePages();
-            result = kxshell::runMainWindow([&app](QWidget *window) { app.m_pMainWindow = window; });
-        }
-        stopSqlWorker();
-    }
+    kxstartup::SessionSetup session;
+    session.registerPages = kxRegisterFeaturePages;
+    session.publishWindow = [&app](QWidget *window) { app.m_pMainWindow = window; };
+    const int result = kxstartup::runSession(session);
     // The main window released the device libraries; this only releases what it did not.
     kxshell::releaseDeviceLibraries();
     app.removeTranslator(&translator);

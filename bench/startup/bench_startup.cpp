@@ -11,7 +11,9 @@
 #include "database/kx_user.h"
 #include "database/kx_view.h"
 #include "device/events/q_data_base_event.h"
+#include "devicemgmt/kx_equipment_model.h"
 #include "emap/kx_emaps_model.h"
+#include "startup/startup_loader.h"
 #include "liveview/tools/kx_cruise_plans.h"
 #include "localrecord/kx_local_record_strategy.h"
 #include "logs/kx_log.h"
@@ -200,6 +202,41 @@ private:
 
 }  // namespace
 
+// Stands in for the main window: notes the start-up event.
+class StartupWindow : public QObject {
+public:
+    bool loaded = false;
+
+protected:
+    void customEvent(QEvent *event) override
+    {
+        if (int(event->type()) == 1039)
+            loaded = true;
+    }
+};
+
+// The loading chain of account mode as the client runs it after the login, up to event 1039: the
+// same stores read again, the device items built, the login queue started.
+bool runLoadingChain(kxChannelAlarm *alarms, int *devices)
+{
+    QObject services;
+    auto *equipment = new KXEquipmentModel(&services);
+    Model_ServiceLocator::registerService(equipment);
+    Model_ServiceLocator::registerService(new KXEMapsModel(&services));
+    Model_ServiceLocator::registerService(new localrecordscheduleModelMng(&services));
+    Model_ServiceLocator::registerService(alarms);
+    StartupWindow window;
+    StartupLoader loader;
+    loader.start(&window);
+    QElapsedTimer timer;
+    timer.start();
+    while (!window.loaded && timer.elapsed() < 120000)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    *devices = equipment->devices().size();
+    equipment->logoutAllDevices();
+    return window.loaded;
+}
+
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
@@ -293,6 +330,11 @@ int main(int argc, char **argv)
     if (!receiver.waitFor(6))
         return 1;
     watch.lap("first log page search (alarm and operation)");
+
+    int chainDevices = 0;
+    if (!runLoadingChain(&alarms, &chainDevices))
+        return 1;
+    watch.lap(qPrintable(QStringLiteral("loading chain to event 1039 (%1 device items)").arg(chainDevices)));
 
     out << QStringLiteral("loaded: %1 devices, %2 linkage rows, %3 schedule rows, %4 views, %5 log rows\n")
                .arg(devices->size())

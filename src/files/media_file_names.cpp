@@ -132,6 +132,12 @@ QString captureFileName(const QDateTime &time, const MediaChannel &channel, int 
     return base + (jpg ? QStringLiteral(".jpg") : captureFileExtension());
 }
 
+bool &useLfRecordFiles()
+{
+    static bool lf = false;
+    return lf;
+}
+
 QString recordFileName(const QDateTime &time, const MediaChannel &channel, int kindCode, bool uniqueStamp)
 {
     const QString base = mediaBaseName(time, channel, kindCode, uniqueStamp);
@@ -144,6 +150,9 @@ QString recordFileName(const QDateTime &time, const MediaChannel &channel, int k
             break;
         case 2:
             extension = QStringLiteral(".mp4");
+            break;
+        case 0:
+            extension = useLfRecordFiles() ? QStringLiteral(".lf") : QStringLiteral(".rf");
             break;
         default:
             extension = QStringLiteral(".rf");

@@ -238,7 +238,7 @@ void MainWindow::createLayout()
     m_statusBar = new AlarmPanelBar;
     m_alarmDock = new AlarmPanelDock(this);
     m_alarmDock->setTitleWidget(m_statusBar);
-    auto *tables = new QWidget;
+    QWidget *tables = alarmTablesFactory() ? alarmTablesFactory()() : new QWidget;
     tables->setObjectName(QStringLiteral("alarmTables"));
     m_alarmDock->setContentWidget(tables);
     tables->hide();
@@ -271,7 +271,11 @@ void MainWindow::btnAlarmPopupClicked(bool) {}
 
 void MainWindow::btnAlarmSoundClicked(bool) {}
 
-void MainWindow::btnClearClicked() {}
+void MainWindow::btnClearClicked()
+{
+    if (clearAlarms())
+        clearAlarms()();
+}
 
 void MainWindow::btnHideClicked(bool status)
 {

@@ -63,6 +63,10 @@ public:
     static std::function<void()> &renewP2pConnections();
     // Logs every device out at shut-down; the device area fills it.
     static std::function<void()> &logoutAllDevices();
+    // Builds the alarm panel's tables; the alarm area fills it. Empty: an empty panel.
+    static std::function<QWidget *()> &alarmTablesFactory();
+    // Clears the alarm list (the panel's Clear button); the alarm area fills it.
+    static std::function<void()> &clearAlarms();
     // The local-record index repair of the start-up; calls done when finished. Empty: no repair.
     static std::function<void(std::function<void()> done)> &startRecordRepair();
 

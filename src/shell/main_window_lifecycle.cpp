@@ -5,6 +5,7 @@
 #include "app/language_text_table.h"
 #include "app/model_app_config.h"
 #include "database/data_base_wrap.h"
+#include "logs/kx_log.h"
 #include "device/events/kx_result_event.h"
 #include "device/events/q_dev_data_event.h"
 #include "shell/alarm_panel_dock.h"
@@ -33,6 +34,18 @@ std::function<void()> &MainWindow::renewP2pConnections()
 }
 
 std::function<void()> &MainWindow::logoutAllDevices()
+{
+    static std::function<void()> f;
+    return f;
+}
+
+std::function<QWidget *()> &MainWindow::alarmTablesFactory()
+{
+    static std::function<QWidget *()> f;
+    return f;
+}
+
+std::function<void()> &MainWindow::clearAlarms()
 {
     static std::function<void()> f;
     return f;
@@ -249,6 +262,9 @@ void MainWindow::quitMain()
 {
     if (deviceLoginMode() == 0 && logoutAllDevices())
         logoutAllDevices()();
+    // The log-out row joins the last batch (the log writes nothing in device-login mode).
+    if (KXLog *log = KXLog::instance())
+        log->logLogout();
     // One last batch of the whole SQL queue, then the worker's thread ends; the closing screen
     // waits for it, so no queued row (the operation log's last entries) is lost.
     if (DataBaseWrap *worker = DataBaseWrap::instance())

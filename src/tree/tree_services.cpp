@@ -7,13 +7,15 @@
 
 namespace treeservices {
 
-void createSharedModels(QObject *locator)
+void createSharedModels(QObject *locator, bool loadNow)
 {
     if (deviceLoginMode() != 0 || kxTreeModel::instance())
         return;
     auto *model = new kxTreeModel(locator);
     Model_ServiceLocator::registerService(model);
     Model_ServiceLocator::registerService(new DevMsgDistributor(locator));
+    if (!loadNow)
+        return;
     QObject::connect(model, &kxTreeModel::databaseLoaded, model, &kxTreeModel::rebuildTree);
     model->loadFromDatabase();
 }

@@ -100,14 +100,21 @@ private slots:
         QTest::addColumn<int>("deviceKind");
         QTest::addColumn<QString>("capture");
         QTest::addColumn<QString>("record");
+        QTest::addColumn<bool>("lfEdition");
         QTest::newRow("defaults") << 2 << 0 << 0 << ".png"
-                                  << ".rf";
+                                  << ".rf" << false;
+        QTest::newRow("edition with .lf record files") << 2 << 0 << 0 << ".png"
+                                                       << ".lf" << true;
+        QTest::newRow(".lf only for type 0") << 2 << 2 << 0 << ".png"
+                                             << ".mp4" << true;
+        QTest::newRow("unknown type: .rf, also in that edition") << 2 << 7 << 0 << ".png"
+                                                                 << ".rf" << true;
         QTest::newRow("jpg and avi") << 0 << 1 << 0 << ".jpg"
-                                     << ".avi";
+                                     << ".avi" << false;
         QTest::newRow("bmp and mp4") << 1 << 2 << 0 << ".bmp"
-                                     << ".mp4";
+                                     << ".mp4" << false;
         QTest::newRow("Hikvision snapshots are jpg") << 1 << 7 << 1 << ".jpg"
-                                                     << ".rf";
+                                                     << ".rf" << false;
     }
     void extensions()
     {
@@ -116,11 +123,15 @@ private slots:
         QFETCH(int, deviceKind);
         QFETCH(QString, capture);
         QFETCH(QString, record);
+        QFETCH(bool, lfEdition);
+        useLfRecordFiles() = lfEdition;
         Model_AppConfig::settings().setValue("file/CaptureType", captureType);
         Model_AppConfig::settings().setValue("file/RecordType", recordType);
         const MediaChannel channel{1, "c", deviceKind};
         QVERIFY(captureFileName(kTime, channel, 0x2, false).endsWith(capture));
-        QVERIFY(recordFileName(kTime, channel, 0x5, false).endsWith(record));
+        const QString name = recordFileName(kTime, channel, 0x5, false);
+        useLfRecordFiles() = false;
+        QVERIFY2(name.endsWith(record), qPrintable(name));
     }
 
     void downloadFolder()

@@ -11,6 +11,7 @@
 #include <QPainterPath>
 #include <QtMath>
 
+#include <cmath>
 #include <cstdio>
 #include <functional>
 
@@ -238,6 +239,240 @@ void writeFile(const QString &name, const QByteArray &data)
         std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
 }
 
+// ---- state pictures of channels, groups, maps, panes and tours ------------------------------------
+
+const QColor kOnline(0x3f, 0xb5, 0x5e);
+const QColor kOffline(0x8a, 0x8f, 0x94);
+const QColor kAlarm(0xe4, 0x33, 0x33);
+const QColor kSleep(0x5a, 0x8c, 0xc8);
+
+// A camera: a box with a lens, or a dome; overlay 0 none, 1 playing, 2 on a map, 3 recording, 4 asleep.
+void channelIcon(const QString &name, bool dome, const QColor &body, int overlay)
+{
+    icon(name, 16, body, [dome, overlay](QPainter &p, const QRectF &r, const QColor &c) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(c);
+        if (dome) {
+            p.drawChord(QRectF(r.left() + 2, r.top() + 3, 12, 12), 0, 180 * 16);
+            p.drawRect(QRectF(r.left() + 1, r.top() + 9, 14, 2));
+        } else {
+            p.drawRoundedRect(QRectF(r.left() + 1, r.top() + 4, 10, 8), 1.5, 1.5);
+            p.drawPolygon(QPolygonF()
+                          << QPointF(11, 6) << QPointF(15, 4) << QPointF(15, 12) << QPointF(11, 10));
+        }
+        const QRectF mark(r.right() - 7, r.bottom() - 7, 7, 7);
+        switch (overlay) {
+            case 1:
+                p.setBrush(Qt::white);
+                p.drawPolygon(QPolygonF() << mark.topLeft() << QPointF(mark.right(), mark.center().y())
+                                          << mark.bottomLeft());
+                break;
+            case 2:
+                p.setBrush(QColor(0xff, 0xd2, 0x37));
+                p.drawEllipse(mark.adjusted(1, 0, -1, -2));
+                break;
+            case 3:
+                p.setBrush(kAlarm);
+                p.drawEllipse(mark.adjusted(0.5, 0.5, -0.5, -0.5));
+                break;
+            case 4:
+                p.setPen(pen(Qt::white, 1.2));
+                p.drawPolyline(QPolygonF() << mark.topLeft() << mark.topRight() << mark.bottomLeft()
+                                           << mark.bottomRight());
+                break;
+            default:
+                break;
+        }
+    });
+}
+
+void groupIcon(const QString &name, const QColor &colour, bool alarm)
+{
+    icon(name, 16, colour, [alarm](QPainter &p, const QRectF &r, const QColor &c) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(c);
+        p.drawRoundedRect(QRectF(r.left() + 1, r.top() + 5, 14, 9), 1.5, 1.5);
+        p.drawRect(QRectF(r.left() + 1, r.top() + 3, 6, 3));
+        if (alarm) {
+            p.setBrush(kAlarm);
+            p.drawEllipse(QRectF(r.right() - 7, r.top(), 7, 7));
+        }
+    });
+}
+
+// A rounded badge with a short label (pane status and alarm state overlays).
+void labelBadge(const QString &name, const QColor &colour, const QString &label)
+{
+    icon(name, 20, colour, [label](QPainter &p, const QRectF &r, const QColor &c) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(c);
+        p.drawRoundedRect(r.adjusted(1, 1, -1, -1), 4, 4);
+        QFont font = p.font();
+        font.setPixelSize(label.size() > 2 ? 7 : 9);
+        font.setBold(true);
+        p.setFont(font);
+        p.setPen(Qt::white);
+        p.drawText(r, Qt::AlignCenter, label);
+    });
+}
+
+// A tour layout: the grid of its panes.
+void layoutIcon(const QString &name, int panes)
+{
+    icon(name, 24, kGlyph, [panes](QPainter &p, const QRectF &r, const QColor &c) {
+        const int side = qMax(1, int(std::ceil(std::sqrt(double(panes)))));
+        const qreal cellSize = (r.width() - 4) / side;
+        p.setPen(pen(c, 1));
+        p.setBrush(Qt::NoBrush);
+        for (int i = 0; i < side; ++i)
+            for (int j = 0; j < side; ++j)
+                p.drawRect(
+                    QRectF(r.left() + 2 + j * cellSize, r.top() + 2 + i * cellSize, cellSize, cellSize));
+    });
+}
+
+void eye(QPainter &p, const QRectF &r, const QColor &c, bool open)
+{
+    p.setPen(pen(c, 1.4));
+    p.setBrush(Qt::NoBrush);
+    QPainterPath lid;
+    lid.moveTo(r.left() + 2, r.center().y());
+    lid.quadTo(r.center().x(), r.top() + 2, r.right() - 2, r.center().y());
+    lid.quadTo(r.center().x(), r.bottom() - 2, r.left() + 2, r.center().y());
+    p.drawPath(lid);
+    p.drawEllipse(r.center(), 2, 2);
+    if (!open)
+        p.drawLine(r.topLeft() + QPointF(3, 3), r.bottomRight() - QPointF(3, 3));
+}
+
+void drawStatePictures()
+{
+    struct ChannelState {
+        const char *name;
+        QColor colour;
+        int overlay;
+    };
+    const ChannelState channels[] = {
+        {"ch_offline", kOffline, 0},
+        {"ch_online", kOnline, 0},
+        {"ch_online+play", kOnline, 1},
+        {"ch_offline+play", kOffline, 1},
+        {"ch_alarm", kAlarm, 0},
+        {"ch_sleep", kSleep, 4},
+        {"localRec_ch_online", kOnline, 3},
+        {"localRec_ch_offline", kOffline, 3},
+        {"ch_online+map", kOnline, 2},
+        {"ch_offline+map", kOffline, 2},
+        {"ch_alarm+play", kAlarm, 1},
+    };
+    for (const ChannelState &state : channels) {
+        channelIcon(QStringLiteral("model/") + QLatin1String(state.name), false, state.colour, state.overlay);
+        channelIcon(QStringLiteral("model/Ball_machine/") + QLatin1String(state.name), true, state.colour,
+                    state.overlay);
+    }
+    groupIcon(QStringLiteral("model/grp_online"), kOnline, false);
+    groupIcon(QStringLiteral("model/grp_offline"), kOffline, false);
+    groupIcon(QStringLiteral("model/grp_online+alarm"), kOnline, true);
+    const QPair<const char *, QColor> colours[] = {{"red", kAlarm},
+                                                   {"green", kOnline},
+                                                   {"gray", kOffline},
+                                                   {"black", Qt::black},
+                                                   {"yellow", QColor(0xff, 0xd2, 0x37)},
+                                                   {"blue", kSleep},
+                                                   {"white", Qt::white}};
+    for (const auto &colour : colours)
+        icon(QStringLiteral("emap/%1-color").arg(QLatin1String(colour.first)), 16, colour.second,
+             [](QPainter &p, const QRectF &r, const QColor &c) {
+                 p.setPen(QPen(QColor(0x20, 0x22, 0x25), 1));
+                 p.setBrush(c);
+                 p.drawRect(r.adjusted(1.5, 1.5, -1.5, -1.5));
+             });
+    const QPair<const char *, const char *> paneStatus[] = {
+        {"covered", "CV"},  {"intelligent", "AI"}, {"motion", "M"}, {"PIR", "PIR"},
+        {"recording", "R"}, {"IO", "IO"},          {"PID", "PID"},  {"LCD", "LCD"},
+        {"SOD", "SOD"},     {"PD", "PD"},          {"FD", "FD"},    {"CC", "CC"}};
+    for (const auto &status : paneStatus)
+        labelBadge(
+            QStringLiteral("model/") + QLatin1String(status.first),
+            QLatin1String(status.first) == QLatin1String("recording") ? kAlarm : QColor(0xe0, 0x8a, 0x1e),
+            QLatin1String(status.second));
+    const QPair<const char *, const char *> alarmState[] = {
+        {"Green_Motion", "M"}, {"Red_Motion", "M"},  {"Green_IO", "IO"},
+        {"Red_IO", "IO"},      {"Green_Pir", "PIR"}, {"Red_Pir", "PIR"},
+        {"Continous", "REC"},  {"Red_Hdd", "HDD"},   {"Red_preson", "P"}};
+    for (const auto &state : alarmState)
+        labelBadge(QStringLiteral("model/") + QLatin1String(state.first),
+                   QLatin1String(state.first).startsWith(QLatin1String("Green")) ? kOnline : kAlarm,
+                   QLatin1String(state.second));
+    const QPair<const char *, int> layouts[] = {
+        {"1", 1},   {"4", 4},     {"6", 6},   {"8", 8},   {"9", 9},    {"10", 10}, {"10-1", 10},
+        {"13", 13}, {"13-1", 13}, {"14", 14}, {"16", 16}, {"17", 17},  {"19", 19}, {"22", 22},
+        {"25", 25}, {"32", 32},   {"48", 48}, {"64", 64}, {"128", 128}};
+    for (const auto &layout : layouts)
+        layoutIcon(QStringLiteral("cruise/Cruise_") + QLatin1String(layout.first), layout.second);
+}
+
+void drawDevicePictures()
+{
+    sprite(QStringLiteral("Equipmentmanagement/Edit"), 20, [](QPainter &p, const QRectF &r, const QColor &c) {
+        p.setPen(pen(c, 1.6));
+        p.drawLine(r.topLeft() + QPointF(5, 15), r.topLeft() + QPointF(14, 6));
+        p.drawLine(r.topLeft() + QPointF(4, 16), r.topLeft() + QPointF(7, 16));
+    });
+    sprite(QStringLiteral("Equipmentmanagement/Setting"), 20,
+           [](QPainter &p, const QRectF &r, const QColor &c) {
+               p.setPen(pen(c, 1.6));
+               p.setBrush(Qt::NoBrush);
+               p.drawEllipse(r.center(), 4.5, 4.5);
+               for (int i = 0; i < 8; ++i) {
+                   const qreal a = i * M_PI / 4;
+                   p.drawLine(r.center() + QPointF(5.5 * qCos(a), 5.5 * qSin(a)),
+                              r.center() + QPointF(7.5 * qCos(a), 7.5 * qSin(a)));
+               }
+           });
+    sprite(QStringLiteral("Equipmentmanagement/delete"), 20, cross);
+    const auto upArrow = [](QPainter &p, const QRectF &r, const QColor &c) {
+        p.setPen(pen(c, 1.6));
+        p.drawLine(QPointF(r.center().x(), r.top() + 4), QPointF(r.center().x(), r.bottom() - 4));
+        p.drawPolyline(QPolygonF() << QPointF(r.center().x() - 4, r.top() + 8)
+                                   << QPointF(r.center().x(), r.top() + 4)
+                                   << QPointF(r.center().x() + 4, r.top() + 8));
+    };
+    sprite(QStringLiteral("Equipmentmanagement/Upgrade"), 20, upArrow);
+    sprite(QStringLiteral("Equipmentmanagement/Upgrade_on"), 20, upArrow, true);
+    icon(QStringLiteral("Equipmentmanagement/Online"), 25, kOnline,
+         [](QPainter &p, const QRectF &r, const QColor &c) {
+             p.setPen(Qt::NoPen);
+             p.setBrush(c);
+             p.drawEllipse(r.center(), 6, 6);
+         });
+    icon(QStringLiteral("Equipmentmanagement/Offline"), 25, kOffline,
+         [](QPainter &p, const QRectF &r, const QColor &c) {
+             p.setPen(pen(c, 2));
+             p.setBrush(Qt::NoBrush);
+             p.drawEllipse(r.center(), 5.5, 5.5);
+         });
+    icon(QStringLiteral("Equipmentmanagement/AddDevice"), 20, kGlyph,
+         [](QPainter &p, const QRectF &r, const QColor &c) {
+             p.setPen(pen(c, 2));
+             p.drawLine(QPointF(r.center().x(), r.top() + 4), QPointF(r.center().x(), r.bottom() - 4));
+             p.drawLine(QPointF(r.left() + 4, r.center().y()), QPointF(r.right() - 4, r.center().y()));
+         });
+    icon(QStringLiteral("Equipmentmanagement/DeleteDevice"), 20, kGlyph,
+         [](QPainter &p, const QRectF &r, const QColor &c) {
+             p.setPen(pen(c, 2));
+             p.drawLine(QPointF(r.left() + 4, r.center().y()), QPointF(r.right() - 4, r.center().y()));
+         });
+    icon(QStringLiteral("Equipmentmanagement/Export"), 20, kGlyph,
+         [](QPainter &p, const QRectF &r, const QColor &c) { chevron(p, r, c, 1); });
+    icon(QStringLiteral("Equipmentmanagement/Import"), 20, kGlyph,
+         [](QPainter &p, const QRectF &r, const QColor &c) { chevron(p, r, c, 0); });
+    icon(QStringLiteral("login/Visible"), 16, kGlyph,
+         [](QPainter &p, const QRectF &r, const QColor &c) { eye(p, r, c, true); });
+    icon(QStringLiteral("login/Invisible"), 16, kGlyph,
+         [](QPainter &p, const QRectF &r, const QColor &c) { eye(p, r, c, false); });
+}
+
 }  // namespace
 
 int main(int argc, char **argv)
@@ -308,6 +543,8 @@ int main(int argc, char **argv)
     writeFile(QStringLiteral("common/CustomDialog/loading.gif"), writeGif(frames, 8, true));
     writeFile(QStringLiteral("common/loading.gif"), writeGif({spinnerFrame(40, 0, 12, false)}, 0, false));
 
+    drawStatePictures();
+    drawDevicePictures();
     std::printf("%d pictures written to %s\n", g_written, qPrintable(g_root));
     return g_written > 0 ? 0 : 1;
 }

@@ -1,0 +1,15 @@
+// The table of the alarm panel: the alarm list's rows, newest first.
+#pragma once
+
+#include <QTableView>
+
+class AlarmPanelTable : public QTableView {
+    Q_OBJECT
+public:
+    explicit AlarmPanelTable(QWidget *parent = nullptr);
+    // The texts of a row as the operator reads them (time, device and channel, type, description...).
+    QStringList rowTexts(int row) const;
+
+private:
+    void applyColumnWidths();
+};

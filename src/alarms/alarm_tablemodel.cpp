@@ -1,0 +1,488 @@
+#include "alarm_tablemodel.h"
+
+#include "alarms/kx_channel_alarm.h"
+#include "app/language_text_table.h"
+#include "app/model_app_config.h"
+#include "device/device_iteminfo.h"
+#include "logs/device_log_names.h"
+#include "logs/kx_alarm_log_table.h"
+#include "logs/kx_log.h"
+#include "logs/log_query.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+#include <QFileInfo>
+#include <QHash>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSound>
+
+namespace {
+
+// Texts of an alarm type: the type, the start and end descriptions, the one description used when
+// the alarming device is a camera (then always a start). 0: none.
+struct TypeTexts {
+    int type;
+    int start;
+    int end;
+    int camera;
+};
+
+const TypeTexts kTypeTexts[] = {
+    {148, 147, 149, 0},    {105, 115, 116, 0},   {308, 308, 310, 0},   {102, 0, 0, 0},
+    {111, 0, 0, 0},        {111, 188, 187, 186}, {111, 122, 121, 120}, {111, 252, 251, 250},
+    {190, 192, 191, 0},    {309, 1241, 1242, 0}, {111, 181, 180, 179}, {111, 85, 84, 83},
+    {111, 35, 34, 33},     {296, 298, 297, 0},   {257, 259, 258, 0},   {60, 0, 0, 0},
+    {1435, 1436, 0, 1436},
+};
+constexpr int kTypeCount = int(sizeof kTypeTexts / sizeof *kTypeTexts);
+
+const TypeTexts *typeTexts(int type)
+{
+    return (type >= 0 && type < kTypeCount) ? &kTypeTexts[type] : nullptr;
+}
+
+bool defaultByNumber(DeviceIteminfo *device, quint64 number, AlarmChannel &out)
+{
+    if (!device)
+        return false;
+    for (const DevChannelInfo &channel : qAsConst(device->channels)) {
+        if (quint64(channel.number) == number) {
+            out.id = quint64(device->ID) * 65536 + number;
+            out.number = channel.number;
+            out.name = channel.name;
+            out.device = device;
+            return true;
+        }
+    }
+    return false;
+}
+
+QString soundKeyOf(int linkageType)
+{
+    if (linkageType == 1)
+        return QStringLiteral("sound/alarminput");
+    if (linkageType == 2 || linkageType == 8)
+        return QStringLiteral("sound/videoexception");
+    return QStringLiteral("sound/motiondetection");
+}
+
+QStandardItem *cell(const QString &text)
+{
+    auto *item = new QStandardItem(text);
+    item->setEditable(false);
+    return item;
+}
+
+QStandardItem *fileCell(const QString &path)
+{
+    QStandardItem *item = cell(QFileInfo(path).fileName());
+    item->setForeground(Qt::blue);
+    item->setData(QColor(Qt::blue), Qt::ForegroundRole);
+    return item;
+}
+
+}  // namespace
+
+AlarmChannelSource &alarmChannelSource()
+{
+    static AlarmChannelSource source;
+    return source;
+}
+
+bool findAlarmChannel(DeviceIteminfo *device, quint64 number, AlarmChannel &out)
+{
+    const AlarmChannelSource &source = alarmChannelSource();
+    return source.byNumber ? source.byNumber(device, number, out) : defaultByNumber(device, number, out);
+}
+
+int alarmTypeOfMessage(int code)
+{
+    static const QHash<int, int> kTypes = {{191, 0},  {192, 1},  {189, 2},  {213, 3},  {218, 5},
+                                           {215, 6},  {216, 7},  {187, 8},  {207, 9},  {248, 10},
+                                           {249, 11}, {250, 12}, {259, 13}, {272, 14}, {861, 14}};
+    return kTypes.value(code, -1);
+}
+
+DateTime packAlarmTime(const QDateTime &time)
+{
+    DateTime t;
+    t.year = uint16_t(time.date().year());
+    t.month = uint8_t(time.date().month());
+    t.day = uint8_t(time.date().day());
+    t.hour = uint8_t(time.time().hour());
+    t.minute = uint8_t(time.time().minute());
+    t.second = uint8_t(time.time().second());
+    return t;
+}
+
+QDateTime unpackAlarmTime(const DateTime &t)
+{
+    return QDateTime(QDate(t.year, t.month, t.day), QTime(t.hour, t.minute, t.second));
+}
+
+// ---- the record ------------------------------------------------------------------------------------
+
+alarm_modelitem::alarm_modelitem(DeviceIteminfo *device, const AlarmCache &cache, QObject *parent)
+    : QObject(parent)
+{
+    connect(this, &alarm_modelitem::SendUpdataTab, this, &alarm_modelitem::RecUpdataTab);
+    setAlarmInfo(device, cache);
+}
+
+int alarm_modelitem::linkageTypeOf(int type)
+{
+    if (type == 4 || type == 5 || type == 6 || type == 7 || (type >= 10 && type <= 12))
+        return 4;
+    return type;
+}
+
+int alarm_modelitem::typeTextId(int type)
+{
+    const TypeTexts *texts = typeTexts(type);
+    return texts ? texts->type : 0;
+}
+
+void alarm_modelitem::setAlarmInfo(DeviceIteminfo *device, const AlarmCache &cache)
+{
+    deviceName = device ? device->Name : QString();
+    alarmType = cache.type;
+    if (cache.type == 15) {
+        const QJsonObject info = QJsonDocument::fromJson(cache.text).object().value("logInfo").toObject();
+        if (info.isEmpty())
+            return;
+        alarmTime = QDateTime::currentDateTime();
+        const int mainType = info.value("MainType").toInt();
+        const int subType = info.value("SubType").toInt();
+        const int operation = info.value("Operation").toInt();
+        description = alarmTypeNameById(operation);
+        int logType = operation == 19 ? 19 : 18;
+        if (mainType == 0 && subType == 8)
+            logType = 16;
+        else if (mainType == 0 && subType == 9)
+            logType = 17;
+        if (deviceLoginMode() == 0 && device)
+            if (KXLog *log = KXLog::instance())
+                log->logDeviceAlarm({device->ID, device->GroupID, device->Name}, logType, alarmTime,
+                                    description);
+        return;
+    }
+    AlarmChannel channel;
+    const bool found = findAlarmChannel(device, cache.channel, channel);
+    if (!found && cache.type != 3) {
+        valid = false;
+        return;
+    }
+    channelName = channel.name;
+    channelId = channel.id;
+    alarmTime = unpackAlarmTime(cache.time);
+    if (deviceLoginMode() == 0 && found && cache.type != 3 && cache.type != 4 && cache.type <= 14) {
+        LogChannel logged;
+        logged.id = qint64(channel.id);
+        logged.deviceId = device ? device->ID : -1;
+        logged.groupId = device ? device->GroupID : -1;
+        logged.name = channel.name;
+        if (KXLog *log = KXLog::instance())
+            alarmLogSql = log->channelAlarmLogSql(cache.type, &logged, alarmTime);
+    }
+    const TypeTexts *texts = typeTexts(cache.type);
+    if (!texts || cache.type == 3 || cache.type == 4)
+        return;
+    if (texts->camera && (cache.type == 16 || (device && device->isIPC()))) {
+        description = textById(texts->camera);
+        state = 1;
+    } else if (cache.state == 1) {
+        description = textById(texts->start);
+        state = 1;
+    } else if (cache.state == 0) {
+        description = textById(texts->end);
+        state = 0;
+    }
+}
+
+void alarm_modelitem::RecUpdataTab(QString path)
+{
+    snapshotDone = true;
+    snapshotPath = path;
+    if (alarm_tablemodel *model = alarm_tablemodel::instance())
+        model->refreshRows();
+}
+
+void alarm_modelitem::setRecordResult(const QString &path, bool ok)
+{
+    if (ok) {
+        recorded = true;
+        recordPath = path;
+    }
+    showRecordFailed = ok;
+    if (alarm_tablemodel *model = alarm_tablemodel::instance())
+        model->refreshRows();
+}
+
+// ---- the model ---------------------------------------------------------------------------------------
+
+alarm_tablemodel *alarm_tablemodel::instance()
+{
+    static QPointer<alarm_tablemodel> model;
+    static bool destroyed = false;
+    if (!model && !destroyed) {
+        model = new alarm_tablemodel;
+        QObject::connect(model, &QObject::destroyed, [] { destroyed = true; });
+    }
+    return model.data();
+}
+
+alarm_tablemodel::alarm_tablemodel()
+{
+    m_soundTimer.setSingleShot(true);
+    connect(&m_soundTimer, &QTimer::timeout, this, &alarm_tablemodel::delayalarm);
+    m_autoEndTimer.setInterval(16000);
+    connect(&m_autoEndTimer, &QTimer::timeout, this, &alarm_tablemodel::endStaleAlarms);
+    if (deviceLoginMode() == 0)
+        m_autoEndTimer.start();
+    m_visibleTypes = {0, 1, 2, 4, 9, 3, 5, 13, 14, 8, 15, 16};
+    canPlaySound = [] { return true; };
+    playSound = [](const QString &file) { QSound::play(file); };
+    setHeaders();
+    // Freed with the application, after the windows that show it.
+    if (QCoreApplication *app = QCoreApplication::instance())
+        connect(app, &QObject::destroyed, this, [this] { delete this; });
+}
+
+alarm_tablemodel::~alarm_tablemodel()
+{
+    qDeleteAll(m_alarms);
+}
+
+void alarm_tablemodel::setHeaders()
+{
+    QStringList headers = {textById(11), textById(10), textById(12), textById(108)};
+    if (deviceLoginMode() == 0)
+        headers << textById(2) << textById(6);
+    m_itemModel.setColumnCount(headers.size());
+    m_itemModel.setHorizontalHeaderLabels(headers);
+    for (int column = 0; column < headers.size(); ++column)
+        m_itemModel.setHeaderData(column, Qt::Horizontal, int(Qt::AlignVCenter | Qt::AlignHCenter),
+                                  Qt::TextAlignmentRole);
+}
+
+alarm_modelitem *alarm_tablemodel::recordBySerial(quint64 serial) const
+{
+    for (alarm_modelitem *record : m_alarms) {
+        if (record->serial == serial)
+            return record;
+    }
+    return nullptr;
+}
+
+QList<QStandardItem *> alarm_tablemodel::rowItems(const alarm_modelitem *record) const
+{
+    QList<QStandardItem *> items;
+    QStandardItem *time = cell(record->alarmTime.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
+    time->setData(record->serial, kRecordRole);
+    items << time;
+    const bool deviceOnly = record->alarmType == 3 || record->alarmType == 15;
+    items << cell(deviceOnly ? record->deviceName
+                             : record->deviceName + QLatin1Char(' ') + record->channelName);
+    const int typeText = alarm_modelitem::typeTextId(record->alarmType);
+    items << cell(typeText ? textById(typeText) : QString());
+    items << cell(record->description);
+    if (deviceLoginMode() != 0)
+        return items;
+    if (!record->snapshotDone)
+        items << cell(textById(152));
+    else if (record->snapshotPath.isEmpty())
+        items << cell(textById(1229));
+    else
+        items << fileCell(record->snapshotPath);
+    if (!record->recorded)
+        items << cell(textById(153));
+    else if (record->recordPath.isEmpty())
+        items << cell(textById(record->showRecordFailed ? 1267 : 153));
+    else
+        items << fileCell(record->recordPath);
+    return items;
+}
+
+void alarm_tablemodel::insertRow(const alarm_modelitem *record)
+{
+    if (m_visibleTypes.contains(record->linkageType()))
+        m_itemModel.insertRow(0, rowItems(record));
+}
+
+// The cap counts every kept record, shown or filtered out: the oldest goes, and its row with it.
+void alarm_tablemodel::dropOldest()
+{
+    while (m_alarms.size() >= kMaxRecords) {
+        alarm_modelitem *oldest = m_alarms.takeFirst();
+        for (int row = m_itemModel.rowCount() - 1; row >= 0; --row) {
+            if (m_itemModel.item(row, 0)->data(kRecordRole).toULongLong() == oldest->serial) {
+                m_itemModel.removeRow(row);
+                break;
+            }
+        }
+        delete oldest;
+    }
+}
+
+void alarm_tablemodel::appendRecord(alarm_modelitem *record)
+{
+    record->serial = m_nextSerial++;
+    m_alarms.append(record);
+    insertRow(record);
+}
+
+void alarm_tablemodel::addAlarm(DeviceIteminfo *realDev, AlarmCache dataPtr, SqlStatement &sql)
+{
+    AlarmChannel channel;
+    if (!findAlarmChannel(realDev, dataPtr.channel, channel))
+        return;
+    auto *record = new alarm_modelitem(realDev, dataPtr);
+    if (!record->valid) {
+        delete record;
+        return;
+    }
+    const QPair<quint64, int> key(channel.id, record->alarmType);
+    auto open = m_openAlarms.find(key);
+    QDateTime startTime;
+    if (open == m_openAlarms.end()) {
+        if (record->state == 0) {
+            delete record;
+            return;
+        }
+        m_openAlarms.insert(key,
+                            OpenAlarm{record->state, QDateTime::currentDateTime(), record->alarmTime, 0});
+    } else if (open->state == 1) {
+        if (record->state == 1) {
+            delete record;
+            return;
+        }
+        startTime = open->alarmTime;
+        m_openAlarms.remove(key);
+    }
+    sql = record->alarmLogSql;
+    dropOldest();
+
+    const int linkage = record->linkageType();
+    KXChannelAlarmConfig *row = nullptr;
+    bool linked = false;
+    if (linkage == 0 || linkage == 1 || linkage == 2 || linkage == 8) {
+        row = kxChannelAlarm::config(channel.id, linkage);
+        linked = true;
+    } else if (linkage == 4) {
+        row = kxChannelAlarm::config(channel.id, 4);
+        linked = row && (row->IntelligentBit & KXChannelAlarmConfig::intelligentBitOf(record->alarmType));
+    }
+    if (row && linked && runLinkage)
+        runLinkage(channel, row, record);
+    appendRecord(record);
+    if (m_openAlarms.contains(key) && m_openAlarms[key].startSerial == 0)
+        m_openAlarms[key].startSerial = record->serial;
+    if (m_visibleTypes.contains(linkage) && linked && !m_soundPending && record->state == 1 &&
+        (!canPlaySound || canPlaySound()))
+        scheduleSound(record, row);
+    emit sendAlarmInfoForEmap(record, qulonglong(channel.id));
+}
+
+void alarm_tablemodel::scheduleSound(alarm_modelitem *record, KXChannelAlarmConfig *row)
+{
+    m_soundAllowed = (deviceLoginMode() == 0 && row) ? row->TriggerSound : true;
+    if (!m_soundAllowed)
+        return;
+    m_soundSerial = record->serial;
+    m_soundLinkageType = record->linkageType();
+    m_soundTimer.start(1000);
+    m_soundPending = true;
+}
+
+QString alarm_tablemodel::pendingSoundKey() const
+{
+    return m_soundPending ? soundKeyOf(m_soundLinkageType) : QString();
+}
+
+void alarm_tablemodel::delayalarm()
+{
+    if (m_soundSerial) {
+        const QString file = Model_AppConfig::settings()
+                                 .value(soundKeyOf(m_soundLinkageType),
+                                        QCoreApplication::applicationDirPath() + QStringLiteral("/Alarm.WAV"))
+                                 .toString();
+        if (playSound)
+            playSound(file);
+    }
+    m_soundTimer.stop();
+    m_soundPending = false;
+    m_soundSerial = 0;
+}
+
+void alarm_tablemodel::addCurDevJsonAlarm(DeviceIteminfo *dev, AlarmCache dataPtr)
+{
+    if (!dev)
+        return;
+    dataPtr.type = 15;
+    auto *record = new alarm_modelitem(dev, dataPtr);
+    if (!record->valid) {
+        delete record;
+        return;
+    }
+    dropOldest();
+    appendRecord(record);
+}
+
+void alarm_tablemodel::endStaleAlarms()
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    const auto open = m_openAlarms;
+    QVector<SqlStatement> statements;
+    for (auto it = open.cbegin(); it != open.cend(); ++it) {
+        if (it->received.secsTo(now) <= 31)
+            continue;
+        AlarmChannel channel;
+        const AlarmChannelSource &source = alarmChannelSource();
+        bool found = source.byId && source.byId(it.key().first, channel);
+        if (!found || !channel.device)
+            continue;
+        AlarmCache cache;
+        cache.type = it.key().second;
+        cache.channel = quint64(channel.number);
+        cache.state = 0;
+        cache.time = packAlarmTime(now);
+        SqlStatement sql;
+        addAlarm(channel.device, cache, sql);
+        if (!sql.text.isEmpty())
+            statements.append(sql);
+    }
+    if (!statements.isEmpty())
+        KXAlarmLogTable().addLogStatements(statements);
+}
+
+void alarm_tablemodel::clearAllAlarms()
+{
+    m_itemModel.clear();
+    qDeleteAll(m_alarms);
+    m_alarms.clear();
+    m_soundSerial = 0;
+    rebuildRows();
+    emit clearAllAlarmForEmap();
+}
+
+void alarm_tablemodel::setVisibleTypes(QVector<int> types)
+{
+    types << 3 << 13 << 14 << 15;
+    m_visibleTypes = types;
+    refreshRows();
+}
+
+void alarm_tablemodel::refreshRows()
+{
+    rebuildRows();
+    emit SetTableColumnWidth();
+}
+
+void alarm_tablemodel::rebuildRows()
+{
+    m_itemModel.clear();
+    setHeaders();
+    for (const alarm_modelitem *record : qAsConst(m_alarms))
+        insertRow(record);
+}

@@ -1,0 +1,172 @@
+// The one receiver of channel alarms: each alarm becomes a record (alarm_modelitem), repeated starts
+// and ends without a start are dropped, the alarm panel's table (newest first, at most 500 records
+// kept, shown or hidden by the type filter) is rebuilt from the records, the channel's linkage row
+// decides whether the linkage runs and whether the alarm sound plays, and a 16-second job ends alarms
+// that stayed open. GUI thread only.
+//
+// Records are found by their serial number: the table's rows, the open alarms and whoever reports on
+// a record later (snapshots, downloads) hold that number, never a pointer, so a record that the cap or
+// a clear removed is simply not found.
+#pragma once
+
+#include "database/kx_data_base.h"
+#include "device/dev_push_decoder.h"
+
+#include <QDateTime>
+#include <QMap>
+#include <QObject>
+#include <QPair>
+#include <QPointer>
+#include <QStandardItemModel>
+#include <QTimer>
+#include <QVector>
+
+#include <functional>
+
+class DeviceIteminfo;
+class KXChannelAlarmConfig;
+
+// One cached alarm of a device.
+struct AlarmCache {
+    qint32 type = 0;
+    quint64 channel = 0;
+    qint32 state = 0;  // 1 start, 0 end
+    DateTime time;
+    QByteArray text;  // type 15 only: the device's JSON text
+};
+
+// A channel as the alarm engine needs it.
+struct AlarmChannel {
+    quint64 id = 0;
+    int number = 0;
+    QString name;
+    QPointer<DeviceIteminfo> device;
+};
+
+// Where the engine finds channels: the tree installs these; by default the device item's own channel
+// list serves, with id = device ID * 65536 + channel number.
+struct AlarmChannelSource {
+    std::function<bool(DeviceIteminfo *device, quint64 number, AlarmChannel &out)> byNumber;
+    std::function<bool(quint64 id, AlarmChannel &out)> byId;
+};
+AlarmChannelSource &alarmChannelSource();
+// The channel of a device by its number, through the installed source or the default.
+bool findAlarmChannel(DeviceIteminfo *device, quint64 number, AlarmChannel &out);
+
+class alarm_modelitem : public QObject {
+    Q_OBJECT
+public:
+    alarm_modelitem(DeviceIteminfo *device, const AlarmCache &cache, QObject *parent = nullptr);
+
+    // The linkage type whose row governs the record: 4 for types 4 to 7 and 10 to 12, else the type.
+    static int linkageTypeOf(int type);
+    int linkageType() const { return linkageTypeOf(alarmType); }
+    // The type text id of a type, or 0.
+    static int typeTextId(int type);
+
+    quint64 serial = 0;
+    QString deviceName;
+    QString channelName;
+    QDateTime alarmTime;
+    qint32 alarmType = 0;
+    QString description;
+    bool valid = true;
+    // 1 start, 0 end; 1 too when the alarm says neither.
+    qint32 state = 1;
+    QString snapshotPath;
+    QString recordPath;
+    SqlStatement alarmLogSql;
+    bool snapshotDone = false;
+    bool showRecordFailed = false;
+    bool recorded = false;
+    quint64 channelId = 0;
+
+signals:
+    void SendUpdataTab(QString path);
+
+public slots:
+    void RecUpdataTab(QString path);
+
+public:
+    void setAlarmInfo(DeviceIteminfo *device, const AlarmCache &cache);
+    void setRecordResult(const QString &path, bool ok);
+};
+
+class alarm_tablemodel : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int kMaxRecords = 500;
+    static constexpr int kRecordRole = Qt::UserRole + 1;
+
+    // The process-wide model (made on first use); null once destroyed at exit.
+    static alarm_tablemodel *instance();
+    ~alarm_tablemodel() override;
+
+    QStandardItemModel *itemModel() { return &m_itemModel; }
+    const QList<alarm_modelitem *> &alarms() const { return m_alarms; }
+    // The kept record with this serial, or null once it was removed.
+    alarm_modelitem *recordBySerial(quint64 serial) const;
+    QVector<int> visibleTypes() const { return m_visibleTypes; }
+    bool isOpen(quint64 channelId, int type) const { return m_openAlarms.contains({channelId, type}); }
+    bool soundPending() const { return m_soundPending; }
+    QString pendingSoundKey() const;
+
+    void clearAllAlarms();
+    void setVisibleTypes(QVector<int> types);
+    void refreshRows();
+    void rebuildRows();
+    void endStaleAlarms();
+    // Starts a channel's linkage (recording, snapshot, pop-up; the end's download); installed by the
+    // linkage area.
+    std::function<void(const AlarmChannel &, KXChannelAlarmConfig *, alarm_modelitem *)> runLinkage;
+    // Whether alarm sounds may play now (not before the start-up finished, not while muted).
+    std::function<bool()> canPlaySound;
+    // Plays the sound file; tests replace it.
+    std::function<void(const QString &file)> playSound;
+
+signals:
+    void sendAlarmInfoForEmap(alarm_modelitem *alarm, qulonglong channelId);
+    void clearAllAlarmForEmap();
+    void SetTableColumnWidth();
+
+public slots:
+    // Handles one channel alarm; sql gets the record's alarm-log statement unless it is dropped.
+    void addAlarm(DeviceIteminfo *realDev, AlarmCache dataPtr, SqlStatement &sql);
+    void addCurDevJsonAlarm(DeviceIteminfo *dev, AlarmCache dataPtr);
+    void delayalarm();
+
+private:
+    alarm_tablemodel();
+    void appendRecord(alarm_modelitem *record);
+    void insertRow(const alarm_modelitem *record);
+    void setHeaders();
+    void dropOldest();
+    QList<QStandardItem *> rowItems(const alarm_modelitem *record) const;
+    void scheduleSound(alarm_modelitem *record, KXChannelAlarmConfig *row);
+
+    struct OpenAlarm {
+        int state = 1;
+        QDateTime received;
+        QDateTime alarmTime;
+        quint64 startSerial = 0;
+    };
+
+    QStandardItemModel m_itemModel;
+    QList<alarm_modelitem *> m_alarms;
+    QVector<int> m_visibleTypes;
+    QMap<QPair<quint64, int>, OpenAlarm> m_openAlarms;
+    QTimer m_soundTimer;
+    quint64 m_soundSerial = 0;
+    int m_soundLinkageType = 0;
+    bool m_soundAllowed = false;
+    bool m_soundPending = false;
+    QTimer m_autoEndTimer;
+    quint64 m_nextSerial = 1;
+};
+
+// The alarm type of a device's alarm message code (191 motion, 192 alarm input, ...), or -1.
+int alarmTypeOfMessage(int code);
+
+// The packed alarm time of a date-time, and back (an invalid date-time for impossible fields).
+DateTime packAlarmTime(const QDateTime &time);
+QDateTime unpackAlarmTime(const DateTime &time);

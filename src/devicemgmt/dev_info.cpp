@@ -1,0 +1,53 @@
+#include "dev_info.h"
+
+#include <QJsonDocument>
+#include <QRegularExpression>
+
+namespace {
+
+// The unsigned 64-bit value of "device type ull" as it stands in the text: a JSON number cannot be
+// read through QJsonValue without passing a double, so the digits are taken from the text itself.
+quint64 exactDeviceType(const QByteArray &json)
+{
+    static const QRegularExpression pattern(
+        QStringLiteral("\"device type ull\"\\s*:\\s*\"?([0-9]{1,20})\"?"));
+    const QRegularExpressionMatch match = pattern.match(QString::fromUtf8(json));
+    if (!match.hasMatch())
+        return 0;
+    bool ok = false;
+    const quint64 value = match.captured(1).toULongLong(&ok);
+    return ok ? value : 0;
+}
+
+quint16 port16(const QJsonValue &value)
+{
+    const int port = value.toInt();
+    return (port >= 0 && port <= 65535) ? quint16(port) : 0;
+}
+
+}  // namespace
+
+DEV_INFO_S DEV_INFO_S::fromSearchResult(const QByteArray &json)
+{
+    DEV_INFO_S info;
+    const QJsonObject o = QJsonDocument::fromJson(json).object();
+    info.ip = o.value("ip").toString();
+    info.originalIp = o.value("original ip").toString();
+    info.p2pId = o.value("p2p id").toString();
+    info.macAddress = o.value("mac addr").toString();
+    info.dns1 = o.value("dns1").toString();
+    info.dns2 = o.value("dns2").toString();
+    info.deviceVersion = o.value("device version").toString();
+    info.deviceName = o.value("device name").toString();
+    info.netmask = o.value("netmask").toString();
+    info.gateway = o.value("gateway").toString();
+    info.userName = o.value("user").toString();
+    info.password = o.value("password").toString();
+    info.networkMode = o.value("network mode").toString();
+    info.mediaPort = port16(o.value("media port"));
+    info.webPort = port16(o.value("web port"));
+    info.channelCount = o.value("channel number").toInt();
+    info.analogChannelCount = o.value("analogy channel number").toInt();
+    info.deviceType = exactDeviceType(json);
+    return info;
+}

@@ -1,0 +1,553 @@
+#include "kx_equipment_model.h"
+
+#include "app/language_text_table.h"
+#include "device/dev_base.h"
+#include "device/device_iteminfo.h"
+#include "device/events/kx_result_event.h"
+#include "device/events/q_data_base_event.h"
+#include "device/kx_dev.h"
+#include "device/kx_dev_wrap.h"
+#include "devicemgmt/device_tree_hooks.h"
+#include "logs/kx_log.h"
+
+#include <QDebug>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <algorithm>
+
+namespace {
+
+LogDevice logDevice(const DeviceIteminfo *item)
+{
+    LogDevice device;
+    device.id = item->ID;
+    device.groupId = item->GroupID;
+    device.name = item->Name;
+    return device;
+}
+
+void writeLog(void (KXLog::*write)(const LogDevice &), const DeviceIteminfo *item)
+{
+    if (KXLog *log = KXLog::instance())
+        (log->*write)(logDevice(item));
+}
+
+// A strict order for the sort (a comparator that answers true for equal keys breaks std::sort): the
+// key order of the column, and among equal keys the order the items had.
+void sortItems(QList<DeviceIteminfo *> &items, bool ascending)
+{
+    std::stable_sort(items.begin(), items.end(),
+                     [ascending](const DeviceIteminfo *a, const DeviceIteminfo *b) {
+                         if (ascending)
+                             return deviceItemLessThan(a, b) && !deviceItemLessThan(b, a);
+                         return deviceItemGreaterThan(a, b) && !deviceItemGreaterThan(b, a);
+                     });
+}
+
+}  // namespace
+
+DeviceTreeHooks &deviceTreeHooks()
+{
+    static DeviceTreeHooks hooks;
+    return hooks;
+}
+
+std::function<bool(const DeviceIteminfo *)> &KXEquipmentModel::busyCheck()
+{
+    static std::function<bool(const DeviceIteminfo *)> check = [](const DeviceIteminfo *item) {
+        kxDev *device = item->device();
+        kxDevWrap *relay = kxDevWrap::existing();
+        return device && relay && device->sdkSession() && relay->isSessionBusy(device->sdkSession());
+    };
+    return check;
+}
+
+KXDeviceRecord deviceRecord(const DeviceIteminfo &item)
+{
+    KXDeviceRecord r;
+    r.id = item.ID;
+    r.name = item.Name;
+    r.address = item.Address;
+    r.deviceId = item.DeviceID;
+    r.idType = item.IDType;
+    r.port = item.Port;
+    r.user = item.User;
+    r.password = item.Password;
+    r.channelNum = quint32(qMax(0, item.ChannelNum));
+    r.isVirtual = item.IsVirtualDevice;
+    r.factoryType = item.FactoryType;
+    r.encode = item.encode;
+    r.agreementType = item.AgreementType;
+    r.equipmentType = item.EquipmentType;
+    r.loginType = item.LoginType;
+    r.p2pId = item.P2PID;
+    r.hasP2pId = item.p2pIdKnown;
+    r.groupId = item.GroupID;
+    r.supportFaceOp = item.SupportFaceOP;
+    r.analogNum = quint32(qMax(0, item.AnalogNum));
+    return r;
+}
+
+void applyDeviceRecord(DeviceIteminfo &item, const KXDeviceRecord &r)
+{
+    item.ID = r.id;
+    item.Name = r.name;
+    item.Address = r.address;
+    item.IDType = r.idType;
+    item.Port = r.port;
+    item.User = r.user;
+    item.Password = r.password;
+    item.ChannelNum = int(r.channelNum);
+    item.IsVirtualDevice = r.isVirtual;
+    item.FactoryType = r.factoryType;
+    item.encode = r.encode;
+    item.AgreementType = r.agreementType;
+    item.EquipmentType = r.equipmentType;
+    item.LoginType = r.loginType;
+    item.P2PID = r.p2pId;
+    item.p2pIdKnown = r.hasP2pId;
+    item.GroupID = r.groupId;
+    item.SupportFaceOP = r.supportFaceOp;
+    item.AnalogNum = int(r.analogNum);
+}
+
+KXEquipmentModel::KXEquipmentModel(QObject *parent) : QAbstractTableModel(parent)
+{
+    m_headerTexts =
+        QStringList{tr(" "),       textById(157), textById(746), textById(726), textById(727), textById(728),
+                    textById(268), textById(747), textById(748), textById(580), textById(817)};
+    m_loginTimer.setInterval(500);
+    connect(&m_loginTimer, &QTimer::timeout, this, &KXEquipmentModel::loginDevice);
+}
+
+KXEquipmentModel::~KXEquipmentModel()
+{
+    m_loginTimer.stop();
+    for (DeviceIteminfo *item : qAsConst(m_listParam))
+        delete item;
+}
+
+int KXEquipmentModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : m_rows.size();
+}
+
+int KXEquipmentModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : m_headerTexts.size();
+}
+
+QVariant KXEquipmentModel::displayValue(const DeviceIteminfo *item, int row, int column) const
+{
+    switch (column) {
+        case NumberColumn:
+            return row + 1;
+        case NameColumn:
+            return item->Name;
+        case AddressColumn:
+            return item->Address;
+        case TypeColumn:
+            return item->EquipmentType;
+        case ProtocolColumn:
+            return item->AgreementType;
+        case PortColumn:
+            return int(item->Port);
+        case ChannelsColumn:
+            return uint(qMax(0, item->ChannelNum));
+        case P2pColumn:
+            return item->p2pIdKnown ? QVariant() : QVariant(QString());
+        default:
+            return QVariant();
+    }
+}
+
+QVariant KXEquipmentModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() < 0)
+        return QVariant();
+    if (role == Qt::DisplayRole) {
+        if (index.row() >= m_rows.size())
+            return QVariant();
+        return displayValue(m_rows.at(index.row()), index.row(), index.column());
+    }
+    if (role == Qt::TextAlignmentRole)
+        return int(Qt::AlignHCenter | Qt::AlignVCenter);
+    if (index.row() >= m_listParam.size())
+        return QVariant();
+    const DeviceIteminfo *item = m_listParam.at(index.row());
+    switch (role) {
+        case Qt::CheckStateRole:
+            return index.column() == CheckColumn ? QVariant(checkState(item)) : QVariant();
+        case OnlineRole:
+            return item->loggedIn;
+        case HasP2pIdRole:
+            return item->p2pIdKnown;
+        case StatusRole:
+            return QJsonObject{{"m_nConnStatus", item->loginState},
+                               {"loginlimitcount", item->loginLimitCount},
+                               {"times", item->lockSecondsLeft}};
+        case UpgradeRole:
+            return item->isIPC() ? 0 : item->upgradeState;
+        case FactoryRole:
+            return item->FactoryType;
+        default:
+            return QVariant();
+    }
+}
+
+bool KXEquipmentModel::setData(const QModelIndex &index, const QVariant &value, int role)
+{
+    if (!index.isValid() || !value.isValid() || index.row() < 0 || index.row() >= m_listParam.size())
+        return false;
+    DeviceIteminfo *item = m_listParam.at(index.row());
+    if (role == Qt::CheckStateRole) {
+        m_checkStates.insert(item->ID, value.toInt());
+        emit dataChanged(index, index, {Qt::CheckStateRole});
+        updateCheckAllState();
+        return true;
+    }
+    if (role == OnlineRole) {
+        item->loggedIn = value.toBool();
+        return true;
+    }
+    return false;
+}
+
+QVariant KXEquipmentModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 ||
+        section >= m_headerTexts.size())
+        return QVariant();
+    return m_headerTexts.at(section);
+}
+
+Qt::ItemFlags KXEquipmentModel::flags(const QModelIndex &index) const
+{
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    if (index.column() == CheckColumn)
+        return Qt::ItemIsSelectable | Qt::ItemIsUserCheckable | Qt::ItemIsEnabled;
+    return Qt::ItemIsSelectable | Qt::ItemIsEnabled;
+}
+
+void KXEquipmentModel::sort(int column, Qt::SortOrder order)
+{
+    if (!sortEnabled || column < NameColumn || column > StatusColumn)
+        return;
+    m_sortColumn = column;
+    m_sortOrder = order == Qt::AscendingOrder ? 0 : 1;
+    deviceSortColumn() = column;
+    sortItems(m_listParam, m_sortOrder == 0);
+    refreshRows(0);
+}
+
+int KXEquipmentModel::checkState(const DeviceIteminfo *item) const
+{
+    return item ? m_checkStates.value(item->ID, 0) : 0;
+}
+
+// ---- start-up ----------------------------------------------------------------------------------------
+
+void KXEquipmentModel::loadDevices(QObject *receiver)
+{
+    m_loading = std::make_shared<QList<KXDeviceRecord>>();
+    m_table.loadDevices(m_loading, receiver);
+}
+
+void KXEquipmentModel::createDeviceItems()
+{
+    if (!m_loading)
+        return;
+    const std::shared_ptr<QList<KXDeviceRecord>> rows = std::move(m_loading);
+    for (const KXDeviceRecord &record : qAsConst(*rows)) {
+        auto *item = new DeviceIteminfo(true, nullptr);
+        applyDeviceRecord(*item, record);
+        adopt(item);
+    }
+}
+
+void KXEquipmentModel::adopt(DeviceIteminfo *item)
+{
+    m_listParam.append(item);
+    m_idIndex.insert(item->ID, item);
+    m_nameIndex.insert(item->Name, item->ID);
+    watch(item);
+    emit deviceItemAdded(item);
+}
+
+void KXEquipmentModel::watch(DeviceIteminfo *item)
+{
+    connect(item, &DeviceIteminfo::updateChannelNumAndDevType, this,
+            &KXEquipmentModel::UpdateNumAndDevTypeRes);
+    connect(item, &DeviceIteminfo::sendConnectStatus, this, [this, item](int, bool, int) {
+        const int row = m_rows.indexOf(item);
+        if (row >= 0)
+            emit dataChanged(index(row, 0), index(row, ColumnCount - 1));
+        emit devConnectStatusChange(qulonglong(item->ID));
+    });
+}
+
+void KXEquipmentModel::loginOne(DeviceIteminfo *item)
+{
+    if (item && !item->device())
+        item->login(true, QString());
+}
+
+void KXEquipmentModel::loginAllDevices()
+{
+    if (m_listParam.size() > kLoginAtOnce) {
+        m_loginTimer.start();
+        return;
+    }
+    for (DeviceIteminfo *item : qAsConst(m_listParam))
+        loginOne(item);
+}
+
+void KXEquipmentModel::loginDevice()
+{
+    for (int step = 0; step < kLoginsPerTick; ++step) {
+        if (m_loginCursor < m_listParam.size()) {
+            loginOne(m_listParam.at(m_loginCursor));
+            ++m_loginCursor;
+        } else {
+            m_loginTimer.stop();
+            m_loginCursor = 0;
+        }
+    }
+}
+
+void KXEquipmentModel::logoutAllDevices()
+{
+    m_loginTimer.stop();
+    for (DeviceIteminfo *item : qAsConst(m_listParam))
+        item->logout();
+}
+
+void KXEquipmentModel::resetP2pConnections()
+{
+    for (DeviceIteminfo *item : qAsConst(m_idIndex)) {
+        if (item->isP2PConnection())
+            item->resetConnection();
+    }
+}
+
+// ---- changes ---------------------------------------------------------------------------------------
+
+void KXEquipmentModel::UpdateNumAndDevTypeRes(DeviceIteminfo *item, bool update)
+{
+    refreshRows(0);
+    if (update && item && m_idIndex.value(item->ID) == item)
+        m_table.updateDeviceAsync(deviceRecord(*item), nullptr);
+}
+
+void KXEquipmentModel::addDevice(DeviceIteminfo *item)
+{
+    if (!item || m_idIndex.value(item->ID) == item)
+        return;
+    item->login(true, QString());
+    adopt(item);
+    sortEnabled = true;
+    sort(m_sortColumn, Qt::SortOrder(m_sortOrder));
+    writeLog(&KXLog::logDeviceAdd, item);
+}
+
+bool KXEquipmentModel::modifyDevice(int row, DeviceIteminfo *item)
+{
+    if (!item || row < 0 || row >= m_rows.size())
+        return false;
+    DeviceIteminfo *listed = m_rows.at(row);
+    listed->logout();
+    item->loggedIn = false;
+    item->login(true, QString());
+    KXDeviceRecord record = deviceRecord(*item);
+    if (!m_table.updateDevice(record)) {
+        if (item != listed)
+            item->deleteLater();
+        return false;
+    }
+    item->AgreementType = record.agreementType;
+    writeLog(&KXLog::logDeviceModify, item);
+    const int position = m_listParam.indexOf(listed);
+    if (item != listed) {
+        m_listParam.replace(position, item);
+        m_idIndex.insert(item->ID, item);
+        watch(item);
+        emit deviceItemRemoved(qulonglong(listed->ID));
+        emit deviceItemAdded(item);
+        listed->deleteLater();
+    }
+    m_nameIndex.insert(item->Name, item->ID);
+    sort(m_sortColumn, Qt::SortOrder(m_sortOrder));
+    refreshRows(0);
+    return true;
+}
+
+// Takes a device out of every list and index, logs it out and tells the tree, the log and the alarm
+// engine; the caller deletes its rows from the database.
+void KXEquipmentModel::forget(DeviceIteminfo *item, QList<qint64> &groupIds, QList<qint64> &channelIds)
+{
+    const qint64 id = item->ID;
+    emit delDevForZIVOpReq(qulonglong(id));
+    item->logout();
+    if (deviceTreeHooks().deviceRemoved)
+        deviceTreeHooks().deviceRemoved(item, groupIds, channelIds);
+    m_idIndex.remove(id);
+    m_nameIndex.remove(item->Name);
+    m_checkStates.remove(id);
+    writeLog(&KXLog::logDeviceDelete, item);
+    m_listParam.removeAll(item);
+    m_rows.removeAll(item);
+    emit deviceItemRemoved(qulonglong(id));
+    item->deleteLater();
+}
+
+bool KXEquipmentModel::deleteSingleDevice(int row, QObject *receiver, DeviceIteminfo *item)
+{
+    m_busyDeleteItem = nullptr;
+    if (!item && row >= 0 && row < m_listParam.size())
+        item = m_listParam.at(row);
+    if (!item || !m_listParam.contains(item))
+        return false;
+    if (busyCheck()(item)) {
+        m_busyDeleteItem = item;
+        return false;
+    }
+    QList<qint64> groupIds;
+    QList<qint64> channelIds;
+    const qint64 id = item->ID;
+    beginResetModel();
+    forget(item, groupIds, channelIds);
+    endResetModel();
+    m_table.deleteDevice(id, groupIds, channelIds, receiver);
+    m_deleted = {id};
+    return true;
+}
+
+void KXEquipmentModel::deletepartInfo(QObject *receiver)
+{
+    batchDeleteRunning = true;
+    m_deleted.clear();
+    m_postponed.clear();
+    QList<qint64> groupIds;
+    QList<qint64> channelIds;
+    const QList<DeviceIteminfo *> items = m_listParam;
+    beginResetModel();
+    for (DeviceIteminfo *item : items) {
+        if (checkState(item) != Qt::Checked)
+            continue;
+        if (busyCheck()(item)) {
+            m_postponed.append(item->ID);
+            continue;
+        }
+        m_deleted.append(item->ID);
+        forget(item, groupIds, channelIds);
+    }
+    endResetModel();
+    if (m_deleted.isEmpty()) {
+        // Nothing was deleted, so no report will end the batch.
+        batchDeleteRunning = !m_postponed.isEmpty();
+        updateCheckAllState();
+        return;
+    }
+    m_table.deleteDevices(groupIds, m_deleted, channelIds, receiver);
+    updateCheckAllState();
+}
+
+void KXEquipmentModel::refreshRows(int first)
+{
+    beginResetModel();
+    m_rows = m_listParam.mid(first);
+    endResetModel();
+    updateCheckAllState();
+}
+
+void KXEquipmentModel::updateCheckAllState()
+{
+    int checked = 0;
+    for (const DeviceIteminfo *item : qAsConst(m_listParam)) {
+        if (checkState(item) == Qt::Checked)
+            ++checked;
+    }
+    int state = 1;
+    if (m_listParam.isEmpty() || checked == 0)
+        state = 0;
+    else if (checked == m_listParam.size())
+        state = 2;
+    emit checkStateToHeaderView(state);
+}
+
+void KXEquipmentModel::onCheckStateChange(int state)
+{
+    beginResetModel();
+    for (const DeviceIteminfo *item : qAsConst(m_listParam))
+        m_checkStates.insert(item->ID, state);
+    endResetModel();
+}
+
+// ---- look-ups ----------------------------------------------------------------------------------------
+
+DeviceIteminfo *KXEquipmentModel::deviceAt(int row) const
+{
+    return (row >= 0 && row < m_listParam.size()) ? m_listParam.at(row) : nullptr;
+}
+
+DeviceIteminfo *KXEquipmentModel::findDeviceByTreeKey(qint64 groupId) const
+{
+    DeviceIteminfo *found = nullptr;
+    for (DeviceIteminfo *item : m_listParam) {
+        if (item->GroupID == groupId)
+            found = item;
+    }
+    return found;
+}
+
+int KXEquipmentModel::isNameTaken(qint64 id, const QString &name) const
+{
+    for (const DeviceIteminfo *item : m_listParam) {
+        if (item->ID != id && item->Name == name)
+            return 1;
+    }
+    return 0;
+}
+
+int KXEquipmentModel::isAddressTaken(qint64 id, const QString &address, int port) const
+{
+    for (const DeviceIteminfo *item : m_listParam) {
+        if (item->ID != id && item->Address == address && int(item->Port) == port)
+            return 1;
+    }
+    return 0;
+}
+
+int KXEquipmentModel::isP2pIdTaken(qint64 id, const QString &p2pId) const
+{
+    for (const DeviceIteminfo *item : m_listParam) {
+        if (item->ID != id && item->P2PID == p2pId)
+            return 1;
+    }
+    return 0;
+}
+
+bool KXEquipmentModel::isDeviceAdded(const QString &p2pId, const QString &address, int port) const
+{
+    for (const DeviceIteminfo *item : m_listParam) {
+        if (!p2pId.isEmpty() && item->P2PID == p2pId)
+            return true;
+    }
+    for (const DeviceIteminfo *item : m_listParam) {
+        if (item->Address == address && int(item->Port) == port)
+            return true;
+    }
+    return false;
+}
+
+QString KXEquipmentModel::uniqueName(const QString &name, const QString &baseName)
+{
+    QString candidate = name;
+    while (m_nameIndex.contains(candidate))
+        candidate = QStringLiteral("%1(%2)").arg(baseName).arg(++m_nameCounter);
+    m_nameCounter = 0;
+    m_nameIndex.insert(candidate, 1);
+    return candidate;
+}

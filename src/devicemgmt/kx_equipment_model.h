@@ -1,0 +1,149 @@
+#pragma once
+
+#include "database/kx_equipment_table.h"
+#include "device/device_iteminfo.h"
+
+#include <QAbstractTableModel>
+#include <QHash>
+#include <QList>
+#include <QMap>
+#include <QPointer>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+
+// The devices the operator has added (the rows of TDevice), one DeviceIteminfo each, as the table of
+// the added-devices page: eleven columns, a check box per row, sorting on columns 2 to 6. It loads the
+// stored devices at start-up, logs them in (through a 500 ms queue of five per tick above 30 devices),
+// and adds, changes and deletes devices in step with the database and the tree. GUI thread only.
+//
+// The model owns its device items (deleteLater when they leave it); views and other areas keep an
+// item only as a QPointer or look it up again by its ID.
+class KXEquipmentModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    enum Column {
+        CheckColumn = 0,
+        NumberColumn,
+        NameColumn,
+        AddressColumn,
+        TypeColumn,
+        ProtocolColumn,
+        StatusColumn,
+        PortColumn,
+        ChannelsColumn,
+        P2pColumn,
+        ButtonsColumn,
+        ColumnCount
+    };
+    enum Role { OnlineRole = 257, HasP2pIdRole, StatusRole, UpgradeRole, FactoryRole };
+    // Above this many devices the start-up login runs through the queue.
+    static constexpr int kLoginAtOnce = 30;
+    static constexpr int kLoginsPerTick = 5;
+
+    explicit KXEquipmentModel(QObject *parent = nullptr);
+    ~KXEquipmentModel() override;
+
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex &parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+    void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
+
+    // ---- start-up ----------------------------------------------------------------------------------
+    // Queues the TDevice select; event 1030 (op 3) goes to the receiver, also for an empty or failed one.
+    void loadDevices(QObject *receiver);
+    // Turns the loaded rows into device items.
+    void createDeviceItems();
+    void loginAllDevices();
+    void logoutAllDevices();
+    bool loginQueueRunning() const { return m_loginTimer.isActive(); }
+
+    // ---- changes -----------------------------------------------------------------------------------
+    // Takes over a stored device: logs it in, lists and sorts it, writes the operation log.
+    void addDevice(DeviceIteminfo *item);
+    // Logs the listed item at that row out, the given item in, and stores its settings (waiting for
+    // the SQL worker). False when the store failed: nothing is listed differently then.
+    bool modifyDevice(int row, DeviceIteminfo *item);
+    // Deletes one device (the given one, else the one at that row); op 2 of event 1030 reaches the
+    // receiver after the rows are gone. False when the device's requests are still running: it is
+    // kept as busyDeleteItem for a retry.
+    bool deleteSingleDevice(int row, QObject *receiver, DeviceIteminfo *item = nullptr);
+    // Deletes every checked device; busy ones wait in the postponed list.
+    void deletepartInfo(QObject *receiver);
+    void refreshRows(int first = 0);
+    void updateCheckAllState();
+    void resort() { sort(m_sortColumn, Qt::SortOrder(m_sortOrder)); }
+    int sortColumn() const { return m_sortColumn; }
+    int sortOrder() const { return m_sortOrder; }
+
+    // ---- look-ups ----------------------------------------------------------------------------------
+    DeviceIteminfo *deviceAt(int row) const;
+    DeviceIteminfo *findDevice(qint64 id) const { return m_idIndex.value(id); }
+    DeviceIteminfo *findDeviceByTreeKey(qint64 groupId) const;
+    const QList<DeviceIteminfo *> &devices() const { return m_listParam; }
+    int checkState(const DeviceIteminfo *item) const;
+    // 1 when another device (not the one with id) has the name / address and port / P2P id, else 0.
+    int isNameTaken(qint64 id, const QString &name) const;
+    int isAddressTaken(qint64 id, const QString &address, int port) const;
+    int isP2pIdTaken(qint64 id, const QString &p2pId) const;
+    bool isDeviceAdded(const QString &p2pId, const QString &address, int port) const;
+    // The name, or "<base>(n)" with the first free n.
+    QString uniqueName(const QString &name, const QString &baseName);
+    bool noPostponedDeletes() const { return m_postponed.isEmpty(); }
+    QList<qint64> postponedDeletes() const { return m_postponed; }
+    DeviceIteminfo *busyDeleteItem() const { return m_busyDeleteItem.data(); }
+    QList<qint64> lastDeleted() const { return m_deleted; }
+    void resetP2pConnections();
+
+    bool sortEnabled = true;
+    bool batchDeleteRunning = false;
+
+    // Whether a device's message-relay requests still run (its deletion then waits); tests replace it.
+    static std::function<bool(const DeviceIteminfo *)> &busyCheck();
+
+signals:
+    void checkStateToHeaderView(int state);
+    void delDevForZIVOpReq(qulonglong id);
+    void devConnectStatusChange(qulonglong id);
+    void CompleteQueryDevInfo();
+    // An item joined or left the model (the alarm engine and the tree follow them).
+    void deviceItemAdded(DeviceIteminfo *item);
+    void deviceItemRemoved(qulonglong id);
+
+public slots:
+    void onCheckStateChange(int state);
+    void UpdateNumAndDevTypeRes(DeviceIteminfo *item, bool update);
+    void loginDevice();
+
+private:
+    void adopt(DeviceIteminfo *item);
+    void watch(DeviceIteminfo *item);
+    void forget(DeviceIteminfo *item, QList<qint64> &groupIds, QList<qint64> &channelIds);
+    QVariant displayValue(const DeviceIteminfo *item, int row, int column) const;
+    void loginOne(DeviceIteminfo *item);
+
+    int m_sortColumn = NameColumn;
+    int m_sortOrder = 0;
+    QStringList m_headerTexts;
+    QList<DeviceIteminfo *> m_rows;
+    QList<DeviceIteminfo *> m_listParam;
+    QHash<qint64, DeviceIteminfo *> m_idIndex;
+    QMap<QString, qint64> m_nameIndex;
+    QHash<qint64, int> m_checkStates;
+    QList<qint64> m_deleted;
+    QList<qint64> m_postponed;
+    QPointer<DeviceIteminfo> m_busyDeleteItem;
+    int m_nameCounter = 0;
+    QTimer m_loginTimer;
+    int m_loginCursor = 0;
+    KXEquipmentTable m_table;
+    std::shared_ptr<QList<KXDeviceRecord>> m_loading;
+};
+
+// The stored row of an item and back.
+KXDeviceRecord deviceRecord(const DeviceIteminfo &item);
+void applyDeviceRecord(DeviceIteminfo &item, const KXDeviceRecord &record);

@@ -1,0 +1,400 @@
+#include "widget_device_table.h"
+
+#include "app/language_text_table.h"
+#include "app/model_service_locator.h"
+#include "app/resource_path.h"
+#include "device/device_iteminfo.h"
+#include "device/kx_dev.h"
+#include "device/events/kx_result_event.h"
+#include "device/events/q_data_base_event.h"
+#include "devicemgmt/device_tree_hooks.h"
+#include "devicemgmt/kx_equipment_delegate.h"
+#include "devicemgmt/kx_equipment_head_view.h"
+#include "devicemgmt/kx_equipment_model.h"
+#include "devicemgmt/q_barcode.h"
+#include "devicemgmt/widget_device_add.h"
+#include "logs/kx_log.h"
+#include "shell/page_registry.h"
+#include "widgets/dialog_base.h"
+#include "widgets/widget_confirm_box.h"
+
+#include <QDebug>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QPushButton>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace {
+
+quint32 &stagingCounter()
+{
+    static quint32 counter = 0;
+    return counter;
+}
+
+QPushButton *pageButton(const QString &name, const QString &icon, int tip, QWidget *parent)
+{
+    auto *button = new QPushButton(parent);
+    button->setObjectName(QStringLiteral("tablebtn"));
+    button->setAccessibleName(name);
+    button->setIcon(QIcon(pngResourcePath(icon)));
+    button->setToolTip(textById(tip));
+    return button;
+}
+
+// Whether a live view or playback of the device is open.
+bool hasOpenStreams(const DeviceIteminfo *item)
+{
+    bool open = false;
+    if (item->device())
+        item->device()->hasStreamSession(open);
+    return open;
+}
+
+}  // namespace
+
+QString defaultChannelName(int i, int analogCount)
+{
+    if (i < analogCount)
+        return QStringLiteral("%1%2").arg(textById(1161)).arg(i + 1);
+    return QStringLiteral("%1%2").arg(textById(1162)).arg(i - analogCount + 1);
+}
+
+QString stagedChannelName(int i, int analogCount, const QString &deviceName)
+{
+    return QStringLiteral("%1_%2").arg(defaultChannelName(i, analogCount), deviceName);
+}
+
+widget_device_table::widget_device_table(QWidget *parent)
+    : QWidget(parent),
+      m_model(Model_ServiceLocator::service<KXEquipmentModel>()),
+      m_table(new QTableView(this)),
+      m_header(new KXEquipmentHeadView(0, Qt::Horizontal, m_table)),
+      m_delegate(new KXEquipmentDelegate(m_table)),
+      m_pbtnAddDevice(pageButton(QStringLiteral("m_pbtnAddDevice"),
+                                 QStringLiteral("Equipmentmanagement/AddDevice"), 511, this)),
+      m_pdeleteDevice(pageButton(QStringLiteral("m_pdeleteDevice"),
+                                 QStringLiteral("Equipmentmanagement/DeleteDevice"), 610, this))
+{
+    resize(1000, 347);
+    auto *grid = new QGridLayout(this);
+    grid->setSpacing(6);
+    grid->setContentsMargins(11, 11, 11, 11);
+    auto *box = new QVBoxLayout;
+    box->setSpacing(6);
+    auto *row = new QHBoxLayout;
+    row->addStretch();
+    auto *buttons = new QHBoxLayout;
+    buttons->setSpacing(12);
+    m_pbtnAddDevice->setMinimumWidth(32);
+    m_pdeleteDevice->setMinimumWidth(32);
+    buttons->addWidget(m_pbtnAddDevice);
+    buttons->addWidget(m_pdeleteDevice);
+    row->addLayout(buttons);
+    box->addLayout(row);
+    box->addWidget(m_table);
+    grid->addLayout(box, 0, 0);
+    initTable();
+    Creatconnect();
+}
+
+widget_device_table::~widget_device_table()
+{
+    // Items whose insert has not reported stay with the job's list until it lets go of them.
+    for (const Staged &staged : qAsConst(m_staged))
+        if (staged.item)
+            staged.item->deleteLater();
+}
+
+void widget_device_table::initTable()
+{
+    m_pbtnAddDevice->setObjectName(QStringLiteral("tablebtn"));
+    m_table->setObjectName(QStringLiteral("tableView"));
+    m_table->verticalHeader()->setDefaultSectionSize(28);
+    m_table->verticalHeader()->hide();
+    m_table->setMouseTracking(true);
+    m_table->setFocusPolicy(Qt::NoFocus);
+    m_table->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_table->setAlternatingRowColors(true);
+    m_table->setShowGrid(false);
+    m_table->setHorizontalHeader(m_header);
+    m_header->setStretchLastSection(true);
+    connect(m_header, &QHeaderView::sectionClicked, this, &widget_device_table::sortByColumnRes);
+    if (m_model) {
+        m_table->setModel(m_model);
+        m_model->resort();
+    }
+    m_table->setItemDelegate(m_delegate);
+    m_table->setSortingEnabled(true);
+    m_header->setSortIndicator(KXEquipmentModel::NameColumn, Qt::AscendingOrder);
+    m_retryTimer.setInterval(1000);
+    if (m_model)
+        connect(&m_retryTimer, &QTimer::timeout, m_model, &KXEquipmentModel::CompleteQueryDevInfo);
+}
+
+void widget_device_table::Creatconnect()
+{
+    connect(m_pbtnAddDevice, &QPushButton::clicked, this, &widget_device_table::addDevice);
+    connect(m_pdeleteDevice, &QPushButton::clicked, this, &widget_device_table::deleteSelectedInfo);
+    if (m_model) {
+        connect(m_header, &KXEquipmentHeadView::checkStateChange, m_model,
+                &KXEquipmentModel::onCheckStateChange);
+        connect(m_model, &KXEquipmentModel::checkStateToHeaderView, m_header,
+                &KXEquipmentHeadView::onCheckStateChangeToTable);
+        connect(m_model, &KXEquipmentModel::CompleteQueryDevInfo, this, &widget_device_table::retryPostponed);
+    }
+    connect(m_delegate, &KXEquipmentDelegate::ModifyInfo, this, &widget_device_table::ModifyInfo);
+    connect(m_delegate, &KXEquipmentDelegate::deleteInfo, this, &widget_device_table::deleteInfo);
+    connect(m_delegate, &KXEquipmentDelegate::RemoteInfo, this, &widget_device_table::RemoteSetting);
+    connect(m_delegate, &KXEquipmentDelegate::getP2PID, this, &widget_device_table::getP2PID);
+    connect(m_delegate, &KXEquipmentDelegate::upgradeDev, this, &widget_device_table::upgradeDevSlot);
+}
+
+void widget_device_table::addDevice()
+{
+    if (!m_model)
+        return;
+    auto *body = new Widget_Device_Add(nullptr);
+    Dialog_Base frame(body, textById(511));
+    frame.setWindowModality(Qt::ApplicationModal);
+    frame.show();
+    frame.activateWindow();
+    frame.raise();
+    body->focusDeviceName();
+    if (frame.exec() != 1)
+        return;
+    auto *item = qobject_cast<DeviceIteminfo *>(frame.resultObject);
+    if (!item)
+        return;
+    stageDevice(item);
+    storeStaged();
+}
+
+quint32 widget_device_table::stageDevice(DeviceIteminfo *item)
+{
+    const quint32 key = stagingCounter()++;
+    m_staged.insert(key, Staged{item});
+    return key;
+}
+
+void widget_device_table::storeStaged()
+{
+    m_pending = std::make_shared<QVector<PendingDevice>>();
+    for (const Staged &staged : qAsConst(m_staged)) {
+        PendingDevice pending;
+        pending.device = deviceRecord(*staged.item);
+        pending.device.agreementType = KXEquipmentTable::protocolName(pending.device.factoryType);
+        if (deviceTreeHooks().prepareInsert)
+            deviceTreeHooks().prepareInsert(pending, *staged.item);
+        m_pending->append(pending);
+    }
+    KXEquipmentTable().addDevices(m_pending, this);
+}
+
+// The devices stored by the job are handed to the model; the others are dropped.
+void widget_device_table::insertResult()
+{
+    const PendingDevices pending = std::move(m_pending);
+    int at = 0;
+    for (const Staged &staged : qAsConst(m_staged)) {
+        const KXDeviceRecord *record = pending && at < pending->size() ? &pending->at(at).device : nullptr;
+        ++at;
+        if (!staged.item)
+            continue;
+        if (!record || record->id <= 0 || !m_model) {
+            staged.item->deleteLater();
+            continue;
+        }
+        staged.item->ID = record->id;
+        staged.item->GroupID = record->groupId;
+        staged.item->AgreementType = record->agreementType;
+        if (deviceTreeHooks().deviceStored)
+            deviceTreeHooks().deviceStored(staged.item);
+        m_model->addDevice(staged.item);
+    }
+    m_staged.clear();
+    emit StopWaitForDialgRequest();
+}
+
+void widget_device_table::ModifyInfo(int row)
+{
+    if (!m_model || !m_model->deviceAt(row))
+        return;
+    DeviceIteminfo *item = m_model->deviceAt(row);
+    item->stopDevLockTimedown();
+    auto *body = new Widget_Device_Add(item);
+    Dialog_Base frame(body, textById(613));
+    frame.setWindowModality(Qt::ApplicationModal);
+    frame.show();
+    frame.activateWindow();
+    frame.raise();
+    body->focusDeviceName();
+    const int result = frame.exec();
+    QPointer<DeviceIteminfo> kept(item);
+    if (result == 1 && frame.resultObject == item) {
+        const bool renamed = body->nameChanged();
+        m_model->modifyDevice(m_model->devices().indexOf(item) >= 0 ? row : -1, item);
+        if (kept && deviceTreeHooks().deviceModified)
+            deviceTreeHooks().deviceModified(item, renamed);
+        emit UpdataChannelTable(QModelIndex());
+    }
+    if (!kept)
+        return;
+    if (item->loginState == DeviceIteminfo::ForbiddenIp && !item->lockSecondsLeft.isEmpty())
+        item->startDevLockTimedown();
+    else
+        item->stopDevLockTimedown();
+}
+
+bool widget_device_table::confirm(int textId)
+{
+    auto *body = new Widget_ConfirmBox(textById(textId));
+    Dialog_Base frame(body, textById(610));
+    frame.activateWindow();
+    return frame.exec() == 0;
+}
+
+void widget_device_table::startWaitAtTable()
+{
+    const QPoint centre = m_table->mapToGlobal(QPoint(m_table->width() / 2, m_table->height() / 2));
+    emit StartWaitForDialgRequest(centre.x(), centre.y());
+}
+
+void widget_device_table::deleteInfo(int row)
+{
+    if (!m_model || !m_model->deviceAt(row))
+        return;
+    QPointer<DeviceIteminfo> item = m_model->deviceAt(row);
+    const bool inUse = hasOpenStreams(item);
+    if (!confirm(inUse ? 614 : 616) || !item)
+        return;
+    if (inUse)
+        item->releaseSessions(-1, true);
+    m_model->deleteSingleDevice(-1, this, item);
+    m_model->refreshRows(0);
+    startWaitAtTable();
+}
+
+void widget_device_table::deleteSelectedInfo()
+{
+    if (!m_model || m_model->rowCount() == 0 || m_header->checkState() == 0)
+        return;
+    QList<QPointer<DeviceIteminfo>> open;
+    for (DeviceIteminfo *item : m_model->devices()) {
+        if (m_model->checkState(item) == Qt::Checked && hasOpenStreams(item))
+            open.append(item);
+    }
+    if (!confirm(open.isEmpty() ? 616 : 602))
+        return;
+    for (const QPointer<DeviceIteminfo> &item : qAsConst(open))
+        if (item)
+            item->releaseSessions(-1, true);
+    m_model->deletepartInfo(this);
+    m_model->refreshRows(0);
+    startWaitAtTable();
+}
+
+void widget_device_table::retryPostponed()
+{
+    qDebug() << 131 << "isCompleteQueryDevInfo:" << (m_model && m_model->noPostponedDeletes());
+    m_retryTimer.stop();
+    if (!m_model)
+        return;
+    if (m_model->batchDeleteRunning) {
+        m_retryTimer.start();
+        return;
+    }
+    if (DeviceIteminfo *busy = m_model->busyDeleteItem()) {
+        m_model->deleteSingleDevice(0, this, busy);
+    } else {
+        if (m_model->noPostponedDeletes())
+            return;
+        m_model->deletepartInfo(this);
+    }
+    m_model->refreshRows(0);
+}
+
+void widget_device_table::RemoteSetting(int row)
+{
+    if (!m_model || !m_model->deviceAt(row))
+        return;
+    LogDevice device;
+    device.id = m_model->deviceAt(row)->ID;
+    device.groupId = m_model->deviceAt(row)->GroupID;
+    device.name = m_model->deviceAt(row)->Name;
+    if (KXLog *log = KXLog::instance())
+        log->logRemoteSetting(device);
+}
+
+void widget_device_table::getP2PID(int row)
+{
+    if (!m_model || !m_model->deviceAt(row))
+        return;
+    auto *body = new Widget_QBarcode;
+    body->setText(m_model->deviceAt(row)->P2PID);
+    Dialog_Base frame(body, textById(620));
+    frame.setWindowModality(Qt::ApplicationModal);
+    frame.show();
+    frame.exec();
+}
+
+void widget_device_table::upgradeDevSlot(int row)
+{
+    if (!m_model || !m_model->deviceAt(row))
+        return;
+    DeviceIteminfo *item = m_model->deviceAt(row);
+    if (!item->runPendingUpgrade())
+        item->startFtpUpgrade();
+}
+
+void widget_device_table::sortByColumnRes(int column)
+{
+    if (!m_model)
+        return;
+    if (column >= KXEquipmentModel::NameColumn && column <= KXEquipmentModel::StatusColumn) {
+        m_model->sortEnabled = true;
+        m_table->sortByColumn(column, m_header->sortIndicatorOrder());
+        return;
+    }
+    m_model->sortEnabled = false;
+    m_header->setSortIndicator(m_model->sortColumn(), Qt::SortOrder(m_model->sortOrder()));
+    m_model->sortEnabled = true;
+    m_model->resort();
+}
+
+void widget_device_table::customEvent(QEvent *event)
+{
+    if (int(event->type()) != KxEventType::DeviceTable)
+        return;
+    auto *result = static_cast<QDataBaseEvent *>(event);
+    if (result->op == QDataBaseEvent::Insert) {
+        insertResult();
+    } else if (result->op == QDataBaseEvent::Delete && m_model) {
+        m_model->batchDeleteRunning = false;
+        if (!m_model->busyDeleteItem() && m_model->noPostponedDeletes())
+            emit StopWaitForDialgRequest();
+    }
+}
+
+void widget_device_table::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    const int columns = m_table->model() ? m_table->model()->columnCount() : 0;
+    if (columns <= 2)
+        return;
+    m_table->setColumnWidth(0, 20);
+    m_table->setColumnWidth(1, 30);
+    m_table->setColumnWidth(2, 120);
+    for (int column = 3; column < columns; ++column)
+        m_table->setColumnWidth(column, (m_table->width() - 150) / (columns - 2));
+}
+
+QWidget *createDeviceManagementPage(QWidget *parent)
+{
+    return new widget_device_table(parent);
+}
+
+KX_REGISTER_PAGE_FACTORY(6, createDeviceManagementPage)

@@ -1,0 +1,82 @@
+// The added-devices tab: the table of every stored device with its row buttons and check-all header,
+// and the add and delete buttons. New devices reach the database in one background job per batch;
+// they are logged in and listed only when the job's result (event 1030, op 4) has come back.
+#pragma once
+
+#include "database/kx_equipment_table.h"
+
+#include <QMap>
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+
+class DeviceIteminfo;
+class KXEquipmentDelegate;
+class KXEquipmentHeadView;
+class KXEquipmentModel;
+class QPushButton;
+class QTableView;
+
+class widget_device_table : public QWidget {
+    Q_OBJECT
+public:
+    explicit widget_device_table(QWidget *parent = nullptr);
+    ~widget_device_table() override;
+
+    // Stages a new device item (the page owns it until its insert result); its key.
+    quint32 stageDevice(DeviceIteminfo *item);
+    // Stores every staged device in one job.
+    void storeStaged();
+    int stagedCount() const { return m_staged.size(); }
+
+    QTableView *tableView() const { return m_table; }
+    KXEquipmentHeadView *header() const { return m_header; }
+    KXEquipmentDelegate *delegate() const { return m_delegate; }
+    QPushButton *addButton() const { return m_pbtnAddDevice; }
+    QPushButton *deleteButton() const { return m_pdeleteDevice; }
+
+signals:
+    void StopWaitForDialgRequest();
+    void StartWaitForDialgRequest(int x, int y);
+    void UpdataChannelTable(QModelIndex index);
+
+public slots:
+    void addDevice();
+    void deleteSelectedInfo();
+    void ModifyInfo(int row);
+    void deleteInfo(int row);
+    void RemoteSetting(int row);
+    void getP2PID(int row);
+    void sortByColumnRes(int column);
+    void upgradeDevSlot(int row);
+
+protected:
+    void customEvent(QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    struct Staged {
+        QPointer<DeviceIteminfo> item;
+    };
+    void initTable();
+    void Creatconnect();
+    void retryPostponed();
+    bool confirm(int textId);
+    void startWaitAtTable();
+    void insertResult();
+
+    QPointer<KXEquipmentModel> m_model;
+    QTableView *m_table;
+    KXEquipmentHeadView *m_header;
+    KXEquipmentDelegate *m_delegate;
+    QPushButton *m_pbtnAddDevice;
+    QPushButton *m_pdeleteDevice;
+    QMap<quint32, Staged> m_staged;
+    PendingDevices m_pending;
+    QTimer m_retryTimer;
+};
+
+// The name of channel i of a device with analogCount analogue channels ("<text><n>").
+QString defaultChannelName(int i, int analogCount);
+// The name a new device's channel i is stored with: "<default name>_<device name>".
+QString stagedChannelName(int i, int analogCount, const QString &deviceName);

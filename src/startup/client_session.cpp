@@ -1,0 +1,110 @@
+#include "client_session.h"
+
+#include "app/model_app_config.h"
+#include "app/model_service_locator.h"
+#include "database/data_base_wrap.h"
+#include "device/events/kx_result_event.h"
+#include "logs/kx_log.h"
+#include "logs/kx_log_timer.h"
+#include "os/display_adapter.h"
+#include "sdkwrapper/sdk_wrapper.h"
+#include "shell/shell_main.h"
+#include "startup/startup_services.h"
+#include "users/users_services.h"
+
+#include <QDebug>
+#include <QEventLoop>
+#include <QTimer>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace kxstartup {
+
+namespace {
+
+// Hardware decoding only with a capable display adapter; a count above 64 (or negative) leaves the
+// player's default alone.
+void startHardwareDecoding()
+{
+    const Model_AppConfig &config = Model_AppConfig::instance();
+    displayadapter::setFallbackAnswer(config.readBoolSetting(AppSetting::GpuLargeMemoryFallback));
+    int decoders = 0;
+    if (hasLargeVideoMemoryAdapter())
+        decoders = config.readIntSetting(AppSetting::GpuNumber);
+    if (unsigned(decoders) > 64)
+        return;
+    const QByteArray request = QJsonDocument(QJsonObject{{"max hardware decode num", decoders}}).toJson();
+    qInfo() << "user gpu decoder r:" << wrapper_init(request.constData()) << "num:" << decoders;
+}
+
+// Ends a local event loop when the SQL worker's stop notice (1026) arrives.
+class SqlStopReceiver : public QObject {
+public:
+    explicit SqlStopReceiver(QEventLoop *loop) : m_loop(loop) {}
+
+protected:
+    void customEvent(QEvent *event) override
+    {
+        if (int(event->type()) == KxEventType::SqlWorkerStopped)
+            m_loop->quit();
+    }
+
+private:
+    QEventLoop *m_loop;
+};
+
+// One last batch of the whole queue, then the SQL thread ends: serves events until its stop notice
+// arrives or the thread has ended (at most 30 s; then the thread ends without the rest of its batch).
+void stopSqlWorker()
+{
+    DataBaseWrap *worker = DataBaseWrap::instance();
+    if (!worker)
+        return;
+    if (worker->isRunning()) {
+        QEventLoop loop;
+        SqlStopReceiver receiver(&loop);
+        QTimer limit;
+        limit.setSingleShot(true);
+        QObject::connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
+        limit.start(30000);
+        // A stop the closing sequence already asked for may end the thread without this notice.
+        QTimer ended;
+        QObject::connect(&ended, &QTimer::timeout, &loop, [&loop, worker] {
+            if (!worker->isRunning())
+                loop.quit();
+        });
+        ended.start(50);
+        worker->stopSqlWork(&receiver);
+        loop.exec();
+    }
+    worker->quitThread();
+}
+
+}  // namespace
+
+int runSession(const SessionSetup &setup)
+{
+    int result = 0;
+    Model_ServiceLocator locator(nullptr);
+    locator.upgradeDatabaseSchema();
+    usersservices::createSingletons(&locator);
+    usersservices::installShellHooks();
+    // Old log rows go now and then every midnight.
+    Model_ServiceLocator::registerService(new KXLogTimer(&locator));
+    if (KXLog *log = KXLog::instance())
+        log->purgeOldLogs();
+    startHardwareDecoding();
+    // The first-run wizard and the login fix the session mode before the shared models exist; a
+    // cancelled login ends the program with 0.
+    if (usersservices::runStartupLogin()) {
+        createSharedModels(&locator);
+        if (setup.registerPages)
+            setup.registerPages();
+        // The main window's closing sequence writes the log-out row before the SQL worker stops.
+        result = kxshell::runMainWindow(setup.publishWindow);
+    }
+    stopSqlWorker();
+    return result;
+}
+
+}  // namespace kxstartup

@@ -1,0 +1,282 @@
+#include "kx_test.h"
+#include "store_test_fixture.h"
+
+#include "alarms/alarm_panel_table.h"
+#include "alarms/alarm_tablemodel.h"
+#include "alarms/kx_channel_alarm.h"
+#include "app/model_app_config.h"
+#include "device/device_iteminfo.h"
+#include "widgets/model_msg_helper.h"
+
+#include <QSignalSpy>
+
+#include <memory>
+
+namespace {
+
+AlarmCache alarm(int type, int channel, int state,
+                 const QDateTime &at = QDateTime(QDate(2026, 3, 4), QTime(5, 6, 7)))
+{
+    AlarmCache cache;
+    cache.type = type;
+    cache.channel = quint64(channel);
+    cache.state = state;
+    cache.time = packAlarmTime(at);
+    return cache;
+}
+
+}  // namespace
+
+// The alarm list: open alarms, repeats and orphan ends, the 500-record cap, the type filter, the
+// linkage and sound decisions, and the panel table a person reads.
+class TstAlarmList : public QObject {
+    Q_OBJECT
+
+    Model_MsgHelper m_notices;
+    std::unique_ptr<storetest::TempStore> m_store;
+    std::unique_ptr<DeviceIteminfo> m_recorder;
+    std::unique_ptr<DeviceIteminfo> m_camera;
+    QStringList m_played;
+    QList<quint64> m_linked;
+    static int s_nextDevice;
+
+    alarm_tablemodel *list() { return alarm_tablemodel::instance(); }
+
+    std::unique_ptr<DeviceIteminfo> device(const QString &name, int channels, int deviceType)
+    {
+        auto item = std::make_unique<DeviceIteminfo>(false);
+        item->ID = ++s_nextDevice;
+        item->Name = name;
+        item->deviceType = deviceType;
+        for (int n = 0; n < channels; ++n)
+            item->channels.append(DevChannelInfo{n, QStringLiteral("CH%1").arg(n + 1), 1, 0});
+        return item;
+    }
+    quint64 channelId(const DeviceIteminfo &item, int number)
+    {
+        return quint64(item.ID) * 65536 + quint64(number);
+    }
+    void linkageRow(quint64 channel, int type, bool sound, int intelligentBits = 0)
+    {
+        auto *row = new KXChannelAlarmConfig;
+        row->ChannelID = channel;
+        row->AlarmType = type;
+        row->TriggerSound = sound;
+        row->IntelligentBit = intelligentBits;
+        kxChannelAlarm::addConfigs({row});
+    }
+    int add(DeviceIteminfo &item, const AlarmCache &cache, SqlStatement *sqlOut = nullptr)
+    {
+        SqlStatement sql("untouched");
+        const int before = list()->alarms().size();
+        list()->addAlarm(&item, cache, sql);
+        if (sqlOut)
+            *sqlOut = sql;
+        return list()->alarms().size() - before;
+    }
+
+private slots:
+    void initTestCase() { storetest::loadNumberedTexts(QDir::tempPath()); }
+    void init()
+    {
+        m_store.reset(new storetest::TempStore);
+        deviceLoginMode() = 0;
+        m_recorder = device("NVR", 4, 3);
+        m_camera = device("Cam", 1, 4);
+        list()->clearAllAlarms();
+        list()->setVisibleTypes({0, 1, 2, 4, 9, 5, 8, 16});
+        list()->canPlaySound = [] { return true; };
+        m_played.clear();
+        list()->playSound = [this](const QString &file) { m_played << file; };
+        m_linked.clear();
+        list()->runLinkage = [this](const AlarmChannel &channel, KXChannelAlarmConfig *, alarm_modelitem *) {
+            m_linked << channel.id;
+        };
+        list()->delayalarm();
+    }
+    void cleanup()
+    {
+        list()->runLinkage = nullptr;
+        list()->clearAllAlarms();
+        m_recorder.reset();
+        m_camera.reset();
+        m_store.reset();
+    }
+
+    void repeatedStartsAndOrphanEndsAreDropped()
+    {
+        QSignalSpy emap(list(), &alarm_tablemodel::sendAlarmInfoForEmap);
+        SqlStatement sql;
+        QCOMPARE(add(*m_recorder, alarm(1, 0, 0), &sql), 0);  // an end without a start
+        QCOMPARE(sql.text, QString("untouched"));
+        QCOMPARE(add(*m_recorder, alarm(1, 0, 1), &sql), 1);
+        QVERIFY(!sql.text.isEmpty());
+        QVERIFY(list()->isOpen(channelId(*m_recorder, 0), 1));
+        QCOMPARE(add(*m_recorder, alarm(1, 0, 1)), 0);  // still open
+        QCOMPARE(add(*m_recorder, alarm(1, 0, 0)), 1);  // the end
+        QVERIFY(!list()->isOpen(channelId(*m_recorder, 0), 1));
+        QCOMPARE(add(*m_recorder, alarm(1, 0, 1)), 1);  // a new start
+        QCOMPARE(emap.size(), 3);
+        QCOMPARE(add(*m_recorder, alarm(1, 9, 1)), 0);  // no such channel
+    }
+
+    void panelShowsNewestFirstWithItsTexts()
+    {
+        AlarmPanelTable table;
+        add(*m_recorder, alarm(0, 1, 1));
+        add(*m_camera, alarm(6, 0, 0));  // a camera's line crossing always starts
+        QCOMPARE(table.model()->rowCount(), 2);
+        const QStringList newest = table.rowTexts(0);
+        QCOMPARE(newest.at(0), QString("2026-03-04 05:06:07"));
+        QCOMPARE(newest.at(1), QString("Cam CH1"));
+        QCOMPARE(newest.at(2), storetest::t(111));
+        QCOMPARE(newest.at(3), storetest::t(120));
+        QCOMPARE(newest.at(4), storetest::t(152));
+        QCOMPARE(table.rowTexts(1).mid(1, 3), (QStringList{"NVR CH2", storetest::t(148), storetest::t(147)}));
+        // The row leads to its record by number, not by pointer.
+        const quint64 serial = table.model()->index(1, 0).data(alarm_tablemodel::kRecordRole).toULongLong();
+        QVERIFY(list()->recordBySerial(serial));
+        list()->clearAllAlarms();
+        QVERIFY(!list()->recordBySerial(serial));
+        QCOMPARE(table.model()->rowCount(), 0);
+        QCOMPARE(table.model()->columnCount(), 6);
+    }
+
+    void anAlarmWithoutDefinedStateCountsAsAStart()
+    {
+        AlarmCache hdd = alarm(3, 0, 7);
+        QCOMPARE(add(*m_recorder, hdd), 1);
+        QCOMPARE(list()->alarms().last()->state, 1);
+        QCOMPARE(list()->alarms().last()->description, QString());
+        QCOMPARE(add(*m_recorder, hdd), 0);  // a repeated start of the same channel and type
+    }
+
+    void capBoundsHiddenRecordsToo()
+    {
+        list()->setVisibleTypes({0});
+        // Alarm-input records are kept but not shown.
+        for (int i = 0; i < alarm_tablemodel::kMaxRecords; ++i) {
+            add(*m_recorder, alarm(1, 0, 1));
+            add(*m_recorder, alarm(1, 0, 0));
+        }
+        QCOMPARE(list()->alarms().size(), alarm_tablemodel::kMaxRecords);
+        QCOMPARE(list()->itemModel()->rowCount(), 0);
+        const quint64 oldest = list()->alarms().first()->serial;
+        add(*m_recorder, alarm(0, 2, 1));
+        QCOMPARE(list()->alarms().size(), alarm_tablemodel::kMaxRecords);
+        QVERIFY(!list()->recordBySerial(oldest));
+        QCOMPARE(list()->itemModel()->rowCount(), 1);
+        list()->setVisibleTypes({0, 1});
+        QCOMPARE(list()->itemModel()->rowCount(), alarm_tablemodel::kMaxRecords);
+    }
+
+    void fullPanelDropsTheBottomRow()
+    {
+        for (int i = 0; i < alarm_tablemodel::kMaxRecords / 2; ++i) {
+            add(*m_recorder, alarm(0, 0, 1, QDateTime(QDate(2026, 1, 1), QTime(0, 0)).addSecs(i)));
+            add(*m_recorder, alarm(0, 0, 0, QDateTime(QDate(2026, 1, 1), QTime(0, 0)).addSecs(i)));
+        }
+        QCOMPARE(list()->itemModel()->rowCount(), alarm_tablemodel::kMaxRecords);
+        add(*m_recorder, alarm(2, 1, 1, QDateTime(QDate(2026, 2, 1), QTime(0, 0))));
+        QCOMPARE(list()->itemModel()->rowCount(), alarm_tablemodel::kMaxRecords);
+        QCOMPARE(list()->itemModel()->index(0, 0).data().toString(), QString("2026-02-01 00:00:00"));
+        QCOMPARE(list()->itemModel()->index(alarm_tablemodel::kMaxRecords - 1, 0).data().toString(),
+                 QString("2026-01-01 00:00:00"));
+        QCOMPARE(list()->itemModel()->index(alarm_tablemodel::kMaxRecords - 1, 3).data().toString(),
+                 storetest::t(149));
+    }
+
+    void linkageAndSoundFollowTheRow_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<int>("rowType");
+        QTest::addColumn<int>("bits");
+        QTest::addColumn<bool>("rowSound");
+        QTest::addColumn<bool>("linked");
+        QTest::addColumn<QString>("soundKey");
+        QTest::newRow("motion without a row still sounds")
+            << 0 << -1 << 0 << false << false << "sound/motiondetection";
+        QTest::newRow("alarm input with its row") << 1 << 1 << 0 << true << true << "sound/alarminput";
+        QTest::newRow("row without sound") << 2 << 2 << 0 << false << true << "";
+        QTest::newRow("line crossing, bit 1 set") << 6 << 4 << 2 << true << true << "sound/motiondetection";
+        QTest::newRow("line crossing, only bit 0") << 6 << 4 << 1 << true << false << "";
+        QTest::newRow("intelligent without a row") << 5 << -1 << 0 << false << false << "";
+        QTest::newRow("PIR") << 8 << 8 << 0 << true << true << "sound/videoexception";
+    }
+    void linkageAndSoundFollowTheRow()
+    {
+        QFETCH(int, type);
+        QFETCH(int, rowType);
+        QFETCH(int, bits);
+        QFETCH(bool, rowSound);
+        QFETCH(bool, linked);
+        QFETCH(QString, soundKey);
+        auto nvr = device("Linked", 4, 3);
+        const quint64 channel = channelId(*nvr, 3);
+        if (rowType >= 0)
+            linkageRow(channel, rowType, rowSound, bits);
+        add(*nvr, alarm(type, 3, 1));
+        QCOMPARE(m_linked.contains(channel), linked);
+        QCOMPARE(list()->pendingSoundKey(), soundKey);
+        if (soundKey.isEmpty())
+            return;
+        QVERIFY(QTest::qWaitFor([&] { return !m_played.isEmpty(); }, 5000));
+        QVERIFY(m_played.first().endsWith(QStringLiteral("Alarm.WAV")));
+    }
+
+    void oneSoundForAlarmsCloseTogether()
+    {
+        add(*m_recorder, alarm(0, 0, 1));
+        add(*m_recorder, alarm(0, 1, 1));
+        QVERIFY(QTest::qWaitFor([&] { return !m_played.isEmpty(); }, 5000));
+        QTest::qWait(200);
+        QCOMPARE(m_played.size(), 1);
+        add(*m_recorder, alarm(0, 2, 1));
+        QVERIFY(list()->soundPending());
+    }
+
+    void deviceLogAlarmNeedsItsJson_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<bool>("kept");
+        QTest::newRow("log info") << QByteArray(R"({"logInfo":{"MainType":0,"SubType":8,"Operation":3}})")
+                                  << true;
+        QTest::newRow("not json") << QByteArray("garbage") << true;
+        QTest::newRow("no device") << QByteArray("{}") << false;
+    }
+    void deviceLogAlarmNeedsItsJson()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(bool, kept);
+        AlarmCache cache;
+        cache.text = text;
+        list()->addCurDevJsonAlarm(kept ? m_recorder.get() : nullptr, cache);
+        QCOMPARE(list()->alarms().size(), kept ? 1 : 0);
+        if (kept)
+            QCOMPARE(list()->itemModel()->index(0, 1).data().toString(), QString("NVR"));
+    }
+
+    void deviceMessagesMapToAlarmTypes_data()
+    {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<int>("type");
+        QTest::newRow("motion") << 191 << 0;
+        QTest::newRow("alarm input") << 192 << 1;
+        QTest::newRow("video loss") << 189 << 2;
+        QTest::newRow("disk") << 213 << 3;
+        QTest::newRow("PIR") << 187 << 8;
+        QTest::newRow("sound, second code") << 861 << 14;
+        QTest::newRow("unknown") << 5 << -1;
+    }
+    void deviceMessagesMapToAlarmTypes()
+    {
+        QFETCH(int, code);
+        QFETCH(int, type);
+        QCOMPARE(alarmTypeOfMessage(code), type);
+    }
+};
+
+int TstAlarmList::s_nextDevice = 1000;
+
+KX_TEST(TstAlarmList)
+#include "tst_alarm_list.moc"

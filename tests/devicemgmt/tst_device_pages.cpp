@@ -1,0 +1,329 @@
+#include "devicemgmt_fixture.h"
+
+#include "devicemgmt/kx_equipment_delegate.h"
+#include "devicemgmt/kx_equipment_head_view.h"
+#include "devicemgmt/q_barcode.h"
+#include "devicemgmt/widget_device_add.h"
+#include "devicemgmt/widget_device_table.h"
+#include "widgets/kxxp_combo_box.h"
+#include "widgets/widget_confirm_box.h"
+#include "world_control.h"
+
+#include <QHeaderView>
+#include <QTableView>
+
+namespace {
+
+struct Entry {
+    QString name;
+    bool byId;
+    QString address;
+    QString port;
+    QString user;
+    QString password;
+};
+
+// Fills the add dialog as a person does: types into the fields, picks the login type by keyboard.
+void fill(Widget_Device_Add *dialog, const Entry &entry)
+{
+    userstest::typeInto(dialog->m_pDeviceName, entry.name);
+    if (entry.byId) {
+        dialog->m_pLoginType->setFocus();
+        QTest::keyClick(dialog->m_pLoginType, Qt::Key_Down);
+    }
+    userstest::typeInto(dialog->m_pIpAddress, entry.address);
+    userstest::typeInto(dialog->m_pPort, entry.port);
+    userstest::typeInto(dialog->m_pUserName, entry.user);
+    userstest::typeInto(dialog->m_plinepassword, entry.password);
+}
+
+const Entry kRecorder{"Lobby NVR", false, " 192.168.1. 64 ", "9000", "admin", "admin123"};
+const Entry kCamera{"Warehouse camera", true, "KX8REMOTE0003", "9000", "admin", "admin123"};
+
+}  // namespace
+
+// The added-devices page driven through its buttons, dialogs and row buttons against the default
+// simulated world.
+class TstDevicePages : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<devtest::Devices> m_devices;
+    std::unique_ptr<widget_device_table> m_page;
+
+    KXEquipmentModel &model() { return *m_devices->model; }
+
+    // Opens the add dialog with the page's button, runs action on it, and waits until it closed.
+    void withAddDialog(const std::function<void(Widget_Device_Add *)> &action)
+    {
+        bool ran = false;
+        userstest::whenModal<Widget_Device_Add>([&](Widget_Device_Add *dialog) {
+            action(dialog);
+            ran = true;
+        });
+        userstest::click(m_page->addButton());
+        QVERIFY(ran);
+    }
+
+    void addThroughDialog(const Entry &entry)
+    {
+        withAddDialog([&](Widget_Device_Add *dialog) {
+            fill(dialog, entry);
+            userstest::click(dialog->m_pAddDevice);
+        });
+    }
+
+    bool online(const QString &name)
+    {
+        for (DeviceIteminfo *item : model().devices())
+            if (item->Name == name)
+                return item->loggedIn;
+        return false;
+    }
+
+    // Clicks row button i of a row in the buttons column.
+    void clickRowButton(int row, int i)
+    {
+        QTableView *table = m_page->tableView();
+        const QModelIndex index = model().index(row, KXEquipmentModel::ButtonsColumn);
+        const QRect cell = table->visualRect(index);
+        const QRect button =
+            KXEquipmentDelegate::buttonRect(cell, i, KXEquipmentDelegate::buttonCount(index));
+        QTest::mouseMove(table->viewport(), button.center());
+        QTest::mousePress(table->viewport(), Qt::LeftButton, Qt::NoModifier, button.center());
+        QTest::mouseRelease(table->viewport(), Qt::LeftButton, Qt::NoModifier, button.center());
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QString error;
+        QVERIFY2(kxsim::WorldControl::instance().loadFile(
+                     kxtest::sourceDir() + QStringLiteral("/resources/world/default_world.json"), &error),
+                 qPrintable(error));
+    }
+    void init()
+    {
+        m_devices.reset(new devtest::Devices);
+        m_page.reset(new widget_device_table);
+        m_page->resize(1000, 400);
+        m_page->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_page.get()));
+    }
+    void cleanup()
+    {
+        m_page.reset();
+        m_devices.reset();
+    }
+
+    void addsARecorderByAddressAndACameraByP2pId()
+    {
+        addThroughDialog(kRecorder);
+        QVERIFY(QTest::qWaitFor([&] { return model().rowCount() == 1; }, 15000));
+        addThroughDialog(kCamera);
+        QVERIFY(QTest::qWaitFor([&] { return model().rowCount() == 2; }, 15000));
+        QCOMPARE(m_devices->storedDevices(), 2);
+        QVERIFY(QTest::qWaitFor([&] { return online("Lobby NVR") && online("Warehouse camera"); }, 30000));
+        DeviceIteminfo *recorder =
+            model().devices().at(0)->Name == "Lobby NVR" ? model().devices().at(0) : model().devices().at(1);
+        QCOMPARE(recorder->Address, QString("192.168.1.64"));
+        QCOMPARE(sqltest::committedValue(m_devices->db.path,
+                                         "SELECT P2PID FROM TDevice WHERE Name = 'Warehouse camera'")
+                     .toString(),
+                 QString("KX8REMOTE0003"));
+        // What the person sees: both rows, sorted by name, each with the online icon.
+        QCOMPARE(m_devices->names(), (QStringList{"Lobby NVR", "Warehouse camera"}));
+        QVERIFY(model().index(1, 0).data(KXEquipmentModel::OnlineRole).toBool());
+        QVERIFY(model().index(1, 0).data(KXEquipmentModel::HasP2pIdRole).toBool());
+        userstest::saveShot(m_page.get(), QStringLiteral("startup-devices.png"));
+    }
+
+    void refusedEntriesStoreNothing_data()
+    {
+        QTest::addColumn<int>("field");  // 0 name, 1 address, 2 port, 3 user
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<bool>("byId");
+        QTest::addColumn<int>("text");
+        QTest::newRow("same name") << 0 << "Lobby NVR" << false << 595;
+        QTest::newRow("same address and port") << 1 << "192.168.1.64" << false << 596;
+        QTest::newRow("same P2P id") << 1 << "KX8NVR00000001" << true << 596;
+        QTest::newRow("empty name") << 0 << "" << false << 590;
+        QTest::newRow("empty address") << 1 << "" << false << 591;
+        QTest::newRow("empty port") << 2 << "" << false << 592;
+        QTest::newRow("empty user") << 3 << "" << false << 593;
+        QTest::newRow("apostrophe in the name") << 0 << "Bob's NVR" << false << 594;
+    }
+    void refusedEntriesStoreNothing()
+    {
+        QFETCH(int, field);
+        QFETCH(QString, value);
+        QFETCH(bool, byId);
+        QFETCH(int, text);
+        QVERIFY(m_devices->load({"'Lobby NVR', '192.168.1.64', 9000, 1, '', '', 'KX8NVR00000001'"}));
+        QString refusal;
+        bool stillOpen = false;
+        withAddDialog([&](Widget_Device_Add *dialog) {
+            Entry entry{"Other", byId, byId ? "KX8OTHER0001" : "192.168.1.70", "9000", "admin", "admin123"};
+            fill(dialog, entry);
+            QLineEdit *fields[] = {dialog->m_pDeviceName, dialog->m_pIpAddress, dialog->m_pPort,
+                                   dialog->m_pUserName};
+            userstest::typeInto(fields[field], value);
+            userstest::click(dialog->m_pAddDevice);
+            refusal = dialog->lastRefusal();
+            stillOpen = dialog->isVisible();
+            userstest::click(dialog->m_pCancel);
+        });
+        QCOMPARE(refusal, textById(text));
+        QVERIFY(stillOpen);
+        QTest::qWait(200);
+        QCOMPARE(m_devices->storedDevices(), 1);
+        QCOMPARE(model().rowCount(), 1);
+    }
+
+    void p2pLoginPicksTheOwnProtocol()
+    {
+        withAddDialog([&](Widget_Device_Add *dialog) {
+            dialog->m_pAgreementType->setCurrentIndex(3);
+            QCOMPARE(dialog->labPort->text(), textById(598));
+            dialog->m_pLoginType->setFocus();
+            QTest::keyClick(dialog->m_pLoginType, Qt::Key_Down);
+            QVERIFY(!dialog->m_pAgreementType->isEnabled());
+            QCOMPARE(dialog->m_pAgreementType->currentData().toInt(), 0);
+            QCOMPARE(dialog->labIp->text(), textById(597));
+            QTest::keyClick(dialog->m_pLoginType, Qt::Key_Up);
+            QVERIFY(dialog->m_pAgreementType->isEnabled());
+            userstest::click(dialog->m_pCancel);
+        });
+        QCOMPARE(m_devices->storedDevices(), 0);
+    }
+
+    void modifyKeepsItsOwnNameAndStoresTheChange()
+    {
+        QVERIFY(m_devices->load({"'Shop DVR', '192.168.1.70', 9000, 1, '', '', ''",
+                                 "'Other', '192.168.1.80', 9000, 1, '', '', ''"}));
+        bool renamed = true;
+        userstest::whenModal<Widget_Device_Add>([&](Widget_Device_Add *dialog) {
+            QCOMPARE(dialog->m_pDeviceName->text(), QString("Other"));
+            QVERIFY(!dialog->eyeAction()->isVisible());
+            // The first key in the password field clears the stored one.
+            dialog->m_plinepassword->setFocus();
+            QTest::keyClicks(dialog->m_plinepassword, "x");
+            QCOMPARE(dialog->m_plinepassword->text(), QString("x"));
+            userstest::click(dialog->m_pAddDevice);
+            renamed = dialog->nameChanged();
+        });
+        clickRowButton(1, 0);
+        QVERIFY(!renamed);
+        QCOMPARE(
+            sqltest::committedValue(m_devices->db.path, "SELECT Password FROM TDevice WHERE Name = 'Other'")
+                .toString()
+                .isEmpty(),
+            false);
+        userstest::whenModal<Widget_Device_Add>([&](Widget_Device_Add *dialog) {
+            userstest::typeInto(dialog->m_pDeviceName, "Back office");
+            userstest::click(dialog->m_pAddDevice);
+        });
+        clickRowButton(1, 0);
+        QVERIFY(QTest::qWaitFor([&] {
+            return sqltest::committedValue(m_devices->db.path,
+                                           "SELECT COUNT(*) FROM TDevice WHERE Name = 'Back office'")
+                       .toInt() == 1;
+        }));
+    }
+
+    void deleteButtonAsksThenDeletes()
+    {
+        QVERIFY(m_devices->load({"'a', '10.0.0.1', 1, 1, '', '', ''", "'b', '10.0.0.2', 1, 1, '', '', ''"}));
+        userstest::whenModal<Widget_ConfirmBox>(
+            [](Widget_ConfirmBox *box) { userstest::click(box->cancelButton()); });
+        clickRowButton(0, 2);
+        QCOMPARE(model().rowCount(), 2);
+        userstest::whenModal<Widget_ConfirmBox>(
+            [](Widget_ConfirmBox *box) { userstest::click(box->yesButton()); });
+        clickRowButton(0, 2);
+        QCOMPARE(m_devices->names(), QStringList{"b"});
+        QVERIFY(QTest::qWaitFor([&] { return m_devices->storedDevices() == 1; }));
+    }
+
+    void checkAllHeaderDeletesEveryDevice()
+    {
+        QVERIFY(m_devices->load({"'a', '10.0.0.1', 1, 1, '', '', ''", "'b', '10.0.0.2', 1, 1, '', '', ''"}));
+        // Nothing checked: the delete button does nothing.
+        userstest::click(m_page->deleteButton());
+        QCOMPARE(model().rowCount(), 2);
+        KXEquipmentHeadView *header = m_page->header();
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          header->checkBoxRect().center());
+        QCOMPARE(header->checkState(), 2);
+        QCOMPARE(model().index(1, 0).data(Qt::CheckStateRole).toInt(), 2);
+        userstest::whenModal<Widget_ConfirmBox>(
+            [](Widget_ConfirmBox *box) { userstest::click(box->yesButton()); });
+        userstest::click(m_page->deleteButton());
+        QCOMPARE(model().rowCount(), 0);
+        QVERIFY(QTest::qWaitFor([&] { return m_devices->storedDevices() == 0; }));
+        QCOMPARE(header->checkState(), 0);
+    }
+
+    void rowButtonsFollowTheDevice()
+    {
+        QVERIFY(m_devices->load({"'hik', '10.0.0.1', 1, 1, '', '', ''"}));
+        KXEquipmentDelegate *delegate = m_page->delegate();
+        const QModelIndex index = model().index(0, KXEquipmentModel::ButtonsColumn);
+        QVERIFY(!delegate->isButtonActive(index, 1));  // offline: no remote settings
+        model().deviceAt(0)->loggedIn = true;
+        QVERIFY(delegate->isButtonActive(index, 1));
+        model().deviceAt(0)->FactoryType = 1;  // a Hikvision device has none either
+        QVERIFY(!delegate->isButtonActive(index, 1));
+        QCOMPARE(KXEquipmentDelegate::buttonCount(index), 3);
+        model().deviceAt(0)->upgradeState = 1;
+        QCOMPARE(KXEquipmentDelegate::buttonCount(index), 4);
+        model().deviceAt(0)->loginState = 12;
+        model().deviceAt(0)->loginLimitCount = "5";
+        model().deviceAt(0)->lockSecondsLeft = "9";
+        QCOMPARE(KXEquipmentDelegate::statusText(index), textById(1302).arg("5", "9"));
+        model().deviceAt(0)->loginState = 15;
+        QCOMPARE(KXEquipmentDelegate::statusText(index), textById(66));
+    }
+
+    void qrCodeGrowsWithTheIdentifier_data()
+    {
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<int>("version");
+        QTest::newRow("short id: version 2") << "KX8NVR0001" << 2;
+        QTest::newRow("20 bytes: version 3") << "KX8REMOTE00000000003" << 3;
+    }
+    void qrCodeGrowsWithTheIdentifier()
+    {
+        QFETCH(QString, id);
+        QFETCH(int, version);
+        Widget_QBarcode dialog;
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QBarcode *code = dialog.barcode();
+        const QImage blank = code->grab().toImage();
+        const QRect area = code->codeArea();
+        QCOMPARE(blank.pixelColor(area.topLeft() + QPoint(2, 2)), QColor(Qt::white));
+        dialog.setText(id);
+        QCOMPARE(dialog.idEdit()->text(), id);
+        QCOMPARE(code->symbolVersion(), version);
+        QCOMPARE(code->symbolWidth(), 17 + 4 * version);
+        QCOMPARE(code->sizeHint(), QSize(4 * code->symbolWidth(), 4 * code->symbolWidth()));
+        // The finder pattern's corner module is dark and fills the area's corner.
+        const QImage painted = code->grab().toImage();
+        QVERIFY(code->isDark(0, 0));
+        QCOMPARE(painted.pixelColor(area.topLeft() + QPoint(1, 1)), QColor(Qt::black));
+        QCOMPARE(
+            painted.pixelColor(area.bottomRight() - QPoint(1, 1)),
+            QColor(code->isDark(code->symbolWidth() - 1, code->symbolWidth() - 1) ? Qt::black : Qt::white));
+    }
+
+    void channelsOfANewDeviceAreNamedByKind()
+    {
+        QCOMPARE(stagedChannelName(0, 2, "Shop"), QStringLiteral("%1%2_Shop").arg(textById(1161)).arg(1));
+        QCOMPARE(stagedChannelName(1, 2, "Shop"), QStringLiteral("%1%2_Shop").arg(textById(1161)).arg(2));
+        QCOMPARE(stagedChannelName(2, 2, "Shop"), QStringLiteral("%1%2_Shop").arg(textById(1162)).arg(1));
+        QCOMPARE(defaultChannelName(4, 4), QStringLiteral("%1%2").arg(textById(1162)).arg(1));
+    }
+};
+
+KX_TEST(TstDevicePages)
+#include "tst_device_pages.moc"

@@ -1,0 +1,225 @@
+#include "devicemgmt_fixture.h"
+
+#include <QJsonObject>
+#include <QSignalSpy>
+
+// The added-device model: loading, order, look-ups, check states, the start-up login and deletes.
+class TstEquipmentModel : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<devtest::Devices> m_devices;
+
+    KXEquipmentModel &model() { return *m_devices->model; }
+
+private slots:
+    void init() { m_devices.reset(new devtest::Devices); }
+    void cleanup()
+    {
+        m_devices.reset();
+        KXEquipmentModel::busyCheck() = [](const DeviceIteminfo *) { return false; };
+    }
+
+    void sortsByTheColumnsThatHaveAnOrder_data()
+    {
+        QTest::addColumn<int>("column");
+        QTest::addColumn<int>("order");
+        QTest::addColumn<QStringList>("names");
+        QTest::newRow("name ascending: upper case first") << 2 << 0 << QStringList{"Bravo", "Zulu", "alpha"};
+        QTest::newRow("name descending") << 2 << 1 << QStringList{"alpha", "Zulu", "Bravo"};
+        QTest::newRow("address numeric field by field") << 3 << 0 << QStringList{"Zulu", "alpha", "Bravo"};
+        QTest::newRow("address descending") << 3 << 1 << QStringList{"Bravo", "alpha", "Zulu"};
+        QTest::newRow("type") << 4 << 0 << QStringList{"alpha", "Bravo", "Zulu"};
+        QTest::newRow("protocol") << 5 << 1 << QStringList{"Bravo", "alpha", "Zulu"};
+    }
+    void sortsByTheColumnsThatHaveAnOrder()
+    {
+        QFETCH(int, column);
+        QFETCH(int, order);
+        QFETCH(QStringList, names);
+        QVERIFY(m_devices->load({"'Zulu', '192.168.1.9', 9000, 1, 'NVR', 'B', ''",
+                                 "'alpha', '192.168.1.10', 9000, 1, 'DVR', 'C', ''",
+                                 "'Bravo', '192.168.2.1', 9000, 1, 'IPC', 'A', ''"}));
+        model().sort(column, Qt::SortOrder(order));
+        QCOMPARE(m_devices->names(), names);
+        QCOMPARE(model().sortColumn(), column);
+    }
+
+    void columnsWithoutOrderKeepTheSort_data()
+    {
+        QTest::addColumn<int>("column");
+        for (int column : {0, 1, 7, 8, 9, 10})
+            QTest::newRow(qPrintable(QString::number(column))) << column;
+    }
+    void columnsWithoutOrderKeepTheSort()
+    {
+        QFETCH(int, column);
+        QVERIFY(m_devices->load({"'b', '10.0.0.2', 1, 1, '', '', ''", "'a', '10.0.0.1', 1, 1, '', '', ''"}));
+        model().sort(KXEquipmentModel::AddressColumn, Qt::DescendingOrder);
+        model().sort(column, Qt::AscendingOrder);
+        QCOMPARE(model().sortColumn(), int(KXEquipmentModel::AddressColumn));
+        QCOMPARE(m_devices->names(), (QStringList{"b", "a"}));
+        model().sortEnabled = false;
+        model().sort(KXEquipmentModel::NameColumn, Qt::AscendingOrder);
+        QCOMPARE(m_devices->names(), (QStringList{"b", "a"}));
+    }
+
+    void statusSortPutsOfflineFirst()
+    {
+        QVERIFY(m_devices->load({"'c', '10.0.0.3', 1, 1, '', '', ''", "'a', '10.0.0.1', 1, 1, '', '', ''",
+                                 "'b', '10.0.0.2', 1, 1, '', '', ''"}));
+        model().findDevice(1)->loggedIn = true;  // "c"
+        model().sort(KXEquipmentModel::StatusColumn, Qt::AscendingOrder);
+        QCOMPARE(m_devices->names(), (QStringList{"a", "b", "c"}));
+        model().sort(KXEquipmentModel::StatusColumn, Qt::DescendingOrder);
+        QCOMPARE(m_devices->names().first(), QString("c"));
+    }
+
+    void duplicatesAreFoundAmongOtherDevices()
+    {
+        QVERIFY(m_devices->load({"'Gate', '10.0.0.1', 9000, 1, '', '', 'KX8IPC00000002'",
+                                 "'Lobby', '10.0.0.2', 9000, 1, '', '', ''"}));
+        QCOMPARE(model().isNameTaken(-1, "Gate"), 1);
+        QCOMPARE(model().isNameTaken(-1, "gate"), 0);
+        QCOMPARE(model().isNameTaken(1, "Gate"), 0);  // its own name
+        QCOMPARE(model().isAddressTaken(-1, "10.0.0.1", 9000), 1);
+        QCOMPARE(model().isAddressTaken(-1, "10.0.0.1", 9001), 0);
+        QCOMPARE(model().isP2pIdTaken(-1, "KX8IPC00000002"), 1);
+        QVERIFY(model().isDeviceAdded(QString(), "10.0.0.2", 9000));
+        QVERIFY(model().isDeviceAdded("KX8IPC00000002", "1.1.1.1", 1));
+        QVERIFY(!model().isDeviceAdded(QString(), "10.0.0.2", 1));
+    }
+
+    void uniqueNamesCountUp()
+    {
+        QVERIFY(m_devices->load(
+            {"'Cam', '10.0.0.1', 1, 1, '', '', ''", "'Cam(1)', '10.0.0.2', 1, 1, '', '', ''"}));
+        QCOMPARE(model().uniqueName("Free", "Free"), QString("Free"));
+        QCOMPARE(model().uniqueName("Cam", "Cam"), QString("Cam(2)"));
+        QCOMPARE(model().uniqueName("Cam", "Cam"), QString("Cam(3)"));
+    }
+
+    void rolesTellTheDelegateWhatToDraw()
+    {
+        QVERIFY(m_devices->load({"'nvr', '10.0.0.1', 9000, 1, 'NVR', 'own', 'KX8NVR00000001'"}));
+        DeviceIteminfo *item = model().deviceAt(0);
+        item->upgradeState = 2;
+        item->p2pIdKnown = true;
+        item->loginState = 12;
+        item->lockSecondsLeft = "7";
+        const QModelIndex first = model().index(0, 0);
+        QCOMPARE(model().data(first, KXEquipmentModel::UpgradeRole).toInt(), 2);
+        item->deviceType = 4;  // a camera never offers the upgrade button
+        QCOMPARE(model().data(first, KXEquipmentModel::UpgradeRole).toInt(), 0);
+        QCOMPARE(model().data(first, KXEquipmentModel::StatusRole).toJsonObject().value("times").toString(),
+                 QString("7"));
+        QVERIFY(model().data(first, KXEquipmentModel::HasP2pIdRole).toBool());
+        QVERIFY(!model().index(0, KXEquipmentModel::P2pColumn).data().isValid());
+        QCOMPARE(model().index(0, KXEquipmentModel::NumberColumn).data().toInt(), 1);
+        QCOMPARE(model().flags(first), Qt::ItemIsSelectable | Qt::ItemIsUserCheckable | Qt::ItemIsEnabled);
+        QCOMPARE(model().headerData(1, Qt::Horizontal).toString(), textById(157));
+    }
+
+    void checkStatesReachTheHeader()
+    {
+        QSignalSpy header(&model(), &KXEquipmentModel::checkStateToHeaderView);
+        model().updateCheckAllState();
+        QCOMPARE(header.last().at(0).toInt(), 0);  // no devices
+        QVERIFY(m_devices->load({"'a', '10.0.0.1', 1, 1, '', '', ''", "'b', '10.0.0.2', 1, 1, '', '', ''"}));
+        QVERIFY(model().setData(model().index(0, 0), 2, Qt::CheckStateRole));
+        QCOMPARE(header.last().at(0).toInt(), 1);
+        QVERIFY(model().setData(model().index(1, 0), 2, Qt::CheckStateRole));
+        QCOMPARE(header.last().at(0).toInt(), 2);
+        model().onCheckStateChange(0);
+        QCOMPARE(model().index(1, 0).data(Qt::CheckStateRole).toInt(), 0);
+        QVERIFY(!model().setData(model().index(0, 0), 2, Qt::DisplayRole));
+    }
+
+    void startupLoginUsesTheQueueAboveThirty_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<bool>("queued");
+        QTest::newRow("30 at once") << 30 << false;
+        QTest::newRow("31 through the queue") << 31 << true;
+    }
+    void startupLoginUsesTheQueueAboveThirty()
+    {
+        QFETCH(int, count);
+        QFETCH(bool, queued);
+        kxsim::WorldControl::instance().setConnectTimeoutMs(100);
+        QStringList rows;
+        for (int i = 0; i < count; ++i)
+            rows << QStringLiteral("'d%1', '10.77.0.%2', 9000, 0, '', '', ''")
+                        .arg(i, 2, 10, QLatin1Char('0'))
+                        .arg(i + 1);
+        QVERIFY(m_devices->load(rows));
+        auto started = [&] {
+            int n = 0;
+            for (DeviceIteminfo *item : model().devices())
+                n += item->device() || item->loginState != 0 ? 1 : 0;
+            return n;
+        };
+        model().loginAllDevices();
+        QCOMPARE(model().loginQueueRunning(), queued);
+        QCOMPARE(started(), queued ? 0 : count);
+        if (!queued)
+            return;
+        QVERIFY(QTest::qWaitFor([&] { return started() >= 5; }, 5000));
+        QVERIFY(started() < count);
+        QVERIFY(QTest::qWaitFor([&] { return !model().loginQueueRunning(); }, 15000));
+        QCOMPARE(started(), count);
+    }
+
+    void deletingCheckedDevicesRemovesTheirRows()
+    {
+        QVERIFY(m_devices->load({"'a', '10.0.0.1', 1, 1, '', '', ''", "'b', '10.0.0.2', 1, 1, '', '', ''",
+                                 "'c', '10.0.0.3', 1, 1, '', '', ''"}));
+        model().setData(model().index(0, 0), 2, Qt::CheckStateRole);
+        model().setData(model().index(2, 0), 2, Qt::CheckStateRole);
+        devtest::DeviceEvents events;
+        QPointer<DeviceIteminfo> gone = model().deviceAt(0);
+        model().deletepartInfo(&events);
+        QVERIFY(model().batchDeleteRunning);
+        QCOMPARE(m_devices->names(), QStringList{"b"});
+        QVERIFY(events.waitFor(QDataBaseEvent::Delete));
+        QCOMPARE(m_devices->storedDevices(), 1);
+        QVERIFY(QTest::qWaitFor([&] { return gone.isNull(); }));
+    }
+
+    void aBusyDeviceWaitsForItsDeletion()
+    {
+        QVERIFY(m_devices->load({"'a', '10.0.0.1', 1, 1, '', '', ''", "'b', '10.0.0.2', 1, 1, '', '', ''"}));
+        DeviceIteminfo *busy = model().deviceAt(1);
+        KXEquipmentModel::busyCheck() = [busy](const DeviceIteminfo *item) { return item == busy; };
+        model().onCheckStateChange(2);
+        devtest::DeviceEvents events;
+        model().deletepartInfo(&events);
+        QCOMPARE(model().postponedDeletes(), QList<qint64>{busy->ID});
+        QVERIFY(events.waitFor(QDataBaseEvent::Delete));
+        QVERIFY(!model().deleteSingleDevice(-1, &events, busy));
+        QCOMPARE(model().busyDeleteItem(), busy);
+        KXEquipmentModel::busyCheck() = [](const DeviceIteminfo *) { return false; };
+        QVERIFY(model().deleteSingleDevice(-1, &events, busy));
+        QVERIFY(QTest::qWaitFor([&] { return m_devices->storedDevices() == 0; }));
+    }
+
+    void aFailedUpdateChangesNothingListed()
+    {
+        QVERIFY(m_devices->load({"'a', '10.0.0.1', 1, 1, '', '', ''"}));
+        DeviceIteminfo *item = model().deviceAt(0);
+        auto *replacement = new DeviceIteminfo(false);
+        replacement->ID = item->ID;
+        replacement->Name = "renamed";
+        replacement->IsVirtualDevice = true;
+        replacement->Password = QString(40, 'p');  // too long for the stored form
+        QPointer<DeviceIteminfo> watched(replacement);
+        QVERIFY(!model().modifyDevice(0, replacement));
+        QCOMPARE(model().deviceAt(0), item);
+        QCOMPARE(m_devices->names(), QStringList{"a"});
+        QVERIFY(QTest::qWaitFor([&] { return watched.isNull(); }));
+        QCOMPARE(sqltest::committedValue(m_devices->db.path, "SELECT Name FROM TDevice").toString(),
+                 QString("a"));
+    }
+};
+
+KX_TEST(TstEquipmentModel)
+#include "tst_equipment_model.moc"
