@@ -132,6 +132,9 @@ public:
     virtual int modifyDevice(const char *) { return kDevFail; }
 };
 
+// The backends of the adapters (each in its own file of this folder).
+VendorBackend &hikVendorBackend();
+
 // The backend of a kind; the answering-nothing backend for a kind without one.
 VendorBackend &vendorBackend(int kind);
 // True when a real backend serves the kind.
