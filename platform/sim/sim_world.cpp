@@ -11,7 +11,7 @@
 // {
 //   "connectTimeoutMs": 1000, "downloadSpeed": 60,
 //   "devices": [{
-//     "id" (required), "protocol": "kx" | "onvif", "type": "nvr" | "ipc" | "dvr" | "hybrid",
+//     "id" (required), "protocol": "kx" | "onvif" | "hik", "type": "nvr" | "ipc" | "dvr" | "hybrid",
 //     "address", "port", "webPort", "p2pId", "name", "model", "firmware", "mac", "serial",
 //     "netmask", "gateway", "dns1", "dns2", "networkMode": "dhcp" | "pppoe" | "static",
 //     "online", "lan", "remoteLogin", "reversePlayback", "detailedSearch", "getAlarmChannels",
@@ -20,7 +20,7 @@
 //     "accounts": [{"user", "password", "admin", "enabled", "loginAllowed", "params",
 //                   "preview" | "playback" | "backup" | "ptz": "all" | [channel, ...]}],
 //     "channelCount": n (default channels when "channels" is absent),
-//     "channels": [{"name", "online", "ptz", "fisheye", "audio", "face", "lowPower", "analog",
+//     "channels": [{"name", "online", "ptz", "fisheye", "audio", "face", "lowPower", "analog", "subRecord",
 //                   "main" | "sub": {"width", "height", "fps", "codec": "h264" | "h265", "kbps"},
 //                   "recordings": [{"date": "yyyy-MM-dd" | "today" | "today-N", "spans": [...]},
 //                                  {"daily": true, "daysBack": N, "spans": [...]}]}],
@@ -139,6 +139,7 @@ bool simParseChannel(const QJsonObject &o, int index, Channel *c, QString *error
     c->face = o.value("face").toBool(false);
     c->lowPower = o.value("lowPower").toBool(false);
     c->analog = o.value("analog").toBool(false);
+    c->subRecord = o.value("subRecord").toBool(true);
     c->main = simParseStream(o.value("main").toObject(), c->main);
     c->sub = simParseStream(o.value("sub").toObject(), c->sub);
     for (const QJsonValue &rv : o.value("recordings").toArray()) {
@@ -316,7 +317,10 @@ bool simParseDevice(const QJsonObject &o, int index, Device *out, QString *error
         *error = QStringLiteral("device %1 has no id or no address").arg(index);
         return false;
     }
-    d.protocol = o.value("protocol").toString() == QLatin1String("onvif") ? Protocol::Onvif : Protocol::Kx;
+    const QString protocol = o.value("protocol").toString();
+    d.protocol = protocol == QLatin1String("onvif") ? Protocol::Onvif
+                 : protocol == QLatin1String("hik") ? Protocol::Hik
+                                                    : Protocol::Kx;
     const QString type = o.value("type").toString("ipc");
     d.kind = type == QLatin1String("nvr")                                        ? DeviceKind::Nvr
              : (type == QLatin1String("dvr") || type == QLatin1String("hybrid")) ? DeviceKind::Hybrid

@@ -17,7 +17,7 @@
 
 namespace kxsim {
 
-enum class Protocol { Kx, Onvif };
+enum class Protocol { Kx, Onvif, Hik };
 
 // Device kinds as the device type field codes them.
 enum class DeviceKind : int { Nvr = 3, Ipc = 4, Hybrid = 6 };
@@ -92,6 +92,7 @@ struct Channel {
     bool face = false;
     bool lowPower = false;
     bool analog = false;
+    bool subRecord = true;  // the channel can record its sub stream (a Hikvision channel ability)
     StreamSpec main;
     StreamSpec sub{352, 288, 15, kxmedia::Codec::H264, 256};
     QMap<QDate, QVector<DaySpan>> recordDays;  // explicit days

@@ -363,14 +363,14 @@ private:
 
 }  // namespace
 
-// The switch's table: one backend per device kind. The Hikvision, Dahua and ONVIF adapters take
-// their rows here; until then those kinds answer as unsupported.
+// The switch's table: one backend per device kind. The Dahua and ONVIF adapters take their rows
+// here; until then those kinds answer as unsupported.
 static OwnSdkBackend ownSdkBackend;
 static VendorBackend *const kVendorBackends[kDeviceKindCount] = {
-    &ownSdkBackend,  // kDeviceKindOwn
-    nullptr,         // kDeviceKindHikvision
-    nullptr,         // kDeviceKindDahua
-    nullptr,         // kDeviceKindOnvif
+    &ownSdkBackend,       // kDeviceKindOwn
+    &hikVendorBackend(),  // kDeviceKindHikvision
+    nullptr,              // kDeviceKindDahua
+    nullptr,              // kDeviceKindOnvif
 };
 
 VendorBackend &vendorBackend(int kind)

@@ -2,6 +2,8 @@
 
 #include "device/vendor_switch.h"
 
+#include <QHash>
+
 #include <functional>
 
 namespace {
@@ -82,14 +84,39 @@ const QVector<SwitchRow> &switchRows()
     return rows;
 }
 
+// What the Hikvision adapter answers where it differs from an unsupported kind: -4 for a null
+// connection, -5 for a null instance.
+qint64 hikAnswer(const SwitchRow &r)
+{
+    static const QHash<QString, qint64> answers = {
+        {"destroyConnection", 0},
+        {"login", -4},
+        {"logout", -4},
+        {"getDeviceInfo", -4},
+        {"ptzControl", -4},
+        {"stopPreview", -5},
+        {"stopInstance", -5},
+        {"destroyInstance", -5},
+        {"destroyOwnInstance", -5},
+        {"openSound", -5},
+        {"setVolume", -5},
+        {"playControl", -5},
+        {"seek", -5},
+        {"switchStream", -5},
+        {"stopLocalRecord", -5},
+        {"capturePicture", -5},
+    };
+    return answers.value(QString::fromLatin1(r.member), r.unsupported);
+}
+
 }  // namespace
 
 class TstVendorSwitch : public QObject {
     Q_OBJECT
 
 private slots:
-    // Every member for every kind: our own SDK answers -4 for a null session and -5 for a null
-    // instance; the adapter kinds (until their adapters plug in) and unknown kinds answer as
+    // Every member for every kind: our own SDK and the Hikvision adapter answer -4 for a null
+    // session and -5 for a null instance; the kinds without adapter and unknown kinds answer as
     // unsupported, without touching what they were given.
     void everyMemberForEveryKind_data()
     {
@@ -106,18 +133,26 @@ private slots:
         QFETCH(int, row);
         QFETCH(int, kind);
         const SwitchRow &r = switchRows().at(row);
-        QCOMPARE(r.call(kind), kind == kDeviceKindOwn ? r.own : r.unsupported);
+        const qint64 expected = kind == kDeviceKindOwn         ? r.own
+                                : kind == kDeviceKindHikvision ? hikAnswer(r)
+                                                               : r.unsupported;
+        QCOMPARE(r.call(kind), expected);
     }
 
-    void onlyOurOwnKindIsServedSoFar()
+    void servedKinds()
     {
         QVERIFY(vendorKindServed(kDeviceKindOwn));
-        for (int kind : {-1, 1, 2, 3, 4})
+        QVERIFY(vendorKindServed(kDeviceKindHikvision));
+        for (int kind : {-1, 2, 3, 4})
             QVERIFY(!vendorKindServed(kind));
-        QVERIFY(!vendorCreateConnection(kDeviceKindHikvision));
-        VendorSession own = vendorCreateConnection(kDeviceKindOwn);
-        QVERIFY(own);
-        QCOMPARE(vendorDestroyConnection(kDeviceKindOwn, own), 0);
+        QVERIFY(!vendorCreateConnection(kDeviceKindDahua));
+        for (int kind : {kDeviceKindOwn, kDeviceKindHikvision}) {
+            VendorSession session = vendorCreateConnection(kind);
+            QVERIFY(session);
+            QCOMPARE(vendorDestroyConnection(kind, session), 0);
+        }
+        // A Hikvision device is not searched for on the LAN.
+        QCOMPARE(vendorSearchDevStart(kDeviceKindHikvision, "{}", nullptr, nullptr), 0);
         char untouched[8] = "keep";
         QCOMPARE(vendorGetFileTimeRange(4, "/x.lf", untouched, sizeof untouched), -1);
         QCOMPARE(QByteArray(untouched), QByteArray("keep"));

@@ -3,13 +3,14 @@
 #   tools/fuzz/run.sh [seconds]          device message translation and device information records
 #   tools/fuzz/run.sh params [seconds]   every parameter page of src/params/pages
 #   tools/fuzz/run.sh push [seconds]     the device layer's decoder of pushed device records
+#   tools/fuzz/run.sh hik [seconds]      the Hikvision adapter's alarm, work-state and search records
 # default 90 s
 # Fails (exit 1) when the fuzzer finds a crash, a leak, undefined behaviour or a timeout; the input
 # that did it is left in $FUZZ_OUT/artifacts.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 target=messages
-if [ "${1:-}" = params ] || [ "${1:-}" = push ]; then
+if [ "${1:-}" = params ] || [ "${1:-}" = push ] || [ "${1:-}" = hik ]; then
     target="$1"
     shift
 fi
@@ -105,6 +106,38 @@ PY
 
 if [ "$target" = push ]; then
     run_push "$seconds"
+    exit 0
+fi
+
+# ---- Hikvision records: tools/fuzz/run.sh hik [seconds] ----------------------------------------
+run_hik() {
+    local seconds="$1"
+    mkdir -p "$out/hik_corpus"
+    clang++-14 -std=c++17 -g -O1 -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
+        -I"$root/src" -I"$root/platform/hiksdk/include" $(pkg-config --cflags jsoncpp) \
+        "$root/tools/fuzz/fuzz_hik_records.cpp" "$root/src/vendors/hikvision/hik_records.cpp" \
+        "$root/src/sdkwrapper/wrapper_utilities.cpp" "$root"/src/base/*.cpp \
+        $(pkg-config --libs jsoncpp) -o "$out/fuzz_hik_records"
+    python3 - "$out/hik_corpus" <<'PY'
+import os, struct, sys
+d = sys.argv[1]
+def seed(name, sel, layout, payload):
+    with open(os.path.join(d, name), 'wb') as f:
+        f.write(bytes([sel]) + bytes(layout) + payload)
+seed('alarm', 0, (4, 1, 4, 33), struct.pack('<ii', 3, 0) + bytes(80) + struct.pack('<i', 1) + bytes(124))
+seed('alarm30', 1, (0, 1, 8, 33), struct.pack('<ii', 3, 0) + bytes(160) + bytes([1]) + bytes(99))
+seed('io', 1, (2, 1, 0, 33), struct.pack('<ii', 0, 0) + bytes([1, 1]) + bytes(258))
+seed('state', 2, (1, 1, 2, 33), struct.pack('<I', 490264) + bytes(400) + (bytes(888) + struct.pack('<i', 33)) * 3)
+seed('file', 3, (1, 1, 1, 33), b'ch0001_x'.ljust(100, b'\0') + struct.pack('<6I6II', 2026, 1, 2, 3, 4, 5, 2026, 1, 2, 4, 5, 6, 99) + bytes(168))
+PY
+    "$out/fuzz_hik_records" -max_total_time="$seconds" -max_len=4096 -timeout=10 \
+        -artifact_prefix="$out/artifacts/" -print_final_stats=1 "$out/hik_corpus" 2>&1 |
+        grep -E '^#[0-9]+[[:space:]]+(INITED|DONE)|ERROR|SUMMARY|^Done|stat::number_of_executed_units|stat::peak_rss|crash-|leak-|timeout-' || true
+    echo "artifacts: $(ls "$out/artifacts" | wc -l) file(s) in $out/artifacts"
+}
+
+if [ "$target" = hik ]; then
+    run_hik "$seconds"
     exit 0
 fi
 

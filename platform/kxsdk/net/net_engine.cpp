@@ -559,55 +559,6 @@ void Job::stop()
 
 namespace {
 
-// Video of a channel: the encoded loop and the position in it for any time.
-struct NetVideo {
-    std::shared_ptr<const kxmedia::EncodedClip> clip;
-    int fps = 25;
-    int loopSeconds = 4;
-
-    bool open(const QString &deviceId, int channel, int streamCode)
-    {
-        kxmedia::StreamSpec spec;
-        bool ok = false;
-        WorldControl::instance().withDevice(deviceId, [&](const kxsim::Device &d) {
-            const int ch = streamCode == 4 ? 0 : channel;
-            if (ch < 0 || ch >= d.channels.size())
-                return;
-            const kxsim::Channel &c = d.channels[ch];
-            const kxsim::StreamSpec &s = streamCode == 0 || streamCode == 4 ? c.main : c.sub;
-            spec.label = streamCode == 4
-                             ? d.name + QStringLiteral(" zero channel")
-                             : d.name + QLatin1Char(' ') + c.name + (streamCode == 0 ? " main" : " sub");
-            spec.width = s.width;
-            spec.height = s.height;
-            spec.fps = s.fps;
-            spec.codec = s.codec;
-            ok = true;
-        });
-        if (!ok)
-            return false;
-        clip = kxmedia::encodedClip(spec);
-        if (!clip || clip->frames.empty())
-            return false;
-        fps = std::max(1, clip->spec.fps);
-        loopSeconds = std::max(1, int(clip->frames.size()) / fps);
-        return true;
-    }
-    // Index of the frame shown at a time, counted so that every whole second is a key frame.
-    size_t indexAt(int64_t ms) const
-    {
-        const int64_t sec = ms / 1000;
-        const int64_t within = (ms % 1000) * fps / 1000;
-        return size_t(((sec % loopSeconds) * fps + within) % int64_t(clip->frames.size()));
-    }
-    QByteArray frame(int64_t ms, uint32_t sequence) const { return frameAt(indexAt(ms), ms, sequence); }
-    QByteArray frameAt(size_t index, int64_t ms, uint32_t sequence) const
-    {
-        const std::vector<uint8_t> f = kxmedia::packFrame(*clip, index % clip->frames.size(), ms, sequence);
-        return QByteArray(reinterpret_cast<const char *>(f.data()), int(f.size()));
-    }
-};
-
 QByteArray netSilentAudio(int64_t timeMs, uint32_t sequence)
 {
     constexpr int kSamples = 320;
@@ -781,6 +732,12 @@ public:
     RecordPlay(const std::shared_ptr<Connection> &c, const KXNetRecordPlayParam &p)
         : Job(c, "kxnet-play"), m_param(p)
     {
+    }
+    RecordPlay(const QString &deviceId, const kxsim::Account &account, const KXNetRecordPlayParam &p)
+        : Job(nullptr, "kxnet-play"), m_param(p)
+    {
+        m_deviceId = deviceId;
+        m_account = account;
     }
     ~RecordPlay() override { stop(); }
     bool start()
@@ -1385,6 +1342,19 @@ bool requestRecordData(KXNetHandle handle)
         return false;
     play->requestData();
     return true;
+}
+
+std::shared_ptr<Object> startRecordPlayOf(const QString &deviceId, const kxsim::Account &account,
+                                          const KXNetRecordPlayParam &p)
+{
+    auto play = std::make_shared<RecordPlay>(deviceId, account, p);
+    return play->start() ? play : nullptr;
+}
+
+void requestRecordData(const std::shared_ptr<Object> &play)
+{
+    if (auto p = std::dynamic_pointer_cast<RecordPlay>(play))
+        p->requestData();
 }
 
 std::shared_ptr<Object> startDaySearch(const std::shared_ptr<Connection> &c, const KXNetRecordDaySearch &s)

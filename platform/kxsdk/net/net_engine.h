@@ -4,6 +4,7 @@
 // object that calls back owns a kxsim::Worker and calls back only from it, so its stop (which
 // ends the worker) is synchronous.
 
+#include "encoded_stream.h"
 #include "kxnet.h"
 #include "sim_worker.h"
 #include "world_control.h"
@@ -158,6 +159,55 @@ private:
     std::once_flag m_stopOnce;
 };
 
+// Video of a channel: the encoded loop and the position in it for any time.
+struct NetVideo {
+    std::shared_ptr<const kxmedia::EncodedClip> clip;
+    int fps = 25;
+    int loopSeconds = 4;
+
+    bool open(const QString &deviceId, int channel, int streamCode)
+    {
+        kxmedia::StreamSpec spec;
+        bool ok = false;
+        kxsim::WorldControl::instance().withDevice(deviceId, [&](const kxsim::Device &d) {
+            const int ch = streamCode == 4 ? 0 : channel;
+            if (ch < 0 || ch >= d.channels.size())
+                return;
+            const kxsim::Channel &c = d.channels[ch];
+            const kxsim::StreamSpec &s = streamCode == 0 || streamCode == 4 ? c.main : c.sub;
+            spec.label = streamCode == 4
+                             ? d.name + QStringLiteral(" zero channel")
+                             : d.name + QLatin1Char(' ') + c.name + (streamCode == 0 ? " main" : " sub");
+            spec.width = s.width;
+            spec.height = s.height;
+            spec.fps = s.fps;
+            spec.codec = s.codec;
+            ok = true;
+        });
+        if (!ok)
+            return false;
+        clip = kxmedia::encodedClip(spec);
+        if (!clip || clip->frames.empty())
+            return false;
+        fps = std::max(1, clip->spec.fps);
+        loopSeconds = std::max(1, int(clip->frames.size()) / fps);
+        return true;
+    }
+    // Index of the frame shown at a time, counted so that every whole second is a key frame.
+    size_t indexAt(int64_t ms) const
+    {
+        const int64_t sec = ms / 1000;
+        const int64_t within = (ms % 1000) * fps / 1000;
+        return size_t(((sec % loopSeconds) * fps + within) % int64_t(clip->frames.size()));
+    }
+    QByteArray frame(int64_t ms, uint32_t sequence) const { return frameAt(indexAt(ms), ms, sequence); }
+    QByteArray frameAt(size_t index, int64_t ms, uint32_t sequence) const
+    {
+        const std::vector<uint8_t> f = kxmedia::packFrame(*clip, index % clip->frames.size(), ms, sequence);
+        return QByteArray(reinterpret_cast<const char *>(f.data()), int(f.size()));
+    }
+};
+
 // Creators used by the C functions; each answers null when the request is unusable.
 std::shared_ptr<Object> startPreview(const std::shared_ptr<Connection> &c, const KXNetPreviewParam &p);
 // Shared with the ONVIF library: a live stream of a device found by id.
@@ -166,6 +216,11 @@ std::shared_ptr<Object> startLiveStream(const QString &deviceId, const kxsim::Ac
                                         KXNetStatusCallback status, KXNetTextCallback text, void *context);
 std::shared_ptr<Object> startRecordPlay(const std::shared_ptr<Connection> &c, const KXNetRecordPlayParam &p);
 bool requestRecordData(KXNetHandle play);
+// Shared with the Hikvision library: a remote playback of a device found by id, and its request
+// for more data.
+std::shared_ptr<Object> startRecordPlayOf(const QString &deviceId, const kxsim::Account &account,
+                                          const KXNetRecordPlayParam &p);
+void requestRecordData(const std::shared_ptr<Object> &play);
 std::shared_ptr<Object> startDaySearch(const std::shared_ptr<Connection> &c, const KXNetRecordDaySearch &s);
 std::shared_ptr<Object> startMonthSearch(const std::shared_ptr<Connection> &c,
                                          const KXNetRecordMonthSearch &s);

@@ -1,0 +1,359 @@
+// Record search and download of the Hikvision network stand-in.
+
+#include "hik_files.h"
+
+#include "net_engine.h"
+#include "record_file.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QFile>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <vector>
+
+namespace hikimpl {
+
+using kxsim::WorldControl;
+
+namespace {
+
+// A running search: its files, handed out one per call.
+struct Find {
+    std::vector<HikFoundFile> files;
+    size_t next = 0;
+    bool busyOnce = true;
+    bool failAtFirst = false;
+};
+
+struct Finds {
+    std::mutex mutex;
+    std::map<int32_t, Find> finds;
+    int32_t nextHandle = 1;
+};
+
+Finds &finds()
+{
+    static Finds f;
+    return f;
+}
+
+// The file type a recording of a world type is listed with.
+uint8_t fileTypeOf(const QString &type)
+{
+    if (type == QLatin1String("motion") || type == QLatin1String("pir"))
+        return HIK_FILE_MOTION;
+    if (type == QLatin1String("alarm") || type == QLatin1String("io") || type == QLatin1String("sound"))
+        return HIK_FILE_ALARM;
+    if (type == QLatin1String("smart") || type == QLatin1String("person"))
+        return HIK_FILE_SMART;
+    return HIK_FILE_TIMED;
+}
+
+bool typeMatches(uint32_t wanted, uint8_t type)
+{
+    return wanted == HIK_FILE_ALL || wanted == type ||
+           (wanted == HIK_FILE_ALARM_OR_MOTION && (type == HIK_FILE_ALARM || type == HIK_FILE_MOTION));
+}
+
+QVector<kxsim::RecordSpan> spansOf(const Login &login, int index, int64_t fromMs, int64_t toMs)
+{
+    QVector<kxsim::RecordSpan> spans;
+    WorldControl::instance().withDevice(login.deviceId, [&](const kxsim::Device &d) {
+        if (index >= 0 && index < d.channels.size())
+            spans = d.channels[index].spansBetween(fromMs, toMs, QDateTime::currentDateTimeUtc().date());
+    });
+    return spans;
+}
+
+std::vector<HikFoundFile> findFiles(const Login &login, int index, const HikFindCondition &c, bool *ok)
+{
+    bool ok1 = false, ok2 = false;
+    const int64_t from = timeMs(c.start, &ok1);
+    const int64_t to = timeMs(c.stop, &ok2);
+    *ok = ok1 && ok2 && to >= from;
+    std::vector<HikFoundFile> files;
+    if (!*ok)
+        return files;
+    int kbps = 0;
+    WorldControl::instance().withDevice(login.deviceId, [&](const kxsim::Device &d) {
+        kbps = c.streamType == 0 ? d.channels[index].main.kbps : d.channels[index].sub.kbps;
+    });
+    for (const kxsim::RecordSpan &s : spansOf(login, index, from, to + 1000)) {
+        const uint8_t type = fileTypeOf(s.type);
+        if (!typeMatches(c.fileType, type))
+            continue;
+        HikFoundFile f{};
+        FileName name{c.channel, s.beginMs, s.endMs, c.streamType};
+        const std::string text = formatFileName(name);
+        std::memcpy(f.fileName, text.data(), std::min(text.size(), sizeof f.fileName - 1));
+        f.start = hikTime(s.beginMs);
+        f.stop = hikTime(s.endMs);
+        f.fileSize = uint32_t(std::min<int64_t>(0xFFFFFFFFLL, (s.endMs - s.beginMs) * kbps / 8));
+        f.fileType = type;
+        f.fileIndex = uint32_t(files.size());
+        f.streamType = c.streamType;
+        files.push_back(f);
+    }
+    return files;
+}
+
+int32_t startDownload(int32_t userId, int32_t sdkChannel, int64_t beginMs, int64_t endMs, int streamType,
+                      const char *localFile)
+{
+    Login login;
+    if (!loginOf(userId, &login)) {
+        setLastError(HIK_ERR_ORDER);
+        return -1;
+    }
+    const int index = channelIndex(login, sdkChannel);
+    if (index < 0 || !localFile || !*localFile) {
+        setLastError(index < 0 ? HIK_ERR_CHANNEL : HIK_ERR_PARAMETER);
+        return -1;
+    }
+    if (!login.account.backup.has(index)) {
+        setLastError(HIK_ERR_NO_RIGHT);
+        return -1;
+    }
+    auto e = std::make_shared<DownloadEntry>();
+    if (!e->prepare(login, index, beginMs, endMs, streamType, QString::fromUtf8(localFile)))
+        return -1;
+    const int32_t handle = addEntry(e);
+    setLastError(handle < 0 ? HIK_ERR_OVER_MAX_LINK : HIK_ERR_NONE);
+    return handle;
+}
+
+}  // namespace
+
+std::string formatFileName(const FileName &name)
+{
+    auto stamp = [](int64_t ms) {
+        return QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC)
+            .toString(QStringLiteral("yyyyMMddHHmmss"))
+            .toStdString();
+    };
+    char channel[16];
+    std::snprintf(channel, sizeof channel, "ch%04d", name.sdkChannel);
+    return std::string(channel) + "_" + stamp(name.beginMs) + "_" + stamp(name.endMs) + "_" +
+           std::to_string(name.streamType);
+}
+
+bool parseFileName(const char *text, FileName *out)
+{
+    const QStringList parts = QString::fromUtf8(text, int(strnlen(text, 100))).split(QLatin1Char('_'));
+    if (parts.size() != 4 || !parts[0].startsWith(QLatin1String("ch")))
+        return false;
+    bool ok = false;
+    out->sdkChannel = parts[0].mid(2).toInt(&ok);
+    const QDateTime begin = QDateTime::fromString(parts[1], QStringLiteral("yyyyMMddHHmmss"));
+    const QDateTime end = QDateTime::fromString(parts[2], QStringLiteral("yyyyMMddHHmmss"));
+    bool okStream = false;
+    out->streamType = parts[3].toInt(&okStream);
+    if (!ok || !okStream || !begin.isValid() || !end.isValid())
+        return false;
+    out->beginMs = QDateTime(begin.date(), begin.time(), Qt::UTC).toMSecsSinceEpoch();
+    out->endMs = QDateTime(end.date(), end.time(), Qt::UTC).toMSecsSinceEpoch();
+    return out->endMs > out->beginMs;
+}
+
+DownloadEntry::~DownloadEntry()
+{
+    stop();
+}
+
+bool DownloadEntry::prepare(const Login &login, int index, int64_t beginMs, int64_t endMs, int streamType,
+                            const QString &localFile)
+{
+    m_login = login;
+    m_index = index;
+    m_streamType = streamType;
+    m_file = localFile;
+    for (const kxsim::RecordSpan &s : spansOf(login, index, beginMs, endMs)) {
+        m_spans.append({s.beginMs, s.endMs});
+        m_totalMs += s.endMs - s.beginMs;
+    }
+    if (m_spans.isEmpty()) {
+        setLastError(HIK_ERR_NO_FILE);
+        return false;
+    }
+    QFile probe(localFile);
+    if (!probe.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        setLastError(HIK_ERR_CREATE_FILE);
+        return false;
+    }
+    return true;
+}
+
+bool DownloadEntry::start()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_thread.joinable())
+        return true;
+    m_thread = std::thread([this] { run(); });
+    return true;
+}
+
+void DownloadEntry::stop()
+{
+    m_stop = true;
+    std::thread thread;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        std::swap(thread, m_thread);
+    }
+    if (thread.joinable())
+        thread.join();
+}
+
+int32_t DownloadEntry::position() const
+{
+    const int32_t state = m_state.load();
+    if (state != 0)
+        return state;
+    // 64-bit throughout: long downloads never wrap.
+    return int32_t(std::min<int64_t>(99, m_doneMs.load() * 100 / std::max<int64_t>(1, m_totalMs)));
+}
+
+// Writes every span, paced at the world's download speed; ends complete, failed or stopped.
+void DownloadEntry::run()
+{
+    kxnetimpl::NetVideo video;
+    kxmedia::RecordFileWriter writer;
+    if (!video.open(m_login.deviceId, m_index, m_streamType == 0 ? 0 : 1) || !writer.open(m_file)) {
+        m_state = 200;
+        return;
+    }
+    const int speed = std::max(1, WorldControl::instance().downloadSpeed());
+    const int step = 1000 / video.fps;
+    uint32_t sequence = 0;
+    int64_t budget = 0;
+    auto next = std::chrono::steady_clock::now();
+    for (const auto &span : m_spans) {
+        for (int64_t t = span.first; t < span.second; t += step) {
+            if (m_stop)
+                return;
+            if (!WorldControl::instance().deviceOnline(m_login.deviceId)) {
+                m_state = 200;
+                return;
+            }
+            const QByteArray f = video.frame(t, sequence++);
+            if (!writer.write(reinterpret_cast<const uint8_t *>(f.constData()), size_t(f.size()))) {
+                m_state = 200;
+                return;
+            }
+            m_doneMs += step;
+            budget += step;
+            // Each 100 ms of real time writes speed * 100 ms of recorded time.
+            if (budget >= int64_t(speed) * 100) {
+                budget = 0;
+                next += std::chrono::milliseconds(100);
+                std::this_thread::sleep_until(next);
+            }
+        }
+    }
+    m_state = writer.close() ? 100 : 200;
+}
+
+}  // namespace hikimpl
+
+using namespace hikimpl;
+
+int32_t NET_DVR_FindFile_V40(int32_t userId, const HikFindCondition *condition)
+{
+    Login login;
+    if (!condition || !loginOf(userId, &login)) {
+        setLastError(condition ? HIK_ERR_ORDER : HIK_ERR_PARAMETER);
+        return -1;
+    }
+    const int index = channelIndex(login, condition->channel);
+    if (index < 0 || !login.account.playback.has(index)) {
+        setLastError(index < 0 ? HIK_ERR_CHANNEL : HIK_ERR_NO_RIGHT);
+        return -1;
+    }
+    const int forced = WorldControl::instance().takeFailure(kxsim::Call::RecordSearch);
+    if (forced == 0) {
+        setLastError(HIK_ERR_CONNECT);
+        return -1;
+    }
+    Find find;
+    bool ok = false;
+    find.files = findFiles(login, index, *condition, &ok);
+    find.failAtFirst = forced != WorldControl::kNoFailure;
+    if (!ok) {
+        setLastError(HIK_ERR_PARAMETER);
+        return -1;
+    }
+    Finds &f = finds();
+    std::lock_guard<std::mutex> lock(f.mutex);
+    const int32_t handle = f.nextHandle++;
+    f.finds[handle] = std::move(find);
+    setLastError(HIK_ERR_NONE);
+    return handle;
+}
+
+int32_t NET_DVR_FindNextFile_V40(int32_t findHandle, HikFoundFile *file)
+{
+    Finds &f = finds();
+    std::lock_guard<std::mutex> lock(f.mutex);
+    auto it = f.finds.find(findHandle);
+    if (it == f.finds.end() || !file) {
+        setLastError(HIK_ERR_PARAMETER);
+        return -1;
+    }
+    Find &find = it->second;
+    if (find.failAtFirst)
+        return HIK_FIND_EXCEPTION;
+    if (find.busyOnce) {
+        find.busyOnce = false;
+        return HIK_FIND_BUSY;
+    }
+    if (find.next < find.files.size()) {
+        *file = find.files[find.next++];
+        return HIK_FIND_FILE_SUCCESS;
+    }
+    return find.files.empty() ? HIK_FIND_NO_FILE : HIK_FIND_NO_MORE;
+}
+
+int32_t NET_DVR_FindClose_V30(int32_t findHandle)
+{
+    Finds &f = finds();
+    std::lock_guard<std::mutex> lock(f.mutex);
+    return f.finds.erase(findHandle) > 0 ? HIK_TRUE : HIK_FALSE;
+}
+
+int32_t NET_DVR_GetFileByName(int32_t userId, const char *deviceFileName, const char *localFileName)
+{
+    FileName name;
+    if (!deviceFileName || !parseFileName(deviceFileName, &name)) {
+        setLastError(HIK_ERR_NO_FILE);
+        return -1;
+    }
+    return startDownload(userId, name.sdkChannel, name.beginMs, name.endMs, name.streamType, localFileName);
+}
+
+int32_t NET_DVR_GetFileByTime_V40(int32_t userId, const char *localFileName,
+                                  const HikDownloadCondition *condition)
+{
+    bool ok1 = false, ok2 = false;
+    const int64_t begin = condition ? timeMs(condition->start, &ok1) : 0;
+    const int64_t end = condition ? timeMs(condition->stop, &ok2) : 0;
+    if (!ok1 || !ok2 || end <= begin) {
+        setLastError(HIK_ERR_PARAMETER);
+        return -1;
+    }
+    return startDownload(userId, condition->channel, begin, end, 0, localFileName);
+}
+
+int32_t NET_DVR_GetDownloadPos(int32_t handle)
+{
+    auto e = entryAs<DownloadEntry>(handle);
+    return e ? e->position() : -1;
+}
+
+int32_t NET_DVR_StopGetFile(int32_t handle)
+{
+    return entryAs<DownloadEntry>(handle) && removeEntry(handle) ? HIK_TRUE : HIK_FALSE;
+}

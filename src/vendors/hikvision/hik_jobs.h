@@ -1,0 +1,184 @@
+// The jobs of the Hikvision adapter: live preview, remote playback, record search, download and
+// local-file playback. Each is a hik_base_instance; the flat functions of hik_api.h create them.
+#pragma once
+
+#include "vendors/hikvision/hik_connection.h"
+
+#include "sdkwrapper/wrapper_utilities.h"
+
+#include "hikplay.h"
+
+#include <condition_variable>
+#include <map>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+// A found record: the SDK's file record and the search's "channel" as the request gave it.
+struct HikFoundRecord {
+    HikFoundFile file;
+    int32_t channel;
+};
+static_assert(sizeof(HikFoundRecord) == 324, "found record");
+
+// Stream type of a "stream type" word: main 0, sub 1, mobile 2 (mobileCode), anything else 0.
+int hikStreamType(const std::string &word, int mobileCode = 2);
+
+class hik_preview : public hik_base_instance {
+public:
+    hik_preview(hik_connection *connection, int32_t loginId);
+    ~hik_preview() override;
+    int open(const VendorStreamParams &params);
+    int stop() override;
+    int openSound() override;
+    int closeSound() override;
+    int switchStream(const char *json) override;
+    int startLocalRecord(const char *json) override;
+    int stopLocalRecord() override;
+    int capturePicture(const char *json) override;
+
+private:
+    bool m_playing = false;
+    int32_t m_loginId;
+    int32_t m_handle = -1;
+    std::string m_recordFile;
+    bool m_recording = false;
+    bool m_sound = false;
+    HikPreviewInfo m_info{};
+};
+
+class hik_remote_playback : public hik_base_instance {
+public:
+    hik_remote_playback(hik_connection *connection, int32_t loginId);
+    ~hik_remote_playback() override;
+    int open(const VendorStreamParams &params);
+    int stop() override;
+    int seekToTime(const char *time) override;
+    int playControl(const char *json) override;
+    int openSound() override;
+    int closeSound() override;
+    int setVolume(int volume) override;
+    int switchStream(const char *json) override;
+    int startLocalRecord(const char *json) override;
+    int stopLocalRecord() override;
+    int capturePicture(const char *json) override;
+    int currentPlayTimeText(char *buffer, int size) override;
+    // The SDK's playback handle (the player port of the playback), -1 while stopped.
+    int32_t playHandle() const { return m_handle; }
+
+private:
+    int startByTime(const HikPlaybackCondition &condition);
+
+    bool m_playing = false;
+    int32_t m_loginId;
+    int32_t m_handle = -1;
+    DevTextCallback m_callback = nullptr;
+    void *m_session = nullptr;
+    int32_t m_channel = 0;
+    int m_streamType = 0;
+    uintptr_t m_window = 0;
+    HikTime m_end{};
+    bool m_byTime = false;
+    bool m_sound = false;
+    std::string m_lastMode;
+    HikPlaybackCondition m_condition{};
+    bool m_recording = false;
+    std::string m_recordFile;
+};
+
+class hik_search_record : public hik_base_instance {
+public:
+    hik_search_record(hik_connection *connection, int32_t loginId);
+    ~hik_search_record() override;
+    int start(const char *json, DevTextCallback monthCallback, DevTextCallback dayCallback, void *user);
+    int stop() override;
+    bool copyFoundRecord(int32_t index, HikFoundRecord *out) override;
+
+private:
+    enum class Found { File, End, Failure };
+    int searchDay(const Json::Value &request);
+    int searchMonthByFiles(const Json::Value &request);
+    int searchMonthByConfig(const Json::Value &request);
+    void addFoundRecord(Found status, const HikFoundFile *file);
+    void reportMonth(const uint8_t *days);
+    void end(DevTextCallback callback);
+
+    bool m_running = false;
+    std::map<int32_t, HikFoundRecord> m_found;
+    int32_t m_loginId;
+    int32_t m_findHandle = 0;
+    DevTextCallback m_monthCallback = nullptr;
+    DevTextCallback m_dayCallback = nullptr;
+    void *m_user = nullptr;
+    int32_t m_channel = 0;
+    int m_streamType = 0;
+};
+
+// A download reports its progress from a thread of its own: each new percentage once, then
+// "download ok" and "download close", or "net error"; its stop waits for that thread.
+class hik_download_record : public hik_base_instance {
+public:
+    hik_download_record(hik_connection *connection, int32_t loginId);
+    ~hik_download_record() override;
+    int open(const HikFoundRecord &record, const char *json, DevTextCallback callback, void *user,
+             bool byFile);
+    int stop() override;
+
+private:
+    void progress();
+    void report(const char *status, int percent);
+
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    bool m_running = false;
+    int32_t m_loginId;
+    int32_t m_handle = -1;
+    DevTextCallback m_callback = nullptr;
+    void *m_user = nullptr;
+    std::thread m_thread;
+};
+
+class hik_local_playback : public hik_base_instance {
+public:
+    hik_local_playback();
+    ~hik_local_playback() override;
+    int open(const VendorLocalParams &params);
+    int stop() override;
+    int seekToTime(const char *text) override;
+    int playControl(const char *json) override;
+    int openSound() override;
+    int closeSound() override;
+    int capturePicture(const char *json) override;
+    int currentPlayTimeText(char *buffer, int size) override;
+    bool reopenLocalFile() override;
+    int32_t port() const { return m_port; }
+
+private:
+    struct FileEntry {
+        int64_t begin;
+        int64_t end;
+        std::string path;
+    };
+    bool openCurrentFile();
+    bool openOnPort(const std::string &path);
+    void closePort();
+    int applySpeed(const std::string &word);
+    void reapply();
+    static void onFileEnd(int32_t port, void *user);
+
+    bool m_playing = false;
+    int32_t m_port = -1;
+    DevTextCallback m_callback = nullptr;
+    void *m_context = nullptr;
+    uintptr_t m_window = 0;
+    bool m_sound = false;
+    std::string m_lastSpeed;
+    // Read by the file-end callback on a player thread: guarded by m_mutex.
+    mutable std::mutex m_mutex;
+    std::vector<FileEntry> m_files;
+    int32_t m_current = 0;
+};
+
+// Writes a JPEG picture of a player port to a file; 0 written, -1 otherwise.
+int hikWriteJpeg(int32_t port, const std::string &path);

@@ -1,0 +1,307 @@
+#include "vendors/hikvision/hik_jobs.h"
+
+#include "files/media_file_names.h"
+
+#include <QDateTime>
+#include <QDebug>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstdio>
+#include <cstring>
+#include <thread>
+
+namespace {
+
+struct LocalSpeed {
+    const char *word;
+    int steps;  // 0: normal, pause or single frame; otherwise speed steps from normal
+};
+const LocalSpeed kLocalSpeeds[] = {
+    {"normal", 0},          {"pause", 0},           {"single frame", 0},     {"2 times slower", -1},
+    {"4 times slower", -2}, {"8 times slower", -3}, {"16 times slower", -4}, {"2 times faster", 1},
+    {"4 times faster", 2},  {"8 times faster", 3},  {"16 times faster", 4},
+};
+
+// A 64-bit number of the request; anything else reads as 0.
+int64_t jsonInt64(const Json::Value &object, const char *key)
+{
+    const Json::Value &v = object[key];
+    return v.isIntegral() ? v.asInt64() : 0;
+}
+
+void sendStatus(DevTextCallback callback, void *context, const char *status)
+{
+    Json::Value v;
+    v["status"] = status;
+    callback(kxwrap::write_json(v).c_str(), context);
+}
+
+}  // namespace
+
+hik_local_playback::hik_local_playback() : hik_base_instance(nullptr) {}
+
+hik_local_playback::~hik_local_playback()
+{
+    hik_local_playback::stop();
+}
+
+bool hik_local_playback::openOnPort(const std::string &path)
+{
+    if (!PlayM4_SetFileEndCallback(m_port, &hik_local_playback::onFileEnd, this))
+        return false;
+    m_playing = PlayM4_OpenFile(m_port, path.c_str()) && PlayM4_Play(m_port, m_window);
+    return m_playing;
+}
+
+void hik_local_playback::closePort()
+{
+    m_playing = false;
+    if (m_port < 0)
+        return;
+    // Synchronous: once these return, the port's file-end callback runs no more.
+    PlayM4_Stop(m_port);
+    PlayM4_CloseFile(m_port);
+    PlayM4_FreePort(m_port);
+    m_port = -1;
+}
+
+int hik_local_playback::open(const VendorLocalParams &params)
+{
+    stop();
+    Json::Value request;
+    if (!kxwrap::parse_json(params.json, request) || !request.isObject())
+        return kVendorBadJson;
+    if (!PlayM4_GetPort(&m_port))
+        return kVendorFail;
+    m_window = params.window;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_callback = params.statusCallback;
+        m_context = params.user;
+    }
+    const std::string fileName = kxwrap::json_text(request, "file name");
+    if (!fileName.empty()) {
+        if (openOnPort(fileName))
+            return kVendorOk;
+        stop();
+        return kVendorFail;
+    }
+    const Json::Value &list = request["file list"];
+    for (Json::ArrayIndex i = 0; list.isArray() && i < list.size(); ++i) {
+        const Json::Value &e = list[i];
+        if (!e.isObject())
+            continue;
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_files.push_back(
+                {jsonInt64(e, "begin time"), jsonInt64(e, "end time"), kxwrap::json_text(e, "path")});
+            if (!m_playing)
+                m_current = int32_t(m_files.size() - 1);
+        }
+        if (!m_playing)
+            openOnPort(m_files.back().path);
+    }
+    return kVendorOk;
+}
+
+int hik_local_playback::stop()
+{
+    closePort();
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_current = 0;
+    m_callback = nullptr;
+    m_context = nullptr;
+    return kVendorOk;
+}
+
+bool hik_local_playback::openCurrentFile()
+{
+    closePort();
+    if (!PlayM4_GetPort(&m_port)) {
+        m_port = -1;
+        return false;
+    }
+    std::string path;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_current < 0 || size_t(m_current) >= m_files.size())
+            return false;
+        path = m_files[size_t(m_current)].path;
+    }
+    return openOnPort(path);
+}
+
+void hik_local_playback::onFileEnd(int32_t, void *user)
+{
+    auto *self = static_cast<hik_local_playback *>(user);
+    DevTextCallback callback = nullptr;
+    void *context = nullptr;
+    bool last = true;
+    {
+        std::lock_guard<std::mutex> lock(self->m_mutex);
+        callback = self->m_callback;
+        context = self->m_context;
+        last = self->m_files.empty() || size_t(self->m_current) + 1 >= self->m_files.size();
+    }
+    if (callback)
+        sendStatus(callback, context, last ? "file play end" : "file play next");
+}
+
+// The speed word and sound of the previous file apply to the new one.
+void hik_local_playback::reapply()
+{
+    if (!m_lastSpeed.empty() && m_lastSpeed != "normal")
+        applySpeed(m_lastSpeed);
+    if (m_sound)
+        PlayM4_PlaySoundShare(m_port);
+}
+
+bool hik_local_playback::reopenLocalFile()
+{
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        ++m_current;
+    }
+    openCurrentFile();
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    reapply();
+    return false;
+}
+
+int hik_local_playback::seekToTime(const char *text)
+{
+    if (!m_playing || m_port < 0 || !text)
+        return kVendorFail;
+    const std::string s(text);
+    if (s.find('-') == std::string::npos)
+        return PlayM4_SetPlayedTimeEx(m_port, uint32_t(std::atoll(text) * 1000)) ? kVendorOk : kVendorFail;
+    const QDateTime time =
+        QDateTime::fromString(QString::fromStdString(s), QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+    if (!time.isValid())
+        return kVendorFail;
+    const int64_t t = dateTimeToMicroseconds(time);
+    int target = -1;
+    int64_t offsetMs = 0;
+    bool current = false;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        for (size_t i = 0; i < m_files.size() && target < 0; ++i) {
+            if (m_files[i].begin <= t && t <= m_files[i].end) {
+                target = int(i);
+                offsetMs = (t - m_files[i].begin) / 1000;
+            }
+        }
+        current = target == m_current;
+        if (target >= 0 && !current)
+            m_current = target;
+    }
+    if (target < 0)
+        return kVendorFail;
+    if (current)
+        return PlayM4_SetPlayedTimeEx(m_port, uint32_t(offsetMs)) == 1 ? kVendorOk : kVendorFail;
+    if (!openCurrentFile())
+        return kVendorFail;
+    bool placed = false;
+    for (int i = 0; i < 21 && !placed; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        placed = PlayM4_SetPlayedTimeEx(m_port, uint32_t(offsetMs));
+    }
+    if (!placed)
+        return kVendorFail;
+    reapply();
+    return kVendorOk;
+}
+
+// Speeds are absolute: a speed word starts from normal speed, so it means the same after any other.
+int hik_local_playback::applySpeed(const std::string &word)
+{
+    const LocalSpeed *speed = nullptr;
+    for (const LocalSpeed &s : kLocalSpeeds)
+        speed = word == s.word ? &s : speed;
+    if (!speed)
+        return kVendorFail;
+    if (word == "pause") {
+        PlayM4_Pause(m_port, 1);
+    } else if (word == "single frame") {
+        PlayM4_OneByOne(m_port);
+    } else {
+        PlayM4_Play(m_port, m_window);
+        for (int i = 0; i < std::abs(speed->steps); ++i) {
+            if (!(speed->steps > 0 ? PlayM4_Fast(m_port) : PlayM4_Slow(m_port)))
+                return kVendorFail;
+        }
+    }
+    m_lastSpeed = word;
+    return kVendorOk;
+}
+
+int hik_local_playback::playControl(const char *json)
+{
+    if (!m_playing || m_port < 0)
+        return kVendorFail;
+    Json::Value request;
+    if (!kxwrap::parse_json(json, request) || !request.isObject())
+        return kVendorBadJson;
+    return applySpeed(kxwrap::json_text(request, "operation type"));
+}
+
+int hik_local_playback::openSound()
+{
+    if (!m_playing || m_port < 0)
+        return kVendorFail;
+    if (m_sound)
+        return kVendorOk;
+    if (!PlayM4_PlaySoundShare(m_port))
+        return kVendorFail;
+    m_sound = true;
+    return kVendorOk;
+}
+
+int hik_local_playback::closeSound()
+{
+    if (!m_playing || m_port < 0)
+        return kVendorFail;
+    if (!m_sound)
+        return kVendorOk;
+    if (!PlayM4_StopSoundShare(m_port))
+        return kVendorFail;
+    m_sound = false;
+    return kVendorOk;
+}
+
+int hik_local_playback::capturePicture(const char *json)
+{
+    if (m_port < 0)
+        return kVendorFail;
+    Json::Value request;
+    if (!kxwrap::parse_json(json, request) || !request.isObject())
+        return kVendorBadJson;
+    return hikWriteJpeg(m_port, kxwrap::json_text(request, "picture name"));
+}
+
+int hik_local_playback::currentPlayTimeText(char *buffer, int size)
+{
+    if (m_port < 0 || !buffer || size <= 0)
+        return kVendorFail;
+    bool single = false;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        single = m_files.empty();
+    }
+    if (single) {
+        const uint32_t played = PlayM4_GetPlayedTimeEx(m_port);
+        if (played == 0)
+            return kVendorFail;
+        std::memset(buffer, 0, size_t(size));
+        std::snprintf(buffer, size_t(size), "%u", played / 1000);
+        return kVendorOk;
+    }
+    HikPlayTime t{};
+    if (size < 20 || !PlayM4_GetSystemTime(m_port, &t))
+        return kVendorFail;
+    std::snprintf(buffer, size_t(size), "%04d-%02d-%02d %02d:%02d:%02d", int(t.year), int(t.month),
+                  int(t.day), int(t.hour), int(t.minute), int(t.second));
+    qDebug() << "play localtime:" << buffer;
+    return kVendorOk;
+}

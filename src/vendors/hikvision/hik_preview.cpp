@@ -1,0 +1,158 @@
+#include "vendors/hikvision/hik_jobs.h"
+
+#include <QDebug>
+#include <QFile>
+
+#include <cstring>
+#include <vector>
+
+int hikStreamType(const std::string &word, int mobileCode)
+{
+    if (word == "sub stream")
+        return 1;
+    if (word == "mobile stream")
+        return mobileCode;
+    return 0;
+}
+
+int hikWriteJpeg(int32_t port, const std::string &path)
+{
+    constexpr uint32_t kBufferSize = 2097152;
+    std::vector<uint8_t> buffer(kBufferSize, 0);
+    uint32_t size = 0;
+    if (!PlayM4_GetJPEG(port, buffer.data(), kBufferSize, &size) || size > kBufferSize)
+        return kVendorFail;
+    // A picture that was not written is a failure.
+    QFile file(QString::fromStdString(path));
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+        file.write(reinterpret_cast<const char *>(buffer.data()), qint64(size)) != qint64(size))
+        return kVendorFail;
+    return kVendorOk;
+}
+
+hik_preview::hik_preview(hik_connection *connection, int32_t loginId)
+    : hik_base_instance(connection), m_loginId(loginId)
+{
+}
+
+hik_preview::~hik_preview()
+{
+    hik_preview::stop();
+}
+
+int hik_preview::open(const VendorStreamParams &params)
+{
+    stop();
+    Json::Value request;
+    if (!kxwrap::parse_json(params.json, request) || !request.isObject())
+        return kVendorBadJson;
+    int streamType = hikStreamType(kxwrap::json_text(request, "stream type"), -1);
+    if (streamType < 0)
+        return kVendorFail;
+    if (!NET_DVR_SetCapturePictureMode(1))
+        return kVendorFail;
+    hik_device &device = connection()->device();
+    m_info.channel = device.sdkChannel(kxwrap::json_uint(request, "channel"));
+    if (m_info.channel > 32) {
+        if (kxwrap::json_int(request, "play mode") == 4096)
+            streamType = device.supportsSubStreamRecord(m_loginId, m_info.channel) ? 1 : 0;
+        else if (streamType == 1 && !device.supportsSubStreamRecord(m_loginId, m_info.channel))
+            return kVendorFail;
+    }
+    m_info.streamType = streamType;
+    m_info.window = params.window;
+    m_info.displayBuffers = params.window ? 4 : 0;
+    m_handle = NET_DVR_RealPlay_V40(m_loginId, &m_info, nullptr, nullptr);
+    m_playing = m_handle != -1;
+    return m_playing ? kVendorOk : kVendorFail;
+}
+
+int hik_preview::stop()
+{
+    if (m_handle >= 0) {
+        NET_DVR_StopRealPlay(m_handle);
+        m_handle = -1;
+    }
+    return kVendorOk;
+}
+
+int hik_preview::openSound()
+{
+    if (!m_playing || m_handle < 0)
+        return kVendorFail;
+    if (m_sound)
+        return kVendorOk;
+    if (!NET_DVR_OpenSound(m_handle))
+        return kVendorFail;
+    m_sound = true;
+    return kVendorOk;
+}
+
+int hik_preview::closeSound()
+{
+    if (!m_playing || m_handle < 0)
+        return kVendorFail;
+    if (!m_sound)
+        return kVendorOk;
+    if (!NET_DVR_CloseSound())
+        return kVendorFail;
+    m_sound = false;
+    return kVendorOk;
+}
+
+int hik_preview::switchStream(const char *json)
+{
+    if (m_handle < 0)
+        return kVendorFail;
+    Json::Value request;
+    if (!kxwrap::parse_json(json, request) || !request.isObject())
+        return kVendorBadJson;
+    const int streamType = hikStreamType(kxwrap::json_text(request, "stream type"));
+    if (streamType == m_info.streamType)
+        return kVendorOk;
+    m_info.streamType = streamType;
+    stop();
+    m_handle = NET_DVR_RealPlay_V40(m_loginId, &m_info, nullptr, nullptr);
+    if (m_handle == -1) {
+        qDebug() << "play err:" << NET_DVR_GetLastError();
+        return kVendorFail;
+    }
+    return kVendorOk;
+}
+
+int hik_preview::startLocalRecord(const char *json)
+{
+    if (m_recording)
+        stopLocalRecord();
+    if (m_handle == -1)
+        return kVendorFail;
+    Json::Value request;
+    if (!kxwrap::parse_json(json, request) || !request.isObject())
+        return kVendorBadJson;
+    m_recordFile = kxwrap::json_text(request, "file name");
+    if (NET_DVR_SaveRealData(m_handle, m_recordFile.c_str())) {
+        m_recording = true;
+        return kVendorOk;
+    }
+    stopLocalRecord();
+    return kVendorFail;
+}
+
+int hik_preview::stopLocalRecord()
+{
+    if (m_handle == -1 || !m_recording)
+        return kVendorFail;
+    m_recording = false;
+    return NET_DVR_StopSaveRealData(m_handle) ? kVendorOk : kVendorFail;
+}
+
+int hik_preview::capturePicture(const char *json)
+{
+    if (m_handle < 0)
+        return kVendorFail;
+    Json::Value request;
+    if (!kxwrap::parse_json(json, request) || !request.isObject())
+        return kVendorBadJson;
+    const std::string name = kxwrap::json_text(request, "picture name");
+    return NET_DVR_CapturePicture(m_handle, name.c_str()) ? kVendorOk : kVendorFail;
+}

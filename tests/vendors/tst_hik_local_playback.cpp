@@ -1,0 +1,175 @@
+#include "kx_test.h"
+
+#include "hik_test_support.h"
+
+#include "files/media_file_names.h"
+#include "vendors/hikvision/hik_jobs.h"
+
+#include <QDateTime>
+#include <QImage>
+#include <QTemporaryDir>
+#include <QWidget>
+
+#include <tuple>
+
+using hiktest::json;
+using hiktest::Probe;
+using hiktest::Session;
+
+namespace {
+
+// Downloads a span of today's recording of the recorder's first channel into a file.
+bool download(Session &s, const QString &path, const QString &begin, const QString &end)
+{
+    Json::Value search;
+    search["channel"] = 0;
+    search["begin time"] = (hiktest::today() + " 00:00:00").toStdString();
+    search["end time"] = (hiktest::today() + " 23:59:59").toStdString();
+    Probe found;
+    HikInstance searching =
+        hikSearchRecordByDay(s.connection, json(search).constData(), &Probe::onStream, &found);
+    if (!searching || found.stream().isEmpty() || found.stream().first().isNull())
+        return false;
+    Json::Value request;
+    request["index"] = found.stream().first()["index"];
+    request["file name"] = path.toStdString();
+    request["begin time"] = (hiktest::today() + " " + begin).toStdString();
+    request["end time"] = (hiktest::today() + " " + end).toStdString();
+    Probe progress;
+    HikInstance d = hikDownloadByTime(s.connection, json(request).constData(), &Probe::onStream, &progress);
+    const bool done = d && progress.waitStream("download close");
+    hikDestroyInstance(d);
+    hikDestroyInstance(searching);
+    return done;
+}
+
+qint64 microseconds(const QString &time)
+{
+    return dateTimeToMicroseconds(
+        QDateTime::fromString(hiktest::today() + " " + time, QStringLiteral("yyyy-MM-dd hh:mm:ss")));
+}
+
+HikInstance startLocal(const QByteArray &request, uintptr_t window, Probe *probe)
+{
+    VendorLocalParams p;
+    p.json = request.constData();
+    p.window = window;
+    p.statusCallback = &Probe::onStream;
+    p.user = probe;
+    return hikStartLocalPlayback(&p);
+}
+
+}  // namespace
+
+class TstHikLocalPlayback : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    QString m_first;
+    QString m_second;
+
+    // The two downloaded files as a list with their spans.
+    QByteArray fileListRequest() const
+    {
+        Json::Value list(Json::arrayValue);
+        for (const auto &f : {std::make_tuple(m_first, "08:00:00", "08:00:02"),
+                              std::make_tuple(m_second, "08:00:03", "08:00:05")}) {
+            Json::Value e;
+            e["path"] = std::get<0>(f).toStdString();
+            e["begin time"] = Json::Int64(microseconds(std::get<1>(f)));
+            e["end time"] = Json::Int64(microseconds(std::get<2>(f)));
+            list.append(e);
+        }
+        Json::Value request;
+        request["file list"] = list;
+        return json(request);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        hiktest::loadWorld();
+        Session s;
+        QVERIFY(s.login("10.1.1.64"));
+        m_first = m_dir.filePath("first_hik.lf");
+        m_second = m_dir.filePath("second_hik.lf");
+        QVERIFY(download(s, m_first, "08:00:00", "08:00:02"));
+        QVERIFY(download(s, m_second, "08:00:03", "08:00:05"));
+    }
+
+    void singleFilePlaysIntoAWindowAndEnds()
+    {
+        QWidget pane;
+        pane.resize(320, 240);
+        pane.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&pane));
+        Probe probe;
+        Json::Value request;
+        request["file name"] = m_first.toStdString();
+        HikInstance play = startLocal(json(request), uintptr_t(pane.winId()), &probe);
+        QVERIFY(play);
+        const QImage blank = pane.grab().toImage();
+        QVERIFY(QTest::qWaitFor([&] { return pane.grab().toImage() != blank; }, 10000));
+        char played[32] = {};
+        QVERIFY(
+            QTest::qWaitFor([&] { return hikCurrentPlayTimeText(play, played, sizeof played) == 0; }, 5000));
+        QVERIFY(QByteArray(played).toInt() <= 2);
+        QCOMPARE(hikSeekToTime(play, "1"), 0);
+        QVERIFY(probe.waitStream("file play end"));
+        QCOMPARE(hikDestroyInstance(play), -5);
+        QCOMPARE(hikDestroyPlayInstance(play), 0);
+    }
+
+    void missingFileIsRefused()
+    {
+        Probe probe;
+        QVERIFY(!startLocal(R"({"file name": "/nonexistent/x_hik.lf"})", 0, &probe));
+        QVERIFY(!startLocal("{bad", 0, &probe));
+        QVERIFY(!hikStartLocalPlayback(nullptr));
+    }
+
+    // A list plays file after file: "file play next" at the end of the first, "file play end" at the
+    // end of the last; the speed chosen stays through the change of file.
+    void fileListMovesOnAndKeepsItsSpeed()
+    {
+        Probe probe;
+        HikInstance play = startLocal(fileListRequest(), 0, &probe);
+        QVERIFY(play);
+        auto *job = static_cast<hik_local_playback *>(static_cast<hik_base_instance *>(play));
+        QCOMPARE(hikPlayControl(play, R"({"operation type": "4 times faster"})"), 0);
+        QCOMPARE(hikPlaySpeedStep(job->port()), 2);
+        QCOMPARE(hikPlayControl(play, R"({"operation type": "normal"})"), 0);
+        QCOMPARE(hikPlaySpeedStep(job->port()), 0);
+        // The same word after "normal" applies again.
+        QCOMPARE(hikPlayControl(play, R"({"operation type": "4 times faster"})"), 0);
+        QCOMPARE(hikPlaySpeedStep(job->port()), 2);
+        QCOMPARE(hikPlayControl(play, R"({"operation type": "2 times slower"})"), 0);
+        QCOMPARE(hikPlaySpeedStep(job->port()), -1);
+        QCOMPARE(hikPlayControl(play, R"({"operation type": "2 times faster"})"), 0);
+        QVERIFY(probe.waitStream("file play next"));
+        QVERIFY(!hikReopenLocalFile(play));
+        QCOMPARE(hikPlaySpeedStep(job->port()), 1);
+        QVERIFY(probe.waitStream("file play end"));
+        QCOMPARE(hikSeekToTime(play, (hiktest::today() + " 09:00:00").toUtf8().constData()), -1);
+        QCOMPARE(hikDestroyPlayInstance(play), 0);
+    }
+
+    void seekIntoAnotherFileOfTheList()
+    {
+        Probe probe;
+        HikInstance play = startLocal(fileListRequest(), 0, &probe);
+        QVERIFY(play);
+        QCOMPARE(hikSeekToTime(play, (hiktest::today() + " 08:00:04").toUtf8().constData()), 0);
+        char shown[32] = {};
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                return hikCurrentPlayTimeText(play, shown, sizeof shown) == 0 &&
+                       QByteArray(shown) >= (hiktest::today() + " 08:00:03").toUtf8();
+            },
+            5000));
+        QCOMPARE(hikDestroyPlayInstance(play), 0);
+    }
+};
+
+KX_TEST(TstHikLocalPlayback)
+#include "tst_hik_local_playback.moc"
