@@ -38,6 +38,7 @@
 #include "shell/shell_services.h"
 #include "kxnet.h"
 #include "kxonvif.h"
+#include "kxonvif_net.h"
 #include "kxplay.h"
 
 namespace {
@@ -102,6 +103,8 @@ int main(int argc, char **argv)
     KXNetInit();
     KXPlayInitPlayLib(4, 0, 0);
     KXOnvifInit();
+    // LAN searches of the user also send the WS-Discovery probe to the ONVIF multicast group.
+    kxonvif::setLanMulticastProbe(true);
     kxshell::deviceLibrariesInitialised();
 
     const QString pluginFolder = QDir(QCoreApplication::applicationDirPath() + "/plugins").absolutePath();
