@@ -2,14 +2,13 @@
 
 #include "onvif_answers.h"
 #include "soap_xml.h"
+#include "still_picture.h"
 #include "world_control.h"
 
 #include <QBuffer>
-#include <QGuiApplication>
 #include <QHostAddress>
 #include <QImage>
 #include <QJsonObject>
-#include <QPainter>
 #include <QTextStream>
 
 #include <cstring>
@@ -525,15 +524,7 @@ QByteArray OnvifService::snapshot(const QByteArray &target, int *status)
         *status = 404;
         return QByteArray();
     }
-    QImage img(640, 360, QImage::Format_RGB32);
-    img.fill(QColor(40, 90, 60));
-    if (qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
-        QPainter p(&img);
-        p.setPen(Qt::white);
-        p.drawText(
-            img.rect(), Qt::AlignCenter,
-            label + QLatin1Char('\n') + QDateTime::currentDateTimeUtc().toString("yyyy-MM-dd hh:mm:ss"));
-    }
+    const QImage img = kxmedia::stillPicture(label, QColor(40, 90, 60));
     QByteArray jpeg;
     QBuffer buffer(&jpeg);
     buffer.open(QIODevice::WriteOnly);

@@ -304,19 +304,23 @@ private slots:
     void snapshotFromStream_data()
     {
         QTest::addColumn<QString>("password");
+        QTest::addColumn<bool>("udp");
         QTest::addColumn<bool>("written");
-        QTest::newRow("account") << "pw" << true;
-        QTest::newRow("wrong password") << "wrong" << false;
+        QTest::newRow("account") << "pw" << false << true;
+        QTest::newRow("account, UDP") << "pw" << true << true;
+        QTest::newRow("wrong password") << "wrong" << false << false;
     }
     void snapshotFromStream()
     {
         QFETCH(QString, password);
+        QFETCH(bool, udp);
         QFETCH(bool, written);
         QTemporaryDir dir;
         kxonvif::RtspSource src;
         src.url = QStringLiteral("rtsp://127.0.0.1:%1/ch0/main").arg(m_servers.rtspPort("cam2"));
         src.user = "admin";
         src.password = password;
+        src.udp = udp;
         std::atomic<bool> cancel{false};
         std::atomic<int> result{-1};
         std::thread grab(

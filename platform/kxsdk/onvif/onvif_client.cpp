@@ -91,6 +91,16 @@ CallResult OnvifClient::checked(const CallResult &transport, bool parsed, const 
     return r;
 }
 
+template <class Parse>
+CallResult OnvifClient::ask(const QString &address, const QString &body, Parse parse,
+                            const QString &extraHeader) const
+{
+    QByteArray answer;
+    AnswerError e;
+    const CallResult r = call(address, body, true, &answer, extraHeader);
+    return checked(r, r.ok() && parse(answer, &e), e);
+}
+
 CallResult OnvifClient::readClock(kxsoap::DateTimeSettings *out)
 {
     QByteArray a;
@@ -129,10 +139,9 @@ CallResult OnvifClient::readServices()
 
 CallResult OnvifClient::deviceInformation(kxsoap::DeviceInformation *out) const
 {
-    QByteArray a;
-    AnswerError e;
-    const CallResult r = call(m_services.device, QStringLiteral("<tds:GetDeviceInformation/>"), true, &a);
-    return checked(r, r.ok() && kxsoap::parseDeviceInformation(a, out, &e), e);
+    return ask(
+        m_services.device, QStringLiteral("<tds:GetDeviceInformation/>"),
+        [&](const QByteArray &a, AnswerError *e) { return kxsoap::parseDeviceInformation(a, out, e); });
 }
 
 CallResult OnvifClient::network(kxsoap::NetworkSettings *out) const
@@ -207,99 +216,84 @@ CallResult OnvifClient::setNetwork(const kxsoap::NetworkSettings &want,
 
 CallResult OnvifClient::ntp(kxsoap::DateTimeSettings *out) const
 {
-    QByteArray a;
-    AnswerError e;
-    const CallResult r = call(m_services.device, QStringLiteral("<tds:GetNTP/>"), true, &a);
-    return checked(r, r.ok() && kxsoap::parseNtp(a, out, &e), e);
+    return ask(m_services.device, QStringLiteral("<tds:GetNTP/>"),
+               [&](const QByteArray &a, AnswerError *e) { return kxsoap::parseNtp(a, out, e); });
 }
 
 CallResult OnvifClient::reboot() const
 {
-    QByteArray a;
-    AnswerError e;
-    const CallResult r = call(m_services.device, QStringLiteral("<tds:SystemReboot/>"), true, &a);
-    return checked(r, r.ok() && kxsoap::parseEmptyAnswer(a, "SystemRebootResponse", &e), e);
+    return ask(m_services.device, QStringLiteral("<tds:SystemReboot/>"),
+               [&](const QByteArray &a, AnswerError *e) {
+                   return kxsoap::parseEmptyAnswer(a, "SystemRebootResponse", e);
+               });
 }
 
 CallResult OnvifClient::factoryDefault() const
 {
-    QByteArray a;
-    AnswerError e;
-    const CallResult r =
-        call(m_services.device,
-             QStringLiteral("<tds:SetSystemFactoryDefault><tds:FactoryDefault>Soft</tds:FactoryDefault>"
-                            "</tds:SetSystemFactoryDefault>"),
-             true, &a);
-    return checked(r, r.ok() && kxsoap::parseEmptyAnswer(a, "SetSystemFactoryDefaultResponse", &e), e);
+    return ask(m_services.device,
+               QStringLiteral("<tds:SetSystemFactoryDefault><tds:FactoryDefault>Soft</tds:FactoryDefault>"
+                              "</tds:SetSystemFactoryDefault>"),
+               [&](const QByteArray &a, AnswerError *e) {
+                   return kxsoap::parseEmptyAnswer(a, "SetSystemFactoryDefaultResponse", e);
+               });
 }
 
 CallResult OnvifClient::profiles(QVector<kxsoap::MediaProfile> *out) const
 {
-    QByteArray a;
-    AnswerError e;
-    const CallResult r = call(m_services.media, QStringLiteral("<trt:GetProfiles/>"), true, &a);
-    return checked(r, r.ok() && kxsoap::parseProfiles(a, out, &e), e);
+    return ask(m_services.media, QStringLiteral("<trt:GetProfiles/>"),
+               [&](const QByteArray &a, AnswerError *e) { return kxsoap::parseProfiles(a, out, e); });
 }
 
 CallResult OnvifClient::streamUri(const QString &profile, bool udp, QString *uri) const
 {
-    QByteArray a;
-    AnswerError e;
-    const CallResult r = call(
+    return ask(
         m_services.media,
         QStringLiteral("<trt:GetStreamUri><trt:StreamSetup><tt:Stream>RTP-Unicast</tt:Stream><tt:Transport>"
                        "<tt:Protocol>%1</tt:Protocol></tt:Transport></trt:StreamSetup><trt:ProfileToken>%2"
                        "</trt:ProfileToken></trt:GetStreamUri>")
             .arg(udp ? "UDP" : "RTSP", xmlText(profile)),
-        true, &a);
-    return checked(r, r.ok() && kxsoap::parseMediaUri(a, "GetStreamUriResponse", uri, &e), e);
+        [&](const QByteArray &a, AnswerError *e) {
+            return kxsoap::parseMediaUri(a, "GetStreamUriResponse", uri, e);
+        });
 }
 
 CallResult OnvifClient::snapshotUri(const QString &profile, QString *uri) const
 {
-    QByteArray a;
-    AnswerError e;
-    const CallResult r = call(
+    return ask(
         m_services.media,
         QStringLiteral("<trt:GetSnapshotUri><trt:ProfileToken>%1</trt:ProfileToken></trt:GetSnapshotUri>")
             .arg(xmlText(profile)),
-        true, &a);
-    return checked(r, r.ok() && kxsoap::parseMediaUri(a, "GetSnapshotUriResponse", uri, &e), e);
+        [&](const QByteArray &a, AnswerError *e) {
+            return kxsoap::parseMediaUri(a, "GetSnapshotUriResponse", uri, e);
+        });
 }
 
 CallResult OnvifClient::continuousMove(const QString &profile, double pan, double tilt, double zoom) const
 {
-    QByteArray a;
-    AnswerError e;
-    const CallResult r =
-        call(m_services.ptz,
-             QStringLiteral("<tptz:ContinuousMove>%1<tptz:Velocity><tt:PanTilt x=\"%2\" y=\"%3\"/>"
-                            "<tt:Zoom x=\"%4\"/></tptz:Velocity></tptz:ContinuousMove>")
-                 .arg(profileElement(profile), number(pan), number(tilt), number(zoom)),
-             true, &a);
-    return checked(r, r.ok() && kxsoap::parseEmptyAnswer(a, "ContinuousMoveResponse", &e), e);
+    return ask(m_services.ptz,
+               QStringLiteral("<tptz:ContinuousMove>%1<tptz:Velocity><tt:PanTilt x=\"%2\" y=\"%3\"/>"
+                              "<tt:Zoom x=\"%4\"/></tptz:Velocity></tptz:ContinuousMove>")
+                   .arg(profileElement(profile), number(pan), number(tilt), number(zoom)),
+               [&](const QByteArray &a, AnswerError *e) {
+                   return kxsoap::parseEmptyAnswer(a, "ContinuousMoveResponse", e);
+               });
 }
 
 CallResult OnvifClient::stop(const QString &profile) const
 {
-    QByteArray a;
-    AnswerError e;
-    const CallResult r = call(m_services.ptz,
-                              QStringLiteral("<tptz:Stop>%1<tptz:PanTilt>true</tptz:PanTilt><tptz:Zoom>true"
-                                             "</tptz:Zoom></tptz:Stop>")
-                                  .arg(profileElement(profile)),
-                              true, &a);
-    return checked(r, r.ok() && kxsoap::parseEmptyAnswer(a, "StopResponse", &e), e);
+    return ask(
+        m_services.ptz,
+        QStringLiteral("<tptz:Stop>%1<tptz:PanTilt>true</tptz:PanTilt><tptz:Zoom>true"
+                       "</tptz:Zoom></tptz:Stop>")
+            .arg(profileElement(profile)),
+        [&](const QByteArray &a, AnswerError *e) { return kxsoap::parseEmptyAnswer(a, "StopResponse", e); });
 }
 
 CallResult OnvifClient::presets(const QString &profile, QVector<kxsoap::PtzPreset> *out) const
 {
-    QByteArray a;
-    AnswerError e;
-    const CallResult r =
-        call(m_services.ptz,
-             QStringLiteral("<tptz:GetPresets>%1</tptz:GetPresets>").arg(profileElement(profile)), true, &a);
-    return checked(r, r.ok() && kxsoap::parsePresets(a, out, &e), e);
+    return ask(m_services.ptz,
+               QStringLiteral("<tptz:GetPresets>%1</tptz:GetPresets>").arg(profileElement(profile)),
+               [&](const QByteArray &a, AnswerError *e) { return kxsoap::parsePresets(a, out, e); });
 }
 
 CallResult OnvifClient::setPreset(const QString &profile, const QString &name, const QString &token,
@@ -317,38 +311,32 @@ CallResult OnvifClient::setPreset(const QString &profile, const QString &name, c
 
 CallResult OnvifClient::removePreset(const QString &profile, const QString &token) const
 {
-    QByteArray a;
-    AnswerError e;
-    const CallResult r = call(m_services.ptz,
-                              QStringLiteral("<tptz:RemovePreset>%1<tptz:PresetToken>%2</tptz:PresetToken>"
-                                             "</tptz:RemovePreset>")
-                                  .arg(profileElement(profile), xmlText(token)),
-                              true, &a);
-    return checked(r, r.ok() && kxsoap::parseEmptyAnswer(a, "RemovePresetResponse", &e), e);
+    return ask(m_services.ptz,
+               QStringLiteral("<tptz:RemovePreset>%1<tptz:PresetToken>%2</tptz:PresetToken>"
+                              "</tptz:RemovePreset>")
+                   .arg(profileElement(profile), xmlText(token)),
+               [&](const QByteArray &a, AnswerError *e) {
+                   return kxsoap::parseEmptyAnswer(a, "RemovePresetResponse", e);
+               });
 }
 
 CallResult OnvifClient::gotoPreset(const QString &profile, const QString &token) const
 {
-    QByteArray a;
-    AnswerError e;
-    const CallResult r = call(m_services.ptz,
-                              QStringLiteral("<tptz:GotoPreset>%1<tptz:PresetToken>%2</tptz:PresetToken>"
-                                             "</tptz:GotoPreset>")
-                                  .arg(profileElement(profile), xmlText(token)),
-                              true, &a);
-    return checked(r, r.ok() && kxsoap::parseEmptyAnswer(a, "GotoPresetResponse", &e), e);
+    return ask(m_services.ptz,
+               QStringLiteral("<tptz:GotoPreset>%1<tptz:PresetToken>%2</tptz:PresetToken>"
+                              "</tptz:GotoPreset>")
+                   .arg(profileElement(profile), xmlText(token)),
+               [&](const QByteArray &a, AnswerError *e) {
+                   return kxsoap::parseEmptyAnswer(a, "GotoPresetResponse", e);
+               });
 }
 
 CallResult OnvifClient::subscribe(QString *address) const
 {
-    QByteArray a;
-    AnswerError e;
-    const CallResult r =
-        call(m_services.events,
-             QStringLiteral("<tev:CreatePullPointSubscription><tev:InitialTerminationTime>PT60S"
-                            "</tev:InitialTerminationTime></tev:CreatePullPointSubscription>"),
-             true, &a);
-    return checked(r, r.ok() && kxsoap::parseSubscription(a, address, &e), e);
+    return ask(m_services.events,
+               QStringLiteral("<tev:CreatePullPointSubscription><tev:InitialTerminationTime>PT60S"
+                              "</tev:InitialTerminationTime></tev:CreatePullPointSubscription>"),
+               [&](const QByteArray &a, AnswerError *e) { return kxsoap::parseSubscription(a, address, e); });
 }
 
 CallResult OnvifClient::pull(const QString &address, QVector<kxsoap::EventMessage> *out) const
@@ -370,11 +358,12 @@ CallResult OnvifClient::pull(const QString &address, QVector<kxsoap::EventMessag
 
 CallResult OnvifClient::unsubscribe(const QString &address) const
 {
-    QByteArray a;
-    AnswerError e;
-    const CallResult r = call(address, QStringLiteral("<wsnt:Unsubscribe/>"), true, &a,
-                              QStringLiteral("<wsa:To>%1</wsa:To>").arg(xmlText(address)));
-    return checked(r, r.ok() && kxsoap::parseEmptyAnswer(a, "UnsubscribeResponse", &e), e);
+    return ask(
+        address, QStringLiteral("<wsnt:Unsubscribe/>"),
+        [&](const QByteArray &a, AnswerError *e) {
+            return kxsoap::parseEmptyAnswer(a, "UnsubscribeResponse", e);
+        },
+        QStringLiteral("<wsa:To>%1</wsa:To>").arg(xmlText(address)));
 }
 
 CallResult OnvifClient::download(const QString &url, QByteArray *body, QByteArray *contentType) const

@@ -71,6 +71,10 @@ private:
     // Sends a body to a service address; `answer` gets the HTTP body of a 2xx/4xx/5xx answer.
     CallResult call(const QString &address, const QString &body, bool signedCall, QByteArray *answer,
                     const QString &extraHeader = QString()) const;
+    // A signed call whose answer `parse` reads (answer body, error) -> success.
+    template <class Parse>
+    CallResult ask(const QString &address, const QString &body, Parse parse,
+                   const QString &extraHeader = QString()) const;
     CallResult checked(const CallResult &transport, bool parsed, const kxsoap::AnswerError &error) const;
     QString serviceOr(const QString &address) const;
 
