@@ -32,6 +32,7 @@
 #include "startup/client_session.h"
 #include "kxnet.h"
 #include "kxonvif.h"
+#include "kxonvif_net.h"
 #include "kxplay.h"
 
 namespace {
@@ -80,6 +81,8 @@ int main(int argc, char **argv)
     KXNetInit();
     KXPlayInitPlayLib(4, 0, 0);
     KXOnvifInit();
+    // LAN searches of the user also send the WS-Discovery probe to the ONVIF multicast group.
+    kxonvif::setLanMulticastProbe(true);
     kxshell::deviceLibrariesInitialised();
 
     const QString pluginFolder = QDir(QCoreApplication::applicationDirPath() + "/plugins").absolutePath();

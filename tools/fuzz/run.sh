@@ -4,13 +4,14 @@
 #   tools/fuzz/run.sh params [seconds]   every parameter page of src/params/pages
 #   tools/fuzz/run.sh push [seconds]     the device layer's decoder of pushed device records
 #   tools/fuzz/run.sh hik [seconds]      the Hikvision adapter's alarm, work-state and search records
+#   tools/fuzz/run.sh soap [seconds]     the readers of ONVIF device answers (SOAP, discovery, HTTP)
 # default 90 s
 # Fails (exit 1) when the fuzzer finds a crash, a leak, undefined behaviour or a timeout; the input
 # that did it is left in $FUZZ_OUT/artifacts.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 target=messages
-if [ "${1:-}" = params ] || [ "${1:-}" = push ] || [ "${1:-}" = hik ]; then
+if [ "${1:-}" = params ] || [ "${1:-}" = push ] || [ "${1:-}" = hik ] || [ "${1:-}" = soap ]; then
     target="$1"
     shift
 fi
@@ -136,8 +137,72 @@ PY
     echo "artifacts: $(ls "$out/artifacts" | wc -l) file(s) in $out/artifacts"
 }
 
+# ---- ONVIF answers: tools/fuzz/run.sh soap [seconds] ---------------------------------------------
+run_soap() {
+    local seconds="$1"
+    mkdir -p "$out/soap_corpus"
+    clang++-14 -std=c++17 -g -O1 -fPIC -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
+        -I"$root/src" -I"$root/platform/soap" $(pkg-config --cflags Qt5Core Qt5Xml Qt5Network) \
+        "$root/tools/fuzz/fuzz_soap_answers.cpp" "$root"/platform/soap/*.cpp "$root/src/base/base64.cpp" \
+        $(pkg-config --libs Qt5Core Qt5Xml Qt5Network) -o "$out/fuzz_soap_answers"
+    # Seeds: one plausible answer per reader, in the envelope the simulated cameras write.
+    python3 - "$out/soap_corpus" <<'PY'
+import os, sys
+d = sys.argv[1]
+env = ('<?xml version="1.0"?><s:Envelope xmlns:s="http://www.w3.org/2003/05/soap-envelope" '
+       'xmlns:tt="http://www.onvif.org/ver10/schema" xmlns:wsnt="http://docs.oasis-open.org/wsn/b-2" '
+       'xmlns:wsse="http://docs.oasis-open.org/wss/2004/01/oasis-200401-wss-wssecurity-secext-1.0.xsd">'
+       '<s:Header>%s</s:Header><s:Body>%s</s:Body></s:Envelope>')
+seeds = {
+    0: '<GetDeviceInformationResponse><Manufacturer>M</Manufacturer><Model>X</Model><FirmwareVersion>1'
+       '</FirmwareVersion><SerialNumber>S</SerialNumber></GetDeviceInformationResponse>',
+    1: '<GetCapabilitiesResponse><Capabilities><Media><XAddr>http://a/m</XAddr></Media></Capabilities>'
+       '</GetCapabilitiesResponse>',
+    2: '<GetProfilesResponse><Profiles token="p"><Name>n</Name><VideoSourceConfiguration token="v"><SourceToken>s'
+       '</SourceToken></VideoSourceConfiguration><VideoEncoderConfiguration><Encoding>H264</Encoding><Resolution>'
+       '<Width>640</Width><Height>480</Height></Resolution></VideoEncoderConfiguration></Profiles>'
+       '</GetProfilesResponse>',
+    3: '<GetStreamUriResponse><MediaUri><Uri>rtsp://a/b</Uri></MediaUri></GetStreamUriResponse>',
+    4: '<GetPresetsResponse><Preset token="1"><Name>Preset 1</Name></Preset></GetPresetsResponse>',
+    5: '<GetNetworkInterfacesResponse><NetworkInterfaces token="e"><IPv4><Config><Manual><Address>1.2.3.4'
+       '</Address><PrefixLength>24</PrefixLength></Manual><DHCP>false</DHCP></Config></IPv4></NetworkInterfaces>'
+       '</GetNetworkInterfacesResponse>',
+    6: '<GetSystemDateAndTimeResponse><SystemDateAndTime><DateTimeType>NTP</DateTimeType><UTCDateTime><Time><Hour>1'
+       '</Hour><Minute>2</Minute><Second>3</Second></Time><Date><Year>2026</Year><Month>1</Month><Day>2</Day></Date>'
+       '</UTCDateTime></SystemDateAndTime></GetSystemDateAndTimeResponse>',
+    7: '<CreatePullPointSubscriptionResponse><SubscriptionReference><Address>http://a/s</Address>'
+       '</SubscriptionReference></CreatePullPointSubscriptionResponse>',
+    8: '<PullMessagesResponse><wsnt:NotificationMessage><wsnt:Topic>tns1:Motion</wsnt:Topic><wsnt:Message>'
+       '<tt:Message UtcTime="2026-01-01T00:00:00Z"><tt:Source><tt:SimpleItem Name="VideoSourceToken" Value="s"/>'
+       '</tt:Source><tt:Data><tt:SimpleItem Name="IsMotion" Value="true"/></tt:Data></tt:Message></wsnt:Message>'
+       '</wsnt:NotificationMessage></PullMessagesResponse>',
+    9: '<ProbeMatches><ProbeMatch><Types>dn:NetworkVideoTransmitter</Types><Scopes>onvif://www.onvif.org/name/A'
+       '</Scopes><XAddrs>http://1.2.3.4/onvif/device_service</XAddrs></ProbeMatch></ProbeMatches>',
+}
+header10 = ('<wsse:Security><wsse:UsernameToken><wsse:Username>admin</wsse:Username><wsse:Password>abc=</wsse:Password>'
+            '<wsse:Nonce>AAECAw==</wsse:Nonce><Created>2026-01-01T00:00:00Z</Created></wsse:UsernameToken>'
+            '</wsse:Security>')
+for k, body in seeds.items():
+    with open(os.path.join(d, 's%d' % k), 'wb') as f:
+        f.write(bytes([k]) + (env % ('', body)).encode())
+with open(os.path.join(d, 's10'), 'wb') as f:
+    f.write(bytes([10]) + (env % (header10, '<GetNTP/>')).encode())
+with open(os.path.join(d, 's12'), 'wb') as f:
+    f.write(bytes([12]) + b'HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n3\r\nabc\r\n0\r\n\r\n')
+PY
+    "$out/fuzz_soap_answers" -max_total_time="$seconds" -max_len=16384 -timeout=10 -rss_limit_mb=3072 \
+        -artifact_prefix="$out/artifacts/" -print_final_stats=1 "$out/soap_corpus" 2>&1 |
+        grep -E '^#[0-9]+[[:space:]]+(INITED|DONE)|ERROR|SUMMARY|^Done|stat::number_of_executed_units|stat::peak_rss|crash-|leak-|timeout-' || true
+    echo "artifacts: $(ls "$out/artifacts" | wc -l) file(s) in $out/artifacts"
+}
+
 if [ "$target" = hik ]; then
     run_hik "$seconds"
+    exit 0
+fi
+
+if [ "$target" = soap ]; then
+    run_soap "$seconds"
     exit 0
 fi
 

@@ -3,6 +3,7 @@
 #include "encoded_stream.h"
 #include "kx_frame.h"
 #include "net_records.h"
+#include "still_picture.h"
 
 #include <QDateTime>
 #include <QGuiApplication>
@@ -1440,16 +1441,7 @@ bool writeCapture(const QString &deviceId, int channel, const QString &path)
     });
     if (!ok || path.isEmpty())
         return false;
-    QImage img(640, 360, QImage::Format_RGB32);
-    img.fill(QColor(40, 60, 90));
-    if (qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
-        QPainter p(&img);
-        p.setPen(Qt::white);
-        p.drawText(
-            img.rect(), Qt::AlignCenter,
-            label + QLatin1Char('\n') + QDateTime::currentDateTimeUtc().toString("yyyy-MM-dd hh:mm:ss"));
-    }
-    return img.save(path, "JPG");
+    return kxmedia::stillPicture(label, QColor(40, 60, 90)).save(path, "JPG");
 }
 
 }  // namespace kxnetimpl

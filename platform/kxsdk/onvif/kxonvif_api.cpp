@@ -1,8 +1,11 @@
-// The C functions of our ONVIF library, on the same connection and stream machinery as the
-// network library.
+// The C functions of our ONVIF library. A device of the simulated world is served in-process on
+// the network library's connection and stream machinery; any other address is a real ONVIF
+// device, reached through NetSession (SOAP over HTTP, RTSP video).
 
 #include "kxonvif.h"
 #include "kxsdk_release_count.h"
+#include "onvif_discovery.h"
+#include "onvif_net_api.h"
 
 #include "../net/net_engine.h"
 #include "../net/net_records.h"
@@ -17,6 +20,7 @@ using kxnetimpl::Connection;
 using kxnetimpl::Handles;
 using kxnetimpl::Session;
 using kxnetimpl::sessionOf;
+using kxonvif::netSessionOf;
 using kxsim::WorldControl;
 
 namespace {
@@ -25,18 +29,6 @@ std::mutex g_onvifMutex;
 std::map<uint32_t, void *> g_onvifPreviews;  // preview identifier -> stream handle
 uint32_t g_onvifNextId = 1;
 std::atomic<uint32_t> g_onvifCaptureId{1};
-
-void onvifPutAddress(QByteArray &b, int offset, const QString &text)
-{
-    const quint32 v = QHostAddress(text).toIPv4Address();
-    for (int i = 0; i < 4; ++i)
-        kxnetimpl::putU8(b, offset + i, uint8_t(v >> (24 - 8 * i)));
-}
-
-QString onvifAddress(const uint8_t *p)
-{
-    return QStringLiteral("%1.%2.%3.%4").arg(p[0]).arg(p[1]).arg(p[2]).arg(p[3]);
-}
 
 QByteArray onvifOsdRecord(const kxsim::Device &d)
 {
@@ -60,9 +52,11 @@ class OnvifSearch : public kxnetimpl::Object {
 public:
     void stop() override
     {
+        m_cancelFlag = true;
         std::lock_guard<std::mutex> lock(m_mutex);
         m_cancelled = true;
     }
+    const std::atomic<bool> *cancelFlag() const { return &m_cancelFlag; }
     template <class F>
     void call(F f)
     {
@@ -74,7 +68,11 @@ public:
 private:
     std::mutex m_mutex;
     bool m_cancelled = false;
+    std::atomic<bool> m_cancelFlag{false};
 };
+
+// How long a LAN search listens for WS-Discovery matches.
+constexpr int kProbeWaitMs = 1500;
 
 }  // namespace
 
@@ -96,7 +94,15 @@ KXOnvifHandle KXOnvifConnectionStart(const KXOnvifLoginInfo *info)
 {
     if (!info || !info->address || !info->address[0] || !info->statusCallback)
         return nullptr;
-    WorldControl::instance().ensureLoaded();
+    WorldControl &wc = WorldControl::instance();
+    wc.ensureLoaded();
+    const QString address = QString::fromUtf8(info->address, int(strnlen(info->address, 256)));
+    if (wc.findDevice(address, info->mediaPort, false, kxsim::Protocol::Onvif).isEmpty()) {
+        auto session = std::make_shared<kxonvif::NetSession>(*info);
+        void *h = Handles::instance().add(session);
+        session->start();
+        return h;
+    }
     KXNetLoginInfo net;
     std::memset(&net, 0, sizeof net);
     net.address = info->address;
@@ -121,6 +127,8 @@ int32_t KXOnvifConnectionStop(KXOnvifHandle *connection)
 
 int32_t KXOnvifGetServices(KXOnvifHandle connection, uint8_t *caps)
 {
+    if (auto n = netSessionOf(connection))
+        return caps ? kxonvif::netGetServices(*n, caps) : 0;
     Session s;
     if (!caps || !sessionOf(connection, &s))
         return 0;
@@ -131,6 +139,8 @@ int32_t KXOnvifGetServices(KXOnvifHandle connection, uint8_t *caps)
 
 uint32_t KXOnvifAsyncCapture(KXOnvifHandle connection, const KXOnvifCaptureParam *param)
 {
+    if (auto n = netSessionOf(connection))
+        return param && kxonvif::netCapture(*n, *param) ? g_onvifCaptureId.fetch_add(1) : 0;
     Session s;
     if (!param || !sessionOf(connection, &s))
         return 0;
@@ -148,6 +158,8 @@ uint32_t KXOnvifAsyncCapture(KXOnvifHandle connection, const KXOnvifCaptureParam
 
 int32_t KXOnvifQueryParam(KXOnvifHandle connection, const KXOnvifQueryRequest *request)
 {
+    if (auto n = netSessionOf(connection))
+        return request ? kxonvif::netQueryParam(*n, *request) : 0;
     Session s;
     if (!request || !sessionOf(connection, &s))
         return 0;
@@ -190,21 +202,25 @@ int32_t KXOnvifQueryParam(KXOnvifHandle connection, const KXOnvifQueryRequest *r
 
 int32_t KXOnvifQueryParamEx(KXOnvifHandle connection, const KXOnvifQueryExRequest *request)
 {
+    if (!request || !request->answer || request->answerSize <= 0)
+        return 0;
+    if (auto n = netSessionOf(connection))
+        return kxonvif::netQueryParamEx(*n, *request);
     Session s;
-    if (!request || !request->answer || request->answerSize <= 0 || !sessionOf(connection, &s))
+    if (!sessionOf(connection, &s))
         return 0;
     kxsim::Device dev;
     WorldControl::instance().withDevice(s.device, [&](const kxsim::Device &d) { dev = d; });
     QByteArray rec;
     if (request->pageCode == KXONVIF_PAGE_NETWORK) {
         rec = QByteArray(int(kKXOnvifNetworkSize), '\0');
-        onvifPutAddress(rec, 4, dev.address);
-        onvifPutAddress(rec, 8, dev.netmask);
-        onvifPutAddress(rec, 12, dev.gateway);
+        kxonvif::putAddress(rec, 4, dev.address);
+        kxonvif::putAddress(rec, 8, dev.netmask);
+        kxonvif::putAddress(rec, 12, dev.gateway);
         kxnetimpl::putU32(rec, 16, uint32_t(dev.port));
         kxnetimpl::putU32(rec, 20, uint32_t(dev.webPort));
         kxnetimpl::putU8(rec, 24, uint8_t(dev.networkMode));
-        onvifPutAddress(rec, 28, dev.dns1);
+        kxonvif::putAddress(rec, 28, dev.dns1);
         kxnetimpl::putU8(rec, 268, dev.networkMode == 0 ? 1 : 0);
     } else if (request->pageCode == KXONVIF_PAGE_GENERAL) {
         const QDateTime now = QDateTime::currentDateTimeUtc();
@@ -227,6 +243,8 @@ int32_t KXOnvifQueryParamEx(KXOnvifHandle connection, const KXOnvifQueryExReques
 
 int32_t KXOnvifSetParam(KXOnvifHandle connection, const KXOnvifSetRequest *request)
 {
+    if (auto n = netSessionOf(connection))
+        return request ? kxonvif::netSetParam(*n, *request) : 0;
     Session s;
     if (!request || !sessionOf(connection, &s))
         return 0;
@@ -239,12 +257,12 @@ int32_t KXOnvifSetParam(KXOnvifHandle connection, const KXOnvifSetRequest *reque
                 return 0;
             const QByteArray rec(static_cast<const char *>(request->networkRecord), int(kKXOnvifNetworkSize));
             const auto *p = reinterpret_cast<const uint8_t *>(rec.constData());
-            const QString ip = onvifAddress(p + 4);
+            const QString ip = kxonvif::addressAt(p + 4);
             e.kind = QStringLiteral("network");
             e.detail = QJsonObject{{"change ip", ip},
-                                   {"netmask", onvifAddress(p + 8)},
-                                   {"gateway", onvifAddress(p + 12)},
-                                   {"dns1", onvifAddress(p + 28)},
+                                   {"netmask", kxonvif::addressAt(p + 8)},
+                                   {"gateway", kxonvif::addressAt(p + 12)},
+                                   {"dns1", kxonvif::addressAt(p + 28)},
                                    {"media port", int(kxnetimpl::getU32(rec, 16))},
                                    {"web port", int(kxnetimpl::getU32(rec, 20))},
                                    {"network mode", int(p[24])}};
@@ -252,9 +270,9 @@ int32_t KXOnvifSetParam(KXOnvifHandle connection, const KXOnvifSetRequest *reque
             wc.modifyDevice(s.device, [&](kxsim::Device &d) {
                 if (ip != QLatin1String("0.0.0.0"))
                     d.address = ip;
-                d.netmask = onvifAddress(p + 8);
-                d.gateway = onvifAddress(p + 12);
-                d.dns1 = onvifAddress(p + 28);
+                d.netmask = kxonvif::addressAt(p + 8);
+                d.gateway = kxonvif::addressAt(p + 12);
+                d.dns1 = kxonvif::addressAt(p + 28);
                 if (kxnetimpl::getU32(rec, 16))
                     d.port = int(kxnetimpl::getU32(rec, 16));
                 if (kxnetimpl::getU32(rec, 20))
@@ -286,15 +304,21 @@ int32_t KXOnvifSetParam(KXOnvifHandle connection, const KXOnvifSetRequest *reque
 
 uint32_t KXOnvifStartPreview(KXOnvifHandle connection, const KXOnvifPreviewParam *param)
 {
-    Session s;
-    if (!param || !sessionOf(connection, &s) || param->channel < 0 || param->channel > 255)
+    if (!param || param->channel < 0 || param->channel > 255)
         return 0;
-    auto stream = kxnetimpl::startLiveStream(
-        s.device, s.account, param->channel, param->streamType == 0 ? 0 : 1, param->autoConnect != 0,
-        param->frameCallback, param->statusCallback, nullptr, param->userPointer);
+    std::shared_ptr<kxnetimpl::Object> stream;
+    Session s;
+    if (auto n = netSessionOf(connection)) {
+        stream = kxonvif::netStartPreview(*n, *param);
+    } else if (sessionOf(connection, &s)) {
+        stream = kxnetimpl::startLiveStream(
+            s.device, s.account, param->channel, param->streamType == 0 ? 0 : 1, param->autoConnect != 0,
+            param->frameCallback, param->statusCallback, nullptr, param->userPointer);
+        if (stream)
+            s.connection->addChild(stream);
+    }
     if (!stream)
         return 0;
-    s.connection->addChild(stream);
     void *h = Handles::instance().add(stream);
     std::lock_guard<std::mutex> lock(g_onvifMutex);
     const uint32_t id = g_onvifNextId++;
@@ -318,6 +342,8 @@ int32_t KXOnvifStopPreview(KXOnvifHandle, uint32_t preview)
 
 int32_t KXOnvifPTZControl(KXOnvifHandle connection, int32_t command, const KXOnvifPtzParam *param)
 {
+    if (auto n = netSessionOf(connection))
+        return param ? kxonvif::netPtzControl(*n, command, *param) : 0;
     Session s;
     if (!param || !sessionOf(connection, &s))
         return 0;
@@ -353,6 +379,13 @@ KXOnvifHandle KXOnvifSearchDevStart(const KXOnvifSearchParam *param)
                 if (d.protocol == kxsim::Protocol::Onvif && d.lan && d.online && !d.address.isEmpty())
                     found.append(kxnetimpl::foundDeviceRecord(d));
             });
+            {
+                auto s = weak.lock();
+                if (!s)
+                    return;
+                found +=
+                    kxonvif::discoverDevices(kxonvif::currentProbeTargets(), kProbeWaitMs, s->cancelFlag());
+            }
             auto s = weak.lock();
             if (!s)
                 return;

@@ -1,0 +1,397 @@
+#include "onvif_client.h"
+
+#include <QDateTime>
+#include <QRandomGenerator>
+#include <QUrl>
+
+namespace kxonvif {
+
+using kxsoap::AnswerError;
+using kxsoap::xmlText;
+
+namespace {
+
+QString profileElement(const QString &profile)
+{
+    return QStringLiteral("<tptz:ProfileToken>%1</tptz:ProfileToken>").arg(xmlText(profile));
+}
+
+QString number(double v)
+{
+    return QString::number(qBound(-1.0, v, 1.0), 'f', 3);
+}
+
+}  // namespace
+
+OnvifClient::OnvifClient(const QString &host, int port, const QString &user, const QString &password)
+    : m_host(host), m_port(port), m_user(user), m_password(password)
+{
+    const QString device = QStringLiteral("http://%1:%2/onvif/device_service").arg(host).arg(port);
+    m_services.device = device;
+}
+
+QString OnvifClient::serviceOr(const QString &address) const
+{
+    // The path is the device's; host and port stay those we reach it at (devices behind an address
+    // translation name their inside address).
+    const QUrl u(address.isEmpty() ? m_services.device : address);
+    QString path = u.path(QUrl::FullyEncoded);
+    if (path.isEmpty())
+        path = QStringLiteral("/onvif/device_service");
+    if (u.hasQuery())
+        path += QLatin1Char('?') + u.query(QUrl::FullyEncoded);
+    return QStringLiteral("http://%1:%2%3").arg(m_host).arg(m_port).arg(path);
+}
+
+CallResult OnvifClient::call(const QString &address, const QString &body, bool signedCall, QByteArray *answer,
+                             const QString &extraHeader) const
+{
+    CallResult r;
+    HttpTarget target;
+    if (!parseHttpUrl(serviceOr(address), &target)) {
+        r.status = CallStatus::Refused;
+        r.error = QStringLiteral("unusable service address");
+        return r;
+    }
+    QString header = extraHeader;
+    if (signedCall && !m_user.isEmpty()) {
+        QByteArray nonce(16, '\0');
+        QRandomGenerator::system()->generate(reinterpret_cast<quint32 *>(nonce.data()),
+                                             reinterpret_cast<quint32 *>(nonce.data() + nonce.size()));
+        header += kxsoap::securityHeader(m_user, m_password,
+                                         QDateTime::currentDateTimeUtc().addSecs(m_clockOffsetSecs), nonce);
+    }
+    HttpRequestSpec spec;
+    spec.body = kxsoap::envelope(body, header);
+    spec.user = m_user;
+    spec.password = m_password;
+    spec.cancel = m_cancel;
+    const HttpResult h = httpExchange(target, spec);
+    if (!h.transportOk) {
+        r.status = CallStatus::Unreachable;
+        r.error = h.error;
+        return r;
+    }
+    if (h.status == 401 || h.status == 403) {
+        r.status = CallStatus::NotAuthorized;
+        r.error = QStringLiteral("HTTP %1").arg(h.status);
+        return r;
+    }
+    *answer = h.body;
+    return r;
+}
+
+CallResult OnvifClient::checked(const CallResult &transport, bool parsed, const AnswerError &error) const
+{
+    if (!transport.ok() || parsed)
+        return transport;
+    CallResult r;
+    r.status = error.notAuthorized ? CallStatus::NotAuthorized : CallStatus::Refused;
+    r.error = error.text;
+    return r;
+}
+
+template <class Parse>
+CallResult OnvifClient::ask(const QString &address, const QString &body, Parse parse,
+                            const QString &extraHeader) const
+{
+    QByteArray answer;
+    AnswerError e;
+    const CallResult r = call(address, body, true, &answer, extraHeader);
+    return checked(r, r.ok() && parse(answer, &e), e);
+}
+
+CallResult OnvifClient::readClock(kxsoap::DateTimeSettings *out)
+{
+    QByteArray a;
+    AnswerError e;
+    CallResult r = call(m_services.device, QStringLiteral("<tds:GetSystemDateAndTime/>"), false, &a);
+    r = checked(r, r.ok() && kxsoap::parseSystemDateAndTime(a, out, &e), e);
+    if (r.ok())
+        m_clockOffsetSecs = QDateTime::currentDateTimeUtc().secsTo(out->utc);
+    return r;
+}
+
+CallResult OnvifClient::readServices()
+{
+    QByteArray a;
+    AnswerError e;
+    kxsoap::ServiceAddresses s;
+    CallResult r =
+        call(m_services.device,
+             QStringLiteral("<tds:GetCapabilities><tds:Category>All</tds:Category></tds:GetCapabilities>"),
+             true, &a);
+    r = checked(r, r.ok() && kxsoap::parseCapabilities(a, &s, &e), e);
+    if (r.status == CallStatus::Refused) {
+        r = call(m_services.device,
+                 QStringLiteral("<tds:GetServices><tds:IncludeCapability>false</tds:IncludeCapability>"
+                                "</tds:GetServices>"),
+                 true, &a);
+        r = checked(r, r.ok() && kxsoap::parseServices(a, &s, &e), e);
+    }
+    if (r.ok()) {
+        if (s.device.isEmpty())
+            s.device = m_services.device;
+        m_services = s;
+    }
+    return r;
+}
+
+CallResult OnvifClient::deviceInformation(kxsoap::DeviceInformation *out) const
+{
+    return ask(
+        m_services.device, QStringLiteral("<tds:GetDeviceInformation/>"),
+        [&](const QByteArray &a, AnswerError *e) { return kxsoap::parseDeviceInformation(a, out, e); });
+}
+
+CallResult OnvifClient::network(kxsoap::NetworkSettings *out) const
+{
+    struct Read {
+        const char *request;
+        bool (*parse)(const QByteArray &, kxsoap::NetworkSettings *, AnswerError *);
+        bool required;
+    };
+    static const Read reads[] = {
+        {"<tds:GetNetworkInterfaces/>", &kxsoap::parseNetworkInterfaces, true},
+        {"<tds:GetDNS/>", &kxsoap::parseDns, false},
+        {"<tds:GetNetworkDefaultGateway/>", &kxsoap::parseGateway, false},
+        {"<tds:GetNetworkProtocols/>", &kxsoap::parseNetworkProtocols, false},
+    };
+    for (const Read &read : reads) {
+        QByteArray a;
+        AnswerError e;
+        CallResult r = call(m_services.device, QLatin1String(read.request), true, &a);
+        r = checked(r, r.ok() && read.parse(a, out, &e), e);
+        if (!r.ok() && (read.required || r.status != CallStatus::Refused))
+            return r;
+    }
+    return CallResult();
+}
+
+CallResult OnvifClient::setNetwork(const kxsoap::NetworkSettings &want,
+                                   const kxsoap::NetworkSettings &now) const
+{
+    QStringList bodies;
+    if (want.address != now.address || want.prefixLength != now.prefixLength || want.dhcp != now.dhcp)
+        bodies << QStringLiteral(
+                      "<tds:SetNetworkInterfaces><tds:InterfaceToken>%1</tds:InterfaceToken>"
+                      "<tds:NetworkInterface><tt:Enabled>true</tt:Enabled><tt:IPv4><tt:Enabled>true"
+                      "</tt:Enabled><tt:Manual><tt:Address>%2</tt:Address><tt:PrefixLength>%3"
+                      "</tt:PrefixLength></tt:Manual><tt:DHCP>%4</tt:DHCP></tt:IPv4>"
+                      "</tds:NetworkInterface></tds:SetNetworkInterfaces>")
+                      .arg(xmlText(now.interfaceToken), xmlText(want.address))
+                      .arg(want.prefixLength)
+                      .arg(want.dhcp ? "true" : "false");
+    if (want.gateway != now.gateway && !want.gateway.isEmpty())
+        bodies << QStringLiteral(
+                      "<tds:SetNetworkDefaultGateway><tds:IPv4Address>%1</tds:IPv4Address>"
+                      "</tds:SetNetworkDefaultGateway>")
+                      .arg(xmlText(want.gateway));
+    if (want.dns.value(0) != now.dns.value(0) && !want.dns.value(0).isEmpty()) {
+        QString dns;
+        for (const QString &a : want.dns)
+            dns += QStringLiteral(
+                       "<tds:DNSManual><tt:Type>IPv4</tt:Type><tt:IPv4Address>%1</tt:IPv4Address>"
+                       "</tds:DNSManual>")
+                       .arg(xmlText(a));
+        bodies << QStringLiteral("<tds:SetDNS><tds:FromDHCP>false</tds:FromDHCP>%1</tds:SetDNS>").arg(dns);
+    }
+    if (want.httpPort != now.httpPort)
+        bodies << QStringLiteral(
+                      "<tds:SetNetworkProtocols><tds:NetworkProtocols><tt:Name>HTTP</tt:Name><tt:Enabled>"
+                      "true</tt:Enabled><tt:Port>%1</tt:Port></tds:NetworkProtocols>"
+                      "</tds:SetNetworkProtocols>")
+                      .arg(want.httpPort);
+    for (const QString &body : bodies) {
+        QByteArray a;
+        AnswerError e;
+        const QString response = body.mid(5, body.indexOf(QLatin1Char('>')) - 5) + QStringLiteral("Response");
+        CallResult r = call(m_services.device, body, true, &a);
+        r = checked(r, r.ok() && kxsoap::parseEmptyAnswer(a, response.toLatin1().constData(), &e), e);
+        if (!r.ok())
+            return r;
+    }
+    return CallResult();
+}
+
+CallResult OnvifClient::ntp(kxsoap::DateTimeSettings *out) const
+{
+    return ask(m_services.device, QStringLiteral("<tds:GetNTP/>"),
+               [&](const QByteArray &a, AnswerError *e) { return kxsoap::parseNtp(a, out, e); });
+}
+
+CallResult OnvifClient::reboot() const
+{
+    return ask(m_services.device, QStringLiteral("<tds:SystemReboot/>"),
+               [&](const QByteArray &a, AnswerError *e) {
+                   return kxsoap::parseEmptyAnswer(a, "SystemRebootResponse", e);
+               });
+}
+
+CallResult OnvifClient::factoryDefault() const
+{
+    return ask(m_services.device,
+               QStringLiteral("<tds:SetSystemFactoryDefault><tds:FactoryDefault>Soft</tds:FactoryDefault>"
+                              "</tds:SetSystemFactoryDefault>"),
+               [&](const QByteArray &a, AnswerError *e) {
+                   return kxsoap::parseEmptyAnswer(a, "SetSystemFactoryDefaultResponse", e);
+               });
+}
+
+CallResult OnvifClient::profiles(QVector<kxsoap::MediaProfile> *out) const
+{
+    return ask(m_services.media, QStringLiteral("<trt:GetProfiles/>"),
+               [&](const QByteArray &a, AnswerError *e) { return kxsoap::parseProfiles(a, out, e); });
+}
+
+CallResult OnvifClient::streamUri(const QString &profile, bool udp, QString *uri) const
+{
+    return ask(
+        m_services.media,
+        QStringLiteral("<trt:GetStreamUri><trt:StreamSetup><tt:Stream>RTP-Unicast</tt:Stream><tt:Transport>"
+                       "<tt:Protocol>%1</tt:Protocol></tt:Transport></trt:StreamSetup><trt:ProfileToken>%2"
+                       "</trt:ProfileToken></trt:GetStreamUri>")
+            .arg(udp ? "UDP" : "RTSP", xmlText(profile)),
+        [&](const QByteArray &a, AnswerError *e) {
+            return kxsoap::parseMediaUri(a, "GetStreamUriResponse", uri, e);
+        });
+}
+
+CallResult OnvifClient::snapshotUri(const QString &profile, QString *uri) const
+{
+    return ask(
+        m_services.media,
+        QStringLiteral("<trt:GetSnapshotUri><trt:ProfileToken>%1</trt:ProfileToken></trt:GetSnapshotUri>")
+            .arg(xmlText(profile)),
+        [&](const QByteArray &a, AnswerError *e) {
+            return kxsoap::parseMediaUri(a, "GetSnapshotUriResponse", uri, e);
+        });
+}
+
+CallResult OnvifClient::continuousMove(const QString &profile, double pan, double tilt, double zoom) const
+{
+    return ask(m_services.ptz,
+               QStringLiteral("<tptz:ContinuousMove>%1<tptz:Velocity><tt:PanTilt x=\"%2\" y=\"%3\"/>"
+                              "<tt:Zoom x=\"%4\"/></tptz:Velocity></tptz:ContinuousMove>")
+                   .arg(profileElement(profile), number(pan), number(tilt), number(zoom)),
+               [&](const QByteArray &a, AnswerError *e) {
+                   return kxsoap::parseEmptyAnswer(a, "ContinuousMoveResponse", e);
+               });
+}
+
+CallResult OnvifClient::stop(const QString &profile) const
+{
+    return ask(
+        m_services.ptz,
+        QStringLiteral("<tptz:Stop>%1<tptz:PanTilt>true</tptz:PanTilt><tptz:Zoom>true"
+                       "</tptz:Zoom></tptz:Stop>")
+            .arg(profileElement(profile)),
+        [&](const QByteArray &a, AnswerError *e) { return kxsoap::parseEmptyAnswer(a, "StopResponse", e); });
+}
+
+CallResult OnvifClient::presets(const QString &profile, QVector<kxsoap::PtzPreset> *out) const
+{
+    return ask(m_services.ptz,
+               QStringLiteral("<tptz:GetPresets>%1</tptz:GetPresets>").arg(profileElement(profile)),
+               [&](const QByteArray &a, AnswerError *e) { return kxsoap::parsePresets(a, out, e); });
+}
+
+CallResult OnvifClient::setPreset(const QString &profile, const QString &name, const QString &token,
+                                  QString *newToken) const
+{
+    QByteArray a;
+    AnswerError e;
+    QString body = QStringLiteral("<tptz:SetPreset>") + profileElement(profile) +
+                   QStringLiteral("<tptz:PresetName>%1</tptz:PresetName>").arg(xmlText(name));
+    if (!token.isEmpty())
+        body += QStringLiteral("<tptz:PresetToken>%1</tptz:PresetToken>").arg(xmlText(token));
+    const CallResult r = call(m_services.ptz, body + QStringLiteral("</tptz:SetPreset>"), true, &a);
+    return checked(r, r.ok() && kxsoap::parseSetPreset(a, newToken, &e), e);
+}
+
+CallResult OnvifClient::removePreset(const QString &profile, const QString &token) const
+{
+    return ask(m_services.ptz,
+               QStringLiteral("<tptz:RemovePreset>%1<tptz:PresetToken>%2</tptz:PresetToken>"
+                              "</tptz:RemovePreset>")
+                   .arg(profileElement(profile), xmlText(token)),
+               [&](const QByteArray &a, AnswerError *e) {
+                   return kxsoap::parseEmptyAnswer(a, "RemovePresetResponse", e);
+               });
+}
+
+CallResult OnvifClient::gotoPreset(const QString &profile, const QString &token) const
+{
+    return ask(m_services.ptz,
+               QStringLiteral("<tptz:GotoPreset>%1<tptz:PresetToken>%2</tptz:PresetToken>"
+                              "</tptz:GotoPreset>")
+                   .arg(profileElement(profile), xmlText(token)),
+               [&](const QByteArray &a, AnswerError *e) {
+                   return kxsoap::parseEmptyAnswer(a, "GotoPresetResponse", e);
+               });
+}
+
+CallResult OnvifClient::subscribe(QString *address) const
+{
+    return ask(m_services.events,
+               QStringLiteral("<tev:CreatePullPointSubscription><tev:InitialTerminationTime>PT60S"
+                              "</tev:InitialTerminationTime></tev:CreatePullPointSubscription>"),
+               [&](const QByteArray &a, AnswerError *e) { return kxsoap::parseSubscription(a, address, e); });
+}
+
+CallResult OnvifClient::pull(const QString &address, QVector<kxsoap::EventMessage> *out) const
+{
+    QByteArray a;
+    AnswerError e;
+    // Devices route pull requests by the addressing header.
+    const QString to = QStringLiteral(
+                           "<wsa:To>%1</wsa:To><wsa:Action>http://www.onvif.org/ver10/events/wsdl/"
+                           "PullPointSubscription/PullMessagesRequest</wsa:Action>")
+                           .arg(xmlText(address));
+    const CallResult r =
+        call(address,
+             QStringLiteral("<tev:PullMessages><tev:Timeout>PT1S</tev:Timeout><tev:MessageLimit>32"
+                            "</tev:MessageLimit></tev:PullMessages>"),
+             true, &a, to);
+    return checked(r, r.ok() && kxsoap::parsePullMessages(a, out, &e), e);
+}
+
+CallResult OnvifClient::unsubscribe(const QString &address) const
+{
+    return ask(
+        address, QStringLiteral("<wsnt:Unsubscribe/>"),
+        [&](const QByteArray &a, AnswerError *e) {
+            return kxsoap::parseEmptyAnswer(a, "UnsubscribeResponse", e);
+        },
+        QStringLiteral("<wsa:To>%1</wsa:To>").arg(xmlText(address)));
+}
+
+CallResult OnvifClient::download(const QString &url, QByteArray *body, QByteArray *contentType) const
+{
+    CallResult r;
+    HttpTarget target;
+    if (!parseHttpUrl(serviceOr(url), &target)) {
+        r.status = CallStatus::Refused;
+        r.error = QStringLiteral("unusable address");
+        return r;
+    }
+    HttpRequestSpec spec;
+    spec.method = "GET";
+    spec.user = m_user;
+    spec.password = m_password;
+    spec.cancel = m_cancel;
+    const HttpResult h = httpExchange(target, spec);
+    if (!h.transportOk) {
+        r.status = CallStatus::Unreachable;
+        r.error = h.error;
+    } else if (h.status != 200) {
+        r.status = h.status == 401 ? CallStatus::NotAuthorized : CallStatus::Refused;
+        r.error = QStringLiteral("HTTP %1").arg(h.status);
+    } else {
+        *body = h.body;
+        *contentType = h.contentType;
+    }
+    return r;
+}
+
+}  // namespace kxonvif

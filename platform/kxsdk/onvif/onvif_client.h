@@ -1,0 +1,90 @@
+#pragma once
+
+// The SOAP calls of an ONVIF device as our library makes them: each call is one blocking HTTP
+// exchange (time-limited) signed with a fresh WS-Security UsernameToken, and each answer goes
+// through the bounded readers of onvif_answers.h. The object is a value: copies are independent
+// and may be used on different threads.
+
+#include "onvif_answers.h"
+#include "onvif_http.h"
+
+#include <QString>
+#include <QVector>
+
+#include <atomic>
+
+namespace kxonvif {
+
+enum class CallStatus { Ok, Unreachable, NotAuthorized, Refused };
+
+struct CallResult {
+    CallStatus status = CallStatus::Ok;
+    QString error;
+    bool ok() const { return status == CallStatus::Ok; }
+};
+
+class OnvifClient {
+public:
+    OnvifClient() = default;
+    OnvifClient(const QString &host, int port, const QString &user, const QString &password);
+
+    void setCancel(const std::atomic<bool> *cancel) { m_cancel = cancel; }
+    const QString &host() const { return m_host; }
+    int port() const { return m_port; }
+    const QString &user() const { return m_user; }
+    const QString &password() const { return m_password; }
+    const kxsoap::ServiceAddresses &services() const { return m_services; }
+
+    // Device service. The clock call needs no account and sets the offset the tokens use.
+    CallResult readClock(kxsoap::DateTimeSettings *out);
+    CallResult readServices();  // capabilities, then services
+    CallResult deviceInformation(kxsoap::DeviceInformation *out) const;
+    CallResult network(kxsoap::NetworkSettings *out) const;
+    CallResult setNetwork(const kxsoap::NetworkSettings &wanted, const kxsoap::NetworkSettings &now) const;
+    CallResult ntp(kxsoap::DateTimeSettings *out) const;
+    CallResult reboot() const;
+    CallResult factoryDefault() const;
+
+    // Media service.
+    CallResult profiles(QVector<kxsoap::MediaProfile> *out) const;
+    CallResult streamUri(const QString &profile, bool udp, QString *uri) const;
+    CallResult snapshotUri(const QString &profile, QString *uri) const;
+
+    // PTZ service; velocities in [-1, 1].
+    CallResult continuousMove(const QString &profile, double pan, double tilt, double zoom) const;
+    CallResult stop(const QString &profile) const;
+    CallResult presets(const QString &profile, QVector<kxsoap::PtzPreset> *out) const;
+    CallResult setPreset(const QString &profile, const QString &name, const QString &token,
+                         QString *newToken) const;
+    CallResult removePreset(const QString &profile, const QString &token) const;
+    CallResult gotoPreset(const QString &profile, const QString &token) const;
+
+    // Event service: a pull-point subscription.
+    CallResult subscribe(QString *address) const;
+    CallResult pull(const QString &address, QVector<kxsoap::EventMessage> *out) const;
+    CallResult unsubscribe(const QString &address) const;
+
+    // A plain download with the account (snapshots).
+    CallResult download(const QString &url, QByteArray *body, QByteArray *contentType) const;
+
+private:
+    // Sends a body to a service address; `answer` gets the HTTP body of a 2xx/4xx/5xx answer.
+    CallResult call(const QString &address, const QString &body, bool signedCall, QByteArray *answer,
+                    const QString &extraHeader = QString()) const;
+    // A signed call whose answer `parse` reads (answer body, error) -> success.
+    template <class Parse>
+    CallResult ask(const QString &address, const QString &body, Parse parse,
+                   const QString &extraHeader = QString()) const;
+    CallResult checked(const CallResult &transport, bool parsed, const kxsoap::AnswerError &error) const;
+    QString serviceOr(const QString &address) const;
+
+    QString m_host;
+    int m_port = 80;
+    QString m_user;
+    QString m_password;
+    qint64 m_clockOffsetSecs = 0;  // device clock - our clock
+    kxsoap::ServiceAddresses m_services;
+    const std::atomic<bool> *m_cancel = nullptr;
+};
+
+}  // namespace kxonvif

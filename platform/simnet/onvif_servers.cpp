@@ -1,0 +1,231 @@
+#include "onvif_servers.h"
+
+#include "http_message.h"
+#include "sim_onvif_service.h"
+#include "sim_rtsp_server.h"
+#include "world_control.h"
+#include "ws_discovery.h"
+
+#include <QHostAddress>
+#include <QNetworkDatagram>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QThread>
+#include <QTimer>
+#include <QUdpSocket>
+#include <QUuid>
+
+#include <map>
+
+namespace kxsim {
+
+namespace {
+
+constexpr int kConnectionTimeoutMs = 5000;
+constexpr int kMaxRequestBytes = kxsoap::kMaxHeadBytes + kxsoap::kMaxBodyBytes;
+
+QString endpointOf(const QString &deviceId)
+{
+    return QStringLiteral("urn:uuid:") +
+           QUuid::createUuidV5(QUuid(), QStringLiteral("kx-sim-onvif/") + deviceId)
+               .toString(QUuid::WithoutBraces);
+}
+
+}  // namespace
+
+struct OnvifServers::Private {
+    struct Served {
+        QTcpServer *server = nullptr;  // lives on the thread
+        std::unique_ptr<OnvifService> service;
+        int httpPort = 0;
+        int rtspPort = 0;
+    };
+    QThread thread;
+    QObject *root = nullptr;  // parent of every Qt object of the thread
+    QUdpSocket *discovery = nullptr;
+    std::map<QString, Served> served;
+    int discoveryPort = 0;
+    RtspServers rtsp;
+
+    // All on the thread.
+    bool open(QString *error);
+    void accept(Served *s, const QString &id);
+    void serve(QTcpSocket *socket, OnvifService *service, const QString &id, QByteArray *buffer);
+    void answerProbes();
+};
+
+bool OnvifServers::Private::open(QString *error)
+{
+    for (auto &p : served) {
+        Served &s = p.second;
+        s.server = new QTcpServer(root);
+        if (!s.server->listen(QHostAddress::LocalHost, 0)) {
+            *error = QStringLiteral("ONVIF port of %1: %2").arg(p.first, s.server->errorString());
+            return false;
+        }
+        s.httpPort = s.server->serverPort();
+        s.service.reset(new OnvifService(p.first, OnvifEndpoints{s.httpPort, s.rtspPort}));
+        const QString id = p.first;
+        Served *ps = &s;
+        QObject::connect(s.server, &QTcpServer::newConnection, root, [this, ps, id] { accept(ps, id); });
+    }
+    discovery = new QUdpSocket(root);
+    if (!discovery->bind(QHostAddress(QHostAddress::LocalHost), 0)) {
+        *error = QStringLiteral("discovery port: %1").arg(discovery->errorString());
+        return false;
+    }
+    discoveryPort = discovery->localPort();
+    QObject::connect(discovery, &QUdpSocket::readyRead, root, [this] { answerProbes(); });
+    return true;
+}
+
+void OnvifServers::Private::accept(Served *s, const QString &id)
+{
+    while (QTcpSocket *socket = s->server->nextPendingConnection()) {
+        if (!WorldControl::instance().deviceOnline(id)) {
+            socket->abort();  // an off-line camera answers nothing
+            socket->deleteLater();
+            continue;
+        }
+        auto *buffer = new QByteArray;
+        QObject::connect(socket, &QObject::destroyed, root, [buffer] { delete buffer; });
+        QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+        QObject::connect(socket, &QTcpSocket::readyRead, socket,
+                         [this, socket, s, id, buffer] { serve(socket, s->service.get(), id, buffer); });
+        QTimer::singleShot(kConnectionTimeoutMs, socket, [socket] { socket->abort(); });
+    }
+}
+
+void OnvifServers::Private::serve(QTcpSocket *socket, OnvifService *service, const QString &id,
+                                  QByteArray *buffer)
+{
+    buffer->append(socket->readAll());
+    if (!WorldControl::instance().deviceOnline(id) || buffer->size() > kMaxRequestBytes) {
+        socket->abort();
+        return;
+    }
+    kxsoap::HttpMessage request;
+    const kxsoap::HttpRead r = kxsoap::readHttpMessage(*buffer, true, false, &request);
+    if (r == kxsoap::HttpRead::NeedMore)
+        return;
+    if (r == kxsoap::HttpRead::Bad) {
+        socket->write(kxsoap::httpResponse(400, "text/plain", "bad request"));
+    } else {
+        const OnvifService::Reply reply = service->handle(request.method, request.target, request.body);
+        socket->write(kxsoap::httpResponse(reply.status, reply.contentType, reply.body));
+    }
+    buffer->clear();
+    socket->disconnectFromHost();
+}
+
+void OnvifServers::Private::answerProbes()
+{
+    for (int i = 0; i < 64 && discovery->hasPendingDatagrams(); ++i) {
+        const QNetworkDatagram dg = discovery->receiveDatagram(65536);
+        QString messageId;
+        QStringList types;
+        // Answers go back to this machine only.
+        if (!dg.senderAddress().isLoopback() || !kxsoap::readProbe(dg.data(), &messageId, &types))
+            continue;
+        bool wanted = types.isEmpty();
+        for (const QString &t : types)
+            wanted = wanted || t.endsWith(QLatin1String("NetworkVideoTransmitter"));
+        if (!wanted)
+            continue;
+        for (const auto &p : served) {
+            QStringList scopes{QStringLiteral("onvif://www.onvif.org/type/video_encoder"),
+                               QStringLiteral("onvif://www.onvif.org/Profile/Streaming")};
+            bool online = false;
+            WorldControl::instance().withDevice(p.first, [&](const Device &d) {
+                online = d.online;
+                scopes << QStringLiteral("onvif://www.onvif.org/name/") + kxsoap::scopeText(d.name)
+                       << QStringLiteral("onvif://www.onvif.org/hardware/") + kxsoap::scopeText(d.model);
+            });
+            if (!online)
+                continue;
+            const QString xaddr =
+                QStringLiteral("http://127.0.0.1:%1%2").arg(p.second.httpPort).arg(OnvifService::kDevicePath);
+            discovery->writeDatagram(kxsoap::probeMatchMessage(messageId, endpointOf(p.first), scopes, xaddr),
+                                     dg.senderAddress(), quint16(dg.senderPort()));
+        }
+    }
+}
+
+OnvifServers::OnvifServers() : d(new Private) {}
+
+OnvifServers::~OnvifServers()
+{
+    stop();
+}
+
+bool OnvifServers::start(QString *error)
+{
+    stop();
+    QString err;
+    WorldControl &wc = WorldControl::instance();
+    wc.ensureLoaded();
+    QStringList ids;
+    wc.forEachDevice([&](const Device &dev) {
+        if (dev.protocol == Protocol::Onvif)
+            ids << dev.id;
+    });
+    bool ok = d->rtsp.start(ids, &err);
+    for (const QString &id : ids)
+        d->served[id].rtspPort = d->rtsp.port(id);
+    if (ok) {
+        d->root = new QObject;
+        d->root->moveToThread(&d->thread);
+        d->thread.setObjectName(QStringLiteral("sim-onvif"));
+        d->thread.start();
+        QMetaObject::invokeMethod(
+            d->root, [&] { ok = d->open(&err); }, Qt::BlockingQueuedConnection);
+    }
+    if (!ok) {
+        if (error)
+            *error = err;
+        stop();
+    }
+    return ok;
+}
+
+void OnvifServers::stop()
+{
+    if (d->root) {
+        QObject *root = d->root;
+        // The Qt objects end on their own thread, before it stops.
+        QMetaObject::invokeMethod(
+            root,
+            [this, root] {
+                for (auto &p : d->served)
+                    p.second.service.reset();
+                delete root;
+            },
+            Qt::BlockingQueuedConnection);
+        d->root = nullptr;
+        d->discovery = nullptr;
+        d->thread.quit();
+        d->thread.wait();
+    }
+    d->served.clear();
+    d->discoveryPort = 0;
+    d->rtsp.stop();
+}
+
+int OnvifServers::servicePort(const QString &deviceId) const
+{
+    auto it = d->served.find(deviceId);
+    return it == d->served.end() ? 0 : it->second.httpPort;
+}
+
+int OnvifServers::rtspPort(const QString &deviceId) const
+{
+    auto it = d->served.find(deviceId);
+    return it == d->served.end() ? 0 : it->second.rtspPort;
+}
+
+int OnvifServers::discoveryPort() const
+{
+    return d->discoveryPort;
+}
+
+}  // namespace kxsim
