@@ -29,7 +29,7 @@ enum class FieldKind : uint8_t {
     U32Array,
     S32Array,
     Bits,  // (byte >> shift) & mask of one byte; written back without touching the other bits
-    F32,  // 32-bit float, answered rounded to 4 decimals (roundDecimals)
+    F32,   // 32-bit float, answered rounded to 4 decimals (roundDecimals)
 };
 
 enum class FieldRule : uint8_t {
