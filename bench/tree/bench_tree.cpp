@@ -13,7 +13,8 @@
 #include <QCommandLineParser>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QSignalSpy>
+#include <QEventLoop>
+#include <QTimer>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -111,9 +112,17 @@ int main(int argc, char **argv)
     kxTreeModel model;
     QElapsedTimer timer;
     timer.start();
-    QSignalSpy loaded(&model, &kxTreeModel::databaseLoaded);
+    bool loaded = false;
+    QEventLoop wait;
+    QObject::connect(&model, &kxTreeModel::databaseLoaded, &wait, [&] {
+        loaded = true;
+        wait.quit();
+    });
+    QTimer::singleShot(120000, &wait, &QEventLoop::quit);
     model.loadFromDatabase();
-    if (!loaded.wait(120000)) {
+    if (!loaded)
+        wait.exec();
+    if (!loaded) {
         std::fprintf(stderr, "load timed out\n");
         return 1;
     }

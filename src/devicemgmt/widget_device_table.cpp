@@ -55,13 +55,6 @@ bool hasOpenStreams(const DeviceIteminfo *item)
 
 }  // namespace
 
-QString defaultChannelName(int i, int analogCount)
-{
-    if (i < analogCount)
-        return QStringLiteral("%1%2").arg(textById(1161)).arg(i + 1);
-    return QStringLiteral("%1%2").arg(textById(1162)).arg(i - analogCount + 1);
-}
-
 QString stagedChannelName(int i, int analogCount, const QString &deviceName)
 {
     return QStringLiteral("%1_%2").arg(defaultChannelName(i, analogCount), deviceName);

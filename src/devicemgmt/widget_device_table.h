@@ -4,6 +4,7 @@
 #pragma once
 
 #include "database/kx_equipment_table.h"
+#include "device/device_iteminfo.h"
 
 #include <QMap>
 #include <QPointer>
@@ -76,7 +77,6 @@ private:
     QTimer m_retryTimer;
 };
 
-// The name of channel i of a device with analogCount analogue channels ("<text><n>").
-QString defaultChannelName(int i, int analogCount);
+// The default channel names ("<text><n>") are the device item's defaultChannelName.
 // The name a new device's channel i is stored with: "<default name>_<device name>".
 QString stagedChannelName(int i, int analogCount, const QString &deviceName);

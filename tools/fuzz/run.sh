@@ -131,10 +131,7 @@ seed('io', 1, (2, 1, 0, 33), struct.pack('<ii', 0, 0) + bytes([1, 1]) + bytes(25
 seed('state', 2, (1, 1, 2, 33), struct.pack('<I', 490264) + bytes(400) + (bytes(888) + struct.pack('<i', 33)) * 3)
 seed('file', 3, (1, 1, 1, 33), b'ch0001_x'.ljust(100, b'\0') + struct.pack('<6I6II', 2026, 1, 2, 3, 4, 5, 2026, 1, 2, 4, 5, 6, 99) + bytes(168))
 PY
-    "$out/fuzz_hik_records" -max_total_time="$seconds" -max_len=4096 -timeout=10 \
-        -artifact_prefix="$out/artifacts/" -print_final_stats=1 "$out/hik_corpus" 2>&1 |
-        grep -E '^#[0-9]+[[:space:]]+(INITED|DONE)|ERROR|SUMMARY|^Done|stat::number_of_executed_units|stat::peak_rss|crash-|leak-|timeout-' || true
-    echo "artifacts: $(ls "$out/artifacts" | wc -l) file(s) in $out/artifacts"
+    run_fuzzer "$out/fuzz_hik_records" "$out/hik_corpus" "$seconds" -max_len=4096
 }
 
 # ---- ONVIF answers: tools/fuzz/run.sh soap [seconds] ---------------------------------------------
@@ -190,10 +187,7 @@ with open(os.path.join(d, 's10'), 'wb') as f:
 with open(os.path.join(d, 's12'), 'wb') as f:
     f.write(bytes([12]) + b'HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n3\r\nabc\r\n0\r\n\r\n')
 PY
-    "$out/fuzz_soap_answers" -max_total_time="$seconds" -max_len=16384 -timeout=10 -rss_limit_mb=3072 \
-        -artifact_prefix="$out/artifacts/" -print_final_stats=1 "$out/soap_corpus" 2>&1 |
-        grep -E '^#[0-9]+[[:space:]]+(INITED|DONE)|ERROR|SUMMARY|^Done|stat::number_of_executed_units|stat::peak_rss|crash-|leak-|timeout-' || true
-    echo "artifacts: $(ls "$out/artifacts" | wc -l) file(s) in $out/artifacts"
+    run_fuzzer "$out/fuzz_soap_answers" "$out/soap_corpus" "$seconds" -max_len=16384 -rss_limit_mb=3072
 }
 
 if [ "$target" = hik ]; then
