@@ -78,6 +78,21 @@ int CParamBase::setOutcome(int32_t sdkResult)
     return kSetOk;
 }
 
+bool CParamBase::arrayWithin(const Json::Value &object, const char *key, uint32_t max)
+{
+    const Json::Value *v = object.isObject() ? object.find(key, key + std::strlen(key)) : nullptr;
+    return !v || !v->isArray() || v->size() <= max;
+}
+
+bool CParamBase::arraysWithin(const Json::Value &object, const kxparam::FieldDesc *table, size_t count)
+{
+    for (size_t i = 0; i < count; ++i) {
+        if (table[i].count > 1 && !arrayWithin(object, table[i].key, table[i].count))
+            return false;
+    }
+    return true;
+}
+
 KXNetHandle CParamBase::sdkHandle() const
 {
     return kxparam::sessionHandle(owner);
@@ -257,16 +272,20 @@ int32_t CParamBase::queryChannelRecord(SessionRecords &r, int32_t pageCode, int 
     return result;
 }
 
-CParamBase::SessionRecords *CParamBase::sideRecord(int channel, uint32_t size)
+uint8_t *CParamBase::beginChannelSet(int channel, const std::string &text, uint32_t size, Json::Value &object)
 {
+    if (text == "null" || !readJson(text, object) || !object.isObject() || size < 8)
+        return nullptr;
     if (kxparam::sessionStamp(owner) == 0 || !sdkHandle())
         return nullptr;
     SessionRecords &r = ownRecords();
-    const Json::Value *read =
-        r.extra.isObject() ? r.extra.find("side channel", "side channel" + 12) : nullptr;
-    if (r.side.size() != size || !read || !read->isInt() || read->asInt() != channel)
+    const Json::Value read = r.extra.isObject() ? r.extra.get("side channel", Json::Value()) : Json::Value();
+    if (r.side.size() != size || !read.isInt() || read.asInt() != channel)
         return nullptr;
-    return &r;
+    uint8_t *rec = r.side.data();
+    kxparam::writeU32(rec, size);
+    kxparam::writeU32(rec + 4, kxparam::channelWord(channel));
+    return rec;
 }
 
 int32_t CParamBase::queryBuffer(SessionRecords &r, int32_t pageCode, bool defaults)
@@ -417,9 +436,18 @@ std::string CParamListPage::standardQueryChannel(int channel)
     return fastWrite(work);
 }
 
-bool CParamListPage::acceptSet(const SessionRecords &, const Json::Value &)
+bool CParamListPage::acceptSet(const SessionRecords &, const Json::Value &root)
 {
+    for (const Json::Value &object : root) {
+        if (!acceptElement(object))
+            return false;
+    }
     return true;
+}
+
+bool CParamListPage::acceptElement(const Json::Value &object)
+{
+    return !m_layout.refuseOverflow || arraysWithin(object, m_layout.table, m_layout.tableCount);
 }
 
 int CParamListPage::setAll(const std::string &text)
@@ -434,7 +462,7 @@ int CParamListPage::setAll(const std::string &text)
     SessionRecords *r = heldRecords();
     if (!r || r->count == 0 || !acceptSet(*r, root))
         return kSetFailed;
-    if (m_layout.refuseExtra && root.size() > r->count)
+    if (m_layout.refuseOverflow && root.size() > r->count)
         return kSetFailed;
     const size_t n = std::min<size_t>(root.size(), r->count);
     for (size_t i = 0; i < n; ++i)

@@ -80,6 +80,17 @@ public:
     // Logins whose records the page holds.
     size_t heldSessionCount() const { return m_sessions.size(); }
 
+    // False when the object's member `key` is an array longer than max: a set whose array runs
+    // past what the record holds is refused rather than cut.
+    static bool arrayWithin(const Json::Value &object, const char *key, uint32_t max);
+    // The same for every array field of a table.
+    static bool arraysWithin(const Json::Value &object, const kxparam::FieldDesc *table, size_t count);
+    template <size_t N>
+    static bool arraysWithin(const Json::Value &object, const kxparam::FieldDesc (&table)[N])
+    {
+        return arraysWithin(object, table, N);
+    }
+
 protected:
     // What one login of one session read from its device. Buffers start zeroed.
     struct SessionRecords {
@@ -113,9 +124,10 @@ protected:
     // Query of one channel's record into r.side (zeroed first, its size in the first field); the
     // last record the device delivers wins. The SDK result.
     int32_t queryChannelRecord(SessionRecords &r, int32_t pageCode, int channel, uint32_t size);
-    // The owner's one-channel record when its last one-channel get read this channel with this
-    // size; null otherwise, so a set of one channel never sends another channel's or zeroed bytes.
-    SessionRecords *sideRecord(int channel, uint32_t size);
+    // The start of a one-channel set: the text read as one object and the owner's record of that
+    // channel with its size and channel words written. Null refuses the set: the owner's last
+    // one-channel get did not read this channel, so the set would send another channel's bytes.
+    uint8_t *beginChannelSet(int channel, const std::string &text, uint32_t size, Json::Value &object);
     // The usual start of a get: the owner's records begun (beginRecords) and queried with callbacks
     // for all channels, or without a channel mask. `failure` is empty on success, else the answer.
     struct Queried {
@@ -185,8 +197,9 @@ public:
         SecretKeys secrets = {};
         // A get of defaults asks for them (false: it answers the current values).
         bool hasDefaults = true;
-        // A set with more entries than the records held is refused instead of cut.
-        bool refuseExtra = false;
+        // A set with more entries than the records held, or with an array longer than its field,
+        // is refused instead of cut.
+        bool refuseOverflow = false;
     };
 
     explicit CParamListPage(const Layout &layout);
@@ -207,8 +220,11 @@ protected:
     virtual void recordToJson(const SessionRecords &r, size_t i);
     // Writes one JSON object into record i (the table, then the size and channel word).
     virtual void jsonToRecord(SessionRecords &r, size_t i, const Json::Value &object);
-    // Checks a whole set text before anything is written; false refuses the set.
+    // Checks a whole set text before anything is written; false refuses the set. By default every
+    // element must pass acceptElement.
     virtual bool acceptSet(const SessionRecords &r, const Json::Value &root);
+    // Checks one element of a set text; by default, with refuseOverflow, its table's arrays.
+    virtual bool acceptElement(const Json::Value &object);
 
 private:
     static void fillSlot(const void *record, void *context);

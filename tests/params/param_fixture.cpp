@@ -237,6 +237,18 @@ QByteArray sentRecord(int index, int size)
     return lastSet().data.mid(index * size, size);
 }
 
+Json::Value week(const char *lo, const char *hi, uint32_t firstLo, uint32_t firstHi)
+{
+    Json::Value out(Json::arrayValue);
+    for (int d = 0; d < 7; ++d) {
+        Json::Value day(Json::objectValue);
+        day[lo] = d == 0 ? firstLo : 0u;
+        day[hi] = d == 0 ? firstHi : 0u;
+        out.append(day);
+    }
+    return out;
+}
+
 std::string write(const Json::Value &v)
 {
     return kxwrap::write_json(v);

@@ -112,6 +112,9 @@ int setCount();
 // List record `index` of `size` bytes of the last set.
 QByteArray sentRecord(int index, int size);
 
+// A week of 7 day objects {lo, hi}, all off but day 0.
+Json::Value week(const char *lo, const char *hi, uint32_t firstLo, uint32_t firstHi);
+
 std::string write(const Json::Value &v);
 Json::Value parse(const std::string &text);
 

@@ -31,18 +31,6 @@ const QVector<RoundTrip> &alarmTrips()
     return all;
 }
 
-Json::Value days(const char *lo, const char *hi, uint32_t firstLo, uint32_t firstHi)
-{
-    Json::Value out(Json::arrayValue);
-    for (int d = 0; d < 7; ++d) {
-        Json::Value day(Json::objectValue);
-        day[lo] = d == 0 ? firstLo : 0u;
-        day[hi] = d == 0 ? firstHi : 0u;
-        out.append(day);
-    }
-    return out;
-}
-
 }  // namespace alarmtest
 
 using namespace alarmtest;
@@ -175,7 +163,7 @@ private slots:
         QByteArray rec = patterned(392, 0, 0);
         setPage("dev1", 716, QByteArray(), {rec});
         Answer a = get(dev1(), 716, 1000);
-        a.json[0]["Alarm3"] = days("AlarmLo", "AlarmHi", 0xFFFFFFFFu, 65536u);
+        a.json[0]["Alarm3"] = week("AlarmLo", "AlarmHi", 0xFFFFFFFFu, 65536u);
         a.json[0].removeMember("Alarm5");
         QCOMPARE(set(dev1(), 716, 2000, a.json), 0);
         const QByteArray sent = lastSet().data;

@@ -23,18 +23,6 @@ QByteArray planRecord(int channel, uint8_t slotByte, uint32_t slotWord, uint8_t 
     return r;
 }
 
-Json::Value week(const char *lo, const char *hi, uint32_t firstLo, uint32_t firstHi)
-{
-    Json::Value out(Json::arrayValue);
-    for (int d = 0; d < 7; ++d) {
-        Json::Value day(Json::objectValue);
-        day[lo] = d == 0 ? firstLo : 0u;
-        day[hi] = d == 0 ? firstHi : 0u;
-        out.append(day);
-    }
-    return out;
-}
-
 // Day values of the plan: 7 objects {"item": v}.
 Json::Value items(int v)
 {

@@ -57,6 +57,7 @@ run_params() {
         -I"$root/src" -I"$root/platform/kxsdk/include" $(pkg-config --cflags jsoncpp) \
         "$root/tools/fuzz/fuzz_param_pages.cpp" "$gen" \
         "$root/src/params/c_param_base.cpp" "$root/src/base/record_fields.cpp" "$root/src/base/date_time.cpp" \
+        "$root/src/base/base64.cpp" \
         $(find "$root/src/params/pages" -name '*.cpp') "$root/src/sdkwrapper/wrapper_utilities.cpp" \
         $(pkg-config --libs jsoncpp) -o "$out/fuzz_param_pages"
     mkdir -p "$out/params_corpus"

@@ -29,14 +29,9 @@ void AlarmOutputPage::jsonToRecord(SessionRecords &r, size_t i, const Json::Valu
     jsonToBytes(member(object, "AlarmOutManager"), r.at(i), r.listSize, m_offset, outputs());
 }
 
-bool AlarmOutputPage::acceptSet(const SessionRecords &, const Json::Value &root)
+bool AlarmOutputPage::acceptElement(const Json::Value &object)
 {
-    for (const Json::Value &object : root) {
-        if (!arrayWithin(object, "AlarmOutManager", m_room) ||
-            !arraysWithin(object, layout().table, layout().tableCount))
-            return false;
-    }
-    return true;
+    return arrayWithin(object, "AlarmOutManager", m_room) && CParamListPage::acceptElement(object);
 }
 
 }  // namespace kxpages

@@ -16,7 +16,7 @@ protected:
     uint32_t outputs() const;
     void recordToJson(const SessionRecords &r, size_t i) override;
     void jsonToRecord(SessionRecords &r, size_t i, const Json::Value &object) override;
-    bool acceptSet(const SessionRecords &r, const Json::Value &root) override;
+    bool acceptElement(const Json::Value &object) override;
 
 private:
     uint32_t m_offset;

@@ -46,15 +46,6 @@ protected:
         kxparam::jsonToRecord(m_reals, m_realCount, object, r.at(i), r.listSize);
     }
 
-    bool acceptSet(const SessionRecords &, const Json::Value &root) override
-    {
-        for (const Json::Value &object : root) {
-            if (!arraysWithin(object, layout().table, layout().tableCount))
-                return false;
-        }
-        return true;
-    }
-
 private:
     const FieldDesc *m_reals;
     size_t m_realCount;
@@ -121,14 +112,11 @@ protected:
     }
 
     // A polygon of more points than the record holds is refused, not cut.
-    bool acceptSet(const SessionRecords &r, const Json::Value &root) override
+    bool acceptElement(const Json::Value &object) override
     {
-        for (const Json::Value &object : root) {
-            const int64_t total = jsonToInt64(member(object, "totalPoints"));
-            if (total < 0 || total > kMaxPoints || !arrayWithin(object, "points", kMaxPoints))
-                return false;
-        }
-        return TuningPage::acceptSet(r, root);
+        const int64_t total = jsonToInt64(member(object, "totalPoints"));
+        return total >= 0 && total <= kMaxPoints && arrayWithin(object, "points", kMaxPoints) &&
+               TuningPage::acceptElement(object);
     }
 };
 KX_REGISTER_PARAM_PAGE(725, IntrusionDetection)

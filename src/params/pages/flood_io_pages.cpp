@@ -80,16 +80,12 @@ protected:
             jsonToBytesPresent(member(object, "BlockRegion"), rec, kFloodSize, kArea, kAreaBytes);
     }
 
-    bool acceptSet(const SessionRecords &, const Json::Value &root) override
+    bool acceptElement(const Json::Value &object) override
     {
-        for (const Json::Value &object : root) {
-            const Json::Value &region = member(object, "RectRegion");
-            if (!arrayWithin(object, "Flood", kScheduleDays) ||
-                !arrayWithin(object, "BlockRegion", kAreaBytes) || !arrayWithin(region, "MotionNum", 4) ||
-                !arrayWithin(region, "Rect", 4) || !arrayWithin(region, "Sensitivities", 4))
-                return false;
-        }
-        return true;
+        const Json::Value &region = member(object, "RectRegion");
+        return arrayWithin(object, "Flood", kScheduleDays) &&
+               arrayWithin(object, "BlockRegion", kAreaBytes) && arrayWithin(region, "MotionNum", 4) &&
+               arrayWithin(region, "Rect", 4) && arrayWithin(region, "Sensitivities", 4);
     }
 };
 KX_REGISTER_PARAM_PAGE(838, FloodLight)

@@ -122,14 +122,7 @@ protected:
         }
     }
 
-    bool acceptSet(const SessionRecords &, const Json::Value &root) override
-    {
-        for (const Json::Value &object : root) {
-            if (!arrayWithin(object, "item", kItems))
-                return false;
-        }
-        return true;
-    }
+    bool acceptElement(const Json::Value &object) override { return arrayWithin(object, "item", kItems); }
 };
 
 }  // namespace kxpages

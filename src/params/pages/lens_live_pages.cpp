@@ -97,16 +97,11 @@ public:
 
     int setChannel(int channel, const std::string &text) override
     {
-        Json::Value object;
-        if (text == "null" || !readJson(text, object) || !object.isObject())
-            return kSetFailed;
         // The bytes the text does not carry come from this channel's own get.
-        SessionRecords *r = sideRecord(channel, kLiveSize);
-        if (!r)
+        Json::Value object;
+        uint8_t *rec = beginChannelSet(channel, text, kLiveSize, object);
+        if (!rec)
             return kSetFailed;
-        uint8_t *rec = r->side.data();
-        writeU32(rec, kLiveSize);
-        writeU32(rec + 4, channelWord(channel));
         kxparam::jsonToRecord(kLive, object, rec, kLiveSize);
         kxparam::jsonToRecord(kLiveCommands, object, rec, kLiveSize);
         return sendRecords(kLiveCode, nullptr, rec, 1);

@@ -184,13 +184,9 @@ protected:
         jsonToWeek(member(object, "Sound"), r.at(i), kSoundSize, kSoundWeek, 0xFF, 1, "SoundLo", "SoundHi");
     }
 
-    bool acceptSet(const SessionRecords &r, const Json::Value &root) override
+    bool acceptElement(const Json::Value &object) override
     {
-        for (const Json::Value &object : root) {
-            if (!arrayWithin(object, "Sound", kScheduleDays))
-                return false;
-        }
-        return AlarmOutputPage::acceptSet(r, root);
+        return arrayWithin(object, "Sound", kScheduleDays) && AlarmOutputPage::acceptElement(object);
     }
 };
 KX_REGISTER_PARAM_PAGE(861, SoundAlarm)

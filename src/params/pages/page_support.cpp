@@ -244,22 +244,6 @@ void jsonToObjects(const Json::Value &array, uint8_t *record, size_t recordSize,
     }
 }
 
-bool arrayWithin(const Json::Value &object, const char *key, uint32_t max)
-{
-    const Json::Value &v = member(object, key);
-    return !v.isArray() || v.size() <= max;
-}
-
-bool arraysWithin(const Json::Value &object, const FieldDesc *table, size_t count)
-{
-    for (size_t i = 0; i < count; ++i) {
-        if (table[i].count > 1 && table[i].kind != FieldKind::Text &&
-            !arrayWithin(object, table[i].key, table[i].count))
-            return false;
-    }
-    return true;
-}
-
 uint32_t alarmOutputs(uint8_t deviceCount, uint32_t room)
 {
     return std::min<uint32_t>(deviceCount, room);

@@ -91,17 +91,6 @@ Json::Value objectsToJson(const uint8_t *record, size_t recordSize, const Object
 void jsonToObjects(const Json::Value &array, uint8_t *record, size_t recordSize, const ObjectArray &a,
                    bool presentOnly);
 
-// False when the object's member `key` is an array longer than max: a set whose array runs past
-// what the record holds is refused rather than cut.
-bool arrayWithin(const Json::Value &object, const char *key, uint32_t max);
-// The same for every array field of a table.
-bool arraysWithin(const Json::Value &object, const FieldDesc *table, size_t count);
-template <size_t N>
-bool arraysWithin(const Json::Value &object, const FieldDesc (&table)[N])
-{
-    return arraysWithin(object, table, N);
-}
-
 // The number of alarm outputs whose bytes a record holds: the device's count, at most `room`.
 uint32_t alarmOutputs(uint8_t deviceCount, uint32_t room);
 // Writes n bytes from offset, element k into byte k (a missing element as 0).

@@ -90,14 +90,10 @@ public:
     int setChannel(int channel, const std::string &text) override
     {
         Json::Value object;
-        if (text == "null" || !readJson(text, object) || !object.isObject())
+        uint8_t *rec = beginChannelSet(channel, text, kColourSize, object);
+        if (!rec)
             return kSetFailed;
-        SessionRecords *r = sideRecord(channel, kColourSize);
-        if (!r)
-            return kSetFailed;
-        uint8_t *rec = r->side.data();
         const int64_t key = jsonToInt64(member(object, "key"));
-        writeU32(rec, kColourSize);
         rec[kRestoreDefault] = key == kKeyRestoreDefault ? 1 : 0;
         if (key == kKeyVolume)
             KXPlaySetPlayVolume(int(jsonToInt64(member(object, "Chroma"))));
@@ -109,7 +105,6 @@ public:
                 rec[k.offset] = uint8_t(jsonToInt64(member(object, k.json)));
         }
         jsonToSunTimes(object, rec);
-        writeU32(rec + 4, channelWord(channel));
         return sendRecords(kColourCode, nullptr, rec, 1);
     }
 
@@ -165,14 +160,9 @@ public:
     int setChannel(int channel, const std::string &text) override
     {
         Json::Value object;
-        if (text == "null" || !readJson(text, object) || !object.isObject())
+        uint8_t *rec = beginChannelSet(channel, text, kFocusSize, object);
+        if (!rec)
             return kSetFailed;
-        SessionRecords *r = sideRecord(channel, kFocusSize);
-        if (!r)
-            return kSetFailed;
-        uint8_t *rec = r->side.data();
-        writeU32(rec, kFocusSize);
-        writeU32(rec + 4, channelWord(channel));
         kxparam::jsonToRecord(kFocus, object, rec, kFocusSize);
         return sendRecords(kFocusCode, nullptr, rec, 1);
     }
@@ -245,15 +235,11 @@ protected:
             jsonToObjects(member(object, "VideoCoverArea2"), rec, kCoverSize, kCoverAreas2, true);
     }
 
-    bool acceptSet(const SessionRecords &, const Json::Value &root) override
+    bool acceptElement(const Json::Value &object) override
     {
-        for (const Json::Value &object : root) {
-            if (!arrayWithin(object, "VideoCoverArea", kCoverAreas.count) ||
-                !arrayWithin(object, "VideoCoverArea2", kCoverAreas2.count) ||
-                !arrayWithin(object, "regionSonix", kRegionMapBytes))
-                return false;
-        }
-        return true;
+        return arrayWithin(object, "VideoCoverArea", kCoverAreas.count) &&
+               arrayWithin(object, "VideoCoverArea2", kCoverAreas2.count) &&
+               arrayWithin(object, "regionSonix", kRegionMapBytes);
     }
 };
 KX_REGISTER_PARAM_PAGE(509, VideoCover)

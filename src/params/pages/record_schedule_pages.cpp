@@ -38,7 +38,7 @@ CParamListPage::Layout planLayout(int32_t code, uint32_t size, const FieldDesc *
 bool weeksWithin(const Json::Value &object, const std::vector<Mask> &masks)
 {
     for (const Mask &m : masks) {
-        if (!arrayWithin(object, m.key, kScheduleDays))
+        if (!CParamBase::arrayWithin(object, m.key, kScheduleDays))
             return false;
     }
     return true;
@@ -82,13 +82,9 @@ protected:
             jsonToMask(member(object, m.key), r.at(i), r.listSize, m);
     }
 
-    bool acceptSet(const SessionRecords &, const Json::Value &root) override
+    bool acceptElement(const Json::Value &object) override
     {
-        for (const Json::Value &object : root) {
-            if (!weeksWithin(object, m_masks) || !arraysWithin(object, layout().table, layout().tableCount))
-                return false;
-        }
-        return true;
+        return weeksWithin(object, m_masks) && CParamListPage::acceptElement(object);
     }
 
     const std::vector<Mask> &masks() const { return m_masks; }
@@ -167,17 +163,17 @@ protected:
             jsonToObjects(member(object, v.key), rec, r.listSize, v.days, false);
     }
 
-    bool acceptSet(const SessionRecords &r, const Json::Value &root) override
+    bool acceptElement(const Json::Value &object) override
     {
-        for (const Json::Value &object : root) {
-            for (const DayValues &v : kSmartDays)
-                if (!arrayWithin(object, v.key, kScheduleDays))
-                    return false;
-            for (const DayValues &v : kSubDays)
-                if (!arrayWithin(object, v.key, kScheduleDays))
-                    return false;
+        for (const DayValues &v : kSmartDays) {
+            if (!arrayWithin(object, v.key, kScheduleDays))
+                return false;
         }
-        return MaskPage::acceptSet(r, root);
+        for (const DayValues &v : kSubDays) {
+            if (!arrayWithin(object, v.key, kScheduleDays))
+                return false;
+        }
+        return MaskPage::acceptElement(object);
     }
 };
 KX_REGISTER_PARAM_PAGE(520, RecPlan)
@@ -217,13 +213,11 @@ protected:
         }
     }
 
-    bool acceptSet(const SessionRecords &, const Json::Value &root) override
+    bool acceptElement(const Json::Value &object) override
     {
-        for (const Json::Value &object : root) {
-            for (const Mask &m : masks()) {
-                if (!arrayWithin(object, m.lo, kScheduleDays) || !arrayWithin(object, m.hi, kScheduleDays))
-                    return false;
-            }
+        for (const Mask &m : masks()) {
+            if (!arrayWithin(object, m.lo, kScheduleDays) || !arrayWithin(object, m.hi, kScheduleDays))
+                return false;
         }
         return true;
     }
@@ -309,13 +303,9 @@ protected:
             jsonToMask(member(object, m.key), r.at(i), r.listSize, m);
     }
 
-    bool acceptSet(const SessionRecords &, const Json::Value &root) override
+    bool acceptElement(const Json::Value &object) override
     {
-        for (const Json::Value &object : root) {
-            if (!weeksWithin(object, kAiMasks) || !arrayWithin(object, "Intelligent", kScheduleDays))
-                return false;
-        }
-        return true;
+        return weeksWithin(object, kAiMasks) && arrayWithin(object, "Intelligent", kScheduleDays);
     }
 };
 KX_REGISTER_PARAM_PAGE(522, IntelligentPlan)

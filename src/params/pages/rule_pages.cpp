@@ -157,20 +157,18 @@ protected:
                        kOutputsPerGroup);
     }
 
-    bool acceptSet(const SessionRecords &, const Json::Value &root) override
+    bool acceptElement(const Json::Value &object) override
     {
-        for (const Json::Value &object : root) {
-            if (!arraysWithin(object, layout().table, layout().tableCount) ||
-                !arraysWithin(object, kLinkage) || !arrayWithin(object, "AlarmOutManagerEx", kOutputGroups))
+        if (!CParamListPage::acceptElement(object) || !arraysWithin(object, kLinkage) ||
+            !arrayWithin(object, "AlarmOutManagerEx", kOutputGroups))
+            return false;
+        for (const Shapes &s : m_shapes) {
+            if (!arrayWithin(object, s.key, s.count))
                 return false;
-            for (const Shapes &s : m_shapes) {
-                if (!arrayWithin(object, s.key, s.count))
-                    return false;
-            }
-            for (const Json::Value &group : member(object, "AlarmOutManagerEx")) {
-                if (group.isArray() && group.size() > kOutputsPerGroup)
-                    return false;
-            }
+        }
+        for (const Json::Value &group : member(object, "AlarmOutManagerEx")) {
+            if (group.isArray() && group.size() > kOutputsPerGroup)
+                return false;
         }
         return true;
     }
