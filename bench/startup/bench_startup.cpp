@@ -18,7 +18,7 @@
 #include "logs/kx_log_base_class.h"
 #include "logs/kx_log_timer.h"
 #include "logs/kx_log_type_info.h"
-#include "database/q_log_event.h"
+#include "logs/q_log_event.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
