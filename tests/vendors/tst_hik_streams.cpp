@@ -261,6 +261,8 @@ private slots:
         QCOMPARE(hikSetVolume(play, 50), -1);
         QCOMPARE(hikOpenSound(play), 0);
         QCOMPARE(hikSetVolume(play, 50), 0);
+        // A picture that could not be written is a failure.
+        QCOMPARE(hikCapturePicture(play, R"({"picture name": "/nonexistent/folder/shot.jpg"})"), -1);
         QCOMPARE(hikSeekToTime(play, "not a time"), -1);
         QCOMPARE(hikDestroyPlayInstance(play), 0);
     }

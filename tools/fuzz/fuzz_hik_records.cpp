@@ -36,7 +36,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             break;
         default: {
             HikFoundFile file{};
-            std::memcpy(&file, bytes, std::min(record.size(), sizeof file));
+            if (bytes)
+                std::memcpy(&file, bytes, std::min(record.size(), sizeof file));
             hikrec::foundFileItem(file, 11);
             const char *name = nullptr;
             hikrec::deviceTypeCode(layout, &name);
