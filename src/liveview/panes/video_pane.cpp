@@ -152,16 +152,12 @@ void PreviewVideo::setChannel(LiveChannel *channel)
     if (m_channel && m_channel != channel)
         unregisterPreviewPane(m_channel, this);
     connectChannel(channel);
-    m_channel = channel;
-    m_channelNo = channel->channelNo();
-    m_deviceItem = channel->device();
-    m_deviceKind = channel->deviceKind();
-    m_device = m_deviceItem ? m_deviceItem->device() : nullptr;
-    m_streamType = int(channel->streamChoice());
+    bindChannel(channel);
     registerPreviewPane(channel, this);
     updateIdleText();
 }
 
+// Pop-up panes bind without connections and without the registry; grid panes add both.
 void PreviewVideo::bindChannel(LiveChannel *channel)
 {
     if (!channel)
@@ -351,15 +347,15 @@ void PreviewVideo::closeStream(bool keepChannel)
     m_relayTimer->stop();
     if (m_stream) {
         m_playing = false;
+        // The draw callback lets go of the stream first; once stopPreview returns it no longer
+        // runs, and the pictures can go.
+        publishStream(0);
         if (m_device) {
             if (m_deviceKind == 0 && m_channel && m_channel->statusCode() != 0) {
                 char buffer[64] = {};
                 if (m_device->getPlayedTimeText(m_stream, buffer, sizeof buffer) >= 0)
                     m_lastOsdTime = QString::fromLatin1(buffer);
             }
-            // The draw callback lets go of the stream first; once stopPreview returns it no longer
-            // runs, and the pictures can go.
-            publishStream(0);
             m_device->stopPreview(m_stream);
         }
         {
