@@ -1,23 +1,21 @@
 #include "device/dev_registry.h"
 
-#include <QMutex>
-#include <QMutexLocker>
-
 #include <atomic>
 #include <map>
+#include <mutex>
 
 namespace devreg {
 
 namespace {
 
 struct SessionTable {
-    QMutex mutex;
+    std::mutex mutex;
     std::map<SessionId, DevSession> sessions;
     ReceiverId p2pReceiver = 0;
 };
 
 struct DeviceTable {
-    QMutex mutex;
+    std::mutex mutex;
     std::map<SessionId, kxDev *> devices;
     std::map<SessionId, DeviceTarget> logins;
     std::map<SessionId, JobRecord> jobs;
@@ -37,9 +35,9 @@ DeviceTable &devregDeviceTable()
 }
 
 template <class Map, class Value>
-bool takeFrom(QMutex &mutex, Map &map, SessionId id, Value &out)
+bool takeFrom(std::mutex &mutex, Map &map, SessionId id, Value &out)
 {
-    QMutexLocker lock(&mutex);
+    std::lock_guard<std::mutex> lock(mutex);
     auto it = map.find(id);
     if (it == map.end())
         return false;
@@ -49,9 +47,9 @@ bool takeFrom(QMutex &mutex, Map &map, SessionId id, Value &out)
 }
 
 template <class Map, class Value>
-bool findIn(QMutex &mutex, const Map &map, SessionId id, Value &out)
+bool findIn(std::mutex &mutex, const Map &map, SessionId id, Value &out)
 {
-    QMutexLocker lock(&mutex);
+    std::lock_guard<std::mutex> lock(mutex);
     auto it = map.find(id);
     if (it == map.end())
         return false;
@@ -70,14 +68,14 @@ SessionId newId()
 void addSession(const DevSession &session)
 {
     SessionTable &t = devregSessionTable();
-    QMutexLocker lock(&t.mutex);
+    std::lock_guard<std::mutex> lock(t.mutex);
     t.sessions[session.id] = session;
 }
 
 void setSessionInstance(SessionId id, VendorInstance instance)
 {
     SessionTable &t = devregSessionTable();
-    QMutexLocker lock(&t.mutex);
+    std::lock_guard<std::mutex> lock(t.mutex);
     auto it = t.sessions.find(id);
     if (it != t.sessions.end())
         it->second.instance = instance;
@@ -96,7 +94,7 @@ bool findSession(SessionId id, DevSession &out)
 bool sessionTarget(SessionId id, Target &out)
 {
     SessionTable &t = devregSessionTable();
-    QMutexLocker lock(&t.mutex);
+    std::lock_guard<std::mutex> lock(t.mutex);
     auto it = t.sessions.find(id);
     if (it == t.sessions.end())
         return false;
@@ -111,7 +109,7 @@ void orphanSessions(VendorSession sdkSession)
     if (!sdkSession)
         return;
     SessionTable &t = devregSessionTable();
-    QMutexLocker lock(&t.mutex);
+    std::lock_guard<std::mutex> lock(t.mutex);
     for (auto &entry : t.sessions) {
         if (entry.second.sdkSession == sdkSession) {
             entry.second.instance = nullptr;
@@ -123,7 +121,7 @@ void orphanSessions(VendorSession sdkSession)
 bool hasStreamOf(VendorSession sdkSession)
 {
     SessionTable &t = devregSessionTable();
-    QMutexLocker lock(&t.mutex);
+    std::lock_guard<std::mutex> lock(t.mutex);
     for (const auto &entry : t.sessions) {
         const DevSession &s = entry.second;
         if (s.sdkSession == sdkSession &&
@@ -137,7 +135,7 @@ QList<SessionId> sessionsOfReceiver(ReceiverId receiver)
 {
     QList<SessionId> out;
     SessionTable &t = devregSessionTable();
-    QMutexLocker lock(&t.mutex);
+    std::lock_guard<std::mutex> lock(t.mutex);
     for (const auto &entry : t.sessions) {
         if (entry.second.receiver == receiver)
             out << entry.first;
@@ -148,28 +146,28 @@ QList<SessionId> sessionsOfReceiver(ReceiverId receiver)
 int sessionCount()
 {
     SessionTable &t = devregSessionTable();
-    QMutexLocker lock(&t.mutex);
+    std::lock_guard<std::mutex> lock(t.mutex);
     return int(t.sessions.size());
 }
 
 void setP2PReceiver(ReceiverId receiver)
 {
     SessionTable &t = devregSessionTable();
-    QMutexLocker lock(&t.mutex);
+    std::lock_guard<std::mutex> lock(t.mutex);
     t.p2pReceiver = receiver;
 }
 
 ReceiverId p2pReceiver()
 {
     SessionTable &t = devregSessionTable();
-    QMutexLocker lock(&t.mutex);
+    std::lock_guard<std::mutex> lock(t.mutex);
     return t.p2pReceiver;
 }
 
 void addDevice(SessionId id, kxDev *device, int kind)
 {
     DeviceTable &t = devregDeviceTable();
-    QMutexLocker lock(&t.mutex);
+    std::lock_guard<std::mutex> lock(t.mutex);
     t.devices[id] = device;
     t.logins[id] = DeviceTarget{0, nullptr, device, kind};
 }
@@ -177,7 +175,7 @@ void addDevice(SessionId id, kxDev *device, int kind)
 void removeDevice(SessionId id)
 {
     DeviceTable &t = devregDeviceTable();
-    QMutexLocker lock(&t.mutex);
+    std::lock_guard<std::mutex> lock(t.mutex);
     t.devices.erase(id);
     t.logins.erase(id);
 }
@@ -190,7 +188,7 @@ bool deviceTarget(SessionId id, DeviceTarget &out)
 void setDeviceLogin(SessionId id, ReceiverId receiver, void *context)
 {
     DeviceTable &t = devregDeviceTable();
-    QMutexLocker lock(&t.mutex);
+    std::lock_guard<std::mutex> lock(t.mutex);
     auto it = t.logins.find(id);
     if (it != t.logins.end()) {
         it->second.receiver = receiver;
@@ -201,7 +199,7 @@ void setDeviceLogin(SessionId id, ReceiverId receiver, void *context)
 void addJob(SessionId id, const JobRecord &job)
 {
     DeviceTable &t = devregDeviceTable();
-    QMutexLocker lock(&t.mutex);
+    std::lock_guard<std::mutex> lock(t.mutex);
     t.jobs[id] = job;
 }
 
@@ -219,7 +217,7 @@ QList<SessionId> jobsOfReceiver(ReceiverId receiver)
 {
     QList<SessionId> out;
     DeviceTable &t = devregDeviceTable();
-    QMutexLocker lock(&t.mutex);
+    std::lock_guard<std::mutex> lock(t.mutex);
     for (const auto &entry : t.jobs) {
         if (entry.second.receiver == receiver)
             out << entry.first;
@@ -230,14 +228,14 @@ QList<SessionId> jobsOfReceiver(ReceiverId receiver)
 void addLocalPlayback(const DevSession &session)
 {
     DeviceTable &t = devregDeviceTable();
-    QMutexLocker lock(&t.mutex);
+    std::lock_guard<std::mutex> lock(t.mutex);
     t.localPlaybacks[session.id] = session;
 }
 
 void setLocalPlaybackInstance(SessionId id, VendorInstance instance)
 {
     DeviceTable &t = devregDeviceTable();
-    QMutexLocker lock(&t.mutex);
+    std::lock_guard<std::mutex> lock(t.mutex);
     auto it = t.localPlaybacks.find(id);
     if (it != t.localPlaybacks.end())
         it->second.instance = instance;
