@@ -2,8 +2,8 @@
 # Sanitizer runs, separate from CI (see README):
 #   scripts/sanitize.sh [address|thread|all] [ctest arguments]
 # address: AddressSanitizer + UndefinedBehaviorSanitizer + LeakSanitizer over every test suite
-#          (build-asan/); thread: ThreadSanitizer over the player, network, wrapper and database
-#          suites (build-tsan/). Any report in our code fails the run: errors halt, leaks and races
+#          (build-asan/); thread: ThreadSanitizer over the player, network, wrapper, database and
+#          device suites (build-tsan/). Any report in our code fails the run: errors halt, leaks and races
 #          give a failing exit code, and the suppression files under tests/sanitizers/ name only
 #          single functions inside Qt and the system libraries.
 set -euo pipefail
@@ -39,7 +39,7 @@ run_thread() {
     cd "$dir"
     export TSAN_OPTIONS="halt_on_error=1:exitcode=66:second_deadlock_stack=1:suppressions=$supp/tsan.supp"
     ctest --output-on-failure --no-tests=error -j "$KX_JOBS" --timeout 900 \
-      -L '^(kxplay|kxnet|sdkwrapper|sdkwrapper_jobs|sdkwrapper_playback|database)$' "$@"
+      -L '^(kxplay|kxnet|sdkwrapper|sdkwrapper_jobs|sdkwrapper_playback|database|device)$' "$@"
   )
 }
 

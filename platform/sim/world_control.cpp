@@ -270,7 +270,12 @@ bool WorldControl::setChannelOnline(const QString &id, int channel, bool online)
         return false;
     if (dev->channels[channel].online == online)
         return true;
-    dev->channels[channel].online = online;
+    // Readers copy devices out from under the lock, sharing the channel list's storage with the
+    // world; a change goes to storage of its own, never into what a reader on another thread may
+    // still be reading.
+    QVector<Channel> channels = dev->channels;
+    channels[channel].online = online;
+    dev->channels = channels;
     DeviceEvent e;
     e.kind = DeviceEvent::ChannelState;
     e.channel = channel;
@@ -333,7 +338,10 @@ bool WorldControl::modifyDevice(const QString &id, const std::function<void(Devi
     Device *dev = d->device(id);
     if (!dev)
         return false;
-    change(*dev);
+    // Changed on a copy: its lists detach from the storage readers may still share (see above).
+    Device changed = *dev;
+    change(changed);
+    *dev = changed;
     return true;
 }
 

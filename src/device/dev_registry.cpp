@@ -1,23 +1,21 @@
 #include "device/dev_registry.h"
 
-#include <QMutex>
-#include <QMutexLocker>
-
 #include <atomic>
 #include <map>
+#include <mutex>
 
 namespace devreg {
 
 namespace {
 
 struct SessionTable {
-    QMutex mutex;
+    std::mutex mutex;
     std::map<SessionId, DevSession> sessions;
     ReceiverId p2pReceiver = 0;
 };
 
 struct DeviceTable {
-    QMutex mutex;
+    std::mutex mutex;
     std::map<SessionId, kxDev *> devices;
     std::map<SessionId, DeviceTarget> logins;
     std::map<SessionId, JobRecord> jobs;
@@ -37,9 +35,9 @@ DeviceTable &devregDeviceTable()
 }
 
 template <class Map, class Value>
-bool takeFrom(QMutex &mutex, Map &map, SessionId id, Value &out)
+bool takeFrom(std::mutex &mutex, Map &map, SessionId id, Value &out)
 {
-    QMutexLocker lock(&mutex);
+    std::lock_guard<std::mutex> lock(mutex);
     auto it = map.find(id);
     if (it == map.end())
         return false;
@@ -49,9 +47,9 @@ bool takeFrom(QMutex &mutex, Map &map, SessionId id, Value &out)
 }
 
 template <class Map, class Value>
-bool findIn(QMutex &mutex, const Map &map, SessionId id, Value &out)
+bool findIn(std::mutex &mutex, const Map &map, SessionId id, Value &out)
 {
-    QMutexLocker lock(&mutex);
+    std::lock_guard<std::mutex> lock(mutex);
     auto it = map.find(id);
     if (it == map.end())
         return false;
@@ -60,17 +58,17 @@ bool findIn(QMutex &mutex, const Map &map, SessionId id, Value &out)
 }
 
 template <class Map, class Value>
-void putIn(QMutex &mutex, Map &map, SessionId id, const Value &value)
+void putIn(std::mutex &mutex, Map &map, SessionId id, const Value &value)
 {
-    QMutexLocker lock(&mutex);
+    std::lock_guard<std::mutex> lock(mutex);
     map[id] = value;
 }
 
 // Sets the SDK instance of a session that is still registered.
 template <class Map>
-void setInstanceIn(QMutex &mutex, Map &map, SessionId id, VendorInstance instance)
+void setInstanceIn(std::mutex &mutex, Map &map, SessionId id, VendorInstance instance)
 {
-    QMutexLocker lock(&mutex);
+    std::lock_guard<std::mutex> lock(mutex);
     auto it = map.find(id);
     if (it != map.end())
         it->second.instance = instance;
@@ -78,10 +76,10 @@ void setInstanceIn(QMutex &mutex, Map &map, SessionId id, VendorInstance instanc
 
 // The identifiers of the entries posting to the receiver.
 template <class Map>
-QList<SessionId> idsOfReceiver(QMutex &mutex, const Map &map, ReceiverId receiver)
+QList<SessionId> idsOfReceiver(std::mutex &mutex, const Map &map, ReceiverId receiver)
 {
     QList<SessionId> out;
-    QMutexLocker lock(&mutex);
+    std::lock_guard<std::mutex> lock(mutex);
     for (const auto &entry : map) {
         if (entry.second.receiver == receiver)
             out << entry.first;
@@ -120,7 +118,7 @@ bool findSession(SessionId id, DevSession &out)
 bool sessionTarget(SessionId id, Target &out)
 {
     SessionTable &t = devregSessionTable();
-    QMutexLocker lock(&t.mutex);
+    std::lock_guard<std::mutex> lock(t.mutex);
     auto it = t.sessions.find(id);
     if (it == t.sessions.end())
         return false;
@@ -135,7 +133,7 @@ void orphanSessions(VendorSession sdkSession)
     if (!sdkSession)
         return;
     SessionTable &t = devregSessionTable();
-    QMutexLocker lock(&t.mutex);
+    std::lock_guard<std::mutex> lock(t.mutex);
     for (auto &entry : t.sessions) {
         if (entry.second.sdkSession == sdkSession) {
             entry.second.instance = nullptr;
@@ -147,7 +145,7 @@ void orphanSessions(VendorSession sdkSession)
 bool hasStreamOf(VendorSession sdkSession)
 {
     SessionTable &t = devregSessionTable();
-    QMutexLocker lock(&t.mutex);
+    std::lock_guard<std::mutex> lock(t.mutex);
     for (const auto &entry : t.sessions) {
         const DevSession &s = entry.second;
         if (s.sdkSession == sdkSession &&
@@ -165,28 +163,28 @@ QList<SessionId> sessionsOfReceiver(ReceiverId receiver)
 int sessionCount()
 {
     SessionTable &t = devregSessionTable();
-    QMutexLocker lock(&t.mutex);
+    std::lock_guard<std::mutex> lock(t.mutex);
     return int(t.sessions.size());
 }
 
 void setP2PReceiver(ReceiverId receiver)
 {
     SessionTable &t = devregSessionTable();
-    QMutexLocker lock(&t.mutex);
+    std::lock_guard<std::mutex> lock(t.mutex);
     t.p2pReceiver = receiver;
 }
 
 ReceiverId p2pReceiver()
 {
     SessionTable &t = devregSessionTable();
-    QMutexLocker lock(&t.mutex);
+    std::lock_guard<std::mutex> lock(t.mutex);
     return t.p2pReceiver;
 }
 
 void addDevice(SessionId id, kxDev *device, int kind)
 {
     DeviceTable &t = devregDeviceTable();
-    QMutexLocker lock(&t.mutex);
+    std::lock_guard<std::mutex> lock(t.mutex);
     t.devices[id] = device;
     t.logins[id] = DeviceTarget{0, nullptr, device, kind};
 }
@@ -194,7 +192,7 @@ void addDevice(SessionId id, kxDev *device, int kind)
 void removeDevice(SessionId id)
 {
     DeviceTable &t = devregDeviceTable();
-    QMutexLocker lock(&t.mutex);
+    std::lock_guard<std::mutex> lock(t.mutex);
     t.devices.erase(id);
     t.logins.erase(id);
 }
@@ -207,7 +205,7 @@ bool deviceTarget(SessionId id, DeviceTarget &out)
 void setDeviceLogin(SessionId id, ReceiverId receiver, void *context)
 {
     DeviceTable &t = devregDeviceTable();
-    QMutexLocker lock(&t.mutex);
+    std::lock_guard<std::mutex> lock(t.mutex);
     auto it = t.logins.find(id);
     if (it != t.logins.end()) {
         it->second.receiver = receiver;

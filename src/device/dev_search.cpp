@@ -5,19 +5,17 @@
 #include "device/events/q_dev_data_event.h"
 #include "device/vendor_switch.h"
 
-#include <QMutex>
-#include <QMutexLocker>
-
 #include <map>
+#include <mutex>
 
 namespace {
 
 // The search registry and its mutex, the one lock of the device layer held across SDK calls
 // (start and stop), so a result never meets a search that is starting, stopping or being deleted.
 // Results arrive on SDK threads only, never from inside the start or stop call itself.
-QMutex &searchMutex()
+std::mutex &searchMutex()
 {
-    static QMutex mutex;
+    static std::mutex mutex;
     return mutex;
 }
 
@@ -39,7 +37,7 @@ void onSearchResult(const char *text, void *user, int, int)
 {
     if (!user)
         return;
-    QMutexLocker lock(&searchMutex());
+    std::lock_guard<std::mutex> lock(searchMutex());
     if (searchBase *search = registeredSearch(devreg::userToId(user)))
         search->onResult(text);
 }
@@ -79,7 +77,7 @@ int kxDevSearch::stop()
 kxDevSearch *createDeviceSearch(const SearchRequest &request)
 {
     auto *search = new kxDevSearch(request);
-    QMutexLocker lock(&searchMutex());
+    std::lock_guard<std::mutex> lock(searchMutex());
     searches()[search->searchId()] = search;
     search->start(search->startJson().constData());
     return search;
@@ -89,7 +87,7 @@ void destroyDeviceSearch(kxDevSearch **search)
 {
     if (!search || !*search)
         return;
-    QMutexLocker lock(&searchMutex());
+    std::lock_guard<std::mutex> lock(searchMutex());
     searches().erase((*search)->searchId());
     (*search)->stop();
     delete *search;
@@ -100,7 +98,7 @@ int modifyDeviceNetwork(kxDevSearch *search, const char *json)
 {
     if (!search)
         return kDevFail;
-    QMutexLocker lock(&searchMutex());
+    std::lock_guard<std::mutex> lock(searchMutex());
     for (const auto &entry : searches()) {
         if (entry.second == search)
             return search->modifyDevice(json);

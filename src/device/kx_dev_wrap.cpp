@@ -2,11 +2,11 @@
 
 #include "device/events/kx_result_event.h"
 #include "device/events/q_dev_data_event.h"
+#include "device/events/thread_check.h"
 #include "device/vendor_switch.h"
 
 #include <QCoreApplication>
 #include <QDebug>
-#include <QMutexLocker>
 
 #include <atomic>
 #include <vector>
@@ -62,7 +62,7 @@ kxDevWrap::kxDevWrap() : m_worker(new kxMsgWrap(this))
     // Listeners stay for the whole run; the relay may not, so the listener finds it anew.
     KxReceivers::addWithdrawListener([](ReceiverId id) {
         if (kxDevWrap *relay = relayInstance().load()) {
-            QMutexLocker lock(&relay->m_mutex);
+            std::lock_guard<std::mutex> lock(relay->m_mutex);
             relay->m_receivers.remove(id);
         }
     });
@@ -80,7 +80,7 @@ kxDevWrap::~kxDevWrap()
 ReceiverId kxDevWrap::enqueue(void *session, QObject *receiver, quint64 &number)
 {
     const ReceiverId id = KxReceivers::idOf(receiver);
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     m_receivers.insert(id, true);
     number = ++m_lastNumber;
     m_pending.insert(number, Pending{session, false});
@@ -91,6 +91,7 @@ void kxDevWrap::sendMsg(int kind, void *session, int code, const QString &reques
 {
     quint64 number = 0;
     const ReceiverId id = enqueue(session, receiver, number);
+    kxthreadcheck::handOverRelease(m_worker);
     emit postMsg(kind, session, code, request, id, number);
 }
 
@@ -99,6 +100,7 @@ void kxDevWrap::sendSetMsg(int kind, void *session, int code, const QString &req
 {
     quint64 number = 0;
     const ReceiverId id = enqueue(session, receiver, number);
+    kxthreadcheck::handOverRelease(m_worker);
     emit postSetMsg(kind, session, code, request, data, id, number);
 }
 
@@ -106,6 +108,7 @@ void kxDevWrap::sendSimpleMsg(int kind, void *session, int code, int parameter, 
 {
     quint64 number = 0;
     const ReceiverId id = enqueue(session, receiver, number);
+    kxthreadcheck::handOverRelease(m_worker);
     emit postSimpleMsg(kind, session, code == 0 ? kDefaultSimpleCommand : code, parameter, id, number);
 }
 
@@ -116,19 +119,20 @@ void kxDevWrap::sendSetSimpleMsg(int kind, void *session, int code, int paramete
         data && length > 0 ? QByteArray(static_cast<const char *>(data), length) : QByteArray();
     quint64 number = 0;
     const ReceiverId id = enqueue(session, receiver, number);
+    kxthreadcheck::handOverRelease(m_worker);
     emit postSetSimpleMsg(kind, session, code, parameter, copy, id, number);
 }
 
 void kxDevWrap::removeReceiver(QObject *receiver)
 {
     const ReceiverId id = KxReceivers::findId(receiver);
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     m_receivers.remove(id);
 }
 
 void kxDevWrap::removeSession(void *session)
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     // A running request keeps its entry until it ends; the waiting ones go.
     for (auto it = m_pending.begin(); it != m_pending.end();) {
         if (it->session == session && !it->running)
@@ -140,7 +144,7 @@ void kxDevWrap::removeSession(void *session)
 
 bool kxDevWrap::isSessionBusy(void *session)
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     for (const Pending &p : qAsConst(m_pending)) {
         if (p.session == session && p.running)
             return true;
@@ -150,20 +154,19 @@ bool kxDevWrap::isSessionBusy(void *session)
 
 void kxDevWrap::waitSessionIdle(void *session)
 {
-    QMutexLocker lock(&m_mutex);
-    for (;;) {
-        bool running = false;
-        for (const Pending &p : qAsConst(m_pending))
-            running = running || (p.session == session && p.running);
-        if (!running)
-            return;
-        m_idle.wait(&m_mutex);
-    }
+    std::unique_lock<std::mutex> lock(m_mutex);
+    m_idle.wait(lock, [&] {
+        for (const Pending &p : qAsConst(m_pending)) {
+            if (p.session == session && p.running)
+                return false;
+        }
+        return true;
+    });
 }
 
 bool kxDevWrap::beginRequest(quint64 request)
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     auto it = m_pending.find(request);
     if (it == m_pending.end())
         return false;
@@ -175,7 +178,7 @@ void kxDevWrap::finishRequest(quint64 request, ReceiverId receiver, QEvent *answ
 {
     bool live = false;
     {
-        QMutexLocker lock(&m_mutex);
+        std::lock_guard<std::mutex> lock(m_mutex);
         live = m_receivers.contains(receiver);
     }
     if (live)
@@ -183,10 +186,10 @@ void kxDevWrap::finishRequest(quint64 request, ReceiverId receiver, QEvent *answ
     else
         delete answer;
     {
-        QMutexLocker lock(&m_mutex);
+        std::lock_guard<std::mutex> lock(m_mutex);
         m_pending.remove(request);
     }
-    m_idle.wakeAll();
+    m_idle.notify_all();
     emit CompleteQueryDevInfo();
 }
 

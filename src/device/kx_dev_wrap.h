@@ -8,11 +8,12 @@
 
 #include <QByteArray>
 #include <QMap>
-#include <QMutex>
 #include <QObject>
 #include <QString>
 #include <QThread>
-#include <QWaitCondition>
+
+#include <condition_variable>
+#include <mutex>
 
 class kxMsgWrap;
 
@@ -76,8 +77,10 @@ private:
 
     QThread m_thread;
     kxMsgWrap *m_worker = nullptr;
-    QMutex m_mutex;
-    QWaitCondition m_idle;
+    // Standard locks, not Qt's: the waits and hand-overs happen in our own code, where the thread
+    // checker sees them.
+    std::mutex m_mutex;
+    std::condition_variable m_idle;
     QMap<ReceiverId, bool> m_receivers;
     QMap<quint64, Pending> m_pending;
     quint64 m_lastNumber = 0;

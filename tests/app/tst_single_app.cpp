@@ -3,11 +3,13 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QLocalServer>
 #include <QProcess>
 #include <QTemporaryDir>
 
 #include <memory>
 #include <signal.h>
+#include <unistd.h>
 
 namespace {
 
@@ -61,6 +63,14 @@ private slots:
     {
         if (!QFile::exists(QCoreApplication::applicationDirPath() + "/kx_app_probe"))
             QSKIP("the probe program is not built");
+    }
+
+    // Killed probes leave their endpoints behind; nothing of the test stays in the temporary folder.
+    void cleanupTestCase()
+    {
+        for (const char *suffix : {"w", "x", "y", "z"})
+            QLocalServer::removeServer(
+                QStringLiteral("%1%2-%3").arg(m_name, QLatin1String(suffix)).arg(::getuid()));
     }
 
     void secondStartEndsAndRaisesTheFirst()

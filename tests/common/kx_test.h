@@ -18,9 +18,6 @@ using Factory = std::function<std::unique_ptr<QObject>()>;
 // Registers a test class under the base name of its source file ("tst_thing").
 bool registerTest(const char *file, Factory factory);
 
-// A fresh temporary folder used as HOME and settings root for one test class.
-QString tempHome();
-
 // The source tree, for test fixtures kept under tests/.
 QString sourceDir();
 

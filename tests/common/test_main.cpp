@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 
 namespace kxtest {
@@ -26,12 +27,6 @@ bool registerTest(const char *file, Factory factory)
 {
     registry()[QFileInfo(QString::fromUtf8(file)).completeBaseName()] = std::move(factory);
     return true;
-}
-
-QString tempHome()
-{
-    static QTemporaryDir dir;
-    return dir.path();
 }
 
 QString sourceDir()
@@ -58,12 +53,22 @@ QJsonObject ffprobe(const QString &file)
 
 int main(int argc, char **argv)
 {
-    // Every test run gets its own HOME and settings root so nothing of the user's is touched.
+    // Every test run gets its own HOME and settings root so nothing of the user's is touched. The
+    // folder goes at process exit, after the process-wide settings objects wrote their last changes
+    // into it (a handler registered now runs after the statics that later code creates are gone).
     QTemporaryDir home;
+    home.setAutoRemove(false);
+    static QString homePath;
+    homePath = home.path();
+    std::atexit([] { QDir(homePath).removeRecursively(); });
     qputenv("HOME", home.path().toLocal8Bit());
     qputenv("XDG_CONFIG_HOME", (home.path() + "/.config").toLocal8Bit());
     qputenv("XDG_DATA_HOME", (home.path() + "/.local/share").toLocal8Bit());
     qputenv("XDG_CACHE_HOME", (home.path() + "/.cache").toLocal8Bit());
+    const QString runtime = home.path() + "/.runtime";
+    if (QDir().mkpath(runtime) &&
+        QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner))
+        qputenv("XDG_RUNTIME_DIR", runtime.toLocal8Bit());
     QStandardPaths::setTestModeEnabled(false);
     if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -1,18 +1,37 @@
 #include "device/events/kx_receivers.h"
 
+#include "device/events/thread_check.h"
+
 #include <QCoreApplication>
 #include <QEvent>
 #include <QHash>
-#include <QMutex>
-#include <QMutexLocker>
 #include <QObject>
 
+#include <mutex>
 #include <vector>
 
 namespace {
 
+#ifdef KX_THREAD_CHECK
+// Every event Qt delivers, in any thread, is taken over from the thread that posted it, and so is
+// what was handed to its receiver for a queued call (see thread_check.h). The event is not read
+// here: Qt made a queued call's event itself.
+bool takeOverDeliveredEvent(void **data)
+{
+    kxthreadcheck::handOverAcquire(data[1]);
+    kxthreadcheck::handOverAcquire(data[0]);
+    return false;
+}
+
+void installDeliveryHook()
+{
+    QInternal::registerCallback(QInternal::EventNotifyCallback, &takeOverDeliveredEvent);
+}
+Q_COREAPP_STARTUP_FUNCTION(installDeliveryHook)
+#endif
+
 struct ReceiverTable {
-    QMutex mutex;
+    std::mutex mutex;
     QHash<ReceiverId, QObject *> byId;
     QHash<const QObject *, ReceiverId> byObject;
     ReceiverId lastId = 0;
@@ -36,7 +55,7 @@ QObject *receiverWatchContext()
 ReceiverId removeReceiverObject(const QObject *receiver)
 {
     ReceiverTable &t = receiverTable();
-    QMutexLocker lock(&t.mutex);
+    std::lock_guard<std::mutex> lock(t.mutex);
     const ReceiverId id = t.byObject.take(receiver);
     if (id)
         t.byId.remove(id);
@@ -50,7 +69,7 @@ void notifyReceiverWithdrawn(ReceiverId id)
     std::vector<std::function<void(ReceiverId)>> listeners;
     {
         ReceiverTable &t = receiverTable();
-        QMutexLocker lock(&t.mutex);
+        std::lock_guard<std::mutex> lock(t.mutex);
         listeners = t.listeners;
     }
     for (const auto &listener : listeners)
@@ -68,7 +87,7 @@ ReceiverId idOf(QObject *receiver)
     ReceiverTable &t = receiverTable();
     ReceiverId id = 0;
     {
-        QMutexLocker lock(&t.mutex);
+        std::lock_guard<std::mutex> lock(t.mutex);
         id = t.byObject.value(receiver);
         if (id)
             return id;
@@ -87,7 +106,7 @@ ReceiverId idOf(QObject *receiver)
 ReceiverId findId(const QObject *receiver)
 {
     ReceiverTable &t = receiverTable();
-    QMutexLocker lock(&t.mutex);
+    std::lock_guard<std::mutex> lock(t.mutex);
     return t.byObject.value(receiver);
 }
 
@@ -100,7 +119,7 @@ void withdraw(QObject *receiver)
 bool isLive(ReceiverId id)
 {
     ReceiverTable &t = receiverTable();
-    QMutexLocker lock(&t.mutex);
+    std::lock_guard<std::mutex> lock(t.mutex);
     return t.byId.contains(id);
 }
 
@@ -110,10 +129,11 @@ bool post(ReceiverId id, QEvent *event)
         return false;
     {
         ReceiverTable &t = receiverTable();
-        QMutexLocker lock(&t.mutex);
+        std::lock_guard<std::mutex> lock(t.mutex);
         // Posting under the mutex: the receiver cannot finish its destruction meanwhile, and Qt
         // removes whatever is queued for it once it does.
         if (QObject *receiver = t.byId.value(id)) {
+            kxthreadcheck::handOverRelease(event);
             QCoreApplication::postEvent(receiver, event, Qt::NormalEventPriority);
             return true;
         }
@@ -125,7 +145,7 @@ bool post(ReceiverId id, QEvent *event)
 void addWithdrawListener(std::function<void(ReceiverId)> listener)
 {
     ReceiverTable &t = receiverTable();
-    QMutexLocker lock(&t.mutex);
+    std::lock_guard<std::mutex> lock(t.mutex);
     t.listeners.push_back(std::move(listener));
 }
 

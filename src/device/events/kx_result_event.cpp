@@ -1,5 +1,7 @@
 #include "device/events/kx_result_event.h"
 
+#include "device/events/thread_check.h"
+
 #include <QCoreApplication>
 
 void postResultEvent(QObject *receiver, QEvent *event)
@@ -10,5 +12,6 @@ void postResultEvent(QObject *receiver, QEvent *event)
         delete event;
         return;
     }
+    kxthreadcheck::handOverRelease(event);
     QCoreApplication::postEvent(receiver, event, Qt::NormalEventPriority);
 }

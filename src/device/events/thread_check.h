@@ -1,0 +1,34 @@
+#pragma once
+
+// Hand-overs the thread checker (ThreadSanitizer) cannot see on its own: posted events and queued
+// signals travel through Qt's event queues, which live in the uninstrumented Qt library. Before an
+// object crosses to another thread this way, its sender marks it (handOverRelease); the event
+// delivery hook of kx_receivers.cpp marks every event, and the receiver of every queued call, as
+// taken over (handOverAcquire) before the receiver sees it. Outside thread-checked builds these do
+// nothing. They add no synchronisation: they only tell the checker of the one Qt already does.
+#if defined(__SANITIZE_THREAD__)
+#include <sanitizer/tsan_interface.h>
+#define KX_THREAD_CHECK 1
+#endif
+
+namespace kxthreadcheck {
+
+inline void handOverRelease(const void *tag)
+{
+#ifdef KX_THREAD_CHECK
+    __tsan_release(const_cast<void *>(tag));
+#else
+    (void)tag;
+#endif
+}
+
+inline void handOverAcquire(const void *tag)
+{
+#ifdef KX_THREAD_CHECK
+    __tsan_acquire(const_cast<void *>(tag));
+#else
+    (void)tag;
+#endif
+}
+
+}  // namespace kxthreadcheck
