@@ -5,6 +5,7 @@
 #include "users_fixture.h"
 
 #include "device/device_iteminfo.h"
+#include "device/events/kx_result_event.h"
 #include "device/events/q_data_base_event.h"
 #include "devicemgmt/kx_equipment_model.h"
 
