@@ -12,7 +12,7 @@
 
 #include <memory>
 
-namespace {
+namespace alarmtest {
 
 AlarmCache alarm(int type, int channel, int state,
                  const QDateTime &at = QDateTime(QDate(2026, 3, 4), QTime(5, 6, 7)))
@@ -25,7 +25,9 @@ AlarmCache alarm(int type, int channel, int state,
     return cache;
 }
 
-}  // namespace
+}  // namespace alarmtest
+
+using namespace alarmtest;
 
 // The alarm list: open alarms, repeats and orphan ends, the 500-record cap, the type filter, the
 // linkage and sound decisions, and the panel table a person reads.

@@ -29,7 +29,7 @@ private slots:
         QTest::newRow("address numeric field by field") << 3 << 0 << QStringList{"Zulu", "alpha", "Bravo"};
         QTest::newRow("address descending") << 3 << 1 << QStringList{"Bravo", "alpha", "Zulu"};
         QTest::newRow("type") << 4 << 0 << QStringList{"alpha", "Bravo", "Zulu"};
-        QTest::newRow("protocol") << 5 << 1 << QStringList{"Bravo", "alpha", "Zulu"};
+        QTest::newRow("type descending") << 4 << 1 << QStringList{"Zulu", "Bravo", "alpha"};
     }
     void sortsByTheColumnsThatHaveAnOrder()
     {

@@ -15,7 +15,7 @@
 
 #include <memory>
 
-namespace {
+namespace chaintest {
 
 // Stands in for the main window: counts the start-up events it gets.
 class StartupReceiver : public QObject {
@@ -43,7 +43,9 @@ protected:
     }
 };
 
-}  // namespace
+}  // namespace chaintest
+
+using namespace chaintest;
 
 // The loading chain of account mode against a database built from the schema.
 class TstStartupChain : public QObject {
