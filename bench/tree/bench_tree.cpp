@@ -12,13 +12,14 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
-#include <QSignalSpy>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTextStream>
+#include <QTimer>
 #include <QTreeView>
 #include <QUuid>
 
@@ -111,9 +112,16 @@ int main(int argc, char **argv)
     kxTreeModel model;
     QElapsedTimer timer;
     timer.start();
-    QSignalSpy loaded(&model, &kxTreeModel::databaseLoaded);
+    QEventLoop loop;
+    bool loaded = false;
+    QObject::connect(&model, &kxTreeModel::databaseLoaded, &loop, [&] {
+        loaded = true;
+        loop.quit();
+    });
+    QTimer::singleShot(120000, &loop, &QEventLoop::quit);
     model.loadFromDatabase();
-    if (!loaded.wait(120000)) {
+    loop.exec();
+    if (!loaded) {
         std::fprintf(stderr, "load timed out\n");
         return 1;
     }
