@@ -12,14 +12,14 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QEventLoop>
-#include <QTimer>
+#include <QFile>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTextStream>
+#include <QTimer>
 #include <QTreeView>
 #include <QUuid>
 
@@ -112,16 +112,15 @@ int main(int argc, char **argv)
     kxTreeModel model;
     QElapsedTimer timer;
     timer.start();
+    QEventLoop loop;
     bool loaded = false;
-    QEventLoop wait;
-    QObject::connect(&model, &kxTreeModel::databaseLoaded, &wait, [&] {
+    QObject::connect(&model, &kxTreeModel::databaseLoaded, &loop, [&] {
         loaded = true;
-        wait.quit();
+        loop.quit();
     });
-    QTimer::singleShot(120000, &wait, &QEventLoop::quit);
+    QTimer::singleShot(120000, &loop, &QEventLoop::quit);
     model.loadFromDatabase();
-    if (!loaded)
-        wait.exec();
+    loop.exec();
     if (!loaded) {
         std::fprintf(stderr, "load timed out\n");
         return 1;

@@ -3,6 +3,7 @@
 #include "app/language_text_table.h"
 #include "device/device_iteminfo.h"
 #include "tree/kx_item_data.h"
+#include "tree/kx_tree_delegates.h"
 #include "tree/kx_tree_model.h"
 #include "tree/tree_drag.h"
 #include "widgets/dialog_base.h"
@@ -300,9 +301,7 @@ TreeViewLineDelegate::TreeViewLineDelegate(const int *lineMetrics, QObject *pare
 void TreeViewLineDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
                                  const QModelIndex &index) const
 {
-    QStyleOptionViewItem plain(option);
-    plain.state &= ~QStyle::State_HasFocus;
-    QStyledItemDelegate::paint(painter, plain, index);
+    paintWithoutFocus(this, painter, option, index);
     const QVariant marker = index.isValid() ? index.data(kxTreeModel::DropIndicatorRole) : QVariant();
     if (!marker.isValid())
         return;

@@ -275,14 +275,8 @@ bool kxChannelData::matches(const QRegExp &pattern, int mode) const
         case 3:
         case 6:
             return true;
-        case 4: {
-            KXCurUserRight *rights = KXCurUserRight::current();
-            RightsChannel channel;
-            channel.id = qint64(m_nId);
-            channel.deviceId = qint64(m_nDevId);
-            channel.channelNo = int(m_nChNo);
-            return rights && rights->hasRemoteRecordRight(channel) && nameContains(pattern);
-        }
+        case 4:
+            return mayRecordRemotely(this) && nameContains(pattern);
         case 5: {
             kxTreeModel *model = treeModel();
             auto *group = model ? model->groupById(m_nGroupId) : nullptr;
@@ -438,4 +432,16 @@ DeviceIteminfo *deviceOfChannel(const kxChannelData *channel)
     if (deviceLoginMode() != 0)
         return TreeHooks::get()->loginDevice();
     return TreeHooks::get()->findDevice(qint64(channel->m_nDevId));
+}
+
+bool mayRecordRemotely(const kxChannelData *channel)
+{
+    KXCurUserRight *rights = KXCurUserRight::current();
+    if (!rights || !channel)
+        return false;
+    RightsChannel key;
+    key.id = qint64(channel->m_nId);
+    key.deviceId = qint64(channel->m_nDevId);
+    key.channelNo = int(channel->m_nChNo);
+    return rights->hasRemoteRecordRight(key);
 }

@@ -213,6 +213,9 @@ private:
     QTimer *m_statusTimer = nullptr;
 };
 
+// Whether the logged-in user may have the channel recorded remotely (false without a logged-in user).
+bool mayRecordRemotely(const kxChannelData *channel);
+
 // The device item a channel belongs to: the login device in device-login mode, else the configured
 // device of its device ID; null when there is none.
 DeviceIteminfo *deviceOfChannel(const kxChannelData *channel);

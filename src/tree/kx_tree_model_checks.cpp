@@ -25,18 +25,6 @@ bool isGroupOrChannel(const kxItemData *item)
     return item->itemType() == kxItemData::Group || item->itemType() == kxItemData::Channel;
 }
 
-bool mayRecordRemotely(const kxChannelData *channel)
-{
-    KXCurUserRight *rights = KXCurUserRight::current();
-    if (!rights)
-        return false;
-    RightsChannel key;
-    key.id = qint64(channel->m_nId);
-    key.deviceId = qint64(channel->m_nDevId);
-    key.channelNo = int(channel->m_nChNo);
-    return rights->hasRemoteRecordRight(key);
-}
-
 kxGroupData *parentGroup(const kxItemData *item)
 {
     return qobject_cast<kxGroupData *>(item->parentItem());

@@ -13,18 +13,6 @@
 
 namespace {
 
-bool mayRecord(const kxChannelData *channel)
-{
-    KXCurUserRight *rights = KXCurUserRight::current();
-    if (!rights)
-        return false;
-    RightsChannel key;
-    key.id = qint64(channel->m_nId);
-    key.deviceId = qint64(channel->m_nDevId);
-    key.channelNo = int(channel->m_nChNo);
-    return rights->hasRemoteRecordRight(key);
-}
-
 }  // namespace
 
 void kxTreeModel::clearPlaybackSelection()
@@ -183,7 +171,7 @@ void kxTreeModel::applyRecordPlanSelection(QList<quint64> &ids, QMap<quint64, kx
             if (channel->m_nRecordPlanId != -1)
                 ids << channel->m_nId;
             checked.insert(channel->m_nId, channel);
-            if (mayRecord(channel))
+            if (mayRecordRemotely(channel))
                 TreeHooks::get()->addRecordChannel(channel, 10);
             channel->m_nRecordPlanId = int(m_currentRecordPlan);
         } else if (channel->m_nRecordPlanId == m_currentRecordPlan) {
@@ -212,7 +200,7 @@ void kxTreeModel::refreshRecordPlanChecks()
 {
     for (kxChannelData *channel : qAsConst(m_channelMap)) {
         setData(indexOf(channel), channel->m_nRecordPlanCheck, RecordPlanCheckRole);
-        if (channel->m_nRecordPlanId != -1 && mayRecord(channel))
+        if (channel->m_nRecordPlanId != -1 && mayRecordRemotely(channel))
             TreeHooks::get()->addRecordChannel(channel, 10);
         else
             TreeHooks::get()->removeRecordChannel(channel);
@@ -225,7 +213,7 @@ void kxTreeModel::applyChannelRecords(const QList<TreeRecordSchedule> &records)
         kxChannelData *channel = m_channelMap.value(quint64(record.channelId));
         if (!channel)
             continue;
-        const bool allowed = mayRecord(channel);
+        const bool allowed = mayRecordRemotely(channel);
         channel->m_nRecordPlanId = record.strategyId;
         channel->m_nRecordCheck = record.isChecked && allowed ? Qt::Checked : 0;
         channel->m_bRecordStart = allowed && record.isStart;

@@ -15,6 +15,8 @@ class TstKxTreeModel : public QObject {
     std::unique_ptr<storetest::TempStore> m_store;
     std::unique_ptr<FakeHooks> m_hooks;
     std::unique_ptr<kxTreeModel> m_model;
+    // The notices of this run, ended before the application (their popup is a widget).
+    std::unique_ptr<Model_MsgHelper> m_notices;
 
     // Group 2 "Lobby" (device 7's group) with channels 21, 22; group 3 "Yard" below it with 31; a
     // channel in the top group (never shown).
@@ -28,7 +30,13 @@ class TstKxTreeModel : public QObject {
     }
 
 private slots:
-    void initTestCase() { storetest::loadNumberedTexts(kxtest::tempHome()); }
+    void initTestCase()
+    {
+        storetest::loadNumberedTexts(kxtest::tempHome());
+        m_notices.reset(new Model_MsgHelper);
+        QCOMPARE(Model_MsgHelper::instance(), m_notices.get());
+    }
+    void cleanupTestCase() { m_notices.reset(); }
     void init()
     {
         m_store.reset(new storetest::TempStore);

@@ -121,6 +121,8 @@ private slots:
         view.setProxyModel(m_proxy.get());
         view.show();
         QVERIFY(QTest::qWaitForWindowExposed(&view));
+        // A shown view may make its first row current by itself.
+        view.selectionModel()->clearCurrentIndex();
         view.expandGroup();
         QVERIFY(!view.isExpanded(proxyRow("Device Tree")));
         view.setCurrentIndex(proxyRow("Device Tree"));

@@ -1,0 +1,158 @@
+#include "tree/tree_device_link.h"
+
+#include "database/data_base_wrap.h"
+#include "database/kx_group_table.h"
+#include "device/device_iteminfo.h"
+#include "device/events/kx_result_event.h"
+#include "device/events/q_data_base_event.h"
+#include "tree/dev_msg_distributor.h"
+#include "tree/kx_item_data.h"
+#include "tree/kx_tree_model.h"
+#include "users/kx_channel_right.h"
+
+#include <QSqlQuery>
+
+#include <memory>
+
+namespace {
+
+// Waits for the answer of one batch of new channel rows and puts the stored ones into the tree.
+class PendingChannels : public QObject {
+public:
+    PendingChannels(TreeDeviceLink *link, kxTreeModel *model, DeviceIteminfo *device,
+                    const QList<kxChannelData *> &channels)
+        : QObject(link),
+          m_link(link),
+          m_model(model),
+          m_device(device),
+          m_channels(channels),
+          m_records(std::make_shared<QList<KXGroupChannelRecord>>())
+    {
+        for (const kxChannelData *channel : channels)
+            *m_records << channelRecord(channel);
+        kxgroupChTable().addChannels(m_records, this);
+    }
+    ~PendingChannels() override
+    {
+        for (kxChannelData *channel : qAsConst(m_channels)) {
+            if (!channel->parent())
+                delete channel;
+        }
+    }
+
+protected:
+    void customEvent(QEvent *event) override
+    {
+        auto *answer = dynamic_cast<QDataBaseEvent *>(event);
+        if (!answer || answer->op != QDataBaseEvent::Insert)
+            return;
+        QList<qint64> stored;
+        for (int i = 0; i < m_channels.size() && i < m_records->size(); ++i) {
+            const qint64 id = m_records->at(i).id;
+            if (id == 0 || !m_model)
+                continue;
+            m_channels[i]->m_nId = quint64(id);
+            if (m_model->addChannel(m_channels[i], false))
+                stored << id;
+        }
+        if (!stored.isEmpty())
+            KXChannelRightTable::addFullRightsForChannels(adminIds(), stored, nullptr);
+        if (m_model && m_device) {
+            m_model->updateChannelStates(m_device, -1, m_device->loggedIn, false);
+            m_model->updateDeviceGroupState(m_device);
+            m_model->restartChannelPreviews(m_device);
+        }
+        if (m_link && m_device)
+            emit m_link->channelsStored(m_device, answer->success);
+        deleteLater();
+    }
+
+private:
+    static QList<qint64> adminIds()
+    {
+        QList<qint64> ids;
+        if (DataBaseWrap *wrap = DataBaseWrap::instance()) {
+            wrap->sendSql(SqlStatement(QStringLiteral("SELECT ID FROM TUser WHERE Type = 0")),
+                          [&ids](QSqlQuery *query, bool ok) {
+                              while (ok && query->next())
+                                  ids << query->value(0).toLongLong();
+                          });
+        }
+        return ids;
+    }
+
+    QPointer<TreeDeviceLink> m_link;
+    QPointer<kxTreeModel> m_model;
+    QPointer<DeviceIteminfo> m_device;
+    QList<kxChannelData *> m_channels;
+    std::shared_ptr<QList<KXGroupChannelRecord>> m_records;
+};
+
+}  // namespace
+
+TreeDeviceLink::TreeDeviceLink(kxTreeModel *model, QObject *parent) : QObject(parent), m_model(model) {}
+
+void TreeDeviceLink::attach(DeviceIteminfo *device)
+{
+    if (!device || device->property("kxTreeLinked").toBool())
+        return;
+    device->setProperty("kxTreeLinked", true);
+    connect(device, &DeviceIteminfo::channelNamesChanged, this, &TreeDeviceLink::syncChannels);
+    connect(device, &DeviceIteminfo::channelStatesChanged, this, &TreeDeviceLink::channelStatesChanged);
+    connect(device, &DeviceIteminfo::channelAlarm, this,
+            [](DeviceIteminfo *item, qulonglong channel, int type, int state, DateTime time) {
+                if (DevMsgDistributor *distributor = DevMsgDistributor::shared())
+                    distributor->addChannelAlarm(item, type, channel, state, time);
+            });
+    connect(device, &DeviceIteminfo::deviceJsonAlarm, this, [](DeviceIteminfo *item, const QByteArray &text) {
+        DevMsgDistributor::instance()->addJsonAlarm(item, text.constData(), text.size());
+    });
+    connect(device, &QObject::destroyed, this, [device] { DevMsgDistributor::purgeDevice(device); });
+}
+
+void TreeDeviceLink::syncChannels(DeviceIteminfo *device)
+{
+    if (!m_model || !device)
+        return;
+    QMap<qint64, bool> kept;
+    m_model->pruneDeviceChannels(kept, quint64(device->ID), device->ChannelNum);
+    QList<KXGroupChannelRecord> renamed;
+    QList<kxChannelData *> added;
+    for (const DevChannelInfo &info : qAsConst(device->channels)) {
+        if (info.number < 0 || info.number >= device->ChannelNum)
+            continue;
+        if (!kept.contains(info.number)) {
+            auto *channel = new kxChannelData;
+            channel->m_nDevId = quint64(device->ID);
+            channel->m_nGroupId = quint64(device->GroupID);
+            channel->m_nChNo = info.number;
+            channel->m_nSortNo = quint64(info.number);
+            channel->m_nStreamType = info.streamType;
+            channel->setName(info.name);
+            added << channel;
+            continue;
+        }
+        QList<kxChannelData *> same;
+        m_model->findDeviceChannels(quint64(device->ID), same, info.number);
+        for (kxChannelData *channel : same) {
+            if (info.name.isEmpty() || channel->name() == info.name)
+                continue;
+            channel->setName(info.name);
+            m_model->refreshItem(channel);
+            renamed << channelRecord(channel);
+        }
+    }
+    if (!renamed.isEmpty())
+        kxgroupChTable().updateChannels(renamed, nullptr);
+    if (!added.isEmpty())
+        new PendingChannels(this, m_model, device, added);
+}
+
+void TreeDeviceLink::channelStatesChanged(DeviceIteminfo *device, int channel, bool loggedIn)
+{
+    if (!m_model)
+        return;
+    m_model->updateChannelStates(device, channel, loggedIn, false);
+    m_model->updateAddTreeChannelStates(device, channel, loggedIn);
+    m_model->updateDeviceGroupState(device);
+}

@@ -1,0 +1,82 @@
+#include "kx_test.h"
+#include "tree_test_support.h"
+
+#include "app/model_service_locator.h"
+#include "tree/dev_msg_distributor.h"
+#include "tree/tree_device_link.h"
+
+using namespace treetest;
+
+class TstTreeDeviceLink : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<storetest::TempStore> m_store;
+    std::unique_ptr<FakeHooks> m_hooks;
+    std::unique_ptr<kxTreeModel> m_model;
+
+private slots:
+    void initTestCase() { storetest::loadNumberedTexts(kxtest::tempHome()); }
+    void init()
+    {
+        m_store.reset(new storetest::TempStore);
+        QVERIFY(m_store->ok);
+        QVERIFY(m_store->exec({"INSERT INTO TUser(ID, Name, Type) VALUES(1, 'admin', 0)",
+                               "INSERT INTO TUser(ID, Name, Type) VALUES(2, 'guard', 1)"}));
+        m_hooks.reset(new FakeHooks);
+        m_model.reset(new kxTreeModel);
+        QVERIFY(insertRows(*m_store, {{2, "Dev7", 1}}, {{21, "old", 2, 7, 0}, {25, "gone", 2, 7, 5}}));
+        QVERIFY(loadTree(*m_model));
+    }
+    void cleanup()
+    {
+        m_model.reset();
+        m_hooks.reset();
+        m_store.reset();
+    }
+
+    // The device reports three channels: the row beyond them goes, the kept one takes the device's
+    // name, two rows are added and only the administrator is granted them.
+    void channelRowsFollowTheDevice()
+    {
+        DeviceIteminfo *device = m_hooks->addDevice(7, "Dev7", 2);
+        TreeDeviceLink link(m_model.get());
+        link.attach(device);
+        QSignalSpy stored(&link, &TreeDeviceLink::channelsStored);
+        device->rebuildChannels(3, 3);
+        QVERIFY(stored.wait(10000));
+        QCOMPARE(stored.at(0).at(1).toBool(), true);
+        const QString base = storetest::t(1161);
+        QCOMPARE(childNames(*m_model, findRow(*m_model, "Dev7")),
+                 QString("%1_Dev7|%2_Dev7|%3_Dev7").arg(base + "1", base + "2", base + "3"));
+        QVERIFY(!m_model->channelById(25));
+        m_store->flush();
+        QCOMPARE(m_store
+                     ->value("SELECT group_concat(NO) FROM (SELECT NO FROM TGroupChannel WHERE DeviceID = 7 "
+                             "ORDER BY NO)")
+                     .toString(),
+                 QString("0,1,2"));
+        QCOMPARE(m_store->value("SELECT Name FROM TGroupChannel WHERE ID = 21").toString(), base + "1_Dev7");
+        QTRY_COMPARE(m_store->value("SELECT COUNT(*) FROM TChannelRight WHERE UserID = 1").toInt(), 2);
+        QCOMPARE(m_store->value("SELECT COUNT(*) FROM TChannelRight WHERE UserID = 2").toInt(), 0);
+    }
+
+    void statesAndAlarmsReachTreeAndDistributor()
+    {
+        DeviceIteminfo *device = m_hooks->addDevice(7, "Dev7", 2);
+        TreeDeviceLink link(m_model.get());
+        link.attach(device);
+        link.attach(device);
+        DevMsgDistributor distributor;
+        Model_ServiceLocator::registerService(&distributor);
+        FakeHooks::logIn(device);
+        device->updateChannelStates(-1, false, true);
+        QVERIFY(m_model->channelById(21)->m_bOnline);
+        QCOMPARE(m_model->groupById(2)->m_nIconState, 0);
+        device->addChAlaram(0, 191, 1, DateTime());
+        QCOMPARE(distributor.cachedCount(), 1);
+        Model_ServiceLocator::registerService<DevMsgDistributor>(nullptr);
+    }
+};
+
+KX_TEST(TstTreeDeviceLink)
+#include "tst_tree_device_link.moc"
