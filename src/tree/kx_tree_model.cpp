@@ -191,8 +191,9 @@ QString kxTreeModel::toolTip(kxItemData *item) const
     DeviceIteminfo *device = TreeHooks::deviceOfGroup(qint64(item->m_nId));
     if (!device)
         return text;
-    text += QStringLiteral("\n") + textById(583) + textById(device->isP2PConnection() ? 1294 : 1295);
-    text += QStringLiteral("\n") + textById(770) + device->loginStateText();
+    text += QStringLiteral("\n") + textById(583) + QStringLiteral(": ") +
+            textById(device->isP2PConnection() ? 1294 : 1295);
+    text += QStringLiteral("\n") + textById(770) + QStringLiteral(": ") + device->loginStateText();
     return text;
 }
 
