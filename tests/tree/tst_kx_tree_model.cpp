@@ -5,6 +5,7 @@
 #include "tree/kx_tree_model_proxy.h"
 #include "widgets/model_msg_helper.h"
 
+#include <QDir>
 #include <QAbstractItemModelTester>
 
 using namespace treetest;
@@ -32,7 +33,7 @@ class TstKxTreeModel : public QObject {
 private slots:
     void initTestCase()
     {
-        storetest::loadNumberedTexts(kxtest::tempHome());
+        storetest::loadNumberedTexts(QDir::homePath());
         m_notices.reset(new Model_MsgHelper);
         QCOMPARE(Model_MsgHelper::instance(), m_notices.get());
     }

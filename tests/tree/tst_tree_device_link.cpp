@@ -5,6 +5,8 @@
 #include "tree/dev_msg_distributor.h"
 #include "tree/tree_device_link.h"
 
+#include <QDir>
+
 using namespace treetest;
 
 class TstTreeDeviceLink : public QObject {
@@ -15,7 +17,7 @@ class TstTreeDeviceLink : public QObject {
     std::unique_ptr<kxTreeModel> m_model;
 
 private slots:
-    void initTestCase() { storetest::loadNumberedTexts(kxtest::tempHome()); }
+    void initTestCase() { storetest::loadNumberedTexts(QDir::homePath()); }
     void init()
     {
         m_store.reset(new storetest::TempStore);

@@ -7,6 +7,7 @@
 #include "tree/kx_tree_view.h"
 #include "tree/tree_drag.h"
 
+#include <QDir>
 #include <QHBoxLayout>
 #include <QMimeData>
 #include <QStyle>
@@ -39,7 +40,7 @@ class TstTreeViews : public QObject {
     QModelIndex proxyRow(const QString &name) { return findRow(*m_proxy, name); }
 
 private slots:
-    void initTestCase() { storetest::loadNumberedTexts(kxtest::tempHome()); }
+    void initTestCase() { storetest::loadNumberedTexts(QDir::homePath()); }
     void init()
     {
         m_store.reset(new storetest::TempStore);
