@@ -144,9 +144,9 @@ private slots:
         loadSample();
         m_hooks->findDevice(7)->LoginType = loginType;
         const QString tip = findRow(*m_model, "Lobby").data(Qt::ToolTipRole).toString();
-        QVERIFY2(
-            tip.startsWith("Lobby\n" + storetest::t(583) + storetest::t(textId) + "\n" + storetest::t(770)),
-            qPrintable(tip));
+        QVERIFY2(tip.startsWith("Lobby\n" + storetest::t(583) + ": " + storetest::t(textId) + "\n" +
+                                storetest::t(770) + ": "),
+                 qPrintable(tip));
     }
 
     // The tree and a filtering proxy stay consistent while devices log in, channels change and groups
