@@ -1,0 +1,264 @@
+#include "kx_test.h"
+#include "users_fixture.h"
+#include "widget_test_support.h"
+
+#include "alarms/alarm_panel_table.h"
+#include "app/app_install.h"
+#include "app/model_app_config.h"
+#include "database/data_base_wrap.h"
+#include "database/kx_data_base.h"
+#include "device/device_iteminfo.h"
+#include "devicemgmt/kx_equipment_model.h"
+#include "devicemgmt/widget_device_add.h"
+#include "devicemgmt/widget_device_table.h"
+#include "logs/device_log_names.h"
+#include "widgets/home_tool_button.h"
+#include "shell/kx_homepage.h"
+#include "shell/kx_splash_screen.h"
+#include "shell/main_window.h"
+#include "shell/alarm_panel_dock.h"
+#include "widgets/kxxp_combo_box.h"
+#include "shell/page_registry.h"
+#include "shell/shell_services.h"
+#include "shell/title_bar.h"
+#include "startup/client_session.h"
+#include "users/widget_super_user_register.h"
+#include "users/widget_user_login.h"
+#include "widgets/kx_combo_box.h"
+#include "widgets/ss_tool_button.h"
+#include "widgets/widget_confirm_box.h"
+#include "world_control.h"
+#include "kxnet.h"
+#include "kxonvif.h"
+#include "kxplay.h"
+
+#include <QTimer>
+#include <QToolButton>
+
+QWidget *createDeviceManagementPage(QWidget *parent);
+
+namespace roadtest {
+
+const QString kAdminPassword = QStringLiteral("Admin-Pw1");
+
+// Runs action once, on the event loop, as soon as ready() holds (polled, bounded).
+void whenReady(std::function<bool()> ready, std::function<void()> action, int timeoutMs = 60000)
+{
+    auto *timer = new QTimer;
+    auto waited = std::make_shared<int>(0);
+    QObject::connect(timer, &QTimer::timeout, [=] {
+        *waited += 50;
+        if (!ready() && *waited < timeoutMs)
+            return;
+        timer->stop();
+        timer->deleteLater();
+        if (ready())
+            action();
+    });
+    timer->start(50);
+}
+
+template <class T>
+T *findIn(QWidget *root)
+{
+    return root ? root->findChild<T *>() : nullptr;
+}
+
+bool deviceOnline(const QString &name)
+{
+    auto *devices = Model_ServiceLocator::service<KXEquipmentModel>();
+    if (!devices)
+        return false;
+    for (DeviceIteminfo *item : devices->devices())
+        if (item->Name == name)
+            return item->loggedIn;
+    return false;
+}
+
+void loginWith(Widget_UserLogin *dialog, const QString &name, const QString &password)
+{
+    userstest::typeInto(
+        userstest::formChild<KXComboBox>(dialog, QStringLiteral("m_EdtAccountName"))->lineEdit(), name);
+    auto *pwd = userstest::formChild<QLineEdit>(dialog, QStringLiteral("m_EdtAccountPwd"));
+    userstest::typeInto(pwd, password);
+    QTest::keyClick(pwd, Qt::Key_Return);
+}
+
+void addDevice(widget_device_table *page, const QString &name, bool byId, const QString &address)
+{
+    userstest::whenModal<Widget_Device_Add>([&](Widget_Device_Add *dialog) {
+        userstest::typeInto(dialog->m_pDeviceName, name);
+        if (byId) {
+            dialog->m_pLoginType->setFocus();
+            QTest::keyClick(dialog->m_pLoginType, Qt::Key_Down);
+        }
+        userstest::typeInto(dialog->m_pIpAddress, address);
+        userstest::typeInto(dialog->m_pPort, QStringLiteral("9000"));
+        userstest::typeInto(dialog->m_pUserName, QStringLiteral("admin"));
+        userstest::typeInto(dialog->m_plinepassword, QStringLiteral("admin123"));
+        userstest::saveShot(dialog->window(), byId ? QStringLiteral("road-add-camera.png")
+                                                   : QStringLiteral("road-add-recorder.png"));
+        userstest::click(dialog->m_pAddDevice);
+    });
+    userstest::click(page->addButton());
+}
+
+// Closes the main window with its title bar's close button and confirms.
+void quitThroughTitleBar(MainWindow *window)
+{
+    userstest::whenModal<Widget_ConfirmBox>(
+        [](Widget_ConfirmBox *box) { userstest::click(box->yesButton()); });
+    userstest::click(window->titleBar()->closeButton());
+}
+
+}  // namespace roadtest
+
+using namespace roadtest;
+
+// The road a new user takes, driven only through the windows: first start with the wizard, login,
+// adding a recorder by address and a camera by P2P id on the device management page, both logging
+// in, an alarm of the world in the alarm panel, a clean quit, and a second start that comes back
+// with the same devices. The live-view step (two panes of the two devices) joins once the live page
+// is built.
+class TstClientRoad : public QObject {
+    Q_OBJECT
+
+    InstallPaths m_paths;
+
+    // What main does before the session: names, brand, settings file, database, language, device
+    // libraries.
+    void prepareProcess(bool complete)
+    {
+        Model_AppConfig &config = Model_AppConfig::instance();
+        config.applyBrand(companyName(), QStringLiteral("1.0.0"), false, complete);
+        m_paths = installPaths();
+        const QString stage =
+            qEnvironmentVariable("KX_BUILD_DIR", QCoreApplication::applicationDirPath() + "/../..") +
+            QStringLiteral("/stage");
+        m_paths.seedSettings = stage + QStringLiteral("/default.ini");
+        m_paths.seedDatabase = stage + QStringLiteral("/default.db");
+        QVERIFY(installSettingsFile(m_paths, QStringLiteral("1.0.0")));
+        Model_AppConfig::sync();
+        QVERIFY(installDatabase(m_paths));
+        kxDataBase::setDefaultDatabasePath(m_paths.userDatabase);
+        widgettest::loadEnglishTexts();
+        fillAlarmTypeNames();
+        KXNetInit();
+        KXPlayInitPlayLib(4, 0, 0);
+        KXOnvifInit();
+        kxshell::deviceLibrariesInitialised();
+        // A second start in this process gets a fresh SQL worker, as a new process would.
+        DataBaseWrap::setInstance(new DataBaseWrap);
+    }
+
+    int runClient()
+    {
+        kxstartup::SessionSetup session;
+        session.registerPages = [] { kxshell::registerPageFactory(6, createDeviceManagementPage); };
+        return kxstartup::runSession(session);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        appBaseName() = QStringLiteral("kxclient");
+        settingsAppName() = QStringLiteral("kxclient/kxclient");
+        statusConfigName() = QStringLiteral("kxclient/statusConfig");
+        if (companyName().isEmpty())
+            companyName() = QStringLiteral("quorvane");
+        QString error;
+        QVERIFY2(kxsim::WorldControl::instance().loadFile(
+                     kxtest::sourceDir() + QStringLiteral("/resources/world/default_world.json"), &error),
+                 qPrintable(error));
+    }
+
+    void accountRoad()
+    {
+        prepareProcess(true);
+        bool wizardSeen = false;
+        userstest::whenModal<Widget_SuperUser_register>([&](Widget_SuperUser_register *w) {
+            wizardSeen = true;
+            userstest::typeInto(userstest::formChild<QLineEdit>(w, QStringLiteral("m_pEdtPwd")),
+                                kAdminPassword);
+            userstest::typeInto(userstest::formChild<QLineEdit>(w, QStringLiteral("m_pEdtPwdConfirm")),
+                                kAdminPassword);
+            userstest::click(userstest::formChild<QPushButton>(w, QStringLiteral("m_pBtnNext")));
+            userstest::typeInto(userstest::formChild<QLineEdit>(w, QStringLiteral("m_pEdtAnswer1")), "Blue");
+            userstest::typeInto(userstest::formChild<QLineEdit>(w, QStringLiteral("m_pEdtAnswer2")), "Rex");
+            userstest::click(userstest::formChild<QPushButton>(w, QStringLiteral("m_pBtnFinish")));
+            userstest::whenModal<Widget_UserLogin>(
+                [](Widget_UserLogin *login) { loginWith(login, QStringLiteral("admin"), kAdminPassword); });
+        });
+
+        QStringList alarmRow;
+        bool bothOnline = false;
+        whenReady(
+            [] {
+                return MainWindow::firstMainWindow() && MainWindow::firstMainWindow()->isStartupFinished() &&
+                       MainWindow::firstMainWindow()->isVisible();
+            },
+            [&] {
+                MainWindow *window = MainWindow::firstMainWindow();
+                userstest::saveShot(window, QStringLiteral("road-home.png"));
+                userstest::click(window->homePage()->tile(6));
+                auto *page = findIn<widget_device_table>(window);
+                QVERIFY(page);
+                addDevice(page, QStringLiteral("Lobby NVR"), false, QStringLiteral("192.168.1.64"));
+                addDevice(page, QStringLiteral("Gate camera"), true, QStringLiteral("KX8IPC00000002"));
+                bothOnline = QTest::qWaitFor(
+                    [] { return deviceOnline("Lobby NVR") && deviceOnline("Gate camera"); }, 30000);
+                userstest::saveShot(window, QStringLiteral("road-devices.png"));
+                // A motion alarm in the world reaches the alarm panel.
+                kxsim::WorldControl::instance().raiseAlarm(QStringLiteral("nvr-lobby"), 0,
+                                                           kxsim::AlarmKind::Motion, true);
+                auto *table = findIn<AlarmPanelTable>(window);
+                QVERIFY(table);
+                if (QTest::qWaitFor([&] { return table->model()->rowCount() > 0; }, 15000))
+                    alarmRow = table->rowTexts(0);
+                userstest::click(
+                    window->statusBar()->findChild<QToolButton *>(QStringLiteral("alarmHideButton")));
+                userstest::saveShot(window, QStringLiteral("road-alarm.png"));
+                quitThroughTitleBar(window);
+            });
+        QCOMPARE(runClient(), 0);
+        QVERIFY(wizardSeen);
+        QVERIFY(bothOnline);
+        QVERIFY2(!alarmRow.isEmpty(), "no alarm row");
+        QVERIFY(alarmRow.value(1).startsWith(QStringLiteral("Lobby NVR")));
+        QCOMPARE(alarmRow.value(2), textById(148));
+        // The log-out row reached the database before the worker stopped.
+        QCOMPARE(
+            sqltest::committedValue(m_paths.userDatabase, "SELECT COUNT(*) FROM TSystemLog WHERE LogType = 2")
+                .toInt(),
+            1);
+
+        // The second start: the login dialog, and the same devices come back and log in.
+        prepareProcess(true);
+        userstest::whenModal<Widget_UserLogin>(
+            [](Widget_UserLogin *login) { loginWith(login, QStringLiteral("admin"), kAdminPassword); });
+        QStringList names;
+        bool backOnline = false;
+        whenReady(
+            [] {
+                return MainWindow::firstMainWindow() && MainWindow::firstMainWindow()->isStartupFinished() &&
+                       MainWindow::firstMainWindow()->isVisible();
+            },
+            [&] {
+                MainWindow *window = MainWindow::firstMainWindow();
+                userstest::click(window->homePage()->tile(6));
+                auto *devices = Model_ServiceLocator::service<KXEquipmentModel>();
+                for (int row = 0; devices && row < devices->rowCount(); ++row)
+                    names << devices->index(row, KXEquipmentModel::NameColumn).data().toString();
+                backOnline = QTest::qWaitFor(
+                    [] { return deviceOnline("Lobby NVR") && deviceOnline("Gate camera"); }, 30000);
+                quitThroughTitleBar(window);
+            });
+        QCOMPARE(runClient(), 0);
+        QCOMPARE(names, (QStringList{"Gate camera", "Lobby NVR"}));
+        QVERIFY(backOnline);
+        // Live view of one channel of each device in two panes: joins with the live page.
+    }
+};
+
+KX_TEST(TstClientRoad)
+#include "tst_client_road.moc"
