@@ -1,6 +1,7 @@
 #include "tree/tree_icons.h"
 
 #include "app/resource_path.h"
+#include "app/state_icons.h"
 
 #include <QHash>
 
@@ -21,30 +22,7 @@ QIcon cachedIcon(const QString &name)
 
 QString channelStateName(int status)
 {
-    switch (status) {
-        case 0:
-            return QStringLiteral("ch_offline");
-        case 1:
-            return QStringLiteral("ch_online");
-        case 2:
-            return QStringLiteral("ch_online+play");
-        case 3:
-            return QStringLiteral("ch_offline+play");
-        case 4:
-            return QStringLiteral("ch_alarm");
-        case 6:
-            return QStringLiteral("ch_sleep");
-        case 7:
-            return QStringLiteral("localRec_ch_online");
-        case 8:
-            return QStringLiteral("localRec_ch_offline");
-        case 9:
-            return QStringLiteral("ch_online+map");
-        case 10:
-            return QStringLiteral("ch_offline+map");
-        default:
-            return QStringLiteral("ch_alarm+play");
-    }
+    return stateicons::channelStateName(status);
 }
 
 QIcon channelStateIcon(int status, bool dome)
