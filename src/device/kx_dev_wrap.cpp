@@ -54,10 +54,6 @@ kxDevWrap *kxDevWrap::existing()
 kxDevWrap::kxDevWrap() : m_worker(new kxMsgWrap(this))
 {
     m_thread.setObjectName(QStringLiteral("message relay"));
-    connect(this, &kxDevWrap::postMsg, m_worker, &kxMsgWrap::recvMsg);
-    connect(this, &kxDevWrap::postSetMsg, m_worker, &kxMsgWrap::recvSetMsg);
-    connect(this, &kxDevWrap::postSimpleMsg, m_worker, &kxMsgWrap::recvSimpleMsg);
-    connect(this, &kxDevWrap::postSetSimpleMsg, m_worker, &kxMsgWrap::recvSetSimpleMsg);
     m_worker->moveToThread(&m_thread);
     // Listeners stay for the whole run; the relay may not, so the listener finds it anew.
     KxReceivers::addWithdrawListener([](ReceiverId id) {
@@ -73,54 +69,63 @@ kxDevWrap::~kxDevWrap()
 {
     m_thread.quit();
     m_thread.wait();
-    // The relay thread has ended: nothing of the worker runs any more.
+    // The relay thread has ended: nothing of the worker runs any more. Requests still queued for it
+    // are deleted with it.
     delete m_worker;
 }
 
-ReceiverId kxDevWrap::enqueue(void *session, QObject *receiver, quint64 &number)
+void kxDevWrap::enqueue(void *session, QObject *receiver, KxRelayRequest *request)
 {
-    const ReceiverId id = KxReceivers::idOf(receiver);
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_receivers.insert(id, true);
-    number = ++m_lastNumber;
-    m_pending.insert(number, Pending{session, false});
-    return id;
+    request->receiver = KxReceivers::idOf(receiver);
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_receivers.insert(request->receiver, true);
+        request->number = ++m_lastNumber;
+        m_pending.insert(request->number, Pending{session, false});
+    }
+    kxthreadcheck::handOverRelease(request);
+    QCoreApplication::postEvent(m_worker, request, Qt::NormalEventPriority);
 }
 
 void kxDevWrap::sendMsg(int kind, void *session, int code, const QString &request, QObject *receiver)
 {
-    quint64 number = 0;
-    const ReceiverId id = enqueue(session, receiver, number);
-    kxthreadcheck::handOverRelease(m_worker);
-    emit postMsg(kind, session, code, request, id, number);
+    auto *r = new KxRelayRequest(KxRelayRequest::getType());
+    r->kind = kind;
+    r->code = code;
+    r->request = request.toUtf8();
+    enqueue(session, receiver, r);
 }
 
 void kxDevWrap::sendSetMsg(int kind, void *session, int code, const QString &request, const QString &data,
                            QObject *receiver)
 {
-    quint64 number = 0;
-    const ReceiverId id = enqueue(session, receiver, number);
-    kxthreadcheck::handOverRelease(m_worker);
-    emit postSetMsg(kind, session, code, request, data, id, number);
+    auto *r = new KxRelayRequest(KxRelayRequest::setType());
+    r->kind = kind;
+    r->code = code;
+    r->request = request.toUtf8();
+    r->data = data.toUtf8();
+    enqueue(session, receiver, r);
 }
 
 void kxDevWrap::sendSimpleMsg(int kind, void *session, int code, int parameter, QObject *receiver)
 {
-    quint64 number = 0;
-    const ReceiverId id = enqueue(session, receiver, number);
-    kxthreadcheck::handOverRelease(m_worker);
-    emit postSimpleMsg(kind, session, code == 0 ? kDefaultSimpleCommand : code, parameter, id, number);
+    auto *r = new KxRelayRequest(KxRelayRequest::simpleType());
+    r->kind = kind;
+    r->code = code == 0 ? kDefaultSimpleCommand : code;
+    r->parameter = parameter;
+    enqueue(session, receiver, r);
 }
 
 void kxDevWrap::sendSetSimpleMsg(int kind, void *session, int code, int parameter, const void *data,
                                  int length, QObject *receiver)
 {
-    const QByteArray copy =
-        data && length > 0 ? QByteArray(static_cast<const char *>(data), length) : QByteArray();
-    quint64 number = 0;
-    const ReceiverId id = enqueue(session, receiver, number);
-    kxthreadcheck::handOverRelease(m_worker);
-    emit postSetSimpleMsg(kind, session, code, parameter, copy, id, number);
+    auto *r = new KxRelayRequest(KxRelayRequest::setSimpleType());
+    r->kind = kind;
+    r->code = code;
+    r->parameter = parameter;
+    if (data && length > 0)
+        r->data = QByteArray(static_cast<const char *>(data), length);
+    enqueue(session, receiver, r);
 }
 
 void kxDevWrap::removeReceiver(QObject *receiver)
@@ -164,13 +169,14 @@ void kxDevWrap::waitSessionIdle(void *session)
     });
 }
 
-bool kxDevWrap::beginRequest(quint64 request)
+bool kxDevWrap::beginRequest(quint64 request, void *&session)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     auto it = m_pending.find(request);
     if (it == m_pending.end())
         return false;
     it->running = true;
+    session = it->session;
     return true;
 }
 
@@ -193,59 +199,75 @@ void kxDevWrap::finishRequest(quint64 request, ReceiverId receiver, QEvent *answ
     emit CompleteQueryDevInfo();
 }
 
-void kxMsgWrap::recvMsg(qint32 kind, void *session, qint32 code, const QString &request, quint64 receiver,
-                        quint64 number)
+QEvent::Type KxRelayRequest::getType()
 {
-    if (!m_relay->beginRequest(number))
-        return;
+    static const QEvent::Type type = QEvent::Type(QEvent::registerEventType());
+    return type;
+}
+
+QEvent::Type KxRelayRequest::setType()
+{
+    static const QEvent::Type type = QEvent::Type(QEvent::registerEventType());
+    return type;
+}
+
+QEvent::Type KxRelayRequest::simpleType()
+{
+    static const QEvent::Type type = QEvent::Type(QEvent::registerEventType());
+    return type;
+}
+
+QEvent::Type KxRelayRequest::setSimpleType()
+{
+    static const QEvent::Type type = QEvent::Type(QEvent::registerEventType());
+    return type;
+}
+
+bool kxMsgWrap::event(QEvent *event)
+{
+    const QEvent::Type type = event->type();
+    const bool get = type == KxRelayRequest::getType();
+    const bool set = type == KxRelayRequest::setType();
+    if (!get && !set && type != KxRelayRequest::simpleType() && type != KxRelayRequest::setSimpleType())
+        return QObject::event(event);
+    const auto &r = static_cast<const KxRelayRequest &>(*event);
+    void *session = nullptr;
+    if (!m_relay->beginRequest(r.number, session))
+        return true;
+    QEvent *answer = get ? runGet(r, session) : set ? runSet(r, session) : runSimple(r, session);
+    m_relay->finishRequest(r.number, r.receiver, answer);
+    return true;
+}
+
+QEvent *kxMsgWrap::runGet(const KxRelayRequest &r, void *session)
+{
     std::vector<char> answer(kAnswerBufferSize, 0);
-    const QByteArray req = request.toUtf8();
-    const int result = vendorParamRequest(kind, session, req.constData(), answer.data(), int(answer.size()));
-    auto *event = new QDevDataEvent(KxEventType::ParameterGet, code, result, answer.data(), nullptr);
+    const int result =
+        vendorParamRequest(r.kind, session, r.request.constData(), answer.data(), int(answer.size()));
+    auto *event = new QDevDataEvent(KxEventType::ParameterGet, r.code, result, answer.data(), nullptr);
     // Answers may hold the device's user records with their passwords: never the text itself.
-    qDebug() << "kxMsgWrap::recvMsg"
-             << "msgID:" << code << "result:" << result << "length:" << event->length;
-    m_relay->finishRequest(number, receiver, event);
+    qDebug() << "kxMsgWrap: parameter get"
+             << "msgID:" << r.code << "result:" << result << "length:" << event->length;
+    return event;
 }
 
-void kxMsgWrap::recvSetMsg(qint32 kind, void *session, qint32 code, const QString &request,
-                           const QString &data, quint64 receiver, quint64 number)
+QEvent *kxMsgWrap::runSet(const KxRelayRequest &r, void *session)
 {
-    if (!m_relay->beginRequest(number))
-        return;
-    const QByteArray req = request.toUtf8();
-    const QByteArray body = data.toUtf8();
-    const int result = vendorParamSet(kind, session, req.constData(), body.constData());
-    m_relay->finishRequest(number, receiver,
-                           new QDevDataEvent(KxEventType::ParameterSet, code, result, nullptr, nullptr));
+    const int result = vendorParamSet(r.kind, session, r.request.constData(), r.data.constData());
+    return new QDevDataEvent(KxEventType::ParameterSet, r.code, result, nullptr, nullptr);
 }
 
-void kxMsgWrap::recvSimpleMsg(qint32 kind, void *session, qint32 code, qint32 parameter, quint64 receiver,
-                              quint64 number)
+// The plain command and the one with data: both answer 1029 with the command's parameter, the
+// latter with its data too.
+QEvent *kxMsgWrap::runSimple(const KxRelayRequest &r, void *session)
 {
-    if (!m_relay->beginRequest(number))
-        return;
+    QByteArray data = r.data;
     VendorSimpleCommand command;
-    command.code = code;
-    command.parameter = parameter;
-    const int result = vendorSimpleCommand(kind, session, command);
-    m_relay->finishRequest(
-        number, receiver, new QDevDataEvent(KxEventType::SimpleCommand, parameter, result, nullptr, nullptr));
-}
-
-void kxMsgWrap::recvSetSimpleMsg(qint32 kind, void *session, qint32 code, qint32 parameter,
-                                 const QByteArray &data, quint64 receiver, quint64 number)
-{
-    if (!m_relay->beginRequest(number))
-        return;
-    QByteArray copy = data;
-    VendorSimpleCommand command;
-    command.code = code;
-    command.parameter = parameter;
-    command.data = copy.isEmpty() ? nullptr : copy.data();
-    command.length = copy.size();
-    const int result = vendorSimpleCommand(kind, session, command);
-    m_relay->finishRequest(number, receiver,
-                           new QDevDataEvent(KxEventType::SimpleCommand, parameter, result,
-                                             copy.isEmpty() ? nullptr : copy.constData(), nullptr));
+    command.code = r.code;
+    command.parameter = r.parameter;
+    command.data = data.isEmpty() ? nullptr : data.data();
+    command.length = data.size();
+    const int result = vendorSimpleCommand(r.kind, session, command);
+    return new QDevDataEvent(KxEventType::SimpleCommand, r.parameter, result,
+                             data.isEmpty() ? nullptr : data.constData(), nullptr);
 }

@@ -1,12 +1,16 @@
 // The message relay: device parameter requests and simple commands block in the SDK until the
 // device answers, so they run one after another on a thread of their own and come back as events
 // 1027 (parameter get), 1028 (parameter set) and 1029 (simple command). kxDevWrap queues on the
-// caller's side and keeps the books; kxMsgWrap makes the SDK calls on the relay thread.
+// caller's side and keeps the books; kxMsgWrap makes the SDK calls on the relay thread. Requests
+// travel as our own posted events (KxRelayRequest) that own copies of their texts and data and
+// name the session by request number only: the session stays in the relay's books, so a withdrawn
+// request never reaches it.
 #pragma once
 
 #include "device/events/kx_receivers.h"
 
 #include <QByteArray>
+#include <QEvent>
 #include <QMap>
 #include <QObject>
 #include <QString>
@@ -16,6 +20,7 @@
 #include <mutex>
 
 class kxMsgWrap;
+class KxRelayRequest;
 
 class kxDevWrap : public QObject {
     Q_OBJECT
@@ -46,8 +51,8 @@ public:
     QThread *relayThread() { return &m_thread; }
 
     // ---- for the relay thread ----------------------------------------------------------------------
-    // Marks the request as running; false when it was withdrawn.
-    bool beginRequest(quint64 request);
+    // Marks the request as running and gives its session; false when it was withdrawn.
+    bool beginRequest(quint64 request, void *&session);
     // Posts the answer when the receiver is still live (else deletes it), then ends the request.
     void finishRequest(quint64 request, ReceiverId receiver, QEvent *answer);
 
@@ -59,21 +64,14 @@ public:
     };
 
 signals:
-    void postMsg(qint32 kind, void *session, qint32 code, const QString &request, quint64 receiver,
-                 quint64 number);
-    void postSetMsg(qint32 kind, void *session, qint32 code, const QString &request, const QString &data,
-                    quint64 receiver, quint64 number);
-    void postSimpleMsg(qint32 kind, void *session, qint32 code, qint32 parameter, quint64 receiver,
-                       quint64 number);
-    void postSetSimpleMsg(qint32 kind, void *session, qint32 code, qint32 parameter, const QByteArray &data,
-                          quint64 receiver, quint64 number);
     // After every request; the device list continues deferred work on it.
     void CompleteQueryDevInfo();
 
 private:
     kxDevWrap();
-    // The receiver live, one more waiting request of the session; its number goes to out.
-    ReceiverId enqueue(void *session, QObject *receiver, quint64 &number);
+    // Books the request (receiver live, one more waiting request of the session) and posts it to
+    // the relay thread; the event is then Qt's.
+    void enqueue(void *session, QObject *receiver, KxRelayRequest *request);
 
     QThread m_thread;
     kxMsgWrap *m_worker = nullptr;
@@ -86,22 +84,39 @@ private:
     quint64 m_lastNumber = 0;
 };
 
+// One request on its way to the relay thread. The four requests have event types of their own
+// (registered with Qt once); everything the request needs is an owned copy.
+class KxRelayRequest : public QEvent {
+public:
+    static QEvent::Type getType();        // parameter get, answered by 1027
+    static QEvent::Type setType();        // parameter set, answered by 1028
+    static QEvent::Type simpleType();     // simple command, answered by 1029
+    static QEvent::Type setSimpleType();  // simple command with data, answered by 1029
+
+    explicit KxRelayRequest(QEvent::Type type) : QEvent(type) {}
+
+    qint32 kind = 0;
+    qint32 code = 0;
+    qint32 parameter = 0;
+    QByteArray request;  // UTF-8 request text (get and set)
+    QByteArray data;     // set body, or the command's data
+    ReceiverId receiver = 0;
+    quint64 number = 0;  // the request's entry in the relay's books
+};
+
 // Lives on the relay thread and makes the SDK calls through the vendor switch.
 class kxMsgWrap : public QObject {
     Q_OBJECT
 public:
     explicit kxMsgWrap(kxDevWrap *relay) : m_relay(relay) {}
 
-public slots:
-    void recvMsg(qint32 kind, void *session, qint32 code, const QString &request, quint64 receiver,
-                 quint64 number);
-    void recvSetMsg(qint32 kind, void *session, qint32 code, const QString &request, const QString &data,
-                    quint64 receiver, quint64 number);
-    void recvSimpleMsg(qint32 kind, void *session, qint32 code, qint32 parameter, quint64 receiver,
-                       quint64 number);
-    void recvSetSimpleMsg(qint32 kind, void *session, qint32 code, qint32 parameter, const QByteArray &data,
-                          quint64 receiver, quint64 number);
+protected:
+    bool event(QEvent *event) override;
 
 private:
+    QEvent *runGet(const KxRelayRequest &r, void *session);
+    QEvent *runSet(const KxRelayRequest &r, void *session);
+    QEvent *runSimple(const KxRelayRequest &r, void *session);
+
     kxDevWrap *m_relay;
 };

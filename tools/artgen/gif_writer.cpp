@@ -85,6 +85,86 @@ void putWord(QByteArray &out, int v)
     out.append(char((v >> 8) & 0xff));
 }
 
+// Palette of the frames: index 0 transparent, then every distinct opaque colour (quantised to
+// 3-3-2 bits when there are more than 255). Maps each colour to its index.
+struct GifPalette {
+    QMap<QRgb, int> index;
+    QVector<QRgb> colours = QVector<QRgb>(256, qRgb(0, 0, 0));
+    bool quantise = false;
+
+    QRgb reduce(QRgb p) const
+    {
+        if (!quantise)
+            return p | 0xff000000u;
+        return qRgb(qRed(p) & 0xe0, qGreen(p) & 0xe0, qBlue(p) & 0xc0);
+    }
+};
+
+GifPalette buildPalette(const QVector<QImage> &frames, int w, int h)
+{
+    GifPalette pal;
+    for (const QImage &f : frames) {
+        const QImage img = f.convertToFormat(QImage::Format_ARGB32);
+        for (int y = 0; y < h && !pal.quantise; ++y) {
+            for (int x = 0; x < w; ++x) {
+                const QRgb p = img.pixel(x, y);
+                if (qAlpha(p) < 128)
+                    continue;
+                pal.index.insert(p | 0xff000000u, 0);
+                if (pal.index.size() > 255) {
+                    pal.quantise = true;
+                    break;
+                }
+            }
+        }
+    }
+    if (pal.quantise) {
+        pal.index.clear();
+        for (const QImage &f : frames) {
+            const QImage img = f.convertToFormat(QImage::Format_ARGB32);
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x)
+                    if (qAlpha(img.pixel(x, y)) >= 128)
+                        pal.index.insert(pal.reduce(img.pixel(x, y)), 0);
+        }
+    }
+    int n = 1;
+    for (auto it = pal.index.begin(); it != pal.index.end() && n < 256; ++it, ++n) {
+        it.value() = n;
+        pal.colours[n] = it.key();
+    }
+    return pal;
+}
+
+// One frame: graphic control (restore to background after the frame, index 0 transparent), image
+// descriptor and the LZW-packed indexes.
+void putFrame(QByteArray &out, const QImage &frame, const GifPalette &pal, int delayCentiseconds, int w,
+              int h)
+{
+    const QImage img = frame.convertToFormat(QImage::Format_ARGB32);
+    out.append("\x21\xf9\x04", 3);
+    out.append(char((2 << 2) | 1));
+    putWord(out, delayCentiseconds);
+    out.append(char(0));
+    out.append(char(0));
+    out.append(char(0x2c));
+    putWord(out, 0);
+    putWord(out, 0);
+    putWord(out, w);
+    putWord(out, h);
+    out.append(char(0));
+    QVector<uchar> indexes;
+    indexes.reserve(w * h);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            const QRgb p = img.pixel(x, y);
+            indexes.append(qAlpha(p) < 128 ? 0 : uchar(pal.index.value(pal.reduce(p), 0)));
+        }
+    }
+    out.append(char(8));
+    out.append(lzw(indexes, 8));
+}
+
 }  // namespace
 
 QByteArray writeGif(const QVector<QImage> &frames, int delayCentiseconds, bool loop)
@@ -93,47 +173,7 @@ QByteArray writeGif(const QVector<QImage> &frames, int delayCentiseconds, bool l
         return QByteArray();
     const int w = frames.first().width();
     const int h = frames.first().height();
-
-    // Palette: index 0 transparent, then every distinct opaque colour (quantised to 3-3-2 bits
-    // when there are more than 255).
-    QMap<QRgb, int> colours;
-    bool quantise = false;
-    for (const QImage &f : frames) {
-        const QImage img = f.convertToFormat(QImage::Format_ARGB32);
-        for (int y = 0; y < h && !quantise; ++y) {
-            for (int x = 0; x < w; ++x) {
-                const QRgb p = img.pixel(x, y);
-                if (qAlpha(p) < 128)
-                    continue;
-                colours.insert(p | 0xff000000u, 0);
-                if (colours.size() > 255) {
-                    quantise = true;
-                    break;
-                }
-            }
-        }
-    }
-    auto reduce = [quantise](QRgb p) -> QRgb {
-        if (!quantise)
-            return p | 0xff000000u;
-        return qRgb(qRed(p) & 0xe0, qGreen(p) & 0xe0, qBlue(p) & 0xc0);
-    };
-    if (quantise) {
-        colours.clear();
-        for (const QImage &f : frames) {
-            const QImage img = f.convertToFormat(QImage::Format_ARGB32);
-            for (int y = 0; y < h; ++y)
-                for (int x = 0; x < w; ++x)
-                    if (qAlpha(img.pixel(x, y)) >= 128)
-                        colours.insert(reduce(img.pixel(x, y)), 0);
-        }
-    }
-    QVector<QRgb> palette(256, qRgb(0, 0, 0));
-    int n = 1;
-    for (auto it = colours.begin(); it != colours.end() && n < 256; ++it, ++n) {
-        it.value() = n;
-        palette[n] = it.key();
-    }
+    const GifPalette pal = buildPalette(frames, w, h);
 
     QByteArray out("GIF89a");
     putWord(out, w);
@@ -141,7 +181,7 @@ QByteArray writeGif(const QVector<QImage> &frames, int delayCentiseconds, bool l
     out.append(char(0xf7));  // global colour table, 8 bits per colour, 256 entries
     out.append(char(0));
     out.append(char(0));
-    for (QRgb c : palette) {
+    for (QRgb c : pal.colours) {
         out.append(char(qRed(c)));
         out.append(char(qGreen(c)));
         out.append(char(qBlue(c)));
@@ -151,31 +191,8 @@ QByteArray writeGif(const QVector<QImage> &frames, int delayCentiseconds, bool l
         putWord(out, 0);
         out.append(char(0));
     }
-    for (const QImage &f : frames) {
-        const QImage img = f.convertToFormat(QImage::Format_ARGB32);
-        // Graphic control: restore to background after each frame, index 0 transparent.
-        out.append("\x21\xf9\x04", 3);
-        out.append(char((2 << 2) | 1));
-        putWord(out, delayCentiseconds);
-        out.append(char(0));
-        out.append(char(0));
-        out.append(char(0x2c));
-        putWord(out, 0);
-        putWord(out, 0);
-        putWord(out, w);
-        putWord(out, h);
-        out.append(char(0));
-        QVector<uchar> indexes;
-        indexes.reserve(w * h);
-        for (int y = 0; y < h; ++y) {
-            for (int x = 0; x < w; ++x) {
-                const QRgb p = img.pixel(x, y);
-                indexes.append(qAlpha(p) < 128 ? 0 : uchar(colours.value(reduce(p), 0)));
-            }
-        }
-        out.append(char(8));
-        out.append(lzw(indexes, 8));
-    }
+    for (const QImage &f : frames)
+        putFrame(out, f, pal, delayCentiseconds, w, h);
     out.append(char(0x3b));
     return out;
 }

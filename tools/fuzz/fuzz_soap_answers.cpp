@@ -11,13 +11,13 @@
 
 using namespace kxsoap;
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+namespace {
+
+// Readers 0 to 6: the device's own answers (information, services, media, PTZ, network, clock).
+void readDeviceAnswer(int reader, const QByteArray &body)
 {
-    if (size < 1)
-        return 0;
-    const QByteArray body(reinterpret_cast<const char *>(data + 1), int(size - 1));
     AnswerError e;
-    switch (data[0] % 20) {
+    switch (reader) {
         case 0: {
             DeviceInformation d;
             parseDeviceInformation(body, &d, &e);
@@ -60,6 +60,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             parseNtp(body, &d, &e);
             break;
         }
+        default:
+            break;
+    }
+}
+
+// Readers 7 and up: events, discovery, security headers and bare HTTP messages.
+void readOtherMessage(int reader, const QByteArray &body, uint8_t flags)
+{
+    AnswerError e;
+    switch (reader) {
         case 7: {
             QString address;
             parseSubscription(body, &address, &e);
@@ -94,9 +104,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         }
         default: {
             HttpMessage m;
-            readHttpMessage(body, data[0] & 1, data[0] & 2, &m);
+            readHttpMessage(body, flags & 1, flags & 2, &m);
             break;
         }
     }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    if (size < 1)
+        return 0;
+    const QByteArray body(reinterpret_cast<const char *>(data + 1), int(size - 1));
+    const int reader = data[0] % 20;
+    if (reader < 7)
+        readDeviceAnswer(reader, body);
+    else
+        readOtherMessage(reader, body, data[0]);
     return 0;
 }
