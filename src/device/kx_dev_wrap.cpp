@@ -199,28 +199,34 @@ void kxDevWrap::finishRequest(quint64 request, ReceiverId receiver, QEvent *answ
     emit CompleteQueryDevInfo();
 }
 
+namespace {
+
+// The four request types, registered with Qt together on first use.
+QEvent::Type relayEventType(int which)
+{
+    static const QEvent::Type types[4] = {
+        QEvent::Type(QEvent::registerEventType()), QEvent::Type(QEvent::registerEventType()),
+        QEvent::Type(QEvent::registerEventType()), QEvent::Type(QEvent::registerEventType())};
+    return types[which];
+}
+
+}  // namespace
+
 QEvent::Type KxRelayRequest::getType()
 {
-    static const QEvent::Type type = QEvent::Type(QEvent::registerEventType());
-    return type;
+    return relayEventType(0);
 }
-
 QEvent::Type KxRelayRequest::setType()
 {
-    static const QEvent::Type type = QEvent::Type(QEvent::registerEventType());
-    return type;
+    return relayEventType(1);
 }
-
 QEvent::Type KxRelayRequest::simpleType()
 {
-    static const QEvent::Type type = QEvent::Type(QEvent::registerEventType());
-    return type;
+    return relayEventType(2);
 }
-
 QEvent::Type KxRelayRequest::setSimpleType()
 {
-    static const QEvent::Type type = QEvent::Type(QEvent::registerEventType());
-    return type;
+    return relayEventType(3);
 }
 
 bool kxMsgWrap::event(QEvent *event)
