@@ -1,0 +1,49 @@
+// What the vendor adapter tests share: a probe that collects what an adapter reports from its
+// threads, and the texts of requests.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+#include <json/json.h>
+
+#include <mutex>
+
+namespace vendortest {
+
+// The text of a request.
+QByteArray json(const Json::Value &v);
+
+// Today (UTC, the world's clock) as "yyyy-MM-dd".
+QString today();
+
+class Probe {
+public:
+    static void onStatus(const char *text, void *user);
+    static void onAlarm(const char *name, const char *text, void *user);
+    static void onStream(const char *text, void *user);
+    static void onSearch(const char *text, void *user, int, int);
+
+    QStringList statuses() const;
+    QStringList alarmNames() const;
+    Json::Value lastAlarm(const QString &name) const;
+    QVector<Json::Value> stream() const;  // null values stand for end markers
+    QVector<Json::Value> found() const;   // LAN search results; null for the end of a round
+    int endMarkers() const;
+    bool waitStatuses(int count, int timeoutMs = 5000) const;
+    bool waitAlarm(const QString &name, int timeoutMs = 5000) const;
+    bool waitStream(const QString &status, int timeoutMs = 10000) const;
+    void clear();
+
+private:
+    mutable std::mutex m_lock;
+    QStringList m_statuses;
+    QStringList m_alarmNames;
+    QVector<Json::Value> m_alarms;
+    QVector<Json::Value> m_stream;
+    QVector<Json::Value> m_found;
+};
+
+}  // namespace vendortest
