@@ -20,8 +20,11 @@ QByteArray loginJson(const QString &address, const QString &user = "admin",
                      const QString &password = "12345");
 
 using vendortest::json;
+using vendortest::Pane;
+using vendortest::picturesChange;
 using vendortest::Probe;
 using vendortest::today;
+using vendortest::todayMicroseconds;
 
 // A connection logged in to a device of the world; waits for "success".
 struct Session {

@@ -42,12 +42,6 @@ bool download(Session &s, const QString &path, const QString &begin, const QStri
     return done;
 }
 
-qint64 microseconds(const QString &time)
-{
-    return dateTimeToMicroseconds(
-        QDateTime::fromString(dhtest::today() + " " + time, QStringLiteral("yyyy-MM-dd hh:mm:ss")));
-}
-
 DhInstance startLocal(const QByteArray &request, uintptr_t window, Probe *probe)
 {
     VendorLocalParams p;
@@ -83,8 +77,8 @@ class TstDhLocalPlayback : public QObject {
         for (const auto &f : spans) {
             Json::Value e;
             e["path"] = std::get<0>(f).toStdString();
-            e["begin time"] = Json::Int64(microseconds(std::get<1>(f)));
-            e["end time"] = Json::Int64(microseconds(std::get<2>(f)));
+            e["begin time"] = Json::Int64(todayMicroseconds(std::get<1>(f)));
+            e["end time"] = Json::Int64(todayMicroseconds(std::get<2>(f)));
             list.append(e);
         }
         Json::Value request;

@@ -18,24 +18,6 @@ namespace streamtests {
 
 namespace {
 
-// True once the window shows something else than it showed at first.
-bool picturesChange(QWidget &pane)
-{
-    const QImage first = pane.grab().toImage();
-    return QTest::qWaitFor([&] { return pane.grab().toImage() != first; }, 10000);
-}
-
-struct Pane {
-    QWidget widget;
-    Pane()
-    {
-        widget.resize(320, 240);
-        widget.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&widget));
-    }
-    uintptr_t window() { return uintptr_t(widget.winId()); }
-};
-
 DhInstance startPreview(Session &s, const char *request, uintptr_t window = 0)
 {
     VendorStreamParams p;

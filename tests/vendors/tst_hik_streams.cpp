@@ -14,28 +14,12 @@
 #include <QWidget>
 
 using hiktest::json;
+using hiktest::Pane;
+using hiktest::picturesChange;
 using hiktest::Probe;
 using hiktest::Session;
 
 namespace {
-
-// True once the window shows something else than it showed at first.
-bool picturesChange(QWidget &pane)
-{
-    const QImage first = pane.grab().toImage();
-    return QTest::qWaitFor([&] { return pane.grab().toImage() != first; }, 10000);
-}
-
-struct Pane {
-    QWidget widget;
-    Pane()
-    {
-        widget.resize(320, 240);
-        widget.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&widget));
-    }
-    uintptr_t window() { return uintptr_t(widget.winId()); }
-};
 
 HikInstance startPreview(Session &s, const Json::Value &request, uintptr_t window = 0)
 {

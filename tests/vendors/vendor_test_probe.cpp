@@ -1,9 +1,11 @@
 #include "vendor_test_probe.h"
 
+#include "files/media_file_names.h"
 #include "sdkwrapper/wrapper_utilities.h"
 
 #include <QDate>
 #include <QDateTime>
+#include <QImage>
 #include <QTest>
 
 namespace vendortest {
@@ -16,6 +18,25 @@ QByteArray json(const Json::Value &v)
 QString today()
 {
     return QDateTime::currentDateTimeUtc().date().toString(QStringLiteral("yyyy-MM-dd"));
+}
+
+qint64 todayMicroseconds(const QString &time)
+{
+    return dateTimeToMicroseconds(
+        QDateTime::fromString(today() + " " + time, QStringLiteral("yyyy-MM-dd hh:mm:ss")));
+}
+
+Pane::Pane()
+{
+    widget.resize(320, 240);
+    widget.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&widget));
+}
+
+bool picturesChange(QWidget &pane)
+{
+    const QImage first = pane.grab().toImage();
+    return QTest::qWaitFor([&] { return pane.grab().toImage() != first; }, 10000);
 }
 
 void Probe::onStatus(const char *text, void *user)

@@ -1,11 +1,12 @@
 // What the vendor adapter tests share: a probe that collects what an adapter reports from its
-// threads, and the texts of requests.
+// threads, the texts of requests, and a pane to render into.
 #pragma once
 
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <QVector>
+#include <QWidget>
 
 #include <json/json.h>
 
@@ -18,6 +19,17 @@ QByteArray json(const Json::Value &v);
 
 // Today (UTC, the world's clock) as "yyyy-MM-dd".
 QString today();
+// A time of today ("hh:mm:ss") in the microseconds of the local-playback file lists.
+qint64 todayMicroseconds(const QString &time);
+
+// A shown window that a stream renders into.
+struct Pane {
+    QWidget widget;
+    Pane();
+    uintptr_t window() { return uintptr_t(widget.winId()); }
+};
+// True once the window shows something else than it showed at first.
+bool picturesChange(QWidget &pane);
 
 class Probe {
 public:

@@ -184,9 +184,7 @@ void dh_connection::reportStatus(int32_t code)
     std::lock_guard<std::recursive_mutex> lock(dhLoginRegistryLock());
     if (!m_statusCallback || !m_active)
         return;
-    Json::Value v;
-    v["status"] = dhStatusText(code);
-    m_statusCallback(kxwrap::write_json(v).c_str(), m_user);
+    m_statusCallback(vendors::statusJson(dhStatusText(code)).c_str(), m_user);
 }
 
 // Once per successful login. A failed query reports nothing: no channel is claimed online or off.

@@ -22,6 +22,11 @@ static_assert(sizeof(DhFoundRecord) == 200 && offsetof(DhFoundRecord, channel) =
 
 // Picture format of a snapshot name: BMP when it holds ".BMP" or ".bmp", JPEG otherwise.
 int32_t dhPictureFormat(const std::string &name);
+// Sound and snapshots of a live or playback stream (the same SDK calls for both): -1 while the job
+// is not open or has no stream; the sound flag follows what the SDK did.
+int dhOpenStreamSound(bool open, int64_t handle, bool *sound);
+int dhCloseStreamSound(bool open, int64_t handle, bool *sound);
+int dhCaptureStream(int64_t handle, const char *json);
 // Speed words of the playbacks: the steps from normal speed (negative slower), or 0 for no speed word.
 int dhSpeedSteps(const std::string &word);
 

@@ -11,24 +11,6 @@
 #include <cstring>
 #include <thread>
 
-namespace {
-
-// A 64-bit number of the request; anything else reads as 0.
-int64_t dhJsonInt64(const Json::Value &object, const char *key)
-{
-    const Json::Value &v = object[key];
-    return v.isIntegral() ? v.asInt64() : 0;
-}
-
-void sendDhStatus(DevTextCallback callback, void *context, const char *status)
-{
-    Json::Value v;
-    v["status"] = status;
-    callback(kxwrap::write_json(v).c_str(), context);
-}
-
-}  // namespace
-
 dh_local_playback::dh_local_playback() : dh_base_instance(nullptr) {}
 
 dh_local_playback::~dh_local_playback()
@@ -82,7 +64,7 @@ int dh_local_playback::open(const VendorLocalParams &params)
         const Json::Value &e = list[i];
         if (!e.isObject())
             continue;
-        const FileEntry entry{dhJsonInt64(e, "begin time"), dhJsonInt64(e, "end time"),
+        const FileEntry entry{vendors::jsonInt64(e, "begin time"), vendors::jsonInt64(e, "end time"),
                               kxwrap::json_text(e, "path")};
         {
             std::lock_guard<std::mutex> lock(m_mutex);
@@ -149,7 +131,7 @@ void dh_local_playback::onFileEnd(int32_t, void *user)
     if (!callback)
         return;
     qDebug() << "file end:" << current;
-    sendDhStatus(callback, context, last ? "file play end" : "file play next");
+    vendors::sendStatus(callback, context, last ? "file play end" : "file play next");
 }
 
 // The play word and sound of the previous file apply to the new one.

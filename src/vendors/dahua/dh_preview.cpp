@@ -26,6 +26,41 @@ int32_t dhPictureFormat(const std::string &name)
                                                                                             : DH_PICTURE_JPEG;
 }
 
+int dhOpenStreamSound(bool open, int64_t handle, bool *sound)
+{
+    if (!open || handle == 0)
+        return kVendorFail;
+    if (*sound)
+        return kVendorOk;
+    if (!DhNetOpenSound(handle))
+        return kVendorFail;
+    *sound = true;
+    return kVendorOk;
+}
+
+int dhCloseStreamSound(bool open, int64_t handle, bool *sound)
+{
+    if (!open || handle == 0)
+        return kVendorFail;
+    if (!*sound)
+        return kVendorOk;
+    if (!DhNetCloseSound())
+        return kVendorFail;
+    *sound = false;
+    return kVendorOk;
+}
+
+int dhCaptureStream(int64_t handle, const char *json)
+{
+    if (handle == 0)
+        return kVendorFail;
+    Json::Value request;
+    if (!kxwrap::parse_json(json, request) || !request.isObject())
+        return kVendorBadJson;
+    const std::string name = kxwrap::json_text(request, "picture name");
+    return DhNetCapturePicture(handle, name.c_str(), dhPictureFormat(name)) ? kVendorOk : kVendorFail;
+}
+
 dh_preview::dh_preview(dh_connection *connection) : dh_base_instance(connection) {}
 
 dh_preview::~dh_preview()
@@ -72,26 +107,12 @@ int dh_preview::stop()
 
 int dh_preview::openSound()
 {
-    if (!m_open || m_handle == 0)
-        return kVendorFail;
-    if (m_sound)
-        return kVendorOk;
-    if (!DhNetOpenSound(m_handle))
-        return kVendorFail;
-    m_sound = true;
-    return kVendorOk;
+    return dhOpenStreamSound(m_open, m_handle, &m_sound);
 }
 
 int dh_preview::closeSound()
 {
-    if (!m_open || m_handle == 0)
-        return kVendorFail;
-    if (!m_sound)
-        return kVendorOk;
-    if (!DhNetCloseSound())
-        return kVendorFail;
-    m_sound = false;
-    return kVendorOk;
+    return dhCloseStreamSound(m_open, m_handle, &m_sound);
 }
 
 // The new stream keeps the sound of the old one; a local recording of the old stream is closed
@@ -150,11 +171,5 @@ int dh_preview::stopLocalRecord()
 
 int dh_preview::capturePicture(const char *json)
 {
-    if (m_handle == 0)
-        return kVendorFail;
-    Json::Value request;
-    if (!kxwrap::parse_json(json, request) || !request.isObject())
-        return kVendorBadJson;
-    const std::string name = kxwrap::json_text(request, "picture name");
-    return DhNetCapturePicture(m_handle, name.c_str(), dhPictureFormat(name)) ? kVendorOk : kVendorFail;
+    return dhCaptureStream(m_handle, json);
 }

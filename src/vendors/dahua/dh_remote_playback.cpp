@@ -31,13 +31,6 @@ int64_t dhSecondsOf(const DhTime &t)
     return kxbase::civilTimeValid(c) ? kxbase::secondsSinceEpoch(c) : 0;
 }
 
-std::string playStatusText(const char *status)
-{
-    Json::Value v;
-    v["status"] = status;
-    return kxwrap::write_json(v);
-}
-
 }  // namespace
 
 int dhSpeedSteps(const std::string &word)
@@ -111,7 +104,7 @@ void dh_remote_playback::onPosition(int64_t, uint32_t total, uint32_t played, vo
     if (played != DH_PLAY_END || self->m_endSent || !self->m_callback)
         return;
     self->m_endSent = true;
-    self->m_callback(playStatusText("file play end").c_str(), self->m_session);
+    self->m_callback(vendors::statusJson("file play end").c_str(), self->m_session);
 }
 
 int dh_remote_playback::stop()
@@ -177,26 +170,12 @@ int dh_remote_playback::playControl(const char *json)
 
 int dh_remote_playback::openSound()
 {
-    if (!m_open || m_handle == 0)
-        return kVendorFail;
-    if (m_sound)
-        return kVendorOk;
-    if (!DhNetOpenSound(m_handle))
-        return kVendorFail;
-    m_sound = true;
-    return kVendorOk;
+    return dhOpenStreamSound(m_open, m_handle, &m_sound);
 }
 
 int dh_remote_playback::closeSound()
 {
-    if (!m_open || m_handle == 0)
-        return kVendorFail;
-    if (!m_sound)
-        return kVendorOk;
-    if (!DhNetCloseSound())
-        return kVendorFail;
-    m_sound = false;
-    return kVendorOk;
+    return dhCloseStreamSound(m_open, m_handle, &m_sound);
 }
 
 int dh_remote_playback::setVolume(int volume)
@@ -233,13 +212,7 @@ int dh_remote_playback::stopLocalRecord()
 
 int dh_remote_playback::capturePicture(const char *json)
 {
-    if (m_handle == 0)
-        return kVendorFail;
-    Json::Value request;
-    if (!kxwrap::parse_json(json, request) || !request.isObject())
-        return kVendorBadJson;
-    const std::string name = kxwrap::json_text(request, "picture name");
-    return DhNetCapturePicture(m_handle, name.c_str(), dhPictureFormat(name)) ? kVendorOk : kVendorFail;
+    return dhCaptureStream(m_handle, json);
 }
 
 bool dh_remote_playback::shownTime(DhTime *shown) const
