@@ -383,13 +383,8 @@ private slots:
         QVERIFY(download);
         QVERIFY(progress.waitStream("download close"));
         QTest::qWait(300);
-        QStringList statuses;
         QVector<int> percents;
-        for (const Json::Value &v : progress.stream()) {
-            statuses << QString::fromStdString(v["status"].asString());
-            if (statuses.last() == "download percent")
-                percents << v["percent"].asInt();
-        }
+        const QStringList statuses = progress.downloadStatuses(&percents);
         QCOMPARE(statuses.count("download ok"), 1);
         QCOMPARE(statuses.count("download close"), 1);
         QCOMPARE(statuses.last(), QString("download close"));

@@ -294,13 +294,8 @@ private slots:
         QVERIFY(download);
         QVERIFY(progress.waitStream("download close"));
         QTest::qWait(200);
-        QStringList statuses;
         QVector<int> percents;
-        for (const Json::Value &v : progress.stream()) {
-            statuses << QString::fromStdString(v["status"].asString());
-            if (statuses.last() == "download percent")
-                percents << v["percent"].asInt();
-        }
+        const QStringList statuses = progress.downloadStatuses(&percents);
         QCOMPARE(statuses.count("download ok"), 1);
         QCOMPARE(statuses.last(), QString("download close"));
         for (int i = 1; i < percents.size(); ++i)

@@ -120,6 +120,17 @@ int Probe::endMarkers() const
     return n;
 }
 
+QStringList Probe::downloadStatuses(QVector<int> *percents) const
+{
+    QStringList statuses;
+    for (const Json::Value &v : stream()) {
+        statuses << QString::fromStdString(v["status"].asString());
+        if (statuses.last() == "download percent")
+            percents->append(v["percent"].asInt());
+    }
+    return statuses;
+}
+
 bool Probe::waitStatuses(int count, int timeoutMs) const
 {
     return QTest::qWaitFor([&] { return statuses().size() >= count; }, timeoutMs);

@@ -44,6 +44,8 @@ public:
     QVector<Json::Value> stream() const;  // null values stand for end markers
     QVector<Json::Value> found() const;   // LAN search results; null for the end of a round
     int endMarkers() const;
+    // The statuses of a download's reports in order, and the percentages of "download percent".
+    QStringList downloadStatuses(QVector<int> *percents) const;
     bool waitStatuses(int count, int timeoutMs = 5000) const;
     bool waitAlarm(const QString &name, int timeoutMs = 5000) const;
     bool waitStream(const QString &status, int timeoutMs = 10000) const;
