@@ -7,6 +7,7 @@
 #include "hikplay.h"
 #include "kxplay.h"
 #include "sim_worker.h"
+#include "vendor_sim_entries.h"
 #include "world_control.h"
 
 #include <QByteArray>
@@ -38,26 +39,17 @@ int channelIndex(const Login &login, int32_t sdkChannel);
 // The SDK channel number of a world channel index.
 int32_t sdkChannelOf(const Login &login, int index);
 
-// One entry of the shared handle table: a player port, a live stream, a remote playback or a
+// The shared table of ports and handles: a player port, a live stream, a remote playback or a
 // download. Its number is the handle and the port.
-class Entry {
-public:
-    virtual ~Entry() = default;
-    // Ends all activity; no callback runs once it returns. Idempotent.
-    virtual void stop() = 0;
-    // The player that shows the entry's pictures, or null.
-    virtual KXPlayHandle player() const { return nullptr; }
-    // Speed step of a playing entry: -4 (1/16) .. 4 (16 times).
-    virtual int speedStep() const { return 0; }
-};
-
+using vendorsim::Entry;
+vendorsim::EntryTable &table();
 // Adds an entry under the lowest free number (0 .. kHikPlayMaxPorts - 1); -1 when none is free.
 int32_t addEntry(const std::shared_ptr<Entry> &entry);
 std::shared_ptr<Entry> entry(int32_t handle);
 template <class T>
 std::shared_ptr<T> entryAs(int32_t handle)
 {
-    return std::dynamic_pointer_cast<T>(entry(handle));
+    return table().getAs<T>(handle);
 }
 // Takes the entry out of the table and stops it; false for an unknown handle.
 bool removeEntry(int32_t handle);
@@ -66,10 +58,7 @@ bool removeEntry(int32_t handle);
 int64_t timeMs(const HikTime &t, bool *ok);
 HikTime hikTime(int64_t ms);
 
-// Speed steps of a player: -4 (1/16) .. 4 (16 times).
-int playModeOfStep(int step);
-
-// The picture a player shows, encoded as the suffix says ("jpg", "bmp").
-bool pictureOf(KXPlayHandle player, const QString &suffix, QByteArray *out);
+using vendorsim::pictureOf;
+using vendorsim::playModeOfStep;
 
 }  // namespace hikimpl

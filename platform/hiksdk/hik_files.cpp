@@ -2,14 +2,10 @@
 
 #include "hik_files.h"
 
-#include "net_engine.h"
-#include "record_file.h"
-
 #include <QDate>
 #include <QDateTime>
 #include <QFile>
 
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -59,16 +55,6 @@ bool typeMatches(uint32_t wanted, uint8_t type)
            (wanted == HIK_FILE_ALARM_OR_MOTION && (type == HIK_FILE_ALARM || type == HIK_FILE_MOTION));
 }
 
-QVector<kxsim::RecordSpan> spansOf(const Login &login, int index, int64_t fromMs, int64_t toMs)
-{
-    QVector<kxsim::RecordSpan> spans;
-    WorldControl::instance().withDevice(login.deviceId, [&](const kxsim::Device &d) {
-        if (index >= 0 && index < d.channels.size())
-            spans = d.channels[index].spansBetween(fromMs, toMs, QDateTime::currentDateTimeUtc().date());
-    });
-    return spans;
-}
-
 std::vector<HikFoundFile> findFiles(const Login &login, int index, const HikFindCondition &c, bool *ok)
 {
     bool ok1 = false, ok2 = false;
@@ -82,7 +68,7 @@ std::vector<HikFoundFile> findFiles(const Login &login, int index, const HikFind
     WorldControl::instance().withDevice(login.deviceId, [&](const kxsim::Device &d) {
         kbps = c.streamType == 0 ? d.channels[index].main.kbps : d.channels[index].sub.kbps;
     });
-    for (const kxsim::RecordSpan &s : spansOf(login, index, from, to + 1000)) {
+    for (const kxsim::RecordSpan &s : vendorsim::spansOf(login.deviceId, index, from, to + 1000)) {
         const uint8_t type = fileTypeOf(s.type);
         if (!typeMatches(c.fileType, type))
             continue;
@@ -119,8 +105,12 @@ int32_t startDownload(int32_t userId, int32_t sdkChannel, int64_t beginMs, int64
         return -1;
     }
     auto e = std::make_shared<DownloadEntry>();
-    if (!e->prepare(login, index, beginMs, endMs, streamType, QString::fromUtf8(localFile)))
+    const DownloadEntry::Prepared prepared =
+        e->prepare(login.deviceId, index, beginMs, endMs, streamType != 0, QString::fromUtf8(localFile));
+    if (prepared != DownloadEntry::Prepared::Ok) {
+        setLastError(prepared == DownloadEntry::Prepared::NoFile ? HIK_ERR_NO_FILE : HIK_ERR_CREATE_FILE);
         return -1;
+    }
     const int32_t handle = addEntry(e);
     setLastError(handle < 0 ? HIK_ERR_OVER_MAX_LINK : HIK_ERR_NONE);
     return handle;
@@ -157,104 +147,6 @@ bool parseFileName(const char *text, FileName *out)
     out->beginMs = QDateTime(begin.date(), begin.time(), Qt::UTC).toMSecsSinceEpoch();
     out->endMs = QDateTime(end.date(), end.time(), Qt::UTC).toMSecsSinceEpoch();
     return out->endMs > out->beginMs;
-}
-
-DownloadEntry::~DownloadEntry()
-{
-    stop();
-}
-
-bool DownloadEntry::prepare(const Login &login, int index, int64_t beginMs, int64_t endMs, int streamType,
-                            const QString &localFile)
-{
-    m_login = login;
-    m_index = index;
-    m_streamType = streamType;
-    m_file = localFile;
-    for (const kxsim::RecordSpan &s : spansOf(login, index, beginMs, endMs)) {
-        m_spans.append({s.beginMs, s.endMs});
-        m_totalMs += s.endMs - s.beginMs;
-    }
-    if (m_spans.isEmpty()) {
-        setLastError(HIK_ERR_NO_FILE);
-        return false;
-    }
-    QFile probe(localFile);
-    if (!probe.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        setLastError(HIK_ERR_CREATE_FILE);
-        return false;
-    }
-    return true;
-}
-
-bool DownloadEntry::start()
-{
-    std::lock_guard<std::mutex> lock(m_mutex);
-    if (m_thread.joinable())
-        return true;
-    m_thread = std::thread([this] { run(); });
-    return true;
-}
-
-void DownloadEntry::stop()
-{
-    m_stop = true;
-    std::thread thread;
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        std::swap(thread, m_thread);
-    }
-    if (thread.joinable())
-        thread.join();
-}
-
-int32_t DownloadEntry::position() const
-{
-    const int32_t state = m_state.load();
-    if (state != 0)
-        return state;
-    // 64-bit throughout: long downloads never wrap.
-    return int32_t(std::min<int64_t>(99, m_doneMs.load() * 100 / std::max<int64_t>(1, m_totalMs)));
-}
-
-// Writes every span, paced at the world's download speed; ends complete, failed or stopped.
-void DownloadEntry::run()
-{
-    kxnetimpl::NetVideo video;
-    kxmedia::RecordFileWriter writer;
-    if (!video.open(m_login.deviceId, m_index, m_streamType == 0 ? 0 : 1) || !writer.open(m_file)) {
-        m_state = 200;
-        return;
-    }
-    const int speed = std::max(1, WorldControl::instance().downloadSpeed());
-    const int step = 1000 / video.fps;
-    uint32_t sequence = 0;
-    int64_t budget = 0;
-    auto next = std::chrono::steady_clock::now();
-    for (const auto &span : m_spans) {
-        for (int64_t t = span.first; t < span.second; t += step) {
-            if (m_stop)
-                return;
-            if (!WorldControl::instance().deviceOnline(m_login.deviceId)) {
-                m_state = 200;
-                return;
-            }
-            const QByteArray f = video.frame(t, sequence++);
-            if (!writer.write(reinterpret_cast<const uint8_t *>(f.constData()), size_t(f.size()))) {
-                m_state = 200;
-                return;
-            }
-            m_doneMs += step;
-            budget += step;
-            // Each 100 ms of real time writes speed * 100 ms of recorded time.
-            if (budget >= int64_t(speed) * 100) {
-                budget = 0;
-                next += std::chrono::milliseconds(100);
-                std::this_thread::sleep_until(next);
-            }
-        }
-    }
-    m_state = writer.close() ? 100 : 200;
 }
 
 }  // namespace hikimpl

@@ -3,11 +3,8 @@
 
 #include "hik_engine.h"
 #include "hik_files.h"
-#include "net_engine.h"
-#include "net_records.h"
 
 #include <QFile>
-#include <QTemporaryDir>
 
 #include <cstring>
 
@@ -19,159 +16,40 @@ namespace {
 
 std::atomic<uint32_t> g_captureMode{0};
 
-// A stream shown by a player of our own: a live stream or a remote playback.
-class StreamEntry : public Entry {
-public:
-    ~StreamEntry() override { StreamEntry::stop(); }
-    void stop() override
-    {
-        std::shared_ptr<kxnetimpl::Object> job;
-        KXPlayHandle player = nullptr;
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            std::swap(job, m_job);
-            std::swap(player, m_player);
-        }
-        if (job)
-            job->stop();
-        if (player)
-            KXPlayDestroyPlayInstance(player);
-    }
-    KXPlayHandle player() const override
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        return m_player;
-    }
+using vendorsim::LiveEntry;
+using vendorsim::PlaybackEntry;
+using vendorsim::StreamEntry;
 
-protected:
-    bool createPlayer(int kind, uintptr_t window)
-    {
-        KXPlayHandle player = KXPlayCreatePlayInstance(kind);
-        if (!player)
+// A remote playback starts with HIK_PLAY_START; speed steps are absolute from normal speed.
+bool control(PlaybackEntry &e, uint32_t code, uint32_t value)
+{
+    if (!e.player())
+        return false;
+    switch (code) {
+        case HIK_PLAY_START:
+            return e.begin();
+        case HIK_PLAY_PAUSE:
+            return e.pause(true);
+        case HIK_PLAY_RESTART:
+            return e.pause(false);
+        case HIK_PLAY_FAST:
+            return e.stepBy(1);
+        case HIK_PLAY_SLOW:
+            return e.stepBy(-1);
+        case HIK_PLAY_NORMAL:
+            return e.setStep(0);
+        case HIK_PLAY_FRAME:
+            return e.singleFrame();
+        case HIK_PLAY_SOUND_ON:
+            return e.sound(true);
+        case HIK_PLAY_SOUND_OFF:
+            return e.sound(false);
+        case HIK_PLAY_SET_VOLUME:
+            return value <= 0xFFFF && e.volume(int(value * 100 / 0xFFFF));
+        default:
             return false;
-        if (window)
-            KXPlaySetPlayWnd(player, window);
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_player = player;
-        return true;
     }
-    static void onFrame(const void *data, int32_t length, void *context)
-    {
-        auto *self = static_cast<StreamEntry *>(context);
-        KXPlayInputNetFrame(self->player(), data, length);
-    }
-
-    mutable std::mutex m_mutex;
-    KXPlayHandle m_player = nullptr;
-    std::shared_ptr<kxnetimpl::Object> m_job;
-};
-
-class LiveEntry : public StreamEntry {
-public:
-    bool start(const Login &login, int index, int streamType, uintptr_t window)
-    {
-        if (!createPlayer(KXPLAY_KIND_LIVE, window) || KXPlayStartPlay(player()) != KXPLAY_OK)
-            return false;
-        auto job = kxnetimpl::startLiveStream(login.deviceId, login.account, index, streamType == 0 ? 0 : 1,
-                                              true, &StreamEntry::onFrame, nullptr, nullptr, this);
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_job = job;
-        return bool(m_job);
-    }
-};
-
-// A remote playback: starts with HIK_PLAY_START; speed steps are absolute from normal speed.
-class PlaybackEntry : public StreamEntry {
-public:
-    bool prepare(const Login &login, int index, int64_t beginMs, int64_t endMs, int streamType,
-                 uintptr_t window)
-    {
-        if (endMs <= beginMs || !createPlayer(KXPLAY_KIND_REMOTE, window))
-            return false;
-        m_login = login;
-        std::memset(&m_param, 0, sizeof m_param);
-        m_param.channel = uint32_t(index);
-        m_param.begin = kxnetimpl::toNetTime(beginMs);
-        m_param.end = kxnetimpl::toNetTime(endMs);
-        m_param.streamType = uint8_t(streamType == 0 ? 0 : 1);
-        m_param.dataCallback = &PlaybackEntry::onData;
-        m_param.context = this;
-        KXPlaySetCallbackMessageEx(player(), &PlaybackEntry::onMessage, this);
-        return true;
-    }
-    bool control(uint32_t code, uint32_t value)
-    {
-        KXPlayHandle p = player();
-        if (!p)
-            return false;
-        switch (code) {
-            case HIK_PLAY_START:
-                return begin();
-            case HIK_PLAY_PAUSE:
-                return KXPlaySetPlayMode(p, KXPLAY_MODE_PAUSE, 0) == KXPLAY_OK;
-            case HIK_PLAY_RESTART:
-                return KXPlaySetPlayMode(p, playModeOfStep(m_step), 0) == KXPLAY_OK;
-            case HIK_PLAY_FAST:
-            case HIK_PLAY_SLOW: {
-                const int step = m_step + (code == HIK_PLAY_FAST ? 1 : -1);
-                if (step < -4 || step > 4 || KXPlaySetPlayMode(p, playModeOfStep(step), 0) != KXPLAY_OK)
-                    return false;
-                m_step = step;
-                return true;
-            }
-            case HIK_PLAY_NORMAL:
-                m_step = 0;
-                return KXPlaySetPlayMode(p, KXPLAY_MODE_NORMAL, 0) == KXPLAY_OK;
-            case HIK_PLAY_FRAME:
-                return KXPlaySetPlayMode(p, KXPLAY_MODE_SINGLE_FRAME, 0) == KXPLAY_OK;
-            case HIK_PLAY_SOUND_ON:
-                return KXPlayOpenSound(p) == KXPLAY_OK;
-            case HIK_PLAY_SOUND_OFF:
-                return KXPlayCloseSound(p) == KXPLAY_OK;
-            case HIK_PLAY_SET_VOLUME:
-                return value <= 0xFFFF && KXPlaySetVolume(p, int(value * 100 / 0xFFFF)) == KXPLAY_OK;
-            default:
-                return false;
-        }
-    }
-    int speedStep() const override { return m_step; }
-
-private:
-    bool begin()
-    {
-        if (m_started)
-            return true;
-        if (KXPlayStartPlay(player()) != KXPLAY_OK)
-            return false;
-        auto job = kxnetimpl::startRecordPlayOf(m_login.deviceId, m_login.account, m_param);
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_job = job;
-        m_started = bool(job);
-        return m_started;
-    }
-    static int32_t onData(const void *data, int32_t length, void *context)
-    {
-        auto *self = static_cast<PlaybackEntry *>(context);
-        return KXPlayInputNetFrame(self->player(), data, length) == KXPLAY_OK ? 1 : 0;
-    }
-    static void onMessage(int message, void *context)
-    {
-        auto *self = static_cast<PlaybackEntry *>(context);
-        if (message != KXPLAY_MSG_NEED_DATA)
-            return;
-        std::shared_ptr<kxnetimpl::Object> job;
-        {
-            std::lock_guard<std::mutex> lock(self->m_mutex);
-            job = self->m_job;
-        }
-        kxnetimpl::requestRecordData(job);
-    }
-
-    Login m_login;
-    KXNetRecordPlayParam m_param{};
-    std::atomic<int> m_step{0};
-    bool m_started = false;
-};
+}
 
 std::shared_ptr<StreamEntry> streamEntry(int32_t handle)
 {
@@ -206,7 +84,7 @@ int32_t startPlayback(int32_t userId, int32_t sdkChannel, int64_t beginMs, int64
         return -1;
     }
     auto e = std::make_shared<PlaybackEntry>();
-    if (!e->prepare(login, index, beginMs, endMs, streamType, window)) {
+    if (!e->prepare(login.deviceId, login.account, index, beginMs, endMs, streamType != 0, window)) {
         setLastError(HIK_ERR_PARAMETER);
         return -1;
     }
@@ -238,19 +116,6 @@ bool ptzAllowed(int32_t userId, int32_t channel, const char *what, const QJsonOb
 }
 
 }  // namespace
-
-bool pictureOf(KXPlayHandle player, const QString &suffix, QByteArray *out)
-{
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("shot.") + suffix);
-    if (!player || !dir.isValid() || KXPlayCapturePicture(player, path.toUtf8().constData()) != KXPLAY_OK)
-        return false;
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return false;
-    *out = f.readAll();
-    return !out->isEmpty();
-}
 
 }  // namespace hikimpl
 
@@ -286,7 +151,7 @@ int32_t NET_DVR_RealPlay_V40(int32_t userId, const HikPreviewInfo *info, HikReal
                QJsonObject{{"channel", index}, {"stream", info->streamType}},
                {}});
     auto e = std::make_shared<LiveEntry>();
-    if (!e->start(login, index, info->streamType, info->window)) {
+    if (!e->start(login.deviceId, login.account, index, info->streamType != 0, info->window)) {
         setLastError(HIK_ERR_CONNECT);
         return -1;
     }
@@ -339,12 +204,10 @@ int32_t NET_DVR_StopSaveRealData(int32_t handle)
 int32_t NET_DVR_CapturePicture(int32_t handle, const char *fileName)
 {
     auto e = streamEntry(handle);
-    QByteArray picture;
-    if (!e || !fileName ||
-        !pictureOf(e->player(), QString::fromLatin1(g_captureMode == 1 ? "jpg" : "bmp"), &picture))
+    if (!e || !fileName)
         return HIK_FALSE;
-    QFile f(QString::fromUtf8(fileName));
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(picture) != picture.size()) {
+    if (!vendorsim::writePicture(e->player(), QString::fromLatin1(g_captureMode == 1 ? "jpg" : "bmp"),
+                                 fileName)) {
         setLastError(HIK_ERR_CREATE_FILE);
         return HIK_FALSE;
     }
@@ -429,13 +292,13 @@ int32_t NET_DVR_PlayBackControl_V40(int32_t handle, uint32_t code, const void *,
         setLastError(HIK_ERR_PARAMETER);
         return HIK_FALSE;
     }
-    return e->control(code, 0) ? HIK_TRUE : HIK_FALSE;
+    return control(*e, code, 0) ? HIK_TRUE : HIK_FALSE;
 }
 
 int32_t NET_DVR_PlayBackControl(int32_t handle, uint32_t code, uint32_t in, uint32_t *)
 {
     auto e = entryAs<PlaybackEntry>(handle);
-    return e && e->control(code, in) ? HIK_TRUE : HIK_FALSE;
+    return e && control(*e, code, in) ? HIK_TRUE : HIK_FALSE;
 }
 
 int32_t NET_DVR_StopPlayBack(int32_t handle)

@@ -11,8 +11,8 @@
 // {
 //   "connectTimeoutMs": 1000, "downloadSpeed": 60,
 //   "devices": [{
-//     "id" (required), "protocol": "kx" | "onvif" | "hik", "type": "nvr" | "ipc" | "dvr" | "hybrid",
-//     "address", "port", "webPort", "p2pId", "name", "model", "firmware", "mac", "serial",
+//     "id" (required), "protocol": "kx" | "onvif" | "hik" | "dahua", "type": "nvr" | "ipc" | "dvr" |
+//     "hybrid", "address", "port", "webPort", "p2pId", "name", "model", "firmware", "mac", "serial",
 //     "netmask", "gateway", "dns1", "dns2", "networkMode": "dhcp" | "pppoe" | "static",
 //     "online", "lan", "remoteLogin", "reversePlayback", "detailedSearch", "getAlarmChannels",
 //     "intelligent", "fastPlaybackKind", "maxUsers", "maxPreviews", "talkMode", "ptzVersion",
@@ -318,9 +318,10 @@ bool simParseDevice(const QJsonObject &o, int index, Device *out, QString *error
         return false;
     }
     const QString protocol = o.value("protocol").toString();
-    d.protocol = protocol == QLatin1String("onvif") ? Protocol::Onvif
-                 : protocol == QLatin1String("hik") ? Protocol::Hik
-                                                    : Protocol::Kx;
+    d.protocol = protocol == QLatin1String("onvif")   ? Protocol::Onvif
+                 : protocol == QLatin1String("hik")   ? Protocol::Hik
+                 : protocol == QLatin1String("dahua") ? Protocol::Dahua
+                                                      : Protocol::Kx;
     const QString type = o.value("type").toString("ipc");
     d.kind = type == QLatin1String("nvr")                                        ? DeviceKind::Nvr
              : (type == QLatin1String("dvr") || type == QLatin1String("hybrid")) ? DeviceKind::Hybrid

@@ -17,7 +17,7 @@
 
 namespace kxsim {
 
-enum class Protocol { Kx, Onvif, Hik };
+enum class Protocol { Kx, Onvif, Hik, Dahua };
 
 // Device kinds as the device type field codes them.
 enum class DeviceKind : int { Nvr = 3, Ipc = 4, Hybrid = 6 };

@@ -369,7 +369,7 @@ static OwnSdkBackend ownSdkBackend;
 static VendorBackend *const kVendorBackends[kDeviceKindCount] = {
     &ownSdkBackend,       // kDeviceKindOwn
     &hikVendorBackend(),  // kDeviceKindHikvision
-    nullptr,              // kDeviceKindDahua
+    &dhVendorBackend(),   // kDeviceKindDahua
     nullptr,              // kDeviceKindOnvif
 };
 

@@ -1,5 +1,7 @@
 #include "vendors/vendor_api.h"
 
+#include "sdkwrapper/wrapper_utilities.h"
+
 #include <atomic>
 #include <cstring>
 
@@ -18,6 +20,25 @@ int copyAnswerText(const std::string &text, char *buffer, int size, int tooLong)
     std::memcpy(buffer, text.data(), text.size());
     buffer[text.size()] = '\0';
     return kVendorOk;
+}
+
+int64_t jsonInt64(const Json::Value &object, const char *key)
+{
+    const Json::Value &v = object[key];
+    return v.isIntegral() ? v.asInt64() : 0;
+}
+
+std::string statusJson(const char *status)
+{
+    Json::Value v;
+    v["status"] = status;
+    return kxwrap::write_json(v);
+}
+
+void sendStatus(DevTextCallback callback, void *user, const char *status)
+{
+    if (callback)
+        callback(statusJson(status).c_str(), user);
 }
 
 void copyTextField(char *field, size_t width, const std::string &text)

@@ -10,6 +10,10 @@
 #include <cstdint>
 #include <string>
 
+namespace Json {
+class Value;
+}
+
 // Answers of the adapters' flat functions.
 enum : int {
     kVendorOk = 0,
@@ -31,6 +35,14 @@ int32_t nextFoundRecordIndex();
 // Copies text and its terminating zero into buffer when the text is not empty and shorter than
 // size; otherwise leaves the buffer untouched and answers tooLong.
 int copyAnswerText(const std::string &text, char *buffer, int size, int tooLong);
+
+// A 64-bit number of a request object; anything else reads as 0.
+int64_t jsonInt64(const Json::Value &object, const char *key);
+
+// The status answer {"status": status}.
+std::string statusJson(const char *status);
+// Sends a status answer through a caller's callback.
+void sendStatus(DevTextCallback callback, void *user, const char *status);
 
 // Copies text into a fixed text field of a zeroed record: at most width - 1 bytes, so that the field
 // always ends with a zero byte. Device and caller texts never run past their field.

@@ -84,10 +84,12 @@ const QVector<SwitchRow> &switchRows()
     return rows;
 }
 
-// What the Hikvision adapter answers where it differs from an unsupported kind: -4 for a null
-// connection, -5 for a null instance.
-qint64 hikAnswer(const SwitchRow &r)
+// What the Hikvision and Dahua adapters answer where they differ from an unsupported kind: -4 for a
+// null connection, -5 for a null instance; a Dahua LAN search stop without a search answers 0.
+qint64 adapterAnswer(const SwitchRow &r, int kind)
 {
+    if (kind == kDeviceKindDahua && QLatin1String(r.member) == QLatin1String("searchDevStop"))
+        return 0;
     static const QHash<QString, qint64> answers = {
         {"destroyConnection", 0},
         {"login", -4},
@@ -115,8 +117,8 @@ class TstVendorSwitch : public QObject {
     Q_OBJECT
 
 private slots:
-    // Every member for every kind: our own SDK and the Hikvision adapter answer -4 for a null
-    // session and -5 for a null instance; the kinds without adapter and unknown kinds answer as
+    // Every member for every kind: our own SDK and the Hikvision and Dahua adapters answer -4 for a
+    // null session and -5 for a null instance; the kinds without adapter and unknown kinds answer as
     // unsupported, without touching what they were given.
     void everyMemberForEveryKind_data()
     {
@@ -133,9 +135,10 @@ private slots:
         QFETCH(int, row);
         QFETCH(int, kind);
         const SwitchRow &r = switchRows().at(row);
-        const qint64 expected = kind == kDeviceKindOwn         ? r.own
-                                : kind == kDeviceKindHikvision ? hikAnswer(r)
-                                                               : r.unsupported;
+        const qint64 expected = kind == kDeviceKindOwn ? r.own
+                                : kind == kDeviceKindHikvision || kind == kDeviceKindDahua
+                                    ? adapterAnswer(r, kind)
+                                    : r.unsupported;
         QCOMPARE(r.call(kind), expected);
     }
 
@@ -143,10 +146,11 @@ private slots:
     {
         QVERIFY(vendorKindServed(kDeviceKindOwn));
         QVERIFY(vendorKindServed(kDeviceKindHikvision));
-        for (int kind : {-1, 2, 3, 4})
+        QVERIFY(vendorKindServed(kDeviceKindDahua));
+        for (int kind : {-1, 3, 4})
             QVERIFY(!vendorKindServed(kind));
-        QVERIFY(!vendorCreateConnection(kDeviceKindDahua));
-        for (int kind : {kDeviceKindOwn, kDeviceKindHikvision}) {
+        QVERIFY(!vendorCreateConnection(kDeviceKindOnvif));
+        for (int kind : {kDeviceKindOwn, kDeviceKindHikvision, kDeviceKindDahua}) {
             VendorSession session = vendorCreateConnection(kind);
             QVERIFY(session);
             QCOMPARE(vendorDestroyConnection(kind, session), 0);
@@ -158,7 +162,7 @@ private slots:
         QCOMPARE(QByteArray(untouched), QByteArray("keep"));
         VendorRecordInfo info;
         info.first = 9;
-        QCOMPARE(vendorStopLocalRecord(kDeviceKindDahua, nullptr, &info), -1);
+        QCOMPARE(vendorStopLocalRecord(kDeviceKindOnvif, nullptr, &info), -1);
         QCOMPARE(info.first, quint64(9));
     }
 };

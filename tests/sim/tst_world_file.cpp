@@ -130,15 +130,17 @@ private slots:
         World w;
         QString error;
         QVERIFY2(kxsim::parseWorld(f.readAll(), &w, &error), qPrintable(error));
-        int onvif = 0, hik = 0, p2pOnly = 0;
+        int onvif = 0, hik = 0, dahua = 0, p2pOnly = 0;
         for (const kxsim::Device &d : w.devices) {
             onvif += d.protocol == kxsim::Protocol::Onvif ? 1 : 0;
             hik += d.protocol == kxsim::Protocol::Hik ? 1 : 0;
+            dahua += d.protocol == kxsim::Protocol::Dahua ? 1 : 0;
             p2pOnly += d.address.isEmpty() ? 1 : 0;
             QVERIFY(!d.accounts.isEmpty());
         }
         QVERIFY(onvif >= 1);
         QVERIFY(hik >= 1);
+        QVERIFY(dahua >= 1);
         QVERIFY(p2pOnly >= 1);
         QVERIFY(!w.events.isEmpty());
     }

@@ -4,13 +4,10 @@
 
 #include "vendors/hikvision/hik_api.h"
 
+#include "vendor_test_probe.h"
+
 #include <QByteArray>
-#include <QStringList>
-#include <QVector>
-
-#include <json/json.h>
-
-#include <mutex>
+#include <QString>
 
 namespace hiktest {
 
@@ -22,35 +19,12 @@ void loadWorld();
 QByteArray loginJson(const QString &address, const QString &user = "admin",
                      const QString &password = "12345");
 
-// The text of a request.
-QByteArray json(const Json::Value &v);
-
-// Today (UTC, the world's clock) as "yyyy-MM-dd".
-QString today();
-
-class Probe {
-public:
-    static void onStatus(const char *text, void *user);
-    static void onAlarm(const char *name, const char *text, void *user);
-    static void onStream(const char *text, void *user);
-
-    QStringList statuses() const;
-    QStringList alarmNames() const;
-    Json::Value lastAlarm(const QString &name) const;
-    QVector<Json::Value> stream() const;  // null values stand for end markers
-    int endMarkers() const;
-    bool waitStatuses(int count, int timeoutMs = 5000) const;
-    bool waitAlarm(const QString &name, int timeoutMs = 5000) const;
-    bool waitStream(const QString &status, int timeoutMs = 10000) const;
-    void clear();
-
-private:
-    mutable std::mutex m_lock;
-    QStringList m_statuses;
-    QStringList m_alarmNames;
-    QVector<Json::Value> m_alarms;
-    QVector<Json::Value> m_stream;
-};
+using vendortest::json;
+using vendortest::Pane;
+using vendortest::picturesChange;
+using vendortest::Probe;
+using vendortest::today;
+using vendortest::todayMicroseconds;
 
 // A connection logged in to a device of the world; waits for "success".
 struct Session {

@@ -43,12 +43,6 @@ bool download(Session &s, const QString &path, const QString &begin, const QStri
     return done;
 }
 
-qint64 microseconds(const QString &time)
-{
-    return dateTimeToMicroseconds(
-        QDateTime::fromString(hiktest::today() + " " + time, QStringLiteral("yyyy-MM-dd hh:mm:ss")));
-}
-
 HikInstance startLocal(const QByteArray &request, uintptr_t window, Probe *probe)
 {
     VendorLocalParams p;
@@ -76,8 +70,8 @@ class TstHikLocalPlayback : public QObject {
                               std::make_tuple(m_second, "08:00:03", "08:00:05")}) {
             Json::Value e;
             e["path"] = std::get<0>(f).toStdString();
-            e["begin time"] = Json::Int64(microseconds(std::get<1>(f)));
-            e["end time"] = Json::Int64(microseconds(std::get<2>(f)));
+            e["begin time"] = Json::Int64(hiktest::todayMicroseconds(std::get<1>(f)));
+            e["end time"] = Json::Int64(hiktest::todayMicroseconds(std::get<2>(f)));
             list.append(e);
         }
         Json::Value request;

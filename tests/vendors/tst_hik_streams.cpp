@@ -14,28 +14,12 @@
 #include <QWidget>
 
 using hiktest::json;
+using hiktest::Pane;
+using hiktest::picturesChange;
 using hiktest::Probe;
 using hiktest::Session;
 
 namespace {
-
-// True once the window shows something else than it showed at first.
-bool picturesChange(QWidget &pane)
-{
-    const QImage first = pane.grab().toImage();
-    return QTest::qWaitFor([&] { return pane.grab().toImage() != first; }, 10000);
-}
-
-struct Pane {
-    QWidget widget;
-    Pane()
-    {
-        widget.resize(320, 240);
-        widget.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&widget));
-    }
-    uintptr_t window() { return uintptr_t(widget.winId()); }
-};
 
 HikInstance startPreview(Session &s, const Json::Value &request, uintptr_t window = 0)
 {
@@ -310,13 +294,8 @@ private slots:
         QVERIFY(download);
         QVERIFY(progress.waitStream("download close"));
         QTest::qWait(200);
-        QStringList statuses;
         QVector<int> percents;
-        for (const Json::Value &v : progress.stream()) {
-            statuses << QString::fromStdString(v["status"].asString());
-            if (statuses.last() == "download percent")
-                percents << v["percent"].asInt();
-        }
+        const QStringList statuses = progress.downloadStatuses(&percents);
         QCOMPARE(statuses.count("download ok"), 1);
         QCOMPARE(statuses.last(), QString("download close"));
         for (int i = 1; i < percents.size(); ++i)

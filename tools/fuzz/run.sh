@@ -4,6 +4,7 @@
 #   tools/fuzz/run.sh params [seconds]   every parameter page of src/params/pages
 #   tools/fuzz/run.sh push [seconds]     the device layer's decoder of pushed device records
 #   tools/fuzz/run.sh hik [seconds]      the Hikvision adapter's alarm, work-state and search records
+#   tools/fuzz/run.sh dh [seconds]       the Dahua adapter's alarm, camera-state, search and LAN records
 #   tools/fuzz/run.sh soap [seconds]     the readers of ONVIF device answers (SOAP, discovery, HTTP)
 # default 90 s
 # Fails (exit 1) when the fuzzer finds a crash, a leak, undefined behaviour or a timeout; the input
@@ -11,7 +12,8 @@
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 target=messages
-if [ "${1:-}" = params ] || [ "${1:-}" = push ] || [ "${1:-}" = hik ] || [ "${1:-}" = soap ]; then
+if [ "${1:-}" = params ] || [ "${1:-}" = push ] || [ "${1:-}" = hik ] || [ "${1:-}" = soap ] ||
+    [ "${1:-}" = dh ]; then
     target="$1"
     shift
 fi
@@ -134,6 +136,37 @@ seed('file', 3, (1, 1, 1, 33), b'ch0001_x'.ljust(100, b'\0') + struct.pack('<6I6
 PY
     run_fuzzer "$out/fuzz_hik_records" "$out/hik_corpus" "$seconds" -max_len=4096
 }
+
+# ---- Dahua records: tools/fuzz/run.sh dh [seconds] ---------------------------------------------
+run_dh() {
+    local seconds="$1"
+    mkdir -p "$out/dh_corpus"
+    clang++-14 -std=c++17 -g -O1 -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
+        -I"$root/src" -I"$root/platform/dhsdk/include" $(pkg-config --cflags jsoncpp) \
+        "$root/tools/fuzz/fuzz_dh_records.cpp" "$root/src/vendors/dahua/dh_records.cpp" \
+        "$root/src/sdkwrapper/wrapper_utilities.cpp" "$root"/src/base/*.cpp \
+        $(pkg-config --libs jsoncpp) -o "$out/fuzz_dh_records"
+    python3 - "$out/dh_corpus" <<'PY'
+import os, struct, sys
+d = sys.argv[1]
+def seed(name, sel, channels, command, payload):
+    with open(os.path.join(d, name), 'wb') as f:
+        f.write(bytes([sel, channels]) + struct.pack('<H', command) + payload)
+seed('inputs', 0, 2, 0x2101, bytes([1, 0, 1, 1, 0, 0]))
+seed('camera', 0, 2, 0x2132, struct.pack('<iii', 128, 2, 0) + bytes(116))
+seed('motion', 0, 2, 0x218F, struct.pack('<ii', 128, 1) + bytes(44) + struct.pack('<ii', 1, 0) + bytes(68))
+seed('loss', 0, 2, 0x3242, struct.pack('<ii', 0, 3) + bytes(56))
+seed('states', 1, 1, 0, (struct.pack('<Iii', 1032, 2, 0) + bytes(1020)) * 2)
+seed('file', 2, 1, 0, struct.pack('<i', 0) + b'/mnt/a.dav'.ljust(128, b'\0') + struct.pack('<I6i6iI', 1500, 2026, 1, 2, 3, 4, 5, 2026, 1, 2, 4, 5, 6, 0) + bytes(7) + bytes([2]))
+seed('lan', 3, 1, 0, struct.pack('<i', 2) + b'10.0.0.9'.ljust(64, b'\0') + struct.pack('<i', 37777) + bytes(952))
+PY
+    run_fuzzer "$out/fuzz_dh_records" "$out/dh_corpus" "$seconds" -max_len=4096
+}
+
+if [ "$target" = dh ]; then
+    run_dh "$seconds"
+    exit 0
+fi
 
 # ---- ONVIF answers: tools/fuzz/run.sh soap [seconds] ---------------------------------------------
 run_soap() {

@@ -56,13 +56,6 @@ const char *loginFailureText(uint32_t error)
     }
 }
 
-std::string statusText(const char *status)
-{
-    Json::Value v;
-    v["status"] = status;
-    return kxwrap::write_json(v);
-}
-
 struct PtzMove {
     const char *operation;
     uint32_t command;
@@ -211,7 +204,8 @@ void hik_device::reportLoginStatus(uint32_t result)
 {
     if (!m_statusCallback)
         return;
-    const std::string text = statusText(result == 1 ? "success" : loginFailureText(NET_DVR_GetLastError()));
+    const std::string text =
+        vendors::statusJson(result == 1 ? "success" : loginFailureText(NET_DVR_GetLastError()));
     m_statusCallback(text.c_str(), m_user);
 }
 

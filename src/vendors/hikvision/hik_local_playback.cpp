@@ -23,20 +23,6 @@ const LocalSpeed kLocalSpeeds[] = {
     {"4 times faster", 2},  {"8 times faster", 3},  {"16 times faster", 4},
 };
 
-// A 64-bit number of the request; anything else reads as 0.
-int64_t jsonInt64(const Json::Value &object, const char *key)
-{
-    const Json::Value &v = object[key];
-    return v.isIntegral() ? v.asInt64() : 0;
-}
-
-void sendStatus(DevTextCallback callback, void *context, const char *status)
-{
-    Json::Value v;
-    v["status"] = status;
-    callback(kxwrap::write_json(v).c_str(), context);
-}
-
 }  // namespace
 
 hik_local_playback::hik_local_playback() : hik_base_instance(nullptr) {}
@@ -94,8 +80,8 @@ int hik_local_playback::open(const VendorLocalParams &params)
             continue;
         {
             std::lock_guard<std::mutex> lock(m_mutex);
-            m_files.push_back(
-                {jsonInt64(e, "begin time"), jsonInt64(e, "end time"), kxwrap::json_text(e, "path")});
+            m_files.push_back({vendors::jsonInt64(e, "begin time"), vendors::jsonInt64(e, "end time"),
+                               kxwrap::json_text(e, "path")});
             if (!m_playing)
                 m_current = int32_t(m_files.size() - 1);
         }
@@ -145,7 +131,7 @@ void hik_local_playback::onFileEnd(int32_t, void *user)
         last = self->m_files.empty() || size_t(self->m_current) + 1 >= self->m_files.size();
     }
     if (callback)
-        sendStatus(callback, context, last ? "file play end" : "file play next");
+        vendors::sendStatus(callback, context, last ? "file play end" : "file play next");
 }
 
 // The speed word and sound of the previous file apply to the new one.

@@ -1,0 +1,173 @@
+// The handle tables and the player functions (DhPlay*) of the Dahua stand-ins. A port plays our
+// record files through our own player (kxplay.h).
+
+#include "dh_engine.h"
+
+namespace dhimpl {
+
+namespace {
+
+using vendorsim::FilePort;
+
+vendorsim::EntryTable &portTable()
+{
+    static vendorsim::EntryTable t(kDhPlayMaxPorts);
+    return t;
+}
+
+std::shared_ptr<FilePort> filePort(int32_t port)
+{
+    return portTable().getAs<FilePort>(port);
+}
+
+}  // namespace
+
+vendorsim::EntryTable &netTable()
+{
+    static vendorsim::EntryTable t(1024);
+    return t;
+}
+
+int64_t addNetEntry(const std::shared_ptr<vendorsim::Entry> &entry)
+{
+    const int32_t n = netTable().add(entry);
+    return n < 0 ? 0 : int64_t(n) + 1;
+}
+
+bool removeNetEntry(int64_t handle)
+{
+    return handle > 0 && handle <= netTable().size() && netTable().remove(int32_t(handle - 1));
+}
+
+}  // namespace dhimpl
+
+using namespace dhimpl;
+
+int32_t DhPlayGetFreePort(int32_t *port)
+{
+    if (!port)
+        return DH_FALSE;
+    *port = portTable().add(std::make_shared<FilePort>());
+    return answerOf(*port >= 0);
+}
+
+int32_t DhPlayReleasePort(int32_t port)
+{
+    return answerOf(filePort(port) && portTable().remove(port));
+}
+
+int32_t DhPlaySetFileEndCallback(int32_t port, DhFileEndCallback callback, void *user)
+{
+    auto p = filePort(port);
+    if (p)
+        p->setEndCallback(callback, user, port);
+    return answerOf(bool(p));
+}
+
+int32_t DhPlayOpenFile(int32_t port, const char *path)
+{
+    auto p = filePort(port);
+    return answerOf(p && p->openFile(path));
+}
+
+int32_t DhPlayCloseFile(int32_t port)
+{
+    auto p = filePort(port);
+    if (p)
+        p->closeFile();
+    return answerOf(bool(p));
+}
+
+int32_t DhPlayPlay(int32_t port, uintptr_t window)
+{
+    auto p = filePort(port);
+    return answerOf(p && p->play(window));
+}
+
+int32_t DhPlayStop(int32_t port)
+{
+    auto p = filePort(port);
+    return answerOf(p && p->stopPlay());
+}
+
+int32_t DhPlayPause(int32_t port, uint32_t pause)
+{
+    auto p = filePort(port);
+    return answerOf(p && p->pause(pause != 0));
+}
+
+int32_t DhPlayOneByOne(int32_t port)
+{
+    auto p = filePort(port);
+    return answerOf(p && p->mode(KXPLAY_MODE_SINGLE_FRAME));
+}
+
+int32_t DhPlayFast(int32_t port)
+{
+    auto p = filePort(port);
+    return answerOf(p && p->stepSpeed(1));
+}
+
+int32_t DhPlaySlow(int32_t port)
+{
+    auto p = filePort(port);
+    return answerOf(p && p->stepSpeed(-1));
+}
+
+int32_t DhPlaySetPlayedTime(int32_t port, uint32_t milliseconds)
+{
+    auto p = filePort(port);
+    return answerOf(p && p->seek(milliseconds));
+}
+
+uint32_t DhPlayGetPlayedTime(int32_t port)
+{
+    auto p = filePort(port);
+    return p ? p->playedMs() : 0;
+}
+
+uint32_t DhPlayGetFileTotalTime(int32_t port)
+{
+    auto p = filePort(port);
+    return p ? p->fileMs() : 0;
+}
+
+int32_t DhPlayPlaySound(int32_t port)
+{
+    auto p = filePort(port);
+    return answerOf(p && p->player() && KXPlayOpenSound(p->player()) == KXPLAY_OK);
+}
+
+int32_t DhPlayStopSound()
+{
+    // Sound plays on one port at a time: stopping it stops it wherever it plays.
+    for (int32_t port = 0; port < kDhPlayMaxPorts; ++port) {
+        if (auto p = filePort(port)) {
+            if (p->player())
+                KXPlayCloseSound(p->player());
+        }
+    }
+    return DH_TRUE;
+}
+
+int32_t DhPlaySetVolume(int32_t port, int32_t volume)
+{
+    auto p = filePort(port);
+    return answerOf(p && p->player() && volume >= 0 && volume <= 100 &&
+                    KXPlaySetVolume(p->player(), volume) == KXPLAY_OK);
+}
+
+int32_t DhPlayCapturePicture(int32_t port, const char *fileName, int32_t format)
+{
+    auto p = filePort(port);
+    return answerOf(p && (format == DH_PICTURE_BMP || format == DH_PICTURE_JPEG) &&
+                    vendorsim::writePicture(p->player(),
+                                            QString::fromLatin1(format == DH_PICTURE_BMP ? "bmp" : "jpg"),
+                                            fileName));
+}
+
+int32_t dhPlaySpeedStep(int32_t port)
+{
+    auto p = filePort(port);
+    return p ? p->speedStep() : 0;
+}

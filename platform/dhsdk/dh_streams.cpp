@@ -1,0 +1,309 @@
+// Live streams, PTZ and remote playback of the Dahua network stand-in. Streams render through our
+// own player; their frames come from the simulated world.
+
+#include "dh_engine.h"
+
+#include <QJsonObject>
+
+#include <algorithm>
+
+namespace dhimpl {
+
+using kxsim::WorldControl;
+
+namespace {
+
+class DhLiveEntry : public vendorsim::LiveEntry {};
+
+// A playback by time that reports its position in whole seconds of the span.
+class DhPlaybackEntry : public vendorsim::PlaybackEntry {
+public:
+    void watch(int64_t handle, DhPlayPosCallback callback, void *user)
+    {
+        m_handle = handle;
+        m_callback = callback;
+        m_user = user;
+        setProgress([this](bool end) { report(end); });
+    }
+
+private:
+    // On the playback's feeding thread, which a stop ends before it returns.
+    void report(bool end)
+    {
+        if (!m_callback)
+            return;
+        const uint32_t total = uint32_t((endMs() - beginMs()) / 1000);
+        if (end) {
+            m_callback(m_handle, total, DH_PLAY_END, m_user);
+            return;
+        }
+        const KXPlayHandle p = player();
+        const int64_t shownMs = p ? int64_t(KXPlayGetPlayedTime(p) / 1000) : 0;
+        const uint32_t played = uint32_t(std::clamp<int64_t>((shownMs - beginMs()) / 1000, 0, total));
+        m_callback(m_handle, total, played, m_user);
+    }
+
+    int64_t m_handle = 0;
+    DhPlayPosCallback m_callback = nullptr;
+    void *m_user = nullptr;
+};
+
+bool loginAndChannel(int64_t login, int32_t channel, Login *l, int *index)
+{
+    if (!loginOf(login, l)) {
+        setLastError(DH_ERR_HANDLE);
+        return false;
+    }
+    *index = channelIndex(*l, channel);
+    if (*index < 0) {
+        setLastError(DH_ERR_CHANNEL);
+        return false;
+    }
+    return true;
+}
+
+std::shared_ptr<vendorsim::StreamEntry> streamEntry(int64_t handle)
+{
+    auto e = netEntry<vendorsim::StreamEntry>(handle);
+    setLastError(e ? DH_ERR_NONE : DH_ERR_HANDLE);
+    return e;
+}
+
+bool ptzAllowed(int64_t login, int32_t channel, const QJsonObject &detail)
+{
+    Login l;
+    int index = -1;
+    if (!loginAndChannel(login, channel, &l, &index))
+        return false;
+    WorldControl &wc = WorldControl::instance();
+    bool ptz = false;
+    wc.withDevice(l.deviceId, [&](const kxsim::Device &d) { ptz = d.channels[index].ptz; });
+    const int forced = wc.takeFailure(kxsim::Call::Ptz);
+    if (!ptz || !l.account.ptz.has(index) || forced != WorldControl::kNoFailure) {
+        setLastError(!ptz ? DH_ERR_NOT_SUPPORT : DH_ERR_NO_RIGHT);
+        return false;
+    }
+    QJsonObject d = detail;
+    d.insert("channel", index);
+    wc.record({l.deviceId, QStringLiteral("ptz"), d, {}});
+    setLastError(DH_ERR_NONE);
+    return true;
+}
+
+bool knownMove(int32_t command)
+{
+    return (command >= DH_PTZ_UP && command <= DH_PTZ_IRIS_CLOSE) || command == DH_PTZ_AUTO_SCAN ||
+           (command >= DH_PTZ_UP_LEFT && command <= DH_PTZ_DOWN_RIGHT);
+}
+
+}  // namespace
+
+}  // namespace dhimpl
+
+using namespace dhimpl;
+
+int64_t DhNetRealPlay(int64_t login, int32_t channel, uintptr_t window, int32_t type)
+{
+    Login l;
+    int index = -1;
+    if (!loginAndChannel(login, channel, &l, &index))
+        return 0;
+    WorldControl &wc = WorldControl::instance();
+    if (!l.account.preview.has(index)) {
+        setLastError(DH_ERR_NO_RIGHT);
+        return 0;
+    }
+    if (!wc.channelOnline(l.deviceId, index) || (type != 0 && type != DH_PLAY_MAIN && type != DH_PLAY_SUB)) {
+        setLastError(DH_ERR_CHANNEL);
+        return 0;
+    }
+    const bool sub = type == DH_PLAY_SUB;
+    wc.record({l.deviceId,
+               QStringLiteral("preview"),
+               QJsonObject{{"channel", index}, {"stream", sub ? 1 : 0}},
+               {}});
+    auto e = std::make_shared<DhLiveEntry>();
+    if (!e->start(l.deviceId, l.account, index, sub, window)) {
+        setLastError(DH_ERR_NETWORK);
+        return 0;
+    }
+    const int64_t handle = addNetEntry(e);
+    setLastError(handle ? DH_ERR_NONE : DH_ERR_TOO_MANY);
+    return handle;
+}
+
+int32_t DhNetStopRealPlay(int64_t handle)
+{
+    return answerOf(netEntry<DhLiveEntry>(handle) && removeNetEntry(handle));
+}
+
+int32_t DhNetOpenSound(int64_t handle)
+{
+    auto e = streamEntry(handle);
+    return answerOf(e && e->player() && KXPlayOpenSound(e->player()) == KXPLAY_OK);
+}
+
+int32_t DhNetCloseSound()
+{
+    // Sound plays on one stream at a time: closing it closes it wherever it plays.
+    for (int64_t h = 1; h <= netTable().size(); ++h) {
+        if (auto e = netEntry<vendorsim::StreamEntry>(h))
+            KXPlayCloseSound(e->player());
+    }
+    return DH_TRUE;
+}
+
+int32_t DhNetSaveRealData(int64_t handle, const char *fileName)
+{
+    auto e = streamEntry(handle);
+    if (!e || !fileName || !*fileName) {
+        setLastError(DH_ERR_PARAMETER);
+        return DH_FALSE;
+    }
+    KXPlayLocalRecordParam p{};
+    p.fileName = fileName;
+    if (KXPlayStartlocalrecordFileEx(e->player(), &p) != KXPLAY_OK) {
+        setLastError(DH_ERR_CREATE_FILE);
+        return DH_FALSE;
+    }
+    return DH_TRUE;
+}
+
+int32_t DhNetStopSaveRealData(int64_t handle)
+{
+    auto e = streamEntry(handle);
+    return answerOf(e && KXPlayStoplocalrecord(e->player(), nullptr, nullptr) == KXPLAY_OK);
+}
+
+int32_t DhNetCapturePicture(int64_t handle, const char *fileName, int32_t format)
+{
+    auto e = streamEntry(handle);
+    if (!e || !fileName || (format != DH_PICTURE_BMP && format != DH_PICTURE_JPEG)) {
+        setLastError(DH_ERR_PARAMETER);
+        return DH_FALSE;
+    }
+    if (!vendorsim::writePicture(e->player(), QString::fromLatin1(format == DH_PICTURE_BMP ? "bmp" : "jpg"),
+                                 fileName)) {
+        setLastError(DH_ERR_CREATE_FILE);
+        return DH_FALSE;
+    }
+    return DH_TRUE;
+}
+
+int32_t DhNetPtzControl(int64_t login, int32_t channel, int32_t command, int32_t parameter1,
+                        int32_t parameter2, int32_t parameter3, int32_t stop)
+{
+    const bool preset = command >= DH_PTZ_PRESET_CALL && command <= DH_PTZ_PRESET_CLEAR;
+    if (preset ? (parameter2 < 1 || parameter2 > 255 || stop != 0)
+               : (!knownMove(command) || parameter2 < 1 || parameter2 > 8 || stop < 0 || stop > 1)) {
+        setLastError(DH_ERR_PARAMETER);
+        return DH_FALSE;
+    }
+    const QJsonObject detail =
+        preset ? QJsonObject{{"kind", "preset"}, {"command", command}, {"preset", parameter2}}
+               : QJsonObject{{"kind", "move"}, {"command", command},       {"speed", parameter2},
+                             {"stop", stop},   {"parameter1", parameter1}, {"parameter3", parameter3}};
+    return answerOf(ptzAllowed(login, channel, detail));
+}
+
+int64_t DhNetPlayBackByTime(int64_t login, int32_t channel, const DhTime *begin, const DhTime *end,
+                            uintptr_t window, DhPlayPosCallback position, void *positionUser, DhDataCallback,
+                            void *)
+{
+    Login l;
+    int index = -1;
+    if (!loginAndChannel(login, channel, &l, &index))
+        return 0;
+    int64_t beginMs = 0, endMs = 0;
+    if (!begin || !end || !timeMs(*begin, &beginMs) || !timeMs(*end, &endMs) || endMs <= beginMs) {
+        setLastError(DH_ERR_PARAMETER);
+        return 0;
+    }
+    if (!l.account.playback.has(index)) {
+        setLastError(DH_ERR_NO_RIGHT);
+        return 0;
+    }
+    if (vendorsim::spansOf(l.deviceId, index, beginMs, endMs).isEmpty()) {
+        setLastError(DH_ERR_NO_FILE);
+        return 0;
+    }
+    auto e = std::make_shared<DhPlaybackEntry>();
+    if (!e->prepare(l.deviceId, l.account, index, beginMs, endMs, l.recordStream == 2, window)) {
+        setLastError(DH_ERR_PARAMETER);
+        return 0;
+    }
+    const int64_t handle = addNetEntry(e);
+    if (!handle) {
+        setLastError(DH_ERR_TOO_MANY);
+        return 0;
+    }
+    e->watch(handle, position, positionUser);
+    if (!e->begin()) {
+        removeNetEntry(handle);
+        setLastError(DH_ERR_NETWORK);
+        return 0;
+    }
+    setLastError(DH_ERR_NONE);
+    return handle;
+}
+
+int32_t DhNetStopPlayBack(int64_t handle)
+{
+    return answerOf(netEntry<DhPlaybackEntry>(handle) && removeNetEntry(handle));
+}
+
+int32_t DhNetSeekPlayBack(int64_t handle, uint32_t offsetSeconds, uint32_t)
+{
+    auto e = netEntry<DhPlaybackEntry>(handle);
+    return answerOf(e && e->restartAt(e->beginMs() + int64_t(offsetSeconds) * 1000));
+}
+
+int32_t DhNetPausePlayBack(int64_t handle, int32_t pause)
+{
+    auto e = netEntry<DhPlaybackEntry>(handle);
+    return answerOf(e && e->pause(pause != 0));
+}
+
+int32_t DhNetNormalPlayBack(int64_t handle)
+{
+    auto e = netEntry<DhPlaybackEntry>(handle);
+    return answerOf(e && e->setStep(0));
+}
+
+int32_t DhNetFastPlayBack(int64_t handle)
+{
+    auto e = netEntry<DhPlaybackEntry>(handle);
+    return answerOf(e && e->stepBy(1));
+}
+
+int32_t DhNetSlowPlayBack(int64_t handle)
+{
+    auto e = netEntry<DhPlaybackEntry>(handle);
+    return answerOf(e && e->stepBy(-1));
+}
+
+int32_t DhNetSetVolume(int64_t handle, int32_t volume)
+{
+    auto e = netEntry<DhPlaybackEntry>(handle);
+    return answerOf(e && e->volume(volume));
+}
+
+int32_t DhNetGetPlayBackOsdTime(int64_t handle, DhTime *shown, DhTime *begin, DhTime *end)
+{
+    auto e = netEntry<DhPlaybackEntry>(handle);
+    const uint64_t us = e && e->player() ? KXPlayGetPlayedTime(e->player()) : 0;
+    if (!shown || us == 0)
+        return DH_FALSE;
+    *shown = dhTime(int64_t(us / 1000));
+    if (begin)
+        *begin = dhTime(e->beginMs());
+    if (end)
+        *end = dhTime(e->endMs());
+    return DH_TRUE;
+}
+
+int32_t dhNetPlaybackSpeedStep(int64_t handle)
+{
+    auto e = netEntry<DhPlaybackEntry>(handle);
+    return e ? e->speedStep() : 0;
+}

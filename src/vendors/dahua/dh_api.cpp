@@ -1,0 +1,355 @@
+#include "vendors/dahua/dh_api.h"
+
+#include "vendors/dahua/dh_jobs.h"
+
+#include <QDebug>
+
+#include <algorithm>
+#include <chrono>
+#include <memory>
+#include <thread>
+#include <vector>
+
+namespace {
+
+dh_connection *dhConnectionOf(DhHandle handle)
+{
+    return static_cast<dh_connection *>(handle);
+}
+
+dh_base_instance *dhInstanceOf(DhInstance handle)
+{
+    return static_cast<dh_base_instance *>(handle);
+}
+
+// A slot of an instance through its flat function: -5 (or nullAnswer) for a null instance.
+template <class Slot>
+int onDhInstance(DhInstance handle, Slot slot, int nullAnswer = kVendorNullInstance)
+{
+    dh_base_instance *instance = dhInstanceOf(handle);
+    return instance ? slot(*instance) : nullAnswer;
+}
+
+DhInstance dhSearch(DhHandle handle, const char *json, DevTextCallback month, DevTextCallback day,
+                    void *session)
+{
+    dh_connection *c = dhConnectionOf(handle);
+    if (!c)
+        return nullptr;
+    return vendors::openInstance(c->instances(), std::make_unique<dh_search_record>(c),
+                                 [&](dh_search_record &job) { return job.start(json, month, day, session); });
+}
+
+DhInstance dhDownload(DhHandle handle, const char *json, DevTextCallback callback, void *session, bool byFile)
+{
+    dh_connection *c = dhConnectionOf(handle);
+    Json::Value request;
+    if (!c || !kxwrap::parse_json(json, request) || !request.isObject())
+        return nullptr;
+    const int32_t index = kxwrap::json_int(request, "index");
+    DhFoundRecord record{};
+    if (!c->instances().any([&](dh_base_instance &i) { return i.copyFoundRecord(index, &record); }))
+        return nullptr;
+    return vendors::openInstance(
+        c->instances(), std::make_unique<dh_download_record>(c),
+        [&](dh_download_record &job) { return job.open(record, json, callback, session, byFile); });
+}
+
+// The LAN search of the whole adapter. Start and stop run on the GUI thread, results on the SDK's
+// search thread; the lock guards the state, and no callback runs under it.
+struct DhLanSearch {
+    std::mutex mutex;
+    bool active = false;
+    int64_t handle = 0;
+    DevSearchCallback callback = nullptr;
+    void *receiver = nullptr;
+    std::vector<std::string> seen;
+};
+
+DhLanSearch &dhLanSearchState()
+{
+    static DhLanSearch s;
+    return s;
+}
+
+// Ends the running search; the SDK's stop waits for a result being delivered.
+int64_t endDhLanSearch(DhLanSearch &s)
+{
+    std::lock_guard<std::mutex> lock(s.mutex);
+    s.active = false;
+    s.seen.clear();
+    const int64_t handle = s.handle;
+    s.handle = 0;
+    return handle;
+}
+
+void onDhDeviceFound(const DhDeviceRecord *device, void *)
+{
+    DhLanSearch &s = dhLanSearchState();
+    DevSearchCallback callback = nullptr;
+    void *receiver = nullptr;
+    std::string json;
+    {
+        std::lock_guard<std::mutex> lock(s.mutex);
+        if (!s.active)
+            return;
+        callback = s.callback;
+        receiver = s.receiver;
+        if (device) {
+            std::string address;
+            if (!dhrec::lanDeviceJson(*device, &address, &json) ||
+                std::find(s.seen.begin(), s.seen.end(), address) != s.seen.end())
+                return;
+            s.seen.push_back(address);
+        }
+    }
+    if (callback)
+        callback(device ? json.c_str() : nullptr, receiver, 0, 0);
+}
+
+}  // namespace
+
+DhHandle dhCreateConnection()
+{
+    return new dh_connection;
+}
+
+int dhDestroyConnection(DhHandle connection)
+{
+    dh_connection *c = dhConnectionOf(connection);
+    if (c) {
+        c->instances().forgetAll();
+        delete c;
+    }
+    return kVendorOk;
+}
+
+int dhLogin(const VendorLoginParams *params)
+{
+    if (!params || !params->session)
+        return kVendorNullConnection;
+    dh_connection *c = dhConnectionOf(params->session);
+    c->instances().stopAll();
+    return c->login(*params);
+}
+
+int dhLogout(DhHandle connection)
+{
+    dh_connection *c = dhConnectionOf(connection);
+    if (!c)
+        return kVendorNullConnection;
+    c->instances().stopAll();
+    return c->endSession();
+}
+
+int dhGetDeviceInfoFlag1(DhHandle connection)
+{
+    dh_connection *c = dhConnectionOf(connection);
+    return c ? c->channelCount() : kVendorFail;
+}
+
+int dhGetDeviceType(DhHandle connection)
+{
+    dh_connection *c = dhConnectionOf(connection);
+    return c ? c->deviceTypeCode() : kVendorFail;
+}
+
+int dhGetDeviceInfo(DhHandle connection, char *buffer, int size)
+{
+    dh_connection *c = dhConnectionOf(connection);
+    if (!c)
+        return kVendorNullConnection;
+    return vendors::copyAnswerText(c->deviceInfoJson(), buffer, size, kVendorBufferTooSmall);
+}
+
+int dhPtzControl(DhHandle connection, const char *json)
+{
+    dh_connection *c = dhConnectionOf(connection);
+    return c ? c->ptzControl(json) : kVendorNullConnection;
+}
+
+DhInstance dhStartPreview(const VendorStreamParams *params)
+{
+    dh_connection *c = params ? dhConnectionOf(params->session) : nullptr;
+    if (!c)
+        return nullptr;
+    return vendors::openInstance(c->instances(), std::make_unique<dh_preview>(c),
+                                 [&](dh_preview &job) { return job.open(*params); });
+}
+
+DhInstance dhStartPlayback(const VendorStreamParams *params)
+{
+    dh_connection *c = params ? dhConnectionOf(params->session) : nullptr;
+    if (!c)
+        return nullptr;
+    return vendors::openInstance(c->instances(), std::make_unique<dh_remote_playback>(c),
+                                 [&](dh_remote_playback &job) { return job.open(*params); });
+}
+
+DhInstance dhSearchRecordByDay(DhHandle connection, const char *json, DevTextCallback callback, void *session)
+{
+    return dhSearch(connection, json, nullptr, callback, session);
+}
+
+DhInstance dhSearchRecordByMonth(DhHandle connection, const char *json, DevTextCallback callback,
+                                 void *session)
+{
+    return dhSearch(connection, json, callback, nullptr, session);
+}
+
+DhInstance dhDownloadByFile(DhHandle connection, const char *json, DevTextCallback callback, void *session)
+{
+    return dhDownload(connection, json, callback, session, true);
+}
+
+DhInstance dhDownloadByTime(DhHandle connection, const char *json, DevTextCallback callback, void *session)
+{
+    return dhDownload(connection, json, callback, session, false);
+}
+
+DhInstance dhStartLocalPlayback(const VendorLocalParams *params)
+{
+    if (!params)
+        return nullptr;
+    auto job = std::make_unique<dh_local_playback>();
+    if (job->open(*params) != kVendorOk)
+        return nullptr;
+    return static_cast<dh_base_instance *>(job.release());
+}
+
+int dhGetFileTimeRange(const char *path, char *buffer, int size)
+{
+    int32_t port = -1;
+    if (!path || !DhPlayGetFreePort(&port))
+        return kVendorFail;
+    if (!DhPlayOpenFile(port, path) || !DhPlayPlay(port, 0)) {
+        DhPlayCloseFile(port);
+        DhPlayReleasePort(port);
+        return kVendorFail;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    uint32_t total = 0;
+    int count = 22;
+    while (count-- > 0) {
+        total = DhPlayGetFileTotalTime(port);
+        if (total != 0 || count == 0)
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    qDebug() << "count:" << count << "endtime:" << total;
+    DhPlayCloseFile(port);
+    DhPlayStop(port);
+    DhPlayReleasePort(port);
+    Json::Value range;
+    range["begin time millisecond"] = 0;
+    range["end time millisecond"] = Json::UInt(total);
+    return vendors::copyAnswerText(kxwrap::write_json(range), buffer, size, kVendorFail);
+}
+
+bool dhReopenLocalFile(DhInstance instance)
+{
+    dh_base_instance *i = dhInstanceOf(instance);
+    return i ? i->reopenLocalFile() : false;
+}
+
+int dhDestroyInstance(DhInstance instance)
+{
+    return vendors::destroyInstance(dhInstanceOf(instance));
+}
+
+int dhDestroyPlayInstance(DhInstance instance)
+{
+    return vendors::destroyPlayInstance(dhInstanceOf(instance));
+}
+
+int dhSearchDevStart(const char *, DevSearchCallback callback, void *receiver)
+{
+    if (!callback || !receiver)
+        return kVendorFail;
+    DhLanSearch &s = dhLanSearchState();
+    if (const int64_t running = endDhLanSearch(s))
+        DhNetStopSearchDevices(running);
+    {
+        // In place before the SDK's first result.
+        std::lock_guard<std::mutex> lock(s.mutex);
+        s.callback = callback;
+        s.receiver = receiver;
+        s.active = true;
+    }
+    DhNetGetLastError();
+    const int64_t handle = DhNetStartSearchDevices(&onDhDeviceFound, nullptr, nullptr);
+    DhNetGetLastError();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    s.handle = handle;
+    return handle != 0 ? kVendorOk : kVendorFail;
+}
+
+int dhSearchDevStop()
+{
+    DhLanSearch &s = dhLanSearchState();
+    bool active = false;
+    {
+        std::lock_guard<std::mutex> lock(s.mutex);
+        active = s.active;
+    }
+    if (!active)
+        return kVendorOk;
+    const int64_t handle = endDhLanSearch(s);
+    return handle != 0 && DhNetStopSearchDevices(handle) ? kVendorOk : kVendorFail;
+}
+
+int dhSeekToTime(DhInstance i, const char *time)
+{
+    return onDhInstance(i, [&](dh_base_instance &x) { return x.seekToTime(time); });
+}
+
+int dhPlayControl(DhInstance i, const char *json)
+{
+    return onDhInstance(i, [&](dh_base_instance &x) { return x.playControl(json); });
+}
+
+int dhOpenSound(DhInstance i)
+{
+    return onDhInstance(i, [](dh_base_instance &x) { return x.openSound(); });
+}
+
+int dhCloseSound(DhInstance i)
+{
+    return onDhInstance(i, [](dh_base_instance &x) { return x.closeSound(); });
+}
+
+int dhSetVolume(DhInstance i, int volume)
+{
+    return onDhInstance(i, [&](dh_base_instance &x) { return x.setVolume(volume); });
+}
+
+int dhSwitchStream(DhInstance i, const char *json)
+{
+    return onDhInstance(i, [&](dh_base_instance &x) { return x.switchStream(json); });
+}
+
+int dhStartLocalRecord(DhInstance i, const char *json)
+{
+    return onDhInstance(i, [&](dh_base_instance &x) { return x.startLocalRecord(json); });
+}
+
+int dhStopLocalRecord(DhInstance i)
+{
+    return onDhInstance(i, [](dh_base_instance &x) { return x.stopLocalRecord(); });
+}
+
+int dhCapturePicture(DhInstance i, const char *json)
+{
+    return onDhInstance(i, [&](dh_base_instance &x) { return x.capturePicture(json); });
+}
+
+int dhCurrentPlayTimeText(DhInstance i, char *buffer, int size)
+{
+    return onDhInstance(i, [&](dh_base_instance &x) { return x.currentPlayTimeText(buffer, size); });
+}
+
+int dhCurrentPlayTimeSeconds(DhInstance i)
+{
+    return onDhInstance(
+        i, [](dh_base_instance &x) { return x.currentPlayTimeSeconds(); }, 0);
+}

@@ -1,0 +1,320 @@
+#include "vendors/dahua/dh_jobs.h"
+
+#include "files/media_file_names.h"
+
+#include <QDateTime>
+#include <QDebug>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <thread>
+
+dh_local_playback::dh_local_playback() : dh_base_instance(nullptr) {}
+
+dh_local_playback::~dh_local_playback()
+{
+    dh_local_playback::stop();
+}
+
+bool dh_local_playback::playOnPort(const std::string &path)
+{
+    m_open = DhPlaySetFileEndCallback(m_port, &dh_local_playback::onFileEnd, this) &&
+             DhPlayOpenFile(m_port, path.c_str()) && DhPlayPlay(m_port, m_window);
+    return m_open;
+}
+
+void dh_local_playback::releasePort()
+{
+    m_open = false;
+    if (m_port < 0)
+        return;
+    if (m_sound)
+        DhPlayStopSound();
+    // Synchronous: once these return, the port's file-end callback runs no more.
+    DhPlayStop(m_port);
+    DhPlayCloseFile(m_port);
+    DhPlayReleasePort(m_port);
+    m_port = -1;
+}
+
+int dh_local_playback::open(const VendorLocalParams &params)
+{
+    stop();
+    if (!DhPlayGetFreePort(&m_port)) {
+        m_port = -1;
+        return kVendorFail;
+    }
+    Json::Value request;
+    if (!kxwrap::parse_json(params.json, request) || !request.isObject())
+        return kVendorBadJson;
+    m_window = params.window;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_files.clear();
+        m_callback = params.statusCallback;
+        m_context = params.user;
+    }
+    const std::string fileName = kxwrap::json_text(request, "file name");
+    if (!fileName.empty())
+        return playOnPort(fileName) ? kVendorOk : kVendorFail;
+    const Json::Value &list = request["file list"];
+    for (Json::ArrayIndex i = 0; list.isArray() && i < list.size(); ++i) {
+        const Json::Value &e = list[i];
+        if (!e.isObject())
+            continue;
+        const FileEntry entry{vendors::jsonInt64(e, "begin time"), vendors::jsonInt64(e, "end time"),
+                              kxwrap::json_text(e, "path")};
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_files.push_back(entry);
+            if (!m_open)
+                m_current = int32_t(m_files.size() - 1);
+        }
+        if (!m_open && playOnPort(entry.path))
+            m_baseTime = entry.begin;
+    }
+    return m_open ? kVendorOk : kVendorFail;
+}
+
+int dh_local_playback::stop()
+{
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_callback = nullptr;
+        m_context = nullptr;
+        m_current = 0;
+    }
+    m_baseTime = 0;
+    m_open = false;
+    if (m_port < 0)
+        return kVendorFail;
+    releasePort();
+    return kVendorOk;
+}
+
+bool dh_local_playback::openCurrentFile()
+{
+    releasePort();
+    if (!DhPlayGetFreePort(&m_port)) {
+        m_port = -1;
+        return false;
+    }
+    FileEntry entry;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_current < 0 || size_t(m_current) >= m_files.size())
+            return false;
+        entry = m_files[size_t(m_current)];
+    }
+    if (!playOnPort(entry.path))
+        return false;
+    m_baseTime = entry.begin;
+    return true;
+}
+
+void dh_local_playback::onFileEnd(int32_t, void *user)
+{
+    auto *self = static_cast<dh_local_playback *>(user);
+    DevTextCallback callback = nullptr;
+    void *context = nullptr;
+    bool last = true;
+    int32_t current = 0;
+    {
+        std::lock_guard<std::mutex> lock(self->m_mutex);
+        callback = self->m_callback;
+        context = self->m_context;
+        current = self->m_current;
+        last = self->m_files.empty() || size_t(current) + 1 >= self->m_files.size();
+    }
+    if (!callback)
+        return;
+    qDebug() << "file end:" << current;
+    vendors::sendStatus(callback, context, last ? "file play end" : "file play next");
+}
+
+// The play word and sound of the previous file apply to the new one.
+void dh_local_playback::reapply()
+{
+    if (!m_playWord.empty()) {
+        const std::string word = m_playWord;
+        m_playWord.clear();
+        applyWord(word);
+    }
+    if (m_sound)
+        DhPlayPlaySound(m_port);
+}
+
+bool dh_local_playback::reopenLocalFile()
+{
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        ++m_current;
+    }
+    openCurrentFile();
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    reapply();
+    return false;
+}
+
+bool dh_local_playback::seekInList(int64_t t)
+{
+    int target = -1;
+    int64_t offsetMs = 0;
+    bool current = false;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        for (size_t i = 0; i < m_files.size() && target < 0; ++i) {
+            if (m_files[i].begin <= t && t <= m_files[i].end) {
+                target = int(i);
+                offsetMs = (t - m_files[i].begin) / 1000;
+            }
+        }
+        current = target == m_current;
+        if (target >= 0 && !current)
+            m_current = target;
+    }
+    if (target < 0)
+        return false;
+    if (current) {
+        const int32_t res = DhPlaySetPlayedTime(m_port, uint32_t(offsetMs));
+        qDebug() << "seek same file time res:" << res;
+        return res == 1;
+    }
+    if (!openCurrentFile())
+        return false;
+    int32_t res = 0;
+    for (int i = 0; i < 21 && res == 0; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        res = DhPlaySetPlayedTime(m_port, uint32_t(offsetMs));
+    }
+    if (res == 0)
+        return false;
+    qDebug() << "seek new file time res:" << res;
+    reapply();
+    return true;
+}
+
+int dh_local_playback::seekToTime(const char *text)
+{
+    if (!m_open || m_port < 0 || !text)
+        return kVendorFail;
+    const std::string s(text);
+    if (s.find('-') == std::string::npos)
+        return DhPlaySetPlayedTime(m_port, uint32_t(std::strtoul(text, nullptr, 10) * 1000)) ? kVendorOk
+                                                                                             : kVendorFail;
+    const QDateTime time =
+        QDateTime::fromString(QString::fromStdString(s), QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+    if (!time.isValid())
+        return kVendorFail;
+    return seekInList(dateTimeToMicroseconds(time)) ? kVendorOk : kVendorFail;
+}
+
+// Speeds are absolute: a speed word plays at normal speed first, then steps, so it means the same
+// after any other. Every applied word is remembered, so the same speed word after "pause" or
+// "normal" applies again.
+int dh_local_playback::applyWord(const std::string &word)
+{
+    bool ok = false;
+    if (word == "normal") {
+        ok = DhPlayPlay(m_port, m_window);
+    } else if (word == "pause") {
+        ok = DhPlayPause(m_port, 1);
+    } else if (word == "single frame") {
+        ok = DhPlayOneByOne(m_port);
+    } else if (const int steps = dhSpeedSteps(word)) {
+        ok = DhPlayPlay(m_port, m_window);
+        for (int i = 0; ok && i < std::abs(steps); ++i)
+            ok = steps > 0 ? DhPlayFast(m_port) : DhPlaySlow(m_port);
+    } else {
+        return kVendorFail;
+    }
+    if (!ok)
+        return kVendorFail;
+    m_playWord = word;
+    return kVendorOk;
+}
+
+int dh_local_playback::playControl(const char *json)
+{
+    if (!m_open || m_port < 0)
+        return kVendorFail;
+    Json::Value request;
+    if (!kxwrap::parse_json(json, request) || !request.isObject())
+        return kVendorBadJson;
+    const std::string word = kxwrap::json_text(request, "operation type");
+    if (word == m_playWord && dhSpeedSteps(word) != 0)
+        return kVendorOk;
+    return applyWord(word);
+}
+
+int dh_local_playback::openSound()
+{
+    if (!m_open || m_port < 0)
+        return kVendorFail;
+    if (m_sound)
+        return kVendorOk;
+    if (!DhPlayPlaySound(m_port))
+        return kVendorFail;
+    m_sound = true;
+    return kVendorOk;
+}
+
+int dh_local_playback::closeSound()
+{
+    if (!m_open || m_port < 0)
+        return kVendorFail;
+    if (!m_sound)
+        return kVendorOk;
+    if (!DhPlayStopSound())
+        return kVendorFail;
+    m_sound = false;
+    return kVendorOk;
+}
+
+int dh_local_playback::setVolume(int volume)
+{
+    if (!m_open || !m_sound || m_port < 0)
+        return kVendorFail;
+    return DhPlaySetVolume(m_port, volume) ? kVendorOk : kVendorFail;
+}
+
+int dh_local_playback::capturePicture(const char *json)
+{
+    if (m_port < 0)
+        return kVendorFail;
+    Json::Value request;
+    if (!kxwrap::parse_json(json, request) || !request.isObject())
+        return kVendorBadJson;
+    const std::string name = kxwrap::json_text(request, "picture name");
+    return DhPlayCapturePicture(m_port, name.c_str(), dhPictureFormat(name)) ? kVendorOk : kVendorFail;
+}
+
+int dh_local_playback::currentPlayTimeText(char *buffer, int size)
+{
+    if (m_port < 0 || !buffer || size <= 0)
+        return kVendorFail;
+    const uint32_t played = DhPlayGetPlayedTime(m_port);
+    if (played == 0)
+        return kVendorFail;
+    bool single = false;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        single = m_files.empty();
+    }
+    std::memset(buffer, 0, size_t(size));
+    if (single) {
+        std::snprintf(buffer, size_t(size), "%u", played / 1000);
+        return kVendorOk;
+    }
+    const QString text = microsecondsToDateTime(m_baseTime + int64_t(played) * 1000)
+                             .toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+    std::snprintf(buffer, size_t(size), "%s", text.toUtf8().constData());
+    return kVendorOk;
+}
+
+int dh_local_playback::currentPlayTimeSeconds()
+{
+    return m_port < 0 ? 0 : int(DhPlayGetPlayedTime(m_port));
+}

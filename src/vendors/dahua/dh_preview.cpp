@@ -1,0 +1,175 @@
+#include "vendors/dahua/dh_jobs.h"
+
+#include <QDebug>
+
+namespace {
+
+// Real-play type of a "stream type" word: main 2, sub 3; -1 for the mobile stream, which the
+// device does not offer; fallback for any other word.
+int32_t dhPlayType(const Json::Value &request, int32_t fallback)
+{
+    const std::string word = kxwrap::json_text(request, "stream type");
+    if (word == "main stream")
+        return DH_PLAY_MAIN;
+    if (word == "sub stream")
+        return DH_PLAY_SUB;
+    if (word == "mobile stream")
+        return -1;
+    return fallback;
+}
+
+}  // namespace
+
+int32_t dhPictureFormat(const std::string &name)
+{
+    return name.find(".BMP") != std::string::npos || name.find(".bmp") != std::string::npos ? DH_PICTURE_BMP
+                                                                                            : DH_PICTURE_JPEG;
+}
+
+int dhOpenStreamSound(bool open, int64_t handle, bool *sound)
+{
+    if (!open || handle == 0)
+        return kVendorFail;
+    if (*sound)
+        return kVendorOk;
+    if (!DhNetOpenSound(handle))
+        return kVendorFail;
+    *sound = true;
+    return kVendorOk;
+}
+
+int dhCloseStreamSound(bool open, int64_t handle, bool *sound)
+{
+    if (!open || handle == 0)
+        return kVendorFail;
+    if (!*sound)
+        return kVendorOk;
+    if (!DhNetCloseSound())
+        return kVendorFail;
+    *sound = false;
+    return kVendorOk;
+}
+
+int dhCaptureStream(int64_t handle, const char *json)
+{
+    if (handle == 0)
+        return kVendorFail;
+    Json::Value request;
+    if (!kxwrap::parse_json(json, request) || !request.isObject())
+        return kVendorBadJson;
+    const std::string name = kxwrap::json_text(request, "picture name");
+    return DhNetCapturePicture(handle, name.c_str(), dhPictureFormat(name)) ? kVendorOk : kVendorFail;
+}
+
+dh_preview::dh_preview(dh_connection *connection) : dh_base_instance(connection) {}
+
+dh_preview::~dh_preview()
+{
+    if (m_handle != 0)
+        dh_preview::stop();
+}
+
+int dh_preview::open(const VendorStreamParams &params)
+{
+    stop();
+    Json::Value request;
+    if (!kxwrap::parse_json(params.json, request) || !request.isObject())
+        return kVendorBadJson;
+    const int32_t type = dhPlayType(request, DH_PLAY_MAIN);
+    if (type < 0)
+        return kVendorFail;
+    m_channel = kxwrap::json_int(request, "channel");
+    m_window = params.window;
+    m_type = type;
+    DhNetGetLastError();
+    m_handle = DhNetRealPlay(connection()->loginHandle(), m_channel, m_window, m_type);
+    DhNetGetLastError();
+    if (m_handle == 0)
+        return kVendorFail;
+    m_open = true;
+    return kVendorOk;
+}
+
+int dh_preview::stop()
+{
+    if (m_handle == 0)
+        return kVendorFail;
+    // A recording ends with its stream, its file closed first.
+    if (m_recording) {
+        m_recording = false;
+        DhNetStopSaveRealData(m_handle);
+    }
+    if (!DhNetStopRealPlay(m_handle))
+        return kVendorFail;
+    m_handle = 0;
+    return kVendorOk;
+}
+
+int dh_preview::openSound()
+{
+    return dhOpenStreamSound(m_open, m_handle, &m_sound);
+}
+
+int dh_preview::closeSound()
+{
+    return dhCloseStreamSound(m_open, m_handle, &m_sound);
+}
+
+// The new stream keeps the sound of the old one; a local recording of the old stream is closed
+// (its file keeps what was written) rather than started anew over the same file.
+int dh_preview::switchStream(const char *json)
+{
+    if (m_handle == 0)
+        return kVendorFail;
+    Json::Value request;
+    if (!kxwrap::parse_json(json, request) || !request.isObject())
+        return kVendorBadJson;
+    const int32_t type = dhPlayType(request, 0);
+    if (type < 0)
+        return kVendorFail;
+    if (type == m_type)
+        return kVendorOk;
+    m_type = type;
+    stop();
+    DhNetGetLastError();
+    m_handle = DhNetRealPlay(connection()->loginHandle(), m_channel, m_window, m_type);
+    DhNetGetLastError();
+    if (m_handle == 0)
+        return kVendorFail;
+    if (m_sound && !DhNetOpenSound(m_handle))
+        m_sound = false;
+    return kVendorOk;
+}
+
+int dh_preview::startLocalRecord(const char *json)
+{
+    if (m_recording)
+        stopLocalRecord();
+    if (m_handle == 0)
+        return kVendorFail;
+    Json::Value request;
+    if (!kxwrap::parse_json(json, request) || !request.isObject())
+        return kVendorBadJson;
+    m_recordFile = kxwrap::json_text(request, "file name");
+    m_recording = DhNetSaveRealData(m_handle, m_recordFile.c_str()) == DH_TRUE;
+    if (m_recording)
+        return kVendorOk;
+    qDebug() << "dh save real data error:" << DhNetGetLastError();
+    return kVendorFail;
+}
+
+int dh_preview::stopLocalRecord()
+{
+    if (m_handle == 0 || !m_recording)
+        return kVendorFail;
+    m_recording = false;
+    if (DhNetStopSaveRealData(m_handle))
+        return kVendorOk;
+    DhNetGetLastError();
+    return kVendorFail;
+}
+
+int dh_preview::capturePicture(const char *json)
+{
+    return dhCaptureStream(m_handle, json);
+}

@@ -1,0 +1,86 @@
+#include "dh_test_support.h"
+
+#include "sdkwrapper/wrapper_utilities.h"
+
+#include "world_control.h"
+
+#include <QTest>
+
+namespace dhtest {
+
+QByteArray worldJson()
+{
+    return R"({
+  "downloadSpeed": 300,
+  "devices": [
+    {"id": "dh-nvr", "protocol": "dahua", "type": "nvr", "address": "10.2.2.64", "port": 37777,
+     "name": "Dahua NVR", "serial": "DH-NVR-01", "alarmOutputs": 2, "firmware": "4.0.1", "webPort": 8080,
+     "networkMode": "dhcp", "mac": "00:12:34:56:78:9A",
+     "accounts": [{"user": "admin", "password": "12345", "admin": true},
+                  {"user": "guest", "password": "guest", "loginAllowed": false},
+                  {"user": "locked", "password": "locked", "enabled": false}],
+     "channels": [
+       {"name": "Gate", "ptz": true, "audio": true,
+        "recordings": [{"daily": true, "daysBack": 40,
+                        "spans": [{"begin": "08:00:00", "end": "08:00:06", "type": "normal"},
+                                  {"begin": "12:00:00", "end": "12:00:04", "type": "motion"}]}]},
+       {"name": "Yard"},
+       {"name": "Vault", "main": {"kbps": 500000},
+        "recordings": [{"date": "today", "spans": [{"begin": "00:00:00", "end": "23:59:59", "type": "alarm"}]}]}
+     ]},
+    {"id": "dh-ipc", "protocol": "dahua", "type": "ipc", "address": "10.2.2.65", "port": 37777, "name": "Dahua IPC",
+     "accounts": [{"user": "admin", "password": "12345", "admin": true}], "channels": [{"name": "Lane"}]},
+    {"id": "dh-off", "protocol": "dahua", "type": "ipc", "address": "10.2.2.66", "port": 37777, "online": false,
+     "accounts": [{"user": "admin", "password": "12345"}], "channels": [{"name": "Dark"}]},
+    {"id": "dh-full", "protocol": "dahua", "type": "ipc", "address": "10.2.2.67", "port": 37777, "maxUsers": 1,
+     "accounts": [{"user": "admin", "password": "12345"}], "channels": [{"name": "Busy"}]},
+    {"id": "dh-hidden", "protocol": "dahua", "type": "ipc", "address": "dhhidden", "port": 37777,
+     "accounts": [{"user": "admin", "password": "12345"}], "channels": [{"name": "Nowhere"}]}
+  ]
+})";
+}
+
+void loadWorld()
+{
+    kxsim::WorldControl &wc = kxsim::WorldControl::instance();
+    QString error;
+    QVERIFY2(wc.loadJson(worldJson(), &error), qPrintable(error));
+    wc.setConnectTimeoutMs(200);
+    wc.clearFailures();
+    wc.clearJournal();
+}
+
+QByteArray loginJson(const QString &address, const QString &user, const QString &password)
+{
+    Json::Value v;
+    v["ip or id"] = address.toStdString();
+    v["media port"] = 37777;
+    v["user"] = user.toStdString();
+    v["password"] = password.toStdString();
+    return QByteArray::fromStdString(kxwrap::write_json(v));
+}
+
+bool Session::login(const QString &address, const QString &user, const QString &password)
+{
+    if (!connection)
+        connection = dhCreateConnection();
+    const QByteArray json = loginJson(address, user, password);
+    VendorLoginParams p;
+    p.session = connection;
+    p.json = json.constData();
+    p.statusCallback = &Probe::onStatus;
+    p.alarmMessageCallback = &Probe::onAlarm;
+    p.user = &probe;
+    probe.clear();
+    return dhLogin(&p) == 0 && probe.waitStatuses(1) && probe.statuses().value(0) == "success";
+}
+
+Session::~Session()
+{
+    if (connection) {
+        dhLogout(connection);
+        dhDestroyConnection(connection);
+    }
+}
+
+}  // namespace dhtest

@@ -1,0 +1,200 @@
+#include "kx_test.h"
+
+#include "dh_test_support.h"
+
+#include "files/media_file_names.h"
+#include "vendors/dahua/dh_jobs.h"
+
+#include <QDateTime>
+#include <QImage>
+#include <QTemporaryDir>
+#include <QWidget>
+
+#include <tuple>
+
+namespace dhtest {
+namespace localtests {
+
+namespace {
+
+// Downloads a span of today's recording of the recorder's first channel into a file.
+bool download(Session &s, const QString &path, const QString &begin, const QString &end)
+{
+    Json::Value search;
+    search["channel"] = "0";
+    search["begin time"] = (dhtest::today() + " 00:00:00").toStdString();
+    search["end time"] = (dhtest::today() + " 23:59:59").toStdString();
+    Probe found;
+    DhInstance searching =
+        dhSearchRecordByDay(s.connection, json(search).constData(), &Probe::onStream, &found);
+    if (!searching || found.stream().isEmpty() || found.stream().first().isNull())
+        return false;
+    Json::Value request;
+    request["index"] = found.stream().first()["index"];
+    request["file name"] = path.toStdString();
+    request["begin time"] = (dhtest::today() + " " + begin).toStdString();
+    request["end time"] = (dhtest::today() + " " + end).toStdString();
+    Probe progress;
+    DhInstance d = dhDownloadByTime(s.connection, json(request).constData(), &Probe::onStream, &progress);
+    const bool done = d && progress.waitStream("download close");
+    dhDestroyInstance(d);
+    dhDestroyInstance(searching);
+    return done;
+}
+
+DhInstance startLocal(const QByteArray &request, uintptr_t window, Probe *probe)
+{
+    VendorLocalParams p;
+    p.json = request.constData();
+    p.window = window;
+    p.statusCallback = &Probe::onStream;
+    p.user = probe;
+    return dhStartLocalPlayback(&p);
+}
+
+int speedOf(DhInstance play)
+{
+    return dhPlaySpeedStep(static_cast<dh_local_playback *>(static_cast<dh_base_instance *>(play))->port());
+}
+
+}  // namespace
+
+class TstDhLocalPlayback : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    QStringList m_files;
+
+    // The three downloaded files as a list with their spans.
+    QByteArray fileListRequest() const
+    {
+        const std::tuple<QString, const char *, const char *> spans[] = {
+            {m_files[0], "08:00:00", "08:00:01"},
+            {m_files[1], "08:00:02", "08:00:03"},
+            {m_files[2], "08:00:04", "08:00:05"},
+        };
+        Json::Value list(Json::arrayValue);
+        for (const auto &f : spans) {
+            Json::Value e;
+            e["path"] = std::get<0>(f).toStdString();
+            e["begin time"] = Json::Int64(todayMicroseconds(std::get<1>(f)));
+            e["end time"] = Json::Int64(todayMicroseconds(std::get<2>(f)));
+            list.append(e);
+        }
+        Json::Value request;
+        request["file list"] = list;
+        return json(request);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        dhtest::loadWorld();
+        Session s;
+        QVERIFY(s.login("10.2.2.64"));
+        const char *spans[][2] = {
+            {"08:00:00", "08:00:01"}, {"08:00:02", "08:00:03"}, {"08:00:04", "08:00:05"}};
+        for (int i = 0; i < 3; ++i) {
+            m_files << m_dir.filePath(QString("part%1_dh.dav").arg(i));
+            QVERIFY(download(s, m_files.last(), spans[i][0], spans[i][1]));
+        }
+    }
+
+    void singleFilePlaysIntoAWindowAndEnds()
+    {
+        QWidget pane;
+        pane.resize(320, 240);
+        pane.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&pane));
+        Probe probe;
+        Json::Value request;
+        request["file name"] = m_files[0].toStdString();
+        DhInstance play = startLocal(json(request), uintptr_t(pane.winId()), &probe);
+        QVERIFY(play);
+        const QImage blank = pane.grab().toImage();
+        QVERIFY(QTest::qWaitFor([&] { return pane.grab().toImage() != blank; }, 10000));
+        char played[32] = {};
+        QVERIFY(
+            QTest::qWaitFor([&] { return dhCurrentPlayTimeText(play, played, sizeof played) == 0; }, 5000));
+        // A single file's played time is a number of seconds.
+        bool number = false;
+        QVERIFY(QByteArray(played).toInt(&number) <= 1 && number);
+        QVERIFY(probe.waitStream("file play end"));
+        QCOMPARE(probe.stream().size(), 1);
+        QCOMPARE(dhDestroyInstance(play), -5);
+        QCOMPARE(dhDestroyPlayInstance(play), 0);
+    }
+
+    void missingFileIsRefused()
+    {
+        Probe probe;
+        QVERIFY(!startLocal(R"({"file name": "/nonexistent/x_dh.dav"})", 0, &probe));
+        QVERIFY(!startLocal(R"({"file list": []})", 0, &probe));
+        QVERIFY(!startLocal("{bad", 0, &probe));
+        QVERIFY(!dhStartLocalPlayback(nullptr));
+    }
+
+    // A list plays file after file: "file play next" at the end of the first and second, "file play
+    // end" at the end of the third; the speed chosen stays through each change of file.
+    void fileListMovesOnAndKeepsItsSpeed()
+    {
+        Probe probe;
+        DhInstance play = startLocal(fileListRequest(), 0, &probe);
+        QVERIFY(play);
+        QCOMPARE(dhPlayControl(play, R"({"operation type": "8 times slower"})"), 0);
+        QCOMPARE(speedOf(play), -3);
+        // The same speed word after "pause" applies again.
+        QCOMPARE(dhPlayControl(play, R"({"operation type": "pause"})"), 0);
+        QCOMPARE(dhPlayControl(play, R"({"operation type": "8 times slower"})"), 0);
+        QCOMPARE(speedOf(play), -3);
+        QCOMPARE(dhPlayControl(play, R"({"operation type": "sideways"})"), -1);
+        QCOMPARE(dhPlayControl(play, R"({"operation type": "2 times faster"})"), 0);
+        for (int file = 1; file < 3; ++file) {
+            QVERIFY(QTest::qWaitFor(
+                [&] {
+                    int next = 0;
+                    for (const Json::Value &v : probe.stream())
+                        next += v["status"].asString() == "file play next" ? 1 : 0;
+                    return next == file;
+                },
+                10000));
+            QVERIFY(!dhReopenLocalFile(play));
+            QCOMPARE(speedOf(play), 1);
+        }
+        QVERIFY(probe.waitStream("file play end"));
+        QCOMPARE(probe.stream().size(), 3);
+        QCOMPARE(dhSeekToTime(play, (dhtest::today() + " 09:00:00").toUtf8().constData()), -1);
+        QCOMPARE(dhDestroyPlayInstance(play), 0);
+    }
+
+    void seekIntoAnotherFileOfTheList()
+    {
+        Probe probe;
+        DhInstance play = startLocal(fileListRequest(), 0, &probe);
+        QVERIFY(play);
+        QCOMPARE(dhPlayControl(play, R"({"operation type": "16 times faster"})"), 0);
+        QCOMPARE(speedOf(play), 4);
+        QCOMPARE(dhPlayControl(play, R"({"operation type": "4 times faster"})"), 0);
+        QCOMPARE(dhSeekToTime(play, (dhtest::today() + " 08:00:02").toUtf8().constData()), 0);
+        QCOMPARE(speedOf(play), 2);
+        char shown[32] = {};
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                return dhCurrentPlayTimeText(play, shown, sizeof shown) == 0 &&
+                       QByteArray(shown) >= (dhtest::today() + " 08:00:02").toUtf8();
+            },
+            5000));
+        QCOMPARE(dhStopLocalRecord(play), -1);
+        auto *job = static_cast<dh_base_instance *>(play);
+        QCOMPARE(job->stop(), 0);
+        QCOMPARE(job->stop(), -1);
+        QCOMPARE(dhPlayControl(play, R"({"operation type": "normal"})"), -1);
+        QCOMPARE(dhDestroyPlayInstance(play), -1);
+    }
+};
+
+KX_TEST(TstDhLocalPlayback)
+}  // namespace localtests
+}  // namespace dhtest
+
+#include "tst_dh_local_playback.moc"

@@ -1,0 +1,167 @@
+#include "vendor_test_probe.h"
+
+#include "files/media_file_names.h"
+#include "sdkwrapper/wrapper_utilities.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QImage>
+#include <QTest>
+
+namespace vendortest {
+
+QByteArray json(const Json::Value &v)
+{
+    return QByteArray::fromStdString(kxwrap::write_json(v));
+}
+
+QString today()
+{
+    return QDateTime::currentDateTimeUtc().date().toString(QStringLiteral("yyyy-MM-dd"));
+}
+
+qint64 todayMicroseconds(const QString &time)
+{
+    return dateTimeToMicroseconds(
+        QDateTime::fromString(today() + " " + time, QStringLiteral("yyyy-MM-dd hh:mm:ss")));
+}
+
+Pane::Pane()
+{
+    widget.resize(320, 240);
+    widget.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&widget));
+}
+
+bool picturesChange(QWidget &pane)
+{
+    const QImage first = pane.grab().toImage();
+    return QTest::qWaitFor([&] { return pane.grab().toImage() != first; }, 10000);
+}
+
+void Probe::onStatus(const char *text, void *user)
+{
+    auto *p = static_cast<Probe *>(user);
+    Json::Value v;
+    kxwrap::parse_json(text, v);
+    std::lock_guard<std::mutex> lock(p->m_lock);
+    p->m_statuses << QString::fromStdString(kxwrap::json_text(v, "status"));
+}
+
+void Probe::onAlarm(const char *name, const char *text, void *user)
+{
+    auto *p = static_cast<Probe *>(user);
+    Json::Value v;
+    kxwrap::parse_json(text, v);
+    std::lock_guard<std::mutex> lock(p->m_lock);
+    p->m_alarmNames << QString::fromUtf8(name);
+    p->m_alarms << v;
+}
+
+void Probe::onSearch(const char *text, void *user, int, int)
+{
+    auto *p = static_cast<Probe *>(user);
+    Json::Value v;
+    if (text)
+        kxwrap::parse_json(text, v);
+    std::lock_guard<std::mutex> lock(p->m_lock);
+    p->m_found << v;
+}
+
+QVector<Json::Value> Probe::found() const
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    return m_found;
+}
+
+void Probe::onStream(const char *text, void *user)
+{
+    auto *p = static_cast<Probe *>(user);
+    Json::Value v;
+    if (text)
+        kxwrap::parse_json(text, v);
+    std::lock_guard<std::mutex> lock(p->m_lock);
+    p->m_stream << v;
+}
+
+QStringList Probe::statuses() const
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    return m_statuses;
+}
+
+QStringList Probe::alarmNames() const
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    return m_alarmNames;
+}
+
+Json::Value Probe::lastAlarm(const QString &name) const
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    for (int i = m_alarmNames.size() - 1; i >= 0; --i) {
+        if (m_alarmNames[i] == name)
+            return m_alarms[i];
+    }
+    return Json::Value();
+}
+
+QVector<Json::Value> Probe::stream() const
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    return m_stream;
+}
+
+int Probe::endMarkers() const
+{
+    int n = 0;
+    for (const Json::Value &v : stream())
+        n += v.isNull() ? 1 : 0;
+    return n;
+}
+
+QStringList Probe::downloadStatuses(QVector<int> *percents) const
+{
+    QStringList statuses;
+    for (const Json::Value &v : stream()) {
+        statuses << QString::fromStdString(v["status"].asString());
+        if (statuses.last() == "download percent")
+            percents->append(v["percent"].asInt());
+    }
+    return statuses;
+}
+
+bool Probe::waitStatuses(int count, int timeoutMs) const
+{
+    return QTest::qWaitFor([&] { return statuses().size() >= count; }, timeoutMs);
+}
+
+bool Probe::waitAlarm(const QString &name, int timeoutMs) const
+{
+    return QTest::qWaitFor([&] { return alarmNames().contains(name); }, timeoutMs);
+}
+
+bool Probe::waitStream(const QString &status, int timeoutMs) const
+{
+    return QTest::qWaitFor(
+        [&] {
+            for (const Json::Value &v : stream()) {
+                if (QString::fromStdString(kxwrap::json_text(v, "status")) == status)
+                    return true;
+            }
+            return false;
+        },
+        timeoutMs);
+}
+
+void Probe::clear()
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_statuses.clear();
+    m_alarmNames.clear();
+    m_alarms.clear();
+    m_stream.clear();
+    m_found.clear();
+}
+
+}  // namespace vendortest
