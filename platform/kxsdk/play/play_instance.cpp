@@ -197,6 +197,7 @@ int PlayInstance::setWindow(KXPlayWindowId window, bool disableHardwareDecode)
         if (window) {
             m_sink = std::make_shared<RenderSink>();
             m_sink->proportion = m_proportion;
+            m_sink->fisheyeMode = m_fisheyeMode;
             if (old) {
                 std::lock_guard<std::mutex> sinkLock(old->mutex);
                 m_sink->loadingPicture = old->loadingPicture;
@@ -271,6 +272,8 @@ int PlayInstance::setFisheyeMode(int mode)
         return KXPLAY_ERR_FAIL;
     std::lock_guard<std::mutex> lock(m_mutex);
     m_fisheyeMode = mode;
+    if (m_sink)
+        m_sink->fisheyeMode = mode;
     return KXPLAY_OK;
 }
 

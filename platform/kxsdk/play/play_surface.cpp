@@ -281,9 +281,14 @@ void PlaySurface::convertTaken(QSize size)
 {
     if (!m_picture->data[0] || size.isEmpty())
         return;
-    if (m_bufferSerial == m_pictureSerial && m_bufferSize == size && m_bufferView == m_view)
+    const int mode = m_sink->fisheyeMode;
+    if (m_bufferSerial == m_pictureSerial && m_bufferSize == size && m_bufferView == m_view &&
+        m_bufferMode == mode)
         return;
     m_bufferValid = m_scaler.convert(m_picture, m_view, size, m_buffer);
+    if (m_bufferValid)
+        m_fisheye.apply(m_buffer, mode);
+    m_bufferMode = mode;
     m_bufferSize = size;
     m_bufferView = m_view;
     m_bufferSerial = m_pictureSerial;

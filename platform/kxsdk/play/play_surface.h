@@ -6,6 +6,7 @@
 // only when it paints it, straight to the size it is shown at: a picture superseded before
 // the next paint is never converted, and a hidden surface converts and paints nothing.
 
+#include "fisheye_view.h"
 #include "picture_scaler.h"
 
 #include <QColor>
@@ -54,6 +55,7 @@ struct RenderSink {
     std::vector<OverlayOp> overlays;  // drawn over the picture
     QImage loadingPicture;            // shown until the first picture
     int proportion = 0;
+    std::atomic<int> fisheyeMode{0};  // display combination the surface dewarps to (0 none)
     // Set by the GUI thread while the surface cannot be seen (hidden, or its window minimised).
     std::atomic<bool> hidden{false};
     std::atomic<bool> updatePending{false};
@@ -103,6 +105,8 @@ private:
     QImage m_loading;
     std::vector<OverlayOp> m_overlays;  // drawn over the picture shown
     PictureScaler m_scaler;
+    FisheyeView m_fisheye;
+    int m_bufferMode = 0;
     QImage m_buffer;  // the picture at the size shown, reused from paint to paint
     QSize m_bufferSize;
     QRect m_bufferView;

@@ -1,7 +1,8 @@
-// The channel item a live pane binds: one channel of a configured device as the live view sees it
-// (ids, name, stream choice, preview status, active alarm types). It follows its device item's
-// channel states and says when the channel goes offline or comes back (videoState). Owners (the
-// device tree, a pop-up's caller, tests) create one per channel; GUI thread only.
+// The channel item a live pane binds. It is the live view's face of one channel record of the tree
+// (kxChannelData): ids, number, name, stream choice, preview status and alarm types are read from and
+// written to that record, never copied. There is one per record (LiveChannel::of), a child of the
+// record, so it goes when the record goes. It follows its device item's channel states and says
+// when the channel goes offline or comes back (videoState). GUI thread only.
 #pragma once
 
 #include "device/device_iteminfo.h"
@@ -11,6 +12,7 @@
 #include <QPointer>
 #include <QString>
 
+class kxChannelData;
 struct RightsChannel;
 
 namespace PreviewStatus {
@@ -35,30 +37,33 @@ constexpr int Mobile = 2;
 class LiveChannel : public QObject {
     Q_OBJECT
 public:
-    // The channel `channelNo` of the device item; `id` is its group-channel id.
-    LiveChannel(DeviceIteminfo *device, int channelNo, qint64 id, QObject *parent = nullptr);
+    // The one live channel of a tree record, made on first use. `device` names the record's device
+    // item when the caller holds it (device-login lists); otherwise the device is the one the tree
+    // finds for the record (deviceOfChannel). Null for a null record.
+    static LiveChannel *of(kxChannelData *record, DeviceIteminfo *device = nullptr);
 
-    qint64 id() const { return m_id; }
-    // The device's id, -1 once the device item is gone.
+    kxChannelData *record() const { return m_record; }
+    // The group-channel id.
+    qint64 id() const;
+    // The device's id, -1 without a device item.
     qint64 deviceId() const;
-    int channelNo() const { return m_channelNo; }
+    int channelNo() const;
     QString name() const;
-    void setName(const QString &name) { m_name = name; }
     DeviceIteminfo *device() const { return m_device; }
     // 0 our own SDK, 1..3 the vendor adapters, 4 without a device.
     int deviceKind() const;
 
-    qint64 streamChoice() const { return m_streamChoice; }
-    void setStreamChoice(qint64 choice) { m_streamChoice = choice; }
-    int previewStatus() const { return m_previewStatus; }
+    qint64 streamChoice() const;
+    void setStreamChoice(qint64 choice);
+    int previewStatus() const;
     // With refresh, listeners (tree icons, lists) hear of it.
     void setPreviewStatus(int status, bool refresh = true);
     // Whether the device item reports the channel online now.
     bool isOnline() const;
     // The channel's status code from the device's status records (0 while offline).
     int statusCode() const;
-
-    QList<int> activeAlarmTypes;
+    // The alarm types raised on the channel, oldest first.
+    QList<int> activeAlarmTypes() const;
 
     // How the rights name this channel.
     RightsChannel rightsChannel() const;
@@ -71,12 +76,10 @@ signals:
     void previewStatusChanged(int status);
 
 private:
+    LiveChannel(kxChannelData *record, DeviceIteminfo *device);
     void followStates(DeviceIteminfo *item, int channel, bool loggedIn);
 
+    kxChannelData *m_record;  // the parent
     QPointer<DeviceIteminfo> m_device;
-    int m_channelNo;
-    qint64 m_id;
-    QString m_name;
-    qint64 m_streamChoice = StreamChoice::Sub;
-    int m_previewStatus = PreviewStatus::Offline;
+    bool m_online = false;
 };

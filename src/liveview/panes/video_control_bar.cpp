@@ -230,8 +230,9 @@ VideoControlBarManager::VideoControlBarManager(QWidget *parent) : QWidget(parent
     m_zoom->setText(QStringLiteral("Z"));
     m_talk->setText(QStringLiteral("T"));
     m_playback->setText(QStringLiteral("P"));
-    // The fisheye window is not part of this client yet: its button stays off the bar.
-    m_bar = new Widget_Video_Controlbar(parent, {m_capture, m_record, m_zoom, m_talk, m_playback}, true);
+    m_fisheye->setText(QStringLiteral("F"));
+    m_bar = new Widget_Video_Controlbar(parent, {m_capture, m_record, m_zoom, m_talk, m_fisheye, m_playback},
+                                        true);
     m_bar->setObjectName(QStringLiteral("previewControlBar"));
     m_bar->setVisible(false);
     connect(m_bar, &Widget_Video_Controlbar::controlBarWasHiden, this,
@@ -243,6 +244,7 @@ VideoControlBarManager::VideoControlBarManager(QWidget *parent) : QWidget(parent
     connect(m_talk, &QToolButton::clicked, this, &VideoControlBarManager::OnTalkBtnClick);
     connect(m_zoom, &QToolButton::clicked, this, &VideoControlBarManager::OnZoomBtnClick);
     connect(m_playback, &QToolButton::clicked, this, &VideoControlBarManager::OnPlaybackBtnClick);
+    connect(m_fisheye, &QToolButton::clicked, this, &VideoControlBarManager::OnFisheyeBtnClick);
     m_hideDelay.setInterval(300);
     connect(&m_hideDelay, &QTimer::timeout, this, [this] { setBarVisible(false); });
     m_hideCheck.setInterval(400);
@@ -417,10 +419,19 @@ void VideoControlBarManager::updateButtonStatus()
     m_record->setChecked(pane->isRecording());
     m_zoom->setVisible(item->usesOwnPlayer());
     m_zoom->setChecked(pane->isZoomMode());
+    const bool fisheye = caps && caps->isFishEyeChannel(ch->channelNo());
+    m_fisheye->setVisible(fisheye);
+    m_fisheye->setEnabled(fisheye);
     const bool playback = !deviceLoginMode() && !f->isInstantPlaybackShown(false) && rights &&
                           rights->canPlayback(rc) && ch->deviceKind() != 3;
     m_playback->setVisible(playback);
     m_playback->setEnabled(playback);
+}
+
+void VideoControlBarManager::OnFisheyeBtnClick()
+{
+    if (m_current && m_current->channel())
+        m_current->pane()->openFisheyeDialog();
 }
 
 void VideoControlBarManager::OnCaptureBtnClick()

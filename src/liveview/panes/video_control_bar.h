@@ -92,6 +92,7 @@ public slots:
     void OnCaptureBtnClick();
     void OnRecordBtnClick();
     void OnZoomBtnClick();
+    void OnFisheyeBtnClick();
     void OnTalkBtnClick();
     void OnStopBtnClick();
     void OnPlaybackBtnClick();

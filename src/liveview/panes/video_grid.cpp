@@ -509,7 +509,7 @@ void KXVideoScreen::restoreScreenStatus(const MainviewStatus &status)
 
 int KXVideoScreen::openChannelInVideo(const StreamStatus &stream)
 {
-    const QList<LiveChannel *> found = m_lookup ? m_lookup(3, stream.groupChannelID) : QList<LiveChannel *>();
+    const QList<LiveChannel *> found = lookup(kChannelItem, stream.groupChannelID);
     LiveChannel *ch = found.isEmpty() ? nullptr : found.first();
     if (!ch) {
         qDebug() << "KXVideoScreen:openChannelInVideo: ch == NULL";

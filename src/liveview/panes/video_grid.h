@@ -3,11 +3,13 @@
 // tree items dropped on it, enlarges one pane and restores the layout, goes full screen and back,
 // stops panes, and saves and restores its state. GUI thread only.
 //
-// The page that holds the grid gives it a channel lookup (setChannelLookup): dropped tree items and
-// restored streams are named by ids, which the lookup turns into channel items.
+// Dropped tree items (the tree's drag payload, tree_drag.h) and restored streams are named by ids,
+// which a channel lookup turns into channel items: by default the shared tree model's records; a
+// page with channels of its own (device-login lists, tests) sets its own (setChannelLookup).
 #pragma once
 
 #include "shell/window_status.h"
+#include "tree/tree_drag.h"
 
 #include <QList>
 #include <QMap>
@@ -19,6 +21,7 @@
 
 class KXVideoScreenLayout;
 class KXWidgetAction;
+class QMimeData;
 class LiveChannel;
 class PreviewVideoFrame;
 class QHBoxLayout;
@@ -32,6 +35,7 @@ public:
     // Item kinds of the lookup (as the tree drags them): 1 root (every channel), 2 a group or
     // device node, 3 one channel. Returns the channels in tree order.
     using ChannelLookup = std::function<QList<LiveChannel *>(int kind, qint64 id)>;
+    enum LookupKind { kRootItem = 1, kGroupItem = 2, kChannelItem = 3 };
 
     explicit KXVideoScreen(QWidget *parent = nullptr);
     ~KXVideoScreen() override;
@@ -73,6 +77,11 @@ public:
     // the visible pane at pos (grid coordinates), a group's channels, or, for the root, every channel
     // after stopping all panes.
     void openDroppedItems(int kind, const QList<qint64> &ids, const QPoint &pos);
+    // What a drop does with tree items from `source` (the drop event's source): taken only when the
+    // source is a registered tree view of this process and the data is the tree's payload.
+    bool takeTreeDrop(const QObject *source, const QMimeData *mime, const QPoint &pos);
+    // The shared tree model's channels by kind and id (the default lookup).
+    static QList<LiveChannel *> sharedTreeLookup(int kind, qint64 id);
 
 signals:
     void curVideoStatusChanged(PreviewVideoFrame *frame);
@@ -98,6 +107,7 @@ public slots:
     void startCapture();
     void startOrStopRecord();
     void OpenOrCloseTalk();
+    void OpenFisheyeMode();
     void lastScreenPage();
     void nextScreenPage();
     void doSwitchVideoFrame(PreviewVideoFrame *a, PreviewVideoFrame *b);
@@ -126,6 +136,8 @@ private:
     PreviewVideoFrame *visibleFrameAt(const QPoint &pos) const;
     int paneCount() const;
     bool acceptsDrop(const QDropEvent *event) const;
+    QList<LiveChannel *> lookup(int kind, qint64 id) const;
+    void openDroppedPayload(const treedrag::Payload &payload, const QPoint &pos);
 
     QList<PreviewVideoFrame *> m_frames;
     QPointer<QStackedWidget> m_parentStack;

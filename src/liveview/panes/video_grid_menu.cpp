@@ -11,8 +11,10 @@
 #include "liveview/panes/video_control_bar.h"
 #include "liveview/panes/video_pane.h"
 #include "liveview/panes/video_pane_frame.h"
+#include "tree/kx_item_data.h"
+#include "tree/kx_tree_model.h"
+#include "tree/tree_drag.h"
 #include "users/kx_cur_user_right.h"
-#include "widgets/channel_drag_mime.h"
 #include "widgets/kx_widget_action.h"
 
 #include <QDebug>
@@ -75,8 +77,8 @@ void KXVideoScreen::buildMenu()
     connect(m_actions[PreviousPage], &QAction::triggered, this, &KXVideoScreen::lastScreenPage);
     connect(m_actions[NextPage], &QAction::triggered, this, &KXVideoScreen::nextScreenPage);
     connect(m_actions[FullScreen], &QAction::triggered, this, &KXVideoScreen::dofullOrRestoreScreen);
-    // The fisheye window and the channel settings dialog are not part of this client yet.
-    m_actions[Fisheye]->setVisible(false);
+    connect(m_actions[Fisheye], &QAction::triggered, this, &KXVideoScreen::OpenFisheyeMode);
+    // The channel settings dialog is not part of this client yet.
     m_actions[Colour]->setVisible(false);
 }
 
@@ -119,10 +121,15 @@ void KXVideoScreen::prepareMenu(const QPoint &pos)
             skinIcon(clicked->isTalkOn() ? "preview/action_talk_on" : "preview/action_talk"));
         if (!clicked->isTalkOn() && (channelTalkCount() > 0 || deviceTalkActive()))
             m_actions[Talk]->setEnabled(false);
-        if (ch->deviceKind() != 0)
+        const bool fisheye = caps && caps->isFishEyeChannel(ch->channelNo());
+        m_actions[Fisheye]->setVisible(fisheye);
+        m_actions[Fisheye]->setEnabled(fisheye);
+        if (ch->deviceKind() != 0) {
             m_actions[Talk]->setEnabled(false);
+            m_actions[Fisheye]->setEnabled(false);
+        }
     } else {
-        for (int e : {Stop, Record, Snapshot, Talk})
+        for (int e : {Stop, Record, Snapshot, Talk, Fisheye})
             m_actions[e]->setEnabled(false);
     }
     m_actions[FullScreen]->setText(textById(m_fullScreen ? 205 : 99));
@@ -190,6 +197,13 @@ void KXVideoScreen::startOrStopRecord()
     emit curVideoStatusChanged(m_selected);
 }
 
+void KXVideoScreen::OpenFisheyeMode()
+{
+    m_menu->hide();
+    if (m_selected && m_selected->pane())
+        m_selected->pane()->openFisheyeDialog();
+}
+
 void KXVideoScreen::OpenOrCloseTalk()
 {
     if (m_selected)
@@ -197,11 +211,11 @@ void KXVideoScreen::OpenOrCloseTalk()
     m_menu->hide();
 }
 
-// Only drags of this process's own views, carrying tree item ids, are taken.
+// Only drags of this process's own tree views, carrying tree item ids, are taken.
 bool KXVideoScreen::acceptsDrop(const QDropEvent *event) const
 {
-    return ChannelDrag::fromOwnWidget(event->source()) && event->mimeData() &&
-           event->mimeData()->hasFormat(QString::fromLatin1(ChannelDrag::kTreeFormat));
+    return treedrag::isOwnSource(event->source()) && event->mimeData() &&
+           event->mimeData()->hasFormat(QString::fromLatin1(treedrag::kMimeType));
 }
 
 void KXVideoScreen::dragEnterEvent(QDragEnterEvent *event)
@@ -230,26 +244,82 @@ PreviewVideoFrame *KXVideoScreen::visibleFrameAt(const QPoint &pos) const
 
 void KXVideoScreen::dropEvent(QDropEvent *event)
 {
-    ChannelDrag::TreeItems items;
-    if (!acceptsDrop(event) ||
-        !ChannelDrag::decodeTreeItems(event->mimeData()->data(QString::fromLatin1(ChannelDrag::kTreeFormat)),
-                                      &items)) {
+    treedrag::Payload payload;
+    if (!treedrag::readDrop(event, &payload)) {
         event->ignore();
         return;
     }
     event->setDropAction(Qt::MoveAction);
     event->accept();
-    openDroppedItems(items.kind, items.ids, event->pos());
+    openDroppedPayload(payload, event->pos());
+}
+
+bool KXVideoScreen::takeTreeDrop(const QObject *source, const QMimeData *mime, const QPoint &pos)
+{
+    treedrag::Payload payload;
+    if (!treedrag::isOwnSource(source) || !treedrag::readMimeData(mime, &payload))
+        return false;
+    openDroppedPayload(payload, pos);
+    return true;
+}
+
+// A channel goes into the pane under the drop; a group or device node names its channels, which go
+// into the free panes; the top group stops every pane first.
+void KXVideoScreen::openDroppedPayload(const treedrag::Payload &payload, const QPoint &pos)
+{
+    QList<qint64> ids;
+    for (quint64 id : payload.channelIds)
+        ids << qint64(id);
+    if (payload.itemType == kxItemData::Channel) {
+        openDroppedItems(kChannelItem, ids.mid(0, 1), pos);
+        return;
+    }
+    if (payload.itemType != kxItemData::Group && payload.itemType != kxItemData::TopGroup)
+        return;
+    stopRestore();
+    if (payload.itemType == kxItemData::TopGroup)
+        stopAllPreview();
+    QList<LiveChannel *> channels;
+    for (qint64 id : qAsConst(ids))
+        channels << lookup(kChannelItem, id);
+    openGroupChannels(channels);
+    setSelectedVideo(nullptr);
+}
+
+QList<LiveChannel *> KXVideoScreen::lookup(int kind, qint64 id) const
+{
+    if (m_lookup)
+        return m_lookup(kind, id);
+    return sharedTreeLookup(kind, id);
+}
+
+QList<LiveChannel *> KXVideoScreen::sharedTreeLookup(int kind, qint64 id)
+{
+    kxTreeModel *model = kxTreeModel::instance();
+    if (!model)
+        return {};
+    QList<kxChannelData *> records;
+    if (kind == kChannelItem) {
+        if (kxChannelData *c = model->channelById(quint64(id)))
+            records << c;
+    } else {
+        kxItemData *node = kind == kRootItem ? static_cast<kxItemData *>(model->topGroup())
+                                             : static_cast<kxItemData *>(model->groupById(quint64(id)));
+        if (node)
+            records = model->channelsUnder(node);
+    }
+    QList<LiveChannel *> out;
+    for (kxChannelData *c : qAsConst(records))
+        out << LiveChannel::of(c);
+    return out;
 }
 
 void KXVideoScreen::openDroppedItems(int kind, const QList<qint64> &ids, const QPoint &pos)
 {
     stopRestore();
-    if (!m_lookup)
-        return;
-    if (kind == ChannelDrag::Channel) {
+    if (kind == kChannelItem) {
         for (qint64 id : ids) {
-            const QList<LiveChannel *> found = m_lookup(ChannelDrag::Channel, id);
+            const QList<LiveChannel *> found = lookup(kChannelItem, id);
             if (found.isEmpty() || !found.first()->device())
                 continue;
             if (PreviewVideoFrame *f = visibleFrameAt(pos))
@@ -259,13 +329,13 @@ void KXVideoScreen::openDroppedItems(int kind, const QList<qint64> &ids, const Q
         }
         return;
     }
-    if (kind == ChannelDrag::Root) {
+    if (kind == kRootItem) {
         stopAllPreview();
-        openGroupChannels(m_lookup(ChannelDrag::Root, 0));
-    } else if (kind == ChannelDrag::Group) {
+        openGroupChannels(lookup(kRootItem, 0));
+    } else if (kind == kGroupItem) {
         QList<LiveChannel *> channels;
         for (qint64 id : ids)
-            channels << m_lookup(ChannelDrag::Group, id);
+            channels << lookup(kGroupItem, id);
         openGroupChannels(channels);
     }
     setSelectedVideo(nullptr);

@@ -41,17 +41,26 @@ int &deviceLoginStreamType()
     return type;
 }
 
+QByteArray compactJson(const QJsonObject &o)
+{
+    return QJsonDocument(o).toJson(QJsonDocument::Compact);
+}
+
+bool PreviewVideo::relayTimeLimited(const DeviceIteminfo *device)
+{
+    if (!device)
+        return false;
+    const QString uid = device->loginInfo.value("P2pUID").toString();
+    return uid.startsWith(QLatin1String("KXV"), Qt::CaseInsensitive) && uid.size() < 20 &&
+           device->relayMode == 1;
+}
+
 namespace {
 
 QHash<quint64, PreviewVideo *> &paneSerials()
 {
     static QHash<quint64, PreviewVideo *> panes;
     return panes;
-}
-
-QByteArray compactJson(const QJsonObject &o)
-{
-    return QJsonDocument(o).toJson(QJsonDocument::Compact);
 }
 
 void notice(int textId)
@@ -237,9 +246,7 @@ void PreviewVideo::startPreview()
         rollBackFailedStart(m_countsMainStream);
         return;
     }
-    const QString uid = m_deviceItem->loginInfo.value("P2pUID").toString();
-    if (uid.startsWith(QLatin1String("KXV"), Qt::CaseInsensitive) && uid.size() < 20 &&
-        m_deviceItem->relayMode == 1)
+    if (relayTimeLimited(m_deviceItem))
         m_relayTimer->start(300000);
     publishStream(m_stream);
     afterStreamOpened();
@@ -262,8 +269,8 @@ void PreviewVideo::rollBackFailedStart(bool countedMain)
 void PreviewVideo::afterStreamOpened()
 {
     uploadOverlayPictures();
-    if (!m_channel->activeAlarmTypes.isEmpty())
-        setAlarmState(m_channel->activeAlarmTypes.last(), true);
+    if (!m_channel->activeAlarmTypes().isEmpty())
+        setAlarmState(m_channel->activeAlarmTypes().last(), true);
     m_playing = true;
     m_suspended = false;
     updateIdleText();

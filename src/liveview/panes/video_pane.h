@@ -22,6 +22,7 @@
 class DeviceIteminfo;
 class KXVideoScreen;
 class LiveChannel;
+class QJsonObject;
 class QMouseEvent;
 class PreviewVideoFrame;
 
@@ -30,6 +31,9 @@ int &channelTalkCount();       // panes with an open talk
 bool &deviceTalkActive();      // a device talk of a live-view page runs
 int &mainStreamNum();          // main streams open on the device-login device
 int &deviceLoginStreamType();  // the stream the grid gives channels in device-login mode
+
+// A JSON request text of the live view (compact, one line).
+QByteArray compactJson(const QJsonObject &o);
 
 // The fisheye selector's choices a pane keeps between openings of its fisheye window.
 struct FisheyeModeState {
@@ -96,6 +100,11 @@ public:
     void toggleLocalRecord();
     void switchDigitalZoom();
     void setRenderProportion(int proportion);
+    // The fisheye window for the channel, modal; the pane's stream is closed while it runs and
+    // reopened after it.
+    void openFisheyeDialog();
+    // Whether a stream of the device ends after five minutes (devices reached through a relay server).
+    static bool relayTimeLimited(const DeviceIteminfo *device);
 
     // Overlays and alarm state.
     void setAlarmState(int type, bool on);

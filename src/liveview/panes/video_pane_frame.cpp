@@ -10,7 +10,7 @@
 #include "logs/kx_log.h"
 #include "logs/log_query.h"
 #include "users/kx_cur_user_right.h"
-#include "widgets/channel_drag_mime.h"
+#include "liveview/panes/pane_drag.h"
 #include "widgets/model_msg_helper.h"
 
 #include <QApplication>
@@ -272,8 +272,7 @@ void PreviewVideoFrame::mouseMoveEvent(QMouseEvent *event)
     }
     if ((event->pos() - m_pressPos).manhattanLength() >= QApplication::startDragDistance()) {
         auto *data = new QMimeData;
-        data->setData(QString::fromLatin1(ChannelDrag::kPaneFormat),
-                      ChannelDrag::encodePane(m_pane->serial()));
+        data->setData(QString::fromLatin1(PaneDrag::kMimeType), PaneDrag::encode(m_pane->serial()));
         auto *drag = new QDrag(this);
         drag->setMimeData(data);
         const QPixmap icon(pngResourcePath(QStringLiteral("model/ch_online"), true, QStringLiteral(".svg")));
@@ -298,11 +297,10 @@ void PreviewVideoFrame::resizeEvent(QResizeEvent *event)
 // The dragged pane's frame, when the drop comes from a frame of this process and names a live pane.
 PreviewVideoFrame *PreviewVideoFrame::draggedFrame(const QDropEvent *event) const
 {
-    if (!ChannelDrag::fromOwnWidget(event->source()) || !event->mimeData())
+    if (!PaneDrag::isPaneSource(event->source()) || !event->mimeData())
         return nullptr;
     quint64 serial = 0;
-    if (!ChannelDrag::decodePane(event->mimeData()->data(QString::fromLatin1(ChannelDrag::kPaneFormat)),
-                                 &serial))
+    if (!PaneDrag::decode(event->mimeData()->data(QString::fromLatin1(PaneDrag::kMimeType)), &serial))
         return nullptr;
     PreviewVideo *pane = PreviewVideo::bySerial(serial);
     return pane ? pane->frame() : nullptr;

@@ -6,7 +6,9 @@
 #include "app/resource_path.h"
 #include "device/device_iteminfo.h"
 #include "files/media_file_names.h"
+#include "liveview/panes/fisheye_widget.h"
 #include "liveview/panes/live_channel.h"
+#include "widgets/dialog_base.h"
 #include "widgets/model_msg_helper.h"
 
 #include <QDateTime>
@@ -17,11 +19,6 @@
 #include <QMouseEvent>
 
 namespace {
-
-QByteArray compact(const QJsonObject &o)
-{
-    return QJsonDocument(o).toJson(QJsonDocument::Compact);
-}
 
 MediaChannel mediaChannel(const LiveChannel *channel)
 {
@@ -60,7 +57,7 @@ void PreviewVideo::toggleTalk()
     QJsonObject request{{"talk mode", modeName}, {"sample rate", 8000}};
     if (mode == 1 || mode == 2 || mode == 4)
         request.insert("channel", m_channelNo);
-    const QByteArray json = compact(request);
+    const QByteArray json = compactJson(request);
     DeviceRequest r;
     r.receiver = this;
     r.context = this;
@@ -100,7 +97,7 @@ void PreviewVideo::capturePicture()
     const QString file =
         captureFileName(QDateTime::currentDateTime(), mediaChannel(m_channel), MediaKind::LiveCapture, false);
     const int result =
-        m_device->capturePicture(m_stream, compact(QJsonObject{{"picture name", file}}).constData());
+        m_device->capturePicture(m_stream, compactJson(QJsonObject{{"picture name", file}}).constData());
     if (file.isEmpty() || result < 0)
         Model_MsgHelper::instance()->showMessage(textById(855));
     else
@@ -137,7 +134,7 @@ void PreviewVideo::toggleLocalRecord()
     const QJsonObject request{{"picture name", QString()},
                               {"file name", file},
                               {"max single file size", config.readIntSetting(AppSetting::MaxSize)}};
-    if (m_device->startLocalRecord(m_stream, compact(request).constData()) < 0) {
+    if (m_device->startLocalRecord(m_stream, compactJson(request).constData()) < 0) {
         Model_MsgHelper::instance()->showMessage(textById(264));
         return;
     }
@@ -185,7 +182,7 @@ void PreviewVideo::setRenderProportion(int proportion)
                                          "16:9 proportion"};
     const QString name =
         proportion >= 0 && proportion <= 3 ? QString::fromLatin1(kNames[proportion]) : QString();
-    m_device->setRenderProportion(m_stream, compact(QJsonObject{{"proportion", name}}).constData());
+    m_device->setRenderProportion(m_stream, compactJson(QJsonObject{{"proportion", name}}).constData());
 }
 
 bool PreviewVideo::eventFilter(QObject *watched, QEvent *event)
@@ -279,4 +276,33 @@ bool PreviewVideo::finishZoomDrag(QMouseEvent *)
     }
     endDrag();
     return false;
+}
+
+// The channel plays its main stream in the fisheye window while the pane's own stream rests; the
+// window's selector choices stay with the pane for the next opening.
+void PreviewVideo::openFisheyeDialog()
+{
+    if (!m_channel)
+        return;
+    if (m_channel->deviceKind() != 0) {
+        Model_MsgHelper::instance()->showMessage(textById(1147));
+        return;
+    }
+    const bool soundWasOn = m_soundOn;
+    m_channel->setStreamChoice(0);
+    auto *body = new FisheyeWidget(m_channel);
+    body->restoreModeState(m_fisheye);
+    closeStream(true);
+    {
+        Dialog_Base dialog(body, textById(88));
+        dialog.setMaxButtonVisible(true);
+        dialog.activateWindow();
+        dialog.raise();
+        dialog.exec();
+        body->closeStream();
+        body->saveModeState(m_fisheye);
+    }
+    startPreview();
+    if (soundWasOn)
+        openSound();
 }

@@ -1,6 +1,7 @@
-// Fixture of the pane and grid tests: a small simulated world (a camera, a recorder with four
-// channels and one with seventy), its devices logged in, one channel item per channel, an
-// administrator with full rights, and helpers that watch what a pane shows.
+// Fixture of the pane and grid tests: a small simulated world (a camera, a fisheye camera, a recorder
+// with four channels and one with seventy), its devices logged in, the shared tree model with a group per
+// device and one channel record per channel, an administrator with full rights, and helpers that
+// watch what a pane shows.
 #pragma once
 
 #include "app/language_text_table.h"
@@ -9,6 +10,10 @@
 #include "device/device_iteminfo.h"
 #include "liveview/panes/live_channel.h"
 #include "liveview/panes/video_pane.h"
+#include "app/model_service_locator.h"
+#include "tree/kx_item_data.h"
+#include "tree/kx_tree_model.h"
+#include "tree/tree_hooks.h"
 #include "users/kx_channel_right.h"
 #include "users/kx_cur_user_right.h"
 #include "widgets/model_msg_helper.h"
@@ -56,6 +61,10 @@ inline QByteArray worldJson()
                   {"name": "B", "sub": {"width": 160, "height": 120, "fps": 10}},
                   {"name": "C", "sub": {"width": 160, "height": 120, "fps": 10}},
                   {"name": "D", "sub": {"width": 160, "height": 120, "fps": 10}}]},
+    {"id": "fish1", "type": "ipc", "address": "10.9.1.40", "port": 9000, "name": "Hall fisheye",
+     "accounts": [{"user": "admin", "password": "s3cret-Pw!", "admin": true}],
+     "channels": [{"name": "Hall", "fisheye": true, "audio": true,
+                   "main": {"width": 320, "height": 240, "fps": 10}, "sub": {"width": 160, "height": 120, "fps": 10}}]},
     {"id": "nvr70", "type": "nvr", "address": "10.9.1.30", "port": 9000, "name": "Big recorder", "maxPreviews": 200,
      "accounts": [{"user": "admin", "password": "s3cret-Pw!", "admin": true}],
      "channels": [)" + bigRecorderChannels() +
@@ -76,9 +85,44 @@ public:
     }
 };
 
+// A channel record outside any tree (ids and number as given).
+inline std::unique_ptr<kxChannelData> makeRecord(qint64 id, int number, qint64 deviceId)
+{
+    auto record = std::make_unique<kxChannelData>();
+    record->m_nId = quint64(id);
+    record->m_nChNo = number;
+    record->m_nDevId = quint64(deviceId);
+    return record;
+}
+
+struct World;
+
+// The tree finds the world's devices by id.
+class WorldHooks : public TreeHooks {
+public:
+    explicit WorldHooks(const World *world) : m_world(world) {}
+    DeviceIteminfo *findDevice(qint64 deviceId) const override;
+    QList<DeviceIteminfo *> devices() const override;
+
+private:
+    const World *m_world;
+};
+
 struct World {
     std::vector<std::unique_ptr<DeviceIteminfo>> devices;
-    std::vector<std::unique_ptr<LiveChannel>> channels;
+    WorldHooks hooks{this};
+    // The shared tree: top group 1, group 100 + device id per device, channel records with ids
+    // device id * 1000 + channel number. It owns the records and so their live channels.
+    std::unique_ptr<kxTreeModel> tree;
+    QList<LiveChannel *> channels;
+
+    World() { TreeHooks::install(&hooks); }
+    ~World()
+    {
+        Model_ServiceLocator::registerService<kxTreeModel>(nullptr);
+        tree.reset();
+        TreeHooks::install(nullptr);
+    }
 
     DeviceIteminfo *device(const QString &address) const
     {
@@ -91,24 +135,80 @@ struct World {
     QList<LiveChannel *> channelsOf(const DeviceIteminfo *device) const
     {
         QList<LiveChannel *> out;
-        for (const auto &c : channels) {
+        for (LiveChannel *c : channels) {
             if (c->device() == device)
-                out << c.get();
+                out << c;
         }
         return out;
     }
     LiveChannel *channel(qint64 id) const
     {
-        for (const auto &c : channels) {
+        for (LiveChannel *c : channels) {
             if (c->id() == id)
-                return c.get();
+                return c;
         }
         return nullptr;
     }
+    kxGroupData *groupOf(const DeviceIteminfo *device) const
+    {
+        return tree ? tree->groupById(quint64(device->GroupID)) : nullptr;
+    }
 };
 
-// Logs the world's devices in and makes one channel item per channel (ids: device id * 1000 +
-// channel number).
+inline DeviceIteminfo *WorldHooks::findDevice(qint64 deviceId) const
+{
+    for (const auto &d : m_world->devices) {
+        if (d->ID == deviceId)
+            return d.get();
+    }
+    return nullptr;
+}
+
+inline QList<DeviceIteminfo *> WorldHooks::devices() const
+{
+    QList<DeviceIteminfo *> out;
+    for (const auto &d : m_world->devices)
+        out << d.get();
+    return out;
+}
+
+// The shared tree of the logged-in devices, registered as the process-wide model.
+inline void buildTree(World &world)
+{
+    world.tree = std::make_unique<kxTreeModel>();
+    kxTreeModel *tree = world.tree.get();
+    auto *top = new kxGroupData;
+    top->m_nId = 1;
+    top->setName(QStringLiteral("All"));
+    tree->addGroup(top, false);
+    tree->rebuildTree();
+    for (const auto &item : world.devices) {
+        DeviceIteminfo *d = item.get();
+        auto *group = new kxGroupData;
+        group->m_nId = quint64(100 + d->ID);
+        group->m_nParentId = 1;
+        group->m_nIconState = 0;
+        group->setName(d->Name);
+        d->GroupID = qint64(group->m_nId);
+        tree->addGroup(group, false);
+        for (const DevChannelInfo &c : d->channels) {
+            auto *record = new kxChannelData;
+            record->m_nId = quint64(d->ID * 1000 + c.number);
+            record->m_nDevId = quint64(d->ID);
+            record->m_nChNo = c.number;
+            record->m_nGroupId = group->m_nId;
+            record->m_nSortNo = quint64(c.number);
+            record->m_nStreamType = c.streamType;
+            record->m_bOnline = true;
+            record->setName(c.name);
+            tree->addChannel(record, false);
+            world.channels << LiveChannel::of(record);
+        }
+    }
+    Model_ServiceLocator::registerService(tree);
+}
+
+// Logs the world's devices in and builds the tree of their channels.
 inline bool startWorld(World &world, const QStringList &addresses)
 {
     QString error;
@@ -135,9 +235,8 @@ inline bool startWorld(World &world, const QStringList &addresses)
         // Channel states follow the status records, which arrive after the login.
         if (!QTest::qWaitFor([d] { return d->channelConnectState(d->channels.size() - 1) == 2; }, 15000))
             return false;
-        for (const DevChannelInfo &c : d->channels)
-            world.channels.push_back(std::make_unique<LiveChannel>(d, c.number, d->ID * 1000 + c.number));
     }
+    buildTree(world);
     return true;
 }
 

@@ -4,7 +4,8 @@
 #include "liveview/panes/live_channel.h"
 #include "liveview/panes/live_pane_registry.h"
 #include "liveview/panes/video_pane.h"
-#include "widgets/channel_drag_mime.h"
+#include "liveview/panes/pane_drag.h"
+#include "tree/kx_item_data.h"
 
 #include <QWidget>
 
@@ -16,8 +17,13 @@ private slots:
     {
         DeviceIteminfo device(false);
         device.ID = 42;
-        LiveChannel a(&device, 3, 4203);
-        LiveChannel b(&device, 4, 4204);
+        kxChannelData recordA;
+        recordA.m_nChNo = 3;
+        kxChannelData recordB;
+        recordB.m_nChNo = 4;
+        LiveChannel &a = *LiveChannel::of(&recordA, &device);
+        LiveChannel &b = *LiveChannel::of(&recordB, &device);
+        QCOMPARE(LiveChannel::of(&recordA), &a);  // one live channel per record
         QWidget host;
         PreviewVideo p1(nullptr, &host);
         PreviewVideo p2(nullptr, &host);
@@ -40,7 +46,9 @@ private slots:
 
     void channelWithoutDeviceIsKeyedUnderDeviceZero()
     {
-        LiveChannel orphan(nullptr, 1, 7);
+        kxChannelData record;
+        record.m_nChNo = 1;
+        LiveChannel &orphan = *LiveChannel::of(&record);
         QWidget host;
         PreviewVideo pane(nullptr, &host);
         registerPreviewPane(&orphan, &pane);
@@ -60,37 +68,31 @@ private slots:
         QCOMPARE(PreviewVideo::bySerial(serial), static_cast<PreviewVideo *>(nullptr));
     }
 
-    // What a drag carries comes back only when this process wrote it.
-    void dragPayloads_data()
+    // A pane drag carries a serial that comes back only when this process wrote it.
+    void paneDragPayloads_data()
     {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<bool>("valid");
-        ChannelDrag::TreeItems items;
-        items.kind = ChannelDrag::Channel;
-        items.ids = {4203, 4204};
-        QTest::newRow("written here") << ChannelDrag::encodeTreeItems(items) << true;
+        QTest::newRow("written here") << PaneDrag::encode(17) << true;
         QTest::newRow("empty") << QByteArray() << false;
-        QTest::newRow("raw index bytes") << QByteArray(24, '\x01') << false;
-        QByteArray cut = ChannelDrag::encodeTreeItems(items);
+        QTest::newRow("raw address bytes") << QByteArray(8, '\x11') << false;
+        QByteArray cut = PaneDrag::encode(17);
         cut.chop(3);
         QTest::newRow("cut short") << cut << false;
-        QTest::newRow("trailing bytes") << ChannelDrag::encodeTreeItems(items) + "x" << false;
-        items.kind = 9;
-        QTest::newRow("unknown kind") << ChannelDrag::encodeTreeItems(items) << false;
+        QTest::newRow("trailing bytes") << PaneDrag::encode(17) + "x" << false;
+        QTest::newRow("serial 0") << PaneDrag::encode(0) << false;
     }
-    void dragPayloads()
+    void paneDragPayloads()
     {
         QFETCH(QByteArray, bytes);
         QFETCH(bool, valid);
-        ChannelDrag::TreeItems out;
-        QCOMPARE(ChannelDrag::decodeTreeItems(bytes, &out), valid);
-        if (valid)
-            QCOMPARE(out.ids, QList<qint64>({4203, 4204}));
         quint64 serial = 0;
-        QVERIFY(ChannelDrag::decodePane(ChannelDrag::encodePane(17), &serial));
-        QCOMPARE(serial, quint64(17));
-        QVERIFY(!ChannelDrag::decodePane(QByteArray(8, '\x11'), &serial));
-        QVERIFY(!ChannelDrag::fromOwnWidget(nullptr));
+        QCOMPARE(PaneDrag::decode(bytes, &serial), valid);
+        if (valid)
+            QCOMPARE(serial, quint64(17));
+        QWidget plain;
+        QVERIFY(!PaneDrag::isPaneSource(nullptr));
+        QVERIFY(!PaneDrag::isPaneSource(&plain));
     }
 };
 

@@ -7,7 +7,7 @@
 #include "liveview/panes/video_control_bar.h"
 #include "liveview/panes/video_grid.h"
 #include "liveview/panes/video_pane_frame.h"
-#include "widgets/channel_drag_mime.h"
+#include "tree/tree_drag.h"
 #include "widgets/kx_widget_action.h"
 #include "widgets/ss_tool_button.h"
 #include "widgets/widget_video.h"
@@ -77,15 +77,6 @@ private slots:
         column->addWidget(m_stack);
         m_grid = new KXVideoScreen(m_stack);
         m_stack->addWidget(m_grid);
-        m_grid->setChannelLookup([this](int kind, qint64 id) {
-            if (kind == ChannelDrag::Channel) {
-                LiveChannel *c = m_world.channel(id);
-                return c ? QList<LiveChannel *>{c} : QList<LiveChannel *>{};
-            }
-            if (kind == ChannelDrag::Group)
-                return m_world.channelsOf(m_world.devices.at(size_t(id - 1)).get());
-            return channelsOf("10.9.1.20");
-        });
         m_grid->setScreenLayout(layout(1));
         m_window->resize(800, 600);
         m_window->show();
@@ -229,29 +220,47 @@ private slots:
         QVERIFY(!playing->pane()->isPlaying());
     }
 
-    // Drops are taken only from this process's views; what they name opens.
+    // Drops are taken only from this process's tree views; what they name opens.
     void dropsOpenTreeItems()
     {
-        ChannelDrag::TreeItems items;
-        items.kind = ChannelDrag::Channel;
-        items.ids = {channelsOf("10.9.1.20").at(1)->id()};
-        QMimeData data;
-        data.setData(ChannelDrag::kTreeFormat, ChannelDrag::encodeTreeItems(items));
+        DeviceIteminfo *recorder = m_world.device("10.9.1.20");
+        treedrag::Payload channel;
+        channel.level = 3;
+        channel.itemType = 3;
+        channel.itemId = quint64(channelsOf("10.9.1.20").at(1)->id());
+        channel.channelIds = {channel.itemId};
+        std::unique_ptr<QMimeData> data(treedrag::makeMimeData(channel));
+        const QPoint third = m_grid->frames().at(2)->geometry().center();
         // A drop from outside (no drag of this process runs) is ignored.
-        QDropEvent foreign(m_grid->frames().at(2)->geometry().center(), Qt::MoveAction, &data, Qt::LeftButton,
-                           {});
+        QDropEvent foreign(third, Qt::MoveAction, data.get(), Qt::LeftButton, {});
         QApplication::sendEvent(m_grid, &foreign);
         QVERIFY(!foreign.isAccepted());
+        // So is one whose source is a widget of ours that is not a tree view.
+        QWidget stranger;
+        QVERIFY(!m_grid->takeTreeDrop(&stranger, data.get(), third));
         QVERIFY(m_grid->isEmptyScreen());
-        m_grid->openDroppedItems(ChannelDrag::Channel, items.ids,
-                                 m_grid->frames().at(2)->geometry().center());
+        QWidget treeView;
+        treedrag::registerSource(&treeView);
+        QVERIFY(m_grid->takeTreeDrop(&treeView, data.get(), third));
         QCOMPARE(m_grid->frames().at(2)->channel(), channelsOf("10.9.1.20").at(1));
-        m_grid->openDroppedItems(ChannelDrag::Group, {2}, QPoint());
+        // A device node names its channels: the ones not shown yet fill the free panes.
+        treedrag::Payload device;
+        device.level = 2;
+        device.itemType = 2;
+        device.itemId = quint64(recorder->GroupID);
+        for (LiveChannel *c : channelsOf("10.9.1.20"))
+            device.channelIds << quint64(c->id());
+        data.reset(treedrag::makeMimeData(device));
+        QVERIFY(m_grid->takeTreeDrop(&treeView, data.get(), QPoint()));
+        QCOMPARE(m_grid->frames().at(0)->channel(), channelsOf("10.9.1.20").at(0));
+        QCOMPARE(previewPanesOfChannel(channelsOf("10.9.1.20").at(1)).size(), 1);
         QCOMPARE(previewPanesOfChannel(channelsOf("10.9.1.20").at(3)).size(), 1);
         QCOMPARE(m_grid->selectedFrame(), static_cast<PreviewVideoFrame *>(nullptr));
         // The root stops every pane first, then opens the channels again.
-        m_grid->openDroppedItems(ChannelDrag::Root, {}, QPoint());
+        m_grid->setChannelLookup([this](int, qint64) { return channelsOf("10.9.1.20"); });
+        m_grid->openDroppedItems(KXVideoScreen::kRootItem, {}, QPoint());
         QCOMPARE(m_grid->frames().at(0)->channel(), channelsOf("10.9.1.20").at(0));
+        m_grid->setChannelLookup({});
         m_grid->stopAllPreview();
     }
 

@@ -107,7 +107,8 @@ private slots:
     // with a notice and undoes the main-stream count of the device-login mode.
     void refusedStartRollsBack()
     {
-        LiveChannel beyond(m_world.device("10.9.1.20"), 300, 2300);
+        const std::unique_ptr<kxChannelData> record = makeRecord(2300, 300, m_world.device("10.9.1.20")->ID);
+        LiveChannel &beyond = *LiveChannel::of(record.get(), m_world.device("10.9.1.20"));
         beyond.setStreamChoice(0);
         PreviewVideo *pane = m_frames[0]->pane();
         pane->setChannel(&beyond);

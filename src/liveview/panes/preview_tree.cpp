@@ -1,0 +1,294 @@
+#include "liveview/panes/preview_tree.h"
+
+#include "app/language_text_table.h"
+#include "app/model_app_config.h"
+#include "app/resource_path.h"
+#include "device/device_iteminfo.h"
+#include "device/kx_dev_param_wrap.h"
+#include "liveview/panes/live_channel.h"
+#include "liveview/panes/video_pane.h"
+#include "tree/kx_item_data.h"
+#include "tree/kx_tree_model.h"
+#include "tree/kx_tree_model_proxy.h"
+#include "tree/tree_hooks.h"
+
+#include <QActionGroup>
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QDrag>
+#include <QHeaderView>
+#include <QJsonObject>
+#include <QMenu>
+#include <QMouseEvent>
+
+namespace {
+
+void collectChannelIds(const kxItemData *item, QList<quint64> &ids)
+{
+    if (item->itemType() == kxItemData::Channel) {
+        ids << item->m_nId;
+        return;
+    }
+    for (const kxItemData *child : item->children())
+        collectChannelIds(child, ids);
+}
+
+// Channels of a device that deliver only the main stream.
+bool isMainStreamOnly(const DeviceIteminfo *device, int channel)
+{
+    return device && device->capabilities() && device->capabilities()->isWirelessChannel(channel);
+}
+
+}  // namespace
+
+bool hasDigitalChannels(int deviceType, int channelCount, int analogCount)
+{
+    return deviceType == 3 || deviceType == 4 || channelCount != analogCount;
+}
+
+bool isDigitalChannel(int deviceType, int channelCount, int analogCount, int channelIndex)
+{
+    return hasDigitalChannels(deviceType, channelCount, analogCount) &&
+           quint32(channelIndex) >= quint32(analogCount);
+}
+
+PreviewTree::PreviewTree(QWidget *parent) : QTreeView(parent)
+{
+    header()->hide();
+    header()->setStretchLastSection(false);
+    header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    setIconSize(QSize(21, 21));
+    setDragEnabled(true);
+    buildMenus();
+    treedrag::registerSource(this);
+    // Devices and their channels, filtered by name (the page's search box).
+    auto *proxy = new kxTreeModelProxy(true, this);
+    proxy->setMode(0);
+    setProxyModel(proxy);
+}
+
+void PreviewTree::buildMenus()
+{
+    m_deviceMenu = new QMenu(this);
+    m_channelMenu = new QMenu(this);
+    m_deviceGroup = new QActionGroup(this);
+    m_channelGroup = new QActionGroup(this);
+    auto add = [](QMenu *menu, int text) { return menu->addAction(textById(text)); };
+    m_deviceActions[MainStreamAll] = add(m_deviceMenu, 234);
+    m_deviceActions[SubStreamAll] = add(m_deviceMenu, 235);
+    m_deviceMenu->addSeparator();
+    m_deviceActions[OpenAll] = add(m_deviceMenu, 163);
+    m_deviceActions[CloseAll] = add(m_deviceMenu, 43);
+    for (int e = MainStreamAll; e <= CloseAll; ++e)
+        m_deviceGroup->addAction(m_deviceActions[e]);
+    m_deviceMenu->addSeparator();
+    m_deviceActions[Playback] = new QAction(textById(216), this);
+    if (!deviceLoginMode())
+        m_deviceMenu->addAction(m_deviceActions[Playback]);
+    m_deviceActions[DeviceTalk] = add(m_deviceMenu, 266);
+    m_deviceMenu->addSeparator();
+    m_deviceActions[MobileEntry] = add(m_deviceMenu, 1285);
+    // No edition of this client enables the mobile-device entries: they are made but never shown.
+    m_deviceActions[MobileDevices] = new QAction(textById(1263), this);
+    m_deviceActions[MobileSwitch] = new QAction(textById(1257), this);
+    m_deviceActions[DeviceTalk]->setVisible(false);
+    m_deviceActions[MobileEntry]->setVisible(false);
+    m_channelActions[MainStream] = add(m_channelMenu, 238);
+    m_channelActions[SubStream] = add(m_channelMenu, 243);
+    m_channelActions[MobileStream] = add(m_channelMenu, 240);
+    m_channelActions[MobileStream]->setVisible(false);
+    for (QAction *a : m_channelActions)
+        m_channelGroup->addAction(a);
+    m_deviceGroup->setExclusive(false);
+    m_channelGroup->setExclusive(false);
+}
+
+void PreviewTree::setProxyModel(QSortFilterProxyModel *proxy)
+{
+    if (!proxy)
+        return;
+    if (m_proxy && m_proxy != proxy && m_proxy->parent() == this)
+        m_proxy->deleteLater();
+    m_proxy = proxy;
+    if (!m_proxy->sourceModel())
+        m_proxy->setSourceModel(treeModel());
+    setModel(m_proxy);
+}
+
+void PreviewTree::setTreeModel(kxTreeModel *model)
+{
+    m_model = model;
+    if (m_proxy) {
+        m_proxy->setSourceModel(model);
+        setModel(m_proxy);
+    }
+}
+
+kxTreeModel *PreviewTree::treeModel() const
+{
+    return m_model ? m_model.data() : kxTreeModel::instance();
+}
+
+kxItemData *PreviewTree::itemAt(const QPoint &pos) const
+{
+    const QModelIndex index = indexAt(pos);
+    kxTreeModel *model = treeModel();
+    if (!index.isValid() || !model)
+        return nullptr;
+    return model->itemFromIndex(m_proxy ? m_proxy->mapToSource(index) : index);
+}
+
+bool PreviewTree::dragPayloadAt(const QPoint &pos, treedrag::Payload *payload) const
+{
+    const kxItemData *item = itemAt(pos);
+    // The top group stands for every device; it is not dragged.
+    if (!item || (item->itemType() != kxItemData::Group && item->itemType() != kxItemData::Channel))
+        return false;
+    int level = 0;
+    for (const kxItemData *node = item; node && node->itemType() != kxItemData::HiddenRoot;
+         node = node->parentItem())
+        ++level;
+    payload->level = level;
+    payload->itemType = item->itemType();
+    payload->itemId = item->m_nId;
+    payload->channelIds.clear();
+    collectChannelIds(item, payload->channelIds);
+    return true;
+}
+
+void PreviewTree::mousePressEvent(QMouseEvent *event)
+{
+    QTreeView::mousePressEvent(event);
+    if (event->button() == Qt::LeftButton)
+        m_pressPos = event->pos();
+}
+
+void PreviewTree::mouseMoveEvent(QMouseEvent *event)
+{
+    QTreeView::mouseMoveEvent(event);
+    if (!(event->buttons() & Qt::LeftButton) ||
+        (event->pos() - m_pressPos).manhattanLength() < QApplication::startDragDistance())
+        return;
+    treedrag::Payload payload;
+    if (!dragPayloadAt(m_pressPos, &payload))
+        return;
+    auto *drag = new QDrag(this);
+    drag->setMimeData(treedrag::makeMimeData(payload));
+    const bool channel = payload.itemType == kxItemData::Channel;
+    const QPixmap picture(
+        pngResourcePath(channel ? QStringLiteral("model/ch_online") : QStringLiteral("model/grp_online")));
+    if (!picture.isNull())
+        drag->setPixmap(picture.scaledToWidth(channel ? 20 : 30));
+    drag->exec(Qt::MoveAction);
+    setState(QAbstractItemView::NoState);
+}
+
+void PreviewTree::contextMenuEvent(QContextMenuEvent *event)
+{
+    if (QMenu *menu = prepareMenu(itemAt(event->pos())))
+        menu->popup(event->globalPos());
+}
+
+QMenu *PreviewTree::prepareMenu(kxItemData *item)
+{
+    m_menuItem = item;
+    if (!item)
+        return nullptr;
+    if (item->itemType() == kxItemData::Group)
+        return prepareDeviceMenu(static_cast<kxGroupData *>(item)) ? m_deviceMenu : nullptr;
+    if (item->itemType() == kxItemData::Channel)
+        return prepareChannelMenu(static_cast<kxChannelData *>(item)) ? m_channelMenu : nullptr;
+    return nullptr;
+}
+
+// The stream entries by the channels' stream choices, the talk and mobile-device entries by the
+// device; a device that is not logged in gets no menu.
+bool PreviewTree::prepareDeviceMenu(kxGroupData *node)
+{
+    DeviceIteminfo *device = TreeHooks::deviceOfGroup(qint64(node->m_nId));
+    const bool loggedIn = device ? device->loggedIn : node->m_nIconState != 1;
+    kxTreeModel *model = treeModel();
+    if (!loggedIn || !model)
+        return false;
+    const QList<kxChannelData *> channels = model->channelsUnder(node);
+    int mainCount = 0;
+    int subCount = 0;
+    int mainOnly = 0;
+    for (const kxChannelData *c : channels) {
+        mainCount += c->m_nStreamType == StreamChoice::Main ? 1 : 0;
+        subCount += c->m_nStreamType == StreamChoice::Sub ? 1 : 0;
+        mainOnly += isMainStreamOnly(deviceOfChannel(c), int(c->m_nChNo)) ? 1 : 0;
+    }
+    const int total = channels.size();
+    bool mainEnabled = true;
+    bool subEnabled = true;
+    if (mainCount == total)
+        mainEnabled = false;
+    else if (subCount == total || subCount >= total - mainOnly)
+        subEnabled = false;
+    m_deviceActions[MainStreamAll]->setEnabled(mainEnabled);
+    m_deviceActions[SubStreamAll]->setEnabled(subEnabled);
+    prepareDeviceTalk(device, loggedIn);
+    m_deviceActions[MobileDevices]->setEnabled(false);
+    m_deviceActions[MobileSwitch]->setEnabled(false);
+    if (device && device->device()) {
+        m_deviceActions[MobileEntry]->setVisible(true);
+        askMobileState(device);
+    }
+    return true;
+}
+
+void PreviewTree::prepareDeviceTalk(DeviceIteminfo *device, bool loggedIn)
+{
+    QAction *talk = m_deviceActions[DeviceTalk];
+    talk->setVisible(false);
+    talk->setEnabled(false);
+    m_deviceActions[MobileEntry]->setVisible(false);
+    KXDevParamWrap *caps = device ? device->capabilities() : nullptr;
+    if (!caps || !caps->dualtalkShowTag() || !loggedIn || !caps->userSetRightBit9())
+        return;
+    const bool open = m_talkOpen && m_talkOpen(device);
+    talk->setVisible(true);
+    talk->setText(textById(open ? 273 : 266));
+    talk->setEnabled(open || (channelTalkCount() == 0 && !deviceTalkActive()));
+}
+
+void PreviewTree::askMobileState(DeviceIteminfo *device)
+{
+    connect(device, &DeviceIteminfo::ParseUsbJsonData, this, &PreviewTree::mobileStateAnswered,
+            Qt::UniqueConnection);
+    device->sendAsyncJson(QJsonObject{{QStringLiteral("msgType"), QStringLiteral("getMobileDevInfo")}},
+                          false);
+}
+
+void PreviewTree::mobileStateAnswered(bool enabled)
+{
+    m_mobileDevEnabled = enabled;
+    m_deviceActions[MobileSwitch]->setEnabled(true);
+    m_deviceActions[MobileSwitch]->setText(textById(enabled ? 1258 : 1257));
+}
+
+// Stream entries by what the channel can deliver and by its current choice; offline channels get
+// no menu.
+bool PreviewTree::prepareChannelMenu(kxChannelData *channel)
+{
+    DeviceIteminfo *device = deviceOfChannel(channel);
+    const bool online = device ? LiveChannel::of(channel)->isOnline() : channel->m_bOnline;
+    if (!online)
+        return false;
+    const int number = int(channel->m_nChNo);
+    KXDevParamWrap *caps = device ? device->capabilities() : nullptr;
+    const bool mainOnly = isMainStreamOnly(device, number);
+    const bool digital =
+        device && isDigitalChannel(device->deviceType, device->ChannelNum, device->AnalogNum, number);
+    m_channelActions[MobileStream]->setVisible(digital && device->FactoryType == 0 && caps &&
+                                               caps->channelPtzAllowed(number) && !mainOnly);
+    m_channelActions[SubStream]->setVisible(!mainOnly);
+    if (mainOnly)
+        channel->m_nStreamType = StreamChoice::Main;
+    const qint64 stream = channel->m_nStreamType;
+    m_channelActions[MainStream]->setEnabled(stream != StreamChoice::Main);
+    m_channelActions[SubStream]->setEnabled(stream != StreamChoice::Sub);
+    m_channelActions[MobileStream]->setEnabled(stream == StreamChoice::Main || stream == StreamChoice::Sub);
+    return true;
+}

@@ -1,0 +1,216 @@
+#include "kx_test.h"
+#include "pane_fixture.h"
+
+#include "liveview/panes/fisheye_widget.h"
+#include "liveview/panes/grid_layout.h"
+#include "liveview/panes/video_grid.h"
+#include "liveview/panes/video_pane_frame.h"
+#include "widgets/dialog_base.h"
+#include "widgets/kx_widget_action.h"
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QMenu>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "fisheye_view.h"
+
+#include <functional>
+
+using namespace panetest;
+
+namespace fisheyetest {
+
+// Mean absolute difference of two pictures of one size, over every fourth pixel of every fourth row.
+double difference(const QImage &a, const QImage &b)
+{
+    if (a.size() != b.size())
+        return 1e9;
+    double sum = 0;
+    int n = 0;
+    for (int y = 0; y < a.height(); y += 4) {
+        for (int x = 0; x < a.width(); x += 4) {
+            const QRgb p = a.pixel(x, y);
+            const QRgb q = b.pixel(x, y);
+            sum += qAbs(qRed(p) - qRed(q)) + qAbs(qGreen(p) - qGreen(q)) + qAbs(qBlue(p) - qBlue(q));
+            ++n;
+        }
+    }
+    return n ? sum / n : 0;
+}
+
+}  // namespace fisheyetest
+
+class TstFisheyeWindow : public QObject {
+    Q_OBJECT
+    Model_MsgHelper m_notices;
+    World m_world;
+    QTemporaryDir m_files;
+    std::unique_ptr<QWidget> m_window;
+    KXVideoScreen *m_grid = nullptr;
+
+    LiveChannel *hall() { return m_world.channelsOf(m_world.device("10.9.1.40")).value(0); }
+    PreviewVideo *pane() { return m_grid->frames().at(0)->pane(); }
+
+    // Opens the fisheye window from the grid's menu and runs `inside` while it is up; the window is
+    // closed afterwards as the operator closes it.
+    bool withFisheyeWindow(const std::function<void(FisheyeWidget *)> &inside)
+    {
+        QAction *entry = fisheyeEntry();
+        if (!entry || !entry->isVisible() || !entry->isEnabled())
+            return false;
+        bool ran = false;
+        QTimer::singleShot(0, this, [&] {
+            FisheyeWidget *window = nullptr;
+            const bool found = QTest::qWaitFor(
+                [&] {
+                    QWidget *modal = QApplication::activeModalWidget();
+                    window = modal ? modal->findChild<FisheyeWidget *>() : nullptr;
+                    return window != nullptr;
+                },
+                10000);
+            if (found && window) {
+                inside(window);
+                ran = true;
+            }
+            if (auto *dialog = qobject_cast<Dialog_Base *>(QApplication::activeModalWidget()))
+                dialog->reject();
+        });
+        entry->trigger();
+        return ran;
+    }
+    QAction *fisheyeEntry()
+    {
+        for (QAction *a : m_grid->contextMenu()->actions()) {
+            auto *w = dynamic_cast<KXWidgetAction *>(a);
+            if (w && w->actionWidget()->textLabel()->text() == textById(88))
+                return a;
+        }
+        return nullptr;
+    }
+    // Right-clicks the pane, which prepares the grid's menu.
+    void rightClickPane()
+    {
+        QWidget *frame = m_grid->frames().at(0);
+        QTest::mouseClick(frame, Qt::LeftButton, {}, frame->rect().center());
+        QTest::mouseRelease(m_grid, Qt::RightButton, {}, frame->geometry().center());
+        m_grid->contextMenu()->hide();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QSettings &s = Model_AppConfig::settings();
+        s.setValue("file/picture", m_files.filePath("pictures"));
+        s.setValue("file/video", m_files.filePath("videos"));
+        deviceLoginMode() = 0;
+        loadNumberedTexts(m_files.path());
+        useAdministrator();
+        QVERIFY(startWorld(m_world, {"10.9.1.40", "10.9.1.10"}));
+    }
+
+    void init()
+    {
+        m_window.reset(new QWidget);
+        auto *column = new QVBoxLayout(m_window.get());
+        auto *stack = new QStackedWidget(m_window.get());
+        column->addWidget(stack);
+        m_grid = new KXVideoScreen(stack);
+        stack->addWidget(m_grid);
+        m_grid->setScreenLayout(KXVideoScreenLayoutManager::instance()->layoutAt(1));
+        m_window->resize(640, 480);
+        m_window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        m_grid->openChannel(hall());
+        QImage seen;
+        QVERIFY(waitForMovingVideo(pane(), &seen));
+    }
+
+    void cleanup()
+    {
+        m_grid->stopAllPreview();
+        m_window.reset();
+    }
+
+    // The window plays the channel; a combination reaches the player, which answers it and shows the
+    // dewarped view; closing gives the pane its stream back.
+    void modeChangeDewarpsThePicture()
+    {
+        rightClickPane();
+        const bool ran = withFisheyeWindow([this](FisheyeWidget *window) {
+            QVERIFY(window->streamId() != 0);
+            QCOMPARE(window->findChild<QLabel *>("m_pLabInfo")->text(), hall()->name());
+            QImage circle;
+            QVERIFY(waitForMovingVideo(window->videoArea(), &circle));
+            QAbstractButton *fourViews = window->findChild<QAbstractButton *>("m_pBtnCeil5");
+            QAbstractButton *plain = window->findChild<QAbstractButton *>("m_pBtnCeil1");
+            QTest::mouseClick(fourViews, Qt::LeftButton, {}, fourViews->rect().center());
+            QCOMPARE(window->lastModeAnswer(), 0);
+            QImage views;
+            QVERIFY(waitForMovingVideo(window->videoArea(), &views, circle));
+            // What the operator sees is the player's four-view form of the circle: two shots taken
+            // back to back, one in each form, show one picture (a new picture may come between them,
+            // so a few tries are allowed).
+            bool dewarped = false;
+            for (int attempt = 0; attempt < 5 && !dewarped; ++attempt) {
+                QTest::mouseClick(fourViews, Qt::LeftButton, {}, fourViews->rect().center());
+                views = shot(window->videoArea());
+                QTest::mouseClick(plain, Qt::LeftButton, {}, plain->rect().center());
+                QImage expected = shot(window->videoArea());
+                const double fromCircle = fisheyetest::difference(views, expected);
+                kxplay::FisheyeView().apply(expected, FISHEYE_CEIL_4PTZ);
+                dewarped = fisheyetest::difference(views, expected) < 1.0 && fromCircle > 1.0;
+            }
+            QVERIFY(dewarped);
+            QTest::mouseClick(fourViews, Qt::LeftButton, {}, fourViews->rect().center());
+            QVERIFY(waitForMovingVideo(window->videoArea(), &views, views));
+            const QString folder = qEnvironmentVariable("KX_SCREENSHOT_DIR");
+            if (!folder.isEmpty())
+                QVERIFY(window->window()->grab().save(folder + "/fisheye-window.png"));
+        });
+        QVERIFY(ran);
+        QCOMPARE(pane()->fisheyeState().mounting, 0);
+        QCOMPARE(pane()->fisheyeState().combination[0], 4);
+        QVERIFY(QTest::qWaitFor([this] { return pane()->isPlaying(); }, 10000));
+        QImage back;
+        QVERIFY(waitForMovingVideo(pane(), &back));
+    }
+
+    // Reopening restores the last combination: the selector sends it once, before any click.
+    void reopeningRestoresTheMode()
+    {
+        pane()->fisheyeState() = FisheyeModeState{1, {0, 4, 0, 0}};
+        rightClickPane();
+        const bool ran = withFisheyeWindow([](FisheyeWidget *window) {
+            QCOMPARE(window->lastModeAnswer(), 0);
+            QVERIFY(window->modeSelector()->findChild<QAbstractButton *>("m_pBtnWall5")->isChecked());
+            QCOMPARE(window->modeSelector()->pages()->currentIndex(), 1);
+        });
+        QVERIFY(ran);
+        QCOMPARE(pane()->fisheyeState().mounting, 1);
+        QCOMPARE(pane()->fisheyeState().combination[1], 4);
+    }
+
+    // Sound toggles with its button; a channel that is no fisheye offers no fisheye entry.
+    void soundAndEntry()
+    {
+        rightClickPane();
+        const bool ran = withFisheyeWindow([](FisheyeWidget *window) {
+            auto *sound = window->findChild<QAbstractButton *>("m_pBtnSound");
+            QTest::mouseClick(sound, Qt::LeftButton, {}, sound->rect().center());
+            QVERIFY(window->isSoundOn());
+            QTest::mouseClick(sound, Qt::LeftButton, {}, sound->rect().center());
+            QVERIFY(!window->isSoundOn());
+        });
+        QVERIFY(ran);
+        m_grid->stopAllPreview();
+        m_grid->openChannel(m_world.channelsOf(m_world.device("10.9.1.10")).value(0));
+        rightClickPane();
+        QVERIFY(!fisheyeEntry()->isVisible());
+    }
+};
+
+KX_TEST(TstFisheyeWindow)
+#include "tst_fisheye_window.moc"
