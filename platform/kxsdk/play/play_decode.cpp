@@ -30,7 +30,7 @@ int decodeThreadsFor(int width, int height, int streams)
     return 1;
 }
 
-void PlayInstance::handleFrame(const std::vector<uint8_t> &frame, bool presentIt)
+void PlayInstance::handleFrame(const std::vector<uint8_t> &frame, bool presentIt, bool superseded)
 {
     kxmedia::KxFrameHeader h{};
     if (!parseHeader(frame, h))
@@ -80,7 +80,7 @@ void PlayInstance::handleFrame(const std::vector<uint8_t> &frame, bool presentIt
     m_needKey = false;
     const int64_t timeUs = kxmedia::frameTimeUs(h.timestampMs);
     if (m_decoder->decode(frame.data() + sizeof h, h.payloadSize, h.timestampMs) == 1 && presentIt)
-        present(timeUs);
+        present(timeUs, superseded);
 }
 
 PlayInstance::PictureState PlayInstance::takePictureState(const AVFrame *pic)
@@ -194,7 +194,7 @@ kxmedia::PictureConverter &PlayInstance::converter()
     return *m_converter;
 }
 
-void PlayInstance::present(int64_t timeUs)
+void PlayInstance::present(int64_t timeUs, bool superseded)
 {
     const AVFrame *pic = m_decoder ? m_decoder->picture() : nullptr;
     if (!pic)
@@ -204,11 +204,23 @@ void PlayInstance::present(int64_t timeUs)
     runPictureCallbacks(pic, timeUs, st);
     std::vector<OverlayOp> overlays = collectOverlays(st);
     saveCoverPicture(pic);
-    // The surface converts the picture when it paints it; a hidden one is handed nothing.
-    if (!st.sink || st.sink->hidden)
+    // A hidden surface is handed nothing, nor one that is sure to get a newer picture before it
+    // paints. One that keeps up gets the picture converted here, while it is still in the cache;
+    // one that is behind converts the newest when it paints.
+    if (!st.sink || superseded)
         return;
-    const QRect view = st.view;
-    st.sink->setPicture(pic, view, std::move(overlays));
+    QSize size;
+    QImage converted;
+    const RenderSink::Handover handover = st.sink->prepareHandover(pic, st.view, &size, &converted);
+    if (handover == RenderSink::Handover::Skip)
+        return;
+    if (handover == RenderSink::Handover::Convert) {
+        if (!m_paneScaler)
+            m_paneScaler = std::make_unique<PictureScaler>();
+        if (!m_paneScaler->convert(pic, st.view, size, converted))
+            converted = QImage();
+    }
+    st.sink->setPicture(pic, st.view, std::move(overlays), std::move(converted));
     requestRepaint(st.sink);
 }
 

@@ -194,11 +194,31 @@ RenderSink::~RenderSink()
     av_frame_free(&m_released);
 }
 
-void RenderSink::setPicture(const AVFrame *pic, QRect viewArea, std::vector<OverlayOp> ops)
+RenderSink::Handover RenderSink::prepareHandover(const AVFrame *pic, QRect viewArea, QSize *size,
+                                                 QImage *buffer)
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    if (hidden)
+        return Handover::Skip;
+    if (picture->data[0])  // the surface has not taken the picture handed over before
+        return converted.isNull() ? Handover::Raw : Handover::Skip;
+    if (area.isEmpty())
+        return Handover::Raw;
+    const QSize pictureSize = viewArea.isNull() ? QSize(pic->width, pic->height) : viewArea.size();
+    *size = proportionRect(QRect(QPoint(0, 0), area), pictureSize, proportion).size();
+    if (size->isEmpty())
+        return Handover::Raw;
+    buffer->swap(spare);
+    return Handover::Convert;
+}
+
+void RenderSink::setPicture(const AVFrame *pic, QRect viewArea, std::vector<OverlayOp> ops, QImage image)
 {
     // Referenced before and released after the lock, which the GUI thread takes on every paint.
     if (av_frame_ref(m_handover, pic) < 0)
         return;
+    if (!image.isNull())
+        ++playerConversions;
     {
         std::lock_guard<std::mutex> lock(mutex);
         std::swap(picture, m_handover);
@@ -206,6 +226,10 @@ void RenderSink::setPicture(const AVFrame *pic, QRect viewArea, std::vector<Over
         ++serial;
         view = viewArea;
         overlays.swap(ops);
+        // A conversion of a picture superseded untaken is kept as the next buffer.
+        converted.swap(image);
+        if (spare.isNull())
+            spare.swap(image);
     }
     av_frame_unref(m_handover);  // a picture the surface did not take in time
     av_frame_unref(m_released);  // the picture the surface showed before
@@ -260,12 +284,23 @@ bool PlaySurface::takeNewest(bool wait)
     m_view = m_sink->view;
     m_overlays.swap(m_sink->overlays);
     m_sink->overlays.clear();
+    ++m_pictureSerial;
+    if (!m_sink->converted.isNull()) {
+        // Converted by the player thread: the buffer shown so far becomes its next buffer.
+        m_buffer.swap(m_sink->converted);
+        if (m_sink->spare.isNull())
+            m_sink->spare.swap(m_sink->converted);
+        m_sink->converted = QImage();
+        m_bufferSize = m_buffer.size();
+        m_bufferView = m_view;
+        m_bufferSerial = m_pictureSerial;
+        m_bufferValid = true;
+    }
     lock.unlock();
     if (old) {
         av_frame_unref(old);
         m_incoming = old;
     }
-    ++m_pictureSerial;
     return true;
 }
 
@@ -330,6 +365,12 @@ void PlaySurface::showEvent(QShowEvent *)
 void PlaySurface::hideEvent(QHideEvent *)
 {
     m_sink->hidden = true;
+}
+
+void PlaySurface::resizeEvent(QResizeEvent *)
+{
+    std::lock_guard<std::mutex> lock(m_sink->mutex);
+    m_sink->area = size();
 }
 
 void PlaySurface::updateHidden()
