@@ -28,6 +28,7 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <malloc.h>
 #include <pthread.h>
 #include <unistd.h>
 
@@ -487,6 +488,7 @@ int main(int argc, char **argv)
             s->paneSize = s->pane->size();
     }
     const Baseline baseline = measureBaseline(o, streams);
+    malloc_trim(0);  // the baseline's decoders leave no memory behind to be counted as the players'.
     std::printf("playing...\n");
     std::fflush(stdout);
     const PlayerRun run = runPlayers(o, streams);

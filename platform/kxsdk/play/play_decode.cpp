@@ -30,7 +30,7 @@ int decodeThreadsFor(int width, int height, int streams)
     return 1;
 }
 
-void PlayInstance::handleFrame(const std::vector<uint8_t> &frame, bool presentIt, bool superseded)
+void PlayInstance::handleFrame(const std::vector<uint8_t> &frame, bool presentIt)
 {
     kxmedia::KxFrameHeader h{};
     if (!parseHeader(frame, h))
@@ -80,7 +80,7 @@ void PlayInstance::handleFrame(const std::vector<uint8_t> &frame, bool presentIt
     m_needKey = false;
     const int64_t timeUs = kxmedia::frameTimeUs(h.timestampMs);
     if (m_decoder->decode(frame.data() + sizeof h, h.payloadSize, h.timestampMs) == 1 && presentIt)
-        present(timeUs, superseded);
+        present(timeUs);
 }
 
 PlayInstance::PictureState PlayInstance::takePictureState(const AVFrame *pic)
@@ -194,7 +194,7 @@ kxmedia::PictureConverter &PlayInstance::converter()
     return *m_converter;
 }
 
-void PlayInstance::present(int64_t timeUs, bool superseded)
+void PlayInstance::present(int64_t timeUs)
 {
     const AVFrame *pic = m_decoder ? m_decoder->picture() : nullptr;
     if (!pic)
@@ -204,10 +204,10 @@ void PlayInstance::present(int64_t timeUs, bool superseded)
     runPictureCallbacks(pic, timeUs, st);
     std::vector<OverlayOp> overlays = collectOverlays(st);
     saveCoverPicture(pic);
-    // A hidden surface is handed nothing, nor one that is sure to get a newer picture before it
-    // paints. One that keeps up gets the picture converted here, while it is still in the cache;
-    // one that is behind converts the newest when it paints.
-    if (!st.sink || superseded)
+    // A hidden surface is handed nothing. One that keeps up gets the picture converted here,
+    // while it is still in the cache; one that is behind shows the converted picture it has
+    // not painted yet, or converts the newest when it paints.
+    if (!st.sink)
         return;
     QSize size;
     QImage converted;

@@ -142,10 +142,9 @@ private:
     bool waitFor(std::unique_lock<std::mutex> &lock, std::chrono::microseconds d);
     // Waits until the clock reaches `timeUs`; false when interrupted (stop, clear, seek).
     bool paceTo(int64_t timeUs, uint64_t epoch);
-    // Decodes one frame unit; presents it unless `present` is false. `superseded`: a newer
-    // frame is already waiting, so the picture is not handed to the surface.
-    void handleFrame(const std::vector<uint8_t> &frame, bool present, bool superseded = false);
-    void present(int64_t timeUs, bool superseded);
+    // Decodes one frame unit; presents it unless `present` is false.
+    void handleFrame(const std::vector<uint8_t> &frame, bool present);
+    void present(int64_t timeUs);
     // What presenting a picture needs, read under m_mutex in one go.
     struct PictureState {
         std::shared_ptr<RenderSink> sink;

@@ -196,14 +196,6 @@ void PlayInstance::runFed()
             needData = m_kind == KXPLAY_KIND_REMOTE;
         }
         const uint64_t epoch = m_epoch;
-        // A live picture with a newer one waiting behind it would be replaced before the pane
-        // paints it: it is decoded but not shown.
-        const bool superseded =
-            m_kind == KXPLAY_KIND_LIVE &&
-            std::any_of(m_queue.begin(), m_queue.end(), [](const std::vector<uint8_t> &f) {
-                kxmedia::KxFrameHeader next{};
-                return parseHeader(f, next) && next.kind != kxmedia::FrameKind::Audio;
-            });
         KXPlayAudioFrameCallback audioCb = m_audioCb;
         void *manyCtx = m_manyCtx;
         lock.unlock();
@@ -220,7 +212,7 @@ void PlayInstance::runFed()
                 m_gate.leave();
             }
         } else if (m_kind == KXPLAY_KIND_LIVE || paceTo(kxmedia::frameTimeUs(h.timestampMs), epoch)) {
-            handleFrame(frame, true, superseded);
+            handleFrame(frame, true);
             if (m_kind == KXPLAY_KIND_REMOTE && h.kind == kxmedia::FrameKind::Key) {
                 // Reverse play walks back over the key frames seen last (at most 64 MiB).
                 std::lock_guard<std::mutex> historyLock(m_mutex);

@@ -134,8 +134,8 @@ void makeRepaintPump()
 
 }  // namespace
 
-// The surfaces asked to repaint take their newest pictures and convert them for the paint that
-// follows; a surface the player holds at this moment is asked again once the player is done.
+// The surfaces with a new picture repaint; each takes the newest picture when it paints, so
+// that the player converts the next one only once this one is on the screen.
 void PlaySurface::repaintQueued()
 {
     RepaintQueue &q = repaintQueue();
@@ -145,19 +145,14 @@ void PlaySurface::repaintQueued()
         sinks.swap(q.sinks);
         q.posted = false;
     }
-    std::vector<std::pair<PlaySurface *, QSize>> work;
     for (const auto &weak : sinks) {
         auto sink = weak.lock();
         if (!sink)
             continue;
         sink->updatePending = false;
         PlaySurface *surface = sink->surface.data();
-        if (surface && !sink->hidden && surface->takeNewest(false))
-            work.emplace_back(surface, surface->targetRect().size());
-    }
-    for (auto &w : work) {
-        w.first->convertTaken(w.second);
-        w.first->update();
+        if (surface && !sink->hidden)
+            surface->update();
     }
 }
 
@@ -258,17 +253,13 @@ PlaySurface::~PlaySurface()
     av_frame_free(&m_incoming);
 }
 
-bool PlaySurface::takeNewest(bool wait)
+void PlaySurface::takeNewest()
 {
-    std::unique_lock<std::mutex> lock(m_sink->mutex, std::defer_lock);
-    if (wait)
-        lock.lock();
-    else if (!lock.try_lock())
-        return false;  // the player is handing a picture over and asks for a repaint after it
+    std::unique_lock<std::mutex> lock(m_sink->mutex);
     m_loading = m_sink->loadingPicture;
     m_proportion = m_sink->proportion;
     if (!m_sink->picture->data[0])
-        return true;
+        return;
     // Only pointers change hands here. The picture shown so far goes back to the player
     // thread, which releases it: releasing a picture may wait on the decoder's buffer pool.
     AVFrame *old = m_picture;
@@ -301,7 +292,6 @@ bool PlaySurface::takeNewest(bool wait)
         av_frame_unref(old);
         m_incoming = old;
     }
-    return true;
 }
 
 QRect PlaySurface::targetRect() const
@@ -327,9 +317,9 @@ void PlaySurface::convertTaken(QSize size)
 
 void PlaySurface::paintEvent(QPaintEvent *)
 {
-    // Usually converted already when the repaint was asked for; a grab or an exposure of a
-    // resized surface converts here.
-    takeNewest(true);
+    // Usually converted by the player thread already; a picture handed over unconverted, a
+    // grab or an exposure of a resized surface converts here.
+    takeNewest();
     convertTaken(targetRect().size());
     QPainter p(this);
     if (!m_picture->data[0]) {

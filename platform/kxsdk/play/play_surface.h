@@ -8,9 +8,10 @@
 // that go back and forth between the player thread and the surface. While the surface keeps
 // up (it has taken the picture handed over before), the player thread converts the new
 // picture right after decoding it, while it is still in the cache, and the surface only draws
-// it. While the surface is behind, the player hands the picture over unconverted and the
-// surface converts whichever picture is newest when it paints: a picture superseded before
-// the next paint is never converted. A hidden surface is handed nothing and paints nothing.
+// it. While the surface is behind, a converted picture waiting for its paint is kept and newer
+// pictures are skipped; one handed over unconverted (the surface had no size yet) is replaced
+// by newer ones and converted by the surface when it paints. No picture is converted in vain.
+// A hidden surface is handed nothing and paints nothing.
 
 #include "picture_scaler.h"
 
@@ -98,7 +99,7 @@ public:
     int lateConversions() const { return m_conversions; }
     int picturesShown() const { return m_picturesShown; }
 
-    // GUI thread: converts the pictures of the surfaces asked to repaint, then repaints them.
+    // GUI thread: repaints the surfaces that were handed a picture.
     static void repaintQueued();
 
 protected:
@@ -109,9 +110,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    // Takes the newest picture from the sink, if any; false when `wait` is false and the
-    // player holds the sink.
-    bool takeNewest(bool wait);
+    // Takes the newest picture from the sink, if any.
+    void takeNewest();
     QRect targetRect() const;
     // Converts the picture taken to `size` unless done already; any thread, one at a time.
     void convertTaken(QSize size);
