@@ -28,6 +28,8 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <malloc.h>
+#include <pthread.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -86,6 +88,32 @@ int xServerPid()
             return entry.toInt();
     }
     return 0;
+}
+
+// CPU seconds each group of this process's threads has used, by name: the GUI thread, the
+// player threads, the feeding thread and the rest (X connection, Qt's helpers).
+std::map<QString, double> threadCpu()
+{
+    std::map<QString, double> groups;
+    const QString self = QString::number(getpid());
+    const QString dir = QStringLiteral("/proc/self/task");
+    for (const QString &tid : QDir(dir).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile f(dir + "/" + tid + "/stat");
+        if (!f.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray text = f.readAll();
+        const int open = text.indexOf('('), close = text.lastIndexOf(')');
+        const QList<QByteArray> fields = text.mid(close + 2).split(' ');
+        if (open < 0 || close < open || fields.size() < 13)
+            continue;
+        const QString name = QString::fromLatin1(text.mid(open + 1, close - open - 1));
+        const QString group = tid == self                       ? QStringLiteral("GUI thread")
+                              : name == QLatin1String("kxplay") ? QStringLiteral("player threads")
+                              : name == QLatin1String("feeder") ? QStringLiteral("feeding thread")
+                                                                : QStringLiteral("other threads");
+        groups[group] += (fields[11].toDouble() + fields[12].toDouble()) / double(sysconf(_SC_CLK_TCK));
+    }
+    return groups;
 }
 
 // CPU seconds the process has used (user + system); -1 when unreadable.
@@ -225,8 +253,9 @@ void runEventLoop(int ms, const std::function<void()> &tick = {})
 }
 
 struct Baseline {
-    double decode = 0;   // CPU seconds of plain decoding, all streams
-    double convert = 0;  // CPU seconds of one conversion of each picture to its pane's size
+    double decode = 0;          // CPU seconds of plain decoding, all streams, in the order frames arrive
+    double convert = 0;         // CPU seconds of one conversion of each picture to its pane's size
+    double streamByStream = 0;  // CPU seconds of plain decoding, one stream's frames after another's
     std::map<bool, QString> engine;
     std::map<bool, QString> trial;  // ms per picture of each converter
 };
@@ -249,35 +278,58 @@ double timeConverter(const Stream &s, int threads, kxplay::PictureScaler::Engine
     return spent;
 }
 
+const kxmedia::EncodedFrame &frameOf(const Stream &s, size_t i)
+{
+    return s.clip->frames[i % s.clip->frames.size()];
+}
+
 // The physical limit, back to back: each stream's frames decoded as the player would decode
-// them, and each picture converted once to the pane's size with the faster converter.
+// them, in the order live video brings them (one frame of every stream, then the next), each
+// picture converted once to its pane's size with the faster converter. Decoding one stream's
+// frames after another's is measured too: it keeps a stream's pictures in the cache from one
+// frame to the next, which no live player can do without holding the video back.
 Baseline measureBaseline(const Options &o, std::vector<std::unique_ptr<Stream>> &streams)
 {
     using Engine = kxplay::PictureScaler::Engine;
     Baseline b;
     std::map<bool, Engine> best;
-    for (auto &s : streams) {
-        const int threads = kxplay::decodeThreadsFor(s->clip->spec.width, s->clip->spec.height, o.streams());
-        if (s->pane && !best.count(s->main)) {
-            const double yuv = timeConverter(*s, threads, Engine::Yuv);
-            const double sws = timeConverter(*s, threads, Engine::Swscale);
-            best[s->main] = yuv <= sws ? Engine::Yuv : Engine::Swscale;
-            b.engine[s->main] = yuv <= sws ? "libyuv" : "libswscale";
-            b.trial[s->main] = QStringLiteral("libyuv %1 ms, libswscale %2 ms a picture")
-                                   .arg(1000.0 * yuv / kFps, 0, 'f', 3)
-                                   .arg(1000.0 * sws / kFps, 0, 'f', 3);
-        }
-        kxmedia::VideoDecoder decoder(s->clip->spec.codec, threads);
-        kxplay::PictureScaler scaler(s->pane ? best[s->main] : Engine::Auto);
+    struct Lane {
+        std::unique_ptr<kxmedia::VideoDecoder> decoder;
+        std::unique_ptr<kxplay::PictureScaler> scaler;
         QImage target;
-        for (size_t i = 0; i < o.frames(); ++i) {
-            const auto &f = s->clip->frames[i % s->clip->frames.size()];
+    };
+    std::vector<Lane> lanes(streams.size());
+    for (size_t k = 0; k < streams.size(); ++k) {
+        const Stream &s = *streams[k];
+        const int threads = kxplay::decodeThreadsFor(s.clip->spec.width, s.clip->spec.height, o.streams());
+        if (s.pane && !best.count(s.main)) {
+            const double yuv = timeConverter(s, threads, Engine::Yuv);
+            const double sws = timeConverter(s, threads, Engine::Swscale);
+            best[s.main] = yuv <= sws ? Engine::Yuv : Engine::Swscale;
+            b.engine[s.main] = yuv <= sws ? "libyuv" : "libswscale";
+            b.trial[s.main] = QStringLiteral("libyuv %1 ms, libswscale %2 ms a picture")
+                                  .arg(1000.0 * yuv / kFps, 0, 'f', 3)
+                                  .arg(1000.0 * sws / kFps, 0, 'f', 3);
+        }
+        kxmedia::VideoDecoder alone(s.clip->spec.codec, threads);
+        const double c0 = processCpu();
+        for (size_t i = 0; i < o.frames(); ++i)
+            alone.decode(frameOf(s, i).data.data(), frameOf(s, i).data.size(), int64_t(i));
+        b.streamByStream += processCpu() - c0;
+        lanes[k].decoder = std::make_unique<kxmedia::VideoDecoder>(s.clip->spec.codec, threads);
+        lanes[k].scaler = std::make_unique<kxplay::PictureScaler>(s.pane ? best[s.main] : Engine::Auto);
+    }
+    for (size_t i = 0; i < o.frames(); ++i) {
+        for (size_t k = 0; k < streams.size(); ++k) {
+            const Stream &s = *streams[k];
+            Lane &lane = lanes[k];
             const double c0 = processCpu();
-            const int got = decoder.decode(f.data.data(), f.data.size(), int64_t(i));
+            const int got =
+                lane.decoder->decode(frameOf(s, i).data.data(), frameOf(s, i).data.size(), int64_t(i));
             const double c1 = processCpu();
             b.decode += c1 - c0;
-            if (got == 1 && s->pane) {
-                scaler.convert(decoder.picture(), QRect(), s->paneSize, target);
+            if (got == 1 && s.pane) {
+                lane.scaler->convert(lane.decoder->picture(), QRect(), s.paneSize, lane.target);
                 b.convert += processCpu() - c1;
             }
         }
@@ -288,13 +340,14 @@ Baseline measureBaseline(const Options &o, std::vector<std::unique_ptr<Stream>> 
 struct PlayerRun {
     double cpu = 0, elapsed = 0, xCpu = -1;
     double rss0 = 0, rssMid = 0, rssEnd = 0;
-    int decoded = 0, painted = 0, refused = 0;
+    int decoded = 0, painted = 0, refused = 0, converted = 0, convertedLate = 0;
+    std::map<QString, double> threads;  // CPU seconds by thread group
 };
 
-int picturesPainted(const Stream &s)
+const kxplay::PlaySurface *surfaceOf(const Stream &s)
 {
     auto *surface = s.pane ? s.pane->findChild<QWidget *>(QStringLiteral("kxPlaySurface")) : nullptr;
-    return surface ? static_cast<kxplay::PlaySurface *>(surface)->picturesShown() : 0;
+    return static_cast<const kxplay::PlaySurface *>(surface);
 }
 
 // The players, fed in real time from one thread, drawing into their panes.
@@ -311,20 +364,31 @@ PlayerRun runPlayers(const Options &o, std::vector<std::unique_ptr<Stream>> &str
         KXPlayStartPlay(s->player);
     }
     std::atomic<int> refused{0};
+    double feederCpu = 0;  // the feeding thread's own, read as it ends
     std::thread feeder([&] {
-        auto next = std::chrono::steady_clock::now();
+        pthread_setname_np(pthread_self(), "feeder");
+        // Cameras are not in step: the streams are spread over the frame interval in a few
+        // groups, each fed at its own moment.
+        const auto period = std::chrono::microseconds(1000000 / kFps);
+        const size_t groups = std::min<size_t>(streams.size(), 8);
+        auto tick = std::chrono::steady_clock::now();
         for (size_t i = 0; i < o.frames(); ++i) {
-            for (auto &s : streams) {
-                const auto &unit = (*s->packed)[i];
-                if (KXPlayInputNetFrame(s->player, unit.data(), int(unit.size())) != KXPLAY_OK)
-                    ++refused;
+            for (size_t g = 0; g < groups; ++g) {
+                std::this_thread::sleep_until(tick + period * int(g) / int(groups));
+                for (size_t k = g; k < streams.size(); k += groups) {
+                    const auto &unit = (*streams[k]->packed)[i];
+                    if (KXPlayInputNetFrame(streams[k]->player, unit.data(), int(unit.size())) != KXPLAY_OK)
+                        ++refused;
+                }
             }
-            next += std::chrono::microseconds(1000000 / kFps);
-            std::this_thread::sleep_until(next);
+            tick += period;
+            std::this_thread::sleep_until(tick);
         }
+        feederCpu = cpuSeconds(CLOCK_THREAD_CPUTIME_ID);
     });
     const int xPid = xServerPid();
     const double x0 = otherProcessCpu(xPid), c0 = processCpu();
+    const std::map<QString, double> threads0 = threadCpu();
     QElapsedTimer wall;
     wall.start();
     // The GUI thread only runs its event loop (the panes' painting); it does not poll.
@@ -334,6 +398,10 @@ PlayerRun runPlayers(const Options &o, std::vector<std::unique_ptr<Stream>> &str
     });
     feeder.join();
     r.cpu = processCpu() - c0;
+    r.threads = threadCpu();
+    for (auto &t : r.threads)
+        t.second -= threads0.count(t.first) ? threads0.at(t.first) : 0.0;
+    r.threads[QStringLiteral("feeding thread")] = feederCpu;
     r.elapsed = double(wall.elapsed()) / 1000.0;
     const double x1 = otherProcessCpu(xPid);
     r.xCpu = x0 >= 0 && x1 >= 0 ? x1 - x0 : -1;
@@ -341,7 +409,11 @@ PlayerRun runPlayers(const Options &o, std::vector<std::unique_ptr<Stream>> &str
     runEventLoop(200);  // the last pictures handed over reach the panes
     for (auto &s : streams) {
         r.decoded += s->decoded;
-        r.painted += picturesPainted(*s);
+        if (const kxplay::PlaySurface *surface = surfaceOf(*s)) {
+            r.painted += surface->picturesShown();
+            r.converted += surface->conversions();
+            r.convertedLate += surface->lateConversions();
+        }
         KXPlayDestroyPlayInstance(s->player);
     }
     r.refused = refused;
@@ -365,17 +437,24 @@ void report(const Options &o, const std::vector<std::unique_ptr<Stream>> &stream
                 qPrintable(b.engine.count(false) ? b.engine.at(false) : "-"), kFps, o.seconds);
     for (const auto &t : b.trial)
         std::printf("  conversion to a %s pane: %s\n", t.first ? "main" : "sub", qPrintable(t.second));
-    std::printf("  plain decoding:                %6.2f %% of a core per stream\n", plain);
+    std::printf(
+        "  plain decoding:                %6.2f %% of a core per stream (%.2f one stream after another)\n",
+        plain, b.streamByStream * perStream);
     std::printf("  limit (decode + convert once): %6.2f %% of a core per stream\n", limit);
     std::printf("  player (decode, convert, draw): %5.2f %% of a core per stream (%.2fx plain decoding)\n",
                 player, plain > 0 ? player / plain : 0.0);
+    for (const auto &t : r.threads)
+        std::printf("    %-28s%6.2f %% of a core per stream\n", qPrintable(t.first + ":"),
+                    100.0 * t.second / (r.elapsed * n));
     if (r.xCpu >= 0)
         std::printf("  X server:                      %6.2f %% of a core per stream\n",
                     100.0 * r.xCpu / (r.elapsed * n));
     else
         std::printf("  X server:                      not readable\n");
-    std::printf("  pictures: %zu fed, %d decoded, %d painted, %d refused\n", o.frames() * size_t(n),
-                r.decoded, r.painted, r.refused);
+    std::printf(
+        "  pictures: %zu fed, %d decoded, %d converted (%d of them late, on the GUI thread), "
+        "%d painted, %d refused\n",
+        o.frames() * size_t(n), r.decoded, r.converted, r.convertedLate, r.painted, r.refused);
     std::printf(
         "  memory: %.1f MiB before the players; per stream %.2f MiB at half time, %.2f MiB at the end\n",
         r.rss0, (r.rssMid - r.rss0) / n, (r.rssEnd - r.rss0) / n);
@@ -409,6 +488,7 @@ int main(int argc, char **argv)
             s->paneSize = s->pane->size();
     }
     const Baseline baseline = measureBaseline(o, streams);
+    malloc_trim(0);  // the baseline's decoders leave no memory behind to be counted as the players'.
     std::printf("playing...\n");
     std::fflush(stdout);
     const PlayerRun run = runPlayers(o, streams);

@@ -115,6 +115,41 @@ private slots:
         QCOMPARE(h, 240);
     }
 
+    static kxplay::PlaySurface *surfaceOf(QWidget &w)
+    {
+        QWidget *found = nullptr;
+        if (!QTest::qWaitFor([&] { return (found = w.findChild<QWidget *>("kxPlaySurface")); }, 3000))
+            return nullptr;
+        return static_cast<kxplay::PlaySurface *>(found);
+    }
+
+    // Each picture is converted once: by the player thread while the pane keeps up, and a
+    // burst of pictures fed faster than the pane paints converts no picture that is not shown.
+    void convertsOnlyPicturesShown()
+    {
+        Pane pane;
+        QVERIFY(openPane(pane, QStringLiteral("ONCE")));
+        kxplay::PlaySurface *surface = surfaceOf(pane.widget);
+        QVERIFY(surface);
+        for (size_t last = 0; last < 8; ++last) {
+            QVERIFY(playUntil(pane, last));
+            QVERIFY(QTest::qWaitFor([&] { return surface->picturesShown() == int(last) + 1; }, 3000));
+        }
+        QCOMPARE(surface->conversions(), 8);
+        QCOMPARE(surface->lateConversions(), 0);
+
+        QVERIFY(playUntil(pane, 60));
+        QVERIFY(QTest::qWaitFor(
+            [&] { return KXPlayGetPlayedTime(pane.player) == uint64_t(kStartMs + 60 * 40) * 1000; }, 3000));
+        QTest::qWait(100);
+        QVERIFY2(surface->conversions() <= surface->picturesShown() + 1,
+                 qPrintable(QStringLiteral("%1 converted, %2 shown")
+                                .arg(surface->conversions())
+                                .arg(surface->picturesShown())));
+        const QImage shot = pane.widget.grab().toImage();
+        QVERIFY2(distinctColours(shot) > 2, "the pane shows no picture");
+    }
+
     // The picture goes under the window widget's own children (a pane's controls stay visible).
     void childWidgetsStayOnTop()
     {

@@ -204,11 +204,23 @@ void PlayInstance::present(int64_t timeUs)
     runPictureCallbacks(pic, timeUs, st);
     std::vector<OverlayOp> overlays = collectOverlays(st);
     saveCoverPicture(pic);
-    // The surface converts the picture when it paints it; a hidden one is handed nothing.
-    if (!st.sink || st.sink->hidden)
+    // A hidden surface is handed nothing. One that keeps up gets the picture converted here,
+    // while it is still in the cache; one that is behind shows the converted picture it has
+    // not painted yet, or converts the newest when it paints.
+    if (!st.sink)
         return;
-    const QRect view = st.view;
-    st.sink->setPicture(pic, view, std::move(overlays));
+    QSize size;
+    QImage converted;
+    const RenderSink::Handover handover = st.sink->prepareHandover(pic, st.view, &size, &converted);
+    if (handover == RenderSink::Handover::Skip)
+        return;
+    if (handover == RenderSink::Handover::Convert) {
+        if (!m_paneScaler)
+            m_paneScaler = std::make_unique<PictureScaler>();
+        if (!m_paneScaler->convert(pic, st.view, size, converted))
+            converted = QImage();
+    }
+    st.sink->setPicture(pic, st.view, std::move(overlays), std::move(converted));
     requestRepaint(st.sink);
 }
 

@@ -13,6 +13,7 @@ namespace kxplay {
 
 void PlayInstance::runFile()
 {
+    nameThisThread("kxplay");
     std::unique_lock<std::mutex> lock(m_mutex);
     std::vector<uint8_t> frame;
     for (;;) {

@@ -142,8 +142,7 @@ private:
     bool waitFor(std::unique_lock<std::mutex> &lock, std::chrono::microseconds d);
     // Waits until the clock reaches `timeUs`; false when interrupted (stop, clear, seek).
     bool paceTo(int64_t timeUs, uint64_t epoch);
-    // Decodes one frame unit; presents it unless `present` is false. Answers false on a
-    // codec without decoder.
+    // Decodes one frame unit; presents it unless `present` is false.
     void handleFrame(const std::vector<uint8_t> &frame, bool present);
     void present(int64_t timeUs);
     // What presenting a picture needs, read under m_mutex in one go.
@@ -215,6 +214,7 @@ private:
     // Decoding and display (player thread, except where noted)
     std::unique_ptr<kxmedia::VideoDecoder> m_decoder;
     std::unique_ptr<kxmedia::PictureConverter> m_converter;
+    std::unique_ptr<PictureScaler> m_paneScaler;  // pictures to the pane's size
     int m_decoderCodec = -1;
     bool m_decoderFailed = false;
     bool m_needKey = true;

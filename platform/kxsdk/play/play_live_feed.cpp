@@ -169,6 +169,7 @@ bool PlayInstance::paceTo(int64_t timeUs, uint64_t epoch)
 
 void PlayInstance::runFed()
 {
+    nameThisThread("kxplay");
     std::unique_lock<std::mutex> lock(m_mutex);
     for (;;) {
         m_cv.wait(lock, [&] {

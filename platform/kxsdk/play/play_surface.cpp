@@ -134,8 +134,8 @@ void makeRepaintPump()
 
 }  // namespace
 
-// The surfaces asked to repaint take their newest pictures and convert them for the paint that
-// follows; a surface the player holds at this moment is asked again once the player is done.
+// The surfaces with a new picture repaint; each takes the newest picture when it paints, so
+// that the player converts the next one only once this one is on the screen.
 void PlaySurface::repaintQueued()
 {
     RepaintQueue &q = repaintQueue();
@@ -145,19 +145,14 @@ void PlaySurface::repaintQueued()
         sinks.swap(q.sinks);
         q.posted = false;
     }
-    std::vector<std::pair<PlaySurface *, QSize>> work;
     for (const auto &weak : sinks) {
         auto sink = weak.lock();
         if (!sink)
             continue;
         sink->updatePending = false;
         PlaySurface *surface = sink->surface.data();
-        if (surface && !sink->hidden && surface->takeNewest(false))
-            work.emplace_back(surface, surface->targetRect().size());
-    }
-    for (auto &w : work) {
-        w.first->convertTaken(w.second);
-        w.first->update();
+        if (surface && !sink->hidden)
+            surface->update();
     }
 }
 
@@ -194,11 +189,31 @@ RenderSink::~RenderSink()
     av_frame_free(&m_released);
 }
 
-void RenderSink::setPicture(const AVFrame *pic, QRect viewArea, std::vector<OverlayOp> ops)
+RenderSink::Handover RenderSink::prepareHandover(const AVFrame *pic, QRect viewArea, QSize *size,
+                                                 QImage *buffer)
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    if (hidden)
+        return Handover::Skip;
+    if (picture->data[0])  // the surface has not taken the picture handed over before
+        return converted.isNull() ? Handover::Raw : Handover::Skip;
+    if (area.isEmpty())
+        return Handover::Raw;
+    const QSize pictureSize = viewArea.isNull() ? QSize(pic->width, pic->height) : viewArea.size();
+    *size = proportionRect(QRect(QPoint(0, 0), area), pictureSize, proportion).size();
+    if (size->isEmpty())
+        return Handover::Raw;
+    buffer->swap(spare);
+    return Handover::Convert;
+}
+
+void RenderSink::setPicture(const AVFrame *pic, QRect viewArea, std::vector<OverlayOp> ops, QImage image)
 {
     // Referenced before and released after the lock, which the GUI thread takes on every paint.
     if (av_frame_ref(m_handover, pic) < 0)
         return;
+    if (!image.isNull())
+        ++playerConversions;
     {
         std::lock_guard<std::mutex> lock(mutex);
         std::swap(picture, m_handover);
@@ -206,6 +221,10 @@ void RenderSink::setPicture(const AVFrame *pic, QRect viewArea, std::vector<Over
         ++serial;
         view = viewArea;
         overlays.swap(ops);
+        // A conversion of a picture superseded untaken is kept as the next buffer.
+        converted.swap(image);
+        if (spare.isNull())
+            spare.swap(image);
     }
     av_frame_unref(m_handover);  // a picture the surface did not take in time
     av_frame_unref(m_released);  // the picture the surface showed before
@@ -234,17 +253,13 @@ PlaySurface::~PlaySurface()
     av_frame_free(&m_incoming);
 }
 
-bool PlaySurface::takeNewest(bool wait)
+void PlaySurface::takeNewest()
 {
-    std::unique_lock<std::mutex> lock(m_sink->mutex, std::defer_lock);
-    if (wait)
-        lock.lock();
-    else if (!lock.try_lock())
-        return false;  // the player is handing a picture over and asks for a repaint after it
+    std::unique_lock<std::mutex> lock(m_sink->mutex);
     m_loading = m_sink->loadingPicture;
     m_proportion = m_sink->proportion;
     if (!m_sink->picture->data[0])
-        return true;
+        return;
     // Only pointers change hands here. The picture shown so far goes back to the player
     // thread, which releases it: releasing a picture may wait on the decoder's buffer pool.
     AVFrame *old = m_picture;
@@ -260,13 +275,23 @@ bool PlaySurface::takeNewest(bool wait)
     m_view = m_sink->view;
     m_overlays.swap(m_sink->overlays);
     m_sink->overlays.clear();
+    ++m_pictureSerial;
+    if (!m_sink->converted.isNull()) {
+        // Converted by the player thread: the buffer shown so far becomes its next buffer.
+        m_buffer.swap(m_sink->converted);
+        if (m_sink->spare.isNull())
+            m_sink->spare.swap(m_sink->converted);
+        m_sink->converted = QImage();
+        m_bufferSize = m_buffer.size();
+        m_bufferView = m_view;
+        m_bufferSerial = m_pictureSerial;
+        m_bufferValid = true;
+    }
     lock.unlock();
     if (old) {
         av_frame_unref(old);
         m_incoming = old;
     }
-    ++m_pictureSerial;
-    return true;
 }
 
 QRect PlaySurface::targetRect() const
@@ -297,9 +322,9 @@ void PlaySurface::convertTaken(QSize size)
 
 void PlaySurface::paintEvent(QPaintEvent *)
 {
-    // Usually converted already when the repaint was asked for; a grab or an exposure of a
-    // resized surface converts here.
-    takeNewest(true);
+    // Usually converted by the player thread already; a picture handed over unconverted, a
+    // grab or an exposure of a resized surface converts here.
+    takeNewest();
     convertTaken(targetRect().size());
     QPainter p(this);
     if (!m_picture->data[0]) {
@@ -335,6 +360,12 @@ void PlaySurface::showEvent(QShowEvent *)
 void PlaySurface::hideEvent(QHideEvent *)
 {
     m_sink->hidden = true;
+}
+
+void PlaySurface::resizeEvent(QResizeEvent *)
+{
+    std::lock_guard<std::mutex> lock(m_sink->mutex);
+    m_sink->area = size();
 }
 
 void PlaySurface::updateHidden()

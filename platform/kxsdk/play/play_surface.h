@@ -2,9 +2,16 @@
 
 // Where a player instance shows its pictures: a render sink shared between the player thread
 // (which hands over the newest decoded picture and its overlays) and a surface widget on the
-// GUI thread (a child laid over the caller's window widget). The surface converts a picture
-// only when it paints it, straight to the size it is shown at: a picture superseded before
-// the next paint is never converted, and a hidden surface converts and paints nothing.
+// GUI thread (a child laid over the caller's window widget).
+//
+// A picture is converted once, straight to the size it is shown at, into one of two buffers
+// that go back and forth between the player thread and the surface. While the surface keeps
+// up (it has taken the picture handed over before), the player thread converts the new
+// picture right after decoding it, while it is still in the cache, and the surface only draws
+// it. While the surface is behind, a converted picture waiting for its paint is kept and newer
+// pictures are skipped; one handed over unconverted (the surface had no size yet) is replaced
+// by newer ones and converted by the surface when it paints. No picture is converted in vain.
+// A hidden surface is handed nothing and paints nothing.
 
 #include "fisheye_view.h"
 #include "picture_scaler.h"
@@ -44,8 +51,18 @@ struct RenderSink {
     RenderSink(const RenderSink &) = delete;
     RenderSink &operator=(const RenderSink &) = delete;
 
-    // Hands a decoded picture over (a reference, no copy); the player thread calls it.
-    void setPicture(const AVFrame *picture, QRect view, std::vector<OverlayOp> overlays);
+    // Player thread: what to do with a picture about to be handed over. Convert it now when
+    // the surface is shown, has a size and has taken the picture handed over before (then
+    // *size is the size it is shown at and *buffer the buffer to convert into); hand it over
+    // unconverted while the surface is behind; skip it while a converted picture still waits
+    // for its paint (that one is shown, this one is not converted in vain) or the surface is
+    // hidden.
+    enum class Handover { Convert, Raw, Skip };
+    Handover prepareHandover(const AVFrame *picture, QRect view, QSize *size, QImage *buffer);
+    // Hands a decoded picture over (a reference, no copy), with `converted` the picture at the
+    // size prepareHandover gave, or null to leave the conversion to the surface.
+    void setPicture(const AVFrame *picture, QRect view, std::vector<OverlayOp> overlays,
+                    QImage converted = QImage());
 
     std::mutex mutex;
     AVFrame *picture = nullptr;       // newest picture not yet taken by the surface
@@ -53,13 +70,17 @@ struct RenderSink {
     uint64_t serial = 0;              // counts the pictures handed over
     QRect view;                       // part of `picture` shown (null: all of it)
     std::vector<OverlayOp> overlays;  // drawn over the picture
+    QImage converted;                 // `picture` converted by the player thread, or null
+    QImage spare;                     // the buffer the player thread converts into next
+    QSize area;                       // the surface's size, set by the GUI thread
     QImage loadingPicture;            // shown until the first picture
     int proportion = 0;
     std::atomic<int> fisheyeMode{0};  // display combination the surface dewarps to (0 none)
     // Set by the GUI thread while the surface cannot be seen (hidden, or its window minimised).
     std::atomic<bool> hidden{false};
     std::atomic<bool> updatePending{false};
-    QPointer<PlaySurface> surface;  // GUI thread only
+    std::atomic<int> playerConversions{0};  // pictures converted by the player thread
+    QPointer<PlaySurface> surface;          // GUI thread only
 
 private:
     AVFrame *m_handover = nullptr;  // the player thread's side of the hand-over
@@ -74,23 +95,25 @@ public:
     PlaySurface(QWidget *target, std::shared_ptr<RenderSink> sink);
     ~PlaySurface() override;
 
-    // Pictures converted, and paints that showed a picture not shown before.
-    int conversions() const { return m_conversions; }
+    // Pictures converted (by the player thread and here), those converted here because the
+    // surface was behind or resized, and paints that showed a picture not shown before.
+    int conversions() const { return m_conversions + m_sink->playerConversions; }
+    int lateConversions() const { return m_conversions; }
     int picturesShown() const { return m_picturesShown; }
 
-    // GUI thread: converts the pictures of the surfaces asked to repaint, then repaints them.
+    // GUI thread: repaints the surfaces that were handed a picture.
     static void repaintQueued();
 
 protected:
     void paintEvent(QPaintEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    // Takes the newest picture from the sink, if any; false when `wait` is false and the
-    // player holds the sink.
-    bool takeNewest(bool wait);
+    // Takes the newest picture from the sink, if any.
+    void takeNewest();
     QRect targetRect() const;
     // Converts the picture taken to `size` unless done already; any thread, one at a time.
     void convertTaken(QSize size);

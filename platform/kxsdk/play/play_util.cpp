@@ -2,6 +2,8 @@
 
 #include "kxplay.h"
 
+#include <pthread.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -50,6 +52,11 @@ int audioLevel(kxmedia::Codec codec, const uint8_t *data, size_t size)
         return 0;
     const double mean = double(sum) / double(n);
     return std::clamp(int(std::log10(1.0 + mean) * 100.0 / std::log10(32768.0)), 0, 100);
+}
+
+void nameThisThread(const char *name)
+{
+    pthread_setname_np(pthread_self(), name);
 }
 
 double speedOfMode(int mode)

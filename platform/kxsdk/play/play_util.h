@@ -26,6 +26,9 @@ int audioLevel(kxmedia::Codec codec, const uint8_t *data, size_t size);
 // Clock speed of a play mode code.
 double speedOfMode(int mode);
 
+// Names the calling thread as tools (top, perf, the benchmark) show it.
+void nameThisThread(const char *name);
+
 // Streams that play now in this process (live, remote and file playback).
 extern std::atomic<int> g_playingStreams;
 // Decoder threads for a picture of `width` x `height` while `streams` streams play.
