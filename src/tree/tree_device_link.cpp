@@ -110,6 +110,15 @@ void TreeDeviceLink::attach(DeviceIteminfo *device)
     connect(device, &QObject::destroyed, this, [device] { DevMsgDistributor::purgeDevice(device); });
 }
 
+void TreeDeviceLink::detach(DeviceIteminfo *device)
+{
+    if (!device || !device->property("kxTreeLinked").toBool())
+        return;
+    disconnect(device, nullptr, this, nullptr);
+    device->setProperty("kxTreeLinked", false);
+    DevMsgDistributor::purgeDevice(device);
+}
+
 void TreeDeviceLink::syncChannels(DeviceIteminfo *device)
 {
     if (!m_model || !device)
