@@ -116,15 +116,7 @@ void deviceStored(kxTreeModel *tree, DeviceIteminfo *device)
     for (const KXGroupChannelRecord &record : records ? *records : QList<KXGroupChannelRecord>()) {
         if (record.id <= 0)
             continue;
-        auto *channel = new kxChannelData;
-        channel->m_nId = quint64(record.id);
-        channel->m_nDevId = quint64(device->ID);
-        channel->m_nGroupId = quint64(device->GroupID);
-        channel->m_nChNo = record.no;
-        channel->m_nSortNo = quint64(record.no);
-        channel->m_nStreamType = record.streamType;
-        channel->setName(record.name);
-        channels << channel;
+        channels << tree->newChannelFrom(record);
     }
     tree->addChannelsToGroups(channels);
     for (kxChannelData *channel : qAsConst(channels)) {

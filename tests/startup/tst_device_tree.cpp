@@ -151,7 +151,8 @@ private slots:
         userstest::whenModal<Widget_ConfirmBox>(
             [](Widget_ConfirmBox *box) { userstest::click(box->yesButton()); });
         clickRowButton(0, 2);
-        QCOMPARE(model().rowCount(), 0);
+        // A device whose queries are still answered is deleted once they are.
+        QVERIFY(QTest::qWaitFor([&] { return model().rowCount() == 0; }, 15000));
         QVERIFY(channelRows(*m_tree, id).isEmpty());
         QVERIFY(!m_tree->groupById(quint64(groupId)));
         QCOMPARE(topGroupRows(*m_tree), QStringList());
