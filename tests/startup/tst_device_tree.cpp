@@ -148,6 +148,18 @@ private slots:
         kxsim::WorldControl::instance().setChannelOnline(QStringLiteral("dvr-shop"), 1, true);
         QVERIFY2(wentOffline, qPrintable(channelRows(*m_tree, id).join(", ")));
 
+        // A channel alarm state the device reports marks its tree channel while it lasts.
+        const auto alarmTypes = [&](int number) {
+            QList<kxChannelData *> channels;
+            m_tree->findDeviceChannels(quint64(id), channels, number);
+            return channels.isEmpty() ? -1 : channels.first()->m_alarmTypes.size();
+        };
+        emit device->capabilities()->updatePreviewAlarmPic(2, 191, 1, DateTime());
+        QCOMPARE(alarmTypes(2), 1);
+        QCOMPARE(alarmTypes(1), 0);
+        emit device->capabilities()->updatePreviewAlarmPic(2, 191, 0, DateTime());
+        QCOMPARE(alarmTypes(2), 0);
+
         userstest::whenModal<Widget_ConfirmBox>(
             [](Widget_ConfirmBox *box) { userstest::click(box->yesButton()); });
         clickRowButton(0, 2);
