@@ -160,6 +160,10 @@ const EditionEntry kEditions[] = {
      true},
     {"Solvane", bit(EditionFlag::AlternativeCaption)},
     {"Tarrow", bit(EditionFlag::LightTheme), 1},
+    {"Ulvenor", bit(EditionFlag::NoVendorProtocolsA)},
+    {"Varnholt", bit(EditionFlag::NoVendorProtocolsB) | bit(EditionFlag::NoDeviceModify)},
+    {"Wexmoor", bit(EditionFlag::P2pFallback8)},
+    {"Yarden", bit(EditionFlag::P2pFallback4)},
 };
 
 bool readBoolValue(const QVariant &value)

@@ -110,7 +110,12 @@ enum class EditionFlag {
     ExtendedAlarmTypes,
     ExtendedPlayMode,
     FourPlaybackChannels,
-    PortugalCode,  // reports the language code PTG for the Brazilian file
+    PortugalCode,        // reports the language code PTG for the Brazilian file
+    NoVendorProtocolsA,  // the add-device dialog offers only the own and ONVIF protocols
+    NoVendorProtocolsB,  // the same for a second edition
+    NoDeviceModify,      // the added-device rows have no modify button
+    P2pFallback8,        // an unknown P2P identifier prefix logs in with P2P type 8
+    P2pFallback4,        // ... with P2P type 4
     Count
 };
 

@@ -277,8 +277,13 @@ void DeviceIteminfo::updateDevLoginStatus(QJsonObject obj)
 // The status is the value of the first text member of the status JSON.
 void DeviceIteminfo::handleStatus(const QByteArray &text)
 {
+    // The "status" member; a remote login's answer puts its "info" object first, so the first string
+    // of the text is not always the status. A text that is no JSON object keeps the old reading.
+    const QJsonObject answer = QJsonDocument::fromJson(text).object();
     const QList<QByteArray> sections = text.split('"');
-    const QString status = sections.size() > 3 ? QString::fromUtf8(sections.at(3)) : QString();
+    QString status = answer.value("status").toString();
+    if (!answer.contains("status"))
+        status = sections.size() > 3 ? QString::fromUtf8(sections.at(3)) : QString();
     if (edition(EditionFlag::Relay) && status != "connecting" && status != "close" &&
         status != "unknown error")
         qDebug() << "DeviceIteminfo: the other device-login item is no longer needed";

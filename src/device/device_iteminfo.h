@@ -17,6 +17,8 @@
 #include <QStringList>
 #include <QTimer>
 
+#include <functional>
+
 class kxDev;
 class WaitingDialog;
 
@@ -132,6 +134,12 @@ public:
 
     static const QStringList &p2pTypeNames();
     static const QStringList &oemTypeNames();
+    // Account mode: the other configured device that already has this P2P identifier, or null. The
+    // added-device model installs it; until then no identifier clashes.
+    static std::function<DeviceIteminfo *(const DeviceIteminfo *self, const QString &p2pId)> &p2pIdHolder();
+    // Takes a P2P identifier the device reported, unless another configured device has it (account
+    // mode): then a device logged in through P2P logs out, p2pIdClash is emitted and false answered.
+    bool adoptP2pId(const QString &uid, bool &changed);
 
     void CreateConnection();
     void login(bool queryInfo = true, const QString &overrideId = QString());
@@ -214,6 +222,8 @@ signals:
     void hddAlarmText(DeviceIteminfo *item, QString time, QString text);
     // A JSON alarm of the device itself (the connection was lost while logged in).
     void deviceJsonAlarm(DeviceIteminfo *item, QByteArray text);
+    // The device reported a P2P identifier that the configured device holderName already has.
+    void p2pIdClash(DeviceIteminfo *item, QString holderName);
 
 protected:
     void customEvent(QEvent *event) override;

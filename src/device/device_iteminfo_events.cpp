@@ -203,13 +203,42 @@ void DeviceIteminfo::handleParamAnswer(int page, const QByteArray &text)
     WebPort = quint16(o.value("WebPort").toInt());
     const QString uid = o.value("P2pUID").toString();
     if (!uid.isEmpty() && uid != P2PID) {
-        p2pIdKnown = true;
-        P2PID = uid;
-        changed = true;
+        if (deviceLoginMode()) {
+            p2pIdKnown = true;
+            P2PID = uid;
+            changed = true;
+        } else {
+            adoptP2pId(uid, changed);
+        }
     }
     if (!P2PID.isEmpty())
         p2pIdKnown = true;
     emit updateChannelNumAndDevType(this, changed);
+}
+
+std::function<DeviceIteminfo *(const DeviceIteminfo *, const QString &)> &DeviceIteminfo::p2pIdHolder()
+{
+    static std::function<DeviceIteminfo *(const DeviceIteminfo *, const QString &)> holder;
+    return holder;
+}
+
+bool DeviceIteminfo::adoptP2pId(const QString &uid, bool &changed)
+{
+    DeviceIteminfo *holder = p2pIdHolder() ? p2pIdHolder()(this, uid) : nullptr;
+    if (holder && holder != this) {
+        const QString holderName = holder->Name;
+        qWarning() << "device" << Name << "reports a P2P identifier that" << holderName << "already has";
+        if (LoginType != 0) {
+            logout();
+            loggedIn = false;
+        }
+        emit p2pIdClash(this, holderName);
+        return false;
+    }
+    p2pIdKnown = true;
+    P2PID = uid;
+    changed = true;
+    return true;
 }
 
 void DeviceIteminfo::recHttpResp(int index, QJsonObject obj)

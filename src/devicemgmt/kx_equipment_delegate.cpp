@@ -1,7 +1,9 @@
 #include "kx_equipment_delegate.h"
 
 #include "app/language_text_table.h"
+#include "app/model_app_config.h"
 #include "app/resource_path.h"
+#include "devicemgmt/device_editions.h"
 #include "devicemgmt/kx_equipment_model.h"
 #include "devicemgmt/widget_device_add.h"
 #include "widgets/ss_tool_button.h"
@@ -41,6 +43,7 @@ KXEquipmentDelegate::KXEquipmentDelegate(QObject *parent)
 {
     m_p2pButton->setObjectName(QStringLiteral("TableP2Pbtn"));
     m_statusButton->setStyleSheet(QStringLiteral("background: transparent;"));
+    hideModifyButton = !editionAllowsDeviceModify(Model_AppConfig::instance());
 }
 
 KXEquipmentDelegate::~KXEquipmentDelegate()

@@ -119,6 +119,16 @@ KXEquipmentModel::KXEquipmentModel(QObject *parent) : QAbstractTableModel(parent
                     textById(268), textById(747), textById(748), textById(580), textById(817)};
     m_loginTimer.setInterval(500);
     connect(&m_loginTimer, &QTimer::timeout, this, &KXEquipmentModel::loginDevice);
+    // A device that reports a P2P identifier another listed device has does not take it over.
+    DeviceIteminfo::p2pIdHolder() = [model = QPointer<KXEquipmentModel>(this)](const DeviceIteminfo *self,
+                                                                               const QString &p2pId) {
+        DeviceIteminfo *holder = nullptr;
+        for (DeviceIteminfo *item : model ? model->m_listParam : QList<DeviceIteminfo *>()) {
+            if (item != self && !p2pId.isEmpty() && item->P2PID == p2pId)
+                holder = item;
+        }
+        return holder;
+    };
 }
 
 KXEquipmentModel::~KXEquipmentModel()

@@ -1,5 +1,8 @@
 #include "p2p_id_classifier.h"
 
+#include "app/model_app_config.h"
+#include "devicemgmt/device_editions.h"
+
 namespace {
 
 struct PrefixRule {
@@ -21,7 +24,7 @@ const PrefixRule kRules[] = {
 
 int &p2pFallbackType()
 {
-    static int type = 2;
+    static int type = -1;
     return type;
 }
 
@@ -40,7 +43,8 @@ void classifyP2pId(bool &isAddress, int &p2pType, int &port, const QString &, QS
             port = 0;
         return;
     }
-    p2pType = p2pFallbackType();
+    p2pType =
+        p2pFallbackType() >= 0 ? p2pFallbackType() : editionP2pFallbackType(Model_AppConfig::instance());
 }
 
 void classifyLoginP2pId(bool &isAddress, int &p2pType, int &, const QString &, QString id)

@@ -3,8 +3,8 @@
 
 #include <QString>
 
-// The type index an identifier without a known prefix falls back to (2 in the default edition; the
-// editions with their own P2P service use 8 or 4).
+// The type index an identifier without a known prefix falls back to; -1 (the default) takes the
+// edition's (editionP2pFallbackType).
 int &p2pFallbackType();
 
 // For a text without "." (an identifier, not an address): isAddress becomes false and p2pType the

@@ -1,10 +1,12 @@
 #include "widget_device_add.h"
 
 #include "app/language_text_table.h"
+#include "app/model_app_config.h"
 #include "app/model_service_locator.h"
 #include "app/resource_path.h"
 #include "device/device_iteminfo.h"
 #include "database/kx_equipment_table.h"
+#include "devicemgmt/device_editions.h"
 #include "devicemgmt/kx_equipment_model.h"
 #include "devicemgmt/p2p_id_classifier.h"
 #include "widgets/kxxp_combo_box.h"
@@ -140,8 +142,11 @@ void Widget_Device_Add::initControls()
     setObjectName(QStringLiteral("Mydialogwidget"));
     m_pLoginType->addItem(textById(788));
     m_pLoginType->addItem(textById(580));
-    for (int kind = 0; kind < 4; ++kind)
-        m_pAgreementType->addItem(KXEquipmentTable::protocolName(kind), kind);
+    const bool vendors = editionOffersVendorProtocols(Model_AppConfig::instance());
+    for (int kind = 0; kind < 4; ++kind) {
+        if (vendors || kind == 0 || kind == 3)
+            m_pAgreementType->addItem(KXEquipmentTable::protocolName(kind), kind);
+    }
     m_pLoginType->setCurrentIndex(0);
     m_pAgreementType->setCurrentIndex(0);
     const QList<QPair<const char *, int>> labels = {

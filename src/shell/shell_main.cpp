@@ -49,7 +49,9 @@ int runMainWindow(const std::function<void(QWidget *)> &published)
     showMainWindows(&window);
     window.setStartupFinished(true);
     splash.finish(&window);
-    const int result = QApplication::exec();
+    // The splash screen serves events while it waits for the window: a close the user made in that
+    // time has happened before the main loop, which would then run on with no window left.
+    const int result = window.isVisible() ? QApplication::exec() : 0;
     if (published)
         published(nullptr);
     return result;

@@ -14,6 +14,7 @@
 #include "shell/kx_splash_screen.h"
 #include "shell/main_window.h"
 #include "shell/shell_main.h"
+#include "startup/device_tree_wiring.h"
 #include "startup/startup_loader.h"
 #include "tree/kx_tree_model.h"
 #include "tree/tree_services.h"
@@ -118,6 +119,7 @@ void createSharedModels(QObject *parent)
             steps.importGroups = [tree] { tree->onGroupsLoaded(); };
             steps.onChannelsLoaded = [tree] { tree->onChannelsLoaded(); };
             steps.rebuildTree = [tree] { tree->rebuildTree(); };
+            wireDevicesToTree(devices, tree);
         }
     }
     ensure<KXCruisePlans>(parent);

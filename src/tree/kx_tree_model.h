@@ -130,6 +130,8 @@ public:
     bool addGroup(kxGroupData *group, bool store);
     bool addChannel(kxChannelData *channel, bool store);
     bool addChannelsToGroups(const QList<kxChannelData *> &channels);
+    // A channel item of this model made from its stored row (not yet in the tree).
+    kxChannelData *newChannelFrom(const KXGroupChannelRecord &record);
     bool saveGroup(kxGroupData *group);
     bool saveChannel(kxChannelData *channel);
     // False (and nothing changes) when the row could not be deleted.
@@ -236,7 +238,6 @@ private:
     void removeChannelItem(kxChannelData *channel);
     void forgetChannel(kxChannelData *channel);
     void forgetSubtree(kxItemData *item);
-    kxChannelData *newChannelFrom(const KXGroupChannelRecord &record);
     void emitChanged(kxItemData *item);
     static bool isAncestorOrSelf(const kxItemData *ancestor, const kxItemData *item);
     // setData by role family.

@@ -108,6 +108,30 @@ void TreeDeviceLink::attach(DeviceIteminfo *device)
         DevMsgDistributor::instance()->addJsonAlarm(item, text.constData(), text.size());
     });
     connect(device, &QObject::destroyed, this, [device] { DevMsgDistributor::purgeDevice(device); });
+    // The channels' alarm and video-loss states reach the tree's channels and the live panes at once.
+    if (KXDevParamWrap *capabilities = device->capabilities()) {
+        QPointer<DeviceIteminfo> item(device);
+        connect(capabilities, &KXDevParamWrap::updatePreviewAlarmPic, this,
+                [item](qulonglong channel, int type, int state, DateTime) {
+                    if (item)
+                        DevMsgDistributor::instance()->dispatchChannelAlarm(item, type, int(channel), state);
+                });
+        connect(capabilities, &KXDevParamWrap::videoLossReq, this, [item](bool lost, int channel) {
+            if (item)
+                DevMsgDistributor::instance()->dispatchVideoLoss(item, channel, lost);
+        });
+    }
+}
+
+void TreeDeviceLink::detach(DeviceIteminfo *device)
+{
+    if (!device || !device->property("kxTreeLinked").toBool())
+        return;
+    disconnect(device, nullptr, this, nullptr);
+    if (device->capabilities())
+        disconnect(device->capabilities(), nullptr, this, nullptr);
+    device->setProperty("kxTreeLinked", false);
+    DevMsgDistributor::purgeDevice(device);
 }
 
 void TreeDeviceLink::syncChannels(DeviceIteminfo *device)

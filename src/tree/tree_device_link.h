@@ -18,6 +18,8 @@ public:
 
     // Follows the device until it is destroyed; a second call does nothing.
     void attach(DeviceIteminfo *device);
+    // Stops following a device that leaves the configured devices; its cached alarms are dropped.
+    void detach(DeviceIteminfo *device);
     // Brings the tree's channels of the device to the device item's channel list.
     void syncChannels(DeviceIteminfo *device);
 

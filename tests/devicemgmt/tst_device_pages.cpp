@@ -1,5 +1,6 @@
 #include "devicemgmt_fixture.h"
 
+#include "database/password_cipher.h"
 #include "devicemgmt/kx_equipment_delegate.h"
 #include "devicemgmt/kx_equipment_head_view.h"
 #include "devicemgmt/q_barcode.h"
@@ -145,6 +146,19 @@ private slots:
         userstest::saveShot(m_page.get(), QStringLiteral("startup-devices.png"));
     }
 
+    // The camera that answers only by its P2P identifier through the remote service logs in too.
+    void aP2pOnlyCameraLogsIn()
+    {
+        addThroughDialog(Entry{"Warehouse camera", true, "KX8REMOTE0003", "9000", "admin", "admin123"});
+        QVERIFY(QTest::qWaitFor([&] { return model().rowCount() == 1; }, 15000));
+        const bool in = QTest::qWaitFor([&] { return online("Warehouse camera"); }, 30000);
+        DeviceIteminfo *item = model().deviceAt(0);
+        QVERIFY2(in,
+                 qPrintable(QStringLiteral("state %1, type %2").arg(item->loginState).arg(item->LoginType)));
+        QCOMPARE(item->loginState, int(DeviceIteminfo::Success));
+        QVERIFY(model().index(0, 0).data(KXEquipmentModel::OnlineRole).toBool());
+    }
+
     void refusedEntriesStoreNothing_data()
     {
         QTest::addColumn<int>("field");  // 0 name, 1 address, 2 port, 3 user
@@ -202,6 +216,78 @@ private slots:
             userstest::click(dialog->m_pCancel);
         });
         QCOMPARE(m_devices->storedDevices(), 0);
+    }
+
+    // The modify dialog shows the device, keeps its own name from counting as taken and stores the
+    // change. What the dialog shows is read while it is open and checked after it closed: a check
+    // that failed inside would return before the dialog's button and leave the modal loop running.
+    void modifyStoresTheChangeUnderItsOwnName()
+    {
+        QVERIFY(m_devices->load({"'Shop DVR', '192.168.1.70', 9000, 1, '', '', ''",
+                                 "'Other', '192.168.1.80', 9000, 1, '', '', ''"}));
+        QString shownName;
+        bool eyeHidden = false;
+        QString afterFirstKey = QStringLiteral("unread");
+        bool eyeAfterEdit = false;
+        bool renamed = true;
+        bool closedByConfirm = false;
+        QString refusedWith;
+        userstest::whenModal<Widget_Device_Add>([&](Widget_Device_Add *dialog) {
+            shownName = dialog->m_pDeviceName->text();
+            eyeHidden = !dialog->eyeAction()->isVisible();
+            // The stored rows have no user name, which the dialog asks for.
+            userstest::typeInto(dialog->m_pUserName, QStringLiteral("admin"));
+            // The first key in the password field clears the stored one; the new one is typed in full.
+            dialog->m_plinepassword->setFocus();
+            QTest::keyClicks(dialog->m_plinepassword, QStringLiteral("x"));
+            afterFirstKey = dialog->m_plinepassword->text();
+            eyeAfterEdit = dialog->eyeAction()->isVisible();
+            QTest::keyClicks(dialog->m_plinepassword, QStringLiteral("New-pass1"));
+            QTest::mouseClick(dialog->m_pAddDevice, Qt::LeftButton);
+            renamed = dialog->nameChanged();
+            refusedWith = dialog->lastRefusal();
+            closedByConfirm = !dialog->window()->isVisible();
+            if (!closedByConfirm)
+                QTest::mouseClick(dialog->m_pCancel, Qt::LeftButton);
+        });
+        clickRowButton(m_devices->names().indexOf("Other"), 0);
+        QCOMPARE(shownName, QString("Other"));
+        QVERIFY(eyeHidden);
+        QCOMPARE(afterFirstKey, QString());
+        QVERIFY(eyeAfterEdit);
+        QVERIFY2(closedByConfirm, qPrintable(refusedWith));
+        QVERIFY(!renamed);
+        QCOMPARE(decryptPassword(sqltest::committedValue(m_devices->db.path,
+                                                         "SELECT Password FROM TDevice WHERE Name = 'Other'")
+                                     .toString()),
+                 QString("New-pass1"));
+
+        userstest::whenModal<Widget_Device_Add>([&](Widget_Device_Add *dialog) {
+            userstest::typeInto(dialog->m_pDeviceName, "Back office");
+            QTest::mouseClick(dialog->m_pAddDevice, Qt::LeftButton);
+            renamed = dialog->nameChanged();
+            if (dialog->window()->isVisible())
+                QTest::mouseClick(dialog->m_pCancel, Qt::LeftButton);
+        });
+        clickRowButton(m_devices->names().indexOf("Other"), 0);
+        QVERIFY(renamed);
+        QCOMPARE(m_devices->names(), (QStringList{"Back office", "Shop DVR"}));
+        QCOMPARE(sqltest::committedValue(m_devices->db.path,
+                                         "SELECT COUNT(*) FROM TDevice WHERE Name = 'Back office'")
+                     .toInt(),
+                 1);
+
+        // A name another device has is refused and the dialog stays open until cancelled.
+        QString refusal;
+        userstest::whenModal<Widget_Device_Add>([&](Widget_Device_Add *dialog) {
+            userstest::typeInto(dialog->m_pDeviceName, "Shop DVR");
+            QTest::mouseClick(dialog->m_pAddDevice, Qt::LeftButton);
+            refusal = dialog->lastRefusal();
+            QTest::mouseClick(dialog->m_pCancel, Qt::LeftButton);
+        });
+        clickRowButton(m_devices->names().indexOf("Back office"), 0);
+        QCOMPARE(refusal, textById(595));
+        QCOMPARE(m_devices->names(), (QStringList{"Back office", "Shop DVR"}));
     }
 
     void deleteButtonAsksThenDeletes()

@@ -1,4 +1,5 @@
 #include "devicemgmt_fixture.h"
+#include "world_control.h"
 
 #include <QJsonObject>
 #include <QSignalSpy>
@@ -218,6 +219,98 @@ private slots:
         QVERIFY(QTest::qWaitFor([&] { return watched.isNull(); }));
         QCOMPARE(sqltest::committedValue(m_devices->db.path, "SELECT Name FROM TDevice").toString(),
                  QString("a"));
+    }
+
+    // A device that reports a P2P identifier another listed device already has does not take it: a
+    // device logged in through P2P logs out, one logged in by address stays.
+    void aP2pIdAnotherDeviceHasIsNotTaken_data()
+    {
+        QTest::addColumn<bool>("byId");
+        QTest::addColumn<QString>("reported");
+        QTest::addColumn<bool>("adopted");
+        QTest::addColumn<bool>("staysIn");
+        QTest::newRow("by address, identifier held") << false << "KX8HELD0001" << false << true;
+        QTest::newRow("by P2P, identifier held") << true << "KX8HELD0001" << false << false;
+        QTest::newRow("by address, free identifier") << false << "KX8FREE0001" << true << true;
+    }
+    void aP2pIdAnotherDeviceHasIsNotTaken()
+    {
+        QFETCH(bool, byId);
+        QFETCH(QString, reported);
+        QFETCH(bool, adopted);
+        QFETCH(bool, staysIn);
+        QString error;
+        QVERIFY2(kxsim::WorldControl::instance().loadFile(
+                     kxtest::sourceDir() + QStringLiteral("/resources/world/default_world.json"), &error),
+                 qPrintable(error));
+        auto *holder = new DeviceIteminfo(true);
+        holder->ID = 7;
+        holder->Name = "Holder";
+        holder->Address = "10.99.0.1";
+        holder->P2PID = "KX8HELD0001";
+        holder->IsVirtualDevice = true;
+        model().addDevice(holder);
+        auto *item = new DeviceIteminfo(true);
+        item->ID = 8;
+        item->Name = "Lobby";
+        item->Address = "192.168.1.64";
+        item->Port = 9000;
+        item->User = "admin";
+        item->Password = "admin123";
+        if (byId) {
+            item->LoginType = 2;
+            item->P2PID = "KX8NVR00000001";
+        }
+        QSignalSpy clash(item, &DeviceIteminfo::p2pIdClash);
+        model().addDevice(item);
+        QVERIFY(QTest::qWaitFor([&] { return item->loggedIn; }, 15000));
+        const QString before = item->P2PID;
+        bool changed = false;
+        QCOMPARE(item->adoptP2pId(reported, changed), adopted);
+        QCOMPARE(changed, adopted);
+        QCOMPARE(item->P2PID, adopted ? reported : before);
+        QCOMPARE(item->loggedIn, staysIn);
+        QCOMPARE(clash.count(), adopted ? 0 : 1);
+        if (!adopted)
+            QCOMPARE(clash.at(0).at(1).toString(), QString("Holder"));
+    }
+
+    // The recorder itself reports the identifier of another listed device after its login.
+    void theRecordersOwnAnswerIsChecked()
+    {
+        QString error;
+        QVERIFY2(kxsim::WorldControl::instance().loadFile(
+                     kxtest::sourceDir() + QStringLiteral("/resources/world/default_world.json"), &error),
+                 qPrintable(error));
+        // The recorder's device information page carries its P2P identifier.
+        QByteArray info(700, '\0');
+        info[0] = char(700 & 0xff);
+        info[1] = char(700 >> 8);
+        info.replace(340, 14, "KX8NVR00000001");
+        QVERIFY(
+            kxsim::WorldControl::instance().modifyDevice(QStringLiteral("nvr-lobby"), [&](kxsim::Device &d) {
+                d.params[502].lead = info;
+                d.params[502].list = {info};
+            }));
+        auto *holder = new DeviceIteminfo(true);
+        holder->ID = 7;
+        holder->Name = "Holder";
+        holder->Address = "10.99.0.1";
+        holder->P2PID = "KX8NVR00000001";
+        holder->IsVirtualDevice = true;
+        model().addDevice(holder);
+        auto *item = new DeviceIteminfo(true);
+        item->ID = 8;
+        item->Name = "Lobby";
+        item->Address = "192.168.1.64";
+        item->Port = 9000;
+        item->User = "admin";
+        item->Password = "admin123";
+        QSignalSpy clash(item, &DeviceIteminfo::p2pIdClash);
+        model().addDevice(item);
+        QVERIFY(QTest::qWaitFor([&] { return clash.count() == 1; }, 20000));
+        QVERIFY(item->P2PID.isEmpty());
+        QVERIFY(item->loggedIn);
     }
 };
 

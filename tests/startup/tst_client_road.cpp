@@ -1,4 +1,5 @@
 #include "kx_test.h"
+#include "road_guard.h"
 #include "users_fixture.h"
 #include "widget_test_support.h"
 
@@ -40,6 +41,8 @@ QWidget *createDeviceManagementPage(QWidget *parent);
 namespace roadtest {
 
 const QString kAdminPassword = QStringLiteral("Admin-Pw1");
+// How long one start of the client may take before the run guard ends it.
+constexpr int kRunBoundMs = 90000;
 
 // Runs action once, on the event loop, as soon as ready() holds (polled, bounded).
 void whenReady(std::function<bool()> ready, std::function<void()> action, int timeoutMs = 60000)
@@ -192,6 +195,8 @@ private slots:
 
         QStringList alarmRow;
         bool bothOnline = false;
+        RunGuard guard(kRunBoundMs);
+        guard.step(QStringLiteral("first start: wizard, login and main window"));
         whenReady(
             [] {
                 return MainWindow::firstMainWindow() && MainWindow::firstMainWindow()->isStartupFinished() &&
@@ -199,6 +204,7 @@ private slots:
             },
             [&] {
                 MainWindow *window = MainWindow::firstMainWindow();
+                guard.step(QStringLiteral("first start: adding the devices"));
                 userstest::saveShot(window, QStringLiteral("road-home.png"));
                 userstest::click(window->homePage()->tile(6));
                 auto *page = findIn<widget_device_table>(window);
@@ -218,9 +224,12 @@ private slots:
                 userstest::click(
                     window->statusBar()->findChild<QToolButton *>(QStringLiteral("alarmHideButton")));
                 userstest::saveShot(window, QStringLiteral("road-alarm.png"));
+                guard.step(QStringLiteral("first start: quitting"));
                 quitThroughTitleBar(window);
             });
-        QCOMPARE(runClient(), 0);
+        const int firstResult = runClient();
+        QVERIFY2(!guard.fired(), qPrintable(guard.report()));
+        QCOMPARE(firstResult, 0);
         QVERIFY(wizardSeen);
         QVERIFY(bothOnline);
         QVERIFY2(!alarmRow.isEmpty(), "no alarm row");
@@ -238,6 +247,8 @@ private slots:
             [](Widget_UserLogin *login) { loginWith(login, QStringLiteral("admin"), kAdminPassword); });
         QStringList names;
         bool backOnline = false;
+        RunGuard secondGuard(kRunBoundMs);
+        secondGuard.step(QStringLiteral("second start: login and main window"));
         whenReady(
             [] {
                 return MainWindow::firstMainWindow() && MainWindow::firstMainWindow()->isStartupFinished() &&
@@ -251,12 +262,62 @@ private slots:
                     names << devices->index(row, KXEquipmentModel::NameColumn).data().toString();
                 backOnline = QTest::qWaitFor(
                     [] { return deviceOnline("Lobby NVR") && deviceOnline("Gate camera"); }, 30000);
+                secondGuard.step(QStringLiteral("second start: quitting"));
                 quitThroughTitleBar(window);
             });
-        QCOMPARE(runClient(), 0);
+        const int secondResult = runClient();
+        QVERIFY2(!secondGuard.fired(), qPrintable(secondGuard.report()));
+        QCOMPARE(secondResult, 0);
         QCOMPARE(names, (QStringList{"Gate camera", "Lobby NVR"}));
         QVERIFY(backOnline);
         // Live view of one channel of each device in two panes: joins with the live page.
+    }
+
+    // An installation without accounts: the login dialog's device page logs in to the recorder and
+    // the main window opens at once with the device's pages; a second start asks again.
+    void deviceLoginRoad()
+    {
+        for (int start = 0; start < 2; ++start) {
+            prepareProcess(false);
+            RunGuard guard(kRunBoundMs);
+            guard.step(QStringLiteral("device login: the login dialog"));
+            bool wizardSeen = false;
+            userstest::whenModal<Widget_SuperUser_register>(
+                [&](Widget_SuperUser_register *) { wizardSeen = true; }, 3000);
+            userstest::whenModal<Widget_UserLogin>([](Widget_UserLogin *w) {
+                userstest::click(userstest::formChild<QPushButton>(w, QStringLiteral("m_LBtnDeviceLogin")));
+                userstest::typeInto(
+                    userstest::formChild<KXComboBox>(w, QStringLiteral("m_EdtDeviceIP"))->lineEdit(),
+                    QStringLiteral("192.168.1.64"));
+                userstest::typeInto(userstest::formChild<QLineEdit>(w, QStringLiteral("m_EdtDevicePort")),
+                                    QStringLiteral("9000"));
+                userstest::typeInto(userstest::formChild<QLineEdit>(w, QStringLiteral("m_EdtDeviceName")),
+                                    QStringLiteral("admin"));
+                userstest::typeInto(userstest::formChild<QLineEdit>(w, QStringLiteral("m_EdtDevicePwd")),
+                                    QStringLiteral("admin123"));
+                userstest::click(userstest::formChild<QPushButton>(w, QStringLiteral("m_pBtnDeviceLogin")));
+            });
+            bool shown = false;
+            bool noDeviceList = false;
+            whenReady(
+                [] { return MainWindow::firstMainWindow() && MainWindow::firstMainWindow()->isVisible(); },
+                [&] {
+                    MainWindow *window = MainWindow::firstMainWindow();
+                    guard.step(QStringLiteral("device login: quitting"));
+                    shown = true;
+                    noDeviceList = !Model_ServiceLocator::service<KXEquipmentModel>();
+                    if (start == 0)
+                        userstest::saveShot(window, QStringLiteral("road-device-login.png"));
+                    quitThroughTitleBar(window);
+                });
+            const int result = runClient();
+            QVERIFY2(!guard.fired(), qPrintable(guard.report()));
+            QCOMPARE(result, 0);
+            QVERIFY(!wizardSeen);
+            QVERIFY(shown);
+            QVERIFY(noDeviceList);
+            QCOMPARE(deviceLoginMode(), 1);
+        }
     }
 };
 

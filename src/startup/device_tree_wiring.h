@@ -1,0 +1,39 @@
+// Joins the added-device model and the channel tree of account mode: a new device's group and
+// channels are stored with it and shown in the tree, a deleted device takes them along, a renamed one
+// renames its group, and every listed device item is followed by the tree's device link (channel
+// rows, names, states and alarms). Also answers the tree's questions about the configured devices.
+#pragma once
+
+#include "tree/tree_hooks.h"
+
+#include <QPointer>
+
+class KXEquipmentModel;
+class TreeDeviceLink;
+class kxTreeModel;
+
+namespace kxstartup {
+
+// What the tree asks of the areas above it, answered from the added-device model and the main
+// window; the live panes' questions keep the defaults until the live page answers them.
+class ClientTreeHooks : public TreeHooks {
+public:
+    explicit ClientTreeHooks(KXEquipmentModel *devices);
+
+    DeviceIteminfo *findDevice(qint64 deviceId) const override;
+    QList<DeviceIteminfo *> devices() const override;
+    void addImportedDevice(DeviceIteminfo *device) override;
+    bool startupFinished() const override;
+
+private:
+    QPointer<KXEquipmentModel> m_devices;
+};
+
+// Installs the device-management tree hooks and the tree hooks and attaches the tree's device link to
+// every item the model lists now or later. Once per model; GUI thread only.
+void wireDevicesToTree(KXEquipmentModel *devices, kxTreeModel *tree);
+
+// The link that follows the devices (null before the wiring).
+TreeDeviceLink *deviceTreeLink();
+
+}  // namespace kxstartup
