@@ -370,7 +370,7 @@ static VendorBackend *const kVendorBackends[kDeviceKindCount] = {
     &ownSdkBackend,       // kDeviceKindOwn
     &hikVendorBackend(),  // kDeviceKindHikvision
     nullptr,              // kDeviceKindDahua
-    nullptr,              // kDeviceKindOnvif
+    &onvifVendorBackend(),
 };
 
 VendorBackend &vendorBackend(int kind)

@@ -109,6 +109,34 @@ qint64 hikAnswer(const SwitchRow &r)
     return answers.value(QString::fromLatin1(r.member), r.unsupported);
 }
 
+// What the ONVIF adapter answers where it differs from an unsupported kind (it offers live video,
+// PTZ, parameters and LAN search, nothing of recordings).
+qint64 onvifAnswer(const SwitchRow &r)
+{
+    static const QHash<QString, qint64> answers = {
+        {"destroyConnection", 0},
+        {"login", -4},
+        {"logout", -4},
+        {"getDeviceInfo", -4},
+        {"ptzControl", -4},
+        {"captureFromDevice", -4},
+        {"onvifQueryParam", -4},
+        {"stopPreview", -5},
+        {"stopInstance", -5},
+        {"destroyInstance", -5},
+        {"destroyOwnInstance", -5},
+        {"openSound", -5},
+        {"switchStream", -5},
+        {"stopLocalRecord", -5},
+        {"capturePicture", -5},
+        {"digitalZoom", -5},
+        {"setColor", -5},
+        {"drawRect", -5},
+        {"searchDevStop", 0},
+    };
+    return answers.value(QString::fromLatin1(r.member), r.unsupported);
+}
+
 }  // namespace
 
 class TstVendorSwitch : public QObject {
@@ -135,6 +163,7 @@ private slots:
         const SwitchRow &r = switchRows().at(row);
         const qint64 expected = kind == kDeviceKindOwn         ? r.own
                                 : kind == kDeviceKindHikvision ? hikAnswer(r)
+                                : kind == kDeviceKindOnvif     ? onvifAnswer(r)
                                                                : r.unsupported;
         QCOMPARE(r.call(kind), expected);
     }
@@ -143,10 +172,11 @@ private slots:
     {
         QVERIFY(vendorKindServed(kDeviceKindOwn));
         QVERIFY(vendorKindServed(kDeviceKindHikvision));
-        for (int kind : {-1, 2, 3, 4})
+        QVERIFY(vendorKindServed(kDeviceKindOnvif));
+        for (int kind : {-1, 2, 4})
             QVERIFY(!vendorKindServed(kind));
         QVERIFY(!vendorCreateConnection(kDeviceKindDahua));
-        for (int kind : {kDeviceKindOwn, kDeviceKindHikvision}) {
+        for (int kind : {kDeviceKindOwn, kDeviceKindHikvision, kDeviceKindOnvif}) {
             VendorSession session = vendorCreateConnection(kind);
             QVERIFY(session);
             QCOMPARE(vendorDestroyConnection(kind, session), 0);
