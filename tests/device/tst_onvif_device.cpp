@@ -10,6 +10,7 @@
 
 #include "kxonvif_net.h"
 
+#include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -141,6 +142,30 @@ private slots:
         QCOMPARE(ptz.last().detail.value("pan").toDouble(), 0.5);
         device->stopPreview(id);
         QVERIFY(!device->isSessionAlive(id));
+    }
+
+    // A device that goes away while its stream runs and alarms come: nothing of it arrives later.
+    void destroyedWhileStreaming()
+    {
+        EventSink sink;
+        OnvifDevicePtr device = loggedIn(sink);
+        QVERIFY(device);
+        EventSink paneSink;
+        StreamRequest request;
+        request.receiver = &paneSink;
+        request.json = R"({"channel": 0, "stream type": "sub stream"})";
+        QVERIFY(device->startPreview(request));
+        QVERIFY(paneSink.waitStatus(1003, "network frame arrieved", 10000));
+        QVERIFY(WorldControl::instance().raiseAlarm("cam", 0, kxsim::AlarmKind::Motion, true));
+        device.reset();
+        QCoreApplication::removePostedEvents(&sink);
+        QCoreApplication::removePostedEvents(&paneSink);
+        const int alarms = sink.count(1043);
+        const int statuses = paneSink.count(1003);
+        QTest::qWait(1000);
+        QCOMPARE(sink.count(1043), alarms);
+        QCOMPARE(paneSink.count(1003), statuses);
+        WorldControl::instance().raiseAlarm("cam", 0, kxsim::AlarmKind::Motion, false);
     }
 
     void lanSearchThroughTheDeviceLayer()

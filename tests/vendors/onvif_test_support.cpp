@@ -45,6 +45,17 @@ AdapterSession::~AdapterSession()
     onvifDestroyConnection(connection);
 }
 
+bool startLoggedIn(kxsim::OnvifServers &servers, std::unique_ptr<AdapterSession> &session, QString *error)
+{
+    if (!startWorld(servers, error))
+        return false;
+    session = std::make_unique<AdapterSession>();
+    if (session->loginAndWait(loginJson(servers.servicePort("cam"))))
+        return true;
+    *error = QStringLiteral("the camera did not log in");
+    return false;
+}
+
 QByteArray compact(const QJsonObject &o)
 {
     return QJsonDocument(o).toJson(QJsonDocument::Compact);

@@ -11,6 +11,8 @@
 #include <QJsonObject>
 #include <QString>
 
+#include <memory>
+
 namespace onviftest {
 
 // Loads the ONVIF world and serves its cameras ("cam" with PTZ, "cam2" H.265 without).
@@ -27,6 +29,9 @@ struct AdapterSession {
 };
 
 QByteArray compact(const QJsonObject &o);
+
+// The world served and a session logged in to its camera "cam"; false with a message otherwise.
+bool startLoggedIn(kxsim::OnvifServers &servers, std::unique_ptr<AdapterSession> &session, QString *error);
 
 // The last journal entry of a kind, as JSON.
 QJsonObject lastJournal(const QString &kind);

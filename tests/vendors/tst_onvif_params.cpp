@@ -40,9 +40,7 @@ private slots:
     void initTestCase()
     {
         QString error;
-        QVERIFY2(startWorld(m_servers, &error), qPrintable(error));
-        m_session = std::make_unique<AdapterSession>();
-        QVERIFY(m_session->loginAndWait(loginJson(m_servers.servicePort("cam"))));
+        QVERIFY2(startLoggedIn(m_servers, m_session, &error), qPrintable(error));
     }
     void cleanupTestCase()
     {
