@@ -367,10 +367,10 @@ private:
 // here; until then those kinds answer as unsupported.
 static OwnSdkBackend ownSdkBackend;
 static VendorBackend *const kVendorBackends[kDeviceKindCount] = {
-    &ownSdkBackend,       // kDeviceKindOwn
-    &hikVendorBackend(),  // kDeviceKindHikvision
-    &dhVendorBackend(),   // kDeviceKindDahua
-    nullptr,              // kDeviceKindOnvif
+    &ownSdkBackend,         // kDeviceKindOwn
+    &hikVendorBackend(),    // kDeviceKindHikvision
+    &dhVendorBackend(),     // kDeviceKindDahua
+    &onvifVendorBackend(),  // kDeviceKindOnvif
 };
 
 VendorBackend &vendorBackend(int kind)

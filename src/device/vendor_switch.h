@@ -135,6 +135,7 @@ public:
 // The backends of the adapters (each in its own file of this folder).
 VendorBackend &hikVendorBackend();
 VendorBackend &dhVendorBackend();
+VendorBackend &onvifVendorBackend();
 
 // The backend of a kind; the answering-nothing backend for a kind without one.
 VendorBackend &vendorBackend(int kind);

@@ -201,10 +201,11 @@ private slots:
         AsyncParamRequest other;
         QCOMPARE(onvif->asyncQueryParamJson(other), uint32_t(0));
         QCOMPARE(other.code, 429);
-        QCOMPARE(onvif->getDeviceType(), -1);
-        QJsonObject untouched{{"keep", 1}};
-        QVERIFY(!onvif->getDeviceInfoJson(untouched));
-        QCOMPARE(untouched.value("keep").toInt(), 1);
+        // An ONVIF camera that has not logged in: no type yet, device information of zeros.
+        QCOMPARE(onvif->getDeviceType(), 0);
+        QJsonObject zeros;
+        QVERIFY(onvif->getDeviceInfoJson(zeros));
+        QCOMPARE(zeros.value("ChannelNum").toInt(-1), 0);
         destroyDevice(&onvif);
     }
 

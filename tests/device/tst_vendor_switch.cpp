@@ -111,6 +111,34 @@ qint64 adapterAnswer(const SwitchRow &r, int kind)
     return answers.value(QString::fromLatin1(r.member), r.unsupported);
 }
 
+// What the ONVIF adapter answers where it differs from an unsupported kind (it offers live video,
+// PTZ, parameters and LAN search, nothing of recordings).
+qint64 onvifAnswer(const SwitchRow &r)
+{
+    static const QHash<QString, qint64> answers = {
+        {"destroyConnection", 0},
+        {"login", -4},
+        {"logout", -4},
+        {"getDeviceInfo", -4},
+        {"ptzControl", -4},
+        {"captureFromDevice", -4},
+        {"onvifQueryParam", -4},
+        {"stopPreview", -5},
+        {"stopInstance", -5},
+        {"destroyInstance", -5},
+        {"destroyOwnInstance", -5},
+        {"openSound", -5},
+        {"switchStream", -5},
+        {"stopLocalRecord", -5},
+        {"capturePicture", -5},
+        {"digitalZoom", -5},
+        {"setColor", -5},
+        {"drawRect", -5},
+        {"searchDevStop", 0},
+    };
+    return answers.value(QString::fromLatin1(r.member), r.unsupported);
+}
+
 }  // namespace
 
 class TstVendorSwitch : public QObject {
@@ -138,7 +166,8 @@ private slots:
         const qint64 expected = kind == kDeviceKindOwn ? r.own
                                 : kind == kDeviceKindHikvision || kind == kDeviceKindDahua
                                     ? adapterAnswer(r, kind)
-                                    : r.unsupported;
+                                : kind == kDeviceKindOnvif ? onvifAnswer(r)
+                                                           : r.unsupported;
         QCOMPARE(r.call(kind), expected);
     }
 
@@ -147,10 +176,10 @@ private slots:
         QVERIFY(vendorKindServed(kDeviceKindOwn));
         QVERIFY(vendorKindServed(kDeviceKindHikvision));
         QVERIFY(vendorKindServed(kDeviceKindDahua));
-        for (int kind : {-1, 3, 4})
+        QVERIFY(vendorKindServed(kDeviceKindOnvif));
+        for (int kind : {-1, 4})
             QVERIFY(!vendorKindServed(kind));
-        QVERIFY(!vendorCreateConnection(kDeviceKindOnvif));
-        for (int kind : {kDeviceKindOwn, kDeviceKindHikvision, kDeviceKindDahua}) {
+        for (int kind : {kDeviceKindOwn, kDeviceKindHikvision, kDeviceKindDahua, kDeviceKindOnvif}) {
             VendorSession session = vendorCreateConnection(kind);
             QVERIFY(session);
             QCOMPARE(vendorDestroyConnection(kind, session), 0);

@@ -6,6 +6,7 @@
 #   tools/fuzz/run.sh hik [seconds]      the Hikvision adapter's alarm, work-state and search records
 #   tools/fuzz/run.sh dh [seconds]       the Dahua adapter's alarm, camera-state, search and LAN records
 #   tools/fuzz/run.sh soap [seconds]     the readers of ONVIF device answers (SOAP, discovery, HTTP)
+#   tools/fuzz/run.sh onvif [seconds]    the ONVIF adapter's parameter, alarm and set records
 # default 90 s
 # Fails (exit 1) when the fuzzer finds a crash, a leak, undefined behaviour or a timeout; the input
 # that did it is left in $FUZZ_OUT/artifacts.
@@ -13,7 +14,7 @@ set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 target=messages
 if [ "${1:-}" = params ] || [ "${1:-}" = push ] || [ "${1:-}" = hik ] || [ "${1:-}" = soap ] ||
-    [ "${1:-}" = dh ]; then
+    [ "${1:-}" = dh ] || [ "${1:-}" = onvif ]; then
     target="$1"
     shift
 fi
@@ -224,8 +225,40 @@ PY
     run_fuzzer "$out/fuzz_soap_answers" "$out/soap_corpus" "$seconds" -max_len=16384 -rss_limit_mb=3072
 }
 
+# ---- ONVIF adapter records: tools/fuzz/run.sh onvif [seconds] ------------------------------------
+run_onvif() {
+    local seconds="$1"
+    mkdir -p "$out/onvif_corpus"
+    clang++-14 -std=c++17 -g -O1 -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
+        -I"$root/src" -I"$root/platform/kxsdk/include" $(pkg-config --cflags jsoncpp) \
+        "$root/tools/fuzz/fuzz_onvif_records.cpp" "$root/src/vendors/onvif/onvif_records.cpp" \
+        "$root/src/sdkwrapper/wrapper_utilities.cpp" "$root"/src/base/*.cpp \
+        $(pkg-config --libs jsoncpp) -o "$out/fuzz_onvif_records"
+    python3 - "$out/onvif_corpus" <<'PY'
+import os, struct, sys
+d = sys.argv[1]
+def seed(name, sel, payload):
+    with open(os.path.join(d, name), 'wb') as f:
+        f.write(bytes([sel]) + payload)
+seed('base', 0, struct.pack('<I', 700) + b'Cam'.ljust(77, b'\0') + b'00:11'.ljust(36, b'\0') + bytes(583))
+seed('osd', 1, struct.pack('<I', 60) + bytes(12) + b'Gate'.ljust(32, b'\0') + bytes(8) + bytes([1, 1, 33]))
+seed('upgrade', 2, struct.pack('<IIQQ', 280, 0, 5, 60) + b'http://x/u'.ljust(256, b'\0'))
+seed('network', 3, bytes(4) + bytes([10, 0, 0, 9, 255, 255, 255, 0]) + bytes(448))
+seed('general', 4, b'UTC'.ljust(16, b'\0') + bytes(4) + struct.pack('<I', 2026) + bytes(8) + b'pool'.ljust(96, b'\0'))
+seed('motion', 5, struct.pack('<IIH', 0, 1, 2026) + bytes([1, 2, 3, 4, 5]) + bytes(601))
+seed('set', 6, b'{"ChnName": "nnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnn", "DateMode": 2, "TimeMode": 1, '
+     b'"IPAddr": "10.0.0.9", "NetMask": "255.255.255.0", "Port": 80}')
+PY
+    run_fuzzer "$out/fuzz_onvif_records" "$out/onvif_corpus" "$seconds" -max_len=4096
+}
+
 if [ "$target" = hik ]; then
     run_hik "$seconds"
+    exit 0
+fi
+
+if [ "$target" = onvif ]; then
+    run_onvif "$seconds"
     exit 0
 fi
 
