@@ -9,6 +9,7 @@
 #include <gst/gst.h>
 #include <gst/rtsp-server/rtsp-server.h>
 
+#include <atomic>
 #include <map>
 #include <thread>
 #include <vector>
@@ -143,6 +144,10 @@ struct RtspServers::Private {
     GMainLoop *loop = nullptr;
     GSource *poll = nullptr;
     std::thread thread;
+    // Encodes the mounts' loops ahead of the first client; joined at stop, so that it never runs
+    // on while the process tears down the encoder's cache.
+    std::thread prewarm;
+    std::atomic<bool> stopping{false};
     std::map<QString, Server> servers;
     std::vector<std::unique_ptr<Mount>> mounts;
 
@@ -249,10 +254,14 @@ bool RtspServers::start(const QStringList &deviceIds, QString *error)
     std::vector<kxmedia::StreamSpec> specs;
     for (const auto &m : d->mounts)
         specs.push_back(m->spec);
-    std::thread([specs] {
-        for (const kxmedia::StreamSpec &s : specs)
+    d->stopping = false;
+    d->prewarm = std::thread([specs, stopping = &d->stopping] {
+        for (const kxmedia::StreamSpec &s : specs) {
+            if (*stopping)
+                break;
             kxmedia::encodedClip(s);
-    }).detach();
+        }
+    });
     d->poll = g_timeout_source_new(200);
     g_source_set_callback(d->poll, &Private::pollOnline, d.get(), nullptr);
     g_source_attach(d->poll, d->context);
@@ -270,6 +279,9 @@ bool RtspServers::start(const QStringList &deviceIds, QString *error)
 
 void RtspServers::stop()
 {
+    d->stopping = true;
+    if (d->prewarm.joinable())
+        d->prewarm.join();
     if (!d->context)
         return;
     // Clients are closed on the loop's own thread, then the loop ends.

@@ -191,7 +191,7 @@ private slots:
         QCOMPARE(QByteArray(untouched), QByteArray("keep"));
         VendorRecordInfo info;
         info.first = 9;
-        QCOMPARE(vendorStopLocalRecord(kDeviceKindOnvif, nullptr, &info), -1);
+        QCOMPARE(vendorStopLocalRecord(4, nullptr, &info), -1);
         QCOMPARE(info.first, quint64(9));
     }
 };
