@@ -2,6 +2,7 @@
 
 #include "database/data_base_work.h"
 #include "device/events/kx_result_event.h"
+#include "device/events/thread_check.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -48,11 +49,15 @@ DataBaseWrap::DataBaseWrap(const QString &databasePath, int batchIntervalMs, QOb
     connect(this, &DataBaseWrap::postData, m_work, &DataBaseWork::recvPostData, Qt::QueuedConnection);
     connect(this, &DataBaseWrap::postsqlData, m_work, &DataBaseWork::recvPostSqlData, Qt::QueuedConnection);
     connect(this, &DataBaseWrap::postdelData, m_work, &DataBaseWork::recvPostDelData, Qt::QueuedConnection);
-    connect(this, &DataBaseWrap::sendData, m_work, &DataBaseWork::recvSendData, Qt::BlockingQueuedConnection);
     connect(this, &DataBaseWrap::stopTime, m_work, &DataBaseWork::stopTimer);
     connect(m_thread, &QThread::started, m_work, &DataBaseWork::startTimer);
     connect(m_work, &DataBaseWork::sqlWorkFinished, this, &DataBaseWrap::waitSqlStop);
     connect(m_thread, &QThread::finished, m_work, &QObject::deleteLater);
+    // The thread's last act, taken over by whoever waits for it (the join happens inside Qt).
+    QThread *thread = m_thread;
+    connect(
+        m_thread, &QThread::finished, m_thread, [thread] { kxthreadcheck::handOverRelease(thread); },
+        Qt::DirectConnection);
 
     m_thread->start(QThread::InheritPriority);
 }
@@ -70,6 +75,7 @@ DataBaseWrap::~DataBaseWrap()
     if (m_thread->isRunning()) {
         endEventLoop();
         m_thread->wait();
+        kxthreadcheck::handOverAcquire(m_thread);
     }
 }
 
@@ -95,6 +101,21 @@ bool DataBaseWrap::isRunning() const
     return m_thread && m_thread->isRunning();
 }
 
+void DataBaseWrap::handOverToWork() const
+{
+    kxthreadcheck::handOverRelease(m_work);
+}
+
+void DataBaseWrap::callAndWait(SqlCallEvent *call)
+{
+    // The event goes to Qt (and is deleted on the SQL thread, which ends the wait); the wait keeps
+    // its own share of the done flag.
+    const std::shared_ptr<SqlCallDone> done = call->done;
+    kxthreadcheck::handOverRelease(call);
+    QCoreApplication::postEvent(m_work, call, Qt::NormalEventPriority);
+    done->wait();
+}
+
 bool DataBaseWrap::onSqlThread() const
 {
     return QThread::currentThread() == m_thread;
@@ -106,21 +127,25 @@ void DataBaseWrap::postStatements(const QVector<QString> &statements)
     converted.reserve(statements.size());
     for (const QString &text : statements)
         converted.append(SqlStatement(text));
+    handOverToWork();
     emit postData(converted, true);
 }
 
 void DataBaseWrap::postStatements(const QVector<SqlStatement> &statements)
 {
+    handOverToWork();
     emit postData(statements, true);
 }
 
 void DataBaseWrap::postSql(const SqlStatement &statement, const sqlCallback &callback)
 {
+    handOverToWork();
     emit postsqlData(statement, callback);
 }
 
 void DataBaseWrap::postCallback(const sqlCallback &callback)
 {
+    handOverToWork();
     emit postdelData(callback);
 }
 
@@ -132,10 +157,10 @@ void DataBaseWrap::sendSql(const SqlStatement &statement, const sqlCallback &cal
         m_work->recvSendData(statement, callback);
         return;
     }
-    QMutexLocker lock(&m_blockingMutex);
+    std::lock_guard<std::mutex> lock(m_blockingMutex);
     if (m_loopEnded || !m_thread->isRunning())
         return;
-    emit sendData(statement, callback);
+    callAndWait(new SqlCallEvent(statement, callback, false, std::make_shared<SqlCallDone>()));
 }
 
 void DataBaseWrap::sendCallback(const sqlCallback &callback)
@@ -149,23 +174,26 @@ void DataBaseWrap::runBatchNow()
         m_work->timeOutWork();
         return;
     }
-    QMutexLocker lock(&m_blockingMutex);
+    std::lock_guard<std::mutex> lock(m_blockingMutex);
     if (m_loopEnded || !m_thread->isRunning())
         return;
-    QMetaObject::invokeMethod(m_work, &DataBaseWork::timeOutWork, Qt::BlockingQueuedConnection);
+    callAndWait(new SqlCallEvent(SqlStatement(), sqlCallback(), true, std::make_shared<SqlCallDone>()));
 }
 
 void DataBaseWrap::stopSqlWork(QObject *receiver)
 {
     m_stopReceiver = receiver;
+    handOverToWork();
     emit stopTime();
 }
 
 void DataBaseWrap::quitThread()
 {
     endEventLoop();
-    if (!onSqlThread())
+    if (!onSqlThread()) {
         m_thread->wait();
+        kxthreadcheck::handOverAcquire(m_thread);
+    }
 }
 
 void DataBaseWrap::endEventLoop()
@@ -175,7 +203,7 @@ void DataBaseWrap::endEventLoop()
         m_thread->quit();
         return;
     }
-    QMutexLocker lock(&m_blockingMutex);
+    std::lock_guard<std::mutex> lock(m_blockingMutex);
     m_loopEnded = true;
     m_thread->quit();
 }
@@ -186,5 +214,6 @@ void DataBaseWrap::waitSqlStop()
     if (!m_stopReceiver)
         return;
     m_thread->wait();
+    kxthreadcheck::handOverAcquire(m_thread);
     postResultEvent(m_stopReceiver, new QEvent(QEvent::Type(KxEventType::SqlWorkerStopped)));
 }

@@ -9,8 +9,10 @@
 #include <QVector>
 
 #include <atomic>
+#include <mutex>
 
 class DataBaseWork;
+class SqlCallEvent;
 class QThread;
 
 // Owner of the SQL worker thread. Every statement of the program reaches the one SQLite connection
@@ -63,7 +65,6 @@ signals:
     void postData(const QVector<SqlStatement> &statements, bool queued);
     void postsqlData(const SqlStatement &statement, const sqlCallback &callback);
     void postdelData(const sqlCallback &callback);
-    void sendData(const SqlStatement &statement, const sqlCallback &callback);
     void stopTime();
 
 public slots:
@@ -71,6 +72,10 @@ public slots:
 
 private:
     bool onSqlThread() const;
+    // Marks what goes to the SQL thread as handed over (see device/events/thread_check.h).
+    void handOverToWork() const;
+    // Posts the blocking request to the SQL thread and waits until it has run (or was dropped).
+    void callAndWait(SqlCallEvent *call);
     void endEventLoop();
 
     QThread *m_thread = nullptr;
@@ -78,6 +83,7 @@ private:
     DataBaseWork *m_work = nullptr;
     // Held by blocking calls while they wait, and by the end of the thread's event loop: a blocking
     // call either completes or sees that the loop is gone, and never waits on a dead thread.
-    QMutex m_blockingMutex;
+    // A standard lock, so the thread checker sees it.
+    std::mutex m_blockingMutex;
     std::atomic<bool> m_loopEnded{false};
 };
