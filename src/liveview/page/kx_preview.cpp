@@ -1,0 +1,534 @@
+#include "liveview/page/kx_preview.h"
+
+#include "app/language_text_table.h"
+#include "app/resource_path.h"
+#include "liveview/page/layout_menu.h"
+#include "liveview/page/live_channel_cache.h"
+#include "liveview/page/live_notice.h"
+#include "liveview/page/saved_view_tree.h"
+#include "liveview/panes/grid_layout.h"
+#include "liveview/panes/live_channel.h"
+#include "liveview/panes/live_pane_registry.h"
+#include "liveview/panes/video_control_bar.h"
+#include "liveview/panes/video_grid.h"
+#include "liveview/panes/video_pane.h"
+#include "liveview/panes/video_pane_frame.h"
+#include "ptz/ptz_control_widget.h"
+#include "shell/page_registry.h"
+#include "tree/kx_item_data.h"
+#include "tree/kx_tree_delegates.h"
+#include "tree/kx_tree_model.h"
+#include "tree/kx_tree_model_proxy.h"
+#include "tree/kx_tree_view.h"
+#include "widgets/kx_volume_widget.h"
+#include "widgets/model_msg_helper.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QFile>
+#include <QHBoxLayout>
+#include <QIntValidator>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+QMap<qint64, bool> &runningTourPlans()
+{
+    static QMap<qint64, bool> plans;
+    return plans;
+}
+
+namespace {
+
+// A bottom-bar button: the skin's sprite when it has one, else a short text.
+QToolButton *barButton(const char *objectName, const QString &sprite, int toolTip, const QString &text,
+                       QWidget *parent)
+{
+    auto *button = new QToolButton(parent);
+    button->setObjectName(QString::fromLatin1(objectName));
+    const QString path = pngResourcePath(sprite);
+    if (!path.isEmpty() && QFile::exists(path))
+        button->setIcon(QIcon(path));
+    button->setText(text);
+    button->setToolTip(toolTip > 0 ? textById(toolTip) : text);
+    button->setMinimumSize(32, 28);
+    return button;
+}
+
+}  // namespace
+
+KXPreview::KXPreview(QWidget *parent) : QFrame(parent)
+{
+    setObjectName(QStringLiteral("Mainview"));
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, QColor(245, 247, 248));
+    setPalette(pal);
+    m_channels = new LiveChannelCache(this);
+    m_layoutMenu = new KXVideoScreenLayoutMenu(nullptr);
+
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    row->addWidget(buildLeftPanel());
+    m_pBtnShow = new QToolButton(this);
+    m_pBtnShow->setObjectName(QStringLiteral("showorhide"));
+    m_pBtnShow->setIcon(QIcon(pngResourcePath(QStringLiteral("preview/hide"))));
+    m_pBtnShow->setFixedWidth(10);
+    m_pBtnShow->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
+    row->addWidget(m_pBtnShow);
+    auto *right = new QVBoxLayout;
+    right->setContentsMargins(0, 0, 0, 0);
+    right->setSpacing(0);
+    m_pStackRight = new QStackedWidget(this);
+    right->addWidget(m_pStackRight, 1);
+    right->addWidget(buildControlBar());
+    row->addLayout(right, 1);
+
+    buildGrid();
+    m_tourTimer = new QTimer(this);
+    m_tourTimer->setSingleShot(true);
+    m_cruiseTimer = new QTimer(this);
+    m_cruiseTimer->setSingleShot(true);
+    connect(m_tourTimer, &QTimer::timeout, this, &KXPreview::OnTimeOut);
+    connect(m_cruiseTimer, &QTimer::timeout, this, &KXPreview::CruiseTimeOut);
+    fillTourPlans();
+    connectWidgets();
+    m_pBtnGroup->click();
+}
+
+KXPreview::~KXPreview()
+{
+    m_tourTimer->stop();
+    m_cruiseTimer->stop();
+    delete m_layoutMenu;
+    // The grid's panes stop their streams before the channel items go.
+    delete m_grid;
+}
+
+QWidget *KXPreview::buildLeftPanel()
+{
+    m_pLeftWidget = new QWidget(this);
+    m_pLeftWidget->setObjectName(QStringLiteral("m_pLeftWidget"));
+    m_pLeftWidget->setFixedWidth(250);
+    auto *column = new QVBoxLayout(m_pLeftWidget);
+    column->setContentsMargins(0, 0, 0, 0);
+    auto *tabs = new QHBoxLayout;
+    m_pBtnGroup = new QPushButton(textById(5330), m_pLeftWidget);
+    m_pBtnView = new QPushButton(textById(5331), m_pLeftWidget);
+    m_pBtnPTZ = new QPushButton(textById(5332), m_pLeftWidget);
+    m_pBtnGroup->setObjectName(QStringLiteral("m_pBtnGroup"));
+    m_pBtnView->setObjectName(QStringLiteral("m_pBtnView"));
+    m_pBtnPTZ->setObjectName(QStringLiteral("m_pBtnPTZ"));
+    for (QPushButton *b : {m_pBtnGroup, m_pBtnView, m_pBtnPTZ}) {
+        b->setCheckable(true);
+        b->setAutoExclusive(true);
+        tabs->addWidget(b);
+    }
+    column->addLayout(tabs);
+    m_pLeftStack = new QStackedWidget(m_pLeftWidget);
+    column->addWidget(m_pLeftStack, 1);
+
+    auto *groupPage = new QWidget(m_pLeftStack);
+    auto *groupColumn = new QVBoxLayout(groupPage);
+    groupColumn->setContentsMargins(0, 0, 0, 0);
+    m_FilterEdit = new QLineEdit(groupPage);
+    m_FilterEdit->setObjectName(QStringLiteral("m_FilterEdit"));
+    m_FilterEdit->setPlaceholderText(textById(764));
+    m_FilterEdit->setClearButtonEnabled(true);
+    QAction *search = m_FilterEdit->addAction(QIcon(pngResourcePath(QStringLiteral("preview/Zoom"))),
+                                              QLineEdit::TrailingPosition);
+    search->setObjectName(QStringLiteral("searchAction"));
+    connect(search, &QAction::triggered, this, &KXPreview::SearchFilter);
+    connect(m_FilterEdit, &QLineEdit::returnPressed, search, &QAction::trigger);
+    groupColumn->addWidget(m_FilterEdit);
+    m_pGroupTree = new KxTreeView(groupPage);
+    m_pGroupTree->setObjectName(QStringLiteral("m_pGroupTree"));
+    m_pGroupTree->setHeaderHidden(true);
+    m_pGroupTree->setLevel2Draggable(true);
+    m_pGroupTree->setLevel3Draggable(true);
+    m_pGroupTree->setFocusPolicy(Qt::NoFocus);
+    if (kxTreeModel *model = kxTreeModel::instance()) {
+        m_proxy = new kxTreeModelProxy(true, this);
+        m_proxy->setMode(1);
+        m_proxy->setSourceModel(model);
+        m_proxy->setDynamicSortFilter(true);
+        m_pGroupTree->setModel(m_proxy);
+        m_pGroupTree->setProxyModel(m_proxy);
+        m_pGroupTree->setItemDelegate(new KXPreviewModelDelege(m_pGroupTree));
+        m_pGroupTree->expandAll();
+    }
+    groupColumn->addWidget(m_pGroupTree, 1);
+    m_pLeftStack->addWidget(groupPage);
+
+    m_pListView = new previewtreelist(m_pLeftStack);
+    m_pLeftStack->addWidget(m_pListView);
+    m_pPtzControl = new PTZControlWidget(m_pLeftStack);
+    m_pLeftStack->addWidget(m_pPtzControl);
+    return m_pLeftWidget;
+}
+
+QWidget *KXPreview::buildControlBar()
+{
+    m_pControlBar = new QWidget(this);
+    m_pControlBar->setObjectName(QStringLiteral("m_pControlBar"));
+    auto *bar = new QHBoxLayout(m_pControlBar);
+    bar->setContentsMargins(4, 2, 4, 2);
+    m_pBtnLayout = barButton("m_pBtnLayout", "preview/Clip", 1054, QStringLiteral("#"), m_pControlBar);
+    m_pBtnPrve = barButton("m_pBtnPrve", "preview/action_back", 1052, QStringLiteral("<"), m_pControlBar);
+    m_pEditPage = new QLineEdit(QStringLiteral("1"), m_pControlBar);
+    m_pEditPage->setObjectName(QStringLiteral("m_pEditPage"));
+    m_pEditPage->setValidator(new QIntValidator(1, 666666666, m_pEditPage));
+    m_pEditPage->setMaxLength(3);
+    m_pEditPage->setFixedWidth(40);
+    m_pLabPage = new QLabel(QStringLiteral("/1"), m_pControlBar);
+    m_pLabPage->setObjectName(QStringLiteral("m_pLabPage"));
+    m_pBtnNext = barButton("m_pBtnNext", "preview/action_forward", 1053, QStringLiteral(">"), m_pControlBar);
+    m_pComSwitchScale = new QComboBox(m_pControlBar);
+    m_pComSwitchScale->setObjectName(QStringLiteral("m_pComSwitchScale"));
+    m_pComSwitchScale->addItems(
+        {textById(885), textById(886), QStringLiteral("4:3"), QStringLiteral("16:9")});
+    m_pComSwitch = new QComboBox(m_pControlBar);
+    m_pComSwitch->setObjectName(QStringLiteral("m_pComSwitch"));
+    m_pComSwitch->setMinimumWidth(100);
+    m_pBtnAutoSwitchScreen = barButton("m_pBtnAutoSwitchScreen", "preview/auto-switch-screen", 880,
+                                       QStringLiteral("Tour"), m_pControlBar);
+    m_pBtnSaveView =
+        barButton("m_pBtnSaveView", "preview/SaveView", 1055, QStringLiteral("Save"), m_pControlBar);
+    m_pBtnStopAll = barButton("m_pBtnStopAll", "preview/stop", 1050, QStringLiteral("Stop"), m_pControlBar);
+    m_pBtnFullScreen =
+        barButton("m_pBtnFullScreen", "preview/Full", 99, QStringLiteral("Full"), m_pControlBar);
+    m_pBtnVolume =
+        barButton("m_pBtnVolume", "preview/sound_off", 256, QStringLiteral("Sound"), m_pControlBar);
+    m_pBtnVolume->setEnabled(false);
+    m_volWid = new KxVolumeWidget(m_pControlBar);
+    m_volWid->setObjectName(QStringLiteral("m_volWid"));
+    m_volWid->hide();
+    bar->addWidget(m_pBtnLayout);
+    bar->addStretch();
+    bar->addWidget(m_pBtnPrve);
+    bar->addWidget(m_pEditPage);
+    bar->addWidget(m_pLabPage);
+    bar->addWidget(m_pBtnNext);
+    bar->addStretch();
+    bar->addWidget(m_pComSwitchScale);
+    bar->addWidget(m_pComSwitch);
+    bar->addWidget(m_pBtnAutoSwitchScreen);
+    bar->addWidget(m_pBtnSaveView);
+    bar->addWidget(m_pBtnStopAll);
+    bar->addWidget(m_volWid);
+    bar->addWidget(m_pBtnVolume);
+    bar->addWidget(m_pBtnFullScreen);
+    return m_pControlBar;
+}
+
+void KXPreview::buildGrid()
+{
+    m_grid = new KXVideoScreen(nullptr);
+    m_grid->setChannelLookup([this](int kind, qint64 id) { return m_channels->lookup(kind, id); });
+    connect(m_grid, &KXVideoScreen::updatePageInfoRequest, this, &KXPreview::onPageInfo);
+    connect(m_grid, &KXVideoScreen::ChangeScreenLayoutRequest, this, &KXPreview::onLayoutRequest);
+    connect(m_grid, &KXVideoScreen::changeCurLayoutIndex, this, [this](int index) { m_layoutIndex = index; });
+    connect(m_grid, &KXVideoScreen::syncGroupTreeRequest, this, [this](qint64 channelId) {
+        kxTreeModel *model = m_channels->treeModel();
+        kxChannelData *item = model ? model->channelById(quint64(channelId)) : nullptr;
+        if (!item || !m_proxy) {
+            m_pGroupTree->clearSelection();
+            return;
+        }
+        const QModelIndex index = m_proxy->mapFromSource(model->indexOf(item));
+        m_pGroupTree->setCurrentIndex(index);
+        m_pGroupTree->scrollTo(index, QAbstractItemView::EnsureVisible);
+    });
+    connect(m_grid, &KXVideoScreen::curVideoStatusChanged, this, &KXPreview::doCurVideoStatusChanged);
+    connect(m_grid, &KXVideoScreen::stopAllPreviewClicked, this, [this] {
+        m_pBtnStopAll->click();
+        liveNotice(1462);
+    });
+    m_grid->setParent(m_pStackRight);
+    m_pStackRight->addWidget(m_grid);
+    m_grid->setScreenLayout(KXVideoScreenLayoutManager::instance()->layoutAt(m_layoutIndex));
+}
+
+void KXPreview::connectWidgets()
+{
+    connect(m_pBtnShow, &QToolButton::clicked, this, &KXPreview::OnBtnShowOrHide);
+    connect(m_pBtnLayout, &QToolButton::clicked, this, &KXPreview::showLayoutMenu);
+    connect(m_layoutMenu, &KXVideoScreenLayoutMenu::currentIndexChanged, this, [this](int index) {
+        m_layoutMenu->hide();
+        switchScreenLayout(index);
+    });
+    connect(m_pBtnFullScreen, &QToolButton::clicked, m_grid, &KXVideoScreen::dofullOrRestoreScreen);
+    for (QPushButton *b : {m_pBtnGroup, m_pBtnView, m_pBtnPTZ})
+        connect(b, &QPushButton::clicked, this, &KXPreview::OnLeftCurWidgetChange);
+    connect(m_pBtnStopAll, &QToolButton::clicked, this, &KXPreview::stopAllAndTour);
+    connect(m_pBtnVolume, &QToolButton::clicked, this, &KXPreview::doSoundButtonClicked);
+    connect(m_volWid, &KxVolumeWidget::SoundControlReq, this, &KXPreview::setSoundResp);
+    connect(m_volWid, &KxVolumeWidget::setVolumeReq, this, &KXPreview::setVolumeResp);
+    connect(m_pComSwitchScale, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
+            &KXPreview::OnSwitchScaleChange);
+    connect(m_pListView, &previewtreelist::openview, this, &KXPreview::openViewDbClick);
+    connect(m_pBtnSaveView, &QToolButton::clicked, this, &KXPreview::OnAddViewClicked);
+    connect(m_pBtnNext, &QToolButton::clicked, m_grid, &KXVideoScreen::nextScreenPage);
+    connect(m_pBtnPrve, &QToolButton::clicked, m_grid, &KXVideoScreen::lastScreenPage);
+    connect(m_pGroupTree, &QTreeView::clicked, this, &KXPreview::syncCurrentVideo);
+    connect(m_pGroupTree, &QTreeView::doubleClicked, this, &KXPreview::OnTreeItemDbClick);
+    connect(m_pBtnAutoSwitchScreen, &QToolButton::clicked, this, &KXPreview::OnSwitchBtnClick);
+    connect(m_pPtzControl, &PTZControlWidget::ptzNormalCtrl, this, &KXPreview::ptzNormalRes);
+    connect(m_pPtzControl, &PTZControlWidget::ptzPresetCtrlReq, this, &KXPreview::ptzPresetRes);
+    connect(m_pPtzControl, &PTZControlWidget::ptzCruiseCtrl, this, &KXPreview::ptzCruiseRes);
+}
+
+QWidget *KXPreview::button(const char *objectName) const
+{
+    return findChild<QWidget *>(QString::fromLatin1(objectName));
+}
+
+// ---- left panel --------------------------------------------------------------------------------------
+
+void KXPreview::OnBtnShowOrHide()
+{
+    const bool show = m_pLeftWidget->isHidden();
+    m_pBtnShow->setIcon(
+        QIcon(pngResourcePath(show ? QStringLiteral("preview/hide") : QStringLiteral("preview/show"))));
+    m_pLeftWidget->setVisible(show);
+}
+
+void KXPreview::OnLeftCurWidgetChange()
+{
+    QObject *from = sender();
+    if (from == m_pBtnGroup)
+        m_pLeftStack->setCurrentIndex(0);
+    else if (from == m_pBtnView)
+        m_pLeftStack->setCurrentIndex(1);
+    else if (from == m_pBtnPTZ)
+        m_pLeftStack->setCurrentIndex(2);
+}
+
+void KXPreview::SearchFilter()
+{
+    if (!m_proxy)
+        return;
+    m_proxy->setSearchRegExp(QRegExp(m_FilterEdit->text(), Qt::CaseInsensitive, QRegExp::FixedString));
+    m_proxy->refreshFilter();
+    m_pGroupTree->expandAll();
+}
+
+// ---- opening channels ---------------------------------------------------------------------------------
+
+void KXPreview::OnTreeItemDbClick(const QModelIndex &index)
+{
+    kxTreeModel *model = m_channels->treeModel();
+    if (!model || !m_proxy)
+        return;
+    kxItemData *item = model->itemFromIndex(m_proxy->mapToSource(index));
+    if (!item || item->itemType() != kxItemData::Channel)
+        return;
+    LiveChannel *channel = m_channels->channel(static_cast<kxChannelData *>(item));
+    if (!channel)
+        return;
+    for (PreviewVideo *pane : previewPanesOfChannel(channel)) {
+        if (pane->frame() && pane->frame()->grid() == m_grid) {
+            if (pane->isPlaying()) {
+                m_grid->setSelectedVideo(pane->frame());
+                m_grid->maxmizeOrRestoreVideo();
+                return;
+            }
+            break;
+        }
+    }
+    m_grid->openChannel(channel);
+    doCurVideoStatusChanged(m_grid->selectedFrame());
+}
+
+void KXPreview::syncCurrentVideo(const QModelIndex &index)
+{
+    kxTreeModel *model = m_channels->treeModel();
+    kxItemData *item = model && m_proxy ? model->itemFromIndex(m_proxy->mapToSource(index)) : nullptr;
+    if (!item || item->itemType() != kxItemData::Channel) {
+        m_grid->setSelectedVideo(nullptr);
+        return;
+    }
+    LiveChannel *channel = m_channels->channel(static_cast<kxChannelData *>(item));
+    const QList<PreviewVideo *> panes = channel ? previewPanesOfChannel(channel) : QList<PreviewVideo *>{};
+    PreviewVideoFrame *frame = panes.isEmpty() ? nullptr : panes.first()->frame();
+    if (frame && frame->grid() != m_grid) {
+        m_grid->setSelectedVideo(nullptr);
+        m_grid->controlBarManager()->hideControlBar();
+        frame->grid()->setSelectedVideo(frame);
+        frame->grid()->controlBarManager()->hideControlBar();
+        return;
+    }
+    m_grid->setSelectedVideo(frame);
+    m_grid->controlBarManager()->hideControlBar();
+}
+
+void KXPreview::doCurVideoStatusChanged(PreviewVideoFrame *frame)
+{
+    followSelectionSound(frame);
+    LiveChannel *channel = frame ? frame->channel() : nullptr;
+    if (!channel)
+        return;
+    m_currentChannel = channel;
+    DeviceIteminfo *device = channel->device();
+    const bool ptz = device != nullptr;
+    m_pPtzControl->setEnabled(ptz);
+    m_pPtzControl->controlsActive = ptz;
+    m_pPtzControl->setCruiseIntervalRange(device && device->isIPC());
+    if (m_ptzChannel != channel) {
+        // The panel's marks belonged to the camera selected before; the new camera keeps its presets.
+        if (m_cruiseTimer->isActive())
+            stopPresetCruise();
+        m_pPtzControl->forgetMarkedPresets();
+        m_ptzChannel = channel;
+    }
+}
+
+void KXPreview::openChannelsInPanes(const QMap<qint64, QPair<quint64, quint64>> &panes, int layoutIndex)
+{
+    m_grid->stopAllPreview();
+    setSoundButtonOff();
+    QMap<LiveChannel *, int> channels;
+    for (auto it = panes.cbegin(); it != panes.cend(); ++it) {
+        LiveChannel *channel = m_channels->channel(qint64(it.value().first));
+        if (!channel)
+            continue;
+        channel->setStreamChoice(qint64(it.value().second));
+        channels.insert(channel, int(it.key()));
+    }
+    switchScreenLayout(layoutIndex);
+    m_grid->openViewChannels(channels);
+}
+
+void KXPreview::openViewDbClick(kxTreeItem *item)
+{
+    if (item)
+        openChannelsInPanes(item->m_channels, item->m_screenIndex);
+}
+
+void KXPreview::doStopAllClicked()
+{
+    m_grid->stopAllPreview();
+    setSoundButtonOff();
+}
+
+void KXPreview::stopAllAndTour()
+{
+    PreviewVideoFrame *frame = m_grid->selectedFrame();
+    if (frame && frame->channel() && frame->pane())
+        frame->pane()->forgetSound();
+    stopTour();
+    doStopAllClicked();
+}
+
+// ---- layout and paging -----------------------------------------------------------------------------------
+
+void KXPreview::showLayoutMenu()
+{
+    m_layoutMenu->limitLayouts(128);
+    m_layoutMenu->showCustomLayouts();
+    m_layoutMenu->adjustSize();
+    QPoint pos = m_pControlBar->mapToGlobal(m_pBtnLayout->pos());
+    pos.rx() += m_pBtnLayout->width() - m_layoutMenu->width();
+    pos.ry() -= m_layoutMenu->height();
+    m_layoutMenu->move(pos);
+    m_layoutMenu->show();
+}
+
+void KXPreview::switchScreenLayout(int index)
+{
+    KXVideoScreenLayout *layout = KXVideoScreenLayoutManager::instance()->layoutAt(index);
+    if (!layout)
+        return;
+    m_layoutIndex = index;
+    m_grid->setScreenLayout(layout);
+}
+
+void KXPreview::onLayoutRequest(int chCount)
+{
+    KXVideoScreenLayoutManager *layouts = KXVideoScreenLayoutManager::instance();
+    const int index = layouts->layoutForPaneCount(chCount);
+    KXVideoScreenLayout *layout = layouts->layoutAt(index);
+    if (layout && int(layout->paneCount()) >= chCount)
+        switchScreenLayout(index);
+}
+
+void KXPreview::onPageInfo(int page, int pageCount)
+{
+    m_pEditPage->setText(QString::number(page + 1));
+    m_pLabPage->setText(QStringLiteral("/%1").arg(pageCount));
+}
+
+void KXPreview::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter) {
+        QFrame::keyPressEvent(event);
+        return;
+    }
+    bool ok = false;
+    const int page = m_pEditPage->text().toInt(&ok, 10);
+    if (!ok || page == 0) {
+        liveNotice(195);
+        return;
+    }
+    m_grid->gotoScreenPage(page - 1);
+}
+
+// ---- window shell -------------------------------------------------------------------------------------
+
+void KXPreview::pageHidden()
+{
+    setSoundSuspended(true);
+    m_suspended.clear();
+    for (PreviewVideoFrame *frame : m_grid->frames()) {
+        if (frame->channel() && frame->pane() && frame->pane()->isPlaying()) {
+            frame->pane()->suspendStream();
+            m_suspended << frame;
+        }
+    }
+}
+
+void KXPreview::pageShown()
+{
+    for (const QPointer<PreviewVideoFrame> &frame : qAsConst(m_suspended)) {
+        if (frame && frame->channel() && frame->pane())
+            frame->pane()->startPreview();
+    }
+    m_suspended.clear();
+    setSoundSuspended(false);
+}
+
+void KXPreview::pageClosing()
+{
+    stopAllAndTour();
+}
+
+void KXPreview::finishForShutdown()
+{
+    stopAllAndTour();
+    closeDetachedScreen();
+}
+
+void KXPreview::saveViewStatus(MainviewStatus *status)
+{
+    status->screenIndex = m_layoutIndex;
+    m_grid->saveScreenStatus(*status);
+}
+
+void KXPreview::restoreViewStatus(const MainviewStatus &status)
+{
+    switchScreenLayout(status.screenIndex);
+    m_grid->restoreScreenStatus(status);
+}
+
+void KXPreview::closeDetachedScreen()
+{
+    if (m_grid->isFullScreen())
+        m_grid->dofullOrRestoreScreen();
+}
+
+KX_REGISTER_PAGE(0, KXPreview)

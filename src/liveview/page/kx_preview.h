@@ -1,0 +1,191 @@
+// The live-view page: the device tree, the saved views and the PTZ panel on the left, the grid of
+// live panes with its control bar on the right. The page opens channels from the tree, switches
+// layouts and pages, runs tours of saved views, saves the grid as a view and relays the PTZ panel's
+// requests to the channel of the selected pane. GUI thread only.
+#pragma once
+
+#include "shell/shell_page.h"
+
+#include <QFrame>
+#include <QList>
+#include <QMap>
+#include <QPointer>
+#include <QTimer>
+
+#include <functional>
+
+class CheckCurrentPassword;
+class DeviceIteminfo;
+class KXVideoScreen;
+class KXVideoScreenLayoutMenu;
+class KXView;
+class KxTreeView;
+class KxVolumeWidget;
+class LiveChannel;
+class LiveChannelCache;
+class PTZControlWidget;
+class PreviewVideoFrame;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QStackedWidget;
+class QToolButton;
+class kxChannelData;
+class kxItemData;
+class kxTreeItem;
+class kxTreeModelProxy;
+class previewtreelist;
+
+// Tour plan id -> whether a tour of it runs now (the tour editor refuses to change a running plan).
+QMap<qint64, bool> &runningTourPlans();
+
+class KXPreview : public QFrame, public ShellPage {
+    Q_OBJECT
+public:
+    explicit KXPreview(QWidget *parent = nullptr);
+    ~KXPreview() override;
+
+    KXVideoScreen *grid() const { return m_grid; }
+    KxTreeView *groupTree() const { return m_pGroupTree; }
+    previewtreelist *viewList() const { return m_pListView; }
+    PTZControlWidget *ptzControl() const { return m_pPtzControl; }
+    KXVideoScreenLayoutMenu *layoutMenu() const { return m_layoutMenu; }
+    LiveChannelCache *channels() const { return m_channels; }
+    int currentLayoutIndex() const { return m_layoutIndex; }
+    bool tourRunning() const { return m_tourRunning; }
+    QTimer *tourTimer() const { return m_tourTimer; }
+    QTimer *cruiseTimer() const { return m_cruiseTimer; }
+    QWidget *button(const char *objectName) const;
+    // Runs the password question of the USB switch and answers its result (1 accepted); by default a
+    // modal dialog. Tests answer it themselves.
+    using PasswordAsker = std::function<int(CheckCurrentPassword *dialog)>;
+    void setPasswordAsker(PasswordAsker asker) { m_passwordAsker = std::move(asker); }
+
+    // ShellPage
+    void pageHidden() override;
+    void pageShown() override;
+    void pageClosing() override;
+    void finishForShutdown() override;
+    void saveViewStatus(MainviewStatus *status) override;
+    void restoreViewStatus(const MainviewStatus &status) override;
+    void closeDetachedScreen() override;
+
+public slots:
+    void OnBtnShowOrHide();
+    void OnLeftCurWidgetChange();
+    void SearchFilter();
+    void showLayoutMenu();
+    void switchScreenLayout(int index);
+    void OnTreeItemDbClick(const QModelIndex &index);
+    void syncCurrentVideo(const QModelIndex &index);
+    void doCurVideoStatusChanged(PreviewVideoFrame *frame);
+    void openViewDbClick(kxTreeItem *item);
+    void doStopAllClicked();
+    void stopAllAndTour();
+    // Sound of the selected pane (kx_preview_sound.cpp)
+    void doSoundButtonClicked();
+    void setSoundResp(bool bOpen);
+    void setVolumeResp(int value);
+    void setSoundButtonOff();
+    void setSoundSuspended(bool suspend);
+    // Streams of the tree's current channel or device, open and close a device (kx_preview_streams.cpp)
+    void mainStream();
+    void subStream();
+    void mobileStream();
+    void mainStreamAll();
+    void subStreamAll();
+    void openAllChannel();
+    void closeAllChannel();
+    // USB switch of the device selected in the tree (kx_preview_usb.cpp)
+    void devUSBControl();
+    void setUsbJsonRes(bool ok);
+    // Tours (kx_preview_tour.cpp)
+    void OnSwitchBtnClick();
+    void OnTimeOut();
+    void OnSwitchScreenViewRsp(KXView *view);
+    void OnPlanOPRsp(qint64 id, const QString &name, int op);
+    void OnAddViewClicked();
+    void OnSwitchScaleChange(int index);
+    void CruiseTimeOut();
+    // PTZ relay (kx_preview_ptz.cpp)
+    void ptzNormalRes(int Type, bool flag, int Speed);
+    void ptzPresetRes(int Row, int Type, int time);
+    void ptzCruiseRes(int Intervals, bool flag, int Speed);
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    QWidget *buildLeftPanel();
+    QWidget *buildControlBar();
+    void buildGrid();
+    void connectWidgets();
+    void fillTourPlans();
+    void stopTour();
+    void openChannelsInPanes(const QMap<qint64, QPair<quint64, quint64>> &panes, int layoutIndex);
+    void onLayoutRequest(int chCount);
+    void onPageInfo(int page, int pageCount);
+    // The channel of the selected pane when the user may steer it; shows text 183 when not.
+    LiveChannel *ptzTarget();
+    // The tree item under the tree's current index, or null.
+    kxItemData *currentTreeItem() const;
+    // Stores a channel's stream choice and switches every pane that shows it; false (and a notice)
+    // when the choice could not be stored.
+    bool setChannelStream(kxChannelData *channel, int stream);
+    // The stream of the tree's current channel, or of every channel of its current device node.
+    void chooseStream(int stream);
+    void chooseDeviceStream(int stream);
+    void stopPresetCruise();
+    // Sound follows the selected pane (the first steps of doCurVideoStatusChanged).
+    void followSelectionSound(PreviewVideoFrame *frame);
+
+    LiveChannelCache *m_channels = nullptr;
+    kxTreeModelProxy *m_proxy = nullptr;
+    KXVideoScreen *m_grid = nullptr;
+    KXVideoScreenLayoutMenu *m_layoutMenu = nullptr;
+    QWidget *m_pLeftWidget = nullptr;
+    QStackedWidget *m_pLeftStack = nullptr;
+    QStackedWidget *m_pStackRight = nullptr;
+    QToolButton *m_pBtnShow = nullptr;
+    QPushButton *m_pBtnGroup = nullptr;
+    QPushButton *m_pBtnView = nullptr;
+    QPushButton *m_pBtnPTZ = nullptr;
+    QLineEdit *m_FilterEdit = nullptr;
+    KxTreeView *m_pGroupTree = nullptr;
+    previewtreelist *m_pListView = nullptr;
+    PTZControlWidget *m_pPtzControl = nullptr;
+    QWidget *m_pControlBar = nullptr;
+    QToolButton *m_pBtnLayout = nullptr;
+    QToolButton *m_pBtnPrve = nullptr;
+    QToolButton *m_pBtnNext = nullptr;
+    QLineEdit *m_pEditPage = nullptr;
+    QLabel *m_pLabPage = nullptr;
+    QComboBox *m_pComSwitchScale = nullptr;
+    QComboBox *m_pComSwitch = nullptr;
+    QToolButton *m_pBtnAutoSwitchScreen = nullptr;
+    QToolButton *m_pBtnSaveView = nullptr;
+    QToolButton *m_pBtnStopAll = nullptr;
+    QToolButton *m_pBtnFullScreen = nullptr;
+    QToolButton *m_pBtnVolume = nullptr;
+    KxVolumeWidget *m_volWid = nullptr;
+    // Set while the sound button has opened the volume panel.
+    bool m_volPanelOpen = false;
+
+    int m_layoutIndex = 1;
+    bool m_tourRunning = false;
+    int m_tourPosition = 0;
+    QList<QPointer<KXView>> m_tourViews;
+    QPointer<KXView> m_currentView;
+    QTimer *m_tourTimer = nullptr;
+    QTimer *m_cruiseTimer = nullptr;
+    int m_cruisePosition = 0;
+    QPointer<LiveChannel> m_currentChannel;
+    QPointer<LiveChannel> m_ptzChannel;
+    QList<QPointer<PreviewVideoFrame>> m_suspended;
+    PasswordAsker m_passwordAsker;
+    QString m_usbRequested;
+    // The USB state each device last reported; the switch toggles it.
+    QMap<qint64, bool> m_usbStates;
+    QList<QPointer<DeviceIteminfo>> m_usbWatched;
+};

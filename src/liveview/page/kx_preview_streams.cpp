@@ -1,0 +1,122 @@
+// Stream choice of the tree's channels and devices, and opening or closing every channel of a device.
+#include "liveview/page/kx_preview.h"
+
+#include "liveview/page/live_channel_cache.h"
+#include "liveview/page/live_notice.h"
+
+#include "liveview/panes/live_channel.h"
+#include "liveview/panes/live_pane_registry.h"
+#include "liveview/panes/video_control_bar.h"
+#include "liveview/panes/video_grid.h"
+#include "liveview/panes/video_pane.h"
+#include "liveview/panes/video_pane_frame.h"
+#include "tree/kx_item_data.h"
+#include "tree/kx_tree_model.h"
+#include "tree/kx_tree_model_proxy.h"
+#include "tree/kx_tree_view.h"
+
+namespace {
+
+// The notice of a choice that could not be stored: main, sub, mobile.
+int storeFailedText(int stream)
+{
+    return stream == 0 ? 237 : stream == 1 ? 242 : 239;
+}
+
+}  // namespace
+
+kxItemData *KXPreview::currentTreeItem() const
+{
+    kxTreeModel *model = m_channels->treeModel();
+    return model && m_proxy ? model->itemFromIndex(m_proxy->mapToSource(m_pGroupTree->currentIndex()))
+                            : nullptr;
+}
+
+bool KXPreview::setChannelStream(kxChannelData *channel, int stream)
+{
+    if (!channel || channel->m_nStreamType == stream)
+        return false;
+    kxTreeModel *model = m_channels->treeModel();
+    const qint64 old = channel->m_nStreamType;
+    channel->m_nStreamType = stream;
+    if (!model || !model->saveChannel(channel)) {
+        channel->m_nStreamType = old;
+        liveNotice(storeFailedText(stream));
+        return false;
+    }
+    LiveChannel *live = m_channels->channel(channel);
+    if (!live)
+        return true;
+    live->setStreamChoice(stream);
+    // A channel may play in several panes and windows: each is switched.
+    for (PreviewVideo *pane : previewPanesOfChannel(live)) {
+        if (!pane)
+            break;
+        pane->switchStream(stream);
+    }
+    return true;
+}
+
+void KXPreview::chooseStream(int stream)
+{
+    kxItemData *item = currentTreeItem();
+    if (item && item->itemType() == kxItemData::Channel)
+        setChannelStream(static_cast<kxChannelData *>(item), stream);
+}
+
+void KXPreview::chooseDeviceStream(int stream)
+{
+    kxItemData *item = currentTreeItem();
+    kxTreeModel *model = m_channels->treeModel();
+    if (!item || !model || item->itemType() != kxItemData::Group)
+        return;
+    // Each channel's store and notice stand alone.
+    for (kxChannelData *channel : model->channelsUnder(item))
+        setChannelStream(channel, stream);
+}
+
+void KXPreview::mainStream()
+{
+    chooseStream(0);
+}
+
+void KXPreview::subStream()
+{
+    chooseStream(1);
+}
+
+void KXPreview::mobileStream()
+{
+    chooseStream(2);
+}
+
+void KXPreview::mainStreamAll()
+{
+    chooseDeviceStream(0);
+}
+
+void KXPreview::subStreamAll()
+{
+    chooseDeviceStream(1);
+}
+
+void KXPreview::openAllChannel()
+{
+    kxItemData *item = currentTreeItem();
+    if (item && item->itemType() == kxItemData::Group)
+        m_grid->openGroupChannels(m_channels->channelsUnder(item));
+}
+
+void KXPreview::closeAllChannel()
+{
+    kxItemData *item = currentTreeItem();
+    if (!item || item->itemType() != kxItemData::Group)
+        return;
+    for (LiveChannel *channel : m_channels->channelsUnder(item)) {
+        for (PreviewVideo *pane : previewPanesOfChannel(channel)) {
+            if (pane && pane->frame())
+                pane->frame()->stopPreview(true);
+        }
+    }
+    m_grid->controlBarManager()->hideControlBar();
+}

@@ -1,0 +1,86 @@
+// The USB switch of a device: the operator confirms with the device's password, the page sends
+// "setMobileDevInfo" through the device item, and the item's answer ends in one notice.
+#include "liveview/page/kx_preview.h"
+
+#include "liveview/page/live_notice.h"
+#include "liveview/page/usb_password_dialog.h"
+
+#include "app/model_service_locator.h"
+#include "device/device_iteminfo.h"
+#include "devicemgmt/kx_equipment_model.h"
+#include "tree/kx_item_data.h"
+#include "tree/tree_hooks.h"
+#include "users/kx_cur_user_right.h"
+#include "widgets/dialog_base.h"
+
+#include <QJsonObject>
+
+#include <memory>
+
+namespace {
+
+// The configured device of a device node of the tree.
+DeviceIteminfo *deviceOfNode(const kxItemData *item)
+{
+    if (!item || item->itemType() != kxItemData::Group)
+        return nullptr;
+    if (DeviceIteminfo *device = TreeHooks::deviceOfGroup(qint64(item->m_nId)))
+        return device;
+    auto *devices = Model_ServiceLocator::service<KXEquipmentModel>();
+    return devices ? devices->findDeviceByTreeKey(qint64(item->m_nId)) : nullptr;
+}
+
+int askPassword(CheckCurrentPassword *dialog)
+{
+    Dialog_Base frame(dialog, textById(912), nullptr, true, 0);
+    frame.activateWindow();
+    frame.raise();
+    const int result = frame.exec();
+    // The caller owns the body after the frame has gone.
+    dialog->setParent(nullptr);
+    return result;
+}
+
+}  // namespace
+
+void KXPreview::devUSBControl()
+{
+    kxTreeModel *model = m_channels->treeModel();
+    kxItemData *item =
+        model && m_proxy ? model->itemFromIndex(m_proxy->mapToSource(m_pGroupTree->currentIndex())) : nullptr;
+    DeviceIteminfo *device = deviceOfNode(item);
+    if (!device)
+        return;
+    KXCurUserRight *rights = KXCurUserRight::current();
+    if (!rights || !rights->hasDeviceRight()) {
+        liveNotice(183);
+        return;
+    }
+    // One connection per device, so that one answer gives one notice.
+    connect(device, &DeviceIteminfo::SetUsbJsonData, this, &KXPreview::setUsbJsonRes, Qt::UniqueConnection);
+    if (!m_usbWatched.contains(device)) {
+        m_usbWatched << device;
+        const qint64 id = device->ID;
+        connect(device, &DeviceIteminfo::ParseUsbJsonData, this,
+                [this, id](bool on) { m_usbStates[id] = on; });
+    }
+    auto dialog = std::make_unique<CheckCurrentPassword>(nullptr, device->Password);
+    const int result = m_passwordAsker ? m_passwordAsker(dialog.get()) : askPassword(dialog.get());
+    if (result != 1)
+        return;
+    m_usbRequested = m_usbStates.value(device->ID) ? QStringLiteral("0") : QStringLiteral("1");
+    device->sendAsyncJson(QJsonObject{{"msgType", "setMobileDevInfo"},
+                                      {"data", QJsonObject{{"MobileDevEnable", m_usbRequested}}}},
+                          true);
+}
+
+void KXPreview::setUsbJsonRes(bool ok)
+{
+    auto *device = qobject_cast<DeviceIteminfo *>(sender());
+    if (ok && device)
+        m_usbStates[device->ID] = m_usbRequested == QLatin1String("1");
+    if (ok)
+        liveNotice(m_usbRequested == QLatin1String("1") ? 1259 : 1260);
+    else
+        liveNotice(m_usbRequested == QLatin1String("0") ? 1261 : 1262);
+}

@@ -1,0 +1,33 @@
+// The layout chooser pop-up: one button per predefined layout of the layout table and up to five for
+// the custom layouts; a click reports the layout index. Translucent, closes on a click outside.
+#pragma once
+
+#include <QFrame>
+#include <QList>
+#include <QMap>
+
+class QToolButton;
+
+class KXVideoScreenLayoutMenu : public QFrame {
+    Q_OBJECT
+public:
+    explicit KXVideoScreenLayoutMenu(QWidget *parent = nullptr);
+
+    // Hides the predefined buttons of more panes than maxPanes (they are never shown again) and
+    // sizes the pop-up.
+    void limitLayouts(int maxPanes);
+    void showCustomLayouts();
+    void hideCustomButtons();
+    // The button of a layout index (predefined 0..18, custom 21..25), or null.
+    QToolButton *buttonOf(int layoutIndex) const;
+
+signals:
+    void currentIndexChanged(int index);
+
+private:
+    void customClicked(int index);
+
+    QMap<QToolButton *, int> m_paneCounts;
+    QMap<int, QToolButton *> m_buttons;
+    QList<QToolButton *> m_custom;
+};

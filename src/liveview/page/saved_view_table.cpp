@@ -1,0 +1,153 @@
+#include "liveview/page/saved_view_table.h"
+
+#include "database/data_base_transaction.h"
+#include "database/data_base_wrap.h"
+#include "database/sql_send.h"
+#include "database/sql_values.h"
+
+#include <QSqlQuery>
+#include <QStringList>
+
+#include <functional>
+
+kxTreeItem::~kxTreeItem() = default;
+
+void kxTreeItem::addChild(kxTreeItem *child)
+{
+    m_children.append(child);
+    child->m_parent = this;
+}
+
+kxTreeItem *kxTreeItem::child(int row) const
+{
+    return row >= 0 && row < m_children.size() ? m_children.at(row) : nullptr;
+}
+
+void kxTreeItem::removeChild(kxTreeItem *item)
+{
+    const qint64 id = item->m_id;
+    for (int i = m_children.size() - 1; i >= 0; --i) {
+        if (m_children.at(i)->m_id == id) {
+            m_children.at(i)->m_parent = nullptr;
+            m_children.removeAt(i);
+        }
+    }
+}
+
+int kxTreeItem::row() const
+{
+    return m_parent ? m_parent->m_children.indexOf(const_cast<kxTreeItem *>(this)) : 0;
+}
+
+namespace {
+
+// Runs the work on the SQL thread inside one savepoint of a transaction and waits for it: what the
+// work did stays only when it answered true.
+bool runInTransaction(const std::function<bool(kxDataBase &)> &work)
+{
+    DataBaseWrap *wrap = DataBaseWrap::instance();
+    if (!wrap)
+        return false;
+    bool ok = false;
+    wrap->sendCallback([&ok, &work](QSqlQuery *, bool) {
+        DataBaseTransaction transaction;
+        kxDataBase &db = transaction.dataBase();
+        if (!transaction.isBegun() || !db.exec(QStringLiteral("SAVEPOINT saved_views")))
+            return;
+        ok = work(db);
+        if (!ok)
+            db.exec(QStringLiteral("ROLLBACK TO saved_views"));
+        db.exec(QStringLiteral("RELEASE saved_views"));
+    });
+    return ok;
+}
+
+bool insertChannels(kxDataBase &db, qint64 groupId, const kxTreeItem::ChannelMap &channels)
+{
+    if (channels.isEmpty())
+        return true;
+    QStringList rows;
+    QVariantList values;
+    for (auto it = channels.cbegin(); it != channels.cend(); ++it) {
+        rows << QStringLiteral("(?, ?, ?, ?)");
+        values << groupId << it.value().first << it.key() << it.value().second;
+    }
+    return db.exec(SqlStatement(
+        QStringLiteral("INSERT INTO TTreeChannel (GroupID,ChID,VideoIndex,ChStream) VALUES") + rows.join(','),
+        values));
+}
+
+}  // namespace
+
+KXTreeViewTable::KXTreeViewTable(QObject *parent) : QObject(parent) {}
+
+bool KXTreeViewTable::loadGroups(QList<kxTreeItem *> &items)
+{
+    return sendStatement(
+        QStringLiteral("SELECT ID,Name,ParentID,Path,ScreenIndex,type FROM TTreeGroup ORDER BY ID"),
+        [&items](QSqlQuery *query, bool) {
+            while (query->next()) {
+                auto *item = new kxTreeItem;
+                item->m_id = query->value(0).toLongLong();
+                item->m_name = query->value(1).toString();
+                item->m_parentId = query->value(2).toLongLong();
+                item->m_path = query->value(3).toString();
+                item->m_screenIndex = query->value(4).toInt();
+                item->m_type = query->value(5).toInt();
+                items << item;
+            }
+        });
+}
+
+void KXTreeViewTable::loadGroupChannels(kxTreeItem::ChannelMap &channels, qint64 groupId)
+{
+    channels.clear();
+    sendStatement(SqlStatement(QStringLiteral("SELECT ChID, VideoIndex, ChStream FROM TTreeChannel WHERE "
+                                              "GroupID = ? ORDER BY ID"),
+                               {groupId}),
+                  [&channels](QSqlQuery *query, bool) {
+                      while (query->next())
+                          channels.insert(query->value(1).toLongLong(),
+                                          {query->value(0).toULongLong(), query->value(2).toULongLong()});
+                  });
+}
+
+bool KXTreeViewTable::addGroup(kxTreeItem *item)
+{
+    qint64 id = 0;
+    const bool ok = runInTransaction([item, &id](kxDataBase &db) {
+        if (!db.exec(SqlStatement(
+                QStringLiteral("INSERT INTO TTreeGroup(Name,ParentID,ScreenIndex,type) VALUES(?,?,?,?)"),
+                {sqlText(item->m_name), item->m_parentId, item->m_screenIndex, item->m_type})))
+            return false;
+        id = db.query().lastInsertId().toLongLong();
+        return id > 0 && insertChannels(db, id, item->m_channels);
+    });
+    item->m_id = ok ? id : 0;
+    return ok;
+}
+
+bool KXTreeViewTable::updateGroup(const kxTreeItem *item)
+{
+    return runInTransaction([item](kxDataBase &db) {
+        return db.exec(SqlStatement(QStringLiteral("UPDATE TTreeGroup SET Name = ?, ParentID = ?, Path = ?, "
+                                                   "ScreenIndex = ?, type = ? WHERE ID = ?"),
+                                    {sqlText(item->m_name), item->m_parentId, sqlText(item->m_path),
+                                     item->m_screenIndex, item->m_type, item->m_id})) &&
+               db.exec(SqlStatement(QStringLiteral("DELETE FROM TTreeChannel WHERE GroupID = ?"),
+                                    {item->m_id})) &&
+               insertChannels(db, item->m_id, item->m_channels);
+    });
+}
+
+bool KXTreeViewTable::deleteItems(const QList<qint64> &ids)
+{
+    return runInTransaction([&ids](kxDataBase &db) {
+        for (qint64 id : ids) {
+            if (!db.exec(SqlStatement(QStringLiteral("DELETE FROM TTreeChannel WHERE GroupID = ?"), {id})) ||
+                !db.exec(SqlStatement(QStringLiteral("DELETE FROM TTreeGroup WHERE ID = ?"), {id})))
+                return false;
+        }
+        return true;
+    });
+}

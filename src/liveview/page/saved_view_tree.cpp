@@ -1,0 +1,371 @@
+#include "liveview/page/saved_view_tree.h"
+
+#include "liveview/page/live_notice.h"
+
+#include "app/language_text_table.h"
+#include "app/resource_path.h"
+#include "widgets/dialog_base.h"
+#include "widgets/model_msg_helper.h"
+
+#include <QContextMenuEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPixmap>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QVBoxLayout>
+
+#include <memory>
+
+namespace {
+
+constexpr int kSaveFailedText = 2103;
+
+// The item and every item below it, parents first.
+void collectSubtree(kxTreeItem *item, QList<kxTreeItem *> &out)
+{
+    out << item;
+    for (kxTreeItem *child : item->children())
+        collectSubtree(child, out);
+}
+
+}  // namespace
+
+// ---- model -----------------------------------------------------------------------------------------
+
+kxTreeViewModel::kxTreeViewModel(QObject *parent) : QAbstractItemModel(parent), m_root(new kxTreeItem)
+{
+    m_root->setParent(this);
+    KXTreeViewTable table;
+    table.loadGroups(m_items);
+    for (kxTreeItem *item : m_items) {
+        item->setParent(this);
+        table.loadGroupChannels(item->m_channels, item->m_id);
+        names << SavedViewName{item->m_name, item->m_parentId};
+    }
+    for (kxTreeItem *item : m_items) {
+        if (item->m_parentId == 0) {
+            m_root->addChild(item);
+            continue;
+        }
+        // An item whose group is gone is shown nowhere.
+        if (kxTreeItem *parentItem = itemById(item->m_parentId))
+            parentItem->addChild(item);
+    }
+}
+
+kxTreeViewModel::~kxTreeViewModel() = default;
+
+kxTreeItem *kxTreeViewModel::itemById(qint64 id) const
+{
+    for (kxTreeItem *item : m_items) {
+        if (item->m_id == id)
+            return item;
+    }
+    return nullptr;
+}
+
+QModelIndex kxTreeViewModel::index(int row, int column, const QModelIndex &parent) const
+{
+    if (column != 0)
+        return QModelIndex();
+    kxTreeItem *parentItem = parent.isValid() ? itemFromIndex(parent) : m_root;
+    kxTreeItem *child = parentItem ? parentItem->child(row) : nullptr;
+    return child ? createIndex(row, column, child) : QModelIndex();
+}
+
+QModelIndex kxTreeViewModel::parent(const QModelIndex &index) const
+{
+    kxTreeItem *item = itemFromIndex(index);
+    kxTreeItem *parentItem = item ? item->parentItem() : nullptr;
+    if (!parentItem || parentItem == m_root)
+        return QModelIndex();
+    return createIndex(parentItem->row(), 0, parentItem);
+}
+
+int kxTreeViewModel::rowCount(const QModelIndex &parent) const
+{
+    if (parent.column() > 0)
+        return 0;
+    kxTreeItem *item = parent.isValid() ? itemFromIndex(parent) : m_root;
+    return item ? item->children().size() : 0;
+}
+
+int kxTreeViewModel::columnCount(const QModelIndex &) const
+{
+    return 1;
+}
+
+QVariant kxTreeViewModel::data(const QModelIndex &index, int role) const
+{
+    kxTreeItem *item = itemFromIndex(index);
+    if (!item)
+        return QVariant();
+    if (role == Qt::DisplayRole)
+        return item->m_name;
+    if (role == Qt::DecorationRole) {
+        const QPixmap pixmap(pngResourcePath(item->isView() ? QStringLiteral("model/ch_online")
+                                                            : QStringLiteral("model/grp_online")));
+        return pixmap.isNull() ? QVariant() : QVariant(pixmap.scaledToWidth(20));
+    }
+    return QVariant();
+}
+
+Qt::ItemFlags kxTreeViewModel::flags(const QModelIndex &index) const
+{
+    return index.isValid() ? Qt::ItemIsSelectable | Qt::ItemIsEnabled : Qt::NoItemFlags;
+}
+
+kxTreeItem *kxTreeViewModel::itemFromIndex(const QModelIndex &index) const
+{
+    return index.isValid() ? static_cast<kxTreeItem *>(index.internalPointer()) : nullptr;
+}
+
+QModelIndex kxTreeViewModel::indexOf(kxTreeItem *item) const
+{
+    if (!item || item == m_root || !item->parentItem())
+        return QModelIndex();
+    return createIndex(item->row(), 0, item);
+}
+
+void kxTreeViewModel::applyItemChange(kxTreeItem *item, int operation)
+{
+    beginResetModel();
+    if (operation == Add) {
+        item->setParent(this);
+        if (!m_items.contains(item))
+            m_items << item;
+        kxTreeItem *parentItem = item->m_parentId == 0 ? m_root : itemById(item->m_parentId);
+        if (parentItem)
+            parentItem->addChild(item);
+    } else if (operation == Remove) {
+        if (kxTreeItem *parentItem = item->parentItem())
+            parentItem->removeChild(item);
+    }
+    endResetModel();
+}
+
+void kxTreeViewModel::removeName(qint64 parentId, const QString &name)
+{
+    names.removeAll(SavedViewName{name, parentId});
+}
+
+// ---- name dialog -----------------------------------------------------------------------------------
+
+KXChangeGroupName::KXChangeGroupName(const QString &name, const QList<SavedViewName> &names, QWidget *parent)
+    : Widget_DialogBase(parent), m_start(name), m_names(names)
+{
+    setFixedSize(300, 100);
+    auto *column = new QVBoxLayout(this);
+    auto *row = new QHBoxLayout;
+    auto *label = new QLabel(textById(761), this);
+    label->setMinimumSize(80, 23);
+    m_edit = new QLineEdit(name, this);
+    m_edit->setObjectName(QStringLiteral("lineEdit"));
+    m_edit->setMinimumSize(160, 23);
+    m_edit->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("^[A-Za-z0-9]+$")), m_edit));
+    row->addWidget(label);
+    row->addWidget(m_edit);
+    auto *buttons = new QHBoxLayout;
+    auto *ok = new QPushButton(textById(754), this);
+    auto *cancel = new QPushButton(textById(755), this);
+    ok->setObjectName(QStringLiteral("m_btnOk"));
+    cancel->setObjectName(QStringLiteral("m_btnCancel"));
+    buttons->addStretch();
+    buttons->addWidget(ok);
+    buttons->addWidget(cancel);
+    column->addLayout(row);
+    column->addLayout(buttons);
+    connect(ok, &QPushButton::clicked, this, &KXChangeGroupName::on_m_btnOk_clicked);
+    connect(cancel, &QPushButton::clicked, this, &KXChangeGroupName::on_m_btnCancel_clicked);
+    ok->setObjectName(QStringLiteral("tablebtn"));
+    cancel->setObjectName(QStringLiteral("tablebtn"));
+}
+
+void KXChangeGroupName::on_m_btnOk_clicked()
+{
+    const QString text = m_edit->text();
+    if (text.isEmpty()) {
+        liveNotice(1372);
+        return;
+    }
+    for (const SavedViewName &n : qAsConst(m_names)) {
+        if (n.name == text && text != m_start) {
+            liveNotice(1373);
+            return;
+        }
+    }
+    m_names << SavedViewName{text, m_parentId};
+    m_entered = text;
+    emit doneRequest(1, nullptr);
+}
+
+void KXChangeGroupName::on_m_btnCancel_clicked()
+{
+    emit doneRequest(-1, nullptr);
+}
+
+// ---- tree widget -----------------------------------------------------------------------------------
+
+previewtreelist::previewtreelist(QWidget *parent)
+    : QTreeView(parent), m_model(new kxTreeViewModel(this)), m_table(new KXTreeViewTable(this))
+{
+    setObjectName(QStringLiteral("m_pListView"));
+    setHeaderHidden(true);
+    setModel(m_model);
+    m_menu = new QMenu(this);
+    m_newGroup = m_menu->addAction(textById(1370), this, &previewtreelist::OnTriggeredNewGroup);
+    m_alter = m_menu->addAction(textById(1371), this, &previewtreelist::OnTriggeredAlter);
+    m_delete = m_menu->addAction(textById(54), this, &previewtreelist::OnTriggeredDelete);
+    expandAll();
+    connect(this, &QTreeView::doubleClicked, this, &previewtreelist::onTreeDoubleClicked);
+    connect(this, &QTreeView::clicked, this, &previewtreelist::onTreeClicked);
+    m_asker = [](const QString &title, KXChangeGroupName *dialog) {
+        Dialog_Base frame(dialog, title);
+        frame.activateWindow();
+        frame.raise();
+        const bool accepted = frame.exec() != -1;
+        // The caller reads the answer after the frame has gone.
+        dialog->setParent(nullptr);
+        return accepted;
+    };
+}
+
+previewtreelist::~previewtreelist() = default;
+
+bool previewtreelist::askName(int title, KXChangeGroupName *dialog)
+{
+    return m_asker(textById(title), dialog);
+}
+
+void previewtreelist::prepareMenu(const QPoint &pos)
+{
+    m_menuItem = m_model->itemFromIndex(indexAt(pos));
+    kxTreeItem *item = m_menuItem;
+    const bool innerGroup = item && !item->isView() && item->m_parentId != 0;
+    const bool view = item && item->isView();
+    m_newGroup->setEnabled(!view);
+    m_alter->setEnabled(innerGroup);
+    m_delete->setEnabled(innerGroup || view);
+}
+
+void previewtreelist::contextMenuEvent(QContextMenuEvent *event)
+{
+    prepareMenu(event->pos());
+    m_menu->popup(event->globalPos());
+}
+
+void previewtreelist::onTreeClicked(const QModelIndex &index)
+{
+    m_current = m_model->itemFromIndex(index);
+}
+
+void previewtreelist::onTreeDoubleClicked(const QModelIndex &index)
+{
+    m_current = m_model->itemFromIndex(index);
+    if (m_current && m_current->isView())
+        emit openview(m_current);
+}
+
+void previewtreelist::OnTriggeredNewGroup()
+{
+    auto *item = new kxTreeItem;
+    item->m_type = kxTreeItem::Group;
+    // With nothing under the pointer the group is a top group.
+    if (m_menuItem) {
+        m_current = m_menuItem;
+        item->m_parentId = m_menuItem->m_id;
+    }
+    auto dialog = std::make_unique<KXChangeGroupName>(QString(), m_model->names);
+    dialog->setTarget(item->m_parentId);
+    if (!askName(1370, dialog.get())) {
+        delete item;
+        return;
+    }
+    item->m_name = dialog->enteredName();
+    const QList<SavedViewName> names = dialog->names();
+    if (!m_table->addGroup(item)) {
+        liveNotice(kSaveFailedText);
+        delete item;
+        return;
+    }
+    m_model->names = names;
+    m_model->applyItemChange(item, kxTreeViewModel::Add);
+    expandAll();
+}
+
+void previewtreelist::OnTriggeredAlter()
+{
+    kxTreeItem *group = m_menuItem;
+    if (!group || group->isView())
+        return;
+    m_current = group;
+    auto dialog = std::make_unique<KXChangeGroupName>(group->m_name, m_model->names);
+    dialog->setTarget(group->m_parentId);
+    if (!askName(144, dialog.get()))
+        return;
+    const QString oldName = group->m_name;
+    group->m_name = dialog->enteredName();
+    if (!m_table->updateGroup(group)) {
+        group->m_name = oldName;
+        liveNotice(kSaveFailedText);
+        return;
+    }
+    m_model->removeName(group->m_parentId, oldName);
+    m_model->names << SavedViewName{group->m_name, group->m_parentId};
+    m_model->applyItemChange(group, kxTreeViewModel::Refresh);
+    expandAll();
+}
+
+void previewtreelist::OnTriggeredDelete()
+{
+    kxTreeItem *item = m_menuItem;
+    if (!item)
+        return;
+    m_current = item;
+    QList<kxTreeItem *> subtree;
+    collectSubtree(item, subtree);
+    QList<qint64> ids;
+    for (kxTreeItem *i : subtree)
+        ids << i->m_id;
+    if (!m_table->deleteItems(ids)) {
+        liveNotice(kSaveFailedText);
+        return;
+    }
+    for (kxTreeItem *i : subtree)
+        m_model->removeName(i->m_parentId, i->m_name);
+    m_model->applyItemChange(item, kxTreeViewModel::Remove);
+    expandAll();
+}
+
+void previewtreelist::addoralter(kxTreeItem *item, int type)
+{
+    if (type != 2 || !item)
+        return;
+    kxTreeItem *group = m_current;
+    if (!group || group->m_id == 0 || group->isView()) {
+        liveNotice(196);
+        delete item;
+        return;
+    }
+    auto dialog = std::make_unique<KXChangeGroupName>(QString(), m_model->names);
+    dialog->setTarget(group->m_id);
+    if (!askName(1370, dialog.get())) {
+        delete item;
+        return;
+    }
+    item->m_name = dialog->enteredName();
+    item->m_type = kxTreeItem::View;
+    item->m_parentId = group->m_id;
+    if (!m_table->addGroup(item)) {
+        liveNotice(kSaveFailedText);
+        delete item;
+        return;
+    }
+    m_model->names << SavedViewName{item->m_name, group->m_id};
+    m_model->applyItemChange(item, kxTreeViewModel::Add);
+    expandAll();
+}

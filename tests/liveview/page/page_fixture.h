@@ -1,0 +1,120 @@
+// Fixture of the live page tests: a database built from the shipped schema with a tree of two devices
+// (a PTZ camera and a four-channel recorder) under the top group, the simulated world with both devices
+// logged in, the tree model loaded from the database, and hooks that hand the tree the logged-in
+// devices. The administrator, notices and video checks are the pane tests' own.
+#pragma once
+
+#include "pane_fixture.h"
+#include "store_test_fixture.h"
+#include "tree_test_support.h"
+
+#include "app/model_service_locator.h"
+#include "device/device_iteminfo.h"
+#include "liveview/page/kx_preview.h"
+#include "liveview/panes/video_pane.h"
+#include "world_control.h"
+
+#include <QImage>
+#include <QTest>
+
+#include <map>
+#include <memory>
+
+namespace pagetest {
+
+inline QByteArray worldJson()
+{
+    return QByteArray(R"({
+  "connectTimeoutMs": 200,
+  "devices": [
+    {"id": "cam1", "type": "ipc", "address": "10.9.2.10", "port": 9000, "name": "Dome",
+     "accounts": [{"user": "admin", "password": "s3cret-Pw!", "admin": true, "ptz": "all"}],
+     "channels": [{"name": "Dome", "ptz": true, "audio": true,
+                   "main": {"width": 320, "height": 240, "fps": 10}, "sub": {"width": 160, "height": 120, "fps": 10}}]},
+    {"id": "nvr1", "type": "nvr", "address": "10.9.2.20", "port": 9000, "name": "Recorder",
+     "accounts": [{"user": "admin", "password": "s3cret-Pw!", "admin": true, "ptz": "all"}],
+     "channels": [{"name": "A", "sub": {"width": 160, "height": 120, "fps": 10}},
+                  {"name": "B", "sub": {"width": 160, "height": 120, "fps": 10}},
+                  {"name": "C", "sub": {"width": 160, "height": 120, "fps": 10}},
+                  {"name": "D", "sub": {"width": 160, "height": 120, "fps": 10}}]}
+  ]
+})");
+}
+
+// The tree's device hooks answer the logged-in devices of the world.
+class WorldHooks : public TreeHooks {
+public:
+    WorldHooks() { TreeHooks::install(this); }
+    ~WorldHooks() override { TreeHooks::install(nullptr); }
+    DeviceIteminfo *findDevice(qint64 id) const override
+    {
+        auto it = items.find(id);
+        return it == items.end() ? nullptr : it->second.get();
+    }
+    QList<DeviceIteminfo *> devices() const override
+    {
+        QList<DeviceIteminfo *> list;
+        for (const auto &entry : items)
+            list << entry.second.get();
+        return list;
+    }
+    std::map<qint64, std::unique_ptr<DeviceIteminfo>> items;
+};
+
+// Tree ids: the camera's group 2 with channel 11, the recorder's group 3 with channels 21 to 24.
+constexpr qint64 kCameraGroup = 2;
+constexpr qint64 kRecorderGroup = 3;
+constexpr qint64 kCameraChannel = 11;
+
+inline bool fillTree(storetest::TempStore &store)
+{
+    return treetest::insertRows(store, {{kCameraGroup, "Dome", 1}, {kRecorderGroup, "Recorder", 1}},
+                                {{kCameraChannel, "Cam", kCameraGroup, 1, 0},
+                                 {21, "A", kRecorderGroup, 2, 0},
+                                 {22, "B", kRecorderGroup, 2, 1},
+                                 {23, "C", kRecorderGroup, 2, 2},
+                                 {24, "D", kRecorderGroup, 2, 3}});
+}
+
+// Logs both devices in (ids 1 and 2) and waits until their channels are online.
+inline bool startWorld(WorldHooks &hooks)
+{
+    QString error;
+    if (!kxsim::WorldControl::instance().loadJson(worldJson(), &error))
+        return false;
+    kxsim::WorldControl::instance().clearFailures();
+    const QStringList addresses{"10.9.2.10", "10.9.2.20"};
+    for (int i = 0; i < addresses.size(); ++i) {
+        auto item = std::make_unique<DeviceIteminfo>(true);
+        item->ID = i + 1;
+        item->Name = addresses.at(i);
+        item->Address = addresses.at(i);
+        item->Port = 9000;
+        item->User = "admin";
+        item->Password = "s3cret-Pw!";
+        item->GroupID = i == 0 ? kCameraGroup : kRecorderGroup;
+        item->login(true);
+        hooks.items[i + 1] = std::move(item);
+    }
+    for (const auto &entry : hooks.items) {
+        DeviceIteminfo *d = entry.second.get();
+        if (!QTest::qWaitFor(
+                [d] { return d->loginState == DeviceIteminfo::Success && !d->channels.isEmpty(); }, 15000))
+            return false;
+        if (!QTest::qWaitFor([d] { return d->channelConnectState(d->channels.size() - 1) == 2; }, 15000))
+            return false;
+    }
+    return true;
+}
+
+using panetest::lastNotice;
+using panetest::useAdministrator;
+
+// Waits until the widget shows moving video.
+inline bool waitForMovingVideo(QWidget *w)
+{
+    QImage seen;
+    return panetest::waitForMovingVideo(w, &seen);
+}
+
+}  // namespace pagetest

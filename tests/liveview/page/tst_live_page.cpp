@@ -1,0 +1,518 @@
+#include "kx_test.h"
+#include "page_fixture.h"
+
+#include "app/language_text_table.h"
+#include "app/model_app_config.h"
+#include "liveview/page/layout_menu.h"
+#include "liveview/page/live_channel_cache.h"
+#include "liveview/page/saved_view_tree.h"
+#include "liveview/page/usb_password_dialog.h"
+#include "liveview/panes/grid_layout.h"
+#include "liveview/panes/live_channel.h"
+#include "liveview/panes/video_grid.h"
+#include "liveview/panes/video_pane_frame.h"
+#include "liveview/tools/kx_cruise_plans.h"
+#include "ptz/ptz_control_widget.h"
+#include "ptz/ptz_push_button.h"
+#include "tree/kx_tree_model.h"
+#include "tree/kx_tree_view.h"
+#include "tree/tree_drag.h"
+#include "widgets/kx_volume_widget.h"
+#include "widgets/ss_tool_button.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTableWidget>
+#include <QToolButton>
+
+using namespace pagetest;
+
+class TstLivePage : public QObject {
+    Q_OBJECT
+    Model_MsgHelper m_notices;
+    QTemporaryDir m_files;
+    std::unique_ptr<storetest::TempStore> m_store;
+    std::unique_ptr<WorldHooks> m_hooks;
+    std::unique_ptr<kxTreeModel> m_model;
+    std::unique_ptr<KXCruisePlans> m_plans;
+    std::unique_ptr<KXPreview> m_page;
+
+    KXVideoScreen *grid() const { return m_page->grid(); }
+    PreviewVideoFrame *frame(int i) const { return grid()->frames().at(i); }
+    QString channelName(int pane) const
+    {
+        LiveChannel *c = frame(pane)->channel();
+        return c ? c->name() : QString();
+    }
+    // A pane's centre in the grid's coordinates (where a drop on it lands).
+    QPoint paneCentre(int i) const { return frame(i)->mapTo(grid(), frame(i)->rect().center()); }
+    int visibleFrames() const
+    {
+        int n = 0;
+        for (PreviewVideoFrame *f : grid()->frames())
+            n += f->isVisible() ? 1 : 0;
+        return n;
+    }
+    QToolButton *barButton(const char *name) const { return m_page->findChild<QToolButton *>(name); }
+    // The tree row with that text, in the page's view.
+    QModelIndex treeRow(const QString &name) const
+    {
+        return treetest::findRow(*m_page->groupTree()->model(), name);
+    }
+    void doubleClickTreeRow(const QString &name)
+    {
+        KxTreeView *tree = m_page->groupTree();
+        const QModelIndex index = treeRow(name);
+        QVERIFY(index.isValid());
+        tree->scrollTo(index);
+        const QPoint at = tree->visualRect(index).center();
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, at);
+    }
+    void openPage()
+    {
+        m_page.reset(new KXPreview);
+        m_page->resize(1280, 800);
+        m_page->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_page.get()));
+    }
+    // The PTZ commands the world received, as "code/value1" (value1 is the preset number).
+    static QStringList ptzJournal()
+    {
+        QStringList out;
+        for (const kxsim::JournalEntry &e : kxsim::WorldControl::instance().journal("ptz"))
+            out << QString("%1/%2").arg(e.detail.value("code").toInt()).arg(e.detail.value("value1").toInt());
+        return out;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QSettings &s = Model_AppConfig::settings();
+        s.setValue("file/picture", m_files.filePath("pictures"));
+        s.setValue("file/video", m_files.filePath("videos"));
+        deviceLoginMode() = 0;
+        storetest::loadNumberedTexts(m_files.path());
+        useAdministrator();
+        m_store.reset(new storetest::TempStore);
+        QVERIFY(m_store->ok);
+        QVERIFY(fillTree(*m_store));
+        // One tour plan of two views: the camera alone, then two recorder channels in four panes.
+        QVERIFY(m_store->exec(
+            {"INSERT INTO TCruisePlan(ID, Name, bDefault) VALUES(5, 'Patrol', 0)",
+             "INSERT INTO TView(ID, Name, ScreenIndex, Time, CruisePlanID) VALUES(1, 'One', 0, 1, 5)",
+             "INSERT INTO TView(ID, Name, ScreenIndex, Time, CruisePlanID) VALUES(2, 'Two', 1, 1, 5)",
+             "INSERT INTO TViewChannel(ChID, VideoIndex, ViewChStream, ViewID) VALUES(11, 0, 1, 1)",
+             "INSERT INTO TViewChannel(ChID, VideoIndex, ViewChStream, ViewID) VALUES(21, 0, 1, 2)",
+             "INSERT INTO TViewChannel(ChID, VideoIndex, ViewChStream, ViewID) VALUES(24, 3, 1, 2)"}));
+        m_hooks.reset(new WorldHooks);
+        QVERIFY(startWorld(*m_hooks));
+        m_model.reset(new kxTreeModel);
+        Model_ServiceLocator::registerService(m_model.get());
+        QVERIFY(treetest::loadTree(*m_model));
+        m_plans.reset(new KXCruisePlans);
+        Model_ServiceLocator::registerService(m_plans.get());
+    }
+
+    void init() { openPage(); }
+
+    void cleanup() { m_page.reset(); }
+
+    void cleanupTestCase()
+    {
+        Model_ServiceLocator::registerService<kxTreeModel>(nullptr);
+        Model_ServiceLocator::registerService<KXCruisePlans>(nullptr);
+        m_plans.reset();
+        m_model.reset();
+        m_hooks.reset();
+        m_store.reset();
+    }
+
+    // The page shows the tree of devices and a four-pane grid; a double click on a channel plays it.
+    void doubleClickPlaysChannel()
+    {
+        QVERIFY(treeRow("Dome").isValid());
+        QVERIFY(treeRow("Recorder").isValid());
+        QCOMPARE(visibleFrames(), 4);
+        doubleClickTreeRow("B");
+        QVERIFY(QTest::qWaitFor([&] { return frame(0)->pane()->isPlaying(); }, 10000));
+        QCOMPARE(channelName(0), QString("B"));
+        QVERIFY(waitForMovingVideo(frame(0)));
+        // A second double click on the playing channel enlarges its pane, a third restores.
+        doubleClickTreeRow("B");
+        QVERIFY(grid()->isEnlarged());
+        doubleClickTreeRow("B");
+        QVERIFY(QTest::qWaitFor([&] { return !grid()->isEnlarged(); }, 5000));
+    }
+
+    // A device dragged from the tree fills the panes with its channels.
+    void droppedDeviceFillsPanes()
+    {
+        KxTreeView *tree = m_page->groupTree();
+        const QModelIndex device = treeRow("Recorder");
+        tree->scrollTo(device);
+        treedrag::Payload payload;
+        QVERIFY(tree->dragPayloadAt(tree->visualRect(device).center(), &payload));
+        QCOMPARE(payload.itemType, 2);
+        QCOMPARE(payload.channelIds.size(), 4);
+        // A real drag cannot run under the virtual X server: the grid gets what the drag carries.
+        grid()->openDroppedItems(KXVideoScreen::kGroupItem, {qint64(payload.itemId)}, QPoint());
+        QStringList names;
+        for (int i = 0; i < 4; ++i)
+            names << channelName(i);
+        QCOMPARE(names, QStringList({"A", "B", "C", "D"}));
+        for (int i = 0; i < 4; ++i)
+            QVERIFY2(waitForMovingVideo(frame(i)), qPrintable(names.at(i)));
+    }
+
+    // The layout chooser switches the grid; the page buttons and the page box move through pages.
+    void layoutAndPaging()
+    {
+        grid()->openDroppedItems(KXVideoScreen::kGroupItem, {kRecorderGroup}, QPoint());
+        QTest::mouseClick(barButton("m_pBtnLayout"), Qt::LeftButton);
+        QVERIFY(m_page->layoutMenu()->isVisible());
+        QTest::mouseClick(m_page->layoutMenu()->buttonOf(0), Qt::LeftButton);
+        QVERIFY(!m_page->layoutMenu()->isVisible());
+        QCOMPARE(m_page->currentLayoutIndex(), 0);
+        QCOMPARE(visibleFrames(), 1);
+        auto *label = m_page->findChild<QLabel *>("m_pLabPage");
+        auto *edit = m_page->findChild<QLineEdit *>("m_pEditPage");
+        QCOMPARE(label->text(), QString("/4"));
+        QTest::mouseClick(barButton("m_pBtnNext"), Qt::LeftButton);
+        QCOMPARE(edit->text(), QString("2"));
+        QCOMPARE(grid()->pageStart(), 1);
+        edit->setText("4");
+        QTest::keyClick(m_page.get(), Qt::Key_Return);
+        QCOMPARE(grid()->pageStart(), 3);
+        edit->setText("0");
+        QTest::keyClick(m_page.get(), Qt::Key_Return);
+        QCOMPARE(lastNotice(), storetest::t(195));
+        QCOMPARE(grid()->pageStart(), 3);
+        QTest::mouseClick(barButton("m_pBtnPrve"), Qt::LeftButton);
+        QCOMPARE(edit->text(), QString("3"));
+        QTest::mouseClick(barButton("m_pBtnLayout"), Qt::LeftButton);
+        QTest::mouseClick(m_page->layoutMenu()->buttonOf(10), Qt::LeftButton);
+        QCOMPARE(visibleFrames(), 16);
+        QCOMPARE(label->text(), QString("/1"));
+    }
+
+    // Open all (the tree's device) and stop all.
+    void stopAllStopsEveryPane()
+    {
+        grid()->openDroppedItems(KXVideoScreen::kGroupItem, {kRecorderGroup}, QPoint());
+        QVERIFY(QTest::qWaitFor([&] { return frame(3)->pane()->isPlaying(); }, 10000));
+        QTest::mouseClick(barButton("m_pBtnStopAll"), Qt::LeftButton);
+        QVERIFY(grid()->isEmptyScreen());
+        for (int i = 0; i < 4; ++i)
+            QVERIFY(!frame(i)->pane()->isPlaying());
+    }
+
+    // A saved view is stored in its group and opens again on a new page, as after a restart.
+    void savedViewSurvivesRestart()
+    {
+        previewtreelist *views = m_page->viewList();
+        views->setNameAsker([](const QString &, KXChangeGroupName *dialog) {
+            dialog->lineEdit()->setText(dialog->names().isEmpty() ? "Lobby" : "Entrance");
+            dialog->on_m_btnOk_clicked();
+            return !dialog->enteredName().isEmpty();
+        });
+        // Saving without a group selected is refused.
+        QTest::mouseClick(barButton("m_pBtnSaveView"), Qt::LeftButton);
+        QCOMPARE(lastNotice(), storetest::t(196));
+        // A new group with nothing under the pointer is a top group.
+        views->prepareMenu(QPoint(5, 300));
+        views->OnTriggeredNewGroup();
+        QCOMPARE(views->model()->rowCount(), 1);
+        const QModelIndex group = views->model()->index(0, 0);
+        QCOMPARE(group.data().toString(), QString("Lobby"));
+        views->onTreeClicked(group);
+
+        grid()->openDroppedItems(KXVideoScreen::kChannelItem, {23}, paneCentre(2));
+        QCOMPARE(channelName(2), QString("C"));
+        QTest::mouseClick(barButton("m_pBtnSaveView"), Qt::LeftButton);
+        QCOMPARE(views->model()->rowCount(group), 1);
+
+        m_page.reset();
+        openPage();
+        views = m_page->viewList();
+        QTest::mouseClick(m_page->findChild<QPushButton *>("m_pBtnView"), Qt::LeftButton);
+        const QModelIndex reloaded = views->model()->index(0, 0, views->model()->index(0, 0));
+        QCOMPARE(reloaded.data().toString(), QString("Entrance"));
+        QVERIFY(grid()->isEmptyScreen());
+        views->scrollTo(reloaded);
+        const QPoint at = views->visualRect(reloaded).center();
+        QTest::mouseClick(views->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(views->viewport(), Qt::LeftButton, {}, at);
+        QCOMPARE(channelName(2), QString("C"));
+        QVERIFY(waitForMovingVideo(frame(2)));
+    }
+
+    // A group's subtree goes in one step; a rename frees the old name.
+    void groupRenameAndDelete()
+    {
+        QTest::mouseClick(m_page->findChild<QPushButton *>("m_pBtnView"), Qt::LeftButton);
+        previewtreelist *views = m_page->viewList();
+        QString next = "Outer";
+        views->setNameAsker([&next](const QString &, KXChangeGroupName *dialog) {
+            dialog->lineEdit()->setText(next);
+            dialog->on_m_btnOk_clicked();
+            return !dialog->enteredName().isEmpty();
+        });
+        const QModelIndex top = views->model()->index(0, 0);
+        views->prepareMenu(views->visualRect(top).center());
+        next = "Inner";
+        views->OnTriggeredNewGroup();
+        const QModelIndex inner = treetest::findRow(*views->model(), "Inner");
+        QVERIFY(inner.isValid());
+        views->prepareMenu(views->visualRect(inner).center());
+        next = "Renamed";
+        views->OnTriggeredAlter();
+        QVERIFY(treetest::findRow(*views->model(), "Renamed").isValid());
+        for (const SavedViewName &n : views->treeModel()->names)
+            QVERIFY(n.name != "Inner");
+        views->prepareMenu(views->visualRect(treetest::findRow(*views->model(), "Renamed")).center());
+        views->OnTriggeredDelete();
+        QVERIFY(!treetest::findRow(*views->model(), "Renamed").isValid());
+        m_store->flush();
+        QCOMPARE(m_store->value("SELECT COUNT(*) FROM TTreeGroup WHERE Name = 'Renamed'").toInt(), 0);
+        // A name already used anywhere is refused.
+        next = "Lobby";
+        views->prepareMenu(QPoint(5, 300));
+        views->OnTriggeredNewGroup();
+        QCOMPARE(lastNotice(), storetest::t(1373));
+    }
+
+    // A tour shows each view of the plan for its dwell time, the first again after the last.
+    void tourRunsThroughViews()
+    {
+        auto *plans = m_page->findChild<QComboBox *>("m_pComSwitch");
+        QCOMPARE(plans->currentText(), QString("Patrol"));
+        QTest::mouseClick(barButton("m_pBtnAutoSwitchScreen"), Qt::LeftButton);
+        QVERIFY(m_page->tourRunning());
+        QVERIFY(runningTourPlans().value(5));
+        QVERIFY(!plans->isEnabled());
+        QCOMPARE(visibleFrames(), 1);
+        QCOMPARE(channelName(0), QString("Cam"));
+        QVERIFY(QTest::qWaitFor([&] { return channelName(0) == "A"; }, 10000));
+        QCOMPARE(visibleFrames(), 4);
+        QCOMPARE(channelName(3), QString("D"));
+        QVERIFY(QTest::qWaitFor([&] { return channelName(0) == "Cam"; }, 10000));
+        QTest::mouseClick(barButton("m_pBtnStopAll"), Qt::LeftButton);
+        QVERIFY(!m_page->tourRunning());
+        QVERIFY(!runningTourPlans().value(5));
+        QVERIFY(!m_page->tourTimer()->isActive());
+        QVERIFY(grid()->isEmptyScreen());
+    }
+
+    // The disc moves the camera of the selected pane; a preset is set, shown set and called.
+    void ptzMovesAndPresets()
+    {
+        doubleClickTreeRow("Cam");
+        QVERIFY(QTest::qWaitFor([&] { return frame(0)->pane()->isPlaying(); }, 10000));
+        grid()->setSelectedVideo(frame(0));
+        QTest::mouseClick(m_page->findChild<QPushButton *>("m_pBtnPTZ"), Qt::LeftButton);
+        PTZControlWidget *panel = m_page->ptzControl();
+        QVERIFY(panel->isVisible());
+        kxsim::WorldControl::instance().clearJournal();
+        QTest::mousePress(panel->disc(), Qt::LeftButton, {}, QPoint(72, 22));
+        QTest::mouseRelease(panel->disc(), Qt::LeftButton, {}, QPoint(72, 22));
+        QCOMPARE(ptzJournal().size(), 2);
+
+        panel->presetTable()->setCurrentCell(4, 0);
+        QTest::mouseClick(panel->findChild<QPushButton *>("m_preset_set"), Qt::LeftButton);
+        QCOMPARE(ptzJournal().last(), QString("91/5"));
+        QCOMPARE(panel->presetTable()->item(4, 2)->text(), storetest::t(202));
+        QTest::mouseClick(panel->findChild<QPushButton *>("m_preset_call"), Qt::LeftButton);
+        QCOMPARE(ptzJournal().last(), QString("93/5"));
+
+        // A set the camera refuses for want of the right is not shown as set.
+        panel->presetTable()->setCurrentCell(6, 0);
+        // The network library's "no right" answer (KXNET_PARAM_NO_RIGHT).
+        kxsim::WorldControl::instance().failNext(kxsim::Call::Ptz, 2);
+        QTest::mouseClick(panel->findChild<QPushButton *>("m_preset_set"), Qt::LeftButton);
+        QCOMPARE(lastNotice(), storetest::t(183));
+        QVERIFY(panel->presetTable()->item(6, 2)->text().isEmpty());
+        QCOMPARE(panel->presetRows, QVector<int>({4}));
+    }
+
+    // The camera's own preset cruise calls the set presets one after the other; with none it does
+    // not start.
+    void presetCruiseCallsPresets()
+    {
+        doubleClickTreeRow("Cam");
+        QVERIFY(QTest::qWaitFor([&] { return frame(0)->pane()->isPlaying(); }, 10000));
+        grid()->setSelectedVideo(frame(0));
+        m_page->doCurVideoStatusChanged(frame(0));
+        PTZControlWidget *panel = m_page->ptzControl();
+        panel->CurisePlay();
+        QVERIFY(!m_page->cruiseTimer()->isActive());
+        panel->intervalBox()->setValue(1);
+        for (int row : {1, 2}) {
+            panel->presetTable()->setCurrentCell(row, 0);
+            panel->presetSite();
+        }
+        QCOMPARE(panel->presetRows, QVector<int>({1, 2}));
+        kxsim::WorldControl::instance().clearJournal();
+        panel->CurisePlay();
+        QVERIFY(m_page->cruiseTimer()->isActive());
+        QVERIFY(QTest::qWaitFor([] { return ptzJournal().size() >= 3; }, 10000));
+        QCOMPARE(ptzJournal().mid(0, 3), QStringList({"93/2", "93/3", "93/2"}));
+        panel->CuriseStop();
+        QVERIFY(!m_page->cruiseTimer()->isActive());
+        // Another pane's camera starts with no preset marked and nothing is sent to it.
+        kxsim::WorldControl::instance().clearJournal();
+        grid()->openDroppedItems(KXVideoScreen::kChannelItem, {21}, paneCentre(1));
+        grid()->setSelectedVideo(frame(1));
+        m_page->doCurVideoStatusChanged(frame(1));
+        QVERIFY(panel->presetRows.isEmpty());
+        QVERIFY(ptzJournal().isEmpty());
+    }
+
+    // A stream choice is stored with the channel and reopens the panes that show it; the same choice
+    // again changes nothing.
+    void streamChoiceIsStoredAndSwitchesPanes()
+    {
+        doubleClickTreeRow("Cam");
+        QVERIFY(QTest::qWaitFor([&] { return frame(0)->pane()->isPlaying(); }, 10000));
+        KxTreeView *tree = m_page->groupTree();
+        tree->setCurrentIndex(treeRow("Cam"));
+        auto previews = [] { return kxsim::WorldControl::instance().journal("preview").size(); };
+        auto stored = [this] {
+            m_store->flush();
+            return m_store->value("SELECT StreamType FROM TGroupChannel WHERE ID = 11").toInt();
+        };
+        // The pane opened the sub stream (the grid's choice for several panes).
+        const int before = previews();
+        m_page->mainStream();
+        QCOMPARE(stored(), 0);
+        QVERIFY(QTest::qWaitFor([&] { return previews() > before; }, 10000));
+        QVERIFY(QTest::qWaitFor([&] { return frame(0)->pane()->isPlaying(); }, 10000));
+        const int switched = previews();
+        m_page->mainStream();
+        QCOMPARE(previews(), switched);
+        m_page->subStream();
+        QCOMPARE(stored(), 1);
+        QCOMPARE(m_page->channels()->channel(kCameraChannel)->streamChoice(), 1);
+
+        // A device node: every channel of it, and its panes close together.
+        tree->setCurrentIndex(treeRow("Recorder"));
+        m_page->mainStreamAll();
+        m_page->subStreamAll();
+        m_store->flush();
+        QCOMPARE(m_store->value("SELECT COUNT(*) FROM TGroupChannel WHERE DeviceID = 2 AND StreamType = 1")
+                     .toInt(),
+                 4);
+        m_page->openAllChannel();
+        QVERIFY(QTest::qWaitFor([&] { return frame(4)->pane()->isPlaying(); }, 10000));
+        m_page->closeAllChannel();
+        QCOMPARE(channelName(0), QString("Cam"));
+        for (int i = 1; i < grid()->frames().size(); ++i)
+            QVERIFY(!frame(i)->channel());
+    }
+
+    // The sound button opens the volume panel over a playing pane; its switch sounds that pane, and
+    // stop all turns everything off.
+    void soundFollowsSelectedPane()
+    {
+        doubleClickTreeRow("Cam");
+        QVERIFY(QTest::qWaitFor([&] { return frame(0)->pane()->isPlaying(); }, 10000));
+        grid()->setSelectedVideo(frame(0));
+        QToolButton *volume = barButton("m_pBtnVolume");
+        auto *panel = m_page->findChild<KxVolumeWidget *>("m_volWid");
+        QVERIFY(volume->isEnabled());
+        QTest::mouseClick(volume, Qt::LeftButton);
+        QVERIFY(panel->isVisible());
+        QTest::mouseClick(panel->soundButton(), Qt::LeftButton);
+        QVERIFY(panel->isSoundOn());
+        QVERIFY(frame(0)->pane()->isSoundOn());
+        QTest::mouseClick(barButton("m_pBtnStopAll"), Qt::LeftButton);
+        QVERIFY(!volume->isEnabled());
+        QVERIFY(!panel->isVisible());
+        QVERIFY(!panel->isSoundOn());
+        QVERIFY(!frame(0)->pane()->isSoundOn());
+    }
+
+    // The USB switch asks for the device's password (also one longer than eight characters); each
+    // answer gives one notice, and the switch toggles what the device reported.
+    void usbSwitchNeedsDevicePassword()
+    {
+        KxTreeView *tree = m_page->groupTree();
+        tree->setCurrentIndex(treeRow("Recorder"));
+        QString typed;
+        int asked = 0;
+        m_page->setPasswordAsker([&](CheckCurrentPassword *dialog) {
+            ++asked;
+            int result = -1;
+            connect(dialog, &Widget_DialogBase::doneRequest, dialog,
+                    [&result](int r, QObject *) { result = r; });
+            dialog->lineEdit()->setText(typed);
+            dialog->OnBtnOkClicked();
+            return result;
+        });
+        DeviceIteminfo *recorder = m_hooks->findDevice(2);
+        QSignalSpy answers(recorder, &DeviceIteminfo::SetUsbJsonData);
+        typed = "wrong";
+        m_page->devUSBControl();
+        QCOMPARE(asked, 1);
+        QVERIFY(!answers.wait(1000));
+
+        typed = "s3cret-Pw!";
+        m_page->devUSBControl();
+        QVERIFY(answers.wait(10000));
+        QCOMPARE(lastNotice(), storetest::t(1259));
+        m_page->devUSBControl();
+        QVERIFY(answers.wait(10000));
+        QCOMPARE(lastNotice(), storetest::t(1260));
+        QCOMPARE(answers.size(), 2);
+
+        // Nothing can be checked against an empty stored password: nothing is accepted.
+        const QString stored = recorder->Password;
+        recorder->Password.clear();
+        typed.clear();
+        m_page->devUSBControl();
+        recorder->Password = stored;
+        QVERIFY(!answers.wait(1000));
+        // A channel row is no device: nothing is asked.
+        tree->setCurrentIndex(treeRow("A"));
+        m_page->devUSBControl();
+        QCOMPARE(asked, 4);
+    }
+
+    // The pictures of docs/: run with KX_LIVE_SHOTS=<folder> to write them.
+    void screenshots_data()
+    {
+        QTest::addColumn<int>("layout");
+        QTest::addColumn<QString>("file");
+        QTest::newRow("4") << 1 << "live-page-4.png";
+        QTest::newRow("16") << 10 << "live-page-16.png";
+    }
+    void screenshots()
+    {
+        QFETCH(int, layout);
+        QFETCH(QString, file);
+        const QString folder = qEnvironmentVariable("KX_LIVE_SHOTS");
+        if (folder.isEmpty())
+            QSKIP("KX_LIVE_SHOTS names no folder");
+        // The pictures show the English texts of the build, not the numbered ones.
+        const QString english = qEnvironmentVariable("KX_BUILD_DIR") + "/stage/Language/ENU.xml";
+        if (QFile::exists(english)) {
+            loadLanguageTable(english);
+            openPage();
+        }
+        // Every channel of the tree, then the layout of the picture (opening picks a layout that fits).
+        grid()->openDroppedItems(KXVideoScreen::kRootItem, {}, QPoint());
+        m_page->switchScreenLayout(layout);
+        for (int i = 0; i < qMin(5, visibleFrames()); ++i)
+            QVERIFY(waitForMovingVideo(frame(i)));
+        QVERIFY(m_page->grab().save(QDir(folder).filePath(file)));
+    }
+};
+
+KX_TEST(TstLivePage)
+#include "tst_live_page.moc"
