@@ -164,7 +164,10 @@ private slots:
                 dewarped = fisheyetest::difference(views, expected) < 1.0 && fromCircle > 1.0;
             }
             QVERIFY(dewarped);
-            QTest::mouseClick(fourViews, Qt::LeftButton, {}, fourViews->rect().center());
+            // The panorama with three views, as the operator sees it.
+            QAbstractButton *panorama = window->findChild<QAbstractButton *>("m_pBtnCeil9");
+            QTest::mouseClick(panorama, Qt::LeftButton, {}, panorama->rect().center());
+            QCOMPARE(window->lastModeAnswer(), 0);
             QVERIFY(waitForMovingVideo(window->videoArea(), &views, views));
             const QString folder = qEnvironmentVariable("KX_SCREENSHOT_DIR");
             if (!folder.isEmpty())
@@ -172,7 +175,7 @@ private slots:
         });
         QVERIFY(ran);
         QCOMPARE(pane()->fisheyeState().mounting, 0);
-        QCOMPARE(pane()->fisheyeState().combination[0], 4);
+        QCOMPARE(pane()->fisheyeState().combination[0], 8);
         QVERIFY(QTest::qWaitFor([this] { return pane()->isPlaying(); }, 10000));
         QImage back;
         QVERIFY(waitForMovingVideo(pane(), &back));
