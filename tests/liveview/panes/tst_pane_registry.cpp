@@ -32,6 +32,9 @@ private slots:
         registerPreviewPane(&a, &p2);
         registerPreviewPane(&b, &p2);
         QCOMPARE(previewPanesOfChannel(&a), QList<PreviewVideo *>({&p2, &p1}));
+        QCOMPARE(previewPanesOfChannel(&recordA), QList<PreviewVideo *>({&p2, &p1}));
+        kxChannelData unbound;
+        QVERIFY(previewPanesOfChannel(&unbound).isEmpty());
         QCOMPARE(previewPanesOfDevChannel(42, 3), QList<PreviewVideo *>({&p2, &p1}));
         QCOMPARE(previewPanesOfDevChannel(42, 4), QList<PreviewVideo *>({&p2}));
         QVERIFY(previewPanesOfDevChannel(43, 3).isEmpty());
