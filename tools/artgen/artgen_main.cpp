@@ -475,6 +475,88 @@ void drawDevicePictures()
 
 }  // namespace
 
+// Fisheye selector: mounting pictures and one sprite per display combination, drawn as the layout
+// the combination shows (the circle, panorama strips, a grid of virtual PTZ views).
+void drawFisheyePictures()
+{
+    struct Form {
+        const char *name;
+        bool circle;
+        int strips;
+        int views;
+    };
+    const Form forms[] = {{"Fisheye", true, 0, 0},
+                          {"VR", false, 2, 0},
+                          {"Cylinder", false, 2, 0},
+                          {"2ptz", false, 0, 2},
+                          {"4ptz", false, 0, 4},
+                          {"3ptz", true, 0, 3},
+                          {"8ptz", true, 0, 8},
+                          {"panorama", false, 1, 0},
+                          {"panorama180", false, 1, 0},
+                          {"panorama360", false, 1, 0},
+                          {"360_ptz", false, 1, 1},
+                          {"360_3ptz", false, 1, 3},
+                          {"360_6ptz", false, 1, 6},
+                          {"360_8ptz", false, 1, 8},
+                          {"panorama180_3ptz", false, 1, 3},
+                          {"panorama180_8ptz", false, 1, 8}};
+    for (const Form &f : forms) {
+        sprite(QStringLiteral("fisheye/") + QLatin1String(f.name), 48,
+               [f](QPainter &p, const QRectF &r, const QColor &c) {
+                   const QRectF area = r.adjusted(8, 10, -8, -10);
+                   p.setPen(pen(c, 1.6));
+                   p.setBrush(Qt::NoBrush);
+                   QRectF views = area;
+                   if (f.circle) {
+                       const QRectF left(area.left(), area.top(), f.views ? area.width() / 2 : area.width(),
+                                         area.height());
+                       const qreal d = qMin(left.width(), left.height());
+                       p.drawEllipse(QRectF(left.center() - QPointF(d / 2, d / 2), QSizeF(d, d)));
+                       views = QRectF(left.right() + 2, area.top(), area.right() - left.right() - 2,
+                                      area.height());
+                   } else if (f.strips) {
+                       const qreal h = f.views ? area.height() / 2 - 1 : area.height();
+                       for (int i = 0; i < f.strips; ++i)
+                           p.drawRoundedRect(QRectF(area.left(), area.top() + i * h / f.strips, area.width(),
+                                                    h / f.strips - 1),
+                                             2, 2);
+                       views = QRectF(area.left(), area.top() + h + 2, area.width(), area.height() - h - 2);
+                   }
+                   if (f.views) {
+                       const int columns = f.views <= 2 ? f.views : (f.views <= 4 ? 2 : 4);
+                       const int rows = (f.views + columns - 1) / columns;
+                       for (int i = 0; i < f.views; ++i)
+                           p.drawRect(QRectF(views.left() + (i % columns) * views.width() / columns,
+                                             views.top() + (i / columns) * views.height() / rows,
+                                             views.width() / columns - 1.5, views.height() / rows - 1.5));
+                   }
+               });
+    }
+    const char *mountings[] = {"ceil", "wall", "desktop", "tile"};
+    for (int m = 0; m < 4; ++m) {
+        for (bool on : {false, true}) {
+            const QString name = QStringLiteral("fisheye/") + QLatin1String(mountings[m]) + (on ? "_on" : "");
+            icon(name, 32, on ? kAccent : kGlyph, [m](QPainter &p, const QRectF &r, const QColor &c) {
+                p.setPen(pen(c, 2));
+                p.setBrush(Qt::NoBrush);
+                // The mounting surface and the lens on it.
+                const QLineF surfaces[] = {{4, 6, 28, 6}, {6, 4, 6, 28}, {4, 26, 28, 26}, {4, 10, 26, 28}};
+                p.drawLine(surfaces[m].translated(r.topLeft()));
+                const QPointF lens[] = {{16, 12}, {12, 16}, {16, 20}, {13, 21}};
+                p.setBrush(c);
+                p.drawEllipse(lens[m] + r.topLeft(), 4.5, 4.5);
+            });
+        }
+    }
+    sprite(QStringLiteral("preview/sound"), 48, [](QPainter &p, const QRectF &r, const QColor &c) {
+        speaker(p, r.adjusted(8, 8, -8, -8), c, true);
+    });
+    sprite(QStringLiteral("preview/sound_off"), 48, [](QPainter &p, const QRectF &r, const QColor &c) {
+        speaker(p, r.adjusted(8, 8, -8, -8), c, false);
+    });
+}
+
 int main(int argc, char **argv)
 {
     QGuiApplication app(argc, argv);
@@ -545,6 +627,7 @@ int main(int argc, char **argv)
 
     drawStatePictures();
     drawDevicePictures();
+    drawFisheyePictures();
     std::printf("%d pictures written to %s\n", g_written, qPrintable(g_root));
     return g_written > 0 ? 0 : 1;
 }

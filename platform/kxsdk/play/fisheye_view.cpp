@@ -72,9 +72,9 @@ void mapPtz(std::vector<int> &map, QSize size, QRect a, const Circle &c, double 
         const double v = half * (2.0 * (y - a.top() + 0.5) / a.height() - 1.0);
         for (int x = a.left(); x <= a.right(); ++x) {
             const double u = half * (2.0 * (x - a.left() + 0.5) / a.width() - 1.0);
-            // Along the radius is "down" in the view, across it is "right".
-            const int sx = int(c.cx + (centre + v) * ux - u * uy);
-            const int sy = int(c.cy + (centre + v) * uy + u * ux);
+            // Up in the view is out along the radius, right is across it.
+            const int sx = int(c.cx + (centre - v) * ux - u * uy);
+            const int sy = int(c.cy + (centre - v) * uy + u * ux);
             const bool inside = sx >= 0 && sy >= 0 && sx < size.width() && sy < size.height();
             map[size_t(y) * size_t(size.width()) + size_t(x)] = inside ? sy * stride + sx : -1;
         }
@@ -95,15 +95,17 @@ void mapCircle(std::vector<int> &map, QSize size, QRect a, int stride)
 // Tiles `count` views over `a` in rows of at most `columns`.
 void mapPtzTiles(std::vector<int> &map, QSize size, QRect a, const Circle &c, int count, int stride)
 {
-    const int columns = count <= 2 ? count : (count <= 4 ? 2 : (count <= 6 ? 3 : 4));
+    const int columns = count == 4 ? 2 : (count <= 3 ? count : (count <= 6 ? 3 : 4));
     const int rows = (count + columns - 1) / columns;
     for (int i = 0; i < count; ++i) {
         const int col = i % columns;
         const int row = i / columns;
         const QRect tile(a.left() + a.width() * col / columns, a.top() + a.height() * row / rows,
                          a.width() / columns, a.height() / rows);
-        if (!tile.isEmpty())
-            mapPtz(map, size, tile, c, 2.0 * M_PI * i / count - M_PI / 2, stride);
+        // A black line between the views.
+        const QRect view = tile.adjusted(col > 0 ? 1 : 0, row > 0 ? 1 : 0, 0, 0);
+        if (!view.isEmpty())
+            mapPtz(map, size, view, c, 2.0 * M_PI * i / count - M_PI / 2, stride);
     }
 }
 
@@ -140,7 +142,7 @@ void FisheyeView::build(QSize size, int mode)
         } else {
             mapPanorama(m_map, size, strip, c, -M_PI, p.panorama, stride);
         }
-        views = QRect(0, strip.height(), size.width(), size.height() - strip.height());
+        views = QRect(0, strip.height() + 1, size.width(), size.height() - strip.height() - 1);
     }
     if (p.ptz > 0 && !views.isEmpty())
         mapPtzTiles(m_map, size, views, c, p.ptz, stride);

@@ -174,7 +174,9 @@ void FisheyeWidget::sendMouse(const char *flag, int delta, bool withDelta)
         message.insert(QStringLiteral("mouse flag"), QString::fromLatin1(flag));
     if (withDelta)
         message.insert(QStringLiteral("mouse delta"), delta);
-    m_device->fishEyeMouseControl(m_stream, compactJson(message).constData());
+    const QByteArray json = compactJson(message);
+    m_device->fishEyeMouseControl(m_stream, json.constData());
+    emit mouseMessageSent(json);
 }
 
 // Mouse actions on the picture go to the player; the events are never consumed.

@@ -40,6 +40,10 @@ public:
     // The single-shot timer that ends a relayed stream after five minutes.
     QTimer *relayTimer() const { return m_relayTimer; }
 
+signals:
+    // A mouse message handed to the player (JSON text).
+    void mouseMessageSent(const QByteArray &json);
+
 public slots:
     void setFisheyeModeRsp(FISHEYE_COMB_TYPE_E mode);
     void openOrCloseSound();

@@ -1,6 +1,7 @@
 #include "liveview/panes/live_pane_registry.h"
 
 #include "liveview/panes/live_channel.h"
+#include "tree/kx_item_data.h"
 
 #include <QDebug>
 #include <QMultiMap>
@@ -47,6 +48,13 @@ void unregisterPreviewPane(LiveChannel *channel, PreviewVideo *pane)
 QList<PreviewVideo *> previewPanesOfChannel(const LiveChannel *channel)
 {
     return byChannel().values(channel);
+}
+
+QList<PreviewVideo *> previewPanesOfChannel(const kxChannelData *record)
+{
+    const LiveChannel *bound =
+        record ? record->findChild<LiveChannel *>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
+    return bound ? previewPanesOfChannel(bound) : QList<PreviewVideo *>();
 }
 
 QList<PreviewVideo *> previewPanesOfDevChannel(qint64 deviceId, quint16 channelNo)

@@ -6,9 +6,12 @@
 #include <QList>
 
 class LiveChannel;
+class kxChannelData;
 class PreviewVideo;
 
 void registerPreviewPane(LiveChannel *channel, PreviewVideo *pane);
 void unregisterPreviewPane(LiveChannel *channel, PreviewVideo *pane);
 QList<PreviewVideo *> previewPanesOfChannel(const LiveChannel *channel);
+// The panes of a tree channel record (none while no pane ever bound it).
+QList<PreviewVideo *> previewPanesOfChannel(const kxChannelData *record);
 QList<PreviewVideo *> previewPanesOfDevChannel(qint64 deviceId, quint16 channelNo);

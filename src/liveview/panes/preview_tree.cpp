@@ -23,16 +23,6 @@
 
 namespace {
 
-void collectChannelIds(const kxItemData *item, QList<quint64> &ids)
-{
-    if (item->itemType() == kxItemData::Channel) {
-        ids << item->m_nId;
-        return;
-    }
-    for (const kxItemData *child : item->children())
-        collectChannelIds(child, ids);
-}
-
 // Channels of a device that deliver only the main stream.
 bool isMainStreamOnly(const DeviceIteminfo *device, int channel)
 {
@@ -140,9 +130,10 @@ kxItemData *PreviewTree::itemAt(const QPoint &pos) const
 
 bool PreviewTree::dragPayloadAt(const QPoint &pos, treedrag::Payload *payload) const
 {
-    const kxItemData *item = itemAt(pos);
+    kxItemData *item = itemAt(pos);
+    kxTreeModel *model = treeModel();
     // The top group stands for every device; it is not dragged.
-    if (!item || (item->itemType() != kxItemData::Group && item->itemType() != kxItemData::Channel))
+    if (!item || !model || (item->itemType() != kxItemData::Group && item->itemType() != kxItemData::Channel))
         return false;
     int level = 0;
     for (const kxItemData *node = item; node && node->itemType() != kxItemData::HiddenRoot;
@@ -151,8 +142,10 @@ bool PreviewTree::dragPayloadAt(const QPoint &pos, treedrag::Payload *payload) c
     payload->level = level;
     payload->itemType = item->itemType();
     payload->itemId = item->m_nId;
+    // The channels of configured devices, depth first.
     payload->channelIds.clear();
-    collectChannelIds(item, payload->channelIds);
+    for (const kxChannelData *channel : model->channelsUnder(item))
+        payload->channelIds << channel->m_nId;
     return true;
 }
 

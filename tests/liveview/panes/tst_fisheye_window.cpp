@@ -9,6 +9,10 @@
 #include "widgets/kx_widget_action.h"
 
 #include <QAbstractButton>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSignalSpy>
+#include <QWheelEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QStackedWidget>
@@ -164,7 +168,10 @@ private slots:
                 dewarped = fisheyetest::difference(views, expected) < 1.0 && fromCircle > 1.0;
             }
             QVERIFY(dewarped);
-            QTest::mouseClick(fourViews, Qt::LeftButton, {}, fourViews->rect().center());
+            // The panorama with three views, as the operator sees it.
+            QAbstractButton *panorama = window->findChild<QAbstractButton *>("m_pBtnCeil9");
+            QTest::mouseClick(panorama, Qt::LeftButton, {}, panorama->rect().center());
+            QCOMPARE(window->lastModeAnswer(), 0);
             QVERIFY(waitForMovingVideo(window->videoArea(), &views, views));
             const QString folder = qEnvironmentVariable("KX_SCREENSHOT_DIR");
             if (!folder.isEmpty())
@@ -172,7 +179,7 @@ private slots:
         });
         QVERIFY(ran);
         QCOMPARE(pane()->fisheyeState().mounting, 0);
-        QCOMPARE(pane()->fisheyeState().combination[0], 4);
+        QCOMPARE(pane()->fisheyeState().combination[0], 8);
         QVERIFY(QTest::qWaitFor([this] { return pane()->isPlaying(); }, 10000));
         QImage back;
         QVERIFY(waitForMovingVideo(pane(), &back));
@@ -191,6 +198,45 @@ private slots:
         QVERIFY(ran);
         QCOMPARE(pane()->fisheyeState().mounting, 1);
         QCOMPARE(pane()->fisheyeState().combination[1], 4);
+    }
+
+    // Mouse actions on the picture reach the player as messages with the point as a fraction of the
+    // video area; a release or a wheel turn reports the last point pressed or moved to.
+    void mouseActionsGoToThePlayer()
+    {
+        rightClickPane();
+        QList<QJsonObject> sent;
+        const bool ran = withFisheyeWindow([&sent](FisheyeWidget *window) {
+            QSignalSpy spy(window, &FisheyeWidget::mouseMessageSent);
+            QWidget *video = window->videoArea();
+            const QSize size = video->size();
+            QWheelEvent wheel(QPointF(10, 10), video->mapToGlobal(QPoint(10, 10)), QPoint(), QPoint(0, -120),
+                              Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(video, &wheel);
+            const QPoint a(size.width() / 4, size.height() / 2);
+            const QPoint b(size.width() / 2, size.height() / 2);
+            QTest::mousePress(video, Qt::LeftButton, {}, a);
+            QMouseEvent move(QEvent::MouseMove, b, Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(video, &move);
+            QTest::mouseRelease(video, Qt::LeftButton, {}, QPoint(size.width() - 1, 0));
+            for (const QList<QVariant> &args : spy)
+                sent << QJsonDocument::fromJson(args.at(0).toByteArray()).object();
+        });
+        QVERIFY(ran);
+        QCOMPARE(sent.size(), 4);
+        QCOMPARE(sent[0].value("mouse flag").toString(), QString("mouse wheel"));
+        QCOMPARE(sent[0].value("mouse delta").toInt(), -120);
+        QCOMPARE(sent[0].value("mouse x").toDouble(), 0.0);
+        QCOMPARE(sent[0].value("mouse y").toDouble(), 0.0);
+        QCOMPARE(sent[1].value("mouse flag").toString(), QString("mouse lbutton down"));
+        QVERIFY(qAbs(sent[1].value("mouse x").toDouble() - 0.25) < 0.01);
+        QCOMPARE(sent[2].value("mouse flag").toString(), QString("mouse move"));
+        QVERIFY(qAbs(sent[2].value("mouse x").toDouble() - 0.5) < 0.01);
+        // The release is reported at the last move point, not where the button came up.
+        QCOMPARE(sent[3].value("mouse flag").toString(), QString("mouse lbutton up"));
+        QVERIFY(qAbs(sent[3].value("mouse x").toDouble() - 0.5) < 0.01);
+        QVERIFY(qAbs(sent[3].value("mouse y").toDouble() - 0.5) < 0.01);
+        QVERIFY(!sent[3].contains("mouse delta"));
     }
 
     // Sound toggles with its button; a channel that is no fisheye offers no fisheye entry.

@@ -32,6 +32,9 @@ private slots:
         registerPreviewPane(&a, &p2);
         registerPreviewPane(&b, &p2);
         QCOMPARE(previewPanesOfChannel(&a), QList<PreviewVideo *>({&p2, &p1}));
+        QCOMPARE(previewPanesOfChannel(&recordA), QList<PreviewVideo *>({&p2, &p1}));
+        kxChannelData unbound;
+        QVERIFY(previewPanesOfChannel(&unbound).isEmpty());
         QCOMPARE(previewPanesOfDevChannel(42, 3), QList<PreviewVideo *>({&p2, &p1}));
         QCOMPARE(previewPanesOfDevChannel(42, 4), QList<PreviewVideo *>({&p2}));
         QVERIFY(previewPanesOfDevChannel(43, 3).isEmpty());
@@ -66,6 +69,32 @@ private slots:
         QCOMPARE(PreviewVideo::bySerial(serial), pane);
         delete pane;
         QCOMPARE(PreviewVideo::bySerial(serial), static_cast<PreviewVideo *>(nullptr));
+    }
+
+    // Streams of devices reached through a relay server end after five minutes; the rule is the
+    // device's peer-to-peer id and its relay mode.
+    void relayLimitedStreams_data()
+    {
+        QTest::addColumn<QString>("uid");
+        QTest::addColumn<int>("relayMode");
+        QTest::addColumn<bool>("limited");
+        QTest::newRow("relayed") << "KXV123456" << 1 << true;
+        QTest::newRow("lower case prefix") << "kxv123456" << 1 << true;
+        QTest::newRow("nineteen characters") << "KXV1234567890123456" << 1 << true;
+        QTest::newRow("twenty characters") << "KXV12345678901234567" << 1 << false;
+        QTest::newRow("direct") << "KXV123456" << 0 << false;
+        QTest::newRow("other prefix") << "ABC123456" << 1 << false;
+    }
+    void relayLimitedStreams()
+    {
+        QFETCH(QString, uid);
+        QFETCH(int, relayMode);
+        QFETCH(bool, limited);
+        DeviceIteminfo device(false);
+        device.loginInfo.insert("P2pUID", uid);
+        device.relayMode = relayMode;
+        QCOMPARE(PreviewVideo::relayTimeLimited(&device), limited);
+        QVERIFY(!PreviewVideo::relayTimeLimited(nullptr));
     }
 
     // A pane drag carries a serial that comes back only when this process wrote it.
