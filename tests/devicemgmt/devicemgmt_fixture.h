@@ -7,9 +7,14 @@
 #include "device/device_iteminfo.h"
 #include "device/events/kx_result_event.h"
 #include "device/events/q_data_base_event.h"
+#include "devicemgmt/kx_equipment_delegate.h"
 #include "devicemgmt/kx_equipment_model.h"
+#include "devicemgmt/widget_device_add.h"
+#include "devicemgmt/widget_device_table.h"
+#include "widgets/kxxp_combo_box.h"
 
 #include <QAbstractItemModelTester>
+#include <QTableView>
 
 namespace devtest {
 
@@ -29,6 +34,42 @@ protected:
             ops << static_cast<QDataBaseEvent *>(event)->op;
     }
 };
+
+// What a person types into the add dialog.
+struct Entry {
+    QString name;
+    bool byId;
+    QString address;
+    QString port;
+    QString user;
+    QString password;
+};
+
+// Fills the add dialog as a person does: types into the fields, picks the login type by keyboard.
+inline void fill(Widget_Device_Add *dialog, const Entry &entry)
+{
+    userstest::typeInto(dialog->m_pDeviceName, entry.name);
+    if (entry.byId) {
+        dialog->m_pLoginType->setFocus();
+        QTest::keyClick(dialog->m_pLoginType, Qt::Key_Down);
+    }
+    userstest::typeInto(dialog->m_pIpAddress, entry.address);
+    userstest::typeInto(dialog->m_pPort, entry.port);
+    userstest::typeInto(dialog->m_pUserName, entry.user);
+    userstest::typeInto(dialog->m_plinepassword, entry.password);
+}
+
+// Clicks row button i (0 modify, 1 remote settings, 2 delete, 3 upgrade) of a row of the page.
+inline void clickRowButton(widget_device_table &page, int row, int i)
+{
+    QTableView *table = page.tableView();
+    const QModelIndex index = table->model()->index(row, KXEquipmentModel::ButtonsColumn);
+    const QRect button =
+        KXEquipmentDelegate::buttonRect(table->visualRect(index), i, KXEquipmentDelegate::buttonCount(index));
+    QTest::mouseMove(table->viewport(), button.center());
+    QTest::mousePress(table->viewport(), Qt::LeftButton, Qt::NoModifier, button.center());
+    QTest::mouseRelease(table->viewport(), Qt::LeftButton, Qt::NoModifier, button.center());
+}
 
 struct Devices {
     Devices()

@@ -15,28 +15,8 @@
 
 namespace pagetest {
 
-struct Entry {
-    QString name;
-    bool byId;
-    QString address;
-    QString port;
-    QString user;
-    QString password;
-};
-
-// Fills the add dialog as a person does: types into the fields, picks the login type by keyboard.
-void fill(Widget_Device_Add *dialog, const Entry &entry)
-{
-    userstest::typeInto(dialog->m_pDeviceName, entry.name);
-    if (entry.byId) {
-        dialog->m_pLoginType->setFocus();
-        QTest::keyClick(dialog->m_pLoginType, Qt::Key_Down);
-    }
-    userstest::typeInto(dialog->m_pIpAddress, entry.address);
-    userstest::typeInto(dialog->m_pPort, entry.port);
-    userstest::typeInto(dialog->m_pUserName, entry.user);
-    userstest::typeInto(dialog->m_plinepassword, entry.password);
-}
+using devtest::Entry;
+using devtest::fill;
 
 const Entry kRecorder{"Lobby NVR", false, " 192.168.1. 64 ", "9000", "admin", "admin123"};
 const Entry kCamera{"Gate camera", true, "KX8IPC00000002", "9000", "admin", "admin123"};
@@ -83,18 +63,7 @@ class TstDevicePages : public QObject {
         return false;
     }
 
-    // Clicks row button i of a row in the buttons column.
-    void clickRowButton(int row, int i)
-    {
-        QTableView *table = m_page->tableView();
-        const QModelIndex index = model().index(row, KXEquipmentModel::ButtonsColumn);
-        const QRect cell = table->visualRect(index);
-        const QRect button =
-            KXEquipmentDelegate::buttonRect(cell, i, KXEquipmentDelegate::buttonCount(index));
-        QTest::mouseMove(table->viewport(), button.center());
-        QTest::mousePress(table->viewport(), Qt::LeftButton, Qt::NoModifier, button.center());
-        QTest::mouseRelease(table->viewport(), Qt::LeftButton, Qt::NoModifier, button.center());
-    }
+    void clickRowButton(int row, int i) { devtest::clickRowButton(*m_page, row, i); }
 
 private slots:
     void initTestCase()

@@ -12,6 +12,38 @@ class TstEquipmentModel : public QObject {
 
     KXEquipmentModel &model() { return *m_devices->model; }
 
+    static bool loadWorld()
+    {
+        return kxsim::WorldControl::instance().loadFile(
+            kxtest::sourceDir() + QStringLiteral("/resources/world/default_world.json"));
+    }
+
+    // Lists a device (not reachable) that holds the P2P identifier, and the lobby recorder beside it,
+    // logging in by address or by its own P2P identifier.
+    DeviceIteminfo *addLobbyBeside(const QString &heldId, bool byId)
+    {
+        auto *holder = new DeviceIteminfo(true);
+        holder->ID = 7;
+        holder->Name = "Holder";
+        holder->Address = "10.99.0.1";
+        holder->P2PID = heldId;
+        holder->IsVirtualDevice = true;
+        model().addDevice(holder);
+        auto *item = new DeviceIteminfo(true);
+        item->ID = 8;
+        item->Name = "Lobby";
+        item->Address = "192.168.1.64";
+        item->Port = 9000;
+        item->User = "admin";
+        item->Password = "admin123";
+        if (byId) {
+            item->LoginType = 2;
+            item->P2PID = "KX8NVR00000001";
+        }
+        model().addDevice(item);
+        return item;
+    }
+
 private slots:
     void init() { m_devices.reset(new devtest::Devices); }
     void cleanup()
@@ -239,30 +271,9 @@ private slots:
         QFETCH(QString, reported);
         QFETCH(bool, adopted);
         QFETCH(bool, staysIn);
-        QString error;
-        QVERIFY2(kxsim::WorldControl::instance().loadFile(
-                     kxtest::sourceDir() + QStringLiteral("/resources/world/default_world.json"), &error),
-                 qPrintable(error));
-        auto *holder = new DeviceIteminfo(true);
-        holder->ID = 7;
-        holder->Name = "Holder";
-        holder->Address = "10.99.0.1";
-        holder->P2PID = "KX8HELD0001";
-        holder->IsVirtualDevice = true;
-        model().addDevice(holder);
-        auto *item = new DeviceIteminfo(true);
-        item->ID = 8;
-        item->Name = "Lobby";
-        item->Address = "192.168.1.64";
-        item->Port = 9000;
-        item->User = "admin";
-        item->Password = "admin123";
-        if (byId) {
-            item->LoginType = 2;
-            item->P2PID = "KX8NVR00000001";
-        }
+        QVERIFY(loadWorld());
+        DeviceIteminfo *item = addLobbyBeside(QStringLiteral("KX8HELD0001"), byId);
         QSignalSpy clash(item, &DeviceIteminfo::p2pIdClash);
-        model().addDevice(item);
         QVERIFY(QTest::qWaitFor([&] { return item->loggedIn; }, 15000));
         const QString before = item->P2PID;
         bool changed = false;
@@ -278,10 +289,7 @@ private slots:
     // The recorder itself reports the identifier of another listed device after its login.
     void theRecordersOwnAnswerIsChecked()
     {
-        QString error;
-        QVERIFY2(kxsim::WorldControl::instance().loadFile(
-                     kxtest::sourceDir() + QStringLiteral("/resources/world/default_world.json"), &error),
-                 qPrintable(error));
+        QVERIFY(loadWorld());
         // The recorder's device information page carries its P2P identifier.
         QByteArray info(700, '\0');
         info[0] = char(700 & 0xff);
@@ -292,22 +300,8 @@ private slots:
                 d.params[502].lead = info;
                 d.params[502].list = {info};
             }));
-        auto *holder = new DeviceIteminfo(true);
-        holder->ID = 7;
-        holder->Name = "Holder";
-        holder->Address = "10.99.0.1";
-        holder->P2PID = "KX8NVR00000001";
-        holder->IsVirtualDevice = true;
-        model().addDevice(holder);
-        auto *item = new DeviceIteminfo(true);
-        item->ID = 8;
-        item->Name = "Lobby";
-        item->Address = "192.168.1.64";
-        item->Port = 9000;
-        item->User = "admin";
-        item->Password = "admin123";
+        DeviceIteminfo *item = addLobbyBeside(QStringLiteral("KX8NVR00000001"), false);
         QSignalSpy clash(item, &DeviceIteminfo::p2pIdClash);
-        model().addDevice(item);
         QVERIFY(QTest::qWaitFor([&] { return clash.count() == 1; }, 20000));
         QVERIFY(item->P2PID.isEmpty());
         QVERIFY(item->loggedIn);

@@ -57,27 +57,14 @@ class TstDeviceTree : public QObject {
         bool ran = false;
         userstest::whenModal<Widget_Device_Add>([&](Widget_Device_Add *dialog) {
             ran = true;
-            userstest::typeInto(dialog->m_pDeviceName, name);
-            userstest::typeInto(dialog->m_pIpAddress, address);
-            userstest::typeInto(dialog->m_pPort, QStringLiteral("9000"));
-            userstest::typeInto(dialog->m_pUserName, QStringLiteral("admin"));
-            userstest::typeInto(dialog->m_plinepassword, QStringLiteral("admin123"));
+            devtest::fill(dialog, devtest::Entry{name, false, address, "9000", "admin", "admin123"});
             userstest::click(dialog->m_pAddDevice);
         });
         userstest::click(m_page->addButton());
         QVERIFY(ran);
     }
 
-    void clickRowButton(int row, int i)
-    {
-        QTableView *table = m_page->tableView();
-        const QModelIndex index = model().index(row, KXEquipmentModel::ButtonsColumn);
-        const QRect button = KXEquipmentDelegate::buttonRect(table->visualRect(index), i,
-                                                             KXEquipmentDelegate::buttonCount(index));
-        QTest::mouseMove(table->viewport(), button.center());
-        QTest::mousePress(table->viewport(), Qt::LeftButton, Qt::NoModifier, button.center());
-        QTest::mouseRelease(table->viewport(), Qt::LeftButton, Qt::NoModifier, button.center());
-    }
+    void clickRowButton(int row, int i) { devtest::clickRowButton(*m_page, row, i); }
 
     int storedRows(const QString &sql) { return sqltest::committedValue(m_devices->db.path, sql).toInt(); }
 
