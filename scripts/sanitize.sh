@@ -14,9 +14,11 @@ kind="${1:-all}"
 supp="$KX_ROOT/tests/sanitizers"
 "$KX_ROOT/scripts/deps.sh"
 
+# Warnings stay errors in the normal build (CI) only: the instrumented code misleads the compiler's
+# flow warnings (a false "writing 32 bytes into a region of size 24" under ASan).
 build() {  # build <dir> <sanitizer>
   cmake -S "$KX_ROOT" -B "$1" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKX_SANITIZE="$2" \
-    -DKX_BUILD_BENCH=OFF >/dev/null
+    -DKX_BUILD_BENCH=OFF -DKX_WERROR=OFF >/dev/null
   cmake --build "$1" -j "$KX_JOBS"
 }
 

@@ -2,6 +2,7 @@
 
 #include "database/data_base_transaction.h"
 #include "database/data_base_wrap.h"
+#include "device/events/thread_check.h"
 
 #include <QTimer>
 
@@ -83,6 +84,8 @@ void DataBaseWork::recvPostSqlData(const SqlStatement &statement, const sqlCallb
 void DataBaseWork::recvSendData(const SqlStatement &statement, const sqlCallback &callback)
 {
     runStatement(statement, callback);
+    // The caller waits for this call and reads what the callback wrote (DataBaseWrap::sendSql).
+    kxthreadcheck::handOverRelease(this);
 }
 
 void DataBaseWork::recvPostDelData(const sqlCallback &callback)

@@ -2,6 +2,7 @@
 
 #include "database/data_base_work.h"
 #include "device/events/kx_result_event.h"
+#include "device/events/thread_check.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -53,6 +54,11 @@ DataBaseWrap::DataBaseWrap(const QString &databasePath, int batchIntervalMs, QOb
     connect(m_thread, &QThread::started, m_work, &DataBaseWork::startTimer);
     connect(m_work, &DataBaseWork::sqlWorkFinished, this, &DataBaseWrap::waitSqlStop);
     connect(m_thread, &QThread::finished, m_work, &QObject::deleteLater);
+    // The thread's last act, taken over by whoever waits for it (the join happens inside Qt).
+    QThread *thread = m_thread;
+    connect(
+        m_thread, &QThread::finished, m_thread, [thread] { kxthreadcheck::handOverRelease(thread); },
+        Qt::DirectConnection);
 
     m_thread->start(QThread::InheritPriority);
 }
@@ -70,6 +76,7 @@ DataBaseWrap::~DataBaseWrap()
     if (m_thread->isRunning()) {
         endEventLoop();
         m_thread->wait();
+        kxthreadcheck::handOverAcquire(m_thread);
     }
 }
 
@@ -95,6 +102,11 @@ bool DataBaseWrap::isRunning() const
     return m_thread && m_thread->isRunning();
 }
 
+void DataBaseWrap::handOverToWork() const
+{
+    kxthreadcheck::handOverRelease(m_work);
+}
+
 bool DataBaseWrap::onSqlThread() const
 {
     return QThread::currentThread() == m_thread;
@@ -106,21 +118,25 @@ void DataBaseWrap::postStatements(const QVector<QString> &statements)
     converted.reserve(statements.size());
     for (const QString &text : statements)
         converted.append(SqlStatement(text));
+    handOverToWork();
     emit postData(converted, true);
 }
 
 void DataBaseWrap::postStatements(const QVector<SqlStatement> &statements)
 {
+    handOverToWork();
     emit postData(statements, true);
 }
 
 void DataBaseWrap::postSql(const SqlStatement &statement, const sqlCallback &callback)
 {
+    handOverToWork();
     emit postsqlData(statement, callback);
 }
 
 void DataBaseWrap::postCallback(const sqlCallback &callback)
 {
+    handOverToWork();
     emit postdelData(callback);
 }
 
@@ -132,10 +148,13 @@ void DataBaseWrap::sendSql(const SqlStatement &statement, const sqlCallback &cal
         m_work->recvSendData(statement, callback);
         return;
     }
-    QMutexLocker lock(&m_blockingMutex);
+    std::lock_guard<std::mutex> lock(m_blockingMutex);
     if (m_loopEnded || !m_thread->isRunning())
         return;
+    handOverToWork();
     emit sendData(statement, callback);
+    // The statement and its callback have run: take over what they wrote.
+    kxthreadcheck::handOverAcquire(m_work);
 }
 
 void DataBaseWrap::sendCallback(const sqlCallback &callback)
@@ -149,23 +168,35 @@ void DataBaseWrap::runBatchNow()
         m_work->timeOutWork();
         return;
     }
-    QMutexLocker lock(&m_blockingMutex);
+    std::lock_guard<std::mutex> lock(m_blockingMutex);
     if (m_loopEnded || !m_thread->isRunning())
         return;
-    QMetaObject::invokeMethod(m_work, &DataBaseWork::timeOutWork, Qt::BlockingQueuedConnection);
+    handOverToWork();
+    DataBaseWork *work = m_work;
+    QMetaObject::invokeMethod(
+        m_work,
+        [work] {
+            work->timeOutWork();
+            kxthreadcheck::handOverRelease(work);
+        },
+        Qt::BlockingQueuedConnection);
+    kxthreadcheck::handOverAcquire(m_work);
 }
 
 void DataBaseWrap::stopSqlWork(QObject *receiver)
 {
     m_stopReceiver = receiver;
+    handOverToWork();
     emit stopTime();
 }
 
 void DataBaseWrap::quitThread()
 {
     endEventLoop();
-    if (!onSqlThread())
+    if (!onSqlThread()) {
         m_thread->wait();
+        kxthreadcheck::handOverAcquire(m_thread);
+    }
 }
 
 void DataBaseWrap::endEventLoop()
@@ -175,7 +206,7 @@ void DataBaseWrap::endEventLoop()
         m_thread->quit();
         return;
     }
-    QMutexLocker lock(&m_blockingMutex);
+    std::lock_guard<std::mutex> lock(m_blockingMutex);
     m_loopEnded = true;
     m_thread->quit();
 }
@@ -186,5 +217,6 @@ void DataBaseWrap::waitSqlStop()
     if (!m_stopReceiver)
         return;
     m_thread->wait();
+    kxthreadcheck::handOverAcquire(m_thread);
     postResultEvent(m_stopReceiver, new QEvent(QEvent::Type(KxEventType::SqlWorkerStopped)));
 }

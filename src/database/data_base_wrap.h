@@ -9,6 +9,7 @@
 #include <QVector>
 
 #include <atomic>
+#include <mutex>
 
 class DataBaseWork;
 class QThread;
@@ -71,6 +72,8 @@ public slots:
 
 private:
     bool onSqlThread() const;
+    // Marks what goes to the SQL thread as handed over (see device/events/thread_check.h).
+    void handOverToWork() const;
     void endEventLoop();
 
     QThread *m_thread = nullptr;
@@ -78,6 +81,7 @@ private:
     DataBaseWork *m_work = nullptr;
     // Held by blocking calls while they wait, and by the end of the thread's event loop: a blocking
     // call either completes or sees that the loop is gone, and never waits on a dead thread.
-    QMutex m_blockingMutex;
+    // A standard lock, so the thread checker sees it.
+    std::mutex m_blockingMutex;
     std::atomic<bool> m_loopEnded{false};
 };

@@ -63,6 +63,17 @@ QByteArray loginJson(const QString &address, const QString &user, const QString 
     return json;
 }
 
+// A copy that shares no data with the probe's own list: the callback threads append to that list in
+// place once the caller's copy is gone, and the shared-data check before such an append is not
+// ordered with the caller dropping its copy.
+template <typename List>
+List unshared(const List &list)
+{
+    List copy = list;
+    copy.detach();
+    return copy;
+}
+
 void Probe::statusCallback(const char *text, void *context)
 {
     auto *p = static_cast<Probe *>(context);
@@ -108,19 +119,19 @@ void Probe::zoomCallback(const char *text, void *context)
 QStringList Probe::statuses() const
 {
     std::lock_guard<std::mutex> lock(m_lock);
-    return m_statuses;
+    return unshared(m_statuses);
 }
 
 QVector<Json::Value> Probe::statusJson() const
 {
     std::lock_guard<std::mutex> lock(m_lock);
-    return m_statusJson;
+    return unshared(m_statusJson);
 }
 
 QStringList Probe::alarmNames() const
 {
     std::lock_guard<std::mutex> lock(m_lock);
-    return m_alarmNames;
+    return unshared(m_alarmNames);
 }
 
 Json::Value Probe::lastAlarm(const QString &name) const
@@ -136,7 +147,7 @@ Json::Value Probe::lastAlarm(const QString &name) const
 QVector<int> Probe::rawTypes() const
 {
     std::lock_guard<std::mutex> lock(m_lock);
-    return m_rawTypes;
+    return unshared(m_rawTypes);
 }
 
 int Probe::count() const
