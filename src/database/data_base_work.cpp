@@ -2,7 +2,6 @@
 
 #include "database/data_base_transaction.h"
 #include "database/data_base_wrap.h"
-#include "device/events/thread_check.h"
 
 #include <QTimer>
 
@@ -84,8 +83,51 @@ void DataBaseWork::recvPostSqlData(const SqlStatement &statement, const sqlCallb
 void DataBaseWork::recvSendData(const SqlStatement &statement, const sqlCallback &callback)
 {
     runStatement(statement, callback);
-    // The caller waits for this call and reads what the callback wrote (DataBaseWrap::sendSql).
-    kxthreadcheck::handOverRelease(this);
+}
+
+bool DataBaseWork::event(QEvent *event)
+{
+    if (event->type() != SqlCallEvent::eventType())
+        return QObject::event(event);
+    auto *call = static_cast<SqlCallEvent *>(event);
+    if (call->batch)
+        timeOutWork();
+    else
+        runStatement(call->statement, call->callback);
+    return true;
+}
+
+void SqlCallDone::finish()
+{
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_done = true;
+    }
+    m_cond.notify_all();
+}
+
+void SqlCallDone::wait()
+{
+    std::unique_lock<std::mutex> lock(m_mutex);
+    m_cond.wait(lock, [this] { return m_done; });
+}
+
+QEvent::Type SqlCallEvent::eventType()
+{
+    static const QEvent::Type type = QEvent::Type(QEvent::registerEventType());
+    return type;
+}
+
+SqlCallEvent::SqlCallEvent(const SqlStatement &statement, const sqlCallback &callback, bool batch,
+                           std::shared_ptr<SqlCallDone> done)
+    : QEvent(eventType()), statement(statement), callback(callback), batch(batch), done(std::move(done))
+{
+}
+
+SqlCallEvent::~SqlCallEvent()
+{
+    if (done)
+        done->finish();
 }
 
 void DataBaseWork::recvPostDelData(const sqlCallback &callback)

@@ -2,11 +2,44 @@
 
 #include "database/kx_data_base.h"
 
+#include <QEvent>
 #include <QObject>
 #include <QString>
 #include <QVector>
 
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+
 class QTimer;
+
+// What a blocking call waits on: set once its request has run on the SQL thread, or was dropped
+// with the thread's queue. A standard lock and condition, so the thread checker sees the wait.
+class SqlCallDone {
+public:
+    void finish();
+    void wait();
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_cond;
+    bool m_done = false;
+};
+
+// A blocking request for the SQL thread (DataBaseWrap::sendSql and runBatchNow): owned copies of
+// the statement and callback, posted as an event of its own. Its end, run or dropped, finishes done.
+class SqlCallEvent : public QEvent {
+public:
+    static QEvent::Type eventType();
+    SqlCallEvent(const SqlStatement &statement, const sqlCallback &callback, bool batch,
+                 std::shared_ptr<SqlCallDone> done);
+    ~SqlCallEvent() override;
+
+    SqlStatement statement;
+    sqlCallback callback;
+    bool batch = false;  // run one batch instead of the statement
+    std::shared_ptr<SqlCallDone> done;
+};
 
 // The SQL worker: lives on the SQL thread, owns that thread's connection and runs every statement
 // of the program there, either at once (posted or sent) or in the periodic batch.
@@ -18,6 +51,9 @@ public:
 
 signals:
     void sqlWorkFinished();
+
+protected:
+    bool event(QEvent *event) override;
 
 public slots:
     void recvPostData(const QVector<SqlStatement> &statements, bool queued);

@@ -49,7 +49,6 @@ DataBaseWrap::DataBaseWrap(const QString &databasePath, int batchIntervalMs, QOb
     connect(this, &DataBaseWrap::postData, m_work, &DataBaseWork::recvPostData, Qt::QueuedConnection);
     connect(this, &DataBaseWrap::postsqlData, m_work, &DataBaseWork::recvPostSqlData, Qt::QueuedConnection);
     connect(this, &DataBaseWrap::postdelData, m_work, &DataBaseWork::recvPostDelData, Qt::QueuedConnection);
-    connect(this, &DataBaseWrap::sendData, m_work, &DataBaseWork::recvSendData, Qt::BlockingQueuedConnection);
     connect(this, &DataBaseWrap::stopTime, m_work, &DataBaseWork::stopTimer);
     connect(m_thread, &QThread::started, m_work, &DataBaseWork::startTimer);
     connect(m_work, &DataBaseWork::sqlWorkFinished, this, &DataBaseWrap::waitSqlStop);
@@ -107,6 +106,16 @@ void DataBaseWrap::handOverToWork() const
     kxthreadcheck::handOverRelease(m_work);
 }
 
+void DataBaseWrap::callAndWait(SqlCallEvent *call)
+{
+    // The event goes to Qt (and is deleted on the SQL thread, which ends the wait); the wait keeps
+    // its own share of the done flag.
+    const std::shared_ptr<SqlCallDone> done = call->done;
+    kxthreadcheck::handOverRelease(call);
+    QCoreApplication::postEvent(m_work, call, Qt::NormalEventPriority);
+    done->wait();
+}
+
 bool DataBaseWrap::onSqlThread() const
 {
     return QThread::currentThread() == m_thread;
@@ -151,10 +160,7 @@ void DataBaseWrap::sendSql(const SqlStatement &statement, const sqlCallback &cal
     std::lock_guard<std::mutex> lock(m_blockingMutex);
     if (m_loopEnded || !m_thread->isRunning())
         return;
-    handOverToWork();
-    emit sendData(statement, callback);
-    // The statement and its callback have run: take over what they wrote.
-    kxthreadcheck::handOverAcquire(m_work);
+    callAndWait(new SqlCallEvent(statement, callback, false, std::make_shared<SqlCallDone>()));
 }
 
 void DataBaseWrap::sendCallback(const sqlCallback &callback)
@@ -171,16 +177,7 @@ void DataBaseWrap::runBatchNow()
     std::lock_guard<std::mutex> lock(m_blockingMutex);
     if (m_loopEnded || !m_thread->isRunning())
         return;
-    handOverToWork();
-    DataBaseWork *work = m_work;
-    QMetaObject::invokeMethod(
-        m_work,
-        [work] {
-            work->timeOutWork();
-            kxthreadcheck::handOverRelease(work);
-        },
-        Qt::BlockingQueuedConnection);
-    kxthreadcheck::handOverAcquire(m_work);
+    callAndWait(new SqlCallEvent(SqlStatement(), sqlCallback(), true, std::make_shared<SqlCallDone>()));
 }
 
 void DataBaseWrap::stopSqlWork(QObject *receiver)

@@ -12,6 +12,7 @@
 #include <mutex>
 
 class DataBaseWork;
+class SqlCallEvent;
 class QThread;
 
 // Owner of the SQL worker thread. Every statement of the program reaches the one SQLite connection
@@ -64,7 +65,6 @@ signals:
     void postData(const QVector<SqlStatement> &statements, bool queued);
     void postsqlData(const SqlStatement &statement, const sqlCallback &callback);
     void postdelData(const sqlCallback &callback);
-    void sendData(const SqlStatement &statement, const sqlCallback &callback);
     void stopTime();
 
 public slots:
@@ -74,6 +74,8 @@ private:
     bool onSqlThread() const;
     // Marks what goes to the SQL thread as handed over (see device/events/thread_check.h).
     void handOverToWork() const;
+    // Posts the blocking request to the SQL thread and waits until it has run (or was dropped).
+    void callAndWait(SqlCallEvent *call);
     void endEventLoop();
 
     QThread *m_thread = nullptr;

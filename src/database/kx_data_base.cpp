@@ -1,9 +1,12 @@
 #include "database/kx_data_base.h"
 
+#include "device/events/thread_check.h"
+
 #include <QDebug>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QSqlError>
+#include <QThread>
 #include <QThreadStorage>
 
 #include <utility>
@@ -15,7 +18,13 @@ namespace {
 // a second time by the store.
 struct kxConnectionHolder {
     kxDataBase *dataBase = nullptr;
-    ~kxConnectionHolder() { delete std::exchange(dataBase, nullptr); }
+    // Runs as the thread ends, after its finished signal; whoever waits for the thread takes this
+    // over (DataBaseWrap, see device/events/thread_check.h).
+    ~kxConnectionHolder()
+    {
+        delete std::exchange(dataBase, nullptr);
+        kxthreadcheck::handOverRelease(QThread::currentThread());
+    }
 };
 
 QThreadStorage<kxConnectionHolder *> &kxConnectionStore()
