@@ -62,6 +62,11 @@ kxDevWrap::kxDevWrap() : m_worker(new kxMsgWrap(this))
             relay->m_receivers.remove(id);
         }
     });
+    // The relay thread's last act, taken over after waiting for it (the join happens inside Qt).
+    QThread *thread = &m_thread;
+    connect(
+        thread, &QThread::finished, thread, [thread] { kxthreadcheck::handOverRelease(thread); },
+        Qt::DirectConnection);
     m_thread.start(QThread::InheritPriority);
 }
 
@@ -69,6 +74,7 @@ kxDevWrap::~kxDevWrap()
 {
     m_thread.quit();
     m_thread.wait();
+    kxthreadcheck::handOverAcquire(&m_thread);
     // The relay thread has ended: nothing of the worker runs any more. Requests still queued for it
     // are deleted with it.
     delete m_worker;
