@@ -46,6 +46,10 @@ run_thread() {
 }
 
 kx_start_xserver
+# No session bus: a window's accessibility bridge would otherwise autolaunch one and leave libdbus's
+# read buffer behind (a leak inside the system library), and Qt's D-Bus thread adds noise the thread
+# checker cannot see through. No test needs the bus; the file manager call falls back without it.
+export DBUS_SESSION_BUS_ADDRESS="disabled:"
 case "$kind" in
   address) run_address "$@" ;;
   thread) run_thread "$@" ;;
