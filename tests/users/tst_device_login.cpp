@@ -8,6 +8,7 @@
 #include "device/events/q_dev_data_event.h"
 #include "device/kx_dev.h"
 #include "users/device_login_items.h"
+#include "users/device_secret_store.h"
 #include "users/device_login_state.h"
 #include "users/p2p_id_exchange.h"
 #include "users/widget_user_login.h"
@@ -17,6 +18,7 @@
 #include <kxnet.h>
 
 #include <QCheckBox>
+#include <QDBusConnection>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QStackedWidget>
@@ -184,9 +186,32 @@ private slots:
         QCOMPARE(list.entries().at(0)->IP, QStringLiteral("10.9.0.20"));
         QCOMPARE(list.entries().at(0)->Password, QStringLiteral("s3cret-Pw!"));
         QVERIFY(list.entries().at(0)->LastLogin);
-        // Stored in its reversible cipher form, never as typed.
+        // Kept reversibly (the cipher form without a secret store), never as typed.
         QVERIFY(!m_db->fileBytes().contains("s3cret-Pw!"));
-        QVERIFY(m_db->fileBytes().contains(encryptPassword(QStringLiteral("s3cret-Pw!")).toLatin1()));
+        if (devicesecret::backend() == devicesecret::Backend::Cipher)
+            QVERIFY(m_db->fileBytes().contains(encryptPassword(QStringLiteral("s3cret-Pw!")).toLatin1()));
+    }
+
+    void devicePasswordsWithoutASecretServiceUseTheCipherForm()
+    {
+        const QString busName = QStringLiteral("kx-no-session-bus");
+        {
+            const QDBusConnection none =
+                QDBusConnection::connectToBus(QStringLiteral("unix:path=/nonexistent/kx-bus"), busName);
+            QCOMPARE(devicesecret::probeBackend(none), devicesecret::Backend::Cipher);
+        }
+        QDBusConnection::disconnectFromBus(busName);
+        if (devicesecret::backend() != devicesecret::Backend::Cipher)
+            QSKIP("this desktop runs a Secret Service");
+        const QString form = devicesecret::storeForm(QStringLiteral("10.0.0.1"), 9000,
+                                                     QStringLiteral("admin"), QStringLiteral("Pw-1"));
+        QCOMPARE(form, encryptPassword(QStringLiteral("Pw-1")));
+        QCOMPARE(devicesecret::passwordFrom(QStringLiteral("10.0.0.1"), 9000, QStringLiteral("admin"), form),
+                 QStringLiteral("Pw-1"));
+        // A row whose password went to a secret store that is not running now reads back empty.
+        QVERIFY(devicesecret::passwordFrom(QStringLiteral("10.0.0.1"), 9000, QStringLiteral("admin"),
+                                           QStringLiteral("secret-store"))
+                    .isEmpty());
     }
 
     void unrememberedDevicePasswordIsNotStored()
