@@ -78,9 +78,11 @@ void Widget_UserLogin::startDeviceLogin(int p2pType, const QString &id)
     DeviceIteminfo *item = devicelogin::loginDeviceItem();
     if (!item)
         return;
-    // What an earlier attempt left behind (a connection still retrying) would stop this login.
-    if (item->device() && !item->loggedIn)
+    // What an earlier attempt left behind (a connection still retrying, or a device of an earlier
+    // session) would stop this login.
+    if (item->device())
         item->logout();
+    item->loggedIn = false;
     item->LoginType = p2pType;
     item->CreateConnection();
     connect(item, &DeviceIteminfo::sendConnectStatus, this, &Widget_UserLogin::recvDevConnectStatus,

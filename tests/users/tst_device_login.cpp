@@ -409,6 +409,22 @@ private slots:
         QCOMPARE(KXCurUserRight::current()->canPlayback(all.at(1)), deviceRight);
     }
 
+    // A device login after an earlier one (the device item still logged in) replaces its session.
+    void aNewLoginReplacesTheEarlierSession()
+    {
+        for (const auto &account : {qMakePair(QStringLiteral("admin"), QStringLiteral("s3cret-Pw!")),
+                                    qMakePair(QStringLiteral("viewer"), QStringLiteral("View-Pw1"))}) {
+            Widget_UserLogin dialog(nullptr, false);
+            dialog.show();
+            QSignalSpy done(&dialog, &Widget_UserLogin::doneRequest);
+            deviceLogin(&dialog, QStringLiteral("10.9.0.20"), account.first, account.second);
+            QVERIFY(QTest::qWaitFor([&] { return done.count() == 1; }, 10000));
+            QCOMPARE(done.at(0).at(0).toInt(), 1);
+        }
+        QCOMPARE(devicelogin::loginDeviceItem()->User, QStringLiteral("viewer"));
+        QCOMPARE(liveChannelNumbers(), QList<int>{1});
+    }
+
     // The device's administrator still has the factory password: the dialog asks for a new one,
     // writes it to the device's accounts and the operator logs in with it.
     void forcedPasswordChangeReachesTheDevice()
