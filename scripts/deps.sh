@@ -11,6 +11,7 @@ pkgs=(
   xvfb xauth ffmpeg sqlite3 fonts-dejavu-core
   clang-14 clang-format-14 libclang-rt-14-dev
   libgstrtspserver-1.0-dev gstreamer1.0-plugins-base gstreamer1.0-plugins-good
+  libsecret-1-dev
 )
 missing=()
 for p in "${pkgs[@]}"; do

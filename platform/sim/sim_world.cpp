@@ -12,7 +12,8 @@
 //   "connectTimeoutMs": 1000, "downloadSpeed": 60,
 //   "devices": [{
 //     "id" (required), "protocol": "kx" | "onvif" | "hik" | "dahua", "type": "nvr" | "ipc" | "dvr" |
-//     "hybrid", "address", "port", "webPort", "p2pId", "name", "model", "firmware", "mac", "serial",
+//     "hybrid", "address", "port", "webPort", "p2pId", "shortP2pId" (the short identifier the
+//     identifier service exchanges for "p2pId"), "name", "model", "firmware", "mac", "serial",
 //     "netmask", "gateway", "dns1", "dns2", "networkMode": "dhcp" | "pppoe" | "static",
 //     "online", "lan", "remoteLogin", "reversePlayback", "detailedSearch", "getAlarmChannels",
 //     "intelligent", "fastPlaybackKind", "maxUsers", "maxPreviews", "talkMode", "ptzVersion",
@@ -331,6 +332,7 @@ bool simParseDevice(const QJsonObject &o, int index, Device *out, QString *error
     d.port = o.value("port").toInt(9000);
     d.webPort = o.value("webPort").toInt(80);
     d.p2pId = o.value("p2pId").toString();
+    d.shortP2pId = o.value("shortP2pId").toString();
     d.name = o.value("name").toString(d.id);
     d.model = o.value("model").toString(type.toUpper());
     d.firmware = o.value("firmware").toString("V1.0.0");

@@ -146,6 +146,7 @@ struct Device {
     int port = 9000;
     int webPort = 80;
     QString p2pId;
+    QString shortP2pId;  // exchanged for p2pId by the identifier service; empty: none
     DeviceKind kind = DeviceKind::Ipc;
     bool dvr = false;
     QString name;

@@ -18,6 +18,8 @@
 #include "startup/startup_loader.h"
 #include "tree/kx_tree_model.h"
 #include "tree/tree_services.h"
+#include "tree/kx_item_data.h"
+#include "users/users_services.h"
 
 #include <QPointer>
 
@@ -101,6 +103,26 @@ void installShellHooks()
     };
 }
 
+// The rights check the tree's channels against the configured devices' accounts.
+void installRightsChannels()
+{
+    DeviceChannelSource::AccountMode account;
+    account.channels = [] {
+        QList<RightsChannel> out;
+        if (kxTreeModel *tree = kxTreeModel::instance()) {
+            for (const kxChannelData *c : tree->channelMap())
+                out.append(RightsChannel{qint64(c->m_nId), qint64(c->m_nDevId), int(c->m_nChNo), c->name(),
+                                         QString()});
+        }
+        return out;
+    };
+    account.device = [](qint64 deviceId) -> DeviceIteminfo * {
+        auto *model = Model_ServiceLocator::service<KXEquipmentModel>();
+        return model ? model->findDevice(deviceId) : nullptr;
+    };
+    usersservices::installChannelSource(std::move(account));
+}
+
 }  // namespace
 
 void createSharedModels(QObject *parent)
@@ -132,6 +154,7 @@ void createSharedModels(QObject *parent)
         ensure<StartupLoader>(parent);
     installShellHooks();
     installAlarmHooks(devices);
+    installRightsChannels();
 }
 
 }  // namespace kxstartup

@@ -1,5 +1,7 @@
 #include "users/kx_cms_login_tables.h"
 
+#include "users/device_secret_store.h"
+
 #include "database/password_cipher.h"
 #include "users/users_sql.h"
 
@@ -47,10 +49,12 @@ void KXDevForCMSLogin::copyFrom(const KXDevForCMSLogin &o)
 
 QString KXDevForCMSLoginTable::storedPassword(const KXDevForCMSLogin *record)
 {
-    if (!record->RemeberPwd || record->Password.isEmpty())
+    if (!record->RemeberPwd || record->Password.isEmpty()) {
+        devicesecret::forget(record->IP, record->Port, record->User);
         return QStringLiteral("");
-    const QString cipher = encryptPassword(record->Password);
-    return cipher.isNull() ? QStringLiteral("") : cipher;
+    }
+    const QString form = devicesecret::storeForm(record->IP, record->Port, record->User, record->Password);
+    return form.isNull() ? QStringLiteral("") : form;
 }
 
 void KXDevForCMSLoginTable::selectAll(QList<KXDevForCMSLogin *> &list)
@@ -69,7 +73,8 @@ void KXDevForCMSLoginTable::selectAll(QList<KXDevForCMSLogin *> &list)
             r->RemeberPwd = q.value(5).toInt() != 0;
             // Only a remembered entry brings its password back.
             const QString stored = q.value(4).toString();
-            r->Password = r->RemeberPwd && !stored.isEmpty() ? decryptPassword(stored) : QString();
+            r->Password =
+                r->RemeberPwd ? devicesecret::passwordFrom(r->IP, r->Port, r->User, stored) : QString();
             r->LastLogin = q.value(6).toInt() != 0;
             r->newP2PID = q.value(7).toString();
             read.append(r);
@@ -181,6 +186,7 @@ void KXDevForCMSLogins::removeById(qint64 id)
     for (int i = 0; i < m_entries.size(); ++i) {
         if (m_entries.at(i)->ID == id) {
             KXDevForCMSLogin *gone = m_entries.takeAt(i);
+            devicesecret::forget(gone->IP, gone->Port, gone->User);
             if (m_current == gone)
                 m_current = nullptr;
             delete gone;

@@ -54,6 +54,14 @@ KXCurUserRight *KXCurUserRight::setCurrentUser(KXUser *user)
     return s.rights.data();
 }
 
+KXCurUserRight *KXCurUserRight::ensureCurrent()
+{
+    Session &s = session();
+    if (!s.rights)
+        s.rights = new KXCurUserRight(s.user.get());
+    return s.rights.data();
+}
+
 void KXCurUserRight::setDeviceAccountAdmin(bool admin)
 {
     session().deviceAccountAdmin = admin;

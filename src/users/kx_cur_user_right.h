@@ -25,6 +25,9 @@ public:
     // Whether the device account of a device-login session is the device's administrator; in that
     // mode the feature rights follow it, not the last local user.
     static void setDeviceAccountAdmin(bool admin);
+    // The cache of the logged-in user; a device-login session on a profile without local users
+    // gets one without a user (its checks follow the device account).
+    static KXCurUserRight *ensureCurrent();
 
     qint64 userId() const;
     void setChannelRight(qint64 channelId, const KXChannelRight &right);

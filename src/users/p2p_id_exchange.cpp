@@ -19,6 +19,25 @@ const char P2PIdExchange::kDefaultService[] = "https://127.0.0.1:8443";
 
 namespace {
 constexpr int kTimeoutMs = 20000;
+
+struct WorldService {
+    QString baseUrl;
+    QList<QSslCertificate> authorities;
+};
+
+WorldService &worldService()
+{
+    static WorldService service;
+    return service;
+}
+}  // namespace
+
+void P2PIdExchange::useWorldService(const QString &baseUrl, const QByteArray &authorityPem)
+{
+    WorldService &w = worldService();
+    w.baseUrl = baseUrl;
+    w.authorities =
+        baseUrl.isEmpty() ? QList<QSslCertificate>() : QSslCertificate::fromData(authorityPem, QSsl::Pem);
 }
 
 P2PIdExchange::P2PIdExchange(QObject *parent) : QObject(parent), m_network(new QNetworkAccessManager(this)) {}
@@ -61,8 +80,12 @@ QString P2PIdExchange::newIdFromBody(const QByteArray &body, const QString &aske
 bool P2PIdExchange::start(const QString &id)
 {
     cancel();
-    const QString base =
-        Model_AppConfig::readSettingString(QLatin1String(kServiceKey), QLatin1String(kDefaultService));
+    const QString configured = Model_AppConfig::readSettingString(QLatin1String(kServiceKey), QString());
+    const WorldService &world = worldService();
+    const bool onWorld = configured.isEmpty() && !world.baseUrl.isEmpty();
+    const QString base = !configured.isEmpty() ? configured
+                         : onWorld             ? world.baseUrl
+                                               : QString::fromLatin1(kDefaultService);
     const QUrl url(requestUrl(base, id), QUrl::StrictMode);
     if (!url.isValid() || url.scheme() != QLatin1String("https"))
         return false;
@@ -73,6 +96,9 @@ bool P2PIdExchange::start(const QString &id)
     if (!authorityFile.isEmpty()) {
         // Only the configured authorities are trusted then.
         ssl.setCaCertificates(QSslCertificate::fromPath(authorityFile, QSsl::Pem));
+    } else if (onWorld) {
+        // The simulated world's authority is trusted for its own service only.
+        ssl.setCaCertificates(world.authorities);
     }
     request.setSslConfiguration(ssl);
     request.setTransferTimeout(kTimeoutMs);

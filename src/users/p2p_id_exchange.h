@@ -19,6 +19,11 @@ public:
     static const char kAuthorityKey[];
     static const char kDefaultService[];
 
+    // The identifier service of the simulated device world the client runs on and the authority
+    // (PEM) that signed its certificate: used, and that authority alone trusted, while the settings
+    // name no service. An empty address forgets it.
+    static void useWorldService(const QString &baseUrl, const QByteArray &authorityPem);
+
     explicit P2PIdExchange(QObject *parent = nullptr);
     ~P2PIdExchange() override;
 

@@ -7,6 +7,7 @@
 #include "users/kx_account_table_model.h"
 #include "users/kx_cms_login_tables.h"
 #include "users/kx_cur_user_right.h"
+#include "users/p2p_id_exchange.h"
 #include "users/widget_super_user_register.h"
 #include "users/widget_user_login.h"
 #include "logs/kx_log.h"
@@ -15,13 +16,22 @@
 #include "widgets/dialog_base.h"
 #include "widgets/model_msg_helper.h"
 
+#include <QCoreApplication>
 #include <QPointer>
+
+#include "sim_exchange_server.h"
 
 #include <memory>
 
 namespace usersservices {
 
 namespace {
+std::unique_ptr<DeviceChannelSource> &channelSource()
+{
+    static std::unique_ptr<DeviceChannelSource> source;
+    return source;
+}
+
 QPointer<KXDevForCMSLogins> &devLogins()
 {
     static QPointer<KXDevForCMSLogins> list;
@@ -60,8 +70,36 @@ bool runWizard(QWidget *parent, bool *loggedIn)
 }
 }  // namespace
 
+void installChannelSource(DeviceChannelSource::AccountMode accountMode)
+{
+    auto next = std::make_unique<DeviceChannelSource>(std::move(accountMode));
+    RightsChannelSource::install(next.get());
+    channelSource() = std::move(next);
+}
+
+void startWorldExchangeService(QObject *parent)
+{
+    if (Model_ServiceLocator::service<kxsimexchange::WorldExchangeService>())
+        return;
+    auto *service = new kxsimexchange::WorldExchangeService(parent);
+    if (!service->isListening()) {
+        qWarning("the simulated world's identifier service did not start");
+        delete service;
+        return;
+    }
+    Model_ServiceLocator::registerService(service);
+    P2PIdExchange::useWorldService(service->baseUrl(), service->authorityPem());
+    QObject::connect(service, &QObject::destroyed, QCoreApplication::instance(),
+                     [] { P2PIdExchange::useWorldService(QString(), QByteArray()); });
+}
+
 void createSingletons(QObject *parent)
 {
+    // The device libraries of this client run on the simulated world, which offers the identifier
+    // service too.
+    startWorldExchangeService(parent);
+    if (!channelSource())
+        installChannelSource();
     kxAccountTableModel::createSingleton(parent);
     if (!devLogins())
         devLogins() = new KXDevForCMSLogins(parent);

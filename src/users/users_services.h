@@ -1,11 +1,17 @@
 #pragma once
 
+#include "users/device_channel_source.h"
+
 class KXDevForCMSLogins;
 class QObject;
 class QWidget;
 
 // The process-wide objects of the user area and the start-up steps the client's main calls.
 namespace usersservices {
+
+// Starts the simulated world's identifier-exchange service on 127.0.0.1 and lets the device login
+// use it (once; createSingletons does it).
+void startWorldExchangeService(QObject *parent);
 
 // Creates the account model and the remembered device logins (once), then loads the users so the
 // most recently logged-in one is current.
@@ -16,6 +22,10 @@ KXDevForCMSLogins *devForCMSLogins();
 // installation offers accounts), then the login dialog unless the wizard logged in or automatic
 // login holds. False means the process should end (exit code 0).
 bool runStartupLogin(QWidget *parent = nullptr);
+
+// Installs the rights' channel source over the device items (replacing the one before); the
+// start-up names the account-mode channels and their devices.
+void installChannelSource(DeviceChannelSource::AccountMode accountMode = {});
 
 // Fills the shell's slots: the unlock check (which logs the unlock) and the switch-user dialog.
 void installShellHooks();

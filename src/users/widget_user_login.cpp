@@ -69,18 +69,15 @@ int &Widget_UserLogin::loginTimeoutMs()
     return ms;
 }
 
-Widget_UserLogin::Widget_UserLogin(QWidget *parent, bool switchUser, DeviceLoginBackend *backend)
+Widget_UserLogin::Widget_UserLogin(QWidget *parent, bool switchUser)
     : Widget_DialogBase(parent),
       m_switchUser(switchUser),
       m_devLogins(usersservices::devForCMSLogins()),
-      m_backend(backend ? backend : new WrapperDeviceLogin(this)),
       m_exchange(new P2PIdExchange(this)),
       m_dotTimer(new QTimer(this)),
       m_loginTimer(new QTimer(this)),
       m_lockTimer(new QTimer(this))
 {
-    if (backend && !backend->parent())
-        backend->setParent(this);
     buildForm();
     setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
     KXUserForCMSLoginTable names;
@@ -330,10 +327,6 @@ void Widget_UserLogin::connectAll()
     connect(m_dotTimer, &QTimer::timeout, this, &Widget_UserLogin::OnTimeOut);
     connect(m_loginTimer, &QTimer::timeout, this, [this] { OnLoginTimeOut(false); });
     connect(m_lockTimer, &QTimer::timeout, this, &Widget_UserLogin::lockTick);
-    connect(m_backend, &DeviceLoginBackend::devLoginCancel, this, &Widget_UserLogin::OnDevLoginCancel);
-    connect(m_backend, &DeviceLoginBackend::usersRead, this, &Widget_UserLogin::onUsersRead);
-    connect(m_backend, &DeviceLoginBackend::usersWritten, this, &Widget_UserLogin::onUsersWritten);
-    connect(m_backend, &DeviceLoginBackend::sendConnectStatus, this, &Widget_UserLogin::recvDevConnectStatus);
     connect(m_changePage, &widget_ChangePwd::changePwd, this, &Widget_UserLogin::recieveChangepwd);
     connect(this, &Widget_UserLogin::sendStopGetP2PID, this, &Widget_UserLogin::stopGetP2P,
             Qt::QueuedConnection);
@@ -558,8 +551,7 @@ void Widget_UserLogin::OnPwdReset(ResultType t, QObject *)
 void Widget_UserLogin::cancelResponse()
 {
     m_exchange->cancel();
-    if (m_backend->hasDevice())
-        m_backend->logout();
+    logoutLoginItem();
     emit doneRequest(-1, nullptr);
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "users/device_login_backend.h"
+#include "device/dev_base.h"
 #include "widgets/widget_dialog_base.h"
 
 #include <QJsonArray>
@@ -10,6 +10,7 @@
 
 #include <memory>
 
+class DeviceIteminfo;
 class KXComboBox;
 class KXDevForCMSLogins;
 class KXUser;
@@ -32,8 +33,9 @@ class widget_ChangePwd;
 class Widget_UserLogin : public Widget_DialogBase {
     Q_OBJECT
 public:
-    // The device login runs through the given backend, or one over the SDK wrapper.
-    Widget_UserLogin(QWidget *parent, bool switchUser, DeviceLoginBackend *backend = nullptr);
+    // The device login runs on the device-login item of the service locator, which outlives the
+    // dialog: closing the dialog after a successful device login leaves the device logged in.
+    Widget_UserLogin(QWidget *parent, bool switchUser);
     ~Widget_UserLogin() override;
 
     void showDeviceLoginPage(bool yes);
@@ -41,7 +43,6 @@ public:
 
     // The login timer's length and the remembered-password stand-in; tests read them.
     static int &loginTimeoutMs();
-    DeviceLoginBackend *backend() const { return m_backend; }
     P2PIdExchange *exchange() const { return m_exchange; }
     QString newP2PID() const { return m_newP2PID; }
     QStackedWidget *stack() const { return m_stack; }
@@ -67,7 +68,7 @@ public slots:
     void OnLoginTimeOut(bool bCancel = false);
     void OnUserComboxIndexChange(int index);
     void removeItemRspForUser(qlonglong id);
-    void OnDevLoginCancel();
+    void OnDevLoginCancel(void *device);
     void recieveChangepwd(QString pwd);
     void stopGetP2P();
 
@@ -76,6 +77,8 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    // The answers of the device's user parameters (read and write) for a forced password change.
+    void customEvent(QEvent *event) override;
 
 private:
     void buildForm();
@@ -88,8 +91,9 @@ private:
     void setDeviceFieldsEnabled(bool on);
     void startDeviceLogin(int p2pType, const QString &id);
     void onExchanged(const QString &askedId, const QString &newId);
-    void onUsersRead(const QJsonArray &users);
+    void onUsersRead(const QByteArray &text);
     void onUsersWritten(int result);
+    void logoutLoginItem();
     void rememberDeviceLogin(int loginType);
     void lockTick();
 
@@ -99,7 +103,6 @@ private:
     bool m_switchUser;
     QStringList m_userNames;
     KXDevForCMSLogins *m_devLogins;
-    DeviceLoginBackend *m_backend;
     P2PIdExchange *m_exchange;
     QAction *m_accountEye = nullptr;
     QAction *m_deviceEye = nullptr;
@@ -113,6 +116,7 @@ private:
     QTimer *m_lockTimer;
     QString m_newP2PID;
     QJsonArray m_userArray;
+    QPointer<devBase> m_changePwdDevice;
 
     QFrame *m_loginFrame = nullptr;
     QPushButton *m_LBtnAcountLogin = nullptr;

@@ -6,6 +6,11 @@
 #include "app/language_text_table.h"
 #include "app/model_app_config.h"
 #include "app/model_service_locator.h"
+#include "device/device_iteminfo.h"
+#include "device/events/kx_result_event.h"
+#include "device/kx_dev.h"
+#include "device/events/q_dev_data_event.h"
+#include "users/device_login_items.h"
 #include "users/device_login_state.h"
 #include "users/kx_cms_login_tables.h"
 #include "users/kx_cur_user_right.h"
@@ -14,6 +19,7 @@
 
 #include <QCheckBox>
 #include <QDebug>
+#include <QJsonDocument>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -48,6 +54,15 @@ int classifyAddress(const QString &address, bool relayEdition)
     return 1;
 }
 
+// The device's user accounts (parameter page 505): read (1000) and write (2000) envelopes.
+constexpr int kUserPage = 505;
+
+QString userPageEnvelope(int type)
+{
+    return QString::fromUtf8(
+        QJsonDocument(QJsonObject{{"data", QString()}, {"type", type}, {"message", kUserPage}}).toJson());
+}
+
 }  // namespace
 
 void Widget_UserLogin::setDeviceFieldsEnabled(bool on)
@@ -60,14 +75,28 @@ void Widget_UserLogin::setDeviceFieldsEnabled(bool on)
 
 void Widget_UserLogin::startDeviceLogin(int p2pType, const QString &id)
 {
-    DeviceLoginBackend::Params p;
-    p.address = m_EdtDeviceIP->currentText().remove(QLatin1Char(' '));
-    p.port = m_EdtDevicePort->text().toInt();
-    p.user = m_EdtDeviceName->text();
-    p.password = m_EdtDevicePwd->text();
-    p.p2pType = p2pType;
-    p.p2pId = id;
-    m_backend->login(p);
+    DeviceIteminfo *item = devicelogin::loginDeviceItem();
+    if (!item)
+        return;
+    // What an earlier attempt left behind (a connection still retrying, or a device of an earlier
+    // session) would stop this login.
+    if (item->device())
+        item->logout();
+    item->loggedIn = false;
+    item->LoginType = p2pType;
+    item->CreateConnection();
+    connect(item, &DeviceIteminfo::sendConnectStatus, this, &Widget_UserLogin::recvDevConnectStatus,
+            Qt::UniqueConnection);
+    connect(item, &DeviceIteminfo::devLoginCancel, this, &Widget_UserLogin::OnDevLoginCancel,
+            Qt::UniqueConnection);
+    item->login(true, id);
+}
+
+void Widget_UserLogin::logoutLoginItem()
+{
+    DeviceIteminfo *item = devicelogin::loginDeviceItem();
+    if (item && item->device())
+        item->logout();
 }
 
 void Widget_UserLogin::DeviceloginResponse()
@@ -80,6 +109,8 @@ void Widget_UserLogin::DeviceloginResponse()
     setDeviceFieldsEnabled(false);
     Model_ServiceLocator::appConfig()->writeSetting(AppSetting::LastLoginType, 1);
     deviceLoginMode() = 1;
+
+    devicelogin::setLoginDeviceParams(address, port, m_EdtDeviceName->text(), m_EdtDevicePwd->text());
 
     const bool relay = Model_ServiceLocator::appConfig()->editionFlag(EditionFlag::Relay);
     const QString cleaned = QString(address).remove(QLatin1Char(' '));
@@ -130,8 +161,7 @@ void Widget_UserLogin::OnLoginTimeOut(bool bCancel)
     m_pBtnDeviceLogin->setText(textById(973));
     m_loginTimer->stop();
     m_dotTimer->stop();
-    if (m_backend->hasDevice())
-        m_backend->logout();
+    logoutLoginItem();
     setDeviceFieldsEnabled(true);
     m_pLabDevTips->setText(textById(bCancel ? 985 : 129));
 }
@@ -150,8 +180,11 @@ void Widget_UserLogin::recvDevConnectStatus(int status, bool secondLogin, int Lo
         m_lockTimer->stop();
         m_pLabDevTips->setText(textById(983));
         devicelogin::setSessionPassword(m_EdtDevicePwd->text());
-        KXCurUserRight::setDeviceAccountAdmin(
-            m_backend->loginInfo().value(QStringLiteral("ISAdmin")).toInt() != 0);
+        // The rights of this session follow the device account, which the device just vouched for.
+        const DeviceIteminfo *item = devicelogin::loginDeviceItem();
+        KXCurUserRight::ensureCurrent();
+        KXCurUserRight::setDeviceAccountAdmin(item &&
+                                              item->loginInfo.value(QStringLiteral("ISAdmin")).toInt() != 0);
         rememberDeviceLogin(Logintype);
         emit doneRequest(1, nullptr);
         return;
@@ -160,12 +193,13 @@ void Widget_UserLogin::recvDevConnectStatus(int status, bool secondLogin, int Lo
     if (status != 2 && status != 13 && status != 14) {
         m_dotTimer->stop();
         m_loginTimer->stop();
-        m_backend->logout();
+        logoutLoginItem();
         m_pBtnDeviceLogin->setText(textById(973));
     }
     const StatusText text = statusText(status);
     if (status == 12) {
-        m_backend->stopDevLockTimedown();
+        if (DeviceIteminfo *item = devicelogin::loginDeviceItem())
+            item->stopDevLockTimedown();
         m_lockTimer->start();
     }
     if (!m_lockTimer->isActive())
@@ -211,29 +245,54 @@ void Widget_UserLogin::rememberDeviceLogin(int loginType)
 
 void Widget_UserLogin::lockTick()
 {
-    m_pLabDevTips->setText(textById(1302).arg(m_backend->loginLimitCount(), m_backend->lockSecondsLeft()));
-    const int left = m_backend->lockSecondsLeft().toInt();
+    DeviceIteminfo *item = devicelogin::loginDeviceItem();
+    if (!item)
+        return;
+    m_pLabDevTips->setText(textById(1302).arg(item->loginLimitCount, item->lockSecondsLeft));
+    const int left = item->lockSecondsLeft.toInt();
     if (left != 0)
-        m_backend->setLockSecondsLeft(QString::number(left - 1));
+        item->lockSecondsLeft = QString::number(left - 1);
     else
         m_lockTimer->stop();
 }
 
-void Widget_UserLogin::OnDevLoginCancel()
+void Widget_UserLogin::OnDevLoginCancel(void *device)
 {
+    DeviceIteminfo *item = devicelogin::loginDeviceItem();
+    if (!device || !item || !item->device())
+        return;
     m_pBtnDeviceLogin->setText(textById(973));
     m_loginTimer->stop();
     m_lockTimer->stop();
     m_dotTimer->stop();
     setDeviceFieldsEnabled(true);
-    m_backend->readUsers();
+    m_changePwdDevice = item->device();
+    m_changePwdDevice->queryParamAsync(userPageEnvelope(1000), kUserPage, this);
 }
 
-void Widget_UserLogin::onUsersRead(const QJsonArray &users)
+void Widget_UserLogin::customEvent(QEvent *event)
 {
-    if (!m_backend->hasDevice())
+    const int type = int(event->type());
+    if (type != KxEventType::ParameterGet && type != KxEventType::ParameterSet)
         return;
-    m_userArray = users;
+    const auto *e = static_cast<QDevDataEvent *>(event);
+    if (e->value != kUserPage || !devicelogin::loginDeviceItem())
+        return;
+    if (type == KxEventType::ParameterGet)
+        onUsersRead(e->data ? QByteArray(e->data, e->length) : QByteArray());
+    else
+        onUsersWritten(e->result);
+}
+
+void Widget_UserLogin::onUsersRead(const QByteArray &text)
+{
+    m_userArray = QJsonDocument::fromJson(text).array();
+    if (m_userArray.isEmpty()) {
+        // Without the device's accounts no new password can be written: the attempt ends here.
+        logoutLoginItem();
+        m_pLabDevTips->setText(textById(294));
+        return;
+    }
     m_stack->setCurrentIndex(2);
     m_LBtnAcountLogin->setEnabled(false);
     m_LBtnDeviceLogin->setEnabled(false);
@@ -241,26 +300,30 @@ void Widget_UserLogin::onUsersRead(const QJsonArray &users)
 
 void Widget_UserLogin::recieveChangepwd(QString pwd)
 {
+    DeviceIteminfo *item = devicelogin::loginDeviceItem();
     if (pwd.isEmpty()) {
         m_stack->setCurrentIndex(1);
         m_LBtnAcountLogin->setEnabled(true);
         m_LBtnDeviceLogin->setEnabled(true);
-        if (m_backend->hasDevice())
-            m_backend->logout();
+        logoutLoginItem();
         return;
     }
-    if (m_userArray.isEmpty())
+    if (!item || m_userArray.isEmpty() || !m_changePwdDevice)
         return;
-    m_backend->setPassword(pwd);
+    // The device takes a new password only with the one this session logged in with.
+    const QString current = item->Password;
+    item->Password = pwd;
     QJsonObject first = m_userArray.at(0).toObject();
-    if (m_backend->loginInfo().value(QStringLiteral("c32PasswordFlag")).toInt() == 1) {
+    if (item->loginInfo.value(QStringLiteral("c32PasswordFlag")).toInt() == 1) {
         first.insert(QStringLiteral("c32Password"), pwd);
     } else {
         first.insert(QStringLiteral("Password"), pwd);
         first.insert(QStringLiteral("Password2"), pwd);
     }
+    first.insert(QStringLiteral("CheckCurPsw"), current);
     m_userArray.replace(0, first);
-    m_backend->writeUsers(m_userArray);
+    m_changePwdDevice->setParamAsync(userPageEnvelope(2000),
+                                     QString::fromUtf8(QJsonDocument(m_userArray).toJson()), kUserPage, this);
 }
 
 void Widget_UserLogin::onUsersWritten(int result)
@@ -272,8 +335,7 @@ void Widget_UserLogin::onUsersWritten(int result)
     m_stack->setCurrentIndex(1);
     m_LBtnAcountLogin->setEnabled(true);
     m_LBtnDeviceLogin->setEnabled(true);
-    if (m_backend->hasDevice())
-        m_backend->logout();
+    logoutLoginItem();
 }
 
 void Widget_UserLogin::OnDevComboxIndexChange(int index)

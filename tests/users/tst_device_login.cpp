@@ -3,6 +3,12 @@
 
 #include "app/language_text_table.h"
 #include "database/password_cipher.h"
+#include "device/device_iteminfo.h"
+#include "device/events/kx_result_event.h"
+#include "device/events/q_dev_data_event.h"
+#include "device/kx_dev.h"
+#include "users/device_login_items.h"
+#include "users/device_secret_store.h"
 #include "users/device_login_state.h"
 #include "users/p2p_id_exchange.h"
 #include "users/widget_user_login.h"
@@ -12,7 +18,12 @@
 #include <kxnet.h>
 
 #include <QCheckBox>
+#include <QDBusConnection>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QStackedWidget>
+
+#include <algorithm>
 
 using userstest::click;
 using userstest::formChild;
@@ -24,48 +35,61 @@ const char kWorld[] = R"({
   "connectTimeoutMs": 300,
   "devices": [
     {"id": "nvr1", "type": "nvr", "address": "10.9.0.20", "port": 9000,
-     "accounts": [{"user": "admin", "password": "s3cret-Pw!", "admin": true}],
+     "accounts": [{"user": "admin", "password": "s3cret-Pw!", "admin": true},
+                  {"user": "viewer", "password": "View-Pw1", "preview": [1], "playback": []}],
      "channels": [{"name": "A"}, {"name": "B"}]},
-    {"id": "p2pcam", "type": "ipc", "p2pId": "KXNEW00000000456", "remoteLogin": true, "lan": false,
+    {"id": "fresh", "type": "ipc", "address": "10.9.0.30", "port": 9000,
+     "accounts": [{"user": "admin", "password": "47194719", "admin": true}],
+     "channels": [{"name": "Hall"}]},
+    {"id": "p2pcam", "type": "ipc", "p2pId": "KXNEW00000000456", "shortP2pId": "KXOLD0000123",
+     "remoteLogin": true, "lan": false,
      "accounts": [{"user": "admin", "password": "Cam-Pw123", "admin": true}],
      "channels": [{"name": "Porch"}]}
   ]
 })";
 
-// Stands for the device when the page's own steps are under test: it answers what it is told to.
-class FakeDevice : public DeviceLoginBackend {
-public:
-    using DeviceLoginBackend::DeviceLoginBackend;
-    void login(const Params &p) override
-    {
-        params_ = p;
-        logged = true;
-        if (forceChange)
-            QMetaObject::invokeMethod(
-                this, [this] { emit devLoginCancel(); }, Qt::QueuedConnection);
-    }
-    void logout() override { logged = false, ++logouts; }
-    bool hasDevice() const override { return logged; }
-    QJsonObject loginInfo() const override { return QJsonObject{{"ISAdmin", 1}}; }
-    Params params() const override { return params_; }
-    void setPassword(const QString &p) override { params_.password = p; }
-    void readUsers() override
-    {
-        emit usersRead(QJsonArray{QJsonObject{{"UserName", "admin"}, {"Password", "old"}}, QJsonObject{}});
-    }
-    void writeUsers(const QJsonArray &users) override
-    {
-        written = users;
-        emit usersWritten(0);
-    }
-    Params params_;
-    bool logged = false;
-    bool forceChange = true;
-    int logouts = 0;
-    QJsonArray written;
-};
+// The password a fresh device's administrator account has until it is changed.
+const char kFactoryPassword[] = "47194719";
+
+QString worldPassword(const QString &device, const QString &user)
+{
+    QString password;
+    kxsim::WorldControl::instance().withDevice(device, [&](const kxsim::Device &d) {
+        if (const kxsim::Account *a = d.account(user))
+            password = a->password;
+    });
+    return password;
+}
+
+QList<int> liveChannelNumbers()
+{
+    QList<int> out;
+    for (const RightsChannel &c : KXCurUserRight::current()->liveViewChannels())
+        out.append(c.channelNo);
+    return out;
+}
 
 }  // namespace
+
+namespace devicelogintest {
+
+// Keeps the text of the first parameter answer it is sent.
+class AnswerCatcher : public QObject {
+public:
+    QByteArray text;
+
+protected:
+    void customEvent(QEvent *event) override
+    {
+        const auto *e = static_cast<QDevDataEvent *>(event);
+        if (int(event->type()) == KxEventType::ParameterGet && text.isEmpty() && e->data)
+            text = QByteArray(e->data, e->length);
+    }
+};
+
+}  // namespace devicelogintest
+
+using devicelogintest::AnswerCatcher;
 
 class TstDeviceLogin : public QObject {
     Q_OBJECT
@@ -127,12 +151,19 @@ private slots:
         QString error;
         QVERIFY2(kxsim::WorldControl::instance().loadJson(kWorld, &error), qPrintable(error));
         Widget_UserLogin::loginTimeoutMs() = 60000;
+        usersservices::installChannelSource();
         m_server->answerFor.clear();
         m_server->asked.clear();
         m_rogue->asked.clear();
         useService(m_server->baseUrl());
     }
-    void cleanup() { m_db.reset(); }
+    void cleanup()
+    {
+        // The device items outlive every dialog; each test starts without them.
+        delete devicelogin::loginDeviceItem();
+        delete devicelogin::secondLoginDeviceItem();
+        m_db.reset();
+    }
 
     void addressLoginFailsThenSucceedsAndIsRemembered()
     {
@@ -155,9 +186,32 @@ private slots:
         QCOMPARE(list.entries().at(0)->IP, QStringLiteral("10.9.0.20"));
         QCOMPARE(list.entries().at(0)->Password, QStringLiteral("s3cret-Pw!"));
         QVERIFY(list.entries().at(0)->LastLogin);
-        // Stored in its reversible cipher form, never as typed.
+        // Kept reversibly (the cipher form without a secret store), never as typed.
         QVERIFY(!m_db->fileBytes().contains("s3cret-Pw!"));
-        QVERIFY(m_db->fileBytes().contains(encryptPassword(QStringLiteral("s3cret-Pw!")).toLatin1()));
+        if (devicesecret::backend() == devicesecret::Backend::Cipher)
+            QVERIFY(m_db->fileBytes().contains(encryptPassword(QStringLiteral("s3cret-Pw!")).toLatin1()));
+    }
+
+    void devicePasswordsWithoutASecretServiceUseTheCipherForm()
+    {
+        const QString busName = QStringLiteral("kx-no-session-bus");
+        {
+            const QDBusConnection none =
+                QDBusConnection::connectToBus(QStringLiteral("unix:path=/nonexistent/kx-bus"), busName);
+            QCOMPARE(devicesecret::probeBackend(none), devicesecret::Backend::Cipher);
+        }
+        QDBusConnection::disconnectFromBus(busName);
+        if (devicesecret::backend() != devicesecret::Backend::Cipher)
+            QSKIP("this desktop runs a Secret Service");
+        const QString form = devicesecret::storeForm(QStringLiteral("10.0.0.1"), 9000,
+                                                     QStringLiteral("admin"), QStringLiteral("Pw-1"));
+        QCOMPARE(form, encryptPassword(QStringLiteral("Pw-1")));
+        QCOMPARE(devicesecret::passwordFrom(QStringLiteral("10.0.0.1"), 9000, QStringLiteral("admin"), form),
+                 QStringLiteral("Pw-1"));
+        // A row whose password went to a secret store that is not running now reads back empty.
+        QVERIFY(devicesecret::passwordFrom(QStringLiteral("10.0.0.1"), 9000, QStringLiteral("admin"),
+                                           QStringLiteral("secret-store"))
+                    .isEmpty());
     }
 
     void unrememberedDevicePasswordIsNotStored()
@@ -183,8 +237,10 @@ private slots:
                     QStringLiteral("Cam-Pw123"));
         QVERIFY(QTest::qWaitFor([&] { return done.count() == 1; }, 15000));
         QCOMPARE(m_server->asked, QStringList{QStringLiteral("KXOLD0000123")});
-        QCOMPARE(dialog.backend()->params().p2pType, 2);
-        QCOMPARE(dialog.backend()->params().p2pId, QStringLiteral("KXNEW00000000456"));
+        const DeviceIteminfo *item = devicelogin::loginDeviceItem();
+        QCOMPARE(item->LoginType, 2);
+        QVERIFY(item->loggedIn);
+        QCOMPARE(dialog.newP2PID(), QStringLiteral("KXNEW00000000456"));
         KXDevForCMSLogins list;
         QCOMPARE(list.entries().at(0)->newP2PID, QStringLiteral("KXNEW00000000456"));
         QVERIFY(!dialog.exchange()->isRunning());
@@ -213,7 +269,7 @@ private slots:
         QVERIFY(QTest::qWaitFor([&] { return devTip(&dialog) == textById(129); }, 15000));
         QCOMPARE(done.count(), 0);
         QVERIFY(dialog.newP2PID().isEmpty());
-        QVERIFY(!dialog.backend()->hasDevice());
+        QVERIFY(!devicelogin::loginDeviceItem()->device());
         // The rogue service never even saw the request: the handshake failed first.
         QVERIFY(m_rogue->asked.isEmpty());
     }
@@ -230,6 +286,45 @@ private slots:
         QCOMPARE(P2PIdExchange::requestUrl(QStringLiteral("https://h:8443/"), QStringLiteral("AB12")),
                  QStringLiteral("https://h:8443/v1/exchange?uid=AB12"));
         QVERIFY(P2PIdExchange::requestUrl(QStringLiteral("https://h"), QStringLiteral("A B")).isEmpty());
+    }
+
+    // A new user's client: no service in the settings, the simulated world's own service and its
+    // authority alone.
+    void worldServiceExchangesWithoutSettings_data()
+    {
+        QTest::addColumn<bool>("foreignAuthority");
+        QTest::newRow("the world's authority") << false;
+        QTest::newRow("an operator's authority file that did not sign it") << true;
+    }
+    void worldServiceExchangesWithoutSettings()
+    {
+        QFETCH(bool, foreignAuthority);
+        Model_AppConfig::settings().remove(QLatin1String(P2PIdExchange::kServiceKey));
+        Model_AppConfig::settings().remove(QLatin1String(P2PIdExchange::kAuthorityKey));
+        if (foreignAuthority)
+            Model_AppConfig::settings().setValue(QLatin1String(P2PIdExchange::kAuthorityKey),
+                                                 m_rogueAuthority->caFile());
+        QObject owner;
+        usersservices::startWorldExchangeService(&owner);
+        auto *service = Model_ServiceLocator::service<kxsimexchange::WorldExchangeService>();
+        QVERIFY(service && service->isListening());
+        QVERIFY(service->baseUrl().startsWith(QLatin1String("https://127.0.0.1:")));
+        Widget_UserLogin::loginTimeoutMs() = foreignAuthority ? 2500 : 60000;
+        Widget_UserLogin dialog(nullptr, false);
+        dialog.show();
+        QSignalSpy done(&dialog, &Widget_UserLogin::doneRequest);
+        deviceLogin(&dialog, QStringLiteral("KXOLD0000123"), QStringLiteral("admin"),
+                    QStringLiteral("Cam-Pw123"));
+        if (foreignAuthority) {
+            QVERIFY(QTest::qWaitFor([&] { return devTip(&dialog) == textById(129); }, 15000));
+            QCOMPARE(done.count(), 0);
+            QVERIFY(service->server()->asked.isEmpty());
+            return;
+        }
+        QVERIFY(QTest::qWaitFor([&] { return done.count() == 1; }, 15000));
+        QCOMPARE(service->server()->asked, QStringList{QStringLiteral("KXOLD0000123")});
+        QCOMPARE(dialog.newP2PID(), QStringLiteral("KXNEW00000000456"));
+        QVERIFY(devicelogin::loginDeviceItem()->loggedIn);
     }
 
     void closingTheDialogCancelsTheExchange()
@@ -251,14 +346,96 @@ private slots:
         QVERIFY(!dialog.exchange()->isRunning());
     }
 
-    void forcedPasswordChangeWritesTheFirstUser()
+    void closingTheDialogKeepsTheDeviceLoggedIn()
     {
-        auto *device = new FakeDevice;
-        Widget_UserLogin dialog(nullptr, false, device);
+        {
+            Widget_UserLogin dialog(nullptr, false);
+            dialog.show();
+            QSignalSpy done(&dialog, &Widget_UserLogin::doneRequest);
+            deviceLogin(&dialog, QStringLiteral("10.9.0.20"), QStringLiteral("admin"),
+                        QStringLiteral("s3cret-Pw!"));
+            QVERIFY(QTest::qWaitFor([&] { return done.count() == 1; }, 10000));
+        }
+        // The rest of the client works with the item the dialog logged in.
+        DeviceIteminfo *item = devicelogin::loginDeviceItem();
+        QVERIFY(item);
+        QVERIFY(item->loggedIn);
+        QVERIFY(item->device());
+        QCOMPARE(item->Address, QStringLiteral("10.9.0.20"));
+        QCOMPARE(item->channels.size(), 2);
+        // Its session still answers after the dialog is gone: the device's accounts, masked.
+        AnswerCatcher answers;
+        item->device()->queryParamAsync(QStringLiteral(R"({"data": "", "type": 1000, "message": 505})"), 505,
+                                        &answers);
+        QVERIFY(QTest::qWaitFor([&] { return !answers.text.isEmpty(); }, 10000));
+        const QJsonArray accounts = QJsonDocument::fromJson(answers.text).array();
+        QCOMPARE(accounts.size(), 2);
+        QCOMPARE(accounts.at(1).toObject().value(QStringLiteral("UserName")).toString(),
+                 QStringLiteral("viewer"));
+        QVERIFY(!answers.text.contains("View-Pw1"));
+    }
+
+    void rightsComeFromTheDeviceAccount_data()
+    {
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<QList<int>>("liveChannels");
+        QTest::addColumn<bool>("deviceRight");
+        QTest::newRow("administrator") << "admin"
+                                       << "s3cret-Pw!" << QList<int>{0, 1} << true;
+        QTest::newRow("account limited to channel 1") << "viewer"
+                                                      << "View-Pw1" << QList<int>{1} << false;
+    }
+    void rightsComeFromTheDeviceAccount()
+    {
+        QFETCH(QString, user);
+        QFETCH(QString, password);
+        QFETCH(QList<int>, liveChannels);
+        QFETCH(bool, deviceRight);
+        // A local administrator was the last account user: a device login must not inherit him.
+        m_db->addUser(QStringLiteral("admin"), QStringLiteral("Local-Pw1"), 0);
+        Widget_UserLogin dialog(nullptr, false);
         dialog.show();
-        deviceLogin(&dialog, QStringLiteral("10.9.0.20"), QStringLiteral("admin"),
-                    QStringLiteral("47194719"));
-        QVERIFY(QTest::qWaitFor([&] { return dialog.stack()->currentIndex() == 2; }, 5000));
+        QSignalSpy done(&dialog, &Widget_UserLogin::doneRequest);
+        deviceLogin(&dialog, QStringLiteral("10.9.0.20"), user, password);
+        QVERIFY(QTest::qWaitFor([&] { return done.count() == 1; }, 10000));
+        QVERIFY(KXCurUserRight::current());
+        QCOMPARE(liveChannelNumbers(), liveChannels);
+        QCOMPARE(KXCurUserRight::current()->hasDeviceRight(), deviceRight);
+        QCOMPARE(KXCurUserRight::current()->canManageUsers(), false);
+        const QList<RightsChannel> all = RightsChannelSource::installed()->channels();
+        QCOMPARE(all.size(), 2);
+        // The world's viewer may watch channel 1 but play nothing back.
+        QCOMPARE(KXCurUserRight::current()->canPlayback(all.at(1)), deviceRight);
+    }
+
+    // A device login after an earlier one (the device item still logged in) replaces its session.
+    void aNewLoginReplacesTheEarlierSession()
+    {
+        for (const auto &account : {qMakePair(QStringLiteral("admin"), QStringLiteral("s3cret-Pw!")),
+                                    qMakePair(QStringLiteral("viewer"), QStringLiteral("View-Pw1"))}) {
+            Widget_UserLogin dialog(nullptr, false);
+            dialog.show();
+            QSignalSpy done(&dialog, &Widget_UserLogin::doneRequest);
+            deviceLogin(&dialog, QStringLiteral("10.9.0.20"), account.first, account.second);
+            QVERIFY(QTest::qWaitFor([&] { return done.count() == 1; }, 10000));
+            QCOMPARE(done.at(0).at(0).toInt(), 1);
+        }
+        QCOMPARE(devicelogin::loginDeviceItem()->User, QStringLiteral("viewer"));
+        QCOMPARE(liveChannelNumbers(), QList<int>{1});
+    }
+
+    // The device's administrator still has the factory password: the dialog asks for a new one,
+    // writes it to the device's accounts and the operator logs in with it.
+    void forcedPasswordChangeReachesTheDevice()
+    {
+        Widget_UserLogin dialog(nullptr, false);
+        dialog.show();
+        QSignalSpy done(&dialog, &Widget_UserLogin::doneRequest);
+        deviceLogin(&dialog, QStringLiteral("10.9.0.30"), QStringLiteral("admin"),
+                    QString::fromLatin1(kFactoryPassword));
+        QVERIFY(QTest::qWaitFor([&] { return dialog.stack()->currentIndex() == 2; }, 10000));
+        QCOMPARE(done.count(), 0);
         QVERIFY(!formChild<QPushButton>(&dialog, QStringLiteral("m_LBtnDeviceLogin"))->isEnabled());
         typeInto(formChild<QLineEdit>(&dialog, QStringLiteral("m_pEdtNewPwd")), QStringLiteral("New-Pw1"));
         typeInto(formChild<QLineEdit>(&dialog, QStringLiteral("m_pEdtConPwd")), QStringLiteral("new-pw1"));
@@ -266,12 +443,29 @@ private slots:
         QCOMPARE(formChild<QLabel>(&dialog, QStringLiteral("m_pLabTip"))->text(), textById(943));
         typeInto(formChild<QLineEdit>(&dialog, QStringLiteral("m_pEdtConPwd")), QStringLiteral("New-Pw1"));
         click(formChild<QPushButton>(&dialog, QStringLiteral("m_pBtnOK")));
-        QCOMPARE(device->written.at(0).toObject().value(QStringLiteral("Password")).toString(),
-                 QStringLiteral("New-Pw1"));
-        QCOMPARE(device->written.at(0).toObject().value(QStringLiteral("Password2")).toString(),
-                 QStringLiteral("New-Pw1"));
+        QVERIFY(QTest::qWaitFor([&] { return dialog.stack()->currentIndex() == 1; }, 10000));
+        QCOMPARE(worldPassword(QStringLiteral("fresh"), QStringLiteral("admin")), QStringLiteral("New-Pw1"));
+        QVERIFY(!devicelogin::loginDeviceItem()->device());
+        QVERIFY(formChild<QPushButton>(&dialog, QStringLiteral("m_LBtnDeviceLogin"))->isEnabled());
+
+        deviceLogin(&dialog, QStringLiteral("10.9.0.30"), QStringLiteral("admin"), QStringLiteral("New-Pw1"));
+        QVERIFY(QTest::qWaitFor([&] { return done.count() == 1; }, 10000));
+        QCOMPARE(done.at(0).at(0).toInt(), 1);
+        QVERIFY(devicelogin::loginDeviceItem()->loggedIn);
+    }
+
+    void cancellingTheForcedChangeLogsOut()
+    {
+        Widget_UserLogin dialog(nullptr, false);
+        dialog.show();
+        deviceLogin(&dialog, QStringLiteral("10.9.0.30"), QStringLiteral("admin"),
+                    QString::fromLatin1(kFactoryPassword));
+        QVERIFY(QTest::qWaitFor([&] { return dialog.stack()->currentIndex() == 2; }, 10000));
+        click(formChild<QPushButton>(&dialog, QStringLiteral("m_pBtnCancel")));
         QCOMPARE(dialog.stack()->currentIndex(), 1);
-        QVERIFY(!device->hasDevice());
+        QVERIFY(!devicelogin::loginDeviceItem()->device());
+        QCOMPARE(worldPassword(QStringLiteral("fresh"), QStringLiteral("admin")),
+                 QString::fromLatin1(kFactoryPassword));
     }
 };
 

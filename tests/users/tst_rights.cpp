@@ -1,6 +1,11 @@
 #include "users_fixture.h"
 
+#include "device/device_iteminfo.h"
+#include "users/device_channel_source.h"
 #include "users/kx_channel_right.h"
+#include "world_control.h"
+
+#include <kxnet.h>
 
 #include <QJsonArray>
 
@@ -37,6 +42,15 @@ public:
     }
     bool bit41 = false;
 };
+
+// A recorder of the simulated world whose operator account may watch channels 0 and 2 only.
+const char kRecorderWorld[] = R"({
+  "devices": [
+    {"id": "nvr", "type": "nvr", "address": "10.9.0.40", "port": 9000,
+     "accounts": [{"user": "operator", "password": "Op-Pw1234", "preview": [0, 2]}],
+     "channels": [{"name": "Lobby"}, {"name": "Door"}, {"name": "Yard"}]}
+  ]
+})";
 
 QList<qint64> ids(const QList<RightsChannel> &channels)
 {
@@ -162,6 +176,52 @@ private slots:
         QCOMPARE(ids(rights->liveViewChannels()), (QList<qint64>{11, 13, 21}));
         KXCurUserRight::setDeviceAccountAdmin(true);
         QCOMPARE(rights->hasDeviceRight(), true);
+    }
+
+    // The real source over a logged-in world device: the user's rows and the device account's
+    // masks both limit what he sees.
+    void limitedUserOnAWorldDevice()
+    {
+        QString error;
+        QVERIFY2(kxsim::WorldControl::instance().loadJson(kRecorderWorld, &error), qPrintable(error));
+        KXNetInit();
+        DeviceIteminfo recorder(true);
+        recorder.ID = 5;
+        recorder.Name = QStringLiteral("NVR");
+        recorder.Address = QStringLiteral("10.9.0.40");
+        recorder.Port = 9000;
+        recorder.User = QStringLiteral("operator");
+        recorder.Password = QStringLiteral("Op-Pw1234");
+        recorder.login(true);
+        QVERIFY(QTest::qWaitFor([&] { return recorder.loggedIn; }, 10000));
+        DeviceChannelSource::AccountMode account;
+        account.channels = [] {
+            return QList<RightsChannel>{{51, 5, 0, QStringLiteral("Lobby"), QString()},
+                                        {52, 5, 1, QStringLiteral("Door"), QString()},
+                                        {53, 5, 2, QStringLiteral("Yard"), QString()},
+                                        {61, 6, 0, QStringLiteral("Unknown device"), QString()}};
+        };
+        account.device = [&recorder](qint64 id) { return id == 5 ? &recorder : nullptr; };
+        DeviceChannelSource source(account);
+        RightsChannelSource::install(&source);
+
+        const qint64 bobId = m_db->addUser(QStringLiteral("bob"), QStringLiteral("Bob-Pw123"));
+        ChannelRightMap rows;
+        for (qint64 channel : {51, 52, 61}) {
+            KXChannelRight r;
+            r.reset(bobId, channel);
+            rows.insert(channel, r);
+        }
+        KXChannelRightTable table;
+        QVERIFY(table.insertRights(rows));
+        QCOMPARE(kxAccountTableModel::instance()->login(QStringLiteral("bob"), QStringLiteral("Bob-Pw123"),
+                                                        false, false, false),
+                 kxAccountTableModel::LoginResult::Ok);
+        // 51: his row and the device allow it; 52: the device account may not watch it; 53: no row
+        // of his; 61: no device behind it.
+        QCOMPARE(ids(KXCurUserRight::current()->liveViewChannels()), QList<qint64>{51});
+        recorder.logout();
+        KXNetRelease();
     }
 
     void newChannelsGetFullRightsAndReachTheCache()

@@ -5,6 +5,7 @@
 
 #include "net_engine.h"
 #include "net_records.h"
+#include "net_user_records.h"
 
 #include <QHostAddress>
 #include <QJsonArray>
@@ -88,6 +89,10 @@ int32_t apiQuery(KXNetHandle h, const KXNetParamRequest *req, bool defaults, boo
         known = d.params.contains(req->pageCode);
         page = d.params.value(req->pageCode);
         channels = d.channels.size();
+        if (!known && req->pageCode == kxnetimpl::kUserPageCode) {
+            page = kxnetimpl::userPageOf(d);
+            known = true;
+        }
     });
     const QByteArray lead = defaults && page.hasDefaults ? page.defaultLead : page.lead;
     QVector<QByteArray> list = defaults && page.hasDefaults ? page.defaultList : page.list;
@@ -605,7 +610,11 @@ int32_t KXNetSetParam(KXNetHandle connection, const KXNetParamRequest *request)
     } else if (!list.isEmpty()) {
         page.list = list;
     }
-    wc.modifyDevice(s.device, [&](kxsim::Device &d) { d.params[request->pageCode] = page; });
+    wc.modifyDevice(s.device, [&](kxsim::Device &d) {
+        d.params[request->pageCode] = page;
+        if (request->pageCode == kxnetimpl::kUserPageCode)
+            kxnetimpl::applyUserPage(d, page);
+    });
     kxsim::JournalEntry e;
     e.device = s.device;
     e.kind = QStringLiteral("param set");
