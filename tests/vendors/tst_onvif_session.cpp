@@ -74,7 +74,12 @@ private slots:
         QVERIFY(QTest::qWaitFor([&] { return s.probe.statuses().contains(status); }, 15000));
         QCOMPARE(onvifGetDeviceType(s.connection), deviceType);
         const bool online = status == "success";
-        QCOMPARE(s.probe.alarmNames().contains("KXSDKChannelStatus"), online);
+        // The channel state follows the login's status from the session's own thread.
+        if (online)
+            QVERIFY(
+                QTest::qWaitFor([&] { return s.probe.alarmNames().contains("KXSDKChannelStatus"); }, 15000));
+        else
+            QVERIFY(!s.probe.alarmNames().contains("KXSDKChannelStatus"));
         if (online) {
             const Json::Value channels = s.probe.lastAlarm("KXSDKChannelStatus");
             QCOMPARE(int(channels.size()), 1);
