@@ -14,13 +14,14 @@ class onvif_connection;
 struct HikFoundRecord;
 struct DhFoundRecord;
 
-// Jobs of the Hikvision adapter. connection() is null for a local-file playback.
-class hik_base_instance {
+// What every adapter's jobs share. connection() is null for a local-file playback.
+template <class Connection>
+class vendor_base_instance {
 public:
-    explicit hik_base_instance(hik_connection *connection = nullptr) : m_connection(connection) {}
-    virtual ~hik_base_instance() = default;
-    hik_base_instance(const hik_base_instance &) = delete;
-    hik_base_instance &operator=(const hik_base_instance &) = delete;
+    explicit vendor_base_instance(Connection *connection = nullptr) : m_connection(connection) {}
+    virtual ~vendor_base_instance() = default;
+    vendor_base_instance(const vendor_base_instance &) = delete;
+    vendor_base_instance &operator=(const vendor_base_instance &) = delete;
 
     virtual int stop() = 0;
     virtual int seekToTime(const char *) { return kVendorFail; }
@@ -30,72 +31,45 @@ public:
     virtual int setVolume(int) { return kVendorFail; }
     virtual int switchStream(const char *) { return kVendorFail; }
     virtual int startLocalRecord(const char *) { return kVendorFail; }
-    virtual int stopLocalRecord() { return kVendorFail; }
     virtual int capturePicture(const char *) { return kVendorFail; }
+
+    Connection *connection() const { return m_connection; }
+
+private:
+    Connection *m_connection;
+};
+
+// Jobs of the Hikvision adapter.
+class hik_base_instance : public vendor_base_instance<hik_connection> {
+public:
+    using vendor_base_instance::vendor_base_instance;
+
+    virtual int stopLocalRecord() { return kVendorFail; }
     virtual int currentPlayTimeText(char *, int) { return kVendorFail; }
     virtual bool copyFoundRecord(int32_t, HikFoundRecord *) { return false; }
     virtual bool reopenLocalFile() { return false; }
-
-    hik_connection *connection() const { return m_connection; }
-
-private:
-    hik_connection *m_connection;
 };
 
-// Jobs of the Dahua adapter. connection() is null for a local-file playback.
-class dh_base_instance {
+// Jobs of the Dahua adapter.
+class dh_base_instance : public vendor_base_instance<dh_connection> {
 public:
-    explicit dh_base_instance(dh_connection *connection = nullptr) : m_connection(connection) {}
-    virtual ~dh_base_instance() = default;
-    dh_base_instance(const dh_base_instance &) = delete;
-    dh_base_instance &operator=(const dh_base_instance &) = delete;
+    using vendor_base_instance::vendor_base_instance;
 
-    virtual int stop() = 0;
-    virtual int seekToTime(const char *) { return kVendorFail; }
-    virtual int playControl(const char *) { return kVendorFail; }
-    virtual int openSound() { return kVendorFail; }
-    virtual int closeSound() { return kVendorFail; }
-    virtual int setVolume(int) { return kVendorFail; }
-    virtual int switchStream(const char *) { return kVendorFail; }
-    virtual int startLocalRecord(const char *) { return kVendorFail; }
     virtual int stopLocalRecord() { return kVendorFail; }
-    virtual int capturePicture(const char *) { return kVendorFail; }
     virtual int currentPlayTimeText(char *, int) { return kVendorFail; }
     virtual int currentPlayTimeSeconds() { return 0; }
     virtual bool copyFoundRecord(int32_t, DhFoundRecord *) { return false; }
     virtual bool reopenLocalFile() { return false; }
-
-    dh_connection *connection() const { return m_connection; }
-
-private:
-    dh_connection *m_connection;
 };
 
 // Jobs of the ONVIF adapter (live preview only). stopLocalRecord optionally receives the two
 // values the player reports for the finished file.
-class onvif_base_instance {
+class onvif_base_instance : public vendor_base_instance<onvif_connection> {
 public:
-    explicit onvif_base_instance(onvif_connection *connection = nullptr) : m_connection(connection) {}
-    virtual ~onvif_base_instance() = default;
-    onvif_base_instance(const onvif_base_instance &) = delete;
-    onvif_base_instance &operator=(const onvif_base_instance &) = delete;
+    using vendor_base_instance::vendor_base_instance;
 
-    virtual int stop() = 0;
-    virtual int seekToTime(const char *) { return kVendorFail; }
-    virtual int playControl(const char *) { return kVendorFail; }
-    virtual int openSound() { return kVendorFail; }
-    virtual int closeSound() { return kVendorFail; }
-    virtual int setVolume(int) { return kVendorFail; }
-    virtual int switchStream(const char *) { return kVendorFail; }
-    virtual int startLocalRecord(const char *) { return kVendorFail; }
     virtual int stopLocalRecord(VendorRecordInfo * = nullptr) { return kVendorFail; }
-    virtual int capturePicture(const char *) { return kVendorFail; }
     virtual int digitalZoom(const DevShape &) { return kVendorFail; }
     virtual int setColor(const DevColor &) { return kVendorFail; }
     virtual int drawRect(const DevShape &, int) { return kVendorFail; }
-
-    onvif_connection *connection() const { return m_connection; }
-
-private:
-    onvif_connection *m_connection;
 };
