@@ -1,6 +1,7 @@
 #include "liveview/page/kx_preview.h"
 
 #include "app/language_text_table.h"
+#include "app/model_app_config.h"
 #include "app/resource_path.h"
 #include "liveview/page/layout_menu.h"
 #include "liveview/page/live_channel_cache.h"
@@ -9,6 +10,8 @@
 #include "liveview/panes/grid_layout.h"
 #include "liveview/panes/live_channel.h"
 #include "liveview/panes/live_pane_registry.h"
+#include "liveview/panes/preview_dev_list.h"
+#include "liveview/panes/preview_tree.h"
 #include "liveview/panes/video_control_bar.h"
 #include "liveview/panes/video_grid.h"
 #include "liveview/panes/video_pane.h"
@@ -19,7 +22,6 @@
 #include "tree/kx_tree_delegates.h"
 #include "tree/kx_tree_model.h"
 #include "tree/kx_tree_model_proxy.h"
-#include "tree/kx_tree_view.h"
 #include "widgets/kx_volume_widget.h"
 #include "widgets/model_msg_helper.h"
 
@@ -84,6 +86,7 @@ KXPreview::KXPreview(QWidget *parent) : QFrame(parent)
     auto *right = new QVBoxLayout;
     right->setContentsMargins(0, 0, 0, 0);
     right->setSpacing(0);
+    right->addWidget(buildStreamBar());
     m_pStackRight = new QStackedWidget(this);
     right->addWidget(m_pStackRight, 1);
     right->addWidget(buildControlBar());
@@ -99,6 +102,7 @@ KXPreview::KXPreview(QWidget *parent) : QFrame(parent)
     fillTourPlans();
     connectWidgets();
     m_pBtnGroup->click();
+    applySessionMode();
 }
 
 KXPreview::~KXPreview()
@@ -136,6 +140,10 @@ QWidget *KXPreview::buildLeftPanel()
     auto *groupPage = new QWidget(m_pLeftStack);
     auto *groupColumn = new QVBoxLayout(groupPage);
     groupColumn->setContentsMargins(0, 0, 0, 0);
+    m_pListCh = new PreviewDevList(groupPage);
+    m_pListCh->setObjectName(QStringLiteral("m_pListCh"));
+    m_pListCh->setMinimumWidth(200);
+    groupColumn->addWidget(m_pListCh, 1);
     m_FilterEdit = new QLineEdit(groupPage);
     m_FilterEdit->setObjectName(QStringLiteral("m_FilterEdit"));
     m_FilterEdit->setPlaceholderText(textById(764));
@@ -146,18 +154,17 @@ QWidget *KXPreview::buildLeftPanel()
     connect(search, &QAction::triggered, this, &KXPreview::SearchFilter);
     connect(m_FilterEdit, &QLineEdit::returnPressed, search, &QAction::trigger);
     groupColumn->addWidget(m_FilterEdit);
-    m_pGroupTree = new KxTreeView(groupPage);
+    m_pGroupTree = new PreviewTree(groupPage);
     m_pGroupTree->setObjectName(QStringLiteral("m_pGroupTree"));
-    m_pGroupTree->setHeaderHidden(true);
-    m_pGroupTree->setLevel2Draggable(true);
-    m_pGroupTree->setLevel3Draggable(true);
+    m_pGroupTree->setMinimumWidth(200);
+    m_pGroupTree->setTextElideMode(Qt::ElideNone);
+    m_pGroupTree->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     m_pGroupTree->setFocusPolicy(Qt::NoFocus);
     if (kxTreeModel *model = kxTreeModel::instance()) {
         m_proxy = new kxTreeModelProxy(true, this);
         m_proxy->setMode(1);
         m_proxy->setSourceModel(model);
         m_proxy->setDynamicSortFilter(true);
-        m_pGroupTree->setModel(m_proxy);
         m_pGroupTree->setProxyModel(m_proxy);
         m_pGroupTree->setItemDelegate(new KXPreviewModelDelege(m_pGroupTree));
         m_pGroupTree->expandAll();
@@ -199,7 +206,10 @@ QWidget *KXPreview::buildControlBar()
                                        QStringLiteral("Tour"), m_pControlBar);
     m_pBtnSaveView =
         barButton("m_pBtnSaveView", "preview/SaveView", 1055, QStringLiteral("Save"), m_pControlBar);
-    m_pBtnStopAll = barButton("m_pBtnStopAll", "preview/stop", 1050, QStringLiteral("Stop"), m_pControlBar);
+    m_pBtnOpenAll =
+        barButton("m_pBtnOpenAll", "preview/PlayAll", 1049, QStringLiteral("Open all"), m_pControlBar);
+    m_pBtnStopAll = barButton("m_pBtnStopAll", deviceLoginMode() ? "preview/StopAll" : "preview/stop", 1050,
+                              QStringLiteral("Stop"), m_pControlBar);
     m_pBtnFullScreen =
         barButton("m_pBtnFullScreen", "preview/Full", 99, QStringLiteral("Full"), m_pControlBar);
     m_pBtnVolume =
@@ -219,6 +229,7 @@ QWidget *KXPreview::buildControlBar()
     bar->addWidget(m_pComSwitch);
     bar->addWidget(m_pBtnAutoSwitchScreen);
     bar->addWidget(m_pBtnSaveView);
+    bar->addWidget(m_pBtnOpenAll);
     bar->addWidget(m_pBtnStopAll);
     bar->addWidget(m_volWid);
     bar->addWidget(m_pBtnVolume);
@@ -229,7 +240,15 @@ QWidget *KXPreview::buildControlBar()
 void KXPreview::buildGrid()
 {
     m_grid = new KXVideoScreen(nullptr);
-    m_grid->setChannelLookup([this](int kind, qint64 id) { return m_channels->lookup(kind, id); });
+    m_grid->setChannelLookup([this](int kind, qint64 id) {
+        // The login device's channels are the list's: a channel is named by its row.
+        if (!deviceLoginMode())
+            return m_channels->lookup(kind, id);
+        if (kind != KXVideoScreen::kChannelItem)
+            return m_pListCh->channels();
+        LiveChannel *channel = m_pListCh->channelAt(int(id));
+        return channel ? QList<LiveChannel *>{channel} : QList<LiveChannel *>{};
+    });
     connect(m_grid, &KXVideoScreen::updatePageInfoRequest, this, &KXPreview::onPageInfo);
     connect(m_grid, &KXVideoScreen::ChangeScreenLayoutRequest, this, &KXPreview::onLayoutRequest);
     connect(m_grid, &KXVideoScreen::changeCurLayoutIndex, this, [this](int index) { m_layoutIndex = index; });
@@ -281,6 +300,37 @@ void KXPreview::connectWidgets()
     connect(m_pPtzControl, &PTZControlWidget::ptzNormalCtrl, this, &KXPreview::ptzNormalRes);
     connect(m_pPtzControl, &PTZControlWidget::ptzPresetCtrlReq, this, &KXPreview::ptzPresetRes);
     connect(m_pPtzControl, &PTZControlWidget::ptzCruiseCtrl, this, &KXPreview::ptzCruiseRes);
+    connectTreeActions();
+}
+
+// The tree's menu entries act on the item the menu was opened on.
+void KXPreview::connectTreeActions()
+{
+    auto device = [this](PreviewTree::DeviceEntry entry, void (KXPreview::*slot)()) {
+        connect(m_pGroupTree->deviceAction(entry), &QAction::triggered, this, slot);
+    };
+    device(PreviewTree::MainStreamAll, &KXPreview::mainStreamAll);
+    device(PreviewTree::SubStreamAll, &KXPreview::subStreamAll);
+    device(PreviewTree::OpenAll, &KXPreview::openAllChannel);
+    device(PreviewTree::CloseAll, &KXPreview::closeAllChannel);
+    device(PreviewTree::MobileSwitch, &KXPreview::devUSBControl);
+    auto channel = [this](QAction *action, void (KXPreview::*slot)()) {
+        connect(action, &QAction::triggered, this, slot);
+    };
+    channel(m_pGroupTree->channelAction(PreviewTree::MainStream), &KXPreview::mainStream);
+    channel(m_pGroupTree->channelAction(PreviewTree::SubStream), &KXPreview::subStream);
+    channel(m_pGroupTree->channelAction(PreviewTree::MobileStream), &KXPreview::mobileStream);
+    channel(m_pListCh->streamAction(PreviewDevList::MainStream), &KXPreview::mainStream);
+    channel(m_pListCh->streamAction(PreviewDevList::SubStream), &KXPreview::subStream);
+    channel(m_pListCh->streamAction(PreviewDevList::MobileStream), &KXPreview::mobileStream);
+    connect(m_pListCh, &QListWidget::itemDoubleClicked, this, &KXPreview::OnChListItemDbClick);
+    connect(m_pListCh, &QListWidget::itemClicked, this, &KXPreview::OnChListItemClick);
+    connect(m_pBtnOpenAll, &QToolButton::clicked, this, &KXPreview::doOpenAllClicked);
+    connect(m_grid, &KXVideoScreen::syncChannelReq, this, [this](int row) {
+        if (row >= 0 && row < m_pListCh->count())
+            m_pListCh->setCurrentRow(row);
+    });
+    connect(m_grid, &KXVideoScreen::updateStreamBtnStatusReq, this, &KXPreview::UpdateStreamBtnStatusRsp);
 }
 
 QWidget *KXPreview::button(const char *objectName) const
@@ -326,23 +376,8 @@ void KXPreview::OnTreeItemDbClick(const QModelIndex &index)
     if (!model || !m_proxy)
         return;
     kxItemData *item = model->itemFromIndex(m_proxy->mapToSource(index));
-    if (!item || item->itemType() != kxItemData::Channel)
-        return;
-    LiveChannel *channel = m_channels->channel(static_cast<kxChannelData *>(item));
-    if (!channel)
-        return;
-    for (PreviewVideo *pane : previewPanesOfChannel(channel)) {
-        if (pane->frame() && pane->frame()->grid() == m_grid) {
-            if (pane->isPlaying()) {
-                m_grid->setSelectedVideo(pane->frame());
-                m_grid->maxmizeOrRestoreVideo();
-                return;
-            }
-            break;
-        }
-    }
-    m_grid->openChannel(channel);
-    doCurVideoStatusChanged(m_grid->selectedFrame());
+    if (item && item->itemType() == kxItemData::Channel)
+        openOrEnlarge(m_channels->channel(static_cast<kxChannelData *>(item)), false);
 }
 
 void KXPreview::syncCurrentVideo(const QModelIndex &index)
@@ -353,18 +388,7 @@ void KXPreview::syncCurrentVideo(const QModelIndex &index)
         m_grid->setSelectedVideo(nullptr);
         return;
     }
-    LiveChannel *channel = m_channels->channel(static_cast<kxChannelData *>(item));
-    const QList<PreviewVideo *> panes = channel ? previewPanesOfChannel(channel) : QList<PreviewVideo *>{};
-    PreviewVideoFrame *frame = panes.isEmpty() ? nullptr : panes.first()->frame();
-    if (frame && frame->grid() != m_grid) {
-        m_grid->setSelectedVideo(nullptr);
-        m_grid->controlBarManager()->hideControlBar();
-        frame->grid()->setSelectedVideo(frame);
-        frame->grid()->controlBarManager()->hideControlBar();
-        return;
-    }
-    m_grid->setSelectedVideo(frame);
-    m_grid->controlBarManager()->hideControlBar();
+    selectChannelPane(m_channels->channel(static_cast<kxChannelData *>(item)));
 }
 
 void KXPreview::doCurVideoStatusChanged(PreviewVideoFrame *frame)
@@ -429,8 +453,11 @@ void KXPreview::stopAllAndTour()
 
 void KXPreview::showLayoutMenu()
 {
-    m_layoutMenu->limitLayouts(128);
-    m_layoutMenu->showCustomLayouts();
+    // Device-login mode limited the menu to the device's channels when the page was built.
+    if (!deviceLoginMode()) {
+        m_layoutMenu->limitLayouts(128);
+        m_layoutMenu->showCustomLayouts();
+    }
     m_layoutMenu->adjustSize();
     QPoint pos = m_pControlBar->mapToGlobal(m_pBtnLayout->pos());
     pos.rx() += m_pBtnLayout->width() - m_layoutMenu->width();
@@ -444,12 +471,18 @@ void KXPreview::switchScreenLayout(int index)
     KXVideoScreenLayout *layout = KXVideoScreenLayoutManager::instance()->layoutAt(index);
     if (!layout)
         return;
+    if (deviceLoginMode())
+        limitMainStreamButton(index);
     m_layoutIndex = index;
     m_grid->setScreenLayout(layout);
 }
 
 void KXPreview::onLayoutRequest(int chCount)
 {
+    // A single device, or the relay edition, is shown in at most 64 panes.
+    const bool small = deviceLoginMode() || Model_AppConfig::instance().editionFlag(EditionFlag::Relay);
+    if (chCount > (small ? 64 : 128))
+        return;
     KXVideoScreenLayoutManager *layouts = KXVideoScreenLayoutManager::instance();
     const int index = layouts->layoutForPaneCount(chCount);
     KXVideoScreenLayout *layout = layouts->layoutAt(index);

@@ -19,15 +19,17 @@ class DeviceIteminfo;
 class KXVideoScreen;
 class KXVideoScreenLayoutMenu;
 class KXView;
-class KxTreeView;
 class KxVolumeWidget;
 class LiveChannel;
 class LiveChannelCache;
 class PTZControlWidget;
+class PreviewDevList;
+class PreviewTree;
 class PreviewVideoFrame;
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QListWidgetItem;
 class QPushButton;
 class QStackedWidget;
 class QToolButton;
@@ -47,7 +49,11 @@ public:
     ~KXPreview() override;
 
     KXVideoScreen *grid() const { return m_grid; }
-    KxTreeView *groupTree() const { return m_pGroupTree; }
+    PreviewTree *groupTree() const { return m_pGroupTree; }
+    // The device-login channel list (empty in account mode).
+    PreviewDevList *channelList() const { return m_pListCh; }
+    // The stream buttons of device-login mode: 0 main, 1 sub, 2 mobile.
+    QToolButton *streamButton(int stream) const;
     previewtreelist *viewList() const { return m_pListView; }
     PTZControlWidget *ptzControl() const { return m_pPtzControl; }
     KXVideoScreenLayoutMenu *layoutMenu() const { return m_layoutMenu; }
@@ -97,6 +103,11 @@ public slots:
     void subStreamAll();
     void openAllChannel();
     void closeAllChannel();
+    // Device-login mode: the channel list, the stream buttons and open all (kx_preview_devlogin.cpp)
+    void OnChListItemClick(QListWidgetItem *item);
+    void OnChListItemDbClick(QListWidgetItem *item);
+    void UpdateStreamBtnStatusRsp(bool bLayoutOne);
+    void doOpenAllClicked();
     // USB switch of the device selected in the tree (kx_preview_usb.cpp)
     void devUSBControl();
     void setUsbJsonRes(bool ok);
@@ -121,6 +132,23 @@ private:
     QWidget *buildControlBar();
     void buildGrid();
     void connectWidgets();
+    void connectTreeActions();
+    // Device-login mode (kx_preview_devlogin.cpp): the stream buttons above the grid, the widgets
+    // each mode shows, the login device's signals and the first stream choice.
+    QWidget *buildStreamBar();
+    void applySessionMode();
+    void connectLoginDevice();
+    void chooseLoginStream(int stream);
+    void onRelayModeStream(bool relay);
+    void onLoginChannelsReady(int chNo);
+    // The channel of a list row, or null.
+    LiveChannel *listChannel(int row) const;
+    // Enables the main-stream button by the login device's main-stream limit for a layout.
+    void limitMainStreamButton(int layoutIndex);
+    // Selects the first pane that plays the channel (in whichever grid), or clears the selection.
+    void selectChannelPane(LiveChannel *channel);
+    // Enlarges or restores the pane that plays the channel, else opens it in the grid.
+    void openOrEnlarge(LiveChannel *channel, bool anyGrid);
     void fillTourPlans();
     void stopTour();
     void openChannelsInPanes(const QMap<qint64, QPair<quint64, quint64>> &panes, int layoutIndex);
@@ -152,7 +180,16 @@ private:
     QPushButton *m_pBtnView = nullptr;
     QPushButton *m_pBtnPTZ = nullptr;
     QLineEdit *m_FilterEdit = nullptr;
-    KxTreeView *m_pGroupTree = nullptr;
+    PreviewTree *m_pGroupTree = nullptr;
+    PreviewDevList *m_pListCh = nullptr;
+    QWidget *m_pStreamFrame = nullptr;
+    QToolButton *m_pBtnMainStream = nullptr;
+    QToolButton *m_pBtnSubStream = nullptr;
+    QToolButton *m_pBtnMobileStream = nullptr;
+    QToolButton *m_pBtnOpenAll = nullptr;
+    QPointer<DeviceIteminfo> m_loginDevice;
+    // Set once device-login mode has opened every channel of the login device.
+    bool m_devLoginOpened = false;
     previewtreelist *m_pListView = nullptr;
     PTZControlWidget *m_pPtzControl = nullptr;
     QWidget *m_pControlBar = nullptr;

@@ -1,11 +1,16 @@
 // Stream choice of the tree's channels and devices, and opening or closing every channel of a device.
 #include "liveview/page/kx_preview.h"
 
+#include "app/model_app_config.h"
+#include "device/device_iteminfo.h"
+
 #include "liveview/page/live_channel_cache.h"
 #include "liveview/page/live_notice.h"
 
 #include "liveview/panes/live_channel.h"
 #include "liveview/panes/live_pane_registry.h"
+#include "liveview/panes/preview_dev_list.h"
+#include "liveview/panes/preview_tree.h"
 #include "liveview/panes/video_control_bar.h"
 #include "liveview/panes/video_grid.h"
 #include "liveview/panes/video_pane.h"
@@ -13,7 +18,6 @@
 #include "tree/kx_item_data.h"
 #include "tree/kx_tree_model.h"
 #include "tree/kx_tree_model_proxy.h"
-#include "tree/kx_tree_view.h"
 
 namespace {
 
@@ -25,8 +29,13 @@ int storeFailedText(int stream)
 
 }  // namespace
 
+// The item the tree's menu was opened on when one of its entries called; else the tree's current row.
 kxItemData *KXPreview::currentTreeItem() const
 {
+    const QObject *from = sender();
+    if (from && from->parent() && m_pGroupTree->menuItem() &&
+        (from->parent() == m_pGroupTree || from->parent()->parent() == m_pGroupTree))
+        return m_pGroupTree->menuItem();
     kxTreeModel *model = m_channels->treeModel();
     return model && m_proxy ? model->itemFromIndex(m_proxy->mapToSource(m_pGroupTree->currentIndex()))
                             : nullptr;
@@ -38,16 +47,20 @@ bool KXPreview::setChannelStream(kxChannelData *channel, int stream)
         return false;
     kxTreeModel *model = m_channels->treeModel();
     const qint64 old = channel->m_nStreamType;
-    channel->m_nStreamType = stream;
-    if (!model || !model->saveChannel(channel)) {
+    LiveChannel *live = deviceLoginMode() ? LiveChannel::of(channel) : m_channels->channel(channel);
+    // A channel that delivers only its main stream keeps it; its panes fall back by themselves.
+    DeviceIteminfo *device = live ? live->device() : nullptr;
+    const bool mainOnly =
+        device && device->capabilities() && device->capabilities()->isWirelessChannel(int(channel->m_nChNo));
+    channel->m_nStreamType = stream == StreamChoice::Sub && mainOnly ? StreamChoice::Main : stream;
+    // The login device's channels have no stored rows.
+    if (!deviceLoginMode() && (!model || !model->saveChannel(channel))) {
         channel->m_nStreamType = old;
         liveNotice(storeFailedText(stream));
         return false;
     }
-    LiveChannel *live = m_channels->channel(channel);
     if (!live)
         return true;
-    live->setStreamChoice(stream);
     // A channel may play in several panes and windows: each is switched.
     for (PreviewVideo *pane : previewPanesOfChannel(live)) {
         if (!pane)
@@ -59,6 +72,19 @@ bool KXPreview::setChannelStream(kxChannelData *channel, int stream)
 
 void KXPreview::chooseStream(int stream)
 {
+    if (deviceLoginMode()) {
+        LiveChannel *channel = listChannel(m_pListCh->currentRow());
+        DeviceIteminfo *device = channel ? channel->device() : nullptr;
+        // The device serves only so many main streams at once.
+        if (device && stream == StreamChoice::Main && device->previewLimitFromDevice &&
+            device->previewLimit > 0 && mainStreamNum() >= device->previewLimit) {
+            liveNotice(284);
+            return;
+        }
+        if (channel)
+            setChannelStream(channel->record(), stream);
+        return;
+    }
     kxItemData *item = currentTreeItem();
     if (item && item->itemType() == kxItemData::Channel)
         setChannelStream(static_cast<kxChannelData *>(item), stream);
@@ -119,4 +145,6 @@ void KXPreview::closeAllChannel()
         }
     }
     m_grid->controlBarManager()->hideControlBar();
+    if (m_grid->isEmptyScreen())
+        setSoundButtonOff();
 }

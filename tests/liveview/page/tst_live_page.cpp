@@ -9,13 +9,14 @@
 #include "liveview/page/usb_password_dialog.h"
 #include "liveview/panes/grid_layout.h"
 #include "liveview/panes/live_channel.h"
+#include "liveview/panes/preview_dev_list.h"
+#include "liveview/panes/preview_tree.h"
 #include "liveview/panes/video_grid.h"
 #include "liveview/panes/video_pane_frame.h"
 #include "liveview/tools/kx_cruise_plans.h"
 #include "ptz/ptz_control_widget.h"
 #include "ptz/ptz_push_button.h"
 #include "tree/kx_tree_model.h"
-#include "tree/kx_tree_view.h"
 #include "tree/tree_drag.h"
 #include "widgets/kx_volume_widget.h"
 #include "widgets/ss_tool_button.h"
@@ -24,6 +25,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
 #include <QSettings>
@@ -67,13 +69,38 @@ class TstLivePage : public QObject {
     }
     void doubleClickTreeRow(const QString &name)
     {
-        KxTreeView *tree = m_page->groupTree();
+        PreviewTree *tree = m_page->groupTree();
         const QModelIndex index = treeRow(name);
         QVERIFY(index.isValid());
         tree->scrollTo(index);
         const QPoint at = tree->visualRect(index).center();
         QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, at);
         QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, at);
+    }
+    // Right-clicks a tree row as a person does; the menu that opened, or null.
+    QMenu *openTreeMenu(const QString &name)
+    {
+        PreviewTree *tree = m_page->groupTree();
+        const QModelIndex index = treeRow(name);
+        if (!index.isValid())
+            return nullptr;
+        tree->scrollTo(index);
+        const QPoint at = tree->visualRect(index).center();
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, tree->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(tree->viewport(), &event);
+        for (QMenu *menu : {tree->deviceMenu(), tree->channelMenu()}) {
+            if (menu->isVisible())
+                return menu;
+        }
+        return nullptr;
+    }
+    // Clicks a menu entry; false when it is not shown or not enabled.
+    static bool clickEntry(QMenu *menu, QAction *entry)
+    {
+        if (!menu || !entry->isVisible() || !entry->isEnabled())
+            return false;
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(entry).center());
+        return QTest::qWaitFor([menu] { return !menu->isVisible(); }, 5000);
     }
     void openPage()
     {
@@ -151,10 +178,77 @@ private slots:
         QVERIFY(QTest::qWaitFor([&] { return !grid()->isEnlarged(); }, 5000));
     }
 
+    // The tree's menus as a person uses them: a device's open all and close all, the stream of all
+    // its channels, and one channel's stream; each choice is stored and switches the panes.
+    void treeMenusDriveThePanes()
+    {
+        QVERIFY(!m_page->channelList()->isVisible());
+        QVERIFY(!m_page->streamButton(0)->isVisible());
+        QVERIFY(!barButton("m_pBtnOpenAll")->isVisible());
+        PreviewTree *tree = m_page->groupTree();
+        QMenu *menu = openTreeMenu("Recorder");
+        QCOMPARE(menu, tree->deviceMenu());
+        QVERIFY(clickEntry(menu, tree->deviceAction(PreviewTree::OpenAll)));
+        QVERIFY(QTest::qWaitFor([&] { return frame(3)->pane()->isPlaying(); }, 10000));
+        QStringList names;
+        for (int i = 0; i < 4; ++i)
+            names << channelName(i);
+        QCOMPARE(names, QStringList({"A", "B", "C", "D"}));
+
+        // The recorder's stored stream choices in channel order.
+        auto streams = [this] {
+            m_store->flush();
+            return m_store
+                ->value(
+                    "SELECT group_concat(StreamType, ',') FROM "
+                    "(SELECT StreamType FROM TGroupChannel WHERE DeviceID = 2 ORDER BY ID)")
+                .toString();
+        };
+        auto previewsSince = [](int from) {
+            QList<int> out;
+            const auto journal = kxsim::WorldControl::instance().journal("preview");
+            for (int i = from; i < journal.size(); ++i)
+                out << journal.at(i).detail.value("stream").toInt();
+            return out;
+        };
+        // Main stream for all: stored for every channel; the four panes reopen on the main stream.
+        const int before = kxsim::WorldControl::instance().journal("preview").size();
+        menu = openTreeMenu("Recorder");
+        QVERIFY(clickEntry(menu, tree->deviceAction(PreviewTree::MainStreamAll)));
+        QCOMPARE(streams(), QString("0,0,0,0"));
+        QVERIFY(QTest::qWaitFor([&] { return previewsSince(before).size() >= 4; }, 10000));
+        QCOMPARE(previewsSince(before).mid(0, 4), QList<int>({0, 0, 0, 0}));
+        // With every channel on the main stream the entry is off and sub stream for all is on.
+        menu = openTreeMenu("Recorder");
+        QVERIFY(!tree->deviceAction(PreviewTree::MainStreamAll)->isEnabled());
+        QVERIFY(clickEntry(menu, tree->deviceAction(PreviewTree::SubStreamAll)));
+        QCOMPARE(streams(), QString("1,1,1,1"));
+
+        // One channel's menu: its own stream is the entry that is off.
+        menu = openTreeMenu("B");
+        QCOMPARE(menu, tree->channelMenu());
+        QVERIFY(!tree->channelAction(PreviewTree::SubStream)->isEnabled());
+        QVERIFY(clickEntry(menu, tree->channelAction(PreviewTree::MainStream)));
+        QCOMPARE(streams(), QString("1,0,1,1"));
+
+        // Close all empties exactly the panes of that device.
+        doubleClickTreeRow("Cam");
+        menu = openTreeMenu("Recorder");
+        QVERIFY(clickEntry(menu, tree->deviceAction(PreviewTree::CloseAll)));
+        int held = 0;
+        for (PreviewVideoFrame *f : grid()->frames()) {
+            if (f->channel()) {
+                ++held;
+                QCOMPARE(f->channel()->name(), QString("Cam"));
+            }
+        }
+        QCOMPARE(held, 1);
+    }
+
     // A device dragged from the tree fills the panes with its channels.
     void droppedDeviceFillsPanes()
     {
-        KxTreeView *tree = m_page->groupTree();
+        PreviewTree *tree = m_page->groupTree();
         const QModelIndex device = treeRow("Recorder");
         tree->scrollTo(device);
         treedrag::Payload payload;
@@ -380,7 +474,7 @@ private slots:
     {
         doubleClickTreeRow("Cam");
         QVERIFY(QTest::qWaitFor([&] { return frame(0)->pane()->isPlaying(); }, 10000));
-        KxTreeView *tree = m_page->groupTree();
+        PreviewTree *tree = m_page->groupTree();
         tree->setCurrentIndex(treeRow("Cam"));
         auto previews = [] { return kxsim::WorldControl::instance().journal("preview").size(); };
         auto stored = [this] {
@@ -442,7 +536,7 @@ private slots:
     // answer gives one notice, and the switch toggles what the device reported.
     void usbSwitchNeedsDevicePassword()
     {
-        KxTreeView *tree = m_page->groupTree();
+        PreviewTree *tree = m_page->groupTree();
         tree->setCurrentIndex(treeRow("Recorder"));
         QString typed;
         int asked = 0;
