@@ -7,8 +7,10 @@
 //                [--labels K] [--no-window]
 //
 // CPU is CPU time per second of video and per stream, in % of one core: the player's is the
-// whole process's while the players run; the X server's is read from /proc where it can be.
-// Memory is the growth of the resident set per stream while the players run.
+// process's while the players run, less the thread that feeds the frames (it stands in for the
+// network library); the X server's is read from /proc where it can be. A picture is shown when
+// a paint of its visible pane puts it on the screen. Memory is the growth of the resident set
+// per stream while the players run.
 
 #include "encoded_stream.h"
 #include "kx_frame.h"
@@ -127,6 +129,25 @@ double otherProcessCpu(int pid)
     if (fields.size() < 13)
         return -1;
     return (fields[11].toDouble() + fields[12].toDouble()) / double(sysconf(_SC_CLK_TCK));
+}
+
+// The machine's load when a run starts: the load average and the share of time some task
+// waited for a CPU (the kernel's pressure figure, ten-second average), where they can be read.
+QString machineLoad()
+{
+    QFile load(QStringLiteral("/proc/loadavg")), pressure(QStringLiteral("/proc/pressure/cpu"));
+    QString text =
+        load.open(QIODevice::ReadOnly)
+            ? QStringLiteral("load average %1").arg(QString::fromLatin1(load.readAll().split(' ').value(0)))
+            : QStringLiteral("load average not readable");
+    if (pressure.open(QIODevice::ReadOnly)) {
+        const QByteArray some = pressure.readLine();
+        const int at = some.indexOf("avg10=");
+        if (at >= 0)
+            text += QStringLiteral(", CPU pressure %1 %")
+                        .arg(QString::fromLatin1(some.mid(at + 6).split(' ').value(0)));
+    }
+    return text;
 }
 
 QSize parseSize(const QString &text, QSize fallback)
@@ -338,7 +359,10 @@ Baseline measureBaseline(const Options &o, std::vector<std::unique_ptr<Stream>> 
 }
 
 struct PlayerRun {
-    double cpu = 0, elapsed = 0, xCpu = -1;
+    QString load;       // the machine's load as the players start
+    double cpu = 0;     // CPU seconds of the player: the process less the feeding thread
+    double feeder = 0;  // the feeding thread's CPU seconds (it stands in for the network library)
+    double elapsed = 0, xCpu = -1;
     double rss0 = 0, rssMid = 0, rssEnd = 0;
     int decoded = 0, painted = 0, refused = 0, converted = 0, convertedLate = 0;
     std::map<QString, double> threads;  // CPU seconds by thread group
@@ -354,6 +378,7 @@ const kxplay::PlaySurface *surfaceOf(const Stream &s)
 PlayerRun runPlayers(const Options &o, std::vector<std::unique_ptr<Stream>> &streams)
 {
     PlayerRun r;
+    r.load = machineLoad();
     r.rss0 = residentMiB();
     for (auto &s : streams) {
         s->player = KXPlayCreatePlayInstance(KXPLAY_KIND_LIVE);
@@ -397,11 +422,14 @@ PlayerRun runPlayers(const Options &o, std::vector<std::unique_ptr<Stream>> &str
             r.rssMid = residentMiB();
     });
     feeder.join();
-    r.cpu = processCpu() - c0;
     r.threads = threadCpu();
     for (auto &t : r.threads)
         t.second -= threads0.count(t.first) ? threads0.at(t.first) : 0.0;
-    r.threads[QStringLiteral("feeding thread")] = feederCpu;
+    // The feeding thread hands the frames over as the network library's threads would: its own
+    // time is not the player's.
+    r.threads.erase(QStringLiteral("feeding thread"));
+    r.feeder = feederCpu;
+    r.cpu = processCpu() - c0 - feederCpu;
     r.elapsed = double(wall.elapsed()) / 1000.0;
     const double x1 = otherProcessCpu(xPid);
     r.xCpu = x0 >= 0 && x1 >= 0 ? x1 - x0 : -1;
@@ -430,7 +458,8 @@ void report(const Options &o, const std::vector<std::unique_ptr<Stream>> &stream
     QSize mainPane, subPane;
     for (auto &s : streams)
         (s->main ? mainPane : subPane) = s->paneSize;
-    std::printf("\ncase: %d main %dx%d in %dx%d panes (%s), %d sub %dx%d in %dx%d panes (%s), %d fps, %d s\n",
+    std::printf("\nmachine at the start of the players: %s\n", qPrintable(r.load));
+    std::printf("case: %d main %dx%d in %dx%d panes (%s), %d sub %dx%d in %dx%d panes (%s), %d fps, %d s\n",
                 o.mains, o.mainSize.width(), o.mainSize.height(), mainPane.width(), mainPane.height(),
                 qPrintable(b.engine.count(true) ? b.engine.at(true) : "-"), o.subs, o.subSize.width(),
                 o.subSize.height(), subPane.width(), subPane.height(),
@@ -443,9 +472,13 @@ void report(const Options &o, const std::vector<std::unique_ptr<Stream>> &stream
     std::printf("  limit (decode + convert once): %6.2f %% of a core per stream\n", limit);
     std::printf("  player (decode, convert, draw): %5.2f %% of a core per stream (%.2fx plain decoding)\n",
                 player, plain > 0 ? player / plain : 0.0);
+    std::printf("    (the machine gave the process %.2f cores while the players ran)\n",
+                (r.cpu + r.feeder) / r.elapsed);
     for (const auto &t : r.threads)
         std::printf("    %-28s%6.2f %% of a core per stream\n", qPrintable(t.first + ":"),
                     100.0 * t.second / (r.elapsed * n));
+    std::printf("  feeding thread (the network's stand-in, not counted): %.2f %% of a core per stream\n",
+                100.0 * r.feeder / (r.elapsed * n));
     if (r.xCpu >= 0)
         std::printf("  X server:                      %6.2f %% of a core per stream\n",
                     100.0 * r.xCpu / (r.elapsed * n));
@@ -455,6 +488,11 @@ void report(const Options &o, const std::vector<std::unique_ptr<Stream>> &stream
         "  pictures: %zu fed, %d decoded, %d converted (%d of them late, on the GUI thread), "
         "%d painted, %d refused\n",
         o.frames() * size_t(n), r.decoded, r.converted, r.convertedLate, r.painted, r.refused);
+    // Shown: a paint of a visible pane that put a picture on the screen it had not shown before.
+    const int visible = o.windows ? n : 0;
+    std::printf("  shown: %.1f %% of the pictures fed to visible panes, %.1f %% of those decoded\n",
+                visible ? 100.0 * r.painted / (double(o.frames()) * visible) : 0.0,
+                r.decoded ? 100.0 * r.painted / r.decoded : 0.0);
     std::printf(
         "  memory: %.1f MiB before the players; per stream %.2f MiB at half time, %.2f MiB at the end\n",
         r.rss0, (r.rssMid - r.rss0) / n, (r.rssEnd - r.rss0) / n);

@@ -5,10 +5,12 @@ extern "C" {
 }
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QPainter>
 #include <QRegion>
 #include <QThread>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -90,18 +92,44 @@ void paintOverlay(QPainter &p, const QRect &r, const OverlayOp &op)
 
 const QEvent::Type kRepaintEvent = QEvent::Type(QEvent::registerEventType());
 
+// Shortest time between two repaints of the surfaces: about a display's refresh. Each
+// repaint costs a paint cycle of every window touched and a round trip to the X server; pictures
+// of many streams arriving a few milliseconds apart share one cycle, and a picture still
+// reaches the screen well before the next picture of its stream (40 ms at 25 frames a second).
+constexpr int kRepaintIntervalMs = 15;
+
 // Receives the repaint requests on the GUI thread.
 class RepaintPump : public QObject {
 public:
-    using QObject::QObject;
+    explicit RepaintPump(QObject *parent) : QObject(parent)
+    {
+        m_delay.setSingleShot(true);
+        m_delay.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&m_delay, &QTimer::timeout, this, &RepaintPump::repaint);
+        m_sinceRepaint.start();
+    }
     ~RepaintPump() override;
     bool event(QEvent *e) override
     {
         if (e->type() != kRepaintEvent)
             return QObject::event(e);
-        PlaySurface::repaintQueued();
+        const qint64 since = m_sinceRepaint.elapsed();
+        if (since >= kRepaintIntervalMs)
+            repaint();
+        else if (!m_delay.isActive())
+            m_delay.start(int(kRepaintIntervalMs - since));
         return true;
     }
+
+private:
+    void repaint()
+    {
+        m_sinceRepaint.restart();
+        PlaySurface::repaintQueued();
+    }
+
+    QTimer m_delay;
+    QElapsedTimer m_sinceRepaint;
 };
 
 struct RepaintQueue {
