@@ -23,6 +23,9 @@ kx_start_xserver() {
     cat "$dir/log" >&2
     return 1
   fi
+  # The wildcard entry above still carries a display number, and clients match on it: add the
+  # cookie for the number the server took.
+  xauth -q -f "$dir/auth" add ":$number" . "$cookie" 2>/dev/null
   export DISPLAY=":$number"
   export XAUTHORITY="$dir/auth"
 }
