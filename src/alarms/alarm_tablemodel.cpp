@@ -96,31 +96,6 @@ bool findAlarmChannel(DeviceIteminfo *device, quint64 number, AlarmChannel &out)
     return source.byNumber ? source.byNumber(device, number, out) : defaultByNumber(device, number, out);
 }
 
-int alarmTypeOfMessage(int code)
-{
-    static const QHash<int, int> kTypes = {{191, 0},  {192, 1},  {189, 2},  {213, 3},  {218, 5},
-                                           {215, 6},  {216, 7},  {187, 8},  {207, 9},  {248, 10},
-                                           {249, 11}, {250, 12}, {259, 13}, {272, 14}, {861, 14}};
-    return kTypes.value(code, -1);
-}
-
-DateTime packAlarmTime(const QDateTime &time)
-{
-    DateTime t;
-    t.year = uint16_t(time.date().year());
-    t.month = uint8_t(time.date().month());
-    t.day = uint8_t(time.date().day());
-    t.hour = uint8_t(time.time().hour());
-    t.minute = uint8_t(time.time().minute());
-    t.second = uint8_t(time.time().second());
-    return t;
-}
-
-QDateTime unpackAlarmTime(const DateTime &t)
-{
-    return QDateTime(QDate(t.year, t.month, t.day), QTime(t.hour, t.minute, t.second));
-}
-
 // ---- the record ------------------------------------------------------------------------------------
 
 alarm_modelitem::alarm_modelitem(DeviceIteminfo *device, const AlarmCache &cache, QObject *parent)
@@ -148,7 +123,7 @@ void alarm_modelitem::setAlarmInfo(DeviceIteminfo *device, const AlarmCache &cac
     deviceName = device ? device->Name : QString();
     alarmType = cache.type;
     if (cache.type == 15) {
-        const QJsonObject info = QJsonDocument::fromJson(cache.text).object().value("logInfo").toObject();
+        const QJsonObject info = QJsonDocument::fromJson(cache.data).object().value("logInfo").toObject();
         if (info.isEmpty())
             return;
         alarmTime = QDateTime::currentDateTime();
@@ -168,14 +143,14 @@ void alarm_modelitem::setAlarmInfo(DeviceIteminfo *device, const AlarmCache &cac
         return;
     }
     AlarmChannel channel;
-    const bool found = findAlarmChannel(device, cache.channel, channel);
+    const bool found = findAlarmChannel(device, cache.chNo, channel);
     if (!found && cache.type != 3) {
         valid = false;
         return;
     }
     channelName = channel.name;
     channelId = channel.id;
-    alarmTime = unpackAlarmTime(cache.time);
+    alarmTime = unpackAlarmTime(cache.AlarmTime);
     if (deviceLoginMode() == 0 && found && cache.type != 3 && cache.type != 4 && cache.type <= 14) {
         LogChannel logged;
         logged.id = qint64(channel.id);
@@ -335,7 +310,7 @@ void alarm_tablemodel::appendRecord(alarm_modelitem *record)
 void alarm_tablemodel::addAlarm(DeviceIteminfo *realDev, AlarmCache dataPtr, SqlStatement &sql)
 {
     AlarmChannel channel;
-    if (!findAlarmChannel(realDev, dataPtr.channel, channel))
+    if (!findAlarmChannel(realDev, dataPtr.chNo, channel))
         return;
     auto *record = new alarm_modelitem(realDev, dataPtr);
     if (!record->valid) {
@@ -444,9 +419,9 @@ void alarm_tablemodel::endStaleAlarms()
             continue;
         AlarmCache cache;
         cache.type = it.key().second;
-        cache.channel = quint64(channel.number);
+        cache.chNo = quint64(channel.number);
         cache.state = 0;
-        cache.time = packAlarmTime(now);
+        cache.AlarmTime = packAlarmTime(now);
         SqlStatement sql;
         addAlarm(channel.device, cache, sql);
         if (!sql.text.isEmpty())

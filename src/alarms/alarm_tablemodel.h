@@ -10,7 +10,7 @@
 #pragma once
 
 #include "database/kx_data_base.h"
-#include "device/dev_push_decoder.h"
+#include "device/alarm_cache.h"
 
 #include <QDateTime>
 #include <QMap>
@@ -25,15 +25,6 @@
 
 class DeviceIteminfo;
 class KXChannelAlarmConfig;
-
-// One cached alarm of a device.
-struct AlarmCache {
-    qint32 type = 0;
-    quint64 channel = 0;
-    qint32 state = 0;  // 1 start, 0 end
-    DateTime time;
-    QByteArray text;  // type 15 only: the device's JSON text
-};
 
 // A channel as the alarm engine needs it.
 struct AlarmChannel {
@@ -163,10 +154,3 @@ private:
     QTimer m_autoEndTimer;
     quint64 m_nextSerial = 1;
 };
-
-// The alarm type of a device's alarm message code (191 motion, 192 alarm input, ...), or -1.
-int alarmTypeOfMessage(int code);
-
-// The packed alarm time of a date-time, and back (an invalid date-time for impossible fields).
-DateTime packAlarmTime(const QDateTime &time);
-QDateTime unpackAlarmTime(const DateTime &time);

@@ -116,6 +116,7 @@ void DeviceIteminfo::CreateConnection()
     });
     connect(m_capabilities, &KXDevParamWrap::updateChAlaram, this, &DeviceIteminfo::addChAlaram);
     connect(m_capabilities, &KXDevParamWrap::updateHddStatus, this, &DeviceIteminfo::addHddAlarm);
+    connect(m_capabilities, &KXDevParamWrap::hddAlaramSig, this, &DeviceIteminfo::showHddNotice);
     connect(
         m_capabilities, &KXDevParamWrap::httpUgradeInfo, m_capabilities,
         [this](QJsonObject &info) { showHttpUpgradePrompt(info); }, Qt::DirectConnection);
@@ -197,6 +198,8 @@ void DeviceIteminfo::logout()
     }
     m_asyncRequests.clear();
     channelState = 1;
+    // Without its device object the item is not logged in; a later login must not be refused.
+    loggedIn = false;
     emit DevLogout(qulonglong(ID), -1);
     if (IsVirtualDevice)
         return;

@@ -140,6 +140,8 @@ public:
     // Takes a P2P identifier the device reported, unless another configured device has it (account
     // mode): then a device logged in through P2P logs out, p2pIdClash is emitted and false answered.
     bool adoptP2pId(const QString &uid, bool &changed);
+    // Plays the device-exception sound of a disk alarm; tests replace it.
+    static std::function<void(const QString &file)> &deviceExceptionSound();
 
     void CreateConnection();
     void login(bool queryInfo = true, const QString &overrideId = QString());
@@ -190,6 +192,8 @@ public slots:
     void recHttpResp(int index, QJsonObject obj);
     void addChAlaram(qulonglong ChNo, int msg, int state, DateTime AlarmTime);
     void addHddAlarm(QJsonObject Data);
+    // A disk state without details (types above 1 are faults): an urgent alarm and a log row.
+    void showHddNotice(int type);
     void startWaitForDialg(QWidget *pParent);
     void startWaitForDialg();
     void stopWaitForDialg();
@@ -241,6 +245,7 @@ private:
     void sendStatusQuery();
     int newChannelStreamType(int channel) const;
     void showUpgradePrompt(bool ftp, const QJsonObject &info);
+    void reportP2pClash(const QString &holderName);
 
     kxDev *m_device = nullptr;
     KXDevParamWrap *m_capabilities = nullptr;

@@ -30,23 +30,6 @@ QString indented(const QJsonObject &o)
     return QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Indented));
 }
 
-QString hddStateText(int state)
-{
-    switch (state) {
-        case 0:
-        case 3:
-            return textById(412);
-        case 2:
-            return textById(103);
-        case 4:
-            return textById(98);
-        case 5:
-            return textById(26);
-        default:
-            return textById(78);
-    }
-}
-
 // The item named by an async callback's user pointer: its receiver id, so a late answer for an
 // item that is gone is dropped instead of touching it.
 void postAsyncAnswer(int type, const char *answer, int32_t length, void *user)
@@ -233,6 +216,7 @@ bool DeviceIteminfo::adoptP2pId(const QString &uid, bool &changed)
             loggedIn = false;
         }
         emit p2pIdClash(this, holderName);
+        reportP2pClash(holderName);
         return false;
     }
     p2pIdKnown = true;
@@ -253,14 +237,6 @@ void DeviceIteminfo::recHttpResp(int index, QJsonObject obj)
 void DeviceIteminfo::addChAlaram(qulonglong ChNo, int msg, int state, DateTime AlarmTime)
 {
     emit channelAlarm(this, ChNo, msg, state, AlarmTime);
-}
-
-void DeviceIteminfo::addHddAlarm(QJsonObject Data)
-{
-    const QString text =
-        "HddSN: " + Data.value("HddSN").toString() + " " + hddStateText(Data.value("HddStatus").toInt());
-    if (!deviceLoginMode())
-        emit hddAlarmText(this, Data.value("AlarmTime").toString(), text);
 }
 
 void DeviceIteminfo::updateGroupParamReq(QJsonObject obj)

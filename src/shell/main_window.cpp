@@ -1,5 +1,6 @@
 #include "main_window.h"
 
+#include "alarms/urgent/dialog_alarm.h"
 #include "app/language_text_table.h"
 #include "app/model_app_config.h"
 #include "app/resource_path.h"
@@ -246,6 +247,12 @@ void MainWindow::createLayout()
     m_alarmDock->setGeometry(0, height() - h, width(), h);
     m_alarmDock->raise();
     setLayout(outerLayout());
+    if (deviceLoginMode() != 0)
+        return;
+    m_urgentAlarm = new Dialog_Alarm(textById(60), this);
+    setUrgentAlarmDialog(m_urgentAlarm);
+    setAlarmPos();
+    m_urgentAlarm->hide();
 }
 
 void MainWindow::resizeEvent(QResizeEvent *event)
@@ -263,7 +270,20 @@ void MainWindow::resizeEvent(QResizeEvent *event)
     emit WebPageSizeChange(m_webPageWidth, m_webPageHeight);
 }
 
-void MainWindow::setAlarmPos() {}
+// The urgent alarm dialog sits at the right edge, directly above the alarm panel's dock.
+void MainWindow::setAlarmPos()
+{
+    if (deviceLoginMode() != 0 || !m_urgentAlarm || !m_alarmDock)
+        return;
+    m_urgentAlarm->move(width() - m_urgentAlarm->width(),
+                        height() - m_alarmDock->height() - m_urgentAlarm->height());
+    m_urgentAlarm->raise();
+}
+
+void MainWindow::deleteUrgentAlarm()
+{
+    delete m_urgentAlarm.data();
+}
 
 void MainWindow::btnAlarmClicked() {}
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "alarms/urgent/dialog_alarm.h"
 #include "shell/kx_wind_base.h"
 #include "shell/shell_services.h"
 
@@ -52,6 +53,8 @@ public:
     KXHomepage *homePage() const { return m_homePage; }
     AlarmPanelDock *alarmDock() const { return m_alarmDock; }
     AlarmPanelBar *statusBar() const { return m_statusBar; }
+    // The urgent alarm dialog (account mode, until shut-down deletes it).
+    Dialog_Alarm *urgentAlarm() const { return m_urgentAlarm; }
     KxCloseFlash *closingScreen() const { return m_closeFlash; }
     QString lastP2pText() const { return m_lastP2pText; }
 
@@ -115,6 +118,7 @@ protected:
 
 private:
     void finalClose();
+    void deleteUrgentAlarm();
     void encodePaneImage(const QString &name, QBuffer *buffer);
 
     AlarmPanelDock *m_alarmDock = nullptr;
@@ -135,6 +139,7 @@ private:
     int m_webPageHeight = 0;
     QPointer<Dialog_Base> m_playerWindow;
     QPointer<KxCloseFlash> m_closeFlash;
+    QPointer<Dialog_Alarm> m_urgentAlarm;
 };
 
 // Plays a local record file in the local record-file player window: shows the window and hands it

@@ -238,6 +238,7 @@ void MainWindow::closeWindowRespone()
     if (deviceLoginMode() != 0) {
         if (logoutAllDevices())
             logoutAllDevices()();
+        deleteUrgentAlarm();
         if (DataBaseWrap *worker = DataBaseWrap::instance())
             worker->stopSqlWork(nullptr);
         finalClose();
@@ -262,6 +263,7 @@ void MainWindow::quitMain()
 {
     if (deviceLoginMode() == 0 && logoutAllDevices())
         logoutAllDevices()();
+    deleteUrgentAlarm();
     // The log-out row joins the last batch (the log writes nothing in device-login mode).
     if (KXLog *log = KXLog::instance())
         log->logLogout();

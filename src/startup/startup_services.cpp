@@ -45,14 +45,14 @@ void relayAlarms(DeviceIteminfo *item)
     QObject::connect(item, &DeviceIteminfo::channelAlarm, item,
                      [](DeviceIteminfo *device, qulonglong channel, int message, int state, DateTime time) {
                          alarm_tablemodel *alarms = alarm_tablemodel::instance();
-                         const int type = alarmTypeOfMessage(message);
+                         const int type = alarmKindOf(message);
                          if (!alarms || type < 0)
                              return;
                          AlarmCache cache;
                          cache.type = type;
-                         cache.channel = channel;
+                         cache.chNo = channel;
                          cache.state = state;
-                         cache.time = time;
+                         cache.AlarmTime = time;
                          SqlStatement sql;
                          alarms->addAlarm(device, cache, sql);
                          if (!sql.text.isEmpty())
@@ -62,7 +62,7 @@ void relayAlarms(DeviceIteminfo *item)
                      [](DeviceIteminfo *device, QByteArray text) {
                          AlarmCache cache;
                          cache.type = 15;
-                         cache.text = text;
+                         cache.data = text;
                          if (alarm_tablemodel *alarms = alarm_tablemodel::instance())
                              alarms->addCurDevJsonAlarm(device, cache);
                      });

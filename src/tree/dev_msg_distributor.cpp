@@ -66,19 +66,6 @@ QSet<DevMsgDistributor *> &liveDistributors()
     return set;
 }
 
-DateTime nowAsSdkTime()
-{
-    const QDateTime now = QDateTime::currentDateTime();
-    DateTime t;
-    t.year = uint16_t(now.date().year());
-    t.month = uint8_t(now.date().month());
-    t.day = uint8_t(now.date().day());
-    t.hour = uint8_t(now.time().hour());
-    t.minute = uint8_t(now.time().minute());
-    t.second = uint8_t(now.time().second());
-    return t;
-}
-
 }  // namespace
 
 DevMsgDistributor::DevMsgDistributor(QObject *parent) : QObject(parent)
@@ -132,14 +119,6 @@ void DevMsgDistributor::purgeDevice(DeviceIteminfo *device)
 {
     for (DevMsgDistributor *distributor : qAsConst(liveDistributors()))
         distributor->removeDeviceAlarms(device);
-}
-
-int DevMsgDistributor::alarmKindOf(int code)
-{
-    static const QHash<int, int> kinds = {{191, 0},  {192, 1},  {189, 2},  {213, 3},  {218, 5},
-                                          {215, 6},  {216, 7},  {187, 8},  {207, 9},  {248, 10},
-                                          {249, 11}, {250, 12}, {259, 13}, {272, 14}, {861, 14}};
-    return kinds.value(code, -1);
 }
 
 QString DevMsgDistributor::soundFile(int type)
@@ -224,7 +203,7 @@ void DevMsgDistributor::addPersonAlarm(DeviceIteminfo *device, quint64 chNo)
     AlarmCache alarm;
     alarm.type = 16;
     alarm.chNo = chNo;
-    alarm.AlarmTime = nowAsSdkTime();
+    alarm.AlarmTime = packAlarmTime(QDateTime::currentDateTime());
     cache(device, alarm);
     playAlarmSound(16);
 }

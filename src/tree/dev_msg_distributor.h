@@ -1,7 +1,7 @@
 #pragma once
 
 #include "database/kx_data_base.h"
-#include "device/dev_push_decoder.h"
+#include "device/alarm_cache.h"
 
 #include <QByteArray>
 #include <QList>
@@ -17,16 +17,6 @@ class DeviceIteminfo;
 class QStandardItemModel;
 class QTimer;
 class devBase;
-
-// One cached alarm, handed by value to the alarm table.
-struct AlarmCache {
-    int type = 0;
-    quint64 chNo = 0;
-    int state = 0;
-    DateTime AlarmTime;
-    // Kind 15 only: the copied JSON text (a QByteArray is always zero-terminated).
-    QByteArray data;
-};
 
 // Where the drained alarms go: the alarm panel's table adds the rows, runs the linkage and answers the
 // alarm-log row of each (an empty statement for none). Installed by the alarm panel; tests install fakes.
@@ -71,8 +61,6 @@ public:
     static void setSoundOutput(AlarmSoundOutput *output);
     // Drops the device from every distributor's cache; called when a device goes away.
     static void purgeDevice(DeviceIteminfo *device);
-    // The alarm kind of an alarm code, or -1 when it is not cached.
-    static int alarmKindOf(int code);
     // The sound file of an alarm type, from its setting.
     static QString soundFile(int type);
 

@@ -19,9 +19,9 @@ AlarmCache alarm(int type, int channel, int state,
 {
     AlarmCache cache;
     cache.type = type;
-    cache.channel = quint64(channel);
+    cache.chNo = quint64(channel);
     cache.state = state;
-    cache.time = packAlarmTime(at);
+    cache.AlarmTime = packAlarmTime(at);
     return cache;
 }
 
@@ -251,7 +251,7 @@ private slots:
         QFETCH(QByteArray, text);
         QFETCH(bool, kept);
         AlarmCache cache;
-        cache.text = text;
+        cache.data = text;
         list()->addCurDevJsonAlarm(kept ? m_recorder.get() : nullptr, cache);
         QCOMPARE(list()->alarms().size(), kept ? 1 : 0);
         if (kept)
@@ -274,7 +274,7 @@ private slots:
     {
         QFETCH(int, code);
         QFETCH(int, type);
-        QCOMPARE(alarmTypeOfMessage(code), type);
+        QCOMPARE(alarmKindOf(code), type);
     }
 };
 

@@ -2,6 +2,7 @@
 #include "shell_test_support.h"
 #include "sql_test_fixture.h"
 
+#include "alarms/urgent/dialog_alarm.h"
 #include "database/data_base_wrap.h"
 #include "device/events/kx_result_event.h"
 #include "device/events/q_dev_data_event.h"
@@ -108,9 +109,13 @@ private slots:
             window->lockPage()->unlockButton()->click();
         }
         QCOMPARE(sqltest::committedValue(path, "SELECT COUNT(*) FROM TSystemLog").toInt(), 0);
+        QVERIFY(urgentAlarmDialog());
         window->closeWindowRespone();
         QVERIFY(window->closingScreen());
         QVERIFY(QTest::qWaitFor([&] { return !window->isVisible(); }, 20000));
+        // Shut-down deleted the urgent alarm dialog before the window went.
+        QVERIFY(!urgentAlarmDialog());
+        QVERIFY(!window->urgentAlarm());
         QVERIFY(!worker->isRunning());
         QCOMPARE(sqltest::committedValue(path, "SELECT COUNT(*) FROM TSystemLog WHERE LogType = 3").toInt(),
                  3);

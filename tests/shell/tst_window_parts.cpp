@@ -2,6 +2,8 @@
 // and closing screens, and the device-login window.
 #include "shell_test_support.h"
 
+#include "alarms/urgent/dialog_alarm.h"
+#include "alarms/urgent/dialog_alarm_bar.h"
 #include "app/language_text_table.h"
 #include "database/data_base_wrap.h"
 #include "shell/alarm_panel_dock.h"
@@ -65,6 +67,33 @@ private slots:
         QCOMPARE(announced.last().at(0).toInt(), 1278);
         QCOMPARE(announced.last().at(1).toInt(), 712);
         QCOMPARE(window.contentFrame()->height(), 770);
+    }
+
+    void urgentAlarmDialogSitsAboveThePanel()
+    {
+        MainWindow window(nullptr);
+        window.setMinimumSize(0, 0);
+        window.show();
+        window.setGeometry(0, 0, 1280, 1000);
+        QVERIFY(QTest::qWaitFor([&] { return window.height() == 1000; }));
+        Dialog_Alarm *urgent = urgentAlarmDialog();
+        QVERIFY(urgent);
+        QCOMPARE(urgent, window.urgentAlarm());
+        QCOMPARE(urgent->parentWidget(), static_cast<QWidget *>(&window));
+        QCOMPARE(urgent->bar()->text(), textById(60));
+        QVERIFY(urgent->isHidden());
+        QCOMPARE(urgent->geometry(), QRect(1280 - 252, 1000 - 30 - 32, 252, 32));
+        // Opening the panel lifts it; a resize keeps it at the corner.
+        QTest::mouseClick(window.statusBar()->hideButton(), Qt::LeftButton);
+        QCOMPARE(urgent->pos(), QPoint(1280 - 252, 1000 - 230 - 32));
+        window.resize(1100, 800);
+        QVERIFY(QTest::qWaitFor([&] { return window.height() == 800; }));
+        QCOMPARE(urgent->pos(), QPoint(1100 - 252, 800 - 230 - 32));
+        // Shown by an urgent alarm, it is in view above the panel.
+        QVERIFY(showUrgentAlarm({"2026-12-14 10:00:00", "nvr", "disk", "HddSN: A"}));
+        QVERIFY(urgent->isVisible());
+        QVERIFY(window.rect().contains(urgent->geometry()));
+        QVERIFY(!urgent->geometry().intersects(window.alarmDock()->geometry()));
     }
 
     void alarmPanelMaximisesIntoTabAndDocksBack()
@@ -199,6 +228,7 @@ private slots:
     {
         deviceLoginMode() = 1;
         MainWindow window(nullptr);
+        QVERIFY(!urgentAlarmDialog());
         TitleBar *bar = window.titleBar();
         QVERIFY(!window.homePage());
         QCOMPARE(bar->tabCount(), 3);

@@ -1,9 +1,5 @@
 #include "dh_test_support.h"
 
-#include "sdkwrapper/wrapper_utilities.h"
-
-#include "world_control.h"
-
 #include <QTest>
 
 namespace dhtest {
@@ -42,45 +38,25 @@ QByteArray worldJson()
 
 void loadWorld()
 {
-    kxsim::WorldControl &wc = kxsim::WorldControl::instance();
-    QString error;
-    QVERIFY2(wc.loadJson(worldJson(), &error), qPrintable(error));
-    wc.setConnectTimeoutMs(200);
-    wc.clearFailures();
-    wc.clearJournal();
+    vendortest::loadWorld(worldJson());
 }
 
 QByteArray loginJson(const QString &address, const QString &user, const QString &password)
 {
-    Json::Value v;
-    v["ip or id"] = address.toStdString();
-    v["media port"] = 37777;
-    v["user"] = user.toStdString();
-    v["password"] = password.toStdString();
-    return QByteArray::fromStdString(kxwrap::write_json(v));
+    return vendortest::loginJson(address, 37777, user, password);
 }
 
-bool Session::login(const QString &address, const QString &user, const QString &password)
+const vendortest::AdapterCalls &adapterCalls()
 {
-    if (!connection)
-        connection = dhCreateConnection();
-    const QByteArray json = loginJson(address, user, password);
-    VendorLoginParams p;
-    p.session = connection;
-    p.json = json.constData();
-    p.statusCallback = &Probe::onStatus;
-    p.alarmMessageCallback = &Probe::onAlarm;
-    p.user = &probe;
-    probe.clear();
-    return dhLogin(&p) == 0 && probe.waitStatuses(1) && probe.statuses().value(0) == "success";
-}
-
-Session::~Session()
-{
-    if (connection) {
-        dhLogout(connection);
-        dhDestroyConnection(connection);
-    }
+    static const vendortest::AdapterCalls calls{&dhCreateConnection,
+                                                &dhLogin,
+                                                &dhLogout,
+                                                &dhDestroyConnection,
+                                                &dhSearchRecordByDay,
+                                                &dhDownloadByTime,
+                                                &dhStartLocalPlayback,
+                                                &dhDestroyInstance};
+    return calls;
 }
 
 }  // namespace dhtest

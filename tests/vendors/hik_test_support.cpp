@@ -1,9 +1,5 @@
 #include "hik_test_support.h"
 
-#include "sdkwrapper/wrapper_utilities.h"
-
-#include "world_control.h"
-
 #include <QDate>
 #include <QDateTime>
 #include <QTest>
@@ -41,45 +37,25 @@ QByteArray worldJson()
 
 void loadWorld()
 {
-    kxsim::WorldControl &wc = kxsim::WorldControl::instance();
-    QString error;
-    QVERIFY2(wc.loadJson(worldJson(), &error), qPrintable(error));
-    wc.setConnectTimeoutMs(200);
-    wc.clearFailures();
-    wc.clearJournal();
+    vendortest::loadWorld(worldJson());
 }
 
 QByteArray loginJson(const QString &address, const QString &user, const QString &password)
 {
-    Json::Value v;
-    v["ip or id"] = address.toStdString();
-    v["media port"] = 8000;
-    v["user"] = user.toStdString();
-    v["password"] = password.toStdString();
-    return QByteArray::fromStdString(kxwrap::write_json(v));
+    return vendortest::loginJson(address, 8000, user, password);
 }
 
-bool Session::login(const QString &address, const QString &user, const QString &password)
+const vendortest::AdapterCalls &adapterCalls()
 {
-    if (!connection)
-        connection = hikCreateConnection();
-    const QByteArray json = loginJson(address, user, password);
-    VendorLoginParams p;
-    p.session = connection;
-    p.json = json.constData();
-    p.statusCallback = &Probe::onStatus;
-    p.alarmMessageCallback = &Probe::onAlarm;
-    p.user = &probe;
-    probe.clear();
-    return hikLogin(&p) == 0 && probe.waitStatuses(1) && probe.statuses().value(0) == "success";
-}
-
-Session::~Session()
-{
-    if (connection) {
-        hikLogout(connection);
-        hikDestroyConnection(connection);
-    }
+    static const vendortest::AdapterCalls calls{&hikCreateConnection,
+                                                &hikLogin,
+                                                &hikLogout,
+                                                &hikDestroyConnection,
+                                                &hikSearchRecordByDay,
+                                                &hikDownloadByTime,
+                                                &hikStartLocalPlayback,
+                                                &hikDestroyInstance};
+    return calls;
 }
 
 }  // namespace hiktest

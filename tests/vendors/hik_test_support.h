@@ -26,12 +26,12 @@ using vendortest::Probe;
 using vendortest::today;
 using vendortest::todayMicroseconds;
 
+// The adapter's flat functions the shared fixtures call.
+const vendortest::AdapterCalls &adapterCalls();
+
 // A connection logged in to a device of the world; waits for "success".
-struct Session {
-    HikHandle connection = nullptr;
-    Probe probe;
-    bool login(const QString &address, const QString &user = "admin", const QString &password = "12345");
-    ~Session();
+struct Session : vendortest::Session {
+    Session() : vendortest::Session(adapterCalls(), 8000) {}
 };
 
 }  // namespace hiktest

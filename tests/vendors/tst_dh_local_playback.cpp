@@ -20,36 +20,12 @@ namespace {
 // Downloads a span of today's recording of the recorder's first channel into a file.
 bool download(Session &s, const QString &path, const QString &begin, const QString &end)
 {
-    Json::Value search;
-    search["channel"] = "0";
-    search["begin time"] = (dhtest::today() + " 00:00:00").toStdString();
-    search["end time"] = (dhtest::today() + " 23:59:59").toStdString();
-    Probe found;
-    DhInstance searching =
-        dhSearchRecordByDay(s.connection, json(search).constData(), &Probe::onStream, &found);
-    if (!searching || found.stream().isEmpty() || found.stream().first().isNull())
-        return false;
-    Json::Value request;
-    request["index"] = found.stream().first()["index"];
-    request["file name"] = path.toStdString();
-    request["begin time"] = (dhtest::today() + " " + begin).toStdString();
-    request["end time"] = (dhtest::today() + " " + end).toStdString();
-    Probe progress;
-    DhInstance d = dhDownloadByTime(s.connection, json(request).constData(), &Probe::onStream, &progress);
-    const bool done = d && progress.waitStream("download close");
-    dhDestroyInstance(d);
-    dhDestroyInstance(searching);
-    return done;
+    return vendortest::downloadToday(s, Json::Value("0"), path, begin, end);
 }
 
 DhInstance startLocal(const QByteArray &request, uintptr_t window, Probe *probe)
 {
-    VendorLocalParams p;
-    p.json = request.constData();
-    p.window = window;
-    p.statusCallback = &Probe::onStream;
-    p.user = probe;
-    return dhStartLocalPlayback(&p);
+    return vendortest::startLocal(dhtest::adapterCalls(), request, window, probe);
 }
 
 int speedOf(DhInstance play)

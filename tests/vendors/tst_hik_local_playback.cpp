@@ -21,36 +21,12 @@ namespace {
 // Downloads a span of today's recording of the recorder's first channel into a file.
 bool download(Session &s, const QString &path, const QString &begin, const QString &end)
 {
-    Json::Value search;
-    search["channel"] = 0;
-    search["begin time"] = (hiktest::today() + " 00:00:00").toStdString();
-    search["end time"] = (hiktest::today() + " 23:59:59").toStdString();
-    Probe found;
-    HikInstance searching =
-        hikSearchRecordByDay(s.connection, json(search).constData(), &Probe::onStream, &found);
-    if (!searching || found.stream().isEmpty() || found.stream().first().isNull())
-        return false;
-    Json::Value request;
-    request["index"] = found.stream().first()["index"];
-    request["file name"] = path.toStdString();
-    request["begin time"] = (hiktest::today() + " " + begin).toStdString();
-    request["end time"] = (hiktest::today() + " " + end).toStdString();
-    Probe progress;
-    HikInstance d = hikDownloadByTime(s.connection, json(request).constData(), &Probe::onStream, &progress);
-    const bool done = d && progress.waitStream("download close");
-    hikDestroyInstance(d);
-    hikDestroyInstance(searching);
-    return done;
+    return vendortest::downloadToday(s, Json::Value(0), path, begin, end);
 }
 
 HikInstance startLocal(const QByteArray &request, uintptr_t window, Probe *probe)
 {
-    VendorLocalParams p;
-    p.json = request.constData();
-    p.window = window;
-    p.statusCallback = &Probe::onStream;
-    p.user = probe;
-    return hikStartLocalPlayback(&p);
+    return vendortest::startLocal(hiktest::adapterCalls(), request, window, probe);
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include "files/media_file_names.h"
 #include "sdkwrapper/wrapper_utilities.h"
 
+#include "world_control.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QImage>
@@ -162,6 +164,84 @@ void Probe::clear()
     m_alarms.clear();
     m_stream.clear();
     m_found.clear();
+}
+
+void loadWorld(const QByteArray &worldJson)
+{
+    kxsim::WorldControl &wc = kxsim::WorldControl::instance();
+    QString error;
+    QVERIFY2(wc.loadJson(worldJson, &error), qPrintable(error));
+    wc.setConnectTimeoutMs(200);
+    wc.clearFailures();
+    wc.clearJournal();
+}
+
+QByteArray loginJson(const QString &address, int port, const QString &user, const QString &password)
+{
+    Json::Value v;
+    v["ip or id"] = address.toStdString();
+    v["media port"] = port;
+    v["user"] = user.toStdString();
+    v["password"] = password.toStdString();
+    return json(v);
+}
+
+bool Session::login(const QString &address, const QString &user, const QString &password)
+{
+    if (!connection)
+        connection = m_calls.create();
+    const QByteArray text = loginJson(address, m_port, user, password);
+    VendorLoginParams p;
+    p.session = connection;
+    p.json = text.constData();
+    p.statusCallback = &Probe::onStatus;
+    p.alarmMessageCallback = &Probe::onAlarm;
+    p.user = &probe;
+    probe.clear();
+    return m_calls.login(&p) == 0 && probe.waitStatuses(1) && probe.statuses().value(0) == "success";
+}
+
+Session::~Session()
+{
+    if (connection) {
+        m_calls.logout(connection);
+        m_calls.destroy(connection);
+    }
+}
+
+bool downloadToday(Session &s, const Json::Value &channel, const QString &path, const QString &begin,
+                   const QString &end)
+{
+    Json::Value search;
+    search["channel"] = channel;
+    search["begin time"] = (today() + " 00:00:00").toStdString();
+    search["end time"] = (today() + " 23:59:59").toStdString();
+    Probe found;
+    void *searching =
+        s.calls().searchRecordByDay(s.connection, json(search).constData(), &Probe::onStream, &found);
+    if (!searching || found.stream().isEmpty() || found.stream().first().isNull())
+        return false;
+    Json::Value request;
+    request["index"] = found.stream().first()["index"];
+    request["file name"] = path.toStdString();
+    request["begin time"] = (today() + " " + begin).toStdString();
+    request["end time"] = (today() + " " + end).toStdString();
+    Probe progress;
+    void *d = s.calls().downloadByTime(s.connection, json(request).constData(), &Probe::onStream, &progress);
+    const bool done = d && progress.waitStream("download close");
+    s.calls().destroyInstance(d);
+    s.calls().destroyInstance(searching);
+    return done;
+}
+
+void *startLocal(const AdapterCalls &calls, const QByteArray &request, uintptr_t window, Probe *probe)
+{
+    VendorLocalParams p;
+    p.json = request.constData();
+    p.window = window;
+    p.statusCallback = &Probe::onStream;
+    p.user = probe;
+    return calls.startLocalPlayback(&p);
 }
 
 }  // namespace vendortest

@@ -8,6 +8,8 @@
 #include <QVector>
 #include <QWidget>
 
+#include "vendors/vendor_records.h"
+
 #include <json/json.h>
 
 #include <mutex>
@@ -30,6 +32,25 @@ struct Pane {
 };
 // True once the window shows something else than it showed at first.
 bool picturesChange(QWidget &pane);
+
+class Probe;
+
+// Loads a test world: connections time out after 200 ms, no scripted failures, an empty journal.
+void loadWorld(const QByteArray &worldJson);
+// The login text of an adapter: address, media port, user and password.
+QByteArray loginJson(const QString &address, int port, const QString &user, const QString &password);
+
+// The flat functions of an adapter that the shared fixtures call.
+struct AdapterCalls {
+    void *(*create)();
+    int (*login)(const VendorLoginParams *params);
+    int (*logout)(void *connection);
+    int (*destroy)(void *connection);
+    void *(*searchRecordByDay)(void *connection, const char *json, DevTextCallback callback, void *user);
+    void *(*downloadByTime)(void *connection, const char *json, DevTextCallback callback, void *user);
+    void *(*startLocalPlayback)(const VendorLocalParams *params);
+    int (*destroyInstance)(void *instance);
+};
 
 class Probe {
 public:
@@ -59,5 +80,31 @@ private:
     QVector<Json::Value> m_stream;
     QVector<Json::Value> m_found;
 };
+
+// A connection of one adapter logged in to a device of the world; waits for "success". Logs out and
+// destroys the connection when it goes.
+class Session {
+public:
+    Session(const AdapterCalls &calls, int port) : m_calls(calls), m_port(port) {}
+    ~Session();
+    Session(const Session &) = delete;
+    Session &operator=(const Session &) = delete;
+    bool login(const QString &address, const QString &user = "admin", const QString &password = "12345");
+    const AdapterCalls &calls() const { return m_calls; }
+
+    void *connection = nullptr;
+    Probe probe;
+
+private:
+    AdapterCalls m_calls;
+    int m_port;
+};
+
+// Downloads a span of today's recording ("hh:mm:ss" begin and end) of the first record that a day
+// search of the channel finds into a file; true once the download closed.
+bool downloadToday(Session &s, const Json::Value &channel, const QString &path, const QString &begin,
+                   const QString &end);
+// Starts a local-file playback of the request into the window, reporting to the probe.
+void *startLocal(const AdapterCalls &calls, const QByteArray &request, uintptr_t window, Probe *probe);
 
 }  // namespace vendortest

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "vendors/dahua/dh_connection.h"
+#include "vendors/vendor_local_files.h"
 
 #include "sdkwrapper/wrapper_utilities.h"
 
@@ -163,11 +164,6 @@ public:
     int32_t port() const { return m_port; }
 
 private:
-    struct FileEntry {
-        int64_t begin;
-        int64_t end;
-        std::string path;
-    };
     bool playOnPort(const std::string &path);
     void releasePort();
     bool openCurrentFile();
@@ -182,10 +178,5 @@ private:
     bool m_sound = false;
     std::string m_playWord;
     int64_t m_baseTime = 0;
-    // Read by the file-end callback on a player thread: guarded by m_mutex.
-    mutable std::mutex m_mutex;
-    DevTextCallback m_callback = nullptr;
-    void *m_context = nullptr;
-    std::vector<FileEntry> m_files;
-    int32_t m_current = 0;
+    vendors::LocalFileList m_files;
 };

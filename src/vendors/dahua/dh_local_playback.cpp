@@ -50,28 +50,12 @@ int dh_local_playback::open(const VendorLocalParams &params)
     if (!kxwrap::parse_json(params.json, request) || !request.isObject())
         return kVendorBadJson;
     m_window = params.window;
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_files.clear();
-        m_callback = params.statusCallback;
-        m_context = params.user;
-    }
+    m_files.reset(params.statusCallback, params.user);
     const std::string fileName = kxwrap::json_text(request, "file name");
     if (!fileName.empty())
         return playOnPort(fileName) ? kVendorOk : kVendorFail;
-    const Json::Value &list = request["file list"];
-    for (Json::ArrayIndex i = 0; list.isArray() && i < list.size(); ++i) {
-        const Json::Value &e = list[i];
-        if (!e.isObject())
-            continue;
-        const FileEntry entry{vendors::jsonInt64(e, "begin time"), vendors::jsonInt64(e, "end time"),
-                              kxwrap::json_text(e, "path")};
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            m_files.push_back(entry);
-            if (!m_open)
-                m_current = int32_t(m_files.size() - 1);
-        }
+    for (const vendors::LocalFileList::Entry &entry : vendors::LocalFileList::parse(request["file list"])) {
+        m_files.add(entry, !m_open);
         if (!m_open && playOnPort(entry.path))
             m_baseTime = entry.begin;
     }
@@ -80,12 +64,8 @@ int dh_local_playback::open(const VendorLocalParams &params)
 
 int dh_local_playback::stop()
 {
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_callback = nullptr;
-        m_context = nullptr;
-        m_current = 0;
-    }
+    // The receiver goes first: a file end racing with the release reports nothing.
+    m_files.reset();
     m_baseTime = 0;
     m_open = false;
     if (m_port < 0)
@@ -101,14 +81,8 @@ bool dh_local_playback::openCurrentFile()
         m_port = -1;
         return false;
     }
-    FileEntry entry;
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        if (m_current < 0 || size_t(m_current) >= m_files.size())
-            return false;
-        entry = m_files[size_t(m_current)];
-    }
-    if (!playOnPort(entry.path))
+    vendors::LocalFileList::Entry entry;
+    if (!m_files.current(entry) || !playOnPort(entry.path))
         return false;
     m_baseTime = entry.begin;
     return true;
@@ -116,22 +90,8 @@ bool dh_local_playback::openCurrentFile()
 
 void dh_local_playback::onFileEnd(int32_t, void *user)
 {
-    auto *self = static_cast<dh_local_playback *>(user);
-    DevTextCallback callback = nullptr;
-    void *context = nullptr;
-    bool last = true;
-    int32_t current = 0;
-    {
-        std::lock_guard<std::mutex> lock(self->m_mutex);
-        callback = self->m_callback;
-        context = self->m_context;
-        current = self->m_current;
-        last = self->m_files.empty() || size_t(current) + 1 >= self->m_files.size();
-    }
-    if (!callback)
-        return;
-    qDebug() << "file end:" << current;
-    vendors::sendStatus(callback, context, last ? "file play end" : "file play next");
+    const int32_t ended = static_cast<dh_local_playback *>(user)->m_files.reportFileEnd();
+    qDebug() << "file end:" << ended;
 }
 
 // The play word and sound of the previous file apply to the new one.
@@ -148,10 +108,7 @@ void dh_local_playback::reapply()
 
 bool dh_local_playback::reopenLocalFile()
 {
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        ++m_current;
-    }
+    m_files.advance();
     openCurrentFile();
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     reapply();
@@ -160,22 +117,9 @@ bool dh_local_playback::reopenLocalFile()
 
 bool dh_local_playback::seekInList(int64_t t)
 {
-    int target = -1;
     int64_t offsetMs = 0;
     bool current = false;
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        for (size_t i = 0; i < m_files.size() && target < 0; ++i) {
-            if (m_files[i].begin <= t && t <= m_files[i].end) {
-                target = int(i);
-                offsetMs = (t - m_files[i].begin) / 1000;
-            }
-        }
-        current = target == m_current;
-        if (target >= 0 && !current)
-            m_current = target;
-    }
-    if (target < 0)
+    if (m_files.seek(t, offsetMs, current) < 0)
         return false;
     if (current) {
         const int32_t res = DhPlaySetPlayedTime(m_port, uint32_t(offsetMs));
@@ -298,11 +242,7 @@ int dh_local_playback::currentPlayTimeText(char *buffer, int size)
     const uint32_t played = DhPlayGetPlayedTime(m_port);
     if (played == 0)
         return kVendorFail;
-    bool single = false;
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        single = m_files.empty();
-    }
+    const bool single = m_files.empty();
     std::memset(buffer, 0, size_t(size));
     if (single) {
         std::snprintf(buffer, size_t(size), "%u", played / 1000);

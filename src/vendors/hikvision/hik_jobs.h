@@ -3,6 +3,7 @@
 #pragma once
 
 #include "vendors/hikvision/hik_connection.h"
+#include "vendors/vendor_local_files.h"
 
 #include "sdkwrapper/wrapper_utilities.h"
 
@@ -155,11 +156,6 @@ public:
     int32_t port() const { return m_port; }
 
 private:
-    struct FileEntry {
-        int64_t begin;
-        int64_t end;
-        std::string path;
-    };
     bool openCurrentFile();
     bool openOnPort(const std::string &path);
     void closePort();
@@ -169,15 +165,10 @@ private:
 
     bool m_playing = false;
     int32_t m_port = -1;
-    DevTextCallback m_callback = nullptr;
-    void *m_context = nullptr;
     uintptr_t m_window = 0;
     bool m_sound = false;
     std::string m_lastSpeed;
-    // Read by the file-end callback on a player thread: guarded by m_mutex.
-    mutable std::mutex m_mutex;
-    std::vector<FileEntry> m_files;
-    int32_t m_current = 0;
+    vendors::LocalFileList m_files;
 };
 
 // Writes a JPEG picture of a player port to a file; 0 written, -1 otherwise.

@@ -61,11 +61,7 @@ int hik_local_playback::open(const VendorLocalParams &params)
     if (!PlayM4_GetPort(&m_port))
         return kVendorFail;
     m_window = params.window;
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_callback = params.statusCallback;
-        m_context = params.user;
-    }
+    m_files.reset(params.statusCallback, params.user);
     const std::string fileName = kxwrap::json_text(request, "file name");
     if (!fileName.empty()) {
         if (openOnPort(fileName))
@@ -73,20 +69,10 @@ int hik_local_playback::open(const VendorLocalParams &params)
         stop();
         return kVendorFail;
     }
-    const Json::Value &list = request["file list"];
-    for (Json::ArrayIndex i = 0; list.isArray() && i < list.size(); ++i) {
-        const Json::Value &e = list[i];
-        if (!e.isObject())
-            continue;
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            m_files.push_back({vendors::jsonInt64(e, "begin time"), vendors::jsonInt64(e, "end time"),
-                               kxwrap::json_text(e, "path")});
-            if (!m_playing)
-                m_current = int32_t(m_files.size() - 1);
-        }
+    for (const vendors::LocalFileList::Entry &entry : vendors::LocalFileList::parse(request["file list"])) {
+        m_files.add(entry, !m_playing);
         if (!m_playing)
-            openOnPort(m_files.back().path);
+            openOnPort(entry.path);
     }
     return kVendorOk;
 }
@@ -94,10 +80,7 @@ int hik_local_playback::open(const VendorLocalParams &params)
 int hik_local_playback::stop()
 {
     closePort();
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_current = 0;
-    m_callback = nullptr;
-    m_context = nullptr;
+    m_files.reset();
     return kVendorOk;
 }
 
@@ -108,30 +91,13 @@ bool hik_local_playback::openCurrentFile()
         m_port = -1;
         return false;
     }
-    std::string path;
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        if (m_current < 0 || size_t(m_current) >= m_files.size())
-            return false;
-        path = m_files[size_t(m_current)].path;
-    }
-    return openOnPort(path);
+    vendors::LocalFileList::Entry entry;
+    return m_files.current(entry) && openOnPort(entry.path);
 }
 
 void hik_local_playback::onFileEnd(int32_t, void *user)
 {
-    auto *self = static_cast<hik_local_playback *>(user);
-    DevTextCallback callback = nullptr;
-    void *context = nullptr;
-    bool last = true;
-    {
-        std::lock_guard<std::mutex> lock(self->m_mutex);
-        callback = self->m_callback;
-        context = self->m_context;
-        last = self->m_files.empty() || size_t(self->m_current) + 1 >= self->m_files.size();
-    }
-    if (callback)
-        vendors::sendStatus(callback, context, last ? "file play end" : "file play next");
+    static_cast<hik_local_playback *>(user)->m_files.reportFileEnd();
 }
 
 // The speed word and sound of the previous file apply to the new one.
@@ -145,10 +111,7 @@ void hik_local_playback::reapply()
 
 bool hik_local_playback::reopenLocalFile()
 {
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        ++m_current;
-    }
+    m_files.advance();
     openCurrentFile();
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     reapply();
@@ -166,23 +129,9 @@ int hik_local_playback::seekToTime(const char *text)
         QDateTime::fromString(QString::fromStdString(s), QStringLiteral("yyyy-MM-dd hh:mm:ss"));
     if (!time.isValid())
         return kVendorFail;
-    const int64_t t = dateTimeToMicroseconds(time);
-    int target = -1;
     int64_t offsetMs = 0;
     bool current = false;
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        for (size_t i = 0; i < m_files.size() && target < 0; ++i) {
-            if (m_files[i].begin <= t && t <= m_files[i].end) {
-                target = int(i);
-                offsetMs = (t - m_files[i].begin) / 1000;
-            }
-        }
-        current = target == m_current;
-        if (target >= 0 && !current)
-            m_current = target;
-    }
-    if (target < 0)
+    if (m_files.seek(dateTimeToMicroseconds(time), offsetMs, current) < 0)
         return kVendorFail;
     if (current)
         return PlayM4_SetPlayedTimeEx(m_port, uint32_t(offsetMs)) == 1 ? kVendorOk : kVendorFail;
@@ -270,12 +219,7 @@ int hik_local_playback::currentPlayTimeText(char *buffer, int size)
 {
     if (m_port < 0 || !buffer || size <= 0)
         return kVendorFail;
-    bool single = false;
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        single = m_files.empty();
-    }
-    if (single) {
+    if (m_files.empty()) {
         const uint32_t played = PlayM4_GetPlayedTimeEx(m_port);
         if (played == 0)
             return kVendorFail;

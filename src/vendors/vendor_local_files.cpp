@@ -1,0 +1,90 @@
+#include "vendors/vendor_local_files.h"
+
+#include "sdkwrapper/wrapper_utilities.h"
+
+namespace vendors {
+
+std::vector<LocalFileList::Entry> LocalFileList::parse(const Json::Value &list)
+{
+    std::vector<Entry> entries;
+    for (Json::ArrayIndex i = 0; list.isArray() && i < list.size(); ++i) {
+        const Json::Value &e = list[i];
+        if (e.isObject())
+            entries.push_back(
+                {jsonInt64(e, "begin time"), jsonInt64(e, "end time"), kxwrap::json_text(e, "path")});
+    }
+    return entries;
+}
+
+void LocalFileList::reset(DevTextCallback callback, void *context)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_files.clear();
+    m_current = 0;
+    m_callback = callback;
+    m_context = context;
+}
+
+void LocalFileList::add(const Entry &entry, bool makeCurrent)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_files.push_back(entry);
+    if (makeCurrent)
+        m_current = int32_t(m_files.size() - 1);
+}
+
+bool LocalFileList::current(Entry &out) const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_current < 0 || size_t(m_current) >= m_files.size())
+        return false;
+    out = m_files[size_t(m_current)];
+    return true;
+}
+
+bool LocalFileList::empty() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_files.empty();
+}
+
+void LocalFileList::advance()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    ++m_current;
+}
+
+int LocalFileList::seek(int64_t t, int64_t &offsetMs, bool &wasCurrent)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    for (size_t i = 0; i < m_files.size(); ++i) {
+        if (m_files[i].begin <= t && t <= m_files[i].end) {
+            offsetMs = (t - m_files[i].begin) / 1000;
+            wasCurrent = int32_t(i) == m_current;
+            m_current = int32_t(i);
+            return int(i);
+        }
+    }
+    wasCurrent = false;
+    return -1;
+}
+
+int32_t LocalFileList::reportFileEnd() const
+{
+    DevTextCallback callback = nullptr;
+    void *context = nullptr;
+    bool last = true;
+    int32_t current = 0;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        callback = m_callback;
+        context = m_context;
+        current = m_current;
+        last = m_files.empty() || size_t(current) + 1 >= m_files.size();
+    }
+    if (callback)
+        sendStatus(callback, context, last ? "file play end" : "file play next");
+    return current;
+}
+
+}  // namespace vendors

@@ -1,0 +1,53 @@
+// The file list of a local-file playback: the files with their time spans, the one playing, and the
+// receiver of the playback's statuses. The player's file-end callback reads it on a player thread, so
+// every member sits behind one mutex.
+#pragma once
+
+#include "vendors/vendor_api.h"
+
+#include <json/json.h>
+
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace vendors {
+
+class LocalFileList {
+public:
+    struct Entry {
+        int64_t begin = 0;  // microseconds since the epoch
+        int64_t end = 0;
+        std::string path;
+    };
+
+    // The entries of a "file list" array: objects with "begin time", "end time" and "path"; other
+    // elements are skipped.
+    static std::vector<Entry> parse(const Json::Value &list);
+
+    // Starts anew: no files, the first one current, statuses to the callback (none for null).
+    void reset(DevTextCallback callback = nullptr, void *context = nullptr);
+    // Appends an entry; it becomes the current one when makeCurrent is set.
+    void add(const Entry &entry, bool makeCurrent);
+    // The current entry; false when the list has none at the current index.
+    bool current(Entry &out) const;
+    bool empty() const;
+    // Moves on to the next file.
+    void advance();
+    // Makes the file holding time t current: its index (-1 when none holds it), the offset into it in
+    // milliseconds, and whether it was current already.
+    int seek(int64_t t, int64_t &offsetMs, bool &wasCurrent);
+    // The end of the current file: "file play end" after the last file, else "file play next", to the
+    // receiver. Called on the player's thread; answers the index of the file that ended.
+    int32_t reportFileEnd() const;
+
+private:
+    mutable std::mutex m_mutex;
+    std::vector<Entry> m_files;
+    int32_t m_current = 0;
+    DevTextCallback m_callback = nullptr;
+    void *m_context = nullptr;
+};
+
+}  // namespace vendors

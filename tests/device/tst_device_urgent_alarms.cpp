@@ -1,0 +1,200 @@
+// What a device item puts into the urgent alarm dialog: disk faults of a recorder (reported by the
+// simulated world or as a bare state), a P2P identifier another device already has, and nothing in
+// device-login mode or without the dialog. Also: a logged-out item is no longer logged in.
+#include "kx_test.h"
+#include "widget_test_support.h"
+
+#include "alarms/urgent/dialog_alarm.h"
+#include "app/language_text_table.h"
+#include "app/model_app_config.h"
+#include "device/device_iteminfo.h"
+#include "world_control.h"
+#include "wrapper_test_support.h"
+
+#include <QJsonObject>
+
+#include <memory>
+
+namespace urgentdevtest {
+
+std::unique_ptr<DeviceIteminfo> recorder(const QString &name = QStringLiteral("nvr"))
+{
+    auto item = std::make_unique<DeviceIteminfo>(true);
+    item->ID = 21;
+    item->Name = name;
+    item->Address = QStringLiteral("10.9.0.20");
+    item->Port = 9000;
+    item->User = QStringLiteral("admin");
+    item->Password = QStringLiteral("s3cret-Pw!");
+    return item;
+}
+
+}  // namespace urgentdevtest
+
+using namespace urgentdevtest;
+
+class TstDeviceUrgentAlarms : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<QWidget> m_window;
+    Dialog_Alarm *m_dialog = nullptr;
+    QStringList m_sounds;
+
+private slots:
+    // Real words, so that kinds and details that differ read differently.
+    void initTestCase() { widgettest::loadEnglishTexts(); }
+    void init()
+    {
+        wraptest::loadWorld();
+        deviceLoginMode() = 0;
+        m_window.reset(new QWidget);
+        m_dialog = new Dialog_Alarm(QStringLiteral("urgent"), m_window.get());
+        m_dialog->hide();
+        setUrgentAlarmDialog(m_dialog);
+        m_sounds.clear();
+        DeviceIteminfo::deviceExceptionSound() = [this](const QString &file) { m_sounds << file; };
+    }
+    void cleanup()
+    {
+        deviceLoginMode() = 0;
+        m_window.reset();
+        DeviceIteminfo::p2pIdHolder() = nullptr;
+    }
+
+    void diskFaultOfTheWorldShowsOneEntryPerDevice()
+    {
+        auto item = recorder();
+        item->login(true);
+        QVERIFY(QTest::qWaitFor([&] { return item->loginState == DeviceIteminfo::Success; }, 8000));
+        kxsim::WorldControl::instance().raiseAlarm("nvr1", 0, kxsim::AlarmKind::Hdd, true);
+        QVERIFY(QTest::qWaitFor([&] { return !m_dialog->entries().isEmpty(); }, 8000));
+        QVERIFY(!m_dialog->isHidden());
+        // The disk report and the status query's bare disk state name the same device and kind.
+        const UrgentAlarmEntry first = m_dialog->entries().first();
+        QCOMPARE(first.source, QString("nvr"));
+        QCOMPARE(first.kind, textById(71));
+        QVERIFY2(first.detail.startsWith("HddSN: "), qPrintable(first.detail));
+        QVERIFY(!first.time.isEmpty());
+        // The disk is back: its report replaces the entry.
+        kxsim::WorldControl::instance().raiseAlarm("nvr1", 0, kxsim::AlarmKind::Hdd, false);
+        const QString recovered = textById(78);
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                const UrgentAlarmEntry last = m_dialog->entries().last();
+                return last.detail.startsWith("HddSN: KXS") && last.detail.endsWith(recovered);
+            },
+            8000));
+        QCOMPARE(m_dialog->entries().size(), 1);
+        QVERIFY(m_sounds.isEmpty());  // the device-exception sound belongs to one edition only
+    }
+
+    void diskReportTexts_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<int>("stateText");
+        QTest::newRow("0") << 0 << 412;
+        QTest::newRow("1 (not listed)") << 1 << 78;
+        QTest::newRow("2") << 2 << 103;
+        QTest::newRow("3") << 3 << 412;
+        QTest::newRow("4") << 4 << 98;
+        QTest::newRow("5") << 5 << 26;
+    }
+    void diskReportTexts()
+    {
+        QFETCH(int, status);
+        QFETCH(int, stateText);
+        auto item = recorder();
+        item->addHddAlarm(
+            QJsonObject{{"HddSN", "SN-7"}, {"HddStatus", status}, {"AlarmTime", "12-14-2026 08:30:00"}});
+        QCOMPARE(m_dialog->entries().size(), 1);
+        const UrgentAlarmEntry e = m_dialog->entries().first();
+        QCOMPARE(e.time, QString("12-14-2026 08:30:00"));
+        QCOMPARE(e.detail, "HddSN: SN-7 " + textById(stateText));
+    }
+
+    void bareDiskStateOnlyAboveOne_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<int>("stateText");  // 0: no entry
+        QTest::newRow("0") << 0 << 0;
+        QTest::newRow("1") << 1 << 0;
+        QTest::newRow("2 no disk") << 2 << 103;
+        QTest::newRow("4 disk full") << 4 << 98;
+        QTest::newRow("9 unknown") << 9 << 78;
+    }
+    void bareDiskStateOnlyAboveOne()
+    {
+        QFETCH(int, type);
+        QFETCH(int, stateText);
+        auto item = recorder("yard");
+        item->showHddNotice(type);
+        if (stateText == 0) {
+            QVERIFY(m_dialog->entries().isEmpty());
+            QVERIFY(m_dialog->isHidden());
+            return;
+        }
+        QCOMPARE(m_dialog->entries().size(), 1);
+        const UrgentAlarmEntry e = m_dialog->entries().first();
+        QCOMPARE(e.source, QString("yard"));
+        QCOMPARE(e.detail, "HddSN: yard " + textById(stateText));
+        QVERIFY(QDateTime::fromString(e.time, "yyyy-MM-dd hh:mm:ss").isValid());
+        QVERIFY(!m_dialog->isHidden());
+        QVERIFY(m_sounds.isEmpty());
+    }
+
+    void nothingInDeviceLoginModeOrWithoutTheDialog()
+    {
+        auto item = recorder();
+        deviceLoginMode() = 1;
+        item->addHddAlarm(QJsonObject{{"HddSN", "SN-7"}, {"HddStatus", 4}});
+        item->showHddNotice(4);
+        QVERIFY(m_dialog->entries().isEmpty());
+        deviceLoginMode() = 0;
+        m_window.reset();
+        item->addHddAlarm(QJsonObject{{"HddSN", "SN-7"}, {"HddStatus", 4}});
+        item->showHddNotice(4);
+        QVERIFY(!urgentAlarmDialog());
+    }
+
+    void p2pIdOfAnotherDeviceIsReported()
+    {
+        auto other = recorder("gate");
+        other->P2PID = QStringLiteral("KXP2P9");
+        DeviceIteminfo *holder = other.get();
+        DeviceIteminfo::p2pIdHolder() = [holder](const DeviceIteminfo *self, const QString &id) {
+            return self != holder && id == holder->P2PID ? holder : nullptr;
+        };
+        auto item = recorder("yard");
+        bool changed = false;
+        QVERIFY(!item->adoptP2pId(QStringLiteral("KXP2P9"), changed));
+        QVERIFY(!changed);
+        QVERIFY(item->P2PID.isEmpty());
+        QCOMPARE(m_dialog->entries().size(), 1);
+        const UrgentAlarmEntry e = m_dialog->entries().first();
+        QCOMPARE(e.source, QString("yard"));
+        QCOMPARE(e.kind, textById(567));
+        QCOMPARE(e.detail, textById(176).arg("gate"));
+        QVERIFY(!m_dialog->isHidden());
+        // A free identifier is taken without an entry.
+        QVERIFY(item->adoptP2pId(QStringLiteral("KXP2P10"), changed));
+        QVERIFY(changed);
+        QCOMPARE(m_dialog->entries().size(), 1);
+    }
+
+    void logoutEndsTheLoginAndAllowsTheNext()
+    {
+        auto item = recorder();
+        item->login(true);
+        QVERIFY(QTest::qWaitFor([&] { return item->loggedIn; }, 8000));
+        item->logout();
+        QVERIFY(!item->loggedIn);
+        QVERIFY(!item->device());
+        // Logging in again needs nothing cleared by the caller.
+        item->login(true);
+        QVERIFY(item->device());
+        QVERIFY(QTest::qWaitFor([&] { return item->loggedIn; }, 8000));
+    }
+};
+
+KX_TEST(TstDeviceUrgentAlarms)
+#include "tst_device_urgent_alarms.moc"
