@@ -21,6 +21,7 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QToolButton>
 
 using namespace pagetest;
@@ -121,6 +122,11 @@ private slots:
         QVERIFY(QTest::qWaitFor(
             [d] { return d->loginState == DeviceIteminfo::Success && d->channels.size() == 4; }, 15000));
         QVERIFY(QTest::qWaitFor([d] { return d->channelConnectState(3) == 2; }, 15000));
+        // The device reports its channels a few times after the login; a page shown meanwhile
+        // would open them all. The tests' pages start once the reports have stopped.
+        QSignalSpy reports(d, &DeviceIteminfo::openPreviewForDevLogin);
+        for (int i = 0; i < 10 && reports.wait(2000); ++i) {
+        }
     }
 
     void init()
