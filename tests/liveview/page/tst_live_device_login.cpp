@@ -319,6 +319,25 @@ private slots:
         QVERIFY(m_page->streamButton(1)->isChecked());
     }
 
+    // A device reached through a relay serves no main stream: the main-stream button goes off and
+    // every pane of the grid, also on pages not shown, turns to the sub stream; back direct, the
+    // button comes back.
+    void relayModeKeepsPanesOnSubStream()
+    {
+        QTest::mouseClick(m_page->streamButton(0), Qt::LeftButton);
+        QTest::mouseClick(barButton("m_pBtnOpenAll"), Qt::LeftButton);
+        QVERIFY(QTest::qWaitFor([&] { return allPlaying(4); }, 10000));
+        m_page->switchScreenLayout(0);
+        QVERIFY(!frame(3)->isVisible());
+        const int before = previewCount();
+        emit m_device->setRelayModeStream(true);
+        QVERIFY(!m_page->streamButton(0)->isEnabled());
+        QVERIFY(QTest::qWaitFor([&] { return previewsSince(before).size() >= 4; }, 10000));
+        QCOMPARE(previewsSince(before).mid(0, 4), QList<int>({1, 1, 1, 1}));
+        emit m_device->setRelayModeStream(false);
+        QVERIFY(m_page->streamButton(0)->isEnabled());
+    }
+
     // The picture of docs/: run with KX_LIVE_SHOTS=<folder> to write it.
     void screenshot()
     {
