@@ -2,7 +2,7 @@
 // tree, the stream buttons, open all, and what a person does with the list, against the simulated
 // four-channel recorder.
 #include "kx_test.h"
-#include "page_fixture.h"
+#include "device_login_fixture.h"
 
 #include "app/language_text_table.h"
 #include "app/model_app_config.h"
@@ -104,29 +104,9 @@ class TstLiveDeviceLogin : public QObject {
 private slots:
     void initTestCase()
     {
-        QSettings &s = Model_AppConfig::settings();
-        s.setValue("file/picture", m_files.filePath("pictures"));
-        s.setValue("file/video", m_files.filePath("videos"));
-        storetest::loadNumberedTexts(m_files.path());
-        useAdministrator();
-        QString error;
-        QVERIFY2(kxsim::WorldControl::instance().loadJson(worldJson(), &error), qPrintable(error));
-        kxsim::WorldControl::instance().clearFailures();
-        deviceLoginMode() = 1;
-        devicelogin::setLoginDeviceParams("10.9.2.20", 9000, "admin", "s3cret-Pw!");
-        m_device = devicelogin::loginDeviceItem();
+        preparePageSettings(m_files);
+        m_device = loginToWorldDevice("10.9.2.20", 4);
         QVERIFY(m_device);
-        m_device->CreateConnection();
-        m_device->login(true);
-        DeviceIteminfo *d = m_device;
-        QVERIFY(QTest::qWaitFor(
-            [d] { return d->loginState == DeviceIteminfo::Success && d->channels.size() == 4; }, 15000));
-        QVERIFY(QTest::qWaitFor([d] { return d->channelConnectState(3) == 2; }, 15000));
-        // The device reports its channels a few times after the login; a page shown meanwhile
-        // would open them all. The tests' pages start once the reports have stopped.
-        QSignalSpy reports(d, &DeviceIteminfo::openPreviewForDevLogin);
-        for (int i = 0; i < 10 && reports.wait(2000); ++i) {
-        }
     }
 
     void init()
@@ -145,9 +125,7 @@ private slots:
     void cleanupTestCase()
     {
         m_page.reset();
-        if (m_device && m_device->device())
-            m_device->logout();
-        deviceLoginMode() = 0;
+        logoutWorldDevice(m_device);
     }
 
     // The list shows the device's channels in place of the tree, with the stream buttons (sub

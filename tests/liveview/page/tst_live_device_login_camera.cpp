@@ -1,7 +1,7 @@
 // The live page logged in to a single camera: the device tab gives way to the PTZ panel, the main
 // stream is the first choice and only the one-pane layout is offered.
 #include "kx_test.h"
-#include "page_fixture.h"
+#include "device_login_fixture.h"
 
 #include "app/model_app_config.h"
 #include "liveview/page/layout_menu.h"
@@ -27,31 +27,13 @@ class TstLiveDeviceLoginCamera : public QObject {
 private slots:
     void initTestCase()
     {
-        QSettings &s = Model_AppConfig::settings();
-        s.setValue("file/picture", m_files.filePath("pictures"));
-        s.setValue("file/video", m_files.filePath("videos"));
-        storetest::loadNumberedTexts(m_files.path());
-        useAdministrator();
-        QString error;
-        QVERIFY2(kxsim::WorldControl::instance().loadJson(worldJson(), &error), qPrintable(error));
-        deviceLoginMode() = 1;
-        devicelogin::setLoginDeviceParams("10.9.2.10", 9000, "admin", "s3cret-Pw!");
-        m_device = devicelogin::loginDeviceItem();
-        m_device->CreateConnection();
-        m_device->login(true);
-        DeviceIteminfo *d = m_device;
-        QVERIFY(QTest::qWaitFor(
-            [d] { return d->loginState == DeviceIteminfo::Success && d->channels.size() == 1; }, 15000));
-        QVERIFY(QTest::qWaitFor([d] { return d->channelConnectState(0) == 2; }, 15000));
-        QVERIFY(d->isIPC());
+        preparePageSettings(m_files);
+        m_device = loginToWorldDevice("10.9.2.10", 1);
+        QVERIFY(m_device);
+        QVERIFY(m_device->isIPC());
     }
 
-    void cleanupTestCase()
-    {
-        if (m_device && m_device->device())
-            m_device->logout();
-        deviceLoginMode() = 0;
-    }
+    void cleanupTestCase() { logoutWorldDevice(m_device); }
 
     void cameraPageStartsOnPtzAndMainStream()
     {

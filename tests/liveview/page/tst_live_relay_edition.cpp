@@ -1,7 +1,7 @@
 // The live page of the relay edition logged in to a recorder: the first 4K picture keeps the
 // panes on the sub stream outside the one-pane layout, once per device.
 #include "kx_test.h"
-#include "page_fixture.h"
+#include "device_login_fixture.h"
 
 #include "app/model_app_config.h"
 #include "device/kx_dev_param_wrap.h"
@@ -24,35 +24,14 @@ class TstLiveRelayEdition : public QObject {
 private slots:
     void initTestCase()
     {
-        QSettings &s = Model_AppConfig::settings();
-        s.setValue("file/picture", m_files.filePath("pictures"));
-        s.setValue("file/video", m_files.filePath("videos"));
-        storetest::loadNumberedTexts(m_files.path());
+        preparePageSettings(m_files);
         Model_AppConfig::instance().applyBrand("Velmora", QString(), false, false);
         QVERIFY(Model_AppConfig::instance().editionFlag(EditionFlag::Relay));
-        useAdministrator();
-        QString error;
-        QVERIFY2(kxsim::WorldControl::instance().loadJson(worldJson(), &error), qPrintable(error));
-        deviceLoginMode() = 1;
-        devicelogin::setLoginDeviceParams("10.9.2.20", 9000, "admin", "s3cret-Pw!");
-        m_device = devicelogin::loginDeviceItem();
-        m_device->CreateConnection();
-        m_device->login(true);
-        DeviceIteminfo *d = m_device;
-        QVERIFY(QTest::qWaitFor(
-            [d] { return d->loginState == DeviceIteminfo::Success && d->channels.size() == 4; }, 15000));
-        QVERIFY(QTest::qWaitFor([d] { return d->channelConnectState(3) == 2; }, 15000));
-        QSignalSpy reports(d, &DeviceIteminfo::openPreviewForDevLogin);
-        for (int i = 0; i < 10 && reports.wait(2000); ++i) {
-        }
+        m_device = loginToWorldDevice("10.9.2.20", 4);
+        QVERIFY(m_device);
     }
 
-    void cleanupTestCase()
-    {
-        if (m_device && m_device->device())
-            m_device->logout();
-        deviceLoginMode() = 0;
-    }
+    void cleanupTestCase() { logoutWorldDevice(m_device); }
 
     void fourKPictureKeepsSubStream()
     {
