@@ -97,17 +97,14 @@ QWidget *KXPreview::buildStreamBar()
 void KXPreview::applySessionMode()
 {
     if (!deviceLoginMode()) {
-        for (QWidget *w :
-             {m_pStreamFrame, static_cast<QWidget *>(m_pListCh), static_cast<QWidget *>(m_pBtnOpenAll)})
+        for (QWidget *w : QList<QWidget *>{m_pStreamFrame, m_pListCh, m_pBtnOpenAll})
             w->hide();
         m_pBtnSubStream->setChecked(true);
         deviceLoginStreamType() = StreamChoice::Sub;
         return;
     }
-    for (QWidget *w : {static_cast<QWidget *>(m_FilterEdit), static_cast<QWidget *>(m_pGroupTree),
-                       static_cast<QWidget *>(m_pBtnView), static_cast<QWidget *>(m_pBtnSaveView),
-                       static_cast<QWidget *>(m_pComSwitch), static_cast<QWidget *>(m_pBtnAutoSwitchScreen),
-                       static_cast<QWidget *>(m_pComSwitchScale)})
+    for (QWidget *w : QList<QWidget *>{m_FilterEdit, m_pGroupTree, m_pBtnView, m_pBtnSaveView, m_pComSwitch,
+                                       m_pBtnAutoSwitchScreen, m_pComSwitchScale})
         w->hide();
     m_loginDevice = m_pListCh->device();
     DeviceIteminfo *device = m_loginDevice;
