@@ -59,6 +59,8 @@ public:
     bool anyChannelHasAlarmIn() const;
     bool modelFlag() const { return m_push.modelFlag; }
     bool modelFlag2() const { return m_modelFlag2; }
+    // The live view marks a device once it has shown a 4K picture of it.
+    void setModelFlag2(bool on) { m_modelFlag2 = on; }
     bool modelFlag3() const { return m_modelFlag3; }
     bool modelFlag4() const { return m_modelFlag4; }
     int modelType() const;

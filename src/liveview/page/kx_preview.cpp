@@ -471,8 +471,10 @@ void KXPreview::switchScreenLayout(int index)
     KXVideoScreenLayout *layout = KXVideoScreenLayoutManager::instance()->layoutAt(index);
     if (!layout)
         return;
-    if (deviceLoginMode())
+    if (deviceLoginMode()) {
         limitMainStreamButton(index);
+        keepFourKOnSubStream(index);
+    }
     m_layoutIndex = index;
     m_grid->setScreenLayout(layout);
 }

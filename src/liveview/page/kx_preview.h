@@ -145,6 +145,9 @@ private:
     LiveChannel *listChannel(int row) const;
     // Enables the main-stream button by the login device's main-stream limit for a layout.
     void limitMainStreamButton(int layoutIndex);
+    // Relay edition: a device that sent a 4K picture plays the main stream only in one pane.
+    void onFourKFrame();
+    void keepFourKOnSubStream(int layoutIndex);
     // Selects the first pane that plays the channel (in whichever grid), or clears the selection.
     void selectChannelPane(LiveChannel *channel);
     // Enlarges or restores the pane that plays the channel, else opens it in the grid.

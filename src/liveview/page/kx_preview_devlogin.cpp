@@ -97,17 +97,14 @@ QWidget *KXPreview::buildStreamBar()
 void KXPreview::applySessionMode()
 {
     if (!deviceLoginMode()) {
-        for (QWidget *w :
-             {m_pStreamFrame, static_cast<QWidget *>(m_pListCh), static_cast<QWidget *>(m_pBtnOpenAll)})
+        for (QWidget *w : QList<QWidget *>{m_pStreamFrame, m_pListCh, m_pBtnOpenAll})
             w->hide();
         m_pBtnSubStream->setChecked(true);
         deviceLoginStreamType() = StreamChoice::Sub;
         return;
     }
-    for (QWidget *w : {static_cast<QWidget *>(m_FilterEdit), static_cast<QWidget *>(m_pGroupTree),
-                       static_cast<QWidget *>(m_pBtnView), static_cast<QWidget *>(m_pBtnSaveView),
-                       static_cast<QWidget *>(m_pComSwitch), static_cast<QWidget *>(m_pBtnAutoSwitchScreen),
-                       static_cast<QWidget *>(m_pComSwitchScale)})
+    for (QWidget *w : QList<QWidget *>{m_FilterEdit, m_pGroupTree, m_pBtnView, m_pBtnSaveView, m_pComSwitch,
+                                       m_pBtnAutoSwitchScreen, m_pComSwitchScale})
         w->hide();
     m_loginDevice = m_pListCh->device();
     DeviceIteminfo *device = m_loginDevice;
@@ -161,6 +158,7 @@ void KXPreview::connectLoginDevice()
 {
     connect(m_loginDevice, &DeviceIteminfo::setRelayModeStream, this, &KXPreview::onRelayModeStream);
     connect(m_loginDevice, &DeviceIteminfo::openPreviewForDevLogin, this, &KXPreview::onLoginChannelsReady);
+    connect(m_grid, &KXVideoScreen::updata4kStreamType, this, &KXPreview::onFourKFrame);
 }
 
 void KXPreview::chooseLoginStream(int stream)
@@ -219,6 +217,35 @@ void KXPreview::limitMainStreamButton(int layoutIndex)
             m_pBtnMainStream->setEnabled(false);
     } else if (!(relayEdition() && device->relayMode == 1 && !exempt)) {
         m_pBtnMainStream->setEnabled(true);
+    }
+}
+
+// The first 4K picture of the device: outside the one-pane layout the panes go to the sub stream.
+// The mark stays with the device's parameters, so this happens once per device.
+void KXPreview::onFourKFrame()
+{
+    DeviceIteminfo *device = m_loginDevice;
+    KXDevParamWrap *caps = device ? device->capabilities() : nullptr;
+    if (!deviceLoginMode() || !relayEdition() || !caps || caps->modelFlag2() || isExemptModel(device))
+        return;
+    if (m_layoutIndex != 0) {
+        m_pBtnSubStream->click();
+        m_pBtnMainStream->setEnabled(false);
+    }
+    caps->setModelFlag2(true);
+}
+
+void KXPreview::keepFourKOnSubStream(int layoutIndex)
+{
+    DeviceIteminfo *device = m_loginDevice;
+    KXDevParamWrap *caps = device ? device->capabilities() : nullptr;
+    if (!relayEdition() || !caps || !caps->modelFlag2() || isExemptModel(device))
+        return;
+    if (layoutIndex == 0) {
+        m_pBtnMainStream->setEnabled(true);
+    } else {
+        m_pBtnSubStream->click();
+        m_pBtnMainStream->setEnabled(false);
     }
 }
 

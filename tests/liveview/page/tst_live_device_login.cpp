@@ -2,7 +2,7 @@
 // tree, the stream buttons, open all, and what a person does with the list, against the simulated
 // four-channel recorder.
 #include "kx_test.h"
-#include "page_fixture.h"
+#include "device_login_fixture.h"
 
 #include "app/language_text_table.h"
 #include "app/model_app_config.h"
@@ -21,6 +21,7 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QToolButton>
 
 using namespace pagetest;
@@ -103,24 +104,9 @@ class TstLiveDeviceLogin : public QObject {
 private slots:
     void initTestCase()
     {
-        QSettings &s = Model_AppConfig::settings();
-        s.setValue("file/picture", m_files.filePath("pictures"));
-        s.setValue("file/video", m_files.filePath("videos"));
-        storetest::loadNumberedTexts(m_files.path());
-        useAdministrator();
-        QString error;
-        QVERIFY2(kxsim::WorldControl::instance().loadJson(worldJson(), &error), qPrintable(error));
-        kxsim::WorldControl::instance().clearFailures();
-        deviceLoginMode() = 1;
-        devicelogin::setLoginDeviceParams("10.9.2.20", 9000, "admin", "s3cret-Pw!");
-        m_device = devicelogin::loginDeviceItem();
+        preparePageSettings(m_files);
+        m_device = loginToWorldDevice("10.9.2.20", 4);
         QVERIFY(m_device);
-        m_device->CreateConnection();
-        m_device->login(true);
-        DeviceIteminfo *d = m_device;
-        QVERIFY(QTest::qWaitFor(
-            [d] { return d->loginState == DeviceIteminfo::Success && d->channels.size() == 4; }, 15000));
-        QVERIFY(QTest::qWaitFor([d] { return d->channelConnectState(3) == 2; }, 15000));
     }
 
     void init()
@@ -139,9 +125,7 @@ private slots:
     void cleanupTestCase()
     {
         m_page.reset();
-        if (m_device && m_device->device())
-            m_device->logout();
-        deviceLoginMode() = 0;
+        logoutWorldDevice(m_device);
     }
 
     // The list shows the device's channels in place of the tree, with the stream buttons (sub
@@ -311,6 +295,25 @@ private slots:
         QVERIFY(QTest::qWaitFor([&] { return !grid()->isEnlarged(); }, 5000));
         QVERIFY(!m_page->streamButton(0)->isEnabled());
         QVERIFY(m_page->streamButton(1)->isChecked());
+    }
+
+    // A device reached through a relay serves no main stream: the main-stream button goes off and
+    // every pane of the grid, also on pages not shown, turns to the sub stream; back direct, the
+    // button comes back.
+    void relayModeKeepsPanesOnSubStream()
+    {
+        QTest::mouseClick(m_page->streamButton(0), Qt::LeftButton);
+        QTest::mouseClick(barButton("m_pBtnOpenAll"), Qt::LeftButton);
+        QVERIFY(QTest::qWaitFor([&] { return allPlaying(4); }, 10000));
+        m_page->switchScreenLayout(0);
+        QVERIFY(!frame(3)->isVisible());
+        const int before = previewCount();
+        emit m_device->setRelayModeStream(true);
+        QVERIFY(!m_page->streamButton(0)->isEnabled());
+        QVERIFY(QTest::qWaitFor([&] { return previewsSince(before).size() >= 4; }, 10000));
+        QCOMPARE(previewsSince(before).mid(0, 4), QList<int>({1, 1, 1, 1}));
+        emit m_device->setRelayModeStream(false);
+        QVERIFY(m_page->streamButton(0)->isEnabled());
     }
 
     // The picture of docs/: run with KX_LIVE_SHOTS=<folder> to write it.

@@ -1,8 +1,10 @@
 // The channel list as a plain check list (no login device): rows follow a channel list, checked
 // rows are read and set, and without a device a right click or a drag does nothing.
 #include "kx_test.h"
+#include "pane_fixture.h"
 
 #include "app/model_app_config.h"
+#include "liveview/panes/live_channel.h"
 #include "liveview/panes/preview_dev_list.h"
 #include "tree/kx_item_data.h"
 
@@ -75,6 +77,30 @@ private slots:
         rows.clear();
         list.checkedRows(rows);
         QVERIFY(rows.isEmpty());
+    }
+
+    // A device's channels from the shared tree become unchecked check rows after the rows there
+    // were; another device's channels are not listed.
+    void showDeviceChannelsAppendsTheTreesChannels()
+    {
+        panetest::World world;
+        QVERIFY(panetest::startWorld(world, {"10.9.1.10", "10.9.1.20"}));
+        PreviewDevList list(nullptr, nullptr);
+        list.setChannels(channels({"first"}));
+        list.showDeviceChannels(world.device("10.9.1.20"));
+        QCOMPARE(list.count(), 5);
+        QStringList names = texts(list).mid(1);
+        QStringList expected;
+        for (LiveChannel *c : world.channelsOf(world.device("10.9.1.20")))
+            expected << c->record()->name();
+        names.sort();
+        expected.sort();
+        QCOMPARE(names, expected);
+        QList<int> rows;
+        list.checkedRows(rows);
+        QVERIFY(rows.isEmpty());
+        list.showDeviceChannels(nullptr);
+        QCOMPARE(list.count(), 5);
     }
 
     // Without a login device there is no menu and nothing to drag.
