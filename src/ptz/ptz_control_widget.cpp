@@ -1,9 +1,11 @@
 #include "ptz/ptz_control_widget.h"
 
 #include "app/language_text_table.h"
+#include "app/model_app_config.h"
 #include "app/resource_path.h"
 #include "ptz/ptz_push_button.h"
 #include "widgets/dialog_base.h"
+#include "widgets/kx_style_sheet.h"
 #include "widgets/kxxp_combo_box.h"
 #include "widgets/ss_tool_button.h"
 #include "widgets/widget_confirm_box.h"
@@ -72,10 +74,7 @@ PTZControlWidget::PTZControlWidget(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("m_pPtzControl"));
     setMinimumWidth(240);
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, QColor(245, 247, 248));
-    setPalette(pal);
+    KXStyleSheet::fillSchemeBackground(this, Model_AppConfig::instance());
 
     auto *grid = new QGridLayout(this);
     auto *discRow = new QHBoxLayout;

@@ -7,6 +7,7 @@
 #include "devicemgmt/device_tree_hooks.h"
 #include "devicemgmt/kx_equipment_model.h"
 #include "devicemgmt/widget_device_table.h"
+#include "liveview/panes/live_pane_hooks.h"
 #include "shell/main_window.h"
 #include "tree/kx_item_data.h"
 #include "tree/kx_tree_model.h"
@@ -190,6 +191,21 @@ QList<DeviceIteminfo *> ClientTreeHooks::devices() const
     return byId;
 }
 
+void ClientTreeHooks::setVideoLost(qint64 deviceId, qint64 channelNo, bool lost)
+{
+    livepanes::setVideoLost(deviceId, channelNo, lost);
+}
+
+void ClientTreeHooks::setPaneAlarmState(kxChannelData *channel, int type, int state)
+{
+    livepanes::setAlarmState(channel, type, state);
+}
+
+void ClientTreeHooks::restartPreviews(kxChannelData *channel)
+{
+    livepanes::restartPreviews(channel);
+}
+
 void ClientTreeHooks::addImportedDevice(DeviceIteminfo *device)
 {
     if (m_devices && device)
@@ -231,6 +247,14 @@ void wireDevicesToTree(KXEquipmentModel *devices, kxTreeModel *tree)
     for (DeviceIteminfo *device : devices->devices())
         link()->attach(device);
     QObject::connect(devices, &KXEquipmentModel::deviceItemAdded, link(), &TreeDeviceLink::attach);
+    // A device that logged in (again) restarts the panes that show its channels.
+    QPointer<KXEquipmentModel> model(devices);
+    QObject::connect(devices, &KXEquipmentModel::devConnectStatusChange, tree,
+                     [model, treeModel](qulonglong id) {
+                         DeviceIteminfo *device = model ? model->findDevice(qint64(id)) : nullptr;
+                         if (device && treeModel && device->loginState == DeviceIteminfo::Success)
+                             treeModel->restartChannelPreviews(device);
+                     });
 }
 
 TreeDeviceLink *deviceTreeLink()

@@ -14,14 +14,17 @@ class kxTreeModel;
 
 namespace kxstartup {
 
-// What the tree asks of the areas above it, answered from the added-device model and the main
-// window; the live panes' questions keep the defaults until the live page answers them.
+// What the tree asks of the areas above it, answered from the added-device model, the live panes
+// (through their registry) and the main window.
 class ClientTreeHooks : public TreeHooks {
 public:
     explicit ClientTreeHooks(KXEquipmentModel *devices);
 
     DeviceIteminfo *findDevice(qint64 deviceId) const override;
     QList<DeviceIteminfo *> devices() const override;
+    void setVideoLost(qint64 deviceId, qint64 channelNo, bool lost) override;
+    void setPaneAlarmState(kxChannelData *channel, int type, int state) override;
+    void restartPreviews(kxChannelData *channel) override;
     void addImportedDevice(DeviceIteminfo *device) override;
     bool startupFinished() const override;
 
@@ -30,7 +33,8 @@ private:
 };
 
 // Installs the device-management tree hooks and the tree hooks and attaches the tree's device link to
-// every item the model lists now or later. Once per model; GUI thread only.
+// every item the model lists now or later; a device that logs in again restarts the panes of its
+// channels. Once per model; GUI thread only.
 void wireDevicesToTree(KXEquipmentModel *devices, kxTreeModel *tree);
 
 // The link that follows the devices (null before the wiring).

@@ -3,6 +3,7 @@
 #include "app/model_app_config.h"
 #include "widgets/dialog_title_bar.h"
 
+#include <QPalette>
 #include <QWidget>
 
 namespace {
@@ -138,6 +139,25 @@ QColor KXStyleSheet::calendarMarkColour(const Model_AppConfig &edition)
 {
     const EditionLook *look = editionLook(edition);
     return QColor(look ? look->mark : kDefaultLook.mark);
+}
+
+QColor KXStyleSheet::schemeBackground(const Model_AppConfig &edition)
+{
+    if (edition.editionFlag(EditionFlag::DarkRed))
+        return QColor(119, 119, 119);
+    if (edition.editionFlag(EditionFlag::LightTheme))
+        return QColor(185, 185, 185);
+    return QColor(245, 247, 248);
+}
+
+void KXStyleSheet::fillSchemeBackground(QWidget *widget, const Model_AppConfig &edition)
+{
+    if (!widget)
+        return;
+    widget->setAutoFillBackground(true);
+    QPalette pal = widget->palette();
+    pal.setBrush(QPalette::All, QPalette::Window, QBrush(schemeBackground(edition)));
+    widget->setPalette(pal);
 }
 
 void KXStyleSheet::setTitleBarStyle(const QString &key, QWidget *titleBar)

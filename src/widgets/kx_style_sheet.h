@@ -34,4 +34,10 @@ public:
     static bool hidesTitleIcon(const Model_AppConfig &edition);
     // The colour of the calendar's marks (days with recordings).
     static QColor calendarMarkColour(const Model_AppConfig &edition);
+    // The window colour of a page or panel that fills its background by the edition's colour
+    // scheme: dark grey with the dark scheme, else light grey with the light-grey one, else the
+    // default near-white.
+    static QColor schemeBackground(const Model_AppConfig &edition);
+    // Fills the widget's background (window role, every colour group) with that colour.
+    static void fillSchemeBackground(QWidget *widget, const Model_AppConfig &edition);
 };

@@ -1,7 +1,9 @@
 #include "kx_test.h"
 
+#include "app/model_app_config.h"
 #include "ptz/ptz_control_widget.h"
 #include "ptz/ptz_push_button.h"
+#include "widgets/kx_style_sheet.h"
 
 #include <QPushButton>
 #include <QSignalSpy>
@@ -26,6 +28,28 @@ class TstPtzPanel : public QObject {
 
 private slots:
     void init() { PTZPushButton::resetAutoScanToggle(); }
+
+    // The panel fills its background with the edition's scheme colour (the default edition here).
+    void backgroundFollowsTheEdition()
+    {
+        PTZControlWidget panel;
+        panel.resize(260, 500);
+        const QColor expected = KXStyleSheet::schemeBackground(Model_AppConfig::instance());
+        QCOMPARE(expected, QColor(245, 247, 248));
+        QVERIFY(panel.autoFillBackground());
+        QCOMPARE(panel.palette().color(QPalette::Disabled, QPalette::Window), expected);
+        // A point of the panel that no control covers shows the colour.
+        const QImage shot = panel.grab().toImage();
+        QPoint bare(-1, -1);
+        for (int y = 0; y < panel.height() && bare.x() < 0; y += 4) {
+            for (int x = 0; x < panel.width() && bare.x() < 0; x += 4) {
+                if (!panel.childAt(x, y))
+                    bare = QPoint(x, y);
+            }
+        }
+        QVERIFY(bare.x() >= 0);
+        QCOMPARE(shot.pixelColor(bare), expected);
+    }
 
     // Zones of the 144-pixel disc: the ring lies between q > 2209 and q < 5184.
     void discZones_data()

@@ -107,6 +107,35 @@ private slots:
         QCOMPARE(KXStyleSheet::hidesTitleIcon(edition), iconHidden);
     }
 
+    // Pages and panels that fill their background by the colour scheme: the dark scheme wins over the
+    // light-grey one; other editions keep the default.
+    void schemeBackgrounds_data()
+    {
+        QTest::addColumn<QString>("company");
+        QTest::addColumn<QColor>("colour");
+        QTest::newRow("default edition") << QString() << QColor(245, 247, 248);
+        QTest::newRow("dark scheme") << "Rosk" << QColor(119, 119, 119);
+        QTest::newRow("light-grey scheme") << "Tarrow" << QColor(185, 185, 185);
+        QTest::newRow("green scheme keeps the default") << "Pellam" << QColor(245, 247, 248);
+        QTest::newRow("both schemes: dark wins") << "Rosk+Tarrow" << QColor(119, 119, 119);
+    }
+    void schemeBackgrounds()
+    {
+        QFETCH(QString, company);
+        QFETCH(QColor, colour);
+        Model_AppConfig edition;
+        for (const QString &name : company.split('+', Qt::SkipEmptyParts))
+            edition.applyBrand(name, QStringLiteral("v1.0.0"), false, false);
+        QCOMPARE(KXStyleSheet::schemeBackground(edition), colour);
+        QWidget page;
+        KXStyleSheet::fillSchemeBackground(&page, edition);
+        QVERIFY(page.autoFillBackground());
+        for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+            QCOMPARE(page.palette().color(group, QPalette::Window), colour);
+        page.resize(40, 30);
+        QCOMPARE(page.grab().toImage().pixelColor(20, 15), colour);
+    }
+
     void unknownCellKindClearsTheSheet()
     {
         QPushButton cell;

@@ -210,6 +210,12 @@ QString PreviewVideo::resolveStreamText(bool switching)
     return QStringLiteral("sub stream");
 }
 
+// Out of line: the frame's type is complete here, so callers need only this header.
+PreviewVideoFrame *PreviewVideo::frame() const
+{
+    return m_frame;
+}
+
 void PreviewVideo::startPreview()
 {
     if (!m_channel || !m_deviceItem || !m_deviceItem->capabilities() || m_stream)

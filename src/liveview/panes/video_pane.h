@@ -113,7 +113,7 @@ public:
     static void drawOverlays(void *player, void *user);
 
     LiveChannel *channel() const { return m_channel; }
-    PreviewVideoFrame *frame() const { return m_frame; }
+    PreviewVideoFrame *frame() const;
     KXVideoScreen *grid() const { return m_grid; }
     void setGrid(KXVideoScreen *grid) { m_grid = grid; }
     VideoScreen *surface() const { return m_surface; }
