@@ -273,12 +273,21 @@ void runEventLoop(int ms, const std::function<void()> &tick = {})
     loop.exec();
 }
 
+// CPU seconds of plain decoding, all streams, in the order frames arrive, and of one
+// conversion of each picture to its pane's size.
+struct LiveOrder {
+    double decode = 0, convert = 0;
+};
+
 struct Baseline {
-    double decode = 0;          // CPU seconds of plain decoding, all streams, in the order frames arrive
-    double convert = 0;         // CPU seconds of one conversion of each picture to its pane's size
+    LiveOrder before, after;    // measured before the players and again after them
     double streamByStream = 0;  // CPU seconds of plain decoding, one stream's frames after another's
+    std::map<bool, kxplay::PictureScaler::Engine> best;  // the faster converter by kind of pane
     std::map<bool, QString> engine;
     std::map<bool, QString> trial;  // ms per picture of each converter
+    // The mean of the two measures: the machine's load drifts over a run.
+    double decode() const { return (before.decode + after.decode) / 2; }
+    double convert() const { return (before.convert + after.convert) / 2; }
 };
 
 // Seconds one converter takes for the first second of pictures of a clip.
@@ -306,14 +315,11 @@ const kxmedia::EncodedFrame &frameOf(const Stream &s, size_t i)
 
 // The physical limit, back to back: each stream's frames decoded as the player would decode
 // them, in the order live video brings them (one frame of every stream, then the next), each
-// picture converted once to its pane's size with the faster converter. Decoding one stream's
-// frames after another's is measured too: it keeps a stream's pictures in the cache from one
-// frame to the next, which no live player can do without holding the video back.
-Baseline measureBaseline(const Options &o, std::vector<std::unique_ptr<Stream>> &streams)
+// picture converted once to its pane's size with the faster converter.
+LiveOrder measureLiveOrder(const Options &o, const std::vector<std::unique_ptr<Stream>> &streams,
+                           const Baseline &b)
 {
     using Engine = kxplay::PictureScaler::Engine;
-    Baseline b;
-    std::map<bool, Engine> best;
     struct Lane {
         std::unique_ptr<kxmedia::VideoDecoder> decoder;
         std::unique_ptr<kxplay::PictureScaler> scaler;
@@ -323,10 +329,42 @@ Baseline measureBaseline(const Options &o, std::vector<std::unique_ptr<Stream>> 
     for (size_t k = 0; k < streams.size(); ++k) {
         const Stream &s = *streams[k];
         const int threads = kxplay::decodeThreadsFor(s.clip->spec.width, s.clip->spec.height, o.streams());
-        if (s.pane && !best.count(s.main)) {
+        lanes[k].decoder = std::make_unique<kxmedia::VideoDecoder>(s.clip->spec.codec, threads);
+        lanes[k].scaler = std::make_unique<kxplay::PictureScaler>(s.pane ? b.best.at(s.main) : Engine::Auto);
+    }
+    LiveOrder m;
+    for (size_t i = 0; i < o.frames(); ++i) {
+        for (size_t k = 0; k < streams.size(); ++k) {
+            const Stream &s = *streams[k];
+            Lane &lane = lanes[k];
+            const double c0 = processCpu();
+            const int got =
+                lane.decoder->decode(frameOf(s, i).data.data(), frameOf(s, i).data.size(), int64_t(i));
+            const double c1 = processCpu();
+            m.decode += c1 - c0;
+            if (got == 1 && s.pane) {
+                lane.scaler->convert(lane.decoder->picture(), QRect(), s.paneSize, lane.target);
+                m.convert += processCpu() - c1;
+            }
+        }
+    }
+    return m;
+}
+
+// The converters' trial, decoding one stream's frames after another's (it keeps a stream's
+// pictures in the cache from one frame to the next, which no live player can do without
+// holding the video back), and the limit in live order before the players.
+Baseline measureBaseline(const Options &o, std::vector<std::unique_ptr<Stream>> &streams)
+{
+    using Engine = kxplay::PictureScaler::Engine;
+    Baseline b;
+    for (size_t k = 0; k < streams.size(); ++k) {
+        const Stream &s = *streams[k];
+        const int threads = kxplay::decodeThreadsFor(s.clip->spec.width, s.clip->spec.height, o.streams());
+        if (s.pane && !b.best.count(s.main)) {
             const double yuv = timeConverter(s, threads, Engine::Yuv);
             const double sws = timeConverter(s, threads, Engine::Swscale);
-            best[s.main] = yuv <= sws ? Engine::Yuv : Engine::Swscale;
+            b.best[s.main] = yuv <= sws ? Engine::Yuv : Engine::Swscale;
             b.engine[s.main] = yuv <= sws ? "libyuv" : "libswscale";
             b.trial[s.main] = QStringLiteral("libyuv %1 ms, libswscale %2 ms a picture")
                                   .arg(1000.0 * yuv / kFps, 0, 'f', 3)
@@ -337,24 +375,8 @@ Baseline measureBaseline(const Options &o, std::vector<std::unique_ptr<Stream>> 
         for (size_t i = 0; i < o.frames(); ++i)
             alone.decode(frameOf(s, i).data.data(), frameOf(s, i).data.size(), int64_t(i));
         b.streamByStream += processCpu() - c0;
-        lanes[k].decoder = std::make_unique<kxmedia::VideoDecoder>(s.clip->spec.codec, threads);
-        lanes[k].scaler = std::make_unique<kxplay::PictureScaler>(s.pane ? best[s.main] : Engine::Auto);
     }
-    for (size_t i = 0; i < o.frames(); ++i) {
-        for (size_t k = 0; k < streams.size(); ++k) {
-            const Stream &s = *streams[k];
-            Lane &lane = lanes[k];
-            const double c0 = processCpu();
-            const int got =
-                lane.decoder->decode(frameOf(s, i).data.data(), frameOf(s, i).data.size(), int64_t(i));
-            const double c1 = processCpu();
-            b.decode += c1 - c0;
-            if (got == 1 && s.pane) {
-                lane.scaler->convert(lane.decoder->picture(), QRect(), s.paneSize, lane.target);
-                b.convert += processCpu() - c1;
-            }
-        }
-    }
+    b.before = measureLiveOrder(o, streams, b);
     return b;
 }
 
@@ -453,7 +475,7 @@ void report(const Options &o, const std::vector<std::unique_ptr<Stream>> &stream
 {
     const int n = o.streams();
     const double perStream = 100.0 / (double(o.seconds) * n);
-    const double plain = b.decode * perStream, limit = (b.decode + b.convert) * perStream;
+    const double plain = b.decode() * perStream, limit = (b.decode() + b.convert()) * perStream;
     const double player = 100.0 * r.cpu / (r.elapsed * n);
     QSize mainPane, subPane;
     for (auto &s : streams)
@@ -469,7 +491,11 @@ void report(const Options &o, const std::vector<std::unique_ptr<Stream>> &stream
     std::printf(
         "  plain decoding:                %6.2f %% of a core per stream (%.2f one stream after another)\n",
         plain, b.streamByStream * perStream);
-    std::printf("  limit (decode + convert once): %6.2f %% of a core per stream\n", limit);
+    std::printf(
+        "  limit (decode + convert once): %6.2f %% of a core per stream (%.2f before the players, %.2f "
+        "after)\n",
+        limit, (b.before.decode + b.before.convert) * perStream,
+        (b.after.decode + b.after.convert) * perStream);
     std::printf("  player (decode, convert, draw): %5.2f %% of a core per stream (%.2fx plain decoding)\n",
                 player, plain > 0 ? player / plain : 0.0);
     std::printf("    (the machine gave the process %.2f cores while the players ran)\n",
@@ -525,12 +551,13 @@ int main(int argc, char **argv)
         for (auto &s : streams)
             s->paneSize = s->pane->size();
     }
-    const Baseline baseline = measureBaseline(o, streams);
+    Baseline baseline = measureBaseline(o, streams);
     malloc_trim(0);  // the baseline's decoders leave no memory behind to be counted as the players'.
     std::printf("playing...\n");
     std::fflush(stdout);
     const PlayerRun run = runPlayers(o, streams);
     KXPlayDeinitPlayLib();
+    baseline.after = measureLiveOrder(o, streams, baseline);
     report(o, streams, baseline, run);
     return 0;
 }
