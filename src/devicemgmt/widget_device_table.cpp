@@ -268,7 +268,16 @@ void widget_device_table::deleteInfo(int row)
         item->releaseSessions(-1, true);
     m_model->deleteSingleDevice(-1, this, item);
     m_model->refreshRows(0);
+    retryWhileBusy();
     startWaitAtTable();
+}
+
+// A device whose session still has requests in the relay is deleted once they are done: the end of
+// its queries triggers the retry, and so does this timer, for requests that are not queries.
+void widget_device_table::retryWhileBusy()
+{
+    if (m_model && (m_model->busyDeleteItem() || !m_model->noPostponedDeletes()))
+        m_retryTimer.start();
 }
 
 void widget_device_table::deleteSelectedInfo()
@@ -287,6 +296,7 @@ void widget_device_table::deleteSelectedInfo()
             item->releaseSessions(-1, true);
     m_model->deletepartInfo(this);
     m_model->refreshRows(0);
+    retryWhileBusy();
     startWaitAtTable();
 }
 
@@ -308,6 +318,7 @@ void widget_device_table::retryPostponed()
         m_model->deletepartInfo(this);
     }
     m_model->refreshRows(0);
+    retryWhileBusy();
 }
 
 void widget_device_table::RemoteSetting(int row)

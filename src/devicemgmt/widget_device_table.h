@@ -62,6 +62,7 @@ private:
     void initTable();
     void Creatconnect();
     void retryPostponed();
+    void retryWhileBusy();
     bool confirm(int textId);
     void startWaitAtTable();
     void insertResult();
