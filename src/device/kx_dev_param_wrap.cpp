@@ -1,6 +1,7 @@
 #include "device/kx_dev_param_wrap.h"
 
 #include "app/model_app_config.h"
+#include "device/alarm_cache.h"
 
 #include <QDebug>
 #include <QJsonArray>
@@ -19,18 +20,6 @@ QJsonObject toQt(const Json::Value &value)
     Json::StreamWriterBuilder writer;
     writer["indentation"] = "";
     return QJsonDocument::fromJson(QByteArray::fromStdString(Json::writeString(writer, value))).object();
-}
-
-DateTime toDateTime(const QDateTime &t)
-{
-    DateTime d;
-    d.year = uint16_t(t.date().year());
-    d.month = uint8_t(t.date().month());
-    d.day = uint8_t(t.date().day());
-    d.hour = uint8_t(t.time().hour());
-    d.minute = uint8_t(t.time().minute());
-    d.second = uint8_t(t.time().second());
-    return d;
 }
 
 const char kAlarmTimeFormat[] = "MM-dd-yyyy HH:mm:ss";
@@ -506,7 +495,7 @@ void KXDevParamWrap::expireVendorAlarms()
 
 void KXDevParamWrap::emitVendorAlarm(int channel, const VendorAlarmEntry &entry)
 {
-    const DateTime time = toDateTime(entry.alarmTime);
+    const DateTime time = packAlarmTime(entry.alarmTime);
     emit updatePreviewAlarmPic(qulonglong(channel), entry.code, entry.state, time);
     if (channel >= 0 && channel < channelCount()) {
         if (entry.code == DevAlarmCode::VideoLoss && !m_push.modelFlag)

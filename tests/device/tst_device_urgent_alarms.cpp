@@ -2,12 +2,14 @@
 // simulated world or as a bare state), a P2P identifier another device already has, and nothing in
 // device-login mode or without the dialog. Also: a logged-out item is no longer logged in.
 #include "kx_test.h"
+#include "store_test_fixture.h"
 #include "widget_test_support.h"
 
 #include "alarms/urgent/dialog_alarm.h"
 #include "app/language_text_table.h"
 #include "app/model_app_config.h"
 #include "device/device_iteminfo.h"
+#include "logs/log_query.h"
 #include "world_control.h"
 #include "wrapper_test_support.h"
 
@@ -139,6 +141,46 @@ private slots:
         QCOMPARE(e.detail, "HddSN: yard " + textById(stateText));
         QVERIFY(QDateTime::fromString(e.time, "yyyy-MM-dd hh:mm:ss").isValid());
         QVERIFY(!m_dialog->isHidden());
+        QVERIFY(m_sounds.isEmpty());
+    }
+
+    // The alarm log gets the disk report at the device's time; a time it cannot read is logged at the
+    // time the report arrived, never as an empty time.
+    void diskAlarmsWriteAlarmLogRows_data()
+    {
+        QTest::addColumn<QString>("alarmTime");
+        QTest::addColumn<QString>("logged");  // empty: the current time
+        QTest::newRow("month first") << "12-14-2026 08:30:00"
+                                     << "2026-12-14 08:30:00";
+        QTest::newRow("dashes only") << "2026-12-14-08-30-05"
+                                     << "2026-12-14 08:30:05";
+        QTest::newRow("unreadable") << "yesterday" << QString();
+        QTest::newRow("month 13") << "13-14-2026 08:30:00" << QString();
+    }
+    void diskAlarmsWriteAlarmLogRows()
+    {
+        QFETCH(QString, alarmTime);
+        QFETCH(QString, logged);
+        storetest::TempStore store;
+        QVERIFY(store.ok);
+        auto item = recorder();
+        const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
+        item->addHddAlarm(QJsonObject{{"HddSN", "SN-7"}, {"HddStatus", 4}, {"AlarmTime", alarmTime}});
+        store.flush();
+        QCOMPARE(store.value("SELECT COUNT(*) FROM TAlarmLog").toInt(), 1);
+        QCOMPARE(store.value("SELECT LogType FROM TAlarmLog").toInt(), 15);
+        QCOMPARE(store.value("SELECT Comment FROM TAlarmLog").toString(), "HddSN: SN-7 " + textById(98));
+        const QString time = store.value("SELECT HappenTime FROM TAlarmLog").toString();
+        if (!logged.isEmpty()) {
+            QCOMPARE(time, logged);
+        } else {
+            QVERIFY2(time >= logTimeText(before), qPrintable(time));
+            QVERIFY(time <= logTimeText(QDateTime::currentDateTime().addSecs(1)));
+        }
+        // The bare disk state is logged too, the sound of neither plays outside its edition.
+        item->showHddNotice(5);
+        store.flush();
+        QCOMPARE(store.value("SELECT COUNT(*) FROM TAlarmLog").toInt(), 2);
         QVERIFY(m_sounds.isEmpty());
     }
 
