@@ -261,6 +261,27 @@ private slots:
         QVERIFY(!QTest::qWaitFor([] { return lightSets().size() > 2; }, 1000));
     }
 
+    // The device's pushed light state shows on the switches only for the selected pane's channel.
+    void floodLightPush_data()
+    {
+        QTest::addColumn<int>("channel");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("this channel") << 0 << "101";
+        QTest::newRow("another channel") << 5 << "000";
+    }
+    void floodLightPush()
+    {
+        QFETCH(int, channel);
+        QFETCH(QString, shown);
+        openAndSelect(kCameraChannel);
+        m_page->OnUpdateFloodLightBtnStaus(QJsonObject{
+            {"chn", channel}, {"FloodLightMode", 1}, {"RedBlueLightSwitch", 0}, {"AudioAlarmSwitch", 1}});
+        QString state;
+        for (const char *name : {"m_pBtnLight", "m_pBtnRBLight", "m_pBtnBuzzer"})
+            state += barButton(name)->isChecked() ? '1' : '0';
+        QCOMPARE(state, shown);
+    }
+
     // A failed set of the light page takes the light and buzzer back off.
     void failedLightSetUnchecks()
     {
