@@ -405,6 +405,21 @@ private slots:
         QCOMPARE(easy->spritePath(), pngResourcePath("preview/AlarmIcon"));
     }
 
+    // The device closing the talk (it went off line) turns the talk off on the page too.
+    void talkClosedByDevice()
+    {
+        m_page->groupTree()->setCurrentIndex(treetest::findRow(*m_page->groupTree()->model(), "Dome"));
+        DeviceIteminfo *camera = m_hooks->findDevice(1);
+        m_page->treeDeviceTalk();
+        QVERIFY(camera->talkSession != 0);
+        QVERIFY(kxsim::WorldControl::instance().setDeviceOnline("cam1", false));
+        QVERIFY(QTest::qWaitFor([camera] { return camera->talkSession == 0; }, 10000));
+        QVERIFY(!deviceTalkActive());
+        QCOMPARE(barButton("m_pBtnDevTalk")->spritePath(), pngResourcePath("preview/DevTalkOff"));
+        QVERIFY(kxsim::WorldControl::instance().setDeviceOnline("cam1", true));
+        QVERIFY(QTest::qWaitFor([camera] { return camera->channelConnectState(0) == 2; }, 30000));
+    }
+
     // The picture of docs/: run with KX_LIVE_SHOTS=<folder> to write it.
     void screenshot()
     {
