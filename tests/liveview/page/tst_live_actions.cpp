@@ -9,6 +9,7 @@
 #include "app/resource_path.h"
 #include "database/kx_user.h"
 #include "liveview/page/preview_ptz.h"
+#include "liveview/panes/preview_tree.h"
 #include "liveview/panes/video_grid.h"
 #include "liveview/panes/video_pane_frame.h"
 #include "ptz/ptz_control_widget.h"
@@ -18,6 +19,7 @@
 #include "widgets/ss_tool_button.h"
 #include "widgets/widget_confirm_box.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -147,6 +149,8 @@ class TstLiveActions : public QObject {
         m_page->doCurVideoStatusChanged(frame(0));
         QVERIFY(QTest::qWaitFor([rb] { return !rb->isChecked(); }, 10000));
     }
+    // The device talk entry of the tree's device menu.
+    QAction *talkAction() const { return m_page->groupTree()->deviceAction(PreviewTree::DeviceTalk); }
     static void useUserWithoutDeviceRight()
     {
         auto *user = new KXUser;
@@ -304,11 +308,11 @@ private slots:
         SSToolButton *talk = barButton("m_pBtnDevTalk");
         const QString on = pngResourcePath("preview/DevTalkOn");
         const QString off = pngResourcePath("preview/DevTalkOff");
-        m_page->treeDeviceTalk();
+        talkAction()->trigger();
         QVERIFY(camera->talkSession != 0);
         QVERIFY(deviceTalkActive());
         QCOMPARE(talk->spritePath(), on);
-        m_page->treeDeviceTalk();
+        talkAction()->trigger();
         QCOMPARE(camera->talkSession, quint64(0));
         QVERIFY(!deviceTalkActive());
         QCOMPARE(talk->spritePath(), off);
@@ -317,7 +321,7 @@ private slots:
         QCOMPARE(kxsim::WorldControl::instance().journal("talk").first().detail.value("channel").toInt(), 0);
 
         kxsim::WorldControl::instance().failNext(kxsim::Call::Talk, 0);
-        m_page->treeDeviceTalk();
+        talkAction()->trigger();
         QCOMPARE(lastNotice(), storetest::t(169));
         QCOMPARE(camera->talkSession, quint64(0));
         QVERIFY(!deviceTalkActive());
@@ -329,7 +333,7 @@ private slots:
     {
         m_page->groupTree()->setCurrentIndex(treetest::findRow(*m_page->groupTree()->model(), "Dome"));
         DeviceIteminfo *camera = m_hooks->findDevice(1);
-        m_page->treeDeviceTalk();
+        talkAction()->trigger();
         QVERIFY(camera->talkSession != 0);
         m_page.reset();
         QCOMPARE(camera->talkSession, quint64(0));
@@ -410,7 +414,7 @@ private slots:
     {
         m_page->groupTree()->setCurrentIndex(treetest::findRow(*m_page->groupTree()->model(), "Dome"));
         DeviceIteminfo *camera = m_hooks->findDevice(1);
-        m_page->treeDeviceTalk();
+        talkAction()->trigger();
         QVERIFY(camera->talkSession != 0);
         QVERIFY(kxsim::WorldControl::instance().setDeviceOnline("cam1", false));
         QVERIFY(QTest::qWaitFor([camera] { return camera->talkSession == 0; }, 10000));
