@@ -38,6 +38,7 @@ class QStackedWidget;
 class QToolButton;
 class SSToolButton;
 class kxChannelData;
+class kxDev;
 class kxItemData;
 class kxTreeItem;
 class kxTreeModelProxy;
@@ -230,6 +231,8 @@ private:
     static constexpr int kLightPage = 715;
     // Parameter requests travel as indented JSON texts.
     static QString indentedJson(const QJsonObject &o);
+    // The device object that serves a channel, or null.
+    static kxDev *deviceObjectOf(const LiveChannel *channel);
     // The channel of the selected pane, or null.
     LiveChannel *currentFrameChannel() const;
 

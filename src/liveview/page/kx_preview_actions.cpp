@@ -143,6 +143,12 @@ void KXPreview::connectActions()
         Qt::QueuedConnection);
 }
 
+kxDev *KXPreview::deviceObjectOf(const LiveChannel *channel)
+{
+    DeviceIteminfo *device = channel ? channel->device() : nullptr;
+    return device ? device->device() : nullptr;
+}
+
 LiveChannel *KXPreview::currentFrameChannel() const
 {
     PreviewVideoFrame *frame = m_grid->selectedFrame();
@@ -190,8 +196,7 @@ void KXPreview::onBtnRBLightClicked()
 void KXPreview::queryLightState()
 {
     LiveChannel *channel = currentFrameChannel();
-    DeviceIteminfo *device = channel ? channel->device() : nullptr;
-    kxDev *dev = device ? device->device() : nullptr;
+    kxDev *dev = deviceObjectOf(channel);
     if (!dev)
         return;
     const QJsonObject request{{"data", ""}, {"type", channel->channelNo()}, {"message", kLightPage}};
@@ -201,8 +206,7 @@ void KXPreview::queryLightState()
 void KXPreview::sendLightState(const QJsonObject &parameters)
 {
     LiveChannel *channel = currentFrameChannel();
-    DeviceIteminfo *device = channel ? channel->device() : nullptr;
-    kxDev *dev = device ? device->device() : nullptr;
+    kxDev *dev = deviceObjectOf(channel);
     if (!dev)
         return;
     const QJsonObject request{{"type", channel->channelNo()}, {"message", kLightPage}};

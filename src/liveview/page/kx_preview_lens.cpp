@@ -126,10 +126,10 @@ void KXPreview::followSelectionLens(PreviewVideoFrame *frame)
 void KXPreview::queryAfocusInfo(PreviewVideo *pane)
 {
     LiveChannel *channel = pane ? pane->channel() : nullptr;
-    DeviceIteminfo *device = channel ? channel->device() : nullptr;
-    kxDev *dev = device ? device->device() : nullptr;
+    kxDev *dev = deviceObjectOf(channel);
     if (!dev)
         return;
+    DeviceIteminfo *device = channel->device();
     m_lensPane = pane;
     if (device->isIPC()) {
         const QJsonObject request{{"data", ""}, {"type", channel->channelNo()}, {"message", kLensPage}};
@@ -163,8 +163,7 @@ void KXPreview::setPTZconSlot(const QString &param)
         return;
     m_grid->controlBarManager()->hideControlBar();
     LiveChannel *channel = currentFrameChannel();
-    DeviceIteminfo *device = channel ? channel->device() : nullptr;
-    kxDev *dev = device ? device->device() : nullptr;
+    kxDev *dev = deviceObjectOf(channel);
     if (!dev)
         return;
     const QJsonObject request{{"message", kLensPage}, {"type", channel->channelNo()}, {"data", ""}};
@@ -175,15 +174,13 @@ void KXPreview::setPTZJsonSlot(int AFMode, int PowerMode, int TDNAF)
 {
     m_grid->controlBarManager()->hideControlBar();
     LiveChannel *channel = currentFrameChannel();
-    DeviceIteminfo *device = channel ? channel->device() : nullptr;
-    kxDev *dev = device ? device->device() : nullptr;
-    if (!dev)
+    if (!deviceObjectOf(channel))
         return;
     const QJsonObject entry{
         {"Channel", channel->channelNo()}, {"FocusMode", AFMode}, {"PowerMode", PowerMode}, {"TDNAF", TDNAF}};
     const QJsonObject message{{"msgType", "setAfocusInfo"},
                               {"data", QJsonObject{{"Channel", QJsonArray{entry}}}}};
-    startLensMessage(device, message, false);
+    startLensMessage(channel->device(), message, false);
 }
 
 void KXPreview::stopAfocusQuery()
