@@ -22,6 +22,7 @@
 //                   "preview" | "playback" | "backup" | "ptz": "all" | [channel, ...]}],
 //     "channelCount": n (default channels when "channels" is absent),
 //     "channels": [{"name", "online", "ptz", "fisheye", "audio", "face", "lowPower", "analog", "subRecord",
+//                   "floodLight", "buzzer", "redBlueLight",
 //                   "main" | "sub": {"width", "height", "fps", "codec": "h264" | "h265", "kbps"},
 //                   "recordings": [{"date": "yyyy-MM-dd" | "today" | "today-N", "spans": [...]},
 //                                  {"daily": true, "daysBack": N, "spans": [...]}]}],
@@ -139,6 +140,9 @@ bool simParseChannel(const QJsonObject &o, int index, Channel *c, QString *error
     c->audio = o.value("audio").toBool(false);
     c->face = o.value("face").toBool(false);
     c->lowPower = o.value("lowPower").toBool(false);
+    c->floodLight = o.value("floodLight").toBool(false);
+    c->buzzer = o.value("buzzer").toBool(false);
+    c->redBlueLight = o.value("redBlueLight").toBool(false);
     c->analog = o.value("analog").toBool(false);
     c->subRecord = o.value("subRecord").toBool(true);
     c->main = simParseStream(o.value("main").toObject(), c->main);

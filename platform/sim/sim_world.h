@@ -92,7 +92,10 @@ struct Channel {
     bool face = false;
     bool lowPower = false;
     bool analog = false;
-    bool subRecord = true;  // the channel can record its sub stream (a Hikvision channel ability)
+    bool floodLight = false;    // a white light the live view switches
+    bool buzzer = false;        // a buzzer the live view switches
+    bool redBlueLight = false;  // a red-and-blue deterrence light (recorder channels)
+    bool subRecord = true;      // the channel can record its sub stream (a Hikvision channel ability)
     StreamSpec main;
     StreamSpec sub{352, 288, 15, kxmedia::Codec::H264, 256};
     QMap<QDate, QVector<DaySpan>> recordDays;  // explicit days

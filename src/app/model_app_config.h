@@ -116,6 +116,9 @@ enum class EditionFlag {
     NoDeviceModify,      // the added-device rows have no modify button
     P2pFallback8,        // an unknown P2P identifier prefix logs in with P2P type 8
     P2pFallback4,        // ... with P2P type 4
+    LensModes,           // the lens panel shows its mode rows; the live page asks for lens modes
+    FaceStripButton,     // the live page offers its face-alarm strip button
+    EasyModeButton,      // the live page offers its alarm easy-mode button
     Count
 };
 
@@ -160,6 +163,8 @@ public:
     void applyBrand(const QString &company, const QString &version, bool alarmSound, bool completeVersion);
 
     bool editionFlag(EditionFlag f) const { return m_editions.test(static_cast<size_t>(f)); }
+    // One flag of the edition choice (applyBrand sets them by brand; tests set single ones).
+    void setEditionFlag(EditionFlag f, bool on) { m_editions.set(static_cast<size_t>(f), on); }
     bool orangeFrameEdition() const { return editionFlag(EditionFlag::OrangeFrame); }
     bool longAlarmPopup() const { return editionFlag(EditionFlag::LongAlarmPopup); }
     bool preferDeviceAlarmRecording() const { return editionFlag(EditionFlag::PreferDeviceAlarmRecording); }

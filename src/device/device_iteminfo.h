@@ -106,6 +106,8 @@ public:
     bool previewLimitFromDevice = false;
     bool failureReported = true;
     bool faceParamSupported = false;
+    // The device talk a live page started on this device (0: none).
+    quint64 talkSession = 0;
     quint16 WebPort = 80;
     QString ddnsServerAddress;
     QString lastLoginTime;

@@ -159,6 +159,15 @@ QByteArray deviceInfoRecord(const Device &d, const kxsim::Account *a)
     putU8(b, o::kAudioNum, audio ? 1 : 0);
     putU8(b, o::kDualtalkShowTag, audio ? 1 : 0);
     putText(b, o::kProductName, 24, d.model);
+    if (d.kind == DeviceKind::Ipc) {
+        // A camera names its white light and buzzer in the page-control word.
+        uint32_t pageControl2 = 0;
+        if (netAnyChannel(d, &kxsim::Channel::floodLight))
+            pageControl2 |= 1U << 27;
+        if (netAnyChannel(d, &kxsim::Channel::buzzer))
+            pageControl2 |= 1U << 28;
+        putU32(b, o::kPageControl2, pageControl2);
+    }
     const bool ptz = netAnyChannel(d, &kxsim::Channel::ptz);
     if (d.kind == DeviceKind::Ipc && !ptz)
         putU8(b, o::kFlags229, 0x02);  // PTZ hidden
@@ -176,6 +185,11 @@ QByteArray deviceInfoRecord(const Device &d, const kxsim::Account *a)
     if (d.kind == DeviceKind::Ipc && netAnyChannel(d, &kxsim::Channel::fisheye))
         putU8(b, o::kIsFishEye, 1);
     putU8(b, o::kPtzVersion, uint8_t(d.ptzVersion));
+    if (d.ptzVersion != 0) {
+        // A motorised lens: zoom and focus positions 0 to 100.
+        putU32(b, o::kMaxZoomPosition, 100);
+        putU32(b, o::kMaxFocusPosition, 100);
+    }
     putU8(b, o::kTalkMode, uint8_t(d.talkMode));
     uint32_t cb2 = 0;
     if (d.reversePlayback)
@@ -221,7 +235,13 @@ QByteArray channelStatusRecords(const Device &d)
             abilities |= 1U << 25;
         if (c.audio)
             abilities |= (1U << 28) | (1U << 29);
+        if (c.floodLight)
+            abilities |= 1U << 26;
+        if (c.buzzer)
+            abilities |= 1U << 27;
         putU32(r, i + 44, abilities);
+        if (c.redBlueLight)
+            putU32(r, 196, 1U << 13);
         putText(r, i + 48, 128, c.name);
         all += r;
     }

@@ -6,6 +6,7 @@
 #include "liveview/page/layout_menu.h"
 #include "liveview/page/live_channel_cache.h"
 #include "liveview/page/live_notice.h"
+#include "liveview/page/preview_ptz.h"
 #include "liveview/page/saved_view_tree.h"
 #include "liveview/panes/grid_layout.h"
 #include "liveview/panes/live_channel.h"
@@ -22,6 +23,8 @@
 #include "tree/kx_tree_delegates.h"
 #include "tree/kx_tree_model.h"
 #include "tree/kx_tree_model_proxy.h"
+#include "device/device_iteminfo.h"
+#include "device/kx_dev.h"
 #include "widgets/kx_volume_widget.h"
 #include "widgets/model_msg_helper.h"
 
@@ -91,6 +94,15 @@ KXPreview::KXPreview(QWidget *parent) : QFrame(parent)
     right->addWidget(m_pStackRight, 1);
     right->addWidget(buildControlBar());
     row->addLayout(right, 1);
+    m_pShowFace = new QToolButton(this);
+    // The style sheet gives both thin side buttons one look.
+    m_pShowFace->setObjectName(QStringLiteral("showorhide"));
+    m_pShowFace->setProperty("formName", QStringLiteral("m_pShowFace"));
+    m_pShowFace->setIcon(QIcon(pngResourcePath(QStringLiteral("preview/showFace"))));
+    m_pShowFace->setMaximumWidth(10);
+    m_pShowFace->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
+    m_pShowFace->hide();
+    row->addWidget(m_pShowFace);
 
     buildGrid();
     m_tourTimer = new QTimer(this);
@@ -107,6 +119,14 @@ KXPreview::KXPreview(QWidget *parent) : QFrame(parent)
 
 KXPreview::~KXPreview()
 {
+    stopLensRequests();
+    // A talk this page started has no page left to end it.
+    if (m_talkDevice && m_talkDevice->talkSession) {
+        if (kxDev *dev = m_talkDevice->device())
+            dev->stopTalk(m_talkDevice->talkSession);
+        m_talkDevice->talkSession = 0;
+        deviceTalkActive() = false;
+    }
     m_tourTimer->stop();
     m_cruiseTimer->stop();
     delete m_layoutMenu;
@@ -174,8 +194,20 @@ QWidget *KXPreview::buildLeftPanel()
 
     m_pListView = new previewtreelist(m_pLeftStack);
     m_pLeftStack->addWidget(m_pListView);
-    m_pPtzControl = new PTZControlWidget(m_pLeftStack);
-    m_pLeftStack->addWidget(m_pPtzControl);
+    auto *ptzPage = new QWidget(m_pLeftStack);
+    ptzPage->setObjectName(QStringLiteral("m_pWidgetPTZ"));
+    auto *ptzColumn = new QVBoxLayout(ptzPage);
+    ptzColumn->setContentsMargins(0, 0, 0, 0);
+    ptzColumn->setSpacing(0);
+    m_pPtzControl = new PTZControlWidget(ptzPage);
+    m_pPtzNewIPCControl =
+        new previewPTZ(ptzPage, Model_AppConfig::instance().editionFlag(EditionFlag::LensModes));
+    m_pPtzNewIPCControl->setObjectName(QStringLiteral("m_pPtzNewIPCControl"));
+    m_pPtzNewIPCControl->setMinimumWidth(200);
+    m_pPtzNewIPCControl->hide();
+    ptzColumn->addWidget(m_pPtzControl);
+    ptzColumn->addWidget(m_pPtzNewIPCControl);
+    m_pLeftStack->addWidget(ptzPage);
     return m_pLeftWidget;
 }
 
@@ -231,6 +263,7 @@ QWidget *KXPreview::buildControlBar()
     bar->addWidget(m_pBtnSaveView);
     bar->addWidget(m_pBtnOpenAll);
     bar->addWidget(m_pBtnStopAll);
+    bar->addWidget(buildActionButtons());
     bar->addWidget(m_volWid);
     bar->addWidget(m_pBtnVolume);
     bar->addWidget(m_pBtnFullScreen);
@@ -300,7 +333,13 @@ void KXPreview::connectWidgets()
     connect(m_pPtzControl, &PTZControlWidget::ptzNormalCtrl, this, &KXPreview::ptzNormalRes);
     connect(m_pPtzControl, &PTZControlWidget::ptzPresetCtrlReq, this, &KXPreview::ptzPresetRes);
     connect(m_pPtzControl, &PTZControlWidget::ptzCruiseCtrl, this, &KXPreview::ptzCruiseRes);
+    connect(m_pPtzNewIPCControl, &previewPTZ::NewptzNormalCtrl, this, &KXPreview::ptzNormalRes);
+    connect(m_pPtzNewIPCControl, &previewPTZ::setPTZconSig, this, &KXPreview::setPTZconSlot);
+    connect(m_pPtzNewIPCControl, &previewPTZ::setPTZJsonData, this, &KXPreview::setPTZJsonSlot);
+    connect(m_pPtzControl, &PTZControlWidget::setPTZconSig, this, &KXPreview::setPTZconSlot);
+    connect(m_pPtzControl, &PTZControlWidget::setPTZJsonData, this, &KXPreview::setPTZJsonSlot);
     connectTreeActions();
+    connectActions();
 }
 
 // The tree's menu entries act on the item the menu was opened on.
@@ -394,14 +433,12 @@ void KXPreview::syncCurrentVideo(const QModelIndex &index)
 void KXPreview::doCurVideoStatusChanged(PreviewVideoFrame *frame)
 {
     followSelectionSound(frame);
+    followSelectionLens(frame);
     LiveChannel *channel = frame ? frame->channel() : nullptr;
     if (!channel)
         return;
     m_currentChannel = channel;
     DeviceIteminfo *device = channel->device();
-    const bool ptz = device != nullptr;
-    m_pPtzControl->setEnabled(ptz);
-    m_pPtzControl->controlsActive = ptz;
     m_pPtzControl->setCruiseIntervalRange(device && device->isIPC());
     if (m_ptzChannel != channel) {
         // The panel's marks belonged to the camera selected before; the new camera keeps its presets.

@@ -7,11 +7,13 @@
 #include "shell/shell_page.h"
 
 #include <QFrame>
+#include <QJsonObject>
 #include <QList>
 #include <QMap>
 #include <QPointer>
 #include <QTimer>
 
+#include <cstdint>
 #include <functional>
 
 class CheckCurrentPassword;
@@ -25,6 +27,7 @@ class LiveChannelCache;
 class PTZControlWidget;
 class PreviewDevList;
 class PreviewTree;
+class PreviewVideo;
 class PreviewVideoFrame;
 class QComboBox;
 class QLabel;
@@ -33,10 +36,13 @@ class QListWidgetItem;
 class QPushButton;
 class QStackedWidget;
 class QToolButton;
+class SSToolButton;
 class kxChannelData;
+class kxDev;
 class kxItemData;
 class kxTreeItem;
 class kxTreeModelProxy;
+class previewPTZ;
 class previewtreelist;
 
 // Tour plan id -> whether a tour of it runs now (the tour editor refuses to change a running plan).
@@ -56,6 +62,8 @@ public:
     QToolButton *streamButton(int stream) const;
     previewtreelist *viewList() const { return m_pListView; }
     PTZControlWidget *ptzControl() const { return m_pPtzControl; }
+    previewPTZ *lensPanel() const { return m_pPtzNewIPCControl; }
+    bool alarmEasyMode() const { return m_alarmEasyMode; }
     KXVideoScreenLayoutMenu *layoutMenu() const { return m_layoutMenu; }
     LiveChannelCache *channels() const { return m_channels; }
     int currentLayoutIndex() const { return m_layoutIndex; }
@@ -76,6 +84,22 @@ public:
     void saveViewStatus(MainviewStatus *status) override;
     void restoreViewStatus(const MainviewStatus &status) override;
     void closeDetachedScreen() override;
+
+    // Device talk of a device item: starts one, or stops the one it holds (kx_preview_actions.cpp).
+    void toggleDeviceTalk(DeviceIteminfo *device);
+    // Light and buzzer switches of the selected pane's channel (device parameter page 715).
+    void queryLightState();
+    void sendLightState(const QJsonObject &parameters);
+    // The lens modes of a recorder's channels: the lens pane's entry goes to both lens panels.
+    void applyLensParams(const QJsonObject &reply);
+    // Answer hooks of the lens-mode messages; user names the page by its receiver id. They run on a
+    // device-layer thread and only parse and post.
+    static void PTZQueryCallBack(const char *data, int length, void *user);
+    static void PTZSetCallBack(uint32_t handle, const char *data, int length, void *user);
+
+signals:
+    void ParsePTZJsonData(const QJsonObject &obj);
+    void sendPTZJSonDataRes(bool bSuccess);
 
 public slots:
     void OnBtnShowOrHide();
@@ -123,9 +147,22 @@ public slots:
     void ptzNormalRes(int Type, bool flag, int Speed);
     void ptzPresetRes(int Row, int Type, int time);
     void ptzCruiseRes(int Intervals, bool flag, int Speed);
+    // Lens modes to the selected pane's channel (kx_preview_lens.cpp)
+    void setPTZconSlot(const QString &param);
+    void setPTZJsonSlot(int AFMode, int PowerMode, int TDNAF);
+    // Light, buzzer, talk, face strip, easy mode and playback (kx_preview_actions.cpp)
+    void OnPlayback();
+    void OnLightOrBuzzerBtnClick();
+    void onBtnRBLightClicked();
+    void OnUpdateFloodLightBtnStaus(const QJsonObject &obj);
+    // The tree's device talk and live-parameter entries act on the tree's current device node.
+    void treeDeviceTalk();
+    void treeDeviceLiveParams();
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    // Parameter answers, talk status and lens-mode answers (kx_preview_events.cpp).
+    void customEvent(QEvent *event) override;
 
 private:
     QWidget *buildLeftPanel();
@@ -170,6 +207,34 @@ private:
     void stopPresetCruise();
     // Sound follows the selected pane (the first steps of doCurVideoStatusChanged).
     void followSelectionSound(PreviewVideoFrame *frame);
+    // Light and buzzer buttons, the PTZ or lens panel and the lens modes follow the selected pane.
+    void followSelectionLens(PreviewVideoFrame *frame);
+    QWidget *buildActionButtons();
+    void connectActions();
+    // The talk has ended: the device item forgets it and the talk button shows it off.
+    void endDeviceTalk(DeviceIteminfo *device);
+    void onLightReply(const QJsonObject &reply);
+    void onLightSetResult(int result);
+    // Lens-mode requests of the lens pane's channel; the page keeps their handles and stops them
+    // when it goes, so no answer outlives it.
+    void queryAfocusInfo(PreviewVideo *pane);
+    void stopAfocusQuery();
+    // Sends a lens-mode message to the device and keeps its handle.
+    void startLensMessage(DeviceIteminfo *device, const QJsonObject &message, bool query);
+    void stopLensRequests();
+    // The posted answers of the lens-mode hooks; false for other events.
+    bool lensAnswerEvent(QEvent *event);
+    // The device item of the tree's current device node, or null.
+    DeviceIteminfo *currentTreeDevice() const;
+    // Device parameter pages the page reads and writes: lens modes, light and buzzer switches.
+    static constexpr int kLensPage = 714;
+    static constexpr int kLightPage = 715;
+    // Parameter requests travel as indented JSON texts.
+    static QString indentedJson(const QJsonObject &o);
+    // The device object that serves a channel, or null.
+    static kxDev *deviceObjectOf(const LiveChannel *channel);
+    // The channel of the selected pane, or null.
+    LiveChannel *currentFrameChannel() const;
 
     LiveChannelCache *m_channels = nullptr;
     kxTreeModelProxy *m_proxy = nullptr;
@@ -228,4 +293,26 @@ private:
     // The USB state each device last reported; the switch toggles it.
     QMap<qint64, bool> m_usbStates;
     QList<QPointer<DeviceIteminfo>> m_usbWatched;
+
+    previewPTZ *m_pPtzNewIPCControl = nullptr;
+    SSToolButton *m_pBtnLight = nullptr;
+    SSToolButton *m_pBtnRBLight = nullptr;
+    SSToolButton *m_pBtnBuzzer = nullptr;
+    SSToolButton *m_pBtnDevTalk = nullptr;
+    SSToolButton *m_peasyMode = nullptr;
+    QToolButton *m_pShowFace = nullptr;
+    bool m_lightChangePending = false;
+    bool m_rbLightChangePending = false;
+    bool m_alarmEasyMode = false;
+    bool m_faceStripShown = false;
+    // The pane whose lens modes were asked for last.
+    QPointer<PreviewVideo> m_lensPane;
+    // The device item whose talk this page started.
+    QPointer<DeviceIteminfo> m_talkDevice;
+    struct LensRequest {
+        QPointer<DeviceIteminfo> device;
+        uint32_t handle = 0;
+        bool query = false;
+    };
+    QList<LensRequest> m_lensRequests;
 };

@@ -43,12 +43,14 @@ int askPassword(CheckCurrentPassword *dialog)
 
 }  // namespace
 
+DeviceIteminfo *KXPreview::currentTreeDevice() const
+{
+    return deviceOfNode(currentTreeItem());
+}
+
 void KXPreview::devUSBControl()
 {
-    kxTreeModel *model = m_channels->treeModel();
-    kxItemData *item =
-        model && m_proxy ? model->itemFromIndex(m_proxy->mapToSource(m_pGroupTree->currentIndex())) : nullptr;
-    DeviceIteminfo *device = deviceOfNode(item);
+    DeviceIteminfo *device = currentTreeDevice();
     if (!device)
         return;
     KXCurUserRight *rights = KXCurUserRight::current();

@@ -1,7 +1,9 @@
-// Fixture of the live page tests: a database built from the shipped schema with a tree of two devices
-// (a PTZ camera and a four-channel recorder) under the top group, the simulated world with both devices
-// logged in, the tree model loaded from the database, and hooks that hand the tree the logged-in
-// devices. The administrator, notices and video checks are the pane tests' own.
+// Fixture of the live page tests: a database built from the shipped schema with a tree of two
+// devices (a PTZ camera with a white light and a buzzer, and a four-channel recorder whose second
+// channel has a red-and-blue light and whose fourth steers a lens) under the top group, the
+// simulated world with both devices logged in, the tree model loaded from the database, and hooks
+// that hand the tree the logged-in devices. The administrator, notices and video checks are the
+// pane tests' own.
 #pragma once
 
 #include "pane_fixture.h"
@@ -29,14 +31,16 @@ inline QByteArray worldJson()
   "devices": [
     {"id": "cam1", "type": "ipc", "address": "10.9.2.10", "port": 9000, "name": "Dome",
      "accounts": [{"user": "admin", "password": "s3cret-Pw!", "admin": true, "ptz": "all"}],
-     "channels": [{"name": "Dome", "ptz": true, "audio": true,
+     "channels": [{"name": "Dome", "ptz": true, "audio": true, "floodLight": true, "buzzer": true,
                    "main": {"width": 320, "height": 240, "fps": 10}, "sub": {"width": 160, "height": 120, "fps": 10}}]},
     {"id": "nvr1", "type": "nvr", "address": "10.9.2.20", "port": 9000, "name": "Recorder",
      "accounts": [{"user": "admin", "password": "s3cret-Pw!", "admin": true, "ptz": "all"}],
      "channels": [{"name": "A", "sub": {"width": 160, "height": 120, "fps": 10}},
-                  {"name": "B", "sub": {"width": 160, "height": 120, "fps": 10}},
+                  {"name": "B", "redBlueLight": true, "sub": {"width": 160, "height": 120, "fps": 10}},
                   {"name": "C", "sub": {"width": 160, "height": 120, "fps": 10}},
-                  {"name": "D", "sub": {"width": 160, "height": 120, "fps": 10}}]}
+                  {"name": "D", "ptz": true, "sub": {"width": 160, "height": 120, "fps": 10}}],
+     "jsonPages": {"getAfocusInfo": {"Channel": [{"Channel": 2, "FocusMode": 1, "PowerMode": 0, "TDNAF": 1},
+                                                 {"Channel": 3, "FocusMode": 2, "PowerMode": 1, "TDNAF": 0}]}}}
   ]
 })");
 }

@@ -1,0 +1,277 @@
+// The lens side of the live page: which panel (PTZ or lens) serves the selected pane, the lens-mode
+// requests of its channel and their answers. A camera's lens modes travel as parameter page 714
+// through the message relay; a recorder's as the "getAfocusInfo" and "setAfocusInfo" messages,
+// whose answer hooks run on a device-layer thread: they parse, then post to the page by its
+// receiver id. The page keeps every request handle and stops them when it goes.
+#include "liveview/page/kx_preview.h"
+
+#include "liveview/page/live_notice.h"
+#include "liveview/page/preview_ptz.h"
+
+#include "app/model_app_config.h"
+#include "device/device_iteminfo.h"
+#include "device/events/kx_receivers.h"
+#include "device/events/q_dev_data_event.h"
+#include "device/kx_dev.h"
+#include "device/kx_dev_param_wrap.h"
+#include "liveview/panes/live_channel.h"
+#include "liveview/panes/video_control_bar.h"
+#include "liveview/panes/video_grid.h"
+#include "liveview/panes/video_pane.h"
+#include "liveview/panes/video_pane_frame.h"
+#include "ptz/ptz_control_widget.h"
+#include "widgets/ss_tool_button.h"
+
+#include <QDebug>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QPushButton>
+
+namespace {
+
+// Copies an answer (it may lack its terminating zero) and reads it as a JSON object of the given
+// message type; false for anything else.
+bool readAnswer(const char *data, int length, const char *msgType, QJsonObject *out)
+{
+    if (!data || length <= 0)
+        return false;
+    QByteArray copy(data, length);
+    copy.append(2, '\0');
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(QByteArray(copy.constData()), &error);
+    if (error.error != QJsonParseError::NoError || !doc.isObject())
+        return false;
+    if (doc.object().value(QStringLiteral("msgType")).toString() != QLatin1String(msgType))
+        return false;
+    *out = doc.object();
+    return true;
+}
+
+}  // namespace
+
+namespace lensevents {
+
+// Posted by the answer hooks to the page.
+QEvent::Type queryAnswer()
+{
+    static const QEvent::Type type = QEvent::Type(QEvent::registerEventType());
+    return type;
+}
+
+QEvent::Type setAnswer()
+{
+    static const QEvent::Type type = QEvent::Type(QEvent::registerEventType());
+    return type;
+}
+
+}  // namespace lensevents
+
+// ---- panel choice ---------------------------------------------------------------------------------------
+
+void KXPreview::followSelectionLens(PreviewVideoFrame *frame)
+{
+    LiveChannel *channel = frame ? frame->channel() : nullptr;
+    if (!channel) {
+        m_pBtnLight->hide();
+        m_pBtnBuzzer->hide();
+        return;
+    }
+    DeviceIteminfo *device = channel->device();
+    KXDevParamWrap *caps = device ? device->capabilities() : nullptr;
+    if (!caps) {
+        m_pPtzControl->setEnabled(false);
+        m_pPtzControl->controlsActive = false;
+        return;
+    }
+    const int ch = channel->channelNo();
+    const bool light = deviceLoginMode() != 0 && caps->pageControl2ChannelBit26(ch);
+    m_pBtnLight->setVisible(light);
+    if (light) {
+        // The reply shows the device's own state: no change is pending for the new pane.
+        queryLightState();
+        m_lightChangePending = false;
+        m_rbLightChangePending = false;
+    }
+    m_pBtnBuzzer->setVisible(deviceLoginMode() != 0 && caps->pageControl2ChannelBit27(ch));
+    m_pBtnRBLight->setVisible(caps->channelStateFlag(ch));
+
+    const bool ptz = caps->channelPtzShown(ch);
+    m_pPtzControl->setEnabled(ptz);
+    m_pPtzControl->controlsActive = ptz;
+    m_pPtzControl->setAfModeDisabled(!ptz);
+    m_pPtzNewIPCControl->setAfModeDisabled(!ptz);
+    PreviewVideo *pane = frame->pane();
+    if (!pane || !ptz)
+        return;
+    bool lens = false;
+    if (Model_AppConfig::instance().editionFlag(EditionFlag::LensModes)) {
+        queryAfocusInfo(pane);
+        lens = device->isIPC();
+    } else {
+        lens = caps->supportsAutoFocus() != 0;
+    }
+    if (lens) {
+        m_pPtzControl->hide();
+        m_pPtzNewIPCControl->show();
+        m_pPtzNewIPCControl->bindParamRecord(caps);
+        m_pPtzNewIPCControl->refreshButton()->click();
+        return;
+    }
+    m_pPtzControl->show();
+    m_pPtzNewIPCControl->hide();
+}
+
+// ---- requests ---------------------------------------------------------------------------------------------
+
+void KXPreview::queryAfocusInfo(PreviewVideo *pane)
+{
+    LiveChannel *channel = pane ? pane->channel() : nullptr;
+    kxDev *dev = deviceObjectOf(channel);
+    if (!dev)
+        return;
+    DeviceIteminfo *device = channel->device();
+    m_lensPane = pane;
+    if (device->isIPC()) {
+        const QJsonObject request{{"data", ""}, {"type", channel->channelNo()}, {"message", kLensPage}};
+        dev->queryParamAsync(indentedJson(request), kLensPage, this);
+        return;
+    }
+    // One pending query: the answer of the pane before no longer matters.
+    stopAfocusQuery();
+    startLensMessage(device, QJsonObject{{"msgType", "getAfocusInfo"}}, true);
+}
+
+void KXPreview::startLensMessage(DeviceIteminfo *device, const QJsonObject &message, bool query)
+{
+    const QByteArray text = QJsonDocument(message).toJson();
+    AsyncParamRequest request;
+    request.json = text.constData();
+    request.length = text.size();
+    // The hooks find the page by its receiver id, never by its address.
+    request.user = reinterpret_cast<void *>(uintptr_t(KxReceivers::idOf(this)));
+    request.replyCallback = query ? reinterpret_cast<void (*)()>(&KXPreview::PTZQueryCallBack)
+                                  : reinterpret_cast<void (*)()>(&KXPreview::PTZSetCallBack);
+    kxDev *dev = device->device();
+    const uint32_t handle = query ? dev->asyncQueryParamJson(request) : dev->asyncSetParamJson(request);
+    if (handle)
+        m_lensRequests << LensRequest{device, handle, query};
+}
+
+void KXPreview::setPTZconSlot(const QString &param)
+{
+    if (param.isEmpty())
+        return;
+    m_grid->controlBarManager()->hideControlBar();
+    LiveChannel *channel = currentFrameChannel();
+    kxDev *dev = deviceObjectOf(channel);
+    if (!dev)
+        return;
+    const QJsonObject request{{"message", kLensPage}, {"type", channel->channelNo()}, {"data", ""}};
+    dev->setParamAsync(indentedJson(request), param, kLensPage, this);
+}
+
+void KXPreview::setPTZJsonSlot(int AFMode, int PowerMode, int TDNAF)
+{
+    m_grid->controlBarManager()->hideControlBar();
+    LiveChannel *channel = currentFrameChannel();
+    if (!deviceObjectOf(channel))
+        return;
+    const QJsonObject entry{
+        {"Channel", channel->channelNo()}, {"FocusMode", AFMode}, {"PowerMode", PowerMode}, {"TDNAF", TDNAF}};
+    const QJsonObject message{{"msgType", "setAfocusInfo"},
+                              {"data", QJsonObject{{"Channel", QJsonArray{entry}}}}};
+    startLensMessage(channel->device(), message, false);
+}
+
+void KXPreview::stopAfocusQuery()
+{
+    for (int i = m_lensRequests.size() - 1; i >= 0; --i) {
+        const LensRequest &r = m_lensRequests.at(i);
+        if (!r.query)
+            continue;
+        if (r.device && r.device->device())
+            r.device->device()->asyncStopParamJson(r.handle);
+        m_lensRequests.removeAt(i);
+    }
+}
+
+void KXPreview::stopLensRequests()
+{
+    // A stop that returned has no answer behind it.
+    for (const LensRequest &r : qAsConst(m_lensRequests)) {
+        if (r.device && r.device->device())
+            r.device->device()->asyncStopParamJson(r.handle);
+    }
+    m_lensRequests.clear();
+}
+
+// ---- answers ----------------------------------------------------------------------------------------------
+
+void KXPreview::PTZQueryCallBack(const char *data, int length, void *user)
+{
+    QJsonObject reply;
+    if (!user || !readAnswer(data, length, "getAfocusInfo", &reply))
+        return;
+    const QJsonObject dataObj = reply.value(QStringLiteral("data")).toObject();
+    qDebug() << "KXPreview::PTZQueryCallBack" << __LINE__ << "dataObj= " << dataObj;
+    if (dataObj.isEmpty())
+        return;
+    const QByteArray text = QJsonDocument(dataObj).toJson(QJsonDocument::Compact);
+    KxReceivers::post(ReceiverId(reinterpret_cast<uintptr_t>(user)),
+                      new QDevDataEvent(lensevents::queryAnswer(), 0, 0, text.constData(), nullptr));
+}
+
+void KXPreview::PTZSetCallBack(uint32_t handle, const char *data, int length, void *user)
+{
+    if (!user)
+        return;
+    QJsonObject reply;
+    int result = -1;
+    if (readAnswer(data, length, "setAfocusInfo", &reply)) {
+        const QJsonObject dataObj = reply.value(QStringLiteral("data")).toObject();
+        qDebug() << "KXPreview::PTZSetCallBack" << __LINE__ << "setAfocusInfo =" << dataObj;
+        if (!dataObj.isEmpty())
+            result = dataObj.value(QStringLiteral("result")).toString() == QLatin1String("success") ? 1 : 0;
+    }
+    // Posted whatever it says, so that the page lets the request go; -1 shows nothing.
+    KxReceivers::post(ReceiverId(reinterpret_cast<uintptr_t>(user)),
+                      new QDevDataEvent(lensevents::setAnswer(), int(handle), result, nullptr, nullptr));
+}
+
+bool KXPreview::lensAnswerEvent(QEvent *event)
+{
+    if (event->type() == lensevents::queryAnswer()) {
+        const auto *e = static_cast<QDevDataEvent *>(event);
+        const QJsonObject data = QJsonDocument::fromJson(QByteArray(e->data, e->length)).object();
+        if (!data.isEmpty())
+            emit ParsePTZJsonData(data);
+        return true;
+    }
+    if (event->type() != lensevents::setAnswer())
+        return false;
+    const auto *e = static_cast<QDevDataEvent *>(event);
+    for (int i = 0; i < m_lensRequests.size(); ++i) {
+        if (!m_lensRequests.at(i).query && m_lensRequests.at(i).handle == uint32_t(e->value)) {
+            m_lensRequests.removeAt(i);
+            break;
+        }
+    }
+    if (e->result >= 0)
+        emit sendPTZJSonDataRes(e->result == 1);
+    return true;
+}
+
+void KXPreview::applyLensParams(const QJsonObject &reply)
+{
+    LiveChannel *channel = m_lensPane ? m_lensPane->channel() : nullptr;
+    const int number = channel ? channel->channelNo() : 0;
+    QJsonObject entry;
+    for (const QJsonValue &v : reply.value(QStringLiteral("Channel")).toArray()) {
+        const QJsonObject o = v.toObject();
+        if (o.value(QStringLiteral("Channel")).toInt() == number)
+            entry = o;
+    }
+    m_pPtzControl->setLensParams(entry);
+    m_pPtzNewIPCControl->applyAfocusInfo(entry);
+    stopAfocusQuery();
+}
