@@ -246,12 +246,14 @@ void MainWindow::closeWindowRespone()
     }
     // Local recording stops on its own thread and then reaches quitMain; without it, straight on.
     QTimer::singleShot(0, this, &MainWindow::quitMain);
+    // The layout is read before the pages finish: a page that stops its panes when it finishes would
+    // otherwise save an empty grid.
+    saveWindowStatus();
     const QList<QWidget *> open = openPages();
     for (QWidget *page : open) {
         if (ShellPage *p = dynamic_cast<ShellPage *>(page))
             p->finishForShutdown();
     }
-    saveWindowStatus();
     if (!m_closeFlash) {
         m_closeFlash = new KxCloseFlash(nullptr);
         connect(m_closeFlash, &KxCloseFlash::closeMain, this, &MainWindow::finalClose);

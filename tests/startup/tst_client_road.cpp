@@ -12,9 +12,18 @@
 #include "devicemgmt/kx_equipment_model.h"
 #include "devicemgmt/widget_device_add.h"
 #include "devicemgmt/widget_device_table.h"
+#include "liveview/page/kx_preview.h"
+#include "liveview/panes/live_channel.h"
+#include "liveview/panes/video_grid.h"
+#include "liveview/panes/video_pane.h"
+#include "liveview/panes/video_pane_frame.h"
 #include "logs/device_log_names.h"
+#include "pane_fixture.h"
+#include "tree/kx_item_data.h"
+#include "tree/kx_tree_model.h"
 #include "widgets/home_tool_button.h"
 #include "shell/kx_homepage.h"
+#include "shell/kx_tab.h"
 #include "shell/kx_splash_screen.h"
 #include "shell/main_window.h"
 #include "shell/alarm_panel_dock.h"
@@ -33,10 +42,13 @@
 #include "kxonvif.h"
 #include "kxplay.h"
 
+#include <QAbstractProxyModel>
 #include <QTimer>
 #include <QToolButton>
 
 QWidget *createDeviceManagementPage(QWidget *parent);
+// The live page's registration (the executable collects these lines; the test names the pages it uses).
+void kx_shell_page_register_0();
 
 namespace roadtest {
 
@@ -106,6 +118,141 @@ void addDevice(widget_device_table *page, const QString &name, bool byId, const 
     userstest::click(page->addButton());
 }
 
+// The live page of the window, brought to the front with a click on its tab.
+KXPreview *showLivePage(MainWindow *window)
+{
+    auto *page = qobject_cast<KXPreview *>(window->findPage(QStringLiteral("Mainview")));
+    if (!page)
+        return nullptr;
+    TitleBar *bar = window->titleBar();
+    for (int i = 0; i < bar->tabCount(); ++i) {
+        if (bar->tabData(i).value<QObject *>() == page)
+            userstest::click(bar->tabAt(i));
+    }
+    return QTest::qWaitFor([page] { return page->isVisible(); }, 10000) ? page : nullptr;
+}
+
+DeviceIteminfo *deviceNamed(const QString &name)
+{
+    auto *devices = Model_ServiceLocator::service<KXEquipmentModel>();
+    for (DeviceIteminfo *item : devices ? devices->devices() : QList<DeviceIteminfo *>()) {
+        if (item->Name == name)
+            return item;
+    }
+    return nullptr;
+}
+
+// What a double click gives a widget: a press and release, then the double click.
+void doubleClick(QWidget *widget, const QPoint &at)
+{
+    QTest::mouseClick(widget, Qt::LeftButton, {}, at);
+    QTest::mouseDClick(widget, Qt::LeftButton, {}, at);
+}
+
+// The row of the device's first channel in the live page's tree; the closed rows above it are opened
+// with a double click, top first, as a person would.
+QModelIndex firstChannelRow(QTreeView *view, const QString &deviceName)
+{
+    auto *proxy = qobject_cast<QAbstractProxyModel *>(view->model());
+    kxTreeModel *tree = kxTreeModel::instance();
+    DeviceIteminfo *device = deviceNamed(deviceName);
+    if (!proxy || !tree || !device)
+        return {};
+    QList<kxChannelData *> channels;
+    tree->findDeviceChannels(quint64(device->ID), channels, 0);
+    const QModelIndex row =
+        channels.isEmpty() ? QModelIndex() : proxy->mapFromSource(tree->indexOf(channels.first()));
+    QList<QModelIndex> above;
+    for (QModelIndex up = row.parent(); up.isValid(); up = up.parent())
+        above.prepend(up);
+    // An opening row animates, and the view takes no clicks until it is done: each row is clicked
+    // again until it is open.
+    for (const QModelIndex &parent : qAsConst(above)) {
+        const bool opened = QTest::qWaitFor(
+            [&] {
+                if (!view->isExpanded(parent))
+                    doubleClick(view->viewport(), view->visualRect(parent).center());
+                return view->isExpanded(parent);
+            },
+            10000);
+        if (!opened)
+            return {};
+    }
+    return row;
+}
+
+// Double-clicks the device's first channel in the tree until the selected pane holds it (a view
+// still opening a row takes no clicks).
+bool openFirstChannel(KXPreview *page, const QString &deviceName)
+{
+    auto *view = page->findChild<QTreeView *>(QStringLiteral("m_pGroupTree"));
+    // The channel rows join the tree once the device has logged in and they are stored.
+    QModelIndex row;
+    if (!view || !QTest::qWaitFor([&] { return (row = firstChannelRow(view, deviceName)).isValid(); }, 30000))
+        return false;
+    const auto bound = [&] {
+        PreviewVideoFrame *selected = page->grid()->selectedFrame();
+        LiveChannel *shown = selected ? selected->pane()->channel() : nullptr;
+        return shown && shown->device() == deviceNamed(deviceName) && shown->channelNo() == 0;
+    };
+    return QTest::qWaitFor(
+        [&] {
+            if (!bound() && view->visualRect(row).isValid())
+                doubleClick(view->viewport(), view->visualRect(row).center());
+            return bound();
+        },
+        10000);
+}
+
+PreviewVideo *paneAt(KXPreview *page, int i)
+{
+    KXVideoScreen *grid = page ? page->grid() : nullptr;
+    return grid && i < grid->frames().size() ? grid->frames().at(i)->pane() : nullptr;
+}
+
+// The group-channel ids the first two panes show (0 for none).
+QList<qint64> shownChannels(KXPreview *page)
+{
+    QList<qint64> ids;
+    for (int i = 0; i < 2; ++i) {
+        PreviewVideo *pane = paneAt(page, i);
+        ids << (pane && pane->channel() ? pane->channel()->id() : 0);
+    }
+    return ids;
+}
+
+// The recorder's first channel into the first pane, then the camera's into the second pane, chosen
+// with a click; what went wrong, or an empty text.
+QString openTwoChannels(KXPreview *live)
+{
+    if (!live)
+        return QStringLiteral("no live page");
+    if (!openFirstChannel(live, QStringLiteral("Lobby NVR")))
+        return QStringLiteral("the recorder's channel is not in the tree");
+    if (!QTest::qWaitFor([&] { return paneAt(live, 0) && paneAt(live, 0)->isPlaying(); }, 30000))
+        return QStringLiteral("the first pane does not play");
+    QTest::mouseClick(live->grid()->frames().at(1), Qt::LeftButton, {}, QPoint(20, 20));
+    if (live->grid()->selectedFrame() != live->grid()->frames().at(1))
+        return QStringLiteral("a click does not select the second pane");
+    if (!openFirstChannel(live, QStringLiteral("Gate camera")))
+        return QStringLiteral("the camera's channel is not in the tree");
+    if (!QTest::qWaitFor([&] { return paneAt(live, 1)->isPlaying(); }, 30000))
+        return QStringLiteral("the second pane does not play");
+    return QString();
+}
+
+// Both panes play moving video and show different pictures.
+bool twoPanesPlay(KXPreview *page)
+{
+    QImage first;
+    QImage second;
+    PreviewVideo *a = paneAt(page, 0);
+    PreviewVideo *b = paneAt(page, 1);
+    return a && b && panetest::waitForMovingVideo(a, &first, QImage(), 30000) &&
+           panetest::waitForMovingVideo(b, &second, QImage(), 30000) &&
+           panetest::shot(a) != panetest::shot(b);
+}
+
 // Closes the main window with its title bar's close button and confirms.
 void quitThroughTitleBar(MainWindow *window)
 {
@@ -120,9 +267,9 @@ using namespace roadtest;
 
 // The road a new user takes, driven only through the windows: first start with the wizard, login,
 // adding a recorder by address and a camera by P2P id on the device management page, both logging
-// in, an alarm of the world in the alarm panel, a clean quit, and a second start that comes back
-// with the same devices. The live-view step (two panes of the two devices) joins once the live page
-// is built.
+// in, a channel of each opened from the live page's tree into two panes, an alarm of the world in
+// the alarm panel and in the pane of its channel, a clean quit, and a second start that comes back
+// with the same devices and the same channels in the same panes.
 class TstClientRoad : public QObject {
     Q_OBJECT
 
@@ -157,7 +304,10 @@ class TstClientRoad : public QObject {
     int runClient()
     {
         kxstartup::SessionSetup session;
-        session.registerPages = [] { kxshell::registerPageFactory(6, createDeviceManagementPage); };
+        session.registerPages = [] {
+            kx_shell_page_register_0();
+            kxshell::registerPageFactory(6, createDeviceManagementPage);
+        };
         return kxstartup::runSession(session);
     }
 
@@ -173,6 +323,14 @@ private slots:
         QVERIFY2(kxsim::WorldControl::instance().loadFile(
                      kxtest::sourceDir() + QStringLiteral("/resources/world/default_world.json"), &error),
                  qPrintable(error));
+    }
+
+    // A notice shown after a run's service locator went makes a helper owned by the application;
+    // its pop-up must go while the application still exists.
+    void cleanupTestCase()
+    {
+        const auto helpers = qApp->findChildren<Model_MsgHelper *>(QString(), Qt::FindDirectChildrenOnly);
+        qDeleteAll(helpers);
     }
 
     void accountRoad()
@@ -195,6 +353,10 @@ private slots:
 
         QStringList alarmRow;
         bool bothOnline = false;
+        bool livePlayed = false;
+        bool paneAlarm = false;
+        QString liveFailure;
+        QList<qint64> firstChannels;
         RunGuard guard(kRunBoundMs);
         guard.step(QStringLiteral("first start: wizard, login and main window"));
         whenReady(
@@ -214,13 +376,24 @@ private slots:
                 bothOnline = QTest::qWaitFor(
                     [] { return deviceOnline("Lobby NVR") && deviceOnline("Gate camera"); }, 30000);
                 userstest::saveShot(window, QStringLiteral("road-devices.png"));
-                // A motion alarm in the world reaches the alarm panel.
+                guard.step(QStringLiteral("first start: live view"));
+                KXPreview *live = showLivePage(window);
+                liveFailure = openTwoChannels(live);
+                if (liveFailure.isEmpty())
+                    livePlayed = twoPanesPlay(live);
+                firstChannels = shownChannels(live);
+                userstest::saveShot(window, QStringLiteral("road-live.png"));
+                // A motion alarm in the world reaches the alarm panel and the pane of its channel.
                 kxsim::WorldControl::instance().raiseAlarm(QStringLiteral("nvr-lobby"), 0,
                                                            kxsim::AlarmKind::Motion, true);
                 auto *table = findIn<AlarmPanelTable>(window);
                 QVERIFY(table);
                 if (QTest::qWaitFor([&] { return table->model()->rowCount() > 0; }, 15000))
                     alarmRow = table->rowTexts(0);
+                paneAlarm = live && paneAt(live, 0) &&
+                            QTest::qWaitFor([&] { return paneAt(live, 0)->isAlarmIconShown(); }, 15000);
+                kxsim::WorldControl::instance().raiseAlarm(QStringLiteral("nvr-lobby"), 0,
+                                                           kxsim::AlarmKind::Motion, false);
                 userstest::click(
                     window->statusBar()->findChild<QToolButton *>(QStringLiteral("alarmHideButton")));
                 userstest::saveShot(window, QStringLiteral("road-alarm.png"));
@@ -235,6 +408,10 @@ private slots:
         QVERIFY2(!alarmRow.isEmpty(), "no alarm row");
         QVERIFY(alarmRow.value(1).startsWith(QStringLiteral("Lobby NVR")));
         QCOMPARE(alarmRow.value(2), textById(148));
+        QVERIFY2(liveFailure.isEmpty(), qPrintable(liveFailure));
+        QVERIFY2(livePlayed, "the two panes did not both play different moving pictures");
+        QVERIFY(!firstChannels.contains(0));
+        QVERIFY(paneAlarm);
         // The log-out row reached the database before the worker stopped.
         QCOMPARE(
             sqltest::committedValue(m_paths.userDatabase, "SELECT COUNT(*) FROM TSystemLog WHERE LogType = 2")
@@ -247,6 +424,8 @@ private slots:
             [](Widget_UserLogin *login) { loginWith(login, QStringLiteral("admin"), kAdminPassword); });
         QStringList names;
         bool backOnline = false;
+        bool restoredPlay = false;
+        QList<qint64> restoredChannels;
         RunGuard secondGuard(kRunBoundMs);
         secondGuard.step(QStringLiteral("second start: login and main window"));
         whenReady(
@@ -262,6 +441,13 @@ private slots:
                     names << devices->index(row, KXEquipmentModel::NameColumn).data().toString();
                 backOnline = QTest::qWaitFor(
                     [] { return deviceOnline("Lobby NVR") && deviceOnline("Gate camera"); }, 30000);
+                secondGuard.step(QStringLiteral("second start: the restored live view"));
+                KXPreview *live = showLivePage(window);
+                QVERIFY(live);
+                if (QTest::qWaitFor([&] { return !shownChannels(live).contains(0); }, 30000))
+                    restoredChannels = shownChannels(live);
+                restoredPlay = twoPanesPlay(live);
+                userstest::saveShot(window, QStringLiteral("road-live-restored.png"));
                 secondGuard.step(QStringLiteral("second start: quitting"));
                 quitThroughTitleBar(window);
             });
@@ -270,11 +456,14 @@ private slots:
         QCOMPARE(secondResult, 0);
         QCOMPARE(names, (QStringList{"Gate camera", "Lobby NVR"}));
         QVERIFY(backOnline);
-        // Live view of one channel of each device in two panes: joins with the live page.
+        // The same channels come back in the same panes and play.
+        QCOMPARE(restoredChannels, firstChannels);
+        QVERIFY(restoredPlay);
     }
 
     // An installation without accounts: the login dialog's device page logs in to the recorder and
-    // the main window opens at once with the device's pages; a second start asks again.
+    // the main window opens at once with the device's pages, the live page first; a second start asks
+    // again.
     void deviceLoginRoad()
     {
         for (int start = 0; start < 2; ++start) {
@@ -299,6 +488,8 @@ private slots:
             });
             bool shown = false;
             bool noDeviceList = false;
+            bool liveGridShown = false;
+            bool livePlayed = false;
             whenReady(
                 [] { return MainWindow::firstMainWindow() && MainWindow::firstMainWindow()->isVisible(); },
                 [&] {
@@ -306,6 +497,12 @@ private slots:
                     guard.step(QStringLiteral("device login: quitting"));
                     shown = true;
                     noDeviceList = !Model_ServiceLocator::service<KXEquipmentModel>();
+                    // The live page is the window's first page; it opens the device's channels
+                    // once they are known, each in its own pane.
+                    KXPreview *live = showLivePage(window);
+                    liveGridShown = live && live->grid()->isVisible() && paneAt(live, 0) &&
+                                    live->grid()->frames().first()->isVisible();
+                    livePlayed = liveGridShown && twoPanesPlay(live);
                     if (start == 0)
                         userstest::saveShot(window, QStringLiteral("road-device-login.png"));
                     quitThroughTitleBar(window);
@@ -316,6 +513,8 @@ private slots:
             QVERIFY(!wizardSeen);
             QVERIFY(shown);
             QVERIFY(noDeviceList);
+            QVERIFY(liveGridShown);
+            QVERIFY2(livePlayed, "the first two panes did not both play different moving pictures");
             QCOMPARE(deviceLoginMode(), 1);
         }
     }

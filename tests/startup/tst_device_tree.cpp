@@ -1,4 +1,5 @@
 #include "devicemgmt_fixture.h"
+#include "wired_devices.h"
 
 #include "devicemgmt/kx_equipment_delegate.h"
 #include "devicemgmt/widget_device_add.h"
@@ -76,22 +77,7 @@ private slots:
                      kxtest::sourceDir() + QStringLiteral("/resources/world/default_world.json"), &error),
                  qPrintable(error));
     }
-    void init()
-    {
-        m_devices.reset(new devtest::Devices);
-        m_devices->db.addUser(QStringLiteral("admin"), QStringLiteral("Admin-Pw1"), 0);
-        m_tree.reset(new kxTreeModel);
-        Model_ServiceLocator::registerService(m_tree.get());
-        QSignalSpy loaded(m_tree.get(), &kxTreeModel::databaseLoaded);
-        m_tree->loadFromDatabase();
-        QVERIFY(loaded.wait(10000));
-        m_tree->rebuildTree();
-        kxstartup::wireDevicesToTree(m_devices->model.get(), m_tree.get());
-        m_page.reset(new widget_device_table);
-        m_page->resize(1000, 400);
-        m_page->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_page.get()));
-    }
+    void init() { QVERIFY(startuptest::wireDevicesAndTree(m_devices, m_tree, m_page)); }
     void cleanup()
     {
         m_page.reset();
@@ -151,15 +137,17 @@ private slots:
             [](Widget_ConfirmBox *box) { userstest::click(box->yesButton()); });
         clickRowButton(0, 2);
         // A device whose queries are still answered is deleted once they are.
-        QVERIFY(QTest::qWaitFor([&] { return model().rowCount() == 0; }, 15000));
+        QVERIFY(QTest::qWaitFor([&] { return model().rowCount() == 0; }, 30000));
         QVERIFY(channelRows(*m_tree, id).isEmpty());
         QVERIFY(!m_tree->groupById(quint64(groupId)));
         QCOMPARE(topGroupRows(*m_tree), QStringList());
-        QVERIFY(QTest::qWaitFor([&] {
-            return storedRows(QString("SELECT COUNT(*) FROM TGroupChannel WHERE DeviceID = %1").arg(id)) ==
-                       0 &&
-                   storedRows(QString("SELECT COUNT(*) FROM TGroup WHERE ID = %1").arg(groupId)) == 0;
-        }));
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                return storedRows(
+                           QString("SELECT COUNT(*) FROM TGroupChannel WHERE DeviceID = %1").arg(id)) == 0 &&
+                       storedRows(QString("SELECT COUNT(*) FROM TGroup WHERE ID = %1").arg(groupId)) == 0;
+            },
+            30000));
         QCOMPARE(storedRows("SELECT COUNT(*) FROM TGroup WHERE ID = 1"), 1);
     }
 

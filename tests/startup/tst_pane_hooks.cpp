@@ -1,4 +1,5 @@
 #include "devicemgmt_fixture.h"
+#include "wired_devices.h"
 #include "pane_fixture.h"
 
 #include "devicemgmt/widget_device_add.h"
@@ -81,17 +82,7 @@ private slots:
         kxsim::WorldControl::instance().setDeviceOnline(QStringLiteral("dvr-shop"), true);
         for (int ch = 0; ch < 4; ++ch)
             kxsim::WorldControl::instance().setChannelOnline(QStringLiteral("dvr-shop"), ch, true);
-        m_devices.reset(new devtest::Devices);
-        m_devices->db.addUser(QStringLiteral("admin"), QStringLiteral("Admin-Pw1"), 0);
-        m_tree.reset(new kxTreeModel);
-        Model_ServiceLocator::registerService(m_tree.get());
-        QSignalSpy loaded(m_tree.get(), &kxTreeModel::databaseLoaded);
-        m_tree->loadFromDatabase();
-        QVERIFY(loaded.wait(10000));
-        m_tree->rebuildTree();
-        kxstartup::wireDevicesToTree(m_devices->model.get(), m_tree.get());
-        m_page.reset(new widget_device_table);
-        m_page->show();
+        QVERIFY(startuptest::wireDevicesAndTree(m_devices, m_tree, m_page));
         bool ran = false;
         userstest::whenModal<Widget_Device_Add>([&](Widget_Device_Add *dialog) {
             ran = true;
