@@ -15,7 +15,12 @@
 #include <QUdpSocket>
 #include <QUuid>
 
+#include <functional>
 #include <map>
+
+#if defined(__SANITIZE_THREAD__)
+#include <sanitizer/tsan_interface.h>
+#endif
 
 namespace kxsim {
 
@@ -29,6 +34,37 @@ QString endpointOf(const QString &deviceId)
     return QStringLiteral("urn:uuid:") +
            QUuid::createUuidV5(QUuid(), QStringLiteral("kx-sim-onvif/") + deviceId)
                .toString(QUuid::WithoutBraces);
+}
+
+// Marks one side of a hand-over for the thread checker, which cannot see the one inside Qt's
+// blocking queued call (Qt is not built with it); nothing in other builds.
+char g_callHandOver;
+void handOverRelease()
+{
+#if defined(__SANITIZE_THREAD__)
+    __tsan_release(&g_callHandOver);
+#endif
+}
+void handOverAcquire()
+{
+#if defined(__SANITIZE_THREAD__)
+    __tsan_acquire(&g_callHandOver);
+#endif
+}
+
+// Runs the call on the thread of root and waits for it.
+void callOnThread(QObject *root, const std::function<void()> &call)
+{
+    handOverRelease();
+    QMetaObject::invokeMethod(
+        root,
+        [&call] {
+            handOverAcquire();
+            call();
+            handOverRelease();
+        },
+        Qt::BlockingQueuedConnection);
+    handOverAcquire();
 }
 
 }  // namespace
@@ -177,8 +213,7 @@ bool OnvifServers::start(QString *error)
         d->root->moveToThread(&d->thread);
         d->thread.setObjectName(QStringLiteral("sim-onvif"));
         d->thread.start();
-        QMetaObject::invokeMethod(
-            d->root, [&] { ok = d->open(&err); }, Qt::BlockingQueuedConnection);
+        callOnThread(d->root, [&] { ok = d->open(&err); });
     }
     if (!ok) {
         if (error)
@@ -193,14 +228,11 @@ void OnvifServers::stop()
     if (d->root) {
         QObject *root = d->root;
         // The Qt objects end on their own thread, before it stops.
-        QMetaObject::invokeMethod(
-            root,
-            [this, root] {
-                for (auto &p : d->served)
-                    p.second.service.reset();
-                delete root;
-            },
-            Qt::BlockingQueuedConnection);
+        callOnThread(root, [this, root] {
+            for (auto &p : d->served)
+                p.second.service.reset();
+            delete root;
+        });
         d->root = nullptr;
         d->discovery = nullptr;
         d->thread.quit();

@@ -32,6 +32,11 @@ public:
     }
 };
 
+// A real fault at address 0. The store is undefined behaviour on purpose: the undefined-behaviour
+// checker of the sanitizer build must let it through to the signal.
+#if defined(__GNUC__)
+__attribute__((noinline, no_sanitize("null")))
+#endif
 void crash()
 {
     volatile int *nowhere = nullptr;
