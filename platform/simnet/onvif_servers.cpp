@@ -6,6 +6,8 @@
 #include "world_control.h"
 #include "ws_discovery.h"
 
+#include "device/events/thread_check.h"
+
 #include <QHostAddress>
 #include <QNetworkDatagram>
 #include <QTcpServer>
@@ -17,10 +19,6 @@
 
 #include <functional>
 #include <map>
-
-#if defined(__SANITIZE_THREAD__)
-#include <sanitizer/tsan_interface.h>
-#endif
 
 namespace kxsim {
 
@@ -36,35 +34,21 @@ QString endpointOf(const QString &deviceId)
                .toString(QUuid::WithoutBraces);
 }
 
-// Marks one side of a hand-over for the thread checker, which cannot see the one inside Qt's
-// blocking queued call (Qt is not built with it); nothing in other builds.
-char g_callHandOver;
-void handOverRelease()
-{
-#if defined(__SANITIZE_THREAD__)
-    __tsan_release(&g_callHandOver);
-#endif
-}
-void handOverAcquire()
-{
-#if defined(__SANITIZE_THREAD__)
-    __tsan_acquire(&g_callHandOver);
-#endif
-}
-
-// Runs the call on the thread of root and waits for it.
+// Runs the call on the thread of root and waits for it. Qt's blocking queued call hands over
+// inside Qt, which the thread checker cannot see, so both ways are marked for it: the event
+// delivery hook of the device events library takes the release of root over before the call object
+// is read, and the way back is marked on the caller's call object (the call may delete root).
 void callOnThread(QObject *root, const std::function<void()> &call)
 {
-    handOverRelease();
+    kxthreadcheck::handOverRelease(root);
     QMetaObject::invokeMethod(
         root,
         [&call] {
-            handOverAcquire();
             call();
-            handOverRelease();
+            kxthreadcheck::handOverRelease(&call);
         },
         Qt::BlockingQueuedConnection);
-    handOverAcquire();
+    kxthreadcheck::handOverAcquire(&call);
 }
 
 }  // namespace
