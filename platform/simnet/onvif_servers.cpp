@@ -8,6 +8,7 @@
 
 #include "device/events/thread_check.h"
 
+#include <QCoreApplication>
 #include <QHostAddress>
 #include <QNetworkDatagram>
 #include <QTcpServer>
@@ -18,7 +19,9 @@
 #include <QUuid>
 
 #include <functional>
+#include <future>
 #include <map>
+#include <memory>
 
 namespace kxsim {
 
@@ -34,21 +37,53 @@ QString endpointOf(const QString &deviceId)
                .toString(QUuid::WithoutBraces);
 }
 
-// Runs the call on the thread of root and waits for it. Qt's blocking queued call hands over
-// inside Qt, which the thread checker cannot see, so both ways are marked for it: the event
-// delivery hook of the device events library takes the release of root over before the call object
-// is read, and the way back is marked on the caller's call object (the call may delete root).
-void callOnThread(QObject *root, const std::function<void()> &call)
+// A call for the servers' thread; its end is told through a standard promise.
+class CallEvent : public QEvent {
+public:
+    static QEvent::Type callType()
+    {
+        static const QEvent::Type type = QEvent::Type(QEvent::registerEventType());
+        return type;
+    }
+    CallEvent(std::function<void()> call, std::shared_ptr<std::promise<void>> done)
+        : QEvent(callType()), m_call(std::move(call)), m_done(std::move(done))
+    {
+    }
+    void run()
+    {
+        m_call();
+        m_done->set_value();
+    }
+
+private:
+    std::function<void()> m_call;
+    std::shared_ptr<std::promise<void>> m_done;
+};
+
+// The parent of every Qt object of the servers' thread; runs the calls posted to it.
+class ThreadRoot : public QObject {
+protected:
+    bool event(QEvent *event) override
+    {
+        if (event->type() != CallEvent::callType())
+            return QObject::event(event);
+        static_cast<CallEvent *>(event)->run();
+        return true;
+    }
+};
+
+// Runs the call on the thread of root and waits for it (the call may delete root). The call
+// travels as our own event through Qt's queue, which the thread checker cannot see: the event is
+// marked for it and taken over by the event delivery hook of the device events library. The way
+// back is a standard promise.
+void callOnThread(QObject *root, std::function<void()> call)
 {
-    kxthreadcheck::handOverRelease(root);
-    QMetaObject::invokeMethod(
-        root,
-        [&call] {
-            call();
-            kxthreadcheck::handOverRelease(&call);
-        },
-        Qt::BlockingQueuedConnection);
-    kxthreadcheck::handOverAcquire(&call);
+    auto done = std::make_shared<std::promise<void>>();
+    std::future<void> finished = done->get_future();
+    auto *event = new CallEvent(std::move(call), std::move(done));
+    kxthreadcheck::handOverRelease(event);
+    QCoreApplication::postEvent(root, event);
+    finished.wait();
 }
 
 }  // namespace
@@ -193,7 +228,7 @@ bool OnvifServers::start(QString *error)
     for (const QString &id : ids)
         d->served[id].rtspPort = d->rtsp.port(id);
     if (ok) {
-        d->root = new QObject;
+        d->root = new ThreadRoot;
         d->root->moveToThread(&d->thread);
         d->thread.setObjectName(QStringLiteral("sim-onvif"));
         d->thread.start();
