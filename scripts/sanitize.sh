@@ -39,7 +39,12 @@ run_thread() {
   build "$dir" thread
   (
     cd "$dir"
-    export TSAN_OPTIONS="halt_on_error=1:exitcode=66:second_deadlock_stack=1:suppressions=$supp/tsan.supp"
+    # Only accesses of our own (instrumented) code count: Qt, GLib and GStreamer are not built with
+    # the checker, so their own locks (futexes) are invisible to it, and the memory functions they
+    # call (malloc, memmove) would otherwise show every hand-over inside them as a race. Our code's
+    # accesses, and every lock and wait of ours, are still checked.
+    export TSAN_OPTIONS="halt_on_error=1:exitcode=66:second_deadlock_stack=1:ignore_noninstrumented_modules=1"
+    TSAN_OPTIONS+=":suppressions=$supp/tsan.supp"
     ctest --output-on-failure --no-tests=error -j "$KX_JOBS" --timeout 900 \
       -L '^(kxplay|kxnet|sdkwrapper|sdkwrapper_jobs|sdkwrapper_playback|database|device)$' "$@"
   )

@@ -6,6 +6,9 @@
 #include "world_control.h"
 #include "ws_discovery.h"
 
+#include "device/events/thread_check.h"
+
+#include <QCoreApplication>
 #include <QHostAddress>
 #include <QNetworkDatagram>
 #include <QTcpServer>
@@ -15,7 +18,10 @@
 #include <QUdpSocket>
 #include <QUuid>
 
+#include <functional>
+#include <future>
 #include <map>
+#include <memory>
 
 namespace kxsim {
 
@@ -29,6 +35,55 @@ QString endpointOf(const QString &deviceId)
     return QStringLiteral("urn:uuid:") +
            QUuid::createUuidV5(QUuid(), QStringLiteral("kx-sim-onvif/") + deviceId)
                .toString(QUuid::WithoutBraces);
+}
+
+// A call for the servers' thread; its end is told through a standard promise.
+class CallEvent : public QEvent {
+public:
+    static QEvent::Type callType()
+    {
+        static const QEvent::Type type = QEvent::Type(QEvent::registerEventType());
+        return type;
+    }
+    CallEvent(std::function<void()> call, std::shared_ptr<std::promise<void>> done)
+        : QEvent(callType()), m_call(std::move(call)), m_done(std::move(done))
+    {
+    }
+    void run()
+    {
+        m_call();
+        m_done->set_value();
+    }
+
+private:
+    std::function<void()> m_call;
+    std::shared_ptr<std::promise<void>> m_done;
+};
+
+// The parent of every Qt object of the servers' thread; runs the calls posted to it.
+class ThreadRoot : public QObject {
+protected:
+    bool event(QEvent *event) override
+    {
+        if (event->type() != CallEvent::callType())
+            return QObject::event(event);
+        static_cast<CallEvent *>(event)->run();
+        return true;
+    }
+};
+
+// Runs the call on the thread of root and waits for it (the call may delete root). The call
+// travels as our own event through Qt's queue, which the thread checker cannot see: the event is
+// marked for it and taken over by the event delivery hook of the device events library. The way
+// back is a standard promise.
+void callOnThread(QObject *root, std::function<void()> call)
+{
+    auto done = std::make_shared<std::promise<void>>();
+    std::future<void> finished = done->get_future();
+    auto *event = new CallEvent(std::move(call), std::move(done));
+    kxthreadcheck::handOverRelease(event);
+    QCoreApplication::postEvent(root, event);
+    finished.wait();
 }
 
 }  // namespace
@@ -173,12 +228,11 @@ bool OnvifServers::start(QString *error)
     for (const QString &id : ids)
         d->served[id].rtspPort = d->rtsp.port(id);
     if (ok) {
-        d->root = new QObject;
+        d->root = new ThreadRoot;
         d->root->moveToThread(&d->thread);
         d->thread.setObjectName(QStringLiteral("sim-onvif"));
         d->thread.start();
-        QMetaObject::invokeMethod(
-            d->root, [&] { ok = d->open(&err); }, Qt::BlockingQueuedConnection);
+        callOnThread(d->root, [&] { ok = d->open(&err); });
     }
     if (!ok) {
         if (error)
@@ -193,14 +247,11 @@ void OnvifServers::stop()
     if (d->root) {
         QObject *root = d->root;
         // The Qt objects end on their own thread, before it stops.
-        QMetaObject::invokeMethod(
-            root,
-            [this, root] {
-                for (auto &p : d->served)
-                    p.second.service.reset();
-                delete root;
-            },
-            Qt::BlockingQueuedConnection);
+        callOnThread(root, [this, root] {
+            for (auto &p : d->served)
+                p.second.service.reset();
+            delete root;
+        });
         d->root = nullptr;
         d->discovery = nullptr;
         d->thread.quit();

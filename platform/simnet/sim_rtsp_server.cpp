@@ -33,7 +33,9 @@ struct Feed {
     GstElement *appsrc = nullptr;
     std::shared_ptr<const kxmedia::EncodedClip> clip;
     size_t index = 0;
-    bool wanted = false;  // the pipeline is playing and asks for data
+    // The pipeline is playing and asks for data: set on the source's streaming thread, read by the
+    // feed's timer on the server's thread.
+    std::atomic<bool> wanted{false};
     GSource *timer = nullptr;
 };
 

@@ -12,9 +12,17 @@ namespace {
 
 using ConfigKey = QPair<quint64, int>;
 
+// Owns its rows. A replaced row is kept aside rather than deleted: a pointer looked up before the
+// replacement stays valid until the process ends.
 struct ConfigCache {
+    ~ConfigCache()
+    {
+        qDeleteAll(rows);
+        qDeleteAll(replaced);
+    }
     QMutex mutex;
     QMap<ConfigKey, KXChannelAlarmConfig *> rows;
+    QList<KXChannelAlarmConfig *> replaced;
 };
 
 ConfigCache &cache()
@@ -65,8 +73,12 @@ void kxChannelAlarm::addConfigs(const QList<KXChannelAlarmConfig *> &rows)
 {
     QMutexLocker lock(&cache().mutex);
     for (KXChannelAlarmConfig *row : rows) {
-        if (row)
-            cache().rows.insert(ConfigKey(row->ChannelID, row->AlarmType), row);
+        if (!row)
+            continue;
+        KXChannelAlarmConfig *&slot = cache().rows[ConfigKey(row->ChannelID, row->AlarmType)];
+        if (slot && slot != row)
+            cache().replaced << slot;
+        slot = row;
     }
 }
 

@@ -20,7 +20,7 @@ public:
     // The cached row of a channel and linkage type, or null when it has none.
     static KXChannelAlarmConfig *config(quint64 channelId, int alarmType);
     // Puts rows into the cache in their order under one lock; a later row of the same channel and
-    // type replaces an earlier one.
+    // type replaces an earlier one. The cache owns the rows from then on.
     static void addConfigs(const QList<KXChannelAlarmConfig *> &rows);
     // Every cached row, ordered by channel and type.
     static QList<KXChannelAlarmConfig *> configs();

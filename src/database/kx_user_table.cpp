@@ -6,6 +6,7 @@
 
 #include <QDateTime>
 #include <QSqlQuery>
+#include <QThread>
 #include <QVariant>
 
 namespace {
@@ -20,9 +21,12 @@ QVariant userFlagValue(bool flag)
     return flag ? 1 : 0;
 }
 
-KXUser *userFromRow(const QSqlQuery &query)
+// Made on the SQL thread, the record is handed to the thread of its owner, where it is used and may
+// take a parent.
+KXUser *userFromRow(const QSqlQuery &query, QThread *owner)
 {
     auto *user = new KXUser;
+    user->moveToThread(owner);
     user->ID = query.value(0).toLongLong();
     user->Name = query.value(1).toString();
     user->Password = query.value(2).toString();
@@ -83,13 +87,13 @@ void KXUserTable::onQueryResult(QSqlQuery *query, bool ok, DBOperation op)
             if (ok && query) {
                 m_users.clear();
                 while (query->next())
-                    m_users.append(userFromRow(*query));
+                    m_users.append(userFromRow(*query, thread()));
             }
             break;
         case OneUser:
             if (ok && query && query->next()) {
                 m_lastSuccess = true;
-                m_user = userFromRow(*query);
+                m_user = userFromRow(*query, thread());
             } else {
                 m_lastSuccess = false;
                 m_user = nullptr;

@@ -2,11 +2,12 @@
 
 #include "device/events/kx_result_event.h"
 #include "device/events/q_dev_data_event.h"
-#include "device/events/thread_check.h"
 #include "device/vendor_switch.h"
 
 #include <QCoreApplication>
 #include <QDebug>
+
+#include <pthread.h>
 
 #include <atomic>
 #include <vector>
@@ -51,10 +52,8 @@ kxDevWrap *kxDevWrap::existing()
     return relayInstance().load();
 }
 
-kxDevWrap::kxDevWrap() : m_worker(new kxMsgWrap(this))
+kxDevWrap::kxDevWrap()
 {
-    m_thread.setObjectName(QStringLiteral("message relay"));
-    m_worker->moveToThread(&m_thread);
     // Listeners stay for the whole run; the relay may not, so the listener finds it anew.
     KxReceivers::addWithdrawListener([](ReceiverId id) {
         if (kxDevWrap *relay = relayInstance().load()) {
@@ -62,76 +61,115 @@ kxDevWrap::kxDevWrap() : m_worker(new kxMsgWrap(this))
             relay->m_receivers.remove(id);
         }
     });
-    // The relay thread's last act, taken over after waiting for it (the join happens inside Qt).
-    QThread *thread = &m_thread;
-    connect(
-        thread, &QThread::finished, thread, [thread] { kxthreadcheck::handOverRelease(thread); },
-        Qt::DirectConnection);
-    m_thread.start(QThread::InheritPriority);
+    m_thread = std::thread([this] {
+        pthread_setname_np(pthread_self(), "message relay");
+        relayLoop();
+    });
 }
 
 kxDevWrap::~kxDevWrap()
 {
-    m_thread.quit();
-    m_thread.wait();
-    kxthreadcheck::handOverAcquire(&m_thread);
-    // The relay thread has ended: nothing of the worker runs any more. Requests still queued for it
-    // are deleted with it.
-    delete m_worker;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_stopping = true;
+    }
+    m_wake.notify_all();
+    // A running request ends first; the ones still queued go with the queue.
+    m_thread.join();
 }
 
-void kxDevWrap::enqueue(void *session, QObject *receiver, KxRelayRequest *request)
+void kxDevWrap::relayLoop()
+{
+    for (;;) {
+        Job job;
+        {
+            std::unique_lock<std::mutex> lock(m_mutex);
+            m_wake.wait(lock, [this] { return m_stopping || !m_queue.empty(); });
+            if (m_stopping)
+                return;
+            job = std::move(m_queue.front());
+            m_queue.pop_front();
+        }
+        if (job.request)
+            runRequest(*job.request);
+        else if (job.task)
+            job.task();
+    }
+}
+
+void kxDevWrap::push(Job job)
+{
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_queue.push_back(std::move(job));
+    }
+    m_wake.notify_one();
+}
+
+void kxDevWrap::runOnRelay(std::function<void()> task)
+{
+    Job job;
+    job.task = std::move(task);
+    push(std::move(job));
+}
+
+void kxDevWrap::enqueue(void *session, QObject *receiver, std::unique_ptr<KxRelayRequest> request)
 {
     request->receiver = KxReceivers::idOf(receiver);
+    Job job;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_receivers.insert(request->receiver, true);
         request->number = ++m_lastNumber;
         m_pending.insert(request->number, Pending{session, false});
     }
-    kxthreadcheck::handOverRelease(request);
-    QCoreApplication::postEvent(m_worker, request, Qt::NormalEventPriority);
+    job.request = std::move(request);
+    push(std::move(job));
 }
 
 void kxDevWrap::sendMsg(int kind, void *session, int code, const QString &request, QObject *receiver)
 {
-    auto *r = new KxRelayRequest(KxRelayRequest::getType());
+    auto r = std::make_unique<KxRelayRequest>();
+    r->type = KxRelayRequest::Get;
     r->kind = kind;
     r->code = code;
     r->request = request.toUtf8();
-    enqueue(session, receiver, r);
+    enqueue(session, receiver, std::move(r));
 }
 
 void kxDevWrap::sendSetMsg(int kind, void *session, int code, const QString &request, const QString &data,
                            QObject *receiver)
 {
-    auto *r = new KxRelayRequest(KxRelayRequest::setType());
+    auto r = std::make_unique<KxRelayRequest>();
+    r->type = KxRelayRequest::Set;
     r->kind = kind;
     r->code = code;
     r->request = request.toUtf8();
     r->data = data.toUtf8();
-    enqueue(session, receiver, r);
+    enqueue(session, receiver, std::move(r));
 }
 
 void kxDevWrap::sendSimpleMsg(int kind, void *session, int code, int parameter, QObject *receiver)
 {
-    auto *r = new KxRelayRequest(KxRelayRequest::simpleType());
+    auto r = std::make_unique<KxRelayRequest>();
+    r->type = KxRelayRequest::Simple;
     r->kind = kind;
     r->code = code == 0 ? kDefaultSimpleCommand : code;
     r->parameter = parameter;
-    enqueue(session, receiver, r);
+    enqueue(session, receiver, std::move(r));
 }
 
 void kxDevWrap::sendSetSimpleMsg(int kind, void *session, int code, int parameter, const void *data,
                                  int length, QObject *receiver)
 {
-    auto *r = new KxRelayRequest(KxRelayRequest::setSimpleType());
+    auto r = std::make_unique<KxRelayRequest>();
+    r->type = KxRelayRequest::SetSimple;
     r->kind = kind;
     r->code = code;
     r->parameter = parameter;
     if (data && length > 0)
         r->data = QByteArray(static_cast<const char *>(data), length);
-    enqueue(session, receiver, r);
+    enqueue(session, receiver, std::move(r));
 }
 
 void kxDevWrap::removeReceiver(QObject *receiver)
@@ -205,50 +243,26 @@ void kxDevWrap::finishRequest(quint64 request, ReceiverId receiver, QEvent *answ
     emit CompleteQueryDevInfo();
 }
 
-namespace {
-
-// The four request types, registered with Qt together on first use.
-QEvent::Type relayEventType(int which)
+void kxDevWrap::runRequest(const KxRelayRequest &r)
 {
-    static const QEvent::Type types[4] = {
-        QEvent::Type(QEvent::registerEventType()), QEvent::Type(QEvent::registerEventType()),
-        QEvent::Type(QEvent::registerEventType()), QEvent::Type(QEvent::registerEventType())};
-    return types[which];
-}
-
-}  // namespace
-
-QEvent::Type KxRelayRequest::getType()
-{
-    return relayEventType(0);
-}
-QEvent::Type KxRelayRequest::setType()
-{
-    return relayEventType(1);
-}
-QEvent::Type KxRelayRequest::simpleType()
-{
-    return relayEventType(2);
-}
-QEvent::Type KxRelayRequest::setSimpleType()
-{
-    return relayEventType(3);
-}
-
-bool kxMsgWrap::event(QEvent *event)
-{
-    const QEvent::Type type = event->type();
-    const bool get = type == KxRelayRequest::getType();
-    const bool set = type == KxRelayRequest::setType();
-    if (!get && !set && type != KxRelayRequest::simpleType() && type != KxRelayRequest::setSimpleType())
-        return QObject::event(event);
-    const auto &r = static_cast<const KxRelayRequest &>(*event);
     void *session = nullptr;
-    if (!m_relay->beginRequest(r.number, session))
-        return true;
-    QEvent *answer = get ? runGet(r, session) : set ? runSet(r, session) : runSimple(r, session);
-    m_relay->finishRequest(r.number, r.receiver, answer);
-    return true;
+    if (!beginRequest(r.number, session))
+        return;
+    finishRequest(r.number, r.receiver, kxMsgWrap::run(r, session));
+}
+
+QEvent *kxMsgWrap::run(const KxRelayRequest &r, void *session)
+{
+    switch (r.type) {
+        case KxRelayRequest::Get:
+            return runGet(r, session);
+        case KxRelayRequest::Set:
+            return runSet(r, session);
+        case KxRelayRequest::Simple:
+        case KxRelayRequest::SetSimple:
+            break;
+    }
+    return runSimple(r, session);
 }
 
 QEvent *kxMsgWrap::runGet(const KxRelayRequest &r, void *session)

@@ -2,25 +2,56 @@
 // device answers, so they run one after another on a thread of their own and come back as events
 // 1027 (parameter get), 1028 (parameter set) and 1029 (simple command). kxDevWrap queues on the
 // caller's side and keeps the books; kxMsgWrap makes the SDK calls on the relay thread. Requests
-// travel as our own posted events (KxRelayRequest) that own copies of their texts and data and
-// name the session by request number only: the session stays in the relay's books, so a withdrawn
-// request never reaches it.
+// (KxRelayRequest) own copies of their texts and data and name the session by request number only:
+// the session stays in the relay's books, so a withdrawn request never reaches it. The queue is the
+// relay's own (a standard mutex and condition variable), not a Qt event queue, so the thread checker
+// sees every hand-over from a caller to the relay thread.
 #pragma once
 
 #include "device/events/kx_receivers.h"
 
 #include <QByteArray>
-#include <QEvent>
 #include <QMap>
 #include <QObject>
 #include <QString>
-#include <QThread>
 
 #include <condition_variable>
+#include <deque>
+#include <functional>
+#include <memory>
 #include <mutex>
+#include <thread>
 
-class kxMsgWrap;
-class KxRelayRequest;
+class QEvent;
+
+// One request on its way to the relay thread; everything it needs is an owned copy.
+struct KxRelayRequest {
+    enum Kind {
+        Get,        // parameter get, answered by 1027
+        Set,        // parameter set, answered by 1028
+        Simple,     // simple command, answered by 1029
+        SetSimple,  // simple command with data, answered by 1029
+    };
+    Kind type = Get;
+    qint32 kind = 0;  // the device kind (vendor switch row)
+    qint32 code = 0;
+    qint32 parameter = 0;
+    QByteArray request;  // UTF-8 request text (get and set)
+    QByteArray data;     // set body, or the command's data
+    ReceiverId receiver = 0;
+    quint64 number = 0;  // the request's entry in the relay's books
+};
+
+// Makes the SDK calls of one request through the vendor switch (on the relay thread).
+class kxMsgWrap {
+public:
+    static QEvent *run(const KxRelayRequest &r, void *session);
+
+private:
+    static QEvent *runGet(const KxRelayRequest &r, void *session);
+    static QEvent *runSet(const KxRelayRequest &r, void *session);
+    static QEvent *runSimple(const KxRelayRequest &r, void *session);
+};
 
 class kxDevWrap : public QObject {
     Q_OBJECT
@@ -46,15 +77,9 @@ public:
     bool isSessionBusy(void *session);
     // Returns once no request of the session runs; the session object may then be destroyed.
     void waitSessionIdle(void *session);
-
-    // The message relay thread.
-    QThread *relayThread() { return &m_thread; }
-
-    // ---- for the relay thread ----------------------------------------------------------------------
-    // Marks the request as running and gives its session; false when it was withdrawn.
-    bool beginRequest(quint64 request, void *&session);
-    // Posts the answer when the receiver is still live (else deletes it), then ends the request.
-    void finishRequest(quint64 request, ReceiverId receiver, QEvent *answer);
+    // Runs the task on the relay thread after everything queued before it (the tests hold the
+    // relay with it). A task still queued when the relay is destroyed is dropped.
+    void runOnRelay(std::function<void()> task);
 
     // Every request carries its own number: a withdrawn one can never take the place of a later
     // request of the same session.
@@ -64,59 +89,38 @@ public:
     };
 
 signals:
-    // After every request; the device list continues deferred work on it.
+    // After every request (emitted on the relay thread); the device list continues deferred work
+    // on it.
     void CompleteQueryDevInfo();
 
 private:
-    kxDevWrap();
-    // Books the request (receiver live, one more waiting request of the session) and posts it to
-    // the relay thread; the event is then Qt's.
-    void enqueue(void *session, QObject *receiver, KxRelayRequest *request);
+    // A request, or a task of runOnRelay.
+    struct Job {
+        std::unique_ptr<KxRelayRequest> request;
+        std::function<void()> task;
+    };
 
-    QThread m_thread;
-    kxMsgWrap *m_worker = nullptr;
+    kxDevWrap();
+    // Books the request (receiver live, one more waiting request of the session) and queues it.
+    void enqueue(void *session, QObject *receiver, std::unique_ptr<KxRelayRequest> request);
+    void push(Job job);
+    // The relay thread: takes the jobs one by one until the relay is destroyed.
+    void relayLoop();
+    void runRequest(const KxRelayRequest &r);
+    // Marks the request as running and gives its session; false when it was withdrawn.
+    bool beginRequest(quint64 request, void *&session);
+    // Posts the answer when the receiver is still live (else deletes it), then ends the request.
+    void finishRequest(quint64 request, ReceiverId receiver, QEvent *answer);
+
     // Standard locks, not Qt's: the waits and hand-overs happen in our own code, where the thread
-    // checker sees them.
+    // checker sees them. m_mutex guards the books and the queue.
     std::mutex m_mutex;
     std::condition_variable m_idle;
+    std::condition_variable m_wake;
+    std::deque<Job> m_queue;
+    bool m_stopping = false;
     QMap<ReceiverId, bool> m_receivers;
     QMap<quint64, Pending> m_pending;
     quint64 m_lastNumber = 0;
-};
-
-// One request on its way to the relay thread. The four requests have event types of their own
-// (registered with Qt once); everything the request needs is an owned copy.
-class KxRelayRequest : public QEvent {
-public:
-    static QEvent::Type getType();        // parameter get, answered by 1027
-    static QEvent::Type setType();        // parameter set, answered by 1028
-    static QEvent::Type simpleType();     // simple command, answered by 1029
-    static QEvent::Type setSimpleType();  // simple command with data, answered by 1029
-
-    explicit KxRelayRequest(QEvent::Type type) : QEvent(type) {}
-
-    qint32 kind = 0;
-    qint32 code = 0;
-    qint32 parameter = 0;
-    QByteArray request;  // UTF-8 request text (get and set)
-    QByteArray data;     // set body, or the command's data
-    ReceiverId receiver = 0;
-    quint64 number = 0;  // the request's entry in the relay's books
-};
-
-// Lives on the relay thread and makes the SDK calls through the vendor switch.
-class kxMsgWrap : public QObject {
-    Q_OBJECT
-public:
-    explicit kxMsgWrap(kxDevWrap *relay) : m_relay(relay) {}
-
-protected:
-    bool event(QEvent *event) override;
-
-private:
-    QEvent *runGet(const KxRelayRequest &r, void *session);
-    QEvent *runSet(const KxRelayRequest &r, void *session);
-    QEvent *runSimple(const KxRelayRequest &r, void *session);
-
-    kxDevWrap *m_relay;
+    std::thread m_thread;  // last: started once everything above exists
 };

@@ -32,10 +32,17 @@ public:
     }
 };
 
+// A real fault at address 0, through a pointer the optimiser cannot see through (a store it could
+// prove to be through null it would drop as undefined). The undefined-behaviour checker of the
+// sanitizer build must let the store through to the signal.
+int *volatile g_nowhere = nullptr;
+
+#if defined(__GNUC__)
+__attribute__((noinline, no_sanitize("null")))
+#endif
 void crash()
 {
-    volatile int *nowhere = nullptr;
-    *nowhere = 1;
+    *g_nowhere = 1;
 }
 
 }  // namespace

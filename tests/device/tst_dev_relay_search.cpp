@@ -8,10 +8,9 @@
 #include "wrapper_log_capture.h"
 #include "wrapper_test_support.h"
 
-#include <QMutex>
-#include <QSemaphore>
-
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 
 using devtest::EventSink;
 
@@ -31,14 +30,14 @@ public:
     ~DebugCapture() { qInstallMessageHandler(m_previous); }
     static QString text()
     {
-        QMutexLocker lock(&mutex());
+        std::lock_guard<std::mutex> lock(mutex());
         return lines().join('\n');
     }
 
 private:
-    static QMutex &mutex()
+    static std::mutex &mutex()
     {
-        static QMutex m;
+        static std::mutex m;
         return m;
     }
     static QStringList &lines()
@@ -48,10 +47,31 @@ private:
     }
     static void handler(QtMsgType, const QMessageLogContext &, const QString &message)
     {
-        QMutexLocker lock(&mutex());
+        std::lock_guard<std::mutex> lock(mutex());
         lines() << message;
     }
     QtMessageHandler m_previous = nullptr;
+};
+
+// A one-way signal between two threads, over standard locks the thread checker sees.
+class Flag {
+public:
+    void raise()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_raised = true;
+        m_changed.notify_all();
+    }
+    void wait()
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_changed.wait(lock, [this] { return m_raised; });
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    bool m_raised = false;
 };
 
 // Holds the relay thread until released, so that requests queue up behind it. The relay is
@@ -60,32 +80,26 @@ class RelayBlocker {
 public:
     RelayBlocker()
     {
-        auto *object = new QObject;
-        object->moveToThread(kxDevWrap::instance()->relayThread());
-        std::shared_ptr<QSemaphore> gate = m_gate;
-        std::shared_ptr<QSemaphore> started = m_started;
-        QMetaObject::invokeMethod(
-            object,
-            [object, gate, started] {
-                started->release();
-                gate->acquire();
-                object->deleteLater();
-            },
-            Qt::QueuedConnection);
-        m_started->acquire();
+        std::shared_ptr<Flag> gate = m_gate;
+        std::shared_ptr<Flag> started = m_started;
+        kxDevWrap::instance()->runOnRelay([gate, started] {
+            started->raise();
+            gate->wait();
+        });
+        m_started->wait();
     }
     ~RelayBlocker() { release(); }
     void release()
     {
         if (!m_released) {
             m_released = true;
-            m_gate->release();
+            m_gate->raise();
         }
     }
 
 private:
-    std::shared_ptr<QSemaphore> m_gate = std::make_shared<QSemaphore>();
-    std::shared_ptr<QSemaphore> m_started = std::make_shared<QSemaphore>();
+    std::shared_ptr<Flag> m_gate = std::make_shared<Flag>();
+    std::shared_ptr<Flag> m_started = std::make_shared<Flag>();
     bool m_released = false;
 };
 

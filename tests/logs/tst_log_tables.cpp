@@ -16,6 +16,8 @@
 
 #include <QTemporaryDir>
 
+#include <memory>
+
 using storetest::t;
 
 namespace {
@@ -201,7 +203,7 @@ private slots:
                         "VALUES(%1, '%2', 1, 0, '%3')")
                         .arg(id)
                         .arg(time)
-                        .arg(user(id, 1)->Name)
+                        .arg(std::unique_ptr<KXUser>(user(id, 1))->Name)
                  << QStringLiteral(
                         "INSERT INTO TAlarmLog(UserID, HappenTime, LogType, Content) VALUES(%1, '%2', 3, 3)")
                         .arg(id)

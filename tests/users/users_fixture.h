@@ -114,10 +114,11 @@ T *formChild(QObject *root, const QString &name)
 }
 
 // Runs action once a modal dialog whose body is a T is showing (polled on the event loop, bounded).
+// The poll belongs to the application: one that is still waiting when the program ends goes with it.
 template <typename T>
 void whenModal(std::function<void(T *)> action, int timeoutMs = 20000)
 {
-    auto *timer = new QTimer;
+    auto *timer = new QTimer(qApp);
     auto waited = std::make_shared<int>(0);
     QObject::connect(timer, &QTimer::timeout, [timer, waited, action, timeoutMs] {
         *waited += 20;

@@ -7,6 +7,7 @@
 
 #include <QSqlQuery>
 #include <QStringList>
+#include <QVector>
 
 #include <functional>
 
@@ -83,20 +84,34 @@ KXTreeViewTable::KXTreeViewTable(QObject *parent) : QObject(parent) {}
 
 bool KXTreeViewTable::loadGroups(QList<kxTreeItem *> &items)
 {
-    return sendStatement(
+    // The rows are read on the SQL thread; the items are made here, so that they belong to the
+    // caller's thread and can take a parent of it.
+    struct Row {
+        qint64 id, parentId;
+        QString name, path;
+        int screenIndex, type;
+    };
+    QVector<Row> rows;
+    const bool ok = sendStatement(
         QStringLiteral("SELECT ID,Name,ParentID,Path,ScreenIndex,type FROM TTreeGroup ORDER BY ID"),
-        [&items](QSqlQuery *query, bool) {
+        [&rows](QSqlQuery *query, bool) {
             while (query->next()) {
-                auto *item = new kxTreeItem;
-                item->m_id = query->value(0).toLongLong();
-                item->m_name = query->value(1).toString();
-                item->m_parentId = query->value(2).toLongLong();
-                item->m_path = query->value(3).toString();
-                item->m_screenIndex = query->value(4).toInt();
-                item->m_type = query->value(5).toInt();
-                items << item;
+                rows.append(Row{query->value(0).toLongLong(), query->value(2).toLongLong(),
+                                query->value(1).toString(), query->value(3).toString(),
+                                query->value(4).toInt(), query->value(5).toInt()});
             }
         });
+    for (const Row &row : qAsConst(rows)) {
+        auto *item = new kxTreeItem;
+        item->m_id = row.id;
+        item->m_name = row.name;
+        item->m_parentId = row.parentId;
+        item->m_path = row.path;
+        item->m_screenIndex = row.screenIndex;
+        item->m_type = row.type;
+        items << item;
+    }
+    return ok;
 }
 
 void KXTreeViewTable::loadGroupChannels(kxTreeItem::ChannelMap &channels, qint64 groupId)

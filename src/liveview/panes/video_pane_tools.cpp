@@ -201,8 +201,11 @@ bool PreviewVideo::eventFilter(QObject *watched, QEvent *event)
 // Digital zoom by a dragged rectangle; true when the event is consumed.
 bool PreviewVideo::zoomMouse(QEvent *event)
 {
+    const QEvent::Type type = event->type();
+    if (type != QEvent::MouseButtonPress && type != QEvent::MouseMove && type != QEvent::MouseButtonRelease)
+        return false;
     auto *e = static_cast<QMouseEvent *>(event);
-    switch (event->type()) {
+    switch (type) {
         case QEvent::MouseButtonPress:
             m_dragging = true;
             m_dragStart = m_dragCurrent = e->pos();
