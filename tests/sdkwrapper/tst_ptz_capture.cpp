@@ -10,6 +10,7 @@
 
 #include <QFileInfo>
 #include <QImage>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 #include <map>
@@ -268,6 +269,12 @@ private slots:
         base_instance *job =
             wraptest::startPreview(s, R"({"channel": 0, "stream type": "sub stream"})", &probe);
         QVERIFY(job);
+        // A check that fails returns early: the preview must still stop before the probe goes.
+        bool destroyed = false;
+        const auto stopPreview = qScopeGuard([&] {
+            if (!destroyed)
+                wrapper_destroy_instance(job);
+        });
         QVERIFY(probe.waitStatus("normal frame"));
         QTemporaryDir dir;
         for (const char *suffix : {"jpg", "png", "bmp"}) {
@@ -305,6 +312,7 @@ private slots:
         QCOMPARE(wrapper_set_volume(job, 40, 0), 0);
         QCOMPARE(wrapper_close_sound(job, 0, 0), 0);
         QCOMPARE(wrapper_digital_zoom(job, 0.25f, 0.25f, 0.25f, 0.25f), 0);
+        destroyed = true;
         QCOMPARE(wrapper_destroy_instance(job), 0);
     }
 
