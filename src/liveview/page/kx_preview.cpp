@@ -25,6 +25,7 @@
 #include "tree/kx_tree_model_proxy.h"
 #include "device/device_iteminfo.h"
 #include "device/kx_dev.h"
+#include "widgets/kx_style_sheet.h"
 #include "widgets/kx_volume_widget.h"
 #include "widgets/model_msg_helper.h"
 
@@ -69,10 +70,7 @@ QToolButton *barButton(const char *objectName, const QString &sprite, int toolTi
 KXPreview::KXPreview(QWidget *parent) : QFrame(parent)
 {
     setObjectName(QStringLiteral("Mainview"));
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, QColor(245, 247, 248));
-    setPalette(pal);
+    KXStyleSheet::fillSchemeBackground(this, Model_AppConfig::instance());
     m_channels = new LiveChannelCache(this);
     m_layoutMenu = new KXVideoScreenLayoutMenu(nullptr);
 
