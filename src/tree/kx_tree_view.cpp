@@ -107,17 +107,12 @@ bool KxTreeView::dragPayloadAt(const QPoint &pos, treedrag::Payload *payload) co
 
 void KxTreeView::mouseMoveEvent(QMouseEvent *event)
 {
-    const bool held = event->buttons() & Qt::LeftButton;
-    const bool far = (event->pos() - m_pressPos).manhattanLength() >= QApplication::startDragDistance();
     treedrag::Payload payload;
-    if (held && far && dragPayloadAt(m_pressPos, &payload)) {
-        auto *drag = new QDrag(this);
-        drag->setMimeData(treedrag::makeMimeData(payload));
+    if (treedrag::dragStarted(event, m_pressPos) && dragPayloadAt(m_pressPos, &payload)) {
         QPixmap picture = QPixmap(pngResourcePath(QStringLiteral("model/ch_online"))).scaledToWidth(20);
         if (payload.level == 3 && !picture.isNull())
             picture = picture.scaled(16, 16, Qt::IgnoreAspectRatio);
-        drag->setPixmap(picture);
-        drag->exec(Qt::MoveAction);
+        treedrag::execDrag(this, treedrag::makeMimeData(payload), picture);
     }
     QTreeView::mouseMoveEvent(event);
 }

@@ -1,8 +1,11 @@
 #include "tree/tree_drag.h"
 
+#include <QApplication>
 #include <QDataStream>
+#include <QDrag>
 #include <QDropEvent>
 #include <QMimeData>
+#include <QPixmap>
 #include <QPointer>
 #include <QWidget>
 
@@ -92,6 +95,21 @@ bool isOwnSource(const QObject *source)
 bool readDrop(const QDropEvent *event, Payload *payload)
 {
     return event && isOwnSource(event->source()) && readMimeData(event->mimeData(), payload);
+}
+
+bool dragStarted(const QMouseEvent *event, const QPoint &pressPos)
+{
+    return (event->buttons() & Qt::LeftButton) &&
+           (event->pos() - pressPos).manhattanLength() >= QApplication::startDragDistance();
+}
+
+void execDrag(QWidget *source, QMimeData *mime, const QPixmap &picture)
+{
+    auto *drag = new QDrag(source);
+    drag->setMimeData(mime);
+    if (!picture.isNull())
+        drag->setPixmap(picture);
+    drag->exec(Qt::MoveAction);
 }
 
 }  // namespace treedrag

@@ -5,7 +5,10 @@
 
 class QDropEvent;
 class QMimeData;
+class QMouseEvent;
 class QObject;
+class QPixmap;
+class QPoint;
 class QWidget;
 
 // What a drag out of a tree view carries: the IDs of the dragged item and of the channels it stands
@@ -35,5 +38,10 @@ void registerSource(QWidget *view);
 bool isOwnSource(const QObject *source);
 // The payload of a drop that comes from one of our own views; false for anything else.
 bool readDrop(const QDropEvent *event, Payload *payload);
+
+// True while the left button is held and the pointer has moved the drag distance from the press.
+bool dragStarted(const QMouseEvent *event, const QPoint &pressPos);
+// Runs a move drag of the data (taken over) from the view, showing the picture when it has one.
+void execDrag(QWidget *source, QMimeData *mime, const QPixmap &picture);
 
 }  // namespace treedrag

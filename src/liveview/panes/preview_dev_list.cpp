@@ -197,20 +197,15 @@ void PreviewDevList::mouseMoveEvent(QMouseEvent *event)
     if (!m_device)
         return;
     QListWidget::mouseMoveEvent(event);
-    if (!(event->buttons() & Qt::LeftButton) ||
-        (event->pos() - m_pressPos).manhattanLength() < QApplication::startDragDistance())
-        return;
     treedrag::Payload payload;
-    if (!dragPayloadAt(m_pressPos, &payload))
+    if (!treedrag::dragStarted(event, m_pressPos) || !dragPayloadAt(m_pressPos, &payload))
         return;
     QMimeData *mime = treedrag::makeMimeData(payload);
     mime->setText(QString::number(payload.itemId));
-    auto *drag = new QDrag(this);
-    drag->setMimeData(mime);
-    const QPixmap picture(pngResourcePath(QStringLiteral("model/ch_online")));
+    QPixmap picture(pngResourcePath(QStringLiteral("model/ch_online")));
     if (!picture.isNull())
-        drag->setPixmap(picture.scaledToWidth(20));
-    drag->exec(Qt::MoveAction);
+        picture = picture.scaledToWidth(20);
+    treedrag::execDrag(this, mime, picture);
     setState(QAbstractItemView::NoState);
 }
 

@@ -159,20 +159,15 @@ void PreviewTree::mousePressEvent(QMouseEvent *event)
 void PreviewTree::mouseMoveEvent(QMouseEvent *event)
 {
     QTreeView::mouseMoveEvent(event);
-    if (!(event->buttons() & Qt::LeftButton) ||
-        (event->pos() - m_pressPos).manhattanLength() < QApplication::startDragDistance())
-        return;
     treedrag::Payload payload;
-    if (!dragPayloadAt(m_pressPos, &payload))
+    if (!treedrag::dragStarted(event, m_pressPos) || !dragPayloadAt(m_pressPos, &payload))
         return;
-    auto *drag = new QDrag(this);
-    drag->setMimeData(treedrag::makeMimeData(payload));
     const bool channel = payload.itemType == kxItemData::Channel;
-    const QPixmap picture(
+    QPixmap picture(
         pngResourcePath(channel ? QStringLiteral("model/ch_online") : QStringLiteral("model/grp_online")));
     if (!picture.isNull())
-        drag->setPixmap(picture.scaledToWidth(channel ? 20 : 30));
-    drag->exec(Qt::MoveAction);
+        picture = picture.scaledToWidth(channel ? 20 : 30);
+    treedrag::execDrag(this, treedrag::makeMimeData(payload), picture);
     setState(QAbstractItemView::NoState);
 }
 
