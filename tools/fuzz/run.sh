@@ -13,14 +13,15 @@
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 target=messages
-if [ "${1:-}" = params ] || [ "${1:-}" = push ] || [ "${1:-}" = hik ] || [ "${1:-}" = soap ] ||
-    [ "${1:-}" = dh ] || [ "${1:-}" = onvif ]; then
-    target="$1"
-    shift
-fi
+case "${1:-}" in
+    params | push | hik | dh | soap | onvif)
+        target="$1"
+        shift
+        ;;
+esac
 seconds="${1:-90}"
 out="${FUZZ_OUT:-$root/build-fuzz}"
-mkdir -p "$out/corpus" "$out/artifacts"
+mkdir -p "$out/artifacts"
 rm -f "$out/artifacts/"*
 
 # Runs a built fuzzer on its corpus for the given seconds; exits 1 on any finding.
@@ -41,6 +42,25 @@ run_fuzzer() {
     fi
 }
 
+# Compiles one fuzz target under the checks every target runs with:
+#   build_fuzzer <name> <compiler arguments and sources...>
+build_fuzzer() {
+    local name="$1"
+    shift
+    clang++-14 -std=c++17 -g -O1 -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
+        -I"$root/src" "$@" -o "$out/$name"
+}
+
+# A Qt-free record reader (device layer or vendor adapter) on jsoncpp, the wrapper's utilities and the
+# base helpers; the target's own source is tools/fuzz/<name>.cpp:
+#   build_record_fuzzer <name> <SDK include folder> <sources...>
+build_record_fuzzer() {
+    local name="$1" include="$2"
+    shift 2
+    build_fuzzer "$name" -I"$include" $(pkg-config --cflags jsoncpp) "$root/tools/fuzz/$name.cpp" "$@" \
+        "$root/src/sdkwrapper/wrapper_utilities.cpp" "$root"/src/base/*.cpp $(pkg-config --libs jsoncpp)
+}
+
 # ---- parameter pages: tools/fuzz/run.sh params [seconds] ----------------------------------------
 run_params() {
     local seconds="$1"
@@ -56,13 +76,8 @@ run_params() {
             sed -E 's/.*, *([A-Za-z_0-9]+)\)/    kx_param_page_register_\1(r);/'
         echo '}'
     } > "$gen"
-    clang++-14 -std=c++17 -g -O1 -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
-        -I"$root/src" -I"$root/platform/kxsdk/include" $(pkg-config --cflags jsoncpp) \
-        "$root/tools/fuzz/fuzz_param_pages.cpp" "$gen" \
-        "$root/src/params/c_param_base.cpp" "$root/src/base/record_fields.cpp" "$root/src/base/date_time.cpp" \
-        "$root/src/base/base64.cpp" \
-        $(find "$root/src/params/pages" -name '*.cpp') "$root/src/sdkwrapper/wrapper_utilities.cpp" \
-        $(pkg-config --libs jsoncpp) -o "$out/fuzz_param_pages"
+    build_record_fuzzer fuzz_param_pages "$root/platform/kxsdk/include" "$gen" \
+        "$root/src/params/c_param_base.cpp" $(find "$root/src/params/pages" -name '*.cpp')
     mkdir -p "$out/params_corpus"
     # Seeds: a get then a set of its own kind on a few pages, with a plausible device.
     python3 - "$out/params_corpus" <<'PY'
@@ -80,19 +95,12 @@ PY
     run_fuzzer "$out/fuzz_param_pages" "$out/params_corpus" "$seconds" -max_len=8192 -rss_limit_mb=3072
 }
 
-if [ "$target" = params ]; then
-    run_params "$seconds"
-    exit 0
-fi
-
 # ---- pushed device records: tools/fuzz/run.sh push [seconds] ------------------------------------
 run_push() {
     local seconds="$1"
     mkdir -p "$out/push_corpus"
-    clang++-14 -std=c++17 -g -O1 -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
-        -I"$root/src" $(pkg-config --cflags jsoncpp) \
-        "$root/tools/fuzz/fuzz_push_messages.cpp" "$root/src/device/dev_push_decoder.cpp" \
-        "$root/src/base/record_fields.cpp" $(pkg-config --libs jsoncpp) -o "$out/fuzz_push_messages"
+    build_fuzzer fuzz_push_messages $(pkg-config --cflags jsoncpp) "$root/tools/fuzz/fuzz_push_messages.cpp" \
+        "$root/src/device/dev_push_decoder.cpp" "$root/src/base/record_fields.cpp" $(pkg-config --libs jsoncpp)
     python3 - "$out/push_corpus" <<'PY'
 import os, struct, sys
 d = sys.argv[1]
@@ -109,20 +117,11 @@ PY
     run_fuzzer "$out/fuzz_push_messages" "$out/push_corpus" "$seconds" -max_len=4096
 }
 
-if [ "$target" = push ]; then
-    run_push "$seconds"
-    exit 0
-fi
-
 # ---- Hikvision records: tools/fuzz/run.sh hik [seconds] ----------------------------------------
 run_hik() {
     local seconds="$1"
     mkdir -p "$out/hik_corpus"
-    clang++-14 -std=c++17 -g -O1 -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
-        -I"$root/src" -I"$root/platform/hiksdk/include" $(pkg-config --cflags jsoncpp) \
-        "$root/tools/fuzz/fuzz_hik_records.cpp" "$root/src/vendors/hikvision/hik_records.cpp" \
-        "$root/src/sdkwrapper/wrapper_utilities.cpp" "$root"/src/base/*.cpp \
-        $(pkg-config --libs jsoncpp) -o "$out/fuzz_hik_records"
+    build_record_fuzzer fuzz_hik_records "$root/platform/hiksdk/include" "$root/src/vendors/hikvision/hik_records.cpp"
     python3 - "$out/hik_corpus" <<'PY'
 import os, struct, sys
 d = sys.argv[1]
@@ -142,11 +141,7 @@ PY
 run_dh() {
     local seconds="$1"
     mkdir -p "$out/dh_corpus"
-    clang++-14 -std=c++17 -g -O1 -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
-        -I"$root/src" -I"$root/platform/dhsdk/include" $(pkg-config --cflags jsoncpp) \
-        "$root/tools/fuzz/fuzz_dh_records.cpp" "$root/src/vendors/dahua/dh_records.cpp" \
-        "$root/src/sdkwrapper/wrapper_utilities.cpp" "$root"/src/base/*.cpp \
-        $(pkg-config --libs jsoncpp) -o "$out/fuzz_dh_records"
+    build_record_fuzzer fuzz_dh_records "$root/platform/dhsdk/include" "$root/src/vendors/dahua/dh_records.cpp"
     python3 - "$out/dh_corpus" <<'PY'
 import os, struct, sys
 d = sys.argv[1]
@@ -164,19 +159,13 @@ PY
     run_fuzzer "$out/fuzz_dh_records" "$out/dh_corpus" "$seconds" -max_len=4096
 }
 
-if [ "$target" = dh ]; then
-    run_dh "$seconds"
-    exit 0
-fi
-
 # ---- ONVIF answers: tools/fuzz/run.sh soap [seconds] ---------------------------------------------
 run_soap() {
     local seconds="$1"
     mkdir -p "$out/soap_corpus"
-    clang++-14 -std=c++17 -g -O1 -fPIC -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
-        -I"$root/src" -I"$root/platform/soap" $(pkg-config --cflags Qt5Core Qt5Xml Qt5Network) \
+    build_fuzzer fuzz_soap_answers -fPIC -I"$root/platform/soap" $(pkg-config --cflags Qt5Core Qt5Xml Qt5Network) \
         "$root/tools/fuzz/fuzz_soap_answers.cpp" "$root"/platform/soap/*.cpp "$root/src/base/base64.cpp" \
-        $(pkg-config --libs Qt5Core Qt5Xml Qt5Network) -o "$out/fuzz_soap_answers"
+        $(pkg-config --libs Qt5Core Qt5Xml Qt5Network)
     # Seeds: one plausible answer per reader, in the envelope the simulated cameras write.
     python3 - "$out/soap_corpus" <<'PY'
 import os, sys
@@ -229,11 +218,7 @@ PY
 run_onvif() {
     local seconds="$1"
     mkdir -p "$out/onvif_corpus"
-    clang++-14 -std=c++17 -g -O1 -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
-        -I"$root/src" -I"$root/platform/kxsdk/include" $(pkg-config --cflags jsoncpp) \
-        "$root/tools/fuzz/fuzz_onvif_records.cpp" "$root/src/vendors/onvif/onvif_records.cpp" \
-        "$root/src/sdkwrapper/wrapper_utilities.cpp" "$root"/src/base/*.cpp \
-        $(pkg-config --libs jsoncpp) -o "$out/fuzz_onvif_records"
+    build_record_fuzzer fuzz_onvif_records "$root/platform/kxsdk/include" "$root/src/vendors/onvif/onvif_records.cpp"
     python3 - "$out/onvif_corpus" <<'PY'
 import os, struct, sys
 d = sys.argv[1]
@@ -252,31 +237,15 @@ PY
     run_fuzzer "$out/fuzz_onvif_records" "$out/onvif_corpus" "$seconds" -max_len=4096
 }
 
-if [ "$target" = hik ]; then
-    run_hik "$seconds"
-    exit 0
-fi
-
-if [ "$target" = onvif ]; then
-    run_onvif "$seconds"
-    exit 0
-fi
-
-if [ "$target" = soap ]; then
-    run_soap "$seconds"
-    exit 0
-fi
-
-src="$root/src/sdkwrapper"
-clang++-14 -std=c++17 -g -O1 -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
-    -I"$root/src" -I"$root/platform/kxsdk/include" $(pkg-config --cflags jsoncpp) \
-    "$root/tools/fuzz/fuzz_device_messages.cpp" \
-    "$src/device_message_translator.cpp" "$src/device_info.cpp" "$src/wrapper_utilities.cpp" \
-    "$root"/src/base/*.cpp \
-    $(pkg-config --libs jsoncpp) -o "$out/fuzz_device_messages"
-
-# Seeds: one plausible message of a few kinds, so the fuzzer starts inside the parsers.
-python3 - "$out/corpus" <<'PY'
+# ---- device messages and device information: tools/fuzz/run.sh [seconds] ------------------------
+run_messages() {
+    local seconds="$1"
+    local src="$root/src/sdkwrapper"
+    mkdir -p "$out/corpus"
+    build_record_fuzzer fuzz_device_messages "$root/platform/kxsdk/include" "$src/device_message_translator.cpp" \
+        "$src/device_info.cpp"
+    # Seeds: one plausible message of a few kinds, so the fuzzer starts inside the parsers.
+    python3 - "$out/corpus" <<'PY'
 import os, struct, sys
 d = sys.argv[1]
 def seed(name, kind, chans, flags, sel, payload):
@@ -293,5 +262,7 @@ seed('json', 0, 3, 7, types.index(65502), b'{"data": {"channel_param": {"items":
      b'"alarm_list": [{"channel_alarm": [{"channel": "a", "record_flag": {"m": "R"}}]}]}}')
 seed('devinfo', 0, 0, 0, 0xFFFF, bytes(range(256)) * 5)
 PY
+    run_fuzzer "$out/fuzz_device_messages" "$out/corpus" "$seconds" -max_len=4096
+}
 
-run_fuzzer "$out/fuzz_device_messages" "$out/corpus" "$seconds" -max_len=4096
+"run_$target" "$seconds"
