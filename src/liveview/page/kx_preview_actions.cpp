@@ -11,6 +11,8 @@
 #include "device/device_iteminfo.h"
 #include "device/kx_dev.h"
 #include "device/kx_dev_param_wrap.h"
+#include "face/requests/face_operate_obj.h"
+#include "face/strip/kx_face_alarm_report.h"
 #include "liveview/panes/live_channel.h"
 #include "liveview/panes/preview_tree.h"
 #include "liveview/panes/video_grid.h"
@@ -108,12 +110,17 @@ void KXPreview::connectActions()
     connect(m_grid, &KXVideoScreen::updateDevStalkStatus, this,
             [this] { m_pBtnDevTalk->setEnabled(channelTalkCount() <= 0); });
 
+    // The button is offered once a device with face alarms has logged in, in the editions with it.
+    m_pShowFace->setVisible(faceAlarmDeviceOnline() &&
+                            Model_AppConfig::instance().editionFlag(EditionFlag::FaceStripButton));
     connect(m_pShowFace, &QToolButton::clicked, this, [this] {
-        m_faceStripShown = !m_faceStripShown;
+        m_faceStripShown = m_grid->faceStrip()->isHidden();
         m_pShowFace->setIcon(QIcon(pngResourcePath(m_faceStripShown ? QStringLiteral("preview/hideFace")
                                                                     : QStringLiteral("preview/showFace"))));
+        m_grid->showFaceStrip(m_faceStripShown);
     });
     connect(m_grid, &KXVideoScreen::UpdataStrip, this, [this](bool bIcon) {
+        m_faceStripShown = !bIcon;
         m_pShowFace->setIcon(QIcon(pngResourcePath(bIcon ? QStringLiteral("preview/showFace")
                                                          : QStringLiteral("preview/hideFace"))));
     });

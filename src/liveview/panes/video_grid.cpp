@@ -2,6 +2,8 @@
 
 #include "app/language_text_table.h"
 #include "app/model_app_config.h"
+#include "face/requests/face_operate_obj.h"
+#include "face/strip/kx_face_alarm_report.h"
 #include "liveview/panes/grid_layout.h"
 #include "liveview/panes/live_channel.h"
 #include "liveview/panes/live_pane_registry.h"
@@ -16,6 +18,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QScreen>
 #include <QStackedWidget>
 
@@ -59,6 +62,13 @@ KXVideoScreen::KXVideoScreen(QWidget *parent) : QWidget(parent)
         emit sendHideFinished();
     });
     buildMenu();
+    m_faceStrip = new KXFaceAlarmReport(this);
+    m_faceStrip->hide();
+    connect(m_faceStrip, &KXFaceAlarmReport::Adjustlayout, this, &KXVideoScreen::AdjustFaceLayout);
+    connect(m_faceStrip, &KXFaceAlarmReport::HideFaceReport, this, [this] {
+        if (m_fullScreen)
+            m_faceStrip->hide();
+    });
 }
 
 // Panes stop before their frames go, while the grid still exists.
@@ -130,6 +140,10 @@ int KXVideoScreen::showScreenPage(int begin)
     for (int c = 0; c < m_currentLayout->cols(); ++c)
         grid->setColumnStretch(c, 1);
     m_outer->addLayout(grid);
+    if (!m_faceStrip->isHidden() && m_faceStrip->isFixed())
+        m_outer->addWidget(m_faceStrip);
+    else
+        placeFaceStrip();
     setLayout(m_outer);
     updatePageInfo();
     for (int i = begin; i < next; ++i)
@@ -430,8 +444,10 @@ void KXVideoScreen::dofullOrRestoreScreen()
             window->show();
         m_fullScreen = false;
         showNormal();
-        emit UpdataStrip(true);
+        emit UpdataStrip(m_faceStrip->isHidden());
     }
+    if (!m_faceStrip->isFixed())
+        placeFaceStrip();
 }
 
 void KXVideoScreen::stopAllPreview()
@@ -605,4 +621,68 @@ void KXVideoScreen::setStatusOverlaysHidden(bool hidden)
     }
     for (PreviewVideoFrame *f : m_frames)
         f->pane()->setOverlaysHidden(false);
+}
+
+void KXVideoScreen::showFaceStrip(bool show)
+{
+    if (!show) {
+        m_faceStrip->hide();
+        return;
+    }
+    // A docked strip is placed by the layout.
+    if (!m_faceStrip->isFixed())
+        placeFaceStrip();
+    m_faceStrip->show();
+}
+
+void KXVideoScreen::placeFaceStrip()
+{
+    m_faceStrip->move(width() - kFaceStripWidth, 1);
+    m_faceStrip->setFixedSize(kFaceStripWidth, qMax(0, height() - 2));
+    m_faceStrip->raise();
+    if (!m_faceStrip->isHidden())
+        m_faceStrip->activateWindow();
+}
+
+int KXVideoScreen::faceStripLeft() const
+{
+    return m_faceStrip->isVisible() ? m_faceStrip->mapToGlobal(QPoint(0, 0)).x() : 0;
+}
+
+void KXVideoScreen::AdjustFaceLayout(int Status)
+{
+    if (!m_outer)
+        return;
+    if (Status) {
+        // Docked, the strip follows the grid's height.
+        m_faceStrip->setMinimumHeight(0);
+        m_faceStrip->setMaximumHeight(QWIDGETSIZE_MAX);
+        m_faceStrip->setFixedWidth(kFaceStripWidth);
+        m_outer->addWidget(m_faceStrip);
+    } else {
+        m_outer->removeWidget(m_faceStrip);
+        placeFaceStrip();
+    }
+    m_outer->activate();
+    updatePageInfo();
+}
+
+void KXVideoScreen::mouseMoveEvent(QMouseEvent *event)
+{
+    QWidget::mouseMoveEvent(event);
+    if (!m_fullScreen || !faceAlarmDeviceOnline() ||
+        !Model_AppConfig::instance().editionFlag(EditionFlag::FaceStripButton) || m_faceStrip->isFixed())
+        return;
+    const QPoint topLeft = mapToGlobal(QPoint(width() - kFaceStripTrigger, 0));
+    if (QRect(topLeft, QSize(kFaceStripTrigger, height())).contains(event->globalPos())) {
+        placeFaceStrip();
+        m_faceStrip->show();
+    }
+}
+
+void KXVideoScreen::resizeEvent(QResizeEvent *event)
+{
+    if (!m_fullScreen && !m_faceStrip->isFixed())
+        placeFaceStrip();
+    QWidget::resizeEvent(event);
 }

@@ -19,6 +19,7 @@
 
 #include <functional>
 
+class KXFaceAlarmReport;
 class KXVideoScreenLayout;
 class KXWidgetAction;
 class QMimeData;
@@ -65,6 +66,16 @@ public:
     bool isFullScreen() const { return m_fullScreen; }
     bool isEnlarged() const { return m_currentLayout != m_userLayout; }
     void stopRestore();
+
+    // The face-alarm strip: floating over the right edge of the panes, or docked beside them while
+    // pinned. Shown by the page's button, and in full screen by the mouse at the right edge.
+    KXFaceAlarmReport *faceStrip() const { return m_faceStrip; }
+    void showFaceStrip(bool show);
+    void placeFaceStrip();
+    // While the strip is visible, the global x of its position; else 0.
+    int faceStripLeft() const;
+    static constexpr int kFaceStripWidth = 256;
+    static constexpr int kFaceStripTrigger = 10;
 
     const QList<PreviewVideoFrame *> &frames() const { return m_frames; }
     PreviewVideoFrame *selectedFrame() const { return m_selected; }
@@ -117,11 +128,15 @@ public slots:
     void doPreviewStoped(PreviewVideoFrame *frame);
     void OnSwitchVideoScale(int index);
     void doRestorePreview();
+    // Docks the face strip beside the panes (non-zero) or lets it float over them (0).
+    void AdjustFaceLayout(int Status);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dragMoveEvent(QDragMoveEvent *event) override;
     void dropEvent(QDropEvent *event) override;
@@ -156,4 +171,5 @@ private:
     int m_overlayCounter = 0;
     ChannelLookup m_lookup;
     QHBoxLayout *m_outer = nullptr;
+    KXFaceAlarmReport *m_faceStrip = nullptr;
 };

@@ -1,0 +1,263 @@
+// The live face-alarm list as the operator sees it: each recognised face or snapped object of a
+// configured device becomes a card on top, coloured by its group, raising the channel alarm on its
+// device; at most 200 cards; a device that goes away takes its cards along.
+#include "face_fixture.h"
+#include "kx_test.h"
+
+#include "app/language_text_table.h"
+#include "app/model_app_config.h"
+#include "device/kx_dev_param_wrap.h"
+#include "face/requests/face_operate_obj.h"
+#include "face/strip/preview_face_list.h"
+#include "face/strip/preview_face_list_item.h"
+#include "widgets/model_msg_helper.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+using namespace facetest;
+
+namespace {
+
+QJsonObject matchedFace(int group, qint64 id = 5)
+{
+    return QJsonObject{{"Chn", 1},
+                       {"Id", id},
+                       {"GrpId", group},
+                       {"Similarity", 87.456},
+                       {"Name", "Ann"},
+                       {"EndTime", 1700000000},
+                       {"StartTime", 1699999990},
+                       {"Gender", 1},
+                       {"fAttrAge", -1},
+                       {"MouthMask", 0},
+                       {"GlassesType", -1},
+                       {"Image1", pictureBase64(Qt::blue)},
+                       {"Image2", pictureBase64(Qt::green)}};
+}
+
+}  // namespace
+
+class TstPreviewFaceList : public QObject {
+    Q_OBJECT
+    Model_MsgHelper m_notices;
+    QTemporaryDir m_files;
+    FaceHooks m_hooks;
+    std::unique_ptr<PreViewFaceList> m_list;
+
+    DeviceIteminfo *recorder() const { return m_hooks.recorder.get(); }
+    // Hands a record to the list as the shared face object does, with its device's id.
+    void deliver(QJsonObject record, const QString &array = "FaceInfo", qint64 deviceId = kRecorderId)
+    {
+        record.insert("UniquelyId", QString("%1-%2-{x}").arg(deviceId).arg(record.value("Chn").toInt()));
+        record.insert("alarmType", array);
+        m_list->receiveFaceAlarm(&record);
+    }
+    QLabel *label(PreViewFaceListItem *card, const char *name) const
+    {
+        return card->findChild<QLabel *>(QString::fromLatin1(name));
+    }
+    bool shown(PreViewFaceListItem *card, const char *name) const { return !label(card, name)->isHidden(); }
+
+private slots:
+    void initTestCase()
+    {
+        deviceLoginMode() = 0;
+        QByteArray xml("<root>");
+        for (int id = 0; id < 2000; ++id)
+            xml += "<string>t" + QByteArray::number(id) + "</string>";
+        QFile file(m_files.filePath("numbered.xml"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(xml + "</root>");
+        file.close();
+        loadLanguageTable(file.fileName());
+        qRegisterMetaType<DateTime>();
+        qRegisterMetaType<QJsonObject *>("QJsonObject*");
+        QVERIFY(startWorld(m_hooks));
+        recorder()->faceGroups.insert(2, QJsonObject{{"Id", 2}, {"Name", "Staff"}});
+        recorder()->faceGroups.insert(3, QJsonObject{{"Id", 3}, {"Name", "Blocked"}});
+        recorder()->faceGroups.insert(9, QJsonObject{{"Id", 9}, {"Name", "Guests"}});
+    }
+
+    void init()
+    {
+        m_list.reset(new PreViewFaceList);
+        m_list->resize(262, 600);
+        m_list->show();
+    }
+
+    void cleanup() { m_list.reset(); }
+
+    void reportOfTheDeviceBecomesCard()
+    {
+        // The path of a device's face alarm report: the shared object hands it over on its timer.
+        FaceOperateObj::shared()->cacheSnapshot(report("FaceInfo", {matchedFace(2)}), recorder());
+        QVERIFY(QTest::qWaitFor([&] { return m_list->count() == 1; }, 5000));
+        PreViewFaceListItem *card = m_list->cardAt(0);
+        QCOMPARE(card->device(), recorder());
+        QCOMPARE(label(card, "m_pLabFaceName")->text(), QString("Ann"));
+    }
+
+    void cardShowsTheRecord_data()
+    {
+        QTest::addColumn<QString>("array");
+        QTest::addColumn<QJsonObject>("record");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("height");
+        QTest::addColumn<QString>("channelText");
+        QTest::addColumn<QString>("groupText");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("border");
+        QTest::addColumn<int>("alarmType");
+        QTest::newRow("matched, group 2") << "FaceInfo" << matchedFace(2) << 1 << 350 << "CH2"
+                                          << "Staff"
+                                          << "color:white;background:rgb(51,228,51);"
+                                          << "#33e433" << 249;
+        QTest::newRow("matched, group 3") << "FaceInfo" << matchedFace(3) << 1 << 350 << "CH2"
+                                          << "Blocked"
+                                          << "color:white;background:rgb(228,51,51);"
+                                          << "#e43333" << 249;
+        QTest::newRow("matched, other group") << "FaceInfo" << matchedFace(9) << 1 << 350 << "CH2"
+                                              << "Guests"
+                                              << "color:white;background:rgb(22,25,30);"
+                                              << "#16191e" << 249;
+        QTest::newRow("matched, unknown group") << "FaceInfo" << matchedFace(4) << 1 << 350 << "CH2"
+                                                << ""
+                                                << "color:white;background:rgb(22,25,30);"
+                                                << "#16191e" << 249;
+        QTest::newRow("unmatched") << "FaceInfo" << matchedFace(-1, -1) << 0 << 280 << "t1009"
+                                   << ""
+                                   << "color:white;background:rgb(22,25,30);"
+                                   << "#16191e" << 249;
+        const QJsonObject person{{"Chn", 0},
+                                 {"Type", 1},
+                                 {"EndTime", 1700000000},
+                                 {"ObjectImage", ""},
+                                 {"Background", pictureBase64(Qt::red)}};
+        QTest::newRow("person") << "SnapedObjInfo" << person << 2 << 280 << "CH1"
+                                << ""
+                                << "color:white;background:rgb(22,25,30);"
+                                << "#16191e" << 248;
+        QJsonObject vehicle = person;
+        vehicle.insert("Type", 2);
+        QTest::newRow("vehicle") << "SnapedObjInfo" << vehicle << 2 << 280 << "CH1"
+                                 << ""
+                                 << "color:white;background:rgb(22,25,30);"
+                                 << "#16191e" << 249;
+    }
+
+    void cardShowsTheRecord()
+    {
+        QFETCH(QString, array);
+        QFETCH(QJsonObject, record);
+        QFETCH(int, kind);
+        QFETCH(int, height);
+        QFETCH(QString, channelText);
+        QFETCH(QString, groupText);
+        QFETCH(QString, title);
+        QFETCH(QString, border);
+        QFETCH(int, alarmType);
+        QSignalSpy alarms(recorder()->capabilities(), &KXDevParamWrap::updateChAlaram);
+        deliver(record, array);
+        QCOMPARE(m_list->count(), 1);
+        PreViewFaceListItem *card = m_list->cardAt(0);
+        QCOMPARE(card->kind(), kind);
+        QCOMPARE(card->height(), height);
+        QCOMPARE(label(card, "m_pLabCh")->text(), channelText);
+        QCOMPARE(label(card, "m_pLabTime")->text(), QString("2023-11-14 22:13:20"));
+        QCOMPARE(card->findChild<QFrame *>("m_pTitleFrame")->styleSheet(), title);
+        QVERIFY(card->styleSheet().contains("border-left:2px solid " + border));
+        QCOMPARE(shown(card, "m_pLabGroupValue"), kind == 1);
+        QCOMPARE(shown(card, "m_pLabSimilarValue"), kind == 1);
+        QCOMPARE(!card->findChild<QLabel *>("m_pFaceMatch")->isHidden(), kind != 2);
+        QVERIFY(!label(card, "m_pFaceCapture")->pixmap(Qt::ReturnByValue).isNull());
+        if (kind == 1) {
+            QCOMPARE(label(card, "m_pLabGroupValue")->text(), groupText);
+            QCOMPARE(label(card, "m_pLabSimilarValue")->text(), QString("87.46%"));
+            QCOMPARE(label(card, "m_pLabFaceName")->text(), QString("Ann"));
+        }
+        if (kind == 2)
+            QCOMPARE(label(card, "m_pLabFaceName")->text(),
+                     alarmType == 248 ? QString("t1006") : QString("t1007"));
+        QCOMPARE(alarms.count(), 1);
+        QCOMPARE(alarms.at(0).at(0).toULongLong(), record.value("Chn").toVariant().toULongLong());
+        QCOMPARE(alarms.at(0).at(1).toInt(), alarmType);
+        QCOMPARE(alarms.at(0).at(2).toInt(), 1);
+    }
+
+    void attributesShowOnlyWhatTheDeviceSent()
+    {
+        QJsonObject record = matchedFace(2);
+        record.remove("Gender");
+        record.insert("MouthMask", QJsonValue::Null);
+        record.insert("fAttrAge", 31);
+        deliver(record);
+        PreViewFaceListItem *card = m_list->cardAt(0);
+        QVERIFY(!shown(card, "labGender") && !shown(card, "genderattr"));
+        QVERIFY(!shown(card, "labMask") && !shown(card, "maskattr"));
+        QCOMPARE(label(card, "ageattr")->text(), QString("31"));
+        QCOMPARE(label(card, "glassattr")->text(), QString("Unkown"));
+        deliver(matchedFace(2));
+        card = m_list->cardAt(0);
+        QCOMPARE(label(card, "ageattr")->text(), QString("Unkown"));
+        QCOMPARE(label(card, "genderattr")->text(), QString("t1470"));
+        QCOMPARE(label(card, "maskattr")->text(), QString("t158"));
+    }
+
+    void recordsWithoutCardAreDropped_data()
+    {
+        QTest::addColumn<QJsonObject>("record");
+        QTest::addColumn<qint64>("deviceId");
+        QTest::addColumn<int>("loginMode");
+        QJsonObject plain = matchedFace(2);
+        plain.remove("Id");
+        plain.remove("GrpId");
+        QTest::newRow("face without recognition") << plain << kRecorderId << 0;
+        QTest::newRow("device not configured") << matchedFace(2) << qint64(99) << 0;
+        QTest::newRow("device-login mode") << matchedFace(2) << kRecorderId << 1;
+    }
+
+    void recordsWithoutCardAreDropped()
+    {
+        QFETCH(QJsonObject, record);
+        QFETCH(qint64, deviceId);
+        QFETCH(int, loginMode);
+        deviceLoginMode() = loginMode;
+        deliver(record, "FaceInfo", deviceId);
+        deviceLoginMode() = 0;
+        QCOMPARE(m_list->count(), 0);
+    }
+
+    void keepsTheNewest200Cards()
+    {
+        for (int i = 0; i <= PreViewFaceList::kMaxCards; ++i) {
+            QJsonObject record = matchedFace(2, i);
+            record.insert("Name", QString("P%1").arg(i));
+            deliver(record);
+        }
+        QCOMPARE(m_list->count(), PreViewFaceList::kMaxCards);
+        QCOMPARE(label(m_list->cardAt(0), "m_pLabFaceName")->text(), QString("P200"));
+        QCOMPARE(label(m_list->cardAt(m_list->count() - 1), "m_pLabFaceName")->text(), QString("P1"));
+    }
+
+    void deviceThatGoesAwayTakesItsCards()
+    {
+        deliver(matchedFace(2));
+        deliver(matchedFace(3));
+        QSignalSpy paused(m_list.get(), &PreViewFaceList::mouseMoveinList);
+        QSignalSpy resumed(m_list.get(), &PreViewFaceList::mouseMoveoutList);
+        m_list->removeFaceListByDev(nullptr);
+        QCOMPARE(m_list->count(), 2);
+        m_list->removeFaceListByDev(recorder());
+        QCOMPARE(m_list->count(), 0);
+        QCOMPARE(paused.count(), 2);
+        QCOMPARE(resumed.count(), 2);
+        QVERIFY(FaceOperateObj::shared()->isDelivering());
+    }
+};
+
+KX_TEST(TstPreviewFaceList)
+#include "tst_preview_face_list.moc"
