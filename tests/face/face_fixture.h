@@ -40,13 +40,24 @@ public:
     ~FaceHooks() override { TreeHooks::install(nullptr); }
     DeviceIteminfo *findDevice(qint64 id) const override
     {
-        return recorder && recorder->ID == id ? recorder.get() : nullptr;
+        for (DeviceIteminfo *d : devices()) {
+            if (d->ID == id)
+                return d;
+        }
+        return nullptr;
     }
     QList<DeviceIteminfo *> devices() const override
     {
-        return recorder ? QList<DeviceIteminfo *>{recorder.get()} : QList<DeviceIteminfo *>{};
+        QList<DeviceIteminfo *> list;
+        if (recorder)
+            list << recorder.get();
+        if (spare)
+            list << spare.get();
+        return list;
     }
     std::unique_ptr<DeviceIteminfo> recorder;
+    // A configured device that is not logged in.
+    std::unique_ptr<DeviceIteminfo> spare;
 };
 
 // Logs the recorder in and waits until it runs its face alarm report.

@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
@@ -243,6 +244,26 @@ private slots:
         QCOMPARE(label(m_list->cardAt(m_list->count() - 1), "m_pLabFaceName")->text(), QString("P1"));
     }
 
+    void cardsInViewStayInView()
+    {
+        for (int i = 0; i < 10; ++i) {
+            QJsonObject record = matchedFace(2, i);
+            record.insert("Name", QString("P%1").arg(i));
+            deliver(record);
+        }
+        // At the top, the newest card shows.
+        QCOMPARE(m_list->verticalScrollBar()->value(), 0);
+        deliver(matchedFace(2, 10));
+        QCOMPARE(m_list->verticalScrollBar()->value(), 0);
+        QCOMPARE(m_list->itemAt(20, 20), m_list->item(0));
+        // Scrolled down, the card at the top of the view stays there.
+        m_list->scrollToItem(m_list->item(4), QAbstractItemView::PositionAtTop);
+        QListWidgetItem *top = m_list->itemAt(20, 20);
+        QVERIFY(top && top != m_list->item(0));
+        deliver(matchedFace(2, 11));
+        QCOMPARE(m_list->itemAt(20, 20), top);
+    }
+
     void deviceThatGoesAwayTakesItsCards()
     {
         deliver(matchedFace(2));
@@ -256,6 +277,19 @@ private slots:
         QCOMPARE(paused.count(), 2);
         QCOMPARE(resumed.count(), 2);
         QVERIFY(FaceOperateObj::shared()->isDelivering());
+    }
+
+    void destroyedDeviceTakesItsCards()
+    {
+        m_hooks.spare.reset(new DeviceIteminfo(false));
+        m_hooks.spare->ID = 8;
+        deliver(matchedFace(2), "FaceInfo", 8);
+        deliver(matchedFace(3));
+        deliver(matchedFace(2), "FaceInfo", 8);
+        QCOMPARE(m_list->count(), 3);
+        m_hooks.spare.reset();
+        QCOMPARE(m_list->count(), 1);
+        QCOMPARE(m_list->cardAt(0)->device(), recorder());
     }
 };
 

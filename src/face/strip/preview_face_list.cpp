@@ -38,6 +38,8 @@ void PreViewFaceList::receiveFaceAlarm(QJsonObject *json)
     if (!PreViewFaceListItem::deviceOf(*json))
         return;
     auto *card = new PreViewFaceListItem(json);
+    connect(card->device(), &QObject::destroyed, this, &PreViewFaceList::dropCardsOfGoneDevices,
+            Qt::UniqueConnection);
     QScrollBar *bar = verticalScrollBar();
     const int position = bar->value();
     if (count() >= kMaxCards)
@@ -76,6 +78,12 @@ void PreViewFaceList::removeFaceListByDev(DeviceIteminfo *dev)
             ++row;
     }
     emit mouseMoveoutList();
+}
+
+void PreViewFaceList::dropCardsOfGoneDevices()
+{
+    // The cards' device pointers are already cleared when the device announces its end.
+    removeFaceListByDev(nullptr);
 }
 
 void PreViewFaceList::mouseMoveEvent(QMouseEvent *) {}

@@ -34,4 +34,6 @@ protected:
 
 private:
     void removeRow(int row);
+    // A device item that is destroyed takes its cards along.
+    void dropCardsOfGoneDevices();
 };
