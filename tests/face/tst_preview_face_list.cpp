@@ -187,6 +187,9 @@ private slots:
         QCOMPARE(alarms.at(0).at(0).toULongLong(), record.value("Chn").toVariant().toULongLong());
         QCOMPARE(alarms.at(0).at(1).toInt(), alarmType);
         QCOMPARE(alarms.at(0).at(2).toInt(), 1);
+        const DateTime at = alarms.at(0).at(3).value<DateTime>();
+        QCOMPARE(QList<int>({at.year, at.month, at.day, at.hour, at.minute, at.second}),
+                 QList<int>({2023, 11, 14, 22, 13, 20}));
     }
 
     void attributesShowOnlyWhatTheDeviceSent()

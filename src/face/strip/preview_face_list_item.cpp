@@ -2,7 +2,7 @@
 
 #include "app/language_text_table.h"
 #include "app/resource_path.h"
-#include "device/dev_push_decoder.h"
+#include "device/alarm_cache.h"
 #include "device/device_iteminfo.h"
 #include "device/kx_dev_param_wrap.h"
 #include "tree/dev_msg_distributor.h"
@@ -295,14 +295,6 @@ void PreViewFaceListItem::raiseChannelAlarm(const QDateTime &shownTime)
     const int type =
         m_kind == SnappedObject && m_json.value(key("Type")).toInt() == 1 ? kPersonAlarmType : kFaceAlarmType;
     DevMsgDistributor::instance()->dispatchChannelAlarm(m_device, type, channel, 1);
-    if (KXDevParamWrap *capabilities = m_device->capabilities()) {
-        DateTime t;
-        t.year = uint16_t(shownTime.date().year());
-        t.month = uint8_t(shownTime.date().month());
-        t.day = uint8_t(shownTime.date().day());
-        t.hour = uint8_t(shownTime.time().hour());
-        t.minute = uint8_t(shownTime.time().minute());
-        t.second = uint8_t(shownTime.time().second());
-        emit capabilities->updateChAlaram(qulonglong(channel), type, 1, t);
-    }
+    if (KXDevParamWrap *capabilities = m_device->capabilities())
+        emit capabilities->updateChAlaram(qulonglong(channel), type, 1, packAlarmTime(shownTime));
 }
