@@ -110,9 +110,13 @@ void KXPreview::connectActions()
     connect(m_grid, &KXVideoScreen::updateDevStalkStatus, this,
             [this] { m_pBtnDevTalk->setEnabled(channelTalkCount() <= 0); });
 
+    const Model_AppConfig &config = Model_AppConfig::instance();
+    m_pShowFace->setStyleSheet(config.editionFlag(EditionFlag::GreenSchemeA) ||
+                                       config.editionFlag(EditionFlag::GreenSchemeB)
+                                   ? QStringLiteral("background-color: rgb(161, 196, 174); border:0px;")
+                                   : QStringLiteral("background-color: rgb(149, 165, 185); border:0px;"));
     // The button is offered once a device with face alarms has logged in, in the editions with it.
-    m_pShowFace->setVisible(faceAlarmDeviceOnline() &&
-                            Model_AppConfig::instance().editionFlag(EditionFlag::FaceStripButton));
+    m_pShowFace->setVisible(faceAlarmDeviceOnline() && config.editionFlag(EditionFlag::FaceStripButton));
     connect(m_pShowFace, &QToolButton::clicked, this, [this] {
         m_faceStripShown = m_grid->faceStrip()->isHidden();
         m_pShowFace->setIcon(QIcon(pngResourcePath(m_faceStripShown ? QStringLiteral("preview/hideFace")

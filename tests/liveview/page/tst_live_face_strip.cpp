@@ -168,12 +168,17 @@ private slots:
 
     void cardsOfTheDevicesAppearInTheStrip()
     {
+        const QString english = qEnvironmentVariable("KX_BUILD_DIR") + "/stage/Language/ENU.xml";
+        if (!qEnvironmentVariable("KX_LIVE_SHOTS").isEmpty() && QFile::exists(english))
+            loadLanguageTable(english);
         Model_AppConfig::instance().setEditionFlag(EditionFlag::FaceStripButton, true);
         faceAlarmDeviceOnline() = true;
         openPage();
         QTest::mouseClick(faceButton(), Qt::LeftButton);
         DeviceIteminfo *recorder = m_hooks->items.at(2).get();
         recorder->faceGroups.insert(2, QJsonObject{{"Id", 2}, {"Name", "Staff"}});
+        recorder->faceGroups.insert(3, QJsonObject{{"Id", 3}, {"Name", "Blocklist"}});
+        recorder->faceGroups.insert(5, QJsonObject{{"Id", 5}, {"Name", "Visitors"}});
         FaceOperateObj::shared()->cacheSnapshot(faceReport(1, 2, 11, "Ann Lee"), recorder);
         FaceOperateObj::shared()->cacheSnapshot(faceReport(0, 5, 12, "Bo Chen"), recorder);
         PreViewFaceList *list = strip()->faceList();
@@ -185,9 +190,6 @@ private slots:
         if (folder.isEmpty())
             return;
         // The picture of docs/: run with KX_LIVE_SHOTS=<folder> to write it.
-        const QString english = qEnvironmentVariable("KX_BUILD_DIR") + "/stage/Language/ENU.xml";
-        if (QFile::exists(english))
-            loadLanguageTable(english);
         m_page->grid()->openDroppedItems(KXVideoScreen::kChannelItem, {kCameraChannel}, QPoint(5, 5));
         QVERIFY(waitForMovingVideo(m_page->grid()));
         FaceOperateObj::shared()->cacheSnapshot(faceReport(0, 3, 13, "Cy Park"), recorder);
