@@ -1,12 +1,14 @@
 // The face-alarm strip as the operator uses it: unpinned it asks to be hidden 3000 ms after the mouse
 // left it, unless the mouse came back; pinned it never does.
 #include "kx_test.h"
+#include "real_input_blocker.h"
 
 #include "face/strip/kx_face_alarm_report.h"
 #include "face/strip/preview_face_list.h"
 #include "widgets/model_msg_helper.h"
 
-#include <QCursor>
+#include <QApplication>
+#include <QEnterEvent>
 #include <QSignalSpy>
 #include <QToolButton>
 
@@ -16,13 +18,18 @@ class TstFaceAlarmReport : public QObject {
     std::unique_ptr<QWidget> m_window;
     KXFaceAlarmReport *m_strip = nullptr;
 
-    // Moves the mouse over the strip or beside it, and waits until the strip has seen it.
+    // The mouse enters or leaves the strip. The events go to the strip itself: the pointer of the
+    // shared X server is moved by other tests running at the same time.
     void moveMouse(bool over)
     {
-        const QPoint inside = m_strip->rect().center();
-        const QPoint outside(m_strip->width() + 60, m_strip->height() / 2);
-        QTest::mouseMove(m_window.get(), m_strip->mapTo(m_window.get(), over ? inside : outside));
-        QVERIFY(QTest::qWaitFor([&] { return m_strip->underMouse() == over; }, 5000));
+        if (over) {
+            const QPoint at = m_strip->rect().center();
+            QEnterEvent enter(at, at, m_strip->mapToGlobal(at));
+            QApplication::sendEvent(m_strip, &enter);
+        } else {
+            QEvent leave(QEvent::Leave);
+            QApplication::sendEvent(m_strip, &leave);
+        }
     }
 
 private slots:
@@ -32,9 +39,9 @@ private slots:
         m_window->resize(600, 400);
         m_strip = new KXFaceAlarmReport(m_window.get());
         m_strip->setGeometry(0, 0, 266, 400);
+        kxtest::RealInputBlocker::install(m_strip);
         m_window->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
-        QCursor::setPos(m_window->mapToGlobal(QPoint(590, 390)));
     }
 
     void cleanup() { m_window.reset(); }

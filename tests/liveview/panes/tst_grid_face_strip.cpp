@@ -2,6 +2,7 @@
 // panes, docked beside them while pinned (the panes 256 pixels narrower), and in full screen sliding
 // in when the mouse touches the right edge.
 #include "kx_test.h"
+#include "real_input_blocker.h"
 
 #include "app/model_app_config.h"
 #include "face/requests/face_operate_obj.h"
@@ -11,7 +12,8 @@
 #include "liveview/panes/video_pane_frame.h"
 #include "widgets/model_msg_helper.h"
 
-#include <QCursor>
+#include <QApplication>
+#include <QMouseEvent>
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QToolButton>
@@ -44,14 +46,14 @@ class TstGridFaceStrip : public QObject {
     {
         return QTest::qWaitFor([&] { return panesWidth() == width; }, 5000);
     }
-    // The mouse at x pixels from the grid's right edge, half way down.
+    // The mouse moves to x pixels from the grid's right edge, half way down. The move goes to the grid
+    // itself: the pointer of the shared X server is moved by other tests running at the same time.
     void moveToEdge(int fromRight)
     {
-        // From the middle first: a cursor that is already there makes no move.
-        QTest::mouseMove(m_grid, m_grid->rect().center());
-        QTest::mouseMove(m_grid, QPoint(m_grid->width() - fromRight, m_grid->height() / 2));
-        QVERIFY(QTest::qWaitFor(
-            [&] { return m_grid->rect().contains(m_grid->mapFromGlobal(QCursor::pos())); }, 2000));
+        const QPoint at(m_grid->width() - fromRight, m_grid->height() / 2);
+        QMouseEvent move(QEvent::MouseMove, at, m_grid->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(m_grid, &move);
     }
 
 private slots:
@@ -76,6 +78,7 @@ private slots:
         column->addWidget(m_stack);
         m_grid = new KXVideoScreen(m_stack);
         m_stack->addWidget(m_grid);
+        kxtest::RealInputBlocker::install(m_grid);
         m_grid->setScreenLayout(KXVideoScreenLayoutManager::instance()->layoutAt(1));
         m_window->resize(1000, 600);
         m_window->show();
@@ -151,7 +154,6 @@ private slots:
             QVERIFY(QTest::qWaitForWindowExposed(m_grid));
         }
         moveToEdge(fromRight);
-        QTest::qWait(100);
         Model_AppConfig::instance().setEditionFlag(EditionFlag::FaceStripButton, true);
         faceAlarmDeviceOnline() = true;
         QCOMPARE(strip()->isVisible(), shown);
@@ -164,7 +166,7 @@ private slots:
         m_grid->dofullOrRestoreScreen();
         QVERIFY(QTest::qWaitForWindowExposed(m_grid));
         moveToEdge(1);
-        QVERIFY(QTest::qWaitFor([&] { return strip()->isVisible(); }, 5000));
+        QVERIFY(strip()->isVisible());
         emit strip()->HideFaceReport();
         QVERIFY(strip()->isHidden());
         QSignalSpy icon(m_grid, &KXVideoScreen::UpdataStrip);
