@@ -148,7 +148,8 @@ private slots:
         QVERIFY(stillBob);
         bob->Name = QStringLiteral("robert");
         QVERIFY(model->modifyUser(1, bob.get()));
-        QVERIFY(table.userByName(QStringLiteral("robert")) != nullptr);
+        std::unique_ptr<KXUser> robert(table.userByName(QStringLiteral("robert")));
+        QVERIFY(robert);
     }
 
     void deletionGoesByIdAndTakesTheRights()
@@ -172,7 +173,11 @@ private slots:
             row = model->userAt(i)->ID == twin.ID ? i : row;
         QVERIFY(row > 0);
         QVERIFY(model->deleteUserAt(row));
-        QCOMPARE(table.ordinaryUsers().size(), 1);
+        // The records read back belong to the test.
+        const QList<KXUser *> left = table.ordinaryUsers();
+        const int leftCount = left.size();
+        qDeleteAll(left);
+        QCOMPARE(leftCount, 1);
         QCOMPARE(rights.readUserRights(&twin).size(), 0);
         // The super user is never deleted.
         QVERIFY(!model->deleteUserAt(0));
