@@ -3,8 +3,13 @@
 // of the same frames plus one conversion of each picture to its pane's size with the fastest
 // converter, back to back.
 //
-//   bench_player [--main N] [--sub M] [--seconds S] [--main-size WxH] [--sub-size WxH]
-//                [--labels K] [--no-window]
+//   bench_player [--main N] [--sub M] [--seconds S] [--warmup W] [--main-size WxH]
+//                [--sub-size WxH] [--labels K] [--no-window]
+//
+// Both the players and the limit play W seconds of video before the S seconds measured: on a
+// virtual machine the first write to each page of memory the process takes from the system is
+// costly (tens of microseconds a page here), and the first seconds of 80 decoders are spent on
+// it, which says nothing about the cost of showing video.
 //
 // CPU is CPU time per second of video and per stream, in % of one core: the player's is the
 // process's while the players run, less the thread that feeds the frames (it stands in for the
@@ -175,11 +180,13 @@ void onDecoded(const KXPlayDecodedFrame *, void *ctx)
 }
 
 struct Options {
-    int mains = 16, subs = 64, seconds = 6, labels = 4;
+    int mains = 16, subs = 64, seconds = 6, warmup = 8, labels = 4;
     QSize mainSize{1920, 1080}, subSize{640, 360};
     bool windows = true;
     int streams() const { return mains + subs; }
-    size_t frames() const { return size_t(seconds * kFps); }
+    size_t warmFrames() const { return size_t(warmup * kFps); }
+    size_t measuredFrames() const { return size_t(seconds * kFps); }
+    size_t frames() const { return warmFrames() + measuredFrames(); }
 };
 
 Options parseOptions(const QApplication &app)
@@ -188,7 +195,8 @@ Options parseOptions(const QApplication &app)
     parser.addHelpOption();
     parser.addOption({"main", "main streams", "n", "16"});
     parser.addOption({"sub", "sub streams", "n", "64"});
-    parser.addOption({"seconds", "seconds of video", "s", "6"});
+    parser.addOption({"seconds", "seconds of video measured", "s", "6"});
+    parser.addOption({"warmup", "seconds of video played before the measure", "s", "8"});
     parser.addOption({"main-size", "main stream size", "WxH", "1920x1080"});
     parser.addOption({"sub-size", "sub stream size", "WxH", "640x360"});
     parser.addOption({"labels", "distinct pictures per stream kind (streams share encoded clips)", "k", "4"});
@@ -198,6 +206,7 @@ Options parseOptions(const QApplication &app)
     o.mains = std::max(0, parser.value("main").toInt());
     o.subs = std::max(0, parser.value("sub").toInt());
     o.seconds = std::max(1, parser.value("seconds").toInt());
+    o.warmup = std::max(0, parser.value("warmup").toInt());
     o.labels = std::max(1, parser.value("labels").toInt());
     o.mainSize = parseSize(parser.value("main-size"), o.mainSize);
     o.subSize = parseSize(parser.value("sub-size"), o.subSize);
@@ -334,6 +343,7 @@ LiveOrder measureLiveOrder(const Options &o, const std::vector<std::unique_ptr<S
     }
     LiveOrder m;
     for (size_t i = 0; i < o.frames(); ++i) {
+        const bool counted = i >= o.warmFrames();
         for (size_t k = 0; k < streams.size(); ++k) {
             const Stream &s = *streams[k];
             Lane &lane = lanes[k];
@@ -341,10 +351,12 @@ LiveOrder measureLiveOrder(const Options &o, const std::vector<std::unique_ptr<S
             const int got =
                 lane.decoder->decode(frameOf(s, i).data.data(), frameOf(s, i).data.size(), int64_t(i));
             const double c1 = processCpu();
-            m.decode += c1 - c0;
+            if (counted)
+                m.decode += c1 - c0;
             if (got == 1 && s.pane) {
                 lane.scaler->convert(lane.decoder->picture(), QRect(), s.paneSize, lane.target);
-                m.convert += processCpu() - c1;
+                if (counted)
+                    m.convert += processCpu() - c1;
             }
         }
     }
@@ -371,10 +383,12 @@ Baseline measureBaseline(const Options &o, std::vector<std::unique_ptr<Stream>> 
                                   .arg(1000.0 * sws / kFps, 0, 'f', 3);
         }
         kxmedia::VideoDecoder alone(s.clip->spec.codec, threads);
-        const double c0 = processCpu();
-        for (size_t i = 0; i < o.frames(); ++i)
+        for (size_t i = 0; i < o.frames(); ++i) {
+            const double c0 = processCpu();
             alone.decode(frameOf(s, i).data.data(), frameOf(s, i).data.size(), int64_t(i));
-        b.streamByStream += processCpu() - c0;
+            if (i >= o.warmFrames())
+                b.streamByStream += processCpu() - c0;
+        }
     }
     b.before = measureLiveOrder(o, streams, b);
     return b;
@@ -396,7 +410,27 @@ const kxplay::PlaySurface *surfaceOf(const Stream &s)
     return static_cast<const kxplay::PlaySurface *>(surface);
 }
 
-// The players, fed in real time from one thread, drawing into their panes.
+struct Counts {
+    int decoded = 0, painted = 0, converted = 0, convertedLate = 0;
+};
+
+// GUI thread: the pictures decoded, painted and converted so far.
+Counts countPictures(const std::vector<std::unique_ptr<Stream>> &streams)
+{
+    Counts c;
+    for (auto &s : streams) {
+        c.decoded += s->decoded;
+        if (const kxplay::PlaySurface *surface = surfaceOf(*s)) {
+            c.painted += surface->picturesShown();
+            c.converted += surface->conversions();
+            c.convertedLate += surface->lateConversions();
+        }
+    }
+    return c;
+}
+
+// The players, fed in real time from one thread, drawing into their panes; measured after the
+// warm-up.
 PlayerRun runPlayers(const Options &o, std::vector<std::unique_ptr<Stream>> &streams)
 {
     PlayerRun r;
@@ -411,7 +445,7 @@ PlayerRun runPlayers(const Options &o, std::vector<std::unique_ptr<Stream>> &str
         KXPlayStartPlay(s->player);
     }
     std::atomic<int> refused{0};
-    double feederCpu = 0;  // the feeding thread's own, read as it ends
+    double feederWarm = 0, feederEnd = 0;  // the feeding thread's own CPU, read by itself
     std::thread feeder([&] {
         pthread_setname_np(pthread_self(), "feeder");
         // Cameras are not in step: the streams are spread over the frame interval in a few
@@ -420,6 +454,8 @@ PlayerRun runPlayers(const Options &o, std::vector<std::unique_ptr<Stream>> &str
         const size_t groups = std::min<size_t>(streams.size(), 8);
         auto tick = std::chrono::steady_clock::now();
         for (size_t i = 0; i < o.frames(); ++i) {
+            if (i == o.warmFrames())
+                feederWarm = cpuSeconds(CLOCK_THREAD_CPUTIME_ID);
             for (size_t g = 0; g < groups; ++g) {
                 std::this_thread::sleep_until(tick + period * int(g) / int(groups));
                 for (size_t k = g; k < streams.size(); k += groups) {
@@ -431,14 +467,16 @@ PlayerRun runPlayers(const Options &o, std::vector<std::unique_ptr<Stream>> &str
             tick += period;
             std::this_thread::sleep_until(tick);
         }
-        feederCpu = cpuSeconds(CLOCK_THREAD_CPUTIME_ID);
+        feederEnd = cpuSeconds(CLOCK_THREAD_CPUTIME_ID);
     });
+    // The GUI thread only runs its event loop (the panes' painting); it does not poll.
+    runEventLoop(o.warmup * 1000);
     const int xPid = xServerPid();
     const double x0 = otherProcessCpu(xPid), c0 = processCpu();
     const std::map<QString, double> threads0 = threadCpu();
+    const Counts counts0 = countPictures(streams);
     QElapsedTimer wall;
     wall.start();
-    // The GUI thread only runs its event loop (the panes' painting); it does not poll.
     runEventLoop(o.seconds * 1000, [&] {
         if (!r.rssMid && wall.elapsed() >= o.seconds * 500)
             r.rssMid = residentMiB();
@@ -450,22 +488,20 @@ PlayerRun runPlayers(const Options &o, std::vector<std::unique_ptr<Stream>> &str
     // The feeding thread hands the frames over as the network library's threads would: its own
     // time is not the player's.
     r.threads.erase(QStringLiteral("feeding thread"));
-    r.feeder = feederCpu;
-    r.cpu = processCpu() - c0 - feederCpu;
+    r.feeder = feederEnd - feederWarm;
+    r.cpu = processCpu() - c0 - r.feeder;
     r.elapsed = double(wall.elapsed()) / 1000.0;
     const double x1 = otherProcessCpu(xPid);
     r.xCpu = x0 >= 0 && x1 >= 0 ? x1 - x0 : -1;
     r.rssEnd = residentMiB();
     runEventLoop(200);  // the last pictures handed over reach the panes
-    for (auto &s : streams) {
-        r.decoded += s->decoded;
-        if (const kxplay::PlaySurface *surface = surfaceOf(*s)) {
-            r.painted += surface->picturesShown();
-            r.converted += surface->conversions();
-            r.convertedLate += surface->lateConversions();
-        }
+    const Counts counts1 = countPictures(streams);
+    r.decoded = counts1.decoded - counts0.decoded;
+    r.painted = counts1.painted - counts0.painted;
+    r.converted = counts1.converted - counts0.converted;
+    r.convertedLate = counts1.convertedLate - counts0.convertedLate;
+    for (auto &s : streams)
         KXPlayDestroyPlayInstance(s->player);
-    }
     r.refused = refused;
     return r;
 }
@@ -481,11 +517,13 @@ void report(const Options &o, const std::vector<std::unique_ptr<Stream>> &stream
     for (auto &s : streams)
         (s->main ? mainPane : subPane) = s->paneSize;
     std::printf("\nmachine at the start of the players: %s\n", qPrintable(r.load));
-    std::printf("case: %d main %dx%d in %dx%d panes (%s), %d sub %dx%d in %dx%d panes (%s), %d fps, %d s\n",
-                o.mains, o.mainSize.width(), o.mainSize.height(), mainPane.width(), mainPane.height(),
-                qPrintable(b.engine.count(true) ? b.engine.at(true) : "-"), o.subs, o.subSize.width(),
-                o.subSize.height(), subPane.width(), subPane.height(),
-                qPrintable(b.engine.count(false) ? b.engine.at(false) : "-"), kFps, o.seconds);
+    std::printf(
+        "case: %d main %dx%d in %dx%d panes (%s), %d sub %dx%d in %dx%d panes (%s), %d fps, %d s "
+        "measured after %d s\n",
+        o.mains, o.mainSize.width(), o.mainSize.height(), mainPane.width(), mainPane.height(),
+        qPrintable(b.engine.count(true) ? b.engine.at(true) : "-"), o.subs, o.subSize.width(),
+        o.subSize.height(), subPane.width(), subPane.height(),
+        qPrintable(b.engine.count(false) ? b.engine.at(false) : "-"), kFps, o.seconds, o.warmup);
     for (const auto &t : b.trial)
         std::printf("  conversion to a %s pane: %s\n", t.first ? "main" : "sub", qPrintable(t.second));
     std::printf(
@@ -511,13 +549,13 @@ void report(const Options &o, const std::vector<std::unique_ptr<Stream>> &stream
     else
         std::printf("  X server:                      not readable\n");
     std::printf(
-        "  pictures: %zu fed, %d decoded, %d converted (%d of them late, on the GUI thread), "
-        "%d painted, %d refused\n",
-        o.frames() * size_t(n), r.decoded, r.converted, r.convertedLate, r.painted, r.refused);
+        "  pictures: %zu fed, %d decoded, %d converted (%d of them late, on the GUI thread), %d painted, "
+        "%d refused\n",
+        o.measuredFrames() * size_t(n), r.decoded, r.converted, r.convertedLate, r.painted, r.refused);
     // Shown: a paint of a visible pane that put a picture on the screen it had not shown before.
     const int visible = o.windows ? n : 0;
     std::printf("  shown: %.1f %% of the pictures fed to visible panes, %.1f %% of those decoded\n",
-                visible ? 100.0 * r.painted / (double(o.frames()) * visible) : 0.0,
+                visible ? 100.0 * r.painted / (double(o.measuredFrames()) * visible) : 0.0,
                 r.decoded ? 100.0 * r.painted / r.decoded : 0.0);
     std::printf(
         "  memory: %.1f MiB before the players; per stream %.2f MiB at half time, %.2f MiB at the end\n",

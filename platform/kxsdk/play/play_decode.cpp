@@ -24,7 +24,6 @@ int decodeThreadsFor(int width, int height, int streams)
 {
     // Slice threads are woken for every picture, which costs more CPU than decoding on the
     // player thread; they pay only while few streams play and their latency matters.
-    constexpr int kFewStreams = 2;
     if (int64_t(width) * height >= 1920 * 1080 && streams <= kFewStreams)
         return std::max(1, g_decodeThreads.load());
     return 1;
@@ -58,10 +57,14 @@ void PlayInstance::handleFrame(const std::vector<uint8_t> &frame, bool presentIt
             m_gate.leave();
         }
     }
-    if (int(h.codec) != m_decoderCodec) {
+    // A new decoder for a new codec, and at a key frame when the threads it should use changed
+    // with the number of streams playing.
+    const int threads = decodeThreadsFor(h.width, h.height, g_playingStreams.load());
+    if (int(h.codec) != m_decoderCodec ||
+        (m_decoder && threads != m_decoderThreads && h.kind == kxmedia::FrameKind::Key)) {
         m_decoderCodec = int(h.codec);
-        m_decoder = std::make_unique<kxmedia::VideoDecoder>(
-            h.codec, decodeThreadsFor(h.width, h.height, g_playingStreams.load()));
+        m_decoderThreads = threads;
+        m_decoder = std::make_unique<kxmedia::VideoDecoder>(h.codec, threads);
         m_needKey = true;
         if (!m_decoder->isValid()) {
             m_decoder.reset();

@@ -2,6 +2,7 @@
 
 #include "play_instance.h"
 
+#include "decode_pool.h"
 #include "local_recorder.h"
 #include "play_files.h"
 #include "play_util.h"
@@ -12,6 +13,8 @@ extern "C" {
 }
 
 #include <QImage>
+
+#include <utility>
 
 namespace kxplay {
 
@@ -83,20 +86,33 @@ int PlayInstance::startPlay()
             m->startPlay();
         return KXPLAY_OK;
     }
-    std::lock_guard<std::mutex> lock(m_mutex);
+    std::unique_lock<std::mutex> lock(m_mutex);
     if (m_running)
         return KXPLAY_OK;
     if (m_kind == KXPLAY_KIND_FILE && m_files.empty())
         return KXPLAY_ERR_FAIL;
     beginRunLocked();
     m_firstFrameSent = false;
-    if (m_kind == KXPLAY_KIND_FILE)
-        m_thread = std::thread(&PlayInstance::runFile, this);
-    else if (m_kind == KXPLAY_KIND_LIVE || m_kind == KXPLAY_KIND_REMOTE)
-        m_thread = std::thread(&PlayInstance::runFed, this);
-    if (m_thread.joinable() && !m_countedPlaying) {
+    const bool plays =
+        m_kind == KXPLAY_KIND_FILE || m_kind == KXPLAY_KIND_LIVE || m_kind == KXPLAY_KIND_REMOTE;
+    if (plays && !m_countedPlaying) {
         m_countedPlaying = true;
         ++g_playingStreams;
+    }
+    // Live video has a thread of its own while few streams play; with more, the decoding
+    // pool serves it (a stream started early moves to the pool at its next frame).
+    if (m_kind == KXPLAY_KIND_FILE) {
+        m_thread = std::thread(&PlayInstance::runFile, this);
+    } else if (usePoolLocked()) {
+        // Joined before m_pooled is set: a frame fed from now on schedules a member.
+        DecodePool::instance().join(this);
+        m_pooled = true;
+        const bool ready = fedReadyLocked();
+        lock.unlock();
+        if (ready)
+            DecodePool::instance().schedule(this);
+    } else if (plays) {
+        m_thread = std::thread(&PlayInstance::runFed, this);
     }
     return KXPLAY_OK;
 }
@@ -132,6 +148,13 @@ int PlayInstance::stopPlay()
     m_cv.notify_all();
     joinThread(worker);
     joinThread(talk);
+    bool pooled;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        pooled = std::exchange(m_pooled, false);
+    }
+    if (pooled)
+        DecodePool::instance().leave(this);
     for (auto &m : members)
         m->stopPlay();
     m_gate.close();
@@ -216,10 +239,16 @@ int PlayInstance::setCushion(int minFrames, int maxFrames)
 {
     if (minFrames < 1 || maxFrames < minFrames || maxFrames > 10000)
         return KXPLAY_ERR_FAIL;
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_cushionMin = minFrames;
-    m_cushionMax = maxFrames;
-    m_cv.notify_all();
+    bool schedule;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_cushionMin = minFrames;
+        m_cushionMax = maxFrames;
+        m_cv.notify_all();
+        schedule = m_pooled && fedReadyLocked();
+    }
+    if (schedule)
+        DecodePool::instance().schedule(this);
     return KXPLAY_OK;
 }
 

@@ -114,6 +114,10 @@ public:
     int addMember(const std::shared_ptr<PlayInstance> &member);
     int removeMember(const std::shared_ptr<PlayInstance> &member);
 
+    // On a worker of the decoding pool: decodes a few of the frames fed; true when more are
+    // ready (the worker queues the instance again, behind the other streams waiting).
+    bool serveFed();
+
 private:
     // Stores a caller's callback and its context under m_mutex.
     template <class Callback>
@@ -128,6 +132,12 @@ private:
     // the callback gate open; m_mutex held.
     void beginRunLocked();
     void runFed();
+    // Frames fed are ready to decode (the cushion is filled); m_mutex held.
+    bool fedReadyLocked() const;
+    // Takes the next frame fed and decodes it; m_mutex held on entry and on return.
+    void handleNextFed(std::unique_lock<std::mutex> &lock);
+    // Live video on the decoding pool's workers while many streams play; m_mutex held.
+    bool usePoolLocked() const;
     // One step of reverse play: shows the previous key frame; false when there is none.
     bool reverseStep(std::unique_lock<std::mutex> &lock);
     void runFile();
@@ -182,6 +192,7 @@ private:
     bool m_running = false;  // StartPlay called and not stopped
     bool m_stopRequested = false;
     bool m_countedPlaying = false;  // counted in g_playingStreams
+    bool m_pooled = false;          // served by the decoding pool, not m_thread
     uint64_t m_epoch = 0;           // bumped by clear/seek/mode changes to interrupt waits
 
     // Callbacks
@@ -216,6 +227,7 @@ private:
     std::unique_ptr<kxmedia::PictureConverter> m_converter;
     std::unique_ptr<PictureScaler> m_paneScaler;  // pictures to the pane's size
     int m_decoderCodec = -1;
+    int m_decoderThreads = 0;
     bool m_decoderFailed = false;
     bool m_needKey = true;
     bool m_flushDecoder = false;  // m_mutex; set by ClearFlagEx, done by the player thread

@@ -3,6 +3,7 @@
 
 #include "play_instance.h"
 
+#include "decode_pool.h"
 #include "play_util.h"
 
 #include <algorithm>
@@ -25,14 +26,21 @@ int PlayInstance::inputFrame(const void *data, int length)
     }
     if (m_kind != KXPLAY_KIND_LIVE && m_kind != KXPLAY_KIND_REMOTE)
         return KXPLAY_ERR_FAIL;
-    std::lock_guard<std::mutex> lock(m_mutex);
-    if (int(m_queue.size()) >= m_cushionMax) {
-        m_wasFull = true;
-        return KXPLAY_E_OUTOFMEMORY;
-    }
     const uint8_t *p = static_cast<const uint8_t *>(data);
-    m_queue.emplace_back(p, p + length);
-    m_cv.notify_all();
+    bool schedule = false;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (int(m_queue.size()) >= m_cushionMax) {
+            m_wasFull = true;
+            return KXPLAY_E_OUTOFMEMORY;
+        }
+        m_queue.emplace_back(p, p + length);
+        schedule = m_pooled && fedReadyLocked();
+        if (!m_pooled)
+            m_cv.notify_all();
+    }
+    if (schedule)
+        DecodePool::instance().schedule(this);
     return KXPLAY_OK;
 }
 
@@ -167,65 +175,98 @@ bool PlayInstance::paceTo(int64_t timeUs, uint64_t epoch)
     }
 }
 
+bool PlayInstance::fedReadyLocked() const
+{
+    if (m_reverse && m_kind == KXPLAY_KIND_REMOTE)
+        return !m_history.empty() && (!m_paused || m_stepFrames > 0);
+    if (m_queue.empty())
+        return false;
+    return m_cushionFilled || int(m_queue.size()) >= m_cushionMin;
+}
+
+bool PlayInstance::usePoolLocked() const
+{
+    return m_kind == KXPLAY_KIND_LIVE && !m_stopRequested && g_playingStreams.load() > kFewStreams;
+}
+
 void PlayInstance::runFed()
 {
     nameThisThread("kxplay");
     std::unique_lock<std::mutex> lock(m_mutex);
     for (;;) {
-        m_cv.wait(lock, [&] {
-            if (m_stopRequested)
-                return true;
-            if (m_reverse && m_kind == KXPLAY_KIND_REMOTE)
-                return !m_history.empty() && (!m_paused || m_stepFrames > 0);
-            if (m_queue.empty())
-                return false;
-            return m_cushionFilled || int(m_queue.size()) >= m_cushionMin;
-        });
+        m_cv.wait(lock, [&] { return m_stopRequested || fedReadyLocked() || usePoolLocked(); });
         if (m_stopRequested)
             break;
+        if (usePoolLocked()) {
+            // Many streams play now: the pool serves this one from here on; stopPlay joins
+            // this thread and then leaves the pool.
+            DecodePool::instance().join(this);
+            m_pooled = true;
+            lock.unlock();
+            DecodePool::instance().schedule(this);
+            return;
+        }
         if (m_reverse && m_kind == KXPLAY_KIND_REMOTE) {
             reverseStep(lock);
             continue;
         }
-        m_cushionFilled = true;
-        std::vector<uint8_t> frame = std::move(m_queue.front());
-        m_queue.pop_front();
-        bool needData = false;
-        if (m_wasFull && int(m_queue.size()) <= m_cushionMax / 2) {
-            m_wasFull = false;
-            needData = m_kind == KXPLAY_KIND_REMOTE;
-        }
-        const uint64_t epoch = m_epoch;
-        KXPlayAudioFrameCallback audioCb = m_audioCb;
-        void *manyCtx = m_manyCtx;
-        lock.unlock();
-
-        if (needData)
-            sendMessage(KXPLAY_MSG_NEED_DATA);
-        recordFrame(frame);
-        kxmedia::KxFrameHeader h{};
-        parseHeader(frame, h);
-        if (h.kind == kxmedia::FrameKind::Audio) {
-            m_playLevel = audioLevel(h.codec, frame.data() + sizeof h, h.payloadSize);
-            if (audioCb && m_gate.enter()) {
-                audioCb(frame.data() + sizeof h, int(h.payloadSize), int(h.codec), manyCtx);
-                m_gate.leave();
-            }
-        } else if (m_kind == KXPLAY_KIND_LIVE || paceTo(kxmedia::frameTimeUs(h.timestampMs), epoch)) {
-            handleFrame(frame, true);
-            if (m_kind == KXPLAY_KIND_REMOTE && h.kind == kxmedia::FrameKind::Key) {
-                // Reverse play walks back over the key frames seen last (at most 64 MiB).
-                std::lock_guard<std::mutex> historyLock(m_mutex);
-                m_historyBytes += frame.size();
-                m_history.push_back(std::move(frame));
-                while (m_historyBytes > 64u * 1024 * 1024 || m_history.size() > 600) {
-                    m_historyBytes -= m_history.front().size();
-                    m_history.pop_front();
-                }
-            }
-        }
-        lock.lock();
+        handleNextFed(lock);
     }
+}
+
+bool PlayInstance::serveFed()
+{
+    // A few pictures at a time: the other streams waiting get their turn.
+    constexpr int kBatch = 4;
+    std::unique_lock<std::mutex> lock(m_mutex);
+    for (int n = 0; n < kBatch; ++n) {
+        if (m_stopRequested || !fedReadyLocked())
+            return false;
+        handleNextFed(lock);
+    }
+    return !m_stopRequested && fedReadyLocked();
+}
+
+void PlayInstance::handleNextFed(std::unique_lock<std::mutex> &lock)
+{
+    m_cushionFilled = true;
+    std::vector<uint8_t> frame = std::move(m_queue.front());
+    m_queue.pop_front();
+    bool needData = false;
+    if (m_wasFull && int(m_queue.size()) <= m_cushionMax / 2) {
+        m_wasFull = false;
+        needData = m_kind == KXPLAY_KIND_REMOTE;
+    }
+    const uint64_t epoch = m_epoch;
+    KXPlayAudioFrameCallback audioCb = m_audioCb;
+    void *manyCtx = m_manyCtx;
+    lock.unlock();
+
+    if (needData)
+        sendMessage(KXPLAY_MSG_NEED_DATA);
+    recordFrame(frame);
+    kxmedia::KxFrameHeader h{};
+    parseHeader(frame, h);
+    if (h.kind == kxmedia::FrameKind::Audio) {
+        m_playLevel = audioLevel(h.codec, frame.data() + sizeof h, h.payloadSize);
+        if (audioCb && m_gate.enter()) {
+            audioCb(frame.data() + sizeof h, int(h.payloadSize), int(h.codec), manyCtx);
+            m_gate.leave();
+        }
+    } else if (m_kind == KXPLAY_KIND_LIVE || paceTo(kxmedia::frameTimeUs(h.timestampMs), epoch)) {
+        handleFrame(frame, true);
+        if (m_kind == KXPLAY_KIND_REMOTE && h.kind == kxmedia::FrameKind::Key) {
+            // Reverse play walks back over the key frames seen last (at most 64 MiB).
+            std::lock_guard<std::mutex> historyLock(m_mutex);
+            m_historyBytes += frame.size();
+            m_history.push_back(std::move(frame));
+            while (m_historyBytes > 64u * 1024 * 1024 || m_history.size() > 600) {
+                m_historyBytes -= m_history.front().size();
+                m_history.pop_front();
+            }
+        }
+    }
+    lock.lock();
 }
 
 bool PlayInstance::reverseStep(std::unique_lock<std::mutex> &lock)

@@ -31,6 +31,9 @@ void nameThisThread(const char *name);
 
 // Streams that play now in this process (live, remote and file playback).
 extern std::atomic<int> g_playingStreams;
+// Up to this many streams playing, each live stream has a thread of its own and a large
+// picture's decoder uses slice threads; with more, the decoding pool serves them.
+constexpr int kFewStreams = 2;
 // Decoder threads for a picture of `width` x `height` while `streams` streams play.
 int decodeThreadsFor(int width, int height, int streams);
 

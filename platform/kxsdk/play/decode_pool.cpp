@@ -1,0 +1,110 @@
+#include "decode_pool.h"
+
+#include "play_instance.h"
+#include "play_util.h"
+
+#include <sched.h>
+
+#include <algorithm>
+#include <thread>
+
+namespace kxplay {
+
+namespace {
+
+int coresAvailable()
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) != 0)
+        return int(std::thread::hardware_concurrency());
+    return CPU_COUNT(&set);
+}
+
+}  // namespace
+
+DecodePool &DecodePool::instance()
+{
+    // Never destroyed: a player destroyed by another static's destructor at exit still leaves
+    // the pool; the workers wait for work until the process ends.
+    static DecodePool *pool = new DecodePool;
+    return *pool;
+}
+
+DecodePool::DecodePool() = default;
+
+void DecodePool::join(PlayInstance *player)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_workers == 0) {
+        // Two at least: a caller's callback that takes long holds up one worker, not all streams.
+        m_workers = std::clamp(coresAvailable(), 2, 16);
+        for (int i = 0; i < m_workers; ++i)
+            std::thread(&DecodePool::run, this).detach();
+    }
+    m_members.emplace(player, Slot());
+}
+
+void DecodePool::leave(PlayInstance *player)
+{
+    std::unique_lock<std::mutex> lock(m_mutex);
+    if (!m_members.count(player))
+        return;
+    m_served.wait(lock, [&] { return !m_members.at(player).serving; });
+    if (m_members.at(player).queued)
+        m_queue.erase(std::find(m_queue.begin(), m_queue.end(), player));
+    m_members.erase(player);
+}
+
+void DecodePool::schedule(PlayInstance *player)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    auto it = m_members.find(player);
+    if (it == m_members.end() || it->second.queued)
+        return;
+    if (it->second.serving) {
+        it->second.again = true;
+        return;
+    }
+    it->second.queued = true;
+    m_queue.push_back(player);
+    // A worker already woken takes this stream too once it is done with the one before; the
+    // others are woken only while there are more streams waiting than workers on their way.
+    if (m_idle > m_waking && int(m_queue.size()) > m_waking) {
+        ++m_waking;
+        m_work.notify_one();
+    }
+}
+
+void DecodePool::run()
+{
+    nameThisThread("kxplay");
+    std::unique_lock<std::mutex> lock(m_mutex);
+    for (;;) {
+        ++m_idle;
+        while (m_queue.empty()) {
+            m_work.wait(lock);
+            m_waking = std::max(0, m_waking - 1);  // woken: no longer on its way
+        }
+        --m_idle;
+        PlayInstance *player = m_queue.front();
+        m_queue.pop_front();
+        Slot &slot = m_members.at(player);
+        slot.queued = false;
+        slot.serving = true;
+        lock.unlock();
+        const bool more = player->serveFed();
+        lock.lock();
+        // The member stays while it is served (leave waits), and its slot with it.
+        Slot &after = m_members.at(player);
+        after.serving = false;
+        if (more || after.again) {
+            after.queued = true;
+            m_queue.push_back(player);
+        }
+        after.again = false;
+        m_served.notify_all();
+    }
+}
+
+}  // namespace kxplay

@@ -1,0 +1,57 @@
+#pragma once
+
+// A few player threads shared by the live streams while many play. A stream with frames to
+// decode is queued once; a worker takes it, decodes its frames in order and moves on to the
+// next stream waiting, so one wake-up serves the pictures of several streams that arrive close
+// together, back to back. One stream is served by one worker at a time, so its pictures keep
+// their order. Workers are as many as the cores the process may run on (at least two) and
+// live until the process ends.
+//
+// Lock order: a player's own mutex may be held while joining; the pool's mutex is never held
+// while a player is served or its mutex taken.
+
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <unordered_map>
+
+namespace kxplay {
+
+class PlayInstance;
+
+class DecodePool {
+public:
+    static DecodePool &instance();
+
+    // Makes `player` a stream the workers serve.
+    void join(PlayInstance *player);
+    // Ends serving `player`: takes it out of the queue and waits while a worker serves it. Not
+    // called on a worker serving `player` (callbacks may not stop their own player).
+    void leave(PlayInstance *player);
+    // `player` has frames ready to decode: queued unless queued or being served already (a
+    // worker serving it takes it up again when done). Ignored for a player not joined.
+    void schedule(PlayInstance *player);
+
+    int workers() const { return m_workers; }
+
+private:
+    DecodePool();
+    void run();
+
+    struct Slot {
+        bool queued = false;
+        bool serving = false;
+        bool again = false;  // scheduled while being served
+    };
+
+    std::mutex m_mutex;
+    std::condition_variable m_work;    // a stream is queued
+    std::condition_variable m_served;  // a worker is done with a stream
+    std::deque<PlayInstance *> m_queue;
+    std::unordered_map<PlayInstance *, Slot> m_members;
+    int m_workers = 0;  // started with the first member
+    int m_idle = 0;     // workers waiting for a stream
+    int m_waking = 0;   // of those, woken and not yet running
+};
+
+}  // namespace kxplay
