@@ -3,6 +3,7 @@
 #pragma once
 
 #include "kx_test.h"
+#include "modal_answer.h"
 #include "sql_test_fixture.h"
 #include "widget_test_support.h"
 
@@ -118,20 +119,12 @@ T *formChild(QObject *root, const QString &name)
 template <typename T>
 void whenModal(std::function<void(T *)> action, int timeoutMs = 20000)
 {
-    auto *timer = new QTimer(qApp);
-    auto waited = std::make_shared<int>(0);
-    QObject::connect(timer, &QTimer::timeout, [timer, waited, action, timeoutMs] {
-        *waited += 20;
-        QWidget *modal = QApplication::activeModalWidget();
-        T *body = modal ? modal->findChild<T *>() : nullptr;
-        if (!body && *waited < timeoutMs)
-            return;
-        timer->stop();
-        timer->deleteLater();
-        if (body)
-            action(body);
-    });
-    timer->start(20);
+    kxtest::whenModal<T>(
+        [action](T *body) {
+            if (body)
+                action(body);
+        },
+        timeoutMs);
 }
 
 inline void click(QWidget *w)

@@ -3,7 +3,7 @@
 #include "app/language_text_table.h"
 #include "app/model_app_config.h"
 #include "app/resource_path.h"
-#include "liveview/page/layout_menu.h"
+#include "liveview/tools/layout_menu.h"
 #include "liveview/page/live_channel_cache.h"
 #include "liveview/page/live_notice.h"
 #include "liveview/page/preview_ptz.h"

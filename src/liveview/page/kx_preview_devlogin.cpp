@@ -7,7 +7,7 @@
 #include "app/model_app_config.h"
 #include "device/device_iteminfo.h"
 #include "device/kx_dev_param_wrap.h"
-#include "liveview/page/layout_menu.h"
+#include "liveview/tools/layout_menu.h"
 #include "liveview/page/live_channel_cache.h"
 #include "liveview/panes/grid_layout.h"
 #include "liveview/panes/live_channel.h"

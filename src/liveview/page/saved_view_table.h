@@ -1,47 +1,12 @@
 // The saved-view tree's rows: TTreeGroup (groups, type 1, and views, type 0, linked by ParentID; 0 is
-// the top level) and TTreeChannel (the panes of a view). kxTreeItem is one row with its place in the
-// tree (the model that lists an item owns it; the tree links do not); KXTreeViewTable runs the statements on
-// the SQL worker and waits for them. Every value is bound.
+// the top level) and TTreeChannel (the panes of a view), one kxTreeItem per row. KXTreeViewTable runs
+// the statements on the SQL worker and waits for them. Every value is bound.
 #pragma once
 
+#include "liveview/tools/kx_tree_item.h"
+
 #include <QList>
-#include <QMap>
 #include <QObject>
-#include <QPair>
-#include <QString>
-
-class kxTreeItem : public QObject {
-    Q_OBJECT
-public:
-    enum Type { View = 0, Group = 1 };
-    // Pane index -> (channel id, stream choice).
-    using ChannelMap = QMap<qint64, QPair<quint64, quint64>>;
-
-    kxTreeItem() = default;
-    ~kxTreeItem() override;
-
-    void addChild(kxTreeItem *child);
-    kxTreeItem *child(int row) const;
-    // Takes every child with the item's id out of the list (nothing is destroyed).
-    void removeChild(kxTreeItem *item);
-    kxTreeItem *parentItem() const { return m_parent; }
-    int row() const;
-    QString name() const { return m_name; }
-    const QList<kxTreeItem *> &children() const { return m_children; }
-    bool isView() const { return m_type == View; }
-
-    qint64 m_id = 0;
-    qint64 m_parentId = 0;
-    QString m_name;
-    QString m_path;
-    int m_screenIndex = 0;
-    int m_type = View;
-    ChannelMap m_channels;
-
-private:
-    kxTreeItem *m_parent = nullptr;
-    QList<kxTreeItem *> m_children;
-};
 
 class KXTreeViewTable : public QObject {
     Q_OBJECT

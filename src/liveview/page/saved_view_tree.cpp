@@ -4,9 +4,12 @@
 
 #include "app/language_text_table.h"
 #include "app/resource_path.h"
+#include "database/kx_view.h"
+#include "liveview/tools/cruise_task_dialog.h"
 #include "widgets/dialog_base.h"
 #include "widgets/model_msg_helper.h"
 
+#include <QActionGroup>
 #include <QContextMenuEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -216,10 +219,16 @@ previewtreelist::previewtreelist(QWidget *parent)
     setObjectName(QStringLiteral("m_pListView"));
     setHeaderHidden(true);
     setModel(m_model);
+    m_view = new KXView(this);
     m_menu = new QMenu(this);
+    m_actions = new QActionGroup(this);
+    m_actions->setExclusive(false);
+    m_newView = m_menu->addAction(textById(1369), this, &previewtreelist::OnTriggeredNew);
     m_newGroup = m_menu->addAction(textById(1370), this, &previewtreelist::OnTriggeredNewGroup);
     m_alter = m_menu->addAction(textById(1371), this, &previewtreelist::OnTriggeredAlter);
     m_delete = m_menu->addAction(textById(54), this, &previewtreelist::OnTriggeredDelete);
+    for (QAction *a : {m_newView, m_newGroup, m_alter, m_delete})
+        m_actions->addAction(a);
     expandAll();
     connect(this, &QTreeView::doubleClicked, this, &previewtreelist::onTreeDoubleClicked);
     connect(this, &QTreeView::clicked, this, &previewtreelist::onTreeClicked);
@@ -247,8 +256,9 @@ void previewtreelist::prepareMenu(const QPoint &pos)
     kxTreeItem *item = m_menuItem;
     const bool innerGroup = item && !item->isView() && item->m_parentId != 0;
     const bool view = item && item->isView();
+    m_newView->setEnabled(innerGroup);
     m_newGroup->setEnabled(!view);
-    m_alter->setEnabled(innerGroup);
+    m_alter->setEnabled(innerGroup || view);
     m_delete->setEnabled(innerGroup || view);
 }
 
@@ -297,12 +307,50 @@ void previewtreelist::OnTriggeredNewGroup()
     expandAll();
 }
 
-void previewtreelist::OnTriggeredAlter()
+void previewtreelist::OnTriggeredNew()
 {
     kxTreeItem *group = m_menuItem;
     if (!group || group->isView())
         return;
     m_current = group;
+    m_view->name.clear();
+    m_view->id = 0;
+    m_view->screenIndex = 0;
+    m_view->channels.clear();
+    openViewEditor();
+}
+
+// The view editor in group mode on the prepared view; what it saves comes back through addoralter.
+void previewtreelist::openViewEditor()
+{
+    m_view->usedNames.clear();
+    for (const SavedViewName &n : qAsConst(m_model->names))
+        m_view->usedNames << n.name;
+    auto *editor = new AddCruiseTaskDialog(m_view);
+    editor->hideTaskTime();
+    connect(editor, &AddCruiseTaskDialog::sigInform, this, &previewtreelist::addoralter);
+    Dialog_Base frame(editor, textById(553));
+    frame.activateWindow();
+    frame.raise();
+    frame.exec();
+}
+
+void previewtreelist::OnTriggeredAlter()
+{
+    kxTreeItem *group = m_menuItem;
+    if (!group)
+        return;
+    m_current = group;
+    if (group->isView()) {
+        m_view->name = group->m_name;
+        m_view->id = group->m_id;
+        m_view->screenIndex = group->m_screenIndex;
+        m_view->channels.clear();
+        for (auto it = group->m_channels.cbegin(); it != group->m_channels.cend(); ++it)
+            m_view->channels.insert(it.key(), ViewChannelInfo{it.value().first, qint64(it.value().second)});
+        openViewEditor();
+        return;
+    }
     auto dialog = std::make_unique<KXChangeGroupName>(group->m_name, m_model->names);
     dialog->setTarget(group->m_parentId);
     if (!askName(144, dialog.get()))
@@ -341,9 +389,62 @@ void previewtreelist::OnTriggeredDelete()
     expandAll();
 }
 
+bool previewtreelist::storeNewView(kxTreeItem *item, kxTreeItem *group)
+{
+    if (!group || group->m_id == 0 || group->isView()) {
+        liveNotice(196);
+        return false;
+    }
+    item->m_type = kxTreeItem::View;
+    item->m_parentId = group->m_id;
+    if (!m_table->addGroup(item)) {
+        liveNotice(kSaveFailedText);
+        return false;
+    }
+    m_model->names << SavedViewName{item->m_name, group->m_id};
+    m_model->applyItemChange(item, kxTreeViewModel::Add);
+    expandAll();
+    return true;
+}
+
+bool previewtreelist::storeEditedView(const kxTreeItem *item, kxTreeItem *view)
+{
+    if (!view || !view->isView())
+        return false;
+    const QString oldName = view->m_name;
+    const int oldScreen = view->m_screenIndex;
+    const kxTreeItem::ChannelMap oldChannels = view->m_channels;
+    view->m_name = item->m_name;
+    view->m_screenIndex = item->m_screenIndex;
+    view->m_channels = item->m_channels;
+    if (!m_table->updateGroup(view)) {
+        view->m_name = oldName;
+        view->m_screenIndex = oldScreen;
+        view->m_channels = oldChannels;
+        liveNotice(kSaveFailedText);
+        return false;
+    }
+    m_model->removeName(view->m_parentId, oldName);
+    m_model->names << SavedViewName{view->m_name, view->m_parentId};
+    m_model->applyItemChange(view, kxTreeViewModel::Refresh);
+    expandAll();
+    return true;
+}
+
 void previewtreelist::addoralter(kxTreeItem *item, int type)
 {
-    if (type != 2 || !item)
+    if (!item)
+        return;
+    if (type == 1 || type == 3) {
+        const bool stored = type == 1 ? storeNewView(item, m_current) : storeEditedView(item, m_current);
+        // The editor keeps what the person entered until it is stored or cancelled.
+        if (!stored) {
+            if (auto *editor = qobject_cast<AddCruiseTaskDialog *>(sender()))
+                editor->keepOpen();
+        }
+        return;
+    }
+    if (type != 2)
         return;
     kxTreeItem *group = m_current;
     if (!group || group->m_id == 0 || group->isView()) {
@@ -358,14 +459,6 @@ void previewtreelist::addoralter(kxTreeItem *item, int type)
         return;
     }
     item->m_name = dialog->enteredName();
-    item->m_type = kxTreeItem::View;
-    item->m_parentId = group->m_id;
-    if (!m_table->addGroup(item)) {
-        liveNotice(kSaveFailedText);
+    if (!storeNewView(item, group))
         delete item;
-        return;
-    }
-    m_model->names << SavedViewName{item->m_name, group->m_id};
-    m_model->applyItemChange(item, kxTreeViewModel::Add);
-    expandAll();
 }

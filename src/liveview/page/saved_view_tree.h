@@ -1,6 +1,7 @@
 // The "View" panel of the live page: a tree of groups and saved views. kxTreeViewModel loads the whole
 // tree once and keeps the name list the dialogs check; previewtreelist is the tree widget with its
-// menu (new group, rename, delete) and saves the live grid as a view; KXChangeGroupName asks for a
+// menu (new view and view changes through the view editor, new group, rename, delete) and saves the
+// live grid as a view; KXChangeGroupName asks for a
 // name of letters and digits that no other item has. Every change is stored first and shown only
 // when the store succeeded. GUI thread only.
 #pragma once
@@ -15,7 +16,9 @@
 
 #include <functional>
 
+class KXView;
 class QAction;
+class QActionGroup;
 class QLineEdit;
 class QMenu;
 class QPushButton;
@@ -102,11 +105,15 @@ signals:
     void openview(kxTreeItem *item);
 
 public slots:
+    void OnTriggeredNew();
     void OnTriggeredNewGroup();
     void OnTriggeredAlter();
     void OnTriggeredDelete();
-    // Type 2: the live grid's item (layout and panes) to be stored as a new view in the current group;
-    // the view takes it over when stored, else it is deleted.
+    // Type 1: a new view from the view editor, stored in the current group (the model takes the
+    // item over). Type 3: the current view edited in the view editor (the item is only read). Type
+    // 2: the live grid's item (layout and panes) to be stored as a new view in the current group;
+    // the view takes it over when stored, else it is deleted. A store that fails is shown and changes
+    // nothing; the view editor that reported it stays open.
     void addoralter(kxTreeItem *item, int type);
     void onTreeClicked(const QModelIndex &index);
     void onTreeDoubleClicked(const QModelIndex &index);
@@ -116,14 +123,21 @@ protected:
 
 private:
     bool askName(int title, KXChangeGroupName *dialog);
+    void openViewEditor();
+    bool storeNewView(kxTreeItem *item, kxTreeItem *group);
+    bool storeEditedView(const kxTreeItem *item, kxTreeItem *view);
 
     kxTreeViewModel *m_model = nullptr;
     KXTreeViewTable *m_table = nullptr;
     QMenu *m_menu = nullptr;
+    QActionGroup *m_actions = nullptr;
+    QAction *m_newView = nullptr;
     QAction *m_newGroup = nullptr;
     QAction *m_alter = nullptr;
     QAction *m_delete = nullptr;
     QPointer<kxTreeItem> m_current;
     QPointer<kxTreeItem> m_menuItem;
     NameAsker m_asker;
+    // What the view editor edits.
+    KXView *m_view = nullptr;
 };

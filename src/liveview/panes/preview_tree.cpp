@@ -198,22 +198,9 @@ bool PreviewTree::prepareDeviceMenu(kxGroupData *node)
     kxTreeModel *model = treeModel();
     if (!loggedIn || !model)
         return false;
-    const QList<kxChannelData *> channels = model->channelsUnder(node);
-    int mainCount = 0;
-    int subCount = 0;
-    int mainOnly = 0;
-    for (const kxChannelData *c : channels) {
-        mainCount += c->m_nStreamType == StreamChoice::Main ? 1 : 0;
-        subCount += c->m_nStreamType == StreamChoice::Sub ? 1 : 0;
-        mainOnly += isMainStreamOnly(deviceOfChannel(c), int(c->m_nChNo)) ? 1 : 0;
-    }
-    const int total = channels.size();
     bool mainEnabled = true;
     bool subEnabled = true;
-    if (mainCount == total)
-        mainEnabled = false;
-    else if (subCount == total || subCount >= total - mainOnly)
-        subEnabled = false;
+    streamAllEntries(model->channelsUnder(node), &mainEnabled, &subEnabled);
     m_deviceActions[MainStreamAll]->setEnabled(mainEnabled);
     m_deviceActions[SubStreamAll]->setEnabled(subEnabled);
     prepareDeviceTalk(device, loggedIn);
@@ -224,6 +211,26 @@ bool PreviewTree::prepareDeviceMenu(kxGroupData *node)
         askMobileState(device);
     }
     return true;
+}
+
+void PreviewTree::streamAllEntries(const QList<kxChannelData *> &channels, bool *mainEnabled,
+                                   bool *subEnabled)
+{
+    int mainCount = 0;
+    int subCount = 0;
+    int mainOnly = 0;
+    for (const kxChannelData *c : channels) {
+        mainCount += c->m_nStreamType == StreamChoice::Main ? 1 : 0;
+        subCount += c->m_nStreamType == StreamChoice::Sub ? 1 : 0;
+        mainOnly += isMainStreamOnly(deviceOfChannel(c), int(c->m_nChNo)) ? 1 : 0;
+    }
+    const int total = channels.size();
+    *mainEnabled = true;
+    *subEnabled = true;
+    if (mainCount == total)
+        *mainEnabled = false;
+    else if (subCount == total || subCount >= total - mainOnly)
+        *subEnabled = false;
 }
 
 void PreviewTree::prepareDeviceTalk(DeviceIteminfo *device, bool loggedIn)

@@ -68,6 +68,10 @@ public:
     // What a drag from the row at a viewport position carries; false when that row may not be
     // dragged (only device nodes and channels are).
     bool dragPayloadAt(const QPoint &pos, treedrag::Payload *payload) const;
+    // Which of the "main stream for all" and "sub stream for all" entries a node with these channels
+    // offers: main unless every channel is on it; else sub unless every channel that can deliver a
+    // sub stream is on it.
+    static void streamAllEntries(const QList<kxChannelData *> &channels, bool *mainEnabled, bool *subEnabled);
     // Fills and enables the menu for the item as a right click does; the menu to pop up, or null
     // when the item gets none (not-logged-in devices, offline channels, other kinds).
     QMenu *prepareMenu(kxItemData *item);

@@ -6,7 +6,7 @@
 
 #include "app/language_text_table.h"
 #include "app/model_app_config.h"
-#include "liveview/page/layout_menu.h"
+#include "liveview/tools/layout_menu.h"
 #include "liveview/panes/grid_layout.h"
 #include "liveview/panes/live_channel.h"
 #include "liveview/panes/preview_dev_list.h"

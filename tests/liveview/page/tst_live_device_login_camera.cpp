@@ -4,7 +4,7 @@
 #include "device_login_fixture.h"
 
 #include "app/model_app_config.h"
-#include "liveview/page/layout_menu.h"
+#include "liveview/tools/layout_menu.h"
 #include "liveview/panes/live_channel.h"
 #include "liveview/panes/preview_dev_list.h"
 #include "liveview/panes/video_grid.h"

@@ -1,4 +1,4 @@
-#include "liveview/page/layout_menu.h"
+#include "liveview/tools/layout_menu.h"
 
 #include "app/resource_path.h"
 #include "liveview/panes/custom_screen.h"
