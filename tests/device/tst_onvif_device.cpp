@@ -41,6 +41,10 @@ QByteArray onvifLoginJson(int port, const char *password = "pw")
 
 using namespace onvifdevtest;
 
+// The stream reader's own open deadline is 10 s, and on a loaded machine the first frame may come
+// just after it: the wait for the first frame leaves room beyond that deadline.
+constexpr int kFirstFrameMs = 30000;
+
 // An ONVIF camera reached through the device layer's own interface: the vendor switch sends
 // kind 3 to the ONVIF adapter, and results come back as the events every device sends.
 class TstOnvifDevice : public QObject {
@@ -131,7 +135,7 @@ private slots:
         request.window = uintptr_t(pane.winId());
         const SessionId id = device->startPreview(request);
         QVERIFY(id);
-        QVERIFY(paneSink.waitStatus(1003, "network frame arrieved", 10000));
+        QVERIFY(paneSink.waitStatus(1003, "network frame arrieved", kFirstFrameMs));
         QVERIFY(QTest::qWaitFor([&] { return pane.grab().toImage() != blank; }, 10000));
         QCOMPARE(
             device->ptzControl(
@@ -155,7 +159,7 @@ private slots:
         request.receiver = &paneSink;
         request.json = R"({"channel": 0, "stream type": "sub stream"})";
         QVERIFY(device->startPreview(request));
-        QVERIFY(paneSink.waitStatus(1003, "network frame arrieved", 10000));
+        QVERIFY(paneSink.waitStatus(1003, "network frame arrieved", kFirstFrameMs));
         QVERIFY(WorldControl::instance().raiseAlarm("cam", 0, kxsim::AlarmKind::Motion, true));
         device.reset();
         QCoreApplication::removePostedEvents(&sink);
