@@ -128,6 +128,7 @@ private slots:
 
     void init()
     {
+        useAdministrator();
         resetStreams();
         m_view.reset(new KXView);
         m_view->screenIndex = 1;
@@ -189,6 +190,41 @@ private slots:
         for (KXViewFrame *f : screen()->frames())
             shown += f->isVisible() ? 1 : 0;
         QCOMPARE(shown, int(KXVideoScreenLayoutManager::instance()->layoutAt(layout)->paneCount()));
+    }
+
+    // Channels the user may not watch stay out of the grid, with one notice naming them.
+    void refusedChannelsStayOut_data()
+    {
+        QTest::addColumn<QList<int>>("allowed");
+        QTest::addColumn<QString>("notice");
+        QTest::newRow("one refused") << QList<int>{2000, 2001, 2003} << "t282%1 t183";
+        QTest::newRow("two refused") << QList<int>{2000, 2003} << "t254t183";
+        QTest::newRow("all allowed") << QList<int>{2000, 2001, 2002, 2003} << "none";
+    }
+    void refusedChannelsStayOut()
+    {
+        QFETCH(QList<int>, allowed);
+        QFETCH(QString, notice);
+        auto *user = new KXUser;
+        user->Type = 1;
+        user->Name = "operator";
+        KXCurUserRight *rights = KXCurUserRight::setCurrentUser(user);
+        for (int id : allowed)
+            rights->setChannelRight(id, KXChannelRight());
+        m_notices.showMessage("none");
+        QVERIFY(dropRow("10.9.1.20", frameCentre(0)));
+        QCOMPARE(lastNotice(), notice.arg(nameOf(2002)));
+        QList<int> bound;
+        for (const ViewChannelInfo &c : screen()->channelMap())
+            bound << int(c.channelId);
+        QCOMPARE(bound, allowed);
+        if (allowed.contains(2002))
+            return;
+        // Alone, a refused channel is refused too.
+        screen()->setCurrentFrame(frame(0));
+        QVERIFY(dropRow(2002, frameCentre(0)));
+        QCOMPARE(lastNotice(), QString("t183"));
+        QCOMPARE(channelIn(0), 2000);
     }
 
     // A channel goes into the frame under the drop and leaves the frame it was in; frames dragged
