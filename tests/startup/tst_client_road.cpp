@@ -13,6 +13,7 @@
 #include "devicemgmt/widget_device_add.h"
 #include "devicemgmt/widget_device_table.h"
 #include "liveview/page/kx_preview.h"
+#include "liveview/page/saved_view_tree.h"
 #include "liveview/panes/live_channel.h"
 #include "liveview/panes/video_grid.h"
 #include "liveview/panes/video_pane.h"
@@ -43,6 +44,7 @@
 #include "kxplay.h"
 
 #include <QAbstractProxyModel>
+#include <QPushButton>
 #include <QTimer>
 #include <QToolButton>
 
@@ -241,6 +243,55 @@ QString openTwoChannels(KXPreview *live)
     return QString();
 }
 
+// Saves what the grid shows as the view "Entrance" in a new top group "Road" of the saved-view tree,
+// as the page's view tab offers it; what went wrong, or an empty text.
+QString saveRoadView(KXPreview *live)
+{
+    if (!live)
+        return QStringLiteral("no live page");
+    userstest::click(live->findChild<QPushButton *>(QStringLiteral("m_pBtnView")));
+    previewtreelist *views = live->viewList();
+    views->setNameAsker([](const QString &, KXChangeGroupName *dialog) {
+        dialog->lineEdit()->setText(dialog->names().isEmpty() ? QStringLiteral("Road")
+                                                              : QStringLiteral("Entrance"));
+        dialog->on_m_btnOk_clicked();
+        return !dialog->enteredName().isEmpty();
+    });
+    views->prepareMenu(QPoint(5, views->viewport()->height() - 5));
+    views->OnTriggeredNewGroup();
+    const QModelIndex group = views->model()->index(0, 0);
+    if (group.data().toString() != QStringLiteral("Road"))
+        return QStringLiteral("the new group is not in the tree");
+    QTest::mouseClick(views->viewport(), Qt::LeftButton, {}, views->visualRect(group).center());
+    userstest::click(live->findChild<QToolButton *>(QStringLiteral("m_pBtnSaveView")));
+    if (views->model()->index(0, 0, group).data().toString() != QStringLiteral("Entrance"))
+        return QStringLiteral("the saved view is not in its group");
+    return QString();
+}
+
+// Stops every pane, then opens the view "Entrance" with a double click on its row; what went wrong,
+// or an empty text.
+QString reopenRoadView(KXPreview *live)
+{
+    if (!live)
+        return QStringLiteral("no live page");
+    userstest::click(live->findChild<QToolButton *>(QStringLiteral("m_pBtnStopAll")));
+    if (!live->grid()->isEmptyScreen())
+        return QStringLiteral("stop all left a pane open");
+    userstest::click(live->findChild<QPushButton *>(QStringLiteral("m_pBtnView")));
+    previewtreelist *views = live->viewList();
+    const QModelIndex group = views->model()->index(0, 0);
+    views->expand(group);
+    const QModelIndex view = views->model()->index(0, 0, group);
+    if (view.data().toString() != QStringLiteral("Entrance"))
+        return QStringLiteral("the saved view did not come back");
+    views->scrollTo(view);
+    const QPoint at = views->visualRect(view).center();
+    QTest::mouseClick(views->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(views->viewport(), Qt::LeftButton, {}, at);
+    return QString();
+}
+
 // Both panes play moving video and show different pictures.
 bool twoPanesPlay(KXPreview *page)
 {
@@ -356,6 +407,7 @@ private slots:
         bool livePlayed = false;
         bool paneAlarm = false;
         QString liveFailure;
+        QString viewFailure;
         QList<qint64> firstChannels;
         RunGuard guard(kRunBoundMs);
         guard.step(QStringLiteral("first start: wizard, login and main window"));
@@ -383,6 +435,8 @@ private slots:
                     livePlayed = twoPanesPlay(live);
                 firstChannels = shownChannels(live);
                 userstest::saveShot(window, QStringLiteral("road-live.png"));
+                guard.step(QStringLiteral("first start: saving the view"));
+                viewFailure = saveRoadView(live);
                 // A motion alarm in the world reaches the alarm panel and the pane of its channel.
                 kxsim::WorldControl::instance().raiseAlarm(QStringLiteral("nvr-lobby"), 0,
                                                            kxsim::AlarmKind::Motion, true);
@@ -410,6 +464,7 @@ private slots:
         QCOMPARE(alarmRow.value(2), textById(148));
         QVERIFY2(liveFailure.isEmpty(), qPrintable(liveFailure));
         QVERIFY2(livePlayed, "the two panes did not both play different moving pictures");
+        QVERIFY2(viewFailure.isEmpty(), qPrintable(viewFailure));
         QVERIFY(!firstChannels.contains(0));
         QVERIFY(paneAlarm);
         // The log-out row reached the database before the worker stopped.
@@ -426,6 +481,9 @@ private slots:
         bool backOnline = false;
         bool restoredPlay = false;
         QList<qint64> restoredChannels;
+        QString viewReopenFailure;
+        QList<qint64> viewChannels;
+        bool viewPlays = false;
         RunGuard secondGuard(kRunBoundMs);
         secondGuard.step(QStringLiteral("second start: login and main window"));
         whenReady(
@@ -448,6 +506,13 @@ private slots:
                     restoredChannels = shownChannels(live);
                 restoredPlay = twoPanesPlay(live);
                 userstest::saveShot(window, QStringLiteral("road-live-restored.png"));
+                // The view saved before the restart opens the same channels in the same panes.
+                secondGuard.step(QStringLiteral("second start: the saved view"));
+                viewReopenFailure = reopenRoadView(live);
+                if (viewReopenFailure.isEmpty() &&
+                    QTest::qWaitFor([&] { return !shownChannels(live).contains(0); }, 30000))
+                    viewChannels = shownChannels(live);
+                viewPlays = twoPanesPlay(live);
                 secondGuard.step(QStringLiteral("second start: quitting"));
                 quitThroughTitleBar(window);
             });
@@ -459,6 +524,9 @@ private slots:
         // The same channels come back in the same panes and play.
         QCOMPARE(restoredChannels, firstChannels);
         QVERIFY(restoredPlay);
+        QVERIFY2(viewReopenFailure.isEmpty(), qPrintable(viewReopenFailure));
+        QCOMPARE(viewChannels, firstChannels);
+        QVERIFY(viewPlays);
     }
 
     // An installation without accounts: the login dialog's device page logs in to the recorder and
