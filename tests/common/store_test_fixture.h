@@ -18,11 +18,12 @@
 
 namespace storetest {
 
-// Every text id up to 2000 reads "t<id>", so a test can tell which text a reader chose.
+// Every text id (below 6000, above the highest the product uses) reads "t<id>", so a test can tell
+// which text a reader chose.
 inline void loadNumberedTexts(const QString &folder)
 {
     QByteArray xml("<root>");
-    for (int id = 0; id < 2000; ++id)
+    for (int id = 0; id < 6000; ++id)
         xml += "<string>t" + QByteArray::number(id) + "</string>";
     xml += "</root>";
     const QString path = folder + "/numbered.xml";

@@ -13,10 +13,15 @@
 #include "app/model_service_locator.h"
 #include "device/device_iteminfo.h"
 #include "liveview/page/kx_preview.h"
+#include "liveview/tools/kx_cruise_plans.h"
 #include "liveview/panes/video_pane.h"
+#include "widgets/model_msg_helper.h"
 #include "world_control.h"
 
 #include <QImage>
+#include <QSettings>
+#include <QStringList>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <map>
@@ -120,5 +125,66 @@ inline bool waitForMovingVideo(QWidget *w)
     QImage seen;
     return panetest::waitForMovingVideo(w, &seen);
 }
+
+// The account-mode page tests derive from this (beside QObject): the media folders of the settings in
+// a temporary folder, numbered texts, the administrator, a database holding the tree above and the
+// test's own rows, the world with both devices logged in, the tree model (and, when asked, the tour
+// plans) registered, and the page the test opens.
+class LivePageFixture {
+protected:
+    Model_MsgHelper m_notices;
+    QTemporaryDir m_files;
+    std::unique_ptr<storetest::TempStore> m_store;
+    std::unique_ptr<WorldHooks> m_hooks;
+    std::unique_ptr<kxTreeModel> m_model;
+    std::unique_ptr<KXCruisePlans> m_plans;
+    std::unique_ptr<KXPreview> m_page;
+
+    // False when a step failed.
+    bool startServices(const QStringList &rows = {}, bool withPlans = false)
+    {
+        QSettings &s = Model_AppConfig::settings();
+        s.setValue("file/picture", m_files.filePath("pictures"));
+        s.setValue("file/video", m_files.filePath("videos"));
+        deviceLoginMode() = 0;
+        storetest::loadNumberedTexts(m_files.path());
+        useAdministrator();
+        m_store.reset(new storetest::TempStore);
+        if (!m_store->ok || !fillTree(*m_store) || (!rows.isEmpty() && !m_store->exec(rows)))
+            return false;
+        m_hooks.reset(new WorldHooks);
+        if (!startWorld(*m_hooks))
+            return false;
+        m_model.reset(new kxTreeModel);
+        Model_ServiceLocator::registerService(m_model.get());
+        if (!treetest::loadTree(*m_model))
+            return false;
+        if (withPlans) {
+            m_plans.reset(new KXCruisePlans);
+            Model_ServiceLocator::registerService(m_plans.get());
+        }
+        return true;
+    }
+
+    void stopServices()
+    {
+        m_page.reset();
+        Model_ServiceLocator::registerService<kxTreeModel>(nullptr);
+        if (m_plans)
+            Model_ServiceLocator::registerService<KXCruisePlans>(nullptr);
+        m_plans.reset();
+        m_model.reset();
+        m_hooks.reset();
+        m_store.reset();
+    }
+
+    void openPage()
+    {
+        m_page.reset(new KXPreview);
+        m_page->resize(1280, 800);
+        m_page->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_page.get()));
+    }
+};
 
 }  // namespace pagetest

@@ -111,25 +111,12 @@ char *toString(const LightRecord &r)
 }
 }  // namespace QTest
 
-class TstLiveActions : public QObject {
+class TstLiveActions : public QObject, public LivePageFixture {
     Q_OBJECT
-    Model_MsgHelper m_notices;
-    QTemporaryDir m_files;
-    std::unique_ptr<storetest::TempStore> m_store;
-    std::unique_ptr<WorldHooks> m_hooks;
-    std::unique_ptr<kxTreeModel> m_model;
-    std::unique_ptr<KXPreview> m_page;
 
     KXVideoScreen *grid() const { return m_page->grid(); }
     PreviewVideoFrame *frame(int i) const { return grid()->frames().at(i); }
     SSToolButton *barButton(const char *name) const { return m_page->findChild<SSToolButton *>(name); }
-    void openPage()
-    {
-        m_page.reset(new KXPreview);
-        m_page->resize(1280, 800);
-        m_page->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_page.get()));
-    }
     // Opens a tree channel in the first pane and selects that pane as a click on it does.
     void openAndSelect(qint64 channelId)
     {
@@ -161,22 +148,7 @@ class TstLiveActions : public QObject {
     }
 
 private slots:
-    void initTestCase()
-    {
-        QSettings &s = Model_AppConfig::settings();
-        s.setValue("file/picture", m_files.filePath("pictures"));
-        s.setValue("file/video", m_files.filePath("videos"));
-        deviceLoginMode() = 0;
-        storetest::loadNumberedTexts(m_files.path());
-        m_store.reset(new storetest::TempStore);
-        QVERIFY(m_store->ok);
-        QVERIFY(fillTree(*m_store));
-        m_hooks.reset(new WorldHooks);
-        QVERIFY(startWorld(*m_hooks));
-        m_model.reset(new kxTreeModel);
-        Model_ServiceLocator::registerService(m_model.get());
-        QVERIFY(treetest::loadTree(*m_model));
-    }
+    void initTestCase() { QVERIFY(startServices()); }
 
     void init()
     {
@@ -194,13 +166,7 @@ private slots:
         Model_AppConfig::instance().setEditionFlag(EditionFlag::EasyModeButton, false);
     }
 
-    void cleanupTestCase()
-    {
-        Model_ServiceLocator::registerService<kxTreeModel>(nullptr);
-        m_model.reset();
-        m_hooks.reset();
-        m_store.reset();
-    }
+    void cleanupTestCase() { stopServices(); }
 
     // The red-and-blue light of a recorder channel: its switch reads the channel's light page and
     // writes it back with the light on; without the device-operation right it is refused.

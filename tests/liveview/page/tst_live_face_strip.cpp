@@ -65,14 +65,8 @@ QByteArray faceReport(int channel, int group, qint64 id, const QString &name)
 
 }  // namespace
 
-class TstLiveFaceStrip : public QObject {
+class TstLiveFaceStrip : public QObject, public LivePageFixture {
     Q_OBJECT
-    Model_MsgHelper m_notices;
-    QTemporaryDir m_files;
-    std::unique_ptr<storetest::TempStore> m_store;
-    std::unique_ptr<WorldHooks> m_hooks;
-    std::unique_ptr<kxTreeModel> m_model;
-    std::unique_ptr<KXPreview> m_page;
 
     // The thin button at the right of the page (the left panel's button shares its object name).
     QToolButton *faceButton() const
@@ -84,32 +78,9 @@ class TstLiveFaceStrip : public QObject {
         return nullptr;
     }
     KXFaceAlarmReport *strip() const { return m_page->grid()->faceStrip(); }
-    void openPage()
-    {
-        m_page.reset(new KXPreview);
-        m_page->resize(1280, 800);
-        m_page->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_page.get()));
-    }
 
 private slots:
-    void initTestCase()
-    {
-        QSettings &s = Model_AppConfig::settings();
-        s.setValue("file/picture", m_files.filePath("pictures"));
-        s.setValue("file/video", m_files.filePath("videos"));
-        deviceLoginMode() = 0;
-        storetest::loadNumberedTexts(m_files.path());
-        m_store.reset(new storetest::TempStore);
-        QVERIFY(m_store->ok);
-        QVERIFY(fillTree(*m_store));
-        m_hooks.reset(new WorldHooks);
-        QVERIFY(startWorld(*m_hooks));
-        m_model.reset(new kxTreeModel);
-        Model_ServiceLocator::registerService(m_model.get());
-        QVERIFY(treetest::loadTree(*m_model));
-        useAdministrator();
-    }
+    void initTestCase() { QVERIFY(startServices()); }
 
     void cleanup()
     {
@@ -118,13 +89,7 @@ private slots:
         faceAlarmDeviceOnline() = false;
     }
 
-    void cleanupTestCase()
-    {
-        Model_ServiceLocator::registerService<kxTreeModel>(nullptr);
-        m_model.reset();
-        m_hooks.reset();
-        m_store.reset();
-    }
+    void cleanupTestCase() { stopServices(); }
 
     void buttonOfferedByEditionAndFaceDevice_data()
     {

@@ -35,15 +35,8 @@
 
 using namespace pagetest;
 
-class TstLivePage : public QObject {
+class TstLivePage : public QObject, public LivePageFixture {
     Q_OBJECT
-    Model_MsgHelper m_notices;
-    QTemporaryDir m_files;
-    std::unique_ptr<storetest::TempStore> m_store;
-    std::unique_ptr<WorldHooks> m_hooks;
-    std::unique_ptr<kxTreeModel> m_model;
-    std::unique_ptr<KXCruisePlans> m_plans;
-    std::unique_ptr<KXPreview> m_page;
 
     KXVideoScreen *grid() const { return m_page->grid(); }
     PreviewVideoFrame *frame(int i) const { return grid()->frames().at(i); }
@@ -102,13 +95,6 @@ class TstLivePage : public QObject {
         QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(entry).center());
         return QTest::qWaitFor([menu] { return !menu->isVisible(); }, 5000);
     }
-    void openPage()
-    {
-        m_page.reset(new KXPreview);
-        m_page->resize(1280, 800);
-        m_page->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_page.get()));
-    }
     // The PTZ commands the world received, as "code/value1" (value1 is the preset number).
     static QStringList ptzJournal()
     {
@@ -121,45 +107,22 @@ class TstLivePage : public QObject {
 private slots:
     void initTestCase()
     {
-        QSettings &s = Model_AppConfig::settings();
-        s.setValue("file/picture", m_files.filePath("pictures"));
-        s.setValue("file/video", m_files.filePath("videos"));
-        deviceLoginMode() = 0;
-        storetest::loadNumberedTexts(m_files.path());
-        useAdministrator();
-        m_store.reset(new storetest::TempStore);
-        QVERIFY(m_store->ok);
-        QVERIFY(fillTree(*m_store));
         // One tour plan of two views: the camera alone, then two recorder channels in four panes.
-        QVERIFY(m_store->exec(
+        QVERIFY(startServices(
             {"INSERT INTO TCruisePlan(ID, Name, bDefault) VALUES(5, 'Patrol', 0)",
              "INSERT INTO TView(ID, Name, ScreenIndex, Time, CruisePlanID) VALUES(1, 'One', 0, 1, 5)",
              "INSERT INTO TView(ID, Name, ScreenIndex, Time, CruisePlanID) VALUES(2, 'Two', 1, 1, 5)",
              "INSERT INTO TViewChannel(ChID, VideoIndex, ViewChStream, ViewID) VALUES(11, 0, 1, 1)",
              "INSERT INTO TViewChannel(ChID, VideoIndex, ViewChStream, ViewID) VALUES(21, 0, 1, 2)",
-             "INSERT INTO TViewChannel(ChID, VideoIndex, ViewChStream, ViewID) VALUES(24, 3, 1, 2)"}));
-        m_hooks.reset(new WorldHooks);
-        QVERIFY(startWorld(*m_hooks));
-        m_model.reset(new kxTreeModel);
-        Model_ServiceLocator::registerService(m_model.get());
-        QVERIFY(treetest::loadTree(*m_model));
-        m_plans.reset(new KXCruisePlans);
-        Model_ServiceLocator::registerService(m_plans.get());
+             "INSERT INTO TViewChannel(ChID, VideoIndex, ViewChStream, ViewID) VALUES(24, 3, 1, 2)"},
+            true));
     }
 
     void init() { openPage(); }
 
     void cleanup() { m_page.reset(); }
 
-    void cleanupTestCase()
-    {
-        Model_ServiceLocator::registerService<kxTreeModel>(nullptr);
-        Model_ServiceLocator::registerService<KXCruisePlans>(nullptr);
-        m_plans.reset();
-        m_model.reset();
-        m_hooks.reset();
-        m_store.reset();
-    }
+    void cleanupTestCase() { stopServices(); }
 
     // The page shows the tree of devices and a four-pane grid; a double click on a channel plays it.
     // The page takes the window colour of the edition's scheme.

@@ -63,15 +63,8 @@ inline bool dropOnFrame(AddCruiseTaskDialog *editor, const QString &row, int fra
 
 using namespace savedvieweditortest;
 
-class TstSavedViewEditor : public QObject {
+class TstSavedViewEditor : public QObject, public LivePageFixture {
     Q_OBJECT
-    Model_MsgHelper m_notices;
-    QTemporaryDir m_files;
-    std::unique_ptr<storetest::TempStore> m_store;
-    std::unique_ptr<WorldHooks> m_hooks;
-    std::unique_ptr<kxTreeModel> m_model;
-    std::unique_ptr<KXCruisePlans> m_plans;
-    std::unique_ptr<KXPreview> m_page;
 
     previewtreelist *views() const { return m_page->viewList(); }
     QModelIndex row(const QString &name) const { return treetest::findRow(*views()->model(), name); }
@@ -82,12 +75,10 @@ class TstSavedViewEditor : public QObject {
         views()->scrollTo(index);
         views()->prepareMenu(index.isValid() ? views()->visualRect(index).center() : QPoint(5, 300));
     }
+    // The page with its saved-view tab shown; the name dialog answers "Floor".
     void openPage()
     {
-        m_page.reset(new KXPreview);
-        m_page->resize(1280, 800);
-        m_page->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_page.get()));
+        LivePageFixture::openPage();
         QTest::mouseClick(m_page->findChild<QPushButton *>("m_pBtnView"), Qt::LeftButton);
         views()->setNameAsker([](const QString &, KXChangeGroupName *dialog) {
             dialog->lineEdit()->setText("Floor");
@@ -127,38 +118,15 @@ class TstSavedViewEditor : public QObject {
 private slots:
     void initTestCase()
     {
-        QSettings &s = Model_AppConfig::settings();
-        s.setValue("file/picture", m_files.filePath("pictures"));
-        s.setValue("file/video", m_files.filePath("videos"));
-        deviceLoginMode() = 0;
         // Every text id reads "t<id>".
-        panetest::loadNumberedTexts(m_files.path());
-        useAdministrator();
-        m_store.reset(new storetest::TempStore);
-        QVERIFY(m_store->ok);
-        QVERIFY(fillTree(*m_store));
-        m_hooks.reset(new WorldHooks);
-        QVERIFY(startWorld(*m_hooks));
-        m_model.reset(new kxTreeModel);
-        Model_ServiceLocator::registerService(m_model.get());
-        QVERIFY(treetest::loadTree(*m_model));
-        m_plans.reset(new KXCruisePlans);
-        Model_ServiceLocator::registerService(m_plans.get());
+        QVERIFY(startServices({}, true));
     }
 
     void init() { openPage(); }
 
     void cleanup() { m_page.reset(); }
 
-    void cleanupTestCase()
-    {
-        Model_ServiceLocator::registerService<kxTreeModel>(nullptr);
-        Model_ServiceLocator::registerService<KXCruisePlans>(nullptr);
-        m_plans.reset();
-        m_model.reset();
-        m_hooks.reset();
-        m_store.reset();
-    }
+    void cleanupTestCase() { stopServices(); }
 
     // A view made in the editor is stored in its group, comes back after a reload and opens in the grid;
     // altering it renames it and replaces its panes.

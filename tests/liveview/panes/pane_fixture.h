@@ -4,6 +4,8 @@
 // watch what a pane shows.
 #pragma once
 
+#include "store_test_fixture.h"
+
 #include "app/language_text_table.h"
 #include "app/model_app_config.h"
 #include "database/kx_user.h"
@@ -241,18 +243,7 @@ inline bool startWorld(World &world, const QStringList &addresses)
 }
 
 // Every text id reads "t<id>", so a test can tell which notice a pane chose.
-inline void loadNumberedTexts(const QString &folder)
-{
-    QByteArray xml("<root>");
-    for (int id = 0; id < 6000; ++id)
-        xml += "<string>t" + QByteArray::number(id) + "</string>";
-    xml += "</root>";
-    QFile file(folder + "/numbered.xml");
-    if (file.open(QIODevice::WriteOnly))
-        file.write(xml);
-    file.close();
-    loadLanguageTable(file.fileName());
-}
+using storetest::loadNumberedTexts;
 
 inline void useAdministrator()
 {
