@@ -38,20 +38,16 @@ FaceOperateObj::FaceOperateObj(QObject *parent) : QObject(parent)
     watchConfiguredDevices();
 }
 
-namespace {
-// The registry's own reference is a weak one: this keeps an object without owner reachable.
-FaceOperateObj *unownedFaceObject = nullptr;
-}  // namespace
+FaceOperateObj *FaceOperateObj::s_unowned = nullptr;
 
 FaceOperateObj *FaceOperateObj::shared()
 {
     if (auto *registered = Model_ServiceLocator::service<FaceOperateObj>())
         return registered;
-    // The locator owns it and deletes it at shut-down. Without a locator (a process that publishes
-    // none) it lives as long as the process, held by `unownedFaceObject`.
+    // The locator owns it and deletes it at shut-down; without one it lives as long as the process.
     auto *made = new FaceOperateObj(Model_ServiceLocator::instance());
     if (!made->parent())
-        unownedFaceObject = made;
+        s_unowned = made;
     Model_ServiceLocator::registerService(made);
     return made;
 }

@@ -50,6 +50,9 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // An object made without an owner (no locator published) lives as long as the process; this
+    // keeps it reachable, since the registry's own reference is a weak one.
+    static FaceOperateObj *s_unowned;
     QTimer m_picBatchTimer;
     QList<QJsonObject> m_waiting;
 };
