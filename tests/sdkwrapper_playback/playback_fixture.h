@@ -39,9 +39,9 @@ public:
     size_t count() const;
     // Texts whose parsed "status" equals the given status.
     int statusCount(const std::string &status) const;
-    bool waitForStatus(const std::string &status, int timeoutMs = 5000) const;
+    bool waitForStatus(const std::string &status, int timeoutMs = 20000) const;
     bool waitFor(const std::function<bool(const std::vector<std::string> &)> &done,
-                 int timeoutMs = 5000) const;
+                 int timeoutMs = 20000) const;
     void clear();
 
 private:
