@@ -9,6 +9,7 @@
 #include "pane_fixture.h"
 #include "store_test_fixture.h"
 #include "tree_test_support.h"
+#include "widget_test_support.h"
 
 #include "app/model_service_locator.h"
 #include "device/device_iteminfo.h"

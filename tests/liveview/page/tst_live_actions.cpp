@@ -396,9 +396,8 @@ private slots:
         const QString folder = qEnvironmentVariable("KX_LIVE_SHOTS");
         if (folder.isEmpty())
             QSKIP("KX_LIVE_SHOTS names no folder");
-        const QString english = qEnvironmentVariable("KX_BUILD_DIR") + "/stage/Language/ENU.xml";
-        if (QFile::exists(english))
-            loadLanguageTable(english);
+        // The picture shows the English texts, not the numbered ones.
+        widgettest::loadEnglishTexts();
         Model_AppConfig::instance().setEditionFlag(EditionFlag::LensModes, true);
         openPage();
         openAndSelect(kCameraChannel);

@@ -322,11 +322,9 @@ private slots:
         const QString folder = qEnvironmentVariable("KX_LIVE_SHOTS");
         if (folder.isEmpty())
             QSKIP("KX_LIVE_SHOTS names no folder");
-        const QString english = qEnvironmentVariable("KX_BUILD_DIR") + "/stage/Language/ENU.xml";
-        if (QFile::exists(english)) {
-            loadLanguageTable(english);
-            openPage();
-        }
+        // The pictures show the English texts, not the numbered ones.
+        widgettest::loadEnglishTexts();
+        openPage();
         QTest::mouseClick(barButton("m_pBtnOpenAll"), Qt::LeftButton);
         QVERIFY(QTest::qWaitFor([&] { return allPlaying(4); }, 10000));
         for (int i = 0; i < 4; ++i)

@@ -133,9 +133,9 @@ private slots:
 
     void cardsOfTheDevicesAppearInTheStrip()
     {
-        const QString english = qEnvironmentVariable("KX_BUILD_DIR") + "/stage/Language/ENU.xml";
-        if (!qEnvironmentVariable("KX_LIVE_SHOTS").isEmpty() && QFile::exists(english))
-            loadLanguageTable(english);
+        // The picture of docs/ shows the English texts, not the numbered ones.
+        if (!qEnvironmentVariable("KX_LIVE_SHOTS").isEmpty())
+            widgettest::loadEnglishTexts();
         Model_AppConfig::instance().setEditionFlag(EditionFlag::FaceStripButton, true);
         faceAlarmDeviceOnline() = true;
         openPage();

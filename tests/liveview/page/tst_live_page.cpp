@@ -581,12 +581,9 @@ private slots:
         const QString folder = qEnvironmentVariable("KX_LIVE_SHOTS");
         if (folder.isEmpty())
             QSKIP("KX_LIVE_SHOTS names no folder");
-        // The pictures show the English texts of the build, not the numbered ones.
-        const QString english = qEnvironmentVariable("KX_BUILD_DIR") + "/stage/Language/ENU.xml";
-        if (QFile::exists(english)) {
-            loadLanguageTable(english);
-            openPage();
-        }
+        // The pictures show the English texts, not the numbered ones.
+        widgettest::loadEnglishTexts();
+        openPage();
         // Every channel of the tree, then the layout of the picture (opening picks a layout that fits).
         grid()->openDroppedItems(KXVideoScreen::kRootItem, {}, QPoint());
         m_page->switchScreenLayout(layout);

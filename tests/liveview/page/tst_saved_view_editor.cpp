@@ -237,11 +237,9 @@ private slots:
         const QString folder = qEnvironmentVariable("KX_LIVE_SHOTS");
         if (folder.isEmpty())
             QSKIP("KX_LIVE_SHOTS names no folder");
-        const QString english = qEnvironmentVariable("KX_BUILD_DIR") + "/stage/Language/ENU.xml";
-        if (QFile::exists(english)) {
-            loadLanguageTable(english);
-            openPage();
-        }
+        // The pictures show the English texts, not the numbered ones.
+        widgettest::loadEnglishTexts();
+        openPage();
         makeGroups();
         pointAt("Wing");
         bool saved = false;
