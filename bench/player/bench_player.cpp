@@ -17,6 +17,7 @@
 // a paint of its visible pane puts it on the screen. Memory is the growth of the resident set
 // per stream while the players run.
 
+#include "decode_pool.h"
 #include "encoded_stream.h"
 #include "kx_frame.h"
 #include "kxplay.h"
@@ -39,6 +40,7 @@
 #include <pthread.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -187,6 +189,10 @@ struct Options {
     size_t warmFrames() const { return size_t(warmup * kFps); }
     size_t measuredFrames() const { return size_t(seconds * kFps); }
     size_t frames() const { return warmFrames() + measuredFrames(); }
+    // Seconds of video fed beyond those, at most, while the players catch up after the warm-up
+    // and finish the measure.
+    int slackSeconds() const { return 4; }
+    size_t framesPacked() const { return frames() + size_t(slackSeconds() * kFps); }
 };
 
 Options parseOptions(const QApplication &app)
@@ -239,7 +245,7 @@ bool makeStreams(const Options &o, std::vector<std::unique_ptr<Stream>> &streams
             return false;
         }
         auto &units = packed[s->clip.get()];
-        for (size_t f = units.size(); f < o.frames(); ++f)
+        for (size_t f = units.size(); f < o.framesPacked(); ++f)
             units.push_back(kxmedia::packFrame(*s->clip, f % s->clip->frames.size(),
                                                startMs + int64_t(f) * 1000 / kFps, uint32_t(f)));
         s->packed = &units;
@@ -288,15 +294,34 @@ struct LiveOrder {
     double decode = 0, convert = 0;
 };
 
+// Times the limit is measured before the players and again after them.
+constexpr int kLimitRounds = 3;
+
 struct Baseline {
-    LiveOrder before, after;    // measured before the players and again after them
+    std::vector<LiveOrder> before, after;  // rounds measured before the players and after them
     double streamByStream = 0;  // CPU seconds of plain decoding, one stream's frames after another's
     std::map<bool, kxplay::PictureScaler::Engine> best;  // the faster converter by kind of pane
     std::map<bool, QString> engine;
     std::map<bool, QString> trial;  // ms per picture of each converter
-    // The mean of the two measures: the machine's load drifts over a run.
-    double decode() const { return (before.decode + after.decode) / 2; }
-    double convert() const { return (before.convert + after.convert) / 2; }
+    // The median of the rounds: the machine's speed drifts over a run, and a round of the 80
+    // streams is about a second of CPU, which a moment of the host's own work can stretch.
+    static double median(std::vector<double> v)
+    {
+        if (v.empty())
+            return 0;
+        std::sort(v.begin(), v.end());
+        return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+    }
+    std::vector<double> rounds(bool limit) const
+    {
+        std::vector<double> v;
+        for (const auto *side : {&before, &after})
+            for (const LiveOrder &m : *side)
+                v.push_back(m.decode + (limit ? m.convert : 0.0));
+        return v;
+    }
+    double decode() const { return median(rounds(false)); }
+    double limit() const { return median(rounds(true)); }
 };
 
 // Seconds one converter takes for the first second of pictures of a clip.
@@ -324,9 +349,11 @@ const kxmedia::EncodedFrame &frameOf(const Stream &s, size_t i)
 
 // The physical limit, back to back: each stream's frames decoded as the player would decode
 // them, in the order live video brings them (one frame of every stream, then the next), each
-// picture converted once to its pane's size with the faster converter.
-LiveOrder measureLiveOrder(const Options &o, const std::vector<std::unique_ptr<Stream>> &streams,
-                           const Baseline &b)
+// picture converted once to its pane's size with the faster converter. After the warm-up, the
+// measured seconds are decoded `kLimitRounds` times, one round after another (the clips loop as
+// the players' feed does).
+std::vector<LiveOrder> measureLiveOrder(const Options &o, const std::vector<std::unique_ptr<Stream>> &streams,
+                                        const Baseline &b)
 {
     using Engine = kxplay::PictureScaler::Engine;
     struct Lane {
@@ -341,9 +368,10 @@ LiveOrder measureLiveOrder(const Options &o, const std::vector<std::unique_ptr<S
         lanes[k].decoder = std::make_unique<kxmedia::VideoDecoder>(s.clip->spec.codec, threads);
         lanes[k].scaler = std::make_unique<kxplay::PictureScaler>(s.pane ? b.best.at(s.main) : Engine::Auto);
     }
-    LiveOrder m;
-    for (size_t i = 0; i < o.frames(); ++i) {
-        const bool counted = i >= o.warmFrames();
+    std::vector<LiveOrder> rounds(kLimitRounds);
+    const size_t total = o.warmFrames() + o.measuredFrames() * kLimitRounds;
+    for (size_t i = 0; i < total; ++i) {
+        LiveOrder *m = i >= o.warmFrames() ? &rounds[(i - o.warmFrames()) / o.measuredFrames()] : nullptr;
         for (size_t k = 0; k < streams.size(); ++k) {
             const Stream &s = *streams[k];
             Lane &lane = lanes[k];
@@ -351,16 +379,16 @@ LiveOrder measureLiveOrder(const Options &o, const std::vector<std::unique_ptr<S
             const int got =
                 lane.decoder->decode(frameOf(s, i).data.data(), frameOf(s, i).data.size(), int64_t(i));
             const double c1 = processCpu();
-            if (counted)
-                m.decode += c1 - c0;
+            if (m)
+                m->decode += c1 - c0;
             if (got == 1 && s.pane) {
                 lane.scaler->convert(lane.decoder->picture(), QRect(), s.paneSize, lane.target);
-                if (counted)
-                    m.convert += processCpu() - c1;
+                if (m)
+                    m->convert += processCpu() - c1;
             }
         }
     }
-    return m;
+    return rounds;
 }
 
 // The converters' trial, decoding one stream's frames after another's (it keeps a stream's
@@ -399,6 +427,10 @@ struct PlayerRun {
     double cpu = 0;     // CPU seconds of the player: the process less the feeding thread
     double feeder = 0;  // the feeding thread's CPU seconds (it stands in for the network library)
     double elapsed = 0, xCpu = -1;
+    int fed = 0;           // pictures fed in the measure
+    double video = 0;      // seconds of video they make
+    int backlogStart = 0;  // pictures fed and not yet decoded when it started
+    int poolWorkers = 0, poolActive = 0;
     double rss0 = 0, rssMid = 0, rssEnd = 0;
     int decoded = 0, painted = 0, refused = 0, converted = 0, convertedLate = 0;
     std::map<QString, double> threads;  // CPU seconds by thread group
@@ -429,8 +461,24 @@ Counts countPictures(const std::vector<std::unique_ptr<Stream>> &streams)
     return c;
 }
 
-// The players, fed in real time from one thread, drawing into their panes; measured after the
-// warm-up.
+// GUI thread: runs the event loop in short slices until `done` holds or `ms` have passed.
+bool runEventLoopUntil(int ms, const std::function<bool()> &done)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!done()) {
+        if (t.elapsed() >= ms)
+            return false;
+        runEventLoop(10);
+    }
+    return true;
+}
+
+// The players, fed in real time from one thread, drawing into their panes. The measure starts
+// after the warm-up, once the players have caught up with what was fed, and ends when the
+// pictures of the measured seconds are fed and decoded: its bounds are counts of pictures fed
+// and decoded, not moments of the GUI thread, so no picture fed in it goes uncounted and no
+// backlog of the warm-up is counted in it.
 PlayerRun runPlayers(const Options &o, std::vector<std::unique_ptr<Stream>> &streams)
 {
     PlayerRun r;
@@ -444,8 +492,9 @@ PlayerRun runPlayers(const Options &o, std::vector<std::unique_ptr<Stream>> &str
         KXPlayRegisterManyCallbacks(s->player, s.get(), &onDecoded, nullptr, nullptr);
         KXPlayStartPlay(s->player);
     }
-    std::atomic<int> refused{0};
-    double feederWarm = 0, feederEnd = 0;  // the feeding thread's own CPU, read by itself
+    const int n = int(streams.size());
+    std::atomic<int> refused{0}, fed{0};
+    std::atomic<bool> stop{false};
     std::thread feeder([&] {
         pthread_setname_np(pthread_self(), "feeder");
         // Cameras are not in step: the streams are spread over the frame interval in a few
@@ -453,49 +502,63 @@ PlayerRun runPlayers(const Options &o, std::vector<std::unique_ptr<Stream>> &str
         const auto period = std::chrono::microseconds(1000000 / kFps);
         const size_t groups = std::min<size_t>(streams.size(), 8);
         auto tick = std::chrono::steady_clock::now();
-        for (size_t i = 0; i < o.frames(); ++i) {
-            if (i == o.warmFrames())
-                feederWarm = cpuSeconds(CLOCK_THREAD_CPUTIME_ID);
+        for (size_t i = 0; i < o.framesPacked() && !stop; ++i) {
             for (size_t g = 0; g < groups; ++g) {
                 std::this_thread::sleep_until(tick + period * int(g) / int(groups));
                 for (size_t k = g; k < streams.size(); k += groups) {
                     const auto &unit = (*streams[k]->packed)[i];
                     if (KXPlayInputNetFrame(streams[k]->player, unit.data(), int(unit.size())) != KXPLAY_OK)
                         ++refused;
+                    ++fed;
                 }
             }
             tick += period;
             std::this_thread::sleep_until(tick);
         }
-        feederEnd = cpuSeconds(CLOCK_THREAD_CPUTIME_ID);
+        stop = true;
     });
+    const auto backlog = [&] { return fed - countPictures(streams).decoded; };
     // The GUI thread only runs its event loop (the panes' painting); it does not poll.
     runEventLoop(o.warmup * 1000);
+    runEventLoopUntil(o.slackSeconds() * 500, [&] { return backlog() <= n; });
     const int xPid = xServerPid();
     const double x0 = otherProcessCpu(xPid), c0 = processCpu();
     const std::map<QString, double> threads0 = threadCpu();
     const Counts counts0 = countPictures(streams);
+    const int fed0 = fed, backlog0 = fed0 - counts0.decoded;
+    const int wanted = int(o.measuredFrames()) * n;
     QElapsedTimer wall;
     wall.start();
-    runEventLoop(o.seconds * 1000, [&] {
+    runEventLoopUntil(o.seconds * 1000 + o.slackSeconds() * 500, [&] {
         if (!r.rssMid && wall.elapsed() >= o.seconds * 500)
             r.rssMid = residentMiB();
+        return fed - fed0 >= wanted || stop;
     });
+    stop = true;
     feeder.join();
+    const int fed1 = fed;
+    // The pictures fed in the measure are decoded and handed over, as many as were waiting at
+    // its start.
+    runEventLoopUntil(2000, [&] { return fed1 - countPictures(streams).decoded <= backlog0; });
+    runEventLoop(50);  // the last pictures handed over reach the panes
     r.threads = threadCpu();
     for (auto &t : r.threads)
         t.second -= threads0.count(t.first) ? threads0.at(t.first) : 0.0;
     // The feeding thread hands the frames over as the network library's threads would: its own
     // time is not the player's.
+    r.feeder = r.threads[QStringLiteral("feeding thread")];
     r.threads.erase(QStringLiteral("feeding thread"));
-    r.feeder = feederEnd - feederWarm;
     r.cpu = processCpu() - c0 - r.feeder;
     r.elapsed = double(wall.elapsed()) / 1000.0;
     const double x1 = otherProcessCpu(xPid);
     r.xCpu = x0 >= 0 && x1 >= 0 ? x1 - x0 : -1;
     r.rssEnd = residentMiB();
-    runEventLoop(200);  // the last pictures handed over reach the panes
+    r.poolActive = kxplay::DecodePool::instance().activeWorkers();
+    r.poolWorkers = kxplay::DecodePool::instance().workers();
     const Counts counts1 = countPictures(streams);
+    r.fed = fed1 - fed0;
+    r.video = double(r.fed) / (double(n) * kFps);
+    r.backlogStart = backlog0;
     r.decoded = counts1.decoded - counts0.decoded;
     r.painted = counts1.painted - counts0.painted;
     r.converted = counts1.converted - counts0.converted;
@@ -511,8 +574,8 @@ void report(const Options &o, const std::vector<std::unique_ptr<Stream>> &stream
 {
     const int n = o.streams();
     const double perStream = 100.0 / (double(o.seconds) * n);
-    const double plain = b.decode() * perStream, limit = (b.decode() + b.convert()) * perStream;
-    const double player = 100.0 * r.cpu / (r.elapsed * n);
+    const double plain = b.decode() * perStream, limit = b.limit() * perStream;
+    const double player = 100.0 * r.cpu / (r.video * n);
     QSize mainPane, subPane;
     for (auto &s : streams)
         (s->main ? mainPane : subPane) = s->paneSize;
@@ -529,33 +592,40 @@ void report(const Options &o, const std::vector<std::unique_ptr<Stream>> &stream
     std::printf(
         "  plain decoding:                %6.2f %% of a core per stream (%.2f one stream after another)\n",
         plain, b.streamByStream * perStream);
+    QStringList before, after;
+    for (const LiveOrder &m : b.before)
+        before << QString::number((m.decode + m.convert) * perStream, 'f', 2);
+    for (const LiveOrder &m : b.after)
+        after << QString::number((m.decode + m.convert) * perStream, 'f', 2);
     std::printf(
-        "  limit (decode + convert once): %6.2f %% of a core per stream (%.2f before the players, %.2f "
-        "after)\n",
-        limit, (b.before.decode + b.before.convert) * perStream,
-        (b.after.decode + b.after.convert) * perStream);
+        "  limit (decode + convert once): %6.2f %% of a core per stream (median of %s before the "
+        "players, %s after)\n",
+        limit, qPrintable(before.join(' ')), qPrintable(after.join(' ')));
     std::printf("  player (decode, convert, draw): %5.2f %% of a core per stream (%.2fx plain decoding)\n",
                 player, plain > 0 ? player / plain : 0.0);
     std::printf("    (the machine gave the process %.2f cores while the players ran)\n",
                 (r.cpu + r.feeder) / r.elapsed);
+    if (r.poolWorkers)
+        std::printf("    (decoding pool: %d workers, %d of them woken at the end, as the decoding asked)\n",
+                    r.poolWorkers, r.poolActive);
     for (const auto &t : r.threads)
         std::printf("    %-28s%6.2f %% of a core per stream\n", qPrintable(t.first + ":"),
-                    100.0 * t.second / (r.elapsed * n));
+                    100.0 * t.second / (r.video * n));
     std::printf("  feeding thread (the network's stand-in, not counted): %.2f %% of a core per stream\n",
-                100.0 * r.feeder / (r.elapsed * n));
+                100.0 * r.feeder / (r.video * n));
     if (r.xCpu >= 0)
         std::printf("  X server:                      %6.2f %% of a core per stream\n",
-                    100.0 * r.xCpu / (r.elapsed * n));
+                    100.0 * r.xCpu / (r.video * n));
     else
         std::printf("  X server:                      not readable\n");
     std::printf(
-        "  pictures: %zu fed, %d decoded, %d converted (%d of them late, on the GUI thread), %d painted, "
-        "%d refused\n",
-        o.measuredFrames() * size_t(n), r.decoded, r.converted, r.convertedLate, r.painted, r.refused);
+        "  pictures: %d fed (%.2f s of video, %d waiting at the start), %d decoded, %d converted (%d of "
+        "them late, on the GUI thread), %d painted, %d refused\n",
+        r.fed, r.video, r.backlogStart, r.decoded, r.converted, r.convertedLate, r.painted, r.refused);
     // Shown: a paint of a visible pane that put a picture on the screen it had not shown before.
     const int visible = o.windows ? n : 0;
     std::printf("  shown: %.1f %% of the pictures fed to visible panes, %.1f %% of those decoded\n",
-                visible ? 100.0 * r.painted / (double(o.measuredFrames()) * visible) : 0.0,
+                visible ? 100.0 * r.painted / (r.video * kFps * visible) : 0.0,
                 r.decoded ? 100.0 * r.painted / r.decoded : 0.0);
     std::printf(
         "  memory: %.1f MiB before the players; per stream %.2f MiB at half time, %.2f MiB at the end\n",

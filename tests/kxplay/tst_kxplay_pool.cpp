@@ -1,11 +1,13 @@
 #include "kx_test.h"
 
+#include "decode_pool.h"
 #include "kxplay_test_util.h"
 
 #include <QDir>
 #include <QFile>
 
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <thread>
 
@@ -22,6 +24,7 @@ private:
         std::atomic<int> decoded{0};
         std::atomic<int64_t> lastUs{-1};
         std::atomic<int> outOfOrder{0};
+        int holdMs = 0;  // the callback keeps the player thread this long per picture
         ~Stream()
         {
             if (player)
@@ -35,6 +38,38 @@ private:
         if (frame->timestampUs <= s->lastUs.exchange(frame->timestampUs))
             ++s->outOfOrder;
         ++s->decoded;
+        if (s->holdMs)
+            std::this_thread::sleep_for(std::chrono::milliseconds(s->holdMs));
+    }
+
+    // Starts `count` live streams of small pictures whose callbacks hold the player thread
+    // `holdMs` per picture.
+    static std::vector<std::unique_ptr<Stream>> startStreams(int count, int holdMs)
+    {
+        std::vector<std::unique_ptr<Stream>> streams;
+        for (int i = 0; i < count; ++i) {
+            auto s = std::make_unique<Stream>();
+            s->holdMs = holdMs;
+            s->player = KXPlayCreatePlayInstance(KXPLAY_KIND_LIVE);
+            KXPlaySetCushionRange(s->player, 1, 200);
+            KXPlayRegisterManyCallbacks(s->player, s.get(), &TstKxplayPool::onDecoded, nullptr, nullptr);
+            KXPlayStartPlay(s->player);
+            streams.push_back(std::move(s));
+        }
+        return streams;
+    }
+
+    // Feeds every stream at 25 frames a second for `ms`, one frame of each stream after the
+    // other, as live video comes.
+    static void feedLive(const kxmedia::EncodedClip &c, std::vector<std::unique_ptr<Stream>> &streams, int ms)
+    {
+        const auto start = std::chrono::steady_clock::now();
+        for (size_t f = 0; f < size_t(ms / 40); ++f) {
+            for (auto &s : streams)
+                feed(s->player, frameAt(c, f));
+            std::this_thread::sleep_until(start + std::chrono::milliseconds(40 * int(f + 1)));
+            QCoreApplication::processEvents();
+        }
     }
 
     // Threads of this process named as the player names its threads.
@@ -86,6 +121,40 @@ private slots:
         QVERIFY2(QTest::qWaitFor([&] { return playerThreads() <= 16; }, 3000),
                  qPrintable(
                      QStringLiteral("%1 player threads for %2 streams").arg(playerThreads()).arg(kStreams)));
+    }
+
+    // The shared threads woken follow the decoding's demand: two while little is to be done
+    // (each wake-up then serves more pictures), all of them while the pictures keep the threads
+    // busy, here with callbacks that hold them.
+    void wokenThreadsFollowDemand()
+    {
+        auto c = clip(QStringLiteral("POOL DEMAND"), 160, 120);
+        QVERIFY(c);
+        auto light = startStreams(12, 0);
+        feedLive(*c, light, 1500);
+        kxplay::DecodePool &pool = kxplay::DecodePool::instance();
+        QCOMPARE(pool.activeWorkers(), 2);
+        light.clear();
+        if (pool.workers() <= 2)
+            QSKIP("the process may run on two cores only: the pool has no more threads to wake");
+        // 12 streams at 25 pictures a second, each picture holding a thread for 20 ms: six
+        // threads busy all the time.
+        auto heavy = startStreams(12, 20);
+        feedLive(*c, heavy, 2000);
+        QVERIFY2(pool.activeWorkers() >= std::min(pool.workers(), 6),
+                 qPrintable(
+                     QStringLiteral("%1 of %2 threads woken").arg(pool.activeWorkers()).arg(pool.workers())));
+        // Every picture is still decoded, in order.
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                for (auto &s : heavy)
+                    if (s->decoded < 2000 / 40)
+                        return false;
+                return true;
+            },
+            10000));
+        for (auto &s : heavy)
+            QCOMPARE(s->outOfOrder.load(), 0);
     }
 
     // A stream stopped while the shared threads serve it gets no callback after the stop

@@ -6,6 +6,7 @@
 #include <sched.h>
 
 #include <algorithm>
+#include <cmath>
 #include <thread>
 
 namespace kxplay {
@@ -39,6 +40,8 @@ void DecodePool::join(PlayInstance *player)
     if (m_workers == 0) {
         // Two at least: a caller's callback that takes long holds up one worker, not all streams.
         m_workers = std::clamp(coresAvailable(), 2, 16);
+        m_active = m_workers;
+        m_windowStart = Clock::now();
         for (int i = 0; i < m_workers; ++i)
             std::thread(&DecodePool::run, this).detach();
     }
@@ -68,12 +71,40 @@ void DecodePool::schedule(PlayInstance *player)
     }
     it->second.queued = true;
     m_queue.push_back(player);
+    wakeIfNeeded();
+}
+
+void DecodePool::wakeIfNeeded()
+{
     // A worker already woken takes this stream too once it is done with the one before; the
-    // others are woken only while there are more streams waiting than workers on their way.
-    if (m_idle > m_waking && int(m_queue.size()) > m_waking) {
+    // others are woken only while there are more streams waiting than workers on their way,
+    // and fewer workers run than the decoding asks for.
+    while (m_idle > m_waking && int(m_queue.size()) > m_waking && m_workers - m_idle + m_waking < m_active) {
         ++m_waking;
         m_work.notify_one();
     }
+}
+
+void DecodePool::updateDemand(Clock::time_point start, Clock::time_point end)
+{
+    // The time the workers spent serving says how many cores the streams keep busy. It is wall
+    // time: a worker held up by a loaded machine counts as busy, so such a machine gets more
+    // workers, not fewer. Half as many again run as that, two at least: a burst of pictures is
+    // still served within a few milliseconds, and a caller's callback that takes long holds up
+    // one worker, not all streams.
+    m_busy += end - start;
+    const Clock::duration window = end - m_windowStart;
+    if (window < std::chrono::milliseconds(500))
+        return;
+    const double busyCores = std::chrono::duration<double>(m_busy) / std::chrono::duration<double>(window);
+    int wanted = int(std::ceil(busyCores * 1.5));
+    // The workers woken were busy all along: the streams may ask for many more than that.
+    if (busyCores > m_active - 0.5)
+        wanted = std::max(wanted, m_active * 2);
+    m_active = std::clamp(wanted, 2, m_workers);
+    m_windowStart = end;
+    m_busy = {};
+    wakeIfNeeded();
 }
 
 void DecodePool::run()
@@ -93,7 +124,9 @@ void DecodePool::run()
         slot.queued = false;
         slot.serving = true;
         lock.unlock();
+        const Clock::time_point start = Clock::now();
         const bool more = player->serveFed();
+        const Clock::time_point end = Clock::now();
         lock.lock();
         // The member stays while it is served (leave waits), and its slot with it.
         Slot &after = m_members.at(player);
@@ -103,6 +136,7 @@ void DecodePool::run()
             m_queue.push_back(player);
         }
         after.again = false;
+        updateDemand(start, end);
         m_served.notify_all();
     }
 }

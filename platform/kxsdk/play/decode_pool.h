@@ -5,11 +5,13 @@
 // next stream waiting, so one wake-up serves the pictures of several streams that arrive close
 // together, back to back. One stream is served by one worker at a time, so its pictures keep
 // their order. Workers are as many as the cores the process may run on (at least two) and
-// live until the process ends.
+// live until the process ends; only as many as the decoding asks for are woken (see
+// `updateDemand`): fewer workers each serve more pictures per wake-up.
 //
 // Lock order: a player's own mutex may be held while joining; the pool's mutex is never held
 // while a player is served or its mutex taken.
 
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -33,10 +35,23 @@ public:
     void schedule(PlayInstance *player);
 
     int workers() const { return m_workers; }
+    // Workers woken at most, as the decoding asks for.
+    int activeWorkers()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_active;
+    }
 
 private:
+    using Clock = std::chrono::steady_clock;
+
     DecodePool();
     void run();
+    // Under the mutex: wakes a worker while streams wait that the workers on their way will not
+    // take and fewer than `m_active` run.
+    void wakeIfNeeded();
+    // Under the mutex: adds a serving's time and, every half second, sets `m_active`.
+    void updateDemand(Clock::time_point start, Clock::time_point end);
 
     struct Slot {
         bool queued = false;
@@ -52,6 +67,9 @@ private:
     int m_workers = 0;  // started with the first member
     int m_idle = 0;     // workers waiting for a stream
     int m_waking = 0;   // of those, woken and not yet running
+    int m_active = 0;   // workers woken at most
+    Clock::time_point m_windowStart;
+    Clock::duration m_busy{};  // time spent serving since m_windowStart
 };
 
 }  // namespace kxplay
