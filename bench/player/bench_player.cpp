@@ -289,22 +289,31 @@ void runEventLoop(int ms, const std::function<void()> &tick = {})
 }
 
 // CPU seconds of plain decoding, all streams, in the order frames arrive, and of one
-// conversion of each picture to its pane's size.
+// conversion of each picture to its pane's size, by kind of pane (0 sub, 1 main).
 struct LiveOrder {
-    double decode = 0, convert = 0;
+    double decode = 0;
+    double convert[2] = {0, 0};
+    double total() const { return decode + convert[0] + convert[1]; }
 };
 
-// Times the limit is measured before the players and again after them.
+// Times the limit is measured with each converter before the players and again after them.
 constexpr int kLimitRounds = 3;
 
+using Engine = kxplay::PictureScaler::Engine;
+const Engine kEngines[] = {Engine::Yuv, Engine::Swscale};
+
+QString engineName(Engine e)
+{
+    return e == Engine::Yuv ? QStringLiteral("libyuv") : QStringLiteral("libswscale");
+}
+
 struct Baseline {
-    std::vector<LiveOrder> before, after;  // rounds measured before the players and after them
-    double streamByStream = 0;  // CPU seconds of plain decoding, one stream's frames after another's
-    std::map<bool, kxplay::PictureScaler::Engine> best;  // the faster converter by kind of pane
-    std::map<bool, QString> engine;
-    std::map<bool, QString> trial;  // ms per picture of each converter
-    // The median of the rounds: the machine's speed drifts over a run, and a round of the 80
-    // streams is about a second of CPU, which a moment of the host's own work can stretch.
+    // Rounds measured before the players and after them, with each converter for every pane.
+    std::map<Engine, std::vector<LiveOrder>> before, after;
+    double streamByStream = 0;      // CPU seconds of plain decoding, one stream's frames after another's
+    std::map<bool, QString> trial;  // ms per picture of each converter, one stream, in the cache
+    // Medians of the rounds: the machine's speed drifts over a run, and a round of the 80 streams
+    // is about a second of CPU, which a moment of the host's own work can stretch.
     static double median(std::vector<double> v)
     {
         if (v.empty())
@@ -312,16 +321,35 @@ struct Baseline {
         std::sort(v.begin(), v.end());
         return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
     }
-    std::vector<double> rounds(bool limit) const
+    template <typename F>
+    std::vector<double> values(const F &of, const Engine *only = nullptr) const
     {
         std::vector<double> v;
         for (const auto *side : {&before, &after})
-            for (const LiveOrder &m : *side)
-                v.push_back(m.decode + (limit ? m.convert : 0.0));
+            for (const auto &byEngine : *side)
+                if (!only || byEngine.first == *only)
+                    for (const LiveOrder &m : byEngine.second)
+                        v.push_back(of(m));
         return v;
     }
-    double decode() const { return median(rounds(false)); }
-    double limit() const { return median(rounds(true)); }
+    double decode() const
+    {
+        return median(values([](const LiveOrder &m) { return m.decode; }));
+    }
+    // The converter whose conversions to panes of a kind cost less in live order.
+    Engine best(bool main) const
+    {
+        const auto cost = [&](Engine e) {
+            return median(values([main](const LiveOrder &m) { return m.convert[main]; }, &e));
+        };
+        return cost(Engine::Yuv) <= cost(Engine::Swscale) ? Engine::Yuv : Engine::Swscale;
+    }
+    double convert(bool main) const
+    {
+        const Engine e = best(main);
+        return median(values([main](const LiveOrder &m) { return m.convert[main]; }, &e));
+    }
+    double limit() const { return decode() + convert(false) + convert(true); }
 };
 
 // Seconds one converter takes for the first second of pictures of a clip.
@@ -349,13 +377,12 @@ const kxmedia::EncodedFrame &frameOf(const Stream &s, size_t i)
 
 // The physical limit, back to back: each stream's frames decoded as the player would decode
 // them, in the order live video brings them (one frame of every stream, then the next), each
-// picture converted once to its pane's size with the faster converter. After the warm-up, the
-// measured seconds are decoded `kLimitRounds` times, one round after another (the clips loop as
-// the players' feed does).
+// picture converted once to its pane's size with `engine`. After the warm-up, the measured
+// seconds are decoded `kLimitRounds` times, one round after another (the clips loop as the
+// players' feed does).
 std::vector<LiveOrder> measureLiveOrder(const Options &o, const std::vector<std::unique_ptr<Stream>> &streams,
-                                        const Baseline &b)
+                                        Engine engine)
 {
-    using Engine = kxplay::PictureScaler::Engine;
     struct Lane {
         std::unique_ptr<kxmedia::VideoDecoder> decoder;
         std::unique_ptr<kxplay::PictureScaler> scaler;
@@ -366,7 +393,7 @@ std::vector<LiveOrder> measureLiveOrder(const Options &o, const std::vector<std:
         const Stream &s = *streams[k];
         const int threads = kxplay::decodeThreadsFor(s.clip->spec.width, s.clip->spec.height, o.streams());
         lanes[k].decoder = std::make_unique<kxmedia::VideoDecoder>(s.clip->spec.codec, threads);
-        lanes[k].scaler = std::make_unique<kxplay::PictureScaler>(s.pane ? b.best.at(s.main) : Engine::Auto);
+        lanes[k].scaler = std::make_unique<kxplay::PictureScaler>(engine);
     }
     std::vector<LiveOrder> rounds(kLimitRounds);
     const size_t total = o.warmFrames() + o.measuredFrames() * kLimitRounds;
@@ -384,28 +411,36 @@ std::vector<LiveOrder> measureLiveOrder(const Options &o, const std::vector<std:
             if (got == 1 && s.pane) {
                 lane.scaler->convert(lane.decoder->picture(), QRect(), s.paneSize, lane.target);
                 if (m)
-                    m->convert += processCpu() - c1;
+                    m->convert[s.main] += processCpu() - c1;
             }
         }
     }
     return rounds;
 }
 
-// The converters' trial, decoding one stream's frames after another's (it keeps a stream's
-// pictures in the cache from one frame to the next, which no live player can do without
+// The limit in live order with each converter, `kLimitRounds` rounds each.
+std::map<Engine, std::vector<LiveOrder>> measureLimit(const Options &o,
+                                                      const std::vector<std::unique_ptr<Stream>> &streams)
+{
+    std::map<Engine, std::vector<LiveOrder>> rounds;
+    for (Engine e : kEngines)
+        rounds[e] = measureLiveOrder(o, streams, e);
+    return rounds;
+}
+
+// The converters' trial (one stream's pictures, converted into a buffer still in the cache: it
+// is printed, it does not choose), decoding one stream's frames after another's (it keeps a
+// stream's pictures in the cache from one frame to the next, which no live player can do without
 // holding the video back), and the limit in live order before the players.
 Baseline measureBaseline(const Options &o, std::vector<std::unique_ptr<Stream>> &streams)
 {
-    using Engine = kxplay::PictureScaler::Engine;
     Baseline b;
     for (size_t k = 0; k < streams.size(); ++k) {
         const Stream &s = *streams[k];
         const int threads = kxplay::decodeThreadsFor(s.clip->spec.width, s.clip->spec.height, o.streams());
-        if (s.pane && !b.best.count(s.main)) {
+        if (s.pane && !b.trial.count(s.main)) {
             const double yuv = timeConverter(s, threads, Engine::Yuv);
             const double sws = timeConverter(s, threads, Engine::Swscale);
-            b.best[s.main] = yuv <= sws ? Engine::Yuv : Engine::Swscale;
-            b.engine[s.main] = yuv <= sws ? "libyuv" : "libswscale";
             b.trial[s.main] = QStringLiteral("libyuv %1 ms, libswscale %2 ms a picture")
                                   .arg(1000.0 * yuv / kFps, 0, 'f', 3)
                                   .arg(1000.0 * sws / kFps, 0, 'f', 3);
@@ -418,7 +453,7 @@ Baseline measureBaseline(const Options &o, std::vector<std::unique_ptr<Stream>> 
                 b.streamByStream += processCpu() - c0;
         }
     }
-    b.before = measureLiveOrder(o, streams, b);
+    b.before = measureLimit(o, streams);
     return b;
 }
 
@@ -584,23 +619,42 @@ void report(const Options &o, const std::vector<std::unique_ptr<Stream>> &stream
         "case: %d main %dx%d in %dx%d panes (%s), %d sub %dx%d in %dx%d panes (%s), %d fps, %d s "
         "measured after %d s\n",
         o.mains, o.mainSize.width(), o.mainSize.height(), mainPane.width(), mainPane.height(),
-        qPrintable(b.engine.count(true) ? b.engine.at(true) : "-"), o.subs, o.subSize.width(),
+        qPrintable(o.mains && o.windows ? engineName(b.best(true)) : "-"), o.subs, o.subSize.width(),
         o.subSize.height(), subPane.width(), subPane.height(),
-        qPrintable(b.engine.count(false) ? b.engine.at(false) : "-"), kFps, o.seconds, o.warmup);
+        qPrintable(o.subs && o.windows ? engineName(b.best(false)) : "-"), kFps, o.seconds, o.warmup);
     for (const auto &t : b.trial)
-        std::printf("  conversion to a %s pane: %s\n", t.first ? "main" : "sub", qPrintable(t.second));
+        std::printf("  conversion to a %s pane, one stream, in the cache: %s\n", t.first ? "main" : "sub",
+                    qPrintable(t.second));
+    for (bool main : {true, false}) {
+        if (!(main ? o.mains : o.subs) || !o.windows)
+            continue;
+        QStringList costs;
+        for (Engine e : kEngines) {
+            const double c =
+                Baseline::median(b.values([main](const LiveOrder &m) { return m.convert[main]; }, &e));
+            costs << QStringLiteral("%1 %2").arg(engineName(e)).arg(c * perStream, 0, 'f', 2);
+        }
+        std::printf(
+            "  conversion to the %s panes in live order: %s %% of a core per stream (the limit takes "
+            "the cheaper)\n",
+            main ? "main" : "sub", qPrintable(costs.join(QStringLiteral(", "))));
+    }
     std::printf(
         "  plain decoding:                %6.2f %% of a core per stream (%.2f one stream after another)\n",
         plain, b.streamByStream * perStream);
-    QStringList before, after;
-    for (const LiveOrder &m : b.before)
-        before << QString::number((m.decode + m.convert) * perStream, 'f', 2);
-    for (const LiveOrder &m : b.after)
-        after << QString::number((m.decode + m.convert) * perStream, 'f', 2);
-    std::printf(
-        "  limit (decode + convert once): %6.2f %% of a core per stream (median of %s before the "
-        "players, %s after)\n",
-        limit, qPrintable(before.join(' ')), qPrintable(after.join(' ')));
+    // Each round's decoding and conversion, as measured with each converter.
+    QStringList rounds;
+    for (Engine e : kEngines) {
+        QStringList before, after;
+        for (const LiveOrder &m : b.before.at(e))
+            before << QString::number(m.total() * perStream, 'f', 2);
+        for (const LiveOrder &m : b.after.at(e))
+            after << QString::number(m.total() * perStream, 'f', 2);
+        rounds << QStringLiteral("%1 %2 before the players, %3 after")
+                      .arg(engineName(e), before.join(' '), after.join(' '));
+    }
+    std::printf("  limit (decode + convert once): %6.2f %% of a core per stream (rounds with %s)\n", limit,
+                qPrintable(rounds.join(QStringLiteral("; with "))));
     std::printf("  player (decode, convert, draw): %5.2f %% of a core per stream (%.2fx plain decoding)\n",
                 player, plain > 0 ? player / plain : 0.0);
     std::printf("    (the machine gave the process %.2f cores while the players ran)\n",
@@ -665,7 +719,7 @@ int main(int argc, char **argv)
     std::fflush(stdout);
     const PlayerRun run = runPlayers(o, streams);
     KXPlayDeinitPlayLib();
-    baseline.after = measureLiveOrder(o, streams, baseline);
+    baseline.after = measureLimit(o, streams);
     report(o, streams, baseline, run);
     return 0;
 }

@@ -87,15 +87,15 @@ private slots:
         QCOMPARE(sws.contextsBuilt(), 2);
     }
 
-    // Left to itself, the scaler takes libyuv for strong reductions only.
+    // Left to itself, the scaler takes libyuv for 8-bit 4:2:0 pictures at any size.
     void choosesConverter_data()
     {
         QTest::addColumn<QSize>("size");
         QTest::addColumn<bool>("yuv");
         QTest::newRow("a quarter") << QSize(79, 59) << true;
         QTest::newRow("a half") << QSize(160, 120) << true;
-        QTest::newRow("near its own size") << QSize(301, 201) << false;
-        QTest::newRow("enlarged") << QSize(641, 481) << false;
+        QTest::newRow("near its own size") << QSize(301, 201) << true;
+        QTest::newRow("enlarged") << QSize(641, 481) << true;
     }
     void choosesConverter()
     {

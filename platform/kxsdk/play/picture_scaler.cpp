@@ -40,14 +40,9 @@ PictureScaler::~PictureScaler()
     sws_freeContext(m_sws);
 }
 
-bool PictureScaler::usesYuv(const AVFrame *picture, QRect source, QSize target) const
+bool PictureScaler::usesYuv(const AVFrame *picture, QRect, QSize) const
 {
-    if (!picture || m_engine == Engine::Swscale || !isYuv420(picture->format))
-        return false;
-    if (m_engine == Engine::Yuv)
-        return true;
-    const int height = source.isNull() ? picture->height : source.height();
-    return target.height() * 2 <= height;
+    return picture && m_engine != Engine::Swscale && isYuv420(picture->format);
 }
 
 bool PictureScaler::convert(const AVFrame *picture, QRect source, QSize target, QImage &image)

@@ -1,9 +1,9 @@
 #pragma once
 
 // Converts decoded YUV pictures to RGB32 pixels of an exact size, straight into a buffer the
-// caller keeps, with the faster of libyuv (the planes are scaled first, so the colour
-// conversion runs once per target pixel) and libswscale, whose context is kept for as long as
-// the same conversion is asked for.
+// caller keeps, with libyuv for 8-bit 4:2:0 pictures (the planes are scaled first, so the
+// colour conversion runs once per target pixel) and libswscale for the rest, whose context is
+// kept for as long as the same conversion is asked for.
 
 #include <QImage>
 #include <QRect>
@@ -31,9 +31,11 @@ public:
     bool convert(const AVFrame *picture, QRect source, QSize target, uint8_t *dst, int dstStride);
     // The same into `image`, which is reallocated only when its size is not `target`.
     bool convert(const AVFrame *picture, QRect source, QSize target, QImage &image);
-    // True when the conversion takes the libyuv path: 8-bit 4:2:0 pictures scaled down at
-    // least twice in height (measured here, libyuv is then 2 to 4 times faster; nearer to the
-    // picture's own size, and when enlarging, libswscale is as fast or faster).
+    // True when the conversion takes the libyuv path: 8-bit 4:2:0 pictures, whatever the size
+    // asked. Measured here with live streams, whose pictures and buffers are no longer in the
+    // cache when they are converted, libyuv costs half of libswscale both for reductions and
+    // enlargements (libswscale is as fast only on one stream's pictures converted back to back
+    // into a buffer still in the cache). libswscale converts the other formats.
     bool usesYuv(const AVFrame *picture, QRect source, QSize target) const;
     // libswscale contexts made so far (one for each change of what is asked).
     int contextsBuilt() const { return m_contextsBuilt; }
