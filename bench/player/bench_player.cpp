@@ -336,19 +336,18 @@ struct Baseline {
     {
         return median(values([](const LiveOrder &m) { return m.decode; }));
     }
+    // The median cost of converting to panes of a kind with `e`, in live order.
+    double convertWith(Engine e, bool main) const
+    {
+        return median(values([main](const LiveOrder &m) { return m.convert[main]; }, &e));
+    }
     // The converter whose conversions to panes of a kind cost less in live order.
     Engine best(bool main) const
     {
-        const auto cost = [&](Engine e) {
-            return median(values([main](const LiveOrder &m) { return m.convert[main]; }, &e));
-        };
-        return cost(Engine::Yuv) <= cost(Engine::Swscale) ? Engine::Yuv : Engine::Swscale;
+        return convertWith(Engine::Yuv, main) <= convertWith(Engine::Swscale, main) ? Engine::Yuv
+                                                                                    : Engine::Swscale;
     }
-    double convert(bool main) const
-    {
-        const Engine e = best(main);
-        return median(values([main](const LiveOrder &m) { return m.convert[main]; }, &e));
-    }
+    double convert(bool main) const { return convertWith(best(main), main); }
     double limit() const { return decode() + convert(false) + convert(true); }
 };
 
@@ -481,12 +480,21 @@ struct Counts {
     int decoded = 0, painted = 0, converted = 0, convertedLate = 0;
 };
 
+// Pictures decoded so far, all streams (any thread).
+int decodedPictures(const std::vector<std::unique_ptr<Stream>> &streams)
+{
+    int n = 0;
+    for (auto &s : streams)
+        n += s->decoded;
+    return n;
+}
+
 // GUI thread: the pictures decoded, painted and converted so far.
 Counts countPictures(const std::vector<std::unique_ptr<Stream>> &streams)
 {
     Counts c;
+    c.decoded = decodedPictures(streams);
     for (auto &s : streams) {
-        c.decoded += s->decoded;
         if (const kxplay::PlaySurface *surface = surfaceOf(*s)) {
             c.painted += surface->picturesShown();
             c.converted += surface->conversions();
@@ -552,7 +560,7 @@ PlayerRun runPlayers(const Options &o, std::vector<std::unique_ptr<Stream>> &str
         }
         stop = true;
     });
-    const auto backlog = [&] { return fed - countPictures(streams).decoded; };
+    const auto backlog = [&] { return fed - decodedPictures(streams); };
     // The GUI thread only runs its event loop (the panes' painting); it does not poll.
     runEventLoop(o.warmup * 1000);
     runEventLoopUntil(o.slackSeconds() * 500, [&] { return backlog() <= n; });
@@ -574,7 +582,7 @@ PlayerRun runPlayers(const Options &o, std::vector<std::unique_ptr<Stream>> &str
     const int fed1 = fed;
     // The pictures fed in the measure are decoded and handed over, as many as were waiting at
     // its start.
-    runEventLoopUntil(2000, [&] { return fed1 - countPictures(streams).decoded <= backlog0; });
+    runEventLoopUntil(2000, [&] { return fed1 - decodedPictures(streams) <= backlog0; });
     runEventLoop(50);  // the last pictures handed over reach the panes
     r.threads = threadCpu();
     for (auto &t : r.threads)
@@ -629,11 +637,10 @@ void report(const Options &o, const std::vector<std::unique_ptr<Stream>> &stream
         if (!(main ? o.mains : o.subs) || !o.windows)
             continue;
         QStringList costs;
-        for (Engine e : kEngines) {
-            const double c =
-                Baseline::median(b.values([main](const LiveOrder &m) { return m.convert[main]; }, &e));
-            costs << QStringLiteral("%1 %2").arg(engineName(e)).arg(c * perStream, 0, 'f', 2);
-        }
+        for (Engine e : kEngines)
+            costs << QStringLiteral("%1 %2")
+                         .arg(engineName(e))
+                         .arg(b.convertWith(e, main) * perStream, 0, 'f', 2);
         std::printf(
             "  conversion to the %s panes in live order: %s %% of a core per stream (the limit takes "
             "the cheaper)\n",

@@ -24,7 +24,8 @@ private:
         std::atomic<int> decoded{0};
         std::atomic<int64_t> lastUs{-1};
         std::atomic<int> outOfOrder{0};
-        int holdMs = 0;  // the callback keeps the player thread this long per picture
+        int holdMs = 0;    // the callback keeps the player thread this long per picture
+        int started = -1;  // what starting the player answered
         ~Stream()
         {
             if (player)
@@ -53,7 +54,7 @@ private:
             s->player = KXPlayCreatePlayInstance(KXPLAY_KIND_LIVE);
             KXPlaySetCushionRange(s->player, 1, 200);
             KXPlayRegisterManyCallbacks(s->player, s.get(), &TstKxplayPool::onDecoded, nullptr, nullptr);
-            KXPlayStartPlay(s->player);
+            s->started = KXPlayStartPlay(s->player);
             streams.push_back(std::move(s));
         }
         return streams;
@@ -91,15 +92,10 @@ private slots:
         constexpr int kStreams = 20, kFrames = 30;
         auto c = clip(QStringLiteral("POOL"), 160, 120);
         QVERIFY(c);
-        std::vector<std::unique_ptr<Stream>> streams;
-        for (int i = 0; i < kStreams; ++i) {
-            auto s = std::make_unique<Stream>();
-            s->player = KXPlayCreatePlayInstance(KXPLAY_KIND_LIVE);
+        auto streams = startStreams(kStreams, 0);
+        for (auto &s : streams) {
             QVERIFY(s->player);
-            KXPlaySetCushionRange(s->player, 1, 200);
-            KXPlayRegisterManyCallbacks(s->player, s.get(), &TstKxplayPool::onDecoded, nullptr, nullptr);
-            QCOMPARE(KXPlayStartPlay(s->player), KXPLAY_OK);
-            streams.push_back(std::move(s));
+            QCOMPARE(s->started, KXPLAY_OK);
         }
         // Frames come in the order of live video: one of every stream, then the next.
         for (int f = 0; f < kFrames; ++f)

@@ -120,6 +120,17 @@ inline bool startWorld(WorldHooks &hooks)
 using panetest::lastNotice;
 using panetest::useAdministrator;
 
+// The folder the pictures of docs/ are written to when a run asks for them (KX_LIVE_SHOTS), with the
+// English texts loaded for them (the pictures show those, not the numbered ones); empty when the run
+// asks for none.
+inline QString screenshotFolder()
+{
+    const QString folder = qEnvironmentVariable("KX_LIVE_SHOTS");
+    if (!folder.isEmpty())
+        widgettest::loadEnglishTexts();
+    return folder;
+}
+
 // Waits until the widget shows moving video.
 inline bool waitForMovingVideo(QWidget *w)
 {

@@ -319,11 +319,9 @@ private slots:
     // The picture of docs/: run with KX_LIVE_SHOTS=<folder> to write it.
     void screenshot()
     {
-        const QString folder = qEnvironmentVariable("KX_LIVE_SHOTS");
+        const QString folder = screenshotFolder();
         if (folder.isEmpty())
             QSKIP("KX_LIVE_SHOTS names no folder");
-        // The pictures show the English texts, not the numbered ones.
-        widgettest::loadEnglishTexts();
         openPage();
         QTest::mouseClick(barButton("m_pBtnOpenAll"), Qt::LeftButton);
         QVERIFY(QTest::qWaitFor([&] { return allPlaying(4); }, 10000));

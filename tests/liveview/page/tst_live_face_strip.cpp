@@ -133,9 +133,7 @@ private slots:
 
     void cardsOfTheDevicesAppearInTheStrip()
     {
-        // The picture of docs/ shows the English texts, not the numbered ones.
-        if (!qEnvironmentVariable("KX_LIVE_SHOTS").isEmpty())
-            widgettest::loadEnglishTexts();
+        const QString folder = screenshotFolder();
         Model_AppConfig::instance().setEditionFlag(EditionFlag::FaceStripButton, true);
         faceAlarmDeviceOnline() = true;
         openPage();
@@ -151,7 +149,6 @@ private slots:
         QVERIFY(list->cardAt(0)->isVisible());
         QCOMPARE(list->cardAt(0)->device(), recorder);
 
-        const QString folder = qEnvironmentVariable("KX_LIVE_SHOTS");
         if (folder.isEmpty())
             return;
         // The picture of docs/: run with KX_LIVE_SHOTS=<folder> to write it.

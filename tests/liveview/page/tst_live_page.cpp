@@ -578,11 +578,9 @@ private slots:
     {
         QFETCH(int, layout);
         QFETCH(QString, file);
-        const QString folder = qEnvironmentVariable("KX_LIVE_SHOTS");
+        const QString folder = screenshotFolder();
         if (folder.isEmpty())
             QSKIP("KX_LIVE_SHOTS names no folder");
-        // The pictures show the English texts, not the numbered ones.
-        widgettest::loadEnglishTexts();
         openPage();
         // Every channel of the tree, then the layout of the picture (opening picks a layout that fits).
         grid()->openDroppedItems(KXVideoScreen::kRootItem, {}, QPoint());
