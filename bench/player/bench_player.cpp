@@ -4,7 +4,7 @@
 // converter, back to back.
 //
 //   bench_player [--main N] [--sub M] [--seconds S] [--warmup W] [--main-size WxH]
-//                [--sub-size WxH] [--labels K] [--no-window]
+//                [--sub-size WxH] [--labels K] [--no-window] [--painted]
 //
 // Both the players and the limit play W seconds of video before the S seconds measured: on a
 // virtual machine the first write to each page of memory the process takes from the system is
@@ -185,6 +185,7 @@ struct Options {
     int mains = 16, subs = 64, seconds = 6, warmup = 8, labels = 4;
     QSize mainSize{1920, 1080}, subSize{640, 360};
     bool windows = true;
+    bool painted = false;  // panes painted by Qt, not put straight (for comparison)
     int streams() const { return mains + subs; }
     size_t warmFrames() const { return size_t(warmup * kFps); }
     size_t measuredFrames() const { return size_t(seconds * kFps); }
@@ -207,6 +208,7 @@ Options parseOptions(const QApplication &app)
     parser.addOption({"sub-size", "sub stream size", "WxH", "640x360"});
     parser.addOption({"labels", "distinct pictures per stream kind (streams share encoded clips)", "k", "4"});
     parser.addOption({"no-window", "play without windows (decode only)"});
+    parser.addOption({"painted", "panes painted by Qt instead of put straight from shared memory"});
     parser.process(app);
     Options o;
     o.mains = std::max(0, parser.value("main").toInt());
@@ -217,6 +219,7 @@ Options parseOptions(const QApplication &app)
     o.mainSize = parseSize(parser.value("main-size"), o.mainSize);
     o.subSize = parseSize(parser.value("sub-size"), o.subSize);
     o.windows = !parser.isSet("no-window");
+    o.painted = parser.isSet("painted");
     return o;
 }
 
@@ -465,6 +468,7 @@ struct PlayerRun {
     double video = 0;      // seconds of video they make
     int backlogStart = 0;  // pictures fed and not yet decoded when it started
     int poolWorkers = 0, poolActive = 0;
+    int straight = 0;  // panes whose pictures are put straight into their windows
     double rss0 = 0, rssMid = 0, rssEnd = 0;
     int decoded = 0, painted = 0, refused = 0, converted = 0, convertedLate = 0;
     std::map<QString, double> threads;  // CPU seconds by thread group
@@ -477,7 +481,7 @@ const kxplay::PlaySurface *surfaceOf(const Stream &s)
 }
 
 struct Counts {
-    int decoded = 0, painted = 0, converted = 0, convertedLate = 0;
+    int decoded = 0, painted = 0, converted = 0, convertedLate = 0, straight = 0;
 };
 
 // Pictures decoded so far, all streams (any thread).
@@ -497,6 +501,7 @@ Counts countPictures(const std::vector<std::unique_ptr<Stream>> &streams)
     for (auto &s : streams) {
         if (const kxplay::PlaySurface *surface = surfaceOf(*s)) {
             c.painted += surface->picturesShown();
+            c.straight += surface->putsStraight() ? 1 : 0;
             c.converted += surface->conversions();
             c.convertedLate += surface->lateConversions();
         }
@@ -604,6 +609,7 @@ PlayerRun runPlayers(const Options &o, std::vector<std::unique_ptr<Stream>> &str
     r.backlogStart = backlog0;
     r.decoded = counts1.decoded - counts0.decoded;
     r.painted = counts1.painted - counts0.painted;
+    r.straight = counts1.straight;
     r.converted = counts1.converted - counts0.converted;
     r.convertedLate = counts1.convertedLate - counts0.convertedLate;
     for (auto &s : streams)
@@ -683,6 +689,8 @@ void report(const Options &o, const std::vector<std::unique_ptr<Stream>> &stream
         "  pictures: %d fed (%.2f s of video, %d waiting at the start), %d decoded, %d converted (%d of "
         "them late, on the GUI thread), %d painted, %d refused\n",
         r.fed, r.video, r.backlogStart, r.decoded, r.converted, r.convertedLate, r.painted, r.refused);
+    std::printf("  panes whose pictures are put straight into their windows (shared memory): %d of %d\n",
+                r.straight, n);
     // Shown: a paint of a visible pane that put a picture on the screen it had not shown before.
     const int visible = o.windows ? n : 0;
     std::printf("  shown: %.1f %% of the pictures fed to visible panes, %.1f %% of those decoded\n",
@@ -705,6 +713,7 @@ int main(int argc, char **argv)
     if (o.streams() == 0)
         return 1;
     KXPlayInitPlayLib(4, 0, 0);
+    kxplay::DirectPut::setEnabled(!o.painted);
     std::printf("encoding %d main and %d sub clips...\n", std::min(o.labels, o.mains),
                 std::min(o.labels, o.subs));
     std::fflush(stdout);

@@ -4,6 +4,8 @@
 #include "play_surface.h"
 
 #include <QBuffer>
+#include <QScopeGuard>
+#include <QScreen>
 #include <QElapsedTimer>
 #include <QImage>
 #include <QSet>
@@ -77,6 +79,12 @@ private:
                 return seen(*shot);
             },
             3000);
+    }
+
+    // What the X server shows of the widget's window (children included).
+    static QImage screenOf(QWidget &w)
+    {
+        return w.screen()->grabWindow(w.winId()).toImage().convertToFormat(QImage::Format_RGB32);
     }
 
     static int distinctColours(const QImage &image)
@@ -212,6 +220,95 @@ private slots:
         QCOMPARE(shot.pixel(160, 5) == qRgb(0, 0, 0), blackBars);
     }
 
+    // The screen shows what the pane paints, whether the pictures are put straight into the
+    // surface's window from memory shared with the X server or painted by Qt: the picture, the
+    // bars of a kept aspect and what the draw callback draws.
+    void screenShowsWhatThePanePaints_data()
+    {
+        QTest::addColumn<bool>("direct");
+        QTest::addColumn<int>("proportion");
+        QTest::addColumn<bool>("overlay");
+        QTest::newRow("put straight") << true << int(KXPLAY_PROPORTION_FULL_WINDOW) << false;
+        QTest::newRow("put straight, 16:9") << true << int(KXPLAY_PROPORTION_16_9) << false;
+        QTest::newRow("put straight, drawn over") << true << int(KXPLAY_PROPORTION_16_9) << true;
+        QTest::newRow("painted by Qt, 16:9") << false << int(KXPLAY_PROPORTION_16_9) << false;
+    }
+    void screenShowsWhatThePanePaints()
+    {
+        QFETCH(bool, direct);
+        QFETCH(int, proportion);
+        QFETCH(bool, overlay);
+        kxplay::DirectPut::setEnabled(direct);
+        auto restore = qScopeGuard([] { kxplay::DirectPut::setEnabled(true); });
+        if (direct && !kxplay::DirectPut::instance())
+            QSKIP("the X server shares no memory with this process");
+        Pane pane;
+        QVERIFY(openPane(pane, QStringLiteral("ON SCREEN")));
+        QCOMPARE(KXPlayRenderActualProportion(pane.player, proportion), KXPLAY_OK);
+        auto draw = [](KXPlayHandle player, void *) {
+            const KXPlayColor green{0.0f, 1.0f, 0.0f};
+            KXPlaySetColor(player, &green);
+            const KXPlayRectF box{0.4f, 0.4f, 0.6f, 0.6f};
+            KXPlayDrawSolidRect(player, &box, 255);
+        };
+        if (overlay)
+            QCOMPARE(KXPlayRegisterSdkwrapperDrawCallback(pane.player, draw, nullptr), KXPLAY_OK);
+        QVERIFY(playUntil(pane, 3));
+        kxplay::PlaySurface *surface = surfaceOf(pane.widget);
+        QVERIFY(surface);
+        QCOMPARE(surface->putsStraight(), direct);
+        QImage screen, painted;
+        const bool same = QTest::qWaitFor(
+            [&] {
+                painted = pane.widget.grab().toImage().convertToFormat(QImage::Format_RGB32);
+                screen = screenOf(pane.widget);
+                return distinctColours(screen) > 2 && screen == painted;
+            },
+            3000);
+        QVERIFY2(same, "the screen does not show what the pane paints");
+        if (proportion == KXPLAY_PROPORTION_16_9)
+            QCOMPARE(screen.pixel(160, 5), qRgb(0, 0, 0));
+        if (overlay)
+            QCOMPARE(screen.pixel(160, 120), qRgb(0, 255, 0));
+    }
+
+    // A child the window widget gets while the pictures go straight to the screen stays on top
+    // of the video there, and the video goes on.
+    void childAddedWhilePuttingStaysOnTop()
+    {
+        if (!kxplay::DirectPut::instance())
+            QSKIP("the X server shares no memory with this process");
+        Pane pane;
+        QVERIFY(openPane(pane, QStringLiteral("LATE CHILD")));
+        QVERIFY(playUntil(pane, 3));
+        kxplay::PlaySurface *surface = surfaceOf(pane.widget);
+        QVERIFY(surface && surface->putsStraight());
+        QWidget control(&pane.widget);
+        control.setGeometry(0, 0, 40, 40);
+        control.setAutoFillBackground(true);
+        QPalette palette = control.palette();
+        palette.setColor(QPalette::Window, QColor(255, 0, 255));
+        control.setPalette(palette);
+        control.show();
+        QImage before;
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                before = screenOf(pane.widget);
+                return before.pixel(20, 20) == qRgb(255, 0, 255) && distinctColours(before) > 3;
+            },
+            3000));
+        QVERIFY(playUntil(pane, 30));
+        QImage after;
+        QVERIFY2(QTest::qWaitFor(
+                     [&] {
+                         after = screenOf(pane.widget);
+                         return after != before;
+                     },
+                     3000),
+                 "the video stopped on the screen");
+        QCOMPARE(after.pixel(20, 20), qRgb(255, 0, 255));
+    }
+
     // Until the first picture the window shows the loading picture of the picture record.
     void loadingPictureUntilFirstFrame()
     {
@@ -338,6 +435,14 @@ private slots:
         else
             pages.setCurrentIndex(1);
         QCoreApplication::processEvents();
+        // The picture the player thread was converting as the pane went out of sight is done.
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                const int before = surface->conversions();
+                QTest::qWait(50);
+                return surface->conversions() == before;
+            },
+            3000));
         const int converted = surface->conversions(), shown = surface->picturesShown();
         QVERIFY(feedUpTo(40));
         // Every picture has been decoded; whatever repaint was asked for has had its turn.

@@ -214,7 +214,8 @@ void PlayInstance::present(int64_t timeUs)
         return;
     QSize size;
     QImage converted;
-    const RenderSink::Handover handover = st.sink->prepareHandover(pic, st.view, &size, &converted);
+    const RenderSink::Handover handover =
+        st.sink->prepareHandover(pic, st.view, overlays.empty(), &size, &converted);
     if (handover == RenderSink::Handover::Skip)
         return;
     if (handover == RenderSink::Handover::Convert) {
@@ -223,8 +224,9 @@ void PlayInstance::present(int64_t timeUs)
         if (!m_paneScaler->convert(pic, st.view, size, converted))
             converted = QImage();
     }
-    st.sink->setPicture(pic, st.view, std::move(overlays), std::move(converted));
-    requestRepaint(st.sink);
+    // Put on the screen there and then, while the surface puts straight; else its repaint.
+    if (!st.sink->setPicture(pic, st.view, std::move(overlays), std::move(converted)))
+        requestRepaint(st.sink);
 }
 
 }  // namespace kxplay

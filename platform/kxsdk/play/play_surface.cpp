@@ -5,6 +5,7 @@ extern "C" {
 }
 
 #include <QApplication>
+#include <QChildEvent>
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QPainter>
@@ -173,15 +174,22 @@ void PlaySurface::repaintQueued()
         sinks.swap(q.sinks);
         q.posted = false;
     }
+    DirectPut *put = nullptr;
     for (const auto &weak : sinks) {
         auto sink = weak.lock();
         if (!sink)
             continue;
         sink->updatePending = false;
         PlaySurface *surface = sink->surface.data();
-        if (surface && !sink->hidden)
+        if (!surface || sink->hidden)
+            continue;
+        if (!surface->m_put)
             surface->update();
+        else if (surface->putNewest())
+            put = surface->m_put;
     }
+    if (put)
+        put->flush();
 }
 
 QRect proportionRect(const QRect &area, QSize picture, int proportion)
@@ -217,38 +225,66 @@ RenderSink::~RenderSink()
     av_frame_free(&m_released);
 }
 
-RenderSink::Handover RenderSink::prepareHandover(const AVFrame *pic, QRect viewArea, QSize *size,
+RenderSink::Handover RenderSink::prepareHandover(const AVFrame *pic, QRect viewArea, bool plain, QSize *size,
                                                  QImage *buffer)
 {
-    std::lock_guard<std::mutex> lock(mutex);
-    if (hidden)
-        return Handover::Skip;
-    if (picture->data[0])  // the surface has not taken the picture handed over before
-        return converted.isNull() ? Handover::Raw : Handover::Skip;
-    if (area.isEmpty())
-        return Handover::Raw;
-    const QSize pictureSize = viewArea.isNull() ? QSize(pic->width, pic->height) : viewArea.size();
-    *size = proportionRect(QRect(QPoint(0, 0), area), pictureSize, proportion).size();
-    if (size->isEmpty())
-        return Handover::Raw;
-    buffer->swap(spare);
+    DirectPut *put = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        m_putTarget = QRect();
+        if (hidden)
+            return Handover::Skip;
+        const bool straight = plain && window && directPut && fisheyeMode == 0;
+        // The surface has not taken the picture handed over before (unless it is on the screen).
+        if (picture->data[0] && !(straight && pictureOnScreen))
+            return converted.isNull() ? Handover::Raw : Handover::Skip;
+        if (area.isEmpty())
+            return Handover::Raw;
+        const QSize pictureSize = viewArea.isNull() ? QSize(pic->width, pic->height) : viewArea.size();
+        const QRect target = proportionRect(QRect(QPoint(0, 0), area), pictureSize, proportion);
+        *size = target.size();
+        if (size->isEmpty())
+            return Handover::Raw;
+        buffer->swap(spare);
+        put = directPut;
+        if (put && (buffer->size() != *size || !put->isShared(*buffer)))
+            *buffer = put->makeImage(*size);
+        if (straight)
+            m_putTarget = target;
+    }
+    // A buffer put before is written again only once the server has read it.
+    if (put)
+        put->awaitRead(*buffer);
     return Handover::Convert;
 }
 
-void RenderSink::setPicture(const AVFrame *pic, QRect viewArea, std::vector<OverlayOp> ops, QImage image)
+bool RenderSink::setPicture(const AVFrame *pic, QRect viewArea, std::vector<OverlayOp> ops, QImage image)
 {
     // Referenced before and released after the lock, which the GUI thread takes on every paint.
     if (av_frame_ref(m_handover, pic) < 0)
-        return;
+        return false;
     if (!image.isNull())
         ++playerConversions;
+    bool onScreen = false;
     {
         std::lock_guard<std::mutex> lock(mutex);
+        // Put while the lock keeps the window: the surface lets go of it under the lock.
+        DirectPut *put = directPut;
+        if (!m_putTarget.isNull() && !image.isNull() && put && window && !hidden &&
+            m_putTarget.size() == image.size() && put->put(window, image, m_putTarget.topLeft())) {
+            if (m_putTarget.size() != area)
+                put->fill(window, QRegion(QRect(QPoint(0, 0), area)).subtracted(QRegion(m_putTarget)));
+            put->flush();
+            onScreen = true;
+            ++putStraight;
+        }
+        m_putTarget = QRect();
         std::swap(picture, m_handover);
         std::swap(retired, m_released);
         ++serial;
         view = viewArea;
         overlays.swap(ops);
+        pictureOnScreen = onScreen;
         // A conversion of a picture superseded untaken is kept as the next buffer.
         converted.swap(image);
         if (spare.isNull())
@@ -256,19 +292,35 @@ void RenderSink::setPicture(const AVFrame *pic, QRect viewArea, std::vector<Over
     }
     av_frame_unref(m_handover);  // a picture the surface did not take in time
     av_frame_unref(m_released);  // the picture the surface showed before
+    return onScreen;
 }
 
-PlaySurface::PlaySurface(QWidget *target, std::shared_ptr<RenderSink> sink)
+PlaySurface::PlaySurface(QWidget *target, std::shared_ptr<RenderSink> sink, bool direct)
     : QWidget(target), m_sink(std::move(sink)), m_picture(av_frame_alloc()), m_incoming(av_frame_alloc())
 {
     setObjectName(QStringLiteral("kxPlaySurface"));
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::NoFocus);
+    setGeometry(target->rect());
+    // A native window of its own covers the window widget's other children, so the pictures
+    // go straight only while it has none.
+    DirectPut *put = direct ? DirectPut::instance() : nullptr;
+    const auto children = target->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly);
+    if (put && children.size() == 1) {
+        setAttribute(Qt::WA_NativeWindow);
+        if (put->accepts(uintptr_t(winId()))) {
+            setAttribute(Qt::WA_PaintOnScreen);
+            setAttribute(Qt::WA_NoSystemBackground);
+            m_put = put;
+            std::lock_guard<std::mutex> lock(m_sink->mutex);
+            m_sink->directPut = put;
+            m_sink->window = uintptr_t(winId());
+        }
+    }
     target->installEventFilter(this);
     if (target->window() != target)
         target->window()->installEventFilter(this);
-    setGeometry(target->rect());
     show();
     // Below any child the window widget has of its own (its controls stay visible).
     lower();
@@ -277,8 +329,19 @@ PlaySurface::PlaySurface(QWidget *target, std::shared_ptr<RenderSink> sink)
 
 PlaySurface::~PlaySurface()
 {
+    if (m_put) {
+        std::lock_guard<std::mutex> lock(m_sink->mutex);
+        m_sink->directPut = nullptr;
+        m_sink->window = 0;
+    }
     av_frame_free(&m_picture);
     av_frame_free(&m_incoming);
+}
+
+QPaintEngine *PlaySurface::paintEngine() const
+{
+    // Painted on the screen by putting images; painters come only through a grab.
+    return m_put ? nullptr : QWidget::paintEngine();
 }
 
 void PlaySurface::takeNewest()
@@ -314,7 +377,10 @@ void PlaySurface::takeNewest()
         m_bufferView = m_view;
         m_bufferSerial = m_pictureSerial;
         m_bufferValid = true;
+        if (m_sink->pictureOnScreen)
+            m_paintedSerial = m_bufferSerial;  // counted when it was put
     }
+    m_sink->pictureOnScreen = false;
     lock.unlock();
     if (old) {
         av_frame_unref(old);
@@ -338,6 +404,8 @@ void PlaySurface::convertTaken(QSize size)
     if (m_bufferSerial == m_pictureSerial && m_bufferSize == size && m_bufferView == m_view &&
         m_bufferMode == mode)
         return;
+    if (m_put && (m_buffer.size() != size || !m_put->isShared(m_buffer)))
+        m_buffer = m_put->makeImage(size);
     m_bufferValid = m_scaler.convert(m_picture, m_view, size, m_buffer);
     if (m_bufferValid)
         m_fisheye.apply(m_buffer, mode);
@@ -350,11 +418,22 @@ void PlaySurface::convertTaken(QSize size)
 
 void PlaySurface::paintEvent(QPaintEvent *)
 {
+    // A window exposed again, or a surface shown: put what it shows.
+    if (m_put && !redirected(nullptr) && !sharedPainter()) {
+        if (putNewest())
+            m_put->flush();
+        return;
+    }
     // Usually converted by the player thread already; a picture handed over unconverted, a
     // grab or an exposure of a resized surface converts here.
     takeNewest();
     convertTaken(targetRect().size());
     QPainter p(this);
+    paintPicture(p);
+}
+
+void PlaySurface::paintPicture(QPainter &p)
+{
     if (!m_picture->data[0]) {
         p.fillRect(rect(), Qt::black);
         if (!m_loading.isNull())
@@ -380,8 +459,40 @@ void PlaySurface::paintEvent(QPaintEvent *)
         paintOverlay(p, target, op);
 }
 
+bool PlaySurface::putNewest()
+{
+    if (size().isEmpty())
+        return false;
+    takeNewest();
+    const QRect target = targetRect();
+    convertTaken(target.size());
+    const auto window = uintptr_t(winId());
+    if (m_picture->data[0] && m_bufferValid && m_overlays.empty() && m_put->isShared(m_buffer)) {
+        if (m_paintedSerial != m_bufferSerial) {
+            m_paintedSerial = m_bufferSerial;
+            ++m_picturesShown;
+        }
+        if (target != rect())
+            m_put->fill(window, QRegion(rect()).subtracted(QRegion(target)));
+        return m_put->put(window, m_buffer, target.topLeft());
+    }
+    // What a painter draws (overlays, the loading picture, a dewarped picture) goes through
+    // a shared canvas of the surface's size.
+    if (m_canvas.size() != size() || !m_put->isShared(m_canvas))
+        m_canvas = m_put->makeImage(size());
+    {
+        QPainter p(&m_canvas);
+        paintPicture(p);
+    }
+    return m_put->put(window, m_canvas, QPoint(0, 0));
+}
+
 void PlaySurface::showEvent(QShowEvent *)
 {
+    // Made a native window by Qt beside native siblings, it is stacked on top when it is
+    // created: it goes back under them.
+    if (internalWinId())
+        lower();
     updateHidden();
 }
 
@@ -405,11 +516,53 @@ void PlaySurface::updateHidden()
 
 bool PlaySurface::eventFilter(QObject *watched, QEvent *event)
 {
+    if (m_put && watched == parent() && event->type() == QEvent::ChildAdded &&
+        static_cast<QChildEvent *>(event)->child()->isWidgetType())
+        replaceLater();
     if (watched == parent() && (event->type() == QEvent::Resize || event->type() == QEvent::Show))
         setGeometry(parentWidget()->rect());
     if (event->type() == QEvent::WindowStateChange && watched == window())
         updateHidden();
     return QWidget::eventFilter(watched, event);
+}
+
+void PlaySurface::replaceLater()
+{
+    std::weak_ptr<RenderSink> weak = m_sink;
+    QPointer<QWidget> target = parentWidget();
+    QPointer<PlaySurface> self = this;
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [weak, target, self] {
+            auto sink = weak.lock();
+            if (!sink || !target || !self || sink->surface != self)
+                return;
+            // Painted by Qt from now on, under the new child like any other.
+            self->hide();
+            self->deleteLater();
+            auto *next = new PlaySurface(target, sink, false);
+            next->takeOver(*self);
+            sink->surface = next;
+        },
+        Qt::QueuedConnection);
+}
+
+void PlaySurface::takeOver(PlaySurface &old)
+{
+    std::swap(m_picture, old.m_picture);
+    m_pictureSerial = old.m_pictureSerial;
+    m_view = old.m_view;
+    m_overlays = old.m_overlays;
+    m_buffer = old.m_buffer;
+    m_bufferMode = old.m_bufferMode;
+    m_bufferSize = old.m_bufferSize;
+    m_bufferView = old.m_bufferView;
+    m_bufferValid = old.m_bufferValid;
+    m_bufferSerial = old.m_bufferSerial;
+    m_paintedSerial = old.m_paintedSerial;
+    m_conversions = old.m_conversions;
+    m_picturesShown = old.m_picturesShown;
+    update();
 }
 
 void attachSurface(const std::shared_ptr<RenderSink> &sink, uintptr_t windowId)

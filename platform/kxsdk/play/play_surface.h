@@ -12,7 +12,16 @@
 // pictures are skipped; one handed over unconverted (the surface had no size yet) is replaced
 // by newer ones and converted by the surface when it paints. No picture is converted in vain.
 // A hidden surface is handed nothing and paints nothing.
+//
+// On X11 with shared memory, a surface whose window widget has no other children is a native
+// window of its own and its pictures skip Qt's painting: the buffers are shared with the X
+// server, and the player thread puts each picture it converts straight into the window (see
+// direct_put.h), without waking the GUI thread. Pictures with something drawn over them, the
+// loading picture and dewarped pictures are drawn by the GUI thread into a shared canvas and
+// put from there; an exposed window is put again by the GUI thread. Should the window widget
+// get a child of its own, the surface is made again to be painted by Qt under it.
 
+#include "direct_put.h"
 #include "fisheye_view.h"
 #include "picture_scaler.h"
 
@@ -29,6 +38,7 @@
 #include <vector>
 
 struct AVFrame;
+class QPainter;
 
 namespace kxplay {
 
@@ -57,11 +67,16 @@ struct RenderSink {
     // unconverted while the surface is behind; skip it while a converted picture still waits
     // for its paint (that one is shown, this one is not converted in vain) or the surface is
     // hidden.
+    //
+    // While the surface puts pictures straight into its window and nothing is to be drawn over
+    // a picture (`plain`), the player thread puts it itself: then it converts every picture
+    // the surface is shown for, into a buffer the server has read.
     enum class Handover { Convert, Raw, Skip };
-    Handover prepareHandover(const AVFrame *picture, QRect view, QSize *size, QImage *buffer);
+    Handover prepareHandover(const AVFrame *picture, QRect view, bool plain, QSize *size, QImage *buffer);
     // Hands a decoded picture over (a reference, no copy), with `converted` the picture at the
-    // size prepareHandover gave, or null to leave the conversion to the surface.
-    void setPicture(const AVFrame *picture, QRect view, std::vector<OverlayOp> overlays,
+    // size prepareHandover gave, or null to leave the conversion to the surface. True when
+    // the picture was put on the screen here; otherwise the surface is to repaint.
+    bool setPicture(const AVFrame *picture, QRect view, std::vector<OverlayOp> overlays,
                     QImage converted = QImage());
 
     std::mutex mutex;
@@ -80,11 +95,18 @@ struct RenderSink {
     std::atomic<bool> hidden{false};
     std::atomic<bool> updatePending{false};
     std::atomic<int> playerConversions{0};  // pictures converted by the player thread
-    QPointer<PlaySurface> surface;          // GUI thread only
+    // Set while the surface puts its pictures straight into its window: buffers the player
+    // thread makes are then shared with the X server.
+    std::atomic<DirectPut *> directPut{nullptr};
+    uintptr_t window = 0;             // the surface's own window while pictures go straight
+    bool pictureOnScreen = false;     // `picture` was put on the screen by the player thread
+    std::atomic<int> putStraight{0};  // pictures the player thread put on the screen
+    QPointer<PlaySurface> surface;    // GUI thread only
 
 private:
     AVFrame *m_handover = nullptr;  // the player thread's side of the hand-over
     AVFrame *m_released = nullptr;
+    QRect m_putTarget;  // where the picture being converted goes, when put straight (else null)
 };
 
 // Target rectangle of the picture inside a surface of `area` for a proportion code.
@@ -92,17 +114,23 @@ QRect proportionRect(const QRect &area, QSize picture, int proportion);
 
 class PlaySurface : public QWidget {
 public:
-    PlaySurface(QWidget *target, std::shared_ptr<RenderSink> sink);
+    // `direct`: put pictures straight into the window where the X server allows it.
+    PlaySurface(QWidget *target, std::shared_ptr<RenderSink> sink, bool direct = true);
     ~PlaySurface() override;
 
     // Pictures converted (by the player thread and here), those converted here because the
     // surface was behind or resized, and paints that showed a picture not shown before.
     int conversions() const { return m_conversions + m_sink->playerConversions; }
     int lateConversions() const { return m_conversions; }
-    int picturesShown() const { return m_picturesShown; }
+    int picturesShown() const { return m_picturesShown + m_sink->putStraight; }
+    // True while the pictures are put straight into the surface's own window (by the player
+    // thread, or here when something is drawn over them or the window was exposed).
+    bool putsStraight() const { return m_put != nullptr; }
 
     // GUI thread: repaints the surfaces that were handed a picture.
     static void repaintQueued();
+
+    QPaintEngine *paintEngine() const override;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -118,6 +146,14 @@ private:
     // Converts the picture taken to `size` unless done already; any thread, one at a time.
     void convertTaken(QSize size);
     void updateHidden();
+    // Draws the picture taken (or the loading picture), its bars and overlays.
+    void paintPicture(QPainter &p);
+    // Puts the newest picture into the window; false when there was nothing to put.
+    bool putNewest();
+    // Made again without the straight path, once the window widget has a child of its own.
+    void replaceLater();
+    // Shows what `old` showed, as its replacement.
+    void takeOver(PlaySurface &old);
 
     std::shared_ptr<RenderSink> m_sink;
     AVFrame *m_picture = nullptr;   // the picture shown, kept to convert again at a new size
@@ -138,6 +174,8 @@ private:
     uint64_t m_paintedSerial = 0;  // the picture painted last
     int m_conversions = 0;
     int m_picturesShown = 0;
+    DirectPut *m_put = nullptr;  // set while pictures are put straight
+    QImage m_canvas;             // shared, for what a painter must draw
 };
 
 // GUI-thread helpers; each may be called from any thread and does its work on the GUI thread.

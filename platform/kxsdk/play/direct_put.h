@@ -1,0 +1,63 @@
+#pragma once
+
+// Puts RGB32 pictures into native X windows straight from shared memory (MIT-SHM), on an X
+// connection of its own. A picture converted into such an image by a player thread reaches the
+// screen without being copied into the window's backing store first: the X server reads it
+// from the shared memory, as it reads the backing store itself.
+//
+// Only for 24-bit TrueColor windows whose pixels are 32 bits, least significant byte first
+// (QImage::Format_RGB32 as it lies in memory); anything else keeps Qt's painting.
+
+#include <QImage>
+#include <QPoint>
+#include <QRect>
+#include <QRegion>
+#include <QSize>
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <unordered_map>
+
+namespace kxplay {
+
+class DirectPut {
+public:
+    // The process's instance, or null when pictures cannot be put straight here: not on X11,
+    // no MIT-SHM (a remote server), a screen that is not 24 bits in 32, or turned off.
+    static DirectPut *instance();
+    // Turns the straight path on or off for the surfaces made from now on (on by default).
+    static void setEnabled(bool enabled);
+    static bool isEnabled();
+
+    // An RGB32 image of `size` in memory the X server reads; a plain image when that fails.
+    // Any thread.
+    QImage makeImage(QSize size);
+    // True when `image` lies in memory made by makeImage (a copy detached from it does not).
+    bool isShared(const QImage &image) const;
+    // True when `window` exists on this connection and takes the images as they are.
+    bool accepts(uintptr_t window);
+    // Queues `image` at `at` in `window`; false (nothing queued) when it is not shared. Any
+    // thread; the image must not be written again before awaitRead() says it has been read.
+    bool put(uintptr_t window, const QImage &image, QPoint at);
+    // Queues a black fill of `region` in `window`.
+    void fill(uintptr_t window, const QRegion &region);
+    // Sends what was queued.
+    void flush();
+    // Returns once the server has read every put of `image` (at once, as a rule: a picture put
+    // 40 ms ago has long been shown). Errors of puts that found their window gone are dropped.
+    void awaitRead(const QImage &image);
+
+    struct Connection;
+    struct Segment;
+
+    ~DirectPut();
+
+private:
+    explicit DirectPut(std::shared_ptr<Connection> connection);
+    static void releaseSegment(void *info);
+
+    std::shared_ptr<Connection> m_connection;
+};
+
+}  // namespace kxplay
