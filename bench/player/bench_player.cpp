@@ -509,17 +509,27 @@ Counts countPictures(const std::vector<std::unique_ptr<Stream>> &streams)
     return c;
 }
 
-// GUI thread: runs the event loop in short slices until `done` holds or `ms` have passed.
+// GUI thread: runs the event loop until `done` holds (looked at every 100 ms, so that the
+// looking wakes the GUI thread little: its time is counted as the player's) or `ms` have passed.
 bool runEventLoopUntil(int ms, const std::function<bool()> &done)
 {
-    QElapsedTimer t;
-    t.start();
-    while (!done()) {
-        if (t.elapsed() >= ms)
-            return false;
-        runEventLoop(10);
-    }
-    return true;
+    if (done())
+        return true;
+    QEventLoop loop;
+    QTimer check, limit;
+    bool held = false;
+    QObject::connect(&check, &QTimer::timeout, &loop, [&] {
+        if (done()) {
+            held = true;
+            loop.quit();
+        }
+    });
+    QObject::connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
+    check.start(100);
+    limit.setSingleShot(true);
+    limit.start(ms);
+    loop.exec();
+    return held || done();
 }
 
 // The players, fed in real time from one thread, drawing into their panes. The measure starts
@@ -543,6 +553,9 @@ PlayerRun runPlayers(const Options &o, std::vector<std::unique_ptr<Stream>> &str
     const int n = int(streams.size());
     std::atomic<int> refused{0}, fed{0};
     std::atomic<bool> stop{false};
+    // The feeding thread's own CPU time, kept by itself: it ends before the measure is read, and
+    // the time of a thread that has ended is no longer in /proc (only in the process's).
+    std::atomic<double> feederCpu{0.0};
     std::thread feeder([&] {
         pthread_setname_np(pthread_self(), "feeder");
         // Cameras are not in step: the streams are spread over the frame interval in a few
@@ -560,9 +573,11 @@ PlayerRun runPlayers(const Options &o, std::vector<std::unique_ptr<Stream>> &str
                     ++fed;
                 }
             }
+            feederCpu = cpuSeconds(CLOCK_THREAD_CPUTIME_ID);
             tick += period;
             std::this_thread::sleep_until(tick);
         }
+        feederCpu = cpuSeconds(CLOCK_THREAD_CPUTIME_ID);
         stop = true;
     });
     const auto backlog = [&] { return fed - decodedPictures(streams); };
@@ -572,6 +587,7 @@ PlayerRun runPlayers(const Options &o, std::vector<std::unique_ptr<Stream>> &str
     const int xPid = xServerPid();
     const double x0 = otherProcessCpu(xPid), c0 = processCpu();
     const std::map<QString, double> threads0 = threadCpu();
+    const double feeder0 = feederCpu;
     const Counts counts0 = countPictures(streams);
     const int fed0 = fed, backlog0 = fed0 - counts0.decoded;
     const int wanted = int(o.measuredFrames()) * n;
@@ -594,8 +610,8 @@ PlayerRun runPlayers(const Options &o, std::vector<std::unique_ptr<Stream>> &str
         t.second -= threads0.count(t.first) ? threads0.at(t.first) : 0.0;
     // The feeding thread hands the frames over as the network library's threads would: its own
     // time is not the player's.
-    r.feeder = r.threads[QStringLiteral("feeding thread")];
     r.threads.erase(QStringLiteral("feeding thread"));
+    r.feeder = feederCpu - feeder0;
     r.cpu = processCpu() - c0 - r.feeder;
     r.elapsed = double(wall.elapsed()) / 1000.0;
     const double x1 = otherProcessCpu(xPid);
