@@ -81,6 +81,16 @@ private:
             3000);
     }
 
+    // A pane's control: a magenta square in the top left corner.
+    static void paintAsControl(QWidget &control)
+    {
+        control.setGeometry(0, 0, 40, 40);
+        control.setAutoFillBackground(true);
+        QPalette palette = control.palette();
+        palette.setColor(QPalette::Window, QColor(255, 0, 255));
+        control.setPalette(palette);
+    }
+
     // What the X server shows of the widget's window (children included).
     static QImage screenOf(QWidget &w)
     {
@@ -163,11 +173,7 @@ private slots:
     {
         Pane pane;
         QWidget control(&pane.widget);
-        control.setGeometry(0, 0, 40, 40);
-        control.setAutoFillBackground(true);
-        QPalette palette = control.palette();
-        palette.setColor(QPalette::Window, QColor(255, 0, 255));
-        control.setPalette(palette);
+        paintAsControl(control);
         QVERIFY(openPane(pane, QStringLiteral("CONTROLS")));
         QVERIFY(playUntil(pane, 3));
         QImage shot;
@@ -284,11 +290,7 @@ private slots:
         kxplay::PlaySurface *surface = surfaceOf(pane.widget);
         QVERIFY(surface && surface->putsStraight());
         QWidget control(&pane.widget);
-        control.setGeometry(0, 0, 40, 40);
-        control.setAutoFillBackground(true);
-        QPalette palette = control.palette();
-        palette.setColor(QPalette::Window, QColor(255, 0, 255));
-        control.setPalette(palette);
+        paintAsControl(control);
         control.show();
         QImage before;
         QVERIFY(QTest::qWaitFor(
