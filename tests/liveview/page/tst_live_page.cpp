@@ -159,6 +159,9 @@ private slots:
         QVERIFY(QTest::qWaitFor([&] { return frame(0)->pane()->isPlaying(); }, 10000));
         QCOMPARE(channelName(0), QString("B"));
         QVERIFY(waitForMovingVideo(frame(0)));
+        // And on the screen itself, where the pictures are put straight into the pane's window.
+        QImage seen;
+        QVERIFY(panetest::waitForMovingVideo(frame(0), &seen, QImage(), 15000, &panetest::screenShot));
         // A second double click on the playing channel enlarges its pane, a third restores.
         doubleClickTreeRow("B");
         QVERIFY(grid()->isEnlarged());

@@ -24,6 +24,7 @@
 #include <QByteArrayList>
 #include <QFile>
 #include <QImage>
+#include <QScreen>
 #include <QSet>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -267,6 +268,16 @@ inline QImage shot(QWidget *w)
     return w->grab().toImage().convertToFormat(QImage::Format_RGB32);
 }
 
+// The pane as the X server shows it: what reaches the screen, where a grab paints the widget again.
+inline QImage screenShot(QWidget *w)
+{
+    const QPoint at = w->mapTo(w->window(), QPoint(0, 0));
+    return w->screen()
+        ->grabWindow(w->window()->winId(), at.x(), at.y(), w->width(), w->height())
+        .toImage()
+        .convertToFormat(QImage::Format_RGB32);
+}
+
 inline int distinctColours(const QImage &image)
 {
     QSet<QRgb> colours;
@@ -281,7 +292,7 @@ inline int distinctColours(const QImage &image)
 // may be the surface going black and the first decoded picture, the third proves the video moves) and leaves
 // the last shot in *seen. With `before`, one change from it is enough.
 inline bool waitForMovingVideo(QWidget *w, QImage *seen, const QImage &before = QImage(),
-                               int timeoutMs = 15000)
+                               int timeoutMs = 15000, QImage (*shot)(QWidget *) = &panetest::shot)
 {
     QImage last = before.isNull() ? shot(w) : before;
     const int needed = before.isNull() ? 3 : 1;
