@@ -9,6 +9,8 @@
 #include <atomic>
 #include <chrono>
 #include <memory>
+#include <mutex>
+#include <set>
 #include <thread>
 
 using namespace kxplaytest;
@@ -26,6 +28,12 @@ private:
         std::atomic<int> outOfOrder{0};
         int holdMs = 0;    // the callback keeps the player thread this long per picture
         int started = -1;  // what starting the player answered
+        struct Threads {
+            std::mutex mutex;
+            std::set<std::thread::id> seen;  // the threads that decoded a picture
+            int mostWoken = 0;               // the most pool threads woken meanwhile
+        };
+        std::atomic<Threads *> threads{nullptr};  // set while the decoding threads are looked at
         ~Stream()
         {
             if (player)
@@ -39,6 +47,12 @@ private:
         if (frame->timestampUs <= s->lastUs.exchange(frame->timestampUs))
             ++s->outOfOrder;
         ++s->decoded;
+        if (Stream::Threads *t = s->threads) {
+            const int woken = kxplay::DecodePool::instance().activeWorkers();
+            std::lock_guard<std::mutex> lock(t->mutex);
+            t->seen.insert(std::this_thread::get_id());
+            t->mostWoken = std::max(t->mostWoken, woken);
+        }
         if (s->holdMs)
             std::this_thread::sleep_for(std::chrono::milliseconds(s->holdMs));
     }
@@ -62,12 +76,13 @@ private:
 
     // Feeds every stream at 25 frames a second for `ms`, one frame of each stream after the
     // other, as live video comes.
-    static void feedLive(const kxmedia::EncodedClip &c, std::vector<std::unique_ptr<Stream>> &streams, int ms)
+    static void feedLive(const kxmedia::EncodedClip &c, std::vector<std::unique_ptr<Stream>> &streams, int ms,
+                         size_t first = 0)
     {
         const auto start = std::chrono::steady_clock::now();
         for (size_t f = 0; f < size_t(ms / 40); ++f) {
             for (auto &s : streams)
-                feed(s->player, frameAt(c, f));
+                feed(s->player, frameAt(c, first + f));
             std::this_thread::sleep_until(start + std::chrono::milliseconds(40 * int(f + 1)));
             QCoreApplication::processEvents();
         }
@@ -130,6 +145,24 @@ private slots:
         feedLive(*c, light, 1500);
         kxplay::DecodePool &pool = kxplay::DecodePool::instance();
         QCOMPARE(pool.activeWorkers(), 2);
+        // Of the threads, the one idle the shortest time is woken first: the same few serve
+        // every picture, not each of the pool's threads in turn.
+        Stream::Threads threads;
+        for (auto &s : light)
+            s->threads = &threads;
+        feedLive(*c, light, 1000, 1500 / 40);
+        for (auto &s : light)
+            s->threads = nullptr;
+        size_t decodedOn;
+        int mostWoken;
+        {
+            std::lock_guard<std::mutex> lock(threads.mutex);
+            decodedOn = threads.seen.size();
+            mostWoken = threads.mostWoken;
+        }
+        QVERIFY2(
+            decodedOn <= size_t(mostWoken),
+            qPrintable(QStringLiteral("%1 threads decoded, %2 woken at most").arg(decodedOn).arg(mostWoken)));
         light.clear();
         if (pool.workers() <= 2)
             QSKIP("the process may run on two cores only: the pool has no more threads to wake");

@@ -43,7 +43,9 @@ void DecodePool::join(PlayInstance *player)
         m_active = m_workers;
         m_windowStart = Clock::now();
         for (int i = 0; i < m_workers; ++i)
-            std::thread(&DecodePool::run, this).detach();
+            m_sleepers.push_back(std::make_unique<Sleeper>());
+        for (int i = 0; i < m_workers; ++i)
+            std::thread(&DecodePool::run, this, i).detach();
     }
     m_members.emplace(player, Slot());
 }
@@ -79,9 +81,12 @@ void DecodePool::wakeIfNeeded()
     // A worker already woken takes this stream too once it is done with the one before; the
     // others are woken only while there are more streams waiting than workers on their way,
     // and fewer workers run than the decoding asks for.
-    while (m_idle > m_waking && int(m_queue.size()) > m_waking && m_workers - m_idle + m_waking < m_active) {
+    while (!m_asleep.empty() && int(m_queue.size()) > m_waking && m_workers - m_idle + m_waking < m_active) {
+        Sleeper &sleeper = *m_sleepers[size_t(m_asleep.back())];
+        m_asleep.pop_back();
         ++m_waking;
-        m_work.notify_one();
+        sleeper.woken = true;
+        sleeper.wake.notify_one();
     }
 }
 
@@ -107,15 +112,18 @@ void DecodePool::updateDemand(Clock::time_point start, Clock::time_point end)
     wakeIfNeeded();
 }
 
-void DecodePool::run()
+void DecodePool::run(int index)
 {
     nameThisThread("kxplay");
+    Sleeper &self = *m_sleepers[size_t(index)];
     std::unique_lock<std::mutex> lock(m_mutex);
     for (;;) {
         ++m_idle;
         while (m_queue.empty()) {
-            m_work.wait(lock);
-            m_waking = std::max(0, m_waking - 1);  // woken: no longer on its way
+            self.woken = false;
+            m_asleep.push_back(index);
+            self.wake.wait(lock, [&] { return self.woken; });
+            --m_waking;  // woken: no longer on its way
         }
         --m_idle;
         PlayInstance *player = m_queue.front();

@@ -14,8 +14,10 @@
 #include <chrono>
 #include <condition_variable>
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <unordered_map>
+#include <vector>
 
 namespace kxplay {
 
@@ -46,7 +48,7 @@ private:
     using Clock = std::chrono::steady_clock;
 
     DecodePool();
-    void run();
+    void run(int index);
     // Under the mutex: wakes a worker while streams wait that the workers on their way will not
     // take and fewer than `m_active` run.
     void wakeIfNeeded();
@@ -59,9 +61,17 @@ private:
         bool again = false;  // scheduled while being served
     };
 
+    // A worker's own wake-up: the one idle the shortest time is woken first (its caches and
+    // its core are the warmest), so few threads serve the streams while few are needed.
+    struct Sleeper {
+        std::condition_variable wake;
+        bool woken = false;
+    };
+
     std::mutex m_mutex;
-    std::condition_variable m_work;    // a stream is queued
-    std::condition_variable m_served;  // a worker is done with a stream
+    std::vector<std::unique_ptr<Sleeper>> m_sleepers;  // by worker
+    std::vector<int> m_asleep;                         // idle workers not woken, the latest last
+    std::condition_variable m_served;                  // a worker is done with a stream
     std::deque<PlayInstance *> m_queue;
     std::unordered_map<PlayInstance *, Slot> m_members;
     int m_workers = 0;  // started with the first member
