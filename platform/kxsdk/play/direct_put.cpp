@@ -175,11 +175,6 @@ void DirectPut::setEnabled(bool enabled)
     g_enabled = enabled;
 }
 
-bool DirectPut::isEnabled()
-{
-    return g_enabled;
-}
-
 QImage DirectPut::makeImage(QSize size)
 {
     if (size.isEmpty())

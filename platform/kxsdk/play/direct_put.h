@@ -28,7 +28,6 @@ public:
     static DirectPut *instance();
     // Turns the straight path on or off for the surfaces made from now on (on by default).
     static void setEnabled(bool enabled);
-    static bool isEnabled();
 
     // An RGB32 image of `size` in memory the X server reads; a plain image when that fails.
     // Any thread.
@@ -40,7 +39,7 @@ public:
     // Queues `image` at `at` in `window`; false (nothing queued) when it is not shared. Any
     // thread; the image must not be written again before awaitRead() says it has been read.
     bool put(uintptr_t window, const QImage &image, QPoint at);
-    // Queues a black fill of `region` in `window`.
+    // Queues a black fill of `region` in `window` (nothing for an empty one).
     void fill(uintptr_t window, const QRegion &region);
     // Sends what was queued.
     void flush();

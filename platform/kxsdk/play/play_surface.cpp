@@ -40,6 +40,12 @@ void runOnGui(F &&work)
         QMetaObject::invokeMethod(QCoreApplication::instance(), std::forward<F>(work), Qt::QueuedConnection);
 }
 
+// The bars of `area` beside a picture shown at `picture` (empty when the picture fills it).
+QRegion barsBeside(const QRect &area, const QRect &picture)
+{
+    return picture == area ? QRegion() : QRegion(area).subtracted(QRegion(picture));
+}
+
 QPointF toPoint(const QRect &r, qreal fx, qreal fy)
 {
     return QPointF(r.left() + fx * r.width(), r.top() + fy * r.height());
@@ -272,8 +278,7 @@ bool RenderSink::setPicture(const AVFrame *pic, QRect viewArea, std::vector<Over
         DirectPut *put = directPut;
         if (!m_putTarget.isNull() && !image.isNull() && put && window && !hidden &&
             m_putTarget.size() == image.size() && put->put(window, image, m_putTarget.topLeft())) {
-            if (m_putTarget.size() != area)
-                put->fill(window, QRegion(QRect(QPoint(0, 0), area)).subtracted(QRegion(m_putTarget)));
+            put->fill(window, barsBeside(QRect(QPoint(0, 0), area), m_putTarget));
             put->flush();
             onScreen = true;
             ++putStraight;
@@ -441,15 +446,10 @@ void PlaySurface::paintPicture(QPainter &p)
         return;
     }
     const QRect target = targetRect();
-    if (m_paintedSerial != m_bufferSerial) {
-        m_paintedSerial = m_bufferSerial;
-        ++m_picturesShown;
-    }
+    countShown();
     // Only the bars beside the picture are filled: the picture covers the rest.
-    if (target != rect()) {
-        for (const QRect &bar : QRegion(rect()).subtracted(QRegion(target)))
-            p.fillRect(bar, Qt::black);
-    }
+    for (const QRect &bar : barsBeside(rect(), target))
+        p.fillRect(bar, Qt::black);
     if (m_bufferValid)
         p.drawImage(target.topLeft(), m_buffer);
     else
@@ -457,6 +457,14 @@ void PlaySurface::paintPicture(QPainter &p)
     p.setRenderHint(QPainter::Antialiasing);
     for (const OverlayOp &op : m_overlays)
         paintOverlay(p, target, op);
+}
+
+void PlaySurface::countShown()
+{
+    if (m_paintedSerial != m_bufferSerial) {
+        m_paintedSerial = m_bufferSerial;
+        ++m_picturesShown;
+    }
 }
 
 bool PlaySurface::putNewest()
@@ -468,12 +476,8 @@ bool PlaySurface::putNewest()
     convertTaken(target.size());
     const auto window = uintptr_t(winId());
     if (m_picture->data[0] && m_bufferValid && m_overlays.empty() && m_put->isShared(m_buffer)) {
-        if (m_paintedSerial != m_bufferSerial) {
-            m_paintedSerial = m_bufferSerial;
-            ++m_picturesShown;
-        }
-        if (target != rect())
-            m_put->fill(window, QRegion(rect()).subtracted(QRegion(target)));
+        countShown();
+        m_put->fill(window, barsBeside(rect(), target));
         return m_put->put(window, m_buffer, target.topLeft());
     }
     // What a painter draws (overlays, the loading picture, a dewarped picture) goes through

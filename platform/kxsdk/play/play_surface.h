@@ -148,6 +148,8 @@ private:
     void updateHidden();
     // Draws the picture taken (or the loading picture), its bars and overlays.
     void paintPicture(QPainter &p);
+    // Counts the picture in the buffer as shown, unless it was shown before.
+    void countShown();
     // Puts the newest picture into the window; false when there was nothing to put.
     bool putNewest();
     // Made again without the straight path, once the window widget has a child of its own.
