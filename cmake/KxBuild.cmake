@@ -43,6 +43,10 @@ endif()
 # A target links the modules of its set (kx_qt_<set>) and adds the others it uses (QT argument of
 # kx_add_library); modules outside a set do not change what its headers mean, so the header stays
 # valid (-Winvalid-pch, an error with -Werror, says when it is not).
+# KX_PCH off: the same sets of modules, no precompiled header. A precompiled header holds the
+# absolute paths of the tree it was built in, so the compiler cache can not share a compilation that
+# uses one between two checkouts; scripts/env.sh turns it off when the cache is there.
+option(KX_PCH "Shared precompiled headers" ON)
 function(kx_setup_pch)
     set(dir ${CMAKE_BINARY_DIR}/kx_pch)
     file(MAKE_DIRECTORY ${dir})
@@ -52,6 +56,9 @@ function(kx_setup_pch)
     target_link_libraries(kx_qt_gui INTERFACE kx_qt_core Qt5::Gui Qt5::Widgets)
     add_library(kx_qt_test INTERFACE)
     target_link_libraries(kx_qt_test INTERFACE kx_qt_gui Qt5::Network Qt5::Test)
+    if(NOT KX_PCH)
+        return()
+    endif()
     foreach(kind core gui test)
         file(WRITE ${dir}/pch_${kind}.cpp "// precompiled header carrier\n")
         add_library(kx_pch_${kind} STATIC ${dir}/pch_${kind}.cpp)
@@ -64,7 +71,9 @@ endfunction()
 
 # kx_use_pch(target core|gui|test): the target reuses that header and links that set's modules.
 function(kx_use_pch target kind)
-    target_precompile_headers(${target} REUSE_FROM kx_pch_${kind})
+    if(KX_PCH)
+        target_precompile_headers(${target} REUSE_FROM kx_pch_${kind})
+    endif()
     target_link_libraries(${target} PRIVATE kx_qt_${kind})
 endfunction()
 

@@ -6,11 +6,15 @@ export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/ccache}"
 export CCACHE_SLOPPINESS="pch_defines,time_macros,include_file_mtime,include_file_ctime"
 export CCACHE_COMPILERCHECK=content
 export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-5G}"
+# Two checkouts share the cache: the compiler's working folder is not part of a result (paths are
+# relative to CCACHE_BASEDIR), and no precompiled header, which would carry the checkout's path.
+export CCACHE_NOHASHDIR=1
+KX_PCH="${KX_PCH:-$(command -v ccache >/dev/null && echo OFF || echo ON)}"
 KX_JOBS="${KX_JOBS:-$(nproc)}"
 
 # kx_configure_and_build [target ...]
 kx_configure_and_build() {
-  cmake -S "$KX_ROOT" -B "$KX_BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  cmake -S "$KX_ROOT" -B "$KX_BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKX_PCH="$KX_PCH" >/dev/null
   if [ $# -gt 0 ]; then
     cmake --build "$KX_BUILD_DIR" -j "$KX_JOBS" --target "$@"
   else

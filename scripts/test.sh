@@ -6,6 +6,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/env.sh"
 source "$KX_ROOT/scripts/xserver.sh"
 "$KX_ROOT/scripts/deps.sh"
 "$KX_ROOT/scripts/check-format.sh"
+"$KX_ROOT/scripts/check-text-ids.sh"
 kx_configure_and_build
 kx_start_xserver
 cd "$KX_BUILD_DIR"

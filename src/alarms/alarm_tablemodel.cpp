@@ -12,6 +12,7 @@
 #include <QCoreApplication>
 #include <QDebug>
 #include <QFileInfo>
+#include <QSettings>
 #include <QHash>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -231,9 +232,10 @@ alarm_tablemodel::~alarm_tablemodel()
 
 void alarm_tablemodel::setHeaders()
 {
-    QStringList headers = {textById(11), textById(10), textById(12), textById(108)};
+    QStringList headers = {textById(Text::Time_11), textById(Text::DeviceAndChannel),
+                           textById(Text::AlarmType), textById(Text::Confirm)};
     if (deviceLoginMode() == 0)
-        headers << textById(2) << textById(6);
+        headers << textById(Text::Snapshot_2) << textById(Text::Recording);
     m_itemModel.setColumnCount(headers.size());
     m_itemModel.setHorizontalHeaderLabels(headers);
     for (int column = 0; column < headers.size(); ++column)
@@ -265,13 +267,13 @@ QList<QStandardItem *> alarm_tablemodel::rowItems(const alarm_modelitem *record)
     if (deviceLoginMode() != 0)
         return items;
     if (!record->snapshotDone)
-        items << cell(textById(152));
+        items << cell(textById(Text::NoSnapshot));
     else if (record->snapshotPath.isEmpty())
-        items << cell(textById(1229));
+        items << cell(textById(Text::SnapshotFailed));
     else
         items << fileCell(record->snapshotPath);
     if (!record->recorded)
-        items << cell(textById(153));
+        items << cell(textById(Text::NoRecording));
     else if (record->recordPath.isEmpty())
         items << cell(textById(record->showRecordFailed ? 1267 : 153));
     else

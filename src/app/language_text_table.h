@@ -4,6 +4,8 @@
 #include <QList>
 #include <QStringList>
 
+#include "app/text_ids.h"
+
 // The texts of the chosen language file; a text's identifier is its position in the file.
 class LanguageTextTable {
 public:
@@ -18,7 +20,8 @@ private:
 
 // Creates the process-wide table (replacing an earlier one) and fills it from the file.
 void loadLanguageTable(const QString &path);
-// The text with that identifier, or "" when out of range or before loading.
+// The text with that identifier, or "" when out of range or before loading. Callers name the
+// identifier with its constant (Text::Cancel), never with a bare number.
 QString textById(int id);
 
 // One offered language: the bit of "function-customize/LanguageCurrent", its three-letter code, its file

@@ -229,9 +229,9 @@ void DeviceIteminfo::resetConnection()
 QString DeviceIteminfo::loginStateText() const
 {
     if (loginState < 0 || loginState >= int(sizeof kStateTextIds / sizeof kStateTextIds[0]))
-        return textById(66);
+        return textById(Text::Connecting);
     if (loginState == ForbiddenIp)
-        return textById(1302).arg(loginLimitCount, lockSecondsLeft);
+        return textById(Text::TooManyFailedLogins1Try).arg(loginLimitCount, lockSecondsLeft);
     return textById(kStateTextIds[loginState]);
 }
 
@@ -383,7 +383,7 @@ void DeviceIteminfo::handleFailure(const QString &status)
         relayMode = 1;
         if (edition(EditionFlag::Relay) && m_capabilities && m_capabilities->productName() != "T607K3") {
             emit setRelayModeStream(true);
-            Model_MsgHelper::instance()->showMessage(textById(1457));
+            Model_MsgHelper::instance()->showMessage(textById(Text::TheDeviceWorksThroughARelay));
         }
         qDebug() << "DeviceIteminfo::customEvent"
                  << "in forwarding mode";

@@ -49,15 +49,15 @@ QString hddStateText(int state)
     switch (state) {
         case 0:
         case 3:
-            return textById(412);
+            return textById(Text::Normal);
         case 2:
-            return textById(103);
+            return textById(Text::NoDisk);
         case 4:
-            return textById(98);
+            return textById(Text::DiskFull);
         case 5:
-            return textById(26);
+            return textById(Text::DiskNotFormatted);
         default:
-            return textById(78);
+            return textById(Text::DiskError);
     }
 }
 

@@ -14,6 +14,7 @@
 #include <QDateTime>
 #include <QDebug>
 #include <QJsonArray>
+#include <QSettings>
 
 namespace {
 
@@ -470,6 +471,6 @@ DevUserRights DeviceIteminfo::userRights() const
 
 QString defaultChannelName(int number, int analogCount)
 {
-    return number < analogCount ? textById(1161) + QString::number(number + 1)
-                                : textById(1162) + QString::number(number - analogCount + 1);
+    return number < analogCount ? textById(Text::CH) + QString::number(number + 1)
+                                : textById(Text::IPCH) + QString::number(number - analogCount + 1);
 }

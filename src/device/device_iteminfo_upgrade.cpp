@@ -64,18 +64,19 @@ void DeviceIteminfo::showUpgradePrompt(bool ftp, const QJsonObject &info)
     auto *prompt = new KXDeviceUpdateWidget(ftp);
     if (ftp) {
         if (kxUpgrade::parseFtpUpgradeInfo(info) > 0 || kxUpgrade::parseFtpUpgradeInfo(info) < -1)
-            prompt->setUpgradeInfo(textById(574), QString(), QString(), QString());
+            prompt->setUpgradeInfo(textById(Text::ANewUpgradeFileIsAvailable), QString(), QString(),
+                                   QString());
         else
-            prompt->showMessagePage(textById(549));
+            prompt->showMessagePage(textById(Text::NoNewFirmwareWasFound));
     } else if (info.value("OldVersion").toString() == info.value("NewVersion").toString()) {
-        prompt->showMessagePage(textById(569));
+        prompt->showMessagePage(textById(Text::TheFirmwareIsUpToDate));
     } else {
         prompt->setUpgradeInfo(QString("The current device type is %1").arg(info.value("model").toString()),
-                               textById(571).arg(info.value("OldVersion").toString()),
-                               textById(572).arg(info.value("NewVersion").toString()),
+                               textById(Text::CurrentVersion1).arg(info.value("OldVersion").toString()),
+                               textById(Text::NewVersion1).arg(info.value("NewVersion").toString()),
                                info.value("message").toString());
     }
-    Dialog_Base dialog(prompt, textById(568));
+    Dialog_Base dialog(prompt, textById(Text::DeviceUpgrade));
     connect(prompt, &KXDeviceUpdateWidget::postUpgradeToDev, this, &DeviceIteminfo::postUpgradeCommand);
     connect(this, &DeviceIteminfo::updateProcessBar, prompt, &KXDeviceUpdateWidget::upgradeStatusResp);
     dialog.exec();

@@ -51,13 +51,13 @@ KXDeviceUpdateWidget::KXDeviceUpdateWidget(bool ftpUpgrade, QWidget *parent)
       m_note(new QLabel),
       m_latest(new QLabel),
       m_tip(new QLabel),
-      m_ok(tableButton(textById(754), nullptr))
+      m_ok(tableButton(textById(Text::OK_754), nullptr))
 {
     setObjectName("KXDeviceUpdateWidget");
     resize(284, 178);
-    auto *yes = tableButton(textById(762), nullptr);
-    auto *no = tableButton(textById(763), nullptr);
-    auto *latestOk = tableButton(textById(754), nullptr);
+    auto *yes = tableButton(textById(Text::Yes), nullptr);
+    auto *no = tableButton(textById(Text::No_763), nullptr);
+    auto *latestOk = tableButton(textById(Text::OK_754), nullptr);
     m_pages->addWidget(page(m_pages, {m_devType, m_oldVersion, m_newVersion, m_note}, {yes, no}));
     m_pages->addWidget(page(m_pages, {m_latest}, {latestOk}));
     m_pages->addWidget(page(m_pages, {m_tip}, {m_ok}));
@@ -99,7 +99,7 @@ QString KXDeviceUpdateWidget::tipText() const
 void KXDeviceUpdateWidget::OnBtnYesClicked()
 {
     emit postUpgradeToDev(m_ftpUpgrade);
-    m_tip->setText(textById(517));
+    m_tip->setText(textById(Text::UpgradingPleaseWait));
     m_pages->setCurrentIndex(2);
 }
 
@@ -117,16 +117,16 @@ void KXDeviceUpdateWidget::upgradeStatusResp(QJsonObject obj)
 {
     switch (obj.value("UpgradeStatus").toInt()) {
         case 3:
-            m_tip->setText(textById(518));
+            m_tip->setText(textById(Text::WritingTheFirmware));
             break;
         case 2:
-            m_tip->setText(textById(519));
+            m_tip->setText(textById(Text::CheckingTheFirmware));
             break;
         case 1:
-            m_tip->setText(textById(1025));
+            m_tip->setText(textById(Text::ReceivingTheFirmware));
             break;
         case 0:
-            m_tip->setText(textById(520));
+            m_tip->setText(textById(Text::UpgradeFinished));
             m_ok->show();
             break;
         default:

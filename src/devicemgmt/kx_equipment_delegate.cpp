@@ -88,7 +88,7 @@ QString KXEquipmentDelegate::statusText(const QModelIndex &index)
     const QJsonObject status = index.data(KXEquipmentModel::StatusRole).toJsonObject();
     const int code = status.value("m_nConnStatus").toInt();
     if (code == 2)
-        return textById(600);
+        return textById(Text::LoggedOut);
     return deviceLoginStatusText(code, QString::number(status.value("loginlimitcount").toString().toInt()),
                                  QString::number(status.value("times").toString().toInt()));
 }

@@ -114,9 +114,17 @@ void applyDeviceRecord(DeviceIteminfo &item, const KXDeviceRecord &r)
 
 KXEquipmentModel::KXEquipmentModel(QObject *parent) : QAbstractTableModel(parent)
 {
-    m_headerTexts =
-        QStringList{tr(" "),       textById(157), textById(746), textById(726), textById(727), textById(728),
-                    textById(268), textById(747), textById(748), textById(580), textById(817)};
+    m_headerTexts = QStringList{tr(" "),
+                                textById(Text::No),
+                                textById(Text::DeviceName_746),
+                                textById(Text::IPAddressP2PID),
+                                textById(Text::DeviceType_727),
+                                textById(Text::Protocol_728),
+                                textById(Text::Status),
+                                textById(Text::Port_747),
+                                textById(Text::Channels_748),
+                                textById(Text::P2PID),
+                                textById(Text::Operation)};
     m_loginTimer.setInterval(500);
     connect(&m_loginTimer, &QTimer::timeout, this, &KXEquipmentModel::loginDevice);
     // A device that reports a P2P identifier another listed device has does not take it over.

@@ -48,7 +48,7 @@ QString deviceLoginStatusText(int status, const QString &limitCount, const QStri
                                            {6, 316},  {7, 64},   {8, 290}, {9, 304}, {10, 95},
                                            {11, 126}, {13, 172}, {14, 174}};
     if (status == 12)
-        return textById(1302).arg(limitCount, secondsLeft);
+        return textById(Text::TooManyFailedLogins1Try).arg(limitCount, secondsLeft);
     return textById(kTexts.value(status, 66));
 }
 
@@ -140,8 +140,8 @@ void Widget_Device_Add::buildForm()
 void Widget_Device_Add::initControls()
 {
     setObjectName(QStringLiteral("Mydialogwidget"));
-    m_pLoginType->addItem(textById(788));
-    m_pLoginType->addItem(textById(580));
+    m_pLoginType->addItem(textById(Text::IPAddressDomain));
+    m_pLoginType->addItem(textById(Text::P2PID));
     const bool vendors = editionOffersVendorProtocols(Model_AppConfig::instance());
     for (int kind = 0; kind < 4; ++kind) {
         if (vendors || kind == 0 || kind == 3)
@@ -159,7 +159,7 @@ void Widget_Device_Add::initControls()
     m_pAddDevice->setText(textById(m_modify ? 140 : 767));
     m_passwordCleared = !m_modify;
     m_eye->setVisible(!m_modify);
-    m_pCancel->setText(textById(28));
+    m_pCancel->setText(textById(Text::Cancel_28));
     m_pPort->setValidator(new QIntValidator(0, 65535, m_pPort));
 }
 
@@ -212,7 +212,8 @@ void Widget_Device_Add::Creatconnect()
 
 void Widget_Device_Add::lockTick()
 {
-    m_pDevLoginStatus->setText(textById(1302).arg(m_item->loginLimitCount, m_item->lockSecondsLeft));
+    m_pDevLoginStatus->setText(
+        textById(Text::TooManyFailedLogins1Try).arg(m_item->loginLimitCount, m_item->lockSecondsLeft));
     const int left = m_item->lockSecondsLeft.toInt();
     qDebug() << "Widget_Device_Add::lockTick" << 128 << "----:" << left;
     if (left == 0)
@@ -231,7 +232,7 @@ void Widget_Device_Add::ModifyLoginType(int index)
     if (index != 0) {
         if (m_modify)
             m_pIpAddress->setText(m_item->P2PID);
-        labIp->setText(textById(597));
+        labIp->setText(textById(Text::P2PID_597));
         m_pAgreementType->setCurrentIndex(0);
         m_pAgreementType->setEnabled(false);
         return;
@@ -242,7 +243,7 @@ void Widget_Device_Add::ModifyLoginType(int index)
         if (protocol >= 0)
             m_pAgreementType->setCurrentIndex(protocol);
     }
-    labIp->setText(textById(582));
+    labIp->setText(textById(Text::IPAddress));
     m_pAgreementType->setEnabled(true);
 }
 
@@ -292,7 +293,7 @@ bool Widget_Device_Add::checkInput()
         return refuse(m_pUserName, 593);
     const QString name = m_pDeviceName->text();
     if (name.contains(QLatin1Char('\''))) {
-        m_lastRefusal = textById(594);
+        m_lastRefusal = textById(Text::TheDeviceNameMustNotContain);
         Model_MsgHelper::instance()->showMessage(m_lastRefusal);
         return false;
     }

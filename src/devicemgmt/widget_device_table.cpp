@@ -151,7 +151,7 @@ void widget_device_table::addDevice()
     if (!m_model)
         return;
     auto *body = new Widget_Device_Add(nullptr);
-    Dialog_Base frame(body, textById(511));
+    Dialog_Base frame(body, textById(Text::AddDevice));
     frame.setWindowModality(Qt::ApplicationModal);
     frame.show();
     frame.activateWindow();
@@ -219,7 +219,7 @@ void widget_device_table::ModifyInfo(int row)
     DeviceIteminfo *item = m_model->deviceAt(row);
     item->stopDevLockTimedown();
     auto *body = new Widget_Device_Add(item);
-    Dialog_Base frame(body, textById(613));
+    Dialog_Base frame(body, textById(Text::ModifyDevice));
     frame.setWindowModality(Qt::ApplicationModal);
     frame.show();
     frame.activateWindow();
@@ -245,7 +245,7 @@ void widget_device_table::ModifyInfo(int row)
 bool widget_device_table::confirm(int textId)
 {
     auto *body = new Widget_ConfirmBox(textById(textId));
-    Dialog_Base frame(body, textById(610));
+    Dialog_Base frame(body, textById(Text::DeleteDevice));
     frame.activateWindow();
     return frame.exec() == 0;
 }
@@ -339,7 +339,7 @@ void widget_device_table::getP2PID(int row)
         return;
     auto *body = new Widget_QBarcode;
     body->setText(m_model->deviceAt(row)->P2PID);
-    Dialog_Base frame(body, textById(620));
+    Dialog_Base frame(body, textById(Text::P2PIDQRCode));
     frame.setWindowModality(Qt::ApplicationModal);
     frame.show();
     frame.exec();

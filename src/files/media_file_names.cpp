@@ -205,7 +205,7 @@ QString describeMediaFile(const QString &path)
                  QString::fromLatin1(kind >= 0 && kind <= 11 ? kKindTexts[kind] : "UNKNOWN_TYPE");
     lines << QStringLiteral("Time:") + time.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
     lines << QStringLiteral("Path:") + info.absolutePath();
-    lines << textById(794) + fileName;
+    lines << textById(Text::Name_794) + fileName;
     lines << QStringLiteral("Sharding:false");
     return lines.join('\n');
 }

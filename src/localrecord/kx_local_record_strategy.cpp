@@ -30,7 +30,7 @@ QString localisedName(const QString &stored)
     if (stored.isEmpty())
         return stored;
     const QStringList parts = stored.split('-');
-    return parts.size() > 1 ? textById(274) + '-' + parts.at(1) : stored;
+    return parts.size() > 1 ? textById(Text::Plan) + '-' + parts.at(1) : stored;
 }
 
 }  // namespace
@@ -259,7 +259,7 @@ KXLocalRecordStrategy *localrecordscheduleModelMng::addStrategy(const QString &n
 void localrecordscheduleModelMng::fillStrategyList(QListWidget *list)
 {
     if (m_strategies->isEmpty())
-        addStrategy(textById(502).arg(QStringLiteral("-1")));
+        addStrategy(textById(Text::Plan1).arg(QStringLiteral("-1")));
     for (KXLocalRecordStrategy *strategy : *m_strategies) {
         auto *item = new QListWidgetItem(strategy->Name, list);
         item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);

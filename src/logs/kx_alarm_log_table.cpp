@@ -5,6 +5,7 @@
 #include "logs/kx_log_base_class.h"
 #include "logs/kx_log_type_info.h"
 
+#include <QDebug>
 #include <QPointer>
 #include <QSqlQuery>
 

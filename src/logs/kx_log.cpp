@@ -106,17 +106,17 @@ void KXLog::insertChannelLog(const LogChannel *channel, int object, int operatio
 
 void KXLog::logUserAdd(const QString &userName)
 {
-    insertSystemLog(UserAccount, textById(712) + QStringLiteral(": ") + userName);
+    insertSystemLog(UserAccount, textById(Text::ModifyUser_712) + QStringLiteral(": ") + userName);
 }
 
 void KXLog::logUserModify(const QString &userName)
 {
-    insertSystemLog(UserAccount, textById(710) + QStringLiteral(": ") + userName);
+    insertSystemLog(UserAccount, textById(Text::AddUser_710) + QStringLiteral(": ") + userName);
 }
 
 void KXLog::logUserDelete(const QString &userName)
 {
-    insertSystemLog(UserAccount, textById(711) + QStringLiteral(": ") + userName);
+    insertSystemLog(UserAccount, textById(Text::DeleteUser_711) + QStringLiteral(": ") + userName);
 }
 
 void KXLog::insertSystemLog(int type, const QString &comment)

@@ -199,7 +199,7 @@ QWidget *PTZControlWidget::buildPresetArea()
     column->setContentsMargins(0, 6, 12, 3);
 
     auto *presetRow = new QHBoxLayout;
-    auto *label = new QLabel(textById(877), m_presetArea);
+    auto *label = new QLabel(textById(Text::Preset), m_presetArea);
     m_labels << label;
     m_set = spriteButton(QStringLiteral("preview/Add"), 20, QStringLiteral("+"), 241, m_presetArea);
     m_clear =
@@ -216,14 +216,14 @@ QWidget *PTZControlWidget::buildPresetArea()
     presetRow->addWidget(m_call);
 
     auto *intervalRow = new QHBoxLayout;
-    auto *intervalLabel = new QLabel(textById(878), m_presetArea);
+    auto *intervalLabel = new QLabel(textById(Text::Interval), m_presetArea);
     m_labels << intervalLabel;
     m_interval = new QSpinBox(m_presetArea);
     m_interval->setObjectName(QStringLiteral("PTZ_Intervals"));
     m_interval->setMinimumWidth(50);
     m_interval->setRange(1, 255);
     m_interval->setValue(3);
-    m_intervalRange = new QLabel(textById(881), m_presetArea);
+    m_intervalRange = new QLabel(textById(Text::T1255S), m_presetArea);
     m_labels << m_intervalRange;
     intervalRow->addWidget(intervalLabel);
     intervalRow->addStretch();
@@ -231,7 +231,7 @@ QWidget *PTZControlWidget::buildPresetArea()
     intervalRow->addWidget(m_intervalRange);
 
     auto *tourRow = new QHBoxLayout;
-    auto *tourLabel = new QLabel(textById(879), m_presetArea);
+    auto *tourLabel = new QLabel(textById(Text::Tour_879), m_presetArea);
     tourLabel->setObjectName(QStringLiteral("ptzWidget_label"));
     m_play = spriteButton(QStringLiteral("preview/CruisePlay"), 48, QStringLiteral(">>"), 261, m_presetArea);
     m_stop = spriteButton(QStringLiteral("preview/stop"), 48, QStringLiteral("[]"), 270, m_presetArea);
@@ -257,7 +257,7 @@ void PTZControlWidget::buildPresetTable()
     m_table->setObjectName(QStringLiteral("swiftWidget"));
     m_table->setMinimumWidth(200);
     m_table->verticalHeader()->hide();
-    m_table->setHorizontalHeaderLabels({textById(157), textById(1344), textById(268)});
+    m_table->setHorizontalHeaderLabels({textById(Text::No), textById(Text::Dwell), textById(Text::Status)});
     m_table->setColumnWidth(0, 30);
     m_table->setColumnWidth(1, 40);
     m_table->setColumnWidth(2, 115);
@@ -315,8 +315,8 @@ void PTZControlWidget::presetClear()
     const int row = m_table->currentRow();
     if (row < 0 || m_table->item(row, 1)->text().isEmpty())
         return;
-    auto *box = new Widget_ConfirmBox(textById(23));
-    Dialog_Base dialog(box, textById(58), nullptr, true, 0);
+    auto *box = new Widget_ConfirmBox(textById(Text::DeleteThisPreset));
+    Dialog_Base dialog(box, textById(Text::Delete_58), nullptr, true, 0);
     dialog.activateWindow();
     if (dialog.exec() == 0)
         emit ptzPresetCtrlReq(row, PresetClear, presetDwell(row));
@@ -329,7 +329,7 @@ void PTZControlWidget::onPresetSet(int row)
     const int dwell = m_interval->value();
     m_table->item(row, 1)->setText(QStringLiteral("%1s").arg(dwell));
     m_table->item(row, 1)->setData(kDwellRole, dwell);
-    m_table->item(row, 2)->setText(textById(202));
+    m_table->item(row, 2)->setText(textById(Text::Set));
     presetRows.append(row);
     std::sort(presetRows.begin(), presetRows.end());
 }

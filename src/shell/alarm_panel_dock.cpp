@@ -14,7 +14,7 @@ AlarmPanelBar::AlarmPanelBar(QWidget *parent) : QFrame(parent)
     setFixedHeight(30);
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(8, 0, 8, 0);
-    m_alarmButton = addButton(textById(4), QStringLiteral("alarmButton"));
+    m_alarmButton = addButton(textById(Text::Alarm), QStringLiteral("alarmButton"));
     row->addWidget(m_alarmButton);
     row->addStretch();
     m_popupButton = addButton(tr("Pop-ups"), QStringLiteral("alarmPopupButton"));
@@ -22,8 +22,8 @@ AlarmPanelBar::AlarmPanelBar(QWidget *parent) : QFrame(parent)
     m_popupButton->hide();
     m_soundButton = addButton(tr("Sound"), QStringLiteral("alarmSoundButton"));
     m_clearButton = addButton(tr("Clear"), QStringLiteral("alarmClearButton"));
-    m_maxButton = addButton(textById(136), QStringLiteral("alarmMaxButton"));
-    m_restoreButton = addButton(textById(547), QStringLiteral("alarmRestoreButton"));
+    m_maxButton = addButton(textById(Text::Maximize), QStringLiteral("alarmMaxButton"));
+    m_restoreButton = addButton(textById(Text::Restore), QStringLiteral("alarmRestoreButton"));
     m_restoreButton->hide();
     m_hideButton = addButton(tr("Show/Hide"), QStringLiteral("alarmHideButton"));
     for (QToolButton *b :
@@ -62,7 +62,7 @@ void AlarmPanelBar::setDockedButtons(bool docked)
 void AlarmPanelBar::btnMaxClicked()
 {
     if (m_smartPlayback) {
-        Model_MsgHelper::instance()->showMessage(textById(1379));
+        Model_MsgHelper::instance()->showMessage(textById(Text::CloseSmartPlaybackFirst));
         return;
     }
     emit MaxClicked();

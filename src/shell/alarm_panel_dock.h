@@ -2,6 +2,7 @@
 
 #include <QFrame>
 #include <QPointer>
+#include <QToolButton>
 
 class QToolButton;
 class QVBoxLayout;

@@ -149,8 +149,8 @@ void KXHomepage::initTiles()
     m_configTitle->parentWidget()->setObjectName(QStringLiteral("HomepageOperationFrame"));
     m_infoButton->setObjectName(QStringLiteral("HomepageMenuInfo"));
     m_infoLabel->setObjectName(QStringLiteral("HomepageBottomLabe"));
-    m_operationTitle->setText(textById(817));
-    m_configTitle->setText(textById(818));
+    m_operationTitle->setText(textById(Text::Operation));
+    m_configTitle->setText(textById(Text::Config));
     m_infoButton->setIconSize(QSize(27, 27));
     m_infoButton->setIcon(QIcon(pngResourcePath(QStringLiteral("home/controlPanel/MenuInfo"), true, "svg")));
     for (const TileRow &row : kTiles) {

@@ -73,7 +73,7 @@ void KxSplashScreen::initWidgets()
     m_progress = new QLabel(this);
     m_progress->setObjectName(QStringLiteral("splashProgress"));
     m_progress->hide();
-    m_format = textById(1163);
+    m_format = textById(Text::RepairingRecordFile1Of2);
     setLayout(screenLayout(m_progress, animation));
 }
 
@@ -102,7 +102,7 @@ KxCloseFlash::KxCloseFlash(QWidget *parent) : QFrame(parent)
     m_gif = new QLabel(this);
     m_gif->setObjectName(QStringLiteral("m_LabGif"));
     setLayout(screenLayout(m_text, m_gif));
-    m_text->setText(textById(1048));
+    m_text->setText(textById(Text::ClosingPleaseWait));
     m_movie = new QMovie(gifResourcePath(QStringLiteral("splash/splash_load")), QByteArray(), m_gif);
     m_gif->setMovie(m_movie);
     m_movie->start();

@@ -530,8 +530,8 @@ void KXWindBase::closeWindBase()
         close();
         return;
     }
-    auto *box = new Widget_ConfirmBox(textById(206));
-    Dialog_Base dialog(box, textById(108), this);
+    auto *box = new Widget_ConfirmBox(textById(Text::AreYouSureYouWantTo));
+    Dialog_Base dialog(box, textById(Text::Confirm), this);
     if (dialog.exec() == 0)
         emit closeWindowRequest();
 }

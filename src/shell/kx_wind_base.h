@@ -5,6 +5,7 @@
 #include <QMimeData>
 #include <QPointer>
 #include <QRect>
+#include <QScrollArea>
 
 #include <functional>
 

@@ -32,7 +32,7 @@ bool &restartFlag()
 LockStrip::LockStrip(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("LockStrip"));
-    m_picture = new QLabel(textById(715), this);
+    m_picture = new QLabel(textById(Text::Lock), this);
     m_picture->setObjectName(QStringLiteral("lockPicture"));
     m_password = new QLineEdit(this);
     m_password->setObjectName(QStringLiteral("lockPassword"));

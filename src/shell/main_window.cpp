@@ -79,19 +79,19 @@ void MainWindow::createWidgets()
     if (deviceLoginMode() != 0) {
         addFeaturePage(kxshell::createPage(0, this), QStringLiteral("Mainview"),
                        iconPath("home/Header/MainViewTab"), iconPath("home/Header/MainViewTab_on"),
-                       textById(132));
+                       textById(Text::LiveView_132));
         addFeaturePage(kxshell::createPage(11, this), QStringLiteral("System_Config"),
                        iconPath("home/Header/SystemTab"), iconPath("home/Header/SystemTab_on"),
-                       textById(279));
+                       textById(Text::LocalSettings));
         auto *web = new QLabel(QStringLiteral("Remote_Setting"), this);
         web->setAlignment(Qt::AlignCenter);
         addFeaturePage(web, QStringLiteral("Remote_Setting"), iconPath("home/Header/DeviceTab"),
-                       iconPath("home/Header/DeviceTab_on"), textById(219));
+                       iconPath("home/Header/DeviceTab_on"), textById(Text::RemoteSetting));
         titleBar()->selectTab(0);
     } else {
         m_homePage = new KXHomepage(this);
         addPage(m_homePage, iconPath("home/Header/HomeTab"), iconPath("home/Header/HomeTab_on"),
-                textById(1151));
+                textById(Text::Home));
     }
     // The local record-file player window; its body comes with the local files area.
     auto *playerBody = new QWidget;
@@ -159,7 +159,7 @@ void MainWindow::openSubWindow(int id, bool btn)
         }
         if (raise) {
             if (limitNotice)
-                Model_MsgHelper::instance()->showMessage(textById(295));
+                Model_MsgHelper::instance()->showMessage(textById(Text::AtMostFourLiveViewsCan));
             KXWindBase *window = windowOf(found);
             if (window == this && !isHidden()) {
                 this->raise();
@@ -173,7 +173,7 @@ void MainWindow::openSubWindow(int id, bool btn)
         }
     }
     if (id == 0 && liveViewLimitReached()) {
-        Model_MsgHelper::instance()->showMessage(textById(295));
+        Model_MsgHelper::instance()->showMessage(textById(Text::AtMostFourLiveViewsCan));
         return;
     }
     const kxshell::FeaturePageInfo info = kxshell::pageInfo(id);
@@ -249,7 +249,7 @@ void MainWindow::createLayout()
     setLayout(outerLayout());
     if (deviceLoginMode() != 0)
         return;
-    m_urgentAlarm = new Dialog_Alarm(textById(60), this);
+    m_urgentAlarm = new Dialog_Alarm(textById(Text::DeviceLogAlarm), this);
     setUrgentAlarmDialog(m_urgentAlarm);
     setAlarmPos();
     m_urgentAlarm->hide();
@@ -318,7 +318,7 @@ void MainWindow::btnMaxClicked()
     contentFrame()->layout()->setContentsMargins(0, 0, 0, 0);
     m_alarmDock->setParent(this);
     insertPage(titleBar()->currentIndex() + 1, m_alarmDock, iconPath("home/Header/AlarmTab"),
-               iconPath("home/Header/AlarmTab_on"), textById(4), true);
+               iconPath("home/Header/AlarmTab_on"), textById(Text::Alarm), true);
     m_alarmDock->show();
     setAlarmPos();
 }

@@ -125,7 +125,7 @@ void MainWindow::diskFullNotice(const QString &path)
     const QDateTime now = QDateTime::currentDateTime();
     if (m_lastDiskFullNotice.isValid() && m_lastDiskFullNotice.msecsTo(now) <= 11000)
         return;
-    Model_MsgHelper::instance()->showMessage(path.left(1) + QLatin1Char(' ') + textById(1240));
+    Model_MsgHelper::instance()->showMessage(path.left(1) + QLatin1Char(' ') + textById(Text::DiskIsFull));
     m_lastDiskFullNotice = now;
 }
 
@@ -196,7 +196,7 @@ void MainWindow::runHotkeyAction(int action)
             openSubWindow(10, true);
             QWidget *page = findPage(QStringLiteral("Local_Record"));
             if (!page)
-                Model_MsgHelper::instance()->showMessage(textById(1486));
+                Model_MsgHelper::instance()->showMessage(textById(Text::NoChannelIsSetUpFor));
             else
                 QMetaObject::invokeMethod(page, "toggleRecordAll");
             break;

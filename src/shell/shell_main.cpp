@@ -38,7 +38,8 @@ int runMainWindow(const std::function<void(QWidget *)> &published)
         window.showAlarmPopupButton();
         if (!window.isStartupFinished()) {
             splash.finish(&window);
-            Model_MsgHelper::instance()->showMessageBox(textById(289), textById(1144), 0, false);
+            Model_MsgHelper::instance()->showMessageBox(textById(Text::Notice),
+                                                        textById(Text::TheStartUpDidNotFinish), 0, false);
             if (MainWindow::logoutAllDevices())
                 MainWindow::logoutAllDevices()();
             if (published)

@@ -80,10 +80,11 @@ void TitleBar::createWidgets()
     m_userMenu = new QMenu(this);
     m_overflowMenu = new QMenu(this);
 
-    m_lockAction = new QAction(QIcon(pngResourcePath("home/Header/lock")), textById(715), this);
-    m_aboutAction = new QAction(QIcon(pngResourcePath("home/Header/about")), textById(325), this);
-    m_helpAction = new QAction(QIcon(pngResourcePath("home/Header/help")), textById(1128), this);
-    m_switchUserAction = new QAction(QIcon(pngResourcePath("home/Header/user")), textById(277), this);
+    m_lockAction = new QAction(QIcon(pngResourcePath("home/Header/lock")), textById(Text::Lock), this);
+    m_aboutAction = new QAction(QIcon(pngResourcePath("home/Header/about")), textById(Text::About), this);
+    m_helpAction = new QAction(QIcon(pngResourcePath("home/Header/help")), textById(Text::Help), this);
+    m_switchUserAction =
+        new QAction(QIcon(pngResourcePath("home/Header/user")), textById(Text::SwitchUser), this);
     m_userMenu->addAction(m_lockAction);
     if (!deviceLogin)
         m_userMenu->addAction(m_switchUserAction);
@@ -109,10 +110,11 @@ void TitleBar::createWidgets()
         action->setCheckable(true);
         m_sizeActions << action;
     }
-    m_playerAction = m_viewMenu->addAction(textById(1231));
+    m_playerAction = m_viewMenu->addAction(textById(Text::Player));
     m_viewButton->setVisible(!Model_AppConfig::instance().editionFlag(EditionFlag::Relay));
 
-    m_logoutAction = new QAction(QIcon(pngResourcePath("home/Header/shutdown")), textById(1129), this);
+    m_logoutAction =
+        new QAction(QIcon(pngResourcePath("home/Header/shutdown")), textById(Text::LogOut), this);
     m_logoutAction->setVisible(false);
     if (deviceLogin) {
         m_logoutAction->setVisible(true);
@@ -524,7 +526,7 @@ void TitleBar::openlock()
 void TitleBar::openAbout()
 {
     auto *about = new Widget_About;
-    Dialog_Base dialog(about, textById(325), this);
+    Dialog_Base dialog(about, textById(Text::About), this);
     dialog.exec();
 }
 
@@ -536,7 +538,7 @@ void TitleBar::switchUser()
         users = table.userNameCount();
     }
     if (users < 2) {
-        Model_MsgHelper::instance()->showMessage(textById(288));
+        Model_MsgHelper::instance()->showMessage(textById(Text::ThereIsNoOtherUserTo));
         return;
     }
     if (kxshell::hooks().showSwitchUserDialog)

@@ -23,7 +23,7 @@ std::function<void(QWidget *, const UpgradePrompt &)> &upgradePromptRunner()
         const QStringList lines = prompt.message.isEmpty() ? prompt.lines : QStringList{prompt.message};
         for (const QString &line : lines)
             column->addWidget(new QLabel(line, body));
-        Dialog_Base dialog(body, textById(568), parent);
+        Dialog_Base dialog(body, textById(Text::DeviceUpgrade), parent);
         dialog.exec();
     };
     return runner;
@@ -82,11 +82,11 @@ void TitleBar::recvUpdateInfo(const QJsonObject &info)
     }
     UpgradePrompt prompt;
     if (oldVersion == newVersion) {
-        prompt.message = textById(569);
+        prompt.message = textById(Text::TheFirmwareIsUpToDate);
     } else {
         prompt.lines << QStringLiteral("The current device type is %1").arg(model, 0, QLatin1Char(' '))
-                     << textById(571).arg(oldVersion, 0, QLatin1Char(' '))
-                     << textById(572).arg(newVersion, 0, QLatin1Char(' ')) << message;
+                     << textById(Text::CurrentVersion1).arg(oldVersion, 0, QLatin1Char(' '))
+                     << textById(Text::NewVersion1).arg(newVersion, 0, QLatin1Char(' ')) << message;
     }
     runPrompt(this, prompt);
 }
@@ -107,11 +107,11 @@ void TitleBar::recvFtpUpdateInfo(const QJsonObject &info)
             setUpgradeLook(false);
         }
         prompt.ftp = true;
-        prompt.lines << textById(574) << QString() << QString() << QString();
+        prompt.lines << textById(Text::ANewUpgradeFileIsAvailable) << QString() << QString() << QString();
     } else {
         if (m_upgradeDevice->autoNotice())
             return;
-        prompt.message = textById(549);
+        prompt.message = textById(Text::NoNewFirmwareWasFound);
     }
     runPrompt(this, prompt);
 }

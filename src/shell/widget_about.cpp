@@ -18,11 +18,11 @@ Widget_About::Widget_About(QWidget *parent) : Widget_DialogBase(parent)
     m_icon->setFixedSize(48, 48);
     m_icon->setScaledContents(true);
     m_icon->setPixmap(QPixmap(skinImagePath(QStringLiteral("app.png"))));
-    auto *nameCaption = new QLabel(textById(761), this);
+    auto *nameCaption = new QLabel(textById(Text::Name), this);
     nameCaption->setObjectName(QStringLiteral("m_NameLab"));
-    auto *versionCaption = new QLabel(textById(906), this);
+    auto *versionCaption = new QLabel(textById(Text::Version), this);
     versionCaption->setObjectName(QStringLiteral("m_VersionLab"));
-    m_emailCaption = new QLabel(textById(907), this);
+    m_emailCaption = new QLabel(textById(Text::Email), this);
     m_emailCaption->setObjectName(QStringLiteral("m_EmailLab"));
     m_name = new QLabel(this);
     m_name->setObjectName(QStringLiteral("m_LabName"));

@@ -39,7 +39,7 @@ Widget_Config::Widget_Config(QWidget *parent) : QFrame(parent)
     info->setObjectName(QStringLiteral("configframe"));
     info->setMinimumHeight(60);
     auto *infoColumn = new QVBoxLayout(info);
-    auto *label1 = new QLabel(textById(236), info);
+    auto *label1 = new QLabel(textById(Text::LocalSettingsApplyToThisComputer), info);
     label1->setObjectName(QStringLiteral("configlabel"));
     // The second information line carries no text in this program.
     auto *label2 = new QLabel(info);
@@ -53,9 +53,9 @@ Widget_Config::Widget_Config(QWidget *parent) : QFrame(parent)
     buttons->setFixedHeight(45);
     auto *row = new QHBoxLayout(buttons);
     row->addStretch();
-    m_default = new QPushButton(textById(53), buttons);
+    m_default = new QPushButton(textById(Text::Default_53), buttons);
     m_default->setFixedSize(180, 25);
-    m_save = new QPushButton(textById(224), buttons);
+    m_save = new QPushButton(textById(Text::Save_224), buttons);
     m_save->setMinimumSize(180, 25);
     m_save->setFixedHeight(25);
     row->setSpacing(12);
@@ -83,9 +83,9 @@ void Widget_Config::createTabs()
     m_file = new Widget_Config_File;
     m_general = new Widget_Config_General;
     m_hotkey = new widget_config_hotkey;
-    m_tabs->addTab(m_general, textById(100));
-    m_tabs->addTab(m_file, textById(86));
-    m_tabs->addTab(m_hotkey, textById(1547));
+    m_tabs->addTab(m_general, textById(Text::General));
+    m_tabs->addTab(m_file, textById(Text::File));
+    m_tabs->addTab(m_hotkey, textById(Text::Hotkeys));
     if (deviceLoginMode() != 0) {
         m_tabs->removeTab(0);
         m_tabs->removeTab(1);
@@ -162,9 +162,9 @@ void Widget_Config::SaveSet()
     const QString name = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
     kxshell::setAutostart(name, QCoreApplication::applicationFilePath(), m_general->autoStart()->isChecked());
     Model_AppConfig::sync();
-    QString notice = textById(228);
+    QString notice = textById(Text::SavedSuccessfully);
     if (gpuChanged)
-        notice += textById(989);
+        notice += textById(Text::TheChangeTakesEffectAfterA);
     Model_MsgHelper::instance()->showTypedMessage(notice, 0, true, false, 7000, false);
 }
 

@@ -58,9 +58,9 @@ Widget_Config_File::Widget_Config_File(QWidget *parent) : QWidget(parent)
 
 QGroupBox *Widget_Config_File::buildFileGroup()
 {
-    auto *fileGroup = new QGroupBox(textById(888), this);
+    auto *fileGroup = new QGroupBox(textById(Text::FileSetting), this);
     auto *fileGrid = new QGridLayout(fileGroup);
-    m_languageLabel = new QLabel(textById(891), fileGroup);
+    m_languageLabel = new QLabel(textById(Text::Language), fileGroup);
     m_language = new KXXPComboBox(fileGroup);
     m_language->setObjectName(QStringLiteral("languagecomboBox"));
     m_recordType = new KXXPComboBox(fileGroup);
@@ -71,16 +71,16 @@ QGroupBox *Widget_Config_File::buildFileGroup()
     m_size->setObjectName(QStringLiteral("RecordSizeCombox"));
     fileGrid->addWidget(m_languageLabel, 0, 0);
     fileGrid->addWidget(m_language, 0, 1);
-    fileGrid->addWidget(new QLabel(textById(87), fileGroup), 1, 0);
+    fileGrid->addWidget(new QLabel(textById(Text::FileType), fileGroup), 1, 0);
     fileGrid->addWidget(m_recordType, 1, 1);
     fileGrid->addWidget(m_capture, 2, 1);
-    fileGrid->addWidget(new QLabel(textById(892), fileGroup), 3, 0);
+    fileGrid->addWidget(new QLabel(textById(Text::MaxFileSize), fileGroup), 3, 0);
     fileGrid->addWidget(m_size, 3, 1);
     m_diskFrame = new QFrame(fileGroup);
     m_diskFrame->setObjectName(QStringLiteral("m_DiskFrame"));
     auto *diskRow = new QHBoxLayout(m_diskFrame);
     diskRow->setContentsMargins(0, 0, 0, 0);
-    m_diskAlarm = new QCheckBox(textById(13), m_diskFrame);
+    m_diskAlarm = new QCheckBox(textById(Text::AlarmWhenDiskSpaceIsLess), m_diskFrame);
     m_diskAlarm->setObjectName(QStringLiteral("m_DiskFreecheckBox"));
     m_disk = new QLineEdit(m_diskFrame);
     m_disk->setObjectName(QStringLiteral("lineEdit"));
@@ -95,7 +95,7 @@ QGroupBox *Widget_Config_File::buildFileGroup()
 
 QGroupBox *Widget_Config_File::buildPathGroup()
 {
-    auto *pathGroup = new QGroupBox(textById(889), this);
+    auto *pathGroup = new QGroupBox(textById(Text::FilePath), this);
     auto *pathGrid = new QGridLayout(pathGroup);
     m_picture = new KxFileComboBox(pathGroup);
     m_picture->setObjectName(QStringLiteral("configfilepictureBox"));
@@ -103,16 +103,16 @@ QGroupBox *Widget_Config_File::buildPathGroup()
     m_video->setObjectName(QStringLiteral("configfilevideoBox"));
     m_picture->setMinimumSize(400, 25);
     m_video->setMinimumSize(400, 25);
-    pathGrid->addWidget(new QLabel(textById(897), pathGroup), 0, 0);
+    pathGrid->addWidget(new QLabel(textById(Text::PathOfSavedPictures), pathGroup), 0, 0);
     pathGrid->addWidget(m_picture, 0, 1);
-    pathGrid->addWidget(new QLabel(textById(896), pathGroup), 1, 0);
+    pathGrid->addWidget(new QLabel(textById(Text::PathOfSavedVideos), pathGroup), 1, 0);
     pathGrid->addWidget(m_video, 1, 1);
     return pathGroup;
 }
 
 QGroupBox *Widget_Config_File::buildSoundGroup(const Model_AppConfig &config)
 {
-    auto *soundGroup = new QGroupBox(textById(890), this);
+    auto *soundGroup = new QGroupBox(textById(Text::AlarmSound), this);
     auto *soundGrid = new QGridLayout(soundGroup);
     const QString defaultSound = config.defaultValue(AppSetting::SoundAlarmInput).toString();
     const auto stored = [&](AppSetting s) {
@@ -152,9 +152,9 @@ void Widget_Config_File::loadSettings(const Model_AppConfig &config, bool device
         list->setFileMode(QFileDialog::Directory);
         list->setOption(QFileDialog::ShowDirsOnly);
     }
-    m_video->setCaption(textById(232));
+    m_video->setCaption(textById(Text::SelectTheRecordingFolder));
     m_video->setDirectory(config.readSettingString(AppSetting::FileVideo));
-    m_picture->setCaption(textById(231));
+    m_picture->setCaption(textById(Text::SelectTheSnapshotFolder));
     m_picture->setDirectory(config.readSettingString(AppSetting::FilePicture));
 
     const bool alarmOn = config.readBoolSetting(AppSetting::IsSetDiskFree);
@@ -255,7 +255,8 @@ void Widget_Config_File::Languageboxtip(const QString &text)
 void Widget_Config_File::showDiskFreeTip()
 {
     m_disk->setFocus();
-    QToolTip::showText(m_disk->mapToGlobal(QPoint(0, 0)), textById(317), m_disk);
+    QToolTip::showText(m_disk->mapToGlobal(QPoint(0, 0)), textById(Text::TheDiskSpaceThresholdMustBe),
+                       m_disk);
     m_disk->clear();
     m_disk->setText(QString::number(kDiskMinimum));
 }

@@ -52,24 +52,24 @@ Widget_Config_General::Widget_Config_General(QWidget *parent) : QWidget(parent)
 // The rows of the form; answers the label of the log keeping row.
 QLabel *Widget_Config_General::buildForm(QFormLayout *form)
 {
-    auto *languageLabel = new QLabel(textById(891), this);
+    auto *languageLabel = new QLabel(textById(Text::Language), this);
     languageLabel->setMinimumWidth(245);
     m_language = new KXXPComboBox(this);
     m_language->setObjectName(QStringLiteral("languagecomboBox"));
     m_language->setFixedSize(165, 25);
     form->addRow(languageLabel, m_language);
 
-    auto *logLabel = new QLabel(textById(898), this);
+    auto *logLabel = new QLabel(textById(Text::KeepSystemLogsFor), this);
     logLabel->setMinimumWidth(245);
     m_logKeeping = new KXXPComboBox(this);
     m_logKeeping->setObjectName(QStringLiteral("logKTimecomboBox"));
     m_logKeeping->setFixedSize(165, 25);
     form->addRow(logLabel, m_logKeeping);
 
-    m_streamLabel = new QLabel(textById(899), this);
-    m_main = new QRadioButton(textById(839), this);
+    m_streamLabel = new QLabel(textById(Text::LiveDefaultStream), this);
+    m_main = new QRadioButton(textById(Text::MainStream), this);
     m_main->setObjectName(QStringLiteral("m_pRadioBtnMain"));
-    m_sub = new QRadioButton(textById(840), this);
+    m_sub = new QRadioButton(textById(Text::SubStream), this);
     m_sub->setObjectName(QStringLiteral("m_pRadioBtnSub"));
     auto *streams = new QHBoxLayout;
     streams->addWidget(m_main);
@@ -91,7 +91,7 @@ QLabel *Widget_Config_General::buildForm(QFormLayout *form)
 void Widget_Config_General::loadSettings(const Model_AppConfig &config)
 {
     kxshell::fillLanguageList(m_language);
-    m_logKeeping->addItems({textById(161), textById(101), textById(160)});
+    m_logKeeping->addItems({textById(Text::T7Days), textById(Text::T15Days), textById(Text::T30Days)});
     const int keep = config.readIntSetting(AppSetting::LogKeepingTime);
     m_logKeeping->setCurrentIndex(keep >= 0 && keep <= 2 ? keep : -1);
     m_autoOpenSound->setChecked(config.readBoolSetting(AppSetting::AutoOpenSound));
@@ -123,7 +123,7 @@ void Widget_Config_General::setUpGpu(const Model_AppConfig &config, bool deviceL
     m_gpuRange->hide();
     if (!deviceLogin && hasLargeVideoMemoryAdapter()) {
         m_gpuShown = true;
-        m_gpuLabel->setText(textById(990));
+        m_gpuLabel->setText(textById(Text::GPUNumber));
         m_gpuRange->setText(QStringLiteral("0~32"));
         m_gpuLabel->show();
         m_gpu->show();

@@ -13,7 +13,7 @@
 
 HotkeyItemModel::HotkeyItemModel(QObject *parent) : QAbstractTableModel(parent)
 {
-    m_headers << textById(1545) << textById(1546);
+    m_headers << textById(Text::Action) << textById(Text::Hotkey);
     reload(false);
 }
 
@@ -185,7 +185,8 @@ bool widget_config_hotkey::saveHotkeys()
             names += table.at(it.key()) + QLatin1Char(' ');
     }
     if (!names.isEmpty()) {
-        Model_MsgHelper::instance()->showMessage(QStringLiteral("%1%2").arg(names, textById(1533)));
+        Model_MsgHelper::instance()->showMessage(
+            QStringLiteral("%1%2").arg(names, textById(Text::IsUsedByMoreThanOne)));
         return false;
     }
     const Model_AppConfig &config = Model_AppConfig::instance();

@@ -60,8 +60,8 @@ bool kxDevTreeView::askName(QString &name)
     if (m_namePrompt)
         return m_namePrompt(name);
     auto *body = new KXModifyNameDialog;
-    body->setNames(QStringList(), textById(515));
-    Dialog_Base dialog(body, textById(516), this);
+    body->setNames(QStringList(), textById(Text::NewGroup));
+    Dialog_Base dialog(body, textById(Text::AddGroup_516), this);
     dialog.activateWindow();
     dialog.raise();
     body->nameEdit()->setFocus();
@@ -75,7 +75,7 @@ bool kxDevTreeView::confirm(int textId)
 {
     if (m_confirmPrompt)
         return m_confirmPrompt(textId);
-    Dialog_Base dialog(new Widget_ConfirmBox(textById(textId)), textById(57), this);
+    Dialog_Base dialog(new Widget_ConfirmBox(textById(textId)), textById(Text::DeleteGroup), this);
     return dialog.exec() == 0;
 }
 
@@ -84,7 +84,8 @@ void kxDevTreeView::addChildGroup()
     kxTreeModel *model = treeModel();
     kxItemData *current = itemOf(toSource(currentIndex()));
     if (!model || !current) {
-        QMessageBox::information(this, textById(106), textById(196), QMessageBox::Ok);
+        QMessageBox::information(this, textById(Text::AddGroup), textById(Text::PleaseSelectAGroupFirst),
+                                 QMessageBox::Ok);
         return;
     }
     QString name;
@@ -102,7 +103,8 @@ void kxDevTreeView::delCurGroup()
     kxTreeModel *model = treeModel();
     kxItemData *current = itemOf(toSource(currentIndex()));
     if (!model || !current) {
-        QMessageBox::information(this, textById(57), textById(196), QMessageBox::Ok);
+        QMessageBox::information(this, textById(Text::DeleteGroup), textById(Text::PleaseSelectAGroupFirst),
+                                 QMessageBox::Ok);
         return;
     }
     if (current->itemType() == kxItemData::TopGroup)

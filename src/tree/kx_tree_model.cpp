@@ -191,9 +191,10 @@ QString kxTreeModel::toolTip(kxItemData *item) const
     DeviceIteminfo *device = TreeHooks::deviceOfGroup(qint64(item->m_nId));
     if (!device)
         return text;
-    text += QStringLiteral("\n") + textById(583) + QStringLiteral(": ") +
+    text += QStringLiteral("\n") + textById(Text::LoginType) + QStringLiteral(": ") +
             textById(device->isP2PConnection() ? 1294 : 1295);
-    text += QStringLiteral("\n") + textById(770) + QStringLiteral(": ") + device->loginStateText();
+    text +=
+        QStringLiteral("\n") + textById(Text::LoginStatus) + QStringLiteral(": ") + device->loginStateText();
     return text;
 }
 

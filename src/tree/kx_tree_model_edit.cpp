@@ -229,7 +229,7 @@ void kxTreeModel::detachItem(kxItemData *item, bool destroy)
         disconnect(parent, &kxItemData::infoUpdated, item, &kxItemData::updateInfo);
         item->setParent(nullptr);
     } else if (Model_MsgHelper *helper = Model_MsgHelper::instance()) {
-        helper->showMessage(textById(753));
+        helper->showMessage(textById(Text::TheItemCouldNotBeRemoved));
     }
     if (announce)
         endRemoveRows();

@@ -42,8 +42,8 @@ KxTreeView::KxTreeView(QWidget *parent) : QTreeView(parent)
     m_menu = new QMenu(this);
     m_treeActions = new QActionGroup(this);
     m_treeActions->setExclusive(true);
-    QAction *expand = m_treeActions->addAction(textById(80));
-    QAction *collapse = m_treeActions->addAction(textById(91));
+    QAction *expand = m_treeActions->addAction(textById(Text::Expand));
+    QAction *collapse = m_treeActions->addAction(textById(Text::Collapse));
     expand->setCheckable(true);
     collapse->setCheckable(true);
     m_menu->addActions(m_treeActions->actions());

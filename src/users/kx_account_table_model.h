@@ -4,6 +4,7 @@
 #include <functional>
 #include <QList>
 #include <QPointer>
+#include <QSortFilterProxyModel>
 #include <QString>
 #include <QStringList>
 

@@ -56,7 +56,9 @@ void restrictAnswer(QLineEdit *edit, QObject *owner)
 
 QString questionText(int questionId)
 {
-    return questionId >= 0 && questionId <= 9 ? textById(954 + questionId) : QString();
+    // The ten questions are consecutive texts, the first one first.
+    return questionId >= 0 && questionId <= 9 ? textById(Text::WhatIsYourFavouriteColour + questionId)
+                                              : QString();
 }
 
 }  // namespace usersform

@@ -149,7 +149,7 @@ bool runStartupLogin(QWidget *parent)
             deviceLoginMode() = 0;
             return true;
         }
-        Model_MsgHelper::instance()->showMessage(textById(1143));
+        Model_MsgHelper::instance()->showMessage(textById(Text::AutomaticLoginFailedLogInAgain));
     }
     auto *body = new Widget_UserLogin(nullptr, false);
     Dialog_Base dialog(body, QString(), parent);

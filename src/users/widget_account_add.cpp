@@ -57,10 +57,10 @@ Widget_Account_Add::Widget_Account_Add(bool addMode, KXUser *user, int row, QWid
     buildForm();
     if (m_bAddMode) {
         m_pBtnCopy->hide();
-        m_pLabRoleRight->setText(textById(923));
+        m_pLabRoleRight->setText(textById(Text::User));
         m_pLabCurPwd->hide();
         m_pEdtCurPwd->hide();
-        m_pLabNewPwd->setText(textById(177));
+        m_pLabNewPwd->setText(textById(Text::Password));
         OnChkAllClicked(true);
     } else {
         const bool flags[] = {m_pUser->LogOP,       m_pUser->EmapOP, m_pUser->DeviceOP,
@@ -172,7 +172,7 @@ void Widget_Account_Add::buildForm()
     grid->addWidget(m_pLabTips, 6, 0, 1, 2);
     v->addLayout(grid);
     v->addWidget(usersform::label(this, 913));
-    m_pChkAll = new QCheckBox(textById(795), this);
+    m_pChkAll = new QCheckBox(textById(Text::SelectAll), this);
     m_pChkAll->setObjectName(QStringLiteral("m_pChkAll"));
     v->addWidget(m_pChkAll);
     auto *rights = new QGridLayout;
@@ -310,17 +310,17 @@ bool Widget_Account_Add::validateAndApply()
     const bool keepPassword = !m_bAddMode && p.isEmpty() && c.isEmpty();
     QString error;
     if (!keepPassword && p.size() <= 7)
-        error = textById(1323);
+        error = textById(Text::ThePasswordMustHaveAtLeast);
     else if (p != c)
-        error = textById(943);
+        error = textById(Text::ThePasswordsAreEmptyOrDo_943);
     else if (!keepPassword && !usersecret::acceptableSecret(p))
-        error = textById(2101);
+        error = textById(Text::ThePasswordIsTooLong);
     else if (m_bAddMode ? kxAccountTableModel::instance()->containsName(name) : false)
-        error = textById(931);
+        error = textById(Text::ThisUserNameIsAlreadyIn);
     else if (name.isEmpty())
-        error = textById(932);
+        error = textById(Text::TheUserNameCannotBeEmpty);
     else if (!m_pEdtCurPwd->isHidden() && !usersecret::verifySecret(m_pEdtCurPwd->text(), m_pUser->Password))
-        error = textById(933);
+        error = textById(Text::TheCurrentPasswordIsWrong);
     if (!error.isEmpty()) {
         m_pLabTips->setText(error);
         return false;
@@ -349,7 +349,7 @@ void Widget_Account_Add::OnBtnOk()
     if (m_bAddMode) {
         // A user row that was not written gets no rights rows.
         if (!model->addUser(m_pUser)) {
-            m_pLabTips->setText(textById(931));
+            m_pLabTips->setText(textById(Text::ThisUserNameIsAlreadyIn));
             return;
         }
         commitCurrentRight();
@@ -360,18 +360,18 @@ void Widget_Account_Add::OnBtnOk()
         }
         m_rights = rows;
         if (!table.insertRights(m_rights)) {
-            m_pLabTips->setText(textById(2103));
+            m_pLabTips->setText(textById(Text::TheChangeCouldNotBeSaved));
             return;
         }
         KXLog::instance()->logUserAdd(m_pUser->Name);
     } else {
         if (!model->modifyUser(m_nRow, m_pUser)) {
-            m_pLabTips->setText(textById(931));
+            m_pLabTips->setText(textById(Text::ThisUserNameIsAlreadyIn));
             return;
         }
         commitCurrentRight();
         if (!editingSelf() && !saveRights(m_pUser, m_rights)) {
-            m_pLabTips->setText(textById(2103));
+            m_pLabTips->setText(textById(Text::TheChangeCouldNotBeSaved));
             return;
         }
         KXLog::instance()->logUserModify(m_pUser->Name);
@@ -385,7 +385,7 @@ void Widget_Account_Add::OnBtnCopy()
     auto *body = new Widget_Account_Copy;
     body->m_pUser = m_pUser;
     body->setUsers(users);
-    Dialog_Base dialog(body, textById(756), this);
+    Dialog_Base dialog(body, textById(Text::Copy), this);
     dialog.setStayOnTop(true);
     const int result = copyDialogHook() ? copyDialogHook()(body) : dialog.exec();
     if (result == 0) {
@@ -408,7 +408,7 @@ void Widget_Account_Add::OnBtnCopy()
             if (saveRights(u, copy))
                 KXLog::instance()->logUserModify(u->Name);
         }
-        Model_MsgHelper::instance()->showMessage(textById(720));
+        Model_MsgHelper::instance()->showMessage(textById(Text::RightsCopied));
     }
     qDeleteAll(users);
 }

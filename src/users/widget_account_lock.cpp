@@ -46,7 +46,7 @@ Widget_Account_Lock::Widget_Account_Lock(QWidget *parent) : Widget_DialogBase(pa
     picture->setObjectName(QStringLiteral("m_pLabPic"));
     picture->setPixmap(QPixmap(pngResourcePath(QStringLiteral("login/Password"), true)));
     row->addWidget(picture);
-    m_caption = new QLabel(textById(177), this);
+    m_caption = new QLabel(textById(Text::Password), this);
     m_caption->setObjectName(QStringLiteral("label_2"));
     row->addWidget(m_caption);
     m_pEdtPassword = new QLineEdit(this);
@@ -55,7 +55,7 @@ Widget_Account_Lock::Widget_Account_Lock(QWidget *parent) : Widget_DialogBase(pa
     m_pEdtPassword->setMinimumSize(120, 25);
     m_pEdtPassword->setMaximumHeight(25);
     row->addWidget(m_pEdtPassword);
-    m_pBtnLogin = new QPushButton(textById(935), this);
+    m_pBtnLogin = new QPushButton(textById(Text::Unlock), this);
     m_pBtnLogin->setObjectName(QStringLiteral("tablebtn"));
     m_pBtnLogin->setMinimumWidth(70);
     row->addWidget(m_pBtnLogin);
@@ -86,7 +86,7 @@ bool Widget_Account_Lock::checkPassword(const QString &typed, QString *message)
     LoginThrottle &throttle = LoginThrottle::unlock();
     const qint64 wait = throttle.remainingLockMs(kUnlockKey);
     if (wait > 0) {
-        *message = textById(2102).arg((wait + 999) / 1000);
+        *message = textById(Text::TooManyFailedAttemptsTryAgain).arg((wait + 999) / 1000);
         return false;
     }
     bool right = false;
@@ -98,7 +98,7 @@ bool Widget_Account_Lock::checkPassword(const QString &typed, QString *message)
     }
     if (!right) {
         throttle.recordFailure(kUnlockKey);
-        *message = textById(936);
+        *message = textById(Text::WrongPassword);
         return false;
     }
     throttle.recordSuccess(kUnlockKey);

@@ -334,7 +334,7 @@ int Widget_Account_Table::confirm(const QString &text, const QString &title)
 
 void Widget_Account_Table::deleteRow(int modelRow)
 {
-    if (confirm(textById(512), textById(940)) == 0)
+    if (confirm(textById(Text::DeleteThisUser), textById(Text::DeleteUser)) == 0)
         kxAccountTableModel::instance()->deleteUserAt(modelRow);
 }
 
@@ -344,18 +344,18 @@ void Widget_Account_Table::modifyRow(int modelRow)
     if (!user)
         return;
     auto *body = new Widget_Account_Add(false, user, modelRow);
-    Dialog_Base dialog(body, textById(513), this);
+    Dialog_Base dialog(body, textById(Text::ModifyUser), this);
     dialog.setStayOnTop(true);
     dialog.raise();
     dialog.activateWindow();
     if (dialog.exec() == 0)
-        Model_MsgHelper::instance()->showMessage(textById(514));
+        Model_MsgHelper::instance()->showMessage(textById(Text::UserModified));
 }
 
 void Widget_Account_Table::OnAddBtnClicked()
 {
     auto *body = new Widget_Account_Add(true, nullptr, -1);
-    Dialog_Base dialog(body, textById(942), this);
+    Dialog_Base dialog(body, textById(Text::AddUser), this);
     dialog.setStayOnTop(true);
     dialog.raise();
     dialog.activateWindow();
@@ -366,17 +366,17 @@ void Widget_Account_Table::onDeleteClicked()
 {
     kxAccountTableModel *model = kxAccountTableModel::instance();
     if (model->rowCount() == 0) {
-        Model_MsgHelper::instance()->showMessage(textById(937));
+        Model_MsgHelper::instance()->showMessage(textById(Text::ThereIsNoUserToDelete));
         return;
     }
     if (m_table->checkHeader()->state == 0) {
-        Model_MsgHelper::instance()->showMessage(textById(938));
+        Model_MsgHelper::instance()->showMessage(textById(Text::SelectTheUsersToDeleteFirst));
         return;
     }
-    if (confirm(textById(939), textById(940)) != 0)
+    if (confirm(textById(Text::DeleteTheSelectedUsers), textById(Text::DeleteUser)) != 0)
         return;
     if (!model->deleteCheckedUsers())
-        Model_MsgHelper::instance()->showMessage(textById(941));
+        Model_MsgHelper::instance()->showMessage(textById(Text::TheAdministratorCannotBeDeleted));
     const QPoint centre = m_table->mapToGlobal(QPoint(m_table->width() / 2, m_table->height() / 2));
     emit StartWaitForDialgRequest(centre.x(), centre.y());
 }

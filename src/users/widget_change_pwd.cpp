@@ -60,7 +60,7 @@ void widget_ChangePwd::onBtnOKClicked()
         emit changePwd(n);
         return;
     }
-    m_pLabTip->setText(textById(943));
+    m_pLabTip->setText(textById(Text::ThePasswordsAreEmptyOrDo_943));
 }
 
 void widget_ChangePwd::onBtnCancelClicked()

@@ -77,11 +77,11 @@ QWidget *Widget_ResetPwd::buildQuestionPage()
                                              : QString());
     m_pEdtQ1->setEnabled(false);
     m_pEdtQ2->setEnabled(false);
-    addRow(grid, 0, textById(949) + QStringLiteral(" 1"), m_pEdtQ1);
-    addRow(grid, 1, textById(950), m_pEdtAnswer1);
+    addRow(grid, 0, textById(Text::Question) + QStringLiteral(" 1"), m_pEdtQ1);
+    addRow(grid, 1, textById(Text::Answer), m_pEdtAnswer1);
     grid->addWidget(new QLabel(page), 2, 0);
-    addRow(grid, 3, textById(949) + QStringLiteral(" 2"), m_pEdtQ2);
-    addRow(grid, 4, textById(950), m_pEdtAnswer2);
+    addRow(grid, 3, textById(Text::Question) + QStringLiteral(" 2"), m_pEdtQ2);
+    addRow(grid, 4, textById(Text::Answer), m_pEdtAnswer2);
     v->addLayout(grid);
     m_Labsta1 = usersform::redTip(page, "m_Labsta1");
     v->addWidget(m_Labsta1);
@@ -119,10 +119,10 @@ QWidget *Widget_ResetPwd::buildPasswordPage()
     m_pEdtPwdConfirm = new kxLineEdit(page);
     m_pEdtPwdConfirm->setObjectName(QStringLiteral("m_pEdtPwdConfirm"));
     m_pEdtPwdConfirm->setEchoMode(QLineEdit::Password);
-    addRow(grid, 0, textById(952), m_pEdtPwd);
-    addRow(grid, 1, textById(953), m_pStrengthwidget);
+    addRow(grid, 0, textById(Text::Password_952), m_pEdtPwd);
+    addRow(grid, 1, textById(Text::Strength), m_pStrengthwidget);
     grid->addWidget(new QLabel(page), 2, 0);
-    addRow(grid, 3, textById(912), m_pEdtPwdConfirm);
+    addRow(grid, 3, textById(Text::ConfirmPassword), m_pEdtPwdConfirm);
     v->addLayout(grid);
     m_Labsta2 = usersform::redTip(page, "m_Labsta2");
     v->addWidget(m_Labsta2);
@@ -142,7 +142,7 @@ void Widget_ResetPwd::onBtnNextClicked()
     LoginThrottle &throttle = LoginThrottle::answers();
     const qint64 wait = throttle.remainingLockMs(kAnswersKey);
     if (wait > 0) {
-        m_Labsta1->setText(textById(2102).arg((wait + 999) / 1000));
+        m_Labsta1->setText(textById(Text::TooManyFailedAttemptsTryAgain).arg((wait + 999) / 1000));
         return;
     }
     const bool match = m_questions.size() >= 2 &&
@@ -150,7 +150,7 @@ void Widget_ResetPwd::onBtnNextClicked()
                        usersecret::verifySecret(m_pEdtAnswer2->text(), m_questions.at(1).Answer);
     if (!match) {
         throttle.recordFailure(kAnswersKey);
-        m_Labsta1->setText(textById(964));
+        m_Labsta1->setText(textById(Text::AnAnswerIsWrong));
         return;
     }
     throttle.recordSuccess(kAnswersKey);
@@ -171,27 +171,27 @@ void Widget_ResetPwd::onBtnFinishClicked()
     const QString p = m_pEdtPwd->text();
     const QString c = m_pEdtPwdConfirm->text();
     if (p.size() < 8) {
-        m_Labsta2->setText(textById(1323));
+        m_Labsta2->setText(textById(Text::ThePasswordMustHaveAtLeast));
         return;
     }
     if (p != c || c.isEmpty()) {
-        m_Labsta2->setText(textById(934));
+        m_Labsta2->setText(textById(Text::ThePasswordsAreEmptyOrDo));
         return;
     }
     const QString hash = usersecret::hashSecret(p);
     if (hash.isEmpty()) {
-        m_Labsta2->setText(textById(2101));
+        m_Labsta2->setText(textById(Text::ThePasswordIsTooLong));
         return;
     }
     KXUserTable table;
     if (!admin) {
-        m_Labsta2->setText(textById(2103));
+        m_Labsta2->setText(textById(Text::TheChangeCouldNotBeSaved));
         return;
     }
     admin->Password = hash;
     admin->PwdLength = p.size();
     if (!table.updateUser(admin.get())) {
-        m_Labsta2->setText(textById(2103));
+        m_Labsta2->setText(textById(Text::TheChangeCouldNotBeSaved));
         return;
     }
     emit doneRequest(1, nullptr);

@@ -95,10 +95,11 @@ void Widget_Register_Wizard::paintEvent(QPaintEvent *)
     f.setWeight(75);
     p.setFont(f);
     p.setPen(c.caption);
-    p.drawText(QRect(0, H * 60 / 100, W / 2, H * 40 / 100), Qt::AlignCenter, textById(944));
+    p.drawText(QRect(0, H * 60 / 100, W / 2, H * 40 / 100), Qt::AlignCenter, textById(Text::SetPassword));
     if (m_step == 0)
         p.setPen(c.pending);
-    p.drawText(QRect(W / 2 + 1, H * 60 / 100, W / 2, H * 40 / 100), Qt::AlignCenter, textById(945));
+    p.drawText(QRect(W / 2 + 1, H * 60 / 100, W / 2, H * 40 / 100), Qt::AlignCenter,
+               textById(Text::SecurityQuestions));
 }
 
 Widget_SuperUser_register::Widget_SuperUser_register(QWidget *parent) : Widget_DialogBase(parent)
@@ -151,7 +152,7 @@ QWidget *Widget_SuperUser_register::buildPasswordPage()
     m_pEdtPwdConfirm = new kxLineEdit(page);
     m_pEdtPwdConfirm->setObjectName(QStringLiteral("m_pEdtPwdConfirm"));
     m_pEdtPwdConfirm->setEchoMode(QLineEdit::Password);
-    m_pChkLoginLater = new QCheckBox(textById(966), page);
+    m_pChkLoginLater = new QCheckBox(textById(Text::LogInAtOnce), page);
     m_pChkLoginLater->setObjectName(QStringLiteral("m_pChkLoginLater"));
     const int widths[] = {952, 953, 912};
     QWidget *fields[] = {m_pEdtPwd, m_strength, m_pEdtPwdConfirm};
@@ -216,11 +217,11 @@ QWidget *Widget_SuperUser_register::buildQuestionPage()
         grid->addWidget(l, row, 0);
         grid->addWidget(field, row, 1);
     };
-    addRow(0, textById(949) + QStringLiteral(" 1"), m_pComQ1);
-    addRow(1, textById(950), m_pEdtAnswer1);
+    addRow(0, textById(Text::Question) + QStringLiteral(" 1"), m_pComQ1);
+    addRow(1, textById(Text::Answer), m_pEdtAnswer1);
     grid->addWidget(new QLabel(page), 2, 0);
-    addRow(3, textById(949) + QStringLiteral(" 2"), m_pComQ2);
-    addRow(4, textById(950), m_pEdtAnswer2);
+    addRow(3, textById(Text::Question) + QStringLiteral(" 2"), m_pComQ2);
+    addRow(4, textById(Text::Answer), m_pEdtAnswer2);
     v->addLayout(grid);
     m_pLabSta2 = usersform::redTip(page, "m_pLabSta2");
     v->addWidget(m_pLabSta2);
@@ -244,17 +245,17 @@ void Widget_SuperUser_register::onBtnNextClicked()
     const QString p = m_pEdtPwd->text();
     const QString c = m_pEdtPwdConfirm->text();
     if (p.size() < 8) {
-        Model_MsgHelper::instance()->showMessage(textById(1323));
+        Model_MsgHelper::instance()->showMessage(textById(Text::ThePasswordMustHaveAtLeast));
         return;
     }
     if (p != c || c.isEmpty()) {
-        m_pLabSta1->setText(textById(934));
+        m_pLabSta1->setText(textById(Text::ThePasswordsAreEmptyOrDo));
         return;
     }
     // Never store an empty form for a password the hash can not take.
     const QString hash = usersecret::hashSecret(p);
     if (hash.isEmpty()) {
-        m_pLabSta1->setText(textById(2101));
+        m_pLabSta1->setText(textById(Text::ThePasswordIsTooLong));
         return;
     }
     m_password = hash;
@@ -268,21 +269,21 @@ void Widget_SuperUser_register::onBtnFinishClicked()
     const QString a1 = m_pEdtAnswer1->text();
     const QString a2 = m_pEdtAnswer2->text();
     if (a1.isEmpty()) {
-        Model_MsgHelper::instance()->showMessage(textById(1843));
+        Model_MsgHelper::instance()->showMessage(textById(Text::AnswerTheFirstQuestion));
         return;
     }
     // Both answers are checked before the stored questions are touched.
     const QString h1 = usersecret::hashSecret(a1);
     const QString h2 = usersecret::hashSecret(a2);
     if (h1.isEmpty() || h2.isEmpty()) {
-        m_pLabSta2->setText(textById(968));
+        m_pLabSta2->setText(textById(Text::BothAnswersAreNeededEachOf));
         return;
     }
     const int q1 = m_pComQ1->currentData(Qt::UserRole).toInt();
     const int q2 = m_pComQ2->currentData(Qt::UserRole).toInt();
     KXUserPwdTable table;
     if (!table.replaceQuestions({{q1, h1}, {q2, h2}})) {
-        m_pLabSta2->setText(textById(2103));
+        m_pLabSta2->setText(textById(Text::TheChangeCouldNotBeSaved));
         return;
     }
     emit doneRequest(1, nullptr);

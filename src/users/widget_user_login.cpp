@@ -252,24 +252,26 @@ QWidget *Widget_UserLogin::buildDevicePage()
 void Widget_UserLogin::applyTextsAndEdition()
 {
     const Model_AppConfig *c = Model_ServiceLocator::appConfig();
-    m_LBtnAcountLogin->setText(textById(969));
-    m_stack->widget(0)->findChild<QLabel *>(QStringLiteral("LabLogin"))->setText(textById(969));
-    m_stack->widget(1)->findChild<QLabel *>(QStringLiteral("LabLogin"))->setText(textById(970));
-    m_LBtnDeviceLogin->setText(textById(970));
-    m_pChkRememberPwd->setText(textById(971));
-    m_pChkRemeber->setText(textById(971));
-    m_pChkAutoLogin->setText(textById(972));
-    m_pBtnAccountLogin->setText(textById(973));
-    m_pBtnDeviceLogin->setText(textById(973));
+    m_LBtnAcountLogin->setText(textById(Text::AccountLogin));
+    m_stack->widget(0)
+        ->findChild<QLabel *>(QStringLiteral("LabLogin"))
+        ->setText(textById(Text::AccountLogin));
+    m_stack->widget(1)->findChild<QLabel *>(QStringLiteral("LabLogin"))->setText(textById(Text::DeviceLogin));
+    m_LBtnDeviceLogin->setText(textById(Text::DeviceLogin));
+    m_pChkRememberPwd->setText(textById(Text::RememberPassword));
+    m_pChkRemeber->setText(textById(Text::RememberPassword));
+    m_pChkAutoLogin->setText(textById(Text::AutoLogin));
+    m_pBtnAccountLogin->setText(textById(Text::Login));
+    m_pBtnDeviceLogin->setText(textById(Text::Login));
     m_caption->setText(textById(c->editionFlag(EditionFlag::AlternativeCaption) ? 1300 : 974));
     m_caption->setVisible(!c->editionFlag(EditionFlag::CaptionHidingA) &&
                           !c->editionFlag(EditionFlag::CaptionHidingB));
-    m_EdtAccountName->lineEdit()->setPlaceholderText(textById(303));
-    m_EdtDeviceName->setPlaceholderText(textById(303));
-    m_EdtAccountPwd->setPlaceholderText(textById(177));
-    m_EdtDevicePwd->setPlaceholderText(textById(177));
-    m_EdtDeviceIP->lineEdit()->setPlaceholderText(textById(65));
-    m_EdtDevicePort->setPlaceholderText(textById(40));
+    m_EdtAccountName->lineEdit()->setPlaceholderText(textById(Text::UserName));
+    m_EdtDeviceName->setPlaceholderText(textById(Text::UserName));
+    m_EdtAccountPwd->setPlaceholderText(textById(Text::Password));
+    m_EdtDevicePwd->setPlaceholderText(textById(Text::Password));
+    m_EdtDeviceIP->lineEdit()->setPlaceholderText(textById(Text::DeviceAddress));
+    m_EdtDevicePort->setPlaceholderText(textById(Text::Port));
     QString colour = QStringLiteral("#981b2f");
     if (c->editionFlag(EditionFlag::WhiteText))
         colour = QStringLiteral("#1b2026");
@@ -281,7 +283,7 @@ void Widget_UserLogin::applyTextsAndEdition()
     }
     m_LabForgotPwd->setText(QStringLiteral("<style> a {text-decoration: } </style><a style=\"color:%1\" "
                                            "href=\"#reset\"> %2</a>")
-                                .arg(colour, textById(975)));
+                                .arg(colour, textById(Text::ForgotPassword)));
     m_EdtAccountName->lineEdit()->addAction(icon("login/User"), QLineEdit::LeadingPosition);
     m_EdtDeviceName->addAction(icon("login/User"), QLineEdit::LeadingPosition);
     m_EdtAccountPwd->addAction(icon("login/Password"), QLineEdit::LeadingPosition);
@@ -477,7 +479,7 @@ void Widget_UserLogin::AccountloginResponse()
     const bool autoLogin = m_pChkAutoLogin->isChecked();
     const bool remember = m_pChkRememberPwd->isChecked();
     if (!m_user) {
-        m_pLabTips->setText(textById(977));
+        m_pLabTips->setText(textById(Text::ThisUserDoesNotExist));
         return;
     }
     kxAccountTableModel *model = kxAccountTableModel::instance();
@@ -485,7 +487,7 @@ void Widget_UserLogin::AccountloginResponse()
     Result result;
     if (!m_pwdEdited && m_user->RememberPwd) {
         if (m_pwdReset || !kxAccountTableModel::isAutoLoginValid(m_user.get())) {
-            m_pLabTips->setText(textById(976));
+            m_pLabTips->setText(textById(Text::TheRememberedPasswordIsNoLonger));
             return;
         }
         result = model->loginRemembered(name, autoLogin, remember, m_switchUser);
@@ -496,15 +498,16 @@ void Widget_UserLogin::AccountloginResponse()
         case Result::Ok:
             break;
         case Result::Locked:
-            m_pLabTips->setText(textById(2102).arg((model->lockRemainingMs(name) + 999) / 1000));
+            m_pLabTips->setText(textById(Text::TooManyFailedAttemptsTryAgain)
+                                    .arg((model->lockRemainingMs(name) + 999) / 1000));
             return;
         case Result::StoreError:
-            m_pLabTips->setText(textById(2103));
+            m_pLabTips->setText(textById(Text::TheChangeCouldNotBeSaved));
             return;
         case Result::Cancelled:
             return;
         case Result::Failed:
-            m_pLabTips->setText(textById(978));
+            m_pLabTips->setText(textById(Text::WrongUserNameOrPassword_978));
             return;
     }
     if (!m_userNames.contains(name)) {
@@ -526,18 +529,18 @@ void Widget_UserLogin::removeItemRspForUser(qlonglong id)
 void Widget_UserLogin::openUrl(QString)
 {
     if (!m_user) {
-        m_pLabTips->setText(textById(979));
+        m_pLabTips->setText(textById(Text::TypeTheUserNameFirst));
         return;
     }
     if (m_user->Type != 0) {
-        m_pLabTips->setText(textById(980));
+        m_pLabTips->setText(textById(Text::OnlyTheAdministratorsPasswordCanBe));
         return;
     }
     auto *body = new Widget_ResetPwd;
     connect(body, &Widget_ResetPwd::doneRequest, this, &Widget_UserLogin::OnPwdReset);
-    Dialog_Base dialog(body, textById(981), this);
+    Dialog_Base dialog(body, textById(Text::ResetPassword), this);
     if (dialog.exec() == 1)
-        Model_MsgHelper::instance()->showMessage(textById(982));
+        Model_MsgHelper::instance()->showMessage(textById(Text::ThePasswordWasReset));
     else
         qDebug() << tr("Password modification failed!");
 }

@@ -132,7 +132,7 @@ void Widget_UserLogin::DeviceloginResponse()
         startDeviceLogin(type, QString());
     m_dotTimer->start();
     m_loginTimer->start(loginTimeoutMs());
-    m_pBtnDeviceLogin->setText(textById(28));
+    m_pBtnDeviceLogin->setText(textById(Text::Cancel_28));
 }
 
 void Widget_UserLogin::onExchanged(const QString &askedId, const QString &newId)
@@ -140,7 +140,7 @@ void Widget_UserLogin::onExchanged(const QString &askedId, const QString &newId)
     qDebug() << "Widget_UserLogin::NewP2PGetCallBack" << askedId;
     m_newP2PID = newId;
     // Only while the attempt that asked is still running.
-    if (m_loginTimer->isActive() && m_pBtnDeviceLogin->text() != textById(973))
+    if (m_loginTimer->isActive() && m_pBtnDeviceLogin->text() != textById(Text::Login))
         startDeviceLogin(2, m_newP2PID);
     emit sendStopGetP2PID();
 }
@@ -153,12 +153,13 @@ void Widget_UserLogin::stopGetP2P()
 void Widget_UserLogin::OnTimeOut()
 {
     ++m_dotCount;
-    m_pLabDevTips->setText(textById(47) + QString(QStringLiteral("..")).repeated(m_dotCount % 5));
+    m_pLabDevTips->setText(textById(Text::LoggingIn) +
+                           QString(QStringLiteral("..")).repeated(m_dotCount % 5));
 }
 
 void Widget_UserLogin::OnLoginTimeOut(bool bCancel)
 {
-    m_pBtnDeviceLogin->setText(textById(973));
+    m_pBtnDeviceLogin->setText(textById(Text::Login));
     m_loginTimer->stop();
     m_dotTimer->stop();
     logoutLoginItem();
@@ -178,7 +179,7 @@ void Widget_UserLogin::recvDevConnectStatus(int status, bool secondLogin, int Lo
         m_dotTimer->stop();
         m_loginTimer->stop();
         m_lockTimer->stop();
-        m_pLabDevTips->setText(textById(983));
+        m_pLabDevTips->setText(textById(Text::LoginSucceeded));
         devicelogin::setSessionPassword(m_EdtDevicePwd->text());
         // The rights of this session follow the device account, which the device just vouched for.
         const DeviceIteminfo *item = devicelogin::loginDeviceItem();
@@ -194,7 +195,7 @@ void Widget_UserLogin::recvDevConnectStatus(int status, bool secondLogin, int Lo
         m_dotTimer->stop();
         m_loginTimer->stop();
         logoutLoginItem();
-        m_pBtnDeviceLogin->setText(textById(973));
+        m_pBtnDeviceLogin->setText(textById(Text::Login));
     }
     const StatusText text = statusText(status);
     if (status == 12) {
@@ -248,7 +249,8 @@ void Widget_UserLogin::lockTick()
     DeviceIteminfo *item = devicelogin::loginDeviceItem();
     if (!item)
         return;
-    m_pLabDevTips->setText(textById(1302).arg(item->loginLimitCount, item->lockSecondsLeft));
+    m_pLabDevTips->setText(
+        textById(Text::TooManyFailedLogins1Try).arg(item->loginLimitCount, item->lockSecondsLeft));
     const int left = item->lockSecondsLeft.toInt();
     if (left != 0)
         item->lockSecondsLeft = QString::number(left - 1);
@@ -261,7 +263,7 @@ void Widget_UserLogin::OnDevLoginCancel(void *device)
     DeviceIteminfo *item = devicelogin::loginDeviceItem();
     if (!device || !item || !item->device())
         return;
-    m_pBtnDeviceLogin->setText(textById(973));
+    m_pBtnDeviceLogin->setText(textById(Text::Login));
     m_loginTimer->stop();
     m_lockTimer->stop();
     m_dotTimer->stop();
@@ -290,7 +292,7 @@ void Widget_UserLogin::onUsersRead(const QByteArray &text)
     if (m_userArray.isEmpty()) {
         // Without the device's accounts no new password can be written: the attempt ends here.
         logoutLoginItem();
-        m_pLabDevTips->setText(textById(294));
+        m_pLabDevTips->setText(textById(Text::UnknownError));
         return;
     }
     m_stack->setCurrentIndex(2);

@@ -115,8 +115,8 @@ void KXComboBox::SlotRemoveItem(qlonglong id)
     if (confirmHook()) {
         answer = confirmHook()();
     } else {
-        auto *box = new Widget_ConfirmBox(textById(21), nullptr, false);
-        Dialog_Base frame(box, textById(108), nullptr, true, 0);
+        auto *box = new Widget_ConfirmBox(textById(Text::RemoveThisEntryFromTheList), nullptr, false);
+        Dialog_Base frame(box, textById(Text::Confirm), nullptr, true, 0);
         frame.setWindowModality(Qt::ApplicationModal);
         frame.activateWindow();
         answer = frame.exec();

@@ -27,7 +27,7 @@ KxDateTimeEditPopup::KxDateTimeEditPopup(QWidget *parent)
     setFixedSize(kPopupWidth, kPopupHeight);
 
     m_calendar = new KxCalendar(this);
-    m_title = new QLabel(textById(204), this);
+    m_title = new QLabel(textById(Text::Time), this);
     m_title->setFixedHeight(28);
     m_title->setObjectName(QStringLiteral("title"));
     m_hours = new QListWidget(this);
@@ -42,7 +42,7 @@ KxDateTimeEditPopup::KxDateTimeEditPopup(QWidget *parent)
     m_frame->setObjectName(QStringLiteral("frame"));
     // The half-hour list needs only the width of "00:00"; the calendar takes the rest.
     m_frame->setMaximumWidth(96);
-    m_ok = new QPushButton(textById(315), this);
+    m_ok = new QPushButton(textById(Text::OK), this);
     m_ok->setFixedHeight(25);
     m_ok->setObjectName(QStringLiteral("tablebtn"));
 

@@ -24,7 +24,7 @@ KXModifyNameDialog::KXModifyNameDialog(QWidget *parent) : Widget_DialogBase(pare
     auto *column = new QVBoxLayout();
     column->setSpacing(20);
     auto *nameRow = new QHBoxLayout();
-    m_pLabName = new QLabel(textById(761), this);
+    m_pLabName = new QLabel(textById(Text::Name), this);
     m_pLabName->setObjectName(QStringLiteral("m_pLabName"));
     m_pLabName->setMinimumSize(80, 23);
     m_pEditName = new QLineEdit(this);
@@ -38,11 +38,11 @@ KXModifyNameDialog::KXModifyNameDialog(QWidget *parent) : Widget_DialogBase(pare
     m_pBtnOK = new QToolButton(this);
     m_pBtnOK->setObjectName(QStringLiteral("m_pBtnOK"));
     m_pBtnOK->setMinimumSize(60, 25);
-    m_pBtnOK->setText(textById(754));
+    m_pBtnOK->setText(textById(Text::OK_754));
     m_pBtnCancel = new QToolButton(this);
     m_pBtnCancel->setObjectName(QStringLiteral("m_pBtnCancel"));
     m_pBtnCancel->setMinimumSize(60, 25);
-    m_pBtnCancel->setText(textById(755));
+    m_pBtnCancel->setText(textById(Text::Cancel_755));
     buttonRow->addWidget(m_pBtnOK);
     buttonRow->addWidget(m_pBtnCancel);
     column->addLayout(nameRow);
@@ -70,11 +70,11 @@ void KXModifyNameDialog::okClicked()
 {
     const QString text = m_pEditName->text();
     if (text.isEmpty()) {
-        Model_MsgHelper::instance()->showMessage(textById(287));
+        Model_MsgHelper::instance()->showMessage(textById(Text::TheNameCannotBeEmpty));
         return;
     }
     if (m_names.contains(text, Qt::CaseSensitive)) {
-        Model_MsgHelper::instance()->showMessage(textById(286));
+        Model_MsgHelper::instance()->showMessage(textById(Text::ThisNameIsAlreadyInUse));
         return;
     }
     emit doneRequest(1, nullptr);

@@ -228,7 +228,7 @@ void Widget_Popup::reset(int interval, bool keep, int titleBarKind)
         m_layout->insertWidget(0, m_titleBar, 1);
         connect(m_titleBar, &Dialog_TitleBar::closeRequest, this, &Widget_Popup::closeResponse);
     }
-    m_titleBar->setTitle(textById(289));
+    m_titleBar->setTitle(textById(Text::Notice));
     m_timer->setInterval(interval);
     if (interval > 0)
         m_timer->start();
@@ -258,7 +258,7 @@ void Widget_Popup::setResultStyle(bool success, bool defaultFailureText)
     m_textLabel->setStyleSheet(QStringLiteral("color:#E43333;"));
     m_titleBar->setStyleSheet(QStringLiteral("background-color:#E43333;"));
     m_pictureLabel->hide();
-    m_textLabel->setText(defaultFailureText ? textById(171) : m_contentText);
+    m_textLabel->setText(defaultFailureText ? textById(Text::TheOperationFailed) : m_contentText);
     m_textLabel->show();
     m_titleBar->hideTitleIcon();
 }
@@ -462,14 +462,14 @@ void Model_MsgHelper::showTypedMessage(const QString &text, int contentType, boo
     QString title;
     switch (contentType) {
         case 1:
-            title = textById(30);
+            title = textById(Text::SnapshotSaved);
             break;
         case 2:
-            title = textById(306);
+            title = textById(Text::RecordingSaved);
             break;
         case 3:
         case 4:
-            title = textById(81);
+            title = textById(Text::FileSaved);
             break;
         default:
             break;

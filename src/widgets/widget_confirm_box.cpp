@@ -49,8 +49,8 @@ Widget_ConfirmBox::Widget_ConfirmBox(const QString &message, QWidget *parent, bo
     m_msg->setText(message);
     connect(m_yes, &QPushButton::clicked, this, &Widget_ConfirmBox::yesRequest);
     connect(m_cancel, &QPushButton::clicked, this, &Widget_ConfirmBox::cancelRequest);
-    m_yes->setText(textById(315));
-    m_cancel->setText(textById(151));
+    m_yes->setText(textById(Text::OK));
+    m_cancel->setText(textById(Text::Cancel));
     if (showCheckBox) {
         m_checkBox->setText(checkBoxText);
         m_checkBox->show();

@@ -105,7 +105,7 @@ KxCpuToolTip::KxCpuToolTip(QWidget *parent) : QFrame(parent, Qt::ToolTip)
     secondValue = new QLabel(this);
     timeValue = new QLabel(this);
     timeValue->setObjectName(QStringLiteral("time"));
-    auto *timeCaption = new QLabel(textById(128), this);
+    auto *timeCaption = new QLabel(textById(Text::LoginTime), this);
     timeCaption->setStyleSheet(QStringLiteral("font-size:11px;"));
     timeValue->setStyleSheet(QStringLiteral("font-size:11px;"));
     form->addRow(firstCaption, firstValue);
@@ -158,7 +158,7 @@ Widget_Cpu::Widget_Cpu(QWidget *parent) : QFrame(parent)
     connect(m_timer, &QTimer::timeout, this, &Widget_Cpu::xytimerUpDate);
     connect(m_timer, &QTimer::timeout, this, &Widget_Cpu::cpuUpDate);
     m_timer->start();
-    m_caption->setText(textById(670));
+    m_caption->setText(textById(Text::CPU));
 }
 
 void Widget_Cpu::xytimerUpDate()
@@ -230,17 +230,17 @@ void Widget_Cpu::fillToolTip()
 {
     if (deviceLoginMode() != 0) {
         const LoginDevice &d = loginDevice();
-        m_toolTip->firstCaption->setText(textById(65) + QStringLiteral(":"));
+        m_toolTip->firstCaption->setText(textById(Text::DeviceAddress) + QStringLiteral(":"));
         m_toolTip->firstValue->setText(d.name);
-        m_toolTip->secondCaption->setText(textById(69));
+        m_toolTip->secondCaption->setText(textById(Text::DeviceType));
         m_toolTip->secondValue->setText(deviceKindName(d.type));
         m_toolTip->timeValue->setText(d.loginTime);
         return;
     }
     const KXUser *user = Model_ServiceLocator::currentUser();
-    m_toolTip->firstCaption->setText(textById(303) + QStringLiteral(":"));
+    m_toolTip->firstCaption->setText(textById(Text::UserName) + QStringLiteral(":"));
     m_toolTip->firstValue->setText(user ? user->Name : QString());
-    m_toolTip->secondCaption->setText(textById(671));
+    m_toolTip->secondCaption->setText(textById(Text::UserType));
     const int type = user ? user->Type : -1;
     m_toolTip->secondValue->setText(textById(type == 0 ? 672 : type == 1 ? 718 : 673));
     m_toolTip->timeValue->setText(user ? user->LastLoginTime : QString());

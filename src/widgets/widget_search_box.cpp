@@ -29,7 +29,7 @@ Widget_SearchBox::Widget_SearchBox(QWidget *parent) : QFrame(parent)
     m_search = new QAction(m_edit);
     m_search->setIcon(QIcon(pngResourcePath(QStringLiteral("playback/SearchInput"))));
     m_edit->addAction(m_search, QLineEdit::TrailingPosition);
-    m_edit->setText(textById(764));
+    m_edit->setText(textById(Text::Search));
     connect(m_search, &QAction::triggered, this, &Widget_SearchBox::searchBtnClicked);
 }
 

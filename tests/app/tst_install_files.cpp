@@ -3,6 +3,7 @@
 #include "app/language_text_table.h"
 
 #include <QDirIterator>
+#include <QtEndian>
 #include <QFile>
 #include <QRegularExpression>
 #include <QSettings>

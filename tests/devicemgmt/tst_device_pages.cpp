@@ -10,6 +10,7 @@
 #include "widgets/widget_confirm_box.h"
 #include "world_control.h"
 
+#include <QAction>
 #include <QHeaderView>
 #include <QTableView>
 

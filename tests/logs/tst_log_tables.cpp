@@ -14,6 +14,7 @@
 #include "logs/kx_operation_log_table.h"
 #include "logs/kx_system_log_table.h"
 
+#include <QSettings>
 #include <QTemporaryDir>
 
 #include <memory>

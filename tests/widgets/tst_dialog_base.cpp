@@ -8,6 +8,8 @@
 #include "widgets/widget_confirm_box.h"
 
 #include <QAction>
+#include <QCheckBox>
+#include <QLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>

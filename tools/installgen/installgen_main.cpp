@@ -1,6 +1,7 @@
 // kx_installgen database <schema.sql> <out.db>
 // kx_installgen language <texts.tsv> <out.xml>
 // kx_installgen sound <out.wav>
+// kx_installgen textids <texts.tsv> <out.h>
 // Each output is written to a temporary file and renamed into place, so a failed run leaves no
 // half-written file that a later build would take as up to date.
 
@@ -10,6 +11,7 @@
 #include <QFileInfo>
 #include <QMap>
 #include <QSaveFile>
+#include <QSet>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -157,14 +159,23 @@ QString unescape(const QString &text)
     return out;
 }
 
-int buildLanguage(const QString &tsvPath, const QString &outPath)
+// The texts of the table by id, and their ids in the order of the file; false after a message when
+// the file cannot be read or a line is not "<id><TAB><text>".
+bool failed(const QString &message)
+{
+    fail(message);
+    return false;
+}
+
+bool readTexts(const QString &tsvPath, QMap<int, QString> *textsOut, QList<int> *fileOrder)
 {
     QFile tsv(tsvPath);
     if (!tsv.open(QIODevice::ReadOnly))
-        return fail("cannot read " + tsvPath);
+        return failed("cannot read " + tsvPath);
     constexpr int kMaxId = 100000;
     QMap<int, QString> texts;
     QMap<int, int> lineOf;
+    fileOrder->clear();
     const QList<QByteArray> lines = tsv.readAll().split('\n');
     for (int n = 0; n < lines.size(); ++n) {
         QString line = QString::fromUtf8(lines.at(n));
@@ -176,20 +187,32 @@ int buildLanguage(const QString &tsvPath, const QString &outPath)
         bool ok = false;
         const int id = tab > 0 ? line.left(tab).trimmed().toInt(&ok) : -1;
         if (!ok || id < 0 || id > kMaxId)
-            return fail(QString("%1:%2: expected <id><TAB><text> with an id from 0 to %3")
-                            .arg(tsvPath)
-                            .arg(n + 1)
-                            .arg(kMaxId));
+            return failed(QString("%1:%2: expected <id><TAB><text> with an id from 0 to %3")
+                              .arg(tsvPath)
+                              .arg(n + 1)
+                              .arg(kMaxId));
         const QString text = unescape(line.mid(tab + 1));
         if (texts.contains(id) && texts.value(id) != text)
-            return fail(QString("%1:%2: id %3 already has another text (line %4)")
-                            .arg(tsvPath)
-                            .arg(n + 1)
-                            .arg(id)
-                            .arg(lineOf.value(id)));
+            return failed(QString("%1:%2: id %3 already has another text (line %4)")
+                              .arg(tsvPath)
+                              .arg(n + 1)
+                              .arg(id)
+                              .arg(lineOf.value(id)));
+        if (!texts.contains(id))
+            fileOrder->append(id);
         texts.insert(id, text);
         lineOf.insert(id, n + 1);
     }
+    *textsOut = texts;
+    return true;
+}
+
+int buildLanguage(const QString &tsvPath, const QString &outPath)
+{
+    QMap<int, QString> texts;
+    QList<int> order;
+    if (!readTexts(tsvPath, &texts, &order))
+        return 1;
     QDir().mkpath(QFileInfo(outPath).absolutePath());
     QSaveFile out(outPath);
     if (!out.open(QIODevice::WriteOnly))
@@ -206,6 +229,70 @@ int buildLanguage(const QString &tsvPath, const QString &outPath)
     xml.writeEndElement();
     xml.writeEndDocument();
     if (!out.commit())
+        return fail("cannot write " + outPath);
+    return 0;
+}
+
+// The constant name of a text: its first words in CamelCase ("Wrong user or password." ->
+// WrongUserOrPassword). A name already taken by a text earlier in the file gets the id appended, so
+// appending a text never renames an existing one.
+QString constantName(int id, const QString &text)
+{
+    constexpr int kMaxWords = 6;
+    QString name;
+    int words = 0;
+    QString word;
+    auto flush = [&]() {
+        if (word.isEmpty())
+            return;
+        if (words < kMaxWords)
+            name += word.left(1).toUpper() + word.mid(1);
+        ++words;
+        word.clear();
+    };
+    for (const QChar c : text) {
+        if (c.unicode() < 128 && c.isLetterOrNumber())
+            word += c;
+        else if (c != '\'')
+            flush();
+    }
+    flush();
+    if (name.isEmpty())
+        return QString("Text%1").arg(id);
+    if (name.at(0).isDigit())
+        name.prepend('T');
+    return name;
+}
+
+int buildTextIds(const QString &tsvPath, const QString &outPath)
+{
+    QMap<int, QString> texts;
+    QList<int> order;
+    if (!readTexts(tsvPath, &texts, &order))
+        return 1;
+    QSet<QString> taken;
+    QString body;
+    for (int id : order) {
+        QString name = constantName(id, texts.value(id));
+        if (taken.contains(name))
+            name += QString("_%1").arg(id);
+        taken.insert(name);
+        QString shown = texts.value(id).left(90);
+        shown.replace("*/", "* /").replace('\n', ' ');
+        body += QString("    %1 = %2,  // %3\n").arg(name).arg(id).arg(shown);
+    }
+    QDir().mkpath(QFileInfo(outPath).absolutePath());
+    QSaveFile out(outPath);
+    if (!out.open(QIODevice::WriteOnly))
+        return fail("cannot write " + outPath);
+    const QString header =
+        "// Generated from the language table by kx_installgen: one constant per text id.\n"
+        "#pragma once\n\n"
+        "namespace Text {\n"
+        "enum Id : int {\n" +
+        body + "};\n}  // namespace Text\n";
+    const QByteArray bytes = header.toUtf8();
+    if (out.write(bytes) != bytes.size() || !out.commit())
         return fail("cannot write " + outPath);
     return 0;
 }
@@ -254,7 +341,9 @@ int main(int argc, char **argv)
         return buildLanguage(args.at(2), args.at(3));
     if (args.size() == 3 && args.at(1) == "sound")
         return buildSound(args.at(2));
+    if (args.size() == 4 && args.at(1) == "textids")
+        return buildTextIds(args.at(2), args.at(3));
     return fail(
         "usage: kx_installgen database <schema.sql> <out.db> | language <texts.tsv> <out.xml> | "
-        "sound <out.wav>");
+        "sound <out.wav> | textids <texts.tsv> <out.h>");
 }

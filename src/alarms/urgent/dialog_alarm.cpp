@@ -61,7 +61,7 @@ void Dialog_Alarm::openAlarmlist()
     const QList<UrgentAlarmEntry> shown = m_entries;
     auto *list = new AlarmListDialog;
     list->setEntries(shown);
-    Dialog_Base frame(list, textById(1), nullptr, true, 1);
+    Dialog_Base frame(list, textById(Text::UrgentAlarms), nullptr, true, 1);
     // Only the title bar's close button dismisses the entries; Escape ends the frame the same way
     // (-1) but keeps them.
     bool closedByButton = false;

@@ -60,24 +60,24 @@ QString yesNo(int value)
 {
     if (value == -1)
         return QStringLiteral("Unkown");
-    return value == 0 ? textById(158) : textById(1478);
+    return value == 0 ? textById(Text::None) : textById(Text::Yes_1478);
 }
 
 QString objectClass(int type)
 {
     switch (type) {
         case 1:
-            return textById(1006);
+            return textById(Text::Person);
         case 2:
-            return textById(1007);
+            return textById(Text::Vehicle);
         case 3:
-            return textById(1414);
+            return textById(Text::MotorVehicle);
         case 4:
-            return textById(1413);
+            return textById(Text::NonMotorVehicle);
         case 5:
-            return textById(1415);
+            return textById(Text::Motorcycle);
         case 6:
-            return textById(1416);
+            return textById(Text::Bicycle);
         default:
             return QString();
     }
@@ -220,7 +220,7 @@ void PreViewFaceListItem::fillAttributes()
             label(valueLabel)->setText(text);
     };
     show("Gender", "labGender", "genderattr",
-         m_json.value(key("Gender")).toInt() == 0 ? textById(1469) : textById(1470));
+         m_json.value(key("Gender")).toInt() == 0 ? textById(Text::Male) : textById(Text::Female));
     const int age = m_json.value(key("fAttrAge")).toInt();
     show("fAttrAge", "labAge", "ageattr", age == -1 ? QStringLiteral("Unkown") : QString::number(age));
     show("MouthMask", "labMask", "maskattr", yesNo(m_json.value(key("MouthMask")).toInt()));
@@ -241,8 +241,8 @@ void PreViewFaceListItem::setColours(const char *valueSheet, const char *titleSh
 
 void PreViewFaceListItem::fillFace()
 {
-    label("m_pLabSimilar")->setText(textById(1015));
-    label("m_pLabGroup")->setText(textById(1016));
+    label("m_pLabSimilar")->setText(textById(Text::Similarity));
+    label("m_pLabGroup")->setText(textById(Text::Group));
     const int groupId = m_json.value(key("GrpId")).toInt();
     const qint64 faceId = m_json.value(key("Id")).toVariant().toLongLong();
     static_cast<FacePicture *>(findChild<QLabel *>(QStringLiteral("m_pFaceCapture")))
@@ -256,7 +256,7 @@ void PreViewFaceListItem::fillFace()
         for (const char *name : {"m_pLabSimilar", "m_pLabSimilarValue", "m_pLabGroup", "m_pLabGroupValue"})
             label(name)->hide();
         match->setPicture(QPixmap(pngResourcePath(QStringLiteral("preview/UnmatchFace"))));
-        label("m_pLabCh")->setText(textById(1009));
+        label("m_pLabCh")->setText(textById(Text::Stranger));
         setColours(nullptr, kDarkTitle, "#16191e");
         return;
     }

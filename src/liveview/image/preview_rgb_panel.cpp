@@ -61,16 +61,16 @@ PreviewRgbPanel::PreviewRgbPanel(QWidget *parent) : QFrame(parent)
             m_spins[v]->hide();
         }
     }
-    auto *info = new QLabel(textById(854), this);
+    auto *info = new QLabel(textById(Text::Ready), this);
     info->setObjectName(QStringLiteral("rgbInfoLabel"));
     column->addWidget(info);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
-    m_apply = new QPushButton(textById(853), this);
+    m_apply = new QPushButton(textById(Text::Apply), this);
     m_apply->setFixedHeight(22);
     m_apply->setObjectName(QStringLiteral("pushbutton"));
     m_apply->hide();
-    m_default = new QPushButton(textById(922), this);
+    m_default = new QPushButton(textById(Text::Default), this);
     m_default->setFixedHeight(22);
     m_default->setToolTip(tr("Reset to the default configuration"));
     m_default->setObjectName(QStringLiteral("pushbutton"));

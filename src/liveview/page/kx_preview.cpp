@@ -140,9 +140,9 @@ QWidget *KXPreview::buildLeftPanel()
     auto *column = new QVBoxLayout(m_pLeftWidget);
     column->setContentsMargins(0, 0, 0, 0);
     auto *tabs = new QHBoxLayout;
-    m_pBtnGroup = new QPushButton(textById(5330), m_pLeftWidget);
-    m_pBtnView = new QPushButton(textById(5331), m_pLeftWidget);
-    m_pBtnPTZ = new QPushButton(textById(5332), m_pLeftWidget);
+    m_pBtnGroup = new QPushButton(textById(Text::Devices), m_pLeftWidget);
+    m_pBtnView = new QPushButton(textById(Text::Views), m_pLeftWidget);
+    m_pBtnPTZ = new QPushButton(textById(Text::PTZ), m_pLeftWidget);
     m_pBtnGroup->setObjectName(QStringLiteral("m_pBtnGroup"));
     m_pBtnView->setObjectName(QStringLiteral("m_pBtnView"));
     m_pBtnPTZ->setObjectName(QStringLiteral("m_pBtnPTZ"));
@@ -164,7 +164,7 @@ QWidget *KXPreview::buildLeftPanel()
     groupColumn->addWidget(m_pListCh, 1);
     m_FilterEdit = new QLineEdit(groupPage);
     m_FilterEdit->setObjectName(QStringLiteral("m_FilterEdit"));
-    m_FilterEdit->setPlaceholderText(textById(764));
+    m_FilterEdit->setPlaceholderText(textById(Text::Search));
     m_FilterEdit->setClearButtonEnabled(true);
     QAction *search = m_FilterEdit->addAction(QIcon(pngResourcePath(QStringLiteral("preview/Zoom"))),
                                               QLineEdit::TrailingPosition);
@@ -227,8 +227,8 @@ QWidget *KXPreview::buildControlBar()
     m_pBtnNext = barButton("m_pBtnNext", "preview/action_forward", 1053, QStringLiteral(">"), m_pControlBar);
     m_pComSwitchScale = new QComboBox(m_pControlBar);
     m_pComSwitchScale->setObjectName(QStringLiteral("m_pComSwitchScale"));
-    m_pComSwitchScale->addItems(
-        {textById(885), textById(886), QStringLiteral("4:3"), QStringLiteral("16:9")});
+    m_pComSwitchScale->addItems({textById(Text::Stretch), textById(Text::OriginalProportion),
+                                 QStringLiteral("4:3"), QStringLiteral("16:9")});
     m_pComSwitch = new QComboBox(m_pControlBar);
     m_pComSwitch->setObjectName(QStringLiteral("m_pComSwitch"));
     m_pComSwitch->setMinimumWidth(100);

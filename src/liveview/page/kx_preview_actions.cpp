@@ -53,7 +53,7 @@ SSToolButton *actionButton(const char *name, const char *sprite, int stateSet, b
 
 bool confirmBuzzer()
 {
-    Dialog_Base frame(new Widget_ConfirmBox(textById(501)), textById(312));
+    Dialog_Base frame(new Widget_ConfirmBox(textById(Text::SwitchTheBuzzerOn)), textById(Text::Tour));
     frame.activateWindow();
     return frame.exec() == 0;
 }
@@ -70,8 +70,8 @@ QWidget *KXPreview::buildActionButtons()
     m_pBtnBuzzer = actionButton("m_pBtnBuzzer", "preview/Buzzer", 7, true, holder);
     m_pBtnDevTalk = actionButton("m_pBtnDevTalk", "preview/DevTalkOff", 6, false, holder);
     m_pBtnDevTalk->setIconSize(QSize());
-    m_pBtnLight->setToolTip(textById(863));
-    m_pBtnBuzzer->setToolTip(textById(1051));
+    m_pBtnLight->setToolTip(textById(Text::Light));
+    m_pBtnBuzzer->setToolTip(textById(Text::Buzzer));
     m_pBtnRBLight->setToolTip(QStringLiteral("Deterrence light"));
     for (QWidget *b :
          std::initializer_list<QWidget *>{m_pBtnLight, m_pBtnRBLight, m_pBtnBuzzer, m_pBtnDevTalk}) {
@@ -80,7 +80,7 @@ QWidget *KXPreview::buildActionButtons()
         b->hide();
     }
     m_peasyMode = actionButton("m_peasyMode", "preview/AlarmIcon", 6, false, holder);
-    m_peasyMode->setToolTip(textById(1438));
+    m_peasyMode->setToolTip(textById(Text::EasyMode));
     m_peasyMode->setVisible(Model_AppConfig::instance().editionFlag(EditionFlag::EasyModeButton));
     row->addWidget(m_peasyMode);
     return holder;

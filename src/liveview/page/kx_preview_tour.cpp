@@ -45,7 +45,7 @@ void KXPreview::fillTourPlans()
         }
     }
     if (m_pComSwitch->count() == 0)
-        m_pComSwitch->addItem(textById(158), kNoPlan);
+        m_pComSwitch->addItem(textById(Text::None), kNoPlan);
 }
 
 void KXPreview::OnSwitchBtnClick()
@@ -60,8 +60,8 @@ void KXPreview::OnSwitchBtnClick()
     }
     const qint64 planId = m_pComSwitch->currentData().toLongLong();
     if (planId == kNoPlan) {
-        auto *box = new Widget_ConfirmBox(textById(887));
-        Dialog_Base dialog(box, textById(312));
+        auto *box = new Widget_ConfirmBox(textById(Text::ThereIsNoTourPlanYet));
+        Dialog_Base dialog(box, textById(Text::Tour));
         dialog.exec();
         return;
     }
@@ -141,7 +141,7 @@ void KXPreview::OnPlanOPRsp(qint64 id, const QString &name, int op)
     if (row >= 0)
         m_pComSwitch->removeItem(row);
     if (m_pComSwitch->count() == 0)
-        m_pComSwitch->addItem(textById(158), kNoPlan);
+        m_pComSwitch->addItem(textById(Text::None), kNoPlan);
 }
 
 void KXPreview::OnAddViewClicked()

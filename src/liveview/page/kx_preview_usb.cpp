@@ -32,7 +32,7 @@ DeviceIteminfo *deviceOfNode(const kxItemData *item)
 
 int askPassword(CheckCurrentPassword *dialog)
 {
-    Dialog_Base frame(dialog, textById(912), nullptr, true, 0);
+    Dialog_Base frame(dialog, textById(Text::ConfirmPassword), nullptr, true, 0);
     frame.activateWindow();
     frame.raise();
     const int result = frame.exec();

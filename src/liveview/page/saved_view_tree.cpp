@@ -163,7 +163,7 @@ KXChangeGroupName::KXChangeGroupName(const QString &name, const QList<SavedViewN
     setFixedSize(300, 100);
     auto *column = new QVBoxLayout(this);
     auto *row = new QHBoxLayout;
-    auto *label = new QLabel(textById(761), this);
+    auto *label = new QLabel(textById(Text::Name), this);
     label->setMinimumSize(80, 23);
     m_edit = new QLineEdit(name, this);
     m_edit->setObjectName(QStringLiteral("lineEdit"));
@@ -173,8 +173,8 @@ KXChangeGroupName::KXChangeGroupName(const QString &name, const QList<SavedViewN
     row->addWidget(label);
     row->addWidget(m_edit);
     auto *buttons = new QHBoxLayout;
-    auto *ok = new QPushButton(textById(754), this);
-    auto *cancel = new QPushButton(textById(755), this);
+    auto *ok = new QPushButton(textById(Text::OK_754), this);
+    auto *cancel = new QPushButton(textById(Text::Cancel_755), this);
     ok->setObjectName(QStringLiteral("m_btnOk"));
     cancel->setObjectName(QStringLiteral("m_btnCancel"));
     buttons->addStretch();
@@ -223,10 +223,11 @@ previewtreelist::previewtreelist(QWidget *parent)
     m_menu = new QMenu(this);
     m_actions = new QActionGroup(this);
     m_actions->setExclusive(false);
-    m_newView = m_menu->addAction(textById(1369), this, &previewtreelist::OnTriggeredNew);
-    m_newGroup = m_menu->addAction(textById(1370), this, &previewtreelist::OnTriggeredNewGroup);
-    m_alter = m_menu->addAction(textById(1371), this, &previewtreelist::OnTriggeredAlter);
-    m_delete = m_menu->addAction(textById(54), this, &previewtreelist::OnTriggeredDelete);
+    m_newView = m_menu->addAction(textById(Text::NewView), this, &previewtreelist::OnTriggeredNew);
+    m_newGroup =
+        m_menu->addAction(textById(Text::NewGroup_1370), this, &previewtreelist::OnTriggeredNewGroup);
+    m_alter = m_menu->addAction(textById(Text::Rename), this, &previewtreelist::OnTriggeredAlter);
+    m_delete = m_menu->addAction(textById(Text::Delete), this, &previewtreelist::OnTriggeredDelete);
     for (QAction *a : {m_newView, m_newGroup, m_alter, m_delete})
         m_actions->addAction(a);
     expandAll();
@@ -329,7 +330,7 @@ void previewtreelist::openViewEditor()
     auto *editor = new AddCruiseTaskDialog(m_view);
     editor->hideTaskTime();
     connect(editor, &AddCruiseTaskDialog::sigInform, this, &previewtreelist::addoralter);
-    Dialog_Base frame(editor, textById(553));
+    Dialog_Base frame(editor, textById(Text::View_553));
     frame.activateWindow();
     frame.raise();
     frame.exec();

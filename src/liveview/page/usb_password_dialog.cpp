@@ -20,7 +20,7 @@ CheckCurrentPassword::CheckCurrentPassword(QWidget *parent, const QString &expec
     auto *row = new QHBoxLayout;
     row->setSpacing(5);
     row->setContentsMargins(5, 5, 5, 5);
-    auto *label = new QLabel(textById(1265), this);
+    auto *label = new QLabel(textById(Text::DevicePassword), this);
     label->setMinimumSize(300, 25);
     // No length cap: device passwords may be longer than eight characters.
     m_edit = new QLineEdit(this);
@@ -32,8 +32,8 @@ CheckCurrentPassword::CheckCurrentPassword(QWidget *parent, const QString &expec
     auto *buttons = new QHBoxLayout;
     buttons->setContentsMargins(20, 20, 15, 20);
     buttons->addStretch();
-    auto *ok = new QPushButton(textById(754), this);
-    auto *cancel = new QPushButton(textById(28), this);
+    auto *ok = new QPushButton(textById(Text::OK_754), this);
+    auto *cancel = new QPushButton(textById(Text::Cancel_28), this);
     ok->setObjectName(QStringLiteral("m_pBtnOK"));
     cancel->setObjectName(QStringLiteral("m_pBtnCancel"));
     ok->setMinimumSize(100, 25);
@@ -62,7 +62,8 @@ CheckCurrentPassword::~CheckCurrentPassword()
 void CheckCurrentPassword::OnBtnOkClicked()
 {
     if (m_expected.isEmpty() || m_edit->text() != m_expected) {
-        QToolTip::showText(m_edit->mapToGlobal(QPoint(0, 0)), textById(1264), m_edit);
+        QToolTip::showText(m_edit->mapToGlobal(QPoint(0, 0)), textById(Text::ThePasswordIsNotCorrect),
+                           m_edit);
         return;
     }
     emit doneRequest(1, nullptr);

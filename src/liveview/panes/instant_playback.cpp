@@ -140,9 +140,9 @@ void simpPlayback::buildForm()
     }
     m_btnPlay->setFixedSize(24, 24);
     m_btnReturn->setFixedSize(24, 24);
-    m_btnPlay->setToolTip(textById(178));
-    m_btnSound->setToolTip(textById(1306));
-    m_btnReturn->setToolTip(textById(222));
+    m_btnPlay->setToolTip(textById(Text::Pause));
+    m_btnSound->setToolTip(textById(Text::Sound));
+    m_btnReturn->setToolTip(textById(Text::BackToLiveVideo));
     sprite(m_btnPlay, "playback/Controlbar_pause");
     sprite(m_btnSound, "playback/Controlbar_mute");
     sprite(m_btnReturn, "emap/back", 48);
@@ -240,7 +240,7 @@ void simpPlayback::addSearchAnswer(const QByteArray &text)
         return;
     }
     if (o.value("status").toString() == QLatin1String("no authority")) {
-        Model_MsgHelper::instance()->showMessage(textById(183));
+        Model_MsgHelper::instance()->showMessage(textById(Text::YouDoNotHavePermissionFor));
         return;
     }
     const QStringList parts = o.value("time").toString().split(QStringLiteral(" - "));
@@ -272,7 +272,7 @@ void simpPlayback::OnTimer()
             m_stack->setCurrentIndex(1);
             stopSearch();
             emit restorePreviewSig();
-            Model_MsgHelper::instance()->showMessage(textById(155));
+            Model_MsgHelper::instance()->showMessage(textById(Text::NoRecordingWasFoundInThe));
         }
         return;
     }

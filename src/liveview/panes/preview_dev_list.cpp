@@ -91,9 +91,11 @@ void PreviewDevList::buildMenu()
     m_group = new QActionGroup(this);
     KXDevParamWrap *caps = m_device ? m_device->capabilities() : nullptr;
     const bool hdNames = caps && caps->modelType();
-    m_actions[MainStream] = new QAction(hdNames ? QStringLiteral("HD") : textById(238), m_group);
-    m_actions[SubStream] = new QAction(hdNames ? QStringLiteral("SD") : textById(243), m_group);
-    m_actions[MobileStream] = new QAction(textById(240), m_group);
+    m_actions[MainStream] =
+        new QAction(hdNames ? QStringLiteral("HD") : textById(Text::MainStream_238), m_group);
+    m_actions[SubStream] =
+        new QAction(hdNames ? QStringLiteral("SD") : textById(Text::SubStream_243), m_group);
+    m_actions[MobileStream] = new QAction(textById(Text::MobileStream_240), m_group);
     m_actions[MobileStream]->setVisible(false);
     for (QAction *a : m_actions)
         m_menu->addAction(a);

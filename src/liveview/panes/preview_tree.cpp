@@ -72,15 +72,15 @@ void PreviewTree::buildMenus()
     for (int e = MainStreamAll; e <= CloseAll; ++e)
         m_deviceGroup->addAction(m_deviceActions[e]);
     m_deviceMenu->addSeparator();
-    m_deviceActions[Playback] = new QAction(textById(216), this);
+    m_deviceActions[Playback] = new QAction(textById(Text::RemotePlayback_216), this);
     if (!deviceLoginMode())
         m_deviceMenu->addAction(m_deviceActions[Playback]);
     m_deviceActions[DeviceTalk] = add(m_deviceMenu, 266);
     m_deviceMenu->addSeparator();
     m_deviceActions[MobileEntry] = add(m_deviceMenu, 1285);
     // No edition of this client enables the mobile-device entries: they are made but never shown.
-    m_deviceActions[MobileDevices] = new QAction(textById(1263), this);
-    m_deviceActions[MobileSwitch] = new QAction(textById(1257), this);
+    m_deviceActions[MobileDevices] = new QAction(textById(Text::MobileDevices), this);
+    m_deviceActions[MobileSwitch] = new QAction(textById(Text::TurnOnUSB), this);
     m_deviceActions[DeviceTalk]->setVisible(false);
     m_deviceActions[MobileEntry]->setVisible(false);
     m_channelActions[MainStream] = add(m_channelMenu, 238);

@@ -219,12 +219,12 @@ void Widget_Video_Controlbar::hideEvent(QHideEvent *event)
 
 VideoControlBarManager::VideoControlBarManager(QWidget *parent) : QWidget(parent)
 {
-    m_capture = makeButton(textById(1455), "preview/CtrBar_snap", false);
-    m_record = makeButton(textById(207), "preview/CtrBar_record", false);
-    m_talk = makeButton(textById(280), "preview/CtrBar_talk", true);
-    m_zoom = makeButton(textById(318), "preview/CtrBar_zoom", true);
-    m_fisheye = makeButton(textById(88), "preview/CtrBar_fisheye", false);
-    m_playback = makeButton(textById(1354), "preview/fastplayback", false);
+    m_capture = makeButton(textById(Text::Snapshot), "preview/CtrBar_snap", false);
+    m_record = makeButton(textById(Text::Record), "preview/CtrBar_record", false);
+    m_talk = makeButton(textById(Text::Talk), "preview/CtrBar_talk", true);
+    m_zoom = makeButton(textById(Text::DigitalZoom), "preview/CtrBar_zoom", true);
+    m_fisheye = makeButton(textById(Text::Fisheye), "preview/CtrBar_fisheye", false);
+    m_playback = makeButton(textById(Text::InstantPlayback), "preview/fastplayback", false);
     m_capture->setText(QStringLiteral("S"));
     m_record->setText(QStringLiteral("R"));
     m_zoom->setText(QStringLiteral("Z"));
@@ -466,7 +466,7 @@ void VideoControlBarManager::OnTalkBtnClick()
 void VideoControlBarManager::OnPlaybackBtnClick()
 {
     if (m_tourRunning) {
-        Model_MsgHelper::instance()->showMessage(textById(1297));
+        Model_MsgHelper::instance()->showMessage(textById(Text::StopTheTourBeforePlayingBack));
         return;
     }
     if (!m_current)

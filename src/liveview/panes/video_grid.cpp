@@ -272,11 +272,11 @@ void KXVideoScreen::openChannel(LiveChannel *ch)
     else
         chooseStreamForAccountMode(ch);
     if (!canLiveView(ch)) {
-        notice(textById(183));
+        notice(textById(Text::YouDoNotHavePermissionFor));
         return;
     }
     if (PreviewStatus::isOffline(ch->previewStatus())) {
-        notice(textById(164));
+        notice(textById(Text::TheChannelIsOffline));
         return;
     }
     if (m_frames.isEmpty())
@@ -362,8 +362,9 @@ void KXVideoScreen::openGroupChannels(const QList<LiveChannel *> &channels)
         }
     }
     if (offline + denied > 0) {
-        QString text =
-            offline + denied == 1 ? textById(282) + lastRefused + QStringLiteral(" ") : textById(254);
+        QString text = offline + denied == 1
+                           ? textById(Text::ChannelNotOpened) + lastRefused + QStringLiteral(" ")
+                           : textById(Text::SomeChannelsWereNotOpened);
         text += textById(denied == 0 ? 37 : offline == 0 ? 183 : 182);
         notice(text);
     }

@@ -86,7 +86,7 @@ PreviewVideo::PreviewVideo(PreviewVideoFrame *frame, QWidget *parent) : QWidget(
     connect(m_relayTimer, &QTimer::timeout, this, [this] {
         if (!m_stream)
             return;
-        Model_MsgHelper::instance()->showFileMessage(textById(996), 0);
+        Model_MsgHelper::instance()->showFileMessage(textById(Text::TheRelayTimeLimitHasEnded), 0);
         frameStopAndForget();
     });
     m_personSoundDelay = new QTimer(this);

@@ -205,7 +205,7 @@ void PreviewVideoFrame::capture()
     if (hasChannelRight(KXChannelRight::Capture))
         m_pane->capturePicture();
     else
-        Model_MsgHelper::instance()->showMessage(textById(183));
+        Model_MsgHelper::instance()->showMessage(textById(Text::YouDoNotHavePermissionFor));
 }
 
 void PreviewVideoFrame::toggleRecord()
@@ -215,7 +215,7 @@ void PreviewVideoFrame::toggleRecord()
     if (hasChannelRight(KXChannelRight::Record))
         m_pane->toggleLocalRecord();
     else
-        Model_MsgHelper::instance()->showMessage(textById(183));
+        Model_MsgHelper::instance()->showMessage(textById(Text::YouDoNotHavePermissionFor));
 }
 
 void PreviewVideoFrame::setSound(bool on)

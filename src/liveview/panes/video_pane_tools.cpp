@@ -71,7 +71,7 @@ void PreviewVideo::toggleTalk()
         ++channelTalkCount();
         emit videoStatusChanged();
     } else {
-        Model_MsgHelper::instance()->showMessage(textById(169));
+        Model_MsgHelper::instance()->showMessage(textById(Text::TalkCouldNotBeStartedThe));
         m_device->stopTalk(0);
         m_talkOn = false;
     }
@@ -85,7 +85,7 @@ void PreviewVideo::handleTalkStatus(const QString &status)
     if (!busy && status != QLatin1String("talk close"))
         return;
     if (busy)
-        Model_MsgHelper::instance()->showMessage(textById(169));
+        Model_MsgHelper::instance()->showMessage(textById(Text::TalkCouldNotBeStartedThe));
     if (m_talkOn)
         closeTalk();
 }
@@ -99,7 +99,7 @@ void PreviewVideo::capturePicture()
     const int result =
         m_device->capturePicture(m_stream, compactJson(QJsonObject{{"picture name", file}}).constData());
     if (file.isEmpty() || result < 0)
-        Model_MsgHelper::instance()->showMessage(textById(855));
+        Model_MsgHelper::instance()->showMessage(textById(Text::TheSnapshotCouldNotBeSaved));
     else
         Model_MsgHelper::instance()->showTypedMessage(file, 1, true, false, 3000, false);
 }
@@ -126,7 +126,7 @@ void PreviewVideo::toggleLocalRecord()
     const QString file =
         recordFileName(QDateTime::currentDateTime(), mediaChannel(m_channel), MediaKind::LiveRecord, false);
     if (file.isEmpty()) {
-        Model_MsgHelper::instance()->showMessage(textById(264));
+        Model_MsgHelper::instance()->showMessage(textById(Text::RecordingCouldNotBeStarted));
         return;
     }
     m_recordFile = file;
@@ -135,10 +135,10 @@ void PreviewVideo::toggleLocalRecord()
                               {"file name", file},
                               {"max single file size", config.readIntSetting(AppSetting::MaxSize)}};
     if (m_device->startLocalRecord(m_stream, compactJson(request).constData()) < 0) {
-        Model_MsgHelper::instance()->showMessage(textById(264));
+        Model_MsgHelper::instance()->showMessage(textById(Text::RecordingCouldNotBeStarted));
         return;
     }
-    Model_MsgHelper::instance()->showMessage(textById(265));
+    Model_MsgHelper::instance()->showMessage(textById(Text::RecordingStarted));
     m_recording = true;
     QMutexLocker lock(&m_overlayMutex);
     m_overlay.recordingIcon = true;
@@ -288,7 +288,7 @@ void PreviewVideo::openFisheyeDialog()
     if (!m_channel)
         return;
     if (m_channel->deviceKind() != 0) {
-        Model_MsgHelper::instance()->showMessage(textById(1147));
+        Model_MsgHelper::instance()->showMessage(textById(Text::TheFisheyeWindowIsNotAvailable));
         return;
     }
     const bool soundWasOn = m_soundOn;
@@ -297,7 +297,7 @@ void PreviewVideo::openFisheyeDialog()
     body->restoreModeState(m_fisheye);
     closeStream(true);
     {
-        Dialog_Base dialog(body, textById(88));
+        Dialog_Base dialog(body, textById(Text::Fisheye));
         dialog.setMaxButtonVisible(true);
         dialog.activateWindow();
         dialog.raise();

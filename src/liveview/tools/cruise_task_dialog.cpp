@@ -18,6 +18,7 @@
 #include "widgets/ss_tool_button.h"
 #include "widgets/widget_confirm_box.h"
 
+#include <QAction>
 #include <QHBoxLayout>
 #include <QIntValidator>
 #include <QLabel>
@@ -131,10 +132,10 @@ void AddCruiseTaskDialog::buildForm()
 
 void AddCruiseTaskDialog::Init()
 {
-    m_pLanName->setText(textById(765));
-    m_pLabTime->setText(textById(766));
-    m_pBtnCancel->setText(textById(755));
-    m_pBtnSave->setText(textById(757));
+    m_pLanName->setText(textById(Text::Name_765));
+    m_pLabTime->setText(textById(Text::TimeS));
+    m_pBtnCancel->setText(textById(Text::Cancel_755));
+    m_pBtnSave->setText(textById(Text::Save));
     // The style sheet styles both buttons by this name.
     m_pBtnCancel->setObjectName(QStringLiteral("CruisePlanBtn"));
     m_pBtnSave->setObjectName(QStringLiteral("CruisePlanBtn"));
@@ -255,7 +256,8 @@ void AddCruiseTaskDialog::OnSaveBtnClick()
 void AddCruiseTaskDialog::OnCancelBtnClick()
 {
     if (isModified()) {
-        Dialog_Base frame(new Widget_ConfirmBox(textById(552)), textById(312));
+        Dialog_Base frame(new Widget_ConfirmBox(textById(Text::TheChangesAreNotSavedClose)),
+                          textById(Text::Tour));
         frame.activateWindow();
         if (frame.exec() != 0)
             return;

@@ -13,8 +13,8 @@ CruiseTaskTree::CruiseTaskTree(QWidget *parent) : PreviewTree(parent)
 {
     m_menu = new QMenu(this);
     m_actions = new QActionGroup(this);
-    mainStreamAllAction = m_menu->addAction(textById(234));
-    subStreamAllAction = m_menu->addAction(textById(235));
+    mainStreamAllAction = m_menu->addAction(textById(Text::MainStreamForAll));
+    subStreamAllAction = m_menu->addAction(textById(Text::SubStreamForAll));
     m_actions->addAction(mainStreamAllAction);
     m_actions->addAction(subStreamAllAction);
 }

@@ -25,7 +25,7 @@ void KXCruisePlans::load()
     if (stored.isEmpty()) {
         auto *plan = new KXCruisePlan;
         plan->isDefault = true;
-        plan->name = textById(274) + QStringLiteral("0");
+        plan->name = textById(Text::Plan) + QStringLiteral("0");
         if (!addPlan(plan))
             delete plan;
         return;

@@ -25,11 +25,11 @@ QString streamName(qint64 stream)
 {
     switch (stream) {
         case StreamChoice::Main:
-            return textById(564);
+            return textById(Text::MainStream_564);
         case StreamChoice::Sub:
-            return textById(565);
+            return textById(Text::SubStream_565);
         case StreamChoice::Mobile:
-            return textById(566);
+            return textById(Text::MobileStream_566);
         default:
             return QString();
     }
@@ -62,7 +62,7 @@ KXViewFrame::KXViewFrame(QWidget *parent) : QFrame(parent), m_serial(nextFrameSe
 {
     setAcceptDrops(true);
     setStyleSheet(kPlainBorder);
-    m_caption = new QLabel(textById(1134), this);
+    m_caption = new QLabel(textById(Text::DragAGroupOrChannelHere), this);
     m_caption->setAlignment(Qt::AlignCenter);
     m_caption->setWordWrap(true);
     // Light text on the screen's dark background.
@@ -75,11 +75,11 @@ void KXViewFrame::setChannel(kxChannelData *channel)
 {
     m_channel = channel;
     if (!channel) {
-        m_caption->setText(textById(1134));
+        m_caption->setText(textById(Text::DragAGroupOrChannelHere));
         return;
     }
     // The name goes in last, so that a "%2" in it stays as it is.
-    m_caption->setText(textById(563)
+    m_caption->setText(textById(Text::T12)
                            .replace(QLatin1String("%2"), streamName(channel->m_nStreamType))
                            .replace(QLatin1String("%1"), channel->name()));
 }
@@ -159,12 +159,14 @@ KXViewScreen::KXViewScreen(QWidget *parent) : QFrame(parent)
     setPalette(p);
     setAcceptDrops(true);
     m_menu = new QMenu(this);
-    unbindAction = m_menu->addAction(textById(558), this, &KXViewScreen::OnUnbindClick);
-    unbindAllAction = m_menu->addAction(textById(559), this, &KXViewScreen::OnUnbindAllClick);
+    unbindAction = m_menu->addAction(textById(Text::Unbind), this, &KXViewScreen::OnUnbindClick);
+    unbindAllAction = m_menu->addAction(textById(Text::UnbindAll), this, &KXViewScreen::OnUnbindAllClick);
     m_menu->addSeparator();
-    mainStreamAction = m_menu->addAction(textById(560), this, &KXViewScreen::OnMainStreamClick);
-    subStreamAction = m_menu->addAction(textById(561), this, &KXViewScreen::OnSubStreamClick);
-    mobileStreamAction = m_menu->addAction(textById(562), this, &KXViewScreen::OnMobileStreamClick);
+    mainStreamAction =
+        m_menu->addAction(textById(Text::MainStream_560), this, &KXViewScreen::OnMainStreamClick);
+    subStreamAction = m_menu->addAction(textById(Text::SubStream_561), this, &KXViewScreen::OnSubStreamClick);
+    mobileStreamAction =
+        m_menu->addAction(textById(Text::MobileStream_562), this, &KXViewScreen::OnMobileStreamClick);
 }
 
 KXViewFrame *KXViewScreen::makeFrame()
@@ -265,9 +267,10 @@ void KXViewScreen::dropGroup(kxItemData *group)
     for (kxChannelData *channel : model->channelsUnder(group))
         (mayWatch(channel) ? allowed : refused) << channel;
     if (refused.size() == 1)
-        notice(textById(282) + refused.first()->name() + QLatin1Char(' ') + textById(183));
+        notice(textById(Text::ChannelNotOpened) + refused.first()->name() + QLatin1Char(' ') +
+               textById(Text::YouDoNotHavePermissionFor));
     else if (refused.size() > 1)
-        notice(textById(254) + textById(183));
+        notice(textById(Text::SomeChannelsWereNotOpened) + textById(Text::YouDoNotHavePermissionFor));
     addChannels(allowed);
 }
 
@@ -276,7 +279,7 @@ void KXViewScreen::dropChannel(kxChannelData *channel)
     if (m_frames.isEmpty() || !channel)
         return;
     if (!mayWatch(channel)) {
-        notice(textById(183));
+        notice(textById(Text::YouDoNotHavePermissionFor));
         return;
     }
     if (m_current) {

@@ -19,6 +19,7 @@
 #include "widgets/ss_tool_button.h"
 #include "widgets/widget_confirm_box.h"
 
+#include <QJsonArray>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>

@@ -21,6 +21,7 @@
 #include "widgets/kx_volume_widget.h"
 #include "widgets/ss_tool_button.h"
 
+#include <QSpinBox>
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>

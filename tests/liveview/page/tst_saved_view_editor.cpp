@@ -14,6 +14,7 @@
 #include "tree/tree_drag.h"
 #include "widgets/widget_confirm_box.h"
 
+#include <QLayout>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>

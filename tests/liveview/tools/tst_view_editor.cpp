@@ -13,6 +13,8 @@
 #include "tree/tree_drag.h"
 #include "widgets/widget_confirm_box.h"
 
+#include <QLayout>
+#include <QSortFilterProxyModel>
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
