@@ -3,7 +3,23 @@
 #include "database/data_base_transaction.h"
 #include "database/data_base_wrap.h"
 
+#include <QCoreApplication>
 #include <QTimer>
+
+namespace {
+
+// Runs the next batch of a long queue.
+class DrainEvent : public QEvent {
+public:
+    static QEvent::Type eventType()
+    {
+        static const QEvent::Type type = QEvent::Type(QEvent::registerEventType());
+        return type;
+    }
+    DrainEvent() : QEvent(eventType()) {}
+};
+
+}  // namespace
 
 DataBaseWork::DataBaseWork(const QString &databasePath, int batchIntervalMs, QObject *parent)
     : QObject(parent),
@@ -33,6 +49,7 @@ void DataBaseWork::stopTimer()
 {
     delete m_timer;
     m_timer = nullptr;
+    m_stopped = true;
     kxDataBase *connection = kxDataBase::current();
     m_statementLimit = connection ? connection->statementQueue().size() : 0;
     timeOutWork();
@@ -44,6 +61,16 @@ void DataBaseWork::recvPostData(const QVector<SqlStatement> &statements, bool)
     if (!m_connection)
         return;
     m_connection->statementQueue() += statements;
+    if (m_connection->statementQueue().size() > m_statementLimit)
+        drainSoon();
+}
+
+void DataBaseWork::drainSoon()
+{
+    if (m_drainQueued || m_stopped)
+        return;
+    m_drainQueued = true;
+    QCoreApplication::postEvent(this, new DrainEvent, Qt::NormalEventPriority);
 }
 
 void DataBaseWork::timeOutWork()
@@ -60,6 +87,8 @@ void DataBaseWork::timeOutWork()
         ++count;
     }
     queue.remove(0, count);
+    if (queue.size() > m_statementLimit)
+        drainSoon();
 }
 
 void DataBaseWork::runStatement(const SqlStatement &statement, const sqlCallback &callback)
@@ -87,6 +116,12 @@ void DataBaseWork::recvSendData(const SqlStatement &statement, const sqlCallback
 
 bool DataBaseWork::event(QEvent *event)
 {
+    if (event->type() == DrainEvent::eventType()) {
+        m_drainQueued = false;
+        if (!m_stopped)
+            timeOutWork();
+        return true;
+    }
     if (event->type() != SqlCallEvent::eventType())
         return QObject::event(event);
     auto *call = static_cast<SqlCallEvent *>(event);
