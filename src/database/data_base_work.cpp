@@ -47,6 +47,7 @@ void DataBaseWork::startTimer()
 
 void DataBaseWork::stopTimer()
 {
+    queuedCalls.taken();
     delete m_timer;
     m_timer = nullptr;
     m_stopped = true;
@@ -58,6 +59,7 @@ void DataBaseWork::stopTimer()
 
 void DataBaseWork::recvPostData(const QVector<SqlStatement> &statements, bool)
 {
+    queuedCalls.taken();
     if (!m_connection)
         return;
     m_connection->statementQueue() += statements;
@@ -106,6 +108,7 @@ void DataBaseWork::runStatement(const SqlStatement &statement, const sqlCallback
 
 void DataBaseWork::recvPostSqlData(const SqlStatement &statement, const sqlCallback &callback)
 {
+    queuedCalls.taken();
     runStatement(statement, callback);
 }
 
@@ -167,6 +170,7 @@ SqlCallEvent::~SqlCallEvent()
 
 void DataBaseWork::recvPostDelData(const sqlCallback &callback)
 {
+    queuedCalls.taken();
     if (callback)
         callback(nullptr, true);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "database/kx_data_base.h"
+#include "device/events/thread_check.h"
 
 #include <QEvent>
 #include <QObject>
@@ -51,6 +52,10 @@ class DataBaseWork : public QObject {
 public:
     // An empty database path means the user database beside the settings file.
     DataBaseWork(const QString &databasePath, int batchIntervalMs, QObject *parent = nullptr);
+
+    // The queued calls of DataBaseWrap: it emits them inside a Sending of this gate, and each
+    // queued slot below takes it first (see device/events/thread_check.h).
+    kxthreadcheck::QueuedCallGate queuedCalls;
 
 signals:
     void sqlWorkFinished();
