@@ -110,9 +110,17 @@ bool P2PIdExchange::start(const QString &id)
     request.setTransferTimeout(m_deadlineMs);
     m_askedId = id;
     m_reply = m_network->get(request);
-    // The reply keeps no more than the cap in its buffer; the size is checked as data comes.
+    // The answer is taken out of the reply as it comes (the reply buffers at most the cap), so its
+    // size is known at every step.
+    m_body.clear();
     m_reply->setReadBufferSize(kMaxAnswerBytes + 1);
     connect(m_reply.data(), &QNetworkReply::finished, this, &P2PIdExchange::onFinished);
+    connect(m_reply.data(), &QNetworkReply::readyRead, this, [this] {
+        if (!m_reply)
+            return;
+        m_body += m_reply->read(kMaxAnswerBytes + 1 - m_body.size());
+        checkSize(m_body.size(), 0);
+    });
     connect(m_reply.data(), &QNetworkReply::downloadProgress, this, &P2PIdExchange::checkSize);
     connect(m_reply.data(), &QNetworkReply::metaDataChanged, this, [this] {
         if (m_reply)
@@ -164,7 +172,8 @@ void P2PIdExchange::onFinished()
         emit failed(asked, reply->errorString());
         return;
     }
-    const QByteArray body = reply->read(kMaxAnswerBytes + 1);
+    const QByteArray body = m_body + reply->read(kMaxAnswerBytes + 1 - m_body.size());
+    m_body.clear();
     if (body.size() > kMaxAnswerBytes) {
         emit failed(asked, QStringLiteral("answer larger than %1 bytes").arg(kMaxAnswerBytes));
         return;

@@ -63,6 +63,8 @@ private:
     QNetworkAccessManager *m_network;
     QPointer<QNetworkReply> m_reply;
     QString m_askedId;
+    // The answer read so far (at most one byte past the cap).
+    QByteArray m_body;
     QTimer *m_deadline;
     int m_deadlineMs = kDeadlineMs;
 };
