@@ -15,7 +15,7 @@
 //     "hybrid", "address", "port", "webPort", "p2pId", "shortP2pId" (the short identifier the
 //     identifier service exchanges for "p2pId"), "name", "model", "firmware", "mac", "serial",
 //     "netmask", "gateway", "dns1", "dns2", "networkMode": "dhcp" | "pppoe" | "static",
-//     "online", "lan", "remoteLogin", "reversePlayback", "detailedSearch", "getAlarmChannels",
+//     "online", "lan", "remoteLogin", "reversePlayback", "detailedSearch", "smartSearch", "getAlarmChannels",
 //     "intelligent", "fastPlaybackKind", "maxUsers", "maxPreviews", "talkMode", "ptzVersion",
 //     "uiType", "alarmOutputs",
 //     "accounts": [{"user", "password", "admin", "enabled", "loginAllowed", "params",
@@ -26,7 +26,8 @@
 //                   "main" | "sub": {"width", "height", "fps", "codec": "h264" | "h265", "kbps"},
 //                   "recordings": [{"date": "yyyy-MM-dd" | "today" | "today-N", "spans": [...]},
 //                                  {"daily": true, "daysBack": N, "spans": [...]}]}],
-//       span: {"begin": "hh:mm:ss", "end": "hh:mm:ss", "type": "normal" | "alarm" | "motion" | ...}
+//       span: {"begin": "hh:mm:ss", "end": "hh:mm:ss", "type": "normal" | "alarm" | "motion" | ...,
+//              "area": [column, row, columns, rows] (motion: the cells of the 22 x 15 grid it covers)}
 //     "params": {"<page code>": {"lead": base64, "list": [base64], "defaultLead", "defaultList"}},
 //     "jsonPages": {"<msgType>": {...}}, "faceLibrary": {"<msgType>": {...}},
 //     "log": [{"time": "yyyy-MM-dd hh:mm:ss", "mainType", "subType", "channel", "user", "text"}],
@@ -104,6 +105,9 @@ bool simParseSpans(const QJsonArray &arr, QVector<DaySpan> *out, QString *error)
         s.beginSec = simSeconds(o.value("begin").toString(), &ok1);
         s.endSec = simSeconds(o.value("end").toString(), &ok2);
         s.type = o.value("type").toString("normal");
+        const QJsonArray area = o.value("area").toArray();
+        if (area.size() == 4)
+            s.area = QRect(area.at(0).toInt(), area.at(1).toInt(), area.at(2).toInt(), area.at(3).toInt());
         if (!ok1 || !ok2 || s.endSec <= s.beginSec) {
             *error = QStringLiteral("bad recording span %1-%2")
                          .arg(o.value("begin").toString(), o.value("end").toString());
@@ -213,6 +217,7 @@ QVector<RecordSpan> Channel::spansBetween(int64_t fromMs, int64_t toMs, const QD
             r.beginMs = std::max(fromMs, dayStart + int64_t(s.beginSec) * 1000);
             r.endMs = std::min(toMs, dayStart + int64_t(s.endSec) * 1000);
             r.type = s.type;
+            r.area = s.area;
             if (r.endMs > r.beginMs)
                 out.append(r);
         }
@@ -354,6 +359,7 @@ bool simParseDevice(const QJsonObject &o, int index, Device *out, QString *error
     d.remoteLogin = o.value("remoteLogin").toBool(false);
     d.reversePlayback = o.value("reversePlayback").toBool(true);
     d.detailedSearch = o.value("detailedSearch").toBool(false);
+    d.smartSearch = o.value("smartSearch").toBool(false);
     d.getAlarmChannels = o.value("getAlarmChannels").toBool(d.kind != DeviceKind::Ipc);
     d.intelligent = o.value("intelligent").toBool(false);
     d.fastPlaybackKind = o.value("fastPlaybackKind").toInt(1);

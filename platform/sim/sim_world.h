@@ -9,6 +9,7 @@
 #include <QDate>
 #include <QJsonObject>
 #include <QMap>
+#include <QRect>
 #include <QString>
 #include <QVector>
 
@@ -74,6 +75,8 @@ struct DaySpan {
     int beginSec = 0;
     int endSec = 0;
     QString type;  // "normal", "alarm", "motion", "io", "pir", "smart", "manual", "sound", "person"
+    // Where a motion span moved, in the cells of the 22 x 15 smart-search grid; null: anywhere.
+    QRect area;
 };
 
 // A recording span in absolute time (ms since the Unix epoch, UTC).
@@ -81,6 +84,7 @@ struct RecordSpan {
     int64_t beginMs = 0;
     int64_t endMs = 0;
     QString type;
+    QRect area;
 };
 
 struct Channel {
@@ -167,6 +171,7 @@ struct Device {
     bool remoteLogin = false;  // P2P logins report the remote success with device JSON
     bool reversePlayback = true;
     bool detailedSearch = false;
+    bool smartSearch = false;  // answers day searches restricted to motion in a marked area
     bool getAlarmChannels = false;
     bool intelligent = false;
     int fastPlaybackKind = 1;

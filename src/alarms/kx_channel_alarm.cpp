@@ -3,63 +3,26 @@
 #include "app/language_text_table.h"
 #include "widgets/model_msg_helper.h"
 
-#include <QHash>
+#include <QMap>
 #include <QMutex>
 #include <QMutexLocker>
-#include <QVarLengthArray>
-#include <QVector>
-
-#include <algorithm>
+#include <QPair>
 
 namespace {
 
-// Rows are kept in blocks that never move, and found through the channel: the few rows of one channel
-// are looked at in turn. Blocks of plain records keep a site of a million rows in a few tens of MiB.
+using ConfigKey = QPair<quint64, int>;
+
+// Owns its rows. A replaced row is kept aside rather than deleted: a pointer looked up before the
+// replacement stays valid until the process ends.
 struct ConfigCache {
-    static constexpr int kBlockRows = 4096;
-
-    ~ConfigCache() { qDeleteAll(blocks); }
-
-    // A new row of the cache (its block is filled in order).
-    KXChannelAlarmConfig *allocate()
+    ~ConfigCache()
     {
-        if (blocks.isEmpty() || used == kBlockRows) {
-            blocks << new KXChannelAlarmConfig[kBlockRows];
-            used = 0;
-        }
-        return &blocks.last()[used++];
+        qDeleteAll(rows);
+        qDeleteAll(replaced);
     }
-    KXChannelAlarmConfig *find(quint64 channelId, int type) const
-    {
-        const auto it = byChannel.constFind(channelId);
-        if (it == byChannel.cend())
-            return nullptr;
-        for (KXChannelAlarmConfig *row : *it) {
-            if (row->AlarmType == type)
-                return row;
-        }
-        return nullptr;
-    }
-    void put(const KXChannelAlarmConfig &values)
-    {
-        QVarLengthArray<KXChannelAlarmConfig *, 5> &rows = byChannel[values.ChannelID];
-        for (KXChannelAlarmConfig *row : rows) {
-            if (row->AlarmType == values.AlarmType) {
-                *row = values;
-                return;
-            }
-        }
-        KXChannelAlarmConfig *row = allocate();
-        *row = values;
-        rows.append(row);
-        ++count;
-    }
-
     QMutex mutex;
-    QVector<KXChannelAlarmConfig *> blocks;
-    int used = 0;
-    int count = 0;
-    QHash<quint64, QVarLengthArray<KXChannelAlarmConfig *, 5>> byChannel;
+    QMap<ConfigKey, KXChannelAlarmConfig *> rows;
+    QList<KXChannelAlarmConfig *> replaced;
 };
 
 ConfigCache &cache()
@@ -92,24 +55,13 @@ void kxChannelAlarm::saveConfigs()
 KXChannelAlarmConfig *kxChannelAlarm::config(quint64 channelId, int alarmType)
 {
     QMutexLocker lock(&cache().mutex);
-    return cache().find(channelId, alarmType);
+    return cache().rows.value(ConfigKey(channelId, alarmType), nullptr);
 }
 
 QList<KXChannelAlarmConfig *> kxChannelAlarm::configs()
 {
-    QList<KXChannelAlarmConfig *> rows;
-    {
-        QMutexLocker lock(&cache().mutex);
-        rows.reserve(cache().count);
-        for (const auto &channel : qAsConst(cache().byChannel)) {
-            for (KXChannelAlarmConfig *row : channel)
-                rows << row;
-        }
-    }
-    std::sort(rows.begin(), rows.end(), [](const KXChannelAlarmConfig *a, const KXChannelAlarmConfig *b) {
-        return a->ChannelID != b->ChannelID ? a->ChannelID < b->ChannelID : a->AlarmType < b->AlarmType;
-    });
-    return rows;
+    QMutexLocker lock(&cache().mutex);
+    return cache().rows.values();
 }
 
 void kxChannelAlarm::addChnConfigRes(KXChannelAlarmConfig *ch)
@@ -119,22 +71,15 @@ void kxChannelAlarm::addChnConfigRes(KXChannelAlarmConfig *ch)
 
 void kxChannelAlarm::addConfigs(const QList<KXChannelAlarmConfig *> &rows)
 {
-    {
-        QMutexLocker lock(&cache().mutex);
-        for (const KXChannelAlarmConfig *row : rows) {
-            if (row)
-                cache().put(*row);
-        }
-    }
-    qDeleteAll(rows);
-}
-
-void kxChannelAlarm::addConfigs(const std::vector<KXChannelAlarmConfig> &rows)
-{
     QMutexLocker lock(&cache().mutex);
-    cache().byChannel.reserve(cache().byChannel.size() + int(rows.size() / 5));
-    for (const KXChannelAlarmConfig &row : rows)
-        cache().put(row);
+    for (KXChannelAlarmConfig *row : rows) {
+        if (!row)
+            continue;
+        KXChannelAlarmConfig *&slot = cache().rows[ConfigKey(row->ChannelID, row->AlarmType)];
+        if (slot && slot != row)
+            cache().replaced << slot;
+        slot = row;
+    }
 }
 
 void kxChannelAlarm::getDBnotify(bool b)

@@ -7,7 +7,11 @@
 #include <QPointer>
 #include <QSqlQuery>
 
-#include <vector>
+namespace {
+
+}  // namespace
+
+KXChannelAlarmConfig::KXChannelAlarmConfig(QObject *parent) : QObject(parent) {}
 
 int KXChannelAlarmConfig::intelligentBitOf(int alarmType)
 {
@@ -37,18 +41,18 @@ void KXChannelAlarmConfigTable::loadAll()
     QPointer<KXChannelAlarmConfigTable> self(this);
     auto reader = [self](QSqlQuery *query, bool ok) {
         // The rows enter the cache in the order read, in one go.
-        std::vector<KXChannelAlarmConfig> rows;
+        QList<KXChannelAlarmConfig *> rows;
         while (ok && query && query->next()) {
-            KXChannelAlarmConfig row;
-            row.ID = query->value(0).toULongLong();
-            row.ChannelID = query->value(1).toULongLong();
-            row.TriggerCapture = query->value(2).toInt() != 0;
-            row.TriggerRecord = query->value(3).toInt() != 0;
-            row.TriggerPopup = query->value(4).toInt() != 0;
-            row.TriggerSound = query->value(5).toInt() != 0;
-            row.AlarmType = query->value(6).toInt();
-            row.IntelligentBit = query->value(7).toInt();
-            rows.push_back(row);
+            auto *row = new KXChannelAlarmConfig;
+            row->ID = query->value(0).toULongLong();
+            row->ChannelID = query->value(1).toULongLong();
+            row->TriggerCapture = query->value(2).toInt() != 0;
+            row->TriggerRecord = query->value(3).toInt() != 0;
+            row->TriggerPopup = query->value(4).toInt() != 0;
+            row->TriggerSound = query->value(5).toInt() != 0;
+            row->AlarmType = query->value(6).toInt();
+            row->IntelligentBit = query->value(7).toInt();
+            rows << row;
         }
         kxChannelAlarm::addConfigs(rows);
         if (self)
@@ -94,18 +98,19 @@ bool KXChannelAlarmConfigTable::insertDefaultConfigs(kxDataBase &connection, con
                                      KXChannelAlarmConfig::VideoLoss, KXChannelAlarmConfig::Pir,
                                      KXChannelAlarmConfig::Intelligent};
     bool ok = true;
-    std::vector<KXChannelAlarmConfig> stored;
+    QList<KXChannelAlarmConfig *> stored;
     for (qint64 channelId : channelIds) {
         for (int type : kTypes) {
-            KXChannelAlarmConfig row;
-            row.ChannelID = quint64(channelId);
-            row.AlarmType = type;
-            if (!connection.exec(insertSql(row))) {
+            auto *row = new KXChannelAlarmConfig;
+            row->ChannelID = quint64(channelId);
+            row->AlarmType = type;
+            if (!connection.exec(insertSql(*row))) {
+                delete row;
                 ok = false;
                 continue;
             }
-            row.ID = connection.query().lastInsertId().toULongLong();
-            stored.push_back(row);
+            row->ID = connection.query().lastInsertId().toULongLong();
+            stored << row;
         }
     }
     kxChannelAlarm::addConfigs(stored);

@@ -1,7 +1,6 @@
 #include "users/widget_account_table.h"
 
 #include "app/language_text_table.h"
-#include "app/model_service_locator.h"
 #include "app/resource_path.h"
 #include "database/kx_user.h"
 #include "users/kx_account_table_model.h"
@@ -333,19 +332,8 @@ int Widget_Account_Table::confirm(const QString &text, const QString &title)
     return dialog.exec();
 }
 
-namespace {
-// The page's own check, made again where each change starts (the buttons only show it).
-bool managesAccounts()
-{
-    const KXCurUserRight *rights = KXCurUserRight::current();
-    return rights && rights->canManageUsers();
-}
-}  // namespace
-
 void Widget_Account_Table::deleteRow(int modelRow)
 {
-    if (!managesAccounts())
-        return;
     if (confirm(textById(Text::DeleteThisUser), textById(Text::DeleteUser)) == 0)
         kxAccountTableModel::instance()->deleteUserAt(modelRow);
 }
@@ -353,8 +341,7 @@ void Widget_Account_Table::deleteRow(int modelRow)
 void Widget_Account_Table::modifyRow(int modelRow)
 {
     KXUser *user = kxAccountTableModel::instance()->userAt(modelRow);
-    const KXUser *current = Model_ServiceLocator::currentUser();
-    if (!user || (!managesAccounts() && !(current && current->ID == user->ID)))
+    if (!user)
         return;
     auto *body = new Widget_Account_Add(false, user, modelRow);
     Dialog_Base dialog(body, textById(Text::ModifyUser), this);
@@ -367,8 +354,6 @@ void Widget_Account_Table::modifyRow(int modelRow)
 
 void Widget_Account_Table::OnAddBtnClicked()
 {
-    if (!managesAccounts())
-        return;
     auto *body = new Widget_Account_Add(true, nullptr, -1);
     Dialog_Base dialog(body, textById(Text::AddUser), this);
     dialog.setStayOnTop(true);
@@ -379,8 +364,6 @@ void Widget_Account_Table::OnAddBtnClicked()
 
 void Widget_Account_Table::onDeleteClicked()
 {
-    if (!managesAccounts())
-        return;
     kxAccountTableModel *model = kxAccountTableModel::instance();
     if (model->rowCount() == 0) {
         Model_MsgHelper::instance()->showMessage(textById(Text::ThereIsNoUserToDelete));

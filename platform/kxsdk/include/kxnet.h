@@ -309,6 +309,7 @@ constexpr size_t kMaxZoomPosition = 440;      // uint32 (the lowest at 436)
 constexpr size_t kMaxFocusPosition = 448;     // uint32 (the lowest at 444)
 constexpr size_t kPtzVersion = 452;           // uint8
 constexpr size_t kTalkMode = 462;             // uint8
+constexpr size_t kControlBit = 464;           // uint32: bit 28 smart (motion-area) record search
 constexpr size_t kControlBit2 = 500;          // uint32: bit 1 reverse playback, bit 7 newer record search
 constexpr size_t kControlBitArray = 552;      // 8 x uint32: bit 6 face alarms, bit 7 face parameters
 constexpr size_t kDeviceTypeText = 588;       // text 36

@@ -949,8 +949,8 @@ public:
             QVector<FoundRecording> found;
             if (ok1 && ok2) {
                 wc.withDevice(m_deviceId, [&](const kxsim::Device &d) {
-                    found =
-                        findRecordings(d, s.channel, from, to + 1000, uint32_t(s.recordType), s.streamKind);
+                    found = findRecordings(d, s.channel, from, to + 1000, uint32_t(s.recordType),
+                                           s.streamKind, s.smartSearch ? s.smartRegion : nullptr);
                 });
             }
             const bool detailed = s.searchKind == KXNET_SEARCH_DETAILED;

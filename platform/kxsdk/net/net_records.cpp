@@ -197,6 +197,8 @@ QByteArray deviceInfoRecord(const Device &d, const kxsim::Account *a)
     if (d.detailedSearch)
         cb2 |= (1U << 7) | (1U << 8);
     putU32(b, o::kControlBit2, cb2);
+    if (d.smartSearch)
+        putU32(b, o::kControlBit, 1U << 28);
     if (d.kind != DeviceKind::Ipc && netAnyChannel(d, &kxsim::Channel::face))
         putU32(b, o::kControlBitArray, (1U << 6) | (1U << 7));
     putText(b, o::kDeviceTypeText, 36, d.model);
@@ -419,8 +421,20 @@ uint32_t recordTypeBit(const Device &d, const QString &type)
     return KXNET_REC_NORMAL;
 }
 
+bool areaMeetsRegion(const QRect &area, const uint32_t *region)
+{
+    const QRect cells = area.isNull() ? QRect(0, 0, 22, 15) : area.intersected(QRect(0, 0, 22, 15));
+    for (int r = cells.top(); r <= cells.bottom(); ++r) {
+        for (int c = cells.left(); c <= cells.right(); ++c) {
+            if (region[r] >> c & 1U)
+                return true;
+        }
+    }
+    return false;
+}
+
 QVector<FoundRecording> findRecordings(const Device &d, int channel, int64_t fromMs, int64_t toMs,
-                                       uint32_t typeMask, int streamKind)
+                                       uint32_t typeMask, int streamKind, const uint32_t *smartRegion)
 {
     QVector<FoundRecording> out;
     if (channel < 0 || channel >= d.channels.size())
@@ -431,6 +445,8 @@ QVector<FoundRecording> findRecordings(const Device &d, int channel, int64_t fro
     for (const kxsim::RecordSpan &s : c.spansBetween(fromMs, toMs, today)) {
         const uint32_t bit = recordTypeBit(d, s.type);
         if (typeMask != 0 && typeMask != 0xFFFFFFFFU && !(typeMask & bit))
+            continue;
+        if (smartRegion && (s.type != QLatin1String("motion") || !areaMeetsRegion(s.area, smartRegion)))
             continue;
         FoundRecording r;
         r.beginMs = s.beginMs;

@@ -53,8 +53,13 @@ struct FoundRecording {
     uint32_t size = 0;
 };
 // Recordings of one channel between two times whose type matches the mask (0 or all bits: any).
+// With a smart region (18 row masks of the 22 x 15 grid), only motion spans whose area meets a
+// marked cell are found.
 QVector<FoundRecording> findRecordings(const kxsim::Device &device, int channel, int64_t fromMs, int64_t toMs,
-                                       uint32_t typeMask, int streamKind);
+                                       uint32_t typeMask, int streamKind,
+                                       const uint32_t *smartRegion = nullptr);
+// Whether a span's cell area (null: the whole picture) meets a cell marked in the 18 row masks.
+bool areaMeetsRegion(const QRect &area, const uint32_t *region);
 
 QByteArray deviceLogAnswer(const kxsim::Device &device, const QByteArray &request24);
 

@@ -1,0 +1,62 @@
+#include "playback/playback_channel.h"
+
+#include "device/device_iteminfo.h"
+#include "liveview/panes/live_channel.h"
+#include "liveview/panes/video_pane.h"
+#include "tree/kx_item_data.h"
+#include "users/kx_cur_user_right.h"
+
+namespace pbchannel {
+
+bool may(const kxChannelData *channel, Right right)
+{
+    KXCurUserRight *rights = KXCurUserRight::current();
+    if (!rights || !channel)
+        return false;
+    RightsChannel c;
+    c.id = qint64(channel->m_nId);
+    c.deviceId = qint64(channel->m_nDevId);
+    c.channelNo = int(channel->m_nChNo);
+    c.name = channel->name();
+    switch (right) {
+        case Right::Playback:
+            return rights->canPlayback(c);
+        case Right::Download:
+            return rights->canDownloadRecord(c);
+        case Right::Capture:
+            return rights->hasCaptureRight(c);
+        case Right::Record:
+            return rights->hasRecordRight(c);
+    }
+    return false;
+}
+
+int deviceKind(const kxChannelData *channel)
+{
+    const DeviceIteminfo *device = channel ? deviceOfChannel(channel) : nullptr;
+    return device ? device->FactoryType : 4;
+}
+
+bool usesOwnPlayer(const kxChannelData *channel)
+{
+    const int kind = deviceKind(channel);
+    return kind == 0 || kind == 3;
+}
+
+MediaChannel mediaChannel(const kxChannelData *channel)
+{
+    MediaChannel m;
+    if (!channel)
+        return m;
+    m.id = channel->m_nId;
+    m.name = channel->name();
+    m.deviceKind = deviceKind(channel);
+    return m;
+}
+
+bool relayLimited(const DeviceIteminfo *device)
+{
+    return PreviewVideo::relayTimeLimited(device);
+}
+
+}  // namespace pbchannel

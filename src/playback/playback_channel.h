@@ -1,0 +1,25 @@
+// The playback page's questions about a tree channel: the logged-in user's rights on it, its
+// device's SDK kind, the names of files saved from it, and whether its device plays through a
+// relay server with a time limit.
+#pragma once
+
+#include "files/media_file_names.h"
+
+class DeviceIteminfo;
+class kxChannelData;
+
+namespace pbchannel {
+
+enum class Right { Playback, Download, Capture, Record };
+
+// False without a logged-in user's rights or without a channel.
+bool may(const kxChannelData *channel, Right right);
+// 0 our own SDK, 1 Hikvision, 2 Dahua, 3 ONVIF; 4 when the channel or its device is missing.
+int deviceKind(const kxChannelData *channel);
+// Whether the channel's device is one the player renders itself (our own SDK and ONVIF).
+bool usesOwnPlayer(const kxChannelData *channel);
+MediaChannel mediaChannel(const kxChannelData *channel);
+// Devices reached through the relay server play at most five minutes at a time.
+bool relayLimited(const DeviceIteminfo *device);
+
+}  // namespace pbchannel

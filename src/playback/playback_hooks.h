@@ -1,0 +1,49 @@
+// Where the playback page hands work to the dialogs that live beside it: the download of whole
+// record files, the download of clipped time ranges and the viewer of an area capture. Each is a
+// function the dialogs' area installs at start-up; the page hides the buttons of a download that
+// has no dialog installed. GUI thread only.
+#pragma once
+
+#include "playback/playback_record_item.h"
+
+#include <QList>
+#include <QString>
+
+#include <functional>
+
+class QPixmap;
+class QWidget;
+class kxChannelData;
+
+// One window's clip handed to the download by time: the later mark is the end.
+struct ClipRange {
+    int windowIndex = -1;
+    PackedTime end{};
+    PackedTime begin{};
+    kxChannelData *channel = nullptr;
+    PlaybackRecordList *records = nullptr;
+    QString streamIndex;
+};
+
+namespace pbhooks {
+
+// Runs modally: the records of one window to download file by file.
+using FileDownloadDialog =
+    std::function<void(kxChannelData *channel, PlaybackRecordList *records, QWidget *parent)>;
+// Runs modally: the clips of one press of the clip button.
+using TimeDownloadDialog = std::function<void(const QList<ClipRange> &clips, QWidget *parent)>;
+// Shows a captured area modally; true when the operator asked to save it.
+using AreaCaptureViewer = std::function<bool(const QPixmap &picture, QWidget *parent)>;
+
+void setFileDownloadDialog(FileDownloadDialog dialog);
+void setTimeDownloadDialog(TimeDownloadDialog dialog);
+void setAreaCaptureViewer(AreaCaptureViewer viewer);
+bool hasFileDownloadDialog();
+bool hasTimeDownloadDialog();
+
+void runFileDownload(kxChannelData *channel, PlaybackRecordList *records, QWidget *parent);
+void runTimeDownload(const QList<ClipRange> &clips, QWidget *parent);
+// Without an installed viewer the captured area is saved at once.
+bool showAreaCapture(const QPixmap &picture, QWidget *parent);
+
+}  // namespace pbhooks

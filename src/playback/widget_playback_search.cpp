@@ -1,0 +1,419 @@
+// Record searches of the playback page: by month (the days that hold recordings are marked on the
+// calendar) and by day (each found record becomes a bar in its window's row of the time line). A
+// search waits in the modal waiting dialog until every channel sent its end marker, or 90 s.
+#include "playback/widget_playback.h"
+#include "playback/playback_ui.h"
+
+#include "app/language_text_table.h"
+#include "app/model_app_config.h"
+#include "device/device_iteminfo.h"
+#include "device/kx_dev.h"
+#include "device/kx_dev_param_wrap.h"
+#include "playback/timeline/widget_playback_time_ctrl.h"
+#include "playback/widget_playback_search_config.h"
+#include "tree/kx_item_data.h"
+#include "tree/kx_tree_model.h"
+#include "widgets/kx_calendar.h"
+#include "widgets/model_msg_helper.h"
+#include "widgets/waiting_dialog.h"
+
+#include <QDebug>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTimer>
+
+QList<kxChannelData *> Widget_Playback::checkedChannels() const
+{
+    if (m_deviceLoginMode)
+        return checkedLoginChannels();
+    kxTreeModel *model = kxTreeModel::instance();
+    return model ? model->playbackSelection() : QList<kxChannelData *>();
+}
+
+qint64 Widget_Playback::channelKey(const kxChannelData *channel) const
+{
+    return m_deviceLoginMode ? channel->m_nChNo : qint64(channel->m_nId);
+}
+
+bool Widget_Playback::rowHasRecords(int window) const
+{
+    return m_timeLine->recordCount(window) > 0;
+}
+
+void Widget_Playback::freeContexts()
+{
+    qDeleteAll(m_pending);
+    m_pending.clear();
+}
+
+// ---- month search ----------------------------------------------------------------------------------
+
+void Widget_Playback::startMonthSearch(kxChannelData *channel, DeviceIteminfo *device)
+{
+    devBase *dev = device->device();
+    channel->stopRecordSearch(dev, 1);
+    const QJsonObject request{{"channel", qint64(qMax<qint64>(0, channel->m_nChNo))},
+                              {"record type", qint64(4294967295LL)},
+                              {"stream type", m_option->streamType(device->searchModeFlag())},
+                              {"time", m_calendar->currentDate().toString(QStringLiteral("yyyy-MM"))}};
+    const QByteArray json = QJsonDocument(request).toJson(QJsonDocument::Compact);
+    auto *context = new SearchContext{this, -1, channelKey(channel)};
+    DeviceRequest r;
+    r.receiver = this;
+    r.context = context;
+    r.json = json.constData();
+    const SessionId session = dev->searchRecordByMonth(r);
+    channel->setMonthSearchSession(session);
+    if (session) {
+        ++m_monthSearchesStarted;
+        m_pending << context;
+    } else {
+        delete context;
+    }
+}
+
+void Widget_Playback::searchRecFilesByMonth(kxChannelData *channel)
+{
+    if (!channel)
+        return;
+    if (channel->m_nPlaybackCheck != Qt::Checked) {
+        // Marks this channel shares with another checked channel stay.
+        const qint64 key = channelKey(channel);
+        for (int i = m_monthResults.size() - 1; i >= 0; --i) {
+            if (m_monthResults.at(i).first != key)
+                continue;
+            const int day = m_monthResults.at(i).second;
+            bool shared = false;
+            for (const auto &other : m_monthResults)
+                shared = shared || (other.first != key && other.second == day);
+            if (!shared)
+                m_calendar->unmarkDate(
+                    QDate(m_calendar->currentDate().year(), m_calendar->currentDate().month(), day));
+            m_monthResults.remove(i);
+        }
+        return;
+    }
+    // A month search still running for another box goes on and is counted with this one, so that
+    // its days are not lost when this one ends first.
+    const bool running = m_searchKind == 0 && !m_pending.isEmpty();
+    m_searchKind = 0;
+    if (!running) {
+        m_monthSearchesStarted = 0;
+        m_answersCounted = 0;
+    }
+    DeviceIteminfo *device = deviceOfChannel(channel);
+    if (!device || !device->device())
+        return;
+    const int before = m_monthSearchesStarted;
+    startMonthSearch(channel, device);
+    if (m_monthSearchesStarted == before)
+        pbui::notice(Text::TheMonthSearchCouldNotBe);
+}
+
+void Widget_Playback::searchCalendarRecFilesByMonth()
+{
+    freeContexts();
+    m_monthResults.clear();
+    m_searchKind = 0;
+    m_monthSearchesStarted = 0;
+    m_answersCounted = 0;
+    m_calendar->clearRecordMarks();
+    const QList<kxChannelData *> channels = checkedChannels();
+    if (channels.isEmpty() || channels.size() > m_paneCount)
+        return;
+    qDebug() << "search count:" << channels.size();
+    for (kxChannelData *channel : channels) {
+        DeviceIteminfo *device = deviceOfChannel(channel);
+        if (device && device->device())
+            startMonthSearch(channel, device);
+    }
+    if (m_monthSearchesStarted == 0) {
+        pbui::notice(Text::TheMonthSearchCouldNotBe);
+        return;
+    }
+    m_searchDomain = 0;
+    startWaiting();
+}
+
+// ---- day search ------------------------------------------------------------------------------------
+
+void Widget_Playback::searchRecFilesByDay()
+{
+    m_searchDomain = 0;
+    freeContexts();
+    m_searchKind = 1;
+    m_btnSearch->setEnabled(false);
+    auto refuse = [this](int text) {
+        m_btnSearch->setEnabled(true);
+        pbui::notice(text);
+    };
+    const QList<kxChannelData *> channels = checkedChannels();
+    if (channels.isEmpty())
+        return refuse(Text::SelectAChannelFirst);
+    if (m_smartMode && channels.size() == 1 && smartDeviceRefused(channels.first())) {
+        m_btnSearch->setEnabled(true);
+        return;
+    }
+    if (!m_calendar->hasRecordMarks())
+        return refuse(Text::NoDayOfThisMonthHas);
+    if (channels.size() > m_paneCount)
+        return refuse(Text::TheMaximumNumberOfChannelsIs);
+    if (m_syncMode) {
+        QList<int> kinds;
+        for (kxChannelData *channel : channels) {
+            DeviceIteminfo *device = deviceOfChannel(channel);
+            kinds << (device ? device->FactoryType : -1);
+        }
+        if (pbpage::syncListRefused(kinds))
+            return refuse(Text::SynchronousPlaybackNeedsChannelsOfThe);
+    }
+    if (anyPanePlays())
+        return refuse(Text::StopPlaybackBeforeANewSearch);
+    if (m_smartMode && channels.size() > 1)
+        return refuse(Text::SmartSearchWorksOnOneChannel);
+    for (Widget_Playback_Video *pane : m_panes) {
+        m_timeLine->clearRow(pane->windowIndex());
+        pane->setHasRecords(false);
+        pane->dropChannelIfEmpty();
+    }
+    m_nextWindow = 0;
+    m_answersCounted = 0;
+    bool started = false;
+    for (kxChannelData *channel : channels) {
+        int window = m_nextWindow;
+        if (m_smartMode) {
+            Widget_Playback_Video *pane =
+                currentPane ? currentPane.data() : m_panes.value(qMax(0, m_currentPaneIndex));
+            window = pane ? pane->windowIndex() : 0;
+        }
+        started = searchChannelByDay(channel, window, true) || started;
+        ++m_nextWindow;
+    }
+    if (started)
+        startWaiting();
+    else
+        m_btnSearch->setEnabled(true);
+}
+
+bool Widget_Playback::searchChannelByDay(kxChannelData *channel, int window, bool resetSmartRegion)
+{
+    DeviceIteminfo *device = deviceOfChannel(channel);
+    if (!device)
+        return false;
+    m_noAuthority.clear();
+    devBase *dev = device->device();
+    if (!dev)
+        return false;
+    channel->stopRecordSearch(dev, 0);
+    auto *context = new SearchContext{this, window, channel->m_nChNo};
+    qDebug() << "nIndex:" << window << "chno:" << channel->m_nChNo
+             << "params_wrap:" << static_cast<void *>(context);
+    Widget_Playback_Video *pane = paneOfWindow(window);
+    if (!pane)
+        pane = m_panes.first();
+    pane->bindChannel(channel);
+    const quint64 recordType = m_option->recordTypeMask(device->isIPC());
+    const QString stream = m_option->streamType(device->searchModeFlag());
+    const QDate *selected = m_calendar->firstSelectedDate();
+    const QString day =
+        (selected ? *selected : m_calendar->currentDate()).toString(QStringLiteral("yyyy-MM-dd"));
+    m_searchEndTime = m_option->endTime();
+    m_searchBeginTime = m_option->beginTime();
+    const QString end = day + QLatin1Char(' ') + m_searchEndTime;
+    const QString begin = day + QLatin1Char(' ') + m_searchBeginTime;
+    pane->setSearchParams(begin, end, stream, recordType);
+    QJsonObject request{{"channel", qint64(qMax<qint64>(0, channel->m_nChNo))},
+                        {"record type", qint64(recordType)},
+                        {"stream type", stream},
+                        {"end time", end},
+                        {"begin time", begin}};
+    if (device->capabilities() && device->capabilities()->controlBit2Bit7())
+        request.insert("detail info", true);
+    if (m_smartMode) {
+        Widget_Playback_Video *current = currentPane ? currentPane.data() : pane;
+        QJsonArray region;
+        bool any = false;
+        if (!resetSmartRegion) {
+            for (uint32_t mask : current->smartRegion())
+                any = any || mask != 0;
+        } else if (current->smartRect()) {
+            current->clearSmartRect(1);
+        }
+        for (uint32_t mask : current->smartRegion())
+            region.append(any ? qint64(mask) : qint64(-1));
+        request.insert("enable_smart_search", 1);
+        request.insert("smart_region", region);
+    }
+    const QByteArray json = QJsonDocument(request).toJson(QJsonDocument::Compact);
+    qDebug() << "search start:" << json;
+    DeviceRequest r;
+    r.receiver = this;
+    r.context = context;
+    r.json = json.constData();
+    const SessionId session = dev->searchRecordByDay(r);
+    if (!session) {
+        delete context;
+        return false;
+    }
+    channel->setDaySearchSession(session);
+    m_pending << context;
+    return true;
+}
+
+// ---- answers ---------------------------------------------------------------------------------------
+
+void Widget_Playback::onMonthAnswer(const SearchContext *context, const char *data, int length)
+{
+    const pbpage::MonthAnswer a = pbpage::readMonthAnswer(data, length);
+    switch (a.kind) {
+        case pbpage::MonthAnswer::EndMarker:
+            if (++m_answersCounted == m_monthSearchesStarted)
+                finishSearch();
+            break;
+        case pbpage::MonthAnswer::NoAuthority:
+            pbui::notice(Text::YouDoNotHavePermissionFor);
+            break;
+        case pbpage::MonthAnswer::Day:
+            m_monthResults.append({context->channelKey, a.day});
+            break;
+    }
+}
+
+void Widget_Playback::onDayAnswer(const SearchContext *context, const char *data, int length)
+{
+    pbpage::DayAnswer a = pbpage::readDayAnswer(data, length);
+    switch (a.kind) {
+        case pbpage::DayAnswer::EndMarker:
+            if (++m_answersCounted == m_pending.size())
+                finishSearch();
+            return;
+        case pbpage::DayAnswer::Ignored:
+            return;
+        case pbpage::DayAnswer::NoAuthority:
+            m_noAuthority.add(context->channelKey);
+            return;
+        case pbpage::DayAnswer::Record:
+            break;
+    }
+    const QDate *selected = m_calendar->firstSelectedDate();
+    const QDate day = selected ? *selected : m_calendar->currentDate();
+    if (!pbpage::clipRecordToRange(a.begin, a.end, day,
+                                   QTime::fromString(m_searchBeginTime, QStringLiteral("hh:mm:ss")),
+                                   QTime::fromString(m_searchEndTime, QStringLiteral("hh:mm:ss"))))
+        return;
+    PlaybackRecordItem item;
+    item.index = a.index;
+    item.colour = m_smartMode ? pbpage::smartRecordColor() : pbpage::recordTypeColor(a.type, false);
+    item.begin = packedFromDateTime(a.begin);
+    item.end = packedFromDateTime(a.end);
+    item.recordType = a.type;
+    item.size = a.size;
+    m_timeLine->addRecord(context->window, item, m_smartMode ? 0x80000U : a.type);
+}
+
+// ---- waiting and the end of a search -------------------------------------------------------------
+
+void Widget_Playback::startWaiting()
+{
+    if (m_waiting)
+        return;
+    m_searchTimer->start(90000);
+    m_waiting = new WaitingDialog(nullptr, 1);
+    m_waiting->setObjectName(QStringLiteral("playbackSearchWaiting"));
+    m_waiting->startMovie();
+    const QPoint at =
+        m_videosStack->mapToGlobal(QPoint(int(m_videosStack->width() / 1.3), m_videosStack->height() / 2));
+    m_waiting->move(at - QPoint(m_waiting->width() / 2, m_waiting->height() / 2));
+    QPointer<WaitingDialog> dialog(m_waiting);
+    dialog->exec();
+    delete dialog.data();
+}
+
+void Widget_Playback::searchTimeOut()
+{
+    if (m_searchDomain == 0) {
+        for (const SearchContext *context : m_pending) {
+            if (rowHasRecords(context->window))
+                continue;
+            Widget_Playback_Video *pane = paneOfWindow(context->window);
+            kxChannelData *channel = pane ? pane->channel() : nullptr;
+            if (channel && m_searchKind != 0)
+                channel->stopRecordSearch(
+                    deviceOfChannel(channel) ? deviceOfChannel(channel)->device() : nullptr, 0);
+        }
+        // Month contexts name no window: every checked channel's month search ends.
+        if (m_searchKind == 0) {
+            for (kxChannelData *channel : checkedChannels()) {
+                DeviceIteminfo *device = deviceOfChannel(channel);
+                channel->stopRecordSearch(device ? device->device() : nullptr, 1);
+            }
+        }
+    }
+    finishSearch();
+}
+
+void Widget_Playback::showNoAuthorityChannels()
+{
+    Model_MsgHelper::instance()->showMessage(m_noAuthority.channelList() +
+                                             textById(Text::YouDoNotHavePermissionFor));
+}
+
+void Widget_Playback::finishSearch()
+{
+    if (m_searchDomain == 0) {
+        bool allowed = false;
+        if (m_searchKind == 1 || m_searchKind == 2) {
+            int found = 0;
+            Widget_Playback_Video *last = nullptr;
+            for (const SearchContext *context : m_pending) {
+                if (!rowHasRecords(context->window))
+                    continue;
+                ++found;
+                if (Widget_Playback_Video *pane = paneOfWindow(context->window)) {
+                    pane->setHasRecords(true);
+                    last = pane;
+                }
+            }
+            if (found > 0) {
+                allowed = true;
+                if (m_searchKind == 2 && last) {
+                    QPointer<Widget_Playback_Video> target(last);
+                    QTimer::singleShot(0, this, [target] {
+                        if (target)
+                            QCoreApplication::postEvent(target, new QEvent(QEvent::Enter));
+                    });
+                } else if (m_searchKind == 1 && found < m_pending.size()) {
+                    if (m_noAuthority.any())
+                        showNoAuthorityChannels();
+                    else
+                        pbui::notice(Text::SomeChannelsHaveNoRecordingsOn);
+                }
+            } else if (m_noAuthority.any()) {
+                showNoAuthorityChannels();
+            } else {
+                pbui::notice(Text::NoRecordingWasFoundInThe);
+            }
+        } else {
+            const QDate month = m_calendar->currentDate();
+            for (const auto &result : m_monthResults)
+                m_calendar->markDate(QDate(month.year(), month.month(), result.second));
+        }
+        freeContexts();
+        allowed = allowed && currentPane && rowHasRecords(currentPane->windowIndex());
+        updateControlButtons(allowed);
+        if (!allowed)
+            leaveClipMode();
+    }
+    if (m_searchTimer->isActive())
+        m_searchTimer->stop();
+    if (m_waiting) {
+        m_waiting->stopMovie();
+        // The modal wait returns; the dialog is deleted by startWaiting once exec has returned.
+        m_waiting->done(0);
+        m_waiting = nullptr;
+    }
+    m_btnSearch->setEnabled(true);
+}

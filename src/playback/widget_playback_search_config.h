@@ -1,0 +1,63 @@
+// The pop-up panel of search options of the remote playback page: which stream, which record
+// types and which part of the day a search asks for, and whether the panes play in synchronism.
+// Widget_Playback_SearchConfig is what the page reads; Widget_Playback_Option is the panel of
+// account mode (stream, times and the synchronous-playback switch; every record type is searched).
+#pragma once
+
+#include <QFrame>
+#include <QString>
+
+class KXSwitchControl;
+class QLabel;
+class QRadioButton;
+class QTimeEdit;
+
+class Widget_Playback_SearchConfig : public QFrame {
+    Q_OBJECT
+public:
+    explicit Widget_Playback_SearchConfig(QWidget *parent = nullptr) : QFrame(parent) {}
+
+    virtual void initPanel() = 0;
+    virtual void connectPanel() = 0;
+    virtual void applyLoginDevice() = 0;
+    virtual void setSyncSwitch(bool on) = 0;
+    virtual void setSyncSwitchEnabled(bool on) = 0;
+    virtual quint64 recordTypeMask(bool ipc) const = 0;
+    virtual QString endTime() const = 0;
+    virtual QString beginTime() const = 0;
+    virtual QString streamType(bool subAllowed) const = 0;
+
+signals:
+    void optionHide(bool hidden);
+    void changeRemotePlayBackWay(bool sync);
+    void changeSmartSearch(bool on);
+};
+
+class Widget_Playback_Option : public Widget_Playback_SearchConfig {
+    Q_OBJECT
+public:
+    explicit Widget_Playback_Option(QWidget *parent = nullptr);
+
+    void initPanel() override;
+    void connectPanel() override;
+    void applyLoginDevice() override;
+    void setSyncSwitch(bool on) override;
+    void setSyncSwitchEnabled(bool on) override;
+    quint64 recordTypeMask(bool ipc) const override;
+    QString endTime() const override;
+    QString beginTime() const override;
+    QString streamType(bool subAllowed) const override;
+
+    KXSwitchControl *syncSwitch() const { return m_sync; }
+    QRadioButton *subStreamButton() const { return m_sub; }
+    QTimeEdit *beginEdit() const { return m_begin; }
+    QTimeEdit *endEdit() const { return m_end; }
+
+private:
+    QRadioButton *m_main;
+    QRadioButton *m_sub;
+    QTimeEdit *m_begin;
+    QTimeEdit *m_end;
+    QLabel *m_syncLabel;
+    KXSwitchControl *m_sync;
+};

@@ -1,0 +1,339 @@
+// The remote playback page against the simulated world, used with the mouse: days with recordings
+// marked on the calendar, a day's recordings of four channels in the time line, synchronised
+// playback with pause, speeds and a seek, one pane stepped frame by frame, smart search over a
+// marked area, a snapshot from the pane's bar, and a guest refused on the channels his account may
+// not play back.
+#include "kx_test.h"
+#include "playback_fixture.h"
+
+#include "playback/widget_playback_controlbar.h"
+#include "playback/widget_playback_smart_rect.h"
+#include "playback/widget_playback_videos.h"
+#include "liveview/panes/video_control_bar.h"
+#include "liveview/panes/video_pane_frame.h"
+#include "shell/kx_splash_screen.h"
+#include "shell/main_window.h"
+#include "shell/page_registry.h"
+
+#include <QDataStream>
+#include <QDirIterator>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QPixmap>
+#include <QScreen>
+#include <QToolButton>
+
+// The page's registration with the main window (the executable collects these lines).
+void kx_shell_page_register_1();
+
+using namespace pbtest;
+
+class tst_playback_page : public QObject, public PageFixture {
+    Q_OBJECT
+private:
+    QList<Widget_Playback_Video *> firstFour() const { return m_page->panes().mid(0, 4); }
+
+    void checkFourChannels()
+    {
+        for (int ch = 0; ch < 4; ++ch)
+            QVERIFY(tickChannel(m_page->channelTree(), record(1, ch)));
+    }
+
+private slots:
+    void init()
+    {
+        QVERIFY(start({recorder()}));
+        openPage();
+    }
+
+    void cleanup() { stop(); }
+
+    // The main window builds page 1 from this page's registration.
+    void registeredAsPageOne()
+    {
+        kx_shell_page_register_1();
+        QVERIFY(kxshell::hasPageFactory(1));
+        std::unique_ptr<QWidget> page(kxshell::createPage(1, nullptr));
+        QVERIFY(qobject_cast<Widget_Playback *>(page.get()));
+        QCOMPARE(kxshell::pageInfo(1).objectName, QStringLiteral("Remote_PlayBack"));
+    }
+
+    // The main window opens page 1 as this page, which searches and plays like any other.
+    void openedByTheMainWindow()
+    {
+        m_page.reset();
+        kx_shell_page_register_1();
+        MainWindow window(nullptr);
+        window.resize(1280, 900);
+        window.show();
+        window.openSubWindow(1, true);
+        auto *page = qobject_cast<Widget_Playback *>(window.findPage(QStringLiteral("Remote_PlayBack")));
+        QVERIFY(page);
+        QVERIFY(QTest::qWaitFor([page] { return page->isVisible(); }, 5000));
+        page->channelTree()->expandAll();
+        QVERIFY(tickChannel(page->channelTree(), record(1, 3)));
+        KxCalendarButton *today = dayCell(page->calendar(), QDate::currentDate());
+        QTest::mouseClick(today, Qt::LeftButton, {}, today->rect().center());
+        QVERIFY(QTest::qWaitFor([page] { return !page->waitingDialog(); }, 30000));
+        QCOMPARE(page->timeLine()->recordCount(0), 7);
+        click(page->button("m_pBtnPlay"));
+        QVERIFY(waitPlaying({page->panes().first()}));
+        click(page->button("m_pBtnStop"));
+    }
+
+    // Ticking channels marks the days with recordings; a day click fills one row per channel.
+    void calendarMarksAndDaySearch()
+    {
+        checkFourChannels();
+        KxCalendar *calendar = m_page->calendar();
+        QVERIFY(QTest::qWaitFor([calendar] { return calendar->hasRecordMarks(); }, 15000));
+        const QDate today = QDate::currentDate();
+        QVERIFY(dayCell(calendar, today)->recordMark);
+        if (today.day() > 11)
+            QVERIFY(!dayCell(calendar, today.addDays(-11))->recordMark);
+        searchToday();
+        for (int row = 0; row < 4; ++row) {
+            // Seven spans cut at the searched range's end.
+            QCOMPARE(m_page->timeLine()->recordCount(row), 7);
+            QVERIFY(m_page->panes().at(row)->hasRecords());
+            QCOMPARE(m_page->panes().at(row)->channel(), record(1, row));
+        }
+        QCOMPARE(m_page->currentLayout(), 1);
+        QVERIFY(button("m_pBtnPlay")->isEnabled());
+    }
+
+    // Four channels play in one synchronised session: the pictures move, the shown times stay within
+    // a second of each other through pause, 4x, 1/4x and a seek.
+    void synchronisedPlayback()
+    {
+        checkFourChannels();
+        searchToday();
+        setSync(true);
+        click(button("m_pBtnPlay"));
+        QVERIFY(m_page->syncSession() != 0);
+        QCOMPARE(m_page->syncMembers().size(), 4);
+        const QList<Widget_Playback_Video *> panes = firstFour();
+        QVERIFY(waitPlaying(panes));
+        for (Widget_Playback_Video *p : panes) {
+            QImage seen;
+            QVERIFY2(panetest::waitForMovingVideo(p->videoSurface(), &seen, QImage(), 20000,
+                                                  &panetest::screenShot),
+                     qPrintable(QStringLiteral("window %1").arg(p->windowIndex() + 1)));
+        }
+        QVERIFY(QTest::qWaitFor([&] { return shownSpread(panes) >= 0; }, 5000));
+        QVERIFY2(shownSpread(panes) <= 1, qPrintable(QString::number(shownSpread(panes))));
+
+        click(button("m_pBtnPlay"));  // pause
+        QCOMPARE(m_page->playState(), 1);
+        QTest::qWait(1200);
+        QCOMPARE(playedDuring(panes.first(), 2500), 0);
+
+        click(button("m_pBtnPlay"));  // normal speed again
+        QCOMPARE(m_page->playState(), 2);
+        QVERIFY(QTest::qWaitFor([&] { return playedDuring(panes.first(), 1200) > 0; }, 10000));
+
+        click(button("m_pBtnFaster"));
+        click(button("m_pBtnFaster"));
+        for (Widget_Playback_Video *p : panes)
+            QCOMPARE(p->speedText(), QStringLiteral(">>4x"));
+        QVERIFY(QTest::qWaitFor([&] { return playedDuring(panes.first(), 4000) >= 6; }, 20000));
+        QVERIFY2(shownSpread(panes) <= 1, qPrintable(QString::number(shownSpread(panes))));
+
+        click(button("m_pBtnPlay"));  // back to normal, then two steps slower
+        click(button("m_pBtnSlower"));
+        click(button("m_pBtnSlower"));
+        for (Widget_Playback_Video *p : panes)
+            QCOMPARE(p->speedText(), QStringLiteral(">>1/4"));
+        QVERIFY(QTest::qWaitFor([&] { return qAbs(playedDuring(panes.first(), 8000)) <= 4; }, 30000));
+        QVERIFY2(shownSpread(panes) <= 1, qPrintable(QString::number(shownSpread(panes))));
+
+        click(button("m_pBtnPlay"));
+        Widget_Playback_TimeCtrl *line = m_page->timeLine();
+        const QPoint noon(line->xOfTime(QTime(12, 0)), Widget_Playback_TimeCtrl::kScaleHeight + 10);
+        QTest::mouseClick(line, Qt::LeftButton, {}, noon);
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                const QDateTime t = shownTime(panes.first());
+                return t.isValid() && qAbs(t.time().secsTo(QTime(12, 0))) < 600;
+            },
+            20000));
+        QVERIFY(QTest::qWaitFor([&] { return shownSpread(panes) >= 0 && shownSpread(panes) <= 1; }, 10000));
+
+        click(button("m_pBtnStop"));
+        QCOMPARE(m_page->syncSession(), SessionId(0));
+        QVERIFY(QTest::qWaitFor([&] { return !panes.first()->isPlaying(); }, 5000));
+    }
+
+    // One pane on its own stream: single frames move the picture one step at a time.
+    void singleFrameSteps()
+    {
+        QVERIFY(tickChannel(m_page->channelTree(), record(1, 0)));
+        searchToday();
+        Widget_Playback_Video *pane = m_page->panes().first();
+        QTest::mouseClick(pane, Qt::LeftButton, {}, QPoint(10, 5));
+        click(button("m_pBtnPlay"));
+        QVERIFY(waitPlaying({pane}));
+        QImage seen;
+        QVERIFY(panetest::waitForMovingVideo(pane->videoSurface(), &seen, QImage(), 20000,
+                                             &panetest::screenShot));
+        click(button("m_pBtnPlaySingle"));
+        QCOMPARE(pane->speedText(), QStringLiteral(">>>"));
+        QTest::qWait(1500);
+        const QImage still = panetest::screenShot(pane->videoSurface());
+        QTest::qWait(1500);
+        QCOMPARE(panetest::screenShot(pane->videoSurface()), still);
+        click(button("m_pBtnPlaySingle"));
+        QVERIFY(QTest::qWaitFor([&] { return panetest::screenShot(pane->videoSurface()) != still; }, 10000));
+        click(button("m_pBtnPlay"));
+        QVERIFY(QTest::qWaitFor([&] { return playedDuring(pane, 1200) > 0; }, 10000));
+    }
+
+    // Smart search: the area marked over the picture gives the motion spans of that area only.
+    void smartSearchFindsTheMotionOfTheMarkedArea()
+    {
+        click(button("m_pBtnSmartSearch"));
+        QVERIFY(m_page->isSmartMode());
+        QCOMPARE(m_page->currentLayout(), 0);
+        QVERIFY(tickChannel(m_page->channelTree(), record(1, 1)));
+        searchToday();
+        Widget_Playback_Video *pane = m_page->currentPaneWidget();
+        QVERIFY(pane);
+        // Without a marked area every motion span is found.
+        QCOMPARE(m_page->timeLine()->recordCount(pane->windowIndex()), 3);
+        click(button("m_pBtnPlay"));
+        QVERIFY(waitPlaying({pane}));
+        widget_playback_SmartRect *area = pane->smartRect();
+        QVERIFY(QTest::qWaitFor([area] { return area->isVisible(); }, 5000));
+        QVERIFY(QTest::qWaitForWindowExposed(area));
+        // A drag over the top-left fifth of the picture.
+        const QPoint from(2, 2);
+        const QPoint to(area->cellWidth() * 4 + 2, area->cellHeight() * 4 + 2);
+        QTest::mousePress(area, Qt::LeftButton, {}, from);
+        QTest::mouseMove(area, to);
+        QMouseEvent move(QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(area, &move);
+        QTest::mouseRelease(area, Qt::LeftButton, {}, to);
+        QCOMPARE(area->region()[0], 0x1FU);
+        QCOMPARE(area->region()[4], 0x1FU);
+        QCOMPARE(area->region()[5], 0U);
+        click(m_page->findChild<QToolButton *>(QStringLiteral("smarttoolbtn")));
+        QVERIFY(QTest::qWaitFor([this] { return !m_page->waitingDialog(); }, 30000));
+        // The top-left span and the one that names no area.
+        const PlaybackRecordList *found = m_page->timeLine()->rowRecords(pane->windowIndex());
+        QCOMPARE(found->size(), 2);
+        QCOMPARE(packedTimeOfDay(found->at(0).begin), QTime(10, 0));
+        QCOMPARE(packedTimeOfDay(found->at(0).end), QTime(10, 5));
+        QCOMPARE(packedTimeOfDay(found->at(1).begin), QTime(20, 0));
+        QCOMPARE(found->at(0).colour, QColor(0, 85, 255));
+        QVERIFY(waitPlaying({pane}));
+        // Played from a gap, the pane goes on at the first motion span.
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                const QDateTime t = shownTime(pane);
+                return t.isValid() && t.time() >= QTime(10, 0) && t.time() <= QTime(10, 6);
+            },
+            20000));
+        click(button("m_pBtnStop"));
+        click(button("m_pBtnSmartSearch"));
+        QVERIFY(!m_page->isSmartMode());
+        QCOMPARE(m_page->currentLayout(), 1);
+    }
+
+    // A picture taken from the pane's bar lands in the picture folder.
+    void snapshotFromThePaneBar()
+    {
+        QVERIFY(tickChannel(m_page->channelTree(), record(1, 2)));
+        searchToday();
+        Widget_Playback_Video *pane = m_page->panes().first();
+        QTest::mouseClick(pane, Qt::LeftButton, {}, QPoint(10, 5));
+        click(button("m_pBtnPlay"));
+        QVERIFY(waitPlaying({pane}));
+        QImage seen;
+        QVERIFY(panetest::waitForMovingVideo(pane->videoSurface(), &seen, QImage(), 20000,
+                                             &panetest::screenShot));
+        QCursor::setPos(pane->mapToGlobal(pane->rect().center()));
+        QEvent enter(QEvent::Enter);
+        QCoreApplication::sendEvent(pane, &enter);
+        Widget_Playback_Controlbar *bar = m_page->paneControlBar();
+        QVERIFY(QTest::qWaitFor([bar] { return bar->hoverBar()->isVisible(); }, 5000));
+        QCOMPARE(bar->hoveredPane(), pane);
+        QVERIFY(bar->snapshotButton()->isEnabled());
+        click(bar->snapshotButton());
+        const QString folder = m_files.filePath("pictures");
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                QDirIterator it(folder, QDir::Files, QDirIterator::Subdirectories);
+                return it.hasNext() && QFileInfo(it.next()).size() > 0;
+            },
+            10000));
+        click(button("m_pBtnStop"));
+    }
+
+    // The guest's account may play back channels 1 and 2: channels 3 and 4 find nothing and are named.
+    void guestRefusedOnChannelsWithoutTheRight()
+    {
+        stop();
+        QVERIFY(start({recorder(QStringLiteral("guest"), QStringLiteral("guest-Pw1"))}));
+        openPage();
+        checkFourChannels();
+        searchToday();
+        QCOMPARE(m_page->timeLine()->recordCount(0), 7);
+        QCOMPARE(m_page->timeLine()->recordCount(1), 7);
+        QCOMPARE(m_page->timeLine()->recordCount(2), 0);
+        QCOMPARE(m_page->timeLine()->recordCount(3), 0);
+        QCOMPARE(panetest::lastNotice(), QStringLiteral("CH3,CH4,t183"));
+        Widget_Playback_Video *refused = m_page->panes().at(2);
+        QTest::mouseClick(refused, Qt::LeftButton, {}, QPoint(10, 5));
+        click(button("m_pBtnPlay"));
+        QTest::qWait(500);
+        QVERIFY(!refused->isPlaying());
+        QCOMPARE(refused->session(), SessionId(0));
+    }
+
+    // The pictures of docs/: run with KX_SHOTS_OUT=<folder> to write them.
+    void pictures()
+    {
+        const QString folder = qEnvironmentVariable("KX_SHOTS_OUT");
+        if (folder.isEmpty())
+            QSKIP("KX_SHOTS_OUT names no folder");
+        checkFourChannels();
+        searchToday();
+        click(button("m_pBtnPlayAll"));
+        const QList<Widget_Playback_Video *> panes = firstFour();
+        QVERIFY(waitPlaying(panes));
+        for (Widget_Playback_Video *p : panes) {
+            QImage seen;
+            QVERIFY(panetest::waitForMovingVideo(p->videoSurface(), &seen, QImage(), 20000,
+                                                 &panetest::screenShot));
+        }
+        QTest::mouseClick(panes.at(1), Qt::LeftButton, {}, QPoint(10, 5));
+        QTest::qWait(1500);
+        const QPixmap page = m_page->screen()->grabWindow(m_page->winId());
+        QVERIFY(page.save(folder + QStringLiteral("/playback-page.png"), "PNG"));
+        QVERIFY(m_page->calendar()->grab().save(folder + QStringLiteral("/playback-calendar.png"), "PNG"));
+        click(button("m_pBtnStopAll"));
+    }
+
+    // A pane dropped onto another changes places with it; data from elsewhere is refused.
+    void paneDropsComeOnlyFromPanes()
+    {
+        QVERIFY(tickChannel(m_page->channelTree(), record(1, 0)));
+        searchToday();
+        Widget_Playback_Video *first = m_page->panes().at(0);
+        Widget_Playback_Video *second = m_page->panes().at(1);
+        auto *mime = new QMimeData;
+        QByteArray bytes;
+        QDataStream out(&bytes, QIODevice::WriteOnly);
+        out << quint32(0x4B585056) << first->serial();
+        mime->setData(QString::fromLatin1(Widget_Playback_Video::kDragMime), bytes);
+        // No source: a drop from another program.
+        QDropEvent foreign(QPointF(10, 30), Qt::MoveAction, mime, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(second, &foreign);
+        QCOMPARE(m_page->panes().at(0), first);
+        QVERIFY(!foreign.isAccepted());
+        delete mime;
+    }
+};
+
+KX_TEST(tst_playback_page)
+#include "tst_playback_page.moc"
