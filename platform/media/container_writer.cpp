@@ -128,7 +128,15 @@ bool ContainerWriter::start(const KxFrameHeader &h, const uint8_t *payload, size
     if (!(m_fmt->oformat->flags & AVFMT_NOFILE) &&
         avio_open(&m_fmt->pb, path.constData(), AVIO_FLAG_WRITE) < 0)
         return false;
-    if (avformat_write_header(m_fmt, nullptr) < 0) {
+    // MP4 is written as fragments: a header without samples, then each frame as a fragment of its
+    // own, so a file cut off by a crash or a kill keeps every frame written before it (the usual
+    // layout writes the sample tables only when the file is closed).
+    AVDictionary *options = nullptr;
+    if (!m_avi)
+        av_dict_set(&options, "movflags", "frag_custom+empty_moov+default_base_moof", 0);
+    const int rc = avformat_write_header(m_fmt, &options);
+    av_dict_free(&options);
+    if (rc < 0) {
         avio_closep(&m_fmt->pb);
         return false;
     }
@@ -177,7 +185,12 @@ bool ContainerWriter::write(const uint8_t *frame, size_t length)
     m_packet->stream_index = 0;
     if (h.kind == FrameKind::Key)
         m_packet->flags |= AV_PKT_FLAG_KEY;
-    if (av_interleaved_write_frame(m_fmt, m_packet) < 0) {
+    if (av_write_frame(m_fmt, m_packet) < 0) {
+        m_failed = true;
+        return false;
+    }
+    // Each frame reaches the file at once: the MP4 fragment is closed, the AVI chunk is handed on.
+    if ((!m_avi && av_write_frame(m_fmt, nullptr) < 0) || (avio_flush(m_fmt->pb), m_fmt->pb->error < 0)) {
         m_failed = true;
         return false;
     }

@@ -2,7 +2,9 @@
 
 // Writes frame units into an .mp4 or .avi file with libavformat, without re-encoding.
 // The file starts at the first key frame; its begin time goes into the "comment" tag
-// ("KXT:<microseconds>") so our reader gives the frames their times back.
+// ("KXT:<microseconds>") so our reader gives the frames their times back. Every frame is on disk
+// when write() returns (MP4 as one fragment per frame), so a process killed before close() leaves
+// a file that still reads up to its last frame.
 
 #include "kx_frame.h"
 

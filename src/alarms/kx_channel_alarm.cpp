@@ -3,26 +3,63 @@
 #include "app/language_text_table.h"
 #include "widgets/model_msg_helper.h"
 
-#include <QMap>
+#include <QHash>
 #include <QMutex>
 #include <QMutexLocker>
-#include <QPair>
+#include <QVarLengthArray>
+#include <QVector>
+
+#include <algorithm>
 
 namespace {
 
-using ConfigKey = QPair<quint64, int>;
-
-// Owns its rows. A replaced row is kept aside rather than deleted: a pointer looked up before the
-// replacement stays valid until the process ends.
+// Rows are kept in blocks that never move, and found through the channel: the few rows of one channel
+// are looked at in turn. Blocks of plain records keep a site of a million rows in a few tens of MiB.
 struct ConfigCache {
-    ~ConfigCache()
+    static constexpr int kBlockRows = 4096;
+
+    ~ConfigCache() { qDeleteAll(blocks); }
+
+    // A new row of the cache (its block is filled in order).
+    KXChannelAlarmConfig *allocate()
     {
-        qDeleteAll(rows);
-        qDeleteAll(replaced);
+        if (blocks.isEmpty() || used == kBlockRows) {
+            blocks << new KXChannelAlarmConfig[kBlockRows];
+            used = 0;
+        }
+        return &blocks.last()[used++];
     }
+    KXChannelAlarmConfig *find(quint64 channelId, int type) const
+    {
+        const auto it = byChannel.constFind(channelId);
+        if (it == byChannel.cend())
+            return nullptr;
+        for (KXChannelAlarmConfig *row : *it) {
+            if (row->AlarmType == type)
+                return row;
+        }
+        return nullptr;
+    }
+    void put(const KXChannelAlarmConfig &values)
+    {
+        QVarLengthArray<KXChannelAlarmConfig *, 5> &rows = byChannel[values.ChannelID];
+        for (KXChannelAlarmConfig *row : rows) {
+            if (row->AlarmType == values.AlarmType) {
+                *row = values;
+                return;
+            }
+        }
+        KXChannelAlarmConfig *row = allocate();
+        *row = values;
+        rows.append(row);
+        ++count;
+    }
+
     QMutex mutex;
-    QMap<ConfigKey, KXChannelAlarmConfig *> rows;
-    QList<KXChannelAlarmConfig *> replaced;
+    QVector<KXChannelAlarmConfig *> blocks;
+    int used = 0;
+    int count = 0;
+    QHash<quint64, QVarLengthArray<KXChannelAlarmConfig *, 5>> byChannel;
 };
 
 ConfigCache &cache()
@@ -55,13 +92,24 @@ void kxChannelAlarm::saveConfigs()
 KXChannelAlarmConfig *kxChannelAlarm::config(quint64 channelId, int alarmType)
 {
     QMutexLocker lock(&cache().mutex);
-    return cache().rows.value(ConfigKey(channelId, alarmType), nullptr);
+    return cache().find(channelId, alarmType);
 }
 
 QList<KXChannelAlarmConfig *> kxChannelAlarm::configs()
 {
-    QMutexLocker lock(&cache().mutex);
-    return cache().rows.values();
+    QList<KXChannelAlarmConfig *> rows;
+    {
+        QMutexLocker lock(&cache().mutex);
+        rows.reserve(cache().count);
+        for (const auto &channel : qAsConst(cache().byChannel)) {
+            for (KXChannelAlarmConfig *row : channel)
+                rows << row;
+        }
+    }
+    std::sort(rows.begin(), rows.end(), [](const KXChannelAlarmConfig *a, const KXChannelAlarmConfig *b) {
+        return a->ChannelID != b->ChannelID ? a->ChannelID < b->ChannelID : a->AlarmType < b->AlarmType;
+    });
+    return rows;
 }
 
 void kxChannelAlarm::addChnConfigRes(KXChannelAlarmConfig *ch)
@@ -71,15 +119,22 @@ void kxChannelAlarm::addChnConfigRes(KXChannelAlarmConfig *ch)
 
 void kxChannelAlarm::addConfigs(const QList<KXChannelAlarmConfig *> &rows)
 {
-    QMutexLocker lock(&cache().mutex);
-    for (KXChannelAlarmConfig *row : rows) {
-        if (!row)
-            continue;
-        KXChannelAlarmConfig *&slot = cache().rows[ConfigKey(row->ChannelID, row->AlarmType)];
-        if (slot && slot != row)
-            cache().replaced << slot;
-        slot = row;
+    {
+        QMutexLocker lock(&cache().mutex);
+        for (const KXChannelAlarmConfig *row : rows) {
+            if (row)
+                cache().put(*row);
+        }
     }
+    qDeleteAll(rows);
+}
+
+void kxChannelAlarm::addConfigs(const std::vector<KXChannelAlarmConfig> &rows)
+{
+    QMutexLocker lock(&cache().mutex);
+    cache().byChannel.reserve(cache().byChannel.size() + int(rows.size() / 5));
+    for (const KXChannelAlarmConfig &row : rows)
+        cache().put(row);
 }
 
 void kxChannelAlarm::getDBnotify(bool b)

@@ -5,10 +5,13 @@
 #include <QList>
 #include <QObject>
 
+#include <vector>
+
 // The linkage rows of every channel, cached for the run: filled by the start-up load and by the
 // inserts of new channels on the SQL thread, read by the alarm engine and edited in place by the
-// configuration window on the GUI thread. The cache is guarded by its own mutex; the row objects live
-// until the process ends, so a looked-up pointer stays valid.
+// configuration window on the GUI thread. The cache is guarded by its own mutex and indexed by
+// channel; the row objects live until the process ends, so a looked-up pointer stays valid (a later
+// row of the same channel and type is copied into it).
 class kxChannelAlarm : public QObject {
     Q_OBJECT
 public:
@@ -20,8 +23,11 @@ public:
     // The cached row of a channel and linkage type, or null when it has none.
     static KXChannelAlarmConfig *config(quint64 channelId, int alarmType);
     // Puts rows into the cache in their order under one lock; a later row of the same channel and
-    // type replaces an earlier one. The cache owns the rows from then on.
+    // type replaces the values of an earlier one. The cache owns the rows from then on (a row whose
+    // values went into an earlier one is deleted).
     static void addConfigs(const QList<KXChannelAlarmConfig *> &rows);
+    // The same for rows read in bulk: their values are copied in.
+    static void addConfigs(const std::vector<KXChannelAlarmConfig> &rows);
     // Every cached row, ordered by channel and type.
     static QList<KXChannelAlarmConfig *> configs();
 

@@ -7,11 +7,7 @@
 #include <QPointer>
 #include <QSqlQuery>
 
-namespace {
-
-}  // namespace
-
-KXChannelAlarmConfig::KXChannelAlarmConfig(QObject *parent) : QObject(parent) {}
+#include <vector>
 
 int KXChannelAlarmConfig::intelligentBitOf(int alarmType)
 {
@@ -41,18 +37,18 @@ void KXChannelAlarmConfigTable::loadAll()
     QPointer<KXChannelAlarmConfigTable> self(this);
     auto reader = [self](QSqlQuery *query, bool ok) {
         // The rows enter the cache in the order read, in one go.
-        QList<KXChannelAlarmConfig *> rows;
+        std::vector<KXChannelAlarmConfig> rows;
         while (ok && query && query->next()) {
-            auto *row = new KXChannelAlarmConfig;
-            row->ID = query->value(0).toULongLong();
-            row->ChannelID = query->value(1).toULongLong();
-            row->TriggerCapture = query->value(2).toInt() != 0;
-            row->TriggerRecord = query->value(3).toInt() != 0;
-            row->TriggerPopup = query->value(4).toInt() != 0;
-            row->TriggerSound = query->value(5).toInt() != 0;
-            row->AlarmType = query->value(6).toInt();
-            row->IntelligentBit = query->value(7).toInt();
-            rows << row;
+            KXChannelAlarmConfig row;
+            row.ID = query->value(0).toULongLong();
+            row.ChannelID = query->value(1).toULongLong();
+            row.TriggerCapture = query->value(2).toInt() != 0;
+            row.TriggerRecord = query->value(3).toInt() != 0;
+            row.TriggerPopup = query->value(4).toInt() != 0;
+            row.TriggerSound = query->value(5).toInt() != 0;
+            row.AlarmType = query->value(6).toInt();
+            row.IntelligentBit = query->value(7).toInt();
+            rows.push_back(row);
         }
         kxChannelAlarm::addConfigs(rows);
         if (self)
@@ -98,19 +94,18 @@ bool KXChannelAlarmConfigTable::insertDefaultConfigs(kxDataBase &connection, con
                                      KXChannelAlarmConfig::VideoLoss, KXChannelAlarmConfig::Pir,
                                      KXChannelAlarmConfig::Intelligent};
     bool ok = true;
-    QList<KXChannelAlarmConfig *> stored;
+    std::vector<KXChannelAlarmConfig> stored;
     for (qint64 channelId : channelIds) {
         for (int type : kTypes) {
-            auto *row = new KXChannelAlarmConfig;
-            row->ChannelID = quint64(channelId);
-            row->AlarmType = type;
-            if (!connection.exec(insertSql(*row))) {
-                delete row;
+            KXChannelAlarmConfig row;
+            row.ChannelID = quint64(channelId);
+            row.AlarmType = type;
+            if (!connection.exec(insertSql(row))) {
                 ok = false;
                 continue;
             }
-            row->ID = connection.query().lastInsertId().toULongLong();
-            stored << row;
+            row.ID = connection.query().lastInsertId().toULongLong();
+            stored.push_back(row);
         }
     }
     kxChannelAlarm::addConfigs(stored);

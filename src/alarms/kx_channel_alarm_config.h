@@ -7,31 +7,30 @@
 #include <QObject>
 
 // The linkage of one alarm type on one channel: snapshot, recording, pop-up and sound, and for the
-// intelligent types (AlarmType 4) the mask of the switched-on types. A row of TChannelAlarmConfig.
-class KXChannelAlarmConfig : public QObject {
-    Q_OBJECT
+// intelligent types (AlarmType 4) the mask of the switched-on types. A row of TChannelAlarmConfig; a
+// plain record (a site holds five per channel, over a million of them).
+class KXChannelAlarmConfig {
 public:
     // Linkage types.
     enum Type { Motion = 0, AlarmInput = 1, VideoLoss = 2, Intelligent = 4, Pir = 8 };
     // Bits of IntelligentBit.
     enum IntelligentBits { Pid = 1, Lcd = 2, Sod = 4, Pd = 8, Fd = 16, Cc = 32 };
 
-    explicit KXChannelAlarmConfig(QObject *parent = nullptr);
-
     quint64 ID = 0;
     quint64 ChannelID = 0;
     int AlarmType = 0;
     // Set by the configuration window on a change; cleared by a save in which every update succeeded.
     int modified = 0;
+    int IntelligentBit = 0;
     bool TriggerCapture = false;
     bool TriggerRecord = false;
     bool TriggerPopup = false;
     bool TriggerSound = false;
-    int IntelligentBit = 0;
 
     // The mask bit of an intelligent alarm type (4 and 5 share bit 0), or 0 for other types.
     static int intelligentBitOf(int alarmType);
 };
+Q_DECLARE_METATYPE(KXChannelAlarmConfig *)
 
 // The values of a row that a save writes, taken on the GUI thread where the rows are edited.
 struct ChannelAlarmValues {

@@ -3,7 +3,23 @@
 #include "database/data_base_transaction.h"
 #include "database/data_base_wrap.h"
 
+#include <QCoreApplication>
 #include <QTimer>
+
+namespace {
+
+// Runs the next batch of a long queue.
+class DrainEvent : public QEvent {
+public:
+    static QEvent::Type eventType()
+    {
+        static const QEvent::Type type = QEvent::Type(QEvent::registerEventType());
+        return type;
+    }
+    DrainEvent() : QEvent(eventType()) {}
+};
+
+}  // namespace
 
 DataBaseWork::DataBaseWork(const QString &databasePath, int batchIntervalMs, QObject *parent)
     : QObject(parent),
@@ -31,8 +47,10 @@ void DataBaseWork::startTimer()
 
 void DataBaseWork::stopTimer()
 {
+    queuedCalls.taken();
     delete m_timer;
     m_timer = nullptr;
+    m_stopped = true;
     kxDataBase *connection = kxDataBase::current();
     m_statementLimit = connection ? connection->statementQueue().size() : 0;
     timeOutWork();
@@ -41,9 +59,20 @@ void DataBaseWork::stopTimer()
 
 void DataBaseWork::recvPostData(const QVector<SqlStatement> &statements, bool)
 {
+    queuedCalls.taken();
     if (!m_connection)
         return;
     m_connection->statementQueue() += statements;
+    if (m_connection->statementQueue().size() > m_statementLimit)
+        drainSoon();
+}
+
+void DataBaseWork::drainSoon()
+{
+    if (m_drainQueued || m_stopped)
+        return;
+    m_drainQueued = true;
+    QCoreApplication::postEvent(this, new DrainEvent, Qt::NormalEventPriority);
 }
 
 void DataBaseWork::timeOutWork()
@@ -60,6 +89,8 @@ void DataBaseWork::timeOutWork()
         ++count;
     }
     queue.remove(0, count);
+    if (queue.size() > m_statementLimit)
+        drainSoon();
 }
 
 void DataBaseWork::runStatement(const SqlStatement &statement, const sqlCallback &callback)
@@ -77,6 +108,7 @@ void DataBaseWork::runStatement(const SqlStatement &statement, const sqlCallback
 
 void DataBaseWork::recvPostSqlData(const SqlStatement &statement, const sqlCallback &callback)
 {
+    queuedCalls.taken();
     runStatement(statement, callback);
 }
 
@@ -87,6 +119,12 @@ void DataBaseWork::recvSendData(const SqlStatement &statement, const sqlCallback
 
 bool DataBaseWork::event(QEvent *event)
 {
+    if (event->type() == DrainEvent::eventType()) {
+        m_drainQueued = false;
+        if (!m_stopped)
+            timeOutWork();
+        return true;
+    }
     if (event->type() != SqlCallEvent::eventType())
         return QObject::event(event);
     auto *call = static_cast<SqlCallEvent *>(event);
@@ -132,6 +170,7 @@ SqlCallEvent::~SqlCallEvent()
 
 void DataBaseWork::recvPostDelData(const sqlCallback &callback)
 {
+    queuedCalls.taken();
     if (callback)
         callback(nullptr, true);
 }

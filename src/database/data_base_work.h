@@ -1,6 +1,7 @@
 #pragma once
 
 #include "database/kx_data_base.h"
+#include "device/events/thread_check.h"
 
 #include <QEvent>
 #include <QObject>
@@ -42,12 +43,19 @@ public:
 };
 
 // The SQL worker: lives on the SQL thread, owns that thread's connection and runs every statement
-// of the program there, either at once (posted or sent) or in the periodic batch.
+// of the program there, either at once (posted or sent) or in batches. While at most one batch waits
+// the batches run every interval; a longer queue (a storm of log rows) is drained batch after batch,
+// each its own transaction, with what else was posted or sent served between them, so that the
+// queue is short again within moments and a process that dies loses at most about one batch.
 class DataBaseWork : public QObject {
     Q_OBJECT
 public:
     // An empty database path means the user database beside the settings file.
     DataBaseWork(const QString &databasePath, int batchIntervalMs, QObject *parent = nullptr);
+
+    // The queued calls of DataBaseWrap: it emits them inside a Sending of this gate, and each
+    // queued slot below takes it first (see device/events/thread_check.h).
+    kxthreadcheck::QueuedCallGate queuedCalls;
 
 signals:
     void sqlWorkFinished();
@@ -60,7 +68,8 @@ public slots:
     void recvPostSqlData(const SqlStatement &statement, const sqlCallback &callback);
     void recvSendData(const SqlStatement &statement, const sqlCallback &callback);
     void recvPostDelData(const sqlCallback &callback);
-    // One batch: up to the statement limit from the head of the queue, inside one transaction.
+    // One batch: up to the statement limit from the head of the queue, inside one transaction; when
+    // more than a batch is left, the next one follows at once.
     void timeOutWork();
     // Runs on the SQL thread when it starts: opens the connection and starts the batch timer.
     void startTimer();
@@ -69,8 +78,12 @@ public slots:
 
 private:
     void runStatement(const SqlStatement &statement, const sqlCallback &callback);
+    // Queues one drain step behind what is already posted, unless one is queued already.
+    void drainSoon();
 
     QTimer *m_timer = nullptr;
+    bool m_drainQueued = false;
+    bool m_stopped = false;
     kxDataBase *m_connection = nullptr;
     int m_statementLimit;
     QString m_databasePath;

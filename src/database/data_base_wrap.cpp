@@ -128,24 +128,28 @@ void DataBaseWrap::postStatements(const QVector<QString> &statements)
     for (const QString &text : statements)
         converted.append(SqlStatement(text));
     handOverToWork();
+    const kxthreadcheck::QueuedCallGate::Sending sending(m_work->queuedCalls);
     emit postData(converted, true);
 }
 
 void DataBaseWrap::postStatements(const QVector<SqlStatement> &statements)
 {
     handOverToWork();
+    const kxthreadcheck::QueuedCallGate::Sending sending(m_work->queuedCalls);
     emit postData(statements, true);
 }
 
 void DataBaseWrap::postSql(const SqlStatement &statement, const sqlCallback &callback)
 {
     handOverToWork();
+    const kxthreadcheck::QueuedCallGate::Sending sending(m_work->queuedCalls);
     emit postsqlData(statement, callback);
 }
 
 void DataBaseWrap::postCallback(const sqlCallback &callback)
 {
     handOverToWork();
+    const kxthreadcheck::QueuedCallGate::Sending sending(m_work->queuedCalls);
     emit postdelData(callback);
 }
 
@@ -184,6 +188,7 @@ void DataBaseWrap::stopSqlWork(QObject *receiver)
 {
     m_stopReceiver = receiver;
     handOverToWork();
+    const kxthreadcheck::QueuedCallGate::Sending sending(m_work->queuedCalls);
     emit stopTime();
 }
 

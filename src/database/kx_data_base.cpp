@@ -68,6 +68,9 @@ void kxDataBase::attach(const QString &databasePath, bool useDefaultPath)
         return;
     qDebug() << "kxDataBase::kxDataBase" << 28 << "open data suc:" << path;
     m_query = QSqlQuery(*this);
+    // Rows are read once, front to back: a query that could go back would keep a copy of every row
+    // it has read (a start-up load of a large site reads millions).
+    m_query.setForwardOnly(true);
     m_query.exec(QStringLiteral("PRAGMA foreign_keys = ON"));
     QThreadStorage<kxConnectionHolder *> &store = kxConnectionStore();
     if (!store.hasLocalData())

@@ -190,18 +190,16 @@ KXUser *KXUserTable::adminUser()
     return takeUser();
 }
 
-KXUser *KXUserTable::userByNameAndPassword(const QString &name, const QString &password)
-{
-    run(SqlStatement(QString::fromLatin1(kUserColumns) + QStringLiteral("where Name=? and Password=?;"),
-                     {sqlText(name), sqlText(password)}),
-        OneUser);
-    return takeUser();
-}
-
 KXUser *KXUserTable::userByName(const QString &name)
 {
     run(SqlStatement(QString::fromLatin1(kUserColumns) + QStringLiteral("where Name=?;"), {sqlText(name)}),
         OneUser);
+    return takeUser();
+}
+
+KXUser *KXUserTable::userById(qint64 id)
+{
+    run(SqlStatement(QString::fromLatin1(kUserColumns) + QStringLiteral("where ID=?;"), {id}), OneUser);
     return takeUser();
 }
 
@@ -233,20 +231,4 @@ bool KXUserTable::updateAutoLogin(KXUser *user)
                      {userFlagValue(user->AutoLogin), user->ID}),
         Update);
     return m_lastSuccess;
-}
-
-KXUser *KXUserTable::login(const QString &name, const QString &password, bool autoLogin, bool rememberPwd)
-{
-    KXUser *found = userByNameAndPassword(name, password);
-    if (!found)
-        return nullptr;
-    auto *user = new KXUser(found);
-    delete found;
-    user->LastLoginTime = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
-    user->LoginTimes += 1;
-    user->AutoLogin = autoLogin;
-    user->RememberPwd = rememberPwd;
-    user->LastLoginPwd = user->Password;
-    updateUser(user);
-    return user;
 }

@@ -37,16 +37,12 @@ public:
     QList<KXUser *> ordinaryUsers();
     // The super user (Type 0), or null.
     KXUser *adminUser();
-    // The user with exactly this name and stored password, or null.
-    KXUser *userByNameAndPassword(const QString &name, const QString &password);
     KXUser *userByName(const QString &name);
+    KXUser *userById(qint64 id);
     // Rewrites the row with the user's ID from every field.
     bool updateUser(KXUser *user);
     // Writes only the AutoLogin flag of the row with the user's ID.
     bool updateAutoLogin(KXUser *user);
-    // Checks name and stored password; on a match records the login (time, count, the two flags, the
-    // password used) and returns the updated user, else null.
-    KXUser *login(const QString &name, const QString &password, bool autoLogin, bool rememberPwd);
 
     // Runs on the SQL thread while the caller waits.
     void onQueryResult(QSqlQuery *query, bool ok, DBOperation op);

@@ -1,9 +1,6 @@
 #include "lock_strip.h"
 
 #include "app/language_text_table.h"
-#include "app/model_service_locator.h"
-#include "database/password_cipher.h"
-#include "database/kx_user.h"
 #include "shell/shell_hooks.h"
 
 #include <QHBoxLayout>
@@ -68,13 +65,9 @@ void LockStrip::hideLoginControls()
 void LockStrip::tryUnlock()
 {
     const QString typed = m_password->text();
-    bool ok = false;
-    if (kxshell::hooks().checkUnlockPassword) {
-        ok = kxshell::hooks().checkUnlockPassword(typed);
-    } else {
-        KXUser *user = Model_ServiceLocator::currentUser();
-        ok = !user || encryptPassword(typed) == user->Password;
-    }
+    // Only the accounts' own check unlocks: without it (nothing installed the users area) the
+    // program stays locked, whoever is logged in or not.
+    const bool ok = kxshell::hooks().checkUnlockPassword && kxshell::hooks().checkUnlockPassword(typed);
     if (!ok) {
         m_message->setText(tr("Wrong password"));
         m_password->clear();

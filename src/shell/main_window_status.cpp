@@ -14,6 +14,8 @@
 #include <QScreen>
 #include <QStackedWidget>
 
+#include <algorithm>
+
 namespace {
 
 bool isLiveViewPage(QWidget *page)
@@ -108,6 +110,10 @@ void MainWindow::restoreWindowStatus()
     const QList<WindowStatus> statuses = readWindowStatus();
     for (const WindowStatus &status : statuses) {
         KXWindBase *window = this;
+        const bool hasLiveView = std::any_of(status.views.cbegin(), status.views.cend(),
+                                             [](const ViewStatus &v) { return v.viewType == 1; });
+        if (liveViewLimitReached() || (!status.isMainWindow && !hasLiveView))
+            continue;
         if (!status.isMainWindow) {
             window = new KXWindBase(nullptr, true);
             window->initDetachedWindow();
@@ -117,7 +123,7 @@ void MainWindow::restoreWindowStatus()
         int current = -1;
         for (int i = 0; i < status.views.size(); ++i) {
             const ViewStatus &view = status.views.at(i);
-            if (view.viewType != 1)
+            if (view.viewType != 1 || liveViewLimitReached())
                 continue;
             QWidget *page = kxshell::createPage(0, window);
             page->setObjectName(info.objectName);

@@ -16,8 +16,7 @@ struct ShellHooks {
     // Builds the strip shown in place of the title bar while the program is locked; the fallback is
     // the shell's own LockStrip.
     std::function<LockStrip *(QWidget *parent)> createLockStrip;
-    // Whether a typed password unlocks the program; the fallback compares it with the current
-    // user's stored password (any text unlocks when nobody is logged in).
+    // Whether a typed password unlocks the program; left empty, nothing unlocks it.
     std::function<bool(const QString &password)> checkUnlockPassword;
 };
 

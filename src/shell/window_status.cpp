@@ -2,9 +2,20 @@
 
 #include "app/model_app_config.h"
 
+#include <QDebug>
 #include <QSettings>
 
 namespace {
+
+// The entries of an array that the reader takes: at most max, with a log line for the rest.
+int boundedCount(int stored, int max, const char *array)
+{
+    if (stored <= max)
+        return stored;
+    qWarning().nospace() << "window status: " << array << " lists " << stored << " entries, only the first "
+                         << max << " are read";
+    return max;
+}
 
 QSettings *openStore()
 {
@@ -65,7 +76,8 @@ void writeViews(QSettings &s, const QList<ViewStatus> &views)
 QList<StreamStatus> readStreams(QSettings &s)
 {
     QList<StreamStatus> out;
-    const int n = s.beginReadArray(QStringLiteral("stream_status"));
+    const int n =
+        boundedCount(s.beginReadArray(QStringLiteral("stream_status")), kMaxStatusPanes, "stream_status");
     for (int i = 0; i < n; ++i) {
         s.setArrayIndex(i);
         StreamStatus st;
@@ -73,6 +85,10 @@ QList<StreamStatus> readStreams(QSettings &s)
         st.videoIndex = s.value(QStringLiteral("videoIndex")).toInt();
         st.isCurSelected = s.value(QStringLiteral("isCurSelected")).toInt();
         st.isSoundOn = s.value(QStringLiteral("isSoundOn")).toInt();
+        if (st.videoIndex < 0 || st.videoIndex >= kMaxStatusPanes) {
+            qWarning() << "window status: a stream names pane" << st.videoIndex << "and is not restored";
+            continue;
+        }
         out << st;
     }
     s.endArray();
@@ -82,13 +98,19 @@ QList<StreamStatus> readStreams(QSettings &s)
 QList<MainviewStatus> readMainviews(QSettings &s)
 {
     QList<MainviewStatus> out;
-    const int n = s.beginReadArray(QStringLiteral("mainview_status"));
+    const int n =
+        boundedCount(s.beginReadArray(QStringLiteral("mainview_status")), kMaxStatusGrids, "mainview_status");
     for (int i = 0; i < n; ++i) {
         s.setArrayIndex(i);
         MainviewStatus m;
         m.isFullScreen = s.value(QStringLiteral("isFullScreen")).toBool();
         m.screenIndex = s.value(QStringLiteral("screenIndex")).toInt();
         m.screenBeginIndex = s.value(QStringLiteral("screenBeginIndex")).toInt();
+        if (m.screenBeginIndex < 0 || m.screenBeginIndex >= kMaxStatusPanes) {
+            qWarning() << "window status: a grid starts at pane" << m.screenBeginIndex
+                       << "and starts at 0 instead";
+            m.screenBeginIndex = 0;
+        }
         m.isScreenEnlarge = s.value(QStringLiteral("isScreenEnlarge")).toInt();
         m.autoSwitchInterval = s.value(QStringLiteral("autoSwitchInterval")).toInt();
         m.autoSwitchIndependent = s.value(QStringLiteral("autoSwitchIndependent")).toInt();
@@ -100,10 +122,12 @@ QList<MainviewStatus> readMainviews(QSettings &s)
     return out;
 }
 
-QList<ViewStatus> readViews(QSettings &s)
+// Reads at most *room views, and takes the ones read from it.
+QList<ViewStatus> readViews(QSettings &s, int *room)
 {
     QList<ViewStatus> out;
-    const int n = s.beginReadArray(QStringLiteral("view_status"));
+    const int n = boundedCount(s.beginReadArray(QStringLiteral("view_status")), *room, "view_status");
+    *room -= n;
     for (int i = 0; i < n; ++i) {
         s.setArrayIndex(i);
         ViewStatus v;
@@ -111,7 +135,8 @@ QList<ViewStatus> readViews(QSettings &s)
         v.isCurView = s.value(QStringLiteral("isCurView")).toBool();
         v.order = s.value(QStringLiteral("order")).toInt();
         v.mainviews = readMainviews(s);
-        const int emaps = s.beginReadArray(QStringLiteral("Emap_status"));
+        const int emaps =
+            boundedCount(s.beginReadArray(QStringLiteral("Emap_status")), kMaxStatusEmaps, "Emap_status");
         for (int e = 0; e < emaps; ++e) {
             s.setArrayIndex(e);
             v.emaps << s.value(QStringLiteral("emapIDIndex")).toInt();
@@ -135,16 +160,25 @@ QList<WindowStatus> readWindowStatus()
 {
     QScopedPointer<QSettings> s(openStore());
     QList<WindowStatus> out;
-    const int n = s->beginReadArray(QStringLiteral("window_status"));
+    int room = kMaxStatusViews;
+    const int n =
+        boundedCount(s->beginReadArray(QStringLiteral("window_status")), kMaxStatusWindows, "window_status");
     for (int i = 0; i < n; ++i) {
         s->setArrayIndex(i);
         WindowStatus w;
         w.windowGeometry = s->value(QStringLiteral("windowGeometry")).toRect();
+        if (w.windowGeometry.width() > kMaxStatusWindowSide ||
+            w.windowGeometry.height() > kMaxStatusWindowSide ||
+            qAbs(qint64(w.windowGeometry.x())) > kMaxStatusWindowSide * 4 ||
+            qAbs(qint64(w.windowGeometry.y())) > kMaxStatusWindowSide * 4) {
+            qWarning() << "window status: window geometry" << w.windowGeometry << "is not restored";
+            w.windowGeometry = QRect();
+        }
         w.isCurWindow = s->value(QStringLiteral("isCurWindow")).toBool();
         w.isFullScreen = s->value(QStringLiteral("isFullScreen")).toBool();
         w.isMainWindow = s->value(QStringLiteral("isMainWindow")).toBool();
         w.maxTabIndex = s->value(QStringLiteral("maxTabIndex")).toInt();
-        w.views = readViews(*s);
+        w.views = readViews(*s, &room);
         out << w;
     }
     s->endArray();

@@ -39,6 +39,18 @@ struct WindowStatus {
     QList<ViewStatus> views;
 };
 
+// What the restore can show, and so what the reader takes from the file: at most four live-view
+// pages in all (so at most four windows), one grid per page, a stream per pane of the largest grid
+// and a pane index inside it. Larger counts are cut with a log line, out-of-range indexes are
+// dropped (a stream) or read as 0 (a page start); the file itself is left as it is.
+constexpr int kMaxStatusWindows = 4;
+constexpr int kMaxStatusViews = 4;
+constexpr int kMaxStatusGrids = 1;
+constexpr int kMaxStatusPanes = 128;
+constexpr int kMaxStatusEmaps = 64;
+// A window side larger than this is read as an empty geometry (placed by the restore).
+constexpr int kMaxStatusWindowSide = 32767;
+
 // The statusConfig file (INI, user scope, companyName()/statusConfigName()); opened per call.
 QList<WindowStatus> readWindowStatus();
 // Empties the file, then writes the list.

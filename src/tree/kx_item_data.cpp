@@ -33,7 +33,6 @@ void kxItemData::adopt(kxItemData *child)
     child->setParent(this);
     if (!child->m_model)
         child->m_model = m_model;
-    connect(this, &kxItemData::infoUpdated, child, &kxItemData::updateInfo, Qt::UniqueConnection);
 }
 
 void kxItemData::appendChild(kxItemData *child)
@@ -118,11 +117,15 @@ void kxItemData::takeLastChild()
     m_children.takeLast()->setParent(nullptr);
 }
 
+bool kxItemData::sortsBefore(const kxItemData *item, const kxItemData *other)
+{
+    return item->m_nType == Channel ? item->m_nSortNo < other->m_nSortNo : item->name() < other->name();
+}
+
 int kxItemData::insertPosition(const kxItemData *item) const
 {
     if (m_children.isEmpty())
         return 0;
-    const bool byNumber = item->m_nType == Channel;
     int otherTypes = 0;
     for (int row = 0; row < m_children.size(); ++row) {
         const kxItemData *child = m_children.at(row);
@@ -130,8 +133,7 @@ int kxItemData::insertPosition(const kxItemData *item) const
             ++otherTypes;
             continue;
         }
-        const bool before = byNumber ? item->m_nSortNo < child->m_nSortNo : item->name() < child->name();
-        if (before)
+        if (sortsBefore(item, child))
             return row;
     }
     if (m_children.last()->m_nType != item->m_nType)
@@ -156,6 +158,9 @@ void kxItemData::setTreeModel(kxTreeModel *model)
 
 void kxItemData::updateInfo()
 {
+    // The listed children follow without a connection each (a site has hundreds of thousands).
+    for (kxItemData *child : qAsConst(m_children))
+        child->updateInfo();
     emit infoUpdated();
     if (m_model)
         m_model->refreshItem(this);
@@ -174,6 +179,9 @@ void kxItemData::updateMode()
 
 bool kxItemData::nameContains(const QRegExp &pattern) const
 {
+    // The pages' search texts are fixed strings: a plain search finds the same, several times faster.
+    if (pattern.patternSyntax() == QRegExp::FixedString)
+        return m_strName.contains(pattern.pattern(), pattern.caseSensitivity());
     return pattern.indexIn(m_strName, 0) != -1;
 }
 

@@ -63,6 +63,8 @@ public:
     void takeLastChild();
     // Sorted position for a new child: groups before channels, groups by name, channels by sort number.
     int insertPosition(const kxItemData *item) const;
+    // Whether item goes before other of its type (channels by sort number, the others by name).
+    static bool sortsBefore(const kxItemData *item, const kxItemData *other);
     // The item this one is listed under, or null.
     kxItemData *parentItem() const;
 
@@ -108,7 +110,7 @@ signals:
     void infoUpdated();
 
 public slots:
-    // Refreshes the item and, through infoUpdated, its whole subtree.
+    // Refreshes the item's whole subtree (children first) and tells infoUpdated.
     void updateInfo();
     void updateMode(QVector<int> roles);
     void updateMode();

@@ -11,6 +11,9 @@
 #include "tree/tree_hooks.h"
 
 #include <QPointer>
+#include <QSet>
+
+#include <algorithm>
 
 const QString kxTreeModel::kNoCheckBox = QStringLiteral("UnShowCheckBox");
 
@@ -48,6 +51,7 @@ kxTreeModel::~kxTreeModel()
     }
     m_groupMap.clear();
     m_channelMap.clear();
+    m_channelsByDevice.clear();
     m_childGroupsByParent.clear();
     qDeleteAll(loose);
     delete m_root;
@@ -107,8 +111,11 @@ Qt::ItemFlags kxTreeModel::flags(const QModelIndex &index) const
 {
     if (!index.isValid() || m_itemsDisabled)
         return Qt::NoItemFlags;
-    return Qt::ItemIsSelectable | Qt::ItemIsDragEnabled | Qt::ItemIsDropEnabled | Qt::ItemIsUserCheckable |
-           Qt::ItemIsEnabled;
+    const Qt::ItemFlags flags = Qt::ItemIsSelectable | Qt::ItemIsDragEnabled | Qt::ItemIsDropEnabled |
+                                Qt::ItemIsUserCheckable | Qt::ItemIsEnabled;
+    // A channel is a leaf: a view that expands everything need not look below (nor keep it expanded).
+    return qobject_cast<const kxChannelData *>(itemFromIndex(index)) ? flags | Qt::ItemNeverHasChildren
+                                                                     : flags;
 }
 
 QStringList kxTreeModel::mimeTypes() const
@@ -255,20 +262,20 @@ void kxTreeModel::importGroups(QMap<quint64, kxGroupData *> &map)
 {
     const QMap<quint64, kxGroupData *> taken = map;
     map.clear();
+    QSet<quint64> parents;
     for (auto it = taken.cbegin(); it != taken.cend(); ++it) {
         kxGroupData *group = it.value();
         if (!group)
             continue;
         map.insert(group->m_nId, group);
-        QList<kxGroupData *> &siblings = m_childGroupsByParent[group->m_nParentId];
-        int position = siblings.size();
-        for (int i = 0; i < siblings.size(); ++i) {
-            if (group->name() < siblings.at(i)->name()) {
-                position = i;
-                break;
-            }
-        }
-        siblings.insert(position, group);
+        m_childGroupsByParent[group->m_nParentId].append(group);
+        parents.insert(group->m_nParentId);
+    }
+    // Siblings by name; equal names keep the order they came in (the earlier first).
+    for (quint64 parent : qAsConst(parents)) {
+        QList<kxGroupData *> &siblings = m_childGroupsByParent[parent];
+        std::stable_sort(siblings.begin(), siblings.end(),
+                         [](const kxGroupData *a, const kxGroupData *b) { return a->name() < b->name(); });
     }
 }
 
@@ -294,9 +301,10 @@ void kxTreeModel::onChannelsLoaded()
     m_loadedChannels.reset();
     for (const KXGroupChannelRecord &row : rows) {
         kxChannelData *old = m_channelMap.value(quint64(row.id));
+        takeChannel(quint64(row.id));
         if (old && !old->parent())
             delete old;
-        m_channelMap.insert(quint64(row.id), newChannelFrom(row));
+        putChannel(newChannelFrom(row));
     }
 }
 
@@ -314,15 +322,18 @@ void kxTreeModel::rebuildTree()
     top->setItemType(kxItemData::TopGroup);
     top->m_nIconState = 0;
     top->m_bFaceDev = true;
+    // One reset for the whole tree: the views take it in once instead of row by row.
     beginResetModel();
+    m_resetting = true;
     if (m_root->childCount() == 0) {
         m_root->appendChild(top);
     } else if (m_root->childCount() == 1) {
         m_root->takeLastChild();
         m_root->appendChild(top);
     }
-    endResetModel();
     attachGroups(m_groupMap, false);
+    m_resetting = false;
+    endResetModel();
     m_treePending = false;
 }
 
@@ -335,15 +346,26 @@ void kxTreeModel::attachGroups(QMap<quint64, kxGroupData *> &map, bool fromStagi
         byGroup[channel->m_nGroupId].append(channel);
     QList<quint64> keys = map.keys();
     keys.removeOne(1);
-    for (quint64 key : keys) {
+    // The groups under the top group go in by name (equal names by ID), each placed after the last.
+    QList<kxGroupData *> topLevel;
+    for (quint64 key : qAsConst(keys)) {
         kxGroupData *group = map.value(key);
         if (!group)
             continue;
         m_groupMap.insert(key, group);
-        if (group->m_nParentId == 1) {
-            insertItem(nullptr, group);
-            attachChannels(group, byGroup.value(group->m_nId), fromStaging);
-        }
+        if (group->m_nParentId == 1)
+            topLevel << group;
+    }
+    std::stable_sort(topLevel.begin(), topLevel.end(),
+                     [](const kxGroupData *a, const kxGroupData *b) { return a->name() < b->name(); });
+    for (kxGroupData *group : qAsConst(topLevel)) {
+        insertItem(nullptr, group);
+        attachChannels(group, byGroup.value(group->m_nId), fromStaging);
+    }
+    for (quint64 key : qAsConst(keys)) {
+        kxGroupData *group = map.value(key);
+        if (!group)
+            continue;
         const QList<kxGroupData *> children = m_childGroupsByParent.value(key);
         for (kxGroupData *child : children) {
             insertItem(group, child);
@@ -361,7 +383,7 @@ void kxTreeModel::attachChannels(kxGroupData *group, const QList<kxChannelData *
             continue;
         insertItem(group, channel);
         if (fromStaging)
-            m_channelMap.insert(channel->m_nId, channel);
+            putChannel(channel);
     }
 }
 
@@ -372,9 +394,13 @@ void kxTreeModel::insertItem(kxItemData *parent, kxItemData *item)
     if (!parent || !item || isAncestorOrSelf(item, parent))
         return;
     item->setTreeModel(this);
-    const int row = parent->insertPosition(item);
+    // The rebuild adds children in their order: one that does not sort before the last goes last.
+    const kxItemData *last = parent->childCount() > 0 ? parent->child(parent->childCount() - 1) : nullptr;
+    const bool atEnd =
+        m_resetting && last && last->itemType() == item->itemType() && !kxItemData::sortsBefore(item, last);
+    const int row = atEnd ? parent->childCount() : parent->insertPosition(item);
     // Below a group that is not (yet) in the tree nothing is announced: the rows appear with it.
-    const bool announce = isAncestorOrSelf(m_root, parent);
+    const bool announce = !m_resetting && isAncestorOrSelf(m_root, parent);
     if (announce)
         beginInsertRows(indexOf(parent), row, row);
     parent->insertChild(item, row);
@@ -426,13 +452,42 @@ void kxTreeModel::emitChanged(kxItemData *item)
 
 // ---- lookups ------------------------------------------------------------------------------------------
 
+void kxTreeModel::putChannel(kxChannelData *channel)
+{
+    const auto present = m_channelMap.constFind(channel->m_nId);
+    if (present != m_channelMap.cend()) {
+        if (present.value() == channel)
+            return;
+        takeChannel(channel->m_nId);
+    }
+    m_channelMap.insert(channel->m_nId, channel);
+    QVector<kxChannelData *> &list = m_channelsByDevice[channel->m_nDevId];
+    const auto at = std::lower_bound(list.begin(), list.end(), channel->m_nId,
+                                     [](const kxChannelData *c, quint64 id) { return c->m_nId < id; });
+    list.insert(at, channel);
+}
+
+void kxTreeModel::takeChannel(quint64 id, const kxChannelData *only)
+{
+    auto it = m_channelMap.find(id);
+    if (it == m_channelMap.end() || (only && it.value() != only))
+        return;
+    kxChannelData *channel = it.value();
+    m_channelMap.erase(it);
+    if (!channel)
+        return;
+    auto device = m_channelsByDevice.find(channel->m_nDevId);
+    if (device == m_channelsByDevice.end())
+        return;
+    device->removeOne(channel);
+    if (device->isEmpty())
+        m_channelsByDevice.erase(device);
+}
+
 QList<kxChannelData *> kxTreeModel::channelsOfDevice(quint64 deviceId) const
 {
     QList<kxChannelData *> list;
-    for (kxChannelData *channel : m_channelMap) {
-        if (channel->m_nDevId == deviceId)
-            list << channel;
-    }
+    findDeviceChannels(deviceId, list, -1);
     return list;
 }
 
@@ -449,8 +504,11 @@ QList<kxChannelData *> kxTreeModel::channelsOfGroup(quint64 groupId) const
 void kxTreeModel::findDeviceChannels(quint64 deviceId, QList<kxChannelData *> &list,
                                      qint64 channelNumber) const
 {
-    for (kxChannelData *channel : m_channelMap) {
-        if (channel->m_nDevId == deviceId && (channelNumber == -1 || channel->m_nChNo == channelNumber))
+    const auto device = m_channelsByDevice.constFind(deviceId);
+    if (device == m_channelsByDevice.cend())
+        return;
+    for (kxChannelData *channel : *device) {
+        if (channelNumber == -1 || channel->m_nChNo == channelNumber)
             list << channel;
     }
 }

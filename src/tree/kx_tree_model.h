@@ -109,8 +109,10 @@ public:
     kxGroupData *groupById(quint64 id) const { return m_groupMap.value(id); }
     QMap<quint64, kxChannelData *> channelMap() const { return m_channelMap; }
     QList<kxGroupData *> allGroups() const { return m_groupMap.values(); }
+    // A device's channels in channel-ID order, through the index by device (no walk of the tree).
     QList<kxChannelData *> channelsOfDevice(quint64 deviceId) const;
     QList<kxChannelData *> channelsOfGroup(quint64 groupId) const;
+    // Appends the device's channels of that number (-1: all) in channel-ID order.
     void findDeviceChannels(quint64 deviceId, QList<kxChannelData *> &list, qint64 channelNumber) const;
     QList<kxChannelData *> channelsUnder(kxItemData *item);
     QMap<quint64, quint64> &collectSubGroups(quint64 groupId);
@@ -237,6 +239,9 @@ private:
     bool moveGroupOrChannel(kxItemData *source, kxItemData *target);
     void removeChannelItem(kxChannelData *channel);
     void forgetChannel(kxChannelData *channel);
+    // Every change of the channel map goes through these two, which keep the index by device.
+    void putChannel(kxChannelData *channel);
+    void takeChannel(quint64 id, const kxChannelData *only = nullptr);
     void forgetSubtree(kxItemData *item);
     void emitChanged(kxItemData *item);
     static bool isAncestorOrSelf(const kxItemData *ancestor, const kxItemData *item);
@@ -259,11 +264,15 @@ private:
     bool m_dropIndicator = false;
     bool m_hoverTopGroup = true;
     bool m_treePending = true;
+    // Inside the reset of rebuildTree: insertions are not announced one by one.
+    bool m_resetting = false;
     QModelIndex m_dropTarget;
     QModelIndex m_hoverIndex;
     int m_lineMetrics[4] = {20, 20, 3, 2};
     QMap<quint64, kxGroupData *> m_groupMap;
     QMap<quint64, kxChannelData *> m_channelMap;
+    // The channels of m_channelMap by device ID, each list in channel-ID order.
+    QHash<quint64, QVector<kxChannelData *>> m_channelsByDevice;
     QMap<quint64, kxGroupData *> m_addTreeDevices;
     QList<kxChannelData *> m_addTreeChannels;
     QMap<quint64, quint64> m_subgroupIds;

@@ -100,7 +100,7 @@ bool kxTreeModel::addChannel(kxChannelData *channel, bool store)
     if (!group)
         return false;
     insertItem(group, channel);
-    m_channelMap.insert(channel->m_nId, channel);
+    putChannel(channel);
     logChannelChange(KXLog::Added, channel);
     return true;
 }
@@ -114,7 +114,7 @@ bool kxTreeModel::addChannelsToGroups(const QList<kxChannelData *> &channels)
         if (!placed)
             continue;
         insertItem(group, channel);
-        m_channelMap.insert(channel->m_nId, channel);
+        putChannel(channel);
         logChannelChange(KXLog::Added, channel);
     }
     return placed;
@@ -141,9 +141,7 @@ void kxTreeModel::forgetChannel(kxChannelData *channel)
           &m_faceStatisticsSelection, &m_channelsInUse, &m_localPlaybackSelection, &m_objectSearchSelection,
           &m_logSearchSelection, &m_addTreeChannels, &m_faceEntries})
         list->removeAll(channel);
-    auto it = m_channelMap.find(channel->m_nId);
-    if (it != m_channelMap.end() && it.value() == channel)
-        m_channelMap.erase(it);
+    takeChannel(channel->m_nId, channel);
     m_dropTarget = QModelIndex();
     m_hoverIndex = QModelIndex();
 }
@@ -191,7 +189,7 @@ bool kxTreeModel::deleteChannel(quint64 channelId)
     logChannelChange(KXLog::Deleted, channel);
     if (channel)
         removeChannelItem(channel);
-    m_channelMap.remove(channelId);
+    takeChannel(channelId);
     return true;
 }
 
@@ -207,7 +205,7 @@ void kxTreeModel::deleteChannels(const QList<quint64> &channelIds, QObject *rece
         logChannelChange(KXLog::Deleted, channel);
         if (channel)
             removeChannelItem(channel);
-        m_channelMap.remove(id);
+        takeChannel(id);
     }
 }
 
@@ -226,7 +224,6 @@ void kxTreeModel::detachItem(kxItemData *item, bool destroy)
         forgetSubtree(item);
         parent->deleteChildAt(row);
     } else if (parent->removeChild(item)) {
-        disconnect(parent, &kxItemData::infoUpdated, item, &kxItemData::updateInfo);
         item->setParent(nullptr);
     } else if (Model_MsgHelper *helper = Model_MsgHelper::instance()) {
         helper->showMessage(textById(Text::TheItemCouldNotBeRemoved));
@@ -352,7 +349,6 @@ void kxTreeModel::moveItem(kxItemData *item, kxItemData *target, int position)
     if (announce && !beginMoveRows(indexOf(from), row, row, indexOf(target), position))
         return;
     from->removeChildAt(row);
-    disconnect(from, &kxItemData::infoUpdated, item, &kxItemData::updateInfo);
     target->insertChild(item, from == target && position > row ? position - 1 : position);
     if (announce)
         endMoveRows();

@@ -26,10 +26,15 @@ QRegExp kxTreeModelProxy::searchPattern(const QString &text)
 
 void kxTreeModelProxy::refreshFilter()
 {
+    const int previous = m_matchCache.size();
     m_matchCache.clear();
+    m_matchCache.reserve(previous);
     if (auto *model = qobject_cast<kxTreeModel *>(sourceModel()))
         updateCompare(model->rootItem());
-    invalidateFilter();
+    // One layout change for the whole tree: refiltering parent by parent would announce every group's
+    // removed and inserted rows one by one, and remap the persistent indexes (the views' expanded
+    // groups) after each of them.
+    invalidate();
 }
 
 bool kxTreeModelProxy::updateCompare(kxItemData *item)

@@ -19,7 +19,7 @@ public:
     static QRegExp searchPattern(const QString &text);
     void setMode(int mode) { m_nMode = mode; }
     int mode() const { return m_nMode; }
-    // Matches the whole tree once, then refilters.
+    // Matches the whole tree once, then refilters in one layout change.
     void refreshFilter();
     bool updateCompare(kxItemData *item);
 

@@ -259,11 +259,29 @@ bool kxAccountTableModel::isAutoLoginValid(const KXUser *user)
     return rememberedlogin::valid(user);
 }
 
+// Whether the logged-in user may add, change and delete accounts other than his own.
+static bool currentUserManagesAccounts()
+{
+    const KXCurUserRight *rights = KXCurUserRight::current();
+    return rights && rights->canManageUsers();
+}
+
 bool kxAccountTableModel::addUser(KXUser *user)
 {
     if (!user || user->Password.isEmpty())
         return false;
     KXUserTable table;
+    // Without a user that manages accounts only the first super user may be made (the first start).
+    if (!currentUserManagesAccounts()) {
+        std::unique_ptr<KXUser> admin(table.adminUser());
+        if (admin || user->Type != 0 || Model_ServiceLocator::currentUser()) {
+            qWarning("accounts: adding a user needs the right to manage accounts");
+            return false;
+        }
+    } else if (user->Type == 0) {
+        qWarning("accounts: there is only one super user");
+        return false;
+    }
     if (table.nameTaken(user->Name, -1) || !table.insertUser(user))
         return false;
     beginInsertRows(QModelIndex(), m_users.size(), m_users.size());
@@ -277,6 +295,28 @@ bool kxAccountTableModel::modifyUser(int row, KXUser *user)
     if (!user || user->Password.isEmpty())
         return false;
     KXUserTable table;
+    std::unique_ptr<KXUser> stored(table.userById(user->ID));
+    if (!stored)
+        return false;
+    // A user without the right to manage accounts changes his own name and password only: never
+    // his kind or rights, never another user.
+    if (!currentUserManagesAccounts()) {
+        const KXUser *current = Model_ServiceLocator::currentUser();
+        const bool self = current && current->ID == user->ID && deviceLoginMode() == 0;
+        const bool sameRights =
+            user->Type == stored->Type && user->DeviceOP == stored->DeviceOP &&
+            user->GroupOP == stored->GroupOP && user->LogOP == stored->LogOP &&
+            user->EmapOP == stored->EmapOP && user->LocalRecScheOP == stored->LocalRecScheOP &&
+            user->AlarmConfig == stored->AlarmConfig && user->GetReportOP == stored->GetReportOP &&
+            user->VehicleOP == stored->VehicleOP && user->FaceOP == stored->FaceOP;
+        if (!self || !sameRights) {
+            qWarning("accounts: changing this user needs the right to manage accounts");
+            return false;
+        }
+    } else if (user->Type != stored->Type) {
+        qWarning("accounts: a user's kind does not change");
+        return false;
+    }
     if (table.nameTaken(user->Name, user->ID) || !table.updateUser(user))
         return false;
     beginResetModel();
@@ -300,6 +340,10 @@ bool kxAccountTableModel::deleteUserAt(int row)
         return false;
     KXUser *user = m_users.at(row);
     const KXUser *current = Model_ServiceLocator::currentUser();
+    if (!currentUserManagesAccounts()) {
+        qWarning("accounts: deleting a user needs the right to manage accounts");
+        return false;
+    }
     if (user->Type == 0 || (current && current->ID == user->ID))
         return false;
     KXUserTable table;
@@ -316,6 +360,10 @@ bool kxAccountTableModel::deleteUserAt(int row)
 
 bool kxAccountTableModel::deleteCheckedUsers()
 {
+    if (!currentUserManagesAccounts()) {
+        qWarning("accounts: deleting a user needs the right to manage accounts");
+        return false;
+    }
     QList<QPair<qint64, QString>> ids;
     for (const KXUser *u : qAsConst(m_users)) {
         if (u->checkState != 2)

@@ -5,18 +5,26 @@
 #include <QString>
 
 // Counts failed attempts of one kind (account logins by name, unlocks, security answers) and
-// locks a key out for a time that doubles with every failure past the free ones. Kept in memory
-// for the run; GUI thread only.
+// locks a key out for a time that doubles with every failure past the free ones. The account
+// logins' counts are kept in the user settings file too (group "loginLockout", one entry per
+// hashed name), so a restart keeps a name's lock-out; the other kinds live for the run. GUI
+// thread only.
 class LoginThrottle {
 public:
     static constexpr int kFreeAttempts = 3;
     static constexpr qint64 kDefaultBaseLockMs = 30000;
     static constexpr qint64 kMaxLockMs = 15 * 60 * 1000;
+    // The most names whose failures the settings file keeps; names that are not locked out go
+    // first when there are more.
+    static constexpr int kMaxStoredKeys = 256;
 
     // The throttles of the process, one per kind.
     static LoginThrottle &accounts();
     static LoginThrottle &unlock();
     static LoginThrottle &answers();
+
+    // storeGroup: the settings group that keeps the counts, or empty for memory only.
+    explicit LoginThrottle(const QString &storeGroup = QString());
 
     // The first lock-out's length; later ones double it. Tests shorten it.
     static void setBaseLockMs(qint64 ms);
@@ -29,7 +37,10 @@ public:
     void recordFailure(const QString &key);
     void recordSuccess(const QString &key);
     int failures(const QString &key) const;
+    // Forgets every count, the stored ones too.
     void clear();
+    // Drops what is in memory and reads the stored counts again, as a new start does.
+    void reload();
 
 private:
     struct Entry {
@@ -37,7 +48,12 @@ private:
         qint64 lockedUntil = 0;
     };
     qint64 now() const;
+    void load() const;
+    void store(const QString &key) const;
+    void trimStore();
 
-    QHash<QString, Entry> m_entries;
+    QString m_storeGroup;
+    mutable bool m_loaded = false;
+    mutable QHash<QString, Entry> m_entries;
     QElapsedTimer m_clock;
 };

@@ -2,6 +2,7 @@
 
 #include "app/model_app_config.h"
 
+#include <QDebug>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -11,6 +12,7 @@
 #include <QRegularExpression>
 #include <QSslCertificate>
 #include <QSslConfiguration>
+#include <QTimer>
 #include <QUrl>
 
 const char P2PIdExchange::kServiceKey[] = "Login/P2PExchangeService";
@@ -18,7 +20,6 @@ const char P2PIdExchange::kAuthorityKey[] = "Login/P2PExchangeAuthorityFile";
 const char P2PIdExchange::kDefaultService[] = "https://127.0.0.1:8443";
 
 namespace {
-constexpr int kTimeoutMs = 20000;
 
 struct WorldService {
     QString baseUrl;
@@ -40,7 +41,12 @@ void P2PIdExchange::useWorldService(const QString &baseUrl, const QByteArray &au
         baseUrl.isEmpty() ? QList<QSslCertificate>() : QSslCertificate::fromData(authorityPem, QSsl::Pem);
 }
 
-P2PIdExchange::P2PIdExchange(QObject *parent) : QObject(parent), m_network(new QNetworkAccessManager(this)) {}
+P2PIdExchange::P2PIdExchange(QObject *parent)
+    : QObject(parent), m_network(new QNetworkAccessManager(this)), m_deadline(new QTimer(this))
+{
+    m_deadline->setSingleShot(true);
+    connect(m_deadline, &QTimer::timeout, this, [this] { abandon(QStringLiteral("no answer in time")); });
+}
 
 P2PIdExchange::~P2PIdExchange()
 {
@@ -101,15 +107,48 @@ bool P2PIdExchange::start(const QString &id)
         ssl.setCaCertificates(world.authorities);
     }
     request.setSslConfiguration(ssl);
-    request.setTransferTimeout(kTimeoutMs);
+    request.setTransferTimeout(m_deadlineMs);
     m_askedId = id;
     m_reply = m_network->get(request);
+    // The answer is taken out of the reply as it comes (the reply buffers at most the cap), so its
+    // size is known at every step.
+    m_body.clear();
+    m_reply->setReadBufferSize(kMaxAnswerBytes + 1);
     connect(m_reply.data(), &QNetworkReply::finished, this, &P2PIdExchange::onFinished);
+    connect(m_reply.data(), &QNetworkReply::readyRead, this, [this] {
+        if (!m_reply)
+            return;
+        m_body += m_reply->read(kMaxAnswerBytes + 1 - m_body.size());
+        checkSize(m_body.size(), 0);
+    });
+    connect(m_reply.data(), &QNetworkReply::downloadProgress, this, &P2PIdExchange::checkSize);
+    connect(m_reply.data(), &QNetworkReply::metaDataChanged, this, [this] {
+        if (m_reply)
+            checkSize(0, m_reply->header(QNetworkRequest::ContentLengthHeader).toLongLong());
+    });
+    m_deadline->start(m_deadlineMs);
     return true;
+}
+
+void P2PIdExchange::checkSize(qint64 received, qint64 total)
+{
+    if (received > kMaxAnswerBytes || total > kMaxAnswerBytes)
+        abandon(QStringLiteral("answer larger than %1 bytes").arg(kMaxAnswerBytes));
+}
+
+void P2PIdExchange::abandon(const QString &reason)
+{
+    if (!m_reply)
+        return;
+    const QString asked = m_askedId;
+    cancel();
+    qWarning().noquote() << "P2P identifier exchange:" << reason;
+    emit failed(asked, reason);
 }
 
 void P2PIdExchange::cancel()
 {
+    m_deadline->stop();
     if (!m_reply)
         return;
     QNetworkReply *reply = m_reply.data();
@@ -125,6 +164,7 @@ void P2PIdExchange::onFinished()
     if (!reply || sender() != reply)
         return;
     m_reply = nullptr;
+    m_deadline->stop();
     reply->deleteLater();
     const QString asked = m_askedId;
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
@@ -132,7 +172,13 @@ void P2PIdExchange::onFinished()
         emit failed(asked, reply->errorString());
         return;
     }
-    const QString newId = newIdFromBody(reply->readAll(), asked);
+    const QByteArray body = m_body + reply->read(kMaxAnswerBytes + 1 - m_body.size());
+    m_body.clear();
+    if (body.size() > kMaxAnswerBytes) {
+        emit failed(asked, QStringLiteral("answer larger than %1 bytes").arg(kMaxAnswerBytes));
+        return;
+    }
+    const QString newId = newIdFromBody(body, asked);
     if (newId.isEmpty()) {
         emit failed(asked, QStringLiteral("unusable answer"));
         return;

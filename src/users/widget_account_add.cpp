@@ -6,6 +6,7 @@
 #include "database/kx_user.h"
 #include "logs/kx_log.h"
 #include "users/kx_account_table_model.h"
+#include "users/kx_cur_user_right.h"
 #include "users/user_secret.h"
 #include "users/users_form.h"
 #include "users/widget_account_copy.h"
@@ -126,6 +127,12 @@ bool Widget_Account_Add::editingSelf() const
 {
     const KXUser *current = Model_ServiceLocator::currentUser();
     return !m_bAddMode && current && current->ID == m_pUser->ID;
+}
+
+bool Widget_Account_Add::setsRights() const
+{
+    const KXCurUserRight *rights = KXCurUserRight::current();
+    return rights && rights->canManageUsers() && !editingSelf();
 }
 
 QList<QCheckBox *> Widget_Account_Add::baseBoxes() const
@@ -309,6 +316,12 @@ bool Widget_Account_Add::validateAndApply()
     // In modify mode two empty fields keep the stored password.
     const bool keepPassword = !m_bAddMode && p.isEmpty() && c.isEmpty();
     QString error;
+    // Another user is changed, or added, only by a user who manages accounts.
+    if (!editingSelf() && !setsRights()) {
+        qWarning("accounts: this change needs the right to manage accounts");
+        m_pLabTips->setText(textById(Text::TheChangeCouldNotBeSaved));
+        return false;
+    }
     if (!keepPassword && p.size() <= 7)
         error = textById(Text::ThePasswordMustHaveAtLeast);
     else if (p != c)
@@ -330,6 +343,9 @@ bool Widget_Account_Add::validateAndApply()
         m_pUser->Password = usersecret::hashSecret(p);
         m_pUser->PwdLength = p.size();
     }
+    // The boxes of a user's own rights are shown but not his to set: his stored rights stay.
+    if (!setsRights())
+        return true;
     m_pUser->FaceOP = m_pChkFaceOP->isChecked();
     m_pUser->VehicleOP = m_pChkVehicleOP->isChecked();
     m_pUser->LogOP = m_pChkLogOP->isChecked();
@@ -370,7 +386,7 @@ void Widget_Account_Add::OnBtnOk()
             return;
         }
         commitCurrentRight();
-        if (!editingSelf() && !saveRights(m_pUser, m_rights)) {
+        if (setsRights() && !saveRights(m_pUser, m_rights)) {
             m_pLabTips->setText(textById(Text::TheChangeCouldNotBeSaved));
             return;
         }
@@ -381,6 +397,11 @@ void Widget_Account_Add::OnBtnOk()
 
 void Widget_Account_Add::OnBtnCopy()
 {
+    const KXCurUserRight *rights = KXCurUserRight::current();
+    if (!rights || !rights->canManageUsers()) {
+        qWarning("accounts: copying rights needs the right to manage accounts");
+        return;
+    }
     QList<KXUser *> users = kxAccountTableModel::ordinaryUsers();
     auto *body = new Widget_Account_Copy;
     body->m_pUser = m_pUser;

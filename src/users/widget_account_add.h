@@ -50,6 +50,9 @@ private:
     void commitCurrentRight();
     bool validateAndApply();
     bool editingSelf() const;
+    // Whether this dialog may set the user's rights: the logged-in user manages accounts and the
+    // user edited is another one (nobody changes his own rights).
+    bool setsRights() const;
     static bool saveRights(const KXUser *user, const ChannelRightMap &rights);
     QList<QCheckBox *> baseBoxes() const;
 

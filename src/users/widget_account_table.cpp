@@ -1,6 +1,7 @@
 #include "users/widget_account_table.h"
 
 #include "app/language_text_table.h"
+#include "app/model_service_locator.h"
 #include "app/resource_path.h"
 #include "database/kx_user.h"
 #include "users/kx_account_table_model.h"
@@ -332,8 +333,19 @@ int Widget_Account_Table::confirm(const QString &text, const QString &title)
     return dialog.exec();
 }
 
+namespace {
+// The page's own check, made again where each change starts (the buttons only show it).
+bool managesAccounts()
+{
+    const KXCurUserRight *rights = KXCurUserRight::current();
+    return rights && rights->canManageUsers();
+}
+}  // namespace
+
 void Widget_Account_Table::deleteRow(int modelRow)
 {
+    if (!managesAccounts())
+        return;
     if (confirm(textById(Text::DeleteThisUser), textById(Text::DeleteUser)) == 0)
         kxAccountTableModel::instance()->deleteUserAt(modelRow);
 }
@@ -341,7 +353,8 @@ void Widget_Account_Table::deleteRow(int modelRow)
 void Widget_Account_Table::modifyRow(int modelRow)
 {
     KXUser *user = kxAccountTableModel::instance()->userAt(modelRow);
-    if (!user)
+    const KXUser *current = Model_ServiceLocator::currentUser();
+    if (!user || (!managesAccounts() && !(current && current->ID == user->ID)))
         return;
     auto *body = new Widget_Account_Add(false, user, modelRow);
     Dialog_Base dialog(body, textById(Text::ModifyUser), this);
@@ -354,6 +367,8 @@ void Widget_Account_Table::modifyRow(int modelRow)
 
 void Widget_Account_Table::OnAddBtnClicked()
 {
+    if (!managesAccounts())
+        return;
     auto *body = new Widget_Account_Add(true, nullptr, -1);
     Dialog_Base dialog(body, textById(Text::AddUser), this);
     dialog.setStayOnTop(true);
@@ -364,6 +379,8 @@ void Widget_Account_Table::OnAddBtnClicked()
 
 void Widget_Account_Table::onDeleteClicked()
 {
+    if (!managesAccounts())
+        return;
     kxAccountTableModel *model = kxAccountTableModel::instance();
     if (model->rowCount() == 0) {
         Model_MsgHelper::instance()->showMessage(textById(Text::ThereIsNoUserToDelete));

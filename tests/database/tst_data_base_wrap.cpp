@@ -83,19 +83,22 @@ private slots:
         m_dir.reset();
     }
 
-    void batchRunsAtMost64InQueueOrder_data()
+    // A queue of at most one batch waits for the tick; a longer one is drained batch after batch
+    // without waiting until at most one batch is left, which the next tick writes.
+    void shortQueueWaitsForTheTickLongerOneDrains_data()
     {
         QTest::addColumn<int>("queued");
-        QTest::addColumn<QList<int>>("countAfterEachBatch");
-        QTest::newRow("150 in three batches") << 150 << QList<int>{64, 128, 150, 150};
-        QTest::newRow("exactly one batch") << 64 << QList<int>{64, 64};
-        QTest::newRow("one more than a batch") << 65 << QList<int>{64, 65};
-        QTest::newRow("empty queue") << 0 << QList<int>{0};
+        QTest::addColumn<int>("withoutTick");
+        QTest::newRow("empty queue") << 0 << 0;
+        QTest::newRow("exactly one batch") << 64 << 0;
+        QTest::newRow("one more than a batch") << 65 << 64;
+        QTest::newRow("150: two batches drained, 22 wait") << 150 << 128;
+        QTest::newRow("two batches exactly") << 128 << 64;
     }
-    void batchRunsAtMost64InQueueOrder()
+    void shortQueueWaitsForTheTickLongerOneDrains()
     {
         QFETCH(int, queued);
-        QFETCH(QList<int>, countAfterEachBatch);
+        QFETCH(int, withoutTick);
         startWrap();
         QVector<QString> statements;
         QStringList expected;
@@ -104,12 +107,51 @@ private slots:
             expected << QString::number(i);
         }
         m_wrap->postStatements(statements);
-        for (int count : countAfterEachBatch) {
-            m_wrap->runBatchNow();
-            QCOMPARE(committedCount(), count);
-            // Always a prefix of the queue: the batch takes statements from its head.
-            QCOMPARE(committedNumbers(), QStringList(expected.mid(0, count)).join(','));
+        QTRY_COMPARE_WITH_TIMEOUT(committedCount(), withoutTick, 20000);
+        // What is left waits for the tick: the drain has stopped.
+        QTest::qWait(200);
+        m_wrap->sendCallback([](QSqlQuery *, bool) {});
+        QCOMPARE(committedCount(), withoutTick);
+        // Always a prefix of the queue: batches take statements from its head.
+        QCOMPARE(committedNumbers(), QStringList(expected.mid(0, withoutTick)).join(','));
+        m_wrap->runBatchNow();
+        QCOMPARE(committedCount(), queued);
+        QCOMPARE(committedNumbers(), expected.join(','));
+    }
+
+    // A storm of log rows is written within seconds (at one batch a tick it would take over a
+    // minute), each batch its own transaction; a process that
+    // dies then loses what is still queued, at most one batch.
+    void backlogIsOnDiskWithinSecondsAndAKillLosesAtMostOneBatch()
+    {
+        startWrap(DataBaseWrap::kBatchIntervalMs);
+        constexpr int kStorm = 5000;
+        for (int chunk = 0; chunk < kStorm / 100; ++chunk) {
+            QVector<SqlStatement> statements;
+            for (int i = 0; i < 100; ++i)
+                statements << SqlStatement("INSERT INTO T(N) VALUES(?)", {chunk * 100 + i});
+            m_wrap->postStatements(statements);
         }
+        QTRY_VERIFY_WITH_TIMEOUT(committedCount() >= kStorm - DataBaseWrap::kBatchLimit, 30000);
+        // The kill: the thread ends without a last batch.
+        m_wrap->quitThread();
+        const int kept = committedCount();
+        QVERIFY2(kept >= kStorm - DataBaseWrap::kBatchLimit, qPrintable(QString::number(kept)));
+        QCOMPARE(sqltest::committedValue(m_path, "SELECT MAX(N) + 1 = COUNT(*) FROM T").toInt(), 1);
+    }
+
+    void drainedBatchIsOneTransaction()
+    {
+        startWrap();
+        sqltest::MessageCapture capture;
+        QVector<QString> statements;
+        for (int i = 0; i < 200; ++i)
+            statements << (i == 100 ? QStringLiteral("BEGIN") : insertN(i));
+        m_wrap->postStatements(statements);
+        // Batches 0-63, 64-127 (without the BEGIN) and 128-191 drained; 192-199 wait for the tick.
+        QTRY_COMPARE_WITH_TIMEOUT(committedCount(), 191, 20000);
+        // A nested BEGIN fails only inside an open transaction: the drained batch had one.
+        QVERIFY2(capture.all().contains("within a transaction"), qPrintable(capture.all()));
     }
 
     void failingStatementIsDroppedAndTheRestCommitted()

@@ -126,35 +126,29 @@ private slots:
         QCOMPARE(decryptPassword(stored), QString("S3cret-pass"));
     }
 
-    void lookupByNameAndPassword_data()
+    void lookupByNameAndById_data()
     {
         QTest::addColumn<QString>("name");
-        QTest::addColumn<QString>("password");
         QTest::addColumn<bool>("found");
-        const QString right = encryptPassword("right-pass");
-        QTest::newRow("match") << "alice" << right << true;
-        QTest::newRow("wrong password") << "alice" << encryptPassword("wrong-pass") << false;
-        QTest::newRow("plain password") << "alice"
-                                        << "right-pass" << false;
-        QTest::newRow("name differs in case") << "Alice" << right << false;
-        QTest::newRow("quote trick in name") << "alice' --"
-                                             << "x" << false;
-        QTest::newRow("quote trick in password") << "alice"
-                                                 << "' OR '1'='1" << false;
-        QTest::newRow("empty") << ""
-                               << "" << false;
+        QTest::newRow("match") << "alice" << true;
+        QTest::newRow("name differs in case") << "Alice" << false;
+        QTest::newRow("quote trick in name") << "alice' --" << false;
+        QTest::newRow("or trick in name") << "x' OR '1'='1" << false;
+        QTest::newRow("empty") << "" << false;
     }
-    void lookupByNameAndPassword()
+    void lookupByNameAndById()
     {
         QFETCH(QString, name);
-        QFETCH(QString, password);
         QFETCH(bool, found);
-        QVERIFY(insert(makeUser("alice", "right-pass")) > 0);
+        const qint64 id = insert(makeUser("alice", "right-pass"));
+        QVERIFY(id > 0);
         KXUserTable table;
-        std::unique_ptr<KXUser> user(table.userByNameAndPassword(name, password));
+        std::unique_ptr<KXUser> user(table.userByName(name));
         QCOMPARE(bool(user), found);
-        std::unique_ptr<KXUser> loggedIn(table.login(name, password, false, false));
-        QCOMPARE(bool(loggedIn), found);
+        std::unique_ptr<KXUser> byId(table.userById(id));
+        QVERIFY(byId);
+        QCOMPARE(byId->Name, QString("alice"));
+        QVERIFY(!std::unique_ptr<KXUser>(table.userById(id + 1000)));
     }
 
     void missingUserAfterAFoundOneIsNull()
@@ -217,36 +211,6 @@ private slots:
         qDeleteAll(ordinary);
         std::unique_ptr<KXUser> admin(table.adminUser());
         QVERIFY(admin && admin->Name == "root");
-    }
-
-    void loginRecordsTheLogin()
-    {
-        auto user = makeUser("carol", "carol-pass");
-        user->LoginTimes = 4;
-        user->LastLoginTime = "2020-01-01 00:00:00";
-        QVERIFY(insert(user) > 0);
-        KXUserTable table;
-
-        QVERIFY(!table.login("carol", encryptPassword("not-her-pass"), true, true));
-        std::unique_ptr<KXUser> unchanged(table.userByName("carol"));
-        QCOMPARE(unchanged->LoginTimes, qint64(4));
-        QCOMPARE(unchanged->LastLoginTime, QString("2020-01-01 00:00:00"));
-        QVERIFY(!unchanged->AutoLogin);
-
-        const QString before = QDateTime::currentDateTime().toString("yyyy-MM-dd hh:mm:ss");
-        std::unique_ptr<KXUser> loggedIn(table.login("carol", user->Password, true, true));
-        const QString after = QDateTime::currentDateTime().toString("yyyy-MM-dd hh:mm:ss");
-        QVERIFY(loggedIn);
-        QVERIFY(!loggedIn->parent());
-        QCOMPARE(loggedIn->LoginTimes, qint64(5));
-        QVERIFY(loggedIn->LastLoginTime >= before && loggedIn->LastLoginTime <= after);
-        QVERIFY(loggedIn->AutoLogin);
-        QVERIFY(loggedIn->RememberPwd);
-        QCOMPARE(loggedIn->LastLoginPwd, user->Password);
-
-        std::unique_ptr<KXUser> stored(table.userByName("carol"));
-        compareStoredFields(stored.get(), loggedIn.get());
-        QVERIFY(stored->RememberPwd);
     }
 
     void updateUserRewritesTheRow()
@@ -324,7 +288,7 @@ private slots:
         QVERIFY(!table.insertUser(user.get()));
         QCOMPARE(user->ID, qint64(0));
         QVERIFY(!table.updateUser(found.get()));
-        QVERIFY(!table.login("ivan", found->Password, false, false));
+        QVERIFY(!table.userById(found->ID));
     }
 };
 

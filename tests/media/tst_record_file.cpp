@@ -5,7 +5,9 @@
 #include "media_test_frames.h"
 #include "record_file.h"
 
+#include <QCoreApplication>
 #include <QFile>
+#include <QProcess>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QTemporaryDir>
@@ -234,6 +236,61 @@ private slots:
         QVERIFY(source);
         QCOMPARE(source->beginUs(), kStartMs * 1000);
         QCOMPARE(framesLeft(*source), 75);
+    }
+
+    // A process killed in the middle of a recording: every frame it reported written is in the file,
+    // and the file reads (by ffprobe and by our own reader) up to there.
+    void killedWriterKeepsItsFrames_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("mp4") << "killed.mp4";
+        QTest::newRow("avi") << "killed.avi";
+    }
+    void killedWriterKeepsItsFrames()
+    {
+        QFETCH(QString, name);
+        if (mediatest::ffprobePath().isEmpty())
+            QSKIP("ffprobe is not installed");
+        const QString child = QCoreApplication::applicationDirPath() + QStringLiteral("/media_write_child");
+        QVERIFY2(QFile::exists(child), qPrintable(child));
+        QProcess writer;
+        writer.setProcessChannelMode(QProcess::SeparateChannels);
+        writer.start(child, {path(name)});
+        QVERIFY(writer.waitForStarted(20000));
+        // Past a few key frames (one every 50 frames) and into the group of pictures after one.
+        int written = 0;
+        QByteArray out;
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                out += writer.readAllStandardOutput();
+                const QList<QByteArray> lines = out.split('\n');
+                for (const QByteArray &line : lines) {
+                    if (line.startsWith("written "))
+                        written = line.mid(8).toInt();
+                }
+                return written >= 130 || writer.state() == QProcess::NotRunning;
+            },
+            60000));
+        QCOMPARE(writer.state(), QProcess::Running);
+        writer.kill();
+        QVERIFY(writer.waitForFinished(20000));
+        QCOMPARE(writer.exitStatus(), QProcess::CrashExit);
+        out += writer.readAllStandardOutput();
+        for (const QByteArray &line : out.split('\n')) {
+            if (line.startsWith("written "))
+                written = line.mid(8).toInt();
+        }
+
+        const QJsonObject info = kxtest::ffprobe(path(name));
+        QVERIFY2(!info.isEmpty(), "ffprobe could not read the file");
+        const int probed = info["streams"].toArray().at(0).toObject()["nb_read_frames"].toString().toInt();
+        QVERIFY2(probed >= written, qPrintable(QString("%1 of %2 frames").arg(probed).arg(written)));
+
+        OpenResult rc;
+        auto source = FrameSource::open(path(name), &rc);
+        QVERIFY(source);
+        QCOMPARE(source->beginUs(), int64_t(1700000000000LL) * 1000);
+        QVERIFY(framesLeft(*source) >= written);
     }
 
     void containerStartsAtKeyFrame()

@@ -46,6 +46,8 @@ private slots:
     void init()
     {
         Model_AppConfig::settings().clear();
+        // The accounts' unlock check stands in as one that takes any text.
+        kxshell::hooks().checkUnlockPassword = [](const QString &) { return true; };
         QSettings(QSettings::IniFormat, QSettings::UserScope, companyName(), statusConfigName()).clear();
     }
 
@@ -196,6 +198,109 @@ private slots:
         QCOMPARE(detached->geometry(), detachedGeometry);
         QCOMPARE(window.titleBar()->currentIndex(), 2);
         QCOMPARE(window.currentPage()->objectName(), QString("Mainview"));
+    }
+
+    // A status file this program did not write: every count and index is cut to what the restore can
+    // show, at once, and the file stays as it was.
+    // A status file this program did not write: every count and index is cut to what the restore can
+    // show, at once, and the file stays as it was.
+    void hostileStatusFileIsBounded_data()
+    {
+        QTest::addColumn<int>("stored");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<int>("windows");
+        QTest::addColumn<int>("views");
+        QTest::addColumn<int>("restored");
+        QTest::addColumn<int>("streams");
+        QTest::addColumn<int>("pageStart");
+        const int most = kMaxStatusWindows;
+        const QString grid = "window_status/1/view_status/1/mainview_status/1/";
+        QTest::newRow("many windows") << 300 << "" << QVariant() << most << most << most << 1 << 0;
+        QTest::newRow("many windows by count")
+            << 1 << "window_status/size" << QVariant(2000000) << most << 1 << 1 << 1 << 0;
+        QTest::newRow("many views") << 1 << "window_status/1/view_status/size" << QVariant(2000000) << 1
+                                    << kMaxStatusViews << 1 << 1 << 0;
+        QTest::newRow("huge stream array")
+            << 1 << grid + "stream_status/size" << QVariant(2000000) << 1 << 1 << 1 << kMaxStatusPanes << 0;
+        QTest::newRow("far page start")
+            << 1 << grid + "screenBeginIndex" << QVariant(2000000000) << 1 << 1 << 1 << 1 << 0;
+        QTest::newRow("negative page start")
+            << 1 << grid + "screenBeginIndex" << QVariant(-5) << 1 << 1 << 1 << 1 << 0;
+        QTest::newRow("pane past the grid")
+            << 1 << grid + "stream_status/1/videoIndex" << QVariant(4000) << 1 << 1 << 1 << 0 << 0;
+        QTest::newRow("sound file") << 1 << grid + "screenBeginIndex" << QVariant(16) << 1 << 1 << 1 << 1
+                                    << 16;
+    }
+    void hostileStatusFileIsBounded()
+    {
+        QFETCH(int, stored);
+        QFETCH(QString, key);
+        QFETCH(QVariant, value);
+        QFETCH(int, windows);
+        QFETCH(int, views);
+        QFETCH(int, restored);
+        QFETCH(int, streams);
+        QFETCH(int, pageStart);
+        // Live-view pages of earlier tests' windows (detached windows outlive their main window).
+        for (QWidget *page : KXWindBase::openPages())
+            delete page;
+        QString path;
+        {
+            QSettings s(QSettings::IniFormat, QSettings::UserScope, companyName(), statusConfigName());
+            path = s.fileName();
+            // Detached windows with one live view of one stream each, then the hostile value.
+            s.setValue("window_status/size", stored);
+            for (int i = 1; i <= stored; ++i) {
+                const QString w = QString("window_status/%1/").arg(i);
+                s.setValue(w + "isMainWindow", false);
+                s.setValue(w + "windowGeometry", QRect(10, 10, 400, 300));
+                s.setValue(w + "view_status/size", 1);
+                s.setValue(w + "view_status/1/viewType", 1);
+                s.setValue(w + "view_status/1/mainview_status/size", 1);
+                s.setValue(w + "view_status/1/mainview_status/1/stream_status/size", 1);
+                s.setValue(w + "view_status/1/mainview_status/1/stream_status/1/videoIndex", 3);
+            }
+            if (!key.isEmpty())
+                s.setValue(key, value);
+        }
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray before = file.readAll();
+        file.close();
+
+        const bool warns = QByteArray(QTest::currentDataTag()) != "sound file";
+        if (warns)
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression("window status: .*"));
+        const QList<WindowStatus> read = readWindowStatus();
+        QCOMPARE(read.size(), windows);
+        int viewsRead = 0;
+        for (const WindowStatus &w : read)
+            viewsRead += w.views.size();
+        QCOMPARE(viewsRead, views);
+        QCOMPARE(read.first().views.first().mainviews.size(), 1);
+        const MainviewStatus &grid = read.first().views.first().mainviews.first();
+        QCOMPARE(grid.streams.size(), streams);
+        QCOMPARE(grid.screenBeginIndex, pageStart);
+        for (const StreamStatus &st : grid.streams)
+            QVERIFY(st.videoIndex >= 0 && st.videoIndex < kMaxStatusPanes);
+
+        // The start brings back no more live-view pages than the client allows.
+        {
+            if (warns)
+                QTest::ignoreMessage(QtWarningMsg, QRegularExpression("window status: .*"));
+            MainWindow window(nullptr);
+            QCOMPARE(window.detachedWindows().size(), restored);
+            int shown = liveViewsIn(&window);
+            for (KXWindBase *w : window.detachedWindows())
+                shown += liveViewsIn(w);
+            QCOMPARE(shown, restored);
+            const QList<QPointer<KXWindBase>> detached = window.detachedWindows();
+            for (const QPointer<KXWindBase> &w : detached)
+                delete w.data();
+        }
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), before);
     }
 
     void closingWithoutLiveViewKeepsStore()

@@ -8,6 +8,7 @@
 #include "shell/kx_tab.h"
 #include "shell/lock_strip.h"
 #include "shell/main_window.h"
+#include "shell/shell_hooks.h"
 #include "shell/title_bar.h"
 #include "widgets/home_tool_button.h"
 
@@ -45,6 +46,8 @@ private slots:
     void init()
     {
         Model_AppConfig::settings().clear();
+        // The accounts' unlock check stands in as one that takes any text.
+        kxshell::hooks().checkUnlockPassword = [](const QString &) { return true; };
         m_window.reset(new MainWindow(nullptr));
         showMainWindows(m_window.get());
         QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
@@ -163,7 +166,18 @@ private slots:
         QTest::keyClick(m_window.get(), Qt::Key_F3);
         QCOMPARE(openCount("Mainview"), 0);
         LockStrip *strip = m_window->lockPage();
+        // Without the accounts' check (the users area is not here) no text unlocks the program.
+        kxshell::hooks().checkUnlockPassword = nullptr;
         QTest::keyClicks(strip->passwordEdit(), "any");
+        QTest::mouseClick(strip->unlockButton(), Qt::LeftButton);
+        QVERIFY(m_window->isLocked());
+        QCOMPARE(m_window->titleStack()->currentWidget(), static_cast<QWidget *>(strip));
+        // With it, a wrong text keeps the lock and the right one lifts it.
+        kxshell::hooks().checkUnlockPassword = [](const QString &typed) { return typed == "right"; };
+        QTest::keyClicks(strip->passwordEdit(), "wrong");
+        QTest::mouseClick(strip->unlockButton(), Qt::LeftButton);
+        QVERIFY(m_window->isLocked());
+        QTest::keyClicks(strip->passwordEdit(), "right");
         QTest::mouseClick(strip->unlockButton(), Qt::LeftButton);
         QCOMPARE(m_window->titleStack()->currentWidget(), static_cast<QWidget *>(bar));
         QVERIFY(m_window->currentPage()->isEnabled());

@@ -121,11 +121,13 @@ private slots:
         m_model->groupById(1)->m_nAlarmCopyCheck = 2;
         QCOMPARE(top.data(kxTreeModel::AlarmCopyCheckRole).toInt(), 2);
         QVERIFY(!top.data(kxTreeModel::PlaybackCheckQuietRole).isValid());
-        QCOMPARE(int(m_model->flags(l1)), 61);
+        // A channel is a leaf, a group is not.
+        QCOMPARE(int(m_model->flags(l1)), 61 | Qt::ItemNeverHasChildren);
+        QCOMPARE(int(m_model->flags(lobby)), 61);
         m_model->setRightsEditMode(true);
         QCOMPARE(int(m_model->flags(l1)), 0);
         m_model->setRightsEditMode(false);
-        QCOMPARE(int(m_model->flags(l1)), 61);
+        QCOMPARE(int(m_model->flags(l1)), 61 | Qt::ItemNeverHasChildren);
         QCOMPARE(m_model->itemTypeAt(QModelIndex()), int(kxItemData::HiddenRoot));
         QVERIFY(!m_model->data(m_model->index(0, 1, top)).isValid());
     }
@@ -204,6 +206,79 @@ private slots:
         QCOMPARE(m_store->value("SELECT COUNT(*) FROM TGroup WHERE ID = 3").toInt(), 0);
         QCOMPARE(findRow(proxy, "A1 renamed").isValid(), false);
         QVERIFY(findRow(proxy, "L1").isValid());
+    }
+
+    // The channels of a device are found through an index by device; it must answer what a walk of
+    // every channel would, whatever changed the tree before.
+    void deviceLookUpFollowsEveryChange()
+    {
+        QVERIFY(insertRows(*m_store, {{2, "Lobby", 1}, {3, "Yard", 1}},
+                           {{21, "L1", 2, 7, 0},
+                            {22, "L2", 2, 7, 1},
+                            {23, "L3", 2, 7, 1},
+                            {31, "Y1", 3, 8, 0},
+                            {32, "Y2", 3, 8, 1}}));
+        m_hooks->addDevice(7, "Dev7", 2, 2);
+        m_hooks->addDevice(8, "Dev8", 3, 2);
+        QVERIFY(loadTree(*m_model));
+        const auto byWalk = [this](quint64 device, qint64 number) {
+            QStringList ids;
+            for (const kxChannelData *channel : m_model->channelMap()) {
+                if (channel->m_nDevId == device && (number == -1 || channel->m_nChNo == number))
+                    ids << QString::number(channel->m_nId);
+            }
+            return ids.join(',');
+        };
+        const auto byIndex = [this](quint64 device, qint64 number) {
+            QList<kxChannelData *> found;
+            m_model->findDeviceChannels(device, found, number);
+            QStringList ids;
+            for (const kxChannelData *channel : found)
+                ids << QString::number(channel->m_nId);
+            return ids.join(',');
+        };
+        const auto check = [&](const char *step, const QString &device7, const QString &device8) {
+            for (quint64 device : {7, 8, 9}) {
+                for (qint64 number : {-1, 0, 1}) {
+                    const QString why = QString("%1: device %2 number %3").arg(step).arg(device).arg(number);
+                    if (byIndex(device, number) != byWalk(device, number))
+                        return why;
+                }
+            }
+            const auto all = [this](quint64 device) {
+                QStringList ids;
+                for (const kxChannelData *channel : m_model->channelsOfDevice(device))
+                    ids << QString::number(channel->m_nId);
+                return ids.join(',');
+            };
+            if (all(7) != device7 || all(8) != device8)
+                return QString("%1: %2 / %3").arg(step).arg(all(7)).arg(all(8));
+            return QString();
+        };
+        QCOMPARE(check("loaded", "21,22,23", "31,32"), QString());
+        QCOMPARE(byIndex(7, 1), QString("22,23"));
+
+        auto *added = new kxChannelData;
+        added->setName("L0");
+        added->m_nGroupId = 2;
+        added->m_nDevId = 8;
+        added->m_nChNo = 1;
+        QVERIFY(m_model->addChannel(added, true));
+        const QString addedId = QString::number(added->m_nId);
+        QCOMPARE(check("added", "21,22,23", "31,32," + addedId), QString());
+
+        QVERIFY(m_model->deleteChannel(22));
+        QCOMPARE(check("deleted", "21,23", "31,32," + addedId), QString());
+
+        QList<quint64> removed;
+        m_model->removeDeviceChannels(7, removed);
+        QCOMPARE(check("device's channels removed", "", "31,32," + addedId), QString());
+
+        // A reload reads the rows again: the index names the new items, not the old ones.
+        QVERIFY(loadTree(*m_model));
+        QCOMPARE(check("reloaded", "21,23", "31,32," + addedId), QString());
+        for (kxChannelData *channel : m_model->channelsOfDevice(7))
+            QCOMPARE(m_model->channelById(channel->m_nId), channel);
     }
 
     void quietStateUpdateLeavesPreviewAlone()

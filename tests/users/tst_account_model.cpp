@@ -3,6 +3,7 @@
 #include "database/password_cipher.h"
 #include "users/kx_channel_right.h"
 
+#include <QFile>
 #include <QSignalSpy>
 
 using Result = kxAccountTableModel::LoginResult;
@@ -11,6 +12,23 @@ Q_DECLARE_METATYPE(kxAccountTableModel::LoginResult)
 class TstAccountModel : public QObject {
     Q_OBJECT
     std::unique_ptr<userstest::Database> m_db;
+
+    // Makes the stored user of that name the logged-in one, as a login does.
+    static void actAs(const QString &name)
+    {
+        KXUserTable table;
+        KXCurUserRight::setCurrentUser(table.userByName(name));
+        QCOMPARE(Model_ServiceLocator::currentUser()->Name, name);
+    }
+    static int rowOf(const QString &name)
+    {
+        kxAccountTableModel *model = kxAccountTableModel::instance();
+        for (int i = 0; i < model->rowCount(); ++i) {
+            if (model->userAt(i)->Name == name)
+                return i;
+        }
+        return -1;
+    }
 
 private slots:
     void initTestCase() { qRegisterMetaType<Qt::CheckState>(); }
@@ -139,6 +157,7 @@ private slots:
 
     void renameToATakenNameIsRefused()
     {
+        actAs(QStringLiteral("admin"));
         kxAccountTableModel *model = kxAccountTableModel::instance();
         KXUserTable table;
         std::unique_ptr<KXUser> bob(table.userByName(QStringLiteral("bob")));
@@ -168,6 +187,7 @@ private slots:
         QVERIFY(rights.insertRights(rows));
         kxAccountTableModel *model = kxAccountTableModel::instance();
         model->loadUsers();
+        actAs(QStringLiteral("admin"));
         int row = -1;
         for (int i = 0; i < model->rowCount(); ++i)
             row = model->userAt(i)->ID == twin.ID ? i : row;
@@ -187,6 +207,7 @@ private slots:
     {
         kxAccountTableModel *model = kxAccountTableModel::instance();
         model->loadUsers();
+        actAs(QStringLiteral("admin"));
         QSignalSpy header(model, &kxAccountTableModel::dataChangeToheader);
         model->setAllCheckState(2);
         QCOMPARE(header.last().at(0).value<Qt::CheckState>(), Qt::PartiallyChecked);
@@ -194,6 +215,141 @@ private slots:
         QCOMPARE(model->rowCount(), 1);
         model->userAt(0)->checkState = 2;
         QVERIFY(!model->deleteCheckedUsers());
+    }
+
+    // The model checks the logged-in user's rights where each change is made, whatever a page
+    // enables: an ordinary user changes his own name and password only.
+    void changesFollowTheLoggedInUsersRights_data()
+    {
+        QTest::addColumn<QString>("actor");
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<bool>("allowed");
+        const QStringList changes = {"add user",     "add super user", "other's password",
+                                     "own password", "own rights",     "own kind",
+                                     "delete other", "delete checked", "replace other"};
+        const QList<bool> byAdmin = {true, false, true, true, true, false, true, true, true};
+        const QList<bool> byBob = {false, false, false, true, false, false, false, false, false};
+        for (int i = 0; i < changes.size(); ++i) {
+            QTest::newRow(qPrintable("admin: " + changes.at(i))) << "admin" << changes.at(i) << byAdmin.at(i);
+            QTest::newRow(qPrintable("bob: " + changes.at(i))) << "bob" << changes.at(i) << byBob.at(i);
+        }
+        QTest::newRow("nobody: add user") << ""
+                                          << "add user" << false;
+        QTest::newRow("nobody: other's password") << ""
+                                                  << "other's password" << false;
+    }
+    void changesFollowTheLoggedInUsersRights()
+    {
+        QFETCH(QString, actor);
+        QFETCH(QString, change);
+        QFETCH(bool, allowed);
+        m_db->addUser(QStringLiteral("carol"), QStringLiteral("Carol-Pw12"));
+        kxAccountTableModel *model = kxAccountTableModel::instance();
+        model->loadUsers();
+        if (actor.isEmpty())
+            KXCurUserRight::setCurrentUser(nullptr);
+        else
+            actAs(actor);
+        KXUserTable table;
+        std::unique_ptr<KXUser> carol(table.userByName(QStringLiteral("carol")));
+        std::unique_ptr<KXUser> self(table.userByName(actor.isEmpty() ? QStringLiteral("bob") : actor));
+        const QString newHash = usersecret::hashSecret(QStringLiteral("Changed-Pw9"));
+
+        bool done = false;
+        if (change.startsWith("add")) {
+            KXUser user;
+            user.Name = QStringLiteral("mallory");
+            user.Type = change == "add super user" ? 0 : 1;
+            user.Password = newHash;
+            done = model->addUser(&user);
+            QCOMPARE(bool(std::unique_ptr<KXUser>(table.userByName(QStringLiteral("mallory")))), done);
+        } else if (change == "other's password" || change == "replace other") {
+            carol->Password = newHash;
+            done = change == "replace other" ? model->replaceUser(carol.get())
+                                             : model->modifyUser(rowOf(QStringLiteral("carol")), carol.get());
+            std::unique_ptr<KXUser> stored(table.userByName(QStringLiteral("carol")));
+            QCOMPARE(usersecret::verifySecret(QStringLiteral("Changed-Pw9"), stored->Password), done);
+            QCOMPARE(usersecret::verifySecret(QStringLiteral("Carol-Pw12"), stored->Password), !done);
+        } else if (change.startsWith("own")) {
+            if (change == "own password")
+                self->Password = newHash;
+            else if (change == "own rights")
+                self->DeviceOP = !self->DeviceOP;
+            else
+                self->Type = self->Type == 0 ? 1 : 0;
+            done = model->modifyUser(rowOf(self->Name), self.get());
+            std::unique_ptr<KXUser> stored(table.userByName(self->Name));
+            QCOMPARE(stored->Password == newHash, done && change == "own password");
+            QCOMPARE(stored->DeviceOP == self->DeviceOP, change != "own rights" || done);
+            QCOMPARE(stored->Type == self->Type, change != "own kind" || done);
+        } else if (change == "delete other") {
+            done = model->deleteUserAt(rowOf(QStringLiteral("carol")));
+            QCOMPARE(bool(std::unique_ptr<KXUser>(table.userByName(QStringLiteral("carol")))), !done);
+        } else if (change == "delete checked") {
+            model->userAt(rowOf(QStringLiteral("carol")))->checkState = 2;
+            done = model->deleteCheckedUsers();
+            QCOMPARE(bool(std::unique_ptr<KXUser>(table.userByName(QStringLiteral("carol")))), !done);
+        }
+        QCOMPARE(done, allowed);
+    }
+
+    // The lock-out of a name outlives a restart; other names and a later good login are not held.
+    void lockOutOutlivesARestart()
+    {
+        LoginThrottle::setBaseLockMs(60000);
+        kxAccountTableModel *model = kxAccountTableModel::instance();
+        for (int i = 0; i < LoginThrottle::kFreeAttempts; ++i)
+            QCOMPARE(
+                model->login(QStringLiteral("bob"), QStringLiteral("guess%1").arg(i), false, false, false),
+                Result::Failed);
+        QCOMPARE(model->login(QStringLiteral("nobody"), QStringLiteral("guess"), false, false, false),
+                 Result::Failed);
+        // A new start reads the counts from the settings file, not from memory.
+        LoginThrottle::accounts().reload();
+        QCOMPARE(model->login(QStringLiteral("bob"), QStringLiteral("Bob-Pw123"), false, false, false),
+                 Result::Locked);
+        QVERIFY(model->lockRemainingMs(QStringLiteral("bob")) > 50000);
+        QCOMPARE(model->failedLogins(QStringLiteral("nobody")), 1);
+        QCOMPARE(model->login(QStringLiteral("admin"), QStringLiteral("Admin-Pw1"), false, false, false),
+                 Result::Ok);
+        LoginThrottle fresh(QStringLiteral("loginLockout"));
+        QVERIFY(fresh.isLocked(QStringLiteral("bob")));
+        // The file names no account in clear.
+        Model_AppConfig::sync();
+        QFile file(Model_AppConfig::settingsFileName());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY(!file.readAll().contains("bob"));
+
+        // Once the lock-out has passed, a good login clears the stored count.
+        LoginThrottle::setBaseLockMs(200);
+        LoginThrottle::accounts().clear();
+        for (int i = 0; i < LoginThrottle::kFreeAttempts; ++i)
+            model->login(QStringLiteral("bob"), QStringLiteral("guess%1").arg(i), false, false, false);
+        LoginThrottle::accounts().reload();
+        QVERIFY(QTest::qWaitFor([&] { return model->lockRemainingMs(QStringLiteral("bob")) == 0; }, 10000));
+        QCOMPARE(model->login(QStringLiteral("bob"), QStringLiteral("Bob-Pw123"), false, false, false),
+                 Result::Ok);
+        LoginThrottle::accounts().reload();
+        QCOMPARE(model->failedLogins(QStringLiteral("bob")), 0);
+        LoginThrottle::setBaseLockMs(LoginThrottle::kDefaultBaseLockMs);
+    }
+
+    // A stored entry edited to lock far into the future holds no longer than the longest lock-out.
+    void storedLockOutIsBounded()
+    {
+        LoginThrottle::setBaseLockMs(60000);
+        LoginThrottle::accounts().recordFailure(QStringLiteral("bob"));
+        Model_AppConfig::settings().beginGroup(QStringLiteral("loginLockout"));
+        const QStringList keys = Model_AppConfig::settings().childKeys();
+        QCOMPARE(keys.size(), 1);
+        Model_AppConfig::settings().setValue(keys.first(), QStringLiteral("50 9000000000000000"));
+        Model_AppConfig::settings().setValue(QStringLiteral("junk"), QStringLiteral("x y z"));
+        Model_AppConfig::settings().endGroup();
+        LoginThrottle::accounts().reload();
+        const qint64 left = LoginThrottle::accounts().remainingLockMs(QStringLiteral("bob"));
+        QVERIFY(left > 0 && left <= LoginThrottle::kMaxLockMs);
+        LoginThrottle::accounts().clear();
+        LoginThrottle::setBaseLockMs(LoginThrottle::kDefaultBaseLockMs);
     }
 };
 

@@ -203,6 +203,79 @@ private slots:
         QCOMPARE(rows.value(11).flag(KXChannelRight::LiveView), false);
         QCOMPARE(rows.value(12).flag(KXChannelRight::LiveView), true);
     }
+
+    // An ordinary user's dialogs: his own rights boxes are shown but what they hold is not saved,
+    // another user's password and a new user are refused where the dialog saves, not only by the
+    // buttons it hides.
+    void ordinaryUserChangesOnlyHisOwnPassword()
+    {
+        kxAccountTableModel *model = kxAccountTableModel::instance();
+        QCOMPARE(model->login(QStringLiteral("bob"), QStringLiteral("Bob-Pw123"), false, false, true),
+                 kxAccountTableModel::LoginResult::Ok);
+        KXUserTable table;
+        std::unique_ptr<KXUser> bob(table.userByName(QStringLiteral("bob")));
+        QVERIFY(bob->DeviceOP);
+        {
+            Widget_Account_Add self(false, bob.get(), 0);
+            self.show();
+            auto *device = formChild<QCheckBox>(&self, QStringLiteral("m_pChkDevice"));
+            QVERIFY(!device->isEnabled());
+            // A disabled box whose state changed anyway (by code, an accessibility tool...).
+            device->setChecked(false);
+            typeInto(formChild<QLineEdit>(&self, QStringLiteral("m_pEdtCurPwd")),
+                     QStringLiteral("Bob-Pw123"));
+            typeInto(formChild<QLineEdit>(&self, QStringLiteral("m_pEdtNewPwd")),
+                     QStringLiteral("Bob-New-Pw9"));
+            typeInto(formChild<QLineEdit>(&self, QStringLiteral("m_pEdtConfirm")),
+                     QStringLiteral("Bob-New-Pw9"));
+            click(formChild<QPushButton>(&self, QStringLiteral("m_pBtnOk")));
+        }
+        std::unique_ptr<KXUser> stored(table.userByName(QStringLiteral("bob")));
+        QVERIFY(usersecret::verifySecret(QStringLiteral("Bob-New-Pw9"), stored->Password));
+        QVERIFY(stored->DeviceOP);
+
+        std::unique_ptr<KXUser> admin(table.userByName(QStringLiteral("admin")));
+        {
+            Widget_Account_Add other(false, admin.get(), 0);
+            other.show();
+            typeInto(formChild<QLineEdit>(&other, QStringLiteral("m_pEdtNewPwd")),
+                     QStringLiteral("Taken-Pw99"));
+            typeInto(formChild<QLineEdit>(&other, QStringLiteral("m_pEdtConfirm")),
+                     QStringLiteral("Taken-Pw99"));
+            click(formChild<QPushButton>(&other, QStringLiteral("m_pBtnOk")));
+            QCOMPARE(formChild<QLabel>(&other, QStringLiteral("m_pLabTips"))->text(),
+                     textById(Text::TheChangeCouldNotBeSaved));
+        }
+        std::unique_ptr<KXUser> adminAfter(table.userByName(QStringLiteral("admin")));
+        QVERIFY(usersecret::verifySecret(QStringLiteral("Admin-Pw1"), adminAfter->Password));
+
+        {
+            Widget_Account_Add added(true, nullptr, -1);
+            added.show();
+            typeInto(formChild<QLineEdit>(&added, QStringLiteral("m_pEdtUserName")),
+                     QStringLiteral("mallory"));
+            typeInto(formChild<QLineEdit>(&added, QStringLiteral("m_pEdtNewPwd")),
+                     QStringLiteral("Mallory-Pw1"));
+            typeInto(formChild<QLineEdit>(&added, QStringLiteral("m_pEdtConfirm")),
+                     QStringLiteral("Mallory-Pw1"));
+            click(formChild<QPushButton>(&added, QStringLiteral("m_pBtnOk")));
+        }
+        QVERIFY(!std::unique_ptr<KXUser>(table.userByName(QStringLiteral("mallory"))));
+
+        // The page's add entry opens nothing for him either, though it is reached past its button.
+        Widget_Account_Table page;
+        page.show();
+        QVERIFY(!page.addButton()->isEnabled());
+        bool opened = false;
+        QTimer::singleShot(2000, &page, [&opened] {
+            if (auto *dialog = qobject_cast<Dialog_Base *>(QApplication::activeModalWidget())) {
+                opened = true;
+                dialog->reject();
+            }
+        });
+        QMetaObject::invokeMethod(&page, "OnAddBtnClicked");
+        QVERIFY(!opened);
+    }
 };
 
 KX_TEST(TstUserManagement)

@@ -192,8 +192,9 @@ QString checkLayout(const FileLayout &l)
         const CustomScreenCell &c = l.cells.at(i);
         const int r = i / l.cols;
         const int col = i % l.cols;
+        // Compared as room left, so a huge span cannot wrap round past the test.
         if (c.value != 0 &&
-            (c.rowSpan < 1 || c.columnSpan < 1 || r + c.rowSpan > l.rows || col + c.columnSpan > l.cols))
+            (c.rowSpan < 1 || c.columnSpan < 1 || c.rowSpan > l.rows - r || c.columnSpan > l.cols - col))
             return QStringLiteral("layout \"%1\": cell %2 spans past the grid").arg(l.name).arg(i);
     }
     for (const CustomScreenMerge &m : l.merges) {

@@ -142,6 +142,16 @@ private slots:
         spanPast.replace(R"(columnSpan="3")", R"(columnSpan="5")");
         QTest::newRow("span past the grid") << "<c>" + spanPast + "</c>"
                                             << "spans past";
+        // The bottom right cell (row 2, column 2) with a span that wraps round when added to its place.
+        const QByteArray lastCell = R"(rowSpan="1" columnSpan="1" right_line="0")";
+        const int last = topRowLayout("x").lastIndexOf(lastCell);
+        for (const char *span : {R"(rowSpan="2147483647" columnSpan="1" right_line="0")",
+                                 R"(rowSpan="1" columnSpan="2147483646" right_line="0")"}) {
+            QByteArray huge = topRowLayout("x");
+            huge.replace(last, lastCell.size(), span);
+            QTest::newRow(span) << "<c>" + huge + "</c>"
+                                << "cell 8 spans past";
+        }
         QByteArray mergeOutside = topRowLayout("x");
         mergeOutside.replace(R"(SelRect_right_bottom="2")", R"(SelRect_right_bottom="40")");
         QTest::newRow("merge outside") << "<c>" + mergeOutside + "</c>"

@@ -155,19 +155,22 @@ private slots:
             QImage views;
             QVERIFY(waitForMovingVideo(window->videoArea(), &views, circle));
             // What the operator sees is the player's four-view form of the circle: two shots taken
-            // back to back, one in each form, show one picture (a new picture may come between them,
-            // so a few tries are allowed).
-            bool dewarped = false;
-            for (int attempt = 0; attempt < 5 && !dewarped; ++attempt) {
-                QTest::mouseClick(fourViews, Qt::LeftButton, {}, fourViews->rect().center());
-                views = shot(window->videoArea());
-                QTest::mouseClick(plain, Qt::LeftButton, {}, plain->rect().center());
-                QImage expected = shot(window->videoArea());
-                const double fromCircle = fisheyetest::difference(views, expected);
-                kxplay::FisheyeView().apply(expected, FISHEYE_CEIL_4PTZ);
-                dewarped = fisheyetest::difference(views, expected) < 1.0 && fromCircle > 1.0;
-            }
-            QVERIFY(dewarped);
+            // back to back, one in each form, show one picture. A new picture may come between them
+            // on a busy machine, so the pair is taken again until it holds (bounded in time).
+            double lastDifference = -1;
+            const bool dewarped = QTest::qWaitFor(
+                [&] {
+                    QTest::mouseClick(fourViews, Qt::LeftButton, {}, fourViews->rect().center());
+                    views = shot(window->videoArea());
+                    QTest::mouseClick(plain, Qt::LeftButton, {}, plain->rect().center());
+                    QImage expected = shot(window->videoArea());
+                    const double fromCircle = fisheyetest::difference(views, expected);
+                    kxplay::FisheyeView().apply(expected, FISHEYE_CEIL_4PTZ);
+                    lastDifference = fisheyetest::difference(views, expected);
+                    return lastDifference < 1.0 && fromCircle > 1.0;
+                },
+                60000);
+            QVERIFY2(dewarped, qPrintable(QString("difference %1").arg(lastDifference)));
             // The panorama with three views, as the operator sees it.
             QAbstractButton *panorama = window->findChild<QAbstractButton *>("m_pBtnCeil9");
             QTest::mouseClick(panorama, Qt::LeftButton, {}, panorama->rect().center());

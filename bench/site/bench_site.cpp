@@ -1,0 +1,404 @@
+// A site of N devices x M channels through the client's own start-up: the shared models and the
+// loading chain of account mode up to the start-up event and the channel tree shown; then the tree
+// filter as the live page runs it (one search per keystroke of a name typed and erased again), and a
+// storm of channel alarms through the device items' signals at a fixed rate. Prints the start-up
+// time, the peak memory, the filter per keystroke (median and worst), the GUI thread's worst stall
+// during the storm and the alarm-log rows on disk 5 s after the storm ended.
+//
+//   bench_site [--devices N] [--channels N] [--storm-seconds S] [--rate R] [--schema FILE]
+
+#include "app/model_service_locator.h"
+#include "database/data_base_wrap.h"
+#include "database/kx_user.h"
+#include "device/alarm_cache.h"
+#include "device/device_iteminfo.h"
+#include "device/kx_dev_param_wrap.h"
+#include "devicemgmt/kx_equipment_model.h"
+#include "shell/shell_main.h"
+#include "startup/startup_services.h"
+#include "tree/kx_tree_model.h"
+#include "tree/kx_tree_model_proxy.h"
+#include "widgets/model_msg_helper.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <QTimer>
+#include <QTreeView>
+#include <QUuid>
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+struct Sizes {
+    int devices = 1000;
+    int channels = 16;
+};
+
+// Peak (VmHWM) or current (VmRSS) resident set of the process in MiB.
+long residentMiB(const char *field)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith(field))
+            return line.mid(int(qstrlen(field))).trimmed().split(' ').first().toLong() / 1024;
+    }
+    return -1;
+}
+
+// Prepared once, run for every row.
+class Inserter {
+public:
+    Inserter(QSqlDatabase &db, const QString &text) : m_query(db) { m_ok = m_query.prepare(text); }
+    bool operator()(const QVariantList &values)
+    {
+        for (int i = 0; i < values.size(); ++i)
+            m_query.bindValue(i, values.at(i));
+        m_ok = m_ok && m_query.exec();
+        if (!m_ok)
+            std::fprintf(stderr, "fill failed: %s\n", qPrintable(m_query.lastError().text()));
+        return m_ok;
+    }
+
+private:
+    QSqlQuery m_query;
+    bool m_ok = false;
+};
+
+// Each device with its own group under the top group, its channels ("Camera <device>-<n>"), five
+// linkage rows and one record schedule row per channel; on a connection of its own, one transaction.
+bool fill(const QString &path, const Sizes &sizes)
+{
+    const QString name = QUuid::createUuid().toString();
+    bool ok = true;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(path);
+        if (!db.open())
+            return false;
+        QSqlQuery(db).exec(QStringLiteral("BEGIN"));
+        QSqlQuery(db).exec(QStringLiteral("INSERT INTO TUser(ID, Name, Type) VALUES(1, 'admin', 0)"));
+        Inserter group(db, QStringLiteral("INSERT INTO TGroup(ID, Name, parentID) VALUES(?, ?, 1)"));
+        Inserter device(db, QStringLiteral("INSERT INTO TDevice(ID, Name, Address, Port, User, Password, "
+                                           "ChannelNum, GroupID) VALUES(?, ?, ?, 9000, ?, ?, ?, ?)"));
+        Inserter channel(db, QStringLiteral("INSERT INTO TGroupChannel(ID, Name, GroupID, DeviceID, NO) "
+                                            "VALUES(?, ?, ?, ?, ?)"));
+        Inserter linkage(
+            db, QStringLiteral("INSERT INTO TChannelAlarmConfig(ChannelID, AlarmType) VALUES(?, ?)"));
+        Inserter schedule(
+            db, QStringLiteral("INSERT INTO TLocalRecordSchedule(ChannelID, StrategyID) VALUES(?, 1)"));
+        const QString password = QStringLiteral("dGhpcyBpcyBub3QgYSByZWFsIHBhc3N3b3JkIGF0IGFsbA==");
+        qint64 id = 0;
+        for (int d = 1; ok && d <= sizes.devices; ++d) {
+            const qint64 groupId = d + 1;
+            ok = group({groupId, QStringLiteral("Device %1").arg(d, 4, 10, QLatin1Char('0'))}) &&
+                 device({d, QStringLiteral("Device %1").arg(d, 4, 10, QLatin1Char('0')),
+                         QStringLiteral("10.%1.%2.%3").arg(d / 62500).arg(d / 250 % 250).arg(d % 250 + 1),
+                         password, password, sizes.channels, groupId});
+            for (int c = 0; ok && c < sizes.channels; ++c) {
+                ++id;
+                ok = channel({id, QStringLiteral("Camera %1-%2").arg(d).arg(c + 1), groupId, d, c});
+                for (int type : {0, 1, 2, 8, 4})
+                    ok = ok && linkage({id, type});
+                ok = ok && schedule({id});
+            }
+        }
+        ok = ok && QSqlQuery(db).exec(QStringLiteral("COMMIT"));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    return ok;
+}
+
+// Rows of the alarm log committed to the file, read on a connection of its own.
+int alarmRowsOnDisk(const QString &path)
+{
+    const QString name = QUuid::createUuid().toString();
+    int rows = -1;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(path);
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=5000"));
+        if (db.open()) {
+            QSqlQuery query(db);
+            if (query.exec(QStringLiteral("SELECT COUNT(*) FROM TAlarmLog")) && query.next())
+                rows = query.value(0).toInt();
+        }
+    }
+    QSqlDatabase::removeDatabase(name);
+    return rows;
+}
+
+// Stands in for the main window: notes the start-up event.
+class StartupWindow : public QObject {
+public:
+    bool loaded = false;
+
+protected:
+    void customEvent(QEvent *event) override
+    {
+        if (int(event->type()) == 1039)
+            loaded = true;
+    }
+};
+
+// Notes when its widget was painted.
+class PaintProbe : public QObject {
+public:
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+// Serves events until the condition holds or the bound passed.
+bool serveUntil(const std::function<bool()> &done, int boundMs)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!done() && timer.elapsed() < boundMs)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+    return done();
+}
+
+// The longest gap between the turns of a 5 ms timer on the GUI thread, less its interval.
+class StallProbe : public QObject {
+public:
+    StallProbe()
+    {
+        m_timer.setTimerType(Qt::PreciseTimer);
+        m_timer.setInterval(5);
+        connect(&m_timer, &QTimer::timeout, this, [this] {
+            const qint64 now = m_clock.nsecsElapsed();
+            if (m_last >= 0)
+                worstMs = qMax(worstMs, double(now - m_last) / 1e6 - 5.0);
+            m_last = now;
+        });
+    }
+    void start()
+    {
+        worstMs = 0;
+        m_last = -1;
+        m_clock.start();
+        m_timer.start();
+    }
+    void stop() { m_timer.stop(); }
+    double worstMs = 0;
+
+private:
+    QTimer m_timer;
+    QElapsedTimer m_clock;
+    qint64 m_last = -1;
+};
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    Model_MsgHelper notices;
+    QCommandLineParser parser;
+    parser.addOptions({{"devices", "devices", "n", "1000"},
+                       {"channels", "channels per device", "n", "16"},
+                       {"storm-seconds", "length of the alarm storm", "s", "10"},
+                       {"rate", "alarms per second in the storm", "n", "1000"},
+                       {"schema", "database built from the schema", "file"}});
+    parser.addHelpOption();
+    parser.process(app);
+    Sizes sizes;
+    sizes.devices = qMax(1, parser.value("devices").toInt());
+    sizes.channels = qMax(1, parser.value("channels").toInt());
+    const int stormSeconds = qMax(1, parser.value("storm-seconds").toInt());
+    const int rate = qMax(100, parser.value("rate").toInt());
+    QString schema = parser.value("schema");
+    if (schema.isEmpty())
+        schema = QCoreApplication::applicationDirPath() + "/../../stage/default.db";
+
+    QTextStream out(stdout);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("site.db");
+    if (!QFile::copy(schema, path)) {
+        out << "no schema database at " << schema << "\n";
+        return 1;
+    }
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    QElapsedTimer clock;
+    clock.start();
+    if (!fill(path, sizes))
+        return 1;
+    out << QStringLiteral("site: %1 devices x %2 channels (%3 channels, database filled in %4 s)\n")
+               .arg(sizes.devices)
+               .arg(sizes.channels)
+               .arg(sizes.devices * sizes.channels)
+               .arg(clock.elapsed() / 1000.0, 0, 'f', 1);
+    out.flush();
+    const long before = residentMiB("VmRSS:");
+
+    KXUser admin;
+    admin.ID = 1;
+    admin.Type = 0;
+    Model_ServiceLocator::setCurrentUser(&admin);
+    auto wrap = std::make_unique<DataBaseWrap>(path, DataBaseWrap::kBatchIntervalMs);
+    DataBaseWrap::setInstance(wrap.get());
+    wrap->sendCallback([](QSqlQuery *, bool) {});
+
+    // ---- start-up: the shared models and the loading chain, then the tree shown ----
+    auto *services = new QObject;
+    StartupWindow window;
+    QTreeView view;
+    PaintProbe painted;
+    view.viewport()->installEventFilter(&painted);
+    view.resize(320, 800);
+    clock.restart();
+    kxstartup::createSharedModels(services);
+    kxshell::startupLoader()(&window);
+    if (!serveUntil([&] { return window.loaded; }, 600000)) {
+        out << "the start-up event did not come\n";
+        return 1;
+    }
+    const qint64 chainMs = clock.elapsed();
+    kxTreeModel *tree = kxTreeModel::instance();
+    kxTreeModelProxy proxy(true);
+    proxy.setSourceModel(tree);
+    proxy.setMode(1);
+    view.setModel(&proxy);
+    view.show();
+    serveUntil([&] { return painted.paints > 0; }, 60000);
+    const qint64 startupMs = clock.elapsed();
+    out << QStringLiteral(
+               "start-up to the shown tree: %1 ms (loading chain to the start-up event %2 ms); "
+               "%3 tree items\n")
+               .arg(startupMs)
+               .arg(chainMs)
+               .arg(tree ? tree->channelMap().size() + tree->allGroups().size() : 0);
+    out << QStringLiteral("memory: peak %1 MiB, now %2 MiB (%3 MiB before the start-up)\n")
+               .arg(residentMiB("VmHWM:"))
+               .arg(residentMiB("VmRSS:"))
+               .arg(before);
+    out.flush();
+
+    // ---- the filter: one search per keystroke, as the live page runs it ----
+    const QString typed = QStringLiteral("Camera %1-%2").arg(qMax(1, sizes.devices * 3 / 4)).arg(1);
+    QStringList searches;
+    for (int i = 1; i <= typed.size(); ++i)
+        searches << typed.left(i);
+    for (int i = typed.size() - 1; i >= 0; --i)
+        searches << typed.left(i);
+    QList<double> filterMs;
+    QString worstText;
+    double worst = -1;
+    for (const QString &text : qAsConst(searches)) {
+        const int paintsBefore = painted.paints;
+        QElapsedTimer keystroke;
+        keystroke.start();
+        proxy.setSearchRegExp(kxTreeModelProxy::searchPattern(text));
+        proxy.refreshFilter();
+        view.expandAll();
+        serveUntil([&] { return painted.paints > paintsBefore; }, 60000);
+        const double ms = double(keystroke.nsecsElapsed()) / 1e6;
+        filterMs << ms;
+        if (ms > worst) {
+            worst = ms;
+            worstText = text;
+        }
+    }
+    std::sort(filterMs.begin(), filterMs.end());
+    out << QStringLiteral(
+               "tree filter per keystroke (%1 searches typing and erasing \"%2\"): median %3 ms, "
+               "worst %4 ms (\"%5\")\n")
+               .arg(filterMs.size())
+               .arg(typed)
+               .arg(filterMs.at(filterMs.size() / 2), 0, 'f', 1)
+               .arg(worst, 0, 'f', 1)
+               .arg(worstText);
+    out.flush();
+
+    // ---- the storm: channel alarms through the device items, as the device layer hands them over ----
+    auto *devices = Model_ServiceLocator::service<KXEquipmentModel>();
+    QList<DeviceIteminfo *> items = devices ? devices->devices() : QList<DeviceIteminfo *>();
+    for (DeviceIteminfo *item : qAsConst(items)) {
+        // As after a login: the device names its channels.
+        item->channels.clear();
+        for (int c = 0; c < sizes.channels; ++c) {
+            DevChannelInfo info;
+            info.number = c;
+            info.name = QStringLiteral("Camera %1").arg(c + 1);
+            item->channels << info;
+        }
+    }
+    const int rowsBefore = alarmRowsOnDisk(path);
+    StallProbe stall;
+    QTimer storm;
+    storm.setTimerType(Qt::PreciseTimer);
+    storm.setInterval(10);
+    int sent = 0;
+    const int total = rate * stormSeconds;
+    QElapsedTimer stormClock;
+    QObject::connect(&storm, &QTimer::timeout, [&] {
+        // Catches up with the rate: as many alarms as the elapsed time asks for.
+        const int due = qMin(total, int(stormClock.elapsed() * rate / 1000));
+        const DateTime now = packAlarmTime(QDateTime::currentDateTime());
+        for (; sent < due && !items.isEmpty(); ++sent) {
+            DeviceIteminfo *item = items.at(sent % items.size());
+            const int channel = (sent / items.size()) % sizes.channels;
+            // Starts, then ends on the next round over the same channel.
+            const int state = (sent / (items.size() * sizes.channels)) % 2 == 0 ? 1 : 0;
+            item->addChAlaram(qulonglong(channel), 191, state, now);
+            // The preview alarm of the same message, as the push decoder reports it.
+            if (KXDevParamWrap *capabilities = item->capabilities())
+                emit capabilities->updatePreviewAlarmPic(qulonglong(channel), 0, state, now);
+        }
+        if (sent >= total)
+            storm.stop();
+    });
+    stall.start();
+    stormClock.start();
+    storm.start();
+    serveUntil([&] { return !storm.isActive(); }, stormSeconds * 1000 + 600000);
+    const qint64 stormMs = stormClock.elapsed();
+    serveUntil([] { return false; }, 5000);
+    stall.stop();
+    const int rowsAfter5s = alarmRowsOnDisk(path) - rowsBefore;
+    out << QStringLiteral(
+               "storm: %1 alarms in %2 ms; GUI thread's worst stall %3 ms; %4 alarm-log rows on "
+               "disk 5 s after its end\n")
+               .arg(sent)
+               .arg(stormMs)
+               .arg(stall.worstMs, 0, 'f', 1)
+               .arg(rowsAfter5s);
+    out.flush();
+
+    // The orderly stop writes what is still queued: all the storm's rows.
+    if (devices)
+        devices->logoutAllDevices();
+    bool stopped = false;
+    wrap->stopSqlWork(nullptr);
+    stopped = serveUntil([&] { return !wrap->isRunning(); }, 120000);
+    out << QStringLiteral("after the orderly stop: %1 alarm-log rows on disk%2\n")
+               .arg(alarmRowsOnDisk(path) - rowsBefore)
+               .arg(stopped ? QString() : QStringLiteral(" (the SQL worker did not stop)"));
+    out << QStringLiteral("memory at the end: peak %1 MiB\n").arg(residentMiB("VmHWM:"));
+    out.flush();
+    view.setModel(nullptr);
+    delete services;
+    wrap->quitThread();
+    Model_ServiceLocator::setCurrentUser(nullptr);
+    return 0;
+}
