@@ -104,6 +104,8 @@ void drawTestPicture(AVFrame *f, const StreamSpec &spec, int index, int count)
 }
 
 // Low-latency settings of the two software encoders: one key frame a second, headers repeated.
+// Each picture is one slice: the low-latency tuning would otherwise cut every picture into one slice
+// per encoder thread, which RTP receivers and stream parsers take for several partial pictures.
 void setEncoderOptions(AVCodecContext *ctx, const AVCodec *codec, int fps)
 {
     const QByteArray keyint = QByteArray::number(fps);
@@ -112,7 +114,8 @@ void setEncoderOptions(AVCodecContext *ctx, const AVCodec *codec, int fps)
         av_opt_set(ctx->priv_data, "tune", "zerolatency", 0);
         av_opt_set(ctx->priv_data, "crf", "28", 0);
         av_opt_set(ctx->priv_data, "forced-idr", "1", 0);
-        av_opt_set(ctx->priv_data, "x264-params", "repeat-headers=1:scenecut=0:log-level=none", 0);
+        av_opt_set(ctx->priv_data, "x264-params",
+                   "repeat-headers=1:scenecut=0:log-level=none:sliced-threads=0:slices=1", 0);
     } else if (std::strcmp(codec->name, "libx265") == 0) {
         av_opt_set(ctx->priv_data, "preset", "ultrafast", 0);
         av_opt_set(ctx->priv_data, "tune", "zerolatency", 0);

@@ -9,6 +9,8 @@
 #include "device/events/thread_check.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
+#include <QElapsedTimer>
 #include <QHostAddress>
 #include <QNetworkDatagram>
 #include <QTcpServer>
@@ -102,10 +104,17 @@ struct OnvifServers::Private {
     int discoveryPort = 0;
     RtspServers rtsp;
 
+    // WS-Discovery message order: a new instance at each start.
+    quint32 instanceId = quint32(QDateTime::currentSecsSinceEpoch());
+    quint32 messageNumber = 0;
+
     // All on the thread.
     bool open(QString *error);
     void accept(Served *s, const QString &id);
     void serve(QTcpSocket *socket, OnvifService *service, const QString &id, QByteArray *buffer);
+    void finish(QTcpSocket *socket, const QByteArray &answer);
+    void waitForEvents(QTcpSocket *socket, OnvifService *service, const QString &id,
+                       const OnvifService::Reply &waiting);
     void answerProbes();
 };
 
@@ -147,7 +156,12 @@ void OnvifServers::Private::accept(Served *s, const QString &id)
         QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
         QObject::connect(socket, &QTcpSocket::readyRead, socket,
                          [this, socket, s, id, buffer] { serve(socket, s->service.get(), id, buffer); });
-        QTimer::singleShot(kConnectionTimeoutMs, socket, [socket] { socket->abort(); });
+        // A connection that sends no whole request in time is dropped; a waiting pull gets longer.
+        auto *idle = new QTimer(socket);
+        idle->setObjectName(QStringLiteral("idle"));
+        idle->setSingleShot(true);
+        QObject::connect(idle, &QTimer::timeout, socket, [socket] { socket->abort(); });
+        idle->start(kConnectionTimeoutMs);
     }
 }
 
@@ -159,18 +173,54 @@ void OnvifServers::Private::serve(QTcpSocket *socket, OnvifService *service, con
         socket->abort();
         return;
     }
+    if (socket->property("answering").toBool())
+        return;  // one request per connection
     kxsoap::HttpMessage request;
     const kxsoap::HttpRead r = kxsoap::readHttpMessage(*buffer, true, false, &request);
     if (r == kxsoap::HttpRead::NeedMore)
         return;
-    if (r == kxsoap::HttpRead::Bad) {
-        socket->write(kxsoap::httpResponse(400, "text/plain", "bad request"));
-    } else {
-        const OnvifService::Reply reply = service->handle(request.method, request.target, request.body);
-        socket->write(kxsoap::httpResponse(reply.status, reply.contentType, reply.body));
-    }
+    socket->setProperty("answering", true);
     buffer->clear();
+    if (r == kxsoap::HttpRead::Bad) {
+        finish(socket, kxsoap::httpResponse(400, "text/plain", "bad request"));
+        return;
+    }
+    const OnvifService::Reply reply = service->handle(request);
+    if (reply.waitMs > 0) {
+        waitForEvents(socket, service, id, reply);
+        return;
+    }
+    finish(socket, kxsoap::httpResponse(reply.status, reply.contentType, reply.body, reply.headers));
+}
+
+void OnvifServers::Private::finish(QTcpSocket *socket, const QByteArray &answer)
+{
+    socket->write(answer);
     socket->disconnectFromHost();
+}
+
+// A pull with nothing to deliver yet: asked again every 100 ms until an event comes, the wait is
+// over, the client leaves or the camera goes off line.
+void OnvifServers::Private::waitForEvents(QTcpSocket *socket, OnvifService *service, const QString &id,
+                                          const OnvifService::Reply &waiting)
+{
+    if (auto *idle = socket->findChild<QTimer *>(QStringLiteral("idle")))
+        idle->start(waiting.waitMs + kConnectionTimeoutMs);
+    auto *poll = new QTimer(socket);
+    auto clock = std::make_shared<QElapsedTimer>();
+    clock->start();
+    QObject::connect(poll, &QTimer::timeout, socket, [this, socket, service, id, waiting, clock, poll] {
+        if (!WorldControl::instance().deviceOnline(id)) {
+            socket->abort();
+            return;
+        }
+        OnvifService::Reply answer;
+        if (!service->resumePull(waiting, clock->elapsed() >= waiting.waitMs, &answer))
+            return;
+        poll->stop();
+        finish(socket, kxsoap::httpResponse(answer.status, answer.contentType, answer.body, answer.headers));
+    });
+    poll->start(100);
 }
 
 void OnvifServers::Private::answerProbes()
@@ -180,28 +230,24 @@ void OnvifServers::Private::answerProbes()
         QString messageId;
         QStringList types;
         // Answers go back to this machine only.
-        if (!dg.senderAddress().isLoopback() || !kxsoap::readProbe(dg.data(), &messageId, &types))
-            continue;
-        bool wanted = types.isEmpty();
-        for (const QString &t : types)
-            wanted = wanted || t.endsWith(QLatin1String("NetworkVideoTransmitter"));
-        if (!wanted)
+        if (!dg.senderAddress().isLoopback() || !kxsoap::readProbe(dg.data(), &messageId, &types) ||
+            !kxsoap::probeWantsDevice(types))
             continue;
         for (const auto &p : served) {
-            QStringList scopes{QStringLiteral("onvif://www.onvif.org/type/video_encoder"),
-                               QStringLiteral("onvif://www.onvif.org/Profile/Streaming")};
+            QStringList scopes;
             bool online = false;
             WorldControl::instance().withDevice(p.first, [&](const Device &d) {
                 online = d.online;
-                scopes << QStringLiteral("onvif://www.onvif.org/name/") + kxsoap::scopeText(d.name)
-                       << QStringLiteral("onvif://www.onvif.org/hardware/") + kxsoap::scopeText(d.model);
+                scopes = OnvifService::scopesOf(d);
             });
             if (!online)
                 continue;
             const QString xaddr =
                 QStringLiteral("http://127.0.0.1:%1%2").arg(p.second.httpPort).arg(OnvifService::kDevicePath);
-            discovery->writeDatagram(kxsoap::probeMatchMessage(messageId, endpointOf(p.first), scopes, xaddr),
-                                     dg.senderAddress(), quint16(dg.senderPort()));
+            discovery->writeDatagram(
+                kxsoap::probeMatchMessage(messageId, endpointOf(p.first), scopes, xaddr,
+                                          kxsoap::AppSequence{instanceId, ++messageNumber}),
+                dg.senderAddress(), quint16(dg.senderPort()));
         }
     }
 }

@@ -28,15 +28,19 @@ struct Mount {
     kxmedia::StreamSpec spec;
 };
 
-// One running stream of a mount: the source element and where it is in the loop.
+// One running stream of a mount: the source element and where it is in the loop. Frames go out on
+// a schedule of exact frame times (frame n at start + n / fps), not on a repeating timer whose
+// wake-up delays would add up and slow the stream down.
 struct Feed {
     GstElement *appsrc = nullptr;
     std::shared_ptr<const kxmedia::EncodedClip> clip;
-    size_t index = 0;
-    // The pipeline is playing and asks for data: set on the source's streaming thread, read by the
-    // feed's timer on the server's thread.
-    std::atomic<bool> wanted{false};
+    uint64_t index = 0;  // frames pushed so far
+    gint64 startUs = 0;  // monotonic time at which frame 0 was due
     GSource *timer = nullptr;
+    gint64 dueUs(uint64_t n) const
+    {
+        return startUs + gint64(n * 1000000 / uint64_t(std::max(1, clip->spec.fps)));
+    }
 };
 
 bool mountSpec(const Device &d, int ch, bool sub, kxmedia::StreamSpec *spec)
@@ -54,30 +58,39 @@ bool mountSpec(const Device &d, int ch, bool sub, kxmedia::StreamSpec *spec)
     return true;
 }
 
-gboolean pushFrame(gpointer data)
+void pushNext(Feed *f)
 {
-    auto *f = static_cast<Feed *>(data);
-    // The first second goes in at once: some payloaders describe the stream only once they saw its
-    // parameter sets. After that the source's demand paces the feed.
-    if (!f->wanted && f->index >= f->clip->frames.size() / 4)
-        return G_SOURCE_CONTINUE;
     const kxmedia::EncodedFrame &fr = f->clip->frames[f->index % f->clip->frames.size()];
     ++f->index;
     GstBuffer *buf = gst_buffer_new_memdup(fr.data.data(), fr.data.size());
     if (!fr.key)
         GST_BUFFER_FLAG_SET(buf, GST_BUFFER_FLAG_DELTA_UNIT);
     gst_app_src_push_buffer(GST_APP_SRC(f->appsrc), buf);
+}
+
+gboolean pushFrame(gpointer data)
+{
+    auto *f = static_cast<Feed *>(data);
+    const gint64 now = g_get_monotonic_time();
+    // The first frame (a key frame with its parameter sets) goes in at once: the payloader describes
+    // the stream from it while the session is being set up.
+    if (f->index == 0) {
+        pushNext(f);
+        f->startUs = now;
+        return G_SOURCE_CONTINUE;
+    }
+    if (now < f->dueUs(f->index))
+        return G_SOURCE_CONTINUE;
+    // The frame before is still queued (the session is not playing yet): the schedule waits with
+    // it, so that nothing piles up to go out in a burst. A stream that fell far behind (the machine
+    // stalled) starts its schedule afresh instead of catching up at once.
+    if (gst_app_src_get_current_level_bytes(GST_APP_SRC(f->appsrc)) > 0 ||
+        now - f->dueUs(f->index) > 1000000) {
+        f->startUs = now - (f->dueUs(f->index) - f->startUs);
+        return G_SOURCE_CONTINUE;
+    }
+    pushNext(f);
     return G_SOURCE_CONTINUE;
-}
-
-void onNeedData(GstElement *, guint, gpointer data)
-{
-    static_cast<Feed *>(data)->wanted = true;
-}
-
-void onEnoughData(GstElement *, gpointer data)
-{
-    static_cast<Feed *>(data)->wanted = false;
 }
 
 void onUnprepared(GstRTSPMedia *media, gpointer data)
@@ -113,11 +126,10 @@ void onMediaConfigure(GstRTSPMediaFactory *, GstRTSPMedia *media, gpointer data)
     auto *feed = new Feed;
     feed->appsrc = src;
     feed->clip = clip;
-    feed->timer = g_timeout_source_new(guint(1000 / std::max(1, clip->spec.fps)));
+    // The timer looks several times per frame whether the next one is due.
+    feed->timer = g_timeout_source_new(guint(qBound(2, 250 / std::max(1, clip->spec.fps), 10)));
     g_source_set_callback(feed->timer, pushFrame, feed, nullptr);
     g_source_attach(feed->timer, g_main_context_get_thread_default());
-    g_signal_connect(src, "need-data", G_CALLBACK(onNeedData), feed);
-    g_signal_connect(src, "enough-data", G_CALLBACK(onEnoughData), feed);
     g_signal_connect(media, "unprepared", G_CALLBACK(onUnprepared), feed);
 }
 
@@ -190,6 +202,12 @@ bool RtspServers::Private::addServer(const Device &d, QString *error)
     }
     gst_rtsp_server_set_auth(s.server, auth);
     g_object_unref(auth);
+    // The media ports of RTP over UDP come from this range on 127.0.0.1 (GStreamer would bind them to
+    // every interface); a port in use by another program is skipped. A random start keeps several
+    // test processes of one machine apart.
+    const int base = 20000 + 2 * int(g_random_int_range(0, 15000));
+    GstRTSPAddressPool *pool = gst_rtsp_address_pool_new();
+    gst_rtsp_address_pool_add_range(pool, "127.0.0.1", "127.0.0.1", guint16(base), guint16(base + 3999), 0);
     GstRTSPMountPoints *mountPoints = gst_rtsp_server_get_mount_points(s.server);
     for (int ch = 0; ch < d.channels.size(); ++ch) {
         for (bool sub : {false, true}) {
@@ -200,12 +218,17 @@ bool RtspServers::Private::addServer(const Device &d, QString *error)
             mountSpec(d, ch, sub, &m->spec);
             const bool h265 = m->spec.codec == kxmedia::Codec::H265;
             GstRTSPMediaFactory *factory = gst_rtsp_media_factory_new();
+            // The encoded loops carry their parameter sets in front of every key frame already: the
+            // payloader adds none of its own.
             gst_rtsp_media_factory_set_launch(
-                factory, h265 ? "( appsrc name=src ! rtph265pay name=pay0 pt=96 config-interval=-1 )"
-                              : "( appsrc name=src ! rtph264pay name=pay0 pt=96 config-interval=-1 )");
+                factory, h265 ? "( appsrc name=src ! rtph265pay name=pay0 pt=96 config-interval=0 )"
+                              : "( appsrc name=src ! rtph264pay name=pay0 pt=96 config-interval=0 )");
             gst_rtsp_media_factory_add_role(factory, kViewerRole, GST_RTSP_PERM_MEDIA_FACTORY_ACCESS,
                                             G_TYPE_BOOLEAN, TRUE, GST_RTSP_PERM_MEDIA_FACTORY_CONSTRUCT,
                                             G_TYPE_BOOLEAN, TRUE, nullptr);
+            gst_rtsp_media_factory_set_address_pool(factory, pool);
+            gst_rtsp_media_factory_set_protocols(
+                factory, GstRTSPLowerTrans(GST_RTSP_LOWER_TRANS_UDP | GST_RTSP_LOWER_TRANS_TCP));
             g_signal_connect(factory, "media-configure", G_CALLBACK(onMediaConfigure), m.get());
             const QByteArray mountPath =
                 QStringLiteral("/ch%1/%2").arg(ch).arg(sub ? "sub" : "main").toUtf8();
@@ -214,6 +237,7 @@ bool RtspServers::Private::addServer(const Device &d, QString *error)
         }
     }
     g_object_unref(mountPoints);
+    g_object_unref(pool);
     g_signal_connect(s.server, "client-connected", G_CALLBACK(onClientConnected), s.device.get());
     s.source = gst_rtsp_server_attach(s.server, context);
     s.port = gst_rtsp_server_get_bound_port(s.server);

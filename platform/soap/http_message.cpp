@@ -119,15 +119,32 @@ QByteArray httpRequest(const QByteArray &method, const QByteArray &target, const
     return r;
 }
 
-QByteArray httpResponse(int status, const QByteArray &contentType, const QByteArray &body)
+QByteArray httpResponse(int status, const QByteArray &contentType, const QByteArray &body,
+                        const QList<QPair<QByteArray, QByteArray>> &headers)
 {
     QByteArray reason = status == 200   ? "OK"
                         : status == 400 ? "Bad Request"
                         : status == 401 ? "Unauthorized"
+                        : status == 403 ? "Forbidden"
                         : status == 404 ? "Not Found"
+                        : status == 405 ? "Method Not Allowed"
+                        : status == 503 ? "Service Unavailable"
                                         : "Internal Server Error";
-    return "HTTP/1.1 " + QByteArray::number(status) + ' ' + reason + "\r\nContent-Type: " + contentType +
-           "\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
+    QByteArray r = "HTTP/1.1 " + QByteArray::number(status) + ' ' + reason + "\r\n";
+    for (const auto &h : headers)
+        r += h.first + ": " + h.second + "\r\n";
+    if (!contentType.isEmpty())
+        r += "Content-Type: " + contentType + "\r\n";
+    return r + "Content-Length: " + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
+}
+
+QList<QByteArray> headerValues(const HttpMessage &m, const QByteArray &lowerName)
+{
+    QList<QByteArray> out;
+    for (const auto &h : m.headers)
+        if (h.first == lowerName)
+            out.append(h.second);
+    return out;
 }
 
 }  // namespace kxsoap

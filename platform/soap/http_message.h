@@ -31,6 +31,9 @@ HttpRead readHttpMessage(const QByteArray &buffer, bool isRequest, bool closed, 
 
 QByteArray httpRequest(const QByteArray &method, const QByteArray &target, const QByteArray &host,
                        const QList<QPair<QByteArray, QByteArray>> &headers, const QByteArray &body);
-QByteArray httpResponse(int status, const QByteArray &contentType, const QByteArray &body);
+QByteArray httpResponse(int status, const QByteArray &contentType, const QByteArray &body,
+                        const QList<QPair<QByteArray, QByteArray>> &headers = {});
+// The values of every header of that name, in the order they came (e.g. several WWW-Authenticate).
+QList<QByteArray> headerValues(const HttpMessage &m, const QByteArray &lowerName);
 
 }  // namespace kxsoap

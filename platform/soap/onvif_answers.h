@@ -13,7 +13,7 @@
 
 namespace kxsoap {
 
-constexpr int kMaxProfiles = 32;
+constexpr int kMaxProfiles = 1024;  // recorders and encoders expose several per channel
 constexpr int kMaxPresets = 256;
 constexpr int kMaxEvents = 100;
 constexpr int kMaxMatches = 64;

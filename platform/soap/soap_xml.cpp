@@ -185,9 +185,11 @@ QByteArray envelope(const QString &body, const QString &header)
 QByteArray faultEnvelope(const QString &code, const QString &subcode, const QString &reason)
 {
     QString f = QStringLiteral("<s:Fault><s:Code><s:Value>") + xmlText(code) + QStringLiteral("</s:Value>");
-    if (!subcode.isEmpty())
-        f += QStringLiteral("<s:Subcode><s:Value>") + xmlText(subcode) +
-             QStringLiteral("</s:Value></s:Subcode>");
+    const QStringList subcodes = subcode.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    for (const QString &sc : subcodes)
+        f += QStringLiteral("<s:Subcode><s:Value>") + xmlText(sc) + QStringLiteral("</s:Value>");
+    for (int i = 0; i < subcodes.size(); ++i)
+        f += QStringLiteral("</s:Subcode>");
     f += QStringLiteral("</s:Code><s:Reason><s:Text xml:lang=\"en\">") + xmlText(reason) +
          QStringLiteral("</s:Text></s:Reason></s:Fault>");
     return envelope(f);
@@ -227,8 +229,17 @@ bool readUsernameToken(const QDomElement &header, UsernameToken *token)
 {
     const QDomElement t = path(header, {"Security", "UsernameToken"});
     QString nonceText, digest;
-    if (!textOf(child(t, "Username"), &token->user) || !textOf(child(t, "Password"), &digest) ||
-        !textOf(child(t, "Nonce"), &nonceText) || !textOf(child(t, "Created"), &token->created))
+    const QDomElement password = child(t, "Password");
+    if (!textOf(child(t, "Username"), &token->user) || !textOf(password, &digest))
+        return false;
+    token->plainText = password.attribute(QStringLiteral("Type")).endsWith(QLatin1String("#PasswordText"));
+    if (token->plainText) {
+        // The nonce and time are optional with a text password.
+        textOf(child(t, "Created"), &token->created);
+        token->digest = digest.toUtf8();
+        return true;
+    }
+    if (!textOf(child(t, "Nonce"), &nonceText) || !textOf(child(t, "Created"), &token->created))
         return false;
     std::vector<uint8_t> nonce;
     const QByteArray n = nonceText.toLatin1();
@@ -242,6 +253,11 @@ bool readUsernameToken(const QDomElement &header, UsernameToken *token)
 bool tokenValid(const UsernameToken &token, const QString &password, const QDateTime &now, int windowSecs)
 {
     const QDateTime created = QDateTime::fromString(token.created, Qt::ISODate);
+    if (token.plainText) {
+        if (!token.created.isEmpty() && (!created.isValid() || qAbs(created.secsTo(now)) > windowSecs))
+            return false;
+        return token.digest == password.toUtf8();
+    }
     if (!created.isValid() || qAbs(created.secsTo(now)) > windowSecs)
         return false;
     return passwordDigest(token.nonce, token.created, password) == token.digest;

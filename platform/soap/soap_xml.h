@@ -60,15 +60,18 @@ QString xmlText(const QString &text);
 
 // An envelope with the given header blocks and body content.
 QByteArray envelope(const QString &body, const QString &header = QString());
-// A SOAP fault envelope.
+// A SOAP fault envelope. `subcode` may name nested subcodes from the outer one inwards, separated
+// by '/' ("ter:InvalidArgVal/ter:NoProfile"); each becomes a Subcode inside the one before.
 QByteArray faultEnvelope(const QString &code, const QString &subcode, const QString &reason);
 
-// WS-Security UsernameToken with PasswordDigest = Base64(SHA-1(nonce + created + password)).
+// WS-Security UsernameToken with PasswordDigest = Base64(SHA-1(nonce + created + password)), or
+// with the password itself (PasswordText, which some clients send over protected links).
 struct UsernameToken {
     QString user;
-    QByteArray nonce;   // raw bytes
-    QString created;    // as written, UTC "yyyy-MM-ddThh:mm:ssZ"
-    QByteArray digest;  // Base64 text
+    QByteArray nonce;   // raw bytes; may be empty with PasswordText
+    QString created;    // as written, UTC "yyyy-MM-ddThh:mm:ssZ"; may be empty with PasswordText
+    QByteArray digest;  // Base64 text, or the password's UTF-8 bytes when `plainText`
+    bool plainText = false;
 };
 QByteArray passwordDigest(const QByteArray &nonce, const QString &created, const QString &password);
 // A Security header block for the account; `created` is the device's clock as we estimate it.
@@ -76,7 +79,8 @@ QString securityHeader(const QString &user, const QString &password, const QDate
                        const QByteArray &nonce);
 // Reads the UsernameToken of a message header; false when there is none or it is malformed.
 bool readUsernameToken(const QDomElement &header, UsernameToken *token);
-// True when the token proves the password and was created within `windowSecs` of `now`.
+// True when the token proves the password and was created within `windowSecs` of `now` (a text
+// token without a creation time proves the password only).
 bool tokenValid(const UsernameToken &token, const QString &password, const QDateTime &now, int windowSecs);
 
 }  // namespace kxsoap

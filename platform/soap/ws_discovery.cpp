@@ -13,7 +13,8 @@ const char kDiscoveryNamespaces[] =
     " xmlns:s=\"http://www.w3.org/2003/05/soap-envelope\""
     " xmlns:a=\"http://schemas.xmlsoap.org/ws/2004/08/addressing\""
     " xmlns:d=\"http://schemas.xmlsoap.org/ws/2005/04/discovery\""
-    " xmlns:dn=\"http://www.onvif.org/ver10/network/wsdl\"";
+    " xmlns:dn=\"http://www.onvif.org/ver10/network/wsdl\""
+    " xmlns:tds=\"http://www.onvif.org/ver10/device/wsdl\"";
 
 QByteArray discoveryEnvelope(const QString &header, const QString &body)
 {
@@ -46,8 +47,21 @@ bool readProbe(const QByteArray &bytes, QString *messageId, QStringList *types)
     return !messageId->isEmpty();
 }
 
+bool probeWantsDevice(const QStringList &types)
+{
+    if (types.isEmpty())
+        return true;
+    // The prefix is the prober's own; the local name tells the type.
+    for (const QString &t : types) {
+        const QString local = t.section(QLatin1Char(':'), -1);
+        if (local == QLatin1String("NetworkVideoTransmitter") || local == QLatin1String("Device"))
+            return true;
+    }
+    return false;
+}
+
 QByteArray probeMatchMessage(const QString &relatesTo, const QString &endpoint, const QStringList &scopes,
-                             const QString &xaddr)
+                             const QString &xaddr, const AppSequence &sequence)
 {
     QStringList escaped;
     for (const QString &s : scopes)
@@ -55,13 +69,16 @@ QByteArray probeMatchMessage(const QString &relatesTo, const QString &endpoint, 
     return discoveryEnvelope(
         QStringLiteral("<a:MessageID>urn:uuid:%1</a:MessageID><a:RelatesTo>%2</a:RelatesTo>"
                        "<a:To>http://schemas.xmlsoap.org/ws/2004/08/addressing/role/anonymous</a:To>"
-                       "<a:Action>http://schemas.xmlsoap.org/ws/2005/04/discovery/ProbeMatches</a:Action>")
-            .arg(QUuid::createUuid().toString(QUuid::WithoutBraces), xmlText(relatesTo)),
+                       "<a:Action>http://schemas.xmlsoap.org/ws/2005/04/discovery/ProbeMatches</a:Action>"
+                       "<d:AppSequence InstanceId=\"%3\" MessageNumber=\"%4\"/>")
+            .arg(QUuid::createUuid().toString(QUuid::WithoutBraces), xmlText(relatesTo))
+            .arg(sequence.instanceId)
+            .arg(sequence.messageNumber),
         QStringLiteral(
             "<d:ProbeMatches><d:ProbeMatch><a:EndpointReference><a:Address>%1</a:Address>"
-            "</a:EndpointReference><d:Types>dn:NetworkVideoTransmitter</d:Types><d:Scopes>%2</d:Scopes>"
-            "<d:XAddrs>%3</d:XAddrs><d:MetadataVersion>1</d:MetadataVersion></d:ProbeMatch>"
-            "</d:ProbeMatches>")
+            "</a:EndpointReference><d:Types>dn:NetworkVideoTransmitter tds:Device</d:Types>"
+            "<d:Scopes>%2</d:Scopes><d:XAddrs>%3</d:XAddrs><d:MetadataVersion>1</d:MetadataVersion>"
+            "</d:ProbeMatch></d:ProbeMatches>")
             .arg(xmlText(endpoint), escaped.join(QLatin1Char(' ')), xmlText(xaddr)));
 }
 

@@ -16,9 +16,17 @@ constexpr char kDiscoveryMulticast[] = "239.255.255.250";
 QByteArray probeMessage(const QString &messageId);
 // Reads a probe; false for anything else. `types` are the probed types (empty: any).
 bool readProbe(const QByteArray &bytes, QString *messageId, QStringList *types);
+// Whether a probe of these types (empty: any) asks for an ONVIF device: a network video
+// transmitter or a device of the device service.
+bool probeWantsDevice(const QStringList &types);
+// The message order of a device: the instance changes at each start, the number with each message.
+struct AppSequence {
+    quint32 instanceId = 1;
+    quint32 messageNumber = 1;
+};
 // One device's answer to a probe.
 QByteArray probeMatchMessage(const QString &relatesTo, const QString &endpoint, const QStringList &scopes,
-                             const QString &xaddr);
+                             const QString &xaddr, const AppSequence &sequence = AppSequence());
 // A scope text with the characters scopes may not hold escaped ("Front door" -> "Front%20door").
 QString scopeText(const QString &text);
 

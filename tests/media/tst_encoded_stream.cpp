@@ -55,6 +55,23 @@ private slots:
         const auto &key = clip->frames.front().data;
         QCOMPARE(key[0], uint8_t(0));
         QCOMPARE(key[1], uint8_t(0));
+        // Each picture is one slice, with the parameter sets once in front of a key frame: a
+        // picture cut in slices reaches RTP receivers as several partial pictures.
+        const bool h265 = spec.codec == Codec::H265;
+        for (size_t i = 0; i < clip->frames.size(); ++i) {
+            const auto &d = clip->frames[i].data;
+            int slices = 0, parameterSets = 0;
+            for (size_t at = 0; at + 3 < d.size(); ++at) {
+                if (d[at] != 0 || d[at + 1] != 0 || d[at + 2] != 1)
+                    continue;
+                const int type = h265 ? (d[at + 3] >> 1) & 0x3f : d[at + 3] & 0x1f;
+                slices += h265 ? type <= 31 : (type >= 1 && type <= 5);
+                parameterSets += h265 ? (type >= 32 && type <= 34) : (type == 7 || type == 8);
+                at += 2;
+            }
+            QCOMPARE(slices, 1);
+            QCOMPARE(parameterSets, clip->frames[i].key ? (h265 ? 3 : 2) : 0);
+        }
         // Every frame decodes to a picture of the requested size.
         VideoDecoder decoder(spec.codec);
         QVERIFY(decoder.isValid());

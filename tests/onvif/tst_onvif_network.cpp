@@ -3,6 +3,7 @@
 
 #include "kxonvif_net.h"
 #include "kxplay.h"
+#include "onvif_http.h"
 #include "onvif_rtsp.h"
 #include "onvif_servers.h"
 
@@ -11,6 +12,8 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QWidget>
 
@@ -75,6 +78,74 @@ KXOnvifPreviewParam previewParam(Viewer *v, int channel = 0)
     p.userPointer = v;
     return p;
 }
+
+// An RTSP proxy in front of a simulated camera that refuses one transport in SETUP, as cameras
+// behind some firewalls or with some settings do; the transports it let through are listed.
+class TransportRefusingProxy : public QObject {
+public:
+    explicit TransportRefusingProxy(int upstreamPort) : m_upstreamPort(upstreamPort)
+    {
+        m_server.listen(QHostAddress::LocalHost, 0);
+        connect(&m_server, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket *client = m_server.nextPendingConnection())
+                relay(client);
+        });
+    }
+    int port() const { return m_server.serverPort(); }
+    bool refuseTcp = true;  // else UDP is refused
+    QStringList accepted;   // "tcp" / "udp", in order
+    QStringList refused;
+
+private:
+    void relay(QTcpSocket *client)
+    {
+        auto *up = new QTcpSocket(client);
+        up->connectToHost(QHostAddress::LocalHost, quint16(m_upstreamPort));
+        auto *buffer = new QByteArray;
+        connect(client, &QObject::destroyed, this, [buffer] { delete buffer; });
+        connect(client, &QTcpSocket::disconnected, client, &QObject::deleteLater);
+        connect(up, &QTcpSocket::disconnected, client, &QTcpSocket::disconnectFromHost);
+        connect(up, &QTcpSocket::readyRead, client, [up, client] { client->write(up->readAll()); });
+        connect(client, &QTcpSocket::readyRead, client, [this, client, up, buffer] {
+            buffer->append(client->readAll());
+            for (;;) {
+                if (buffer->startsWith('$')) {  // the client's interleaved packets pass
+                    if (buffer->size() < 4)
+                        return;
+                    const int len = 4 + ((uchar(buffer->at(2)) << 8) | uchar(buffer->at(3)));
+                    if (buffer->size() < len)
+                        return;
+                    up->write(buffer->left(len));
+                    buffer->remove(0, len);
+                    continue;
+                }
+                const int end = buffer->indexOf("\r\n\r\n");
+                if (end < 0)
+                    return;
+                const QByteArray request = buffer->left(end + 4);
+                buffer->remove(0, end + 4);
+                if (request.startsWith("SETUP ")) {
+                    const bool tcp = request.contains("RTP/AVP/TCP");
+                    const QString kind = tcp ? QStringLiteral("tcp") : QStringLiteral("udp");
+                    if (tcp == refuseTcp) {
+                        refused << kind;
+                        QByteArray cseq;
+                        for (const QByteArray &line : request.split('\n'))
+                            if (line.toLower().startsWith("cseq:"))
+                                cseq = line.mid(5).trimmed();
+                        client->write("RTSP/1.0 461 Unsupported transport\r\nCSeq: " + cseq + "\r\n\r\n");
+                        continue;
+                    }
+                    accepted << kind;
+                }
+                up->write(request);
+            }
+        });
+    }
+
+    QTcpServer m_server;
+    int m_upstreamPort;
+};
 
 QJsonObject lastJournal(const QString &kind)
 {
@@ -286,17 +357,23 @@ private slots:
         KXOnvifConnectionStop(&h);
     }
 
+    // The camera's snapshot address asks for HTTP Digest: the first picture takes one challenge,
+    // the next ones reuse its nonce.
     void snapshotOpens()
     {
+        kxonvif::forgetDigestNonces();
         QTemporaryDir dir;
-        KXOnvifCaptureParam c;
-        std::memset(&c, 0, sizeof c);
-        const QString path = dir.path() + "/shot.jpg";
-        qstrncpy(c.fileName, path.toUtf8().constData(), sizeof c.fileName);
-        QVERIFY(KXOnvifAsyncCapture(m_connection, &c) != 0);
-        QImage shot(path);
-        QVERIFY(!shot.isNull());
-        QCOMPARE(WorldControl::instance().journal("snapshot").size(), 1);
+        for (int i = 0; i < 2; ++i) {
+            KXOnvifCaptureParam c;
+            std::memset(&c, 0, sizeof c);
+            const QString path = dir.path() + QStringLiteral("/shot%1.jpg").arg(i);
+            qstrncpy(c.fileName, path.toUtf8().constData(), sizeof c.fileName);
+            QVERIFY(KXOnvifAsyncCapture(m_connection, &c) != 0);
+            QVERIFY(QTest::qWaitFor([&] { return QFile::exists(path); }, 15000));
+            QVERIFY(!QImage(path).isNull());
+        }
+        QCOMPARE(WorldControl::instance().journal("snapshot").size(), 2);
+        QCOMPARE(WorldControl::instance().journal("onvif challenge").size(), 1);
     }
 
     // A camera without a snapshot address: the picture comes from its RTSP stream (H.265 here).
@@ -368,6 +445,34 @@ private slots:
         const int before = v.frames;
         QVERIFY(QTest::qWaitFor([&] { return v.frames > before + 5; }, 15000));  // the stream reconnected
         QCOMPARE(KXOnvifStopPreview(m_connection, id), 1);
+    }
+
+    // A camera refusing RTP over TCP is read over UDP; when it later refuses UDP, over TCP again.
+    void transportFallsBackAndReturns()
+    {
+        TransportRefusingProxy proxy(m_servers.rtspPort("cam"));
+        Viewer v;
+        kxonvif::RtspSource src;
+        src.url = QStringLiteral("rtsp://127.0.0.1:%1/ch0/main").arg(proxy.port());
+        src.user = QStringLiteral("admin");
+        src.password = QStringLiteral("pw");
+        KXOnvifPreviewParam p = previewParam(&v);
+        auto stream = std::make_shared<kxonvif::RtspStream>(src, p);
+        stream->start();
+        QVERIFY(QTest::qWaitFor([&] { return v.frames > 10; }, 30000));
+        QCOMPARE(proxy.refused.value(0), QStringLiteral("tcp"));
+        QCOMPARE(proxy.accepted.last(), QStringLiteral("udp"));
+
+        // The camera goes away and comes back refusing UDP.
+        QVERIFY(WorldControl::instance().setDeviceOnline("cam", false));
+        QVERIFY(QTest::qWaitFor([&] { return v.count(KXNET_STREAM_CLOSED) > 0; }, 20000));
+        proxy.refuseTcp = false;
+        QVERIFY(WorldControl::instance().setDeviceOnline("cam", true));
+        const int before = v.frames;
+        QVERIFY(QTest::qWaitFor([&] { return v.frames > before + 10; }, 30000));
+        stream->stop();
+        QCOMPARE(proxy.refused.last(), QStringLiteral("udp"));
+        QCOMPARE(proxy.accepted.last(), QStringLiteral("tcp"));
     }
 
     void ffprobeReadsStream()

@@ -239,7 +239,8 @@ private slots:
         QCOMPARE(onvifCaptureFromDevice(nullptr, request.constData()), -4);
         QVERIFY(s.loginAndWait(loginJson(port())));
         QCOMPARE(onvifCaptureFromDevice(s.connection, request.constData()), 0);
-        QVERIFY(!QImage(path).isNull());
+        // The picture is taken in the background.
+        QVERIFY(QTest::qWaitFor([&] { return !QImage(path).isNull(); }, 15000));
         QCOMPARE(WorldControl::instance().journal("snapshot").size(), 1);
     }
 };

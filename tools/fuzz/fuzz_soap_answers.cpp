@@ -1,6 +1,7 @@
 // Fuzz target: every reader of ONVIF device answers, WS-Discovery messages and HTTP messages.
 // The first byte picks the reader; the rest is what a device sent.
 
+#include "http_auth.h"
 #include "http_message.h"
 #include "onvif_answers.h"
 #include "soap_xml.h"
@@ -105,6 +106,11 @@ void readOtherMessage(int reader, const QByteArray &body, uint8_t flags)
         default: {
             HttpMessage m;
             readHttpMessage(body, flags & 1, flags & 2, &m);
+            // The authentication headers of a device's answer and of a client's request.
+            parseChallenges(body.left(4096));
+            QByteArray scheme;
+            QMap<QByteArray, QByteArray> params;
+            parseAuthParams(body.left(4096), &scheme, &params);
             break;
         }
     }

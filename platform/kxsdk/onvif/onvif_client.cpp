@@ -2,7 +2,10 @@
 
 #include <QDateTime>
 #include <QRandomGenerator>
+#include <QHash>
 #include <QUrl>
+
+#include <mutex>
 
 namespace kxonvif {
 
@@ -30,25 +33,69 @@ OnvifClient::OnvifClient(const QString &host, int port, const QString &user, con
     m_services.device = device;
 }
 
-QString OnvifClient::serviceOr(const QString &address) const
+namespace {
+
+// Addresses a device named that could not be reached, with the one that answered instead (the
+// device's own host and port): devices behind an address translation name their inside address.
+// Shared by the copies of the clients, bounded.
+struct DetourMap {
+    std::mutex mutex;
+    QHash<QString, QString> detours;  // "host:port" named -> "host:port" used
+};
+
+DetourMap &detours()
 {
-    // The path is the device's; host and port stay those we reach it at (devices behind an address
-    // translation name their inside address).
-    const QUrl u(address.isEmpty() ? m_services.device : address);
-    QString path = u.path(QUrl::FullyEncoded);
-    if (path.isEmpty())
-        path = QStringLiteral("/onvif/device_service");
-    if (u.hasQuery())
-        path += QLatin1Char('?') + u.query(QUrl::FullyEncoded);
-    return QStringLiteral("http://%1:%2%3").arg(m_host).arg(m_port).arg(path);
+    static DetourMap map;
+    return map;
+}
+
+QString authority(const HttpTarget &t)
+{
+    return QStringLiteral("%1:%2").arg(t.host).arg(t.port);
+}
+
+}  // namespace
+
+bool OnvifClient::targetOf(const QString &address, HttpTarget *target, HttpTarget *fallback) const
+{
+    // Without an address of its own, a service is reached at the device's address.
+    const QString given = address.isEmpty() ? m_services.device : address;
+    if (!parseHttpUrl(given, target))
+        return false;
+    *fallback = *target;
+    fallback->host = m_host;
+    fallback->port = m_port;
+    DetourMap &d = detours();
+    std::lock_guard<std::mutex> lock(d.mutex);
+    if (d.detours.value(authority(*target)) == authority(*fallback))
+        *target = *fallback;
+    return true;
+}
+
+HttpResult OnvifClient::exchange(const HttpTarget &target, const HttpTarget &fallback,
+                                 const HttpRequestSpec &spec) const
+{
+    HttpResult h = httpExchange(target, spec);
+    if (h.transportOk || authority(target) == authority(fallback) || (m_cancel && m_cancel->load()))
+        return h;
+    // The address the device named does not answer: its own address with the same path.
+    HttpResult second = httpExchange(fallback, spec);
+    if (second.transportOk) {
+        DetourMap &d = detours();
+        std::lock_guard<std::mutex> lock(d.mutex);
+        if (d.detours.size() >= 256)
+            d.detours.clear();
+        d.detours.insert(authority(target), authority(fallback));
+    }
+    return second;
 }
 
 CallResult OnvifClient::call(const QString &address, const QString &body, bool signedCall, QByteArray *answer,
                              const QString &extraHeader) const
 {
     CallResult r;
-    HttpTarget target;
-    if (!parseHttpUrl(serviceOr(address), &target)) {
+    HttpTarget target, fallback;
+    if (!targetOf(address, &target, &fallback)) {
         r.status = CallStatus::Refused;
         r.error = QStringLiteral("unusable service address");
         return r;
@@ -66,7 +113,7 @@ CallResult OnvifClient::call(const QString &address, const QString &body, bool s
     spec.user = m_user;
     spec.password = m_password;
     spec.cancel = m_cancel;
-    const HttpResult h = httpExchange(target, spec);
+    const HttpResult h = exchange(target, fallback, spec);
     if (!h.transportOk) {
         r.status = CallStatus::Unreachable;
         r.error = h.error;
@@ -74,6 +121,13 @@ CallResult OnvifClient::call(const QString &address, const QString &body, bool s
     }
     if (h.status == 401 || h.status == 403) {
         r.status = CallStatus::NotAuthorized;
+        r.error = QStringLiteral("HTTP %1").arg(h.status);
+        return r;
+    }
+    // An answer that is no SOAP message at all (a page of a web server, a camera still starting):
+    // the device is there but not ready.
+    if (h.status >= 300 && !h.contentType.contains("xml")) {
+        r.status = CallStatus::NotReady;
         r.error = QStringLiteral("HTTP %1").arg(h.status);
         return r;
     }
@@ -369,8 +423,8 @@ CallResult OnvifClient::unsubscribe(const QString &address) const
 CallResult OnvifClient::download(const QString &url, QByteArray *body, QByteArray *contentType) const
 {
     CallResult r;
-    HttpTarget target;
-    if (!parseHttpUrl(serviceOr(url), &target)) {
+    HttpTarget target, fallback;
+    if (url.isEmpty() || !targetOf(url, &target, &fallback)) {
         r.status = CallStatus::Refused;
         r.error = QStringLiteral("unusable address");
         return r;
@@ -380,7 +434,7 @@ CallResult OnvifClient::download(const QString &url, QByteArray *body, QByteArra
     spec.user = m_user;
     spec.password = m_password;
     spec.cancel = m_cancel;
-    const HttpResult h = httpExchange(target, spec);
+    const HttpResult h = exchange(target, fallback, spec);
     if (!h.transportOk) {
         r.status = CallStatus::Unreachable;
         r.error = h.error;

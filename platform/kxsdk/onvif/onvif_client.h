@@ -15,7 +15,9 @@
 
 namespace kxonvif {
 
-enum class CallStatus { Ok, Unreachable, NotAuthorized, Refused };
+// Unreachable: no connection or no answer; NotReady: an answer that is not SOAP (an error page, a
+// device still starting); Refused: a SOAP fault or an answer out of bounds.
+enum class CallStatus { Ok, Unreachable, NotAuthorized, Refused, NotReady };
 
 struct CallResult {
     CallStatus status = CallStatus::Ok;
@@ -76,7 +78,12 @@ private:
     CallResult ask(const QString &address, const QString &body, Parse parse,
                    const QString &extraHeader = QString()) const;
     CallResult checked(const CallResult &transport, bool parsed, const kxsoap::AnswerError &error) const;
-    QString serviceOr(const QString &address) const;
+    // The service address as the device named it (the device's own for an empty one), and the same
+    // path at the address we reach the device at; a named address found unreachable before is
+    // replaced by the second at once.
+    bool targetOf(const QString &address, HttpTarget *target, HttpTarget *fallback) const;
+    HttpResult exchange(const HttpTarget &target, const HttpTarget &fallback,
+                        const HttpRequestSpec &spec) const;
 
     QString m_host;
     int m_port = 80;

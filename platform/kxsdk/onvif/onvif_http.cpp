@@ -1,12 +1,13 @@
 #include "onvif_http.h"
 
-#include "base/base64.h"
+#include "http_auth.h"
 
-#include <QCryptographicHash>
 #include <QElapsedTimer>
 #include <QTcpSocket>
 #include <QUrl>
-#include <QUuid>
+#include <QHash>
+
+#include <mutex>
 
 namespace kxonvif {
 
@@ -19,28 +20,68 @@ bool cancelled(const HttpRequestSpec &spec)
     return spec.cancel && spec.cancel->load();
 }
 
-// The value of one parameter of a challenge (realm="x", qop="auth,auth-int", ...).
-QByteArray challengeValue(const QByteArray &challenge, const QByteArray &name)
-{
-    int pos = 0;
-    while ((pos = challenge.indexOf(name + '=', pos)) >= 0) {
-        if (pos == 0 || challenge[pos - 1] == ' ' || challenge[pos - 1] == ',') {
-            int start = pos + name.size() + 1;
-            if (start < challenge.size() && challenge[start] == '"') {
-                const int end = challenge.indexOf('"', start + 1);
-                return end < 0 ? QByteArray() : challenge.mid(start + 1, end - start - 1);
-            }
-            const int end = challenge.indexOf(',', start);
-            return challenge.mid(start, end < 0 ? -1 : end - start).trimmed();
-        }
-        pos += name.size();
+// The Digest challenges answered so far, per device address and account, with the nonce count
+// last used: a request carries its credentials at once. Bounded; a device that stops accepting a
+// nonce answers 401 with a new one, which replaces it.
+class DigestNonces {
+public:
+    static DigestNonces &instance()
+    {
+        static DigestNonces n;
+        return n;
     }
-    return QByteArray();
-}
+    bool next(const QString &key, kxsoap::AuthChallenge *challenge, quint32 *count)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        auto it = m_kept.find(key);
+        if (it == m_kept.end())
+            return false;
+        *challenge = it->challenge;
+        *count = ++it->count;
+        return true;
+    }
+    void keep(const QString &key, const kxsoap::AuthChallenge &challenge)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_kept.size() >= 256 && !m_kept.contains(key))
+            m_kept.clear();
+        m_kept.insert(key, Kept{challenge, 1});
+    }
+    void forget(const QString &key)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_kept.remove(key);
+    }
+    void clear()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_kept.clear();
+    }
 
-QByteArray md5Hex(const QByteArray &text)
+private:
+    struct Kept {
+        kxsoap::AuthChallenge challenge;
+        quint32 count = 1;
+    };
+    std::mutex m_mutex;
+    QHash<QString, Kept> m_kept;
+};
+
+// The challenge to answer: Digest with SHA-256, then Digest with MD5, then Basic.
+bool chooseChallenge(const QList<QByteArray> &headers, kxsoap::AuthChallenge *out)
 {
-    return QCryptographicHash::hash(text, QCryptographicHash::Md5).toHex();
+    int best = -1;
+    for (const QByteArray &h : headers)
+        for (const kxsoap::AuthChallenge &c : kxsoap::parseChallenges(h)) {
+            const int rank = c.scheme == "digest"  ? (c.algorithm == "SHA-256" ? 3 : 2)
+                             : c.scheme == "basic" ? 1
+                                                   : 0;
+            if (rank > 0 && rank > best) {
+                best = rank;
+                *out = c;
+            }
+        }
+    return best > 0;
 }
 
 HttpResult exchangeOnce(const HttpTarget &target, const HttpRequestSpec &spec,
@@ -92,7 +133,7 @@ HttpResult exchangeOnce(const HttpTarget &target, const HttpRequestSpec &spec,
     r.contentType = answer.header("content-type");
     r.body = answer.body;
     if (r.status == 401)
-        r.contentType = answer.header("www-authenticate");  // the challenge, for the retry
+        r.challenges = kxsoap::headerValues(answer, "www-authenticate").mid(0, 8);
     return r;
 }
 
@@ -117,46 +158,49 @@ bool parseHttpUrl(const QString &url, HttpTarget *target)
     return true;
 }
 
-QByteArray authorizationFor(const QByteArray &challenge, const QByteArray &method, const QByteArray &path,
-                            const QString &user, const QString &password)
+QByteArray authorizationFor(const QList<QByteArray> &challenges, const QByteArray &method,
+                            const QByteArray &path, const QString &user, const QString &password)
 {
-    const QByteArray u = user.toUtf8();
-    const QByteArray p = password.toUtf8();
-    if (challenge.startsWith("Basic")) {
-        const QByteArray pair = u + ':' + p;
-        return "Basic " + QByteArray::fromStdString(kxbase::base64Encode(
-                              reinterpret_cast<const uint8_t *>(pair.constData()), size_t(pair.size())));
-    }
-    if (!challenge.startsWith("Digest"))
+    kxsoap::AuthChallenge c;
+    if (!chooseChallenge(challenges, &c))
         return QByteArray();
-    const QByteArray realm = challengeValue(challenge, "realm");
-    const QByteArray nonce = challengeValue(challenge, "nonce");
-    const QByteArray opaque = challengeValue(challenge, "opaque");
-    const bool qopAuth = challengeValue(challenge, "qop").split(',').contains("auth");
-    const QByteArray ha1 = md5Hex(u + ':' + realm + ':' + p);
-    const QByteArray ha2 = md5Hex(method + ':' + path);
-    const QByteArray cnonce = QUuid::createUuid().toRfc4122().toHex().left(16);
-    QByteArray a = "Digest username=\"" + u + "\", realm=\"" + realm + "\", nonce=\"" + nonce + "\", uri=\"" +
-                   path + "\", ";
-    if (qopAuth)
-        a += "qop=auth, nc=00000001, cnonce=\"" + cnonce + "\", response=\"" +
-             md5Hex(ha1 + ':' + nonce + ":00000001:" + cnonce + ":auth:" + ha2) + '"';
-    else
-        a += "response=\"" + md5Hex(ha1 + ':' + nonce + ':' + ha2) + '"';
-    if (!opaque.isEmpty())
-        a += ", opaque=\"" + opaque + '"';
-    return a;
+    if (c.scheme == "basic")
+        return kxsoap::basicCredentials(user, password);
+    return kxsoap::digestCredentials(c, method, path, user, password, 1);
+}
+
+void forgetDigestNonces()
+{
+    DigestNonces::instance().clear();
 }
 
 HttpResult httpExchange(const HttpTarget &target, const HttpRequestSpec &spec)
 {
-    HttpResult r = exchangeOnce(target, spec, QByteArray());
-    if (r.transportOk && r.status == 401 && !spec.user.isEmpty()) {
-        const QByteArray auth =
-            authorizationFor(r.contentType, spec.method, target.path, spec.user, spec.password);
-        if (!auth.isEmpty())
-            r = exchangeOnce(target, spec, auth);
+    const QString key = QStringLiteral("%1:%2/%3").arg(target.host).arg(target.port).arg(spec.user);
+    QByteArray auth;
+    kxsoap::AuthChallenge kept;
+    quint32 count = 0;
+    if (!spec.user.isEmpty() && DigestNonces::instance().next(key, &kept, &count))
+        auth = kxsoap::digestCredentials(kept, spec.method, target.path, spec.user, spec.password, count);
+    HttpResult r = exchangeOnce(target, spec, auth);
+    if (!r.transportOk || r.status != 401 || spec.user.isEmpty())
+        return r;
+    // Refused or out of date: answer the new challenge once.
+    kxsoap::AuthChallenge c;
+    if (!chooseChallenge(r.challenges, &c)) {
+        DigestNonces::instance().forget(key);
+        return r;
     }
+    if (c.scheme == "digest") {
+        DigestNonces::instance().keep(key, c);
+        auth = kxsoap::digestCredentials(c, spec.method, target.path, spec.user, spec.password, 1);
+    } else {
+        DigestNonces::instance().forget(key);
+        auth = kxsoap::basicCredentials(spec.user, spec.password);
+    }
+    r = exchangeOnce(target, spec, auth);
+    if (r.transportOk && r.status == 401)
+        DigestNonces::instance().forget(key);  // the account itself is refused
     return r;
 }
 

@@ -1,12 +1,15 @@
 #pragma once
 
 // One HTTP exchange with a device, blocking on the calling thread with a time limit: used by the
-// SOAP calls and the snapshot download. Answers with HTTP Digest or Basic authentication are
-// retried once with the account.
+// SOAP calls and the snapshot download. A 401 answer is retried once with the account: HTTP Digest
+// whenever the device offers it (Basic only when it offers nothing else, as a password in Basic
+// travels readable over plain HTTP). The Digest nonce is kept per device and account, so later
+// requests carry their credentials at once instead of taking a 401 first.
 
 #include "http_message.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 
 #include <atomic>
@@ -28,6 +31,7 @@ struct HttpResult {
     int status = 0;
     QByteArray contentType;
     QByteArray body;
+    QList<QByteArray> challenges;  // WWW-Authenticate values of a 401
 };
 
 struct HttpRequestSpec {
@@ -42,9 +46,11 @@ struct HttpRequestSpec {
 
 HttpResult httpExchange(const HttpTarget &target, const HttpRequestSpec &spec);
 
-// The Authorization header answering a challenge ("Digest ..." or "Basic ..."); empty when the
-// challenge is of another kind.
-QByteArray authorizationFor(const QByteArray &challenge, const QByteArray &method, const QByteArray &path,
-                            const QString &user, const QString &password);
+// The Authorization value answering the challenges of a 401 (the first request with nonce count
+// 1): Digest when offered, Basic only when nothing else is; empty when none can be answered.
+QByteArray authorizationFor(const QList<QByteArray> &challenges, const QByteArray &method,
+                            const QByteArray &path, const QString &user, const QString &password);
+// Forgets the kept Digest nonces (tests).
+void forgetDigestNonces();
 
 }  // namespace kxonvif

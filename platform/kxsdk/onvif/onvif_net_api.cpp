@@ -8,7 +8,10 @@
 #include <QFile>
 #include <QHostAddress>
 
+#include <atomic>
 #include <cstring>
+#include <mutex>
+#include <thread>
 
 namespace kxonvif {
 
@@ -157,6 +160,74 @@ int32_t netGetServices(NetSession &s, uint8_t *caps)
     return 1;
 }
 
+namespace {
+
+// One snapshot taken on its own thread: the device's own picture first, a picture from the stream
+// when it has none. A child of the session: stopping the session (or the job) cancels every wait
+// and returns at once.
+class CaptureJob : public kxnetimpl::Object, public std::enable_shared_from_this<CaptureJob> {
+public:
+    CaptureJob(const OnvifClient &client, const QString &profile, const QString &path)
+        : m_client(client), m_profile(profile), m_path(path)
+    {
+        m_client.setCancel(&m_stopping);
+    }
+    ~CaptureJob() override { stop(); }
+    void start()
+    {
+        // The thread keeps the job alive until it ends.
+        std::shared_ptr<CaptureJob> self = shared_from_this();
+        m_thread = std::thread([self] {
+            self->m_threadId = std::this_thread::get_id();
+            self->run();
+        });
+    }
+    void stop() override
+    {
+        std::lock_guard<std::mutex> lock(m_stopMutex);
+        m_stopping = true;
+        if (!m_thread.joinable())
+            return;
+        if (std::this_thread::get_id() == m_threadId.load())
+            m_thread.detach();  // the job's own end
+        else
+            m_thread.join();
+    }
+    bool onOwnThread() const override { return std::this_thread::get_id() == m_threadId.load(); }
+
+private:
+    void run()
+    {
+        QString uri;
+        QByteArray jpeg, type;
+        if (m_client.snapshotUri(m_profile, &uri).ok() && m_client.download(uri, &jpeg, &type).ok() &&
+            jpeg.startsWith("\xFF\xD8") && !m_stopping) {
+            // Written aside and renamed: a reader never sees half a picture.
+            QFile f(m_path + QStringLiteral(".part"));
+            if (f.open(QIODevice::WriteOnly) && f.write(jpeg) == jpeg.size() && f.flush()) {
+                f.close();
+                QFile::remove(m_path);
+                f.rename(m_path);
+            } else {
+                f.remove();
+            }
+            return;
+        }
+        if (!m_stopping && m_client.streamUri(m_profile, false, &uri).ok())
+            grabSnapshot(sourceFor(m_client, uri), m_path, &m_stopping);
+    }
+
+    OnvifClient m_client;
+    QString m_profile;
+    QString m_path;
+    std::atomic<bool> m_stopping{false};
+    std::thread m_thread;
+    std::atomic<std::thread::id> m_threadId{};
+    std::mutex m_stopMutex;
+};
+
+}  // namespace
+
 bool netCapture(NetSession &s, const KXOnvifCaptureParam &param)
 {
     const QString path =
@@ -164,17 +235,10 @@ bool netCapture(NetSession &s, const KXOnvifCaptureParam &param)
     const QString profile = s.profileFor(param.channel, 0);
     if (!s.loggedIn() || path.isEmpty() || profile.isEmpty())
         return false;
-    const OnvifClient c = s.client();
-    QString uri;
-    QByteArray jpeg, type;
-    // The device's own picture first; a picture from the stream when it has none.
-    if (c.snapshotUri(profile, &uri).ok() && c.download(uri, &jpeg, &type).ok() &&
-        jpeg.startsWith("\xFF\xD8")) {
-        QFile f(path);
-        return f.open(QIODevice::WriteOnly) && f.write(jpeg) == jpeg.size();
-    }
-    std::atomic<bool> cancel{false};
-    return c.streamUri(profile, false, &uri).ok() && grabSnapshot(sourceFor(c, uri), path, &cancel);
+    auto job = std::make_shared<CaptureJob>(s.client(), profile, path);
+    s.addChild(job);
+    job->start();
+    return true;
 }
 
 int32_t netQueryParam(NetSession &s, const KXOnvifQueryRequest &request)

@@ -1,5 +1,7 @@
 #include "onvif_rtsp.h"
 
+#include "rtsp_description.h"
+#include "rtsp_units.h"
 #include "video_decoder.h"
 
 #include <QDateTime>
@@ -11,6 +13,7 @@
 #include <mutex>
 
 extern "C" {
+#include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libavutil/dict.h>
 }
@@ -72,6 +75,8 @@ QString rtspOpenUrl(const RtspSource &source)
     return u.toString(QUrl::FullyEncoded);
 }
 
+RtspReader::RtspReader(const std::atomic<bool> *cancel) : m_cancel(cancel) {}
+
 int RtspReader::interrupt(void *self)
 {
     auto *r = static_cast<RtspReader *>(self);
@@ -85,98 +90,97 @@ RtspReader::~RtspReader()
 
 void RtspReader::close()
 {
-    if (m_format)
+    if (m_format) {
+        // The farewell to the camera must not wait for it.
+        m_deadlineMs = nowMs() + 200;
         avformat_close_input(&m_format);
+    }
+    m_units.reset();
     m_video = -1;
     m_keySeen = false;
+    m_lastPts = INT64_MIN;
 }
 
-bool RtspReader::open(const RtspSource &source, int timeoutMs, QString *error)
+int RtspReader::droppedFrames() const
+{
+    return m_units ? m_units->dropped() : 0;
+}
+
+bool RtspReader::open(const RtspSource &source, int timeoutMs, QString *error, bool *refusedTransport)
 {
     close();
+    if (refusedTransport)
+        *refusedTransport = false;
     std::call_once(g_networkInit, [] { avformat_network_init(); });
     const QUrl check(source.url);
     if (check.scheme() != QLatin1String("rtsp") || check.host().isEmpty()) {
         *error = QStringLiteral("not an RTSP address");
         return false;
     }
+    m_deadlineMs = nowMs() + timeoutMs;
+    // The description first, within bounds: libavformat would take any.
+    RtspSource plain = source;
+    plain.user.clear();
+    if (!checkDescription(rtspOpenUrl(plain), source.user, source.password, m_deadlineMs, m_cancel, error))
+        return false;
     m_format = avformat_alloc_context();
     m_format->interrupt_callback.callback = &RtspReader::interrupt;
     m_format->interrupt_callback.opaque = this;
-    m_deadlineMs = nowMs() + timeoutMs;
+    // Packets as they come off the wire: the access units are gathered here, within a limit
+    // (libavformat's own parser would gather a frame that never ends without one).
+    m_format->flags |= AVFMT_FLAG_NOPARSE | AVFMT_FLAG_NOFILLIN;
     AVDictionary *options = nullptr;
     av_dict_set(&options, "rtsp_transport", source.udp ? "udp" : "tcp", 0);
     av_dict_set(&options, "timeout", QByteArray::number(qint64(timeoutMs) * 1000).constData(), 0);
-    av_dict_set(&options, "analyzeduration", "1000000", 0);
+    av_dict_set(&options, "max_streams", "16", 0);
     const QByteArray url = rtspOpenUrl(source).toUtf8();
-    int rc = avformat_open_input(&m_format, url.constData(), nullptr, &options);
+    const int rc = avformat_open_input(&m_format, url.constData(), nullptr, &options);
     av_dict_free(&options);
     if (rc < 0) {
         m_format = nullptr;  // freed by the failed open
+        // The camera described the stream but would not set it up as asked.
+        if (refusedTransport)
+            *refusedTransport = !interrupt(this);
         *error = QStringLiteral("stream did not open (%1)").arg(rc);
         return false;
     }
-    rc = avformat_find_stream_info(m_format, nullptr);
-    m_video = av_find_best_stream(m_format, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
-    if (rc < 0 || m_video < 0) {
-        *error = QStringLiteral("no video in the stream");
+    m_video = -1;
+    for (unsigned i = 0; i < m_format->nb_streams && m_video < 0; ++i) {
+        const AVCodecID id = m_format->streams[i]->codecpar->codec_id;
+        if (id == AV_CODEC_ID_H264 || id == AV_CODEC_ID_HEVC)
+            m_video = int(i);
+    }
+    if (m_video < 0) {
+        *error = QStringLiteral("no H.264 or H.265 video in the stream");
         close();
         return false;
     }
-    const AVStream *st = m_format->streams[m_video];
-    const AVCodecID id = st->codecpar->codec_id;
-    if (id != AV_CODEC_ID_H264 && id != AV_CODEC_ID_HEVC) {
-        *error = QStringLiteral("video codec not supported");
-        close();
-        return false;
-    }
-    m_codec = id == AV_CODEC_ID_HEVC ? kxmedia::Codec::H265 : kxmedia::Codec::H264;
-    m_width = st->codecpar->width;
-    m_height = st->codecpar->height;
-    const AVRational rate = st->avg_frame_rate.num > 0 ? st->avg_frame_rate : st->r_frame_rate;
-    m_fps = rate.num > 0 && rate.den > 0 ? qBound(1, int(rate.num / rate.den), 120) : 25;
+    const AVCodecParameters *cp = m_format->streams[m_video]->codecpar;
+    m_codec = cp->codec_id == AV_CODEC_ID_HEVC ? kxmedia::Codec::H265 : kxmedia::Codec::H264;
+    m_width = cp->width;
+    m_height = cp->height;
+    m_fps = 25;
+    m_units = std::make_unique<AccessUnits>(m_codec == kxmedia::Codec::H265, kMaxFrameBytes);
     return true;
 }
 
-bool RtspReader::next(std::vector<uint8_t> *frame, bool *key, int timeoutMs)
+// The next whole access unit of the video stream; false when reading failed or timed out.
+bool RtspReader::nextUnit(std::vector<uint8_t> *unit)
 {
-    if (!m_format)
-        return false;
     AVPacket *pkt = av_packet_alloc();
     bool got = false;
-    for (int i = 0; i < 10000 && !got; ++i) {
-        m_deadlineMs = nowMs() + timeoutMs;
-        if (av_read_frame(m_format, pkt) < 0)
-            break;
-        if (pkt->stream_index == m_video && pkt->size > 0 && annexB(pkt->data, pkt->size)) {
-            bool params = false;
-            scanUnits(pkt->data, size_t(pkt->size), m_codec == kxmedia::Codec::H265, key, &params);
-            m_keySeen = m_keySeen || *key;
-            if (m_keySeen) {
-                const AVCodecParameters *cp = m_format->streams[m_video]->codecpar;
-                // A key frame without its parameter sets gets those of the session description.
-                const bool prefix = *key && !params && annexB(cp->extradata, cp->extradata_size);
-                const size_t payload = size_t(pkt->size) + (prefix ? size_t(cp->extradata_size) : 0);
-                kxmedia::KxFrameHeader h{};
-                h.magic = kxmedia::kFrameMagic;
-                h.version = 1;
-                h.codec = m_codec;
-                h.kind = *key ? kxmedia::FrameKind::Key : kxmedia::FrameKind::Delta;
-                h.fps = uint8_t(m_fps);
-                h.width = uint16_t(cp->width ? cp->width : m_width);
-                h.height = uint16_t(cp->height ? cp->height : m_height);
-                h.timestampMs = nowMs();
-                h.sequence = m_sequence++;
-                h.payloadSize = uint32_t(payload);
-                frame->resize(sizeof h + payload);
-                std::memcpy(frame->data(), &h, sizeof h);
-                size_t at = sizeof h;
-                if (prefix) {
-                    std::memcpy(frame->data() + at, cp->extradata, size_t(cp->extradata_size));
-                    at += size_t(cp->extradata_size);
+    while (!got && av_read_frame(m_format, pkt) >= 0) {
+        if (pkt->stream_index == m_video && pkt->size > 0) {
+            got = m_units->add(pkt->data, size_t(pkt->size), unit);
+            // The frame rate from the spacing of the units' times (90 kHz clock).
+            if (pkt->pts != AV_NOPTS_VALUE && pkt->pts != m_lastPts) {
+                const AVRational tb = m_format->streams[m_video]->time_base;
+                if (m_lastPts != INT64_MIN && pkt->pts > m_lastPts && tb.num > 0) {
+                    const double seconds = double(pkt->pts - m_lastPts) * tb.num / tb.den;
+                    if (seconds > 0)
+                        m_fps = qBound(1, int(1.0 / seconds + 0.5), 120);
                 }
-                std::memcpy(frame->data() + at, pkt->data, size_t(pkt->size));
-                got = true;
+                m_lastPts = pkt->pts;
             }
         }
         av_packet_unref(pkt);
@@ -185,11 +189,94 @@ bool RtspReader::next(std::vector<uint8_t> *frame, bool *key, int timeoutMs)
     return got;
 }
 
+// Picture size from a key frame's parameter sets.
+void RtspReader::learnPicture(const std::vector<uint8_t> &unit)
+{
+    const AVCodecID id = m_codec == kxmedia::Codec::H265 ? AV_CODEC_ID_HEVC : AV_CODEC_ID_H264;
+    AVCodecParserContext *parser = av_parser_init(id);
+    const AVCodec *codec = avcodec_find_decoder(id);
+    AVCodecContext *ctx = codec ? avcodec_alloc_context3(codec) : nullptr;
+    if (parser && ctx) {
+        parser->flags |= PARSER_FLAG_COMPLETE_FRAMES;
+        uint8_t *out = nullptr;
+        int outSize = 0;
+        av_parser_parse2(parser, ctx, &out, &outSize, unit.data(), int(unit.size()), AV_NOPTS_VALUE,
+                         AV_NOPTS_VALUE, 0);
+        if (parser->width > 0 && parser->height > 0) {
+            m_width = parser->width;
+            m_height = parser->height;
+        }
+    }
+    avcodec_free_context(&ctx);
+    if (parser)
+        av_parser_close(parser);
+}
+
+bool RtspReader::next(std::vector<uint8_t> *frame, bool *key, int timeoutMs)
+{
+    if (!m_format)
+        return false;
+    // One limit for the whole frame: a camera trickling a frame that never ends is given up on.
+    m_deadlineMs = nowMs() + timeoutMs;
+    std::vector<uint8_t> unit;
+    while (nextUnit(&unit)) {
+        bool params = false;
+        scanUnits(unit.data(), unit.size(), m_codec == kxmedia::Codec::H265, key, &params);
+        m_keySeen = m_keySeen || *key;
+        if (!m_keySeen)
+            continue;
+        if (*key && params)
+            learnPicture(unit);
+        const AVCodecParameters *cp = m_format->streams[m_video]->codecpar;
+        // A key frame without its parameter sets gets those of the session description.
+        const bool prefix = *key && !params && annexB(cp->extradata, cp->extradata_size);
+        const size_t payload = unit.size() + (prefix ? size_t(cp->extradata_size) : 0);
+        kxmedia::KxFrameHeader h{};
+        h.magic = kxmedia::kFrameMagic;
+        h.version = 1;
+        h.codec = m_codec;
+        h.kind = *key ? kxmedia::FrameKind::Key : kxmedia::FrameKind::Delta;
+        h.fps = uint8_t(m_fps);
+        h.width = uint16_t(m_width);
+        h.height = uint16_t(m_height);
+        h.timestampMs = nowMs();
+        h.sequence = m_sequence++;
+        h.payloadSize = uint32_t(payload);
+        frame->resize(sizeof h + payload);
+        std::memcpy(frame->data(), &h, sizeof h);
+        size_t at = sizeof h;
+        if (prefix) {
+            std::memcpy(frame->data() + at, cp->extradata, size_t(cp->extradata_size));
+            at += size_t(cp->extradata_size);
+        }
+        std::memcpy(frame->data() + at, unit.data(), unit.size());
+        return true;
+    }
+    return false;
+}
+
+namespace {
+
+// Opens the source, trying the other transport when the camera refuses the first.
+bool openEither(RtspReader &reader, RtspSource *source, int timeoutMs, QString *error)
+{
+    bool refused = false;
+    if (reader.open(*source, timeoutMs, error, &refused))
+        return true;
+    if (!refused)
+        return false;
+    source->udp = !source->udp;
+    return reader.open(*source, timeoutMs, error);
+}
+
+}  // namespace
+
 bool grabSnapshot(const RtspSource &source, const QString &path, const std::atomic<bool> *cancel)
 {
     RtspReader reader(cancel);
     QString error;
-    if (path.isEmpty() || !reader.open(source, kOpenTimeoutMs, &error))
+    RtspSource src = source;
+    if (path.isEmpty() || !openEither(reader, &src, kOpenTimeoutMs, &error))
         return false;
     kxmedia::VideoDecoder decoder(reader.codec());
     kxmedia::PictureConverter converter;
@@ -247,22 +334,29 @@ void RtspStream::status(int32_t code)
         m_status(code, m_context);
 }
 
+// Opens, reads until the stream drops, and starts again after a pause. A camera that refuses
+// the transport in use (or sends nothing over it) is asked with the other one next time; the one
+// that works is kept for the following openings.
 void RtspStream::run()
 {
     RtspReader reader(&m_stopping);
     std::vector<uint8_t> frame;
+    RtspSource source = m_source;
+    bool switched = false;  // the transport was just changed after a refusal
     while (!m_stopping) {
         status(KXNET_STREAM_START_OPEN);
         QString error;
-        if (reader.open(m_source, kOpenTimeoutMs, &error)) {
+        bool refused = false;
+        bool gotFrame = false;
+        const bool opened = reader.open(source, kOpenTimeoutMs, &error, &refused);
+        if (opened) {
             status(KXNET_STREAM_OPEN_SUCCESS);
-            bool first = true;
             bool key = false;
             while (!m_stopping && reader.next(&frame, &key, kReadTimeoutMs)) {
                 if (m_frame && !m_stopping)
                     m_frame(frame.data(), int32_t(frame.size()), m_context);
-                if (first) {
-                    first = false;
+                if (!gotFrame) {
+                    gotFrame = true;
                     status(KXNET_STREAM_FRAME_ARRIVED);
                 }
             }
@@ -271,9 +365,21 @@ void RtspStream::run()
         } else {
             status(KXNET_STREAM_OPEN_FAILED);
         }
+        if (m_stopping)
+            break;
+        if (refused || (opened && !gotFrame)) {
+            source.udp = !source.udp;
+            // A refusal is answered at once with the other transport (once: a camera refusing
+            // both is asked again after the pause).
+            if (refused && !switched) {
+                switched = true;
+                continue;
+            }
+        }
+        switched = false;
         // Try again after a pause, in short steps so that a stop is not kept waiting.
-        for (int waited = 0; waited < kStreamRetryMs && !m_stopping; waited += 50)
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        for (int waited = 0; waited < kStreamRetryMs && !m_stopping; waited += 20)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
 }
 

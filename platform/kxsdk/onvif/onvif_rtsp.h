@@ -1,8 +1,12 @@
 #pragma once
 
 // Live video of ONVIF devices over RTSP with libavformat: a reader that turns the stream's
-// access units into our frame units (kx_frame.h), the live stream object that feeds a preview
-// and reconnects when the stream drops, and a snapshot taken from the first key frame.
+// access units into our frame units (kx_frame.h), the live stream object that feeds a preview,
+// reconnects when the stream drops and changes between RTP over TCP and over UDP when the camera
+// refuses one, and a snapshot taken from the first key frame. What a camera can make the reader
+// hold is bounded: its session description is checked first (rtsp_description.h), access units
+// are gathered by the reader itself up to a size limit (rtsp_units.h), and every wait has a time
+// limit and ends at once on a stop.
 
 #include "kxonvif.h"
 #include "kx_frame.h"
@@ -12,6 +16,7 @@
 #include <QString>
 
 #include <atomic>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -30,36 +35,51 @@ struct RtspSource {
 // The URL libavformat opens: the device's path and port at our host, with the account.
 QString rtspOpenUrl(const RtspSource &source);
 
+class AccessUnits;
+
+constexpr size_t kMaxFrameBytes = 16u << 20;
+
 class RtspReader {
 public:
-    explicit RtspReader(const std::atomic<bool> *cancel) : m_cancel(cancel) {}
+    explicit RtspReader(const std::atomic<bool> *cancel);
     ~RtspReader();
     RtspReader(const RtspReader &) = delete;
     RtspReader &operator=(const RtspReader &) = delete;
 
-    bool open(const RtspSource &source, int timeoutMs, QString *error);
-    // The next video access unit as a frame unit (header + Annex B); false when the stream ended,
-    // failed or stayed silent past the time limit. Frames before the first key frame are skipped.
+    // Opens within the time limit; false with the reason (`refusedTransport` set when the camera
+    // answered but the session could not be set up, e.g. it refused the transport).
+    bool open(const RtspSource &source, int timeoutMs, QString *error, bool *refusedTransport = nullptr);
+    // The next video access unit as a frame unit (header + Annex B) within the time limit; false
+    // when the stream ended, failed or brought no whole frame in time. Frames before the first key
+    // frame are skipped.
     bool next(std::vector<uint8_t> *frame, bool *key, int timeoutMs);
     void close();
     kxmedia::Codec codec() const { return m_codec; }
+    // Access units dropped for their size since the open.
+    int droppedFrames() const;
 
     static int interrupt(void *self);
 
 private:
+    bool nextUnit(std::vector<uint8_t> *unit);
+    void learnPicture(const std::vector<uint8_t> &unit);
+
     const std::atomic<bool> *m_cancel;
     AVFormatContext *m_format = nullptr;
+    std::unique_ptr<AccessUnits> m_units;
     int m_video = -1;
     kxmedia::Codec m_codec = kxmedia::Codec::H264;
     int m_fps = 25;
     int m_width = 0;
     int m_height = 0;
+    int64_t m_lastPts = INT64_MIN;
     bool m_keySeen = false;
     uint32_t m_sequence = 0;
     int64_t m_deadlineMs = 0;
 };
 
-// Writes a JPEG of the stream's first decodable picture; false when none came in time.
+// Writes a JPEG of the stream's first decodable picture; false when none came in time. Tries the
+// other transport when the camera refuses the one asked for.
 bool grabSnapshot(const RtspSource &source, const QString &path, const std::atomic<bool> *cancel);
 
 // A preview: one thread reading the stream and calling back frames and statuses.

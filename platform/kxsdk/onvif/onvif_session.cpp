@@ -11,6 +11,7 @@ namespace {
 
 constexpr int kPollMs = 500;
 constexpr int kSessionRetryMs = 1000;
+constexpr int kMaxRetryMs = 30000;
 constexpr int kFailuresToLose = 2;
 
 std::string text(const char *s)
@@ -168,7 +169,7 @@ void NetSession::tick()
             break;
         case State::Offline:
             probeBack();
-            next = kSessionRetryMs;
+            next = m_retryMs;
             break;
         case State::Failed:
             return;
@@ -200,21 +201,29 @@ void NetSession::login()
         return;
     if (!r.ok()) {
         std::lock_guard<std::mutex> lock(m_mutex);
-        // A device that never answered is tried again as one that went away.
-        m_state = r.status == CallStatus::Unreachable ? State::Offline : State::Failed;
-    }
-    if (r.status == CallStatus::Unreachable) {
-        report(m_everReached ? KXNET_STATUS_CLOSE : KXNET_STATUS_CLOSE_TIMEOUT);
-        return;
+        // Only a refused account ends the session (trying on would lock the account on many
+        // devices). A device that does not answer, answers with something else than SOAP (still
+        // starting, a web page) or refuses a step is tried again, less often each time.
+        m_state = r.status == CallStatus::NotAuthorized ? State::Failed : State::Offline;
+        m_retryMs = m_loginFailures == 0 ? kSessionRetryMs : qMin(kMaxRetryMs, m_retryMs * 2);
+        ++m_loginFailures;
     }
     if (r.status == CallStatus::NotAuthorized) {
         report(KXNET_STATUS_PASSWORD_ERROR);
         return;
     }
     if (!r.ok()) {
-        report(KXNET_STATUS_CLOSE_BY_DEVICE);
+        // Told once until the device is seen again.
+        if (!m_reportedDown)
+            report(r.status == CallStatus::Unreachable
+                       ? (m_everReached ? KXNET_STATUS_CLOSE : KXNET_STATUS_CLOSE_TIMEOUT)
+                       : KXNET_STATUS_CLOSE_BY_DEVICE);
+        m_reportedDown = true;
         return;
     }
+    m_loginFailures = 0;
+    m_retryMs = kSessionRetryMs;
+    m_reportedDown = false;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_client = c;
@@ -237,6 +246,9 @@ void NetSession::lost()
         std::lock_guard<std::mutex> lock(m_mutex);
         m_state = State::Offline;
     }
+    m_retryMs = kSessionRetryMs;
+    m_loginFailures = 0;
+    m_reportedDown = true;
     m_subscription.clear();
     report(KXNET_STATUS_CLOSE);
 }
@@ -273,6 +285,7 @@ void NetSession::probeBack()
     kxsoap::DateTimeSettings clock;
     if (c.readClock(&clock).ok() && !m_stopping) {
         report(KXNET_STATUS_CONNECTING);
+        m_reportedDown = false;
         std::lock_guard<std::mutex> lock(m_mutex);
         m_state = State::Connecting;
     }

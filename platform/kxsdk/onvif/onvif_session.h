@@ -69,6 +69,9 @@ private:
     QString m_subscription;
     int m_failures = 0;
     int m_ticks = 0;
+    int m_loginFailures = 0;  // failed logins in a row: the wait before the next grows
+    int m_retryMs = 1000;
+    bool m_reportedDown = false;  // a failure was told and the device not seen since
 };
 
 // The session behind a handle, when it is a network session.

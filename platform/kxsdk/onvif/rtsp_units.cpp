@@ -1,0 +1,82 @@
+#include "rtsp_units.h"
+
+namespace kxonvif {
+
+namespace {
+
+// The offset of the NAL header after a leading start code, 0 when there is none.
+size_t nalHeaderAt(const uint8_t *p, size_t n)
+{
+    if (n >= 4 && p[0] == 0 && p[1] == 0 && p[2] == 1)
+        return 3;
+    if (n >= 5 && p[0] == 0 && p[1] == 0 && p[2] == 0 && p[3] == 1)
+        return 4;
+    return 0;
+}
+
+}  // namespace
+
+bool AccessUnits::startsUnit(const uint8_t *p, size_t n, bool h265, bool *picture)
+{
+    *picture = false;
+    const size_t h = nalHeaderAt(p, n);
+    if (h == 0)
+        return false;  // a fragment's continuation
+    if (h265) {
+        if (n < h + 3)
+            return false;
+        const int type = (p[h] >> 1) & 0x3f;
+        if (type <= 31) {
+            *picture = true;
+            return (p[h + 2] & 0x80) != 0;  // first_slice_segment_in_pic_flag
+        }
+        return type == 32 || type == 33 || type == 34 || type == 35 || type == 39;  // VPS SPS PPS AUD SEI
+    }
+    if (n < h + 2)
+        return false;
+    const int type = p[h] & 0x1f;
+    if (type >= 1 && type <= 5) {
+        *picture = true;
+        return (p[h + 1] & 0x80) != 0;  // first_mb_in_slice is 0
+    }
+    return type == 6 || type == 7 || type == 8 || type == 9;  // SEI SPS PPS AUD
+}
+
+bool AccessUnits::add(const uint8_t *data, size_t size, std::vector<uint8_t> *done)
+{
+    bool picture = false;
+    const bool start = startsUnit(data, size, m_h265, &picture);
+    bool completed = false;
+    if (start && m_hasPicture) {
+        if (!m_dropping) {
+            done->swap(m_unit);
+            completed = true;
+        }
+        m_unit.clear();
+        m_hasPicture = false;
+        m_dropping = false;
+    }
+    if (m_dropping)
+        return completed;
+    if (m_unit.size() + size > m_max) {
+        // Too large: dropped up to the next unit.
+        m_unit.clear();
+        m_unit.shrink_to_fit();
+        m_dropping = true;
+        m_hasPicture = true;
+        ++m_dropped;
+        return completed;
+    }
+    m_unit.insert(m_unit.end(), data, data + size);
+    m_hasPicture = m_hasPicture || picture;
+    return completed;
+}
+
+void AccessUnits::reset()
+{
+    m_unit.clear();
+    m_hasPicture = false;
+    m_dropping = false;
+}
+
+}  // namespace kxonvif

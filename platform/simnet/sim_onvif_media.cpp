@@ -1,0 +1,363 @@
+// The media service of the simulated ONVIF camera (the first media service, the one every Profile
+// S client speaks): profiles with their source and encoder configurations, the options of those,
+// the stream and snapshot addresses, and the snapshot itself.
+
+#include "sim_onvif_service.h"
+
+#include "soap_xml.h"
+#include "still_picture.h"
+#include "world_control.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QJsonObject>
+
+#include <cstring>
+
+namespace kxsim {
+
+using kxsoap::textAt;
+using kxsoap::xmlText;
+
+namespace {
+
+const char *streamName(bool sub)
+{
+    return sub ? "sub" : "main";
+}
+
+// The first media service knows JPEG, MPEG4 and H264 only: an H.265 stream has no encoder
+// configuration there (its picture is still described by the source).
+bool describedInMedia1(const StreamSpec &s)
+{
+    return s.codec == kxmedia::Codec::H264;
+}
+
+QString sourceConfigurationXml(const Channel &c, int ch, const char *element)
+{
+    return QStringLiteral(
+               "<%1 token=\"vs%2\"><tt:Name>%3</tt:Name><tt:UseCount>2</tt:UseCount><tt:SourceToken>vs%2"
+               "</tt:SourceToken><tt:Bounds x=\"0\" y=\"0\" width=\"%4\" height=\"%5\"/></%1>")
+        .arg(QLatin1String(element))
+        .arg(ch)
+        .arg(xmlText(c.name))
+        .arg(c.main.width)
+        .arg(c.main.height);
+}
+
+// Name, UseCount, Encoding, Resolution, Quality, RateControl, H264, Multicast, SessionTimeout.
+QString encoderConfigurationXml(const StreamSpec &s, int ch, bool sub, const char *element)
+{
+    return QStringLiteral(
+               "<%1 token=\"ve%2_%3\"><tt:Name>ve%2_%3</tt:Name><tt:UseCount>1</tt:UseCount>"
+               "<tt:Encoding>H264</tt:Encoding><tt:Resolution><tt:Width>%4</tt:Width><tt:Height>%5"
+               "</tt:Height></tt:Resolution><tt:Quality>5</tt:Quality><tt:RateControl><tt:FrameRateLimit>%6"
+               "</tt:FrameRateLimit><tt:EncodingInterval>1</tt:EncodingInterval><tt:BitrateLimit>%7"
+               "</tt:BitrateLimit></tt:RateControl><tt:H264><tt:GovLength>%6</tt:GovLength><tt:H264Profile>"
+               "Main</tt:H264Profile></tt:H264><tt:Multicast><tt:Address><tt:Type>IPv4</tt:Type>"
+               "<tt:IPv4Address>0.0.0.0</tt:IPv4Address></tt:Address><tt:Port>0</tt:Port><tt:TTL>1</tt:TTL>"
+               "<tt:AutoStart>false</tt:AutoStart></tt:Multicast><tt:SessionTimeout>PT60S</tt:SessionTimeout>"
+               "</%1>")
+        .arg(QLatin1String(element))
+        .arg(ch)
+        .arg(QLatin1String(streamName(sub)))
+        .arg(s.width)
+        .arg(s.height)
+        .arg(s.fps)
+        .arg(s.kbps);
+}
+
+}  // namespace
+
+// Name, UseCount, NodeToken, the default spaces, speed and timeout, limits.
+QString OnvifService::ptzConfigurationXml(int ch, const char *element)
+{
+    return QStringLiteral(
+               "<%1 token=\"ptz%2\"><tt:Name>ptz%2</tt:Name><tt:UseCount>2</tt:UseCount><tt:NodeToken>node%2"
+               "</tt:NodeToken><tt:DefaultAbsolutePantTiltPositionSpace>http://www.onvif.org/ver10/tptz/"
+               "PanTiltSpaces/PositionGenericSpace</tt:DefaultAbsolutePantTiltPositionSpace>"
+               "<tt:DefaultAbsoluteZoomPositionSpace>http://www.onvif.org/ver10/tptz/ZoomSpaces/"
+               "PositionGenericSpace</tt:DefaultAbsoluteZoomPositionSpace>"
+               "<tt:DefaultRelativePanTiltTranslationSpace>http://www.onvif.org/ver10/tptz/PanTiltSpaces/"
+               "TranslationGenericSpace</tt:DefaultRelativePanTiltTranslationSpace>"
+               "<tt:DefaultRelativeZoomTranslationSpace>http://www.onvif.org/ver10/tptz/ZoomSpaces/"
+               "TranslationGenericSpace</tt:DefaultRelativeZoomTranslationSpace>"
+               "<tt:DefaultContinuousPanTiltVelocitySpace>http://www.onvif.org/ver10/tptz/PanTiltSpaces/"
+               "VelocityGenericSpace</tt:DefaultContinuousPanTiltVelocitySpace>"
+               "<tt:DefaultContinuousZoomVelocitySpace>http://www.onvif.org/ver10/tptz/ZoomSpaces/"
+               "VelocityGenericSpace</tt:DefaultContinuousZoomVelocitySpace><tt:DefaultPTZSpeed>"
+               "<tt:PanTilt x=\"1\" y=\"1\"/><tt:Zoom "
+               "x=\"1\"/></tt:DefaultPTZSpeed><tt:DefaultPTZTimeout>PT10S"
+               "</tt:DefaultPTZTimeout><tt:PanTiltLimits><tt:Range><tt:URI>http://www.onvif.org/ver10/tptz/"
+               "PanTiltSpaces/PositionGenericSpace</tt:URI><tt:XRange><tt:Min>-1</tt:Min><tt:Max>1</tt:Max>"
+               "</tt:XRange><tt:YRange><tt:Min>-1</tt:Min><tt:Max>1</tt:Max></tt:YRange></tt:Range>"
+               "</tt:PanTiltLimits><tt:ZoomLimits><tt:Range><tt:URI>http://www.onvif.org/ver10/tptz/"
+               "ZoomSpaces/"
+               "PositionGenericSpace</tt:URI><tt:XRange><tt:Min>0</tt:Min><tt:Max>1</tt:Max></tt:XRange>"
+               "</tt:Range></tt:ZoomLimits></%1>")
+        .arg(QLatin1String(element))
+        .arg(ch);
+}
+
+QString OnvifService::mediaCapabilities() const
+{
+    int profiles = 0;
+    WorldControl::instance().withDevice(m_deviceId,
+                                        [&](const Device &d) { profiles = 2 * d.channels.size(); });
+    return QStringLiteral(
+               "<trt:Capabilities SnapshotUri=\"true\" Rotation=\"false\" VideoSourceMode=\"false\" "
+               "OSD=\"false\">"
+               "<trt:ProfileCapabilities MaximumNumberOfProfiles=\"%1\"/><trt:StreamingCapabilities "
+               "RTPMulticast=\"false\" RTP_TCP=\"true\" RTP_RTSP_TCP=\"true\" NonAggregateControl=\"false\" "
+               "NoRTSPStreaming=\"false\"/></trt:Capabilities>")
+        .arg(profiles);
+}
+
+// Name, VideoSourceConfiguration, VideoEncoderConfiguration, PTZConfiguration: the schema's order.
+QString OnvifService::profileXml(const Device &d, int ch, bool sub) const
+{
+    const Channel &c = d.channels[ch];
+    const StreamSpec &s = sub ? c.sub : c.main;
+    QString xml = QStringLiteral("<trt:Profiles token=\"ch%1_%2\" fixed=\"true\"><tt:Name>%3</tt:Name>")
+                      .arg(ch)
+                      .arg(QLatin1String(streamName(sub)))
+                      .arg(xmlText(c.name + (sub ? " sub" : " main")));
+    xml += sourceConfigurationXml(c, ch, "tt:VideoSourceConfiguration");
+    if (describedInMedia1(s))
+        xml += encoderConfigurationXml(s, ch, sub, "tt:VideoEncoderConfiguration");
+    if (c.ptz)
+        xml += ptzConfigurationXml(ch, "tt:PTZConfiguration");
+    return xml + QStringLiteral("</trt:Profiles>");
+}
+
+QString OnvifService::getProfiles(const Call &)
+{
+    QString xml = QStringLiteral("<trt:GetProfilesResponse>");
+    WorldControl::instance().withDevice(m_deviceId, [&](const Device &d) {
+        for (int ch = 0; ch < d.channels.size(); ++ch)
+            for (bool sub : {false, true})
+                xml += profileXml(d, ch, sub);
+    });
+    return xml + QStringLiteral("</trt:GetProfilesResponse>");
+}
+
+QString OnvifService::getProfile(const Call &c)
+{
+    bool sub = false;
+    const int ch = channelOfProfile(textAt(c.payload, {"ProfileToken"}), &sub);
+    if (ch < 0)
+        return fault(QStringLiteral("ter:InvalidArgVal/ter:NoProfile"), QStringLiteral("no such profile"));
+    QString xml;
+    WorldControl::instance().withDevice(m_deviceId, [&](const Device &d) { xml = profileXml(d, ch, sub); });
+    // The single profile is named Profile, not Profiles.
+    xml.replace(0, int(strlen("<trt:Profiles")), QStringLiteral("<trt:Profile"));
+    xml.replace(xml.size() - int(strlen("</trt:Profiles>")), int(strlen("</trt:Profiles>")),
+                QStringLiteral("</trt:Profile>"));
+    return QStringLiteral("<trt:GetProfileResponse>") + xml + QStringLiteral("</trt:GetProfileResponse>");
+}
+
+QString OnvifService::getVideoSources(const Call &)
+{
+    QString xml = QStringLiteral("<trt:GetVideoSourcesResponse>");
+    WorldControl::instance().withDevice(m_deviceId, [&](const Device &d) {
+        for (int ch = 0; ch < d.channels.size(); ++ch)
+            xml += QStringLiteral(
+                       "<trt:VideoSources token=\"vs%1\"><tt:Framerate>%2</tt:Framerate><tt:Resolution>"
+                       "<tt:Width>%3</tt:Width><tt:Height>%4</tt:Height></tt:Resolution></trt:VideoSources>")
+                       .arg(ch)
+                       .arg(d.channels[ch].main.fps)
+                       .arg(d.channels[ch].main.width)
+                       .arg(d.channels[ch].main.height);
+    });
+    return xml + QStringLiteral("</trt:GetVideoSourcesResponse>");
+}
+
+QString OnvifService::getVideoSourceConfigurations(const Call &)
+{
+    QString xml = QStringLiteral("<trt:GetVideoSourceConfigurationsResponse>");
+    WorldControl::instance().withDevice(m_deviceId, [&](const Device &d) {
+        for (int ch = 0; ch < d.channels.size(); ++ch)
+            xml += sourceConfigurationXml(d.channels[ch], ch, "trt:Configurations");
+    });
+    return xml + QStringLiteral("</trt:GetVideoSourceConfigurationsResponse>");
+}
+
+QString OnvifService::getVideoSourceConfiguration(const Call &c)
+{
+    const QString token = textAt(c.payload, {"ConfigurationToken"});
+    QString xml;
+    WorldControl::instance().withDevice(m_deviceId, [&](const Device &d) {
+        for (int ch = 0; ch < d.channels.size(); ++ch)
+            if (token == QStringLiteral("vs%1").arg(ch))
+                xml = sourceConfigurationXml(d.channels[ch], ch, "trt:Configuration");
+    });
+    if (xml.isEmpty())
+        return fault(QStringLiteral("ter:InvalidArgVal/ter:NoConfig"),
+                     QStringLiteral("no such configuration"));
+    return QStringLiteral("<trt:GetVideoSourceConfigurationResponse>") + xml +
+           QStringLiteral("</trt:GetVideoSourceConfigurationResponse>");
+}
+
+QString OnvifService::getVideoSourceConfigurationOptions(const Call &)
+{
+    QString xml = QStringLiteral("<trt:GetVideoSourceConfigurationOptionsResponse><trt:Options>");
+    int width = 0, height = 0;
+    QStringList tokens;
+    WorldControl::instance().withDevice(m_deviceId, [&](const Device &d) {
+        for (int ch = 0; ch < d.channels.size(); ++ch) {
+            width = qMax(width, d.channels[ch].main.width);
+            height = qMax(height, d.channels[ch].main.height);
+            tokens << QStringLiteral("vs%1").arg(ch);
+        }
+    });
+    auto range = [](const char *name, int min, int max) {
+        return QStringLiteral("<tt:%1><tt:Min>%2</tt:Min><tt:Max>%3</tt:Max></tt:%1>")
+            .arg(QLatin1String(name))
+            .arg(min)
+            .arg(max);
+    };
+    xml += QStringLiteral("<tt:BoundsRange>") + range("XRange", 0, 0) + range("YRange", 0, 0) +
+           range("WidthRange", width, width) + range("HeightRange", height, height) +
+           QStringLiteral("</tt:BoundsRange>");
+    for (const QString &t : tokens)
+        xml += QStringLiteral("<tt:VideoSourceTokensAvailable>%1</tt:VideoSourceTokensAvailable>").arg(t);
+    return xml + QStringLiteral("</trt:Options></trt:GetVideoSourceConfigurationOptionsResponse>");
+}
+
+QString OnvifService::getVideoEncoderConfigurations(const Call &)
+{
+    QString xml = QStringLiteral("<trt:GetVideoEncoderConfigurationsResponse>");
+    WorldControl::instance().withDevice(m_deviceId, [&](const Device &d) {
+        for (int ch = 0; ch < d.channels.size(); ++ch)
+            for (bool sub : {false, true}) {
+                const StreamSpec &s = sub ? d.channels[ch].sub : d.channels[ch].main;
+                if (describedInMedia1(s))
+                    xml += encoderConfigurationXml(s, ch, sub, "trt:Configurations");
+            }
+    });
+    return xml + QStringLiteral("</trt:GetVideoEncoderConfigurationsResponse>");
+}
+
+QString OnvifService::getVideoEncoderConfiguration(const Call &c)
+{
+    const QString token = textAt(c.payload, {"ConfigurationToken"});
+    QString xml;
+    WorldControl::instance().withDevice(m_deviceId, [&](const Device &d) {
+        for (int ch = 0; ch < d.channels.size(); ++ch)
+            for (bool sub : {false, true}) {
+                const StreamSpec &s = sub ? d.channels[ch].sub : d.channels[ch].main;
+                if (describedInMedia1(s) && token == QStringLiteral("ve%1_%2").arg(ch).arg(streamName(sub)))
+                    xml = encoderConfigurationXml(s, ch, sub, "trt:Configuration");
+            }
+    });
+    if (xml.isEmpty())
+        return fault(QStringLiteral("ter:InvalidArgVal/ter:NoConfig"),
+                     QStringLiteral("no such configuration"));
+    return QStringLiteral("<trt:GetVideoEncoderConfigurationResponse>") + xml +
+           QStringLiteral("</trt:GetVideoEncoderConfigurationResponse>");
+}
+
+QString OnvifService::getVideoEncoderConfigurationOptions(const Call &c)
+{
+    // The options of one configuration (or of a profile's), else of all the camera's H.264 streams.
+    QString token = textAt(c.payload, {"ConfigurationToken"});
+    const QString profile = textAt(c.payload, {"ProfileToken"});
+    if (token.isEmpty() && !profile.isEmpty()) {
+        bool sub = false;
+        const int ch = channelOfProfile(profile, &sub);
+        if (ch < 0)
+            return fault(QStringLiteral("ter:InvalidArgVal/ter:NoProfile"),
+                         QStringLiteral("no such profile"));
+        token = QStringLiteral("ve%1_%2").arg(ch).arg(streamName(sub));
+    }
+    QVector<StreamSpec> streams;
+    WorldControl::instance().withDevice(m_deviceId, [&](const Device &d) {
+        for (int ch = 0; ch < d.channels.size(); ++ch)
+            for (bool sub : {false, true}) {
+                const StreamSpec &s = sub ? d.channels[ch].sub : d.channels[ch].main;
+                if (describedInMedia1(s) &&
+                    (token.isEmpty() || token == QStringLiteral("ve%1_%2").arg(ch).arg(streamName(sub))))
+                    streams << s;
+            }
+    });
+    if (streams.isEmpty())
+        return fault(QStringLiteral("ter:InvalidArgVal/ter:NoConfig"),
+                     QStringLiteral("no such configuration"));
+    int maxFps = 1;
+    QString resolutions;
+    for (const StreamSpec &s : streams) {
+        maxFps = qMax(maxFps, s.fps);
+        resolutions += QStringLiteral(
+                           "<tt:ResolutionsAvailable><tt:Width>%1</tt:Width><tt:Height>%2</tt:Height>"
+                           "</tt:ResolutionsAvailable>")
+                           .arg(s.width)
+                           .arg(s.height);
+    }
+    // QualityRange, then H264: ResolutionsAvailable, GovLengthRange, FrameRateRange,
+    // EncodingIntervalRange, H264ProfilesSupported.
+    return QStringLiteral(
+               "<trt:GetVideoEncoderConfigurationOptionsResponse><trt:Options><tt:QualityRange><tt:Min>0</"
+               "tt:Min>"
+               "<tt:Max>10</tt:Max></tt:QualityRange><tt:H264>%1<tt:GovLengthRange><tt:Min>1</tt:Min><tt:Max>"
+               "%2</tt:Max></tt:GovLengthRange><tt:FrameRateRange><tt:Min>1</tt:Min><tt:Max>%2</tt:Max>"
+               "</tt:FrameRateRange><tt:EncodingIntervalRange><tt:Min>1</tt:Min><tt:Max>1</tt:Max>"
+               "</tt:EncodingIntervalRange><tt:H264ProfilesSupported>Main</tt:H264ProfilesSupported></"
+               "tt:H264>"
+               "</trt:Options></trt:GetVideoEncoderConfigurationOptionsResponse>")
+        .arg(resolutions)
+        .arg(maxFps);
+}
+
+QString OnvifService::getStreamUri(const Call &c)
+{
+    bool sub = false;
+    const int ch = channelOfProfile(textAt(c.payload, {"ProfileToken"}), &sub);
+    if (ch < 0)
+        return fault(QStringLiteral("ter:InvalidArgVal/ter:NoProfile"), QStringLiteral("no such profile"));
+    return QStringLiteral(
+               "<trt:GetStreamUriResponse><trt:MediaUri><tt:Uri>rtsp://127.0.0.1:%1/ch%2/%3</tt:Uri>"
+               "<tt:InvalidAfterConnect>false</tt:InvalidAfterConnect><tt:InvalidAfterReboot>false"
+               "</tt:InvalidAfterReboot><tt:Timeout>PT0S</tt:Timeout></trt:MediaUri>"
+               "</trt:GetStreamUriResponse>")
+        .arg(m_endpoints.rtspPort)
+        .arg(ch)
+        .arg(sub ? "sub" : "main");
+}
+
+QString OnvifService::getSnapshotUri(const Call &c)
+{
+    const int ch = channelOfProfile(textAt(c.payload, {"ProfileToken"}));
+    if (ch < 0)
+        return fault(QStringLiteral("ter:InvalidArgVal/ter:NoProfile"), QStringLiteral("no such profile"));
+    return QStringLiteral(
+               "<trt:GetSnapshotUriResponse><trt:MediaUri><tt:Uri>%1%2%3.jpg</tt:Uri>"
+               "<tt:InvalidAfterConnect>false</tt:InvalidAfterConnect><tt:InvalidAfterReboot>false"
+               "</tt:InvalidAfterReboot><tt:Timeout>PT0S</tt:Timeout></trt:MediaUri>"
+               "</trt:GetSnapshotUriResponse>")
+        .arg(base(), QLatin1String(kSnapshotPath))
+        .arg(ch);
+}
+
+QByteArray OnvifService::snapshot(const QByteArray &target, int *status)
+{
+    bool ok = false;
+    const int ch = target.mid(int(strlen(kSnapshotPath))).split('.').value(0).toInt(&ok);
+    QString label;
+    WorldControl::instance().withDevice(m_deviceId, [&](const Device &d) {
+        if (ok && ch >= 0 && ch < d.channels.size() && d.channels[ch].online)
+            label = d.name + QLatin1Char(' ') + d.channels[ch].name;
+    });
+    if (label.isEmpty()) {
+        *status = 404;
+        return QByteArray();
+    }
+    const QImage img = kxmedia::stillPicture(label, QColor(40, 90, 60));
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    img.save(&buffer, "JPG");
+    journal(QStringLiteral("snapshot"), QJsonObject{{"channel", ch}});
+    return jpeg;
+}
+
+}  // namespace kxsim

@@ -1,0 +1,455 @@
+#include "kx_test.h"
+#include "onvif_world.h"
+
+#include "http_auth.h"
+#include "onvif_client.h"
+#include "onvif_http.h"
+#include "onvif_servers.h"
+#include "sim_onvif_service.h"
+#include "soap_xml.h"
+#include "ws_discovery.h"
+
+#include <QElapsedTimer>
+#include <QNetworkDatagram>
+#include <QUdpSocket>
+
+#include <atomic>
+#include <thread>
+
+using kxsim::OnvifService;
+using kxsim::WorldControl;
+
+namespace simservicetest {
+
+QByteArray randomNonce()
+{
+    static int n = 0;
+    return QByteArray("nonce-") + QByteArray::number(++n) +
+           QByteArray::number(QDateTime::currentMSecsSinceEpoch());
+}
+
+// A SOAP request as clients send it; `security` is the header block (empty: none).
+kxsoap::HttpMessage soapRequest(const QString &body, const QString &security, const QByteArray &target,
+                                const QByteArray &authorization = QByteArray())
+{
+    kxsoap::HttpMessage m;
+    m.method = "POST";
+    m.target = target;
+    m.body = kxsoap::envelope(body, security);
+    if (!authorization.isEmpty())
+        m.headers.append({"authorization", authorization});
+    return m;
+}
+
+QString digestToken(const QString &password, const QByteArray &nonce = randomNonce())
+{
+    return kxsoap::securityHeader(QStringLiteral("admin"), password, QDateTime::currentDateTimeUtc(), nonce);
+}
+
+QString textToken(const QString &password)
+{
+    return QStringLiteral(
+               "<wsse:Security><wsse:UsernameToken><wsse:Username>admin</wsse:Username><wsse:Password "
+               "Type=\"http://docs.oasis-open.org/wss/2004/01/oasis-200401-wss-username-token-profile-1.0"
+               "#PasswordText\">%1</wsse:Password></wsse:UsernameToken></wsse:Security>")
+        .arg(password);
+}
+
+QStringList childNames(const QDomElement &e)
+{
+    QStringList names;
+    for (QDomElement c = e.firstChildElement(); !c.isNull(); c = c.nextSiblingElement())
+        names << c.localName();
+    return names;
+}
+
+// The names in `names` that are listed in `order`, in their order of appearance.
+QStringList inOrder(const QStringList &names, const QStringList &order)
+{
+    QStringList out;
+    for (const QString &n : names)
+        if (order.contains(n) && (out.isEmpty() || out.last() != n))
+            out << n;
+    return out;
+}
+
+}  // namespace simservicetest
+
+using namespace simservicetest;
+
+// The simulated camera's ONVIF services as a strict client sees them: the operations Profile S
+// clients call, answers in the schemas' order, proper faults, and the ways to give the account.
+class TstSimOnvifService : public QObject {
+    Q_OBJECT
+private:
+    std::unique_ptr<OnvifService> m_service;
+
+    OnvifService::Reply call(const QString &body, const QByteArray &target = OnvifService::kMediaPath)
+    {
+        return m_service->handle(soapRequest(body, digestToken("pw"), target));
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QString error;
+        QVERIFY2(WorldControl::instance().loadJson(onviftest::onvifWorld(), &error), qPrintable(error));
+        m_service = std::make_unique<OnvifService>(QStringLiteral("cam"), kxsim::OnvifEndpoints{8080, 8554});
+    }
+
+    // Every operation answers with its response element and the children its schema requires, in
+    // the schema's order.
+    void operationsAnswerInSchemaOrder_data()
+    {
+        QTest::addColumn<QString>("request");
+        QTest::addColumn<QByteArray>("target");
+        QTest::addColumn<QString>("response");
+        QTest::addColumn<QStringList>("path");  // from the response to the element checked
+        QTest::addColumn<QStringList>("children");
+        const QByteArray dev = OnvifService::kDevicePath, media = OnvifService::kMediaPath,
+                         ptz = OnvifService::kPtzPath, ev = OnvifService::kEventsPath;
+        const QStringList vec{"Name",        "UseCount", "Encoding",  "Resolution",    "Quality",
+                              "RateControl", "H264",     "Multicast", "SessionTimeout"};
+        QTest::newRow("GetScopes") << "<tds:GetScopes/>" << dev << "GetScopesResponse"
+                                   << QStringList{"Scopes"} << QStringList{"ScopeDef", "ScopeItem"};
+        QTest::newRow("GetHostname") << "<tds:GetHostname/>" << dev << "GetHostnameResponse"
+                                     << QStringList{"HostnameInformation"} << QStringList{"FromDHCP", "Name"};
+        QTest::newRow("GetUsers") << "<tds:GetUsers/>" << dev << "GetUsersResponse" << QStringList{"User"}
+                                  << QStringList{"Username", "UserLevel"};
+        QTest::newRow("device GetServiceCapabilities")
+            << "<tds:GetServiceCapabilities/>" << dev << "GetServiceCapabilitiesResponse"
+            << QStringList{"Capabilities"} << QStringList{"Network", "Security", "System"};
+        QTest::newRow("GetCapabilities")
+            << "<tds:GetCapabilities/>" << dev << "GetCapabilitiesResponse" << QStringList{"Capabilities"}
+            << QStringList{"Device", "Events", "Media", "PTZ"};
+        QTest::newRow("events capabilities")
+            << "<tds:GetCapabilities/>" << dev << "GetCapabilitiesResponse"
+            << QStringList{"Capabilities", "Events"}
+            << QStringList{"XAddr", "WSSubscriptionPolicySupport", "WSPullPointSupport",
+                           "WSPausableSubscriptionManagerInterfaceSupport"};
+        QTest::newRow("GetServices") << "<tds:GetServices><tds:IncludeCapability>true</tds:IncludeCapability>"
+                                        "</tds:GetServices>"
+                                     << dev << "GetServicesResponse" << QStringList{"Service"}
+                                     << QStringList{"Namespace", "XAddr", "Capabilities", "Version"};
+        QTest::newRow("GetProfiles") << "<trt:GetProfiles/>" << media << "GetProfilesResponse"
+                                     << QStringList{"Profiles"}
+                                     << QStringList{"Name", "VideoSourceConfiguration",
+                                                    "VideoEncoderConfiguration", "PTZConfiguration"};
+        QTest::newRow("profile's encoder") << "<trt:GetProfiles/>" << media << "GetProfilesResponse"
+                                           << QStringList{"Profiles", "VideoEncoderConfiguration"} << vec;
+        QTest::newRow("profile's source") << "<trt:GetProfiles/>" << media << "GetProfilesResponse"
+                                          << QStringList{"Profiles", "VideoSourceConfiguration"}
+                                          << QStringList{"Name", "UseCount", "SourceToken", "Bounds"};
+        QTest::newRow("GetProfile")
+            << "<trt:GetProfile><trt:ProfileToken>ch0_sub</trt:ProfileToken></trt:GetProfile>" << media
+            << "GetProfileResponse" << QStringList{"Profile"}
+            << QStringList{"Name", "VideoSourceConfiguration", "VideoEncoderConfiguration",
+                           "PTZConfiguration"};
+        QTest::newRow("GetVideoSources")
+            << "<trt:GetVideoSources/>" << media << "GetVideoSourcesResponse" << QStringList{"VideoSources"}
+            << QStringList{"Framerate", "Resolution"};
+        QTest::newRow("GetVideoSourceConfigurations")
+            << "<trt:GetVideoSourceConfigurations/>" << media << "GetVideoSourceConfigurationsResponse"
+            << QStringList{"Configurations"} << QStringList{"Name", "UseCount", "SourceToken", "Bounds"};
+        QTest::newRow("GetVideoEncoderConfigurations")
+            << "<trt:GetVideoEncoderConfigurations/>" << media << "GetVideoEncoderConfigurationsResponse"
+            << QStringList{"Configurations"} << vec;
+        QTest::newRow("GetVideoEncoderConfiguration")
+            << "<trt:GetVideoEncoderConfiguration><trt:ConfigurationToken>ve0_main</trt:ConfigurationToken>"
+               "</trt:GetVideoEncoderConfiguration>"
+            << media << "GetVideoEncoderConfigurationResponse" << QStringList{"Configuration"} << vec;
+        QTest::newRow("GetVideoEncoderConfigurationOptions")
+            << "<trt:GetVideoEncoderConfigurationOptions><trt:ProfileToken>ch0_main</trt:ProfileToken>"
+               "</trt:GetVideoEncoderConfigurationOptions>"
+            << media << "GetVideoEncoderConfigurationOptionsResponse" << QStringList{"Options", "H264"}
+            << QStringList{"ResolutionsAvailable", "GovLengthRange", "FrameRateRange",
+                           "EncodingIntervalRange", "H264ProfilesSupported"};
+        QTest::newRow("GetVideoSourceConfigurationOptions")
+            << "<trt:GetVideoSourceConfigurationOptions/>" << media
+            << "GetVideoSourceConfigurationOptionsResponse" << QStringList{"Options"}
+            << QStringList{"BoundsRange", "VideoSourceTokensAvailable"};
+        QTest::newRow("GetStreamUri")
+            << "<trt:GetStreamUri><trt:ProfileToken>ch0_main</trt:ProfileToken>"
+               "</trt:GetStreamUri>"
+            << media << "GetStreamUriResponse" << QStringList{"MediaUri"}
+            << QStringList{"Uri", "InvalidAfterConnect", "InvalidAfterReboot", "Timeout"};
+        QTest::newRow("PTZ GetNodes")
+            << "<tptz:GetNodes/>" << ptz << "GetNodesResponse" << QStringList{"PTZNode"}
+            << QStringList{"Name", "SupportedPTZSpaces", "MaximumNumberOfPresets", "HomeSupported"};
+        QTest::newRow("PTZ GetNode") << "<tptz:GetNode><tptz:NodeToken>node0</tptz:NodeToken></tptz:GetNode>"
+                                     << ptz << "GetNodeResponse" << QStringList{"PTZNode"}
+                                     << QStringList{"Name", "SupportedPTZSpaces", "MaximumNumberOfPresets",
+                                                    "HomeSupported"};
+        QTest::newRow("PTZ GetConfigurations")
+            << "<tptz:GetConfigurations/>" << ptz << "GetConfigurationsResponse"
+            << QStringList{"PTZConfiguration"}
+            << QStringList{"Name", "UseCount", "NodeToken", "DefaultPTZSpeed", "DefaultPTZTimeout"};
+        QTest::newRow("PTZ GetConfigurationOptions")
+            << "<tptz:GetConfigurationOptions><tptz:ConfigurationToken>ptz0</tptz:ConfigurationToken>"
+               "</tptz:GetConfigurationOptions>"
+            << ptz << "GetConfigurationOptionsResponse" << QStringList{"PTZConfigurationOptions"}
+            << QStringList{"Spaces", "PTZTimeout"};
+        QTest::newRow("PTZ GetStatus") << "<tptz:GetStatus><tptz:ProfileToken>ch0_main</tptz:ProfileToken>"
+                                          "</tptz:GetStatus>"
+                                       << ptz << "GetStatusResponse" << QStringList{"PTZStatus"}
+                                       << QStringList{"Position", "MoveStatus", "UtcTime"};
+        QTest::newRow("GetEventProperties")
+            << "<tev:GetEventProperties/>" << ev << "GetEventPropertiesResponse" << QStringList()
+            << QStringList{"TopicNamespaceLocation",
+                           "FixedTopicSet",
+                           "TopicSet",
+                           "TopicExpressionDialect",
+                           "MessageContentFilterDialect",
+                           "MessageContentSchemaLocation"};
+        QTest::newRow("events GetServiceCapabilities")
+            << "<tev:GetServiceCapabilities/>" << ev << "GetServiceCapabilitiesResponse" << QStringList()
+            << QStringList{"Capabilities"};
+    }
+    void operationsAnswerInSchemaOrder()
+    {
+        QFETCH(QString, request);
+        QFETCH(QByteArray, target);
+        QFETCH(QString, response);
+        QFETCH(QStringList, path);
+        QFETCH(QStringList, children);
+        const OnvifService::Reply r = call(request, target);
+        QCOMPARE(r.status, 200);
+        const kxsoap::SoapMessage m = kxsoap::readMessage(r.body);
+        QVERIFY2(m.ok && !m.isFault, r.body.constData());
+        QCOMPARE(m.payload.localName(), response);
+        QDomElement e = m.payload;
+        for (const QString &step : path)
+            e = kxsoap::child(e, step.toLatin1().constData());
+        QVERIFY2(!e.isNull(), qPrintable(path.join('/')));
+        const QStringList names = childNames(e);
+        QCOMPARE(inOrder(names, children), children);
+    }
+
+    // An H.265 stream has no place in the first media service: its profile goes without encoder.
+    void h265ProfileHasNoMedia1Encoder()
+    {
+        OnvifService yard(QStringLiteral("cam2"), kxsim::OnvifEndpoints{8081, 8555});
+        const OnvifService::Reply r = yard.handle(
+            soapRequest(QStringLiteral("<trt:GetProfiles/>"), digestToken("pw"), OnvifService::kMediaPath));
+        QCOMPARE(r.status, 200);
+        QVERIFY(!r.body.contains("H265"));
+        const kxsoap::SoapMessage m = kxsoap::readMessage(r.body);
+        const QDomElement profile = kxsoap::child(m.payload, "Profiles");
+        QVERIFY(!profile.isNull());
+        QVERIFY(kxsoap::child(profile, "VideoEncoderConfiguration").isNull());
+        QVERIFY(!kxsoap::child(profile, "VideoSourceConfiguration").isNull());
+    }
+
+    // Moves change the position GetStatus reports; presets remember theirs.
+    void ptzMovesAndPresets()
+    {
+        const QByteArray ptz = OnvifService::kPtzPath;
+        auto status = [&] {
+            const kxsoap::SoapMessage m = kxsoap::readMessage(
+                call("<tptz:GetStatus><tptz:ProfileToken>ch0_main</tptz:ProfileToken></tptz:GetStatus>", ptz)
+                    .body);
+            const QDomElement pt = kxsoap::path(m.payload, {"PTZStatus", "Position", "PanTilt"});
+            const QDomElement z = kxsoap::path(m.payload, {"PTZStatus", "Position", "Zoom"});
+            return QVector<double>{pt.attribute("x").toDouble(), pt.attribute("y").toDouble(),
+                                   z.attribute("x").toDouble()};
+        };
+        QCOMPARE(
+            call(
+                "<tptz:AbsoluteMove><tptz:ProfileToken>ch0_main</tptz:ProfileToken><tptz:Position>"
+                "<tt:PanTilt x=\"0.5\" y=\"-0.25\"/><tt:Zoom x=\"0.5\"/></tptz:Position></tptz:AbsoluteMove>",
+                ptz)
+                .status,
+            200);
+        QCOMPARE(status(), (QVector<double>{0.5, -0.25, 0.5}));
+        QCOMPARE(call("<tptz:SetPreset><tptz:ProfileToken>ch0_main</tptz:ProfileToken><tptz:PresetName>Door"
+                      "</tptz:PresetName></tptz:SetPreset>",
+                      ptz)
+                     .status,
+                 200);
+        QCOMPARE(call("<tptz:RelativeMove><tptz:ProfileToken>ch0_main</tptz:ProfileToken><tptz:Translation>"
+                      "<tt:PanTilt x=\"0.75\" y=\"0\"/></tptz:Translation></tptz:RelativeMove>",
+                      ptz)
+                     .status,
+                 200);
+        QCOMPARE(status(), (QVector<double>{1.0, -0.25, 0.5}));  // held at the end of the range
+        QCOMPARE(call("<tptz:GotoHomePosition><tptz:ProfileToken>ch0_main</tptz:ProfileToken></"
+                      "tptz:GotoHomePosition>",
+                      ptz)
+                     .status,
+                 200);
+        QCOMPARE(status(), (QVector<double>{0, 0, 0}));
+        const kxsoap::SoapMessage presets = kxsoap::readMessage(
+            call("<tptz:GetPresets><tptz:ProfileToken>ch0_main</tptz:ProfileToken></tptz:GetPresets>", ptz)
+                .body);
+        const QString token = kxsoap::child(presets.payload, "Preset").attribute("token");
+        QCOMPARE(call(QStringLiteral("<tptz:GotoPreset><tptz:ProfileToken>ch0_main</tptz:ProfileToken>"
+                                     "<tptz:PresetToken>%1</tptz:PresetToken></tptz:GotoPreset>")
+                          .arg(token),
+                      ptz)
+                     .status,
+                 200);
+        QCOMPARE(status(), (QVector<double>{0.5, -0.25, 0.5}));
+    }
+
+    // Faults as SOAP 1.2 wants them: Receiver (HTTP 500) for what the device does not do, Sender
+    // (HTTP 400) for the client's errors, subcodes nested from the general to the particular.
+    void faults_data()
+    {
+        QTest::addColumn<QString>("request");
+        QTest::addColumn<QString>("security");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QStringList>("subcodes");
+        QTest::newRow("not supported") << "<trt:GetOSDs/>" << digestToken("pw") << 500 << "s:Receiver"
+                                       << QStringList{"ter:ActionNotSupported"};
+        QTest::newRow("no such profile")
+            << "<trt:GetStreamUri><trt:ProfileToken>nope</trt:ProfileToken></trt:GetStreamUri>"
+            << digestToken("pw") << 400 << "s:Sender" << QStringList{"ter:InvalidArgVal", "ter:NoProfile"};
+        QTest::newRow("wrong password") << "<trt:GetProfiles/>" << digestToken("bad") << 400 << "s:Sender"
+                                        << QStringList{"ter:NotAuthorized"};
+    }
+    void faults()
+    {
+        QFETCH(QString, request);
+        QFETCH(QString, security);
+        QFETCH(int, status);
+        QFETCH(QString, code);
+        QFETCH(QStringList, subcodes);
+        const OnvifService::Reply r =
+            m_service->handle(soapRequest(request, security, OnvifService::kMediaPath));
+        QCOMPARE(r.status, status);
+        const kxsoap::SoapMessage m = kxsoap::readMessage(r.body);
+        QVERIFY(m.ok && m.isFault);
+        QDomElement c = kxsoap::child(m.payload, "Code");
+        QCOMPARE(kxsoap::textAt(c, {"Value"}), code);
+        QStringList found;
+        for (QDomElement sc = kxsoap::child(c, "Subcode"); !sc.isNull(); sc = kxsoap::child(sc, "Subcode"))
+            found << kxsoap::textAt(sc, {"Value"});
+        QCOMPARE(found, subcodes);
+    }
+
+    // The account by HTTP Digest (with its 401 challenge) or by a UsernameToken with a digest or a
+    // text password; a replayed nonce is refused.
+    void authentication()
+    {
+        const QString body = QStringLiteral("<trt:GetProfiles/>");
+        const QByteArray target = OnvifService::kMediaPath;
+        // No credentials: the challenge.
+        OnvifService::Reply r = m_service->handle(soapRequest(body, QString(), target));
+        QCOMPARE(r.status, 401);
+        QByteArray challenge;
+        for (const auto &h : r.headers)
+            if (h.first == "WWW-Authenticate")
+                challenge = h.second;
+        const QList<kxsoap::AuthChallenge> cs = kxsoap::parseChallenges(challenge);
+        QCOMPARE(cs.size(), 1);
+        QCOMPARE(cs[0].scheme, QByteArray("digest"));
+        QVERIFY(cs[0].qopAuth);
+        auto digest = [&](const QString &password, quint32 nc) {
+            return m_service->handle(
+                soapRequest(body, QString(), target,
+                            kxsoap::digestCredentials(cs[0], "POST", target, "admin", password, nc)));
+        };
+        QCOMPARE(digest("pw", 1).status, 200);
+        QCOMPARE(digest("pw", 2).status, 200);  // the same nonce, counted on
+        QCOMPARE(digest("pw", 2).status, 401);  // a count used before: replayed
+        QCOMPARE(digest("bad", 3).status, 401);
+        // A nonce the camera never gave: the challenge again, marked stale when the account is right.
+        kxsoap::AuthChallenge foreign = cs[0];
+        foreign.nonce = "0123456789abcdef";
+        r = m_service->handle(soapRequest(
+            body, QString(), target, kxsoap::digestCredentials(foreign, "POST", target, "admin", "pw", 1)));
+        QCOMPARE(r.status, 401);
+        QVERIFY(r.headers.value(0).second.contains("stale=true"));
+
+        QCOMPARE(m_service->handle(soapRequest(body, textToken("pw"), target)).status, 200);
+        QCOMPARE(m_service->handle(soapRequest(body, textToken("nope"), target)).status, 400);
+        const QString token = digestToken("pw", "replayed-nonce");
+        QCOMPARE(m_service->handle(soapRequest(body, token, target)).status, 200);
+        QCOMPARE(m_service->handle(soapRequest(body, token, target)).status, 400);
+        // The calls made before the account is known need none.
+        QCOMPARE(
+            m_service
+                ->handle(soapRequest("<tds:GetSystemDateAndTime/>", QString(), OnvifService::kDevicePath))
+                .status,
+            200);
+    }
+
+    // Over the network: WS-Discovery answers a probe for a device of the device service with its
+    // message order, and a pull waits for an event up to the time asked.
+    void discoveryAndWaitingPull()
+    {
+        kxsim::OnvifServers servers;
+        QString error;
+        QVERIFY2(servers.start(&error), qPrintable(error));
+        QUdpSocket udp;
+        QVERIFY(udp.bind(QHostAddress(QHostAddress::LocalHost), 0));
+        const QByteArray probe =
+            "<?xml version=\"1.0\"?><s:Envelope xmlns:s=\"http://www.w3.org/2003/05/soap-envelope\" "
+            "xmlns:a=\"http://schemas.xmlsoap.org/ws/2004/08/addressing\" "
+            "xmlns:d=\"http://schemas.xmlsoap.org/ws/2005/04/discovery\" "
+            "xmlns:x=\"http://www.onvif.org/ver10/device/wsdl\"><s:Header><a:MessageID>uuid:77</a:MessageID>"
+            "<a:To>urn:schemas-xmlsoap-org:ws:2005:04:discovery</a:To><a:Action>"
+            "http://schemas.xmlsoap.org/ws/2005/04/discovery/Probe</a:Action></s:Header><s:Body><d:Probe>"
+            "<d:Types>x:Device</d:Types></d:Probe></s:Body></s:Envelope>";
+        udp.writeDatagram(probe, QHostAddress::LocalHost, quint16(servers.discoveryPort()));
+        QVERIFY(QTest::qWaitFor([&] { return udp.hasPendingDatagrams(); }, 10000));
+        const QByteArray match = udp.receiveDatagram().data();
+        const kxsoap::SoapMessage m = kxsoap::readMessage(match);
+        QVERIFY(m.ok);
+        QCOMPARE(m.payload.localName(), QStringLiteral("ProbeMatches"));
+        const QDomElement seq = kxsoap::child(m.header, "AppSequence");
+        QVERIFY(!seq.isNull());
+        QVERIFY(seq.attribute("InstanceId").toUInt() > 0);
+        QVERIFY(seq.attribute("MessageNumber").toUInt() > 0);
+        QVERIFY(kxsoap::textAt(m.payload, {"ProbeMatch", "Types"}).contains(":Device"));
+        QCOMPARE(kxsoap::textAt(m.header, {"RelatesTo"}), QStringLiteral("uuid:77"));
+
+        // Subscribe, then pull with nothing to tell: the answer waits until the motion comes.
+        kxonvif::OnvifClient client(QStringLiteral("127.0.0.1"), servers.servicePort("cam"), "admin", "pw");
+        kxsoap::DateTimeSettings clock;
+        QVERIFY(client.readClock(&clock).ok());
+        QVERIFY(client.readServices().ok());
+        QString subscription;
+        QVERIFY(client.subscribe(&subscription).ok());
+        auto pullAsync = [&](const QString &timeout, std::atomic<qint64> *elapsed, std::atomic<int> *events) {
+            return std::thread([&client, subscription, timeout, elapsed, events] {
+                QElapsedTimer t;
+                t.start();
+                kxonvif::HttpTarget target;
+                kxonvif::parseHttpUrl(subscription, &target);
+                kxonvif::HttpRequestSpec spec;
+                spec.timeoutMs = 20000;
+                spec.body = kxsoap::envelope(
+                    QStringLiteral("<tev:PullMessages><tev:Timeout>%1</tev:Timeout><tev:MessageLimit>10"
+                                   "</tev:MessageLimit></tev:PullMessages>")
+                        .arg(timeout),
+                    kxsoap::securityHeader("admin", "pw", QDateTime::currentDateTimeUtc(), randomNonce()));
+                const kxonvif::HttpResult h = kxonvif::httpExchange(target, spec);
+                *events = h.status == 200 ? int(h.body.count("NotificationMessage>") / 2) : -1;
+                *elapsed = t.elapsed();
+            });
+        };
+        std::atomic<qint64> elapsed{-1};
+        std::atomic<int> events{-2};
+        std::thread waiting = pullAsync(QStringLiteral("PT10S"), &elapsed, &events);
+        QTest::qWait(700);
+        QCOMPARE(elapsed.load(), qint64(-1));  // still waiting
+        QVERIFY(WorldControl::instance().raiseAlarm("cam", 0, kxsim::AlarmKind::Motion, true));
+        QVERIFY(QTest::qWaitFor([&] { return elapsed >= 0; }, 15000));
+        waiting.join();
+        QCOMPARE(events.load(), 1);
+        QVERIFY2(elapsed < 8000, qPrintable(QString::number(elapsed)));
+        // Nothing comes: an empty answer when the time asked is over.
+        elapsed = -1;
+        std::thread empty = pullAsync(QStringLiteral("PT1S"), &elapsed, &events);
+        QVERIFY(QTest::qWaitFor([&] { return elapsed >= 0; }, 15000));
+        empty.join();
+        QCOMPARE(events.load(), 0);
+        QVERIFY2(elapsed >= 900, qPrintable(QString::number(elapsed)));
+        servers.stop();
+    }
+};
+
+KX_TEST(TstSimOnvifService)
+#include "tst_sim_onvif_service.moc"

@@ -1,0 +1,247 @@
+#include "kx_test.h"
+#include "onvif_world.h"
+
+#include "onvif_rtsp.h"
+#include "onvif_servers.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSet>
+#include <QStandardPaths>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+using kxsim::WorldControl;
+
+namespace simrtsptest {
+
+// The inodes of this process's sockets.
+QSet<QString> ownSocketInodes()
+{
+    QSet<QString> inodes;
+    const QDir fds(QStringLiteral("/proc/self/fd"));
+    for (const QString &fd : fds.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
+        const QString target = QFile::symLinkTarget(fds.filePath(fd));
+        const QString name = QFileInfo(target).fileName();
+        if (name.startsWith(QLatin1String("socket:[")))
+            inodes.insert(name.mid(8).chopped(1));
+    }
+    return inodes;
+}
+
+struct OwnSocket {
+    QString table;  // tcp, udp, tcp6, udp6
+    QString local;  // address:port in the kernel's hexadecimal form
+    QString state;
+};
+
+// The kernel's entries of this process's IP sockets.
+QVector<OwnSocket> ownIpSockets()
+{
+    const QSet<QString> inodes = ownSocketInodes();
+    QVector<OwnSocket> out;
+    for (const char *table : {"tcp", "tcp6", "udp", "udp6"}) {
+        QFile f(QStringLiteral("/proc/self/net/") + QLatin1String(table));
+        if (!f.open(QIODevice::ReadOnly))
+            continue;
+        f.readLine();  // column names
+        while (!f.atEnd()) {
+            const QStringList cols = QString::fromLatin1(f.readLine()).simplified().split(QLatin1Char(' '));
+            if (cols.size() > 9 && inodes.contains(cols[9]))
+                out.append(OwnSocket{QLatin1String(table), cols[1], cols[3]});
+        }
+    }
+    return out;
+}
+
+// The ffmpeg command line reading a stream for some seconds: decoding it (problems go to the error
+// output) and listing its packets as they came (frame CRC lines on the standard output).
+QStringList ffmpegArguments(const QString &url, bool udp, int seconds)
+{
+    return {"-hide_banner",
+            "-nostdin",
+            "-v",
+            "warning",
+            "-rtsp_transport",
+            udp ? "udp" : "tcp",
+            "-t",
+            QString::number(seconds),
+            "-i",
+            url,
+            "-map",
+            "0:v",
+            "-f",
+            "null",
+            "-",
+            "-map",
+            "0:v",
+            "-c",
+            "copy",
+            "-f",
+            "framecrc",
+            "-"};
+}
+
+}  // namespace simrtsptest
+
+using namespace simrtsptest;
+
+// The simulated cameras' RTSP streams as other programs see them: decodable without error over
+// TCP and UDP, at the advertised frame rate, served on 127.0.0.1 only.
+class TstSimRtsp : public QObject {
+    Q_OBJECT
+private:
+    kxsim::OnvifServers m_servers;
+    QString m_ffmpeg;
+
+    QString url(const char *device) const
+    {
+        return QStringLiteral("rtsp://admin:pw@127.0.0.1:%1/ch0/main").arg(m_servers.rtspPort(device));
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QString error;
+        QVERIFY2(WorldControl::instance().loadJson(onviftest::onvifWorld(), &error), qPrintable(error));
+        QVERIFY2(m_servers.start(&error), qPrintable(error));
+        m_ffmpeg = QStandardPaths::findExecutable(QStringLiteral("ffmpeg"));
+    }
+    void cleanupTestCase() { m_servers.stop(); }
+    void streamsDecodeCleanly_data()
+    {
+        QTest::addColumn<QByteArray>("device");
+        QTest::addColumn<bool>("udp");
+        QTest::newRow("H.264 over TCP") << QByteArray("cam") << false;
+        QTest::newRow("H.264 over UDP") << QByteArray("cam") << true;
+        QTest::newRow("H.265 over TCP") << QByteArray("cam2") << false;
+        QTest::newRow("H.265 over UDP") << QByteArray("cam2") << true;
+    }
+    void streamsDecodeCleanly()
+    {
+        if (m_ffmpeg.isEmpty())
+            QSKIP("ffmpeg is not installed (Debian package ffmpeg)");
+        QFETCH(QByteArray, device);
+        QFETCH(bool, udp);
+        const int fps = 10;  // both cameras' main streams
+        QProcess p;
+        p.start(m_ffmpeg, ffmpegArguments(url(device.constData()), udp, 5));
+        QVERIFY(p.waitForStarted(5000));
+        QVERIFY(QTest::qWaitFor([&] { return p.state() == QProcess::NotRunning; }, 40000));
+        const QString errors = QString::fromUtf8(p.readAllStandardError());
+        QCOMPARE(p.exitCode(), 0);
+        // Nothing the decoder or the demuxer complains about: no corrupt picture, no broken slice,
+        // no timestamp going back.
+        static const QRegularExpression trouble(
+            QStringLiteral("corrupt|error|concealing|missing|non-existing|monoton|invalid|slice"),
+            QRegularExpression::CaseInsensitiveOption);
+        QVERIFY2(!trouble.match(errors).hasMatch(), qPrintable(errors));
+
+        // Packet lines: stream, dts, pts, duration, size, crc (time base 1/90000).
+        QVector<double> dts;
+        const QByteArray packets = p.readAllStandardOutput();
+        for (const QByteArray &line : packets.split('\n')) {
+            if (line.startsWith('#') || line.trimmed().isEmpty())
+                continue;
+            const QList<QByteArray> cols = line.split(',');
+            QVERIFY2(cols.size() >= 6, line.constData());
+            dts.append(cols[1].trimmed().toDouble() / 90000.0);
+        }
+        QVERIFY2(dts.size() >= 3 * fps, qPrintable(QString::number(dts.size())));
+        // ffmpeg's parser gives the first picture of a live stream no time of its own (ffmpeg fills it
+        // in with the next one's): from there on every packet is later than the one before.
+        QVERIFY(dts[1] >= dts[0]);
+        dts.removeFirst();
+        for (int i = 1; i < dts.size(); ++i)
+            QVERIFY2(
+                dts[i] > dts[i - 1],
+                qPrintable(QStringLiteral("packet %1 goes back in time:\n").arg(i + 1) + packets.left(600)));
+        // The frame period by least squares over the packets: the advertised rate, not a slower one.
+        double sx = 0, sy = 0, sxx = 0, sxy = 0;
+        const int n = dts.size();
+        for (int i = 0; i < n; ++i) {
+            sx += i;
+            sy += dts[i];
+            sxx += double(i) * i;
+            sxy += i * dts[i];
+        }
+        const double period = (n * sxy - sx * sy) / (n * sxx - sx * sx);
+        QVERIFY2(qAbs(period * fps - 1.0) < 0.01,
+                 qPrintable(QStringLiteral("frame period %1 s").arg(period)));
+    }
+
+    // The first second reaches the client at the pace of the clock, not in a burst.
+    void streamStartsWithoutBurst()
+    {
+        kxonvif::RtspSource src;
+        src.url = QStringLiteral("rtsp://127.0.0.1:%1/ch0/main").arg(m_servers.rtspPort("cam"));
+        src.user = QStringLiteral("admin");
+        src.password = QStringLiteral("pw");
+        std::atomic<bool> cancel{false};
+        std::atomic<bool> done{false};
+        QVector<qint64> arrivals;
+        QString error;
+        // Read off the test thread, whose event loop serves part of the RTSP server.
+        std::thread reader([&] {
+            kxonvif::RtspReader r(&cancel);
+            if (r.open(src, 10000, &error)) {
+                std::vector<uint8_t> frame;
+                bool key = false;
+                const auto start = std::chrono::steady_clock::now();
+                while (arrivals.size() < 40 && r.next(&frame, &key, 5000))
+                    arrivals.append(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                        std::chrono::steady_clock::now() - start)
+                                        .count());
+            }
+            done = true;
+        });
+        const bool ended = QTest::qWaitFor([&] { return done.load(); }, 30000);
+        cancel = true;
+        reader.join();
+        QVERIFY(ended);
+        QVERIFY2(arrivals.size() == 40, qPrintable(error));
+        // 10 frames a second: in the first 600 ms after the first frame, about 6 frames (a frame
+        // or two more when the machine is busy), never the second of video a burst would bring.
+        int early = 0;
+        for (qint64 t : arrivals)
+            early += t - arrivals.first() < 600 ? 1 : 0;
+        QVERIFY2(early <= 9, qPrintable(QStringLiteral("%1 frames in the first 600 ms").arg(early)));
+    }
+
+    // Every port the world opens, the media ports of a UDP session included, is on 127.0.0.1.
+    void everySocketOnLoopback()
+    {
+        if (m_ffmpeg.isEmpty())
+            QSKIP("ffmpeg is not installed (Debian package ffmpeg)");
+        QProcess p;
+        p.start(m_ffmpeg, ffmpegArguments(url("cam"), true, 4));
+        QVERIFY(p.waitForStarted(5000));
+        QByteArray out;
+        // Packets flow: the session's media ports are open.
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                out += p.readAllStandardOutput();
+                return out.count('\n') > 12 || p.state() == QProcess::NotRunning;
+            },
+            30000));
+        const QVector<OwnSocket> sockets = ownIpSockets();
+        QVERIFY(QTest::qWaitFor([&] { return p.state() == QProcess::NotRunning; }, 30000));
+        int udp = 0;
+        for (const OwnSocket &s : sockets) {
+            QVERIFY2(s.table == QLatin1String("tcp") || s.table == QLatin1String("udp"),
+                     qPrintable(s.table + QLatin1Char(' ') + s.local));
+            QVERIFY2(s.local.startsWith(QLatin1String("0100007F:")),
+                     qPrintable(s.table + QLatin1Char(' ') + s.local));
+            udp += s.table == QLatin1String("udp") ? 1 : 0;
+        }
+        // Discovery, and RTP and RTCP of the session at least.
+        QVERIFY2(udp >= 3, qPrintable(QString::number(udp)));
+    }
+};
+
+KX_TEST(TstSimRtsp)
+#include "tst_sim_rtsp.moc"
