@@ -51,10 +51,15 @@ double cpuSeconds(clockid_t clock)
     return double(ts.tv_sec) + double(ts.tv_nsec) / 1e9;
 }
 
-// CPU seconds of this process's threads, grouped by name.
-std::map<QString, double> threadCpu()
+// CPU seconds of each of this process's threads, by thread id, with the group its name puts it in.
+struct ThreadTime {
+    QString group;
+    double seconds = 0;
+};
+
+std::map<QString, ThreadTime> threadCpu()
 {
-    std::map<QString, double> groups;
+    std::map<QString, ThreadTime> threads;
     const long tick = sysconf(_SC_CLK_TCK);
     const QString dir = QStringLiteral("/proc/self/task");
     const QString self = QString::number(getpid());
@@ -75,7 +80,20 @@ std::map<QString, double> threadCpu()
             group = QStringLiteral("player threads");
         else if (name.startsWith(QLatin1String("kxnet")) || name.startsWith(QLatin1String("sim")))
             group = QStringLiteral("simulated device");
-        groups[group] += (fields[11].toDouble() + fields[12].toDouble()) / double(tick);
+        threads[tid] = ThreadTime{group, (fields[11].toDouble() + fields[12].toDouble()) / double(tick)};
+    }
+    return threads;
+}
+
+// CPU used per group between two readings; a thread counts from its first reading (0 when it began
+// after the first), and a thread that ended before the second is not counted.
+std::map<QString, double> groupCpu(const std::map<QString, ThreadTime> &from,
+                                   const std::map<QString, ThreadTime> &to)
+{
+    std::map<QString, double> groups;
+    for (const auto &t : to) {
+        const auto before = from.find(t.first);
+        groups[t.second.group] += t.second.seconds - (before == from.end() ? 0.0 : before->second.seconds);
     }
     return groups;
 }
@@ -288,12 +306,10 @@ int main(int argc, char **argv)
     if (video > 0) {
         const double perStream = cpu / video / channels * 100;
         std::printf("  process CPU per second of video and stream: %.1f %% of a core\n", perStream);
-        for (const auto &g : threadsTo) {
-            const double used = g.second - (threadsFrom.count(g.first) ? threadsFrom.at(g.first) : 0.0);
-            std::printf("    %-18s %.1f %%\n", qPrintable(g.first), used / video / channels * 100);
-        }
-        const double players = (threadsTo.count("player threads") ? threadsTo.at("player threads") : 0.0) -
-                               (threadsFrom.count("player threads") ? threadsFrom.at("player threads") : 0.0);
+        const std::map<QString, double> groups = groupCpu(threadsFrom, threadsTo);
+        for (const auto &g : groups)
+            std::printf("    %-18s %.1f %%\n", qPrintable(g.first), g.second / video / channels * 100);
+        const double players = groups.count("player threads") ? groups.at("player threads") : 0.0;
         std::printf("  limit per stream (decoding %.1f %% + one conversion %.1f %%): %.1f %% of a core\n",
                     limit.decode * 100, limit.convert * 100, (limit.decode + limit.convert) * 100);
         std::printf("  player threads against the limit: %.2f x\n",

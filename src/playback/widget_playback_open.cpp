@@ -12,7 +12,7 @@
 #include "playback/timeline/widget_playback_time_ctrl.h"
 #include "tree/kx_item_data.h"
 #include "tree/kx_tree_model.h"
-#include "tree/tree_hooks.h"
+#include "users/device_login_items.h"
 #include "widgets/kx_calendar.h"
 #include "widgets/model_msg_helper.h"
 
@@ -221,7 +221,7 @@ void Widget_Playback::searchResponseByDrag(kxChannelData *channel, QWidget *targ
 
 void Widget_Playback::makeLoginChannels()
 {
-    DeviceIteminfo *device = TreeHooks::get() ? TreeHooks::get()->loginDevice() : nullptr;
+    DeviceIteminfo *device = devicelogin::loginDeviceItem();
     if (!device)
         return;
     for (int i = 0; i < device->channels.size(); ++i) {

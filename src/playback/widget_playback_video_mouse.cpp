@@ -30,6 +30,7 @@
 #include <QScreen>
 #include <QTimer>
 #include <QWheelEvent>
+#include <QWindow>
 
 namespace {
 
@@ -174,6 +175,9 @@ void Widget_Playback_Video::placeSmartRect()
 {
     if (!m_smartMode)
         return;
+    // The overlay is a window of its own: it stays above the window that holds the pane.
+    if (m_smartRect->windowHandle() && window()->windowHandle())
+        m_smartRect->windowHandle()->setTransientParent(window()->windowHandle());
     m_smartRect->setFixedSize(m_video->size());
     m_smartRect->move(m_video->mapToGlobal(QPoint(0, 0)));
     m_smartRect->setAreaSize(m_video->size());
@@ -443,6 +447,22 @@ void Widget_Playback_Video::moveEvent(QMoveEvent *event)
     m_smartRect->setFixedSize(m_video->size());
     m_smartRect->move(m_video->mapToGlobal(QPoint(0, 0)));
     m_smartRect->setAreaSize(m_video->size());
+}
+
+// The overlay window goes and comes with its pane (another page, another layout, a minimised window).
+void Widget_Playback_Video::hideEvent(QHideEvent *event)
+{
+    QFrame::hideEvent(event);
+    m_smartRect->hide();
+}
+
+void Widget_Playback_Video::showEvent(QShowEvent *event)
+{
+    QFrame::showEvent(event);
+    if (m_smartMode && m_playing) {
+        placeSmartRect();
+        m_smartRect->show();
+    }
 }
 
 void Widget_Playback_Video::resizeEvent(QResizeEvent *event)

@@ -1,6 +1,8 @@
 #include "tree/tree_hooks.h"
 
+#include "app/model_app_config.h"
 #include "device/device_iteminfo.h"
+#include "users/device_login_items.h"
 
 DeviceIteminfo *TreeHooks::findDevice(qint64) const
 {
@@ -12,9 +14,10 @@ QList<DeviceIteminfo *> TreeHooks::devices() const
     return {};
 }
 
+// After a device login the channels belong to the one device the login dialog logged in.
 DeviceIteminfo *TreeHooks::loginDevice() const
 {
-    return nullptr;
+    return deviceLoginMode() != 0 ? devicelogin::loginDeviceItem() : nullptr;
 }
 
 void TreeHooks::setVideoLost(qint64, qint64, bool) {}

@@ -1,0 +1,85 @@
+// The playback page after a device login: one box per channel of the device instead of the tree,
+// at most as many boxes as panes, and a ticked channel searched and played.
+#include "kx_test.h"
+#include "playback_fixture.h"
+
+#include "users/device_login_items.h"
+
+#include <QCheckBox>
+
+using namespace pbtest;
+
+class tst_playback_device_login : public QObject {
+    Q_OBJECT
+private:
+    Model_MsgHelper m_notices;
+    QTemporaryDir m_files;
+    DeviceIteminfo *m_device = nullptr;
+    int m_panes = 0;
+
+private slots:
+    void initTestCase()
+    {
+        QSettings &s = Model_AppConfig::settings();
+        s.setValue("file/picture", m_files.filePath("pictures"));
+        s.setValue("file/video", m_files.filePath("videos"));
+        storetest::loadNumberedTexts(m_files.path());
+        panetest::useAdministrator();
+        QVERIFY(kxsim::WorldControl::instance().loadJson(worldJson()));
+        deviceLoginMode() = 1;
+        devicelogin::setLoginDeviceParams(QStringLiteral("10.9.5.20"), 9000, QStringLiteral("admin"),
+                                          QStringLiteral("s3cret-Pw!"));
+        m_device = devicelogin::loginDeviceItem();
+        QVERIFY(m_device);
+        m_device->CreateConnection();
+        m_device->login(true);
+        QVERIFY(QTest::qWaitFor(
+            [this] {
+                return m_device->loginState == DeviceIteminfo::Success && m_device->channels.size() == 4;
+            },
+            15000));
+        m_panes = maxPlaybackChannels();
+    }
+
+    void cleanupTestCase()
+    {
+        maxPlaybackChannels() = m_panes;
+        if (m_device && m_device->device())
+            m_device->logout();
+        deviceLoginMode() = 0;
+    }
+
+    void boxesStandForTheDevicesChannels()
+    {
+        // Two panes: a third ticked box is refused.
+        maxPlaybackChannels() = 2;
+        Widget_Playback page;
+        page.resize(1200, 800);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        QVERIFY(!page.channelTree()->isVisible());
+        const QList<QCheckBox *> boxes = page.channelBoxes();
+        QCOMPARE(boxes.size(), 4);
+        for (int i = 0; i < 3; ++i)
+            QTest::mouseClick(boxes.at(i), Qt::LeftButton, {}, QPoint(8, boxes.at(i)->height() / 2));
+        QVERIFY(boxes.at(0)->isChecked());
+        QVERIFY(boxes.at(1)->isChecked());
+        QVERIFY(!boxes.at(2)->isChecked());
+        QCOMPARE(panetest::lastNotice(), QStringLiteral("t285"));
+        QVERIFY(QTest::qWaitFor([&] { return page.calendar()->hasRecordMarks(); }, 15000));
+        KxCalendarButton *today = dayCell(page.calendar(), QDate::currentDate());
+        QTest::mouseClick(today, Qt::LeftButton, {}, today->rect().center());
+        QVERIFY(QTest::qWaitFor([&] { return !page.waitingDialog(); }, 30000));
+        QCOMPARE(page.timeLine()->recordCount(0), 7);
+        QCOMPARE(page.timeLine()->recordCount(1), 7);
+        Widget_Playback_Video *pane = page.panes().at(1);
+        QTest::mouseClick(pane, Qt::LeftButton, {}, QPoint(10, 5));
+        click(page.button("m_pBtnPlay"));
+        QVERIFY(QTest::qWaitFor([&] { return pane->isPlaying() && shownTime(pane).isValid(); }, 20000));
+        click(page.button("m_pBtnStop"));
+        QVERIFY(!pane->isPlaying());
+    }
+};
+
+KX_TEST(tst_playback_device_login)
+#include "tst_playback_device_login.moc"
