@@ -280,6 +280,12 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "synchronised session failed\n");
         return 1;
     }
+    // The sessions first encode their recordings (16 loops of large pictures take a while on a busy
+    // machine): the warm-up counts from the first picture played.
+    if (!waitFor([&] { return playedTime(dev, sync).isValid(); }, 120000)) {
+        std::fprintf(stderr, "the synchronised session played nothing\n");
+        return 1;
+    }
     runFor(warmup * 1000);
 
     // The measure is bounded by the played video, read from the synchronised session.

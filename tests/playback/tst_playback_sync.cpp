@@ -101,10 +101,16 @@ private slots:
                                              &panetest::screenShot));
         click(button("m_pBtnPlaySingle"));
         QCOMPARE(pane->speedText(), QStringLiteral(">>>"));
-        QTest::qWait(1500);
-        const QImage still = panetest::screenShot(pane->videoSurface());
-        QTest::qWait(1500);
-        QCOMPARE(panetest::screenShot(pane->videoSurface()), still);
+        // Pictures already on their way may still come; then the picture stands.
+        QImage still;
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                const QImage before = panetest::screenShot(pane->videoSurface());
+                QTest::qWait(1000);
+                still = panetest::screenShot(pane->videoSurface());
+                return before == still;
+            },
+            20000));
         click(button("m_pBtnPlaySingle"));
         QVERIFY(QTest::qWaitFor([&] { return panetest::screenShot(pane->videoSurface()) != still; }, 10000));
         click(button("m_pBtnPlay"));

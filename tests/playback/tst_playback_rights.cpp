@@ -1,0 +1,150 @@
+// The user's channel rights are asked where the action runs: a pane takes no snapshot and starts no
+// recording without the channel's right, whoever asks it, and a clip over several windows goes to the
+// download only when every clipped channel may be downloaded.
+#include "kx_test.h"
+#include "playback_fixture.h"
+
+#include "database/kx_user.h"
+#include "playback/playback_hooks.h"
+#include "users/kx_channel_right.h"
+#include "users/kx_cur_user_right.h"
+#include "playback/widget_playback_videos.h"
+#include "widgets/kx_widget_action.h"
+
+#include <QDirIterator>
+
+using namespace pbtest;
+
+namespace pbtest {
+
+// The device account may do everything on every channel, downloads included.
+class DeviceAllowsAll : public RightsChannelSource {
+public:
+    QList<RightsChannel> channels() const override { return {}; }
+    bool deviceOf(const RightsChannel &, RightsDevice *device) const override
+    {
+        device->kind = 0;
+        device->controlBit41 = true;
+        for (int k = 0; k < DeviceUserRights::kKinds; ++k) {
+            device->rights.user[k] = true;
+            device->rights.mask[k] = 0xFFFFFFFFU;
+        }
+        return true;
+    }
+};
+
+}  // namespace pbtest
+
+class tst_playback_rights : public QObject, public PageFixture {
+    Q_OBJECT
+private:
+    QList<QList<ClipRange>> m_clips;
+    DeviceAllowsAll m_device;
+
+    // An operator who may play back both channels; the first lacks capture and record, the second
+    // download.
+    void useOperator(bool secondMayDownload)
+    {
+        auto *user = new KXUser;
+        user->Type = 1;
+        user->Name = "operator";
+        RightsChannelSource::install(&m_device);
+        KXCurUserRight *rights = KXCurUserRight::setCurrentUser(user);
+        KXChannelRight first;
+        first.setFlag(KXChannelRight::Capture, false);
+        first.setFlag(KXChannelRight::Record, false);
+        rights->setChannelRight(1000, first);
+        KXChannelRight second;
+        second.setFlag(KXChannelRight::DownloadRecord, secondMayDownload);
+        rights->setChannelRight(1001, second);
+    }
+
+    void searchTwo()
+    {
+        QVERIFY(tickChannel(m_page->channelTree(), record(1, 0)));
+        QVERIFY(tickChannel(m_page->channelTree(), record(1, 1)));
+        searchToday();
+        QCOMPARE(m_page->timeLine()->recordCount(1), 7);
+    }
+
+private slots:
+    void init()
+    {
+        m_clips.clear();
+        pbhooks::setTimeDownloadDialog(
+            [this](const QList<ClipRange> &clips, QWidget *) { m_clips << clips; });
+        QVERIFY(start({recorder()}));
+    }
+
+    void cleanup()
+    {
+        stop();
+        pbhooks::setTimeDownloadDialog(nullptr);
+        panetest::useAdministrator();
+    }
+
+    void snapshotAndRecordNeedTheirRights()
+    {
+        openPage();
+        searchTwo();
+        useOperator(true);
+        Widget_Playback_Video *pane = m_page->panes().first();
+        QTest::mouseClick(pane, Qt::LeftButton, {}, QPoint(10, 5));
+        click(button("m_pBtnPlay"));
+        QVERIFY(waitPlaying({pane}));
+        // The pane's own operations refuse, as a menu entry or a key would reach them.
+        m_notices.showMessage(QStringLiteral("none"));
+        pane->captureSnapshot();
+        QCOMPARE(panetest::lastNotice(), QStringLiteral("t183"));
+        pane->toggleLocalRecord();
+        QVERIFY(!pane->isRecording());
+        QDirIterator files(m_files.path(),
+                           {QStringLiteral("*.jpg"), QStringLiteral("*.png"), QStringLiteral("*.rf")},
+                           QDir::Files, QDirIterator::Subdirectories);
+        QVERIFY(!files.hasNext());
+        m_page->grid()->setCurrentPane(pane);
+        m_page->grid()->prepareMenu();
+        QVERIFY(!m_page->grid()->action(Widget_Playback_Videos::Snapshot)->isEnabled());
+        QVERIFY(!m_page->grid()->action(Widget_Playback_Videos::Record)->isEnabled());
+        click(button("m_pBtnStop"));
+    }
+
+    void clipNeedsTheDownloadRightOfEveryWindow_data()
+    {
+        QTest::addColumn<bool>("secondMayDownload");
+        QTest::addColumn<int>("clips");
+        QTest::newRow("both may") << true << 2;
+        QTest::newRow("the second may not") << false << 0;
+    }
+    void clipNeedsTheDownloadRightOfEveryWindow()
+    {
+        QFETCH(bool, secondMayDownload);
+        QFETCH(int, clips);
+        openPage();
+        searchTwo();
+        useOperator(secondMayDownload);
+        QTest::mouseClick(m_page->panes().first(), Qt::LeftButton, {}, QPoint(10, 5));
+        SSToolButton *clip = button("m_pBtnClipVideo");
+        QVERIFY(clip->isVisible());
+        m_notices.showMessage(QStringLiteral("none"));
+        click(clip);
+        QVERIFY(m_page->timeLine()->isClipMode());
+        click(clip);
+        if (clips == 0) {
+            QVERIFY(m_clips.isEmpty());
+            QCOMPARE(panetest::lastNotice(), QStringLiteral("t183"));
+            return;
+        }
+        QCOMPARE(m_clips.size(), 1);
+        QCOMPARE(m_clips.first().size(), clips);
+        QCOMPARE(m_clips.first().at(1).channel, record(1, 1));
+        QCOMPARE(m_clips.first().at(1).streamIndex, QStringLiteral("0"));
+        QCOMPARE(
+            packedToDateTime(m_clips.first().at(0).begin).secsTo(packedToDateTime(m_clips.first().at(0).end)),
+            30 * 60);
+        QVERIFY(!m_page->timeLine()->isClipMode());
+    }
+};
+
+KX_TEST(tst_playback_rights)
+#include "tst_playback_rights.moc"
