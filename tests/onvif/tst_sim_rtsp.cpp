@@ -3,6 +3,7 @@
 
 #include "onvif_rtsp.h"
 #include "onvif_servers.h"
+#include "video_decoder.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,6 +15,10 @@
 #include <atomic>
 #include <chrono>
 #include <thread>
+
+extern "C" {
+#include <libavutil/frame.h>
+}
 
 using kxsim::WorldControl;
 
@@ -210,6 +215,55 @@ private slots:
         for (qint64 t : arrivals)
             early += t - arrivals.first() < 600 ? 1 : 0;
         QVERIFY2(early <= 9, qPrintable(QStringLiteral("%1 frames in the first 600 ms").arg(early)));
+    }
+
+    // Our own reader and decoder: every frame gives a whole picture, none marked damaged.
+    void ourPlayerDecodesEveryFrame_data()
+    {
+        QTest::addColumn<QByteArray>("device");
+        QTest::addColumn<bool>("udp");
+        QTest::newRow("H.264 over TCP") << QByteArray("cam") << false;
+        QTest::newRow("H.264 over UDP") << QByteArray("cam") << true;
+        QTest::newRow("H.265 over TCP") << QByteArray("cam2") << false;
+    }
+    void ourPlayerDecodesEveryFrame()
+    {
+        QFETCH(QByteArray, device);
+        QFETCH(bool, udp);
+        kxonvif::RtspSource src;
+        src.url = QStringLiteral("rtsp://127.0.0.1:%1/ch0/main").arg(m_servers.rtspPort(device.constData()));
+        src.user = QStringLiteral("admin");
+        src.password = QStringLiteral("pw");
+        src.udp = udp;
+        std::atomic<bool> cancel{false};
+        std::atomic<bool> done{false};
+        int frames = 0, pictures = 0, damaged = 0;
+        QString error;
+        std::thread reader([&] {
+            kxonvif::RtspReader r(&cancel);
+            if (r.open(src, 10000, &error)) {
+                kxmedia::VideoDecoder decoder(r.codec());
+                std::vector<uint8_t> frame;
+                bool key = false;
+                const size_t header = sizeof(kxmedia::KxFrameHeader);
+                while (frames < 30 && r.next(&frame, &key, 5000)) {
+                    ++frames;
+                    if (decoder.decode(frame.data() + header, frame.size() - header, frames) == 1) {
+                        ++pictures;
+                        const AVFrame *pic = decoder.picture();
+                        damaged += pic->decode_error_flags || (pic->flags & AV_FRAME_FLAG_CORRUPT) ? 1 : 0;
+                    }
+                }
+            }
+            done = true;
+        });
+        const bool ended = QTest::qWaitFor([&] { return done.load(); }, 40000);
+        cancel = true;
+        reader.join();
+        QVERIFY(ended);
+        QVERIFY2(frames == 30, qPrintable(error));
+        QCOMPARE(pictures, frames);
+        QCOMPARE(damaged, 0);
     }
 
     // Every port the world opens, the media ports of a UDP session included, is on 127.0.0.1.
