@@ -130,7 +130,10 @@ int main(int argc, char **argv)
     }
     if (kind == "undefined") {
         volatile int big = 0x7fffffff;
-        return big + 1 > 0 ? 0 : 1;
+        volatile int one = 1;
+        const int sum = big + one;
+        std::printf("%d\n", sum);
+        return 0;
     }
     if (kind == "clean-thread") {
         sqlWorker();
