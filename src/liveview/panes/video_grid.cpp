@@ -556,7 +556,10 @@ void KXVideoScreen::doRestorePreview()
     int sum = 0;
     for (const StreamStatus &s : m_saved.streams)
         sum += openChannelInVideo(s);
-    m_pageStart = qMax(0, m_saved.screenBeginIndex);
+    // A page start past the largest grid would make panes one by one up to it.
+    m_pageStart = m_saved.screenBeginIndex >= 0 && m_saved.screenBeginIndex < kMaxStatusPanes
+                      ? m_saved.screenBeginIndex
+                      : 0;
     showScreenPage(m_pageStart);
     if (m_saved.isScreenEnlarge && !isEnlarged() && m_pageStart < m_frames.size()) {
         setSelectedVideo(m_frames.at(m_pageStart));

@@ -311,6 +311,23 @@ private slots:
         m_grid->stopAllPreview();
     }
 
+    // A saved page start far past the largest grid (a status file not of this program) opens the
+    // first page, with no more panes than the grid shows.
+    void farPageStartOpensTheFirstPage()
+    {
+        m_grid->openGroupChannels(channelsOf("10.9.1.20").mid(0, 1));
+        MainviewStatus saved;
+        m_grid->saveScreenStatus(saved);
+        m_grid->stopAllPreview();
+        const int panes = m_grid->frames().size();
+        saved.screenBeginIndex = 5000;
+        m_grid->restoreScreenStatus(saved);
+        QVERIFY(QTest::qWaitFor([&] { return !m_grid->isEmptyScreen(); }, 5000));
+        QCOMPARE(m_grid->frames().size(), panes);
+        QVERIFY(m_grid->frames().at(0)->isVisible());
+        m_grid->stopAllPreview();
+    }
+
     // The last minutes of the channel play back inside the pane; the return button gives live video back.
     void instantPlaybackShowsTheLastMinutes()
     {
