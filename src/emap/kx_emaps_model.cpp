@@ -130,10 +130,11 @@ bool KXEMapsModel::removeChannelFromMap(int channelId, int mapId)
         m_channelIndex.remove(channelId);
         return false;
     }
+    // Only the map named leaves the channel's list; the channel is on no map once the list is empty.
     QList<int> maps = m_channelIndex.take(channelId);
-    if (maps.size() < 2)
-        return true;
     maps.removeOne(mapId);
+    if (maps.isEmpty())
+        return true;
     m_channelIndex.insert(channelId, maps);
     return false;
 }

@@ -7,6 +7,7 @@
 #include "devicemgmt/device_tree_hooks.h"
 #include "devicemgmt/kx_equipment_model.h"
 #include "devicemgmt/widget_device_table.h"
+#include "emap/kx_emaps_model.h"
 #include "liveview/panes/live_pane_hooks.h"
 #include "shell/main_window.h"
 #include "tree/kx_item_data.h"
@@ -244,6 +245,23 @@ void wireDevicesToTree(KXEquipmentModel *devices, kxTreeModel *tree)
     deviceHooks.deviceModified = [treeModel](DeviceIteminfo *device, bool nameChanged) {
         deviceModified(treeModel, device, nameChanged);
     };
+    // The e-map model marks the channels placed on a map in this tree.
+    KXEMapsModel::setChannelMarker([treeModel](const QList<qint64> &channels, bool marked) {
+        if (!treeModel)
+            return;
+        if (marked) {
+            treeModel->markEmapChannels(channels);
+        } else {
+            for (qint64 id : channels) {
+                if (kxChannelData *channel = treeModel->channelById(quint64(id)))
+                    channel->m_bOnEmap = false;
+            }
+        }
+        for (qint64 id : channels) {
+            if (kxChannelData *channel = treeModel->channelById(quint64(id)))
+                treeModel->refreshItem(channel);
+        }
+    });
     for (DeviceIteminfo *device : devices->devices())
         link()->attach(device);
     QObject::connect(devices, &KXEquipmentModel::deviceItemAdded, link(), &TreeDeviceLink::attach);

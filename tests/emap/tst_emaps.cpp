@@ -203,7 +203,9 @@ private slots:
         QTest::addColumn<QList<int>>("left");
         QTest::newRow("missing id in three") << QList<int>{1, 2, 3} << 9 << false << QList<int>{1, 2, 3};
         QTest::newRow("one of three") << QList<int>{1, 2, 2} << 2 << false << QList<int>{1, 2};
-        QTest::newRow("one entry of another map") << QList<int>{4} << 9 << true << QList<int>{};
+        // A channel on one other map stays on it: only the map named leaves the list.
+        QTest::newRow("one entry of another map") << QList<int>{4} << 9 << false << QList<int>{4};
+        QTest::newRow("its only map") << QList<int>{4} << 4 << true << QList<int>{};
         QTest::newRow("all") << QList<int>{1, 2} << -1 << false << QList<int>{};
     }
     void removeChannelFromMap()

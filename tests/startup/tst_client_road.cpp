@@ -9,6 +9,9 @@
 #include "database/data_base_wrap.h"
 #include "database/kx_data_base.h"
 #include "device/device_iteminfo.h"
+#include "emap/page/emap_tree_view.h"
+#include "emap/page/kx_emap_page.h"
+#include "liveview/tools/cruise_task_widget.h"
 #include "devicemgmt/kx_equipment_model.h"
 #include "devicemgmt/widget_device_add.h"
 #include "devicemgmt/widget_device_table.h"
@@ -51,6 +54,7 @@
 QWidget *createDeviceManagementPage(QWidget *parent);
 // The live page's registration (the executable collects these lines; the test names the pages it uses).
 void kx_shell_page_register_0();
+void kx_shell_page_register_13();
 
 namespace roadtest {
 
@@ -357,6 +361,7 @@ class TstClientRoad : public QObject {
         kxstartup::SessionSetup session;
         session.registerPages = [] {
             kx_shell_page_register_0();
+            kx_shell_page_register_13();
             kxshell::registerPageFactory(6, createDeviceManagementPage);
         };
         return kxstartup::runSession(session);
@@ -484,6 +489,7 @@ private slots:
         QString viewReopenFailure;
         QList<qint64> viewChannels;
         bool viewPlays = false;
+        bool emapShown = false;
         RunGuard secondGuard(kRunBoundMs);
         secondGuard.step(QStringLiteral("second start: login and main window"));
         whenReady(
@@ -513,6 +519,12 @@ private slots:
                     QTest::qWaitFor([&] { return !shownChannels(live).contains(0); }, 30000))
                     viewChannels = shownChannels(live);
                 viewPlays = twoPanesPlay(live);
+                // The e-map page opens from its home tile with the shared tree's channels.
+                secondGuard.step(QStringLiteral("second start: the e-map page"));
+                userstest::click(window->homePage()->tile(13));
+                auto *emap = qobject_cast<KXEmapPage *>(window->findPage(QStringLiteral("Emap_Config")));
+                emapShown = emap && QTest::qWaitFor([emap] { return emap->isVisible(); }, 10000) &&
+                            emap->tree()->model()->rowCount() > 0 && emap->mapList()->addTile()->isVisible();
                 secondGuard.step(QStringLiteral("second start: quitting"));
                 quitThroughTitleBar(window);
             });
@@ -527,6 +539,7 @@ private slots:
         QVERIFY2(viewReopenFailure.isEmpty(), qPrintable(viewReopenFailure));
         QCOMPARE(viewChannels, firstChannels);
         QVERIFY(viewPlays);
+        QVERIFY2(emapShown, "the e-map page did not open from its home tile with the tree");
     }
 
     // An installation without accounts: the login dialog's device page logs in to the recorder and

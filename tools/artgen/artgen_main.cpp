@@ -557,6 +557,253 @@ void drawFisheyePictures()
     });
 }
 
+namespace {
+
+// A camera hot spot: a pin with a lens; a dome camera's pin holds a half sphere.
+void hotspot(QPainter &p, const QRectF &r, const QColor &body, bool dome)
+{
+    const qreal u = r.width() / 44.0;
+    QPainterPath pin;
+    const QPointF top = r.topLeft() + QPointF(22 * u, 3 * u);
+    pin.moveTo(r.left() + 22 * u, r.top() + 42 * u);
+    pin.cubicTo(r.left() + 8 * u, r.top() + 26 * u, r.left() + 6 * u, r.top() + 17 * u, r.left() + 8 * u,
+                r.top() + 12 * u);
+    pin.arcTo(QRectF(r.left() + 7 * u, top.y(), 30 * u, 30 * u), 200, -220);
+    pin.cubicTo(r.left() + 38 * u, r.top() + 17 * u, r.left() + 36 * u, r.top() + 26 * u, r.left() + 22 * u,
+                r.top() + 42 * u);
+    p.setPen(pen(body.darker(160), 1.5 * u));
+    p.setBrush(body);
+    p.drawPath(pin);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0x1e, 0x21, 0x24));
+    if (dome) {
+        p.drawChord(QRectF(r.left() + 12 * u, r.top() + 8 * u, 20 * u, 20 * u), 0, -180 * 16);
+        p.setBrush(QColor(0x9f, 0xd8, 0xff));
+        p.drawEllipse(QPointF(r.left() + 22 * u, r.top() + 21 * u), 3 * u, 3 * u);
+    } else {
+        p.drawRoundedRect(QRectF(r.left() + 12 * u, r.top() + 12 * u, 17 * u, 10 * u), 2 * u, 2 * u);
+        QPolygonF lens;
+        lens << QPointF(r.left() + 29 * u, r.top() + 14 * u) << QPointF(r.left() + 34 * u, r.top() + 11 * u)
+             << QPointF(r.left() + 34 * u, r.top() + 23 * u) << QPointF(r.left() + 29 * u, r.top() + 20 * u);
+        p.drawPolygon(lens);
+    }
+}
+
+// A hot region: a folded map sheet with an arrow into it.
+void mapSheet(QPainter &p, const QRectF &r, const QColor &c)
+{
+    const qreal u = r.width() / 44.0;
+    QPolygonF sheet;
+    sheet << QPointF(r.left() + 4 * u, r.top() + 10 * u) << QPointF(r.left() + 15 * u, r.top() + 6 * u)
+          << QPointF(r.left() + 29 * u, r.top() + 10 * u) << QPointF(r.left() + 40 * u, r.top() + 6 * u)
+          << QPointF(r.left() + 40 * u, r.top() + 34 * u) << QPointF(r.left() + 29 * u, r.top() + 38 * u)
+          << QPointF(r.left() + 15 * u, r.top() + 34 * u) << QPointF(r.left() + 4 * u, r.top() + 38 * u);
+    p.setPen(pen(c.darker(170), 1.5 * u));
+    p.setBrush(c);
+    p.drawPolygon(sheet);
+    p.setPen(pen(c.darker(170), 1.2 * u));
+    p.drawLine(QPointF(r.left() + 15 * u, r.top() + 6 * u), QPointF(r.left() + 15 * u, r.top() + 34 * u));
+    p.drawLine(QPointF(r.left() + 29 * u, r.top() + 10 * u), QPointF(r.left() + 29 * u, r.top() + 38 * u));
+    p.setPen(pen(Qt::white, 2.6 * u));
+    p.drawLine(QPointF(r.left() + 12 * u, r.top() + 29 * u), QPointF(r.left() + 30 * u, r.top() + 17 * u));
+    p.drawPolyline(QPolygonF() << QPointF(r.left() + 22 * u, r.top() + 16 * u)
+                               << QPointF(r.left() + 30 * u, r.top() + 17 * u)
+                               << QPointF(r.left() + 29 * u, r.top() + 25 * u));
+}
+
+// A small round badge with a mark, for the alarm column of a map object.
+void alarmBadge(const QString &name, const QColor &fill,
+                const std::function<void(QPainter &, const QRectF &)> &mark)
+{
+    QImage image = blank(24, 24);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(pen(fill.darker(150), 1.2));
+    p.setBrush(fill);
+    p.drawEllipse(QRectF(1.5, 1.5, 21, 21));
+    mark(p, QRectF(0, 0, 24, 24));
+    p.end();
+    save(image, name);
+}
+
+void drawEmapPictures()
+{
+    const QColor camera(0x3f, 0xb5, 0x5e);
+    icon(QStringLiteral("emap/emap-hotspot"), 44, camera,
+         [](QPainter &p, const QRectF &r, const QColor &c) { hotspot(p, r, c, false); });
+    icon(QStringLiteral("emap/emap-hotspot_ball"), 44, camera,
+         [](QPainter &p, const QRectF &r, const QColor &c) { hotspot(p, r, c, true); });
+    icon(QStringLiteral("emap/emap-hot-region"), 44, QColor(0x3a, 0x8e, 0xd8), mapSheet);
+
+    // The map page's bar: 48-pixel sprites.
+    auto small = [](const QRectF &r) {
+        return r.adjusted(r.width() * 0.14, r.height() * 0.14, -r.width() * 0.14, -r.height() * 0.14);
+    };
+    sprite(QStringLiteral("emap/back"), 48, [](QPainter &p, const QRectF &r, const QColor &c) {
+        chevron(p, r.adjusted(-4, 0, -4, 0), c, 0);
+        p.setPen(pen(c, 3));
+        p.drawLine(QPointF(r.left() + 17, r.center().y()), QPointF(r.right() - 12, r.center().y()));
+    });
+    auto plusMark = [](QPainter &p, const QRectF &r, const QColor &c) {
+        p.setPen(pen(c, 2.6));
+        p.drawLine(QPointF(r.right() - 12, r.top() + 6), QPointF(r.right() - 12, r.top() + 18));
+        p.drawLine(QPointF(r.right() - 18, r.top() + 12), QPointF(r.right() - 6, r.top() + 12));
+    };
+    auto penMark = [](QPainter &p, const QRectF &r, const QColor &c) {
+        p.setPen(pen(c, 2.6));
+        p.drawLine(QPointF(r.right() - 19, r.top() + 19), QPointF(r.right() - 6, r.top() + 6));
+        p.drawLine(QPointF(r.right() - 21, r.top() + 21), QPointF(r.right() - 19, r.top() + 19));
+    };
+    auto crossMark = [](QPainter &p, const QRectF &r, const QColor &c) {
+        cross(p, QRectF(r.right() - 22, r.top() + 2, 20, 20), c);
+    };
+    const QList<QPair<QString, std::function<void(QPainter &, const QRectF &, const QColor &)>>> marks = {
+        {QStringLiteral("add"), plusMark},
+        {QStringLiteral("modify"), penMark},
+        {QStringLiteral("del"), crossMark}};
+    for (const auto &mark : marks) {
+        const auto draw = mark.second;
+        sprite(QStringLiteral("emap/emap-hot-region-") + mark.first, 48,
+               [draw, small](QPainter &p, const QRectF &r, const QColor &c) {
+                   mapSheet(p, small(r).translated(-3, 3), QColor(c.red(), c.green(), c.blue(), 200));
+                   draw(p, r, c);
+               });
+        if (mark.first == QLatin1String("add"))
+            continue;
+        sprite(QStringLiteral("emap/emap-hotspot-") + mark.first, 48,
+               [draw, small](QPainter &p, const QRectF &r, const QColor &c) {
+                   hotspot(p, small(r).translated(-3, 3), c, false);
+                   draw(p, r, c);
+               });
+    }
+    sprite(QStringLiteral("emap/clear-alarm"), 48, [](QPainter &p, const QRectF &r, const QColor &c) {
+        const qreal u = r.width() / 48.0;
+        QPainterPath bell;
+        bell.moveTo(r.left() + 12 * u, r.top() + 33 * u);
+        bell.quadTo(r.left() + 15 * u, r.top() + 28 * u, r.left() + 15 * u, r.top() + 21 * u);
+        bell.arcTo(QRectF(r.left() + 15 * u, r.top() + 10 * u, 18 * u, 20 * u), 180, -180);
+        bell.quadTo(r.left() + 33 * u, r.top() + 28 * u, r.left() + 36 * u, r.top() + 33 * u);
+        bell.closeSubpath();
+        p.setPen(pen(c, 2.4 * u));
+        p.setBrush(Qt::NoBrush);
+        p.drawPath(bell);
+        p.drawLine(QPointF(r.left() + 21 * u, r.top() + 37 * u),
+                   QPointF(r.left() + 27 * u, r.top() + 37 * u));
+        p.setPen(pen(kRed, 3 * u));
+        p.drawLine(QPointF(r.left() + 9 * u, r.top() + 9 * u), QPointF(r.left() + 39 * u, r.top() + 39 * u));
+    });
+
+    // The move panel: 24-pixel sprites.
+    const int arrows[4][2] = {{0, -1}, {-1, 0}, {1, 0}, {0, 1}};
+    const char *arrowNames[4] = {"up", "left", "right", "down"};
+    for (int i = 0; i < 4; ++i) {
+        const int dx = arrows[i][0], dy = arrows[i][1];
+        sprite(QStringLiteral("emap/emap-move-%1").arg(QLatin1String(arrowNames[i])), 24,
+               [dx, dy](QPainter &p, const QRectF &r, const QColor &c) {
+                   const QPointF o = r.center();
+                   QPolygonF tri;
+                   if (dy != 0)
+                       tri << o + QPointF(0, 6 * dy) << o + QPointF(-6, -4 * dy) << o + QPointF(6, -4 * dy);
+                   else
+                       tri << o + QPointF(6 * dx, 0) << o + QPointF(-4 * dx, -6) << o + QPointF(-4 * dx, 6);
+                   p.setPen(Qt::NoPen);
+                   p.setBrush(c);
+                   p.drawPolygon(tri);
+               });
+    }
+    sprite(QStringLiteral("emap/emap-full-screen"), 24, [](QPainter &p, const QRectF &r, const QColor &c) {
+        p.setPen(pen(c, 1.8));
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(r.adjusted(6, 6, -6, -6));
+        p.drawPoint(r.center());
+    });
+    sprite(QStringLiteral("emap/emap-scacle-add"), 24, [](QPainter &p, const QRectF &r, const QColor &c) {
+        p.setPen(pen(c, 2.2));
+        p.drawLine(QPointF(r.center().x(), r.top() + 6), QPointF(r.center().x(), r.bottom() - 6));
+        p.drawLine(QPointF(r.left() + 6, r.center().y()), QPointF(r.right() - 6, r.center().y()));
+    });
+    sprite(QStringLiteral("emap/emap-scacle-reduce"), 24, [](QPainter &p, const QRectF &r, const QColor &c) {
+        p.setPen(pen(c, 2.2));
+        p.drawLine(QPointF(r.left() + 6, r.center().y()), QPointF(r.right() - 6, r.center().y()));
+    });
+
+    // The overview's toggle.
+    for (const bool expand : {true, false}) {
+        QImage image = blank(15, 44);
+        QPainter p(&image);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(kPlate);
+        p.drawRoundedRect(QRectF(0.5, 0.5, 14, 43), 3, 3);
+        chevron(p, QRectF(-5, 7, 25, 30), kGlyph, expand ? 0 : 1);
+        p.end();
+        save(image, expand ? QStringLiteral("emap/expand") : QStringLiteral("emap/collapse"));
+    }
+
+    // Alarm badges of a map object.
+    alarmBadge(QStringLiteral("emap/emap-alarm-motion"), kRed, [](QPainter &p, const QRectF &r) {
+        p.setPen(pen(Qt::white, 1.6));
+        for (int i = 0; i < 3; ++i)
+            p.drawLine(QPointF(r.left() + 6 + 3 * i, r.top() + 16),
+                       QPointF(r.left() + 10 + 3 * i, r.top() + 8));
+    });
+    alarmBadge(
+        QStringLiteral("emap/emap-alarm-io"), QColor(0xf0, 0x8c, 0x1e), [](QPainter &p, const QRectF &r) {
+            p.setPen(pen(Qt::white, 1.8));
+            p.drawLine(QPointF(r.left() + 7, r.center().y()), QPointF(r.right() - 9, r.center().y()));
+            p.drawPolyline(QPolygonF()
+                           << QPointF(r.right() - 12, r.top() + 8) << QPointF(r.right() - 7, r.center().y())
+                           << QPointF(r.right() - 12, r.bottom() - 8));
+        });
+    alarmBadge(QStringLiteral("emap/emap-alarm-PIR"), QColor(0xc8, 0x3c, 0xc8),
+               [](QPainter &p, const QRectF &r) {
+                   p.setPen(pen(Qt::white, 1.5));
+                   p.setBrush(Qt::NoBrush);
+                   p.drawArc(QRectF(r.left() + 6, r.top() + 6, 12, 12), 30 * 16, 120 * 16);
+                   p.drawArc(QRectF(r.left() + 9, r.top() + 9, 6, 6), 30 * 16, 120 * 16);
+                   p.drawPoint(r.center() + QPointF(0, 3));
+               });
+    alarmBadge(QStringLiteral("emap/emap-alarm-covered"), QColor(0x64, 0x64, 0x6e),
+               [](QPainter &p, const QRectF &r) {
+                   p.setPen(pen(Qt::white, 1.6));
+                   p.setBrush(Qt::NoBrush);
+                   p.drawEllipse(r.center(), 5, 5);
+                   p.drawLine(QPointF(r.left() + 6, r.bottom() - 6), QPointF(r.right() - 6, r.top() + 6));
+               });
+
+    // The map list's add tile and the add dialog's folder button.
+    {
+        QImage image = blank(235, 210);
+        QPainter p(&image);
+        p.setRenderHint(QPainter::Antialiasing);
+        QPen dashed(kGlyph, 2, Qt::DashLine);
+        p.setPen(dashed);
+        p.setBrush(QColor(0x2a, 0x2d, 0x31));
+        p.drawRoundedRect(QRectF(4, 4, 227, 202), 10, 10);
+        mapSheet(p, QRectF(77, 44, 80, 80), QColor(0x3a, 0x8e, 0xd8));
+        p.setPen(pen(kAccent, 6));
+        p.drawLine(QPointF(117, 142), QPointF(117, 186));
+        p.drawLine(QPointF(95, 164), QPointF(139, 164));
+        p.end();
+        save(image, QStringLiteral("emap/AddMap"));
+    }
+    icon(QStringLiteral("emap/folderEmap"), 20, kGlyph, [](QPainter &p, const QRectF &r, const QColor &c) {
+        QPainterPath folder;
+        folder.moveTo(r.left() + 2, r.top() + 5);
+        folder.lineTo(r.left() + 8, r.top() + 5);
+        folder.lineTo(r.left() + 10, r.top() + 7);
+        folder.lineTo(r.right() - 2, r.top() + 7);
+        folder.lineTo(r.right() - 2, r.bottom() - 4);
+        folder.lineTo(r.left() + 2, r.bottom() - 4);
+        folder.closeSubpath();
+        p.setPen(pen(c, 1.4));
+        p.setBrush(Qt::NoBrush);
+        p.drawPath(folder);
+    });
+}
+
+}  // namespace
+
 int main(int argc, char **argv)
 {
     QGuiApplication app(argc, argv);
@@ -628,6 +875,7 @@ int main(int argc, char **argv)
     drawStatePictures();
     drawDevicePictures();
     drawFisheyePictures();
+    drawEmapPictures();
     std::printf("%d pictures written to %s\n", g_written, qPrintable(g_root));
     return g_written > 0 ? 0 : 1;
 }

@@ -1,0 +1,227 @@
+#include "alarms/video/kx_preview_video_for_emap.h"
+
+#include "alarms/alarm_tablemodel.h"
+#include "app/language_text_table.h"
+#include "app/resource_path.h"
+#include "liveview/panes/live_channel.h"
+#include "liveview/panes/video_pane.h"
+#include "tree/kx_item_data.h"
+#include "users/kx_cur_user_right.h"
+#include "widgets/model_msg_helper.h"
+#include "widgets/ss_tool_button.h"
+
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kBarHeight = 30;
+
+bool allowed(const PreviewVideo *pane, bool (KXCurUserRight::*right)(const RightsChannel &) const)
+{
+    LiveChannel *channel = pane ? pane->channel() : nullptr;
+    KXCurUserRight *rights = KXCurUserRight::current();
+    return channel && rights && (rights->*right)(channel->rightsChannel());
+}
+
+}  // namespace
+
+KXVideoControlBar::KXVideoControlBar(PreviewVideo *livePane, QWidget *parent)
+    : QFrame(parent), m_livePane(livePane)
+{
+    setObjectName(QStringLiteral("EMappreviewBar"));
+    auto *layout = new QHBoxLayout(this);
+    layout->addStretch();
+    layout->setContentsMargins(0, 0, 40, 0);
+    layout->setSpacing(6);
+    auto makeButton = [this, layout](int tip, const char *sprite, int stateSet) {
+        auto *button = new SSToolButton(this);
+        button->setObjectName(QStringLiteral("previewCtrBtn"));
+        button->setIconSize(QSize(20, 20));
+        button->setToolTip(textById(tip));
+        button->setSpriteStyle(pngResourcePath(QString::fromLatin1(sprite)), 3, 32, stateSet, 0);
+        layout->addWidget(button);
+        return button;
+    };
+    m_snapshot = makeButton(Text::Snapshot, "preview/CtrBar_snap", 6);
+    m_record = makeButton(Text::Record, "preview/CtrBar_record", 6);
+    m_zoom = makeButton(Text::DigitalZoom, "preview/CtrBar_zoom", 7);
+    connect(m_snapshot, &SSToolButton::clicked, this, &KXVideoControlBar::doStartCapture);
+    connect(m_record, &SSToolButton::clicked, this, &KXVideoControlBar::doStartOrStopRecord);
+    connect(m_zoom, &SSToolButton::clicked, this, &KXVideoControlBar::doSwitchMagnifierMode);
+    refreshButtons();
+}
+
+KXVideoControlBar::~KXVideoControlBar() = default;
+
+void KXVideoControlBar::refreshButtons()
+{
+    m_snapshot->setEnabled(allowed(m_livePane, &KXCurUserRight::hasCaptureRight));
+    m_record->setEnabled(allowed(m_livePane, &KXCurUserRight::hasRecordRight));
+    refreshRecordSprite();
+}
+
+void KXVideoControlBar::refreshRecordSprite()
+{
+    const bool recording = m_livePane && m_livePane->isRecording();
+    m_record->setSpriteStyle(pngResourcePath(recording ? QStringLiteral("playback/Controlbar_recording")
+                                                       : QStringLiteral("playback/Controlbar_record")),
+                             3, 32, 6, 0);
+}
+
+void KXVideoControlBar::doStartCapture()
+{
+    if (!m_livePane || !m_livePane->channel())
+        return;
+    if (!allowed(m_livePane, &KXCurUserRight::hasCaptureRight)) {
+        Model_MsgHelper::instance()->showMessage(textById(Text::YouDoNotHavePermissionFor));
+        return;
+    }
+    m_livePane->capturePicture();
+}
+
+void KXVideoControlBar::doStartOrStopRecord()
+{
+    if (m_livePane && m_livePane->channel()) {
+        if (!allowed(m_livePane, &KXCurUserRight::hasRecordRight)) {
+            Model_MsgHelper::instance()->showMessage(textById(Text::YouDoNotHavePermissionFor));
+            return;
+        }
+        m_livePane->toggleLocalRecord();
+    }
+    refreshRecordSprite();
+}
+
+void KXVideoControlBar::doSwitchMagnifierMode()
+{
+    if (m_livePane && m_livePane->channel())
+        m_livePane->switchDigitalZoom();
+}
+
+void KXVideoControlBar::doOpenOrCloseSound()
+{
+    if (m_livePane && m_livePane->channel())
+        m_livePane->toggleSound();
+}
+
+KXPreviewVideoForEmap::KXPreviewVideoForEmap(kxChannelData *channel, QWidget *parent, bool smallFixed,
+                                             bool alarmMode)
+    : QFrame(parent), m_channel(channel), m_alarmMode(alarmMode), m_smallFixed(smallFixed)
+{
+    if (smallFixed)
+        setFixedSize(352, 288);
+    else if (!alarmMode)
+        resize(400, 300);
+    m_livePane = new PreviewVideo(nullptr, this);
+    if (channel)
+        m_livePane->bindChannel(LiveChannel::of(channel));
+    m_livePane->startSubStreamPreview();
+    m_livePane->show();
+    m_livePane->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+
+    m_titleLabel = new QLabel(this);
+    m_titleLabel->setObjectName(QStringLiteral("alarmVideoLab"));
+    m_titleLabel->setVisible(alarmMode);
+    m_titleLabel->setAlignment(Qt::AlignCenter);
+    m_titleLabel->setStyleSheet(QStringLiteral(
+        "QLabel#alarmVideoLab{background-color: qlineargradient(x1: 0, y1: 0, x2: 0, y2: 1,stop:0 "
+        "rgb(60,60,60),stop:1.0 rgb(30,30,30));color:rgb(255,255,255);}"));
+    if (channel)
+        m_titleLabel->setText(channel->name());
+
+    m_controlBar = new KXVideoControlBar(m_livePane, this);
+    if (!alarmMode) {
+        m_controlBar->setFixedHeight(kBarHeight);
+        if (!smallFixed)
+            m_controlBar->setFixedWidth(400);
+    }
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(m_titleLabel);
+    layout->addWidget(m_livePane);
+    const int margin = alarmMode ? 0 : 3;
+    layout->setContentsMargins(margin, margin, margin, margin);
+    m_controlBar->raise();
+    placeBar();
+    m_controlBar->hide();
+}
+
+KXPreviewVideoForEmap::~KXPreviewVideoForEmap()
+{
+    if (m_livePane)
+        m_livePane->stopSubStreamPreview();
+    m_destroyed = true;
+}
+
+void KXPreviewVideoForEmap::setChannel(kxChannelData *channel)
+{
+    if (!m_livePane)
+        return;
+    if (!channel) {
+        m_livePane->stopSubStreamPreview();
+        return;
+    }
+    if (m_channel == channel)
+        return;
+    m_livePane->stopSubStreamPreview();
+    m_livePane->bindChannel(LiveChannel::of(channel));
+    m_channel = channel;
+    m_titleLabel->setText(channel->name());
+    m_livePane->startSubStreamPreview();
+    m_controlBar->refreshButtons();
+}
+
+void KXPreviewVideoForEmap::clearChannel()
+{
+    if (!m_livePane || !m_channel)
+        return;
+    m_livePane->stopSubStreamPreview();
+    m_titleLabel->clear();
+    setToolTip(QString());
+    m_channel = nullptr;
+}
+
+void KXPreviewVideoForEmap::closeChannel(kxChannelData *channel)
+{
+    if (channel && channel == m_channel)
+        clearChannel();
+}
+
+void KXPreviewVideoForEmap::setAlarmToolTip(const alarm_modelitem *alarm)
+{
+    if (!alarm)
+        return;
+    const int id = alarm_modelitem::typeTextId(alarm->alarmType);
+    const QString kind = id ? textById(id) : QString();
+    setToolTip(QStringLiteral("%1:\n%2:%3\n%4:%5")
+                   .arg(textById(Text::Confirm), textById(Text::AlarmType), kind, textById(Text::Time_11),
+                        alarm->alarmTime.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"))));
+}
+
+void KXPreviewVideoForEmap::placeBar()
+{
+    if (m_controlBar)
+        m_controlBar->setGeometry(1, height() - kBarHeight, width() - 2, kBarHeight);
+}
+
+void KXPreviewVideoForEmap::enterEvent(QEvent *event)
+{
+    QFrame::enterEvent(event);
+    if (m_controlBar && m_channel) {
+        placeBar();
+        m_controlBar->show();
+        m_controlBar->raise();
+    }
+}
+
+void KXPreviewVideoForEmap::leaveEvent(QEvent *event)
+{
+    QFrame::leaveEvent(event);
+    if (m_controlBar)
+        m_controlBar->hide();
+}
+
+void KXPreviewVideoForEmap::resizeEvent(QResizeEvent *event)
+{
+    QFrame::resizeEvent(event);
+    placeBar();
+}

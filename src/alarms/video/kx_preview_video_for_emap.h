@@ -1,0 +1,75 @@
+#pragma once
+
+#include "liveview/panes/live_channel.h"
+#include "liveview/panes/video_pane.h"
+#include "tree/kx_item_data.h"
+
+#include <QFrame>
+#include <QLabel>
+#include <QPointer>
+
+class SSToolButton;
+class alarm_modelitem;
+
+// The hover bar of a pop-up live pane: snapshot, record and digital zoom.
+class KXVideoControlBar : public QFrame {
+    Q_OBJECT
+public:
+    explicit KXVideoControlBar(PreviewVideo *livePane, QWidget *parent = nullptr);
+    ~KXVideoControlBar() override;
+
+    void refreshButtons();
+    SSToolButton *snapshotButton() const { return m_snapshot; }
+    SSToolButton *recordButton() const { return m_record; }
+    SSToolButton *zoomButton() const { return m_zoom; }
+
+public slots:
+    void doStartCapture();
+    void doStartOrStopRecord();
+    void doSwitchMagnifierMode();
+    void doOpenOrCloseSound();
+
+private:
+    void refreshRecordSprite();
+
+    QPointer<PreviewVideo> m_livePane;
+    SSToolButton *m_snapshot;
+    SSToolButton *m_record;
+    SSToolButton *m_zoom;
+};
+
+// One live pane that plays a channel's sub stream, with its hover bar: a pane of the alarm video
+// screen, or a stand-alone camera window of fixed size (the e-map's).
+class KXPreviewVideoForEmap : public QFrame {
+    Q_OBJECT
+public:
+    KXPreviewVideoForEmap(kxChannelData *channel, QWidget *parent, bool smallFixed, bool alarmMode);
+    ~KXPreviewVideoForEmap() override;
+
+    void setChannel(kxChannelData *channel);
+    void clearChannel();
+    void setAlarmToolTip(const alarm_modelitem *alarm);
+    kxChannelData *channel() const { return m_channel; }
+    PreviewVideo *livePane() const { return m_livePane; }
+    KXVideoControlBar *controlBar() const { return m_controlBar; }
+    bool isBusy() const { return m_channel != nullptr; }
+
+public slots:
+    void closeChannel(kxChannelData *channel);
+
+protected:
+    void enterEvent(QEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void placeBar();
+
+    QPointer<PreviewVideo> m_livePane;
+    QPointer<kxChannelData> m_channel;
+    QLabel *m_titleLabel;
+    KXVideoControlBar *m_controlBar = nullptr;
+    bool m_destroyed = false;
+    bool m_alarmMode;
+    bool m_smallFixed;
+};

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QPoint>
+#include <QStyledItemDelegate>
+#include <QTreeView>
+
+class kxTreeModelProxy;
+class QDropEvent;
+class QMimeData;
+
+// What a channel dragged from the e-map channel tree carries: the channel's id (TGroupChannel.ID),
+// never the address of its tree item. Only the canvas of this process reads it, and only from a
+// drag whose source is one of the e-map trees.
+namespace emapdrag {
+extern const char kMimeType[];
+QMimeData *makeMimeData(qint64 channelId);
+// The channel id of the data, or -1 for missing, short or foreign data.
+qint64 readMimeData(const QMimeData *mime);
+// The object a drop comes from: the running drag's source in this process, null for a drag from
+// another program. Tests, which cannot run Qt's drag loop, name the source with setTestSource.
+QObject *dropSource(const QDropEvent *event);
+void setTestSource(QObject *source);
+}  // namespace emapdrag
+
+// The channel tree of the e-map page: the device tree through the page's filter proxy. Channels
+// that the shown map does not hold yet are dragged from it onto the map.
+class KXEmapTreeView : public QTreeView {
+    Q_OBJECT
+public:
+    explicit KXEmapTreeView(QWidget *parent = nullptr);
+
+    void setProxyModel(kxTreeModelProxy *proxy) { m_proxy = proxy; }
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+
+private:
+    QPoint m_pressPos;
+    kxTreeModelProxy *m_proxy = nullptr;
+};
+
+// Shows each channel's e-map state (placed on a map or not) as its decoration.
+class KXEmapModelDelege : public QStyledItemDelegate {
+    Q_OBJECT
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override;
+};
