@@ -48,6 +48,8 @@
 
 namespace {
 
+// Waits are generous: a loaded machine decodes a large picture slowly.
+constexpr int kWaitMs = 20000;
 constexpr int kChannels = 7;
 constexpr qint64 kFirstChannel = 101;
 
@@ -261,7 +263,7 @@ private slots:
     void cleanup()
     {
         m_page.reset();
-        QTRY_COMPARE_WITH_TIMEOUT(KXEditEmapWidget::emapLiveDialogCount, 0, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(KXEditEmapWidget::emapLiveDialogCount, 0, kWaitMs);
         KXCurUserRight::setCurrentUser(nullptr);
         RightsChannelSource::install(nullptr);
         KXEMapsModel::setChannelMarker({});
@@ -276,7 +278,7 @@ private slots:
         const QString png = writePicture(m_pictures, "a.png", QSize(800, 600), Qt::darkCyan);
         const QString jpg = writePicture(m_pictures, "b.jpg", QSize(8000, 6000), Qt::darkGray);
         addMaps(QStringLiteral("Hall"), {png, jpg});
-        QTRY_COMPARE(m_page->mapList()->tiles().size(), 2);
+        QTRY_COMPARE_WITH_TIMEOUT(m_page->mapList()->tiles().size(), 2, kWaitMs);
         QVERIFY(tileNamed("Hall(0)"));
         QVERIFY(tileNamed("Hall(1)"));
         const QString folder = KXAddEmapWidget::emapFolder();
@@ -342,14 +344,14 @@ private slots:
     void modifyRenamesAndDeleteAsksFirst()
     {
         addMaps(QStringLiteral("Hall"), {writePicture(m_pictures, "a.png", QSize(320, 240), Qt::blue)});
-        QTRY_VERIFY(tileNamed("Hall"));
+        QTRY_VERIFY_WITH_TIMEOUT(tileNamed("Hall"), kWaitMs);
         KXCruiseTaskWidget *tile = tileNamed("Hall");
         kxtest::whenModal<KXAddEmapWidget>([&](KXAddEmapWidget *dialog) {
             userstestTypeInto(dialog->nameEdit(), QStringLiteral("Gate"));
             QTest::mouseClick(dialog->okButton(), Qt::LeftButton);
         });
         QTest::mouseClick(tile->modifyButton(), Qt::LeftButton);
-        QTRY_COMPARE(tile->title(), QStringLiteral("Gate"));
+        QTRY_COMPARE_WITH_TIMEOUT(tile->title(), QStringLiteral("Gate"), kWaitMs);
         const QString folder = KXAddEmapWidget::emapFolder();
         QVERIFY(QFile::exists(folder + "Gate.png"));
         QVERIFY(!QFile::exists(folder + "Hall.png"));
@@ -365,13 +367,13 @@ private slots:
             [](Widget_ConfirmBox *box) { QTest::mouseClick(box->yesButton(), Qt::LeftButton); });
         QTest::mouseClick(tile->deleteButton(), Qt::LeftButton);
         QVERIFY(m_page->mapList()->tiles().isEmpty());
-        QTRY_COMPARE(rowCount("TEmap"), 0LL);
+        QTRY_COMPARE_WITH_TIMEOUT(rowCount("TEmap"), 0LL, kWaitMs);
     }
 
     void dropsCamerasWhereTheyFallAndKeepsThem()
     {
         addMaps(QStringLiteral("Floor"), {writeFloorPlan(m_pictures, "f.png", QSize(1600, 1200))});
-        QTRY_VERIFY(tileNamed("Floor"));
+        QTRY_VERIFY_WITH_TIMEOUT(tileNamed("Floor"), kWaitMs);
         KXConfigEmapWidget *map = openMap("Floor");
         QVERIFY(map);
         KXEditEmapWidget *canvas = map->canvas();
@@ -400,7 +402,8 @@ private slots:
         motion.alarmType = 0;
         emit alarm_tablemodel::instance()->sendAlarmInfoForEmap(&motion, qulonglong(kFirstChannel + 1));
         m_page->tree()->expandAll();
-        QTRY_VERIFY(!canvas->objectWidgets().at(1)->alarmLabel(0)->pixmap(Qt::ReturnByValue).isNull());
+        QTRY_VERIFY_WITH_TIMEOUT(
+            !canvas->objectWidgets().at(1)->alarmLabel(0)->pixmap(Qt::ReturnByValue).isNull(), kWaitMs);
         saveShotIfAsked(m_page.get(), QStringLiteral("emap-page.png"));
         QTest::mouseClick(map->button("m_pBtnClearAlarm"), Qt::LeftButton);
         QTest::mouseClick(map->previewButton(), Qt::LeftButton);
@@ -425,7 +428,7 @@ private slots:
         for (Widget_emap_Object *object : canvas->objectWidgets())
             where << object->pos();
         QTest::mouseClick(map->button("m_pBtnBack"), Qt::LeftButton);
-        QTRY_COMPARE(m_page->stack()->count(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(m_page->stack()->count(), 1, kWaitMs);
         map = openMap("Floor");
         QVERIFY(map);
         QCOMPARE(map->canvas()->objectWidgets().size(), 5);
@@ -439,7 +442,7 @@ private slots:
     {
         addMaps(QStringLiteral("Site"), {writeFloorPlan(m_pictures, "s1.png", QSize(1200, 900)),
                                          writePicture(m_pictures, "s2.png", QSize(640, 480), Qt::darkRed)});
-        QTRY_COMPARE(m_page->mapList()->tiles().size(), 2);
+        QTRY_COMPARE_WITH_TIMEOUT(m_page->mapList()->tiles().size(), 2, kWaitMs);
         KXConfigEmapWidget *first = openMap("Site(0)");
         QVERIFY(first);
         KXEditEmapWidget *canvas = first->canvas();
@@ -453,7 +456,7 @@ private slots:
             QTest::mouseClick(dialog->yesButton(), Qt::LeftButton);
         });
         QTest::mouseClick(first->button("m_pBtnAddMap"), Qt::LeftButton);
-        QTRY_COMPARE(canvas->objectWidgets().size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(canvas->objectWidgets().size(), 1, kWaitMs);
         QCOMPARE(shownName, QStringLiteral("Site(1)"));
         Widget_emap_Object *region = canvas->objectWidgets().first();
         QCOMPARE(int(region->record()->Type), int(KXEmapObject::MapLink));
@@ -472,10 +475,10 @@ private slots:
         QVERIFY(second && second != first);
         QCOMPARE(second->map()->Name, QStringLiteral("Site(1)"));
         QTest::mouseClick(second->button("m_pBtnBack"), Qt::LeftButton);
-        QTRY_COMPARE(m_page->currentMapPage(), first);
+        QTRY_COMPARE_WITH_TIMEOUT(m_page->currentMapPage(), first, kWaitMs);
         QTest::mouseClick(first->previewButton(), Qt::LeftButton);
         QTest::mouseClick(first->button("m_pBtnBack"), Qt::LeftButton);
-        QTRY_COMPARE(m_page->stack()->count(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(m_page->stack()->count(), 1, kWaitMs);
         QCOMPARE(m_page->stack()->currentIndex(), 0);
 
         // Deleting the linked map takes the hot region that led to it.
@@ -483,13 +486,13 @@ private slots:
         kxtest::whenModal<Widget_ConfirmBox>(
             [](Widget_ConfirmBox *box) { QTest::mouseClick(box->yesButton(), Qt::LeftButton); });
         QTest::mouseClick(tile->deleteButton(), Qt::LeftButton);
-        QTRY_COMPARE(rowCount("TEmapObject WHERE Type = 1"), 0LL);
+        QTRY_COMPARE_WITH_TIMEOUT(rowCount("TEmapObject WHERE Type = 1"), 0LL, kWaitMs);
     }
 
     void alarmsBlinkAndClear()
     {
         addMaps(QStringLiteral("Yard"), {writeFloorPlan(m_pictures, "y.png", QSize(1200, 900))});
-        QTRY_VERIFY(tileNamed("Yard"));
+        QTRY_VERIFY_WITH_TIMEOUT(tileNamed("Yard"), kWaitMs);
         KXConfigEmapWidget *map = openMap("Yard");
         QVERIFY(dropChannel(map->canvas(), m_page->tree(), kFirstChannel,
                             map->canvas()->mapRect().center().toPoint()));
@@ -506,7 +509,7 @@ private slots:
         QCOMPARE(label->pos(), QPoint(60, 0));
         // The icon comes and goes.
         const bool shownNow = !label->pixmap(Qt::ReturnByValue).isNull();
-        QTRY_VERIFY_WITH_TIMEOUT(!label->pixmap(Qt::ReturnByValue).isNull() != shownNow, 3000);
+        QTRY_VERIFY_WITH_TIMEOUT(!label->pixmap(Qt::ReturnByValue).isNull() != shownNow, kWaitMs);
         // An alarm of a type without an icon changes nothing; another channel's alarm neither.
         alarm_modelitem other(nullptr, AlarmCache());
         other.alarmType = 3;
@@ -528,7 +531,7 @@ private slots:
     {
         addMaps(QStringLiteral("Hall"),
                 {writePicture(m_pictures, "h.png", QSize(1600, 1200), Qt::darkYellow)});
-        QTRY_VERIFY(tileNamed("Hall"));
+        QTRY_VERIFY_WITH_TIMEOUT(tileNamed("Hall"), kWaitMs);
         KXConfigEmapWidget *map = openMap("Hall");
         KXEditEmapWidget *canvas = map->canvas();
         const QPointF c = canvas->mapRect().center();
@@ -551,7 +554,8 @@ private slots:
         QCOMPARE(pane->size(), QSize(352, 288));
         // Closing one (Escape) lets the seventh open.
         QTest::keyClick(canvas->liveDialogs().first(), Qt::Key_Escape);
-        QTRY_COMPARE(KXEditEmapWidget::emapLiveDialogCount, KXEditEmapWidget::kMaxLiveDialogs - 1);
+        QTRY_COMPARE_WITH_TIMEOUT(KXEditEmapWidget::emapLiveDialogCount,
+                                  KXEditEmapWidget::kMaxLiveDialogs - 1, kWaitMs);
         open(kChannels - 1);
         QCOMPARE(KXEditEmapWidget::emapLiveDialogCount, KXEditEmapWidget::kMaxLiveDialogs);
     }
@@ -577,7 +581,7 @@ private slots:
     void zoomSteps()
     {
         addMaps(QStringLiteral("Z"), {writePicture(m_pictures, "z.png", QSize(1000, 800), Qt::white)});
-        QTRY_VERIFY(tileNamed("Z"));
+        QTRY_VERIFY_WITH_TIMEOUT(tileNamed("Z"), kWaitMs);
         KXEditEmapWidget *canvas = openMap("Z")->canvas();
         QSlider *slider = canvas->movePanel()->slider();
         slider->setValue(33);

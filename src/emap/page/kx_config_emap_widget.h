@@ -1,10 +1,11 @@
 #pragma once
 
+#include "emap/kx_emap.h"
+
 #include <QPointer>
 #include <QWidget>
 
 class KXEditEmapWidget;
-class KXEmap;
 class QFrame;
 class QPushButton;
 class SSToolButton;
@@ -50,6 +51,6 @@ private:
     SSToolButton *m_clearAlarm;
     QPushButton *m_preview;
     QPointer<QWidget> m_backTarget;
-    KXEmap *m_map = nullptr;
+    QPointer<KXEmap> m_map;
     qint64 m_mapId = 0;
 };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "emap/kx_emap.h"
+
 #include <QList>
 #include <QPixmap>
 #include <QPoint>
@@ -10,7 +12,6 @@
 #include <memory>
 
 class Dialog_Base;
-class KXEmap;
 class KXEmapObject;
 class Widget_emap_Object;
 class Widget_emap_movePanel;
@@ -122,7 +123,8 @@ private:
     double m_fitScale = 0;
     double m_zoom = 1.0;
     QPoint m_press;
-    KXEmap *m_map = nullptr;
+    // The e-map model's record; it may be deleted while the canvas waits for its own deletion.
+    QPointer<KXEmap> m_map;
     // Records of this canvas's objects; kept while the canvas lives.
     QList<KXEmapObject *> m_records;
     // The link candidates of the last add-hot-region request; each request gets its own list, so a

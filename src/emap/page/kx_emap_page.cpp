@@ -283,6 +283,9 @@ void KXEmapPage::goBackPrevWidgetRsp(QWidget *previous)
         mapPage->makeCurrent();
     m_stack->setCurrentWidget(previous);
     if (sending) {
+        // The page saved on its way back; it takes no further save request while it waits for its
+        // deletion.
+        disconnect(this, nullptr, sending, nullptr);
         m_stack->removeWidget(sending);
         emit removeConfigWidget(sending);
     }

@@ -1,12 +1,13 @@
 #pragma once
 
+#include "emap/kx_emap.h"
+
 #include <QPixmap>
 #include <QPoint>
 #include <QPointer>
 #include <QRectF>
 #include <QWidget>
 
-class KXEmap;
 class QToolButton;
 class Widget_emap_Object;
 
@@ -55,6 +56,6 @@ private:
     QPointer<Widget_emap_Object> m_selected;
     QList<Widget_emap_Object *> m_objects;
     QWidget *m_area;
-    KXEmap *m_map = nullptr;
+    QPointer<KXEmap> m_map;
     QPixmap m_picture;
 };
