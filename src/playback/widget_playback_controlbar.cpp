@@ -22,13 +22,29 @@
 
 namespace {
 
-// The bar sets the application's override cursor: one is kept at most, replaced on each change.
+// The bar sets the application's override cursor: one of its own at most, replaced on each change.
+// The arrow is the cursor without override: a kept arrow would stand over every other widget of the
+// program too (the I-beam of a text field, a splitter's arrows).
+bool &barOverride()
+{
+    static bool set = false;
+    return set;
+}
+
 void setOverrideCursor(const QCursor &cursor)
 {
-    if (QGuiApplication::overrideCursor())
+    if (cursor.shape() == Qt::ArrowCursor) {
+        if (barOverride())
+            QGuiApplication::restoreOverrideCursor();
+        barOverride() = false;
+        return;
+    }
+    if (barOverride()) {
         QGuiApplication::changeOverrideCursor(cursor);
-    else
+    } else {
         QGuiApplication::setOverrideCursor(cursor);
+        barOverride() = true;
+    }
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 
 #include <QDebug>
 #include <QFile>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHash>
 #include <QJsonDocument>
@@ -350,7 +351,6 @@ void Widget_Playback_Video::stopPlay()
         toggleLocalRecord();
     if (m_zoomMode) {
         toggleDigitalZoom();
-        QGuiApplication::changeOverrideCursor(Qt::ArrowCursor);
     }
     if (m_captureMode)
         toggleAreaCapture();

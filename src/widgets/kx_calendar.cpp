@@ -104,12 +104,13 @@ QWidget *KxCalendar::buildTitle()
         l->setAlignment(Qt::AlignCenter);
         return l;
     };
+    // Room for the longest month name and a four-digit year between their arrows.
     m_prevMonth = makeNav("toolButton_monB_2", QRect(5, 5, 20, 20), "playback/left");
-    m_monthLabel = makeLabel("label_mon_2", QRect(20, 5, 90, 20));
-    m_nextMonth = makeNav("toolButton_monT_3", QRect(100, 5, 20, 20), "playback/right");
-    m_prevYear = makeNav("toolButton_yearB_2", QRect(115, 5, 20, 20), "playback/left");
-    m_yearLabel = makeLabel("label_year_2", QRect(130, 5, 35, 20));
-    m_nextYear = makeNav("toolButton_yearT_2", QRect(160, 5, 20, 20), "playback/right");
+    m_monthLabel = makeLabel("label_mon_2", QRect(25, 5, 90, 20));
+    m_nextMonth = makeNav("toolButton_monT_3", QRect(115, 5, 20, 20), "playback/right");
+    m_prevYear = makeNav("toolButton_yearB_2", QRect(140, 5, 20, 20), "playback/left");
+    m_yearLabel = makeLabel("label_year_2", QRect(160, 5, 45, 20));
+    m_nextYear = makeNav("toolButton_yearT_2", QRect(205, 5, 20, 20), "playback/right");
     // The labels overlap the buttons' edges; keep the buttons clickable on top.
     for (QToolButton *b : {m_prevMonth, m_nextMonth, m_prevYear, m_nextYear})
         b->raise();

@@ -162,9 +162,7 @@ private slots:
         QTest::mouseClick(pane, Qt::LeftButton, {}, QPoint(10, 5));
         click(button("m_pBtnPlay"));
         QVERIFY(waitPlaying({pane}));
-        QImage seen;
-        QVERIFY(panetest::waitForMovingVideo(pane->videoSurface(), &seen, QImage(), 20000,
-                                             &panetest::screenShot));
+        QVERIFY(waitForMovingPane(pane));
         QCursor::setPos(pane->mapToGlobal(pane->rect().center()));
         QEvent enter(QEvent::Enter);
         QCoreApplication::sendEvent(pane, &enter);
@@ -216,9 +214,7 @@ private slots:
         const QList<Widget_Playback_Video *> panes = firstFour();
         QVERIFY(waitPlaying(panes));
         for (Widget_Playback_Video *p : panes) {
-            QImage seen;
-            QVERIFY(panetest::waitForMovingVideo(p->videoSurface(), &seen, QImage(), 20000,
-                                                 &panetest::screenShot));
+            QVERIFY(waitForMovingPane(p));
         }
         QTest::mouseClick(panes.at(1), Qt::LeftButton, {}, QPoint(10, 5));
         QTest::qWait(1500);

@@ -38,10 +38,7 @@ private slots:
         const QList<Widget_Playback_Video *> panes = firstFour();
         QVERIFY(waitPlaying(panes));
         for (Widget_Playback_Video *p : panes) {
-            QImage seen;
-            QVERIFY2(panetest::waitForMovingVideo(p->videoSurface(), &seen, QImage(), 20000,
-                                                  &panetest::screenShot),
-                     qPrintable(QStringLiteral("window %1").arg(p->windowIndex() + 1)));
+            QVERIFY2(waitForMovingPane(p), qPrintable(QStringLiteral("window %1").arg(p->windowIndex() + 1)));
         }
         QVERIFY(QTest::qWaitFor([&] { return shownSpread(panes) >= 0; }, 5000));
         QVERIFY2(shownSpread(panes) <= 1, qPrintable(QString::number(shownSpread(panes))));
@@ -96,9 +93,7 @@ private slots:
         QTest::mouseClick(pane, Qt::LeftButton, {}, QPoint(10, 5));
         click(button("m_pBtnPlay"));
         QVERIFY(waitPlaying({pane}));
-        QImage seen;
-        QVERIFY(panetest::waitForMovingVideo(pane->videoSurface(), &seen, QImage(), 20000,
-                                             &panetest::screenShot));
+        QVERIFY(waitForMovingPane(pane));
         click(button("m_pBtnPlaySingle"));
         QCOMPARE(pane->speedText(), QStringLiteral(">>>"));
         // Pictures already on their way may still come; then the picture stands.

@@ -32,9 +32,7 @@ private slots:
         QTest::mouseClick(pane, Qt::LeftButton, {}, QPoint(10, 5));
         click(button("m_pBtnPlay"));
         QVERIFY(waitPlaying({pane}));
-        QImage seen;
-        QVERIFY(panetest::waitForMovingVideo(pane->videoSurface(), &seen, QImage(), 20000,
-                                             &panetest::screenShot));
+        QVERIFY(waitForMovingPane(pane));
         QVERIFY(QTest::qWaitFor([&] { return playedDuring(pane, 1500) > 0; }, 15000));
         click(button("m_pBtnStop"));
         QVERIFY(!pane->isPlaying());
