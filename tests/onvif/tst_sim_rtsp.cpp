@@ -1,4 +1,5 @@
 #include "kx_test.h"
+#include "gst_decode.h"
 #include "onvif_world.h"
 
 #include "onvif_rtsp.h"
@@ -67,28 +68,12 @@ QVector<OwnSocket> ownIpSockets()
 // output) and listing its packets as they came (frame CRC lines on the standard output).
 QStringList ffmpegArguments(const QString &url, bool udp, int seconds)
 {
-    return {"-hide_banner",
-            "-nostdin",
-            "-v",
-            "warning",
-            "-rtsp_transport",
-            udp ? "udp" : "tcp",
-            "-t",
-            QString::number(seconds),
-            "-i",
-            url,
-            "-map",
-            "0:v",
-            "-f",
-            "null",
-            "-",
-            "-map",
-            "0:v",
-            "-c",
-            "copy",
-            "-f",
-            "framecrc",
-            "-"};
+    // The decoded pictures keep their own times (no frame-rate conversion of ffmpeg's own).
+    const QStringList input{
+        "-hide_banner",           "-nostdin", "-v", "warning", "-rtsp_transport", udp ? "udp" : "tcp", "-t",
+        QString::number(seconds), "-i",       url};
+    return input + QStringList{"-map", "0:v", "-fps_mode", "passthrough", "-f", "null", "-"} +
+           QStringList{"-map", "0:v", "-c", "copy", "-f", "framecrc", "-"};
 }
 
 }  // namespace simrtsptest
@@ -215,6 +200,34 @@ private slots:
         for (qint64 t : arrivals)
             early += t - arrivals.first() < 600 ? 1 : 0;
         QVERIFY2(early <= 9, qPrintable(QStringLiteral("%1 frames in the first 600 ms").arg(early)));
+    }
+
+    // GStreamer's own client decodes the H.264 stream without an error or a warning.
+    void gstreamerDecodesCleanly_data()
+    {
+        QTest::addColumn<bool>("udp");
+        QTest::newRow("TCP") << false;
+        QTest::newRow("UDP") << true;
+    }
+    void gstreamerDecodesCleanly()
+    {
+        QFETCH(bool, udp);
+        std::atomic<bool> cancel{false};
+        std::atomic<bool> done{false};
+        gsttest::GstDecodeResult result;
+        // Off the test thread, whose event loop serves part of the RTSP server.
+        std::thread decoding([&] {
+            result = gsttest::gstDecodeH264(url("cam"), udp, 30, 30000, &cancel);
+            done = true;
+        });
+        const bool ended = QTest::qWaitFor([&] { return done.load(); }, 40000);
+        cancel = true;
+        decoding.join();
+        QVERIFY(ended);
+        if (!result.available)
+            QSKIP("GStreamer's RTSP client or H.264 decoder is not installed");
+        QVERIFY2(result.problems.isEmpty(), qPrintable(result.problems.join('\n')));
+        QCOMPARE(result.pictures, 30);
     }
 
     // Our own reader and decoder: every frame gives a whole picture, none marked damaged.
