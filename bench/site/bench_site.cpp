@@ -15,7 +15,10 @@
 #include "device/kx_dev_param_wrap.h"
 #include "devicemgmt/kx_equipment_model.h"
 #include "shell/shell_main.h"
+#include "startup/startup_loader.h"
 #include "startup/startup_services.h"
+#include "liveview/panes/preview_tree.h"
+#include "tree/kx_tree_delegates.h"
 #include "tree/kx_tree_model.h"
 #include "tree/kx_tree_model_proxy.h"
 #include "widgets/model_msg_helper.h"
@@ -31,7 +34,6 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <QTimer>
-#include <QTreeView>
 #include <QUuid>
 
 #include <algorithm>
@@ -168,6 +170,34 @@ protected:
     }
 };
 
+// Notes when each result event of the loading chain reaches the loader and when its step ended.
+class ChainProbe : public QObject {
+public:
+    explicit ChainProbe(const QElapsedTimer &clock) : m_clock(clock) {}
+    QStringList steps;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        const int type = int(event->type());
+        if (type >= 1030 && type <= 1049) {
+            const qint64 arrived = m_clock.elapsed();
+            watched->removeEventFilter(this);
+            QCoreApplication::sendEvent(watched, event);
+            watched->installEventFilter(this);
+            steps << QStringLiteral("%1 at %2 ms (its step %3 ms)")
+                         .arg(type)
+                         .arg(arrived)
+                         .arg(m_clock.elapsed() - arrived);
+            return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    const QElapsedTimer &m_clock;
+};
+
 // Serves events until the condition holds or the bound passed.
 bool serveUntil(const std::function<bool()> &done, int boundMs)
 {
@@ -262,12 +292,17 @@ int main(int argc, char **argv)
     // ---- start-up: the shared models and the loading chain, then the tree shown ----
     auto *services = new QObject;
     StartupWindow window;
-    QTreeView view;
+    // The live page's channel tree: its view, proxy (mode 1) and delegate.
+    PreviewTree view;
     PaintProbe painted;
     view.viewport()->installEventFilter(&painted);
     view.resize(320, 800);
     clock.restart();
     kxstartup::createSharedModels(services);
+    ChainProbe chain(clock);
+    if (auto *loader = Model_ServiceLocator::service<StartupLoader>())
+        loader->installEventFilter(&chain);
+    const qint64 modelsMs = clock.elapsed();
     kxshell::startupLoader()(&window);
     if (!serveUntil([&] { return window.loaded; }, 600000)) {
         out << "the start-up event did not come\n";
@@ -276,9 +311,11 @@ int main(int argc, char **argv)
     const qint64 chainMs = clock.elapsed();
     kxTreeModel *tree = kxTreeModel::instance();
     kxTreeModelProxy proxy(true);
-    proxy.setSourceModel(tree);
     proxy.setMode(1);
-    view.setModel(&proxy);
+    proxy.setSourceModel(tree);
+    proxy.setDynamicSortFilter(true);
+    view.setProxyModel(&proxy);
+    view.setItemDelegate(new KXPreviewModelDelege(&view));
     view.show();
     serveUntil([&] { return painted.paints > 0; }, 60000);
     const qint64 startupMs = clock.elapsed();
@@ -288,6 +325,9 @@ int main(int argc, char **argv)
                .arg(startupMs)
                .arg(chainMs)
                .arg(tree ? tree->channelMap().size() + tree->allGroups().size() : 0);
+    out << QStringLiteral("  shared models made in %1 ms; chain events: %2\n")
+               .arg(modelsMs)
+               .arg(chain.steps.join(QStringLiteral(", ")));
     out << QStringLiteral("memory: peak %1 MiB, now %2 MiB (%3 MiB before the start-up)\n")
                .arg(residentMiB("VmHWM:"))
                .arg(residentMiB("VmRSS:"))
@@ -396,7 +436,6 @@ int main(int argc, char **argv)
                .arg(stopped ? QString() : QStringLiteral(" (the SQL worker did not stop)"));
     out << QStringLiteral("memory at the end: peak %1 MiB\n").arg(residentMiB("VmHWM:"));
     out.flush();
-    view.setModel(nullptr);
     delete services;
     wrap->quitThread();
     Model_ServiceLocator::setCurrentUser(nullptr);

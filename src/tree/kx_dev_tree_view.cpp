@@ -27,6 +27,8 @@ kxDevTreeView::kxDevTreeView(QWidget *parent) : QTreeView(parent)
     header()->setStretchLastSection(false);
     header()->setSectionResizeMode(QHeaderView::ResizeToContents);
     setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    // Every row is one icon and one line: the view need not measure rows one by one.
+    setUniformRowHeights(true);
     connect(this, &QTreeView::clicked, this, &kxDevTreeView::clickTreeitem);
     treedrag::registerSource(this);
 }

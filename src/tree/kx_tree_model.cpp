@@ -10,6 +10,8 @@
 #include "tree/tree_drag.h"
 #include "tree/tree_hooks.h"
 
+#include <QHash>
+#include <QPair>
 #include <QPointer>
 #include <QSet>
 
@@ -587,6 +589,7 @@ void kxTreeModel::updateChannelStates(DeviceIteminfo *device, qint64 channelNumb
         return;
     QList<kxChannelData *> channels;
     findDeviceChannels(quint64(device->ID), channels, channelNumber);
+    QList<kxItemData *> changedRows;
     for (kxChannelData *channel : channels) {
         KXDevParamWrap *capabilities = device->capabilities();
         const int status = capabilities ? capabilities->channelStatus(int(channel->m_nChNo)) : 0;
@@ -597,11 +600,39 @@ void kxTreeModel::updateChannelStates(DeviceIteminfo *device, qint64 channelNumb
             state = connect == 2 || connect == 6 ? 0 : 2;
             previewEvent = connect == 2 ? 0 : (connect == 6 ? 3 : 2);
         }
+        const int previewBefore = channel->m_nPreviewStatus;
+        const bool onlineBefore = channel->m_bOnline;
+        const int statusBefore = channel->m_nChStatus;
         if (!quiet)
             channel->applyChannelState(previewEvent);
         channel->setOnline(state, status);
-        if (!quiet)
-            refreshItem(channel);
+        // A row is repainted only when it shows something new: every view of the tree pays for each
+        // change announced, and devices report their states every few seconds.
+        const bool changed = channel->m_nPreviewStatus != previewBefore ||
+                             channel->m_bOnline != onlineBefore || channel->m_nChStatus != statusBefore;
+        if (!quiet && changed)
+            changedRows << channel;
+    }
+    refreshItems(changedRows);
+}
+
+void kxTreeModel::refreshItems(const QList<kxItemData *> &items)
+{
+    // One announcement per parent, from its first changed row to its last.
+    QHash<kxItemData *, QPair<int, int>> spans;
+    for (kxItemData *item : items) {
+        const QModelIndex index = indexOf(item);
+        if (!index.isValid())
+            continue;
+        auto span = spans.find(item->parentItem());
+        if (span == spans.end())
+            spans.insert(item->parentItem(), {index.row(), index.row()});
+        else
+            *span = {qMin(span->first, index.row()), qMax(span->second, index.row())};
+    }
+    for (auto span = spans.cbegin(); span != spans.cend(); ++span) {
+        const QModelIndex parent = indexOf(span.key());
+        emit dataChanged(index(span->first, 0, parent), index(span->second, 0, parent));
     }
 }
 
@@ -630,8 +661,12 @@ void kxTreeModel::updateDeviceGroupState(DeviceIteminfo *device)
     kxGroupData *group = m_groupMap.value(quint64(device->GroupID));
     if (!group)
         return;
-    group->m_nIconState = device->loginState == DeviceIteminfo::Success ? 0 : 1;
-    group->m_bFaceDev = device->SupportFaceOP;
+    const int iconState = device->loginState == DeviceIteminfo::Success ? 0 : 1;
+    const bool faceDevice = device->SupportFaceOP;
+    if (group->m_nIconState == iconState && group->m_bFaceDev == faceDevice)
+        return;
+    group->m_nIconState = iconState;
+    group->m_bFaceDev = faceDevice;
     refreshItem(group);
 }
 

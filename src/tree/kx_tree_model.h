@@ -103,6 +103,8 @@ public:
     kxGroupData *rootItem() const { return m_root; }
     kxGroupData *topGroup() const;
     void refreshItem(kxItemData *item);
+    // Announces the rows of the items shown, one range per parent.
+    void refreshItems(const QList<kxItemData *> &items);
 
     // ---- lookups ----------------------------------------------------------------------------------
     kxChannelData *channelById(quint64 id) const { return m_channelMap.value(id); }

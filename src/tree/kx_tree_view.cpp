@@ -39,6 +39,8 @@ KxTreeView::KxTreeView(QWidget *parent) : QTreeView(parent)
     header()->setStretchLastSection(false);
     header()->setSectionResizeMode(QHeaderView::ResizeToContents);
     setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    // Every row is one icon and one line: the view need not measure rows one by one.
+    setUniformRowHeights(true);
     m_menu = new QMenu(this);
     m_treeActions = new QActionGroup(this);
     m_treeActions->setExclusive(true);

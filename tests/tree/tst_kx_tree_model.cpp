@@ -293,6 +293,27 @@ private slots:
         QCOMPARE(changed.count(), 0);
     }
 
+    // Devices report their states every few seconds; a report that changes nothing repaints no row.
+    void onlyChangedStatesRepaintRows()
+    {
+        loadSample();
+        DeviceIteminfo *device = m_hooks->findDevice(7);
+        FakeHooks::logOut(device);
+        QSignalSpy changed(m_model.get(), &QAbstractItemModel::dataChanged);
+        m_model->updateChannelStates(device, -1, false, false);
+        m_model->updateDeviceGroupState(device);
+        QCOMPARE(changed.count(), 0);
+        FakeHooks::logIn(device);
+        m_model->updateChannelStates(device, -1, true, false);
+        m_model->updateDeviceGroupState(device);
+        // L1 and L2 in one range of Lobby, Y1 in Yard, and Lobby itself (channel 11 is not shown).
+        QCOMPARE(changed.count(), 3);
+        m_model->updateChannelStates(device, -1, true, false);
+        m_model->updateDeviceGroupState(device);
+        QCOMPARE(changed.count(), 3);
+        QVERIFY(m_model->channelById(21)->m_bOnline);
+    }
+
     void failedDeleteChangesNothing()
     {
         loadSample();

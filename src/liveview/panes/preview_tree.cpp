@@ -48,6 +48,9 @@ PreviewTree::PreviewTree(QWidget *parent) : QTreeView(parent)
     header()->setStretchLastSection(false);
     header()->setSectionResizeMode(QHeaderView::ResizeToContents);
     setIconSize(QSize(21, 21));
+    // Every row is one icon and one line: the view need not measure rows one by one (a site's tree
+    // expanded holds hundreds of thousands).
+    setUniformRowHeights(true);
     setDragEnabled(true);
     buildMenus();
     treedrag::registerSource(this);
