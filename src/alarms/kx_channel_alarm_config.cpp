@@ -35,31 +35,35 @@ KXChannelAlarmConfigTable::KXChannelAlarmConfigTable(QObject *parent) : QObject(
 void KXChannelAlarmConfigTable::loadAll()
 {
     QPointer<KXChannelAlarmConfigTable> self(this);
-    auto reader = [self](QSqlQuery *query, bool ok) {
-        // The rows enter the cache in the order read, in one go.
+    // Five rows per channel: a site's millions are read straight from SQLite, in one statement.
+    auto reader = [self](QSqlQuery *, bool) {
         std::vector<KXChannelAlarmConfig> rows;
-        while (ok && query && query->next()) {
-            KXChannelAlarmConfig row;
-            row.ID = query->value(0).toULongLong();
-            row.ChannelID = query->value(1).toULongLong();
-            row.TriggerCapture = query->value(2).toInt() != 0;
-            row.TriggerRecord = query->value(3).toInt() != 0;
-            row.TriggerPopup = query->value(4).toInt() != 0;
-            row.TriggerSound = query->value(5).toInt() != 0;
-            row.AlarmType = query->value(6).toInt();
-            row.IntelligentBit = query->value(7).toInt();
-            rows.push_back(row);
-        }
+        kxDataBase *connection = kxDataBase::current();
+        const bool ok =
+            connection &&
+            connection->forEachIntegerRow(
+                QStringLiteral(
+                    "SELECT ID,ChannelID,TriggerCapture ,TriggerRecord , TriggerPopup ,TriggerSound,"
+                    "AlarmType, IntelligentBit  FROM TChannelAlarmConfig"),
+                8, [&rows](const qint64 *value) {
+                    KXChannelAlarmConfig row;
+                    row.ID = quint64(value[0]);
+                    row.ChannelID = quint64(value[1]);
+                    row.TriggerCapture = value[2] != 0;
+                    row.TriggerRecord = value[3] != 0;
+                    row.TriggerPopup = value[4] != 0;
+                    row.TriggerSound = value[5] != 0;
+                    row.AlarmType = int(value[6]);
+                    row.IntelligentBit = int(value[7]);
+                    rows.push_back(row);
+                });
+        // The rows enter the cache in the order read, in one go.
         kxChannelAlarm::addConfigs(rows);
         if (self)
             emit self->dbNotifySub(ok);
     };
-    if (DataBaseWrap *wrap = DataBaseWrap::instance()) {
-        wrap->postSql(
-            QStringLiteral("SELECT ID,ChannelID,TriggerCapture ,TriggerRecord , TriggerPopup ,TriggerSound,"
-                           "AlarmType, IntelligentBit  FROM TChannelAlarmConfig"),
-            reader);
-    }
+    if (DataBaseWrap *wrap = DataBaseWrap::instance())
+        wrap->postCallback(reader);
 }
 
 void KXChannelAlarmConfigTable::saveModified()

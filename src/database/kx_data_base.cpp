@@ -5,11 +5,15 @@
 #include <QDebug>
 #include <QMutex>
 #include <QMutexLocker>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QThread>
 #include <QThreadStorage>
 
+#include <sqlite3.h>
+
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -101,6 +105,35 @@ bool kxDataBase::exec(const SqlStatement &statement)
                  << "sql :" << statement.text;
         return false;
     }
+}
+
+bool kxDataBase::forEachIntegerRow(const QString &select, int columns,
+                                   const std::function<void(const qint64 *)> &row)
+{
+    const QVariant handle = isOpen() && driver() ? driver()->handle() : QVariant();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        return false;
+    sqlite3 *connection = *static_cast<sqlite3 *const *>(handle.constData());
+    if (!connection || columns <= 0)
+        return false;
+    const QByteArray text = select.toUtf8();
+    sqlite3_stmt *statement = nullptr;
+    if (sqlite3_prepare_v2(connection, text.constData(), text.size(), &statement, nullptr) != SQLITE_OK) {
+        qDebug() << "sql errno:" << sqlite3_errmsg(connection) << "sql :" << select;
+        return false;
+    }
+    std::vector<qint64> values(size_t(columns), 0);
+    const int available = qMin(columns, sqlite3_column_count(statement));
+    int result;
+    while ((result = sqlite3_step(statement)) == SQLITE_ROW) {
+        for (int i = 0; i < available; ++i)
+            values[size_t(i)] = sqlite3_column_int64(statement, i);
+        row(values.data());
+    }
+    if (result != SQLITE_DONE)
+        qDebug() << "sql errno:" << sqlite3_errmsg(connection) << "sql :" << select;
+    sqlite3_finalize(statement);
+    return result == SQLITE_DONE;
 }
 
 void kxDataBase::execQueued()

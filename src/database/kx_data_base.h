@@ -48,6 +48,12 @@ public:
     bool exec(const SqlStatement &statement);
     // Runs every statement waiting for the batch, in order, and empties the queue.
     void execQueued();
+    // Reads a select of integer columns straight from SQLite, one call of row per row with its
+    // values (NULL and text that is no number read 0), without a QVariant per value: the start-up
+    // reads tables of millions of rows. A statement that fails is logged like exec (text only) and
+    // answers false. Statement text only: nothing is bound.
+    bool forEachIntegerRow(const QString &select, int columns,
+                           const std::function<void(const qint64 *)> &row);
 
     QSqlQuery &query() { return m_query; }
     // Statements waiting for the next batch; only touched on the SQL thread.

@@ -109,6 +109,53 @@ private slots:
         QVERIFY(!stored);
     }
 
+    // The direct read gives what the rows hold as integers, in order; what is no number reads 0.
+    void integerRowsAreReadStraightFromTheFile_data()
+    {
+        QTest::addColumn<QString>("select");
+        QTest::addColumn<int>("columns");
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<QString>("rows");
+        QTest::newRow("every column")
+            << "SELECT A, B, C FROM T ORDER BY A" << 3 << true << "1,-5,7;2,0,0;3,0,9007199254740993";
+        QTest::newRow("fewer asked than selected") << "SELECT A, B FROM T ORDER BY A" << 1 << true << "1;2;3";
+        QTest::newRow("more asked than selected")
+            << "SELECT A FROM T ORDER BY A" << 2 << true << "1,0;2,0;3,0";
+        QTest::newRow("no rows") << "SELECT A FROM T WHERE A > 10" << 1 << true << "";
+        QTest::newRow("missing table") << "SELECT A FROM Missing" << 1 << false << "";
+        QTest::newRow("syntax error") << "SELEC A FROM T" << 1 << false << "";
+    }
+    void integerRowsAreReadStraightFromTheFile()
+    {
+        QFETCH(QString, select);
+        QFETCH(int, columns);
+        QFETCH(bool, ok);
+        QFETCH(QString, rows);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("rows.db");
+        QVERIFY(sqltest::execOnOwnConnection(
+            path,
+            {"CREATE TABLE T (A INTEGER, B, C)", "INSERT INTO T VALUES(1, -5, 7)",
+             "INSERT INTO T VALUES(2, NULL, 'text')", "INSERT INTO T VALUES(3, 'x1', 9007199254740993)"}));
+        sqltest::MessageCapture capture;
+        bool result = !ok;
+        QStringList read;
+        runOnFreshThread([&] {
+            auto *connection = new kxDataBase(path);
+            result = connection->forEachIntegerRow(select, columns, [&](const qint64 *values) {
+                QStringList row;
+                for (int i = 0; i < columns; ++i)
+                    row << QString::number(values[i]);
+                read << row.join(',');
+            });
+            delete connection;
+        });
+        QCOMPARE(result, ok);
+        QCOMPARE(read.join(';'), rows);
+        // A failure is logged with the statement, like any other.
+        QCOMPARE(capture.all().contains(select), !ok);
+    }
+
     void transactionCommitsAtTheEndOfItsScope()
     {
         QTemporaryDir dir;
