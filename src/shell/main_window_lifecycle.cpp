@@ -197,8 +197,8 @@ void MainWindow::runHotkeyAction(int action)
             QWidget *page = findPage(QStringLiteral("Local_Record"));
             if (!page)
                 Model_MsgHelper::instance()->showMessage(textById(Text::NoChannelIsSetUpFor));
-            else
-                QMetaObject::invokeMethod(page, "toggleRecordAll");
+            else if (ShellPage *recording = dynamic_cast<ShellPage *>(page))
+                recording->toggleRecordAll();
             break;
         }
         default:

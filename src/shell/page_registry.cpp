@@ -89,6 +89,11 @@ bool hasPageFactory(int id)
     return factories().contains(id);
 }
 
+PageFactory takePageFactory(int id)
+{
+    return factories().take(id);
+}
+
 QWidget *createPage(int id, QWidget *parent)
 {
     const FeaturePageInfo info = pageInfo(id);

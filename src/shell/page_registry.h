@@ -43,6 +43,8 @@ const QVector<FeaturePageInfo> &pageMap();
 // Returns false for an id outside the map.
 bool registerPageFactory(int id, PageFactory factory);
 bool hasPageFactory(int id);
+// Removes the factory of a page id and hands it back (empty when there was none).
+PageFactory takePageFactory(int id);
 // Builds the page of an id with its registered factory, or the placeholder page; null for an id
 // outside the map. The caller gives the object name and adds the page to a window.
 QWidget *createPage(int id, QWidget *parent);

@@ -29,4 +29,7 @@ public:
     virtual void saveViewStatus(MainviewStatus *status) { (void)status; }
     virtual void restoreViewStatus(const MainviewStatus &status) { (void)status; }
     virtual void closeDetachedScreen() {}
+    // Local recording page: the record-all hot key starts recording every open channel, or stops
+    // it when all record.
+    virtual void toggleRecordAll() {}
 };

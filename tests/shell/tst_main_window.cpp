@@ -8,7 +8,9 @@
 #include "shell/kx_tab.h"
 #include "shell/lock_strip.h"
 #include "shell/main_window.h"
+#include "shell/page_registry.h"
 #include "shell/shell_hooks.h"
+#include "shell/shell_page.h"
 #include "shell/title_bar.h"
 #include "widgets/home_tool_button.h"
 
@@ -18,6 +20,42 @@
 #include <QStackedWidget>
 
 #include <memory>
+
+namespace shelltest {
+
+// A local recording page that only counts the record-all requests it gets.
+class RecordAllCountingPage : public QWidget, public ShellPage {
+public:
+    explicit RecordAllCountingPage(QWidget *parent) : QWidget(parent) {}
+    void toggleRecordAll() override { ++toggles(); }
+    static int &toggles()
+    {
+        static int count = 0;
+        return count;
+    }
+};
+
+// Puts a factory in for one page id and the previous one back when it goes.
+class ScopedPageFactory {
+public:
+    ScopedPageFactory(int id, kxshell::PageFactory factory)
+        : m_id(id), m_previous(kxshell::takePageFactory(id))
+    {
+        kxshell::registerPageFactory(id, std::move(factory));
+    }
+    ~ScopedPageFactory()
+    {
+        kxshell::takePageFactory(m_id);
+        if (m_previous)
+            kxshell::registerPageFactory(m_id, m_previous);
+    }
+
+private:
+    int m_id;
+    kxshell::PageFactory m_previous;
+};
+
+}  // namespace shelltest
 
 class TstMainWindow : public QObject {
     Q_OBJECT
@@ -208,6 +246,25 @@ private slots:
         QFETCH(QString, page);
         QTest::keyClick(m_window.get(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
         QCOMPARE(currentPageName(), page);
+    }
+
+    // The record-all hot key reaches the local recording page itself; without such a page the
+    // operator is told.
+    void recordAllHotkeyReachesTheRecordingPage()
+    {
+        {
+            shelltest::ScopedPageFactory page(10, [](QWidget *parent) -> QWidget * {
+                return new shelltest::RecordAllCountingPage(parent);
+            });
+            shelltest::RecordAllCountingPage::toggles() = 0;
+            QTest::keyClick(m_window.get(), Qt::Key_R, Qt::ControlModifier);
+            QCOMPARE(currentPageName(), QString("Local_Record"));
+            QCOMPARE(shelltest::RecordAllCountingPage::toggles(), 1);
+            QTest::keyClick(m_window.get(), Qt::Key_R, Qt::ControlModifier);
+            QCOMPARE(shelltest::RecordAllCountingPage::toggles(), 2);
+            QCOMPARE(shelltest::lastNotice(), QString());
+        }
+        QVERIFY(!kxshell::hasPageFactory(10));
     }
 
     void hotkeyLockAndSharedKey()

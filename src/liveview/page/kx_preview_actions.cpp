@@ -20,6 +20,7 @@
 #include "liveview/panes/video_pane_frame.h"
 #include "shell/kx_splash_screen.h"
 #include "shell/main_window.h"
+#include "tree/device_node_page.h"
 #include "tree/kx_item_data.h"
 #include "users/device_login_items.h"
 #include "users/kx_cur_user_right.h"
@@ -338,7 +339,6 @@ void KXPreview::OnPlayback()
     if (!item || item->itemType() != kxItemData::Group || !currentTreeDevice())
         return;
     // The playback page takes the device node and opens its channels there.
-    if (QWidget *playback = main->findPage(QStringLiteral("Remote_PlayBack")))
-        QMetaObject::invokeMethod(playback, "openDragDevResp", Qt::DirectConnection,
-                                  Q_ARG(kxItemData *, item));
+    if (auto *playback = dynamic_cast<DeviceNodePage *>(main->findPage(QStringLiteral("Remote_PlayBack"))))
+        playback->openDragDevResp(item);
 }

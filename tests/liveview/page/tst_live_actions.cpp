@@ -13,6 +13,11 @@
 #include "liveview/panes/video_grid.h"
 #include "liveview/panes/video_pane_frame.h"
 #include "ptz/ptz_control_widget.h"
+#include "shell/kx_splash_screen.h"
+#include "shell/main_window.h"
+#include "shell/page_registry.h"
+#include "tree/device_node_page.h"
+#include "tree/kx_item_data.h"
 #include "tree/kx_tree_model.h"
 #include "tree/kx_tree_view.h"
 #include "users/kx_cur_user_right.h"
@@ -98,6 +103,22 @@ bool operator==(const LightRecord &a, const LightRecord &b)
 }
 
 }  // namespace
+
+namespace pagetest {
+
+// A remote playback page that keeps the names of the device nodes handed to it.
+class NodeKeepingPage : public QWidget, public DeviceNodePage {
+public:
+    explicit NodeKeepingPage(QWidget *parent) : QWidget(parent) {}
+    void openDragDevResp(kxItemData *item) override { nodes() << (item ? item->name() : QString()); }
+    static QStringList &nodes()
+    {
+        static QStringList names;
+        return names;
+    }
+};
+
+}  // namespace pagetest
 
 namespace QTest {
 template <>
@@ -392,6 +413,25 @@ private slots:
     }
 
     // The picture of docs/: run with KX_LIVE_SHOTS=<folder> to write it.
+    // The device menu's playback entry opens the playback page and hands it the device node.
+    void playbackEntryHandsTheDeviceToThePlaybackPage()
+    {
+        const kxshell::PageFactory previous = kxshell::takePageFactory(1);
+        kxshell::registerPageFactory(
+            1, [](QWidget *parent) -> QWidget * { return new NodeKeepingPage(parent); });
+        NodeKeepingPage::nodes().clear();
+        {
+            MainWindow main(nullptr);
+            m_page->groupTree()->setCurrentIndex(treetest::findRow(*m_page->groupTree()->model(), "Dome"));
+            m_page->groupTree()->deviceAction(PreviewTree::Playback)->trigger();
+            QVERIFY(main.findPage(QStringLiteral("Remote_PlayBack")));
+            QCOMPARE(NodeKeepingPage::nodes(), QStringList{"Dome"});
+        }
+        kxshell::takePageFactory(1);
+        if (previous)
+            kxshell::registerPageFactory(1, previous);
+    }
+
     void screenshot()
     {
         const QString folder = screenshotFolder();
