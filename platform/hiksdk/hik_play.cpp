@@ -86,7 +86,13 @@ int32_t PlayM4_GetPort(int32_t *port)
 
 int32_t PlayM4_FreePort(int32_t port)
 {
-    return answer(filePort(port) && removeEntry(port));
+    // Like the library it stands for: a port is freed only once its file is closed.
+    const std::shared_ptr<FilePort> p = filePort(port);
+    if (p && p->hasFile()) {
+        setLastError(HIK_ERR_ORDER);
+        return HIK_FALSE;
+    }
+    return answer(p && removeEntry(port));
 }
 
 int32_t PlayM4_SetFileEndCallback(int32_t port, HikFileEndCallback callback, void *user)

@@ -290,6 +290,12 @@ void FilePort::closeFile()
         KXPlayDestroyPlayInstance(player);
 }
 
+bool FilePort::hasFile() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_player != nullptr;
+}
+
 bool FilePort::play(uintptr_t window)
 {
     KXPlayHandle player = nullptr;

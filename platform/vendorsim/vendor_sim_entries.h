@@ -130,6 +130,7 @@ public:
     void setEndCallback(FileEndCallback callback, void *user, int32_t port);
     bool openFile(const char *path);
     void closeFile();
+    bool hasFile() const;
     // Starts play into the window (0: decode only); on a playing port, back to normal speed.
     bool play(uintptr_t window);
     bool stopPlay();

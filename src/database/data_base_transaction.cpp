@@ -16,9 +16,30 @@ DataBaseTransaction::DataBaseTransaction() : m_dataBase(QString())
 
 DataBaseTransaction::~DataBaseTransaction()
 {
-    if (!m_begun)
-        return;
+    finish();
+}
+
+bool DataBaseTransaction::exec(const SqlStatement &statement)
+{
+    const bool ok = m_begun && !m_finished && m_dataBase.exec(statement);
+    if (!ok)
+        m_failed = true;
+    return ok;
+}
+
+bool DataBaseTransaction::finish()
+{
+    if (!m_begun || m_finished)
+        return false;
+    m_finished = true;
     QSqlQuery &query = m_dataBase.query();
-    if (!query.exec(QStringLiteral("END")))
+    if (!m_failed) {
+        if (query.exec(QStringLiteral("COMMIT")))
+            return true;
         qDebug() << query.lastError().text();
+    }
+    // A failed commit leaves the transaction open: it is rolled back like a failed statement.
+    if (!query.exec(QStringLiteral("ROLLBACK")))
+        qDebug() << query.lastError().text();
+    return false;
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "device/events/kx_receivers.h"
+#include "device/events/kx_result_event.h"
 #include "device/vendor_switch.h"
 
 #include <QImage>
@@ -22,18 +23,19 @@ class QObject;
 // only miss; 0 means nothing was opened.
 using SessionId = quint64;
 
-// Request types: stored with each open session and used as the type of its status events.
+// Request types: stored with each open session and used as the type of its status events, so
+// each is the number of the result event it answers with.
 namespace DevRequestType {
-constexpr int Preview = 1003;
-constexpr int SearchByDay = 1004;
-constexpr int SearchByMonth = 1005;
-constexpr int Playback = 1006;
-constexpr int DownloadByFile = 1009;
-constexpr int DownloadByTime = 1010;
-constexpr int Talk = 1013;
-constexpr int ChannelTalk = 1014;
-constexpr int FaceAlarmReport = 1033;
-constexpr int FaceRemoteParam = 1034;
+constexpr int Preview = KxEventType::PreviewStatus;
+constexpr int SearchByDay = KxEventType::RecordSearchByDay;
+constexpr int SearchByMonth = KxEventType::RecordSearchByMonth;
+constexpr int Playback = KxEventType::PlaybackStatus;
+constexpr int DownloadByFile = KxEventType::DownloadByFile;
+constexpr int DownloadByTime = KxEventType::DownloadByTime;
+constexpr int Talk = KxEventType::DeviceTalk;
+constexpr int ChannelTalk = KxEventType::ChannelTalk;
+constexpr int FaceAlarmReport = KxEventType::FaceAlarmReport;
+constexpr int FaceRemoteParam = KxEventType::FaceRemoteParameter;
 }  // namespace DevRequestType
 
 // Login, record searches, downloads, talk. The caller keeps a record alive only for the call.
@@ -152,8 +154,8 @@ public:
     virtual int sendRemoteParamJson(SessionId id, const char *data, int length) = 0;
     virtual int stopFaceRemoteParam(SessionId id) = 0;
     // Stops and deletes an instance that was never registered (a file conversion).
-    virtual int destroyInstance(VendorInstance instance) = 0;
-    virtual VendorInstance startConvertFile(const char *json, DevTextCallback callback, void *user) = 0;
+    virtual int destroyInstance(const VendorJob &instance) = 0;
+    virtual VendorJob startConvertFile(const char *json, DevTextCallback callback, void *user) = 0;
     virtual QList<qint64> uploadPictures(SessionId id, const QList<QImage> &pictures) = 0;
     virtual int deletePicture(SessionId id, qint64 pictureId) = 0;
     virtual int drawPicture(SessionId id, qint64 pictureId, const DevShape &rect, float alpha) = 0;

@@ -17,7 +17,7 @@ int playerKind(int kind)
 }
 
 // The instance of a registered local playback, or null (with the debug line).
-bool localInstance(SessionId id, VendorInstance &out)
+bool localInstance(SessionId id, VendorJob &out)
 {
     devreg::DevSession s;
     if (!devreg::findLocalPlayback(id, s)) {
@@ -65,7 +65,7 @@ SessionId createLocalPlayback(int kind, int requestType, const LocalPlaybackRequ
         devreg::takeLocalPlayback(s.id, s);
         return 0;
     }
-    devreg::setLocalPlaybackInstance(s.id, instance);
+    devreg::setLocalPlaybackInstance(s.id, vendorJobOf(s.kind, instance));
     return s.id;
 }
 
@@ -79,24 +79,24 @@ int destroyLocalPlayback(int kind, SessionId id)
 
 bool isLocalPlayRegistered(SessionId id)
 {
-    VendorInstance instance = nullptr;
+    VendorJob instance;
     return localInstance(id, instance);
 }
 
 int localPlayDrawRect(int kind, SessionId id, const DevColor &color, const DevShape &shape, int value)
 {
-    VendorInstance instance = nullptr;
+    VendorJob instance;
     localInstance(id, instance);
     vendorSetColor(playerKind(kind), instance, color);
     return vendorDrawRect(playerKind(kind), instance, shape, value);
 }
 
 // The checked local play functions: -1 for a playback that is not registered.
-#define KX_LOCAL_PLAY(kindExpr, call)  \
-    VendorInstance instance = nullptr; \
-    if (!localInstance(id, instance))  \
-        return kDevFail;               \
-    const int k = (kindExpr);          \
+#define KX_LOCAL_PLAY(kindExpr, call) \
+    VendorJob instance;               \
+    if (!localInstance(id, instance)) \
+        return kDevFail;              \
+    const int k = (kindExpr);         \
     return call;
 
 int localPlayGetPlayedTimeText(int kind, SessionId id, char *buffer, int size)
@@ -112,7 +112,7 @@ int localPlayCapturePicture(int kind, SessionId id, const char *json)
 
 bool localPlayReopenFile(int kind, SessionId id)
 {
-    VendorInstance instance = nullptr;
+    VendorJob instance;
     if (!localInstance(id, instance))
         return false;
     if (kind != kDeviceKindHikvision && kind != kDeviceKindDahua)

@@ -66,7 +66,7 @@ void putIn(std::mutex &mutex, Map &map, SessionId id, const Value &value)
 
 // Sets the SDK instance of a session that is still registered.
 template <class Map>
-void setInstanceIn(std::mutex &mutex, Map &map, SessionId id, VendorInstance instance)
+void setInstanceIn(std::mutex &mutex, Map &map, SessionId id, const VendorJob &instance)
 {
     std::lock_guard<std::mutex> lock(mutex);
     auto it = map.find(id);
@@ -100,7 +100,7 @@ void addSession(const DevSession &session)
     putIn(devregSessionTable().mutex, devregSessionTable().sessions, session.id, session);
 }
 
-void setSessionInstance(SessionId id, VendorInstance instance)
+void setSessionInstance(SessionId id, const VendorJob &instance)
 {
     setInstanceIn(devregSessionTable().mutex, devregSessionTable().sessions, id, instance);
 }
@@ -136,7 +136,7 @@ void orphanSessions(VendorSession sdkSession)
     std::lock_guard<std::mutex> lock(t.mutex);
     for (auto &entry : t.sessions) {
         if (entry.second.sdkSession == sdkSession) {
-            entry.second.instance = nullptr;
+            entry.second.instance = VendorJob();
             entry.second.sdkSession = nullptr;
         }
     }
@@ -238,7 +238,7 @@ void addLocalPlayback(const DevSession &session)
     putIn(devregDeviceTable().mutex, devregDeviceTable().localPlaybacks, session.id, session);
 }
 
-void setLocalPlaybackInstance(SessionId id, VendorInstance instance)
+void setLocalPlaybackInstance(SessionId id, const VendorJob &instance)
 {
     setInstanceIn(devregDeviceTable().mutex, devregDeviceTable().localPlaybacks, id, instance);
 }

@@ -28,7 +28,7 @@ struct DevSession {
     int kind = 0;
     int requestType = 0;
     VendorSession sdkSession = nullptr;
-    VendorInstance instance = nullptr;  // null until the start returned, and after the logout
+    VendorJob instance;  // null until the start returned, and after the logout
     StopVia stopVia = StopVia::Stop;
 };
 
@@ -51,7 +51,7 @@ inline SessionId userToId(void *user)
 
 // ---- sessions (session mutex) -------------------------------------------------------------------
 void addSession(const DevSession &session);
-void setSessionInstance(SessionId id, VendorInstance instance);
+void setSessionInstance(SessionId id, const VendorJob &instance);
 // Removes the session; false when it was not registered (out untouched).
 bool takeSession(SessionId id, DevSession &out);
 bool findSession(SessionId id, DevSession &out);
@@ -80,7 +80,7 @@ struct JobRecord {
     ReceiverId receiver = 0;
     void *context = nullptr;
     int code = 0;
-    VendorInstance instance = nullptr;
+    VendorJob instance;
     int kind = 0;
 };
 void addJob(SessionId id, const JobRecord &job);
@@ -89,7 +89,7 @@ bool findJob(SessionId id, JobRecord &out);
 QList<SessionId> jobsOfReceiver(ReceiverId receiver);
 
 void addLocalPlayback(const DevSession &session);
-void setLocalPlaybackInstance(SessionId id, VendorInstance instance);
+void setLocalPlaybackInstance(SessionId id, const VendorJob &instance);
 bool takeLocalPlayback(SessionId id, DevSession &out);
 bool findLocalPlayback(SessionId id, DevSession &out);
 

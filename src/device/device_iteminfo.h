@@ -159,7 +159,7 @@ public:
 
     bool isIPC() const { return deviceType == 4; }
     bool isP2PConnection() const { return LoginType >= 2 && LoginType <= 5; }
-    bool usesOwnPlayer() const { return FactoryType == 0 || FactoryType == 3; }
+    bool usesOwnPlayer() const { return vendorCapabilities(FactoryType).ownPlayer; }
     bool searchModeFlag() const { return m_capabilities && m_capabilities->searchModeFlag(); }
     kxDev *device() const { return m_device; }
     KXDevParamWrap *capabilities() const { return m_capabilities; }

@@ -147,13 +147,13 @@ SessionId registerAndStart(const DevSession &session, Start start)
 {
     watchReceivers();
     devreg::addSession(session);
-    VendorInstance instance = start(devreg::idToUser(session.id));
+    const VendorInstance instance = start(devreg::idToUser(session.id));
     if (!instance) {
         DevSession dropped;
         devreg::takeSession(session.id, dropped);
         return 0;
     }
-    devreg::setSessionInstance(session.id, instance);
+    devreg::setSessionInstance(session.id, vendorJobOf(session.kind, instance));
     return session.id;
 }
 
@@ -198,12 +198,12 @@ void kxDev::hasStreamSession(bool &flag) const
         flag = devreg::hasStreamOf(m_sdkSession);
 }
 
-VendorInstance kxDev::liveInstance(SessionId id) const
+VendorJob kxDev::liveInstance(SessionId id) const
 {
     DevSession s;
     if (!devreg::findSession(id, s)) {
         qDebug() << "ssid not exist:" << id;
-        return nullptr;
+        return VendorJob();
     }
     return s.instance;
 }
@@ -454,7 +454,8 @@ SessionId kxDev::startSyncPlayback(const QList<SessionId> &members, const SyncPl
         if (p.memberCount == kMaxSyncPlaybackMembers)
             break;
         DevSession m;
-        p.members[p.memberCount++] = devreg::findSession(member, m) ? m.instance : nullptr;
+        p.members[p.memberCount++] =
+            devreg::findSession(member, m) ? vendorLiveInstance(m.kind, m.instance) : nullptr;
     }
     p.statusCallback = &onStreamStatus;
     return registerAndStart(s, [&](void *user) {

@@ -73,8 +73,8 @@ public:
     SessionId startFaceRemoteParam(QObject *receiver, void *context) override;
     int sendRemoteParamJson(SessionId id, const char *data, int length) override;
     int stopFaceRemoteParam(SessionId id) override;
-    int destroyInstance(VendorInstance instance) override;
-    VendorInstance startConvertFile(const char *json, DevTextCallback callback, void *user) override;
+    int destroyInstance(const VendorJob &instance) override;
+    VendorJob startConvertFile(const char *json, DevTextCallback callback, void *user) override;
     QList<qint64> uploadPictures(SessionId id, const QList<QImage> &pictures) override;
     int deletePicture(SessionId id, qint64 pictureId) override;
     int drawPicture(SessionId id, qint64 pictureId, const DevShape &rect, float alpha) override;
@@ -100,7 +100,7 @@ private:
     SessionId startRecordRequest(const DeviceRequest &request, int requestType);
     SessionId startFaceSession(QObject *receiver, void *context, int requestType);
     // The instance of a registered session of this device (null when not registered or orphaned).
-    VendorInstance liveInstance(SessionId id) const;
+    VendorJob liveInstance(SessionId id) const;
 
     const SessionId m_deviceId;
 };

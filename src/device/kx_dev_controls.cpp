@@ -153,14 +153,14 @@ int kxDev::drawPicture(SessionId id, qint64 pictureId, const DevShape &rect, flo
     return vendorDrawPicture(m_kind, liveInstance(id), pictureId, rect, alpha);
 }
 
-int kxDev::destroyInstance(VendorInstance instance)
+int kxDev::destroyInstance(const VendorJob &instance)
 {
     return vendorDestroyOwnInstance(m_kind, instance);
 }
 
-VendorInstance kxDev::startConvertFile(const char *json, DevTextCallback callback, void *user)
+VendorJob kxDev::startConvertFile(const char *json, DevTextCallback callback, void *user)
 {
-    return vendorConvertFile(m_kind, json, callback, user);
+    return vendorJobOf(m_kind, vendorConvertFile(m_kind, json, callback, user));
 }
 
 QList<qint64> kxDev::uploadPictures(SessionId id, const QList<QImage> &pictures)
@@ -168,7 +168,7 @@ QList<qint64> kxDev::uploadPictures(SessionId id, const QList<QImage> &pictures)
     QList<qint64> ids;
     if (!isSessionAlive(id))
         return ids;
-    const VendorInstance instance = liveInstance(id);
+    const VendorJob instance = liveInstance(id);
     for (const QImage &picture : pictures) {
         QByteArray bytes;
         QBuffer buffer(&bytes);
@@ -183,35 +183,35 @@ QList<qint64> kxDev::uploadPictures(SessionId id, const QList<QImage> &pictures)
 
 int kxDev::drawRect(SessionId id, const DevColor &color, const DevShape &shape, int value)
 {
-    const VendorInstance instance = liveInstance(id);
+    const VendorJob instance = liveInstance(id);
     vendorSetColor(m_kind, instance, color);
     return vendorDrawRect(m_kind, instance, shape, value);
 }
 
 int kxDev::drawLine(SessionId id, const DevColor &color, const DevShape &shape, int value)
 {
-    const VendorInstance instance = liveInstance(id);
+    const VendorJob instance = liveInstance(id);
     vendorSetColor(m_kind, instance, color);
     return vendorDrawLine(m_kind, instance, shape, value);
 }
 
 int kxDev::drawSolidRect(SessionId id, const DevColor &color, const DevShape &shape, int value, float alpha)
 {
-    const VendorInstance instance = liveInstance(id);
+    const VendorJob instance = liveInstance(id);
     vendorSetColor(m_kind, instance, color);
     return vendorDrawSolidRect(m_kind, instance, shape, value, alpha);
 }
 
 int kxDev::drawHollowCircle(SessionId id, const DevColor &color, const DevShape &shape, int value)
 {
-    const VendorInstance instance = liveInstance(id);
+    const VendorJob instance = liveInstance(id);
     vendorSetColor(m_kind, instance, color);
     return vendorDrawHollowCircle(m_kind, instance, shape, value);
 }
 
 int kxDev::drawText(SessionId id, const DevColor &color, const DevShape &shape, int value)
 {
-    const VendorInstance instance = liveInstance(id);
+    const VendorJob instance = liveInstance(id);
     vendorSetColor(m_kind, instance, color);
     return vendorDrawText(m_kind, instance, shape, value);
 }
@@ -351,7 +351,7 @@ SessionId kxDev::startUpgrade(const UpgradeRequest &request)
         devreg::takeJob(id, job);
         return 0;
     }
-    job.instance = instance;
+    job.instance = vendorJobOf(m_kind, instance);
     devreg::addJob(id, job);
     return id;
 }

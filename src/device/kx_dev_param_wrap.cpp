@@ -2,6 +2,7 @@
 
 #include "app/model_app_config.h"
 #include "device/alarm_cache.h"
+#include "device/vendor_switch.h"
 
 #include <QDebug>
 #include <QJsonArray>
@@ -90,7 +91,7 @@ void KXDevParamWrap::init(int deviceType, const QJsonObject &loginResult, int de
             m_push.channels[size_t(i)].connectState = 2;
     }
     m_searchModeFlag = true;
-    if (deviceKind == 0) {
+    if (vendorCapabilities(deviceKind).loginWords) {
         if (m_loginResult.contains("PageControl")) {
             m_searchModeFlag = (loginWord("PageControl") & 0x800) != 0;
             if (m_searchModeFlag)
@@ -99,7 +100,7 @@ void KXDevParamWrap::init(int deviceType, const QJsonObject &loginResult, int de
         if (!deviceLoginMode())
             Model_AppConfig::instance().searchModeFlag = true;
     }
-    if (deviceKind != 0)
+    if (vendorCapabilities(deviceKind).polledAlarms)
         m_vendorAlarmTimer.start();
 }
 

@@ -3,6 +3,7 @@
 #include "device/vendor_switch.h"
 
 #include "vendors/dahua/dh_api.h"
+#include "vendors/vendor_base_instances.h"
 
 #include <algorithm>
 
@@ -10,6 +11,21 @@ namespace {
 
 class DhBackend final : public VendorBackend {
 public:
+    VendorCapabilities capabilities() const override
+    {
+        VendorCapabilities c;
+        c.remotePlayback = true;
+        c.polledAlarms = true;
+        return c;
+    }
+    uint64_t instanceSerial(VendorInstance i) override
+    {
+        return vendors::JobSerial::serialAt(static_cast<dh_base_instance *>(i));
+    }
+    bool isLiveInstance(VendorInstance i, uint64_t serial) override
+    {
+        return vendors::JobSerial::isLive(static_cast<dh_base_instance *>(i), serial);
+    }
     VendorSession createConnection() override { return dhCreateConnection(); }
     int destroyConnection(VendorSession s) override { return dhDestroyConnection(s); }
     int login(const VendorLoginParams &p) override { return dhLogin(&p); }

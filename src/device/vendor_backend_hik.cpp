@@ -3,11 +3,28 @@
 #include "device/vendor_switch.h"
 
 #include "vendors/hikvision/hik_api.h"
+#include "vendors/vendor_base_instances.h"
 
 namespace {
 
 class HikBackend final : public VendorBackend {
 public:
+    VendorCapabilities capabilities() const override
+    {
+        VendorCapabilities c;
+        c.remotePlayback = true;
+        c.polledAlarms = true;
+        c.jpegCaptures = true;
+        return c;
+    }
+    uint64_t instanceSerial(VendorInstance i) override
+    {
+        return vendors::JobSerial::serialAt(static_cast<hik_base_instance *>(i));
+    }
+    bool isLiveInstance(VendorInstance i, uint64_t serial) override
+    {
+        return vendors::JobSerial::isLive(static_cast<hik_base_instance *>(i), serial);
+    }
     VendorSession createConnection() override { return hikCreateConnection(); }
     int destroyConnection(VendorSession s) override { return hikDestroyConnection(s); }
     int login(const VendorLoginParams &p) override { return hikLogin(&p); }

@@ -4,11 +4,30 @@
 #include "device/vendor_switch.h"
 
 #include "vendors/onvif/onvif_api.h"
+#include "vendors/vendor_base_instances.h"
 
 namespace {
 
 class OnvifBackend final : public VendorBackend {
 public:
+    VendorCapabilities capabilities() const override
+    {
+        VendorCapabilities c;
+        c.parameterPages = true;
+        c.polledAlarms = true;
+        c.httpPort = true;
+        c.inEveryEdition = true;
+        c.ownPlayer = true;
+        return c;
+    }
+    uint64_t instanceSerial(VendorInstance i) override
+    {
+        return vendors::JobSerial::serialAt(static_cast<onvif_base_instance *>(i));
+    }
+    bool isLiveInstance(VendorInstance i, uint64_t serial) override
+    {
+        return vendors::JobSerial::isLive(static_cast<onvif_base_instance *>(i), serial);
+    }
     VendorSession createConnection() override { return onvifCreateConnection(); }
     int destroyConnection(VendorSession s) override { return onvifDestroyConnection(s); }
     int login(const VendorLoginParams &p) override { return onvifLogin(&p); }

@@ -84,6 +84,30 @@ public:
     KX_OWN_SESSION_JOBS(KX_OWN_SESSION_JOB)
     KX_OWN_JOB_TEXT_CALLS(KX_OWN_JOB_TEXT_CALL)
 
+    VendorCapabilities capabilities() const override
+    {
+        VendorCapabilities c;
+        c.remotePlayback = true;
+        c.talk = true;
+        c.fisheye = true;
+        c.mobileStream = true;
+        c.defaultSubStream = true;
+        c.playedTimeText = true;
+        c.accountRights = true;
+        c.parameterPages = true;
+        c.loginWords = true;
+        c.inEveryEdition = true;
+        c.ownPlayer = true;
+        return c;
+    }
+    uint64_t instanceSerial(VendorInstance i) override
+    {
+        return wrapper_instance_serial(static_cast<base_instance *>(i));
+    }
+    bool isLiveInstance(VendorInstance i, uint64_t serial) override
+    {
+        return base_instance::isLive(static_cast<base_instance *>(i), serial);
+    }
     VendorSession createConnection() override { return wrapper_create_connection(); }
     int login(const VendorLoginParams &p) override
     {

@@ -5,19 +5,29 @@
 // own bodies answer: -1, null, or 0 where the operation says so. No member holds a lock or state.
 #pragma once
 
+#include "base/device_kind.h"
 #include "vendors/vendor_records.h"
 
 #include <cstdint>
 
-// Device kinds.
-enum DeviceKind : int32_t {
-    kDeviceKindOwn = 0,
-    kDeviceKindHikvision = 1,
-    kDeviceKindDahua = 2,
-    kDeviceKindOnvif = 3,
+// What the devices of a kind offer. Pages ask these instead of testing the kind; a kind without
+// backend offers nothing.
+struct VendorCapabilities {
+    bool remotePlayback = false;    // recordings played back from the device
+    bool talk = false;              // talk from the live pane's menu
+    bool fisheye = false;           // the fisheye window over a live pane
+    bool mobileStream = false;      // a third (mobile) stream beside main and sub
+    bool defaultSubStream = false;  // live panes follow the default-stream setting
+    bool playedTimeText = false;    // the stream's own time text (kept when a pane stops)
+    bool accountRights = false;     // the device says what its account may do, per right
+    bool parameterPages = false;    // the remote configuration pages
+    bool loginWords = false;        // login answers carry our own control words
+    bool polledAlarms = false;      // alarm states are asked for periodically
+    bool jpegCaptures = false;      // snapshots come as JPEG files
+    bool httpPort = false;          // logs in on the HTTP port (not the media port)
+    bool inEveryEdition = false;    // offered also in editions without the vendor protocols
+    bool ownPlayer = false;         // pictures shown by our own player (digital zoom)
 };
-constexpr int kDeviceKindCount = 4;
-
 // Answers shared by the device layer.
 enum : int {
     kDevOk = 0,
@@ -30,6 +40,13 @@ enum : int {
 class VendorBackend {
 public:
     virtual ~VendorBackend() = default;
+
+    virtual VendorCapabilities capabilities() const { return VendorCapabilities(); }
+
+    // The serial of a live instance of this backend (0 for none), and whether the instance that
+    // had that serial still lives at that address.
+    virtual uint64_t instanceSerial(VendorInstance) { return 0; }
+    virtual bool isLiveInstance(VendorInstance, uint64_t) { return false; }
 
     // Connection, device queries and commands.
     virtual VendorSession createConnection() { return nullptr; }
@@ -141,8 +158,28 @@ VendorBackend &onvifVendorBackend();
 VendorBackend &vendorBackend(int kind);
 // True when a real backend serves the kind.
 bool vendorKindServed(int kind);
+// What the devices of the kind offer.
+inline VendorCapabilities vendorCapabilities(int kind)
+{
+    return vendorBackend(kind).capabilities();
+}
+
+// ---- instance handles with their serials ---------------------------------------------------------
+// A handle just returned by a start, kept with its serial.
+inline VendorJob vendorJobOf(int k, VendorInstance i)
+{
+    return VendorJob{i, i ? vendorBackend(k).instanceSerial(i) : 0};
+}
+// The handle while the instance it named lives, else null (which every operation answers as a
+// null instance).
+inline VendorInstance vendorLiveInstance(int k, const VendorJob &h)
+{
+    return h.instance && vendorBackend(k).isLiveInstance(h.instance, h.serial) ? h.instance : nullptr;
+}
 
 // ---- the flat members, one per operation -------------------------------------------------------
+// Operations on an instance take the handle with its serial and reach the backend only with a live
+// one.
 // clang-format off
 inline VendorSession vendorCreateConnection(int k) { return vendorBackend(k).createConnection(); }
 inline int vendorDestroyConnection(int k, VendorSession s) { return vendorBackend(k).destroyConnection(s); }
@@ -182,41 +219,41 @@ inline VendorInstance vendorCreateSyncPlayback(int k, const VendorSyncParams &p)
 inline VendorInstance vendorStartLocalPlayback(int k, const VendorLocalParams &p) { return vendorBackend(k).startLocalPlayback(p); }
 inline VendorInstance vendorConvertFile(int k, const char *j, DevTextCallback cb, void *u) { return vendorBackend(k).convertFile(j, cb, u); }
 
-inline int vendorStopPreview(int k, VendorInstance i) { return vendorBackend(k).stopPreview(i); }
-inline int vendorStopInstance(int k, VendorInstance i) { return vendorBackend(k).stopInstance(i); }
-inline int vendorStopOwnInstance(int k, VendorInstance i) { return vendorBackend(k).stopOwnInstance(i); }
-inline int vendorDestroyInstance(int k, VendorInstance i) { return vendorBackend(k).destroyInstance(i); }
-inline int vendorDestroyOwnInstance(int k, VendorInstance i) { return vendorBackend(k).destroyOwnInstance(i); }
+inline int vendorStopPreview(int k, const VendorJob &h) { return vendorBackend(k).stopPreview(vendorLiveInstance(k, h)); }
+inline int vendorStopInstance(int k, const VendorJob &h) { return vendorBackend(k).stopInstance(vendorLiveInstance(k, h)); }
+inline int vendorStopOwnInstance(int k, const VendorJob &h) { return vendorBackend(k).stopOwnInstance(vendorLiveInstance(k, h)); }
+inline int vendorDestroyInstance(int k, const VendorJob &h) { return vendorBackend(k).destroyInstance(vendorLiveInstance(k, h)); }
+inline int vendorDestroyOwnInstance(int k, const VendorJob &h) { return vendorBackend(k).destroyOwnInstance(vendorLiveInstance(k, h)); }
 
-inline int vendorOpenSound(int k, VendorInstance i) { return vendorBackend(k).openSound(i); }
-inline int vendorCloseSound(int k, VendorInstance i) { return vendorBackend(k).closeSound(i); }
-inline int vendorSetVolume(int k, VendorInstance i, int v) { return vendorBackend(k).setVolume(i, v); }
-inline int vendorGetVolume(int k, VendorInstance i) { return vendorBackend(k).getVolume(i); }
-inline int vendorPlayControl(int k, VendorInstance i, const char *j) { return vendorBackend(k).playControl(i, j); }
-inline int vendorSeek(int k, VendorInstance i, const char *j) { return vendorBackend(k).seek(i, j); }
-inline int vendorSwitchStream(int k, VendorInstance i, const char *j) { return vendorBackend(k).switchStream(i, j); }
-inline int vendorStartLocalRecord(int k, VendorInstance i, const char *j) { return vendorBackend(k).startLocalRecord(i, j); }
-inline int vendorStopLocalRecord(int k, VendorInstance i, VendorRecordInfo *info) { return vendorBackend(k).stopLocalRecord(i, info); }
-inline int vendorSwitchRecordFile(int k, VendorInstance i, const char *j) { return vendorBackend(k).switchRecordFile(i, j); }
-inline int vendorCapturePicture(int k, VendorInstance i, const char *j) { return vendorBackend(k).capturePicture(i, j); }
-inline int vendorGetPlayedTimeText(int k, VendorInstance i, char *b, int n) { return vendorBackend(k).getPlayedTimeText(i, b, n); }
-inline uint64_t vendorGetPlayedTimeMs(int k, VendorInstance i) { return vendorBackend(k).getPlayedTimeMs(i); }
-inline int vendorSetRenderProportion(int k, VendorInstance i, const char *j) { return vendorBackend(k).setRenderProportion(i, j); }
-inline int vendorSetFishEyeMode(int k, VendorInstance i, int m) { return vendorBackend(k).setFishEyeMode(i, m); }
-inline int vendorFishEyeMouse(int k, VendorInstance i, const char *j) { return vendorBackend(k).fishEyeMouse(i, j); }
-inline int vendorFishEyePtz(int k, VendorInstance i, const char *j) { return vendorBackend(k).fishEyePtz(i, j); }
-inline int vendorDigitalZoom(int k, VendorInstance i, const DevShape &r) { return vendorBackend(k).digitalZoom(i, r); }
-inline int vendorSetColor(int k, VendorInstance i, const DevColor &c) { return vendorBackend(k).setColor(i, c); }
-inline int vendorDrawRect(int k, VendorInstance i, const DevShape &s, int v) { return vendorBackend(k).drawRect(i, s, v); }
-inline int vendorDrawLine(int k, VendorInstance i, const DevShape &s, int v) { return vendorBackend(k).drawLine(i, s, v); }
-inline int vendorDrawHollowCircle(int k, VendorInstance i, const DevShape &s, int v) { return vendorBackend(k).drawHollowCircle(i, s, v); }
-inline int vendorDrawSolidRect(int k, VendorInstance i, const DevShape &s, int v, float f) { return vendorBackend(k).drawSolidRect(i, s, v, f); }
-inline int vendorDrawText(int k, VendorInstance i, const DevShape &s, int v) { return vendorBackend(k).drawText(i, s, v); }
-inline int vendorDrawPicture(int k, VendorInstance i, int64_t id, const DevShape &r, float a) { return vendorBackend(k).drawPicture(i, id, r, a); }
-inline int64_t vendorUploadPicture(int k, VendorInstance i, const void *b, int n) { return vendorBackend(k).uploadPicture(i, b, n); }
-inline int vendorDeletePicture(int k, VendorInstance i, int64_t id) { return vendorBackend(k).deletePicture(i, id); }
-inline int vendorSendFaceJson(int k, VendorInstance i, const char *d, int n) { return vendorBackend(k).sendFaceJson(i, d, n); }
-inline bool vendorReopenLocalFile(int k, VendorInstance i) { return vendorBackend(k).reopenLocalFile(i); }
+inline int vendorOpenSound(int k, const VendorJob &h) { return vendorBackend(k).openSound(vendorLiveInstance(k, h)); }
+inline int vendorCloseSound(int k, const VendorJob &h) { return vendorBackend(k).closeSound(vendorLiveInstance(k, h)); }
+inline int vendorSetVolume(int k, const VendorJob &h, int v) { return vendorBackend(k).setVolume(vendorLiveInstance(k, h), v); }
+inline int vendorGetVolume(int k, const VendorJob &h) { return vendorBackend(k).getVolume(vendorLiveInstance(k, h)); }
+inline int vendorPlayControl(int k, const VendorJob &h, const char *j) { return vendorBackend(k).playControl(vendorLiveInstance(k, h), j); }
+inline int vendorSeek(int k, const VendorJob &h, const char *j) { return vendorBackend(k).seek(vendorLiveInstance(k, h), j); }
+inline int vendorSwitchStream(int k, const VendorJob &h, const char *j) { return vendorBackend(k).switchStream(vendorLiveInstance(k, h), j); }
+inline int vendorStartLocalRecord(int k, const VendorJob &h, const char *j) { return vendorBackend(k).startLocalRecord(vendorLiveInstance(k, h), j); }
+inline int vendorStopLocalRecord(int k, const VendorJob &h, VendorRecordInfo *info) { return vendorBackend(k).stopLocalRecord(vendorLiveInstance(k, h), info); }
+inline int vendorSwitchRecordFile(int k, const VendorJob &h, const char *j) { return vendorBackend(k).switchRecordFile(vendorLiveInstance(k, h), j); }
+inline int vendorCapturePicture(int k, const VendorJob &h, const char *j) { return vendorBackend(k).capturePicture(vendorLiveInstance(k, h), j); }
+inline int vendorGetPlayedTimeText(int k, const VendorJob &h, char *b, int n) { return vendorBackend(k).getPlayedTimeText(vendorLiveInstance(k, h), b, n); }
+inline uint64_t vendorGetPlayedTimeMs(int k, const VendorJob &h) { return vendorBackend(k).getPlayedTimeMs(vendorLiveInstance(k, h)); }
+inline int vendorSetRenderProportion(int k, const VendorJob &h, const char *j) { return vendorBackend(k).setRenderProportion(vendorLiveInstance(k, h), j); }
+inline int vendorSetFishEyeMode(int k, const VendorJob &h, int m) { return vendorBackend(k).setFishEyeMode(vendorLiveInstance(k, h), m); }
+inline int vendorFishEyeMouse(int k, const VendorJob &h, const char *j) { return vendorBackend(k).fishEyeMouse(vendorLiveInstance(k, h), j); }
+inline int vendorFishEyePtz(int k, const VendorJob &h, const char *j) { return vendorBackend(k).fishEyePtz(vendorLiveInstance(k, h), j); }
+inline int vendorDigitalZoom(int k, const VendorJob &h, const DevShape &r) { return vendorBackend(k).digitalZoom(vendorLiveInstance(k, h), r); }
+inline int vendorSetColor(int k, const VendorJob &h, const DevColor &c) { return vendorBackend(k).setColor(vendorLiveInstance(k, h), c); }
+inline int vendorDrawRect(int k, const VendorJob &h, const DevShape &s, int v) { return vendorBackend(k).drawRect(vendorLiveInstance(k, h), s, v); }
+inline int vendorDrawLine(int k, const VendorJob &h, const DevShape &s, int v) { return vendorBackend(k).drawLine(vendorLiveInstance(k, h), s, v); }
+inline int vendorDrawHollowCircle(int k, const VendorJob &h, const DevShape &s, int v) { return vendorBackend(k).drawHollowCircle(vendorLiveInstance(k, h), s, v); }
+inline int vendorDrawSolidRect(int k, const VendorJob &h, const DevShape &s, int v, float f) { return vendorBackend(k).drawSolidRect(vendorLiveInstance(k, h), s, v, f); }
+inline int vendorDrawText(int k, const VendorJob &h, const DevShape &s, int v) { return vendorBackend(k).drawText(vendorLiveInstance(k, h), s, v); }
+inline int vendorDrawPicture(int k, const VendorJob &h, int64_t id, const DevShape &r, float a) { return vendorBackend(k).drawPicture(vendorLiveInstance(k, h), id, r, a); }
+inline int64_t vendorUploadPicture(int k, const VendorJob &h, const void *b, int n) { return vendorBackend(k).uploadPicture(vendorLiveInstance(k, h), b, n); }
+inline int vendorDeletePicture(int k, const VendorJob &h, int64_t id) { return vendorBackend(k).deletePicture(vendorLiveInstance(k, h), id); }
+inline int vendorSendFaceJson(int k, const VendorJob &h, const char *d, int n) { return vendorBackend(k).sendFaceJson(vendorLiveInstance(k, h), d, n); }
+inline bool vendorReopenLocalFile(int k, const VendorJob &h) { return vendorBackend(k).reopenLocalFile(vendorLiveInstance(k, h)); }
 inline int vendorGetFileTimeRange(int k, const char *f, char *b, int n) { return vendorBackend(k).getFileTimeRange(f, b, n); }
 
 inline int vendorSearchDevStart(int k, const char *j, DevSearchCallback cb, void *u) { return vendorBackend(k).searchDevStart(j, cb, u); }

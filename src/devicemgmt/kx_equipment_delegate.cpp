@@ -7,6 +7,7 @@
 #include "devicemgmt/kx_equipment_model.h"
 #include "devicemgmt/widget_device_add.h"
 #include "widgets/ss_tool_button.h"
+#include "device/vendor_switch.h"
 
 #include <QApplication>
 #include <QJsonObject>
@@ -80,7 +81,7 @@ bool KXEquipmentDelegate::isButtonActive(const QModelIndex &index, int i) const
     if (i == 2)
         return true;
     const int kind = index.data(KXEquipmentModel::FactoryRole).toInt();
-    return index.data(KXEquipmentModel::OnlineRole).toBool() && (kind == 0 || kind == 3);
+    return index.data(KXEquipmentModel::OnlineRole).toBool() && vendorCapabilities(kind).parameterPages;
 }
 
 QString KXEquipmentDelegate::statusText(const QModelIndex &index)

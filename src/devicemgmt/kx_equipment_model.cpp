@@ -148,7 +148,7 @@ KXEquipmentModel::~KXEquipmentModel()
 
 int KXEquipmentModel::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : m_rows.size();
+    return parent.isValid() ? 0 : m_listParam.size();
 }
 
 int KXEquipmentModel::columnCount(const QModelIndex &parent) const
@@ -182,19 +182,14 @@ QVariant KXEquipmentModel::displayValue(const DeviceIteminfo *item, int row, int
 
 QVariant KXEquipmentModel::data(const QModelIndex &index, int role) const
 {
-    if (!index.isValid() || index.row() < 0)
-        return QVariant();
-    if (role == Qt::DisplayRole) {
-        if (index.row() >= m_rows.size())
-            return QVariant();
-        return displayValue(m_rows.at(index.row()), index.row(), index.column());
-    }
-    if (role == Qt::TextAlignmentRole)
-        return int(Qt::AlignHCenter | Qt::AlignVCenter);
-    if (index.row() >= m_listParam.size())
+    if (!index.isValid() || index.row() < 0 || index.row() >= m_listParam.size())
         return QVariant();
     const DeviceIteminfo *item = m_listParam.at(index.row());
     switch (role) {
+        case Qt::DisplayRole:
+            return displayValue(item, index.row(), index.column());
+        case Qt::TextAlignmentRole:
+            return int(Qt::AlignHCenter | Qt::AlignVCenter);
         case Qt::CheckStateRole:
             return index.column() == CheckColumn ? QVariant(checkState(item)) : QVariant();
         case OnlineRole:
@@ -257,7 +252,7 @@ void KXEquipmentModel::sort(int column, Qt::SortOrder order)
     m_sortOrder = order == Qt::AscendingOrder ? 0 : 1;
     deviceSortColumn() = column;
     sortItems(m_listParam, m_sortOrder == 0);
-    refreshRows(0);
+    refreshRows();
 }
 
 int KXEquipmentModel::checkState(const DeviceIteminfo *item) const
@@ -287,7 +282,9 @@ void KXEquipmentModel::createDeviceItems()
 
 void KXEquipmentModel::adopt(DeviceIteminfo *item)
 {
+    beginInsertRows(QModelIndex(), m_listParam.size(), m_listParam.size());
     m_listParam.append(item);
+    endInsertRows();
     m_idIndex.insert(item->ID, item);
     m_nameIndex.insert(item->Name, item->ID);
     watch(item);
@@ -299,7 +296,7 @@ void KXEquipmentModel::watch(DeviceIteminfo *item)
     connect(item, &DeviceIteminfo::updateChannelNumAndDevType, this,
             &KXEquipmentModel::UpdateNumAndDevTypeRes);
     connect(item, &DeviceIteminfo::sendConnectStatus, this, [this, item](int, bool, int) {
-        const int row = m_rows.indexOf(item);
+        const int row = m_listParam.indexOf(item);
         if (row >= 0)
             emit dataChanged(index(row, 0), index(row, ColumnCount - 1));
         emit devConnectStatusChange(qulonglong(item->ID));
@@ -354,7 +351,7 @@ void KXEquipmentModel::resetP2pConnections()
 
 void KXEquipmentModel::UpdateNumAndDevTypeRes(DeviceIteminfo *item, bool update)
 {
-    refreshRows(0);
+    refreshRows();
     if (update && item && m_idIndex.value(item->ID) == item)
         m_table.updateDeviceAsync(deviceRecord(*item), nullptr);
 }
@@ -372,9 +369,9 @@ void KXEquipmentModel::addDevice(DeviceIteminfo *item)
 
 bool KXEquipmentModel::modifyDevice(int row, DeviceIteminfo *item)
 {
-    if (!item || row < 0 || row >= m_rows.size())
+    if (!item || row < 0 || row >= m_listParam.size())
         return false;
-    DeviceIteminfo *listed = m_rows.at(row);
+    DeviceIteminfo *listed = m_listParam.at(row);
     listed->logout();
     item->loggedIn = false;
     item->login(true, QString());
@@ -397,7 +394,7 @@ bool KXEquipmentModel::modifyDevice(int row, DeviceIteminfo *item)
     }
     m_nameIndex.insert(item->Name, item->ID);
     sort(m_sortColumn, Qt::SortOrder(m_sortOrder));
-    refreshRows(0);
+    refreshRows();
     return true;
 }
 
@@ -415,7 +412,6 @@ void KXEquipmentModel::forget(DeviceIteminfo *item, QList<qint64> &groupIds, QLi
     m_checkStates.remove(id);
     writeLog(&KXLog::logDeviceDelete, item);
     m_listParam.removeAll(item);
-    m_rows.removeAll(item);
     emit deviceItemRemoved(qulonglong(id));
     item->deleteLater();
 }
@@ -472,10 +468,9 @@ void KXEquipmentModel::deletepartInfo(QObject *receiver)
     updateCheckAllState();
 }
 
-void KXEquipmentModel::refreshRows(int first)
+void KXEquipmentModel::refreshRows()
 {
     beginResetModel();
-    m_rows = m_listParam.mid(first);
     endResetModel();
     updateCheckAllState();
 }

@@ -74,7 +74,8 @@ public:
     bool deleteSingleDevice(int row, QObject *receiver, DeviceIteminfo *item = nullptr);
     // Deletes every checked device; busy ones wait in the postponed list.
     void deletepartInfo(QObject *receiver);
-    void refreshRows(int first = 0);
+    // Tells the views that every row may have changed (after a sort or a device's new details).
+    void refreshRows();
     void updateCheckAllState();
     void resort() { sort(m_sortColumn, Qt::SortOrder(m_sortOrder)); }
     int sortColumn() const { return m_sortColumn; }
@@ -129,7 +130,7 @@ private:
     int m_sortColumn = NameColumn;
     int m_sortOrder = 0;
     QStringList m_headerTexts;
-    QList<DeviceIteminfo *> m_rows;
+    // The rows, in table order: display, check and status roles all read this one list.
     QList<DeviceIteminfo *> m_listParam;
     QHash<qint64, DeviceIteminfo *> m_idIndex;
     QMap<QString, qint64> m_nameIndex;

@@ -11,6 +11,7 @@
 #include "devicemgmt/p2p_id_classifier.h"
 #include "widgets/kxxp_combo_box.h"
 #include "widgets/model_msg_helper.h"
+#include "device/vendor_switch.h"
 
 #include <QAction>
 #include <QDebug>
@@ -143,8 +144,8 @@ void Widget_Device_Add::initControls()
     m_pLoginType->addItem(textById(Text::IPAddressDomain));
     m_pLoginType->addItem(textById(Text::P2PID));
     const bool vendors = editionOffersVendorProtocols(Model_AppConfig::instance());
-    for (int kind = 0; kind < 4; ++kind) {
-        if (vendors || kind == 0 || kind == 3)
+    for (int kind = 0; kind < kDeviceKindCount; ++kind) {
+        if (vendors || vendorCapabilities(kind).inEveryEdition)
             m_pAgreementType->addItem(KXEquipmentTable::protocolName(kind), kind);
     }
     m_pLoginType->setCurrentIndex(0);
@@ -181,7 +182,7 @@ void Widget_Device_Add::fillFromDevice()
     m_pUserName->setText(m_item->User);
     m_plinepassword->setText(m_item->Password);
     labIp->setText(textById(byId ? 597 : 582));
-    labPort->setText(textById(m_item->FactoryType == 3 ? 598 : 599));
+    labPort->setText(textById(vendorCapabilities(m_item->FactoryType).httpPort ? 598 : 599));
     if (m_item->loginState == DeviceIteminfo::ForbiddenIp) {
         m_item->stopDevLockTimedown();
         m_lockTimer.start();

@@ -267,7 +267,7 @@ void widget_device_table::deleteInfo(int row)
     if (inUse)
         item->releaseSessions(-1, true);
     m_model->deleteSingleDevice(-1, this, item);
-    m_model->refreshRows(0);
+    m_model->refreshRows();
     retryWhileBusy();
     startWaitAtTable();
 }
@@ -295,7 +295,7 @@ void widget_device_table::deleteSelectedInfo()
         if (item)
             item->releaseSessions(-1, true);
     m_model->deletepartInfo(this);
-    m_model->refreshRows(0);
+    m_model->refreshRows();
     retryWhileBusy();
     startWaitAtTable();
 }
@@ -317,7 +317,7 @@ void widget_device_table::retryPostponed()
             return;
         m_model->deletepartInfo(this);
     }
-    m_model->refreshRows(0);
+    m_model->refreshRows();
     retryWhileBusy();
 }
 

@@ -111,13 +111,14 @@ void KXEmapTable::deleteMap(const KXEmap *map)
         return;
     const qint64 id = map->ID;
     auto job = [id](QSqlQuery *, bool) {
+        // Its own objects, the hot regions of other maps that lead to it, then the map; all or none.
         DataBaseTransaction transaction;
-        kxDataBase &connection = transaction.dataBase();
-        // Its own objects, the hot regions of other maps that lead to it, then the map.
-        connection.exec(SqlStatement(QStringLiteral("DELETE FROM TEmapObject WHERE EmapID = ?"), {id}));
-        connection.exec(
-            SqlStatement(QStringLiteral("DELETE FROM TEmapObject WHERE Type = 1 AND LinkMapID = ?"), {id}));
-        connection.exec(SqlStatement(QStringLiteral("DELETE FROM TEmap WHERE ID = ?"), {id}));
+        for (const char *text :
+             {"DELETE FROM TEmapObject WHERE EmapID = ?",
+              "DELETE FROM TEmapObject WHERE Type = 1 AND LinkMapID = ?", "DELETE FROM TEmap WHERE ID = ?"}) {
+            if (!transaction.exec(SqlStatement(QString::fromLatin1(text), {id})))
+                break;
+        }
     };
     if (DataBaseWrap *wrap = DataBaseWrap::instance())
         wrap->postCallback(job);

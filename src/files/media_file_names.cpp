@@ -3,6 +3,7 @@
 #include "app/language_text_table.h"
 #include "app/model_app_config.h"
 #include "app/model_service_locator.h"
+#include "base/device_kind.h"
 #include "widgets/model_msg_helper.h"
 
 #include <QDir>
@@ -128,7 +129,7 @@ QString captureFileName(const QDateTime &time, const MediaChannel &channel, int 
     const QString base = mediaBaseName(time, channel, kindCode, uniqueStamp);
     if (base.isEmpty())
         return QString();
-    const bool jpg = kindCode == MediaKind::AlarmCapture || channel.deviceKind == 1;
+    const bool jpg = kindCode == MediaKind::AlarmCapture || channel.deviceKind == kDeviceKindHikvision;
     return base + (jpg ? QStringLiteral(".jpg") : captureFileExtension());
 }
 

@@ -10,7 +10,7 @@ struct MediaChannel {
     // The channel's ID in TGroupChannel.
     quint64 id = 0;
     QString name;
-    // Kind of the channel's device: 0 our own, 1 Hikvision, 2 Dahua, 3 ONVIF.
+    // Kind of the channel's device (DeviceKind).
     int deviceKind = 0;
 };
 

@@ -3,6 +3,7 @@
 #include "app/model_app_config.h"
 #include "app/model_service_locator.h"
 #include "database/kx_user.h"
+#include "device/vendor_switch.h"
 
 #include <QPointer>
 
@@ -89,7 +90,7 @@ bool KXCurUserRight::deviceUserRight(int kind, const RightsChannel &channel) con
     RightsDevice device;
     if (!source || !source->deviceOf(channel, &device))
         return false;
-    if (device.kind != 0)
+    if (!vendorCapabilities(device.kind).accountRights)
         return true;
     if (kind != Backup && device.controlBit41)
         return true;

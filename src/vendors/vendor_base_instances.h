@@ -5,6 +5,7 @@
 #pragma once
 
 #include "vendors/vendor_api.h"
+#include "vendors/vendor_job_serial.h"
 
 #include <cstdint>
 
@@ -14,9 +15,10 @@ class onvif_connection;
 struct HikFoundRecord;
 struct DhFoundRecord;
 
-// What every adapter's jobs share. connection() is null for a local-file playback.
+// What every adapter's jobs share. connection() is null for a local-file playback; the serial
+// (vendors::JobSerial) tells a live job from a new one at the same address.
 template <class Connection>
-class vendor_base_instance {
+class vendor_base_instance : public vendors::JobSerial {
 public:
     explicit vendor_base_instance(Connection *connection = nullptr) : m_connection(connection) {}
     virtual ~vendor_base_instance() = default;

@@ -2,7 +2,35 @@
 
 #include "sdkwrapper/wrapper_utilities.h"
 
+#include <chrono>
+#include <thread>
+
 namespace vendors {
+
+int readFileTimeRange(const FilePortCalls &calls, const char *path, char *buffer, int size)
+{
+    int32_t port = -1;
+    if (!path || !calls.takePort(&port))
+        return kVendorFail;
+    uint32_t total = 0;
+    bool opened = calls.openFile(port, path) && calls.play(port, 0);
+    if (opened) {
+        // The player learns the length once it has read the file's index: poll for it.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(1100);
+        while ((total = calls.totalMs(port)) == 0 && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    // The port is freed only once nothing plays on it and its file is closed.
+    calls.stop(port);
+    calls.closeFile(port);
+    calls.freePort(port);
+    if (!opened)
+        return kVendorFail;
+    Json::Value range;
+    range["begin time millisecond"] = 0;
+    range["end time millisecond"] = Json::UInt(total);
+    return copyAnswerText(kxwrap::write_json(range), buffer, size, kVendorFail);
+}
 
 std::vector<LocalFileList::Entry> LocalFileList::parse(const Json::Value &list)
 {

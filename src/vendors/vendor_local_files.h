@@ -14,6 +14,24 @@
 
 namespace vendors {
 
+// The player-port calls of a vendor's player library that reading a file's length needs.
+struct FilePortCalls {
+    int32_t (*takePort)(int32_t *port);
+    int32_t (*openFile)(int32_t port, const char *path);
+    int32_t (*play)(int32_t port, uintptr_t window);
+    uint32_t (*totalMs)(int32_t port);
+    int32_t (*stop)(int32_t port);
+    int32_t (*closeFile)(int32_t port);
+    int32_t (*freePort)(int32_t port);
+};
+
+// The time range of a record file as the JSON answer {"begin time millisecond": 0, "end time
+// millisecond": length}: opens the file on a free port, plays it without a window, asks for its
+// length every 20 ms until one is known (at most about a second: a length of 0 is answered then),
+// then stops, closes and frees the port, in that order. -1 for a file that does not open, or an
+// answer larger than the buffer.
+int readFileTimeRange(const FilePortCalls &calls, const char *path, char *buffer, int size);
+
 class LocalFileList {
 public:
     struct Entry {

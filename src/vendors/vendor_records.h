@@ -10,6 +10,14 @@
 using VendorSession = void *;
 using VendorInstance = void *;
 
+// An instance handle kept for later, with the serial of the instance it named when it was kept: a
+// new instance at the address of a deleted one is not taken for it.
+struct VendorJob {
+    VendorInstance instance = nullptr;
+    uint64_t serial = 0;
+    explicit operator bool() const { return instance != nullptr; }
+};
+
 typedef void (*DevTextCallback)(const char *text, void *user);
 typedef void (*DevAlarmMessageCallback)(const char *name, const char *text, void *user);
 typedef void (*DevBinaryAlarmCallback)(uint16_t code, const char *bytes, int count, void *user);

@@ -156,31 +156,60 @@ private slots:
         QCOMPARE(capture.all().contains(select), !ok);
     }
 
-    void transactionCommitsAtTheEndOfItsScope()
+    // Statements run through the transaction stand or fall together; statements run on the
+    // connection directly (the worker's batches) stand alone and are committed at the end.
+    void transactionCommitsOrRollsBack_data()
     {
+        QTest::addColumn<bool>("throughTransaction");
+        QTest::addColumn<bool>("missingTable");
+        QTest::addColumn<bool>("failedByWork");
+        QTest::addColumn<int>("committedRows");
+        QTest::newRow("all succeed") << true << false << false << 2;
+        QTest::newRow("one fails: none stay") << true << true << false << 0;
+        QTest::newRow("work says it failed") << true << false << true << 0;
+        QTest::newRow("direct statements, one fails: the others stay") << false << true << false << 2;
+    }
+    void transactionCommitsOrRollsBack()
+    {
+        QFETCH(bool, throughTransaction);
+        QFETCH(bool, missingTable);
+        QFETCH(bool, failedByWork);
+        QFETCH(int, committedRows);
         QTemporaryDir dir;
         const QString path = dir.filePath("tx.db");
         QVERIFY(sqltest::execOnOwnConnection(path, {"CREATE TABLE T (N INTEGER)"}));
         int seenInside = -1;
         bool begun = false;
-        bool failedInside = true;
+        bool committed = false;
+        bool endedTwice = true;
         runOnFreshThread([&] {
             auto *connection = new kxDataBase(path);
             {
                 DataBaseTransaction transaction;
                 begun = transaction.isBegun();
-                connection->exec(QStringLiteral("INSERT INTO T VALUES(1)"));
-                failedInside = connection->exec(QStringLiteral("INSERT INTO Missing VALUES(1)"));
-                connection->exec(QStringLiteral("INSERT INTO T VALUES(2)"));
+                const auto run = [&](const QString &text) {
+                    if (throughTransaction)
+                        transaction.exec(SqlStatement(text));
+                    else
+                        connection->exec(SqlStatement(text));
+                };
+                run(QStringLiteral("INSERT INTO T VALUES(1)"));
+                if (missingTable)
+                    run(QStringLiteral("INSERT INTO Missing VALUES(1)"));
+                run(QStringLiteral("INSERT INTO T VALUES(2)"));
+                if (failedByWork)
+                    transaction.fail();
                 seenInside = sqltest::committedValue(path, "SELECT COUNT(*) FROM T").toInt();
+                committed = transaction.finish();
+                endedTwice = transaction.finish();
             }
             delete connection;
         });
         QVERIFY(begun);
         QCOMPARE(seenInside, 0);
-        QVERIFY(!failedInside);
-        // No rollback: what succeeded inside is committed by the end of the scope.
-        QCOMPARE(sqltest::committedValue(path, "SELECT COUNT(*) FROM T").toInt(), 2);
+        QCOMPARE(committed, committedRows > 0);
+        QVERIFY(!endedTwice);
+        QCOMPARE(sqltest::committedValue(path, "SELECT COUNT(*) FROM T").toInt(), committedRows);
     }
 
     void transactionWithoutConnectionDoesNothing()

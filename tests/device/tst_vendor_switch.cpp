@@ -1,6 +1,7 @@
 #include "kx_test.h"
 
 #include "device/vendor_switch.h"
+#include "vendors/vendor_base_instances.h"
 
 #include <QHash>
 
@@ -17,6 +18,18 @@ struct SwitchRow {
     Call call;
     qint64 unsupported;
     qint64 own;
+};
+
+// Jobs of the adapters that only answer the sound switch.
+class SoundHikJob : public hik_base_instance {
+public:
+    int stop() override { return 0; }
+    int openSound() override { return 0; }
+};
+class SoundDhJob : public dh_base_instance {
+public:
+    int stop() override { return 0; }
+    int openSound() override { return 0; }
 };
 
 qint64 ptr(void *p)
@@ -57,27 +70,27 @@ const QVector<SwitchRow> &switchRows()
          0, 0},
         {"createSyncPlayback", [](int k) { return ptr(vendorCreateSyncPlayback(k, VendorSyncParams())); }, 0,
          0},
-        {"stopPreview", [](int k) { return vendorStopPreview(k, nullptr); }, -1, -5},
-        {"stopInstance", [](int k) { return vendorStopInstance(k, nullptr); }, -1, -5},
-        {"destroyInstance", [](int k) { return vendorDestroyInstance(k, nullptr); }, -1, -5},
-        {"destroyOwnInstance", [](int k) { return vendorDestroyOwnInstance(k, nullptr); }, -1, -5},
-        {"openSound", [](int k) { return vendorOpenSound(k, nullptr); }, -1, -5},
-        {"setVolume", [](int k) { return vendorSetVolume(k, nullptr, 50); }, -1, -5},
-        {"getVolume", [](int k) { return vendorGetVolume(k, nullptr); }, -1, -5},
-        {"playControl", [](int k) { return vendorPlayControl(k, nullptr, "{}"); }, -1, -5},
-        {"seek", [](int k) { return vendorSeek(k, nullptr, "{}"); }, -1, -5},
-        {"switchStream", [](int k) { return vendorSwitchStream(k, nullptr, "{}"); }, -1, -5},
-        {"stopLocalRecord", [](int k) { return vendorStopLocalRecord(k, nullptr, nullptr); }, -1, -5},
-        {"capturePicture", [](int k) { return vendorCapturePicture(k, nullptr, "{}"); }, -1, -5},
-        {"getPlayedTimeMs", [](int k) { return qint64(vendorGetPlayedTimeMs(k, nullptr)); }, 0, 0},
-        {"setFishEyeMode", [](int k) { return vendorSetFishEyeMode(k, nullptr, 1); }, -1, -5},
-        {"digitalZoom", [](int k) { return vendorDigitalZoom(k, nullptr, shape); }, -1, -5},
-        {"setColor", [](int k) { return vendorSetColor(k, nullptr, color); }, -1, -5},
-        {"drawRect", [](int k) { return vendorDrawRect(k, nullptr, shape, 1); }, -1, -5},
-        {"uploadPicture", [](int k) { return vendorUploadPicture(k, nullptr, "x", 1); }, 0, 0},
-        {"deletePicture", [](int k) { return vendorDeletePicture(k, nullptr, 1); }, -1, -5},
-        {"sendFaceJson", [](int k) { return vendorSendFaceJson(k, nullptr, "{}", 2); }, -1, -5},
-        {"reopenLocalFile", [](int k) { return qint64(vendorReopenLocalFile(k, nullptr)); }, 0, 0},
+        {"stopPreview", [](int k) { return vendorStopPreview(k, VendorJob()); }, -1, -5},
+        {"stopInstance", [](int k) { return vendorStopInstance(k, VendorJob()); }, -1, -5},
+        {"destroyInstance", [](int k) { return vendorDestroyInstance(k, VendorJob()); }, -1, -5},
+        {"destroyOwnInstance", [](int k) { return vendorDestroyOwnInstance(k, VendorJob()); }, -1, -5},
+        {"openSound", [](int k) { return vendorOpenSound(k, VendorJob()); }, -1, -5},
+        {"setVolume", [](int k) { return vendorSetVolume(k, VendorJob(), 50); }, -1, -5},
+        {"getVolume", [](int k) { return vendorGetVolume(k, VendorJob()); }, -1, -5},
+        {"playControl", [](int k) { return vendorPlayControl(k, VendorJob(), "{}"); }, -1, -5},
+        {"seek", [](int k) { return vendorSeek(k, VendorJob(), "{}"); }, -1, -5},
+        {"switchStream", [](int k) { return vendorSwitchStream(k, VendorJob(), "{}"); }, -1, -5},
+        {"stopLocalRecord", [](int k) { return vendorStopLocalRecord(k, VendorJob(), nullptr); }, -1, -5},
+        {"capturePicture", [](int k) { return vendorCapturePicture(k, VendorJob(), "{}"); }, -1, -5},
+        {"getPlayedTimeMs", [](int k) { return qint64(vendorGetPlayedTimeMs(k, VendorJob())); }, 0, 0},
+        {"setFishEyeMode", [](int k) { return vendorSetFishEyeMode(k, VendorJob(), 1); }, -1, -5},
+        {"digitalZoom", [](int k) { return vendorDigitalZoom(k, VendorJob(), shape); }, -1, -5},
+        {"setColor", [](int k) { return vendorSetColor(k, VendorJob(), color); }, -1, -5},
+        {"drawRect", [](int k) { return vendorDrawRect(k, VendorJob(), shape, 1); }, -1, -5},
+        {"uploadPicture", [](int k) { return vendorUploadPicture(k, VendorJob(), "x", 1); }, 0, 0},
+        {"deletePicture", [](int k) { return vendorDeletePicture(k, VendorJob(), 1); }, -1, -5},
+        {"sendFaceJson", [](int k) { return vendorSendFaceJson(k, VendorJob(), "{}", 2); }, -1, -5},
+        {"reopenLocalFile", [](int k) { return qint64(vendorReopenLocalFile(k, VendorJob())); }, 0, 0},
         {"searchDevStop", [](int k) { return vendorSearchDevStop(k); }, -1, -1},
         {"modifyDevice", [](int k) { return vendorModifyDevice(k, "not json"); }, -1, -3},
     };
@@ -171,6 +184,76 @@ private slots:
         QCOMPARE(r.call(kind), expected);
     }
 
+    // A handle kept with its serial reaches its job while the job lives; once it is gone, and also
+    // when a new job took its address, the switch answers as for a null instance.
+    void keptHandlesNameOnlyTheirOwnJob_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::newRow("Hikvision") << int(kDeviceKindHikvision);
+        QTest::newRow("Dahua") << int(kDeviceKindDahua);
+    }
+    void keptHandlesNameOnlyTheirOwnJob()
+    {
+        QFETCH(int, kind);
+        using Storage = std::aligned_union_t<0, SoundHikJob, SoundDhJob>;
+        Storage storage;
+        const auto make = [&]() -> VendorInstance {
+            if (kind == kDeviceKindHikvision)
+                return static_cast<hik_base_instance *>(new (&storage) SoundHikJob);
+            return static_cast<dh_base_instance *>(new (&storage) SoundDhJob);
+        };
+        const auto destroy = [&](VendorInstance i) {
+            if (kind == kDeviceKindHikvision)
+                static_cast<hik_base_instance *>(i)->~hik_base_instance();
+            else
+                static_cast<dh_base_instance *>(i)->~dh_base_instance();
+        };
+        const VendorJob first = vendorJobOf(kind, make());
+        QVERIFY(first.serial != 0);
+        QCOMPARE(vendorOpenSound(kind, first), 0);
+        QCOMPARE(vendorOpenSound(kind, VendorJob{first.instance, first.serial + 1}), -5);
+        destroy(first.instance);
+        QCOMPARE(vendorOpenSound(kind, first), -5);
+        // A new job at the same address.
+        const VendorJob second = vendorJobOf(kind, make());
+        QCOMPARE(second.instance, first.instance);
+        QVERIFY(second.serial != first.serial);
+        QCOMPARE(vendorOpenSound(kind, first), -5);
+        QCOMPARE(vendorOpenSound(kind, second), 0);
+        destroy(second.instance);
+    }
+
+    // What the pages ask of each kind; an unknown kind offers nothing.
+    void kindsAnswerWhatTheyOffer_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<bool>("playback");
+        QTest::addColumn<bool>("talk");
+        QTest::addColumn<bool>("mobile");
+        QTest::addColumn<bool>("ownPlayer");
+        QTest::addColumn<bool>("everyEdition");
+        QTest::addColumn<bool>("polled");
+        QTest::newRow("own") << 0 << true << true << true << true << true << false;
+        QTest::newRow("Hikvision") << 1 << true << false << false << false << false << true;
+        QTest::newRow("Dahua") << 2 << true << false << false << false << false << true;
+        QTest::newRow("ONVIF") << 3 << false << false << false << true << true << true;
+        QTest::newRow("unknown") << 4 << false << false << false << false << false << false;
+        QTest::newRow("negative") << -1 << false << false << false << false << false << false;
+    }
+    void kindsAnswerWhatTheyOffer()
+    {
+        QFETCH(int, kind);
+        const VendorCapabilities c = vendorCapabilities(kind);
+        QTEST(c.remotePlayback, "playback");
+        QTEST(c.talk, "talk");
+        QTEST(c.mobileStream, "mobile");
+        QTEST(c.ownPlayer, "ownPlayer");
+        QTEST(c.inEveryEdition, "everyEdition");
+        QTEST(c.polledAlarms, "polled");
+        QCOMPARE(c.jpegCaptures, kind == kDeviceKindHikvision);
+        QCOMPARE(c.httpPort, kind == kDeviceKindOnvif);
+    }
+
     void servedKinds()
     {
         QVERIFY(vendorKindServed(kDeviceKindOwn));
@@ -191,7 +274,7 @@ private slots:
         QCOMPARE(QByteArray(untouched), QByteArray("keep"));
         VendorRecordInfo info;
         info.first = 9;
-        QCOMPARE(vendorStopLocalRecord(4, nullptr, &info), -1);
+        QCOMPARE(vendorStopLocalRecord(4, VendorJob(), &info), -1);
         QCOMPARE(info.first, quint64(9));
     }
 };

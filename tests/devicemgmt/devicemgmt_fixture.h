@@ -86,8 +86,8 @@ struct Devices {
     }
 
     // Stores rows (each a VALUES tuple of Name, Address, Port, IsVirtualDevice, EquipmentType,
-    // AgreementType, P2PID) and loads them into the model.
-    bool load(const QStringList &rows)
+    // AgreementType, P2PID) and loads them into the model (refreshing its rows unless told not to).
+    bool load(const QStringList &rows, bool refresh = true)
     {
         QStringList statements;
         for (const QString &row : rows)
@@ -102,7 +102,8 @@ struct Devices {
         if (!events.waitFor(QDataBaseEvent::Select))
             return false;
         model->createDeviceItems();
-        model->refreshRows(0);
+        if (refresh)
+            model->refreshRows();
         return true;
     }
     QStringList names() const

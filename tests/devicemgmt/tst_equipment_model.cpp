@@ -152,6 +152,23 @@ private slots:
         QCOMPARE(model().headerData(1, Qt::Horizontal).toString(), textById(157));
     }
 
+    // Every role of a row speaks of the same device, also before anything refreshed the rows.
+    void rowsAreTheLoadedDevicesAtOnce()
+    {
+        QVERIFY(m_devices->load({"'a', '10.0.0.1', 1, 1, '', '', ''", "'b', '10.0.0.2', 1, 1, '', '', ''"},
+                                false));
+        QCOMPARE(model().rowCount(), 2);
+        model().setData(model().index(1, KXEquipmentModel::CheckColumn), Qt::Checked, Qt::CheckStateRole);
+        model().findDevice(model().deviceAt(1)->ID)->loggedIn = true;
+        for (int row = 0; row < 2; ++row) {
+            const DeviceIteminfo *item = model().deviceAt(row);
+            QCOMPARE(model().index(row, KXEquipmentModel::NameColumn).data().toString(), item->Name);
+            QCOMPARE(model().index(row, KXEquipmentModel::CheckColumn).data(Qt::CheckStateRole).toInt(),
+                     row == 1 ? int(Qt::Checked) : int(Qt::Unchecked));
+            QCOMPARE(model().index(row, 0).data(KXEquipmentModel::OnlineRole).toBool(), row == 1);
+        }
+    }
+
     void checkStatesReachTheHeader()
     {
         QSignalSpy header(&model(), &KXEquipmentModel::checkStateToHeaderView);

@@ -300,8 +300,16 @@ private slots:
         QCOMPARE(statuses.last(), QString("download close"));
         for (int i = 1; i < percents.size(); ++i)
             QVERIFY(percents[i] > percents[i - 1]);
+        int32_t freeBefore = -1;
+        QVERIFY(PlayM4_GetPort(&freeBefore));
+        QVERIFY(PlayM4_FreePort(freeBefore));
         char range[128] = {};
         QCOMPARE(hikGetFileTimeRange(file.toUtf8().constData(), range, sizeof range), 0);
+        // The read gave its port back: the same number is free again.
+        int32_t freeAfter = -1;
+        QVERIFY(PlayM4_GetPort(&freeAfter));
+        QVERIFY(PlayM4_FreePort(freeAfter));
+        QCOMPARE(freeAfter, freeBefore);
         Json::Value span;
         QVERIFY(kxwrap::parse_json(range, span));
         const int expected = byFile ? 6000 : 4000;

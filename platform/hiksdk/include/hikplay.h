@@ -31,6 +31,7 @@ static_assert(sizeof(HikPlayTime) == 32, "player time record");
 
 uint32_t PlayM4_GetSdkVersion();
 int32_t PlayM4_GetPort(int32_t *port);
+// Fails (HIK_ERR_ORDER) while a file is open on the port: close the file first.
 int32_t PlayM4_FreePort(int32_t port);
 int32_t PlayM4_SetFileEndCallback(int32_t port, HikFileEndCallback callback, void *user);
 int32_t PlayM4_OpenFile(int32_t port, const char *path);

@@ -10,6 +10,7 @@
 #include "tree/kx_item_data.h"
 #include "tree/kx_tree_model.h"
 #include "users/device_login_items.h"
+#include "device/vendor_switch.h"
 
 #include <QActionGroup>
 #include <QApplication>
@@ -141,8 +142,8 @@ QMenu *PreviewDevList::prepareMenu(int row)
     const bool mainOnly = caps && caps->isWirelessChannel(number);
     const bool digital =
         isDigitalChannel(m_device->deviceType, m_device->ChannelNum, m_device->AnalogNum, number);
-    m_actions[MobileStream]->setVisible(digital && m_device->FactoryType == 0 && caps &&
-                                        caps->channelPtzAllowed(number) && !mainOnly);
+    m_actions[MobileStream]->setVisible(digital && vendorCapabilities(m_device->FactoryType).mobileStream &&
+                                        caps && caps->channelPtzAllowed(number) && !mainOnly);
     m_actions[SubStream]->setVisible(!mainOnly);
     if (mainOnly)
         channel->setStreamChoice(StreamChoice::Main);

@@ -11,6 +11,7 @@
 #include "tree/kx_tree_model.h"
 #include "tree/kx_tree_model_proxy.h"
 #include "tree/tree_hooks.h"
+#include "device/vendor_switch.h"
 
 #include <QActionGroup>
 #include <QApplication>
@@ -279,7 +280,8 @@ bool PreviewTree::prepareChannelMenu(kxChannelData *channel)
     const bool mainOnly = isMainStreamOnly(device, number);
     const bool digital =
         device && isDigitalChannel(device->deviceType, device->ChannelNum, device->AnalogNum, number);
-    m_channelActions[MobileStream]->setVisible(digital && device->FactoryType == 0 && caps &&
+    m_channelActions[MobileStream]->setVisible(digital &&
+                                               vendorCapabilities(device->FactoryType).mobileStream && caps &&
                                                caps->channelPtzAllowed(number) && !mainOnly);
     m_channelActions[SubStream]->setVisible(!mainOnly);
     if (mainOnly)

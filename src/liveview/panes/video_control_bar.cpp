@@ -11,6 +11,7 @@
 #include "users/kx_cur_user_right.h"
 #include "widgets/model_msg_helper.h"
 #include "widgets/ss_tool_button.h"
+#include "device/vendor_switch.h"
 
 #include <QCursor>
 #include <QDebug>
@@ -423,7 +424,7 @@ void VideoControlBarManager::updateButtonStatus()
     m_fisheye->setVisible(fisheye);
     m_fisheye->setEnabled(fisheye);
     const bool playback = !deviceLoginMode() && !f->isInstantPlaybackShown(false) && rights &&
-                          rights->canPlayback(rc) && ch->deviceKind() != 3;
+                          rights->canPlayback(rc) && vendorCapabilities(ch->deviceKind()).remotePlayback;
     m_playback->setVisible(playback);
     m_playback->setEnabled(playback);
 }

@@ -12,6 +12,7 @@
 #include "liveview/panes/video_pane_frame.h"
 #include "users/kx_cur_user_right.h"
 #include "widgets/model_msg_helper.h"
+#include "device/vendor_switch.h"
 
 #include <QApplication>
 #include <QDebug>
@@ -258,7 +259,7 @@ bool KXVideoScreen::canLiveView(const LiveChannel *channel) const
 
 void KXVideoScreen::chooseStreamForAccountMode(LiveChannel *channel) const
 {
-    const bool sub = channel->deviceKind() == 0 &&
+    const bool sub = vendorCapabilities(channel->deviceKind()).defaultSubStream &&
                      Model_AppConfig::instance().readIntSetting(AppSetting::LiveDefaultStream) == 1;
     channel->setStreamChoice(sub ? 1 : 0);
 }

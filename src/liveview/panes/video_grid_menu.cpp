@@ -16,6 +16,7 @@
 #include "tree/tree_drag.h"
 #include "users/kx_cur_user_right.h"
 #include "widgets/kx_widget_action.h"
+#include "device/vendor_switch.h"
 
 #include <QDebug>
 #include <QDropEvent>
@@ -124,10 +125,11 @@ void KXVideoScreen::prepareMenu(const QPoint &pos)
         const bool fisheye = caps && caps->isFishEyeChannel(ch->channelNo());
         m_actions[Fisheye]->setVisible(fisheye);
         m_actions[Fisheye]->setEnabled(fisheye);
-        if (ch->deviceKind() != 0) {
+        const VendorCapabilities offers = vendorCapabilities(ch->deviceKind());
+        if (!offers.talk)
             m_actions[Talk]->setEnabled(false);
+        if (!offers.fisheye)
             m_actions[Fisheye]->setEnabled(false);
-        }
     } else {
         for (int e : {Stop, Record, Snapshot, Talk, Fisheye})
             m_actions[e]->setEnabled(false);

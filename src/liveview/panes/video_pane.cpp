@@ -9,6 +9,7 @@
 #include "liveview/panes/live_pane_registry.h"
 #include "liveview/panes/video_pane_frame.h"
 #include "widgets/model_msg_helper.h"
+#include "device/vendor_switch.h"
 
 #include <QDebug>
 #include <QHBoxLayout>
@@ -364,7 +365,8 @@ void PreviewVideo::closeStream(bool keepChannel)
         // runs, and the pictures can go.
         publishStream(0);
         if (m_device) {
-            if (m_deviceKind == 0 && m_channel && m_channel->statusCode() != 0) {
+            if (vendorCapabilities(m_deviceKind).playedTimeText && m_channel &&
+                m_channel->statusCode() != 0) {
                 char buffer[64] = {};
                 if (m_device->getPlayedTimeText(m_stream, buffer, sizeof buffer) >= 0)
                     m_lastOsdTime = QString::fromLatin1(buffer);

@@ -10,6 +10,7 @@
 #include "liveview/panes/live_channel.h"
 #include "widgets/dialog_base.h"
 #include "widgets/model_msg_helper.h"
+#include "device/vendor_switch.h"
 
 #include <QDateTime>
 #include <QDebug>
@@ -287,7 +288,7 @@ void PreviewVideo::openFisheyeDialog()
 {
     if (!m_channel)
         return;
-    if (m_channel->deviceKind() != 0) {
+    if (!vendorCapabilities(m_channel->deviceKind()).fisheye) {
         Model_MsgHelper::instance()->showMessage(textById(Text::TheFisheyeWindowIsNotAvailable));
         return;
     }

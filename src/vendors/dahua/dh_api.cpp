@@ -219,31 +219,10 @@ DhInstance dhStartLocalPlayback(const VendorLocalParams *params)
 
 int dhGetFileTimeRange(const char *path, char *buffer, int size)
 {
-    int32_t port = -1;
-    if (!path || !DhPlayGetFreePort(&port))
-        return kVendorFail;
-    if (!DhPlayOpenFile(port, path) || !DhPlayPlay(port, 0)) {
-        DhPlayCloseFile(port);
-        DhPlayReleasePort(port);
-        return kVendorFail;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    uint32_t total = 0;
-    int count = 22;
-    while (count-- > 0) {
-        total = DhPlayGetFileTotalTime(port);
-        if (total != 0 || count == 0)
-            break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    qDebug() << "count:" << count << "endtime:" << total;
-    DhPlayCloseFile(port);
-    DhPlayStop(port);
-    DhPlayReleasePort(port);
-    Json::Value range;
-    range["begin time millisecond"] = 0;
-    range["end time millisecond"] = Json::UInt(total);
-    return vendors::copyAnswerText(kxwrap::write_json(range), buffer, size, kVendorFail);
+    static const vendors::FilePortCalls calls{&DhPlayGetFreePort,      &DhPlayOpenFile, &DhPlayPlay,
+                                              &DhPlayGetFileTotalTime, &DhPlayStop,     &DhPlayCloseFile,
+                                              &DhPlayReleasePort};
+    return vendors::readFileTimeRange(calls, path, buffer, size);
 }
 
 bool dhReopenLocalFile(DhInstance instance)

@@ -112,11 +112,11 @@ dh_connection::~dh_connection()
     {
         std::lock_guard<std::recursive_mutex> lock(dhLoginRegistryLock());
         m_active = false;
-        m_statusCallback = nullptr;
-        m_alarmCallback = nullptr;
+        m_reports.end();
         for (auto it = dhLoginRegistry().begin(); it != dhLoginRegistry().end();)
             it = it->second == this ? dhLoginRegistry().erase(it) : std::next(it);
     }
+    m_reports.waitForReports();
     if (m_thread.joinable())
         m_thread.join();
     forgetPassword();
@@ -136,9 +136,7 @@ int dh_connection::login(const VendorLoginParams &params)
     {
         // Callbacks are in place before the login thread can report.
         std::lock_guard<std::recursive_mutex> lock(dhLoginRegistryLock());
-        m_statusCallback = params.statusCallback;
-        m_alarmCallback = params.alarmMessageCallback;
-        m_user = params.user;
+        m_reports.open(params.statusCallback, params.alarmMessageCallback, params.user);
         m_active = true;
         std::memset(&m_info, 0, sizeof m_info);
     }
@@ -163,28 +161,28 @@ void dh_connection::loginThread()
                                       nullptr, &info, &error);
     forgetPassword();
     m_loginHandle = handle;
-    std::unique_lock<std::recursive_mutex> lock(dhLoginRegistryLock());
-    m_info = info;
-    if (handle == 0) {
-        reportStatus(error);
-        return;
+    {
+        vendors::ReportQueue reports;  // delivered after the lock is released
+        std::lock_guard<std::recursive_mutex> lock(dhLoginRegistryLock());
+        m_info = info;
+        if (handle == 0) {
+            queueStatus(reports, error);
+            return;
+        }
+        // A session ended meanwhile does not take the login; its end logs the handle out.
+        if (!m_active)
+            return;
+        dhLoginRegistry().emplace(handle, this);
+        queueStatus(reports, 0);
     }
-    // A session ended meanwhile does not take the login; its end logs the handle out.
-    if (!m_active)
-        return;
-    dhLoginRegistry().emplace(handle, this);
-    reportStatus(0);
-    lock.unlock();
     DhNetStartListen(handle);
     reportChannelStatus();
 }
 
-void dh_connection::reportStatus(int32_t code)
+void dh_connection::queueStatus(vendors::ReportQueue &queue, int32_t code)
 {
-    std::lock_guard<std::recursive_mutex> lock(dhLoginRegistryLock());
-    if (!m_statusCallback || !m_active)
-        return;
-    m_statusCallback(vendors::statusJson(dhStatusText(code)).c_str(), m_user);
+    if (m_active)
+        m_reports.queueStatus(queue, vendors::statusJson(dhStatusText(code)));
 }
 
 // Once per successful login. A failed query reports nothing: no channel is claimed online or off.
@@ -202,12 +200,13 @@ void dh_connection::reportChannelStatus()
     const bool ok =
         DhNetQueryDevState(m_loginHandle, DH_QUERY_CAMERA_STATE, &query, &answer, nullptr, 3000) == DH_TRUE;
     DhNetGetLastError();
+    vendors::ReportQueue reports;  // delivered after the lock is released
     std::lock_guard<std::recursive_mutex> lock(dhLoginRegistryLock());
     if (!ok)
         return;
     const std::string json = dhrec::channelStatusJson(entries.data(), answer.returned, capacity);
-    if (!json.empty() && m_active && m_alarmCallback)
-        m_alarmCallback("KXSDKChannelStatus", json.c_str(), m_user);
+    if (!json.empty() && m_active)
+        m_reports.queueAlarm(reports, "KXSDKChannelStatus", json);
 }
 
 int dh_connection::endSession()
@@ -216,10 +215,10 @@ int dh_connection::endSession()
         std::lock_guard<std::recursive_mutex> lock(dhLoginRegistryLock());
         dhLoginRegistry().erase(m_loginHandle);
         m_active = false;
-        m_statusCallback = nullptr;
-        m_alarmCallback = nullptr;
-        m_user = nullptr;
+        m_reports.end();
     }
+    // No report of the session runs once this returns.
+    m_reports.waitForReports();
     if (m_thread.joinable() && m_thread.get_id() != std::this_thread::get_id())
         m_thread.join();
     forgetPassword();
@@ -259,33 +258,39 @@ std::string dh_connection::deviceInfoJson() const
 void dh_connection::onDisconnect(int64_t login, const char *, int32_t, void *)
 {
     qDebug() << "===============device_disconnect_callback_fun:" << login;
-    std::lock_guard<std::recursive_mutex> lock(dhLoginRegistryLock());
-    if (dh_connection *session = dhSessionOf(login))
-        session->reportStatus(3);
+    reportLinkStatus(login, 3);
 }
 
 void dh_connection::onReconnect(int64_t login, const char *, int32_t, void *)
 {
     qDebug() << "===============reconnect_callback_fun:" << login;
+    reportLinkStatus(login, 0);
+}
+
+void dh_connection::reportLinkStatus(int64_t login, int32_t code)
+{
+    vendors::ReportQueue reports;  // delivered after the lock is released
     std::lock_guard<std::recursive_mutex> lock(dhLoginRegistryLock());
     if (dh_connection *session = dhSessionOf(login))
-        session->reportStatus(0);
+        session->queueStatus(reports, code);
 }
 
 int32_t dh_connection::onMessage(int32_t command, int64_t login, char *buffer, uint32_t length, const char *,
                                  int32_t, void *)
 {
     qDebug() << "===============alarm_message_callback_fun:" << login << "alarm:" << command;
+    vendors::ReportQueue reports;  // delivered after the lock is released
     std::lock_guard<std::recursive_mutex> lock(dhLoginRegistryLock());
     if (dh_connection *session = dhSessionOf(login))
-        session->handleAlarm(command, reinterpret_cast<const uint8_t *>(buffer), length);
+        session->handleAlarm(reports, command, reinterpret_cast<const uint8_t *>(buffer), length);
     return DH_TRUE;
 }
 
 // Under dhLoginRegistryLock.
-void dh_connection::handleAlarm(int32_t command, const uint8_t *data, uint32_t length)
+void dh_connection::handleAlarm(vendors::ReportQueue &queue, int32_t command, const uint8_t *data,
+                                uint32_t length)
 {
-    if (!m_active || !m_alarmCallback)
+    if (!m_active || !m_reports.hasAlarmReceiver())
         return;
     std::string debug;
     const bool changed = dhrec::applyAlarm(command, data, length, m_info.channelCount, m_alarms, &debug);
@@ -296,7 +301,7 @@ void dh_connection::handleAlarm(int32_t command, const uint8_t *data, uint32_t l
     const std::string json = dhrec::alarmStatusJson(m_alarms, m_info.channelCount);
     qDebug() << "======:" << json.c_str();
     if (!json.empty() && m_active)
-        m_alarmCallback("KXSDKAlarmStatus", json.c_str(), m_user);
+        m_reports.queueAlarm(queue, "KXSDKAlarmStatus", json);
 }
 
 int dh_connection::ptzControl(const char *json)

@@ -5,6 +5,7 @@
 #include "vendors/dahua/dh_records.h"
 #include "vendors/vendor_base_instances.h"
 #include "vendors/vendor_instance_set.h"
+#include "vendors/vendor_reports.h"
 
 #include "dhnet.h"
 
@@ -41,18 +42,19 @@ public:
 
 private:
     void loginThread();
-    void reportStatus(int32_t code);
+    // Under the registry lock: queue the report, which runs once the lock is released.
+    void queueStatus(vendors::ReportQueue &queue, int32_t code);
+    void handleAlarm(vendors::ReportQueue &queue, int32_t command, const uint8_t *data, uint32_t length);
     void reportChannelStatus();
-    void handleAlarm(int32_t command, const uint8_t *data, uint32_t length);
+    // The connection of a login went (3) or came back (0).
+    static void reportLinkStatus(int64_t login, int32_t code);
     void forgetPassword();
 
     vendors::InstanceSet<dh_base_instance> m_instances;
     std::atomic<int64_t> m_loginHandle{0};
-    // Guarded by dhLoginRegistryLock: the flag, the callbacks, the login information, the alarm table.
+    // Guarded by dhLoginRegistryLock: the flag, the receivers, the login information, the alarm table.
     bool m_active = false;
-    DevTextCallback m_statusCallback = nullptr;
-    DevAlarmMessageCallback m_alarmCallback = nullptr;
-    void *m_user = nullptr;
+    vendors::SessionReports m_reports;
     DhLoginInfo m_info{};
     dhrec::AlarmTable m_alarms{};
     // Login parameters; the password is wiped once the login thread has used it and at logout.
@@ -64,5 +66,6 @@ private:
 };
 
 // The process-wide lock of the Dahua logins (recursive, like the critical section it stands for):
-// it guards the login registry and every report a session makes.
+// it guards the login registry and the sessions' receivers; their reports are queued under it and
+// run after it is released.
 std::recursive_mutex &dhLoginRegistryLock();

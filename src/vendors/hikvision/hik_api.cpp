@@ -184,23 +184,10 @@ HikInstance hikStartLocalPlayback(const VendorLocalParams *params)
 
 int hikGetFileTimeRange(const char *path, char *buffer, int size)
 {
-    int32_t port = -1;
-    if (!path || !PlayM4_GetPort(&port))
-        return kVendorFail;
-    if (!PlayM4_OpenFile(port, path) || !PlayM4_Play(port, 0)) {
-        PlayM4_CloseFile(port);
-        PlayM4_FreePort(port);
-        return kVendorFail;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    const uint32_t total = PlayM4_GetFileTime(port);
-    PlayM4_FreePort(port);
-    PlayM4_CloseFile(port);
-    PlayM4_Stop(port);
-    Json::Value range;
-    range["begin time millisecond"] = 0;
-    range["end time millisecond"] = Json::UInt(total);
-    return vendors::copyAnswerText(kxwrap::write_json(range), buffer, size, kVendorFail);
+    static const vendors::FilePortCalls calls{&PlayM4_GetPort,     &PlayM4_OpenFile, &PlayM4_Play,
+                                              &PlayM4_GetFileTime, &PlayM4_Stop,     &PlayM4_CloseFile,
+                                              &PlayM4_FreePort};
+    return vendors::readFileTimeRange(calls, path, buffer, size);
 }
 
 bool hikReopenLocalFile(HikInstance instance)

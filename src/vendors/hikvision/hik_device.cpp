@@ -92,8 +92,12 @@ hik_device::~hik_device()
 {
     // The device layer logs out first; a session still registered is taken out so that no late
     // answer reaches a freed session.
-    std::lock_guard<std::recursive_mutex> lock(hikLoginRegistryLock());
-    hikLoginRegistry().erase(this);
+    {
+        std::lock_guard<std::recursive_mutex> lock(hikLoginRegistryLock());
+        hikLoginRegistry().erase(this);
+        m_reports.end();
+    }
+    m_reports.waitForReports();
     std::memset(m_loginRecord.password, 0, sizeof m_loginRecord.password);
 }
 
@@ -103,10 +107,10 @@ void hik_device::endLogin()
         std::lock_guard<std::recursive_mutex> lock(hikLoginRegistryLock());
         hikLoginRegistry().erase(this);
         m_loggedIn = false;
-        m_statusCallback = nullptr;
-        m_alarmCallback = nullptr;
-        m_user = nullptr;
+        m_reports.end();
     }
+    // No report of the session runs once this returns.
+    m_reports.waitForReports();
     if (m_loginId != 0) {
         if (m_alarmHandle != -1) {
             NET_DVR_CloseAlarmChan_V30(m_alarmHandle);
@@ -137,9 +141,7 @@ int hik_device::login(const VendorLoginParams &params)
     m_loginRecord.resultCallback = &hik_device::onLoginResult;
     m_loginRecord.resultUser = this;
     m_loginRecord.asyncLogin = 1;
-    m_statusCallback = params.statusCallback;
-    m_alarmCallback = params.alarmMessageCallback;
-    m_user = params.user;
+    m_reports.open(params.statusCallback, params.alarmMessageCallback, params.user);
     // Registered before the call: an answer that comes at once finds its session.
     hikLoginRegistry()[this] = -1;
     HikDeviceInfo unused{};
@@ -157,6 +159,7 @@ int hik_device::logout()
 void hik_device::onLoginResult(int32_t userId, uint32_t result, const HikDeviceInfo *info, void *user)
 {
     auto *self = static_cast<hik_device *>(user);
+    vendors::ReportQueue reports;  // delivered after the lock is released
     std::lock_guard<std::recursive_mutex> lock(hikLoginRegistryLock());
     auto it = hikLoginRegistry().find(self);
     if (it == hikLoginRegistry().end()) {
@@ -169,7 +172,7 @@ void hik_device::onLoginResult(int32_t userId, uint32_t result, const HikDeviceI
         it->second = userId;
         self->onLoginSuccess(userId, info);
     }
-    self->reportLoginStatus(result);
+    self->queueLoginStatus(reports, result);
 }
 
 void hik_device::onLoginSuccess(int32_t userId, const HikDeviceInfo *info)
@@ -200,37 +203,30 @@ void hik_device::onLoginSuccess(int32_t userId, const HikDeviceInfo *info)
 
 // Reports every answer of a login the session still waits for: success, and each failure by the
 // SDK's error code.
-void hik_device::reportLoginStatus(uint32_t result)
+void hik_device::queueLoginStatus(vendors::ReportQueue &queue, uint32_t result)
 {
-    if (!m_statusCallback)
-        return;
-    const std::string text =
-        vendors::statusJson(result == 1 ? "success" : loginFailureText(NET_DVR_GetLastError()));
-    m_statusCallback(text.c_str(), m_user);
+    m_reports.queueStatus(
+        queue, vendors::statusJson(result == 1 ? "success" : loginFailureText(NET_DVR_GetLastError())));
 }
 
 void hik_device::onMessage(int32_t code, HikAlarmer *alarmer, char *data, uint32_t length, void *)
 {
     if (!alarmer || alarmer->userIdValid == 0)
         return;
+    vendors::ReportQueue reports;  // delivered after the lock is released
     std::lock_guard<std::recursive_mutex> lock(hikLoginRegistryLock());
-    // Copied first: a report may log its session out and change the registry.
-    std::vector<hik_device *> sessions;
     for (const auto &entry : hikLoginRegistry()) {
-        if (entry.second == alarmer->userId)
-            sessions.push_back(entry.first);
-    }
-    for (hik_device *session : sessions) {
-        if (!hikLoginRegistry().count(session) || !session->m_loggedIn || !session->m_alarmCallback)
+        hik_device *session = entry.first;
+        if (entry.second != alarmer->userId || !session->m_loggedIn || !session->m_reports.hasAlarmReceiver())
             continue;
         if (code == HIK_MSG_CHANNEL_CHANGE)
-            session->queryChannelStatus();
+            session->queueChannelStatus(reports);
         else
-            session->reportAlarm(code, data, length);
+            session->queueAlarm(reports, code, data, length);
     }
 }
 
-void hik_device::reportAlarm(int32_t code, const char *data, uint32_t length)
+void hik_device::queueAlarm(vendors::ReportQueue &queue, int32_t code, const char *data, uint32_t length)
 {
     const hikrec::ChannelLayout l = layout();
     const std::string now =
@@ -239,16 +235,22 @@ void hik_device::reportAlarm(int32_t code, const char *data, uint32_t length)
     if (!hikrec::alarmReport(code, reinterpret_cast<const uint8_t *>(data), length, l, now, &report))
         return;
     qDebug() << "hik:" << report.name.c_str() << "time:" << now.c_str();
-    if (m_loggedIn && m_alarmCallback)
-        m_alarmCallback(report.name.c_str(), report.json.c_str(), m_user);
+    if (m_loggedIn)
+        m_reports.queueAlarm(queue, report.name, report.json);
 }
 
-// Runs under the registry lock also when the device layer's relay asks, so that a logout on another
-// thread cannot clear the callback while it is used.
 int hik_device::queryChannelStatus()
 {
+    vendors::ReportQueue reports;  // delivered after the lock is released
     std::lock_guard<std::recursive_mutex> lock(hikLoginRegistryLock());
-    if (!m_alarmCallback)
+    return queueChannelStatus(reports);
+}
+
+// Under the registry lock, so that a logout on another thread cannot end the session's receivers
+// while the answer is read.
+int hik_device::queueChannelStatus(vendors::ReportQueue &queue)
+{
+    if (!m_reports.hasAlarmReceiver())
         return kVendorFail;
     std::vector<uint8_t> output;
     try {
@@ -267,7 +269,7 @@ int hik_device::queryChannelStatus()
         return kVendorFail;
     const std::string json = hikrec::channelStatusJson(output.data(), output.size(), layout());
     if (!json.empty() && m_loggedIn)
-        m_alarmCallback("KXSDKChannelStatus", json.c_str(), m_user);
+        m_reports.queueAlarm(queue, "KXSDKChannelStatus", json);
     return kVendorOk;
 }
 

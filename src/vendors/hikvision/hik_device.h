@@ -5,6 +5,7 @@
 
 #include "vendors/hikvision/hik_records.h"
 #include "vendors/vendor_api.h"
+#include "vendors/vendor_reports.h"
 
 #include "hiknet.h"
 
@@ -40,20 +41,21 @@ public:
 private:
     void endLogin();
     void onLoginSuccess(int32_t userId, const HikDeviceInfo *info);
-    void reportLoginStatus(uint32_t result);
-    void reportAlarm(int32_t code, const char *data, uint32_t length);
+    // Under the registry lock: queue the report, which runs once the lock is released.
+    void queueLoginStatus(vendors::ReportQueue &queue, uint32_t result);
+    void queueAlarm(vendors::ReportQueue &queue, int32_t code, const char *data, uint32_t length);
+    int queueChannelStatus(vendors::ReportQueue &queue);
     hikrec::ChannelLayout layout() const;
 
     int32_t m_loginId = 0;
     int32_t m_alarmHandle = -1;
     bool m_loggedIn = false;
-    DevTextCallback m_statusCallback = nullptr;
-    DevAlarmMessageCallback m_alarmCallback = nullptr;
-    void *m_user = nullptr;
+    vendors::SessionReports m_reports;
     HikLoginInfo m_loginRecord{};
     uint8_t m_deviceInfo[80] = {};
 };
 
 // The process-wide lock of the Hikvision logins (recursive, like the critical section it stands
-// for): it guards the login registry and every report a session makes.
+// for): it guards the login registry and the sessions' receivers; their reports are queued under it
+// and run after it is released.
 std::recursive_mutex &hikLoginRegistryLock();
