@@ -14,6 +14,7 @@
 #include "playback/playback_support.h"
 #include "playback/widget_playback_video.h"
 #include "shell/shell_page.h"
+#include "tree/device_node_page.h"
 
 #include <QFrame>
 #include <QList>
@@ -50,7 +51,7 @@ class kxChannelData;
 class kxGroupData;
 class kxTreeModelProxy;
 
-class Widget_Playback : public QFrame, public KxIndexObject, public ShellPage {
+class Widget_Playback : public QFrame, public KxIndexObject, public ShellPage, public DeviceNodePage {
     Q_OBJECT
 public:
     explicit Widget_Playback(QWidget *parent = nullptr);
@@ -139,7 +140,7 @@ public slots:
     void setVolumeResp(int value);
     void setSoundResp(bool on);
     void setSoundButtonOff();
-    void openDragDevResp(kxGroupData *group);
+    void openDragDevResp(kxGroupData *group) override;
     void OnSmartSearch();
     void windowBaseMoveRes();
     void SmartSearchOperation();

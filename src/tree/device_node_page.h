@@ -3,10 +3,10 @@
 // for the live page's playback entry). The caller finds it with dynamic_cast on the page widget.
 #pragma once
 
-class kxItemData;
+class kxGroupData;
 
 class DeviceNodePage {
 public:
     virtual ~DeviceNodePage() = default;
-    virtual void openDragDevResp(kxItemData *item) = 0;
+    virtual void openDragDevResp(kxGroupData *group) = 0;
 };

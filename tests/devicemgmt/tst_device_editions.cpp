@@ -1,6 +1,7 @@
 #include "devicemgmt_fixture.h"
 
 #include "app/model_app_config.h"
+#include "edition_guard.h"
 #include "devicemgmt/device_editions.h"
 #include "devicemgmt/kx_equipment_delegate.h"
 #include "devicemgmt/p2p_id_classifier.h"
@@ -28,7 +29,11 @@ using namespace editiontest;
 // run, so this executable's run goes from the default edition to one that restricts the pages.
 class TstDeviceEditions : public QObject {
     Q_OBJECT
+    std::unique_ptr<kxtest::EditionGuard> m_edition;
+
 private slots:
+    void init() { m_edition.reset(new kxtest::EditionGuard); }
+    void cleanup() { m_edition.reset(); }
     void initTestCase()
     {
         // The names the settings file is found by, before the first settings access.

@@ -50,6 +50,12 @@ private slots:
         kxshell::hooks().checkUnlockPassword = [](const QString &) { return true; };
         QSettings(QSettings::IniFormat, QSettings::UserScope, companyName(), statusConfigName()).clear();
     }
+    // What this class changed of the process goes back: the unlock hook and the stored window state.
+    void cleanup()
+    {
+        kxshell::hooks().checkUnlockPassword = nullptr;
+        QSettings(QSettings::IniFormat, QSettings::UserScope, companyName(), statusConfigName()).clear();
+    }
 
     void startupWaitEndsOnStartupEvent()
     {

@@ -2,6 +2,7 @@
 #include "users_fixture.h"
 
 #include "app/language_text_table.h"
+#include "edition_guard.h"
 #include "database/password_cipher.h"
 #include "device/device_iteminfo.h"
 #include "device/events/kx_result_event.h"
@@ -93,6 +94,7 @@ using devicelogintest::AnswerCatcher;
 
 class TstDeviceLogin : public QObject {
     Q_OBJECT
+    std::unique_ptr<kxtest::EditionGuard> m_edition;
     std::unique_ptr<userstest::Database> m_db;
     std::unique_ptr<userstest::TestAuthority> m_authority;
     std::unique_ptr<userstest::TestAuthority> m_rogueAuthority;
@@ -130,6 +132,7 @@ class TstDeviceLogin : public QObject {
 private slots:
     void initTestCase()
     {
+        m_edition.reset(new kxtest::EditionGuard);
         KXNetInit();
         m_authority.reset(new userstest::TestAuthority(QStringLiteral("Exchange Test CA")));
         m_rogueAuthority.reset(new userstest::TestAuthority(QStringLiteral("Rogue CA")));
@@ -143,7 +146,11 @@ private slots:
         Model_AppConfig::instance().applyBrand(QStringLiteral("Velmora"), QStringLiteral("1.0.0"), false,
                                                true);
     }
-    void cleanupTestCase() { KXNetRelease(); }
+    void cleanupTestCase()
+    {
+        KXNetRelease();
+        m_edition.reset();
+    }
     void init()
     {
         m_db.reset(new userstest::Database);

@@ -64,11 +64,12 @@ public:
 class TstVendorHandleApi : public QObject {
     Q_OBJECT
 private slots:
+    // The numbers are the process's: other searches may have taken some before this one.
     void foundRecordIndexStartsAt11AndGrows()
     {
         const int32_t first = vendors::nextFoundRecordIndex();
-        QCOMPARE(first, 11);
-        QCOMPARE(vendors::nextFoundRecordIndex(), 12);
+        QVERIFY(first >= 11);
+        QCOMPARE(vendors::nextFoundRecordIndex(), first + 1);
     }
 
     void answerTextFitsOnlyWithItsTerminator_data()

@@ -340,5 +340,5 @@ void KXPreview::OnPlayback()
         return;
     // The playback page takes the device node and opens its channels there.
     if (auto *playback = dynamic_cast<DeviceNodePage *>(main->findPage(QStringLiteral("Remote_PlayBack"))))
-        playback->openDragDevResp(item);
+        playback->openDragDevResp(static_cast<kxGroupData *>(item));
 }

@@ -110,7 +110,7 @@ namespace pagetest {
 class NodeKeepingPage : public QWidget, public DeviceNodePage {
 public:
     explicit NodeKeepingPage(QWidget *parent) : QWidget(parent) {}
-    void openDragDevResp(kxItemData *item) override { nodes() << (item ? item->name() : QString()); }
+    void openDragDevResp(kxGroupData *group) override { nodes() << (group ? group->name() : QString()); }
     static QStringList &nodes()
     {
         static QStringList names;

@@ -1,0 +1,36 @@
+// Keeps the process-wide edition (its flags and company name) and puts it back when it goes, for a
+// test class that applies a brand: a later class of the same executable starts from the edition it
+// would have had alone.
+#pragma once
+
+#include "app/model_app_config.h"
+
+#include <QString>
+
+#include <array>
+
+namespace kxtest {
+
+class EditionGuard {
+public:
+    EditionGuard() : m_company(Model_AppConfig::instance().company)
+    {
+        for (size_t f = 0; f < m_flags.size(); ++f)
+            m_flags[f] = Model_AppConfig::instance().editionFlag(EditionFlag(f));
+    }
+    ~EditionGuard()
+    {
+        Model_AppConfig &config = Model_AppConfig::instance();
+        for (size_t f = 0; f < m_flags.size(); ++f)
+            config.setEditionFlag(EditionFlag(f), m_flags[f]);
+        config.company = m_company;
+    }
+    EditionGuard(const EditionGuard &) = delete;
+    EditionGuard &operator=(const EditionGuard &) = delete;
+
+private:
+    QString m_company;
+    std::array<bool, static_cast<size_t>(EditionFlag::Count)> m_flags{};
+};
+
+}  // namespace kxtest
