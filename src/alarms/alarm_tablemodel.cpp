@@ -217,7 +217,8 @@ alarm_tablemodel::alarm_tablemodel()
     if (deviceLoginMode() == 0)
         m_autoEndTimer.start();
     m_visibleTypes = {0, 1, 2, 4, 9, 3, 5, 13, 14, 8, 15, 16};
-    canPlaySound = [] { return true; };
+    canPlaySound = [] { return false; };
+    popupEnabled = [] { return false; };
     playSound = [](const QString &file) { QSound::play(file); };
     setHeaders();
     // Freed with the application, after the windows that show it.

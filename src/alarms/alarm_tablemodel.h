@@ -110,8 +110,12 @@ public:
     // Starts a channel's linkage (recording, snapshot, pop-up; the end's download); installed by the
     // linkage area.
     std::function<void(const AlarmChannel &, KXChannelAlarmConfig *, alarm_modelitem *)> runLinkage;
-    // Whether alarm sounds may play now (not before the start-up finished, not while muted).
+    // Whether alarm sounds may play now (not before the start-up finished, not while muted); the
+    // alarm distributor installs its switch, the default is no.
     std::function<bool()> canPlaySound;
+    // Whether the linkage may pop the alarming channel up (the alarm panel's pop-up switch); the
+    // alarm distributor installs it, the default is no.
+    std::function<bool()> popupEnabled;
     // Plays the sound file; tests replace it.
     std::function<void(const QString &file)> playSound;
 

@@ -160,10 +160,11 @@ void maskedAlarm(DevPushState &s, DevPushListener &l, int code, const uint8_t *d
 void singleAlarm(DevPushState &s, DevPushListener &l, int code, const uint8_t *data, size_t length)
 {
     const std::vector<uint8_t> r = padded(data, length, kSingleAlarmSize);
-    const uint64_t channel = u32(r, 0);
-    // A channel the device has no record of is not moved onto another channel.
-    if (channel >= s.channels.size())
+    if (s.channels.empty())
         return;
+    // A channel number beyond the records names the last record: a one-channel camera reports its
+    // channel as the mask 1.
+    const uint64_t channel = std::min<uint64_t>(u32(r, 0), s.channels.size() - 1);
     const DateTime time = dateTimeAt(r, 8);
     storeAlarmTime(s.channels[channel], time);
     const int state = int(r[4]);

@@ -29,7 +29,15 @@ AlarmPanelBar::AlarmPanelBar(QWidget *parent) : QFrame(parent)
     for (QToolButton *b :
          {m_popupButton, m_soundButton, m_clearButton, m_maxButton, m_restoreButton, m_hideButton})
         row->addWidget(b);
-    m_soundOn = Model_AppConfig::instance().readBoolSetting(AppSetting::AlarmSound);
+    if (deviceLoginMode() == 0) {
+        const Model_AppConfig &config = Model_AppConfig::instance();
+        m_popupButton->setToolTip(textById(991));
+        m_soundOn = config.readBoolSetting(AppSetting::AlarmSound);
+        m_popupOn = config.readBoolSetting(AppSetting::AlarmPopup);
+    }
+    m_soundButton->setCheckable(true);
+    m_soundButton->setChecked(m_soundOn);
+    m_popupButton->setChecked(m_popupOn);
 
     connect(m_alarmButton, &QToolButton::clicked, this, &AlarmPanelBar::AlarmClicked);
     connect(m_hideButton, &QToolButton::clicked, this, [this] {
@@ -40,7 +48,7 @@ AlarmPanelBar::AlarmPanelBar(QWidget *parent) : QFrame(parent)
     connect(m_clearButton, &QToolButton::clicked, this, &AlarmPanelBar::ClearClicked);
     connect(m_soundButton, &QToolButton::clicked, this, &AlarmPanelBar::btnAlarmSoundClicked);
     connect(m_restoreButton, &QToolButton::clicked, this, &AlarmPanelBar::RestoreClicked);
-    connect(m_popupButton, &QToolButton::toggled, this, &AlarmPanelBar::AlarmPopupClicked);
+    connect(m_popupButton, &QToolButton::clicked, this, &AlarmPanelBar::btnAlarmPopupClicked);
 }
 
 QToolButton *AlarmPanelBar::addButton(const QString &text, const QString &name)
@@ -71,8 +79,17 @@ void AlarmPanelBar::btnMaxClicked()
 void AlarmPanelBar::btnAlarmSoundClicked()
 {
     m_soundOn = !m_soundOn;
+    m_soundButton->setChecked(m_soundOn);
     Model_AppConfig::instance().writeSetting(AppSetting::AlarmSound, m_soundOn);
     emit AlarmSoundClicked(m_soundOn);
+}
+
+void AlarmPanelBar::btnAlarmPopupClicked()
+{
+    m_popupOn = !m_popupOn;
+    m_popupButton->setChecked(m_popupOn);
+    Model_AppConfig::instance().writeSetting(AppSetting::AlarmPopup, m_popupOn);
+    emit AlarmPopupClicked(m_popupOn);
 }
 
 AlarmPanelDock::AlarmPanelDock(QWidget *parent) : QFrame(parent)

@@ -24,6 +24,12 @@ public:
     QToolButton *hideButton() const { return m_hideButton; }
     QToolButton *maxButton() const { return m_maxButton; }
     QToolButton *restoreButton() const { return m_restoreButton; }
+    QToolButton *soundButton() const { return m_soundButton; }
+    QToolButton *popupButton() const { return m_popupButton; }
+    // The switches as the bar shows them: read from the settings in account mode, off in device-login
+    // mode; each click flips one, stores it and announces it.
+    bool soundOn() const { return m_soundOn; }
+    bool popupOn() const { return m_popupOn; }
 
 signals:
     void AlarmClicked();
@@ -39,6 +45,7 @@ public slots:
     void smartPalyBackResp(bool on) { m_smartPlayback = on; }
     void btnMaxClicked();
     void btnAlarmSoundClicked();
+    void btnAlarmPopupClicked();
 
 private:
     QToolButton *addButton(const QString &text, const QString &name);
@@ -47,7 +54,8 @@ private:
     bool m_autoHide = false;
     bool m_maximised = false;
     bool m_smartPlayback = false;
-    bool m_soundOn = true;
+    bool m_soundOn = false;
+    bool m_popupOn = false;
     QToolButton *m_alarmButton;
     QToolButton *m_hideButton;
     QToolButton *m_maxButton;

@@ -59,6 +59,8 @@ MainWindow::MainWindow(QWidget *parent) : KXWindBase(parent, false)
         m_pageMap.insert(info.id, info.objectName);
     encodePaneImage(QStringLiteral("common/Loading"), &m_loadingImage);
     encodePaneImage(QStringLiteral("common/normal"), &m_normalImage);
+    if (windowBuilt())
+        windowBuilt()(this);
 }
 
 MainWindow *MainWindow::firstMainWindow()
@@ -83,7 +85,9 @@ void MainWindow::createWidgets()
         addFeaturePage(kxshell::createPage(11, this), QStringLiteral("System_Config"),
                        iconPath("home/Header/SystemTab"), iconPath("home/Header/SystemTab_on"),
                        textById(Text::LocalSettings));
-        auto *web = new QLabel(QStringLiteral("Remote_Setting"), this);
+        // The device's remote settings come with the remote-setting area; until then the page says so.
+        auto *web = new QLabel(textById(Text::TheRemoteSettingsOfTheDevice), this);
+        web->setObjectName(QStringLiteral("remoteSettingStandIn"));
         web->setAlignment(Qt::AlignCenter);
         addFeaturePage(web, QStringLiteral("Remote_Setting"), iconPath("home/Header/DeviceTab"),
                        iconPath("home/Header/DeviceTab_on"), textById(Text::RemoteSetting));
@@ -93,8 +97,10 @@ void MainWindow::createWidgets()
         addPage(m_homePage, iconPath("home/Header/HomeTab"), iconPath("home/Header/HomeTab_on"),
                 textById(Text::Home));
     }
-    // The local record-file player window; its body comes with the local files area.
-    auto *playerBody = new QWidget;
+    // The local record-file player window; its body comes with the local files area, until then it
+    // says that it plays nothing.
+    auto *playerBody = new QLabel(textById(Text::TheLocalRecordFilePlayerIs));
+    playerBody->setAlignment(Qt::AlignCenter);
     playerBody->setObjectName(QStringLiteral("localPlayerBody"));
     playerBody->setMinimumSize(640, 400);
     m_playerWindow = new Dialog_Base(playerBody, QString(), nullptr, false, 0);
@@ -247,6 +253,9 @@ void MainWindow::createLayout()
     m_alarmDock->setGeometry(0, height() - h, width(), h);
     m_alarmDock->raise();
     setLayout(outerLayout());
+    // The saved options (off in device-login mode) take effect now.
+    btnAlarmSoundClicked(m_statusBar->soundOn());
+    btnAlarmPopupClicked(m_statusBar->popupOn());
     if (deviceLoginMode() != 0)
         return;
     m_urgentAlarm = new Dialog_Alarm(textById(Text::DeviceLogAlarm), this);
@@ -287,9 +296,17 @@ void MainWindow::deleteUrgentAlarm()
 
 void MainWindow::btnAlarmClicked() {}
 
-void MainWindow::btnAlarmPopupClicked(bool) {}
+void MainWindow::btnAlarmPopupClicked(bool bopen)
+{
+    if (alarmPopupSwitch())
+        alarmPopupSwitch()(bopen);
+}
 
-void MainWindow::btnAlarmSoundClicked(bool) {}
+void MainWindow::btnAlarmSoundClicked(bool bopen)
+{
+    if (alarmSoundSwitch())
+        alarmSoundSwitch()(bopen);
+}
 
 void MainWindow::btnClearClicked()
 {

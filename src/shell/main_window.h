@@ -68,6 +68,13 @@ public:
     static std::function<void()> &logoutAllDevices();
     // Builds the alarm panel's tables; the alarm area fills it. Empty: an empty panel.
     static std::function<QWidget *()> &alarmTablesFactory();
+    // Switch the alarm sound and the alarm pop-ups (the panel's buttons, and the saved options when
+    // the panel is built); the alarm distributor's owner fills them.
+    static std::function<void(bool on)> &alarmSoundSwitch();
+    static std::function<void(bool on)> &alarmPopupSwitch();
+    // Runs once the window's widgets exist (the areas above the shell register the window as the
+    // receiver of their events and load what its pages offer).
+    static std::function<void(MainWindow *window)> &windowBuilt();
     // Clears the alarm list (the panel's Clear button); the alarm area fills it.
     static std::function<void()> &clearAlarms();
     // The local-record index repair of the start-up; calls done when finished. Empty: no repair.

@@ -45,6 +45,24 @@ std::function<QWidget *()> &MainWindow::alarmTablesFactory()
     return f;
 }
 
+std::function<void(bool)> &MainWindow::alarmSoundSwitch()
+{
+    static std::function<void(bool)> f;
+    return f;
+}
+
+std::function<void(bool)> &MainWindow::alarmPopupSwitch()
+{
+    static std::function<void(bool)> f;
+    return f;
+}
+
+std::function<void(MainWindow *)> &MainWindow::windowBuilt()
+{
+    static std::function<void(MainWindow *)> f;
+    return f;
+}
+
 std::function<void()> &MainWindow::clearAlarms()
 {
     static std::function<void()> f;

@@ -3,6 +3,7 @@
 #include "app/model_app_config.h"
 #include "app/model_service_locator.h"
 #include "database/data_base_wrap.h"
+#include "devicemgmt/p2p_id_classifier.h"
 #include "device/events/kx_result_event.h"
 #include "logs/kx_log.h"
 #include "logs/kx_log_timer.h"
@@ -11,6 +12,7 @@
 #include "shell/shell_main.h"
 #include "startup/startup_services.h"
 #include "users/users_services.h"
+#include "users/widget_user_login.h"
 
 #include <QDebug>
 #include <QEventLoop>
@@ -89,6 +91,14 @@ int runSession(const SessionSetup &setup)
     locator.upgradeDatabaseSchema();
     usersservices::createSingletons(&locator);
     usersservices::installShellHooks();
+    // The device login names an identifier's P2P type as the device list does.
+    Widget_UserLogin::p2pClassifier() = [](const QString &identifier) {
+        bool isAddress = true;
+        int type = 0;
+        int port = 0;
+        classifyP2pId(isAddress, type, port, QString(), identifier);
+        return isAddress ? 0 : type;
+    };
     // Old log rows go now and then every midnight.
     Model_ServiceLocator::registerService(new KXLogTimer(&locator));
     if (KXLog *log = KXLog::instance())

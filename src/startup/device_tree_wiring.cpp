@@ -202,6 +202,11 @@ void ClientTreeHooks::setPaneAlarmState(kxChannelData *channel, int type, int st
     livepanes::setAlarmState(channel, type, state);
 }
 
+void ClientTreeHooks::setDevChannelAlarmState(qint64 deviceId, int channelNo, int type, int state)
+{
+    livepanes::setDevChannelAlarmState(deviceId, channelNo, type, state);
+}
+
 void ClientTreeHooks::restartPreviews(kxChannelData *channel)
 {
     livepanes::restartPreviews(channel);

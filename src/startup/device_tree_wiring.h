@@ -24,6 +24,7 @@ public:
     QList<DeviceIteminfo *> devices() const override;
     void setVideoLost(qint64 deviceId, qint64 channelNo, bool lost) override;
     void setPaneAlarmState(kxChannelData *channel, int type, int state) override;
+    void setDevChannelAlarmState(qint64 deviceId, int channelNo, int type, int state) override;
     void restartPreviews(kxChannelData *channel) override;
     void addImportedDevice(DeviceIteminfo *device) override;
     bool startupFinished() const override;

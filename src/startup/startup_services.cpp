@@ -3,7 +3,10 @@
 #include "alarms/alarm_panel_table.h"
 #include "alarms/alarm_tablemodel.h"
 #include "alarms/kx_channel_alarm.h"
+#include "device/dev_local_playback.h"
 #include "device/device_iteminfo.h"
+#include "liveview/panes/custom_screen.h"
+#include "tree/dev_msg_distributor.h"
 #include "logs/kx_alarm_log_table.h"
 #include "app/model_service_locator.h"
 #include "app/state_icons.h"
@@ -19,9 +22,23 @@
 #include "tree/kx_tree_model.h"
 #include "tree/tree_services.h"
 #include "tree/kx_item_data.h"
+#include "users/device_login_items.h"
+#include "users/kx_account_table_model.h"
+#include "liveview/panes/live_pane_registry.h"
+#include "liveview/panes/video_pane.h"
+#include "liveview/panes/video_pane_frame.h"
+#include "app/language_text_table.h"
+#include "widgets/dialog_base.h"
+#include "widgets/widget_confirm_box.h"
 #include "users/users_services.h"
+#include "liveview/panes/live_pane_hooks.h"
+#include "tree/tree_hooks.h"
 
+#include <QApplication>
+#include <QDebug>
 #include <QPointer>
+
+#include <limits>
 
 namespace kxstartup {
 
@@ -38,53 +55,98 @@ T *ensure(QObject *parent)
     return created;
 }
 
-// A device's channel alarms go to the alarm list; the alarm-log rows it hands back join the SQL
-// worker's next batch.
-void relayAlarms(DeviceIteminfo *item)
+// In device-login mode there is no tree: the login items' alarms go to the distributors, and the
+// panes of an alarming channel are found by device and channel number.
+class DeviceLoginTreeHooks : public TreeHooks {
+public:
+    DeviceIteminfo *loginDevice() const override { return devicelogin::loginDeviceItem(); }
+    void setVideoLost(qint64 deviceId, qint64 channelNo, bool lost) override
+    {
+        livepanes::setVideoLost(deviceId, channelNo, lost);
+    }
+    void setDevChannelAlarmState(qint64 deviceId, int channelNo, int type, int state) override
+    {
+        livepanes::setDevChannelAlarmState(deviceId, channelNo, type, state);
+    }
+    bool startupFinished() const override
+    {
+        MainWindow *window = MainWindow::firstMainWindow();
+        return !window || window->isStartupFinished();
+    }
+};
+
+void linkLoginItemAlarms(QObject *parent)
 {
-    QObject::connect(item, &DeviceIteminfo::channelAlarm, item,
-                     [](DeviceIteminfo *device, qulonglong channel, int message, int state, DateTime time) {
-                         alarm_tablemodel *alarms = alarm_tablemodel::instance();
-                         const int type = alarmKindOf(message);
-                         if (!alarms || type < 0)
-                             return;
-                         AlarmCache cache;
-                         cache.type = type;
-                         cache.chNo = channel;
-                         cache.state = state;
-                         cache.AlarmTime = time;
-                         SqlStatement sql;
-                         alarms->addAlarm(device, cache, sql);
-                         if (!sql.text.isEmpty())
-                             KXAlarmLogTable().addLogStatements({sql});
-                     });
-    QObject::connect(item, &DeviceIteminfo::deviceJsonAlarm, item,
-                     [](DeviceIteminfo *device, QByteArray text) {
-                         AlarmCache cache;
-                         cache.type = 15;
-                         cache.data = text;
-                         if (alarm_tablemodel *alarms = alarm_tablemodel::instance())
-                             alarms->addCurDevJsonAlarm(device, cache);
-                     });
+    static DeviceLoginTreeHooks hooks;
+    TreeHooks::install(&hooks);
+    // The items live as long as the locator; the links end with the session's locator.
+    for (DeviceIteminfo *item : {devicelogin::loginDeviceItem(), devicelogin::secondLoginDeviceItem()})
+        treeservices::linkDeviceAlarms(item, parent);
 }
 
-void installAlarmHooks(KXEquipmentModel *devices)
+void installAlarmHooks()
 {
-    static QPointer<KXEquipmentModel> relayed;
-    if (devices && relayed != devices) {
-        relayed = devices;
-        QObject::connect(devices, &KXEquipmentModel::deviceItemAdded, devices, &relayAlarms);
-    }
+    // In account mode an alarm's channel is the tree's channel (its ID is the stored channel's, which
+    // the linkage rows and the alarm log name); device-login mode keeps the device item's own list.
+    alarmChannelSource().byNumber = [](DeviceIteminfo *device, quint64 number, AlarmChannel &out) {
+        if (!device)
+            return false;
+        if (deviceLoginMode() != 0) {
+            for (const DevChannelInfo &channel : qAsConst(device->channels)) {
+                if (quint64(channel.number) != number)
+                    continue;
+                out = AlarmChannel{quint64(device->ID) * 65536 + number, channel.number, channel.name, device};
+                return true;
+            }
+            return false;
+        }
+        kxTreeModel *tree = kxTreeModel::instance();
+        QList<kxChannelData *> channels;
+        if (tree && number <= quint64(std::numeric_limits<qint64>::max()))
+            tree->findDeviceChannels(quint64(device->ID), channels, qint64(number));
+        if (channels.isEmpty())
+            return false;
+        const kxChannelData *channel = channels.first();
+        out = AlarmChannel{channel->m_nId, int(channel->m_nChNo), channel->name(), device};
+        return true;
+    };
     alarmChannelSource().byId = [](quint64 id, AlarmChannel &out) {
         auto *model = Model_ServiceLocator::service<KXEquipmentModel>();
-        DeviceIteminfo *device = model ? model->findDevice(qint64(id / 65536)) : nullptr;
-        return device && findAlarmChannel(device, id % 65536, out);
+        if (deviceLoginMode() != 0) {
+            DeviceIteminfo *device = devicelogin::loginDeviceItem();
+            return device && quint64(device->ID) == id / 65536 && findAlarmChannel(device, id % 65536, out);
+        }
+        kxTreeModel *tree = kxTreeModel::instance();
+        const kxChannelData *channel = tree ? tree->channelById(id) : nullptr;
+        DeviceIteminfo *device = channel && model ? model->findDevice(qint64(channel->m_nDevId)) : nullptr;
+        if (!device)
+            return false;
+        out = AlarmChannel{channel->m_nId, int(channel->m_nChNo), channel->name(), device};
+        return true;
     };
     MainWindow::alarmTablesFactory() = [] { return new AlarmPanelTable; };
+    MainWindow::alarmSoundSwitch() = [](bool on) {
+        if (DevMsgDistributor *distributor = DevMsgDistributor::shared())
+            distributor->setAlarmSoundEnabled(on);
+    };
+    MainWindow::alarmPopupSwitch() = [](bool on) {
+        if (DevMsgDistributor *distributor = DevMsgDistributor::shared())
+            distributor->setAlarmPopupEnabled(on);
+    };
     MainWindow::clearAlarms() = [] {
         if (alarm_tablemodel *alarms = alarm_tablemodel::instance())
             alarms->clearAllAlarms();
     };
+}
+
+// The session starts with the layouts of the file only.
+void reloadCustomLayouts()
+{
+    qDeleteAll(customScreenList());
+    customScreenList().clear();
+    QString error;
+    if (!loadCustomLayouts(&error))
+        qWarning().noquote() << "the custom layouts were not loaded:" << error;
 }
 
 void installShellHooks()
@@ -97,10 +159,42 @@ void installShellHooks()
         if (auto *devices = Model_ServiceLocator::service<KXEquipmentModel>())
             devices->resetP2pConnections();
     };
+    MainWindow::windowBuilt() = [](MainWindow *window) {
+        // P2P progress texts come to the window, which renews the P2P connections after a success.
+        setP2PProcessReceiver(window);
+        // The user's custom layouts join the layout chooser, in both modes.
+        reloadCustomLayouts();
+    };
     kxshell::startupLoader() = [](QObject *window) {
         if (auto *loader = Model_ServiceLocator::service<StartupLoader>())
             loader->start(window);
     };
+}
+
+// A user switch while live video plays asks first; once confirmed, the outgoing user's panes stop and
+// forget their channels.
+bool confirmUserSwitch()
+{
+    QList<kxChannelData *> playing;
+    if (kxTreeModel *tree = kxTreeModel::instance()) {
+        for (kxChannelData *channel : tree->channelMap()) {
+            const int status = channel->m_nPreviewStatus;
+            if (status == 2 || status == 3 || status == 5)
+                playing << channel;
+        }
+    }
+    if (playing.isEmpty())
+        return true;
+    Dialog_Base dialog(new Widget_ConfirmBox(textById(1133)), textById(277), QApplication::activeWindow());
+    if (dialog.exec() != 0)
+        return false;
+    for (kxChannelData *channel : qAsConst(playing)) {
+        for (PreviewVideo *pane : previewPanesOfChannel(channel)) {
+            if (PreviewVideoFrame *frame = pane->frame())
+                frame->stopPreview(true);
+        }
+    }
+    return true;
 }
 
 // The rights check the tree's channels against the configured devices' accounts.
@@ -129,12 +223,12 @@ void createSharedModels(QObject *parent)
 {
     const bool account = deviceLoginMode() == 0;
     KXEquipmentModel *devices = nullptr;
+    // The alarm distributor (both modes) and, in account mode, the group/device/channel tree; the
+    // start-up chain loads the tree between the devices and the record schedules.
+    treeservices::createSharedModels(parent, false);
     if (account) {
         devices = ensure<KXEquipmentModel>(parent);
         ensure<KXEMapsModel>(parent);
-        // The group/device/channel tree and the alarm distributor of account mode; the start-up
-        // chain loads the tree between the devices and the record schedules.
-        treeservices::createSharedModels(parent, false);
         if (kxTreeModel *tree = kxTreeModel::instance()) {
             StartupTreeSteps &steps = startupTreeSteps();
             steps.loadGroups = [tree](QObject *receiver) { tree->loadFromDatabase(receiver); };
@@ -152,9 +246,12 @@ void createSharedModels(QObject *parent)
     stateicons::buildPictureLists();
     if (account)
         ensure<StartupLoader>(parent);
+    else
+        linkLoginItemAlarms(parent);
     installShellHooks();
-    installAlarmHooks(devices);
+    installAlarmHooks();
     installRightsChannels();
+    kxAccountTableModel::switchConfirmHook() = &confirmUserSwitch;
 }
 
 }  // namespace kxstartup

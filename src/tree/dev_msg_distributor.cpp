@@ -32,6 +32,10 @@ public:
         if (!m_hasOutput)
             return;
         QSound *&sound = m_sounds[type];
+        if (sound && sound->fileName() != file) {
+            delete sound;
+            sound = nullptr;
+        }
         if (!sound)
             sound = new QSound(file);
         if (sound->isFinished())
@@ -256,6 +260,8 @@ void DevMsgDistributor::dispatchChannelAlarm(DeviceIteminfo *device, int type, i
         channel->setAlarm(type, state != 0);
         TreeHooks::get()->setPaneAlarmState(channel, type, state);
     }
+    if (deviceLoginMode() != 0)
+        TreeHooks::get()->setDevChannelAlarmState(device->ID, chNo, type, state);
 }
 
 void DevMsgDistributor::dispatchVideoLoss(DeviceIteminfo *device, int chNo, bool lost)
@@ -286,6 +292,14 @@ void DevMsgDistributor::playAlarmSound(int type)
     AlarmSoundOutput *output = soundOutput();
     qDebug() << (output->hasSound(type) ? "play sound 000 " : "play sound 111 ");
     output->play(type, file);
+}
+
+void DevMsgDistributor::playSoundFile(const QString &file)
+{
+    if (file.isEmpty() || !canPlaySound() || !TreeHooks::get()->startupFinished())
+        return;
+    emit closeSoundRequest();
+    soundOutput()->play(kListSoundType, file);
 }
 
 void DevMsgDistributor::stopTimer()

@@ -35,7 +35,8 @@ public:
     virtual bool hasAudioOutput() const = 0;
     // Whether a sound of this type exists (it has played before and was not released).
     virtual bool hasSound(int type) const = 0;
-    // Plays the type's file; a sound of the type that still plays goes on.
+    // Plays the type's file; a sound of the type that still plays goes on (another file of the type
+    // replaces it).
     virtual void play(int type, const QString &file) = 0;
     // Stops and forgets every sound.
     virtual void releaseAll() = 0;
@@ -76,11 +77,18 @@ public:
     bool popupEnabled() const { return m_popupEnabled; }
     bool canPlaySound() const;
     void playAlarmSound(int type);
+    // Plays an alarm sound file of the alarm list (one at a time) when sound may play; the live panes
+    // with open sound are asked to fall silent.
+    void playSoundFile(const QString &file);
     void stopTimer();
     void setStreamSound(devBase *device, quint64 session, bool on);
     int cachedCount() const;
 
+    // The sound type under which the alarm list's files play.
+    static constexpr int kListSoundType = -1;
+
 signals:
+    // Live panes with open sound turn their audio off.
     void closeSoundRequest();
 
 public slots:

@@ -8,6 +8,7 @@
 #include "tree/dev_msg_distributor.h"
 #include "tree/kx_item_data.h"
 #include "tree/kx_tree_model.h"
+#include "tree/tree_services.h"
 #include "users/kx_channel_right.h"
 
 #include <QSqlQuery>
@@ -99,28 +100,7 @@ void TreeDeviceLink::attach(DeviceIteminfo *device)
     device->setProperty("kxTreeLinked", true);
     connect(device, &DeviceIteminfo::channelNamesChanged, this, &TreeDeviceLink::syncChannels);
     connect(device, &DeviceIteminfo::channelStatesChanged, this, &TreeDeviceLink::channelStatesChanged);
-    connect(device, &DeviceIteminfo::channelAlarm, this,
-            [](DeviceIteminfo *item, qulonglong channel, int type, int state, DateTime time) {
-                if (DevMsgDistributor *distributor = DevMsgDistributor::shared())
-                    distributor->addChannelAlarm(item, type, channel, state, time);
-            });
-    connect(device, &DeviceIteminfo::deviceJsonAlarm, this, [](DeviceIteminfo *item, const QByteArray &text) {
-        DevMsgDistributor::instance()->addJsonAlarm(item, text.constData(), text.size());
-    });
-    connect(device, &QObject::destroyed, this, [device] { DevMsgDistributor::purgeDevice(device); });
-    // The channels' alarm and video-loss states reach the tree's channels and the live panes at once.
-    if (KXDevParamWrap *capabilities = device->capabilities()) {
-        QPointer<DeviceIteminfo> item(device);
-        connect(capabilities, &KXDevParamWrap::updatePreviewAlarmPic, this,
-                [item](qulonglong channel, int type, int state, DateTime) {
-                    if (item)
-                        DevMsgDistributor::instance()->dispatchChannelAlarm(item, type, int(channel), state);
-                });
-        connect(capabilities, &KXDevParamWrap::videoLossReq, this, [item](bool lost, int channel) {
-            if (item)
-                DevMsgDistributor::instance()->dispatchVideoLoss(item, channel, lost);
-        });
-    }
+    treeservices::linkDeviceAlarms(device, this);
 }
 
 void TreeDeviceLink::detach(DeviceIteminfo *device)

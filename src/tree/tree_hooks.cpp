@@ -24,6 +24,8 @@ void TreeHooks::setVideoLost(qint64, qint64, bool) {}
 
 void TreeHooks::setPaneAlarmState(kxChannelData *, int, int) {}
 
+void TreeHooks::setDevChannelAlarmState(qint64, int, int, int) {}
+
 void TreeHooks::restartPreviews(kxChannelData *) {}
 
 void TreeHooks::addRecordChannel(kxChannelData *, int) {}

@@ -26,6 +26,8 @@ public:
     // of the panes that show a channel after its device logged in again.
     virtual void setVideoLost(qint64 deviceId, qint64 channelNo, bool lost);
     virtual void setPaneAlarmState(kxChannelData *channel, int type, int state);
+    // The same for the panes of a device's channel by its number (device-login mode has no tree).
+    virtual void setDevChannelAlarmState(qint64 deviceId, int channelNo, int type, int state);
     virtual void restartPreviews(kxChannelData *channel);
 
     // Local recording of a channel by its plan (mode 10), or its end.

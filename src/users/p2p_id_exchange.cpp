@@ -76,8 +76,9 @@ QString P2PIdExchange::newIdFromBody(const QByteArray &body, const QString &aske
     if (error.error != QJsonParseError::NoError || !doc.isObject())
         return QString();
     const QJsonObject o = doc.object();
-    // An answer for another identifier (a mixed-up or replayed answer) is not ours.
-    if (o.value(QStringLiteral("uid")).toString() != askedId)
+    // The new identifier is "id". A service that also names the identifier asked for ("uid") must
+    // name ours: an answer for another identifier (mixed up or replayed) is not ours.
+    if (o.contains(QStringLiteral("uid")) && o.value(QStringLiteral("uid")).toString() != askedId)
         return QString();
     const QString id = o.value(QStringLiteral("id")).toString();
     return validIdentifier(id) ? id : QString();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "device/dev_base.h"
 #include "widgets/widget_dialog_base.h"
 
@@ -43,6 +45,9 @@ public:
 
     // The login timer's length and the remembered-password stand-in; tests read them.
     static int &loginTimeoutMs();
+    // The P2P type of a typed identifier outside the relay edition (the device area's classifier,
+    // installed at start-up); unset, every identifier is type 1. An address with a dot is 0.
+    static std::function<int(const QString &identifier)> &p2pClassifier();
     P2PIdExchange *exchange() const { return m_exchange; }
     QString newP2PID() const { return m_newP2PID; }
     QStackedWidget *stack() const { return m_stack; }

@@ -51,7 +51,8 @@ int classifyAddress(const QString &address, bool relayEdition)
         return 0;
     if (relayEdition)
         return address.size() == 12 || address.size() == 20 ? 2 : 5;
-    return 1;
+    const auto &classify = Widget_UserLogin::p2pClassifier();
+    return classify ? classify(address) : 1;
 }
 
 // The device's user accounts (parameter page 505): read (1000) and write (2000) envelopes.
@@ -64,6 +65,12 @@ QString userPageEnvelope(int type)
 }
 
 }  // namespace
+
+std::function<int(const QString &)> &Widget_UserLogin::p2pClassifier()
+{
+    static std::function<int(const QString &)> classify;
+    return classify;
+}
 
 void Widget_UserLogin::setDeviceFieldsEnabled(bool on)
 {

@@ -73,8 +73,9 @@ private slots:
         QCOMPARE(alarms.at(0).at(1).toInt(), resolved);
     }
 
-    // The single form reports only on updateChAlaram and ignores a channel the device has no
-    // record of; the masked form (GetAlarmChns) drives the live panes too.
+    // The single form reports only on updateChAlaram and reports a channel the device has no record
+    // of on its last record (a one-channel camera names its channel by the mask 1); the masked form
+    // (GetAlarmChns) drives the live panes too.
     void singleAndMaskedAlarmForms()
     {
         KXDevParamWrap single;
@@ -85,14 +86,15 @@ private slots:
         putU32(r, 0, 40);
         putU32(r, 4, 1);
         single.inputStrcut(191, r.constData(), r.size());
-        QCOMPARE(singleAlarms.size(), 0);
+        QCOMPARE(singleAlarms.size(), 1);
+        QCOMPARE(singleAlarms.at(0).at(0).toULongLong(), 15ull);
         putU32(r, 0, 15);
         r[8] = char(0xE8);  // 2024
         r[9] = char(0x07);
         r[10] = 2;
         r[11] = 20;
         single.inputStrcut(191, r.constData(), r.size());
-        QCOMPARE(singleAlarms.size(), 1);
+        QCOMPARE(singleAlarms.size(), 2);
         QCOMPARE(singlePreview.size(), 0);
         QCOMPARE(QByteArray(single.channelRecord(15)->alarmTime), QByteArray("02-20-2024 00:00:00"));
 

@@ -182,8 +182,9 @@ private slots:
         QTest::addColumn<int>("recordSize");
         QTest::addColumn<uint>("onStatus");
         const int motion = int(kxsim::AlarmKind::Motion);
+        // Recorders (the long record) report one state bit per channel, cameras a plain 1.
         QTest::newRow("recorder motion, long record") << "10.0.0.1"
-                                                      << "nvr" << 1 << motion << 191 << 616 << 1u;
+                                                      << "nvr" << 1 << motion << 191 << 616 << 2u;
         QTest::newRow("camera motion, short record") << "10.0.0.2"
                                                      << "ipc" << 0 << motion << 191 << 36 << 1u;
         QTest::newRow("alarm input") << "10.0.0.1"
@@ -191,8 +192,7 @@ private slots:
         QTest::newRow("pir") << "10.0.0.2"
                              << "ipc" << 0 << int(kxsim::AlarmKind::Pir) << 187 << 36 << 1u;
         QTest::newRow("lens cover") << "10.0.0.1"
-                                    << "nvr" << 1 << int(kxsim::AlarmKind::VideoHide) << 207 << 20 << 1u;
-        // Recorders report intelligent alarms with one status bit per channel.
+                                    << "nvr" << 1 << int(kxsim::AlarmKind::VideoHide) << 207 << 20 << 2u;
         QTest::newRow("recorder smart") << "10.0.0.1"
                                         << "nvr" << 1 << int(kxsim::AlarmKind::Smart) << 251 << 616 << 2u;
         QTest::newRow("camera smart") << "10.0.0.2"

@@ -1,231 +1,10 @@
-#include "kx_test.h"
-#include "road_guard.h"
-#include "users_fixture.h"
-#include "widget_test_support.h"
+#include "client_run.h"
 
-#include "alarms/alarm_panel_table.h"
-#include "app/app_install.h"
-#include "app/model_app_config.h"
-#include "database/data_base_wrap.h"
-#include "database/kx_data_base.h"
-#include "device/device_iteminfo.h"
 #include "emap/page/emap_tree_view.h"
 #include "emap/page/kx_emap_page.h"
 #include "liveview/tools/cruise_task_widget.h"
-#include "devicemgmt/kx_equipment_model.h"
-#include "devicemgmt/widget_device_add.h"
-#include "devicemgmt/widget_device_table.h"
-#include "liveview/page/kx_preview.h"
-#include "liveview/page/saved_view_tree.h"
-#include "liveview/panes/live_channel.h"
-#include "liveview/panes/video_grid.h"
-#include "liveview/panes/video_pane.h"
-#include "liveview/panes/video_pane_frame.h"
-#include "logs/device_log_names.h"
-#include "pane_fixture.h"
-#include "tree/kx_item_data.h"
-#include "tree/kx_tree_model.h"
-#include "widgets/home_tool_button.h"
-#include "shell/kx_homepage.h"
-#include "shell/kx_tab.h"
-#include "shell/kx_splash_screen.h"
-#include "shell/main_window.h"
-#include "shell/alarm_panel_dock.h"
-#include "widgets/kxxp_combo_box.h"
-#include "shell/page_registry.h"
-#include "shell/shell_services.h"
-#include "shell/title_bar.h"
-#include "startup/client_session.h"
-#include "users/widget_super_user_register.h"
-#include "users/widget_user_login.h"
-#include "widgets/kx_combo_box.h"
-#include "widgets/ss_tool_button.h"
-#include "widgets/widget_confirm_box.h"
-#include "world_control.h"
-#include "kxnet.h"
-#include "kxonvif.h"
-#include "kxplay.h"
-
-#include <QAbstractProxyModel>
-#include <QPushButton>
-#include <QTimer>
-#include <QToolButton>
-
-QWidget *createDeviceManagementPage(QWidget *parent);
-// The live page's registration (the executable collects these lines; the test names the pages it uses).
-void kx_shell_page_register_0();
-void kx_shell_page_register_13();
 
 namespace roadtest {
-
-const QString kAdminPassword = QStringLiteral("Admin-Pw1");
-// How long one start of the client may take before the run guard ends it.
-constexpr int kRunBoundMs = 90000;
-
-// Runs action once, on the event loop, as soon as ready() holds (polled, bounded).
-void whenReady(std::function<bool()> ready, std::function<void()> action, int timeoutMs = 60000)
-{
-    auto *timer = new QTimer;
-    auto waited = std::make_shared<int>(0);
-    QObject::connect(timer, &QTimer::timeout, [=] {
-        *waited += 50;
-        if (!ready() && *waited < timeoutMs)
-            return;
-        timer->stop();
-        timer->deleteLater();
-        if (ready())
-            action();
-    });
-    timer->start(50);
-}
-
-template <class T>
-T *findIn(QWidget *root)
-{
-    return root ? root->findChild<T *>() : nullptr;
-}
-
-bool deviceOnline(const QString &name)
-{
-    auto *devices = Model_ServiceLocator::service<KXEquipmentModel>();
-    if (!devices)
-        return false;
-    for (DeviceIteminfo *item : devices->devices())
-        if (item->Name == name)
-            return item->loggedIn;
-    return false;
-}
-
-void loginWith(Widget_UserLogin *dialog, const QString &name, const QString &password)
-{
-    userstest::typeInto(
-        userstest::formChild<KXComboBox>(dialog, QStringLiteral("m_EdtAccountName"))->lineEdit(), name);
-    auto *pwd = userstest::formChild<QLineEdit>(dialog, QStringLiteral("m_EdtAccountPwd"));
-    userstest::typeInto(pwd, password);
-    QTest::keyClick(pwd, Qt::Key_Return);
-}
-
-void addDevice(widget_device_table *page, const QString &name, bool byId, const QString &address)
-{
-    userstest::whenModal<Widget_Device_Add>([&](Widget_Device_Add *dialog) {
-        userstest::typeInto(dialog->m_pDeviceName, name);
-        if (byId) {
-            dialog->m_pLoginType->setFocus();
-            QTest::keyClick(dialog->m_pLoginType, Qt::Key_Down);
-        }
-        userstest::typeInto(dialog->m_pIpAddress, address);
-        userstest::typeInto(dialog->m_pPort, QStringLiteral("9000"));
-        userstest::typeInto(dialog->m_pUserName, QStringLiteral("admin"));
-        userstest::typeInto(dialog->m_plinepassword, QStringLiteral("admin123"));
-        userstest::saveShot(dialog->window(), byId ? QStringLiteral("road-add-camera.png")
-                                                   : QStringLiteral("road-add-recorder.png"));
-        userstest::click(dialog->m_pAddDevice);
-    });
-    userstest::click(page->addButton());
-}
-
-// The live page of the window, brought to the front with a click on its tab.
-KXPreview *showLivePage(MainWindow *window)
-{
-    auto *page = qobject_cast<KXPreview *>(window->findPage(QStringLiteral("Mainview")));
-    if (!page)
-        return nullptr;
-    TitleBar *bar = window->titleBar();
-    for (int i = 0; i < bar->tabCount(); ++i) {
-        if (bar->tabData(i).value<QObject *>() == page)
-            userstest::click(bar->tabAt(i));
-    }
-    return QTest::qWaitFor([page] { return page->isVisible(); }, 10000) ? page : nullptr;
-}
-
-DeviceIteminfo *deviceNamed(const QString &name)
-{
-    auto *devices = Model_ServiceLocator::service<KXEquipmentModel>();
-    for (DeviceIteminfo *item : devices ? devices->devices() : QList<DeviceIteminfo *>()) {
-        if (item->Name == name)
-            return item;
-    }
-    return nullptr;
-}
-
-// What a double click gives a widget: a press and release, then the double click.
-void doubleClick(QWidget *widget, const QPoint &at)
-{
-    QTest::mouseClick(widget, Qt::LeftButton, {}, at);
-    QTest::mouseDClick(widget, Qt::LeftButton, {}, at);
-}
-
-// The row of the device's first channel in the live page's tree; the closed rows above it are opened
-// with a double click, top first, as a person would.
-QModelIndex firstChannelRow(QTreeView *view, const QString &deviceName)
-{
-    auto *proxy = qobject_cast<QAbstractProxyModel *>(view->model());
-    kxTreeModel *tree = kxTreeModel::instance();
-    DeviceIteminfo *device = deviceNamed(deviceName);
-    if (!proxy || !tree || !device)
-        return {};
-    QList<kxChannelData *> channels;
-    tree->findDeviceChannels(quint64(device->ID), channels, 0);
-    const QModelIndex row =
-        channels.isEmpty() ? QModelIndex() : proxy->mapFromSource(tree->indexOf(channels.first()));
-    QList<QModelIndex> above;
-    for (QModelIndex up = row.parent(); up.isValid(); up = up.parent())
-        above.prepend(up);
-    // An opening row animates, and the view takes no clicks until it is done: each row is clicked
-    // again until it is open.
-    for (const QModelIndex &parent : qAsConst(above)) {
-        const bool opened = QTest::qWaitFor(
-            [&] {
-                if (!view->isExpanded(parent))
-                    doubleClick(view->viewport(), view->visualRect(parent).center());
-                return view->isExpanded(parent);
-            },
-            10000);
-        if (!opened)
-            return {};
-    }
-    return row;
-}
-
-// Double-clicks the device's first channel in the tree until the selected pane holds it (a view
-// still opening a row takes no clicks).
-bool openFirstChannel(KXPreview *page, const QString &deviceName)
-{
-    auto *view = page->findChild<QTreeView *>(QStringLiteral("m_pGroupTree"));
-    // The channel rows join the tree once the device has logged in and they are stored.
-    QModelIndex row;
-    if (!view || !QTest::qWaitFor([&] { return (row = firstChannelRow(view, deviceName)).isValid(); }, 30000))
-        return false;
-    const auto bound = [&] {
-        PreviewVideoFrame *selected = page->grid()->selectedFrame();
-        LiveChannel *shown = selected ? selected->pane()->channel() : nullptr;
-        return shown && shown->device() == deviceNamed(deviceName) && shown->channelNo() == 0;
-    };
-    return QTest::qWaitFor(
-        [&] {
-            if (!bound() && view->visualRect(row).isValid())
-                doubleClick(view->viewport(), view->visualRect(row).center());
-            return bound();
-        },
-        10000);
-}
-
-PreviewVideo *paneAt(KXPreview *page, int i)
-{
-    KXVideoScreen *grid = page ? page->grid() : nullptr;
-    return grid && i < grid->frames().size() ? grid->frames().at(i)->pane() : nullptr;
-}
-
-// The group-channel ids the first two panes show (0 for none).
-QList<qint64> shownChannels(KXPreview *page)
-{
-    QList<qint64> ids;
-    for (int i = 0; i < 2; ++i) {
-        PreviewVideo *pane = paneAt(page, i);
-        ids << (pane && pane->channel() ? pane->channel()->id() : 0);
-    }
-    return ids;
-}
 
 // The recorder's first channel into the first pane, then the camera's into the second pane, chosen
 // with a click; what went wrong, or an empty text.
@@ -308,15 +87,9 @@ bool twoPanesPlay(KXPreview *page)
            panetest::shot(a) != panetest::shot(b);
 }
 
-// Closes the main window with its title bar's close button and confirms.
-void quitThroughTitleBar(MainWindow *window)
-{
-    userstest::whenModal<Widget_ConfirmBox>(
-        [](Widget_ConfirmBox *box) { userstest::click(box->yesButton()); });
-    userstest::click(window->titleBar()->closeButton());
-}
 
 }  // namespace roadtest
+
 
 using namespace roadtest;
 
@@ -330,42 +103,7 @@ class TstClientRoad : public QObject {
 
     InstallPaths m_paths;
 
-    // What main does before the session: names, brand, settings file, database, language, device
-    // libraries.
-    void prepareProcess(bool complete)
-    {
-        Model_AppConfig &config = Model_AppConfig::instance();
-        config.applyBrand(companyName(), QStringLiteral("1.0.0"), false, complete);
-        m_paths = installPaths();
-        const QString stage =
-            qEnvironmentVariable("KX_BUILD_DIR", QCoreApplication::applicationDirPath() + "/../..") +
-            QStringLiteral("/stage");
-        m_paths.seedSettings = stage + QStringLiteral("/default.ini");
-        m_paths.seedDatabase = stage + QStringLiteral("/default.db");
-        QVERIFY(installSettingsFile(m_paths, QStringLiteral("1.0.0")));
-        Model_AppConfig::sync();
-        QVERIFY(installDatabase(m_paths));
-        kxDataBase::setDefaultDatabasePath(m_paths.userDatabase);
-        widgettest::loadEnglishTexts();
-        fillAlarmTypeNames();
-        KXNetInit();
-        KXPlayInitPlayLib(4, 0, 0);
-        KXOnvifInit();
-        kxshell::deviceLibrariesInitialised();
-        // A second start in this process gets a fresh SQL worker, as a new process would.
-        DataBaseWrap::setInstance(new DataBaseWrap);
-    }
-
-    int runClient()
-    {
-        kxstartup::SessionSetup session;
-        session.registerPages = [] {
-            kx_shell_page_register_0();
-            kx_shell_page_register_13();
-            kxshell::registerPageFactory(6, createDeviceManagementPage);
-        };
-        return kxstartup::runSession(session);
-    }
+    void prepareProcess(bool complete) { QVERIFY(roadtest::prepareProcess(m_paths, complete)); }
 
 private slots:
     void initTestCase()
@@ -428,8 +166,10 @@ private slots:
                 userstest::click(window->homePage()->tile(6));
                 auto *page = findIn<widget_device_table>(window);
                 QVERIFY(page);
-                addDevice(page, QStringLiteral("Lobby NVR"), false, QStringLiteral("192.168.1.64"));
-                addDevice(page, QStringLiteral("Gate camera"), true, QStringLiteral("KX8IPC00000002"));
+                addDevice(page, QStringLiteral("Lobby NVR"), false, QStringLiteral("192.168.1.64"),
+                          QStringLiteral("road-add-recorder.png"));
+                addDevice(page, QStringLiteral("Gate camera"), true, QStringLiteral("KX8IPC00000002"),
+                          QStringLiteral("road-add-camera.png"));
                 bothOnline = QTest::qWaitFor(
                     [] { return deviceOnline("Lobby NVR") && deviceOnline("Gate camera"); }, 30000);
                 userstest::saveShot(window, QStringLiteral("road-devices.png"));
@@ -554,19 +294,7 @@ private slots:
             bool wizardSeen = false;
             userstest::whenModal<Widget_SuperUser_register>(
                 [&](Widget_SuperUser_register *) { wizardSeen = true; }, 3000);
-            userstest::whenModal<Widget_UserLogin>([](Widget_UserLogin *w) {
-                userstest::click(userstest::formChild<QPushButton>(w, QStringLiteral("m_LBtnDeviceLogin")));
-                userstest::typeInto(
-                    userstest::formChild<KXComboBox>(w, QStringLiteral("m_EdtDeviceIP"))->lineEdit(),
-                    QStringLiteral("192.168.1.64"));
-                userstest::typeInto(userstest::formChild<QLineEdit>(w, QStringLiteral("m_EdtDevicePort")),
-                                    QStringLiteral("9000"));
-                userstest::typeInto(userstest::formChild<QLineEdit>(w, QStringLiteral("m_EdtDeviceName")),
-                                    QStringLiteral("admin"));
-                userstest::typeInto(userstest::formChild<QLineEdit>(w, QStringLiteral("m_EdtDevicePwd")),
-                                    QStringLiteral("admin123"));
-                userstest::click(userstest::formChild<QPushButton>(w, QStringLiteral("m_pBtnDeviceLogin")));
-            });
+            answerDeviceLogin(QStringLiteral("192.168.1.64"));
             bool shown = false;
             bool noDeviceList = false;
             bool liveGridShown = false;

@@ -281,6 +281,28 @@ private slots:
         QVERIFY(m_rogue->asked.isEmpty());
     }
 
+    // The service's answer names the new identifier in "id"; one that also names the identifier
+    // asked for must name ours.
+    void exchangeAnswerGivesTheNewIdentifier_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("newId");
+        QTest::newRow("id alone") << QByteArray(R"({"id":"KXNEW00000000456"})") << "KXNEW00000000456";
+        QTest::newRow("id with our uid") << QByteArray(R"({"uid":"KXOLD0000123","id":"KXNEW00000000456"})")
+                                         << "KXNEW00000000456";
+        QTest::newRow("answer for another uid")
+            << QByteArray(R"({"uid":"KXOTHER00001","id":"KXNEW00000000456"})") << QString();
+        QTest::newRow("no id") << QByteArray(R"({"uid":"KXOLD0000123"})") << QString();
+        QTest::newRow("id not an identifier") << QByteArray(R"({"id":"KX&uid=1"})") << QString();
+        QTest::newRow("not JSON") << QByteArray("id=KXNEW00000000456") << QString();
+    }
+    void exchangeAnswerGivesTheNewIdentifier()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(QString, newId);
+        QCOMPARE(P2PIdExchange::newIdFromBody(body, QStringLiteral("KXOLD0000123")), newId);
+    }
+
     void malformedIdentifierIsNotSent()
     {
         Widget_UserLogin::loginTimeoutMs() = 1500;

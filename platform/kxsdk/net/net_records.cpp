@@ -298,6 +298,9 @@ DeviceMessage alarmMessage(const Device &d, int channel, AlarmKind kind, bool on
     DeviceMessage m;
     const uint32_t mask = channel < 32 ? 1U << channel : 0;
     const bool longForm = d.kind != DeviceKind::Ipc || d.getAlarmChannels;
+    // The long form carries one state bit per channel (the channel mask when on); the short form of
+    // a camera a plain 1 or 0.
+    const uint32_t onStatus = longForm ? mask : 1U;
     auto common = [&](int32_t type, uint32_t status, uint32_t alarmType) {
         m.type = type;
         QByteArray &p = m.payload;
@@ -315,25 +318,25 @@ DeviceMessage alarmMessage(const Device &d, int channel, AlarmKind kind, bool on
     };
     switch (kind) {
         case AlarmKind::Motion:
-            common(KXNET_MSG_MOTION_ALARM, on ? 1 : 0, 0);
+            common(KXNET_MSG_MOTION_ALARM, on ? onStatus : 0, 0);
             break;
         case AlarmKind::Io:
-            common(KXNET_MSG_IO_ALARM, on ? 1 : 0, 0);
+            common(KXNET_MSG_IO_ALARM, on ? onStatus : 0, 0);
             break;
         case AlarmKind::Pir:
-            common(KXNET_MSG_PIR_ALARM, on ? 1 : 0, 0);
+            common(KXNET_MSG_PIR_ALARM, on ? onStatus : 0, 0);
             break;
         case AlarmKind::Pea:
-            common(KXNET_MSG_PEA_ALARM, on ? 1 : 0, 0);
+            common(KXNET_MSG_PEA_ALARM, on ? onStatus : 0, 0);
             break;
         case AlarmKind::Osc:
-            common(KXNET_MSG_OSC_ALARM, on ? 1 : 0, 0);
+            common(KXNET_MSG_OSC_ALARM, on ? onStatus : 0, 0);
             break;
         case AlarmKind::PeaArea:
-            common(KXNET_MSG_PEA_AREA_ALARM, on ? 1 : 0, 0);
+            common(KXNET_MSG_PEA_AREA_ALARM, on ? onStatus : 0, 0);
             break;
         case AlarmKind::Sound:
-            common(KXNET_MSG_SOUND_ALARM, on ? 1 : 0, 0);
+            common(KXNET_MSG_SOUND_ALARM, on ? onStatus : 0, 0);
             break;
         case AlarmKind::Smart:
             // Recorders carry one status bit per channel; cameras a plain status.
@@ -344,7 +347,7 @@ DeviceMessage alarmMessage(const Device &d, int channel, AlarmKind kind, bool on
             m.type = KXNET_MSG_VIDEO_HIDE_ALARM;
             m.payload = QByteArray(20, '\0');
             putU32(m.payload, 0, mask);
-            putU32(m.payload, 4, on ? 1 : 0);
+            putU32(m.payload, 4, on ? onStatus : 0);
             putNetTime(m.payload, 8, QDateTime::currentMSecsSinceEpoch());
             break;
         case AlarmKind::Hdd:

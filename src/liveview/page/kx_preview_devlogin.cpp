@@ -142,6 +142,9 @@ void KXPreview::applySessionMode()
     }
     if (!ptzShown || (caps && caps->modelFlag3()) || (relayEdition() && exempt))
         m_pBtnPTZ->hide();
+    // A device that offers talk gets the page's device-talk button.
+    if (caps && caps->dualtalkShowTag())
+        m_pBtnDevTalk->show();
     const int channels = device->ChannelNum > 0 ? device->ChannelNum : device->channels.size();
     m_layoutMenu->limitLayouts(channels == 8 ? 9 : channels);
     // The first choice: main stream for a camera (and the exempt model), else sub stream; the

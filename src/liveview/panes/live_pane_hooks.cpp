@@ -44,6 +44,14 @@ void setAlarmState(kxChannelData *record, int type, int state)
                 [type, state](PreviewVideo *pane) { pane->setAlarmState(type, state != 0); });
 }
 
+void setDevChannelAlarmState(qint64 deviceId, qint64 channelNo, int type, int state)
+{
+    if (channelNo < 0 || channelNo > std::numeric_limits<quint16>::max())
+        return;
+    forEachPane(previewPanesOfDevChannel(deviceId, quint16(channelNo)),
+                [type, state](PreviewVideo *pane) { pane->setAlarmState(type, state != 0); });
+}
+
 void restartPreviews(kxChannelData *record)
 {
     if (!record)

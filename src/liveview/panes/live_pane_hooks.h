@@ -15,6 +15,8 @@ namespace livepanes {
 void setVideoLost(qint64 deviceId, qint64 channelNo, bool lost);
 // Every pane showing the record adds (state not 0) or removes the alarm type in its alarm state.
 void setAlarmState(kxChannelData *record, int type, int state);
+// Every pane registered for (device id, channel number) does the same (device-login mode).
+void setDevChannelAlarmState(qint64 deviceId, qint64 channelNo, int type, int state);
 // Every pane showing the record opens its stream again (a pane that still plays keeps it).
 void restartPreviews(kxChannelData *record);
 

@@ -8,6 +8,8 @@
 #include "liveview/panes/live_channel.h"
 #include "liveview/panes/live_pane_registry.h"
 #include "liveview/panes/video_pane_frame.h"
+#include "shell/main_window.h"
+#include "tree/dev_msg_distributor.h"
 #include "widgets/model_msg_helper.h"
 #include "device/vendor_switch.h"
 
@@ -163,6 +165,11 @@ void PreviewVideo::setChannel(LiveChannel *channel)
         unregisterPreviewPane(m_channel, this);
     connectChannel(channel);
     bindChannel(channel);
+    // A channel the device keeps on its main stream is stored so.
+    if (mainStreamOnly()) {
+        channel->setStreamChoice(0);
+        m_streamType = 0;
+    }
     registerPreviewPane(channel, this);
     updateIdleText();
 }
@@ -185,10 +192,28 @@ void PreviewVideo::bindChannel(LiveChannel *channel)
 QString PreviewVideo::resolveStreamText(bool switching)
 {
     KXDevParamWrap *caps = m_deviceItem ? m_deviceItem->capabilities() : nullptr;
-    if (relayEdition() && caps && caps->productName() == QLatin1String("T607K3"))
+    // The edition's rule (A) and the main-stream-only channel (B): a start applies A then B, a switch
+    // B then A, so on a switch the edition wins.
+    const auto editionRule = [&] {
+        if (relayEdition() && caps && caps->productName() == QLatin1String("T607K3"))
+            m_streamType = 0;
+        else if (m_deviceItem && m_deviceItem->relayMode == 1)
+            m_streamType = 1;
+    };
+    const auto mainOnlyRule = [&] {
+        if (!mainStreamOnly())
+            return;
         m_streamType = 0;
-    else if (m_deviceItem && m_deviceItem->relayMode == 1)
-        m_streamType = 1;
+        if (switching && m_channel)
+            m_channel->setStreamChoice(0);
+    };
+    if (switching) {
+        mainOnlyRule();
+        editionRule();
+    } else {
+        editionRule();
+        mainOnlyRule();
+    }
     m_countsMainStream = false;
     if (m_streamType == 0) {
         const int limit = m_deviceItem ? m_deviceItem->previewLimit : 0;
@@ -209,6 +234,13 @@ QString PreviewVideo::resolveStreamText(bool switching)
         return QStringLiteral("mobile stream");
     m_streamType = 1;
     return QStringLiteral("sub stream");
+}
+
+// The device uses the channel on its main stream only (a wireless camera of a recorder).
+bool PreviewVideo::mainStreamOnly() const
+{
+    KXDevParamWrap *caps = m_deviceItem ? m_deviceItem->capabilities() : nullptr;
+    return caps && caps->isWirelessChannel(m_channelNo);
 }
 
 // Out of line: the frame's type is complete here, so callers need only this header.
@@ -246,6 +278,15 @@ void PreviewVideo::startPreview()
     r.json = json.constData();
     r.window = uintptr_t(m_surface->winId());
     r.drawCallback = &PreviewVideo::drawOverlays;
+    // The picture shown until the first frame: the main window's plain one, or its loading one for a
+    // device reached through P2P or of the fourth model class.
+    QByteArray loading;
+    if (MainWindow *main = MainWindow::firstMainWindow()) {
+        const bool plain = !m_deviceItem->capabilities()->modelFlag4() && !m_deviceItem->isP2PConnection();
+        loading = main->paneImageBuffer(plain)->data();
+        r.pictureData = loading.constData();
+        r.pictureLength = int32_t(loading.size());
+    }
     syncOverlayGeometry();
     m_surface->startRendering();
     m_stream = m_device->startPreview(r);
@@ -358,6 +399,7 @@ void PreviewVideo::closeStream(bool keepChannel)
     if (m_zoomMode)
         switchDigitalZoom();
     m_soundOn = false;
+    listenForSoundOff(false);
     m_relayTimer->stop();
     if (m_stream) {
         m_playing = false;
@@ -472,6 +514,18 @@ void PreviewVideo::openSound()
     m_soundOn = true;
     m_audioOn = true;
     qDebug() << "ch:" << (m_channel ? m_channel->name() : QString()) << "opensound";
+    listenForSoundOff(true);
+}
+
+// While its sound is open the pane follows the alarm distributor's shared request to fall silent.
+void PreviewVideo::listenForSoundOff(bool on)
+{
+    disconnect(m_soundConnection);
+    if (!on)
+        return;
+    if (DevMsgDistributor *distributor = DevMsgDistributor::shared())
+        m_soundConnection = connect(distributor, &DevMsgDistributor::closeSoundRequest, this,
+                                       &PreviewVideo::closeSoundSwitchVideo);
 }
 
 void PreviewVideo::closeSound()
@@ -481,6 +535,7 @@ void PreviewVideo::closeSound()
     m_device->setSound(m_stream, 0);
     m_audioOn = false;
     m_soundOn = false;
+    listenForSoundOff(false);
     qDebug() << "ch:" << (m_channel ? m_channel->name() : QString()) << "closeSound";
     emit videoStatusChanged();
 }
@@ -508,6 +563,7 @@ void PreviewVideo::openSoundSwitchVideo()
         return;
     m_device->setSound(m_stream, 1);
     m_audioOn = true;
+    listenForSoundOff(true);
 }
 
 void PreviewVideo::setVolume(int value)

@@ -176,6 +176,8 @@ private:
     };
 
     QString resolveStreamText(bool switching);
+    bool mainStreamOnly() const;
+    void listenForSoundOff(bool on);
     void connectChannel(LiveChannel *channel);
     void disconnectChannel();
     void frameStopAndForget();

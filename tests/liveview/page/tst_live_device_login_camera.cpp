@@ -61,6 +61,25 @@ private slots:
         QCOMPARE(journal.last().detail.value("stream").toInt(), 0);
         QVERIFY(waitForMovingVideo(first));
     }
+
+    // The camera offers talk: the page shows its device-talk button, and a click starts the talk
+    // with the device, a second ends it.
+    void talkButtonTalksWithTheCamera()
+    {
+        KXPreview page;
+        page.resize(1280, 800);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        auto *talk = page.findChild<QToolButton *>("m_pBtnDevTalk");
+        QVERIFY(talk->isVisible());
+        kxsim::WorldControl::instance().clearJournal();
+        QTest::mouseClick(talk, Qt::LeftButton);
+        QVERIFY(m_device->talkSession != 0);
+        QVERIFY(QTest::qWaitFor([] { return !kxsim::WorldControl::instance().journal("talk").isEmpty(); },
+                                10000));
+        QTest::mouseClick(talk, Qt::LeftButton);
+        QCOMPARE(m_device->talkSession, quint64(0));
+    }
 };
 
 KX_TEST(TstLiveDeviceLoginCamera)

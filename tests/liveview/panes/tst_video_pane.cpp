@@ -202,6 +202,35 @@ private slots:
         QVERIFY(waitForMovingVideo(pane, &seen));
     }
 
+    // A channel the recorder reports as a wireless camera is used on its main stream only: binding it
+    // stores the main stream as its choice and opens it, and a switch to the sub stream keeps it.
+    void mainStreamOnlyChannelStaysOnTheMainStream()
+    {
+        DeviceIteminfo *device = m_world.device("10.9.1.20");
+        const auto report = [device](bool wireless) {
+            QByteArray record(616, '\0');
+            record[0] = 3;  // channel
+            record[4] = 2;  // connected
+            record[564] = char(wireless ? 1 : 0);
+            device->capabilities()->inputStrcut(190, record.constData(), record.size());
+        };
+        report(true);
+        QVERIFY(device->capabilities()->isWirelessChannel(3));
+        LiveChannel *c = channelOf("10.9.1.20", 3);
+        c->setStreamChoice(1);
+        kxsim::WorldControl::instance().clearJournal();
+        m_frames[0]->setChannel(c, true);
+        PreviewVideo *pane = m_frames[0]->pane();
+        QVERIFY(pane->isPlaying());
+        QCOMPARE(c->streamChoice(), 0);
+        const auto previews = kxsim::WorldControl::instance().journal(QStringLiteral("preview"));
+        QVERIFY(!previews.isEmpty());
+        QCOMPARE(previews.last().detail.value("stream").toInt(), 0);
+        pane->switchStream(1);
+        QCOMPARE(c->streamChoice(), 0);
+        report(false);
+    }
+
     // Dragging a rectangle zooms in; a click restores the whole picture.
     void digitalZoomByDrag()
     {

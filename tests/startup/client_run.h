@@ -1,0 +1,332 @@
+// Starting the real client in a test as a person starts it: what main does before the session
+// (names, brand, settings file, database, language, device libraries), then the session itself, and
+// the steps a person takes in it (login, adding devices, the live page, quitting).
+#pragma once
+
+#include "kx_test.h"
+#include "road_guard.h"
+#include "users_fixture.h"
+#include "widget_test_support.h"
+
+#include "alarms/alarm_panel_table.h"
+#include "app/app_install.h"
+#include "app/model_app_config.h"
+#include "database/data_base_wrap.h"
+#include "database/kx_data_base.h"
+#include "device/device_iteminfo.h"
+#include "devicemgmt/kx_equipment_model.h"
+#include "devicemgmt/widget_device_add.h"
+#include "devicemgmt/widget_device_table.h"
+#include "liveview/page/kx_preview.h"
+#include "liveview/page/saved_view_tree.h"
+#include "liveview/panes/live_channel.h"
+#include "liveview/panes/video_grid.h"
+#include "liveview/panes/video_pane.h"
+#include "liveview/panes/video_pane_frame.h"
+#include "logs/device_log_names.h"
+#include "pane_fixture.h"
+#include "tree/kx_item_data.h"
+#include "tree/kx_tree_model.h"
+#include "widgets/home_tool_button.h"
+#include "shell/kx_homepage.h"
+#include "shell/kx_tab.h"
+#include "shell/kx_splash_screen.h"
+#include "shell/main_window.h"
+#include "shell/alarm_panel_dock.h"
+#include "widgets/kxxp_combo_box.h"
+#include "shell/page_registry.h"
+#include "shell/shell_services.h"
+#include "shell/title_bar.h"
+#include "startup/client_session.h"
+#include "users/widget_super_user_register.h"
+#include "users/widget_user_login.h"
+#include "widgets/kx_combo_box.h"
+#include "widgets/ss_tool_button.h"
+#include "widgets/widget_confirm_box.h"
+#include "world_control.h"
+#include "kxnet.h"
+#include "kxonvif.h"
+#include "kxplay.h"
+
+#include <QAbstractProxyModel>
+#include <QPushButton>
+#include <QTimer>
+#include <QToolButton>
+
+#include <functional>
+#include <memory>
+
+QWidget *createDeviceManagementPage(QWidget *parent);
+// The live page's registration (the executable collects these lines; the test names the pages it uses).
+void kx_shell_page_register_0();
+void kx_shell_page_register_13();
+
+namespace roadtest {
+
+inline const QString kAdminPassword = QStringLiteral("Admin-Pw1");
+// How long one start of the client may take before the run guard ends it.
+constexpr int kRunBoundMs = 90000;
+
+// Runs action once, on the event loop, as soon as ready() holds (polled, bounded).
+inline void whenReady(std::function<bool()> ready, std::function<void()> action, int timeoutMs = 60000)
+{
+    auto *timer = new QTimer;
+    auto waited = std::make_shared<int>(0);
+    QObject::connect(timer, &QTimer::timeout, [=] {
+        *waited += 50;
+        if (!ready() && *waited < timeoutMs)
+            return;
+        timer->stop();
+        timer->deleteLater();
+        if (ready())
+            action();
+    });
+    timer->start(50);
+}
+
+template <class T>
+inline T *findIn(QWidget *root)
+{
+    return root ? root->findChild<T *>() : nullptr;
+}
+
+inline bool deviceOnline(const QString &name)
+{
+    auto *devices = Model_ServiceLocator::service<KXEquipmentModel>();
+    if (!devices)
+        return false;
+    for (DeviceIteminfo *item : devices->devices())
+        if (item->Name == name)
+            return item->loggedIn;
+    return false;
+}
+
+inline void loginWith(Widget_UserLogin *dialog, const QString &name, const QString &password)
+{
+    userstest::typeInto(
+        userstest::formChild<KXComboBox>(dialog, QStringLiteral("m_EdtAccountName"))->lineEdit(), name);
+    auto *pwd = userstest::formChild<QLineEdit>(dialog, QStringLiteral("m_EdtAccountPwd"));
+    userstest::typeInto(pwd, password);
+    QTest::keyClick(pwd, Qt::Key_Return);
+}
+
+// Adds a device on the device management page as a person does (the add dialog's fields, then Add);
+// a shot name saves the filled dialog under that name.
+inline void addDevice(widget_device_table *page, const QString &name, bool byId, const QString &address,
+                      const QString &shotName = QString())
+{
+    userstest::whenModal<Widget_Device_Add>([&](Widget_Device_Add *dialog) {
+        userstest::typeInto(dialog->m_pDeviceName, name);
+        if (byId) {
+            dialog->m_pLoginType->setFocus();
+            QTest::keyClick(dialog->m_pLoginType, Qt::Key_Down);
+        }
+        userstest::typeInto(dialog->m_pIpAddress, address);
+        userstest::typeInto(dialog->m_pPort, QStringLiteral("9000"));
+        userstest::typeInto(dialog->m_pUserName, QStringLiteral("admin"));
+        userstest::typeInto(dialog->m_plinepassword, QStringLiteral("admin123"));
+        if (!shotName.isEmpty())
+            userstest::saveShot(dialog->window(), shotName);
+        userstest::click(dialog->m_pAddDevice);
+    });
+    userstest::click(page->addButton());
+}
+
+// The live page of the window, brought to the front with a click on its tab.
+inline KXPreview *showLivePage(MainWindow *window)
+{
+    auto *page = qobject_cast<KXPreview *>(window->findPage(QStringLiteral("Mainview")));
+    if (!page)
+        return nullptr;
+    TitleBar *bar = window->titleBar();
+    for (int i = 0; i < bar->tabCount(); ++i) {
+        if (bar->tabData(i).value<QObject *>() == page)
+            userstest::click(bar->tabAt(i));
+    }
+    return QTest::qWaitFor([page] { return page->isVisible(); }, 10000) ? page : nullptr;
+}
+
+inline DeviceIteminfo *deviceNamed(const QString &name)
+{
+    auto *devices = Model_ServiceLocator::service<KXEquipmentModel>();
+    for (DeviceIteminfo *item : devices ? devices->devices() : QList<DeviceIteminfo *>()) {
+        if (item->Name == name)
+            return item;
+    }
+    return nullptr;
+}
+
+// What a double click gives a widget: a press and release, then the double click.
+inline void doubleClick(QWidget *widget, const QPoint &at)
+{
+    QTest::mouseClick(widget, Qt::LeftButton, {}, at);
+    QTest::mouseDClick(widget, Qt::LeftButton, {}, at);
+}
+
+// The row of the device's first channel in the live page's tree; the closed rows above it are opened
+// with a double click, top first, as a person would.
+inline QModelIndex firstChannelRow(QTreeView *view, const QString &deviceName)
+{
+    auto *proxy = qobject_cast<QAbstractProxyModel *>(view->model());
+    kxTreeModel *tree = kxTreeModel::instance();
+    DeviceIteminfo *device = deviceNamed(deviceName);
+    if (!proxy || !tree || !device)
+        return {};
+    QList<kxChannelData *> channels;
+    tree->findDeviceChannels(quint64(device->ID), channels, 0);
+    const QModelIndex row =
+        channels.isEmpty() ? QModelIndex() : proxy->mapFromSource(tree->indexOf(channels.first()));
+    QList<QModelIndex> above;
+    for (QModelIndex up = row.parent(); up.isValid(); up = up.parent())
+        above.prepend(up);
+    // An opening row animates, and the view takes no clicks until it is done: each row is clicked
+    // again until it is open.
+    for (const QModelIndex &parent : qAsConst(above)) {
+        const bool opened = QTest::qWaitFor(
+            [&] {
+                if (!view->isExpanded(parent))
+                    doubleClick(view->viewport(), view->visualRect(parent).center());
+                return view->isExpanded(parent);
+            },
+            10000);
+        if (!opened)
+            return {};
+    }
+    return row;
+}
+
+// Double-clicks the device's first channel in the tree until the selected pane holds it (a view
+// still opening a row takes no clicks).
+inline bool openFirstChannel(KXPreview *page, const QString &deviceName)
+{
+    auto *view = page->findChild<QTreeView *>(QStringLiteral("m_pGroupTree"));
+    // The channel rows join the tree once the device has logged in and they are stored.
+    QModelIndex row;
+    if (!view || !QTest::qWaitFor([&] { return (row = firstChannelRow(view, deviceName)).isValid(); }, 30000))
+        return false;
+    const auto bound = [&] {
+        PreviewVideoFrame *selected = page->grid()->selectedFrame();
+        LiveChannel *shown = selected ? selected->pane()->channel() : nullptr;
+        return shown && shown->device() == deviceNamed(deviceName) && shown->channelNo() == 0;
+    };
+    return QTest::qWaitFor(
+        [&] {
+            if (!bound() && view->visualRect(row).isValid())
+                doubleClick(view->viewport(), view->visualRect(row).center());
+            return bound();
+        },
+        10000);
+}
+
+inline PreviewVideo *paneAt(KXPreview *page, int i)
+{
+    KXVideoScreen *grid = page ? page->grid() : nullptr;
+    return grid && i < grid->frames().size() ? grid->frames().at(i)->pane() : nullptr;
+}
+
+// The group-channel ids the first two panes show (0 for none).
+inline QList<qint64> shownChannels(KXPreview *page)
+{
+    QList<qint64> ids;
+    for (int i = 0; i < 2; ++i) {
+        PreviewVideo *pane = paneAt(page, i);
+        ids << (pane && pane->channel() ? pane->channel()->id() : 0);
+    }
+    return ids;
+}
+
+// Closes the main window with its title bar's close button and confirms.
+inline void quitThroughTitleBar(MainWindow *window)
+{
+    userstest::whenModal<Widget_ConfirmBox>(
+        [](Widget_ConfirmBox *box) { userstest::click(box->yesButton()); });
+    userstest::click(window->titleBar()->closeButton());
+}
+
+// What main does before the session: names, brand, settings file, database, language, device
+// libraries. False when the installation failed.
+inline bool prepareProcess(InstallPaths &paths, bool complete)
+{
+    appBaseName() = QStringLiteral("kxclient");
+    settingsAppName() = QStringLiteral("kxclient/kxclient");
+    statusConfigName() = QStringLiteral("kxclient/statusConfig");
+    if (companyName().isEmpty())
+        companyName() = QStringLiteral("quorvane");
+    Model_AppConfig &config = Model_AppConfig::instance();
+    config.applyBrand(companyName(), QStringLiteral("1.0.0"), false, complete);
+    paths = installPaths();
+    const QString stage = qEnvironmentVariable("KX_BUILD_DIR", QCoreApplication::applicationDirPath() + "/../..") +
+                          QStringLiteral("/stage");
+    paths.seedSettings = stage + QStringLiteral("/default.ini");
+    paths.seedDatabase = stage + QStringLiteral("/default.db");
+    if (!installSettingsFile(paths, QStringLiteral("1.0.0")))
+        return false;
+    Model_AppConfig::sync();
+    if (!installDatabase(paths))
+        return false;
+    kxDataBase::setDefaultDatabasePath(paths.userDatabase);
+    widgettest::loadEnglishTexts();
+    fillAlarmTypeNames();
+    KXNetInit();
+    KXPlayInitPlayLib(4, 0, 0);
+    KXOnvifInit();
+    kxshell::deviceLibrariesInitialised();
+    // A second start in this process gets a fresh SQL worker, as a new process would.
+    DataBaseWrap::setInstance(new DataBaseWrap);
+    return true;
+}
+
+// The session as main runs it, with the live page and device management as its feature pages.
+inline int runClient()
+{
+    kxstartup::SessionSetup session;
+    session.registerPages = [] {
+        kx_shell_page_register_0();
+        kx_shell_page_register_13();
+        kxshell::registerPageFactory(6, createDeviceManagementPage);
+    };
+    return kxstartup::runSession(session);
+}
+
+// Answers the first-run wizard with the administrator's password and security answers, then logs in
+// as the administrator.
+inline void answerWizardAndLogin()
+{
+    userstest::whenModal<Widget_SuperUser_register>([](Widget_SuperUser_register *w) {
+        userstest::typeInto(userstest::formChild<QLineEdit>(w, QStringLiteral("m_pEdtPwd")), kAdminPassword);
+        userstest::typeInto(userstest::formChild<QLineEdit>(w, QStringLiteral("m_pEdtPwdConfirm")),
+                            kAdminPassword);
+        userstest::click(userstest::formChild<QPushButton>(w, QStringLiteral("m_pBtnNext")));
+        userstest::typeInto(userstest::formChild<QLineEdit>(w, QStringLiteral("m_pEdtAnswer1")), "Blue");
+        userstest::typeInto(userstest::formChild<QLineEdit>(w, QStringLiteral("m_pEdtAnswer2")), "Rex");
+        userstest::click(userstest::formChild<QPushButton>(w, QStringLiteral("m_pBtnFinish")));
+        userstest::whenModal<Widget_UserLogin>(
+            [](Widget_UserLogin *login) { loginWith(login, QStringLiteral("admin"), kAdminPassword); });
+    });
+}
+
+// Answers the login dialog's device page: the device at the address, port 9000, admin/admin123.
+inline void answerDeviceLogin(const QString &address)
+{
+    userstest::whenModal<Widget_UserLogin>([address](Widget_UserLogin *w) {
+        userstest::click(userstest::formChild<QPushButton>(w, QStringLiteral("m_LBtnDeviceLogin")));
+        userstest::typeInto(userstest::formChild<KXComboBox>(w, QStringLiteral("m_EdtDeviceIP"))->lineEdit(),
+                            address);
+        userstest::typeInto(userstest::formChild<QLineEdit>(w, QStringLiteral("m_EdtDevicePort")),
+                            QStringLiteral("9000"));
+        userstest::typeInto(userstest::formChild<QLineEdit>(w, QStringLiteral("m_EdtDeviceName")),
+                            QStringLiteral("admin"));
+        userstest::typeInto(userstest::formChild<QLineEdit>(w, QStringLiteral("m_EdtDevicePwd")),
+                            QStringLiteral("admin123"));
+        userstest::click(userstest::formChild<QPushButton>(w, QStringLiteral("m_pBtnDeviceLogin")));
+    });
+}
+
+// Whether the main window has finished starting and shows.
+inline bool mainWindowReady()
+{
+    MainWindow *window = MainWindow::firstMainWindow();
+    return window && window->isStartupFinished() && window->isVisible();
+}
+
+}  // namespace roadtest
