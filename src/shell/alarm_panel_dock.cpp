@@ -31,7 +31,7 @@ AlarmPanelBar::AlarmPanelBar(QWidget *parent) : QFrame(parent)
         row->addWidget(b);
     if (deviceLoginMode() == 0) {
         const Model_AppConfig &config = Model_AppConfig::instance();
-        m_popupButton->setToolTip(textById(991));
+        m_popupButton->setToolTip(textById(Text::AlarmPopUpVideo));
         m_soundOn = config.readBoolSetting(AppSetting::AlarmSound);
         m_popupOn = config.readBoolSetting(AppSetting::AlarmPopup);
     }

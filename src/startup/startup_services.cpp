@@ -24,6 +24,7 @@
 #include "tree/kx_item_data.h"
 #include "users/device_login_items.h"
 #include "users/kx_account_table_model.h"
+#include "liveview/panes/live_channel.h"
 #include "liveview/panes/live_pane_registry.h"
 #include "liveview/panes/video_pane.h"
 #include "liveview/panes/video_pane_frame.h"
@@ -95,7 +96,8 @@ void installAlarmHooks()
             for (const DevChannelInfo &channel : qAsConst(device->channels)) {
                 if (quint64(channel.number) != number)
                     continue;
-                out = AlarmChannel{quint64(device->ID) * 65536 + number, channel.number, channel.name, device};
+                out =
+                    AlarmChannel{quint64(device->ID) * 65536 + number, channel.number, channel.name, device};
                 return true;
             }
             return false;
@@ -185,7 +187,8 @@ bool confirmUserSwitch()
     }
     if (playing.isEmpty())
         return true;
-    Dialog_Base dialog(new Widget_ConfirmBox(textById(1133)), textById(277), QApplication::activeWindow());
+    Dialog_Base dialog(new Widget_ConfirmBox(textById(Text::SwitchingTheUserStopsTheLive)),
+                       textById(Text::SwitchUser), QApplication::activeWindow());
     if (dialog.exec() != 0)
         return false;
     for (kxChannelData *channel : qAsConst(playing)) {

@@ -77,7 +77,8 @@ void linkDeviceAlarms(DeviceIteminfo *device, QObject *context)
                      [](DeviceIteminfo *item, const QByteArray &text) {
                          DevMsgDistributor::instance()->addJsonAlarm(item, text.constData(), text.size());
                      });
-    QObject::connect(device, &QObject::destroyed, context, [device] { DevMsgDistributor::purgeDevice(device); });
+    QObject::connect(device, &QObject::destroyed, context,
+                     [device] { DevMsgDistributor::purgeDevice(device); });
     KXDevParamWrap *capabilities = device->capabilities();
     if (!capabilities)
         return;
@@ -86,7 +87,8 @@ void linkDeviceAlarms(DeviceIteminfo *device, QObject *context)
     QObject::connect(capabilities, &KXDevParamWrap::updatePreviewAlarmPic, context,
                      [item](qulonglong channel, int type, int state, DateTime) {
                          if (item)
-                             DevMsgDistributor::instance()->dispatchChannelAlarm(item, type, int(channel), state);
+                             DevMsgDistributor::instance()->dispatchChannelAlarm(item, type, int(channel),
+                                                                                 state);
                      });
     QObject::connect(capabilities, &KXDevParamWrap::videoLossReq, context, [item](bool lost, int channel) {
         if (item)

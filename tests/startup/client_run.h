@@ -255,8 +255,9 @@ inline bool prepareProcess(InstallPaths &paths, bool complete)
     Model_AppConfig &config = Model_AppConfig::instance();
     config.applyBrand(companyName(), QStringLiteral("1.0.0"), false, complete);
     paths = installPaths();
-    const QString stage = qEnvironmentVariable("KX_BUILD_DIR", QCoreApplication::applicationDirPath() + "/../..") +
-                          QStringLiteral("/stage");
+    const QString stage =
+        qEnvironmentVariable("KX_BUILD_DIR", QCoreApplication::applicationDirPath() + "/../..") +
+        QStringLiteral("/stage");
     paths.seedSettings = stage + QStringLiteral("/default.ini");
     paths.seedDatabase = stage + QStringLiteral("/default.db");
     if (!installSettingsFile(paths, QStringLiteral("1.0.0")))

@@ -87,9 +87,7 @@ bool twoPanesPlay(KXPreview *page)
            panetest::shot(a) != panetest::shot(b);
 }
 
-
 }  // namespace roadtest
-
 
 using namespace roadtest;
 

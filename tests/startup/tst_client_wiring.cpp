@@ -9,6 +9,7 @@
 #include "users/kx_cur_user_right.h"
 #include "users/user_secret.h"
 
+#include <QAction>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -44,8 +45,8 @@ QByteArray fastScheduleWorld()
         return QByteArray();
     QJsonObject world = QJsonDocument::fromJson(file.readAll()).object();
     const auto event = [](const char *device, const char *alarm, int channel, int at) {
-        return QJsonObject{{"at", at},         {"repeat", 6000},  {"device", device},   {"kind", "alarm"},
-                           {"alarm", alarm},   {"channel", channel}, {"duration", 2500}};
+        return QJsonObject{{"at", at},       {"repeat", 6000},     {"device", device}, {"kind", "alarm"},
+                           {"alarm", alarm}, {"channel", channel}, {"duration", 2500}};
     };
     world.insert(QStringLiteral("events"),
                  QJsonArray{event("nvr-lobby", "motion", 1, 1000), event("ipc-gate", "io", 0, 1500)});
@@ -166,20 +167,19 @@ private slots:
             heardWhenOn = QTest::qWaitFor([&] { return !m_sounds.played.isEmpty(); }, 30000);
             // Sound off: a start that arrives now schedules no sound and none plays.
             userstest::click(window->statusBar()->soundButton());
-            QTest::qWaitFor([&] { return !alarms->soundPending(); }, 5000);
+            const bool quiet = QTest::qWaitFor([&] { return !alarms->soundPending(); }, 5000);
             m_sounds.played.clear();
             const int before = alarms->alarms().size();
-            bool started = false;
-            QTest::qWaitFor(
+            const bool started = QTest::qWaitFor(
                 [&] {
-                    for (int i = before; i < alarms->alarms().size(); ++i)
-                        started = started || alarms->alarms().at(i)->state == 1;
-                    return started;
+                    for (int i = before; i < alarms->alarms().size(); ++i) {
+                        if (alarms->alarms().at(i)->state == 1)
+                            return true;
+                    }
+                    return false;
                 },
                 30000);
-            silentWhenOff = started && !alarms->soundPending() && m_sounds.played.isEmpty();
-            // Back on, for the next start to find it stored.
-            userstest::click(window->statusBar()->soundButton());
+            silentWhenOff = quiet && started && !alarms->soundPending() && m_sounds.played.isEmpty();
 
             // The pop-up switch reaches the alarm list's linkage and is stored.
             QToolButton *popup = window->statusBar()->popupButton();
@@ -188,6 +188,8 @@ private slots:
             userstest::click(popup);
             popupFollows = on && popup->isVisible() && !alarms->popupEnabled() &&
                            !Model_AppConfig::instance().readBoolSetting(AppSetting::AlarmPopup);
+            // On again, for the next start to find it stored.
+            userstest::click(popup);
 
             // A person alarm of a channel reaches the panel as its channel item hands it on.
             guard.step(QStringLiteral("first start: a person alarm"));
@@ -202,7 +204,8 @@ private slots:
         QCOMPARE(runClient(), 0);
         QVERIFY2(!guard.fired(), qPrintable(guard.report()));
         QVERIFY(online);
-        QVERIFY2(recorderScheduled, "the recorder's scheduled motion on its second channel is not in the panel");
+        QVERIFY2(recorderScheduled,
+                 "the recorder's scheduled motion on its second channel is not in the panel");
         QVERIFY2(cameraScheduled, "the camera's scheduled alarm input is not in the panel");
         QVERIFY2(heardWhenOn, "no alarm sound with the sound switched on");
         QVERIFY2(silentWhenOff, "an alarm sound with the sound switched off");
@@ -211,18 +214,20 @@ private slots:
         QVERIFY(layoutSaved);
         // Both scheduled alarms have their alarm-log rows, each naming its stored channel.
         for (int logType : {3, 5}) {
-            const QString select = QStringLiteral("SELECT COUNT(*) FROM TAlarmLog a JOIN TGroupChannel c ON "
-                                                  "c.ID = a.GroupChannelID WHERE a.LogType = %1")
+            const QString select = QStringLiteral(
+                                       "SELECT COUNT(*) FROM TAlarmLog a JOIN TGroupChannel c ON "
+                                       "c.ID = a.GroupChannelID WHERE a.LogType = %1")
                                        .arg(logType);
             QVERIFY2(sqltest::committedValue(m_paths.userDatabase, select).toInt() > 0,
                      qPrintable(QStringLiteral("no alarm-log row of type %1").arg(logType)));
         }
 
-        // The second start: the saved switches, the saved layout, and a user switch.
+        // The second start: the saved switch, the saved layout, and a user switch.
         QVERIFY(prepareProcess(m_paths, true));
         userstest::whenModal<Widget_UserLogin>(
             [](Widget_UserLogin *login) { loginWith(login, QStringLiteral("admin"), kAdminPassword); });
-        bool soundRestored = false;
+        bool popupRestored = false;
+        bool soundFromInstallation = false;
         bool layoutOffered = false;
         bool asked = false;
         bool stopped = false;
@@ -231,7 +236,11 @@ private slots:
         second.step(QStringLiteral("second start: the saved layout"));
         whenReady(mainWindowReady, [&] {
             MainWindow *window = MainWindow::firstMainWindow();
-            soundRestored = DevMsgDistributor::shared()->canPlaySound();
+            // The pop-up switch is the user's; the sound switch is the installation's at every start.
+            popupRestored =
+                DevMsgDistributor::shared()->popupEnabled() && alarm_tablemodel::instance()->popupEnabled();
+            soundFromInstallation = !DevMsgDistributor::shared()->canPlaySound() &&
+                                    !window->statusBar()->soundButton()->isChecked();
             KXPreview *live = showLivePage(window);
             QVERIFY(live);
             userstest::click(live->findChild<QToolButton *>(QStringLiteral("m_pBtnLayout")));
@@ -245,7 +254,7 @@ private slots:
             QVERIFY(QTest::qWaitFor([&] { return paneAt(live, 0)->isPlaying(); }, 30000));
             userstest::whenModal<Widget_UserLogin>([&](Widget_UserLogin *login) {
                 userstest::whenModal<Widget_ConfirmBox>([&](Widget_ConfirmBox *box) {
-                    asked = box->messageLabel()->text() == textById(1133);
+                    asked = box->messageLabel()->text() == textById(Text::SwitchingTheUserStopsTheLive);
                     userstest::click(box->yesButton());
                 });
                 loginWith(login, QStringLiteral("viewer"), QStringLiteral("Viewer-Pw1"));
@@ -259,7 +268,8 @@ private slots:
         });
         QCOMPARE(runClient(), 0);
         QVERIFY2(!second.fired(), qPrintable(second.report()));
-        QVERIFY2(soundRestored, "the saved sound switch did not reach the alarm distributor");
+        QVERIFY2(popupRestored, "the saved pop-up switch did not reach the alarm distributor");
+        QVERIFY(soundFromInstallation);
         QVERIFY2(layoutOffered, "the custom layout saved before the restart is not offered");
         QVERIFY2(asked, "the user switch did not ask before stopping the live video");
         QVERIFY2(stopped, "the outgoing user's pane still shows its channel");
@@ -272,6 +282,8 @@ private slots:
     void deviceLoginMode()
     {
         QVERIFY(prepareProcess(m_paths, false));
+        // A new process starts with an empty alarm list.
+        alarm_tablemodel::instance()->clearAllAlarms();
         answerDeviceLogin(QStringLiteral("KX8NVR00000001"));
         int p2pType = -1;
         bool paneAlarm = false;
@@ -280,36 +292,36 @@ private slots:
         bool closedRow = false;
         RunGuard guard(kRunBoundMs);
         guard.step(QStringLiteral("device login: the channel alarm"));
-        whenReady(
-            [] { return MainWindow::firstMainWindow() && MainWindow::firstMainWindow()->isVisible(); },
-            [&] {
-                MainWindow *window = MainWindow::firstMainWindow();
-                p2pType = devicelogin::loginDeviceItem()->LoginType;
-                KXPreview *live = showLivePage(window);
-                QVERIFY(live);
-                QVERIFY(QTest::qWaitFor([&] { return paneAt(live, 0) && paneAt(live, 0)->isPlaying(); }, 30000));
-                auto *table = findIn<AlarmPanelTable>(window);
-                QVERIFY(table);
-                userstest::click(window->statusBar()->hideButton());
-                kxsim::WorldControl &world = kxsim::WorldControl::instance();
-                world.raiseAlarm(QStringLiteral("nvr-lobby"), 0, kxsim::AlarmKind::Motion, true);
-                paneAlarm = QTest::qWaitFor([&] { return paneAt(live, 0)->isAlarmIconShown(); }, 15000);
-                panelRow = QTest::qWaitFor([&] { return panelRows(table, QString(), 148) > 0; }, 15000);
-                world.raiseAlarm(QStringLiteral("nvr-lobby"), 0, kxsim::AlarmKind::Motion, false);
+        whenReady([] { return MainWindow::firstMainWindow() && MainWindow::firstMainWindow()->isVisible(); },
+                  [&] {
+                      MainWindow *window = MainWindow::firstMainWindow();
+                      p2pType = devicelogin::loginDeviceItem()->LoginType;
+                      KXPreview *live = showLivePage(window);
+                      QVERIFY(live);
+                      QVERIFY(QTest::qWaitFor([&] { return paneAt(live, 0) && paneAt(live, 0)->isPlaying(); },
+                                              30000));
+                      auto *table = findIn<AlarmPanelTable>(window);
+                      QVERIFY(table);
+                      userstest::click(window->statusBar()->hideButton());
+                      kxsim::WorldControl &world = kxsim::WorldControl::instance();
+                      world.raiseAlarm(QStringLiteral("nvr-lobby"), 0, kxsim::AlarmKind::Motion, true);
+                      paneAlarm = QTest::qWaitFor([&] { return paneAt(live, 0)->isAlarmIconShown(); }, 15000);
+                      panelRow = QTest::qWaitFor([&] { return panelRows(table, QString(), 148) > 0; }, 15000);
+                      world.raiseAlarm(QStringLiteral("nvr-lobby"), 0, kxsim::AlarmKind::Motion, false);
 
-                guard.step(QStringLiteral("device login: the disk alarm"));
-                world.raiseAlarm(QStringLiteral("nvr-lobby"), 0, kxsim::AlarmKind::Hdd, true);
-                diskRow = QTest::qWaitFor([&] { return panelRows(table, QString(), 102) > 0; }, 15000);
-                world.raiseAlarm(QStringLiteral("nvr-lobby"), 0, kxsim::AlarmKind::Hdd, false);
-                userstest::saveShot(window, QStringLiteral("alarm-panel-device-login.png"));
+                      guard.step(QStringLiteral("device login: the disk alarm"));
+                      world.raiseAlarm(QStringLiteral("nvr-lobby"), 0, kxsim::AlarmKind::Hdd, true);
+                      diskRow = QTest::qWaitFor([&] { return panelRows(table, QString(), 102) > 0; }, 15000);
+                      world.raiseAlarm(QStringLiteral("nvr-lobby"), 0, kxsim::AlarmKind::Hdd, false);
+                      userstest::saveShot(window, QStringLiteral("alarm-panel-device-login.png"));
 
-                guard.step(QStringLiteral("device login: the closed connection"));
-                world.setDeviceOnline(QStringLiteral("nvr-lobby"), false);
-                closedRow = QTest::qWaitFor([&] { return panelRows(table, QString(), 60) > 0; }, 15000);
-                world.setDeviceOnline(QStringLiteral("nvr-lobby"), true);
-                guard.step(QStringLiteral("device login: quitting"));
-                quitThroughTitleBar(window);
-            });
+                      guard.step(QStringLiteral("device login: the closed connection"));
+                      world.setDeviceOnline(QStringLiteral("nvr-lobby"), false);
+                      closedRow = QTest::qWaitFor([&] { return panelRows(table, QString(), 60) > 0; }, 15000);
+                      world.setDeviceOnline(QStringLiteral("nvr-lobby"), true);
+                      guard.step(QStringLiteral("device login: quitting"));
+                      quitThroughTitleBar(window);
+                  });
         QCOMPARE(runClient(), 0);
         QVERIFY2(!guard.fired(), qPrintable(guard.report()));
         QCOMPARE(p2pType, 2);

@@ -288,8 +288,8 @@ private slots:
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<QString>("newId");
         QTest::newRow("id alone") << QByteArray(R"({"id":"KXNEW00000000456"})") << "KXNEW00000000456";
-        QTest::newRow("id with our uid") << QByteArray(R"({"uid":"KXOLD0000123","id":"KXNEW00000000456"})")
-                                         << "KXNEW00000000456";
+        QTest::newRow("id with our uid")
+            << QByteArray(R"({"uid":"KXOLD0000123","id":"KXNEW00000000456"})") << "KXNEW00000000456";
         QTest::newRow("answer for another uid")
             << QByteArray(R"({"uid":"KXOTHER00001","id":"KXNEW00000000456"})") << QString();
         QTest::newRow("no id") << QByteArray(R"({"uid":"KXOLD0000123"})") << QString();

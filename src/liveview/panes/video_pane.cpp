@@ -8,6 +8,7 @@
 #include "liveview/panes/live_channel.h"
 #include "liveview/panes/live_pane_registry.h"
 #include "liveview/panes/video_pane_frame.h"
+#include "shell/kx_splash_screen.h"
 #include "shell/main_window.h"
 #include "tree/dev_msg_distributor.h"
 #include "widgets/model_msg_helper.h"
@@ -525,7 +526,7 @@ void PreviewVideo::listenForSoundOff(bool on)
         return;
     if (DevMsgDistributor *distributor = DevMsgDistributor::shared())
         m_soundConnection = connect(distributor, &DevMsgDistributor::closeSoundRequest, this,
-                                       &PreviewVideo::closeSoundSwitchVideo);
+                                    &PreviewVideo::closeSoundSwitchVideo);
 }
 
 void PreviewVideo::closeSound()

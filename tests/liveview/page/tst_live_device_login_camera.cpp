@@ -75,10 +75,10 @@ private slots:
         kxsim::WorldControl::instance().clearJournal();
         QTest::mouseClick(talk, Qt::LeftButton);
         QVERIFY(m_device->talkSession != 0);
-        QVERIFY(QTest::qWaitFor([] { return !kxsim::WorldControl::instance().journal("talk").isEmpty(); },
-                                10000));
         QTest::mouseClick(talk, Qt::LeftButton);
         QCOMPARE(m_device->talkSession, quint64(0));
+        QVERIFY(QTest::qWaitFor([] { return !kxsim::WorldControl::instance().journal("talk").isEmpty(); },
+                                10000));
     }
 };
 
