@@ -8,7 +8,7 @@ pkgs=(
   qtwebengine5-dev libqt5webchannel5-dev qttools5-dev-tools qttranslations5-l10n
   libjsoncpp-dev libqrencode-dev libavcodec-dev libavformat-dev libswscale-dev libavutil-dev
   libxlsxwriter-dev libyuv-dev libxcb-shm0-dev
-  xvfb xauth ffmpeg sqlite3 libsqlite3-dev fonts-dejavu-core
+  xvfb xauth ffmpeg sqlite3 libsqlite3-dev fonts-dejavu-core fonts-wqy-microhei
   clang-14 clang-format-14 libclang-rt-14-dev
   libgstrtspserver-1.0-dev gstreamer1.0-plugins-base gstreamer1.0-plugins-good
   libsecret-1-dev

@@ -30,6 +30,7 @@
 #include "shell/shell_main.h"
 #include "shell/shell_services.h"
 #include "startup/client_session.h"
+#include "widgets/kx_style_sheet.h"
 #include "kxnet.h"
 #include "kxonvif.h"
 #include "kxonvif_net.h"
@@ -91,11 +92,7 @@ int main(int argc, char **argv)
     if (QTextCodec *codec = QTextCodec::codecForName("utf8"))
         QTextCodec::setCodecForLocale(codec);
 
-    QFile styleFile(QStringLiteral(":/qss/res/darkgreen/Quorvane_gray1.qss"));
-    if (styleFile.open(QIODevice::ReadOnly)) {
-        QTextStream styleStream(&styleFile);
-        app.setStyleSheet(styleStream.readAll());
-    }
+    KXStyleSheet::applyApplicationStyleSheet();
 
     const QString base = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
     appBaseName() = base;

@@ -8,6 +8,7 @@
 #include "logs/kx_alarm_log_table.h"
 #include "logs/kx_log.h"
 #include "logs/log_query.h"
+#include "widgets/sound_output.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -16,7 +17,6 @@
 #include <QHash>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSound>
 
 namespace {
 
@@ -219,7 +219,7 @@ alarm_tablemodel::alarm_tablemodel()
     m_visibleTypes = {0, 1, 2, 4, 9, 3, 5, 13, 14, 8, 15, 16};
     canPlaySound = [] { return false; };
     popupEnabled = [] { return false; };
-    playSound = [](const QString &file) { QSound::play(file); };
+    playSound = [](const QString &file) { soundoutput::play(file); };
     setHeaders();
     // Freed with the application, after the windows that show it.
     if (QCoreApplication *app = QCoreApplication::instance())

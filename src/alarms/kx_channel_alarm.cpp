@@ -145,7 +145,7 @@ void kxChannelAlarm::getDBnotify(bool b)
             row->modified = 0;
     }
     if (Model_MsgHelper *helper = Model_MsgHelper::instance())
-        helper->showMessage(textById(b ? 720 : 721));
+        helper->showNotice(textById(b ? 720 : 721), b ? NoticeKind::Success : NoticeKind::Error);
 }
 
 void kxChannelAlarm::getSubDBnotify(bool) {}

@@ -41,18 +41,20 @@ void fill(QList<QImage> &list, const char *const *names, int count)
     if (!list.isEmpty())
         return;
     for (int i = 0; i < count; ++i)
-        list.append(QImage(pngResourcePath(QStringLiteral("model/") + QLatin1String(names[i]), true))
-                        .convertToFormat(QImage::Format_ARGB32));
+        list.append(
+            QImage(pngResourcePath(QLatin1String(names[i]), true)).convertToFormat(QImage::Format_ARGB32));
 }
 
 const char *const kGroupNames[] = {"model/grp_online", "model/grp_offline", "model/grp_online+alarm"};
 const char *const kColourNames[] = {"emap/red-color",   "emap/green-color",  "emap/gray-color",
                                     "emap/black-color", "emap/yellow-color", "emap/blue-color",
                                     "emap/white-color"};
-const char *const kPaneStatus[] = {"covered", "intelligent", "motion", "PIR", "recording", "IO",
-                                   "PID",     "LCD",         "SOD",    "PD",  "FD",        "CC"};
-const char *const kAlarmState[] = {"Green_Motion", "Red_Motion", "Green_IO", "Red_IO",    "Green_Pir",
-                                   "Red_Pir",      "Continous",  "Red_Hdd",  "Red_preson"};
+const char *const kPaneStatus[] = {"model/covered",   "model/intelligent", "model/motion", "model/PIR",
+                                   "model/recording", "model/IO",          "model/PID",    "model/LCD",
+                                   "model/SOD",       "model/PD",          "model/FD",     "model/CC"};
+const char *const kAlarmState[] = {"model/Green_Motion", "model/Red_Motion", "model/Green_IO",
+                                   "model/Red_IO",       "model/Green_Pir",  "model/Red_Pir",
+                                   "model/Continous",    "model/Red_Hdd",    "model/Red_preson"};
 
 }  // namespace
 
@@ -148,9 +150,13 @@ QList<QImage> alarmStateImages()
 
 QString cruiseLayoutIconPath(int layout)
 {
-    static const char *const kNames[] = {"1",  "4",  "6",  "8",  "9",  "10", "10-1", "13", "13-1", "14",
-                                         "16", "17", "19", "22", "25", "32", "48",   "64", "128"};
+    static const char *const kNames[] = {
+        "cruise/Cruise_1",    "cruise/Cruise_4",  "cruise/Cruise_6",    "cruise/Cruise_8",
+        "cruise/Cruise_9",    "cruise/Cruise_10", "cruise/Cruise_10-1", "cruise/Cruise_13",
+        "cruise/Cruise_13-1", "cruise/Cruise_14", "cruise/Cruise_16",   "cruise/Cruise_17",
+        "cruise/Cruise_19",   "cruise/Cruise_22", "cruise/Cruise_25",   "cruise/Cruise_32",
+        "cruise/Cruise_48",   "cruise/Cruise_64", "cruise/Cruise_128"};
     if (layout < 0 || layout > 18)
         return QString();
-    return pngResourcePath(QStringLiteral("cruise/Cruise_") + QLatin1String(kNames[layout]), true);
+    return pngResourcePath(QLatin1String(kNames[layout]), true);
 }

@@ -383,7 +383,8 @@ void DeviceIteminfo::handleFailure(const QString &status)
         relayMode = 1;
         if (edition(EditionFlag::Relay) && m_capabilities && m_capabilities->productName() != "T607K3") {
             emit setRelayModeStream(true);
-            Model_MsgHelper::instance()->showMessage(textById(Text::TheDeviceWorksThroughARelay));
+            Model_MsgHelper::instance()->showNotice(textById(Text::TheDeviceWorksThroughARelay),
+                                                    NoticeKind::Warning);
         }
         qDebug() << "DeviceIteminfo::customEvent"
                  << "in forwarding mode";

@@ -6,10 +6,10 @@
 #include "app/model_app_config.h"
 #include "device/device_iteminfo.h"
 #include "logs/kx_log.h"
+#include "widgets/sound_output.h"
 
 #include <QDateTime>
 #include <QDebug>
-#include <QSound>
 
 namespace {
 
@@ -65,7 +65,7 @@ QString hddStateText(int state)
 
 std::function<void(const QString &file)> &DeviceIteminfo::deviceExceptionSound()
 {
-    static std::function<void(const QString &)> play = [](const QString &file) { QSound::play(file); };
+    static std::function<void(const QString &)> play = [](const QString &file) { soundoutput::play(file); };
     return play;
 }
 

@@ -226,7 +226,8 @@ int kxDev::getDeviceType()
 bool kxDev::getDeviceInfoFlags(int &first, int &second)
 {
     first = vendorDeviceInfoFlag1(m_kind, m_sdkSession);
-    second = vendorDeviceInfoFlag2(m_kind, m_sdkSession);
+    // A backend that cannot tell the analog count answers a negative one: there are none to count.
+    second = qMax(0, vendorDeviceInfoFlag2(m_kind, m_sdkSession));
     return first != -1;
 }
 

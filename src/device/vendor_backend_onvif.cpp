@@ -34,6 +34,8 @@ public:
     int logout(VendorSession s) override { return onvifLogout(s); }
     int getDeviceType(VendorSession s) override { return onvifGetDeviceType(s); }
     int deviceInfoFlag1(VendorSession s) override { return onvifGetDeviceInfoFlag1(s); }
+    // An ONVIF camera has no analog inputs: its channels are numbered from the first IP channel.
+    int deviceInfoFlag2(VendorSession) override { return 0; }
     int getDeviceInfo(VendorSession s, char *b, int n) override { return onvifGetDeviceInfo(s, b, n); }
     int ptzControl(VendorSession s, const char *j) override { return onvifPtzControl(s, j); }
     int captureFromDevice(VendorSession s, const char *j) override { return onvifCaptureFromDevice(s, j); }

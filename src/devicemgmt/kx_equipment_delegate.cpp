@@ -33,7 +33,7 @@ SSPushButton *spriteButton(const QString &name)
 
 KXEquipmentDelegate::KXEquipmentDelegate(QObject *parent)
     : QStyledItemDelegate(parent),
-      m_p2pButton(new QPushButton),
+      m_p2pButton(spriteButton(QStringLiteral("Equipmentmanagement/P2P"))),
       m_editButton(spriteButton(QStringLiteral("Equipmentmanagement/Edit"))),
       m_settingButton(spriteButton(QStringLiteral("Equipmentmanagement/Setting"))),
       m_deleteButton(spriteButton(QStringLiteral("Equipmentmanagement/delete"))),

@@ -164,7 +164,8 @@ QVariant KXEquipmentModel::displayValue(const DeviceIteminfo *item, int row, int
         case NameColumn:
             return item->Name;
         case AddressColumn:
-            return item->Address;
+            // The column is "IP address / P2P ID": a device reached by its P2P ID shows the ID.
+            return item->LoginType != 0 && item->Address.isEmpty() ? item->P2PID : item->Address;
         case TypeColumn:
             return item->EquipmentType;
         case ProtocolColumn:

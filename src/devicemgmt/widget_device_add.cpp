@@ -9,6 +9,7 @@
 #include "devicemgmt/device_editions.h"
 #include "devicemgmt/kx_equipment_model.h"
 #include "devicemgmt/p2p_id_classifier.h"
+#include "widgets/input_checks.h"
 #include "widgets/kxxp_combo_box.h"
 #include "widgets/model_msg_helper.h"
 #include "device/vendor_switch.h"
@@ -17,7 +18,7 @@
 #include <QDebug>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QIntValidator>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -161,7 +162,11 @@ void Widget_Device_Add::initControls()
     m_passwordCleared = !m_modify;
     m_eye->setVisible(!m_modify);
     m_pCancel->setText(textById(Text::Cancel_28));
-    m_pPort->setValidator(new QIntValidator(0, 65535, m_pPort));
+    inputcheck::limitToAddress(m_pIpAddress);
+    inputcheck::limitToPort(m_pPort);
+    inputcheck::limitName(m_pDeviceName, 64);
+    inputcheck::limitName(m_pUserName, 64);
+    m_plinepassword->installEventFilter(this);
 }
 
 void Widget_Device_Add::fillFromDevice()
@@ -253,8 +258,28 @@ void Widget_Device_Add::ModifyAgreementType(int index)
     labPort->setText(textById(m_pAgreementType->itemData(index).toInt() == 3 ? 598 : 599));
 }
 
+// The stored password is shown hidden and is replaced as a whole: the first key that edits the field
+// empties it before it is applied, so what the person types is the whole new password, first
+// character included.
+bool Widget_Device_Add::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_plinepassword && !m_passwordCleared && event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        const bool typed = !key->text().isEmpty() && key->text().at(0).category() != QChar::Other_Control;
+        const bool edits = typed || key->key() == Qt::Key_Backspace || key->key() == Qt::Key_Delete ||
+                           key->matches(QKeySequence::Paste);
+        if (edits) {
+            m_passwordCleared = true;
+            m_plinepassword->clear();
+            m_eye->setVisible(true);
+        }
+    }
+    return Widget_DialogBase::eventFilter(watched, event);
+}
+
 void Widget_Device_Add::OnDevicePwdEdit(const QString &)
 {
+    // Edits that come without a key (an input method) still replace the stored password whole.
     if (!m_passwordCleared) {
         m_passwordCleared = true;
         m_plinepassword->clear();
@@ -278,30 +303,37 @@ bool Widget_Device_Add::refuse(QWidget *field, int textId)
     field->setFocus();
     m_lastRefusal = textById(textId);
     QToolTip::showText(field->mapToGlobal(QPoint(0, 0)), m_lastRefusal, field);
+    if (Model_MsgHelper *notices = Model_MsgHelper::instance())
+        notices->showNotice(m_lastRefusal, NoticeKind::Warning);
     return false;
 }
 
 // Every check runs before the item is touched, so a refused or cancelled dialog changes nothing.
 bool Widget_Device_Add::checkInput()
 {
-    if (m_pDeviceName->text().isEmpty())
+    if (!inputcheck::isUsableName(m_pDeviceName->text()))
         return refuse(m_pDeviceName, 590);
     if (m_pIpAddress->text().isEmpty())
         return refuse(m_pIpAddress, 591);
     if (m_pPort->text().isEmpty())
         return refuse(m_pPort, 592);
-    if (m_pUserName->text().isEmpty())
+    if (m_pUserName->text().trimmed().isEmpty())
         return refuse(m_pUserName, 593);
-    const QString name = m_pDeviceName->text();
+    bool portOk = false;
+    int port = inputcheck::portValue(m_pPort->text(), &portOk);
+    if (!portOk)
+        return refuse(m_pPort, 5610);
+    const QString name = m_pDeviceName->text().trimmed();
     if (name.contains(QLatin1Char('\''))) {
         m_lastRefusal = textById(Text::TheDeviceNameMustNotContain);
-        Model_MsgHelper::instance()->showMessage(m_lastRefusal);
+        Model_MsgHelper::instance()->showNotice(m_lastRefusal, NoticeKind::Warning);
         return false;
     }
     QString address = m_pIpAddress->text();
     address.remove(QLatin1Char(' '));
-    int port = m_pPort->text().toInt();
     const bool byId = m_pLoginType->currentIndex() == 1;
+    if (!byId && !inputcheck::isHostAddress(address))
+        return refuse(m_pIpAddress, 5611);
     int p2pType = 0;
     if (byId) {
         bool isAddress = true;

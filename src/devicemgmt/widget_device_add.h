@@ -62,6 +62,7 @@ private:
     bool checkInput();
     // Focus on the field and the text as its tool tip; always false.
     bool refuse(QWidget *field, int textId);
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void lockTick();
     void showLoginStatus();
 

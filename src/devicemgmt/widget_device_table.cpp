@@ -16,6 +16,7 @@
 #include "logs/kx_log.h"
 #include "shell/page_registry.h"
 #include "widgets/dialog_base.h"
+#include "widgets/model_msg_helper.h"
 #include "widgets/widget_confirm_box.h"
 
 #include <QDebug>
@@ -25,6 +26,8 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QVBoxLayout>
+
+#include <memory>
 
 namespace {
 
@@ -206,6 +209,7 @@ void widget_device_table::insertResult()
         staged.item->AgreementType = record->agreementType;
         if (deviceTreeHooks().deviceStored)
             deviceTreeHooks().deviceStored(staged.item);
+        reportFirstLogin(staged.item, true);
         m_model->addDevice(staged.item);
     }
     m_staged.clear();
@@ -229,6 +233,7 @@ void widget_device_table::ModifyInfo(int row)
     QPointer<DeviceIteminfo> kept(item);
     if (result == 1 && frame.resultObject == item) {
         const bool renamed = body->nameChanged();
+        reportFirstLogin(item, false);
         m_model->modifyDevice(m_model->devices().indexOf(item) >= 0 ? row : -1, item);
         if (kept && deviceTreeHooks().deviceModified)
             deviceTreeHooks().deviceModified(item, renamed);
@@ -240,6 +245,24 @@ void widget_device_table::ModifyInfo(int row)
         item->startDevLockTimedown();
     else
         item->stopDevLockTimedown();
+}
+
+void widget_device_table::reportFirstLogin(DeviceIteminfo *item, bool added)
+{
+    auto connection = std::make_shared<QMetaObject::Connection>();
+    *connection = connect(
+        item, &DeviceIteminfo::sendConnectStatus, this, [item, added, connection](int status, bool, int) {
+            // Still on its way: connecting, or a P2P or relay connection set up.
+            if (status == DeviceIteminfo::Connecting || status == 13 || status == 14)
+                return;
+            QObject::disconnect(*connection);
+            if (status == DeviceIteminfo::Success)
+                return;
+            const QString reason =
+                deviceLoginStatusText(status, item->loginLimitCount, item->lockSecondsLeft);
+            if (Model_MsgHelper *notices = Model_MsgHelper::instance())
+                notices->showNotice(textById(added ? 5612 : 5613).arg(item->Name, reason), NoticeKind::Error);
+        });
 }
 
 bool widget_device_table::confirm(int textId)

@@ -64,6 +64,9 @@ private:
     void retryPostponed();
     void retryWhileBusy();
     bool confirm(int textId);
+    // Tells the person once when the first login after adding or changing the device fails, with
+    // the device's own reason (the list shows only a grey dot).
+    void reportFirstLogin(DeviceIteminfo *item, bool added);
     void startWaitAtTable();
     void insertResult();
 

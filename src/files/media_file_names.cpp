@@ -45,7 +45,7 @@ const KindEntry *kindOf(int code)
 void showNotice(int textId)
 {
     if (Model_MsgHelper *helper = Model_MsgHelper::instance())
-        helper->showMessage(textById(textId));
+        helper->showNotice(textById(textId), NoticeKind::Warning);
 }
 
 // The folder exists afterwards, or an empty text.

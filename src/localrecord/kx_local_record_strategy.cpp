@@ -21,7 +21,7 @@ const char *const kDayColumns[] = {"SundayPlan",   "MondayPlan", "TuesdayPlan", 
 void showNotice(int textId)
 {
     if (Model_MsgHelper *helper = Model_MsgHelper::instance())
-        helper->showMessage(textById(textId));
+        helper->showNotice(textById(textId), NoticeKind::Warning);
 }
 
 // Names follow the loaded language: text 274, "-" and the stored number.

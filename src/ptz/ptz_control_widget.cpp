@@ -36,7 +36,7 @@ SSPushButton *spriteButton(const QString &sprite, int slice, const QString &fall
     auto *button = new SSPushButton(parent);
     const QString path = pngResourcePath(sprite);
     if (!path.isEmpty() && !QPixmap(path).isNull()) {
-        button->setSpriteStyle(path, 0, slice, 6, 0);
+        button->setSpriteStyle(path, 3, slice, 6, 0);
         button->setFixedSize(24, 24);
     } else {
         button->setText(fallback);

@@ -70,7 +70,7 @@ void AlarmPanelBar::setDockedButtons(bool docked)
 void AlarmPanelBar::btnMaxClicked()
 {
     if (m_smartPlayback) {
-        Model_MsgHelper::instance()->showMessage(textById(Text::CloseSmartPlaybackFirst));
+        Model_MsgHelper::instance()->showNotice(textById(Text::CloseSmartPlaybackFirst), NoticeKind::Warning);
         return;
     }
     emit MaxClicked();

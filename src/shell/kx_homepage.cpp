@@ -132,6 +132,8 @@ void KXHomepage::initTiles()
 {
     setObjectName(QStringLiteral("KXHomepage"));
     setAutoFillBackground(true);
+    // The skin's style sheet may give the page its own ground.
+    setAttribute(Qt::WA_StyledBackground, true);
     const Model_AppConfig &config = Model_AppConfig::instance();
     QColor colour(245, 247, 248);
     if (config.editionFlag(EditionFlag::DarkRed))

@@ -312,7 +312,7 @@ void KXWindBase::insertPage(int index, QWidget *page, const QString &normalIcon,
             }
         }
         if (checkLimit && liveViews > kLiveViewLimit - 1) {
-            Model_MsgHelper::instance()->showMessage(textById(kLimitText));
+            Model_MsgHelper::instance()->showNotice(textById(kLimitText), NoticeKind::Warning);
             return;
         }
         if (repeatable) {
@@ -403,7 +403,7 @@ void KXWindBase::dragWidget(int index)
     ShellPage *shell = shellPage(page);
     QString refusal;
     if (shell && !shell->canDetach(&refusal)) {
-        Model_MsgHelper::instance()->showMessage(refusal);
+        Model_MsgHelper::instance()->showNotice(refusal, NoticeKind::Warning);
         return;
     }
     if (shell)

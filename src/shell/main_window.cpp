@@ -165,7 +165,8 @@ void MainWindow::openSubWindow(int id, bool btn)
         }
         if (raise) {
             if (limitNotice)
-                Model_MsgHelper::instance()->showMessage(textById(Text::AtMostFourLiveViewsCan));
+                Model_MsgHelper::instance()->showNotice(textById(Text::AtMostFourLiveViewsCan),
+                                                        NoticeKind::Warning);
             KXWindBase *window = windowOf(found);
             if (window == this && !isHidden()) {
                 this->raise();
@@ -179,7 +180,7 @@ void MainWindow::openSubWindow(int id, bool btn)
         }
     }
     if (id == 0 && liveViewLimitReached()) {
-        Model_MsgHelper::instance()->showMessage(textById(Text::AtMostFourLiveViewsCan));
+        Model_MsgHelper::instance()->showNotice(textById(Text::AtMostFourLiveViewsCan), NoticeKind::Warning);
         return;
     }
     const kxshell::FeaturePageInfo info = kxshell::pageInfo(id);

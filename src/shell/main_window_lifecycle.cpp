@@ -143,7 +143,8 @@ void MainWindow::diskFullNotice(const QString &path)
     const QDateTime now = QDateTime::currentDateTime();
     if (m_lastDiskFullNotice.isValid() && m_lastDiskFullNotice.msecsTo(now) <= 11000)
         return;
-    Model_MsgHelper::instance()->showMessage(path.left(1) + QLatin1Char(' ') + textById(Text::DiskIsFull));
+    Model_MsgHelper::instance()->showNotice(path.left(1) + QLatin1Char(' ') + textById(Text::DiskIsFull),
+                                            NoticeKind::Error);
     m_lastDiskFullNotice = now;
 }
 
@@ -214,7 +215,8 @@ void MainWindow::runHotkeyAction(int action)
             openSubWindow(10, true);
             QWidget *page = findPage(QStringLiteral("Local_Record"));
             if (!page)
-                Model_MsgHelper::instance()->showMessage(textById(Text::NoChannelIsSetUpFor));
+                Model_MsgHelper::instance()->showNotice(textById(Text::NoChannelIsSetUpFor),
+                                                        NoticeKind::Warning);
             else if (ShellPage *recording = dynamic_cast<ShellPage *>(page))
                 recording->toggleRecordAll();
             break;

@@ -538,7 +538,7 @@ void TitleBar::switchUser()
         users = table.userNameCount();
     }
     if (users < 2) {
-        Model_MsgHelper::instance()->showMessage(textById(Text::ThereIsNoOtherUserTo));
+        Model_MsgHelper::instance()->showNotice(textById(Text::ThereIsNoOtherUserTo), NoticeKind::Warning);
         return;
     }
     if (kxshell::hooks().showSwitchUserDialog)

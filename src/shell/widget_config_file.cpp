@@ -5,6 +5,8 @@
 #include "app/resource_path.h"
 #include "shell/language_rows.h"
 #include "widgets/kxxp_combo_box.h"
+#include "widgets/model_msg_helper.h"
+#include "widgets/sound_output.h"
 
 #include <QCheckBox>
 #include <QFileDialog>
@@ -194,6 +196,11 @@ KxFileComboBox *Widget_Config_File::addSoundRow(QLayout *grid, int labelText, in
 void Widget_Config_File::play(KxFileComboBox *list)
 {
     const QString file = list->itemText(0);
+    if (!soundoutput::available()) {
+        if (Model_MsgHelper *notices = Model_MsgHelper::instance())
+            notices->showNotice(textById(Text::NoSoundOutputIsAvailableOn), NoticeKind::Warning);
+        return;
+    }
     if (!m_sound) {
         m_sound = new QSound(file, this);
         m_sound->play();

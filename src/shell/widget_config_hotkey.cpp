@@ -185,8 +185,8 @@ bool widget_config_hotkey::saveHotkeys()
             names += table.at(it.key()) + QLatin1Char(' ');
     }
     if (!names.isEmpty()) {
-        Model_MsgHelper::instance()->showMessage(
-            QStringLiteral("%1%2").arg(names, textById(Text::IsUsedByMoreThanOne)));
+        Model_MsgHelper::instance()->showNotice(
+            QStringLiteral("%1%2").arg(names, textById(Text::IsUsedByMoreThanOne)), NoticeKind::Warning);
         return false;
     }
     const Model_AppConfig &config = Model_AppConfig::instance();

@@ -8,8 +8,8 @@
 #include "tree/kx_item_data.h"
 #include "tree/kx_tree_model.h"
 #include "tree/tree_hooks.h"
+#include "widgets/sound_output.h"
 
-#include <QAudioDeviceInfo>
 #include <QDateTime>
 #include <QDebug>
 #include <QHash>
@@ -23,7 +23,7 @@ namespace {
 // Plays files through QSound; without an audio output device nothing is created or played.
 class QtAlarmSoundOutput : public AlarmSoundOutput {
 public:
-    QtAlarmSoundOutput() : m_hasOutput(!QAudioDeviceInfo::availableDevices(QAudio::AudioOutput).isEmpty()) {}
+    QtAlarmSoundOutput() : m_hasOutput(soundoutput::available()) {}
     ~QtAlarmSoundOutput() override { releaseAll(); }
     bool hasAudioOutput() const override { return m_hasOutput; }
     bool hasSound(int type) const override { return m_sounds.contains(type); }

@@ -17,7 +17,7 @@ namespace {
 void notice(int textId)
 {
     if (Model_MsgHelper *helper = Model_MsgHelper::instance())
-        helper->showMessage(textById(textId));
+        helper->showNotice(textById(textId), NoticeKind::Warning);
 }
 
 bool isGroupOrChannel(const kxItemData *item)

@@ -226,7 +226,7 @@ void kxTreeModel::detachItem(kxItemData *item, bool destroy)
     } else if (parent->removeChild(item)) {
         item->setParent(nullptr);
     } else if (Model_MsgHelper *helper = Model_MsgHelper::instance()) {
-        helper->showMessage(textById(Text::TheItemCouldNotBeRemoved));
+        helper->showNotice(textById(Text::TheItemCouldNotBeRemoved), NoticeKind::Error);
     }
     if (announce)
         endRemoveRows();

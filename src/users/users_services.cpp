@@ -149,7 +149,8 @@ bool runStartupLogin(QWidget *parent)
             deviceLoginMode() = 0;
             return true;
         }
-        Model_MsgHelper::instance()->showMessage(textById(Text::AutomaticLoginFailedLogInAgain));
+        Model_MsgHelper::instance()->showNotice(textById(Text::AutomaticLoginFailedLogInAgain),
+                                                NoticeKind::Warning);
     }
     auto *body = new Widget_UserLogin(nullptr, false);
     Dialog_Base dialog(body, QString(), parent);

@@ -383,17 +383,19 @@ void Widget_Account_Table::onDeleteClicked()
         return;
     kxAccountTableModel *model = kxAccountTableModel::instance();
     if (model->rowCount() == 0) {
-        Model_MsgHelper::instance()->showMessage(textById(Text::ThereIsNoUserToDelete));
+        Model_MsgHelper::instance()->showNotice(textById(Text::ThereIsNoUserToDelete), NoticeKind::Warning);
         return;
     }
     if (m_table->checkHeader()->state == 0) {
-        Model_MsgHelper::instance()->showMessage(textById(Text::SelectTheUsersToDeleteFirst));
+        Model_MsgHelper::instance()->showNotice(textById(Text::SelectTheUsersToDeleteFirst),
+                                                NoticeKind::Warning);
         return;
     }
     if (confirm(textById(Text::DeleteTheSelectedUsers), textById(Text::DeleteUser)) != 0)
         return;
     if (!model->deleteCheckedUsers())
-        Model_MsgHelper::instance()->showMessage(textById(Text::TheAdministratorCannotBeDeleted));
+        Model_MsgHelper::instance()->showNotice(textById(Text::TheAdministratorCannotBeDeleted),
+                                                NoticeKind::Warning);
     const QPoint centre = m_table->mapToGlobal(QPoint(m_table->width() / 2, m_table->height() / 2));
     emit StartWaitForDialgRequest(centre.x(), centre.y());
 }

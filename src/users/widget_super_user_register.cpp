@@ -245,7 +245,8 @@ void Widget_SuperUser_register::onBtnNextClicked()
     const QString p = m_pEdtPwd->text();
     const QString c = m_pEdtPwdConfirm->text();
     if (p.size() < 8) {
-        Model_MsgHelper::instance()->showMessage(textById(Text::ThePasswordMustHaveAtLeast));
+        Model_MsgHelper::instance()->showNotice(textById(Text::ThePasswordMustHaveAtLeast),
+                                                NoticeKind::Warning);
         return;
     }
     if (p != c || c.isEmpty()) {
@@ -269,7 +270,7 @@ void Widget_SuperUser_register::onBtnFinishClicked()
     const QString a1 = m_pEdtAnswer1->text();
     const QString a2 = m_pEdtAnswer2->text();
     if (a1.isEmpty()) {
-        Model_MsgHelper::instance()->showMessage(textById(Text::AnswerTheFirstQuestion));
+        Model_MsgHelper::instance()->showNotice(textById(Text::AnswerTheFirstQuestion), NoticeKind::Warning);
         return;
     }
     // Both answers are checked before the stored questions are touched.

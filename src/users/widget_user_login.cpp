@@ -13,6 +13,7 @@
 #include "users/widget_change_pwd.h"
 #include "users/widget_reset_pwd.h"
 #include "widgets/dialog_base.h"
+#include "widgets/input_checks.h"
 #include "widgets/kx_combo_box.h"
 #include "widgets/kx_line_edit.h"
 #include "widgets/model_msg_helper.h"
@@ -23,7 +24,6 @@
 #include <QDebug>
 #include <QFrame>
 #include <QHBoxLayout>
-#include <QIntValidator>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -234,7 +234,8 @@ QWidget *Widget_UserLogin::buildDevicePage()
         return e;
     };
     m_EdtDevicePort = edit("m_EdtDevicePort");
-    m_EdtDevicePort->setValidator(new QIntValidator(0, 65535, m_EdtDevicePort));
+    inputcheck::limitToPort(m_EdtDevicePort);
+    inputcheck::limitToAddress(m_EdtDeviceIP->lineEdit());
     m_EdtDeviceName = edit("m_EdtDeviceName");
     m_EdtDevicePwd = edit("m_EdtDevicePwd");
     m_EdtDevicePwd->setEchoMode(QLineEdit::Password);

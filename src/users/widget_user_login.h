@@ -94,6 +94,9 @@ private:
     void fillRememberedLists();
     void fillFromUser();
     void setDeviceFieldsEnabled(bool on);
+    // The device page's fields checked before a login starts: the first problem is named in the
+    // tip line and its field gets the focus; false when there is one.
+    bool checkDeviceFields();
     void startDeviceLogin(int p2pType, const QString &id);
     void onExchanged(const QString &askedId, const QString &newId);
     void onUsersRead(const QByteArray &text);

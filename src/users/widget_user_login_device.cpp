@@ -15,6 +15,7 @@
 #include "users/kx_cms_login_tables.h"
 #include "users/kx_cur_user_right.h"
 #include "users/p2p_id_exchange.h"
+#include "widgets/input_checks.h"
 #include "widgets/kx_combo_box.h"
 
 #include <QCheckBox>
@@ -106,8 +107,35 @@ void Widget_UserLogin::logoutLoginItem()
         item->logout();
 }
 
+bool Widget_UserLogin::checkDeviceFields()
+{
+    const auto refuse = [this](QWidget *field, const QString &text) {
+        m_pLabDevTips->setText(text);
+        field->setFocus();
+        return false;
+    };
+    const QString address = m_EdtDeviceIP->currentText().remove(QLatin1Char(' '));
+    if (address.isEmpty())
+        return refuse(m_EdtDeviceIP, textById(Text::PleaseEnterTheIPAddressOr));
+    // An address has a dot; a P2P ID has none and needs no port.
+    const bool byAddress = address.contains(QLatin1Char('.')) || address.contains(QLatin1Char(':'));
+    if (byAddress && !inputcheck::isHostAddress(address))
+        return refuse(m_EdtDeviceIP, textById(Text::EnterAValidIPAddressFour));
+    if (byAddress && m_EdtDevicePort->text().isEmpty())
+        return refuse(m_EdtDevicePort, textById(Text::PleaseEnterThePort));
+    bool portOk = false;
+    inputcheck::portValue(m_EdtDevicePort->text(), &portOk);
+    if (byAddress && !portOk)
+        return refuse(m_EdtDevicePort, textById(Text::ThePortMustBeANumber));
+    if (m_EdtDeviceName->text().trimmed().isEmpty())
+        return refuse(m_EdtDeviceName, textById(Text::PleaseEnterTheUserName));
+    return true;
+}
+
 void Widget_UserLogin::DeviceloginResponse()
 {
+    if (!checkDeviceFields())
+        return;
     m_lockTimer->stop();
     m_dotCount = 0;
     const QString address = m_EdtDeviceIP->currentText();

@@ -70,11 +70,11 @@ void KXModifyNameDialog::okClicked()
 {
     const QString text = m_pEditName->text();
     if (text.isEmpty()) {
-        Model_MsgHelper::instance()->showMessage(textById(Text::TheNameCannotBeEmpty));
+        Model_MsgHelper::instance()->showNotice(textById(Text::TheNameCannotBeEmpty), NoticeKind::Warning);
         return;
     }
     if (m_names.contains(text, Qt::CaseSensitive)) {
-        Model_MsgHelper::instance()->showMessage(textById(Text::ThisNameIsAlreadyInUse));
+        Model_MsgHelper::instance()->showNotice(textById(Text::ThisNameIsAlreadyInUse), NoticeKind::Warning);
         return;
     }
     emit doneRequest(1, nullptr);

@@ -1,9 +1,13 @@
 #include "kx_style_sheet.h"
 
 #include "app/model_app_config.h"
+#include "app/resource_path.h"
 #include "widgets/dialog_title_bar.h"
 
+#include <QApplication>
+#include <QFile>
 #include <QPalette>
+#include <QTextStream>
 #include <QWidget>
 
 namespace {
@@ -139,6 +143,16 @@ QColor KXStyleSheet::calendarMarkColour(const Model_AppConfig &edition)
 {
     const EditionLook *look = editionLook(edition);
     return QColor(look ? look->mark : kDefaultLook.mark);
+}
+
+bool KXStyleSheet::applyApplicationStyleSheet()
+{
+    QFile styleFile(resourcePath(QStringLiteral("Quorvane_gray1"), kResourceQss));
+    if (!qApp || !styleFile.open(QIODevice::ReadOnly))
+        return false;
+    QTextStream styleStream(&styleFile);
+    qApp->setStyleSheet(styleStream.readAll());
+    return true;
 }
 
 QColor KXStyleSheet::schemeBackground(const Model_AppConfig &edition)

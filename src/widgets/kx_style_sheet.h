@@ -38,6 +38,8 @@ public:
     // scheme: dark grey with the dark scheme, else light grey with the light-grey one, else the
     // default near-white.
     static QColor schemeBackground(const Model_AppConfig &edition);
+    // Gives the application the skin's style sheet; false when the resource is missing.
+    static bool applyApplicationStyleSheet();
     // Fills the widget's background (window role, every colour group) with that colour.
     static void fillSchemeBackground(QWidget *widget, const Model_AppConfig &edition);
 };

@@ -241,6 +241,7 @@ void Widget_Popup::setTitle(const QString &text)
 
 void Widget_Popup::setResultStyle(bool success, bool defaultFailureText)
 {
+    m_kind = success ? NoticeKind::Success : NoticeKind::Error;
     if (success) {
         m_iconSuccess = true;
         m_iconLabel->setPixmap(QPixmap(pngResourcePath(QStringLiteral("common/CustomDialog/success"))));
@@ -259,6 +260,23 @@ void Widget_Popup::setResultStyle(bool success, bool defaultFailureText)
     m_titleBar->setStyleSheet(QStringLiteral("background-color:#E43333;"));
     m_pictureLabel->hide();
     m_textLabel->setText(defaultFailureText ? textById(Text::TheOperationFailed) : m_contentText);
+    m_textLabel->show();
+    m_titleBar->hideTitleIcon();
+}
+
+void Widget_Popup::setNoticeKind(NoticeKind kind)
+{
+    if (kind != NoticeKind::Warning) {
+        setResultStyle(kind == NoticeKind::Success, false);
+        return;
+    }
+    m_kind = kind;
+    m_iconSuccess = false;
+    m_iconLabel->setPixmap(QPixmap(pngResourcePath(QStringLiteral("common/CustomDialog/warning"))));
+    m_textLabel->setStyleSheet(QStringLiteral("color:#B86E00;"));
+    m_titleBar->setStyleSheet(QStringLiteral("background-color:#E0962A;"));
+    m_pictureLabel->hide();
+    m_textLabel->setText(m_contentText);
     m_textLabel->show();
     m_titleBar->hideTitleIcon();
 }
@@ -434,6 +452,19 @@ void Model_MsgHelper::showMessage(const QString &text)
     ensurePopup()->reset(3000, false, 2);
     m_popup->setTitle(QString());
     m_popup->setResultStyle(true, true);
+    if (m_popup->setContent(text, 0))
+        placeBottomRight();
+    else
+        dropPopup();
+}
+
+void Model_MsgHelper::showNotice(const QString &text, NoticeKind kind)
+{
+    if (text.isEmpty())
+        return;
+    ensurePopup()->reset(3000, false, kind == NoticeKind::Success ? 2 : 3);
+    m_popup->setTitle(QString());
+    m_popup->setNoticeKind(kind);
     if (m_popup->setContent(text, 0))
         placeBottomRight();
     else

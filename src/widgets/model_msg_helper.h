@@ -35,6 +35,10 @@ struct NoticeEdition {
     int plainScheme() const;
 };
 
+// What a transient notice reports, and so how it looks: a success (green tick), a warning (the user
+// asked for something that cannot be done as it stands: amber) or an error (something failed: red).
+enum class NoticeKind { Success, Warning, Error };
+
 // A label that reports presses and lets the parent see them too.
 class Picture_label : public QLabel {
     Q_OBJECT
@@ -57,6 +61,9 @@ public:
     void reset(int interval, bool keep, int titleBarKind);
     void setTitle(const QString &text);
     void setResultStyle(bool success, bool defaultFailureText);
+    // The look of a notice of that kind, showing the content text as it is.
+    void setNoticeKind(NoticeKind kind);
+    NoticeKind noticeKind() const { return m_kind; }
     bool setContent(const QString &text, int type);
     void setEdition(const NoticeEdition &edition) { m_edition = edition; }
 
@@ -110,6 +117,7 @@ private:
     Dialog_TitleBar *m_titleBar = nullptr;
     NoticeEdition m_edition;
     bool m_iconSuccess = false;
+    NoticeKind m_kind = NoticeKind::Success;
 };
 
 // The one process-wide notice service: transient notices and fixed message boxes, all shown in
@@ -123,7 +131,10 @@ public:
     // The helper the service locator created (made on first use when there is none yet).
     static Model_MsgHelper *instance();
 
+    // A success notice (the transient notice of the original design).
     void showMessage(const QString &text);
+    // A transient notice of the given kind: 3000 ms, bottom right.
+    void showNotice(const QString &text, NoticeKind kind);
     void showStateMessage(const QString &text, bool success, bool defaultFailureText);
     void showTypedMessage(const QString &text, int contentType, bool success, bool keep, int interval,
                           bool defaultFailureText);

@@ -104,6 +104,20 @@ private slots:
         stop(*other);
     }
 
+    // Another user of the machine running the client has an endpoint of its own: ours still starts
+    // (a shared endpoint made the second user's client end at once).
+    void anotherUsersInstanceDoesNotStopOurs()
+    {
+        QLocalServer otherUser;
+        const QString otherName = QStringLiteral("%1v-%2").arg(m_name).arg(::getuid() + 1);
+        QLocalServer::removeServer(otherName);
+        QVERIFY(otherUser.listen(otherName));
+        auto ours = startProbe(m_dir.path() + "/f", m_name + "v");
+        QVERIFY(waitForLine(*ours, "listening"));
+        stop(*ours);
+        QLocalServer::removeServer(QStringLiteral("%1v-%2").arg(m_name).arg(::getuid()));
+    }
+
     void staleEndpointOfACrashedInstanceIsTakenOver()
     {
         auto crashed = startProbe(m_dir.path() + "/d", m_name + "w");

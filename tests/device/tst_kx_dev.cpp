@@ -1,7 +1,9 @@
 #include "kx_test.h"
 
 #include "device/dev_base.h"
+#include "app/language_text_table.h"
 #include "device/dev_local_playback.h"
+#include "device/device_iteminfo.h"
 #include "device/kx_dev.h"
 #include "device/kx_dev_wrap.h"
 #include "device_test_support.h"
@@ -206,6 +208,12 @@ private slots:
         QJsonObject zeros;
         QVERIFY(onvif->getDeviceInfoJson(zeros));
         QCOMPARE(zeros.value("ChannelNum").toInt(-1), 0);
+        // It has no analog inputs: its one channel is the first IP channel ("IP CH1", not "IP CH2").
+        int ipChannels = -1;
+        int onvifAnalog = -1;
+        onvif->getDeviceInfoFlags(ipChannels, onvifAnalog);
+        QCOMPARE(onvifAnalog, 0);
+        QCOMPARE(defaultChannelName(0, onvifAnalog), textById(1162) + QStringLiteral("1"));
         destroyDevice(&onvif);
     }
 

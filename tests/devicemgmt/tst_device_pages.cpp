@@ -12,7 +12,9 @@
 
 #include <QAction>
 #include <QHeaderView>
+#include <QGlyphRun>
 #include <QTableView>
+#include <QTextLayout>
 
 namespace pagetest {
 
@@ -143,6 +145,12 @@ private slots:
         QTest::newRow("empty port") << 2 << "" << false << 592;
         QTest::newRow("empty user") << 3 << "" << false << 593;
         QTest::newRow("apostrophe in the name") << 0 << "Bob's NVR" << false << 594;
+        QTest::newRow("name of spaces only") << 0 << "   " << false << 590;
+        QTest::newRow("port above 65535") << 2 << "70000" << false << 5610;
+        QTest::newRow("port 0") << 2 << "0" << false << 5610;
+        QTest::newRow("address part above 255") << 1 << "999.1.1.1" << false << 5611;
+        QTest::newRow("address of three parts") << 1 << "192.168.1" << false << 5611;
+        QTest::newRow("host name with a bad label") << 1 << "cam..local" << false << 5611;
     }
     void refusedEntriesStoreNothing()
     {
@@ -169,6 +177,82 @@ private slots:
         QTest::qWait(200);
         QCOMPARE(m_devices->storedDevices(), 1);
         QCOMPARE(model().rowCount(), 1);
+    }
+
+    // The address field takes what a person may type for a device: dotted decimal (a leading zero
+    // included) or a host name; the port field keeps to five digits as it is typed.
+    void acceptedAddressesAreStoredAsTyped_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::newRow("leading zero") << "010.1.1.1";
+        QTest::newRow("host name") << "cam-1.site.local";
+    }
+    void acceptedAddressesAreStoredAsTyped()
+    {
+        QFETCH(QString, address);
+        QString typedPort;
+        withAddDialog([&](Widget_Device_Add *dialog) {
+            fill(dialog, Entry{"Far camera", false, address, "9000", "admin", "admin123"});
+            userstest::typeInto(dialog->m_pPort, QStringLiteral("80a801"));
+            typedPort = dialog->m_pPort->text();
+            userstest::typeInto(dialog->m_pPort, QStringLiteral("8000"));
+            userstest::click(dialog->m_pAddDevice);
+        });
+        QCOMPARE(typedPort, QString("80801"));
+        QVERIFY(QTest::qWaitFor([&] { return model().rowCount() == 1; }, 15000));
+        QCOMPARE(model().deviceAt(0)->Address, address);
+        QCOMPARE(int(model().deviceAt(0)->Port), 8000);
+    }
+
+    // A device that cannot log in is still added, and the person is told why at once, not only in
+    // the status icon's tool tip.
+    void aDeviceAddedWithAWrongPasswordIsReported()
+    {
+        Model_MsgHelper &notices = *Model_MsgHelper::instance();
+        addThroughDialog(Entry{"Lobby NVR", false, "192.168.1.64", "9000", "admin", "wrong"});
+        QVERIFY(QTest::qWaitFor([&] { return model().rowCount() == 1; }, 15000));
+        const QString expected = textById(5612).arg(QStringLiteral("Lobby NVR"), textById(305));
+        QVERIFY(QTest::qWaitFor(
+            [&] { return notices.popup() && notices.popup()->textLabel()->text() == expected; }, 30000));
+        QVERIFY(notices.popup()->isVisible());
+        QCOMPARE(notices.popup()->noticeKind(), NoticeKind::Error);
+        QVERIFY(!online("Lobby NVR"));
+    }
+
+    // A name in Chinese is drawn with real glyphs: the installation brings a font that has them, so
+    // the row does not show empty boxes.
+    void chineseNamesAreDrawnWithGlyphs()
+    {
+        const QString name = QStringLiteral("\u5927\u95e8\u6444\u50cf\u673a");
+        QVERIFY(m_devices->load({QStringLiteral("'%1', '192.168.1.70', 9000, 1, '', '', ''").arg(name)}));
+        QCOMPARE(m_devices->names(), QStringList{name});
+        auto *table = m_page->findChild<QTableView *>();
+        QTextLayout layout(name, table->font());
+        layout.beginLayout();
+        layout.createLine();
+        layout.endLayout();
+        const QList<QGlyphRun> runs = layout.glyphRuns();
+        QVERIFY(!runs.isEmpty());
+        int glyphs = 0;
+        for (const QGlyphRun &run : runs) {
+            for (quint32 glyph : run.glyphIndexes()) {
+                QVERIFY2(glyph != 0,
+                         qPrintable(QStringLiteral("no glyph in %1").arg(run.rawFont().familyName())));
+                ++glyphs;
+            }
+        }
+        QCOMPARE(glyphs, name.size());
+    }
+
+    // A device added by its P2P ID shows the ID in the "IP address / P2P ID" column and the P2P
+    // button.
+    void aDeviceAddedByP2pIdShowsItsId()
+    {
+        addThroughDialog(kCamera);
+        QVERIFY(QTest::qWaitFor([&] { return model().rowCount() == 1; }, 15000));
+        QCOMPARE(model().index(0, KXEquipmentModel::AddressColumn).data().toString(),
+                 QString("KX8IPC00000002"));
+        QVERIFY(model().index(0, 0).data(KXEquipmentModel::HasP2pIdRole).toBool());
     }
 
     void p2pLoginPicksTheOwnProtocol()
@@ -207,7 +291,8 @@ private slots:
             eyeHidden = !dialog->eyeAction()->isVisible();
             // The stored rows have no user name, which the dialog asks for.
             userstest::typeInto(dialog->m_pUserName, QStringLiteral("admin"));
-            // The first key in the password field clears the stored one; the new one is typed in full.
+            // The first key in the password field replaces the stored one and is kept: the new
+            // password is what is typed, first character included.
             dialog->m_plinepassword->setFocus();
             QTest::keyClicks(dialog->m_plinepassword, QStringLiteral("x"));
             afterFirstKey = dialog->m_plinepassword->text();
@@ -223,14 +308,14 @@ private slots:
         clickRowButton(m_devices->names().indexOf("Other"), 0);
         QCOMPARE(shownName, QString("Other"));
         QVERIFY(eyeHidden);
-        QCOMPARE(afterFirstKey, QString());
+        QCOMPARE(afterFirstKey, QString("x"));
         QVERIFY(eyeAfterEdit);
         QVERIFY2(closedByConfirm, qPrintable(refusedWith));
         QVERIFY(!renamed);
         QCOMPARE(decryptPassword(sqltest::committedValue(m_devices->db.path,
                                                          "SELECT Password FROM TDevice WHERE Name = 'Other'")
                                      .toString()),
-                 QString("New-pass1"));
+                 QString("xNew-pass1"));
 
         userstest::whenModal<Widget_Device_Add>([&](Widget_Device_Add *dialog) {
             userstest::typeInto(dialog->m_pDeviceName, "Back office");

@@ -13,6 +13,7 @@
 #include "shell/shell_page.h"
 #include "shell/title_bar.h"
 #include "widgets/home_tool_button.h"
+#include "widgets/kx_style_sheet.h"
 
 #include <QAction>
 #include <QLineEdit>
@@ -102,7 +103,11 @@ private slots:
         QVERIFY(m_window->isMaximised());
         // The alarm panel starts collapsed at the bottom.
         QCOMPARE(m_window->alarmDock()->height(), 30);
+        // The picture of docs/ shows the page in the skin the program runs with.
+        QVERIFY(KXStyleSheet::applyApplicationStyleSheet());
+        QCoreApplication::processEvents();
         shelltest::screenshot(m_window.get(), QStringLiteral("home-page.png"));
+        qApp->setStyleSheet(QString());
     }
 
     void tileOpensItsPageOnce_data()

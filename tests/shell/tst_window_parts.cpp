@@ -5,6 +5,7 @@
 #include "alarms/urgent/dialog_alarm.h"
 #include "alarms/urgent/dialog_alarm_bar.h"
 #include "app/language_text_table.h"
+#include "app/resource_path.h"
 #include "database/data_base_wrap.h"
 #include "shell/alarm_panel_dock.h"
 #include "shell/kx_tab.h"
@@ -19,6 +20,7 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QMenu>
+#include <QMovie>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTabWidget>
@@ -160,6 +162,26 @@ private slots:
         QCOMPARE(splash.progressLabel()->text(), textById(1163).arg(1).arg(7));
         splash.updateCurRepairLocalRecFile(3);
         QCOMPARE(splash.progressLabel()->text(), textById(1163).arg(3).arg(7));
+    }
+
+    // The splash after the login is the skin's picture with its loading animation running, not an
+    // empty rectangle.
+    void splashShowsItsPictureAndAnimation()
+    {
+        KxSplashScreen splash;
+        splash.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&splash));
+        QCOMPARE(splash.pixmap().size(), QSize(598, 366));
+        const QImage shown = splash.pixmap().toImage();
+        QCOMPARE(shown.pixelColor(299, 300),
+                 QImage(pngResourcePath(QStringLiteral("splash/splash"))).pixelColor(299, 300));
+        QMovie *movie = nullptr;
+        for (QLabel *label : splash.findChildren<QLabel *>())
+            movie = label->movie() ? label->movie() : movie;
+        QVERIFY(movie && movie->isValid());
+        QVERIFY(movie->frameCount() > 1);
+        QCOMPARE(movie->state(), QMovie::Running);
+        shelltest::screenshot(&splash, QStringLiteral("splash.png"));
     }
 
     void closingScreenWaitsItsMinimum()

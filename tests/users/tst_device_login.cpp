@@ -199,6 +199,51 @@ private slots:
             QVERIFY(m_db->fileBytes().contains(encryptPassword(QStringLiteral("s3cret-Pw!")).toLatin1()));
     }
 
+    // A login with a field missing or wrong starts nothing: the tip line names the field at once
+    // instead of "Logging in..." until the time-out.
+    void badFieldsStartNoLogin_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<QString>("port");
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<int>("tip");
+        QTest::newRow("every field empty") << ""
+                                           << ""
+                                           << "" << 591;
+        QTest::newRow("address part above 255") << "999.1.1.1"
+                                                << "9000"
+                                                << "admin" << 5611;
+        QTest::newRow("no port") << "192.168.1.64"
+                                 << ""
+                                 << "admin" << 592;
+        QTest::newRow("port above 65535") << "192.168.1.64"
+                                          << "70000"
+                                          << "admin" << 5610;
+        QTest::newRow("no user") << "192.168.1.64"
+                                 << "9000"
+                                 << "" << 593;
+    }
+    void badFieldsStartNoLogin()
+    {
+        QFETCH(QString, address);
+        QFETCH(QString, port);
+        QFETCH(QString, user);
+        QFETCH(int, tip);
+        Widget_UserLogin dialog(nullptr, false);
+        dialog.show();
+        click(formChild<QPushButton>(&dialog, QStringLiteral("m_LBtnDeviceLogin")));
+        typeInto(formChild<KXComboBox>(&dialog, QStringLiteral("m_EdtDeviceIP"))->lineEdit(), address);
+        typeInto(formChild<QLineEdit>(&dialog, QStringLiteral("m_EdtDevicePort")), port);
+        typeInto(formChild<QLineEdit>(&dialog, QStringLiteral("m_EdtDeviceName")), user);
+        auto *button = formChild<QPushButton>(&dialog, QStringLiteral("m_pBtnDeviceLogin"));
+        click(button);
+        QCOMPARE(devTip(&dialog), textById(tip));
+        QCOMPARE(button->text(), textById(973));
+        QVERIFY(formChild<QLineEdit>(&dialog, QStringLiteral("m_EdtDevicePort"))->isEnabled());
+        DeviceIteminfo *item = devicelogin::loginDeviceItem();
+        QVERIFY(!item || !item->device());
+    }
+
     void devicePasswordsWithoutASecretServiceUseTheCipherForm()
     {
         const QString busName = QStringLiteral("kx-no-session-bus");

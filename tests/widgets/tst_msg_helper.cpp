@@ -3,6 +3,7 @@
 #include "app/model_app_config.h"
 #include "widget_test_support.h"
 
+#include "app/resource_path.h"
 #include "widgets/dialog_title_bar.h"
 #include "widgets/model_msg_helper.h"
 
@@ -92,6 +93,46 @@ private slots:
         const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
         QCOMPARE(popup->pos(), QPoint(available.x() + available.width() - 220 - 1,
                                       available.y() + available.height() - 165));
+    }
+
+    // Each kind of notice looks like what it reports: the title bar's colour, the badge and the text
+    // as given, whichever kind the reused window showed before.
+    void noticeKindsLookApart_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("previous");
+        QTest::addColumn<QString>("titleColour");
+        QTest::addColumn<QString>("badge");
+        QTest::newRow("warning after a success")
+            << int(NoticeKind::Warning) << int(NoticeKind::Success) << "#E0962A"
+            << "common/CustomDialog/warning";
+        QTest::newRow("error after a warning")
+            << int(NoticeKind::Error) << int(NoticeKind::Warning) << "#E43333"
+            << "common/CustomDialog/failed";
+        QTest::newRow("success after an error") << int(NoticeKind::Success) << int(NoticeKind::Error) << ""
+                                                << "common/CustomDialog/success";
+    }
+    void noticeKindsLookApart()
+    {
+        QFETCH(int, kind);
+        QFETCH(int, previous);
+        QFETCH(QString, titleColour);
+        QFETCH(QString, badge);
+        Model_MsgHelper helper;
+        helper.showNotice(QStringLiteral("before"), NoticeKind(previous));
+        helper.showNotice(QStringLiteral("The port must be a number"), NoticeKind(kind));
+        Widget_Popup *popup = helper.popup();
+        QVERIFY(popup && popup->isVisible());
+        QCOMPARE(int(popup->noticeKind()), kind);
+        QCOMPARE(popup->textLabel()->text(), QStringLiteral("The port must be a number"));
+        QVERIFY(popup->textLabel()->isVisible());
+        QCOMPARE(popup->timer()->interval(), 3000);
+        QCOMPARE(popup->titleBar()->styleSheet().contains(titleColour, Qt::CaseInsensitive), true);
+        if (titleColour.isEmpty())
+            QVERIFY(!popup->titleBar()->styleSheet().contains(QStringLiteral("#E0962A")));
+        const QImage shown = popup->iconLabel()->pixmap(Qt::ReturnByValue).toImage();
+        QCOMPARE(shown, QImage(pngResourcePath(badge)).convertToFormat(shown.format()));
+        QVERIFY(!shown.isNull());
     }
 
     void closesWhenTheTimerFires()

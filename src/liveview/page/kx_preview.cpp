@@ -28,6 +28,7 @@
 #include "widgets/kx_style_sheet.h"
 #include "widgets/kx_volume_widget.h"
 #include "widgets/model_msg_helper.h"
+#include "widgets/ss_tool_button.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -50,22 +51,33 @@ QMap<qint64, bool> &runningTourPlans()
 
 namespace {
 
-// A bottom-bar button: the skin's sprite when it has one, else a short text.
+// A bottom-bar button: the skin's 48-pixel sprite strip when it has one, else a short text.
 QToolButton *barButton(const char *objectName, const QString &sprite, int toolTip, const QString &text,
                        QWidget *parent)
 {
-    auto *button = new QToolButton(parent);
+    auto *button = new SSToolButton(parent);
     button->setObjectName(QString::fromLatin1(objectName));
-    const QString path = pngResourcePath(sprite);
-    if (!path.isEmpty() && QFile::exists(path))
-        button->setIcon(QIcon(path));
-    button->setText(text);
     button->setToolTip(toolTip > 0 ? textById(toolTip) : text);
-    button->setMinimumSize(32, 28);
+    button->setAccessibleName(text);
+    KXPreview::skinBarButton(button, sprite, text);
     return button;
 }
 
 }  // namespace
+
+void KXPreview::skinBarButton(QToolButton *button, const QString &sprite, const QString &fallback)
+{
+    const QString path = pngResourcePath(sprite);
+    auto *skinned = qobject_cast<SSToolButton *>(button);
+    if (skinned && QFile::exists(path)) {
+        skinned->setSpriteStyle(path, 3, 48, 6, 0);
+        skinned->setText(QString());
+        skinned->setFixedSize(36, 36);
+    } else {
+        button->setText(fallback);
+        button->setMinimumSize(32, 28);
+    }
+}
 
 KXPreview::KXPreview(QWidget *parent) : QFrame(parent)
 {
@@ -297,7 +309,7 @@ void KXPreview::buildGrid()
     connect(m_grid, &KXVideoScreen::curVideoStatusChanged, this, &KXPreview::doCurVideoStatusChanged);
     connect(m_grid, &KXVideoScreen::stopAllPreviewClicked, this, [this] {
         m_pBtnStopAll->click();
-        liveNotice(1462);
+        liveNotice(1462, NoticeKind::Error);
     });
     m_grid->setParent(m_pStackRight);
     m_pStackRight->addWidget(m_grid);

@@ -51,6 +51,9 @@ QMap<qint64, bool> &runningTourPlans();
 class KXPreview : public QFrame, public ShellPage {
     Q_OBJECT
 public:
+    // A bottom-bar button shows the named 48-pixel sprite strip, or the fallback text when the skin
+    // has no such picture.
+    static void skinBarButton(QToolButton *button, const QString &sprite, const QString &fallback);
     explicit KXPreview(QWidget *parent = nullptr);
     ~KXPreview() override;
 

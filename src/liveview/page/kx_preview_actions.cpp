@@ -151,7 +151,8 @@ void KXPreview::connectActions()
 
     connect(this, &KXPreview::ParsePTZJsonData, this, &KXPreview::applyLensParams, Qt::QueuedConnection);
     connect(
-        this, &KXPreview::sendPTZJSonDataRes, this, [](bool ok) { liveNotice(ok ? 225 : 1171); },
+        this, &KXPreview::sendPTZJSonDataRes, this,
+        [](bool ok) { liveNotice(ok ? 225 : 1171, ok ? NoticeKind::Success : NoticeKind::Error); },
         Qt::QueuedConnection);
 }
 
@@ -301,7 +302,7 @@ void KXPreview::toggleDeviceTalk(DeviceIteminfo *device)
         setSprite(m_pBtnDevTalk, "preview/DevTalkOn");
         return;
     }
-    liveNotice(169);
+    liveNotice(169, NoticeKind::Error);
     if (dev)
         dev->stopTalk(0);
     deviceTalkActive() = false;

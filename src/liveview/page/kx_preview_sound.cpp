@@ -39,7 +39,8 @@ void KXPreview::setSoundResp(bool bOpen)
     if (!frame || !frame->channel())
         return;
     frame->setSound(bOpen);
-    m_pBtnVolume->setText(bOpen ? QStringLiteral("Sound on") : QStringLiteral("Sound"));
+    skinBarButton(m_pBtnVolume, bOpen ? QStringLiteral("preview/sound") : QStringLiteral("preview/sound_off"),
+                  bOpen ? QStringLiteral("Sound on") : QStringLiteral("Sound"));
     if (bOpen && frame->pane() && frame->pane()->isPlaying())
         frame->pane()->setVolume(m_volWid->volume());
 }
@@ -53,7 +54,7 @@ void KXPreview::setVolumeResp(int value)
 
 void KXPreview::setSoundButtonOff()
 {
-    m_pBtnVolume->setText(QStringLiteral("Sound"));
+    skinBarButton(m_pBtnVolume, QStringLiteral("preview/sound_off"), QStringLiteral("Sound"));
     m_pBtnVolume->setEnabled(false);
     m_volWid->setSoundButtonOff();
     m_volWid->hide();

@@ -56,7 +56,7 @@ bool KXPreview::setChannelStream(kxChannelData *channel, int stream)
     // The login device's channels have no stored rows.
     if (!deviceLoginMode() && (!model || !model->saveChannel(channel))) {
         channel->m_nStreamType = old;
-        liveNotice(storeFailedText(stream));
+        liveNotice(storeFailedText(stream), NoticeKind::Error);
         return false;
     }
     if (!live)

@@ -82,7 +82,7 @@ void KXPreview::OnSwitchBtnClick()
     m_tourRunning = true;
     m_grid->setTourRunning(true);
     m_pComSwitch->setEnabled(false);
-    m_pBtnAutoSwitchScreen->setText(QStringLiteral("Stop tour"));
+    skinBarButton(m_pBtnAutoSwitchScreen, QStringLiteral("preview/TourStop"), QStringLiteral("Stop tour"));
     m_tourPosition = 0;
     runningTourPlans()[planId] = true;
     OnSwitchScreenViewRsp(m_tourViews.first());
@@ -95,7 +95,8 @@ void KXPreview::stopTour()
     m_grid->setTourRunning(false);
     m_pComSwitch->setEnabled(true);
     m_tourTimer->stop();
-    m_pBtnAutoSwitchScreen->setText(QStringLiteral("Tour"));
+    skinBarButton(m_pBtnAutoSwitchScreen, QStringLiteral("preview/auto-switch-screen"),
+                  QStringLiteral("Tour"));
     const qint64 planId = m_pComSwitch->currentData().toLongLong();
     if (runningTourPlans().contains(planId))
         runningTourPlans()[planId] = false;

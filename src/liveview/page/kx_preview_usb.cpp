@@ -82,7 +82,7 @@ void KXPreview::setUsbJsonRes(bool ok)
     if (ok && device)
         m_usbStates[device->ID] = m_usbRequested == QLatin1String("1");
     if (ok)
-        liveNotice(m_usbRequested == QLatin1String("1") ? 1259 : 1260);
+        liveNotice(m_usbRequested == QLatin1String("1") ? 1259 : 1260, NoticeKind::Success);
     else
-        liveNotice(m_usbRequested == QLatin1String("0") ? 1261 : 1262);
+        liveNotice(m_usbRequested == QLatin1String("0") ? 1261 : 1262, NoticeKind::Error);
 }

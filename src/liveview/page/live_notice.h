@@ -4,7 +4,8 @@
 #include "app/language_text_table.h"
 #include "widgets/model_msg_helper.h"
 
-inline void liveNotice(int textId)
+// Refusals are warnings; pass the kind for a success or a failure.
+inline void liveNotice(int textId, NoticeKind kind = NoticeKind::Warning)
 {
-    Model_MsgHelper::instance()->showMessage(textById(textId));
+    Model_MsgHelper::instance()->showNotice(textById(textId), kind);
 }

@@ -299,7 +299,7 @@ void previewtreelist::OnTriggeredNewGroup()
     item->m_name = dialog->enteredName();
     const QList<SavedViewName> names = dialog->names();
     if (!m_table->addGroup(item)) {
-        liveNotice(kSaveFailedText);
+        liveNotice(kSaveFailedText, NoticeKind::Error);
         delete item;
         return;
     }
@@ -360,7 +360,7 @@ void previewtreelist::OnTriggeredAlter()
     group->m_name = dialog->enteredName();
     if (!m_table->updateGroup(group)) {
         group->m_name = oldName;
-        liveNotice(kSaveFailedText);
+        liveNotice(kSaveFailedText, NoticeKind::Error);
         return;
     }
     m_model->removeName(group->m_parentId, oldName);
@@ -381,7 +381,7 @@ void previewtreelist::OnTriggeredDelete()
     for (kxTreeItem *i : subtree)
         ids << i->m_id;
     if (!m_table->deleteItems(ids)) {
-        liveNotice(kSaveFailedText);
+        liveNotice(kSaveFailedText, NoticeKind::Error);
         return;
     }
     for (kxTreeItem *i : subtree)
@@ -399,7 +399,7 @@ bool previewtreelist::storeNewView(kxTreeItem *item, kxTreeItem *group)
     item->m_type = kxTreeItem::View;
     item->m_parentId = group->m_id;
     if (!m_table->addGroup(item)) {
-        liveNotice(kSaveFailedText);
+        liveNotice(kSaveFailedText, NoticeKind::Error);
         return false;
     }
     m_model->names << SavedViewName{item->m_name, group->m_id};
@@ -422,7 +422,7 @@ bool previewtreelist::storeEditedView(const kxTreeItem *item, kxTreeItem *view)
         view->m_name = oldName;
         view->m_screenIndex = oldScreen;
         view->m_channels = oldChannels;
-        liveNotice(kSaveFailedText);
+        liveNotice(kSaveFailedText, NoticeKind::Error);
         return false;
     }
     m_model->removeName(view->m_parentId, oldName);

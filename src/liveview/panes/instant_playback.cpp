@@ -240,7 +240,8 @@ void simpPlayback::addSearchAnswer(const QByteArray &text)
         return;
     }
     if (o.value("status").toString() == QLatin1String("no authority")) {
-        Model_MsgHelper::instance()->showMessage(textById(Text::YouDoNotHavePermissionFor));
+        Model_MsgHelper::instance()->showNotice(textById(Text::YouDoNotHavePermissionFor),
+                                                NoticeKind::Warning);
         return;
     }
     const QStringList parts = o.value("time").toString().split(QStringLiteral(" - "));
@@ -272,7 +273,8 @@ void simpPlayback::OnTimer()
             m_stack->setCurrentIndex(1);
             stopSearch();
             emit restorePreviewSig();
-            Model_MsgHelper::instance()->showMessage(textById(Text::NoRecordingWasFoundInThe));
+            Model_MsgHelper::instance()->showNotice(textById(Text::NoRecordingWasFoundInThe),
+                                                    NoticeKind::Warning);
         }
         return;
     }

@@ -467,7 +467,8 @@ void VideoControlBarManager::OnTalkBtnClick()
 void VideoControlBarManager::OnPlaybackBtnClick()
 {
     if (m_tourRunning) {
-        Model_MsgHelper::instance()->showMessage(textById(Text::StopTheTourBeforePlayingBack));
+        Model_MsgHelper::instance()->showNotice(textById(Text::StopTheTourBeforePlayingBack),
+                                                NoticeKind::Warning);
         return;
     }
     if (!m_current)

@@ -31,7 +31,7 @@ const char kClearedSheet[] = "PreviewVideoFrame {border: 2px solid rgb(245, 247,
 
 void notice(const QString &text)
 {
-    Model_MsgHelper::instance()->showMessage(text);
+    Model_MsgHelper::instance()->showNotice(text, NoticeKind::Warning);
 }
 
 }  // namespace

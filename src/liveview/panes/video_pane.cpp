@@ -67,9 +67,9 @@ QHash<quint64, PreviewVideo *> &paneSerials()
     return panes;
 }
 
-void notice(int textId)
+void notice(int textId, NoticeKind kind = NoticeKind::Warning)
 {
-    Model_MsgHelper::instance()->showMessage(textById(textId));
+    Model_MsgHelper::instance()->showNotice(textById(textId), kind);
 }
 
 bool relayEdition()
@@ -311,7 +311,7 @@ void PreviewVideo::rollBackFailedStart(bool countedMain)
     m_surface->stopRendering();
     m_playing = false;
     m_channel->setPreviewStatus(m_channel->isOnline() ? 1 : 3, true);
-    notice(5202);
+    notice(5202, NoticeKind::Error);
     updateIdleText();
 }
 
@@ -348,7 +348,7 @@ void PreviewVideo::startSubStreamPreview()
     m_stream = m_device->startPreview(r);
     if (!m_stream) {
         m_surface->stopRendering();
-        notice(5202);
+        notice(5202, NoticeKind::Error);
         return;
     }
     publishStream(m_stream);

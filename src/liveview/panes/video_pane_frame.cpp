@@ -205,7 +205,8 @@ void PreviewVideoFrame::capture()
     if (hasChannelRight(KXChannelRight::Capture))
         m_pane->capturePicture();
     else
-        Model_MsgHelper::instance()->showMessage(textById(Text::YouDoNotHavePermissionFor));
+        Model_MsgHelper::instance()->showNotice(textById(Text::YouDoNotHavePermissionFor),
+                                                NoticeKind::Warning);
 }
 
 void PreviewVideoFrame::toggleRecord()
@@ -215,7 +216,8 @@ void PreviewVideoFrame::toggleRecord()
     if (hasChannelRight(KXChannelRight::Record))
         m_pane->toggleLocalRecord();
     else
-        Model_MsgHelper::instance()->showMessage(textById(Text::YouDoNotHavePermissionFor));
+        Model_MsgHelper::instance()->showNotice(textById(Text::YouDoNotHavePermissionFor),
+                                                NoticeKind::Warning);
 }
 
 void PreviewVideoFrame::setSound(bool on)

@@ -72,7 +72,7 @@ void PreviewVideo::toggleTalk()
         ++channelTalkCount();
         emit videoStatusChanged();
     } else {
-        Model_MsgHelper::instance()->showMessage(textById(Text::TalkCouldNotBeStartedThe));
+        Model_MsgHelper::instance()->showNotice(textById(Text::TalkCouldNotBeStartedThe), NoticeKind::Error);
         m_device->stopTalk(0);
         m_talkOn = false;
     }
@@ -86,7 +86,7 @@ void PreviewVideo::handleTalkStatus(const QString &status)
     if (!busy && status != QLatin1String("talk close"))
         return;
     if (busy)
-        Model_MsgHelper::instance()->showMessage(textById(Text::TalkCouldNotBeStartedThe));
+        Model_MsgHelper::instance()->showNotice(textById(Text::TalkCouldNotBeStartedThe), NoticeKind::Error);
     if (m_talkOn)
         closeTalk();
 }
@@ -100,7 +100,8 @@ void PreviewVideo::capturePicture()
     const int result =
         m_device->capturePicture(m_stream, compactJson(QJsonObject{{"picture name", file}}).constData());
     if (file.isEmpty() || result < 0)
-        Model_MsgHelper::instance()->showMessage(textById(Text::TheSnapshotCouldNotBeSaved));
+        Model_MsgHelper::instance()->showNotice(textById(Text::TheSnapshotCouldNotBeSaved),
+                                                NoticeKind::Error);
     else
         Model_MsgHelper::instance()->showTypedMessage(file, 1, true, false, 3000, false);
 }
@@ -127,7 +128,8 @@ void PreviewVideo::toggleLocalRecord()
     const QString file =
         recordFileName(QDateTime::currentDateTime(), mediaChannel(m_channel), MediaKind::LiveRecord, false);
     if (file.isEmpty()) {
-        Model_MsgHelper::instance()->showMessage(textById(Text::RecordingCouldNotBeStarted));
+        Model_MsgHelper::instance()->showNotice(textById(Text::RecordingCouldNotBeStarted),
+                                                NoticeKind::Error);
         return;
     }
     m_recordFile = file;
@@ -136,7 +138,8 @@ void PreviewVideo::toggleLocalRecord()
                               {"file name", file},
                               {"max single file size", config.readIntSetting(AppSetting::MaxSize)}};
     if (m_device->startLocalRecord(m_stream, compactJson(request).constData()) < 0) {
-        Model_MsgHelper::instance()->showMessage(textById(Text::RecordingCouldNotBeStarted));
+        Model_MsgHelper::instance()->showNotice(textById(Text::RecordingCouldNotBeStarted),
+                                                NoticeKind::Error);
         return;
     }
     Model_MsgHelper::instance()->showMessage(textById(Text::RecordingStarted));
@@ -289,7 +292,8 @@ void PreviewVideo::openFisheyeDialog()
     if (!m_channel)
         return;
     if (!vendorCapabilities(m_channel->deviceKind()).fisheye) {
-        Model_MsgHelper::instance()->showMessage(textById(Text::TheFisheyeWindowIsNotAvailable));
+        Model_MsgHelper::instance()->showNotice(textById(Text::TheFisheyeWindowIsNotAvailable),
+                                                NoticeKind::Warning);
         return;
     }
     const bool soundWasOn = m_soundOn;

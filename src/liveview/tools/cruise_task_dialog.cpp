@@ -34,7 +34,7 @@ constexpr int kLastPredefinedLayout = 18;
 
 void notice(int textId)
 {
-    Model_MsgHelper::instance()->showMessage(textById(textId));
+    Model_MsgHelper::instance()->showNotice(textById(textId), NoticeKind::Warning);
 }
 
 // The channels in pane order, without their pane indexes: moving a channel to another pane of the same

@@ -43,7 +43,7 @@ bool mayWatch(kxChannelData *channel)
 
 void notice(const QString &text)
 {
-    Model_MsgHelper::instance()->showMessage(text);
+    Model_MsgHelper::instance()->showNotice(text, NoticeKind::Warning);
 }
 
 quint64 nextFrameSerial()
