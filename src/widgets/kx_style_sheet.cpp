@@ -147,7 +147,8 @@ QColor KXStyleSheet::calendarMarkColour(const Model_AppConfig &edition)
 
 bool KXStyleSheet::applyApplicationStyleSheet()
 {
-    QFile styleFile(resourcePath(QStringLiteral("Quorvane_gray1"), kResourceQss));
+    const QString sheetName = QStringLiteral("Quorvane_gray1");
+    QFile styleFile(resourcePath(sheetName, kResourceQss));
     if (!qApp || !styleFile.open(QIODevice::ReadOnly))
         return false;
     QTextStream styleStream(&styleFile);
