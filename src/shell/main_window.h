@@ -79,6 +79,8 @@ public:
     static std::function<void()> &clearAlarms();
     // The local-record index repair of the start-up; calls done when finished. Empty: no repair.
     static std::function<void(std::function<void()> done)> &startRecordRepair();
+    // The stop of local recording at shut-down; calls quit once recording has ended. Empty: quit at once.
+    static std::function<void(std::function<void()> quit)> &stopRecording();
 
 signals:
     void stopWait();

@@ -75,6 +75,12 @@ std::function<void(std::function<void()>)> &MainWindow::startRecordRepair()
     return f;
 }
 
+std::function<void(std::function<void()>)> &MainWindow::stopRecording()
+{
+    static std::function<void(std::function<void()>)> f;
+    return f;
+}
+
 void MainWindow::initData()
 {
     m_panelHidden = true;
@@ -265,7 +271,15 @@ void MainWindow::closeWindowRespone()
         return;
     }
     // Local recording stops on its own thread and then reaches quitMain; without it, straight on.
-    QTimer::singleShot(0, this, &MainWindow::quitMain);
+    if (stopRecording()) {
+        QPointer<MainWindow> self = this;
+        stopRecording()([self] {
+            if (self)
+                self->quitMain();
+        });
+    } else {
+        QTimer::singleShot(0, this, &MainWindow::quitMain);
+    }
     // The layout is read before the pages finish: a page that stops its panes when it finishes would
     // otherwise save an empty grid.
     saveWindowStatus();

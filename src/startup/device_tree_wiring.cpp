@@ -9,6 +9,7 @@
 #include "devicemgmt/widget_device_table.h"
 #include "emap/kx_emaps_model.h"
 #include "liveview/panes/live_pane_hooks.h"
+#include "localrecord/recording/kx_local_record_operator.h"
 #include "shell/main_window.h"
 #include "tree/kx_item_data.h"
 #include "tree/kx_tree_model.h"
@@ -222,6 +223,16 @@ bool ClientTreeHooks::startupFinished() const
 {
     MainWindow *window = MainWindow::firstMainWindow();
     return !window || window->isStartupFinished();
+}
+
+void ClientTreeHooks::addRecordChannel(kxChannelData *channel, int mode)
+{
+    KXLocalRecordOperator::instance()->addRecordChannel(channel, mode);
+}
+
+void ClientTreeHooks::removeRecordChannel(kxChannelData *channel)
+{
+    KXLocalRecordOperator::instance()->removeRecordChannel(channel);
 }
 
 void wireDevicesToTree(KXEquipmentModel *devices, kxTreeModel *tree)

@@ -28,6 +28,8 @@ public:
     void restartPreviews(kxChannelData *channel) override;
     void addImportedDevice(DeviceIteminfo *device) override;
     bool startupFinished() const override;
+    void addRecordChannel(kxChannelData *channel, int mode) override;
+    void removeRecordChannel(kxChannelData *channel) override;
 
 private:
     QPointer<KXEquipmentModel> m_devices;

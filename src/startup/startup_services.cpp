@@ -18,6 +18,7 @@
 #include "shell/main_window.h"
 #include "shell/shell_main.h"
 #include "startup/device_tree_wiring.h"
+#include "startup/local_record_wiring.h"
 #include "startup/startup_loader.h"
 #include "tree/kx_tree_model.h"
 #include "tree/tree_services.h"
@@ -168,6 +169,9 @@ void installShellHooks()
         reloadCustomLayouts();
     };
     kxshell::startupLoader() = [](QObject *window) {
+        // The main window's first data step: record disks, their manager and the recording engine.
+        if (auto *main = qobject_cast<MainWindow *>(window))
+            startLocalRecording(main);
         if (auto *loader = Model_ServiceLocator::service<StartupLoader>())
             loader->start(window);
     };
@@ -247,10 +251,12 @@ void createSharedModels(QObject *parent)
     ensure<kxChannelAlarm>(parent);
     stateicons::buildRecordAndMapIcons();
     stateicons::buildPictureLists();
-    if (account)
+    if (account) {
         ensure<StartupLoader>(parent);
-    else
+        installLocalRecording();
+    } else {
         linkLoginItemAlarms(parent);
+    }
     installShellHooks();
     installAlarmHooks();
     installRightsChannels();

@@ -1,0 +1,502 @@
+#include "localrecord/recording/local_rec_models.h"
+
+#include "app/language_text_table.h"
+#include "app/model_service_locator.h"
+#include "localrecord/recording/kx_local_record_operator.h"
+#include "localrecord/kx_disk_work_thread_wrap.h"
+#include "tree/kx_item_data.h"
+#include "tree/kx_tree_model.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QMutexLocker>
+
+#include <iterator>
+
+namespace {
+
+constexpr int kModelCentred = Qt::AlignHCenter | Qt::AlignVCenter;
+
+QVariant streamText(const kxChannelData *channel)
+{
+    const KXLocalRecordStrategy *strategy = strategyOfChannel(channel);
+    if (!strategy)
+        return QVariant();
+    return textById(strategy->LocalRecordStreamType != 0 ? 1063 : 1062);
+}
+
+QVariant strategyName(const kxChannelData *channel)
+{
+    const KXLocalRecordStrategy *strategy = strategyOfChannel(channel);
+    return strategy ? QVariant(strategy->Name) : QVariant();
+}
+
+}  // namespace
+
+KXLocalRecordStrategy *strategyOfChannel(const kxChannelData *channel)
+{
+    auto *store = Model_ServiceLocator::service<localrecordscheduleModelMng>();
+    if (!store || !channel || channel->m_nRecordPlanId < 0)
+        return nullptr;
+    return store->findStrategy(quint64(channel->m_nRecordPlanId));
+}
+
+bool isLocalRecordChannel(const kxChannelData *channel)
+{
+    return channel && channel->m_nRecordPlanId != -1 && mayRecordRemotely(channel);
+}
+
+// ---- LocalRecOperatModel -------------------------------------------------------------------------------
+
+LocalRecOperatModel *LocalRecOperatModel::instance()
+{
+    static LocalRecOperatModel *model = new LocalRecOperatModel;
+    return model;
+}
+
+LocalRecOperatModel::LocalRecOperatModel(QObject *parent) : QAbstractTableModel(parent)
+{
+    m_headers << QStringLiteral(" ") << textById(Text::No_107) << textById(Text::Device)
+              << textById(Text::Channel) << textById(Text::Stream_1082) << textById(Text::RecordStatus)
+              << textById(Text::Strategy);
+    connect(&m_scheduleTable, &KXLocalRecordScheduleTable::dbSaveNotify, this,
+            &LocalRecOperatModel::dbSchedulesNotify);
+}
+
+QString LocalRecOperatModel::statusText(int status)
+{
+    switch (status) {
+        case 0:
+            return textById(Text::Recording_1110);
+        case 2:
+            return textById(Text::Stopped);
+        case 3:
+            return textById(Text::TheChannelIsOffline_1111);
+        case 4:
+            return textById(Text::TheLiveStreamCannotBeOpened);
+        case 5:
+            return textById(Text::StoppedEveryRecordDiskIsFull);
+        case 6:
+            return textById(Text::NoRecordFolder);
+        case 8:
+            return textById(Text::OutsideThePlan);
+        case 9:
+            return textById(Text::RelayModeNotRecorded);
+        case 10:
+            return textById(Text::AddedNotRecording);
+        case 11:
+            return textById(Text::NotRecordedOnThisDeviceModel);
+        case 12:
+            return textById(Text::Starting);
+        default:
+            return textById(Text::Unknown_1096);
+    }
+}
+
+int LocalRecOperatModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : m_channels.size();
+}
+
+int LocalRecOperatModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : m_headers.size();
+}
+
+kxChannelData *LocalRecOperatModel::channelAt(int row) const
+{
+    if (row < 0 || row >= m_channels.size())
+        return nullptr;
+    return *std::next(m_channels.cbegin(), row);
+}
+
+QModelIndex LocalRecOperatModel::index(int row, int column, const QModelIndex &parent) const
+{
+    if (parent.isValid() || column < 0 || column >= m_headers.size())
+        return {};
+    kxChannelData *channel = channelAt(row);
+    return channel ? createIndex(row, column, channel) : QModelIndex();
+}
+
+QVariant LocalRecOperatModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid())
+        return {};
+    if (role == Qt::TextAlignmentRole)
+        return kModelCentred;
+    auto *channel = static_cast<kxChannelData *>(index.internalPointer());
+    if (!channel)
+        return {};
+    if (role == Qt::CheckStateRole && index.column() == 0)
+        return channel->m_nRecordCheck;
+    if (role != Qt::DisplayRole)
+        return {};
+    switch (index.column()) {
+        case 1:
+            return index.row() + 1;
+        case 2:
+            return channel->deviceName();
+        case 3:
+            return channel->name();
+        case 4:
+            return streamText(channel);
+        case 5:
+            return statusText(m_status.value(channel, -1));
+        case 6:
+            return strategyName(channel);
+        default:
+            return {};
+    }
+}
+
+QVariant LocalRecOperatModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 &&
+        section < m_headers.size())
+        return m_headers.at(section);
+    return {};
+}
+
+Qt::ItemFlags LocalRecOperatModel::flags(const QModelIndex &index) const
+{
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    Qt::ItemFlags f = Qt::ItemIsSelectable | Qt::ItemIsEnabled;
+    if (index.column() == 0)
+        f |= Qt::ItemIsUserCheckable;
+    return f;
+}
+
+bool LocalRecOperatModel::setData(const QModelIndex &index, const QVariant &value, int role)
+{
+    auto *channel = index.isValid() ? static_cast<kxChannelData *>(index.internalPointer()) : nullptr;
+    if (role != Qt::CheckStateRole || !channel)
+        return false;
+    {
+        QMutexLocker lock(&m_mutex);
+        channel->m_nRecordCheck = value.toInt();
+    }
+    emit dataChanged(index, index, {Qt::CheckStateRole});
+    updateHeaderCheck();
+    return true;
+}
+
+void LocalRecOperatModel::loadChannels()
+{
+    kxTreeModel *tree = kxTreeModel::instance();
+    if (!tree)
+        return;
+    const QMap<quint64, kxChannelData *> channels = tree->channelMap();
+    for (kxChannelData *channel : channels) {
+        if (isLocalRecordChannel(channel))
+            setStatus(channel, KXLocalRecordOperator::Added);
+    }
+    updateHeaderCheck();
+    refresh();
+}
+
+void LocalRecOperatModel::setStatus(kxChannelData *channel, int status)
+{
+    if (!channel)
+        return;
+    QMutexLocker lock(&m_mutex);
+    if (!m_status.contains(channel))
+        m_channels.insert(channel->m_nId, channel);
+    m_status.insert(channel, status);
+}
+
+void LocalRecOperatModel::localRecordStatusChanegeRes(kxChannelData *pChannel, int result)
+{
+    if (!pChannel)
+        return;
+    // A report of a channel removed meanwhile does not bring it back.
+    const bool known = m_status.contains(pChannel);
+    if (!known && result != KXLocalRecordOperator::Added)
+        return;
+    setStatus(pChannel, result);
+    updateHeaderCheck();
+    if (known) {
+        const int row = int(std::distance(m_channels.cbegin(), m_channels.constFind(pChannel->m_nId)));
+        emit dataChanged(index(row, 0), index(row, m_headers.size() - 1));
+    } else {
+        refresh();
+    }
+}
+
+void LocalRecOperatModel::onCheckStateChange(int state)
+{
+    beginResetModel();
+    {
+        QMutexLocker lock(&m_mutex);
+        for (kxChannelData *channel : qAsConst(m_channels))
+            channel->m_nRecordCheck = state;
+    }
+    endResetModel();
+}
+
+void LocalRecOperatModel::updateHeaderCheck()
+{
+    int checked = 0;
+    for (const kxChannelData *channel : qAsConst(m_channels)) {
+        if (channel->m_nRecordCheck == Qt::Checked)
+            ++checked;
+    }
+    emit checkStateToHeaderView(checked == 0 ? 0 : (checked == m_channels.size() ? 2 : 1));
+}
+
+void LocalRecOperatModel::removeChannel(kxChannelData *channel)
+{
+    if (!channel || !m_status.contains(channel))
+        return;
+    channel->m_bRecordStart = false;
+    channel->m_nRecordCheck = 0;
+    m_status.remove(channel);
+    for (auto it = m_channels.begin(); it != m_channels.end();) {
+        if (it.value() == channel)
+            it = m_channels.erase(it);
+        else
+            ++it;
+    }
+    updateHeaderCheck();
+    refresh();
+}
+
+int LocalRecOperatModel::countStartedChannels()
+{
+    QMutexLocker lock(&m_mutex);
+    int count = 0;
+    for (const kxChannelData *channel : qAsConst(m_channels)) {
+        if (channel->m_bRecordStart)
+            ++count;
+    }
+    return count;
+}
+
+void LocalRecOperatModel::saveSchedules(const QList<quint64> &removedIds,
+                                        const QMap<quint64, kxChannelData *> &assigned)
+{
+    QList<qint64> ids;
+    for (quint64 id : removedIds)
+        ids << qint64(id);
+    QMap<qint64, ScheduleChannel> rows;
+    for (auto it = assigned.cbegin(); it != assigned.cend(); ++it) {
+        ScheduleChannel row;
+        row.strategyId = it.value()->m_nRecordPlanId;
+        row.checkState = it.value()->m_nRecordCheck;
+        row.started = it.value()->m_bRecordStart;
+        rows.insert(qint64(it.key()), row);
+    }
+    m_scheduleTable.deleteSchedules(ids);
+    m_scheduleTable.insertSchedules(rows);
+    refresh();
+}
+
+void LocalRecOperatModel::refresh()
+{
+    beginResetModel();
+    endResetModel();
+}
+
+void LocalRecOperatModel::startCheckedChannels(const QString &recordPath)
+{
+    QList<kxChannelData *> started;
+    {
+        QMutexLocker lock(&m_mutex);
+        m_recordPath = recordPath;
+        for (kxChannelData *channel : qAsConst(m_channels)) {
+            if (channel->m_nRecordCheck != 0 && !channel->m_bRecordStart) {
+                m_status.insert(channel, KXLocalRecordOperator::StartRequested);
+                channel->m_bRecordStart = true;
+                started << channel;
+            }
+        }
+    }
+    if (!started.isEmpty())
+        refresh();
+}
+
+void LocalRecOperatModel::postStopJob(bool quit)
+{
+    KXLocalRecordOperator *engine = KXLocalRecordOperator::instance();
+    kxDiskWorkThreadWrap *thread = engine->jobThread();
+    if (!thread || !thread->thread()->isRunning()) {
+        // No job thread (never started or already ended): nothing writes; the answer still comes.
+        if (quit)
+            emit recThreadStop();
+        else
+            emit StopRecordComplete();
+        return;
+    }
+    thread->postWork([engine, quit] { engine->stopJob(quit); });
+}
+
+void LocalRecOperatModel::clear()
+{
+    beginResetModel();
+    {
+        QMutexLocker lock(&m_mutex);
+        m_channels.clear();
+        m_status.clear();
+        m_recordPath.clear();
+    }
+    endResetModel();
+}
+
+// ---- LocalRecShowModel ---------------------------------------------------------------------------------
+
+LocalRecShowModel *LocalRecShowModel::instance()
+{
+    static LocalRecShowModel *model = new LocalRecShowModel;
+    return model;
+}
+
+LocalRecShowModel::LocalRecShowModel(QObject *parent) : QAbstractTableModel(parent)
+{
+    m_headers << textById(Text::No_107) << textById(Text::Device) << textById(Text::Channel)
+              << textById(Text::Stream_1082) << textById(Text::Strategy);
+}
+
+int LocalRecShowModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : m_channels.size();
+}
+
+int LocalRecShowModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : m_headers.size();
+}
+
+QModelIndex LocalRecShowModel::index(int row, int column, const QModelIndex &parent) const
+{
+    if (parent.isValid() || row < 0 || row >= m_channels.size() || column < 0 || column >= m_headers.size())
+        return {};
+    return createIndex(row, column, *std::next(m_channels.cbegin(), row));
+}
+
+QVariant LocalRecShowModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid())
+        return {};
+    if (role == Qt::TextAlignmentRole)
+        return kModelCentred;
+    auto *channel = static_cast<kxChannelData *>(index.internalPointer());
+    if (role != Qt::DisplayRole || !channel)
+        return {};
+    switch (index.column()) {
+        case 0:
+            return index.row() + 1;
+        case 1:
+            return channel->deviceName();
+        case 2:
+            return channel->name();
+        case 3:
+            return streamText(channel);
+        case 4:
+            return strategyName(channel);
+        default:
+            return {};
+    }
+}
+
+QVariant LocalRecShowModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 &&
+        section < m_headers.size())
+        return m_headers.at(section);
+    return {};
+}
+
+Qt::ItemFlags LocalRecShowModel::flags(const QModelIndex &index) const
+{
+    return index.isValid() ? Qt::ItemIsSelectable | Qt::ItemIsEnabled : Qt::NoItemFlags;
+}
+
+void LocalRecShowModel::addChannel(kxChannelData *channel)
+{
+    if (!channel)
+        return;
+    for (const kxChannelData *known : qAsConst(m_channels)) {
+        if (known == channel)
+            return;
+    }
+    m_channels.insert(channel->m_nId, channel);
+}
+
+void LocalRecShowModel::InsertRecChnInfo(kxChannelData *channel)
+{
+    beginResetModel();
+    addChannel(channel);
+    endResetModel();
+}
+
+void LocalRecShowModel::removeChannel(kxChannelData *channel)
+{
+    if (!channel || !m_channels.contains(channel->m_nId))
+        return;
+    beginResetModel();
+    m_channels.remove(channel->m_nId);
+    endResetModel();
+}
+
+void LocalRecShowModel::loadChannels()
+{
+    beginResetModel();
+    if (kxTreeModel *tree = kxTreeModel::instance()) {
+        const QMap<quint64, kxChannelData *> channels = tree->channelMap();
+        for (kxChannelData *channel : channels) {
+            if (isLocalRecordChannel(channel))
+                addChannel(channel);
+        }
+    }
+    endResetModel();
+}
+
+void LocalRecShowModel::clear()
+{
+    beginResetModel();
+    m_channels.clear();
+    endResetModel();
+}
+
+// ---- LocalRecDelegate ----------------------------------------------------------------------------------
+
+void LocalRecDelegate::initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const
+{
+    QStyledItemDelegate::initStyleOption(option, index);
+    if (index.column() == 0) {
+        option->features |= QStyleOptionViewItem::HasCheckIndicator;
+        option->checkState = Qt::CheckState(index.data(Qt::CheckStateRole).toInt());
+    }
+}
+
+void LocalRecDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
+                             const QModelIndex &index) const
+{
+    if (!index.isValid())
+        return;
+    QStyleOptionViewItem plain(option);
+    plain.state &= ~QStyle::State_HasFocus;
+    QStyledItemDelegate::paint(painter, plain, index);
+}
+
+bool LocalRecDelegate::editorEvent(QEvent *event, QAbstractItemModel *model,
+                                   const QStyleOptionViewItem &option, const QModelIndex &index)
+{
+    const Qt::ItemFlags f = index.flags();
+    if (!(f & Qt::ItemIsEnabled) || !(f & Qt::ItemIsUserCheckable) || index.column() != 0)
+        return false;
+    if (event->type() != QEvent::MouseButtonPress)
+        return event->type() == QEvent::MouseButtonRelease || event->type() == QEvent::MouseButtonDblClick;
+    auto *mouse = static_cast<QMouseEvent *>(event);
+    if (mouse->button() != Qt::LeftButton)
+        return false;
+    QStyleOptionViewItem opt(option);
+    initStyleOption(&opt, index);
+    QStyle *style = opt.widget ? opt.widget->style() : QApplication::style();
+    const QRect box = style->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &opt, opt.widget);
+    if (!box.contains(mouse->pos()))
+        return false;
+    const int state = index.data(Qt::CheckStateRole).toInt() == Qt::Checked ? Qt::Unchecked : Qt::Checked;
+    model->setData(index, state, Qt::CheckStateRole);
+    return true;
+}

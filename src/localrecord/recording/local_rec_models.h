@@ -1,0 +1,133 @@
+#pragma once
+
+#include "localrecord/kx_local_record_strategy.h"
+
+#include <QAbstractTableModel>
+#include <QMap>
+#include <QMutex>
+#include <QStringList>
+#include <QStyledItemDelegate>
+
+class kxChannelData;
+
+// The channels under local recording (a strategy and the user's remote-record right), as the
+// recording control page lists them: check box, number, device, channel, stream, record status and
+// strategy. It is also the hub of the recording engine: its mutex guards the engine's maps, the rows,
+// the record path and the channels' started flags. The rows change on the GUI thread only (under the
+// mutex); the engine's job thread reads them under the mutex.
+class LocalRecOperatModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    static LocalRecOperatModel *instance();
+
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex &parent = QModelIndex()) const override;
+    QModelIndex index(int row, int column, const QModelIndex &parent = QModelIndex()) const override;
+    QModelIndex parent(const QModelIndex &) const override { return {}; }
+    QVariant data(const QModelIndex &index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+    bool setData(const QModelIndex &index, const QVariant &value, int role) override;
+
+    // Fills the rows from the channel tree after the start-up load of the schedule rows.
+    void loadChannels();
+    // Adds the channel with the status, or replaces its status.
+    void setStatus(kxChannelData *channel, int status);
+    int status(kxChannelData *channel) const { return m_status.value(channel, -1); }
+    void updateHeaderCheck();
+    // Called by the engine with the mutex held: the channel leaves the table.
+    void removeChannel(kxChannelData *channel);
+    int countStartedChannels();
+    void saveSchedules(const QList<quint64> &removedIds, const QMap<quint64, kxChannelData *> &assigned);
+    void refresh();
+    // Marks every checked channel that is not started as started (status 12) on the disk of the path;
+    // recording begins at the next check.
+    void startCheckedChannels(const QString &recordPath);
+    // The stop job of the engine's job thread; quit is the shut-down's (the flags are saved first and
+    // every stream ends).
+    void postStopJob(bool quit);
+    // Empties the table (a new session's tree brings new channel items).
+    void clear();
+
+    QMutex &mutex() { return m_mutex; }
+    // Read and written under the mutex.
+    QString recordPath() const { return m_recordPath; }
+    void setRecordPath(const QString &path) { m_recordPath = path; }
+    // A snapshot of the rows, in channel id order.
+    QMap<quint64, kxChannelData *> channels() const { return m_channels; }
+    KXLocalRecordScheduleTable &scheduleTable() { return m_scheduleTable; }
+
+    // The text of a record status.
+    static QString statusText(int status);
+
+signals:
+    void checkStateToHeaderView(int state);
+    void dbSchedulesNotify(int type, bool ok);
+    void StopRecordComplete();
+    void recThreadStop();
+
+public slots:
+    void onCheckStateChange(int state);
+    void localRecordStatusChanegeRes(kxChannelData *pChannel, int result);
+
+private:
+    explicit LocalRecOperatModel(QObject *parent = nullptr);
+    kxChannelData *channelAt(int row) const;
+
+    QStringList m_headers;
+    QMap<quint64, kxChannelData *> m_channels;
+    QMap<kxChannelData *, int> m_status;
+    QMutex m_mutex;
+    KXLocalRecordScheduleTable m_scheduleTable;
+    QString m_recordPath;
+};
+
+// The same channels without check box and status, shown by the strategy editor.
+class LocalRecShowModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    static LocalRecShowModel *instance();
+
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex &parent = QModelIndex()) const override;
+    QModelIndex index(int row, int column, const QModelIndex &parent = QModelIndex()) const override;
+    QModelIndex parent(const QModelIndex &) const override { return {}; }
+    QVariant data(const QModelIndex &index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+
+    void addChannel(kxChannelData *channel);
+    void removeChannel(kxChannelData *channel);
+    void loadChannels();
+    void clear();
+
+public slots:
+    void InsertRecChnInfo(kxChannelData *channel);
+
+private:
+    explicit LocalRecShowModel(QObject *parent = nullptr);
+
+    QStringList m_headers;
+    QMap<quint64, kxChannelData *> m_channels;
+};
+
+// The recording channel table's delegate: one left click into a row's check box toggles it; no focus
+// frame.
+class LocalRecDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option,
+               const QModelIndex &index) const override;
+    bool editorEvent(QEvent *event, QAbstractItemModel *model, const QStyleOptionViewItem &option,
+                     const QModelIndex &index) override;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override;
+};
+
+// The strategy of a channel (null when it has none or it was deleted).
+KXLocalRecordStrategy *strategyOfChannel(const kxChannelData *channel);
+// A channel of the tree is under local recording.
+bool isLocalRecordChannel(const kxChannelData *channel);

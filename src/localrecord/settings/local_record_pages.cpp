@@ -1,0 +1,452 @@
+#include "localrecord/settings/local_record_pages.h"
+
+#include "app/language_text_table.h"
+#include "app/model_app_config.h"
+#include "app/resource_path.h"
+#include "devicemgmt/kx_equipment_head_view.h"
+#include "localrecord/recording/kx_local_disk.h"
+#include "localrecord/recording/kx_local_disk_mng.h"
+#include "localrecord/recording/local_rec_models.h"
+#include "localrecord/settings/record_strategy_editor.h"
+#include "shell/page_registry.h"
+#include "widgets/dialog_base.h"
+#include "widgets/kx_file_dialog.h"
+#include "widgets/kxxp_combo_box.h"
+#include "widgets/model_msg_helper.h"
+#include "widgets/ss_tool_button.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QMutexLocker>
+#include <QPainter>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace {
+
+void notice(int textId)
+{
+    if (Model_MsgHelper *helper = Model_MsgHelper::instance())
+        helper->showMessage(textById(textId));
+}
+
+QHBoxLayout *retentionRow(QWidget *owner, KXXPComboBox *&combo, QPushButton *&save, int spacerWidth)
+{
+    auto *row = new QHBoxLayout;
+    row->setObjectName(QStringLiteral("horizontalLayout"));
+    row->addItem(new QSpacerItem(spacerWidth, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
+    auto *label = new QLabel(textById(Text::OldRecordings), owner);
+    label->setObjectName(QStringLiteral("m_pLabOverWrite"));
+    row->addWidget(label);
+    combo = new KXXPComboBox(owner);
+    combo->setObjectName(QStringLiteral("m_pComOverWrite"));
+    row->addWidget(combo);
+    save = new QPushButton(textById(Text::Save_224), owner);
+    save->setMinimumWidth(80);
+    row->addWidget(save);
+    return row;
+}
+
+}  // namespace
+
+// ---- kxlocaldiskdelegate -------------------------------------------------------------------------------
+
+kxlocaldiskdelegate::kxlocaldiskdelegate(QObject *parent) : QStyledItemDelegate(parent)
+{
+    m_editButton = new SSPushButton;
+    m_editButton->setSpriteStyle(pngResourcePath(QStringLiteral("Equipmentmanagement/Edit")), 3, 20, 6, 0);
+    m_editButton->hide();
+}
+
+kxlocaldiskdelegate::~kxlocaldiskdelegate()
+{
+    delete m_editButton;
+}
+
+QRect kxlocaldiskdelegate::buttonRect(const QRect &cell)
+{
+    return QRect(cell.x() + (cell.width() - 20) / 2, cell.y() + (cell.height() - 20) / 2, 20, 20);
+}
+
+void kxlocaldiskdelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
+                                const QModelIndex &index) const
+{
+    QStyleOptionViewItem plain(option);
+    plain.state &= ~QStyle::State_HasFocus;
+    QStyledItemDelegate::paint(painter, plain, index);
+    if (index.column() != 3)
+        return;
+    QStyleOptionButton button;
+    button.rect = buttonRect(option.rect);
+    button.state = QStyle::State_Enabled;
+    if (button.rect.contains(m_lastPos)) {
+        if (m_buttonState == 0)
+            button.state |= QStyle::State_MouseOver;
+        else if (m_buttonState == 1)
+            button.state |= QStyle::State_Sunken;
+    }
+    button.icon = QIcon(pngResourcePath(QStringLiteral("Equipmentmanagement/Edit")));
+    button.iconSize = QSize(16, 16);
+    m_editButton->style()->drawControl(QStyle::CE_PushButton, &button, painter, m_editButton);
+}
+
+bool kxlocaldiskdelegate::editorEvent(QEvent *event, QAbstractItemModel *model,
+                                      const QStyleOptionViewItem &option, const QModelIndex &index)
+{
+    if (!(index.flags() & Qt::ItemIsEnabled))
+        return false;
+    const QEvent::Type type = event->type();
+    const bool mouse = type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease ||
+                       type == QEvent::MouseButtonDblClick || type == QEvent::MouseMove;
+    if (!mouse)
+        return false;
+    auto *m = static_cast<QMouseEvent *>(event);
+    if (index.column() == 0 && (index.flags() & Qt::ItemIsUserCheckable)) {
+        if (type != QEvent::MouseButtonPress)
+            return type == QEvent::MouseButtonRelease || type == QEvent::MouseButtonDblClick;
+        if (m->button() != Qt::LeftButton)
+            return false;
+        QStyleOptionViewItem opt(option);
+        initStyleOption(&opt, index);
+        QStyle *style = opt.widget ? opt.widget->style() : QApplication::style();
+        if (!style->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &opt, opt.widget)
+                 .contains(m->pos()))
+            return false;
+        const int state = index.data(Qt::CheckStateRole).toInt() == 2 ? 0 : 2;
+        model->setData(index, state, Qt::CheckStateRole);
+        return true;
+    }
+    if (index.column() == 2 && type == QEvent::MouseButtonDblClick) {
+        emit ChangePath(index.row());
+        return false;
+    }
+    if (index.column() == 3) {
+        const bool inside = buttonRect(option.rect).contains(m->pos());
+        m_buttonState = -1;
+        m_lastPos = m->pos();
+        if (type == QEvent::MouseButtonPress && m->button() == Qt::LeftButton && inside) {
+            m_buttonState = 1;
+            return false;
+        }
+        if (type == QEvent::MouseButtonRelease && m->button() == Qt::LeftButton && inside) {
+            emit ModifyPath(index.row());
+            return true;
+        }
+        if (type == QEvent::MouseMove && inside)
+            m_buttonState = 0;
+        return true;
+    }
+    return false;
+}
+
+// ---- shared by both bodies --------------------------------------------------------------------------------
+
+QList<QPair<int, int>> LocalDiskTableBody::retentionChoices()
+{
+    // The 2-day choice (text 1376) belongs to an edition this build does not make.
+    QList<QPair<int, int>> choices = {{1098, -1}, {1099, 0}, {1100, 1}};
+    choices << qMakePair(1101, 3) << qMakePair(1102, 7) << qMakePair(1103, 14) << qMakePair(1104, 30)
+            << qMakePair(1105, 90) << qMakePair(1106, 180) << qMakePair(1107, 365);
+    return choices;
+}
+
+void LocalDiskTableBody::fillRetention(KXXPComboBox *combo)
+{
+    for (const auto &choice : retentionChoices())
+        combo->addItem(textById(choice.first), choice.second);
+    const int stored = Model_AppConfig::instance().readIntSetting(AppSetting::LocalRecordOverwriteIndex);
+    combo->setCurrentIndex(combo->findData(stored));
+}
+
+void LocalDiskTableBody::setUpTable(QTableView *table, KXEquipmentHeadView *&header)
+{
+    table->verticalHeader()->hide();
+    table->setMouseTracking(true);
+    table->setFocusPolicy(Qt::NoFocus);
+    table->setSelectionMode(QAbstractItemView::SingleSelection);
+    table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    table->setAlternatingRowColors(true);
+    table->setShowGrid(false);
+    header = new KXEquipmentHeadView(0, Qt::Horizontal, table);
+    header->setMouseTracking(true);
+    header->setStretchLastSection(true);
+    table->setHorizontalHeader(header);
+}
+
+void LocalDiskTableBody::sizeColumns(QTableView *table)
+{
+    const int columns = table->model() ? table->model()->columnCount() : 0;
+    if (columns < 4)
+        return;
+    table->setColumnWidth(0, 20);
+    table->setColumnWidth(1, 40);
+    table->setColumnWidth(2, 150);
+    table->setColumnWidth(3, 150);
+    const int rest = (table->width() - 360) / (columns - 3);
+    for (int c = 4; c < columns; ++c)
+        table->setColumnWidth(c, qMax(40, rest));
+}
+
+void LocalDiskTableBody::modifyVideoPath(QWidget *parent, int row)
+{
+    kxLocalRecDiskModel *model = kxLocalRecDiskModel::instance();
+    if (row < 0 || row >= model->rowCount())
+        return;
+    QString start = model->rows().at(row).path;
+    const QString drive = KXLocalDiskInfo::driveOf(start);
+    if (!QFileInfo(start).isDir())
+        start = drive.isEmpty() ? QDir::rootPath() : drive;
+    KXFileDialog dialog(parent);
+    dialog.fileMode = QFileDialog::Directory;
+    dialog.option = QFileDialog::ShowDirsOnly;
+    dialog.optionEnabled = true;
+    dialog.directory = start;
+    dialog.exec();
+    const QString chosen = dialog.selectedFiles.value(0);
+    if (chosen.isEmpty())
+        return;
+    // The folder must be on the disk of the row.
+    if (KXLocalDiskInfo::driveOf(chosen) != drive) {
+        notice(1123);
+        return;
+    }
+    model->setRowPath(row, chosen);
+}
+
+bool LocalDiskTableBody::saveDisks(KXXPComboBox *combo)
+{
+    QMutexLocker lock(&kxLocalRecDiskModel::diskMutex());
+    const QVariant chosen = combo->currentData();
+    Model_AppConfig::instance().writeSetting(AppSetting::LocalRecordOverwriteIndex,
+                                             chosen.isValid() ? chosen.toInt() : 0);
+    return kxLocalRecDiskModel::instance()->SaveDiskChangeState();
+}
+
+// ---- kxLocalRecManger
+// ----------------------------------------------------------------------------------------
+
+kxLocalRecManger::kxLocalRecManger(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("kxLocalRecManger"));
+    resize(666, 453);
+    auto *layout = new QVBoxLayout(this);
+    layout->setObjectName(QStringLiteral("verticalLayout"));
+    layout->setSpacing(2);
+    layout->setContentsMargins(2, 2, 2, 2);
+    layout->addLayout(retentionRow(this, m_pComOverWrite, m_btnSaveDiskInfo, 40));
+    m_pTableDisk = new QTableView(this);
+    m_pTableDisk->setObjectName(QStringLiteral("m_pTableDisk"));
+    layout->addWidget(m_pTableDisk);
+    m_pTableRecord = new QTableView(this);
+    m_pTableRecord->setObjectName(QStringLiteral("m_pTableRecord"));
+    layout->addWidget(m_pTableRecord);
+    auto *buttons = new QHBoxLayout;
+    buttons->setObjectName(QStringLiteral("horizontalLayout_2"));
+    buttons->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
+    m_pStartRecord = new QPushButton(textById(Text::StartRecording_1070), this);
+    m_pStartRecord->setMinimumWidth(90);
+    m_pStopRecord = new QPushButton(textById(Text::StopRecording_1069), this);
+    buttons->addWidget(m_pStartRecord);
+    buttons->addWidget(m_pStopRecord);
+    layout->addLayout(buttons);
+    for (QPushButton *button : {m_btnSaveDiskInfo, m_pStartRecord, m_pStopRecord})
+        button->setObjectName(QStringLiteral("tablebtn"));
+
+    LocalDiskTableBody::fillRetention(m_pComOverWrite);
+    kxLocalRecDiskModel *disks = kxLocalRecDiskModel::instance();
+    LocalDiskTableBody::setUpTable(m_pTableDisk, m_diskHeader);
+    m_pTableDisk->setModel(disks);
+    connect(m_diskHeader, &KXEquipmentHeadView::checkStateChange, disks,
+            &kxLocalRecDiskModel::onCheckStateChange);
+    connect(disks, &kxLocalRecDiskModel::checkStateToHeaderView, m_diskHeader,
+            &KXEquipmentHeadView::onCheckStateChangeToTable);
+    disks->refreshHeader();
+    auto *diskDelegate = new kxlocaldiskdelegate(m_pTableDisk);
+    m_pTableDisk->setItemDelegate(diskDelegate);
+
+    LocalRecOperatModel *channels = LocalRecOperatModel::instance();
+    LocalDiskTableBody::setUpTable(m_pTableRecord, m_channelHeader);
+    m_pTableRecord->setModel(channels);
+    m_pTableRecord->setItemDelegate(new LocalRecDelegate(m_pTableRecord));
+    connect(m_channelHeader, &KXEquipmentHeadView::checkStateChange, channels,
+            &LocalRecOperatModel::onCheckStateChange);
+    connect(channels, &LocalRecOperatModel::checkStateToHeaderView, m_channelHeader,
+            &KXEquipmentHeadView::onCheckStateChangeToTable);
+    channels->updateHeaderCheck();
+
+    connect(m_btnSaveDiskInfo, &QPushButton::clicked, this, &kxLocalRecManger::SaveDiskChange);
+    connect(diskDelegate, &kxlocaldiskdelegate::ModifyPath, this, &kxLocalRecManger::ModifyVideoPath);
+    connect(diskDelegate, &kxlocaldiskdelegate::ChangePath, this, &kxLocalRecManger::ModifyVideoPath);
+    connect(m_pStartRecord, &QPushButton::clicked, this, &kxLocalRecManger::OnStartCheckedRecord);
+    connect(m_pStopRecord, &QPushButton::clicked, this, &kxLocalRecManger::OnStopCheckedRecord);
+    connect(channels, &LocalRecOperatModel::StopRecordComplete, this, [this] {
+        m_pStartRecord->setEnabled(true);
+        m_pStopRecord->setEnabled(true);
+    });
+}
+
+void kxLocalRecManger::ModifyVideoPath(int Row)
+{
+    LocalDiskTableBody::modifyVideoPath(this, Row);
+}
+
+void kxLocalRecManger::SaveDiskChange()
+{
+    LocalDiskTableBody::saveDisks(m_pComOverWrite);
+}
+
+void kxLocalRecManger::OnStartCheckedRecord()
+{
+    QString path;
+    {
+        QMutexLocker lock(&kxLocalRecDiskModel::diskMutex());
+        path = kxLocalDiskMng::currentRecordDiskPath();
+    }
+    if (path.isEmpty()) {
+        notice(1127);
+        return;
+    }
+    LocalRecOperatModel::instance()->startCheckedChannels(path);
+}
+
+void kxLocalRecManger::OnStopCheckedRecord()
+{
+    m_pStartRecord->setEnabled(false);
+    m_pStopRecord->setEnabled(false);
+    LocalRecOperatModel::instance()->postStopJob(false);
+}
+
+void kxLocalRecManger::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    LocalDiskTableBody::sizeColumns(m_pTableDisk);
+    LocalDiskTableBody::sizeColumns(m_pTableRecord);
+}
+
+// ---- kxLocalSetRecPath
+// ----------------------------------------------------------------------------------------
+
+kxLocalSetRecPath::kxLocalSetRecPath(QWidget *parent) : Widget_DialogBase(parent)
+{
+    setObjectName(QStringLiteral("kxLocalSetRecPath"));
+    resize(1015, 300);
+    setMinimumSize(1015, 300);
+    auto *grid = new QGridLayout(this);
+    grid->setObjectName(QStringLiteral("gridLayout"));
+    auto *column = new QVBoxLayout;
+    column->setObjectName(QStringLiteral("verticalLayout"));
+    column->addLayout(retentionRow(this, m_pComOverWrite, m_btnSaveDiskInfo, 108));
+    m_btnSaveDiskInfo->setObjectName(QStringLiteral("tablebtn"));
+    m_pTableDisk = new QTableView(this);
+    m_pTableDisk->setObjectName(QStringLiteral("m_pTableDisk"));
+    column->addWidget(m_pTableDisk);
+    grid->addLayout(column, 0, 0);
+
+    LocalDiskTableBody::fillRetention(m_pComOverWrite);
+    kxLocalRecDiskModel *disks = kxLocalRecDiskModel::instance();
+    LocalDiskTableBody::setUpTable(m_pTableDisk, m_diskHeader);
+    m_pTableDisk->setModel(disks);
+    connect(m_diskHeader, &KXEquipmentHeadView::checkStateChange, disks,
+            &kxLocalRecDiskModel::onCheckStateChange);
+    connect(disks, &kxLocalRecDiskModel::checkStateToHeaderView, m_diskHeader,
+            &KXEquipmentHeadView::onCheckStateChangeToTable);
+    disks->refreshHeader();
+    auto *delegate = new kxlocaldiskdelegate(m_pTableDisk);
+    m_pTableDisk->setItemDelegate(delegate);
+    connect(m_btnSaveDiskInfo, &QPushButton::clicked, this, &kxLocalSetRecPath::SaveDiskChange);
+    connect(delegate, &kxlocaldiskdelegate::ModifyPath, this, &kxLocalSetRecPath::ModifyVideoPath);
+    connect(delegate, &kxlocaldiskdelegate::ChangePath, this, &kxLocalSetRecPath::ModifyVideoPath);
+}
+
+void kxLocalSetRecPath::ModifyVideoPath(int Row)
+{
+    LocalDiskTableBody::modifyVideoPath(this, Row);
+}
+
+void kxLocalSetRecPath::SaveDiskChange()
+{
+    LocalDiskTableBody::saveDisks(m_pComOverWrite);
+    emit doneRequest(1, nullptr);
+}
+
+void kxLocalSetRecPath::resizeEvent(QResizeEvent *event)
+{
+    Widget_DialogBase::resizeEvent(event);
+    LocalDiskTableBody::sizeColumns(m_pTableDisk);
+}
+
+// ---- kxLocalRecordSchedule
+// ------------------------------------------------------------------------------------
+
+kxLocalRecordSchedule::kxLocalRecordSchedule(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("kxLocalRecordSchedule"));
+    resize(1045, 697);
+    auto *layout = new QVBoxLayout(this);
+    layout->setObjectName(QStringLiteral("verticalLayout"));
+    layout->setSpacing(2);
+    layout->setContentsMargins(2, 2, 2, 2);
+    m_tabs = new QTabWidget(this);
+    m_tabs->setObjectName(QStringLiteral("tabWidget"));
+    m_tabs->tabBar()->setObjectName(QStringLiteral("tabbar"));
+    m_tabs->setStyleSheet(QStringLiteral("QTabBar::tab{width:200}"));
+    layout->addWidget(m_tabs);
+    const Model_AppConfig &config = Model_AppConfig::instance();
+    QColor colour(245, 247, 248);
+    if (config.editionFlag(EditionFlag::DarkRed))
+        colour = QColor(119, 119, 119);
+    else if (config.editionFlag(EditionFlag::LightTheme))
+        colour = QColor(185, 185, 185);
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setBrush(QPalette::All, QPalette::Window, QBrush(colour));
+    setPalette(pal);
+    m_control = new kxLocalRecManger(this);
+    m_strategies = new localrecordscheduleWidget(this);
+    m_tabs->addTab(m_control, textById(Text::RecordingControl));
+    m_tabs->addTab(m_strategies, textById(Text::RecordStrategies));
+}
+
+void kxLocalRecordSchedule::toggleRecordAll()
+{
+    LocalRecOperatModel *channels = LocalRecOperatModel::instance();
+    if (channels->rowCount() == 0) {
+        notice(1486);
+        return;
+    }
+    m_recordToggle = !m_recordToggle;
+    channels->onCheckStateChange(2);
+    emit channels->checkStateToHeaderView(2);
+    if (m_recordToggle)
+        m_control->OnStartCheckedRecord();
+    else
+        m_control->OnStopCheckedRecord();
+}
+
+QWidget *createLocalRecordPage(QWidget *parent)
+{
+    QString current;
+    {
+        QMutexLocker lock(&kxLocalRecDiskModel::diskMutex());
+        current = kxLocalDiskMng::currentRecordDiskPath();
+    }
+    if (current.isEmpty()) {
+        Dialog_Base dialog(new kxLocalSetRecPath, textById(Text::RecordDisks), parent);
+        dialog.activateWindow();
+        dialog.raise();
+        if (dialog.exec() != 1)
+            return nullptr;
+    }
+    return new kxLocalRecordSchedule(parent);
+}
+
+KX_REGISTER_PAGE_FACTORY(10, createLocalRecordPage)

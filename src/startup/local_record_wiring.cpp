@@ -1,0 +1,124 @@
+#include "startup/local_record_wiring.h"
+
+#include "app/model_service_locator.h"
+#include "localrecord/kx_disk_work_thread_wrap.h"
+#include "localrecord/kx_local_record_strategy.h"
+#include "localrecord/recording/kx_local_disk.h"
+#include "localrecord/recording/kx_local_disk_mng.h"
+#include "localrecord/recording/kx_local_record_operator.h"
+#include "localrecord/recording/local_rec_models.h"
+#include "localrecord/repair_rec_file.h"
+#include "shell/kx_splash_screen.h"
+#include "shell/main_window.h"
+#include "startup/startup_loader.h"
+#include "tree/kx_tree_model.h"
+
+#include <QMutexLocker>
+#include <QPointer>
+#include <QThread>
+
+namespace kxstartup {
+
+namespace {
+
+bool threadRuns(kxDiskWorkThreadWrap *wrap)
+{
+    return wrap && wrap->thread() && wrap->thread()->isRunning();
+}
+
+// The schedule rows of the start-up load fill the channels' local-record state, then the two tables.
+void applyChannelRecords()
+{
+    auto *store = Model_ServiceLocator::service<localrecordscheduleModelMng>();
+    kxTreeModel *tree = kxTreeModel::instance();
+    if (!store || !tree)
+        return;
+    QList<TreeRecordSchedule> rows;
+    for (const KXLocalRecordPlan *plan : store->schedules()) {
+        TreeRecordSchedule row;
+        row.channelId = qint64(plan->ChannelID);
+        row.strategyId = int(plan->StrategyID);
+        row.isChecked = plan->IsChecked;
+        row.isStart = plan->IsStart;
+        rows << row;
+    }
+    tree->applyChannelRecords(rows);
+    LocalRecOperatModel::instance()->loadChannels();
+    LocalRecShowModel::instance()->loadChannels();
+}
+
+}  // namespace
+
+void installLocalRecording()
+{
+    // A new session brings new channel items: nothing of the last one stays in the tables.
+    KXLocalRecordOperator *engine = KXLocalRecordOperator::instance();
+    LocalRecOperatModel *channels = LocalRecOperatModel::instance();
+    {
+        QMutexLocker lock(&channels->mutex());
+        engine->clear();
+    }
+    channels->clear();
+    LocalRecShowModel::instance()->clear();
+    startupTreeSteps().applyChannelRecords = &applyChannelRecords;
+    kxLocalDiskMng::openFilesSource() = [] { return KXLocalRecordOperator::instance()->openFiles(); };
+    kxLocalDiskMng::startedChannelsSource() = [] {
+        return LocalRecOperatModel::instance()->countStartedChannels();
+    };
+    kxLocalDiskMng::recordingOnlineSource() = [] {
+        return KXLocalRecordOperator::instance()->isAnyRecordingChannelOnline();
+    };
+    // A save of the disk table runs under the record-disk mutex: the engine takes the new disk after it.
+    kxLocalRecDiskModel::currentDiskChanged() = [](const QString &path) {
+        QMetaObject::invokeMethod(
+            KXLocalRecordOperator::instance(),
+            [path] { KXLocalRecordOperator::instance()->onDiskPathChange(path); }, Qt::QueuedConnection);
+    };
+}
+
+void startLocalRecording(MainWindow *window)
+{
+    KXLocalRecordOperator *engine = KXLocalRecordOperator::instance();
+    kxLocalRecDiskModel *disks = kxLocalRecDiskModel::instance();
+    kxLocalDiskMng *manager = kxLocalDiskMng::instance();
+    disks->reload();
+
+    static bool connected = false;
+    if (!connected) {
+        connected = true;
+        QObject::connect(manager, &kxLocalDiskMng::diskPathChange, engine,
+                         &KXLocalRecordOperator::onDiskPathChange);
+        KxCloseFlash::workerChecks() << [] {
+            return threadRuns(KXLocalRecordOperator::instance()->jobThread());
+        } << [] { return threadRuns(kxLocalDiskMng::instance()->jobThread()); };
+    }
+    QPointer<MainWindow> target(window);
+    QObject::connect(manager, &kxLocalDiskMng::diskFullReq, window, &MainWindow::diskFullNotice,
+                     Qt::UniqueConnection);
+    manager->start();
+    engine->start();
+
+    // At the start-up event the index of the last run is repaired; its end finishes the start-up.
+    MainWindow::startRecordRepair() = [target](std::function<void()> done) {
+        auto *repair = new repairRecFile(target.data());
+        QObject::connect(repair, &repairRecFile::sendRepairFishToUI, repair, [repair, done] {
+            repair->deleteLater();
+            done();
+        });
+        repair->startRepair();
+    };
+    // At shut-down the engine saves the channels' flags, closes every file and ends its thread; then the
+    // disk manager ends and the window quits.
+    MainWindow::stopRecording() = [](std::function<void()> quit) {
+        LocalRecOperatModel *model = LocalRecOperatModel::instance();
+        auto *once = new QObject(model);
+        QObject::connect(model, &LocalRecOperatModel::recThreadStop, once, [once, quit] {
+            once->deleteLater();
+            kxLocalDiskMng::instance()->stop();
+            quit();
+        });
+        model->postStopJob(true);
+    };
+}
+
+}  // namespace kxstartup
