@@ -38,6 +38,8 @@ QString lastNotice()
 class TstRecordPages : public QObject {
     Q_OBJECT
 
+    // The notices of this test, gone with it (before the application object).
+    Model_MsgHelper m_notices;
     std::unique_ptr<storetest::TempStore> m_store;
     std::unique_ptr<disktest::StandIns> m_disks;
     std::unique_ptr<localrecordscheduleModelMng> m_strategies;
