@@ -342,8 +342,8 @@ void localrecordscheduleWidget::delStraTegy()
     if (confirmHook()) {
         answer = confirmHook()();
     } else {
-        Dialog_Base dialog(new Widget_ConfirmBox(textById(Text::DeleteThisStrategy)), textById(Text::Prompt),
-                           this);
+        Dialog_Base dialog(new Widget_ConfirmBox(textById(Text::DeleteThisStrategy)),
+                           textById(Text::Delete_45), this);
         answer = dialog.exec();
     }
     if (answer != 0)
