@@ -4,7 +4,6 @@
 #include <QCheckBox>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QStyleOptionButton>
 
 KXEquipmentHeadView::KXEquipmentHeadView(int checkColumn, Qt::Orientation orientation, QWidget *parent)
     : QHeaderView(orientation, parent), m_checkColumn(checkColumn), m_headerCheckBox(new QCheckBox)
@@ -33,20 +32,27 @@ void KXEquipmentHeadView::onCheckStateChangeToTable(int state)
     updateSection(m_checkColumn);
 }
 
-void KXEquipmentHeadView::paintSection(QPainter *painter, const QRect &rect, int logicalIndex) const
+// The box goes over the painted sections (a style sheet's section background would cover it), drawn by
+// hand in a middle grey with a green mark, so that it shows on light and dark skins alike.
+void KXEquipmentHeadView::paintEvent(QPaintEvent *event)
 {
-    if (logicalIndex != m_checkColumn) {
-        QHeaderView::paintSection(painter, rect, logicalIndex);
+    QHeaderView::paintEvent(event);
+    if (m_checkColumn >= count() || isSectionHidden(m_checkColumn))
         return;
+    QPainter painter(viewport());
+    const QRect box = checkBoxRect().adjusted(0, 0, -1, -1);
+    const QColor ink(0x3f, 0xb5, 0x5e);
+    painter.setPen(QColor(0x8a, 0x90, 0x96));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(box);
+    if (m_checkState == 2) {
+        painter.setPen(QPen(ink, 2));
+        painter.drawPolyline(QPolygon() << QPoint(box.left() + 3, box.center().y())
+                                        << QPoint(box.center().x(), box.bottom() - 3)
+                                        << QPoint(box.right() - 2, box.top() + 3));
+    } else if (m_checkState == 1) {
+        painter.fillRect(box.adjusted(3, 3, -2, -2), ink);
     }
-    painter->save();
-    QStyleOptionButton option;
-    option.rect = QRect(rect.x() + 3, 9, 13, 13);
-    option.state = QStyle::State_Enabled;
-    option.state |= m_checkState == 2 ? QStyle::State_On
-                                      : (m_checkState == 1 ? QStyle::State_NoChange : QStyle::State_Off);
-    style()->drawControl(QStyle::CE_CheckBox, &option, painter, m_headerCheckBox);
-    painter->restore();
 }
 
 void KXEquipmentHeadView::mousePressEvent(QMouseEvent *event)
@@ -55,11 +61,13 @@ void KXEquipmentHeadView::mousePressEvent(QMouseEvent *event)
         QHeaderView::mousePressEvent(event);
         return;
     }
-    if (checkBoxRect().contains(event->pos())) {
-        m_checkState = m_checkState == 2 ? 0 : 2;
-        updateSection(m_checkColumn);
-    } else {
+    // Only a click on the box toggles, and the rows then take all or none: a click beside it must not
+    // hand the "some" state to every row.
+    if (!checkBoxRect().contains(event->pos())) {
         QHeaderView::mousePressEvent(event);
+        return;
     }
+    m_checkState = m_checkState == 2 ? 0 : 2;
+    updateSection(m_checkColumn);
     emit checkStateChange(m_checkState);
 }

@@ -24,7 +24,7 @@ public slots:
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;
-    void paintSection(QPainter *painter, const QRect &rect, int logicalIndex) const override;
+    void paintEvent(QPaintEvent *event) override;
 
 private:
     int m_checkColumn;

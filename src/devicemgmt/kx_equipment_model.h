@@ -102,6 +102,8 @@ public:
 
     bool sortEnabled = true;
     bool batchDeleteRunning = false;
+    // False while the periodic ONVIF search runs.
+    bool onvifSearchDone = true;
 
     // Whether a device's message-relay requests still run (its deletion then waits); tests replace it.
     static std::function<bool(const DeviceIteminfo *)> &busyCheck();
@@ -114,6 +116,8 @@ signals:
     // An item joined or left the model (the alarm engine and the tree follow them).
     void deviceItemAdded(DeviceIteminfo *item);
     void deviceItemRemoved(qulonglong id);
+    // The periodic ONVIF search ended: the LAN search tab searches again.
+    void sendTimeout();
 
 public slots:
     void onCheckStateChange(int state);

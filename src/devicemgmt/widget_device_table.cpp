@@ -11,10 +11,11 @@
 #include "devicemgmt/kx_equipment_delegate.h"
 #include "devicemgmt/kx_equipment_head_view.h"
 #include "devicemgmt/kx_equipment_model.h"
+#include "devicemgmt/kx_online_devices_model.h"
+#include "devicemgmt/p2p_id_classifier.h"
 #include "devicemgmt/q_barcode.h"
 #include "devicemgmt/widget_device_add.h"
 #include "logs/kx_log.h"
-#include "shell/page_registry.h"
 #include "widgets/dialog_base.h"
 #include "widgets/model_msg_helper.h"
 #include "widgets/widget_confirm_box.h"
@@ -28,6 +29,7 @@
 #include <QVBoxLayout>
 
 #include <memory>
+#include <algorithm>
 
 namespace {
 
@@ -178,42 +180,90 @@ quint32 widget_device_table::stageDevice(DeviceIteminfo *item)
 
 void widget_device_table::storeStaged()
 {
-    m_pending = std::make_shared<QVector<PendingDevice>>();
-    for (const Staged &staged : qAsConst(m_staged)) {
+    InsertJob job;
+    job.pending = std::make_shared<QVector<PendingDevice>>();
+    for (auto it = m_staged.cbegin(); it != m_staged.cend(); ++it) {
+        const bool sent = std::any_of(m_jobs.cbegin(), m_jobs.cend(),
+                                      [&](const InsertJob &j) { return j.keys.contains(it.key()); });
+        if (sent || !it->item)
+            continue;
         PendingDevice pending;
-        pending.device = deviceRecord(*staged.item);
+        pending.device = deviceRecord(*it->item);
         pending.device.agreementType = KXEquipmentTable::protocolName(pending.device.factoryType);
         if (deviceTreeHooks().prepareInsert)
-            deviceTreeHooks().prepareInsert(pending, *staged.item);
-        m_pending->append(pending);
+            deviceTreeHooks().prepareInsert(pending, *it->item);
+        job.keys.append(it.key());
+        job.pending->append(pending);
     }
-    KXEquipmentTable().addDevices(m_pending, this);
+    if (job.keys.isEmpty())
+        return;
+    m_jobs.append(job);
+    KXEquipmentTable().addDevices(job.pending, this);
 }
 
-// The devices stored by the job are handed to the model; the others are dropped.
+// The devices stored by the oldest job are handed to the model; the ones it could not store are named
+// in a notice and dropped. Devices of later jobs stay staged until their own result.
 void widget_device_table::insertResult()
 {
-    const PendingDevices pending = std::move(m_pending);
-    int at = 0;
-    for (const Staged &staged : qAsConst(m_staged)) {
-        const KXDeviceRecord *record = pending && at < pending->size() ? &pending->at(at).device : nullptr;
-        ++at;
+    if (m_jobs.isEmpty())
+        return;
+    const InsertJob job = m_jobs.takeFirst();
+    QStringList refused;
+    for (int at = 0; at < job.keys.size(); ++at) {
+        const Staged staged = m_staged.take(job.keys.at(at));
+        const KXDeviceRecord &record = job.pending->at(at).device;
         if (!staged.item)
             continue;
-        if (!record || record->id <= 0 || !m_model) {
+        if (record.id <= 0 || !m_model) {
+            refused << staged.item->Name;
             staged.item->deleteLater();
             continue;
         }
-        staged.item->ID = record->id;
-        staged.item->GroupID = record->groupId;
-        staged.item->AgreementType = record->agreementType;
+        staged.item->ID = record.id;
+        staged.item->GroupID = record.groupId;
+        staged.item->AgreementType = record.agreementType;
         if (deviceTreeHooks().deviceStored)
             deviceTreeHooks().deviceStored(staged.item);
         reportFirstLogin(staged.item, true);
         m_model->addDevice(staged.item);
     }
-    m_staged.clear();
-    emit StopWaitForDialgRequest();
+    if (!refused.isEmpty())
+        Model_MsgHelper::instance()->showMessage(
+            textById(Text::TheseDevicesCouldNotBeStored).arg(refused.join(", ")));
+    if (m_jobs.isEmpty())
+        emit StopWaitForDialgRequest();
+}
+
+void widget_device_table::addFoundDevices(const QList<KXEquipment *> &devices, const QPoint &waitAt)
+{
+    if (!m_model || devices.isEmpty())
+        return;
+    for (KXEquipment *device : devices)
+        device->deviceName = m_model->uniqueName(device->deviceName, device->deviceName);
+    for (const KXEquipment *device : devices) {
+        auto *item = new DeviceIteminfo(true, nullptr);
+        item->User = device->userName;
+        item->Password = device->password;
+        item->Address = device->ip;
+        item->P2PID = device->p2pId;
+        item->FactoryType = int(device->deviceKind);
+        item->AgreementType = KXEquipmentTable::protocolName(item->FactoryType);
+        item->Name = device->deviceName;
+        item->ChannelNum = int(device->channelCount);
+        item->AnalogNum = int(device->analogChannelCount);
+        item->p2pIdKnown = !device->p2pId.isEmpty();
+        item->Port = device->mediaPort;
+        item->LoginType = 0;
+        if (device->addressKind == 1) {
+            bool isAddress = true;
+            int port = item->Port;
+            classifyP2pId(isAddress, item->LoginType, port, item->ddnsServerAddress, item->P2PID);
+            item->Port = quint16(port);
+        }
+        stageDevice(item);
+    }
+    storeStaged();
+    emit StartWaitForDialgRequest(waitAt.x(), waitAt.y());
 }
 
 void widget_device_table::ModifyInfo(int row)
@@ -418,10 +468,3 @@ void widget_device_table::resizeEvent(QResizeEvent *event)
     for (int column = 3; column < columns; ++column)
         m_table->setColumnWidth(column, (m_table->width() - 150) / (columns - 2));
 }
-
-QWidget *createDeviceManagementPage(QWidget *parent)
-{
-    return new widget_device_table(parent);
-}
-
-KX_REGISTER_PAGE_FACTORY(6, createDeviceManagementPage)

@@ -6,12 +6,14 @@
 #include "database/kx_equipment_table.h"
 #include "device/device_iteminfo.h"
 
+#include <QList>
 #include <QMap>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
 
 class DeviceIteminfo;
+class KXEquipment;
 class KXEquipmentDelegate;
 class KXEquipmentHeadView;
 class KXEquipmentModel;
@@ -26,9 +28,12 @@ public:
 
     // Stages a new device item (the page owns it until its insert result); its key.
     quint32 stageDevice(DeviceIteminfo *item);
-    // Stores every staged device in one job.
+    // Stores every staged device not yet sent in one job.
     void storeStaged();
     int stagedCount() const { return m_staged.size(); }
+    // Gives the found devices unique names, stages and stores them; the waiting dialog is asked for at
+    // the given global position.
+    void addFoundDevices(const QList<KXEquipment *> &devices, const QPoint &waitAt);
 
     QTableView *tableView() const { return m_table; }
     KXEquipmentHeadView *header() const { return m_header; }
@@ -76,8 +81,14 @@ private:
     KXEquipmentDelegate *m_delegate;
     QPushButton *m_pbtnAddDevice;
     QPushButton *m_pdeleteDevice;
+    // One insert job: the staged keys it took, in order, and the rows it stores. The SQL worker answers
+    // jobs in the order they were queued, so results are matched to the oldest job.
+    struct InsertJob {
+        QList<quint32> keys;
+        PendingDevices pending;
+    };
     QMap<quint32, Staged> m_staged;
-    PendingDevices m_pending;
+    QList<InsertJob> m_jobs;
     QTimer m_retryTimer;
 };
 

@@ -392,6 +392,8 @@ void drawNotices()
 // The device list's P2P button (20-pixel slices): a QR code.
 void drawDeviceList()
 {
+    // The add button of a found device on the LAN search tab: a plus.
+    sprite(QStringLiteral("playback/Zoom+Timeline"), 20, glyph::plus);
     sprite(QStringLiteral("Equipmentmanagement/P2P"), 20, [](QPainter &p, const QRectF &r, const QColor &c) {
         const Grid g(r);
         p.setPen(stroke(g, c, 1.6));

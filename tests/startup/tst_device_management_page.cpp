@@ -1,0 +1,259 @@
+#include "devicemgmt_fixture.h"
+#include "wired_devices.h"
+
+#include "devicemgmt/dev_info.h"
+#include "devicemgmt/kx_equipment_management.h"
+#include "devicemgmt/kx_online_devices_delegate.h"
+#include "devicemgmt/kx_online_devices_model.h"
+#include "devicemgmt/widget_device_modify_new.h"
+#include "devicemgmt/widget_device_online.h"
+#include "devicemgmt/widget_device_online_add.h"
+#include "startup/device_tree_wiring.h"
+#include "tree/kx_item_data.h"
+#include "tree/kx_tree_model.h"
+#include "widgets/kx_table_view.h"
+#include "world_control.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QStyleOptionViewItem>
+#include <QTabBar>
+#include <QTabWidget>
+
+namespace mgmtpagetest {
+
+const QStringList kLanDevices{"Shop DVR", "Reception AI NVR", "Lobby NVR", "Hall fisheye", "Gate camera"};
+
+int rowOf(KXOnlineDevicesModel *model, const QString &name)
+{
+    for (int row = 0; row < model->rowCount(); ++row)
+        if (model->index(row, KXOnlineDevicesModel::NameColumn).data().toString() == name)
+            return row;
+    return -1;
+}
+
+QStringList names(KXOnlineDevicesModel *model)
+{
+    QStringList list;
+    for (int row = 0; row < model->rowCount(); ++row)
+        list << model->index(row, KXOnlineDevicesModel::NameColumn).data().toString();
+    return list;
+}
+
+// Clicks a row's check box as a person does.
+void clickCheckBox(KxTableView *table, int row)
+{
+    const QModelIndex index = table->model()->index(row, KXOnlineDevicesModel::CheckColumn);
+    QStyleOptionViewItem option;
+    option.initFrom(table->viewport());
+    option.rect = table->visualRect(index);
+    option.features |= QStyleOptionViewItem::HasCheckIndicator;
+    option.widget = table;
+    const QRect box = table->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, table);
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, box.center());
+}
+
+// Clicks button i of the buttons column of a row (0 add, 1 network settings; an added row has only 1).
+void clickActionButton(KxTableView *table, int row, int i)
+{
+    const QModelIndex index = table->model()->index(row, KXOnlineDevicesModel::ButtonsColumn);
+    const int count = index.data(KXOnlineDevicesModel::AddedRole).toBool() ? 1 : 2;
+    const QPoint at = KXOnlineDevicesDelegate::actionButtonRect(table->visualRect(index), i, count).center();
+    QTest::mouseMove(table->viewport(), at);
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+}
+
+}  // namespace mgmtpagetest
+
+using namespace mgmtpagetest;
+
+// The device-management page as a person uses it, with the channel tree joined as start-up joins it:
+// the LAN search tab finds the simulated world's devices, adds chosen ones (they log in and their
+// channels appear in the tree) and changes a found device's network settings.
+class TstDeviceManagementPage : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<devtest::Devices> m_devices;
+    std::unique_ptr<kxTreeModel> m_tree;
+    std::unique_ptr<widget_device_table> m_unused;
+    std::unique_ptr<KXEquipmentmanagement> m_page;
+
+    Widget_Device_Online *lan() { return m_page->lanSearchPage(); }
+    KXOnlineDevicesModel *found() { return lan()->model(); }
+
+    void showLanTab()
+    {
+        QTabBar *bar = m_page->tabWidget()->tabBar();
+        QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->tabRect(1).center());
+    }
+    bool searched()
+    {
+        return QTest::qWaitFor([&] { return found()->rowCount() == kLanDevices.size(); }, 30000);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        // The program's own skin, so that the pictures of the docs folder show what a user sees.
+        QFile qss(QStringLiteral(":/qss/res/darkgreen/Quorvane_gray1.qss"));
+        QVERIFY(qss.open(QIODevice::ReadOnly));
+        qApp->setStyleSheet(QString::fromUtf8(qss.readAll()));
+    }
+    void cleanupTestCase() { qApp->setStyleSheet(QString()); }
+    void init()
+    {
+        QString error;
+        QVERIFY2(kxsim::WorldControl::instance().loadFile(
+                     kxtest::sourceDir() + QStringLiteral("/resources/world/default_world.json"), &error),
+                 qPrintable(error));
+        kxsim::WorldControl::instance().clearJournal();
+        QVERIFY(startuptest::wireDevicesAndTree(m_devices, m_tree, m_unused));
+        m_unused.reset();
+        m_page.reset(new KXEquipmentmanagement);
+        m_page->resize(1129, 515);
+        m_page->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_page.get()));
+    }
+    void cleanup()
+    {
+        m_page.reset();
+        m_devices.reset();
+        m_tree.reset();
+    }
+
+    void lanTabSearchesOnceAndAddsTheCheckedDevices()
+    {
+        QCOMPARE(m_page->tabWidget()->currentIndex(), 0);
+        QVERIFY(lan()->refreshOnShow);
+        showLanTab();
+        QVERIFY(searched());
+        QVERIFY(!m_page->waitingDialog());
+        QVERIFY(!lan()->refreshOnShow);
+        // Not yet added, by name descending.
+        QCOMPARE(names(found()), kLanDevices);
+        QCOMPARE(lan()->m_pTotalNumLab->text(), QStringLiteral("5"));
+        userstest::saveShot(m_page.get(), QStringLiteral("lan-search.png"));
+
+        // Showing the tab again does not search again.
+        QSignalSpy waits(lan(), &Widget_Device_Online::StartWaitForDialgRequest);
+        m_page->tabWidget()->setCurrentIndex(0);
+        showLanTab();
+        QCOMPARE(waits.count(), 0);
+
+        clickCheckBox(lan()->tableView(), rowOf(found(), "Lobby NVR"));
+        clickCheckBox(lan()->tableView(), rowOf(found(), "Gate camera"));
+        QCOMPARE(lan()->m_pSelectNumLab->text(), QStringLiteral("2"));
+        bool asked = false;
+        userstest::whenModal<Widget_Device_Online_Add>([&](Widget_Device_Online_Add *dialog) {
+            asked = true;
+            // No user: the dialog stays.
+            userstest::click(dialog->m_pBtnAdd);
+            QVERIFY(dialog->isVisible());
+            userstest::typeInto(dialog->lineEdit_user, QStringLiteral("admin"));
+            userstest::typeInto(dialog->lineEdit_passwd, QStringLiteral("admin123"));
+            userstest::click(dialog->m_pBtnAdd);
+        });
+        userstest::click(lan()->m_pBtnAddDevice);
+        QVERIFY(asked);
+
+        KXEquipmentModel &devices = *m_devices->model;
+        QVERIFY(QTest::qWaitFor([&] { return devices.rowCount() == 2; }, 30000));
+        const auto loggedIn = [&] {
+            return std::all_of(devices.devices().begin(), devices.devices().end(),
+                               [](const DeviceIteminfo *d) { return d->loggedIn; });
+        };
+        QVERIFY(QTest::qWaitFor(loggedIn, 30000));
+        for (DeviceIteminfo *device : devices.devices()) {
+            QCOMPARE(device->FactoryType, 0);
+            QCOMPARE(device->User, QStringLiteral("admin"));
+            const int expected = device->Name == QLatin1String("Lobby NVR") ? 8 : 1;
+            QVERIFY2(
+                QTest::qWaitFor(
+                    [&] { return m_tree->channelsOfDevice(quint64(device->ID)).size() == expected; }, 30000),
+                qPrintable(device->Name));
+        }
+        // The two rows are marked added and leave the selection; a new search knows them as added.
+        QVERIFY(
+            found()->index(rowOf(found(), "Lobby NVR"), 0).data(KXOnlineDevicesModel::AddedRole).toBool());
+        QCOMPARE(lan()->m_pSelectNumLab->text(), QStringLiteral("0"));
+        userstest::click(lan()->m_pBtnRefresh);
+        QVERIFY(searched());
+        QCOMPARE(names(found()).mid(0, 2), (QStringList{"Lobby NVR", "Gate camera"}));
+        QVERIFY(found()->index(0, 0).data(KXOnlineDevicesModel::AddedRole).toBool());
+
+        m_page->tabWidget()->setCurrentIndex(0);
+        QVERIFY(QTest::qWaitFor([&] {
+            return devices.index(0, KXEquipmentModel::StatusColumn)
+                .data(KXEquipmentModel::OnlineRole)
+                .toBool();
+        }));
+        userstest::saveShot(m_page.get(), QStringLiteral("device-management.png"));
+    }
+
+    void networkChangeReachesTheDevice_data()
+    {
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("right password") << "admin123" << true;
+        QTest::newRow("wrong password") << "nope" << false;
+    }
+    void networkChangeReachesTheDevice()
+    {
+        QFETCH(QString, password);
+        QFETCH(bool, accepted);
+        showLanTab();
+        QVERIFY(searched());
+        bool changed = false;
+        bool stayedOpen = false;
+        userstest::whenModal<widget_device_modify_new>([&](widget_device_modify_new *dialog) {
+            // The device reports a fixed address: the address fields are open.
+            QVERIFY(!dialog->checkBox->isChecked());
+            QVERIFY(dialog->IPAddressEdit->isEnabled());
+            QCOMPARE(dialog->IPAddressEdit->text(), QStringLiteral("192.168.1.70"));
+            userstest::typeInto(dialog->IPAddressEdit, QStringLiteral("192.168.1.71"));
+            userstest::typeInto(dialog->UserNameEdit, QStringLiteral("admin"));
+            userstest::typeInto(dialog->PassWordEdit, password);
+            userstest::click(dialog->OKButton);
+            changed = true;
+            if (dialog->isVisible()) {
+                stayedOpen = true;
+                QTest::keyClick(dialog->window(), Qt::Key_Escape);
+            }
+        });
+        clickActionButton(lan()->tableView(), rowOf(found(), "Shop DVR"), 1);
+        QVERIFY(changed);
+        QCOMPARE(stayedOpen, !accepted);
+        const QVector<kxsim::JournalEntry> journal = kxsim::WorldControl::instance().journal("network");
+        if (accepted) {
+            QCOMPARE(journal.size(), 1);
+            QCOMPARE(journal.first().device, QStringLiteral("dvr-shop"));
+            QCOMPARE(journal.first().detail.value("change ip").toString(), QStringLiteral("192.168.1.71"));
+            QCOMPARE(journal.first().detail.value("original ip").toString(), QStringLiteral("192.168.1.70"));
+            // The list was searched again and shows the new address.
+            QVERIFY(searched());
+            QCOMPARE(found()
+                         ->index(rowOf(found(), "Shop DVR"), KXOnlineDevicesModel::AddressColumn)
+                         .data()
+                         .toString(),
+                     QStringLiteral("192.168.1.71"));
+        } else {
+            QVERIFY(journal.isEmpty());
+            // The list and its record keep what the device still has.
+            QCOMPARE(found()
+                         ->index(rowOf(found(), "Shop DVR"), KXOnlineDevicesModel::AddressColumn)
+                         .data()
+                         .toString(),
+                     QStringLiteral("192.168.1.70"));
+            bool kept = false;
+            for (const auto &record : lan()->foundRecords())
+                kept = kept || (record->deviceName == "Shop DVR" && record->ip == "192.168.1.70" &&
+                                record->networkMode == "static");
+            QVERIFY(kept);
+        }
+    }
+};
+
+KX_TEST(TstDeviceManagementPage)
+#include "tst_device_management_page.moc"
