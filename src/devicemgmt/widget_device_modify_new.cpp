@@ -2,6 +2,7 @@
 
 #include "app/language_text_table.h"
 #include "devicemgmt/dev_info.h"
+#include "widgets/input_checks.h"
 #include "widgets/model_msg_helper.h"
 
 #include <QCheckBox>
@@ -11,7 +12,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegExp>
 
 namespace {
 
@@ -110,13 +110,14 @@ void widget_device_modify_new::ModifyOnlineDevInfo()
     static const QRegExp address(QStringLiteral(
         "\\b(?:(?:25[0-5]|2[0-4][0-9]|[01]?[0-9][0-9]?)\\.){3}(?:25[0-5]|2[0-4][0-9]|[01]?[0-9][0-9]?)\\b"));
     m_record->networkMode = checkBox->isChecked() ? QStringLiteral("dhcp") : QStringLiteral("static");
-    if (!address.exactMatch(IPAddressEdit->text()))
+    if (!inputcheck::isIpv4(IPAddressEdit->text()))
         return;
     m_record->ip = IPAddressEdit->text();
     const uint httpPort = HTTPPortEdit->text().toUInt();
     const uint mediaPort = ClientPortEdit->text().toUInt();
     if (httpPort == mediaPort) {
-        Model_MsgHelper::instance()->showMessage(QStringLiteral("The port number cannot conflict"));
+        Model_MsgHelper::instance()->showNotice(QStringLiteral("The port number cannot conflict"),
+                                                NoticeKind::Warning);
         return;
     }
     m_record->webPort = quint16(httpPort);

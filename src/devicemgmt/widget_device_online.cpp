@@ -397,7 +397,7 @@ void Widget_Device_Online::ModifyOnlineDevRespone(DEV_INFO_S *record)
     if (answer < 0) {
         // The device kept its settings: so does the list, and the dialog stays open to try again.
         *record = m_recordBeforeChange;
-        Model_MsgHelper::instance()->showMessage(textById(Text::TheDeviceDidNotAcceptThe));
+        Model_MsgHelper::instance()->showNotice(textById(Text::TheDeviceDidNotAcceptThe), NoticeKind::Error);
         emit networkChangeFailed();
         return;
     }

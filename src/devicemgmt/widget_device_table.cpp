@@ -228,8 +228,8 @@ void widget_device_table::insertResult()
         m_model->addDevice(staged.item);
     }
     if (!refused.isEmpty())
-        Model_MsgHelper::instance()->showMessage(
-            textById(Text::TheseDevicesCouldNotBeStored).arg(refused.join(", ")));
+        Model_MsgHelper::instance()->showNotice(
+            textById(Text::TheseDevicesCouldNotBeStored).arg(refused.join(", ")), NoticeKind::Error);
     if (m_jobs.isEmpty())
         emit StopWaitForDialgRequest();
 }
