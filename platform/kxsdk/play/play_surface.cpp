@@ -191,7 +191,7 @@ void PlaySurface::repaintQueued()
             continue;
         if (!surface->m_put)
             surface->update();
-        else if (surface->putNewest())
+        else if (!surface->m_putStopped && surface->putNewest())
             put = surface->m_put;
     }
     if (put)
@@ -425,7 +425,7 @@ void PlaySurface::paintEvent(QPaintEvent *)
 {
     // A window exposed again, or a surface shown: put what it shows.
     if (m_put && !redirected(nullptr) && !sharedPainter()) {
-        if (putNewest())
+        if (!m_putStopped && putNewest())
             m_put->flush();
         return;
     }
@@ -521,13 +521,24 @@ void PlaySurface::updateHidden()
 bool PlaySurface::eventFilter(QObject *watched, QEvent *event)
 {
     if (m_put && watched == parent() && event->type() == QEvent::ChildAdded &&
-        static_cast<QChildEvent *>(event)->child()->isWidgetType())
+        static_cast<QChildEvent *>(event)->child()->isWidgetType()) {
+        stopPutting();
         replaceLater();
+    }
     if (watched == parent() && (event->type() == QEvent::Resize || event->type() == QEvent::Show))
         setGeometry(parentWidget()->rect());
     if (event->type() == QEvent::WindowStateChange && watched == window())
         updateHidden();
     return QWidget::eventFilter(watched, event);
+}
+
+void PlaySurface::stopPutting()
+{
+    m_putStopped = true;
+    // Waits for a put the player thread has begun; none begins after.
+    std::lock_guard<std::mutex> lock(m_sink->mutex);
+    m_sink->directPut = nullptr;
+    m_sink->window = 0;
 }
 
 void PlaySurface::replaceLater()

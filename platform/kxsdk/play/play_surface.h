@@ -153,6 +153,9 @@ private:
     // Puts the newest picture into the window; false when there was nothing to put.
     bool putNewest();
     // Made again without the straight path, once the window widget has a child of its own.
+    // Nothing is put straight from the moment the child arrives: the player thread and the
+    // GUI thread would otherwise cover the child until the replacement runs.
+    void stopPutting();
     void replaceLater();
     // Shows what `old` showed, as its replacement.
     void takeOver(PlaySurface &old);
@@ -177,6 +180,7 @@ private:
     int m_conversions = 0;
     int m_picturesShown = 0;
     DirectPut *m_put = nullptr;  // set while pictures are put straight
+    bool m_putStopped = false;   // a child arrived: nothing more is put until the replacement
     QImage m_canvas;             // shared, for what a painter must draw
 };
 
