@@ -348,6 +348,8 @@ QVariant kxLocalRecDiskModel::data(const QModelIndex &index, int role) const
         return row.reservedText;
     if (role == Qt::CheckStateRole && index.column() == 0)
         return row.checkState;
+    if (role == Qt::ToolTipRole && index.column() == 2)
+        return row.path;
     if (role != Qt::DisplayRole)
         return {};
     switch (index.column()) {

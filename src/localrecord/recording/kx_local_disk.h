@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
 #include <functional>
 
 // A mounted file system that may hold recordings.
@@ -107,7 +108,8 @@ public:
     const QList<LocalRecDiskRow> &rows() const { return m_rows; }
     // Replaces a row's path (the operator chose another folder).
     void setRowPath(int row, const QString &path);
-    bool recordingActive = false;
+    // Set by the record-disk manager's run, read by the table.
+    std::atomic<bool> recordingActive{false};
 
     // Reserved MiB as shown: GiB with three decimals.
     static QString gibText(quint64 mib);

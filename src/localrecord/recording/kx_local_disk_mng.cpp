@@ -133,7 +133,12 @@ void kxLocalDiskMng::run()
         if (days > 0)
             retain(days);
     }
-    model->recordingActive = recordingOnlineSource() && recordingOnlineSource()();
+    const bool active = recordingOnlineSource() && recordingOnlineSource()();
+    if (active != model->recordingActive) {
+        // The in-use column shows the change at once, not at the next measure of the free space.
+        model->recordingActive = active;
+        emit model->UpdataFreesize();
+    }
 }
 
 bool kxLocalDiskMng::measure(QList<LocalRecDiskEntry> &disks)

@@ -176,6 +176,8 @@ void LocalDiskTableBody::setUpTable(QTableView *table, KXEquipmentHeadView *&hea
     table->setSelectionBehavior(QAbstractItemView::SelectRows);
     table->setAlternatingRowColors(true);
     table->setShowGrid(false);
+    // A long record folder keeps its start and its end in the narrow path column.
+    table->setTextElideMode(Qt::ElideMiddle);
     header = new KXEquipmentHeadView(0, Qt::Horizontal, table);
     header->setMouseTracking(true);
     header->setStretchLastSection(true);

@@ -250,6 +250,7 @@ localrecordscheduleWidget::localrecordscheduleWidget(QWidget *parent) : QWidget(
     m_table->setAlternatingRowColors(true);
     m_table->setShowGrid(false);
     m_table->setModel(LocalRecShowModel::instance());
+    m_table->installEventFilter(this);
     LocalRecOperatModel::instance()->updateHeaderCheck();
     LocalRecOperatModel::instance()->refresh();
 }
@@ -446,6 +447,19 @@ void localrecordscheduleWidget::SearchFilter()
 void localrecordscheduleWidget::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
+    sizeColumns();
+}
+
+bool localrecordscheduleWidget::eventFilter(QObject *watched, QEvent *event)
+{
+    // The layout gives the table its width after the editor's own resize: the widths follow it.
+    if (watched == m_table && event->type() == QEvent::Resize)
+        sizeColumns();
+    return QWidget::eventFilter(watched, event);
+}
+
+void localrecordscheduleWidget::sizeColumns()
+{
     const int columns = m_table->model() ? m_table->model()->columnCount() : 0;
     if (columns <= 0)
         return;

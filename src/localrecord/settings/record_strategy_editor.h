@@ -75,9 +75,12 @@ private slots:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void showStrategy(int row);
+    // The info table's column widths, from the table's own width.
+    void sizeColumns();
 
     QLineEdit *m_filter;
     KxTreeView *m_tree;
