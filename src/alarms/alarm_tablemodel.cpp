@@ -234,7 +234,7 @@ alarm_tablemodel::~alarm_tablemodel()
 void alarm_tablemodel::setHeaders()
 {
     QStringList headers = {textById(Text::Time_11), textById(Text::DeviceAndChannel),
-                           textById(Text::AlarmType), textById(Text::Confirm)};
+                           textById(Text::AlarmType), textById(Text::Description)};
     if (deviceLoginMode() == 0)
         headers << textById(Text::Snapshot_2) << textById(Text::Recording);
     m_itemModel.setColumnCount(headers.size());
@@ -305,7 +305,8 @@ void alarm_tablemodel::dropOldest()
 
 void alarm_tablemodel::appendRecord(alarm_modelitem *record)
 {
-    record->serial = m_nextSerial++;
+    if (!record->serial)
+        record->serial = m_nextSerial++;
     m_alarms.append(record);
     insertRow(record);
 }
@@ -351,6 +352,9 @@ void alarm_tablemodel::addAlarm(DeviceIteminfo *realDev, AlarmCache dataPtr, Sql
         row = kxChannelAlarm::config(channel.id, 4);
         linked = row && (row->IntelligentBit & KXChannelAlarmConfig::intelligentBitOf(record->alarmType));
     }
+    record->startAlarmTime = startTime;
+    // The linkage reports back by serial: the record has its number before the actions start.
+    record->serial = m_nextSerial++;
     if (row && linked && runLinkage)
         runLinkage(channel, row, record);
     appendRecord(record);

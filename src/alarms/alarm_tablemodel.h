@@ -71,6 +71,8 @@ public:
     bool showRecordFailed = false;
     bool recorded = false;
     quint64 channelId = 0;
+    // For an end: the alarm time of the start it ends (invalid when the start was not seen).
+    QDateTime startAlarmTime;
 
 signals:
     void SendUpdataTab(QString path);

@@ -145,7 +145,8 @@ void kxChannelAlarm::getDBnotify(bool b)
             row->modified = 0;
     }
     if (Model_MsgHelper *helper = Model_MsgHelper::instance())
-        helper->showNotice(textById(b ? 720 : 721), b ? NoticeKind::Success : NoticeKind::Error);
+        helper->showNotice(textById(b ? Text::TheAlarmSettingsWereSaved : Text::TheSettingsCouldNotBeSaved),
+                           b ? NoticeKind::Success : NoticeKind::Error);
 }
 
 void kxChannelAlarm::getSubDBnotify(bool) {}

@@ -118,7 +118,11 @@ public:
     int closeCount = 0;
     QString loginLimitCount = "5";
     QString lockSecondsLeft = "30";
+    // The device's push subscription as it last answered or accepted it (the "data" object).
     QJsonObject pushSubscription;
+    // A subscription sent and not yet accepted: it becomes pushSubscription only when the device
+    // answers success, so a refused change is sent again by the next save.
+    QJsonObject pendingPushSubscription;
     QJsonObject lastFaceLinkStatus;
     bool webApiReachable = false;
     QList<DevChannelInfo> channels;
@@ -173,6 +177,8 @@ public:
 
     bool sendFaceParamJson(const char *data, int length);
     void queryPushSubscribe();
+    // Sends the subscription; false when there is no device to send it to.
+    bool setPushSubscribe(const QJsonObject &subscription);
     static void UsbQueryCallBack(const char *answer, int32_t length, void *user);
     static void UsbSetCallBack(uint32_t request, const char *answer, int32_t length, void *user);
     // Sends a JSON message over the asynchronous channel (sets when set is true); the answer comes
@@ -223,6 +229,8 @@ signals:
     void faceWebParam(QEvent *event);
     // For the tree, the device list and the alarm panel, which follow the item through these.
     void channelStatesChanged(DeviceIteminfo *item, int channel, bool loggedIn);
+    // The device answered a push subscription query or change.
+    void pushSubscriptionAnswered(bool set, bool ok);
     void channelNamesChanged(DeviceIteminfo *item);
     void channelAlarm(DeviceIteminfo *item, qulonglong channel, int type, int state, DateTime time);
     void hddAlarmText(DeviceIteminfo *item, QString time, QString text);

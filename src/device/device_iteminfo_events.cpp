@@ -94,9 +94,16 @@ void DeviceIteminfo::customEvent(QEvent *event)
             const QString msgType = o.value("msgType").toString();
             if (type == kAsyncQueryAnswer && msgType == "getMobileDevInfo" && !data.isEmpty())
                 emit ParseUsbJsonData(data.value("MobileDevEnable").toString() == "1");
-            else if (type == kAsyncQueryAnswer && msgType == "getPushSubscribe")
-                pushSubscription = o;
-            else if (type == kAsyncSetAnswer && msgType == "setMobileDevInfo" && !data.isEmpty())
+            else if (type == kAsyncQueryAnswer && msgType == "getPushSubscribe") {
+                pushSubscription = data;
+                emit pushSubscriptionAnswered(false, true);
+            } else if (type == kAsyncSetAnswer && msgType == "setPushSubscribe") {
+                const bool ok = data.value("result").toString() == "success";
+                if (ok && !pendingPushSubscription.isEmpty())
+                    pushSubscription = pendingPushSubscription;
+                pendingPushSubscription = QJsonObject();
+                emit pushSubscriptionAnswered(true, ok);
+            } else if (type == kAsyncSetAnswer && msgType == "setMobileDevInfo" && !data.isEmpty())
                 emit SetUsbJsonData(data.value("result").toString() == "success");
             break;
         }
@@ -302,6 +309,14 @@ bool DeviceIteminfo::sendAsyncJson(const QJsonObject &message, bool set)
 void DeviceIteminfo::queryPushSubscribe()
 {
     sendAsyncJson(QJsonObject{{"msgType", "getPushSubscribe"}, {"data", QJsonObject()}}, false);
+}
+
+bool DeviceIteminfo::setPushSubscribe(const QJsonObject &subscription)
+{
+    if (!sendAsyncJson(QJsonObject{{"msgType", "setPushSubscribe"}, {"data", subscription}}, true))
+        return false;
+    pendingPushSubscription = subscription;
+    return true;
 }
 
 void DeviceIteminfo::UsbQueryCallBack(const char *answer, int32_t length, void *user)

@@ -1,5 +1,6 @@
 #include "startup/device_tree_wiring.h"
 
+#include "alarms/kx_channel_alarm_config.h"
 #include "app/model_app_config.h"
 #include "database/kx_data_base.h"
 #include "database/kx_group_table.h"
@@ -96,7 +97,8 @@ void prepareInsert(PendingDevice &pending, const DeviceIteminfo &device)
         for (const KXGroupChannelRecord &channel : qAsConst(*records))
             ids << channel.id;
         KXChannelRightTable::addFullRightsForChannels(administratorsOn(connection), ids, &connection);
-        return true;
+        // Each new channel starts with its five linkage rows (nothing linked), in the same job.
+        return KXChannelAlarmConfigTable::insertDefaultConfigs(connection, ids);
     };
     stagedChannels().append({QPointer<DeviceIteminfo>(const_cast<DeviceIteminfo *>(&device)), records});
 }

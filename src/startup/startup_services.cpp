@@ -1,6 +1,8 @@
 #include "startup_services.h"
 
 #include "alarms/alarm_panel_table.h"
+#include "alarms/video/alarm_linkage.h"
+#include "alarms/video/alarm_widget.h"
 #include "alarms/alarm_tablemodel.h"
 #include "alarms/kx_channel_alarm.h"
 #include "device/dev_local_playback.h"
@@ -127,7 +129,7 @@ void installAlarmHooks()
         out = AlarmChannel{channel->m_nId, int(channel->m_nChNo), channel->name(), device};
         return true;
     };
-    MainWindow::alarmTablesFactory() = [] { return new AlarmPanelTable; };
+    MainWindow::alarmTablesFactory() = [] { return new alarm_widget; };
     MainWindow::alarmSoundSwitch() = [](bool on) {
         if (DevMsgDistributor *distributor = DevMsgDistributor::shared())
             distributor->setAlarmSoundEnabled(on);
@@ -259,6 +261,8 @@ void createSharedModels(QObject *parent)
     }
     installShellHooks();
     installAlarmHooks();
+    // The alarm list runs the channels' linkage: recordings, snapshots, pop-up video, downloads.
+    AlarmLinkageEngine::install();
     installRightsChannels();
     kxAccountTableModel::switchConfirmHook() = &confirmUserSwitch;
 }

@@ -1,5 +1,7 @@
 #include "tree/tree_device_link.h"
 
+#include "alarms/kx_channel_alarm_config.h"
+#include "database/data_base_transaction.h"
 #include "database/data_base_wrap.h"
 #include "database/kx_group_table.h"
 #include "device/device_iteminfo.h"
@@ -56,8 +58,15 @@ protected:
             if (m_model->addChannel(m_channels[i], false))
                 stored << id;
         }
-        if (!stored.isEmpty())
+        if (!stored.isEmpty()) {
             KXChannelRightTable::addFullRightsForChannels(adminIds(), stored, nullptr);
+            // Each new channel gets its five linkage rows (nothing linked), which enter the cache.
+            if (DataBaseWrap *wrap = DataBaseWrap::instance())
+                wrap->postCallback([stored](QSqlQuery *, bool) {
+                    DataBaseTransaction transaction;
+                    KXChannelAlarmConfigTable::insertDefaultConfigs(transaction.dataBase(), stored);
+                });
+        }
         if (m_model && m_device) {
             m_model->updateChannelStates(m_device, -1, m_device->loggedIn, false);
             m_model->updateDeviceGroupState(m_device);

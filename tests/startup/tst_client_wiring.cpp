@@ -1,6 +1,7 @@
 #include "client_run.h"
 
 #include "alarms/alarm_tablemodel.h"
+#include "alarms/kx_channel_alarm.h"
 #include "database/kx_user_table.h"
 #include "liveview/panes/custom_screen.h"
 #include "liveview/tools/layout_menu.h"
@@ -162,6 +163,14 @@ private slots:
             // Sound on: the next alarm start plays the alarm sound.
             guard.step(QStringLiteral("first start: alarm sound"));
             alarm_tablemodel *alarms = alarm_tablemodel::instance();
+            // New channels start with nothing linked: the recorder's second channel sounds its motion.
+            QList<kxChannelData *> second;
+            kxTreeModel::instance()->findDeviceChannels(quint64(deviceNamed(QStringLiteral("Lobby NVR"))->ID),
+                                                        second, 1);
+            QVERIFY(!second.isEmpty());
+            QVERIFY(QTest::qWaitFor(
+                [&] { return kxChannelAlarm::config(second.first()->m_nId, 0) != nullptr; }, 15000));
+            kxChannelAlarm::config(second.first()->m_nId, 0)->TriggerSound = true;
             userstest::click(window->statusBar()->soundButton());
             m_sounds.played.clear();
             heardWhenOn = QTest::qWaitFor([&] { return !m_sounds.played.isEmpty(); }, 30000);

@@ -193,7 +193,7 @@ void KXPreviewVideoForEmap::setAlarmToolTip(const alarm_modelitem *alarm)
     const int id = alarm_modelitem::typeTextId(alarm->alarmType);
     const QString kind = id ? textById(id) : QString();
     setToolTip(QStringLiteral("%1:\n%2:%3\n%4:%5")
-                   .arg(textById(Text::Confirm), textById(Text::AlarmType), kind, textById(Text::Time_11),
+                   .arg(textById(Text::Description), textById(Text::AlarmType), kind, textById(Text::Time_11),
                         alarm->alarmTime.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"))));
 }
 

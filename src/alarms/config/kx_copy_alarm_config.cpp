@@ -1,0 +1,135 @@
+#include "alarms/config/kx_copy_alarm_config.h"
+
+#include "app/language_text_table.h"
+#include "tree/kx_tree_model.h"
+#include "tree/kx_tree_model_proxy.h"
+#include "tree/kx_tree_view.h"
+
+#include <QApplication>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QStyle>
+#include <QVBoxLayout>
+
+namespace {
+const char kNoCheckBox[] = "UnShowCheckBox";
+}
+
+KXAlarmConfigDelege::KXAlarmConfigDelege(int mode, QObject *parent)
+    : QStyledItemDelegate(parent), m_mode(mode)
+{
+}
+
+int KXAlarmConfigDelege::role() const
+{
+    return m_mode != 0 ? kxTreeModel::AlarmCopyCheckRole : kxTreeModel::RecordPlanCheckRole;
+}
+
+void KXAlarmConfigDelege::initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const
+{
+    if (!index.isValid())
+        return;
+    const QVariant value = index.data(role());
+    if (value.isValid() && !value.isNull() && value.toString() != QLatin1String(kNoCheckBox)) {
+        option->features |= QStyleOptionViewItem::HasCheckIndicator;
+        option->checkState = Qt::CheckState(value.toInt());
+    }
+    QStyledItemDelegate::initStyleOption(option, index);
+    if (value.isValid() && !value.isNull() && value.toString() != QLatin1String(kNoCheckBox)) {
+        option->features |= QStyleOptionViewItem::HasCheckIndicator;
+        option->checkState = Qt::CheckState(value.toInt());
+    }
+}
+
+bool KXAlarmConfigDelege::editorEvent(QEvent *event, QAbstractItemModel *model,
+                                      const QStyleOptionViewItem &option, const QModelIndex &index)
+{
+    const Qt::ItemFlags flags = model->flags(index);
+    if (!(flags & Qt::ItemIsUserCheckable) || !(flags & Qt::ItemIsEnabled) ||
+        !(option.state & QStyle::State_Enabled))
+        return false;
+    const QVariant value = index.data(role());
+    if (!value.isValid() || value.toString() == QLatin1String(kNoCheckBox))
+        return false;
+    const QEvent::Type type = event->type();
+    if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease &&
+        type != QEvent::MouseButtonDblClick)
+        return true;
+    QStyleOptionViewItem prepared(option);
+    initStyleOption(&prepared, index);
+    const QWidget *widget = option.widget;
+    QStyle *style = widget ? widget->style() : QApplication::style();
+    const QRect box = style->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &prepared, widget);
+    auto *mouse = static_cast<QMouseEvent *>(event);
+    if (mouse->button() != Qt::LeftButton || !box.contains(mouse->pos()))
+        return false;
+    if (type == QEvent::MouseButtonRelease)
+        return true;
+    const int state = value.toInt();
+    if (state == 0 || state == 1 || state == 2) {
+        model->setData(index, state == 2 ? 0 : 2, role());
+        if (m_mode != 0)
+            emit UpDateConfigView();
+        else
+            emit UpDatascheduleView();
+    }
+    return true;
+}
+
+KXCopyAlarmConfig::KXCopyAlarmConfig(QWidget *parent) : Widget_DialogBase(parent)
+{
+    setObjectName(QStringLiteral("Mydialogwidget"));
+    resize(220, 400);
+    setMinimumSize(210, 400);
+    m_tree = new KxTreeView(this);
+    m_tree->setObjectName(QStringLiteral("CopytreeView"));
+    m_tree->setMinimumSize(200, 400);
+    m_tree->setHeaderHidden(true);
+    m_yes = new QPushButton(textById(Text::OK_754), this);
+    m_cancel = new QPushButton(textById(Text::Cancel_755), this);
+    for (QPushButton *button : {m_yes, m_cancel}) {
+        button->setObjectName(QStringLiteral("tablebtn"));
+        button->setMinimumWidth(75);
+    }
+    m_yes->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(m_yes);
+    buttons->addWidget(m_cancel);
+    auto *column = new QVBoxLayout;
+    column->addWidget(m_tree);
+    column->addLayout(buttons);
+    auto *grid = new QGridLayout(this);
+    grid->addLayout(column, 0, 0);
+
+    m_tree->setFocusPolicy(Qt::NoFocus);
+    m_tree->setIconSize(QSize(25, 25));
+    m_tree->setLevel3Draggable(false);
+    m_proxy = new kxTreeModelProxy(true);
+    m_proxy->setMode(1);
+    m_proxy->setSourceModel(kxTreeModel::instance());
+    m_proxy->setDynamicSortFilter(true);
+    m_tree->setModel(m_proxy);
+    m_tree->setProxyModel(m_proxy);
+    m_delegate = new KXAlarmConfigDelege(1);
+    m_tree->setItemDelegate(m_delegate);
+    connect(m_delegate, &KXAlarmConfigDelege::UpDateConfigView, m_tree->viewport(),
+            qOverload<>(&QWidget::update));
+    m_tree->expandAll();
+    connect(m_yes, &QPushButton::clicked, this, &KXCopyAlarmConfig::ConfirmCopyConfig);
+    connect(m_cancel, &QPushButton::clicked, this, [this] { emit doneRequest(-1, nullptr); });
+}
+
+KXCopyAlarmConfig::~KXCopyAlarmConfig()
+{
+    m_tree->setModel(nullptr);
+    delete m_proxy;
+    delete m_delegate;
+}
+
+void KXCopyAlarmConfig::ConfirmCopyConfig()
+{
+    emit doneRequest(1, nullptr);
+}

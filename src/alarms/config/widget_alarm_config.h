@@ -1,0 +1,90 @@
+// The alarm linkage configuration page: for the channel picked in the tree, which local actions an
+// alarm of each type sets off (snapshot, recording, pop-up video, sound; for intelligent alarms
+// which kinds count). Save writes the changed linkage rows and widens the device's push
+// subscription; Copy carries the channel's settings to other channels; Refresh re-reads the
+// subscriptions of the logged-in devices. GUI thread only.
+#pragma once
+
+#include "alarms/kx_channel_alarm.h"
+#include "tree/kx_item_data.h"
+#include "widgets/waiting_dialog.h"
+
+#include <QFrame>
+#include <QList>
+#include <QMap>
+#include <QPointer>
+
+class DeviceIteminfo;
+class KXSwitchControl;
+class QAction;
+class QCheckBox;
+class QLineEdit;
+class QModelIndex;
+class QPushButton;
+class QTabWidget;
+class QTreeView;
+class kxTreeModelProxy;
+
+class Widget_AlarmConfig : public QFrame {
+    Q_OBJECT
+public:
+    explicit Widget_AlarmConfig(QWidget *parent = nullptr);
+    ~Widget_AlarmConfig() override;
+
+    // The switches of a tab: capture, record, pop-up, sound (tab 2 has only its sound switch).
+    enum Switch { Capture, Record, Popup, Sound };
+    KXSwitchControl *switchAt(int tab, Switch which) const;
+    QCheckBox *allBox() const { return m_allBox; }
+    const QList<QCheckBox *> &kindBoxes() const { return m_kindBoxes; }
+    QTreeView *treeView() const { return m_tree; }
+    QTabWidget *tabs() const { return m_tabs; }
+    QPushButton *saveButton() const { return m_save; }
+    QPushButton *copyButton() const { return m_copy; }
+    QPushButton *refreshButton() const { return m_refresh; }
+    QLineEdit *searchEdit() const { return m_search; }
+    kxChannelData *currentChannel() const { return m_currentChannel; }
+    WaitingDialog *waitingDialog() const { return m_waitingDialog; }
+    // Builds and runs the copy dialog; tests replace it (result 1: the ticked channels are copied to).
+    static std::function<int(QWidget *)> &copyDialogRunner();
+
+private slots:
+    void clickTreeItemRes(const QModelIndex &index);
+    void SaveAlarmConfig();
+    void stopWaitForDialg();
+    void CopyChannelConfig();
+    void SelectAll();
+    void checkedSingle();
+    void SearchFilter();
+    void getAllVVpush();
+
+private:
+    void buildForm();
+    void resetPage();
+    void setAllKinds(bool on);
+    bool applySwitchesToCache();
+    void loadRow(int tab, const KXChannelAlarmConfig *row);
+    void showWaiting(int x, int y);
+    void updatePushSubscription(DeviceIteminfo *device);
+    void setTabEnabledWithControls(int tab, bool on);
+    DeviceIteminfo *deviceOf(const kxChannelData *channel) const;
+    QPoint windowCentre() const;
+
+    kxTreeModelProxy *m_proxy = nullptr;
+    QPointer<kxChannelData> m_currentChannel;
+    kxChannelAlarm m_channelAlarm;
+    QPointer<WaitingDialog> m_waitingDialog;
+    QList<QCheckBox *> m_kindBoxes;
+    QAction *m_searchAction = nullptr;
+    QMap<DeviceIteminfo *, bool> m_touchedDevices;
+    QList<QPointer<kxChannelData>> m_changedChannels;
+
+    QLineEdit *m_search = nullptr;
+    QTreeView *m_tree = nullptr;
+    QTabWidget *m_tabs = nullptr;
+    // Per tab the four switches (null where a tab has none).
+    KXSwitchControl *m_switches[5][4] = {};
+    QCheckBox *m_allBox = nullptr;
+    QPushButton *m_refresh = nullptr;
+    QPushButton *m_copy = nullptr;
+    QPushButton *m_save = nullptr;
+};

@@ -1,0 +1,59 @@
+// The body of the alarm panel: the alarm table (and the event table, kept empty) above the row of
+// alarm-type filters. A click in a row's snapshot column opens the alarm snapshot, one in its
+// recording column plays the alarm recording. GUI thread only.
+#pragma once
+
+#include <QFrame>
+#include <QList>
+
+class AlarmPanelTable;
+class QCheckBox;
+class QStackedWidget;
+class QModelIndex;
+class QTableView;
+class Dialog_Base;
+
+// The filter row: one box per group of alarm types, all checked at start.
+class Widget_StatusBottom : public QFrame {
+    Q_OBJECT
+public:
+    explicit Widget_StatusBottom(QWidget *parent = nullptr);
+    // The boxes in their row order: motion, video exception, exception, PIR, I/O, intelligent, person.
+    const QList<QCheckBox *> &boxes() const { return m_boxes; }
+    QCheckBox *box(int textId) const;
+    // The alarm types the checked boxes stand for.
+    QVector<int> checkedTypes() const;
+
+signals:
+    void stateChanged(int state);
+
+private:
+    QList<QCheckBox *> m_boxes;
+};
+
+class alarm_widget : public QWidget {
+    Q_OBJECT
+public:
+    explicit alarm_widget(QWidget *parent = nullptr);
+
+    AlarmPanelTable *alarmTable() const { return m_alarmTable; }
+    QTableView *eventTable() const { return m_eventTable; }
+    Widget_StatusBottom *filterRow() const { return m_filters; }
+    // The snapshot dialog the last click opened (null when none is open).
+    Dialog_Base *pictureDialog() const;
+    void setColumnWidths();
+
+public slots:
+    void setCurrentIndex(int index);
+    void clicked(const QModelIndex &index);
+    void stateChanged(int state);
+    void SetHideIoAlarm();
+    void SetHidePirAlarm();
+
+private:
+    AlarmPanelTable *m_alarmTable;
+    QTableView *m_eventTable;
+    QStackedWidget *m_stack;
+    Widget_StatusBottom *m_filters;
+    QWidget *m_pictureDialog = nullptr;
+};

@@ -1,0 +1,158 @@
+#include "kx_test.h"
+
+#include "alarms/alarm_tablemodel.h"
+#include "alarms/video/alarm_video_screen.h"
+#include "alarms/video/kx_preview_video_for_emap.h"
+#include "liveview/panes/grid_layout.h"
+#include "tree/kx_item_data.h"
+
+#include <QSignalSpy>
+
+#include <memory>
+#include <vector>
+
+// The alarm video screen as the pop-up uses it: panes filled in order, the grid growing one step per
+// alarm up to 4x4, a repeated alarm only retitling its pane, maximise and restore, panes freed by time
+// out or by a channel going away and given a channel again.
+class TstAlarmVideoScreen : public QObject {
+    Q_OBJECT
+
+    std::vector<std::unique_ptr<kxChannelData>> m_channels;
+    std::unique_ptr<AlarmVideoScreen> m_screen;
+
+    kxChannelData *channel(int i)
+    {
+        while (int(m_channels.size()) <= i) {
+            auto c = std::make_unique<kxChannelData>();
+            c->m_nId = quint64(1000 + m_channels.size());
+            c->m_nChNo = qint64(m_channels.size());
+            c->setName(QStringLiteral("Camera %1").arg(m_channels.size() + 1));
+            m_channels.push_back(std::move(c));
+        }
+        return m_channels[size_t(i)].get();
+    }
+    KXVideoScreenLayout *layout(int index) { return KXVideoScreenLayoutManager::instance()->layoutAt(index); }
+    // A person's double click on the pane's video: the press and release, then the double click.
+    static void doubleClick(KXPreviewVideoForEmap *pane)
+    {
+        QWidget *video = pane->livePane();
+        QTest::mouseClick(video, Qt::LeftButton);
+        QTest::mouseDClick(video, Qt::LeftButton);
+    }
+    int busyCount() const
+    {
+        int n = 0;
+        for (const KXPreviewVideoForEmap *pane : m_screen->panes())
+            n += pane->isBusy() ? 1 : 0;
+        return n;
+    }
+
+private slots:
+    void init()
+    {
+        m_screen = std::make_unique<AlarmVideoScreen>();
+        m_screen->setGridLayout(layout(1));
+        m_screen->show();
+    }
+    void cleanup()
+    {
+        m_screen.reset();
+        m_channels.clear();
+    }
+
+    void gridGrowsOneStepPerAlarm_data()
+    {
+        QTest::addColumn<int>("channels");
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<int>("busy");
+        QTest::newRow("four fit the 2x2 grid") << 4 << QSize(704, 576) << 4;
+        QTest::newRow("the fifth grows it to 3x3") << 5 << QSize(750, 614) << 5;
+        QTest::newRow("the tenth grows it to 4x4") << 10 << QSize(800, 655) << 10;
+        QTest::newRow("the seventeenth finds no pane") << 17 << QSize(800, 655) << 16;
+    }
+    void gridGrowsOneStepPerAlarm()
+    {
+        QFETCH(int, channels);
+        QFETCH(QSize, size);
+        QFETCH(int, busy);
+        for (int i = 0; i < channels; ++i)
+            m_screen->showChannelAlarm(channel(i), nullptr);
+        QCOMPARE(m_screen->size(), size);
+        QCOMPARE(busyCount(), busy);
+        QCOMPARE(m_screen->panes().at(qMin(channels, 16) - 1)->channel(), channel(qMin(channels, 16) - 1));
+    }
+
+    void repeatedAlarmRetitlesItsPane()
+    {
+        alarm_modelitem first(nullptr, AlarmCache());
+        first.alarmType = 0;
+        first.alarmTime = QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5));
+        alarm_modelitem second(nullptr, AlarmCache());
+        second.alarmType = 2;
+        second.alarmTime = QDateTime(QDate(2026, 1, 2), QTime(3, 4, 9));
+        m_screen->showChannelAlarm(channel(0), &first);
+        m_screen->showChannelAlarm(channel(1), &first);
+        m_screen->showChannelAlarm(channel(0), &second);
+        QCOMPARE(busyCount(), 2);
+        QCOMPARE(m_screen->panes().at(0)->channel(), channel(0));
+        QVERIFY(m_screen->panes().at(0)->toolTip().contains(QStringLiteral("2026-01-02 03:04:09")));
+    }
+
+    void maximiseAndRestore()
+    {
+        for (int i = 0; i < 7; ++i)
+            m_screen->showChannelAlarm(channel(i), nullptr);
+        KXPreviewVideoForEmap *sixth = m_screen->panes().at(6);
+        doubleClick(sixth);
+        QVERIFY(m_screen->isMaximised());
+        QCOMPARE(m_screen->firstPane(), 6);
+        QCOMPARE(m_screen->size(), QSize(750, 614));
+        QVERIFY(sixth->isVisible() && !m_screen->panes().at(0)->isVisible());
+        doubleClick(sixth);
+        QVERIFY(!m_screen->isMaximised());
+        QCOMPARE(m_screen->firstPane(), 0);
+        QVERIFY(m_screen->panes().at(0)->isVisible());
+        // A free pane does not fill the window.
+        doubleClick(m_screen->panes().at(8));
+        QVERIFY(!m_screen->isMaximised());
+    }
+
+    void lastTimeOutStopsAllAndRestores()
+    {
+        QSignalSpy stopped(m_screen.get(), &AlarmVideoScreen::allPreviewStop);
+        m_screen->showChannelAlarm(channel(0), nullptr);
+        m_screen->showChannelAlarm(channel(1), nullptr);
+        doubleClick(m_screen->panes().at(1));
+        QVERIFY(m_screen->isMaximised());
+        m_screen->closeChannelPanes(channel(0));
+        QCOMPARE(stopped.count(), 0);
+        QVERIFY(!m_screen->isMaximised());
+        m_screen->closeChannelPanes(channel(1));
+        QCOMPARE(stopped.count(), 1);
+        QCOMPARE(busyCount(), 0);
+    }
+
+    // A pane whose channel went away is free and plays the next alarming channel.
+    void paneOfRemovedChannelServesAgain()
+    {
+        m_screen->showChannelAlarm(channel(0), nullptr);
+        emit m_screen->longOutClosedChannel(channel(0));
+        QVERIFY(!m_screen->panes().at(0)->isBusy());
+        m_screen->showChannelAlarm(channel(1), nullptr);
+        QCOMPARE(m_screen->panes().at(0)->channel(), channel(1));
+        QVERIFY(m_screen->panes().at(0)->livePane());
+    }
+
+    void selectionFrames()
+    {
+        m_screen->showChannelAlarm(channel(0), nullptr);
+        QTest::mouseClick(m_screen->panes().at(0)->livePane(), Qt::LeftButton);
+        QTest::mouseClick(m_screen->panes().at(1)->livePane(), Qt::LeftButton);
+        QVERIFY(m_screen->panes().at(0)->styleSheet().contains(QStringLiteral("rgb(0, 0, 0)")));
+        QVERIFY(m_screen->panes().at(1)->styleSheet().contains(QStringLiteral("rgb(255,255,0)")));
+        QCOMPARE(m_screen->selectedPane(), m_screen->panes().at(1));
+    }
+};
+
+KX_TEST(TstAlarmVideoScreen)
+#include "tst_alarm_video_screen.moc"

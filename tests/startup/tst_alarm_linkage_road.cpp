@@ -1,0 +1,292 @@
+#include "client_run.h"
+
+#include "alarms/alarm_tablemodel.h"
+#include "alarms/config/kx_copy_alarm_config.h"
+#include "alarms/config/widget_alarm_config.h"
+#include "alarms/kx_channel_alarm.h"
+#include "alarms/video/alarm_linkage.h"
+#include "alarms/video/alarm_video_screen.h"
+#include "alarms/video/alarm_widget.h"
+#include "alarms/video/kx_preview_video_for_emap.h"
+#include "tree/dev_msg_distributor.h"
+#include "tree/kx_tree_model_proxy.h"
+#include "tree/kx_tree_view.h"
+#include "widgets/kx_switch_control.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QScreen>
+#include <QJsonArray>
+#include <QStyleOptionViewItem>
+#include <QTabWidget>
+
+void kx_shell_page_register_7();
+
+namespace linkageroad {
+
+using namespace roadtest;
+
+// The session with the live page, device management and the alarm configuration page.
+int runClientWithAlarmPage()
+{
+    kxstartup::SessionSetup session;
+    session.registerPages = [] {
+        kx_shell_page_register_0();
+        kx_shell_page_register_7();
+        kxshell::registerPageFactory(6, createDeviceManagementPage);
+    };
+    return kxstartup::runSession(session);
+}
+
+kxChannelData *channelOf(const QString &deviceName, qint64 number)
+{
+    DeviceIteminfo *device = deviceNamed(deviceName);
+    kxTreeModel *tree = kxTreeModel::instance();
+    QList<kxChannelData *> channels;
+    if (device && tree)
+        tree->findDeviceChannels(quint64(device->ID), channels, number);
+    return channels.value(0);
+}
+
+// The row of a channel in a view over the shared tree, its parents opened.
+QModelIndex rowOf(QTreeView *view, kxChannelData *channel)
+{
+    auto *proxy = qobject_cast<QAbstractProxyModel *>(view->model());
+    if (!proxy || !channel)
+        return {};
+    const QModelIndex row = proxy->mapFromSource(kxTreeModel::instance()->indexOf(channel));
+    for (QModelIndex up = row.parent(); up.isValid(); up = up.parent())
+        view->expand(up);
+    view->scrollTo(row);
+    return row;
+}
+
+// Clicks the check box of a row as a person does: on the box's own square.
+void tickRow(QTreeView *view, const QModelIndex &row)
+{
+    QStyleOptionViewItem option;
+    option.initFrom(view);
+    option.rect = view->visualRect(row);
+    option.features |= QStyleOptionViewItem::HasCheckIndicator;
+    option.widget = view;
+    const QRect box = view->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, view);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, box.center());
+}
+
+// The last push subscription the world's recorder was sent, or an empty object.
+QJsonObject lastSubscriptionSent(const QString &device)
+{
+    QJsonObject sent;
+    for (const kxsim::JournalEntry &entry :
+         kxsim::WorldControl::instance().journal(QStringLiteral("json set"))) {
+        if (entry.device == device &&
+            entry.detail.value("msgType").toString() == QLatin1String("setPushSubscribe"))
+            sent = entry.detail.value("data").toObject();
+    }
+    return sent;
+}
+
+int motionBits(const QJsonObject &subscription)
+{
+    return subscription.value("MotionAlarm").toObject().value("ChnFlags").toArray().at(0).toInt();
+}
+
+// A window as the X server shows it (the video reaches the screen beside Qt's painting).
+void saveScreenShot(QWidget *window, const QString &name)
+{
+    QString dir = qEnvironmentVariable("KX_SHOTS_OUT");
+    if (dir.isEmpty())
+        dir = qEnvironmentVariable("KX_BUILD_DIR", QDir::tempPath());
+    QDir().mkpath(dir);
+    QVERIFY(window->screen()->grabWindow(window->winId()).save(dir + QLatin1Char('/') + name, "PNG"));
+}
+
+}  // namespace linkageroad
+
+using namespace linkageroad;
+
+// What a guard sets up and then sees through the client's own start-up: the motion linkage of a
+// recorder's channel configured on the alarm configuration page (snapshot, recording, pop-up) and
+// saved, the recorder's push subscription widened; the world's motion gives the panel row, the
+// pop-up pane with moving video, the snapshot file and the recording; the settings copied to three
+// more channels.
+class TstAlarmLinkageRoad : public QObject {
+    Q_OBJECT
+
+    InstallPaths m_paths;
+    AlarmLinkageEngine::Timings m_savedTimings;
+
+private slots:
+    void initTestCase()
+    {
+        QString error;
+        QFile file(kxtest::sourceDir() + QStringLiteral("/resources/world/default_world.json"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY2(kxsim::WorldControl::instance().loadJson(file.readAll(), &error), qPrintable(error));
+        kxsim::WorldControl::instance().clearJournal();
+        m_savedTimings = AlarmLinkageEngine::timings();
+        AlarmLinkageEngine::timings().recordMs = 4000;
+        AlarmLinkageEngine::timings().popupMs = 60000;
+    }
+
+    void cleanupTestCase()
+    {
+        AlarmLinkageEngine::timings() = m_savedTimings;
+        const auto helpers = qApp->findChildren<Model_MsgHelper *>(QString(), Qt::FindDirectChildrenOnly);
+        qDeleteAll(helpers);
+    }
+
+    void configureRaiseAndCopy()
+    {
+        QVERIFY(prepareProcess(m_paths, true));
+        answerWizardAndLogin();
+        kxsim::WorldControl &world = kxsim::WorldControl::instance();
+        const QString recorder = QStringLiteral("nvr-lobby");
+        bool saved = false;
+        int subscribedBits = -1;
+        bool panelRow = false;
+        bool popupShown = false;
+        bool moving = false;
+        bool snapshot = false;
+        bool recording = false;
+        bool recordingStopped = false;
+        bool copied = false;
+        int copiedBits = -1;
+        RunGuard guard(kRunBoundMs * 2);
+        whenReady(mainWindowReady, [&] {
+            MainWindow *window = MainWindow::firstMainWindow();
+            // A failed step ends the steps; the client quits in any case.
+            [&] {
+                guard.step(QStringLiteral("adding the recorder"));
+                userstest::click(window->homePage()->tile(6));
+                auto *devices = findIn<widget_device_table>(window);
+                QVERIFY(devices);
+                addDevice(devices, QStringLiteral("Lobby NVR"), false, QStringLiteral("192.168.1.64"));
+                QVERIFY(QTest::qWaitFor([] { return deviceOnline("Lobby NVR"); }, 30000));
+                DeviceIteminfo *device = deviceNamed(QStringLiteral("Lobby NVR"));
+
+                guard.step(QStringLiteral("the alarm configuration page"));
+                userstest::click(window->homePage()->tile(7));
+                auto *page = findIn<Widget_AlarmConfig>(window);
+                QVERIFY(page);
+                QVERIFY(QTest::qWaitFor(
+                    [&] { return page->isVisible() && !device->pushSubscription.isEmpty(); }, 15000));
+                // The recorder's channels join the tree once its login reported them.
+                kxChannelData *lobby = nullptr;
+                QVERIFY(QTest::qWaitFor(
+                    [&] { return (lobby = channelOf(QStringLiteral("Lobby NVR"), 0)) != nullptr; }, 15000));
+                // The new channels' linkage rows are stored after the channels themselves.
+                QVERIFY(QTest::qWaitFor([&] { return kxChannelAlarm::config(lobby->m_nId, 0) != nullptr; },
+                                        15000));
+                const QModelIndex row = rowOf(page->treeView(), lobby);
+                QVERIFY(row.isValid());
+                QTest::mouseClick(page->treeView()->viewport(), Qt::LeftButton, {},
+                                  page->treeView()->visualRect(row).center());
+                QVERIFY(QTest::qWaitFor([&] { return page->saveButton()->isEnabled(); }, 10000));
+                for (auto which :
+                     {Widget_AlarmConfig::Capture, Widget_AlarmConfig::Record, Widget_AlarmConfig::Popup})
+                    userstest::click(page->switchAt(0, which));
+                userstest::saveShot(window, QStringLiteral("alarm-linkage-config.png"));
+                userstest::click(page->saveButton());
+                QVERIFY(QTest::qWaitFor([&] { return !page->waitingDialog(); }, 15000));
+                const KXChannelAlarmConfig *motion = kxChannelAlarm::config(lobby->m_nId, 0);
+                saved = motion && motion->TriggerCapture && motion->TriggerRecord && motion->TriggerPopup &&
+                        !motion->TriggerSound && !motion->modified;
+                (void)QTest::qWaitFor([&] { return !lastSubscriptionSent(recorder).isEmpty(); }, 15000);
+                subscribedBits = motionBits(lastSubscriptionSent(recorder));
+
+                guard.step(QStringLiteral("the motion alarm"));
+                if (!DevMsgDistributor::shared()->popupEnabled())
+                    userstest::click(window->statusBar()->popupButton());
+                userstest::click(window->statusBar()->hideButton());
+                auto *table = findIn<AlarmPanelTable>(window);
+                QVERIFY(table);
+                world.raiseAlarm(recorder, 0, kxsim::AlarmKind::Motion, true);
+                alarm_tablemodel *alarms = alarm_tablemodel::instance();
+                alarm_modelitem *record = nullptr;
+                panelRow = QTest::qWaitFor(
+                    [&] {
+                        for (alarm_modelitem *item : alarms->alarms()) {
+                            if (item->channelId == lobby->m_nId && item->alarmType == 0 && item->state == 1)
+                                record = item;
+                        }
+                        return record && table->model()->rowCount() > 0 &&
+                               table->rowTexts(0).value(1).startsWith(QStringLiteral("Lobby NVR"));
+                    },
+                    15000);
+                QVERIFY(record);
+                const quint64 serial = record->serial;
+                AlarmLinkageEngine *linkage = AlarmLinkageEngine::instance();
+                QVERIFY(linkage);
+                AlarmVideoScreen *screen = linkage->popupScreen();
+                popupShown = QTest::qWaitFor(
+                    [&] {
+                        return linkage->popupDialog()->isVisible() && screen->panes().value(0) &&
+                               screen->panes().value(0)->channel() == lobby &&
+                               screen->panes().value(0)->livePane()->isPlaying();
+                    },
+                    20000);
+                if (popupShown) {
+                    QImage seen;
+                    moving = panetest::waitForMovingVideo(screen->panes().value(0)->livePane(), &seen,
+                                                          QImage(), 15000, &panetest::screenShot);
+                    saveScreenShot(linkage->popupDialog(), QStringLiteral("alarm-popup-video.png"));
+                }
+                snapshot = QTest::qWaitFor(
+                    [&] {
+                        alarm_modelitem *item = alarms->recordBySerial(serial);
+                        return item && item->snapshotDone && QFileInfo(item->snapshotPath).size() > 0;
+                    },
+                    15000);
+                recording = QTest::qWaitFor(
+                    [&] {
+                        alarm_modelitem *item = alarms->recordBySerial(serial);
+                        return item && item->recorded && QFileInfo(item->recordPath).size() > 0;
+                    },
+                    15000);
+                recordingStopped =
+                    QTest::qWaitFor([&] { return !linkage->isRecording(lobby->m_nId); }, 20000);
+                userstest::saveShot(window, QStringLiteral("alarm-panel.png"));
+                world.raiseAlarm(recorder, 0, kxsim::AlarmKind::Motion, false);
+
+                guard.step(QStringLiteral("copying to three channels"));
+                userstest::click(window->homePage()->tile(7));
+                userstest::whenModal<KXCopyAlarmConfig>([&](KXCopyAlarmConfig *dialog) {
+                    for (qint64 number : {1, 2, 3})
+                        tickRow(dialog->treeView(),
+                                rowOf(dialog->treeView(), channelOf(QStringLiteral("Lobby NVR"), number)));
+                    userstest::click(dialog->yesButton());
+                });
+                userstest::click(page->copyButton());
+                QVERIFY(QTest::qWaitFor([&] { return !page->waitingDialog(); }, 15000));
+                copied = true;
+                for (qint64 number : {1, 2, 3}) {
+                    const KXChannelAlarmConfig *target =
+                        kxChannelAlarm::config(channelOf(QStringLiteral("Lobby NVR"), number)->m_nId, 0);
+                    copied = copied && target && target->TriggerCapture && target->TriggerRecord &&
+                             target->TriggerPopup;
+                }
+                (void)QTest::qWaitFor([&] { return motionBits(lastSubscriptionSent(recorder)) == 0xf; },
+                                      15000);
+                copiedBits = motionBits(lastSubscriptionSent(recorder));
+            }();
+            guard.step(QStringLiteral("quitting"));
+            quitThroughTitleBar(window);
+        });
+        QCOMPARE(runClientWithAlarmPage(), 0);
+        QVERIFY2(!guard.fired(), qPrintable(guard.report()));
+        QVERIFY2(saved, "the motion linkage of the channel was not saved");
+        QCOMPARE(subscribedBits, 1);
+        QVERIFY2(panelRow, "the motion alarm is not in the panel");
+        QVERIFY2(popupShown, "the pop-up does not play the alarming channel");
+        QVERIFY2(moving, "the pop-up's video does not move");
+        QVERIFY2(snapshot, "no snapshot file for the alarm");
+        QVERIFY2(recording, "no recording file for the alarm");
+        QVERIFY2(recordingStopped, "the alarm recording did not stop");
+        QVERIFY2(copied, "the settings did not reach the three channels");
+        QCOMPARE(copiedBits, 0xf);
+    }
+};
+
+KX_TEST(TstAlarmLinkageRoad)
+#include "tst_alarm_linkage_road.moc"
