@@ -30,7 +30,9 @@
 //              "area": [column, row, columns, rows] (motion: the cells of the 22 x 15 grid it covers)}
 //     "params": {"<page code>": {"lead": base64, "list": [base64], "defaultLead", "defaultList"}},
 //     "jsonPages": {"<msgType>": {...}}, "faceLibrary": {"<msgType>": {...}},
-//     "log": [{"time": "yyyy-MM-dd hh:mm:ss", "mainType", "subType", "channel", "user", "text"}],
+//     "log": [{"time": "yyyy-MM-dd hh:mm:ss" | "today[-N] hh:mm:ss", "mainType", "subType", "channel",
+//     "user", "text",
+//              "intelligent": {...}}], "remoteLogSearch", "jsonLog",
 //     "remoteTests": {"<code>": base64 answer}
 //   }],
 //   "events": [{"at": ms, "repeat": ms, "device", "kind", "channel", "alarm", "duration": ms}]
@@ -289,14 +291,24 @@ void simParseParams(const QJsonObject &params, Device *device)
 DeviceLogEntry simParseLogEntry(const QJsonObject &l)
 {
     DeviceLogEntry e;
-    QDateTime t = QDateTime::fromString(l.value("time").toString(), "yyyy-MM-dd hh:mm:ss");
-    t.setTimeSpec(Qt::UTC);
+    // "yyyy-MM-dd hh:mm:ss", or a day as the recordings name it ("today", "today-N") and a time.
+    auto parseTime = [](const QString &text) {
+        const QDate day = simParseDate(text.section(QLatin1Char(' '), 0, 0));
+        const QTime clock = QTime::fromString(text.section(QLatin1Char(' '), 1, 1), "hh:mm:ss");
+        return day.isValid() && clock.isValid() ? QDateTime(day, clock, Qt::UTC) : QDateTime();
+    };
+    const QDateTime t = parseTime(l.value("time").toString());
     e.timeMs = t.isValid() ? t.toMSecsSinceEpoch() : 0;
     e.mainType = l.value("mainType").toInt();
     e.subType = l.value("subType").toInt();
     e.channel = l.value("channel").toInt();
     e.user = l.value("user").toString();
     e.text = l.value("text").toString();
+    e.intelligent = l.value("intelligent").toObject();
+    if (e.intelligent.contains("end")) {
+        const QDateTime end = parseTime(e.intelligent.value("end").toString());
+        e.intelligent.insert("endMs", double(end.isValid() ? end.toMSecsSinceEpoch() : e.timeMs));
+    }
     return e;
 }
 
@@ -379,6 +391,8 @@ bool simParseDevice(const QJsonObject &o, int index, Device *out, QString *error
     d.remoteTests = o.value("remoteTests").toObject();
     for (const QJsonValue &lv : o.value("log").toArray())
         d.log.append(simParseLogEntry(lv.toObject()));
+    d.remoteLogSearch = o.value("remoteLogSearch").toBool(!d.log.isEmpty());
+    d.logOverJson = o.value("jsonLog").toBool(false);
     *out = d;
     return true;
 }

@@ -127,6 +127,10 @@ struct DeviceLogEntry {
     int channel = 0;
     QString user;
     QString text;
+    // Main type 7 (intelligent analysis): "intelligentType" (0 face, 1 person or vehicle), "end"
+    // (a time as "time" gives it; read into "endMs"), "stranger", "faceName", "groupName",
+    // "objectType".
+    QJsonObject intelligent;
 };
 
 struct FaceSnapshotScript {
@@ -187,7 +191,9 @@ struct Device {
     QJsonObject jsonPages;    // answers of the JSON channel by "msgType"
     QJsonObject faceLibrary;  // answers of the face parameter channel by "msgType"
     QVector<DeviceLogEntry> log;
-    QJsonObject remoteTests;  // answer bytes (base64) by test code
+    bool remoteLogSearch = false;  // offers its log to the client (default: when it has one)
+    bool logOverJson = false;      // answers log queries on its JSON channel ("LOG_getlogInfo")
+    QJsonObject remoteTests;       // answer bytes (base64) by test code
 
     uint64_t deviceType() const;
     int analogChannels() const;

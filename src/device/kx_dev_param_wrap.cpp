@@ -187,7 +187,10 @@ bool KXDevParamWrap::userSetRightBit9() const
 
 bool KXDevParamWrap::remoteLogSearchAllowed() const
 {
-    return m_loginResult.value("RemoteSearchLogFlag").toBool() && (loginWord("UserSetRight") & (1u << 4));
+    // The login result carries the device's flag byte as a number.
+    const QJsonValue flag = m_loginResult.value("RemoteSearchLogFlag");
+    const bool offered = flag.isBool() ? flag.toBool() : flag.toDouble() != 0;
+    return offered && (loginWord("UserSetRight") & (1u << 4));
 }
 
 bool KXDevParamWrap::dualtalkShowTag() const

@@ -298,6 +298,7 @@ constexpr size_t kAnalogChNum = 245;          // uint8
 constexpr size_t kFlags247 = 247;             // bit 2 GetAlarmChns
 constexpr size_t kP2pId = 248;                // text 34
 constexpr size_t kFastPlaybackKind = 282;     // uint8
+constexpr size_t kRemoteSearchLogFlag = 286;  // uint8: the device offers its log
 constexpr size_t kPreviewChannelEx = 288;     // 8 x uint32
 constexpr size_t kPlayBackChannelEx = 320;    // 8 x uint32
 constexpr size_t kBackupChannelEx = 352;      // 8 x uint32
@@ -311,7 +312,8 @@ constexpr size_t kPtzVersion = 452;           // uint8
 constexpr size_t kTalkMode = 462;             // uint8
 constexpr size_t kControlBit = 464;           // uint32: bit 28 smart (motion-area) record search
 constexpr size_t kControlBit2 = 500;          // uint32: bit 1 reverse playback, bit 7 newer record search
-constexpr size_t kControlBitArray = 552;      // 8 x uint32: bit 6 face alarms, bit 7 face parameters
+constexpr size_t kControlBitArray = 552;      // 8 x uint32: bit 6 face alarms, bit 7 face parameters,
+                                              // bit 23 log queries on the JSON channel
 constexpr size_t kDeviceTypeText = 588;       // text 36
 constexpr size_t kSerialNumber = 624;         // text 96
 constexpr size_t kDeviceName2 = 736;          // text to the end

@@ -10,6 +10,7 @@
 #include <QHostAddress>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
 
 #include <cstring>
 #include <functional>
@@ -24,6 +25,8 @@ using kxsim::WorldControl;
 namespace {
 
 constexpr uint32_t kApiMaxRecord = 1U << 20;  // no parameter record is near this size
+// Entries per reply of a device log query on the JSON channel.
+constexpr int kJsonLogPartSize = 4;
 
 std::mutex g_apiMutex;
 KXNetP2PProcessCallback g_apiP2PCallback = nullptr;
@@ -190,6 +193,29 @@ QByteArray apiJsonAnswer(const Session &s, const QByteArray &request, bool *ok)
     return answer;
 }
 
+// The answers of an asynchronous JSON request: one, or for a device log query on a device that
+// answers it on this channel, one per part of the log.
+QList<QByteArray> apiJsonAnswers(const Session &s, const QByteArray &request, bool *ok)
+{
+    const QJsonObject req = QJsonDocument::fromJson(request).object();
+    if (req.value("msgType").toString() == QLatin1String("LOG_getlogInfo")) {
+        WorldControl &wc = WorldControl::instance();
+        bool overJson = false;
+        QList<QByteArray> answers;
+        wc.withDevice(s.device, [&](const kxsim::Device &d) {
+            overJson = d.logOverJson;
+            if (overJson)
+                answers = kxnetimpl::deviceLogJsonAnswers(d, req, kJsonLogPartSize);
+        });
+        if (overJson) {
+            *ok = wc.takeFailure(kxsim::Call::JsonParam) == WorldControl::kNoFailure;
+            return *ok ? answers : QList<QByteArray>();
+        }
+    }
+    const QByteArray answer = apiJsonAnswer(s, request, ok);
+    return *ok ? QList<QByteArray>{answer} : QList<QByteArray>();
+}
+
 // Runs one JSON request at once; false when the session is gone or the device gave no answer.
 bool apiJsonNow(KXNetHandle connection, const char *text, int32_t length, QByteArray *answer)
 {
@@ -224,8 +250,11 @@ uint32_t apiAsyncJson(KXNetHandle connection, const char *textPtr, int32_t lengt
             if (c->hookCancelled(id))
                 return;
             bool ok = false;
-            const QByteArray answer = apiJsonAnswer(s, text, &ok);
-            if (ok)
+            const QList<QByteArray> answers = apiJsonAnswers(s, text, &ok);
+            if (!ok)
+                return;
+            // A reply of several parts arrives part by part, each as its own answer.
+            for (const QByteArray &answer : answers)
                 deliver(id, answer);
         },
         10);

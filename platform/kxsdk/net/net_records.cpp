@@ -199,8 +199,14 @@ QByteArray deviceInfoRecord(const Device &d, const kxsim::Account *a)
     putU32(b, o::kControlBit2, cb2);
     if (d.smartSearch)
         putU32(b, o::kControlBit, 1U << 28);
+    uint32_t controlBitArray = 0;
     if (d.kind != DeviceKind::Ipc && netAnyChannel(d, &kxsim::Channel::face))
-        putU32(b, o::kControlBitArray, (1U << 6) | (1U << 7));
+        controlBitArray |= (1U << 6) | (1U << 7);
+    if (d.logOverJson)
+        controlBitArray |= 1U << 23;
+    putU32(b, o::kControlBitArray, controlBitArray);
+    if (d.remoteLogSearch)
+        putU8(b, o::kRemoteSearchLogFlag, 1);
     putText(b, o::kDeviceTypeText, 36, d.model);
     putText(b, o::kSerialNumber, 96, d.serial);
     putText(b, o::kDeviceName2, 64, d.name);
@@ -533,6 +539,94 @@ QByteArray deviceLogAnswer(const Device &d, const QByteArray &request)
     putU32(answer, 0, uint32_t(count));
     putU32(answer, 4, kRecord);
     return answer + records;
+}
+
+namespace {
+
+QJsonObject jsonLogTime(int64_t ms, int yearOffset)
+{
+    const KXNetDateTime t = toNetTime(ms);
+    return QJsonObject{{"year", int(t.year) - yearOffset},
+                       {"month", t.month},
+                       {"day", t.day},
+                       {"hour", t.hour},
+                       {"minute", t.minute},
+                       {"second", t.second}};
+}
+
+int64_t jsonRequestTime(const QJsonValue &v, bool *ok)
+{
+    const QJsonObject t = v.toObject().value("time").toObject();
+    KXNetDateTime n{};
+    n.year = uint16_t(std::clamp(t.value("year").toInt(), 0, 65535));
+    n.month = uint8_t(std::clamp(t.value("month").toInt(), 0, 255));
+    n.day = uint8_t(std::clamp(t.value("day").toInt(), 0, 255));
+    n.hour = uint8_t(std::clamp(t.value("hour").toInt(), 0, 255));
+    n.minute = uint8_t(std::clamp(t.value("minute").toInt(), 0, 255));
+    n.second = uint8_t(std::clamp(t.value("second").toInt(), 0, 255));
+    return fromNetTime(n, ok);
+}
+
+QJsonObject jsonLogEntry(const kxsim::DeviceLogEntry &e)
+{
+    QJsonObject entry{{"MainType", e.mainType}};
+    if (e.mainType == 7) {
+        const QJsonObject in = e.intelligent;
+        const int64_t endMs = in.contains("endMs") ? int64_t(in.value("endMs").toDouble()) : e.timeMs;
+        // Intelligent entries count their years from 2000.
+        QJsonObject info{{"StartTime", jsonLogTime(e.timeMs, 2000)},
+                         {"EndTime", jsonLogTime(endMs, 2000)},
+                         {"bStranger", in.value("stranger").toBool() ? 1 : 0},
+                         {"type", in.value("objectType").toInt()},
+                         {"FaceName", in.value("faceName").toString()}};
+        if (in.contains("groupName"))
+            info.insert("GroupName", in.value("groupName").toString());
+        entry.insert("SubInfo", QJsonObject{{"ChnID", e.channel},
+                                            {"IntelligentType", in.value("intelligentType").toInt()},
+                                            {"IntelligentInfo", info}});
+        return entry;
+    }
+    entry.insert("time", QJsonObject{{"time", jsonLogTime(e.timeMs, 0)}});
+    entry.insert("Operation", e.subType);
+    QJsonObject sub{{"UserName", e.user}, {"IPaddr", e.text}};
+    if (e.mainType == 2)
+        sub = QJsonObject{{"ChnID", e.channel}, {"Record", 1}};
+    entry.insert("SubInfo", sub);
+    return entry;
+}
+
+}  // namespace
+
+QList<QByteArray> deviceLogJsonAnswers(const Device &d, const QJsonObject &request, int pageSize)
+{
+    const QJsonObject data = request.value("data").toObject();
+    bool okBegin = false, okEnd = false;
+    const int64_t from = jsonRequestTime(data.value("StartTime"), &okBegin);
+    const int64_t to = jsonRequestTime(data.value("EndTime"), &okEnd);
+    const int mainType = data.value("MainType").toInt(255);
+    QJsonArray found;
+    for (const kxsim::DeviceLogEntry &e : d.log) {
+        if ((okBegin && e.timeMs < from) || (okEnd && e.timeMs > to))
+            continue;
+        if (mainType >= 0 && mainType < 255 && e.mainType != mainType)
+            continue;
+        found.append(jsonLogEntry(e));
+    }
+    pageSize = std::max(1, pageSize);
+    QList<QByteArray> replies;
+    int at = 0;
+    do {
+        QJsonArray page;
+        for (int i = at; i < found.size() && i < at + pageSize; ++i)
+            page.append(found.at(i));
+        at += pageSize;
+        QJsonObject body{{"Total", found.size()}, {"logInfo", page}};
+        if (at >= found.size())
+            body.insert("SendOver", 1);
+        const QJsonObject reply{{"msgType", "LOG_getlogInfo"}, {"data", body}, {"result", "success"}};
+        replies << QJsonDocument(reply).toJson(QJsonDocument::Compact);
+    } while (at < found.size());
+    return replies;
 }
 
 QString remoteDeviceJson(const Device &d)

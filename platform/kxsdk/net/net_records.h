@@ -62,6 +62,10 @@ QVector<FoundRecording> findRecordings(const kxsim::Device &device, int channel,
 bool areaMeetsRegion(const QRect &area, const uint32_t *region);
 
 QByteArray deviceLogAnswer(const kxsim::Device &device, const QByteArray &request24);
+// A "LOG_getlogInfo" request of the JSON channel: the entries between its start and end times of its
+// main type (255: all), newest last, in replies of at most pageSize entries; the last reply has
+// "SendOver" 1 (a search without entries answers one such reply).
+QList<QByteArray> deviceLogJsonAnswers(const kxsim::Device &device, const QJsonObject &request, int pageSize);
 
 QString remoteDeviceJson(const kxsim::Device &device);
 QString remoteChannelJson(const kxsim::Device &device);

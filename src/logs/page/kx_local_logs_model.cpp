@@ -1,0 +1,158 @@
+#include "logs/page/kx_local_logs_model.h"
+
+#include "app/language_text_table.h"
+#include "logs/kx_log_base_class.h"
+#include "logs/kx_log_type_info.h"
+
+#include <QApplication>
+#include <QPainter>
+#include <QStyle>
+#include <QTableView>
+
+namespace {
+
+enum Field { RowNumber, GroupName, DeviceName, ChannelName, TypeName, HappenTime, Content };
+
+struct ColumnSet {
+    int headerText;
+    Field field;
+};
+
+const QList<ColumnSet> &columnSet(int kind, bool local)
+{
+    static const QList<ColumnSet> alarmOrOperation = {
+        {Text::No, RowNumber},  {Text::Group_489, GroupName}, {Text::Channel, ChannelName},
+        {Text::Type, TypeName}, {Text::Time_493, HappenTime}, {Text::Details, Content}};
+    static const QList<ColumnSet> system = {{Text::No, RowNumber},
+                                            {Text::Type, TypeName},
+                                            {Text::Time_493, HappenTime},
+                                            {Text::Details, Content}};
+    static const QList<ColumnSet> device = {{Text::No, RowNumber},        {Text::Device, DeviceName},
+                                            {Text::Channel, ChannelName}, {Text::Type, TypeName},
+                                            {Text::Time_493, HappenTime}, {Text::Details, Content}};
+    if (!local)
+        return device;
+    return kind == LogKind::System ? system : alarmOrOperation;
+}
+
+QString fieldText(const KXLogBaseClass *record, Field field)
+{
+    switch (field) {
+        case GroupName:
+            return record->groupName;
+        case DeviceName:
+            return record->deviceName;
+        case ChannelName:
+            return record->channelName;
+        case TypeName:
+            return record->typeName;
+        case HappenTime:
+            return record->happenTime;
+        case Content:
+            return record->content;
+        case RowNumber:
+            break;
+    }
+    return QString();
+}
+
+}  // namespace
+
+KXLocalLogsModel::KXLocalLogsModel(QObject *parent) : QAbstractTableModel(parent)
+{
+    for (const ColumnSet &column : columnSet(LogKind::Alarm, true))
+        m_headers << textById(column.headerText);
+}
+
+KXLocalLogsModel::~KXLocalLogsModel()
+{
+    qDeleteAll(m_allRows);
+}
+
+int KXLocalLogsModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : m_pageRows.size();
+}
+
+int KXLocalLogsModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : m_headers.size();
+}
+
+QModelIndex KXLocalLogsModel::index(int row, int column, const QModelIndex &parent) const
+{
+    if (parent.isValid() || !hasIndex(row, column, parent))
+        return QModelIndex();
+    return createIndex(row, column, m_pageRows.value(row));
+}
+
+QVariant KXLocalLogsModel::data(const QModelIndex &index, int role) const
+{
+    if (role != Qt::DisplayRole || !index.isValid() || index.row() >= m_pageRows.size())
+        return QVariant();
+    const QList<ColumnSet> &columns = columnSet(m_kind, m_local);
+    if (index.column() < 0 || index.column() >= columns.size())
+        return QVariant();
+    const Field field = columns.at(index.column()).field;
+    if (field == RowNumber)
+        return index.row() + 1;
+    return fieldText(m_pageRows.at(index.row()), field);
+}
+
+QVariant KXLocalLogsModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (role == Qt::DisplayRole && orientation == Qt::Horizontal && section >= 0 &&
+        section < m_headers.size())
+        return m_headers.at(section);
+    return QVariant();
+}
+
+void KXLocalLogsModel::setMode(int kind, bool local)
+{
+    m_headers.clear();
+    m_local = local;
+    if (local)
+        m_kind = kind;
+    for (const ColumnSet &column : columnSet(kind, local))
+        m_headers << textById(column.headerText);
+}
+
+void KXLocalLogsModel::setRows(const QList<KXLogBaseClass *> &rows)
+{
+    beginResetModel();
+    qDeleteAll(m_allRows);
+    m_allRows = rows;
+    m_pageRows.clear();
+    endResetModel();
+}
+
+void KXLocalLogsModel::showPage(int page)
+{
+    beginResetModel();
+    m_pageRows.clear();
+    const int first = (page - 1) * kPageSize;
+    if (page >= 1 && first < m_allRows.size())
+        m_pageRows = m_allRows.mid(first, kPageSize);
+    endResetModel();
+}
+
+QLineDelegate::QLineDelegate(QTableView *view) : m_view(view)
+{
+    const QStyleOptionViewItem option;
+    QStyle *style = view ? view->style() : QApplication::style();
+    const QColor grid =
+        QColor::fromRgba(QRgb(style->styleHint(QStyle::SH_Table_GridLineColor, &option, nullptr)));
+    m_pen = QPen(QBrush(grid), 0, view ? view->gridStyle() : Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin);
+}
+
+void QLineDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
+                          const QModelIndex &index) const
+{
+    QStyleOptionViewItem withoutFocus(option);
+    withoutFocus.state &= ~QStyle::State_HasFocus;
+    QStyledItemDelegate::paint(painter, withoutFocus, index);
+    const QPen saved = painter->pen();
+    painter->setPen(m_pen);
+    painter->drawLine(option.rect.bottomLeft(), option.rect.bottomRight());
+    painter->setPen(saved);
+}

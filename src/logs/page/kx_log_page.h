@@ -1,0 +1,124 @@
+#pragma once
+
+#include "widgets/waiting_dialog.h"
+
+#include <QFrame>
+#include <QHash>
+#include <QPointer>
+
+class DeviceIteminfo;
+class KXLocalLogsModel;
+class KXRemoteLogObj;
+class KXXPComboBox;
+class KxDateTimeEdit;
+class KxTreeView;
+class QAction;
+class QHBoxLayout;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QListWidgetItem;
+class QPushButton;
+class QTabWidget;
+class QTableView;
+class QTimer;
+class QVBoxLayout;
+class SSToolButton;
+class kxTreeModel;
+class kxTreeModelProxy;
+
+// The log page (page 3). Tab 0 searches the client's own alarm, operation and system logs by user,
+// kind, sub-type, time range and the channels ticked in the tree; tab 1 reads the log one logged-in
+// device keeps itself. Results are shown 30 rows to a page and can be backed up as a workbook.
+// An ordinary user sees only his own rows and those of the users he created.
+class KXLogPage : public QFrame {
+    Q_OBJECT
+public:
+    static constexpr int kPageSize = 30;
+    static constexpr int kWaitMs = 30000;
+    static constexpr int kManyRows = 4000;
+
+    explicit KXLogPage(QWidget *parent = nullptr);
+    ~KXLogPage() override;
+
+    KXLocalLogsModel *model() const { return m_model; }
+    KXRemoteLogObj *remoteLogObj() const { return m_remoteLogObj; }
+    kxTreeModelProxy *treeProxy() const { return m_treeProxy; }
+    int currentPage() const { return m_currentPage; }
+    int pageCount() const { return m_pageCount; }
+    WaitingDialog *waitDialog() const { return m_waitDialog; }
+    // The device a row of the device list stands for (null once the device is gone).
+    DeviceIteminfo *remoteDeviceOf(QListWidgetItem *item) const;
+
+    // The form.
+    KXXPComboBox *m_pComUser;
+    KXXPComboBox *m_pComMainType;
+    KXXPComboBox *m_pComSubType;
+    QLabel *m_pLabUser;
+    QLabel *m_pLabMainType;
+    QLabel *m_pLabSubType;
+    QLabel *m_pLabStart;
+    QLabel *m_pLabEnd;
+    KxDateTimeEdit *m_pDateStart;
+    KxDateTimeEdit *m_pDateEnd;
+    QPushButton *m_pBtnSearch;
+    QPushButton *m_pBtnBackup;
+    QPushButton *m_pBtnImport;
+    QTabWidget *m_pTabWidget;
+    QLineEdit *m_FilterEdit;
+    KxTreeView *m_pTreeGrp;
+    QListWidget *m_pListDev;
+    QTableView *m_pTableLog;
+    QLabel *m_pLabItems;
+    SSToolButton *m_pBtnFrist;
+    SSToolButton *m_pBtnPrev;
+    QLineEdit *m_pEditPage;
+    QLabel *m_pLabPages;
+    SSToolButton *m_pBtnNext;
+    SSToolButton *m_pBtnLast;
+
+protected:
+    void customEvent(QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private slots:
+    void searchBtnOnClicked();
+    void backupBtnOnClicked();
+    void logTypeCurrentIndexChangedRes(int index);
+    void subTypeCurrentIndexChangedRes(int index);
+    void nextPage();
+    void prevPage();
+    void firstPage();
+    void lastPage();
+    void InitRemoteLogDevList();
+    void stopWaitForDialg();
+    void SearchFilter();
+    void curDevChange();
+
+private:
+    void buildForm();
+    void setUpTable();
+    void setUpTree();
+    void fillUserCombo();
+    bool searchLocalLogs();
+    bool searchRemoteLogs();
+    void fillTypeCombos(bool remote);
+    void updatePaging();
+    void onTabBarClicked(int index);
+    void showPage(int page);
+    void closeWaitDialog();
+    bool remoteTabCurrent() const;
+
+    KXLocalLogsModel *m_model = nullptr;
+    KXRemoteLogObj *m_remoteLogObj = nullptr;
+    QPointer<kxTreeModel> m_treeModel;
+    kxTreeModelProxy *m_treeProxy = nullptr;
+    QAction *m_filterAction = nullptr;
+    QPointer<WaitingDialog> m_waitDialog;
+    QTimer *m_waitTimer = nullptr;
+    // Device ids, looked up again when used: a deleted device is never reached.
+    QHash<QListWidgetItem *, qint64> m_remoteDevices;
+    qint64 m_selectedRemoteDeviceId = 0;
+    int m_currentPage = 1;
+    int m_pageCount = 0;
+};

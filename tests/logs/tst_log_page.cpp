@@ -1,0 +1,545 @@
+#include "kx_test.h"
+#include "log_page_fixture.h"
+#include "xlsx_reader.h"
+
+#include "logs/kx_log_base_class.h"
+#include "logs/page/kx_local_logs_model.h"
+#include "logs/page/kx_remote_log_obj.h"
+#include "tree/kx_tree_model_proxy.h"
+#include "tree/kx_tree_view.h"
+#include "widgets/dialog_base.h"
+#include "widgets/kx_date_time_edit.h"
+#include "widgets/kx_file_dialog.h"
+#include "widgets/kxxp_combo_box.h"
+#include "widgets/ss_tool_button.h"
+#include "widgets/widget_confirm_box.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTableView>
+
+namespace {
+
+using logtest::kDay;
+
+QString popupText()
+{
+    Widget_Popup *popup = Model_MsgHelper::instance()->popup();
+    return popup ? popup->contentText() : QString();
+}
+
+// A notice that no step of the page shows: what the popup holds while the page shows none.
+const QString kQuiet = QStringLiteral("(quiet)");
+
+void clearPopup()
+{
+    Model_MsgHelper::instance()->showMessage(kQuiet);
+}
+
+QSet<QString> distinct(const QStringList &texts)
+{
+    return QSet<QString>(texts.begin(), texts.end());
+}
+
+// Picks an entry of a combo box from its open list with the keyboard, as a person does: only the
+// entry taken counts as chosen.
+void choose(QComboBox *combo, int index)
+{
+    QTest::mouseClick(combo, Qt::LeftButton);
+    QAbstractItemView *list = combo->view();
+    QVERIFY(QTest::qWaitFor([list] { return list->isVisible(); }, 10000));
+    QTest::keyClick(list, Qt::Key_Home);
+    for (int i = 0; i < index; ++i)
+        QTest::keyClick(list, Qt::Key_Down);
+    QTest::keyClick(list, Qt::Key_Return);
+    QVERIFY(QTest::qWaitFor([list] { return !list->isVisible(); }, 10000));
+    QCOMPARE(combo->currentIndex(), index);
+}
+
+void setRange(KXLogPage &page, const QDateTime &begin, const QDateTime &end)
+{
+    page.m_pDateStart->setDateTime(begin);
+    page.m_pDateEnd->setDateTime(end);
+}
+
+void setDay(KXLogPage &page, const QDate &day)
+{
+    setRange(page, QDateTime(day, QTime(0, 0)), QDateTime(day, QTime(23, 59, 59)));
+}
+
+// Presses Search; a started search runs its waiting dialog until the rows are in.
+void search(KXLogPage &page)
+{
+    QTest::mouseClick(page.m_pBtnSearch, Qt::LeftButton);
+}
+
+void enterPage(KXLogPage &page, const QString &text)
+{
+    page.m_pEditPage->setFocus();
+    page.m_pEditPage->selectAll();
+    QTest::keyClicks(page.m_pEditPage, text);
+    QTest::keyClick(page.m_pEditPage, Qt::Key_Return);
+}
+
+QStringList column(const KXLogPage &page, int column)
+{
+    QStringList texts;
+    const QAbstractItemModel *model = page.m_pTableLog->model();
+    for (int row = 0; row < model->rowCount(); ++row)
+        texts << model->index(row, column).data().toString();
+    return texts;
+}
+
+QString pagerState(const KXLogPage &page)
+{
+    QString state;
+    for (const QWidget *button :
+         {static_cast<QWidget *>(page.m_pBtnFrist), static_cast<QWidget *>(page.m_pBtnPrev),
+          static_cast<QWidget *>(page.m_pBtnNext), static_cast<QWidget *>(page.m_pBtnLast)})
+        state += button->isEnabled() ? QLatin1Char('1') : QLatin1Char('0');
+    return state;
+}
+
+QString systemRow(qint64 user, const QDateTime &time, int type, const QString &comment = QString())
+{
+    return QStringLiteral(
+               "INSERT INTO TSystemLog(UserID, HappenTime, LogType, Content, Comment) "
+               "VALUES(%1, '%2', %3, '%3', '%4')")
+        .arg(user)
+        .arg(time.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")))
+        .arg(type)
+        .arg(comment);
+}
+
+}  // namespace
+
+class TstLogPage : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        m_world.reset(new logtest::LogWorld);
+        QVERIFY(m_world->buildTree());
+        QVERIFY(m_world->startDevices());
+        const qint64 admin = m_world->adminId;
+        QStringList rows;
+        // 65 rows on the paging day, the newest at 23:59.
+        for (int i = 0; i < 65; ++i)
+            rows << systemRow(admin, QDateTime(kDay, QTime(23, 59)).addSecs(-60 * i), 1 + i % 7);
+        // One row each on the next day for the scope of the accounts.
+        const QDate scopeDay = kDay.addDays(1);
+        rows << systemRow(admin, QDateTime(scopeDay, QTime(9, 0)), 1)
+             << systemRow(m_world->aliceId, QDateTime(scopeDay, QTime(9, 1)), 1)
+             << systemRow(m_world->aliceId, QDateTime(scopeDay, QTime(9, 2)), 3)
+             << systemRow(m_world->bobId, QDateTime(scopeDay, QTime(9, 3)), 1)
+             << systemRow(m_world->carolId, QDateTime(scopeDay, QTime(9, 4)), 1);
+        // Alarm rows of two channels, operation rows with a comment a spreadsheet would run.
+        rows << QStringLiteral(
+                    "INSERT INTO TAlarmLog(UserID, GroupID, GroupDeviceID, GroupChannelID, HappenTime, "
+                    "LogType, Content) VALUES(%1, 10, 0, 101, '2026-03-02 10:00:00', 3, 3)")
+                    .arg(admin)
+             << QStringLiteral(
+                    "INSERT INTO TAlarmLog(UserID, GroupID, GroupDeviceID, GroupChannelID, HappenTime, "
+                    "LogType, Content) VALUES(%1, 20, 0, 201, '2026-03-02 10:05:00', 3, 3)")
+                    .arg(admin);
+        QVERIFY(m_world->exec(rows));
+    }
+    void cleanupTestCase() { m_world.reset(); }
+    void init()
+    {
+        m_world->logInAs(m_world->adminId);
+        clearPopup();
+    }
+
+    // 65 rows: three pages of 30, 30 and 5, each numbered from 1; the pager follows the page.
+    void searchesPagesAndJumps()
+    {
+        KXLogPage page;
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        QCOMPARE(page.m_pLabItems->text(), QStringLiteral("Total: 0"));
+        QVERIFY(page.m_pBtnImport->isHidden());
+        choose(page.m_pComMainType, 2);
+        QCOMPARE(page.m_pComSubType->count(), 8);
+        setDay(page, kDay);
+        search(page);
+        QTRY_COMPARE_WITH_TIMEOUT(page.model()->rowTotal(), 65, 20000);
+        QVERIFY(!page.waitDialog());
+        QCOMPARE(page.m_pLabItems->text(), QStringLiteral("Total: 65"));
+        QCOMPARE(page.m_pLabPages->text(), QStringLiteral("/3"));
+        QCOMPARE(page.m_pTableLog->model()->columnCount(), 4);
+        QCOMPARE(column(page, 0).size(), 30);
+        QCOMPARE(column(page, 0).first(), QStringLiteral("1"));
+        QCOMPARE(column(page, 2).first(), QStringLiteral("2026-03-02 23:59:00"));
+        QCOMPARE(pagerState(page), QStringLiteral("0011"));
+        QVERIFY(page.m_pBtnBackup->isEnabled());
+
+        QTest::mouseClick(page.m_pBtnNext, Qt::LeftButton);
+        QCOMPARE(page.m_pEditPage->text(), QStringLiteral("2"));
+        QCOMPARE(pagerState(page), QStringLiteral("1111"));
+        QCOMPARE(column(page, 2).first(), QStringLiteral("2026-03-02 23:29:00"));
+        QTest::mouseClick(page.m_pBtnLast, Qt::LeftButton);
+        QCOMPARE(column(page, 0), (QStringList{"1", "2", "3", "4", "5"}));
+        QCOMPARE(pagerState(page), QStringLiteral("1100"));
+        QTest::mouseClick(page.m_pBtnPrev, Qt::LeftButton);
+        QCOMPARE(page.currentPage(), 2);
+        QTest::mouseClick(page.m_pBtnFrist, Qt::LeftButton);
+        QCOMPARE(page.currentPage(), 1);
+
+        enterPage(page, QStringLiteral("3"));
+        QCOMPARE(page.currentPage(), 3);
+        QCOMPARE(column(page, 0).size(), 5);
+        for (const QString &bad :
+             {QStringLiteral("4"), QStringLiteral("0"), QStringLiteral("-1"), QStringLiteral("x")}) {
+            clearPopup();
+            enterPage(page, bad);
+            QCOMPARE(popupText(), textById(Text::EnterAPageNumberFrom1));
+            QCOMPARE(page.currentPage(), 3);
+        }
+    }
+
+    // What a search that finds nothing shows, and that the type selector filters.
+    void anEmptyResultAndATypeFilter()
+    {
+        KXLogPage page;
+        choose(page.m_pComMainType, 2);
+        setDay(page, kDay.addDays(-30));
+        search(page);
+        QTRY_COMPARE_WITH_TIMEOUT(page.m_pLabItems->text(), QStringLiteral("Total: 0"), 20000);
+        QCOMPARE(page.m_pLabPages->text(), QStringLiteral("/1"));
+        QCOMPARE(pagerState(page), QStringLiteral("0000"));
+        QVERIFY(!page.m_pBtnBackup->isEnabled());
+
+        setDay(page, kDay);
+        choose(page.m_pComSubType, 3);  // screen locked
+        search(page);
+        // Types 1..7 in turn over 65 rows: type 3 at rows 2, 9, ..., 65 - 1.
+        QTRY_COMPARE_WITH_TIMEOUT(page.model()->rowTotal(), 9, 20000);
+        QCOMPARE(distinct(column(page, 1)), QSet<QString>{textById(Text::Lock)});
+    }
+
+    // The checks that refuse a search before it starts leave the table as it was.
+    void refusedSearches_data()
+    {
+        QTest::addColumn<int>("tab");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("subType");
+        QTest::addColumn<bool>("sameTimes");
+        QTest::addColumn<int>("notice");
+        QTest::newRow("start equals end") << 0 << 2 << 0 << true << int(Text::TheStartTimeMustBeEarlier);
+        QTest::newRow("alarms without a channel") << 0 << 0 << 0 << false << int(Text::SelectAChannelFirst);
+        QTest::newRow("channel operations without a channel")
+            << 0 << 1 << 3 << false << int(Text::SelectAChannelFirst);
+        QTest::newRow("device tab, same times")
+            << 1 << 0 << 0 << true << int(Text::TheStartTimeMustBeEarlier);
+        QTest::newRow("device tab without a device") << 1 << 0 << 0 << false << int(Text::SelectADeviceFirst);
+    }
+    void refusedSearches()
+    {
+        QFETCH(int, tab);
+        QFETCH(int, kind);
+        QFETCH(int, subType);
+        QFETCH(bool, sameTimes);
+        QFETCH(int, notice);
+        KXLogPage page;
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        if (tab == 1) {
+            QTabBar *bar = page.m_pTabWidget->tabBar();
+            QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->tabRect(1).center());
+            QCOMPARE(page.m_pTabWidget->currentIndex(), 1);
+            page.m_pListDev->setCurrentItem(nullptr);
+        } else {
+            choose(page.m_pComMainType, kind);
+            choose(page.m_pComSubType, subType);
+        }
+        const QDateTime at(kDay, QTime(12, 0));
+        setRange(page, sameTimes ? at : at.addSecs(-3600), at);
+        search(page);
+        QCOMPARE(popupText(), textById(notice));
+        QVERIFY(!page.waitDialog());
+        QCOMPARE(page.m_pLabItems->text(), QStringLiteral("Total: 0"));
+    }
+
+    // Operation logs of all types, of devices and of groups need no channel.
+    void operationSearchesWithoutChannels_data()
+    {
+        QTest::addColumn<int>("subType");
+        QTest::newRow("all types") << 0;
+        QTest::newRow("devices") << 1;
+        QTest::newRow("groups") << 2;
+    }
+    void operationSearchesWithoutChannels()
+    {
+        QFETCH(int, subType);
+        KXLogPage page;
+        choose(page.m_pComMainType, 1);
+        choose(page.m_pComSubType, subType);
+        setDay(page, kDay);
+        search(page);
+        QCOMPARE(popupText(), kQuiet);
+        QCOMPARE(page.m_pLabItems->text(), QStringLiteral("Total: 0"));
+        QCOMPARE(page.m_pLabPages->text(), QStringLiteral("/1"));
+    }
+
+    // A box ticked in the tree is the alarm search's channel; choosing operation logs of all types
+    // or of devices clears every mark, other sub-types keep them.
+    void ticksInTheTreeFilterAlarmsAndSubTypesClearThem()
+    {
+        KXLogPage page;
+        page.resize(1200, 700);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        page.m_pTreeGrp->expandAll();
+        const QModelIndex door = treetest::findRow(*page.m_pTreeGrp->model(), QStringLiteral("Door"));
+        QVERIFY(door.isValid());
+        const QRect box = logtest::checkBoxRect(page.m_pTreeGrp, door);
+        QVERIFY(!box.isEmpty());
+        QTest::mouseClick(page.m_pTreeGrp->viewport(), Qt::LeftButton, Qt::NoModifier, box.center());
+        QCOMPARE(door.data(KXLogSearchDelege::kCheckRole).toInt(), 2);
+        QCOMPARE(m_world->tree->logSearchSelection().size(), 1);
+
+        setDay(page, kDay);
+        search(page);
+        QTRY_COMPARE_WITH_TIMEOUT(page.model()->rowTotal(), 1, 20000);
+        QCOMPARE(column(page, 1), QStringList{QStringLiteral("Lobby")});
+        QCOMPARE(column(page, 2), QStringList{QStringLiteral("Door")});
+        QCOMPARE(column(page, 3), QStringList{textById(Text::MotionDetection_731)});
+
+        choose(page.m_pComMainType, 1);
+        choose(page.m_pComSubType, 3);
+        QCOMPARE(m_world->tree->logSearchSelection().size(), 1);
+        choose(page.m_pComSubType, 1);
+        QVERIFY(m_world->tree->logSearchSelection().isEmpty());
+        QCOMPARE(door.data(KXLogSearchDelege::kCheckRole).toInt(), 0);
+    }
+
+    // An ordinary user is offered only his own account and reads only his own rows and those of
+    // the accounts he created; the administrator reads everyone's.
+    void logsAreReadWithinTheUsersScope_data()
+    {
+        QTest::addColumn<QString>("who");
+        QTest::addColumn<QStringList>("accounts");
+        QTest::addColumn<int>("userIndex");
+        QTest::addColumn<int>("rows");
+        QTest::newRow("administrator, all")
+            << "admin" << QStringList{"admin", "alice", "bob", "carol"} << 0 << 5;
+        QTest::newRow("administrator, carol")
+            << "admin" << QStringList{"admin", "alice", "bob", "carol"} << 4 << 1;
+        QTest::newRow("alice, all") << "alice" << QStringList{"alice"} << 0 << 3;
+        QTest::newRow("alice, herself") << "alice" << QStringList{"alice"} << 1 << 2;
+    }
+    void logsAreReadWithinTheUsersScope()
+    {
+        QFETCH(QString, who);
+        QFETCH(QStringList, accounts);
+        QFETCH(int, userIndex);
+        QFETCH(int, rows);
+        m_world->logInAs(who == QLatin1String("admin") ? m_world->adminId : m_world->aliceId);
+        KXLogPage page;
+        QStringList offered;
+        for (int i = 1; i < page.m_pComUser->count(); ++i)
+            offered << page.m_pComUser->itemText(i);
+        QCOMPARE(offered, accounts);
+        choose(page.m_pComUser, userIndex);
+        choose(page.m_pComMainType, 2);
+        setDay(page, kDay.addDays(1));
+        search(page);
+        QTRY_COMPARE_WITH_TIMEOUT(page.m_pLabItems->text(), QStringLiteral("Total: %1").arg(rows), 20000);
+    }
+
+    // The backup writes every row of every page below the header, in the table's order, into the
+    // chosen name with ".xlsx" added (never cut at a dot), and logs itself.
+    void backupWritesEveryRowReadBack()
+    {
+        KXLogPage page;
+        choose(page.m_pComMainType, 2);
+        setDay(page, kDay);
+        search(page);
+        QTRY_COMPARE_WITH_TIMEOUT(page.model()->rowTotal(), 65, 20000);
+
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("logs.d")));
+        const QString chosen = dir.filePath(QStringLiteral("logs.d/logs.2026.03"));
+        KXFileDialog::answerHook() = [chosen](QFileDialog *d) {
+            d->selectFile(chosen);
+            static_cast<QDialog *>(d)->accept();
+        };
+        QTest::mouseClick(page.m_pBtnBackup, Qt::LeftButton);
+        KXFileDialog::answerHook() = nullptr;
+        const QString written = chosen + QStringLiteral(".xlsx");
+        QVERIFY(QFileInfo::exists(written));
+        QCOMPARE(popupText(), written);
+        const xlsxtest::Sheet sheet = xlsxtest::readSheet(written);
+        QVERIFY(sheet.ok);
+        QCOMPARE(sheet.rowCount, 66);
+        QCOMPARE(sheet.text(QStringLiteral("A1")), QStringLiteral("Group Name"));
+        QCOMPARE(sheet.text(QStringLiteral("E1")), QStringLiteral("Details"));
+        for (int i : {0, 29, 30, 64}) {
+            const KXLogBaseClass *record = page.model()->rowAt(i);
+            QCOMPARE(sheet.text(QStringLiteral("C%1").arg(i + 2)), record->typeName);
+            QCOMPARE(sheet.text(QStringLiteral("D%1").arg(i + 2)), record->happenTime);
+            QCOMPARE(sheet.text(QStringLiteral("E%1").arg(i + 2)), record->content);
+        }
+        // The backup wrote its own system row (type 6) into the log.
+        m_world->devices.db.wrap->runBatchNow();
+        QTRY_VERIFY_WITH_TIMEOUT(
+            sqltest::committedValue(m_world->devices.db.path,
+                                    QStringLiteral("SELECT COUNT(*) FROM TSystemLog WHERE LogType = 6"))
+                    .toInt() >= 1,
+            10000);
+    }
+
+    // A name that only gets ".xlsx" added and then names an existing file is asked about first.
+    void backupAsksBeforeReplacingACompletedName()
+    {
+        KXLogPage page;
+        choose(page.m_pComMainType, 2);
+        setDay(page, kDay);
+        search(page);
+        QTRY_COMPARE_WITH_TIMEOUT(page.model()->rowTotal(), 65, 20000);
+        QTemporaryDir dir;
+        const QString chosen = dir.filePath(QStringLiteral("old"));
+        QFile old(chosen + QStringLiteral(".xlsx"));
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("keep me");
+        old.close();
+        KXFileDialog::answerHook() = [chosen](QFileDialog *d) {
+            d->selectFile(chosen);
+            static_cast<QDialog *>(d)->accept();
+        };
+        userstest::whenModal<Widget_ConfirmBox>([](Widget_ConfirmBox *box) { box->cancelButton()->click(); });
+        QTest::mouseClick(page.m_pBtnBackup, Qt::LeftButton);
+        KXFileDialog::answerHook() = nullptr;
+        QVERIFY(old.open(QIODevice::ReadOnly));
+        QCOMPARE(old.readAll(), QByteArray("keep me"));
+    }
+
+    // A file that cannot be written gives the failure notice and nothing else.
+    void aFailedBackupSaysSo()
+    {
+        KXLogPage page;
+        choose(page.m_pComMainType, 2);
+        setDay(page, kDay);
+        search(page);
+        QTRY_COMPARE_WITH_TIMEOUT(page.model()->rowTotal(), 65, 20000);
+        QTemporaryDir dir;
+        // A folder where the completed name would go.
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("taken.xlsx")));
+        const QString chosen = dir.filePath(QStringLiteral("taken"));
+        KXFileDialog::answerHook() = [chosen](QFileDialog *d) {
+            d->selectFile(chosen);
+            static_cast<QDialog *>(d)->accept();
+        };
+        clearPopup();
+        QTest::mouseClick(page.m_pBtnBackup, Qt::LeftButton);
+        KXFileDialog::answerHook() = nullptr;
+        QTRY_COMPARE(popupText(), textById(Text::TheBackupFileCouldNotBe));
+        QCOMPARE(page.model()->rowTotal(), 65);
+    }
+
+    // The device tab lists the logged-in devices that offer their log; a device that answers on its
+    // JSON channel and one that answers with its log page both fill the table, and the backup then
+    // names the device in column 1.
+    void readsADevicesOwnLog()
+    {
+        KXLogPage page;
+        page.resize(1280, 720);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        QTabBar *bar = page.m_pTabWidget->tabBar();
+        QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->tabRect(1).center());
+        QVERIFY(page.m_pComUser->isHidden());
+        QVERIFY(page.m_pComSubType->isHidden());
+        QCOMPARE(page.m_pComMainType->count(), 8);
+        QStringList listed;
+        for (int i = 0; i < page.m_pListDev->count(); ++i)
+            listed << page.m_pListDev->item(i)->text();
+        QCOMPARE(listed, (QStringList{"Json NVR", "Page NVR"}));
+
+        QTest::mouseClick(page.m_pListDev->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          page.m_pListDev->visualItemRect(page.m_pListDev->item(0)).center());
+        setDay(page, kDay);
+        search(page);
+        // 11 entries on the day, of which main type 8 and intelligent type 2 have no name.
+        QTRY_COMPARE_WITH_TIMEOUT(page.model()->rowTotal(), 9, 20000);
+        QCOMPARE(page.m_pTableLog->model()->headerData(1, Qt::Horizontal).toString(), textById(Text::Device));
+        QCOMPARE(distinct(column(page, 1)), QSet<QString>{QStringLiteral("Json NVR")});
+        // The entry received last comes first.
+        QCOMPARE(column(page, 3).first(), textById(Text::PersonAndVehicleDetection));
+        QCOMPARE(column(page, 5).first(), textById(Text::Person));
+        QVERIFY(column(page, 4).contains(QStringLiteral("[2026-03-02] 08:00:08-08:00:09")));
+        QVERIFY(column(page, 5).contains(QStringLiteral("Anna [Staff]")));
+        QVERIFY(column(page, 2).contains(QStringLiteral("CH1")));
+
+        choose(page.m_pComMainType, 3);  // alarm entries
+        QTest::mouseClick(page.m_pListDev->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          page.m_pListDev->visualItemRect(page.m_pListDev->item(1)).center());
+        search(page);
+        QTRY_COMPARE_WITH_TIMEOUT(page.model()->rowTotal(), 1, 20000);
+        QCOMPARE(column(page, 1), QStringList{QStringLiteral("Page NVR")});
+        QCOMPARE(column(page, 2), QStringList{QStringLiteral("CH2")});
+        QCOMPARE(column(page, 4), QStringList{QStringLiteral("2026-03-02 09:00:00")});
+
+        QTemporaryDir dir;
+        const QString chosen = dir.filePath(QStringLiteral("device"));
+        KXFileDialog::answerHook() = [chosen](QFileDialog *d) {
+            d->selectFile(chosen);
+            static_cast<QDialog *>(d)->accept();
+        };
+        QTest::mouseClick(page.m_pBtnBackup, Qt::LeftButton);
+        KXFileDialog::answerHook() = nullptr;
+        QCOMPARE(xlsxtest::readSheet(chosen + QStringLiteral(".xlsx")).text(QStringLiteral("A2")),
+                 QStringLiteral("Page NVR"));
+    }
+
+    // The page as a person sees it after a search of the operation log, for the docs folder.
+    void screenshotWithResults()
+    {
+        QStringList rows;
+        const char *const what[][4] = {{"5", "3", "Door", "Lobby"}, {"5", "4", "Door", "Lobby"},
+                                       {"6", "5", "Gate", "Yard"},  {"8", "3", "Hall", "Lobby"},
+                                       {"8", "4", "Hall", "Lobby"}, {"7", "5", "Gate", "Yard"},
+                                       {"9", "3", "Door", "Lobby"}, {"9", "4", "Door", "Lobby"}};
+        int minute = 0;
+        for (const auto &row : what)
+            rows << QStringLiteral(
+                        "INSERT INTO TOperationLog(UserID, GroupID, GroupChannelID, HappenTime, LogType, "
+                        "Content, UserName, GroupName, ChannelName) VALUES(%1, %2, %3, '2026-03-04 "
+                        "14:%4:00', %5, %6, 'admin', '%7', '%8')")
+                        .arg(m_world->adminId)
+                        .arg(QLatin1String(row[3]) == QLatin1String("Lobby") ? 10 : 20)
+                        .arg(QLatin1String(row[2]) == QLatin1String("Door")   ? 101
+                             : QLatin1String(row[2]) == QLatin1String("Hall") ? 102
+                                                                              : 201)
+                        .arg(minute += 7, 2, 10, QLatin1Char('0'))
+                        .arg(QLatin1String(row[0]))
+                        .arg(QLatin1String(row[1]))
+                        .arg(QLatin1String(row[3]))
+                        .arg(QLatin1String(row[2]));
+        QVERIFY(m_world->exec(rows));
+        KXLogPage page;
+        page.resize(1280, 720);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        page.m_pTreeGrp->expandAll();
+        choose(page.m_pComMainType, 1);
+        setDay(page, QDate(2026, 3, 4));
+        search(page);
+        QTRY_COMPARE_WITH_TIMEOUT(page.model()->rowTotal(), 8, 20000);
+        QCOMPARE(column(page, 1).first(), QStringLiteral("Lobby"));
+        QVERIFY(!column(page, 5).first().isEmpty());
+        QTest::qWait(100);
+        userstest::saveShot(&page, QStringLiteral("log-page.png"));
+    }
+
+private:
+    std::unique_ptr<logtest::LogWorld> m_world;
+};
+
+KX_TEST(TstLogPage)
+#include "tst_log_page.moc"
