@@ -10,6 +10,7 @@
 #include "widgets/dialog_base.h"
 #include "widgets/kx_date_time_edit.h"
 #include "widgets/kx_file_dialog.h"
+#include "widgets/kx_style_sheet.h"
 #include "widgets/kxxp_combo_box.h"
 #include "widgets/ss_tool_button.h"
 #include "widgets/widget_confirm_box.h"
@@ -522,6 +523,8 @@ private slots:
                         .arg(QLatin1String(row[3]))
                         .arg(QLatin1String(row[2]));
         QVERIFY(m_world->exec(rows));
+        // The skin's style sheet, as the client applies it at start.
+        QVERIFY(KXStyleSheet::applyApplicationStyleSheet());
         KXLogPage page;
         page.resize(1280, 720);
         page.show();
