@@ -15,6 +15,13 @@ QString backupPath(const QString &chosen)
 
 bool writeBackup(const QString &path, const KXLocalLogsModel &model, bool deviceRows, QString *error)
 {
+    // One sheet holds the header and at most kMaxRows - 1 rows: a larger result is refused whole
+    // rather than saved cut short.
+    if (model.rowTotal() + 1 > kxxlsx::Workbook::kMaxRows) {
+        if (error)
+            *error = QStringLiteral("more rows than one sheet holds");
+        return false;
+    }
     kxxlsx::Workbook book;
     const char *const headers[] = {"Group Name", "Channel Name", "Type", "Time", "Details"};
     for (int column = 0; column < 5; ++column)

@@ -12,8 +12,8 @@ namespace logbackup {
 // (any case). The chosen name is never cut, so "logs.2024.05" is saved as "logs.2024.05.xlsx".
 QString backupPath(const QString &chosen);
 
-// Writes the rows; false with a reason when the file cannot be written (an earlier file of that
-// name is then left as it was).
+// Writes the rows; false with a reason when the file cannot be written or the rows do not fit one
+// sheet (an earlier file of that name is then left as it was).
 bool writeBackup(const QString &path, const KXLocalLogsModel &model, bool deviceRows,
                  QString *error = nullptr);
 
