@@ -135,13 +135,35 @@ bool alarmDownloadRec::start(Job &job)
     job.path = recordFileName(job.begin, media, MediaKind::DownloadRecord, true);
     if (job.path.isEmpty())
         return false;
+    if (job.recordIndex < 0) {
+        const QJsonObject search{{"channel", job.channelNumber},
+                                 {"record type", -1},
+                                 {"stream type", QStringLiteral("main stream")},
+                                 {"end time", job.end.toString(QLatin1String(kTimeFormat))},
+                                 {"begin time", job.begin.toString(QLatin1String(kTimeFormat))}};
+        const QByteArray text = QJsonDocument(search).toJson(QJsonDocument::Compact);
+        DeviceRequest call;
+        call.receiver = this;
+        call.context = contextOf(job.number);
+        call.json = text.constData();
+        const SessionId session = device->searchRecordByDay(call);
+        if (!session)
+            return false;
+        m_runningSession = session;
+        m_runningJob = job.number;
+        m_runningDevice = job.device;
+        m_searching = true;
+        m_startedAt = QDateTime::currentDateTime();
+        return true;
+    }
     const QJsonObject request{{"max single file size", maxRecordFileSizeMB()},
                               {"file name", job.path},
                               {"end time", job.end.toString(QLatin1String(kTimeFormat))},
                               {"begin time", job.begin.toString(QLatin1String(kTimeFormat))},
                               {"streamtype", 0},
                               {"type", -1},
-                              {"channel", job.channelNumber}};
+                              {"channel", job.channelNumber},
+                              {"index", job.recordIndex}};
     const QByteArray text = QJsonDocument(request).toJson(QJsonDocument::Compact);
     DeviceRequest call;
     call.receiver = this;
@@ -153,6 +175,7 @@ bool alarmDownloadRec::start(Job &job)
     m_runningSession = session;
     m_runningJob = job.number;
     m_runningDevice = job.device;
+    m_searching = false;
     m_startedAt = QDateTime::currentDateTime();
     qDebug() << "alarmDownloadRec::start" << session << text;
     return true;
@@ -160,9 +183,15 @@ bool alarmDownloadRec::start(Job &job)
 
 void alarmDownloadRec::customEvent(QEvent *event)
 {
-    if (int(event->type()) != DevRequestType::DownloadByTime)
+    const int type = int(event->type());
+    if (type != DevRequestType::DownloadByTime && type != DevRequestType::SearchByDay)
         return;
     auto *e = static_cast<QDevDataEvent *>(event);
+    if (type == DevRequestType::SearchByDay) {
+        if (m_searching && m_runningJob == int(quintptr(e->context)))
+            searchAnswer(e->data ? QByteArray(e->data, e->length) : QByteArray());
+        return;
+    }
     const QJsonObject answer =
         QJsonDocument::fromJson(e->data ? QByteArray(e->data, e->length) : QByteArray()).object();
     if (answer.isEmpty())
@@ -175,6 +204,36 @@ void alarmDownloadRec::customEvent(QEvent *event)
     if (!m_jobs.contains(number))
         return;
     finish(number, status == QLatin1String("download ok") || status == QLatin1String("download close"));
+}
+
+// One answer of the running search: a record of the alarm's span names the record to download; the
+// end of the answers starts the download, or ends the job when no record holds the alarm.
+void alarmDownloadRec::searchAnswer(const QByteArray &text)
+{
+    if (text.trimmed() == "null")
+        return;
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(text, &error);
+    auto job = m_jobs.find(m_runningJob);
+    if (job == m_jobs.end())
+        return;
+    if (error.error == QJsonParseError::NoError) {
+        const QJsonObject o = doc.object();
+        const QString time = o.value(QLatin1String("time")).toString();
+        const QDateTime begin = QDateTime::fromString(time.left(19), QLatin1String(kTimeFormat));
+        const QDateTime end = QDateTime::fromString(time.mid(22, 19), QLatin1String(kTimeFormat));
+        if (job->recordIndex < 0 && begin.isValid() && end.isValid() && begin <= job->end &&
+            end >= job->begin)
+            job->recordIndex = o.value(QLatin1String("index")).toVariant().toLongLong();
+        return;
+    }
+    const int number = m_runningJob;
+    const bool found = job->recordIndex >= 0;
+    stop();
+    if (found)
+        driveQueue();
+    else
+        finish(number, false);
 }
 
 void alarmDownloadRec::finish(int number, bool ok)
@@ -197,11 +256,15 @@ void alarmDownloadRec::stop()
     if (m_runningDevice && m_runningDevice->loggedIn && m_runningDevice->device()) {
         qDebug() << "alarmDownloadRec::stop" << m_runningSession
                  << m_startedAt.msecsTo(QDateTime::currentDateTime());
-        m_runningDevice->device()->stopDownload(m_runningSession);
+        if (m_searching)
+            m_runningDevice->device()->stopRecordSearch(m_runningSession);
+        else
+            m_runningDevice->device()->stopDownload(m_runningSession);
     }
     m_runningSession = 0;
     m_runningJob = 0;
     m_runningDevice = nullptr;
+    m_searching = false;
 }
 
 void alarmDownloadRec::cancelChannel(quint64 channelId)

@@ -1,5 +1,6 @@
 // Downloads of the device's own recording around an alarm: queued at the alarm's end, run one at a
-// time through the device's download by time, the file shown in the alarm's row. Jobs name their
+// time through the device's download by time (after a search of the alarm's span, which names the
+// device's record to the download), the file shown in the alarm's row. Jobs name their
 // channel and alarm record by ID and serial, never by pointer, so a record or channel that went
 // away meanwhile is simply not found. GUI thread only.
 //
@@ -36,6 +37,8 @@ public:
         quint64 recordSerial = 0;
         QDateTime queuedAt;
         int failedStarts = 0;
+        // The device's record that holds the alarm, found by a search of the alarm's span first.
+        qint64 recordIndex = -1;
     };
     // Waits between attempts: while a device is offline, and how long a job may wait at all.
     static constexpr int kRetryMs = 200;
@@ -74,6 +77,7 @@ private:
     void driveQueue();
     bool start(Job &job);
     void finish(int number, bool ok);
+    void searchAnswer(const QByteArray &text);
 
     QDateTime m_startedAt;
     QTimer m_retryTimer;
@@ -81,5 +85,7 @@ private:
     int m_nextJobNumber = 0;
     quint64 m_runningSession = 0;
     int m_runningJob = 0;
+    // The running session is the search of the job's record, not yet its download.
+    bool m_searching = false;
     QPointer<DeviceIteminfo> m_runningDevice;
 };

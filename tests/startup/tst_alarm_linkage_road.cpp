@@ -151,6 +151,8 @@ private slots:
         bool recording = false;
         bool recordingStopped = false;
         bool copied = false;
+        bool downloaded = false;
+        QString downloadedPath;
         int copiedBits = -1;
         RunGuard guard(kRunBoundMs * 2);
         whenReady(mainWindowReady, [&] {
@@ -249,6 +251,29 @@ private slots:
                 userstest::saveShot(window, QStringLiteral("alarm-panel.png"));
                 world.raiseAlarm(recorder, 0, kxsim::AlarmKind::Motion, false);
 
+                // In the edition that prefers the device's own recording, the end of the next alarm
+                // downloads the recorder's record from 10 s before the start to the end, as MP4.
+                guard.step(QStringLiteral("the recorder's own record of an alarm"));
+                QVERIFY(QTest::qWaitFor([&] { return !alarms->isOpen(lobby->m_nId, 0); }, 15000));
+                Model_AppConfig::instance().setEditionFlag(EditionFlag::PreferDeviceAlarmRecording, true);
+                Model_AppConfig::settings().setValue(QStringLiteral("file/RecordType"), 2);
+                world.raiseAlarm(recorder, 0, kxsim::AlarmKind::Motion, true);
+                QVERIFY(QTest::qWaitFor([&] { return alarms->isOpen(lobby->m_nId, 0); }, 15000));
+                QVERIFY(!linkage->isRecording(lobby->m_nId));
+                world.raiseAlarm(recorder, 0, kxsim::AlarmKind::Motion, false);
+                downloaded = QTest::qWaitFor(
+                    [&] {
+                        for (alarm_modelitem *item : alarms->alarms()) {
+                            if (item->channelId == lobby->m_nId && item->state == 0 && item->recorded &&
+                                !item->recordPath.isEmpty())
+                                downloadedPath = item->recordPath;
+                        }
+                        return !downloadedPath.isEmpty();
+                    },
+                    30000);
+                Model_AppConfig::instance().setEditionFlag(EditionFlag::PreferDeviceAlarmRecording, false);
+                Model_AppConfig::settings().remove(QStringLiteral("file/RecordType"));
+
                 guard.step(QStringLiteral("copying to three channels"));
                 userstest::click(window->homePage()->tile(7));
                 userstest::whenModal<KXCopyAlarmConfig>([&](KXCopyAlarmConfig *dialog) {
@@ -283,6 +308,14 @@ private slots:
         QVERIFY2(snapshot, "no snapshot file for the alarm");
         QVERIFY2(recording, "no recording file for the alarm");
         QVERIFY2(recordingStopped, "the alarm recording did not stop");
+        QVERIFY2(downloaded, "the recorder's record of the alarm was not downloaded");
+        const QJsonObject probe = kxtest::ffprobe(downloadedPath);
+        QVERIFY2(!probe.isEmpty(), qPrintable(downloadedPath));
+        QCOMPARE(probe["streams"].toArray().at(0).toObject()["codec_name"].toString(),
+                 QStringLiteral("h264"));
+        // The span from 10 s before the start to the end: some seconds of the recorder's 25 frames a second.
+        const int frames = probe["streams"].toArray().at(0).toObject()["nb_read_frames"].toString().toInt();
+        QVERIFY2(frames >= 100, qPrintable(QString::number(frames)));
         QVERIFY2(copied, "the settings did not reach the three channels");
         QCOMPARE(copiedBits, 0xf);
     }
