@@ -152,6 +152,7 @@ private slots:
         bool recordingStopped = false;
         bool copied = false;
         bool downloaded = false;
+        bool refusedKept = false;
         QString downloadedPath;
         int copiedBits = -1;
         RunGuard guard(kRunBoundMs * 2);
@@ -276,14 +277,29 @@ private slots:
 
                 guard.step(QStringLiteral("copying to three channels"));
                 userstest::click(window->homePage()->tile(7));
-                userstest::whenModal<KXCopyAlarmConfig>([&](KXCopyAlarmConfig *dialog) {
-                    for (qint64 number : {1, 2, 3})
-                        tickRow(dialog->treeView(),
+                // The recorder refuses the first widened subscription: the client keeps the one the
+                // recorder holds, and the same copy again sends the widened one again.
+                const auto copyToThree = [&] {
+                    userstest::whenModal<KXCopyAlarmConfig>([&](KXCopyAlarmConfig *dialog) {
+                        for (qint64 number : {1, 2, 3})
+                            tickRow(
+                                dialog->treeView(),
                                 rowOf(dialog->treeView(), channelOf(QStringLiteral("Lobby NVR"), number)));
-                    userstest::click(dialog->yesButton());
-                });
-                userstest::click(page->copyButton());
-                QVERIFY(QTest::qWaitFor([&] { return !page->waitingDialog(); }, 15000));
+                        userstest::click(dialog->yesButton());
+                    });
+                    userstest::click(page->copyButton());
+                    return QTest::qWaitFor([&] { return !page->waitingDialog(); }, 15000);
+                };
+                world.failNext(kxsim::Call::JsonParam, 0);
+                QVERIFY(copyToThree());
+                QVERIFY(QTest::qWaitFor(
+                    [&] {
+                        return world.peekFailure(kxsim::Call::JsonParam) == kxsim::WorldControl::kNoFailure;
+                    },
+                    15000));
+                refusedKept = motionBits(lastSubscriptionSent(recorder)) == 1 &&
+                              motionBits(deviceNamed(QStringLiteral("Lobby NVR"))->pushSubscription) == 1;
+                QVERIFY(copyToThree());
                 copied = true;
                 for (qint64 number : {1, 2, 3}) {
                     const KXChannelAlarmConfig *target =
@@ -317,6 +333,7 @@ private slots:
         const int frames = probe["streams"].toArray().at(0).toObject()["nb_read_frames"].toString().toInt();
         QVERIFY2(frames >= 100, qPrintable(QString::number(frames)));
         QVERIFY2(copied, "the settings did not reach the three channels");
+        QVERIFY2(refusedKept, "a refused subscription was taken as the device's");
         QCOMPARE(copiedBits, 0xf);
     }
 };

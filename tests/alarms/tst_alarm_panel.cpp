@@ -1,0 +1,145 @@
+#include "kx_test.h"
+#include "store_test_fixture.h"
+
+#include "alarms/alarm_panel_table.h"
+#include "alarms/alarm_tablemodel.h"
+#include "alarms/video/alarm_widget.h"
+#include "app/language_text_table.h"
+#include "device/device_iteminfo.h"
+#include "widgets/dialog_base.h"
+#include "widgets/model_msg_helper.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QImage>
+#include <QTemporaryDir>
+
+#include <memory>
+
+// The alarm panel's body as a guard uses it: the type filters hide and show rows, a click on a
+// snapshot opens it (a path kept with backslashes too) or says the file is gone.
+class TstAlarmPanel : public QObject {
+    Q_OBJECT
+
+    Model_MsgHelper m_notices;
+    std::unique_ptr<storetest::TempStore> m_store;
+    std::unique_ptr<DeviceIteminfo> m_recorder;
+    std::unique_ptr<alarm_widget> m_panel;
+
+    alarm_tablemodel *list() { return alarm_tablemodel::instance(); }
+
+    // Each alarm on a channel of its own: the list keeps a channel's alarm open across clears.
+    void raise(int type)
+    {
+        static int channel = 0;
+        AlarmCache cache;
+        cache.type = type;
+        cache.chNo = quint64(channel++ % 64);
+        cache.state = 1;
+        cache.AlarmTime = packAlarmTime(QDateTime(QDate(2026, 3, 4), QTime(5, 6, 7)));
+        SqlStatement sql;
+        list()->addAlarm(m_recorder.get(), cache, sql);
+    }
+    int rowsOfType(int typeText)
+    {
+        int rows = 0;
+        for (int row = 0; row < m_panel->alarmTable()->model()->rowCount(); ++row)
+            rows += m_panel->alarmTable()->rowTexts(row).value(2) == textById(typeText) ? 1 : 0;
+        return rows;
+    }
+    void clickCell(int row, int column)
+    {
+        QTableView *table = m_panel->alarmTable();
+        const QModelIndex index = table->model()->index(row, column);
+        table->scrollTo(index);
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, table->visualRect(index).center());
+    }
+
+private slots:
+    void initTestCase() { storetest::loadNumberedTexts(QDir::tempPath()); }
+    void init()
+    {
+        m_store.reset(new storetest::TempStore);
+        deviceLoginMode() = 0;
+        m_recorder = std::make_unique<DeviceIteminfo>(false);
+        m_recorder->ID = 31;
+        m_recorder->Name = QStringLiteral("NVR");
+        m_recorder->deviceType = 3;
+        for (int n = 0; n < 64; ++n)
+            m_recorder->channels.append(DevChannelInfo{n, QStringLiteral("CH%1").arg(n + 1), 1, 0});
+        list()->clearAllAlarms();
+        list()->runLinkage = nullptr;
+        m_panel = std::make_unique<alarm_widget>();
+        m_panel->resize(1200, 230);
+        m_panel->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_panel.get()));
+    }
+    void cleanup()
+    {
+        m_panel.reset();
+        list()->clearAllAlarms();
+        list()->setVisibleTypes({0, 1, 2, 4, 9, 5, 8, 16});
+        m_recorder.reset();
+        m_store.reset();
+    }
+
+    void filtersHideAndShowTheirTypes_data()
+    {
+        QTest::addColumn<int>("box");
+        QTest::addColumn<int>("hiddenType");
+        QTest::addColumn<int>("typeText");
+        QTest::newRow("motion") << int(Text::MotionDetection_148) << 0 << 148;
+        QTest::newRow("video exception: video loss") << int(Text::VideoException_307) << 2 << 308;
+        QTest::newRow("video exception: video hiding") << int(Text::VideoException_307) << 9 << 309;
+        QTest::newRow("I/O") << int(Text::IOAlarm) << 1 << 105;
+        QTest::newRow("intelligent: line crossing") << int(Text::IntelligentAlarm_110) << 6 << 111;
+    }
+    void filtersHideAndShowTheirTypes()
+    {
+        QFETCH(int, box);
+        QFETCH(int, hiddenType);
+        QFETCH(int, typeText);
+        raise(hiddenType);
+        raise(3);  // a disk alarm shows whatever the boxes say
+        QCOMPARE(rowsOfType(typeText), 1);
+        QCheckBox *check = m_panel->filterRow()->box(box);
+        QVERIFY(check && check->isVisible());
+        QTest::mouseClick(check, Qt::LeftButton, {}, QPoint(8, check->height() / 2));
+        QCOMPARE(rowsOfType(typeText), 0);
+        QCOMPARE(rowsOfType(102), 1);
+        QCOMPARE(list()->alarms().size(), 2);
+        QTest::mouseClick(check, Qt::LeftButton, {}, QPoint(8, check->height() / 2));
+        QCOMPARE(rowsOfType(typeText), 1);
+    }
+
+    void snapshotClickOpensThePicture()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.path() + QStringLiteral("/alarm shot.jpg");
+        QImage picture(320, 240, QImage::Format_RGB32);
+        picture.fill(Qt::darkGreen);
+        QVERIFY(picture.save(path));
+        raise(0);
+        alarm_modelitem *record = list()->alarms().last();
+        // Kept as the snapshot job of another system may have written it.
+        record->RecUpdataTab(QString(path).replace(QLatin1Char('/'), QLatin1Char('\\')));
+        clickCell(0, 4);
+        QVERIFY(m_panel->pictureDialog());
+        QVERIFY(QTest::qWaitForWindowExposed(m_panel->pictureDialog()));
+        QCOMPARE(record->snapshotPath, path);
+    }
+
+    void missingSnapshotSaysSo()
+    {
+        raise(0);
+        const QString gone = QDir::tempPath() + QStringLiteral("/no-such-alarm-shot.jpg");
+        list()->alarms().last()->RecUpdataTab(gone);
+        clickCell(0, 4);
+        QVERIFY(!m_panel->pictureDialog());
+        QVERIFY(m_notices.popup());
+        QCOMPARE(m_notices.popup()->contentText(), textById(Text::TheFile1DoesNotExist).arg(gone));
+    }
+};
+
+KX_TEST(TstAlarmPanel)
+#include "tst_alarm_panel.moc"
