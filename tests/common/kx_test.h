@@ -25,6 +25,9 @@ QString sourceDir();
 // empty object when ffprobe is missing or cannot read the file.
 QJsonObject ffprobe(const QString &file);
 
+// Counts the test classes run so far in this process (the one running included).
+int classesRun();
+
 }  // namespace kxtest
 
 #define KX_TEST_CAT2(a, b) a##b

@@ -23,6 +23,15 @@ std::map<QString, Factory> &registry()
 }
 }  // namespace
 
+namespace {
+int g_classesRun = 0;
+}  // namespace
+
+int classesRun()
+{
+    return g_classesRun;
+}
+
 bool registerTest(const char *file, Factory factory)
 {
     registry()[QFileInfo(QString::fromUtf8(file)).completeBaseName()] = std::move(factory);
@@ -87,6 +96,7 @@ int main(int argc, char **argv)
         if (!selected.isEmpty() && !selected.contains(entry.first))
             continue;
         std::unique_ptr<QObject> test = entry.second();
+        ++kxtest::g_classesRun;
         failures += QTest::qExec(test.get(), args);
         ++ran;
     }

@@ -17,8 +17,10 @@
 #include "shell/window_status.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDrag>
 #include <QFile>
+#include <QPointer>
 #include <QPushButton>
 #include <QElapsedTimer>
 #include <QSettings>
@@ -53,6 +55,17 @@ private slots:
     // What this class changed of the process goes back: the unlock hook and the stored window state.
     void cleanup()
     {
+        // Detached windows outlive their main window here; they go with their tabs, whose live-view
+        // numbers a later class takes again.
+        QList<QPointer<QWidget>> left;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (qobject_cast<KXWindBase *>(w))
+                left << w;
+        for (const QPointer<QWidget> &w : left)
+            delete w.data();
+        // A shut-down took the SQL worker with it: the next use makes a fresh one.
+        if (!DataBaseWrap::instance())
+            DataBaseWrap::setInstance(nullptr);
         kxshell::hooks().checkUnlockPassword = nullptr;
         QSettings(QSettings::IniFormat, QSettings::UserScope, companyName(), statusConfigName()).clear();
     }

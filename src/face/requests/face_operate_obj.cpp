@@ -32,18 +32,33 @@ FaceOperateObj::FaceOperateObj(QObject *parent) : QObject(parent)
     m_picBatchTimer.setInterval(kBatchIntervalMs);
     connect(&m_picBatchTimer, &QTimer::timeout, this, &FaceOperateObj::onFacePicShow);
     m_picBatchTimer.start();
-    // A device announces its face alarm report right after starting it, before any report can arrive.
-    if (Model_MsgHelper *notices = Model_MsgHelper::instance())
-        connect(notices, &Model_MsgHelper::showFaceAlarm, this, &FaceOperateObj::watchConfiguredDevices);
+    followNotices();
     watchConfiguredDevices();
+}
+
+bool FaceOperateObj::followNotices()
+{
+    Model_MsgHelper *notices = Model_MsgHelper::instance();
+    if (notices == m_notices)
+        return false;
+    if (m_notices)
+        disconnect(m_notices, nullptr, this, nullptr);
+    m_notices = notices;
+    // A device announces its face alarm report right after starting it, before any report can arrive.
+    if (notices)
+        connect(notices, &Model_MsgHelper::showFaceAlarm, this, &FaceOperateObj::watchConfiguredDevices);
+    return true;
 }
 
 FaceOperateObj *FaceOperateObj::s_unowned = nullptr;
 
 FaceOperateObj *FaceOperateObj::shared()
 {
-    if (auto *registered = Model_ServiceLocator::service<FaceOperateObj>())
+    if (auto *registered = Model_ServiceLocator::service<FaceOperateObj>()) {
+        if (registered->followNotices())
+            registered->watchConfiguredDevices();
         return registered;
+    }
     // The locator owns it and deletes it at shut-down; without one it lives as long as the process.
     auto *made = new FaceOperateObj(Model_ServiceLocator::instance());
     if (!made->parent())

@@ -8,9 +8,11 @@
 #include <QJsonObject>
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QTimer>
 
 class DeviceIteminfo;
+class Model_MsgHelper;
 
 class FaceOperateObj : public QObject {
     Q_OBJECT
@@ -53,6 +55,10 @@ private:
     // An object made without an owner (no locator published) lives as long as the process; this
     // keeps it reachable, since the registry's own reference is a weak one.
     static FaceOperateObj *s_unowned;
+    // Listens to the notice helper of the moment; true when it changed (the caller then looks at
+    // the configured devices again).
+    bool followNotices();
+    QPointer<Model_MsgHelper> m_notices;
     QTimer m_picBatchTimer;
     QList<QJsonObject> m_waiting;
 };

@@ -1,0 +1,63 @@
+#!/usr/bin/env bash
+# Runs every test executable once with all of its classes in one process, so that a class that
+# changes process-wide state (the edition, the device-login mode, a registry, a hook) and does not
+# put it back fails here even when each class passes on its own. Expects a built tree and a display
+# (test.sh starts the virtual X server first).
+set -uo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/env.sh"
+cd "$KX_BUILD_DIR"
+# What CTest gives each test.
+export KX_SOURCE_DIR="$KX_ROOT"
+export KX_BUILD_DIR
+
+# Executables holding tests that decode real-time streams with other programs run alone, after the rest.
+alone=" tst_onvif "
+log_dir="$KX_BUILD_DIR/together"
+rm -rf "$log_dir"
+mkdir -p "$log_dir"
+
+run_one() {
+    local exe="$1" log_dir="$2"
+    local name
+    name=$(basename "$exe")
+    local start=$SECONDS
+    if timeout 900 "$exe" > "$log_dir/$name.log" 2>&1; then
+        echo "passed  $name ($((SECONDS - start)) s)"
+    else
+        echo "FAILED  $name ($((SECONDS - start)) s)"
+        touch "$log_dir/$name.failed"
+    fi
+}
+export -f run_one
+
+mapfile -t all < <(find tests -path '*/CMakeFiles' -prune -o -type f -name 'tst_*' -perm -u+x -print | sort)
+together=()
+separate=()
+for exe in "${all[@]}"; do
+    if [[ "$alone" == *" $(basename "$exe") "* ]]; then
+        separate+=("$exe")
+    else
+        together+=("$exe")
+    fi
+done
+if [ ${#all[@]} -eq 0 ]; then
+    echo "no test executables under $KX_BUILD_DIR/tests" >&2
+    exit 2
+fi
+printf '%s\n' "${together[@]}" | xargs -P "$KX_JOBS" -I{} bash -c 'run_one "$1" "$2"' _ {} "$log_dir"
+for exe in "${separate[@]}"; do
+    run_one "$exe" "$log_dir"
+done
+
+failed=$(find "$log_dir" -name '*.failed' | sort)
+if [ -n "$failed" ]; then
+    for f in $failed; do
+        name=$(basename "$f" .failed)
+        echo "=== $name, all classes in one process:"
+        grep -E '^(FAIL!|QFATAL|   Loc|   Actual|   Expected|Totals|\*\*\*\*\*\*\*\*\* Start)' "$log_dir/$name.log" |
+            grep -B1 -A3 -E '^(FAIL!|QFATAL)' | head -40
+        tail -5 "$log_dir/$name.log"
+    done
+    exit 1
+fi
+echo "every test executable passed with all its classes in one process"
