@@ -2,6 +2,7 @@
 
 #include "app/language_text_table.h"
 #include "app/model_app_config.h"
+#include "devicemgmt/widget_device_group.h"
 #include "devicemgmt/widget_device_online.h"
 #include "devicemgmt/widget_device_table.h"
 #include "shell/page_registry.h"
@@ -15,7 +16,7 @@ KXEquipmentmanagement::KXEquipmentmanagement(QWidget *parent)
       m_tabWidget(new QTabWidget(this)),
       m_addedDevicesPage(new widget_device_table(this)),
       m_lanSearchPage(new Widget_Device_Online(this)),
-      m_groupsPage(new QWidget(this))
+      m_groupsPage(new widget_device_group(this))
 {
     if (objectName().isEmpty())
         setObjectName(QStringLiteral("KXEquipmentmanagement"));
@@ -55,6 +56,12 @@ KXEquipmentmanagement::KXEquipmentmanagement(QWidget *parent)
             &KXEquipmentmanagement::stopWaitForDialg);
     connect(m_addedDevicesPage, &widget_device_table::StartWaitForDialgRequest, this,
             &KXEquipmentmanagement::startWaitForDialg);
+    connect(m_groupsPage, &widget_device_group::StopWaitForDialgRequest, this,
+            &KXEquipmentmanagement::stopWaitForDialg);
+    connect(m_groupsPage, &widget_device_group::StartWaitForDialgRequest, this,
+            &KXEquipmentmanagement::startWaitForDialg);
+    connect(m_addedDevicesPage, &widget_device_table::UpdataChannelTable, m_groupsPage,
+            &widget_device_group::updatachnTable);
 }
 
 KXEquipmentmanagement::~KXEquipmentmanagement()

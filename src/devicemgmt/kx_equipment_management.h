@@ -10,6 +10,7 @@
 
 class QTabWidget;
 class Widget_Device_Online;
+class widget_device_group;
 class widget_device_table;
 
 class KXEquipmentmanagement : public QWidget {
@@ -21,7 +22,7 @@ public:
     QTabWidget *tabWidget() const { return m_tabWidget; }
     widget_device_table *addedDevicesPage() const { return m_addedDevicesPage; }
     Widget_Device_Online *lanSearchPage() const { return m_lanSearchPage; }
-    QWidget *groupsPage() const { return m_groupsPage; }
+    widget_device_group *groupsPage() const { return m_groupsPage; }
     WaitingDialog *waitingDialog() const { return m_waitingDialog; }
 
 public slots:
@@ -36,5 +37,5 @@ private:
     QPointer<WaitingDialog> m_waitingDialog;
     widget_device_table *m_addedDevicesPage;
     Widget_Device_Online *m_lanSearchPage;
-    QWidget *m_groupsPage;
+    widget_device_group *m_groupsPage;
 };

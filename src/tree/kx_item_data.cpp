@@ -274,6 +274,10 @@ QColor kxChannelData::textColor() const
 
 bool kxChannelData::matches(const QRegExp &pattern, int mode) const
 {
+    // The entries of the add-channel tree belong to that tree only: matched elsewhere, they would
+    // bring their device node into the group trees as if it were a group.
+    if (m_nType == AddChannelEntry && mode != 3)
+        return false;
     switch (mode) {
         case 0:
         case 1:

@@ -399,6 +399,9 @@ void kxTreeModel::dragItemRes(const QModelIndex &dragged, const QModelIndex &tar
         return;
     const int sType = s->itemType();
     const int tType = t->itemType();
+    // Only the group tree's own items take a move (a node of another tree has no group ID).
+    if (tType != kxItemData::TopGroup && tType != kxItemData::Group && tType != kxItemData::Channel)
+        return;
     if (sType == kxItemData::Group && tType != kxItemData::Channel) {
         moveGroupOrChannel(s, t);
         return;

@@ -394,6 +394,19 @@ void drawDeviceList()
 {
     // The add button of a found device on the LAN search tab: a plus.
     sprite(QStringLiteral("playback/Zoom+Timeline"), 20, glyph::plus);
+    // Whether a channel of the groups tab records: a red dot, or an empty ring.
+    icon(QStringLiteral("Equipmentmanagement/Record"), 20, kRed,
+         [](QPainter &p, const QRectF &r, const QColor &c) {
+             p.setPen(Qt::NoPen);
+             p.setBrush(c);
+             p.drawEllipse(r.center(), 5, 5);
+         });
+    icon(QStringLiteral("Equipmentmanagement/RecordEmpty"), 20, kDisabled,
+         [](QPainter &p, const QRectF &r, const QColor &c) {
+             p.setPen(QPen(c, 1.5));
+             p.setBrush(Qt::NoBrush);
+             p.drawEllipse(r.center(), 4.5, 4.5);
+         });
     sprite(QStringLiteral("Equipmentmanagement/P2P"), 20, [](QPainter &p, const QRectF &r, const QColor &c) {
         const Grid g(r);
         p.setPen(stroke(g, c, 1.6));

@@ -1,0 +1,286 @@
+#include "devicemgmt_fixture.h"
+#include "wired_devices.h"
+
+#include "devicemgmt/check_box_table_view.h"
+#include "devicemgmt/kx_dev_table_model.h"
+#include "devicemgmt/kx_equipment_management.h"
+#include "devicemgmt/widget_channel_add.h"
+#include "devicemgmt/widget_channel_modify.h"
+#include "devicemgmt/widget_device_group.h"
+#include "devicemgmt/widget_group_add.h"
+#include "tree/kx_dev_tree_view.h"
+#include "tree/kx_item_data.h"
+#include "tree/kx_tree_model.h"
+#include "tree/kx_tree_model_proxy.h"
+#include "tree/tree_drag.h"
+#include "widgets/widget_confirm_box.h"
+#include "world_control.h"
+
+#include <QLineEdit>
+#include <QMimeData>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTreeView>
+
+namespace groupstest {
+
+// The row of a tree view showing the item of that name (searched depth first).
+QModelIndex rowNamed(QAbstractItemModel *model, const QString &name,
+                     const QModelIndex &parent = QModelIndex())
+{
+    for (int row = 0; row < model->rowCount(parent); ++row) {
+        const QModelIndex index = model->index(row, 0, parent);
+        if (index.data().toString() == name)
+            return index;
+        const QModelIndex below = rowNamed(model, name, index);
+        if (below.isValid())
+            return below;
+    }
+    return QModelIndex();
+}
+
+void clickRow(QTreeView *view, const QString &name)
+{
+    const QModelIndex index = rowNamed(view->model(), name);
+    QVERIFY2(index.isValid(), qPrintable(name));
+    view->scrollTo(index);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, view->visualRect(index).center());
+}
+
+void clickCheckIndicator(QAbstractItemView *view, const QModelIndex &index)
+{
+    QStyleOptionViewItem option;
+    option.initFrom(view->viewport());
+    option.rect = view->visualRect(index);
+    option.features |= QStyleOptionViewItem::HasCheckIndicator;
+    option.widget = view;
+    const QRect box = view->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, view);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, box.center());
+}
+
+}  // namespace groupstest
+
+using namespace groupstest;
+
+// The groups tab as a person uses it, with the tree joined as start-up joins it: a group is made, a
+// recorder's channels are imported into it, one is renamed, moved to another group and deleted.
+class TstDeviceGroups : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<devtest::Devices> m_devices;
+    std::unique_ptr<kxTreeModel> m_tree;
+    std::unique_ptr<widget_device_table> m_table;
+    std::unique_ptr<KXEquipmentmanagement> m_page;
+
+    widget_device_group *groups() { return m_page->groupsPage(); }
+    kxDevTableModel *channels() { return kxDevTableModel::instance(); }
+    int stored(const QString &sql) { return sqltest::committedValue(m_devices->db.path, sql).toInt(); }
+    QStringList tableNames()
+    {
+        QStringList names;
+        for (kxChannelData *channel : channels()->items())
+            names << channel->name();
+        names.sort();
+        return names;
+    }
+
+    void addGroup(const QString &name, const QString &under)
+    {
+        clickRow(groups()->m_pTreeView, under);
+        bool asked = false;
+        userstest::whenModal<Widget_Group_Add>([&](Widget_Group_Add *dialog) {
+            asked = true;
+            userstest::typeInto(dialog->m_plinedit, name);
+            userstest::click(dialog->m_btnAdd);
+        });
+        userstest::click(groups()->m_pAddGroup);
+        QVERIFY(asked);
+    }
+
+    // Imports the checked channels of the recorder into the group, through the import dialog.
+    void importInto(const QString &group, const std::function<void(widget_channel_add *)> &check,
+                    bool shot = false)
+    {
+        bool ran = false;
+        userstest::whenModal<widget_channel_add>([&](widget_channel_add *dialog) {
+            ran = true;
+            clickRow(dialog->DestTree, group);
+            check(dialog);
+            if (shot)
+                userstest::saveShot(dialog->window(), QStringLiteral("channel-import.png"));
+            userstest::click(dialog->ImportChannels);
+            dialog->window()->close();
+        });
+        userstest::click(groups()->addbtn);
+        QVERIFY(ran);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QFile qss(QStringLiteral(":/qss/res/darkgreen/Quorvane_gray1.qss"));
+        QVERIFY(qss.open(QIODevice::ReadOnly));
+        qApp->setStyleSheet(QString::fromUtf8(qss.readAll()));
+    }
+    void cleanupTestCase() { qApp->setStyleSheet(QString()); }
+    void init()
+    {
+        QString error;
+        QVERIFY2(kxsim::WorldControl::instance().loadFile(
+                     kxtest::sourceDir() + QStringLiteral("/resources/world/default_world.json"), &error),
+                 qPrintable(error));
+        QVERIFY(startuptest::wireDevicesAndTree(m_devices, m_tree, m_table));
+        userstest::whenModal<Widget_Device_Add>([](Widget_Device_Add *dialog) {
+            devtest::fill(dialog,
+                          devtest::Entry{"Shop DVR", false, "192.168.1.70", "9000", "admin", "admin123"});
+            userstest::click(dialog->m_pAddDevice);
+        });
+        userstest::click(m_table->addButton());
+        QVERIFY(QTest::qWaitFor([&] { return m_devices->model->rowCount() == 1; }, 15000));
+        QVERIFY(QTest::qWaitFor([&] { return m_devices->model->deviceAt(0)->loggedIn; }, 30000));
+        m_table.reset();
+        m_page.reset(new KXEquipmentmanagement);
+        m_page->resize(1129, 560);
+        m_page->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_page.get()));
+        QTabBar *bar = m_page->tabWidget()->tabBar();
+        QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->tabRect(2).center());
+        QCOMPARE(m_page->tabWidget()->currentIndex(), 2);
+    }
+    void cleanup()
+    {
+        m_page.reset();
+        channels()->setItems({});
+        m_devices.reset();
+        m_tree.reset();
+    }
+
+    void groupNamesAreUniqueAndNotBlank_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("new name") << "Entrance" << true;
+        QTest::newRow("other case is another name") << "shop dvr" << true;
+        QTest::newRow("name of the device's group") << "Shop DVR" << false;
+        QTest::newRow("empty") << "" << false;
+        QTest::newRow("only spaces") << "   " << false;
+    }
+    void groupNamesAreUniqueAndNotBlank()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, accepted);
+        const int before = stored("SELECT COUNT(*) FROM TGroup");
+        clickRow(groups()->m_pTreeView, m_tree->topGroup()->name());
+        bool stayed = false;
+        userstest::whenModal<Widget_Group_Add>([&](Widget_Group_Add *dialog) {
+            userstest::typeInto(dialog->m_plinedit, name);
+            userstest::click(dialog->m_btnAdd);
+            stayed = dialog->isVisible();
+            if (stayed) {
+                QVERIFY(!dialog->lastRefusal().isEmpty());
+                userstest::click(dialog->m_btnCancel);
+            }
+        });
+        userstest::click(groups()->m_pAddGroup);
+        QCOMPARE(stayed, !accepted);
+        QCOMPARE(stored("SELECT COUNT(*) FROM TGroup"), before + (accepted ? 1 : 0));
+        QCOMPARE(rowNamed(groups()->m_pTreeView->model(), name).isValid(), accepted || name == "Shop DVR");
+    }
+
+    void groupImportRenameMoveDelete()
+    {
+        addGroup(QStringLiteral("Entrance"), m_tree->topGroup()->name());
+        const qint64 entrance = stored("SELECT ID FROM TGroup WHERE Name = 'Entrance'");
+        QVERIFY(entrance > 1);
+
+        // Two of the recorder's four channels, checked one by one in the source tree.
+        const auto checkTwo = [](widget_channel_add *dialog) {
+            QAbstractItemModel *source = dialog->SourceTree->model();
+            const QModelIndex device = rowNamed(source, QStringLiteral("Shop DVR"));
+            QVERIFY(device.isValid());
+            clickCheckIndicator(dialog->SourceTree, source->index(0, 0, device));
+            clickCheckIndicator(dialog->SourceTree, source->index(1, 0, device));
+        };
+        importInto(QStringLiteral("Entrance"), checkTwo, true);
+        const QString inEntrance =
+            QString("SELECT COUNT(*) FROM TGroupChannel WHERE GroupID = %1").arg(entrance);
+        QVERIFY(QTest::qWaitFor([&] { return stored(inEntrance) == 2; }, 15000));
+        QVERIFY(!m_page->waitingDialog());
+        // The administrators got the new channels.
+        QVERIFY(QTest::qWaitFor([&] {
+            return stored(
+                       QString("SELECT COUNT(*) FROM TChannelRight WHERE GroupChannelID IN (SELECT ID FROM "
+                               "TGroupChannel WHERE GroupID = %1)")
+                           .arg(entrance)) == 2;
+        }));
+        // The same channels again: nothing new is stored.
+        importInto(QStringLiteral("Entrance"), checkTwo);
+        QCOMPARE(stored(inEntrance), 2);
+
+        // The group lists its channels; the edit button renames one (a name in use is refused).
+        clickRow(groups()->m_pTreeView, QStringLiteral("Entrance"));
+        QCOMPARE(channels()->rowCount(), 2);
+        const QStringList imported = tableNames();
+        QVERIFY2(imported.first().endsWith(QStringLiteral("_Shop DVR")), qPrintable(imported.join(",")));
+        QTableView *table = groups()->m_chTableView;
+        table->sortByColumn(kxDevTableModel::NameColumn, Qt::AscendingOrder);
+        const QModelIndex edit = table->model()->index(0, kxDevTableModel::EditColumn);
+        const QPoint button = ModelTablePushbuttonDelegate::buttonRect(table->visualRect(edit)).center();
+        bool renamed = false;
+        userstest::whenModal<widget_channel_modify>([&](widget_channel_modify *dialog) {
+            userstest::typeInto(dialog->m_plinedit, imported.at(1));
+            userstest::click(dialog->m_btnSave);
+            QVERIFY(dialog->isVisible());
+            QCOMPARE(dialog->lastRefusal(), textById(Text::AnotherChannelAlreadyHasThisName));
+            userstest::typeInto(dialog->m_plinedit, QStringLiteral("Front door"));
+            dialog->m_radioball->setChecked(true);
+            userstest::click(dialog->m_btnSave);
+            renamed = true;
+        });
+        QTest::mouseMove(table->viewport(), button);
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, button);
+        QVERIFY(renamed);
+        QCOMPARE(stored("SELECT Reserve2 FROM TGroupChannel WHERE Name = 'Front door'"), 1);
+        QVERIFY(tableNames().contains(QStringLiteral("Front door")));
+        userstest::saveShot(m_page.get(), QStringLiteral("device-groups.png"));
+
+        // Moved in the import dialog's group tree onto the recorder's own group.
+        const qint64 door = stored("SELECT ID FROM TGroupChannel WHERE Name = 'Front door'");
+        const qint64 shopGroup = m_devices->model->deviceAt(0)->GroupID;
+        bool moved = false;
+        userstest::whenModal<widget_channel_add>([&](widget_channel_add *dialog) {
+            kxaddChannelTreeView *tree = dialog->DestTree;
+            // Pressed on the channel and dragged onto the group.
+            const QModelIndex dragged = rowNamed(tree->model(), QStringLiteral("Front door"));
+            QTest::mousePress(tree->viewport(), Qt::LeftButton, {}, tree->visualRect(dragged).center());
+            const QModelIndex target = rowNamed(tree->model(), QStringLiteral("Shop DVR"));
+            QMimeData mime;
+            moved = tree->evaluateDrag(tree, &mime, tree->visualRect(target).center()) &&
+                    tree->performDrop(tree, &mime, tree->visualRect(target).center());
+            QTest::mouseRelease(tree->viewport(), Qt::LeftButton, {}, tree->visualRect(target).center());
+            dialog->window()->close();
+        });
+        userstest::click(groups()->addbtn);
+        QVERIFY(moved);
+        QCOMPARE(stored(QString("SELECT GroupID FROM TGroupChannel WHERE ID = %1").arg(door)),
+                 int(shopGroup));
+
+        // Checked in the table and deleted with the delete button.
+        clickRow(groups()->m_pTreeView, QStringLiteral("Entrance"));
+        QCOMPARE(channels()->rowCount(), 1);
+        clickCheckIndicator(table, table->model()->index(0, kxDevTableModel::kCheckColumn));
+        QCOMPARE(groups()->m_chTableView->checkBoxHeader()->checkState(), 2);
+        userstest::whenModal<Widget_ConfirmBox>(
+            [](Widget_ConfirmBox *box) { userstest::click(box->yesButton()); });
+        userstest::click(groups()->delbtn);
+        QCOMPARE(channels()->rowCount(), 0);
+        QVERIFY(QTest::qWaitFor([&] { return stored(inEntrance) == 0; }, 15000));
+        QVERIFY(QTest::qWaitFor([&] { return !m_page->waitingDialog(); }, 15000));
+        QVERIFY(channels()->deletedChannelIds().size() == 1);
+    }
+};
+
+KX_TEST(TstDeviceGroups)
+#include "tst_device_groups.moc"
