@@ -198,10 +198,11 @@ private slots:
         // Two of the recorder's four channels, checked one by one in the source tree.
         const auto checkTwo = [](widget_channel_add *dialog) {
             QAbstractItemModel *source = dialog->SourceTree->model();
-            const QModelIndex device = rowNamed(source, QStringLiteral("Shop DVR"));
-            QVERIFY(device.isValid());
-            clickCheckIndicator(dialog->SourceTree, source->index(0, 0, device));
-            clickCheckIndicator(dialog->SourceTree, source->index(1, 0, device));
+            for (int row : {0, 1}) {
+                const QModelIndex device = rowNamed(source, QStringLiteral("Shop DVR"));
+                QVERIFY(device.isValid());
+                clickCheckIndicator(dialog->SourceTree, source->index(row, 0, device));
+            }
         };
         importInto(QStringLiteral("Entrance"), checkTwo, true);
         const QString inEntrance =
@@ -252,14 +253,14 @@ private slots:
         bool moved = false;
         userstest::whenModal<widget_channel_add>([&](widget_channel_add *dialog) {
             kxaddChannelTreeView *tree = dialog->DestTree;
-            // Pressed on the channel and dragged onto the group.
+            // Pressed on the channel and dragged onto the group. Rows are looked up again after each
+            // step: the tree may be refreshed by the device's state reports in between.
             const QModelIndex dragged = rowNamed(tree->model(), QStringLiteral("Front door"));
             QTest::mousePress(tree->viewport(), Qt::LeftButton, {}, tree->visualRect(dragged).center());
-            const QModelIndex target = rowNamed(tree->model(), QStringLiteral("Shop DVR"));
+            const QPoint at = tree->visualRect(rowNamed(tree->model(), QStringLiteral("Shop DVR"))).center();
             QMimeData mime;
-            moved = tree->evaluateDrag(tree, &mime, tree->visualRect(target).center()) &&
-                    tree->performDrop(tree, &mime, tree->visualRect(target).center());
-            QTest::mouseRelease(tree->viewport(), Qt::LeftButton, {}, tree->visualRect(target).center());
+            moved = tree->evaluateDrag(tree, &mime, at) && tree->performDrop(tree, &mime, at);
+            QTest::mouseRelease(tree->viewport(), Qt::LeftButton, {}, at);
             dialog->window()->close();
         });
         userstest::click(groups()->addbtn);
