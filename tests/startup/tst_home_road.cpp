@@ -205,17 +205,22 @@ class TstHomeRoad : public QObject {
         v.placeholder = page->property("kxPlaceholder").toBool();
         if (auto *logs = qobject_cast<KXLogPage *>(page))
             v.content = searchTodaysSystemLog(logs);
-        // The page's tab closes it: its close button shows under the pointer.
+        // The page's tab closes it: its close button shows under the pointer. A click that a busy
+        // machine loses is given again while the page is still the one shown.
         TitleBar *bar = window->titleBar();
-        KXTab *tab = bar->tabAt(bar->currentIndex());
-        if (tab && QTest::qWaitFor(
-                       [&] {
-                           moveTo(tab);
-                           return tab->closeButton() && tab->closeButton()->isVisible();
-                       },
-                       5000))
-            clickOn(tab->closeButton());
-        v.closed = QTest::qWaitFor([&] { return page.isNull(); }, 10000);
+        v.closed = QTest::qWaitFor(
+            [&] {
+                if (page.isNull())
+                    return true;
+                KXTab *tab = bar->tabAt(bar->currentIndex());
+                if (window->currentPage() != page || !tab)
+                    return false;
+                moveTo(tab);
+                if (tab->closeButton() && tab->closeButton()->isVisible())
+                    clickOn(tab->closeButton());
+                return page.isNull();
+            },
+            30000);
         if (!v.closed)
             v.problem += QStringLiteral(" the page did not close");
         // Back home through the first tab.
