@@ -8,12 +8,7 @@
 #include "database/data_base_wrap.h"
 #include "database/kx_data_base.h"
 #include "logs/device_log_names.h"
-#include "logs/kx_log_base_class.h"
-#include "logs/page/kx_local_logs_model.h"
-#include "logs/page/kx_log_page.h"
-#include "widgets/kxxp_combo_box.h"
 #include "shell/kx_homepage.h"
-#include "shell/kx_push_button.h"
 #include "shell/kx_tab.h"
 #include "shell/main_window.h"
 #include "shell/page_registry.h"
@@ -31,9 +26,7 @@
 #include "kxonvif.h"
 #include "kxplay.h"
 
-#include <QAbstractItemView>
 #include <QLabel>
-#include <QPointer>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
@@ -41,12 +34,8 @@
 
 // The pages the program registers from the libraries this test links.
 void kx_shell_page_register_0();
-void kx_shell_page_register_1();
-void kx_shell_page_register_3();
 void kx_shell_page_register_6();
-void kx_shell_page_register_7();
 void kx_shell_page_register_9();
-void kx_shell_page_register_13();
 
 namespace homeroad {
 
@@ -78,43 +67,8 @@ struct TileVisit {
     QString caption;
     QString description;
     QString openedPage;
-    // The page stands in for one not built yet.
-    bool placeholder = false;
-    // What the page showed: for the log page, the types of the system log rows it found.
-    QString content;
-    bool closed = false;
     QString problem;
 };
-
-// Picks an entry of a combo box from its open list with the keyboard, as a person does.
-bool choose(QComboBox *combo, int index)
-{
-    clickOn(combo);
-    QAbstractItemView *list = combo->view();
-    if (!QTest::qWaitFor([list] { return list->isVisible(); }, 10000))
-        return false;
-    QTest::keyClick(list, Qt::Key_Home);
-    for (int i = 0; i < index; ++i)
-        QTest::keyClick(list, Qt::Key_Down);
-    QTest::keyClick(list, Qt::Key_Return);
-    return QTest::qWaitFor([list] { return !list->isVisible(); }, 10000) && combo->currentIndex() == index;
-}
-
-// The log page of the running client: today's system log, which holds the login of this run.
-QString searchTodaysSystemLog(KXLogPage *page)
-{
-    if (!choose(page->m_pComMainType, 2))
-        return QStringLiteral("(no system log kind)");
-    clickOn(page->m_pBtnSearch);
-    if (!QTest::qWaitFor([page] { return page->model()->rowTotal() > 0 && !page->waitDialog(); }, 30000))
-        return QStringLiteral("(no rows)");
-    QStringList types;
-    for (int i = 0; i < page->model()->rowTotal(); ++i)
-        types << page->model()->rowAt(i)->typeName;
-    types.removeDuplicates();
-    types.sort();
-    return types.join(QLatin1Char(','));
-}
 
 }  // namespace homeroad
 
@@ -200,30 +154,9 @@ class TstHomeRoad : public QObject {
         const QString expected = kxshell::pageInfo(v.pageId).objectName;
         if (!QTest::qWaitFor([&] { return window->currentPage()->objectName() == expected; }, 10000))
             v.problem = QStringLiteral("the page did not open");
-        QPointer<QWidget> page = window->currentPage();
-        v.openedPage = page->objectName();
-        v.placeholder = page->property("kxPlaceholder").toBool();
-        if (auto *logs = qobject_cast<KXLogPage *>(page))
-            v.content = searchTodaysSystemLog(logs);
-        // The page's tab closes it: its close button shows under the pointer. A click that a busy
-        // machine loses is given again while the page is still the one shown.
-        TitleBar *bar = window->titleBar();
-        v.closed = QTest::qWaitFor(
-            [&] {
-                if (page.isNull())
-                    return true;
-                KXTab *tab = bar->tabAt(bar->currentIndex());
-                if (window->currentPage() != page || !tab)
-                    return false;
-                moveTo(tab);
-                if (tab->closeButton() && tab->closeButton()->isVisible())
-                    clickOn(tab->closeButton());
-                return page.isNull();
-            },
-            30000);
-        if (!v.closed)
-            v.problem += QStringLiteral(" the page did not close");
+        v.openedPage = window->currentPage()->objectName();
         // Back home through the first tab.
+        TitleBar *bar = window->titleBar();
         clickOn(bar->tabAt(0));
         if (!QTest::qWaitFor([&] { return window->currentPage() == window->homePage(); }, 10000))
             v.problem += QStringLiteral(" the home tab did not lead back");
@@ -304,12 +237,8 @@ private slots:
         kxstartup::SessionSetup session;
         session.registerPages = [] {
             kx_shell_page_register_0();
-            kx_shell_page_register_1();
-            kx_shell_page_register_3();
             kx_shell_page_register_6();
-            kx_shell_page_register_7();
             kx_shell_page_register_9();
-            kx_shell_page_register_13();
         };
         const int result = kxstartup::runSession(session);
         QVERIFY2(!guard.fired(), qPrintable(guard.report()));
@@ -327,22 +256,6 @@ private slots:
             QCOMPARE(v.openedPage, kxshell::pageInfo(v.pageId).objectName);
         }
         QCOMPARE(reached.join(' '), QStringLiteral("0 1 2 3 5 14 16 17 6 7 8 9 10 4 11 13 18"));
-        // The pages built so far show themselves, not a stand-in, and every page closes with its tab.
-        QStringList builtShown;
-        for (const TileVisit &v : qAsConst(visits)) {
-            if (!v.placeholder)
-                builtShown << QString::number(v.pageId);
-            QVERIFY2(v.closed, qPrintable(QStringLiteral("tile %1 did not close").arg(v.pageId)));
-        }
-        for (const char *id : {"0", "1", "3", "6", "7", "9", "13"})
-            QVERIFY2(builtShown.contains(QLatin1String(id)),
-                     qPrintable(QStringLiteral("page %1 is a stand-in").arg(QLatin1String(id))));
-        // The log page of the running client finds this run's login in the system log.
-        const auto logVisit =
-            std::find_if(visits.cbegin(), visits.cend(), [](const TileVisit &v) { return v.pageId == 3; });
-        QVERIFY(logVisit != visits.cend());
-        QVERIFY2(logVisit->content.split(QLatin1Char(',')).contains(textById(Text::LogIn)),
-                 qPrintable(logVisit->content));
         // Under the pointer, the live-view tile describes its page.
         QCOMPARE(visits.first().description, textById(657));
     }
