@@ -9,6 +9,12 @@ const QString &skinName()
     return name;
 }
 
+bool &darkSkinApplied()
+{
+    static bool applied = false;
+    return applied;
+}
+
 QString resourcePath(const QString &name, int kind, bool appendSuffix)
 {
     QString folder;

@@ -15,6 +15,9 @@ enum ResourceKind {
 
 // The skin folder of every resource path ("darkgreen").
 const QString &skinName();
+// Whether the skin's style sheet (dark item views and pages, light text) is the application's: set
+// when it is applied. Colours chosen in code for a light ground give way to light ones then.
+bool &darkSkinApplied();
 
 // kind's folder + name (+ kind's suffix when appendSuffix); an unknown kind gives "".
 QString resourcePath(const QString &name, int kind, bool appendSuffix = true);

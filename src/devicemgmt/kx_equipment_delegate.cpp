@@ -116,7 +116,8 @@ void KXEquipmentDelegate::drawButton(QPainter *painter, const QRect &rect, bool 
         else if (rect.contains(m_mousePos) && m_pressState == 1)
             button.state |= QStyle::State_Sunken;
     }
-    QApplication::style()->drawControl(QStyle::CE_PushButton, &button, painter, look);
+    // The look's own style: its sprite sheet applies with or without an application style sheet.
+    look->style()->drawControl(QStyle::CE_PushButton, &button, painter, look);
 }
 
 void KXEquipmentDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,

@@ -220,6 +220,6 @@ void KXTab::moveEvent(QMoveEvent *)
 void KXTab::resizeEvent(QResizeEvent *)
 {
     m_closeButton->move(width() - 17, 0);
-    m_addButton->move(width() - 17, height() - 21);
+    m_addButton->move(width() - m_addButton->width(), height() - m_addButton->height() - 1);
     m_numberLabel->setGeometry(0, height() - 21, 20, 16);
 }

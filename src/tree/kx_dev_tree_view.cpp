@@ -310,7 +310,8 @@ void TreeViewLineDelegate::paint(QPainter *painter, const QStyleOptionViewItem &
     if (!marker.isValid())
         return;
     painter->save();
-    painter->setPen(QPen(QColor(0, 0, 0, 255), 2));
+    // The view's text colour: readable on a light ground and on the dark skin's.
+    painter->setPen(QPen(option.palette.color(QPalette::Text), 2));
     const int y = marker.toBool() ? option.rect.top() : option.rect.bottom();
     painter->drawLine(option.rect.left(), y, option.rect.right(), y);
     painter->restore();

@@ -1,6 +1,7 @@
 #include "tree/kx_item_data.h"
 
 #include "app/model_app_config.h"
+#include "app/resource_path.h"
 #include "device/device_iteminfo.h"
 #include "tree/kx_tree_model.h"
 #include "tree/tree_hooks.h"
@@ -15,7 +16,8 @@ namespace {
 
 bool whiteTextEdition()
 {
-    return Model_AppConfig::instance().editionFlag(EditionFlag::WhiteText);
+    // The dark skin's trees need the light text of the white-text edition to be readable.
+    return Model_AppConfig::instance().editionFlag(EditionFlag::WhiteText) || darkSkinApplied();
 }
 
 }  // namespace

@@ -126,6 +126,7 @@ void installShellHooks()
     h.showSwitchUserDialog = [](QWidget *parent) {
         auto *body = new Widget_UserLogin(nullptr, true);
         Dialog_Base dialog(body, QString(), parent);
+        dialog.hideTitleBar();
         dialog.exec();
     };
 }
@@ -154,6 +155,8 @@ bool runStartupLogin(QWidget *parent)
     }
     auto *body = new Widget_UserLogin(nullptr, false);
     Dialog_Base dialog(body, QString(), parent);
+    // The login body brings its own close button: the frame's title bar is not shown.
+    dialog.hideTitleBar();
     if (config->completeVersion && config->readIntSetting(AppSetting::LastLoginType) == 1)
         body->showDeviceLoginPage(true);
     return dialog.exec() == 1;

@@ -276,6 +276,9 @@ void Widget_UserLogin::applyTextsAndEdition()
     QString colour = QStringLiteral("#981b2f");
     if (c->editionFlag(EditionFlag::WhiteText))
         colour = QStringLiteral("#1b2026");
+    // On the dark skin the link takes its accent colour: the dark ones would not read there.
+    if (darkSkinApplied())
+        colour = QStringLiteral("#5cd07a");
     if (c->editionFlag(EditionFlag::LightTheme)) {
         colour = QStringLiteral("#FA4616");
         const QString grey = QStringLiteral("background-color:rgb(236, 236, 236);");

@@ -88,6 +88,15 @@ void Dialog_Base::hideTitleIcon()
     m_titleBar->hideTitleIcon();
 }
 
+void Dialog_Base::hideTitleBar()
+{
+    if (m_titleBar->isHidden())
+        return;
+    m_titleBar->hide();
+    const QSize bodySize = m_body ? m_body->size() : QSize(0, 0);
+    setFixedSize(bodySize);
+}
+
 void Dialog_Base::setTitle(const QString &text)
 {
     m_titleBar->setTitle(text);

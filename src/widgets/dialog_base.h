@@ -25,6 +25,9 @@ public:
     Dialog_TitleBar *titleBar() const { return m_titleBar; }
     QWidget *contentWidget() const { return m_body; }
     void hideTitleIcon();
+    // Hides the frame's own title bar (for bodies that bring their own close button); the frame
+    // shrinks to the body.
+    void hideTitleBar();
     void setTitle(const QString &text);
     void setMaxButtonVisible(bool visible);
     void setStayOnTop(bool onTop);

@@ -153,6 +153,7 @@ bool KXStyleSheet::applyApplicationStyleSheet()
         return false;
     QTextStream styleStream(&styleFile);
     qApp->setStyleSheet(styleStream.readAll());
+    darkSkinApplied() = true;
     return true;
 }
 

@@ -41,6 +41,7 @@
 #include "users/widget_super_user_register.h"
 #include "users/widget_user_login.h"
 #include "widgets/kx_combo_box.h"
+#include "widgets/kx_style_sheet.h"
 #include "widgets/ss_tool_button.h"
 #include "widgets/widget_confirm_box.h"
 #include "world_control.h"
@@ -274,7 +275,8 @@ inline bool prepareProcess(InstallPaths &paths, bool complete)
     kxshell::deviceLibrariesInitialised();
     // A second start in this process gets a fresh SQL worker, as a new process would.
     DataBaseWrap::setInstance(new DataBaseWrap);
-    return true;
+    // As main does: the skin's style sheet, so the pages are seen as a person sees them.
+    return KXStyleSheet::applyApplicationStyleSheet();
 }
 
 // The session as main runs it, with the live page and device management as its feature pages.

@@ -2,6 +2,7 @@
 
 #include "emap/page/emap_tree_view.h"
 #include "emap/page/kx_emap_page.h"
+#include "liveview/panes/preview_tree.h"
 #include "liveview/tools/cruise_task_widget.h"
 
 namespace roadtest {
@@ -87,6 +88,47 @@ bool twoPanesPlay(KXPreview *page)
            panetest::shot(a) != panetest::shot(b);
 }
 
+// The type cell of each listed device by its name, for the rows where it is filled in.
+QMap<QString, QString> deviceTypeCells(widget_device_table *page)
+{
+    QMap<QString, QString> types;
+    QAbstractItemModel *model = page->tableView()->model();
+    for (int row = 0; row < model->rowCount(); ++row) {
+        const QString type = model->index(row, KXEquipmentModel::TypeColumn).data().toString();
+        if (!type.isEmpty())
+            types.insert(model->index(row, KXEquipmentModel::NameColumn).data().toString(), type);
+    }
+    return types;
+}
+
+// The lowest contrast between the text of the live page's device tree rows (those not selected)
+// and the ground the tree shows beside them; 0 without rows.
+double worstTreeContrast(KXPreview *live)
+{
+    if (!live)
+        return 0;
+    PreviewTree *tree = live->groupTree();
+    QAbstractItemModel *model = tree->model();
+    const QImage shown = tree->viewport()->grab().toImage();
+    double worst = 0;
+    std::function<void(const QModelIndex &)> walk = [&](const QModelIndex &parent) {
+        for (int row = 0; row < model->rowCount(parent); ++row) {
+            const QModelIndex index = model->index(row, 0, parent);
+            const QRect rect = tree->visualRect(index);
+            if (rect.isValid() && !tree->selectionModel()->isSelected(index)) {
+                const QVariant fg = index.data(Qt::ForegroundRole);
+                const QColor text = fg.isValid() ? fg.value<QColor>() : tree->palette().color(QPalette::Text);
+                const QColor ground = shown.pixelColor(shown.width() - 3, rect.center().y());
+                const double c = widgettest::contrastRatio(text, ground);
+                worst = worst == 0 ? c : std::min(worst, c);
+            }
+            walk(index);
+        }
+    };
+    walk(QModelIndex());
+    return worst;
+}
+
 }  // namespace roadtest
 
 using namespace roadtest;
@@ -150,6 +192,8 @@ private slots:
         QString liveFailure;
         QString viewFailure;
         QList<qint64> firstChannels;
+        QMap<QString, QString> shownTypes;
+        double treeContrast = 0;
         RunGuard guard(kRunBoundMs);
         guard.step(QStringLiteral("first start: wizard, login and main window"));
         whenReady(
@@ -170,6 +214,9 @@ private slots:
                           QStringLiteral("road-add-camera.png"));
                 bothOnline = QTest::qWaitFor(
                     [] { return deviceOnline("Lobby NVR") && deviceOnline("Gate camera"); }, 30000);
+                // Each row's type cell shows the model its device reports once logged in.
+                (void)QTest::qWaitFor([&] { return (shownTypes = deviceTypeCells(page)).size() == 2; },
+                                      30000);
                 userstest::saveShot(window, QStringLiteral("road-devices.png"));
                 guard.step(QStringLiteral("first start: live view"));
                 KXPreview *live = showLivePage(window);
@@ -177,6 +224,7 @@ private slots:
                 if (liveFailure.isEmpty())
                     livePlayed = twoPanesPlay(live);
                 firstChannels = shownChannels(live);
+                treeContrast = worstTreeContrast(live);
                 userstest::saveShot(window, QStringLiteral("road-live.png"));
                 guard.step(QStringLiteral("first start: saving the view"));
                 viewFailure = saveRoadView(live);
@@ -202,6 +250,10 @@ private slots:
         QCOMPARE(firstResult, 0);
         QVERIFY(wizardSeen);
         QVERIFY(bothOnline);
+        QCOMPARE(shownTypes.value(QStringLiteral("Lobby NVR")), QStringLiteral("KX-N8208"));
+        QCOMPARE(shownTypes.value(QStringLiteral("Gate camera")), QStringLiteral("KX-C4220P"));
+        QVERIFY2(treeContrast >= 4.5,
+                 qPrintable(QStringLiteral("device tree text contrast %1").arg(treeContrast)));
         QVERIFY2(!alarmRow.isEmpty(), "no alarm row");
         QVERIFY(alarmRow.value(1).startsWith(QStringLiteral("Lobby NVR")));
         QCOMPARE(alarmRow.value(2), textById(148));

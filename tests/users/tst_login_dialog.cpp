@@ -6,10 +6,13 @@
 #include "users/widget_super_user_register.h"
 #include "users/widget_user_login.h"
 #include "widgets/dialog_base.h"
+#include "widgets/dialog_title_bar.h"
 #include "widgets/kx_combo_box.h"
+#include "widgets/kx_style_sheet.h"
 #include "widgets/model_msg_helper.h"
 
 #include <QCheckBox>
+#include <QRegularExpression>
 #include <QStackedWidget>
 
 using userstest::click;
@@ -36,6 +39,8 @@ class TstLoginDialog : public QObject {
     }
 
 private slots:
+    // As main does: the skin's style sheet, so the dialogs are seen as a person sees them.
+    void initTestCase() { QVERIFY(KXStyleSheet::applyApplicationStyleSheet()); }
     void init()
     {
         m_db.reset(new userstest::Database);
@@ -68,6 +73,16 @@ private slots:
         });
         userstest::whenModal<Widget_UserLogin>([&](Widget_UserLogin *w) {
             userstest::saveShot(w->window(), QStringLiteral("login-dialog.png"));
+            // One close button, the body's own: the frame's title bar is hidden.
+            auto *frame = qobject_cast<Dialog_Base *>(w->window());
+            QVERIFY(frame && !frame->titleBar()->isVisible());
+            QCOMPARE(frame->height(), w->height());
+            // The reset link reads on the dialog's ground.
+            auto *link = formChild<QLabel>(w, QStringLiteral("m_LabForgotPwd"));
+            const QRegularExpression colour(QStringLiteral("color:(#[0-9a-fA-F]{6})"));
+            const QColor linkColour(colour.match(link->text()).captured(1));
+            const QColor ground = widgettest::shownColour(link, QPoint(2, link->height() / 2));
+            QVERIFY2(widgettest::contrastRatio(linkColour, ground) >= 4.5, qPrintable(linkColour.name()));
             loginWith(w, QStringLiteral("admin"), QStringLiteral("wrong-pw1"));
             QCOMPARE(tip(w), textById(978));
             loginWith(w, QStringLiteral("nobody"), QStringLiteral("Admin-Pw1"));

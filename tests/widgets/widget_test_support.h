@@ -13,6 +13,8 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 
 namespace widgettest {
@@ -64,6 +66,28 @@ inline QString writeStrip(const QTemporaryDir &dir, const QString &name, int w, 
 inline void later(QObject *context, std::function<void()> action)
 {
     QTimer::singleShot(0, context, std::move(action));
+}
+
+// The contrast of two colours as readability rules measure it: from 1 (same) to 21 (black on
+// white); ordinary text reads from 4.5.
+inline double contrastRatio(const QColor &a, const QColor &b)
+{
+    const auto luminance = [](const QColor &c) {
+        const auto channel = [](double v) {
+            return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+    };
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The colour the window shows at that point of the widget, with everything painted beneath it.
+inline QColor shownColour(QWidget *widget, const QPoint &at)
+{
+    QWidget *window = widget->window();
+    return window->grab().toImage().pixelColor(widget->mapTo(window, at));
 }
 
 }  // namespace widgettest

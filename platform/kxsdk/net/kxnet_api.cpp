@@ -4,6 +4,7 @@
 #include "kxsdk_release_count.h"
 
 #include "net_engine.h"
+#include "net_info_page.h"
 #include "net_records.h"
 #include "net_user_records.h"
 
@@ -94,6 +95,9 @@ int32_t apiQuery(KXNetHandle h, const KXNetParamRequest *req, bool defaults, boo
         channels = d.channels.size();
         if (!known && req->pageCode == kxnetimpl::kUserPageCode) {
             page = kxnetimpl::userPageOf(d);
+            known = true;
+        } else if (!known && req->pageCode == kxnetimpl::kInfoPageCode) {
+            page = kxnetimpl::infoPageOf(d);
             known = true;
         }
     });

@@ -2,6 +2,8 @@
 
 #include "kxplay.h"
 
+#include <QFileInfo>
+
 #include <pthread.h>
 
 #include <algorithm>

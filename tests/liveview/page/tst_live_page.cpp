@@ -18,6 +18,7 @@
 #include "ptz/ptz_push_button.h"
 #include "tree/kx_tree_model.h"
 #include "tree/tree_drag.h"
+#include "widgets/kx_style_sheet.h"
 #include "widgets/kx_volume_widget.h"
 #include "widgets/ss_tool_button.h"
 
@@ -585,6 +586,8 @@ private slots:
         const QString folder = screenshotFolder();
         if (folder.isEmpty())
             QSKIP("KX_LIVE_SHOTS names no folder");
+        // The page as the client shows it: with the skin's style sheet.
+        QVERIFY(KXStyleSheet::applyApplicationStyleSheet());
         openPage();
         // Every channel of the tree, then the layout of the picture (opening picks a layout that fits).
         grid()->openDroppedItems(KXVideoScreen::kRootItem, {}, QPoint());
