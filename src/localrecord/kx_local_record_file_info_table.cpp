@@ -294,8 +294,9 @@ bool KXLocalRecordFileInfoTable::queryChannelDay(qint64 channelId, const QDateTi
             if (!QFileInfo::exists(query->value(3).toString()))
                 continue;
             KXLocalRecordFileInfo *row = readRow(*query);
-            // A finished file of another span is not the day's; an open one always is.
-            if (row->complete && (row->SaveStartTime < begin || row->SaveTime > end)) {
+            // A finished file belongs to the span when its recording overlaps it (the day's last file
+            // closes after midnight and is still the day's); an open one always does.
+            if (row->complete && (row->EndTime < begin || row->StartTime > end)) {
                 delete row;
                 continue;
             }

@@ -176,8 +176,12 @@ private slots:
         const QString table = "TLocalRecordFileInfo_" + day;
         const qint64 inside = insertRow(makeFile(day, "a.rf", 10), 7, "20240305 08:00:00",
                                         "20240305 08:30:00", "20240305 08:00:00", "20240305 08:30:00");
-        insertRow(makeFile(day, "late.rf", 10), 7, "20240305 23:50:00", "20240306 00:10:00",
-                  "20240305 23:50:00", "20240306 00:10:00");
+        // The day's last file closes after midnight: it is still the day's.
+        const qint64 late = insertRow(makeFile(day, "late.rf", 10), 7, "20240305 23:50:00",
+                                      "20240306 00:10:00", "20240305 23:50:00", "20240306 00:10:00");
+        // Opened before the day but recorded only before it (a clock set back): not the day's.
+        insertRow(makeFile(day, "before.rf", 10), 7, "20240304 22:00:00", "20240304 22:30:00",
+                  "20240305 00:00:01", "20240305 00:30:00");
         const qint64 open = insertRow(makeFile(day, "open.rf", 10), 7, "", "", "20240305 23:55:00");
         insertRow(m_root + "/" + day + "/gone.rf", 7);
         insertRow(makeFile(day, "other.rf", 10), 8);
@@ -192,8 +196,8 @@ private slots:
         QList<qint64> ids;
         for (KXLocalRecordFileInfo *row : *rows)
             ids << row->ID;
-        QCOMPARE(ids, QList<qint64>({inside, open}));
-        QVERIFY(!rows->at(1)->complete);
+        QCOMPARE(ids, QList<qint64>({inside, late, open}));
+        QVERIFY(!rows->at(2)->complete);
         // No table for the day: no query, no event.
         QVERIFY(!KXLocalRecordFileInfoTable().queryChannelDay(7, QDateTime(QDate(2024, 3, 6), QTime(0, 0)),
                                                               QDateTime(QDate(2024, 3, 6), QTime(23, 59)),

@@ -3,6 +3,9 @@
 #include "record_file_check.h"
 
 #include "devicemgmt/kx_equipment_head_view.h"
+#include "localplayback/local_playback_page.h"
+#include "localplayback/local_playback_timeline.h"
+#include "localplayback/local_playback_video.h"
 #include "localrecord/kx_local_record_file_info_table.h"
 #include "localrecord/recording/kx_local_disk_mng.h"
 #include "localrecord/recording/kx_local_record_operator.h"
@@ -10,6 +13,7 @@
 #include "localrecord/settings/local_record_pages.h"
 #include "localrecord/settings/record_strategy_editor.h"
 #include "tree/kx_tree_view.h"
+#include "widgets/kx_calendar.h"
 #include "widgets/kx_schedule_frame.h"
 
 #include <QDirIterator>
@@ -23,6 +27,7 @@
 #include <QTabWidget>
 #include <QTableView>
 
+void kx_shell_page_register_2();
 void kx_shell_page_register_6();
 void kx_shell_page_register_10();
 
@@ -90,6 +95,99 @@ QMap<QString, QString> indexRows(const QString &database)
     return rows;
 }
 
+// The recordings of the recorder's first four channels played on the local playback page, reached
+// from its home page tile: ticked in the tree, searched on today, played synchronously, faster, a
+// seek on the time line, a single frame, a zoomed pane and a picture; what went wrong, or empty.
+QString playRecordings(MainWindow *window)
+{
+    HomeToolButton *tile = window->homePage()->tile(2);
+    if (!tile)
+        return QStringLiteral("the home page has no local playback tile");
+    userstest::click(tile);
+    auto *page = qobject_cast<Widget_LocalPlayback *>(window->findPage(QStringLiteral("Local_PlayBack")));
+    if (!page || !QTest::qWaitFor([page] { return page->isVisible(); }, 10000))
+        return QStringLiteral("the local playback page did not open");
+    KxTreeView *tree = page->treeView();
+    auto *proxy = qobject_cast<QSortFilterProxyModel *>(tree->model());
+    QList<kxChannelData *> channels =
+        kxTreeModel::instance()->channelsOfDevice(quint64(roadtest::deviceNamed("Lobby NVR")->ID));
+    std::sort(channels.begin(), channels.end(),
+              [](kxChannelData *a, kxChannelData *b) { return a->m_nChNo < b->m_nChNo; });
+    if (channels.size() < 4 || !proxy)
+        return QStringLiteral("the recorder's channels are not in the tree");
+    tree->expandAll();
+    for (int i = 0; i < 4; ++i)
+        clickCheckBox(tree, proxy->mapFromSource(kxTreeModel::instance()->indexOf(channels.at(i))));
+    if (kxTreeModel::instance()->localPlaybackSelection().size() != 4) {
+        const QModelIndex row = proxy->mapFromSource(kxTreeModel::instance()->indexOf(channels.at(0)));
+        return QStringLiteral(
+                   "the four channels did not get ticked: %1 ticked, row %2 state %3 rect %4,%5 %6x%7")
+            .arg(kxTreeModel::instance()->localPlaybackSelection().size())
+            .arg(row.isValid())
+            .arg(row.data(kxTreeModel::LocalPlaybackCheckRole).toString())
+            .arg(tree->visualRect(row).x())
+            .arg(tree->visualRect(row).y())
+            .arg(tree->visualRect(row).width())
+            .arg(tree->visualRect(row).height());
+    }
+    KxCalendar *calendar = page->calendar();
+    if (!QTest::qWaitFor([calendar] { return calendar->selectedDateHasRecords(); }, 20000))
+        return QStringLiteral("today is not marked as a day with recordings");
+    QSignalSpy found(page, &Widget_LocalPlayback::searchFinished);
+    userstest::click(page->searchButton());
+    if (!found.wait(20000) || found.first().at(0).toInt() != 4)
+        return QStringLiteral("the search did not find the four channels' files");
+    // Every file of the day lies on the time line, today's last one included.
+    Widget_LocalPlayback_TimeCtrl *line = page->timeLine();
+    for (int i = 0; i < 4; ++i) {
+        if (line->spans(i).size() != page->pane(i)->fileList()->size() || line->spans(i).isEmpty())
+            return QStringLiteral("a pane's files are not all on the time line");
+    }
+    userstest::click(page->button(QStringLiteral("mode")));
+    userstest::click(page->button(QStringLiteral("m_pBtnPlayAll")));
+    const auto allPlay = [page] {
+        for (int i = 0; i < 4; ++i) {
+            if (!page->pane(i)->isPlaying() || !page->pane(i)->playedTime().isValid())
+                return false;
+        }
+        return true;
+    };
+    if (!page->syncGroupPlaying() || !QTest::qWaitFor(allPlay, 30000))
+        return QStringLiteral("the four panes do not play synchronously");
+    userstest::click(page->button(QStringLiteral("m_pBtnFaster")));
+    if (page->speedText() != QStringLiteral(">>2x"))
+        return QStringLiteral("faster did not give >>2x but ") + page->speedText();
+    // A click on the middle of the first pane's first file plays from there.
+    const auto span = line->spans(0).first();
+    const QDateTime middle = span.first.addMSecs(span.first.msecsTo(span.second) / 2);
+    QTest::mouseClick(line, Qt::LeftButton, {}, QPoint(line->xOfTime(middle.time()), line->rowCentre(0)));
+    if (!QTest::qWaitFor(
+            [&] {
+                const QDateTime played = page->pane(0)->playedTime();
+                return played.isValid() && qAbs(played.secsTo(middle)) <= 3;
+            },
+            20000))
+        return QStringLiteral("the seek on the time line did not move the played time");
+    userstest::click(page->button(QStringLiteral("m_pBtnPlaySingle")));
+    Widget_LocalPlayback_Video *first = page->pane(0);
+    userstest::click(first->zoomButton());
+    QTest::mousePress(first, Qt::LeftButton, {}, QPoint(10, 10));
+    QMouseEvent move(QEvent::MouseMove, QPoint(first->width() / 2, first->height() / 2),
+                     first->mapToGlobal(QPoint(first->width() / 2, first->height() / 2)), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(first, &move);
+    QTest::mouseRelease(first, Qt::LeftButton, {}, QPoint(first->width() / 2, first->height() / 2));
+    if (first->zoomArea().isEmpty())
+        return QStringLiteral("the dragged area did not zoom the pane");
+    QSignalSpy captured(first, &Widget_LocalPlayback_Video::captured);
+    userstest::click(first->captureButton());
+    if (captured.isEmpty() || !QFile::exists(captured.first().at(0).toString()))
+        return QStringLiteral("no picture was saved");
+    userstest::saveShot(window, QStringLiteral("local-playback-page.png"));
+    userstest::click(page->button(QStringLiteral("m_pBtnStopAll")));
+    return QString();
+}
+
 // Local recording as an operator sets it up, through the client's own start-up: the record disks
 // chosen in the dialog before the page, a weekly plan for four channels of the recorder in the strategy
 // editor, recording started on the page, 20 seconds of files and index rows, old recordings overwritten
@@ -111,6 +209,7 @@ class TstLocalRecordRoad : public QObject {
         session.registerPages = [] {
             kx_shell_page_register_0();
             kx_shell_page_register_6();
+            kx_shell_page_register_2();
             kx_shell_page_register_10();
         };
         return kxstartup::runSession(session);
@@ -432,12 +531,16 @@ private slots:
         roadtest::RunGuard third(kRunBoundMs);
         third.step(QStringLiteral("the start after the kill"));
         QMap<QString, QString> repaired;
+        QString playbackFailure;
         roadtest::whenReady(&roadtest::mainWindowReady, [&] {
             repaired = indexRows(m_paths.userDatabase);
+            third.step(QStringLiteral("local playback"));
+            playbackFailure = playRecordings(MainWindow::firstMainWindow());
             roadtest::quitThroughTitleBar(MainWindow::firstMainWindow());
         });
         QCOMPARE(runClient(), 0);
         QVERIFY2(!third.fired(), qPrintable(third.report()));
+        QVERIFY2(playbackFailure.isEmpty(), qPrintable(playbackFailure));
         for (const QString &path : qAsConst(killed)) {
             const QStringList times = repaired.value(path).split('|');
             QVERIFY2(times.size() == 2 && !times.at(0).isEmpty() && !times.at(1).isEmpty(),

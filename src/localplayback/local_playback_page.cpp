@@ -1,0 +1,780 @@
+#include "localplayback/local_playback_page.h"
+
+#include "app/language_text_table.h"
+#include "device/events/q_local_pb_data_event.h"
+#include "localplayback/local_playback_timeline.h"
+#include "localplayback/local_playback_video.h"
+#include "localrecord/kx_local_record_file_info_table.h"
+#include "shell/page_registry.h"
+#include "tree/kx_item_data.h"
+#include "tree/kx_tree_model.h"
+#include "tree/kx_tree_model_proxy.h"
+#include "tree/kx_tree_view.h"
+#include "tree/tree_drag.h"
+#include "users/kx_cur_user_right.h"
+#include "widgets/kx_calendar.h"
+#include "widgets/model_msg_helper.h"
+
+#include <QApplication>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QStyledItemDelegate>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <QtMath>
+
+namespace {
+
+// The speeds in order, slowest first.
+const int kSpeeds[] = {KXPLAY_MODE_SLOW16, KXPLAY_MODE_SLOW8,  KXPLAY_MODE_SLOW4,
+                       KXPLAY_MODE_SLOW2,  KXPLAY_MODE_NORMAL, KXPLAY_MODE_FAST2,
+                       KXPLAY_MODE_FAST4,  KXPLAY_MODE_FAST8,  KXPLAY_MODE_FAST16};
+constexpr int kSpeedCount = int(sizeof kSpeeds / sizeof kSpeeds[0]);
+constexpr int kNormalSpeed = 4;
+
+int speedIndex(int mode)
+{
+    for (int i = 0; i < kSpeedCount; ++i) {
+        if (kSpeeds[i] == mode)
+            return i;
+    }
+    return kNormalSpeed;
+}
+
+// A channel row of the tree carries a check box of the local playback selection; a press into it
+// flips the tick through the tree model.
+class LocalPlaybackTreeDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    static bool hasBox(const QVariant &state)
+    {
+        return state.isValid() && state.toString() != kxTreeModel::kNoCheckBox;
+    }
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        const QVariant state = index.data(kxTreeModel::LocalPlaybackCheckRole);
+        if (hasBox(state)) {
+            option->features |= QStyleOptionViewItem::HasCheckIndicator;
+            option->checkState = state.toInt() == 0
+                                     ? Qt::Unchecked
+                                     : (state.toInt() == 1 ? Qt::PartiallyChecked : Qt::Checked);
+        }
+    }
+    bool editorEvent(QEvent *event, QAbstractItemModel *model, const QStyleOptionViewItem &option,
+                     const QModelIndex &index) override
+    {
+        if (!index.isValid() || event->type() != QEvent::MouseButtonPress)
+            return false;
+        const QVariant state = index.data(kxTreeModel::LocalPlaybackCheckRole);
+        if (!hasBox(state))
+            return false;
+        QStyleOptionViewItem opt(option);
+        initStyleOption(&opt, index);
+        QStyle *style = opt.widget ? opt.widget->style() : QApplication::style();
+        const QRect box = style->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &opt, opt.widget);
+        auto *mouse = static_cast<QMouseEvent *>(event);
+        if (mouse->button() != Qt::LeftButton || !box.contains(mouse->pos()))
+            return false;
+        model->setData(index, state.toInt() == 0 ? Qt::Checked : Qt::Unchecked,
+                       kxTreeModel::LocalPlaybackCheckRole);
+        return true;
+    }
+};
+
+}  // namespace
+
+namespace {
+
+QToolButton *controlButton(QWidget *parent, const QString &name, const QString &text, bool checkable = false)
+{
+    auto *b = new QToolButton(parent);
+    b->setObjectName(name);
+    b->setText(text);
+    b->setToolTip(text);
+    b->setCheckable(checkable);
+    b->setMinimumHeight(30);
+    return b;
+}
+
+}  // namespace
+
+std::function<void(const QString &)> &Widget_LocalPlayback::noticeHook()
+{
+    static std::function<void(const QString &)> hook;
+    return hook;
+}
+
+Widget_LocalPlayback::Widget_LocalPlayback(QWidget *parent) : QFrame(parent)
+{
+    setObjectName(QStringLiteral("Local_PlayBack"));
+    resize(1055, 600);
+    auto *page = new QHBoxLayout(this);
+    page->setSpacing(3);
+    page->setContentsMargins(3, 3, 3, 3);
+
+    auto *left = new QFrame(this);
+    left->setObjectName(QStringLiteral("m_pLayoutLeft"));
+    left->setFrameShape(QFrame::StyledPanel);
+    left->setMinimumWidth(230);
+    left->setMaximumWidth(260);
+    auto *leftLayout = new QVBoxLayout(left);
+    leftLayout->setSpacing(3);
+    leftLayout->setContentsMargins(3, 3, 3, 3);
+    m_filter = new QLineEdit(left);
+    m_filter->setObjectName(QStringLiteral("m_FilterEdit"));
+    m_filter->setPlaceholderText(textById(Text::Search));
+    m_filter->setClearButtonEnabled(true);
+    leftLayout->addWidget(m_filter);
+    m_tree = new KxTreeView(left);
+    m_tree->setObjectName(QStringLiteral("m_pLocalPlaybackTree"));
+    m_tree->setIconSize(QSize(25, 25));
+    m_tree->setFocusPolicy(Qt::NoFocus);
+    leftLayout->addWidget(m_tree, 1);
+    m_calendar = new KxCalendar(QDate::currentDate(), true, false, left);
+    leftLayout->addWidget(m_calendar);
+    m_search = new QPushButton(textById(Text::Search), left);
+    m_search->setObjectName(QStringLiteral("m_pBtnSearch"));
+    m_search->setMinimumHeight(25);
+    leftLayout->addWidget(m_search);
+    page->addWidget(left, 1);
+
+    auto *right = new QVBoxLayout;
+    right->setContentsMargins(1, 1, 1, 1);
+    m_gridHost = new QWidget(this);
+    m_gridHost->setObjectName(QStringLiteral("Widget_LocalPlayback_Videos"));
+    m_grid = new QGridLayout(m_gridHost);
+    m_grid->setSpacing(2);
+    m_grid->setContentsMargins(0, 0, 0, 0);
+    right->addWidget(m_gridHost, 1);
+    for (int i = 0; i < kPaneCount; ++i) {
+        auto *pane = new Widget_LocalPlayback_Video(i, m_gridHost);
+        pane->setTreeView(m_tree);
+        m_panes << pane;
+        connect(pane, &Widget_LocalPlayback_Video::selectedRequest, this,
+                &Widget_LocalPlayback::onPaneSelected);
+        connect(pane, &Widget_LocalPlayback_Video::swapRequest, this, &Widget_LocalPlayback::onSwap);
+        connect(pane, &Widget_LocalPlayback_Video::treeDrop, this, &Widget_LocalPlayback::onTreeDrop);
+        connect(pane, &Widget_LocalPlayback_Video::fileEnded, this, &Widget_LocalPlayback::onFileEnded);
+        connect(pane, &Widget_LocalPlayback_Video::doubleClicked, this, [this](int index) {
+            // A double click shows the pane alone, and the next one the grid it came from.
+            if (m_layoutCount > 1) {
+                m_previousLayout = m_layoutCount;
+                onSwap(index, m_panes.first()->windowIndex());
+                applyLayout(1);
+            } else {
+                applyLayout(m_previousLayout);
+            }
+        });
+    }
+
+    auto *bar = new QFrame(this);
+    bar->setObjectName(QStringLiteral("m_pControlBar"));
+    bar->setFrameShape(QFrame::StyledPanel);
+    bar->setFixedHeight(44);
+    auto *barLayout = new QHBoxLayout(bar);
+    barLayout->setSpacing(8);
+    barLayout->setContentsMargins(6, 2, 6, 2);
+    QToolButton *sync = controlButton(bar, QStringLiteral("mode"), textById(Text::SynchronousPlayback), true);
+    QToolButton *play = controlButton(bar, QStringLiteral("m_pBtnPlay"), textById(Text::Play));
+    QToolButton *stop = controlButton(bar, QStringLiteral("m_pBtnStop"), textById(Text::Stop_269));
+    QToolButton *slower = controlButton(bar, QStringLiteral("m_pBtnSlower"), textById(Text::Slower_1131));
+    QToolButton *faster = controlButton(bar, QStringLiteral("m_pBtnFaster"), textById(Text::Faster_1130));
+    QToolButton *single =
+        controlButton(bar, QStringLiteral("m_pBtnPlaySingle"), textById(Text::SingleFrame_1057));
+    m_speedLabel = new QLabel(bar);
+    m_speedLabel->setObjectName(QStringLiteral("m_pLabSpeed"));
+    m_speedLabel->setMinimumWidth(60);
+    QToolButton *playAll = controlButton(bar, QStringLiteral("m_pBtnPlayAll"), textById(Text::OpenAll));
+    QToolButton *stopAll = controlButton(bar, QStringLiteral("m_pBtnStopAll"), textById(Text::StopAll));
+    QToolButton *layout = controlButton(bar, QStringLiteral("m_pBtnLayoutMenu"), textById(Text::Layout));
+    for (QWidget *w :
+         {static_cast<QWidget *>(sync), static_cast<QWidget *>(play), static_cast<QWidget *>(stop),
+          static_cast<QWidget *>(slower), static_cast<QWidget *>(faster), static_cast<QWidget *>(single),
+          static_cast<QWidget *>(m_speedLabel)})
+        barLayout->addWidget(w);
+    barLayout->addStretch(1);
+    barLayout->addWidget(playAll);
+    barLayout->addWidget(stopAll);
+    barLayout->addWidget(layout);
+    right->addWidget(bar);
+    m_timeLine = new Widget_LocalPlayback_TimeCtrl(this);
+    right->addWidget(m_timeLine);
+    page->addLayout(right, 4);
+
+    if (kxTreeModel *tree = kxTreeModel::instance()) {
+        m_proxy = new kxTreeModelProxy(true, this);
+        // Groups and channels by name, as the playback trees show them.
+        m_proxy->setMode(1);
+        m_proxy->setSourceModel(tree);
+        m_proxy->setDynamicSortFilter(true);
+        m_proxy->refreshFilter();
+        m_tree->setProxyModel(m_proxy);
+        m_tree->setModel(m_proxy);
+        m_tree->setItemDelegate(new LocalPlaybackTreeDelegate(m_tree));
+        treedrag::registerSource(m_tree);
+        connect(tree, &kxTreeModel::localPbMonthSearchReq, this, &Widget_LocalPlayback::onMonthSearchRequest);
+        // Ticks of an earlier visit of the page: their months are marked again.
+        for (kxChannelData *channel : tree->localPlaybackSelection())
+            onMonthSearchRequest(channel, true);
+    }
+    auto filter = [this] {
+        if (!m_proxy)
+            return;
+        m_proxy->setSearchRegExp(kxTreeModelProxy::searchPattern(m_filter->text()));
+        m_proxy->refreshFilter();
+        m_tree->expandAll();
+    };
+    connect(m_filter, &QLineEdit::returnPressed, this, filter);
+    connect(m_calendar, &KxCalendar::dateChanged, this, &Widget_LocalPlayback::onMonthChanged);
+    connect(m_search, &QPushButton::clicked, this, &Widget_LocalPlayback::searchSelectedDay);
+    connect(sync, &QToolButton::toggled, this, &Widget_LocalPlayback::onSyncToggled);
+    connect(play, &QToolButton::clicked, this, &Widget_LocalPlayback::onPlayClicked);
+    connect(stop, &QToolButton::clicked, this, &Widget_LocalPlayback::onStopClicked);
+    connect(slower, &QToolButton::clicked, this, &Widget_LocalPlayback::onSlower);
+    connect(faster, &QToolButton::clicked, this, &Widget_LocalPlayback::onFaster);
+    connect(single, &QToolButton::clicked, this, &Widget_LocalPlayback::onStep);
+    connect(playAll, &QToolButton::clicked, this, &Widget_LocalPlayback::playAll);
+    connect(stopAll, &QToolButton::clicked, this, &Widget_LocalPlayback::stopAll);
+    connect(layout, &QToolButton::clicked, this, [this] {
+        static const int counts[] = {1, 4, 9, 16};
+        int next = 0;
+        for (int i = 0; i < 4; ++i) {
+            if (counts[i] == m_layoutCount)
+                next = counts[(i + 1) % 4];
+        }
+        applyLayout(next ? next : 4);
+    });
+    connect(m_timeLine, &Widget_LocalPlayback_TimeCtrl::seekRequest, this, &Widget_LocalPlayback::onSeek);
+    m_clock.setInterval(500);
+    connect(&m_clock, &QTimer::timeout, this, &Widget_LocalPlayback::refreshPlayedTimes);
+    m_clock.start();
+    m_timeLine->setDay(QDate::currentDate());
+    applyLayout(4);
+    onPaneSelected(0);
+    updateControls();
+}
+
+Widget_LocalPlayback::~Widget_LocalPlayback()
+{
+    endSyncGroup();
+    for (Widget_LocalPlayback_Video *pane : qAsConst(m_panes))
+        pane->stop();
+}
+
+Widget_LocalPlayback_Video *Widget_LocalPlayback::pane(int windowIndex) const
+{
+    for (Widget_LocalPlayback_Video *pane : m_panes) {
+        if (pane->windowIndex() == windowIndex)
+            return pane;
+    }
+    return nullptr;
+}
+
+Widget_LocalPlayback_Video *Widget_LocalPlayback::currentPane() const
+{
+    return pane(m_current);
+}
+
+QToolButton *Widget_LocalPlayback::button(const QString &objectName) const
+{
+    return findChild<QToolButton *>(objectName);
+}
+
+void Widget_LocalPlayback::applyLayout(int count)
+{
+    const int side = qMax(1, int(qCeil(qSqrt(count))));
+    m_layoutCount = side * side;
+    while (m_grid->count() > 0)
+        m_grid->takeAt(0);
+    for (int i = 0; i < m_panes.size(); ++i) {
+        Widget_LocalPlayback_Video *pane = m_panes.at(i);
+        if (i < m_layoutCount) {
+            m_grid->addWidget(pane, i / side, i % side);
+            pane->show();
+        } else {
+            pane->hide();
+        }
+    }
+    for (int i = 0; i < 4; ++i) {
+        m_grid->setRowStretch(i, i < side ? 1 : 0);
+        m_grid->setColumnStretch(i, i < side ? 1 : 0);
+    }
+}
+
+QString Widget_LocalPlayback::speedText() const
+{
+    switch (m_speedMode) {
+        case KXPLAY_MODE_FAST2:
+            return QStringLiteral(">>2x");
+        case KXPLAY_MODE_FAST4:
+            return QStringLiteral(">>4x");
+        case KXPLAY_MODE_FAST8:
+            return QStringLiteral(">>8x");
+        case KXPLAY_MODE_FAST16:
+            return QStringLiteral(">>16x");
+        case KXPLAY_MODE_SLOW2:
+            return QStringLiteral("<<1/2x");
+        case KXPLAY_MODE_SLOW4:
+            return QStringLiteral("<<1/4x");
+        case KXPLAY_MODE_SLOW8:
+            return QStringLiteral("<<1/8x");
+        case KXPLAY_MODE_SLOW16:
+            return QStringLiteral("<<1/16x");
+        default:
+            return QStringLiteral("1x");
+    }
+}
+
+void Widget_LocalPlayback::notice(const QString &text)
+{
+    if (noticeHook()) {
+        noticeHook()(text);
+        return;
+    }
+    if (Model_MsgHelper *helper = Model_MsgHelper::instance())
+        helper->showNotice(text, NoticeKind::Warning);
+}
+
+bool Widget_LocalPlayback::mayPlayBack(const kxChannelData *channel) const
+{
+    KXCurUserRight *rights = KXCurUserRight::current();
+    if (!rights || !channel)
+        return false;
+    RightsChannel c;
+    c.id = qint64(channel->m_nId);
+    c.deviceId = qint64(channel->m_nDevId);
+    c.channelNo = int(channel->m_nChNo);
+    c.name = channel->name();
+    return rights->hasLocalPlaybackRight(c);
+}
+
+QDateTime Widget_LocalPlayback::dayBegin() const
+{
+    const QDate *day = m_calendar->firstSelectedDate();
+    return QDateTime(day ? *day : QDate::currentDate(), QTime(0, 0));
+}
+
+QDateTime Widget_LocalPlayback::dayEnd() const
+{
+    const QDate *day = m_calendar->firstSelectedDate();
+    return QDateTime(day ? *day : QDate::currentDate(), QTime(23, 59, 59));
+}
+
+void Widget_LocalPlayback::onMonthSearchRequest(kxChannelData *channel, bool checked)
+{
+    if (!channel)
+        return;
+    if (!checked) {
+        m_monthMarks.remove(channel->m_nId);
+        markMonth();
+        return;
+    }
+    const QDate shown = m_calendar->currentDate();
+    const QDate first(shown.year(), shown.month(), 1);
+    KXLocalRecordFileInfoTable().queryMonthMarks(qint64(channel->m_nId), first,
+                                                 first.addMonths(1).addDays(-1), this);
+}
+
+void Widget_LocalPlayback::onMonthChanged()
+{
+    m_monthMarks.clear();
+    m_calendar->clearRecordMarks();
+    if (kxTreeModel *tree = kxTreeModel::instance()) {
+        for (kxChannelData *channel : tree->localPlaybackSelection())
+            onMonthSearchRequest(channel, true);
+    }
+}
+
+void Widget_LocalPlayback::markMonth()
+{
+    m_calendar->clearRecordMarks();
+    const QDate shown = m_calendar->currentDate();
+    for (qint64 mask : qAsConst(m_monthMarks)) {
+        for (int d = 0; d < 31; ++d) {
+            const QDate day(shown.year(), shown.month(), d + 1);
+            if ((mask >> d) & 1 && day.isValid())
+                m_calendar->markDate(day);
+        }
+    }
+}
+
+void Widget_LocalPlayback::searchSelectedDay()
+{
+    if (!m_calendar->hasRecordMarks())
+        return notice(textById(Text::NoDayOfThisMonthHas));
+    if (!m_calendar->selectedDateHasRecords())
+        return notice(textById(Text::TheSelectedDayHasNoRecordings));
+    for (Widget_LocalPlayback_Video *pane : qAsConst(m_panes)) {
+        if (pane->isPlaying())
+            return notice(textById(Text::StopPlaybackBeforeANewSearch));
+    }
+    for (Widget_LocalPlayback_Video *pane : qAsConst(m_panes))
+        pane->clear();
+    m_timeLine->clearRows();
+    m_timeLine->setDay(dayBegin().date());
+    m_expected = 0;
+    m_received = 0;
+    m_withoutRight.clear();
+    kxTreeModel *tree = kxTreeModel::instance();
+    const QList<kxChannelData *> selection = tree ? tree->localPlaybackSelection() : QList<kxChannelData *>();
+    // Panes are filled in the order the channels were ticked.
+    int next = 0;
+    for (kxChannelData *channel : selection) {
+        if (next >= kPaneCount)
+            break;
+        if (!mayPlayBack(channel)) {
+            m_withoutRight << channel->name();
+            continue;
+        }
+        if (searchChannelIntoPane(channel, pane(next)))
+            ++m_expected;
+        ++next;
+    }
+    if (!m_withoutRight.isEmpty())
+        notice(m_withoutRight.join(QLatin1Char(' ')) + QLatin1Char(' ') +
+               textById(Text::YouDoNotHavePermissionFor));
+    if (m_expected > 0)
+        m_search->setEnabled(false);
+    else
+        emit searchFinished(0);
+}
+
+bool Widget_LocalPlayback::searchChannelIntoPane(kxChannelData *channel, Widget_LocalPlayback_Video *pane)
+{
+    if (!pane || !channel)
+        return false;
+    pane->setChannel(channel, dayBegin(), dayEnd());
+    return KXLocalRecordFileInfoTable().queryChannelDay(qint64(channel->m_nId), dayBegin(), dayEnd(), this,
+                                                        pane->fileList());
+}
+
+void Widget_LocalPlayback::customEvent(QEvent *event)
+{
+    auto *answer = dynamic_cast<QLocalPbDataEvent *>(event);
+    if (!answer)
+        return QFrame::customEvent(event);
+    if (int(event->type()) == KXLocalRecordFileInfoTable::kMonthMarksEvent) {
+        const auto *channel = static_cast<const qint64 *>(answer->data);
+        kxTreeModel *tree = kxTreeModel::instance();
+        // A channel unticked meanwhile keeps no marks.
+        if (channel && tree &&
+            tree->localPlaybackSelection().contains(tree->channelById(quint64(*channel)))) {
+            m_monthMarks.insert(quint64(*channel), answer->value);
+            markMonth();
+        }
+        return;
+    }
+    if (int(event->type()) == KXLocalRecordFileInfoTable::kDayRowsEvent) {
+        if (++m_received >= m_expected)
+            filesArrived();
+    }
+}
+
+void Widget_LocalPlayback::filesArrived()
+{
+    int withFiles = 0;
+    int withChannel = 0;
+    for (Widget_LocalPlayback_Video *pane : qAsConst(m_panes)) {
+        if (!pane->channelId())
+            continue;
+        ++withChannel;
+        if (pane->prepareFiles() > 0)
+            ++withFiles;
+        m_timeLine->setRow(pane->windowIndex(), pane->channel() ? pane->channel()->name() : QString(),
+                           pane->spans());
+    }
+    if (withFiles == 0)
+        notice(textById(Text::NoRecordingWasFoundInThe));
+    else if (withFiles < withChannel)
+        notice(textById(Text::SomeChannelsHaveNoRecordingsOn));
+    // Panes of more channels than the grid shows: the grid grows to hold them.
+    while (m_layoutCount < withChannel && m_layoutCount < kPaneCount)
+        applyLayout(m_layoutCount == 1 ? 4 : (m_layoutCount == 4 ? 9 : 16));
+    m_search->setEnabled(true);
+    m_expected = 0;
+    m_received = 0;
+    updateControls();
+    emit searchFinished(withFiles);
+}
+
+void Widget_LocalPlayback::onPaneSelected(int windowIndex)
+{
+    m_current = windowIndex;
+    for (Widget_LocalPlayback_Video *pane : qAsConst(m_panes))
+        pane->setSelected(pane->windowIndex() == windowIndex);
+    m_timeLine->setCurrentPane(windowIndex);
+    Widget_LocalPlayback_Video *pane = currentPane();
+    kxTreeModel *tree = kxTreeModel::instance();
+    if (pane && pane->channel() && tree && m_proxy) {
+        const QModelIndex row = m_proxy->mapFromSource(tree->indexOf(pane->channel()));
+        if (row.isValid()) {
+            m_tree->clearSelection();
+            m_tree->setCurrentIndex(row);
+            m_tree->scrollTo(row);
+        }
+    }
+    updateControls();
+}
+
+void Widget_LocalPlayback::onSwap(int from, int to)
+{
+    const int a = m_panes.indexOf(pane(from));
+    const int b = m_panes.indexOf(pane(to));
+    if (a < 0 || b < 0 || a == b)
+        return;
+    m_panes.swapItemsAt(a, b);
+    applyLayout(m_layoutCount);
+}
+
+void Widget_LocalPlayback::onTreeDrop(const QList<quint64> &channelIds, quint64 groupId, int windowIndex)
+{
+    kxTreeModel *tree = kxTreeModel::instance();
+    if (!tree)
+        return;
+    if (m_syncGroup) {
+        notice(textById(Text::StopSynchronousPlaybackFirst));
+        return;
+    }
+    QList<kxChannelData *> channels;
+    for (quint64 id : channelIds) {
+        if (kxChannelData *channel = tree->channelById(id))
+            channels << channel;
+    }
+    Q_UNUSED(groupId)
+    m_withoutRight.clear();
+    m_expected = 0;
+    m_received = 0;
+    // A dropped channel goes into the pane it was dropped on; a group's channels into the panes that
+    // are not playing, from that pane on.
+    int position = qMax(0, m_panes.indexOf(pane(windowIndex)));
+    for (kxChannelData *channel : qAsConst(channels)) {
+        bool shown = false;
+        for (Widget_LocalPlayback_Video *p : qAsConst(m_panes))
+            shown = shown || p->channelId() == channel->m_nId;
+        if (shown)
+            continue;
+        // The same right as the day search: without it the channel is not played.
+        if (!mayPlayBack(channel)) {
+            m_withoutRight << channel->name();
+            continue;
+        }
+        while (position < m_panes.size() && m_panes.at(position)->isPlaying())
+            ++position;
+        if (position >= m_panes.size())
+            break;
+        if (searchChannelIntoPane(channel, m_panes.at(position)))
+            ++m_expected;
+        ++position;
+    }
+    if (!m_withoutRight.isEmpty())
+        notice(m_withoutRight.join(QLatin1Char(' ')) + QLatin1Char(' ') +
+               textById(Text::YouDoNotHavePermissionFor));
+    if (m_expected > 0)
+        m_search->setEnabled(false);
+}
+
+void Widget_LocalPlayback::playAll()
+{
+    if (m_syncMode) {
+        if (!m_syncGroup && !startSyncGroup())
+            return;
+        updateControls();
+        return;
+    }
+    for (Widget_LocalPlayback_Video *pane : qAsConst(m_panes)) {
+        if (!pane->isPlaying() && !pane->fileList()->isEmpty())
+            pane->open(true);
+    }
+    applySpeed(KXPLAY_MODE_NORMAL);
+    updateControls();
+}
+
+void Widget_LocalPlayback::stopAll()
+{
+    endSyncGroup();
+    for (Widget_LocalPlayback_Video *pane : qAsConst(m_panes))
+        pane->stop();
+    m_speedMode = KXPLAY_MODE_NORMAL;
+    updateControls();
+}
+
+bool Widget_LocalPlayback::startSyncGroup()
+{
+    QList<Widget_LocalPlayback_Video *> members;
+    for (Widget_LocalPlayback_Video *pane : qAsConst(m_panes)) {
+        if (!pane->fileList()->isEmpty())
+            members << pane;
+    }
+    if (members.isEmpty())
+        return false;
+    m_syncGroup = KXPlayCreatePlayInstance(KXPLAY_KIND_SYNC);
+    bool ok = m_syncGroup != nullptr;
+    for (Widget_LocalPlayback_Video *pane : qAsConst(members)) {
+        if (!ok)
+            break;
+        ok = pane->open(false) && KXPlayAddSyncPlayInstance(m_syncGroup, pane->player()) == KXPLAY_OK;
+        if (ok)
+            m_syncMembers << pane->player();
+    }
+    ok = ok && KXPlayStartPlay(m_syncGroup) == KXPLAY_OK;
+    if (!ok) {
+        // A group that did not start leaves no pane playing on its own.
+        endSyncGroup();
+        for (Widget_LocalPlayback_Video *pane : qAsConst(members))
+            pane->stop();
+        return false;
+    }
+    m_speedMode = KXPLAY_MODE_NORMAL;
+    return true;
+}
+
+void Widget_LocalPlayback::endSyncGroup()
+{
+    if (!m_syncGroup)
+        return;
+    KXPlayStopPlay(m_syncGroup);
+    for (KXPlayHandle member : qAsConst(m_syncMembers))
+        KXPlayDelSyncPlayInstance(m_syncGroup, member);
+    m_syncMembers.clear();
+    KXPlayDestroyPlayInstance(m_syncGroup);
+    m_syncGroup = nullptr;
+}
+
+void Widget_LocalPlayback::applySpeed(int mode)
+{
+    m_speedMode = mode;
+    if (m_syncGroup) {
+        KXPlaySetPlayMode(m_syncGroup, mode, 0);
+        for (Widget_LocalPlayback_Video *pane : qAsConst(m_panes)) {
+            if (pane->isPlaying())
+                pane->setSpeedMode(mode);
+        }
+    } else if (Widget_LocalPlayback_Video *pane = currentPane()) {
+        pane->setSpeedMode(mode);
+    }
+    updateControls();
+}
+
+void Widget_LocalPlayback::onPlayClicked()
+{
+    if (m_syncMode)
+        return playAll();
+    Widget_LocalPlayback_Video *pane = currentPane();
+    if (!pane)
+        return;
+    if (!pane->isPlaying())
+        pane->open(true);
+    else if (pane->isPaused())
+        pane->setPaused(false);
+    else
+        pane->setPaused(true);
+    m_speedMode = pane->speedMode();
+    updateControls();
+}
+
+void Widget_LocalPlayback::onStopClicked()
+{
+    if (m_syncGroup)
+        return stopAll();
+    if (Widget_LocalPlayback_Video *pane = currentPane())
+        pane->stop();
+    updateControls();
+}
+
+void Widget_LocalPlayback::onFaster()
+{
+    applySpeed(kSpeeds[qMin(kSpeedCount - 1, speedIndex(m_speedMode) + 1)]);
+}
+
+void Widget_LocalPlayback::onSlower()
+{
+    applySpeed(kSpeeds[qMax(0, speedIndex(m_speedMode) - 1)]);
+}
+
+void Widget_LocalPlayback::onStep()
+{
+    if (m_syncGroup) {
+        KXPlaySetPlayMode(m_syncGroup, KXPLAY_MODE_SINGLE_FRAME, 0);
+        return;
+    }
+    if (Widget_LocalPlayback_Video *pane = currentPane())
+        pane->stepFrame();
+}
+
+void Widget_LocalPlayback::onSyncToggled(bool on)
+{
+    if (!on)
+        endSyncGroup();
+    m_syncMode = on;
+    updateControls();
+}
+
+void Widget_LocalPlayback::onSeek(int windowIndex, const QDateTime &time)
+{
+    onPaneSelected(windowIndex);
+    if (m_syncGroup) {
+        KXPlaySetCurPlayedTimeEX(m_syncGroup, uint64_t(time.toMSecsSinceEpoch()) * 1000);
+        return;
+    }
+    Widget_LocalPlayback_Video *pane = this->pane(windowIndex);
+    if (!pane)
+        return;
+    if (!pane->isPlaying())
+        pane->open(true);
+    pane->seek(time);
+}
+
+void Widget_LocalPlayback::onFileEnded(int windowIndex)
+{
+    if (m_syncGroup) {
+        // The group ends as a whole when its clock passes the last file.
+        bool anyPlaying = false;
+        for (Widget_LocalPlayback_Video *pane : qAsConst(m_panes))
+            anyPlaying = anyPlaying || (pane->isPlaying() && pane->windowIndex() != windowIndex);
+        if (anyPlaying)
+            return;
+        stopAll();
+        return;
+    }
+    if (Widget_LocalPlayback_Video *pane = this->pane(windowIndex))
+        pane->stop();
+    m_timeLine->setPlayedTime(windowIndex, QDateTime());
+    updateControls();
+}
+
+void Widget_LocalPlayback::refreshPlayedTimes()
+{
+    for (Widget_LocalPlayback_Video *pane : qAsConst(m_panes)) {
+        if (pane->isPlaying())
+            m_timeLine->setPlayedTime(pane->windowIndex(), pane->playedTime());
+    }
+}
+
+void Widget_LocalPlayback::updateControls()
+{
+    Widget_LocalPlayback_Video *pane = currentPane();
+    const bool hasFiles = pane && !pane->fileList()->isEmpty();
+    const bool playing = m_syncGroup || (pane && pane->isPlaying());
+    for (const char *name : {"m_pBtnPlay", "m_pBtnPlaySingle"}) {
+        if (QToolButton *b = button(QString::fromLatin1(name)))
+            b->setEnabled(hasFiles || m_syncGroup);
+    }
+    for (const char *name : {"m_pBtnStop", "m_pBtnSlower", "m_pBtnFaster"}) {
+        if (QToolButton *b = button(QString::fromLatin1(name)))
+            b->setEnabled(playing);
+    }
+    if (QToolButton *play = button(QStringLiteral("m_pBtnPlay")))
+        play->setText(playing && !(pane && pane->isPaused()) && !m_syncGroup ? textById(Text::Pause)
+                                                                             : textById(Text::Play));
+    m_speedLabel->setText(speedText());
+}
+
+KX_REGISTER_PAGE(2, Widget_LocalPlayback)

@@ -1,0 +1,117 @@
+#pragma once
+
+#include <QDateTime>
+#include <QFrame>
+#include <QList>
+#include <QMap>
+#include <QTimer>
+
+#include <kxplay.h>
+
+class KxCalendar;
+class KxTreeView;
+class QGridLayout;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QToolButton;
+class Widget_LocalPlayback_TimeCtrl;
+class Widget_LocalPlayback_Video;
+class kxChannelData;
+class kxTreeModelProxy;
+
+// The local playback page (page 2): the channels ticked in the tree, the day picked in the calendar
+// (days with recordings marked), the day's record files of each channel in a pane of the grid, played
+// per pane or synchronously, with speeds, single frames and a time line to seek on.
+class Widget_LocalPlayback : public QFrame {
+    Q_OBJECT
+public:
+    explicit Widget_LocalPlayback(QWidget *parent = nullptr);
+    ~Widget_LocalPlayback() override;
+
+    static constexpr int kPaneCount = 16;
+
+    QList<Widget_LocalPlayback_Video *> panes() const { return m_panes; }
+    Widget_LocalPlayback_Video *pane(int windowIndex) const;
+    Widget_LocalPlayback_Video *currentPane() const;
+    int layoutCount() const { return m_layoutCount; }
+    // Shows the first count panes (1, 4, 9 or 16) in a square grid.
+    void applyLayout(int count);
+    bool isSyncMode() const { return m_syncMode; }
+    bool syncGroupPlaying() const { return m_syncGroup != nullptr; }
+    // The speed shown: "1x", ">>2x", "<<1/2x"...
+    QString speedText() const;
+
+    KxTreeView *treeView() const { return m_tree; }
+    KxCalendar *calendar() const { return m_calendar; }
+    QPushButton *searchButton() const { return m_search; }
+    Widget_LocalPlayback_TimeCtrl *timeLine() const { return m_timeLine; }
+    QToolButton *button(const QString &objectName) const;
+
+    // Answers the page's notices in tests; empty: the shared notice.
+    static std::function<void(const QString &)> &noticeHook();
+
+signals:
+    void searchFinished(int panesWithFiles);
+
+public slots:
+    void searchSelectedDay();
+    void playAll();
+    void stopAll();
+
+protected:
+    void customEvent(QEvent *event) override;
+
+private slots:
+    void onMonthSearchRequest(kxChannelData *channel, bool checked);
+    void onMonthChanged();
+    void onPaneSelected(int windowIndex);
+    void onSwap(int from, int to);
+    void onTreeDrop(const QList<quint64> &channelIds, quint64 groupId, int windowIndex);
+    void onPlayClicked();
+    void onStopClicked();
+    void onFaster();
+    void onSlower();
+    void onStep();
+    void onSyncToggled(bool on);
+    void onSeek(int windowIndex, const QDateTime &time);
+    void onFileEnded(int windowIndex);
+    void refreshPlayedTimes();
+
+private:
+    void notice(const QString &text);
+    bool mayPlayBack(const kxChannelData *channel) const;
+    QDateTime dayBegin() const;
+    QDateTime dayEnd() const;
+    // Gives the pane the channel and asks for its files of the selected day; false without a table.
+    bool searchChannelIntoPane(kxChannelData *channel, Widget_LocalPlayback_Video *pane);
+    void filesArrived();
+    bool startSyncGroup();
+    void endSyncGroup();
+    void applySpeed(int mode);
+    void updateControls();
+    void markMonth();
+
+    QLineEdit *m_filter = nullptr;
+    KxTreeView *m_tree = nullptr;
+    kxTreeModelProxy *m_proxy = nullptr;
+    KxCalendar *m_calendar = nullptr;
+    QPushButton *m_search = nullptr;
+    QWidget *m_gridHost = nullptr;
+    QGridLayout *m_grid = nullptr;
+    Widget_LocalPlayback_TimeCtrl *m_timeLine = nullptr;
+    QLabel *m_speedLabel = nullptr;
+    QList<Widget_LocalPlayback_Video *> m_panes;
+    int m_layoutCount = 4;
+    int m_previousLayout = 4;
+    int m_current = 0;
+    int m_expected = 0;
+    int m_received = 0;
+    bool m_syncMode = false;
+    int m_speedMode = KXPLAY_MODE_NORMAL;
+    KXPlayHandle m_syncGroup = nullptr;
+    QList<KXPlayHandle> m_syncMembers;
+    QMap<quint64, qint64> m_monthMarks;
+    QStringList m_withoutRight;
+    QTimer m_clock;
+};

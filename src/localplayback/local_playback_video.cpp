@@ -1,0 +1,412 @@
+#include "localplayback/local_playback_video.h"
+
+#include "app/language_text_table.h"
+#include "files/media_file_names.h"
+#include "tree/kx_item_data.h"
+#include "tree/tree_drag.h"
+
+#include <QApplication>
+#include <QDrag>
+#include <QHBoxLayout>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QToolButton>
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+const char Widget_LocalPlayback_Video::kDragMime[] = "plaback-video-drag";
+
+namespace {
+
+constexpr int kBarHeight = 26;
+// A zoom rectangle narrower or lower than this is a click, not an area.
+constexpr int kZoomFloor = 10;
+
+qint64 toUs(const QDateTime &time)
+{
+    return time.isValid() ? time.toMSecsSinceEpoch() * 1000 : 0;
+}
+
+}  // namespace
+
+Widget_LocalPlayback_Video::Widget_LocalPlayback_Video(int windowIndex, QWidget *parent)
+    : QFrame(parent), m_windowIndex(windowIndex), m_files(makeRecordFileList())
+{
+    setObjectName(QStringLiteral("Widget_LocalPlayback_Video"));
+    setAcceptDrops(true);
+    setMinimumSize(80, 60);
+    setAutoFillBackground(false);
+    m_bar = new QWidget(this);
+    m_bar->setObjectName(QStringLiteral("Widget_LocalPlayback_Controlbar"));
+    m_bar->setAutoFillBackground(true);
+    QPalette palette = m_bar->palette();
+    palette.setColor(QPalette::Window, QColor(30, 33, 38, 220));
+    palette.setColor(QPalette::ButtonText, Qt::white);
+    m_bar->setPalette(palette);
+    auto *layout = new QHBoxLayout(m_bar);
+    layout->setContentsMargins(4, 1, 4, 1);
+    layout->setSpacing(4);
+    layout->addStretch(1);
+    const auto button = [this, layout](const QString &text, const QString &name) {
+        auto *b = new QToolButton(m_bar);
+        b->setObjectName(name);
+        b->setText(text);
+        b->setToolTip(text);
+        b->setAutoRaise(true);
+        layout->addWidget(b);
+        return b;
+    };
+    m_captureButton = button(textById(Text::Snapshot), QStringLiteral("m_pBtnCapture"));
+    m_zoomButton = button(textById(Text::DigitalZoom), QStringLiteral("m_pBtnZoom"));
+    m_zoomButton->setCheckable(true);
+    m_closeButton = button(textById(Text::Close), QStringLiteral("m_pBtnClose"));
+    m_bar->hide();
+    connect(m_captureButton, &QToolButton::clicked, this, [this] { capture(); });
+    connect(m_zoomButton, &QToolButton::toggled, this, &Widget_LocalPlayback_Video::setZoomMode);
+    connect(m_closeButton, &QToolButton::clicked, this, [this] {
+        clear();
+        emit fileEnded(m_windowIndex);
+    });
+}
+
+Widget_LocalPlayback_Video::~Widget_LocalPlayback_Video()
+{
+    stop();
+}
+
+void Widget_LocalPlayback_Video::setChannel(kxChannelData *channel, const QDateTime &begin,
+                                            const QDateTime &end)
+{
+    stop();
+    m_channel = channel;
+    m_channelId = channel ? channel->m_nId : 0;
+    m_channelName = channel ? channel->name() : QString();
+    m_begin = begin;
+    m_end = end;
+    m_files = makeRecordFileList();
+    update();
+}
+
+int Widget_LocalPlayback_Video::prepareFiles()
+{
+    RecordFileList &rows = *m_files;
+    // Files without a span (written when the client stopped unexpectedly and not yet repaired) cannot
+    // be placed on the time line.
+    for (int i = rows.size() - 1; i >= 0; --i) {
+        const KXLocalRecordFileInfo *row = rows.at(i);
+        if (!row->complete || row->EndTime < m_begin || row->StartTime > m_end)
+            delete rows.takeAt(i);
+    }
+    std::sort(rows.begin(), rows.end(), [](const KXLocalRecordFileInfo *a, const KXLocalRecordFileInfo *b) {
+        return a->StartTime < b->StartTime;
+    });
+    update();
+    return rows.size();
+}
+
+QList<QPair<QDateTime, QDateTime>> Widget_LocalPlayback_Video::spans() const
+{
+    QList<QPair<QDateTime, QDateTime>> out;
+    for (const KXLocalRecordFileInfo *row : qAsConst(*m_files))
+        out << qMakePair(row->StartTime, row->EndTime);
+    return out;
+}
+
+void Widget_LocalPlayback_Video::clear()
+{
+    stop();
+    m_channel = nullptr;
+    m_channelId = 0;
+    m_channelName.clear();
+    m_files = makeRecordFileList();
+    update();
+}
+
+bool Widget_LocalPlayback_Video::open(bool startNow)
+{
+    stop();
+    if (m_files->isEmpty())
+        return false;
+    std::vector<KXPlayFileEntry> entries(size_t(m_files->size()));
+    for (int i = 0; i < m_files->size(); ++i) {
+        KXPlayFileEntry &entry = entries[size_t(i)];
+        std::memset(&entry, 0, sizeof entry);
+        const QByteArray path = m_files->at(i)->filePath.toUtf8();
+        std::strncpy(entry.path, path.constData(), sizeof entry.path - 1);
+    }
+    KXPlayFileList list;
+    std::memset(&list, 0, sizeof list);
+    list.entries = entries.data();
+    list.count = int(entries.size());
+    KXPlayHandle player = KXPlayCreatePlayInstance(KXPLAY_KIND_FILE);
+    if (!player)
+        return false;
+    if (KXPlayNewOpenPlayFileListExV1(player, &list) != KXPLAY_OK) {
+        KXPlayDestroyPlayInstance(player);
+        return false;
+    }
+    KXPlaySetCallbackMessageEx(player, &Widget_LocalPlayback_Video::playerMessage, this);
+    KXPlaySetPlayWnd(player, KXPlayWindowId(winId()));
+    m_player = player;
+    m_paused = false;
+    m_speedMode = KXPLAY_MODE_NORMAL;
+    if (startNow && KXPlayStartPlay(player) != KXPLAY_OK) {
+        stop();
+        return false;
+    }
+    m_bar->raise();
+    update();
+    return true;
+}
+
+void Widget_LocalPlayback_Video::stop()
+{
+    if (!m_player)
+        return;
+    KXPlayHandle player = m_player;
+    m_player = nullptr;
+    KXPlaySetCallbackMessageEx(player, nullptr, nullptr);
+    KXPlayStopPlay(player);
+    KXPlayClosePlayFile(player);
+    KXPlayDestroyPlayInstance(player);
+    m_paused = false;
+    m_zoomArea = QRect();
+    if (m_zoomButton->isChecked())
+        m_zoomButton->setChecked(false);
+    update();
+}
+
+void Widget_LocalPlayback_Video::setPaused(bool paused)
+{
+    if (!m_player)
+        return;
+    KXPlaySetPlayMode(m_player, paused ? KXPLAY_MODE_PAUSE : m_speedMode, 0);
+    m_paused = paused;
+}
+
+void Widget_LocalPlayback_Video::setSpeedMode(int mode)
+{
+    m_speedMode = mode;
+    if (m_player && !m_paused)
+        KXPlaySetPlayMode(m_player, mode, 0);
+}
+
+void Widget_LocalPlayback_Video::stepFrame()
+{
+    if (!m_player)
+        return;
+    KXPlaySetPlayMode(m_player, KXPLAY_MODE_SINGLE_FRAME, 0);
+    m_paused = true;
+}
+
+void Widget_LocalPlayback_Video::seek(const QDateTime &time)
+{
+    if (m_player)
+        KXPlaySetCurPlayedTimeEX(m_player, uint64_t(toUs(time)));
+}
+
+QDateTime Widget_LocalPlayback_Video::playedTime() const
+{
+    const uint64_t us = m_player ? KXPlayGetPlayedTime(m_player) : 0;
+    return us ? QDateTime::fromMSecsSinceEpoch(qint64(us / 1000)) : QDateTime();
+}
+
+QString Widget_LocalPlayback_Video::capture()
+{
+    if (!m_player)
+        return QString();
+    MediaChannel channel;
+    channel.id = m_channelId;
+    channel.name = m_channelName;
+    const QString path =
+        captureFileName(QDateTime::currentDateTime(), channel, MediaKind::LocalCapture, true);
+    if (path.isEmpty() || KXPlayCapturePicture(m_player, path.toUtf8().constData()) != KXPLAY_OK)
+        return QString();
+    emit captured(path);
+    return path;
+}
+
+void Widget_LocalPlayback_Video::setZoomMode(bool on)
+{
+    m_zoomMode = on && m_player;
+    if (m_zoomButton->isChecked() != m_zoomMode)
+        m_zoomButton->setChecked(m_zoomMode);
+    if (!m_zoomMode) {
+        m_zoomArea = QRect();
+        if (m_player)
+            KXPlayAdjustViewArea(m_player, 0, 0, 0, 0);
+    }
+    setCursor(m_zoomMode ? Qt::CrossCursor : Qt::ArrowCursor);
+}
+
+void Widget_LocalPlayback_Video::applyZoom(const QRect &paneRect)
+{
+    int width = 0, height = 0;
+    if (!m_player || KXPlayGetPlayPicSize(m_player, &width, &height) != KXPLAY_OK || width <= 0 ||
+        height <= 0)
+        return;
+    // The pane's rectangle in the picture's pixels.
+    const QRect r = paneRect.normalized().intersected(rect());
+    const int left = r.left() * width / qMax(1, this->width());
+    const int right = (r.right() + 1) * width / qMax(1, this->width());
+    const int top = r.top() * height / qMax(1, this->height());
+    const int bottom = (r.bottom() + 1) * height / qMax(1, this->height());
+    m_zoomArea = QRect(QPoint(left, top), QPoint(right - 1, bottom - 1));
+    KXPlayAdjustViewArea(m_player, left, right, top, bottom);
+}
+
+void Widget_LocalPlayback_Video::setSelected(bool selected)
+{
+    if (m_selected != selected) {
+        m_selected = selected;
+        update();
+    }
+}
+
+void Widget_LocalPlayback_Video::playerMessage(int message, void *context)
+{
+    if (message != KXPLAY_MSG_FILE_END)
+        return;
+    // The player's thread: the pane learns of it on the GUI thread (nothing arrives for a pane gone).
+    auto *pane = static_cast<Widget_LocalPlayback_Video *>(context);
+    QMetaObject::invokeMethod(
+        pane, [pane] { emit pane->fileEnded(pane->windowIndex()); }, Qt::QueuedConnection);
+}
+
+void Widget_LocalPlayback_Video::mousePressEvent(QMouseEvent *event)
+{
+    emit selectedRequest(m_windowIndex);
+    if (event->button() == Qt::RightButton && m_zoomMode) {
+        m_zoomArea = QRect();
+        if (m_player)
+            KXPlayAdjustViewArea(m_player, 0, 0, 0, 0);
+        return;
+    }
+    if (event->button() == Qt::LeftButton) {
+        m_pressPos = event->pos();
+        m_pressed = true;
+        m_rubber = QRect();
+    }
+}
+
+void Widget_LocalPlayback_Video::mouseMoveEvent(QMouseEvent *event)
+{
+    if (!m_pressed || !(event->buttons() & Qt::LeftButton))
+        return;
+    if (m_zoomMode) {
+        m_rubber = QRect(m_pressPos, event->pos()).normalized();
+        update();
+        return;
+    }
+    if (!m_channel || (event->pos() - m_pressPos).manhattanLength() < QApplication::startDragDistance())
+        return;
+    m_pressed = false;
+    auto *mime = new QMimeData;
+    mime->setData(QString::fromLatin1(kDragMime), QByteArray::number(m_windowIndex));
+    auto *drag = new QDrag(this);
+    drag->setMimeData(mime);
+    drag->exec(Qt::MoveAction);
+}
+
+void Widget_LocalPlayback_Video::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (m_pressed && m_zoomMode && event->button() == Qt::LeftButton) {
+        const QRect area = QRect(m_pressPos, event->pos()).normalized();
+        if (area.width() >= kZoomFloor && area.height() >= kZoomFloor)
+            applyZoom(area);
+        m_rubber = QRect();
+        update();
+    }
+    m_pressed = false;
+}
+
+void Widget_LocalPlayback_Video::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton && !m_zoomMode)
+        emit doubleClicked(m_windowIndex);
+}
+
+bool Widget_LocalPlayback_Video::acceptsDrop(const QDropEvent *event) const
+{
+    const QMimeData *mime = event->mimeData();
+    if (mime->hasFormat(QString::fromLatin1(kDragMime))) {
+        // Only another pane of the same grid: the data is a window index, never an address.
+        auto *source = qobject_cast<Widget_LocalPlayback_Video *>(event->source());
+        return source && source != this && source->parentWidget() == parentWidget();
+    }
+    // A channel or group from this page's own tree, and only on a pane that is not playing.
+    treedrag::Payload payload;
+    return !m_player && m_treeView && event->source() == m_treeView.data() &&
+           treedrag::readDrop(event, &payload);
+}
+
+void Widget_LocalPlayback_Video::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (acceptsDrop(event))
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void Widget_LocalPlayback_Video::dragMoveEvent(QDragMoveEvent *event)
+{
+    if (acceptsDrop(event))
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void Widget_LocalPlayback_Video::dropEvent(QDropEvent *event)
+{
+    if (!acceptsDrop(event)) {
+        event->ignore();
+        return;
+    }
+    event->acceptProposedAction();
+    const QMimeData *mime = event->mimeData();
+    if (mime->hasFormat(QString::fromLatin1(kDragMime))) {
+        bool ok = false;
+        const int from = mime->data(QString::fromLatin1(kDragMime)).toInt(&ok);
+        if (ok && from != m_windowIndex)
+            emit swapRequest(from, m_windowIndex);
+        return;
+    }
+    treedrag::Payload payload;
+    if (treedrag::readDrop(event, &payload))
+        emit treeDrop(payload.channelIds, payload.itemType == kxItemData::Channel ? 0 : payload.itemId,
+                      m_windowIndex);
+}
+
+void Widget_LocalPlayback_Video::resizeEvent(QResizeEvent *event)
+{
+    QFrame::resizeEvent(event);
+    placeBar();
+}
+
+void Widget_LocalPlayback_Video::placeBar()
+{
+    // Along the pane's bottom, one pixel in from each side.
+    m_bar->setGeometry(1, height() - kBarHeight - 2, width() - 2, kBarHeight);
+    m_bar->setVisible(width() > 160 && height() > 3 * kBarHeight);
+    m_bar->raise();
+}
+
+void Widget_LocalPlayback_Video::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    if (!m_player) {
+        p.fillRect(rect(), QColor(24, 26, 30));
+        p.setPen(QColor(150, 150, 150));
+        if (!m_channelName.isEmpty())
+            p.drawText(rect(), Qt::AlignCenter, m_channelName);
+    }
+    if (!m_rubber.isNull()) {
+        p.setPen(QPen(QColor(255, 210, 0), 1, Qt::DashLine));
+        p.drawRect(m_rubber.adjusted(0, 0, -1, -1));
+    }
+    p.setPen(QPen(m_selected ? QColor(46, 160, 67) : QColor(60, 64, 70), m_selected ? 2 : 1));
+    p.drawRect(rect().adjusted(0, 0, -1, -1));
+}

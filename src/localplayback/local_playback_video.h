@@ -1,0 +1,115 @@
+#pragma once
+
+#include "localrecord/kx_local_record_file_info.h"
+#include "tree/kx_item_data.h"
+
+#include <QDateTime>
+#include <QFrame>
+#include <QPointer>
+#include <QRect>
+
+#include <kxplay.h>
+
+class QToolButton;
+
+// One pane of the local playback grid: a channel's record files of a day, played by a file player
+// of its own into the pane. The pane has a fixed window index; a bar along its bottom takes a
+// picture, zooms and closes. A drag from one pane to another asks to swap them; a channel dropped
+// from the page's tree asks to play it here.
+class Widget_LocalPlayback_Video : public QFrame {
+    Q_OBJECT
+public:
+    // The drag of a pane carries only its window index, as text.
+    static const char kDragMime[];
+
+    Widget_LocalPlayback_Video(int windowIndex, QWidget *parent = nullptr);
+    ~Widget_LocalPlayback_Video() override;
+
+    int windowIndex() const { return m_windowIndex; }
+    kxChannelData *channel() const { return m_channel; }
+    quint64 channelId() const { return m_channelId; }
+    // Takes a channel and the day's span; the file list is filled by the index query.
+    void setChannel(kxChannelData *channel, const QDateTime &begin, const QDateTime &end);
+    const SharedRecordFileList &fileList() const { return m_files; }
+    // Keeps the files that hold recordings of the span, oldest first; answers their number.
+    int prepareFiles();
+    QList<QPair<QDateTime, QDateTime>> spans() const;
+    // Stops and forgets the channel and its files.
+    void clear();
+
+    // Opens the files in a new player drawing into the pane; with startNow it plays at once.
+    bool open(bool startNow);
+    void stop();
+    bool isPlaying() const { return m_player != nullptr; }
+    bool isPaused() const { return m_paused; }
+    KXPlayHandle player() const { return m_player; }
+    void setPaused(bool paused);
+    // A speed of the player (KXPLAY_MODE_NORMAL, _FAST2.., _SLOW2..).
+    void setSpeedMode(int mode);
+    int speedMode() const { return m_speedMode; }
+    void stepFrame();
+    void seek(const QDateTime &time);
+    QDateTime playedTime() const;
+    // Saves the picture shown into the picture folder; answers its path, or empty.
+    QString capture();
+    // Zoom: a dragged rectangle of the pane shows that part of the picture; a right click shows all.
+    void setZoomMode(bool on);
+    bool zoomMode() const { return m_zoomMode; }
+    QRect zoomArea() const { return m_zoomArea; }
+
+    // The only view whose channel drags the pane takes.
+    void setTreeView(QWidget *view) { m_treeView = view; }
+    void setSelected(bool selected);
+    QWidget *controlBar() const { return m_bar; }
+    QToolButton *captureButton() const { return m_captureButton; }
+    QToolButton *zoomButton() const { return m_zoomButton; }
+    QToolButton *closeButton() const { return m_closeButton; }
+
+signals:
+    void selectedRequest(int windowIndex);
+    void doubleClicked(int windowIndex);
+    void swapRequest(int fromWindowIndex, int toWindowIndex);
+    // Channel IDs dropped from the page's tree (already checked as coming from it).
+    void treeDrop(const QList<quint64> &channelIds, quint64 groupId, int windowIndex);
+    void fileEnded(int windowIndex);
+    void captured(const QString &path);
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    static void playerMessage(int message, void *context);
+    bool acceptsDrop(const QDropEvent *event) const;
+    void applyZoom(const QRect &paneRect);
+    void placeBar();
+
+    const int m_windowIndex;
+    QPointer<kxChannelData> m_channel;
+    quint64 m_channelId = 0;
+    QString m_channelName;
+    QDateTime m_begin;
+    QDateTime m_end;
+    SharedRecordFileList m_files;
+    KXPlayHandle m_player = nullptr;
+    bool m_paused = false;
+    int m_speedMode = KXPLAY_MODE_NORMAL;
+    bool m_selected = false;
+    bool m_zoomMode = false;
+    QRect m_zoomArea;
+    QPoint m_pressPos;
+    QRect m_rubber;
+    bool m_pressed = false;
+    QPointer<QWidget> m_treeView;
+    QWidget *m_bar = nullptr;
+    QToolButton *m_captureButton = nullptr;
+    QToolButton *m_zoomButton = nullptr;
+    QToolButton *m_closeButton = nullptr;
+};
