@@ -23,22 +23,6 @@ void *contextOf(int number)
 
 }  // namespace
 
-int maxRecordFileSizeMB()
-{
-    switch (Model_AppConfig::instance().readIntSetting(AppSetting::MaxSize)) {
-        case 0:
-            return 1024;
-        case 1:
-            return 2048;
-        case 2:
-            return 3072;
-        case 3:
-            return 4096;
-        default:
-            return 512;
-    }
-}
-
 int &alarmDownloadRec::maxWaitSecs()
 {
     static int secs = 30 * 60;

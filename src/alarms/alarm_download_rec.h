@@ -18,9 +18,6 @@
 
 class DeviceIteminfo;
 
-// The largest single record file in MB, from "file/MaxSize".
-int maxRecordFileSizeMB();
-
 class alarmDownloadRec : public QObject {
     Q_OBJECT
 public:

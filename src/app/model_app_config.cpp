@@ -387,3 +387,19 @@ void Model_AppConfig::applyBrand(const QString &companyText, const QString &vers
     writeSetting(AppSetting::AlarmSound, alarmSound);
     completeVersion = complete;
 }
+
+int maxRecordFileSizeMB()
+{
+    switch (Model_AppConfig::instance().readIntSetting(AppSetting::MaxSize)) {
+        case 0:
+            return 1024;
+        case 1:
+            return 2048;
+        case 2:
+            return 3072;
+        case 3:
+            return 4096;
+        default:
+            return 512;
+    }
+}

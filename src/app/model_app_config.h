@@ -186,3 +186,6 @@ private:
     std::bitset<static_cast<size_t>(EditionFlag::Count)> m_editions;
     QString m_facePicCacheFolder;
 };
+
+// The size limit of one local record file, in MiB, by the "file/MaxSize" choice.
+int maxRecordFileSizeMB();

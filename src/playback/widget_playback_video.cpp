@@ -59,23 +59,6 @@ LogChannel logChannelOf(const kxChannelData *c)
     return l;
 }
 
-// The size limit of one local record file, in MiB, by the "file/MaxSize" choice.
-int maxRecordFileSizeMB()
-{
-    switch (Model_AppConfig::instance().readIntSetting(AppSetting::MaxSize)) {
-        case 0:
-            return 1024;
-        case 1:
-            return 2048;
-        case 2:
-            return 3072;
-        case 3:
-            return 4096;
-        default:
-            return 512;
-    }
-}
-
 }  // namespace
 
 Widget_Playback_Video::Widget_Playback_Video(QWidget *parent, KxIndexObject *holder)
