@@ -229,8 +229,6 @@ signals:
     void faceWebParam(QEvent *event);
     // For the tree, the device list and the alarm panel, which follow the item through these.
     void channelStatesChanged(DeviceIteminfo *item, int channel, bool loggedIn);
-    // The device answered a push subscription query or change.
-    void pushSubscriptionAnswered(bool set, bool ok);
     void channelNamesChanged(DeviceIteminfo *item);
     void channelAlarm(DeviceIteminfo *item, qulonglong channel, int type, int state, DateTime time);
     void hddAlarmText(DeviceIteminfo *item, QString time, QString text);

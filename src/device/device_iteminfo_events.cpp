@@ -96,13 +96,11 @@ void DeviceIteminfo::customEvent(QEvent *event)
                 emit ParseUsbJsonData(data.value("MobileDevEnable").toString() == "1");
             else if (type == kAsyncQueryAnswer && msgType == "getPushSubscribe") {
                 pushSubscription = data;
-                emit pushSubscriptionAnswered(false, true);
             } else if (type == kAsyncSetAnswer && msgType == "setPushSubscribe") {
                 const bool ok = data.value("result").toString() == "success";
                 if (ok && !pendingPushSubscription.isEmpty())
                     pushSubscription = pendingPushSubscription;
                 pendingPushSubscription = QJsonObject();
-                emit pushSubscriptionAnswered(true, ok);
             } else if (type == kAsyncSetAnswer && msgType == "setMobileDevInfo" && !data.isEmpty())
                 emit SetUsbJsonData(data.value("result").toString() == "success");
             break;

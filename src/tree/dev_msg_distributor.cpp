@@ -23,14 +23,20 @@ namespace {
 // Plays files through QSound; without an audio output device nothing is created or played.
 class QtAlarmSoundOutput : public AlarmSoundOutput {
 public:
-    QtAlarmSoundOutput() : m_hasOutput(soundoutput::available()) {}
+    QtAlarmSoundOutput() : m_hasOutput(soundoutput::available())
+    {
+        if (!m_hasOutput)
+            qInfo("alarm sound: no audio output device, alarm sounds are off");
+    }
     ~QtAlarmSoundOutput() override { releaseAll(); }
     bool hasAudioOutput() const override { return m_hasOutput; }
     bool hasSound(int type) const override { return m_sounds.contains(type); }
     void play(int type, const QString &file) override
     {
-        if (!m_hasOutput)
+        if (!m_hasOutput) {
+            qInfo().noquote() << "alarm sound: no audio output device, not played:" << file;
             return;
+        }
         QSound *&sound = m_sounds[type];
         if (sound && sound->fileName() != file) {
             delete sound;
@@ -38,8 +44,10 @@ public:
         }
         if (!sound)
             sound = new QSound(file);
-        if (sound->isFinished())
+        if (sound->isFinished()) {
+            qInfo().noquote() << "alarm sound: playing" << file;
             sound->play();
+        }
     }
     void releaseAll() override
     {
@@ -112,11 +120,16 @@ void DevMsgDistributor::setSoundOutput(AlarmSoundOutput *output)
         distributor->m_noAudioOutput = !distributor->soundOutput()->hasAudioOutput();
 }
 
-AlarmSoundOutput *DevMsgDistributor::soundOutput() const
+AlarmSoundOutput *DevMsgDistributor::defaultSoundOutput()
 {
     static QtAlarmSoundOutput defaults;
+    return &defaults;
+}
+
+AlarmSoundOutput *DevMsgDistributor::soundOutput() const
+{
     AlarmSoundOutput *output = installedOutput();
-    return output ? output : &defaults;
+    return output ? output : defaultSoundOutput();
 }
 
 void DevMsgDistributor::purgeDevice(DeviceIteminfo *device)

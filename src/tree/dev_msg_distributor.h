@@ -98,6 +98,12 @@ private:
     void cache(DeviceIteminfo *device, const AlarmCache &alarm);
     AlarmSoundOutput *soundOutput() const;
 
+public:
+    // The program's own output: Qt Multimedia's sounds; none, with a log line, without an audio
+    // output device.
+    static AlarmSoundOutput *defaultSoundOutput();
+
+private:
     QPointer<QTimer> m_cacheTimer;
     QVector<DeviceIteminfo *> m_pendingDevices;
     // Per device, newest first.
