@@ -6,8 +6,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QJsonObject>
 #include <QMap>
 
+#include <algorithm>
 #include <deque>
 
 static void kxSimInitResourcesOnce()
@@ -29,15 +31,67 @@ struct DeviceRuntime {
     int sessions = 0;
     int previews = 0;
     QMap<QPair<int, int>, bool> alarms;  // (channel, kind) -> on
+    // The alarm outputs each active alarm drives, as its rule named them when it started.
+    QMap<QPair<int, int>, QVector<int>> driven;
+    QMap<int, int> outputDrivers;  // alarm output -> active alarms driving it
     std::deque<DeviceEvent> events;
 };
 
-constexpr size_t kSimMaxEvents = 512;
+// Events kept per device for sessions that fall behind: a few seconds of a storm of 1,000 a second.
+constexpr size_t kSimMaxEvents = 4096;
+
+// Page codes of the per-channel alarm rules that drive alarm outputs: motion and PIR. Their records
+// hold "AlarmOut" at byte 54 and one "AlarmOutManager" byte per output from byte 56 (16 at most).
+int alarmRulePage(AlarmKind kind)
+{
+    if (kind == AlarmKind::Motion)
+        return 516;
+    if (kind == AlarmKind::Pir)
+        return 723;
+    return 0;
+}
+
+// The channel a list record names in its channel word: a single bit, or 0xFFFF0000 + channel.
+int ruleRecordChannel(const QByteArray &record)
+{
+    if (record.size() < 8)
+        return -1;
+    uint32_t w = 0;
+    for (int i = 0; i < 4; ++i)
+        w |= uint32_t(uint8_t(record[4 + i])) << (8 * i);
+    if ((w & 0xFFFF0000U) == 0xFFFF0000U)
+        return int(w & 0xFFFFU);
+    if (w != 0 && (w & (w - 1)) == 0)
+        return __builtin_ctz(w);
+    return -1;
+}
+
+// The alarm outputs the channel's rule of that kind switches on.
+QVector<int> ruleOutputs(const Device &dev, int channel, AlarmKind kind)
+{
+    QVector<int> outputs;
+    const auto page = dev.params.constFind(alarmRulePage(kind));
+    if (page == dev.params.constEnd())
+        return outputs;
+    const int count = qBound(0, dev.alarmOutputs, 16);
+    for (const QByteArray &r : page->list) {
+        if (r.size() < 56 + count || ruleRecordChannel(r) != channel)
+            continue;
+        if (uint8_t(r[54]) == 0)
+            return outputs;
+        for (int k = 0; k < count; ++k)
+            if (uint8_t(r[56 + k]) != 0)
+                outputs.append(k);
+        return outputs;
+    }
+    return outputs;
+}
 
 }  // namespace simdetail
 
 using simdetail::DeviceRuntime;
 using simdetail::kSimMaxEvents;
+using simdetail::ruleOutputs;
 
 struct WorldControl::Private {
     mutable std::mutex mutex;
@@ -79,6 +133,32 @@ struct WorldControl::Private {
         q.push_back(e);
         while (q.size() > kSimMaxEvents)
             q.pop_front();
+    }
+    // An alarm that starts switches on the outputs its rule names; the outputs it switched on go
+    // off when it ends and no other alarm drives them. Each change is journalled.
+    void driveOutputs(const QString &id, const Device &dev, const QPair<int, int> &alarm, bool on)
+    {
+        DeviceRuntime &rt = runtime[id];
+        const QVector<int> outputs =
+            on ? ruleOutputs(dev, alarm.first, AlarmKind(alarm.second)) : rt.driven.take(alarm);
+        if (on && !outputs.isEmpty())
+            rt.driven.insert(alarm, outputs);
+        for (int output : outputs) {
+            int &drivers = rt.outputDrivers[output];
+            drivers = on ? drivers + 1 : std::max(0, drivers - 1);
+            if (drivers != (on ? 1 : 0))
+                continue;
+            JournalEntry entry;
+            entry.device = id;
+            entry.kind = QStringLiteral("alarm output");
+            entry.detail = QJsonObject{{"output", output},
+                                       {"on", on},
+                                       {"channel", alarm.first},
+                                       {"alarm", alarmKindName(AlarmKind(alarm.second))}};
+            journal.append(entry);
+            if (journal.size() > 10000)
+                journal.remove(0, journal.size() - 10000);
+        }
     }
     // Takes one of a device's limited places (sessions, previews); false when all are taken.
     bool acquire(const QString &id, int DeviceRuntime::*count, int Device::*limit)
@@ -290,14 +370,26 @@ bool WorldControl::raiseAlarm(const QString &id, int channel, AlarmKind kind, bo
     Device *dev = d->deviceWithChannel(id, channel);
     if (!dev)
         return false;
-    d->runtime[id].alarms[qMakePair(channel, int(kind))] = on;
+    DeviceRuntime &rt = d->runtime[id];
+    const QPair<int, int> key = qMakePair(channel, int(kind));
+    const bool was = rt.alarms.value(key, false);
+    rt.alarms[key] = on;
     DeviceEvent e;
     e.kind = DeviceEvent::Alarm;
     e.channel = channel;
     e.alarm = kind;
     e.on = on;
     d->pushEvent(id, e);
+    if (on != was)
+        d->driveOutputs(id, *dev, key, on);
     return true;
+}
+
+bool WorldControl::alarmOutputActive(const QString &id, int output) const
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    auto it = d->runtime.constFind(id);
+    return it != d->runtime.constEnd() && it->outputDrivers.value(output, 0) > 0;
 }
 
 bool WorldControl::raiseFaceSnapshot(const QString &id, int channel, int score)

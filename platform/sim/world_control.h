@@ -46,7 +46,7 @@ struct JournalEntry {
     QString device;      // device id
     QString kind;        // "param set", "json set", "ptz", "network", "upgrade", "capture", "talk",
                          // "remote test", "param import", "face param", "login", "logout", "reset",
-                         // "simple command", "preview", "alarm param"
+                         // "simple command", "preview", "alarm param", "alarm output"
     QJsonObject detail;  // what was asked, in readable form
     QByteArray data;     // bytes that were written, where there are any
 };
@@ -103,6 +103,9 @@ public:
     bool deviceOnline(const QString &id) const;
     bool channelOnline(const QString &id, int channel) const;
     bool alarmActive(const QString &id, int channel, AlarmKind kind) const;
+    // Whether an alarm output of the device is on: a motion or PIR alarm whose rule on the device
+    // (pages 516 and 723: "AlarmOut" and "AlarmOutManager") names it is active.
+    bool alarmOutputActive(const QString &id, int output) const;
     QVector<DeviceEvent> eventsSince(const QString &id, uint64_t seq) const;
     uint64_t lastEventSeq(const QString &id) const;
     // Consumes a pending failure of the call kind; INT_MIN when there is none.

@@ -167,7 +167,7 @@ void DevMsgDistributor::cache(DeviceIteminfo *device, const AlarmCache &alarm)
             });
         }
     }
-    records.prepend(alarm);
+    records.append(alarm);
 }
 
 int DevMsgDistributor::cachedCount() const

@@ -106,7 +106,8 @@ public:
 private:
     QPointer<QTimer> m_cacheTimer;
     QVector<DeviceIteminfo *> m_pendingDevices;
-    // Per device, newest first.
+    // Per device, in the order of arrival: a channel's start and end met in one drain reach the
+    // alarm list start first, so neither is taken for a repeat or an orphan.
     QMap<DeviceIteminfo *, QList<AlarmCache>> m_alarmCache;
     bool m_soundEnabled = false;
     bool m_noAudioOutput = true;

@@ -224,6 +224,45 @@ private slots:
         KXNetConnectionStop(&h);
     }
 
+    // Channels from 32 on: the long record's first words stay clear and the channel's valid and state
+    // bits sit in the extension words at 28 and 60.
+    void highChannelsUseTheExtensionWords_data()
+    {
+        QTest::addColumn<int>("channel");
+        QTest::newRow("32") << 32;
+        QTest::newRow("45") << 45;
+        QTest::newRow("63") << 63;
+        QTest::newRow("200") << 200;
+    }
+    void highChannelsUseTheExtensionWords()
+    {
+        QFETCH(int, channel);
+        QVERIFY(WorldControl::instance().modifyDevice("nvr", [](kxsim::Device &d) {
+            while (d.channels.size() < 256)
+                d.channels.append(d.channels.last());
+        }));
+        SessionLog log;
+        KXNetHandle h = loginOk(&log, "10.0.0.1");
+        QVERIFY(h);
+        QVERIFY(WorldControl::instance().raiseAlarm("nvr", channel, kxsim::AlarmKind::Motion, true));
+        QVERIFY(WorldControl::instance().raiseAlarm("nvr", channel, kxsim::AlarmKind::Motion, false));
+        QVERIFY(QTest::qWaitFor([&] { return log.messagesOf(191).size() == 2; }, 3000));
+        const auto msgs = log.messagesOf(191);
+        const int word = (channel - 32) / 32;
+        const uint bit = 1u << ((channel - 32) % 32);
+        for (int i = 0; i < 2; ++i) {
+            const QByteArray &r = msgs[i].second;
+            QCOMPARE(r.size(), 616);
+            QCOMPARE(u32At(r, 0), 0u);
+            QCOMPARE(u32At(r, 4), 0u);
+            for (int w = 0; w < 8; ++w) {
+                QCOMPARE(u32At(r, 28 + 4 * w), w == word ? bit : 0u);
+                QCOMPARE(u32At(r, 60 + 4 * w), w == word && i == 0 ? bit : 0u);
+            }
+        }
+        KXNetConnectionStop(&h);
+    }
+
     void videoLossAndDiskMessages()
     {
         SessionLog log;

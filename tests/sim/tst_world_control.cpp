@@ -3,6 +3,7 @@
 #include "world_control.h"
 
 #include <QFile>
+#include <QJsonObject>
 #include <QTemporaryDir>
 
 #include <sys/stat.h>
@@ -18,6 +19,20 @@ const QByteArray kWorld = R"({"devices": [
    "channelCount": 2},
   {"id": "b", "address": "10.1.1.1", "port": 9100, "channelCount": 1},
   {"id": "o", "protocol": "onvif", "address": "10.1.1.1", "port": 80, "channelCount": 1}]})";
+
+// A list record of a per-channel alarm rule page: "AlarmOut" at 54, "AlarmOutManager" from 56.
+QByteArray ruleRecord(int channel, int alarmOut, const QByteArray &outputs)
+{
+    QByteArray r(440, '\0');
+    r[0] = char(440 & 0xff);
+    r[1] = char(440 >> 8);
+    const uint32_t word = 1U << channel;
+    for (int i = 0; i < 4; ++i)
+        r[4 + i] = char((word >> (8 * i)) & 0xff);
+    r[54] = char(alarmOut);
+    r.replace(56, outputs.size(), outputs);
+    return r;
+}
 
 }  // namespace worldcontroltest
 
@@ -155,6 +170,73 @@ private slots:
         QVERIFY(wc.channelOnline("a", 1));
         QVERIFY(wc.setDeviceOnline("a", false));
         QVERIFY(!wc.channelOnline("a", 1));
+    }
+
+    void alarmOutputsFollowTheChannelsRule_data()
+    {
+        QTest::addColumn<int>("page");
+        QTest::addColumn<int>("alarmOut");
+        QTest::addColumn<QByteArray>("outputs");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QList<int>>("driven");
+        const int motion = int(AlarmKind::Motion);
+        QTest::newRow("motion rule names output 1")
+            << 516 << 1 << QByteArray("\0\1", 2) << motion << QList<int>{1};
+        QTest::newRow("both outputs") << 516 << 1 << QByteArray("\1\1", 2) << motion << QList<int>{0, 1};
+        QTest::newRow("rule's output switch off")
+            << 516 << 0 << QByteArray("\1\1", 2) << motion << QList<int>{};
+        QTest::newRow("pir rule") << 723 << 1 << QByteArray("\1\0", 2) << int(AlarmKind::Pir)
+                                  << QList<int>{0};
+        QTest::newRow("motion rule, alarm input")
+            << 516 << 1 << QByteArray("\1\0", 2) << int(AlarmKind::Io) << QList<int>{};
+        QTest::newRow("pir rule, motion") << 723 << 1 << QByteArray("\1\0", 2) << motion << QList<int>{};
+    }
+    void alarmOutputsFollowTheChannelsRule()
+    {
+        QFETCH(int, page);
+        QFETCH(int, alarmOut);
+        QFETCH(QByteArray, outputs);
+        QFETCH(int, kind);
+        QFETCH(QList<int>, driven);
+        WorldControl &wc = WorldControl::instance();
+        QVERIFY(wc.modifyDevice("a", [&](kxsim::Device &d) {
+            d.alarmOutputs = 2;
+            // Channel 1's rule drives every output: channel 0's alarm must not borrow it.
+            d.params[page].list = {ruleRecord(0, alarmOut, outputs), ruleRecord(1, 1, QByteArray("\1\1", 2))};
+        }));
+        QVERIFY(wc.raiseAlarm("a", 0, AlarmKind(kind), true));
+        QVERIFY(wc.raiseAlarm("a", 0, AlarmKind(kind), true));  // a repeated start drives nothing more
+        for (int output : {0, 1})
+            QCOMPARE(wc.alarmOutputActive("a", output), driven.contains(output));
+        QCOMPARE(wc.journal("alarm output").size(), driven.size());
+        for (int i = 0; i < driven.size(); ++i) {
+            const QJsonObject detail = wc.journal("alarm output").at(i).detail;
+            QCOMPARE(detail["output"].toInt(), driven.at(i));
+            QCOMPARE(detail["on"].toBool(), true);
+            QCOMPARE(detail["channel"].toInt(), 0);
+        }
+        QVERIFY(wc.raiseAlarm("a", 0, AlarmKind(kind), false));
+        QVERIFY(!wc.alarmOutputActive("a", 0) && !wc.alarmOutputActive("a", 1));
+        QCOMPARE(wc.journal("alarm output").size(), 2 * driven.size());
+        if (!driven.isEmpty())
+            QCOMPARE(wc.journal("alarm output").last().detail["on"].toBool(), false);
+    }
+
+    // An output stays on while any alarm that switched it on is active.
+    void sharedOutputGoesOffWithTheLastAlarm()
+    {
+        WorldControl &wc = WorldControl::instance();
+        QVERIFY(wc.modifyDevice("a", [](kxsim::Device &d) {
+            d.params[516].list = {ruleRecord(0, 1, QByteArray("\1", 1)),
+                                  ruleRecord(1, 1, QByteArray("\1", 1))};
+        }));
+        QVERIFY(wc.raiseAlarm("a", 0, AlarmKind::Motion, true));
+        QVERIFY(wc.raiseAlarm("a", 1, AlarmKind::Motion, true));
+        QVERIFY(wc.raiseAlarm("a", 0, AlarmKind::Motion, false));
+        QVERIFY(wc.alarmOutputActive("a", 0));
+        QVERIFY(wc.raiseAlarm("a", 1, AlarmKind::Motion, false));
+        QVERIFY(!wc.alarmOutputActive("a", 0));
+        QCOMPARE(wc.journal("alarm output").size(), 2);
     }
 
     void sessionAndPreviewLimits()

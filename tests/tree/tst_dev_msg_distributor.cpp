@@ -88,7 +88,9 @@ private slots:
         deviceLoginMode() = 0;
     }
 
-    void oneDrainPerPeriodInDeviceOrder()
+    // Oldest first within a device: newest first turned a channel's start and end that met in one
+    // drain into an orphan end and a start left open.
+    void oneDrainPerPeriodInDeviceAndArrivalOrder()
     {
         DevMsgDistributor distributor;
         DeviceIteminfo *a = m_hooks->addDevice(1, "A", 0);
@@ -98,7 +100,7 @@ private slots:
         distributor.addChannelAlarm(a, 207, 1, 1, at(3));
         distributor.addChannelAlarm(a, 999, 1, 1, at(4));
         QCOMPARE(distributor.cachedCount(), 3);
-        QTRY_COMPARE_WITH_TIMEOUT(m_table.rows, (QStringList{"A:9:1", "A:0:0", "B:1:3"}), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(m_table.rows, (QStringList{"A:0:0", "A:9:1", "B:1:3"}), 5000);
         QCOMPARE(distributor.cachedCount(), 0);
     }
 

@@ -314,6 +314,13 @@ DeviceMessage alarmMessage(const Device &d, int channel, AlarmKind kind, bool on
         putU32(p, 0, mask);
         putU32(p, 4, status);
         putNetTime(p, 8, QDateTime::currentMSecsSinceEpoch());
+        // Channels 32 to 287 of the long form: valid and state bits in the eight words at 28 and 60.
+        if (longForm && channel >= 32 && channel < 32 + 8 * 32) {
+            const int w = (channel - 32) / 32;
+            const uint32_t bit = 1U << ((channel - 32) % 32);
+            putU32(p, 28 + 4 * w, bit);
+            putU32(p, 60 + 4 * w, on ? bit : 0);
+        }
         if (longForm) {
             putU32(p, 100, alarmType);
             putU8(p, 97, 1);
