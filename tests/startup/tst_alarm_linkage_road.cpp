@@ -8,17 +8,23 @@
 #include "alarms/video/alarm_video_screen.h"
 #include "alarms/video/alarm_widget.h"
 #include "alarms/video/kx_preview_video_for_emap.h"
+#include "device/events/kx_result_event.h"
+#include "device/kx_dev.h"
+#include "device/events/q_dev_data_event.h"
 #include "tree/dev_msg_distributor.h"
 #include "tree/kx_tree_model_proxy.h"
 #include "tree/kx_tree_view.h"
 #include "widgets/kx_switch_control.h"
 
 #include <QDir>
+#include <QJsonDocument>
 #include <QFileInfo>
 #include <QScreen>
 #include <QJsonArray>
 #include <QStyleOptionViewItem>
 #include <QTabWidget>
+
+#include <climits>
 
 void kx_shell_page_register_7();
 
@@ -101,6 +107,69 @@ void saveScreenShot(QWidget *window, const QString &name)
     QVERIFY(window->screen()->grabWindow(window->winId()).save(dir + QLatin1Char('/') + name, "PNG"));
 }
 
+// Receives the answers of the device's parameter requests, as the remote configuration does.
+class ParamAnswers : public QObject {
+public:
+    QByteArray read;
+    int written = INT_MIN;
+
+protected:
+    void customEvent(QEvent *event) override
+    {
+        const auto *e = static_cast<QDevDataEvent *>(event);
+        if (int(event->type()) == KxEventType::ParameterGet)
+            read = e->data ? QByteArray(e->data, e->length) : QByteArray("-");
+        else if (int(event->type()) == KxEventType::ParameterSet)
+            written = e->result;
+    }
+};
+
+QString paramEnvelope(int page, int type)
+{
+    return QString::fromUtf8(
+        QJsonDocument(QJsonObject{{"data", QString()}, {"type", type}, {"message", page}}).toJson());
+}
+
+// The device's motion rule of a channel switches on its first alarm output: the motion page read,
+// the channel's entry changed and the page written back.
+bool motionRuleDrivesOutput(DeviceIteminfo *item, int channel)
+{
+    kxDev *device = item ? item->device() : nullptr;
+    if (!device)
+        return false;
+    ParamAnswers answers;
+    device->queryParamAsync(paramEnvelope(516, 1000), 516, &answers);
+    if (!QTest::qWaitFor([&] { return !answers.read.isEmpty(); }, 15000))
+        return false;
+    QJsonArray rules = QJsonDocument::fromJson(answers.read).array();
+    for (int i = 0; i < rules.size(); ++i) {
+        QJsonObject rule = rules.at(i).toObject();
+        if (rule.value("ch").toInt(-1) != channel)
+            continue;
+        rule["AlarmOut"] = 1;
+        rule["AlarmOutManager"] = QJsonArray{1};
+        rules.replace(i, rule);
+    }
+    device->setParamAsync(paramEnvelope(516, 2000), QString::fromUtf8(QJsonDocument(rules).toJson()), 516,
+                          &answers);
+    return QTest::qWaitFor([&] { return answers.written != INT_MIN; }, 15000) && answers.written == 0;
+}
+
+// The world's journal of an alarm output of the device: (output, on, channel) of each change.
+QStringList outputChanges(const QString &device)
+{
+    QStringList changes;
+    for (const kxsim::JournalEntry &entry :
+         kxsim::WorldControl::instance().journal(QStringLiteral("alarm output"))) {
+        if (entry.device == device)
+            changes << QStringLiteral("%1 %2 ch%3")
+                           .arg(entry.detail.value("output").toInt())
+                           .arg(entry.detail.value("on").toBool() ? "on" : "off")
+                           .arg(entry.detail.value("channel").toInt());
+    }
+    return changes;
+}
+
 }  // namespace linkageroad
 
 using namespace linkageroad;
@@ -153,6 +222,8 @@ private slots:
         bool copied = false;
         bool downloaded = false;
         bool refusedKept = false;
+        bool ruleWritten = false;
+        QStringList outputs;
         QString downloadedPath;
         int copiedBits = -1;
         RunGuard guard(kRunBoundMs * 2);
@@ -167,6 +238,9 @@ private slots:
                 addDevice(devices, QStringLiteral("Lobby NVR"), false, QStringLiteral("192.168.1.64"));
                 QVERIFY(QTest::qWaitFor([] { return deviceOnline("Lobby NVR"); }, 30000));
                 DeviceIteminfo *device = deviceNamed(QStringLiteral("Lobby NVR"));
+
+                guard.step(QStringLiteral("the recorder's motion rule drives its alarm output"));
+                ruleWritten = motionRuleDrivesOutput(device, 0);
 
                 guard.step(QStringLiteral("the alarm configuration page"));
                 userstest::click(window->homePage()->tile(7));
@@ -251,6 +325,7 @@ private slots:
                     QTest::qWaitFor([&] { return !linkage->isRecording(lobby->m_nId); }, 20000);
                 userstest::saveShot(window, QStringLiteral("alarm-panel.png"));
                 world.raiseAlarm(recorder, 0, kxsim::AlarmKind::Motion, false);
+                outputs = outputChanges(recorder);
 
                 // In the edition that prefers the device's own recording, the end of the next alarm
                 // downloads the recorder's record from 10 s before the start to the end, as MP4.
@@ -316,6 +391,8 @@ private slots:
         });
         QCOMPARE(runClientWithAlarmPage(), 0);
         QVERIFY2(!guard.fired(), qPrintable(guard.report()));
+        QVERIFY2(ruleWritten, "the recorder's motion rule was not written");
+        QCOMPARE(outputs, (QStringList{"0 on ch0", "0 off ch0"}));
         QVERIFY2(saved, "the motion linkage of the channel was not saved");
         QCOMPARE(subscribedBits, 1);
         QVERIFY2(panelRow, "the motion alarm is not in the panel");
