@@ -21,3 +21,9 @@ int editionP2pFallbackType(const Model_AppConfig &config)
         return 4;
     return 2;
 }
+
+bool editionAcceptsAlternativeDeviceList(const Model_AppConfig &config)
+{
+    // The edition with the lens-control rows.
+    return config.editionFlag(EditionFlag::LensModes);
+}

@@ -1,12 +1,16 @@
 #include "widget_device_table.h"
 
 #include "app/language_text_table.h"
+#include "app/model_app_config.h"
 #include "app/model_service_locator.h"
 #include "app/resource_path.h"
 #include "device/device_iteminfo.h"
 #include "device/kx_dev.h"
 #include "device/events/kx_result_event.h"
 #include "device/events/q_data_base_event.h"
+#include "devicemgmt/device_editions.h"
+#include "devicemgmt/device_list_file.h"
+#include "devicemgmt/device_list_import.h"
 #include "devicemgmt/device_tree_hooks.h"
 #include "devicemgmt/kx_equipment_delegate.h"
 #include "devicemgmt/kx_equipment_head_view.h"
@@ -15,12 +19,19 @@
 #include "devicemgmt/p2p_id_classifier.h"
 #include "devicemgmt/q_barcode.h"
 #include "devicemgmt/widget_device_add.h"
+#include "devicemgmt/widget_list_passphrase.h"
 #include "logs/kx_log.h"
+#include "tree/kx_item_data.h"
+#include "tree/kx_tree_model.h"
+#include "widgets/kx_file_dialog.h"
 #include "widgets/dialog_base.h"
 #include "widgets/model_msg_helper.h"
 #include "widgets/widget_confirm_box.h"
 
 #include <QDebug>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -71,6 +82,10 @@ widget_device_table::widget_device_table(QWidget *parent)
       m_table(new QTableView(this)),
       m_header(new KXEquipmentHeadView(0, Qt::Horizontal, m_table)),
       m_delegate(new KXEquipmentDelegate(m_table)),
+      m_pbtnExportDevice(pageButton(QStringLiteral("m_pbtnExportDevice"),
+                                    QStringLiteral("Equipmentmanagement/Export"), Text::ExportDevices, this)),
+      m_pbtnImportDevice(pageButton(QStringLiteral("m_pbtnImportDevice"),
+                                    QStringLiteral("Equipmentmanagement/Import"), Text::ImportDevices, this)),
       m_pbtnAddDevice(pageButton(QStringLiteral("m_pbtnAddDevice"),
                                  QStringLiteral("Equipmentmanagement/AddDevice"), 511, this)),
       m_pdeleteDevice(pageButton(QStringLiteral("m_pdeleteDevice"),
@@ -88,6 +103,8 @@ widget_device_table::widget_device_table(QWidget *parent)
     buttons->setSpacing(12);
     m_pbtnAddDevice->setMinimumWidth(32);
     m_pdeleteDevice->setMinimumWidth(32);
+    buttons->addWidget(m_pbtnExportDevice);
+    buttons->addWidget(m_pbtnImportDevice);
     buttons->addWidget(m_pbtnAddDevice);
     buttons->addWidget(m_pdeleteDevice);
     row->addLayout(buttons);
@@ -137,6 +154,8 @@ void widget_device_table::Creatconnect()
 {
     connect(m_pbtnAddDevice, &QPushButton::clicked, this, &widget_device_table::addDevice);
     connect(m_pdeleteDevice, &QPushButton::clicked, this, &widget_device_table::deleteSelectedInfo);
+    connect(m_pbtnExportDevice, &QPushButton::clicked, this, &widget_device_table::exportDevice);
+    connect(m_pbtnImportDevice, &QPushButton::clicked, this, &widget_device_table::importDevice);
     if (m_model) {
         connect(m_header, &KXEquipmentHeadView::checkStateChange, m_model,
                 &KXEquipmentModel::onCheckStateChange);
@@ -467,4 +486,261 @@ void widget_device_table::resizeEvent(QResizeEvent *event)
     m_table->setColumnWidth(2, 120);
     for (int column = 3; column < columns; ++column)
         m_table->setColumnWidth(column, (m_table->width() - 150) / (columns - 2));
+}
+
+QString deviceListExportPath(const QString &chosen)
+{
+    const QFileInfo info(chosen);
+    QString name = info.fileName();
+    const int dot = name.indexOf(QLatin1Char('.'));
+    if (dot >= 0)
+        name.truncate(dot);
+    const QString folder = chosen.left(chosen.size() - info.fileName().size());
+    return folder + name + QStringLiteral(".xml");
+}
+
+void widget_device_table::exportDevice()
+{
+    KXFileDialog chooser;
+    chooser.fileMode = QFileDialog::AnyFile;
+    chooser.acceptMode = QFileDialog::AcceptSave;
+    chooser.nameFilter = QStringLiteral("*.xml");
+    chooser.exec();
+    if (chooser.selectedFiles.isEmpty())
+        return;
+    const QString chosen = chooser.selectedFiles.first();
+    const QString path = deviceListExportPath(chosen);
+    // The dialog asked about the name it was given; a name we changed is asked about here.
+    if (path != chosen && QFileInfo(path).isFile()) {
+        Dialog_Base frame(new Widget_ConfirmBox(textById(Text::AFileOfThisNameAlready)),
+                          textById(Text::ExportDevices));
+        if (frame.exec() != 0)
+            return;
+    }
+    QString passphrase;
+    if (!askListPassphrase(true, passphrase))
+        return;
+    exportDeviceListTo(path, passphrase);
+}
+
+bool widget_device_table::exportDeviceListTo(const QString &path, const QString &passphrase)
+{
+    DeviceList list;
+    if (m_model) {
+        for (const DeviceIteminfo *item : m_model->devices()) {
+            DeviceListDevice device;
+            device.name = item->Name;
+            device.address = item->Address;
+            device.deviceType = item->EquipmentType;
+            device.protocol = item->FactoryType;
+            device.agreementType = item->AgreementType;
+            device.port = item->Port;
+            device.channelCount = item->ChannelNum;
+            device.p2pId = item->P2PID;
+            device.loginType = item->LoginType;
+            device.id = item->ID;
+            device.groupId = item->GroupID;
+            device.user = item->User;
+            device.password = item->Password;
+            list.devices << device;
+        }
+    }
+    if (kxTreeModel *tree = kxTreeModel::instance()) {
+        for (const kxGroupData *group : tree->allGroups())
+            list.groups << DeviceListGroup{group->name(), qint64(group->m_nId), qint64(group->m_nParentId)};
+        const QMap<quint64, kxChannelData *> channels = tree->channelMap();
+        for (const kxChannelData *channel : channels) {
+            DeviceListChannel entry;
+            entry.id = qint64(channel->m_nId);
+            entry.groupId = qint64(channel->m_nGroupId);
+            entry.deviceId = qint64(channel->m_nDevId);
+            entry.name = channel->name();
+            entry.number = int(channel->m_nChNo);
+            entry.streamType = int(channel->m_nStreamType);
+            list.channels << entry;
+        }
+    }
+    const QByteArray text = devicelist::write(list, passphrase);
+    QSaveFile file(path);
+    if (text.isEmpty() || !file.open(QIODevice::WriteOnly) || file.write(text) != text.size() ||
+        !file.commit()) {
+        Model_MsgHelper::instance()->showNotice(textById(Text::TheDeviceListCouldNotBe_9478),
+                                                NoticeKind::Error);
+        return false;
+    }
+    Model_MsgHelper::instance()->showTypedMessage(path, 3, true, false, 3000, false);
+    return true;
+}
+
+void widget_device_table::importDevice()
+{
+    KXFileDialog chooser;
+    chooser.fileMode = QFileDialog::ExistingFile;
+    chooser.nameFilter = QStringLiteral("*.xml");
+    chooser.exec();
+    if (chooser.selectedFiles.isEmpty())
+        return;
+    importDeviceListFile(chooser.selectedFiles.first());
+}
+
+void widget_device_table::importFailed(const QString &text)
+{
+    m_lastImportReport = text;
+    Model_MsgHelper::instance()->showNotice(text, NoticeKind::Error);
+    emit importFinished(text);
+}
+
+bool widget_device_table::importDeviceListFile(const QString &path)
+{
+    kxTreeModel *tree = kxTreeModel::instance();
+    if (!m_model || !tree || m_importRunning)
+        return false;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        importFailed(textById(Text::TheDeviceListCouldNotBe));
+        return false;
+    }
+    if (file.size() > devicelist::kMaxFileBytes) {
+        importFailed(textById(Text::TheDeviceListIsLargerThan));
+        return false;
+    }
+    const QByteArray data = file.read(devicelist::kMaxFileBytes + 1);
+    const bool alternative = editionAcceptsAlternativeDeviceList(Model_AppConfig::instance());
+    devicelist::ReadResult read;
+    if (devicelist::isSealed(data)) {
+        QString passphrase;
+        const bool given = askListPassphrase(false, passphrase, [&](const QString &typed) {
+            read = devicelist::read(data, typed, alternative);
+            return read.error == devicelist::ReadError::WrongPassphrase ||
+                           read.error == devicelist::ReadError::NeedsPassphrase
+                       ? textById(Text::ThePassphraseDoesNotOpenThe)
+                       : QString();
+        });
+        if (!given)
+            return false;
+    } else {
+        read = devicelist::read(data, QString(), alternative);
+    }
+    switch (read.error) {
+        case devicelist::ReadError::None:
+            break;
+        case devicelist::ReadError::TooLarge:
+            importFailed(textById(Text::TheDeviceListIsLargerThan));
+            return false;
+        case devicelist::ReadError::NotWellFormed:
+            importFailed(textById(Text::TheDeviceListIsNotA).arg(read.line).arg(read.detail));
+            return false;
+        case devicelist::ReadError::DocumentType:
+            importFailed(textById(Text::TheDeviceListDeclaresADocument));
+            return false;
+        case devicelist::ReadError::TooManyEntries:
+            importFailed(textById(Text::TheDeviceListHoldsMoreThan)
+                             .arg(devicelist::kMaxDevices)
+                             .arg(devicelist::kMaxGroups)
+                             .arg(devicelist::kMaxChannels));
+            return false;
+        case devicelist::ReadError::BadSealing:
+            importFailed(textById(Text::TheUserNamesAndPasswordsOf));
+            return false;
+        case devicelist::ReadError::NeedsPassphrase:
+        case devicelist::ReadError::WrongPassphrase:
+            importFailed(textById(Text::ThePassphraseDoesNotOpenThe));
+            return false;
+        case devicelist::ReadError::EmptyAlternativeGroup:
+            importFailed(textById(Text::TheDeviceListHoldsAnEmpty));
+            return false;
+    }
+    if (read.list.devices.isEmpty()) {
+        importFailed(textById(Text::TheDeviceListHoldsNoDevices));
+        return false;
+    }
+
+    QList<ImportedDeviceKey> stored;
+    for (const DeviceIteminfo *item : m_model->devices())
+        stored << ImportedDeviceKey{item->Name, item->Address, int(item->Port), item->P2PID};
+    QStringList groupNames;
+    for (const kxGroupData *group : tree->allGroups())
+        groupNames << group->name();
+    const DeviceListImportPlan plan =
+        planDeviceListImport(read.list, stored, groupNames, [](const QString &id, int &port) {
+            bool isAddress = true;
+            int type = 0;
+            classifyP2pId(isAddress, type, port, QString(), id);
+            return type;
+        });
+    qDebug() << "import dev:" << plan.add.devices.size() << "import group:" << plan.add.groups.size()
+             << "import chs:" << plan.add.channels.size();
+
+    QStringList parts;
+    if (!plan.present.isEmpty())
+        parts << textById(Text::AlreadyAddedSkipped1).arg(plan.present.join(QStringLiteral(", ")));
+    if (!plan.refused.isEmpty())
+        parts << textById(Text::Refused1).arg(plan.refused.join(QStringLiteral("; ")));
+    if (plan.add.devices.isEmpty()) {
+        parts.prepend(textById(Text::DevicesImported1).arg(0));
+        importFailed(parts.join(QLatin1Char('\n')));
+        return false;
+    }
+
+    for (const DeviceListGroup &entry : plan.add.groups) {
+        auto *group = new kxGroupData;
+        group->m_nId = quint64(entry.id);
+        group->m_nParentId = quint64(entry.parentId);
+        group->setName(entry.name);
+        tree->stageImportGroup(group);
+    }
+    QList<QPointer<DeviceIteminfo>> staged;
+    QStringList names;
+    for (const DeviceListDevice &entry : plan.add.devices) {
+        auto *item = new DeviceIteminfo(true, nullptr);
+        item->Name = entry.name;
+        item->Address = entry.address;
+        item->Port = quint16(entry.port);
+        item->User = entry.user;
+        item->Password = entry.password;
+        item->ChannelNum = entry.channelCount;
+        item->FactoryType = entry.protocol;
+        item->AgreementType = KXEquipmentTable::protocolName(entry.protocol);
+        item->P2PID = entry.p2pId;
+        item->p2pIdKnown = !entry.p2pId.isEmpty();
+        item->EquipmentType = entry.deviceType;
+        item->LoginType = entry.loginType;
+        item->GroupID = entry.groupId;
+        item->ID = entry.id;
+        tree->stageImportDevice(item);
+        staged << item;
+        names << item->Name;
+    }
+    for (const DeviceListChannel &entry : plan.add.channels) {
+        auto *channel = new kxChannelData;
+        channel->m_nId = quint64(entry.id);
+        channel->m_nGroupId = quint64(entry.groupId);
+        channel->m_nDevId = quint64(entry.deviceId);
+        channel->m_nChNo = entry.number;
+        channel->m_nStreamType = entry.streamType;
+        channel->setName(entry.name);
+        tree->stageImportChannel(channel);
+    }
+    m_importRunning = true;
+    auto connection = std::make_shared<QMetaObject::Connection>();
+    // The tree puts what was stored in place (and deletes what was not) before this runs.
+    *connection = connect(tree, &kxTreeModel::importDBEnd, this, [this, staged, names, parts, connection] {
+        QObject::disconnect(*connection);
+        m_importRunning = false;
+        QStringList lost;
+        for (int i = 0; i < staged.size(); ++i)
+            if (!staged.at(i))
+                lost << names.at(i);
+        QStringList report = parts;
+        report.prepend(textById(Text::DevicesImported1).arg(staged.size() - lost.size()));
+        if (!lost.isEmpty())
+            report << textById(Text::TheseDevicesCouldNotBeStored).arg(lost.join(QStringLiteral(", ")));
+        m_lastImportReport = report.join(QLatin1Char('\n'));
+        const bool clean = report.size() == 1;
+        Model_MsgHelper::instance()->showNotice(m_lastImportReport,
+                                                clean ? NoticeKind::Success : NoticeKind::Warning);
+        emit importFinished(m_lastImportReport);
+    });
+    tree->commitStagedImport();
+    return true;
 }

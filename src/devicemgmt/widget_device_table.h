@@ -38,10 +38,24 @@ public:
     QTableView *tableView() const { return m_table; }
     KXEquipmentHeadView *header() const { return m_header; }
     KXEquipmentDelegate *delegate() const { return m_delegate; }
+    QPushButton *exportButton() const { return m_pbtnExportDevice; }
+    QPushButton *importButton() const { return m_pbtnImportDevice; }
     QPushButton *addButton() const { return m_pbtnAddDevice; }
     QPushButton *deleteButton() const { return m_pdeleteDevice; }
 
+    // Writes every added device with its groups and channels to the file; the credentials are sealed
+    // with the passphrase, or left out without one. False (and a notice) when it could not be written.
+    bool exportDeviceListTo(const QString &path, const QString &passphrase);
+    // Reads a device list file and hands what it adds to the tree's import job; asks for the
+    // passphrase when the credentials are sealed. False when nothing is imported (the reason is
+    // told in a notice and in lastImportReport()).
+    bool importDeviceListFile(const QString &path);
+    bool importRunning() const { return m_importRunning; }
+    QString lastImportReport() const { return m_lastImportReport; }
+
 signals:
+    // An import ended: the notice's text (devices stored, skipped and refused).
+    void importFinished(const QString &report);
     void StopWaitForDialgRequest();
     void StartWaitForDialgRequest(int x, int y);
     void UpdataChannelTable(QModelIndex index);
@@ -55,6 +69,8 @@ public slots:
     void getP2PID(int row);
     void sortByColumnRes(int column);
     void upgradeDevSlot(int row);
+    void exportDevice();
+    void importDevice();
 
 protected:
     void customEvent(QEvent *event) override;
@@ -74,11 +90,14 @@ private:
     void reportFirstLogin(DeviceIteminfo *item, bool added);
     void startWaitAtTable();
     void insertResult();
+    void importFailed(const QString &text);
 
     QPointer<KXEquipmentModel> m_model;
     QTableView *m_table;
     KXEquipmentHeadView *m_header;
     KXEquipmentDelegate *m_delegate;
+    QPushButton *m_pbtnExportDevice;
+    QPushButton *m_pbtnImportDevice;
     QPushButton *m_pbtnAddDevice;
     QPushButton *m_pdeleteDevice;
     // One insert job: the staged keys it took, in order, and the rows it stores. The SQL worker answers
@@ -90,7 +109,13 @@ private:
     QMap<quint32, Staged> m_staged;
     QList<InsertJob> m_jobs;
     QTimer m_retryTimer;
+    bool m_importRunning = false;
+    QString m_lastImportReport;
 };
+
+// The file an export writes for the chosen name: ".xml" instead of everything from the first dot of
+// the file name on; the folder is kept.
+QString deviceListExportPath(const QString &chosen);
 
 // The default channel names ("<text><n>") are the device item's defaultChannelName.
 // The name a new device's channel i is stored with: "<default name>_<device name>".

@@ -25,6 +25,8 @@ struct ImportState {
     QVector<bool> channelStored;
     // Old group ID -> (new group ID, new device ID; 0 until a device of the group was stored).
     QMap<qint64, QPair<qint64, qint64>> idMap;
+    // Old device ID -> new device ID, for channels that sit in another group than their device's.
+    QMap<qint64, qint64> deviceIds;
 };
 
 namespace {
@@ -93,21 +95,27 @@ void storeImport(ImportState &state, kxDataBase *connection)
         if (group == state.idMap.end())
             continue;
         device.groupId = group->first;
+        const qint64 oldId = device.id;
         device.id = 0;
         if (KXEquipmentTable::insertDevice(device, *connection)) {
             state.deviceStored[i] = true;
             group->second = device.id;
+            if (oldId > 0)
+                state.deviceIds.insert(oldId, device.id);
         }
     }
     QList<qint64> storedChannels;
     for (int i = 0; i < state.channels.size(); ++i) {
         KXGroupChannelRecord &channel = state.channels[i];
         const auto group = state.idMap.constFind(channel.groupId);
-        // A channel whose device was not stored would name no device: it is not written.
-        if (group == state.idMap.cend() || group->second == 0)
+        // The channel's own device, else the device of its group. A channel whose device was not
+        // stored would name no device: it is not written.
+        const qint64 deviceId = channel.deviceId > 0 ? state.deviceIds.value(channel.deviceId)
+                                                     : (group == state.idMap.cend() ? 0 : group->second);
+        if (group == state.idMap.cend() || deviceId == 0)
             continue;
         channel.groupId = group->first;
-        channel.deviceId = group->second;
+        channel.deviceId = deviceId;
         if (kxgroupChTable::insertChannel(channel, connection)) {
             state.channelStored[i] = true;
             storedChannels << channel.id;

@@ -1,0 +1,457 @@
+#include "kx_test.h"
+
+#include "database/password_cipher.h"
+#include "devicemgmt/device_list_file.h"
+#include "devicemgmt/device_list_import.h"
+#include "devicemgmt/widget_device_table.h"
+
+using devicelist::ReadError;
+
+Q_DECLARE_METATYPE(devicelist::ReadError)
+
+namespace listtest {
+
+DeviceListDevice device(const QString &name, const QString &address, int port, qint64 id, qint64 groupId)
+{
+    DeviceListDevice d;
+    d.name = name;
+    d.address = address;
+    d.port = port;
+    d.id = id;
+    d.groupId = groupId;
+    d.channelCount = 2;
+    d.user = QStringLiteral("admin");
+    d.password = QStringLiteral("admin123");
+    return d;
+}
+
+DeviceListChannel channel(qint64 id, qint64 groupId, qint64 deviceId, const QString &name, int number)
+{
+    DeviceListChannel c;
+    c.id = id;
+    c.groupId = groupId;
+    c.deviceId = deviceId;
+    c.name = name;
+    c.number = number;
+    c.streamType = 1;
+    return c;
+}
+
+// Two recorders with their own groups and channels, and a user group holding one channel of each.
+DeviceList sample()
+{
+    DeviceList list;
+    list.devices << device("Lobby NVR", "192.168.1.64", 9000, 5, 10)
+                 << device("Shop DVR", "192.168.1.70", 9000, 6, 11);
+    list.groups << DeviceListGroup{"Root", 1, 0} << DeviceListGroup{"Lobby NVR", 10, 1}
+                << DeviceListGroup{"Shop DVR", 11, 1} << DeviceListGroup{"Entrance", 12, 1};
+    list.channels << channel(100, 10, 5, "Camera1_Lobby NVR", 0)
+                  << channel(101, 10, 5, "Camera2_Lobby NVR", 1) << channel(102, 11, 6, "Camera1_Shop DVR", 0)
+                  << channel(103, 12, 5, "Door", 1) << channel(104, 12, 6, "Till", 0);
+    return list;
+}
+
+QStringList names(const QList<DeviceListDevice> &devices)
+{
+    QStringList list;
+    for (const DeviceListDevice &d : devices)
+        list << d.name;
+    return list;
+}
+
+QStringList groups(const QList<DeviceListGroup> &groups)
+{
+    QStringList list;
+    for (const DeviceListGroup &g : groups)
+        list << QStringLiteral("%1<%2").arg(g.name).arg(g.parentId);
+    return list;
+}
+
+QStringList channels(const QList<DeviceListChannel> &channels)
+{
+    QStringList list;
+    for (const DeviceListChannel &c : channels)
+        list << c.name;
+    return list;
+}
+
+DeviceListImportPlan plan(const DeviceList &list, const QList<ImportedDeviceKey> &stored = {},
+                          const QStringList &groupNames = {})
+{
+    return planDeviceListImport(list, stored, groupNames, [](const QString &, int &) { return 2; });
+}
+
+QByteArray devicesFile(int count)
+{
+    QByteArray data("<tree>\n");
+    data.reserve(count * 80 + 16);
+    for (int i = 0; i < count; ++i)
+        data +=
+            QStringLiteral("<Devices DeviceName=\"D%1\" IP=\"10.0.%2.%3\" MediaPort=\"9000\" nID=\"%1\"/>\n")
+                .arg(i + 2)
+                .arg(i / 250)
+                .arg(i % 250 + 1)
+                .toLatin1();
+    return data + "</tree>\n";
+}
+
+}  // namespace listtest
+
+using namespace listtest;
+
+// The device list file and what an import of it adds.
+class TstDeviceList : public QObject {
+    Q_OBJECT
+private slots:
+    void sealedCredentialsRoundTrip()
+    {
+        DeviceList list = sample();
+        // Long credentials are sealed whole; names keep quotes, markup and non-Latin text.
+        list.devices[0].password = QString(40, QLatin1Char('p')) + QStringLiteral("é");
+        list.devices[1].name = QStringLiteral("Shop \"DVR\" <b>&amp; 店</b>");
+        list.devices[1].user = QString();
+        const QByteArray text = devicelist::write(list, QStringLiteral("correct horse"));
+        QVERIFY(!text.isEmpty());
+        QVERIFY(!text.startsWith("<?xml"));
+        QVERIFY(!text.contains("admin123"));
+        QVERIFY(!text.contains("pppp"));
+        QVERIFY(text.contains("DeviceName=\"Lobby NVR\""));
+        QVERIFY(devicelist::isSealed(text));
+
+        const devicelist::ReadResult read = devicelist::read(text, QStringLiteral("correct horse"), false);
+        QCOMPARE(read.error, ReadError::None);
+        QVERIFY(read.sealed);
+        QCOMPARE(read.list.devices.size(), 2);
+        QCOMPARE(read.list.devices[0].password, list.devices[0].password);
+        QCOMPARE(read.list.devices[0].user, QString("admin"));
+        QCOMPARE(read.list.devices[1].name, list.devices[1].name);
+        QCOMPARE(read.list.devices[1].user, QString());
+        QCOMPARE(read.list.devices[1].id, qint64(6));
+        QCOMPARE(read.list.devices[1].groupId, qint64(11));
+        QCOMPARE(read.list.devices[1].port, 9000);
+        QCOMPARE(groups(read.list.groups), groups(list.groups));
+        QCOMPARE(channels(read.list.channels), channels(list.channels));
+        QCOMPARE(read.list.channels[3].deviceId, qint64(5));
+        QCOMPARE(read.list.channels[3].streamType, 1);
+
+        QCOMPARE(devicelist::read(text, QStringLiteral("wrong horse"), false).error,
+                 ReadError::WrongPassphrase);
+        QCOMPARE(devicelist::read(text, QString(), false).error, ReadError::NeedsPassphrase);
+        // Two exports never seal alike: the salt and every nonce are fresh.
+        QVERIFY(devicelist::write(list, QStringLiteral("correct horse")) != text);
+    }
+
+    void withoutPassphraseTheCredentialsAreLeftOut()
+    {
+        const QByteArray text = devicelist::write(sample(), QString());
+        QVERIFY(!devicelist::isSealed(text));
+        QVERIFY(!text.contains("Password"));
+        QVERIFY(!text.contains("UserName"));
+        const devicelist::ReadResult read = devicelist::read(text, QString(), false);
+        QCOMPARE(read.error, ReadError::None);
+        QCOMPARE(read.list.devices.size(), 2);
+        QCOMPARE(read.list.devices[0].password, QString());
+        QCOMPARE(read.list.devices[0].address, QString("192.168.1.64"));
+    }
+
+    // A changed sealed value is refused whole, as is sealing this reader does not know.
+    void changedSealingIsRefused_data()
+    {
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("to");
+        QTest::newRow("rounds too few") << "rounds=\"200000\""
+                                        << "rounds=\"10\"";
+        QTest::newRow("rounds too many") << "rounds=\"200000\""
+                                         << "rounds=\"2000000000\"";
+        QTest::newRow("other cipher") << "aes-256-gcm"
+                                      << "aes-128-ecb";
+        QTest::newRow("sealed value without sealing") << "sealing="
+                                                      << "other=";
+    }
+    void changedSealingIsRefused()
+    {
+        QFETCH(QString, from);
+        QFETCH(QString, to);
+        QByteArray text = devicelist::write(sample(), QStringLiteral("pass"));
+        QVERIFY(text.contains(from.toUtf8()));
+        text.replace(from.toUtf8(), to.toUtf8());
+        QCOMPARE(devicelist::read(text, QStringLiteral("pass"), false).error, ReadError::BadSealing);
+    }
+    void aChangedCredentialIsRefused()
+    {
+        const QByteArray text = devicelist::write(sample(), QStringLiteral("pass"));
+        const int at = text.indexOf("Password=\"") + 12;
+        QByteArray changed = text;
+        changed[at] = changed[at] == 'A' ? 'B' : 'A';
+        const devicelist::ReadResult read = devicelist::read(changed, QStringLiteral("pass"), false);
+        QCOMPARE(read.error, ReadError::BadSealing);
+        QVERIFY(read.list.devices.isEmpty());
+        // A password moved into the user name's place does not open either.
+        QString user, password;
+        const QByteArray key = devicelist::deriveKey("k", "0123456789abcdef", 1000);
+        const QString sealed = devicelist::seal(key, "secret", "Password");
+        QVERIFY(devicelist::open(key, sealed, "Password", password));
+        QCOMPARE(password, QString("secret"));
+        QVERIFY(!devicelist::open(key, sealed, "UserName", user));
+    }
+
+    // Files of the older form carry credentials under the program key (encode 1) or plain.
+    void olderFormIsRead_data()
+    {
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("short") << encryptPassword("admin123") << "admin123";
+        QTest::newRow("32 bytes") << encryptPassword(QString(32, QLatin1Char('x')))
+                                  << QString(32, QLatin1Char('x'));
+        QTest::newRow("empty attribute") << ""
+                                         << "";
+        QTest::newRow("not the stored form") << "@@@@"
+                                             << "";
+    }
+    void olderFormIsRead()
+    {
+        QFETCH(QString, password);
+        QFETCH(QString, expected);
+        const QByteArray text = QStringLiteral(
+                                    "<tree><Devices DeviceName=\"Old\" IP=\"10.1.1.1\" MediaPort=\"9000\" "
+                                    "nID=\"3\" GroupID=\"4\" encode=\"1\" Password=\"%1\" UserName=\"%2\"/>"
+                                    "<Devices DeviceName=\"Plain\" IP=\"10.1.1.2\" MediaPort=\"9000\" "
+                                    "Password=\"pw\" UserName=\"guest\"/></tree>")
+                                    .arg(password, encryptPassword("admin"))
+                                    .toUtf8();
+        const devicelist::ReadResult read = devicelist::read(text, QString(), false);
+        QCOMPARE(read.error, ReadError::None);
+        QCOMPARE(read.list.devices.size(), 2);
+        QCOMPARE(read.list.devices[0].password, expected);
+        QCOMPARE(read.list.devices[0].user, QString("admin"));
+        QCOMPARE(read.list.devices[1].password, QString("pw"));
+        QCOMPARE(read.list.devices[1].user, QString("guest"));
+        // A credential too long for the older form is still not lost: it is not written in that form.
+        QVERIFY(encryptPassword(QString(33, QLatin1Char('x'))).isNull());
+    }
+
+    void hostileFilesChangeNothing_data()
+    {
+        QTest::addColumn<QByteArray>("data");
+        QTest::addColumn<ReadError>("error");
+        QTest::newRow("not closed") << QByteArray("<tree><Devices DeviceName=\"A\"")
+                                    << ReadError::NotWellFormed;
+        QTest::newRow("two roots") << QByteArray("<tree/><tree/>") << ReadError::NotWellFormed;
+        QTest::newRow("empty") << QByteArray() << ReadError::NotWellFormed;
+        QTest::newRow("binary") << QByteArray("\x00\x01\xff\xfe", 4) << ReadError::NotWellFormed;
+        QTest::newRow("undeclared entity")
+            << QByteArray("<tree><Devices DeviceName=\"&foo;\"/></tree>") << ReadError::NotWellFormed;
+        QTest::newRow("entity expansion")
+            << QByteArray(
+                   "<!DOCTYPE tree [<!ENTITY a \"aaaaaaaaaa\"><!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\">"
+                   "<!ENTITY c \"&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;\">]><tree><Devices "
+                   "DeviceName=\"&c;\"/></tree>")
+            << ReadError::DocumentType;
+        QTest::newRow("external entity")
+            << QByteArray(
+                   "<!DOCTYPE tree [<!ENTITY x SYSTEM \"file:///etc/passwd\">]><tree><Devices "
+                   "DeviceName=\"&x;\"/></tree>")
+            << ReadError::DocumentType;
+        QTest::newRow("100,000 devices") << devicesFile(100000) << ReadError::TooManyEntries;
+        QTest::newRow("just over the limit")
+            << devicesFile(devicelist::kMaxDevices + 1) << ReadError::TooManyEntries;
+        QByteArray huge(100 * 1024 * 1024, ' ');
+        huge.prepend("<tree>");
+        QTest::newRow("100 MB") << huge << ReadError::TooLarge;
+    }
+    void hostileFilesChangeNothing()
+    {
+        QFETCH(QByteArray, data);
+        QFETCH(ReadError, error);
+        const devicelist::ReadResult read = devicelist::read(data, QString(), true);
+        QCOMPARE(read.error, error);
+        QVERIFY(read.list.devices.isEmpty());
+        QVERIFY(read.list.groups.isEmpty());
+    }
+    void theLimitItselfIsRead()
+    {
+        const devicelist::ReadResult read =
+            devicelist::read(devicesFile(devicelist::kMaxDevices), QString(), false);
+        QCOMPARE(read.error, ReadError::None);
+        QCOMPARE(read.list.devices.size(), devicelist::kMaxDevices);
+    }
+
+    void alternativeLayout()
+    {
+        const QByteArray text =
+            QStringLiteral(
+                "<list><Group><NO DeviceName=\"Cam\" Factory=\"3\" encode=\"1\" Password=\"%1\" "
+                "IP=\"10.2.2.2\" UserName=\"admin\" MediaPort=\"80\"/><Other/>"
+                "<NO DeviceName=\"Remote\" Factory=\"0\" IP=\"KX8REMOTE0003\" "
+                "MediaPort=\"9000\" Password=\"pw\"/></Group></list>")
+                .arg(encryptPassword("onvif1"))
+                .toUtf8();
+        devicelist::ReadResult read = devicelist::read(text, QString(), true);
+        QCOMPARE(read.error, ReadError::None);
+        QCOMPARE(names(read.list.devices), QStringList({"Cam", "Remote"}));
+        QCOMPARE(read.list.devices[0].password, QString("onvif1"));
+        QCOMPARE(read.list.devices[0].address, QString("10.2.2.2"));
+        QCOMPARE(read.list.devices[1].p2pId, QString("KX8REMOTE0003"));
+        QVERIFY(read.list.devices[1].address.isEmpty());
+        // Each entry gets its own group; the P2P entry is classified.
+        const DeviceListImportPlan planned = plan(read.list);
+        QCOMPARE(names(planned.add.devices), QStringList({"Cam", "Remote"}));
+        QCOMPARE(groups(planned.add.groups), QStringList({"Cam<1", "Remote<1"}));
+        QCOMPARE(planned.add.devices[1].loginType, 2);
+        QVERIFY(planned.refused.isEmpty());
+        // Without the edition the layout is not read; an empty group ends the whole import.
+        QVERIFY(devicelist::read(text, QString(), false).list.devices.isEmpty());
+        QCOMPARE(
+            devicelist::read(devicesFile(2).replace("</tree>", "<Group/></tree>"), QString(), true).error,
+            ReadError::EmptyAlternativeGroup);
+    }
+
+    // An export imported on the same installation adds nothing but its groups that are no device's.
+    void sameInstallationSkipsEveryDevice()
+    {
+        const DeviceListImportPlan planned =
+            plan(sample(), {{"Lobby NVR", "192.168.1.64", 9000, ""}, {"Shop DVR", "192.168.1.70", 9000, ""}},
+                 {"Root", "Lobby NVR", "Shop DVR", "Entrance"});
+        QVERIFY(planned.add.devices.isEmpty());
+        QCOMPARE(planned.present, QStringList({"Lobby NVR", "Shop DVR"}));
+        QCOMPARE(groups(planned.add.groups), QStringList({"Entrance(1)<1"}));
+        QVERIFY(planned.add.channels.isEmpty());
+    }
+
+    void emptyInstallationTakesEverything()
+    {
+        const DeviceListImportPlan planned = plan(sample());
+        QCOMPARE(names(planned.add.devices), QStringList({"Lobby NVR", "Shop DVR"}));
+        QCOMPARE(groups(planned.add.groups), QStringList({"Lobby NVR<1", "Shop DVR<1", "Entrance<1"}));
+        QCOMPARE(channels(planned.add.channels), channels(sample().channels));
+        QVERIFY(planned.present.isEmpty());
+        QVERIFY(planned.refused.isEmpty());
+    }
+
+    void entriesAreRefusedByName_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<int>("port");
+        QTest::addColumn<int>("protocol");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("good") << "Yard"
+                              << "10.0.0.9" << 9000 << 0 << false;
+        QTest::newRow("SQL text is only a name") << "x'); DROP TABLE TDevice;--"
+                                                 << "10.0.0.9" << 9000 << 0 << true;
+        QTest::newRow("SQL without apostrophe") << "x\"; DROP TABLE TDevice;--"
+                                                << "10.0.0.9" << 9000 << 0 << false;
+        QTest::newRow("markup") << "<img src=x onerror=alert(1)>"
+                                << "10.0.0.9" << 9000 << 0 << false;
+        QTest::newRow("empty name") << ""
+                                    << "10.0.0.9" << 9000 << 0 << true;
+        QTest::newRow("control character") << "Ya\nrd"
+                                           << "10.0.0.9" << 9000 << 0 << true;
+        QTest::newRow("name too long") << QString(65, QLatin1Char('n')) << "10.0.0.9" << 9000 << 0 << true;
+        QTest::newRow("bad address") << "Yard"
+                                     << "999.1.1.1" << 9000 << 0 << true;
+        QTest::newRow("no address") << "Yard"
+                                    << "" << 9000 << 0 << true;
+        QTest::newRow("port 0") << "Yard"
+                                << "10.0.0.9" << 0 << 0 << true;
+        QTest::newRow("port too large") << "Yard"
+                                        << "10.0.0.9" << 70000 << 0 << true;
+        QTest::newRow("unknown protocol") << "Yard"
+                                          << "10.0.0.9" << 9000 << 7 << true;
+    }
+    void entriesAreRefusedByName()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, address);
+        QFETCH(int, port);
+        QFETCH(int, protocol);
+        QFETCH(bool, refused);
+        DeviceList list = sample();
+        DeviceListDevice entry = device(name, address, port, 7, 13);
+        entry.protocol = protocol;
+        list.devices << entry;
+        list.groups << DeviceListGroup{"Yard group", 13, 1};
+        list.channels << channel(105, 13, 7, "Yard cam", 0);
+        const DeviceListImportPlan planned = plan(list);
+        QCOMPARE(planned.refused.size(), refused ? 1 : 0);
+        QCOMPARE(planned.add.devices.size(), refused ? 2 : 3);
+        QCOMPARE(planned.add.channels.size(), refused ? 5 : 6);
+        if (refused) {
+            QVERIFY(
+                planned.refused.first().startsWith(name.isEmpty() ? QString("-") : name.left(64).trimmed()));
+        } else {
+            QCOMPARE(planned.add.devices.last().name, name);
+            // The device's own group takes the device's name.
+            QVERIFY(groups(planned.add.groups).contains(name + "<1"));
+        }
+    }
+
+    void duplicatesInTheFileAndInUse()
+    {
+        DeviceList list = sample();
+        // The same address twice: the second is refused; a stored name gets the first free number.
+        list.devices << device("Copy", "192.168.1.64", 9000, 7, 13)
+                     << device("Gate camera", "10.0.0.2", 9000, 8, 14)
+                     << device("Gate camera", "10.0.0.3", 9000, 9, 15)
+                     << device("Gate camera", "10.0.0.4", 9000, 10, 16)
+                     << device("Same ID", "10.0.0.5", 9000, 5, 17);
+        list.groups << DeviceListGroup{"Copy", 13, 1} << DeviceListGroup{"Gate camera", 14, 1}
+                    << DeviceListGroup{"Gate camera", 15, 1} << DeviceListGroup{"Gate camera", 16, 1}
+                    << DeviceListGroup{"Same ID", 17, 1};
+        list.channels << channel(200, 13, 7, "Copy cam", 0) << channel(201, 15, 9, "Gate 2", 0);
+        const DeviceListImportPlan planned =
+            plan(list, {{"Gate camera", "10.9.9.9", 9000, ""}}, {"Gate camera"});
+        QCOMPARE(names(planned.add.devices), QStringList({"Lobby NVR", "Shop DVR", "Gate camera(1)",
+                                                          "Gate camera(2)", "Gate camera(3)"}));
+        QCOMPARE(planned.refused.size(), 2);
+        QVERIFY(planned.refused[0].startsWith("Copy"));
+        QVERIFY(planned.refused[1].startsWith("Same ID"));
+        QVERIFY(groups(planned.add.groups).contains("Gate camera(2)<1"));
+        QVERIFY(!groups(planned.add.groups).contains("Copy<1"));
+        QVERIFY(!groups(planned.add.groups).contains("Same ID<1"));
+        QVERIFY(channels(planned.add.channels).contains("Gate 2"));
+        QVERIFY(!channels(planned.add.channels).contains("Copy cam"));
+        // The first device of ID 5 keeps its group and channels.
+        QVERIFY(channels(planned.add.channels).contains("Camera1_Lobby NVR"));
+    }
+
+    void groupsFollowTheirDevices()
+    {
+        DeviceList list = sample();
+        // Under the skipped recorder's group: a plain sub-group (dropped, with its own sub-group) and
+        // one holding an imported camera (kept, under the root).
+        list.groups << DeviceListGroup{"Under lobby", 20, 10} << DeviceListGroup{"Deeper", 21, 20}
+                    << DeviceListGroup{"Camera group", 22, 10} << DeviceListGroup{"Orphan", 23, 99}
+                    << DeviceListGroup{"Loop A", 24, 25} << DeviceListGroup{"Loop B", 25, 24}
+                    << DeviceListGroup{"Root again", 1, 0};
+        list.devices << device("Hall camera", "10.0.0.7", 9000, 7, 22);
+        list.channels << channel(300, 21, 6, "Deep cam", 0) << channel(301, 22, 7, "Hall", 0);
+        const DeviceListImportPlan planned = plan(list, {{"Lobby NVR", "192.168.1.64", 9000, ""}});
+        QCOMPARE(planned.present, QStringList({"Lobby NVR"}));
+        QCOMPARE(groups(planned.add.groups), QStringList({"Shop DVR<1", "Entrance<1", "Hall camera<1"}));
+        QCOMPARE(channels(planned.add.channels), QStringList({"Camera1_Shop DVR", "Till", "Hall"}));
+    }
+
+    void exportPathTakesXml_data()
+    {
+        QTest::addColumn<QString>("chosen");
+        QTest::addColumn<QString>("path");
+        QTest::newRow("no extension") << "/tmp/a/list"
+                                      << "/tmp/a/list.xml";
+        QTest::newRow("other extension") << "/tmp/a/list.txt"
+                                         << "/tmp/a/list.xml";
+        QTest::newRow("several dots") << "/tmp/a/list.2026.12.bak"
+                                      << "/tmp/a/list.xml";
+        QTest::newRow("dot in the folder") << "/tmp/a.d/list"
+                                           << "/tmp/a.d/list.xml";
+    }
+    void exportPathTakesXml()
+    {
+        QFETCH(QString, chosen);
+        QFETCH(QString, path);
+        QCOMPARE(deviceListExportPath(chosen), path);
+    }
+};
+
+KX_TEST(TstDeviceList)
+#include "tst_device_list.moc"

@@ -1,0 +1,254 @@
+#include "devicemgmt_fixture.h"
+#include "wired_devices.h"
+
+#include "devicemgmt/kx_equipment_head_view.h"
+#include "devicemgmt/widget_list_passphrase.h"
+#include "tree/kx_item_data.h"
+#include "tree/kx_tree_model.h"
+#include "widgets/kx_file_dialog.h"
+#include "widgets/widget_confirm_box.h"
+#include "world_control.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+namespace listimporttest {
+
+const devtest::Entry kRecorder{"Lobby NVR", false, "192.168.1.64", "9000", "admin", "admin123"};
+const devtest::Entry kShop{"Shop DVR", false, "192.168.1.70", "9000", "admin", "admin123"};
+
+void chooseFile(const QString &path)
+{
+    KXFileDialog::answerHook() = [path](QFileDialog *d) {
+        d->selectFile(path);
+        static_cast<QDialog *>(d)->accept();
+    };
+}
+
+}  // namespace listimporttest
+
+using namespace listimporttest;
+
+// The device list export and import of the added-devices page, with the channel tree joined as the
+// start-up joins it: export with a passphrase, delete every device, import the file, and the same
+// devices log in again with their channels; broken and hostile files change nothing or add exactly
+// their good entries.
+class TstDeviceListImport : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<devtest::Devices> m_devices;
+    std::unique_ptr<kxTreeModel> m_tree;
+    std::unique_ptr<widget_device_table> m_page;
+    QTemporaryDir m_dir;
+
+    KXEquipmentModel &model() { return *m_devices->model; }
+    int stored(const QString &sql) { return sqltest::committedValue(m_devices->db.path, sql).toInt(); }
+
+    void add(const devtest::Entry &entry)
+    {
+        const int before = model().rowCount();
+        userstest::whenModal<Widget_Device_Add>([&](Widget_Device_Add *dialog) {
+            devtest::fill(dialog, entry);
+            userstest::click(dialog->m_pAddDevice);
+        });
+        userstest::click(m_page->addButton());
+        QVERIFY(QTest::qWaitFor([&] { return model().rowCount() == before + 1; }, 15000));
+    }
+
+    bool allOnline(const QStringList &names)
+    {
+        return QTest::qWaitFor(
+            [&] {
+                int online = 0;
+                for (DeviceIteminfo *item : model().devices())
+                    online += names.contains(item->Name) && item->loggedIn ? 1 : 0;
+                return online == names.size();
+            },
+            40000);
+    }
+
+    // Imports through the page's button; the passphrase (when asked) is typed as given.
+    QString importFile(const QString &path, const QStringList &passphrases = {})
+    {
+        QSignalSpy finished(m_page.get(), &widget_device_table::importFinished);
+        if (!passphrases.isEmpty()) {
+            userstest::whenModal<Widget_ListPassphrase>([&](Widget_ListPassphrase *dialog) {
+                for (int i = 0; i < passphrases.size(); ++i) {
+                    userstest::typeInto(dialog->m_pPassphrase, passphrases.at(i));
+                    if (i + 1 == passphrases.size() && passphrases.size() > 1)
+                        userstest::saveShot(dialog->window(), QStringLiteral("device-import.png"));
+                    userstest::click(dialog->m_btnOk);
+                    // Every passphrase but the last is wrong: the dialog stays with its reason.
+                    if (i + 1 < passphrases.size()) {
+                        QVERIFY(dialog->isVisible());
+                        QCOMPARE(dialog->m_pNote->text(), dialog->lastRefusal());
+                        QVERIFY(!dialog->lastRefusal().isEmpty());
+                    }
+                }
+            });
+        }
+        chooseFile(path);
+        userstest::click(m_page->importButton());
+        KXFileDialog::answerHook() = nullptr;
+        if (finished.isEmpty() && !finished.wait(30000))
+            return QString();
+        return finished.first().first().toString();
+    }
+
+    QString writeFile(const QString &name, const QByteArray &data)
+    {
+        const QString path = m_dir.filePath(name);
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size())
+            return QString();
+        return path;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        QFile qss(QStringLiteral(":/qss/res/darkgreen/Quorvane_gray1.qss"));
+        QVERIFY(qss.open(QIODevice::ReadOnly));
+        qApp->setStyleSheet(QString::fromUtf8(qss.readAll()));
+    }
+    void cleanupTestCase() { qApp->setStyleSheet(QString()); }
+    void init()
+    {
+        QString error;
+        QVERIFY2(kxsim::WorldControl::instance().loadFile(
+                     kxtest::sourceDir() + QStringLiteral("/resources/world/default_world.json"), &error),
+                 qPrintable(error));
+        QVERIFY(startuptest::wireDevicesAndTree(m_devices, m_tree, m_page));
+    }
+    void cleanup()
+    {
+        KXFileDialog::answerHook() = nullptr;
+        m_page.reset();
+        m_devices.reset();
+        m_tree.reset();
+    }
+
+    void exportDeleteEverythingAndImportAgain()
+    {
+        add(kRecorder);
+        add(kShop);
+        QVERIFY(allOnline({"Lobby NVR", "Shop DVR"}));
+        const int channelsBefore = stored("SELECT COUNT(*) FROM TGroupChannel");
+        QVERIFY(channelsBefore > 0);
+
+        // Export under a name typed with another extension: the file is written as .xml.
+        userstest::whenModal<Widget_ListPassphrase>([](Widget_ListPassphrase *dialog) {
+            userstest::typeInto(dialog->m_pPassphrase, QStringLiteral("site key 7"));
+            userstest::typeInto(dialog->m_pRepeat, QStringLiteral("site key"));
+            userstest::click(dialog->m_btnOk);
+            QVERIFY(dialog->isVisible());
+            userstest::typeInto(dialog->m_pRepeat, QStringLiteral("site key 7"));
+            userstest::click(dialog->m_btnOk);
+        });
+        chooseFile(m_dir.filePath(QStringLiteral("site.list.txt")));
+        userstest::click(m_page->exportButton());
+        KXFileDialog::answerHook() = nullptr;
+        const QString path = m_dir.filePath(QStringLiteral("site.xml"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray text = file.readAll();
+        QVERIFY(text.contains("DeviceName=\"Lobby NVR\""));
+        QVERIFY(!text.contains("admin123"));
+
+        // Delete every device through the check-all header.
+        KXEquipmentHeadView *header = m_page->header();
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          header->checkBoxRect().center());
+        userstest::whenModal<Widget_ConfirmBox>(
+            [](Widget_ConfirmBox *box) { userstest::click(box->yesButton()); });
+        userstest::click(m_page->deleteButton());
+        QVERIFY(QTest::qWaitFor([&] { return m_devices->storedDevices() == 0; }, 20000));
+        QVERIFY(QTest::qWaitFor([&] { return stored("SELECT COUNT(*) FROM TGroupChannel") == 0; }, 20000));
+        QCOMPARE(model().rowCount(), 0);
+
+        // Import: a wrong passphrase is told in the dialog, the right one brings the devices back.
+        const QString report = importFile(path, {QStringLiteral("site key"), QStringLiteral("site key 7")});
+        QVERIFY2(report.contains(QStringLiteral("Devices imported: 2.")), qPrintable(report));
+        QCOMPARE(m_devices->storedDevices(), 2);
+        QCOMPARE(stored("SELECT COUNT(*) FROM TGroupChannel"), channelsBefore);
+        QCOMPARE(stored("SELECT COUNT(*) FROM TGroupChannel c LEFT JOIN TDevice d ON d.ID = c.DeviceID "
+                        "WHERE d.ID IS NULL"),
+                 0);
+        QVERIFY(QTest::qWaitFor([&] { return model().rowCount() == 2; }, 15000));
+        QVERIFY(allOnline({"Lobby NVR", "Shop DVR"}));
+        for (DeviceIteminfo *item : model().devices())
+            QVERIFY2(!m_tree->channelsOfDevice(quint64(item->ID)).isEmpty(), qPrintable(item->Name));
+
+        // The same file again: every device is already there, nothing is added.
+        const QString again = importFile(path, {QStringLiteral("site key 7")});
+        QVERIFY2(again.contains(QStringLiteral("Already added, skipped: Lobby NVR, Shop DVR")),
+                 qPrintable(again));
+        QCOMPARE(m_devices->storedDevices(), 2);
+    }
+
+    // Entries with unusable names, repeated addresses or names in use: exactly the good ones are added
+    // and the refused ones are named; names are stored and shown as they are written.
+    void hostileEntriesAreNamedAndTheRestAdded()
+    {
+        add(kRecorder);
+        const QByteArray file =
+            "<tree>\n"
+            "<Devices DeviceName=\"Yard &quot;cam&quot; &lt;b&gt;1&lt;/b&gt;\" "
+            "IP=\"192.168.1.80\" MediaPort=\"9000\" nID=\"2\" GroupID=\"3\" ChannelNum=\"1\"/>\n"
+            "<Devices DeviceName=\"x'); DELETE FROM TDevice;--\" IP=\"10.0.0.5\" "
+            "MediaPort=\"9000\" nID=\"4\" GroupID=\"5\"/>\n"
+            "<Devices DeviceName=\"Lobby NVR\" IP=\"192.168.1.66\" MediaPort=\"9000\" nID=\"6\" "
+            "GroupID=\"7\"/>\n"
+            "<Devices DeviceName=\"Twin\" IP=\"192.168.1.66\" MediaPort=\"9000\" nID=\"8\" "
+            "GroupID=\"9\"/>\n"
+            "<Devices DeviceName=\"Nowhere\" IP=\"999.1.1.1\" MediaPort=\"9000\" nID=\"10\"/>\n"
+            "<Groups GroupName=\"Yard\" ID=\"3\" ParentID=\"1\"/>\n"
+            "<Groups GroupName=\"Lobby NVR\" ID=\"7\" ParentID=\"1\"/>\n"
+            "<Channels ID=\"40\" GroupID=\"3\" DeviceID=\"2\" ChannelName=\"&lt;i&gt;c1\" "
+            "number=\"0\"/>\n"
+            "</tree>\n";
+        const QString report = importFile(writeFile(QStringLiteral("mixed.xml"), file));
+        QVERIFY2(report.contains(QStringLiteral("Devices imported: 2.")), qPrintable(report));
+        QVERIFY2(report.contains(QStringLiteral("x'); DELETE FROM TDevice;--")), qPrintable(report));
+        QVERIFY2(report.contains(QStringLiteral("Twin")), qPrintable(report));
+        QVERIFY2(report.contains(QStringLiteral("Nowhere")), qPrintable(report));
+        QCOMPARE(m_devices->storedDevices(), 3);
+        QCOMPARE(stored("SELECT COUNT(*) FROM TDevice WHERE Name = 'Yard \"cam\" <b>1</b>'"), 1);
+        QCOMPARE(stored("SELECT COUNT(*) FROM TDevice WHERE Name = 'Lobby NVR(1)'"), 1);
+        QCOMPARE(stored("SELECT COUNT(*) FROM TGroup WHERE Name = 'Lobby NVR(1)'"), 1);
+        QCOMPARE(stored("SELECT COUNT(*) FROM TGroupChannel WHERE Name = '<i>c1'"), 1);
+        QVERIFY(QTest::qWaitFor([&] { return model().rowCount() == 3; }, 15000));
+        QVERIFY(m_devices->names().contains(QStringLiteral("Yard \"cam\" <b>1</b>")));
+    }
+
+    void brokenFilesChangeNothing_data()
+    {
+        QTest::addColumn<QByteArray>("data");
+        QTest::addColumn<QString>("told");
+        QTest::newRow("not XML") << QByteArray("<tree><Devices") << "not a well-formed XML file";
+        QTest::newRow("entity expansion")
+            << QByteArray(
+                   "<!DOCTYPE t [<!ENTITY a \"aaaa\"><!ENTITY b \"&a;&a;&a;&a;\">]><tree><Devices "
+                   "DeviceName=\"&b;\" IP=\"10.0.0.1\" MediaPort=\"1\"/></tree>")
+            << "declares a document type";
+        QTest::newRow("no devices") << QByteArray("<tree/>") << "holds no devices";
+    }
+    void brokenFilesChangeNothing()
+    {
+        QFETCH(QByteArray, data);
+        QFETCH(QString, told);
+        add(kRecorder);
+        const int groupsBefore = stored("SELECT COUNT(*) FROM TGroup");
+        const QString report = importFile(writeFile(QStringLiteral("broken.xml"), data));
+        QVERIFY2(report.contains(told), qPrintable(report));
+        QCOMPARE(m_devices->storedDevices(), 1);
+        QCOMPARE(stored("SELECT COUNT(*) FROM TGroup"), groupsBefore);
+        QVERIFY(!m_page->importRunning());
+    }
+};
+
+KX_TEST(TstDeviceListImport)
+#include "tst_device_list_import.moc"
