@@ -2,6 +2,7 @@
 
 #include "app/language_text_table.h"
 #include "device/dev_base.h"
+#include "device/dev_search.h"
 #include "device/device_iteminfo.h"
 #include "device/events/kx_result_event.h"
 #include "device/events/q_data_base_event.h"
@@ -142,6 +143,8 @@ KXEquipmentModel::KXEquipmentModel(QObject *parent) : QAbstractTableModel(parent
 KXEquipmentModel::~KXEquipmentModel()
 {
     m_loginTimer.stop();
+    m_onvifTimer.stop();
+    destroyDeviceSearch(&m_onvifSearch);
     for (DeviceIteminfo *item : qAsConst(m_listParam))
         delete item;
 }
@@ -296,7 +299,10 @@ void KXEquipmentModel::watch(DeviceIteminfo *item)
 {
     connect(item, &DeviceIteminfo::updateChannelNumAndDevType, this,
             &KXEquipmentModel::UpdateNumAndDevTypeRes);
-    connect(item, &DeviceIteminfo::sendConnectStatus, this, [this, item](int, bool, int) {
+    connect(item, &DeviceIteminfo::sendConnectStatus, this, [this, item](int status, bool, int) {
+        // The first ONVIF device that logs in starts the periodic ONVIF search.
+        if (status == DeviceIteminfo::Success && item->FactoryType == 3)
+            startOnvifDiscovery();
         const int row = m_listParam.indexOf(item);
         if (row >= 0)
             emit dataChanged(index(row, 0), index(row, ColumnCount - 1));
@@ -361,6 +367,9 @@ void KXEquipmentModel::addDevice(DeviceIteminfo *item)
 {
     if (!item || m_idIndex.value(item->ID) == item)
         return;
+    // The model owns its items: one that another object held until now (the tree keeps an imported
+    // device until it is stored) must not be deleted by that object as well.
+    item->setParent(nullptr);
     item->login(true, QString());
     adopt(item);
     sortEnabled = true;

@@ -2,6 +2,7 @@
 
 #include "database/kx_equipment_table.h"
 #include "device/device_iteminfo.h"
+#include "devicemgmt/dev_info.h"
 
 #include <QAbstractTableModel>
 #include <QHash>
@@ -12,6 +13,10 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
+
+class QTcpSocket;
+class kxDevSearch;
 
 // The devices the operator has added (the rows of TDevice), one DeviceIteminfo each, as the table of
 // the added-devices page: eleven columns, a check box per row, sorting on columns 2 to 6. It loads the
@@ -105,6 +110,25 @@ public:
     // False while the periodic ONVIF search runs.
     bool onvifSearchDone = true;
 
+    // ---- periodic ONVIF search (kx_equipment_onvif_search.cpp) -------------------------------------
+    // Starts the cycle once: the first successful login of an ONVIF device calls it; the first search
+    // runs one interval later, then one per interval for the rest of the process.
+    void startOnvifDiscovery();
+    bool onvifDiscoveryStarted() const { return m_onvifDiscoveryStarted; }
+    void startOnvifSearch();
+    // Cleans the record (P2P identifier, name) and keeps it unless an earlier record of this round
+    // is the same device; the kept record, or null.
+    const DEV_INFO_S *acceptFoundDevice(std::unique_ptr<DEV_INFO_S> record);
+    // At the end of a search: stored ONVIF devices found but not online log in; online ones not found
+    // (and with no open stream) get one interval to accept a connection on their port, else they log
+    // in again.
+    void checkOnvifPresence();
+    // The searches that have ended and the stored ONVIF devices now probed, for whoever watches.
+    int onvifRounds() const { return m_onvifRounds; }
+    QList<qint64> probedDevices() const { return m_probes.keys(); }
+    // The interval of the cycle in ms (30000); tests shorten it before the cycle starts.
+    static int &onvifSearchInterval();
+
     // Whether a device's message-relay requests still run (its deletion then waits); tests replace it.
     static std::function<bool(const DeviceIteminfo *)> &busyCheck();
 
@@ -120,9 +144,15 @@ signals:
     void sendTimeout();
 
 public slots:
+    // The tick of the ONVIF search cycle.
+    void OnlineOnvifDev();
     void onCheckStateChange(int state);
     void UpdateNumAndDevTypeRes(DeviceIteminfo *item, bool update);
     void loginDevice();
+
+protected:
+    // The results of the ONVIF search (event 1001).
+    void customEvent(QEvent *event) override;
 
 private:
     void adopt(DeviceIteminfo *item);
@@ -147,6 +177,15 @@ private:
     int m_loginCursor = 0;
     KXEquipmentTable m_table;
     std::shared_ptr<QList<KXDeviceRecord>> m_loading;
+
+    kxDevSearch *m_onvifSearch = nullptr;
+    QTimer m_onvifTimer;
+    std::vector<std::unique_ptr<DEV_INFO_S>> m_onvifFound;
+    // Probe sockets by device ID (an item that leaves the model is not probed).
+    QHash<qint64, QTcpSocket *> m_probes;
+    bool m_probePending = false;
+    bool m_onvifDiscoveryStarted = false;
+    int m_onvifRounds = 0;
 };
 
 // The stored row of an item and back.

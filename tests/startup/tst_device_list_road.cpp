@@ -1,0 +1,212 @@
+#include "client_run.h"
+
+#include "devicemgmt/device_list_file.h"
+#include "devicemgmt/kx_equipment_management.h"
+#include "devicemgmt/kx_online_devices_model.h"
+#include "devicemgmt/widget_device_online.h"
+#include "devicemgmt/widget_device_online_add.h"
+#include "devicemgmt/widget_list_passphrase.h"
+#include "kxonvif_net.h"
+#include "onvif_servers.h"
+#include "widgets/kx_file_dialog.h"
+#include "widgets/kx_table_view.h"
+
+#include <QStyleOptionViewItem>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTemporaryDir>
+
+using namespace roadtest;
+
+namespace listroadtest {
+
+// The row of the found devices with this address and port, or -1.
+int foundRow(KXOnlineDevicesModel *model, const QString &address, int port)
+{
+    for (int row = 0; row < model->rowCount(); ++row) {
+        if (model->index(row, KXOnlineDevicesModel::AddressColumn).data().toString() == address &&
+            model->index(row, KXOnlineDevicesModel::PortColumn).data().toInt() == port)
+            return row;
+    }
+    return -1;
+}
+
+void tickFoundRow(KxTableView *table, int row)
+{
+    const QModelIndex index = table->model()->index(row, KXOnlineDevicesModel::CheckColumn);
+    QStyleOptionViewItem option;
+    option.initFrom(table->viewport());
+    option.rect = table->visualRect(index);
+    option.features |= QStyleOptionViewItem::HasCheckIndicator;
+    option.widget = table;
+    const QRect box = table->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, table);
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, box.center());
+}
+
+}  // namespace listroadtest
+
+// The client as it starts: a device list imported on the device management page brings its recorder
+// back; the LAN search of ONVIF devices finds the simulated ONVIF camera by WS-Discovery on
+// 127.0.0.1, the added camera plays on the live page, and the periodic ONVIF search of the added
+// devices runs and logs the camera in again when it is found while off line.
+class TstDeviceListRoad : public QObject {
+    Q_OBJECT
+
+    InstallPaths m_paths;
+    kxsim::OnvifServers m_servers;
+    QTemporaryDir m_dir;
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        QString error;
+        QVERIFY2(kxsim::WorldControl::instance().loadFile(
+                     kxtest::sourceDir() + QStringLiteral("/resources/world/default_world.json"), &error),
+                 qPrintable(error));
+        QVERIFY2(m_servers.start(&error), qPrintable(error));
+        kxonvif::setProbeTargets({{QStringLiteral("127.0.0.1"), m_servers.discoveryPort()}});
+        KXEquipmentModel::onvifSearchInterval() = 1500;
+    }
+    void cleanupTestCase()
+    {
+        kxonvif::setProbeTargets({});
+        m_servers.stop();
+        const auto helpers = qApp->findChildren<Model_MsgHelper *>(QString(), Qt::FindDirectChildrenOnly);
+        qDeleteAll(helpers);
+    }
+
+    void importAndOnvifRoad()
+    {
+        // The file another installation exported, with the recorder's credentials sealed.
+        DeviceList list;
+        DeviceListDevice recorder;
+        recorder.name = QStringLiteral("Lobby NVR");
+        recorder.address = QStringLiteral("192.168.1.64");
+        recorder.port = 9000;
+        recorder.user = QStringLiteral("admin");
+        recorder.password = QStringLiteral("admin123");
+        recorder.channelCount = 8;
+        recorder.id = 2;
+        recorder.groupId = 2;
+        list.devices << recorder;
+        list.groups << DeviceListGroup{QStringLiteral("Lobby NVR"), 2, 1};
+        for (int i = 0; i < 8; ++i)
+            list.channels << DeviceListChannel{10 + i, 2, 2, QStringLiteral("Lobby %1").arg(i + 1), i, 1};
+        const QString path = m_dir.filePath(QStringLiteral("site.xml"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(devicelist::write(list, QStringLiteral("road pass")));
+        file.close();
+
+        const int cameraPort = m_servers.servicePort(QStringLiteral("onvif-cam"));
+        QVERIFY(cameraPort > 0);
+        QVERIFY(roadtest::prepareProcess(m_paths, true));
+        answerWizardAndLogin();
+        QString imported;
+        bool recorderOnline = false;
+        int cameraRow = -1;
+        bool cameraOnline = false;
+        bool cameraPlays = false;
+        bool cycleRan = false;
+        bool loggedInAgain = false;
+        RunGuard guard(kRunBoundMs * 2);
+        guard.step(QStringLiteral("start: wizard, login and main window"));
+        const auto steps = [&](MainWindow *window) {
+            userstest::click(window->homePage()->tile(6));
+            auto *page = findIn<widget_device_table>(window);
+            auto *management = findIn<KXEquipmentmanagement>(window);
+            QVERIFY(page && management);
+
+            guard.step(QStringLiteral("importing the device list"));
+            userstest::whenModal<Widget_ListPassphrase>([](Widget_ListPassphrase *dialog) {
+                userstest::typeInto(dialog->m_pPassphrase, QStringLiteral("road pass"));
+                userstest::click(dialog->m_btnOk);
+            });
+            QSignalSpy finished(page, &widget_device_table::importFinished);
+            KXFileDialog::answerHook() = [path](QFileDialog *d) {
+                d->selectFile(path);
+                static_cast<QDialog *>(d)->accept();
+            };
+            userstest::click(page->importButton());
+            KXFileDialog::answerHook() = nullptr;
+            if (finished.isEmpty())
+                (void)finished.wait(30000);
+            imported = finished.isEmpty() ? QString() : finished.first().first().toString();
+            recorderOnline = QTest::qWaitFor([] { return deviceOnline(QStringLiteral("Lobby NVR")); }, 30000);
+
+            guard.step(QStringLiteral("LAN search of ONVIF devices"));
+            QTabBar *bar = management->tabWidget()->tabBar();
+            QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->tabRect(1).center());
+            Widget_Device_Online *lan = management->lanSearchPage();
+            KXXPComboBox *kinds = lan->m_pComDevType;
+            kinds->setCurrentIndex(kinds->findData(3));
+            userstest::click(lan->m_pBtnRefresh);
+            KXOnlineDevicesModel *found = lan->model();
+            (void)QTest::qWaitFor(
+                [&] {
+                    return (cameraRow =
+                                listroadtest::foundRow(found, QStringLiteral("127.0.0.1"), cameraPort)) >= 0;
+                },
+                30000);
+            if (cameraRow < 0)
+                return;
+            userstest::saveShot(management, QStringLiteral("onvif-search.png"));
+            listroadtest::tickFoundRow(lan->tableView(), cameraRow);
+            userstest::whenModal<Widget_Device_Online_Add>([](Widget_Device_Online_Add *dialog) {
+                userstest::typeInto(dialog->lineEdit_user, QStringLiteral("admin"));
+                userstest::typeInto(dialog->lineEdit_passwd, QStringLiteral("admin"));
+                userstest::click(dialog->m_pBtnAdd);
+            });
+            userstest::click(lan->m_pBtnAddDevice);
+            auto *devices = Model_ServiceLocator::service<KXEquipmentModel>();
+            DeviceIteminfo *camera = nullptr;
+            cameraOnline = QTest::qWaitFor(
+                [&] {
+                    for (DeviceIteminfo *item : devices->devices())
+                        if (item->FactoryType == 3 && item->Port == cameraPort)
+                            camera = item;
+                    return camera && camera->loggedIn;
+                },
+                30000);
+            if (!cameraOnline)
+                return;
+
+            guard.step(QStringLiteral("the ONVIF camera on the live page"));
+            KXPreview *live = showLivePage(window);
+            QImage seen;
+            cameraPlays = openFirstChannel(live, camera->Name) &&
+                          panetest::waitForMovingVideo(paneAt(live, 0), &seen, QImage(), 30000);
+            userstest::saveShot(window, QStringLiteral("road-onvif-live.png"));
+            live->grid()->stopAllPreview();
+
+            guard.step(QStringLiteral("the periodic ONVIF search"));
+            const int rounds = devices->onvifRounds();
+            cycleRan = devices->onvifDiscoveryStarted() &&
+                       QTest::qWaitFor([&] { return devices->onvifRounds() > rounds; }, 30000);
+            // Logged out behind the model's back: the next search finds it and it logs in again.
+            QPointer<DeviceIteminfo> kept(camera);
+            camera->logout();
+            loggedInAgain = QTest::qWaitFor([&] { return kept && kept->loggedIn; }, 30000);
+        };
+        whenReady(mainWindowReady, [&] {
+            MainWindow *window = MainWindow::firstMainWindow();
+            steps(window);
+            guard.step(QStringLiteral("quitting"));
+            quitThroughTitleBar(window);
+        });
+        const int result = runClient();
+        QVERIFY2(!guard.fired(), qPrintable(guard.report()));
+        QCOMPARE(result, 0);
+        QVERIFY2(imported.contains(QStringLiteral("Devices imported: 1.")), qPrintable(imported));
+        QVERIFY(recorderOnline);
+        QVERIFY2(cameraRow >= 0, "the LAN search did not find the ONVIF camera on 127.0.0.1");
+        QVERIFY(cameraOnline);
+        QVERIFY2(cameraPlays, "the ONVIF camera's channel did not play");
+        QVERIFY(cycleRan);
+        QVERIFY(loggedInAgain);
+    }
+};
+
+KX_TEST(TstDeviceListRoad)
+#include "tst_device_list_road.moc"
