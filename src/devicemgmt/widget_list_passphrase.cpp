@@ -18,7 +18,7 @@ Widget_ListPassphrase::Widget_ListPassphrase(bool exporting, QWidget *parent)
       m_exporting(exporting)
 {
     setObjectName(QStringLiteral("Widget_ListPassphrase"));
-    setMinimumSize(380, exporting ? 210 : 160);
+    setMinimumSize(380, exporting ? 250 : 200);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(24, 16, 24, 16);
     column->setSpacing(8);
@@ -41,6 +41,8 @@ Widget_ListPassphrase::Widget_ListPassphrase(bool exporting, QWidget *parent)
     }
     m_pNote->setObjectName(QStringLiteral("m_pNote"));
     m_pNote->setWordWrap(true);
+    // Room for a reason of two lines, so the dialog does not cut it.
+    m_pNote->setMinimumHeight(2 * m_pNote->fontMetrics().lineSpacing() + 4);
     m_pNote->setTextFormat(Qt::PlainText);
     if (exporting)
         m_pNote->setText(textById(Text::LeaveItEmptyToExportThe));

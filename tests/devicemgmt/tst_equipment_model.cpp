@@ -2,6 +2,7 @@
 #include "world_control.h"
 
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QSignalSpy>
 
 // The added-device model: loading, order, look-ups, check states, the start-up login and deletes.
@@ -322,6 +323,45 @@ private slots:
         QVERIFY(QTest::qWaitFor([&] { return clash.count() == 1; }, 20000));
         QVERIFY(item->P2PID.isEmpty());
         QVERIFY(item->loggedIn);
+    }
+
+    // The periodic ONVIF search keeps one record per device of a round; unusable P2P identifiers are
+    // dropped and nameless devices numbered over the whole process.
+    void onvifSearchKeepsOneRecordPerDevice()
+    {
+        const auto record = [](const QString &ip, int port, const QString &mac, const QString &p2p,
+                               const QString &name) {
+            auto r = std::make_unique<DEV_INFO_S>();
+            r->ip = ip;
+            r->mediaPort = quint16(port);
+            r->macAddress = mac;
+            r->p2pId = p2p;
+            r->deviceName = name;
+            return r;
+        };
+        const DEV_INFO_S *first = model().acceptFoundDevice(record("10.0.0.1", 80, "m1", "ABCDEFGH", "A"));
+        QVERIFY(first);
+        QCOMPARE(first->p2pId, QString("ABCDEFGH"));
+        // Same address and port, another MAC: the same device.
+        QVERIFY(!model().acceptFoundDevice(record("10.0.0.1", 80, "m2", "", "A2")));
+        // Same address and MAC, another port: the same device.
+        QVERIFY(!model().acceptFoundDevice(record("10.0.0.1", 81, "m1", "", "A3")));
+        // Another address with the same P2P identifier: the same device.
+        QVERIFY(!model().acceptFoundDevice(record("10.0.0.2", 80, "m3", "ABCDEFGH", "B")));
+        const DEV_INFO_S *shortId = model().acceptFoundDevice(record("10.0.0.3", 80, "m4", "ABCDEFG", ""));
+        QVERIFY(shortId);
+        QVERIFY(shortId->p2pId.isEmpty());
+        const DEV_INFO_S *dashed = model().acceptFoundDevice(record("10.0.0.4", 80, "m5", "ABCD-EFGH", ""));
+        QVERIFY(dashed);
+        QVERIFY(dashed->p2pId.isEmpty());
+        // Nameless devices get the next numbers, in order.
+        const int a =
+            shortId->deviceName.mid(shortId->deviceName.lastIndexOf(QRegularExpression("\\D")) + 1).toInt();
+        const int b =
+            dashed->deviceName.mid(dashed->deviceName.lastIndexOf(QRegularExpression("\\D")) + 1).toInt();
+        QVERIFY(!shortId->deviceName.isEmpty());
+        QCOMPARE(b, a + 1);
+        QVERIFY(!model().onvifDiscoveryStarted());
     }
 };
 

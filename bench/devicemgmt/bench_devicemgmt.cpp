@@ -1,0 +1,197 @@
+// Two figures of the device-management page, measured as the page does the work:
+//  - a LAN search that reports N found devices: the results arrive as the device layer's events at
+//    the LAN search tab, which checks each against the ones it has, fills its table model and sorts
+//    it at the end; the time runs from the first result to the sorted table;
+//  - the import of a device list of M devices with 4 channels each: from reading the file to the
+//    import's report, with every device, group and channel stored in the database and in the tree.
+//
+//   bench_devicemgmt [--found N] [--devices M]
+
+#include "app/language_text_table.h"
+#include "app/model_service_locator.h"
+#include "database/data_base_wrap.h"
+#include "database/kx_user.h"
+#include "device/events/kx_result_event.h"
+#include "device/events/q_dev_data_event.h"
+#include "devicemgmt/device_list_file.h"
+#include "devicemgmt/kx_equipment_model.h"
+#include "devicemgmt/kx_online_devices_model.h"
+#include "devicemgmt/widget_device_online.h"
+#include "devicemgmt/widget_device_table.h"
+#include "startup/device_tree_wiring.h"
+#include "tree/kx_tree_model.h"
+#include "widgets/model_msg_helper.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QEventLoop>
+#include <QTimer>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <functional>
+#include <memory>
+
+namespace {
+
+QString stageDir()
+{
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/../../stage");
+}
+
+// Runs the event loop until ready() holds or the time is up.
+bool waitUntil(const std::function<bool()> &ready, int timeoutMs)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!ready() && clock.elapsed() < timeoutMs) {
+        QEventLoop loop;
+        QTimer::singleShot(5, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    return ready();
+}
+
+QString address(int i)
+{
+    return QStringLiteral("10.%1.%2.%3").arg(1 + i / 62500).arg(i / 250 % 250).arg(i % 250 + 1);
+}
+
+void lanSearch(int count)
+{
+    Widget_Device_Online page;
+    page.resize(1000, 500);
+    page.show();
+    // Names in no order, so the sort has work to do.
+    QList<QByteArray> results;
+    for (int i = 0; i < count; ++i) {
+        const QJsonObject found{{"ip", address(i)},
+                                {"media port", 9000},
+                                {"web port", 80},
+                                {"channel number", 8},
+                                {"mac addr", QStringLiteral("00:4B:58:%1").arg(i, 6, 16, QLatin1Char('0'))},
+                                {"device name", QStringLiteral("Recorder %1").arg((i * 7919) % count)},
+                                {"p2p id", QStringLiteral("KX8NVR%1").arg(i, 8, 10, QLatin1Char('0'))},
+                                {"device type ull", 3}};
+        results << QJsonDocument(found).toJson(QJsonDocument::Compact);
+    }
+    QElapsedTimer timer;
+    timer.start();
+    for (const QByteArray &text : qAsConst(results)) {
+        QDevDataEvent event(KxEventType::LanSearch, text.constData(), &page);
+        QCoreApplication::sendEvent(&page, &event);
+    }
+    // The end of the search: the table is sorted.
+    QDevDataEvent end(KxEventType::LanSearch, "", &page);
+    QCoreApplication::sendEvent(&page, &end);
+    const qint64 ms = timer.elapsed();
+    std::printf("LAN search: %d found devices listed and sorted in %lld ms (%d rows)\n", count, ms,
+                page.model()->rowCount());
+}
+
+bool import(int count, const QString &folder)
+{
+    DeviceList list;
+    for (int i = 0; i < count; ++i) {
+        DeviceListDevice device;
+        device.name = QStringLiteral("Site device %1").arg(i + 1);
+        device.address = address(i);
+        device.port = 9000;
+        device.channelCount = 4;
+        device.user = QStringLiteral("admin");
+        device.password = QStringLiteral("admin123");
+        device.id = i + 2;
+        device.groupId = i + 2;
+        list.devices << device;
+        list.groups << DeviceListGroup{device.name, device.groupId, 1};
+        for (int c = 0; c < 4; ++c)
+            list.channels << DeviceListChannel{qint64(i) * 4 + c + 10,
+                                               device.groupId,
+                                               device.id,
+                                               QStringLiteral("Camera%1_%2").arg(c + 1).arg(device.name),
+                                               c,
+                                               1};
+    }
+    const QString path = folder + QStringLiteral("/list.xml");
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(devicelist::write(list, QString())) <= 0)
+        return false;
+    file.close();
+
+    KXEquipmentModel devices;
+    Model_ServiceLocator::registerService(&devices);
+    kxTreeModel tree;
+    Model_ServiceLocator::registerService(&tree);
+    bool loaded = false;
+    QObject::connect(&tree, &kxTreeModel::databaseLoaded, [&loaded] { loaded = true; });
+    tree.loadFromDatabase();
+    if (!waitUntil([&] { return loaded; }, 30000))
+        return false;
+    tree.rebuildTree();
+    kxstartup::wireDevicesToTree(&devices, &tree);
+    widget_device_table page;
+    QString report;
+    QObject::connect(&page, &widget_device_table::importFinished,
+                     [&report](const QString &text) { report = text; });
+    QElapsedTimer timer;
+    timer.start();
+    if (!page.importDeviceListFile(path))
+        return false;
+    const qint64 planned = timer.elapsed();
+    if (!waitUntil([&] { return !report.isEmpty(); }, 600000))
+        return false;
+    const qint64 ms = timer.elapsed();
+    std::printf(
+        "import: %d devices with %d channels read and planned in %lld ms, stored and listed after "
+        "%lld ms (%d devices listed, %d channels in the tree)\n",
+        count, count * 4, planned, ms, devices.rowCount(), tree.channelMap().size());
+    std::printf("report: %s\n", qPrintable(report.left(80)));
+    devices.logoutAllDevices();
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    QCommandLineParser parser;
+    QCommandLineOption foundOption(QStringLiteral("found"), QStringLiteral("found devices"),
+                                   QStringLiteral("n"), QStringLiteral("1000"));
+    QCommandLineOption devicesOption(QStringLiteral("devices"), QStringLiteral("devices to import"),
+                                     QStringLiteral("n"), QStringLiteral("5000"));
+    parser.addOption(foundOption);
+    parser.addOption(devicesOption);
+    parser.addHelpOption();
+    parser.process(app);
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("bench.db"));
+    if (!QFile::copy(stageDir() + QStringLiteral("/default.db"), path)) {
+        std::fprintf(stderr, "no database at %s\n", qPrintable(stageDir()));
+        return 1;
+    }
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    loadLanguageTable(stageDir() + QStringLiteral("/Language/ENU.xml"));
+    auto wrap = std::make_unique<DataBaseWrap>(path, 3600 * 1000);
+    DataBaseWrap::setInstance(wrap.get());
+    KXUser admin;
+    admin.ID = 1;
+    admin.Type = 0;
+    admin.Name = QStringLiteral("admin");
+    Model_ServiceLocator::setCurrentUser(&admin);
+
+    lanSearch(parser.value(foundOption).toInt());
+    const bool imported = import(parser.value(devicesOption).toInt(), dir.path());
+    if (!imported)
+        std::fprintf(stderr, "the import did not finish\n");
+
+    Model_ServiceLocator::setCurrentUser(nullptr);
+    wrap->quitThread();
+    qDeleteAll(app.findChildren<Model_MsgHelper *>(QString(), Qt::FindDirectChildrenOnly));
+    return imported ? 0 : 1;
+}
