@@ -329,8 +329,8 @@ void alarm_tablemodel::addAlarm(DeviceIteminfo *realDev, AlarmCache dataPtr, Sql
             delete record;
             return;
         }
-        m_openAlarms.insert(key,
-                            OpenAlarm{record->state, QDateTime::currentDateTime(), record->alarmTime, 0});
+        m_openAlarms.insert(
+            key, OpenAlarm{record->state, QDateTime::currentMSecsSinceEpoch(), record->alarmTime, 0});
     } else if (open->state == 1) {
         if (record->state == 1) {
             delete record;
@@ -414,10 +414,11 @@ void alarm_tablemodel::addCurDevJsonAlarm(DeviceIteminfo *dev, AlarmCache dataPt
 void alarm_tablemodel::endStaleAlarms()
 {
     const QDateTime now = QDateTime::currentDateTime();
+    const qint64 nowMs = now.toMSecsSinceEpoch();
     const auto open = m_openAlarms;
     QVector<SqlStatement> statements;
     for (auto it = open.cbegin(); it != open.cend(); ++it) {
-        if (it->received.secsTo(now) <= 31)
+        if ((nowMs - it->receivedMs) / 1000 <= 31)
             continue;
         AlarmChannel channel;
         const AlarmChannelSource &source = alarmChannelSource();

@@ -143,7 +143,7 @@ private:
 
     struct OpenAlarm {
         int state = 1;
-        QDateTime received;
+        qint64 receivedMs = 0;  // arrival, milliseconds since the epoch (cheap to compare in bulk)
         QDateTime alarmTime;
         quint64 startSerial = 0;
     };

@@ -10,6 +10,7 @@
 #include "tree/tree_hooks.h"
 #include "widgets/sound_output.h"
 
+#include <algorithm>
 #include <QDateTime>
 #include <QDebug>
 #include <QHash>
@@ -172,7 +173,7 @@ void DevMsgDistributor::cache(DeviceIteminfo *device, const AlarmCache &alarm)
 
 int DevMsgDistributor::cachedCount() const
 {
-    int count = 0;
+    int count = m_drained.size();
     for (const QList<AlarmCache> &records : m_alarmCache)
         count += records.size();
     return count;
@@ -227,36 +228,56 @@ void DevMsgDistributor::addPersonAlarm(DeviceIteminfo *device, quint64 chNo)
 
 void DevMsgDistributor::processAlarmCache()
 {
-    if (m_pendingDevices.isEmpty() || !m_cacheTimer)
+    if (!m_cacheTimer)
+        return;
+    if (!m_pendingDevices.isEmpty()) {
+        for (DeviceIteminfo *device : qAsConst(m_pendingDevices)) {
+            for (const AlarmCache &alarm : m_alarmCache.value(device))
+                m_drained.append({device, alarm});
+        }
+        m_pendingDevices.clear();
+        m_alarmCache.clear();
+    }
+    handOnSlice();
+}
+
+void DevMsgDistributor::handOnSlice()
+{
+    if (m_drained.isEmpty() || !m_cacheTimer)
         return;
     QVector<SqlStatement> statements;
     AlarmTableSink *table = alarmTable();
-    const QVector<DeviceIteminfo *> devices = m_pendingDevices;
-    const QMap<DeviceIteminfo *, QList<AlarmCache>> cached = m_alarmCache;
-    m_pendingDevices.clear();
-    m_alarmCache.clear();
-    for (DeviceIteminfo *device : devices) {
-        for (const AlarmCache &alarm : cached.value(device)) {
-            if (!table || !device)
-                continue;
-            if (alarm.type == 15) {
-                table->addCurDevJsonAlarm(device, alarm);
-                continue;
-            }
-            SqlStatement row;
-            table->addAlarm(device, alarm, row);
-            if (!row.text.isEmpty())
-                statements << row;
+    for (int n = 0; n < kHandOnSlice && !m_drained.isEmpty(); ++n) {
+        const DrainedAlarm next = m_drained.takeFirst();
+        if (!table || !next.device)
+            continue;
+        if (next.alarm.type == 15) {
+            table->addCurDevJsonAlarm(next.device, next.alarm);
+            continue;
         }
+        SqlStatement row;
+        table->addAlarm(next.device, next.alarm, row);
+        if (!row.text.isEmpty())
+            statements << row;
     }
     if (deviceLoginMode() == 0 && !statements.isEmpty())
         KXAlarmLogTable().addLogStatements(statements);
+    if (!m_drained.isEmpty() && !m_sliceScheduled) {
+        m_sliceScheduled = true;
+        QTimer::singleShot(0, this, [this] {
+            m_sliceScheduled = false;
+            handOnSlice();
+        });
+    }
 }
 
 void DevMsgDistributor::removeDeviceAlarms(DeviceIteminfo *device)
 {
     m_alarmCache.remove(device);
     m_pendingDevices.removeAll(device);
+    m_drained.erase(std::remove_if(m_drained.begin(), m_drained.end(),
+                                   [device](const DrainedAlarm &a) { return a.device == device; }),
+                    m_drained.end());
 }
 
 void DevMsgDistributor::dispatchChannelAlarm(DeviceIteminfo *device, int type, int chNo, int state)

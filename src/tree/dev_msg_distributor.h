@@ -49,6 +49,9 @@ class DevMsgDistributor : public QObject {
     Q_OBJECT
 public:
     static constexpr int kDrainIntervalMs = 500;
+    // Drained alarms handed to the table per turn of the event loop: a storm's drain of hundreds of
+    // alarms goes on in the following turns instead of blocking the GUI thread for all of them.
+    static constexpr int kHandOnSlice = 100;
 
     explicit DevMsgDistributor(QObject *parent = nullptr);
     ~DevMsgDistributor() override;
@@ -96,6 +99,8 @@ public slots:
 
 private:
     void cache(DeviceIteminfo *device, const AlarmCache &alarm);
+    // Hands the next slice of drained alarms to the table; schedules the rest for the next turn.
+    void handOnSlice();
     AlarmSoundOutput *soundOutput() const;
 
 public:
@@ -109,6 +114,13 @@ private:
     // Per device, in the order of arrival: a channel's start and end met in one drain reach the
     // alarm list start first, so neither is taken for a repeat or an orphan.
     QMap<DeviceIteminfo *, QList<AlarmCache>> m_alarmCache;
+    // Drained and not yet handed to the table, oldest first.
+    struct DrainedAlarm {
+        DeviceIteminfo *device = nullptr;
+        AlarmCache alarm;
+    };
+    QList<DrainedAlarm> m_drained;
+    bool m_sliceScheduled = false;
     bool m_soundEnabled = false;
     bool m_noAudioOutput = true;
     bool m_popupEnabled = false;

@@ -156,6 +156,39 @@ private slots:
         QVERIFY(m_table.rows.isEmpty());
     }
 
+    // A storm's drain reaches the table a slice per turn of the event loop, in the order of arrival;
+    // a device destroyed meanwhile takes its alarms not yet handed on along.
+    void largeDrainIsHandedOnInSlices()
+    {
+        DevMsgDistributor distributor;
+        DeviceIteminfo *a = m_hooks->addDevice(1, "A", 0);
+        DeviceIteminfo *b = m_hooks->addDevice(2, "B", 0);
+        const int slice = DevMsgDistributor::kHandOnSlice;
+        const int total = 2 * slice + 50;
+        QStringList expected;
+        for (int i = 0; i < total; ++i) {
+            distributor.addChannelAlarm(a, 191, quint64(i), 1, at(1));
+            expected << QString("A:0:%1").arg(i);
+        }
+        distributor.addChannelAlarm(b, 192, 7, 1, at(2));
+        expected << "B:1:7";
+        distributor.processAlarmCache();
+        QCOMPARE(m_table.rows, expected.mid(0, slice));
+        QCOMPARE(distributor.cachedCount(), total + 1 - slice);
+        QTRY_COMPARE_WITH_TIMEOUT(m_table.rows, expected, 5000);
+        QCOMPARE(distributor.cachedCount(), 0);
+
+        m_table.rows.clear();
+        for (int i = 0; i < slice + 20; ++i)
+            distributor.addChannelAlarm(b, 192, quint64(i), 1, at(3));
+        distributor.processAlarmCache();
+        QCOMPARE(m_table.rows.size(), slice);
+        m_hooks->devicesById.erase(2);
+        QCOMPARE(distributor.cachedCount(), 0);
+        distributor.processAlarmCache();
+        QCOMPARE(m_table.rows.size(), slice);
+    }
+
     void soundNeedsOptionOutputAndStartup()
     {
         DevMsgDistributor distributor;
