@@ -136,8 +136,10 @@ private slots:
         add(kRecorder);
         add(kShop);
         QVERIFY(allOnline({"Lobby NVR", "Shop DVR"}));
-        const int channelsBefore = stored("SELECT COUNT(*) FROM TGroupChannel");
-        QVERIFY(channelsBefore > 0);
+        // The channels the devices report after their login are stored before the export.
+        const int channelsBefore = 8 + 4;
+        QVERIFY(QTest::qWaitFor(
+            [&] { return stored("SELECT COUNT(*) FROM TGroupChannel") == channelsBefore; }, 30000));
 
         // Export under a name typed with another extension: the file is written as .xml.
         userstest::whenModal<Widget_ListPassphrase>([](Widget_ListPassphrase *dialog) {
