@@ -229,14 +229,21 @@ private slots:
     void highChannelsUseTheExtensionWords_data()
     {
         QTest::addColumn<int>("channel");
-        QTest::newRow("32") << 32;
-        QTest::newRow("45") << 45;
-        QTest::newRow("63") << 63;
-        QTest::newRow("200") << 200;
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("type");
+        const int motion = int(kxsim::AlarmKind::Motion);
+        QTest::newRow("motion 32") << 32 << motion << 191;
+        QTest::newRow("motion 45") << 45 << motion << 191;
+        QTest::newRow("motion 63") << 63 << motion << 191;
+        QTest::newRow("motion 200") << 200 << motion << 191;
+        QTest::newRow("alarm input 40") << 40 << int(kxsim::AlarmKind::Io) << 192;
+        QTest::newRow("lens cover 50") << 50 << int(kxsim::AlarmKind::VideoHide) << 207;
     }
     void highChannelsUseTheExtensionWords()
     {
         QFETCH(int, channel);
+        QFETCH(int, kind);
+        QFETCH(int, type);
         QVERIFY(WorldControl::instance().modifyDevice("nvr", [](kxsim::Device &d) {
             while (d.channels.size() < 256)
                 d.channels.append(d.channels.last());
@@ -244,10 +251,10 @@ private slots:
         SessionLog log;
         KXNetHandle h = loginOk(&log, "10.0.0.1");
         QVERIFY(h);
-        QVERIFY(WorldControl::instance().raiseAlarm("nvr", channel, kxsim::AlarmKind::Motion, true));
-        QVERIFY(WorldControl::instance().raiseAlarm("nvr", channel, kxsim::AlarmKind::Motion, false));
-        QVERIFY(QTest::qWaitFor([&] { return log.messagesOf(191).size() == 2; }, 3000));
-        const auto msgs = log.messagesOf(191);
+        QVERIFY(WorldControl::instance().raiseAlarm("nvr", channel, kxsim::AlarmKind(kind), true));
+        QVERIFY(WorldControl::instance().raiseAlarm("nvr", channel, kxsim::AlarmKind(kind), false));
+        QVERIFY(QTest::qWaitFor([&] { return log.messagesOf(type).size() == 2; }, 3000));
+        const auto msgs = log.messagesOf(type);
         const int word = (channel - 32) / 32;
         const uint bit = 1u << ((channel - 32) % 32);
         for (int i = 0; i < 2; ++i) {

@@ -307,6 +307,15 @@ DeviceMessage alarmMessage(const Device &d, int channel, AlarmKind kind, bool on
     // The long form carries one state bit per channel (the channel mask when on); the short form of
     // a camera a plain 1 or 0.
     const uint32_t onStatus = longForm ? mask : 1U;
+    // Channels 32 to 287 of the long form: valid and state bits in the eight words at 28 and 60.
+    const auto extensionBits = [&](QByteArray &p) {
+        if (longForm && channel >= 32 && channel < 32 + 8 * 32) {
+            const int w = (channel - 32) / 32;
+            const uint32_t bit = 1U << ((channel - 32) % 32);
+            putU32(p, 28 + 4 * w, bit);
+            putU32(p, 60 + 4 * w, on ? bit : 0);
+        }
+    };
     auto common = [&](int32_t type, uint32_t status, uint32_t alarmType) {
         m.type = type;
         QByteArray &p = m.payload;
@@ -314,13 +323,7 @@ DeviceMessage alarmMessage(const Device &d, int channel, AlarmKind kind, bool on
         putU32(p, 0, mask);
         putU32(p, 4, status);
         putNetTime(p, 8, QDateTime::currentMSecsSinceEpoch());
-        // Channels 32 to 287 of the long form: valid and state bits in the eight words at 28 and 60.
-        if (longForm && channel >= 32 && channel < 32 + 8 * 32) {
-            const int w = (channel - 32) / 32;
-            const uint32_t bit = 1U << ((channel - 32) % 32);
-            putU32(p, 28 + 4 * w, bit);
-            putU32(p, 60 + 4 * w, on ? bit : 0);
-        }
+        extensionBits(p);
         if (longForm) {
             putU32(p, 100, alarmType);
             putU8(p, 97, 1);
@@ -358,10 +361,12 @@ DeviceMessage alarmMessage(const Device &d, int channel, AlarmKind kind, bool on
             break;
         case AlarmKind::VideoHide:
             m.type = KXNET_MSG_VIDEO_HIDE_ALARM;
-            m.payload = QByteArray(20, '\0');
+            // Channels from 32 on need the extension words of the long record.
+            m.payload = QByteArray(longForm && channel >= 32 ? 616 : 20, '\0');
             putU32(m.payload, 0, mask);
             putU32(m.payload, 4, on ? onStatus : 0);
             putNetTime(m.payload, 8, QDateTime::currentMSecsSinceEpoch());
+            extensionBits(m.payload);
             break;
         case AlarmKind::Hdd:
             m.type = KXNET_MSG_HDD_STATUS_REPORT;
