@@ -51,6 +51,8 @@
 
 #include <QAbstractProxyModel>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QTimer>
 #include <QToolButton>
 
@@ -234,6 +236,19 @@ inline QList<qint64> shownChannels(KXPreview *page)
         ids << (pane && pane->channel() ? pane->channel()->id() : 0);
     }
     return ids;
+}
+
+// A press into the check box of a cell, where the view's style draws it.
+inline void clickCheckBox(QAbstractItemView *view, const QModelIndex &index)
+{
+    view->scrollTo(index);
+    QStyleOptionViewItem option;
+    option.initFrom(view);
+    option.rect = view->visualRect(index);
+    option.features |= QStyleOptionViewItem::HasCheckIndicator;
+    option.widget = view;
+    const QRect box = view->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, view);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, box.center());
 }
 
 // Closes the main window with its title bar's close button and confirms.

@@ -37,18 +37,7 @@ namespace localroad {
 const char *const kChildHome = "KX_LOCALREC_CHILD_HOME";
 constexpr int kRunBoundMs = 240000;
 
-// A press into the check box of a cell, where the view's style draws it.
-void clickCheckBox(QAbstractItemView *view, const QModelIndex &index)
-{
-    view->scrollTo(index);
-    QStyleOptionViewItem option;
-    option.initFrom(view);
-    option.rect = view->visualRect(index);
-    option.features |= QStyleOptionViewItem::HasCheckIndicator;
-    option.widget = view;
-    const QRect box = view->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, view);
-    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, box.center());
-}
+using roadtest::clickCheckBox;
 
 QStringList filesUnder(const QString &root)
 {

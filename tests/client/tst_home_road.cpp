@@ -1,4 +1,5 @@
 #include "kx_test.h"
+#include "client_run.h"
 #include "road_guard.h"
 #include "users_fixture.h"
 #include "widget_test_support.h"
@@ -7,8 +8,14 @@
 #include "app/model_app_config.h"
 #include "database/data_base_wrap.h"
 #include "database/kx_data_base.h"
+#include "localrecord/settings/local_record_pages.h"
 #include "logs/device_log_names.h"
+#include "logs/kx_log_base_class.h"
+#include "logs/page/kx_local_logs_model.h"
+#include "logs/page/kx_log_page.h"
+#include "widgets/kxxp_combo_box.h"
 #include "shell/kx_homepage.h"
+#include "shell/kx_push_button.h"
 #include "shell/kx_tab.h"
 #include "shell/main_window.h"
 #include "shell/page_registry.h"
@@ -26,20 +33,17 @@
 #include "kxonvif.h"
 #include "kxplay.h"
 
+#include <QAbstractItemView>
 #include <QLabel>
+#include <QPointer>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
 #include <QWindow>
 
-// The pages the program registers from the libraries this test links.
-void kx_shell_page_register_0();
-void kx_shell_page_register_6();
-void kx_shell_page_register_9();
 
 namespace homeroad {
 
-const QString kPassword = QStringLiteral("Admin-Pw1");
 
 // A point of the widget in the coordinates of its top-level window.
 QPoint inWindow(QWidget *w, const QPoint &at)
@@ -67,8 +71,43 @@ struct TileVisit {
     QString caption;
     QString description;
     QString openedPage;
+    // The page stands in for one not built yet.
+    bool placeholder = false;
+    // What the page showed: for the log page, the types of the system log rows it found.
+    QString content;
+    bool closed = false;
     QString problem;
 };
+
+// Picks an entry of a combo box from its open list with the keyboard, as a person does.
+bool choose(QComboBox *combo, int index)
+{
+    clickOn(combo);
+    QAbstractItemView *list = combo->view();
+    if (!QTest::qWaitFor([list] { return list->isVisible(); }, 10000))
+        return false;
+    QTest::keyClick(list, Qt::Key_Home);
+    for (int i = 0; i < index; ++i)
+        QTest::keyClick(list, Qt::Key_Down);
+    QTest::keyClick(list, Qt::Key_Return);
+    return QTest::qWaitFor([list] { return !list->isVisible(); }, 10000) && combo->currentIndex() == index;
+}
+
+// The log page of the running client: today's system log, which holds the login of this run.
+QString searchTodaysSystemLog(KXLogPage *page)
+{
+    if (!choose(page->m_pComMainType, 2))
+        return QStringLiteral("(no system log kind)");
+    clickOn(page->m_pBtnSearch);
+    if (!QTest::qWaitFor([page] { return page->model()->rowTotal() > 0 && !page->waitDialog(); }, 30000))
+        return QStringLiteral("(no rows)");
+    QStringList types;
+    for (int i = 0; i < page->model()->rowTotal(); ++i)
+        types << page->model()->rowAt(i)->typeName;
+    types.removeDuplicates();
+    types.sort();
+    return types.join(QLatin1Char(','));
+}
 
 }  // namespace homeroad
 
@@ -81,31 +120,6 @@ class TstHomeRoad : public QObject {
     Q_OBJECT
 
     InstallPaths m_paths;
-
-    void prepareProcess()
-    {
-        Model_AppConfig &config = Model_AppConfig::instance();
-        config.applyBrand(companyName(), QStringLiteral("1.0.0"), false, true);
-        m_paths = installPaths();
-        const QString stage =
-            qEnvironmentVariable("KX_BUILD_DIR", QCoreApplication::applicationDirPath() + "/../..") +
-            QStringLiteral("/stage");
-        m_paths.seedSettings = stage + QStringLiteral("/default.ini");
-        m_paths.seedDatabase = stage + QStringLiteral("/default.db");
-        QVERIFY(installSettingsFile(m_paths, QStringLiteral("1.0.0")));
-        Model_AppConfig::sync();
-        QVERIFY(installDatabase(m_paths));
-        kxDataBase::setDefaultDatabasePath(m_paths.userDatabase);
-        widgettest::loadEnglishTexts();
-        fillAlarmTypeNames();
-        KXNetInit();
-        KXPlayInitPlayLib(4, 0, 0);
-        KXOnvifInit();
-        kxshell::deviceLibrariesInitialised();
-        DataBaseWrap::setInstance(new DataBaseWrap);
-        // As main does: the skin's style sheet, so the pictures are seen as a person sees them.
-        QVERIFY(KXStyleSheet::applyApplicationStyleSheet());
-    }
 
     // Every visible tile in layout order: the operation row, then the configuration row.
     static QList<HomeToolButton *> visibleTiles(KXHomepage *home)
@@ -150,13 +164,54 @@ class TstHomeRoad : public QObject {
                     .arg(tile->height());
         }
         v.description = info ? info->text() : QString();
+        // The local recording page first asks for the disks to record on: the first one is taken.
+        if (v.pageId == 10)
+            userstest::whenModal<kxLocalSetRecPath>([](kxLocalSetRecPath *body) {
+                roadtest::clickCheckBox(body->diskTable(), body->diskTable()->model()->index(0, 0));
+                userstest::click(body->saveButton());
+            });
         clickOn(tile);
         const QString expected = kxshell::pageInfo(v.pageId).objectName;
         if (!QTest::qWaitFor([&] { return window->currentPage()->objectName() == expected; }, 10000))
             v.problem = QStringLiteral("the page did not open");
-        v.openedPage = window->currentPage()->objectName();
-        // Back home through the first tab.
+        QPointer<QWidget> page = window->currentPage();
+        v.openedPage = page->objectName();
+        if (page == window->homePage())
+            return v;
+        v.placeholder = page->property("kxPlaceholder").toBool();
+        if (auto *logs = qobject_cast<KXLogPage *>(page))
+            v.content = searchTodaysSystemLog(logs);
+        // The page's tab closes it: its close button shows under the pointer. The tab is taken
+        // once it has come to rest (a new tab slides into place); a click that a busy machine
+        // loses is given again while the tab is still there.
         TitleBar *bar = window->titleBar();
+        const auto tabOfPage = [&]() -> KXTab * {
+            for (int i = 0; i < bar->tabCount(); ++i) {
+                if (!page.isNull() && bar->tabData(i).value<QObject *>() == page)
+                    return bar->tabAt(i);
+            }
+            return nullptr;
+        };
+        QRect lastPlace;
+        v.closed = QTest::qWaitFor(
+            [&] {
+                KXTab *tab = tabOfPage();
+                if (!tab)
+                    return true;
+                const QRect place(tab->mapTo(window, QPoint()), tab->size());
+                const bool resting = place == lastPlace;
+                lastPlace = place;
+                if (!resting)
+                    return false;
+                moveTo(tab);
+                if (tab->closeButton() && tab->closeButton()->isVisible())
+                    clickOn(tab->closeButton());
+                return tabOfPage() == nullptr;
+            },
+            30000);
+        if (!v.closed)
+            v.problem += QStringLiteral(" the page did not close");
+        // Back home through the first tab.
         clickOn(bar->tabAt(0));
         if (!QTest::qWaitFor([&] { return window->currentPage() == window->homePage(); }, 10000))
             v.problem += QStringLiteral(" the home tab did not lead back");
@@ -166,11 +221,6 @@ class TstHomeRoad : public QObject {
 private slots:
     void initTestCase()
     {
-        appBaseName() = QStringLiteral("kxclient");
-        settingsAppName() = QStringLiteral("kxclient/kxclient");
-        statusConfigName() = QStringLiteral("kxclient/statusConfig");
-        if (companyName().isEmpty())
-            companyName() = QStringLiteral("quorvane");
         QString error;
         QVERIFY2(kxsim::WorldControl::instance().loadFile(
                      kxtest::sourceDir() + QStringLiteral("/resources/world/default_world.json"), &error),
@@ -185,24 +235,8 @@ private slots:
 
     void everyTileOpensItsPageWithTheMouse()
     {
-        prepareProcess();
-        userstest::whenModal<Widget_SuperUser_register>([](Widget_SuperUser_register *w) {
-            userstest::typeInto(userstest::formChild<QLineEdit>(w, QStringLiteral("m_pEdtPwd")), kPassword);
-            userstest::typeInto(userstest::formChild<QLineEdit>(w, QStringLiteral("m_pEdtPwdConfirm")),
-                                kPassword);
-            userstest::click(userstest::formChild<QPushButton>(w, QStringLiteral("m_pBtnNext")));
-            userstest::typeInto(userstest::formChild<QLineEdit>(w, QStringLiteral("m_pEdtAnswer1")), "Blue");
-            userstest::typeInto(userstest::formChild<QLineEdit>(w, QStringLiteral("m_pEdtAnswer2")), "Rex");
-            userstest::click(userstest::formChild<QPushButton>(w, QStringLiteral("m_pBtnFinish")));
-            userstest::whenModal<Widget_UserLogin>([](Widget_UserLogin *login) {
-                userstest::typeInto(
-                    userstest::formChild<KXComboBox>(login, QStringLiteral("m_EdtAccountName"))->lineEdit(),
-                    QStringLiteral("admin"));
-                auto *pwd = userstest::formChild<QLineEdit>(login, QStringLiteral("m_EdtAccountPwd"));
-                userstest::typeInto(pwd, kPassword);
-                QTest::keyClick(pwd, Qt::Key_Return);
-            });
-        });
+        QVERIFY(roadtest::prepareProcess(m_paths, true));
+        roadtest::answerWizardAndLogin();
 
         QList<TileVisit> visits;
         QSize tileSize;
@@ -235,11 +269,8 @@ private slots:
         timer->start(50);
 
         kxstartup::SessionSetup session;
-        session.registerPages = [] {
-            kx_shell_page_register_0();
-            kx_shell_page_register_6();
-            kx_shell_page_register_9();
-        };
+        // Every page the client registers, as main registers them.
+        session.registerPages = kxRegisterFeaturePages;
         const int result = kxstartup::runSession(session);
         QVERIFY2(!guard.fired(), qPrintable(guard.report()));
         QCOMPARE(result, 0);
@@ -256,6 +287,24 @@ private slots:
             QCOMPARE(v.openedPage, kxshell::pageInfo(v.pageId).objectName);
         }
         QCOMPARE(reached.join(' '), QStringLiteral("0 1 2 3 5 14 16 17 6 7 8 9 10 4 11 13 18"));
+        // The pages built so far show themselves, not a stand-in, and every page closes with its tab.
+        QStringList builtShown;
+        for (const TileVisit &v : qAsConst(visits)) {
+            if (!v.placeholder)
+                builtShown << QString::number(v.pageId);
+            QVERIFY2(v.closed, qPrintable(QStringLiteral("tile %1 did not close").arg(v.pageId)));
+        }
+        for (const TileVisit &v : qAsConst(visits)) {
+            if (kxshell::hasPageFactory(v.pageId))
+                QVERIFY2(builtShown.contains(QString::number(v.pageId)),
+                         qPrintable(QStringLiteral("page %1 is a stand-in").arg(v.pageId)));
+        }
+        // The log page of the running client finds this run's login in the system log.
+        const auto logVisit =
+            std::find_if(visits.cbegin(), visits.cend(), [](const TileVisit &v) { return v.pageId == 3; });
+        QVERIFY(logVisit != visits.cend());
+        QVERIFY2(logVisit->content.split(QLatin1Char(',')).contains(textById(Text::LogIn)),
+                 qPrintable(logVisit->content));
         // Under the pointer, the live-view tile describes its page.
         QCOMPARE(visits.first().description, textById(657));
     }
