@@ -41,9 +41,7 @@
 #include <QTimer>
 #include <QWindow>
 
-
 namespace homeroad {
-
 
 // A point of the widget in the coordinates of its top-level window.
 QPoint inWindow(QWidget *w, const QPoint &at)
