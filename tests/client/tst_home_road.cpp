@@ -191,6 +191,7 @@ class TstHomeRoad : public QObject {
             return nullptr;
         };
         QRect lastPlace;
+        QString lastSeen;
         v.closed = QTest::qWaitFor(
             [&] {
                 KXTab *tab = tabOfPage();
@@ -202,13 +203,22 @@ class TstHomeRoad : public QObject {
                 if (!resting)
                     return false;
                 moveTo(tab);
+                QWidget *under = QApplication::widgetAt(tab->mapToGlobal(tab->rect().center()));
+                lastSeen =
+                    QStringLiteral("tab at %1,%2, under the pointer %3, close button %4, modal %5, popup %6")
+                        .arg(place.x())
+                        .arg(place.y())
+                        .arg(under ? under->objectName() : QStringLiteral("nothing"))
+                        .arg(tab->closeButton() && tab->closeButton()->isVisible())
+                        .arg(QApplication::activeModalWidget() != nullptr)
+                        .arg(QApplication::activePopupWidget() != nullptr);
                 if (tab->closeButton() && tab->closeButton()->isVisible())
                     clickOn(tab->closeButton());
                 return tabOfPage() == nullptr;
             },
             30000);
         if (!v.closed)
-            v.problem += QStringLiteral(" the page did not close");
+            v.problem += QStringLiteral(" the page did not close (%1)").arg(lastSeen);
         // Back home through the first tab.
         clickOn(bar->tabAt(0));
         if (!QTest::qWaitFor([&] { return window->currentPage() == window->homePage(); }, 10000))
