@@ -179,7 +179,7 @@ class TstHomeRoad : public QObject {
         v.placeholder = page->property("kxPlaceholder").toBool();
         if (auto *logs = qobject_cast<KXLogPage *>(page))
             v.content = searchTodaysSystemLog(logs);
-        // The page's tab closes it: its close button shows under the pointer. The tab is taken
+        // The page's tab closes it with its close button. The tab is taken
         // once it has come to rest (a new tab slides into place); a click that a busy machine
         // loses is given again while the tab is still there.
         TitleBar *bar = window->titleBar();
@@ -202,18 +202,22 @@ class TstHomeRoad : public QObject {
                 lastPlace = place;
                 if (!resting)
                     return false;
-                moveTo(tab);
-                QWidget *under = QApplication::widgetAt(tab->mapToGlobal(tab->rect().center()));
-                lastSeen =
-                    QStringLiteral("tab at %1,%2, under the pointer %3, close button %4, modal %5, popup %6")
-                        .arg(place.x())
-                        .arg(place.y())
-                        .arg(under ? under->objectName() : QStringLiteral("nothing"))
-                        .arg(tab->closeButton() && tab->closeButton()->isVisible())
-                        .arg(QApplication::activeModalWidget() != nullptr)
-                        .arg(QApplication::activePopupWidget() != nullptr);
-                if (tab->closeButton() && tab->closeButton()->isVisible())
-                    clickOn(tab->closeButton());
+                // A press on the tab selects it and shows its close button, which is clicked
+                // straight after: on a display shared with other programs, the pointer's real
+                // comings and goings may hide a close button that only hovering showed.
+                QWindow *handle = window->windowHandle();
+                const QPoint tabCentre = inWindow(tab, tab->rect().center());
+                QTest::mousePress(handle, Qt::LeftButton, {}, tabCentre);
+                QTest::mouseRelease(handle, Qt::LeftButton, {}, tabCentre);
+                QPushButton *close = tab->closeButton();
+                lastSeen = QStringLiteral("tab at %1,%2, close button %3, modal %4, popup %5")
+                               .arg(place.x())
+                               .arg(place.y())
+                               .arg(close && close->isVisible())
+                               .arg(QApplication::activeModalWidget() != nullptr)
+                               .arg(QApplication::activePopupWidget() != nullptr);
+                if (close && close->isVisible())
+                    QTest::mouseClick(handle, Qt::LeftButton, {}, inWindow(close, close->rect().center()));
                 return tabOfPage() == nullptr;
             },
             30000);
