@@ -180,6 +180,7 @@ private slots:
         line.resize(392 + 200, 200);
         line.show();
         QVERIFY(QTest::qWaitForWindowExposed(&line));
+        line.addRecord(1, record(QTime(8, 0), QTime(18, 0)), 1);
         QSignalSpy seek(&line, &Widget_Playback_TimeCtrl::SendChangePos);
         const int noon = line.xOfTime(QTime(12, 0));
         QTest::mouseClick(&line, Qt::LeftButton, {},

@@ -11,6 +11,7 @@
 #include "playback/widget_playback_videos.h"
 #include "widgets/kx_widget_action.h"
 
+#include <QApplication>
 #include <QDirIterator>
 
 using namespace pbtest;
@@ -128,7 +129,18 @@ private slots:
         QVERIFY(clip->isVisible());
         m_notices.showMessage(QStringLiteral("none"));
         click(clip);
-        QVERIFY(m_page->timeLine()->isClipMode());
+        Widget_Playback_TimeCtrl *line = m_page->timeLine();
+        QVERIFY(line->isClipMode());
+        // The end mark dragged down over the second row clips both windows.
+        const QPoint end(line->clipEndPoint().x(), Widget_Playback_TimeCtrl::kScaleHeight + 10);
+        QTest::mousePress(line, Qt::LeftButton, {}, end);
+        for (int y = end.y(); y <= Widget_Playback_TimeCtrl::kScaleHeight + 30; y += 5) {
+            QMouseEvent move(QEvent::MouseMove, QPoint(end.x(), y), Qt::NoButton, Qt::LeftButton, {});
+            QApplication::sendEvent(line, &move);
+        }
+        QTest::mouseRelease(line, Qt::LeftButton, {},
+                            QPoint(end.x(), Widget_Playback_TimeCtrl::kScaleHeight + 30));
+        QCOMPARE(line->clipRowMask(), quint8(0x3));
         click(clip);
         if (clips == 0) {
             QVERIFY(m_clips.isEmpty());
@@ -139,9 +151,11 @@ private slots:
         QCOMPARE(m_clips.first().size(), clips);
         QCOMPARE(m_clips.first().at(1).channel, record(1, 1));
         QCOMPARE(m_clips.first().at(1).streamIndex, QStringLiteral("0"));
-        QCOMPARE(
-            packedToDateTime(m_clips.first().at(0).begin).secsTo(packedToDateTime(m_clips.first().at(0).end)),
-            30 * 60);
+        // Half an hour, to the time of the pixel the end mark was dragged on.
+        const qint64 length =
+            packedToDateTime(m_clips.first().at(0).begin).secsTo(packedToDateTime(m_clips.first().at(0).end));
+        QVERIFY2(qAbs(length - 30 * 60) <= 2 * 24 * 3600 / (12 * line->divisionWidth()),
+                 qPrintable(QString::number(length)));
         QVERIFY(!m_page->timeLine()->isClipMode());
     }
 };

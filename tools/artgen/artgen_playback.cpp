@@ -147,6 +147,11 @@ KX_ART_GROUP(drawPlaybackPictures)
     for (const Sprite &s : paneBar)
         sprite(QLatin1String(s.name), 32, inset(s.glyph, 6));
 
+    // The time line's scale buttons (20-pixel slices): zoom out and scroll earlier or later.
+    sprite(QStringLiteral("playback/Zoom-Timeline"), 20, glyph::minus);
+    sprite(QStringLiteral("playback/LeftTimeline"), 20, glyph::chevronLeft);
+    sprite(QStringLiteral("playback/RightTimeline"), 20, glyph::chevronRight);
+
     // Smart search over a marked area of the picture.
     sprite(QStringLiteral("faceID/attendance_detail"), 48, inset(glyph::searchSpark, 12));
     icon(QStringLiteral("playback/SearchBtn"), 20, kGlyph, glyph::magnifier);

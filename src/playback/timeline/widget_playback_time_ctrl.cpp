@@ -2,8 +2,13 @@
 
 #include "app/language_text_table.h"
 #include "app/model_app_config.h"
+#include "app/resource_path.h"
 #include "playback/playback_support.h"
+#include "playback/timeline/kx_modify_download_time.h"
+#include "widgets/dialog_base.h"
+#include "widgets/ss_tool_button.h"
 
+#include <QDebug>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPolygon>
@@ -11,10 +16,23 @@
 namespace {
 
 constexpr int kDaySeconds = 24 * 3600;
+// Minutes per division of each zoom level.
+constexpr int kZoomMinutes[Widget_Playback_TimeCtrl::kMaxZoom + 1] = {120, 60, 30, 15, 10, 5};
 
 int secondsOf(const QTime &t)
 {
     return t.isValid() ? t.hour() * 3600 + t.minute() * 60 + t.second() : 0;
+}
+
+QString clockText(int seconds)
+{
+    seconds = ((seconds % kDaySeconds) + kDaySeconds) % kDaySeconds;
+    return QString::asprintf("%02d:%02d:%02d", seconds / 3600, seconds / 60 % 60, seconds % 60);
+}
+
+QTime parseClock(const QString &text)
+{
+    return QTime::fromString(text, QStringLiteral("hh:mm:ss"));
 }
 
 // Bars of higher priority keep their pixels against a lower one that overlaps them.
@@ -40,14 +58,52 @@ int priorityOf(quint32 type)
     }
 }
 
+bool runClipTimeEditor(const QString &beginText, const QString &endText, const QTime &lower,
+                       const QTime &upper, bool editBegin, QWidget *parent, QString *chosen)
+{
+    auto *body = new kxModifyDownloadTime(beginText, endText, lower, upper, editBegin);
+    Dialog_Base frame(body, textById(editBegin ? Text::ChangeTheClipBegin : Text::ChangeTheClipEnd), parent);
+    frame.activateWindow();
+    frame.raise();
+    if (frame.exec() != 1)
+        return false;
+    *chosen = body->selectedTime();
+    return true;
+}
+
 }  // namespace
+
+Widget_Playback_TimeCtrl::ClipTimeEditor &Widget_Playback_TimeCtrl::clipTimeEditorHook()
+{
+    static ClipTimeEditor editor = runClipTimeEditor;
+    return editor;
+}
 
 Widget_Playback_TimeCtrl::Widget_Playback_TimeCtrl(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("Widget_Playback_TimeCtrl"));
     m_rows.resize(qMax(1, maxPlaybackChannels()));
+    m_typeFilter.fill(-1, m_rows.size());
     setMouseTracking(true);
     setMinimumHeight(55);
+    m_backColour = QColor(245, 247, 248);
+    auto makeButton = [this](const char *name, const char *sprite, int tip) {
+        auto *b = new SSToolButton(this);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setFixedSize(20, 20);
+        b->setSpriteStyle(pngResourcePath(QString::fromLatin1(sprite)), 3, 20, 0, 0);
+        b->setToolTip(textById(tip));
+        b->setFocusPolicy(Qt::NoFocus);
+        return b;
+    };
+    m_btnZoomPlus = makeButton("m_pBtnZoomPlus", "playback/Zoom+Timeline", Text::ZoomInTheTimeLine);
+    m_btnZoomMinus = makeButton("m_pBtnZoomMinus", "playback/Zoom-Timeline", Text::ZoomOutTheTimeLine);
+    m_btnLeft = makeButton("m_pBtnTimeLeft", "playback/LeftTimeline", Text::EarlierOnTheTimeLine);
+    m_btnRight = makeButton("m_pBtnTimeRight", "playback/RightTimeline", Text::LaterOnTheTimeLine);
+    connect(m_btnZoomMinus, &QToolButton::clicked, this, &Widget_Playback_TimeCtrl::btnZoomIn);
+    connect(m_btnZoomPlus, &QToolButton::clicked, this, &Widget_Playback_TimeCtrl::btnZoomOut);
+    connect(m_btnLeft, &QToolButton::clicked, this, &Widget_Playback_TimeCtrl::btnNext);
+    connect(m_btnRight, &QToolButton::clicked, this, &Widget_Playback_TimeCtrl::btnForward);
     setRowMode(4);
 }
 
@@ -90,6 +146,19 @@ bool Widget_Playback_TimeCtrl::hasRecordAt(int row, const QTime &time) const
     return validRow(row) && pbpage::recordsReach(m_rows.at(row).records, time);
 }
 
+int Widget_Playback_TimeCtrl::rowTypeFilter(int row) const
+{
+    return validRow(row) ? m_typeFilter.at(row) : -1;
+}
+
+void Widget_Playback_TimeCtrl::setRectType(int index, int type)
+{
+    if (!validRow(index))
+        return;
+    m_typeFilter[index] = type;
+    update();
+}
+
 void Widget_Playback_TimeCtrl::setPlaying(int row, bool shown, bool all)
 {
     if (all)
@@ -110,7 +179,7 @@ void Widget_Playback_TimeCtrl::setPointerTime(int row, int hour, int minute, int
     if (!validRow(row))
         return;
     Row &r = m_rows[row];
-    if (m_stopAtRecordEnd && !r.records.isEmpty() && t.isValid()) {
+    if ((m_stopAtRecordEnd || m_fishMode) && !r.records.isEmpty() && t.isValid()) {
         const QTime end = packedTimeOfDay(r.records.last().end);
         if (end.hour() == hour && end.minute() == minute && second >= end.second()) {
             emit RecfileOutOfBounds(row);
@@ -134,7 +203,7 @@ void Widget_Playback_TimeCtrl::setRowMode(int mode)
     if (mode == 4) {
         if (m_currentRow > 3)
             m_currentRow = 0;
-        setFixedHeight(kScaleHeight + 4 * kRowPitch + 5);
+        setFixedHeight(kScaleHeight + 4 * kRowPitch);
     } else {
         setFixedHeight(kScaleHeight + kRowPitch);
     }
@@ -146,94 +215,438 @@ Widget_Playback_TimeCtrl::Row *Widget_Playback_TimeCtrl::rowAt(int row)
     return validRow(row) ? &m_rows[row] : nullptr;
 }
 
-void Widget_Playback_TimeCtrl::setClipMode(bool on)
+void Widget_Playback_TimeCtrl::addRowFrom(const Row &source, int row)
 {
-    m_clipMode = on;
+    if (!validRow(row))
+        return;
+    m_fishMode = true;
+    m_currentRow = row;
+    Row &r = m_rows[row];
+    r.pointerShown = source.pointerShown;
+    r.value = source.value;
+    r.colour = source.colour;
+    r.pointerTime = source.pointerTime;
+    r.records.append(source.records);
     update();
 }
 
-void Widget_Playback_TimeCtrl::startClipMarks()
+// ---- scale ---------------------------------------------------------------------------------------
+
+int Widget_Playback_TimeCtrl::leftEdgeSeconds() const
 {
-    const QTime from = m_syncMode ? m_syncPointerTime : pointerTime(-1);
-    const int end = qMin(secondsOf(from) + 30 * 60, kDaySeconds - 1);
-    setClipMarks(from, QTime(0, 0).addSecs(end));
+    const double shifted = double(m_scrollOffset) / m_divisionWidth * m_minutesPerDivision * 60;
+    return int(secondsOf(m_viewStart) - shifted + 0.5);
 }
 
-void Widget_Playback_TimeCtrl::resetClipMarks()
+int Widget_Playback_TimeCtrl::trackXOfSeconds(int seconds) const
 {
-    m_clipMode = false;
-    m_clipBegin = QTime();
-    m_clipEnd = QTime();
-    update();
-}
-
-void Widget_Playback_TimeCtrl::setClipMarks(const QTime &begin, const QTime &end)
-{
-    m_clipBegin = qMin(begin, end);
-    m_clipEnd = qMax(begin, end);
-    update();
-}
-
-quint8 Widget_Playback_TimeCtrl::clipRowMask() const
-{
-    quint8 mask = 0;
-    for (int j = 0; j < drawnRows() && j < 8; ++j) {
-        if (recordCount(dataRowAt(j)) > 0)
-            mask |= quint8(1U << j);
-    }
-    return mask;
-}
-
-int Widget_Playback_TimeCtrl::dataRowAt(int position) const
-{
-    return m_rowMode == 4 ? position : m_currentRow;
+    const int a = seconds - leftEdgeSeconds();
+    return int(double(a) * m_divisionWidth / (60.0 * m_minutesPerDivision) + 0.5);
 }
 
 int Widget_Playback_TimeCtrl::xOfTime(const QTime &time) const
 {
-    const double track = double(kDivisions * m_divisionWidth);
-    return kLabelWidth + int(double(secondsOf(time)) / kDaySeconds * track + 0.5);
+    return kLabelWidth + trackXOfSeconds(secondsOf(time));
 }
 
 QTime Widget_Playback_TimeCtrl::timeAtX(int x) const
 {
-    const int track = kDivisions * m_divisionWidth;
-    if (x < kLabelWidth || x >= kLabelWidth + track || track <= 0)
+    if (x < kLabelWidth || x > kLabelWidth + trackWidth() - 1 || trackWidth() <= 0)
         return QTime();
-    const qint64 seconds = qint64(x - kLabelWidth) * kDaySeconds / track;
-    return QTime(0, 0).addSecs(int(seconds % kDaySeconds));
+    const int seconds = leftEdgeSeconds() + (x - kLabelWidth) * m_minutesPerDivision * 720 / trackWidth();
+    return QTime(0, 0).addSecs(((seconds % kDaySeconds) + kDaySeconds) % kDaySeconds);
+}
+
+QRect Widget_Playback_TimeCtrl::scaleRect() const
+{
+    return QRect(kLabelWidth, 0, width() - m_rightMargin - kLabelWidth, kScaleHeight);
+}
+
+QRect Widget_Playback_TimeCtrl::rowsRect() const
+{
+    return QRect(kLabelWidth, kScaleHeight, width() - m_rightMargin - kLabelWidth, kRowPitch * drawnRows());
 }
 
 int Widget_Playback_TimeCtrl::rowAtPoint(const QPoint &point) const
 {
     for (int j = 0; j < drawnRows(); ++j) {
-        const QRect r(kLabelWidth, kScaleHeight + j * kRowPitch, kDivisions * m_divisionWidth, kRowPitch);
+        const QRect r(kLabelWidth, kScaleHeight + j * kRowPitch, width() - m_rightMargin - kLabelWidth,
+                      kRowPitch);
         if (r.contains(point, true))
-            return dataRowAt(j);
+            return j;
     }
     return -1;
 }
 
+int Widget_Playback_TimeCtrl::dataRowAt(int position) const
+{
+    return m_fishMode || m_rowMode != 4 ? m_currentRow : position;
+}
+
+void Widget_Playback_TimeCtrl::applyZoomLevel()
+{
+    m_minutesPerDivision = kZoomMinutes[m_zoomLevel];
+    m_divisionCount = 1440 / m_minutesPerDivision;
+    const QTime anchor = m_syncMode ? m_syncPointerTime : pointerTime(-1);
+    const int a = anchor.hour() * 60 + anchor.minute();
+    const int t = m_minutesPerDivision;
+    m_scrollOffset = 0;
+    if (a + kDivisions * t <= 1440) {
+        m_firstDivision = a / t;
+        m_lastDivision = m_firstDivision + kDivisions;
+        m_viewStart = QTime(a / 60, a % 60 - (a % 60) % t);
+    } else {
+        m_lastDivision = m_divisionCount;
+        m_firstDivision = m_divisionCount - kDivisions;
+        m_viewStart = QTime(0, 0).addSecs((1440 - kDivisions * t) * 60);
+    }
+}
+
+void Widget_Playback_TimeCtrl::btnZoomIn()
+{
+    if (m_zoomLevel <= 0)
+        return;
+    --m_zoomLevel;
+    applyZoomLevel();
+    update();
+}
+
+void Widget_Playback_TimeCtrl::btnZoomOut()
+{
+    if (m_zoomLevel >= kMaxZoom)
+        return;
+    ++m_zoomLevel;
+    applyZoomLevel();
+    update();
+    if (!m_syncMode && m_rowMode == 4)
+        return;
+    // Towards the last clicked time: while it lies beyond the ninth division, one division later.
+    while (secondsOf(m_viewStart) + 9 * m_minutesPerDivision * 60 < secondsOf(m_clickedTime) &&
+           m_lastDivision < m_divisionCount)
+        scrollLater();
+}
+
+void Widget_Playback_TimeCtrl::scrollLater()
+{
+    if (m_lastDivision >= m_divisionCount)
+        return;
+    m_viewStart = m_viewStart.addSecs(m_minutesPerDivision * 60);
+    ++m_firstDivision;
+    ++m_lastDivision;
+    m_scrollOffset %= qMax(1, m_divisionWidth);
+    update();
+}
+
+void Widget_Playback_TimeCtrl::scrollEarlier()
+{
+    if (m_firstDivision <= 0)
+        return;
+    m_viewStart = m_viewStart.addSecs(-m_minutesPerDivision * 60);
+    --m_firstDivision;
+    --m_lastDivision;
+    m_scrollOffset %= qMax(1, m_divisionWidth);
+    update();
+}
+
+void Widget_Playback_TimeCtrl::btnForward()
+{
+    scrollLater();
+}
+
+void Widget_Playback_TimeCtrl::btnNext()
+{
+    scrollEarlier();
+}
+
+// ---- clip marks ------------------------------------------------------------------------------------
+
+void Widget_Playback_TimeCtrl::setClipMode(bool on)
+{
+    m_clipMode = on;
+    for (SSToolButton *b : {m_btnLeft, m_btnRight, m_btnZoomPlus, m_btnZoomMinus})
+        b->setEnabled(!on);
+    update();
+}
+
+QTime Widget_Playback_TimeCtrl::clipBeginTime() const
+{
+    return parseClock(m_clipBeginText);
+}
+
+QTime Widget_Playback_TimeCtrl::clipEndTime() const
+{
+    return parseClock(m_clipEndText);
+}
+
+// The marks stand at the pointer and 30 minutes later; the view scrolls until both are inside it. A
+// pointer in the day's last half hour puts the end at 23:59:59, the last time of the searched day.
+void Widget_Playback_TimeCtrl::startClipMarks()
+{
+    const QTime anchor = m_syncMode ? m_syncPointerTime : pointerTime(-1);
+    const int a = anchor.hour() * 60 + anchor.minute();
+    const int viewEnd = secondsOf(m_viewStart) / 60 + kDivisions * m_minutesPerDivision;
+    if (viewEnd < a || viewEnd - a < 31) {
+        for (;;) {
+            const int remembered = secondsOf(m_viewStart) / 60 + kDivisions * m_minutesPerDivision;
+            if (m_lastDivision >= m_divisionCount)
+                break;
+            scrollLater();
+            if (remembered - a >= 31)
+                break;
+        }
+    } else if (a < leftEdgeSeconds() / 60) {
+        for (;;) {
+            const int remembered = leftEdgeSeconds() / 60;
+            if (m_firstDivision <= 0)
+                break;
+            scrollEarlier();
+            if (a >= remembered)
+                break;
+        }
+    }
+    const int begin = secondsOf(anchor);
+    const int end = qMin(begin + 30 * 60, kDaySeconds - 1);
+    m_clipBeginText = clockText(begin);
+    m_clipEndText = clockText(end);
+    m_beginPoint = QPoint(kLabelWidth + trackXOfSeconds(begin), 0);
+    m_endPoint = QPoint(kLabelWidth + trackXOfSeconds(end), 0);
+    m_endMarkDragged = true;
+    m_clipRowsSelected = 1;
+    update();
+}
+
+void Widget_Playback_TimeCtrl::resetClipMarks()
+{
+    m_clipRowsSelected = 0;
+    m_clipRowsWithRecords = 0;
+    m_clipMode = false;
+    m_endMarkDragged = m_beginMarkDragged = m_markDragged = m_clipMouseDown = false;
+    m_clipBeginText.clear();
+    m_clipEndText.clear();
+    for (SSToolButton *b : {m_btnLeft, m_btnRight, m_btnZoomPlus, m_btnZoomMinus})
+        b->setEnabled(true);
+    m_endPoint = QPoint(0, 0);
+    update();
+}
+
+// A mark is dragged inside the rows and never past the track, so its time is always one of the view.
+QPoint Widget_Playback_TimeCtrl::clampToClipArea(const QPoint &point) const
+{
+    const QRect area(kLabelWidth, kScaleHeight, qMin(width() - 202, trackWidth()), 96);
+    if (area.contains(point, true))
+        return point;
+    return QPoint(qBound(area.left(), point.x(), area.left() + area.width() - 1),
+                  qBound(area.top(), point.y(), area.top() + area.height() - 1));
+}
+
+void Widget_Playback_TimeCtrl::selectClipRowsByY(int y)
+{
+    const int n = y / kRowPitch;
+    m_clipRowsSelected = n <= 0 ? 0 : quint8((1U << qMin(n, 8)) - 1);
+}
+
+void Widget_Playback_TimeCtrl::editClipMark(bool begin)
+{
+    const int left = leftEdgeSeconds();
+    const QTime lower(((left / 3600) % 24 + 24) % 24, (left / 60 % 60 + 60) % 60, 0);
+    const int upperMinutes = secondsOf(m_viewStart) / 60 + kDivisions * m_minutesPerDivision - 1;
+    const QTime upper((upperMinutes / 60) % 24, upperMinutes % 60, 59);
+    QString chosen;
+    if (!clipTimeEditorHook()(m_clipBeginText, m_clipEndText, lower, upper, begin, this, &chosen))
+        return;
+    const QTime t = parseClock(chosen);
+    if (!t.isValid())
+        return;
+    if (begin) {
+        m_clipBeginText = chosen;
+        m_beginPoint.setX(kLabelWidth + trackXOfSeconds(secondsOf(t)));
+    } else {
+        m_clipEndText = chosen;
+        m_endPoint.setX(kLabelWidth + trackXOfSeconds(secondsOf(t)));
+    }
+    update();
+}
+
+// ---- mouse -------------------------------------------------------------------------------------------
+
 void Widget_Playback_TimeCtrl::mousePressEvent(QMouseEvent *event)
 {
     QWidget::mousePressEvent(event);
-    if (event->button() != Qt::LeftButton)
-        return;
-    const int row = rowAtPoint(event->pos());
-    const QTime t = timeAtX(event->pos().x());
-    if (row < 0 || !t.isValid())
-        return;
-    emit SendChangePos(t, row);
+    const QPoint pos = event->pos();
+    m_mousePos = pos;
+    m_previousMousePos = pos;
+    if (scaleRect().contains(pos, true))
+        m_scalePressed = true;
+    if (m_clipMode) {
+        m_clipRowsWithRecords = rowsWithRecordsMask();
+        updateMarkRects();
+        m_clipMouseDown = true;
+        m_endMarkDragged = m_beginMarkDragged = m_markDragged = false;
+        if (m_endMarkRect.contains(pos)) {
+            m_endMarkDragged = true;
+            m_markDragged = true;
+        }
+        if (m_beginMarkRect.contains(pos)) {
+            m_beginMarkDragged = true;
+            m_markDragged = true;
+        }
+    }
+    if (rowsRect().contains(pos, true)) {
+        m_rowsPressed = true;
+        if (!m_syncMode) {
+            m_pressedRow = rowAtPoint(pos);
+            if (m_pressedRow == -1)
+                return;
+        }
+        m_pointerDragging = true;
+        m_dragX = pos.x() - kLabelWidth;
+        update();
+    }
 }
 
 void Widget_Playback_TimeCtrl::mouseMoveEvent(QMouseEvent *event)
 {
     QWidget::mouseMoveEvent(event);
-    const QTime t = timeAtX(event->pos().x());
-    m_hoverText =
-        t.isValid() && event->pos().y() >= kScaleHeight ? t.toString(QStringLiteral("hh:mm:ss")) : QString();
-    m_hoverX = event->pos().x();
+    const QPoint pos = event->pos();
+    m_mousePos = pos;
+    bool hoverUpdate = true;
+    Qt::CursorShape shape;
+    if (scaleRect().contains(pos, true) && !m_clipMode) {
+        shape = Qt::OpenHandCursor;
+        if (m_scalePressed && m_zoomLevel != 0) {
+            const int dx = pos.x() - m_previousMousePos.x();
+            const int s = m_scrollOffset + dx;
+            const int w = qMax(1, m_divisionWidth);
+            if (dx > 0) {
+                // Pulled right: earlier times come into view.
+                if (m_firstDivision == 0) {
+                    m_scrollOffset = 0;
+                } else if (s > w) {
+                    scrollEarlier();
+                    m_scrollOffset = s % w;
+                } else {
+                    m_scrollOffset = s;
+                }
+                hoverUpdate = m_firstDivision <= 0;
+            } else {
+                if (s >= 0) {
+                    m_scrollOffset = s;
+                } else if (m_lastDivision < m_divisionCount) {
+                    scrollLater();
+                    m_scrollOffset = (w + s) % w;
+                }
+                hoverUpdate = m_lastDivision >= m_divisionCount;
+            }
+        }
+    } else if (rowsRect().contains(pos, true)) {
+        shape = Qt::PointingHandCursor;
+        if (m_rowsPressed) {
+            m_dragX = pos.x() - kLabelWidth;
+            if (!m_syncMode)
+                m_pointerDragging = rowAtPoint(pos) == m_pressedRow;
+        }
+    } else {
+        shape = Qt::ArrowCursor;
+        m_rowsPressed = false;
+        m_pointerDragging = false;
+    }
+    if (shape != m_cursorShape) {
+        m_cursorShape = shape;
+        setCursor(shape);
+    }
+    if (hoverUpdate) {
+        const QTime t = timeAtX(pos.x());
+        m_hoverText = t.isValid() ? clockText(secondsOf(t)) : QString();
+    }
+    if (m_clipMouseDown) {
+        if (m_endMarkDragged && pos.x() > m_beginPoint.x()) {
+            m_endPoint = clampToClipArea(pos);
+            const QTime t = timeAtX(m_endPoint.x());
+            if (t.isValid())
+                m_clipEndText = clockText(secondsOf(t));
+            selectClipRowsByY(m_endPoint.y());
+        } else if (m_beginMarkDragged && pos.x() < m_endPoint.x()) {
+            m_beginPoint = clampToClipArea(pos);
+            const QTime t = timeAtX(m_beginPoint.x());
+            if (t.isValid())
+                m_clipBeginText = clockText(secondsOf(t));
+            selectClipRowsByY(m_beginPoint.y());
+        }
+    }
+    m_previousMousePos = m_mousePos;
     update();
+}
+
+void Widget_Playback_TimeCtrl::mouseReleaseEvent(QMouseEvent *event)
+{
+    QWidget::mouseReleaseEvent(event);
+    const QPoint pos = event->pos();
+    m_mousePos = pos;
+    if (m_rowsPressed && rowsRect().contains(pos, true)) {
+        if (m_syncMode) {
+            const QTime at = timeAtX(pos.x());
+            const QTime t = at.isValid() ? at : QTime(0, 0);
+            m_clickedTime = t;
+            QTime latest(0, 0);
+            for (const Row &r : qAsConst(m_rows)) {
+                if (!r.records.isEmpty())
+                    latest = qMax(latest, packedTimeOfDay(r.records.last().end));
+            }
+            if (t < latest && !m_clipMode) {
+                if (validRow(m_currentRow))
+                    m_rows[m_currentRow].pointerTime = t;
+                qDebug() << "Widget_Playback_TimeCtrl::mouseReleaseEvent" << t << "iWndIndex:" << -1;
+                emit SendChangePos(t, -1);
+            }
+        } else if (rowAtPoint(pos) == m_pressedRow) {
+            const QTime t = timeAtX(pos.x());
+            m_clickedTime = t.isValid() ? t : QTime(0, 0);
+            int row = -1;
+            if (m_rowMode == 4 && !m_fishMode)
+                row = m_pressedRow;
+            else if (m_pressedRow == 0)
+                row = m_currentRow;
+            if (validRow(row) && !m_rows.at(row).records.isEmpty() && t.isValid()) {
+                const QTime first = packedTimeOfDay(m_rows.at(row).records.first().begin);
+                const QTime last = packedTimeOfDay(m_rows.at(row).records.last().end);
+                if (first < t && t < last && !m_clipMode) {
+                    m_rows[row].pointerTime = t;
+                    qDebug() << "Widget_Playback_TimeCtrl::mouseReleaseEvent" << t << "iWndIndex:" << row;
+                    emit SendChangePos(t, row);
+                }
+            }
+        }
+    }
+    if (m_cursorShape != Qt::ArrowCursor) {
+        m_cursorShape = Qt::ArrowCursor;
+        setCursor(Qt::ArrowCursor);
+    }
+    m_scalePressed = m_rowsPressed = m_pointerDragging = false;
+    if (m_clipMode && m_markDragged && m_endMarkDragged) {
+        const QTime t = timeAtX(m_endPoint.x());
+        if (t.isValid())
+            m_clipEndText = clockText(secondsOf(t));
+    }
+    m_markDragged = false;
+    m_clipMouseDown = false;
+    update();
+}
+
+void Widget_Playback_TimeCtrl::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    if (!m_clipMode)
+        return;
+    if (event->button() != Qt::LeftButton) {
+        event->ignore();
+        return;
+    }
+    m_clipRowsWithRecords = rowsWithRecordsMask();
+    updateMarkRects();
+    if (m_beginMarkRect.contains(event->pos()))
+        editClipMark(true);
+    else if (m_endMarkRect.contains(event->pos()))
+        editClipMark(false);
+    event->accept();
 }
 
 void Widget_Playback_TimeCtrl::leaveEvent(QEvent *event)
@@ -247,67 +660,152 @@ void Widget_Playback_TimeCtrl::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     m_divisionWidth = qMax(1, (width() - 200) / kDivisions);
+    m_rightMargin = width() - kDivisions * m_divisionWidth - kLabelWidth;
+    const int y = (kScaleHeight - 20) / 2;
+    const int right = width() - 1;
+    m_btnLeft->move(86, y);
+    m_btnRight->move(right - 68, y);
+    m_btnZoomPlus->move(right - 68 + 24, y);
+    m_btnZoomMinus->move(right - 68 + 48, y);
     emit ResetVideoClipRequest();
+}
+
+// ---- painting ----------------------------------------------------------------------------------------
+
+void Widget_Playback_TimeCtrl::drawPointer(QPainter &p, int x, int y, int length, const QColor &colour)
+{
+    p.save();
+    p.setPen(QPen(colour, 1));
+    p.drawLine(x, y, x, y + length - 5);
+    p.setBrush(colour);
+    p.drawPolygon(QPolygon({QPoint(x - 4, y - 5), QPoint(x + 4, y - 5), QPoint(x, y)}));
+    p.restore();
 }
 
 void Widget_Playback_TimeCtrl::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
-    const QColor back(245, 247, 248);
-    p.fillRect(rect(), back);
-    p.fillRect(QRect(0, 0, width(), kScaleHeight), back);
+    p.fillRect(rect(), m_backColour);
     QFont small = font();
     small.setPixelSize(10);
     p.setFont(small);
     p.setPen(QColor(120, 134, 142));
-    for (int i = 0; i <= kDivisions; ++i) {
-        const int x = kLabelWidth + i * m_divisionWidth;
-        p.drawText(QRect(x - 15, 12, 31, 10), Qt::AlignCenter,
-                   QStringLiteral("%1:00").arg((i * 2) % 24, 2, 10, QLatin1Char('0')));
-        p.drawLine(x, kScaleHeight - 6, x, kScaleHeight - 2);
+    const int labels = m_scrollOffset <= 0 ? kDivisions : kDivisions - 1;
+    for (int i = 0; i <= labels; ++i) {
+        const int minutes = (secondsOf(m_viewStart) / 60 + i * m_minutesPerDivision) % 1440;
+        p.drawText(QRect(m_scrollOffset + i * m_divisionWidth + 105, 12, 31, 10), Qt::AlignCenter,
+                   QString::asprintf("%02d:%02d", minutes / 60, minutes % 60));
     }
     QFont label(QStringLiteral("Arial"));
     label.setPointSize(10);
+    const int trackEnd = kLabelWidth + trackWidth();
     for (int j = 0; j < drawnRows(); ++j) {
         const int row = dataRowAt(j);
         const int y = kScaleHeight + j * kRowPitch;
         p.setFont(label);
-        p.setPen(m_rowMode != 4 || row == m_currentRow ? QColor(255, 0, 0) : QColor(0, 43, 54));
+        p.setPen(drawnRows() == 1 || row == m_currentRow ? QColor(255, 0, 0) : QColor(0, 43, 54));
         p.drawText(QRect(0, y, kLabelWidth, kRowHeight), Qt::AlignCenter,
                    QStringLiteral("%1 %2").arg(textById(Text::Window)).arg(row + 1, 2, 10, QLatin1Char('0')));
-        p.fillRect(QRect(kLabelWidth, y, kDivisions * m_divisionWidth, kRowHeight), QColor(199, 214, 222));
-        if (validRow(row))
-            paintBars(p, j, m_rows.at(row));
+        p.fillRect(QRect(kLabelWidth, y, trackWidth(), kRowHeight), QColor(199, 214, 222));
     }
+    if (m_clipMode)
+        m_clipRowsWithRecords = rowsWithRecordsMask();
     if (!m_hoverText.isEmpty()) {
         p.setFont(label);
         p.setPen(QColor(31, 78, 106));
-        p.drawText(QRect(m_hoverX - 30, 0, 60, 12), Qt::AlignCenter, m_hoverText);
-    }
-    const int trackEnd = kLabelWidth + kDivisions * m_divisionWidth;
-    if (m_clipMode && m_clipBegin.isValid() && m_clipEnd.isValid()) {
-        const int x0 = xOfTime(m_clipBegin);
-        const int x1 = xOfTime(m_clipEnd);
-        p.fillRect(QRect(x0, kScaleHeight, qMax(1, x1 - x0), height() - kScaleHeight),
-                   QColor(255, 153, 0, 60));
-        p.setPen(QPen(QColor(255, 153, 0), 2));
-        p.drawLine(x0, kScaleHeight, x0, height() - 2);
-        p.drawLine(x1, kScaleHeight, x1, height() - 2);
-    }
-    if (m_syncMode) {
-        const int x = xOfTime(m_syncPointerTime);
-        if (x >= kLabelWidth && x < trackEnd)
-            paintPointer(p, x, kScaleHeight + 2, height() - kScaleHeight - 4);
-        return;
+        p.drawText(QRect(m_mousePos.x() - 30, 0, 60, 12), Qt::AlignCenter, m_hoverText);
     }
     for (int j = 0; j < drawnRows(); ++j) {
         const int row = dataRowAt(j);
-        if (!validRow(row) || !m_rows.at(row).pointerShown)
-            continue;
-        const int x = xOfTime(m_rows.at(row).pointerTime);
-        if (x >= kLabelWidth && x < trackEnd)
-            paintPointer(p, x, kScaleHeight + 2 + kRowPitch * j, kRowHeight + 1);
+        if (validRow(row))
+            paintBars(p, j, m_rows.at(row));
     }
+    const QColor pointer(0, 43, 54);
+    if (m_syncMode) {
+        const int x = xOfTime(m_syncPointerTime);
+        if (x >= kLabelWidth && x < trackEnd)
+            drawPointer(p, x, kScaleHeight + 2, height() - kScaleHeight - 4, pointer);
+    } else {
+        for (int j = 0; j < drawnRows(); ++j) {
+            const int row = dataRowAt(j);
+            if (!validRow(row) || !m_rows.at(row).pointerShown)
+                continue;
+            const int x = xOfTime(m_rows.at(row).pointerTime);
+            if (x >= kLabelWidth && x < trackEnd)
+                drawPointer(p, x, kScaleHeight + 2 + kRowPitch * j, kRowHeight + 1, pointer);
+        }
+    }
+    if (m_pointerDragging) {
+        const int x = kLabelWidth + m_dragX;
+        p.setPen(QPen(QColor(255, 0, 0), 1));
+        if (m_syncMode) {
+            p.drawLine(x, kScaleHeight, x, height() - 6);
+        } else {
+            const int y0 = kScaleHeight + 2 + kRowPitch * qMax(0, m_pressedRow);
+            p.drawLine(x, y0, x, y0 + 16);
+            p.drawLine(x - 3, y0 + 3, x, y0);
+            p.drawLine(x + 3, y0 + 3, x, y0);
+        }
+    }
+    if (m_clipMode)
+        paintClip(p);
+}
+
+quint8 Widget_Playback_TimeCtrl::rowsWithRecordsMask() const
+{
+    quint8 mask = 0;
+    for (int j = 0; j < drawnRows(); ++j) {
+        if (recordCount(dataRowAt(j)) > 0)
+            mask |= quint8(1U << j);
+    }
+    return mask;
+}
+
+void Widget_Playback_TimeCtrl::updateMarkRects()
+{
+    int n = 1;
+    for (int i = 0; i < 4; ++i) {
+        if (clipRowMask() >> i & 1U)
+            n = i + 1;
+    }
+    m_endMarkRect = QRect(m_endPoint.x() - 4, 25, 15, kRowPitch * n);
+    m_beginMarkRect = QRect(m_beginPoint.x() - 4, 25, 15, kRowPitch * n);
+}
+
+void Widget_Playback_TimeCtrl::paintClip(QPainter &p)
+{
+    if (m_clipRowsWithRecords == 0 || m_endPoint == QPoint(0, 0))
+        return;
+    const int beginX = m_beginPoint.x();
+    const int endX = m_endPoint.x();
+    const QColor markColour(230, 184, 175);
+    for (int x : {beginX, endX}) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(217, 83, 25));
+        p.drawPolygon(QPolygon({QPoint(x - 4, 25), QPoint(x + 4, 25), QPoint(x, 30)}));
+    }
+    updateMarkRects();
+    QColor outline = markColour;
+    outline.setAlpha(80);
+    p.setPen(outline);
+    p.setBrush(QColor(0, 120, 217, 100));
+    const int clipWidth = endX - beginX;
+    for (int i = 0; i < 4; ++i) {
+        if (clipRowMask() >> i & 1U)
+            p.drawRect(QRect(clipWidth < 0 ? endX : beginX, kScaleHeight + kRowPitch * i, qAbs(clipWidth),
+                             kRowPitch));
+    }
+    const int n = m_endMarkRect.height() / kRowPitch;
+    // The mark's own line, taller than the rows, so the operator sees which one moves.
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(217, 83, 25));
+    p.drawRect(QRect(beginX - 1, kScaleHeight, 2, kRowPitch * n));
+    p.drawRect(QRect(endX - 1, kScaleHeight, 2, kRowPitch * n));
+    if (m_markDragged) {
+        p.setBrush(markColour);
+        p.drawRect(QRect((m_endMarkDragged ? endX : beginX) - 1, kScaleHeight, 3, 100));
+    }
+    p.setBrush(Qt::NoBrush);
 }
 
 // Overlapping records: a later one starts at the earlier one's end; one that ends no later than the
@@ -318,7 +816,7 @@ void Widget_Playback_TimeCtrl::paintBars(QPainter &p, int position, const Row &r
     int previousPriority = 1;
     QDateTime previousEnd;
     const int top = kScaleHeight + kRowPitch * position;
-    const int trackEnd = kLabelWidth + kDivisions * m_divisionWidth;
+    const int trackEnd = kLabelWidth + trackWidth();
     for (const PlaybackRecordItem &r : row.records) {
         QDateTime begin = r.beginTime();
         const QDateTime end = r.endTime();
@@ -347,14 +845,4 @@ void Widget_Playback_TimeCtrl::paintBars(QPainter &p, int position, const Row &r
         }
         previousEnd = end;
     }
-}
-
-void Widget_Playback_TimeCtrl::paintPointer(QPainter &p, int x, int y, int length) const
-{
-    const QColor c(0, 43, 54);
-    p.setPen(QPen(c, 1));
-    p.drawLine(x, y, x, y + length - 5);
-    p.setBrush(c);
-    p.drawPolygon(QPolygon({QPoint(x - 4, y - 2), QPoint(x + 4, y - 2), QPoint(x, y + 3)}));
-    p.setBrush(Qt::NoBrush);
 }

@@ -1,6 +1,9 @@
 // The 24-hour time line under the playback grid: one row per playback window with the record files
-// its day search found, drawn as coloured bars, and a pointer at the window's played time (one
-// common pointer in synchronous playback). A click in a row asks the page to seek that window.
+// its day search found, drawn as coloured bars on a scale of twelve divisions, and a pointer at the
+// window's played time (one common pointer in synchronous playback). The scale zooms from 24 hours
+// down to one hour and scrolls by its buttons or by dragging it; a click in a row asks the page to
+// seek that window. In clip mode two marks stand on the time line; dragging them moves them and
+// chooses the clipped rows, a double click types a mark's time.
 // Rows keep their records until cleared; the panes, the page and the download dialogs read them.
 // GUI thread only.
 #pragma once
@@ -8,9 +11,16 @@
 #include "playback/playback_record_item.h"
 
 #include <QColor>
+#include <QPoint>
+#include <QRect>
 #include <QTime>
 #include <QVector>
 #include <QWidget>
+
+#include <functional>
+
+class QPainter;
+class SSToolButton;
 
 class Widget_Playback_TimeCtrl : public QWidget {
     Q_OBJECT
@@ -31,6 +41,7 @@ public:
     static constexpr int kRowPitch = 25;
     static constexpr int kRowHeight = 20;
     static constexpr int kDivisions = 12;
+    static constexpr int kMaxZoom = 5;
 
     explicit Widget_Playback_TimeCtrl(QWidget *parent = nullptr);
     ~Widget_Playback_TimeCtrl() override;
@@ -54,28 +65,64 @@ public:
     void setRowMode(int mode);
     int rowMode() const { return m_rowMode; }
     Row *rowAt(int row);
+    // Makes this a one-row time line showing a copy of another time line's row (the fisheye player).
+    void addRowFrom(const Row &source, int row);
     void setStopAtRecordEnd(bool on) { m_stopAtRecordEnd = on; }
     bool isSyncMode() const { return m_syncMode; }
+    // The record-type choice kept per row: -1 all, 0 none, 1 box B only, 2 box A only. Painting
+    // draws every record whatever the choice.
+    int rowTypeFilter(int row) const;
 
-    // Clip marks: in clip mode two marks stand on the time line (at the pointer and 30 minutes
-    // later, never past the end of the day); the rows with records are the rows clipped.
+    // Zoom level 0 (24 hours in view) to 5 (one hour); the scale's state.
+    int zoomLevel() const { return m_zoomLevel; }
+    int minutesPerDivision() const { return m_minutesPerDivision; }
+    int firstDivision() const { return m_firstDivision; }
+    int lastDivision() const { return m_lastDivision; }
+    int divisionCount() const { return m_divisionCount; }
+    QTime viewStart() const { return m_viewStart; }
+    int scrollOffset() const { return m_scrollOffset; }
+    int rightMargin() const { return m_rightMargin; }
+
+    // Clip marks: in clip mode two marks stand on the time line, at the pointer and 30 minutes later
+    // (never past the end of the day); the rows chosen by dragging a mark down are the rows clipped.
     void setClipMode(bool on);
     bool isClipMode() const { return m_clipMode; }
     void startClipMarks();
     void resetClipMarks();
-    void setClipMarks(const QTime &begin, const QTime &end);
-    QTime clipBeginTime() const { return m_clipBegin; }
-    QTime clipEndTime() const { return m_clipEnd; }
-    // Bit r set for drawn row r (0..3) that has records.
-    quint8 clipRowMask() const;
+    QTime clipBeginTime() const;
+    QTime clipEndTime() const;
+    QString clipBeginText() const { return m_clipBeginText; }
+    QString clipEndText() const { return m_clipEndText; }
+    // Bit r set for drawn row r (0..3) that is both chosen for the clip and has records.
+    quint8 clipRowMask() const { return quint8(m_clipRowsSelected & rowsWithRecordsMask()); }
+    quint8 clipRowsSelected() const { return m_clipRowsSelected; }
+    QPoint clipBeginPoint() const { return m_beginPoint; }
+    QPoint clipEndPoint() const { return m_endPoint; }
     QTime syncPointerTime() const { return m_syncPointerTime; }
 
-    // The x of a time of day inside the widget, and the time of day at an x (invalid outside the
-    // track); the row under a point, -1 when none.
+    // The x of a time of day inside the widget (the track begins at x 120), and the time of day at
+    // an x (invalid outside the track); the row under a point, -1 when none.
     int xOfTime(const QTime &time) const;
     QTime timeAtX(int x) const;
     int rowAtPoint(const QPoint &point) const;
     int divisionWidth() const { return m_divisionWidth; }
+
+    // Opens the clip time editor for a mark; tests answer it here. Returns true and the new time when
+    // the operator accepted one.
+    using ClipTimeEditor =
+        std::function<bool(const QString &beginText, const QString &endText, const QTime &lower,
+                           const QTime &upper, bool editBegin, QWidget *parent, QString *chosen)>;
+    static ClipTimeEditor &clipTimeEditorHook();
+
+    // The pointer drawn on a row (a line under a small head).
+    static void drawPointer(QPainter &p, int x, int y, int length, const QColor &colour);
+
+public slots:
+    void btnZoomIn();
+    void btnZoomOut();
+    void btnNext();
+    void btnForward();
+    void setRectType(int index, int type);
 
 signals:
     void SendChangePos(QTime tm, int wndIndex);
@@ -84,6 +131,8 @@ signals:
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void leaveEvent(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
@@ -93,20 +142,71 @@ private:
     bool validRow(int row) const { return row >= 0 && row < m_rows.size(); }
     // The data row drawn at a drawn position.
     int dataRowAt(int position) const;
-    int drawnRows() const { return m_rowMode == 4 ? 4 : 1; }
-    void paintBars(class QPainter &p, int position, const Row &row) const;
-    void paintPointer(class QPainter &p, int x, int y, int length) const;
+    int drawnRows() const { return m_fishMode || m_rowMode != 4 ? 1 : 4; }
+    int trackWidth() const { return kDivisions * m_divisionWidth; }
+    QRect scaleRect() const;
+    QRect rowsRect() const;
+    // Seconds of the day at the track's left edge.
+    int leftEdgeSeconds() const;
+    // x relative to the track start.
+    int trackXOfSeconds(int seconds) const;
+    void applyZoomLevel();
+    void scrollLater();
+    void scrollEarlier();
+    QPoint clampToClipArea(const QPoint &point) const;
+    void selectClipRowsByY(int y);
+    void editClipMark(bool begin);
+    // Bit j set for drawn row j whose data row has records.
+    quint8 rowsWithRecordsMask() const;
+    // The marks' rectangles reach down to the last clipped row.
+    void updateMarkRects();
+    void paintBars(QPainter &p, int position, const Row &row) const;
+    void paintClip(QPainter &p);
 
+    SSToolButton *m_btnLeft = nullptr;
+    SSToolButton *m_btnRight = nullptr;
+    SSToolButton *m_btnZoomPlus = nullptr;
+    SSToolButton *m_btnZoomMinus = nullptr;
     QVector<Row> m_rows;
+    QVector<int> m_typeFilter;
+    int m_zoomLevel = 0;
+    int m_rightMargin = 15;
+    int m_divisionWidth = 1;
+    int m_minutesPerDivision = 120;
+    int m_scrollOffset = 0;
+    int m_firstDivision = 0;
+    int m_lastDivision = kDivisions;
+    int m_divisionCount = kDivisions;
+    int m_dragX = 0;
+    int m_pressedRow = -1;
+    int m_cursorShape = Qt::CrossCursor;
     int m_rowMode = 4;
     int m_currentRow = 0;
-    int m_divisionWidth = 1;
+    bool m_scalePressed = false;
+    bool m_rowsPressed = false;
+    bool m_pointerDragging = false;
     bool m_syncMode = false;
+    bool m_fishMode = false;
     bool m_stopAtRecordEnd = false;
+    QColor m_backColour;
+    QPoint m_mousePos;
+    QPoint m_previousMousePos;
     QTime m_syncPointerTime{0, 0};
-    bool m_clipMode = false;
-    QTime m_clipBegin;
-    QTime m_clipEnd;
+    QTime m_clickedTime{0, 0};
+    QTime m_viewStart{0, 0};
     QString m_hoverText;
-    int m_hoverX = 0;
+
+    bool m_clipMode = false;
+    bool m_clipMouseDown = false;
+    bool m_endMarkDragged = false;
+    bool m_beginMarkDragged = false;
+    bool m_markDragged = false;
+    quint8 m_clipRowsWithRecords = 0;
+    quint8 m_clipRowsSelected = 0;
+    QString m_clipBeginText;
+    QString m_clipEndText;
+    QPoint m_beginPoint;
+    QPoint m_endPoint;
+    QRect m_beginMarkRect;
+    QRect m_endMarkRect;
 };
