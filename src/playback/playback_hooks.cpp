@@ -1,5 +1,9 @@
 #include "playback/playback_hooks.h"
 
+#include "app/language_text_table.h"
+#include "playback/viewers/playback_snapshot_viewers.h"
+#include "widgets/dialog_base.h"
+
 namespace pbhooks {
 
 namespace {
@@ -16,9 +20,18 @@ TimeDownloadDialog &timeDialog()
     return dialog;
 }
 
+// The area capture is kept only when the operator saves it in the viewer.
+bool runCaptureViewer(const QPixmap &picture, QWidget *parent)
+{
+    auto *body = new KxPlayBackScreenShotPic;
+    Dialog_Base frame(body, textById(Text::Snapshot), parent);
+    body->setPicture(picture);
+    return frame.exec() == 0;
+}
+
 AreaCaptureViewer &viewer()
 {
-    static AreaCaptureViewer v;
+    static AreaCaptureViewer v = runCaptureViewer;
     return v;
 }
 
@@ -36,7 +49,7 @@ void setTimeDownloadDialog(TimeDownloadDialog dialog)
 
 void setAreaCaptureViewer(AreaCaptureViewer v)
 {
-    viewer() = std::move(v);
+    viewer() = v ? std::move(v) : AreaCaptureViewer(runCaptureViewer);
 }
 
 bool hasFileDownloadDialog()

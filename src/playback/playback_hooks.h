@@ -43,7 +43,7 @@ bool hasTimeDownloadDialog();
 
 void runFileDownload(kxChannelData *channel, PlaybackRecordList *records, QWidget *parent);
 void runTimeDownload(const QList<ClipRange> &clips, QWidget *parent);
-// Without an installed viewer the captured area is saved at once.
+// Shows the captured area in the snapshot viewer (or a test's own); true when it is to be saved.
 bool showAreaCapture(const QPixmap &picture, QWidget *parent);
 
 }  // namespace pbhooks

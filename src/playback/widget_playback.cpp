@@ -9,6 +9,7 @@
 #include "liveview/panes/grid_layout.h"
 #include "liveview/tools/layout_menu.h"
 #include "playback/playback_hooks.h"
+#include "playback/fisheye/widget_playback_fisheye.h"
 #include "playback/timeline/widget_playback_time_ctrl.h"
 #include "playback/widget_playback_controlbar.h"
 #include "playback/widget_playback_play_control.h"
@@ -408,6 +409,7 @@ void Widget_Playback::initControls()
     }
     connect(button("m_pBtnDownload"), &QToolButton::clicked, this, &Widget_Playback::onBtnDownloadClicked);
     connect(button("m_pBtnClipVideo"), &QToolButton::clicked, this, &Widget_Playback::onBtnClipVideoClicked);
+    connect(button("m_pBtnFisheye"), &QToolButton::clicked, this, &Widget_Playback::onBtnFisheyeClicked);
     connect(button("m_pBtnPlay"), &QToolButton::clicked, this, &Widget_Playback::playOrPause);
     connect(button("m_pBtnStop"), &QToolButton::clicked, this, &Widget_Playback::stopVideo);
     connect(button("m_pBtnPlayControl"), &QToolButton::clicked, this,
@@ -462,8 +464,14 @@ void Widget_Playback::initControls()
     m_filterAction = m_filterChannel->addAction(QIcon(pngResourcePath(QStringLiteral("preview/Zoom"))),
                                                 QLineEdit::TrailingPosition);
     m_videosStack->addWidget(m_grid);
-    // The fisheye player and the downloads open only where their dialogs are installed.
-    button("m_pBtnFisheye")->hide();
+    // The one-channel player stands in the grid's place in the editions that offer it.
+    button("m_pBtnFisheye")->setVisible(Model_AppConfig::instance().fisheyeEnabled);
+    if (Model_AppConfig::instance().fisheyeEnabled) {
+        m_fisheye = new Widget_Playback_Fisheye(nullptr, Widget_Playback_Fisheye::Embedded);
+        m_videosStack->addWidget(m_fisheye);
+        connect(m_fisheye, &Widget_Playback_Fisheye::restoreRequest, this,
+                &Widget_Playback::restoreFromFisheye);
+    }
     button("m_pBtnDownload")->setVisible(pbhooks::hasFileDownloadDialog());
     button("m_pBtnClipVideo")->setVisible(!m_deviceLoginMode && pbhooks::hasTimeDownloadDialog());
     updateControlButtons(false);

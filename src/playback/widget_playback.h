@@ -46,6 +46,7 @@ class Widget_Playback_Controlbar;
 class Widget_Playback_PlayControl;
 class Widget_Playback_SearchConfig;
 class Widget_Playback_TimeCtrl;
+class Widget_Playback_Fisheye;
 class Widget_Playback_Videos;
 class kxChannelData;
 class kxGroupData;
@@ -71,6 +72,9 @@ public:
     Widget_Playback_Video *currentPaneWidget() const { return currentPane; }
     Widget_Playback_Videos *grid() const { return m_grid; }
     Widget_Playback_TimeCtrl *timeLine() const { return m_timeLine; }
+    // The one-channel player in the grid's place; null where the edition has no fisheye player.
+    Widget_Playback_Fisheye *fisheyeWindow() const { return m_fisheye; }
+    bool isFisheyeShown() const;
     KxCalendar *calendar() const { return m_calendar; }
     KxTreeView *channelTree() const { return m_tree; }
     Widget_Playback_SearchConfig *optionPanel() const { return m_option; }
@@ -122,6 +126,8 @@ public slots:
     void showLayoutMenu();
     void onBtnDownloadClicked();
     void onBtnFisheyeClicked();
+    // The fisheye player handed back: the grid returns and every pane plays on where it stood.
+    void restoreFromFisheye();
     void curIndexChangedRes(int index);
     void syncPlayBackGroupTree(Widget_Playback_Video *pane);
     void syncCurrentPlaybackVideo(const QModelIndex &index);
@@ -261,6 +267,8 @@ private:
     QStackedWidget *m_showStack = nullptr;
     QStackedWidget *m_videosStack = nullptr;
     QFrame *m_controlBarFrame = nullptr;
+    Widget_Playback_Fisheye *m_fisheye = nullptr;
+    kxChannelData *m_fisheyeChannel = nullptr;
     KxVolumeWidget *m_volume = nullptr;
     QToolButton *m_smartToolButton = nullptr;
     QToolButton *m_clearToolButton = nullptr;

@@ -5,10 +5,12 @@
 
 #include "app/language_text_table.h"
 #include "app/model_app_config.h"
+#include "playback/fisheye/widget_playback_fisheye.h"
 #include "playback/playback_channel.h"
 #include "playback/playback_hooks.h"
 #include "playback/timeline/widget_playback_time_ctrl.h"
 #include "playback/widget_playback_search_config.h"
+#include "playback/widget_playback_video.h"
 #include "playback/widget_playback_videos.h"
 #include "tree/kx_item_data.h"
 #include "tree/kx_tree_model.h"
@@ -17,6 +19,7 @@
 #include "widgets/ss_tool_button.h"
 
 #include <QCheckBox>
+#include <QStackedWidget>
 #include <QToolButton>
 
 kxChannelData *Widget_Playback::channelOfWindow(int window) const
@@ -116,9 +119,49 @@ void Widget_Playback::onBtnDownloadClicked()
     pbhooks::runFileDownload(pane->channel(), m_timeLine->rowRecords(pane->windowIndex()), this);
 }
 
+// The current pane's channel, records and play position move into the one-channel player.
 void Widget_Playback::onBtnFisheyeClicked()
 {
-    // The one-channel fisheye player is not part of this page yet; its button stays hidden.
+    Widget_Playback_Video *pane = currentPane;
+    if (!m_fisheye || !pane || !pane->channel() || !rowHasRecords(pane->windowIndex()) || !pane->isPlaying())
+        return;
+    if (pbchannel::deviceKind(pane->channel()) != 0)
+        return pbui::notice(Text::TheFisheyeWindowIsNotAvailable);
+    Widget_Playback_TimeCtrl::Row *row = m_timeLine->rowAt(pane->windowIndex());
+    if (!row)
+        return;
+    const QTime pointer = row->pointerTime;
+    for (Widget_Playback_Video *p : qAsConst(m_panes))
+        p->stopPlay();
+    row->pointerTime = pointer;
+    // The player shows first, so its pane plays into a laid-out window.
+    m_timeLine->hide();
+    m_layoutLeft->hide();
+    m_controlBarFrame->hide();
+    m_videosStack->setCurrentWidget(m_fisheye);
+    m_fisheye->setChannel(pane->channel(), pane->windowIndex());
+    m_fisheye->setRecordSegments(*row);
+    m_fisheye->startPanePlayback(pane->beginTime(), pane->endTime(), pane->streamType(), pane->recordType());
+    m_fisheye->seekTo(pointer.msecsSinceStartOfDay());
+    m_fisheyeChannel = pane->channel();
+}
+
+void Widget_Playback::restoreFromFisheye()
+{
+    m_videosStack->setCurrentWidget(m_grid);
+    m_timeLine->show();
+    m_controlBarFrame->show();
+    m_layoutLeft->show();
+    if (Widget_Playback_Video *pane = currentPane)
+        pane->setResumeTime(m_fisheye->resumeTime());
+    for (Widget_Playback_Video *p : qAsConst(m_panes))
+        p->resumeAfterFisheye();
+    m_fisheyeChannel = nullptr;
+}
+
+bool Widget_Playback::isFisheyeShown() const
+{
+    return m_fisheye && m_videosStack->currentWidget() == m_fisheye;
 }
 
 // ---- smart search ----------------------------------------------------------------------------------

@@ -147,6 +147,15 @@ KX_ART_GROUP(drawPlaybackPictures)
     for (const Sprite &s : paneBar)
         sprite(QLatin1String(s.name), 32, inset(s.glyph, 6));
 
+    // The one-channel player's bar: snapshot, local recording (off and on), digital zoom, and the
+    // speed indicator's single-frame picture.
+    sprite(QStringLiteral("playback/Snap"), 48, inset(glyph::focus, 12));
+    sprite(QStringLiteral("playback/Zoom"), 48, inset(glyph::magnifier, 12));
+    sprite(QStringLiteral("playback/Record"), 48, inset(glyph::record, 12));
+    sprite(QStringLiteral("playback/Recording"), 48,
+           inset([](QPainter &p, const QRectF &r, const QColor &) { glyph::record(p, r, kRed); }, 12));
+    sprite(QStringLiteral("playback/SingleShow"), 48, speed(QStringLiteral("1F"), false));
+
     // The time line's scale buttons (20-pixel slices): zoom out and scroll earlier or later.
     sprite(QStringLiteral("playback/Zoom-Timeline"), 20, glyph::minus);
     sprite(QStringLiteral("playback/LeftTimeline"), 20, glyph::chevronLeft);

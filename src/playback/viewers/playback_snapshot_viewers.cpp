@@ -1,0 +1,40 @@
+#include "playback/viewers/playback_snapshot_viewers.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPixmap>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+KxPlayBackScreenShotPic::KxPlayBackScreenShotPic(QWidget *parent) : Widget_DialogBase(parent)
+{
+    setObjectName(QStringLiteral("KxPlayBackScreenShotPic"));
+    setWindowTitle(QStringLiteral("Form"));
+    resize(318, 420);
+    setMaximumWidth(318);
+    auto *layout = new QVBoxLayout(this);
+    layout->setObjectName(QStringLiteral("verticalLayout"));
+    m_pshotimage = new QLabel(this);
+    m_pshotimage->setObjectName(QStringLiteral("m_pshotimage"));
+    m_pshotimage->setMinimumSize(300, 300);
+    layout->addWidget(m_pshotimage, 1);
+    auto *buttons = new QHBoxLayout;
+    buttons->setObjectName(QStringLiteral("horizontalLayout"));
+    m_btnSave = new QPushButton(tr("Save"), this);
+    m_btnExit = new QPushButton(tr("Exit"), this);
+    buttons->addWidget(m_btnSave);
+    buttons->addStretch();
+    buttons->addWidget(m_btnExit);
+    layout->addLayout(buttons);
+    m_btnSave->setObjectName(QStringLiteral("tablebtn"));
+    m_btnExit->setObjectName(QStringLiteral("tablebtn"));
+    connect(m_btnSave, &QPushButton::clicked, this, [this] { emit doneRequest(0, nullptr); });
+    connect(m_btnExit, &QPushButton::clicked, this, [this] { emit doneRequest(-1, nullptr); });
+}
+
+void KxPlayBackScreenShotPic::setPicture(const QPixmap &picture)
+{
+    const QSize size = m_pshotimage->size().expandedTo(m_pshotimage->minimumSize());
+    m_pshotimage->setPixmap(
+        picture.isNull() ? QPixmap() : picture.scaled(size, Qt::IgnoreAspectRatio, Qt::FastTransformation));
+}

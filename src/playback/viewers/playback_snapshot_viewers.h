@@ -1,0 +1,26 @@
+// The confirmation viewer of an area capture taken from a playback pane: Save ends the frame with 0,
+// Exit with -1, and only Save keeps the picture. The body of a Dialog_Base frame. GUI thread only.
+#pragma once
+
+#include "widgets/widget_dialog_base.h"
+
+class QLabel;
+class QPushButton;
+
+class KxPlayBackScreenShotPic : public Widget_DialogBase {
+    Q_OBJECT
+public:
+    explicit KxPlayBackScreenShotPic(QWidget *parent = nullptr);
+
+    // Shown stretched to the picture label's present size.
+    void setPicture(const QPixmap &picture);
+
+    QLabel *pictureLabel() const { return m_pshotimage; }
+    QPushButton *saveButton() const { return m_btnSave; }
+    QPushButton *exitButton() const { return m_btnExit; }
+
+private:
+    QLabel *m_pshotimage;
+    QPushButton *m_btnSave;
+    QPushButton *m_btnExit;
+};
