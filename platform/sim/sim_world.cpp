@@ -29,7 +29,8 @@
 //       span: {"begin": "hh:mm:ss", "end": "hh:mm:ss", "type": "normal" | "alarm" | "motion" | ...,
 //              "area": [column, row, columns, rows] (motion: the cells of the 22 x 15 grid it covers)}
 //     "params": {"<page code>": {"lead": base64, "list": [base64], "defaultLead", "defaultList"}},
-//     "jsonPages": {"<msgType>": {...}}, "faceLibrary": {"<msgType>": {...}},
+//     "jsonPages": {"<msgType>": {...}}, "faceLibrary": {"<msgType>": {...}}, "faces": {...} (the face
+//     library of an AI device, see face_library.cpp),
 //     "log": [{"time": "yyyy-MM-dd hh:mm:ss" | "today[-N] hh:mm:ss", "mainType", "subType", "channel",
 //     "user", "text",
 //              "intelligent": {...}}], "remoteLogSearch", "jsonLog",
@@ -388,6 +389,7 @@ bool simParseDevice(const QJsonObject &o, int index, Device *out, QString *error
     simParseParams(o.value("params").toObject(), &d);
     d.jsonPages = o.value("jsonPages").toObject();
     d.faceLibrary = o.value("faceLibrary").toObject();
+    parseFaceLibrary(o.value("faces").toObject(), &d.faces);
     d.remoteTests = o.value("remoteTests").toObject();
     for (const QJsonValue &lv : o.value("log").toArray())
         d.log.append(simParseLogEntry(lv.toObject()));

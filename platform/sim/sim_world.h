@@ -3,6 +3,7 @@
 // The data of the simulated device world: devices with their accounts, channels, recordings,
 // parameter records and scripted events, as read from a world file (JSON).
 
+#include "face_library.h"
 #include "kx_frame.h"
 
 #include <QByteArray>
@@ -190,6 +191,7 @@ struct Device {
     QMap<int, ParamPage> params;
     QJsonObject jsonPages;    // answers of the JSON channel by "msgType"
     QJsonObject faceLibrary;  // answers of the face parameter channel by "msgType"
+    FaceLibrary faces;        // the face library of an AI device ("faces" of the world file)
     QVector<DeviceLogEntry> log;
     bool remoteLogSearch = false;  // offers its log to the client (default: when it has one)
     bool logOverJson = false;      // answers log queries on its JSON channel ("LOG_getlogInfo")

@@ -129,8 +129,9 @@ public:
     QJsonDocument channelParamAnswer;
     bool readNamesFromDevice = true;
     QList<int> channelsToRename;
-    // Face groups of the device by group number ("Name", "Id"), filled by the face requests.
-    QMap<int, QJsonObject> faceGroups;
+    // Face groups of the device by their 64-bit identifier ("Name", "Id"), filled by the face requests.
+    QMap<qint64, QJsonObject> faceGroups;
+    bool faceGroupsLoaded = false;
     // Upgrade.
     SessionId upgradeSession = 0;
     int upgradeState = 0;

@@ -296,7 +296,7 @@ void kxTreeModel::buildFaceDeviceTree()
             entries << entry;
         };
         makeEntry(QStringLiteral("Snapped faces"), 0, true);
-        const QMap<int, QJsonObject> groups = device->faceGroups;
+        const QMap<qint64, QJsonObject> groups = device->faceGroups;
         for (auto it = groups.cbegin(); it != groups.cend(); ++it) {
             const QString name = it.value().value(QStringLiteral("Name")).toString();
             if (name == QLatin1String("Stranger") || it.key() == 4)

@@ -107,7 +107,12 @@ public:
             wc.withDevice(m_deviceId, [&](const kxsim::Device &d) { pages = d.faceLibrary; });
             QJsonObject changed;
             bool isSet = false;
-            const QByteArray answer = jsonChannelAnswer(pages, json, &changed, &isSet);
+            // An AI device answers face requests from its face library; other messages from its pages.
+            QJsonObject faceReply;
+            const QJsonObject request = QJsonDocument::fromJson(json).object();
+            wc.modifyDevice(m_deviceId, [&](kxsim::Device &d) { faceReply = d.faces.answer(request); });
+            const QByteArray answer = !faceReply.isEmpty() ? kxsim::faceJsonText(faceReply)
+                                                           : jsonChannelAnswer(pages, json, &changed, &isSet);
             kxsim::JournalEntry e;
             e.device = m_deviceId;
             e.kind = QStringLiteral("face param");

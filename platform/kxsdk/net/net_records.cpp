@@ -200,7 +200,8 @@ QByteArray deviceInfoRecord(const Device &d, const kxsim::Account *a)
     if (d.smartSearch)
         putU32(b, o::kControlBit, 1U << 28);
     uint32_t controlBitArray = 0;
-    if (d.kind != DeviceKind::Ipc && netAnyChannel(d, &kxsim::Channel::face))
+    // An AI camera with a face library offers the face functions as a recorder does.
+    if ((d.kind != DeviceKind::Ipc || d.faces.enabled) && netAnyChannel(d, &kxsim::Channel::face))
         controlBitArray |= (1U << 6) | (1U << 7);
     if (d.logOverJson)
         controlBitArray |= 1U << 23;

@@ -10,7 +10,10 @@
 
 #include <QDebug>
 #include <QJsonArray>
+#include <QVariant>
 #include <QJsonDocument>
+#include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QPointer>
 #include <QUuid>
 
@@ -29,6 +32,7 @@ bool &faceAlarmDeviceOnline()
 
 FaceOperateObj::FaceOperateObj(QObject *parent) : QObject(parent)
 {
+    m_clock.start();
     m_picBatchTimer.setInterval(kBatchIntervalMs);
     connect(&m_picBatchTimer, &QTimer::timeout, this, &FaceOperateObj::onFacePicShow);
     m_picBatchTimer.start();
@@ -85,6 +89,26 @@ void FaceOperateObj::watchConfiguredDevices()
 
 bool FaceOperateObj::eventFilter(QObject *watched, QEvent *event)
 {
+    if (int(event->type()) == KxEventType::FaceRemoteParameter) {
+        auto *device = qobject_cast<DeviceIteminfo *>(watched);
+        auto *reply = static_cast<QDevDataEvent *>(event);
+        if (!device || !reply->data || reply->length <= 0)
+            return false;
+        const QByteArray text(reply->data, reply->length);
+        // Face replies (tag "ZIV") belong to the face objects; the item handles the rest itself. Once
+        // the face session is up, the device's groups are asked for.
+        if (!text.contains("ZIV")) {
+            if (text.contains("status")) {
+                const QJsonObject o = QJsonDocument::fromJson(text).object();
+                if (!o.contains(QStringLiteral("msgType")) &&
+                    o.value(QStringLiteral("status")).toString() == "success" && device->SupportFaceOP)
+                    forDevice(device)->requestGroupConfig(device);
+            }
+            return false;
+        }
+        routeFaceReply(device, text);
+        return true;
+    }
     if (int(event->type()) == KxEventType::FaceAlarmReport) {
         auto *device = qobject_cast<DeviceIteminfo *>(watched);
         auto *report = static_cast<QDevDataEvent *>(event);
@@ -152,4 +176,272 @@ void FaceOperateObj::RestartFaceTimer()
 {
     if (!m_picBatchTimer.isActive())
         m_picBatchTimer.start();
+}
+
+// ---- face requests and their replies ------------------------------------------------------------
+
+namespace {
+
+constexpr qint64 kExactDoubleLimit = qint64(1) << 53;
+const QChar kMark(0x1);
+
+// Marked identifiers carry a number drawn at start, so that no typed text can pass for one.
+const QString &markPrefix()
+{
+    static const QString prefix =
+        QString(kMark) + QString::number(QRandomGenerator::global()->generate64() | 1, 16) + QLatin1Char(':');
+    return prefix;
+}
+
+QString marked(qint64 id)
+{
+    return markPrefix() + QString::number(id) + kMark;
+}
+
+// Integers beyond a double's exact range become marked texts, written back as bare digits.
+QJsonValue markLarge(const QJsonValue &v)
+{
+    if (v.isObject()) {
+        QJsonObject o = v.toObject();
+        for (auto it = o.begin(); it != o.end(); ++it)
+            it.value() = markLarge(it.value());
+        return o;
+    }
+    if (v.isArray()) {
+        QJsonArray a = v.toArray();
+        for (int i = 0; i < a.size(); ++i)
+            a[i] = markLarge(a.at(i));
+        return a;
+    }
+    if (v.isString() && v.toString().contains(kMark)) {
+        // A marked identifier stays; a marker typed into a text is dropped.
+        const QString text = v.toString();
+        const bool isMark = text.startsWith(markPrefix()) && text.endsWith(kMark) &&
+                            QRegularExpression(QStringLiteral("^-?\\d+$"))
+                                .match(text.mid(markPrefix().size(), text.size() - markPrefix().size() - 1))
+                                .hasMatch();
+        return isMark ? v : QJsonValue(QString(text).remove(kMark));
+    }
+    if (v.isDouble()) {
+        const QVariant var = v.toVariant();
+        if (var.type() == QVariant::LongLong) {
+            const qint64 n = var.toLongLong();
+            if (n > kExactDoubleLimit || n < -kExactDoubleLimit)
+                return marked(n);
+        }
+    }
+    return v;
+}
+
+int firstResult(const QJsonObject &data)
+{
+    const QJsonValue result = data.value(QStringLiteral("Result"));
+    if (result.isArray())
+        return result.toArray().isEmpty() ? 0 : result.toArray().first().toInt();
+    return result.toInt();
+}
+
+}  // namespace
+
+FaceOperateObj::FaceOperateObj(DeviceIteminfo *device) : QObject(device), m_owner(device)
+{
+    m_clock.start();
+}
+
+DeviceIteminfo *FaceOperateObj::device() const
+{
+    return m_owner.data();
+}
+
+FaceOperateObj *FaceOperateObj::forDevice(DeviceIteminfo *device)
+{
+    if (!device)
+        return nullptr;
+    FaceOperateObj *own = nullptr;
+    for (FaceOperateObj *child :
+         device->findChildren<FaceOperateObj *>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (child->m_owner == device)
+            own = child;
+    }
+    if (!own)
+        own = new FaceOperateObj(device);
+    shared()->watchDevice(device);
+    return own;
+}
+
+QByteArray FaceOperateObj::requestText(const QJsonObject &request)
+{
+    QByteArray text = QJsonDocument(markLarge(request).toObject()).toJson(QJsonDocument::Compact);
+    const QByteArray open = "\"\\u0001" + markPrefix().mid(1).toLatin1();
+    static const QByteArray close = QByteArrayLiteral("\\u0001\"");
+    int at = 0;
+    while ((at = text.indexOf(open, at)) >= 0) {
+        const int end = text.indexOf(close, at + open.size());
+        if (end < 0)
+            break;
+        const QByteArray digits = text.mid(at + open.size(), end - at - open.size());
+        text.replace(at, end + close.size() - at, digits);
+        at += digits.size();
+    }
+    return text;
+}
+
+qint64 FaceOperateObj::idValue(const QJsonValue &value)
+{
+    if (value.isString())
+        return QString(value.toString()).remove(markPrefix()).remove(kMark).toLongLong();
+    return value.toVariant().toLongLong();
+}
+
+QJsonValue FaceOperateObj::idJson(qint64 id)
+{
+    // JSON values made in code hold numbers as doubles: an identifier beyond their exact range is
+    // carried as a marked text, which requestText writes as the bare number.
+    if (id <= kExactDoubleLimit && id >= -kExactDoubleLimit)
+        return QJsonValue(double(id));
+    return marked(id);
+}
+
+QString FaceOperateObj::pendingKey(const QString &msgType, const QString &msgId)
+{
+    return msgType + QLatin1Char('\n') + msgId;
+}
+
+int FaceOperateObj::pendingCount() const
+{
+    int count = 0;
+    for (const QList<Pending> &list : m_pending)
+        count += list.size();
+    return count;
+}
+
+bool FaceOperateObj::OnOperateRsp(const QJsonObject &request, DeviceIteminfo *device, QObject *requester)
+{
+    // A device's object speaks only for its device; the shared one for any.
+    if (!device || (m_owner && m_owner != device) || !device->loggedIn || device->faceParamSession == 0)
+        return false;
+    const QString msgType = request.value(QStringLiteral("msgType")).toString();
+    const QString msgId =
+        request.value(QStringLiteral("data")).toObject().value(QStringLiteral("MsgId")).toString();
+    if (msgType.isEmpty())
+        return false;
+    const QByteArray text = requestText(request);
+    if (!device->sendFaceParamJson(text.constData(), text.size()))
+        return false;
+    // What was asked is never logged: names and pictures of persons stay out of the log.
+    qDebug() << "face request" << msgType << msgId << text.size() << "bytes to device" << device->ID;
+    m_pending[pendingKey(msgType, msgId)].append(Pending{requester, m_clock.elapsed()});
+    return true;
+}
+
+QObject *FaceOperateObj::takeRequester(const QString &msgType, const QString &msgId)
+{
+    auto it = m_pending.find(pendingKey(msgType, msgId));
+    if (it == m_pending.end())
+        return nullptr;
+    QList<Pending> &queue = it.value();
+    // Requests the device never answered give up their place after the time-out.
+    while (!queue.isEmpty() && m_clock.elapsed() - queue.first().sentAtMs > kReplyTimeoutMs)
+        queue.removeFirst();
+    QObject *requester = nullptr;
+    if (!queue.isEmpty())
+        requester = queue.takeFirst().requester.data();
+    if (queue.isEmpty())
+        m_pending.erase(it);
+    return requester;
+}
+
+bool FaceOperateObj::requestGroupConfig(DeviceIteminfo *device, QObject *requester)
+{
+    const QJsonObject data{
+        {"MsgId", "ZIV"}, {"TypeFlags", 1}, {"DefaultVal", 0}, {"WithInternal", 0}, {"SimpleInfo", 0}};
+    return OnOperateRsp(QJsonObject{{"msgType", "AI_getGroupConfig"}, {"data", data}}, device, requester);
+}
+
+bool FaceOperateObj::requestAddedFacesById(const QJsonArray &ids, const QString &msgId, QObject *requester)
+{
+    QJsonArray bounded;
+    for (int i = 0; i < ids.size() && i < kMaxIdsPerRequest; ++i)
+        bounded.append(idJson(idValue(ids.at(i))));
+    const QJsonObject data{{"MsgId", msgId}, {"FacesId", bounded}, {"SimpleInfo", 0},
+                           {"WithImage", 1}, {"WithFeature", 0},   {"NeedMD5", 0}};
+    return OnOperateRsp(QJsonObject{{"msgType", "AI_getAddedFacesById"}, {"data", data}}, device(),
+                        requester);
+}
+
+void FaceOperateObj::routeFaceReply(DeviceIteminfo *device, const QByteArray &text)
+{
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(text, &error);
+    if (error.error != QJsonParseError::NoError || !doc.isObject())
+        return;
+    const QJsonObject reply = doc.object();
+    const QString msgId =
+        reply.value(QStringLiteral("data")).toObject().value(QStringLiteral("MsgId")).toString();
+    if (reply.value(QStringLiteral("msgType")).toString().isEmpty() || !msgId.contains(QLatin1String("ZIV")))
+        return;
+    FaceOperateObj *target = msgId.contains(QLatin1String("Alarm")) ? shared() : forDevice(device);
+    target->ParseJsonData(reply, device);
+}
+
+void FaceOperateObj::ParseJsonData(const QJsonObject &reply, DeviceIteminfo *device)
+{
+    // A reply is this object's only when its device's session carried it.
+    if (m_owner && m_owner != device)
+        return;
+    const QString msgType = reply.value(QStringLiteral("msgType")).toString();
+    const QJsonObject data = reply.value(QStringLiteral("data")).toObject();
+    const QString msgId = data.value(QStringLiteral("MsgId")).toString();
+    QObject *requester = takeRequester(msgType, msgId);
+    qDebug() << "face reply" << msgType << msgId << "from device" << (device ? device->ID : 0);
+
+    if (msgType == QLatin1String("AI_getGroupConfig") && device) {
+        device->faceGroups.clear();
+        for (const QJsonValue &v : data.value(QStringLiteral("Group")).toArray()) {
+            const QJsonObject group = v.toObject();
+            device->faceGroups.insert(idValue(group.value(QStringLiteral("Id"))), group);
+        }
+        device->faceGroupsLoaded = true;
+        emit updateAlarmGrpReq(qulonglong(device->ID));
+    } else if (msgType == QLatin1String("AI_addGroup") && device) {
+        for (const QJsonValue &v : data.value(QStringLiteral("Group")).toArray()) {
+            const QJsonObject group = v.toObject();
+            device->faceGroups.insert(idValue(group.value(QStringLiteral("Id"))), group);
+        }
+        emit AddGroupFinish(firstResult(data), requester);
+    } else if (msgType == QLatin1String("AI_getAddedFacesId")) {
+        if (msgId == QLatin1String("Face_QConfig_ZIV"))
+            emit QueryFacePicRes(!data.value(QStringLiteral("FaceIds")).toArray().isEmpty(), requester);
+        else if (msgId == QLatin1String("Face_Config_ZIV"))
+            emit FaceConfigFaceReq(reply, requester);
+    } else if (msgType == QLatin1String("AI_getAddedFacesById")) {
+        if (msgId == QLatin1String("Add_GroupPic_ZIV") || msgId == QLatin1String("Face_Config_ZIV"))
+            emit FaceConfigFaceReq(reply, requester);
+    } else if (msgType == QLatin1String("AI_getExtraFaces")) {
+        m_extraFaces.clear();
+        const QJsonArray list = data.value(QStringLiteral("ExtFaceInfo")).toArray();
+        const int count = qBound(0, data.value(QStringLiteral("Count")).toInt(list.size()), list.size());
+        for (int i = 0; i < count; ++i)
+            m_extraFaces.append(list.at(i).toObject());
+        emit getExtraFinish(requester);
+    } else if (msgType == QLatin1String("AI_addExtraFaces")) {
+        emit OnRepeatAddExtraFaceFinish(data, requester);
+    } else if (msgType == QLatin1String("AI_deleteExtraFaces")) {
+        emit DelFaceFinish(data, requester);
+    } else if (msgType == QLatin1String("AI_addFaces")) {
+        const int result = firstResult(data);
+        m_lastAddedFaceId = -1;
+        if (result == 0)
+            m_lastAddedFaceId = idValue(data.value(QStringLiteral("Id")).toArray().first());
+        emit addFaceResult(result, requester);
+        emit FaceConfigFaceReq(reply, requester);
+    } else if (msgType == QLatin1String("AI_modifyFaces") || msgType == QLatin1String("AI_deleteFaces")) {
+        emit FaceConfigFaceReq(reply, requester);
+    } else if (msgType == QLatin1String("AI_maintainDB")) {
+        // Sizes only: the database's bytes are faces of persons.
+        qDebug() << "face database step" << msgId << "result" << firstResult(data) << "data"
+                 << data.value(QStringLiteral("Data")).toString().size() << "bytes";
+        emit DBOperatRespondProcess(data, requester);
+    }
+    emit faceReply(reply, requester);
 }

@@ -1,10 +1,20 @@
-// The process-wide face object as far as the live face-alarm list needs it: it follows the face alarm
-// reports the configured devices receive (event 1033 at the device item), turns each snapped face or
-// object of a report into one snapshot record and hands the records to the list, at most five every
-// 300 ms, in the order they arrived. The list pauses the hand-over while the operator works on a card.
+// The face request object: the one road between the face pages and an AI device's face data.
+// Each device item has its own object (forDevice, a child of the item), through which the pages
+// send face requests ("AI_..." messages) on the device's face parameter session; the device's
+// replies come back to that object, which keeps what the pages read, and emit the signals below.
+// Every request may name its requester; the reply's signals hand it back, so that a widget acts
+// only on the answers to its own requests of its own device. Replies are matched to requests by
+// message name and tag, in the order they were sent.
+// The shared object (shared()) follows the face alarm reports of the configured devices (event
+// 1033 at the device item), turns each snapped face or object into one snapshot record and hands
+// the records to the live face-alarm list, at most five every 300 ms; it also routes every face
+// reply (event 1034) of a configured device to that device's own object.
 // GUI thread only.
 #pragma once
 
+#include <QElapsedTimer>
+#include <QHash>
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QList>
 #include <QObject>
@@ -22,11 +32,46 @@ public:
     // Records waiting beyond this many lose the oldest: the list keeps no more cards than that.
     static constexpr int kMaxWaiting = 200;
 
+    // Replies not come within this time no longer take a requester's place in the queue.
+    static constexpr int kReplyTimeoutMs = 60000;
+    // Faces asked for by identifier in one request.
+    static constexpr int kMaxIdsPerRequest = 200;
+
     explicit FaceOperateObj(QObject *parent = nullptr);
 
     // The shared object: the one registered with the service locator, else one made on first use
     // (child of the locator when it exists) and registered.
     static FaceOperateObj *shared();
+    // The device's own object, made at first use as a child of the item (so it goes with it); the
+    // shared object then routes the item's face replies to it. Null for null.
+    static FaceOperateObj *forDevice(DeviceIteminfo *device);
+    // The device whose object this is; null for the shared object.
+    DeviceIteminfo *device() const;
+
+    // Sends a face request ({"msgType", "data": {"MsgId", ...}}) on the device's face parameter
+    // session. False when nothing was sent: no device, not logged in, no face session, or the
+    // device is not this object's. The requester, when given, is handed back with the reply.
+    bool OnOperateRsp(const QJsonObject &request, DeviceIteminfo *device, QObject *requester = nullptr);
+    // The device's face groups ("AI_getGroupConfig"); the reply fills its faceGroups.
+    bool requestGroupConfig(DeviceIteminfo *device, QObject *requester = nullptr);
+    // Library faces by identifier with their pictures ("AI_getAddedFacesById").
+    bool requestAddedFacesById(const QJsonArray &ids, const QString &msgId, QObject *requester = nullptr);
+    // The request as sent: compact JSON whose 64-bit integers keep every digit.
+    static QByteArray requestText(const QJsonObject &request);
+    // Reads a 64-bit identifier of a reply without passing it through a double.
+    static qint64 idValue(const QJsonValue &value);
+    // A 64-bit identifier as a JSON number that keeps every digit (QJsonValue(qint64) would not).
+    static QJsonValue idJson(qint64 id);
+
+    // Handles one reply of the device's face session (the device item whose session carried it).
+    void ParseJsonData(const QJsonObject &reply, DeviceIteminfo *device);
+
+    // Further pictures of the face last asked for ("AI_getExtraFaces").
+    QList<QJsonObject> extraFaces() const { return m_extraFaces; }
+    // "Id" of the last face added with success; -1 after a failed add.
+    qint64 lastAddedFaceId() const { return m_lastAddedFaceId; }
+    // Requests sent and not yet answered.
+    int pendingCount() const;
 
     // Follows the face alarm reports that reach this device item.
     void watchDevice(DeviceIteminfo *device);
@@ -42,6 +87,25 @@ public:
 signals:
     // One snapshot record; the receiver copies what it needs during the call.
     void previewFaceAlarm(QJsonObject *record);
+    // Every face reply, whole, with the requester of the request it answers (null: nobody here asked).
+    void faceReply(const QJsonObject &reply, QObject *requester);
+    // The face groups of the device (its faceGroups) arrived.
+    void updateAlarmGrpReq(qulonglong deviceId);
+    // Whole replies of the face library's requests ("Face_Config_ZIV", "Add_GroupPic_ZIV").
+    void FaceConfigFaceReq(const QJsonObject &reply, QObject *requester);
+    // Whether the groups asked for still hold faces ("Face_QConfig_ZIV").
+    void QueryFacePicRes(bool hasFaces, QObject *requester);
+    // First result code of "AI_addGroup"; the device's faceGroups holds the new group on success.
+    void AddGroupFinish(int result, QObject *requester);
+    // First result code of "AI_addFaces"; lastAddedFaceId() holds the new face's on success.
+    void addFaceResult(int result, QObject *requester);
+    // extraFaces() holds the further pictures of a face.
+    void getExtraFinish(QObject *requester);
+    // Reply data of adding and deleting further pictures (one result code per picture).
+    void OnRepeatAddExtraFaceFinish(const QJsonObject &data, QObject *requester);
+    void DelFaceFinish(const QJsonObject &data, QObject *requester);
+    // Reply data of a face database step ("AI_maintainDB").
+    void DBOperatRespondProcess(const QJsonObject &data, QObject *requester);
 
 public slots:
     void PauseFaceTimer();
@@ -52,6 +116,21 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // A device's own object: no batch timer, no watching.
+    explicit FaceOperateObj(DeviceIteminfo *device);
+    struct Pending {
+        QPointer<QObject> requester;
+        qint64 sentAtMs = 0;
+    };
+    static QString pendingKey(const QString &msgType, const QString &msgId);
+    QObject *takeRequester(const QString &msgType, const QString &msgId);
+    void routeFaceReply(DeviceIteminfo *device, const QByteArray &text);
+
+    QPointer<DeviceIteminfo> m_owner;
+    QElapsedTimer m_clock;
+    QHash<QString, QList<Pending>> m_pending;
+    QList<QJsonObject> m_extraFaces;
+    qint64 m_lastAddedFaceId = -1;
     // An object made without an owner (no locator published) lives as long as the process; this
     // keeps it reachable, since the registry's own reference is a weak one.
     static FaceOperateObj *s_unowned;

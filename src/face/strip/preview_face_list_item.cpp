@@ -243,7 +243,7 @@ void PreViewFaceListItem::fillFace()
 {
     label("m_pLabSimilar")->setText(textById(Text::Similarity));
     label("m_pLabGroup")->setText(textById(Text::Group));
-    const int groupId = m_json.value(key("GrpId")).toInt();
+    const qint64 groupId = m_json.value(key("GrpId")).toVariant().toLongLong();
     const qint64 faceId = m_json.value(key("Id")).toVariant().toLongLong();
     static_cast<FacePicture *>(findChild<QLabel *>(QStringLiteral("m_pFaceCapture")))
         ->setPicture(decodePicture(m_json.value(key("Image2"))));

@@ -1,0 +1,349 @@
+#include "face/library/kx_face_config_backup_data_base_dialog.h"
+
+#include "app/language_text_table.h"
+#include "face/library/face_pictures.h"
+#include "app/resource_path.h"
+#include "device/device_iteminfo.h"
+#include "face/requests/face_operate_obj.h"
+#include "widgets/kx_file_dialog.h"
+#include "widgets/model_msg_helper.h"
+#include "widgets/ss_tool_button.h"
+
+#include <QCryptographicHash>
+#include <QHBoxLayout>
+#include <QJsonArray>
+#include <QProgressBar>
+#include <QStandardPaths>
+#include <QToolButton>
+
+using facelib::notice;
+
+namespace {
+
+int resultOf(const QJsonObject &data)
+{
+    const QJsonValue v = data.value(QStringLiteral("Result"));
+    if (v.isArray())
+        return v.toArray().isEmpty() ? -1 : v.toArray().first().toInt(-1);
+    return v.isUndefined() ? -1 : v.toInt(-1);
+}
+
+qint64 numberOf(const QJsonValue &v)
+{
+    const QJsonValue first = v.isArray() ? v.toArray().first() : v;
+    return first.isDouble() ? first.toVariant().toLongLong() : -1;
+}
+
+}  // namespace
+
+KXFaceConfigBackupDataBaseDialog::KXFaceConfigBackupDataBaseDialog(DeviceIteminfo *device, QWidget *parent)
+    : Widget_DialogBase(parent), m_device(device)
+{
+    setObjectName(QStringLiteral("KXFaceConfigBackupDataBaseDialog"));
+    setFixedSize(400, 40);
+    auto *layout = new QHBoxLayout(this);
+    m_selectBtn = new QToolButton(this);
+    m_selectBtn->setObjectName(QStringLiteral("compareOPBtn"));
+    m_selectBtn->setText(textById(9701));
+    m_progress = new QProgressBar(this);
+    m_progress->setObjectName(QStringLiteral("m_ProgressBar"));
+    m_progress->setRange(0, 100);
+    m_progress->setValue(0);
+    m_pauseBtn = new SSToolButton(this);
+    m_pauseBtn->setObjectName(QStringLiteral("m_pBtnCancel"));
+    m_pauseBtn->setMinimumSize(24, 24);
+    layout->addWidget(m_selectBtn);
+    layout->addWidget(m_progress, 1);
+    layout->addWidget(m_pauseBtn);
+    connect(m_selectBtn, &QToolButton::clicked, this, &KXFaceConfigBackupDataBaseDialog::OnBtnSelPathClick);
+    connect(m_pauseBtn, &QToolButton::clicked, this, &KXFaceConfigBackupDataBaseDialog::OnBtnCancelClick);
+    m_pauseBtn->setEnabled(false);
+    setRunningIcon(false);
+    if (FaceOperateObj *faces = FaceOperateObj::forDevice(device))
+        connect(faces, &FaceOperateObj::DBOperatRespondProcess, this,
+                &KXFaceConfigBackupDataBaseDialog::OnDBOperatRespondProcess);
+    if (device)
+        connect(device, &DeviceIteminfo::AttendanceSearchFail, this,
+                &KXFaceConfigBackupDataBaseDialog::OnSearchFail);
+}
+
+KXFaceConfigBackupDataBaseDialog::~KXFaceConfigBackupDataBaseDialog()
+{
+    m_importFile.close();
+}
+
+void KXFaceConfigBackupDataBaseDialog::setRunningIcon(bool running)
+{
+    m_pauseBtn->setSpriteStyle(
+        pngResourcePath(running ? QStringLiteral("playback/Pause") : QStringLiteral("playback/Play")), 3, 48,
+        6, 0);
+}
+
+void KXFaceConfigBackupDataBaseDialog::setProgress(qint64 done)
+{
+    if (m_DataBaseSize > 0)
+        m_progress->setValue(int(qBound<qint64>(0, done * 100 / m_DataBaseSize, 100)));
+}
+
+QString KXFaceConfigBackupDataBaseDialog::fileMd5(const QString &path, qint64 *size)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        *size = -1;
+        return QString();
+    }
+    QCryptographicHash hash(QCryptographicHash::Md5);
+    hash.addData(&file);
+    *size = file.size();
+    return QString::fromLatin1(hash.result().toHex().toUpper());
+}
+
+bool KXFaceConfigBackupDataBaseDialog::send(const QJsonObject &data)
+{
+    FaceOperateObj *faces = FaceOperateObj::forDevice(m_device);
+    if (!faces ||
+        !faces->OnOperateRsp(QJsonObject{{"msgType", "AI_maintainDB"}, {"data", data}}, m_device, this)) {
+        fail(1296);
+        return false;
+    }
+    m_outstanding = true;
+    return true;
+}
+
+void KXFaceConfigBackupDataBaseDialog::fail(int noticeId)
+{
+    notice(noticeId);
+    m_running = false;
+    m_outstanding = false;
+    m_importFile.close();
+    setRunningIcon(false);
+    m_pauseBtn->setEnabled(false);
+    m_selectBtn->setEnabled(true);
+}
+
+void KXFaceConfigBackupDataBaseDialog::OnBtnSelPathClick()
+{
+    KXFileDialog dialog(this);
+    dialog.nameFilter = QStringLiteral("*.db");
+    dialog.directory = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+    if (m_mode == BackupMode) {
+        dialog.acceptMode = QFileDialog::AcceptSave;
+        dialog.exec();
+        if (dialog.selectedFile.isEmpty()) {
+            notice(112);
+            return;
+        }
+    } else {
+        dialog.fileMode = QFileDialog::ExistingFiles;
+        dialog.exec();
+        if (dialog.selectedFiles.size() != 1) {
+            notice(1317);
+            return;
+        }
+    }
+    startWithFile(dialog.selectedFiles.value(0, dialog.selectedFile));
+}
+
+void KXFaceConfigBackupDataBaseDialog::startWithFile(const QString &path)
+{
+    if (path.isEmpty() || m_outstanding)
+        return;
+    m_SelPath = path;
+    m_progress->setValue(0);
+    m_selectBtn->setEnabled(false);
+    m_pauseBtn->setEnabled(true);
+    m_running = true;
+    setRunningIcon(true);
+    if (m_mode == BackupMode)
+        startBackup();
+    else
+        startUpLoad();
+}
+
+void KXFaceConfigBackupDataBaseDialog::OnBtnCancelClick()
+{
+    m_running = !m_running;
+    setRunningIcon(m_running);
+    // A reply still awaited sends the next request itself.
+    if (!m_running || m_outstanding)
+        return;
+    if (m_mode == BackupMode)
+        DoingBackupByPos();
+    else
+        DoingImportByPos();
+}
+
+void KXFaceConfigBackupDataBaseDialog::OnSearchFail()
+{
+    if (!m_running && !m_outstanding)
+        return;
+    notice(1319);
+    m_running = false;
+    setRunningIcon(false);
+}
+
+void KXFaceConfigBackupDataBaseDialog::OnDBOperatRespondProcess(const QJsonObject &data, QObject *requester)
+{
+    if (requester != this)
+        return;
+    m_outstanding = false;
+    const QString msgId = data.value(QStringLiteral("MsgId")).toString();
+    if (msgId == QLatin1String("DataBase_Get_ZIV")) {
+        const qint64 size = numberOf(data.value(QStringLiteral("FileSize")));
+        m_deviceMd5 = data.value(QStringLiteral("MD5")).toString();
+        if (size == 0) {
+            fail(1458);
+            return;
+        }
+        if (size < 0 || size > kMaxDatabase || m_deviceMd5.size() != 32) {
+            fail(9703);
+            return;
+        }
+        m_DataBaseSize = size;
+        m_pos = 0;
+        DoingBackupByPos();
+    } else if (msgId == QLatin1String("DataBase_Backup_ZIV")) {
+        OnDoingBackup(data);
+    } else if (msgId == QLatin1String("DataBase_StartUpload_ZIV")) {
+        if (resultOf(data) != 0) {
+            fail(1321);
+            return;
+        }
+        const qint64 pos = numberOf(data.value(QStringLiteral("Pos")));
+        if (pos < 0 || pos > m_DataBaseSize) {
+            fail(9703);
+            return;
+        }
+        m_pos = pos;
+        DoingImportByPos();
+    } else if (msgId == QLatin1String("DataBase_DoingImport_ZIV")) {
+        OnDoingImport(data);
+    } else if (msgId == QLatin1String("DataBase_StopImport_ZIV")) {
+        if (resultOf(data) != 0) {
+            fail(1321);
+            return;
+        }
+        m_importFile.close();
+        m_progress->setValue(100);
+        emit doneRequest(1, nullptr);
+    }
+}
+
+void KXFaceConfigBackupDataBaseDialog::startBackup()
+{
+    QFile file(m_SelPath);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        fail(1424);
+        return;
+    }
+    file.close();
+    send(QJsonObject{{"MsgId", "DataBase_Get_ZIV"}, {"OpType", 0}});
+}
+
+void KXFaceConfigBackupDataBaseDialog::DoingBackupByPos()
+{
+    if (m_pos >= m_DataBaseSize) {
+        qint64 size = 0;
+        const QString digest = fileMd5(m_SelPath, &size);
+        if (size != m_DataBaseSize || digest.compare(m_deviceMd5, Qt::CaseInsensitive) != 0) {
+            fail(9702);
+            return;
+        }
+        m_progress->setValue(100);
+        emit doneRequest(1, nullptr);
+        return;
+    }
+    if (!m_running)
+        return;
+    const qint64 chunk = qMin(kChunk, m_DataBaseSize - m_pos);
+    send(QJsonObject{{"MsgId", "DataBase_Backup_ZIV"}, {"OpType", 1}, {"Pos", m_pos}, {"Size", chunk}});
+}
+
+void KXFaceConfigBackupDataBaseDialog::OnDoingBackup(const QJsonObject &data)
+{
+    if (resultOf(data) != 0) {
+        fail(9700);
+        return;
+    }
+    const QByteArray bytes = QByteArray::fromBase64(data.value(QStringLiteral("Data")).toString().toLatin1());
+    const qint64 asked = qMin(kChunk, m_DataBaseSize - m_pos);
+    // An empty or oversized chunk would never end or overrun the file.
+    if (bytes.isEmpty() || bytes.size() > asked) {
+        fail(9703);
+        return;
+    }
+    QFile file(m_SelPath);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append) || file.write(bytes) != bytes.size()) {
+        fail(1318);
+        return;
+    }
+    file.close();
+    m_pos += bytes.size();
+    setProgress(m_pos);
+    DoingBackupByPos();
+}
+
+void KXFaceConfigBackupDataBaseDialog::startUpLoad()
+{
+    if (!m_device || !m_device->loggedIn) {
+        fail(1310);
+        return;
+    }
+    qint64 size = 0;
+    const QString digest = fileMd5(m_SelPath, &size);
+    if (size <= 0 || size > kMaxDatabase) {
+        fail(1318);
+        return;
+    }
+    m_importFile.close();
+    m_importFile.setFileName(m_SelPath);
+    if (!m_importFile.open(QIODevice::ReadOnly)) {
+        fail(1318);
+        return;
+    }
+    m_DataBaseSize = size;
+    qDebug() << "face database import of" << size << "bytes";
+    send(QJsonObject{
+        {"MsgId", "DataBase_StartUpload_ZIV"}, {"OpType", 2}, {"FileSize", size}, {"MD5", digest}});
+}
+
+void KXFaceConfigBackupDataBaseDialog::DoingImportByPos()
+{
+    if (!m_running || !m_importFile.isOpen())
+        return;
+    if (m_pos >= m_DataBaseSize) {
+        send(QJsonObject{{"MsgId", "DataBase_StopImport_ZIV"}, {"OpType", 4}});
+        return;
+    }
+    if (!m_importFile.seek(m_pos)) {
+        fail(1318);
+        return;
+    }
+    const QByteArray bytes = m_importFile.read(kChunk);
+    if (bytes.isEmpty()) {
+        fail(1318);
+        return;
+    }
+    send(QJsonObject{{"MsgId", "DataBase_DoingImport_ZIV"},
+                     {"OpType", 3},
+                     {"Pos", m_pos},
+                     {"Size", bytes.size()},
+                     {"Data", QString::fromLatin1(bytes.toBase64())}});
+}
+
+void KXFaceConfigBackupDataBaseDialog::OnDoingImport(const QJsonObject &data)
+{
+    if (resultOf(data) != 0) {
+        fail(1321);
+        return;
+    }
+    const qint64 pos = numberOf(data.value(QStringLiteral("Pos")));
+    // The device must move forward within the file.
+    if (pos <= m_pos || pos > m_DataBaseSize) {
+        fail(9703);
+        return;
+    }
+    m_pos = pos;
+    setProgress(m_pos);
+    DoingImportByPos();
+}

@@ -1,0 +1,68 @@
+// Backup and import of a device's face database ("AI_maintainDB"): the database file travels in
+// chunks of at most 2048000 bytes, one request at a time, checked by its MD5. Every size and
+// position the device names is checked against the file before it is used; a refused step or a
+// file that does not match ends the transfer with a notice and the dialog ready to start again.
+#pragma once
+
+#include "widgets/widget_dialog_base.h"
+
+#include <QFile>
+#include <QJsonObject>
+#include <QPointer>
+
+class DeviceIteminfo;
+class QProgressBar;
+class QToolButton;
+class SSToolButton;
+
+class KXFaceConfigBackupDataBaseDialog : public Widget_DialogBase {
+    Q_OBJECT
+public:
+    enum Mode { BackupMode = 1, ImportMode = 2 };
+    static constexpr qint64 kChunk = 2048000;
+    static constexpr qint64 kMaxDatabase = 64 * 1024 * 1024;
+
+    KXFaceConfigBackupDataBaseDialog(DeviceIteminfo *device, QWidget *parent = nullptr);
+    ~KXFaceConfigBackupDataBaseDialog() override;
+
+    void setOperateMode(int mode) { m_mode = mode; }
+    // Starts with a file already chosen (what the select button does after the file dialog).
+    void startWithFile(const QString &path);
+    QToolButton *selectButton() const { return m_selectBtn; }
+    SSToolButton *pauseButton() const { return m_pauseBtn; }
+    QProgressBar *progressBar() const { return m_progress; }
+    bool isRunning() const { return m_running; }
+
+    static QString fileMd5(const QString &path, qint64 *size);
+
+private slots:
+    void OnBtnSelPathClick();
+    void OnBtnCancelClick();
+    void OnDBOperatRespondProcess(const QJsonObject &data, QObject *requester);
+    void OnSearchFail();
+
+private:
+    bool send(const QJsonObject &data);
+    void startBackup();
+    void DoingBackupByPos();
+    void OnDoingBackup(const QJsonObject &data);
+    void startUpLoad();
+    void DoingImportByPos();
+    void OnDoingImport(const QJsonObject &data);
+    void fail(int noticeId);
+    void setRunningIcon(bool running);
+    void setProgress(qint64 done);
+
+    QPointer<DeviceIteminfo> m_device;
+    int m_mode = BackupMode;
+    QString m_SelPath;
+    bool m_running = false;
+    bool m_outstanding = false;
+    qint64 m_DataBaseSize = 0;
+    QString m_deviceMd5;
+    qint64 m_pos = 0;
+    QFile m_importFile;
+    QToolButton *m_selectBtn;
+    QProgressBar *m_progress;
+    SSToolButton *m_pauseBtn;
+};
