@@ -8,6 +8,8 @@
 #include <QSize>
 
 #include <initializer_list>
+#include <memory>
+#include <mutex>
 
 QString &companyName()
 {
@@ -198,10 +200,37 @@ Model_AppConfig &Model_AppConfig::instance()
     return store;
 }
 
+namespace {
+std::unique_ptr<QSettings> &sharedSettings()
+{
+    static std::unique_ptr<QSettings> shared;
+    return shared;
+}
+
+std::mutex &sharedSettingsMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+}  // namespace
+
 QSettings &Model_AppConfig::settings()
 {
-    static QSettings shared(QSettings::IniFormat, QSettings::UserScope, companyName(), settingsAppName());
-    return shared;
+    std::lock_guard<std::mutex> lock(sharedSettingsMutex());
+    std::unique_ptr<QSettings> &shared = sharedSettings();
+    if (!shared)
+        shared = std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope, companyName(),
+                                             settingsAppName());
+    return *shared;
+}
+
+void Model_AppConfig::reopenSettings()
+{
+    std::lock_guard<std::mutex> lock(sharedSettingsMutex());
+    std::unique_ptr<QSettings> &shared = sharedSettings();
+    if (shared)
+        shared->sync();
+    shared.reset();
 }
 
 void Model_AppConfig::sync()

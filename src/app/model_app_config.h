@@ -131,6 +131,9 @@ public:
     // companyName()/settingsAppName()).
     static QSettings &settings();
     static void sync();
+    // Writes the settings out and opens them again where the user's settings root is now: a second
+    // session in one process under another home (the test roads) reads and writes its own file.
+    static void reopenSettings();
     static QString settingsFileName();
 
     // Creates the data folders and sets every default; never reads the settings file.

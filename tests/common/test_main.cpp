@@ -62,22 +62,30 @@ QJsonObject ffprobe(const QString &file)
 
 int main(int argc, char **argv)
 {
-    // Every test run gets its own HOME and settings root so nothing of the user's is touched. The
-    // folder goes at process exit, after the process-wide settings objects wrote their last changes
-    // into it (a handler registered now runs after the statics that later code creates are gone).
-    QTemporaryDir home;
-    home.setAutoRemove(false);
-    static QString homePath;
-    homePath = home.path();
-    std::atexit([] { QDir(homePath).removeRecursively(); });
-    qputenv("HOME", home.path().toLocal8Bit());
-    qputenv("XDG_CONFIG_HOME", (home.path() + "/.config").toLocal8Bit());
-    qputenv("XDG_DATA_HOME", (home.path() + "/.local/share").toLocal8Bit());
-    qputenv("XDG_CACHE_HOME", (home.path() + "/.cache").toLocal8Bit());
-    const QString runtime = home.path() + "/.runtime";
-    if (QDir().mkpath(runtime) &&
-        QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner))
-        qputenv("XDG_RUNTIME_DIR", runtime.toLocal8Bit());
+    // Every test class gets its own HOME and settings root, so nothing of the user's is touched and
+    // no class finds the files an earlier class of the same run left (an installed database, a
+    // stored account, saved layouts). The folders go at process exit, after the process-wide
+    // settings objects wrote their last changes into them (a handler registered now runs after the
+    // statics that later code creates are gone).
+    static QStringList homes;
+    std::atexit([] {
+        for (const QString &path : qAsConst(homes))
+            QDir(path).removeRecursively();
+    });
+    const auto freshHome = [] {
+        QTemporaryDir home;
+        home.setAutoRemove(false);
+        homes << home.path();
+        qputenv("HOME", home.path().toLocal8Bit());
+        qputenv("XDG_CONFIG_HOME", (home.path() + "/.config").toLocal8Bit());
+        qputenv("XDG_DATA_HOME", (home.path() + "/.local/share").toLocal8Bit());
+        qputenv("XDG_CACHE_HOME", (home.path() + "/.cache").toLocal8Bit());
+        const QString runtime = home.path() + "/.runtime";
+        if (QDir().mkpath(runtime) &&
+            QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner))
+            qputenv("XDG_RUNTIME_DIR", runtime.toLocal8Bit());
+    };
+    freshHome();
     QStandardPaths::setTestModeEnabled(false);
     if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -85,9 +93,10 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QStringList args = app.arguments();
     QStringList selected;
-    // First argument not starting with '-' names the test file to run.
+    // First argument not starting with '-' names the test files to run (several with commas, in
+    // the order the executable holds them).
     if (args.size() > 1 && !args.at(1).startsWith('-')) {
-        selected << args.at(1);
+        selected = args.at(1).split(QLatin1Char(','));
         args.removeAt(1);
     }
     int failures = 0;
@@ -95,6 +104,8 @@ int main(int argc, char **argv)
     for (auto &entry : kxtest::registry()) {
         if (!selected.isEmpty() && !selected.contains(entry.first))
             continue;
+        if (ran > 0)
+            freshHome();
         std::unique_ptr<QObject> test = entry.second();
         ++kxtest::g_classesRun;
         failures += QTest::qExec(test.get(), args);

@@ -51,6 +51,8 @@
 
 #include <QAbstractProxyModel>
 #include <QPushButton>
+#include <QSettings>
+#include <QStandardPaths>
 #include <QStyle>
 #include <QStyleOptionViewItem>
 #include <QTimer>
@@ -268,6 +270,11 @@ inline bool prepareProcess(InstallPaths &paths, bool complete)
     statusConfigName() = QStringLiteral("kxclient/statusConfig");
     if (companyName().isEmpty())
         companyName() = QStringLiteral("quorvane");
+    // A class of its own home (the test runner gives each one) gets its own settings file: the
+    // settings root Qt took at its first use is set to this home's.
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope,
+                       QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));
+    Model_AppConfig::reopenSettings();
     Model_AppConfig &config = Model_AppConfig::instance();
     config.applyBrand(companyName(), QStringLiteral("1.0.0"), false, complete);
     paths = installPaths();

@@ -2,6 +2,8 @@
 // dialog that a failed step left open, is ended once its bound has passed.
 #pragma once
 
+#include "widgets/dialog_base.h"
+
 #include <QApplication>
 #include <QDialog>
 #include <QElapsedTimer>
@@ -40,8 +42,14 @@ private:
                 if (window->isVisible())
                     open << QString::fromLatin1(window->metaObject()->className());
             }
-            if (QWidget *modal = QApplication::activeModalWidget())
-                open << QStringLiteral("modal ") + QString::fromLatin1(modal->metaObject()->className());
+            if (QWidget *modal = QApplication::activeModalWidget()) {
+                QString what = QString::fromLatin1(modal->metaObject()->className());
+                // A framed dialog is named by its body.
+                if (auto *framed = qobject_cast<Dialog_Base *>(modal); framed && framed->contentWidget())
+                    what += QLatin1Char(' ') +
+                            QString::fromLatin1(framed->contentWidget()->metaObject()->className());
+                open << QStringLiteral("modal ") + what;
+            }
             m_step += QStringLiteral(" (open: ") + open.join(QStringLiteral(", ")) + QLatin1Char(')');
         }
         m_fired = true;
