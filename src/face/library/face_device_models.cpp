@@ -62,7 +62,8 @@ void paintOnlineIcon(QPainter *painter, const QRect &cell, bool online)
 
 KXApplyToDeviceModel::KXApplyToDeviceModel(QObject *parent) : QAbstractTableModel(parent)
 {
-    m_headerList << textById(Text::No) << textById(1440) << textById(Text::Status) << textById(1441);
+    m_headerList << textById(Text::No) << textById(Text::DeviceName_1440) << textById(Text::Status)
+                 << textById(Text::Result);
 }
 
 KXApplyToDeviceModel *KXApplyToDeviceModel::instance()
@@ -236,7 +237,7 @@ bool KXApplyToDeviceDelegate::editorEvent(QEvent *event, QAbstractItemModel *mod
 
 KXFaceConfigDateBaseModel::KXFaceConfigDateBaseModel(QObject *parent) : QAbstractTableModel(parent)
 {
-    m_headerList << textById(Text::No) << textById(491) << textById(Text::Status)
+    m_headerList << textById(Text::No) << textById(Text::Device) << textById(Text::Status)
                  << textById(Text::Operation);
 }
 
@@ -320,7 +321,8 @@ void KXFaceConfigDataBaseDelegate::paint(QPainter *painter, const QStyleOptionVi
     if (index.column() == KXFaceConfigDateBaseModel::OnlineColumn)
         facelib::paintOnlineIcon(painter, opt.rect, index.data().toInt() != 0);
     else if (index.column() == KXFaceConfigDateBaseModel::OperationColumn)
-        facelib::paintButtons(painter, opt.rect, {textById(815), textById(1375)}, m_mousePos, m_mouseState);
+        facelib::paintButtons(painter, opt.rect, {textById(Text::Import), textById(Text::Backup_1375)},
+                              m_mousePos, m_mouseState);
 }
 
 bool KXFaceConfigDataBaseDelegate::editorEvent(QEvent *event, QAbstractItemModel *model,

@@ -31,7 +31,7 @@ KXExportFacePicDlg::KXExportFacePicDlg(const QList<QJsonObject> &records, QWidge
     resize(360, 100);
     auto *root = new QVBoxLayout(this);
     auto *pathRow = new QHBoxLayout;
-    auto *label = new QLabel(textById(9706), this);
+    auto *label = new QLabel(textById(Text::ChooseAFileNameForThe), this);
     label->setObjectName(QStringLiteral("m_plabPlease"));
     m_path = new QLineEdit(this);
     m_path->setObjectName(QStringLiteral("m_pLineeditPath"));
@@ -49,7 +49,7 @@ KXExportFacePicDlg::KXExportFacePicDlg(const QList<QJsonObject> &records, QWidge
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
     m_start = new QToolButton(this);
-    m_start->setText(textById(9705));
+    m_start->setText(textById(Text::ExportPictures));
     m_cancel = new QToolButton(this);
     m_cancel->setText(textById(Text::Cancel));
     m_cancel->setEnabled(false);

@@ -104,8 +104,8 @@ KXFaceConfig::KXFaceConfig(QWidget *parent)
         tab->hideCloseButton();
         tabs->addWidget(tab);
     }
-    m_facePageBtn->setText(textById(1363));
-    m_dataPageBtn->setText(textById(1364));
+    m_facePageBtn->setText(textById(Text::Faces));
+    m_dataPageBtn->setText(textById(Text::FaceDatabase));
     m_facePageBtn->setSelected(true, true);
     m_dataPageBtn->setSelected(false, true);
     tabs->addStretch();
@@ -131,9 +131,9 @@ KXFaceConfig::KXFaceConfig(QWidget *parent)
         return b;
     };
     m_addBtn = makeButton("m_pBtnAdd", textById(Text::Add));
-    m_refreshBtn = makeButton("m_pBtnRefresh", textById(1342));
+    m_refreshBtn = makeButton("m_pBtnRefresh", textById(Text::Refresh_1342));
     m_deleteBtn = makeButton("m_pBtnDelete", textById(Text::Delete));
-    m_exportBtn = makeButton("m_pBtnExport", textById(9705));
+    m_exportBtn = makeButton("m_pBtnExport", textById(Text::ExportPictures));
     buttons->addWidget(m_addBtn);
     buttons->addStretch();
     buttons->addWidget(m_exportBtn);

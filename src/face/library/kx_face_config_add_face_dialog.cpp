@@ -59,7 +59,8 @@ KXFaceConfigAddFaceDialog::KXFaceConfigAddFaceDialog(QWidget *parent, DeviceItem
     resize(762, 755);
     auto *root = new QVBoxLayout(this);
     auto *groupRow = new QHBoxLayout;
-    auto *groupLabel = new QLabel(textById(1031) + QLatin1Char(' ') + textById(1034), this);
+    auto *groupLabel =
+        new QLabel(textById(Text::Face_1031) + QLatin1Char(' ') + textById(Text::Group_1034), this);
     groupLabel->setObjectName(QStringLiteral("m_pLabAddGroup"));
     m_groupBox = new QComboBox(this);
     m_groupBox->setObjectName(QStringLiteral("m_pComboxGroup"));
@@ -84,10 +85,10 @@ KXFaceConfigAddFaceDialog::KXFaceConfigAddFaceDialog(QWidget *parent, DeviceItem
             ++row;
         }
     }
-    auto *sexLabel = new QLabel(textById(1035), this);
+    auto *sexLabel = new QLabel(textById(Text::Sex), this);
     m_sexBox = new QComboBox(this);
     m_sexBox->setObjectName(QStringLiteral("m_pComboSexEditPage"));
-    m_sexBox->addItems({textById(1017), textById(1018)});
+    m_sexBox->addItems({textById(Text::Male_1017), textById(Text::Female_1018)});
     grid->addWidget(sexLabel, row, column * 2);
     grid->addWidget(m_sexBox, row, column * 2 + 1);
     // 0 to 255; an integer validator would let 256 to 999 be typed.
@@ -114,7 +115,7 @@ KXFaceConfigAddFaceDialog::KXFaceConfigAddFaceDialog(QWidget *parent, DeviceItem
     top->addLayout(head);
     root->addLayout(top);
 
-    auto *extraLabel = new QLabel(textById(1046), this);
+    auto *extraLabel = new QLabel(textById(Text::AdditionalPictures), this);
     extraLabel->setObjectName(QStringLiteral("m_pLabAdditionalEditPage"));
     root->addWidget(extraLabel);
     m_strip = new kxPicSelwidget(this);

@@ -44,7 +44,7 @@ KXFaceConfigBackupDataBaseDialog::KXFaceConfigBackupDataBaseDialog(DeviceIteminf
     auto *layout = new QHBoxLayout(this);
     m_selectBtn = new QToolButton(this);
     m_selectBtn->setObjectName(QStringLiteral("compareOPBtn"));
-    m_selectBtn->setText(textById(9701));
+    m_selectBtn->setText(textById(Text::SelectFile));
     m_progress = new QProgressBar(this);
     m_progress->setObjectName(QStringLiteral("m_ProgressBar"));
     m_progress->setRange(0, 100);

@@ -57,8 +57,8 @@ void paintButtons(QPainter *painter, const QRect &cell, const QStringList &label
 
 KXFaceConfigModel::KXFaceConfigModel(QObject *parent) : QAbstractTableModel(parent)
 {
-    m_headerList << textById(Text::No) << textById(Text::Name) << textById(1041) << textById(1040)
-                 << textById(Text::Operation);
+    m_headerList << textById(Text::No) << textById(Text::Name) << textById(Text::IDCode)
+                 << textById(Text::Phone) << textById(Text::Operation);
 }
 
 KXFaceConfigModel *KXFaceConfigModel::instance()
@@ -237,7 +237,8 @@ void KXFaceConfigDelegate::paint(QPainter *painter, const QStyleOptionViewItem &
     if (index.column() == KXFaceConfigModel::NoColumn)
         facelib::paintCheckCell(painter, opt, index.data(KXFaceConfigModel::CheckRole).toBool(), index.row());
     else if (index.column() == KXFaceConfigModel::OperationColumn)
-        facelib::paintButtons(painter, opt.rect, {textById(1010).section(' ', 0, 0), textById(Text::Delete)},
+        facelib::paintButtons(painter, opt.rect,
+                              {textById(Text::EditFace).section(' ', 0, 0), textById(Text::Delete)},
                               m_mousePos, m_mouseState);
 }
 
