@@ -97,13 +97,21 @@ void MainWindow::createWidgets()
         addPage(m_homePage, iconPath("home/Header/HomeTab"), iconPath("home/Header/HomeTab_on"),
                 textById(Text::Home));
     }
-    // The local record-file player window; its body comes with the local files area, until then it
+    // The local record-file player window, one for the whole run; without the local files area it
     // says that it plays nothing.
-    auto *playerBody = new QLabel(textById(Text::TheLocalRecordFilePlayerIs));
-    playerBody->setAlignment(Qt::AlignCenter);
-    playerBody->setObjectName(QStringLiteral("localPlayerBody"));
-    playerBody->setMinimumSize(640, 400);
+    QWidget *playerBody = playerBodyFactory() ? playerBodyFactory()() : nullptr;
+    if (!playerBody) {
+        auto *label = new QLabel(textById(Text::TheLocalRecordFilePlayerIs));
+        label->setAlignment(Qt::AlignCenter);
+        label->setObjectName(QStringLiteral("localPlayerBody"));
+        label->setMinimumSize(640, 400);
+        playerBody = label;
+    }
     m_playerWindow = new Dialog_Base(playerBody, QString(), nullptr, false, 0);
+    connect(m_playerWindow.data(), &Dialog_Base::sendCloseReq, playerBody, [playerBody] {
+        if (playerClosed())
+            playerClosed()(playerBody);
+    });
     m_playerWindow->hide();
     m_widgetsCreated = true;
 }
@@ -208,6 +216,18 @@ void MainWindow::showLocalVideoPlayer()
     m_playerWindow->activateWindow();
     m_playerWindow->raise();
     m_playerWindow->show();
+}
+
+std::function<QWidget *()> &MainWindow::playerBodyFactory()
+{
+    static std::function<QWidget *()> f;
+    return f;
+}
+
+std::function<void(QWidget *)> &MainWindow::playerClosed()
+{
+    static std::function<void(QWidget *)> f;
+    return f;
 }
 
 std::function<void(QWidget *, const QString &)> &MainWindow::addPlayerFile()

@@ -39,6 +39,10 @@ public:
     Dialog_Base *localPlayerWindow() const { return m_playerWindow; }
     // Hands a file to the player window's body; the local files area fills it.
     static std::function<void(QWidget *body, const QString &file)> &addPlayerFile();
+    // Makes the player window's body (the local files area sets it), and tells it that its frame
+    // was closed.
+    static std::function<QWidget *()> &playerBodyFactory();
+    static std::function<void(QWidget *body)> &playerClosed();
 
     // Start-up: the wait the start-up code runs while the loads post their events.
     void waitForStartup(int minimumMs = 4000, int limitMs = 600000);

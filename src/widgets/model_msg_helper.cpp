@@ -358,23 +358,30 @@ void Widget_Popup::leaveEvent(QEvent *event)
 
 void Widget_Popup::openFolder(QString url)
 {
-    // The desktop's file manager shows the saved file selected in its folder (ShowItems of
-    // org.freedesktop.FileManager1); where no file manager answers, the folder opens.
-    const QString path = QString(url).replace(QLatin1Char('\\'), QLatin1Char('/'));
+    showInFileManager(url, this);
+}
+
+void showInFileManager(const QString &file, QObject *context)
+{
+    // The desktop's file manager shows the file selected in its folder (ShowItems of
+    // org.freedesktop.FileManager1); where no file manager answers, the folder opens. The path
+    // travels as a file URL argument, never through a command line.
+    const QString path = QString(file).replace(QLatin1Char('\\'), QLatin1Char('/'));
     const QUrl folder = QUrl::fromLocalFile(QFileInfo(path).absolutePath());
-    QDBusConnection bus = fileManagerBusHook()();
+    QDBusConnection bus = Widget_Popup::fileManagerBusHook()();
     if (!bus.isConnected()) {
-        openUrlHook()(folder);
+        Widget_Popup::openUrlHook()(folder);
         return;
     }
     QDBusMessage call = QDBusMessage::createMethodCall(
         QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("/org/freedesktop/FileManager1"),
         QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("ShowItems"));
     call << QStringList{QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toString()} << QString();
-    auto *watcher = new QDBusPendingCallWatcher(bus.asyncCall(call, kFileManagerTimeoutMs), this);
-    connect(watcher, &QDBusPendingCallWatcher::finished, this, [folder](QDBusPendingCallWatcher *answer) {
+    auto *watcher =
+        new QDBusPendingCallWatcher(bus.asyncCall(call, Widget_Popup::kFileManagerTimeoutMs), context);
+    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, [folder](QDBusPendingCallWatcher *answer) {
         if (answer->isError())
-            openUrlHook()(folder);
+            Widget_Popup::openUrlHook()(folder);
         answer->deleteLater();
     });
 }

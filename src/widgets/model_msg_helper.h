@@ -120,6 +120,10 @@ private:
     NoticeKind m_kind = NoticeKind::Success;
 };
 
+// Asks the desktop's file manager to show the file selected in its folder (the folder alone where
+// no file manager answers). The pending answer lives as a child of context.
+void showInFileManager(const QString &file, QObject *context);
+
 // The one process-wide notice service: transient notices and fixed message boxes, all shown in
 // one reused Widget_Popup. GUI thread only.
 class Model_MsgHelper : public QObject {

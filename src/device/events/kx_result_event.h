@@ -27,6 +27,7 @@ constexpr int GroupTable = 1031;
 constexpr int GroupChannelTable = 1032;
 constexpr int FaceAlarmReport = 1033;
 constexpr int FaceRemoteParameter = 1034;
+constexpr int FileConversionProgress = 1035;
 constexpr int LocalFilePlayback = 1036;
 constexpr int RemoteTest = 1038;
 constexpr int StartupLoaded = 1039;

@@ -1,0 +1,28 @@
+// The local files area joins the main window: the file management page and the record-file
+// player's body.
+#include "files/page/widget_file_management.h"
+#include "files/page/widget_menu_open_video.h"
+#include "shell/kx_splash_screen.h"
+#include "shell/main_window.h"
+#include "shell/page_registry.h"
+
+namespace {
+
+kxshell::PageFactory fileManagementPageFactory()
+{
+    MainWindow::playerBodyFactory() = [] { return new Widget_Menu_OpenVideo; };
+    MainWindow::addPlayerFile() = [](QWidget *body, const QString &file) {
+        if (auto *player = qobject_cast<Widget_Menu_OpenVideo *>(body))
+            player->addFiles(file);
+    };
+    MainWindow::playerClosed() = [](QWidget *body) {
+        if (auto *player = qobject_cast<Widget_Menu_OpenVideo *>(body))
+            player->closeRsp();
+    };
+    return [](QWidget *parent) -> QWidget * { return new Widget_FileManagement(parent); };
+}
+
+}  // namespace
+
+// The registration also gives the main window its player, made before the window.
+KX_REGISTER_PAGE_FACTORY(4, fileManagementPageFactory())
