@@ -21,8 +21,8 @@ void kx_shell_page_register_4();
 
 namespace filesroad {
 
-constexpr int kBoundMs = 240000;
-const QString kRecorder = QStringLiteral("Lobby NVR");
+constexpr int kFilesRoadBoundMs = 240000;
+const QString kFilesRoadRecorder = QStringLiteral("Lobby NVR");
 
 QStringList filesUnder(const QString &root, const QString &pattern)
 {
@@ -39,7 +39,7 @@ QModelIndex channelRow(KxTreeView *view)
 {
     auto *proxy = qobject_cast<QAbstractProxyModel *>(view->model());
     kxTreeModel *tree = kxTreeModel::instance();
-    DeviceIteminfo *device = roadtest::deviceNamed(kRecorder);
+    DeviceIteminfo *device = roadtest::deviceNamed(kFilesRoadRecorder);
     if (!proxy || !tree || !device)
         return {};
     QList<kxChannelData *> channels;
@@ -139,7 +139,7 @@ private slots:
         QString deleteNotice;
         QString failure;
         const QString stuckName = QStringLiteral("stuck");
-        RunGuard guard(kBoundMs);
+        RunGuard guard(kFilesRoadBoundMs);
         guard.step(QStringLiteral("start: wizard, login and main window"));
         whenReady(mainWindowReady, [&] {
             MainWindow *window = MainWindow::firstMainWindow();
@@ -147,8 +147,8 @@ private slots:
             userstest::click(window->homePage()->tile(6));
             auto *devices = findIn<widget_device_table>(window);
             QVERIFY(devices);
-            addDevice(devices, kRecorder, false, QStringLiteral("192.168.1.64"));
-            if (!QTest::qWaitFor([] { return deviceOnline(kRecorder); }, 30000)) {
+            addDevice(devices, kFilesRoadRecorder, false, QStringLiteral("192.168.1.64"));
+            if (!QTest::qWaitFor([] { return deviceOnline(kFilesRoadRecorder); }, 30000)) {
                 failure = QStringLiteral("the recorder did not log in");
                 quitThroughTitleBar(window);
                 return;
@@ -156,7 +156,7 @@ private slots:
 
             guard.step(QStringLiteral("snapshots and a clip in the live pane"));
             KXPreview *live = showLivePage(window);
-            if (!live || !openFirstChannel(live, kRecorder) ||
+            if (!live || !openFirstChannel(live, kFilesRoadRecorder) ||
                 !QTest::qWaitFor([&] { return paneAt(live, 0) && paneAt(live, 0)->isFirstFrameShown(); },
                                  30000)) {
                 failure = QStringLiteral("the live pane did not play");
