@@ -103,6 +103,7 @@ struct WorldControl::Private {
     QHash<QString, DeviceRuntime> runtime;
     QVector<JournalEntry> journal;
     QMap<Call, QVector<int>> failures;
+    QHash<QString, int> localWebPorts;
     std::unique_ptr<Worker> script;
 
     Device *device(const QString &id)
@@ -591,6 +592,21 @@ bool WorldControl::acquirePreview(const QString &id)
 void WorldControl::releasePreview(const QString &id)
 {
     d->release(id, &DeviceRuntime::previews);
+}
+
+void WorldControl::setLocalWebPort(const QString &id, int port)
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    if (port > 0 && port < 65536)
+        d->localWebPorts.insert(id, port);
+    else
+        d->localWebPorts.remove(id);
+}
+
+int WorldControl::localWebPort(const QString &id) const
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    return d->localWebPorts.value(id, 0);
 }
 
 int WorldControl::connectTimeoutMs() const

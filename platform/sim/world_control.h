@@ -119,6 +119,11 @@ public:
     void releasePreview(const QString &id);
     int connectTimeoutMs() const;
     int downloadSpeed() const;
+    // The local port (127.0.0.1) on which a device's web server listens, set by whoever serves it;
+    // 0 when nothing serves the device (or port 0 given: no longer served).
+    void setLocalWebPort(const QString &id, int port);
+    int localWebPort(const QString &id) const;
+
     // Load counter: a session whose world was replaced sees a new generation.
     uint64_t generation() const;
 

@@ -58,6 +58,9 @@ struct StreamRequest {
     void *reserved2 = nullptr;
     const void *pictureData = nullptr;
     int32_t pictureLength = 0;
+    // Live streams: post the decoded pictures as JPEG (QPicDataEvent, KxEventType::LivePicture, its
+    // object the request's context) to the receiver, at most one per 200 ms, instead of a window.
+    bool wantPictures = false;
 };
 
 struct TunnelRequest {

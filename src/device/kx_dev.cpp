@@ -4,9 +4,14 @@
 #include "device/events/kx_result_event.h"
 #include "device/events/q_alaram_event.h"
 #include "device/events/q_dev_data_event.h"
+#include "device/events/q_pic_data_event.h"
 #include "device/kx_dev_wrap.h"
 
 #include <QDebug>
+#include <QElapsedTimer>
+#include <QHash>
+
+#include <mutex>
 
 using devreg::DevSession;
 using devreg::StopVia;
@@ -42,6 +47,35 @@ void onStreamStatus(const char *text, void *user)
     devreg::Target t;
     if (devreg::sessionTarget(devreg::userToId(user), t))
         KxReceivers::post(t.receiver, new QDevDataEvent(t.requestType, text, t.context));
+}
+
+// At most one picture per stream every 200 ms leaves for the GUI thread, on a clock that does not
+// run backwards.
+void onStreamPicture(const unsigned char *data, int length, void *user)
+{
+    if (!data || length <= 0)
+        return;
+    static std::mutex lock;
+    static QHash<quint64, qint64> lastPassed;
+    static QElapsedTimer clock;
+    const quint64 id = devreg::userToId(user);
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        if (!clock.isValid())
+            clock.start();
+        const qint64 now = clock.elapsed();
+        auto it = lastPassed.find(id);
+        if (it != lastPassed.end() && now - it.value() <= 200)
+            return;
+        if (lastPassed.size() > 256)
+            lastPassed.clear();
+        lastPassed.insert(id, now);
+    }
+    devreg::Target t;
+    if (devreg::sessionTarget(id, t))
+        KxReceivers::post(t.receiver,
+                          new QPicDataEvent(KxEventType::LivePicture, reinterpret_cast<const char *>(data),
+                                            length, nullptr, t.context));
 }
 
 void onFaceAlarmData(const char *bytes, int count, const char *, void *user)
@@ -274,6 +308,8 @@ SessionId kxDev::openStream(const StreamRequest &request, int requestType)
             p.reserved = request.reserved1;
             p.pictureData = request.pictureData;
             p.pictureLength = request.pictureLength;
+            if (request.wantPictures)
+                p.pictureCallback = &onStreamPicture;
             return vendorStartPreview(m_kind, p);
         }
         return vendorStartPlayback(m_kind, p);

@@ -173,6 +173,7 @@ public:
         r.draw_callback = p.drawCallback;
         r.picture_data = p.pictureData;
         r.picture_length = p.pictureLength;
+        r.picture_callback = p.pictureCallback;
         return wrapper_start_preview(&r);
     }
     VendorInstance startPlayback(const VendorStreamParams &p) override

@@ -21,6 +21,7 @@
 #include "devicemgmt/widget_device_add.h"
 #include "devicemgmt/widget_list_passphrase.h"
 #include "logs/kx_log.h"
+#include "remoteconfig/kx_remote_parameter_setting.h"
 #include "tree/kx_item_data.h"
 #include "tree/kx_tree_model.h"
 #include "widgets/kx_file_dialog.h"
@@ -423,6 +424,11 @@ void widget_device_table::RemoteSetting(int row)
     device.name = m_model->deviceAt(row)->Name;
     if (KXLog *log = KXLog::instance())
         log->logRemoteSetting(device);
+    // ONVIF cameras have no configuration web page of their own: they get the native dialog.
+    DeviceIteminfo *item = m_model->deviceAt(row);
+    constexpr int kOnvifDeviceKind = 3;
+    if (item->FactoryType == kOnvifDeviceKind)
+        openRemoteParameterSetting(item);
 }
 
 void widget_device_table::getP2PID(int row)

@@ -20,6 +20,10 @@
 #include <QPointer>
 
 #include "sim_exchange_server.h"
+#include "sim_web_server.h"
+#include "world_control.h"
+#include "device/device_iteminfo.h"
+#include "device/device_web_endpoint.h"
 
 #include <memory>
 
@@ -93,11 +97,36 @@ void startWorldExchangeService(QObject *parent)
                      [] { P2PIdExchange::useWorldService(QString(), QByteArray()); });
 }
 
+void startWorldWebService(QObject *parent)
+{
+    if (Model_ServiceLocator::service<kxsimweb::DeviceWebService>())
+        return;
+    auto *service = new kxsimweb::DeviceWebService(parent);
+    if (!service->isListening())
+        qWarning("not every device of the simulated world got its web server");
+    Model_ServiceLocator::registerService(service);
+    // A device of the world is reached at its server on this machine, whatever address it has.
+    devweb::resolver() = [](const DeviceIteminfo &item) {
+        static const kxsim::Protocol protocols[] = {kxsim::Protocol::Kx, kxsim::Protocol::Hik,
+                                                    kxsim::Protocol::Dahua, kxsim::Protocol::Onvif};
+        const kxsim::Protocol protocol =
+            item.FactoryType >= 0 && item.FactoryType < 4 ? protocols[item.FactoryType] : kxsim::Protocol::Kx;
+        kxsim::WorldControl &wc = kxsim::WorldControl::instance();
+        const QString id = item.isP2PConnection() ? wc.findDevice(item.P2PID, 0, true, protocol)
+                                                  : wc.findDevice(item.Address, item.Port, false, protocol);
+        const int port = id.isEmpty() ? 0 : wc.localWebPort(id);
+        return port ? QUrl(QStringLiteral("http://127.0.0.1:%1").arg(port)) : QUrl();
+    };
+    QObject::connect(service, &QObject::destroyed, QCoreApplication::instance(),
+                     [] { devweb::resolver() = nullptr; });
+}
+
 void createSingletons(QObject *parent)
 {
     // The device libraries of this client run on the simulated world, which offers the identifier
     // service too.
     startWorldExchangeService(parent);
+    startWorldWebService(parent);
     if (!channelSource())
         installChannelSource();
     kxAccountTableModel::createSingleton(parent);

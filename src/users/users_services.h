@@ -12,6 +12,9 @@ namespace usersservices {
 // Starts the simulated world's identifier-exchange service on 127.0.0.1 and lets the device login
 // use it (once; createSingletons does it).
 void startWorldExchangeService(QObject *parent);
+// Starts the web servers of the simulated world's devices (web API, camera firmware upload) and
+// points the device web clients at them (once; createSingletons does it).
+void startWorldWebService(QObject *parent);
 
 // Creates the account model and the remembered device logins (once), then loads the users so the
 // most recently logged-in one is current.

@@ -24,6 +24,8 @@ typedef void (*DevBinaryAlarmCallback)(uint16_t code, const char *bytes, int cou
 typedef void (*DevCodeTextCallback)(int code, const char *text, void *user);
 // (player, user): overlay drawing while a stream renders.
 typedef void (*DevDrawCallback)(void *player, void *user);
+// A JPEG picture of the decoded video of a live stream (see VendorStreamParams::pictureCallback).
+typedef void (*DevPictureCallback)(const unsigned char *data, int length, void *user);
 // (bytes, count, report information, user): face alarm records.
 typedef void (*DevFaceReportCallback)(const char *bytes, int count, const char *info, void *user);
 // (bytes, count, user, the library's request value): face parameter replies.
@@ -56,6 +58,8 @@ struct VendorStreamParams {
     void *reserved = nullptr;
     const void *pictureData = nullptr;
     int32_t pictureLength = 0;
+    // Live streams: JPEG pictures of the decoded video instead of a window (at most five per second).
+    DevPictureCallback pictureCallback = nullptr;
 };
 
 struct VendorFaceParams {

@@ -189,7 +189,9 @@ int32_t KXOnvifQueryParam(KXOnvifHandle connection, const KXOnvifQueryRequest *r
             kxnetimpl::putU32(rec, 0, kKXOnvifUpgradeSize);
             kxnetimpl::putU64(rec, 8, 5);
             kxnetimpl::putU64(rec, 16, 60);
-            kxnetimpl::putText(rec, 24, 256, QStringLiteral("http://127.0.0.1/upgrade"));
+            // The device's own web server takes the firmware (when one serves it).
+            if (const int port = WorldControl::instance().localWebPort(s.device))
+                kxnetimpl::putText(rec, 24, 256, QStringLiteral("http://127.0.0.1:%1/upgrade").arg(port));
             cb = request->paramCallback;
             break;
         default:
@@ -286,7 +288,14 @@ int32_t KXOnvifSetParam(KXOnvifHandle connection, const KXOnvifSetRequest *reque
             const QByteArray rec(static_cast<const char *>(request->osdRecord), int(kKXOnvifOsdSize));
             e.kind = QStringLiteral("onvif osd");
             e.data = rec;
-            wc.modifyDevice(s.device, [&](kxsim::Device &d) { d.params[KXONVIF_PAGE_LIVE].lead = rec; });
+            const QString name =
+                QString::fromUtf8(rec.constData() + 16, int(qstrnlen(rec.constData() + 16, 32)));
+            e.detail = QJsonObject{{"channel name", name}};
+            wc.modifyDevice(s.device, [&](kxsim::Device &d) {
+                d.params[KXONVIF_PAGE_LIVE].lead = rec;
+                if (!d.channels.isEmpty())
+                    d.channels[0].name = name;
+            });
             break;
         }
         case KXONVIF_PAGE_RESTORE:

@@ -37,6 +37,10 @@ constexpr int RecordScheduleTable = 1045;
 constexpr int EmapTable = 1048;
 constexpr int EmapObjectTable = 1049;
 constexpr int P2pProgress = 1050;
+// A JPEG picture of a live stream that asked for pictures (QPicDataEvent).
+constexpr int LivePicture = 1037;
+// The answer of a P2P tunnel opened for a device's web API (QDevDataEvent).
+constexpr int WebApiTunnel = 1051;
 }  // namespace KxEventType
 
 // Largest text or alarm record a result event copies; longer ones are cut.

@@ -41,8 +41,15 @@ void onvif_preview::createPlayer()
     KXPlayHandle player = KXPlayCreatePlayInstance(KXPLAY_KIND_LIVE);
     if (!player)
         return;
-    if (m_window)
+    if (m_window && !m_pictureCallback)
         KXPlaySetPlayWnd(player, m_window);
+    if (m_pictureCallback) {
+        KXPlayPictureParam picture;
+        std::memset(&picture, 0, sizeof picture);
+        picture.callback = m_pictureCallback;
+        picture.context = m_session;
+        KXPlayRegisterPictureCallback(player, &picture);
+    }
     KXPlaySetCushionRange(player, 1, 200);
     if (m_drawCallback)
         KXPlayRegisterSdkwrapperDrawCallback(player, m_drawCallback, m_session);
@@ -72,6 +79,7 @@ int onvif_preview::open(const VendorStreamParams &params)
     m_callback = params.statusCallback;
     m_session = params.user;
     m_drawCallback = params.drawCallback;
+    m_pictureCallback = params.pictureCallback;
     m_window = params.window;
     createPlayer();
     std::memset(&m_start, 0, sizeof m_start);
@@ -107,6 +115,7 @@ int onvif_preview::stop()
     m_callback = nullptr;
     m_session = nullptr;
     m_drawCallback = nullptr;
+    m_pictureCallback = nullptr;
     return kVendorOk;
 }
 

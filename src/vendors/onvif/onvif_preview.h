@@ -46,6 +46,7 @@ private:
     DevTextCallback m_callback = nullptr;
     void *m_session = nullptr;
     DevDrawCallback m_drawCallback = nullptr;
+    DevPictureCallback m_pictureCallback = nullptr;
     uintptr_t m_window = 0;
     KXOnvifPreviewParam m_start{};
     uint32_t m_previewId = 0;

@@ -1,0 +1,355 @@
+#include "remoteconfig/kx_remote_parameter_setting_pages.h"
+
+#include "app/language_text_table.h"
+#include "widgets/kx_combo_box.h"
+#include "widgets/kx_date_time_edit.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDebug>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimeEdit>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+QLabel *gridLabel(const QString &name, const QString &text, QWidget *parent, int minWidth = 180)
+{
+    auto *label = new QLabel(text, parent);
+    label->setObjectName(name);
+    label->setMinimumSize(minWidth, 24);
+    return label;
+}
+
+QLineEdit *gridLine(const QString &name, QWidget *parent, int minWidth)
+{
+    auto *line = new QLineEdit(parent);
+    line->setObjectName(name);
+    line->setMinimumSize(minWidth, 24);
+    return line;
+}
+
+QLabel *informationLabel(const QString &text, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    label->setObjectName(QStringLiteral("m_pLabInformation"));
+    label->setWordWrap(true);
+    return label;
+}
+
+}  // namespace
+
+// ---- information
+
+kxRemoteParameterSettingInfo::kxRemoteParameterSettingInfo(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("kxRemoteParameterSettingInfo"));
+    resize(706, 516);
+    auto *grid = new QGridLayout;
+    const struct {
+        const char *label;
+        int text;
+        const char *field;
+        QLineEdit **out;
+    } rows[] = {
+        {"m_pLabDeviceName", Text::Device, "m_pLineDeviceName", &m_pLineDeviceName},
+        {"m_pLabHardware", Text::HardwareVersion, "m_pLineHardware", &m_pLineHardware},
+        {"m_pLabSoftware", Text::SoftwareVersion, "m_pLineSoftware", &m_pLineSoftware},
+        {"m_pLabSerialNumber", Text::SerialNumber, "m_pLineSerialNumber", &m_pLineSerialNumber},
+        {"m_pLabIpAddr", Text::IPv4Address, "m_pLineIpAddr", &m_pLineIpAddr},
+        {"m_pLabWebPort", Text::WebPort, "m_pLineWebPort", &m_pLineWebPort},
+        {"m_pLabMACAddress", Text::MACAddress, "m_pLineMACAddress", &m_pLineMACAddress},
+    };
+    int row = 0;
+    for (const auto &r : rows) {
+        grid->addWidget(gridLabel(QLatin1String(r.label), textById(r.text), this), row, 0);
+        *r.out = gridLine(QLatin1String(r.field), this, 200);
+        (*r.out)->setReadOnly(true);
+        grid->addWidget(*r.out, row, 1);
+        ++row;
+    }
+    m_pLabInformation = informationLabel(QString(), this);
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(grid);
+    layout->addWidget(m_pLabInformation);
+    layout->addStretch();
+}
+
+kxRemoteParameterSettingInfo::~kxRemoteParameterSettingInfo() = default;
+
+void kxRemoteParameterSettingInfo::setBaseParam(RemoteBaseParam *param)
+{
+    if (!param)
+        return;
+    m_param.reset(param);
+    m_pLineDeviceName->setText(param->DeviceName);
+    m_pLineHardware->setText(param->HardwareVer);
+    m_pLineSoftware->setText(param->SoftwareVer);
+    m_pLineSerialNumber->setText(param->SerialNumberEX);
+    m_pLineIpAddr->setText(param->IpAddr);
+    m_pLineWebPort->setText(QString::number(param->WebPort));
+    m_pLineMACAddress->setText(param->MacAddr);
+}
+
+// ---- general
+
+const QStringList &kxRemoteParameterSettingGeneral::timeZones()
+{
+    static const QStringList zones{"CST-12:00", "CST-11:00", "CST-10:00", "CST-9:00", "CST-8:00", "CST-7:00",
+                                   "CST-6:00",  "CST-5:00",  "CST-4:30",  "CST-4:00", "CST-3:30", "CST-3:00",
+                                   "CST-2:00",  "CST-1:00",  "CST+0:00",  "CST+1:00", "CST+2:00", "CST+3:00",
+                                   "CST+3:30",  "CST+4:00",  "CST+4:30",  "CST+5:00", "CST+5:30", "CST+5:45",
+                                   "CST+6:00",  "CST+6:30",  "CST+7:00",  "CST+8:00", "CST+9:00", "CST+9:30",
+                                   "CST+10:00", "CST+11:00", "CST+12:00", "CST+13:00"};
+    return zones;
+}
+
+kxRemoteParameterSettingGeneral::kxRemoteParameterSettingGeneral(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("kxRemoteParameterSettingGeneral"));
+    resize(615, 390);
+    auto *grid = new QGridLayout;
+    grid->addWidget(gridLabel(QStringLiteral("m_pLabTimeZone"), QStringLiteral("Time Zone"), this), 0, 0);
+    m_pComTimeZone = new QComboBox(this);
+    m_pComTimeZone->setObjectName(QStringLiteral("m_pComTimeZone"));
+    m_pComTimeZone->setMinimumSize(250, 24);
+    m_pComTimeZone->addItems(timeZones());
+    grid->addWidget(m_pComTimeZone, 0, 2, 1, 2);
+    m_pChkDayLight = new QCheckBox(QStringLiteral("Daylight Saveing Time"), this);
+    m_pChkDayLight->setObjectName(QStringLiteral("m_pChkDayLight"));
+    grid->addWidget(m_pChkDayLight, 1, 0);
+    m_pRdBtnNTP = new QRadioButton(QStringLiteral("NTP"), this);
+    m_pRdBtnNTP->setObjectName(QStringLiteral("m_pRdBtnNTP"));
+    grid->addWidget(m_pRdBtnNTP, 2, 0);
+    grid->addWidget(new QLabel(QStringLiteral("Server Address"), this), 3, 0);
+    m_pLineServer = gridLine(QStringLiteral("m_pLineServer"), this, 180);
+    grid->addWidget(m_pLineServer, 3, 2, 1, 2);
+    m_pRdBtnManual = new QRadioButton(QStringLiteral("Manual"), this);
+    m_pRdBtnManual->setObjectName(QStringLiteral("m_pRdBtnManual"));
+    grid->addWidget(m_pRdBtnManual, 4, 0);
+    grid->addWidget(new QLabel(QStringLiteral("Device Date"), this), 5, 0);
+    m_pDTedDate = new KxDateTimeEdit(this);
+    m_pDTedDate->setObjectName(QStringLiteral("m_pDTedDate"));
+    m_pDTedDate->setDateOnly(true);
+    m_pDTedDate->setDisplayFormat(QStringLiteral("yyyy-M-d"));
+    grid->addWidget(m_pDTedDate, 5, 2);
+    grid->addWidget(new QLabel(QStringLiteral("Device Time"), this), 6, 0);
+    m_pTedTime = new QTimeEdit(this);
+    m_pTedTime->setObjectName(QStringLiteral("m_pTedTime"));
+    grid->addWidget(m_pTedTime, 6, 2);
+    m_pChkUsePCTime = new QCheckBox(QStringLiteral("Use PC time"), this);
+    m_pChkUsePCTime->setObjectName(QStringLiteral("m_pChkUsePCTime"));
+    grid->addWidget(m_pChkUsePCTime, 6, 3);
+    m_pLabInformation = informationLabel(
+        QStringLiteral("General:Configuring general system settings(e.g.time and date)"), this);
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(grid);
+    layout->addWidget(m_pLabInformation);
+    layout->addStretch();
+
+    m_clockTimer = new QTimer(this);
+    m_clockTimer->setInterval(1000);
+    connect(m_clockTimer, &QTimer::timeout, this, &kxRemoteParameterSettingGeneral::tick);
+    connect(m_pRdBtnNTP, &QRadioButton::clicked, this, [this](bool checked) { setNtpMode(checked); });
+    connect(m_pRdBtnManual, &QRadioButton::clicked, this, [this](bool checked) { setNtpMode(!checked); });
+}
+
+kxRemoteParameterSettingGeneral::~kxRemoteParameterSettingGeneral() = default;
+
+void kxRemoteParameterSettingGeneral::setNtpMode(bool ntp)
+{
+    m_pTedTime->setEnabled(!ntp);
+    m_pDTedDate->setEnabled(!ntp);
+    m_pChkUsePCTime->setEnabled(!ntp);
+    m_pLineServer->setEnabled(ntp);
+}
+
+void kxRemoteParameterSettingGeneral::setGeneralParam(RemoteGeneralParam *param)
+{
+    if (!param)
+        return;
+    m_param.reset(param);
+    if (timeZones().contains(param->TimeZone))
+        m_pComTimeZone->setCurrentText(param->TimeZone);
+    m_pLineServer->setText(param->NTPServer);
+    const bool ntp = param->DateTimeType != 0;
+    m_pRdBtnNTP->setChecked(ntp);
+    m_pRdBtnManual->setChecked(!ntp);
+    setNtpMode(ntp);
+    m_pChkDayLight->setChecked(param->DaylightSavings != 0);
+    m_pChkUsePCTime->setChecked(param->SyncTime != 0);
+    buildTime();
+}
+
+void kxRemoteParameterSettingGeneral::buildTime()
+{
+    if (!m_param)
+        return;
+    // Single-digit fields are read as they come; an impossible date leaves the clock unset.
+    const QDate date(m_param->Year, m_param->Month, m_param->Day);
+    const QTime time(m_param->Hour, m_param->Minute, m_param->Second);
+    m_clock = QDateTime(date, time);
+    qDebug() << "kxRemoteParameterSettingGeneral::buildTime" << 122 << m_clock;
+    if (m_clock.isValid()) {
+        m_pDTedDate->setDate(m_clock.date());
+        m_pTedTime->setTime(m_clock.time());
+    }
+    m_clockTimer->start();
+}
+
+void kxRemoteParameterSettingGeneral::tick()
+{
+    if (!m_clock.isValid())
+        return;
+    m_clock = m_clock.addSecs(1);
+    m_pDTedDate->setDate(m_clock.date());
+    m_pTedTime->setTime(m_clock.time());
+}
+
+// ---- network
+
+kxRemoteParameterSettingNetWork::kxRemoteParameterSettingNetWork(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("kxRemoteParameterSettingNetWork"));
+    resize(673, 527);
+    auto *grid = new QGridLayout;
+    grid->addWidget(gridLabel(QStringLiteral("m_pLabType"), textById(Text::Type), this), 0, 0);
+    m_pComType = new KXComboBox(this);
+    m_pComType->setObjectName(QStringLiteral("m_pComType"));
+    m_pComType->setMinimumSize(180, 24);
+    m_pComType->addItem(textById(Text::ObtainAnIPAddressAutomaticallyDHCP), 0);
+    m_pComType->addItem(textById(Text::Static), 1);
+    grid->addWidget(m_pComType, 0, 1);
+    const struct {
+        const char *label;
+        int text;
+        const char *field;
+        QLineEdit **out;
+    } rows[] = {
+        {"m_pLabRTSPPort", Text::RTSPPort, "m_pLineRTSPPort", &m_pLineRTSPPort},
+        {"m_pLabHTTPPort", Text::HTTPPort_775, "m_pLineHTTPPort", &m_pLineHTTPPort},
+        {"m_pLabIPAddress", Text::IPv4Address, "m_pLineIPAddress", &m_pLineIPAddress},
+        {"m_pLabSubnetMask", Text::SubnetMask, "m_pLineSubnetMask", &m_pLineSubnetMask},
+        {"m_pLabGateway", Text::DefaultGateway_1820, "m_pLineGateway", &m_pLineGateway},
+        {"m_pLabDNS1", Text::PreferredDNSServer, "m_pLineDNS1", &m_pLineDNS1},
+    };
+    int row = 1;
+    for (const auto &r : rows) {
+        QLabel *label = gridLabel(QLatin1String(r.label), textById(r.text), this);
+        grid->addWidget(label, row, 0);
+        *r.out = gridLine(QLatin1String(r.field), this, 180);
+        grid->addWidget(*r.out, row, 1);
+        if (row == 2)
+            m_pLabHTTPPort = label;
+        ++row;
+    }
+    m_pLabHTTPPort->hide();
+    m_pLineHTTPPort->hide();
+    m_pLabInformation = informationLabel(QString(), this);
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(grid);
+    layout->addWidget(m_pLabInformation);
+    layout->addStretch();
+    for (QLineEdit *line : {m_pLineDNS1, m_pLineGateway, m_pLineIPAddress, m_pLineSubnetMask})
+        line->setEnabled(false);
+    connect(m_pComType, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
+            &kxRemoteParameterSettingNetWork::curTypeChange);
+}
+
+kxRemoteParameterSettingNetWork::~kxRemoteParameterSettingNetWork() = default;
+
+void kxRemoteParameterSettingNetWork::curTypeChange(int index)
+{
+    for (QLineEdit *line : {m_pLineDNS1, m_pLineGateway, m_pLineIPAddress, m_pLineSubnetMask})
+        line->setEnabled(index != 0);
+}
+
+void kxRemoteParameterSettingNetWork::setNetworkParam(RemoteNetworkParam *param)
+{
+    if (!param)
+        return;
+    m_param.reset(param);
+    m_pLineDNS1->setText(param->dns1);
+    if (param->NetworkMode >= 0 && param->NetworkMode < m_pComType->count())
+        m_pComType->setCurrentItem(param->NetworkMode);
+    m_pLineGateway->setText(param->GateWay);
+    m_pLineSubnetMask->setText(param->NetMask);
+    m_pLineHTTPPort->setText(QString::number(param->WebPort));
+    m_pLineRTSPPort->setText(QString::number(param->Port));
+    m_pLineIPAddress->setText(param->IPAddr);
+}
+
+// ---- motion and users (layouts only)
+
+kxRemoteParameterSettingMotion::kxRemoteParameterSettingMotion(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("kxRemoteParameterSettingMotion"));
+    resize(741, 441);
+    auto *layout = new QVBoxLayout(this);
+    auto *top = new QHBoxLayout;
+    top->addWidget(gridLabel(QStringLiteral("m_pLabChannel"), QStringLiteral("Channel"), this));
+    auto *channel = new QComboBox(this);
+    channel->setObjectName(QStringLiteral("m_pComChannel"));
+    channel->setMinimumSize(180, 24);
+    top->addWidget(channel);
+    top->addStretch();
+    layout->addLayout(top);
+    auto *group = new QGroupBox(this);
+    group->setObjectName(QStringLiteral("groupBox"));
+    auto *groupLayout = new QGridLayout(group);
+    groupLayout->addWidget(gridLabel(QStringLiteral("m_pLabSensitive"), QStringLiteral("Sensitive"), group),
+                           0, 0);
+    auto *sensitive = new QComboBox(group);
+    sensitive->setObjectName(QStringLiteral("m_pComSensitive"));
+    sensitive->setMinimumSize(180, 24);
+    groupLayout->addWidget(sensitive, 0, 1);
+    auto *email = new QCheckBox(QStringLiteral("Send Email"), group);
+    email->setObjectName(QStringLiteral("m_pChkSendEmail"));
+    groupLayout->addWidget(email, 1, 0);
+    auto *area = new QWidget(group);
+    area->setObjectName(QStringLiteral("widget"));
+    area->setMinimumSize(350, 260);
+    groupLayout->addWidget(area, 0, 2, 3, 2);
+    auto *all = new QPushButton(QStringLiteral("Check All"), group);
+    all->setMinimumSize(150, 24);
+    all->setObjectName(QStringLiteral("tablebtn"));
+    auto *clear = new QPushButton(QStringLiteral("Clear"), group);
+    clear->setMinimumSize(150, 24);
+    clear->setObjectName(QStringLiteral("tablebtn"));
+    groupLayout->addWidget(all, 3, 2);
+    groupLayout->addWidget(clear, 3, 3);
+    layout->addWidget(group);
+    layout->addWidget(informationLabel(
+        QStringLiteral("Motion:Configure motion detection settings(e.g.motion detect areas)"), this));
+}
+
+kxRemoteParameterSettingUsers::kxRemoteParameterSettingUsers(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("kxRemoteParameterSettingUsers"));
+    resize(562, 409);
+    auto *grid = new QGridLayout;
+    grid->addWidget(gridLabel(QStringLiteral("m_pLabUserName"), QStringLiteral("User Name"), this), 0, 0);
+    grid->addWidget(gridLine(QStringLiteral("m_pLineUserName"), this, 200), 0, 1);
+    grid->addWidget(gridLabel(QStringLiteral("m_pLabPassword"), QStringLiteral("Password"), this), 1, 0);
+    m_pLinePassword = gridLine(QStringLiteral("m_pLinePassword"), this, 200);
+    grid->addWidget(m_pLinePassword, 1, 1);
+    grid->addWidget(
+        gridLabel(QStringLiteral("m_pLabConfirmPassword"), QStringLiteral("Confirm Password"), this), 2, 0);
+    m_pLineConfirmPassword = gridLine(QStringLiteral("m_pLineConfirmPassword"), this, 200);
+    grid->addWidget(m_pLineConfirmPassword, 2, 1);
+    // Passwords are never shown as typed.
+    m_pLinePassword->setEchoMode(QLineEdit::Password);
+    m_pLineConfirmPassword->setEchoMode(QLineEdit::Password);
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(grid);
+    layout->addWidget(
+        informationLabel(QStringLiteral("Users:Configure user accounts and passwords for the DVR"), this));
+    layout->addStretch();
+}

@@ -1,0 +1,97 @@
+#pragma once
+
+// The display pages of the remote parameter dialog: device information, general (time) settings,
+// network settings, and the motion and users layouts the dialog builds but does not offer.
+
+#include "remoteconfig/remote_param_records.h"
+
+#include <QDateTime>
+#include <QStringList>
+#include <QWidget>
+
+#include <memory>
+
+class KXComboBox;
+class KxDateTimeEdit;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QTimeEdit;
+class QTimer;
+
+class kxRemoteParameterSettingInfo : public QWidget {
+    Q_OBJECT
+public:
+    explicit kxRemoteParameterSettingInfo(QWidget *parent = nullptr);
+    ~kxRemoteParameterSettingInfo() override;
+    // Takes the record (null does nothing) and shows it.
+    void setBaseParam(RemoteBaseParam *param);
+
+    QLineEdit *m_pLineDeviceName, *m_pLineHardware, *m_pLineSoftware, *m_pLineSerialNumber, *m_pLineIpAddr,
+        *m_pLineWebPort, *m_pLineMACAddress;
+    QLabel *m_pLabInformation;
+
+private:
+    std::unique_ptr<RemoteBaseParam> m_param;
+};
+
+class kxRemoteParameterSettingGeneral : public QWidget {
+    Q_OBJECT
+public:
+    explicit kxRemoteParameterSettingGeneral(QWidget *parent = nullptr);
+    ~kxRemoteParameterSettingGeneral() override;
+    void setGeneralParam(RemoteGeneralParam *param);
+    void setNtpMode(bool ntp);
+    void buildTime();
+    static const QStringList &timeZones();
+
+    QComboBox *m_pComTimeZone;
+    QCheckBox *m_pChkDayLight, *m_pChkUsePCTime;
+    QRadioButton *m_pRdBtnNTP, *m_pRdBtnManual;
+    QLineEdit *m_pLineServer;
+    KxDateTimeEdit *m_pDTedDate;
+    QTimeEdit *m_pTedTime;
+    QLabel *m_pLabInformation;
+
+private:
+    void tick();
+
+    QDateTime m_clock;
+    std::unique_ptr<RemoteGeneralParam> m_param;
+    QTimer *m_clockTimer;
+};
+
+class kxRemoteParameterSettingNetWork : public QWidget {
+    Q_OBJECT
+public:
+    explicit kxRemoteParameterSettingNetWork(QWidget *parent = nullptr);
+    ~kxRemoteParameterSettingNetWork() override;
+    void setNetworkParam(RemoteNetworkParam *param);
+
+    KXComboBox *m_pComType;
+    QLineEdit *m_pLineRTSPPort, *m_pLineHTTPPort, *m_pLineIPAddress, *m_pLineSubnetMask, *m_pLineGateway,
+        *m_pLineDNS1;
+    QLabel *m_pLabHTTPPort, *m_pLabInformation;
+
+public slots:
+    void curTypeChange(int index);
+
+private:
+    std::unique_ptr<RemoteNetworkParam> m_param;
+};
+
+class kxRemoteParameterSettingMotion : public QWidget {
+    Q_OBJECT
+public:
+    explicit kxRemoteParameterSettingMotion(QWidget *parent = nullptr);
+};
+
+class kxRemoteParameterSettingUsers : public QWidget {
+    Q_OBJECT
+public:
+    explicit kxRemoteParameterSettingUsers(QWidget *parent = nullptr);
+    QLineEdit *m_pLinePassword, *m_pLineConfirmPassword;
+};
