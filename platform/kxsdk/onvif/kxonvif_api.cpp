@@ -292,7 +292,10 @@ int32_t KXOnvifSetParam(KXOnvifHandle connection, const KXOnvifSetRequest *reque
                 QString::fromUtf8(rec.constData() + 16, int(qstrnlen(rec.constData() + 16, 32)));
             e.detail = QJsonObject{{"channel name", name}};
             wc.modifyDevice(s.device, [&](kxsim::Device &d) {
-                d.params[KXONVIF_PAGE_LIVE].lead = rec;
+                // The camera answers later queries with this record, stating its length first.
+                QByteArray kept = rec;
+                kxnetimpl::putU32(kept, 0, kKXOnvifOsdSize);
+                d.params[KXONVIF_PAGE_LIVE].lead = kept;
                 if (!d.channels.isEmpty())
                     d.channels[0].name = name;
             });

@@ -146,9 +146,6 @@ std::string answerJson(int32_t code, const uint8_t *record, size_t length)
 void liveRecord(const Json::Value &request, uint8_t *record)
 {
     jsonToRecord(kOnvifLiveFields, request, record, kKXOnvifOsdSize);
-    // The record says its own length first, as the camera's answers do.
-    for (int i = 0; i < 4; ++i)
-        record[i] = uint8_t((uint32_t(kKXOnvifOsdSize) >> (8 * i)) & 0xFF);
 }
 
 // An address that is given but is no dotted address would reach the camera as 0.0.0.0 and could
