@@ -111,6 +111,21 @@ void drawLayouts()
              p.setPen(stroke(g, pencil, 2.4));
              p.drawLine(g.p(12, 20), g.p(21, 11));
          });
+    // The chooser's "Edit" button: a plain grid with a pen across it.
+    icon(QStringLiteral("preview/CustomEdit"), 36, kGlyph, [](QPainter &p, const QRectF &r, const QColor &c) {
+        const Grid g(r);
+        p.setPen(stroke(g, c, 1.4));
+        p.setBrush(Qt::NoBrush);
+        p.drawRoundedRect(g.box(2.5, 4.5, 15, 13), g.u(1), g.u(1));
+        p.drawLine(g.p(7.5, 4.5), g.p(7.5, 17.5));
+        p.drawLine(g.p(12.5, 4.5), g.p(12.5, 17.5));
+        p.drawLine(g.p(2.5, 9), g.p(17.5, 9));
+        p.drawLine(g.p(2.5, 13.5), g.p(17.5, 13.5));
+        p.setPen(stroke(g, QColor(0x1f, 0x22, 0x25), 4.6));
+        p.drawLine(g.p(11, 21), g.p(21.5, 10.5));
+        p.setPen(stroke(g, kAccent, 2.6));
+        p.drawLine(g.p(11, 21), g.p(21.5, 10.5));
+    });
 }
 
 // ---- the live page's bottom bar and actions (48-pixel slices) ---------------------------------------

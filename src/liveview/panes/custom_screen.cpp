@@ -119,8 +119,7 @@ void kxCustomScreen::loadLayout(QList<CustomScreenCell> cells, QString name, int
     m_name = name;
     m_rows = rows;
     m_cols = cols;
-    pressPoint = movePoint;
-    selectionTopLeft = selectionBottomRight;
+    clearSelection();
     rebuildGrid();
     m_merges.clear();
     for (int i = 0; i < m_cells.size() && i < cells.size(); ++i) {
@@ -134,6 +133,8 @@ void kxCustomScreen::loadLayout(QList<CustomScreenCell> cells, QString name, int
     for (const CustomScreenMerge &given : merges) {
         const int a = given.SelRect_left_top;
         const int b = given.SelRect_right_bottom;
+        if (a < 0 || b < 0 || a >= m_cells.size() || b >= m_cells.size())
+            continue;
         CustomScreenMerge m;
         m.SelRect_left_top = a;
         m.SelRect_right_bottom = b;

@@ -41,6 +41,23 @@ public:
     // The rectangle of cell (row, column) on the picture.
     QRect cellRect(int row, int column) const;
 
+    // Editing (the layout editor's canvas). A drag over the cells selects the block of cells
+    // between the cell under the press and the cell under the release, in any direction; a press
+    // in the frame takes the nearest cell.
+    bool hasSelection() const { return selectionTopLeft != selectionBottomRight; }
+    // The selected block as first and last cell index; false without a selection.
+    bool selectedCells(int *first, int *last) const;
+    // Selects the block from cell (row0, col0) to cell (row1, col1), as a drag between them does.
+    void selectCells(int row0, int col0, int row1, int col1);
+    // Merges the selected block into one pane; blocks it touches are dissolved first.
+    void mergeSelection();
+    // Dissolves the merged blocks the selection touches.
+    void unmergeSelection();
+    // Dissolves the merged blocks that share a cell with the block from cell first to cell last.
+    void unmergeBlocksIn(int first, int last);
+    // A plain grid of (base + 3) x (base + 3) cells.
+    void resetGrid(int base);
+
     // Editor state (the editor's mouse handling sets these).
     QPoint pressPoint;
     QPoint movePoint;
@@ -48,7 +65,17 @@ public:
     QPoint selectionBottomRight;
     bool pressed = false;
 
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+
 private:
+    // The row and column of the cell under a point of the picture (the nearest cell outside).
+    void cellAt(const QPoint &point, int *row, int *column) const;
+    void clearSelection();
+
     void drawFrame(QPainter &painter) const;
     void drawEdges(QPainter &painter, bool dashedMerges) const;
 
@@ -58,6 +85,8 @@ private:
     QList<CustomScreenCell> m_cells;
     QList<CustomScreenMerge> m_merges;
     QPixmap m_picture;
+    int m_selFirst = -1;
+    int m_selLast = -1;
 };
 
 // The process-wide list of custom layout records (position k is layout slot 21 + k).

@@ -1,10 +1,17 @@
 #include "liveview/tools/layout_menu.h"
 
+#include "app/language_text_table.h"
 #include "app/resource_path.h"
+#include "app/text_ids.h"
 #include "liveview/panes/custom_screen.h"
 #include "liveview/panes/grid_layout.h"
+#include "liveview/tools/custom_layout_editor.h"
+#include "widgets/dialog_base.h"
+#include "widgets/model_msg_helper.h"
 
 #include <QGridLayout>
+#include <QPainter>
+#include <QStyleOption>
 #include <QToolButton>
 
 namespace {
@@ -51,6 +58,10 @@ KXVideoScreenLayoutMenu::KXVideoScreenLayoutMenu(QWidget *parent) : QFrame(paren
         m_buttons.insert(index, button);
         connect(button, &QToolButton::clicked, this, [this, index] { emit currentIndexChanged(index); });
     }
+    m_edit = makeButton(textById(Text::Edit), QStringLiteral("preview/CustomEdit"), this);
+    m_edit->setObjectName(QStringLiteral("m_pBtnEdit"));
+    grid->addWidget(m_edit, 4, 0);
+    connect(m_edit, &QToolButton::clicked, this, &KXVideoScreenLayoutMenu::CustomEdit);
     for (int k = 0; k < 5; ++k) {
         QToolButton *button = makeButton(QString(), QStringLiteral("preview/CustomLayout"), this);
         grid->addWidget(button, 4, k + 1);
@@ -61,7 +72,17 @@ KXVideoScreenLayoutMenu::KXVideoScreenLayoutMenu(QWidget *parent) : QFrame(paren
     setWindowFlags(Qt::Popup);
     setAttribute(Qt::WA_TranslucentBackground);
     setWindowOpacity(0.7);
+    m_edit->hide();
     hideCustomButtons();
+}
+
+void KXVideoScreenLayoutMenu::paintEvent(QPaintEvent *event)
+{
+    QStyleOption option;
+    option.initFrom(this);
+    QPainter painter(this);
+    style()->drawPrimitive(QStyle::PE_Widget, &option, &painter, this);
+    QFrame::paintEvent(event);
 }
 
 QToolButton *KXVideoScreenLayoutMenu::buttonOf(int layoutIndex) const
@@ -93,6 +114,7 @@ void KXVideoScreenLayoutMenu::hideCustomButtons()
 void KXVideoScreenLayoutMenu::showCustomLayouts()
 {
     hideCustomButtons();
+    m_edit->show();
     const auto &records = customScreenList();
     for (int k = 0; k < 5 && k < records.size(); ++k) {
         m_custom.at(k)->setText(records.at(k)->name());
@@ -114,4 +136,18 @@ void KXVideoScreenLayoutMenu::customClicked(int index)
         layout->setCustomCells(records.at(index)->cells(), rows, cols);
     }
     emit currentIndexChanged(kFirstCustomIndex + index);
+}
+
+void KXVideoScreenLayoutMenu::CustomEdit()
+{
+    hide();
+    auto *editor = new kxcustomcutwidget;
+    {
+        Dialog_Base frame(editor, textById(Text::CustomLayouts));
+        frame.exec();
+        editor->commitCurrentLayout();
+        QString error;
+        if (!saveCustomLayouts(&error))
+            Model_MsgHelper::instance()->showMessage(error);
+    }
 }

@@ -1,5 +1,6 @@
 // The layout chooser pop-up: one button per predefined layout of the layout table and up to five for
-// the custom layouts; a click reports the layout index. Translucent, closes on a click outside.
+// the custom layouts, and "Edit", which opens the custom layout editor; a click reports the layout
+// index. Translucent, closes on a click outside.
 #pragma once
 
 #include <QFrame>
@@ -20,9 +21,18 @@ public:
     void hideCustomButtons();
     // The button of a layout index (predefined 0..18, custom 21..25), or null.
     QToolButton *buttonOf(int layoutIndex) const;
+    QToolButton *editButton() const { return m_edit; }
+
+    // Hides the pop-up and runs the custom layout editor; when it closes its edits are stored in
+    // the layout file.
+    void CustomEdit();
 
 signals:
     void currentIndexChanged(int index);
+
+protected:
+    // The style sheet's plate under the buttons (the window itself is translucent).
+    void paintEvent(QPaintEvent *event) override;
 
 private:
     void customClicked(int index);
@@ -30,4 +40,5 @@ private:
     QMap<QToolButton *, int> m_paneCounts;
     QMap<int, QToolButton *> m_buttons;
     QList<QToolButton *> m_custom;
+    QToolButton *m_edit = nullptr;
 };

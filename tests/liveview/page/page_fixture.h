@@ -25,6 +25,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -87,10 +88,10 @@ inline bool fillTree(storetest::TempStore &store)
 }
 
 // Logs both devices in (ids 1 and 2) and waits until their channels are online.
-inline bool startWorld(WorldHooks &hooks)
+inline bool startWorld(WorldHooks &hooks, const QByteArray &world = worldJson())
 {
     QString error;
-    if (!kxsim::WorldControl::instance().loadJson(worldJson(), &error))
+    if (!kxsim::WorldControl::instance().loadJson(world, &error))
         return false;
     kxsim::WorldControl::instance().clearFailures();
     const QStringList addresses{"10.9.2.10", "10.9.2.20"};
@@ -151,6 +152,9 @@ protected:
     std::unique_ptr<kxTreeModel> m_model;
     std::unique_ptr<KXCruisePlans> m_plans;
     std::unique_ptr<KXPreview> m_page;
+    // A test may give its own world and tree (the same two device addresses) before startServices.
+    QByteArray m_world = worldJson();
+    std::function<bool(storetest::TempStore &)> m_fillTree = fillTree;
 
     // False when a step failed.
     bool startServices(const QStringList &rows = {}, bool withPlans = false)
@@ -162,10 +166,10 @@ protected:
         storetest::loadNumberedTexts(m_files.path());
         useAdministrator();
         m_store.reset(new storetest::TempStore);
-        if (!m_store->ok || !fillTree(*m_store) || (!rows.isEmpty() && !m_store->exec(rows)))
+        if (!m_store->ok || !m_fillTree(*m_store) || (!rows.isEmpty() && !m_store->exec(rows)))
             return false;
         m_hooks.reset(new WorldHooks);
-        if (!startWorld(*m_hooks))
+        if (!startWorld(*m_hooks, m_world))
             return false;
         m_model.reset(new kxTreeModel);
         Model_ServiceLocator::registerService(m_model.get());
