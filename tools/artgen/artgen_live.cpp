@@ -82,7 +82,7 @@ void layoutPicture(QPainter &p, const QRectF &area, const LayoutShape &shape, co
 
 void drawLayouts()
 {
-    // The layout chooser's buttons (36 x 36) and the tour plans' layout column (24 x 24).
+    // The layout chooser's buttons (36 x 36) and the pictures of the tour settings' task tiles (80 x 80).
     static const char *const chooser[] = {"fullscreen_2", "layout4_2",  "layout6",  "layout8",    "layout9",
                                           "layout10",     "layout10_1", "layout13", "layout13_1", "layout14",
                                           "layout16",     "layout17",   "layout19", "layout22",   "layout25",
@@ -96,9 +96,9 @@ void drawLayouts()
              [shape](QPainter &p, const QRectF &r, const QColor &c) {
                  layoutPicture(p, r.adjusted(3, 5, -3, -5), shape, c);
              });
-        icon(QStringLiteral("cruise/Cruise_") + QLatin1String(tours[i]), 24, kGlyph,
+        icon(QStringLiteral("cruise/Cruise_") + QLatin1String(tours[i]), 80, kGlyph,
              [shape](QPainter &p, const QRectF &r, const QColor &c) {
-                 layoutPicture(p, r.adjusted(1, 3, -1, -3), shape, c);
+                 layoutPicture(p, r.adjusted(2, 10, -2, -10), shape, c);
              });
     }
     icon(QStringLiteral("preview/CustomLayout"), 36, kGlyph,
@@ -111,6 +111,18 @@ void drawLayouts()
              p.setPen(stroke(g, pencil, 2.4));
              p.drawLine(g.p(12, 20), g.p(21, 11));
          });
+    // The tour settings' add tile: a plus on a dashed plate.
+    icon(QStringLiteral("cruise/AddPlan"), 96, kGlyph, [](QPainter &p, const QRectF &r, const QColor &c) {
+        const Grid g(r);
+        QPen dashed = stroke(g, c, 0.8);
+        dashed.setStyle(Qt::DashLine);
+        p.setPen(dashed);
+        p.setBrush(Qt::NoBrush);
+        p.drawRoundedRect(g.box(2, 4, 20, 16), g.u(1.5), g.u(1.5));
+        p.setPen(stroke(g, kAccent, 1.6));
+        p.drawLine(g.p(12, 8), g.p(12, 16));
+        p.drawLine(g.p(8, 12), g.p(16, 12));
+    });
     // The chooser's "Edit" button: a plain grid with a pen across it.
     icon(QStringLiteral("preview/CustomEdit"), 36, kGlyph, [](QPainter &p, const QRectF &r, const QColor &c) {
         const Grid g(r);

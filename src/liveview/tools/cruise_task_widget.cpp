@@ -27,6 +27,7 @@ KXCruiseTaskWidget::KXCruiseTaskWidget(const QString &picturePath, bool withBott
     m_picture->setObjectName(QStringLiteral("m_pLabPic"));
     m_picture->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     m_picture->setMinimumSize(0, 0);
+    m_picture->setAlignment(Qt::AlignCenter);
     layout->addWidget(m_picture);
     m_bottom = new QFrame(this);
     m_bottom->setObjectName(QStringLiteral("m_pFrameBottom"));

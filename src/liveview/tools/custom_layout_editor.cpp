@@ -217,8 +217,8 @@ void kxcustomcutwidget::DelLayout()
 {
     const int row = m_list->currentRow();
     {
-        Dialog_Base frame(new Widget_ConfirmBox(textById(Text::DeleteThisLayout)), textById(Text::DeleteLayout),
-                          this);
+        Dialog_Base frame(new Widget_ConfirmBox(textById(Text::DeleteThisLayout)),
+                          textById(Text::DeleteLayout), this);
         if (frame.exec() != 0)
             return;
     }

@@ -50,9 +50,11 @@ bool KXCruisePlans::addPlan(KXCruisePlan *plan)
 
 bool KXCruisePlans::renamePlan(KXCruisePlan *plan)
 {
-    const bool ok = KXCruisePlanTable().renamePlan(plan);
+    // Only a stored name reaches the live page's tour list.
+    if (!KXCruisePlanTable().renamePlan(plan))
+        return false;
     emit planOPReq(plan->id, plan->name, PlanRenamed);
-    return ok;
+    return true;
 }
 
 void KXCruisePlans::deletePlan(qint64 planId)

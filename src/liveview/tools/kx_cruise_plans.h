@@ -20,7 +20,8 @@ public:
 
     // Stores and keeps the plan; on failure the caller still owns it.
     bool addPlan(KXCruisePlan *plan);
-    // Stores the name the caller has put into the plan; the signal goes out whatever the result.
+    // Stores the name the caller has put into the plan; only a stored name is signalled (a caller
+    // puts the old name back on failure).
     bool renamePlan(KXCruisePlan *plan);
     // Deletes the plan's row and its views and forgets the plan; the objects stay with the caller.
     void deletePlan(qint64 planId);

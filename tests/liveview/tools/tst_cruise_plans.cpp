@@ -106,7 +106,8 @@ private slots:
         QCOMPARE(m_store->value("SELECT COUNT(*) FROM TCruisePlan").toInt(), 1);
     }
 
-    void failedRenameStillSignals()
+    // A rename that could not be stored tells no one.
+    void failedRenameSignalsNothing()
     {
         KXCruisePlans store;
         QVERIFY(m_store->exec({"DROP TABLE TCruisePlan"}));
@@ -114,11 +115,10 @@ private slots:
         KXCruisePlan *plan = store.plans.first();
         plan->name = "Renamed";
         QVERIFY(!store.renamePlan(plan));
-        QCOMPARE(spy.size(), 1);
-        QCOMPARE(plan->name, QString("Renamed"));
+        QCOMPARE(spy.size(), 0);
         auto *other = new KXCruisePlan;
         QVERIFY(!store.addPlan(other));
-        QCOMPARE(spy.size(), 1);
+        QCOMPARE(spy.size(), 0);
         QCOMPARE(store.plans.size(), 1);
         delete other;
     }

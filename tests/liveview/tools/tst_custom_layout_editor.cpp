@@ -168,7 +168,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&editor));
         QCOMPARE(editor.layoutList()->count(), 0);
         for (QWidget *w : std::initializer_list<QWidget *>{editor.mergeButton(), editor.unmergeButton(),
-                           editor.deleteButton(), editor.canvas()})
+                                                           editor.deleteButton(), editor.canvas()})
             QVERIFY(!w->isEnabled());
         QVERIFY(editor.addButton()->isEnabled());
         int rows = 0;
