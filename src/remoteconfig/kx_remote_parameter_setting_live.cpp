@@ -40,7 +40,7 @@ kxRemoteParameterSettingLive::kxRemoteParameterSettingLive(QWidget *parent) : QW
         grid->addWidget(l, row, 0);
         return l;
     };
-    QLabel *channelLabel = label("m_pLabChannel", Text::Channel_808, 0);
+    QLabel *channelLabel = label("m_pLabChannel", Text::ChannelName_808, 0);
     m_pComChannel = new QComboBox(this);
     m_pComChannel->setObjectName(QStringLiteral("m_pComChannel"));
     grid->addWidget(m_pComChannel, 0, 1);
