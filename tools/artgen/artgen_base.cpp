@@ -734,6 +734,8 @@ KX_ART_GROUP(drawBasePictures)
     sprite(QStringLiteral("home/Header/max"), 16, maximise);
     sprite(QStringLiteral("home/Header/restore"), 16, restore);
     sprite(QStringLiteral("common/tab_close"), 16, cross);
+    // The close button of a face device tab.
+    sprite(QStringLiteral("faceID/close"), 16, cross);
 
     // Calendar, search box, switch.
     icon(QStringLiteral("playback/left"), 20, kGlyph,
