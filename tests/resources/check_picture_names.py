@@ -4,7 +4,8 @@
 Every string literal in src/ that starts with one of the skin's picture folders ("preview/...",
 "home/Header/...") is a picture name; it must exist under resources/qrc/png/res/<skin>/png/ with any
 suffix (.png, .gif, .bmp). Literals that end in "/" or "_" are prefixes completed at run time; the
-tests of their areas check the completed names. #include lines are not names.
+tests of their areas check the completed names. #include lines and the settings table's keys are
+not names.
 
 usage: check_picture_names.py <checkout>
 """
@@ -40,7 +41,8 @@ for dp, _, fns in os.walk(os.path.join(root, 'src')):
         path = os.path.join(dp, fn)
         with open(path, encoding='utf-8', errors='replace') as f:
             for number, line in enumerate(f, 1):
-                if line.lstrip().startswith('#include'):
+                # Neither are the settings keys of the settings table ("file/picture" is a key there).
+                if line.lstrip().startswith('#include') or 'AppSetting::' in line:
                     continue
                 for m in literal.finditer(line):
                     name = m.group(1)
