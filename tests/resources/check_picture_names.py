@@ -4,8 +4,8 @@
 Every string literal in src/ that starts with one of the skin's picture folders ("preview/...",
 "home/Header/...") is a picture name; it must exist under resources/qrc/png/res/<skin>/png/ with any
 suffix (.png, .gif, .bmp). Literals that end in "/" or "_" are prefixes completed at run time; the
-tests of their areas check the completed names. #include lines and the settings table's keys are
-not names.
+tests of their areas check the completed names. #include lines are not names, nor are the keys of the
+settings table ("file/picture" is a key there, though "file" is also a picture folder).
 
 usage: check_picture_names.py <checkout>
 """
@@ -32,6 +32,11 @@ for skin in skins:
                 folders.add(rel.split('/', 1)[0])
     held[skin] = names
 
+# The keys of the settings table: {AppSetting::FilePicture, "file/picture"}.
+settings_keys = set()
+with open(os.path.join(root, 'src', 'app', 'model_app_config.cpp'), encoding='utf-8') as f:
+    settings_keys.update(re.findall(r'\{\s*AppSetting::\w+\s*,\s*"([^"]+)"', f.read()))
+
 literal = re.compile(r'"((?:%s)/[^"%%\s\\]+)"' % '|'.join(re.escape(f) for f in sorted(folders)))
 wanted = {}
 for dp, _, fns in os.walk(os.path.join(root, 'src')):
@@ -41,12 +46,11 @@ for dp, _, fns in os.walk(os.path.join(root, 'src')):
         path = os.path.join(dp, fn)
         with open(path, encoding='utf-8', errors='replace') as f:
             for number, line in enumerate(f, 1):
-                # Neither are the settings keys of the settings table ("file/picture" is a key there).
-                if line.lstrip().startswith('#include') or 'AppSetting::' in line:
+                if line.lstrip().startswith('#include'):
                     continue
                 for m in literal.finditer(line):
                     name = m.group(1)
-                    if name.endswith(('/', '_')) or '.' in os.path.basename(name):
+                    if name.endswith(('/', '_')) or '.' in os.path.basename(name) or name in settings_keys:
                         continue
                     wanted.setdefault(name, '%s:%d' % (os.path.relpath(path, root), number))
 
