@@ -10,6 +10,7 @@
 #include "device/events/q_data_base_event.h"
 
 #include <QEvent>
+#include <QCoreApplication>
 #include <QFile>
 #include <QList>
 #include <QTemporaryDir>
@@ -26,12 +27,15 @@ inline void loadNumberedTexts(const QString &folder)
     for (int id = 0; id < 6000; ++id)
         xml += "<string>t" + QByteArray::number(id) + "</string>";
     xml += "</root>";
-    const QString path = folder + "/numbered.xml";
+    // One file per process: test processes running side by side share the temporary folder, and a
+    // table read while another process rewrites it comes out cut short.
+    const QString path = folder + QStringLiteral("/numbered-%1.xml").arg(QCoreApplication::applicationPid());
     QFile file(path);
     if (file.open(QIODevice::WriteOnly))
         file.write(xml);
     file.close();
     loadLanguageTable(path);
+    QFile::remove(path);
 }
 
 inline QString t(int id)
