@@ -43,8 +43,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-KX_REGISTER_PAGE(1, Widget_Playback)
-
 namespace {
 
 struct ButtonRow {

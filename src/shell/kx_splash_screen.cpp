@@ -12,6 +12,8 @@
 
 namespace {
 
+KxSplashScreen *g_current = nullptr;
+
 QString backgroundPath()
 {
     return pngResourcePath(QStringLiteral("splash/splash"));
@@ -57,12 +59,20 @@ KxSplashScreen::KxSplashScreen(QWidget *parent) : QSplashScreen(parent, QPixmap(
         background.fill(QColor(0x1f, 0x2a, 0x33));
     }
     setPixmap(background);
+    g_current = this;
 }
 QT_WARNING_POP
 
 KxSplashScreen::~KxSplashScreen()
 {
+    if (g_current == this)
+        g_current = nullptr;
     delete m_movie;
+}
+
+KxSplashScreen *KxSplashScreen::current()
+{
+    return g_current;
 }
 
 void KxSplashScreen::initWidgets()

@@ -18,6 +18,8 @@ public:
     ~KxSplashScreen() override;
 
     QLabel *progressLabel() const { return m_progress; }
+    // The splash screen of the start-up under way, if any; start-up jobs report their progress to it.
+    static KxSplashScreen *current();
 
 public slots:
     void updateRepairLocalRecFiles(int count);

@@ -266,7 +266,7 @@ void MainWindow::createLayout()
     m_statusBar = new AlarmPanelBar;
     m_alarmDock = new AlarmPanelDock(this);
     m_alarmDock->setTitleWidget(m_statusBar);
-    QWidget *tables = alarmTablesFactory() ? alarmTablesFactory()() : new QWidget;
+    QWidget *tables = alarmTablesFactory() ? alarmTablesFactory()(this) : new QWidget;
     tables->setObjectName(QStringLiteral("alarmTables"));
     m_alarmDock->setContentWidget(tables);
     tables->hide();
@@ -345,7 +345,20 @@ void MainWindow::btnHideClicked(bool status)
         m_alarmDock->contentWidget()->show();
     }
     m_alarmDock->raise();
+    hideAlarmPartsTheDeviceLacks();
     setAlarmPos();
+}
+
+void MainWindow::hideAlarmPartsTheDeviceLacks()
+{
+    bool hasAlarmIn = true;
+    bool hasPir = true;
+    if (deviceLoginMode() == 0 || !loginDeviceAlarmParts() || !loginDeviceAlarmParts()(hasAlarmIn, hasPir))
+        return;
+    if (!hasAlarmIn)
+        emit HideIoAlarm();
+    if (!hasPir)
+        emit HidePirAlarm();
 }
 
 void MainWindow::btnMaxClicked()
@@ -358,6 +371,7 @@ void MainWindow::btnMaxClicked()
     insertPage(titleBar()->currentIndex() + 1, m_alarmDock, iconPath("home/Header/AlarmTab"),
                iconPath("home/Header/AlarmTab_on"), textById(Text::Alarm), true);
     m_alarmDock->show();
+    hideAlarmPartsTheDeviceLacks();
     setAlarmPos();
 }
 

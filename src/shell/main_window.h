@@ -71,7 +71,10 @@ public:
     // Logs every device out at shut-down; the device area fills it.
     static std::function<void()> &logoutAllDevices();
     // Builds the alarm panel's tables; the alarm area fills it. Empty: an empty panel.
-    static std::function<QWidget *()> &alarmTablesFactory();
+    static std::function<QWidget *(MainWindow *window)> &alarmTablesFactory();
+    // Device-login mode: answers false when the session's device has no parameters yet; else sets
+    // whether it has alarm inputs and a PIR sensor, so the alarm panel hides the parts it lacks.
+    static std::function<bool(bool &hasAlarmIn, bool &hasPir)> &loginDeviceAlarmParts();
     // Switch the alarm sound and the alarm pop-ups (the panel's buttons, and the saved options when
     // the panel is built); the alarm distributor's owner fills them.
     static std::function<void(bool on)> &alarmSoundSwitch();
@@ -130,6 +133,8 @@ protected:
     void dockAlarmPanel(QWidget *panel) override;
 
 private:
+    // Device-login mode: the alarm panel hides the alarm-input and PIR parts the device lacks.
+    void hideAlarmPartsTheDeviceLacks();
     void finalClose();
     void deleteUrgentAlarm();
     void encodePaneImage(const QString &name, QBuffer *buffer);

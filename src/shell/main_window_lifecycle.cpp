@@ -39,9 +39,15 @@ std::function<void()> &MainWindow::logoutAllDevices()
     return f;
 }
 
-std::function<QWidget *()> &MainWindow::alarmTablesFactory()
+std::function<QWidget *(MainWindow *)> &MainWindow::alarmTablesFactory()
 {
-    static std::function<QWidget *()> f;
+    static std::function<QWidget *(MainWindow *)> f;
+    return f;
+}
+
+std::function<bool(bool &, bool &)> &MainWindow::loginDeviceAlarmParts()
+{
+    static std::function<bool(bool &, bool &)> f;
     return f;
 }
 

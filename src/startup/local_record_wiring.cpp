@@ -101,6 +101,12 @@ void startLocalRecording(MainWindow *window)
     // At the start-up event the index of the last run is repaired; its end finishes the start-up.
     MainWindow::startRecordRepair() = [target](std::function<void()> done) {
         auto *repair = new repairRecFile(target.data());
+        if (KxSplashScreen *splash = KxSplashScreen::current()) {
+            QObject::connect(repair, &repairRecFile::repairNullFsCount, splash,
+                             &KxSplashScreen::updateRepairLocalRecFiles);
+            QObject::connect(repair, &repairRecFile::repairCurNullFsNumber, splash,
+                             &KxSplashScreen::updateCurRepairLocalRecFile);
+        }
         QObject::connect(repair, &repairRecFile::sendRepairFishToUI, repair, [repair, done] {
             repair->deleteLater();
             done();

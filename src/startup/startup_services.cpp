@@ -7,6 +7,7 @@
 #include "alarms/kx_channel_alarm.h"
 #include "device/dev_local_playback.h"
 #include "device/device_iteminfo.h"
+#include "device/kx_dev_param_wrap.h"
 #include "liveview/panes/custom_screen.h"
 #include "tree/dev_msg_distributor.h"
 #include "logs/kx_alarm_log_table.h"
@@ -129,7 +130,21 @@ void installAlarmHooks()
         out = AlarmChannel{channel->m_nId, int(channel->m_nChNo), channel->name(), device};
         return true;
     };
-    MainWindow::alarmTablesFactory() = [] { return new alarm_widget; };
+    MainWindow::alarmTablesFactory() = [](MainWindow *window) {
+        auto *tables = new alarm_widget;
+        QObject::connect(window, &MainWindow::HideIoAlarm, tables, &alarm_widget::SetHideIoAlarm);
+        QObject::connect(window, &MainWindow::HidePirAlarm, tables, &alarm_widget::SetHidePirAlarm);
+        return tables;
+    };
+    MainWindow::loginDeviceAlarmParts() = [](bool &hasAlarmIn, bool &hasPir) {
+        DeviceIteminfo *device = devicelogin::loginDeviceItem();
+        KXDevParamWrap *params = device ? device->capabilities() : nullptr;
+        if (!params)
+            return false;
+        hasAlarmIn = params->anyChannelHasAlarmIn();
+        hasPir = params->pageControl2Flag();
+        return true;
+    };
     MainWindow::alarmSoundSwitch() = [](bool on) {
         if (DevMsgDistributor *distributor = DevMsgDistributor::shared())
             distributor->setAlarmSoundEnabled(on);

@@ -13,6 +13,8 @@
 #include "logs/kx_log_base_class.h"
 #include "logs/page/kx_local_logs_model.h"
 #include "logs/page/kx_log_page.h"
+#include "playback/widget_playback.h"
+#include "shell/alarm_panel_dock.h"
 #include "widgets/kxxp_combo_box.h"
 #include "shell/kx_homepage.h"
 #include "shell/kx_push_button.h"
@@ -34,6 +36,7 @@
 #include "kxplay.h"
 
 #include <QAbstractItemView>
+#include <QToolButton>
 #include <QLabel>
 #include <QPointer>
 #include <QLineEdit>
@@ -134,6 +137,27 @@ class TstHomeRoad : public QObject {
         return tiles;
     }
 
+    // While the playback page plays in smart-search mode the alarm panel is not maximised over it;
+    // what went wrong, or an empty text.
+    static QString smartPlaybackHoldsTheAlarmPanel(MainWindow *window, Widget_Playback *page)
+    {
+        auto *maximise = window->findChild<QToolButton *>(QStringLiteral("alarmMaxButton"));
+        if (!maximise)
+            return QStringLiteral("no maximise button on the alarm panel");
+        const int tabs = window->titleBar()->tabCount();
+        emit page->smartPlayBackSig(true);
+        clickOn(maximise);
+        QString problem;
+        if (!window->statusBar()->smartPlayback())
+            problem = QStringLiteral("the alarm panel did not learn of smart playback");
+        else if (window->titleBar()->tabCount() != tabs)
+            problem = QStringLiteral("the alarm panel was maximised over smart playback");
+        emit page->smartPlayBackSig(false);
+        if (problem.isEmpty() && window->statusBar()->smartPlayback())
+            problem = QStringLiteral("the alarm panel missed the end of smart playback");
+        return problem;
+    }
+
     static TileVisit visit(MainWindow *window, HomeToolButton *tile)
     {
         TileVisit v;
@@ -179,6 +203,8 @@ class TstHomeRoad : public QObject {
         v.placeholder = page->property("kxPlaceholder").toBool();
         if (auto *logs = qobject_cast<KXLogPage *>(page))
             v.content = searchTodaysSystemLog(logs);
+        if (auto *playback = qobject_cast<Widget_Playback *>(page))
+            v.problem += smartPlaybackHoldsTheAlarmPanel(window, playback);
         // The page's tab closes it with its close button. The tab is taken
         // once it has come to rest (a new tab slides into place); a click that a busy machine
         // loses is given again while the tab is still there.

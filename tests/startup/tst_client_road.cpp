@@ -1,5 +1,7 @@
 #include "client_run.h"
 
+#include "alarms/video/alarm_widget.h"
+
 #include "emap/page/emap_tree_view.h"
 #include "emap/page/kx_emap_page.h"
 #include "liveview/panes/preview_tree.h"
@@ -349,6 +351,9 @@ private slots:
             bool noDeviceList = false;
             bool liveGridShown = false;
             bool livePlayed = false;
+            bool panelOpened = false;
+            bool ioFilterShown = false;
+            bool pirFilterShown = true;
             whenReady(
                 [] { return MainWindow::firstMainWindow() && MainWindow::firstMainWindow()->isVisible(); },
                 [&] {
@@ -362,6 +367,15 @@ private slots:
                     liveGridShown = live && live->grid()->isVisible() && paneAt(live, 0) &&
                                     live->grid()->frames().first()->isVisible();
                     livePlayed = liveGridShown && twoPanesPlay(live);
+                    // The recorder has alarm inputs but no PIR sensor: the opened alarm panel offers no
+                    // PIR filter.
+                    if (auto *open = window->findChild<QToolButton *>(QStringLiteral("alarmHideButton")))
+                        QTest::mouseClick(open, Qt::LeftButton);
+                    if (auto *tables = window->findChild<alarm_widget *>()) {
+                        ioFilterShown = !tables->filterRow()->box(Text::IOAlarm)->isHidden();
+                        pirFilterShown = !tables->filterRow()->box(Text::PIRAlarm_189)->isHidden();
+                        panelOpened = tables->isVisible();
+                    }
                     if (start == 0)
                         userstest::saveShot(window, QStringLiteral("road-device-login.png"));
                     quitThroughTitleBar(window);
@@ -374,6 +388,9 @@ private slots:
             QVERIFY(noDeviceList);
             QVERIFY(liveGridShown);
             QVERIFY2(livePlayed, "the first two panes did not both play different moving pictures");
+            QVERIFY(panelOpened);
+            QVERIFY(ioFilterShown);
+            QVERIFY(!pirFilterShown);
             QCOMPARE(deviceLoginMode(), 1);
         }
     }

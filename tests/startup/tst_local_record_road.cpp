@@ -521,8 +521,11 @@ private slots:
         third.step(QStringLiteral("the start after the kill"));
         QMap<QString, QString> repaired;
         QString playbackFailure;
+        QString splashProgress;
         roadtest::whenReady(&roadtest::mainWindowReady, [&] {
             repaired = indexRows(m_paths.userDatabase);
+            if (KxSplashScreen *splash = KxSplashScreen::current())
+                splashProgress = splash->progressLabel()->text();
             third.step(QStringLiteral("local playback"));
             playbackFailure = playRecordings(MainWindow::firstMainWindow());
             roadtest::quitThroughTitleBar(MainWindow::firstMainWindow());
@@ -530,6 +533,10 @@ private slots:
         QCOMPARE(runClient(), 0);
         QVERIFY2(!third.fired(), qPrintable(third.report()));
         QVERIFY2(playbackFailure.isEmpty(), qPrintable(playbackFailure));
+        // The splash screen counted the repaired files for the user, up to the last one.
+        const QString lastStep =
+            textById(Text::RepairingRecordFile1Of2).arg(killed.size()).arg(killed.size());
+        QCOMPARE(splashProgress, lastStep);
         for (const QString &path : qAsConst(killed)) {
             const QStringList times = repaired.value(path).split('|');
             QVERIFY2(times.size() == 2 && !times.at(0).isEmpty() && !times.at(1).isEmpty(),

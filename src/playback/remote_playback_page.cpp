@@ -1,0 +1,26 @@
+// The remote playback page as the main window opens it: the page follows the window's moves (the
+// smart-search area is placed over the picture again) and tells the alarm panel while smart
+// playback runs, so the panel is not maximised over it.
+#include "playback/widget_playback.h"
+#include "shell/alarm_panel_dock.h"
+#include "shell/kx_splash_screen.h"
+#include "shell/main_window.h"
+#include "shell/page_registry.h"
+
+namespace {
+
+QWidget *createRemotePlaybackPage(QWidget *parent)
+{
+    auto *page = new Widget_Playback(parent);
+    if (MainWindow *window = MainWindow::firstMainWindow()) {
+        QObject::connect(window, &KXWindBase::windowBaseMove, page, &Widget_Playback::windowBaseMoveRes);
+        if (AlarmPanelBar *bar = window->statusBar())
+            QObject::connect(page, &Widget_Playback::smartPlayBackSig, bar,
+                             &AlarmPanelBar::smartPalyBackResp);
+    }
+    return page;
+}
+
+}  // namespace
+
+KX_REGISTER_PAGE_FACTORY(1, createRemotePlaybackPage)
