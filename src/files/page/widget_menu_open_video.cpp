@@ -568,41 +568,29 @@ void Widget_Menu_OpenVideo::pause()
 
 void Widget_Menu_OpenVideo::fast()
 {
-    if (!m_playID)
-        return;
-    int index = m_speedIndex + 1;
-    if (m_singleStepped) {
-        m_singleStepped = false;
-        index = kNormalSpeed + 1;
-    }
-    if (index > 9)
-        return;
-    const int previous = m_speedIndex;
-    m_speedIndex = index;
-    const int result = applySpeed(index);
-    if (result == -1) {
-        m_speedIndex = previous;
-        return;
-    }
-    setControlState(ChangedSpeed);
-    button(QStringLiteral("playBtn"))->setEnabled(true);
+    stepSpeed(+1);
 }
 
 void Widget_Menu_OpenVideo::slow()
 {
+    stepSpeed(-1);
+}
+
+// One speed up (+1) or down (-1); after a single step the count starts again from normal speed.
+void Widget_Menu_OpenVideo::stepSpeed(int step)
+{
     if (!m_playID)
         return;
-    int index = m_speedIndex - 1;
+    int index = m_speedIndex + step;
     if (m_singleStepped) {
         m_singleStepped = false;
-        index = kNormalSpeed - 1;
+        index = kNormalSpeed + step;
     }
-    if (index < 1)
+    if (index < 1 || index > 9)
         return;
     const int previous = m_speedIndex;
     m_speedIndex = index;
-    const int result = applySpeed(index);
-    if (result == -1) {
+    if (applySpeed(index) == -1) {
         m_speedIndex = previous;
         return;
     }

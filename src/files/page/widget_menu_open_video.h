@@ -107,6 +107,7 @@ public slots:
     void setSoundResp(bool bOpen);
 
 private:
+    void stepSpeed(int step);
     static void onLocalPlayDraw(void *player, void *user);
     void drawSelection();
     bool startPlayback();
