@@ -243,14 +243,7 @@ inline QList<qint64> shownChannels(KXPreview *page)
 // A press into the check box of a cell, where the view's style draws it.
 inline void clickCheckBox(QAbstractItemView *view, const QModelIndex &index)
 {
-    view->scrollTo(index);
-    QStyleOptionViewItem option;
-    option.initFrom(view);
-    option.rect = view->visualRect(index);
-    option.features |= QStyleOptionViewItem::HasCheckIndicator;
-    option.widget = view;
-    const QRect box = view->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, view);
-    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, box.center());
+    widgettest::clickCheckIndicator(view, index);
 }
 
 // Closes the main window with its title bar's close button and confirms.

@@ -70,13 +70,7 @@ QModelIndex rowOf(QTreeView *view, kxChannelData *channel)
 // Clicks the check box of a row as a person does: on the box's own square.
 void tickRow(QTreeView *view, const QModelIndex &row)
 {
-    QStyleOptionViewItem option;
-    option.initFrom(view);
-    option.rect = view->visualRect(row);
-    option.features |= QStyleOptionViewItem::HasCheckIndicator;
-    option.widget = view;
-    const QRect box = view->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, view);
-    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, box.center());
+    widgettest::clickCheckIndicator(view, row);
 }
 
 // The last push subscription the world's recorder was sent, or an empty object.

@@ -1,4 +1,5 @@
 #include "devicemgmt_fixture.h"
+#include "widget_test_support.h"
 #include "wired_devices.h"
 
 #include "devicemgmt/check_box_table_view.h"
@@ -51,13 +52,7 @@ void clickRow(QTreeView *view, const QString &name)
 
 void clickCheckIndicator(QAbstractItemView *view, const QModelIndex &index)
 {
-    QStyleOptionViewItem option;
-    option.initFrom(view->viewport());
-    option.rect = view->visualRect(index);
-    option.features |= QStyleOptionViewItem::HasCheckIndicator;
-    option.widget = view;
-    const QRect box = view->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, view);
-    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, box.center());
+    widgettest::clickCheckIndicator(view, index);
 }
 
 }  // namespace groupstest

@@ -33,14 +33,7 @@ int foundRow(KXOnlineDevicesModel *model, const QString &address, int port)
 
 void tickFoundRow(KxTableView *table, int row)
 {
-    const QModelIndex index = table->model()->index(row, KXOnlineDevicesModel::CheckColumn);
-    QStyleOptionViewItem option;
-    option.initFrom(table->viewport());
-    option.rect = table->visualRect(index);
-    option.features |= QStyleOptionViewItem::HasCheckIndicator;
-    option.widget = table;
-    const QRect box = table->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, table);
-    QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, box.center());
+    widgettest::clickCheckIndicator(table, table->model()->index(row, KXOnlineDevicesModel::CheckColumn));
 }
 
 }  // namespace listroadtest

@@ -1,4 +1,5 @@
 #include "devicemgmt_fixture.h"
+#include "widget_test_support.h"
 #include "wired_devices.h"
 
 #include "devicemgmt/dev_info.h"
@@ -45,14 +46,7 @@ QStringList names(KXOnlineDevicesModel *model)
 // Clicks a row's check box as a person does.
 void clickCheckBox(KxTableView *table, int row)
 {
-    const QModelIndex index = table->model()->index(row, KXOnlineDevicesModel::CheckColumn);
-    QStyleOptionViewItem option;
-    option.initFrom(table->viewport());
-    option.rect = table->visualRect(index);
-    option.features |= QStyleOptionViewItem::HasCheckIndicator;
-    option.widget = table;
-    const QRect box = table->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, table);
-    QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, box.center());
+    widgettest::clickCheckIndicator(table, table->model()->index(row, KXOnlineDevicesModel::CheckColumn));
 }
 
 // Clicks button i of the buttons column of a row (0 add, 1 network settings; an added row has only 1).

@@ -1,5 +1,6 @@
 #include "kx_test.h"
 #include "tree_test_support.h"
+#include "widget_test_support.h"
 
 #include "tree/kx_dev_tree_view.h"
 #include "tree/kx_tree_delegates.h"
@@ -18,13 +19,7 @@ namespace {
 
 QRect checkBox(QTreeView &view, const QModelIndex &index)
 {
-    QStyleOptionViewItem option;
-    option.initFrom(view.viewport());
-    option.rect = view.visualRect(index);
-    option.features |= QStyleOptionViewItem::HasCheckIndicator;
-    option.index = index;
-    option.widget = &view;
-    return view.style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, &view);
+    return widgettest::checkIndicatorRect(&view, index);
 }
 
 }  // namespace

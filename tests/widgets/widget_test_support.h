@@ -4,10 +4,13 @@
 #include "app/language_text_table.h"
 #include "kx_test.h"
 
+#include <QAbstractItemView>
 #include <QFile>
 #include <QImage>
 #include <QMap>
 #include <QPainter>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <QTimer>
@@ -88,6 +91,25 @@ inline QColor shownColour(QWidget *widget, const QPoint &at)
 {
     QWidget *window = widget->window();
     return window->grab().toImage().pixelColor(widget->mapTo(window, at));
+}
+
+// Where the check box of an index sits in a view whose delegate draws the style's indicator.
+inline QRect checkIndicatorRect(QAbstractItemView *view, const QModelIndex &index)
+{
+    QStyleOptionViewItem option;
+    option.initFrom(view->viewport());
+    option.rect = view->visualRect(index);
+    option.features |= QStyleOptionViewItem::HasCheckIndicator;
+    option.index = index;
+    option.widget = view;
+    return view->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, view);
+}
+
+// Clicks the check box of an index as a person does: on the box's own square.
+inline void clickCheckIndicator(QAbstractItemView *view, const QModelIndex &index)
+{
+    view->scrollTo(index);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, checkIndicatorRect(view, index).center());
 }
 
 }  // namespace widgettest
