@@ -257,10 +257,15 @@ private:
         if (path == "/API/Login/DeviceInfo/Get") {
             QJsonObject data;
             kxsim::WorldControl::instance().withDevice(m_deviceId, [&](const kxsim::Device &d) {
-                data = QJsonObject{{"device_name", d.name},  {"model", d.model},
-                                   {"firmware", d.firmware}, {"mac", d.mac},
-                                   {"serial", d.serial},     {"channel_num", d.channels.size()},
-                                   {"address", d.address},   {"web_port", d.webPort}};
+                data = QJsonObject{{"device_name", d.name},
+                                   {"model", d.model},
+                                   {"firmware", d.firmware},
+                                   {"mac", d.mac},
+                                   {"serial", d.serial},
+                                   {"channel_num", d.channels.size()},
+                                   {"address", d.address},
+                                   {"web_port", d.webPort},
+                                   {"support_face_config", d.faces.enabled}};
             });
             return kxsoap::httpResponse(200, "application/json",
                                         jsonBody(QJsonObject{{"result", "success"}, {"data", data}}),
@@ -384,6 +389,13 @@ void DeviceWebService::expireSessions(const QString &deviceId)
 {
     std::lock_guard<std::mutex> lock(d->shared.mutex);
     d->shared.sessions.remove(deviceId);
+}
+
+void DeviceWebService::replaceTokens(const QString &deviceId)
+{
+    std::lock_guard<std::mutex> lock(d->shared.mutex);
+    for (WebSession &s : d->shared.sessions[deviceId])
+        s.token = randomHex(16);
 }
 
 }  // namespace kxsimweb

@@ -31,6 +31,8 @@ public:
     // Tests: how long a web login lasts (default 10 minutes), and ending every login of a device now.
     void setSessionLifetimeMs(int ms);
     void expireSessions(const QString &deviceId);
+    // Tests: the device hands every login of it a new token, so the clients' tokens are wrong.
+    void replaceTokens(const QString &deviceId);
 
 private:
     struct Private;

@@ -2,6 +2,7 @@
 
 #include "app/language_text_table.h"
 #include "app/model_app_config.h"
+#include "device/device_web_api.h"
 #include "device/events/kx_result_event.h"
 #include "device/events/q_dev_data_event.h"
 #include "device/kx_dev.h"
@@ -203,6 +204,8 @@ void DeviceIteminfo::logout()
     emit DevLogout(qulonglong(ID), -1);
     if (IsVirtualDevice)
         return;
+    if (m_webApi)
+        m_webApi->stopSession();
     if (m_device) {
         destroyDevice(&m_device);
         qDebug() << "logout dev:" << Name << "ID:" << ID;
@@ -374,6 +377,15 @@ void DeviceIteminfo::handleSuccess()
     lastLoginTime = QDateTime::currentDateTime().toString("yyyy-MM-dd hh:mm:ss");
     emit sendConnectStatus(Success, false, LoginType);
     emit webConnectstatus(Success);
+    // The device's web API: one client for the item's whole life, and its device information after
+    // every login (device-login mode has no use for it).
+    if (!m_webApi) {
+        m_webApi = new httpObj(this, this);
+        connect(m_webApi, &httpObj::HttpResp, this, &DeviceIteminfo::sendHttpObjsig);
+        connect(m_webApi, &httpObj::HttpResp, this, &DeviceIteminfo::recHttpResp);
+    }
+    if (!deviceLoginMode())
+        m_webApi->postJson(QStringLiteral("/API/Login/DeviceInfo/Get"), QJsonObject(), 0);
 }
 
 void DeviceIteminfo::handleFailure(const QString &status)

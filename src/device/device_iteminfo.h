@@ -19,6 +19,7 @@
 
 #include <functional>
 
+class httpObj;
 class kxDev;
 class WaitingDialog;
 
@@ -109,6 +110,8 @@ public:
     // The device talk a live page started on this device (0: none).
     quint64 talkSession = 0;
     quint16 WebPort = 80;
+    // The local port of the tunnel to the device's web server (P2P devices; 0: none yet).
+    quint16 TunnelPort = 0;
     QString ddnsServerAddress;
     QString lastLoginTime;
     QJsonObject loginInfo;
@@ -125,6 +128,14 @@ public:
     QJsonObject pendingPushSubscription;
     QJsonObject lastFaceLinkStatus;
     bool webApiReachable = false;
+    // Capabilities the device's web API reported in its device information (false until then).
+    bool supportAiCc = false;
+    bool supportHeatMap = false;
+    bool supportFaceConfig = false;
+    bool supportHumanVehicleSearch = false;
+    bool supportFaceAttribute = false;
+    bool supportAiPidLcd = false;
+    bool supportFaceAttendance = false;
     QList<DevChannelInfo> channels;
     QJsonDocument channelParamAnswer;
     bool readNamesFromDevice = true;
@@ -167,6 +178,8 @@ public:
     bool usesOwnPlayer() const { return vendorCapabilities(FactoryType).ownPlayer; }
     bool searchModeFlag() const { return m_capabilities && m_capabilities->searchModeFlag(); }
     kxDev *device() const { return m_device; }
+    // The client of the device's web API, made at the first successful login (null before).
+    httpObj *webApi() const { return m_webApi; }
     KXDevParamWrap *capabilities() const { return m_capabilities; }
 
     // Channels.
@@ -257,6 +270,7 @@ private:
     void reportP2pClash(const QString &holderName);
 
     kxDev *m_device = nullptr;
+    httpObj *m_webApi = nullptr;
     KXDevParamWrap *m_capabilities = nullptr;
     QTimer *m_statusTimer = nullptr;
     QTimer *m_lockTimer = nullptr;

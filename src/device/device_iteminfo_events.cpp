@@ -235,9 +235,21 @@ void DeviceIteminfo::recHttpResp(int index, QJsonObject obj)
 {
     if (index != 0)
         return;
+    // Reachable when the device's web server answered at all (errors of this side excluded).
     if (obj.value("tunneltimeout").toString() != "TunnelTimeout" &&
-        obj.value("timeout").toString() != "Timeout")
+        obj.value("timeout").toString() != "Timeout" && !obj.contains("error"))
         webApiReachable = true;
+    if (obj.value("result").toString() != "success")
+        return;
+    const QJsonObject data = obj.value("data").toObject();
+    supportAiCc = data.value("support_ai_cc").toBool();
+    supportHeatMap = data.value("support_heat_map").toBool();
+    supportFaceConfig = data.value("support_face_config").toBool();
+    // The device's own spelling.
+    supportHumanVehicleSearch = data.value("suppert_human_vehicle_search").toBool();
+    supportFaceAttribute = data.value("support_face_attribute").toBool();
+    supportAiPidLcd = data.value("support_ai_pidlcd").toBool();
+    supportFaceAttendance = data.value("support_face_attendance").toBool();
 }
 
 void DeviceIteminfo::addChAlaram(qulonglong ChNo, int msg, int state, DateTime AlarmTime)

@@ -3,6 +3,7 @@
 #include "alarms/alarm_tablemodel.h"
 #include "alarms/kx_channel_alarm.h"
 #include "database/kx_user_table.h"
+#include "device/device_web_api.h"
 #include "liveview/panes/custom_screen.h"
 #include "liveview/tools/layout_menu.h"
 #include "tree/dev_msg_distributor.h"
@@ -139,6 +140,7 @@ private slots:
         bool popupFollows = false;
         bool personAlarm = false;
         bool layoutSaved = false;
+        bool webApi = false;
         RunGuard guard(kRunBoundMs * 2);
         guard.step(QStringLiteral("first start: adding the devices"));
         whenReady(mainWindowReady, [&] {
@@ -150,6 +152,14 @@ private slots:
             addDevice(page, QStringLiteral("Gate camera"), false, QStringLiteral("192.168.1.65"));
             online = QTest::qWaitFor([] { return deviceOnline("Lobby NVR") && deviceOnline("Gate camera"); },
                                      30000);
+            // The recorder's web API: logged in and its device information read after the login.
+            guard.step(QStringLiteral("first start: the device web API"));
+            webApi = QTest::qWaitFor(
+                [] {
+                    DeviceIteminfo *item = deviceNamed(QStringLiteral("Lobby NVR"));
+                    return item && item->webApiReachable && item->webApi() && item->webApi()->loggedIn();
+                },
+                30000);
             auto *table = findIn<AlarmPanelTable>(window);
             QVERIFY(table);
             guard.step(QStringLiteral("first start: the scheduled alarms"));
@@ -213,6 +223,7 @@ private slots:
         QCOMPARE(runClient(), 0);
         QVERIFY2(!guard.fired(), qPrintable(guard.report()));
         QVERIFY(online);
+        QVERIFY2(webApi, "the recorder's web API client did not log in and read the device information");
         QVERIFY2(recorderScheduled,
                  "the recorder's scheduled motion on its second channel is not in the panel");
         QVERIFY2(cameraScheduled, "the camera's scheduled alarm input is not in the panel");

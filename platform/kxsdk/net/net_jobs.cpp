@@ -185,6 +185,57 @@ void jobServeHttp(int fd, const QString &deviceId)
     }
 }
 
+// Passes one connection through to the device's own web server on this machine, in both
+// directions, until either side closes, the tunnel stops or nothing moved for 60 s.
+void jobRelayHttp(int fd, int webPort, const std::atomic<bool> &stopping)
+{
+    const int server = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (server < 0)
+        return;
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    addr.sin_port = htons(uint16_t(webPort));
+    if (::connect(server, reinterpret_cast<sockaddr *>(&addr), sizeof addr) != 0) {
+        ::close(server);
+        return;
+    }
+    char buf[16384];
+    int idleMs = 0;
+    while (!stopping && idleMs < 60000) {
+        pollfd p[2] = {{fd, POLLIN, 0}, {server, POLLIN, 0}};
+        const int n = poll(p, 2, 100);
+        if (n <= 0) {
+            idleMs += 100;
+            continue;
+        }
+        idleMs = 0;
+        bool closed = false;
+        for (int i = 0; i < 2 && !closed; ++i) {
+            if (!(p[i].revents & (POLLIN | POLLHUP | POLLERR)))
+                continue;
+            const ssize_t got = ::recv(p[i].fd, buf, sizeof buf, 0);
+            if (got <= 0) {
+                closed = true;
+                break;
+            }
+            const int to = i == 0 ? server : fd;
+            ssize_t off = 0;
+            while (off < got) {
+                const ssize_t sent = ::send(to, buf + off, size_t(got - off), MSG_NOSIGNAL);
+                if (sent <= 0) {
+                    closed = true;
+                    break;
+                }
+                off += sent;
+            }
+        }
+        if (closed)
+            break;
+    }
+    ::close(server);
+}
+
 class Tunnel : public Object {
 public:
     explicit Tunnel(const KXNetTunnelParam &p)
@@ -264,7 +315,11 @@ private:
                 const int client = ::accept4(fd, nullptr, nullptr, SOCK_CLOEXEC);
                 if (client < 0)
                     continue;
-                jobServeHttp(client, id);
+                // The device's own web server when the world serves one, else its plain page.
+                if (const int webPort = WorldControl::instance().localWebPort(id))
+                    jobRelayHttp(client, webPort, m_stopping);
+                else
+                    jobServeHttp(client, id);
                 ::close(client);
             }
         });
