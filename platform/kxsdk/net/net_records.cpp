@@ -668,6 +668,89 @@ QString remoteChannelJson(const Device &d)
     return QString::fromUtf8(QJsonDocument(QJsonObject{{"data", data}}).toJson(QJsonDocument::Compact));
 }
 
+QByteArray ipcParamBlock(const QJsonObject &pages, int channel)
+{
+    const QJsonValue stored = pages.value("ipcParam").toObject().value(QString::number(channel));
+    if (stored.isString())
+        return QByteArray::fromBase64(stored.toString().toLatin1());
+    // The block a channel has before anyone set it: 1536 bytes of every value, from the channel.
+    QByteArray block(1536, '\0');
+    for (int i = 0; i < block.size(); ++i)
+        block[i] = char((i * 7 + channel * 31 + 3) & 0xff);
+    return block;
+}
+
+namespace {
+
+// The opaque parameter block of camera channels ("getIpcParam", "setIpcParam"): per channel, kept as
+// Base64 under the page "ipcParam"; the page "ipcParamInfoType" "base64" makes the device hand it out
+// as Base64 text, else as one integer per byte.
+QJsonObject ipcParamAnswer(const QJsonObject &pages, const QJsonObject &req, QJsonObject *changedPages,
+                           bool *isSet)
+{
+    const QString type = req.value("msgType").toString();
+    const QJsonObject data = req.value("data").toObject();
+    const QJsonArray channels = data.value("Channel").toArray();
+    const QJsonObject failed{{"result", "failed"}};
+    if (channels.isEmpty())
+        return failed;
+    if (type == QLatin1String("getIpcParam")) {
+        const int channel = channels.first().toInt(-1);
+        if (channel < 0 || channel > 255)
+            return failed;
+        const QByteArray block = ipcParamBlock(pages, channel);
+        QJsonObject param{{"Channel", channel}};
+        QJsonObject answer{{"result", "success"}};
+        if (pages.value("ipcParamInfoType").toString() == QLatin1String("base64")) {
+            answer.insert("InfoType", "base64");
+            param.insert("Info", QString::fromLatin1(block.toBase64()));
+        } else {
+            QJsonArray info;
+            for (char c : block)
+                info.append(int(uchar(c)));
+            param.insert("Info", info);
+        }
+        answer.insert("Param", QJsonArray{param});
+        return answer;
+    }
+    // setIpcParam: the block as Base64 text or one integer per byte (-128 to 255).
+    QByteArray block;
+    const QJsonValue info = data.value("Info");
+    if (data.value("InfoType").toString() == QLatin1String("base64")) {
+        if (!info.isString())
+            return failed;
+        const auto decoded = QByteArray::fromBase64Encoding(info.toString().toLatin1(),
+                                                            QByteArray::AbortOnBase64DecodingErrors);
+        if (!decoded)
+            return failed;
+        block = *decoded;
+    } else {
+        if (!info.isArray())
+            return failed;
+        for (const QJsonValue &v : info.toArray()) {
+            const int b = v.toInt(1000);
+            if (b < -128 || b > 255)
+                return failed;
+            block.append(char(b));
+        }
+    }
+    if (block.isEmpty())
+        return failed;
+    *isSet = true;
+    *changedPages = pages;
+    QJsonObject stored = pages.value("ipcParam").toObject();
+    for (const QJsonValue &c : channels) {
+        const int channel = c.toInt(-1);
+        if (channel < 0 || channel > 255)
+            return failed;
+        stored.insert(QString::number(channel), QString::fromLatin1(block.toBase64()));
+    }
+    changedPages->insert("ipcParam", stored);
+    return QJsonObject{{"result", "success"}, {"Channel", channels}};
+}
+
+}  // namespace
+
 QByteArray jsonChannelAnswer(const QJsonObject &pages, const QByteArray &request, QJsonObject *changedPages,
                              bool *isSet)
 {
@@ -679,6 +762,11 @@ QByteArray jsonChannelAnswer(const QJsonObject &pages, const QByteArray &request
     const QJsonObject req = doc.object();
     const QString type = req.value("msgType").toString();
     QJsonObject answer{{"msgType", type}};
+    if (type == QLatin1String("getIpcParam") || type == QLatin1String("setIpcParam")) {
+        answer.insert("data", ipcParamAnswer(pages, req, changedPages, isSet));
+        answer.insert("result", "success");
+        return QJsonDocument(answer).toJson(QJsonDocument::Compact);
+    }
     if (type.startsWith(QLatin1String("set"))) {
         *isSet = true;
         const QString key = QStringLiteral("get") + type.mid(3);

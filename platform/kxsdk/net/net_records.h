@@ -70,6 +70,8 @@ QList<QByteArray> deviceLogJsonAnswers(const kxsim::Device &device, const QJsonO
 QString remoteDeviceJson(const kxsim::Device &device);
 QString remoteChannelJson(const kxsim::Device &device);
 
+// The parameter block of a camera channel as the device keeps it (see "getIpcParam").
+QByteArray ipcParamBlock(const QJsonObject &pages, int channel);
 // The device's answer to a JSON request of its JSON channel; `store` receives a set to keep.
 QByteArray jsonChannelAnswer(const QJsonObject &pages, const QByteArray &request, QJsonObject *changedPages,
                              bool *isSet);
