@@ -307,6 +307,7 @@ void Widget_LocalPlayback::applyLayout(int count)
         m_grid->setRowStretch(i, i < side ? 1 : 0);
         m_grid->setColumnStretch(i, i < side ? 1 : 0);
     }
+    m_timeLine->setPaneLayout(m_layoutCount);
 }
 
 QString Widget_LocalPlayback::speedText() const
@@ -488,8 +489,7 @@ void Widget_LocalPlayback::filesArrived()
         ++withChannel;
         if (pane->prepareFiles() > 0)
             ++withFiles;
-        m_timeLine->setRow(pane->windowIndex(), pane->channel() ? pane->channel()->name() : QString(),
-                           pane->spans());
+        m_timeLine->setRow(pane->windowIndex(), pane->spans());
     }
     if (withFiles == 0)
         notice(textById(Text::NoRecordingWasFoundInThe));
@@ -633,6 +633,8 @@ bool Widget_LocalPlayback::startSyncGroup()
         return false;
     }
     m_speedMode = KXPLAY_MODE_NORMAL;
+    for (Widget_LocalPlayback_Video *pane : qAsConst(members))
+        m_timeLine->setPlayedTime(pane->windowIndex(), QDateTime());
     return true;
 }
 
@@ -646,6 +648,7 @@ void Widget_LocalPlayback::endSyncGroup()
     m_syncMembers.clear();
     KXPlayDestroyPlayInstance(m_syncGroup);
     m_syncGroup = nullptr;
+    m_timeLine->setCommonTime(QDateTime());
 }
 
 void Widget_LocalPlayback::applySpeed(int mode)
@@ -719,7 +722,8 @@ void Widget_LocalPlayback::onSyncToggled(bool on)
 
 void Widget_LocalPlayback::onSeek(int windowIndex, const QDateTime &time)
 {
-    onPaneSelected(windowIndex);
+    if (windowIndex >= 0)
+        onPaneSelected(windowIndex);
     if (m_syncGroup) {
         KXPlaySetCurPlayedTimeEX(m_syncGroup, uint64_t(time.toMSecsSinceEpoch()) * 1000);
         return;
@@ -752,10 +756,22 @@ void Widget_LocalPlayback::onFileEnded(int windowIndex)
 
 void Widget_LocalPlayback::refreshPlayedTimes()
 {
+    QDateTime common;
     for (Widget_LocalPlayback_Video *pane : qAsConst(m_panes)) {
-        if (pane->isPlaying())
-            m_timeLine->setPlayedTime(pane->windowIndex(), pane->playedTime());
+        if (!pane->isPlaying()) {
+            m_timeLine->setPlayedTime(pane->windowIndex(), QDateTime());
+            continue;
+        }
+        const QDateTime played = pane->playedTime();
+        if (m_syncGroup) {
+            common = common.isValid() ? common : played;
+        } else {
+            m_timeLine->setPlayedTime(pane->windowIndex(), played);
+        }
     }
+    // The group's panes share one pointer.
+    if (m_syncGroup && common.isValid())
+        m_timeLine->setCommonTime(common);
 }
 
 void Widget_LocalPlayback::updateControls()

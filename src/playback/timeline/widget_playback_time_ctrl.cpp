@@ -131,6 +131,11 @@ PlaybackRecordList *Widget_Playback_TimeCtrl::rowRecords(int row)
     return validRow(row) ? &m_rows[row].records : nullptr;
 }
 
+const PlaybackRecordList *Widget_Playback_TimeCtrl::rowRecords(int row) const
+{
+    return validRow(row) ? &m_rows.at(row).records : nullptr;
+}
+
 int Widget_Playback_TimeCtrl::recordCount(int row) const
 {
     return validRow(row) ? m_rows.at(row).records.size() : 0;

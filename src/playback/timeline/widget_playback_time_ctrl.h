@@ -51,6 +51,7 @@ public:
     void clearRow(int row);
     // The row's own list (the download dialogs keep and mark it); null for a row outside the table.
     PlaybackRecordList *rowRecords(int row);
+    const PlaybackRecordList *rowRecords(int row) const;
     int recordCount(int row) const;
     quint32 rowRecordType(int row) const;
     bool hasRecordAt(int row, const QTime &time) const;

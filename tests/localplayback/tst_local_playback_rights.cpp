@@ -1,0 +1,145 @@
+// The local playback right is asked wherever a channel reaches a pane: a channel the user may not
+// play back locally is opened neither by the day search nor by a drop, and a pane takes drops only
+// from its own page.
+#include "kx_test.h"
+#include "local_playback_fixture.h"
+
+#include "localplayback/local_playback_page.h"
+#include "localplayback/local_playback_video.h"
+#include "tree/tree_drag.h"
+#include "widgets/kx_calendar.h"
+
+#include <QMimeData>
+#include <QSignalSpy>
+
+class tst_local_playback_rights : public QObject {
+    Q_OBJECT
+    std::unique_ptr<storetest::TempStore> m_store;
+    std::unique_ptr<panetest::World> m_world;
+    std::unique_ptr<Widget_LocalPlayback> m_page;
+    Model_MsgHelper m_helper;
+    lpbtest::DeviceAllowsAll m_device;
+    QStringList m_notices;
+
+    // A record file of today for the channel (only its index row matters here).
+    void recordToday(qint64 channel)
+    {
+        QVERIFY(lpbtest::recordFile(m_store->dir.path(), channel,
+                                    QDateTime(QDate::currentDate(), QTime(0, 10)), 0));
+    }
+
+    QDropEvent treeDrop(QMimeData *mime, Widget_LocalPlayback_Video *pane)
+    {
+        return QDropEvent(QPointF(pane->width() / 2, pane->height() / 2), Qt::MoveAction, mime,
+                          Qt::LeftButton, Qt::NoModifier);
+    }
+
+private slots:
+    void init()
+    {
+        m_notices.clear();
+        Widget_LocalPlayback::noticeHook() = [this](const QString &text) { m_notices << text; };
+        m_store.reset(new storetest::TempStore);
+        QVERIFY(m_store->ok);
+        widgettest::loadEnglishTexts();
+        panetest::useAdministrator();
+        m_world.reset(new panetest::World);
+        QVERIFY(pbtest::startWorld(*m_world, {pbtest::recorder()}));
+        recordToday(1000);
+        recordToday(1001);
+        // An operator who may play back channel 1001 locally but not channel 1000.
+        lpbtest::useOperatorWithout(&m_device, {1000}, {1001});
+        m_page.reset(new Widget_LocalPlayback);
+        m_page->resize(1280, 800);
+        m_page->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_page.get()));
+    }
+
+    void cleanup()
+    {
+        m_page.reset();
+        m_world.reset();
+        m_store.reset();
+        panetest::useAdministrator();
+        Widget_LocalPlayback::noticeHook() = nullptr;
+    }
+
+    void searchOpensOnlyPermittedChannels()
+    {
+        kxTreeModel *tree = kxTreeModel::instance();
+        for (quint64 id : {quint64(1000), quint64(1001)})
+            QVERIFY(tree->setData(tree->indexOf(tree->channelById(id)), Qt::Checked,
+                                  kxTreeModel::LocalPlaybackCheckRole));
+        KxCalendar *calendar = m_page->calendar();
+        QVERIFY(QTest::qWaitFor([calendar] { return calendar->selectedDateHasRecords(); }, 10000));
+        QSignalSpy found(m_page.get(), &Widget_LocalPlayback::searchFinished);
+        QTest::mouseClick(m_page->searchButton(), Qt::LeftButton);
+        QVERIFY(found.wait(10000));
+        QCOMPARE(found.first().at(0).toInt(), 1);
+        QCOMPARE(m_page->pane(0)->channelId(), quint64(1001));
+        for (Widget_LocalPlayback_Video *pane : m_page->panes())
+            QVERIFY(pane->channelId() != 1000);
+        QVERIFY(!m_notices.isEmpty());
+        QVERIFY2(m_notices.first().contains(tree->channelById(1000)->name()) &&
+                     m_notices.first().contains(textById(Text::YouDoNotHavePermissionFor)),
+                 qPrintable(m_notices.first()));
+    }
+
+    void dropOpensOnlyPermittedChannels_data()
+    {
+        QTest::addColumn<quint64>("channel");
+        QTest::addColumn<bool>("opened");
+        QTest::newRow("without the right") << quint64(1000) << false;
+        QTest::newRow("with the right") << quint64(1001) << true;
+    }
+    void dropOpensOnlyPermittedChannels()
+    {
+        QFETCH(quint64, channel);
+        QFETCH(bool, opened);
+        Widget_LocalPlayback_Video *pane = m_page->pane(2);
+        // What the pane hands on once it took a drop from the page's tree.
+        emit pane->treeDrop({channel}, 0, pane->windowIndex());
+        QCOMPARE(pane->channelId() == channel, opened);
+        QCOMPARE(m_notices.isEmpty(), opened);
+    }
+
+    void dropsFromElsewhereAreRefused_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("channel from another program") << "tree";
+        QTest::newRow("pane index from another program") << "pane";
+    }
+    void dropsFromElsewhereAreRefused()
+    {
+        QFETCH(QString, kind);
+        Widget_LocalPlayback_Video *pane = m_page->pane(1);
+        QSignalSpy swaps(pane, &Widget_LocalPlayback_Video::swapRequest);
+        QSignalSpy drops(pane, &Widget_LocalPlayback_Video::treeDrop);
+        QMimeData *mime = nullptr;
+        if (kind == "tree") {
+            treedrag::Payload payload;
+            payload.itemType = kxItemData::Channel;
+            payload.itemId = 1001;
+            payload.channelIds << 1001;
+            mime = treedrag::makeMimeData(payload);
+        } else {
+            mime = new QMimeData;
+            mime->setData(QString::fromLatin1(Widget_LocalPlayback_Video::kDragMime), "0");
+        }
+        // No drag of this process is running: the event has no source.
+        QDragEnterEvent enter(QPoint(10, 10), Qt::MoveAction, mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(pane, &enter);
+        QVERIFY(!enter.isAccepted());
+        QDropEvent drop = treeDrop(mime, pane);
+        QApplication::sendEvent(pane, &drop);
+        QVERIFY(!drop.isAccepted());
+        QCOMPARE(swaps.count(), 0);
+        QCOMPARE(drops.count(), 0);
+        QCOMPARE(pane->channelId(), quint64(0));
+        delete mime;
+    }
+};
+
+KX_TEST(tst_local_playback_rights)
+
+#include "tst_local_playback_rights.moc"

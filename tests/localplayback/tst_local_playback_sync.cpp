@@ -1,0 +1,95 @@
+// Synchronous play of the local playback page: the panes with files start together as one group, and
+// a group that fails to start leaves no pane playing on its own, whichever pane's files fail.
+#include "kx_test.h"
+#include "local_playback_fixture.h"
+
+#include "localplayback/local_playback_page.h"
+#include "localplayback/local_playback_video.h"
+
+#include <QSignalSpy>
+#include <QToolButton>
+
+class tst_local_playback_sync : public QObject {
+    Q_OBJECT
+    std::unique_ptr<storetest::TempStore> m_store;
+    std::unique_ptr<panetest::World> m_world;
+    std::unique_ptr<Widget_LocalPlayback> m_page;
+    Model_MsgHelper m_helper;
+    QStringList m_notices;
+
+    // Gives pane i the channel 1000 + i as a drop from the page's tree does; false when its files
+    // did not arrive.
+    bool dropChannels(int count)
+    {
+        for (int i = 0; i < count; ++i) {
+            QSignalSpy found(m_page.get(), &Widget_LocalPlayback::searchFinished);
+            Widget_LocalPlayback_Video *pane = m_page->pane(i);
+            emit pane->treeDrop({quint64(1000 + i)}, 0, pane->windowIndex());
+            if (!found.wait(10000) || pane->fileList()->isEmpty())
+                return false;
+        }
+        return true;
+    }
+
+private slots:
+    void init()
+    {
+        m_notices.clear();
+        Widget_LocalPlayback::noticeHook() = [this](const QString &text) { m_notices << text; };
+        m_store.reset(new storetest::TempStore);
+        QVERIFY(m_store->ok);
+        widgettest::loadEnglishTexts();
+        panetest::useAdministrator();
+        m_world.reset(new panetest::World);
+        QVERIFY(pbtest::startWorld(*m_world, {pbtest::recorder()}));
+    }
+
+    void cleanup()
+    {
+        m_page.reset();
+        m_world.reset();
+        m_store.reset();
+        Widget_LocalPlayback::noticeHook() = nullptr;
+    }
+
+    void groupStartsAllOrNone_data()
+    {
+        QTest::addColumn<int>("unreadable");  // pane whose file no player reads, -1 none
+        QTest::addColumn<bool>("plays");
+        QTest::newRow("every file readable") << -1 << true;
+        QTest::newRow("first pane's file unreadable") << 0 << false;
+        QTest::newRow("last pane's file unreadable") << 2 << false;
+    }
+    void groupStartsAllOrNone()
+    {
+        QFETCH(int, unreadable);
+        QFETCH(bool, plays);
+        const QDateTime begin(QDate::currentDate(), QTime(0, 5));
+        for (int i = 0; i < 3; ++i)
+            QVERIFY(lpbtest::recordFile(m_store->dir.path(), 1000 + i, begin, i == unreadable ? 0 : 4));
+        m_page.reset(new Widget_LocalPlayback);
+        m_page->resize(1280, 800);
+        m_page->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_page.get()));
+        QVERIFY(dropChannels(3));
+
+        QTest::mouseClick(m_page->button(QStringLiteral("mode")), Qt::LeftButton);
+        QVERIFY(m_page->isSyncMode());
+        QTest::mouseClick(m_page->button(QStringLiteral("m_pBtnPlayAll")), Qt::LeftButton);
+        QCOMPARE(m_page->syncGroupPlaying(), plays);
+        for (int i = 0; i < 3; ++i)
+            QVERIFY2(m_page->pane(i)->isPlaying() == plays, qPrintable(QString::number(i)));
+        if (plays) {
+            QTest::mouseClick(m_page->button(QStringLiteral("m_pBtnStopAll")), Qt::LeftButton);
+            for (int i = 0; i < 3; ++i)
+                QVERIFY(!m_page->pane(i)->isPlaying());
+        } else {
+            // Nothing is left for Stop All either: the panes can be played again once fixed.
+            QVERIFY(!m_page->button(QStringLiteral("m_pBtnStop"))->isEnabled());
+        }
+    }
+};
+
+KX_TEST(tst_local_playback_sync)
+
+#include "tst_local_playback_sync.moc"
