@@ -2,6 +2,8 @@
 
 #include "app/language_text_table.h"
 #include "device/events/q_local_pb_data_event.h"
+#include "app/model_app_config.h"
+#include "localplayback/local_playback_fisheye.h"
 #include "localplayback/local_playback_timeline.h"
 #include "localplayback/local_playback_video.h"
 #include "localrecord/kx_local_record_file_info_table.h"
@@ -23,6 +25,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QStackedWidget>
 #include <QStyledItemDelegate>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -148,12 +151,18 @@ Widget_LocalPlayback::Widget_LocalPlayback(QWidget *parent) : QFrame(parent)
 
     auto *right = new QVBoxLayout;
     right->setContentsMargins(1, 1, 1, 1);
-    m_gridHost = new QWidget(this);
+    m_videoStack = new QStackedWidget(this);
+    m_videoStack->setObjectName(QStringLiteral("m_pVideosStackedWidget"));
+    m_gridHost = new QWidget(m_videoStack);
     m_gridHost->setObjectName(QStringLiteral("Widget_LocalPlayback_Videos"));
     m_grid = new QGridLayout(m_gridHost);
     m_grid->setSpacing(2);
     m_grid->setContentsMargins(0, 0, 0, 0);
-    right->addWidget(m_gridHost, 1);
+    m_videoStack->addWidget(m_gridHost);
+    m_fisheye = new Widget_LocalPlayback_Fisheye(m_videoStack);
+    m_videoStack->addWidget(m_fisheye);
+    m_videoStack->setCurrentWidget(m_gridHost);
+    right->addWidget(m_videoStack, 1);
     for (int i = 0; i < kPaneCount; ++i) {
         auto *pane = new Widget_LocalPlayback_Video(i, m_gridHost);
         pane->setTreeView(m_tree);
@@ -176,6 +185,7 @@ Widget_LocalPlayback::Widget_LocalPlayback(QWidget *parent) : QFrame(parent)
     }
 
     auto *bar = new QFrame(this);
+    m_controlBar = bar;
     bar->setObjectName(QStringLiteral("m_pControlBar"));
     bar->setFrameShape(QFrame::StyledPanel);
     bar->setFixedHeight(44);
@@ -195,11 +205,15 @@ Widget_LocalPlayback::Widget_LocalPlayback(QWidget *parent) : QFrame(parent)
     QToolButton *playAll = controlButton(bar, QStringLiteral("m_pBtnPlayAll"), textById(Text::OpenAll));
     QToolButton *stopAll = controlButton(bar, QStringLiteral("m_pBtnStopAll"), textById(Text::StopAll));
     QToolButton *layout = controlButton(bar, QStringLiteral("m_pBtnLayoutMenu"), textById(Text::Layout));
+    QToolButton *fisheye = controlButton(bar, QStringLiteral("m_pBtnFisheye"), textById(Text::Fisheye));
+    // Only the editions with the fisheye player offer the fisheye window.
+    fisheye->setVisible(Model_AppConfig::instance().fisheyeEnabled);
     for (QWidget *w :
          {static_cast<QWidget *>(sync), static_cast<QWidget *>(play), static_cast<QWidget *>(stop),
           static_cast<QWidget *>(slower), static_cast<QWidget *>(faster), static_cast<QWidget *>(single),
           static_cast<QWidget *>(m_speedLabel)})
         barLayout->addWidget(w);
+    barLayout->addWidget(fisheye);
     barLayout->addStretch(1);
     barLayout->addWidget(playAll);
     barLayout->addWidget(stopAll);
@@ -241,6 +255,9 @@ Widget_LocalPlayback::Widget_LocalPlayback(QWidget *parent) : QFrame(parent)
     connect(slower, &QToolButton::clicked, this, &Widget_LocalPlayback::onSlower);
     connect(faster, &QToolButton::clicked, this, &Widget_LocalPlayback::onFaster);
     connect(single, &QToolButton::clicked, this, &Widget_LocalPlayback::onStep);
+    connect(fisheye, &QToolButton::clicked, this, &Widget_LocalPlayback::openFisheye);
+    connect(m_fisheye, &Widget_LocalPlayback_Fisheye::restoreRequest, this,
+            &Widget_LocalPlayback::closeFisheye);
     connect(playAll, &QToolButton::clicked, this, &Widget_LocalPlayback::playAll);
     connect(stopAll, &QToolButton::clicked, this, &Widget_LocalPlayback::stopAll);
     connect(layout, &QToolButton::clicked, this, [this] {
@@ -264,6 +281,7 @@ Widget_LocalPlayback::Widget_LocalPlayback(QWidget *parent) : QFrame(parent)
 
 Widget_LocalPlayback::~Widget_LocalPlayback()
 {
+    m_fisheye->pane()->stop();
     endSyncGroup();
     for (Widget_LocalPlayback_Video *pane : qAsConst(m_panes))
         pane->stop();
@@ -774,6 +792,42 @@ void Widget_LocalPlayback::refreshPlayedTimes()
         m_timeLine->setCommonTime(common);
 }
 
+bool Widget_LocalPlayback::fisheyeShown() const
+{
+    return m_videoStack->currentWidget() == m_fisheye;
+}
+
+void Widget_LocalPlayback::openFisheye()
+{
+    Widget_LocalPlayback_Video *pane = currentPane();
+    if (!pane || !pane->isPlaying() || m_syncGroup || fisheyeShown())
+        return;
+    // The window plays on from where the pane stood; the pane waits stopped until the window is left.
+    m_fisheyePane = pane->windowIndex();
+    const QDateTime played = pane->playedTime();
+    m_fisheye->takeOverPane(pane, played);
+    pane->stop();
+    m_timeLine->setPlayedTime(m_fisheyePane, QDateTime());
+    m_controlBar->hide();
+    m_timeLine->hide();
+    m_videoStack->setCurrentWidget(m_fisheye);
+    updateControls();
+}
+
+void Widget_LocalPlayback::closeFisheye()
+{
+    m_videoStack->setCurrentWidget(m_gridHost);
+    m_controlBar->show();
+    m_timeLine->show();
+    // The pane resumes where the window stood.
+    Widget_LocalPlayback_Video *pane = this->pane(m_fisheyePane);
+    const QDateTime resume = m_fisheye->resumeTime();
+    if (pane && resume.isValid() && pane->open(true))
+        pane->seek(resume);
+    m_fisheyePane = -1;
+    updateControls();
+}
+
 void Widget_LocalPlayback::updateControls()
 {
     Widget_LocalPlayback_Video *pane = currentPane();
@@ -783,6 +837,8 @@ void Widget_LocalPlayback::updateControls()
         if (QToolButton *b = button(QString::fromLatin1(name)))
             b->setEnabled(hasFiles || m_syncGroup);
     }
+    if (QToolButton *fisheye = button(QStringLiteral("m_pBtnFisheye")))
+        fisheye->setEnabled(!m_syncMode && pane && pane->isPlaying());
     for (const char *name : {"m_pBtnStop", "m_pBtnSlower", "m_pBtnFaster"}) {
         if (QToolButton *b = button(QString::fromLatin1(name)))
             b->setEnabled(playing);

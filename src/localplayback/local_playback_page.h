@@ -15,6 +15,8 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QToolButton;
+class QStackedWidget;
+class Widget_LocalPlayback_Fisheye;
 class Widget_LocalPlayback_TimeCtrl;
 class Widget_LocalPlayback_Video;
 class kxChannelData;
@@ -47,6 +49,8 @@ public:
     QPushButton *searchButton() const { return m_search; }
     Widget_LocalPlayback_TimeCtrl *timeLine() const { return m_timeLine; }
     QToolButton *button(const QString &objectName) const;
+    Widget_LocalPlayback_Fisheye *fisheyeWindow() const { return m_fisheye; }
+    bool fisheyeShown() const;
 
     // Answers the page's notices in tests; empty: the shared notice.
     static std::function<void(const QString &)> &noticeHook();
@@ -77,6 +81,8 @@ private slots:
     void onSeek(int windowIndex, const QDateTime &time);
     void onFileEnded(int windowIndex);
     void refreshPlayedTimes();
+    void openFisheye();
+    void closeFisheye();
 
 private:
     void notice(const QString &text);
@@ -97,7 +103,11 @@ private:
     kxTreeModelProxy *m_proxy = nullptr;
     KxCalendar *m_calendar = nullptr;
     QPushButton *m_search = nullptr;
+    QStackedWidget *m_videoStack = nullptr;
     QWidget *m_gridHost = nullptr;
+    Widget_LocalPlayback_Fisheye *m_fisheye = nullptr;
+    QWidget *m_controlBar = nullptr;
+    int m_fisheyePane = -1;
     QGridLayout *m_grid = nullptr;
     Widget_LocalPlayback_TimeCtrl *m_timeLine = nullptr;
     QLabel *m_speedLabel = nullptr;

@@ -12,6 +12,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QToolButton>
+#include <QWheelEvent>
 
 #include <algorithm>
 #include <cstring>
@@ -150,6 +151,9 @@ bool Widget_LocalPlayback_Video::open(bool startNow)
     }
     KXPlaySetCallbackMessageEx(player, &Widget_LocalPlayback_Video::playerMessage, this);
     KXPlaySetPlayWnd(player, KXPlayWindowId(winId()));
+    // The combination is set before the first picture, which then comes dewarped.
+    if (m_fisheyeMode != 0)
+        KXPlaySetFisheyeMode(player, m_fisheyeMode, 0);
     m_player = player;
     m_paused = false;
     m_speedMode = KXPLAY_MODE_NORMAL;
@@ -160,6 +164,57 @@ bool Widget_LocalPlayback_Video::open(bool startNow)
     m_bar->raise();
     update();
     return true;
+}
+
+void Widget_LocalPlayback_Video::takeOver(const Widget_LocalPlayback_Video *from, const QDateTime &time)
+{
+    stop();
+    m_channel = from->m_channel;
+    m_channelId = from->m_channelId;
+    m_channelName = from->m_channelName;
+    m_begin = from->m_begin;
+    m_end = from->m_end;
+    // The list is shared: neither pane changes it while it plays.
+    m_files = from->m_files;
+    if (open(true) && time.isValid())
+        seek(time);
+    update();
+}
+
+void Widget_LocalPlayback_Video::setOwnBar(bool on)
+{
+    m_ownBar = on;
+    placeBar();
+}
+
+void Widget_LocalPlayback_Video::setFisheyeMode(int mode)
+{
+    m_fisheyeMode = mode;
+    if (m_player)
+        KXPlaySetFisheyeMode(m_player, mode, 0);
+}
+
+bool Widget_LocalPlayback_Video::fisheyeControl(int code, const QPoint &pos, float delta)
+{
+    if (!m_fisheyeMouse)
+        return false;
+    if (!m_player)
+        return true;
+    KXPlayFisheyeControl control;
+    std::memset(&control, 0, sizeof control);
+    control.isMouseEvent = 1;
+    control.code = code;
+    control.value1 = float(pos.x()) / float(qMax(1, width()));
+    control.value2 = float(pos.y()) / float(qMax(1, height()));
+    control.value3 = delta;
+    KXPlayFishControl(m_player, &control);
+    return true;
+}
+
+void Widget_LocalPlayback_Video::wheelEvent(QWheelEvent *event)
+{
+    if (!fisheyeControl(1, event->position().toPoint(), float(event->angleDelta().y())))
+        QFrame::wheelEvent(event);
 }
 
 void Widget_LocalPlayback_Video::stop()
@@ -268,17 +323,22 @@ void Widget_LocalPlayback_Video::setSelected(bool selected)
 
 void Widget_LocalPlayback_Video::playerMessage(int message, void *context)
 {
-    if (message != KXPLAY_MSG_FILE_END)
-        return;
     // The player's thread: the pane learns of it on the GUI thread (nothing arrives for a pane gone).
     auto *pane = static_cast<Widget_LocalPlayback_Video *>(context);
-    QMetaObject::invokeMethod(
-        pane, [pane] { emit pane->fileEnded(pane->windowIndex()); }, Qt::QueuedConnection);
+    if (message == KXPLAY_MSG_FILE_END) {
+        QMetaObject::invokeMethod(
+            pane, [pane] { emit pane->fileEnded(pane->windowIndex()); }, Qt::QueuedConnection);
+    } else if (message == KXPLAY_MSG_FISHEYE_FRAME) {
+        QMetaObject::invokeMethod(
+            pane, [pane] { emit pane->fisheyeFrameShown(); }, Qt::QueuedConnection);
+    }
 }
 
 void Widget_LocalPlayback_Video::mousePressEvent(QMouseEvent *event)
 {
     emit selectedRequest(m_windowIndex);
+    if (event->button() == Qt::LeftButton && fisheyeControl(2, event->pos()))
+        return;
     if (event->button() == Qt::RightButton && m_zoomMode) {
         m_zoomArea = QRect();
         if (m_player)
@@ -294,6 +354,8 @@ void Widget_LocalPlayback_Video::mousePressEvent(QMouseEvent *event)
 
 void Widget_LocalPlayback_Video::mouseMoveEvent(QMouseEvent *event)
 {
+    if (fisheyeControl(0, event->pos()))
+        return;
     if (!m_pressed || !(event->buttons() & Qt::LeftButton))
         return;
     if (m_zoomMode) {
@@ -313,6 +375,8 @@ void Widget_LocalPlayback_Video::mouseMoveEvent(QMouseEvent *event)
 
 void Widget_LocalPlayback_Video::mouseReleaseEvent(QMouseEvent *event)
 {
+    if (event->button() == Qt::LeftButton && fisheyeControl(3, event->pos()))
+        return;
     if (m_pressed && m_zoomMode && event->button() == Qt::LeftButton) {
         const QRect area = QRect(m_pressPos, event->pos()).normalized();
         if (area.width() >= kZoomFloor && area.height() >= kZoomFloor)
@@ -325,6 +389,10 @@ void Widget_LocalPlayback_Video::mouseReleaseEvent(QMouseEvent *event)
 
 void Widget_LocalPlayback_Video::mouseDoubleClickEvent(QMouseEvent *event)
 {
+    if (event->button() == Qt::LeftButton || event->button() == Qt::RightButton) {
+        if (fisheyeControl(event->button() == Qt::LeftButton ? 4 : 5, event->pos()))
+            return;
+    }
     if (event->button() == Qt::LeftButton && !m_zoomMode)
         emit doubleClicked(m_windowIndex);
 }
@@ -390,7 +458,7 @@ void Widget_LocalPlayback_Video::placeBar()
 {
     // Along the pane's bottom, one pixel in from each side.
     m_bar->setGeometry(1, height() - kBarHeight - 2, width() - 2, kBarHeight);
-    m_bar->setVisible(width() > 160 && height() > 3 * kBarHeight);
+    m_bar->setVisible(m_ownBar && width() > 160 && height() > 3 * kBarHeight);
     m_bar->raise();
 }
 

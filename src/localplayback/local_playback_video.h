@@ -57,6 +57,18 @@ public:
     bool zoomMode() const { return m_zoomMode; }
     QRect zoomArea() const { return m_zoomArea; }
 
+    // The fisheye window's pane takes over another pane's channel, day and files and plays them from
+    // the given time (the other pane is stopped by its owner).
+    void takeOver(const Widget_LocalPlayback_Video *from, const QDateTime &time);
+    // The player's fisheye display combination (0: the plain circle), kept across stops and opens.
+    void setFisheyeMode(int mode);
+    int fisheyeMode() const { return m_fisheyeMode; }
+    // The mouse on the picture steers the dewarped view instead of dragging or zooming.
+    void setFisheyeMouse(bool on) { m_fisheyeMouse = on; }
+    bool fisheyeMouse() const { return m_fisheyeMouse; }
+    // Without it the pane shows no bar of its own (the fisheye window has its control bar).
+    void setOwnBar(bool on);
+
     // The only view whose channel drags the pane takes.
     void setTreeView(QWidget *view) { m_treeView = view; }
     void setSelected(bool selected);
@@ -73,6 +85,8 @@ signals:
     void treeDrop(const QList<quint64> &channelIds, quint64 groupId, int windowIndex);
     void fileEnded(int windowIndex);
     void captured(const QString &path);
+    // The player showed its first dewarped picture after a start or a change of combination.
+    void fisheyeFrameShown();
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;
@@ -83,10 +97,13 @@ protected:
     void dragMoveEvent(QDragMoveEvent *event) override;
     void dropEvent(QDropEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 
 private:
     static void playerMessage(int message, void *context);
+    // A mouse event on the picture for the player's dewarping; false when not in fisheye mouse mode.
+    bool fisheyeControl(int code, const QPoint &pos, float delta = 0);
     bool acceptsDrop(const QDropEvent *event) const;
     void applyZoom(const QRect &paneRect);
     void placeBar();
@@ -107,6 +124,9 @@ private:
     QPoint m_pressPos;
     QRect m_rubber;
     bool m_pressed = false;
+    bool m_fisheyeMouse = false;
+    bool m_ownBar = true;
+    int m_fisheyeMode = 0;
     QPointer<QWidget> m_treeView;
     QWidget *m_bar = nullptr;
     QToolButton *m_captureButton = nullptr;

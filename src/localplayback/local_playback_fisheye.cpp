@@ -1,0 +1,269 @@
+#include "localplayback/local_playback_fisheye.h"
+
+#include "app/language_text_table.h"
+#include "app/resource_path.h"
+#include "localplayback/local_playback_timeline.h"
+#include "localplayback/local_playback_video.h"
+#include "users/kx_cur_user_right.h"
+#include "widgets/kx_fisheye_mode_widget.h"
+#include "widgets/ss_tool_button.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+namespace {
+
+struct ButtonSpec {
+    const char *name;
+    const char *sprite;
+    int tip;
+};
+
+const ButtonSpec kButtons[] = {
+    {"slowBtn", "playback/Backward", Text::Slower},
+    {"playBtn", "playback/Play", Text::Play},
+    {"stopBtn", "playback/Stop", Text::Stop},
+    {"fastBtn", "playback/Forward", Text::Faster},
+    {"single_stepBtn", "playback/Single", Text::SingleFrame},
+    {"m_pBtnPlayControl", "playback/faster_nor", -1},
+    {"fisheyeBtn", "fisheye/Fisheye", Text::Fisheye},
+    {"captureBtn", "playback/Snap", Text::SnapshotSaved},
+};
+
+void setSprite(SSToolButton *b, const QString &sprite, int stateSet = 6)
+{
+    b->setSpriteStyle(pngResourcePath(sprite), 3, 48, stateSet, 0);
+}
+
+// The speed sprite of a player speed.
+QString speedSpriteOf(int mode)
+{
+    switch (mode) {
+        case KXPLAY_MODE_SLOW16:
+            return QStringLiteral("playback/slower_16");
+        case KXPLAY_MODE_SLOW8:
+            return QStringLiteral("playback/slower_8");
+        case KXPLAY_MODE_SLOW4:
+            return QStringLiteral("playback/slower_4");
+        case KXPLAY_MODE_SLOW2:
+            return QStringLiteral("playback/slower_2");
+        case KXPLAY_MODE_FAST2:
+            return QStringLiteral("playback/faster_2");
+        case KXPLAY_MODE_FAST4:
+            return QStringLiteral("playback/faster_4");
+        case KXPLAY_MODE_FAST8:
+            return QStringLiteral("playback/faster_8");
+        case KXPLAY_MODE_FAST16:
+            return QStringLiteral("playback/faster_16");
+        default:
+            return QStringLiteral("playback/faster_nor");
+    }
+}
+
+// Each press goes one step further in its direction and starts again after the last step.
+int nextSpeed(int mode, bool faster)
+{
+    static const int fast[] = {KXPLAY_MODE_FAST2, KXPLAY_MODE_FAST4, KXPLAY_MODE_FAST8, KXPLAY_MODE_FAST16};
+    static const int slow[] = {KXPLAY_MODE_SLOW2, KXPLAY_MODE_SLOW4, KXPLAY_MODE_SLOW8, KXPLAY_MODE_SLOW16};
+    const int *steps = faster ? fast : slow;
+    for (int i = 0; i < 4; ++i) {
+        if (steps[i] == mode)
+            return steps[(i + 1) % 4];
+    }
+    return steps[0];
+}
+
+}  // namespace
+
+Widget_LocalPlayback_Fisheye::Widget_LocalPlayback_Fisheye(QWidget *parent) : Widget_DialogBase(parent)
+{
+    setObjectName(QStringLiteral("Widget_LocalPlayback_Fisheye"));
+    resize(920, 680);
+    auto *outer = new QVBoxLayout(this);
+    outer->setSpacing(2);
+    outer->setContentsMargins(3, 3, 3, 3);
+    auto *upper = new QHBoxLayout;
+    auto *side = new QVBoxLayout;
+    auto *ptz = new QWidget(this);
+    ptz->setObjectName(QStringLiteral("PTZWidget"));
+    m_modeWidget = new KXFisheyeModeWidget(this);
+    m_modeWidget->setObjectName(QStringLiteral("fisheyeWidget"));
+    side->addWidget(ptz, 1);
+    side->addWidget(m_modeWidget);
+    m_pane = new Widget_LocalPlayback_Video(0, this);
+    m_pane->setObjectName(QStringLiteral("videoWidget"));
+    m_pane->setFrameShape(QFrame::StyledPanel);
+    m_pane->setFrameShadow(QFrame::Raised);
+    m_pane->setFisheyeMouse(true);
+    m_pane->setOwnBar(false);
+    upper->addLayout(side, 1);
+    upper->addWidget(m_pane, 4);
+    outer->addLayout(upper, 3);
+
+    m_controlBar = new QFrame(this);
+    m_controlBar->setObjectName(QStringLiteral("m_pControlBar"));
+    m_controlBar->setFixedHeight(60);
+    m_controlBar->setAutoFillBackground(true);
+    // The skin's glyphs are light: the bar is dark.
+    QPalette barPalette = m_controlBar->palette();
+    barPalette.setColor(QPalette::Window, QColor(0x2e, 0x31, 0x35));
+    m_controlBar->setPalette(barPalette);
+    m_controlBar->setFrameShape(QFrame::StyledPanel);
+    m_controlBar->setFrameShadow(QFrame::Raised);
+    auto *bar = new QHBoxLayout(m_controlBar);
+    bar->setSpacing(12);
+    bar->setContentsMargins(0, 0, 0, 0);
+    bar->addStretch();
+    for (const ButtonSpec &spec : kButtons) {
+        auto *b = new SSToolButton(m_controlBar);
+        b->setObjectName(QString::fromLatin1(spec.name));
+        b->setIconSize(QSize(QLatin1String(spec.name) == QLatin1String("playBtn") ? 32 : 30, 30));
+        b->setFixedSize(34, 34);
+        setSprite(b, QString::fromLatin1(spec.sprite), spec.tip < 0 ? 0 : 6);
+        if (spec.tip >= 0)
+            b->setToolTip(textById(spec.tip));
+        b->setFocusPolicy(Qt::NoFocus);
+        bar->addWidget(b);
+        if (QLatin1String(spec.name) == QLatin1String("m_pBtnPlayControl"))
+            bar->addStretch();
+    }
+    bar->addStretch();
+    outer->addWidget(m_controlBar);
+    m_timeLine = new Widget_LocalPlayback_TimeCtrl(this);
+    m_timeLine->setObjectName(QStringLiteral("timeCtrl"));
+    m_timeLine->setPaneLayout(1);
+    outer->addWidget(m_timeLine);
+    m_speedSprite = QStringLiteral("playback/faster_nor");
+
+    connect(button("playBtn"), &QToolButton::clicked, this, &Widget_LocalPlayback_Fisheye::playOrPause);
+    connect(button("stopBtn"), &QToolButton::clicked, this, &Widget_LocalPlayback_Fisheye::stopClicked);
+    for (bool faster : {false, true}) {
+        connect(button(faster ? "fastBtn" : "slowBtn"), &QToolButton::clicked, this, [this, faster] {
+            if (!m_pane->isPlaying())
+                return;
+            m_pane->setPaused(false);
+            m_pane->setSpeedMode(nextSpeed(m_pane->speedMode(), faster));
+            showSpeed(speedSpriteOf(m_pane->speedMode()));
+            setPlayLook(false);
+        });
+    }
+    connect(button("single_stepBtn"), &QToolButton::clicked, this, [this] {
+        if (!m_pane->isPlaying())
+            return;
+        m_pane->stepFrame();
+        showSpeed(QStringLiteral("playback/Single"));
+        setPlayLook(false);
+    });
+    connect(button("captureBtn"), &QToolButton::clicked, this, [this] { m_pane->capture(); });
+    connect(button("fisheyeBtn"), &QToolButton::clicked, this, &Widget_LocalPlayback_Fisheye::leave);
+    connect(m_timeLine, &Widget_LocalPlayback_TimeCtrl::seekRequest, this,
+            [this](int, const QDateTime &time) {
+                if (!m_pane->isPlaying())
+                    m_pane->open(true);
+                m_pane->seek(time);
+            });
+    connect(m_modeWidget, &KXFisheyeModeWidget::setFisheyeModeReq, this, [this](FISHEYE_COMB_TYPE_E mode) {
+        m_fisheyeMode = int(mode);
+        m_pane->setFisheyeMode(m_fisheyeMode);
+    });
+    connect(m_pane, &Widget_LocalPlayback_Video::fileEnded, this, [this] { stopClicked(); });
+    m_clock.setInterval(500);
+    connect(&m_clock, &QTimer::timeout, this, &Widget_LocalPlayback_Fisheye::refreshPointer);
+    m_clock.start();
+}
+
+Widget_LocalPlayback_Fisheye::~Widget_LocalPlayback_Fisheye()
+{
+    m_pane->stop();
+}
+
+SSToolButton *Widget_LocalPlayback_Fisheye::button(const char *name) const
+{
+    return findChild<SSToolButton *>(QString::fromLatin1(name));
+}
+
+void Widget_LocalPlayback_Fisheye::takeOverPane(const Widget_LocalPlayback_Video *pagePane,
+                                                const QDateTime &time)
+{
+    m_windowIndex = pagePane->windowIndex();
+    m_timeLine->setDay(time.isValid() ? time.date() : QDate::currentDate());
+    m_timeLine->setRow(m_windowIndex, pagePane->spans());
+    m_timeLine->setCurrentPane(m_windowIndex);
+    m_pane->setFisheyeMode(m_fisheyeMode);
+    m_pane->takeOver(pagePane, time);
+    m_pane->setFisheyeMouse(true);
+    showSpeed(QStringLiteral("playback/faster_nor"));
+    setPlayLook(m_pane->isPlaying());
+    RightsChannel channel;
+    if (kxChannelData *data = pagePane->channel()) {
+        channel.id = qint64(data->m_nId);
+        channel.deviceId = qint64(data->m_nDevId);
+        channel.channelNo = int(data->m_nChNo);
+        channel.name = data->name();
+    }
+    KXCurUserRight *rights = KXCurUserRight::current();
+    button("captureBtn")->setEnabled(rights && rights->hasCaptureRight(channel));
+}
+
+void Widget_LocalPlayback_Fisheye::playOrPause()
+{
+    if (!m_pane->isPlaying()) {
+        // Plays the files again, in the display combination chosen before the stop.
+        m_pane->setFisheyeMode(m_fisheyeMode);
+        if (m_pane->open(true)) {
+            m_pane->setFisheyeMouse(true);
+            setPlayLook(true);
+        }
+        return;
+    }
+    if (!m_pane->isPaused() && m_pane->speedMode() == KXPLAY_MODE_NORMAL) {
+        m_pane->setPaused(true);
+        setPlayLook(false);
+        return;
+    }
+    // Paused, stepped or at another speed: back to normal play.
+    m_pane->setPaused(false);
+    m_pane->setSpeedMode(KXPLAY_MODE_NORMAL);
+    showSpeed(QStringLiteral("playback/faster_nor"));
+    setPlayLook(true);
+}
+
+void Widget_LocalPlayback_Fisheye::stopClicked()
+{
+    m_pane->stop();
+    m_timeLine->setPlayedTime(m_windowIndex, QDateTime());
+    showSpeed(QStringLiteral("playback/faster_nor"));
+    setPlayLook(false);
+}
+
+void Widget_LocalPlayback_Fisheye::leave()
+{
+    m_fisheyeMode = 0;
+    m_resumeTime = m_pane->isPlaying() ? m_pane->playedTime() : QDateTime();
+    m_pane->stop();
+    m_pane->setFisheyeMode(0);
+    m_modeWidget->resetMode();
+    m_timeLine->setRow(m_windowIndex, {});
+    m_timeLine->setPlayedTime(m_windowIndex, QDateTime());
+    emit restoreRequest();
+}
+
+void Widget_LocalPlayback_Fisheye::showSpeed(const QString &sprite)
+{
+    m_speedSprite = sprite;
+    setSprite(button("m_pBtnPlayControl"), sprite, 0);
+}
+
+void Widget_LocalPlayback_Fisheye::setPlayLook(bool playing)
+{
+    SSToolButton *play = button("playBtn");
+    setSprite(play, playing ? QStringLiteral("playback/Pause") : QStringLiteral("playback/Play"));
+    play->setToolTip(textById(playing ? Text::Pause : Text::Play));
+}
+
+void Widget_LocalPlayback_Fisheye::refreshPointer()
+{
+    if (m_pane->isPlaying())
+        m_timeLine->setPlayedTime(m_windowIndex, m_pane->playedTime());
+}
