@@ -6,6 +6,9 @@
 #include "localplayback/local_playback_fisheye.h"
 #include "localplayback/local_playback_timeline.h"
 #include "localplayback/local_playback_video.h"
+#include "localplayback/local_playback_videos.h"
+#include "liveview/panes/grid_layout.h"
+#include "liveview/tools/layout_menu.h"
 #include "localrecord/kx_local_record_file_info_table.h"
 #include "shell/page_registry.h"
 #include "tree/kx_item_data.h"
@@ -153,11 +156,7 @@ Widget_LocalPlayback::Widget_LocalPlayback(QWidget *parent) : QFrame(parent)
     right->setContentsMargins(1, 1, 1, 1);
     m_videoStack = new QStackedWidget(this);
     m_videoStack->setObjectName(QStringLiteral("m_pVideosStackedWidget"));
-    m_gridHost = new QWidget(m_videoStack);
-    m_gridHost->setObjectName(QStringLiteral("Widget_LocalPlayback_Videos"));
-    m_grid = new QGridLayout(m_gridHost);
-    m_grid->setSpacing(2);
-    m_grid->setContentsMargins(0, 0, 0, 0);
+    m_gridHost = new Widget_LocalPlayback_Videos(m_videoStack);
     m_videoStack->addWidget(m_gridHost);
     m_fisheye = new Widget_LocalPlayback_Fisheye(m_videoStack);
     m_videoStack->addWidget(m_fisheye);
@@ -173,15 +172,16 @@ Widget_LocalPlayback::Widget_LocalPlayback(QWidget *parent) : QFrame(parent)
         connect(pane, &Widget_LocalPlayback_Video::treeDrop, this, &Widget_LocalPlayback::onTreeDrop);
         connect(pane, &Widget_LocalPlayback_Video::fileEnded, this, &Widget_LocalPlayback::onFileEnded);
         connect(pane, &Widget_LocalPlayback_Video::doubleClicked, this, [this](int index) {
-            // A double click shows the pane alone, and the next one the grid it came from.
-            if (m_layoutCount > 1) {
-                m_previousLayout = m_layoutCount;
-                onSwap(index, m_panes.first()->windowIndex());
-                applyLayout(1);
+            // A double click shows the pane alone, and the next one the layout it came from.
+            onPaneSelected(index);
+            if (m_currentLayout != 0) {
+                m_savedLayout = m_currentLayout;
+                applyLayout(0);
             } else {
-                applyLayout(m_previousLayout);
+                applyLayout(m_savedLayout > 0 ? m_savedLayout : 1);
             }
         });
+        connect(pane, &Widget_LocalPlayback_Video::menuRequest, this, &Widget_LocalPlayback::showPaneMenu);
     }
 
     auto *bar = new QFrame(this);
@@ -205,6 +205,8 @@ Widget_LocalPlayback::Widget_LocalPlayback(QWidget *parent) : QFrame(parent)
     QToolButton *playAll = controlButton(bar, QStringLiteral("m_pBtnPlayAll"), textById(Text::OpenAll));
     QToolButton *stopAll = controlButton(bar, QStringLiteral("m_pBtnStopAll"), textById(Text::StopAll));
     QToolButton *layout = controlButton(bar, QStringLiteral("m_pBtnLayoutMenu"), textById(Text::Layout));
+    QToolButton *fullScreen =
+        controlButton(bar, QStringLiteral("m_pBtnFullScreen"), textById(Text::FullScreen));
     QToolButton *fisheye = controlButton(bar, QStringLiteral("m_pBtnFisheye"), textById(Text::Fisheye));
     // Only the editions with the fisheye player offer the fisheye window.
     fisheye->setVisible(Model_AppConfig::instance().fisheyeEnabled);
@@ -218,6 +220,7 @@ Widget_LocalPlayback::Widget_LocalPlayback(QWidget *parent) : QFrame(parent)
     barLayout->addWidget(playAll);
     barLayout->addWidget(stopAll);
     barLayout->addWidget(layout);
+    barLayout->addWidget(fullScreen);
     right->addWidget(bar);
     m_timeLine = new Widget_LocalPlayback_TimeCtrl(this);
     right->addWidget(m_timeLine);
@@ -260,27 +263,40 @@ Widget_LocalPlayback::Widget_LocalPlayback(QWidget *parent) : QFrame(parent)
             &Widget_LocalPlayback::closeFisheye);
     connect(playAll, &QToolButton::clicked, this, &Widget_LocalPlayback::playAll);
     connect(stopAll, &QToolButton::clicked, this, &Widget_LocalPlayback::stopAll);
-    connect(layout, &QToolButton::clicked, this, [this] {
-        static const int counts[] = {1, 4, 9, 16};
-        int next = 0;
-        for (int i = 0; i < 4; ++i) {
-            if (counts[i] == m_layoutCount)
-                next = counts[(i + 1) % 4];
-        }
-        applyLayout(next ? next : 4);
+    // The layouts of at most the page's panes.
+    m_layoutMenu = new KXVideoScreenLayoutMenu;
+    m_layoutMenu->setObjectName(QStringLiteral("m_pLayoutMenu"));
+    m_layoutMenu->limitLayouts(kPaneCount);
+    m_layoutMenu->hide();
+    connect(layout, &QToolButton::clicked, this, [this, layout] {
+        const QPoint at = layout->mapToGlobal(QPoint(0, 0));
+        m_layoutMenu->move(at.x() - m_layoutMenu->width(), at.y() - 150);
+        m_layoutMenu->show();
     });
+    connect(m_layoutMenu, &KXVideoScreenLayoutMenu::currentIndexChanged, this, [this](int index) {
+        applyLayout(index);
+        m_layoutMenu->hide();
+    });
+    connect(fullScreen, &QToolButton::clicked, m_gridHost, &Widget_LocalPlayback_Videos::toggleFullScreen);
+    connect(m_gridHost, &Widget_LocalPlayback_Videos::exitFullscreen, this,
+            [this] { m_videoStack->setCurrentWidget(m_gridHost); });
+    connect(m_gridHost, &Widget_LocalPlayback_Videos::entryChosen, this, &Widget_LocalPlayback::onMenuEntry);
     connect(m_timeLine, &Widget_LocalPlayback_TimeCtrl::seekRequest, this, &Widget_LocalPlayback::onSeek);
     m_clock.setInterval(500);
     connect(&m_clock, &QTimer::timeout, this, &Widget_LocalPlayback::refreshPlayedTimes);
     m_clock.start();
     m_timeLine->setDay(QDate::currentDate());
-    applyLayout(4);
+    applyLayout(1);
     onPaneSelected(0);
     updateControls();
 }
 
 Widget_LocalPlayback::~Widget_LocalPlayback()
 {
+    delete m_layoutMenu;
+    // A grid still full screen has no parent: it goes with the page.
+    if (m_gridHost->isFullScreen())
+        m_gridHost->toggleFullScreen();
     m_fisheye->pane()->stop();
     endSyncGroup();
     for (Widget_LocalPlayback_Video *pane : qAsConst(m_panes))
@@ -306,26 +322,53 @@ QToolButton *Widget_LocalPlayback::button(const QString &objectName) const
     return findChild<QToolButton *>(objectName);
 }
 
-void Widget_LocalPlayback::applyLayout(int count)
+void Widget_LocalPlayback::applyLayout(int layout)
 {
-    const int side = qMax(1, int(qCeil(qSqrt(count))));
-    m_layoutCount = side * side;
-    while (m_grid->count() > 0)
-        m_grid->takeAt(0);
-    for (int i = 0; i < m_panes.size(); ++i) {
-        Widget_LocalPlayback_Video *pane = m_panes.at(i);
-        if (i < m_layoutCount) {
-            m_grid->addWidget(pane, i / side, i % side);
+    if (layout == m_currentLayout && layout != 0)
+        return;
+    KXVideoScreenLayoutManager *manager = KXVideoScreenLayoutManager::instance();
+    KXVideoScreenLayout *shape = manager ? manager->layoutAt(layout) : nullptr;
+    if (!shape)
+        return;
+    placePanes(shape, layout == 0 ? qMax(0, m_panes.indexOf(currentPane())) : 0);
+    m_currentLayout = layout;
+    m_timeLine->setPaneLayout(m_layoutCount);
+    // The current pane stays when the layout shows it, else the first pane becomes current.
+    Widget_LocalPlayback_Video *current = currentPane();
+    if (!current || current->isHidden())
+        onPaneSelected(m_panes.first()->windowIndex());
+}
+
+void Widget_LocalPlayback::placePanes(KXVideoScreenLayout *shape, int first)
+{
+    while (m_grid && m_grid->count() > 0)
+        delete m_grid->takeAt(0);
+    delete m_grid;
+    for (Widget_LocalPlayback_Video *pane : qAsConst(m_panes))
+        pane->hide();
+    m_grid = new QGridLayout(m_gridHost);
+    m_grid->setContentsMargins(1, 1, 1, 1);
+    m_grid->setSpacing(1);
+    int rows = 0, columns = 0;
+    shape->gridSize(rows, columns);
+    int next = first;
+    for (int r = 0; r < rows; ++r) {
+        for (int c = 0; c < columns; ++c) {
+            const int value = shape->isCustom() ? shape->customCellValue(r, c) : shape->cell(r, c);
+            if (value == 0 || next >= m_panes.size())
+                continue;
+            const int rowSpan = shape->isCustom() ? shape->customCellRowSpan(r, c) : value;
+            const int columnSpan = shape->isCustom() ? shape->customCellColumnSpan(r, c) : value;
+            Widget_LocalPlayback_Video *pane = m_panes.at(next++);
+            m_grid->addWidget(pane, r, c, rowSpan, columnSpan);
             pane->show();
-        } else {
-            pane->hide();
         }
     }
-    for (int i = 0; i < 4; ++i) {
-        m_grid->setRowStretch(i, i < side ? 1 : 0);
-        m_grid->setColumnStretch(i, i < side ? 1 : 0);
-    }
-    m_timeLine->setPaneLayout(m_layoutCount);
+    for (int r = 0; r < rows; ++r)
+        m_grid->setRowStretch(r, 1);
+    for (int c = 0; c < columns; ++c)
+        m_grid->setColumnStretch(c, 1);
+    m_layoutCount = next - first;
 }
 
 QString Widget_LocalPlayback::speedText() const
@@ -514,8 +557,9 @@ void Widget_LocalPlayback::filesArrived()
     else if (withFiles < withChannel)
         notice(textById(Text::SomeChannelsHaveNoRecordingsOn));
     // Panes of more channels than the grid shows: the grid grows to hold them.
-    while (m_layoutCount < withChannel && m_layoutCount < kPaneCount)
-        applyLayout(m_layoutCount == 1 ? 4 : (m_layoutCount == 4 ? 9 : 16));
+    KXVideoScreenLayoutManager *manager = KXVideoScreenLayoutManager::instance();
+    if (m_layoutCount < withChannel && manager)
+        applyLayout(manager->layoutForPaneCount(withChannel));
     m_search->setEnabled(true);
     m_expected = 0;
     m_received = 0;
@@ -549,7 +593,11 @@ void Widget_LocalPlayback::onSwap(int from, int to)
     if (a < 0 || b < 0 || a == b)
         return;
     m_panes.swapItemsAt(a, b);
-    applyLayout(m_layoutCount);
+    // With one pane shown the exchange only changes the order behind it.
+    KXVideoScreenLayoutManager *manager = KXVideoScreenLayoutManager::instance();
+    if (m_currentLayout != 0 && manager && manager->layoutAt(m_currentLayout))
+        placePanes(manager->layoutAt(m_currentLayout), 0);
+    onPaneSelected(from);
 }
 
 void Widget_LocalPlayback::onTreeDrop(const QList<quint64> &channelIds, quint64 groupId, int windowIndex)
@@ -790,6 +838,51 @@ void Widget_LocalPlayback::refreshPlayedTimes()
     // The group's panes share one pointer.
     if (m_syncGroup && common.isValid())
         m_timeLine->setCommonTime(common);
+}
+
+void Widget_LocalPlayback::showPaneMenu(int windowIndex, const QPoint &globalPos)
+{
+    onPaneSelected(windowIndex);
+    Widget_LocalPlayback_Video *pane = currentPane();
+    const bool hasFiles = pane && pane->channelId() && !pane->fileList()->isEmpty();
+    bool mayCapture = false;
+    if (hasFiles && pane->channel()) {
+        RightsChannel c;
+        c.id = qint64(pane->channel()->m_nId);
+        c.deviceId = qint64(pane->channel()->m_nDevId);
+        c.channelNo = int(pane->channel()->m_nChNo);
+        c.name = pane->channel()->name();
+        KXCurUserRight *rights = KXCurUserRight::current();
+        mayCapture = rights && rights->hasCaptureRight(c);
+    }
+    m_gridHost->prepareMenu(hasFiles, pane && pane->isPlaying(), m_syncMode, mayCapture);
+    m_gridHost->popupMenu(globalPos);
+}
+
+void Widget_LocalPlayback::onMenuEntry(int entry)
+{
+    Widget_LocalPlayback_Video *pane = currentPane();
+    if (!pane)
+        return;
+    switch (entry) {
+        case Widget_LocalPlayback_Videos::Play:
+            if (!m_syncMode && !pane->isPlaying())
+                pane->open(true);
+            break;
+        case Widget_LocalPlayback_Videos::Stop:
+            if (!m_syncMode)
+                pane->stop();
+            break;
+        case Widget_LocalPlayback_Videos::Snapshot:
+            pane->capture();
+            break;
+        case Widget_LocalPlayback_Videos::Fisheye:
+            openFisheye();
+            break;
+        default:
+            break;
+    }
+    updateControls();
 }
 
 bool Widget_LocalPlayback::fisheyeShown() const

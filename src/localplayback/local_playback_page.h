@@ -18,7 +18,10 @@ class QToolButton;
 class QStackedWidget;
 class Widget_LocalPlayback_Fisheye;
 class Widget_LocalPlayback_TimeCtrl;
+class KXVideoScreenLayout;
+class KXVideoScreenLayoutMenu;
 class Widget_LocalPlayback_Video;
+class Widget_LocalPlayback_Videos;
 class kxChannelData;
 class kxTreeModelProxy;
 
@@ -36,9 +39,13 @@ public:
     QList<Widget_LocalPlayback_Video *> panes() const { return m_panes; }
     Widget_LocalPlayback_Video *pane(int windowIndex) const;
     Widget_LocalPlayback_Video *currentPane() const;
+    // The panes the current layout shows, and its index in the layout manager.
     int layoutCount() const { return m_layoutCount; }
-    // Shows the first count panes (1, 4, 9 or 16) in a square grid.
-    void applyLayout(int count);
+    int currentLayout() const { return m_currentLayout; }
+    // Lays the panes out in a layout of the layout manager (0: the current pane alone).
+    void applyLayout(int layout);
+    Widget_LocalPlayback_Videos *grid() const { return m_gridHost; }
+    KXVideoScreenLayoutMenu *layoutMenu() const { return m_layoutMenu; }
     bool isSyncMode() const { return m_syncMode; }
     bool syncGroupPlaying() const { return m_syncGroup != nullptr; }
     // The speed shown: "1x", ">>2x", "<<1/2x"...
@@ -82,6 +89,8 @@ private slots:
     void onFileEnded(int windowIndex);
     void refreshPlayedTimes();
     void openFisheye();
+    void showPaneMenu(int windowIndex, const QPoint &globalPos);
+    void onMenuEntry(int entry);
     void closeFisheye();
 
 private:
@@ -97,6 +106,7 @@ private:
     void applySpeed(int mode);
     void updateControls();
     void markMonth();
+    void placePanes(KXVideoScreenLayout *shape, int first);
 
     QLineEdit *m_filter = nullptr;
     KxTreeView *m_tree = nullptr;
@@ -104,7 +114,8 @@ private:
     KxCalendar *m_calendar = nullptr;
     QPushButton *m_search = nullptr;
     QStackedWidget *m_videoStack = nullptr;
-    QWidget *m_gridHost = nullptr;
+    Widget_LocalPlayback_Videos *m_gridHost = nullptr;
+    KXVideoScreenLayoutMenu *m_layoutMenu = nullptr;
     Widget_LocalPlayback_Fisheye *m_fisheye = nullptr;
     QWidget *m_controlBar = nullptr;
     int m_fisheyePane = -1;
@@ -113,7 +124,8 @@ private:
     QLabel *m_speedLabel = nullptr;
     QList<Widget_LocalPlayback_Video *> m_panes;
     int m_layoutCount = 4;
-    int m_previousLayout = 4;
+    int m_currentLayout = -1;
+    int m_savedLayout = 0;
     int m_current = 0;
     int m_expected = 0;
     int m_received = 0;

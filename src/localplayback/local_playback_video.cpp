@@ -1,9 +1,11 @@
 #include "localplayback/local_playback_video.h"
 
 #include "app/language_text_table.h"
+#include "app/resource_path.h"
 #include "files/media_file_names.h"
 #include "tree/kx_item_data.h"
 #include "tree/tree_drag.h"
+#include "widgets/ss_tool_button.h"
 
 #include <QApplication>
 #include <QDrag>
@@ -51,20 +53,28 @@ Widget_LocalPlayback_Video::Widget_LocalPlayback_Video(int windowIndex, QWidget 
     layout->setContentsMargins(4, 1, 4, 1);
     layout->setSpacing(4);
     layout->addStretch(1);
-    const auto button = [this, layout](const QString &text, const QString &name) {
-        auto *b = new QToolButton(m_bar);
+    const auto button = [this, layout](const QString &text, const QString &name, const char *sprite,
+                                       int states) {
+        auto *b = new SSToolButton(m_bar);
         b->setObjectName(name);
-        b->setText(text);
         b->setToolTip(text);
+        b->setIconSize(QSize(24, 24));
+        b->setFixedSize(26, 24);
+        b->setSpriteStyle(pngResourcePath(QString::fromLatin1(sprite)), 3, 32, states, 0);
         b->setAutoRaise(true);
+        b->setFocusPolicy(Qt::NoFocus);
         layout->addWidget(b);
         return b;
     };
-    m_captureButton = button(textById(Text::Snapshot), QStringLiteral("m_pBtnCapture"));
-    m_zoomButton = button(textById(Text::DigitalZoom), QStringLiteral("m_pBtnZoom"));
+    m_captureButton =
+        button(textById(Text::Snapshot), QStringLiteral("m_pBtnCapture"), "preview/CtrBar_snap", 6);
+    m_zoomButton =
+        button(textById(Text::DigitalZoom), QStringLiteral("m_pBtnZoom"), "preview/CtrBar_zoom", 7);
     m_zoomButton->setCheckable(true);
-    m_closeButton = button(textById(Text::Close), QStringLiteral("m_pBtnClose"));
+    m_closeButton =
+        button(textById(Text::Close), QStringLiteral("m_pBtnClose"), "playback/Controlbar_stop", 6);
     m_bar->hide();
+    updateBarButtons();
     connect(m_captureButton, &QToolButton::clicked, this, [this] { capture(); });
     connect(m_zoomButton, &QToolButton::toggled, this, &Widget_LocalPlayback_Video::setZoomMode);
     connect(m_closeButton, &QToolButton::clicked, this, [this] {
@@ -155,6 +165,7 @@ bool Widget_LocalPlayback_Video::open(bool startNow)
     if (m_fisheyeMode != 0)
         KXPlaySetFisheyeMode(player, m_fisheyeMode, 0);
     m_player = player;
+    updateBarButtons();
     m_paused = false;
     m_speedMode = KXPLAY_MODE_NORMAL;
     if (startNow && KXPlayStartPlay(player) != KXPLAY_OK) {
@@ -231,7 +242,15 @@ void Widget_LocalPlayback_Video::stop()
     m_zoomArea = QRect();
     if (m_zoomButton->isChecked())
         m_zoomButton->setChecked(false);
+    updateBarButtons();
     update();
+}
+
+void Widget_LocalPlayback_Video::updateBarButtons()
+{
+    // A pane that does not play has no picture to take or zoom.
+    m_captureButton->setEnabled(m_player != nullptr);
+    m_zoomButton->setEnabled(m_player != nullptr);
 }
 
 void Widget_LocalPlayback_Video::setPaused(bool paused)
@@ -377,6 +396,10 @@ void Widget_LocalPlayback_Video::mouseReleaseEvent(QMouseEvent *event)
 {
     if (event->button() == Qt::LeftButton && fisheyeControl(3, event->pos()))
         return;
+    if (event->button() == Qt::RightButton && !m_zoomMode && !m_fisheyeMouse) {
+        emit menuRequest(m_windowIndex, event->globalPos());
+        return;
+    }
     if (m_pressed && m_zoomMode && event->button() == Qt::LeftButton) {
         const QRect area = QRect(m_pressPos, event->pos()).normalized();
         if (area.width() >= kZoomFloor && area.height() >= kZoomFloor)
@@ -446,6 +469,14 @@ void Widget_LocalPlayback_Video::dropEvent(QDropEvent *event)
     if (treedrag::readDrop(event, &payload))
         emit treeDrop(payload.channelIds, payload.itemType == kxItemData::Channel ? 0 : payload.itemId,
                       m_windowIndex);
+}
+
+bool Widget_LocalPlayback_Video::event(QEvent *event)
+{
+    // The grid moved to or from a full-screen window of its own: the player draws into the new window.
+    if (event->type() == QEvent::WinIdChange && m_player)
+        KXPlaySetPlayWnd(m_player, KXPlayWindowId(winId()));
+    return QFrame::event(event);
 }
 
 void Widget_LocalPlayback_Video::resizeEvent(QResizeEvent *event)

@@ -80,6 +80,8 @@ public:
 signals:
     void selectedRequest(int windowIndex);
     void doubleClicked(int windowIndex);
+    // A right click on the pane outside zoom: the grid's menu at that global position.
+    void menuRequest(int windowIndex, const QPoint &globalPos);
     void swapRequest(int fromWindowIndex, int toWindowIndex);
     // Channel IDs dropped from the page's tree (already checked as coming from it).
     void treeDrop(const QList<quint64> &channelIds, quint64 groupId, int windowIndex);
@@ -99,6 +101,7 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
     void wheelEvent(QWheelEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
+    bool event(QEvent *event) override;
 
 private:
     static void playerMessage(int message, void *context);
@@ -107,6 +110,7 @@ private:
     bool acceptsDrop(const QDropEvent *event) const;
     void applyZoom(const QRect &paneRect);
     void placeBar();
+    void updateBarButtons();
 
     const int m_windowIndex;
     QPointer<kxChannelData> m_channel;

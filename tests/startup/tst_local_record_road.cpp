@@ -16,6 +16,7 @@
 #include "widgets/kx_calendar.h"
 #include "widgets/kx_schedule_frame.h"
 
+#include <QAbstractButton>
 #include <QDirIterator>
 #include <QMouseEvent>
 #include <QProcess>
@@ -146,10 +147,22 @@ QString playRecordings(MainWindow *window)
     userstest::click(page->button(QStringLiteral("m_pBtnFaster")));
     if (page->speedText() != QStringLiteral(">>2x"))
         return QStringLiteral("faster did not give >>2x but ") + page->speedText();
-    // A click on the middle of the first pane's first file plays from there.
+    // The scale zoomed in to one hour around the common pointer; a click on the middle of the first
+    // pane's first file plays from there.
+    if (!QTest::qWaitFor([line] { return line->isSyncMode(); }, 10000))
+        return QStringLiteral("the time line has no common pointer in synchronous play");
+    auto *finer = line->findChild<QAbstractButton *>(QStringLiteral("m_pBtnZoomPlus"));
+    for (int i = 0; finer && i < 5; ++i)
+        userstest::click(finer);
+    if (line->zoomLevel() != 5)
+        return QStringLiteral("the time line did not zoom in to one hour");
     const auto span = line->spans(0).first();
-    const QDateTime middle = span.first.addMSecs(span.first.msecsTo(span.second) / 2);
-    QTest::mouseClick(line, Qt::LeftButton, {}, QPoint(line->xOfTime(middle.time()), line->rowCentre(0)));
+    const QDateTime mid = span.first.addMSecs(span.first.msecsTo(span.second) / 2);
+    const int x = line->xOfTime(mid.time());
+    const QDateTime middle(mid.date(), line->timeAtX(x));
+    if (!line->timeAtX(x).isValid())
+        return QStringLiteral("the first file is not in view after the zoom");
+    QTest::mouseClick(line, Qt::LeftButton, {}, QPoint(x, line->rowCentre(0)));
     if (!QTest::qWaitFor(
             [&] {
                 const QDateTime played = page->pane(0)->playedTime();
@@ -172,7 +185,7 @@ QString playRecordings(MainWindow *window)
     userstest::click(first->captureButton());
     if (captured.isEmpty() || !QFile::exists(captured.first().at(0).toString()))
         return QStringLiteral("no picture was saved");
-    userstest::saveShot(window, QStringLiteral("local-playback-page.png"));
+    userstest::saveShot(window, QStringLiteral("local-playback.png"));
     userstest::click(page->button(QStringLiteral("m_pBtnStopAll")));
     return QString();
 }

@@ -1,0 +1,200 @@
+// The local playback grid: layouts of the layout manager chosen in the layout menu keep the current
+// pane while they show it, a double click toggles between one pane and the layout, full screen leaves
+// the page and Escape brings the grid back, and the pane menu offers what the pane can do.
+#include "kx_test.h"
+#include "local_playback_fixture.h"
+
+#include "localplayback/local_playback_page.h"
+#include "localplayback/local_playback_video.h"
+#include "localplayback/local_playback_videos.h"
+#include "liveview/tools/layout_menu.h"
+#include "widgets/kx_widget_action.h"
+
+#include <QMenu>
+#include <QSignalSpy>
+#include <QStackedWidget>
+#include <QToolButton>
+
+class tst_local_playback_grid : public QObject {
+    Q_OBJECT
+    std::unique_ptr<storetest::TempStore> m_store;
+    std::unique_ptr<panetest::World> m_world;
+    std::unique_ptr<Widget_LocalPlayback> m_page;
+    Model_MsgHelper m_helper;
+
+    static bool playsOn(Widget_LocalPlayback_Video *pane)
+    {
+        QDateTime first;
+        return QTest::qWaitFor(
+            [&] {
+                const QDateTime now = pane->playedTime();
+                if (!first.isValid())
+                    first = now;
+                return pane->isPlaying() && first.isValid() && now.isValid() && now > first;
+            },
+            20000);
+    }
+
+    QList<int> shownPanes() const
+    {
+        QList<int> shown;
+        for (Widget_LocalPlayback_Video *pane : m_page->panes()) {
+            if (!pane->isHidden())
+                shown << pane->windowIndex();
+        }
+        return shown;
+    }
+
+    void chooseLayout(int index)
+    {
+        QTest::mouseClick(m_page->button(QStringLiteral("m_pBtnLayoutMenu")), Qt::LeftButton);
+        KXVideoScreenLayoutMenu *menu = m_page->layoutMenu();
+        QVERIFY(menu->isVisible());
+        QToolButton *choice = menu->buttonOf(index);
+        QVERIFY(choice && choice->isVisible());
+        QTest::mouseClick(choice, Qt::LeftButton);
+        QVERIFY(!menu->isVisible());
+    }
+
+private slots:
+    void init()
+    {
+        Widget_LocalPlayback::noticeHook() = [](const QString &) {};
+        m_store.reset(new storetest::TempStore);
+        QVERIFY(m_store->ok);
+        widgettest::loadEnglishTexts();
+        panetest::useAdministrator();
+        m_world.reset(new panetest::World);
+        QVERIFY(pbtest::startWorld(*m_world, {pbtest::recorder()}));
+        m_page.reset(new Widget_LocalPlayback);
+        m_page->resize(1280, 800);
+        m_page->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_page.get()));
+    }
+
+    void cleanup()
+    {
+        m_page.reset();
+        m_world.reset();
+        m_store.reset();
+        Widget_LocalPlayback::noticeHook() = nullptr;
+    }
+
+    void layoutsKeepTheCurrentPaneTheyShow_data()
+    {
+        QTest::addColumn<int>("current");
+        QTest::addColumn<int>("layout");
+        QTest::addColumn<int>("panes");
+        QTest::addColumn<int>("selected");
+        QTest::newRow("pane 7 in nine panes") << 7 << 4 << 9 << 7;
+        QTest::newRow("pane 7 in four panes") << 7 << 1 << 4 << 0;
+        QTest::newRow("pane 10 in thirteen panes") << 10 << 8 << 13 << 10;
+    }
+    void layoutsKeepTheCurrentPaneTheyShow()
+    {
+        QFETCH(int, current);
+        QFETCH(int, layout);
+        QFETCH(int, panes);
+        QFETCH(int, selected);
+        QCOMPARE(m_page->layoutCount(), 4);
+        chooseLayout(10);
+        QCOMPARE(m_page->layoutCount(), 16);
+        QTest::mouseClick(m_page->pane(current), Qt::LeftButton, {}, QPoint(10, 10));
+        QCOMPARE(m_page->currentPane()->windowIndex(), current);
+        chooseLayout(layout);
+        QCOMPARE(m_page->layoutCount(), panes);
+        QCOMPARE(shownPanes().size(), panes);
+        QCOMPARE(m_page->currentPane()->windowIndex(), selected);
+    }
+
+    void doubleClickTogglesOnePane()
+    {
+        chooseLayout(4);
+        Widget_LocalPlayback_Video *pane = m_page->pane(5);
+        QTest::mouseDClick(pane, Qt::LeftButton, {}, QPoint(20, 20));
+        QCOMPARE(shownPanes(), QList<int>{5});
+        QCOMPARE(m_page->currentLayout(), 0);
+        QTest::mouseDClick(pane, Qt::LeftButton, {}, QPoint(20, 20));
+        QCOMPARE(m_page->currentLayout(), 4);
+        QCOMPARE(shownPanes().size(), 9);
+    }
+
+    // A pane playing in the grid plays on in full screen and after it.
+    void fullScreenAndBack()
+    {
+        Widget_LocalPlayback_Video *pane = m_page->pane(0);
+        QVERIFY(
+            lpbtest::recordFile(m_store->dir.path(), 1000, QDateTime(QDate::currentDate(), QTime(0, 5)), 60));
+        QSignalSpy found(m_page.get(), &Widget_LocalPlayback::searchFinished);
+        emit pane->treeDrop({1000}, 0, pane->windowIndex());
+        QVERIFY(found.wait(10000));
+        QTest::mouseClick(pane, Qt::LeftButton, {}, QPoint(10, 10));
+        QTest::mouseClick(m_page->button(QStringLiteral("m_pBtnPlay")), Qt::LeftButton);
+        QVERIFY(playsOn(pane));
+        Widget_LocalPlayback_Videos *grid = m_page->grid();
+        QTest::mouseClick(m_page->button(QStringLiteral("m_pBtnFullScreen")), Qt::LeftButton);
+        QVERIFY(grid->isFullScreen());
+        QVERIFY(grid->isWindow());
+        QVERIFY(QTest::qWaitForWindowExposed(grid));
+        QVERIFY(!m_page->isVisible());
+        QVERIFY(playsOn(pane));
+        QTest::keyClick(grid, Qt::Key_Escape);
+        QVERIFY(!grid->isFullScreen());
+        QVERIFY(!grid->isWindow());
+        QVERIFY(m_page->isVisible());
+        auto *stack = m_page->findChild<QStackedWidget *>(QStringLiteral("m_pVideosStackedWidget"));
+        QCOMPARE(stack->currentWidget(), grid);
+        QCOMPARE(m_page->layoutCount(), 4);
+        QVERIFY(playsOn(pane));
+    }
+
+    // What the pane menu offers: nothing but full screen without files; with files the entries of
+    // the pane's state, never play or stop in synchronous play.
+    void paneMenuFollowsThePane_data()
+    {
+        QTest::addColumn<bool>("files");
+        QTest::addColumn<bool>("synchronous");
+        QTest::addColumn<bool>("play");
+        QTest::addColumn<bool>("snapshot");
+        QTest::newRow("no files") << false << false << false << false;
+        QTest::newRow("files, stopped") << true << false << true << false;
+        QTest::newRow("files, synchronous") << true << true << false << false;
+    }
+    void paneMenuFollowsThePane()
+    {
+        QFETCH(bool, files);
+        QFETCH(bool, synchronous);
+        QFETCH(bool, play);
+        QFETCH(bool, snapshot);
+        Widget_LocalPlayback_Video *pane = m_page->pane(0);
+        if (files) {
+            QVERIFY(lpbtest::recordFile(m_store->dir.path(), 1000,
+                                        QDateTime(QDate::currentDate(), QTime(0, 5)), 30));
+            QSignalSpy found(m_page.get(), &Widget_LocalPlayback::searchFinished);
+            emit pane->treeDrop({1000}, 0, pane->windowIndex());
+            QVERIFY(found.wait(10000));
+        }
+        if (synchronous)
+            QTest::mouseClick(m_page->button(QStringLiteral("mode")), Qt::LeftButton);
+        Widget_LocalPlayback_Videos *grid = m_page->grid();
+        QTest::mouseClick(pane, Qt::RightButton, {}, QPoint(20, 20));
+        QVERIFY(QTest::qWaitFor([grid] { return grid->menu()->isVisible(); }, 5000));
+        QCOMPARE(grid->action(Widget_LocalPlayback_Videos::Play)->isEnabled(), play);
+        QVERIFY(!grid->action(Widget_LocalPlayback_Videos::Stop)->isEnabled());
+        QCOMPARE(grid->action(Widget_LocalPlayback_Videos::Snapshot)->isEnabled(), snapshot);
+        QVERIFY(grid->action(Widget_LocalPlayback_Videos::FullScreen)->isEnabled());
+        if (play) {
+            // Play from the menu; the menu then offers stop and a snapshot.
+            grid->action(Widget_LocalPlayback_Videos::Play)->trigger();
+            QVERIFY(pane->isPlaying());
+            grid->prepareMenu(true, pane->isPlaying(), false, true);
+            QVERIFY(grid->action(Widget_LocalPlayback_Videos::Stop)->isEnabled());
+            QVERIFY(grid->action(Widget_LocalPlayback_Videos::Snapshot)->isEnabled());
+        }
+        grid->menu()->hide();
+    }
+};
+
+KX_TEST(tst_local_playback_grid)
+
+#include "tst_local_playback_grid.moc"
