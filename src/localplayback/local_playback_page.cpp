@@ -1,14 +1,15 @@
 #include "localplayback/local_playback_page.h"
 
 #include "app/language_text_table.h"
-#include "device/events/q_local_pb_data_event.h"
 #include "app/model_app_config.h"
+#include "app/resource_path.h"
+#include "device/events/q_local_pb_data_event.h"
+#include "liveview/panes/grid_layout.h"
+#include "liveview/tools/layout_menu.h"
 #include "localplayback/local_playback_fisheye.h"
 #include "localplayback/local_playback_timeline.h"
 #include "localplayback/local_playback_video.h"
 #include "localplayback/local_playback_videos.h"
-#include "liveview/panes/grid_layout.h"
-#include "liveview/tools/layout_menu.h"
 #include "localrecord/kx_local_record_file_info_table.h"
 #include "shell/page_registry.h"
 #include "tree/kx_item_data.h"
@@ -19,6 +20,7 @@
 #include "users/kx_cur_user_right.h"
 #include "widgets/kx_calendar.h"
 #include "widgets/model_msg_helper.h"
+#include "widgets/ss_tool_button.h"
 
 #include <QApplication>
 #include <QGridLayout>
@@ -99,14 +101,30 @@ protected:
 
 namespace {
 
-QToolButton *controlButton(QWidget *parent, const QString &name, const QString &text, bool checkable = false)
+// A button of the control bar: a picture of the skin with the text as its tool tip, or, without a
+// picture, the text itself.
+QToolButton *controlButton(QWidget *parent, const QString &name, const QString &text,
+                           const char *sprite = nullptr, bool checkable = false)
 {
-    auto *b = new QToolButton(parent);
+    QToolButton *b = sprite ? new SSToolButton(parent) : new QToolButton(parent);
     b->setObjectName(name);
-    b->setText(text);
     b->setToolTip(text);
     b->setCheckable(checkable);
-    b->setMinimumHeight(30);
+    b->setFocusPolicy(Qt::NoFocus);
+    if (auto *skinned = qobject_cast<SSToolButton *>(b)) {
+        b->setFixedSize(40, 40);
+        b->setIconSize(QSize(40, 40));
+        skinned->setSpriteStyle(pngResourcePath(QString::fromLatin1(sprite)), 3, 48, 6, 0);
+    } else {
+        b->setText(text);
+        b->setMinimumHeight(30);
+        // Light text on the dark bar; green while pressed in.
+        b->setStyleSheet(
+            QStringLiteral("QToolButton { color: white; background: #3b4046; border: 1px solid #5a6068;"
+                           " border-radius: 3px; padding: 2px 8px; }"
+                           " QToolButton:checked { background: #2e9e43; border-color: #2e9e43; }"
+                           " QToolButton:disabled { color: #8a8f96; }"));
+    }
     return b;
 }
 
@@ -188,26 +206,41 @@ Widget_LocalPlayback::Widget_LocalPlayback(QWidget *parent) : QFrame(parent)
     m_controlBar = bar;
     bar->setObjectName(QStringLiteral("m_pControlBar"));
     bar->setFrameShape(QFrame::StyledPanel);
-    bar->setFixedHeight(44);
+    bar->setFixedHeight(48);
+    // The skin's glyphs are light: the bar is dark.
+    bar->setAutoFillBackground(true);
+    QPalette barPalette = bar->palette();
+    barPalette.setColor(QPalette::Window, QColor(0x2e, 0x31, 0x35));
+    barPalette.setColor(QPalette::WindowText, Qt::white);
+    bar->setPalette(barPalette);
     auto *barLayout = new QHBoxLayout(bar);
     barLayout->setSpacing(8);
     barLayout->setContentsMargins(6, 2, 6, 2);
-    QToolButton *sync = controlButton(bar, QStringLiteral("mode"), textById(Text::SynchronousPlayback), true);
-    QToolButton *play = controlButton(bar, QStringLiteral("m_pBtnPlay"), textById(Text::Play));
-    QToolButton *stop = controlButton(bar, QStringLiteral("m_pBtnStop"), textById(Text::Stop_269));
-    QToolButton *slower = controlButton(bar, QStringLiteral("m_pBtnSlower"), textById(Text::Slower_1131));
-    QToolButton *faster = controlButton(bar, QStringLiteral("m_pBtnFaster"), textById(Text::Faster_1130));
-    QToolButton *single =
-        controlButton(bar, QStringLiteral("m_pBtnPlaySingle"), textById(Text::SingleFrame_1057));
+    QToolButton *sync =
+        controlButton(bar, QStringLiteral("mode"), textById(Text::SynchronousPlayback), nullptr, true);
+    QToolButton *play =
+        controlButton(bar, QStringLiteral("m_pBtnPlay"), textById(Text::Play), "playback/Play");
+    QToolButton *stop =
+        controlButton(bar, QStringLiteral("m_pBtnStop"), textById(Text::Stop_269), "playback/Stop");
+    QToolButton *slower =
+        controlButton(bar, QStringLiteral("m_pBtnSlower"), textById(Text::Slower_1131), "playback/slower");
+    QToolButton *faster =
+        controlButton(bar, QStringLiteral("m_pBtnFaster"), textById(Text::Faster_1130), "playback/Forward");
+    QToolButton *single = controlButton(bar, QStringLiteral("m_pBtnPlaySingle"),
+                                        textById(Text::SingleFrame_1057), "playback/Single");
     m_speedLabel = new QLabel(bar);
     m_speedLabel->setObjectName(QStringLiteral("m_pLabSpeed"));
     m_speedLabel->setMinimumWidth(60);
-    QToolButton *playAll = controlButton(bar, QStringLiteral("m_pBtnPlayAll"), textById(Text::OpenAll));
-    QToolButton *stopAll = controlButton(bar, QStringLiteral("m_pBtnStopAll"), textById(Text::StopAll));
-    QToolButton *layout = controlButton(bar, QStringLiteral("m_pBtnLayoutMenu"), textById(Text::Layout));
+    QToolButton *playAll =
+        controlButton(bar, QStringLiteral("m_pBtnPlayAll"), textById(Text::OpenAll), "preview/PlayAll");
+    QToolButton *stopAll =
+        controlButton(bar, QStringLiteral("m_pBtnStopAll"), textById(Text::StopAll), "preview/StopAll");
+    QToolButton *layout =
+        controlButton(bar, QStringLiteral("m_pBtnLayoutMenu"), textById(Text::Layout), "playback/layoutMenu");
     QToolButton *fullScreen =
-        controlButton(bar, QStringLiteral("m_pBtnFullScreen"), textById(Text::FullScreen));
-    QToolButton *fisheye = controlButton(bar, QStringLiteral("m_pBtnFisheye"), textById(Text::Fisheye));
+        controlButton(bar, QStringLiteral("m_pBtnFullScreen"), textById(Text::FullScreen), "playback/Full");
+    QToolButton *fisheye =
+        controlButton(bar, QStringLiteral("m_pBtnFisheye"), textById(Text::Fisheye), "fisheye/Fisheye");
     // Only the editions with the fisheye player offer the fisheye window.
     fisheye->setVisible(Model_AppConfig::instance().fisheyeEnabled);
     for (QWidget *w :
@@ -936,9 +969,15 @@ void Widget_LocalPlayback::updateControls()
         if (QToolButton *b = button(QString::fromLatin1(name)))
             b->setEnabled(playing);
     }
-    if (QToolButton *play = button(QStringLiteral("m_pBtnPlay")))
-        play->setText(playing && !(pane && pane->isPaused()) && !m_syncGroup ? textById(Text::Pause)
-                                                                             : textById(Text::Play));
+    if (auto *play = qobject_cast<SSToolButton *>(button(QStringLiteral("m_pBtnPlay")))) {
+        const bool pauses = playing && !(pane && pane->isPaused()) && !m_syncGroup;
+        if (play->toolTip() != textById(pauses ? Text::Pause : Text::Play)) {
+            play->setToolTip(textById(pauses ? Text::Pause : Text::Play));
+            play->setSpriteStyle(
+                pngResourcePath(pauses ? QStringLiteral("playback/Pause") : QStringLiteral("playback/Play")),
+                3, 48, 6, 0);
+        }
+    }
     m_speedLabel->setText(speedText());
 }
 

@@ -1,6 +1,11 @@
 #include "kx_test.h"
 
 #include "fisheye_view.h"
+#include "play_surface.h"
+
+extern "C" {
+#include <libavutil/frame.h>
+}
 
 #include <QImage>
 #include <QPainter>
@@ -27,6 +32,33 @@ class TstKxplayFisheye : public QObject {
     }
 
 private slots:
+    // The player thread converts pictures ahead of the surface, but a dewarped picture is made
+    // only where the surface converts it: with a combination chosen, pictures go over raw.
+    void dewarpedPicturesGoOverRaw_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<bool>("convertedAhead");
+        QTest::newRow("plain") << 0 << true;
+        QTest::newRow("ceiling panorama") << 3 << false;
+        QTest::newRow("wall panorama") << 27 << false;
+    }
+    void dewarpedPicturesGoOverRaw()
+    {
+        QFETCH(int, mode);
+        QFETCH(bool, convertedAhead);
+        kxplay::RenderSink sink;
+        sink.area = QSize(320, 240);
+        sink.fisheyeMode = mode;
+        AVFrame *picture = av_frame_alloc();
+        picture->width = 640;
+        picture->height = 480;
+        QSize size;
+        QImage buffer;
+        const auto handover = sink.prepareHandover(picture, QRect(), true, &size, &buffer);
+        av_frame_free(&picture);
+        QCOMPARE(handover == kxplay::RenderSink::Handover::Convert, convertedAhead);
+    }
+
     void combinations_data()
     {
         QTest::addColumn<int>("mode");

@@ -244,7 +244,8 @@ RenderSink::Handover RenderSink::prepareHandover(const AVFrame *pic, QRect viewA
         // The surface has not taken the picture handed over before (unless it is on the screen).
         if (picture->data[0] && !(straight && pictureOnScreen))
             return converted.isNull() ? Handover::Raw : Handover::Skip;
-        if (area.isEmpty())
+        // A dewarped picture is made on the GUI thread, where the surface converts it.
+        if (area.isEmpty() || fisheyeMode != 0)
             return Handover::Raw;
         const QSize pictureSize = viewArea.isNull() ? QSize(pic->width, pic->height) : viewArea.size();
         const QRect target = proportionRect(QRect(QPoint(0, 0), area), pictureSize, proportion);
