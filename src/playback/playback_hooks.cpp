@@ -1,6 +1,8 @@
 #include "playback/playback_hooks.h"
 
 #include "app/language_text_table.h"
+#include "playback/download/widget_playback_download_cut.h"
+#include "playback/download/widget_playback_download_file.h"
 #include "playback/viewers/playback_snapshot_viewers.h"
 #include "widgets/dialog_base.h"
 
@@ -8,15 +10,37 @@ namespace pbhooks {
 
 namespace {
 
+void runFileDialog(kxChannelData *channel, PlaybackRecordList *records, QWidget *parent)
+{
+    auto *body = new Widget_Playback_DownloadRecord_File;
+    body->setRecords(channel, records);
+    Dialog_Base frame(body, textById(Text::Download), parent);
+    frame.exec();
+}
+
+void runTimeDialog(const QList<ClipRange> &clips, QWidget *parent)
+{
+    auto *body = new Widget_Playback_DownloadRecord_Cut;
+    for (const ClipRange &clip : clips)
+        body->addClip(clip);
+    if (clips.isEmpty()) {
+        delete body;
+        return;
+    }
+    body->prepareClips();
+    Dialog_Base frame(body, textById(Text::Download), parent);
+    frame.exec();
+}
+
 FileDownloadDialog &fileDialog()
 {
-    static FileDownloadDialog dialog;
+    static FileDownloadDialog dialog = runFileDialog;
     return dialog;
 }
 
 TimeDownloadDialog &timeDialog()
 {
-    static TimeDownloadDialog dialog;
+    static TimeDownloadDialog dialog = runTimeDialog;
     return dialog;
 }
 
@@ -39,12 +63,12 @@ AreaCaptureViewer &viewer()
 
 void setFileDownloadDialog(FileDownloadDialog dialog)
 {
-    fileDialog() = std::move(dialog);
+    fileDialog() = dialog ? std::move(dialog) : FileDownloadDialog(runFileDialog);
 }
 
 void setTimeDownloadDialog(TimeDownloadDialog dialog)
 {
-    timeDialog() = std::move(dialog);
+    timeDialog() = dialog ? std::move(dialog) : TimeDownloadDialog(runTimeDialog);
 }
 
 void setAreaCaptureViewer(AreaCaptureViewer v)

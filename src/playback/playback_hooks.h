@@ -1,7 +1,7 @@
 // Where the playback page hands work to the dialogs that live beside it: the download of whole
-// record files, the download of clipped time ranges and the viewer of an area capture. Each is a
-// function the dialogs' area installs at start-up; the page hides the buttons of a download that
-// has no dialog installed. GUI thread only.
+// record files, the download of clipped time ranges and the viewer of an area capture. The downloads
+// run the dialogs of download/ unless a test installs its own; setting none restores them. GUI
+// thread only.
 #pragma once
 
 #include "playback/playback_record_item.h"

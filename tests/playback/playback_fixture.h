@@ -52,7 +52,7 @@ inline QByteArray worldJson()
     const QByteArray vendorChannel =
         R"({"main": {"width": 320, "height": 240, "fps": 10}, "sub": {"width": 160, "height": 120, "fps": 10},
         "recordings": [{"daily": true, "daysBack": 10, "spans": [{"begin": "00:00:00", "end": "24:00:00"}]}]})";
-    return R"({"connectTimeoutMs": 200, "devices": [
+    return R"({"connectTimeoutMs": 200, "downloadSpeed": 300, "devices": [
     {"id": "nvr1", "type": "nvr", "address": "10.9.5.20", "port": 9000, "name": "Recorder", "smartSearch": true,
      "accounts": [{"user": "admin", "password": "s3cret-Pw!", "admin": true},
                   {"user": "guest", "password": "guest-Pw1", "playback": [0, 1]}],

@@ -1,0 +1,427 @@
+#include "playback/download/widget_playback_download_file.h"
+
+#include "app/language_text_table.h"
+#include "app/model_app_config.h"
+#include "app/model_service_locator.h"
+#include "device/device_iteminfo.h"
+#include "device/events/kx_result_event.h"
+#include "device/events/q_dev_data_event.h"
+#include "localrecord/recording/kx_local_disk.h"
+#include "playback/download/record_conversion.h"
+#include "playback/playback_channel.h"
+#include "playback/playback_ui.h"
+#include "tree/kx_item_data.h"
+#include "widgets/kx_file_dialog.h"
+
+#include <QCheckBox>
+#include <QDebug>
+#include <QDir>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTableView>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr double kMiB = 1024.0 * 1024.0;
+
+QDateTime beginOf(const PlaybackRecordItem &item)
+{
+    const PackedTime &t = item.begin;
+    const QString text =
+        QString::asprintf("%04d-%02d-%02d %02d:%02d:%02d", t[0] | t[1] << 8, t[2], t[3], t[4], t[5], t[6]);
+    return QDateTime::fromString(text, QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+}
+
+}  // namespace
+
+int &Widget_Playback_DownloadRecord_File::stallTimeoutMs()
+{
+    static int ms = 30000;
+    return ms;
+}
+
+QString Widget_Playback_DownloadRecord_File::selectedSizeText(double mib)
+{
+    return mib > 900 ? QString::asprintf("%0.2fG", mib / 1024) : QString::asprintf("%0.2fM", mib);
+}
+
+QString Widget_Playback_DownloadRecord_File::freeSpaceText(quint64 mib)
+{
+    return mib > 1000 ? QString::asprintf("%02dG", int(mib / 1024)) : QString::asprintf("%02dM", int(mib));
+}
+
+Widget_Playback_DownloadRecord_File::Widget_Playback_DownloadRecord_File(QWidget *parent)
+    : Widget_DialogBase(parent),
+      m_model(new KXPBDownloadFileModel(this)),
+      m_delegate(new KXPBDownloadFileDelegate(this)),
+      m_tick(new QTimer(this)),
+      m_stall(new QTimer(this)),
+      m_conversion(new RecordConversion(this))
+{
+    setObjectName(QStringLiteral("Widget_Playback_DownloadRecord_File"));
+    resize(650, 498);
+    setMinimumSize(645, 630);
+    auto *layout = new QVBoxLayout(this);
+    m_pLabTitle = new QLabel(this);
+    m_pLabTitle->setObjectName(QStringLiteral("m_pLabTitle"));
+    auto *title = new QHBoxLayout;
+    title->addStretch();
+    title->addWidget(m_pLabTitle);
+    title->addStretch();
+    layout->addLayout(title);
+
+    m_table = new QTableView(this);
+    m_table->setObjectName(QStringLiteral("tableWiew"));
+    m_table->setModel(m_model);
+    m_table->setItemDelegate(m_delegate);
+    m_table->setFocusPolicy(Qt::NoFocus);
+    m_table->horizontalHeader()->setFixedHeight(30);
+    m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_table->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_table->verticalHeader()->hide();
+    m_table->verticalHeader()->setDefaultSectionSize(50);
+    m_table->setShowGrid(true);
+    m_table->horizontalHeader()->setStretchLastSection(true);
+    m_table->setColumnWidth(0, 70);
+    m_table->setColumnWidth(1, 140);
+    m_table->setColumnWidth(2, 140);
+    m_table->setColumnWidth(3, 70);
+    m_table->setColumnWidth(4, 110);
+    layout->addWidget(m_table);
+    QWidget *headerArea = m_table->horizontalHeader()->viewport();
+    m_headerBox = new QCheckBox(headerArea);
+    m_headerBox->setTristate(true);
+    m_headerBox->setCheckState(Qt::Unchecked);
+    m_headerBox->setMinimumSize(20, 20);
+    m_headerBox->move(6, 6);
+
+    auto *sizes = new QGridLayout;
+    auto *selectCaption = new QLabel(textById(Text::SelectedSize), this);
+    selectCaption->setObjectName(QStringLiteral("m_pLabSelect"));
+    m_pLabSelectSize = new QLabel(QStringLiteral("0M"), this);
+    m_pLabSelectSize->setObjectName(QStringLiteral("m_pLabSelectSize"));
+    m_pLabFree = new QLabel(textById(Text::FreeSpace), this);
+    m_pLabFree->setObjectName(QStringLiteral("m_pLabFree"));
+    m_pLabFreeSize = new QLabel(this);
+    m_pLabFreeSize->setObjectName(QStringLiteral("m_pLabFreeSize"));
+    sizes->addWidget(selectCaption, 0, 0);
+    sizes->addWidget(m_pLabSelectSize, 0, 1);
+    sizes->addWidget(m_pLabFree, 1, 0);
+    sizes->addWidget(m_pLabFreeSize, 1, 1);
+    sizes->setColumnStretch(2, 1);
+    layout->addLayout(sizes);
+
+    auto *folderRow = new QHBoxLayout;
+    auto *folderCaption = new QLabel(QStringLiteral("Dowload directory:"), this);
+    folderCaption->setObjectName(QStringLiteral("m_pLabDownload"));
+    m_pLineEditDownload = new QLineEdit(this);
+    m_pLineEditDownload->setObjectName(QStringLiteral("m_pLineEditDownload"));
+    m_pBtnDownloadDir = new QToolButton(this);
+    m_pBtnDownloadDir->setText(QStringLiteral("..."));
+    folderRow->addWidget(folderCaption);
+    folderRow->addWidget(m_pLineEditDownload, 1);
+    folderRow->addWidget(m_pBtnDownloadDir);
+    layout->addLayout(folderRow);
+
+    auto *buttons = new QHBoxLayout;
+    m_pBtnDownload = new QToolButton(this);
+    m_pBtnDownload->setText(textById(Text::Download_833));
+    m_pBtnStop = new QToolButton(this);
+    m_pBtnStop->setText(textById(Text::Stop_834));
+    buttons->addStretch();
+    buttons->addWidget(m_pBtnDownload);
+    buttons->addWidget(m_pBtnStop);
+    layout->addLayout(buttons);
+    for (QToolButton *b : {m_pBtnDownloadDir, m_pBtnDownload, m_pBtnStop}) {
+        b->setObjectName(QStringLiteral("tablebtn"));
+        b->setMinimumSize(75, 25);
+    }
+
+    m_tick->setInterval(500);
+    m_stall->setSingleShot(true);
+    connect(m_tick, &QTimer::timeout, this, &Widget_Playback_DownloadRecord_File::timeOut);
+    connect(m_stall, &QTimer::timeout, this, [this] {
+        if (m_session)
+            endDownload(End::Failed);
+    });
+    connect(m_conversion, &RecordConversion::finished, this, [this](bool ok) {
+        if (ok) {
+            m_model->setRowFileName(m_currentRow, m_currentFile);
+            m_model->setRowState(m_currentRow, 0, KXPBDownloadFileModel::Downloaded);
+        } else {
+            m_model->setRowState(m_currentRow, 0, KXPBDownloadFileModel::Failed);
+            pbui::notice(Text::TheDownloadFailedTheDeviceDid);
+        }
+        updateFreeSpace();
+    });
+    connect(m_headerBox, &QCheckBox::clicked, this, &Widget_Playback_DownloadRecord_File::headerCheckBoxRsp);
+    connect(m_pBtnStop, &QToolButton::clicked, this, &Widget_Playback_DownloadRecord_File::stopDownload);
+    connect(m_pBtnDownload, &QToolButton::clicked, this, &Widget_Playback_DownloadRecord_File::downloadFile);
+    connect(m_model, &KXPBDownloadFileModel::checkStateToHeaderView, this,
+            &Widget_Playback_DownloadRecord_File::tableItemChangedRsp);
+    connect(this, &Widget_Playback_DownloadRecord_File::headerViewStateChange, m_model,
+            &KXPBDownloadFileModel::headerViewStateToTable);
+    connect(m_model, &KXPBDownloadFileModel::updateSelectFileSizeReq, this,
+            &Widget_Playback_DownloadRecord_File::updateSelectFileSizeRes);
+    connect(m_pBtnDownloadDir, &QToolButton::clicked, this,
+            &Widget_Playback_DownloadRecord_File::selectCustomDirectory);
+    m_pBtnStop->setEnabled(false);
+    m_pBtnDownload->setEnabled(true);
+    m_folder = Model_AppConfig::instance().videoDirectory();
+    m_pLineEditDownload->setText(m_folder);
+    updateFreeSpace();
+}
+
+Widget_Playback_DownloadRecord_File::~Widget_Playback_DownloadRecord_File()
+{
+    if (m_session || m_conversion->isRunning())
+        endDownload(End::Stopped);
+    Model_ServiceLocator::setActiveDownloadPath(QString());
+}
+
+void Widget_Playback_DownloadRecord_File::setRecords(kxChannelData *channel, PlaybackRecordList *records)
+{
+    m_channel = channel;
+    m_deviceItem = deviceOfChannel(channel);
+    if (m_deviceItem) {
+        // A device that logs out mid-way sends no more of the file: its row fails at once.
+        connect(m_deviceItem, &DeviceIteminfo::DevLogout, this, [this] {
+            if (m_session)
+                endDownload(End::Failed);
+        });
+    }
+    m_model->setRecordList(records);
+    m_pLabTitle->setText(channel ? channel->m_strName : QString());
+}
+
+bool Widget_Playback_DownloadRecord_File::isRunning() const
+{
+    return m_queueRunning;
+}
+
+bool Widget_Playback_DownloadRecord_File::isConverting() const
+{
+    return m_conversion->isRunning();
+}
+
+void Widget_Playback_DownloadRecord_File::updateFreeSpace()
+{
+    m_freeSpace = KXLocalDiskInfo::diskFreeSpace(m_folder);
+    m_pLabFreeSize->setText(freeSpaceText(m_freeSpace));
+    m_pLabFree->setVisible(m_freeSpace != 0);
+    m_pLabFreeSize->setVisible(m_freeSpace != 0);
+}
+
+void Widget_Playback_DownloadRecord_File::showSelectedSize(double mib)
+{
+    m_selectedSize = mib;
+    m_pLabSelectSize->setText(selectedSizeText(mib));
+}
+
+void Widget_Playback_DownloadRecord_File::headerCheckBoxRsp()
+{
+    Qt::CheckState state = m_headerBox->checkState();
+    if (state == Qt::PartiallyChecked) {
+        state = Qt::Checked;
+        m_headerBox->setCheckState(state);
+    }
+    emit headerViewStateChange(int(state));
+}
+
+void Widget_Playback_DownloadRecord_File::tableItemChangedRsp(int state)
+{
+    {
+        const QSignalBlocker block(m_headerBox);
+        m_headerBox->setCheckState(state == 0   ? Qt::Unchecked
+                                   : state == 2 ? Qt::Checked
+                                                : Qt::PartiallyChecked);
+    }
+    double mib = 0;
+    const PlaybackRecordList *records = m_model->recordList();
+    for (int row : m_model->checkedRows()) {
+        if (records && row < records->size())
+            mib += records->at(row).size / kMiB;
+    }
+    showSelectedSize(mib);
+}
+
+void Widget_Playback_DownloadRecord_File::updateSelectFileSizeRes(double mib)
+{
+    showSelectedSize(mib);
+}
+
+void Widget_Playback_DownloadRecord_File::selectCustomDirectory()
+{
+    KXFileDialog dialog;
+    dialog.fileMode = QFileDialog::Directory;
+    dialog.directory = m_folder;
+    dialog.exec();
+    if (dialog.selectedFiles.isEmpty())
+        return;
+    m_folder = dialog.selectedFiles.first();
+    m_pLineEditDownload->setText(m_folder);
+    updateFreeSpace();
+}
+
+void Widget_Playback_DownloadRecord_File::setIdle(bool idle)
+{
+    m_pBtnStop->setEnabled(!idle);
+    m_pBtnDownload->setEnabled(idle);
+    m_pBtnDownloadDir->setEnabled(idle);
+    m_pLineEditDownload->setEnabled(idle);
+}
+
+void Widget_Playback_DownloadRecord_File::downloadFile()
+{
+    if (m_model->checkedRows().isEmpty())
+        return pbui::notice(Text::ChooseAtLeastOneFileTo);
+    if (m_model->allCheckedDownloaded())
+        return pbui::notice(Text::TheChosenFilesAreDownloadedAlready);
+    if (!QFileInfo(m_folder).isDir())
+        return pbui::notice(Text::TheDownloadFolderDoesNotExist);
+    if (!(double(m_freeSpace) > m_selectedSize + 10))
+        return pbui::notice(Text::ThereIsNotEnoughFreeSpace);
+    Model_ServiceLocator::setActiveDownloadPath(m_folder);
+    setIdle(false);
+    m_queueRunning = true;
+    m_tick->start();
+}
+
+// One file at a time: the first checked row, in checking order, that is still pending. The queue
+// ends when no checked row is pending and no file is running.
+void Widget_Playback_DownloadRecord_File::timeOut()
+{
+    if (m_session || m_conversion->isRunning())
+        return;
+    const PlaybackRecordList *records = m_model->recordList();
+    for (int row : m_model->checkedRows()) {
+        if (!records || row >= records->size() ||
+            records->at(row).downloadState != KXPBDownloadFileModel::Pending)
+            continue;
+        m_currentRow = row;
+        const QDateTime begin = beginOf(records->at(row));
+        if (!begin.isValid() || !startDownload(records->at(row), begin)) {
+            // A file that cannot be started is marked failed; the queue goes on.
+            m_model->setRowState(row, 0, KXPBDownloadFileModel::Failed);
+        }
+        return;
+    }
+    m_tick->stop();
+    m_queueRunning = false;
+    m_currentFile.clear();
+    m_currentRow = 0;
+    setIdle(true);
+    updateFreeSpace();
+}
+
+bool Widget_Playback_DownloadRecord_File::startDownload(const PlaybackRecordItem &item,
+                                                        const QDateTime &begin)
+{
+    devBase *device = m_deviceItem ? m_deviceItem->device() : nullptr;
+    if (!device || !m_channel)
+        return false;
+    qDebug() << "Widget_Playback_DownloadRecord_File::startDownload" << __LINE__
+             << "file download index:" << item.index;
+    const QString path =
+        recordFileName(begin, pbchannel::mediaChannel(m_channel), MediaKind::DownloadRecord, false);
+    if (path.isEmpty())
+        return false;
+    const QString downloadFile =
+        RecordConversion::wanted(path) ? RecordConversion::recordPathFor(path) : path;
+    const QJsonObject request{{"index", qint64(item.index)},
+                              {"channel", qint64(qMax<qint64>(0, m_channel->m_nChNo))},
+                              {"file name", QDir::toNativeSeparators(downloadFile)}};
+    const QByteArray json = QJsonDocument(request).toJson(QJsonDocument::Indented);
+    DeviceRequest call;
+    call.receiver = this;
+    call.context = this;
+    call.json = json.constData();
+    const SessionId session = device->startDownloadByFile(call);
+    if (!session)
+        return false;
+    m_session = session;
+    m_sessionDevice = device;
+    m_currentFile = path;
+    m_downloadFile = downloadFile;
+    m_stall->start(stallTimeoutMs());
+    return true;
+}
+
+void Widget_Playback_DownloadRecord_File::customEvent(QEvent *event)
+{
+    if (int(event->type()) != KxEventType::DownloadByFile)
+        return;
+    auto *e = static_cast<QDevDataEvent *>(event);
+    if (!m_session || e->context != this)
+        return;
+    const QJsonObject answer = QJsonDocument::fromJson(QByteArray(e->data, e->length)).object();
+    if (!answer.contains(QLatin1String("status")))
+        return;
+    const QString status = answer.value(QLatin1String("status")).toString();
+    qDebug() << "Widget_Playback_DownloadRecord_File::customEvent" << __LINE__ << status;
+    m_stall->start(stallTimeoutMs());
+    if (status == QLatin1String("download percent"))
+        m_model->setRowState(m_currentRow, answer.value(QLatin1String("percent")).toInt(),
+                             KXPBDownloadFileModel::Downloading);
+    else if (status == QLatin1String("download ok"))
+        endDownload(End::Closed);
+    else if (status == QLatin1String("download close"))
+        // A close before the whole file arrived (the device went away) is no success.
+        endDownload(answer.value(QLatin1String("percent")).toInt() >= 100 ? End::Closed : End::Failed);
+    else if (status != QLatin1String("device playback"))
+        // A device error ("no file", "net error", ...) sends no close: the row fails and the queue goes on.
+        endDownload(End::Failed);
+}
+
+void Widget_Playback_DownloadRecord_File::endDownload(End how)
+{
+    m_stall->stop();
+    const SessionId session = m_session;
+    m_session = 0;
+    if (session && m_sessionDevice)
+        m_sessionDevice->stopDownload(session);
+    m_sessionDevice = nullptr;
+    switch (how) {
+        case End::Closed:
+            if (m_downloadFile != m_currentFile) {
+                m_model->setRowState(m_currentRow, 100, KXPBDownloadFileModel::Downloading);
+                if (!m_deviceItem ||
+                    !m_conversion->start(m_deviceItem->device(), m_downloadFile, m_currentFile)) {
+                    m_model->setRowState(m_currentRow, 0, KXPBDownloadFileModel::Failed);
+                    pbui::notice(Text::TheDownloadFailedTheDeviceDid);
+                }
+                break;
+            }
+            m_model->setRowFileName(m_currentRow, m_currentFile);
+            m_model->setRowState(m_currentRow, 0, KXPBDownloadFileModel::Downloaded);
+            break;
+        case End::Failed:
+            m_model->setRowState(m_currentRow, 0, KXPBDownloadFileModel::Failed);
+            pbui::notice(Text::TheDownloadFailedTheDeviceDid);
+            break;
+        case End::Stopped:
+            if (session || m_conversion->isRunning())
+                m_model->setRowState(m_currentRow, 0, KXPBDownloadFileModel::Pending);
+            m_conversion->stop();
+            m_tick->stop();
+            m_queueRunning = false;
+            setIdle(true);
+            break;
+    }
+    updateFreeSpace();
+}
+
+void Widget_Playback_DownloadRecord_File::stopDownload()
+{
+    endDownload(End::Stopped);
+}

@@ -1,0 +1,295 @@
+// Downloads from the playback page against the simulated recorder, as a person makes them: record
+// files of a pane's day checked in the file dialog and downloaded one after another, a clip marked on
+// the zoomed time line and downloaded by time as .mp4, and a device that goes offline mid-way.
+// ffprobe reads every file.
+#include "kx_test.h"
+#include "playback_fixture.h"
+
+#include "playback/download/kxpb_download_file_model.h"
+#include "playback/download/widget_playback_download_cut.h"
+#include "playback/download/widget_playback_download_file.h"
+#include "widgets/dialog_base.h"
+#include "world_control.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QJsonArray>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QTableView>
+#include <QTimer>
+#include <QToolButton>
+
+using namespace pbtest;
+
+namespace dlworld {
+
+// The shown dialog frame whose body is of that kind, or null after the wait.
+template <typename Body>
+Body *waitForDialog(Dialog_Base **frame)
+{
+    Body *body = nullptr;
+    QTest::qWaitFor(
+        [&] {
+            for (QWidget *w : QApplication::topLevelWidgets()) {
+                auto *d = qobject_cast<Dialog_Base *>(w);
+                if (d && d->isVisible() && (body = qobject_cast<Body *>(d->contentWidget()))) {
+                    *frame = d;
+                    return true;
+                }
+            }
+            return false;
+        },
+        10000);
+    return body;
+}
+
+// Seconds of video in a file as ffprobe counts its frames (the recorder sends 10 a second).
+double probedSeconds(const QString &path)
+{
+    const QJsonObject probe = kxtest::ffprobe(path);
+    const QJsonObject stream = probe["streams"].toArray().at(0).toObject();
+    if (stream["codec_name"].toString() != QLatin1String("h264"))
+        return -1;
+    return stream["nb_read_frames"].toString().toDouble() / 10.0;
+}
+
+int rowBeginningAt(const PlaybackRecordList &records, const QTime &begin)
+{
+    for (int i = 0; i < records.size(); ++i) {
+        if (records.at(i).beginTime().time() == begin)
+            return i;
+    }
+    return -1;
+}
+
+}  // namespace dlworld
+
+class tst_playback_download : public QObject, public PageFixture {
+    Q_OBJECT
+
+    void openRecorderDay()
+    {
+        QVERIFY(QDir().mkpath(m_files.filePath("videos")));
+        openPage();
+        QVERIFY(tickChannel(m_page->channelTree(), record(1, 0)));
+        searchToday();
+        QCOMPARE(m_page->timeLine()->recordCount(0), 7);
+        QTest::mouseClick(m_page->panes().first(), Qt::LeftButton, {}, QPoint(10, 5));
+    }
+
+    void checkRow(Widget_Playback_DownloadRecord_File *dialog, int row)
+    {
+        QStyleOptionViewItem option;
+        option.rect = dialog->table()->visualRect(dialog->model()->index(row, 0));
+        QTest::mouseClick(dialog->table()->viewport(), Qt::LeftButton, {},
+                          KXPBDownloadFileDelegate::checkBoxRect(option).center());
+    }
+
+private slots:
+    void init()
+    {
+        QVERIFY(start({recorder()}));
+        Model_AppConfig::settings().setValue("file/RecordType", 0);
+        KXPBDownloadFileDelegate::showFileHook() = [](const QString &) {};
+    }
+
+    void cleanup()
+    {
+        stop();
+        kxsim::WorldControl::instance().setDeviceOnline(QStringLiteral("nvr1"), true);
+        Model_AppConfig::settings().setValue("file/RecordType", 0);
+        Widget_Playback_DownloadRecord_File::stallTimeoutMs() = 30000;
+    }
+
+    // Three files checked in the order 20:00, 10:00, 14:00 come down in that order, each row
+    // reaching 100 % and then "downloaded" with its file shown as a link.
+    void threeFilesByFile()
+    {
+        openRecorderDay();
+        const PlaybackRecordList records = *m_page->timeLine()->rowRecords(0);
+        const QList<int> rows{dlworld::rowBeginningAt(records, QTime(20, 0)),
+                              dlworld::rowBeginningAt(records, QTime(10, 0)),
+                              dlworld::rowBeginningAt(records, QTime(14, 0))};
+        QVERIFY(!rows.contains(-1));
+        QString failure = QStringLiteral("no dialog");
+        QList<int> order;
+        QStringList files;
+        int highestProgress = 0;
+        QTimer::singleShot(0, this, [&] {
+            Dialog_Base *frame = nullptr;
+            auto *dialog = dlworld::waitForDialog<Widget_Playback_DownloadRecord_File>(&frame);
+            if (!dialog)
+                return;
+            dialog->raise();
+            for (int row : rows)
+                checkRow(dialog, row);
+            if (dialog->model()->checkedRows() != rows) {
+                failure = QStringLiteral("the rows were not checked");
+                frame->reject();
+                return;
+            }
+            QTest::mouseClick(dialog->downloadButton(), Qt::LeftButton);
+            bool shot = false;
+            const bool done = QTest::qWaitFor(
+                [&] {
+                    const PlaybackRecordList &list = *dialog->model()->recordList();
+                    for (int row : rows) {
+                        if (list.at(row).downloadState == KXPBDownloadFileModel::Downloading) {
+                            if (order.isEmpty() || order.last() != row)
+                                order << row;
+                            highestProgress = qMax(highestProgress, int(list.at(row).progress));
+                            const QString folder = qEnvironmentVariable("KX_SHOTS_OUT");
+                            if (!shot && !folder.isEmpty() && order.size() == 2 &&
+                                list.at(row).progress >= 20) {
+                                shot = frame->grab().save(folder + QStringLiteral("/playback-download.png"));
+                            }
+                        }
+                    }
+                    for (int row : rows) {
+                        if (list.at(row).downloadState != KXPBDownloadFileModel::Downloaded)
+                            return false;
+                    }
+                    return !dialog->isRunning();
+                },
+                120000);
+            for (int row : rows)
+                files << dialog->model()->rowFileName(row);
+            failure = done ? QString() : QStringLiteral("the downloads did not end");
+            if (done && !dialog->downloadButton()->isEnabled())
+                failure = QStringLiteral("the dialog did not return to idle");
+            frame->reject();
+        });
+        click(button("m_pBtnDownload"));
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        QCOMPARE(order, rows);
+        QVERIFY(highestProgress > 0);
+        const QList<int> seconds{120, 300, 600};
+        for (int i = 0; i < 3; ++i) {
+            QVERIFY2(QFileInfo(files.at(i)).isFile(), qPrintable(files.at(i)));
+            QVERIFY2(files.at(i).contains(QStringLiteral("Download Record")), qPrintable(files.at(i)));
+            const double probed = dlworld::probedSeconds(files.at(i));
+            QVERIFY2(qAbs(probed - seconds.at(i)) <= 1.0, qPrintable(QString::number(probed)));
+        }
+        // The dialog gone, the time line's records carry no download marks.
+        for (const PlaybackRecordItem &r : *m_page->timeLine()->rowRecords(0))
+            QCOMPARE(r.downloadState, 0U);
+    }
+
+    // The recorder goes offline while the long morning file comes down: that row fails, the queue
+    // goes on with the next row and ends.
+    void offlineMidWay()
+    {
+        openRecorderDay();
+        const PlaybackRecordList records = *m_page->timeLine()->rowRecords(0);
+        const int morning = dlworld::rowBeginningAt(records, QTime(0, 0));
+        const int evening = dlworld::rowBeginningAt(records, QTime(20, 0));
+        QString failure = QStringLiteral("no dialog");
+        QList<quint32> states;
+        Widget_Playback_DownloadRecord_File::stallTimeoutMs() = 10000;
+        QTimer::singleShot(0, this, [&] {
+            Dialog_Base *frame = nullptr;
+            auto *dialog = dlworld::waitForDialog<Widget_Playback_DownloadRecord_File>(&frame);
+            if (!dialog)
+                return;
+            checkRow(dialog, morning);
+            checkRow(dialog, evening);
+            QTest::mouseClick(dialog->downloadButton(), Qt::LeftButton);
+            const PlaybackRecordList &list = *dialog->model()->recordList();
+            if (!QTest::qWaitFor([&] { return list.at(morning).progress > 0; }, 30000)) {
+                failure = QStringLiteral("the morning file did not start");
+                frame->reject();
+                return;
+            }
+            kxsim::WorldControl::instance().setDeviceOnline(QStringLiteral("nvr1"), false);
+            const bool ended = QTest::qWaitFor([&] { return !dialog->isRunning(); }, 90000);
+            states << list.at(morning).downloadState << list.at(evening).downloadState;
+            failure = ended ? QString() : QStringLiteral("the queue hangs");
+            if (ended && !dialog->downloadButton()->isEnabled())
+                failure = QStringLiteral("the dialog did not return to idle");
+            frame->reject();
+        });
+        click(button("m_pBtnDownload"));
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        QCOMPARE(states.at(0), quint32(KXPBDownloadFileModel::Failed));
+        // The evening file was tried after it: the offline device fails it as well, nothing waits.
+        QVERIFY(states.at(1) == KXPBDownloadFileModel::Failed ||
+                states.at(1) == KXPBDownloadFileModel::Downloaded);
+    }
+
+    // A clip marked on the zoomed time line and downloaded by time, converted to .mp4.
+    void clipByTimeAsMp4()
+    {
+        Model_AppConfig::settings().setValue("file/RecordType", 2);
+        openRecorderDay();
+        Widget_Playback_TimeCtrl *line = m_page->timeLine();
+        SSToolButton *zoomIn = line->findChild<SSToolButton *>(QStringLiteral("m_pBtnZoomPlus"));
+        QVERIFY(zoomIn && zoomIn->isVisible());
+        click(zoomIn);
+        click(zoomIn);
+        QCOMPARE(line->viewStart(), QTime(0, 0));
+        QCOMPARE(line->timeAtX(line->xOfTime(QTime(6, 0)) - 1) < QTime(6, 0), true);
+        SSToolButton *clip = button("m_pBtnClipVideo");
+        QVERIFY(clip->isVisible());
+        click(clip);
+        QVERIFY(line->isClipMode());
+        // The end mark dragged from 00:30 back to about 00:20.
+        const QPoint from(line->clipEndPoint().x(), Widget_Playback_TimeCtrl::kScaleHeight + 8);
+        const QPoint to(line->xOfTime(QTime(0, 20)), Widget_Playback_TimeCtrl::kScaleHeight + 8);
+        QTest::mousePress(line, Qt::LeftButton, {}, from);
+        for (int x = from.x(); x >= to.x(); x -= 3) {
+            QMouseEvent move(QEvent::MouseMove, QPoint(x, from.y()), Qt::NoButton, Qt::LeftButton, {});
+            QApplication::sendEvent(line, &move);
+        }
+        QTest::mouseRelease(line, Qt::LeftButton, {}, to);
+        const QTime begin = line->clipBeginTime();
+        const QTime end = line->clipEndTime();
+        QCOMPARE(begin, QTime(0, 0));
+        QVERIFY2(end > QTime(0, 15) && end < QTime(0, 25), qPrintable(end.toString()));
+        const QString folder = qEnvironmentVariable("KX_SHOTS_OUT");
+        if (!folder.isEmpty()) {
+            m_page->window()->raise();
+            QTest::qWait(300);
+            const QPixmap page = m_page->screen()->grabWindow(m_page->winId());
+            QVERIFY(page.save(folder + QStringLiteral("/playback-timeline.png"), "PNG"));
+        }
+        QString failure = QStringLiteral("no dialog");
+        QString file;
+        QTimer::singleShot(0, this, [&] {
+            Dialog_Base *frame = nullptr;
+            auto *dialog = dlworld::waitForDialog<Widget_Playback_DownloadRecord_Cut>(&frame);
+            if (!dialog)
+                return;
+            if (dialog->groupBox(0)->isHidden() || !dialog->groupBox(1)->isHidden()) {
+                failure = QStringLiteral("the window boxes are wrong");
+                frame->reject();
+                return;
+            }
+            QTest::mouseClick(dialog->downloadButton(), Qt::LeftButton);
+            const bool done = QTest::qWaitFor(
+                [&] { return !dialog->isRunning() && dialog->progressBar(0)->value() == 100; }, 120000);
+            file = dialog->filePath(0);
+            failure = done ? QString() : QStringLiteral("the clip did not come down");
+            if (done && !dialog->openButton(0)->isEnabled())
+                failure = QStringLiteral("the open button stays disabled");
+            frame->reject();
+        });
+        click(clip);
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        QVERIFY(!line->isClipMode());
+        QVERIFY2(file.endsWith(QLatin1String(".mp4")) && QFileInfo(file).isFile(), qPrintable(file));
+        // The record file the conversion read is gone.
+        QVERIFY(!QFileInfo::exists(file.left(file.size() - 4) + QStringLiteral(".rf")));
+        const QJsonObject probe = kxtest::ffprobe(file);
+        QCOMPARE(probe["format"].toObject()["format_name"].toString().contains(QLatin1String("mp4")), true);
+        const double duration = probe["format"].toObject()["duration"].toString().toDouble();
+        QVERIFY2(qAbs(duration - begin.secsTo(end)) <= 1.0, qPrintable(QString::number(duration)));
+    }
+};
+
+KX_TEST(tst_playback_download)
+#include "tst_playback_download.moc"
