@@ -75,7 +75,7 @@ constexpr const char *kReverseWords[kReverseSteps] = {"1 times reverse", "2 time
                                                       "8 times reverse", "16 times reverse"};
 constexpr const char *kReverseLabels[kReverseSteps] = {"<<1x", "<<2x", "<<4x", "<<8x", "<<16x"};
 
-const QString kTimeFormat = QStringLiteral("yyyy-MM-dd hh:mm:ss");
+const QString kSupportTimeFormat = QStringLiteral("yyyy-MM-dd hh:mm:ss");
 
 QJsonDocument parse(const char *data, int length, bool *ok)
 {
@@ -184,8 +184,8 @@ DayAnswer readDayAnswer(const char *data, int length)
     }
     // Two date-times joined by " - ": the begin is the first 19 characters, the end the 19 from 22.
     const QString time = o.value("time").toString();
-    a.begin = QDateTime::fromString(time.left(19), kTimeFormat);
-    a.end = QDateTime::fromString(time.mid(22, 19), kTimeFormat);
+    a.begin = QDateTime::fromString(time.left(19), kSupportTimeFormat);
+    a.end = QDateTime::fromString(time.mid(22, 19), kSupportTimeFormat);
     if (!a.begin.isValid() || !a.end.isValid())
         return a;
     a.kind = DayAnswer::Record;
@@ -287,12 +287,12 @@ bool recordsReach(const PlaybackRecordList &records, const QTime &time)
 
 QString dateTimeText(const QDateTime &time)
 {
-    return time.toString(kTimeFormat);
+    return time.toString(kSupportTimeFormat);
 }
 
 QDateTime dateTimeFromText(const QString &text)
 {
-    return QDateTime::fromString(text.trimmed().left(19), kTimeFormat);
+    return QDateTime::fromString(text.trimmed().left(19), kSupportTimeFormat);
 }
 
 }  // namespace pbpage

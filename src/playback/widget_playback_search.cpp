@@ -17,6 +17,7 @@
 #include "widgets/model_msg_helper.h"
 #include "widgets/waiting_dialog.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -24,7 +24,7 @@ namespace storetest {
 inline void loadNumberedTexts(const QString &folder)
 {
     QByteArray xml("<root>");
-    for (int id = 0; id < 6000; ++id)
+    for (int id = 0; id < 10000; ++id)
         xml += "<string>t" + QByteArray::number(id) + "</string>";
     xml += "</root>";
     // One file per process: test processes running side by side share the temporary folder, and a

@@ -33,7 +33,7 @@ template <typename Body>
 Body *waitForDialog(Dialog_Base **frame)
 {
     Body *body = nullptr;
-    QTest::qWaitFor(
+    (void)QTest::qWaitFor(
         [&] {
             for (QWidget *w : QApplication::topLevelWidgets()) {
                 auto *d = qobject_cast<Dialog_Base *>(w);

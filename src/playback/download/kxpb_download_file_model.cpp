@@ -21,7 +21,7 @@ QString packedText(const PackedTime &t)
     return QString::asprintf("%04d-%02d-%02d %02d:%02d:%02d", year, t[2], t[3], t[4], t[5], t[6]);
 }
 
-constexpr double kMiB = 1024.0 * 1024.0;
+constexpr double kModelMiB = 1024.0 * 1024.0;
 
 }  // namespace
 
@@ -106,7 +106,7 @@ QVariant KXPBDownloadFileModel::data(const QModelIndex &index, int role) const
             break;
         case 3:
             if (role == Qt::DisplayRole)
-                return QString::asprintf("%0.2fM", item.size / kMiB);
+                return QString::asprintf("%0.2fM", item.size / kModelMiB);
             break;
         case 4:
             if (role == Qt::DisplayRole) {
@@ -180,7 +180,7 @@ void KXPBDownloadFileModel::headerViewStateToTable(int state)
         (*m_records)[row].downloadState = state == 2 ? Pending : Unchecked;
         if (state == 2) {
             m_checked.append(row);
-            mib += m_records->at(row).size / kMiB;
+            mib += m_records->at(row).size / kModelMiB;
         }
     }
     emit updateSelectFileSizeReq(state == 2 ? mib : 0.0);

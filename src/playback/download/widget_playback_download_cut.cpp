@@ -4,6 +4,7 @@
 #include "app/model_app_config.h"
 #include "app/model_service_locator.h"
 #include "device/device_iteminfo.h"
+#include "device/kx_dev.h"
 #include "device/events/kx_result_event.h"
 #include "device/events/q_dev_data_event.h"
 #include "localrecord/recording/kx_local_disk.h"
@@ -32,7 +33,7 @@
 
 namespace {
 
-const char kTimeFormat[] = "yyyy-MM-dd hh:mm:ss";
+const char kCutTimeFormat[] = "yyyy-MM-dd hh:mm:ss";
 
 }  // namespace
 
@@ -241,8 +242,8 @@ void Widget_Playback_DownloadRecord_Cut::prepareClips()
 
 void Widget_Playback_DownloadRecord_Cut::showClipSummary(const ClipRange &range, double mib)
 {
-    m_pLabStartTime->setText(packedToDateTime(range.begin).toString(QLatin1String(kTimeFormat)));
-    m_pLabEndTime->setText(packedToDateTime(range.end).toString(QLatin1String(kTimeFormat)));
+    m_pLabStartTime->setText(packedToDateTime(range.begin).toString(QLatin1String(kCutTimeFormat)));
+    m_pLabEndTime->setText(packedToDateTime(range.end).toString(QLatin1String(kCutTimeFormat)));
     m_pLabSelectSize->setText(sizeText(mib));
 }
 
@@ -320,8 +321,8 @@ void Widget_Playback_DownloadRecord_Cut::downloadFile()
                                   {"max single file size", maxRecordFileSizeMB()},
                                   {"channel", qint64(qMax<qint64>(0, range.channel->m_nChNo))},
                                   {"file name", QDir::toNativeSeparators(downloadFile)},
-                                  {"end time", end.toString(QLatin1String(kTimeFormat))},
-                                  {"begin time", begin.toString(QLatin1String(kTimeFormat))},
+                                  {"end time", end.toString(QLatin1String(kCutTimeFormat))},
+                                  {"begin time", begin.toString(QLatin1String(kCutTimeFormat))},
                                   {"streamtype", range.streamIndex.toInt()},
                                   {"type", qint64(first.recordType)}};
         const QByteArray json = QJsonDocument(request).toJson(QJsonDocument::Indented);

@@ -4,6 +4,7 @@
 #include "app/model_app_config.h"
 #include "app/model_service_locator.h"
 #include "device/device_iteminfo.h"
+#include "device/kx_dev.h"
 #include "device/events/kx_result_event.h"
 #include "device/events/q_dev_data_event.h"
 #include "localrecord/recording/kx_local_disk.h"
@@ -31,7 +32,7 @@
 
 namespace {
 
-constexpr double kMiB = 1024.0 * 1024.0;
+constexpr double kFileListMiB = 1024.0 * 1024.0;
 
 QDateTime beginOf(const PlaybackRecordItem &item)
 {
@@ -250,7 +251,7 @@ void Widget_Playback_DownloadRecord_File::tableItemChangedRsp(int state)
     const PlaybackRecordList *records = m_model->recordList();
     for (int row : m_model->checkedRows()) {
         if (records && row < records->size())
-            mib += records->at(row).size / kMiB;
+            mib += records->at(row).size / kFileListMiB;
     }
     showSelectedSize(mib);
 }

@@ -28,7 +28,7 @@
 
 namespace {
 
-const char kTimeFormat[] = "yyyy-MM-dd hh:mm:ss";
+const char kFisheyeTimeFormat[] = "yyyy-MM-dd hh:mm:ss";
 
 struct ButtonSpec {
     const char *name;
@@ -443,8 +443,8 @@ void Widget_Playback_Fisheye::playChannelRecord(kxChannelData *channel, int wind
     QJsonObject request{{"channel", qint64(channel->m_nChNo)},
                         {"record type", -1},
                         {"stream type", QStringLiteral("main stream")},
-                        {"begin time", m_spanBegin.toString(QLatin1String(kTimeFormat))},
-                        {"end time", m_spanEnd.toString(QLatin1String(kTimeFormat))}};
+                        {"begin time", m_spanBegin.toString(QLatin1String(kFisheyeTimeFormat))},
+                        {"end time", m_spanEnd.toString(QLatin1String(kFisheyeTimeFormat))}};
     if (item->capabilities() && item->capabilities()->controlBit2Bit7())
         request.insert(QStringLiteral("detail info"), true);
     const QByteArray json = QJsonDocument(request).toJson(QJsonDocument::Compact);
@@ -493,8 +493,8 @@ void Widget_Playback_Fisheye::customEvent(QEvent *event)
         ++m_finishedSearches;
         if (m_finishedSearches >= m_pending.size())
             StopWaitForDialg();
-        m_pane->setSearchParams(m_spanBegin.toString(QLatin1String(kTimeFormat)),
-                                m_spanEnd.toString(QLatin1String(kTimeFormat)), QStringLiteral("main stream"),
+        m_pane->setSearchParams(m_spanBegin.toString(QLatin1String(kFisheyeTimeFormat)),
+                                m_spanEnd.toString(QLatin1String(kFisheyeTimeFormat)), QStringLiteral("main stream"),
                                 quint64(-1));
         if (m_timeLine->recordCount(m_pane->windowIndex()) > 0) {
             m_pane->startPlay();

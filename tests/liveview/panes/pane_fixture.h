@@ -84,6 +84,13 @@ public:
     {
         device->kind = 0;
         device->controlBit41 = true;
+        // The backup right has no capability bit: the account's masks allow every channel.
+        for (int k = 0; k < DeviceUserRights::kKinds; ++k) {
+            device->rights.user[k] = true;
+            device->rights.mask[k] = 0xFFFFFFFFU;
+            for (quint32 &word : device->rights.extended[k])
+                word = 0xFFFFFFFFU;
+        }
         return true;
     }
 };
