@@ -30,7 +30,8 @@
 //              "area": [column, row, columns, rows] (motion: the cells of the 22 x 15 grid it covers)}
 //     "params": {"<page code>": {"lead": base64, "list": [base64], "defaultLead", "defaultList"}},
 //     "jsonPages": {"<msgType>": {...}}, "faceLibrary": {"<msgType>": {...}}, "faces": {...} (the face
-//     library of an AI device, see face_library.cpp),
+//     library of an AI device, see face_library.cpp), "pictures": {"everyMinutes", "daysBack"} (the
+//     timed pictures of an AI device's channels, see picture_store.h),
 //     "log": [{"time": "yyyy-MM-dd hh:mm:ss" | "today[-N] hh:mm:ss", "mainType", "subType", "channel",
 //     "user", "text",
 //              "intelligent": {...}}], "remoteLogSearch", "jsonLog",
@@ -390,6 +391,7 @@ bool simParseDevice(const QJsonObject &o, int index, Device *out, QString *error
     d.jsonPages = o.value("jsonPages").toObject();
     d.faceLibrary = o.value("faceLibrary").toObject();
     parseFaceLibrary(o.value("faces").toObject(), &d.faces);
+    parsePictureStore(o.value("pictures").toObject(), &d.pictures);
     d.remoteTests = o.value("remoteTests").toObject();
     for (const QJsonValue &lv : o.value("log").toArray())
         d.log.append(simParseLogEntry(lv.toObject()));

@@ -4,6 +4,7 @@
 // parameter records and scripted events, as read from a world file (JSON).
 
 #include "face_library.h"
+#include "picture_store.h"
 #include "kx_frame.h"
 
 #include <QByteArray>
@@ -192,6 +193,7 @@ struct Device {
     QJsonObject jsonPages;    // answers of the JSON channel by "msgType"
     QJsonObject faceLibrary;  // answers of the face parameter channel by "msgType"
     FaceLibrary faces;        // the face library of an AI device ("faces" of the world file)
+    PictureStore pictures;    // the timed pictures of an AI device's channels ("pictures")
     QVector<DeviceLogEntry> log;
     bool remoteLogSearch = false;  // offers its log to the client (default: when it has one)
     bool logOverJson = false;      // answers log queries on its JSON channel ("LOG_getlogInfo")

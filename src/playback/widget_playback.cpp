@@ -10,6 +10,7 @@
 #include "liveview/tools/layout_menu.h"
 #include "playback/playback_hooks.h"
 #include "playback/fisheye/widget_playback_fisheye.h"
+#include "playback/pictures/widget_playback_pictures.h"
 #include "playback/timeline/widget_playback_time_ctrl.h"
 #include "playback/widget_playback_controlbar.h"
 #include "playback/widget_playback_play_control.h"
@@ -432,10 +433,19 @@ void Widget_Playback::initControls()
     m_clearToolButton->setIcon(QIcon(pngResourcePath(QStringLiteral("Equipmentmanagement/delete"))));
     connect(m_smartToolButton, &QToolButton::clicked, this, &Widget_Playback::SmartSearchOperation);
     connect(m_clearToolButton, &QToolButton::clicked, this, &Widget_Playback::SmartSearchOperation);
-    // Picture playback does not live on this page yet: the page shows video only.
-    m_radioImage->hide();
-    m_radioVideo->hide();
+    // Picture mode shows the pictures an AI device keeps of the checked channels in place of the
+    // panes; the channel tree and the calendar stay for choosing them.
+    m_radioVideo->setText(textById(Text::Record));
+    m_radioImage->setText(textById(Text::Picture));
+    m_pictures = new Widget_Playback_Pictures;
+    m_showStack->addWidget(m_pictures);
+    connect(m_radioVideo, &QRadioButton::clicked, this, [this] { showPictureMode(false); });
+    connect(m_radioImage, &QRadioButton::clicked, this, [this] { showPictureMode(true); });
+    connect(m_pictures, &Widget_Playback_Pictures::searchEnded, this,
+            [this] { m_btnSearch->setEnabled(true); });
     if (m_deviceLoginMode) {
+        m_radioImage->hide();
+        m_radioVideo->hide();
         m_tree->hide();
         button("m_pBtnClipVideo")->hide();
     } else {

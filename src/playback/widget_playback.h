@@ -47,6 +47,7 @@ class Widget_Playback_PlayControl;
 class Widget_Playback_SearchConfig;
 class Widget_Playback_TimeCtrl;
 class Widget_Playback_Fisheye;
+class Widget_Playback_Pictures;
 class Widget_Playback_Videos;
 class kxChannelData;
 class kxGroupData;
@@ -74,6 +75,9 @@ public:
     Widget_Playback_TimeCtrl *timeLine() const { return m_timeLine; }
     // The one-channel player in the grid's place; null where the edition has no fisheye player.
     Widget_Playback_Fisheye *fisheyeWindow() const { return m_fisheye; }
+    Widget_Playback_Pictures *picturesPage() const { return m_pictures; }
+    QRadioButton *pictureModeButton() const { return m_radioImage; }
+    QRadioButton *videoModeButton() const { return m_radioVideo; }
     bool isFisheyeShown() const;
     KxCalendar *calendar() const { return m_calendar; }
     KxTreeView *channelTree() const { return m_tree; }
@@ -179,6 +183,8 @@ private:
 
     // ---- searches (widget_playback_search.cpp) ----------------------------------------------
     QList<kxChannelData *> checkedChannels() const;
+    void searchPictures();
+    void showPictureMode(bool pictures);
     bool searchChannelByDay(kxChannelData *channel, int window, bool resetSmartRegion);
     void startMonthSearch(kxChannelData *channel, DeviceIteminfo *device);
     void startWaiting();
@@ -268,6 +274,7 @@ private:
     QStackedWidget *m_videosStack = nullptr;
     QFrame *m_controlBarFrame = nullptr;
     Widget_Playback_Fisheye *m_fisheye = nullptr;
+    Widget_Playback_Pictures *m_pictures = nullptr;
     kxChannelData *m_fisheyeChannel = nullptr;
     KxVolumeWidget *m_volume = nullptr;
     QToolButton *m_smartToolButton = nullptr;

@@ -9,6 +9,7 @@
 #include "device/device_iteminfo.h"
 #include "device/kx_dev.h"
 #include "device/kx_dev_param_wrap.h"
+#include "playback/pictures/widget_playback_pictures.h"
 #include "playback/timeline/widget_playback_time_ctrl.h"
 #include "playback/widget_playback_search_config.h"
 #include "tree/kx_item_data.h"
@@ -141,8 +142,38 @@ void Widget_Playback::searchCalendarRecFilesByMonth()
 
 // ---- day search ------------------------------------------------------------------------------------
 
+void Widget_Playback::showPictureMode(bool pictures)
+{
+    m_searchDomain = pictures ? 1 : 0;
+    m_showStack->setCurrentWidget(pictures ? static_cast<QWidget *>(m_pictures) : m_showStack->widget(0));
+}
+
+// The pictures of the checked channels of the first checked channel's device, for the chosen day
+// and the search options' span and types.
+void Widget_Playback::searchPictures()
+{
+    m_searchDomain = 1;
+    // The tree's checked channels: those of the first one's device.
+    const QList<kxChannelData *> channels = checkedChannels();
+    DeviceIteminfo *device = channels.isEmpty() ? nullptr : deviceOfChannel(channels.first());
+    QList<qint64> numbers;
+    for (kxChannelData *channel : channels) {
+        if (deviceOfChannel(channel) == device)
+            numbers << qint64(channel->m_nChNo);
+    }
+    const QDate *selected = m_calendar->firstSelectedDate();
+    const QDate day = selected ? *selected : m_calendar->currentDate();
+    const quint64 types = m_option->recordTypeMask(device && device->isIPC());
+    if (m_pictures->search(device, numbers, day, m_option->beginTime(), m_option->endTime(), types))
+        m_btnSearch->setEnabled(false);
+}
+
 void Widget_Playback::searchRecFilesByDay()
 {
+    if (m_radioImage->isChecked() && !m_deviceLoginMode) {
+        searchPictures();
+        return;
+    }
     m_searchDomain = 0;
     freeContexts();
     m_searchKind = 1;

@@ -1,16 +1,19 @@
 // The pop-up panel of search options of the remote playback page: which stream, which record
 // types and which part of the day a search asks for, and whether the panes play in synchronism.
-// Widget_Playback_SearchConfig is what the page reads; Widget_Playback_Option is the panel of
-// account mode (stream, times and the synchronous-playback switch; every record type is searched).
+// Widget_Playback_SearchConfig is what the page reads; Widget_Playback_Option is the panel with one
+// box per record type, each with its colour on the time line, whose checked boxes make the search's
+// record type mask (a recorder's codes or a camera's).
 #pragma once
 
 #include <QFrame>
+#include <QList>
 #include <QString>
 
 class KXSwitchControl;
 class QLabel;
 class QRadioButton;
 class QTimeEdit;
+class Widget_Playback_CheckBox;
 
 class Widget_Playback_SearchConfig : public QFrame {
     Q_OBJECT
@@ -50,10 +53,29 @@ public:
 
     KXSwitchControl *syncSwitch() const { return m_sync; }
     QRadioButton *subStreamButton() const { return m_sub; }
+    // The record-type box of an object name ("m_pChkAllWidget", "m_pChkNormalWidget", ...).
+    Widget_Playback_CheckBox *typeBox(const char *objectName) const;
+
+    // One record type: its box, text, swatch colour and codes in a recorder's and a camera's mask.
+    struct TypeRow {
+        const char *objectName;
+        int textId;
+        const char *fixedText;
+        unsigned rgb;
+        bool shown;
+        quint64 recorderCode;
+        quint64 cameraCode;
+    };
+    static const QList<TypeRow> &typeRows();
     QTimeEdit *beginEdit() const { return m_begin; }
     QTimeEdit *endEdit() const { return m_end; }
 
 private:
+    void CheckAll(bool on);
+    void UpdateCheckBox(bool);
+
+    QList<Widget_Playback_CheckBox *> m_boxes;    // in the order of typeRows(), the all box first
+    QList<Widget_Playback_CheckBox *> m_counted;  // the boxes the all box follows
     QRadioButton *m_main;
     QRadioButton *m_sub;
     QTimeEdit *m_begin;

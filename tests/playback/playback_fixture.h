@@ -52,6 +52,8 @@ inline QByteArray worldJson()
     const QByteArray vendorChannel =
         R"({"main": {"width": 320, "height": 240, "fps": 10}, "sub": {"width": 160, "height": 120, "fps": 10},
         "recordings": [{"daily": true, "daysBack": 10, "spans": [{"begin": "00:00:00", "end": "24:00:00"}]}]})";
+    // A channel of an AI device: its face functions open the channel that pictures are asked on.
+    const QByteArray aiChannel = R"({"face": true, )" + vendorChannel.mid(1);
     return R"({"connectTimeoutMs": 200, "downloadSpeed": 300, "devices": [
     {"id": "nvr1", "type": "nvr", "address": "10.9.5.20", "port": 9000, "name": "Recorder", "smartSearch": true,
      "accounts": [{"user": "admin", "password": "s3cret-Pw!", "admin": true},
@@ -63,7 +65,11 @@ inline QByteArray worldJson()
            vendorChannel + R"(]},
     {"id": "dh1", "protocol": "dahua", "type": "nvr", "address": "10.9.5.40", "port": 37777, "name": "Dahua recorder",
      "accounts": [{"user": "admin", "password": "s3cret-Pw!", "admin": true}], "channels": [)" +
-           vendorChannel + R"(]}
+           vendorChannel + R"(]},
+    {"id": "ai1", "type": "nvr", "address": "10.9.5.50", "port": 9000, "name": "AI recorder", "intelligent": true,
+     "pictures": {"everyMinutes": 20, "daysBack": 2},
+     "accounts": [{"user": "admin", "password": "s3cret-Pw!", "admin": true}], "channels": [)" +
+           aiChannel + "," + aiChannel + R"(]}
   ]})";
 }
 
@@ -105,6 +111,12 @@ inline bool startWorld(panetest::World &world, const QList<Login> &logins)
     }
     panetest::buildTree(world);
     return true;
+}
+
+// The AI recorder that keeps a picture of each of its two channels every 20 minutes.
+inline Login aiRecorder()
+{
+    return Login{QStringLiteral("10.9.5.50"), 9000, 0, QStringLiteral("admin"), QStringLiteral("s3cret-Pw!")};
 }
 
 inline Login recorder(const QString &user = QStringLiteral("admin"),

@@ -107,10 +107,15 @@ public:
             wc.withDevice(m_deviceId, [&](const kxsim::Device &d) { pages = d.faceLibrary; });
             QJsonObject changed;
             bool isSet = false;
-            // An AI device answers face requests from its face library; other messages from its pages.
+            // An AI device answers face requests from its face library, picture queries from its pictures;
+            // other messages from its pages.
             QJsonObject faceReply;
             const QJsonObject request = QJsonDocument::fromJson(json).object();
-            wc.modifyDevice(m_deviceId, [&](kxsim::Device &d) { faceReply = d.faces.answer(request); });
+            wc.modifyDevice(m_deviceId, [&](kxsim::Device &d) {
+                faceReply = d.faces.answer(request);
+                if (faceReply.isEmpty())
+                    faceReply = d.pictures.answer(request, d.channels.size(), QDate::currentDate());
+            });
             const QByteArray answer = !faceReply.isEmpty() ? kxsim::faceJsonText(faceReply)
                                                            : jsonChannelAnswer(pages, json, &changed, &isSet);
             kxsim::JournalEntry e;

@@ -494,8 +494,8 @@ void Widget_Playback_Fisheye::customEvent(QEvent *event)
         if (m_finishedSearches >= m_pending.size())
             StopWaitForDialg();
         m_pane->setSearchParams(m_spanBegin.toString(QLatin1String(kFisheyeTimeFormat)),
-                                m_spanEnd.toString(QLatin1String(kFisheyeTimeFormat)), QStringLiteral("main stream"),
-                                quint64(-1));
+                                m_spanEnd.toString(QLatin1String(kFisheyeTimeFormat)),
+                                QStringLiteral("main stream"), quint64(-1));
         if (m_timeLine->recordCount(m_pane->windowIndex()) > 0) {
             m_pane->startPlay();
             setPlayButtonState(true);

@@ -38,3 +38,25 @@ void KxPlayBackScreenShotPic::setPicture(const QPixmap &picture)
     m_pshotimage->setPixmap(
         picture.isNull() ? QPixmap() : picture.scaled(size, Qt::IgnoreAspectRatio, Qt::FastTransformation));
 }
+
+kxOpenPlayBackPic::kxOpenPlayBackPic(QWidget *parent) : Widget_DialogBase(parent)
+{
+    setObjectName(QStringLiteral("kxOpenPlayBackPic"));
+    setWindowTitle(QStringLiteral("Form"));
+    resize(400, 300);
+    auto *layout = new QHBoxLayout(this);
+    layout->setObjectName(QStringLiteral("horizontalLayout"));
+    m_labImage = new QLabel(this);
+    m_labImage->setObjectName(QStringLiteral("m_labImage"));
+    layout->addWidget(m_labImage);
+}
+
+void kxOpenPlayBackPic::setImage(const QByteArray &picture)
+{
+    QPixmap pixmap;
+    if (!pixmap.loadFromData(picture)) {
+        m_labImage->clear();
+        return;
+    }
+    m_labImage->setPixmap(pixmap);
+}

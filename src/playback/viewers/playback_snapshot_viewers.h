@@ -1,5 +1,6 @@
 // The confirmation viewer of an area capture taken from a playback pane: Save ends the frame with 0,
-// Exit with -1, and only Save keeps the picture. The body of a Dialog_Base frame. GUI thread only.
+// Exit with -1, and only Save keeps the picture; and the full-size viewer of a device picture of
+// picture playback. Bodies of a Dialog_Base frame. GUI thread only.
 #pragma once
 
 #include "widgets/widget_dialog_base.h"
@@ -23,4 +24,18 @@ private:
     QLabel *m_pshotimage;
     QPushButton *m_btnSave;
     QPushButton *m_btnExit;
+};
+
+class kxOpenPlayBackPic : public Widget_DialogBase {
+    Q_OBJECT
+public:
+    explicit kxOpenPlayBackPic(QWidget *parent = nullptr);
+
+    // A picture file's bytes (any format Qt reads); a picture that does not decode leaves it empty.
+    void setImage(const QByteArray &picture);
+
+    QLabel *imageLabel() const { return m_labImage; }
+
+private:
+    QLabel *m_labImage;
 };

@@ -1,0 +1,312 @@
+// Picture playback: the picture query and its replies, the picture widgets, and the page's picture
+// mode against the simulated AI recorder (a picture of each channel every 20 minutes).
+#include "kx_test.h"
+
+#include "playback_fixture.h"
+
+#include "playback/pictures/kx_pic_operate_obj.h"
+#include "playback/pictures/kx_pic_playback_widget.h"
+#include "playback/pictures/widget_playback_pictures.h"
+#include "playback/viewers/playback_snapshot_viewers.h"
+#include "widgets/dialog_base.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QCheckBox>
+#include <QDir>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QTimer>
+
+using namespace pbtest;
+
+namespace pictest {
+
+QByteArray jpeg(QColor colour)
+{
+    QImage image(64, 48, QImage::Format_RGB32);
+    image.fill(colour);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPG");
+    return bytes;
+}
+
+QByteArray reply(const QString &type, const QJsonValue &result, int count,
+                 const QString &msgId = "PicPlayBack")
+{
+    const QJsonObject picture{{"Image", QString::fromLatin1(jpeg(Qt::red).toBase64())},
+                              {"Channel", 1},
+                              {"Time", QJsonArray{26, 12, 15, 10, 20, 30}}};
+    const QJsonObject data{
+        {"MsgId", msgId}, {"Result", result}, {"Count", count}, {"Picture", QJsonArray{picture}}};
+    return QJsonDocument(QJsonObject{{"msgType", type}, {"data", data}}).toJson(QJsonDocument::Compact);
+}
+
+}  // namespace pictest
+
+class tst_playback_pictures : public QObject, public PageFixture {
+    Q_OBJECT
+
+    // Ticks the AI recorder's two channels, turns to picture mode and searches today.
+    void searchTodaysPictures()
+    {
+        openPage();
+        QVERIFY(tickChannel(m_page->channelTree(), record(1, 0)));
+        QVERIFY(tickChannel(m_page->channelTree(), record(1, 1)));
+        QRadioButton *pictures = m_page->pictureModeButton();
+        QVERIFY(pictures->isVisible());
+        QTest::mouseClick(pictures, Qt::LeftButton, {}, QPoint(5, pictures->height() / 2));
+        QVERIFY(pictures->isChecked());
+        QVERIFY(m_page->picturesPage()->isVisible());
+        click(m_page->searchButton());
+        Widget_Playback_Pictures *page = m_page->picturesPage();
+        QVERIFY(QTest::qWaitFor(
+            [page] { return !page->isSearching() && !page->grid()->imageWidgets().isEmpty(); }, 30000));
+    }
+
+private slots:
+    void cleanup()
+    {
+        stop();
+        KXPlayBackImageWidget::setViewer(nullptr);
+    }
+
+    // The query of a page asks for 30 pictures from page x 30, the type mask as a number.
+    void pageQuery()
+    {
+        KXPicOperateObj search;
+        search.setSearchParams("2026-12-15 00:00:00", "2026-12-15 23:59:59", QJsonArray{0, 3}, 0xFFFFFFFFULL,
+                               nullptr);
+        const QJsonObject data = search.pageQuery(2)["data"].toObject();
+        QCOMPARE(search.pageQuery(2)["msgType"].toString(), QStringLiteral("PIC_getPicture"));
+        QCOMPARE(data["MsgId"].toString(), QStringLiteral("PicPlayBack"));
+        QCOMPARE(data["PicStartIndex"].toInt(), 60);
+        QCOMPARE(data["PicEndIndex"].toInt(), 90);
+        QVERIFY(data["TypeBits"].isDouble());
+        QCOMPARE(data["TypeBits"].toDouble(), 4294967295.0);
+        QCOMPARE(data["Channel"].toArray(), (QJsonArray{0, 3}));
+        // No device to ask: nothing is sent.
+        QVERIFY(!search.requestPage(0));
+    }
+
+    // Only a successful picture reply updates the count and the pictures; a failed one empties them.
+    void replies_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<int>("emitted");
+        QTest::addColumn<int>("pictures");
+        QTest::addColumn<int>("total");
+        QTest::newRow("pictures") << pictest::reply("PIC_getPicture", 0, 41) << 1 << 1 << 41;
+        QTest::newRow("zero-terminated")
+            << pictest::reply("PIC_getPicture", 0, 41) + QByteArray(1, '\0') + "junk" << 1 << 1 << 41;
+        QTest::newRow("device refused") << pictest::reply("PIC_getPicture", 1, 41) << 0 << 0 << 5;
+        QTest::newRow("result as text") << pictest::reply("PIC_getPicture", "0", 41) << 0 << 0 << 5;
+        QTest::newRow("other message") << pictest::reply("PIC_other", 0, 41) << 0 << 0 << 5;
+        QTest::newRow("face reply") << pictest::reply("AI_getGroupConfig", 0, 41, "FaceGroups") << 0 << 1
+                                    << 5;
+        QTest::newRow("not json") << QByteArray("{\"msgType\": ") << 0 << 1 << 5;
+    }
+    void replies()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(int, emitted);
+        QFETCH(int, pictures);
+        QFETCH(int, total);
+        KXPicOperateObj search;
+        search.takeReply(pictest::reply("PIC_getPicture", 0, 5));
+        QCOMPARE(search.pictures().size(), 1);
+        QSignalSpy counts(&search, &KXPicOperateObj::updatePicPageCountReq);
+        QSignalSpy pages(&search, &KXPicOperateObj::updatePlayBackPicForPageReq);
+        search.takeReply(text);
+        QCOMPARE(counts.size(), emitted);
+        QCOMPARE(pages.size(), emitted);
+        QCOMPARE(search.pictures().size(), pictures);
+        QCOMPARE(search.total(), total);
+    }
+
+    // A picture shows its time, its channel counted from 1, and takes the selection on a left press.
+    void pictureWidget()
+    {
+        KXPicPlayBackWidget grid;
+        QJsonObject first{{"Image", QString::fromLatin1(pictest::jpeg(Qt::red).toBase64())},
+                          {"Channel", 0},
+                          {"Time", QJsonArray{26, 12, 15, 8, 5, 9}}};
+        QJsonObject second{{"Image", "not a picture"}, {"Channel", 3}, {"Time", QJsonArray{}}};
+        QSignalSpy finished(&grid, &KXPicPlayBackWidget::addPicPlayBackFinish);
+        grid.showPictures({first, second});
+        QCOMPARE(finished.size(), 1);
+        const QList<KXPlayBackImageWidget *> shown = grid.imageWidgets();
+        QCOMPARE(shown.size(), 2);
+        QCOMPARE(shown[0]->timeLabel()->text(), QStringLiteral("2026-12-15 08-05-09"));
+        QCOMPARE(shown[0]->channelLabel()->text(), QStringLiteral("[CH1]"));
+        QCOMPARE(shown[1]->channelLabel()->text(), QStringLiteral("[CH4]"));
+        QVERIFY(shown[1]->timeLabel()->text().isEmpty());
+        QCOMPARE(KXPlayBackImageWidget::selected(), shown[0]);
+        QTest::mousePress(shown[1], Qt::RightButton, {}, QPoint(60, 60));
+        QCOMPARE(KXPlayBackImageWidget::selected(), shown[0]);
+        QTest::mousePress(shown[1], Qt::LeftButton, {}, QPoint(60, 60));
+        QCOMPARE(KXPlayBackImageWidget::selected(), shown[1]);
+        QVERIFY(shown[1]->styleSheet().contains(QStringLiteral("#336ed3")));
+        QVERIFY(shown[0]->styleSheet().contains(QStringLiteral("#f5f7f8")));
+        // Checked pictures come back in the order shown.
+        shown[1]->setChecked(true);
+        QList<QJsonObject> checked;
+        grid.checkedPictures(checked);
+        QCOMPARE(checked, QList<QJsonObject>{second});
+        // A right double-click opens nothing; a left one opens the picture under its time.
+        QStringList opened;
+        KXPlayBackImageWidget::setViewer([&](const QByteArray &, const QString &title) { opened << title; });
+        QTest::mouseDClick(shown[0], Qt::RightButton, {}, QPoint(60, 60));
+        QVERIFY(opened.isEmpty());
+        QTest::mouseDClick(shown[0], Qt::LeftButton, {}, QPoint(60, 60));
+        QCOMPARE(opened, QStringList{QStringLiteral("2026-12-15 08-05-09")});
+        // An empty page leaves no picture selected.
+        grid.showPictures({});
+        QVERIFY(!KXPlayBackImageWidget::selected());
+    }
+
+    // Two downloads of a picture give two files in "Download Capture"; a picture that does not decode
+    // gives the failure notice and no file.
+    void downloads()
+    {
+        QTemporaryDir dir;
+        Model_AppConfig::settings().setValue("file/picture", dir.path());
+        storetest::loadNumberedTexts(dir.path());
+        KXPlayBackImageWidget good(pictest::jpeg(Qt::blue), 2, QJsonArray{26, 12, 15, 8, 5, 9});
+        good.DownLoadPic();
+        const QString firstPath = good.lastSavedPath();
+        QTest::qWait(5);
+        QTest::mouseClick(good.downloadButton(), Qt::LeftButton);
+        QVERIFY(!firstPath.isEmpty());
+        QVERIFY(good.lastSavedPath() != firstPath);
+        const QDir folder(dir.filePath(QStringLiteral("Download Capture")));
+        QCOMPARE(folder.entryList(QDir::Files).size(), 2);
+        QVERIFY(QFileInfo(firstPath).fileName().startsWith(QStringLiteral("2026_12_15_08_05_09_")));
+        QVERIFY(!QImage(firstPath).isNull());
+        KXPlayBackImageWidget bad(QByteArray("broken"), 0, QJsonArray{26, 12, 15, 8, 5, 9});
+        bad.DownLoadPic();
+        QVERIFY(bad.lastSavedPath().isEmpty());
+        QCOMPARE(folder.entryList(QDir::Files).size(), 2);
+        QCOMPARE(panetest::lastNotice(), QStringLiteral("t1461"));
+    }
+
+    // The full-size viewer shows a picture at its own size, and nothing for bytes that do not decode.
+    void openedPicture()
+    {
+        kxOpenPlayBackPic viewer;
+        viewer.setImage(pictest::jpeg(Qt::green));
+        QCOMPARE(viewer.imageLabel()->pixmap(Qt::ReturnByValue).size(), QSize(64, 48));
+        viewer.setImage(QByteArray("broken"));
+        QVERIFY(viewer.imageLabel()->pixmap(Qt::ReturnByValue).isNull());
+    }
+
+    // Picture mode of the page: the AI recorder's pictures of two channels for today, 144 in five
+    // pages, paged by the buttons and a typed page number, one opened full size.
+    void pagesOfTheDay()
+    {
+        QVERIFY(start({aiRecorder()}));
+        searchTodaysPictures();
+        Widget_Playback_Pictures *page = m_page->picturesPage();
+        QCOMPARE(page->pageLabel()->text(), QStringLiteral("/5"));
+        QCOMPARE(page->pageEdit()->text(), QStringLiteral("1"));
+        QCOMPARE(page->grid()->imageWidgets().size(), 30);
+        QCOMPARE(page->grid()->imageWidgets().first()->timeLabel()->text(),
+                 QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 00-00-00"));
+        QCOMPARE(page->grid()->imageWidgets().at(1)->channelLabel()->text(), QStringLiteral("[CH2]"));
+        QVERIFY(m_page->searchButton()->isEnabled());
+
+        auto pageTurn = [&](const char *name) {
+            click(page->pageButton(name));
+            return QTest::qWaitFor([page] { return !page->isSearching(); }, 30000);
+        };
+        QVERIFY(pageTurn("m_pBtnNext"));
+        QCOMPARE(page->pageEdit()->text(), QStringLiteral("2"));
+        QCOMPARE(page->grid()->imageWidgets().first()->timeLabel()->text().right(8),
+                 QStringLiteral("05-00-00"));
+        QVERIFY(pageTurn("m_pBtnLast"));
+        QCOMPARE(page->pageEdit()->text(), QStringLiteral("5"));
+        QCOMPARE(page->grid()->imageWidgets().size(), 24);
+        // Next on the last page asks for nothing.
+        click(page->pageButton("m_pBtnNext"));
+        QVERIFY(!page->isSearching());
+        QCOMPARE(page->currentPage(), 4);
+        QVERIFY(pageTurn("m_pBtnFirst"));
+        QCOMPARE(page->currentPage(), 0);
+        // Previous on the first page asks for nothing.
+        click(page->pageButton("m_pBtnPrev"));
+        QVERIFY(!page->isSearching());
+
+        // A typed page: one beyond the count is ignored, 0 is refused, 3 is shown.
+        page->pageEdit()->setText(QStringLiteral("9"));
+        QTest::keyClick(page, Qt::Key_Return);
+        QVERIFY(!page->isSearching());
+        QCOMPARE(page->currentPage(), 0);
+        page->pageEdit()->setText(QStringLiteral("3"));
+        QTest::keyClick(page, Qt::Key_Return);
+        QVERIFY(QTest::qWaitFor([page] { return !page->isSearching(); }, 30000));
+        QCOMPARE(page->currentPage(), 2);
+        QCOMPARE(page->grid()->imageWidgets().first()->timeLabel()->text().right(8),
+                 QStringLiteral("10-00-00"));
+
+        // The all box checks the page; one picture unchecked leaves it partly checked.
+        QCheckBox *all = page->selectAllBox();
+        QTest::mouseClick(all, Qt::LeftButton, {}, QPoint(5, all->height() / 2));
+        QList<QJsonObject> checked;
+        page->grid()->checkedPictures(checked);
+        QCOMPARE(checked.size(), 30);
+        page->grid()->imageWidgets().first()->checkBox()->click();
+        QCOMPARE(all->checkState(), Qt::PartiallyChecked);
+
+        const QString folder = qEnvironmentVariable("KX_SHOTS_OUT");
+        if (!folder.isEmpty())
+            QVERIFY(m_page->grab().save(folder + QStringLiteral("/playback-pictures.png")));
+
+        // A double-click opens the picture full size in its own dialog.
+        bool shown = false;
+        QTimer::singleShot(0, this, [&] {
+            (void)QTest::qWaitFor(
+                [&] {
+                    for (QWidget *w : QApplication::topLevelWidgets()) {
+                        auto *d = qobject_cast<Dialog_Base *>(w);
+                        auto *body = d ? qobject_cast<kxOpenPlayBackPic *>(d->contentWidget()) : nullptr;
+                        if (body && d->isVisible()) {
+                            shown = !body->imageLabel()->pixmap(Qt::ReturnByValue).isNull();
+                            d->reject();
+                            return true;
+                        }
+                    }
+                    return false;
+                },
+                10000);
+        });
+        QTest::mouseDClick(page->grid()->imageWidgets().at(4), Qt::LeftButton, {}, QPoint(60, 80));
+        QVERIFY(shown);
+    }
+
+    // Back in video mode the panes are there again; a device without pictures finds none.
+    void withoutPictures()
+    {
+        QVERIFY(start({recorder()}));
+        openPage();
+        QVERIFY(tickChannel(m_page->channelTree(), record(1, 0)));
+        QTest::mouseClick(m_page->pictureModeButton(), Qt::LeftButton, {}, QPoint(5, 5));
+        click(m_page->searchButton());
+        QVERIFY(QTest::qWaitFor([this] { return !m_page->picturesPage()->isSearching(); }, 40000));
+        QCOMPARE(panetest::lastNotice(), QStringLiteral("t1224"));
+        QVERIFY(m_page->searchButton()->isEnabled());
+        QTest::mouseClick(m_page->videoModeButton(), Qt::LeftButton, {}, QPoint(5, 5));
+        QVERIFY(m_page->panes().first()->isVisible());
+        QVERIFY(!m_page->picturesPage()->isVisible());
+    }
+};
+
+KX_TEST(tst_playback_pictures)
+#include "tst_playback_pictures.moc"
