@@ -1,10 +1,13 @@
 // The remote playback page in the client as main starts it: the recorder added on the device page,
 // the playback page opened from its home tile, a channel's day searched, the time line zoomed in and
-// the day's alarm recording downloaded from the download dialog; ffprobe reads the file.
+// the day's alarm recording downloaded from the download dialog; ffprobe reads the file. And the AI
+// recorder's pictures of a channel paged in the page's picture mode.
 #include "client_run.h"
 
 #include "playback/download/kxpb_download_file_model.h"
 #include "playback/download/widget_playback_download_file.h"
+#include "playback/pictures/kx_pic_playback_widget.h"
+#include "playback/pictures/widget_playback_pictures.h"
 #include "playback/timeline/widget_playback_time_ctrl.h"
 #include "playback/widget_playback.h"
 #include "playback/widget_playback_video.h"
@@ -15,6 +18,9 @@
 
 #include <QFileInfo>
 #include <QJsonArray>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
 #include <QSortFilterProxyModel>
 #include <QTableView>
 
@@ -176,6 +182,76 @@ private slots:
         // Ten minutes at 25 frames a second.
         const double seconds = stream["nb_read_frames"].toString().toDouble() / 25.0;
         QVERIFY2(qAbs(seconds - 600) <= 1.0, qPrintable(QString::number(seconds)));
+    }
+
+    void picturesOfTheAiRecorder()
+    {
+        QVERIFY(roadtest::prepareProcess(m_paths, true));
+        roadtest::answerWizardAndLogin();
+        QString failure;
+        QStringList firstTimes;
+        roadtest::RunGuard guard(playbackroad::kRunBoundMs);
+        const auto fail = [&failure](const QString &why) {
+            if (failure.isEmpty())
+                failure = why;
+        };
+        const auto steps = [&] {
+            MainWindow *window = MainWindow::firstMainWindow();
+            guard.step(QStringLiteral("adding the AI recorder"));
+            userstest::click(window->homePage()->tile(6));
+            auto *devicePage = window->findChild<widget_device_table *>();
+            if (!devicePage)
+                return fail(QStringLiteral("no device page"));
+            roadtest::addDevice(devicePage, QStringLiteral("Reception"), false,
+                                QStringLiteral("192.168.1.80"));
+            if (!QTest::qWaitFor(
+                    [] {
+                        DeviceIteminfo *d = roadtest::deviceNamed("Reception");
+                        return d && d->loggedIn && d->faceParamSession != 0;
+                    },
+                    30000))
+                return fail(QStringLiteral("the AI recorder did not log in"));
+
+            guard.step(QStringLiteral("the picture mode"));
+            userstest::click(window->homePage()->tile(1));
+            auto *page = qobject_cast<Widget_Playback *>(window->findPage(QStringLiteral("Remote_PlayBack")));
+            if (!page || !QTest::qWaitFor([page] { return page->isVisible(); }, 10000))
+                return fail(QStringLiteral("the playback page did not open"));
+            page->channelTree()->expandAll();
+            QList<kxChannelData *> channels =
+                kxTreeModel::instance()->channelsOfDevice(quint64(roadtest::deviceNamed("Reception")->ID));
+            std::sort(channels.begin(), channels.end(),
+                      [](kxChannelData *a, kxChannelData *b) { return a->m_nChNo < b->m_nChNo; });
+            if (channels.isEmpty() || !playbackroad::tickChannel(page->channelTree(), channels.first()))
+                return fail(QStringLiteral("the recorder's first channel could not be ticked"));
+            QRadioButton *pictures = page->pictureModeButton();
+            QTest::mouseClick(pictures, Qt::LeftButton, {}, QPoint(5, pictures->height() / 2));
+            userstest::click(page->searchButton());
+            Widget_Playback_Pictures *mode = page->picturesPage();
+            auto shown = [mode] { return !mode->isSearching() && !mode->grid()->imageWidgets().isEmpty(); };
+            if (!QTest::qWaitFor(shown, 30000))
+                return fail(QStringLiteral("no pictures came"));
+            firstTimes << mode->grid()->imageWidgets().first()->timeLabel()->text();
+            // A picture every 15 minutes of the day: 96, in four pages.
+            if (mode->pageLabel()->text() != QStringLiteral("/4"))
+                return fail(QStringLiteral("pages: ") + mode->pageLabel()->text());
+            userstest::click(mode->pageButton("m_pBtnNext"));
+            if (!QTest::qWaitFor([&] { return shown() && mode->currentPage() == 1; }, 30000))
+                return fail(QStringLiteral("the second page did not come"));
+            firstTimes << mode->grid()->imageWidgets().first()->timeLabel()->text();
+        };
+        roadtest::whenReady(&roadtest::mainWindowReady, [&] {
+            steps();
+            guard.step(QStringLiteral("quitting"));
+            roadtest::quitThroughTitleBar(MainWindow::firstMainWindow());
+        });
+        const int result = playbackroad::runClient();
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        QVERIFY2(!guard.fired(), qPrintable(guard.report()));
+        QCOMPARE(result, 0);
+        const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+        QCOMPARE(firstTimes,
+                 (QStringList{today + QStringLiteral(" 00-00-00"), today + QStringLiteral(" 07-30-00")}));
     }
 };
 
