@@ -1,7 +1,6 @@
 #include "playback/download/kxpb_download_file_model.h"
 
 #include "app/language_text_table.h"
-#include "app/resource_path.h"
 #include "widgets/model_msg_helper.h"
 
 #include <QApplication>
@@ -223,13 +222,7 @@ void KXPBDownloadFileDelegate::paint(QPainter *painter, const QStyleOptionViewIt
             QStyleOptionButton box;
             box.state = QStyle::State_Enabled | (checked ? QStyle::State_On : QStyle::State_Off);
             box.rect = checkBoxRect(option);
-            box.icon = QIcon(pngResourcePath(checked ? QStringLiteral("playback/Checkbox_selected")
-                                                     : QStringLiteral("playback/Checkbox_unselected")));
-            box.iconSize = QSize(14, 14);
-            if (box.icon.isNull())
-                QApplication::style()->drawPrimitive(QStyle::PE_IndicatorCheckBox, &box, painter);
-            else
-                QApplication::style()->drawControl(QStyle::CE_PushButtonLabel, &box, painter);
+            QApplication::style()->drawPrimitive(QStyle::PE_IndicatorCheckBox, &box, painter);
             painter->save();
             painter->setPen(Qt::black);
             const QRect number = box.rect.translated(box.rect.width() + 5, -2);
