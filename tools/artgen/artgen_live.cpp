@@ -2,8 +2,10 @@
 // playback, the PTZ panel and its disc, and the layout pictures of the layout chooser and the tours.
 #include "artgen.h"
 
+#include <QPainterPath>
 #include <QtMath>
 
+#include <cmath>
 #include <vector>
 
 using namespace artgen;
@@ -246,6 +248,44 @@ void drawPaneControls()
         p.setBrush(c);
         p.drawPolygon(QPolygonF() << QPointF(r.left() + 2, r.top() + 5) << QPointF(r.right() - 2, r.top() + 5)
                                   << QPointF(r.center().x(), r.bottom() - 4));
+    });
+
+    // The picture-colour rows of the channel settings dialog (20 x 20): hue, brightness, contrast and
+    // saturation.
+    icon(QStringLiteral("preview/Chroma"), 20, kGlyph, glyph::palette);
+    icon(QStringLiteral("preview/Brightness"), 20, kGlyph, [](QPainter &p, const QRectF &r, const QColor &c) {
+        const QPointF m = r.center();
+        p.setPen(pen(c, 1.4));
+        for (int i = 0; i < 8; ++i) {
+            const double a = i * M_PI / 4;
+            p.drawLine(m + QPointF(std::cos(a), std::sin(a)) * 6,
+                       m + QPointF(std::cos(a), std::sin(a)) * 8.5);
+        }
+        p.setPen(Qt::NoPen);
+        p.setBrush(c);
+        p.drawEllipse(m, 4, 4);
+    });
+    icon(QStringLiteral("preview/contrast"), 20, kGlyph, [](QPainter &p, const QRectF &r, const QColor &c) {
+        const QRectF disc(r.center() - QPointF(7, 7), QSizeF(14, 14));
+        p.setPen(pen(c, 1.4));
+        p.setBrush(Qt::NoBrush);
+        p.drawEllipse(disc);
+        p.setPen(Qt::NoPen);
+        p.setBrush(c);
+        p.drawPie(disc, 90 * 16, 180 * 16);
+    });
+    icon(QStringLiteral("preview/saturation"), 20, kGlyph, [](QPainter &p, const QRectF &r, const QColor &c) {
+        const QPointF m = r.center();
+        QPainterPath drop;
+        drop.moveTo(m.x(), r.top() + 2);
+        drop.cubicTo(m.x() + 7, m.y(), m.x() + 7, r.bottom() - 2, m.x(), r.bottom() - 2);
+        drop.cubicTo(m.x() - 7, r.bottom() - 2, m.x() - 7, m.y(), m.x(), r.top() + 2);
+        p.setPen(pen(c, 1.4));
+        p.setBrush(Qt::NoBrush);
+        p.drawPath(drop);
+        p.setPen(Qt::NoPen);
+        p.setBrush(c);
+        p.drawEllipse(QPointF(m.x(), m.y() + 3), 3, 3);
     });
 
     // The digital zoom cursor: a magnifier with a plus, outlined so it shows on any picture.

@@ -12,6 +12,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QStringList>
 
 #include <cstring>
 #include <functional>
@@ -57,6 +58,22 @@ uint32_t apiRecordSize(const void *p)
 }
 
 // The channel a per-channel record names in its second 32-bit field; -1 when it names none.
+// The on-screen display a camera starts with: its channel name top left and the time below it, both
+// shown (positions in the 704 x 576 OSD frame).
+constexpr int32_t kOsdPageCode = 573;
+constexpr int kOsdRecordMin = 72;
+
+void apiDefaultOsd(QByteArray &r, const QString &name)
+{
+    kxnetimpl::putU16(r, 8, 16);
+    kxnetimpl::putU16(r, 10, 16);
+    kxnetimpl::putU16(r, 12, 16);
+    kxnetimpl::putU16(r, 14, 520);
+    kxnetimpl::putText(r, 16, 40, name);
+    kxnetimpl::putU8(r, 56, 1);
+    kxnetimpl::putU8(r, 57, 1);
+}
+
 int apiRecordChannel(const QByteArray &record)
 {
     const uint32_t w = kxnetimpl::getU32(record, 4);
@@ -88,11 +105,14 @@ int32_t apiQuery(KXNetHandle h, const KXNetParamRequest *req, bool defaults, boo
         return buffers ? KXNET_PARAM_FAIL : KXNET_PARAM_NO_RIGHT;
     kxsim::ParamPage page;
     int channels = 0;
+    QStringList channelNames;
     bool known = false;
     wc.withDevice(s.device, [&](const kxsim::Device &d) {
         known = d.params.contains(req->pageCode);
         page = d.params.value(req->pageCode);
         channels = d.channels.size();
+        for (const kxsim::Channel &c : d.channels)
+            channelNames << c.name;
         if (!known && req->pageCode == kxnetimpl::kUserPageCode) {
             page = kxnetimpl::userPageOf(d);
             known = true;
@@ -144,6 +164,8 @@ int32_t apiQuery(KXNetHandle h, const KXNetParamRequest *req, bool defaults, boo
                 QByteArray r(int(listSize), '\0');
                 kxnetimpl::putU32(r, 0, listSize);
                 kxnetimpl::putU32(r, 4, ch < 32 ? 1U << ch : 0xFFFF0000U + uint32_t(ch));
+                if (req->pageCode == kOsdPageCode && r.size() >= kOsdRecordMin)
+                    apiDefaultOsd(r, channelNames.value(ch));
                 list.append(r);
             }
         } else {

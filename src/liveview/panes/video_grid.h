@@ -119,6 +119,7 @@ public slots:
     void startOrStopRecord();
     void OpenOrCloseTalk();
     void OpenFisheyeMode();
+    void lightAndRGBSetting();
     void lastScreenPage();
     void nextScreenPage();
     void doSwitchVideoFrame(PreviewVideoFrame *a, PreviewVideoFrame *b);

@@ -79,8 +79,7 @@ void KXVideoScreen::buildMenu()
     connect(m_actions[NextPage], &QAction::triggered, this, &KXVideoScreen::nextScreenPage);
     connect(m_actions[FullScreen], &QAction::triggered, this, &KXVideoScreen::dofullOrRestoreScreen);
     connect(m_actions[Fisheye], &QAction::triggered, this, &KXVideoScreen::OpenFisheyeMode);
-    // The channel settings dialog is not part of this client yet.
-    m_actions[Colour]->setVisible(false);
+    connect(m_actions[Colour], &QAction::triggered, this, &KXVideoScreen::lightAndRGBSetting);
 }
 
 // Enabling, texts and icons are worked out anew for every right click.
@@ -91,6 +90,7 @@ void KXVideoScreen::prepareMenu(const QPoint &pos)
     PreviewVideo *clicked = nullptr;
     if (ch) {
         m_actions[Stop]->setEnabled(true);
+        m_actions[Colour]->setEnabled(ch->device() != nullptr);
         const QList<PreviewVideo *> panes = previewPanesOfChannel(ch);
         for (int i = 0; i < panes.size(); ++i) {
             QWidget *frame = panes.at(i)->parentWidget();
@@ -131,7 +131,7 @@ void KXVideoScreen::prepareMenu(const QPoint &pos)
         if (!offers.fisheye)
             m_actions[Fisheye]->setEnabled(false);
     } else {
-        for (int e : {Stop, Record, Snapshot, Talk, Fisheye})
+        for (int e : {Stop, Record, Snapshot, Talk, Fisheye, Colour})
             m_actions[e]->setEnabled(false);
     }
     m_actions[FullScreen]->setText(textById(m_fullScreen ? 205 : 99));
@@ -204,6 +204,13 @@ void KXVideoScreen::OpenFisheyeMode()
     m_menu->hide();
     if (m_selected && m_selected->pane())
         m_selected->pane()->openFisheyeDialog();
+}
+
+void KXVideoScreen::lightAndRGBSetting()
+{
+    m_menu->hide();
+    if (m_selected && m_selected->pane())
+        m_selected->pane()->openChannelSettings();
 }
 
 void KXVideoScreen::OpenOrCloseTalk()

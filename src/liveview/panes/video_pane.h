@@ -103,6 +103,9 @@ public:
     // The fisheye window for the channel, modal; the pane's stream is closed while it runs and
     // reopened after it.
     void openFisheyeDialog();
+    // The channel's image, OSD and light settings in a modal dialog; the pane's stream is closed
+    // meanwhile and opened again afterwards.
+    void openChannelSettings();
     // Whether a stream of the device ends after five minutes (devices reached through a relay server).
     static bool relayTimeLimited(const DeviceIteminfo *device);
 

@@ -8,6 +8,7 @@
 #include "files/media_file_names.h"
 #include "liveview/panes/fisheye_widget.h"
 #include "liveview/panes/live_channel.h"
+#include "liveview/panes/preview_video_setting.h"
 #include "widgets/dialog_base.h"
 #include "widgets/model_msg_helper.h"
 #include "device/vendor_switch.h"
@@ -287,6 +288,25 @@ bool PreviewVideo::finishZoomDrag(QMouseEvent *)
 
 // The channel plays its main stream in the fisheye window while the pane's own stream rests; the
 // window's selector choices stay with the pane for the next opening.
+void PreviewVideo::openChannelSettings()
+{
+    if (!m_channel)
+        return;
+    const bool soundWasOn = m_soundOn;
+    closeStream(true);
+    {
+        auto *body = new PreviewVideoSetting;
+        Dialog_Base dialog(body, textById(Text::ImageSettings));
+        body->setChannel(m_channel);
+        dialog.activateWindow();
+        dialog.raise();
+        dialog.exec();
+    }
+    startPreview();
+    if (soundWasOn)
+        openSound();
+}
+
 void PreviewVideo::openFisheyeDialog()
 {
     if (!m_channel)

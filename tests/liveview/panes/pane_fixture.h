@@ -1,4 +1,5 @@
-// Fixture of the pane and grid tests: a small simulated world (a camera, a fisheye camera, a recorder
+// Fixture of the pane and grid tests: a small simulated world (a camera, a fisheye camera, a camera with a
+// white light and a siren, a recorder
 // with four channels and one with seventy), its devices logged in, the shared tree model with a group per
 // device and one channel record per channel, an administrator with full rights, and helpers that
 // watch what a pane shows.
@@ -67,6 +68,10 @@ inline QByteArray worldJson()
     {"id": "fish1", "type": "ipc", "address": "10.9.1.40", "port": 9000, "name": "Hall fisheye",
      "accounts": [{"user": "admin", "password": "s3cret-Pw!", "admin": true}],
      "channels": [{"name": "Hall", "fisheye": true, "audio": true,
+                   "main": {"width": 320, "height": 240, "fps": 10}, "sub": {"width": 160, "height": 120, "fps": 10}}]},
+    {"id": "light1", "type": "ipc", "address": "10.9.1.50", "port": 9000, "name": "Yard camera",
+     "accounts": [{"user": "admin", "password": "s3cret-Pw!", "admin": true}],
+     "channels": [{"name": "Yard", "floodLight": true, "buzzer": true,
                    "main": {"width": 320, "height": 240, "fps": 10}, "sub": {"width": 160, "height": 120, "fps": 10}}]},
     {"id": "nvr70", "type": "nvr", "address": "10.9.1.30", "port": 9000, "name": "Big recorder", "maxPreviews": 200,
      "accounts": [{"user": "admin", "password": "s3cret-Pw!", "admin": true}],

@@ -1,0 +1,330 @@
+#include "kx_test.h"
+#include "pane_fixture.h"
+
+#include "device/kx_dev.h"
+#include "device/kx_dev_wrap.h"
+#include "liveview/panes/grid_layout.h"
+#include "liveview/panes/preview_pic_stream.h"
+#include "liveview/panes/preview_video_setting.h"
+#include "liveview/panes/video_grid.h"
+#include "liveview/panes/video_pane_frame.h"
+#include "widgets/dialog_base.h"
+#include "widgets/kx_style_sheet.h"
+#include "widgets/kx_widget_action.h"
+#include "widget_test_support.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QSlider>
+#include <QStackedWidget>
+#include <QTabWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <functional>
+
+using namespace panetest;
+
+namespace {
+
+// The last bytes the world's device was given for a parameter page, or empty.
+QByteArray lastParamSet(const QString &device, int page)
+{
+    const QVector<kxsim::JournalEntry> entries = kxsim::WorldControl::instance().journal("param set");
+    for (int i = entries.size() - 1; i >= 0; --i) {
+        const kxsim::JournalEntry &e = entries.at(i);
+        if (e.device == device && e.detail.value("page").toInt() == page)
+            return e.data;
+    }
+    return QByteArray();
+}
+
+int byteAt(const QByteArray &data, int offset)
+{
+    return offset < data.size() ? int(uchar(data.at(offset))) : -1;
+}
+
+}  // namespace
+
+class TstChannelSettings : public QObject {
+    Q_OBJECT
+    Model_MsgHelper m_notices;
+    World m_world;
+    QTemporaryDir m_files;
+    std::unique_ptr<QWidget> m_window;
+    KXVideoScreen *m_grid = nullptr;
+
+    LiveChannel *yard() { return m_world.channelsOf(m_world.device("10.9.1.50")).value(0); }
+    PreviewVideo *pane() { return m_grid->frames().at(0)->pane(); }
+
+    QAction *settingsEntry()
+    {
+        for (QAction *a : m_grid->contextMenu()->actions()) {
+            auto *w = dynamic_cast<KXWidgetAction *>(a);
+            if (w && w->actionWidget()->textLabel()->text() == textById(Text::ImageSettings))
+                return a;
+        }
+        return nullptr;
+    }
+
+    void rightClickPane()
+    {
+        QWidget *frame = m_grid->frames().at(0);
+        QTest::mouseClick(frame, Qt::LeftButton, {}, frame->rect().center());
+        QTest::mouseRelease(m_grid, Qt::RightButton, {}, frame->geometry().center());
+        m_grid->contextMenu()->hide();
+    }
+
+    // Opens the dialog from the pane's menu, runs `inside` while it is up, then closes it as the
+    // operator does.
+    bool withSettingsDialog(const std::function<void(PreviewVideoSetting *)> &inside)
+    {
+        rightClickPane();
+        QAction *entry = settingsEntry();
+        if (!entry || !entry->isVisible() || !entry->isEnabled()) {
+            qWarning() << "entry" << entry << (entry && entry->isVisible()) << (entry && entry->isEnabled());
+            return false;
+        }
+        bool ran = false;
+        QTimer::singleShot(0, this, [&] {
+            PreviewVideoSetting *dialog = nullptr;
+            const bool found = QTest::qWaitFor(
+                [&] {
+                    QWidget *modal = QApplication::activeModalWidget();
+                    dialog = modal ? modal->findChild<PreviewVideoSetting *>() : nullptr;
+                    return dialog != nullptr;
+                },
+                10000);
+            if (found && dialog) {
+                inside(dialog);
+                ran = true;
+            }
+            if (auto *frame = qobject_cast<Dialog_Base *>(QApplication::activeModalWidget()))
+                frame->reject();
+        });
+        entry->trigger();
+        return ran;
+    }
+
+    static bool waitLoaded(PreviewVideoSetting *d)
+    {
+        return QTest::qWaitFor([d] { return d->closeAllowed() && d->osdGroup()->isEnabled(); }, 15000);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QSettings &s = Model_AppConfig::settings();
+        s.setValue("file/picture", m_files.filePath("pictures"));
+        s.setValue("file/video", m_files.filePath("videos"));
+        deviceLoginMode() = 0;
+        loadNumberedTexts(m_files.path());
+        useAdministrator();
+        QVERIFY(startWorld(m_world, {"10.9.1.50", "10.9.1.20"}));
+    }
+
+    void init()
+    {
+        m_window.reset(new QWidget);
+        auto *column = new QVBoxLayout(m_window.get());
+        auto *stack = new QStackedWidget(m_window.get());
+        column->addWidget(stack);
+        m_grid = new KXVideoScreen(stack);
+        stack->addWidget(m_grid);
+        m_grid->setScreenLayout(KXVideoScreenLayoutManager::instance()->layoutAt(1));
+        m_window->resize(640, 480);
+        m_window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    }
+
+    void cleanup()
+    {
+        m_grid->stopAllPreview();
+        m_window.reset();
+    }
+
+    // Names go to the device cut at a byte limit, never inside a character.
+    void cutsNamesAtCharacters_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("limit");
+        QTest::addColumn<QString>("sent");
+        QTest::newRow("short") << "Door" << 39 << "Door";
+        QTest::newRow("exact") << QString(39, 'a') << 39 << QString(39, 'a');
+        QTest::newRow("ascii cut") << QString(45, 'b') << 39 << QString(39, 'b');
+        // 15 three-byte characters are 45 bytes: 13 of them fit in 39.
+        QTest::newRow("three-byte") << QString(15, QChar(0x5927)) << 39 << QString(13, QChar(0x5927));
+        // "a" and 19 two-byte characters are 39 bytes; a 20th would split at byte 40.
+        QTest::newRow("two-byte") << "a" + QString(22, QChar(0xE9)) << 39 << "a" + QString(19, QChar(0xE9));
+        QTest::newRow("long names") << QString(50, QChar(0x5927)) << 127 << QString(42, QChar(0x5927));
+    }
+    void cutsNamesAtCharacters()
+    {
+        QFETCH(QString, name);
+        QFETCH(int, limit);
+        QFETCH(QString, sent);
+        const QByteArray cut = cutUtf8(name, limit);
+        QVERIFY(cut.size() <= limit);
+        QCOMPARE(QString::fromUtf8(cut), sent);
+    }
+
+    // The operator opens the dialog from the pane's menu, sees the channel move in its picture, and
+    // changes brightness, the OSD name and the light: the device is given each value.
+    void changesReachTheDevice()
+    {
+        m_grid->openChannel(yard());
+        QImage seen;
+        QVERIFY(waitForMovingVideo(pane(), &seen));
+        kxsim::WorldControl::instance().clearJournal();
+        bool checked = false;
+        const bool ran = withSettingsDialog([&](PreviewVideoSetting *d) {
+            QVERIFY(waitLoaded(d));
+            // A camera with a light opens on its light tab; it has all three.
+            QCOMPARE(d->tabs()->count(), 3);
+            QCOMPARE(d->tabs()->currentIndex(), 2);
+            QVERIFY(d->lightGroup()->isEnabled());
+            QVERIFY(d->imageGroup()->isEnabled());
+            QVERIFY(d->liveSession() != 0);
+            QImage picture;
+            QVERIFY(waitForMovingVideo(d->picture(), &picture));
+
+            d->tabs()->setCurrentIndex(1);
+            QSlider *brightness = d->brightnessSlider();
+            QTest::mouseClick(brightness, Qt::LeftButton, {}, QPoint(brightness->width() * 3 / 4, 5));
+            const int wanted = brightness->value();
+            QVERIFY(wanted > 0);
+            QVERIFY(QTest::qWaitFor([&] { return byteAt(lastParamSet("light1", 508), 9) == wanted; }, 15000));
+
+            d->tabs()->setCurrentIndex(2);
+            QSlider *light = d->lightSlider();
+            QTest::mouseClick(light, Qt::LeftButton, {}, QPoint(light->width() / 2, 5));
+            const int level = light->value();
+            QVERIFY(level > 1);
+            QCOMPARE(d->lightControl()->currentIndex(), 1);
+            QVERIFY(QTest::qWaitFor(
+                [&] {
+                    const QByteArray rec = lastParamSet("light1", 715);
+                    return byteAt(rec, 14) == level && byteAt(rec, 13) == 1;
+                },
+                15000));
+
+            d->tabs()->setCurrentIndex(0);
+            QVERIFY(d->picture()->nameLabel()->isVisible());
+            d->nameEdit()->clear();
+            QTest::keyClicks(d->nameEdit(), QStringLiteral("Yard gate"));
+            QTest::mouseClick(d->applyButton(), Qt::LeftButton);
+            QVERIFY(QTest::qWaitFor(
+                [&] { return lastParamSet("light1", 573).contains(QByteArray("Yard gate\0", 10)); }, 15000));
+            QVERIFY(
+                QTest::qWaitFor([&] { return d->closeAllowed() && d->applyButton()->isEnabled(); }, 15000));
+            QCOMPARE(d->infoLabel()->text(), textById(Text::TheSettingsWereSaved));
+            QCOMPARE(d->picture()->nameLabel()->text(), QStringLiteral("Yard gate"));
+            checked = true;
+        });
+        QVERIFY(ran);
+        QVERIFY(checked);
+        // The pane plays again once the dialog is closed.
+        QVERIFY(waitForMovingVideo(pane(), &seen));
+    }
+
+    // The device's OSD frame is 704 x 576 and the picture half of it: places go there and back.
+    void osdPlacesMapToThePicture()
+    {
+        m_grid->openChannel(yard());
+        QImage seen;
+        QVERIFY(waitForMovingVideo(pane(), &seen));
+        const bool ran = withSettingsDialog([&](PreviewVideoSetting *d) {
+            QVERIFY(waitLoaded(d));
+            d->tabs()->setCurrentIndex(0);
+            PreviewPicStream *p = d->picture();
+            QCOMPARE(p->size(), QSize(352, 288));
+            // Drag the name label 40 to the right and 30 down.
+            const QPoint from = p->nameLabel()->geometry().center();
+            const QPoint start = p->namePosition();
+            QTest::mousePress(p, Qt::LeftButton, {}, from);
+            QMouseEvent move(QEvent::MouseMove, from + QPoint(40, 30), Qt::LeftButton, Qt::LeftButton, {});
+            QApplication::sendEvent(p, &move);
+            QTest::mouseRelease(p, Qt::LeftButton, {}, from + QPoint(40, 30));
+            QCOMPARE(p->namePosition(), start + QPoint(40, 30));
+            kxsim::WorldControl::instance().clearJournal();
+            QTest::mouseClick(d->applyButton(), Qt::LeftButton);
+            QByteArray rec;
+            QVERIFY(QTest::qWaitFor([&] { return !(rec = lastParamSet("light1", 573)).isEmpty(); }, 15000));
+            // ChnNamePos_X and _Y, little-endian, at 8 and 10 of the channel's record (after the lead).
+            const int lead =
+                kxsim::WorldControl::instance().journal("param set").last().detail.value("lead size").toInt();
+            const auto u16 = [&](int at) {
+                return byteAt(rec, lead + at) | (byteAt(rec, lead + at + 1) << 8);
+            };
+            QCOMPARE(u16(8), p->namePosition().x() * 2);
+            QCOMPARE(u16(10), p->namePosition().y() * 2);
+        });
+        QVERIFY(ran);
+    }
+
+    // The picture of docs/: run with KX_SHOTS_OUT=<folder> to write it (English texts, the
+    // application's style).
+    void screenshot()
+    {
+        const QString folder = qEnvironmentVariable("KX_SHOTS_OUT");
+        if (folder.isEmpty())
+            QSKIP("KX_SHOTS_OUT names no folder");
+        widgettest::loadEnglishTexts();
+        QVERIFY(KXStyleSheet::applyApplicationStyleSheet());
+        // The grid's menu takes its texts when it is made.
+        cleanup();
+        init();
+        m_grid->openChannel(yard());
+        QImage seen;
+        QVERIFY(waitForMovingVideo(pane(), &seen));
+        const bool ran = withSettingsDialog([&](PreviewVideoSetting *d) {
+            QVERIFY(waitLoaded(d));
+            d->tabs()->setCurrentIndex(0);
+            QImage picture;
+            QVERIFY(waitForMovingVideo(d->picture(), &picture));
+            QVERIFY(d->window()->grab().save(QDir(folder).filePath("channel-settings.png")));
+        });
+        QVERIFY(ran);
+    }
+
+    // A channel without its device item cannot be set: the dialog says so and asks nothing.
+    void missingDeviceItem()
+    {
+        auto record = makeRecord(990001, 0, 4242);
+        LiveChannel *orphan = LiveChannel::of(record.get());
+        QVERIFY(orphan);
+        QVERIFY(!orphan->device());
+        Dialog_Base::openDialogCount = 0;
+        PreviewVideoSetting d;
+        d.setChannel(orphan);
+        QCOMPARE(d.infoLabel()->text(), textById(Text::TheDeviceIsNotAvailable));
+        QVERIFY(!d.tabs()->isEnabled());
+        QVERIFY(d.closeAllowed());
+        QCOMPARE(d.liveSession(), quint64(0));
+        PreviewVideoSetting none;
+        none.setChannel(nullptr);
+        QVERIFY(!none.tabs()->isEnabled());
+    }
+
+    // Answers that never come (the device's session went while they waited) do not keep the close
+    // button disabled for good.
+    void unansweredRequestsTimeOut()
+    {
+        DeviceIteminfo *item = m_world.device("10.9.1.50");
+        QVERIFY(item && item->device());
+        PreviewVideoSetting d;
+        d.setAnswerTimeoutMs(1500);
+        d.setChannel(yard());
+        kxDevWrap::instance()->removeSession(item->device()->sdkSession());
+        QVERIFY(QTest::qWaitFor([&] { return d.closeAllowed(); }, 15000));
+        QCOMPARE(d.infoLabel()->text(), textById(Text::TheParametersCouldNotBeRead));
+    }
+};
+
+KX_TEST(TstChannelSettings)
+#include "tst_channel_settings.moc"
