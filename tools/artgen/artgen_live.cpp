@@ -288,6 +288,11 @@ void drawPaneControls()
         p.drawEllipse(QPointF(m.x(), m.y() + 3), 3, 3);
     });
 
+    // The channel settings dialog's picture before the first one of the channel arrives.
+    QImage black(352, 288, QImage::Format_RGB32);
+    black.fill(Qt::black);
+    save(black, QStringLiteral("file/black"));
+
     // The digital zoom cursor: a magnifier with a plus, outlined so it shows on any picture.
     icon(QStringLiteral("preview/zoom_mouse_icon"), 32, Qt::white,
          [](QPainter &p, const QRectF &r, const QColor &c) {

@@ -26,7 +26,9 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <atomic>
 #include <functional>
+#include <future>
 
 using namespace panetest;
 
@@ -317,12 +319,25 @@ private slots:
     {
         DeviceIteminfo *item = m_world.device("10.9.1.50");
         QVERIFY(item && item->device());
+        kxDevWrap *relay = kxDevWrap::instance();
+        // Hold the relay while the dialog asks, then withdraw the session's waiting requests.
+        std::promise<void> release;
+        std::shared_future<void> released = release.get_future().share();
+        std::atomic<bool> holding{false};
+        relay->runOnRelay([released, &holding] {
+            holding = true;
+            released.wait();
+        });
+        QVERIFY(QTest::qWaitFor([&] { return holding.load(); }, 15000));
         PreviewVideoSetting d;
         d.setAnswerTimeoutMs(1500);
         d.setChannel(yard());
-        kxDevWrap::instance()->removeSession(item->device()->sdkSession());
+        QVERIFY(!d.closeAllowed());
+        relay->removeSession(item->device()->sdkSession());
+        release.set_value();
         QVERIFY(QTest::qWaitFor([&] { return d.closeAllowed(); }, 15000));
         QCOMPARE(d.infoLabel()->text(), textById(Text::TheParametersCouldNotBeRead));
+        QVERIFY(!d.osdGroup()->isEnabled());
     }
 };
 
