@@ -25,9 +25,9 @@ FaceOption::FaceOption(QWidget *parent) : QFrame(parent, Qt::Popup)
     };
     m_start = makeEdit("m_pDateStart", today);
     m_end = makeEdit("m_pDateEnd", today);
-    grid->addWidget(new QLabel(textById(Text::StartDate), this), 0, 0);
+    grid->addWidget(new QLabel(textById(Text::Begin), this), 0, 0);
     grid->addWidget(m_start, 0, 1);
-    grid->addWidget(new QLabel(textById(Text::EndDate), this), 1, 0);
+    grid->addWidget(new QLabel(textById(Text::End), this), 1, 0);
     grid->addWidget(m_end, 1, 1);
     grid->addWidget(new QLabel(textById(Text::WorkingDays), this), 2, 0);
     // Shown Sunday first, as a wall calendar reads.

@@ -660,7 +660,7 @@ void KXAttendance::OnBtnSearchReq()
             if (deviceOfChannel(ch) == m_pCurrentDev)
                 channels.append(int(ch->m_nChNo));
     if (channels.isEmpty()) {
-        notice(Text::PleaseTickChannelsOfTheDevice);
+        notice(Text::ChooseAtLeastOneChannel);
         return;
     }
     QJsonArray faceInfo;
