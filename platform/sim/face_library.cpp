@@ -3,6 +3,7 @@
 #include <QBuffer>
 #include <QColor>
 #include <QCryptographicHash>
+#include <QDateTime>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -15,7 +16,8 @@
 
 // World file, per device: "faces": {"groups": [{"id", "name", "policy"}], "firstId": n or "n",
 //   "persons": [{"name", "group", "sex", "age", "idCode", "phone", ...}],
-//   "generate": {"group": id, "count": n}}. A device with "faces" keeps a face library.
+//   "generate": {"group": id, "count": n, "from": first name number} or a list of them,
+//   "snapshots": {...} (see face_snapshots.h)}. A device with "faces" keeps a face library.
 
 namespace kxsim {
 
@@ -248,6 +250,12 @@ QJsonObject FaceLibrary::answer(const QJsonObject &request)
     if (!enabled || !type.startsWith(QLatin1String("AI_")))
         return QJsonObject();
 
+    QJsonObject snapped = snapshots.answer(type, data, [this](qint64 id) {
+        const FacePerson *p = person(id);
+        return p ? p->group : qint64(0);
+    });
+    if (!snapped.isEmpty())
+        return reply(type, msgId, snapped);
     if (type == QLatin1String("AI_getGroupConfig")) {
         QJsonArray list;
         for (const FaceGroup &g : groups)
@@ -514,6 +522,16 @@ bool FaceLibrary::loadDatabaseFile(const QByteArray &file)
     return true;
 }
 
+QJsonValue faceIdJson(qint64 id)
+{
+    return idJson(id);
+}
+
+qint64 faceIdOf(const QJsonValue &value)
+{
+    return idOf(value);
+}
+
 void parseFaceLibrary(const QJsonObject &o, FaceLibrary *out)
 {
     *out = FaceLibrary();
@@ -546,19 +564,31 @@ void parseFaceLibrary(const QJsonObject &o, FaceLibrary *out)
                            {"Phone", in.value("phone").toString()}};
         addPerson(idOf(in.value("group")), fields);
     }
-    const QJsonObject gen = o.value("generate").toObject();
-    const int count = std::clamp(gen.value("count").toInt(), 0, FaceLibrary::kMaxPersons);
-    for (int i = 0; i < count; ++i) {
-        const QString name =
-            QStringLiteral("%1 %2 %3")
-                .arg(QLatin1String(kFirstNames[i % 20]), QLatin1String(kLastNames[(i / 20) % 5]))
-                .arg(i + 1);
-        addPerson(idOf(gen.value("group")), QJsonObject{{"Name", name},
-                                                        {"Sex", i % 2},
-                                                        {"Age", 20 + i % 45},
-                                                        {"IdCode", QString::number(4100000 + i)},
-                                                        {"Phone", QString::number(5550000 + i)}});
+    // "generate" is one object or a list of them; "from" starts the numbering of the names.
+    const QJsonValue generate = o.value("generate");
+    const QJsonArray gens = generate.isArray() ? generate.toArray() : QJsonArray{generate};
+    for (const QJsonValue &g : gens) {
+        const QJsonObject gen = g.toObject();
+        const int count = std::clamp(gen.value("count").toInt(), 0, FaceLibrary::kMaxPersons);
+        const int from = std::clamp(gen.value("from").toInt(), 0, FaceLibrary::kMaxPersons);
+        for (int n = 0; n < count && out->persons.size() < FaceLibrary::kMaxPersons; ++n) {
+            const int i = from + n;
+            const QString name =
+                QStringLiteral("%1 %2 %3")
+                    .arg(QLatin1String(kFirstNames[i % 20]), QLatin1String(kLastNames[(i / 20) % 5]))
+                    .arg(i + 1);
+            addPerson(idOf(gen.value("group")), QJsonObject{{"Name", name},
+                                                            {"Sex", i % 2},
+                                                            {"Age", 20 + i % 45},
+                                                            {"IdCode", QString::number(4100000 + i)},
+                                                            {"Phone", QString::number(5550000 + i)}});
+        }
     }
+    QVector<qint64> ids;
+    for (const FacePerson &p : out->persons)
+        ids << p.id;
+    generateSnapshots(o.value("snapshots").toObject(), ids, QDateTime::currentDateTimeUtc().date(),
+                      &out->snapshots);
 }
 
 QByteArray faceJsonText(const QJsonObject &object)

@@ -5,6 +5,8 @@
 // requests of the face parameter channel ("AI_..." messages) and bounds everything a client can
 // make it hold or send.
 
+#include "face_snapshots.h"
+
 #include <QByteArray>
 #include <QJsonObject>
 #include <QString>
@@ -46,6 +48,8 @@ struct FaceLibrary {
     QVector<FaceGroup> groups;
     QVector<FacePerson> persons;
     qint64 nextId = 1;
+    // The faces its channels snapped.
+    SnapshotStore snapshots;
     // The database file of the last backup start; chunks are read from it.
     QByteArray backupFile;
     // An import under way: what the client announced and what arrived so far.
@@ -72,6 +76,10 @@ struct FaceLibrary {
     // The upper-case hexadecimal MD5 of bytes.
     static QString md5Text(const QByteArray &bytes);
 };
+
+// A 64-bit identifier as a JSON value that faceJsonText writes with every digit, and read back.
+QJsonValue faceIdJson(qint64 id);
+qint64 faceIdOf(const QJsonValue &value);
 
 // Reads a device's "faces" object of the world file (see sim_world.cpp).
 void parseFaceLibrary(const QJsonObject &o, FaceLibrary *out);

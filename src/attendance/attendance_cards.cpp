@@ -1,0 +1,112 @@
+#include "attendance/attendance_cards.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QPixmap>
+#include <QVBoxLayout>
+
+kxAttendanceCompareWidget::kxAttendanceCompareWidget(QWidget *parent) : QFrame(parent)
+{
+    setObjectName(QStringLiteral("m_pComparePic"));
+    m_grid = new QGridLayout(this);
+    m_grid->setContentsMargins(2, 2, 2, 2);
+    m_grid->setSpacing(4);
+    setMinimumHeight(265);
+}
+
+QCheckBox *kxAttendanceCompareWidget::cardBox(int i) const
+{
+    return i >= 0 && i < m_cards.size() ? m_cards.at(i).box : nullptr;
+}
+
+void kxAttendanceCompareWidget::removeAll()
+{
+    for (Card &c : m_cards)
+        delete c.frame;
+    m_cards.clear();
+}
+
+void kxAttendanceCompareWidget::setFaces(const QList<QJsonObject> &records)
+{
+    removeAll();
+    for (const QJsonObject &record : records) {
+        Card card;
+        card.record = record;
+        card.frame = new QFrame(this);
+        card.frame->setObjectName(QStringLiteral("attendanceCard"));
+        card.frame->setFrameShape(QFrame::StyledPanel);
+        auto *column = new QVBoxLayout(card.frame);
+        column->setContentsMargins(2, 2, 2, 2);
+        column->setSpacing(1);
+        auto *picture = new QLabel(card.frame);
+        picture->setFixedSize(72, 90);
+        picture->setScaledContents(true);
+        QPixmap pixmap;
+        pixmap.loadFromData(
+            QByteArray::fromBase64(record.value(QStringLiteral("Image1")).toString().toLatin1()));
+        picture->setPixmap(pixmap);
+        auto *name = new QLabel(record.value(QStringLiteral("Name")).toString(), card.frame);
+        name->setAlignment(Qt::AlignCenter);
+        card.box = new QCheckBox(QString::number(m_cards.size() + 1), card.frame);
+        // The initial ticks are set before the box is wired, so they report nothing by themselves.
+        card.box->setChecked(record.value(QStringLiteral("bSelOnUi")).toBool());
+        connect(card.box, &QCheckBox::toggled, this, &kxAttendanceCompareWidget::reportState);
+        column->addWidget(picture, 0, Qt::AlignHCenter);
+        column->addWidget(card.box);
+        column->addWidget(name);
+        m_cards << card;
+    }
+    relayout();
+    reportState();
+    emit addPicFinish();
+}
+
+void kxAttendanceCompareWidget::relayout()
+{
+    for (int i = 0; i < m_cards.size(); ++i)
+        m_grid->addWidget(m_cards.at(i).frame, i / 2, i % 2);
+}
+
+QList<QJsonObject> kxAttendanceCompareWidget::collectFaces(bool onlyChecked) const
+{
+    QList<QJsonObject> list;
+    for (const Card &c : m_cards)
+        if (!onlyChecked || c.box->isChecked())
+            list << c.record;
+    return list;
+}
+
+void kxAttendanceCompareWidget::setAllChecked(bool checked)
+{
+    for (Card &c : m_cards) {
+        QSignalBlocker block(c.box);
+        c.box->setChecked(checked);
+    }
+    reportState();
+}
+
+QList<QJsonObject> kxAttendanceCompareWidget::takeChecked()
+{
+    QList<QJsonObject> taken;
+    for (int i = int(m_cards.size()) - 1; i >= 0; --i) {
+        if (m_cards.at(i).box->isChecked()) {
+            taken.prepend(m_cards.at(i).record);
+            delete m_cards.at(i).frame;
+            m_cards.removeAt(i);
+        }
+    }
+    for (int i = 0; i < m_cards.size(); ++i)
+        m_cards.at(i).box->setText(QString::number(i + 1));
+    relayout();
+    reportState();
+    return taken;
+}
+
+void kxAttendanceCompareWidget::reportState()
+{
+    int ticked = 0;
+    for (const Card &c : m_cards)
+        ticked += c.box->isChecked() ? 1 : 0;
+    emit picSelReq(ticked == 0 ? 0 : (ticked == m_cards.size() ? 2 : 1));
+}

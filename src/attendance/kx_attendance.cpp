@@ -1,0 +1,888 @@
+#include "attendance/kx_attendance.h"
+
+#include "app/language_text_table.h"
+#include "app/text_ids.h"
+#include "attendance/attendance_cards.h"
+#include "attendance/attendance_export.h"
+#include "attendance/face_option.h"
+#include "attendance/kx_attendance_detail.h"
+#include "attendance/kx_attendance_table_delegate.h"
+#include "attendance/kx_attendance_timeline.h"
+#include "device/device_iteminfo.h"
+#include "face/requests/face_operate_obj.h"
+#include "playback/fisheye/widget_playback_fisheye.h"
+#include "playback/playback_channel.h"
+#include "shell/page_registry.h"
+#include "tree/kx_item_data.h"
+#include "tree/kx_tree_model.h"
+#include "tree/kx_tree_model_proxy.h"
+#include "widgets/dialog_base.h"
+#include "widgets/kx_file_dialog.h"
+#include "widgets/model_msg_helper.h"
+#include "widgets/widget_confirm_box.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QIntValidator>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QRegExpValidator>
+#include <QScrollArea>
+#include <QSplitter>
+#include <QStyle>
+#include <QStyledItemDelegate>
+#include <QTableView>
+#include <QTimeEdit>
+#include <QTimer>
+#include <QToolButton>
+#include <QTreeView>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kCheckRole = 372;
+const QString kNoCheckBox = QStringLiteral("UnShowCheckBox");
+const QString kSearchTag = QStringLiteral("On_AttendanceSearch_ZIV");
+const QString kFetchTag = QStringLiteral("On_Attendanceget_ZIV");
+const QString kGroupTag = QStringLiteral("Add_GroupPic_ZIV");
+
+bool failed(const QJsonObject &data)
+{
+    const QJsonValue result = data.value(QStringLiteral("Result"));
+    if (result.isArray())
+        return result.toArray().at(0).toInt() != 0;
+    return result.toInt() != 0;
+}
+
+// The attendance check boxes of the device tree: role 372 drawn as a box, a left press into it
+// ticks or clears the row.
+class KXAttendanceDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        const QVariant mark = index.data(kCheckRole);
+        if (mark.isValid() && !mark.isNull() && mark.toString() != kNoCheckBox) {
+            option->features |= QStyleOptionViewItem::HasCheckIndicator;
+            option->checkState = Qt::CheckState(mark.toInt());
+        }
+    }
+    bool editorEvent(QEvent *event, QAbstractItemModel *model, const QStyleOptionViewItem &option,
+                     const QModelIndex &index) override
+    {
+        const QVariant mark = index.data(kCheckRole);
+        if (!mark.isValid() || mark.toString() == kNoCheckBox)
+            return false;
+        if (event->type() != QEvent::MouseButtonPress && event->type() != QEvent::MouseButtonRelease &&
+            event->type() != QEvent::MouseButtonDblClick)
+            return false;
+        QStyleOptionViewItem initialised(option);
+        initStyleOption(&initialised, index);
+        const QWidget *widget = option.widget;
+        QStyle *style = widget ? widget->style() : QApplication::style();
+        const QRect box = style->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &initialised, widget);
+        auto *mouse = static_cast<QMouseEvent *>(event);
+        if (mouse->button() != Qt::LeftButton || !box.contains(mouse->pos()))
+            return false;
+        if (event->type() != QEvent::MouseButtonPress)
+            return true;
+        model->setData(index, mark.toInt() == 2 ? int(Qt::Unchecked) : int(Qt::Checked), kCheckRole);
+        return true;
+    }
+};
+
+QToolButton *pagerButton(QWidget *parent, const char *name, const QString &text)
+{
+    auto *b = new QToolButton(parent);
+    b->setObjectName(QLatin1String(name));
+    b->setText(text);
+    b->setAutoRaise(true);
+    return b;
+}
+
+}  // namespace
+
+KXAttendance::KXAttendance(QWidget *parent) : QFrame(parent)
+{
+    setObjectName(QStringLiteral("Face_Attendance"));
+    m_pTableModel = attendanceTableModel();
+    m_pTableModel->clearAttendances();
+    m_pTreeModel = kxTreeModel::instance();
+    buildForm();
+    showDayColumns(0);
+}
+
+KXAttendance::~KXAttendance()
+{
+    if (m_pTreeModel)
+        m_pTreeModel->clearAttendanceSelection();
+    if (m_player)
+        m_player->deleteLater();
+}
+
+void KXAttendance::notice(int textId)
+{
+    Model_MsgHelper::instance()->showMessage(textById(textId));
+}
+
+void KXAttendance::buildForm()
+{
+    auto *outer = new QHBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+
+    // ---- left: device tree and the person choice ----
+    auto *left = new QFrame(this);
+    left->setObjectName(QStringLiteral("frame_3"));
+    left->setFrameShape(QFrame::StyledPanel);
+    left->setMinimumWidth(250);
+    left->setMaximumWidth(300);
+    auto *lv = new QVBoxLayout(left);
+    lv->setContentsMargins(4, 4, 4, 4);
+    m_FilterEdit = new QLineEdit(left);
+    m_FilterEdit->setObjectName(QStringLiteral("m_FilterEdit"));
+    m_FilterEdit->setPlaceholderText(textById(Text::Search));
+    m_FilterEdit->setClearButtonEnabled(true);
+    lv->addWidget(m_FilterEdit);
+    m_treeView = new QTreeView(left);
+    m_treeView->setObjectName(QStringLiteral("treeView"));
+    m_treeView->setHeaderHidden(true);
+    m_treeView->setMinimumHeight(160);
+    m_treeView->setFocusPolicy(Qt::NoFocus);
+    m_treeView->setItemDelegate(new KXAttendanceDelegate(m_treeView));
+    if (m_pTreeModel) {
+        m_pProxy = new kxTreeModelProxy(true, this);
+        m_pProxy->setMode(5);
+        m_pProxy->setSourceModel(m_pTreeModel);
+        m_pProxy->setDynamicSortFilter(true);
+        m_pProxy->refreshFilter();
+        m_treeView->setModel(m_pProxy);
+        m_treeView->expandAll();
+        connect(m_pTreeModel, &kxTreeModel::UpdataAttendance, this, &KXAttendance::setAttendanceDevice);
+    }
+    connect(m_FilterEdit, &QLineEdit::returnPressed, this, [this] {
+        if (!m_pProxy)
+            return;
+        m_pProxy->setSearchRegExp(kxTreeModelProxy::searchPattern(m_FilterEdit->text()));
+        m_pProxy->refreshFilter();
+        m_treeView->expandAll();
+    });
+    lv->addWidget(m_treeView, 2);
+
+    auto *choose = new QGridLayout;
+    choose->addWidget(new QLabel(textById(Text::ChooseBy), left), 0, 0);
+    m_pComBoxGroup = new QComboBox(left);
+    m_pComBoxGroup->setObjectName(QStringLiteral("m_pComBoxGroup"));
+    m_pComBoxGroup->addItem(textById(Text::FaceGroup));
+    choose->addWidget(m_pComBoxGroup, 0, 1);
+    m_pBtnSelGroup = new QPushButton(QStringLiteral("..."), left);
+    m_pBtnSelGroup->setObjectName(QStringLiteral("m_pBtnSelGroup"));
+    m_pBtnSelGroup->setMaximumWidth(30);
+    choose->addWidget(m_pBtnSelGroup, 0, 2);
+    m_pBtnPopUpTime = new QPushButton(textById(Text::DateRange), left);
+    m_pBtnPopUpTime->setObjectName(QStringLiteral("m_pBtnPopUpTime"));
+    choose->addWidget(m_pBtnPopUpTime, 1, 0, 1, 3);
+    lv->addLayout(choose);
+
+    auto *cardScroll = new QScrollArea(left);
+    cardScroll->setWidgetResizable(true);
+    m_pComparePic = new kxAttendanceCompareWidget;
+    cardScroll->setWidget(m_pComparePic);
+    lv->addWidget(cardScroll, 3);
+
+    auto *pager = new QHBoxLayout;
+    pager->addStretch();
+    m_pBtnFirst = pagerButton(left, "m_pBtnFirst", QStringLiteral("|<"));
+    m_pBtnPrev = pagerButton(left, "m_pBtnPrev", QStringLiteral("<"));
+    m_pLinePage = new QLineEdit(QStringLiteral("1"), left);
+    m_pLinePage->setObjectName(QStringLiteral("m_pLinePage"));
+    m_pLinePage->setMaximumWidth(40);
+    m_pLinePage->setValidator(new QIntValidator(0, 99999, m_pLinePage));
+    m_pLabPage = new QLabel(QStringLiteral("/0"), left);
+    m_pLabPage->setObjectName(QStringLiteral("m_pLabPage"));
+    m_pBtnNext = pagerButton(left, "m_pBtnNext", QStringLiteral(">"));
+    m_pBtnLast = pagerButton(left, "m_pBtnLast", QStringLiteral(">|"));
+    for (QWidget *w : {static_cast<QWidget *>(m_pBtnFirst), static_cast<QWidget *>(m_pBtnPrev),
+                       static_cast<QWidget *>(m_pLinePage), static_cast<QWidget *>(m_pLabPage),
+                       static_cast<QWidget *>(m_pBtnNext), static_cast<QWidget *>(m_pBtnLast)}) {
+        pager->addWidget(w);
+        w->hide();
+    }
+    lv->addLayout(pager);
+
+    auto *bottom = new QGridLayout;
+    m_pCheckAll = new QCheckBox(textById(Text::SelectAll_1336), left);
+    m_pCheckAll->setObjectName(QStringLiteral("m_pCheckAll"));
+    m_pCheckAll->setEnabled(false);
+    bottom->addWidget(m_pCheckAll, 0, 0, 1, 2);
+    m_pBtnDeleteSel = new QPushButton(QStringLiteral("X"), left);
+    m_pBtnDeleteSel->setObjectName(QStringLiteral("m_pBtnDeleteSel"));
+    m_pBtnDeleteSel->setMaximumWidth(28);
+    m_pBtnDeleteSel->setEnabled(false);
+    bottom->addWidget(m_pBtnDeleteSel, 0, 3);
+    bottom->addWidget(new QLabel(textById(Text::Similarity_796), left), 1, 0);
+    m_pEditSimilarity = new QLineEdit(QStringLiteral("70"), left);
+    m_pEditSimilarity->setObjectName(QStringLiteral("m_pEditSimilarity"));
+    m_pEditSimilarity->setMaximumWidth(50);
+    m_pEditSimilarity->setValidator(
+        new QRegExpValidator(QRegExp(QStringLiteral("^(100|[0-9]{1,2})$")), m_pEditSimilarity));
+    bottom->addWidget(m_pEditSimilarity, 1, 1);
+    bottom->addWidget(new QLabel(QStringLiteral("%"), left), 1, 2);
+    m_pBtnSearch = new QPushButton(textById(Text::Search), left);
+    m_pBtnSearch->setObjectName(QStringLiteral("m_pBtnSearch"));
+    bottom->addWidget(m_pBtnSearch, 1, 3);
+    lv->addLayout(bottom);
+    outer->addWidget(left, 1);
+
+    // ---- right: duty times, the table, the legend and the time line ----
+    auto *right = new QFrame(this);
+    right->setObjectName(QStringLiteral("frame_2"));
+    right->setFrameShape(QFrame::StyledPanel);
+    auto *rv = new QVBoxLayout(right);
+    rv->setContentsMargins(4, 4, 4, 4);
+    auto *top = new QHBoxLayout;
+    m_pWidDevName = new QLabel(right);
+    m_pWidDevName->setObjectName(QStringLiteral("m_pWidDevName"));
+    m_pWidDevName->hide();
+    top->addWidget(m_pWidDevName);
+    top->addStretch();
+    auto timeEdit = [right](const char *name, const QTime &t) {
+        auto *e = new QTimeEdit(t, right);
+        e->setObjectName(QLatin1String(name));
+        e->setDisplayFormat(QStringLiteral("HH:mm"));
+        e->setMinimumWidth(65);
+        return e;
+    };
+    top->addWidget(new QLabel(textById(Text::OnDuty), right));
+    m_onTime = timeEdit("OnTime", QTime(8, 30));
+    top->addWidget(m_onTime);
+    top->addWidget(new QLabel(textById(Text::OffDuty), right));
+    m_offTime = timeEdit("OffTime", QTime(17, 30));
+    top->addWidget(m_offTime);
+    m_pBtnRefresh = new QPushButton(textById(Text::Refresh_1342), right);
+    m_pBtnRefresh->setObjectName(QStringLiteral("m_pBtnRefresh"));
+    top->addWidget(m_pBtnRefresh);
+    m_pBtnExport = new QPushButton(textById(Text::Export), right);
+    m_pBtnExport->setObjectName(QStringLiteral("m_pBtnExport"));
+    top->addWidget(m_pBtnExport);
+    rv->addLayout(top);
+
+    auto *split = new QSplitter(Qt::Vertical, right);
+    m_tableView = new QTableView(split);
+    m_tableView->setObjectName(QStringLiteral("tableView"));
+    m_tableView->setModel(m_pTableModel);
+    m_pTableDelegate = new KXAttendanceTableDelegate(m_tableView);
+    m_tableView->setItemDelegate(m_pTableDelegate);
+    m_tableView->verticalHeader()->hide();
+    m_tableView->verticalHeader()->setDefaultSectionSize(28);
+    m_tableView->horizontalHeader()->setMinimumSectionSize(20);
+    m_tableView->horizontalHeader()->setDefaultSectionSize(40);
+    m_tableView->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_tableView->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_tableView->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    auto *lower = new QWidget(split);
+    auto *lowerLayout = new QVBoxLayout(lower);
+    lowerLayout->setContentsMargins(0, 0, 0, 0);
+    auto *legend = new QHBoxLayout;
+    m_pStatus = new QLabel(lower);
+    m_pStatus->setObjectName(QStringLiteral("m_pStatus"));
+    legend->addWidget(m_pStatus);
+    legend->addStretch();
+    const std::pair<int, int> marks[] = {{Normal, Text::Normal_159},
+                                         {Late, Text::Late},
+                                         {LeaveEarly, Text::LeaveEarly},
+                                         {LateAndLeaveEarly, Text::LateAndLeaveEarly},
+                                         {Absence, Text::Absence}};
+    for (const auto &m : marks) {
+        auto *icon = new QLabel(lower);
+        icon->setFixedSize(14, 14);
+        icon->setStyleSheet(QStringLiteral("background-color: %1; border-radius: %2px;")
+                                .arg(KXAttendanceTableDelegate::statusColor(m.first).name())
+                                .arg(m.first == Normal ? 7 : 2));
+        legend->addWidget(icon);
+        legend->addWidget(new QLabel(textById(m.second), lower));
+        legend->addSpacing(8);
+    }
+    lowerLayout->addLayout(legend);
+    m_pChart = new KXAttendanceScroll(lower);
+    lowerLayout->addWidget(m_pChart);
+    split->addWidget(m_tableView);
+    split->addWidget(lower);
+    split->setStretchFactor(0, 3);
+    split->setStretchFactor(1, 2);
+    rv->addWidget(split, 1);
+    outer->addWidget(right, 4);
+
+    m_pOption = new FaceOption(this);
+    m_pOption->hide();
+    m_groupPopup = new QFrame(this, Qt::Popup);
+    m_groupPopup->setObjectName(QStringLiteral("AlarmAttendance"));
+    auto *gl = new QVBoxLayout(m_groupPopup);
+    gl->setContentsMargins(2, 2, 2, 2);
+    m_groupList = new QListWidget(m_groupPopup);
+    m_groupList->setObjectName(QStringLiteral("groupList"));
+    gl->addWidget(m_groupList);
+    m_groupPopup->resize(220, 200);
+    m_groupPopup->hide();
+
+    m_pWaitTimer = new QTimer(this);
+    m_pWaitTimer->setSingleShot(true);
+    connect(m_pWaitTimer, &QTimer::timeout, this, [this] {
+        // No answer in time: what arrived stays.
+        m_waitingFaces = false;
+        if (m_searching)
+            failSearch(false);
+        setBusy(false);
+    });
+
+    connect(m_pBtnPopUpTime, &QPushButton::clicked, this, &KXAttendance::openTimeConfig);
+    connect(m_pBtnSelGroup, &QPushButton::clicked, this, &KXAttendance::JudgeGroupOrPerson);
+    connect(m_groupList, &QListWidget::itemChanged, this, [this](QListWidgetItem *item) {
+        // The "all" row ticks every row; any other row sets "all" to whether every row is ticked.
+        QSignalBlocker block(m_groupList);
+        if (m_groupList->row(item) == 0) {
+            for (int i = 1; i < m_groupList->count(); ++i)
+                m_groupList->item(i)->setCheckState(item->checkState());
+        } else if (m_groupList->count() > 0) {
+            bool all = true;
+            for (int i = 1; i < m_groupList->count(); ++i)
+                all = all && m_groupList->item(i)->checkState() == Qt::Checked;
+            m_groupList->item(0)->setCheckState(all ? Qt::Checked : Qt::Unchecked);
+        }
+        onGroupItemChanged();
+    });
+    connect(m_pCheckAll, &QCheckBox::clicked, this, [this](bool on) { m_pComparePic->setAllChecked(on); });
+    connect(m_pComparePic, &kxAttendanceCompareWidget::picSelReq, this, [this](int state) {
+        m_pCheckAll->setChecked(state == 2);
+        m_pBtnDeleteSel->setEnabled(state != 0);
+    });
+    connect(m_pBtnDeleteSel, &QPushButton::clicked, this, &KXAttendance::OnDelBtnClick);
+    for (QToolButton *b : {m_pBtnFirst, m_pBtnPrev, m_pBtnNext, m_pBtnLast})
+        connect(b, &QToolButton::clicked, this, &KXAttendance::OnPageBtnClick);
+    connect(m_pBtnSearch, &QPushButton::clicked, this, &KXAttendance::OnBtnSearchReq);
+    connect(m_pBtnRefresh, &QPushButton::clicked, this, &KXAttendance::OnBtnRefreshClick);
+    connect(m_pBtnExport, &QPushButton::clicked, this, &KXAttendance::OnBtnExportClick);
+    connect(m_tableView, &QTableView::clicked, this, &KXAttendance::OnTableClicked);
+    connect(m_pTableDelegate, &KXAttendanceTableDelegate::openDetail, this, &KXAttendance::openDetail);
+    connect(m_pChart->timeLine(), &KXAttendanceTimeLine::readyPlay, this, &KXAttendance::OnReadyPlay);
+    connect(m_pEditSimilarity, &QLineEdit::textChanged, this, [this](const QString &text) {
+        if (text.isEmpty())
+            m_pEditSimilarity->setText(QStringLiteral("0"));
+    });
+}
+
+void KXAttendance::setBusy(bool busy)
+{
+    m_pBtnSearch->setEnabled(!busy);
+    m_pBtnSelGroup->setEnabled(!busy);
+    m_pStatus->setText(busy ? textById(Text::Searching) : QString());
+}
+
+void KXAttendance::showDayColumns(int days)
+{
+    const int shown = days + KXAttendanceTableModel::kFixedColumns;
+    for (int c = 0; c < m_pTableModel->maxColumns(); ++c)
+        m_tableView->setColumnHidden(c, c >= shown);
+    m_tableView->setColumnWidth(0, 50);
+    m_tableView->setColumnWidth(1, 110);
+    m_tableView->setColumnWidth(2, 80);
+    m_tableView->setColumnWidth(3, 64);
+    for (int c = 4; c < days + 4; ++c)
+        m_tableView->setColumnWidth(c, 44);
+    for (int c = days + 4; c < shown; ++c)
+        m_tableView->setColumnWidth(c, 90);
+}
+
+void KXAttendance::followDevice(DeviceIteminfo *device)
+{
+    FaceOperateObj *face = FaceOperateObj::forDevice(device);
+    if (!face || m_followed.contains(face))
+        return;
+    m_followed.insert(face);
+    connect(face, &FaceOperateObj::faceReply, this, &KXAttendance::onFaceReply);
+    connect(face, &QObject::destroyed, this, [this, face] { m_followed.remove(face); });
+}
+
+void KXAttendance::setAttendanceDevice(DeviceIteminfo *device)
+{
+    m_treeView->viewport()->update();
+    if (!device) {
+        m_pWidDevName->hide();
+        m_pSelectedDev = nullptr;
+        return;
+    }
+    const bool changed = m_pCurrentDev && m_pCurrentDev != device;
+    m_pSelectedDev = device;
+    m_pCurrentDev = device;
+    m_pWidDevName->setText(device->Name);
+    m_pWidDevName->show();
+    followDevice(device);
+    if (changed || m_groupList->count() == 0)
+        m_groupList->clear();
+    if (changed) {
+        // Another device: its persons and results are not this one's.
+        m_pComparePic->removeAll();
+        m_pCheckAll->setChecked(false);
+        m_faceIds = QJsonArray();
+        m_pageFaces.clear();
+        m_nTotal = 0;
+        updatePager();
+        m_pChart->timeLine()->clear();
+        showDayColumns(0);
+    }
+    if (!device->faceGroupsLoaded) {
+        if (FaceOperateObj *face = FaceOperateObj::forDevice(device))
+            face->requestGroupConfig(device, this);
+    }
+}
+
+void KXAttendance::openTimeConfig()
+{
+    const QPoint at = m_pBtnPopUpTime->mapToGlobal(QPoint(m_pBtnPopUpTime->width(), 0));
+    m_pOption->move(at);
+    m_pOption->show();
+}
+
+void KXAttendance::JudgeGroupOrPerson()
+{
+    showGroupPopup();
+}
+
+void KXAttendance::showGroupPopup()
+{
+    if (!m_pCurrentDev) {
+        notice(Text::PleaseChooseADevice);
+        return;
+    }
+    if (m_pCurrentDev->faceGroups.isEmpty()) {
+        notice(Text::TheDeviceHasNoFaceService);
+        return;
+    }
+    if (m_groupList->count() == 0) {
+        QSignalBlocker block(m_groupList);
+        auto *all = new QListWidgetItem(textById(Text::All_230), m_groupList);
+        all->setData(Qt::UserRole, -1);
+        all->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
+        all->setCheckState(Qt::Unchecked);
+        for (auto it = m_pCurrentDev->faceGroups.cbegin(); it != m_pCurrentDev->faceGroups.cend(); ++it) {
+            const QString name = it.value().value(QStringLiteral("Name")).toString();
+            // Strangers are nobody's attendance.
+            if (name == QLatin1String("Stranger") || it.key() == 4)
+                continue;
+            auto *row = new QListWidgetItem(name, m_groupList);
+            row->setData(Qt::UserRole, it.key());
+            row->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
+            row->setCheckState(Qt::Unchecked);
+            row->setSizeHint(QSize(0, 30));
+        }
+    }
+    m_groupPopup->move(m_pBtnSelGroup->mapToGlobal(QPoint(m_pBtnSelGroup->width(), 0)));
+    m_groupPopup->show();
+}
+
+void KXAttendance::onGroupItemChanged()
+{
+    QJsonArray groups;
+    for (int i = 1; i < m_groupList->count(); ++i)
+        if (m_groupList->item(i)->checkState() == Qt::Checked)
+            groups.append(FaceOperateObj::idJson(m_groupList->item(i)->data(Qt::UserRole).toLongLong()));
+    requestGroupFaceIds(groups);
+}
+
+void KXAttendance::requestGroupFaceIds(const QJsonArray &groupIds)
+{
+    if (groupIds.isEmpty()) {
+        m_pComparePic->removeAll();
+        m_pCheckAll->setChecked(false);
+        m_faceIds = QJsonArray();
+        m_pageFaces.clear();
+        m_nTotal = 0;
+        updatePager();
+        return;
+    }
+    FaceOperateObj *face = FaceOperateObj::forDevice(m_pCurrentDev);
+    if (!face)
+        return;
+    QJsonObject data{{"MsgId", kGroupTag}, {"GrpId", groupIds}};
+    if (face->OnOperateRsp(QJsonObject{{"msgType", "AI_getAddedFacesId"}, {"data", data}}, m_pCurrentDev,
+                           this)) {
+        m_waitingFaces = true;
+        m_pWaitTimer->start(kWaitMs);
+    }
+}
+
+int KXAttendance::pageCount() const
+{
+    return m_nTotal / kCardsPerPage + (m_nTotal % kCardsPerPage ? 1 : 0);
+}
+
+void KXAttendance::updatePager()
+{
+    const bool any = m_nTotal > 0;
+    for (QWidget *w : {static_cast<QWidget *>(m_pBtnFirst), static_cast<QWidget *>(m_pBtnPrev),
+                       static_cast<QWidget *>(m_pLinePage), static_cast<QWidget *>(m_pLabPage),
+                       static_cast<QWidget *>(m_pBtnNext), static_cast<QWidget *>(m_pBtnLast)})
+        w->setVisible(any);
+    m_pLabPage->setText(QStringLiteral("/%1").arg(pageCount()));
+    m_pCheckAll->setEnabled(any);
+}
+
+void KXAttendance::loadCurrentPage()
+{
+    const int page = m_pLinePage->text().toInt();
+    if (page < 1 || page > pageCount())
+        return;
+    QJsonArray ids;
+    for (int i = kCardsPerPage * (page - 1); i < std::min(kCardsPerPage * page, m_nTotal); ++i)
+        ids.append(m_faceIds.at(i));
+    FaceOperateObj *face = FaceOperateObj::forDevice(m_pCurrentDev);
+    if (face && face->requestAddedFacesById(ids, kGroupTag, this)) {
+        m_waitingFaces = true;
+        m_pWaitTimer->start(kWaitMs);
+    }
+}
+
+void KXAttendance::OnPageBtnClick()
+{
+    int page = m_pLinePage->text().toInt();
+    const int count = pageCount();
+    QObject *from = sender();
+    if (from == m_pBtnFirst) {
+        page = 1;
+    } else if (from == m_pBtnLast) {
+        page = count;
+    } else if (from == m_pBtnPrev) {
+        if (page <= 1)
+            return;
+        --page;
+    } else if (from == m_pBtnNext) {
+        if (page >= count)
+            return;
+        ++page;
+    }
+    if (page < 1) {
+        m_pLinePage->setText(QStringLiteral("1"));
+        return;
+    }
+    m_pLinePage->setText(QString::number(page));
+    loadCurrentPage();
+}
+
+void KXAttendance::keyPressEvent(QKeyEvent *event)
+{
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && m_pLinePage->hasFocus()) {
+        const int page = m_pLinePage->text().toInt();
+        if (page < 1 || page > pageCount()) {
+            notice(Text::EnterAPageNumberFrom1);
+            return;
+        }
+        loadCurrentPage();
+        return;
+    }
+    QFrame::keyPressEvent(event);
+}
+
+void KXAttendance::OnDelBtnClick()
+{
+    const QList<QJsonObject> taken = m_pComparePic->takeChecked();
+    for (const QJsonObject &r : taken) {
+        const QJsonValue id = r.value(QStringLiteral("Id"));
+        for (int i = 0; i < m_faceIds.size(); ++i) {
+            if (FaceOperateObj::idValue(m_faceIds.at(i)) == FaceOperateObj::idValue(id)) {
+                m_faceIds.removeAt(i);
+                break;
+            }
+        }
+        for (int i = 0; i < m_pageFaces.size(); ++i) {
+            if (FaceOperateObj::idValue(m_pageFaces.at(i).value(QStringLiteral("Id"))) ==
+                FaceOperateObj::idValue(id)) {
+                m_pageFaces.removeAt(i);
+                break;
+            }
+        }
+    }
+    m_nTotal = int(m_faceIds.size());
+    updatePager();
+}
+
+void KXAttendance::OnBtnSearchReq()
+{
+    if (m_searching)
+        return;
+    const QList<QJsonObject> ticked = m_pComparePic->collectFaces(true);
+    if (m_pComparePic->cardCount() == 0) {
+        notice(Text::ChoosePersonsFirst);
+        return;
+    }
+    if (ticked.isEmpty()) {
+        notice(Text::TickThePersonsToSearchFor);
+        return;
+    }
+    if (m_pSelectedDev)
+        m_pCurrentDev = m_pSelectedDev;
+    const QList<QDate> dates = m_pOption->dates();
+    if (m_pOption->rangeInvalid()) {
+        notice(Text::TheDateRangeIsNotValid);
+        return;
+    }
+    FaceOperateObj *face = FaceOperateObj::forDevice(m_pCurrentDev);
+    if (!face) {
+        notice(Text::TheDeviceHasNoFaceService);
+        return;
+    }
+    followDevice(m_pCurrentDev);
+    // The persons are exactly the ticked cards.
+    m_searchPersons = ticked;
+    m_pTableModel->setPersons(m_searchPersons, m_pCurrentDev->faceGroups);
+    m_pTableModel->setDates(dates);
+    m_pTableModel->setDutyRules(m_onTime->time(), m_offTime->time(), m_pOption->restDays());
+    m_pTableModel->clearAttendances();
+    m_pTableDelegate->setDayColumnEnd(int(dates.size()) + 4);
+    showDayColumns(int(dates.size()));
+    m_pChart->timeLine()->clear();
+    m_snapshots.clear();
+
+    QJsonArray channels;
+    if (m_pTreeModel)
+        for (kxChannelData *ch : m_pTreeModel->attendanceSelection())
+            if (deviceOfChannel(ch) == m_pCurrentDev)
+                channels.append(int(ch->m_nChNo));
+    if (channels.isEmpty()) {
+        notice(Text::ChooseAtLeastOneChannel);
+        return;
+    }
+    QJsonArray faceInfo;
+    for (const QJsonObject &p : m_searchPersons)
+        faceInfo.append(p);
+    QJsonObject data{
+        {"MsgId", kSearchTag},
+        {"StartTime", m_pOption->startDate().toString(QStringLiteral("yyyy-MM-dd")) + " 00:00:00"},
+        {"EndTime", m_pOption->endDate().toString(QStringLiteral("yyyy-MM-dd")) + " 23:59:59"},
+        {"Chn", channels},
+        {"WithRecord", 1},
+        {"Engine", 0},
+        {"count", int(m_searchPersons.size())},
+        {"FaceInfo", faceInfo}};
+    if (!m_pCurrentDev->webApiReachable)
+        data.insert(QStringLiteral("Similarity"), m_pEditSimilarity->text().toInt());
+    m_lastSearch = QJsonObject{{"msgType", "AI_searchSnapedFaces"}, {"data", data}};
+    m_total = m_fetched = 0;
+    m_searching = true;
+    setBusy(true);
+    m_pWaitTimer->start(kWaitMs);
+    if (!face->OnOperateRsp(m_lastSearch, m_pCurrentDev, this))
+        failSearch(true);
+}
+
+void KXAttendance::fetchNextBatch()
+{
+    FaceOperateObj *face = FaceOperateObj::forDevice(m_pCurrentDev);
+    const int count = std::min(kBatch, m_total - m_fetched);
+    QJsonObject data{{"MsgId", kFetchTag},      {"Engine", 0},        {"MatchedFaces", 1},
+                     {"StartIndex", m_fetched}, {"Count", count},     {"SimpleInfo", 0},
+                     {"WithFaceImage", 0},      {"WithBodyImage", 0}, {"WithBackgroud", 1}};
+    m_pWaitTimer->start(kWaitMs);
+    if (!face || !face->OnOperateRsp(QJsonObject{{"msgType", "AI_getSnapedFaces"}, {"data", data}},
+                                     m_pCurrentDev, this))
+        failSearch(true);
+}
+
+void KXAttendance::onFaceReply(const QJsonObject &reply, QObject *requester)
+{
+    // Only the answers to this page's own requests.
+    if (requester != this)
+        return;
+    const QString type = reply.value(QStringLiteral("msgType")).toString();
+    const QJsonObject data = reply.value(QStringLiteral("data")).toObject();
+    const QString tag = data.value(QStringLiteral("MsgId")).toString();
+    if (type == QLatin1String("AI_searchSnapedFaces") && tag == kSearchTag) {
+        if (!m_searching)
+            return;
+        if (failed(data)) {
+            failSearch(true);
+            return;
+        }
+        m_total = std::max(0, data.value(QStringLiteral("Count")).toInt());
+        m_fetched = 0;
+        if (m_total == 0)
+            finishSearch();
+        else
+            fetchNextBatch();
+    } else if (type == QLatin1String("AI_getSnapedFaces") && tag == kFetchTag) {
+        if (!m_searching)
+            return;
+        if (failed(data)) {
+            failSearch(true);
+            return;
+        }
+        const QJsonArray list = data.value(QStringLiteral("SnapedFaceInfo")).toArray();
+        for (const QJsonValue &v : list)
+            m_snapshots << v.toObject();
+        m_pTableModel->loadMatchedSnapshots(list);
+        m_fetched += int(list.size());
+        // A page without snapshots ends the search: asking again would get the same.
+        if (list.isEmpty() || m_fetched >= m_total)
+            finishSearch();
+        else
+            fetchNextBatch();
+    } else if (type == QLatin1String("AI_getAddedFacesId") && tag == kGroupTag) {
+        m_waitingFaces = false;
+        m_pWaitTimer->stop();
+        m_faceIds = data.value(QStringLiteral("FaceIds")).toArray();
+        m_nTotal = int(m_faceIds.size());
+        m_pLinePage->setText(QStringLiteral("1"));
+        updatePager();
+        if (m_nTotal == 0)
+            m_pComparePic->removeAll();
+        loadCurrentPage();
+    } else if (type == QLatin1String("AI_getAddedFacesById") && tag == kGroupTag) {
+        m_waitingFaces = false;
+        m_pWaitTimer->stop();
+        m_pageFaces.clear();
+        const QJsonArray faces = data.value(QStringLiteral("FaceInfo")).toArray();
+        for (const QJsonValue &v : faces)
+            m_pageFaces << v.toObject();
+        m_pComparePic->setFaces(m_pageFaces);
+    }
+}
+
+void KXAttendance::finishSearch()
+{
+    m_pWaitTimer->stop();
+    m_searching = false;
+    const QList<qint64> missing = m_pTableModel->personsWithoutRecords();
+    if (!missing.isEmpty())
+        m_pTableModel->addDefaultRecords(missing);
+    setBusy(false);
+    showDayColumns(int(m_pTableModel->dates().size()));
+}
+
+void KXAttendance::failSearch(bool tell)
+{
+    m_pWaitTimer->stop();
+    m_searching = false;
+    setBusy(false);
+    if (tell)
+        notice(Text::TheMonthSearchCouldNotBe);
+}
+
+void KXAttendance::OnBtnRefreshClick()
+{
+    m_pTableModel->setDutyRules(m_onTime->time(), m_offTime->time(), m_pOption->restDays());
+    KXAttendanceTimeLine *line = m_pChart->timeLine();
+    if (line->isEmpty())
+        return;
+    if (m_offTime->time() < m_onTime->time()) {
+        notice(Text::TheDateRangeIsNotValid);
+        return;
+    }
+    line->setDutyTimes(m_onTime->time().msecsSinceStartOfDay(), m_offTime->time().msecsSinceStartOfDay());
+}
+
+void KXAttendance::OnTableClicked(const QModelIndex &index)
+{
+    if (!index.isValid())
+        return;
+    const qint64 id = m_pTableModel->personAtRow(index.row());
+    m_pChart->timeLine()->showPerson(m_pTableModel->attendance(id), m_pTableModel->dates(),
+                                     m_onTime->time().msecsSinceStartOfDay(),
+                                     m_offTime->time().msecsSinceStartOfDay());
+}
+
+void KXAttendance::OnReadyPlay(const KXAttendanceObj::HumanType &record)
+{
+    playRecord(record.channel, record.startDateTime, record.endDateTime);
+}
+
+bool KXAttendance::playRecord(int channelNumber, const QDateTime &start, const QDateTime &end)
+{
+    kxChannelData *channel = nullptr;
+    if (m_pTreeModel && m_pCurrentDev) {
+        for (kxChannelData *ch : m_pTreeModel->channelsOfDevice(quint64(m_pCurrentDev->ID)))
+            if (int(ch->m_nChNo) == channelNumber)
+                channel = ch;
+    }
+    if (!channel)
+        return false;
+    if (!pbchannel::may(channel, pbchannel::Right::Playback)) {
+        notice(Text::YouDoNotHaveThePlayback);
+        return false;
+    }
+    if (m_player)
+        m_player->deleteLater();
+    // The recorded span around the snapshot, read as the wall-clock time it shows.
+    const QDateTime from(start.date(), start.time(), Qt::LocalTime);
+    const QDateTime to(end.date(), end.time(), Qt::LocalTime);
+    auto *window = new Widget_Playback_Fisheye(nullptr, Widget_Playback_Fisheye::FullScreen);
+    auto *frame = new Dialog_Base(window, textById(Text::RemotePlayback));
+    frame->setAttribute(Qt::WA_DeleteOnClose);
+    m_player = frame;
+    window->setFixedSize(1027, 768);
+    connect(window, &Widget_Playback_Fisheye::getRecSuccess, frame, [frame](bool found) {
+        if (found) {
+            frame->show();
+            frame->raise();
+        } else {
+            frame->deleteLater();
+        }
+    });
+    window->playChannelRecord(channel, 0, from, to);
+    return true;
+}
+
+void KXAttendance::openDetail(int row)
+{
+    const qint64 id = m_pTableModel->personAtRow(row);
+    const KXAttendanceObj *person = m_pTableModel->attendance(id);
+    if (!person)
+        return;
+    m_tableView->blockSignals(true);
+    auto *detail =
+        new KXAttendanceDetail(*person, m_pTableModel->dates(), m_pTableModel->restDays(),
+                               m_pTableModel->onDutyTime(), m_pTableModel->offDutyTime(), m_snapshots);
+    connect(detail, &KXAttendanceDetail::playRequest, this,
+            [this](int channel, const QDateTime &s, const QDateTime &e) { playRecord(channel, s, e); });
+    Dialog_Base frame(detail, textById(Text::AttendanceDetails));
+    frame.exec();
+    // The click that closed the dialog does not reach the table.
+    QTimer::singleShot(300, m_tableView, [this] { m_tableView->blockSignals(false); });
+}
+
+void KXAttendance::OnBtnExportClick()
+{
+    KXFileDialog chooser;
+    chooser.fileMode = QFileDialog::AnyFile;
+    chooser.acceptMode = QFileDialog::AcceptSave;
+    chooser.nameFilter = QStringLiteral("*.xlsx");
+    chooser.exec();
+    if (chooser.selectedFiles.isEmpty())
+        return;
+    const QString chosen = chooser.selectedFiles.first();
+    const QString path = attendanceexport::workbookPath(chosen);
+    // The dialog asked about the name it was given; a name completed here is asked about here.
+    if (path != chosen && QFileInfo(path).isFile()) {
+        Dialog_Base frame(new Widget_ConfirmBox(textById(Text::AFileOfThisNameAlready)),
+                          textById(Text::Export));
+        if (frame.exec() != 0)
+            return;
+    }
+    if (!attendanceexport::writeWorkbook(path, *m_pTableModel)) {
+        notice(Text::TheBackupFileCouldNotBe);
+        return;
+    }
+    Model_MsgHelper::instance()->showTypedMessage(path, 3, true, false, 3000, true);
+}
+
+KX_REGISTER_PAGE(16, KXAttendance)

@@ -1,0 +1,152 @@
+// The attendance page (page 16): ticks channels of one AI device in the tree, chooses the persons
+// by face group, sets the date range, working weekdays and duty times, and searches the device's
+// snapshots of those persons. The table shows per person and date whether the person was on time,
+// late, left early or absent; a row click shows the person's days as time lines, a click on a
+// snapshot there plays its recording, the details button opens the day-by-day detail dialog, and
+// the table is exported as a workbook. GUI thread only.
+#pragma once
+
+#include "attendance/kx_attendance_table_model.h"
+
+#include <QFrame>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QList>
+#include <QPointer>
+#include <QSet>
+
+#include "device/device_iteminfo.h"
+class FaceOperateObj;
+class FaceOption;
+class KXAttendanceScroll;
+class KXAttendanceTableDelegate;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QTableView;
+class QTimeEdit;
+class QTimer;
+class QToolButton;
+class QTreeView;
+class kxAttendanceCompareWidget;
+class kxChannelData;
+class kxTreeModel;
+class kxTreeModelProxy;
+
+class KXAttendance : public QFrame {
+    Q_OBJECT
+public:
+    static constexpr int kCardsPerPage = 6;
+    static constexpr int kWaitMs = 60000;
+    static constexpr int kBatch = 30;
+
+    explicit KXAttendance(QWidget *parent = nullptr);
+    ~KXAttendance() override;
+
+    DeviceIteminfo *currentDevice() const { return m_pCurrentDev; }
+    bool isSearching() const { return m_searching; }
+    bool isWaiting() const { return m_searching || m_waitingFaces; }
+    // The requests the page sent last (the search, for tests and the log).
+    QJsonObject lastSearchRequest() const { return m_lastSearch; }
+    int pageCount() const;
+    // The snapshots of the last search as the device sent them.
+    const QList<QJsonObject> &snapshots() const { return m_snapshots; }
+    // Opens the recording of a snapshot of the current device; false (with a notice) when the
+    // channel is unknown or the user may not play it back.
+    bool playRecord(int channelNumber, const QDateTime &start, const QDateTime &end);
+    QWidget *playerWindow() const { return m_player; }
+
+    QTreeView *treeView() const { return m_treeView; }
+    QTableView *tableView() const { return m_tableView; }
+    FaceOption *options() const { return m_pOption; }
+    kxAttendanceCompareWidget *cards() const { return m_pComparePic; }
+    KXAttendanceScroll *chart() const { return m_pChart; }
+    QListWidget *groupList() const { return m_groupList; }
+
+public slots:
+    void openTimeConfig();
+    void JudgeGroupOrPerson();
+    void OnBtnSearchReq();
+    void OnBtnExportClick();
+    void OnBtnRefreshClick();
+    void openDetail(int row);
+    void OnTableClicked(const QModelIndex &index);
+    void OnReadyPlay(const KXAttendanceObj::HumanType &record);
+    void OnPageBtnClick();
+    void OnDelBtnClick();
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    void buildForm();
+    void setAttendanceDevice(DeviceIteminfo *device);
+    void showDayColumns(int days);
+    void followDevice(DeviceIteminfo *device);
+    void onFaceReply(const QJsonObject &reply, QObject *requester);
+    void showGroupPopup();
+    void onGroupItemChanged();
+    void requestGroupFaceIds(const QJsonArray &groupIds);
+    void loadCurrentPage();
+    void updatePager();
+    void fetchNextBatch();
+    void finishSearch();
+    void failSearch(bool tell);
+    void setBusy(bool busy);
+    void notice(int textId);
+
+    kxTreeModel *m_pTreeModel = nullptr;
+    kxTreeModelProxy *m_pProxy = nullptr;
+    KXAttendanceTableModel *m_pTableModel = nullptr;
+    KXAttendanceTableDelegate *m_pTableDelegate = nullptr;
+    QPointer<DeviceIteminfo> m_pCurrentDev;
+    QPointer<DeviceIteminfo> m_pSelectedDev;
+    QSet<FaceOperateObj *> m_followed;
+
+    // Person choice: the face ids of the ticked groups and the records of the current card page.
+    QJsonArray m_faceIds;
+    QList<QJsonObject> m_pageFaces;
+    QList<QJsonObject> m_searchPersons;
+    int m_nTotal = 0;
+    bool m_waitingFaces = false;
+
+    // The search under way.
+    bool m_searching = false;
+    int m_total = 0;
+    int m_fetched = 0;
+    QList<QJsonObject> m_snapshots;
+    QJsonObject m_lastSearch;
+    QTimer *m_pWaitTimer = nullptr;
+
+    FaceOption *m_pOption = nullptr;
+    QFrame *m_groupPopup = nullptr;
+    QListWidget *m_groupList = nullptr;
+    QLineEdit *m_FilterEdit = nullptr;
+    QTreeView *m_treeView = nullptr;
+    QComboBox *m_pComBoxGroup = nullptr;
+    QPushButton *m_pBtnSelGroup = nullptr;
+    QPushButton *m_pBtnPopUpTime = nullptr;
+    kxAttendanceCompareWidget *m_pComparePic = nullptr;
+    QToolButton *m_pBtnFirst = nullptr;
+    QToolButton *m_pBtnPrev = nullptr;
+    QToolButton *m_pBtnNext = nullptr;
+    QToolButton *m_pBtnLast = nullptr;
+    QLineEdit *m_pLinePage = nullptr;
+    QLabel *m_pLabPage = nullptr;
+    QCheckBox *m_pCheckAll = nullptr;
+    QLineEdit *m_pEditSimilarity = nullptr;
+    QPushButton *m_pBtnDeleteSel = nullptr;
+    QPushButton *m_pBtnSearch = nullptr;
+    QLabel *m_pWidDevName = nullptr;
+    QTimeEdit *m_onTime = nullptr;
+    QTimeEdit *m_offTime = nullptr;
+    QPushButton *m_pBtnRefresh = nullptr;
+    QPushButton *m_pBtnExport = nullptr;
+    QLabel *m_pStatus = nullptr;
+    QTableView *m_tableView = nullptr;
+    KXAttendanceScroll *m_pChart = nullptr;
+    QPointer<QWidget> m_player;
+};
