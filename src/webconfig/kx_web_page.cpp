@@ -16,12 +16,14 @@
 #include "webconfig/kx_web_view.h"
 #include "webconfig/web_device_reports.h"
 #include "webconfig/web_messages.h"
+#include "widgets/kx_file_dialog.h"
 #include "widgets/model_msg_helper.h"
 #include "widgets/waiting_dialog.h"
 
 #include <QDateTime>
 #include <QDebug>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QJsonDocument>
@@ -459,10 +461,16 @@ bool kxWebPage::saveFileRequest(int message, Json::Value &request, QString &text
         &ok);
     if (!ok || !data.isObject())
         return false;
-    const QString folder = stringOf(data["filePath"]);
-    const QString file = QFileDialog::getSaveFileName(nullptr, QString(), folder);
+    KXFileDialog dialog;
+    dialog.acceptMode = QFileDialog::AcceptSave;
+    dialog.fileMode = QFileDialog::AnyFile;
+    dialog.directory = stringOf(data["filePath"]);
+    dialog.exec();
+    const QString file = dialog.selectedFiles.isEmpty() ? QString() : dialog.selectedFiles.first();
     if (file.isEmpty())
         return false;
+    // The device layer writes the file the user named here; page script named only the folder.
+    m_chosen.addFile(file);
     data["fileName"] = QFileInfo(file).fileName().toStdString();
     request["data"] = compact(data);
     text = QString::fromStdString(compact(request));

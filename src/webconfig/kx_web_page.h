@@ -49,7 +49,11 @@ public:
     // Login waiting time (120 s); tests shorten it.
     void setLoginTimeoutMs(int ms);
     // The e-mail relay account of the remote tests (from the settings unless set).
-    void setRelayAccount(const webrequests::RelayAccount &relay) { m_relay = relay; }
+    void setRelayAccount(const webrequests::RelayAccount &relay)
+    {
+        m_relay = relay;
+        m_relaySet = true;
+    }
     quint64 upgradeHandle() const { return m_upgradeId; }
 
     // The entry page address of a device interface generation.

@@ -3,6 +3,7 @@
 #include "base/base64.h"
 #include "base/byte_order.h"
 #include "webconfig/kx_web_conext.h"
+#include "webconfig/kx_web_page.h"
 #include "webconfig/web_device_reports.h"
 #include "webconfig/web_page_requests.h"
 
@@ -62,6 +63,27 @@ private slots:
         QCOMPARE(commands.count(), 2);
         QVERIFY(commands.at(0).at(0).toJsonObject().isEmpty());
         QCOMPARE(commands.at(1).at(0).toJsonObject().value("msgID").toInt(), 41);
+    }
+
+    void entryPageByInterfaceGeneration_data()
+    {
+        QTest::addColumn<int>("uiType");
+        QTest::addColumn<QString>("url");
+        QTest::newRow("unknown") << 0 << "qrc:/www/res/login.html?UiType=40";
+        QTest::newRow("3") << 3 << "qrc:/www/res/login.html?UiType=40";
+        QTest::newRow("negative") << -2 << "qrc:/www/res/login.html?UiType=40";
+        QTest::newRow("4") << 4 << "qrc:/www/res/login.html?UiType=4";
+        QTest::newRow("52") << 52 << "qrc:/www/res/login.html?UiType=52";
+    }
+    void entryPageByInterfaceGeneration()
+    {
+        QFETCH(int, uiType);
+        QFETCH(QString, url);
+        QCOMPARE(kxWebPage::entryUrl(uiType), url);
+        // The entry page and both interface trees are in the resources.
+        for (const char *file :
+             {":/www/res/login.html", ":/www/res/www4/index.html", ":/www/res/www5/index.html"})
+            QVERIFY2(QFile::exists(QString::fromLatin1(file)), file);
     }
 
     void eventMessagesAreOneLineOfUtf8()

@@ -202,6 +202,27 @@ private slots:
         QCOMPARE(channels.at(1).toObject().value("Bitrate").toInt(), 0);
     }
 
+    void channelNamesKeepTheirLettersBothWays()
+    {
+        // Text travels as UTF-8 from the page to the device and back: no Latin-1 step mangles it.
+        QVERIFY(openPage(
+            "chninfo",
+            "!!document.getElementById('channelSelect') && !!document.getElementById('f_ChnAlias')"));
+        setField("channelSelect", "1");
+        QVERIFY(waitJs("KXApp.channel === 1"));
+        const int before = setsOf(701);
+        js(QStringLiteral("document.getElementById('f_ChnAlias').value = 'K\u00fcche \u00e9'; true"));
+        js("document.getElementById('btnSave').click()");
+        QVERIFY(QTest::qWaitFor([&] { return setsOf(701) > before; }, 20000));
+        QVERIFY(QTest::qWaitFor([&] { return pageMessage() == QLatin1String("Saved."); }, 20000));
+        PageReader reader;
+        QCOMPARE(reader.read(m_nvr, 701).toArray().at(1).toObject().value("ChnAlias").toString(),
+                 QStringLiteral("K\u00fcche \u00e9"));
+        js("document.getElementById('btnRefresh').click()");
+        QVERIFY(
+            waitJs("KXApp.answer && KXApp.answer[1] && KXApp.answer[1].ChnAlias === 'K\u00fcche \u00e9'"));
+    }
+
     void paintsAMotionScheduleWithTheMouse()
     {
         QVERIFY(openPage("recplan", "!!document.getElementById('scheduleGrid')"));
@@ -248,6 +269,67 @@ private slots:
         QVERIFY(QTest::qWaitFor([&] { return pageMessage() == QLatin1String("The test e-mail was sent."); },
                                 20000));
         QCOMPARE(kxsim::WorldControl::instance().journal(QStringLiteral("remote test")).size(), 1);
+    }
+
+    void upgradesFirmwareFromThePageWithProgress()
+    {
+        QTemporaryDir dir;
+        const QString firmware = dir.filePath(QStringLiteral("recorder.sw"));
+        QFile f(firmware);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(64 * 1024, 'F'));
+        f.close();
+        kxsim::WorldControl::instance().clearJournal();
+        QVERIFY(openPage("upgrade", "!!document.getElementById('btnChooseFirmware')"));
+
+        // A path the user did not choose is refused before the device hears of it.
+        js("KX.once(6, 38).then(function (r) { window.__refused = r; });"
+           "KX.command({msgID: 36, SubType: 38, Data: {FilePath: '/etc/passwd', Channelmask: 0}}); true");
+        QVERIFY(waitJs("!!window.__refused"));
+        QCOMPARE(js("JSON.stringify(window.__refused)").toString(), QString("{\"Code\":3}"));
+        QVERIFY(kxsim::WorldControl::instance().journal(QStringLiteral("upgrade")).isEmpty());
+
+        KXFileDialog::answerHook() = [firmware](QFileDialog *dialog) {
+            dialog->selectFile(firmware);
+            dialog->accept();
+        };
+        js("document.getElementById('btnChooseFirmware').click()");
+        QVERIFY(QTest::qWaitFor(
+            [&] { return js("document.getElementById('upgradeFile').textContent").toString() == firmware; },
+            20000));
+        KXFileDialog::answerHook() = nullptr;
+
+        // The device refuses the first start: the page says so instead of waiting for progress.
+        kxsim::WorldControl::instance().failNext(kxsim::Call::Upgrade, 0);
+        js("document.getElementById('btnUpgrade').click()");
+        QVERIFY(QTest::qWaitFor(
+            [&] { return pageMessage() == QLatin1String("The device did not start the upgrade."); }, 20000));
+        QCOMPARE(m_page->upgradeHandle(), quint64(0));
+
+        js("document.getElementById('btnUpgrade').click()");
+        QVERIFY(
+            QTest::qWaitFor([&] { return pageMessage() == QLatin1String("The upgrade finished."); }, 60000));
+        QCOMPARE(js("document.getElementById('upgradeBar').value").toInt(), 100);
+        const QVector<kxsim::JournalEntry> upgrades =
+            kxsim::WorldControl::instance().journal(QStringLiteral("upgrade"));
+        QCOMPARE(upgrades.size(), 1);
+        QCOMPARE(upgrades.first().detail.value("file").toString(), firmware);
+        shot(QStringLiteral("web-config-upgrade.png"));
+    }
+
+    void aDeviceAlarmReachesTheStatusPage()
+    {
+        QVERIFY(openPage("status", "!!document.getElementById('alarmList')"));
+        QVERIFY(waitJs("document.getElementById('alarmList').textContent.indexOf('No alarm') >= 0"));
+        QVERIFY(kxsim::WorldControl::instance().raiseAlarm(QStringLiteral("nvr-lobby"), 2,
+                                                           kxsim::AlarmKind::Motion, true));
+        QVERIFY(waitJs(
+            "document.getElementById('alarmList').textContent.indexOf('Motion alarm on channel 3') >= 0"));
+        QVERIFY(js("document.getElementById('channelStates').rows.length").toInt() >= 4);
+        shot(QStringLiteral("web-config-status.png"));
+        kxsim::WorldControl::instance().raiseAlarm(QStringLiteral("nvr-lobby"), 2, kxsim::AlarmKind::Motion,
+                                                   false);
+        QVERIFY(waitJs("document.getElementById('alarmList').textContent.indexOf('No alarm') >= 0"));
     }
 
     void addressesOutsideTheResourcesOpenNowhere()
