@@ -34,6 +34,8 @@
 #include <QWebEngineSettings>
 #include <QWebEngineView>
 
+#include <unistd.h>
+
 using namespace webmsg;
 
 namespace {
@@ -89,6 +91,12 @@ kxWebPage::kxWebPage(QWidget *owner) : QWidget(owner), m_owner(owner)
     QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
     if (!flags.contains("--disable-gpu")) {
         flags = (flags + " --disable-gpu").trimmed();
+        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags);
+    }
+    // The browser refuses to start as root with its sandbox (it would end the process): as root
+    // it runs without one, as every Chromium-based program must.
+    if (::geteuid() == 0 && !flags.contains("--no-sandbox")) {
+        flags += " --no-sandbox";
         qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags);
     }
     qDebug() << "get chromiumFlags1:" << flags;

@@ -33,17 +33,21 @@ void openForDevice(DeviceIteminfo *item)
     delete page;
 }
 
-WebSettingPage::WebSettingPage(QWidget *owner) : QWidget(owner)
+WebSettingPage::WebSettingPage(QWidget *owner) : QWidget(owner), m_owner(owner)
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    m_page = new kxWebPage(owner);
-    m_page->setParent(this);
-    layout->addWidget(m_page);
 }
 
 void WebSettingPage::pageShown()
 {
+    // The browser starts only when the page is first shown: a session that never opens the
+    // device's settings pays nothing for it.
+    if (!m_page) {
+        m_page = new kxWebPage(m_owner);
+        m_page->setParent(this);
+        layout()->addWidget(m_page);
+    }
     m_page->setDevice(devicelogin::loginDeviceItem());
     m_page->openLoginPage(0, companyName(), Model_AppConfig::instance().languageCode);
     m_page->setStreamSuspended(false);
@@ -51,11 +55,14 @@ void WebSettingPage::pageShown()
 
 void WebSettingPage::pageHidden()
 {
-    m_page->setStreamSuspended(true);
+    if (m_page)
+        m_page->setStreamSuspended(true);
 }
 
 void WebSettingPage::finishForShutdown()
 {
+    if (!m_page)
+        return;
     m_page->stopDirectQuery();
     m_page->releaseDeviceSessions();
 }

@@ -4,6 +4,7 @@
 
 #include "shell/shell_page.h"
 
+#include <QPointer>
 #include <QWidget>
 
 class DeviceIteminfo;
@@ -29,6 +30,7 @@ public:
     void finishForShutdown() override;
 
 private:
+    QWidget *m_owner = nullptr;
     kxWebPage *m_page = nullptr;
 };
 

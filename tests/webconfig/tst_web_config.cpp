@@ -202,25 +202,20 @@ private slots:
         QCOMPARE(channels.at(1).toObject().value("Bitrate").toInt(), 0);
     }
 
-    void channelNamesKeepTheirLettersBothWays()
+    void textKeepsItsLettersBothWays()
     {
         // Text travels as UTF-8 from the page to the device and back: no Latin-1 step mangles it.
-        QVERIFY(openPage(
-            "chninfo",
-            "!!document.getElementById('channelSelect') && !!document.getElementById('f_ChnAlias')"));
-        setField("channelSelect", "1");
-        QVERIFY(waitJs("KXApp.channel === 1"));
-        const int before = setsOf(701);
-        js(QStringLiteral("document.getElementById('f_ChnAlias').value = 'K\u00fcche \u00e9'; true"));
+        QVERIFY(openPage("dns", "!!document.getElementById('f_UserName')"));
+        const int before = setsOf(512);
+        js(QStringLiteral("document.getElementById('f_UserName').value = 'K\u00fcche \u00e9'; true"));
         js("document.getElementById('btnSave').click()");
-        QVERIFY(QTest::qWaitFor([&] { return setsOf(701) > before; }, 20000));
+        QVERIFY(QTest::qWaitFor([&] { return setsOf(512) > before; }, 20000));
         QVERIFY(QTest::qWaitFor([&] { return pageMessage() == QLatin1String("Saved."); }, 20000));
         PageReader reader;
-        QCOMPARE(reader.read(m_nvr, 701).toArray().at(1).toObject().value("ChnAlias").toString(),
+        QCOMPARE(reader.read(m_nvr, 512).toObject().value("UserName").toString(),
                  QStringLiteral("K\u00fcche \u00e9"));
         js("document.getElementById('btnRefresh').click()");
-        QVERIFY(
-            waitJs("KXApp.answer && KXApp.answer[1] && KXApp.answer[1].ChnAlias === 'K\u00fcche \u00e9'"));
+        QVERIFY(waitJs("KXApp.answer && KXApp.answer.UserName === 'K\u00fcche \u00e9'"));
     }
 
     void paintsAMotionScheduleWithTheMouse()
@@ -291,7 +286,7 @@ private slots:
 
         KXFileDialog::answerHook() = [firmware](QFileDialog *dialog) {
             dialog->selectFile(firmware);
-            dialog->accept();
+            static_cast<QDialog *>(dialog)->accept();
         };
         js("document.getElementById('btnChooseFirmware').click()");
         QVERIFY(QTest::qWaitFor(
