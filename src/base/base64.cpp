@@ -75,4 +75,49 @@ bool base64Decode(const char *text, size_t length, std::vector<uint8_t> &out)
     return true;
 }
 
+std::string base64DecodeTolerant(const char *text, size_t length, bool *ok)
+{
+    if (ok)
+        *ok = true;
+    std::string out;
+    if (!text)
+        return out;
+    int position = 0;
+    int previous = 0;
+    for (size_t i = 0; i < length && text[i] != '\0'; ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c == '=') {
+            if (i + 1 < length && text[i + 1] == '=') {
+                ++i;
+                continue;
+            }
+            if (position == 1) {
+                if (ok)
+                    *ok = false;
+                return std::string();
+            }
+            continue;
+        }
+        const int v = base64Value(c);
+        if (v < 0)
+            continue;
+        switch (position) {
+            case 1:
+                out.push_back(char((previous << 2) | (v >> 4)));
+                break;
+            case 2:
+                out.push_back(char(((previous << 4) | (v >> 2)) & 0xFF));
+                break;
+            case 3:
+                out.push_back(char(((previous << 6) | v) & 0xFF));
+                break;
+            default:
+                break;
+        }
+        previous = v;
+        position = (position + 1) % 4;
+    }
+    return out;
+}
+
 }  // namespace kxbase

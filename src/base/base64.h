@@ -25,4 +25,11 @@ int base64Value(unsigned char c);
 // or two characters of the last group. False for anything else (out is then empty).
 bool base64Decode(const char *text, size_t length, std::vector<uint8_t> &out);
 
+// Tolerant decoding of text from a page or a mail-like source: reads at most length bytes or up to
+// the first zero byte, skips every byte outside the alphabet (line breaks, blanks, bytes >= 128),
+// accepts a missing or doubled "=" and keeps the bytes of an incomplete last group. Only an "="
+// right after the first character of a group (not followed by a second "=") fails; the answer is
+// then empty and ok false.
+std::string base64DecodeTolerant(const char *text, size_t length, bool *ok = nullptr);
+
 }  // namespace kxbase

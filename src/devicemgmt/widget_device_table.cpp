@@ -429,6 +429,14 @@ void widget_device_table::RemoteSetting(int row)
     constexpr int kOnvifDeviceKind = 3;
     if (item->FactoryType == kOnvifDeviceKind)
         openRemoteParameterSetting(item);
+    else if (webConfigOpener())
+        webConfigOpener()(item);
+}
+
+std::function<void(DeviceIteminfo *item)> &widget_device_table::webConfigOpener()
+{
+    static std::function<void(DeviceIteminfo * item)> opener;
+    return opener;
 }
 
 void widget_device_table::getP2PID(int row)

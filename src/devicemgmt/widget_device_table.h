@@ -3,6 +3,8 @@
 // they are logged in and listed only when the job's result (event 1030, op 4) has come back.
 #pragma once
 
+#include <functional>
+
 #include "database/kx_equipment_table.h"
 #include "device/device_iteminfo.h"
 
@@ -23,6 +25,9 @@ class QTableView;
 class widget_device_table : public QWidget {
     Q_OBJECT
 public:
+    // Opens the configuration web page of a device that is not an ONVIF camera (the web
+    // configuration area installs it at start-up; without it the action does nothing).
+    static std::function<void(DeviceIteminfo *item)> &webConfigOpener();
     explicit widget_device_table(QWidget *parent = nullptr);
     ~widget_device_table() override;
 

@@ -85,10 +85,15 @@ void MainWindow::createWidgets()
         addFeaturePage(kxshell::createPage(11, this), QStringLiteral("System_Config"),
                        iconPath("home/Header/SystemTab"), iconPath("home/Header/SystemTab_on"),
                        textById(Text::LocalSettings));
-        // The device's remote settings come with the remote-setting area; until then the page says so.
-        auto *web = new QLabel(textById(Text::TheRemoteSettingsOfTheDevice), this);
-        web->setObjectName(QStringLiteral("remoteSettingStandIn"));
-        web->setAlignment(Qt::AlignCenter);
+        // The device's remote settings come from the web configuration area; without it the page
+        // says that they are not available.
+        QWidget *web = remoteSettingFactory() ? remoteSettingFactory()(this) : nullptr;
+        if (!web) {
+            auto *label = new QLabel(textById(Text::TheRemoteSettingsOfTheDevice), this);
+            label->setObjectName(QStringLiteral("remoteSettingStandIn"));
+            label->setAlignment(Qt::AlignCenter);
+            web = label;
+        }
         addFeaturePage(web, QStringLiteral("Remote_Setting"), iconPath("home/Header/DeviceTab"),
                        iconPath("home/Header/DeviceTab_on"), textById(Text::RemoteSetting));
         titleBar()->selectTab(0);
@@ -216,6 +221,12 @@ void MainWindow::showLocalVideoPlayer()
     m_playerWindow->activateWindow();
     m_playerWindow->raise();
     m_playerWindow->show();
+}
+
+std::function<QWidget *(QWidget *owner)> &MainWindow::remoteSettingFactory()
+{
+    static std::function<QWidget *(QWidget * owner)> factory;
+    return factory;
 }
 
 std::function<QWidget *()> &MainWindow::playerBodyFactory()

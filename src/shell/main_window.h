@@ -43,6 +43,10 @@ public:
     // was closed.
     static std::function<QWidget *()> &playerBodyFactory();
     static std::function<void(QWidget *body)> &playerClosed();
+    // Device-login mode: makes the device's remote-setting page (the web configuration area sets it)
+    // (a ShellPage, told when it is shown or hidden); without it the page says that it is not
+    // available.
+    static std::function<QWidget *(QWidget *owner)> &remoteSettingFactory();
 
     // Start-up: the wait the start-up code runs while the loads post their events.
     void waitForStartup(int minimumMs = 4000, int limitMs = 600000);

@@ -38,6 +38,7 @@
 #include "users/users_services.h"
 #include "liveview/panes/live_pane_hooks.h"
 #include "tree/tree_hooks.h"
+#include "webconfig/web_config_install.h"
 
 #include <QApplication>
 #include <QDebug>
@@ -276,6 +277,8 @@ void createSharedModels(QObject *parent)
     }
     installShellHooks();
     installAlarmHooks();
+    // Devices that are not ONVIF cameras are configured in their web page.
+    kxwebconfig::install();
     // The alarm list runs the channels' linkage: recordings, snapshots, pop-up video, downloads.
     AlarmLinkageEngine::install();
     installRightsChannels();

@@ -39,6 +39,8 @@ constexpr int EmapObjectTable = 1049;
 constexpr int P2pProgress = 1050;
 // A JPEG picture of a live stream that asked for pictures (QPicDataEvent).
 constexpr int LivePicture = 1037;
+// The device's answer to a direct JSON query of the configuration web page (QDevDataEvent).
+constexpr int WebDirectQuery = 1044;
 // The answer of a P2P tunnel opened for a device's web API (QDevDataEvent).
 constexpr int WebApiTunnel = 1051;
 }  // namespace KxEventType

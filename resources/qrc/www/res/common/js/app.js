@@ -1,0 +1,676 @@
+// The configuration interface: navigation, one page per device parameter page, and the tool pages
+// (status, upgrade, channel parameter files, live picture). Every value is read from and written
+// to the device through the bridge (bridge.js); nothing is kept in the page between visits.
+(function () {
+    'use strict';
+    var KX = window.KX;
+    var t = function (key) { return window.KXLang.t(key); };
+
+    // Sections and their pages. "code" pages are the device's parameter pages, read whole (type 1000)
+    // and written whole (type 2000); an array answer holds one element per channel.
+    var SECTIONS = [
+        {id: 'system', pages: [{id: 'info', tool: 'info'}, {id: 'time', code: 524, tool: 'time'},
+            {id: 'maintain', code: 525}, {id: 'status', tool: 'status'}]},
+        {id: 'network', pages: [{id: 'netbase', code: 511}, {id: 'dns', code: 512},
+            {id: 'email', code: 514, tool: 'email'}, {id: 'ftp', code: 549}]},
+        {id: 'users', pages: [{id: 'userlist', code: 505}]},
+        {id: 'storage', pages: [{id: 'disks', code: 503}]},
+        {id: 'channels', pages: [{id: 'chninfo', code: 701}, {id: 'live', tool: 'live'},
+            {id: 'chnfile', tool: 'chnfile'}]},
+        {id: 'encoding', pages: [{id: 'mainStream', code: 570}, {id: 'subStream', code: 571}]},
+        {id: 'image', pages: [{id: 'videoset', code: 508}, {id: 'imgctrl', code: 587}]},
+        {id: 'display', pages: [{id: 'output', code: 807}, {id: 'cover', code: 509}]},
+        {id: 'audio', pages: [{id: 'voice', code: 581}, {id: 'soundAlarm', code: 861}]},
+        {id: 'recording', pages: [{id: 'recconfig', code: 519}]},
+        {id: 'schedules', pages: [{id: 'recplan', code: 520, tool: 'schedule'},
+            {id: 'alarmplan', code: 716, tool: 'schedule'}]},
+        {id: 'alarms', pages: [{id: 'motion', code: 516}, {id: 'io', code: 518}, {id: 'abnormal', code: 517}]},
+        {id: 'analytics', pages: [{id: 'line', code: 566}, {id: 'zone', code: 703}, {id: 'human', code: 705}]},
+        {id: 'maintenance', pages: [{id: 'upgrade', tool: 'upgrade'}]}
+    ];
+
+    var App = window.KXApp = {current: null, answer: null, channel: 0};
+    var leaveHooks = [];
+
+    function el(tag, attrs, children) {
+        var e = document.createElement(tag);
+        Object.keys(attrs || {}).forEach(function (k) {
+            if (k === 'text') {
+                e.textContent = attrs[k];
+            } else if (k === 'onclick') {
+                e.addEventListener('click', attrs[k]);
+            } else {
+                e.setAttribute(k, attrs[k]);
+            }
+        });
+        (children || []).forEach(function (c) {
+            if (c) {
+                e.appendChild(c);
+            }
+        });
+        return e;
+    }
+
+    function body() { return document.getElementById('pageBody'); }
+
+    function message(text, kind) {
+        var m = document.getElementById('pageMsg');
+        m.textContent = text || '';
+        m.className = kind || '';
+    }
+
+    function channelCount() {
+        var d = KX.device || {};
+        var n = parseInt(d.ChannelNum || d.channelNum || d.ChnNum, 10);
+        return isNaN(n) || n <= 0 ? 1 : n;
+    }
+
+    // ---- generic parameter forms -------------------------------------------------------------------
+
+    function isScalar(v) { return v === null || typeof v !== 'object'; }
+
+    function labelOf(key) { return key.replace(/_/g, ' '); }
+
+    function inputFor(path, key, value) {
+        var secret = /pw|pwd|passw/i.test(key);
+        var input;
+        if (Array.isArray(value)) {
+            input = el('input', {type: 'text', 'data-path': path, 'data-kind': 'list'});
+            input.value = value.join(',');
+        } else if (typeof value === 'number') {
+            input = el('input', {type: 'number', 'data-path': path, 'data-kind': 'number'});
+            input.value = String(value);
+        } else if (typeof value === 'boolean') {
+            input = el('input', {type: 'checkbox', 'data-path': path, 'data-kind': 'bool'});
+            input.checked = value;
+        } else {
+            input = el('input', {type: secret ? 'password' : 'text', 'data-path': path, 'data-kind': 'text'});
+            input.value = value === null ? '' : String(value);
+        }
+        input.id = 'f_' + path.replace(/[^A-Za-z0-9_]/g, '_');
+        return el('label', {class: 'field'}, [el('span', {text: labelOf(key)}), input]);
+    }
+
+    function buildFields(obj, prefix, container, depth) {
+        Object.keys(obj).forEach(function (key) {
+            var value = obj[key];
+            var path = prefix ? prefix + '.' + key : key;
+            var scalarList = Array.isArray(value) && value.length <= 64 && value.every(isScalar);
+            if (isScalar(value) || scalarList) {
+                container.appendChild(inputFor(path, key, value));
+            } else if (Array.isArray(value)) {
+                if (depth > 2 || value.length > 16) {
+                    return;   // kept as the device sent it
+                }
+                var set = el('fieldset', {}, [el('legend', {text: labelOf(key)})]);
+                value.forEach(function (item, i) {
+                    if (isScalar(item)) {
+                        set.appendChild(inputFor(path + '.' + i, key + ' ' + (i + 1), item));
+                    } else {
+                        var sub = el('div', {class: 'item'}, [el('span', {class: 'index', text: String(i + 1)})]);
+                        buildFields(item, path + '.' + i, sub, depth + 1);
+                        set.appendChild(sub);
+                    }
+                });
+                container.appendChild(set);
+            } else if (depth <= 2) {
+                var group = el('fieldset', {}, [el('legend', {text: labelOf(key)})]);
+                buildFields(value, path, group, depth + 1);
+                container.appendChild(group);
+            }
+        });
+    }
+
+    function setAt(obj, path, value) {
+        var parts = path.split('.');
+        var o = obj;
+        for (var i = 0; i < parts.length - 1; ++i) {
+            o = o[parts[i]];
+        }
+        o[parts[parts.length - 1]] = value;
+    }
+
+    function getAt(obj, path) {
+        return path.split('.').reduce(function (o, k) { return o === undefined ? o : o[k]; }, obj);
+    }
+
+    // Writes the form's inputs into obj (the element being edited).
+    function collect(form, obj) {
+        form.querySelectorAll('[data-path]').forEach(function (input) {
+            var kind = input.getAttribute('data-kind');
+            var old = getAt(obj, input.getAttribute('data-path'));
+            var value;
+            if (kind === 'number') {
+                value = Number(input.value);
+                if (isNaN(value)) {
+                    value = old;
+                }
+            } else if (kind === 'bool') {
+                value = input.checked;
+            } else if (kind === 'list') {
+                var pieces = input.value.split(',');
+                value = old.map(function (o, i) {
+                    var p = pieces[i] === undefined ? '' : pieces[i].trim();
+                    if (typeof o === 'number') {
+                        var n = Number(p);
+                        return p === '' || isNaN(n) ? o : n;
+                    }
+                    return p;
+                });
+            } else {
+                value = input.value;
+            }
+            setAt(obj, input.getAttribute('data-path'), value);
+        });
+    }
+
+    function element() {
+        return Array.isArray(App.answer) ? App.answer[App.channel] : App.answer;
+    }
+
+    function channelSelector(count, onChange) {
+        var select = el('select', {id: 'channelSelect'});
+        for (var i = 0; i < count; ++i) {
+            var o = el('option', {value: String(i), text: t('channel') + ' ' + (i + 1)});
+            select.appendChild(o);
+        }
+        select.value = String(App.channel);
+        select.addEventListener('change', function () {
+            App.channel = parseInt(select.value, 10);
+            onChange();
+        });
+        return el('label', {class: 'field channel'}, [el('span', {text: t('channel')}), select]);
+    }
+
+    function renderForm(page, extra) {
+        var b = body();
+        b.innerHTML = '';
+        if (Array.isArray(App.answer)) {
+            b.appendChild(channelSelector(App.answer.length, function () { renderForm(page, extra); }));
+        }
+        var form = el('form', {id: 'paramForm'});
+        form.addEventListener('submit', function (e) { e.preventDefault(); });
+        var target = element();
+        if (target && typeof target === 'object') {
+            buildFields(target, '', form, 0);
+        }
+        b.appendChild(form);
+        var buttons = el('div', {class: 'buttons'}, [
+            el('button', {id: 'btnSave', type: 'button', text: t('save'), onclick: function () { save(page); }}),
+            el('button', {id: 'btnRefresh', type: 'button', text: t('refresh'), onclick: function () { open(page); }})
+        ]);
+        b.appendChild(buttons);
+        if (extra) {
+            extra(form, buttons);
+        }
+    }
+
+    function save(page) {
+        var form = document.getElementById('paramForm');
+        if (form) {
+            collect(form, element());
+        }
+        if (page.beforeSave) {
+            page.beforeSave();
+        }
+        message(t('loading'));
+        return KX.set(page.code, 2000, App.answer).then(function () {
+            message(t('saved'), 'ok');
+        }, function () {
+            message(t('saveFailed'), 'error');
+        });
+    }
+
+    function load(page) {
+        message(t('loading'));
+        return KX.get(page.code, 1000).then(function (answer) {
+            if (App.current !== page) {
+                return Promise.reject('left');
+            }
+            App.answer = answer;
+            if (Array.isArray(answer) && App.channel >= answer.length) {
+                App.channel = 0;
+            }
+            message('');
+            return answer;
+        }, function (e) {
+            if (App.current === page) {
+                message(t('loadFailed'), 'error');
+            }
+            return Promise.reject(e);
+        });
+    }
+
+    // ---- tool pages ----------------------------------------------------------------------------------
+
+    var TOOLS = {};
+
+    TOOLS.info = function () {
+        var d = KX.device || {};
+        var b = body();
+        b.innerHTML = '';
+        var table = el('table', {class: 'info', id: 'infoTable'});
+        Object.keys(d).filter(function (k) { return isScalar(d[k]) && !/pw|passw/i.test(k); }).forEach(function (k) {
+            table.appendChild(el('tr', {}, [el('th', {text: labelOf(k)}), el('td', {text: String(d[k])})]));
+        });
+        b.appendChild(table);
+        message('');
+    };
+
+    TOOLS.time = function (page) {
+        load(page).then(function () {
+            renderForm(page, function (form, buttons) {
+                buttons.insertBefore(el('button', {id: 'btnSyncTime', type: 'button', text: t('syncTime'),
+                    onclick: function () {
+                        var now = new Date();
+                        var values = {Year: now.getFullYear(), Month: now.getMonth() + 1, Day: now.getDate(),
+                            Hour: now.getHours(), Minute: now.getMinutes(), Second: now.getSeconds()};
+                        Object.keys(values).forEach(function (k) {
+                            var input = document.getElementById('f_DSTSet_' + k);
+                            if (input) {
+                                input.value = String(values[k]);
+                            }
+                        });
+                    }}), buttons.firstChild);
+            });
+        }, function () {});
+    };
+
+    TOOLS.email = function (page) {
+        load(page).then(function () {
+            renderForm(page, function (form, buttons) {
+                var relay = el('input', {type: 'checkbox', id: 'useRelay'});
+                form.appendChild(el('label', {class: 'field'}, [el('span', {text: 'Use the client\'s relay account'}), relay]));
+                buttons.appendChild(el('button', {id: 'btnEmailTest', type: 'button', text: t('emailTest'),
+                    onclick: function () {
+                        var values = JSON.parse(JSON.stringify(element()));
+                        collect(form, values);
+                        if (relay.checked) {
+                            values.SMTP = 'Auto';
+                            values.username = 'Auto';
+                            values.SendEmailPW = 'Auto';
+                        } else if (!values.SMTP || !values.username) {
+                            message(t('noRelay'), 'error');
+                            return;
+                        }
+                        message(t('emailTestRunning'));
+                        KX.once(7, undefined, 60000).then(function (r) {
+                            var data = r.data || {};
+                            if (data.Error === 'no relay account') {
+                                message(t('noRelay'), 'error');
+                            } else if (data.Code === 3) {
+                                message(t('testNotStarted'), 'error');
+                            } else if (data.RetVal || data.ErrCode || data.Result) {
+                                message(t('emailTestFailed'), 'error');
+                            } else {
+                                message(t('emailTestOk'), 'ok');
+                            }
+                        }, function () { message(t('emailTestFailed'), 'error'); });
+                        KX.command({msgID: 41, SubType: 301, Data: {RemoteTestData: values}});
+                    }}));
+            });
+        }, function () {});
+    };
+
+    // A day is 48 half hours: bits 0..31 of the low word, then bits 0..15 of the high word.
+    function slotOn(day, lo, hi, slot) {
+        return slot < 32 ? !!((day[lo] >>> slot) & 1) : !!((day[hi] >>> (slot - 32)) & 1);
+    }
+
+    function scheduleKinds(obj) {
+        return Object.keys(obj || {}).filter(function (k) {
+            var v = obj[k];
+            return Array.isArray(v) && v.length === 7 && v[0] && typeof v[0] === 'object' &&
+                Object.keys(v[0]).some(function (x) { return /Lo$/.test(x); });
+        });
+    }
+
+    TOOLS.schedule = function (page) {
+        load(page).then(function () { renderSchedule(page); }, function () {});
+    };
+
+    function renderSchedule(page) {
+        var b = body();
+        b.innerHTML = '';
+        if (Array.isArray(App.answer)) {
+            b.appendChild(channelSelector(App.answer.length, function () { renderSchedule(page); }));
+        }
+        var obj = element();
+        var kinds = scheduleKinds(obj);
+        if (!kinds.length) {
+            message(t('loadFailed'), 'error');
+            return;
+        }
+        App.kind = kinds.indexOf(App.kind) >= 0 ? App.kind : (kinds.indexOf('Motion') >= 0 ? 'Motion' : kinds[0]);
+        var select = el('select', {id: 'kindSelect'});
+        kinds.forEach(function (k) { select.appendChild(el('option', {value: k, text: k})); });
+        select.value = App.kind;
+        select.addEventListener('change', function () { App.kind = select.value; renderSchedule(page); });
+        b.appendChild(el('label', {class: 'field channel'}, [el('span', {text: t('kind')}), select]));
+        var days = obj[App.kind];
+        var keys = Object.keys(days[0]);
+        var lo = keys.filter(function (x) { return /Lo$/.test(x); })[0];
+        var hi = keys.filter(function (x) { return /Hi$/.test(x); })[0];
+        var grid = el('table', {class: 'schedule', id: 'scheduleGrid'});
+        var head = el('tr', {}, [el('th', {})]);
+        for (var h = 0; h < 24; ++h) {
+            head.appendChild(el('th', {colspan: '2', text: String(h)}));
+        }
+        grid.appendChild(head);
+        var painting = null;
+        days.forEach(function (day, d) {
+            var row = el('tr', {}, [el('th', {text: t('days')[d]})]);
+            for (var s = 0; s < 48; ++s) {
+                var cell = el('td', {'data-day': String(d), 'data-slot': String(s)});
+                if (slotOn(day, lo, hi, s)) {
+                    cell.className = 'on';
+                }
+                row.appendChild(cell);
+            }
+            grid.appendChild(row);
+        });
+        function toggle(cell, on) {
+            var d = parseInt(cell.getAttribute('data-day'), 10);
+            var s = parseInt(cell.getAttribute('data-slot'), 10);
+            var key = s < 32 ? lo : hi;
+            var bit = (1 << (s < 32 ? s : s - 32)) >>> 0;
+            days[d][key] = on ? (days[d][key] | bit) >>> 0 : (days[d][key] & ~bit) >>> 0;
+            cell.className = on ? 'on' : '';
+        }
+        grid.addEventListener('mousedown', function (e) {
+            if (e.target.tagName !== 'TD') {
+                return;
+            }
+            painting = e.target.className !== 'on';
+            toggle(e.target, painting);
+            e.preventDefault();
+        });
+        grid.addEventListener('mouseover', function (e) {
+            if (painting !== null && e.target.tagName === 'TD') {
+                toggle(e.target, painting);
+            }
+        });
+        document.addEventListener('mouseup', function () { painting = null; });
+        b.appendChild(grid);
+        b.appendChild(el('div', {class: 'buttons'}, [
+            el('button', {id: 'btnSave', type: 'button', text: t('save'), onclick: function () { save(page); }}),
+            el('button', {id: 'btnRefresh', type: 'button', text: t('refresh'), onclick: function () { open(page); }})
+        ]));
+    }
+
+    TOOLS.status = function () {
+        var b = body();
+        b.innerHTML = '';
+        var alarms = el('ul', {id: 'alarmList'});
+        var channels = el('table', {class: 'info', id: 'channelStates'});
+        b.appendChild(el('h3', {text: t('alarmsNow')}));
+        b.appendChild(alarms);
+        b.appendChild(el('h3', {text: t('channels')}));
+        b.appendChild(channels);
+        App.showStatus = function (sub, data) {
+            if (sub === 610 && data) {
+                alarms.innerHTML = '';
+                var mask = data.MotionStatus >>> 0;
+                for (var c = 0; c < 32; ++c) {
+                    if (mask & (1 << c)) {
+                        alarms.appendChild(el('li', {class: 'alarm', text: t('motionOn') + ' ' + (c + 1)}));
+                    }
+                }
+                if (!alarms.firstChild) {
+                    alarms.appendChild(el('li', {text: t('noAlarm')}));
+                }
+            } else if (sub === 611 && Array.isArray(data)) {
+                channels.innerHTML = '';
+                data.forEach(function (ch, i) {
+                    channels.appendChild(el('tr', {}, [el('th', {text: ch.CurChnName || (t('channel') + ' ' + (i + 1))}),
+                        el('td', {text: ch.CurChnState ? t('online') : t('offline')})]));
+                });
+            } else if (sub === 190 && data) {
+                var a = data.Data || data;
+                alarms.appendChild(el('li', {class: 'alarm', text: t('alarmsNow') + ': ' + t('channel') + ' ' + a.Channel + ' ' + a.AlarmTime}));
+            }
+        };
+        var ask = function () { KX.command({msgID: 125, SubType: 0, Data: {CmdMainType: 610, CmdSubType: 0}}); };
+        ask();
+        KX.command({msgID: 125, SubType: 0, Data: {CmdMainType: 611, CmdSubType: 0}});
+        var timer = setInterval(ask, 3000);
+        leaveHooks.push(function () { clearInterval(timer); App.showStatus = null; });
+    };
+
+    TOOLS.upgrade = function () {
+        var b = body();
+        b.innerHTML = '';
+        var path = el('span', {id: 'upgradeFile', text: t('noFile')});
+        var bar = el('progress', {id: 'upgradeBar', max: '100', value: '0'});
+        var state = el('div', {id: 'upgradeState'});
+        var chosen = null;
+        b.appendChild(el('div', {class: 'row'}, [
+            el('button', {id: 'btnChooseFirmware', type: 'button', text: t('chooseFile'), onclick: function () {
+                KX.once(6, 37, 600000).then(function (r) {
+                    if (r && r.Data) {
+                        chosen = r.Data;
+                        path.textContent = chosen;
+                    }
+                });
+                KX.command({msgID: 36, SubType: 37, Data: {}});
+            }}), path]));
+        b.appendChild(el('div', {class: 'row'}, [bar, state]));
+        b.appendChild(el('div', {class: 'buttons'}, [
+            el('button', {id: 'btnUpgrade', type: 'button', text: t('startUpgrade'), onclick: function () {
+                if (!chosen) {
+                    message(t('noFile'), 'error');
+                    return;
+                }
+                KX.once(6, 38).then(function (r) {
+                    if (r && r.status === 'do in callback') {
+                        message(t('upgradeStarted'));
+                    } else {
+                        message(t('upgradeNotStarted'), 'error');
+                    }
+                });
+                KX.command({msgID: 36, SubType: 38, Data: {FilePath: chosen, Channelmask: 0}});
+            }}),
+            el('button', {id: 'btnStopUpgrade', type: 'button', text: t('stopUpgrade'), onclick: function () {
+                KX.command({msgID: 36, SubType: 39, Data: {}});
+            }})
+        ]));
+        App.showUpgrade = function (data) {
+            if (!data || data.Code !== 0 || !data.status) {
+                return;
+            }
+            if (data.status === 'percent') {
+                bar.value = data.percent;
+                state.textContent = data.percent + ' %';
+            } else if (data.status === 'upgrade ok') {
+                bar.value = 100;
+                state.textContent = '100 %';
+                message(t('upgradeOk'), 'ok');
+            } else if (data.status !== 'upgrading') {
+                message(t('upgradeFailed') + ' ' + data.status, 'error');
+            }
+        };
+        leaveHooks.push(function () { App.showUpgrade = null; });
+    };
+
+    TOOLS.chnfile = function () {
+        var b = body();
+        b.innerHTML = '';
+        var folder = null;
+        var file = null;
+        var folderText = el('span', {id: 'exportFolder', text: ''});
+        var fileText = el('span', {id: 'importFile', text: t('noFile')});
+        var checks = el('div', {id: 'channelChecks', class: 'row'});
+        for (var i = 0; i < channelCount(); ++i) {
+            checks.appendChild(el('label', {class: 'check'}, [el('input', {type: 'checkbox', value: String(i)}),
+                el('span', {text: String(i + 1)})]));
+        }
+        function selected() {
+            return Array.prototype.slice.call(checks.querySelectorAll('input:checked')).map(function (c) {
+                return parseInt(c.value, 10);
+            });
+        }
+        function choose(sub, then) {
+            KX.once(54, sub, 600000).then(function (r) {
+                if (r && r.Code === 0) {
+                    then(r.Path);
+                }
+            });
+            KX.command({msgID: 54, SubType: sub, Data: {}});
+        }
+        b.appendChild(el('h3', {text: t('channels')}));
+        b.appendChild(checks);
+        b.appendChild(el('div', {class: 'row'}, [
+            el('button', {id: 'btnChooseFolder', type: 'button', text: t('chooseFolder'), onclick: function () {
+                choose(55, function (p) { folder = p; folderText.textContent = p; });
+            }}), folderText,
+            el('button', {id: 'btnExport', type: 'button', text: t('exportFile'), onclick: function () {
+                var chs = selected();
+                if (!folder || !chs.length) {
+                    return;
+                }
+                KX.command({msgID: 139, SubType: 140, Data: {data: {Channel: chs, filePath: folder,
+                    fileName: chs.map(function (c) { return 'channel' + (c + 1) + '.bin'; })}}});
+            }})]));
+        b.appendChild(el('div', {class: 'row'}, [
+            el('button', {id: 'btnChooseImport', type: 'button', text: t('chooseFile'), onclick: function () {
+                choose(56, function (p) { file = p; fileText.textContent = p; });
+            }}), fileText,
+            el('button', {id: 'btnImport', type: 'button', text: t('importFile'), onclick: function () {
+                var chs = selected();
+                if (!file || !chs.length) {
+                    return;
+                }
+                KX.command({msgID: 139, SubType: 141, Data: {data: {filePath: file,
+                    fileName: file.split('/').pop(), ChArr: chs}}});
+            }})]));
+        App.showChannelFile = function (sub, data) {
+            if (sub === 140 && data && data.Success) {
+                var text = t('exported') + ' ' + data.Success.map(function (c) { return c + 1; }).join(', ');
+                if (data.Failed && data.Failed.length) {
+                    message(text + '; ' + t('exportFailed') + ' ' + data.Failed.map(function (c) { return c + 1; }).join(', '), 'error');
+                } else {
+                    message(text, 'ok');
+                }
+            } else if (sub === 141 && data) {
+                var failed = Array.isArray(data.Status) && data.Status.some(function (s) { return s === -1; });
+                message(failed ? t('importFailed') : t('imported'), failed ? 'error' : 'ok');
+            }
+        };
+        leaveHooks.push(function () { App.showChannelFile = null; });
+    };
+
+    TOOLS.live = function () {
+        var b = body();
+        b.innerHTML = '';
+        var img = el('img', {id: 'liveImage', alt: t('noPicture')});
+        var stamp = el('div', {id: 'liveStamp'});
+        var stream = el('select', {id: 'streamSelect'}, [el('option', {value: '0', text: t('mainStream')}),
+            el('option', {value: '1', text: t('subStream'), selected: 'selected'})]);
+        function start() {
+            var info = KX.info || {};
+            if (!info.port || !info.streamPath) {
+                message(t('noPicture'), 'error');
+                return;
+            }
+            var path = info.streamPath.replace('%CH%', String(App.channel)).replace('%TYPE%', stream.value);
+            img.src = 'http://127.0.0.1:' + info.port + path + '&t=' + Date.now();
+        }
+        function stop() {
+            img.removeAttribute('src');
+            KX.command({msgID: 2});
+        }
+        b.appendChild(el('div', {class: 'row'}, [channelSelector(channelCount(), start),
+            el('label', {class: 'field channel'}, [el('span', {text: t('kind')}), stream]),
+            el('button', {id: 'btnLiveStart', type: 'button', text: t('liveStart'), onclick: start}),
+            el('button', {id: 'btnLiveStop', type: 'button', text: t('liveStop'), onclick: stop})]));
+        b.appendChild(el('div', {class: 'live'}, [img, stamp]));
+        App.showPictureTime = function (data) { stamp.textContent = data && data.timestamp; };
+        leaveHooks.push(function () { stop(); App.showPictureTime = null; });
+        start();
+    };
+
+    // ---- navigation ----------------------------------------------------------------------------------
+
+    function open(page) {
+        leaveHooks.splice(0).forEach(function (fn) { fn(); });
+        App.current = page;
+        App.answer = null;
+        document.getElementById('pageTitle').textContent = t(page.id);
+        document.querySelectorAll('[data-page]').forEach(function (a) {
+            a.classList.toggle('active', a.getAttribute('data-page') === page.id);
+        });
+        message('');
+        body().innerHTML = '';
+        if (page.tool && TOOLS[page.tool]) {
+            TOOLS[page.tool](page);
+        } else {
+            load(page).then(function () { renderForm(page); }, function () {});
+        }
+    }
+
+    App.openPage = function (id) {
+        for (var s = 0; s < SECTIONS.length; ++s) {
+            for (var p = 0; p < SECTIONS[s].pages.length; ++p) {
+                if (SECTIONS[s].pages[p].id === id) {
+                    open(SECTIONS[s].pages[p]);
+                    return true;
+                }
+            }
+        }
+        return false;
+    };
+    App.save = function () { return App.current ? save(App.current) : Promise.reject('no page'); };
+    App.sections = SECTIONS;
+
+    function buildNav(nav) {
+        SECTIONS.forEach(function (section) {
+            var list = el('ul', {});
+            section.pages.forEach(function (page) {
+                list.appendChild(el('li', {}, [el('a', {href: '#', 'data-page': page.id, text: t(page.id),
+                    onclick: function (e) { e.preventDefault(); open(page); }})]));
+            });
+            nav.appendChild(el('div', {class: 'section', 'data-section': section.id},
+                [el('h4', {text: t(section.id)}), list]));
+        });
+    }
+
+    function showLoggedIn() {
+        var d = KX.device || {};
+        document.getElementById('deviceName').textContent = d.DeviceName || d.DevName || d.Name || '';
+        document.getElementById('userName').textContent = t('loggedInAs') + ' ' + ((KX.info && KX.info.user) || '');
+        document.body.classList.add('logged-in');
+        App.loggedIn = true;
+        if (!App.current) {
+            App.openPage('time');
+        }
+    }
+
+    App.start = function () {
+        document.title = t('title');
+        KX.on(0, 101, function () { showLoggedIn(); });
+        KX.on(0, undefined, function (r) {
+            if (r.sub === 104 || r.sub === 106 || r.sub === 110) {
+                message(t('loginFailed'), 'error');
+            } else if (r.sub !== 101) {
+                message(t('linkLost'), 'error');
+            }
+        });
+        KX.on(3, undefined, function (r) {
+            App.lastReport = r;
+            if (App.showStatus) {
+                App.showStatus(r.sub, r.data);
+            }
+        });
+        KX.on(6, 38, function (data) { if (App.showUpgrade) { App.showUpgrade(data); } });
+        KX.on(55, undefined, function (r) { if (App.showChannelFile) { App.showChannelFile(r.sub, r.data); } });
+        KX.on('env2', undefined, function (data) { if (App.showPictureTime) { App.showPictureTime(data); } });
+        KX.connect(function (info) {
+            window.KXLang.use(info.defaultLg);
+            document.title = t('title');
+            buildNav(document.getElementById('nav'));
+            document.getElementById('pageMsg').textContent = t('connecting');
+            // The program holds the device's session: the page asks it for the login answer.
+            KX.command({msgID: 1});
+        });
+    };
+}());

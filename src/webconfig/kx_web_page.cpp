@@ -1,0 +1,680 @@
+#include "webconfig/kx_web_page.h"
+
+#include "app/language_text_table.h"
+#include "app/model_app_config.h"
+#include "app/resource_path.h"
+#include "device/dev_base.h"
+#include "device/device_iteminfo.h"
+#include "device/events/kx_receivers.h"
+#include "device/events/kx_result_event.h"
+#include "device/events/q_dev_data_event.h"
+#include "device/events/q_pic_data_event.h"
+#include "device/kx_dev.h"
+#include "device/kx_dev_param_wrap.h"
+#include "device/kx_dev_wrap.h"
+#include "webconfig/kx_web_conext.h"
+#include "webconfig/kx_web_view.h"
+#include "webconfig/web_device_reports.h"
+#include "webconfig/web_messages.h"
+#include "widgets/kx_file_dialog.h"
+#include "widgets/model_msg_helper.h"
+#include "widgets/waiting_dialog.h"
+
+#include <QDateTime>
+#include <QDebug>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QGuiApplication>
+#include <QJsonDocument>
+#include <QScreen>
+#include <QTimer>
+#include <QUrl>
+#include <QWebChannel>
+#include <QWebEngineSettings>
+#include <QWebEngineView>
+
+#include <unistd.h>
+
+using namespace webmsg;
+
+namespace {
+
+constexpr int kLoginTimeoutMs = 120000;
+constexpr int kStreamTickMs = 500;
+constexpr int kIdleTickAfterMs = 400;
+constexpr int kExportParamMessage = 161121;
+constexpr int kDeviceInfoBufferSize = 0x200000;
+
+constexpr int kSubLoginAnswer = 101;
+constexpr int kCertificateCommand = 824;
+
+Json::Value parseJson(const QByteArray &bytes, bool *ok = nullptr)
+{
+    Json::CharReaderBuilder builder;
+    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
+    Json::Value out;
+    std::string errors;
+    const bool parsed = reader->parse(bytes.constData(), bytes.constData() + bytes.size(), &out, &errors);
+    if (ok)
+        *ok = parsed;
+    return parsed ? out : Json::Value();
+}
+
+std::string compact(const Json::Value &v)
+{
+    Json::StreamWriterBuilder builder;
+    builder["indentation"] = "";
+    builder["emitUTF8"] = true;
+    return Json::writeString(builder, v);
+}
+
+QString stringOf(const Json::Value &v)
+{
+    return v.isString() ? QString::fromStdString(v.asString()) : QString();
+}
+
+int intOf(const Json::Value &v)
+{
+    return v.isIntegral() ? int(v.asInt64()) : 0;
+}
+
+QString indented(const QJsonObject &o)
+{
+    return QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Indented));
+}
+
+}  // namespace
+
+kxWebPage::kxWebPage(QWidget *owner) : QWidget(owner), m_owner(owner)
+{
+    QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+    if (!flags.contains("--disable-gpu")) {
+        flags = (flags + " --disable-gpu").trimmed();
+        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags);
+    }
+    // The browser refuses to start as root with its sandbox (it would end the process): as root
+    // it runs without one, as every Chromium-based program must.
+    if (::geteuid() == 0 && !flags.contains("--no-sandbox")) {
+        flags += " --no-sandbox";
+        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags);
+    }
+    qDebug() << "get chromiumFlags1:" << flags;
+
+    if (objectName().isEmpty())
+        setObjectName(QStringLiteral("kxWebPage"));
+    resize(655, 484);
+    m_grid = new QGridLayout(this);
+    m_grid->setObjectName(QStringLiteral("gridLayout"));
+    m_grid->setSpacing(0);
+    m_grid->setContentsMargins(0, 0, 0, 0);
+    setWindowTitle(QStringLiteral("Form"));
+
+    m_created.start();
+    m_view = new kxWebView(this);
+    m_webView = new QWebEngineView(this);
+    int width = 1024;
+    const int height = 768;
+    if (deviceLoginMode() == 0) {
+        if (QScreen *screen = QGuiApplication::primaryScreen()) {
+            const int available = screen->availableGeometry().width();
+            if (available - 1024 > 300)
+                width = available - 300;
+        }
+    }
+    m_webView->resize(width, height);
+    m_webView->setMinimumSize(width - 60, height);
+    m_webView->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    m_grid->addWidget(m_webView, 0, 0);
+    m_webView->setPage(m_view);
+    // Our pages need nothing outside the resources but the picture server on this machine.
+    QWebEngineSettings *settings = m_view->settings();
+    settings->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
+    settings->setAttribute(QWebEngineSettings::PluginsEnabled, false);
+
+    m_channel = new QWebChannel(this);
+    m_channel->registerObject(QStringLiteral("kxWebConext"), m_view->conext());
+    m_view->setWebChannel(m_channel);
+
+    m_loginTimer = new QTimer(this);
+    m_loginTimer->setInterval(kLoginTimeoutMs);
+    connect(m_loginTimer, &QTimer::timeout, this, &kxWebPage::onLoginTimeout);
+
+    connect(m_view, &kxWebView::recvMsg, this, &kxWebPage::recvFromWeb);
+    connect(m_view, &kxWebView::pageLoadStart, this, &kxWebPage::pageLoadStart);
+    connect(m_view, &kxWebView::pageLoadFinished, this, &kxWebPage::pageLoadFinished);
+    connect(m_view, &kxWebView::sendLoginRsp, this, &kxWebPage::LoginRspToWeb);
+    connect(m_view, &kxWebView::closeVideo, this, &kxWebPage::stopStream);
+    connect(m_view, &kxWebView::remoteTestSig, this, &kxWebPage::remoteTest);
+    connect(m_view, &kxWebView::openNewUrl, this, &kxWebPage::reqOpenNewUrl);
+    connect(m_view, &kxWebView::faceWebSig, this, &kxWebPage::faceWebReq);
+    connect(m_view, &kxWebView::upgradeWebReq, this, &kxWebPage::upgradeWebRsp);
+    connect(this, &kxWebPage::sendSyncJson, this, &kxWebPage::sendSyncJsonRsp, Qt::QueuedConnection);
+
+    const QString idle = pngResourcePath(QStringLiteral("file/black"));
+    if (!idle.isEmpty())
+        m_idlePicture.load(idle);
+}
+
+kxWebPage::~kxWebPage()
+{
+    stopDirectQuery();
+    stopStream();
+    if (kxDevWrap *relay = kxDevWrap::existing())
+        relay->removeReceiver(this);
+    KxReceivers::withdraw(this);
+    closeWaitingDialog();
+}
+
+QString kxWebPage::entryUrl(int uiType)
+{
+    return QStringLiteral("qrc:/www/res/login.html?UiType=%1").arg(uiType <= 3 ? 40 : uiType);
+}
+
+void kxWebPage::setLoginTimeoutMs(int ms)
+{
+    m_loginTimer->setInterval(ms);
+}
+
+bool kxWebPage::deviceUsable() const
+{
+    return m_item && m_item->loginState == DeviceIteminfo::Success && m_item->device();
+}
+
+void kxWebPage::setDevice(DeviceIteminfo *item)
+{
+    if (!item || item == m_item)
+        return;
+    m_item = item;
+    connect(item, &DeviceIteminfo::webConnectstatus, this, &kxWebPage::connectStatus);
+    connect(item, &DeviceIteminfo::AlarmRptSgl, this, &kxWebPage::AlarmRpt);
+    connect(item, &DeviceIteminfo::faceLinkStatus, this, &kxWebPage::faceLinkStatusRsp);
+    connect(item, &DeviceIteminfo::faceWebParam, this, &kxWebPage::faceWebParamRsp);
+}
+
+void kxWebPage::openLoginPage(int kind, const QString &vendor, const QString &language)
+{
+    if (m_loginPageOpened || !m_item)
+        return;
+    Q_UNUSED(vendor)
+    m_relayKind = kind;
+    m_language = language;
+    m_clientType = 0;
+    m_loginPageOpened = true;
+    int uiType = m_item->capabilities() ? m_item->capabilities()->uiType() : 0;
+    m_view->load(QUrl(entryUrl(uiType)));
+    if (m_waiting)
+        return;
+    m_waiting = new WaitingDialog(nullptr, 1);
+    m_waiting->startMovie();
+    m_waiting->activateWindow();
+    m_waiting->raise();
+    m_loginTimer->start();
+    QPointer<WaitingDialog> waiting = m_waiting;
+    waiting->exec();
+    // The dialog was closed by the login answer or the time-out, which also deleted it.
+}
+
+void kxWebPage::closeWaitingDialog()
+{
+    if (!m_waiting)
+        return;
+    WaitingDialog *w = m_waiting;
+    m_waiting = nullptr;
+    w->stopMovie();
+    w->done(0);
+    w->deleteLater();
+    m_loginTimer->stop();
+}
+
+void kxWebPage::onLoginTimeout()
+{
+    m_loginPageOpened = false;
+    if (m_waiting) {
+        closeWaitingDialog();
+        Model_MsgHelper::instance()->showTypedMessage(textById(Text::TheDeviceDidNotAnswerThe), 0, true,
+                                                      false, 3000, true);
+    }
+    m_loginTimer->stop();
+}
+
+void kxWebPage::pageLoadStart()
+{
+    qDebug() << "start pageLoadStart  time:" << m_created.elapsed() / 1000
+             << "curtime:" << QTime::currentTime().toString(QStringLiteral("hh:mm:ss.zzz"));
+}
+
+void kxWebPage::sendEnvelope(int msgId, const QJsonObject &data)
+{
+    m_view->sendJsonMsg(
+        QJsonObject{{QStringLiteral("msgID"), msgId}, {QStringLiteral("data"), indented(data)}});
+}
+
+void kxWebPage::pageLoadFinished(bool)
+{
+    qDebug() << "start pageLoadFinished  time:" << m_created.elapsed() / 1000
+             << "curtime:" << QTime::currentTime().toString(QStringLiteral("hh:mm:ss.zzz"))
+             << "client type:" << m_clientType;
+    QJsonObject data{{QStringLiteral("defaultLg"), m_language},
+                     {QStringLiteral("ip"), QStringLiteral("127.0.0.1")},
+                     {QStringLiteral("port"), 0},
+                     {QStringLiteral("version"), m_clientType},
+                     {QStringLiteral("logo"), m_clientType},
+                     {QStringLiteral("width"), m_owner ? m_owner->width() : 0},
+                     {QStringLiteral("height"), m_owner ? m_owner->height() : 0}};
+    if (m_item) {
+        // The page gets the user name only: the device password never reaches page script, which
+        // renders device data. The program holds the device's session and answers for it.
+        data.insert(QStringLiteral("user"), m_item->User);
+        data.insert(QStringLiteral("logintype"), m_item->isP2PConnection() ? 1 : 0);
+        if (m_item->capabilities())
+            data.insert(QStringLiteral("UiType"), m_item->capabilities()->uiType());
+    }
+    sendEnvelope(0, data);
+    qDebug() << "pageLoadFinished: msgID 0, keys:" << data.keys();
+    if (m_item && !m_item->lastFaceLinkStatus.isEmpty())
+        faceLinkStatusRsp(m_item->lastFaceLinkStatus);
+    m_pageLoaded = true;
+}
+
+bool kxWebPage::loadDeviceInfo()
+{
+    if (!deviceUsable())
+        return false;
+    devBase *dev = m_item->device();
+    int first = 0;
+    int second = 0;
+    dev->getDeviceInfoFlags(first, second);
+    m_channelCount = first;
+    m_deviceType = dev->getDeviceType();
+    QByteArray buffer(kDeviceInfoBufferSize, '\0');
+    if (!dev->getDeviceInfoText(buffer.data(), buffer.size()))
+        return false;
+    bool ok = false;
+    const Json::Value info = parseJson(QByteArray(buffer.constData()), &ok);
+    if (!ok)
+        return false;
+    m_deviceInfo = info;
+    m_alarmChannels = m_deviceInfo.isObject() &&
+                      m_deviceInfo["GetAlarmChns"].isConvertibleTo(Json::booleanValue) &&
+                      m_deviceInfo["GetAlarmChns"].asBool();
+    return true;
+}
+
+void kxWebPage::LoginRspToWeb(bool bweb)
+{
+    qDebug() << "$$$$start LoginRspToWeb  time:" << m_created.elapsed() / 1000
+             << "curtime:" << QTime::currentTime().toString(QStringLiteral("hh:mm:ss.zzz"));
+    if (!loadDeviceInfo())
+        return;
+    qDebug() << "web login$$$$$$$";
+    sendMsgToWeb(kMainLink, kSubLoginAnswer, m_deviceInfo, 0);
+    if (!bweb)
+        return;
+    m_webLoggedIn = true;
+    if (kxDevWrap *relay = kxDevWrap::instance()) {
+        void *session = m_item->device()->sdkSession();
+        relay->sendSimpleMsg(m_item->device()->kind(), session, 0, webreports::kChannelStatus, this);
+        relay->sendSimpleMsg(m_item->device()->kind(), session, 0, webreports::kDeviceStatus, this);
+    }
+    closeWaitingDialog();
+}
+
+void kxWebPage::connectStatus(int type)
+{
+    static const QMap<int, int> kSubTypes{{2, 2},   {3, 3},   {5, 104},  {6, 106},  {7, 107},
+                                          {8, 108}, {9, 110}, {10, 111}, {11, 112}, {12, 113}};
+    if (type == DeviceIteminfo::Success) {
+        LoginRspToWeb(true);
+        return;
+    }
+    if (!kSubTypes.contains(type)) {
+        qDebug() << "web unprocess link state:" << type;
+        return;
+    }
+    if (m_webLoggedIn)
+        sendMsgToWeb(kMainLink, kSubTypes.value(type), Json::Value(), 0);
+}
+
+void kxWebPage::SendChangeSize(int width, int height)
+{
+    Json::Value data(Json::objectValue);
+    data["width"] = width;
+    data["height"] = height;
+    data["Code"] = 0;
+    sendMsgToWeb(kMainSize, 0, data, 0);
+}
+
+void kxWebPage::setStreamSuspended(bool suspended)
+{
+    if (suspended)
+        stopStream();
+    else
+        startStream(m_streamChannel, m_streamType);
+}
+
+void kxWebPage::releaseDeviceSessions()
+{
+    if (!deviceUsable())
+        return;
+    devBase *dev = m_item->device();
+    if (m_remoteTestId) {
+        dev->releaseRemoteTest(m_remoteTestId);
+        m_remoteTestId = 0;
+    }
+    if (m_upgradeId) {
+        dev->stopUpgrade(m_upgradeId);
+        m_upgradeId = 0;
+    }
+    stopStream();
+}
+
+void kxWebPage::stopDirectQuery()
+{
+    if (m_directQueryId && deviceUsable()) {
+        m_item->device()->asyncStopParamJson(m_directQueryId);
+        m_directQueryId = 0;
+    }
+}
+
+void kxWebPage::sendMsgToWeb(int mainType, int subType, const Json::Value &data, int page)
+{
+    Json::Value msg(Json::objectValue);
+    msg["MainType"] = Json::UInt(mainType);
+    msg["SubType"] = Json::UInt(subType);
+    switch (mainType) {
+        case kMainLink:
+            if (subType == kSubLoginAnswer) {
+                Json::Value d(Json::objectValue);
+                d["LoginRsp"] = data;
+                d["EncodePWD"] = "EncodePassword";
+                msg["Data"] = d;
+            }
+            break;
+        case kMainReport:
+        case kMainUpgrade:
+        case kMainRemoteTest:
+        case kMainChooser:
+        case kMainChannelFile:
+        case kMainExcel:
+        case kMainSize:
+            msg["Data"] = data;
+            break;
+        case kMainParam: {
+            Json::Value d(Json::objectValue);
+            d["ParamData"] = data;
+            d["Page"] = page;
+            msg["Data"] = d;
+            break;
+        }
+        default:
+            return;
+    }
+    qDebug() << "sendmsgtoweb m:" << mainType << "s:" << subType << "page:" << page;
+    m_view->sendMsg(msg);
+}
+
+void kxWebPage::sendParamError(int message)
+{
+    Json::Value msg(Json::objectValue);
+    msg["MainType"] = Json::UInt(kMainParam);
+    msg["SubType"] = 0u;
+    Json::Value d(Json::objectValue);
+    d["ParamData"] = "err";
+    d["Page"] = message;
+    msg["Data"] = d;
+    m_view->sendMsg(msg);
+}
+
+// ---- parameter relay ------------------------------------------------------------------------------
+
+void kxWebPage::recvFromWeb(QString msg)
+{
+    const QByteArray bytes = msg.toUtf8();
+    bool ok = false;
+    Json::Value request = parseJson(bytes, &ok);
+    if (!ok || !request.isObject() || !deviceUsable())
+        return;
+    const Json::Value &messageValue = request["message"];
+    const Json::Value &optValue = request["optType"];
+    if ((!messageValue.isNull() && !messageValue.isIntegral()) ||
+        (!optValue.isNull() && !optValue.isIntegral()))
+        return;
+    const int message = intOf(messageValue);
+    const int optType = intOf(optValue);
+    devBase *dev = m_item->device();
+    if (optType == 0) {
+        QString text;
+        if (!saveFileRequest(message, request, text)) {
+            sendParamError(message);
+            return;
+        }
+        dev->queryParamAsync(text.isEmpty() ? msg : text, message, this);
+    } else if (optType == 1) {
+        const Json::Value &data = request["data"];
+        if (!data.isString())
+            return;
+        // Page text is Unicode and the converters read UTF-8: no Latin-1 step in between.
+        dev->setParamAsync(msg, QString::fromStdString(data.asString()), message, this);
+    }
+}
+
+bool kxWebPage::saveFileRequest(int message, Json::Value &request, QString &text)
+{
+    if (message != kExportParamMessage)
+        return true;
+    bool ok = false;
+    Json::Value data = parseJson(
+        QByteArray::fromStdString(request["data"].isString() ? request["data"].asString() : std::string()),
+        &ok);
+    if (!ok || !data.isObject())
+        return false;
+    KXFileDialog dialog;
+    dialog.acceptMode = QFileDialog::AcceptSave;
+    dialog.fileMode = QFileDialog::AnyFile;
+    dialog.directory = stringOf(data["filePath"]);
+    dialog.exec();
+    const QString file = dialog.selectedFiles.isEmpty() ? QString() : dialog.selectedFiles.first();
+    if (file.isEmpty())
+        return false;
+    // The device layer writes the file the user named here; page script named only the folder.
+    m_chosen.addFile(file);
+    data["fileName"] = QFileInfo(file).fileName().toStdString();
+    request["data"] = compact(data);
+    text = QString::fromStdString(compact(request));
+    return true;
+}
+
+void kxWebPage::customEvent(QEvent *event)
+{
+    const int type = int(event->type());
+    if (type == KxEventType::LivePicture) {
+        auto *e = static_cast<QPicDataEvent *>(event);
+        Q_UNUSED(e)
+        return;
+    }
+    if (type != KxEventType::ParameterGet && type != KxEventType::ParameterSet &&
+        type != KxEventType::SimpleCommand && type != KxEventType::RemoteTest &&
+        type != KxEventType::UpgradeProgress && type != KxEventType::WebDirectQuery)
+        return;
+    auto *e = static_cast<QDevDataEvent *>(event);
+    const QByteArray text = e->data ? QByteArray(e->data) : QByteArray();
+    switch (type) {
+        case KxEventType::ParameterGet: {
+            if (e->result != 0) {
+                sendParamError(e->value);
+                return;
+            }
+            bool ok = false;
+            const Json::Value parsed = parseJson(text, &ok);
+            if (ok) {
+                sendMsgToWeb(kMainParam, 0, parsed, e->value);
+                return;
+            }
+            Json::Value msg(Json::objectValue);
+            msg["MainType"] = Json::UInt(kMainParam);
+            msg["SubType"] = 0u;
+            Json::Value d(Json::objectValue);
+            d["ParamData"] = QString::fromUtf8(text).toStdString();
+            d["Page"] = e->value;
+            msg["Data"] = d;
+            m_view->sendMsg(msg);
+            return;
+        }
+        case KxEventType::ParameterSet: {
+            Json::Value result(Json::objectValue);
+            result["result"] = e->result == 0 ? 1 : 0;
+            sendMsgToWeb(kMainParam, 1, result, e->value);
+            return;
+        }
+        case KxEventType::SimpleCommand: {
+            if (e->value != kCertificateCommand)
+                return;
+            Json::Value data(Json::objectValue);
+            data["Code"] = e->result == 0 ? 0 : 3;
+            sendMsgToWeb(kMainRemoteTest, 122, data, 0);
+            return;
+        }
+        case KxEventType::RemoteTest: {
+            bool ok = false;
+            const Json::Value parsed = parseJson(text, &ok);
+            if (ok)
+                sendMsgToWeb(kMainRemoteTest, e->value, parsed, 0);
+            return;
+        }
+        case KxEventType::UpgradeProgress: {
+            bool ok = false;
+            Json::Value parsed = parseJson(text, &ok);
+            if (!ok || !parsed.isObject())
+                return;
+            parsed["Code"] = 0;
+            sendMsgToWeb(kMainUpgrade, 38, parsed, 0);
+            return;
+        }
+        case KxEventType::WebDirectQuery:
+            if (e->length == 0)
+                return;
+            {
+                Json::Value msg(Json::objectValue);
+                msg["MainType"] = Json::UInt(kMainDirectQuery);
+                msg["SubType"] = 0u;
+                msg["Data"] = parseJson(text);
+                m_view->sendMsg(msg);
+                qDebug() << "get log time:" << m_directQueryTime.elapsed() / 1000.0;
+            }
+            return;
+        default:
+            return;
+    }
+}
+
+void kxWebPage::sendSyncJsonRsp(QDevDataEvent *e)
+{
+    // Direct query answers are posted to the page as events; this slot hands any that arrive as a
+    // signal to the same handler and releases them.
+    if (!e)
+        return;
+    if (int(e->type()) == KxEventType::WebDirectQuery)
+        customEvent(e);
+    delete e;
+}
+
+void kxWebPage::directQueryReply(const char *data, int32_t length, void *user)
+{
+    const auto receiver = ReceiverId(reinterpret_cast<uintptr_t>(user));
+    KxReceivers::post(receiver, new QDevDataEvent(KxEventType::WebDirectQuery, data, length, nullptr));
+}
+
+// ---- device reports, face requests ------------------------------------------------------------------
+
+void kxWebPage::AlarmRpt(quint16 type, const char *data, int size)
+{
+    if (type != webreports::kChannelAlarm && type != webreports::kDeviceStatus &&
+        type != webreports::kChannelStatus)
+        return;
+    const QByteArray report = data && size > 0 ? QByteArray(data, size) : QByteArray();
+    Json::Value out;
+    if (type == webreports::kChannelAlarm)
+        out = webreports::channelAlarmToJson(report, m_alarmChannels, m_deviceType);
+    else if (type == webreports::kDeviceStatus)
+        out = webreports::devStatusToJson(report, m_deviceType);
+    else
+        out = webreports::chnStatusToJson(report, m_channelCount);
+    if (m_webLoggedIn)
+        sendMsgToWeb(kMainReport, type, out, 0);
+}
+
+void kxWebPage::faceWebReq(QJsonObject val)
+{
+    const QJsonValue d = val.value(QStringLiteral("Data"));
+    if (!d.isObject() || !m_item)
+        return;
+    const QJsonObject data = d.toObject();
+    if (!data.value(QStringLiteral("data")).isObject())
+        return;
+    QJsonValue type = data.value(QStringLiteral("msgType"));
+    const QString msgType = type.isString() ? type.toString() : QString::number(type.toDouble());
+    const QByteArray text =
+        QJsonDocument(QJsonObject{{QStringLiteral("msgType"), msgType},
+                                  {QStringLiteral("data"), data.value(QStringLiteral("data"))}})
+            .toJson(QJsonDocument::Compact);
+    m_item->sendFaceParamJson(text.constData(), text.size());
+}
+
+void kxWebPage::faceWebParamRsp(QEvent *event)
+{
+    if (!event)
+        return;
+    auto *e = static_cast<QDevDataEvent *>(event);
+    bool ok = false;
+    const Json::Value parsed = parseJson(e->data ? QByteArray(e->data) : QByteArray(), &ok);
+    if (!ok)
+        return;
+    Json::Value msg(Json::objectValue);
+    msg["MainType"] = Json::UInt(kMainFaceReply);
+    msg["SubType"] = 0u;
+    msg["Data"] = parsed;
+    m_view->sendMsg(msg);
+}
+
+void kxWebPage::faceLinkStatusRsp(QJsonObject val)
+{
+    Json::Value msg(Json::objectValue);
+    msg["MainType"] = Json::UInt(kMainFaceLink);
+    msg["SubType"] = 0u;
+    msg["Data"]["ConStatus"] = val.value(QStringLiteral("status")).toString() == QLatin1String("success");
+    m_view->sendMsg(msg);
+}
+
+void kxWebPage::upgradeWebRsp()
+{
+    if (m_item)
+        m_item->startFtpUpgrade();
+}
+
+void kxWebPage::reqOpenNewUrl(QString url)
+{
+    // Parsed strictly as Unicode text; only web addresses may leave, and only with the user's consent.
+    kxWebView::openExternally(QUrl(url, QUrl::StrictMode));
+}
+
+// ---- live picture -----------------------------------------------------------------------------------
+
+void kxWebPage::startStream(int channel, int type)
+{
+    m_streamChannel = channel;
+    m_streamType = type;
+}
+
+void kxWebPage::stopStream()
+{
+    if (m_streamId && deviceUsable()) {
+        m_item->device()->stopPreview(m_streamId);
+        qDebug() << "close video";
+    }
+    m_streamId = 0;
+    if (m_streamTimer)
+        m_streamTimer->stop();
+}
+
+void kxWebPage::sendImageTick() {}

@@ -1,0 +1,139 @@
+// The configuration web page of a device that is not an ONVIF camera: our own web interface from the
+// resources in a web view, joined to the program by the bridge object. It answers the page's
+// parameter requests through the message relay, runs the page's remote tests, upgrades and file
+// tools, and passes device reports, face replies and a live picture to the page.
+#pragma once
+
+#include "webconfig/web_page_requests.h"
+
+#include <json/json.h>
+
+#include <QElapsedTimer>
+#include <QJsonObject>
+#include <QPixmap>
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+
+class DeviceIteminfo;
+class QDevDataEvent;
+class QGridLayout;
+class QTimer;
+class QWebChannel;
+class QWebEngineView;
+class WaitingDialog;
+class kxWebView;
+
+class kxWebPage : public QWidget {
+    Q_OBJECT
+public:
+    explicit kxWebPage(QWidget *owner = nullptr);
+    ~kxWebPage() override;
+
+    void setDevice(DeviceIteminfo *item);
+    // Opens the entry page once and waits (in a waiting dialog) for the login answer or the
+    // login time-out.
+    void openLoginPage(int kind, const QString &vendor, const QString &language);
+    void setStreamSuspended(bool suspended);
+    void releaseDeviceSessions();
+    void stopDirectQuery();
+
+    // Builds an event message and hands it to the page (nothing for an unknown main type).
+    void sendMsgToWeb(int mainType, int subType, const Json::Value &data, int page);
+
+    kxWebView *webView() const { return m_view; }
+    QWebEngineView *view() const { return m_webView; }
+    bool isPageLoaded() const { return m_pageLoaded; }
+    bool isWebLoggedIn() const { return m_webLoggedIn; }
+    // Login waiting time (120 s); tests shorten it.
+    void setLoginTimeoutMs(int ms);
+    // The e-mail relay account of the remote tests (from the settings unless set).
+    void setRelayAccount(const webrequests::RelayAccount &relay)
+    {
+        m_relay = relay;
+        m_relaySet = true;
+    }
+    quint64 upgradeHandle() const { return m_upgradeId; }
+
+    // The entry page address of a device interface generation.
+    static QString entryUrl(int uiType);
+
+signals:
+    void sendSyncJson(QDevDataEvent *e);
+
+public slots:
+    void pageLoadStart();
+    void pageLoadFinished(bool ok);
+    void recvFromWeb(QString msg);
+    void connectStatus(int type);
+    void startStream(int channel, int type);
+    void stopStream();
+    void remoteTest(QJsonObject val);
+    void faceWebReq(QJsonObject val);
+    void LoginRspToWeb(bool bweb);
+    void AlarmRpt(quint16 type, const char *data, int size);
+    void reqOpenNewUrl(QString url);
+    void faceLinkStatusRsp(QJsonObject val);
+    void faceWebParamRsp(QEvent *e);
+    void sendSyncJsonRsp(QDevDataEvent *e);
+    void upgradeWebRsp();
+    void SendChangeSize(int width, int height);
+
+protected:
+    void customEvent(QEvent *event) override;
+
+private:
+    bool deviceUsable() const;
+    bool loadDeviceInfo();
+    void closeWaitingDialog();
+    void onLoginTimeout();
+    void sendParamError(int message);
+    bool saveFileRequest(int message, Json::Value &request, QString &text);
+    void sendEnvelope(int msgId, const QJsonObject &data);
+
+    // Command messages.
+    void runRemoteTest(const QJsonObject &msg, int subType);
+    void remoteUpgradeMsg(Json::Value &reply, const Json::Value &msg, int subType);
+    int selectUpgradeFile(QString &path, const QString &hint);
+    void backupChooser(int subType);
+    void exportExcel(const Json::Value &data, int subType);
+    void queryDirectJson(const Json::Value &data);
+    void channelParamFiles(const Json::Value &data, int subType);
+    static void directQueryReply(const char *data, int32_t length, void *user);
+
+    void sendImageTick();
+
+    QGridLayout *m_grid = nullptr;
+    kxWebView *m_view = nullptr;
+    QWebEngineView *m_webView = nullptr;
+    QWebChannel *m_channel = nullptr;
+    quint64 m_streamId = 0;
+    quint64 m_remoteTestId = 0;
+    quint64 m_upgradeId = 0;
+    quint32 m_directQueryId = 0;
+    Json::Value m_deviceInfo;
+    QTimer *m_loginTimer = nullptr;
+    QTimer *m_streamTimer = nullptr;
+    bool m_webLoggedIn = false;
+    bool m_loginPageOpened = false;
+    bool m_pageLoaded = false;
+    int m_channelCount = 0;
+    int m_deviceType = 0;
+    int m_relayKind = 0;
+    int m_clientType = 0;
+    QString m_language;
+    bool m_alarmChannels = false;
+    QElapsedTimer m_created;
+    QElapsedTimer m_lastPicture;
+    QElapsedTimer m_directQueryTime;
+    QPointer<WaitingDialog> m_waiting;
+    QPointer<DeviceIteminfo> m_item;
+    int m_streamChannel = 0;
+    int m_streamType = 0;
+    QPixmap m_idlePicture;
+    QPointer<QWidget> m_owner;
+    webrequests::ChosenPaths m_chosen;
+    webrequests::RelayAccount m_relay;
+    bool m_relaySet = false;
+};

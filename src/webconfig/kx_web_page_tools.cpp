@@ -1,0 +1,318 @@
+// The configuration page's command messages that a browser page cannot do itself: remote tests,
+// firmware upgrade, file choosers, certificates, table export, simple commands, direct queries and
+// the channel parameter files.
+#include "webconfig/kx_web_page.h"
+
+#include "device/dev_base.h"
+#include "device/device_iteminfo.h"
+#include "device/events/kx_receivers.h"
+#include "device/kx_dev_wrap.h"
+#include "vendors/vendor_records.h"
+#include "webconfig/kx_web_view.h"
+#include "webconfig/web_messages.h"
+#include "widgets/kx_file_dialog.h"
+
+#include <QDebug>
+#include <QDir>
+#include <QFileInfo>
+#include <QJsonDocument>
+
+using namespace webmsg;
+
+namespace {
+
+Json::Value toJson(const QJsonObject &o, bool *ok)
+{
+    const QByteArray text = QJsonDocument(o).toJson(QJsonDocument::Compact);
+    Json::CharReaderBuilder builder;
+    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
+    Json::Value out;
+    std::string errors;
+    *ok = reader->parse(text.constData(), text.constData() + text.size(), &out, &errors);
+    return out;
+}
+
+std::string compactText(const Json::Value &v)
+{
+    Json::StreamWriterBuilder builder;
+    builder["indentation"] = "";
+    builder["emitUTF8"] = true;
+    return Json::writeString(builder, v);
+}
+
+QString textOf(const Json::Value &v)
+{
+    return v.isString() ? QString::fromStdString(v.asString()) : QString();
+}
+
+}  // namespace
+
+void kxWebPage::remoteTest(QJsonObject val)
+{
+    if (!deviceUsable())
+        return;
+    const int msgId = val.value(QStringLiteral("msgID")).toInt();
+    const int subType = val.value(QStringLiteral("SubType")).toInt();
+    bool ok = true;
+    switch (msgId) {
+        case kMsgRemoteTest:
+            runRemoteTest(val, subType);
+            return;
+        case kMsgUpgrade: {
+            const Json::Value msg = toJson(val, &ok);
+            if (!ok)
+                return;
+            Json::Value reply(Json::objectValue);
+            reply["Code"] = 0;
+            remoteUpgradeMsg(reply, msg, subType);
+            sendMsgToWeb(kMainUpgrade, subType, reply, 0);
+            return;
+        }
+        case kMsgDirectQuery: {
+            const Json::Value msg = toJson(val, &ok);
+            if (!ok)
+                return;
+            m_directQueryTime.start();
+            queryDirectJson(msg["Data"]);
+            return;
+        }
+        case kMsgBackupChooser:
+            backupChooser(subType);
+            return;
+        default:
+            break;
+    }
+    const Json::Value data = toJson(val.value(QStringLiteral("Data")).toObject(), &ok);
+    if (!ok)
+        return;
+    switch (msgId) {
+        case kMsgExcel:
+            exportExcel(data, subType);
+            return;
+        case kMsgSimpleCommand:
+            if (kxDevWrap *relay = kxDevWrap::instance()) {
+                const int main = data["CmdMainType"].isIntegral() ? data["CmdMainType"].asInt() : 0;
+                const int sub = data["CmdSubType"].isIntegral() ? data["CmdSubType"].asInt() : 0;
+                relay->sendSimpleMsg(m_item->device()->kind(), m_item->device()->sdkSession(), sub, main,
+                                     this);
+            }
+            return;
+        case kMsgChannelFile:
+            channelParamFiles(data, subType);
+            return;
+        default:
+            return;
+    }
+}
+
+void kxWebPage::runRemoteTest(const QJsonObject &msg, int subType)
+{
+    devBase *dev = m_item->device();
+    if (m_remoteTestId) {
+        dev->releaseRemoteTest(m_remoteTestId);
+        m_remoteTestId = 0;
+    }
+    bool ok = true;
+    Json::Value test = toJson(
+        msg.value(QStringLiteral("Data")).toObject().value(QStringLiteral("RemoteTestData")).toObject(), &ok);
+    if (!ok)
+        test = Json::Value(Json::objectValue);
+    if (!m_relaySet) {
+        m_relay = webrequests::RelayAccount::fromSettings();
+    }
+    if (webrequests::applyRelayAccount(test, m_relay) == webrequests::RelayOutcome::NoRelay) {
+        // The page asked for the installation's relay account and none is configured: the page
+        // says so instead of the device trying an account that does not exist.
+        Json::Value reply(Json::objectValue);
+        reply["Code"] = 3;
+        reply["Error"] = "no relay account";
+        sendMsgToWeb(kMainRemoteTest, subType, reply, 0);
+        return;
+    }
+    Json::StreamWriterBuilder builder;
+    builder["emitUTF8"] = true;
+    RemoteTestRequest request;
+    request.code = subType;
+    request.json = QString::fromStdString(Json::writeString(builder, test));
+    request.receiver = this;
+    m_remoteTestId = dev->startRemoteTest(request);
+    if (!m_remoteTestId) {
+        Json::Value reply(Json::objectValue);
+        reply["Code"] = 3;
+        reply["Error"] = "not started";
+        sendMsgToWeb(kMainRemoteTest, subType, reply, 0);
+    }
+}
+
+void kxWebPage::remoteUpgradeMsg(Json::Value &reply, const Json::Value &msg, int subType)
+{
+    devBase *dev = m_item->device();
+    const Json::Value &data = msg["Data"];
+    switch (subType) {
+        case 37:
+        case 120: {
+            const QString hint = subType == 37 ? textOf(data["FilePath"]) : textOf(msg["Filetype"]);
+            QString path;
+            if (selectUpgradeFile(path, hint) == 0)
+                reply["Data"] = path.toStdString();
+            return;
+        }
+        case 38: {
+            if (m_upgradeId) {
+                dev->stopUpgrade(m_upgradeId);
+                m_upgradeId = 0;
+            }
+            const QString path = textOf(data["FilePath"]);
+            // Only a file the user chose in this page's dialog is sent to the device.
+            if (data["FilePath"].isNull() || !m_chosen.isChosenFile(path)) {
+                reply["Code"] = 3;
+                return;
+            }
+            Json::Value request(Json::objectValue);
+            request["file name"] = path.toStdString();
+            request["file type"] = "normal";
+            request["channel"] = webrequests::upgradeChannelList(data).toStdString();
+            request["sleep time"] = msg["time_sleep"].isIntegral() ? msg["time_sleep"].asInt() : 0;
+            const std::string text = compactText(request);
+            UpgradeRequest r;
+            r.json = text.c_str();
+            r.receiver = this;
+            r.context = this;
+            m_upgradeId = dev->startUpgrade(r);
+            reply["Code"] = 3;
+            // "do in callback" only when the device took the upgrade: progress follows then.
+            if (m_upgradeId)
+                reply["status"] = "do in callback";
+            else
+                reply["status"] = "not started";
+            return;
+        }
+        case 39:
+            if (m_upgradeId) {
+                dev->stopUpgrade(m_upgradeId);
+                m_upgradeId = 0;
+                reply["Code"] = 0;
+            } else {
+                reply["Code"] = 3;
+            }
+            return;
+        case 121: {
+            if (msg["FilePath"].isNull() || msg["Data"].isNull()) {
+                reply["Code"] = 3;
+                return;
+            }
+            const QString path = textOf(msg["FilePath"]);
+            if (path.isEmpty())
+                return;
+            Json::Value keys;
+            if (!m_chosen.isChosenFile(path) || !webrequests::readCloudKeyFile(path, keys)) {
+                reply["Code"] = 3;
+                return;
+            }
+            reply["Data"] = keys;
+            return;
+        }
+        case 122: {
+            if (msg["ID"].isNull() || msg["Data"].isNull()) {
+                reply["Code"] = 3;
+                return;
+            }
+            const QByteArray record = webrequests::certificateRecord(data);
+            if (kxDevWrap *relay = kxDevWrap::instance())
+                relay->sendSetSimpleMsg(dev->kind(), dev->sdkSession(), 216, 824, record.constData(),
+                                        record.size(), this);
+            reply = Json::Value("");
+            return;
+        }
+        default:
+            return;
+    }
+}
+
+int kxWebPage::selectUpgradeFile(QString &path, const QString &hint)
+{
+    QString filter;
+    if (hint == QLatin1String("csv"))
+        filter = QStringLiteral("*.csv");
+    else if (!hint.isEmpty())
+        filter = hint;
+    else
+        filter = m_clientType != 0 ? QStringLiteral("*.sw") : QStringLiteral("*.sw *.bin");
+    KXFileDialog dialog;
+    dialog.fileMode = QFileDialog::ExistingFile;
+    dialog.directory = QDir::homePath();
+    dialog.nameFilter = filter;
+    dialog.exec();
+    if (dialog.selectedFiles.isEmpty())
+        return -1;
+    path = dialog.selectedFiles.first();
+    m_chosen.addFile(path);
+    return 0;
+}
+
+void kxWebPage::backupChooser(int subType)
+{
+    Json::Value data(Json::objectValue);
+    data["Code"] = 1;
+    if (subType == 55 || subType == 56) {
+        KXFileDialog dialog;
+        dialog.directory = QDir::homePath();
+        if (subType == 56) {
+            dialog.fileMode = QFileDialog::ExistingFile;
+        } else {
+            dialog.fileMode = QFileDialog::Directory;
+            dialog.optionEnabled = true;
+            dialog.option = QFileDialog::ShowDirsOnly;
+        }
+        dialog.exec();
+        if (!dialog.selectedFiles.isEmpty()) {
+            const QString chosen = dialog.selectedFiles.first();
+            if (subType == 56)
+                m_chosen.addFile(chosen);
+            else
+                m_chosen.addFolder(chosen);
+            data["Code"] = 0;
+            data["Path"] = chosen.toStdString();
+        }
+    }
+    sendMsgToWeb(kMainChooser, subType, data, 0);
+}
+
+void kxWebPage::exportExcel(const Json::Value &data, int subType)
+{
+    Json::Value result(Json::objectValue);
+    result["Code"] = 1;
+    if (!data["Path"].isNull() && !data["FileName"].isNull() && !data["FileData"].isNull()) {
+        const QString folder = textOf(data["Path"]);
+        QString name = textOf(data["FileName"]);
+        const int dot = name.indexOf(QLatin1Char('.'));
+        if (dot >= 0)
+            name = name.left(dot);
+        // The workbook goes only into a folder the user chose, under a plain name.
+        if (m_chosen.isChosenFolder(folder) && webrequests::isPlainFileName(name) &&
+            webrequests::writeTableWorkbook(data, folder + QLatin1Char('/') + name + QStringLiteral(".xlsx")))
+            result["Code"] = 0;
+    }
+    sendMsgToWeb(kMainExcel, subType, result, 0);
+}
+
+void kxWebPage::queryDirectJson(const Json::Value &data)
+{
+    if (m_directQueryId && deviceUsable()) {
+        m_item->device()->asyncStopParamJson(m_directQueryId);
+        m_directQueryId = 0;
+    }
+    const std::string text = compactText(data["param"]);
+    AsyncParamRequest request;
+    request.json = text.c_str();
+    request.length = int32_t(text.size());
+    request.replyCallback = reinterpret_cast<void (*)()>(&kxWebPage::directQueryReply);
+    request.user = reinterpret_cast<void *>(uintptr_t(KxReceivers::idOf(this)));
+    m_directQueryId = m_item->device()->asyncQueryParamJson(request);
+}
+
+void kxWebPage::channelParamFiles(const Json::Value &data, int subType)
+{
+    Q_UNUSED(data)
+    Q_UNUSED(subType)
+}

@@ -1,0 +1,78 @@
+#include "webconfig/web_config_install.h"
+
+#include "app/language_text_table.h"
+#include "app/model_app_config.h"
+#include "devicemgmt/widget_device_table.h"
+#include "device/device_iteminfo.h"
+#include "shell/kx_splash_screen.h"
+#include "shell/main_window.h"
+#include "users/device_login_items.h"
+#include "webconfig/kx_web_page.h"
+#include "widgets/dialog_base.h"
+
+#include <QVBoxLayout>
+
+namespace kxwebconfig {
+
+void openForDevice(DeviceIteminfo *item)
+{
+    if (!item)
+        return;
+    auto *page = new kxWebPage(nullptr);
+    page->setDevice(item);
+    page->openLoginPage(0, companyName(), Model_AppConfig::instance().languageCode);
+    Dialog_Base frame(page, textById(Text::RemoteParameterSettings));
+    QObject::connect(&frame, &Dialog_Base::sendSizechangeSig, page, &kxWebPage::SendChangeSize);
+    frame.setMaxButtonVisible(true);
+    frame.activateWindow();
+    frame.raise();
+    frame.exec();
+    if (item)
+        item->queryChannelLiveParam(true);
+    page->releaseDeviceSessions();
+    delete page;
+}
+
+WebSettingPage::WebSettingPage(QWidget *owner) : QWidget(owner), m_owner(owner)
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+}
+
+void WebSettingPage::pageShown()
+{
+    // The browser starts only when the page is first shown: a session that never opens the
+    // device's settings pays nothing for it.
+    if (!m_page) {
+        m_page = new kxWebPage(m_owner);
+        m_page->setParent(this);
+        layout()->addWidget(m_page);
+    }
+    m_page->setDevice(devicelogin::loginDeviceItem());
+    m_page->openLoginPage(0, companyName(), Model_AppConfig::instance().languageCode);
+    m_page->setStreamSuspended(false);
+}
+
+void WebSettingPage::pageHidden()
+{
+    if (m_page)
+        m_page->setStreamSuspended(true);
+}
+
+void WebSettingPage::finishForShutdown()
+{
+    if (!m_page)
+        return;
+    m_page->stopDirectQuery();
+    m_page->releaseDeviceSessions();
+}
+
+void install()
+{
+    widget_device_table::webConfigOpener() = &openForDevice;
+    MainWindow::remoteSettingFactory() = [](QWidget *owner) -> QWidget * {
+        return new WebSettingPage(owner);
+    };
+}
+
+}  // namespace kxwebconfig

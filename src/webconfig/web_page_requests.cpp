@@ -1,0 +1,210 @@
+#include "webconfig/web_page_requests.h"
+
+#include "app/model_app_config.h"
+#include "base/byte_order.h"
+
+#include "xlsx/xlsx_workbook.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSettings>
+
+#include <algorithm>
+#include <cstring>
+
+namespace webrequests {
+
+QString upgradeChannelList(const Json::Value &data)
+{
+    const Json::Value &mask = data["Channelmask"];
+    const Json::Value &ext = data["Channelmask_EX"];
+    const uint32_t low = mask.isIntegral() ? uint32_t(mask.asLargestUInt() & 0xFFFFFFFFu) : 0u;
+    QString text;
+    for (int c = 0; c < 256; ++c) {
+        uint32_t word = 0;
+        if (c < 32) {
+            word = low;
+        } else if (ext.isArray() && Json::ArrayIndex(c / 32) < ext.size()) {
+            const Json::Value &e = ext[Json::ArrayIndex(c / 32)];
+            word = e.isIntegral() ? uint32_t(e.asLargestUInt() & 0xFFFFFFFFu) : 0u;
+        }
+        if (word & (1u << (c % 32)))
+            text += QString::number(c) + QLatin1Char(' ');
+    }
+    text = text.trimmed();
+    return text.isEmpty() ? QStringLiteral("0") : text;
+}
+
+RelayAccount RelayAccount::fromSettings()
+{
+    QSettings &s = Model_AppConfig::settings();
+    RelayAccount a;
+    a.host = s.value(QStringLiteral("WebConfig/SmtpRelayHost")).toString();
+    a.user = s.value(QStringLiteral("WebConfig/SmtpRelayUser")).toString();
+    a.password = s.value(QStringLiteral("WebConfig/SmtpRelayPassword")).toString();
+    a.sender = s.value(QStringLiteral("WebConfig/SmtpRelaySender")).toString();
+    return a;
+}
+
+RelayOutcome applyRelayAccount(Json::Value &test, const RelayAccount &relay)
+{
+    if (!test.isObject())
+        test = Json::Value(Json::objectValue);
+    const Json::Value autoText("Auto");
+    RelayOutcome outcome = RelayOutcome::Unchanged;
+    if (test["SMTP"] == autoText && test["SendEmailPW"] == autoText && test["username"] == autoText) {
+        if (!relay.isComplete())
+            return RelayOutcome::NoRelay;
+        test["SMTP"] = relay.host.toStdString();
+        test["username"] = relay.user.toStdString();
+        test["SendEmailPW"] = relay.password.toStdString();
+        outcome = RelayOutcome::Substituted;
+    }
+    // An absent sender counts as an empty one; an explicit null is left alone.
+    const bool absent = !test.isMember("SendEmail");
+    const Json::Value sendEmail = absent ? Json::Value("") : test["SendEmail"];
+    if (!sendEmail.isNull()) {
+        const QString sender =
+            QString::fromStdString(sendEmail.isString() ? sendEmail.asString() : std::string());
+        if (!sender.contains(QLatin1Char('@')) && !relay.sender.isEmpty())
+            test["SendEmail"] =
+                (sender + QLatin1Char('<') + relay.sender + QLatin1Char('>')).left(255).toStdString();
+    }
+    return outcome;
+}
+
+QByteArray certificateRecord(const Json::Value &data)
+{
+    QByteArray record(kCertificateRecordSize, '\0');
+    auto *p = reinterpret_cast<uint8_t *>(record.data());
+    kxbase::writeLe32(p, uint32_t(kCertificateRecordSize));
+    auto put = [&](const char *key, int offset, int size) {
+        const Json::Value &v = data[key];
+        const std::string text = v.isString() ? v.asString() : std::string();
+        std::memcpy(p + offset, text.data(), std::min(text.size(), size_t(size)));
+    };
+    put("EndPoint", 16, 64);
+    put("CertPem", 80, 4096);
+    put("PrivateKey", 4176, 4096);
+    put("ThingName", 8272, 32);
+    return record;
+}
+
+bool readCloudKeyFile(const QString &path, Json::Value &out)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return false;
+    auto valueOf = [](QByteArray line, bool dropEnd) -> QByteArray {
+        if (dropEnd && line.endsWith('\n'))
+            line.chop(1);
+        const int first = line.indexOf('=');
+        if (first < 0)
+            return QByteArray();
+        const int next = line.indexOf('=', first + 1);
+        return next < 0 ? line.mid(first + 1) : line.mid(first + 1, next - first - 1);
+    };
+    const QByteArray first = file.readLine(256);
+    const QByteArray second = file.readLine(256);
+    if (!first.contains('=') || !second.contains('=') || first.size() > 250)
+        return false;
+    out = Json::Value(Json::objectValue);
+    out["AWSAccessKeyId"] = valueOf(first, true).toStdString();
+    out["AWSSecretKey"] = valueOf(second, false).toStdString();
+    return true;
+}
+
+bool writeTableWorkbook(const Json::Value &data, const QString &file)
+{
+    const Json::Value &rowsData = data["FileData"];
+    auto asInt = [&](const char *key) {
+        const Json::Value &v = data[key];
+        return v.isIntegral() ? int(v.asInt64()) : 0;
+    };
+    const int rows = std::clamp(asInt("FileRow"), 0, kxxlsx::Workbook::kMaxRows);
+    const int cols = std::clamp(asInt("FileCol"), 0, kxxlsx::Workbook::kMaxColumns);
+    const int kind = asInt("ExcelType");
+    kxxlsx::Workbook book;
+    auto cell = [&](int r, int c, const std::string &key) {
+        if (!rowsData.isArray() || Json::ArrayIndex(r - 1) >= rowsData.size())
+            return;
+        const Json::Value &row = rowsData[Json::ArrayIndex(r - 1)];
+        if (!row.isObject())
+            return;
+        const Json::Value &v = row[key];
+        book.write(r, c, QString::fromStdString(v.isString() ? v.asString() : std::string()));
+    };
+    auto writeRows = [&](int count, std::initializer_list<const char *> keys) {
+        for (int r = 1; r <= count; ++r) {
+            int c = 1;
+            for (const char *key : keys)
+                cell(r, c++, key);
+        }
+    };
+    switch (kind) {
+        case 1:
+            writeRows(rows, {"time", "oper", "info"});
+            break;
+        case 2:
+            writeRows(rows, {"ch", "type", "time", "oper", "rec", "ip"});
+            break;
+        case 3:
+            for (int r = 1; r <= rows - 1; ++r) {
+                for (int c = 1; c <= cols - 1; ++c) {
+                    std::string key;
+                    if (c == 1)
+                        key = "starttime";
+                    else if (c == 2)
+                        key = "endtime";
+                    else if (c == cols - 1)
+                        key = "summary";
+                    else
+                        key = std::to_string(c - 3);
+                    cell(r, c, key);
+                }
+            }
+            break;
+        default:
+            writeRows(rows, {"time", "num"});
+            break;
+    }
+    return book.saveAs(file);
+}
+
+bool isPlainFileName(const QString &name)
+{
+    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..") &&
+           !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\')) && !name.contains(QChar(0));
+}
+
+QString ChosenPaths::normalised(const QString &path)
+{
+    if (path.isEmpty())
+        return QString();
+    return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+}
+
+void ChosenPaths::addFile(const QString &path)
+{
+    if (!path.isEmpty())
+        m_files.insert(normalised(path));
+}
+
+void ChosenPaths::addFolder(const QString &path)
+{
+    if (!path.isEmpty())
+        m_folders.insert(normalised(path));
+}
+
+bool ChosenPaths::isChosenFile(const QString &path) const
+{
+    return !path.isEmpty() && m_files.contains(normalised(path));
+}
+
+bool ChosenPaths::isChosenFolder(const QString &path) const
+{
+    return !path.isEmpty() && m_folders.contains(normalised(path));
+}
+
+}  // namespace webrequests

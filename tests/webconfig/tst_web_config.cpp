@@ -1,0 +1,367 @@
+#include "devicemgmt_fixture.h"
+#include "device/kx_dev.h"
+#include "device/events/q_dev_data_event.h"
+#include "sim_web_server.h"
+#include "users/users_services.h"
+#include "webconfig/kx_web_conext.h"
+#include "webconfig/kx_web_page.h"
+#include "webconfig/kx_web_view.h"
+#include "webconfig/web_config_install.h"
+#include "widgets/kx_file_dialog.h"
+#include "world_control.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QTemporaryDir>
+#include <QWebEngineView>
+
+namespace {
+
+// Reads a device page straight from the device, past the configuration page.
+class PageReader : public QObject {
+public:
+    QMap<int, QByteArray> answers;
+    QJsonValue read(DeviceIteminfo *item, int code)
+    {
+        answers.remove(code);
+        item->device()->queryParamAsync(QStringLiteral("{\"message\":%1,\"type\":1000}").arg(code), code,
+                                        this);
+        if (!QTest::qWaitFor([&] { return answers.contains(code); }, 20000))
+            return QJsonValue();
+        const QJsonDocument doc = QJsonDocument::fromJson(answers.value(code));
+        return doc.isArray() ? QJsonValue(doc.array()) : QJsonValue(doc.object());
+    }
+
+protected:
+    void customEvent(QEvent *e) override
+    {
+        auto *d = static_cast<QDevDataEvent *>(e);
+        answers[d->value] = d->result == 0 && d->data ? QByteArray(d->data) : QByteArray();
+    }
+};
+
+}  // namespace
+
+// The recorder of the default world configured through its web page, as a person uses it: the page
+// is opened and logged in once, then driven through its own script.
+class TstWebConfig : public QObject {
+    Q_OBJECT
+    QObject m_services;
+    std::unique_ptr<devtest::Devices> m_devices;
+    DeviceIteminfo *m_nvr = nullptr;
+    std::unique_ptr<kxWebPage> m_page;
+    QStringList m_opened;
+
+    QVariant js(const QString &script)
+    {
+        QVariant result;
+        bool done = false;
+        m_page->webView()->runJavaScript(script, [&](const QVariant &v) {
+            result = v;
+            done = true;
+        });
+        if (!QTest::qWaitFor([&] { return done; }, 20000))
+            return QVariant(QStringLiteral("<no answer>"));
+        return result;
+    }
+    bool waitJs(const QString &condition, int timeoutMs = 30000)
+    {
+        return QTest::qWaitFor([&] { return js(condition).toBool(); }, timeoutMs);
+    }
+    QString pageMessage()
+    {
+        return js(QStringLiteral("document.getElementById('pageMsg').textContent")).toString();
+    }
+    bool openPage(const QString &id, const QString &ready)
+    {
+        js(QStringLiteral("document.querySelector('[data-page=\"%1\"]').click()").arg(id));
+        return waitJs(ready);
+    }
+    void setField(const QString &id, const QString &value)
+    {
+        js(QStringLiteral("(function(){var e=document.getElementById('%1'); e.value='%2';"
+                          " e.dispatchEvent(new Event('change')); return true;})()")
+               .arg(id, value));
+    }
+    // The page's picture once the browser has drawn what its script changed.
+    void shot(const QString &name)
+    {
+        js(
+            QStringLiteral("window.__drawn = false; requestAnimationFrame(function () {"
+                           " requestAnimationFrame(function () { window.__drawn = true; }); }); true"));
+        QVERIFY(waitJs(QStringLiteral("window.__drawn === true")));
+        // The compositor hands the drawn frame to the widget a moment later.
+        QTest::qWait(300);
+        userstest::saveShot(m_page.get(), name);
+    }
+    int setsOf(int page)
+    {
+        int n = 0;
+        for (const kxsim::JournalEntry &e :
+             kxsim::WorldControl::instance().journal(QStringLiteral("param set")))
+            if (e.device == QLatin1String("nvr-lobby") && e.detail.value("page").toInt() == page)
+                ++n;
+        return n;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        // Software rendering, and no sandbox for a test run as root.
+        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu --disable-software-rasterizer --no-sandbox");
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+        QString error;
+        QVERIFY2(kxsim::WorldControl::instance().loadFile(
+                     kxtest::sourceDir() + QStringLiteral("/resources/world/default_world.json"), &error),
+                 qPrintable(error));
+        usersservices::startWorldWebService(&m_services);
+        kxWebView::openConsent() = [this](const QUrl &url) {
+            m_opened << url.toString();
+            return false;
+        };
+        m_devices.reset(new devtest::Devices);
+        QVERIFY(m_devices->load({"'Lobby', '192.168.1.64', 9000, 0, 'NVR', 'KX', ''"}));
+        m_nvr = m_devices->model->deviceAt(0);
+        m_nvr->User = QStringLiteral("admin");
+        m_nvr->Password = QStringLiteral("admin123");
+        m_nvr->login(true);
+        QVERIFY(QTest::qWaitFor([&] { return m_nvr->loginState == DeviceIteminfo::Success; }, 20000));
+
+        m_page.reset(new kxWebPage(nullptr));
+        m_page->setRelayAccount(webrequests::RelayAccount());
+        m_page->resize(1280, 820);
+        m_page->show();
+        m_page->setDevice(m_nvr);
+        // Returns once the page has logged in (or the login waiting ended).
+        m_page->setLoginTimeoutMs(90000);
+        m_page->openLoginPage(0, QStringLiteral("KX"), QStringLiteral("ENU"));
+        QVERIFY(m_page->isWebLoggedIn());
+        QVERIFY(waitJs(QStringLiteral("window.KXApp && KXApp.loggedIn === true")));
+    }
+
+    void cleanupTestCase()
+    {
+        m_page.reset();
+        m_devices.reset();
+    }
+
+    void logsInWithoutHandingThePasswordToThePage()
+    {
+        QVERIFY(js(QStringLiteral("document.getElementById('userName').textContent"))
+                    .toString()
+                    .contains("admin"));
+        QVERIFY(js(QStringLiteral("location.href")).toString().startsWith("qrc:/www/res/www4/index.html"));
+        // Neither the page-load reply nor anything page script holds carries the device password.
+        const QJsonObject envelope = m_page->webView()->conext()->lastObject();
+        QVERIFY(!envelope.isEmpty());
+        QVERIFY(!QString::fromUtf8(QJsonDocument(envelope).toJson()).contains("admin123"));
+        QVERIFY(!js(QStringLiteral("JSON.stringify(KX.info) + JSON.stringify(KX.device)"))
+                     .toString()
+                     .contains("admin123"));
+    }
+
+    void savesTheTimeThatTheRecorderKeeps()
+    {
+        QVERIFY(openPage("time", "!!document.getElementById('f_DSTSet_Year')"));
+        const int before = setsOf(524);
+        setField("f_DSTSet_Year", "2025");
+        setField("f_DSTSet_Month", "6");
+        setField("f_DSTSet_Day", "17");
+        setField("f_DSTSet_Hour", "8");
+        setField("f_DSTSet_Minute", "30");
+        shot(QStringLiteral("web-config-time.png"));
+        js("document.getElementById('btnSave').click()");
+        QVERIFY(QTest::qWaitFor([&] { return setsOf(524) > before; }, 20000));
+        QVERIFY(QTest::qWaitFor([&] { return pageMessage() == QLatin1String("Saved."); }, 20000));
+        PageReader reader;
+        const QJsonObject dst = reader.read(m_nvr, 524).toObject().value("DSTSet").toObject();
+        QCOMPARE(dst.value("Year").toInt(), 2025);
+        QCOMPARE(dst.value("Month").toInt(), 6);
+        QCOMPARE(dst.value("Day").toInt(), 17);
+        QCOMPARE(dst.value("Minute").toInt(), 30);
+    }
+
+    void savesAChannelsEncoding()
+    {
+        QVERIFY(
+            openPage("mainStream",
+                     "!!document.getElementById('channelSelect') && !!document.getElementById('f_Bitrate')"));
+        setField("channelSelect", "2");
+        QVERIFY(waitJs("KXApp.channel === 2"));
+        const int before = setsOf(570);
+        setField("f_Bitrate", "9");
+        setField("f_Fps", "15");
+        js("document.getElementById('btnSave').click()");
+        QVERIFY(QTest::qWaitFor([&] { return setsOf(570) > before; }, 20000));
+        QVERIFY(QTest::qWaitFor([&] { return pageMessage() == QLatin1String("Saved."); }, 20000));
+        PageReader reader;
+        const QJsonArray channels = reader.read(m_nvr, 570).toArray();
+        QVERIFY(channels.size() > 2);
+        QCOMPARE(channels.at(2).toObject().value("Bitrate").toInt(), 9);
+        QCOMPARE(channels.at(2).toObject().value("Fps").toInt(), 15);
+        QCOMPARE(channels.at(1).toObject().value("Bitrate").toInt(), 0);
+    }
+
+    void textKeepsItsLettersBothWays()
+    {
+        // Text travels as UTF-8 from the page to the device and back: no Latin-1 step mangles it.
+        QVERIFY(openPage("dns", "!!document.getElementById('f_UserName')"));
+        const int before = setsOf(512);
+        js(QStringLiteral("document.getElementById('f_UserName').value = 'K\u00fcche \u00e9'; true"));
+        js("document.getElementById('btnSave').click()");
+        QVERIFY(QTest::qWaitFor([&] { return setsOf(512) > before; }, 20000));
+        QVERIFY(QTest::qWaitFor([&] { return pageMessage() == QLatin1String("Saved."); }, 20000));
+        PageReader reader;
+        QCOMPARE(reader.read(m_nvr, 512).toObject().value("UserName").toString(),
+                 QStringLiteral("K\u00fcche \u00e9"));
+        js("document.getElementById('btnRefresh').click()");
+        QVERIFY(waitJs("KXApp.answer && KXApp.answer.UserName === 'K\u00fcche \u00e9'"));
+    }
+
+    void paintsAMotionScheduleWithTheMouse()
+    {
+        QVERIFY(openPage("recplan", "!!document.getElementById('scheduleGrid')"));
+        setField("channelSelect", "0");
+        QVERIFY(waitJs("KXApp.channel === 0 && !!document.getElementById('scheduleGrid')"));
+        QCOMPARE(js("document.getElementById('kindSelect').value").toString(), QString("Motion"));
+        // Monday 08:00 to 09:30 (half hours 16..18) and Monday 20:00 (half hour 40), painted by a
+        // press on the first cell and a move over the next.
+        js("(function(){function c(d,s){return document.querySelector('#scheduleGrid "
+           "td[data-day=\"'+d+'\"][data-slot=\"'+s+'\"]');}"
+           "function ev(t,e){e.dispatchEvent(new MouseEvent(t,{bubbles:true}));}"
+           "ev('mousedown',c(1,16)); ev('mouseover',c(1,17)); ev('mouseover',c(1,18)); ev('mouseup',c(1,18));"
+           "ev('mousedown',c(1,40)); ev('mouseup',c(1,40)); return true;})()");
+        QCOMPARE(js("document.querySelectorAll('#scheduleGrid td.on').length").toInt(), 4);
+        shot(QStringLiteral("web-config-schedule.png"));
+        const int before = setsOf(520);
+        js("document.getElementById('btnSave').click()");
+        QVERIFY(QTest::qWaitFor([&] { return setsOf(520) > before; }, 20000));
+        QVERIFY(QTest::qWaitFor([&] { return pageMessage() == QLatin1String("Saved."); }, 20000));
+        PageReader reader;
+        const QJsonArray monday =
+            reader.read(m_nvr, 520).toArray().at(0).toObject().value("Motion").toArray();
+        QCOMPARE(monday.at(1).toObject().value("MotionLo").toInt(), (1 << 16) | (1 << 17) | (1 << 18));
+        QCOMPARE(monday.at(1).toObject().value("MotionHi").toInt(), 1 << 8);
+        QCOMPARE(monday.at(0).toObject().value("MotionLo").toInt(), 0);
+    }
+
+    void emailTestWithoutARelayAccountSaysSo()
+    {
+        QVERIFY(openPage("email", "!!document.getElementById('btnEmailTest')"));
+        kxsim::WorldControl::instance().clearJournal();
+        js("document.getElementById('useRelay').checked = true; "
+           "document.getElementById('btnEmailTest').click()");
+        QVERIFY(QTest::qWaitFor([&] { return pageMessage().contains("No e-mail relay account"); }, 20000));
+        // Nothing reached the device.
+        QVERIFY(kxsim::WorldControl::instance().journal(QStringLiteral("remote test")).isEmpty());
+        shot(QStringLiteral("web-config-email.png"));
+
+        // With the page's own account the device runs the test.
+        setField("f_SMTP", "smtp.example.com");
+        setField("f_username", "camera");
+        js("document.getElementById('useRelay').checked = false; "
+           "document.getElementById('btnEmailTest').click()");
+        QVERIFY(QTest::qWaitFor([&] { return pageMessage() == QLatin1String("The test e-mail was sent."); },
+                                20000));
+        QCOMPARE(kxsim::WorldControl::instance().journal(QStringLiteral("remote test")).size(), 1);
+    }
+
+    void upgradesFirmwareFromThePageWithProgress()
+    {
+        QTemporaryDir dir;
+        const QString firmware = dir.filePath(QStringLiteral("recorder.sw"));
+        QFile f(firmware);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(64 * 1024, 'F'));
+        f.close();
+        kxsim::WorldControl::instance().clearJournal();
+        QVERIFY(openPage("upgrade", "!!document.getElementById('btnChooseFirmware')"));
+
+        // A path the user did not choose is refused before the device hears of it.
+        js("KX.once(6, 38).then(function (r) { window.__refused = r; });"
+           "KX.command({msgID: 36, SubType: 38, Data: {FilePath: '/etc/passwd', Channelmask: 0}}); true");
+        QVERIFY(waitJs("!!window.__refused"));
+        QCOMPARE(js("JSON.stringify(window.__refused)").toString(), QString("{\"Code\":3}"));
+        QVERIFY(kxsim::WorldControl::instance().journal(QStringLiteral("upgrade")).isEmpty());
+
+        KXFileDialog::answerHook() = [firmware](QFileDialog *dialog) {
+            dialog->selectFile(firmware);
+            static_cast<QDialog *>(dialog)->accept();
+        };
+        js("document.getElementById('btnChooseFirmware').click()");
+        QVERIFY(QTest::qWaitFor(
+            [&] { return js("document.getElementById('upgradeFile').textContent").toString() == firmware; },
+            20000));
+        KXFileDialog::answerHook() = nullptr;
+
+        // The device refuses the first start: the page says so instead of waiting for progress.
+        kxsim::WorldControl::instance().failNext(kxsim::Call::Upgrade, 0);
+        js("document.getElementById('btnUpgrade').click()");
+        QVERIFY(QTest::qWaitFor(
+            [&] { return pageMessage() == QLatin1String("The device did not start the upgrade."); }, 20000));
+        QCOMPARE(m_page->upgradeHandle(), quint64(0));
+
+        js("document.getElementById('btnUpgrade').click()");
+        QVERIFY(
+            QTest::qWaitFor([&] { return pageMessage() == QLatin1String("The upgrade finished."); }, 60000));
+        QCOMPARE(js("document.getElementById('upgradeBar').value").toInt(), 100);
+        const QVector<kxsim::JournalEntry> upgrades =
+            kxsim::WorldControl::instance().journal(QStringLiteral("upgrade"));
+        QCOMPARE(upgrades.size(), 1);
+        QCOMPARE(upgrades.first().detail.value("file").toString(), firmware);
+        shot(QStringLiteral("web-config-upgrade.png"));
+    }
+
+    void aDeviceAlarmReachesTheStatusPage()
+    {
+        QVERIFY(openPage("status", "!!document.getElementById('alarmList')"));
+        QVERIFY(waitJs("document.getElementById('alarmList').textContent.indexOf('No alarm') >= 0"));
+        QVERIFY(kxsim::WorldControl::instance().raiseAlarm(QStringLiteral("nvr-lobby"), 2,
+                                                           kxsim::AlarmKind::Motion, true));
+        QVERIFY(waitJs(
+            "document.getElementById('alarmList').textContent.indexOf('Motion alarm on channel 3') >= 0"));
+        QVERIFY(js("document.getElementById('channelStates').rows.length").toInt() >= 4);
+        shot(QStringLiteral("web-config-status.png"));
+        kxsim::WorldControl::instance().raiseAlarm(QStringLiteral("nvr-lobby"), 2, kxsim::AlarmKind::Motion,
+                                                   false);
+        QVERIFY(waitJs("document.getElementById('alarmList').textContent.indexOf('No alarm') >= 0"));
+    }
+
+    void addressesOutsideTheResourcesOpenNowhere()
+    {
+        m_opened.clear();
+        const QUrl before = m_page->webView()->url();
+        js("KX.command({msgID: 3, Url: 'file:///etc/passwd'}); KX.command({msgID: 3, Url: "
+           "'https://example.com/help'});"
+           "location.href = 'http://127.0.0.1:1/'; true");
+        QVERIFY(QTest::qWaitFor([&] { return m_opened.size() >= 2; }, 10000));
+        // Only the web addresses were offered to the user (who declined); file: never was.
+        QVERIFY(m_opened.contains("https://example.com/help"));
+        QVERIFY(m_opened.contains("http://127.0.0.1:1/"));
+        QVERIFY(!m_opened.join(' ').contains("file:"));
+        QCOMPARE(m_page->webView()->url(), before);
+    }
+
+    void theDeviceTablesRemoteSettingOpensThePage()
+    {
+        // The start-up installs the opener; the device table's row button reaches it.
+        kxwebconfig::install();
+        widget_device_table table;
+        table.resize(1000, 400);
+        table.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&table));
+        bool loggedIn = false;
+        userstest::whenModal<kxWebPage>(
+            [&](kxWebPage *page) {
+                QVERIFY(page);
+                loggedIn =
+                    page->isWebLoggedIn() && QTest::qWaitFor([&] { return page->isPageLoaded(); }, 30000);
+                QTest::keyClick(page->window(), Qt::Key_Escape);
+            },
+            120000);
+        devtest::clickRowButton(table, 0, 1);
+        QVERIFY(loggedIn);
+    }
+};
+KX_TEST(TstWebConfig)
+#include "tst_web_config.moc"
