@@ -37,8 +37,9 @@ endif()
 
 # Shared precompiled headers, one per set of Qt modules, built once and reused by every target of
 # that set. They hold only Qt and standard headers:
-#   core: Qt Core                       (pch_core.h)
-#   gui:  Qt Core, Gui, Widgets         (pch_gui.h)
+#   core:  Qt Core                      (pch_core.h)
+#   image: Qt Core, Gui                 (pch_image.h): pictures, painters, fonts; no widgets
+#   gui:   Qt Core, Gui, Widgets        (pch_gui.h)
 #   test: the gui set and Qt Test; tests also get Qt Network, because the test headers change with it.
 # A target links the modules of its set (kx_qt_<set>) and adds the others it uses (QT argument of
 # kx_add_library); modules outside a set do not change what its headers mean, so the header stays
@@ -52,14 +53,16 @@ function(kx_setup_pch)
     file(MAKE_DIRECTORY ${dir})
     add_library(kx_qt_core INTERFACE)
     target_link_libraries(kx_qt_core INTERFACE Qt5::Core Threads::Threads)
+    add_library(kx_qt_image INTERFACE)
+    target_link_libraries(kx_qt_image INTERFACE kx_qt_core Qt5::Gui)
     add_library(kx_qt_gui INTERFACE)
-    target_link_libraries(kx_qt_gui INTERFACE kx_qt_core Qt5::Gui Qt5::Widgets)
+    target_link_libraries(kx_qt_gui INTERFACE kx_qt_image Qt5::Widgets)
     add_library(kx_qt_test INTERFACE)
     target_link_libraries(kx_qt_test INTERFACE kx_qt_gui Qt5::Network Qt5::Test)
     if(NOT KX_PCH)
         return()
     endif()
-    foreach(kind core gui test)
+    foreach(kind core image gui test)
         file(WRITE ${dir}/pch_${kind}.cpp "// precompiled header carrier\n")
         add_library(kx_pch_${kind} STATIC ${dir}/pch_${kind}.cpp)
         target_link_libraries(kx_pch_${kind} PUBLIC kx_qt_${kind})
@@ -69,7 +72,7 @@ function(kx_setup_pch)
     endforeach()
 endfunction()
 
-# kx_use_pch(target core|gui|test): the target reuses that header and links that set's modules.
+# kx_use_pch(target core|image|gui|test): the target reuses that header and links that set's modules.
 function(kx_use_pch target kind)
     if(KX_PCH)
         target_precompile_headers(${target} REUSE_FROM kx_pch_${kind})
@@ -84,18 +87,25 @@ function(kx_qt_modules target scope)
     endforeach()
 endfunction()
 
-# kx_add_library(name [GUI] SOURCES ... [QT Module ...] [PUBLIC_LIBS ...] [PRIVATE_LIBS ...]
+# kx_add_library(name [GUI [NO_WIDGETS]] SOURCES ... [QT Module ...] [PUBLIC_LIBS ...] [PRIVATE_LIBS ...]
 #                [INCLUDE_DIRS ...])
 # A static library of the project. GUI libraries reuse the gui header and link Qt Core, Gui and
-# Widgets, the others the core header and Qt Core; QT names the further Qt modules the library uses
+# Widgets; GUI NO_WIDGETS ones (pictures and painters, no widgets: the device core) the image
+# header and Qt Core and Gui; the others the core header and Qt Core; QT names the further Qt modules the library uses
 # (Sql, Network, Xml, Svg, Multimedia, Concurrent, WebEngineWidgets, ...). Qt Test is for tests only.
 function(kx_add_library name)
-    cmake_parse_arguments(A "GUI;NO_UNITY" "" "SOURCES;QT;PUBLIC_LIBS;PRIVATE_LIBS;INCLUDE_DIRS" ${ARGN})
+    cmake_parse_arguments(A "GUI;NO_WIDGETS;NO_UNITY" "" "SOURCES;QT;PUBLIC_LIBS;PRIVATE_LIBS;INCLUDE_DIRS" ${ARGN})
     if("Test" IN_LIST A_QT)
         message(FATAL_ERROR "${name}: Qt Test links only into tests")
     endif()
+    if(A_NO_WIDGETS AND ("Widgets" IN_LIST A_QT OR "Qt5::Widgets" IN_LIST A_PUBLIC_LIBS OR
+                         "Qt5::Widgets" IN_LIST A_PRIVATE_LIBS))
+        message(FATAL_ERROR "${name}: a library without widgets links no Qt Widgets")
+    endif()
     add_library(${name} STATIC ${A_SOURCES})
-    if(A_GUI)
+    if(A_GUI AND A_NO_WIDGETS)
+        set(kind image)
+    elseif(A_GUI)
         set(kind gui)
     else()
         set(kind core)

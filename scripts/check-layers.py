@@ -7,7 +7,9 @@
    library reaches through its links; any other include across libraries is refused.
 3. The table of docs/architecture.md ("Layout and libraries"): one row per library, its Links column
    naming exactly the libraries of ours it links, and every row below the rows of what it links.
-4. The libraries of the device core link no Qt Widgets (their Qt set is not the widget one).
+4. The device core links no Qt Widgets: neither the libraries named in NO_WIDGETS nor any library
+   under platform/, nor anything they reach through their links (their Qt set is not the widget
+   one: plain, or GUI NO_WIDGETS).
 
 Exit status 1 and one line per difference when any check fails. Run from anywhere.
 """
@@ -20,8 +22,8 @@ ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 CODE_ROOTS = ("src", "platform")
 SOURCE_ENDINGS = (".cpp", ".h")
 
-# Libraries that must not link Qt Widgets. Empty until the device core is free of widgets.
-NO_WIDGETS = ()
+# Libraries that must not link Qt Widgets, besides every library under platform/.
+NO_WIDGETS = ("kx_device", "kx_vendors", "kx_sdkwrapper", "kx_params", "kx_logs", "kx_files", "kx_app")
 
 
 def read(path):
@@ -49,7 +51,7 @@ def cmake_calls(text, name):
     return calls
 
 
-KEYWORDS = {"GUI", "NO_UNITY", "SOURCES", "QT", "PUBLIC_LIBS", "PRIVATE_LIBS", "INCLUDE_DIRS"}
+KEYWORDS = {"GUI", "NO_WIDGETS", "NO_UNITY", "SOURCES", "QT", "PUBLIC_LIBS", "PRIVATE_LIBS", "INCLUDE_DIRS"}
 
 
 def parse_library(args):
@@ -59,7 +61,7 @@ def parse_library(args):
     current = None
     flags = set()
     for word in words[1:]:
-        if word in ("GUI", "NO_UNITY"):
+        if word in ("GUI", "NO_WIDGETS", "NO_UNITY"):
             flags.add(word)
             current = None
         elif word in KEYWORDS:
@@ -99,12 +101,13 @@ def find_libraries():
                         dirs |= glob_dirs(folder, [g])
                 if not dirs:
                     dirs = {folder}
-                links = [w for w in lists.get("PUBLIC_LIBS", []) + lists.get("PRIVATE_LIBS", [])
-                         if w.startswith("kx_")]
+                all_links = lists.get("PUBLIC_LIBS", []) + lists.get("PRIVATE_LIBS", [])
+                links = [w for w in all_links if w.startswith("kx_")]
                 libraries[name] = {
                     "folder": folder,
                     "dirs": dirs,
-                    "gui": "GUI" in flags,
+                    "widgets": ("GUI" in flags and "NO_WIDGETS" not in flags) or
+                               "Widgets" in lists.get("QT", []) or "Qt5::Widgets" in all_links,
                     "links": links,
                     "qt": lists.get("QT", []),
                 }
@@ -254,15 +257,18 @@ def check_table(libraries, problems):
 
 
 def check_widgets(libraries, problems):
-    for name in NO_WIDGETS:
+    closure = reach(libraries)
+    names = set(NO_WIDGETS) | {n for n, lib in libraries.items() if lib["folder"].split(os.sep)[0] == "platform"}
+    for name in sorted(names):
         lib = libraries.get(name)
-        if lib and (lib["gui"] or "Widgets" in lib["qt"]):
+        if not lib:
+            problems.append("%s: named in NO_WIDGETS, but CMake does not build it" % name)
+            continue
+        if lib["widgets"]:
             problems.append("%s links Qt Widgets" % name)
-        if lib:
-            for link in reach(libraries)[name]:
-                other = libraries.get(link)
-                if other and (other["gui"] or "Widgets" in other["qt"]):
-                    problems.append("%s links Qt Widgets through %s" % (name, link))
+        for link in sorted(closure[name]):
+            if libraries[link]["widgets"]:
+                problems.append("%s links Qt Widgets through %s" % (name, link))
 
 
 def main():

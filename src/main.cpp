@@ -4,7 +4,7 @@
 
 #include "app/app_install.h"
 #include "app/app_version.h"
-#include "app/c_single_app.h"
+#include "shell/c_single_app.h"
 #include "app/language_text_table.h"
 #include "app/model_app_config.h"
 #include "database/password_cipher.h"

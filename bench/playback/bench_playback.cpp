@@ -14,6 +14,7 @@
 #include "device/kx_dev.h"
 #include "encoded_stream.h"
 #include "picture_scaler.h"
+#include "playview/play_surface.h"
 #include "video_decoder.h"
 #include "widgets/widget_video.h"
 #include "world_control.h"
@@ -197,6 +198,7 @@ Limit measureLimit(QSize size, int fps, QSize pane, int seconds)
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
+    kxplay::installPlaySurfaces();
     QCommandLineParser p;
     p.addOptions({{"channels", "channels", "n", "16"},
                   {"seconds", "seconds of video measured", "s", "10"},

@@ -22,7 +22,7 @@
 #include "kx_frame.h"
 #include "kxplay.h"
 #include "picture_scaler.h"
-#include "play_surface.h"
+#include "playview/play_surface.h"
 #include "play_util.h"
 #include "video_decoder.h"
 
@@ -725,6 +725,7 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    kxplay::installPlaySurfaces();
     const Options o = parseOptions(app);
     if (o.streams() == 0)
         return 1;

@@ -3,12 +3,12 @@
 #include "app/language_text_table.h"
 #include "app/model_app_config.h"
 #include "device/device_web_api.h"
+#include "app/user_notices.h"
 #include "device/events/kx_result_event.h"
 #include "device/events/q_dev_data_event.h"
+#include "device/device_prompts.h"
 #include "device/kx_dev.h"
 #include "device/kx_dev_wrap.h"
-#include "widgets/model_msg_helper.h"
-#include "widgets/waiting_dialog.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -130,8 +130,10 @@ void DeviceIteminfo::CreateConnection()
     connect(m_capabilities, &KXDevParamWrap::GroupParamChanged, this, &DeviceIteminfo::updateGroupParamReq);
     if (!deviceLoginMode())
         connect(this, &DeviceIteminfo::FtpUpgradeData, this, &DeviceIteminfo::recvFtpUpgradeInfo);
-    connect(this, &DeviceIteminfo::supportFaceAlarm, Model_MsgHelper::instance(),
-            &Model_MsgHelper::supportFaceAlarmResp);
+    connect(this, &DeviceIteminfo::supportFaceAlarm, this, [] {
+        if (DevicePrompts *prompts = devicePrompts())
+            prompts->faceAlarmSupported();
+    });
 }
 
 QByteArray DeviceIteminfo::loginJson(const QString &overrideId) const
@@ -395,8 +397,7 @@ void DeviceIteminfo::handleFailure(const QString &status)
         relayMode = 1;
         if (edition(EditionFlag::Relay) && m_capabilities && m_capabilities->productName() != "T607K3") {
             emit setRelayModeStream(true);
-            Model_MsgHelper::instance()->showNotice(textById(Text::TheDeviceWorksThroughARelay),
-                                                    NoticeKind::Warning);
+            usernotice::show(textById(Text::TheDeviceWorksThroughARelay), NoticeKind::Warning);
         }
         qDebug() << "DeviceIteminfo::customEvent"
                  << "in forwarding mode";
@@ -417,7 +418,7 @@ void DeviceIteminfo::handleFailure(const QString &status)
     if (deviceLoginMode() && wasOnline) {
         static const QMap<int, int> kNotices = {{2, 500}, {5, 495}, {6, 496}, {8, 497}, {9, 498}, {12, 499}};
         if (kNotices.contains(loginState))
-            Model_MsgHelper::instance()->showStateMessage(textById(kNotices.value(loginState)), false, false);
+            usernotice::showState(textById(kNotices.value(loginState)), false, false);
     }
 }
 

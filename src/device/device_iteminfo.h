@@ -21,7 +21,6 @@
 
 class httpObj;
 class kxDev;
-class WaitingDialog;
 
 // One channel as the item knows it (its number, name, stream type and connection state: 0 online,
 // 1 logged out, 2 connection failed, 3 asleep).
@@ -216,7 +215,7 @@ public slots:
     void addHddAlarm(QJsonObject Data);
     // A disk state without details (types above 1 are faults): an urgent alarm and a log row.
     void showHddNotice(int type);
-    void startWaitForDialg(QWidget *pParent);
+    // The waiting dialog of the upgrade query, closed by its answer or after 30 s.
     void startWaitForDialg();
     void stopWaitForDialg();
     void recvFtpUpgradeInfo(QJsonObject info);
@@ -277,7 +276,7 @@ private:
     QTimer *m_waitTimer = nullptr;
     QTimer *m_reconnectTimer = nullptr;
     bool m_connectionLost = false;
-    QPointer<WaitingDialog> m_waitDialog;
+    bool m_waiting = false;  // the waiting dialog is shown
     // Asynchronous JSON requests still running, stopped at logout.
     QList<uint32_t> m_asyncRequests;
 };

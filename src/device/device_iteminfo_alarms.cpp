@@ -1,12 +1,11 @@
 // The device item's urgent conditions: a disk fault of a recorder and a P2P identifier that another
 // configured device already has. In account mode they go to the urgent alarm dialog (when the main
 // window has one) and disk faults to the alarm log.
-#include "alarms/urgent/dialog_alarm.h"
 #include "app/language_text_table.h"
 #include "app/model_app_config.h"
 #include "device/device_iteminfo.h"
+#include "device/device_prompts.h"
 #include "logs/kx_log.h"
-#include "widgets/sound_output.h"
 
 #include <QDateTime>
 #include <QDebug>
@@ -61,11 +60,21 @@ QString hddStateText(int state)
     }
 }
 
+// Puts the condition into the urgent alarm dialog; false when there is none.
+bool showUrgentAlarm(const QString &time, const QString &source, const QString &kind, const QString &detail)
+{
+    DevicePrompts *prompts = devicePrompts();
+    return prompts && prompts->showUrgentAlarm(time, source, kind, detail);
+}
+
 }  // namespace
 
 std::function<void(const QString &file)> &DeviceIteminfo::deviceExceptionSound()
 {
-    static std::function<void(const QString &)> play = [](const QString &file) { soundoutput::play(file); };
+    static std::function<void(const QString &)> play = [](const QString &file) {
+        if (DevicePrompts *prompts = devicePrompts())
+            prompts->playAlarmSound(file);
+    };
     return play;
 }
 
@@ -77,7 +86,7 @@ void DeviceIteminfo::addHddAlarm(QJsonObject Data)
     if (deviceLoginMode())
         return;
     emit hddAlarmText(this, time, text);
-    if (!showUrgentAlarm({time, Name, textById(kDiskKindText), text}))
+    if (!showUrgentAlarm(time, Name, textById(kDiskKindText), text))
         return;
     logDiskAlarm(*this, diskAlarmTime(time), text);
     const Model_AppConfig &config = Model_AppConfig::instance();
@@ -96,12 +105,12 @@ void DeviceIteminfo::showHddNotice(int type)
         return;
     const QString text = "HddSN: " + Name + " " + hddStateText(type);
     const QString time = currentTimeText();
-    if (showUrgentAlarm({time, Name, textById(kDiskKindText), text}))
+    if (showUrgentAlarm(time, Name, textById(kDiskKindText), text))
         logDiskAlarm(*this, QDateTime::fromString(time, kEntryTimeFormat), text);
 }
 
 void DeviceIteminfo::reportP2pClash(const QString &holderName)
 {
-    showUrgentAlarm({currentTimeText(), Name, textById(kP2pClashKindText),
-                     textById(kP2pClashDetailText).arg(holderName)});
+    showUrgentAlarm(currentTimeText(), Name, textById(kP2pClashKindText),
+                    textById(kP2pClashDetailText).arg(holderName));
 }

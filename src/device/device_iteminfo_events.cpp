@@ -8,7 +8,7 @@
 #include "device/events/q_data_base_event.h"
 #include "device/events/q_dev_data_event.h"
 #include "device/kx_dev.h"
-#include "device/kx_device_update_widget.h"
+#include "device/upgrade_info.h"
 #include "device/kx_dev_wrap.h"
 
 #include <QDateTime>

@@ -5,9 +5,8 @@
 #include "device/device_iteminfo.h"
 #include "device/kx_dev.h"
 #include "device/kx_dev_wrap.h"
-#include "device/kx_device_update_widget.h"
-#include "widgets/dialog_base.h"
-#include "widgets/waiting_dialog.h"
+#include "device/device_prompts.h"
+#include "device/upgrade_info.h"
 
 #include <QDebug>
 
@@ -47,7 +46,7 @@ void DeviceIteminfo::startFtpUpgrade()
             upgradeSession = m_device->startRemoteTest(RemoteTestRequest{kFtpUpgradeTest, "{}", this});
         }
     }
-    startWaitForDialg(nullptr);
+    startWaitForDialg();
 }
 
 void DeviceIteminfo::postUpgradeCommand(bool ftp)
@@ -61,25 +60,22 @@ void DeviceIteminfo::postUpgradeCommand(bool ftp)
 
 void DeviceIteminfo::showUpgradePrompt(bool ftp, const QJsonObject &info)
 {
-    auto *prompt = new KXDeviceUpdateWidget(ftp);
+    UpgradePrompt prompt;
     if (ftp) {
         if (kxUpgrade::parseFtpUpgradeInfo(info) > 0 || kxUpgrade::parseFtpUpgradeInfo(info) < -1)
-            prompt->setUpgradeInfo(textById(Text::ANewUpgradeFileIsAvailable), QString(), QString(),
-                                   QString());
+            prompt.deviceType = textById(Text::ANewUpgradeFileIsAvailable);
         else
-            prompt->showMessagePage(textById(Text::NoNewFirmwareWasFound));
+            prompt.message = textById(Text::NoNewFirmwareWasFound);
     } else if (info.value("OldVersion").toString() == info.value("NewVersion").toString()) {
-        prompt->showMessagePage(textById(Text::TheFirmwareIsUpToDate));
+        prompt.message = textById(Text::TheFirmwareIsUpToDate);
     } else {
-        prompt->setUpgradeInfo(QString("The current device type is %1").arg(info.value("model").toString()),
-                               textById(Text::CurrentVersion1).arg(info.value("OldVersion").toString()),
-                               textById(Text::NewVersion1).arg(info.value("NewVersion").toString()),
-                               info.value("message").toString());
+        prompt.deviceType = QString("The current device type is %1").arg(info.value("model").toString());
+        prompt.oldVersion = textById(Text::CurrentVersion1).arg(info.value("OldVersion").toString());
+        prompt.newVersion = textById(Text::NewVersion1).arg(info.value("NewVersion").toString());
+        prompt.note = info.value("message").toString();
     }
-    Dialog_Base dialog(prompt, textById(Text::DeviceUpgrade));
-    connect(prompt, &KXDeviceUpdateWidget::postUpgradeToDev, this, &DeviceIteminfo::postUpgradeCommand);
-    connect(this, &DeviceIteminfo::updateProcessBar, prompt, &KXDeviceUpdateWidget::upgradeStatusResp);
-    dialog.exec();
+    if (DevicePrompts *prompts = devicePrompts())
+        prompts->runUpgradePrompt(*this, ftp, prompt);
 }
 
 void DeviceIteminfo::recvFtpUpgradeInfo(QJsonObject info)
@@ -129,33 +125,26 @@ bool DeviceIteminfo::runPendingUpgrade()
     return true;
 }
 
-void DeviceIteminfo::startWaitForDialg(QWidget *pParent)
-{
-    if (m_waitDialog)
-        return;
-    auto *dialog = new WaitingDialog(pParent, 1);
-    m_waitDialog = dialog;
-    dialog->startMovie();
-    if (m_waitTimer)
-        m_waitTimer->start(kWaitLimitMs);
-    dialog->exec();
-}
-
 void DeviceIteminfo::startWaitForDialg()
 {
-    startWaitForDialg(nullptr);
+    if (m_waiting)
+        return;
+    DevicePrompts *prompts = devicePrompts();
+    if (!prompts)
+        return;
+    m_waiting = true;
+    if (m_waitTimer)
+        m_waitTimer->start(kWaitLimitMs);
+    prompts->startWaiting(*this);
 }
 
 void DeviceIteminfo::stopWaitForDialg()
 {
-    if (!m_waitDialog)
+    if (!m_waiting)
         return;
+    m_waiting = false;
     if (m_waitTimer)
         m_waitTimer->stop();
-    WaitingDialog *dialog = m_waitDialog;
-    m_waitDialog = nullptr;
-    dialog->setParent(nullptr);
-    dialog->stopMovie();
-    dialog->done(0);
-    dialog->deleteLater();
+    if (DevicePrompts *prompts = devicePrompts())
+        prompts->stopWaiting(*this);
 }

@@ -3,8 +3,8 @@
 #include "app/language_text_table.h"
 #include "app/model_app_config.h"
 #include "app/model_service_locator.h"
+#include "app/user_notices.h"
 #include "base/device_kind.h"
-#include "widgets/model_msg_helper.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -44,8 +44,7 @@ const KindEntry *kindOf(int code)
 
 void showNotice(int textId)
 {
-    if (Model_MsgHelper *helper = Model_MsgHelper::instance())
-        helper->showNotice(textById(textId), NoticeKind::Warning);
+    usernotice::show(textById(textId), NoticeKind::Warning);
 }
 
 // The folder exists afterwards, or an empty text.

@@ -8,6 +8,7 @@
 #include "device/events/q_dev_data_event.h"
 #include "shell/alarm_panel_dock.h"
 #include "shell/kx_homepage.h"
+#include "shell/kx_splash_screen.h"
 #include "shell/page_registry.h"
 #include "shell/shell_page.h"
 #include "shell/title_bar.h"
@@ -119,6 +120,16 @@ void MainWindow::createWidgets()
     });
     m_playerWindow->hide();
     m_widgetsCreated = true;
+}
+
+Dialog_Alarm *MainWindow::urgentAlarm() const
+{
+    return m_urgentAlarm;
+}
+
+KxCloseFlash *MainWindow::closingScreen() const
+{
+    return m_closeFlash;
 }
 
 MainWindow::~MainWindow()

@@ -62,8 +62,8 @@ public:
     AlarmPanelDock *alarmDock() const { return m_alarmDock; }
     AlarmPanelBar *statusBar() const { return m_statusBar; }
     // The urgent alarm dialog (account mode, until shut-down deletes it).
-    Dialog_Alarm *urgentAlarm() const { return m_urgentAlarm; }
-    KxCloseFlash *closingScreen() const { return m_closeFlash; }
+    Dialog_Alarm *urgentAlarm() const;
+    KxCloseFlash *closingScreen() const;
     QString lastP2pText() const { return m_lastP2pText; }
 
     // The window-state store (statusConfig): written at an orderly close, read by the constructor.

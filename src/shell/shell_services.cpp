@@ -3,6 +3,7 @@
 #include "kxnet.h"
 #include "kxonvif.h"
 #include "kxplay.h"
+#include "playview/play_surface.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -56,6 +57,8 @@ void releaseDeviceLibraries()
 
 void deviceLibrariesInitialised()
 {
+    // The players show their pictures in surfaces over the windows the panes hand them.
+    kxplay::installPlaySurfaces();
     netPlayReleased() = false;
     onvifReleased() = false;
 }

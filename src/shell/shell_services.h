@@ -12,7 +12,8 @@ namespace kxshell {
 // Deinitialises the player and releases the network library, then releases the ONVIF library;
 // each only when it has not been released yet, so a second call does nothing.
 void releaseDeviceLibraries();
-// Clears the two release flags; called when the libraries are initialised.
+// Clears the two release flags and installs the players' picture surfaces; called when the
+// libraries are initialised.
 void deviceLibrariesInitialised();
 
 // The XDG autostart entry of the program: ~/.config/autostart/<name>.desktop (XDG_CONFIG_HOME when

@@ -16,6 +16,7 @@
 #include "widgets/waiting_dialog.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QDragEnterEvent>
 #include <QHBoxLayout>
 #include <QLabel>

@@ -13,6 +13,7 @@
 #include "startup/startup_services.h"
 #include "users/users_services.h"
 #include "users/widget_user_login.h"
+#include "device/dialogs/device_dialogs.h"
 
 #include <QDebug>
 #include <QEventLoop>
@@ -91,6 +92,8 @@ int runSession(const SessionSetup &setup)
     locator.upgradeDatabaseSchema();
     usersservices::createSingletons(&locator);
     usersservices::installShellHooks();
+    // Device items ask the person at the screen through these dialogs.
+    kxdevicedialogs::install();
     // The device login names an identifier's P2P type as the device list does.
     Widget_UserLogin::p2pClassifier() = [](const QString &identifier) {
         bool isAddress = true;

@@ -401,6 +401,22 @@ void Widget_Popup::openFile()
         openUrlHook()(url);
 }
 
+namespace {
+// The notices of the layers without widgets go to the helper wherever this service is part of the
+// program (made on first use, as Model_MsgHelper::instance() makes it).
+[[maybe_unused]] const bool g_noticesTaken = [] {
+    usernotice::setSink({[](const QString &text, NoticeKind kind) {
+                             if (Model_MsgHelper *helper = Model_MsgHelper::instance())
+                                 helper->showNotice(text, kind);
+                         },
+                         [](const QString &text, bool success, bool defaultFailureText) {
+                             if (Model_MsgHelper *helper = Model_MsgHelper::instance())
+                                 helper->showStateMessage(text, success, defaultFailureText);
+                         }});
+    return true;
+}();
+}  // namespace
+
 Model_MsgHelper::Model_MsgHelper(QObject *parent) : QObject(parent)
 {
     if (!registeredMsgHelper())

@@ -8,6 +8,8 @@
 #include <QSize>
 #include <QUrl>
 
+#include "app/user_notices.h"
+
 #include <functional>
 
 class Dialog_TitleBar;
@@ -34,10 +36,6 @@ struct NoticeEdition {
     int successScheme() const;
     int plainScheme() const;
 };
-
-// What a transient notice reports, and so how it looks: a success (green tick), a warning (the user
-// asked for something that cannot be done as it stands: amber) or an error (something failed: red).
-enum class NoticeKind { Success, Warning, Error };
 
 // A label that reports presses and lets the parent see them too.
 class Picture_label : public QLabel {

@@ -4,7 +4,7 @@
 //   app_probe crash           -> installs the crash writer and dies of a segmentation fault
 //   app_probe crash-disabled  -> the same with reports switched off, as a second instance does
 
-#include "app/c_single_app.h"
+#include "shell/c_single_app.h"
 #include "os/crash_mini_dumper.h"
 
 #include <QDesktopWidget>

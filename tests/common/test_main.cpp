@@ -1,5 +1,6 @@
 #include "kx_test.h"
 #include "kx_test_paths.h"
+#include "playview/play_surface.h"
 
 #include <QApplication>
 #include <QDir>
@@ -91,6 +92,8 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
 
     QApplication app(argc, argv);
+    // Players given a window show their pictures in it, as in the client.
+    kxplay::installPlaySurfaces();
     QStringList args = app.arguments();
     QStringList selected;
     // First argument not starting with '-' names the test files to run (several with commas, in

@@ -1,8 +1,12 @@
 #include "kx_test.h"
 
+#include "app/language_text_table.h"
 #include "device/device_iteminfo.h"
+#include "device/device_prompts.h"
 #include "device/kx_dev.h"
-#include "device/kx_device_update_widget.h"
+#include "device/dialogs/kx_device_update_widget.h"
+#include "device/upgrade_info.h"
+#include "widget_test_support.h"
 #include "world_control.h"
 #include "wrapper_test_support.h"
 
@@ -27,6 +31,27 @@ std::unique_ptr<DeviceIteminfo> itemFor(const QString &address, const QString &p
     return item;
 }
 
+// Records what a device item asks, in place of the dialogs.
+struct RecordedPrompts : DevicePrompts {
+    QList<UpgradePrompt> prompts;
+    QList<bool> ftp;
+    int waits = 0;
+    int waitsClosed = 0;
+    void runUpgradePrompt(DeviceIteminfo &, bool byFtp, const UpgradePrompt &prompt) override
+    {
+        prompts << prompt;
+        ftp << byFtp;
+    }
+    void startWaiting(DeviceIteminfo &) override { ++waits; }
+    void stopWaiting(DeviceIteminfo &) override { ++waitsClosed; }
+    bool showUrgentAlarm(const QString &, const QString &, const QString &, const QString &) override
+    {
+        return false;
+    }
+    void playAlarmSound(const QString &) override {}
+    void faceAlarmSupported() override {}
+};
+
 bool waitState(DeviceIteminfo &item, int state, int timeoutMs = 8000)
 {
     return QTest::qWaitFor([&] { return item.loginState == state; }, timeoutMs);
@@ -38,6 +63,8 @@ class TstDeviceIteminfo : public QObject {
     Q_OBJECT
 
 private slots:
+    // Real words, so that a message and an empty text differ.
+    void initTestCase() { widgettest::loadEnglishTexts(); }
     void init() { wraptest::loadWorld(); }
 
     void loginJson_data()
@@ -272,6 +299,51 @@ private slots:
         const QString before = prompt.tipText();
         prompt.upgradeStatusResp(QJsonObject{{"UpgradeStatus", 7}});
         QCOMPARE(prompt.tipText(), before);
+    }
+
+    // The HTTP answer to the upgrade query the person asked for: the item closes the waiting dialog
+    // and asks once, a question with both versions or a message when there is nothing newer.
+    void upgradeAnswerAsksThroughTheInstalledDialogs_data()
+    {
+        QTest::addColumn<QJsonObject>("answer");
+        QTest::addColumn<bool>("question");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("newer") << QJsonObject{{"model", "NVR8"}, {"OldVersion", "1.0"}, {"NewVersion", "1.2"}}
+                               << true << "The current device type is NVR8";
+        QTest::newRow("same") << QJsonObject{{"model", "NVR8"}, {"OldVersion", "1.2"}, {"NewVersion", "1.2"}}
+                              << false << textById(Text::TheFirmwareIsUpToDate);
+    }
+    void upgradeAnswerAsksThroughTheInstalledDialogs()
+    {
+        QFETCH(QJsonObject, answer);
+        QFETCH(bool, question);
+        QFETCH(QString, shown);
+        QVERIFY(!shown.isEmpty());
+        RecordedPrompts recorded;
+        setDevicePrompts(&recorded);
+        DeviceIteminfo item(false);
+        item.startWaitForDialg();
+        item.startWaitForDialg();
+        QCOMPARE(recorded.waits, 1);
+        item.showHttpUpgradePrompt(answer);
+        setDevicePrompts(nullptr);
+        QCOMPARE(recorded.waitsClosed, 1);
+        QCOMPARE(recorded.prompts.size(), 1);
+        QCOMPARE(recorded.ftp.value(0), false);
+        const UpgradePrompt prompt = recorded.prompts.value(0);
+        QCOMPARE(prompt.message.isEmpty(), question);
+        QCOMPARE(question ? prompt.deviceType : prompt.message, shown);
+        if (question)
+            QVERIFY(prompt.newVersion.contains("1.2"));
+    }
+
+    // Without installed dialogs (no windows) nothing is asked and nothing is left waiting.
+    void upgradeAnswerWithoutDialogs()
+    {
+        DeviceIteminfo item(false);
+        item.startWaitForDialg();
+        item.showHttpUpgradePrompt(QJsonObject{{"OldVersion", "1.0"}, {"NewVersion", "1.2"}});
+        QCOMPARE(item.upgradeState, 2);
     }
 
     void deviceListOrder()

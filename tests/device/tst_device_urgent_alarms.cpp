@@ -9,6 +9,8 @@
 #include "app/language_text_table.h"
 #include "app/model_app_config.h"
 #include "device/device_iteminfo.h"
+#include "device/device_prompts.h"
+#include "device/dialogs/device_dialogs.h"
 #include "logs/log_query.h"
 #include "world_control.h"
 #include "wrapper_test_support.h"
@@ -53,11 +55,13 @@ private slots:
         m_dialog = new Dialog_Alarm(QStringLiteral("urgent"), m_window.get());
         m_dialog->hide();
         setUrgentAlarmDialog(m_dialog);
+        kxdevicedialogs::install();
         m_sounds.clear();
         DeviceIteminfo::deviceExceptionSound() = [this](const QString &file) { m_sounds << file; };
     }
     void cleanup()
     {
+        setDevicePrompts(nullptr);
         deviceLoginMode() = 0;
         m_window.reset();
         DeviceIteminfo::p2pIdHolder() = nullptr;
@@ -192,6 +196,11 @@ private slots:
         item->showHddNotice(4);
         QVERIFY(m_dialog->entries().isEmpty());
         deviceLoginMode() = 0;
+        // No dialogs installed (a process without windows): the dialog of the window is not reached.
+        setDevicePrompts(nullptr);
+        item->addHddAlarm(QJsonObject{{"HddSN", "SN-7"}, {"HddStatus", 4}});
+        QVERIFY(m_dialog->entries().isEmpty());
+        kxdevicedialogs::install();
         m_window.reset();
         item->addHddAlarm(QJsonObject{{"HddSN", "SN-7"}, {"HddStatus", 4}});
         item->showHddNotice(4);

@@ -2,7 +2,7 @@
 #include "files_fixture.h"
 #include "widget_test_support.h"
 
-#include "files/widget_menu_open_picture.h"
+#include "files/page/widget_menu_open_picture.h"
 #include "widgets/dialog_base.h"
 #include "widgets/kxxp_combo_box.h"
 

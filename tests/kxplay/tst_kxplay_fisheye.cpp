@@ -1,7 +1,7 @@
 #include "kx_test.h"
 
 #include "fisheye_view.h"
-#include "play_surface.h"
+#include "render_sink.h"
 
 extern "C" {
 #include <libavutil/frame.h>

@@ -1,7 +1,7 @@
 #include "kx_test.h"
 
 #include "kxplay_test_util.h"
-#include "play_surface.h"
+#include "playview/play_surface.h"
 
 #include <QBuffer>
 #include <QScopeGuard>

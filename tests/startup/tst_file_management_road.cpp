@@ -5,7 +5,7 @@
 #include "files/page/widget_file_management.h"
 #include "files/page/widget_file_search.h"
 #include "files/page/widget_menu_open_video.h"
-#include "files/widget_menu_open_picture.h"
+#include "files/page/widget_menu_open_picture.h"
 #include "tree/kx_tree_view.h"
 #include "widgets/kx_date_time_edit.h"
 #include "widgets/kx_file_dialog.h"

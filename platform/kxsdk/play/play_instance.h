@@ -7,7 +7,8 @@
 #include "base/callback_gate.h"
 #include "kxplay.h"
 #include "play_clock.h"
-#include "play_surface.h"
+#include "picture_scaler.h"
+#include "render_sink.h"
 
 #include <QImage>
 #include <QRect>

@@ -5,7 +5,7 @@
 #include "files/media_file_names.h"
 #include "files/page/kx_picture_view.h"
 #include "files/page/widget_file_search_paging.h"
-#include "files/widget_menu_open_picture.h"
+#include "files/page/widget_menu_open_picture.h"
 #include "shell/kx_splash_screen.h"
 #include "shell/main_window.h"
 #include "tree/kx_item_data.h"

@@ -1,4 +1,4 @@
-#include "files/widget_menu_open_picture.h"
+#include "files/page/widget_menu_open_picture.h"
 
 #include "app/language_text_table.h"
 #include "app/model_app_config.h"

@@ -1,8 +1,8 @@
 #pragma once
 
 // Where a player instance shows its pictures: a render sink shared between the player thread
-// (which hands over the newest decoded picture and its overlays) and a surface widget on the
-// GUI thread (a child laid over the caller's window widget).
+// (which hands over the newest decoded picture and its overlays) and a surface on the GUI thread
+// (a child laid over the caller's window; see SurfaceView).
 //
 // A picture is converted once, straight to the size it is shown at, into one of two buffers
 // that go back and forth between the player thread and the surface. While the surface keeps
@@ -13,32 +13,27 @@
 // by newer ones and converted by the surface when it paints. No picture is converted in vain.
 // A hidden surface is handed nothing and paints nothing.
 //
-// On X11 with shared memory, a surface whose window widget has no other children is a native
-// window of its own and its pictures skip Qt's painting: the buffers are shared with the X
-// server, and the player thread puts each picture it converts straight into the window (see
-// direct_put.h), without waking the GUI thread. Pictures with something drawn over them, the
-// loading picture and dewarped pictures are drawn by the GUI thread into a shared canvas and
-// put from there; an exposed window is put again by the GUI thread. Should the window widget
-// get a child of its own, the surface is made again to be painted by Qt under it.
+// On X11 with shared memory, a surface may put its pictures straight into a native window of
+// its own (`window`, `directPut`): the player thread then puts each picture it converts itself
+// (see direct_put.h), without waking the GUI thread.
 
 #include "direct_put.h"
-#include "fisheye_view.h"
-#include "picture_scaler.h"
 
 #include <QColor>
 #include <QImage>
-#include <QPointer>
+#include <QRect>
 #include <QRectF>
+#include <QRegion>
 #include <QString>
-#include <QWidget>
 
 #include <atomic>
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <vector>
 
 struct AVFrame;
-class QPainter;
 
 namespace kxplay {
 
@@ -53,7 +48,16 @@ struct OverlayOp {
     QImage picture;
 };
 
-class PlaySurface;
+// What shows a sink's pictures on the screen: made on the GUI thread for a window id by the maker
+// the client installs (setSurfaceMaker) and deleted there; it clears `RenderSink::surface` when it
+// goes first (its window closed).
+class SurfaceView {
+public:
+    virtual ~SurfaceView() = default;
+    // GUI thread: a new picture waits. Returns the straight path it was put through, which the
+    // caller flushes once for all surfaces, or null when the surface repaints (or it was hidden).
+    virtual DirectPut *showNewest() = 0;
+};
 
 struct RenderSink {
     RenderSink();
@@ -101,7 +105,7 @@ struct RenderSink {
     uintptr_t window = 0;             // the surface's own window while pictures go straight
     bool pictureOnScreen = false;     // `picture` was put on the screen by the player thread
     std::atomic<int> putStraight{0};  // pictures the player thread put on the screen
-    QPointer<PlaySurface> surface;    // GUI thread only
+    SurfaceView *surface = nullptr;   // GUI thread only
 
 private:
     AVFrame *m_handover = nullptr;  // the player thread's side of the hand-over
@@ -112,83 +116,25 @@ private:
 // Target rectangle of the picture inside a surface of `area` for a proportion code.
 QRect proportionRect(const QRect &area, QSize picture, int proportion);
 
-class PlaySurface : public QWidget {
-public:
-    // `direct`: put pictures straight into the window where the X server allows it.
-    PlaySurface(QWidget *target, std::shared_ptr<RenderSink> sink, bool direct = true);
-    ~PlaySurface() override;
-
-    // Pictures converted (by the player thread and here), those converted here because the
-    // surface was behind or resized, and paints that showed a picture not shown before.
-    int conversions() const { return m_conversions + m_sink->playerConversions; }
-    int lateConversions() const { return m_conversions; }
-    int picturesShown() const { return m_picturesShown + m_sink->putStraight; }
-    // True while the pictures are put straight into the surface's own window (by the player
-    // thread, or here when something is drawn over them or the window was exposed).
-    bool putsStraight() const { return m_put != nullptr; }
-
-    // GUI thread: repaints the surfaces that were handed a picture.
-    static void repaintQueued();
-
-    QPaintEngine *paintEngine() const override;
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
-    void showEvent(QShowEvent *event) override;
-    void hideEvent(QHideEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
-private:
-    // Takes the newest picture from the sink, if any.
-    void takeNewest();
-    QRect targetRect() const;
-    // Converts the picture taken to `size` unless done already; any thread, one at a time.
-    void convertTaken(QSize size);
-    void updateHidden();
-    // Draws the picture taken (or the loading picture), its bars and overlays.
-    void paintPicture(QPainter &p);
-    // Counts the picture in the buffer as shown, unless it was shown before.
-    void countShown();
-    // Puts the newest picture into the window; false when there was nothing to put.
-    bool putNewest();
-    // Made again without the straight path, once the window widget has a child of its own.
-    // Nothing is put straight from the moment the child arrives: the player thread and the
-    // GUI thread would otherwise cover the child until the replacement runs.
-    void stopPutting();
-    void replaceLater();
-    // Shows what `old` showed, as its replacement.
-    void takeOver(PlaySurface &old);
-
-    std::shared_ptr<RenderSink> m_sink;
-    AVFrame *m_picture = nullptr;   // the picture shown, kept to convert again at a new size
-    AVFrame *m_incoming = nullptr;  // swapped with the sink's picture
-    uint64_t m_pictureSerial = 0;   // counts the pictures taken
-    QRect m_view;
-    int m_proportion = 0;
-    QImage m_loading;
-    std::vector<OverlayOp> m_overlays;  // drawn over the picture shown
-    PictureScaler m_scaler;
-    FisheyeView m_fisheye;
-    int m_bufferMode = 0;
-    QImage m_buffer;  // the picture at the size shown, reused from paint to paint
-    QSize m_bufferSize;
-    QRect m_bufferView;
-    bool m_bufferValid = false;
-    uint64_t m_bufferSerial = 0;   // the picture in m_buffer
-    uint64_t m_paintedSerial = 0;  // the picture painted last
-    int m_conversions = 0;
-    int m_picturesShown = 0;
-    DirectPut *m_put = nullptr;  // set while pictures are put straight
-    bool m_putStopped = false;   // a child arrived: nothing more is put until the replacement
-    QImage m_canvas;             // shared, for what a painter must draw
-};
-
 // GUI-thread helpers; each may be called from any thread and does its work on the GUI thread.
 // Attaching answers at once; the surface appears when the GUI thread runs the request.
 void attachSurface(const std::shared_ptr<RenderSink> &sink, uintptr_t windowId);
 void detachSurface(const std::shared_ptr<RenderSink> &sink);
 // Asks the surface to repaint; coalesced until the GUI thread has handled the previous request.
 void requestRepaint(const std::shared_ptr<RenderSink> &sink);
+
+// Makes the surface of a sink inside the window with that id (null when there is no such
+// window). Installed once by whoever owns the windows, on the GUI thread before the first player
+// is given a window; without one, pictures are decoded and shown nowhere.
+using SurfaceMaker =
+    std::function<SurfaceView *(uintptr_t windowId, const std::shared_ptr<RenderSink> &sink)>;
+void setSurfaceMaker(SurfaceMaker maker);
+bool haveSurfaceMaker();
+
+// GUI thread: shows the newest picture of every sink that asked for a repaint.
+void repaintQueuedSurfaces();
+
+// The bars of `area` beside a picture shown at `picture` (empty when the picture fills it).
+QRegion barsBeside(const QRect &area, const QRect &picture);
 
 }  // namespace kxplay

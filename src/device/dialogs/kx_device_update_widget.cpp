@@ -1,4 +1,4 @@
-#include "device/kx_device_update_widget.h"
+#include "device/dialogs/kx_device_update_widget.h"
 
 #include "app/language_text_table.h"
 
@@ -133,25 +133,3 @@ void KXDeviceUpdateWidget::upgradeStatusResp(QJsonObject obj)
             break;
     }
 }
-
-namespace kxUpgrade {
-
-QJsonObject normalizeFtpReply(const QByteArray &text)
-{
-    QJsonParseError error;
-    const QJsonDocument doc = QJsonDocument::fromJson(text, &error);
-    if (error.error != QJsonParseError::NoError || !doc.isObject())
-        return QJsonObject();
-    const QJsonValue status = doc.object().value("status");
-    const int n = status.isNull() || status.isUndefined() ? 0 : status.toVariant().toInt();
-    return QJsonObject{{"msgType", "getFtpUpgradeInfo"}, {"data", QJsonObject{{"NewFtpUpgradeFile", n}}}};
-}
-
-int parseFtpUpgradeInfo(const QJsonObject &info)
-{
-    if (info.value("msgType").toString() != "getFtpUpgradeInfo")
-        return -1;
-    return info.value("data").toObject().value("NewFtpUpgradeFile").toInt(0);
-}
-
-}  // namespace kxUpgrade
