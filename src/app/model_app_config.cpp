@@ -4,6 +4,8 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 #include <QSize>
 
@@ -194,6 +196,21 @@ void makeFolderWith(const QString &folder, std::initializer_list<const char *> c
 
 }  // namespace
 
+bool prepareFaceCacheFolder(const QString &folder)
+{
+    if (folder.isEmpty())
+        return false;
+    const QFileInfo info(folder);
+    // A link in its place is removed as a link; what it points to is not touched.
+    if (info.isSymLink() || (info.exists() && !info.isDir()))
+        QFile::remove(folder);
+    else if (info.isDir())
+        QDir(folder).removeRecursively();
+    if (!QDir().mkpath(folder))
+        return false;
+    return QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
 Model_AppConfig &Model_AppConfig::instance()
 {
     static Model_AppConfig store;
@@ -259,12 +276,13 @@ Model_AppConfig::Model_AppConfig()
     QDir().mkpath(data);
     makeFolderWith(data + "/picture", {"Manual Capture", "Alarm Capture", "Download Capture"});
     makeFolderWith(data + "/video", {"Manual Record", "Alarm Record", "Download Record"});
-    for (const char *name : {"config", "log", "alarmConfig", "facePicChche"})
+    for (const char *name : {"config", "log", "alarmConfig"})
         QDir().mkpath(data + QLatin1Char('/') + QLatin1String(name));
     QDir().mkpath(data + "/device");
     makeFolderWith(data + "/device/picture", {"Manual Capture", "Alarm Capture", "Download Capture"});
     makeFolderWith(data + "/device/video", {"Manual Record", "Alarm Record", "Download Record"});
     m_facePicCacheFolder = data + "/facePicChche";
+    prepareFaceCacheFolder(m_facePicCacheFolder);
 
     const QString alarmWave = executableFolder() + "Alarm.WAV";
     setDefault(AppSetting::Version, QStringLiteral("v1.0.0"));

@@ -192,3 +192,7 @@ private:
 
 // The size limit of one local record file, in MiB, by the "file/MaxSize" choice.
 int maxRecordFileSizeMB();
+
+// Empties the face-picture cache folder (snapshots of an earlier run that ended without its clean-up)
+// and makes it again, readable by the user only. False when it could not be made so.
+bool prepareFaceCacheFolder(const QString &folder);

@@ -1,16 +1,35 @@
 // The shared face object as the live face-alarm list sees it: a face snapped in the simulated world
-// reaches the list as one snapshot record; reports become records, handed over five every 300 ms,
+// reaches the list as one snapshot record; reports become records parked in files of the private
+// cache folder by the face-data disk thread, handed over five every 300 ms,
 // paused and resumed by the list.
 #include "face_fixture.h"
 #include "kx_test.h"
 
 #include "app/model_app_config.h"
+#include "face/requests/face_disk_thread.h"
 #include "face/requests/face_operate_obj.h"
 #include "widgets/model_msg_helper.h"
 
+#include <QDir>
+#include <QFile>
 #include <QSignalSpy>
+#include <QTemporaryDir>
+
+#include <algorithm>
 
 using namespace facetest;
+
+namespace {
+
+const QFileDevice::Permissions kNotOwner = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
+                                          QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+
+QFileInfoList cacheFiles()
+{
+    return QDir(Model_AppConfig::instance().facePictureCacheFolder()).entryInfoList({"*.face"}, QDir::Files, QDir::Name);
+}
+
+}  // namespace
 
 class TstFaceOperateObj : public QObject {
     Q_OBJECT
@@ -23,6 +42,13 @@ private slots:
         deviceLoginMode() = 0;
         qRegisterMetaType<QJsonObject *>("QJsonObject*");
         QVERIFY(startWorld(m_hooks));
+    }
+
+    void init()
+    {
+        // Files of an earlier case's object that went before its batches.
+        for (const QFileInfo &file : cacheFiles())
+            QFile::remove(file.filePath());
     }
 
     void snapshotOfTheWorldArrivesAsRecord()
@@ -81,10 +107,22 @@ private slots:
         FaceOperateObj faces;
         faces.PauseFaceTimer();
         QCOMPARE(faces.cacheSnapshot(report, m_hooks.recorder.get()), queued);
+        // Each record waits in a file of its own, named after it and readable by the user only.
+        QVERIFY(QTest::qWaitFor([&] { return cacheFiles().size() == queued; }, 10000));
+        QVERIFY(QTest::qWaitFor([&] { return faces.waitingCount() == queued; }, 10000));
+        for (const QFileInfo &file : cacheFiles()) {
+            QVERIFY(file.fileName().startsWith(idPrefix));
+            QCOMPARE(file.permissions() & kNotOwner, QFileDevice::Permissions());
+            // The big pictures and the feature words never reach the disk.
+            QFile f(file.filePath());
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            const QByteArray text = f.readAll();
+            QVERIFY(!text.contains("Image3") && !text.contains("Feature"));
+        }
         QList<QJsonObject> seen;
         connect(&faces, &FaceOperateObj::previewFaceAlarm, this, [&seen](QJsonObject *r) { seen << *r; });
         faces.onFacePicShow();
-        QCOMPARE(seen.size(), queued);
+        QVERIFY(QTest::qWaitFor([&] { return seen.size() == queued && cacheFiles().isEmpty(); }, 10000));
         QSet<QString> ids;
         for (const QJsonObject &r : seen) {
             QCOMPARE(r.value("alarmType").toString(), alarmType);
@@ -97,7 +135,7 @@ private slots:
         QCOMPARE(ids.size(), queued);
     }
 
-    void handedOverFivePerTickInArrivalOrder()
+    void handedOverFivePerTickInFileOrder()
     {
         FaceOperateObj faces;
         faces.PauseFaceTimer();
@@ -105,17 +143,27 @@ private slots:
         for (int i = 0; i < 12; ++i)
             records << QJsonObject{{"Chn", 11 - i}, {"Id", i}};
         QCOMPARE(faces.cacheSnapshot(report("FaceInfo", records), m_hooks.recorder.get()), 12);
-        QList<int> order;
+        QVERIFY(QTest::qWaitFor([&] { return faces.waitingCount() == 12 && cacheFiles().size() == 12; }, 10000));
+        QList<QString> order;
         connect(&faces, &FaceOperateObj::previewFaceAlarm, this,
-                [&order](QJsonObject *r) { order << r->value("Id").toInt(); });
+                [&order](QJsonObject *r) { order << r->value("UniquelyId").toString(); });
         QList<int> batches;
         for (int tick = 0; tick < 4; ++tick) {
             const int before = order.size();
             faces.onFacePicShow();
+            if (tick < 3)
+                QVERIFY(QTest::qWaitFor([&] { return order.size() > before; }, 10000));
+            else
+                QTest::qWait(200);
             batches << order.size() - before;
+            // What a batch took is gone from the disk.
+            QCOMPARE(cacheFiles().size(), 12 - order.size());
         }
         QCOMPARE(batches, (QList<int>{5, 5, 2, 0}));
-        QCOMPARE(order, (QList<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}));
+        // The order of the file names: device, channel ("7-0-", "7-1-", "7-10-", ...), random part.
+        QList<QString> sorted = order;
+        std::sort(sorted.begin(), sorted.end());
+        QCOMPARE(order, sorted);
     }
 
     void pauseKeepsRecordsUntilResumed()
@@ -128,28 +176,89 @@ private slots:
                             m_hooks.recorder.get());
         QTest::qWait(3 * FaceOperateObj::kBatchIntervalMs);
         QCOMPARE(spy.count(), 0);
-        QCOMPARE(faces.waitingCount(), 2);
+        QVERIFY(QTest::qWaitFor([&] { return faces.waitingCount() == 2; }, 10000));
+        QCOMPARE(cacheFiles().size(), 2);
         faces.RestartFaceTimer();
-        QVERIFY(QTest::qWaitFor([&] { return spy.count() == 2; }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return spy.count() == 2; }, 10000));
         QCOMPARE(faces.waitingCount(), 0);
+        QVERIFY(cacheFiles().isEmpty());
     }
 
-    void backlogKeepsTheNewest()
+    void diskThreadWritesReadsAndClears()
     {
-        FaceOperateObj faces;
-        faces.PauseFaceTimer();
-        QList<QJsonObject> records;
-        for (int i = 0; i < FaceOperateObj::kMaxWaiting + 30; ++i)
-            records << QJsonObject{{"Id", i}};
-        faces.cacheSnapshot(report("FaceInfo", records), m_hooks.recorder.get());
-        QCOMPARE(faces.waitingCount(), FaceOperateObj::kMaxWaiting);
-        int first = -1;
-        connect(&faces, &FaceOperateObj::previewFaceAlarm, this, [&first](QJsonObject *r) {
-            if (first < 0)
-                first = r->value("Id").toInt();
+        DiskThreadWrap *disk = DiskThreadWrap::instance();
+        QVERIFY(disk && disk->isRunning());
+        QTemporaryDir dir;
+        QSignalSpy written(disk, &DiskThreadWrap::WriteFinishSig);
+        // A folder that does not exist: the write fails and says so.
+        const QString missing = dir.path() + "/no/such/a.face";
+        disk->saveData(new QJsonObject{{"Id", 1}}, missing, diskCallback());
+        QVERIFY(QTest::qWaitFor([&] { return written.count() == 1; }, 10000));
+        QCOMPARE(written.at(0).at(0).toString(), missing);
+        QCOMPARE(written.at(0).at(1).toBool(), false);
+        // A longer file in its place is replaced whole, not overwritten at its start.
+        const QString good = dir.path() + "/good.face";
+        const QString empty = dir.path() + "/empty.face";
+        QFile old(good);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write(QByteArray(4000, 'x'));
+        old.close();
+        QFile(empty).open(QIODevice::WriteOnly);
+        disk->saveData(new QJsonObject{{"Id", 2}}, good, diskCallback());
+        QVERIFY(QTest::qWaitFor([&] { return written.count() == 2; }, 10000));
+        QCOMPARE(written.at(1).at(1).toBool(), true);
+        // One record from a missing, an empty and a good file; both existing files go.
+        QList<QJsonObject> got;
+        int calls = 0;
+        QObject context;
+        connect(disk, &DiskThreadWrap::recordsRead, &context, [&](quint64 id, const QList<QJsonObject> &r) {
+            if (id == 424242) {
+                got = r;
+                ++calls;
+            }
         });
-        faces.onFacePicShow();
-        QCOMPARE(first, 30);
+        auto readBack = [disk](quint64 id) {
+            return [disk, id](QList<QJsonObject> r) { emit disk->recordsRead(id, r); };
+        };
+        disk->readData({dir.path() + "/missing.face", empty, good}, readBack(424242));
+        QVERIFY(QTest::qWaitFor([&] { return calls == 1; }, 10000));
+        QCOMPARE(got.size(), 1);
+        QCOMPARE(got.first().value("Id").toInt(), 2);
+        QVERIFY(!QFile::exists(good) && !QFile::exists(empty));
+        // Nothing found: no call.
+        disk->readData({dir.path() + "/missing.face"}, readBack(424242));
+        QTest::qWait(300);
+        QCOMPARE(calls, 1);
+    }
+
+    void cacheFolderIsPrivateAndEmptiedAtStart()
+    {
+        QTemporaryDir dir;
+        const QString folder = dir.path() + "/facePicChche";
+        QVERIFY(QDir().mkpath(folder + "/inner"));
+        QFile leftover(folder + "/1-0-{x}.face");
+        QVERIFY(leftover.open(QIODevice::WriteOnly));
+        leftover.close();
+        // A file outside the folder that a link inside points to stays.
+        QFile outside(dir.path() + "/keep.txt");
+        QVERIFY(outside.open(QIODevice::WriteOnly));
+        outside.close();
+        QVERIFY(QFile::link(outside.fileName(), folder + "/link"));
+        QVERIFY(prepareFaceCacheFolder(folder));
+        QVERIFY(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System | QDir::Hidden).isEmpty());
+        QCOMPARE(QFileInfo(folder).permissions() & kNotOwner, QFileDevice::Permissions());
+        QVERIFY(QFileInfo(folder).permissions() & QFileDevice::ExeOwner);
+        QVERIFY(QFile::exists(outside.fileName()));
+        // A link put in the folder's place is removed, its target left alone.
+        QVERIFY(QDir(folder).removeRecursively());
+        QVERIFY(QDir().mkpath(dir.path() + "/elsewhere"));
+        QFile target(dir.path() + "/elsewhere/data");
+        QVERIFY(target.open(QIODevice::WriteOnly));
+        target.close();
+        QVERIFY(QFile::link(dir.path() + "/elsewhere", folder));
+        QVERIFY(prepareFaceCacheFolder(folder));
+        QVERIFY(!QFileInfo(folder).isSymLink());
+        QVERIFY(QFile::exists(target.fileName()));
     }
 
     void nothingWithoutTheFaceFunction()

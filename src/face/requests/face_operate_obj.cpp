@@ -3,6 +3,7 @@
 #include "app/model_app_config.h"
 #include "app/model_service_locator.h"
 #include "device/device_iteminfo.h"
+#include "face/requests/face_disk_thread.h"
 #include "device/events/kx_result_event.h"
 #include "device/events/q_dev_data_event.h"
 #include "tree/tree_hooks.h"
@@ -135,33 +136,80 @@ int FaceOperateObj::cacheSnapshot(const QByteArray &report, const DeviceIteminfo
     const QJsonValue faces = root.value(kFaceInfo);
     const bool useFaces = !faces.isNull() && !faces.isUndefined();
     const QString kind = useFaces ? kFaceInfo : kObjectInfo;
+    const QString folder = Model_AppConfig::instance().facePictureCacheFolder();
+    if (folder.isEmpty())
+        return 0;
+    DiskThreadWrap *disk = DiskThreadWrap::instance();
+    if (!disk)
+        return 0;
+    if (!m_diskConnected) {
+        m_diskConnected = true;
+        connect(disk, &DiskThreadWrap::WriteFinishSig, this, &FaceOperateObj::DiskWriteFinish);
+        connect(disk, &DiskThreadWrap::recordsRead, this, [this](quint64 readId, const QList<QJsonObject> &records) {
+            if (m_readsOut.remove(readId))
+                emit sendDiskReadPic(records);
+        });
+        connect(this, &FaceOperateObj::sendDiskReadPic, this, &FaceOperateObj::DiskReadFinish);
+    }
     int queued = 0;
     for (const QJsonValue &element : root.value(kind).toArray()) {
         if (!element.isObject())
             continue;
-        QJsonObject record = element.toObject();
-        // The list shows neither the large pictures nor the feature words.
-        record.remove(QStringLiteral("Image3"));
-        record.remove(QStringLiteral("Image4"));
-        record.remove(QStringLiteral("Feature"));
-        const qint64 channel = record.value(QStringLiteral("Chn")).toVariant().toLongLong();
-        record.insert(
-            QStringLiteral("UniquelyId"),
-            QStringLiteral("%1-%2-%3").arg(device->ID).arg(channel).arg(QUuid::createUuid().toString()));
-        record.insert(QStringLiteral("alarmType"), kind);
-        record.insert(QStringLiteral("DeviceName"), device->Name);
-        m_waiting.append(record);
+        auto *record = new QJsonObject(element.toObject());
+        // Neither the large pictures nor the feature words are shown by the list: they never reach
+        // the disk.
+        record->remove(QStringLiteral("Image3"));
+        record->remove(QStringLiteral("Image4"));
+        record->remove(QStringLiteral("Feature"));
+        const qint64 channel = record->value(QStringLiteral("Chn")).toVariant().toLongLong();
+        const QString id =
+            QStringLiteral("%1-%2-%3").arg(device->ID).arg(channel).arg(QUuid::createUuid().toString());
+        record->insert(QStringLiteral("UniquelyId"), id);
+        record->insert(QStringLiteral("alarmType"), kind);
+        record->insert(QStringLiteral("DeviceName"), device->Name);
+        const QString path = QStringLiteral("%1/%2.face").arg(folder, id);
+        m_writing.insert(path);
+        disk->saveData(record, path, diskCallback());
         ++queued;
     }
-    while (m_waiting.size() > kMaxWaiting)
-        m_waiting.removeFirst();
     return queued;
+}
+
+void FaceOperateObj::DiskWriteFinish(const QString &id, bool b)
+{
+    // Only this object's own files; a failed write is forgotten.
+    if (!m_writing.remove(id))
+        return;
+    if (b)
+        m_writtenSnapshots.insert(id, 1);
 }
 
 void FaceOperateObj::onFacePicShow()
 {
-    for (int i = 0; i < kBatchSize && !m_waiting.isEmpty(); ++i) {
-        QJsonObject record = m_waiting.takeFirst();
+    QStringList paths;
+    while (paths.size() < kBatchSize && !m_writtenSnapshots.isEmpty()) {
+        paths << m_writtenSnapshots.firstKey();
+        m_writtenSnapshots.erase(m_writtenSnapshots.begin());
+    }
+    DiskThreadWrap *disk = paths.isEmpty() ? nullptr : DiskThreadWrap::instance();
+    if (!disk)
+        return;
+    // Numbers are unique in the process: every face object hears every answer and takes its own.
+    static quint64 serial = 0;
+    const quint64 readId = ++serial;
+    m_readsOut.insert(readId);
+    // Runs on the disk thread: it only emits, and the wrap outlives its thread.
+    DiskThreadWrap *sender = disk;
+    disk->readData(paths,
+                   [sender, readId](QList<QJsonObject> records) { emit sender->recordsRead(readId, records); });
+}
+
+void FaceOperateObj::DiskReadFinish(const QList<QJsonObject> &records)
+{
+    for (QJsonObject record : records) {
+        record.remove(QStringLiteral("Image4"));
+        record.remove(QStringLiteral("Image3"));
+        record.remove(QStringLiteral("Feature"));
         emit previewFaceAlarm(&record);
     }
 }

@@ -17,6 +17,8 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QList>
+#include <QMap>
+#include <QSet>
 #include <QObject>
 #include <QPointer>
 #include <QTimer>
@@ -29,8 +31,6 @@ class FaceOperateObj : public QObject {
 public:
     static constexpr int kBatchIntervalMs = 300;
     static constexpr int kBatchSize = 5;
-    // Records waiting beyond this many lose the oldest: the list keeps no more cards than that.
-    static constexpr int kMaxWaiting = 200;
 
     // Replies not come within this time no longer take a requester's place in the queue.
     static constexpr int kReplyTimeoutMs = 60000;
@@ -79,9 +79,13 @@ public:
     void watchConfiguredDevices();
 
     // Turns one face alarm report of the device (JSON text, read up to its first zero byte) into
-    // snapshot records and queues them; answers how many were queued.
+    // snapshot records, each parked in a file of the face-picture cache folder by the face-data disk
+    // thread; answers how many were queued. The batches read them back in the order of their file
+    // names (device, channel, a random part) and remove the files.
     int cacheSnapshot(const QByteArray &report, const DeviceIteminfo *device);
-    int waitingCount() const { return int(m_waiting.size()); }
+    // Snapshots written and waiting on disk for a batch, and those still being written.
+    int waitingCount() const { return int(m_writtenSnapshots.size()); }
+    int writingCount() const { return int(m_writing.size()); }
     bool isDelivering() const { return m_picBatchTimer.isActive(); }
 
 signals:
@@ -107,7 +111,12 @@ signals:
     // Reply data of a face database step ("AI_maintainDB").
     void DBOperatRespondProcess(const QJsonObject &data, QObject *requester);
 
+    // The records of a batch read back from disk (the disk thread's answer).
+    void sendDiskReadPic(const QList<QJsonObject> &records);
+
 public slots:
+    void DiskWriteFinish(const QString &id, bool b);
+    void DiskReadFinish(const QList<QJsonObject> &records);
     void PauseFaceTimer();
     void RestartFaceTimer();
     void onFacePicShow();
@@ -139,7 +148,13 @@ private:
     bool followNotices();
     QPointer<Model_MsgHelper> m_notices;
     QTimer m_picBatchTimer;
-    QList<QJsonObject> m_waiting;
+    // Files asked to be written and not yet confirmed, and written ones not yet taken by a batch
+    // (ordered by path).
+    QSet<QString> m_writing;
+    QMap<QString, int> m_writtenSnapshots;
+    // Numbers of this object's batch reads not yet answered; the disk thread's answers name them.
+    QSet<quint64> m_readsOut;
+    bool m_diskConnected = false;
 };
 
 // Set once a device that runs a face alarm report has logged in.
