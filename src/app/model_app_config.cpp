@@ -208,7 +208,8 @@ bool prepareFaceCacheFolder(const QString &folder)
         QDir(folder).removeRecursively();
     if (!QDir().mkpath(folder))
         return false;
-    return QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    return QFile::setPermissions(folder,
+                                 QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }
 
 Model_AppConfig &Model_AppConfig::instance()

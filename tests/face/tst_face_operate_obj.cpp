@@ -21,12 +21,14 @@ using namespace facetest;
 
 namespace {
 
-const QFileDevice::Permissions kNotOwner = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
-                                          QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+const QFileDevice::Permissions kNotOwner = QFileDevice::ReadGroup | QFileDevice::WriteGroup |
+                                           QFileDevice::ExeGroup | QFileDevice::ReadOther |
+                                           QFileDevice::WriteOther | QFileDevice::ExeOther;
 
 QFileInfoList cacheFiles()
 {
-    return QDir(Model_AppConfig::instance().facePictureCacheFolder()).entryInfoList({"*.face"}, QDir::Files, QDir::Name);
+    return QDir(Model_AppConfig::instance().facePictureCacheFolder())
+        .entryInfoList({"*.face"}, QDir::Files, QDir::Name);
 }
 
 }  // namespace
@@ -143,7 +145,8 @@ private slots:
         for (int i = 0; i < 12; ++i)
             records << QJsonObject{{"Chn", 11 - i}, {"Id", i}};
         QCOMPARE(faces.cacheSnapshot(report("FaceInfo", records), m_hooks.recorder.get()), 12);
-        QVERIFY(QTest::qWaitFor([&] { return faces.waitingCount() == 12 && cacheFiles().size() == 12; }, 10000));
+        QVERIFY(
+            QTest::qWaitFor([&] { return faces.waitingCount() == 12 && cacheFiles().size() == 12; }, 10000));
         QList<QString> order;
         connect(&faces, &FaceOperateObj::previewFaceAlarm, this,
                 [&order](QJsonObject *r) { order << r->value("UniquelyId").toString(); });
@@ -245,7 +248,9 @@ private slots:
         outside.close();
         QVERIFY(QFile::link(outside.fileName(), folder + "/link"));
         QVERIFY(prepareFaceCacheFolder(folder));
-        QVERIFY(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System | QDir::Hidden).isEmpty());
+        QVERIFY(QDir(folder)
+                    .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System | QDir::Hidden)
+                    .isEmpty());
         QCOMPARE(QFileInfo(folder).permissions() & kNotOwner, QFileDevice::Permissions());
         QVERIFY(QFileInfo(folder).permissions() & QFileDevice::ExeOwner);
         QVERIFY(QFile::exists(outside.fileName()));

@@ -145,10 +145,11 @@ int FaceOperateObj::cacheSnapshot(const QByteArray &report, const DeviceIteminfo
     if (!m_diskConnected) {
         m_diskConnected = true;
         connect(disk, &DiskThreadWrap::WriteFinishSig, this, &FaceOperateObj::DiskWriteFinish);
-        connect(disk, &DiskThreadWrap::recordsRead, this, [this](quint64 readId, const QList<QJsonObject> &records) {
-            if (m_readsOut.remove(readId))
-                emit sendDiskReadPic(records);
-        });
+        connect(disk, &DiskThreadWrap::recordsRead, this,
+                [this](quint64 readId, const QList<QJsonObject> &records) {
+                    if (m_readsOut.remove(readId))
+                        emit sendDiskReadPic(records);
+                });
         connect(this, &FaceOperateObj::sendDiskReadPic, this, &FaceOperateObj::DiskReadFinish);
     }
     int queued = 0;
@@ -200,8 +201,8 @@ void FaceOperateObj::onFacePicShow()
     m_readsOut.insert(readId);
     // Runs on the disk thread: it only emits, and the wrap outlives its thread.
     DiskThreadWrap *sender = disk;
-    disk->readData(paths,
-                   [sender, readId](QList<QJsonObject> records) { emit sender->recordsRead(readId, records); });
+    disk->readData(
+        paths, [sender, readId](QList<QJsonObject> records) { emit sender->recordsRead(readId, records); });
 }
 
 void FaceOperateObj::DiskReadFinish(const QList<QJsonObject> &records)
