@@ -61,8 +61,8 @@ KXAttendanceDetail::KXAttendanceDetail(const KXAttendanceObj &person, const QLis
 
     m_table = new QTableWidget(0, 4, this);
     m_table->setObjectName(QStringLiteral("detailTable"));
-    m_table->setHorizontalHeaderLabels({textById(Text::No), textById(Text::Begin),
-                                        textById(Text::End), textById(Text::RemotePlayback)});
+    m_table->setHorizontalHeaderLabels(
+        {textById(Text::No), textById(Text::Begin), textById(Text::End), textById(Text::RemotePlayback)});
     m_table->verticalHeader()->hide();
     m_table->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
