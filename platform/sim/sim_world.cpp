@@ -17,7 +17,7 @@
 //     "netmask", "gateway", "dns1", "dns2", "networkMode": "dhcp" | "pppoe" | "static",
 //     "online", "lan", "remoteLogin", "reversePlayback", "detailedSearch", "smartSearch", "getAlarmChannels",
 //     "intelligent", "fastPlaybackKind", "maxUsers", "maxPreviews", "talkMode", "ptzVersion",
-//     "uiType", "alarmOutputs",
+//     "uiType", "alarmOutputs", "upgrade": "http" | "ftp", "latestFirmware", "firmwareNote",
 //     "accounts": [{"user", "password", "admin", "enabled", "loginAllowed", "params",
 //                   "preview" | "playback" | "backup" | "ptz": "all" | [channel, ...]}],
 //     "channelCount": n (default channels when "channels" is absent),
@@ -359,6 +359,9 @@ bool simParseDevice(const QJsonObject &o, int index, Device *out, QString *error
     d.name = o.value("name").toString(d.id);
     d.model = o.value("model").toString(type.toUpper());
     d.firmware = o.value("firmware").toString("V1.0.0");
+    d.upgradeVia = o.value("upgrade").toString();
+    d.latestFirmware = o.value("latestFirmware").toString(d.firmware);
+    d.firmwareNote = o.value("firmwareNote").toString();
     d.mac =
         o.value("mac").toString(QStringLiteral("00:4B:58:00:00:%1").arg(index + 1, 2, 16, QLatin1Char('0')));
     d.serial = o.value("serial").toString(QStringLiteral("KXS%1").arg(index + 1, 8, 10, QLatin1Char('0')));

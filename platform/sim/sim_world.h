@@ -165,6 +165,11 @@ struct Device {
     QString name;
     QString model;
     QString firmware;
+    // Firmware upgrade offered to the client: "http" (asked by a simple command, answered with
+    // versions and a note) or "ftp" (asked by a remote test); none when empty.
+    QString upgradeVia;
+    QString latestFirmware;  // the newest firmware the device can fetch (its own when empty)
+    QString firmwareNote;    // what the newest firmware brings
     QString mac;
     QString serial;
     QString netmask = "255.255.255.0";

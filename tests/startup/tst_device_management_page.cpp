@@ -2,7 +2,9 @@
 #include "widget_test_support.h"
 #include "wired_devices.h"
 
+#include "device/kx_device_update_widget.h"
 #include "devicemgmt/dev_info.h"
+#include "devicemgmt/kx_equipment_delegate.h"
 #include "devicemgmt/kx_equipment_management.h"
 #include "devicemgmt/kx_online_devices_delegate.h"
 #include "devicemgmt/kx_online_devices_model.h"
@@ -246,6 +248,57 @@ private slots:
                                 record->networkMode == "static");
             QVERIFY(kept);
         }
+    }
+
+    // A recorder with newer firmware marks its row after the login; its upgrade button asks the
+    // person with both versions, and Yes tells the device to upgrade.
+    void newerFirmwareIsOffered()
+    {
+        showLanTab();
+        QVERIFY(searched());
+        clickCheckBox(lan()->tableView(), rowOf(found(), "Lobby NVR"));
+        userstest::whenModal<Widget_Device_Online_Add>([&](Widget_Device_Online_Add *dialog) {
+            userstest::typeInto(dialog->lineEdit_user, QStringLiteral("admin"));
+            userstest::typeInto(dialog->lineEdit_passwd, QStringLiteral("admin123"));
+            userstest::click(dialog->m_pBtnAdd);
+        });
+        userstest::click(lan()->m_pBtnAddDevice);
+        KXEquipmentModel &devices = *m_devices->model;
+        QVERIFY(
+            QTest::qWaitFor([&] { return devices.rowCount() == 1 && devices.deviceAt(0)->loggedIn; }, 30000));
+        m_page->tabWidget()->setCurrentIndex(0);
+        // The quiet check after the login found the newer firmware: the row shows its upgrade button.
+        const QModelIndex buttons = devices.index(0, KXEquipmentModel::ButtonsColumn);
+        QVERIFY(QTest::qWaitFor([&] { return KXEquipmentDelegate::buttonCount(buttons) == 4; }, 30000));
+        const auto commands = [] {
+            QList<int> mains;
+            for (const kxsim::JournalEntry &e : kxsim::WorldControl::instance().journal("simple command"))
+                mains << e.detail.value("main").toInt();
+            return mains;
+        };
+        QVERIFY(!commands().contains(361));
+        QStringList shown;
+        bool asked = false;
+        userstest::whenModal<KXDeviceUpdateWidget>([&](KXDeviceUpdateWidget *prompt) {
+            asked = true;
+            QCOMPARE(prompt->currentPage(), 0);
+            for (QLabel *label : prompt->findChildren<QLabel *>())
+                shown << label->text();
+            userstest::saveShot(prompt->window(), QStringLiteral("firmware-prompt.png"));
+            auto *yes = prompt->findChildren<QPushButton *>().value(0);
+            for (QPushButton *b : prompt->findChildren<QPushButton *>())
+                if (b->text() == textById(Text::Yes))
+                    yes = b;
+            userstest::click(yes);
+            QCOMPARE(prompt->currentPage(), 2);
+            QVERIFY(QTest::qWaitFor([&] { return commands().contains(361); }, 15000));
+            QTest::keyClick(prompt->window(), Qt::Key_Escape);
+        });
+        devtest::clickRowButton(*m_page->addedDevicesPage(), 0, 3);
+        QVERIFY(asked);
+        const QString all = shown.join('\n');
+        QVERIFY2(all.contains("V3.2.1") && all.contains("V3.3.0") && all.contains("KX-N8208"),
+                 qPrintable(all));
     }
 };
 

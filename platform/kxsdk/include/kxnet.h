@@ -174,6 +174,7 @@ enum : int32_t {
     KXNET_CMD_STATUS = 890,          // main code of the status requests
     KXNET_CMD_DEV_ALL_STATUS = 610,  // sub code: answer message 610
     KXNET_CMD_CH_STATUS = 611,       // sub code: answer message 611
+    KXNET_CMD_UPGRADE_INFO = 615,    // sub code: answer message 615 (firmware versions, HTTP upgrade)
 };
 
 // Parameter query answers.

@@ -310,6 +310,11 @@ QByteArray apiRemoteTestAnswer(const kxsim::Device &d, int code)
                 b += r;
             }
             break;
+        case KXNET_TEST_FTP_UPGRADE_INFO:
+            // Status at 4: 0 no newer file, anything else a newer file to fetch.
+            b = QByteArray(264, '\0');
+            kxnetimpl::putU32(b, 4, d.latestFirmware != d.firmware ? 1 : 0);
+            break;
         case 425:
             b = QByteArray(24, '\0');
             kxnetimpl::putU64(b, 8, 100000000ULL);

@@ -291,6 +291,8 @@ void Connection::simpleCommand(int32_t mainCode, int32_t subCode)
         else if (subCode == KXNET_CMD_DEV_ALL_STATUS)
             payload = deviceStatusRecord(
                 dev, [&](int ch, kxsim::AlarmKind k) { return wc.alarmActive(id, ch, k); });
+        else if (subCode == KXNET_CMD_UPGRADE_INFO && dev.upgradeVia == QLatin1String("http"))
+            payload = upgradeInfoRecord(dev);
         if (!payload.isEmpty())
             c->sendMessage(subCode, payload);
     });

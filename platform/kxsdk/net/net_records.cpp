@@ -197,8 +197,16 @@ QByteArray deviceInfoRecord(const Device &d, const kxsim::Account *a)
     if (d.detailedSearch)
         cb2 |= (1U << 7) | (1U << 8);
     putU32(b, o::kControlBit2, cb2);
+    uint32_t controlBit = 0;
     if (d.smartSearch)
-        putU32(b, o::kControlBit, 1U << 28);
+        controlBit |= 1U << 28;
+    // Bit 25: the device is asked for newer firmware by a simple command (HTTP upgrade).
+    if (d.upgradeVia == QLatin1String("http"))
+        controlBit |= 1U << 25;
+    putU32(b, o::kControlBit, controlBit);
+    // Byte 231, bit 6: the device is asked by a remote test (FTP upgrade).
+    if (d.upgradeVia == QLatin1String("ftp"))
+        putU8(b, 231, uint8_t(b.at(231)) | (1U << 6));
     uint32_t controlBitArray = 0;
     // An AI camera with a face library offers the face functions as a recorder does.
     if ((d.kind != DeviceKind::Ipc || d.faces.enabled) && netAnyChannel(d, &kxsim::Channel::face))
@@ -297,6 +305,17 @@ QByteArray deviceStatusRecord(const Device &d, const AlarmQuery &active)
     }
     putU32(b, 1408, 0xFFFFFFFFU);
     putU32(b, 1412, pir[0]);
+    return b;
+}
+
+QByteArray upgradeInfoRecord(const Device &d)
+{
+    QByteArray b(1056, '\0');
+    // The version fields hold the version number only ("V3.2.1" of "V3.2.1 build 241106").
+    putText(b, 0, 8, d.firmware.section(QLatin1Char(' '), 0, 0));
+    putText(b, 8, 8, d.latestFirmware.section(QLatin1Char(' '), 0, 0));
+    putText(b, 16, 16, d.model);
+    putText(b, 32, 512, d.firmwareNote);
     return b;
 }
 

@@ -33,6 +33,8 @@ QByteArray deviceInfoRecord(const kxsim::Device &device, const kxsim::Account *a
 QByteArray channelStatusRecords(const kxsim::Device &device);
 using AlarmQuery = std::function<bool(int channel, kxsim::AlarmKind kind)>;
 QByteArray deviceStatusRecord(const kxsim::Device &device, const AlarmQuery &active);
+// Message 615: the running and the newest firmware (8 bytes each), the model (16) and a note (512).
+QByteArray upgradeInfoRecord(const kxsim::Device &device);
 
 // The message type and payload a device sends for an alarm change; type 0 when the device kind
 // sends none for that alarm.
