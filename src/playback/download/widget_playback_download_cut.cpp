@@ -1,5 +1,7 @@
 #include "playback/download/widget_playback_download_cut.h"
 
+#include "playback/download/download_footer.h"
+
 #include "app/language_text_table.h"
 #include "app/model_app_config.h"
 #include "app/model_service_locator.h"
@@ -137,46 +139,15 @@ Widget_Playback_DownloadRecord_Cut::Widget_Playback_DownloadRecord_Cut(QWidget *
         m_conversions[size_t(i)] = conversion;
     }
     layout->addStretch();
-    auto *sizes = new QGridLayout;
-    auto *selectCaption = new QLabel(textById(Text::SelectedSize), this);
-    selectCaption->setObjectName(QStringLiteral("m_pLabSelect"));
-    m_pLabSelectSize = new QLabel(this);
-    m_pLabSelectSize->setObjectName(QStringLiteral("m_pLabSelectSize"));
-    m_pLabFree = new QLabel(textById(Text::FreeSpace), this);
-    m_pLabFree->setObjectName(QStringLiteral("m_pLabFree"));
-    m_pLabFreeSize = new QLabel(this);
-    m_pLabFreeSize->setObjectName(QStringLiteral("m_pLabFreeSize"));
-    sizes->addWidget(selectCaption, 0, 0);
-    sizes->addWidget(m_pLabSelectSize, 0, 1);
-    sizes->addWidget(m_pLabFree, 1, 0);
-    sizes->addWidget(m_pLabFreeSize, 1, 1);
-    sizes->setColumnStretch(2, 1);
-    layout->addLayout(sizes);
-    auto *folderRow = new QHBoxLayout;
-    auto *folderCaption = new QLabel(QStringLiteral("Dowload directory:"), this);
-    folderCaption->setObjectName(QStringLiteral("m_pLabDownload"));
-    m_pLineEditDownload = new QLineEdit(this);
-    m_pLineEditDownload->setObjectName(QStringLiteral("m_pLineEditDownload"));
-    m_pBtnDownloadDir = new QToolButton(this);
-    m_pBtnDownloadDir->setText(QStringLiteral("..."));
+    const DownloadFooter foot = addDownloadFooter(this, layout);
+    m_pLabSelectSize = foot.selectSize;
+    m_pLabFree = foot.freeCaption;
+    m_pLabFreeSize = foot.freeSize;
+    m_pLineEditDownload = foot.folder;
+    m_pBtnDownloadDir = foot.folderButton;
+    m_pBtnDownload = foot.download;
+    m_pBtnStop = foot.stop;
     m_pBtnDownloadDir->setFixedSize(50, 25);
-    folderRow->addWidget(folderCaption);
-    folderRow->addWidget(m_pLineEditDownload, 1);
-    folderRow->addWidget(m_pBtnDownloadDir);
-    layout->addLayout(folderRow);
-    auto *buttons = new QHBoxLayout;
-    m_pBtnDownload = new QToolButton(this);
-    m_pBtnDownload->setText(textById(Text::Download_833));
-    m_pBtnStop = new QToolButton(this);
-    m_pBtnStop->setText(textById(Text::Stop_834));
-    buttons->addStretch();
-    buttons->addWidget(m_pBtnDownload);
-    buttons->addWidget(m_pBtnStop);
-    layout->addLayout(buttons);
-    for (QToolButton *b : {m_pBtnDownloadDir, m_pBtnDownload, m_pBtnStop})
-        b->setObjectName(QStringLiteral("tablebtn"));
-    m_pBtnDownload->setMinimumSize(75, 25);
-    m_pBtnStop->setMinimumSize(75, 25);
     m_pBtnStop->setEnabled(false);
     m_pBtnDownload->setEnabled(true);
     connect(m_pBtnStop, &QToolButton::clicked, this, &Widget_Playback_DownloadRecord_Cut::stopDownload);
