@@ -2,7 +2,7 @@
 #include "widget_test_support.h"
 #include "wired_devices.h"
 
-#include "device/kx_device_update_widget.h"
+#include "device/dialogs/kx_device_update_widget.h"
 #include "devicemgmt/dev_info.h"
 #include "devicemgmt/kx_equipment_delegate.h"
 #include "devicemgmt/kx_equipment_management.h"
