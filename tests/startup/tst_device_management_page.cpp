@@ -2,6 +2,7 @@
 #include "widget_test_support.h"
 #include "wired_devices.h"
 
+#include "device/dialogs/device_dialogs.h"
 #include "device/dialogs/kx_device_update_widget.h"
 #include "devicemgmt/dev_info.h"
 #include "devicemgmt/kx_equipment_delegate.h"
@@ -254,6 +255,8 @@ private slots:
     // person with both versions, and Yes tells the device to upgrade.
     void newerFirmwareIsOffered()
     {
+        // The client's session installs the dialogs through which a device asks the person.
+        kxdevicedialogs::install();
         showLanTab();
         QVERIFY(searched());
         clickCheckBox(lan()->tableView(), rowOf(found(), "Lobby NVR"));
