@@ -1,7 +1,9 @@
 // Player cost per stream: N live streams (main and sub) played through KXPlay into the panes of
-// a window grid, against the physical limit measured in the same run: plain libavcodec decoding
+// one window over the screen (main and sub panes side by side, each of its pictures'
+// proportion), against the physical limit measured in the same run: plain libavcodec decoding
 // of the same frames plus one conversion of each picture to its pane's size with the fastest
-// converter, back to back.
+// converter, back to back. The players' rounds alternate with the limit's, so that both are
+// measured on the machine as it is at that moment.
 //
 //   bench_player [--main N] [--sub M] [--seconds S] [--warmup W] [--main-size WxH]
 //                [--sub-size WxH] [--labels K] [--no-window] [--painted]
@@ -12,10 +14,11 @@
 // it, which says nothing about the cost of showing video.
 //
 // CPU is CPU time per second of video and per stream, in % of one core: the player's is the
-// process's while the players run, less the thread that feeds the frames (it stands in for the
-// network library); the X server's is read from /proc where it can be. A picture is shown when
-// a paint of its visible pane puts it on the screen. Memory is the growth of the resident set
-// per stream while the players run.
+// process's while the players run, less the feeding thread's own time (it stands in for the
+// network library; its time inside the player library, the copy of each frame and the wake-up
+// of the decoding, is the player's); the X server's is read from /proc where it can be. A
+// picture is shown once it reached a pane on the screen: put into it and handled by the X
+// server, or painted by Qt. Memory is the growth of the resident set per stream in a round.
 
 #include "decode_pool.h"
 #include "encoded_stream.h"
@@ -27,12 +30,14 @@
 #include "video_decoder.h"
 
 #include <QApplication>
+#include <QGuiApplication>
+#include <QPalette>
+#include <QScreen>
 #include <QCommandLineParser>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
-#include <QGridLayout>
 #include <QTimer>
 #include <QWidget>
 
@@ -174,6 +179,7 @@ struct Stream {
     QWidget *pane = nullptr;
     QSize paneSize;
     std::atomic<int> decoded{0};
+    std::atomic<int> fed{0};
 };
 
 void onDecoded(const KXPlayDecodedFrame *, void *ctx)
@@ -248,7 +254,10 @@ bool makeStreams(const Options &o, std::vector<std::unique_ptr<Stream>> &streams
             return false;
         }
         auto &units = packed[s->clip.get()];
-        for (size_t f = units.size(); f < o.framesPacked(); ++f)
+        // Fed in a loop: a whole number of the clip's loops, so that the frames go on as coded.
+        const size_t loop = s->clip->frames.size();
+        const size_t count = (o.framesPacked() + loop - 1) / loop * loop;
+        for (size_t f = units.size(); f < count; ++f)
             units.push_back(kxmedia::packFrame(*s->clip, f % s->clip->frames.size(),
                                                startMs + int64_t(f) * 1000 / kFps, uint32_t(f)));
         s->packed = &units;
@@ -257,26 +266,76 @@ bool makeStreams(const Options &o, std::vector<std::unique_ptr<Stream>> &streams
     return true;
 }
 
-std::unique_ptr<QWidget> makeGrid(std::vector<std::unique_ptr<Stream>> &streams, bool forMain, int count)
+// The largest panes of `aspect` that `count` of them fill `area` with, in a grid of 1 pixel gaps.
+std::vector<QRect> paneGrid(const QRect &area, QSize aspect, int count)
 {
-    if (count == 0)
-        return nullptr;
-    auto w = std::make_unique<QWidget>();
-    auto *grid = new QGridLayout(w.get());
-    grid->setSpacing(1);
-    grid->setContentsMargins(0, 0, 0, 0);
-    const int cols = int(std::ceil(std::sqrt(double(count))));
-    int n = 0;
-    for (auto &s : streams) {
-        if (s->main != forMain)
-            continue;
-        s->pane = new QWidget(w.get());
-        grid->addWidget(s->pane, n / cols, n % cols);
-        ++n;
+    std::vector<QRect> panes;
+    if (count <= 0 || aspect.isEmpty())
+        return panes;
+    QSize best;
+    int bestCols = 1;
+    for (int cols = 1; cols <= count; ++cols) {
+        const int rows = (count + cols - 1) / cols;
+        const QSize cell((area.width() - (cols - 1)) / cols, (area.height() - (rows - 1)) / rows);
+        const QSize pane = aspect.scaled(cell, Qt::KeepAspectRatio);
+        if (pane.width() > best.width()) {
+            best = pane;
+            bestCols = cols;
+        }
     }
-    w->resize(1600, 900);
+    for (int n = 0; n < count; ++n)
+        panes.emplace_back(area.left() + (n % bestCols) * (best.width() + 1),
+                           area.top() + (n / bestCols) * (best.height() + 1), best.width(), best.height());
+    return panes;
+}
+
+// One window over the whole screen: the main streams' panes on its left two thirds, the sub
+// streams' on the right third (all of it when one kind is missing), each pane of its pictures'
+// proportion, none over another: every pane is on the screen.
+std::unique_ptr<QWidget> makeWindow(const Options &o, std::vector<std::unique_ptr<Stream>> &streams)
+{
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    auto w = std::make_unique<QWidget>();
+    w->setWindowFlag(Qt::FramelessWindowHint);
+    w->setGeometry(screen);
+    QPalette black = w->palette();
+    black.setColor(QPalette::Window, Qt::black);
+    w->setPalette(black);
+    w->setAutoFillBackground(true);
+    const QRect all(QPoint(0, 0), screen.size());
+    const int split = o.mains && o.subs ? all.width() * 2 / 3 : (o.mains ? all.width() : 0);
+    const QRect mainArea(0, 0, split, all.height());
+    const QRect subArea(split > 0 && o.subs ? split + 1 : 0, 0, all.width() - (split > 0 ? split + 1 : 0),
+                        all.height());
+    const std::vector<QRect> mainPanes = paneGrid(mainArea, o.mainSize, o.mains);
+    const std::vector<QRect> subPanes = paneGrid(subArea, o.subSize, o.subs);
+    size_t m = 0, k = 0;
+    for (auto &s : streams) {
+        s->pane = new QWidget(w.get());
+        s->pane->setGeometry(s->main ? mainPanes[m++] : subPanes[k++]);
+    }
     w->show();
     return w;
+}
+
+// Panes wholly on the screen and under no other pane (the window has no other children): the
+// only panes whose pictures count as shown.
+std::vector<bool> visiblePanes(const std::vector<std::unique_ptr<Stream>> &streams)
+{
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    std::vector<QRect> rects;
+    for (auto &s : streams)
+        rects.push_back(s->pane && s->pane->isVisible()
+                            ? QRect(s->pane->mapToGlobal(QPoint(0, 0)), s->pane->size())
+                            : QRect());
+    std::vector<bool> visible(streams.size(), false);
+    for (size_t i = 0; i < rects.size(); ++i) {
+        visible[i] = !rects[i].isEmpty() && screen.contains(rects[i]);
+        for (size_t j = 0; j < rects.size() && visible[i]; ++j)
+            if (j != i && rects[j].intersects(rects[i]))
+                visible[i] = false;
+    }
+    return visible;
 }
 
 void runEventLoop(int ms, const std::function<void()> &tick = {})
@@ -299,8 +358,10 @@ struct LiveOrder {
     double total() const { return decode + convert[0] + convert[1]; }
 };
 
-// Times the limit is measured with each converter before the players and again after them.
-constexpr int kLimitRounds = 3;
+// Rounds of the players, each between two rounds of the limit: both see the machine as it is
+// at that moment (its load, its frequency, what the host does), so their ratio holds even where
+// the machine's speed drifts over a run.
+constexpr int kPlayerRounds = 3;
 
 using Engine = kxplay::PictureScaler::Engine;
 const Engine kEngines[] = {Engine::Yuv, Engine::Swscale};
@@ -311,8 +372,8 @@ QString engineName(Engine e)
 }
 
 struct Baseline {
-    // Rounds measured before the players and after them, with each converter for every pane.
-    std::map<Engine, std::vector<LiveOrder>> before, after;
+    // Rounds of the limit, with each converter for every pane, around and between the players'.
+    std::map<Engine, std::vector<LiveOrder>> rounds;
     double streamByStream = 0;      // CPU seconds of plain decoding, one stream's frames after another's
     std::map<bool, QString> trial;  // ms per picture of each converter, one stream, in the cache
     // Medians of the rounds: the machine's speed drifts over a run, and a round of the 80 streams
@@ -328,11 +389,10 @@ struct Baseline {
     std::vector<double> values(const F &of, const Engine *only = nullptr) const
     {
         std::vector<double> v;
-        for (const auto *side : {&before, &after})
-            for (const auto &byEngine : *side)
-                if (!only || byEngine.first == *only)
-                    for (const LiveOrder &m : byEngine.second)
-                        v.push_back(of(m));
+        for (const auto &byEngine : rounds)
+            if (!only || byEngine.first == *only)
+                for (const LiveOrder &m : byEngine.second)
+                    v.push_back(of(m));
         return v;
     }
     double decode() const
@@ -352,6 +412,15 @@ struct Baseline {
     }
     double convert(bool main) const { return convertWith(best(main), main); }
     double limit() const { return decode() + convert(false) + convert(true); }
+    // The limit of round `r`: its decoding and its conversions with the cheaper converters.
+    double limitOfRound(size_t r) const
+    {
+        const Engine mainEngine = best(true), subEngine = best(false);
+        const std::vector<LiveOrder> &m = rounds.at(mainEngine), &s = rounds.at(subEngine);
+        if (r >= m.size() || r >= s.size())
+            return 0;
+        return (m[r].decode + s[r].decode) / 2 + m[r].convert[1] + s[r].convert[0];
+    }
 };
 
 // Seconds one converter takes for the first second of pictures of a clip.
@@ -379,61 +448,85 @@ const kxmedia::EncodedFrame &frameOf(const Stream &s, size_t i)
 
 // The physical limit, back to back: each stream's frames decoded as the player would decode
 // them, in the order live video brings them (one frame of every stream, then the next), each
-// picture converted once to its pane's size with `engine`. After the warm-up, the measured
-// seconds are decoded `kLimitRounds` times, one round after another (the clips loop as the
-// players' feed does).
-std::vector<LiveOrder> measureLiveOrder(const Options &o, const std::vector<std::unique_ptr<Stream>> &streams,
-                                        Engine engine)
-{
+// picture converted once to its pane's size with `engine`. The decoders stay from one round to
+// the next, as the players' do; the first call decodes the warm-up's seconds unmeasured. Each
+// round decodes the measured seconds (the clips loop as the players' feed does).
+class LiveOrderLimit {
+public:
+    LiveOrderLimit(const Options &o, const std::vector<std::unique_ptr<Stream>> &streams, Engine engine)
+        : m_o(o), m_streams(streams), m_lanes(streams.size())
+    {
+        for (size_t k = 0; k < streams.size(); ++k) {
+            const Stream &s = *streams[k];
+            const int threads =
+                kxplay::decodeThreadsFor(s.clip->spec.width, s.clip->spec.height, o.streams());
+            m_lanes[k].decoder = std::make_unique<kxmedia::VideoDecoder>(s.clip->spec.codec, threads);
+            m_lanes[k].scaler = std::make_unique<kxplay::PictureScaler>(engine);
+        }
+    }
+
+    void warmUp() { run(m_o.warmFrames(), nullptr); }
+    LiveOrder round()
+    {
+        LiveOrder m;
+        run(m_o.measuredFrames(), &m);
+        return m;
+    }
+
+private:
+    void run(size_t frames, LiveOrder *m)
+    {
+        for (size_t n = 0; n < frames; ++n, ++m_next) {
+            for (size_t k = 0; k < m_streams.size(); ++k) {
+                const Stream &s = *m_streams[k];
+                Lane &lane = m_lanes[k];
+                const auto &frame = frameOf(s, m_next);
+                const double c0 = processCpu();
+                const int got = lane.decoder->decode(frame.data.data(), frame.data.size(), int64_t(m_next));
+                const double c1 = processCpu();
+                if (m)
+                    m->decode += c1 - c0;
+                if (got == 1 && s.pane) {
+                    lane.scaler->convert(lane.decoder->picture(), QRect(), s.paneSize, lane.target);
+                    if (m)
+                        m->convert[s.main] += processCpu() - c1;
+                }
+            }
+        }
+    }
+
     struct Lane {
         std::unique_ptr<kxmedia::VideoDecoder> decoder;
         std::unique_ptr<kxplay::PictureScaler> scaler;
         QImage target;
     };
-    std::vector<Lane> lanes(streams.size());
-    for (size_t k = 0; k < streams.size(); ++k) {
-        const Stream &s = *streams[k];
-        const int threads = kxplay::decodeThreadsFor(s.clip->spec.width, s.clip->spec.height, o.streams());
-        lanes[k].decoder = std::make_unique<kxmedia::VideoDecoder>(s.clip->spec.codec, threads);
-        lanes[k].scaler = std::make_unique<kxplay::PictureScaler>(engine);
-    }
-    std::vector<LiveOrder> rounds(kLimitRounds);
-    const size_t total = o.warmFrames() + o.measuredFrames() * kLimitRounds;
-    for (size_t i = 0; i < total; ++i) {
-        LiveOrder *m = i >= o.warmFrames() ? &rounds[(i - o.warmFrames()) / o.measuredFrames()] : nullptr;
-        for (size_t k = 0; k < streams.size(); ++k) {
-            const Stream &s = *streams[k];
-            Lane &lane = lanes[k];
-            const double c0 = processCpu();
-            const int got =
-                lane.decoder->decode(frameOf(s, i).data.data(), frameOf(s, i).data.size(), int64_t(i));
-            const double c1 = processCpu();
-            if (m)
-                m->decode += c1 - c0;
-            if (got == 1 && s.pane) {
-                lane.scaler->convert(lane.decoder->picture(), QRect(), s.paneSize, lane.target);
-                if (m)
-                    m->convert[s.main] += processCpu() - c1;
-            }
+    const Options &m_o;
+    const std::vector<std::unique_ptr<Stream>> &m_streams;
+    std::vector<Lane> m_lanes;
+    size_t m_next = 0;
+};
+
+// The limit with each converter, one engine's round after the other's.
+struct Limit {
+    std::map<Engine, std::unique_ptr<LiveOrderLimit>> byEngine;
+    Limit(const Options &o, const std::vector<std::unique_ptr<Stream>> &streams)
+    {
+        for (Engine e : kEngines) {
+            byEngine[e] = std::make_unique<LiveOrderLimit>(o, streams, e);
+            byEngine[e]->warmUp();
         }
     }
-    return rounds;
-}
-
-// The limit in live order with each converter, `kLimitRounds` rounds each.
-std::map<Engine, std::vector<LiveOrder>> measureLimit(const Options &o,
-                                                      const std::vector<std::unique_ptr<Stream>> &streams)
-{
-    std::map<Engine, std::vector<LiveOrder>> rounds;
-    for (Engine e : kEngines)
-        rounds[e] = measureLiveOrder(o, streams, e);
-    return rounds;
-}
+    void round(Baseline &b)
+    {
+        for (Engine e : kEngines)
+            b.rounds[e].push_back(byEngine[e]->round());
+    }
+};
 
 // The converters' trial (one stream's pictures, converted into a buffer still in the cache: it
 // is printed, it does not choose), decoding one stream's frames after another's (it keeps a
 // stream's pictures in the cache from one frame to the next, which no live player can do without
-// holding the video back), and the limit in live order before the players.
+// holding the video back). The limit's rounds are measured with the players'.
 Baseline measureBaseline(const Options &o, std::vector<std::unique_ptr<Stream>> &streams)
 {
     Baseline b;
@@ -455,22 +548,24 @@ Baseline measureBaseline(const Options &o, std::vector<std::unique_ptr<Stream>> 
                 b.streamByStream += processCpu() - c0;
         }
     }
-    b.before = measureLimit(o, streams);
     return b;
 }
 
+// One round of the players.
 struct PlayerRun {
-    QString load;       // the machine's load as the players start
-    double cpu = 0;     // CPU seconds of the player: the process less the feeding thread
-    double feeder = 0;  // the feeding thread's CPU seconds (it stands in for the network library)
+    QString load;               // the machine's load as the round starts
+    double cpu = 0;             // CPU seconds of the player: the process less the feeder's own time
+    double feeder = 0;          // the feeding thread's own CPU seconds (the network library's stand-in)
+    double feederInPlayer = 0;  // the feeding thread's time inside the player library (counted)
     double elapsed = 0, xCpu = -1;
     int fed = 0;           // pictures fed in the measure
     double video = 0;      // seconds of video they make
     int backlogStart = 0;  // pictures fed and not yet decoded when it started
     int poolWorkers = 0, poolActive = 0;
     int straight = 0;  // panes whose pictures are put straight into their windows
-    double rss0 = 0, rssMid = 0, rssEnd = 0;
-    int decoded = 0, painted = 0, refused = 0, converted = 0, convertedLate = 0;
+    int visible = 0;   // panes wholly on the screen, under no other
+    double rssMid = 0, rssEnd = 0;
+    int decoded = 0, shown = 0, fedVisible = 0, refused = 0, converted = 0, convertedLate = 0;
     std::map<QString, double> threads;  // CPU seconds by thread group
 };
 
@@ -484,6 +579,13 @@ struct Counts {
     int decoded = 0, painted = 0, converted = 0, convertedLate = 0, straight = 0;
 };
 
+// The X server has handled every put sent so far: a put it has handled is on the screen.
+void syncPuts()
+{
+    if (kxplay::DirectPut *put = kxplay::DirectPut::instance())
+        put->sync();
+}
+
 // Pictures decoded so far, all streams (any thread).
 int decodedPictures(const std::vector<std::unique_ptr<Stream>> &streams)
 {
@@ -493,19 +595,24 @@ int decodedPictures(const std::vector<std::unique_ptr<Stream>> &streams)
     return n;
 }
 
-// GUI thread: the pictures decoded, painted and converted so far.
-Counts countPictures(const std::vector<std::unique_ptr<Stream>> &streams)
+// GUI thread: the pictures decoded, painted and converted so far; painted: those put on the
+// screen in visible panes, read before a round trip to the X server, so that each of them has
+// reached its pane.
+Counts countPictures(const std::vector<std::unique_ptr<Stream>> &streams, const std::vector<bool> &visible)
 {
     Counts c;
     c.decoded = decodedPictures(streams);
-    for (auto &s : streams) {
+    for (size_t k = 0; k < streams.size(); ++k) {
+        const Stream *s = streams[k].get();
         if (const kxplay::PlaySurface *surface = surfaceOf(*s)) {
-            c.painted += surface->picturesShown();
+            if (visible[k])
+                c.painted += surface->picturesShown();
             c.straight += surface->putsStraight() ? 1 : 0;
             c.converted += surface->conversions();
             c.convertedLate += surface->lateConversions();
         }
     }
+    syncPuts();
     return c;
 }
 
@@ -532,126 +639,200 @@ bool runEventLoopUntil(int ms, const std::function<bool()> &done)
     return held || done();
 }
 
-// The players, fed in real time from one thread, drawing into their panes. The measure starts
-// after the warm-up, once the players have caught up with what was fed, and ends when the
-// pictures of the measured seconds are fed and decoded: its bounds are counts of pictures fed
-// and decoded, not moments of the GUI thread, so no picture fed in it goes uncounted and no
-// backlog of the warm-up is counted in it.
-PlayerRun runPlayers(const Options &o, std::vector<std::unique_ptr<Stream>> &streams)
-{
-    PlayerRun r;
-    r.load = machineLoad();
-    r.rss0 = residentMiB();
-    for (auto &s : streams) {
-        s->player = KXPlayCreatePlayInstance(KXPLAY_KIND_LIVE);
-        if (s->pane)
-            KXPlaySetPlayWnd(s->player, s->pane->winId());
-        KXPlaySetCushionRange(s->player, 1, 200);
-        KXPlayRegisterManyCallbacks(s->player, s.get(), &onDecoded, nullptr, nullptr);
-        KXPlayStartPlay(s->player);
+// The players, fed in real time from one thread, drawing into their panes. Between rounds the
+// feeding pauses (live players are then idle) and the limit is measured. A round starts once
+// the players have caught up with what was fed, and ends when the pictures of the measured
+// seconds are fed and decoded: its bounds are counts of pictures fed and decoded, not moments
+// of the GUI thread, so no picture fed in it goes uncounted and no backlog is counted in it.
+class PlayerSession {
+public:
+    PlayerSession(const Options &o, std::vector<std::unique_ptr<Stream>> &streams)
+        : m_o(o), m_streams(streams), m_visible(streams.size(), false)
+    {
+        if (o.windows)
+            m_visible = visiblePanes(streams);
+        for (auto &s : streams) {
+            s->player = KXPlayCreatePlayInstance(KXPLAY_KIND_LIVE);
+            if (s->pane)
+                KXPlaySetPlayWnd(s->player, s->pane->winId());
+            KXPlaySetCushionRange(s->player, 1, 200);
+            KXPlayRegisterManyCallbacks(s->player, s.get(), &onDecoded, nullptr, nullptr);
+            KXPlayStartPlay(s->player);
+        }
+        m_feeder = std::thread([this] { feed(); });
     }
-    const int n = int(streams.size());
-    std::atomic<int> refused{0}, fed{0};
-    std::atomic<bool> stop{false};
-    // The feeding thread's own CPU time, kept by itself: it ends before the measure is read, and
-    // the time of a thread that has ended is no longer in /proc (only in the process's).
-    std::atomic<double> feederCpu{0.0};
-    std::thread feeder([&] {
+
+    ~PlayerSession()
+    {
+        m_stop = true;
+        m_feeder.join();
+        for (auto &s : m_streams)
+            KXPlayDestroyPlayInstance(s->player);
+    }
+
+    // Plays the warm-up's seconds, then pauses.
+    void warmUp()
+    {
+        m_paused = false;
+        runEventLoop(m_o.warmup * 1000);
+        pause();
+        const int n = int(m_streams.size());
+        runEventLoopUntil(2000, [&] { return m_fed - decodedPictures(m_streams) <= n; });
+    }
+
+    PlayerRun round()
+    {
+        const int n = int(m_streams.size());
+        PlayerRun r;
+        r.load = machineLoad();
+        const double rss0 = residentMiB();
+        m_paused = false;
+        const auto backlog = [&] { return m_fed - decodedPictures(m_streams); };
+        runEventLoopUntil(m_o.slackSeconds() * 500, [&] { return backlog() <= n; });
+        const int xPid = xServerPid();
+        const double x0 = otherProcessCpu(xPid), c0 = processCpu();
+        const std::map<QString, double> threads0 = threadCpu();
+        const double feeder0 = m_feederCpu, inPlayer0 = m_feederInPlayer;
+        const Counts counts0 = countPictures(m_streams, m_visible);
+        const int fed0 = m_fed, backlog0 = fed0 - counts0.decoded;
+        const std::vector<int> fedTo0 = fedTo();
+        const int wanted = int(m_o.measuredFrames()) * n;
+        QElapsedTimer wall;
+        wall.start();
+        runEventLoopUntil(m_o.seconds * 1000 + m_o.slackSeconds() * 500, [&] {
+            if (!r.rssMid && wall.elapsed() >= m_o.seconds * 500)
+                r.rssMid = residentMiB() - rss0;
+            return m_fed - fed0 >= wanted || m_stop;
+        });
+        pause();
+        const int fed1 = m_fed;
+        const std::vector<int> fedTo1 = fedTo();
+        // The pictures fed in the measure are decoded and handed over, as many as were waiting at
+        // its start.
+        runEventLoopUntil(2000, [&] { return fed1 - decodedPictures(m_streams) <= backlog0; });
+        runEventLoop(50);  // the last pictures handed over reach the panes
+        r.threads = threadCpu();
+        for (auto &t : r.threads)
+            t.second -= threads0.count(t.first) ? threads0.at(t.first) : 0.0;
+        // The feeding thread hands the frames over as the network library's threads would: its
+        // own time is not the player's, its time inside the player library is.
+        r.threads.erase(QStringLiteral("feeding thread"));
+        r.feederInPlayer = m_feederInPlayer - inPlayer0;
+        r.feeder = m_feederCpu - feeder0 - r.feederInPlayer;
+        r.threads[QStringLiteral("feeding thread, in the player")] = r.feederInPlayer;
+        r.cpu = processCpu() - c0 - r.feeder;
+        r.elapsed = double(wall.elapsed()) / 1000.0;
+        const double x1 = otherProcessCpu(xPid);
+        r.xCpu = x0 >= 0 && x1 >= 0 ? x1 - x0 : -1;
+        r.rssEnd = residentMiB() - rss0;
+        r.poolActive = kxplay::DecodePool::instance().activeWorkers();
+        r.poolWorkers = kxplay::DecodePool::instance().workers();
+        const Counts counts1 = countPictures(m_streams, m_visible);
+        r.fed = fed1 - fed0;
+        r.video = double(r.fed) / (double(n) * kFps);
+        r.backlogStart = backlog0;
+        r.decoded = counts1.decoded - counts0.decoded;
+        r.shown = counts1.painted - counts0.painted;
+        for (size_t k = 0; k < m_streams.size(); ++k)
+            if (m_visible[k]) {
+                r.fedVisible += fedTo1[k] - fedTo0[k];
+                ++r.visible;
+            }
+        r.straight = counts1.straight;
+        r.converted = counts1.converted - counts0.converted;
+        r.convertedLate = counts1.convertedLate - counts0.convertedLate;
+        r.refused = m_refused.exchange(0);
+        return r;
+    }
+
+private:
+    // Stops feeding at the end of the feeder's present turn.
+    void pause()
+    {
+        m_paused = true;
+        runEventLoopUntil(1000, [&] { return m_idle.load(); });
+    }
+
+    std::vector<int> fedTo() const
+    {
+        std::vector<int> v;
+        for (auto &s : m_streams)
+            v.push_back(s->fed);
+        return v;
+    }
+
+    void feed()
+    {
         pthread_setname_np(pthread_self(), "feeder");
         // Cameras are not in step: the streams are spread over the frame interval in a few
         // groups, each fed at its own moment.
         const auto period = std::chrono::microseconds(1000000 / kFps);
-        const size_t groups = std::min<size_t>(streams.size(), 8);
+        const size_t groups = std::min<size_t>(m_streams.size(), 8);
         auto tick = std::chrono::steady_clock::now();
-        for (size_t i = 0; i < o.framesPacked() && !stop; ++i) {
+        size_t i = 0;
+        while (!m_stop) {
+            if (m_paused) {
+                m_idle = true;
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                tick = std::chrono::steady_clock::now();
+                continue;
+            }
+            m_idle = false;
             for (size_t g = 0; g < groups; ++g) {
                 std::this_thread::sleep_until(tick + period * int(g) / int(groups));
-                for (size_t k = g; k < streams.size(); k += groups) {
-                    const auto &unit = (*streams[k]->packed)[i];
-                    if (KXPlayInputNetFrame(streams[k]->player, unit.data(), int(unit.size())) != KXPLAY_OK)
+                // Everything between these two readings is the player library's own work.
+                const double in0 = cpuSeconds(CLOCK_THREAD_CPUTIME_ID);
+                int refused = 0;
+                for (size_t k = g; k < m_streams.size(); k += groups) {
+                    const Stream &s = *m_streams[k];
+                    const auto &unit = (*s.packed)[i % s.packed->size()];
+                    if (KXPlayInputNetFrame(s.player, unit.data(), int(unit.size())) != KXPLAY_OK)
                         ++refused;
-                    ++fed;
                 }
+                const double in1 = cpuSeconds(CLOCK_THREAD_CPUTIME_ID);
+                m_feederInPlayer = m_feederInPlayer + (in1 - in0);
+                for (size_t k = g; k < m_streams.size(); k += groups) {
+                    ++m_streams[k]->fed;
+                    ++m_fed;
+                }
+                m_refused += refused;
             }
-            feederCpu = cpuSeconds(CLOCK_THREAD_CPUTIME_ID);
+            m_feederCpu = cpuSeconds(CLOCK_THREAD_CPUTIME_ID);
+            ++i;
             tick += period;
             std::this_thread::sleep_until(tick);
         }
-        feederCpu = cpuSeconds(CLOCK_THREAD_CPUTIME_ID);
-        stop = true;
-    });
-    const auto backlog = [&] { return fed - decodedPictures(streams); };
-    // The GUI thread only runs its event loop (the panes' painting); it does not poll.
-    runEventLoop(o.warmup * 1000);
-    runEventLoopUntil(o.slackSeconds() * 500, [&] { return backlog() <= n; });
-    const int xPid = xServerPid();
-    const double x0 = otherProcessCpu(xPid), c0 = processCpu();
-    const std::map<QString, double> threads0 = threadCpu();
-    const double feeder0 = feederCpu;
-    const Counts counts0 = countPictures(streams);
-    const int fed0 = fed, backlog0 = fed0 - counts0.decoded;
-    const int wanted = int(o.measuredFrames()) * n;
-    QElapsedTimer wall;
-    wall.start();
-    runEventLoopUntil(o.seconds * 1000 + o.slackSeconds() * 500, [&] {
-        if (!r.rssMid && wall.elapsed() >= o.seconds * 500)
-            r.rssMid = residentMiB();
-        return fed - fed0 >= wanted || stop;
-    });
-    stop = true;
-    feeder.join();
-    const int fed1 = fed;
-    // The pictures fed in the measure are decoded and handed over, as many as were waiting at
-    // its start.
-    runEventLoopUntil(2000, [&] { return fed1 - decodedPictures(streams) <= backlog0; });
-    runEventLoop(50);  // the last pictures handed over reach the panes
-    r.threads = threadCpu();
-    for (auto &t : r.threads)
-        t.second -= threads0.count(t.first) ? threads0.at(t.first) : 0.0;
-    // The feeding thread hands the frames over as the network library's threads would: its own
-    // time is not the player's.
-    r.threads.erase(QStringLiteral("feeding thread"));
-    r.feeder = feederCpu - feeder0;
-    r.cpu = processCpu() - c0 - r.feeder;
-    r.elapsed = double(wall.elapsed()) / 1000.0;
-    const double x1 = otherProcessCpu(xPid);
-    r.xCpu = x0 >= 0 && x1 >= 0 ? x1 - x0 : -1;
-    r.rssEnd = residentMiB();
-    r.poolActive = kxplay::DecodePool::instance().activeWorkers();
-    r.poolWorkers = kxplay::DecodePool::instance().workers();
-    const Counts counts1 = countPictures(streams);
-    r.fed = fed1 - fed0;
-    r.video = double(r.fed) / (double(n) * kFps);
-    r.backlogStart = backlog0;
-    r.decoded = counts1.decoded - counts0.decoded;
-    r.painted = counts1.painted - counts0.painted;
-    r.straight = counts1.straight;
-    r.converted = counts1.converted - counts0.converted;
-    r.convertedLate = counts1.convertedLate - counts0.convertedLate;
-    for (auto &s : streams)
-        KXPlayDestroyPlayInstance(s->player);
-    r.refused = refused;
-    return r;
-}
+        m_feederCpu = cpuSeconds(CLOCK_THREAD_CPUTIME_ID);
+        m_idle = true;
+    }
+
+    const Options &m_o;
+    std::vector<std::unique_ptr<Stream>> &m_streams;
+    std::vector<bool> m_visible;
+    std::thread m_feeder;
+    std::atomic<bool> m_stop{false}, m_paused{true}, m_idle{true};
+    std::atomic<int> m_fed{0}, m_refused{0};
+    // The feeding thread's own CPU time, kept by itself (read by the GUI thread while it runs).
+    std::atomic<double> m_feederCpu{0.0}, m_feederInPlayer{0.0};
+};
 
 void report(const Options &o, const std::vector<std::unique_ptr<Stream>> &streams, const Baseline &b,
-            const PlayerRun &r)
+            const std::vector<PlayerRun> &runs)
 {
     const int n = o.streams();
     const double perStream = 100.0 / (double(o.seconds) * n);
     const double plain = b.decode() * perStream, limit = b.limit() * perStream;
-    const double player = 100.0 * r.cpu / (r.video * n);
     QSize mainPane, subPane;
     for (auto &s : streams)
         (s->main ? mainPane : subPane) = s->paneSize;
-    std::printf("\nmachine at the start of the players: %s\n", qPrintable(r.load));
     std::printf(
-        "case: %d main %dx%d in %dx%d panes (%s), %d sub %dx%d in %dx%d panes (%s), %d fps, %d s "
-        "measured after %d s\n",
+        "\ncase: %d main %dx%d in %dx%d panes (%s), %d sub %dx%d in %dx%d panes (%s), %d fps, %d rounds of "
+        "%d s after %d s\n",
         o.mains, o.mainSize.width(), o.mainSize.height(), mainPane.width(), mainPane.height(),
         qPrintable(o.mains && o.windows ? engineName(b.best(true)) : "-"), o.subs, o.subSize.width(),
         o.subSize.height(), subPane.width(), subPane.height(),
-        qPrintable(o.subs && o.windows ? engineName(b.best(false)) : "-"), kFps, o.seconds, o.warmup);
+        qPrintable(o.subs && o.windows ? engineName(b.best(false)) : "-"), kFps, int(runs.size()), o.seconds,
+        o.warmup);
     for (const auto &t : b.trial)
         std::printf("  conversion to a %s pane, one stream, in the cache: %s\n", t.first ? "main" : "sub",
                     qPrintable(t.second));
@@ -671,51 +852,72 @@ void report(const Options &o, const std::vector<std::unique_ptr<Stream>> &stream
     std::printf(
         "  plain decoding:                %6.2f %% of a core per stream (%.2f one stream after another)\n",
         plain, b.streamByStream * perStream);
-    // Each round's decoding and conversion, as measured with each converter.
-    QStringList rounds;
-    for (Engine e : kEngines) {
-        QStringList before, after;
-        for (const LiveOrder &m : b.before.at(e))
-            before << QString::number(m.total() * perStream, 'f', 2);
-        for (const LiveOrder &m : b.after.at(e))
-            after << QString::number(m.total() * perStream, 'f', 2);
-        rounds << QStringLiteral("%1 %2 before the players, %3 after")
-                      .arg(engineName(e), before.join(' '), after.join(' '));
+    QStringList limits;
+    double lo = 1e9, hi = 0;
+    for (size_t r = 0; r <= runs.size(); ++r) {
+        const double l = b.limitOfRound(r) * perStream;
+        limits << QString::number(l, 'f', 2);
+        lo = std::min(lo, l);
+        hi = std::max(hi, l);
     }
-    std::printf("  limit (decode + convert once): %6.2f %% of a core per stream (rounds with %s)\n", limit,
-                qPrintable(rounds.join(QStringLiteral("; with "))));
-    std::printf("  player (decode, convert, draw): %5.2f %% of a core per stream (%.2fx plain decoding)\n",
-                player, plain > 0 ? player / plain : 0.0);
-    std::printf("    (the machine gave the process %.2f cores while the players ran)\n",
-                (r.cpu + r.feeder) / r.elapsed);
-    if (r.poolWorkers)
-        std::printf("    (decoding pool: %d workers, %d of them woken at the end, as the decoding asked)\n",
-                    r.poolWorkers, r.poolActive);
-    for (const auto &t : r.threads)
-        std::printf("    %-28s%6.2f %% of a core per stream\n", qPrintable(t.first + ":"),
-                    100.0 * t.second / (r.video * n));
-    std::printf("  feeding thread (the network's stand-in, not counted): %.2f %% of a core per stream\n",
-                100.0 * r.feeder / (r.video * n));
-    if (r.xCpu >= 0)
-        std::printf("  X server:                      %6.2f %% of a core per stream\n",
-                    100.0 * r.xCpu / (r.video * n));
-    else
-        std::printf("  X server:                      not readable\n");
     std::printf(
-        "  pictures: %d fed (%.2f s of video, %d waiting at the start), %d decoded, %d converted (%d of "
-        "them late, on the GUI thread), %d painted, %d refused\n",
-        r.fed, r.video, r.backlogStart, r.decoded, r.converted, r.convertedLate, r.painted, r.refused);
-    std::printf("  panes whose pictures are put straight into their windows (shared memory): %d of %d\n",
-                r.straight, n);
-    // Shown: a paint of a visible pane that put a picture on the screen it had not shown before.
-    const int visible = o.windows ? n : 0;
-    std::printf("  shown: %.1f %% of the pictures fed to visible panes, %.1f %% of those decoded\n",
-                visible ? 100.0 * r.painted / (r.video * kFps * visible) : 0.0,
-                r.decoded ? 100.0 * r.painted / r.decoded : 0.0);
-    std::printf(
-        "  memory: %.1f MiB before the players; per stream %.2f MiB at half time, %.2f MiB at the end\n",
-        r.rss0, (r.rssMid - r.rss0) / n, (r.rssEnd - r.rss0) / n);
+        "  limit (decode + convert once): %6.2f %% of a core per stream (rounds: %s; spread %.1f %%)\n",
+        limit, qPrintable(limits.join(' ')), lo > 0 ? 100.0 * (hi / lo - 1) : 0.0);
+    std::vector<double> players, withX;
+    for (size_t k = 0; k < runs.size(); ++k) {
+        const PlayerRun &r = runs[k];
+        const double per = 100.0 / (r.video * n);
+        const double player = r.cpu * per, x = r.xCpu >= 0 ? r.xCpu * per : 0.0;
+        // The limit of the rounds just before and just after this one.
+        const double around = (b.limitOfRound(k) + b.limitOfRound(k + 1)) / 2 * perStream;
+        players.push_back(player);
+        withX.push_back(player + x);
+        std::printf("  round %d (%s):\n", int(k) + 1, qPrintable(r.load));
+        std::printf(
+            "    player (decode, convert, draw): %5.2f %% of a core per stream (%.2fx plain decoding, "
+            "%.2fx the limit around it)\n",
+            player, plain > 0 ? player / plain : 0.0, around > 0 ? player / around : 0.0);
+        std::printf("      (the machine gave the process %.2f cores while the players ran)\n",
+                    (r.cpu + r.feeder) / r.elapsed);
+        if (r.poolWorkers)
+            std::printf(
+                "      (decoding pool: %d workers, %d of them woken at the end, as the decoding asked)\n",
+                r.poolWorkers, r.poolActive);
+        for (const auto &t : r.threads)
+            std::printf("      %-34s%6.2f %% of a core per stream\n", qPrintable(t.first + ":"),
+                        t.second * per);
+        std::printf(
+            "    feeding thread's own time (the network's stand-in, not counted): %.2f %% of a core per "
+            "stream\n",
+            r.feeder * per);
+        if (r.xCpu >= 0)
+            std::printf("    X server:                      %6.2f %% of a core per stream\n", x);
+        else
+            std::printf("    X server:                      not readable\n");
+        std::printf(
+            "    pictures: %d fed (%.2f s of video, %d waiting at the start), %d decoded, %d converted (%d "
+            "of "
+            "them late, on the GUI thread), %d refused\n",
+            r.fed, r.video, r.backlogStart, r.decoded, r.converted, r.convertedLate, r.refused);
+        std::printf(
+            "    panes on the screen, under no other: %d of %d; whose pictures are put straight into "
+            "their windows (shared memory): %d\n",
+            r.visible, n, r.straight);
+        // Shown: a picture that reached a visible pane (put, and handled by the X server; or
+        // painted by Qt).
+        std::printf(
+            "    shown: %.1f %% of the pictures fed to visible panes (%d of %d), %.1f %% of those "
+            "decoded\n",
+            r.fedVisible ? 100.0 * r.shown / r.fedVisible : 0.0, r.shown, r.fedVisible,
+            r.decoded ? 100.0 * r.shown / r.decoded : 0.0);
+        std::printf("    memory growth per stream: %.2f MiB at half time, %.2f MiB at the end\n",
+                    r.rssMid / n, r.rssEnd / n);
+    }
+    const double player = Baseline::median(players), playerX = Baseline::median(withX);
+    std::printf("  player: %.2f %% of a core per stream (median of the rounds), with the X server %.2f\n",
+                player, playerX);
     std::printf("ratio to limit: %.2f\n", limit > 0 ? player / limit : 0.0);
+    std::printf("ratio with X: %.2f\n", limit > 0 ? playerX / limit : 0.0);
 }
 
 }  // namespace
@@ -738,21 +940,28 @@ int main(int argc, char **argv)
     std::map<const kxmedia::EncodedClip *, std::vector<std::vector<uint8_t>>> packed;
     if (!makeStreams(o, streams, packed))
         return 1;
-    std::unique_ptr<QWidget> mainWindow, subWindow;
+    std::unique_ptr<QWidget> window;
     if (o.windows) {
-        mainWindow = makeGrid(streams, true, o.mains);
-        subWindow = makeGrid(streams, false, o.subs);
+        window = makeWindow(o, streams);
         runEventLoop(500);
         for (auto &s : streams)
             s->paneSize = s->pane->size();
     }
     Baseline baseline = measureBaseline(o, streams);
-    malloc_trim(0);  // the baseline's decoders leave no memory behind to be counted as the players'.
     std::printf("playing...\n");
     std::fflush(stdout);
-    const PlayerRun run = runPlayers(o, streams);
+    std::vector<PlayerRun> runs;
+    {
+        Limit limit(o, streams);
+        PlayerSession players(o, streams);
+        players.warmUp();
+        limit.round(baseline);
+        for (int r = 0; r < kPlayerRounds; ++r) {
+            runs.push_back(players.round());
+            limit.round(baseline);
+        }
+    }
     KXPlayDeinitPlayLib();
-    baseline.after = measureLimit(o, streams);
-    report(o, streams, baseline, run);
+    report(o, streams, baseline, runs);
     return 0;
 }

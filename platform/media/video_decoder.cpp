@@ -23,8 +23,9 @@ VideoDecoder::VideoDecoder(Codec codec, int threads) : m_codec(codec)
         return;
     m_ctx = avcodec_alloc_context3(dec);
     m_frame = av_frame_alloc();
+    m_received = av_frame_alloc();
     m_packet = av_packet_alloc();
-    if (!m_ctx || !m_frame || !m_packet) {
+    if (!m_ctx || !m_frame || !m_received || !m_packet) {
         avcodec_free_context(&m_ctx);
         return;
     }
@@ -39,37 +40,45 @@ VideoDecoder::VideoDecoder(Codec codec, int threads) : m_codec(codec)
 VideoDecoder::~VideoDecoder()
 {
     av_packet_free(&m_packet);
+    av_frame_free(&m_received);
     av_frame_free(&m_frame);
     avcodec_free_context(&m_ctx);
 }
 
 int VideoDecoder::decode(const uint8_t *data, size_t size, int64_t pts)
 {
+    return decode(data, size, pts, nullptr);
+}
+
+int VideoDecoder::decode(const uint8_t *data, size_t size, int64_t pts, AVBufferRef *owner)
+{
     if (!m_ctx || !data || size == 0 || size > size_t(INT32_MAX))
         return -1;
+    if (owner && (data < owner->data ||
+                  size + AV_INPUT_BUFFER_PADDING_SIZE > size_t(owner->data + owner->size - data)))
+        owner = nullptr;  // not inside it with its padding: copied as before
     av_packet_unref(m_packet);
+    // A packet that refers to its buffer is referenced by the decoder; one without is copied.
+    m_packet->buf = owner;
     m_packet->data = const_cast<uint8_t *>(data);
     m_packet->size = int(size);
     m_packet->pts = pts;
     m_packet->dts = pts;
     int rc = avcodec_send_packet(m_ctx, m_packet);
+    m_packet->buf = nullptr;  // the caller's reference
     m_packet->data = nullptr;
     m_packet->size = 0;
     if (rc < 0 && rc != AVERROR(EAGAIN))
         return -1;
     bool got = false;
-    AVFrame *received = av_frame_alloc();
-    if (!received)
-        return -1;
     // Keep only the newest picture of this access unit (a failed receive clears its frame,
     // so pictures are received aside).
-    while (avcodec_receive_frame(m_ctx, received) >= 0) {
+    while (avcodec_receive_frame(m_ctx, m_received) >= 0) {
         av_frame_unref(m_frame);
-        av_frame_move_ref(m_frame, received);
+        av_frame_move_ref(m_frame, m_received);
         got = true;
         m_hasPicture = true;
     }
-    av_frame_free(&received);
     return got ? 1 : 0;
 }
 

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 
+struct AVBufferRef;
 struct AVCodecContext;
 struct AVFrame;
 struct AVPacket;
@@ -31,6 +32,10 @@ public:
     // Decodes one Annex B access unit. Answers 1 when a new picture is ready (picture()),
     // 0 when the decoder needs more input, -1 when the data could not be decoded.
     int decode(const uint8_t *data, size_t size, int64_t pts);
+    // The same for an access unit inside `owner` (a reference-counted buffer with at least
+    // AV_INPUT_BUFFER_PADDING_SIZE zeroed bytes after it): the decoder takes a reference to
+    // it and reads it where it lies, with no copy.
+    int decode(const uint8_t *data, size_t size, int64_t pts, AVBufferRef *owner);
     // The last decoded picture (YUV), valid until the next decode or flush; null before one.
     const AVFrame *picture() const { return m_hasPicture ? m_frame : nullptr; }
     int64_t picturePts() const;
@@ -41,6 +46,7 @@ private:
     Codec m_codec;
     AVCodecContext *m_ctx = nullptr;
     AVFrame *m_frame = nullptr;
+    AVFrame *m_received = nullptr;  // a picture being received, kept from one call to the next
     AVPacket *m_packet = nullptr;
     bool m_hasPicture = false;
 };

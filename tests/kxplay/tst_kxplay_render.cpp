@@ -278,6 +278,66 @@ private slots:
             QCOMPARE(screen.pixel(160, 120), qRgb(0, 255, 0));
     }
 
+    // Panes enough that shared player threads serve them, each thread sending the pictures of a
+    // turn together: every pane's last picture reaches the screen once the feeding stops.
+    void manyPanesShowTheirLastPictures()
+    {
+        if (!kxplay::DirectPut::instance())
+            QSKIP("the X server shares no memory with this process");
+        constexpr int kPanes = 6, kFrames = 12;
+        QWidget window;
+        window.resize(3 * 164, 2 * 124);
+        struct Stream {
+            QWidget *pane = nullptr;
+            KXPlayHandle player = nullptr;
+            std::shared_ptr<const kxmedia::EncodedClip> clip;
+        };
+        std::vector<Stream> streams(kPanes);
+        auto destroy = qScopeGuard([&] {
+            for (Stream &s : streams)
+                if (s.player)
+                    KXPlayDestroyPlayInstance(s.player);
+        });
+        for (int i = 0; i < kPanes; ++i) {
+            Stream &s = streams[size_t(i)];
+            s.pane = new QWidget(&window);
+            s.pane->setGeometry((i % 3) * 164, (i / 3) * 124, 160, 120);
+            s.clip = clip(QStringLiteral("P%1").arg(i), 160, 120);
+            QVERIFY(s.clip);
+        }
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        for (Stream &s : streams) {
+            s.player = KXPlayCreatePlayInstance(KXPLAY_KIND_LIVE);
+            KXPlayRenderOptions options{};
+            QCOMPARE(KXPlaySetPlayWndEx(s.player, s.pane->winId(), &options), KXPLAY_OK);
+            QCOMPARE(KXPlaySetCushionRange(s.player, 1, 200), KXPLAY_OK);
+            QCOMPARE(KXPlayStartPlay(s.player), KXPLAY_OK);
+        }
+        for (int f = 0; f < kFrames; ++f) {
+            for (Stream &s : streams)
+                QCOMPARE(feed(s.player, frameAt(*s.clip, size_t(f))), KXPLAY_OK);
+            QTest::qWait(40);
+        }
+        const uint64_t last = uint64_t(kStartMs + int64_t(kFrames - 1) * 40) * 1000;
+        for (Stream &s : streams)
+            QVERIFY(QTest::qWaitFor([&] { return KXPlayGetPlayedTime(s.player) == last; }, 5000));
+        for (int i = 0; i < kPanes; ++i) {
+            Stream &s = streams[size_t(i)];
+            kxplay::PlaySurface *surface = surfaceOf(*s.pane);
+            QVERIFY(surface && surface->putsStraight());
+            QImage screen, painted;
+            const bool same = QTest::qWaitFor(
+                [&] {
+                    painted = s.pane->grab().toImage().convertToFormat(QImage::Format_RGB32);
+                    screen = screenOf(*s.pane);
+                    return distinctColours(screen) > 2 && screen == painted;
+                },
+                5000);
+            QVERIFY2(same, qPrintable(QStringLiteral("pane %1 does not show its last picture").arg(i)));
+        }
+    }
+
     // A child the window widget gets while the pictures go straight to the screen stays on top
     // of the video there, and the video goes on.
     void childAddedWhilePuttingStaysOnTop()

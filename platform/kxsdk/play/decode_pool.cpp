@@ -1,5 +1,6 @@
 #include "decode_pool.h"
 
+#include "direct_put.h"
 #include "play_instance.h"
 #include "play_util.h"
 
@@ -12,6 +13,9 @@
 namespace kxplay {
 
 namespace {
+
+// Longest a picture put by a worker that never runs out of streams waits to be sent.
+constexpr std::chrono::milliseconds kLongestBatch{8};
 
 int coresAvailable()
 {
@@ -116,8 +120,19 @@ void DecodePool::run(int index)
 {
     nameThisThread("kxplay");
     Sleeper &self = *m_sleepers[size_t(index)];
+    // The pictures put into their windows in a turn go to the X server together, when the
+    // worker runs out of streams to serve (or every few milliseconds while it does not).
+    DirectPut::Batch batch;
+    bool batchOpen = false;
+    Clock::time_point batchStart;
     std::unique_lock<std::mutex> lock(m_mutex);
     for (;;) {
+        if (m_queue.empty()) {
+            lock.unlock();
+            DirectPut::flushBatch();
+            batchOpen = false;
+            lock.lock();
+        }
         ++m_idle;
         while (m_queue.empty()) {
             self.woken = false;
@@ -135,6 +150,14 @@ void DecodePool::run(int index)
         const Clock::time_point start = Clock::now();
         const bool more = player->serveFed();
         const Clock::time_point end = Clock::now();
+        if (!batchOpen) {
+            batchOpen = true;
+            batchStart = start;
+        }
+        if (end - batchStart >= kLongestBatch) {
+            DirectPut::flushBatch();
+            batchOpen = false;
+        }
         lock.lock();
         // The member stays while it is served (leave waits), and its slot with it.
         Slot &after = m_members.at(player);

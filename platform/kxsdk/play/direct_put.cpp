@@ -5,6 +5,7 @@
 
 #include <xcb/shm.h>
 #include <xcb/xcb.h>
+#include <xcb/xcbext.h>
 
 #include <sys/ipc.h>
 #include <sys/shm.h>
@@ -12,6 +13,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdlib>
+#include <deque>
 #include <vector>
 
 namespace kxplay {
@@ -31,16 +33,33 @@ using Reply = std::unique_ptr<T, ReplyFree<T>>;
 
 }  // namespace
 
+// Sequence numbers of requests on the connection, compared across their wrap-around.
+inline bool seqBefore(uint32_t a, uint32_t b)
+{
+    return int32_t(a - b) < 0;
+}
+
 struct DirectPut::Connection {
     xcb_connection_t *c = nullptr;
     xcb_window_t root = 0;
     std::vector<xcb_visualid_t> visuals;  // of windows that take RGB32 images as they are
     xcb_gcontext_t gc = 0;                // for the root's depth, black foreground
-    uint8_t completionEvent = 0;          // the server's "put read" event
     std::mutex mutex;                     // what follows
-    std::unordered_map<const uchar *, uint32_t> segments;
-    std::unordered_map<uint32_t, int> pending;  // puts of a segment the server has not read yet
-    int errors = 0;                             // errors of requests dropped so far
+    struct SegmentState {
+        uint32_t id = 0;
+        uint32_t lastPut = 0;     // sequence of its latest put
+        bool putPending = false;  // that put is not known to be read
+    };
+    std::unordered_map<const uchar *, SegmentState> segments;
+    // Requests sent after puts, whose replies say the server has handled every request before
+    // them (it reads a put's image while handling the put), oldest first.
+    std::deque<uint32_t> fences;
+    uint32_t lastPut = 0;       // sequence of the latest put on the connection
+    bool putsUnfenced = false;  // puts queued since the latest fence
+    uint32_t handled = 0;       // every request up to this one is known handled
+    bool handledKnown = false;
+    int errors = 0;        // errors of requests dropped so far
+    std::mutex waitMutex;  // held while a thread waits for a fence's reply
 
     ~Connection()
     {
@@ -48,22 +67,47 @@ struct DirectPut::Connection {
             xcb_disconnect(c);
     }
 
-    // Reads what the server sent, with `mutex` held: the completion of puts, and errors of
-    // requests sent unchecked.
-    void drain()
+    bool knownHandled(uint32_t seq) const { return handledKnown && !seqBefore(handled, seq); }
+
+    void markHandled(uint32_t seq)
     {
-        while (xcb_generic_event_t *event = xcb_poll_for_event(c)) {
-            const uint8_t type = event->response_type & 0x7f;
-            if (type == completionEvent) {
-                auto *done = reinterpret_cast<xcb_shm_completion_event_t *>(event);
-                auto it = pending.find(done->shmseg);
-                if (it != pending.end() && it->second > 0)
-                    --it->second;
-            } else if (type == 0 && errors++ == 0) {
+        if (!handledKnown || seqBefore(handled, seq))
+            handled = seq;
+        handledKnown = true;
+        while (!fences.empty() && !seqBefore(handled, fences.front()))
+            fences.pop_front();
+    }
+
+    // With `mutex` held: a fence behind the puts queued since the last one.
+    void fenceLocked()
+    {
+        if (!putsUnfenced)
+            return;
+        // Replies nobody waited for are taken now and then, so that they do not pile up.
+        if (fences.size() >= 16)
+            collectLocked();
+        fences.push_back(xcb_get_input_focus(c).sequence);
+        putsUnfenced = false;
+    }
+
+    // With `mutex` held: takes the replies of the fences that have come, without waiting (one
+    // read from the server at most), and drops the errors it sent meanwhile.
+    void collectLocked()
+    {
+        while (!fences.empty()) {
+            void *reply = nullptr;
+            xcb_generic_error_t *error = nullptr;
+            if (!xcb_poll_for_reply(c, fences.front(), &reply, &error))
+                break;
+            std::free(reply);
+            std::free(error);
+            markHandled(fences.front());
+        }
+        while (xcb_generic_event_t *event = xcb_poll_for_queued_event(c)) {
+            if ((event->response_type & 0x7f) == 0 && errors++ == 0)
                 qCDebug(lcDirectPut) << "X error"
                                      << reinterpret_cast<xcb_generic_error_t *>(event)->error_code
                                      << "dropped (a window gone before its picture)";
-            }
             std::free(event);
         }
     }
@@ -142,8 +186,6 @@ std::shared_ptr<DirectPut::Connection> connect()
     if (conn->visuals.empty() || !sharedMemoryWorks(conn->c))
         return nullptr;
     conn->root = screen->root;
-    conn->completionEvent =
-        uint8_t(xcb_get_extension_data(conn->c, &xcb_shm_id)->first_event + XCB_SHM_COMPLETION);
     conn->gc = xcb_generate_id(conn->c);
     const uint32_t values[] = {screen->black_pixel, 0};
     xcb_create_gc(conn->c, conn->gc, screen->root, XCB_GC_FOREGROUND | XCB_GC_GRAPHICS_EXPOSURES, values);
@@ -199,7 +241,7 @@ QImage DirectPut::makeImage(QSize size)
     shmctl(id, IPC_RMID, nullptr);
     {
         std::lock_guard<std::mutex> lock(m_connection->mutex);
-        m_connection->segments[static_cast<const uchar *>(memory)] = segment->id;
+        m_connection->segments[static_cast<const uchar *>(memory)].id = segment->id;
     }
     return QImage(static_cast<uchar *>(memory), size.width(), size.height(), bytesPerLine,
                   QImage::Format_RGB32, &DirectPut::releaseSegment, segment);
@@ -212,7 +254,6 @@ void DirectPut::releaseSegment(void *info)
     {
         std::lock_guard<std::mutex> lock(conn.mutex);
         conn.segments.erase(static_cast<const uchar *>(segment->memory));
-        conn.pending.erase(segment->id);
     }
     xcb_shm_detach(conn.c, segment->id);
     xcb_flush(conn.c);
@@ -242,16 +283,17 @@ bool DirectPut::put(uintptr_t window, const QImage &image, QPoint at)
 {
     Connection &conn = *m_connection;
     std::lock_guard<std::mutex> lock(conn.mutex);
-    conn.drain();
     auto it = conn.segments.find(image.constBits());
     if (it == conn.segments.end())
         return false;
     const auto width = uint16_t(image.bytesPerLine() / 4), height = uint16_t(image.height());
-    // The server tells when it has read the image (the completion event).
-    xcb_shm_put_image(conn.c, xcb_drawable_t(window), conn.gc, width, height, 0, 0, uint16_t(image.width()),
-                      height, int16_t(at.x()), int16_t(at.y()), 24, XCB_IMAGE_FORMAT_Z_PIXMAP, 1, it->second,
-                      0);
-    ++conn.pending[it->second];
+    const xcb_void_cookie_t cookie = xcb_shm_put_image(
+        conn.c, xcb_drawable_t(window), conn.gc, width, height, 0, 0, uint16_t(image.width()), height,
+        int16_t(at.x()), int16_t(at.y()), 24, XCB_IMAGE_FORMAT_Z_PIXMAP, 0, it->second.id, 0);
+    it->second.lastPut = cookie.sequence;
+    it->second.putPending = true;
+    conn.lastPut = cookie.sequence;
+    conn.putsUnfenced = true;
     return true;
 }
 
@@ -267,30 +309,118 @@ void DirectPut::fill(uintptr_t window, const QRegion &region)
 
 void DirectPut::flush()
 {
-    xcb_flush(m_connection->c);
+    Connection &conn = *m_connection;
+    {
+        std::lock_guard<std::mutex> lock(conn.mutex);
+        conn.fenceLocked();
+    }
+    xcb_flush(conn.c);
 }
 
 void DirectPut::awaitRead(const QImage &image)
 {
     Connection &conn = *m_connection;
-    uint32_t seg;
+    uint32_t seq;
     {
         std::lock_guard<std::mutex> lock(conn.mutex);
         auto it = conn.segments.find(image.constBits());
-        if (it == conn.segments.end())
+        if (it == conn.segments.end() || !it->second.putPending)
             return;
-        seg = it->second;
-        conn.drain();
-        auto p = conn.pending.find(seg);
-        if (p == conn.pending.end() || p->second == 0)
+        seq = it->second.lastPut;
+        if (!conn.knownHandled(seq))
+            conn.collectLocked();
+        if (conn.knownHandled(seq)) {
+            it->second.putPending = false;
             return;
+        }
     }
-    // Not read yet, or a put that failed (no completion comes for it): once a round trip is
-    // back, the server has handled every put sent before it.
-    std::free(xcb_get_input_focus_reply(conn.c, xcb_get_input_focus(conn.c), nullptr));
+    // Not known read yet (as a rule the fence's reply has come and was just taken): wait for the
+    // reply of a fence sent after it.
+    waitHandled(seq, false);
     std::lock_guard<std::mutex> lock(conn.mutex);
-    conn.drain();
-    conn.pending[seg] = 0;
+    auto it = conn.segments.find(image.constBits());
+    if (it != conn.segments.end() && it->second.lastPut == seq)
+        it->second.putPending = false;
+}
+
+void DirectPut::sync()
+{
+    waitHandled(0, true);
+}
+
+void DirectPut::waitHandled(uint32_t seq, bool latest)
+{
+    Connection &conn = *m_connection;
+    // One thread waits at a time; puts and flushes of other threads go on meanwhile.
+    std::lock_guard<std::mutex> waiting(conn.waitMutex);
+    uint32_t fence = 0;
+    {
+        std::lock_guard<std::mutex> lock(conn.mutex);
+        if (latest)
+            conn.putsUnfenced = true;  // a fence behind every request sent so far
+        else if (conn.knownHandled(seq))
+            return;
+        conn.fenceLocked();
+        if (conn.fences.empty())
+            return;
+        fence = conn.fences.back();
+        if (!latest)
+            for (uint32_t f : conn.fences)
+                if (!seqBefore(f, seq)) {
+                    fence = f;
+                    break;
+                }
+    }
+    xcb_flush(conn.c);
+    // The fences before it are answered first; their replies are taken as they come.
+    for (;;) {
+        uint32_t next;
+        {
+            std::lock_guard<std::mutex> lock(conn.mutex);
+            if (conn.knownHandled(fence) || conn.fences.empty())
+                break;
+            next = conn.fences.front();
+        }
+        xcb_generic_error_t *error = nullptr;
+        std::free(xcb_wait_for_reply(conn.c, next, &error));
+        std::free(error);
+        std::lock_guard<std::mutex> lock(conn.mutex);
+        conn.markHandled(next);
+    }
+    std::lock_guard<std::mutex> lock(conn.mutex);
+    conn.collectLocked();
+}
+
+namespace {
+thread_local int t_batchDepth = 0;
+thread_local DirectPut *t_unflushed = nullptr;
+}  // namespace
+
+DirectPut::Batch::Batch()
+{
+    ++t_batchDepth;
+}
+
+DirectPut::Batch::~Batch()
+{
+    if (--t_batchDepth == 0)
+        flushBatch();
+}
+
+void DirectPut::flushBatch()
+{
+    if (DirectPut *put = t_unflushed) {
+        t_unflushed = nullptr;
+        put->flush();
+    }
+}
+
+void DirectPut::flushSoon()
+{
+    if (t_batchDepth > 0)
+        t_unflushed = this;
+    else
+        flush();
 }
 
 }  // namespace kxplay

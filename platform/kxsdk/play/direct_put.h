@@ -38,14 +38,33 @@ public:
     bool accepts(uintptr_t window);
     // Queues `image` at `at` in `window`; false (nothing queued) when it is not shared. Any
     // thread; the image must not be written again before awaitRead() says it has been read.
+    // No completion event is asked for: a reply to a later request says the server read it.
     bool put(uintptr_t window, const QImage &image, QPoint at);
     // Queues a black fill of `region` in `window` (nothing for an empty one).
     void fill(uintptr_t window, const QRegion &region);
-    // Sends what was queued.
+    // Sends what was queued, behind a request whose reply tells that the puts before it were read.
     void flush();
     // Returns once the server has read every put of `image` (at once, as a rule: a picture put
-    // 40 ms ago has long been shown). Errors of puts that found their window gone are dropped.
+    // 40 ms ago has long been shown). Reads from the server only when the puts of `image` are
+    // not known to be read yet. Errors of puts that found their window gone are dropped.
     void awaitRead(const QImage &image);
+    // Returns once the server has handled every request sent or queued so far (a round trip).
+    void sync();
+
+    // A thread that puts pictures of many streams in one turn (a decoding pool's worker) holds a
+    // Batch for that turn: puts on that thread are then sent once, when `flushBatch` is called
+    // or the Batch ends, instead of after each picture.
+    class Batch {
+    public:
+        Batch();
+        ~Batch();
+        Batch(const Batch &) = delete;
+        Batch &operator=(const Batch &) = delete;
+    };
+    // Sends the puts this thread queued in its Batch (nothing outside one or with none queued).
+    static void flushBatch();
+    // Sends the puts queued by this thread, at once outside a Batch; within one, at its flush.
+    void flushSoon();
 
     struct Connection;
     struct Segment;
@@ -55,6 +74,9 @@ public:
 private:
     explicit DirectPut(std::shared_ptr<Connection> connection);
     static void releaseSegment(void *info);
+    // Waits for the reply of the first fence sent after request `seq` (`latest`: of a new fence
+    // behind every request sent so far).
+    void waitHandled(uint32_t seq, bool latest);
 
     std::shared_ptr<Connection> m_connection;
 };

@@ -47,18 +47,17 @@ bool LocalRecorder::created() const
     return m_own || (m_mux && m_mux->started());
 }
 
-bool LocalRecorder::write(const std::vector<uint8_t> &frame)
+bool LocalRecorder::write(const uint8_t *frame, size_t size)
 {
     if (full || (!m_own && !m_mux))
         return true;
     kxmedia::KxFrameHeader h;
-    if (!parseHeader(frame, h))
+    if (!parseHeader(frame, size, h))
         return true;
     // A file starts with a key frame, so that it can be played from its start.
     if (!hasStarted() && h.kind != kxmedia::FrameKind::Key)
         return true;
-    const bool ok =
-        m_own ? m_own->write(frame.data(), frame.size()) : m_mux->write(frame.data(), frame.size());
+    const bool ok = m_own ? m_own->write(frame, size) : m_mux->write(frame, size);
     if (!ok)
         return false;
     if (h.kind != kxmedia::FrameKind::Audio) {

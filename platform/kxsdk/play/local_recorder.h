@@ -27,7 +27,7 @@ public:
     // Own record files exist from the start; a container file from its first key frame.
     bool created() const;
     // False when a write failed.
-    bool write(const std::vector<uint8_t> &frame);
+    bool write(const uint8_t *frame, size_t size);
     bool closeFile();
 
     QString picture;  // cover picture written with the first picture of the file

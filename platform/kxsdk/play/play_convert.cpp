@@ -97,7 +97,7 @@ void PlayInstance::runConvert(QString sourcePath, QString targetPath)
         return m_convertStopRequested;
     };
     while (ok && !stopped() && source->readNext(frame)) {
-        if (!writer.write(frame)) {
+        if (!writer.write(frame.data(), frame.size())) {
             ok = false;
             break;
         }

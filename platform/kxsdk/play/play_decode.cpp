@@ -29,10 +29,10 @@ int decodeThreadsFor(int width, int height, int streams)
     return 1;
 }
 
-void PlayInstance::handleFrame(const std::vector<uint8_t> &frame, bool presentIt)
+void PlayInstance::handleFrame(const uint8_t *unit, size_t size, AVBufferRef *owner, bool presentIt)
 {
     kxmedia::KxFrameHeader h{};
-    if (!parseHeader(frame, h))
+    if (!parseHeader(unit, size, h))
         return;
     {
         std::unique_lock<std::mutex> lock(m_mutex);
@@ -82,7 +82,7 @@ void PlayInstance::handleFrame(const std::vector<uint8_t> &frame, bool presentIt
         return;
     m_needKey = false;
     const int64_t timeUs = kxmedia::frameTimeUs(h.timestampMs);
-    if (m_decoder->decode(frame.data() + sizeof h, h.payloadSize, h.timestampMs) == 1 && presentIt)
+    if (m_decoder->decode(unit + sizeof h, h.payloadSize, h.timestampMs, owner) == 1 && presentIt)
         present(timeUs);
 }
 

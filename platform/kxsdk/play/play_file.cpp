@@ -75,7 +75,7 @@ void PlayInstance::runFile()
         void *manyCtx = m_manyCtx;
         const bool show = t >= m_seekTarget;
         lock.unlock();
-        recordFrame(frame);
+        recordFrame(frame.data(), frame.size());
         if (h.kind == kxmedia::FrameKind::Audio) {
             if (audioCb && m_gate.enter()) {
                 audioCb(frame.data() + sizeof h, int(h.payloadSize), int(h.codec), manyCtx);

@@ -5,6 +5,7 @@
 // callback of the caller passes through its callback gate, which StopPlay/Destroy close.
 
 #include "base/callback_gate.h"
+#include "frame_units.h"
 #include "kxplay.h"
 #include "play_clock.h"
 #include "picture_scaler.h"
@@ -24,6 +25,7 @@
 #include <thread>
 #include <vector>
 
+struct AVBufferRef;
 struct AVFrame;
 
 namespace kxmedia {
@@ -154,7 +156,15 @@ private:
     // Waits until the clock reaches `timeUs`; false when interrupted (stop, clear, seek).
     bool paceTo(int64_t timeUs, uint64_t epoch);
     // Decodes one frame unit; presents it unless `present` is false.
-    void handleFrame(const std::vector<uint8_t> &frame, bool present);
+    void handleFrame(const uint8_t *unit, size_t size, AVBufferRef *owner, bool present);
+    void handleFrame(const FrameUnit &frame, bool present)
+    {
+        handleFrame(frame.data(), frame.size(), frame.buffer(), present);
+    }
+    void handleFrame(const std::vector<uint8_t> &frame, bool present)
+    {
+        handleFrame(frame.data(), frame.size(), nullptr, present);
+    }
     void present(int64_t timeUs);
     // What presenting a picture needs, read under m_mutex in one go.
     struct PictureState {
@@ -178,7 +188,7 @@ private:
     std::vector<OverlayOp> collectOverlays(const PictureState &st);
     void saveCoverPicture(const AVFrame *pic);
     kxmedia::PictureConverter &converter();
-    void recordFrame(const std::vector<uint8_t> &frame);
+    void recordFrame(const uint8_t *unit, size_t size);
     void sendMessage(int message);
     std::shared_ptr<PlayClock> clock() const;
     void memberEnded();
@@ -217,7 +227,8 @@ private:
     void *m_convertCtx = nullptr;
 
     // Fed frames
-    std::deque<std::vector<uint8_t>> m_queue;
+    std::deque<FrameUnit> m_queue;
+    FrameUnitPool m_units;  // the buffers of fed frames
     int m_cushionMin = 1;
     int m_cushionMax = 50;
     bool m_wasFull = false;
@@ -258,7 +269,7 @@ private:
     int m_speedMode = KXPLAY_MODE_NORMAL;
     bool m_paused = false;
     bool m_reverse = false;
-    std::deque<std::vector<uint8_t>> m_history;  // recent key frames, for reverse play (m_mutex)
+    std::deque<FrameUnit> m_history;  // recent key frames, for reverse play (m_mutex)
     size_t m_historyBytes = 0;
     int m_stepFrames = 0;
     bool m_showOnce = false;  // a seek shows its frame even while paused

@@ -26,7 +26,17 @@ int PlayInstance::inputFrame(const void *data, int length)
     }
     if (m_kind != KXPLAY_KIND_LIVE && m_kind != KXPLAY_KIND_REMOTE)
         return KXPLAY_ERR_FAIL;
-    const uint8_t *p = static_cast<const uint8_t *>(data);
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (int(m_queue.size()) >= m_cushionMax) {
+            m_wasFull = true;
+            return KXPLAY_E_OUTOFMEMORY;
+        }
+    }
+    // Copied outside the lock the player thread takes, into a buffer used again.
+    FrameUnit unit = m_units.copy(data, size_t(length));
+    if (unit.isNull())
+        return KXPLAY_E_OUTOFMEMORY;
     bool schedule = false;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
@@ -34,7 +44,7 @@ int PlayInstance::inputFrame(const void *data, int length)
             m_wasFull = true;
             return KXPLAY_E_OUTOFMEMORY;
         }
-        m_queue.emplace_back(p, p + length);
+        m_queue.push_back(std::move(unit));
         schedule = m_pooled && fedReadyLocked();
         if (!m_pooled)
             m_cv.notify_all();
@@ -230,7 +240,7 @@ bool PlayInstance::serveFed()
 void PlayInstance::handleNextFed(std::unique_lock<std::mutex> &lock)
 {
     m_cushionFilled = true;
-    std::vector<uint8_t> frame = std::move(m_queue.front());
+    FrameUnit frame = std::move(m_queue.front());
     m_queue.pop_front();
     bool needData = false;
     if (m_wasFull && int(m_queue.size()) <= m_cushionMax / 2) {
@@ -244,9 +254,9 @@ void PlayInstance::handleNextFed(std::unique_lock<std::mutex> &lock)
 
     if (needData)
         sendMessage(KXPLAY_MSG_NEED_DATA);
-    recordFrame(frame);
+    recordFrame(frame.data(), frame.size());
     kxmedia::KxFrameHeader h{};
-    parseHeader(frame, h);
+    parseHeader(frame.data(), frame.size(), h);
     if (h.kind == kxmedia::FrameKind::Audio) {
         m_playLevel = audioLevel(h.codec, frame.data() + sizeof h, h.payloadSize);
         if (audioCb && m_gate.enter()) {
@@ -273,7 +283,7 @@ bool PlayInstance::reverseStep(std::unique_lock<std::mutex> &lock)
 {
     if (m_history.empty())
         return false;
-    std::vector<uint8_t> frame = std::move(m_history.back());
+    FrameUnit frame = std::move(m_history.back());
     m_history.pop_back();
     m_historyBytes -= frame.size();
     if (m_paused && m_stepFrames > 0)
@@ -284,7 +294,7 @@ bool PlayInstance::reverseStep(std::unique_lock<std::mutex> &lock)
     std::shared_ptr<PlayClock> clk = clock();
     lock.unlock();
     kxmedia::KxFrameHeader h{};
-    parseHeader(frame, h);
+    parseHeader(frame.data(), frame.size(), h);
     handleFrame(frame, true);
     // Wait as long as the stretch of video between the two key frames takes at this speed.
     const int64_t stepUs = std::clamp<int64_t>(previous - kxmedia::frameTimeUs(h.timestampMs), 0, kJumpUs);

@@ -87,7 +87,7 @@ int PlayInstance::switchRecord(const QString &file)
     return KXPLAY_OK;
 }
 
-void PlayInstance::recordFrame(const std::vector<uint8_t> &frame)
+void PlayInstance::recordFrame(const uint8_t *unit, size_t size)
 {
     bool failed = false;
     bool started = true;
@@ -96,7 +96,7 @@ void PlayInstance::recordFrame(const std::vector<uint8_t> &frame)
         if (!m_recorder)
             return;
         started = m_recorder->created();
-        if (!m_recorder->write(frame)) {
+        if (!m_recorder->write(unit, size)) {
             // Keep what was written readable and stop writing.
             m_recorder->closeFile();
             m_recorder->full = true;

@@ -13,12 +13,17 @@
 
 namespace kxplay {
 
+bool parseHeader(const uint8_t *frame, size_t size, kxmedia::KxFrameHeader &h)
+{
+    if (!frame || size < sizeof h)
+        return false;
+    std::memcpy(&h, frame, sizeof h);
+    return true;
+}
+
 bool parseHeader(const std::vector<uint8_t> &frame, kxmedia::KxFrameHeader &h)
 {
-    if (frame.size() < sizeof h)
-        return false;
-    std::memcpy(&h, frame.data(), sizeof h);
-    return true;
+    return parseHeader(frame.data(), frame.size(), h);
 }
 
 QByteArray imageFormatFor(const QString &path)

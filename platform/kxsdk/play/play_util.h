@@ -19,6 +19,7 @@ using Clock = std::chrono::steady_clock;
 
 // Reads the header of a frame unit; false when the unit is too short.
 bool parseHeader(const std::vector<uint8_t> &frame, kxmedia::KxFrameHeader &h);
+bool parseHeader(const uint8_t *frame, size_t size, kxmedia::KxFrameHeader &h);
 // Writer format of a picture file by its suffix; empty when the suffix is not a picture's.
 QByteArray imageFormatFor(const QString &path);
 // Mean amplitude of G.711 / PCM audio as a level 0..100.

@@ -235,7 +235,8 @@ bool RenderSink::setPicture(const AVFrame *pic, QRect viewArea, std::vector<Over
         if (!m_putTarget.isNull() && !image.isNull() && put && window && !hidden &&
             m_putTarget.size() == image.size() && put->put(window, image, m_putTarget.topLeft())) {
             put->fill(window, barsBeside(QRect(QPoint(0, 0), area), m_putTarget));
-            put->flush();
+            // Sent at once, or at the end of a pool worker's turn with the other streams' puts.
+            put->flushSoon();
             onScreen = true;
             ++putStraight;
         }
