@@ -148,6 +148,10 @@ public:
     QJsonObject pendingUpgradeInfo;
     bool upgradePendingCheck = false;
     bool upgradeByFtp = false;
+    // Device-login mode: the firmware notice that came before the window's title bar listened
+    // (FTP reply or HTTP answer); the title bar takes it when it starts listening.
+    QJsonObject earlyLoginNotice;
+    bool earlyLoginNoticeFtp = false;
 
     static const QStringList &p2pTypeNames();
     static const QStringList &oemTypeNames();
@@ -266,6 +270,7 @@ private:
     void sendStatusQuery();
     int newChannelStreamType(int channel) const;
     void showUpgradePrompt(bool ftp, const QJsonObject &info);
+    void reportFtpUpgradeData(const QJsonObject &reply);
     void reportP2pClash(const QString &holderName);
 
     kxDev *m_device = nullptr;

@@ -76,7 +76,7 @@ void DeviceIteminfo::customEvent(QEvent *event)
         case KxEventType::RemoteTest: {
             stopWaitForDialg();
             if (e->value == 626)
-                emit FtpUpgradeData(kxUpgrade::normalizeFtpReply(text));
+                reportFtpUpgradeData(kxUpgrade::normalizeFtpReply(text));
             break;
         }
         case KxEventType::AlarmStatusJson:
@@ -283,7 +283,7 @@ void DeviceIteminfo::handleFaceReply(QEvent *event, const QByteArray &text)
         emit AttendanceSearchFail();
     if (hasType && o.value("msgType").toString() == "getFtpUpgradeInfo") {
         stopWaitForDialg();
-        emit FtpUpgradeData(o);
+        reportFtpUpgradeData(o);
     } else if (hasStatus && !hasType) {
         emit faceLinkStatus(o);
         lastFaceLinkStatus = o;

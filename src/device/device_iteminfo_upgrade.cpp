@@ -9,6 +9,7 @@
 #include "device/upgrade_info.h"
 
 #include <QDebug>
+#include <QMetaMethod>
 
 namespace {
 
@@ -93,11 +94,26 @@ void DeviceIteminfo::recvFtpUpgradeInfo(QJsonObject info)
     showUpgradePrompt(newer, info);
 }
 
+void DeviceIteminfo::reportFtpUpgradeData(const QJsonObject &reply)
+{
+    if (deviceLoginMode() && !isSignalConnected(QMetaMethod::fromSignal(&DeviceIteminfo::FtpUpgradeData))) {
+        earlyLoginNotice = reply;
+        earlyLoginNoticeFtp = true;
+        return;
+    }
+    emit FtpUpgradeData(reply);
+}
+
 void DeviceIteminfo::showHttpUpgradePrompt(QJsonObject info)
 {
     stopWaitForDialg();
     if (deviceLoginMode()) {
-        emit upgradeByDevLogin(info);
+        if (isSignalConnected(QMetaMethod::fromSignal(&DeviceIteminfo::upgradeByDevLogin))) {
+            emit upgradeByDevLogin(info);
+        } else {
+            earlyLoginNotice = info;
+            earlyLoginNoticeFtp = false;
+        }
         return;
     }
     upgradeState = 2;

@@ -6,19 +6,11 @@
 // the client installs the dialogs that answer (kxdevicedialogs::install, at the session's start).
 // Without them nothing is shown and the device goes on as if no one had answered. GUI thread only.
 
+#include "app/upgrade_prompt.h"
+
 #include <QString>
 
 class DeviceIteminfo;
-
-// The upgrade prompt's first page: a question (device type, versions, note; Yes posts the upgrade
-// command) or, with `message` set, a message with an OK button.
-struct UpgradePrompt {
-    QString deviceType;
-    QString oldVersion;
-    QString newVersion;
-    QString note;
-    QString message;
-};
 
 class DevicePrompts {
 public:

@@ -14,18 +14,21 @@
 
 namespace kxshell {
 
-std::function<void(QWidget *, const UpgradePrompt &)> &upgradePromptRunner()
+std::function<void(QWidget *, bool, const UpgradePrompt &)> &upgradePromptRunner()
 {
-    static std::function<void(QWidget *, const UpgradePrompt &)> runner = [](QWidget *parent,
-                                                                             const UpgradePrompt &prompt) {
-        auto *body = new Widget_DialogBase;
-        auto *column = new QVBoxLayout(body);
-        const QStringList lines = prompt.message.isEmpty() ? prompt.lines : QStringList{prompt.message};
-        for (const QString &line : lines)
-            column->addWidget(new QLabel(line, body));
-        Dialog_Base dialog(body, textById(Text::DeviceUpgrade), parent);
-        dialog.exec();
-    };
+    static std::function<void(QWidget *, bool, const UpgradePrompt &)> runner =
+        [](QWidget *parent, bool, const UpgradePrompt &prompt) {
+            auto *body = new Widget_DialogBase;
+            auto *column = new QVBoxLayout(body);
+            const QStringList lines =
+                prompt.message.isEmpty()
+                    ? QStringList{prompt.deviceType, prompt.oldVersion, prompt.newVersion, prompt.note}
+                    : QStringList{prompt.message};
+            for (const QString &line : lines)
+                column->addWidget(new QLabel(line, body));
+            Dialog_Base dialog(body, textById(Text::DeviceUpgrade), parent);
+            dialog.exec();
+        };
     return runner;
 }
 
@@ -38,10 +41,10 @@ bool promptsForAutomaticNotices()
     return Model_AppConfig::instance().editionFlag(EditionFlag::Relay);
 }
 
-void runPrompt(QWidget *parent, const UpgradePrompt &prompt)
+void runPrompt(QWidget *parent, bool ftp, const UpgradePrompt &prompt)
 {
     if (kxshell::upgradePromptRunner())
-        kxshell::upgradePromptRunner()(parent, prompt);
+        kxshell::upgradePromptRunner()(parent, ftp, prompt);
 }
 
 }  // namespace
@@ -84,11 +87,12 @@ void TitleBar::recvUpdateInfo(const QJsonObject &info)
     if (oldVersion == newVersion) {
         prompt.message = textById(Text::TheFirmwareIsUpToDate);
     } else {
-        prompt.lines << QStringLiteral("The current device type is %1").arg(model, 0, QLatin1Char(' '))
-                     << textById(Text::CurrentVersion1).arg(oldVersion, 0, QLatin1Char(' '))
-                     << textById(Text::NewVersion1).arg(newVersion, 0, QLatin1Char(' ')) << message;
+        prompt.deviceType = QStringLiteral("The current device type is %1").arg(model, 0, QLatin1Char(' '));
+        prompt.oldVersion = textById(Text::CurrentVersion1).arg(oldVersion, 0, QLatin1Char(' '));
+        prompt.newVersion = textById(Text::NewVersion1).arg(newVersion, 0, QLatin1Char(' '));
+        prompt.note = message;
     }
-    runPrompt(this, prompt);
+    runPrompt(this, false, prompt);
 }
 
 void TitleBar::recvFtpUpdateInfo(const QJsonObject &info)
@@ -97,7 +101,8 @@ void TitleBar::recvFtpUpdateInfo(const QJsonObject &info)
         return;
     const int result = m_upgradeDevice->parseFtpUpgradeInfo(info);
     UpgradePrompt prompt;
-    if (result != -1 && result != 0) {
+    const bool newFile = result != -1 && result != 0;
+    if (newFile) {
         if (m_upgradeDevice->autoNotice()) {
             m_upgradeDevice->storeNotice(info, true);
             setUpgradeLook(true);
@@ -106,14 +111,13 @@ void TitleBar::recvFtpUpdateInfo(const QJsonObject &info)
         } else {
             setUpgradeLook(false);
         }
-        prompt.ftp = true;
-        prompt.lines << textById(Text::ANewUpgradeFileIsAvailable) << QString() << QString() << QString();
+        prompt.deviceType = textById(Text::ANewUpgradeFileIsAvailable);
     } else {
         if (m_upgradeDevice->autoNotice())
             return;
         prompt.message = textById(Text::NoNewFirmwareWasFound);
     }
-    runPrompt(this, prompt);
+    runPrompt(this, newFile, prompt);
 }
 
 // The upgrade button: a pending automatic notice is shown now; otherwise a manual FTP query starts.

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "app/upgrade_prompt.h"
+
 #include <QJsonObject>
-#include <QStringList>
 
 #include <functional>
 
@@ -29,16 +30,8 @@ public:
     virtual void startFtpUpgrade(bool withWaitingDialog) = 0;
 };
 
-// The update prompt as the title bar asks for it: the message page (message set) or the four
-// information lines, and whether its Yes starts the FTP upgrade.
-struct UpgradePrompt {
-    bool ftp = false;
-    QString message;
-    QStringList lines;
-};
-
 namespace kxshell {
-// Runs the update prompt; the device management area supplies its own. The fallback is a plain
-// dialog with the texts.
-std::function<void(QWidget *parent, const UpgradePrompt &prompt)> &upgradePromptRunner();
+// Runs the update prompt of the logged-in device (`ftp`: its Yes starts the FTP upgrade); the
+// session installs the device's own prompt. The fallback is a plain dialog with the texts.
+std::function<void(QWidget *parent, bool ftp, const UpgradePrompt &prompt)> &upgradePromptRunner();
 }  // namespace kxshell

@@ -22,6 +22,7 @@
 #include "shell/shell_main.h"
 #include "startup/device_tree_wiring.h"
 #include "startup/local_record_wiring.h"
+#include "startup/login_upgrade_notice.h"
 #include "startup/startup_loader.h"
 #include "tree/kx_tree_model.h"
 #include "tree/tree_services.h"
@@ -185,7 +186,10 @@ void installShellHooks()
         setP2PProcessReceiver(window);
         // The user's custom layouts join the layout chooser, in both modes.
         reloadCustomLayouts();
+        // Device-login mode: the title bar's upgrade button follows the device's firmware notices.
+        attachLoginUpgradeNotice(window);
     };
+    installLoginUpgradePrompt();
     kxshell::startupLoader() = [](QObject *window) {
         // The main window's first data step: record disks, their manager and the recording engine.
         if (auto *main = qobject_cast<MainWindow *>(window))

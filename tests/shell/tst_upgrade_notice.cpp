@@ -46,14 +46,18 @@ class TstUpgradeNotice : public QObject {
     Q_OBJECT
 
     Model_MsgHelper m_notices;
-    QList<UpgradePrompt> m_prompts;
+    struct Shown {
+        bool ftp;
+        UpgradePrompt prompt;
+    };
+    QList<Shown> m_prompts;
 
 private slots:
     void initTestCase()
     {
         shelltest::setNames();
-        kxshell::upgradePromptRunner() = [this](QWidget *, const UpgradePrompt &prompt) {
-            m_prompts << prompt;
+        kxshell::upgradePromptRunner() = [this](QWidget *, bool ftp, const UpgradePrompt &prompt) {
+            m_prompts << Shown{ftp, prompt};
         };
     }
     void init()
@@ -79,7 +83,8 @@ private slots:
         QTest::mouseClick(bar.upgradeButton(), Qt::LeftButton);
         QCOMPARE(m_prompts.size(), 1);
         QVERIFY(!m_prompts.first().ftp);
-        QCOMPARE(m_prompts.first().lines,
+        const UpgradePrompt &shown = m_prompts.first().prompt;
+        QCOMPARE(QStringList({shown.deviceType, shown.oldVersion, shown.newVersion, shown.note}),
                  QStringList({"The current device type is NVR8", textById(571).arg("1.0"),
                               textById(572).arg("2.0"), "fixes"}));
         QVERIFY(!bar.upgradePending());
@@ -99,12 +104,13 @@ private slots:
         device.ftpResult = 0;
         bar.recvFtpUpdateInfo(QJsonObject{{"msgType", "getFtpUpgradeInfo"}});
         QCOMPARE(m_prompts.size(), 1);
-        QCOMPARE(m_prompts.first().message, textById(549));
+        QVERIFY(!m_prompts.first().ftp);
+        QCOMPARE(m_prompts.first().prompt.message, textById(549));
         device.ftpResult = 3;
         bar.recvFtpUpdateInfo(QJsonObject{{"msgType", "getFtpUpgradeInfo"}});
         QCOMPARE(m_prompts.size(), 2);
         QVERIFY(m_prompts.last().ftp);
-        QCOMPARE(m_prompts.last().lines.first(), textById(574));
+        QCOMPARE(m_prompts.last().prompt.deviceType, textById(574));
     }
 
     void ipcNeverMarksNorPrompts()

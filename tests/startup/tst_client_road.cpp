@@ -2,12 +2,54 @@
 
 #include "alarms/video/alarm_widget.h"
 
+#include "device/dialogs/kx_device_update_widget.h"
 #include "emap/page/emap_tree_view.h"
 #include "emap/page/kx_emap_page.h"
 #include "liveview/panes/preview_tree.h"
 #include "liveview/tools/cruise_task_widget.h"
 
 namespace roadtest {
+
+// Device-login mode: the recorder offers newer firmware, so the quiet check after login marks the
+// title bar's upgrade button; its click shows the device's update prompt, whose Yes tells the
+// device to upgrade. What went wrong, or an empty text.
+QString upgradeFromTitleBar(MainWindow *window)
+{
+    TitleBar *bar = window->titleBar();
+    if (!bar->upgradeButton()->isVisible())
+        return QStringLiteral("the upgrade button is hidden");
+    if (!QTest::qWaitFor([&] { return bar->upgradePending(); }, 30000))
+        return QStringLiteral("the newer firmware never marked the upgrade button");
+    const auto upgradeCommanded = [] {
+        for (const kxsim::JournalEntry &e : kxsim::WorldControl::instance().journal("simple command"))
+            if (e.detail.value("main").toInt() == 361)
+                return true;
+        return false;
+    };
+    if (upgradeCommanded())
+        return QStringLiteral("the device was told to upgrade before anyone asked");
+    QString shown;
+    bool commanded = false;
+    userstest::whenModal<KXDeviceUpdateWidget>([&](KXDeviceUpdateWidget *prompt) {
+        for (QLabel *label : prompt->findChildren<QLabel *>())
+            shown += label->text() + QLatin1Char('\n');
+        for (QPushButton *b : prompt->findChildren<QPushButton *>())
+            if (b->text() == textById(Text::Yes) && b->isVisible()) {
+                userstest::click(b);
+                break;
+            }
+        commanded = QTest::qWaitFor(upgradeCommanded, 15000);
+        QTest::keyClick(prompt->window(), Qt::Key_Escape);
+    });
+    QTest::mouseClick(bar->upgradeButton(), Qt::LeftButton);
+    if (!shown.contains(QStringLiteral("V3.2.1")) || !shown.contains(QStringLiteral("V3.3.0")))
+        return QStringLiteral("the prompt did not show both versions: ") + shown;
+    if (!commanded)
+        return QStringLiteral("Yes did not tell the device to upgrade");
+    if (bar->upgradePending())
+        return QStringLiteral("the button stays pending after its notice was shown");
+    return QString();
+}
 
 // The recorder's first channel into the first pane, then the camera's into the second pane, chosen
 // with a click; what went wrong, or an empty text.
@@ -354,6 +396,7 @@ private slots:
             bool panelOpened = false;
             bool ioFilterShown = false;
             bool pirFilterShown = true;
+            QString upgradeRoad = QStringLiteral("not tried");
             whenReady(
                 [] { return MainWindow::firstMainWindow() && MainWindow::firstMainWindow()->isVisible(); },
                 [&] {
@@ -376,8 +419,10 @@ private slots:
                         pirFilterShown = !tables->filterRow()->box(Text::PIRAlarm_189)->isHidden();
                         panelOpened = tables->isVisible();
                     }
-                    if (start == 0)
+                    if (start == 0) {
                         userstest::saveShot(window, QStringLiteral("road-device-login.png"));
+                        upgradeRoad = upgradeFromTitleBar(window);
+                    }
                     quitThroughTitleBar(window);
                 });
             const int result = runClient();
@@ -391,6 +436,8 @@ private slots:
             QVERIFY(panelOpened);
             QVERIFY(ioFilterShown);
             QVERIFY(!pirFilterShown);
+            if (start == 0)
+                QVERIFY2(upgradeRoad.isEmpty(), qPrintable(upgradeRoad));
             QCOMPARE(deviceLoginMode(), 1);
         }
     }

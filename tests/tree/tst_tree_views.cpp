@@ -2,6 +2,7 @@
 #include "tree_test_support.h"
 #include "widget_test_support.h"
 
+#include "tree/kx_alarm_config_delegate.h"
 #include "tree/kx_dev_tree_view.h"
 #include "tree/kx_tree_delegates.h"
 #include "tree/kx_tree_model_proxy.h"
@@ -11,7 +12,10 @@
 #include <QDir>
 #include <QHBoxLayout>
 #include <QMimeData>
+#include <QSignalSpy>
+#include <QStandardItemModel>
 #include <QStyle>
+#include <QTreeView>
 
 using namespace treetest;
 
@@ -339,6 +343,51 @@ private slots:
         page.show();
         QVERIFY(QTest::qWaitForWindowExposed(&page));
         QVERIFY(page.grab().save(target));
+    }
+
+    // The tick boxes of the alarm copy and the record strategy editor: a click on the box of a clear or
+    // partly ticked item ticks it, on a ticked one clears it, and asks the mode's view to repaint; an
+    // item without a box takes no tick.
+    void configDelegateToggles_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QVariant>("before");
+        QTest::addColumn<QVariant>("after");
+        QTest::addColumn<int>("repaints");
+        for (int mode : {0, 1}) {
+            const QByteArray m = mode == 0 ? "record plan, " : "alarm copy, ";
+            QTest::newRow(m + "clear") << mode << QVariant(0) << QVariant(2) << 1;
+            QTest::newRow(m + "partly") << mode << QVariant(1) << QVariant(2) << 1;
+            QTest::newRow(m + "ticked") << mode << QVariant(2) << QVariant(0) << 1;
+        }
+        QTest::newRow("no box") << 0 << QVariant(QStringLiteral("UnShowCheckBox"))
+                                << QVariant(QStringLiteral("UnShowCheckBox")) << 0;
+    }
+    void configDelegateToggles()
+    {
+        QFETCH(int, mode);
+        QFETCH(QVariant, before);
+        QFETCH(QVariant, after);
+        QFETCH(int, repaints);
+        QStandardItemModel model;
+        auto *item = new QStandardItem(QStringLiteral("Channel 1"));
+        item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable | Qt::ItemIsSelectable);
+        auto *delegate = new KXAlarmConfigDelege(mode);
+        item->setData(before, delegate->role());
+        model.appendRow(item);
+        QTreeView view;
+        view.setModel(&model);
+        view.setItemDelegate(delegate);
+        delegate->setParent(&view);
+        view.resize(300, 200);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QSignalSpy scheduleRepaints(delegate, &KXAlarmConfigDelege::UpDatascheduleView);
+        QSignalSpy configRepaints(delegate, &KXAlarmConfigDelege::UpDateConfigView);
+        widgettest::clickCheckIndicator(&view, model.index(0, 0));
+        QCOMPARE(model.index(0, 0).data(delegate->role()), after);
+        QCOMPARE(scheduleRepaints.count(), mode == 0 ? repaints : 0);
+        QCOMPARE(configRepaints.count(), mode == 1 ? repaints : 0);
     }
 };
 

@@ -2,34 +2,12 @@
 // on every item (the tree model's alarm-copy ticks, which outlast the dialog), OK and Cancel.
 #pragma once
 
+#include "tree/kx_alarm_config_delegate.h"
 #include "widgets/widget_dialog_base.h"
-
-#include <QStyledItemDelegate>
 
 class KxTreeView;
 class QPushButton;
 class kxTreeModelProxy;
-
-// Check boxes drawn from one integer role of the tree model: the alarm-copy ticks (mode 1) or the
-// record-plan ticks (mode 0). A press on the box toggles it; "UnShowCheckBox" shows none.
-class KXAlarmConfigDelege : public QStyledItemDelegate {
-    Q_OBJECT
-public:
-    KXAlarmConfigDelege(int mode, QObject *parent = nullptr);
-    int role() const;
-
-signals:
-    void UpDateConfigView();
-    void UpDatascheduleView();
-
-protected:
-    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override;
-    bool editorEvent(QEvent *event, QAbstractItemModel *model, const QStyleOptionViewItem &option,
-                     const QModelIndex &index) override;
-
-private:
-    int m_mode;
-};
 
 class KXCopyAlarmConfig : public Widget_DialogBase {
     Q_OBJECT

@@ -6,7 +6,7 @@
 #include "localrecord/kx_local_record_strategy.h"
 #include "localrecord/recording/local_rec_models.h"
 #include "tree/kx_item_data.h"
-#include "tree/kx_tree_delegates.h"
+#include "tree/kx_alarm_config_delegate.h"
 #include "tree/kx_tree_model.h"
 #include "tree/kx_tree_model_proxy.h"
 #include "tree/kx_tree_view.h"
@@ -26,7 +26,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QMouseEvent>
 #include <QMutexLocker>
 #include <QPushButton>
 #include <QRadioButton>
@@ -48,45 +47,6 @@ localrecordscheduleModelMng *store()
 }
 
 }  // namespace
-
-// ---- RecordPlanTreeDelegate ----------------------------------------------------------------------------
-
-void RecordPlanTreeDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
-                                   const QModelIndex &index) const
-{
-    paintWithoutFocus(this, painter, option, index);
-}
-
-void RecordPlanTreeDelegate::initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const
-{
-    if (!index.isValid())
-        return;
-    const QVariant value = index.data(kxTreeModel::RecordPlanCheckRole);
-    if (value.isValid() && value.toString() != kxTreeModel::kNoCheckBox) {
-        option->features |= QStyleOptionViewItem::HasCheckIndicator;
-        option->checkState = Qt::CheckState(value.toInt());
-    }
-    QStyledItemDelegate::initStyleOption(option, index);
-}
-
-bool RecordPlanTreeDelegate::editorEvent(QEvent *event, QAbstractItemModel *model,
-                                         const QStyleOptionViewItem &option, const QModelIndex &index)
-{
-    if (!index.isValid() || event->type() != QEvent::MouseButtonPress)
-        return false;
-    const QVariant value = index.data(kxTreeModel::RecordPlanCheckRole);
-    if (!value.isValid() || value.toString() == kxTreeModel::kNoCheckBox)
-        return false;
-    auto *mouse = static_cast<QMouseEvent *>(event);
-    QStyleOptionViewItem opt(option);
-    initStyleOption(&opt, index);
-    QStyle *style = opt.widget ? opt.widget->style() : QApplication::style();
-    const QRect box = style->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &opt, opt.widget);
-    if (mouse->button() != Qt::LeftButton || !box.contains(mouse->pos()))
-        return false;
-    model->setData(index, value.toInt() == 0 ? Qt::Checked : Qt::Unchecked, kxTreeModel::RecordPlanCheckRole);
-    return true;
-}
 
 // ---- localrecordscheduleWidget ---------------------------------------------------------------------------
 
@@ -210,7 +170,10 @@ localrecordscheduleWidget::localrecordscheduleWidget(QWidget *parent) : QWidget(
         m_tree->setProxyModel(m_proxy);
         m_tree->setModel(m_proxy);
     }
-    m_tree->setItemDelegate(new RecordPlanTreeDelegate(m_tree));
+    auto *delegate = new KXAlarmConfigDelege(0, m_tree);
+    m_tree->setItemDelegate(delegate);
+    connect(delegate, &KXAlarmConfigDelege::UpDatascheduleView, m_tree->viewport(),
+            QOverload<>::of(&QWidget::update));
 
     connect(m_tree, &QTreeView::doubleClicked, this, &localrecordscheduleWidget::clickTreeItemRes);
     connect(m_list, &QListWidget::itemClicked, this, &localrecordscheduleWidget::itemClickRes);

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QPointer>
-#include <QStyledItemDelegate>
 #include <QWidget>
 
 class KXLocalRecordStrategy;
@@ -17,22 +16,6 @@ class QTableView;
 class WaitingDialog;
 class kxScheduleFrame;
 class kxTreeModelProxy;
-
-// The channel tree of the strategy editor: a channel row has a check box that ticks it for the strategy
-// shown (the tree's record-plan check), a press into the box flips it.
-class RecordPlanTreeDelegate : public QStyledItemDelegate {
-    Q_OBJECT
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-
-    void paint(QPainter *painter, const QStyleOptionViewItem &option,
-               const QModelIndex &index) const override;
-    bool editorEvent(QEvent *event, QAbstractItemModel *model, const QStyleOptionViewItem &option,
-                     const QModelIndex &index) override;
-
-protected:
-    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override;
-};
 
 // The record strategies tab: the strategy list (at most 10), the weekly plan of the strategy shown with
 // its stream and file switch time, and the device tree whose ticked channels record by it.
