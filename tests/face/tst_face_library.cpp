@@ -74,7 +74,11 @@ QByteArray worldJson()
     {"id": "ipc-ai", "type": "ipc", "address": "10.9.8.22", "port": 9000, "name": "Door AI camera",
      "accounts": [{"user": "admin", "password": "s3cret-Pw!", "admin": true}],
      "faces": {"groups": [{"id": 1, "name": "Staff"}]},
-     "channels": [{"name": "Door", "face": true, "sub": {"width": 160, "height": 120, "fps": 5}}]}
+     "channels": [{"name": "Door", "face": true, "sub": {"width": 160, "height": 120, "fps": 5}}]},
+    {"id": "nvr-empty", "type": "nvr", "address": "10.9.8.23", "port": 9000, "name": "Empty AI",
+     "accounts": [{"user": "admin", "password": "s3cret-Pw!", "admin": true}],
+     "faces": {"groups": [{"id": 1, "name": "Staff"}]},
+     "channels": [{"name": "Hall", "face": true, "sub": {"width": 160, "height": 120, "fps": 5}}]}
   ]
 })");
 }
@@ -87,7 +91,8 @@ struct WorldDevice {
 };
 const WorldDevice kDevices[] = {{"nvr-ai", 7, "Reception AI", "10.9.8.20"},
                                 {"nvr-ai2", 8, "Reception AI", "10.9.8.21"},
-                                {"ipc-ai", 9, "Door AI camera", "10.9.8.22"}};
+                                {"ipc-ai", 9, "Door AI camera", "10.9.8.22"},
+                                {"nvr-empty", 10, "Empty AI", "10.9.8.23"}};
 
 class LibraryHooks : public TreeHooks {
 public:
@@ -464,13 +469,13 @@ private slots:
     void devicesListedByIdentifier()
     {
         QListWidget *list = m_page->deviceList();
-        QCOMPARE(list->count(), 3);
+        QCOMPARE(list->count(), 4);
         QCOMPARE(list->item(0)->text(), QString("Reception AI"));
         QCOMPARE(list->item(1)->text(), QString("Reception AI"));
         QCOMPARE(list->item(0)->data(Qt::UserRole).toLongLong(), 7);
         QCOMPARE(list->item(1)->data(Qt::UserRole).toLongLong(), 8);
-        // The camera offers no face database: the data tab lists the two recorders.
-        QCOMPARE(m_page->dataView()->model()->rowCount(), 2);
+        // The camera offers no face database: the data tab lists the three recorders.
+        QCOMPARE(m_page->dataView()->model()->rowCount(), 3);
     }
 
     void pageThroughHundredPersons()
@@ -660,7 +665,8 @@ private slots:
         });
         QTest::mouseClick(data->viewport(), Qt::LeftButton, {},
                           buttonPoint(data, 0, KXFaceConfigDateBaseModel::OperationColumn, 1));
-        QVERIFY(backedUp);
+        // The dialog opens once the recorder told that it holds faces.
+        QVERIFY(QTest::qWaitFor([&] { return backedUp; }, kWaitMs));
         QCOMPARE(QFileInfo(file).size(), library("nvr-ai").databaseFile().size());
 
         bool imported = false;
@@ -686,6 +692,38 @@ private slots:
         const kxsim::FaceLibrary target = library("nvr-ai2");
         QCOMPARE(target.databaseFile(), source.databaseFile());
         QCOMPARE(target.persons.size(), source.persons.size());
+        QTest::mouseClick(m_page->findChild<KXFaceDevBtn *>("m_pBtnFacePage"), Qt::LeftButton);
+    }
+
+    // A device whose groups hold no face is not backed up: the page says so instead of opening the
+    // backup dialog.
+    void backupOfDeviceWithoutFaces()
+    {
+        QTest::mouseClick(m_page->findChild<KXFaceDevBtn *>("m_pBtnDataPage"), Qt::LeftButton);
+        QTableView *data = m_page->dataView();
+        int row = -1;
+        for (int r = 0; r < data->model()->rowCount(); ++r)
+            if (KXFaceConfigDateBaseModel::instance()->row(r).deviceId == 10)
+                row = r;
+        QVERIFY(row >= 0);
+        QVERIFY(library("nvr-empty").persons.isEmpty());
+        bool dialogShown = false;
+        kxtest::whenModal<KXFaceConfigBackupDataBaseDialog>(
+            [&](KXFaceConfigBackupDataBaseDialog *dialog) {
+                dialogShown = dialog != nullptr;
+                if (dialog)
+                    closeFrame(dialog);
+            },
+            3000);
+        QTest::mouseClick(data->viewport(), Qt::LeftButton, {},
+                          buttonPoint(data, row, KXFaceConfigDateBaseModel::OperationColumn, 1));
+        QVERIFY(QTest::qWaitFor(
+            [this] {
+                Widget_Popup *popup = m_notices.popup();
+                return popup && popup->contentText() == textById(1458);
+            },
+            kWaitMs));
+        QVERIFY(!dialogShown);
         QTest::mouseClick(m_page->findChild<KXFaceDevBtn *>("m_pBtnFacePage"), Qt::LeftButton);
     }
 

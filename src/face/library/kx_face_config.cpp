@@ -83,6 +83,18 @@ int runFramed(QWidget *body, int titleId)
     return frame.exec();
 }
 
+// The device's face groups whose faces the page lists: every group but the strangers'.
+QJsonArray personGroupIds(const DeviceIteminfo &device)
+{
+    QJsonArray groups;
+    for (auto it = device.faceGroups.cbegin(); it != device.faceGroups.cend(); ++it) {
+        if (it.value().value(QStringLiteral("Name")).toString() == QLatin1String("Stranger") || it.key() == 4)
+            continue;
+        groups.append(FaceOperateObj::idJson(it.key()));
+    }
+    return groups;
+}
+
 }  // namespace
 
 KXFaceConfig::KXFaceConfig(QWidget *parent)
@@ -343,20 +355,20 @@ void KXFaceConfig::requestFaceIds()
             m_wait->start();
         return;
     }
-    QJsonArray groups;
-    for (auto it = device->faceGroups.cbegin(); it != device->faceGroups.cend(); ++it) {
-        if (it.value().value(QStringLiteral("Name")).toString() == QLatin1String("Stranger") || it.key() == 4)
-            continue;
-        groups.append(FaceOperateObj::idJson(it.key()));
-    }
-    const QJsonObject request{{"msgType", "AI_getAddedFacesId"},
-                              {"data", QJsonObject{{"MsgId", "Face_Config_ZIV"}, {"GrpId", groups}}}};
+    const QJsonObject request{
+        {"msgType", "AI_getAddedFacesId"},
+        {"data", QJsonObject{{"MsgId", "Face_Config_ZIV"}, {"GrpId", personGroupIds(*device)}}}};
     if (faces->OnOperateRsp(request, device, this))
         m_wait->start();
 }
 
 void KXFaceConfig::onGroupsArrived(qulonglong deviceId)
 {
+    if (m_dataWaitingGroups && m_dataDevice && qulonglong(m_dataDevice->ID) == deviceId) {
+        m_dataWaitingGroups = false;
+        m_wait->stop();
+        queryBackupFaces();
+    }
     if (!m_waitingGroups || !m_faceDevice || qulonglong(m_faceDevice->ID) != deviceId)
         return;
     m_waitingGroups = false;
@@ -549,21 +561,65 @@ void KXFaceConfig::OnDataPageClick()
 
 void KXFaceConfig::OnUploadData(int row)
 {
-    runBackup(row, KXFaceConfigBackupDataBaseDialog::ImportMode);
-}
-
-void KXFaceConfig::OnDownloadData(int row)
-{
-    runBackup(row, KXFaceConfigBackupDataBaseDialog::BackupMode);
-}
-
-void KXFaceConfig::runBackup(int row, int mode)
-{
     DeviceIteminfo *device = facelib::deviceById(m_dbModel->row(row).deviceId);
     if (!device || !facelib::faceReady(device)) {
         notice(1310);
         return;
     }
+    runBackup(device, KXFaceConfigBackupDataBaseDialog::ImportMode);
+}
+
+// A backup starts only once the device tells that its groups hold faces.
+void KXFaceConfig::OnDownloadData(int row)
+{
+    DeviceIteminfo *device = facelib::deviceById(m_dbModel->row(row).deviceId);
+    FaceOperateObj *faces = FaceOperateObj::forDevice(device);
+    if (!device || !faces || !facelib::faceReady(device)) {
+        notice(1310);
+        return;
+    }
+    if (FaceOperateObj *previous = FaceOperateObj::forDevice(m_dataDevice))
+        disconnect(previous, &FaceOperateObj::QueryFacePicRes, this, &KXFaceConfig::QueryFacePicslot);
+    m_dataDevice = device;
+    connect(faces, &FaceOperateObj::QueryFacePicRes, this, &KXFaceConfig::QueryFacePicslot,
+            Qt::UniqueConnection);
+    if (!device->faceGroupsLoaded) {
+        connect(faces, &FaceOperateObj::updateAlarmGrpReq, this, &KXFaceConfig::onGroupsArrived,
+                Qt::UniqueConnection);
+        m_dataWaitingGroups = faces->requestGroupConfig(device, this);
+        if (m_dataWaitingGroups)
+            m_wait->start();
+        return;
+    }
+    queryBackupFaces();
+}
+
+void KXFaceConfig::queryBackupFaces()
+{
+    DeviceIteminfo *device = m_dataDevice;
+    FaceOperateObj *faces = FaceOperateObj::forDevice(device);
+    if (!faces)
+        return;
+    const QJsonObject request{
+        {"msgType", "AI_getAddedFacesId"},
+        {"data", QJsonObject{{"MsgId", "Face_QConfig_ZIV"}, {"GrpId", personGroupIds(*device)}}}};
+    if (faces->OnOperateRsp(request, device, this))
+        m_wait->start();
+}
+
+void KXFaceConfig::QueryFacePicslot(bool hasFaces, QObject *requester)
+{
+    if (requester != this)
+        return;
+    m_wait->stop();
+    if (hasFaces && m_dataDevice)
+        runBackup(m_dataDevice, KXFaceConfigBackupDataBaseDialog::BackupMode);
+    else
+        notice(1458);
+}
+
+void KXFaceConfig::runBackup(DeviceIteminfo *device, int mode)
+{
     auto *dialog = new KXFaceConfigBackupDataBaseDialog(device, this);
     dialog->setOperateMode(mode);
     if (runFramed(dialog, mode == KXFaceConfigBackupDataBaseDialog::BackupMode ? 1375 : 815) == 1)

@@ -70,6 +70,7 @@ private slots:
     void OnDownloadData(int row);
     void OnFaceConfigFaceReq(const QJsonObject &reply, QObject *requester);
     void onGroupsArrived(qulonglong deviceId);
+    void QueryFacePicslot(bool hasFaces, QObject *requester);
 
 private:
     void requestFaceIds();
@@ -79,7 +80,8 @@ private:
     void setPagingVisible(bool visible);
     void setButtonsEnabled(bool enabled);
     void deleteFaces(const QList<QJsonObject> &faces);
-    void runBackup(int row, int mode);
+    void runBackup(DeviceIteminfo *device, int mode);
+    void queryBackupFaces();
     void watchDevices();
 
     int m_faceTotal = -1;
@@ -88,6 +90,9 @@ private:
     QList<QJsonObject> m_pageFaces;
     QPointer<DeviceIteminfo> m_faceDevice;
     bool m_waitingGroups = false;
+    // The device of a backup asked for: it is backed up once it tells that it holds faces.
+    QPointer<DeviceIteminfo> m_dataDevice;
+    bool m_dataWaitingGroups = false;
     FaceWait *m_wait;
     KXFaceConfigModel *m_faceModel;
     KXFaceConfigDelegate *m_faceDelegate;
