@@ -107,9 +107,13 @@ PlaySurface::~PlaySurface()
     if (m_sink->surface == this)
         m_sink->surface = nullptr;  // closed with its window, before the player let go of it
     if (m_put) {
-        std::lock_guard<std::mutex> lock(m_sink->mutex);
-        m_sink->directPut = nullptr;
-        m_sink->window = 0;
+        {
+            std::lock_guard<std::mutex> lock(m_sink->mutex);
+            m_sink->directPut = nullptr;
+            m_sink->window = 0;
+        }
+        // A put a pool worker queued for its turn reaches the server before the window goes.
+        m_put->flush();
     }
     av_frame_free(&m_picture);
     av_frame_free(&m_incoming);
@@ -308,9 +312,14 @@ void PlaySurface::stopPutting()
 {
     m_putStopped = true;
     // Waits for a put the player thread has begun; none begins after.
-    std::lock_guard<std::mutex> lock(m_sink->mutex);
-    m_sink->directPut = nullptr;
-    m_sink->window = 0;
+    {
+        std::lock_guard<std::mutex> lock(m_sink->mutex);
+        m_sink->directPut = nullptr;
+        m_sink->window = 0;
+    }
+    // One queued for a pool worker's turn is sent now, before the window changes.
+    if (m_put)
+        m_put->flush();
 }
 
 void PlaySurface::replaceLater()
