@@ -19,6 +19,7 @@
 #include "tree/tree_drag.h"
 #include "users/kx_cur_user_right.h"
 #include "widgets/kx_calendar.h"
+#include "widgets/kx_volume_widget.h"
 #include "widgets/model_msg_helper.h"
 #include "widgets/ss_tool_button.h"
 
@@ -200,6 +201,19 @@ Widget_LocalPlayback::Widget_LocalPlayback(QWidget *parent) : QFrame(parent)
             }
         });
         connect(pane, &Widget_LocalPlayback_Video::menuRequest, this, &Widget_LocalPlayback::showPaneMenu);
+        connect(pane, &Widget_LocalPlayback_Video::notice, this, &Widget_LocalPlayback::notice);
+        connect(pane, &Widget_LocalPlayback_Video::captured, this, [](const QString &path) {
+            if (Model_MsgHelper *helper = Model_MsgHelper::instance())
+                helper->showTypedMessage(path, 1, true, false, 3000, true);
+        });
+        connect(pane, &Widget_LocalPlayback_Video::recorded, this, [](const QString &path) {
+            if (Model_MsgHelper *helper = Model_MsgHelper::instance())
+                helper->showTypedMessage(path, 2, true, false, 3000, true);
+        });
+        connect(pane, &Widget_LocalPlayback_Video::soundChanged, this, [this, pane](bool on) {
+            if (pane == currentPane())
+                showSoundSprite(on);
+        });
     }
 
     auto *bar = new QFrame(this);
@@ -228,6 +242,12 @@ Widget_LocalPlayback::Widget_LocalPlayback(QWidget *parent) : QFrame(parent)
         controlButton(bar, QStringLiteral("m_pBtnFaster"), textById(Text::Faster_1130), "playback/Forward");
     QToolButton *single = controlButton(bar, QStringLiteral("m_pBtnPlaySingle"),
                                         textById(Text::SingleFrame_1057), "playback/Single");
+    QToolButton *sound =
+        controlButton(bar, QStringLiteral("m_pBtnSound"), textById(Text::Sound_256), "playback/Mute");
+    m_volume = new KxVolumeWidget(bar);
+    m_volume->setObjectName(QStringLiteral("m_volWid"));
+    m_volume->setPlaybackStyle(true);
+    m_volume->hide();
     m_speedLabel = new QLabel(bar);
     m_speedLabel->setObjectName(QStringLiteral("m_pLabSpeed"));
     m_speedLabel->setMinimumWidth(60);
@@ -246,6 +266,7 @@ Widget_LocalPlayback::Widget_LocalPlayback(QWidget *parent) : QFrame(parent)
     for (QWidget *w :
          {static_cast<QWidget *>(sync), static_cast<QWidget *>(play), static_cast<QWidget *>(stop),
           static_cast<QWidget *>(slower), static_cast<QWidget *>(faster), static_cast<QWidget *>(single),
+          static_cast<QWidget *>(sound), static_cast<QWidget *>(m_volume),
           static_cast<QWidget *>(m_speedLabel)})
         barLayout->addWidget(w);
     barLayout->addWidget(fisheye);
@@ -291,6 +312,9 @@ Widget_LocalPlayback::Widget_LocalPlayback(QWidget *parent) : QFrame(parent)
     connect(slower, &QToolButton::clicked, this, &Widget_LocalPlayback::onSlower);
     connect(faster, &QToolButton::clicked, this, &Widget_LocalPlayback::onFaster);
     connect(single, &QToolButton::clicked, this, &Widget_LocalPlayback::onStep);
+    connect(sound, &QToolButton::clicked, this, &Widget_LocalPlayback::onBtnSoundClicked);
+    connect(m_volume, &KxVolumeWidget::SoundControlReq, this, &Widget_LocalPlayback::setSoundResp);
+    connect(m_volume, &KxVolumeWidget::setVolumeReq, this, &Widget_LocalPlayback::setVolumeResp);
     connect(fisheye, &QToolButton::clicked, this, &Widget_LocalPlayback::openFisheye);
     connect(m_fisheye, &Widget_LocalPlayback_Fisheye::restoreRequest, this,
             &Widget_LocalPlayback::closeFisheye);
@@ -602,6 +626,12 @@ void Widget_LocalPlayback::filesArrived()
 
 void Widget_LocalPlayback::onPaneSelected(int windowIndex)
 {
+    // Sound comes from the current pane only: the pane left goes quiet, the new one takes the
+    // volume control's state.
+    Widget_LocalPlayback_Video *before = currentPane();
+    if (before && before->windowIndex() != windowIndex && before->isSoundOpen())
+        before->closeSound();
+    const bool changed = !before || before->windowIndex() != windowIndex;
     m_current = windowIndex;
     for (Widget_LocalPlayback_Video *pane : qAsConst(m_panes))
         pane->setSelected(pane->windowIndex() == windowIndex);
@@ -616,6 +646,8 @@ void Widget_LocalPlayback::onPaneSelected(int windowIndex)
             m_tree->scrollTo(row);
         }
     }
+    if (changed && pane && pane->isPlaying())
+        restorePaneSound(pane);
     updateControls();
 }
 
@@ -693,6 +725,8 @@ void Widget_LocalPlayback::playAll()
             pane->open(true);
     }
     applySpeed(KXPLAY_MODE_NORMAL);
+    if (Widget_LocalPlayback_Video *pane = currentPane())
+        restorePaneSound(pane);
     updateControls();
 }
 
@@ -772,9 +806,10 @@ void Widget_LocalPlayback::onPlayClicked()
     Widget_LocalPlayback_Video *pane = currentPane();
     if (!pane)
         return;
-    if (!pane->isPlaying())
-        pane->open(true);
-    else if (pane->isPaused())
+    if (!pane->isPlaying()) {
+        if (pane->open(true))
+            restorePaneSound(pane);
+    } else if (pane->isPaused())
         pane->setPaused(false);
     else
         pane->setPaused(true);
@@ -954,6 +989,69 @@ void Widget_LocalPlayback::closeFisheye()
     updateControls();
 }
 
+void Widget_LocalPlayback::onBtnSoundClicked()
+{
+    Widget_LocalPlayback_Video *pane = currentPane();
+    if (!pane)
+        return;
+    if (m_volume->isVisible()) {
+        m_volume->hide();
+        m_volumeShownByUser = false;
+    } else if (pane->isPlaying()) {
+        m_volume->show();
+        m_volumeShownByUser = true;
+    }
+}
+
+void Widget_LocalPlayback::setSoundResp(bool on)
+{
+    Widget_LocalPlayback_Video *pane = currentPane();
+    if (!pane)
+        return;
+    if (on) {
+        if (pane->openSound())
+            pane->setVolume(m_volume->volume());
+    } else {
+        pane->closeSound();
+    }
+    showSoundSprite(pane->isSoundOpen());
+}
+
+void Widget_LocalPlayback::setVolumeResp(int volume)
+{
+    if (Widget_LocalPlayback_Video *pane = currentPane())
+        pane->setVolume(volume);
+}
+
+void Widget_LocalPlayback::restorePaneSound(Widget_LocalPlayback_Video *pane)
+{
+    if (!pane || m_syncMode)
+        return;
+    if (m_volumeShownByUser)
+        m_volume->show();
+    if (m_volume->isSoundOn() && pane->openSound())
+        pane->setVolume(m_volume->volume());
+    showSoundSprite(pane->isSoundOpen());
+}
+
+void Widget_LocalPlayback::setSoundButtonOff()
+{
+    if (m_volume->isSoundOn())
+        m_volume->setSoundButtonOff();
+    m_volume->hide();
+    showSoundSprite(false);
+}
+
+void Widget_LocalPlayback::showSoundSprite(bool on)
+{
+    auto *sound = qobject_cast<SSToolButton *>(button(QStringLiteral("m_pBtnSound")));
+    const QString sprite = on ? QStringLiteral("playback/Volume") : QStringLiteral("playback/Mute");
+    if (!sound || sound->property("sprite").toString() == sprite)
+        return;
+    sound->setProperty("sprite", sprite);
+    sound->setSpriteStyle(pngResourcePath(sprite), 3, 48, 6, 0);
+}
+
 void Widget_LocalPlayback::updateControls()
 {
     Widget_LocalPlayback_Video *pane = currentPane();
@@ -978,6 +1076,19 @@ void Widget_LocalPlayback::updateControls()
                 3, 48, 6, 0);
         }
     }
+    // Sound and volume belong to the current pane while it plays on its own.
+    const bool sound = !m_syncMode && pane && pane->isPlaying();
+    if (QToolButton *b = button(QStringLiteral("m_pBtnSound")))
+        b->setEnabled(sound);
+    bool anyPlaying = false;
+    for (Widget_LocalPlayback_Video *p : qAsConst(m_panes))
+        anyPlaying = anyPlaying || p->isPlaying();
+    if (!anyPlaying)
+        setSoundButtonOff();
+    else if (!sound)
+        m_volume->hide();
+    else if (m_volumeShownByUser)
+        m_volume->show();
     m_speedLabel->setText(speedText());
 }
 

@@ -10,6 +10,7 @@
 
 class KxCalendar;
 class KxTreeView;
+class KxVolumeWidget;
 class QGridLayout;
 class QLabel;
 class QLineEdit;
@@ -57,6 +58,7 @@ public:
     Widget_LocalPlayback_TimeCtrl *timeLine() const { return m_timeLine; }
     QToolButton *button(const QString &objectName) const;
     Widget_LocalPlayback_Fisheye *fisheyeWindow() const { return m_fisheye; }
+    KxVolumeWidget *volumeWidget() const { return m_volume; }
     bool fisheyeShown() const;
 
     // Answers the page's notices in tests; empty: the shared notice.
@@ -92,8 +94,15 @@ private slots:
     void showPaneMenu(int windowIndex, const QPoint &globalPos);
     void onMenuEntry(int entry);
     void closeFisheye();
+    void onBtnSoundClicked();
+    void setSoundResp(bool on);
+    void setVolumeResp(int volume);
 
 private:
+    // The volume control's state applied to a pane that starts playing or becomes current.
+    void restorePaneSound(Widget_LocalPlayback_Video *pane);
+    void setSoundButtonOff();
+    void showSoundSprite(bool on);
     void notice(const QString &text);
     bool mayPlayBack(const kxChannelData *channel) const;
     QDateTime dayBegin() const;
@@ -122,6 +131,8 @@ private:
     QGridLayout *m_grid = nullptr;
     Widget_LocalPlayback_TimeCtrl *m_timeLine = nullptr;
     QLabel *m_speedLabel = nullptr;
+    KxVolumeWidget *m_volume = nullptr;
+    bool m_volumeShownByUser = false;
     QList<Widget_LocalPlayback_Video *> m_panes;
     int m_layoutCount = 4;
     int m_currentLayout = -1;

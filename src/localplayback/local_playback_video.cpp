@@ -1,18 +1,25 @@
 #include "localplayback/local_playback_video.h"
 
 #include "app/language_text_table.h"
+#include "app/model_app_config.h"
 #include "app/resource_path.h"
 #include "files/media_file_names.h"
 #include "tree/kx_item_data.h"
 #include "tree/tree_drag.h"
+#include "users/kx_channel_right.h"
+#include "users/kx_cur_user_right.h"
 #include "widgets/ss_tool_button.h"
 
 #include <QApplication>
+#include <QCursor>
+#include <QDebug>
 #include <QDrag>
+#include <QFile>
 #include <QHBoxLayout>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QTimer>
 #include <QToolButton>
 #include <QWheelEvent>
 
@@ -27,6 +34,8 @@ namespace {
 constexpr int kBarHeight = 26;
 // A zoom rectangle narrower or lower than this is a click, not an area.
 constexpr int kZoomFloor = 10;
+// How often a shown bar checks that the cursor is still over its pane.
+constexpr int kHoverCheckMs = 500;
 
 qint64 toUs(const QDateTime &time)
 {
@@ -68,14 +77,26 @@ Widget_LocalPlayback_Video::Widget_LocalPlayback_Video(int windowIndex, QWidget 
     };
     m_captureButton =
         button(textById(Text::Snapshot), QStringLiteral("m_pBtnCapture"), "preview/CtrBar_snap", 6);
+    m_recordButton =
+        button(textById(Text::Record), QStringLiteral("m_pBtnRecord"), "playback/Controlbar_record", 6);
     m_zoomButton =
         button(textById(Text::DigitalZoom), QStringLiteral("m_pBtnZoom"), "preview/CtrBar_zoom", 7);
     m_zoomButton->setCheckable(true);
     m_closeButton =
         button(textById(Text::Close), QStringLiteral("m_pBtnClose"), "playback/Controlbar_stop", 6);
     m_bar->hide();
+    m_hoverTimer = new QTimer(this);
+    m_hoverTimer->setInterval(kHoverCheckMs);
+    connect(m_hoverTimer, &QTimer::timeout, this, &Widget_LocalPlayback_Video::updateHover);
     updateBarButtons();
-    connect(m_captureButton, &QToolButton::clicked, this, [this] { capture(); });
+    connect(m_captureButton, &QToolButton::clicked, this, [this] {
+        emit selectedRequest(m_windowIndex);
+        capture();
+    });
+    connect(m_recordButton, &QToolButton::clicked, this, [this] {
+        emit selectedRequest(m_windowIndex);
+        toggleLocalRecord();
+    });
     connect(m_zoomButton, &QToolButton::toggled, this, &Widget_LocalPlayback_Video::setZoomMode);
     connect(m_closeButton, &QToolButton::clicked, this, [this] {
         clear();
@@ -172,7 +193,7 @@ bool Widget_LocalPlayback_Video::open(bool startNow)
         stop();
         return false;
     }
-    m_bar->raise();
+    updateHover();
     update();
     return true;
 }
@@ -232,6 +253,11 @@ void Widget_LocalPlayback_Video::stop()
 {
     if (!m_player)
         return;
+    // Sound, then the recording (with its notice), then the zoom, before the player goes.
+    if (m_soundOpen)
+        closeSound();
+    if (m_recording)
+        toggleLocalRecord();
     KXPlayHandle player = m_player;
     m_player = nullptr;
     KXPlaySetCallbackMessageEx(player, nullptr, nullptr);
@@ -243,14 +269,112 @@ void Widget_LocalPlayback_Video::stop()
     if (m_zoomButton->isChecked())
         m_zoomButton->setChecked(false);
     updateBarButtons();
+    updateHover();
     update();
+}
+
+bool Widget_LocalPlayback_Video::mayOnChannel(bool record) const
+{
+    KXCurUserRight *rights = KXCurUserRight::current();
+    if (!rights || !m_channel)
+        return false;
+    RightsChannel c;
+    c.id = qint64(m_channel->m_nId);
+    c.deviceId = qint64(m_channel->m_nDevId);
+    c.channelNo = int(m_channel->m_nChNo);
+    c.name = m_channel->name();
+    return record ? rights->hasRecordRight(c) : rights->hasCaptureRight(c);
 }
 
 void Widget_LocalPlayback_Video::updateBarButtons()
 {
-    // A pane that does not play has no picture to take or zoom.
-    m_captureButton->setEnabled(m_player != nullptr);
-    m_zoomButton->setEnabled(m_player != nullptr);
+    // A pane that does not play has no picture to take, record or zoom; the snapshot and the
+    // recording also need the user's right on the channel (a running recording can always end).
+    const bool playing = m_player != nullptr;
+    m_captureButton->setEnabled(playing && mayOnChannel(false));
+    m_recordButton->setEnabled(playing && (m_recording || mayOnChannel(true)));
+    m_zoomButton->setEnabled(playing);
+    auto *record = static_cast<SSToolButton *>(m_recordButton);
+    const QString sprite = m_recording ? QStringLiteral("playback/Controlbar_recording")
+                                       : QStringLiteral("playback/Controlbar_record");
+    if (record->property("sprite").toString() != sprite) {
+        record->setProperty("sprite", sprite);
+        record->setSpriteStyle(pngResourcePath(sprite), 3, 32, 6, 0);
+    }
+}
+
+void Widget_LocalPlayback_Video::toggleLocalRecord()
+{
+    if (m_recording) {
+        const int result = m_player ? KXPlayStoplocalrecord(m_player, nullptr, nullptr) : KXPLAY_ERR_FAIL;
+        m_recording = false;
+        if (result != KXPLAY_OK) {
+            // What was written stays: it is still the person's recording.
+            qWarning() << "stop local record failed, file kept:" << m_recordFile;
+            emit notice(textById(Text::TheRecordingCouldNotBeStopped));
+        } else {
+            emit recorded(m_recordFile);
+        }
+        updateBarButtons();
+        emit recordingChanged(false);
+        return;
+    }
+    if (!m_player)
+        return;
+    if (!mayOnChannel(true)) {
+        emit notice(textById(Text::YouDoNotHavePermissionFor));
+        return;
+    }
+    QDateTime shown = playedTime();
+    if (!shown.isValid())
+        shown = QDateTime::currentDateTime();
+    MediaChannel channel;
+    channel.id = m_channelId;
+    channel.name = m_channelName;
+    m_recordFile = recordFileName(shown, channel, MediaKind::PlaybackRecord, true);
+    const int dot = m_recordFile.lastIndexOf(QLatin1Char('.'));
+    m_recordPicture = (dot < 0 ? m_recordFile : m_recordFile.left(dot)) + QStringLiteral(".png");
+    const QByteArray file = m_recordFile.toUtf8();
+    const QByteArray picture = m_recordPicture.toUtf8();
+    KXPlayLocalRecordParam param;
+    std::memset(&param, 0, sizeof param);
+    param.fileName = file.constData();
+    param.pictureName = picture.constData();
+    param.maxSingleFileSizeMB = maxRecordFileSizeMB();
+    m_recording = !m_recordFile.isEmpty() && KXPlayStartlocalrecordFileEx(m_player, &param) == KXPLAY_OK;
+    emit notice(textById(m_recording ? Text::RecordingStarted : Text::RecordingCouldNotBeStarted));
+    updateBarButtons();
+    emit recordingChanged(m_recording);
+}
+
+bool Widget_LocalPlayback_Video::openSound()
+{
+    if (!m_player || !m_channel)
+        return false;
+    if (!m_soundOpen) {
+        if (KXPlayOpenSound(m_player) != KXPLAY_OK)
+            return false;
+        m_soundOpen = true;
+        emit soundChanged(true);
+    }
+    return true;
+}
+
+bool Widget_LocalPlayback_Video::closeSound()
+{
+    if (!m_soundOpen)
+        return true;
+    if (m_player && KXPlayCloseSound(m_player) != KXPLAY_OK)
+        return false;
+    m_soundOpen = false;
+    emit soundChanged(false);
+    return true;
+}
+
+void Widget_LocalPlayback_Video::setVolume(int volume)
+{
+    if (m_player && m_channel)
+        KXPlaySetVolume(m_player, qBound(0, volume, 100));
 }
 
 void Widget_LocalPlayback_Video::setPaused(bool paused)
@@ -485,12 +609,41 @@ void Widget_LocalPlayback_Video::resizeEvent(QResizeEvent *event)
     placeBar();
 }
 
+void Widget_LocalPlayback_Video::enterEvent(QEvent *event)
+{
+    QFrame::enterEvent(event);
+    m_hovered = true;
+    placeBar();
+}
+
+void Widget_LocalPlayback_Video::leaveEvent(QEvent *event)
+{
+    QFrame::leaveEvent(event);
+    updateHover();
+}
+
+void Widget_LocalPlayback_Video::updateHover()
+{
+    m_hovered = isVisible() && rect().contains(mapFromGlobal(QCursor::pos()));
+    placeBar();
+}
+
 void Widget_LocalPlayback_Video::placeBar()
 {
-    // Along the pane's bottom, one pixel in from each side.
+    // Along the pane's bottom, one pixel in from each side, while the mouse is over a pane that
+    // plays its files.
     m_bar->setGeometry(1, height() - kBarHeight - 2, width() - 2, kBarHeight);
-    m_bar->setVisible(m_ownBar && width() > 160 && height() > 3 * kBarHeight);
+    const bool shown = m_ownBar && m_hovered && m_player && !m_files->isEmpty() && width() > 160 &&
+                       height() > 3 * kBarHeight;
+    if (shown)
+        updateBarButtons();
+    m_bar->setVisible(shown);
     m_bar->raise();
+    // The cursor may leave without a leave event (a window moved over the pane): a shown bar checks.
+    if (shown && !m_hoverTimer->isActive())
+        m_hoverTimer->start();
+    else if (!shown && m_hoverTimer->isActive())
+        m_hoverTimer->stop();
 }
 
 void Widget_LocalPlayback_Video::paintEvent(QPaintEvent *)

@@ -10,12 +10,13 @@
 
 #include <kxplay.h>
 
+class QTimer;
 class QToolButton;
 
 // One pane of the local playback grid: a channel's record files of a day, played by a file player
-// of its own into the pane. The pane has a fixed window index; a bar along its bottom takes a
-// picture, zooms and closes. A drag from one pane to another asks to swap them; a channel dropped
-// from the page's tree asks to play it here.
+// of its own into the pane. The pane has a fixed window index; while the mouse is over a playing
+// pane a bar along its bottom takes a picture, records what the pane plays, zooms and closes. A drag from one
+// pane to another asks to swap them; a channel dropped from the page's tree asks to play it here.
 class Widget_LocalPlayback_Video : public QFrame {
     Q_OBJECT
 public:
@@ -52,6 +53,17 @@ public:
     QDateTime playedTime() const;
     // Saves the picture shown into the picture folder; answers its path, or empty.
     QString capture();
+    // Records what the pane plays into a file of the video folder; the next call ends the recording.
+    // Stopping the pane ends it too.
+    void toggleLocalRecord();
+    bool isRecording() const { return m_recording; }
+    QString recordFile() const { return m_recordFile; }
+    // Sound of the pane's player; false when the player refused or nothing plays.
+    bool openSound();
+    bool closeSound();
+    bool isSoundOpen() const { return m_soundOpen; }
+    // Volume 0..100 of the pane's player while its sound is open.
+    void setVolume(int volume);
     // Zoom: a dragged rectangle of the pane shows that part of the picture; a right click shows all.
     void setZoomMode(bool on);
     bool zoomMode() const { return m_zoomMode; }
@@ -74,6 +86,7 @@ public:
     void setSelected(bool selected);
     QWidget *controlBar() const { return m_bar; }
     QToolButton *captureButton() const { return m_captureButton; }
+    QToolButton *recordButton() const { return m_recordButton; }
     QToolButton *zoomButton() const { return m_zoomButton; }
     QToolButton *closeButton() const { return m_closeButton; }
 
@@ -87,6 +100,12 @@ signals:
     void treeDrop(const QList<quint64> &channelIds, quint64 groupId, int windowIndex);
     void fileEnded(int windowIndex);
     void captured(const QString &path);
+    // A recording started (true) or ended (false); recorded follows a recording that ended well.
+    void recordingChanged(bool recording);
+    void recorded(const QString &path);
+    void soundChanged(bool on);
+    // A message for the person: a recording that could not start or end, a missing right.
+    void notice(const QString &text);
     // The player showed its first dewarped picture after a start or a change of combination.
     void fisheyeFrameShown();
 
@@ -102,6 +121,8 @@ protected:
     void wheelEvent(QWheelEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     bool event(QEvent *event) override;
+    void enterEvent(QEvent *event) override;
+    void leaveEvent(QEvent *event) override;
 
 private:
     static void playerMessage(int message, void *context);
@@ -111,6 +132,9 @@ private:
     void applyZoom(const QRect &paneRect);
     void placeBar();
     void updateBarButtons();
+    // Follows the mouse: the bar is shown while the cursor is over the pane.
+    void updateHover();
+    bool mayOnChannel(bool record) const;
 
     const int m_windowIndex;
     QPointer<kxChannelData> m_channel;
@@ -134,6 +158,13 @@ private:
     QPointer<QWidget> m_treeView;
     QWidget *m_bar = nullptr;
     QToolButton *m_captureButton = nullptr;
+    QToolButton *m_recordButton = nullptr;
+    QTimer *m_hoverTimer = nullptr;
+    bool m_hovered = false;
+    bool m_recording = false;
+    bool m_soundOpen = false;
+    QString m_recordFile;
+    QString m_recordPicture;
     QToolButton *m_zoomButton = nullptr;
     QToolButton *m_closeButton = nullptr;
 };
