@@ -59,6 +59,14 @@ QString kxWebServer::streamPath(int channel, int streamType) const
         .arg(m_token);
 }
 
+QString kxWebServer::streamPathPattern() const
+{
+    return QStringLiteral("/action?ch=%CH%,streamType=%TYPE%,w=%1,h=%2,t=0,token=%3,end")
+        .arg(m_maxWidth)
+        .arg(m_maxHeight)
+        .arg(m_token);
+}
+
 void kxWebServer::dropClient()
 {
     if (!m_client)
@@ -218,6 +226,8 @@ void kxWebPictureFeed::customEvent(QEvent *event)
     if (int(event->type()) != KxEventType::LivePicture || !m_session || !m_server)
         return;
     auto *e = static_cast<QPicDataEvent *>(event);
-    if (e->length > 0)
+    if (e->length > 0) {
         m_server->sendPicture(e->data, unsigned(e->length));
+        emit pictureSent();
+    }
 }

@@ -36,6 +36,8 @@ public:
     QString token() const { return m_token; }
     // The path the page asks for the stream of a channel, and the whole address.
     QString streamPath(int channel, int streamType) const;
+    // The same path with "%CH%" and "%TYPE%" where the page puts the channel and stream type.
+    QString streamPathPattern() const;
     QUrl streamUrl(int channel, int streamType) const;
 
     void sendHead();
@@ -81,6 +83,10 @@ public:
     void start(int channel, int streamType);
     void stop();
     quint64 session() const { return m_session; }
+
+signals:
+    // A picture of the stream went to the server's client.
+    void pictureSent();
 
 protected:
     void customEvent(QEvent *event) override;

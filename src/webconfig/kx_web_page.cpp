@@ -12,8 +12,11 @@
 #include "device/kx_dev.h"
 #include "device/kx_dev_param_wrap.h"
 #include "device/kx_dev_wrap.h"
+#include "remoteconfig/kx_web_server.h"
+#include "remoteconfig/web_write_file.h"
 #include "webconfig/kx_web_conext.h"
 #include "webconfig/kx_web_view.h"
+#include "webconfig/web_client_def.h"
 #include "webconfig/web_device_reports.h"
 #include "webconfig/web_messages.h"
 #include "widgets/kx_file_dialog.h"
@@ -151,6 +154,11 @@ kxWebPage::kxWebPage(QWidget *owner) : QWidget(owner), m_owner(owner)
     connect(m_view, &kxWebView::upgradeWebReq, this, &kxWebPage::upgradeWebRsp);
     connect(this, &kxWebPage::sendSyncJson, this, &kxWebPage::sendSyncJsonRsp, Qt::QueuedConnection);
 
+    // The live picture comes from our own server on the loopback address, to a caller with its token.
+    m_server = new kxWebServer(this);
+    m_files = new webWriteFile(this);
+    connect(m_files, &webWriteFile::sendResultSig, this, &kxWebPage::writeFileSlot);
+
     const QString idle = pngResourcePath(QStringLiteral("file/black"));
     if (!idle.isEmpty())
         m_idlePicture.load(idle);
@@ -186,6 +194,16 @@ void kxWebPage::setDevice(DeviceIteminfo *item)
     if (!item || item == m_item)
         return;
     m_item = item;
+    delete m_feed;
+    m_feed = new kxWebPictureFeed(m_server, item, this);
+    // The page decides whether a stream starts (page loaded, channel of the device); the feed only
+    // carries the pictures.
+    disconnect(m_server, &kxWebServer::startStream, m_feed, nullptr);
+    connect(m_server, &kxWebServer::startStream, this, &kxWebPage::startStream, Qt::UniqueConnection);
+    connect(m_feed, &kxWebPictureFeed::pictureSent, this, [this] {
+        m_lastPicture.start();
+        sendPictureTime(QDateTime::currentMSecsSinceEpoch() * 1000);
+    });
     connect(item, &DeviceIteminfo::webConnectstatus, this, &kxWebPage::connectStatus);
     connect(item, &DeviceIteminfo::AlarmRptSgl, this, &kxWebPage::AlarmRpt);
     connect(item, &DeviceIteminfo::faceLinkStatus, this, &kxWebPage::faceLinkStatusRsp);
@@ -196,10 +214,9 @@ void kxWebPage::openLoginPage(int kind, const QString &vendor, const QString &la
 {
     if (m_loginPageOpened || !m_item)
         return;
-    Q_UNUSED(vendor)
     m_relayKind = kind;
     m_language = language;
-    m_clientType = 0;
+    m_clientType = KXWebClientDef::getClientType(vendor);
     m_loginPageOpened = true;
     int uiType = m_item->capabilities() ? m_item->capabilities()->uiType() : 0;
     m_view->load(QUrl(entryUrl(uiType)));
@@ -257,7 +274,8 @@ void kxWebPage::pageLoadFinished(bool)
              << "client type:" << m_clientType;
     QJsonObject data{{QStringLiteral("defaultLg"), m_language},
                      {QStringLiteral("ip"), QStringLiteral("127.0.0.1")},
-                     {QStringLiteral("port"), 0},
+                     {QStringLiteral("port"), m_server->listenPort()},
+                     {QStringLiteral("streamPath"), m_server->streamPathPattern()},
                      {QStringLiteral("version"), m_clientType},
                      {QStringLiteral("logo"), m_clientType},
                      {QStringLiteral("width"), m_owner ? m_owner->width() : 0},
@@ -488,11 +506,6 @@ bool kxWebPage::saveFileRequest(int message, Json::Value &request, QString &text
 void kxWebPage::customEvent(QEvent *event)
 {
     const int type = int(event->type());
-    if (type == KxEventType::LivePicture) {
-        auto *e = static_cast<QPicDataEvent *>(event);
-        Q_UNUSED(e)
-        return;
-    }
     if (type != KxEventType::ParameterGet && type != KxEventType::ParameterSet &&
         type != KxEventType::SimpleCommand && type != KxEventType::RemoteTest &&
         type != KxEventType::UpgradeProgress && type != KxEventType::WebDirectQuery)
@@ -660,21 +673,74 @@ void kxWebPage::reqOpenNewUrl(QString url)
 
 // ---- live picture -----------------------------------------------------------------------------------
 
+quint64 kxWebPage::streamSession() const
+{
+    return m_feed ? m_feed->session() : 0;
+}
+
 void kxWebPage::startStream(int channel, int type)
 {
+    qDebug() << "kxWebPage::startStream"
+             << "ch: " << channel << "type: " << type << "m_streamCH:" << m_streamChannel
+             << "m_totalChs:" << m_channelCount;
+    if (!m_pageLoaded)
+        return;
+    stopStream();
+    if (!deviceUsable() || !m_feed) {
+        qDebug() << "return:";
+        return;
+    }
+    if (channel < 0 || channel >= m_channelCount)
+        return;
     m_streamChannel = channel;
+    if (KXDevParamWrap *wrap = m_item->capabilities()) {
+        if (!wrap->channelPtzAllowed(channel))
+            type = 1;
+        if (Model_AppConfig::instance().editionFlag(EditionFlag::Relay) &&
+            wrap->productName() == QLatin1String("T607K3"))
+            type = 0;
+    }
     m_streamType = type;
+    qDebug() << "kxWebPage::startStream"
+             << "continue";
+    m_feed->start(channel, type);
+    m_lastPicture.start();
+    if (!m_streamTimer) {
+        m_streamTimer = new QTimer(this);
+        m_streamTimer->setInterval(500);
+        connect(m_streamTimer, &QTimer::timeout, this, &kxWebPage::sendImageTick);
+    }
+    m_streamTimer->start();
 }
 
 void kxWebPage::stopStream()
 {
-    if (m_streamId && deviceUsable()) {
-        m_item->device()->stopPreview(m_streamId);
+    if (m_feed && m_feed->session()) {
+        m_feed->stop();
         qDebug() << "close video";
     }
-    m_streamId = 0;
+    if (m_server)
+        m_server->lastPicture = QPixmap();
     if (m_streamTimer)
         m_streamTimer->stop();
 }
 
-void kxWebPage::sendImageTick() {}
+void kxWebPage::sendPictureTime(qint64 timestamp)
+{
+    sendEnvelope(kEnvPicture, QJsonObject{{QStringLiteral("timestamp"), QString::number(timestamp)}});
+}
+
+void kxWebPage::sendImageTick()
+{
+    // No picture for a while: the page still learns that the stream is alive.
+    if (m_idlePicture.isNull() || (m_lastPicture.isValid() && m_lastPicture.elapsed() <= 400))
+        return;
+    const QDateTime now = QDateTime::currentDateTime();
+    QDateTime asUtc(now.date(), now.time(), Qt::UTC);
+    sendPictureTime(asUtc.toMSecsSinceEpoch() * 1000);
+}
+
+void kxWebPage::writeFileSlot(int type, const Json::Value &root)
+{
+    sendMsgToWeb(kMainChannelFile, type, root, 0);
+}

@@ -23,7 +23,10 @@ class QTimer;
 class QWebChannel;
 class QWebEngineView;
 class WaitingDialog;
+class kxWebPictureFeed;
+class kxWebServer;
 class kxWebView;
+class webWriteFile;
 
 class kxWebPage : public QWidget {
     Q_OBJECT
@@ -55,6 +58,9 @@ public:
         m_relaySet = true;
     }
     quint64 upgradeHandle() const { return m_upgradeId; }
+    // The local picture server the page's live picture comes from, and its feed while it streams.
+    kxWebServer *pictureServer() const { return m_server; }
+    quint64 streamSession() const;
 
     // The entry page address of a device interface generation.
     static QString entryUrl(int uiType);
@@ -79,6 +85,7 @@ public slots:
     void sendSyncJsonRsp(QDevDataEvent *e);
     void upgradeWebRsp();
     void SendChangeSize(int width, int height);
+    void writeFileSlot(int type, const Json::Value &root);
 
 protected:
     void customEvent(QEvent *event) override;
@@ -103,6 +110,7 @@ private:
     static void directQueryReply(const char *data, int32_t length, void *user);
 
     void sendImageTick();
+    void sendPictureTime(qint64 timestamp);
 
     QGridLayout *m_grid = nullptr;
     kxWebView *m_view = nullptr;
@@ -132,6 +140,9 @@ private:
     int m_streamChannel = 0;
     int m_streamType = 0;
     QPixmap m_idlePicture;
+    kxWebServer *m_server = nullptr;
+    kxWebPictureFeed *m_feed = nullptr;
+    webWriteFile *m_files = nullptr;
     QPointer<QWidget> m_owner;
     webrequests::ChosenPaths m_chosen;
     webrequests::RelayAccount m_relay;

@@ -8,7 +8,9 @@
 #include "device/events/kx_receivers.h"
 #include "device/kx_dev_wrap.h"
 #include "vendors/vendor_records.h"
+#include "remoteconfig/web_write_file.h"
 #include "webconfig/kx_web_view.h"
+#include "webconfig/web_client_def.h"
 #include "webconfig/web_messages.h"
 #include "widgets/kx_file_dialog.h"
 
@@ -170,7 +172,8 @@ void kxWebPage::remoteUpgradeMsg(Json::Value &reply, const Json::Value &msg, int
             }
             Json::Value request(Json::objectValue);
             request["file name"] = path.toStdString();
-            request["file type"] = "normal";
+            request["file type"] =
+                webUpgradeFileType(msg["Filetype"].isIntegral() ? msg["Filetype"].asInt() : 0).toStdString();
             request["channel"] = webrequests::upgradeChannelList(data).toStdString();
             request["sleep time"] = msg["time_sleep"].isIntegral() ? msg["time_sleep"].asInt() : 0;
             const std::string text = compactText(request);
@@ -313,6 +316,25 @@ void kxWebPage::queryDirectJson(const Json::Value &data)
 
 void kxWebPage::channelParamFiles(const Json::Value &data, int subType)
 {
-    Q_UNUSED(data)
-    Q_UNUSED(subType)
+    // Files go only where the user chose in this page's dialogs: the export's folder, the import's
+    // file; a path the page's script made up is refused before the device hears of it.
+    const Json::Value &request = data["data"];
+    const QString path = textOf(request["filePath"]);
+    if (subType == webWriteFile::kExportMessage) {
+        if (!m_chosen.isChosenFolder(path)) {
+            Json::Value refused(Json::objectValue);
+            refused["Error"] = "folder not chosen";
+            writeFileSlot(subType, refused);
+            return;
+        }
+        m_files->exportToFile(data, subType, 429, m_item->device());
+    } else if (subType == webWriteFile::kImportMessage) {
+        if (!m_chosen.isChosenFile(path)) {
+            Json::Value refused(Json::objectValue);
+            refused["Error"] = "file not chosen";
+            writeFileSlot(subType, refused);
+            return;
+        }
+        m_files->importFromFile(data, subType, 429, m_item->device(), false);
+    }
 }

@@ -1,6 +1,7 @@
 #include "devicemgmt_fixture.h"
 #include "device/kx_dev.h"
 #include "device/events/q_dev_data_event.h"
+#include "remoteconfig/kx_web_server.h"
 #include "sim_web_server.h"
 #include "users/users_services.h"
 #include "webconfig/kx_web_conext.h"
@@ -10,6 +11,7 @@
 #include "widgets/kx_file_dialog.h"
 #include "world_control.h"
 
+#include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QTemporaryDir>
@@ -309,6 +311,8 @@ private slots:
             kxsim::WorldControl::instance().journal(QStringLiteral("upgrade"));
         QCOMPARE(upgrades.size(), 1);
         QCOMPARE(upgrades.first().detail.value("file").toString(), firmware);
+        // The page named no firmware file type: the recorder's own firmware ("normal").
+        QCOMPARE(upgrades.first().detail.value("file type").toInt(), 3);
         shot(QStringLiteral("web-config-upgrade.png"));
     }
 
@@ -325,6 +329,101 @@ private slots:
         kxsim::WorldControl::instance().raiseAlarm(QStringLiteral("nvr-lobby"), 2, kxsim::AlarmKind::Motion,
                                                    false);
         QVERIFY(waitJs("document.getElementById('alarmList').textContent.indexOf('No alarm') >= 0"));
+    }
+
+    void exportsAndImportsAChannelParameterFile()
+    {
+        auto block = [](const QString &channel) {
+            QString b;
+            kxsim::WorldControl::instance().withDevice("nvr-lobby", [&](const kxsim::Device &d) {
+                b = d.jsonPages.value("ipcParam").toObject().value(channel).toString();
+            });
+            return b;
+        };
+        QVERIFY(openPage("chnfile", "!!document.getElementById('btnExport')"));
+        js("document.querySelector('#channelChecks input[value=\"1\"]').checked = true; true");
+
+        // A folder the user did not choose in the page's dialog is refused before the device hears of it.
+        QTemporaryDir elsewhere;
+        js(QStringLiteral("KX.once(55, 140).then(function (r) { window.__refusedExport = r; });"
+                          "KX.command({msgID: 139, SubType: 140, Data: {data: {Channel: [1], filePath: '%1',"
+                          " fileName: ['x.bin']}}}); true")
+               .arg(elsewhere.path()));
+        QVERIFY(waitJs("!!window.__refusedExport && !!window.__refusedExport.Error"));
+        QVERIFY(QDir(elsewhere.path()).entryList(QDir::Files).isEmpty());
+
+        QTemporaryDir dir;
+        KXFileDialog::answerHook() = [&dir](QFileDialog *dialog) {
+            dialog->setDirectory(dir.path());
+            dialog->selectFile(dir.path());
+            static_cast<QDialog *>(dialog)->accept();
+        };
+        js("document.getElementById('btnChooseFolder').click()");
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                return js("document.getElementById('exportFolder').textContent").toString() == dir.path();
+            },
+            20000));
+        KXFileDialog::answerHook() = nullptr;
+        js("document.getElementById('btnExport').click()");
+        QVERIFY(
+            QTest::qWaitFor([&] { return pageMessage() == QLatin1String("Exported channels: 2"); }, 30000));
+        const QString file = dir.filePath(QStringLiteral("channel2.bin"));
+        QFile exported(file);
+        QVERIFY(exported.open(QIODevice::ReadOnly));
+        const QByteArray content = exported.readAll();
+        QVERIFY(!content.isEmpty());
+        shot(QStringLiteral("web-config-channel-file.png"));
+
+        // The device's parameters change; the file brings the old ones back.
+        const QString changed = QString::fromLatin1(QByteArray("changed parameters").toBase64());
+        kxsim::WorldControl::instance().modifyDevice("nvr-lobby", [&](kxsim::Device &d) {
+            d.jsonPages.insert("ipcParam", QJsonObject{{"1", changed}});
+        });
+        QCOMPARE(block("1"), changed);
+        KXFileDialog::answerHook() = [file](QFileDialog *dialog) {
+            dialog->selectFile(file);
+            static_cast<QDialog *>(dialog)->accept();
+        };
+        js("document.getElementById('btnChooseImport').click()");
+        QVERIFY(QTest::qWaitFor(
+            [&] { return js("document.getElementById('importFile').textContent").toString() == file; },
+            20000));
+        KXFileDialog::answerHook() = nullptr;
+        js("document.getElementById('btnImport').click()");
+        QVERIFY(
+            QTest::qWaitFor([&] { return pageMessage() == QLatin1String("The file was imported."); }, 30000));
+        QCOMPARE(QByteArray::fromBase64(block("1").toLatin1()), content);
+    }
+
+    void showsTheLivePictureFromThePictureServer()
+    {
+        QVERIFY(openPage("live", "!!document.getElementById('liveImage')"));
+        // The page's picture comes from our server on the loopback address, with the page's token.
+        const QString src = js("document.getElementById('liveImage').src").toString();
+        QVERIFY2(
+            src.startsWith(QStringLiteral("http://127.0.0.1:%1/").arg(m_page->pictureServer()->listenPort())),
+            qPrintable(src));
+        QVERIFY(src.contains(QStringLiteral("token=") + m_page->pictureServer()->token()));
+        QVERIFY(waitJs("document.getElementById('liveImage').naturalWidth > 0", 60000));
+        QVERIFY(m_page->streamSession() != 0);
+        QVERIFY(waitJs("document.getElementById('liveStamp').textContent.length > 0"));
+
+        // The picture moves: what the view shows of it changes.
+        const QVariantList r = js("(function(){var r = document.getElementById('liveImage')"
+                                  ".getBoundingClientRect(); return [r.left, r.top, r.width, r.height];})()")
+                                   .toList();
+        QCOMPARE(r.size(), 4);
+        const QRect picture(r.at(0).toInt() + 2, r.at(1).toInt() + 2, r.at(2).toInt() - 4,
+                            r.at(3).toInt() - 4);
+        QVERIFY(picture.width() > 20 && picture.height() > 20);
+        const QImage first = m_page->view()->grab(picture).toImage();
+        QVERIFY(QTest::qWaitFor([&] { return m_page->view()->grab(picture).toImage() != first; }, 30000));
+        shot(QStringLiteral("web-config-live.png"));
+
+        // Leaving the page ends the stream.
+        QVERIFY(openPage("time", "!!document.getElementById('btnSave')"));
+        QVERIFY(QTest::qWaitFor([&] { return m_page->streamSession() == 0; }, 20000));
     }
 
     void addressesOutsideTheResourcesOpenNowhere()
