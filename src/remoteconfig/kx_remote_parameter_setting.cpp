@@ -109,7 +109,6 @@ kxRemoteParameterSetting::kxRemoteParameterSetting(QWidget *parent) : QWidget(pa
 
     m_pBtnLive->setSelected(true);
     m_pBtnMotion->hide();
-    m_pBtnGeneral->hide();
     m_pBtnUsers->hide();
     m_pBtnSaveAll->hide();
     m_pStacked->setCurrentIndex(0);
@@ -298,6 +297,8 @@ bool kxRemoteParameterSetting::setParam(const QString &type)
         if (!live)
             return false;
         writeLiveParam(*live, request);
+    } else if (type == QLatin1String("GeneralParam")) {
+        writeGeneralParam(m_pWidGeneral->generalParam(), request);
     }
     const QByteArray text = QJsonDocument(request).toJson(QJsonDocument::Compact);
     return m_item->device()->onvifSetParam(text.constData()) == 0;
@@ -313,6 +314,9 @@ void kxRemoteParameterSetting::refreshCurrentPage()
         case 1:
             ok = queryParam(QStringLiteral("NetworkParam"), 1);
             break;
+        case 3:
+            ok = queryParam(QStringLiteral("GeneralParam"), 1);
+            break;
         case 5:
             if (m_pStacked2->currentIndex() != 1)
                 return;
@@ -327,6 +331,15 @@ void kxRemoteParameterSetting::refreshCurrentPage()
 
 void kxRemoteParameterSetting::onSaveClicked()
 {
+    if (m_pStacked->currentIndex() == 3) {
+        // The camera's time zone, daylight saving and time source.
+        if (setParam(QStringLiteral("GeneralParam")))
+            notice(Text::Saved_1281);
+        else
+            Model_MsgHelper::instance()->showNotice(textById(Text::TheSettingsCouldNotBeSaved),
+                                                    NoticeKind::Error);
+        return;
+    }
     if (m_pStacked->currentIndex() != 0)
         return;
     if (!m_osdSupported) {

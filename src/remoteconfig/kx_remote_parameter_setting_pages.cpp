@@ -188,6 +188,30 @@ void kxRemoteParameterSettingGeneral::setGeneralParam(RemoteGeneralParam *param)
     buildTime();
 }
 
+RemoteGeneralParam kxRemoteParameterSettingGeneral::generalParam() const
+{
+    RemoteGeneralParam p;
+    if (m_param)
+        p = *m_param;
+    p.TimeZone = m_pComTimeZone->currentText();
+    p.DaylightSavings = m_pChkDayLight->isChecked() ? 1 : 0;
+    p.DateTimeType = m_pRdBtnNTP->isChecked() ? 1 : 0;
+    p.NTPServer = m_pLineServer->text().trimmed();
+    p.SyncTime = m_pChkUsePCTime->isChecked() ? 1 : 0;
+    const QDateTime shown = m_pChkUsePCTime->isChecked()
+                                ? QDateTime::currentDateTime()
+                                : QDateTime(m_pDTedDate->dateTime().date(), m_pTedTime->time());
+    if (shown.isValid()) {
+        p.Year = shown.date().year();
+        p.Month = quint8(shown.date().month());
+        p.Day = quint8(shown.date().day());
+        p.Hour = quint8(shown.time().hour());
+        p.Minute = quint8(shown.time().minute());
+        p.Second = quint8(shown.time().second());
+    }
+    return p;
+}
+
 void kxRemoteParameterSettingGeneral::buildTime()
 {
     if (!m_param)

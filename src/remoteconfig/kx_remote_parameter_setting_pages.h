@@ -44,6 +44,9 @@ public:
     explicit kxRemoteParameterSettingGeneral(QWidget *parent = nullptr);
     ~kxRemoteParameterSettingGeneral() override;
     void setGeneralParam(RemoteGeneralParam *param);
+    // What the page shows, as the record a save sends: the time zone, daylight saving, the time
+    // source and, for a manual source, the date and time shown (the computer's with "Use PC time").
+    RemoteGeneralParam generalParam() const;
     void setNtpMode(bool ntp);
     void buildTime();
     static const QStringList &timeZones();

@@ -94,3 +94,19 @@ void writeLiveParam(const RemoteLiveParam &param, QJsonObject &request)
     request.insert("ChnNamePosX", param.ChnNamePosX);
     request.insert("ChnNamePosY", param.ChnNamePosY);
 }
+
+void writeGeneralParam(const RemoteGeneralParam &param, QJsonObject &request)
+{
+    request.insert("TimeZone", param.TimeZone);
+    request.insert("DateTimeType", param.DateTimeType);
+    request.insert("DaylightSavings", param.DaylightSavings);
+    request.insert("SyncTime", param.SyncTime);
+    request.insert("Year", param.Year);
+    request.insert("Month", param.Month);
+    request.insert("Day", param.Day);
+    request.insert("Hour", param.Hour);
+    request.insert("Minute", param.Minute);
+    request.insert("Second", param.Second);
+    request.insert("HostMode", param.HostMode);
+    request.insert("NTPServer", param.NTPServer);
+}

@@ -68,3 +68,5 @@ RemoteGeneralParam *readGeneralParam(const QJsonObject &data);
 
 // The members of the "LiveParam" set request (besides "type").
 void writeLiveParam(const RemoteLiveParam &param, QJsonObject &request);
+// The members of the "GeneralParam" set request (besides "type").
+void writeGeneralParam(const RemoteGeneralParam &param, QJsonObject &request);

@@ -161,6 +161,35 @@ private slots:
         });
     }
 
+    void savesTheTimeZoneThatTheCameraKeeps()
+    {
+        withDialog([&](kxRemoteParameterSetting *dialog) {
+            QVERIFY(dialog->m_pBtnGeneral->isVisible());
+            userstest::click(dialog->m_pBtnGeneral);
+            QCOMPARE(dialog->m_pStacked->currentIndex(), 3);
+            kxRemoteParameterSettingGeneral *general = dialog->m_pWidGeneral;
+            QVERIFY(dialog->m_pBtnSave->isEnabled());
+            general->m_pComTimeZone->setCurrentText(QStringLiteral("CST+5:45"));
+            QCOMPARE(general->m_pComTimeZone->currentIndex(), 23);
+            QVERIFY(!general->m_pChkDayLight->isChecked());
+            userstest::click(general->m_pChkDayLight);
+            userstest::saveShot(dialog->window(), QStringLiteral("remote-params-general.png"));
+            userstest::click(dialog->m_pBtnSave);
+            QCOMPARE(noticeText(), textById(Text::Saved_1281));
+        });
+        const auto time = kxsim::WorldControl::instance().journal("time");
+        QCOMPARE(time.size(), 1);
+        QCOMPARE(time.first().device, QString("onvif-cam"));
+        QCOMPARE(time.first().detail.value("tz").toString(), QString("CST+5:45"));
+        QCOMPARE(time.first().detail.value("daylight").toBool(), true);
+        // Opened again, the page shows what the camera now keeps.
+        withDialog([&](kxRemoteParameterSetting *dialog) {
+            userstest::click(dialog->m_pBtnGeneral);
+            QCOMPARE(dialog->m_pWidGeneral->m_pComTimeZone->currentText(), QString("CST+5:45"));
+            QVERIFY(dialog->m_pWidGeneral->m_pChkDayLight->isChecked());
+        });
+    }
+
     void uploadsFirmwareAndTheCameraTakesTheNewVersion()
     {
         QTemporaryDir dir;

@@ -112,6 +112,47 @@ private slots:
         QCOMPARE(data.value("NTPServer").toString(), QStringLiteral("pool.ntp.org"));
     }
 
+    // The time zone and daylight saving of the general page reach the camera and come back.
+    void dateAndTimeWritten_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QString>("source");
+        QTest::newRow("NTP") << 1 << "NTP";
+        QTest::newRow("manual clock") << 0 << "Manual";
+    }
+    void dateAndTimeWritten()
+    {
+        QFETCH(int, type);
+        QFETCH(QString, source);
+        QJsonObject data = query("GeneralParam", 1).second.toObject();
+        // The camera's clock stays where it is: the account's tokens are signed with its time.
+        const QDateTime now = QDateTime::currentDateTimeUtc();
+        const QDateTime clock(now.date(), QTime(now.time().hour(), now.time().minute(), now.time().second()),
+                              Qt::UTC);
+        data.insert("type", "GeneralParam");
+        data.insert("TimeZone", "CST+5:45");
+        data.insert("DaylightSavings", 1);
+        data.insert("DateTimeType", type);
+        data.insert("Year", clock.date().year());
+        data.insert("Month", clock.date().month());
+        data.insert("Day", clock.date().day());
+        data.insert("Hour", clock.time().hour());
+        data.insert("Minute", clock.time().minute());
+        data.insert("Second", clock.time().second());
+        QCOMPARE(onvifSetParam(m_session->connection, compact(data).constData()), 0);
+        const QJsonObject sent = lastJournal("time");
+        QCOMPARE(sent.value("tz").toString(), QStringLiteral("CST+5:45"));
+        QCOMPARE(sent.value("daylight").toBool(), true);
+        QCOMPARE(sent.value("type").toString(), source);
+        if (type == 0)
+            QVERIFY(qAbs(QDateTime::fromString(sent.value("utc").toString(), Qt::ISODate).secsTo(clock)) <=
+                    1);
+        const QJsonObject back = query("GeneralParam", 1).second.toObject();
+        QCOMPARE(back.value("TimeZone").toString(), QStringLiteral("CST+5:45"));
+        QCOMPARE(back.value("DaylightSavings").toInt(), 1);
+        QCOMPARE(back.value("DateTimeType").toInt(), type);
+    }
+
     void rebootAndRestore()
     {
         QCOMPARE(onvifSetParam(m_session->connection, R"({"type": "Reboot"})"), 0);

@@ -140,7 +140,7 @@ static_assert(sizeof(KXOnvifQueryExRequest) == 32, "onvif extended query record"
 struct KXOnvifSetRequest {
     int32_t pageCode;           // 0
     int32_t zero0;              // 4
-    const void *networkRecord;  // 8 (511)
+    const void *networkRecord;  // 8 (511; for 524 the date-and-time record)
     const void *osdRecord;      // 16 (573)
 };
 static_assert(sizeof(KXOnvifSetRequest) == 24, "onvif set record");

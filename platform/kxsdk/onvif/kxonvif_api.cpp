@@ -227,7 +227,14 @@ int32_t KXOnvifQueryParamEx(KXOnvifHandle connection, const KXOnvifQueryExReques
     } else if (request->pageCode == KXONVIF_PAGE_GENERAL) {
         const QDateTime now = QDateTime::currentDateTimeUtc();
         rec = QByteArray(int(kKXOnvifGeneralSize), '\0');
-        kxnetimpl::putText(rec, 0, 16, QStringLiteral("UTC"));
+        // The time zone, its daylight saving and the time source the camera was last given.
+        const QByteArray kept = dev.params.value(KXONVIF_PAGE_GENERAL).lead;
+        if (kept.size() >= 96) {
+            rec.replace(0, 20, kept.left(20));
+            rec.replace(32, 64, kept.mid(32, 64));
+        } else {
+            kxnetimpl::putText(rec, 0, 16, QStringLiteral("UTC"));
+        }
         kxnetimpl::putU32(rec, 20, uint32_t(now.date().year()));
         kxnetimpl::putU8(rec, 24, uint8_t(now.date().month()));
         kxnetimpl::putU8(rec, 25, uint8_t(now.date().day()));
@@ -299,6 +306,22 @@ int32_t KXOnvifSetParam(KXOnvifHandle connection, const KXOnvifSetRequest *reque
                 if (!d.channels.isEmpty())
                     d.channels[0].name = name;
             });
+            break;
+        }
+        case KXONVIF_PAGE_GENERAL: {
+            if (!request->networkRecord)
+                return 0;
+            const QByteArray rec(static_cast<const char *>(request->networkRecord), int(kKXOnvifGeneralSize));
+            const QString zone = QString::fromUtf8(rec.constData(), int(qstrnlen(rec.constData(), 16)));
+            const QString ntp =
+                QString::fromUtf8(rec.constData() + 32, int(qstrnlen(rec.constData() + 32, 64)));
+            e.kind = QStringLiteral("time");
+            e.data = rec;
+            e.detail = QJsonObject{{"tz", zone},
+                                   {"daylight", rec[17] != 0},
+                                   {"type", rec[16] != 0 ? "NTP" : "Manual"},
+                                   {"ntp server", ntp}};
+            wc.modifyDevice(s.device, [&](kxsim::Device &d) { d.params[KXONVIF_PAGE_GENERAL].lead = rec; });
             break;
         }
         case KXONVIF_PAGE_RESTORE:

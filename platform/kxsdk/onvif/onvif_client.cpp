@@ -274,6 +274,34 @@ CallResult OnvifClient::ntp(kxsoap::DateTimeSettings *out) const
                [&](const QByteArray &a, AnswerError *e) { return kxsoap::parseNtp(a, out, e); });
 }
 
+CallResult OnvifClient::setClock(const kxsoap::DateTimeSettings &want) const
+{
+    QString clock;
+    if (!want.ntp && want.utc.isValid()) {
+        const QDateTime utc = want.utc.toUTC();
+        clock = QStringLiteral(
+                    "<tds:UTCDateTime><tt:Time><tt:Hour>%1</tt:Hour><tt:Minute>%2</tt:Minute><tt:Second>%3"
+                    "</tt:Second></tt:Time><tt:Date><tt:Year>%4</tt:Year><tt:Month>%5</tt:Month><tt:Day>%6"
+                    "</tt:Day></tt:Date></tds:UTCDateTime>")
+                    .arg(utc.time().hour())
+                    .arg(utc.time().minute())
+                    .arg(utc.time().second())
+                    .arg(utc.date().year())
+                    .arg(utc.date().month())
+                    .arg(utc.date().day());
+    }
+    const QString body =
+        QStringLiteral(
+            "<tds:SetSystemDateAndTime><tds:DateTimeType>%1</tds:DateTimeType><tds:DaylightSavings>%2"
+            "</tds:DaylightSavings><tds:TimeZone><tt:TZ>%3</tt:TZ></tds:TimeZone>%4"
+            "</tds:SetSystemDateAndTime>")
+            .arg(want.ntp ? "NTP" : "Manual", want.daylightSavings ? "true" : "false", xmlText(want.timeZone),
+                 clock);
+    return ask(m_services.device, body, [&](const QByteArray &a, AnswerError *e) {
+        return kxsoap::parseEmptyAnswer(a, "SetSystemDateAndTimeResponse", e);
+    });
+}
+
 CallResult OnvifClient::reboot() const
 {
     return ask(m_services.device, QStringLiteral("<tds:SystemReboot/>"),

@@ -44,6 +44,8 @@ public:
     CallResult network(kxsoap::NetworkSettings *out) const;
     CallResult setNetwork(const kxsoap::NetworkSettings &wanted, const kxsoap::NetworkSettings &now) const;
     CallResult ntp(kxsoap::DateTimeSettings *out) const;
+    // Time source, daylight saving and time zone; the clock itself only for a manual source.
+    CallResult setClock(const kxsoap::DateTimeSettings &want) const;
     CallResult reboot() const;
     CallResult factoryDefault() const;
 

@@ -306,6 +306,19 @@ int32_t netSetParam(NetSession &s, const KXOnvifSetRequest &request)
                 return 0;
             return c.setNetwork(want, now).ok() ? 1 : 0;
         }
+        case KXONVIF_PAGE_GENERAL: {
+            if (!request.networkRecord)
+                return 0;
+            const QByteArray rec(static_cast<const char *>(request.networkRecord), int(kKXOnvifGeneralSize));
+            kxsoap::DateTimeSettings want;
+            want.timeZone = QString::fromUtf8(rec.constData(), int(qstrnlen(rec.constData(), 16)));
+            want.ntp = rec[16] != 0;
+            want.daylightSavings = rec[17] != 0;
+            const auto *p = reinterpret_cast<const uint8_t *>(rec.constData());
+            const int year = int(p[20] | p[21] << 8 | p[22] << 16 | uint32_t(p[23]) << 24);
+            want.utc = QDateTime(QDate(year, p[24], p[25]), QTime(p[26], p[28], p[27]), Qt::UTC);
+            return c.setClock(want).ok() ? 1 : 0;
+        }
         case KXONVIF_PAGE_RESTORE:
             return c.factoryDefault().ok() ? 1 : 0;
         case KXONVIF_PAGE_REBOOT:

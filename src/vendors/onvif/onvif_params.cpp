@@ -131,6 +131,7 @@ int set(onvif_device &device, const char *json)
     const std::string name = kxwrap::json_text(request, "type");
     std::vector<uint8_t> osd(kKXOnvifOsdSize, 0);
     std::vector<uint8_t> network(kKXOnvifNetworkSize, 0);
+    std::vector<uint8_t> general(kKXOnvifGeneralSize, 0);
     KXOnvifSetRequest set;
     std::memset(&set, 0, sizeof set);
     set.pageCode = pageCode(name);
@@ -141,6 +142,9 @@ int set(onvif_device &device, const char *json)
         if (!networkRecord(request, network.data()))
             return kVendorFail;
         set.networkRecord = network.data();
+    } else if (set.pageCode == KXONVIF_PAGE_GENERAL) {
+        generalRecord(request, general.data());
+        set.networkRecord = general.data();
     }
     const KXOnvifHandle handle = device.handle();
     if (!handle)

@@ -162,6 +162,11 @@ bool networkRecord(const Json::Value &request, uint8_t *record)
     return true;
 }
 
+void generalRecord(const Json::Value &request, uint8_t *record)
+{
+    jsonToRecord(kOnvifGeneralFields, request, record, kKXOnvifGeneralSize);
+}
+
 std::string motionAlarmJson(const void *data, int32_t length)
 {
     uint8_t record[kOnvifMotionRecordSize] = {};

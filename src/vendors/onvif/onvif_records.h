@@ -29,6 +29,8 @@ void liveRecord(const Json::Value &request, uint8_t *record);
 // The network record of a set (kKXOnvifNetworkSize bytes, zeroed); false when an address given
 // is not a dotted address.
 bool networkRecord(const Json::Value &request, uint8_t *record);
+// The date-and-time record (524) of a "GeneralParam" set request.
+void generalRecord(const Json::Value &request, uint8_t *record);
 
 // A motion alarm as the device layer reads it: [{"Channel": 0, "Status", "AlarmTime"}].
 std::string motionAlarmJson(const void *data, int32_t length);
