@@ -172,6 +172,10 @@ QString playRecordings(MainWindow *window)
         return QStringLiteral("the seek on the time line did not move the played time");
     userstest::click(page->button(QStringLiteral("m_pBtnPlaySingle")));
     Widget_LocalPlayback_Video *first = page->pane(0);
+    // The pane's bar shows while the mouse is over it.
+    QTest::mouseMove(first, first->rect().center());
+    if (!QTest::qWaitFor([first] { return first->controlBar()->isVisible(); }, 10000))
+        return QStringLiteral("the pane's bar did not show under the mouse");
     userstest::click(first->zoomButton());
     QTest::mousePress(first, Qt::LeftButton, {}, QPoint(10, 10));
     QMouseEvent move(QEvent::MouseMove, QPoint(first->width() / 2, first->height() / 2),

@@ -1,0 +1,229 @@
+// The local playback page reached through the client's own start-up, as a person in a fisheye
+// edition uses it: the recorder added on the device page, the home page's local playback tile, a
+// channel ticked and today's recording searched, the pane played, its bar under the mouse recording
+// what it plays, then the fisheye window playing the recording dewarped and back to the grid.
+#include "client_run.h"
+
+#include "files_fixture.h"
+#include "localplayback/local_playback_fisheye.h"
+#include "localplayback/local_playback_page.h"
+#include "localplayback/local_playback_timeline.h"
+#include "localplayback/local_playback_video.h"
+#include "localrecord/kx_local_record_file_info_table.h"
+#include "tree/kx_tree_view.h"
+#include "widgets/kx_calendar.h"
+#include "widgets/kx_fisheye_mode_widget.h"
+
+#include <QSignalSpy>
+#include <QSortFilterProxyModel>
+#include <QTemporaryDir>
+
+void kx_shell_page_register_2();
+
+namespace lpbroad {
+
+constexpr int kRoadBoundMs = 240000;
+const QString kRecorder = QStringLiteral("Lobby NVR");
+// An edition whose client has the fisheye window.
+const QString kFisheyeEdition = QStringLiteral("Halvery");
+
+// The recorder's first channel as the shared tree holds it, once the tree has its channels.
+kxChannelData *firstChannel()
+{
+    DeviceIteminfo *device = roadtest::deviceNamed(kRecorder);
+    if (!device || !kxTreeModel::instance())
+        return nullptr;
+    QList<kxChannelData *> channels = kxTreeModel::instance()->channelsOfDevice(quint64(device->ID));
+    std::sort(channels.begin(), channels.end(),
+              [](kxChannelData *a, kxChannelData *b) { return a->m_nChNo < b->m_nChNo; });
+    return channels.isEmpty() ? nullptr : channels.first();
+}
+
+// A minute of the channel's recording from 00:05 today, with its index row, as the local recording
+// leaves it.
+bool recordToday(const QString &folder, qint64 channel)
+{
+    const QDateTime begin(QDate::currentDate(), QTime(0, 5));
+    // Files lie in day folders, whose name gives the index table of the day.
+    const QString path = folder + QStringLiteral("/%1/%2_road_000500.rf")
+                                      .arg(begin.date().toString(QStringLiteral("yyyyMMdd")))
+                                      .arg(channel);
+    if (!filestest::writeRecordFile(path, begin, 60, QStringLiteral("road")))
+        return false;
+    KXLocalRecordFileInfo row;
+    row.ChannelId = channel;
+    row.filePath = path;
+    row.StartTime = begin;
+    row.EndTime = begin.addSecs(60);
+    row.SaveStartTime = row.StartTime;
+    row.SaveTime = row.EndTime;
+    return KXLocalRecordFileInfoTable().insertFileInfo(&row);
+}
+
+// Whether the pane's played time moves on.
+bool playsOn(Widget_LocalPlayback_Video *pane)
+{
+    QDateTime first;
+    return QTest::qWaitFor(
+        [&] {
+            const QDateTime now = pane->playedTime();
+            if (!first.isValid())
+                first = now;
+            return pane->isPlaying() && first.isValid() && now.isValid() && now > first;
+        },
+        20000);
+}
+
+// The steps on the page; what went wrong, or empty.
+QString usePage(MainWindow *window, const QString &folder, QString *recording, int *fisheyeMode)
+{
+    kxChannelData *channel = nullptr;
+    // The recorder's channels reach the tree a moment after its login.
+    if (!QTest::qWaitFor([&] { return (channel = firstChannel()) != nullptr; }, 30000))
+        return QStringLiteral("the recorder's channels are not in the tree");
+    if (!recordToday(folder, qint64(channel->m_nId)))
+        return QStringLiteral("the recording could not be written");
+    userstest::click(window->titleBar()->tabAt(0));
+    HomeToolButton *tile = window->homePage()->tile(2);
+    if (!tile)
+        return QStringLiteral("the home page has no local playback tile");
+    userstest::click(tile);
+    auto *page = qobject_cast<Widget_LocalPlayback *>(window->findPage(QStringLiteral("Local_PlayBack")));
+    if (!page || !QTest::qWaitFor([page] { return page->isVisible(); }, 10000))
+        return QStringLiteral("the local playback page did not open");
+    KxTreeView *tree = page->treeView();
+    auto *proxy = qobject_cast<QSortFilterProxyModel *>(tree->model());
+    if (!proxy)
+        return QStringLiteral("the page's tree has no channels");
+    tree->expandAll();
+    roadtest::clickCheckBox(tree, proxy->mapFromSource(kxTreeModel::instance()->indexOf(channel)));
+    if (kxTreeModel::instance()->localPlaybackSelection().size() != 1)
+        return QStringLiteral("the channel did not get ticked");
+    if (!QTest::qWaitFor([page] { return page->calendar()->selectedDateHasRecords(); }, 20000))
+        return QStringLiteral("today is not marked as a day with recordings");
+    QSignalSpy found(page, &Widget_LocalPlayback::searchFinished);
+    userstest::click(page->searchButton());
+    if (!found.wait(20000) || found.first().at(0).toInt() != 1)
+        return QStringLiteral("the search did not find the channel's recording");
+    Widget_LocalPlayback_Video *pane = page->pane(0);
+    QTest::mouseClick(pane, Qt::LeftButton, {}, QPoint(20, 20));
+    userstest::click(page->button(QStringLiteral("m_pBtnPlay")));
+    if (!playsOn(pane))
+        return QStringLiteral("the pane did not play");
+
+    // The bar shows under the mouse; its record button records what the pane plays.
+    QTest::mouseMove(pane, pane->rect().center());
+    if (!QTest::qWaitFor([pane] { return pane->controlBar()->isVisible(); }, 10000))
+        return QStringLiteral("the pane's bar did not show under the mouse");
+    userstest::click(pane->recordButton());
+    if (!pane->isRecording())
+        return QStringLiteral("the record button did not start recording");
+    *recording = pane->recordFile();
+    if (!QTest::qWaitFor([recording] { return QFileInfo(*recording).size() > 0; }, 20000))
+        return QStringLiteral("the recording did not grow");
+    userstest::click(pane->recordButton());
+    if (pane->isRecording())
+        return QStringLiteral("the record button did not end the recording");
+
+    // The fisheye window plays on from where the pane stood, dewarped in a chosen combination.
+    QToolButton *open = page->button(QStringLiteral("m_pBtnFisheye"));
+    if (!open || !open->isVisible() || !open->isEnabled())
+        return QStringLiteral("the fisheye button is not offered for the playing pane");
+    userstest::click(open);
+    Widget_LocalPlayback_Fisheye *fisheye = page->fisheyeWindow();
+    Widget_LocalPlayback_Video *big = fisheye->pane();
+    if (!page->fisheyeShown() || !playsOn(big))
+        return QStringLiteral("the fisheye window did not play the pane's recording");
+    KXFisheyeModeWidget *modes = fisheye->modeWidget();
+    userstest::click(modes->mountingButtons().at(1));
+    userstest::click(modes->wallButtons().at(2));
+    *fisheyeMode = big->fisheyeMode();
+    if (*fisheyeMode == 0)
+        return QStringLiteral("no fisheye combination was chosen");
+    // Stopped and played again, the first picture already comes dewarped.
+    userstest::click(fisheye->button("stopBtn"));
+    QSignalSpy dewarped(big, &Widget_LocalPlayback_Video::fisheyeFrameShown);
+    userstest::click(fisheye->button("playBtn"));
+    if (!dewarped.wait(20000))
+        return QStringLiteral("the picture was not dewarped");
+    if (!playsOn(big))
+        return QStringLiteral("the dewarped recording does not play on");
+    userstest::click(fisheye->button("fisheyeBtn"));
+    if (page->fisheyeShown() || !playsOn(pane))
+        return QStringLiteral("the grid did not come back with the pane playing");
+    userstest::click(page->button(QStringLiteral("m_pBtnStopAll")));
+    return QString();
+}
+
+}  // namespace lpbroad
+
+class TstLocalPlaybackRoad : public QObject {
+    Q_OBJECT
+    InstallPaths m_paths;
+
+private slots:
+    void initTestCase()
+    {
+        QString error;
+        QVERIFY2(kxsim::WorldControl::instance().loadFile(
+                     kxtest::sourceDir() + QStringLiteral("/resources/world/default_world.json"), &error),
+                 qPrintable(error));
+    }
+
+    void cleanupTestCase()
+    {
+        const auto helpers = qApp->findChildren<Model_MsgHelper *>(QString(), Qt::FindDirectChildrenOnly);
+        qDeleteAll(helpers);
+    }
+
+    void playsARecordingAndItsFisheyeWindow()
+    {
+        companyName() = lpbroad::kFisheyeEdition;
+        QVERIFY(roadtest::prepareProcess(m_paths, true));
+        QVERIFY(Model_AppConfig::instance().fisheyeEnabled);
+        QTemporaryDir recordings;
+        QVERIFY(recordings.isValid());
+        roadtest::answerWizardAndLogin();
+
+        QString failure;
+        QString recording;
+        int fisheyeMode = 0;
+        roadtest::RunGuard guard(lpbroad::kRoadBoundMs);
+        guard.step(QStringLiteral("start: wizard, login and main window"));
+        roadtest::whenReady(roadtest::mainWindowReady, [&] {
+            MainWindow *window = MainWindow::firstMainWindow();
+            guard.step(QStringLiteral("adding the recorder"));
+            userstest::click(window->homePage()->tile(6));
+            auto *devices = roadtest::findIn<widget_device_table>(window);
+            if (!devices) {
+                failure = QStringLiteral("no device page");
+            } else {
+                roadtest::addDevice(devices, lpbroad::kRecorder, false, QStringLiteral("192.168.1.64"));
+                if (!QTest::qWaitFor([] { return roadtest::deviceOnline(lpbroad::kRecorder); }, 30000))
+                    failure = QStringLiteral("the recorder did not log in");
+            }
+            if (failure.isEmpty()) {
+                guard.step(QStringLiteral("the local playback page"));
+                failure = lpbroad::usePage(window, recordings.path(), &recording, &fisheyeMode);
+            }
+            guard.step(QStringLiteral("quitting"));
+            roadtest::quitThroughTitleBar(window);
+        });
+        kxstartup::SessionSetup session;
+        session.registerPages = [] {
+            kx_shell_page_register_0();
+            kx_shell_page_register_2();
+            kxshell::registerPageFactory(6, createDeviceManagementPage);
+        };
+        const int result = kxstartup::runSession(session);
+        QVERIFY2(!guard.fired(), qPrintable(guard.report()));
+        QCOMPARE(result, 0);
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        QVERIFY(fisheyeMode != 0);
+        QVERIFY(QFileInfo(recording).size() > 0);
+        QFile::remove(recording);
+    }
+};
+
+KX_TEST(TstLocalPlaybackRoad)
+#include "tst_local_playback_road.moc"
