@@ -250,10 +250,7 @@ QJsonObject FaceLibrary::answer(const QJsonObject &request)
     if (!enabled || !type.startsWith(QLatin1String("AI_")))
         return QJsonObject();
 
-    QJsonObject snapped = snapshots.answer(type, data, [this](qint64 id) {
-        const FacePerson *p = person(id);
-        return p ? p->group : qint64(0);
-    });
+    const QJsonObject snapped = snapshots.answer(type, data, *this);
     if (!snapped.isEmpty())
         return reply(type, msgId, snapped);
     if (type == QLatin1String("AI_getGroupConfig")) {
@@ -532,7 +529,7 @@ qint64 faceIdOf(const QJsonValue &value)
     return idOf(value);
 }
 
-void parseFaceLibrary(const QJsonObject &o, FaceLibrary *out)
+void parseFaceLibrary(const QJsonObject &o, FaceLibrary *out, int channelCount)
 {
     *out = FaceLibrary();
     if (o.isEmpty())
@@ -587,8 +584,8 @@ void parseFaceLibrary(const QJsonObject &o, FaceLibrary *out)
     QVector<qint64> ids;
     for (const FacePerson &p : out->persons)
         ids << p.id;
-    generateSnapshots(o.value("snapshots").toObject(), ids, QDateTime::currentDateTimeUtc().date(),
-                      &out->snapshots);
+    generateSnapshots(o.value("snapshots").toObject(), ids, channelCount,
+                      QDateTime::currentDateTimeUtc().date(), &out->snapshots);
 }
 
 QByteArray faceJsonText(const QJsonObject &object)

@@ -81,8 +81,9 @@ struct FaceLibrary {
 QJsonValue faceIdJson(qint64 id);
 qint64 faceIdOf(const QJsonValue &value);
 
-// Reads a device's "faces" object of the world file (see sim_world.cpp).
-void parseFaceLibrary(const QJsonObject &o, FaceLibrary *out);
+// Reads a device's "faces" object of the world file (see sim_world.cpp) for a device of
+// channelCount channels.
+void parseFaceLibrary(const QJsonObject &o, FaceLibrary *out, int channelCount = 1);
 
 // Compact JSON text in which integers beyond the exact range of a double keep every digit.
 QByteArray faceJsonText(const QJsonObject &object);

@@ -28,7 +28,63 @@ bool snapTimeOf(const QJsonValue &v, qint64 *out)
     return true;
 }
 
-QJsonObject snapRecord(const FaceSnapshot &s, bool withFace, bool withBackground,
+QSet<int> snapIntSet(const QJsonValue &v)
+{
+    QSet<int> out;
+    for (const QJsonValue &e : v.toArray())
+        out.insert(e.toInt(-1));
+    return out;
+}
+
+int snapEngineOf(const QJsonValue &v)
+{
+    return v.toInt() == 1 ? 1 : 0;
+}
+
+// Attributes change at other paces than the channels, so each channel has every kind.
+void snapAttributes(int n, FaceSnapshot *s)
+{
+    s->gender = (n / 2) % 2;
+    s->age = (n / 3) % 7;
+    s->mask = (n / 5) % 2;
+    s->glasses = (n / 7) % 2;
+    s->expression = (n / 11) % 3;
+}
+
+QJsonArray snapCodes(int code)
+{
+    return QJsonArray{code};
+}
+
+}  // namespace
+
+qint64 SnapshotStore::pictureSeed(const FaceSnapshot &s)
+{
+    // A stranger's face is drawn from a seed far from every library id.
+    return s.visitor > 0 ? s.visitor : 1000003 - s.visitor * 7919;
+}
+
+namespace {
+
+struct RecordWants {
+    bool face = false;
+    bool background = false;
+    bool feature = false;
+};
+
+RecordWants recordWants(const QJsonObject &data)
+{
+    RecordWants w;
+    // Records without pictures when the client asks for the simple form.
+    if (data.value("SimpleInfo").toInt() == 1)
+        return w;
+    w.face = data.value("WithFaceImage").toInt() == 1;
+    w.background = data.value("WithBackgroud").toInt() == 1;
+    w.feature = data.value("WithFeature").toInt() == 1;
+    return w;
+}
+
+QJsonObject snapRecord(const FaceSnapshot &s, const RecordWants &wants, const FaceLibrary &library,
                        QHash<qint64, QString> &cache)
 {
     QJsonObject r{{"UUId", double(s.uuid)},
@@ -37,24 +93,40 @@ QJsonObject snapRecord(const FaceSnapshot &s, bool withFace, bool withBackground
                   {"StartTime", double(s.start)},
                   {"EndTime", double(s.end)},
                   {"MatchedFaceId", faceIdJson(s.matchedId)},
-                  {"Similarity", s.matchedId > 0 ? 80 + int(s.uuid % 17) : 0}};
-    if (withFace || withBackground) {
-        // A stranger's face is drawn from a seed far from every library id.
-        const qint64 seed = s.visitor > 0 ? s.visitor : 1000003 - s.visitor * 7919;
+                  {"Gender", s.gender},
+                  {"fAttrAge", s.age},
+                  {"MouthMask", s.mask},
+                  {"GlassesType", s.glasses},
+                  {"Expression", s.expression}};
+    if (s.matchedId > 0) {
+        r.insert("MatchedId", double(s.matchedId));
+        r.insert("Similarity", s.similarity);
+        if (const FacePerson *p = library.person(s.matchedId)) {
+            r.insert("GrpId", double(p->group));
+            r.insert("Name", p->fields.value("Name"));
+        }
+    }
+    if (wants.face || wants.background) {
+        const qint64 seed = SnapshotStore::pictureSeed(s);
         auto it = cache.find(seed);
         if (it == cache.end())
             it = cache.insert(seed, QString::fromLatin1(FaceLibrary::generatedPicture(seed).toBase64()));
-        if (withFace)
+        if (wants.face)
             r.insert("FaceImage", *it);
-        if (withBackground)
+        if (wants.background)
             r.insert("Background", *it);
     }
+    // The feature of a snapshot names whom it shows, so that comparing a picked snapshot finds the
+    // same person again.
+    if (wants.feature)
+        r.insert("Feature", QString::fromLatin1(QByteArray::number(s.visitor).toBase64()));
     return r;
 }
 
-QJsonArray snapCodes(int code)
+qint64 groupOf(const FaceLibrary &library, qint64 person)
 {
-    return QJsonArray{code};
+    const FacePerson *p = library.person(person);
+    return p ? p->group : qint64(0);
 }
 
 }  // namespace
@@ -73,65 +145,85 @@ const FaceSnapshot *SnapshotStore::byUuid(qint64 uuid) const
     return nullptr;
 }
 
-QJsonObject SnapshotStore::answer(const QString &type, const QJsonObject &data,
-                                  const std::function<qint64(qint64)> &groupOf)
+QJsonObject SnapshotStore::answer(const QString &type, const QJsonObject &data, const FaceLibrary &library)
 {
     if (type == QLatin1String("AI_searchSnapedFaces")) {
-        found.clear();
+        QVector<int> &hits = found[snapEngineOf(data.value("Engine"))];
+        hits.clear();
         qint64 from = 0, to = 0;
         if (!snapTimeOf(data.value("StartTime"), &from) || !snapTimeOf(data.value("EndTime"), &to) ||
             to < from)
             return {{"Count", 0}, {"Result", snapCodes(1)}};
-        QSet<int> channels;
-        for (const QJsonValue &c : data.value("Chn").toArray())
-            channels.insert(c.toInt());
+        const QSet<int> channels = snapIntSet(data.value("Chn"));
+        const QSet<int> gender = snapIntSet(data.value("Gender")), age = snapIntSet(data.value("fAttrAge"));
+        const QSet<int> mask = snapIntSet(data.value("MouthMask")),
+                        glasses = snapIntSet(data.value("GlassesType"));
+        const QSet<int> expression = snapIntSet(data.value("Expression"));
+        // Faces to compare with: library faces by "Id", or snapshot pictures whose feature names one.
         QSet<qint64> persons;
-        for (const QJsonValue &f : data.value("FaceInfo").toArray())
-            persons.insert(faceIdOf(f.toObject().value("Id")));
+        for (const QJsonValue &f : data.value("FaceInfo").toArray()) {
+            const QJsonObject face = f.toObject();
+            qint64 id = faceIdOf(face.value("Id"));
+            if (id <= 0)
+                id = QByteArray::fromBase64(face.value("Feature").toString().toLatin1()).toLongLong();
+            if (id > 0)
+                persons.insert(id);
+        }
         QSet<qint64> groups;
         for (const QJsonValue &g : data.value("AlarmGroup").toArray())
             groups.insert(faceIdOf(g));
-        const bool byPerson = data.contains("FaceInfo") || data.contains("AlarmGroup");
+        const bool byPerson =
+            data.contains("FaceInfo") || data.contains("AlarmGroup") || data.value("count").toInt() > 0;
+        const int similarity = data.value("Similarity").toInt(-1);
         for (int i = 0; i < snapshots.size(); ++i) {
             const FaceSnapshot &s = snapshots.at(i);
             if (s.start < from || s.start > to || (!channels.isEmpty() && !channels.contains(s.chn)))
                 continue;
-            if (byPerson && (s.matchedId <= 0 ||
-                             (!persons.contains(s.matchedId) && !groups.contains(groupOf(s.matchedId)))))
+            if ((!gender.isEmpty() && !gender.contains(s.gender)) || (!age.isEmpty() && !age.contains(s.age)) ||
+                (!mask.isEmpty() && !mask.contains(s.mask)) ||
+                (!glasses.isEmpty() && !glasses.contains(s.glasses)) ||
+                (!expression.isEmpty() && !expression.contains(s.expression)))
                 continue;
-            found << i;
+            if (byPerson && (s.matchedId <= 0 || s.similarity < similarity ||
+                             (!persons.contains(s.matchedId) && !groups.contains(groupOf(library, s.matchedId)))))
+                continue;
+            hits << i;
         }
-        return {{"Count", found.size()}, {"Result", snapCodes(0)}};
+        return {{"Count", hits.size()}, {"Result", snapCodes(0)}};
     }
     if (type == QLatin1String("AI_getSnapedFaces")) {
+        const QVector<int> &hits = found[snapEngineOf(data.value("Engine"))];
+        const RecordWants wants = recordWants(data);
+        const bool pictures = wants.face || wants.background;
         const int start = std::max(0, data.value("StartIndex").toInt());
-        const int count = std::clamp(data.value("Count").toInt(), 0, kMaxPerPage);
-        const bool face = data.value("WithFaceImage").toInt() == 1;
-        const bool background = data.value("WithBackgroud").toInt() == 1;
+        const int count = std::clamp(data.value("Count").toInt(), 0, pictures ? kMaxPerPage : kMaxSimplePerPage);
         QJsonArray list;
-        for (int i = start; i < found.size() && list.size() < count; ++i)
-            list.append(snapRecord(snapshots.at(found.at(i)), face, background, pictures));
+        for (int i = start; i < hits.size() && list.size() < count; ++i)
+            list.append(snapRecord(snapshots.at(hits.at(i)), wants, library, this->pictures));
         return {{"Count", list.size()}, {"SnapedFaceInfo", list}, {"Result", snapCodes(0)}};
     }
     if (type == QLatin1String("AI_getSnapedFeaturesId")) {
+        const QVector<int> &hits = found[snapEngineOf(data.value("Engine"))];
         const int start = std::max(0, data.value("StartIndex").toInt());
         const int count = std::clamp(data.value("Count").toInt(), 0, kMaxIdsPerPage);
         QJsonArray uuids, ftIds;
-        for (int i = start; i < found.size() && uuids.size() < count; ++i) {
-            const FaceSnapshot &s = snapshots.at(found.at(i));
+        for (int i = start; i < hits.size() && uuids.size() < count; ++i) {
+            const FaceSnapshot &s = snapshots.at(hits.at(i));
             uuids.append(double(s.uuid));
             ftIds.append(double(s.uuid + 100000));
         }
         return {{"Count", uuids.size()}, {"UUIds", uuids}, {"FtIds", ftIds}, {"Result", snapCodes(0)}};
     }
     if (type == QLatin1String("AI_getSnapedFacesById")) {
-        const bool face = data.value("WithFaceImage").toInt() == 1;
-        const bool background = data.value("WithBackgroud").toInt() == 1;
+        RecordWants wants;
+        wants.face = data.value("WithFaceImage").toInt() == 1;
+        wants.background = data.value("WithBackgroud").toInt() == 1;
+        wants.feature = data.value("WithFeature").toInt() == 1;
         QJsonArray list;
         const QJsonArray wanted = data.value("UUIds").toArray();
         for (int i = 0; i < wanted.size() && list.size() < kMaxPerPage; ++i)
             if (const FaceSnapshot *s = byUuid(faceIdOf(wanted.at(i))))
-                list.append(snapRecord(*s, face, background, pictures));
+                list.append(snapRecord(*s, wants, library, pictures));
         return {{"Count", list.size()}, {"SnapedFaceInfo", list}, {"Result", snapCodes(0)}};
     }
     if (type == QLatin1String("AI_filterSnapedFaces")) {
@@ -168,21 +260,28 @@ QJsonObject SnapshotStore::answer(const QString &type, const QJsonObject &data,
         QJsonArray ids;
         for (const QJsonValue &u : data.value("UUIds").toArray()) {
             const FaceSnapshot *s = byUuid(faceIdOf(u));
-            const bool known =
-                s && s->matchedId > 0 && (groups.isEmpty() || groups.contains(groupOf(s->matchedId)));
+            const bool known = s && s->matchedId > 0 &&
+                               (groups.isEmpty() || groups.contains(groupOf(library, s->matchedId)));
             ids.append(faceIdJson(known ? s->matchedId : -1));
         }
         return {{"Count", ids.size()}, {"FaceIds", ids}, {"Result", snapCodes(0)}};
     }
     if (type == QLatin1String("AI_stopSearchSnapedFaces")) {
-        found.clear();
+        // The engines named, or every engine when none is.
+        const QJsonArray engines = data.value("Engine").toArray();
+        if (engines.isEmpty()) {
+            found[0].clear();
+            found[1].clear();
+        }
+        for (const QJsonValue &e : engines)
+            found[snapEngineOf(e)].clear();
         return {{"Result", snapCodes(0)}};
     }
     return {};
 }
 
-void generateSnapshots(const QJsonObject &config, const QVector<qint64> &personIds, const QDate &today,
-                       SnapshotStore *out)
+void generateSnapshots(const QJsonObject &config, const QVector<qint64> &personIds, int channelCount,
+                       const QDate &today, SnapshotStore *out)
 {
     *out = SnapshotStore();
     if (config.isEmpty())
@@ -197,6 +296,7 @@ void generateSnapshots(const QJsonObject &config, const QVector<qint64> &personI
     if (!lastDay.isValid())
         lastDay = today.addDays(-1);
     QVector<FaceSnapshot> list;
+    int made = 0;
     auto add = [&](qint64 start, int length, int chn, qint64 matched, qint64 visitor) {
         if (list.size() >= SnapshotStore::kMaxSnapshots)
             return;
@@ -206,13 +306,15 @@ void generateSnapshots(const QJsonObject &config, const QVector<qint64> &personI
         s.chn = chn;
         s.matchedId = matched;
         s.visitor = visitor;
+        s.similarity = matched > 0 ? 80 + made % 17 : 0;
+        snapAttributes(made++, &s);
         list << s;
     };
 
     const QJsonObject attendance = config.value("attendance").toObject();
     const int persons = std::clamp(attendance.value("persons").toInt(), 0, int(personIds.size()));
     const int days = std::clamp(attendance.value("days").toInt(7), 1, 366);
-    for (int d = 0; d < days; ++d) {
+    for (int d = 0; d < days && persons > 0; ++d) {
         const QDate day = lastDay.addDays(d - days + 1);
         const bool weekend = day.dayOfWeek() >= 6;
         for (int p = 0; p < persons; ++p) {
@@ -269,6 +371,28 @@ void generateSnapshots(const QJsonObject &config, const QVector<qint64> &personI
             if (s % 3 == 0 && k == 0)
                 add(start + 20, 5, chn, 0, -(s + 1));
         }
+    }
+
+    // A whole day snapped evenly on every channel in turn.
+    const int perDay = std::clamp(config.value("perDay").toInt(), 0, SnapshotStore::kMaxPerDay);
+    QDate day = QDate::fromString(config.value("day").toString(), QStringLiteral("yyyy-MM-dd"));
+    if (!day.isValid())
+        day = QDate::currentDate();
+    const qint64 dayStart = QDateTime(day, QTime(0, 0), Qt::UTC).toSecsSinceEpoch();
+    const int dayChannels = std::max(1, channelCount);
+    for (int i = 0; i < perDay && list.size() < SnapshotStore::kMaxSnapshots; ++i) {
+        FaceSnapshot s;
+        s.chn = i % dayChannels;
+        s.start = dayStart + qint64(i) * 86400 / perDay;
+        s.end = s.start + 2;
+        snapAttributes(i, &s);
+        s.visitor = -(100000 + qint64(i));
+        if (!personIds.isEmpty() && (i / 2) % (SnapshotStore::kMatchEvery / 2) == 0) {
+            const int n = i / SnapshotStore::kMatchEvery;
+            s.matchedId = s.visitor = personIds.at(n % personIds.size());
+            s.similarity = 75 + n % 25;
+        }
+        list << s;
     }
 
     std::stable_sort(list.begin(), list.end(),

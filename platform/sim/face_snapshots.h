@@ -1,58 +1,69 @@
 #pragma once
 
-// The snapped faces an AI device keeps: every face its channels saw, with the library person the
-// device matched it to (or none, a stranger). The device answers the searches of that store: by
-// time, channels and persons ("AI_searchSnapedFaces", then "AI_getSnapedFaces" page by page), by
-// snapshot id ("AI_getSnapedFacesById"), the identifiers of a search ("AI_getSnapedFeaturesId"),
-// the grouping of one visitor's snapshots under a minimum interval ("AI_filterSnapedFaces") and the
-// matching of snapshots against the library ("AI_matchAddedFaces").
+// The snapped faces an AI device keeps: every face its channels saw, with its face attributes and the
+// library person the device matched it to (or none, a stranger). The device answers the searches of
+// that store: by time, channels, attributes, persons and groups ("AI_searchSnapedFaces", then
+// "AI_getSnapedFaces" page by page), by snapshot id ("AI_getSnapedFacesById"), the identifiers of a
+// search ("AI_getSnapedFeaturesId"), the grouping of one visitor's snapshots under a minimum interval
+// ("AI_filterSnapedFaces") and the matching of snapshots against the library ("AI_matchAddedFaces").
+// One search is kept per engine (0: the search pages, 1: the picture picker).
 //
 // World file, inside a device's "faces": "snapshots": {"channels": [0, 1], "lastDay": "yyyy-MM-dd"
-// (default: yesterday, UTC), "attendance": {"persons": n, "days": d}, "strangers": {"count": n}}:
-// the first n library persons come and go on each of the d days up to the last day, on times that
-// give every attendance state; strangers come back now and then. Generated deterministically.
+// (default: yesterday, UTC), "attendance": {"persons": n, "days": d}, "strangers": {"count": n},
+// "perDay": n, "day": "yyyy-MM-dd" (default: today)}:
+// - the first n library persons come and go on each of the d days up to the last day, on times that
+//   give every attendance state; strangers come back now and then;
+// - "perDay" snapshots are spread evenly over the given day on all the device's channels in turn,
+//   two of every kMatchEvery of them (one per channel of a two-channel device) of a library person.
+// Generated deterministically. Identifiers count from 1 in the order of the start times.
 
 #include <QDate>
 #include <QHash>
 #include <QJsonObject>
 #include <QVector>
 
-#include <functional>
-
 namespace kxsim {
+
+struct FaceLibrary;
 
 struct FaceSnapshot {
     qint64 uuid = 0;
     int chn = 0;
-    qint64 start = 0;  // seconds since 1970-01-01 00:00:00 UTC
+    qint64 start = 0;  // the device's calendar time counted as seconds since 1970 UTC
     qint64 end = 0;
     qint64 matchedId = 0;  // library person, 0 for a stranger
     qint64 visitor = 0;    // whom it shows: the person's id, or a stranger's own negative number
+    int similarity = 0;    // of the match, 0 for a stranger
+    int gender = 0, age = 0, mask = 0, glasses = 0, expression = 0;
 };
 
 struct SnapshotStore {
-    static constexpr int kMaxPerPage = 200;
+    static constexpr int kMaxPerPage = 200;         // records with pictures in one reply
+    static constexpr int kMaxSimplePerPage = 10000;  // records without pictures in one reply
     static constexpr int kMaxIdsPerPage = 50;
     static constexpr int kMaxSnapshots = 2000000;
+    static constexpr int kMaxPerDay = 200000;
+    static constexpr int kMatchEvery = 20;
 
     // Newest first, as the device lists them.
     QVector<FaceSnapshot> snapshots;
-    // Indexes into snapshots of the last search.
-    QVector<int> found;
+    // Indexes into snapshots of the last search of each engine.
+    QVector<int> found[2];
     // Face pictures drawn so far, by seed (drawing one takes a while).
     QHash<qint64, QString> pictures;
 
     // The reply data of a snapshot request (without "MsgId"), or an empty object when the message
-    // is not one. groupOf gives a library person's group (0 when unknown).
-    QJsonObject answer(const QString &type, const QJsonObject &data,
-                       const std::function<qint64(qint64)> &groupOf);
+    // is not one. The library gives the matched persons' groups and names.
+    QJsonObject answer(const QString &type, const QJsonObject &data, const FaceLibrary &library);
 
     const FaceSnapshot *byUuid(qint64 uuid) const;
+    // The picture seed of a snapshot: a person's snapshot looks like the person's library picture.
+    static qint64 pictureSeed(const FaceSnapshot &s);
 };
 
 // Builds the store of a world file's "snapshots" object for the given library persons (in library
-// order); today is the day used when the object names no last day.
-void generateSnapshots(const QJsonObject &config, const QVector<qint64> &personIds, const QDate &today,
-                       SnapshotStore *out);
+// order) on a device of channelCount channels; today is the day used when the object names no day.
+void generateSnapshots(const QJsonObject &config, const QVector<qint64> &personIds, int channelCount,
+                       const QDate &today, SnapshotStore *out);
 
 }  // namespace kxsim

@@ -393,7 +393,7 @@ bool simParseDevice(const QJsonObject &o, int index, Device *out, QString *error
     simParseParams(o.value("params").toObject(), &d);
     d.jsonPages = o.value("jsonPages").toObject();
     d.faceLibrary = o.value("faceLibrary").toObject();
-    parseFaceLibrary(o.value("faces").toObject(), &d.faces);
+    parseFaceLibrary(o.value("faces").toObject(), &d.faces, int(d.channels.size()));
     parsePictureStore(o.value("pictures").toObject(), &d.pictures);
     d.remoteTests = o.value("remoteTests").toObject();
     for (const QJsonValue &lv : o.value("log").toArray())

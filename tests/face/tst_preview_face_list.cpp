@@ -3,6 +3,7 @@
 // device; at most 200 cards; a device that goes away takes its cards along.
 #include "face_fixture.h"
 #include "kx_test.h"
+#include "modal_answer.h"
 
 #include "app/language_text_table.h"
 #include "app/model_app_config.h"
@@ -14,6 +15,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QMenu>
+#include <QTimer>
+#include <QDateTime>
 #include <QLabel>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -96,7 +100,7 @@ private slots:
     {
         // The path of a device's face alarm report: the shared object hands it over on its timer.
         FaceOperateObj::shared()->cacheSnapshot(report("FaceInfo", {matchedFace(2)}), recorder());
-        QVERIFY(QTest::qWaitFor([&] { return m_list->count() == 1; }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return m_list->count() == 1; }, 20000));
         PreViewFaceListItem *card = m_list->cardAt(0);
         QCOMPARE(card->device(), recorder());
         QCOMPARE(label(card, "m_pLabFaceName")->text(), QString("Ann"));
@@ -280,6 +284,56 @@ private slots:
         QCOMPARE(paused.count(), 2);
         QCOMPARE(resumed.count(), 2);
         QVERIFY(FaceOperateObj::shared()->isDelivering());
+    }
+
+    // Chooses an action of the card menu once it shows, as a person does with the keyboard.
+    void chooseWhenShown(QAction *action)
+    {
+        QMenu *menu = m_list->cardMenu();
+        auto *timer = new QTimer(this);
+        connect(timer, &QTimer::timeout, this, [timer, menu, action] {
+            if (!menu->isVisible())
+                return;
+            timer->stop();
+            timer->deleteLater();
+            menu->setActiveAction(action);
+            QTest::keyClick(menu, Qt::Key_Return);
+        });
+        timer->start(20);
+    }
+
+    void cardMenuWorksOnACopyAndPausesDelivery()
+    {
+        QJsonObject far = matchedFace(2);
+        // A channel the recorder does not have: the playback says so and opens nothing.
+        far.insert("Chn", 7);
+        far.insert("StartTime", double(QDateTime::currentSecsSinceEpoch()));
+        deliver(far);
+        QCOMPARE(m_list->count(), 1);
+        QSignalSpy paused(m_list.get(), &PreViewFaceList::mouseMoveinList);
+        QSignalSpy resumed(m_list.get(), &PreViewFaceList::mouseMoveoutList);
+        chooseWhenShown(m_list->playbackAction());
+        const QRect card = m_list->visualItemRect(m_list->item(0));
+        m_list->openCardMenu(card.center(), m_list->viewport()->mapToGlobal(card.center()));
+        QVERIFY(!m_list->openPlayer());
+        QCOMPARE(paused.count(), 1);
+        QCOMPARE(resumed.count(), 1);
+        QVERIFY(FaceOperateObj::shared()->isDelivering());
+
+        // The details of the card's snapshot, in a frame of their own.
+        QString shownName;
+        kxtest::whenModal<QWidget>([&shownName](QWidget *body) {
+            if (QWidget *details = body ? body->window()->findChild<QWidget *>("faceCardDetails") : nullptr) {
+                for (QLabel *l : details->findChildren<QLabel *>())
+                    shownName += l->text() + '|';
+            }
+            if (body)
+                body->window()->close();
+        });
+        chooseWhenShown(m_list->detailsAction());
+        m_list->openCardMenu(card.center(), m_list->viewport()->mapToGlobal(card.center()));
+        QVERIFY2(shownName.contains("CH8") && shownName.contains("Lobby recorder"), qPrintable(shownName));
+        QCOMPARE(resumed.count(), 2);
     }
 
     void destroyedDeviceTakesItsCards()

@@ -80,7 +80,6 @@ DiskThreadWrap::DiskThreadWrap(QObject *parent) : QObject(parent)
     connect(m_work, &DiskThreadWork::WriteFinished, this, &DiskThreadWrap::writeFinishedResp);
     connect(m_work, &DiskThreadWork::diskWorkFinished, this, &DiskThreadWrap::stopDiskWork);
     connect(this, &DiskThreadWrap::delDiskSig, m_work, &DiskThreadWork::delDiskSlot);
-    connect(m_thread, &QThread::finished, m_work, &QObject::deleteLater);
     m_work->moveToThread(m_thread);
     m_thread->start(QThread::currentThread()->priority());
     // The thread ends with the event loop at the latest, before the application object goes.
@@ -91,7 +90,7 @@ DiskThreadWrap::DiskThreadWrap(QObject *parent) : QObject(parent)
 DiskThreadWrap::~DiskThreadWrap()
 {
     stopDiskWork();
-    // The worker's deferred deletion needs a running loop; the thread has ended, so it goes here.
+    // The worker goes once its thread has ended, so no job of it runs any more.
     delete m_work;
     m_work = nullptr;
 }

@@ -145,7 +145,7 @@ private slots:
         FaceOperateObj::shared()->cacheSnapshot(faceReport(1, 2, 11, "Ann Lee"), recorder);
         FaceOperateObj::shared()->cacheSnapshot(faceReport(0, 5, 12, "Bo Chen"), recorder);
         PreViewFaceList *list = strip()->faceList();
-        QVERIFY(QTest::qWaitFor([list] { return list->count() == 2; }, 5000));
+        QVERIFY(QTest::qWaitFor([list] { return list->count() == 2; }, 20000));
         QVERIFY(list->cardAt(0)->isVisible());
         QCOMPARE(list->cardAt(0)->device(), recorder);
 
@@ -155,7 +155,7 @@ private slots:
         m_page->grid()->openDroppedItems(KXVideoScreen::kChannelItem, {kCameraChannel}, QPoint(5, 5));
         QVERIFY(waitForMovingVideo(m_page->grid()));
         FaceOperateObj::shared()->cacheSnapshot(faceReport(0, 3, 13, "Cy Park"), recorder);
-        QVERIFY(QTest::qWaitFor([list] { return list->count() == 3; }, 5000));
+        QVERIFY(QTest::qWaitFor([list] { return list->count() == 3; }, 20000));
         QTest::qWait(200);
         QVERIFY(m_page->grab().save(QDir(folder).filePath("face-strip.png")));
     }

@@ -1,0 +1,238 @@
+#include "face/search/face_snapshot_search.h"
+
+#include "device/device_iteminfo.h"
+#include "face/requests/face_operate_obj.h"
+
+#include <QDebug>
+#include <QHash>
+
+#include <algorithm>
+
+namespace {
+
+const QString kMsgId = QStringLiteral("ZIV");
+
+QString timeText(const QDateTime &t)
+{
+    return t.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+}
+
+// Identifiers stay as the device gave them; a number and its text are the same snapshot.
+QString uuidKey(const QJsonValue &v)
+{
+    if (v.isString())
+        return v.toString();
+    return QString::number(v.toVariant().toLongLong());
+}
+
+}  // namespace
+
+FaceSnapshotSearch::FaceSnapshotSearch(DeviceIteminfo *device, QObject *parent)
+    : QObject(parent), m_device(device)
+{
+    if (FaceOperateObj *faces = FaceOperateObj::forDevice(device))
+        connect(faces, &FaceOperateObj::faceReply, this, &FaceSnapshotSearch::onReply);
+}
+
+FaceSnapshotSearch::~FaceSnapshotSearch() = default;
+
+bool FaceSnapshotSearch::send(const QString &msgType, QJsonObject data)
+{
+    FaceOperateObj *faces = FaceOperateObj::forDevice(m_device);
+    if (!faces)
+        return false;
+    data.insert(QStringLiteral("MsgId"), kMsgId);
+    return faces->OnOperateRsp(QJsonObject{{"msgType", msgType}, {"data", data}}, m_device, this);
+}
+
+bool FaceSnapshotSearch::start(const Filter &filter)
+{
+    QJsonArray channels;
+    for (int c : filter.channels)
+        channels.append(c);
+    const QJsonObject data{{"StartTime", timeText(filter.start)},
+                           {"EndTime", timeText(filter.end)},
+                           {"Chn", channels},
+                           {"Similarity", -1},
+                           {"WithRecord", 1},
+                           {"Engine", 0},
+                           {"count", 0},
+                           {"Gender", filter.gender},
+                           {"fAttrAge", filter.age},
+                           {"GlassesType", filter.glasses},
+                           {"Expression", filter.expression},
+                           {"MouthMask", filter.mask}};
+    if (!send(QStringLiteral("AI_searchSnapedFaces"), data))
+        return false;
+    m_busy = true;
+    m_total = 0;
+    m_page = 0;
+    m_records.clear();
+    m_pageRecords.clear();
+    m_pagePositions.clear();
+    m_listComplete = false;
+    m_wantedPage = 0;
+    return true;
+}
+
+void FaceSnapshotSearch::stop()
+{
+    send(QStringLiteral("AI_stopSearchSnapedFaces"), QJsonObject{{"Engine", QJsonArray{0}}});
+}
+
+void FaceSnapshotSearch::requestList()
+{
+    const int start = m_records.size();
+    const int count = std::min(kListChunk, m_total - start);
+    const QJsonObject data{{"Engine", 0},        {"MatchedFaces", 0},  {"StartIndex", start},
+                           {"Count", count},     {"SimpleInfo", 1},    {"WithFaceImage", 0},
+                           {"WithBodyImage", 0}, {"WithBackgroud", 1}, {"WithFeature", 0}};
+    if (!send(QStringLiteral("AI_getSnapedFaces"), data)) {
+        m_busy = false;
+        m_listComplete = true;
+        finishPage();
+    }
+}
+
+QPair<int, int> FaceSnapshotSearch::pageSpan(int page) const
+{
+    const int size = m_records.size();
+    if (size == 0)
+        return {0, 0};
+    if (!m_newestFirst) {
+        const int first = page * kPageSize;
+        return {first, std::max(0, std::min(kPageSize, size - first))};
+    }
+    const int last = size - page * kPageSize;  // one past the page's newest
+    const int first = std::max(0, last - kPageSize);
+    return {first, std::max(0, last - first)};
+}
+
+bool FaceSnapshotSearch::requestPage(int page)
+{
+    if (m_total <= 0 || m_records.isEmpty())
+        return false;
+    // Pages a person types or steps to are kept to those there are.
+    page = std::clamp(page, 0, pageCount() - 1);
+    if (!m_listComplete && (page + 1) * kPageSize > m_records.size()) {
+        m_wantedPage = page;
+        return false;
+    }
+    m_page = page;
+    const QPair<int, int> span = pageSpan(page);
+    m_pagePositions.clear();
+    QJsonArray missing;
+    for (int i = span.first; i < span.first + span.second; ++i) {
+        m_pagePositions << i;
+        if (!m_records.at(i).contains(QStringLiteral("FaceImage")))
+            missing.append(m_records.at(i).value(QStringLiteral("UUId")));
+    }
+    if (missing.isEmpty()) {
+        finishPage();
+        return true;
+    }
+    const QJsonObject data{{"Engine", 0},        {"UUIds", missing},   {"WithFaceImage", 1},
+                           {"WithBodyImage", 0}, {"WithBackgroud", 1}, {"WithFeature", 1}};
+    if (!send(QStringLiteral("AI_getSnapedFacesById"), data))
+        return false;
+    m_busy = true;
+    return true;
+}
+
+void FaceSnapshotSearch::finishPage()
+{
+    m_busy = false;
+    m_pageRecords.clear();
+    for (int i : m_pagePositions)
+        if (i < m_records.size())
+            m_pageRecords << m_records.at(i);
+    const bool newest = m_newestFirst;
+    std::stable_sort(m_pageRecords.begin(), m_pageRecords.end(),
+                     [newest](const QJsonObject &a, const QJsonObject &b) {
+                         const qint64 ta = a.value(QStringLiteral("StartTime")).toVariant().toLongLong();
+                         const qint64 tb = b.value(QStringLiteral("StartTime")).toVariant().toLongLong();
+                         return newest ? ta > tb : ta < tb;
+                     });
+    emit pageReady();
+}
+
+QJsonObject FaceSnapshotSearch::findByUUId(const QJsonValue &uuid) const
+{
+    const QString key = uuidKey(uuid);
+    for (const QJsonObject &r : m_records)
+        if (uuidKey(r.value(QStringLiteral("UUId"))) == key)
+            return r;
+    return QJsonObject();
+}
+
+void FaceSnapshotSearch::onReply(const QJsonObject &reply, QObject *requester)
+{
+    auto *faces = qobject_cast<FaceOperateObj *>(sender());
+    if (requester != this || !faces || !m_device || faces->device() != m_device)
+        return;
+    const QString msgType = reply.value(QStringLiteral("msgType")).toString();
+    const QJsonObject data = reply.value(QStringLiteral("data")).toObject();
+    if (msgType == QLatin1String("AI_searchSnapedFaces")) {
+        // The device says how many: kept to a number the client can hold.
+        m_total = std::clamp(data.value(QStringLiteral("Count")).toInt(), 0, kMaxResults);
+        qDebug() << "face search of device" << m_device->ID << "found" << m_total;
+        emit countReady(m_total);
+        if (m_total == 0) {
+            m_listComplete = true;
+            m_pagePositions.clear();
+            finishPage();
+            return;
+        }
+        requestList();
+    } else if (msgType == QLatin1String("AI_getSnapedFaces")) {
+        const QJsonArray list = data.value(QStringLiteral("SnapedFaceInfo")).toArray();
+        for (const QJsonValue &v : list) {
+            if (m_records.size() >= m_total)
+                break;
+            if (v.isObject())
+                m_records << v.toObject();
+        }
+        const bool more = !list.isEmpty() && m_records.size() < m_total;
+        if (!more) {
+            m_listComplete = true;
+            // A device that lists fewer than it counted: the count becomes what it listed.
+            if (m_records.size() != m_total) {
+                m_total = m_records.size();
+                emit countReady(m_total);
+            }
+        }
+        // The first page shows as soon as its results are listed; newest first needs the whole list.
+        const bool pageListed =
+            m_listComplete || (!m_newestFirst && (m_wantedPage + 1) * kPageSize <= m_records.size());
+        if (m_wantedPage >= 0 && pageListed) {
+            const int wanted = m_wantedPage;
+            m_wantedPage = -1;
+            if (m_total == 0) {
+                m_pagePositions.clear();
+                finishPage();
+            } else {
+                requestPage(wanted);
+            }
+        }
+        if (more)
+            requestList();
+    } else if (msgType == QLatin1String("AI_getSnapedFacesById")) {
+        QHash<QString, int> where;
+        for (int i : m_pagePositions)
+            where.insert(uuidKey(m_records.at(i).value(QStringLiteral("UUId"))), i);
+        for (const QJsonValue &v : data.value(QStringLiteral("SnapedFaceInfo")).toArray()) {
+            QJsonObject r = v.toObject();
+            const auto it = where.constFind(uuidKey(r.value(QStringLiteral("UUId"))));
+            if (it == where.constEnd())
+                continue;
+            const QJsonObject &old = m_records.at(*it);
+            for (const char *key : {"Similarity", "MatchedId"})
+                if (old.contains(QLatin1String(key)))
+                    r.insert(QLatin1String(key), old.value(QLatin1String(key)));
+            // The list keeps the pictures of pages seen; the feature words are not needed here.
+            r.remove(QStringLiteral("Feature"));
+            m_records[*it] = r;
+        }
+        finishPage();
+    }
+}

@@ -1,0 +1,149 @@
+#include "face/search/kx_search_pic_widget.h"
+
+#include <QCheckBox>
+#include <QDateTime>
+#include <QGridLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPixmap>
+#include <QStyle>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kPictureWidth = 100;
+constexpr int kPictureHeight = 125;
+
+}  // namespace
+
+QDateTime snapshotTime(const QJsonValue &seconds)
+{
+    const qint64 count = seconds.toVariant().toLongLong();
+    return count > 0 ? QDateTime::fromSecsSinceEpoch(count, Qt::UTC) : QDateTime();
+}
+
+QString snapshotTimeText(const QJsonValue &startTime)
+{
+    const qint64 seconds = startTime.toVariant().toLongLong();
+    if (seconds <= 0)
+        return QString();
+    return snapshotTime(startTime).toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+}
+
+KXFacePicCard::KXFacePicCard(const QJsonObject &record, const QString &deviceName, QWidget *parent)
+    : QFrame(parent), m_record(record)
+{
+    setObjectName(QStringLiteral("KXFacePicCard"));
+    setFrameShape(QFrame::StyledPanel);
+    setFixedSize(128, 228);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(4, 4, 4, 4);
+    layout->setSpacing(2);
+    auto *picture = new QLabel(this);
+    picture->setObjectName(QStringLiteral("m_pLabPic"));
+    picture->setFixedSize(kPictureWidth + 16, kPictureHeight);
+    picture->setAlignment(Qt::AlignCenter);
+    // Only a picture that decodes is shown; bytes of any other kind leave the card without one.
+    const QByteArray bytes =
+        QByteArray::fromBase64(record.value(QStringLiteral("FaceImage")).toString().toLatin1());
+    QPixmap pixmap;
+    if (!bytes.isEmpty() && pixmap.loadFromData(bytes)) {
+        m_hasPicture = true;
+        picture->setPixmap(
+            pixmap.scaled(kPictureWidth, kPictureHeight, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    }
+    layout->addWidget(picture, 0, Qt::AlignHCenter);
+    m_check = new QCheckBox(this);
+    m_check->setObjectName(QStringLiteral("m_pChkSel"));
+    m_check->setText(QStringLiteral("CH%1").arg(record.value(QStringLiteral("Chn")).toInt() + 1));
+    layout->addWidget(m_check);
+    // Date and time on a line each: the card is narrower than the whole text.
+    auto *time = new QLabel(snapshotTime(record.value(QStringLiteral("StartTime")))
+                                .toString(QStringLiteral("yyyy-MM-dd\nhh:mm:ss")),
+                            this);
+    time->setObjectName(QStringLiteral("m_pLabTime"));
+    layout->addWidget(time);
+    auto *title = new QLabel(this);
+    title->setObjectName(QStringLiteral("m_pLabTitle"));
+    title->setToolTip(titleText());
+    title->setText(title->fontMetrics().elidedText(titleText(), Qt::ElideRight, kPictureWidth + 16));
+    layout->addWidget(title);
+    setToolTip(deviceName);
+}
+
+QString KXFacePicCard::titleText() const
+{
+    const QString name = m_record.value(QStringLiteral("Name")).toString();
+    if (!m_record.contains(QStringLiteral("Similarity")))
+        return name;
+    const double similarity = m_record.value(QStringLiteral("Similarity")).toDouble();
+    const QString percent = QString::number(similarity, 'f', similarity == int(similarity) ? 0 : 1) + "%";
+    return name.isEmpty() ? percent : name + QLatin1Char(' ') + percent;
+}
+
+void KXFacePicCard::setPicked(bool picked)
+{
+    setProperty("picked", picked);
+    setStyleSheet(picked ? QStringLiteral("#KXFacePicCard { border: 2px solid #2d8cf0; }") : QString());
+}
+
+bool KXFacePicCard::isChecked() const
+{
+    return m_check->isChecked();
+}
+
+void KXFacePicCard::setChecked(bool checked)
+{
+    m_check->setChecked(checked);
+}
+
+void KXFacePicCard::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton)
+        emit clicked(uuid());
+    QFrame::mousePressEvent(event);
+}
+
+KXSearchPicWidget::KXSearchPicWidget(QWidget *parent) : QFrame(parent)
+{
+    setObjectName(QStringLiteral("KXSearchPicWidget"));
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(6, 6, 6, 6);
+    m_grid = new QGridLayout;
+    m_grid->setSpacing(6);
+    outer->addLayout(m_grid);
+    outer->addStretch(1);
+}
+
+void KXSearchPicWidget::showSnapedFaces(const QList<QJsonObject> &records, const QString &deviceName)
+{
+    qDeleteAll(m_cards);
+    m_cards.clear();
+    for (int i = 0; i < records.size(); ++i) {
+        auto *card = new KXFacePicCard(records.at(i), deviceName, this);
+        connect(card, &KXFacePicCard::clicked, this, [this, card](const QVariant &uuid) {
+            for (KXFacePicCard *c : qAsConst(m_cards))
+                c->setPicked(c == card);
+            emit picClickReq(uuid);
+        });
+        m_grid->addWidget(card, i / kColumns, i % kColumns, Qt::AlignLeft | Qt::AlignTop);
+        m_cards << card;
+    }
+}
+
+QList<QJsonObject> KXSearchPicWidget::checkedRecords() const
+{
+    QList<QJsonObject> out;
+    for (KXFacePicCard *card : m_cards)
+        if (card->isChecked())
+            out << card->record();
+    return out;
+}
+
+void KXSearchPicWidget::setAllChecked(bool checked)
+{
+    for (KXFacePicCard *card : qAsConst(m_cards)) {
+        const QSignalBlocker block(card);
+        card->setChecked(checked);
+    }
+}

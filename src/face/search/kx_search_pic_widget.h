@@ -1,0 +1,62 @@
+// The result grid of the face search: one card per snapped face of the page (picture, channel,
+// time, and the library person it matched with the similarity), six to a row. A click picks the
+// card's result.
+#pragma once
+
+#include <QDateTime>
+#include <QFrame>
+#include <QJsonObject>
+#include <QList>
+#include <QVariant>
+
+class QCheckBox;
+class QGridLayout;
+class QLabel;
+
+class KXFacePicCard : public QFrame {
+    Q_OBJECT
+public:
+    KXFacePicCard(const QJsonObject &record, const QString &deviceName, QWidget *parent = nullptr);
+    QJsonObject record() const { return m_record; }
+    QVariant uuid() const { return m_record.value(QStringLiteral("UUId")).toVariant(); }
+    bool hasPicture() const { return m_hasPicture; }
+    QString titleText() const;
+    void setPicked(bool picked);
+    bool isChecked() const;
+    void setChecked(bool checked);
+
+signals:
+    void clicked(QVariant uuid);
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+
+private:
+    QJsonObject m_record;
+    QCheckBox *m_check = nullptr;
+    bool m_hasPicture = false;
+};
+
+class KXSearchPicWidget : public QFrame {
+    Q_OBJECT
+public:
+    static constexpr int kColumns = 6;
+    explicit KXSearchPicWidget(QWidget *parent = nullptr);
+
+    void showSnapedFaces(const QList<QJsonObject> &records, const QString &deviceName);
+    QList<KXFacePicCard *> cards() const { return m_cards; }
+    QList<QJsonObject> checkedRecords() const;
+    void setAllChecked(bool checked);
+
+signals:
+    void picClickReq(QVariant uuid);
+
+private:
+    QGridLayout *m_grid = nullptr;
+    QList<KXFacePicCard *> m_cards;
+};
+
+// The time of a snapshot ("StartTime", "EndTime"): devices count their own calendar time as seconds
+// since 1970 UTC, so it is read and shown as UTC, without the computer's time zone.
+QDateTime snapshotTime(const QJsonValue &seconds);
+QString snapshotTimeText(const QJsonValue &startTime);

@@ -1,0 +1,496 @@
+// The face search page as a person uses it, against a simulated AI recorder that keeps a day of
+// 600 face snapshots on two channels (every 20th of a library person) and a second AI recorder of
+// the same display name: ticking channels, choosing attributes, searching, paging, the order of a
+// page and picking a hit; and the world's snapshot answers themselves.
+#include "kx_test.h"
+
+#include "app/language_text_table.h"
+#include "device/device_iteminfo.h"
+#include "face/requests/face_operate_obj.h"
+#include "face/search/face_snapshot_search.h"
+#include "face/search/kx_attributes_widget.h"
+#include "face/strip/kx_face_playback_widget.h"
+#include "face/search/kx_face_id.h"
+#include "face/search/kx_search_pic_widget.h"
+#include "tree/tree_hooks.h"
+#include "widgets/kx_date_time_edit.h"
+#include "widgets/model_msg_helper.h"
+#include "world_control.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QHash>
+#include <QJsonArray>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMap>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTabBar>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <QTreeWidget>
+
+#include <algorithm>
+#include <memory>
+
+namespace facesearchtest {
+
+constexpr int kSearchWaitMs = 30000;
+constexpr int kSearchPerDay = 600;
+
+QByteArray searchWorldJson()
+{
+    return QByteArray(R"({
+  "connectTimeoutMs": 200,
+  "devices": [
+    {"id": "nvr-ai", "type": "nvr", "address": "10.9.6.20", "port": 9000, "name": "Reception AI",
+     "accounts": [{"user": "admin", "password": "s3cret-Pw!", "admin": true}],
+     "faces": {"groups": [{"id": 1, "name": "Staff"}], "generate": {"group": 1, "count": 10},
+               "snapshots": {"perDay": 600}},
+     "channels": [{"name": "Door", "face": true, "main": {"width": 160, "height": 120, "fps": 5},
+                   "sub": {"width": 160, "height": 120, "fps": 5},
+                   "recordings": [{"daily": true, "daysBack": 1, "spans": [{"begin": "00:00:00", "end": "23:59:59", "type": "normal"}]}]},
+                  {"name": "Hall", "face": true, "main": {"width": 160, "height": 120, "fps": 5},
+                   "sub": {"width": 160, "height": 120, "fps": 5},
+                   "recordings": [{"daily": true, "daysBack": 1, "spans": [{"begin": "00:00:00", "end": "23:59:59", "type": "normal"}]}]}]},
+    {"id": "nvr-ai2", "type": "nvr", "address": "10.9.6.21", "port": 9000, "name": "Reception AI",
+     "accounts": [{"user": "admin", "password": "s3cret-Pw!", "admin": true}],
+     "faces": {"groups": [{"id": 1, "name": "Staff"}], "snapshots": {"perDay": 40}},
+     "channels": [{"name": "Gate", "face": true, "sub": {"width": 160, "height": 120, "fps": 5}}]}
+  ]
+})");
+}
+
+class SearchHooks : public TreeHooks {
+public:
+    SearchHooks() { TreeHooks::install(this); }
+    ~SearchHooks() override { TreeHooks::install(nullptr); }
+    DeviceIteminfo *findDevice(qint64 id) const override
+    {
+        for (DeviceIteminfo *d : devices())
+            if (d->ID == id)
+                return d;
+        return nullptr;
+    }
+    QList<DeviceIteminfo *> devices() const override
+    {
+        QList<DeviceIteminfo *> list;
+        for (const auto &d : items)
+            list << d.get();
+        return list;
+    }
+    std::vector<std::unique_ptr<DeviceIteminfo>> items;
+};
+
+void loadSearchTexts(const QString &folder)
+{
+    QFile tsv(kxtest::sourceDir() + "/resources/lang/texts_enu.tsv");
+    if (!tsv.open(QIODevice::ReadOnly))
+        return;
+    QMap<int, QString> texts;
+    for (const QByteArray &line : tsv.readAll().split('\n')) {
+        const int tab = line.indexOf('\t');
+        bool number = false;
+        const int id = line.left(tab).toInt(&number);
+        if (tab > 0 && number && id >= 0 && id < 20000)
+            texts.insert(id, QString::fromUtf8(line.mid(tab + 1)));
+    }
+    QString xml = QStringLiteral("<root>");
+    const int last = texts.isEmpty() ? 0 : texts.lastKey();
+    for (int id = 0; id <= last; ++id)
+        xml += QStringLiteral("<string>%1</string>").arg(texts.value(id).toHtmlEscaped());
+    xml += QStringLiteral("</root>");
+    QFile out(folder + "/texts.xml");
+    if (out.open(QIODevice::WriteOnly))
+        out.write(xml.toUtf8());
+    out.close();
+    loadLanguageTable(out.fileName());
+}
+
+void saveSearchShot(QWidget *widget, const QString &name)
+{
+    const QString dir = qEnvironmentVariable("KX_SHOTS_OUT");
+    if (dir.isEmpty())
+        return;
+    QDir().mkpath(dir);
+    widget->grab().save(dir + QLatin1Char('/') + name, "PNG");
+}
+
+kxsim::FaceLibrary searchLibrary(const QString &id)
+{
+    kxsim::FaceLibrary faces;
+    kxsim::WorldControl::instance().withDevice(id, [&](const kxsim::Device &d) { faces = d.faces; });
+    return faces;
+}
+
+// How many of the world's snapshots a filter keeps, counted from the world's own records.
+int expectedSearchCount(const kxsim::FaceLibrary &faces, int channel, int gender)
+{
+    int n = 0;
+    for (const kxsim::FaceSnapshot &s : faces.snapshots.snapshots)
+        if ((channel < 0 || s.chn == channel) && (gender < 0 || s.gender == gender))
+            ++n;
+    return n;
+}
+
+int matchesOf(const kxsim::FaceLibrary &faces, qint64 person)
+{
+    int n = 0;
+    for (const kxsim::FaceSnapshot &s : faces.snapshots.snapshots)
+        n += s.matchedId == person ? 1 : 0;
+    return n;
+}
+
+QString searchDayText(const QTime &t)
+{
+    return QDateTime(QDate::currentDate(), t).toString("yyyy-MM-dd hh:mm:ss");
+}
+
+}  // namespace facesearchtest
+
+using namespace facesearchtest;
+
+class TstFaceSearch : public QObject {
+    Q_OBJECT
+    QTemporaryDir m_dir;
+    SearchHooks m_hooks;
+    Model_MsgHelper m_notices;
+    std::unique_ptr<KXFaceID> m_page;
+
+    QTreeWidgetItem *channelItem(int device, int channel) const
+    {
+        return m_page->channelTree()->topLevelItem(device)->child(channel);
+    }
+
+    void tickOnly(const QList<QPair<int, int>> &ticks)
+    {
+        QTreeWidget *tree = m_page->channelTree();
+        for (int d = 0; d < tree->topLevelItemCount(); ++d)
+            for (int c = 0; c < tree->topLevelItem(d)->childCount(); ++c)
+                tree->topLevelItem(d)->child(c)->setCheckState(
+                    0, ticks.contains({d, c}) ? Qt::Checked : Qt::Unchecked);
+    }
+
+    QToolButton *button(const char *name) const { return m_page->findChild<QToolButton *>(name); }
+
+    QList<qint64> shownTimes() const
+    {
+        QList<qint64> times;
+        for (KXFacePicCard *card : m_page->resultGrid()->cards())
+            times << card->record().value("StartTime").toVariant().toLongLong();
+        return times;
+    }
+
+    // Clicks a paging button and waits for the page it leads to.
+    void clickPage(const char *name, const QString &expectPage)
+    {
+        QTest::mouseClick(button(name), Qt::LeftButton);
+        QVERIFY2(QTest::qWaitFor(
+                     [&] { return m_page->pageText() == expectPage && !m_page->currentSearch()->isBusy(); },
+                     kSearchWaitMs),
+                 qPrintable(m_page->pageText()));
+    }
+
+private slots:
+    void initTestCase()
+    {
+        deviceLoginMode() = 0;
+        QVERIFY(m_dir.isValid());
+        loadSearchTexts(m_dir.path());
+        QString error;
+        QVERIFY2(kxsim::WorldControl::instance().loadJson(searchWorldJson(), &error), qPrintable(error));
+        const struct {
+            qint64 id;
+            const char *address;
+        } devices[] = {{7, "10.9.6.20"}, {8, "10.9.6.21"}};
+        for (const auto &w : devices) {
+            auto item = std::make_unique<DeviceIteminfo>(true);
+            item->ID = w.id;
+            item->Name = QStringLiteral("Reception AI");
+            item->Address = QString::fromLatin1(w.address);
+            item->Port = 9000;
+            item->User = QStringLiteral("admin");
+            item->Password = QStringLiteral("s3cret-Pw!");
+            item->login(true);
+            m_hooks.items.push_back(std::move(item));
+        }
+        for (const auto &item : m_hooks.items) {
+            DeviceIteminfo *d = item.get();
+            QVERIFY(QTest::qWaitFor(
+                [d] { return d->loggedIn && d->SupportFaceOP && d->faceParamSession != 0; }, kSearchWaitMs));
+        }
+        m_page = std::make_unique<KXFaceID>();
+        m_page->resize(1400, 820);
+        m_page->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_page.get()));
+        m_page->reloadDevices();
+        QCOMPARE(m_page->channelTree()->topLevelItemCount(), 2);
+    }
+
+    void cleanupTestCase()
+    {
+        m_page.reset();
+        for (auto &item : m_hooks.items)
+            item->logout();
+        m_hooks.items.clear();
+    }
+
+    // ---- the world's snapshot answers ---------------------------------------------------------------
+
+    void worldAnswersSearches_data()
+    {
+        QTest::addColumn<QJsonObject>("search");
+        QTest::addColumn<int>("count");
+        const kxsim::FaceLibrary faces = searchLibrary("nvr-ai");
+        const QJsonObject day{{"StartTime", searchDayText(QTime(0, 0))},
+                              {"EndTime", searchDayText(QTime(23, 59, 59))}};
+        auto with = [&day](const QJsonObject &more) {
+            QJsonObject o = day;
+            for (auto it = more.begin(); it != more.end(); ++it)
+                o.insert(it.key(), it.value());
+            return o;
+        };
+        QTest::newRow("whole day") << day << kSearchPerDay;
+        QTest::newRow("channel 1") << with({{"Chn", QJsonArray{1}}}) << expectedSearchCount(faces, 1, -1);
+        QTest::newRow("women of channel 0")
+            << with({{"Chn", QJsonArray{0}}, {"Gender", QJsonArray{1}}}) << expectedSearchCount(faces, 0, 1);
+        QTest::newRow("first hour") << QJsonObject{{"StartTime", searchDayText(QTime(0, 0))},
+                                                   {"EndTime", searchDayText(QTime(0, 59, 59))}}
+                                    << kSearchPerDay / 24;
+        QTest::newRow("end before start") << QJsonObject{{"StartTime", searchDayText(QTime(12, 0))},
+                                                         {"EndTime", searchDayText(QTime(11, 0))}}
+                                          << 0;
+        QTest::newRow("times that do not read")
+            << QJsonObject{{"StartTime", "noon"}, {"EndTime", "later"}} << 0;
+        QTest::newRow("compared with one person")
+            << with({{"count", 1},
+                     {"Similarity", 0},
+                     {"FaceInfo", QJsonArray{QJsonObject{{"Id", double(faces.persons.first().id)}}}}})
+            << matchesOf(faces, faces.persons.first().id);
+    }
+
+    void worldAnswersSearches()
+    {
+        QFETCH(QJsonObject, search);
+        QFETCH(int, count);
+        kxsim::FaceLibrary faces = searchLibrary("nvr-ai");
+        search.insert("MsgId", "ZIV");
+        const QJsonObject reply = faces.answer({{"msgType", "AI_searchSnapedFaces"}, {"data", search}});
+        QCOMPARE(reply.value("data").toObject().value("Count").toInt(), count);
+        // Listing asks stay within what was found and within the reply bound.
+        const QJsonObject list = faces.answer(
+            {{"msgType", "AI_getSnapedFaces"},
+             {"data",
+              QJsonObject{
+                  {"MsgId", "ZIV"}, {"StartIndex", count - 3}, {"Count", 1000000}, {"SimpleInfo", 1}}}});
+        QCOMPARE(list.value("data").toObject().value("SnapedFaceInfo").toArray().size(), std::min(3, count));
+    }
+
+    void worldGivesPicturesById()
+    {
+        kxsim::FaceLibrary faces = searchLibrary("nvr-ai");
+        qint64 matched = 0, stranger = 0;
+        for (const kxsim::FaceSnapshot &s : faces.snapshots.snapshots)
+            (s.matchedId > 0 ? matched : stranger) = s.uuid;
+        QVERIFY(matched > 0 && stranger > 0);
+        const QJsonArray ids{double(matched), double(stranger), double(kSearchPerDay + 1), -5};
+        const QJsonObject reply =
+            faces.answer({{"msgType", "AI_getSnapedFacesById"},
+                          {"data", QJsonObject{{"MsgId", "ZIV"}, {"UUIds", ids}, {"WithFaceImage", 1}}}});
+        const QJsonArray got = reply.value("data").toObject().value("SnapedFaceInfo").toArray();
+        // Unknown identifiers are left out; the snapshot of a person looks like the person.
+        QCOMPARE(got.size(), 2);
+        const QJsonObject person = got.at(0).toObject();
+        QVERIFY(person.contains("MatchedId"));
+        const QByteArray picture = QByteArray::fromBase64(person.value("FaceImage").toString().toLatin1());
+        QCOMPARE(picture,
+                 kxsim::FaceLibrary::generatedPicture(person.value("MatchedId").toVariant().toLongLong()));
+        QVERIFY(!got.at(1).toObject().contains("MatchedId"));
+        QVERIFY(got.at(1).toObject().value("FaceImage").toString() != person.value("FaceImage").toString());
+    }
+
+    // ---- the page -----------------------------------------------------------------------------------
+
+    void nothingTickedOrSpanBackwardsSendsNothing()
+    {
+        tickOnly({});
+        QTest::mouseClick(m_page->findChild<QPushButton *>("m_pBtnSearch"), Qt::LeftButton);
+        QCOMPARE(m_page->deviceTabs()->count(), 0);
+        tickOnly({{0, 0}});
+        m_page->startEdit()->setDateTime(QDateTime(QDate::currentDate(), QTime(12, 0)));
+        m_page->endEdit()->setDateTime(QDateTime(QDate::currentDate(), QTime(11, 0)));
+        QTest::mouseClick(m_page->findChild<QPushButton *>("m_pBtnSearch"), Qt::LeftButton);
+        QCOMPARE(m_page->deviceTabs()->count(), 0);
+        m_page->startEdit()->setDateTime(QDateTime(QDate::currentDate(), QTime(0, 0)));
+        m_page->endEdit()->setDateTime(QDateTime(QDate::currentDate(), QTime(23, 59, 59)));
+    }
+
+    void searchByChannelAndAttributesAndPage()
+    {
+        // Channel 2 ("Hall") of the first recorder, men only.
+        tickOnly({{0, 1}});
+        KXAttributesWidget *attributes = m_page->attributes();
+        QTest::mouseClick(m_page->findChild<QPushButton *>("m_pBtnAttributes"), Qt::LeftButton);
+        QVERIFY(QTest::qWaitForWindowExposed(attributes));
+        QCheckBox *male = attributes->findChild<QCheckBox *>("m_CheMale");
+        QTest::mouseClick(male, Qt::LeftButton, {}, QPoint(4, male->height() / 2));
+        QVERIFY(male->isChecked());
+        QCOMPARE(attributes->allBox(0)->checkState(), Qt::PartiallyChecked);
+        attributes->hide();
+
+        QTest::mouseClick(m_page->findChild<QPushButton *>("m_pBtnSearch"), Qt::LeftButton);
+        QCOMPARE(m_page->deviceTabs()->count(), 1);
+        const int expected = expectedSearchCount(searchLibrary("nvr-ai"), 1, 0);
+        const int pages = (expected + 29) / 30;
+        QVERIFY(pages >= 3);
+        QVERIFY2(QTest::qWaitFor([&] { return m_page->resultGrid()->cards().size() == 30; }, kSearchWaitMs),
+                 qPrintable(m_page->pageCountText()));
+        QCOMPARE(m_page->pageCountText(), QStringLiteral("/%1").arg(pages));
+        QCOMPARE(m_page->pageText(), QStringLiteral("1"));
+        for (KXFacePicCard *card : m_page->resultGrid()->cards()) {
+            QCOMPARE(card->record().value("Chn").toInt(), 1);
+            QCOMPARE(card->record().value("Gender").toInt(), 0);
+            QVERIFY(card->hasPicture());
+        }
+        QList<qint64> times = shownTimes();
+        QVERIFY(std::is_sorted(times.begin(), times.end()));
+        // What a person sees: the cards on screen with their times.
+        KXFacePicCard *firstCard = m_page->resultGrid()->cards().first();
+        QVERIFY(QTest::qWaitFor([&] { return firstCard->isVisible(); }, kSearchWaitMs));
+        QVERIFY(firstCard->findChild<QLabel *>("m_pLabTime")
+                    ->text()
+                    .endsWith(snapshotTimeText(firstCard->record().value("StartTime")).mid(11)));
+
+        clickPage("m_pBtnNext", "2");
+        QVERIFY(shownTimes().first() > times.last());
+        clickPage("m_pBtnLast", QString::number(pages));
+        QCOMPARE(m_page->resultGrid()->cards().size(), expected - (pages - 1) * 30);
+        QVERIFY(!button("m_pBtnNext")->isEnabled());
+        clickPage("m_pBtnFirst", "1");
+        QVERIFY(!button("m_pBtnPrev")->isEnabled());
+
+        // A typed page beyond the last goes to the last; one that overflows a page start as well.
+        for (const char *typed : {"99", "666666666"}) {
+            QLineEdit *edit = m_page->findChild<QLineEdit *>("m_pEditPage");
+            edit->selectAll();
+            QTest::keyClicks(edit, typed);
+            QTest::keyClick(edit, Qt::Key_Return);
+            QVERIFY2(
+                QTest::qWaitFor([&] { return m_page->pageText() == QString::number(pages); }, kSearchWaitMs),
+                qPrintable(m_page->pageText()));
+        }
+
+        // Newest first: the page starts with the newest of the whole result.
+        auto *sort = m_page->findChild<QComboBox *>("m_pSortComboBox");
+        sort->setCurrentIndex(1);
+        QVERIFY(QTest::qWaitFor(
+            [&] { return !m_page->currentSearch()->isBusy() && shownTimes().size() == 30; }, kSearchWaitMs));
+        clickPage("m_pBtnFirst", "1");
+        times = shownTimes();
+        QVERIFY(std::is_sorted(times.rbegin(), times.rend()));
+        const kxsim::FaceLibrary faces = searchLibrary("nvr-ai");
+        qint64 newest = 0;
+        for (const kxsim::FaceSnapshot &s : faces.snapshots.snapshots)
+            if (s.chn == 1 && s.gender == 0)
+                newest = std::max(newest, s.start);
+        QCOMPARE(times.first(), newest);
+        sort->setCurrentIndex(0);
+        QVERIFY(QTest::qWaitFor([&] { return !m_page->currentSearch()->isBusy(); }, kSearchWaitMs));
+
+        QTest::mouseClick(male, Qt::LeftButton, {}, QPoint(4, male->height() / 2));
+        QVERIFY(!male->isChecked());
+    }
+
+    void pickingAHitShowsItsDetails()
+    {
+        QVERIFY(!m_page->resultGrid()->cards().isEmpty());
+        // A matched card: its person's name and similarity.
+        KXFacePicCard *matched = nullptr;
+        for (KXFacePicCard *card : m_page->resultGrid()->cards())
+            if (card->record().contains("MatchedId"))
+                matched = card;
+        QVERIFY(matched);
+        QVERIFY(QTest::qWaitFor([&] { return matched->isVisible(); }, kSearchWaitMs));
+        QTest::mouseClick(matched, Qt::LeftButton, {}, QPoint(10, 10));
+        QCOMPARE(m_page->pickedRecord().value("UUId"), matched->record().value("UUId"));
+        saveSearchShot(m_page.get(), QStringLiteral("face-search.png"));
+        QCOMPARE(m_page->findChild<QLineEdit *>("m_pEditChEx")->text(),
+                 QStringLiteral("CH%1").arg(matched->record().value("Chn").toInt() + 1));
+        QCOMPARE(m_page->findChild<QLineEdit *>("m_pEditStartEx")->text(),
+                 snapshotTimeText(matched->record().value("StartTime")));
+        QVERIFY(m_page->findChild<QLineEdit *>("m_pEditSimi")->text().endsWith('%'));
+        QVERIFY(!m_page->findChild<QLineEdit *>("m_pEditName")->text().isEmpty());
+        QVERIFY(!m_page->findChild<QLabel *>("m_pFacePicWidget")->pixmap(Qt::ReturnByValue).isNull());
+    }
+
+    void thePickedHitPlaysItsRecording()
+    {
+        KXFacePlaybackWidget *player = m_page->hitPlayer();
+        const QJsonObject hit = m_page->pickedRecord();
+        QVERIFY(!hit.isEmpty());
+        // The span is the hit's, read as the device's calendar time, at least ten seconds long.
+        QCOMPARE(player->spanBegin(), snapshotTime(hit.value("StartTime")));
+        QVERIFY(player->spanBegin().secsTo(player->spanEnd()) >= KXFacePlaybackWidget::kMinSpanSecs);
+        QVERIFY(player->playButton()->isEnabled());
+        QTest::mouseClick(player->playButton(), Qt::LeftButton);
+        QVERIFY(QTest::qWaitFor([&] { return player->isPlaying(); }, kSearchWaitMs));
+        QVERIFY(player->session() != 0);
+        QVERIFY(player->pauseButton()->isEnabled());
+        // Paging waits while the hit plays.
+        const QString page = m_page->pageText();
+        QTest::mouseClick(button("m_pBtnFirst"), Qt::LeftButton);
+        QCOMPARE(m_page->pageText(), page);
+        QTest::mouseClick(player->stopButton(), Qt::LeftButton);
+        QVERIFY(!player->isPlaying());
+        QCOMPARE(player->session(), quint64(0));
+        QVERIFY(player->playButton()->isEnabled());
+    }
+
+    void aChannelTheDeviceLacksPlaysNothing()
+    {
+        KXFacePlaybackWidget player;
+        DeviceIteminfo *recorder = m_hooks.items.front().get();
+        player.setPlaybackParam(recorder, 9, QDateTime::currentDateTimeUtc().addSecs(-60), QDateTime(),
+                                QByteArray());
+        QTest::mouseClick(player.playButton(), Qt::LeftButton);
+        QVERIFY(!player.isSearching());
+        QVERIFY(!player.isPlaying());
+        // No device at all: nothing to press.
+        player.setPlaybackParam(nullptr, 0, QDateTime::currentDateTimeUtc(), QDateTime(), QByteArray());
+        QVERIFY(!player.playButton()->isEnabled());
+    }
+
+    void twoDevicesOfOneNameKeepTheirOwnResults()
+    {
+        // Channel 1 of both recorders: each gets its own tab and only its own results.
+        tickOnly({{0, 0}, {1, 0}});
+        QTest::mouseClick(m_page->findChild<QPushButton *>("m_pBtnSearch"), Qt::LeftButton);
+        QCOMPARE(m_page->deviceTabs()->count(), 2);
+        QVERIFY(QTest::qWaitFor([&] { return m_page->resultGrid()->cards().size() == 30; }, kSearchWaitMs));
+        QCOMPARE(m_page->pageCountText(),
+                 QStringLiteral("/%1").arg((expectedSearchCount(searchLibrary("nvr-ai"), 0, -1) + 29) / 30));
+        m_page->deviceTabs()->setCurrentIndex(1);
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                return m_page->currentSearch()->total() == 40 && m_page->resultGrid()->cards().size() == 30;
+            },
+            kSearchWaitMs));
+        QCOMPARE(m_page->currentSearch()->device()->ID, 8);
+        QCOMPARE(m_page->pageCountText(), QStringLiteral("/2"));
+        // The second recorder's snapshots are its own: each card is one of its snapshots, at its time.
+        QHash<qint64, qint64> second;
+        for (const kxsim::FaceSnapshot &s : searchLibrary("nvr-ai2").snapshots.snapshots)
+            second.insert(s.uuid, s.start);
+        for (KXFacePicCard *card : m_page->resultGrid()->cards()) {
+            const qint64 uuid = card->record().value("UUId").toVariant().toLongLong();
+            QVERIFY(second.contains(uuid));
+            QCOMPARE(card->record().value("StartTime").toVariant().toLongLong(), second.value(uuid));
+        }
+    }
+};
+
+KX_TEST(TstFaceSearch)
+#include "tst_face_search.moc"

@@ -1,0 +1,160 @@
+#include "client_run.h"
+
+#include "face/search/face_snapshot_search.h"
+#include "face/search/kx_face_id.h"
+#include "face/search/kx_search_pic_widget.h"
+#include "face/requests/face_operate_obj.h"
+
+#include <QTreeWidget>
+
+void kx_shell_page_register_5();
+
+namespace facesearchroad {
+
+constexpr int kFaceRoadBoundMs = 240000;
+const QString kFaceRoadRecorder = QStringLiteral("Reception AI");
+
+}  // namespace facesearchroad
+
+using namespace facesearchroad;
+using namespace roadtest;
+
+// The AI recorder of the shipped world, added on the device management page of the running client:
+// a face it snaps is handed to the live face-alarm list through the snapshot cache on disk, and the face
+// search page opened from its home tile finds the recorder's snapshots of the day on a ticked channel.
+class TstFaceSearchRoad : public QObject {
+    Q_OBJECT
+
+    InstallPaths m_paths;
+
+private slots:
+    void initTestCase()
+    {
+        appBaseName() = QStringLiteral("kxclient");
+        settingsAppName() = QStringLiteral("kxclient/kxclient");
+        statusConfigName() = QStringLiteral("kxclient/statusConfig");
+        if (companyName().isEmpty())
+            companyName() = QStringLiteral("quorvane");
+        QString error;
+        QVERIFY2(kxsim::WorldControl::instance().loadFile(
+                     kxtest::sourceDir() + QStringLiteral("/resources/world/default_world.json"), &error),
+                 qPrintable(error));
+    }
+
+    void cleanupTestCase()
+    {
+        const auto helpers = qApp->findChildren<Model_MsgHelper *>(QString(), Qt::FindDirectChildrenOnly);
+        qDeleteAll(helpers);
+    }
+
+    void faceRoad()
+    {
+        QVERIFY(roadtest::prepareProcess(m_paths, true));
+        answerWizardAndLogin();
+
+        int liveCards = -1;
+        QString cardDevice;
+        int expected = -1;
+        int total = -1;
+        int shownCards = -1;
+        QString pageCount;
+        bool cacheFolderPrivate = false;
+        QString failure;
+        RunGuard guard(kFaceRoadBoundMs);
+        guard.step(QStringLiteral("start: wizard, login and main window"));
+        whenReady(mainWindowReady, [&] {
+            MainWindow *window = MainWindow::firstMainWindow();
+            const QFileInfo cache(Model_AppConfig::instance().facePictureCacheFolder());
+            cacheFolderPrivate = cache.isDir() && (cache.permissions() &
+                                                   (QFileDevice::ReadGroup | QFileDevice::ReadOther)) == 0;
+            guard.step(QStringLiteral("adding the AI recorder"));
+            userstest::click(window->homePage()->tile(6));
+            auto *devices = findIn<widget_device_table>(window);
+            QVERIFY(devices);
+            addDevice(devices, kFaceRoadRecorder, false, QStringLiteral("192.168.1.80"));
+            if (!QTest::qWaitFor(
+                    [] {
+                        DeviceIteminfo *d = deviceNamed(kFaceRoadRecorder);
+                        return d && d->loggedIn && d->SupportFaceOP && d->faceParamSession != 0 &&
+                               d->faceAlarmSession != 0;
+                    },
+                    60000)) {
+                failure = QStringLiteral("the recorder did not log in with its face sessions");
+                quitThroughTitleBar(window);
+                return;
+            }
+
+            guard.step(QStringLiteral("a snapped face handed to the live list"));
+            showLivePage(window);
+            // The live page's list takes its records from the shared face object.
+            QObject context;
+            QObject::connect(FaceOperateObj::shared(), &FaceOperateObj::previewFaceAlarm, &context,
+                             [&](QJsonObject *record) {
+                                 ++liveCards;
+                                 cardDevice = record->value(QStringLiteral("DeviceName")).toString();
+                             });
+            liveCards = 0;
+            kxsim::WorldControl::instance().raiseFaceSnapshot(QStringLiteral("nvr-ai"), 0, 91);
+            (void)QTest::qWaitFor([&] { return liveCards > 0; }, 30000);
+
+            guard.step(QStringLiteral("the face search page from the home tile"));
+            userstest::click(window->titleBar()->tabAt(0));
+            userstest::click(window->homePage()->tile(5));
+            auto *page = findIn<KXFaceID>(window);
+            if (!page ||
+                !QTest::qWaitFor(
+                    [&] { return page->isVisible() && page->channelTree()->topLevelItemCount() > 0; },
+                    10000)) {
+                failure = QStringLiteral("the face search page did not open with the recorder");
+                quitThroughTitleBar(window);
+                return;
+            }
+            QTreeWidgetItem *first = page->channelTree()->topLevelItem(0)->child(0);
+            QTreeWidget *tree = page->channelTree();
+            const QRect box = tree->visualItemRect(first);
+            // The check box sits at the row's start.
+            QTest::mouseClick(tree->viewport(), Qt::LeftButton, {},
+                              QPoint(box.left() + 10, box.center().y()));
+            if (first->checkState(0) != Qt::Checked)
+                first->setCheckState(0, Qt::Checked);
+            guard.step(QStringLiteral("searching the day"));
+            userstest::click(page->findChild<QPushButton *>(QStringLiteral("m_pBtnSearch")));
+            (void)QTest::qWaitFor([&] { return page->resultGrid()->cards().size() == 30; }, 60000);
+            shownCards = page->resultGrid()->cards().size();
+            if (FaceSnapshotSearch *search = page->currentSearch())
+                total = search->total();
+            pageCount = page->pageCountText();
+            kxsim::WorldControl::instance().withDevice(QStringLiteral("nvr-ai"), [&](const kxsim::Device &d) {
+                expected = 0;
+                for (const kxsim::FaceSnapshot &s : d.faces.snapshots.snapshots)
+                    if (s.chn == 0)
+                        ++expected;
+            });
+            guard.step(QStringLiteral("quitting"));
+            quitThroughTitleBar(window);
+        });
+        kxstartup::SessionSetup session;
+        session.registerPages = [] {
+            kx_shell_page_register_0();
+            kx_shell_page_register_5();
+            kxshell::registerPageFactory(6, createDeviceManagementPage);
+        };
+        const int result = kxstartup::runSession(session);
+        QVERIFY2(!guard.fired(), qPrintable(guard.report()));
+        QCOMPARE(result, 0);
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+
+        QVERIFY(cacheFolderPrivate);
+        QVERIFY(liveCards >= 1);
+        QCOMPARE(cardDevice, kFaceRoadRecorder);
+        QVERIFY(expected > 30);
+        QCOMPARE(total, expected);
+        QCOMPARE(shownCards, 30);
+        QCOMPARE(pageCount, QStringLiteral("/%1").arg((expected + 29) / 30));
+        // The snapshot cache is gone with the client.
+        QVERIFY(!QFileInfo::exists(Model_AppConfig::instance().facePictureCacheFolder()));
+    }
+};
+
+KX_TEST(TstFaceSearchRoad)
+#include "tst_face_search_road.moc"
