@@ -114,9 +114,10 @@ bool FaceSnapshotSearch::requestPage(int page)
         return false;
     // Pages a person types or steps to are kept to those there are.
     page = std::clamp(page, 0, pageCount() - 1);
-    if (!m_listComplete && (page + 1) * kPageSize > m_records.size()) {
+    // A page whose results are still being listed shows once they are.
+    if (!m_listComplete && (m_newestFirst || (page + 1) * kPageSize > m_records.size())) {
         m_wantedPage = page;
-        return false;
+        return true;
     }
     m_page = page;
     const QPair<int, int> span = pageSpan(page);

@@ -47,8 +47,8 @@ public:
     // Pages count from the newest result when set; a page's results are shown in the same order.
     void setNewestFirst(bool newestFirst) { m_newestFirst = newestFirst; }
     bool newestFirst() const { return m_newestFirst; }
-    // Asks for a page, clamped to the pages there are; true when the page is on its way or shown
-    // (pageReady), false when there is nothing to show or the list is still coming.
+    // Asks for a page, clamped to the pages there are; true when the page is on its way, shown, or
+    // waits for its results to be listed (pageReady follows), false when there is nothing to show.
     bool requestPage(int page);
     // The results of the page shown, with their pictures, in the order chosen.
     QList<QJsonObject> pageRecords() const { return m_pageRecords; }
