@@ -179,13 +179,14 @@ QJsonObject SnapshotStore::answer(const QString &type, const QJsonObject &data, 
             const FaceSnapshot &s = snapshots.at(i);
             if (s.start < from || s.start > to || (!channels.isEmpty() && !channels.contains(s.chn)))
                 continue;
-            if ((!gender.isEmpty() && !gender.contains(s.gender)) || (!age.isEmpty() && !age.contains(s.age)) ||
-                (!mask.isEmpty() && !mask.contains(s.mask)) ||
+            if ((!gender.isEmpty() && !gender.contains(s.gender)) ||
+                (!age.isEmpty() && !age.contains(s.age)) || (!mask.isEmpty() && !mask.contains(s.mask)) ||
                 (!glasses.isEmpty() && !glasses.contains(s.glasses)) ||
                 (!expression.isEmpty() && !expression.contains(s.expression)))
                 continue;
-            if (byPerson && (s.matchedId <= 0 || s.similarity < similarity ||
-                             (!persons.contains(s.matchedId) && !groups.contains(groupOf(library, s.matchedId)))))
+            if (byPerson &&
+                (s.matchedId <= 0 || s.similarity < similarity ||
+                 (!persons.contains(s.matchedId) && !groups.contains(groupOf(library, s.matchedId)))))
                 continue;
             hits << i;
         }
@@ -196,7 +197,8 @@ QJsonObject SnapshotStore::answer(const QString &type, const QJsonObject &data, 
         const RecordWants wants = recordWants(data);
         const bool pictures = wants.face || wants.background;
         const int start = std::max(0, data.value("StartIndex").toInt());
-        const int count = std::clamp(data.value("Count").toInt(), 0, pictures ? kMaxPerPage : kMaxSimplePerPage);
+        const int count =
+            std::clamp(data.value("Count").toInt(), 0, pictures ? kMaxPerPage : kMaxSimplePerPage);
         QJsonArray list;
         for (int i = start; i < hits.size() && list.size() < count; ++i)
             list.append(snapRecord(snapshots.at(hits.at(i)), wants, library, this->pictures));

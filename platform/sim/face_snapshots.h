@@ -38,7 +38,7 @@ struct FaceSnapshot {
 };
 
 struct SnapshotStore {
-    static constexpr int kMaxPerPage = 200;         // records with pictures in one reply
+    static constexpr int kMaxPerPage = 200;          // records with pictures in one reply
     static constexpr int kMaxSimplePerPage = 10000;  // records without pictures in one reply
     static constexpr int kMaxIdsPerPage = 50;
     static constexpr int kMaxSnapshots = 2000000;

@@ -126,8 +126,11 @@ private slots:
             pageCount = page->pageCountText();
             kxsim::WorldControl::instance().withDevice(QStringLiteral("nvr-ai"), [&](const kxsim::Device &d) {
                 expected = 0;
+                // The day searched: today's calendar time, which the device counts as UTC.
+                const qint64 dayStart =
+                    QDateTime(QDate::currentDate(), QTime(0, 0), Qt::UTC).toSecsSinceEpoch();
                 for (const kxsim::FaceSnapshot &s : d.faces.snapshots.snapshots)
-                    if (s.chn == 0)
+                    if (s.chn == 0 && s.start >= dayStart && s.start < dayStart + 86400)
                         ++expected;
             });
             guard.step(QStringLiteral("quitting"));

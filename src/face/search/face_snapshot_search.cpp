@@ -114,8 +114,9 @@ bool FaceSnapshotSearch::requestPage(int page)
         return false;
     // Pages a person types or steps to are kept to those there are.
     page = std::clamp(page, 0, pageCount() - 1);
-    // A page whose results are still being listed shows once they are.
-    if (!m_listComplete && (m_newestFirst || (page + 1) * kPageSize > m_records.size())) {
+    // Pages show once every result is listed: devices list in an order of their own, and the pages
+    // are cut from the whole result in time order.
+    if (!m_listComplete) {
         m_wantedPage = page;
         return true;
     }
@@ -196,16 +197,19 @@ void FaceSnapshotSearch::onReply(const QJsonObject &reply, QObject *requester)
         const bool more = !list.isEmpty() && m_records.size() < m_total;
         if (!more) {
             m_listComplete = true;
+            std::stable_sort(m_records.begin(), m_records.end(),
+                             [](const QJsonObject &a, const QJsonObject &b) {
+                                 return a.value(QStringLiteral("StartTime")).toVariant().toLongLong() <
+                                        b.value(QStringLiteral("StartTime")).toVariant().toLongLong();
+                             });
             // A device that lists fewer than it counted: the count becomes what it listed.
             if (m_records.size() != m_total) {
                 m_total = m_records.size();
                 emit countReady(m_total);
             }
         }
-        // The first page shows as soon as its results are listed; newest first needs the whole list.
-        const bool pageListed =
-            m_listComplete || (!m_newestFirst && (m_wantedPage + 1) * kPageSize <= m_records.size());
-        if (m_wantedPage >= 0 && pageListed) {
+        // The page asked for shows once the whole result is listed.
+        if (m_wantedPage >= 0 && m_listComplete) {
             const int wanted = m_wantedPage;
             m_wantedPage = -1;
             if (m_total == 0) {
