@@ -8,6 +8,7 @@
 #include "attendance/kx_attendance_detail.h"
 #include "attendance/kx_attendance_table_delegate.h"
 #include "attendance/kx_attendance_timeline.h"
+#include "attendance/sel_attendance_pic_dialog.h"
 #include "device/device_iteminfo.h"
 #include "face/requests/face_operate_obj.h"
 #include "playback/fisheye/widget_playback_fisheye.h"
@@ -186,6 +187,7 @@ void KXAttendance::buildForm()
     m_pComBoxGroup = new QComboBox(left);
     m_pComBoxGroup->setObjectName(QStringLiteral("m_pComBoxGroup"));
     m_pComBoxGroup->addItem(textById(Text::FaceGroup));
+    m_pComBoxGroup->addItem(textById(Text::Person));
     choose->addWidget(m_pComBoxGroup, 0, 1);
     m_pBtnSelGroup = new QPushButton(QStringLiteral("..."), left);
     m_pBtnSelGroup->setObjectName(QStringLiteral("m_pBtnSelGroup"));
@@ -399,8 +401,12 @@ void KXAttendance::showDayColumns(int days)
     m_tableView->setColumnWidth(1, 110);
     m_tableView->setColumnWidth(2, 80);
     m_tableView->setColumnWidth(3, 64);
+    // A date column is wide enough for its header ("12.30") in the header's bold face.
+    QFont bold = m_tableView->horizontalHeader()->font();
+    bold.setBold(true);
+    const int dayWidth = std::max(44, QFontMetrics(bold).horizontalAdvance(QStringLiteral("88.88")) + 14);
     for (int c = 4; c < days + 4; ++c)
-        m_tableView->setColumnWidth(c, 44);
+        m_tableView->setColumnWidth(c, dayWidth);
     for (int c = days + 4; c < shown; ++c)
         m_tableView->setColumnWidth(c, 90);
 }
@@ -457,7 +463,35 @@ void KXAttendance::openTimeConfig()
 
 void KXAttendance::JudgeGroupOrPerson()
 {
-    showGroupPopup();
+    if (m_pComBoxGroup->currentIndex() == 1)
+        pickPersons();
+    else
+        showGroupPopup();
+}
+
+void KXAttendance::pickPersons()
+{
+    if (!m_pCurrentDev) {
+        notice(Text::PleaseChooseADevice);
+        return;
+    }
+    if (m_pCurrentDev->faceGroups.isEmpty()) {
+        notice(Text::TheDeviceHasNoFaceService);
+        return;
+    }
+    auto *picker = new SelAttendancePicDialog(m_pCurrentDev);
+    Dialog_Base frame(picker, textById(Text::PickPersons));
+    if (frame.exec() != 1)
+        return;
+    // The picked persons become the cards, six to a page, asked of the device page by page.
+    QJsonArray ids;
+    for (const QJsonObject &face : picker->selectedFaces())
+        ids.append(FaceOperateObj::idJson(FaceOperateObj::idValue(face.value(QStringLiteral("Id")))));
+    m_faceIds = ids;
+    m_nTotal = int(ids.size());
+    m_pLinePage->setText(QStringLiteral("1"));
+    updatePager();
+    loadCurrentPage();
 }
 
 void KXAttendance::showGroupPopup()

@@ -88,6 +88,8 @@ private:
     void followDevice(DeviceIteminfo *device);
     void onFaceReply(const QJsonObject &reply, QObject *requester);
     void showGroupPopup();
+    // Single persons picked in the person picker become the cards.
+    void pickPersons();
     void onGroupItemChanged();
     void requestGroupFaceIds(const QJsonArray &groupIds);
     void loadCurrentPage();

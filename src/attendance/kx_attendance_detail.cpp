@@ -26,7 +26,8 @@ KXAttendanceDetail::KXAttendanceDetail(const KXAttendanceObj &person, const QLis
       m_snapshots(snapshots)
 {
     setObjectName(QStringLiteral("KXAttendanceDetail"));
-    resize(760, 560);
+    // The frame takes the body's least size: enough for the pictures and the table's headers.
+    setMinimumSize(760, 560);
     auto *layout = new QVBoxLayout(this);
     auto *head = new QHBoxLayout;
     head->addWidget(new QLabel(person.m_name + QStringLiteral("  ") + person.m_groupName, this));

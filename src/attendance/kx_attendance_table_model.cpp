@@ -61,18 +61,20 @@ int KXAttendanceObj::dayStatus(const QTime &in, const QTime &out)
 }
 
 void KXAttendanceObj::evaluate(const QTime &onDuty, const QTime &offDuty, const QList<QDate> &dates,
-                               const QList<int> &restDays)
+                               const QList<int> &restDays, const QSet<QDate> *changed)
 {
-    m_lateCount = m_leaveEarlyCount = m_absentCount = 0;
+    // Other duty times decide every date again; otherwise only the dates whose snapshots changed.
+    const bool all = !changed || onDuty != m_onDuty || offDuty != m_offDuty;
     m_onDuty = onDuty;
     m_offDuty = offDuty;
     for (const QDate &date : dates) {
+        if (!all && !changed->contains(date) && m_dayStatus.contains(date))
+            continue;
         int status = Normal;
         if (!restDays.contains(date.dayOfWeek())) {
             const QList<HumanType> day = dayRecords(date);
             if (day.isEmpty()) {
                 status = Absence;
-                ++m_absentCount;
             } else {
                 // The earliest arrival and the latest departure of the day, whatever order the
                 // device listed them in; a departure after midnight counts as staying to the end.
@@ -85,6 +87,14 @@ void KXAttendanceObj::evaluate(const QTime &onDuty, const QTime &offDuty, const 
             }
         }
         m_dayStatus.insert(date, status);
+    }
+    // The counters follow the statuses of the dates.
+    m_lateCount = m_leaveEarlyCount = m_absentCount = 0;
+    for (const QDate &date : dates) {
+        const int status = m_dayStatus.value(date, Normal);
+        m_lateCount += status == Late || status == LateAndLeaveEarly;
+        m_leaveEarlyCount += status == LeaveEarly || status == LateAndLeaveEarly;
+        m_absentCount += status == Absence;
     }
 }
 
@@ -168,12 +178,12 @@ KXAttendanceObj *KXAttendanceTableModel::objectFor(qint64 id)
 
 void KXAttendanceTableModel::loadMatchedSnapshots(const QJsonArray &snapshots)
 {
-    beginResetModel();
-    QSet<qint64> touched;
+    const QSet<qint64> persons(m_personIds.cbegin(), m_personIds.cend());
+    QMap<qint64, QSet<QDate>> touched;
     for (const QJsonValue &v : snapshots) {
         const QJsonObject s = v.toObject();
         const qint64 id = FaceOperateObj::idValue(s.value(QStringLiteral("MatchedFaceId")));
-        if (id == 0 || !m_personIds.contains(id))
+        if (id == 0 || !persons.contains(id))
             continue;
         KXAttendanceObj *obj = objectFor(id);
         const auto start = QDateTime::fromSecsSinceEpoch(
@@ -188,11 +198,13 @@ void KXAttendanceTableModel::loadMatchedSnapshots(const QJsonArray &snapshots)
         h.uuid = s.value(QStringLiteral("UUId")).toVariant();
         h.channel = s.value(QStringLiteral("Chn")).toInt();
         obj->m_records.insert(start.date(), h);
-        touched.insert(id);
+        touched[id].insert(start.date());
     }
-    for (qint64 id : touched)
-        m_attendances.at(id)->evaluate(m_onDutyTime, m_offDutyTime, m_dates, m_restDays);
-    endResetModel();
+    // Only the days that took snapshots are decided again: a search's pages cost what they bring.
+    for (auto it = touched.cbegin(); it != touched.cend(); ++it)
+        m_attendances.at(it.key())->evaluate(m_onDutyTime, m_offDutyTime, m_dates, m_restDays, &it.value());
+    if (!touched.isEmpty() && rowCount() > 0)
+        emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
 }
 
 void KXAttendanceTableModel::addDefaultRecords(const QList<qint64> &ids)

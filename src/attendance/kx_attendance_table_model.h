@@ -12,6 +12,7 @@
 #include <QList>
 #include <QMap>
 #include <QMultiMap>
+#include <QSet>
 #include <QTime>
 #include <QVariant>
 
@@ -46,8 +47,9 @@ public:
 
     // Decides the status of every date (rest weekdays 1 = Monday .. 7 = Sunday are Normal) from the
     // day's earliest arrival and latest departure, and counts them.
+    // With changed dates given (and the same duty times), only those dates are decided again.
     void evaluate(const QTime &onDuty, const QTime &offDuty, const QList<QDate> &dates,
-                  const QList<int> &restDays);
+                  const QList<int> &restDays, const QSet<QDate> *changed = nullptr);
     // The status of one working day from its arrival and departure (invalid times: not seen), with
     // the counters raised.
     int dayStatus(const QTime &in, const QTime &out);

@@ -10,20 +10,19 @@
 namespace {
 
 constexpr int kDayMs = 24 * 3600 * 1000;
-constexpr int kTopMargin = 18;
 
 }  // namespace
 
 KXAttendanceTimeLine::KXAttendanceTimeLine(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("KXAttendanceTimeLine"));
-    setMinimumHeight(kTopMargin + kRowHeight);
+    setMinimumHeight(kRowHeight);
     setMouseTracking(true);
 }
 
 QSize KXAttendanceTimeLine::sizeHint() const
 {
-    return QSize(600, kTopMargin + kRowHeight * std::max(1, int(m_dates.size())) + 4);
+    return QSize(600, kRowHeight * std::max(1, int(m_dates.size())) + 4);
 }
 
 void KXAttendanceTimeLine::clear()
@@ -33,7 +32,7 @@ void KXAttendanceTimeLine::clear()
     m_records.clear();
     m_status.clear();
     m_selectedDate = QDate();
-    setMinimumHeight(kTopMargin + kRowHeight);
+    setMinimumHeight(kRowHeight);
     update();
 }
 
@@ -51,7 +50,7 @@ void KXAttendanceTimeLine::showPerson(const KXAttendanceObj *person, const QList
             for (const KXAttendanceObj::HumanType &h : person->dayRecords(d))
                 m_records.insert(d, h);
     }
-    setMinimumHeight(kTopMargin + kRowHeight * std::max(1, int(m_dates.size())) + 4);
+    setMinimumHeight(kRowHeight * std::max(1, int(m_dates.size())) + 4);
     updateGeometry();
     update();
 }
@@ -82,7 +81,7 @@ QRect KXAttendanceTimeLine::markRect(const QDate &date, const KXAttendanceObj::H
     const int x1 = xOf(record.startTime.msecsSinceStartOfDay());
     const int endMs = record.endDateTime.date() > date ? kDayMs : record.endTime.msecsSinceStartOfDay();
     const int x2 = std::max(xOf(endMs), x1 + kMinMarkWidth);
-    const int y = kTopMargin + row * kRowHeight;
+    const int y = row * kRowHeight;
     return QRect(x1, y + 5, x2 - x1, kRowHeight - 10);
 }
 
@@ -90,19 +89,9 @@ void KXAttendanceTimeLine::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     p.fillRect(rect(), QColor(250, 250, 250));
-    p.setPen(QColor(90, 90, 90));
-    QFont small = font();
-    small.setPointSizeF(std::max(6.0, small.pointSizeF() - 1));
-    p.setFont(small);
-    for (int h = 0; h <= 24; h += 2) {
-        const int x = xOf(h * 3600 * 1000);
-        p.drawLine(x, kTopMargin - 3, x, kTopMargin);
-        p.drawText(QRect(x - 15, 0, 30, kTopMargin - 3), Qt::AlignCenter,
-                   QStringLiteral("%1").arg(h, 2, 10, QLatin1Char('0')));
-    }
     for (int row = 0; row < m_dates.size(); ++row) {
         const QDate date = m_dates.at(row);
-        const int y = kTopMargin + row * kRowHeight;
+        const int y = row * kRowHeight;
         if (date == m_selectedDate)
             p.fillRect(QRect(0, y, width(), kRowHeight), QColor(225, 236, 250));
         p.setPen(QColor(40, 40, 40));
@@ -125,8 +114,8 @@ void KXAttendanceTimeLine::mousePressEvent(QMouseEvent *event)
 {
     if (event->button() != Qt::LeftButton)
         return;
-    const int row = (event->pos().y() - kTopMargin) / kRowHeight;
-    if (event->pos().y() < kTopMargin || row < 0 || row >= m_dates.size())
+    const int row = event->pos().y() / kRowHeight;
+    if (row < 0 || row >= m_dates.size())
         return;
     const QDate date = m_dates.at(row);
     m_selectedDate = date;
@@ -144,9 +133,50 @@ KXAttendanceScroll::KXAttendanceScroll(QWidget *parent) : QFrame(parent)
     setObjectName(QStringLiteral("m_pChart"));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
     m_scrollArea = new QScrollArea(this);
     m_scrollArea->setWidgetResizable(true);
     m_timeLine = new KXAttendanceTimeLine;
     m_scrollArea->setWidget(m_timeLine);
+    m_scale = new KXAttendanceHourScale(m_timeLine, this);
+    layout->addWidget(m_scale);
     layout->addWidget(m_scrollArea);
+}
+
+KXAttendanceHourScale::KXAttendanceHourScale(KXAttendanceTimeLine *line, QWidget *parent)
+    : QWidget(parent), m_line(line)
+{
+    setObjectName(QStringLiteral("m_pHourScale"));
+    setFixedHeight(kHeight);
+    // The time line's width decides where the hours lie.
+    m_line->installEventFilter(this);
+}
+
+int KXAttendanceHourScale::xOfHour(int hour) const
+{
+    const QPoint at = m_line->mapToGlobal(QPoint(m_line->xOf(hour * 3600 * 1000), 0));
+    return mapFromGlobal(at).x();
+}
+
+bool KXAttendanceHourScale::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_line && (event->type() == QEvent::Resize || event->type() == QEvent::Move))
+        update();
+    return QWidget::eventFilter(watched, event);
+}
+
+void KXAttendanceHourScale::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.fillRect(rect(), QColor(250, 250, 250));
+    p.setPen(QColor(90, 90, 90));
+    QFont small = font();
+    small.setPointSizeF(std::max(6.0, small.pointSizeF() - 1));
+    p.setFont(small);
+    for (int h = 0; h <= 24; h += 2) {
+        const int x = xOfHour(h);
+        p.drawLine(x, height() - 3, x, height());
+        p.drawText(QRect(x - 15, 0, 30, height() - 3), Qt::AlignCenter,
+                   QStringLiteral("%1").arg(h, 2, 10, QLatin1Char('0')));
+    }
 }

@@ -15,7 +15,7 @@ class QScrollArea;
 class KXAttendanceTimeLine : public QWidget {
     Q_OBJECT
 public:
-    static constexpr int kNameWidth = 70;
+    static constexpr int kNameWidth = 84;
     static constexpr int kRowHeight = 25;
     static constexpr int kMinMarkWidth = 4;
 
@@ -33,6 +33,8 @@ public:
     QList<KXAttendanceObj::HumanType> records(const QDate &date) const;
 
     QSize sizeHint() const override;
+    // Where a time of day (milliseconds since midnight) lies across the widget.
+    int xOf(int ms) const;
 
 signals:
     void readyPlay(const KXAttendanceObj::HumanType &record);
@@ -42,8 +44,6 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
 
 private:
-    int xOf(int ms) const;
-
     qint64 m_personId = 0;
     QList<QDate> m_dates;
     QMultiMap<QDate, KXAttendanceObj::HumanType> m_records;
@@ -53,14 +53,34 @@ private:
     QDate m_selectedDate;
 };
 
+// The hours of the day above the time line, outside its scroll area so that they stay in view
+// whichever days are scrolled to; drawn where the time line puts each hour.
+class KXAttendanceHourScale : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kHeight = 18;
+    explicit KXAttendanceHourScale(KXAttendanceTimeLine *line, QWidget *parent = nullptr);
+    // Where the scale draws the hour (its own coordinates).
+    int xOfHour(int hour) const;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    KXAttendanceTimeLine *m_line;
+};
+
 class KXAttendanceScroll : public QFrame {
     Q_OBJECT
 public:
     explicit KXAttendanceScroll(QWidget *parent = nullptr);
     KXAttendanceTimeLine *timeLine() const { return m_timeLine; }
     QScrollArea *scrollArea() const { return m_scrollArea; }
+    KXAttendanceHourScale *hourScale() const { return m_scale; }
 
 private:
     QScrollArea *m_scrollArea = nullptr;
     KXAttendanceTimeLine *m_timeLine = nullptr;
+    KXAttendanceHourScale *m_scale = nullptr;
 };

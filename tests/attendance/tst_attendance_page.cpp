@@ -8,6 +8,7 @@
 #include "tree_test_support.h"
 #include "devicemgmt_fixture.h"
 #include "widget_test_support.h"
+#include "attendance_world.h"
 
 #include "app/model_service_locator.h"
 #include "attendance/attendance_cards.h"
@@ -16,6 +17,7 @@
 #include "attendance/kx_attendance_detail.h"
 #include "attendance/kx_attendance_table_delegate.h"
 #include "attendance/kx_attendance_timeline.h"
+#include "attendance/sel_attendance_pic_dialog.h"
 #include "device/device_iteminfo.h"
 #include "tree/kx_tree_model.h"
 #include "tree/tree_hooks.h"
@@ -31,12 +33,14 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QHeaderView>
 #include <QJsonDocument>
 #include <QLabel>
 #include <QListWidget>
 #include <QProcess>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTableView>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -46,26 +50,6 @@ namespace {
 
 constexpr qint64 kFirstFaceId = 1001;
 const QDate kToday = QDateTime::currentDateTimeUtc().date();
-
-QByteArray worldJson()
-{
-    return QByteArray(R"({
-  "connectTimeoutMs": 200,
-  "devices": [
-    {"id": "nvr-att", "type": "nvr", "address": "10.9.9.20", "port": 9000, "name": "Office AI",
-     "accounts": [{"user": "admin", "password": "pw-123", "admin": true}],
-     "faces": {"groups": [{"id": 1, "name": "Staff"}, {"id": 2, "name": "Visitors"}, {"id": 4, "name": "Stranger"}],
-               "firstId": 1001,
-               "generate": [{"group": 1, "count": 7}, {"group": 2, "count": 5, "from": 7}],
-               "snapshots": {"channels": [0, 1], "attendance": {"persons": 12, "days": 12}, "strangers": {"count": 6}}},
-     "channels": [
-       {"name": "Door", "face": true, "sub": {"width": 160, "height": 120, "fps": 5},
-        "recordings": [{"daily": true, "daysBack": 40, "spans": [{"begin": "00:00:00", "end": "24:00:00", "type": "normal"}]}]},
-       {"name": "Hall", "face": true, "sub": {"width": 160, "height": 120, "fps": 5},
-        "recordings": [{"daily": true, "daysBack": 40, "spans": [{"begin": "00:00:00", "end": "24:00:00", "type": "normal"}]}]}]}
-  ]
-})");
-}
 
 QString popupText()
 {
@@ -94,103 +78,6 @@ QRect checkRect(QTreeView *view, const QModelIndex &index)
 }
 
 }  // namespace
-
-namespace attendancetest {
-
-// The tree's device questions answered from the added-device model.
-class ModelHooks : public TreeHooks {
-public:
-    explicit ModelHooks(KXEquipmentModel *model) : m_model(model) { TreeHooks::install(this); }
-    ~ModelHooks() override { TreeHooks::install(nullptr); }
-    DeviceIteminfo *findDevice(qint64 id) const override
-    {
-        for (DeviceIteminfo *d : m_model->devices())
-            if (d->ID == id)
-                return d;
-        return nullptr;
-    }
-    QList<DeviceIteminfo *> devices() const override { return m_model->devices(); }
-
-private:
-    KXEquipmentModel *m_model;
-};
-
-struct World {
-    World() : hooks(devices.model.get())
-    {
-        kxsim::WorldControl::instance().setConnectTimeoutMs(200);
-        adminId = devices.db.addUser(QStringLiteral("admin"), QStringLiteral("Admin-Pw1"), 0);
-        tree.reset(new kxTreeModel);
-        Model_ServiceLocator::registerService(tree.get());
-        KXEquipmentModel *model = devices.model.get();
-        DeviceChannelSource::AccountMode mode;
-        mode.channels = [] { return QList<RightsChannel>(); };
-        mode.device = [model](qint64 id) -> DeviceIteminfo * {
-            for (DeviceIteminfo *d : model->devices())
-                if (d->ID == id)
-                    return d;
-            return nullptr;
-        };
-        channels.reset(new DeviceChannelSource(mode));
-        RightsChannelSource::install(channels.get());
-    }
-    ~World()
-    {
-        KXCurUserRight::setCurrentUser(nullptr);
-        RightsChannelSource::install(nullptr);
-        Model_ServiceLocator::registerService<kxTreeModel>(nullptr);
-        Model_ServiceLocator::registerService<KXEquipmentModel>(nullptr);
-        tree.reset();
-    }
-    bool start()
-    {
-        QString error;
-        if (!kxsim::WorldControl::instance().loadJson(worldJson(), &error))
-            return false;
-        if (!devices.load({"'Office AI', '10.9.9.20', 9000, 0, '', '', ''"}))
-            return false;
-        device = devices.model->devices().value(0);
-        if (!device)
-            return false;
-        device->User = QStringLiteral("admin");
-        device->Password = QStringLiteral("pw-123");
-        device->GroupID = 10;
-        const QStringList rows = {
-            QStringLiteral("INSERT INTO TGroup(ID, Name, parentID) VALUES(10, 'Office', 1)"),
-            QStringLiteral(
-                "INSERT INTO TGroupChannel(ID, Name, GroupID, DeviceID, NO) VALUES(101, 'Door', 10, %1, 0)")
-                .arg(device->ID),
-            QStringLiteral(
-                "INSERT INTO TGroupChannel(ID, Name, GroupID, DeviceID, NO) VALUES(102, 'Hall', 10, %1, 1)")
-                .arg(device->ID)};
-        if (!sqltest::execOnOwnConnection(devices.db.path, rows) || !treetest::loadTree(*tree))
-            return false;
-        devices.model->loginAllDevices();
-        DeviceIteminfo *d = device;
-        if (!QTest::qWaitFor([d] { return d->loginState == DeviceIteminfo::Success && d->capabilities(); },
-                             30000))
-            return false;
-        tree->updateDeviceGroupState(device);
-        return true;
-    }
-    void logInAsAdmin()
-    {
-        kxAccountTableModel *accounts = kxAccountTableModel::instance();
-        accounts->loadUsers();
-        for (int row = 0; row < accounts->rowCount(); ++row)
-            if (accounts->userAt(row)->ID == adminId)
-                KXCurUserRight::setCurrentUser(new KXUser(accounts->userAt(row)));
-    }
-
-    devtest::Devices devices;
-    ModelHooks hooks;
-    std::unique_ptr<DeviceChannelSource> channels;
-    std::unique_ptr<kxTreeModel> tree;
-    DeviceIteminfo *device = nullptr;
-    qint64 adminId = -1;
-};
-
-}  // namespace attendancetest
 
 namespace {
 
@@ -292,6 +179,13 @@ private slots:
         QTableView *table = page.tableView();
         QCOMPARE(table->model()->rowCount(), 6);
         QCOMPARE(table->model()->columnCount(), 31 + 7);
+        // Every date header fits its column.
+        QFont bold = table->horizontalHeader()->font();
+        bold.setBold(true);
+        for (int c = 4; c < 4 + 31; ++c)
+            QVERIFY(QFontMetrics(bold).horizontalAdvance(
+                        table->model()->headerData(c, Qt::Horizontal).toString()) <
+                    table->columnWidth(c) - 4);
         // The persons' 64-bit ids found their snapshots: every state the world made is shown.
         QCOMPARE(statusesShown(table), (QSet<int>{Normal, Late, LeaveEarly, LateAndLeaveEarly, Absence}));
         QVERIFY(!page.snapshots().isEmpty());
@@ -330,6 +224,14 @@ private slots:
         page.chart()->scrollArea()->ensureVisible(0, line->markRect(day, record).center().y());
         QWidget *timeLineShot = page.chart();
         saveShot(timeLineShot, "attendance-day-timeline.png");
+        // The hours stay in view above the days, however far they are scrolled.
+        KXAttendanceHourScale *scale = page.chart()->hourScale();
+        QScrollBar *bar = page.chart()->scrollArea()->verticalScrollBar();
+        bar->setValue(bar->maximum());
+        QVERIFY(scale->isVisible());
+        QVERIFY(scale->geometry().bottom() < page.chart()->scrollArea()->geometry().top());
+        QVERIFY(scale->xOfHour(0) >= 0 && scale->xOfHour(24) <= scale->width());
+        bar->setValue(0);
 
         // Without a logged-in user's right nothing plays.
         KXCurUserRight::setCurrentUser(nullptr);
@@ -369,6 +271,13 @@ private slots:
                     break;
             }
             seen << detail->onTimeLabel()->text() << detail->onStateLabel()->text();
+            // Every header of the day's table is read whole.
+            QHeaderView *header = detail->table()->horizontalHeader();
+            for (int c = 0; c < detail->table()->columnCount(); ++c) {
+                const QString text = detail->table()->horizontalHeaderItem(c)->text();
+                QVERIFY2(header->sectionSize(c) > header->fontMetrics().horizontalAdvance(text) + 8,
+                         qPrintable(text));
+            }
             saveShot(detail->window(), "attendance-detail.png");
             qobject_cast<Dialog_Base *>(detail->window())->reject();
         });
@@ -418,6 +327,71 @@ private slots:
             QCOMPARE(row.at(1).toString(), m->index(r, 1).data().toString());
             QCOMPARE(row.at(36).toString(), m->index(r, 37).data().toString());
         }
+    }
+
+    // Single persons picked across groups become the cards; a face cleared in the strip is not
+    // handed over, and Cancel hands over nothing.
+    void picksSinglePersons()
+    {
+        QVERIFY(m_page);
+        KXAttendance &page = *m_page;
+        page.findChild<QComboBox *>("m_pComBoxGroup")->setCurrentIndex(1);
+        QStringList picked;
+        kxtest::whenModal<SelAttendancePicDialog>([&picked](SelAttendancePicDialog *picker) {
+            if (!picker)
+                return;
+            QListWidget *grid = picker->faceGrid();
+            QListWidget *strip = picker->strip();
+            // Staff and Visitors: no strangers' group.
+            QCOMPARE(picker->groupList()->count(), 2);
+            QVERIFY(QTest::qWaitFor([grid] { return grid->count() == 7; }, 20000));
+            QCOMPARE(picker->pageLabel()->text(), QStringLiteral("/1"));
+            // The name filter hides every other face.
+            const QString name = grid->item(3)->text().section(QLatin1Char('\n'), 0, 0);
+            picker->nameEdit()->setText(name);
+            int visible = 0;
+            for (int i = 0; i < grid->count(); ++i)
+                visible += !grid->item(i)->isHidden();
+            QCOMPARE(visible, 1);
+            picker->nameEdit()->clear();
+            grid->item(0)->setCheckState(Qt::Checked);
+            grid->item(2)->setCheckState(Qt::Checked);
+            QCOMPARE(strip->count(), 2);
+            picker->groupList()->setCurrentRow(1);
+            QVERIFY(QTest::qWaitFor([grid] { return grid->count() == 5; }, 20000));
+            grid->item(4)->setCheckState(Qt::Checked);
+            QCOMPARE(strip->count(), 3);
+            // Cleared in the strip: no longer picked, and unticked in the grid when shown again.
+            strip->item(0)->setCheckState(Qt::Unchecked);
+            QCOMPARE(strip->count(), 2);
+            picker->groupList()->setCurrentRow(0);
+            QVERIFY(QTest::qWaitFor([grid, picker] { return grid->count() == 7 && !picker->isWaiting(); },
+                                    20000));
+            QCOMPARE(grid->item(0)->checkState(), Qt::Unchecked);
+            QCOMPARE(grid->item(2)->checkState(), Qt::Checked);
+            for (const QJsonObject &f : picker->selectedFaces())
+                picked << f.value("Name").toString();
+            saveShot(picker->window(), "attendance-person-picker.png");
+            QTest::mouseClick(picker->okButton(), Qt::LeftButton);
+        });
+        QTest::mouseClick(page.findChild<QPushButton *>("m_pBtnSelGroup"), Qt::LeftButton);
+        QCOMPARE(picked.size(), 2);
+        QTRY_COMPARE_WITH_TIMEOUT(page.cards()->cardCount(), 2, 20000);
+        QList<QJsonObject> cards = page.cards()->collectFaces(false);
+        QCOMPARE(cards.at(0).value("Name").toString(), picked.at(0));
+        QCOMPARE(cards.at(1).value("Name").toString(), picked.at(1));
+
+        kxtest::whenModal<SelAttendancePicDialog>([](SelAttendancePicDialog *picker) {
+            if (!picker)
+                return;
+            QListWidget *grid = picker->faceGrid();
+            QVERIFY(QTest::qWaitFor([grid] { return grid->count() == 7; }, 20000));
+            grid->item(1)->setCheckState(Qt::Checked);
+            QTest::mouseClick(picker->cancelButton(), Qt::LeftButton);
+        });
+        QTest::mouseClick(page.findChild<QPushButton *>("m_pBtnSelGroup"), Qt::LeftButton);
+        QCOMPARE(page.cards()->cardCount(), 2);
+        page.findChild<QComboBox *>("m_pComBoxGroup")->setCurrentIndex(0);
     }
 
 private:

@@ -79,9 +79,9 @@ QStringList KXExportFacePicDlg::exportFileNames(const QString &path, int count)
     const QFileInfo info(path);
     const QString folder = info.absolutePath();
     const QString name = info.fileName();
-    const int dot = name.indexOf(QLatin1Char('.'));
-    const QString base = dot < 0 ? name : name.left(dot);
+    // Only the last dot starts the format: "visitors.2026.05.jpg" keeps its whole name.
     const int last = name.lastIndexOf(QLatin1Char('.'));
+    const QString base = last < 0 ? name : name.left(last);
     const QString suffix = last < 0 ? QString() : name.mid(last + 1);
     QStringList files;
     for (int n = 0; files.size() < count && n < count + 100000; ++n) {

@@ -1,0 +1,822 @@
+#include "attendance/kx_repeat_visitors.h"
+
+#include "app/language_text_table.h"
+#include "app/text_ids.h"
+#include "attendance/kx_repeat_visitors_detail.h"
+#include "attendance/kx_repeat_visitors_table_model.h"
+#include "device/device_iteminfo.h"
+#include "face/library/face_pictures.h"
+#include "face/library/kx_export_face_pic_dlg.h"
+#include "face/requests/face_operate_obj.h"
+#include "playback/fisheye/widget_playback_fisheye.h"
+#include "playback/playback_channel.h"
+#include "shell/page_registry.h"
+#include "tree/kx_item_data.h"
+#include "tree/kx_tree_model.h"
+#include "tree/kx_tree_model_proxy.h"
+#include "widgets/dialog_base.h"
+#include "widgets/model_msg_helper.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateTimeEdit>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QIntValidator>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QRegExpValidator>
+#include <QSplitter>
+#include <QStyle>
+#include <QStyledItemDelegate>
+#include <QTableView>
+#include <QToolButton>
+#include <QTreeView>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kCheckRole = 374;
+constexpr int kUuidRole = Qt::UserRole + 1;
+const QString kNoCheckBox = QStringLiteral("UnShowCheckBox");
+const QString kAppearanceTag = QStringLiteral("On_RepeatVisitorsGetInfo_ZIV");
+const QString kDownloadTag = QStringLiteral("On_ReadyDownLoad_ZIV");
+
+// The repeat-visitor check boxes of the device tree (role 374): a left press into the box ticks or
+// clears the row.
+class KXRepeatVisitorsDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        const QVariant mark = index.data(kCheckRole);
+        if (mark.isValid() && !mark.isNull() && mark.toString() != kNoCheckBox) {
+            option->features |= QStyleOptionViewItem::HasCheckIndicator;
+            option->checkState = Qt::CheckState(mark.toInt());
+        }
+    }
+    bool editorEvent(QEvent *event, QAbstractItemModel *model, const QStyleOptionViewItem &option,
+                     const QModelIndex &index) override
+    {
+        const QVariant mark = index.data(kCheckRole);
+        if (!mark.isValid() || mark.toString() == kNoCheckBox)
+            return false;
+        if (event->type() != QEvent::MouseButtonPress && event->type() != QEvent::MouseButtonRelease &&
+            event->type() != QEvent::MouseButtonDblClick)
+            return false;
+        QStyleOptionViewItem initialised(option);
+        initStyleOption(&initialised, index);
+        const QWidget *widget = option.widget;
+        QStyle *style = widget ? widget->style() : QApplication::style();
+        const QRect box = style->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &initialised, widget);
+        auto *mouse = static_cast<QMouseEvent *>(event);
+        if (mouse->button() != Qt::LeftButton || !box.contains(mouse->pos()))
+            return false;
+        if (event->type() != QEvent::MouseButtonPress)
+            return true;
+        model->setData(index, mark.toInt() == 2 ? int(Qt::Unchecked) : int(Qt::Checked), kCheckRole);
+        return true;
+    }
+};
+
+QToolButton *pagerButton(QWidget *parent, const char *name, const QString &text)
+{
+    auto *b = new QToolButton(parent);
+    b->setObjectName(QLatin1String(name));
+    b->setText(text);
+    b->setAutoRaise(true);
+    return b;
+}
+
+bool replyFailed(const QJsonObject &data)
+{
+    const QJsonValue result = data.value(QStringLiteral("Result"));
+    if (result.isArray())
+        return !result.toArray().isEmpty() && result.toArray().at(0).toInt() != 0;
+    return result.toInt() != 0;
+}
+
+QJsonArray idArray(const QList<qint64> &ids)
+{
+    QJsonArray a;
+    for (qint64 id : ids)
+        a.append(FaceOperateObj::idJson(id));
+    return a;
+}
+
+// A card's picture: the face on a dark tile, a fixed size whatever the snapshot's.
+QIcon cardIcon(const QString &base64)
+{
+    QPixmap tile(120, 120);
+    tile.fill(QColor(0x2b, 0x2b, 0x2b));
+    const QPixmap face = facelib::pixmapOf(base64);
+    if (!face.isNull()) {
+        const QPixmap scaled = face.scaled(tile.size(), Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        QPainter p(&tile);
+        p.drawPixmap((tile.width() - scaled.width()) / 2, (tile.height() - scaled.height()) / 2, scaled);
+    }
+    return QIcon(tile);
+}
+
+}  // namespace
+
+KXRepeatVisitors::KXRepeatVisitors(QWidget *parent) : QFrame(parent)
+{
+    setObjectName(QStringLiteral("Repeat_Visitors"));
+    m_search = new RepeatVisitorSearch(this);
+    m_pTreeModel = kxTreeModel::instance();
+    m_pTableModel = repeatVisitorsTableModel();
+    m_pTableModel->clear();
+    buildForm();
+    connect(m_search, &RepeatVisitorSearch::progress, this,
+            [this] { m_pStatus->setText(textById(Text::Searching)); });
+    connect(m_search, &RepeatVisitorSearch::finished, this,
+            [this](int textId) { onSearchEnded(textId, false); });
+    connect(m_search, &RepeatVisitorSearch::failed, this,
+            [this](int textId) { onSearchEnded(textId, true); });
+}
+
+KXRepeatVisitors::~KXRepeatVisitors()
+{
+    if (m_pTreeModel)
+        m_pTreeModel->clearRepeatVisitorSelection();
+    m_pTableModel->clear();
+    if (m_player)
+        m_player->deleteLater();
+}
+
+void KXRepeatVisitors::notice(int textId)
+{
+    Model_MsgHelper::instance()->showMessage(textById(textId));
+}
+
+void KXRepeatVisitors::buildForm()
+{
+    auto *outer = new QHBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(6);
+
+    // ---- left: the device tree and the search inputs ----
+    auto *left = new QFrame(this);
+    left->setObjectName(QStringLiteral("frame_left"));
+    left->setFrameShape(QFrame::StyledPanel);
+    left->setMinimumWidth(280);
+    left->setMaximumWidth(320);
+    auto *lv = new QVBoxLayout(left);
+    lv->setContentsMargins(4, 4, 4, 4);
+    lv->setSpacing(10);
+    m_FilterEdit = new QLineEdit(left);
+    m_FilterEdit->setObjectName(QStringLiteral("m_FilterEdit"));
+    m_FilterEdit->setPlaceholderText(textById(Text::Search));
+    m_FilterEdit->setClearButtonEnabled(true);
+    lv->addWidget(m_FilterEdit);
+    m_pDeviceTree = new QTreeView(left);
+    m_pDeviceTree->setObjectName(QStringLiteral("m_pDeviceTree"));
+    m_pDeviceTree->setHeaderHidden(true);
+    m_pDeviceTree->setFocusPolicy(Qt::NoFocus);
+    m_pDeviceTree->setItemDelegate(new KXRepeatVisitorsDelegate(m_pDeviceTree));
+    if (m_pTreeModel) {
+        m_pProxy = new kxTreeModelProxy(true, this);
+        m_pProxy->setMode(5);
+        m_pProxy->setSourceModel(m_pTreeModel);
+        m_pProxy->setDynamicSortFilter(true);
+        m_pProxy->refreshFilter();
+        m_pDeviceTree->setModel(m_pProxy);
+        m_pDeviceTree->expandAll();
+        connect(m_pTreeModel, &kxTreeModel::UpdataRepeatVisitors, this, &KXRepeatVisitors::setDevice);
+        connect(m_pTreeModel, &kxTreeModel::delDevByIDSig, this, [this](qulonglong id) {
+            if (!m_pSelectedDev || quint64(m_pSelectedDev->ID) != id)
+                return;
+            m_pTreeModel->removeRepeatVisitorDevice(id);
+            m_pWidPic->clear();
+            m_pTableModel->clear();
+            m_pSelectedDev = nullptr;
+        });
+    }
+    connect(m_FilterEdit, &QLineEdit::returnPressed, this, [this] {
+        if (!m_pProxy)
+            return;
+        m_pProxy->setSearchRegExp(kxTreeModelProxy::searchPattern(m_FilterEdit->text()));
+        m_pProxy->refreshFilter();
+        m_pDeviceTree->expandAll();
+    });
+    lv->addWidget(m_pDeviceTree, 1);
+
+    auto *grid = new QGridLayout;
+    grid->addWidget(new QLabel(textById(Text::Time_493), left), 0, 0);
+    const QDate today = QDate::currentDate();
+    auto dateEdit = [left](const char *name, const QDateTime &t) {
+        auto *e = new QDateTimeEdit(t, left);
+        e->setObjectName(QLatin1String(name));
+        e->setMinimumSize(180, 20);
+        e->setCalendarPopup(true);
+        e->setDisplayFormat(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        return e;
+    };
+    m_pDateStart = dateEdit("m_pDateStart", QDateTime(today, QTime(0, 0, 0)));
+    m_pDateEnd = dateEdit("m_pDateEnd", QDateTime(today, QTime(23, 59, 59)));
+    grid->addWidget(m_pDateStart, 0, 1, 1, 3);
+    grid->addWidget(m_pDateEnd, 1, 1, 1, 3);
+    grid->addWidget(new QLabel(textById(Text::MinimumInterval), left), 2, 0, 1, 2);
+    m_pLineInterval = new QLineEdit(QStringLiteral("0"), left);
+    m_pLineInterval->setObjectName(QStringLiteral("m_pLineInterval"));
+    m_pLineInterval->setMaximumWidth(60);
+    m_pLineInterval->setValidator(
+        new QRegExpValidator(QRegExp(QStringLiteral("^[0-9]{1,5}$")), m_pLineInterval));
+    auto *interval = new QHBoxLayout;
+    interval->setSpacing(0);
+    interval->addWidget(m_pLineInterval);
+    interval->addWidget(new QLabel(QStringLiteral("s"), left));
+    grid->addLayout(interval, 2, 2, 1, 2);
+    grid->addWidget(new QLabel(textById(Text::Similarity_796), left), 3, 0, 1, 2);
+    m_pLineSimilarity = new QLineEdit(QStringLiteral("50"), left);
+    m_pLineSimilarity->setObjectName(QStringLiteral("m_pLineSimilarity"));
+    m_pLineSimilarity->setMaximumWidth(60);
+    m_pLineSimilarity->setValidator(
+        new QRegExpValidator(QRegExp(QStringLiteral("^(100|[0-9]{1,2})$")), m_pLineSimilarity));
+    auto *similarity = new QHBoxLayout;
+    similarity->setSpacing(0);
+    similarity->addWidget(m_pLineSimilarity);
+    similarity->addWidget(new QLabel(QStringLiteral("%"), left));
+    grid->addLayout(similarity, 3, 2);
+    m_pBtnGroup = new QPushButton(textById(Text::FaceGroup), left);
+    m_pBtnGroup->setObjectName(QStringLiteral("m_pBtnGroup"));
+    m_pBtnGroup->setMinimumHeight(25);
+    grid->addWidget(m_pBtnGroup, 3, 3);
+    lv->addLayout(grid);
+    m_pBtnSearch = new QPushButton(textById(Text::Search), left);
+    m_pBtnSearch->setObjectName(QStringLiteral("m_pBtnSearch"));
+    m_pBtnSearch->setMinimumHeight(25);
+    lv->addWidget(m_pBtnSearch);
+    outer->addWidget(left);
+
+    // ---- right: result controls, the visitor grid, paging and the appearances ----
+    auto *right = new QFrame(this);
+    right->setObjectName(QStringLiteral("frame_right"));
+    right->setFrameShape(QFrame::StyledPanel);
+    auto *rv = new QVBoxLayout(right);
+    rv->setContentsMargins(4, 4, 4, 4);
+    auto *top = new QHBoxLayout;
+    top->setSpacing(10);
+    m_pDevname = new QLabel(right);
+    m_pDevname->setObjectName(QStringLiteral("m_pDevname"));
+    m_pDevname->setMinimumWidth(50);
+    m_pDevname->hide();
+    top->addWidget(m_pDevname);
+    top->addWidget(new QLabel(textById(Text::SortBy), right));
+    m_pComboBox = new QComboBox(right);
+    m_pComboBox->setObjectName(QStringLiteral("m_pComboBox"));
+    for (int t : {int(Text::TimeEarliestFirst), int(Text::TimeLatestFirst), int(Text::AppearancesFewestFirst),
+                  int(Text::AppearancesMostFirst)})
+        m_pComboBox->addItem(textById(t), m_pComboBox->count());
+    m_pComboBox->setCurrentIndex(CountDescending);
+    top->addWidget(m_pComboBox);
+    top->addWidget(new QLabel(textById(Text::MinimumAppearances), right));
+    m_pLineOccurrences = new QLineEdit(QStringLiteral("1"), right);
+    m_pLineOccurrences->setObjectName(QStringLiteral("m_pLineOccurrences"));
+    m_pLineOccurrences->setMaximumWidth(50);
+    m_pLineOccurrences->setValidator(
+        new QRegExpValidator(QRegExp(QStringLiteral("^[0-9]{1,5}$")), m_pLineOccurrences));
+    top->addWidget(m_pLineOccurrences);
+    top->addStretch();
+    m_pStatus = new QLabel(right);
+    m_pStatus->setObjectName(QStringLiteral("m_pStatus"));
+    top->addWidget(m_pStatus);
+    m_pBtnBackup = new QToolButton(right);
+    m_pBtnBackup->setObjectName(QStringLiteral("compareOPBtn"));
+    m_pBtnBackup->setText(textById(Text::Export));
+    m_pBtnBackup->setToolTip(textById(Text::ExportFacePictures));
+    m_pBtnBackup->setMinimumSize(40, 24);
+    top->addWidget(m_pBtnBackup);
+    rv->addLayout(top);
+
+    auto *split = new QSplitter(Qt::Vertical, right);
+    auto *upper = new QWidget(split);
+    auto *uv = new QVBoxLayout(upper);
+    uv->setContentsMargins(0, 0, 0, 0);
+    m_pWidPic = new QListWidget(upper);
+    m_pWidPic->setObjectName(QStringLiteral("m_pWidPic"));
+    m_pWidPic->setViewMode(QListView::IconMode);
+    m_pWidPic->setIconSize(QSize(120, 120));
+    m_pWidPic->setGridSize(QSize(170, 175));
+    m_pWidPic->setResizeMode(QListView::Adjust);
+    m_pWidPic->setMovement(QListView::Static);
+    m_pWidPic->setWordWrap(true);
+    m_pWidPic->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_pWidPic->setMinimumHeight(250);
+    uv->addWidget(m_pWidPic, 1);
+    auto *pager = new QHBoxLayout;
+    m_pCheckAll = new QCheckBox(textById(Text::All_230), upper);
+    m_pCheckAll->setObjectName(QStringLiteral("m_pCheckAll"));
+    pager->addWidget(m_pCheckAll);
+    pager->addStretch();
+    m_pBtnFirst = pagerButton(upper, "m_pBtnFirst", QStringLiteral("|<"));
+    m_pBtnPrev = pagerButton(upper, "m_pBtnPrev", QStringLiteral("<"));
+    m_pLinePage = new QLineEdit(QStringLiteral("1"), upper);
+    m_pLinePage->setObjectName(QStringLiteral("m_pLinePage"));
+    m_pLinePage->setMaximumWidth(100);
+    m_pLinePage->setValidator(new QIntValidator(0, 99999, m_pLinePage));
+    m_pLabPage = new QLabel(QStringLiteral("/1"), upper);
+    m_pLabPage->setObjectName(QStringLiteral("m_pLabPage"));
+    m_pBtnNext = pagerButton(upper, "m_pBtnNext", QStringLiteral(">"));
+    m_pBtnLast = pagerButton(upper, "m_pBtnLast", QStringLiteral(">|"));
+    for (QWidget *w : {static_cast<QWidget *>(m_pBtnFirst), static_cast<QWidget *>(m_pBtnPrev),
+                       static_cast<QWidget *>(m_pLinePage), static_cast<QWidget *>(m_pLabPage),
+                       static_cast<QWidget *>(m_pBtnNext), static_cast<QWidget *>(m_pBtnLast)})
+        pager->addWidget(w);
+    uv->addLayout(pager);
+    m_pSnapInfoTable = new QTableView(split);
+    m_pSnapInfoTable->setObjectName(QStringLiteral("m_pSnapInfoTable"));
+    m_pSnapInfoTable->setFocusPolicy(Qt::NoFocus);
+    m_pSnapInfoTable->setModel(m_pTableModel);
+    m_pTableDelegate = new KXRepeatVisitorsTableDelegate(m_pSnapInfoTable);
+    m_pSnapInfoTable->setItemDelegate(m_pTableDelegate);
+    m_pSnapInfoTable->setMouseTracking(true);
+    m_pSnapInfoTable->horizontalHeader()->setFixedHeight(30);
+    m_pSnapInfoTable->horizontalHeader()->setStretchLastSection(true);
+    m_pSnapInfoTable->verticalHeader()->hide();
+    m_pSnapInfoTable->verticalHeader()->setDefaultSectionSize(30);
+    m_pSnapInfoTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_pSnapInfoTable->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_pSnapInfoTable->setSelectionMode(QAbstractItemView::SingleSelection);
+    for (int c = 0; c < 4; ++c)
+        m_pSnapInfoTable->setColumnWidth(c, QList<int>{50, 100, 160, 160}.at(c));
+    split->addWidget(upper);
+    split->addWidget(m_pSnapInfoTable);
+    split->setStretchFactor(0, 2);
+    split->setStretchFactor(1, 1);
+    rv->addWidget(split, 1);
+    outer->addWidget(right, 2);
+
+    m_groupPopup = new QFrame(this, Qt::Popup);
+    m_groupPopup->setObjectName(QStringLiteral("AlarmAttendance"));
+    auto *gl = new QVBoxLayout(m_groupPopup);
+    gl->setContentsMargins(2, 2, 2, 2);
+    m_groupList = new QListWidget(m_groupPopup);
+    m_groupList->setObjectName(QStringLiteral("groupList"));
+    gl->addWidget(m_groupList);
+    m_groupPopup->resize(220, 200);
+    m_groupPopup->hide();
+
+    connect(m_pBtnSearch, &QPushButton::clicked, this, &KXRepeatVisitors::OnSearchClick);
+    connect(m_pBtnGroup, &QPushButton::clicked, this, &KXRepeatVisitors::showGroupPopup);
+    connect(m_groupList, &QListWidget::itemChanged, this, [this](QListWidgetItem *item) {
+        QSignalBlocker block(m_groupList);
+        if (m_groupList->row(item) == 0) {
+            for (int i = 1; i < m_groupList->count(); ++i)
+                m_groupList->item(i)->setCheckState(item->checkState());
+        } else if (m_groupList->count() > 0) {
+            bool all = true;
+            for (int i = 1; i < m_groupList->count(); ++i)
+                all = all && m_groupList->item(i)->checkState() == Qt::Checked;
+            m_groupList->item(0)->setCheckState(all ? Qt::Checked : Qt::Unchecked);
+        }
+        onGroupsChanged();
+    });
+    for (QLineEdit *e : {m_pLineSimilarity, m_pLineInterval})
+        connect(e, &QLineEdit::textChanged, this, [e](const QString &text) {
+            if (text.isEmpty())
+                e->setText(QStringLiteral("0"));
+        });
+    connect(m_pLineOccurrences, &QLineEdit::textChanged, this, &KXRepeatVisitors::OnOccurrencesChanged);
+    connect(m_pComboBox, QOverload<int>::of(&QComboBox::currentIndexChanged), this, [this] {
+        m_pLinePage->setText(QStringLiteral("1"));
+        showCurrentPage();
+    });
+    for (QToolButton *b : {m_pBtnFirst, m_pBtnPrev, m_pBtnNext, m_pBtnLast})
+        connect(b, &QToolButton::clicked, this, &KXRepeatVisitors::OnPageBtnClick);
+    connect(m_pCheckAll, &QCheckBox::clicked, this, [this](bool on) {
+        for (int i = 0; i < m_pWidPic->count(); ++i)
+            m_pWidPic->item(i)->setCheckState(on ? Qt::Checked : Qt::Unchecked);
+    });
+    connect(m_pWidPic, &QListWidget::itemChanged, this, [this] {
+        int ticked = 0;
+        for (int i = 0; i < m_pWidPic->count(); ++i)
+            ticked += m_pWidPic->item(i)->checkState() == Qt::Checked;
+        QSignalBlocker block(m_pCheckAll);
+        m_pCheckAll->setCheckState(ticked == 0                    ? Qt::Unchecked
+                                   : ticked == m_pWidPic->count() ? Qt::Checked
+                                                                  : Qt::PartiallyChecked);
+    });
+    connect(m_pWidPic, &QListWidget::itemClicked, this,
+            [this](QListWidgetItem *item) { OnPicClickRsp(item->data(kUuidRole).toLongLong()); });
+    connect(m_pWidPic, &QListWidget::itemDoubleClicked, this,
+            [this](QListWidgetItem *item) { OnOpenInfoPageReq(item->data(kUuidRole).toLongLong()); });
+    connect(m_pTableDelegate, &KXRepeatVisitorsTableDelegate::playVideo, this,
+            &KXRepeatVisitors::OnPlayVideo);
+    connect(m_pBtnBackup, &QToolButton::clicked, this, &KXRepeatVisitors::OnExportClick);
+    setControlsEnabled(true, false);
+}
+
+void KXRepeatVisitors::setControlsEnabled(bool inputs, bool paging)
+{
+    for (QWidget *w : {static_cast<QWidget *>(m_pBtnBackup), static_cast<QWidget *>(m_pLineOccurrences),
+                       static_cast<QWidget *>(m_pComboBox), static_cast<QWidget *>(m_pBtnGroup),
+                       static_cast<QWidget *>(m_pBtnSearch), static_cast<QWidget *>(m_pDateStart),
+                       static_cast<QWidget *>(m_pDateEnd), static_cast<QWidget *>(m_pCheckAll),
+                       static_cast<QWidget *>(m_pLineSimilarity), static_cast<QWidget *>(m_pLineInterval),
+                       static_cast<QWidget *>(m_pWidPic)})
+        w->setEnabled(inputs);
+    for (QWidget *w : {static_cast<QWidget *>(m_pBtnFirst), static_cast<QWidget *>(m_pBtnPrev),
+                       static_cast<QWidget *>(m_pLinePage), static_cast<QWidget *>(m_pLabPage),
+                       static_cast<QWidget *>(m_pBtnNext), static_cast<QWidget *>(m_pBtnLast)})
+        w->setEnabled(paging);
+}
+
+void KXRepeatVisitors::setDevice(DeviceIteminfo *device)
+{
+    m_pDeviceTree->viewport()->update();
+    if (m_pSelectedDev != device)
+        m_groupList->clear();
+    m_pSelectedDev = device;
+    m_GroupIds.clear();
+    m_pLineSimilarity->setEnabled(true);
+    if (!device)
+        return;
+    FaceOperateObj *face = FaceOperateObj::forDevice(device);
+    if (face) {
+        connect(face, &FaceOperateObj::faceReply, this, &KXRepeatVisitors::onFaceReply, Qt::UniqueConnection);
+        if (!device->faceGroupsLoaded)
+            face->requestGroupConfig(device, this);
+    }
+}
+
+void KXRepeatVisitors::showGroupPopup()
+{
+    if (!m_pSelectedDev) {
+        notice(Text::PleaseChooseADevice);
+        return;
+    }
+    if (m_pSelectedDev->faceGroups.isEmpty()) {
+        notice(Text::TheDeviceHasNoFaceService);
+        return;
+    }
+    if (m_groupList->count() == 0) {
+        QSignalBlocker block(m_groupList);
+        auto *all = new QListWidgetItem(textById(Text::All_230), m_groupList);
+        all->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
+        all->setCheckState(Qt::Unchecked);
+        for (auto it = m_pSelectedDev->faceGroups.cbegin(); it != m_pSelectedDev->faceGroups.cend(); ++it) {
+            const QString name = it.value().value(QStringLiteral("Name")).toString();
+            if (name == QLatin1String("Stranger") || it.key() == 4)
+                continue;
+            auto *row = new QListWidgetItem(name, m_groupList);
+            row->setData(kUuidRole, it.key());
+            row->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
+            row->setCheckState(Qt::Unchecked);
+            row->setSizeHint(QSize(0, 30));
+        }
+    }
+    m_groupPopup->move(m_pBtnGroup->mapToGlobal(QPoint(m_pBtnGroup->width(), 0)));
+    m_groupPopup->show();
+}
+
+void KXRepeatVisitors::onGroupsChanged()
+{
+    m_GroupIds.clear();
+    for (int i = 1; i < m_groupList->count(); ++i)
+        if (m_groupList->item(i)->checkState() == Qt::Checked)
+            m_GroupIds << m_groupList->item(i)->data(kUuidRole).toLongLong();
+    // A search by group ids sends no similarity.
+    m_pLineSimilarity->setEnabled(m_GroupIds.isEmpty() || !m_pSelectedDev ||
+                                  !m_pSelectedDev->webApiReachable);
+}
+
+void KXRepeatVisitors::OnSearchClick()
+{
+    if (isSearching())
+        return;
+    if (m_player) {
+        notice(Text::StopThePlaybackFirst);
+        return;
+    }
+    if (!m_pSelectedDev) {
+        notice(Text::ChooseAtLeastOneChannel);
+        return;
+    }
+    RepeatVisitorSearch::Params p;
+    p.start = m_pDateStart->dateTime();
+    p.end = m_pDateEnd->dateTime();
+    if (p.start > p.end) {
+        notice(Text::TheDateRangeIsNotValid);
+        return;
+    }
+    if (m_pTreeModel)
+        for (kxChannelData *ch : m_pTreeModel->repeatVisitorSelection())
+            if (deviceOfChannel(ch) == m_pSelectedDev)
+                p.channels << int(ch->m_nChNo);
+    if (p.channels.isEmpty()) {
+        notice(Text::ChooseAtLeastOneChannel);
+        return;
+    }
+    if (!FaceOperateObj::forDevice(m_pSelectedDev.data())) {
+        notice(Text::TheDeviceHasNoFaceService);
+        return;
+    }
+    p.similarity = m_pLineSimilarity->text().toInt();
+    p.minInterval = m_pLineInterval->text().toInt();
+    p.groupIds = m_GroupIds;
+    m_pTableModel->clear();
+    m_pWidPic->clear();
+    m_ClickUUIds.clear();
+    m_fetching = false;
+    if (m_pDevname->text() != m_pSelectedDev->Name)
+        m_pDevname->setText(m_pSelectedDev->Name);
+    m_pDevname->show();
+    setControlsEnabled(false, false);
+    m_pStatus->setText(textById(Text::Searching));
+    if (!m_search->start(m_pSelectedDev.data(), p))
+        onSearchEnded(Text::TheRepeatVisitorSearchCouldNot, true);
+}
+
+void KXRepeatVisitors::onSearchEnded(int textId, bool failed)
+{
+    m_pStatus->clear();
+    if (textId)
+        notice(textId);
+    m_pLinePage->setText(QStringLiteral("1"));
+    showCurrentPage();
+    setControlsEnabled(true, !failed && !m_search->records().isEmpty());
+}
+
+QList<const RepeatVisitorRecord *> KXRepeatVisitors::shownVisitors() const
+{
+    QList<const RepeatVisitorRecord *> list;
+    for (const RepeatVisitorRecord &r : m_search->records())
+        if (r.count >= m_MinOccurrences)
+            list << &r;
+    sortVisitors(list, m_pComboBox->currentIndex());
+    return list;
+}
+
+void KXRepeatVisitors::sortVisitors(QList<const RepeatVisitorRecord *> &list, int rule)
+{
+    // Stable: visitors with equal keys keep the order they were found in.
+    std::stable_sort(list.begin(), list.end(),
+                     [rule](const RepeatVisitorRecord *a, const RepeatVisitorRecord *b) {
+                         switch (rule) {
+                             case TimeAscending:
+                                 return a->startTime < b->startTime;
+                             case TimeDescending:
+                                 return a->startTime > b->startTime;
+                             case CountAscending:
+                                 return a->count < b->count;
+                             default:
+                                 return a->count > b->count;
+                         }
+                     });
+}
+
+int KXRepeatVisitors::pageCount() const
+{
+    const int n = int(shownVisitors().size());
+    return std::max(1, (n + kPerPage - 1) / kPerPage);
+}
+
+qint64 KXRepeatVisitors::cardUuid(int i) const
+{
+    QListWidgetItem *item = m_pWidPic->item(i);
+    return item ? item->data(kUuidRole).toLongLong() : 0;
+}
+
+void KXRepeatVisitors::showCurrentPage()
+{
+    const QList<const RepeatVisitorRecord *> list = shownVisitors();
+    const int pages = std::max(1, int(list.size() + kPerPage - 1) / kPerPage);
+    int page = m_pLinePage->text().toInt();
+    // Fewer pages than before: the last one that remains.
+    page = std::clamp(page, 1, pages);
+    m_pLinePage->setText(QString::number(page));
+    m_pLabPage->setText(QStringLiteral("/%1").arg(pages));
+    QSignalBlocker block(m_pWidPic);
+    m_pWidPic->clear();
+    for (int i = (page - 1) * kPerPage; i < std::min(page * kPerPage, int(list.size())); ++i) {
+        const RepeatVisitorRecord *r = list.at(i);
+        const QString name =
+            r->isStranger() ? textById(Text::Stranger) : r->person.value(QStringLiteral("Name")).toString();
+        auto *item = new QListWidgetItem(
+            cardIcon(r->picture()), name + QLatin1Char('\n') + textById(Text::AppearedTimes1).arg(r->count),
+            m_pWidPic);
+        item->setData(kUuidRole, r->uuid);
+        item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
+        item->setCheckState(Qt::Unchecked);
+        item->setTextAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    }
+    QSignalBlocker blockAll(m_pCheckAll);
+    m_pCheckAll->setCheckState(Qt::Unchecked);
+}
+
+void KXRepeatVisitors::OnOccurrencesChanged()
+{
+    if (m_pLineOccurrences->text().isEmpty()) {
+        m_pLineOccurrences->setText(QStringLiteral("1"));
+        return;
+    }
+    const int v = m_pLineOccurrences->text().toInt();
+    // A minimum of 0 means nothing: the field returns to the minimum in force.
+    if (v <= 0) {
+        m_pLineOccurrences->setText(QString::number(m_MinOccurrences));
+        return;
+    }
+    m_MinOccurrences = v;
+    showCurrentPage();
+}
+
+void KXRepeatVisitors::OnPageBtnClick()
+{
+    int page = m_pLinePage->text().toInt();
+    const int count = pageCount();
+    QObject *from = sender();
+    if (from == m_pBtnFirst)
+        page = 1;
+    else if (from == m_pBtnLast)
+        page = count;
+    else if (from == m_pBtnPrev && page > 1)
+        --page;
+    else if (from == m_pBtnNext && page < count)
+        ++page;
+    else
+        return;
+    m_pLinePage->setText(QString::number(page));
+    showCurrentPage();
+}
+
+void KXRepeatVisitors::keyPressEvent(QKeyEvent *event)
+{
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && m_pLinePage->hasFocus()) {
+        const int page = m_pLinePage->text().toInt();
+        if (page < 1 || page > pageCount()) {
+            notice(Text::EnterAPageNumberFrom1);
+            return;
+        }
+        showCurrentPage();
+        return;
+    }
+    QFrame::keyPressEvent(event);
+}
+
+void KXRepeatVisitors::OnPicClickRsp(qint64 uuid)
+{
+    if (m_player) {
+        notice(Text::StopThePlaybackFirst);
+        return;
+    }
+    const RepeatVisitorRecord *r = m_search->record(uuid);
+    m_ClickUUIds = r ? r->uuids : QList<qint64>();
+    m_nRequested = 0;
+    m_PersonSnaps.clear();
+    m_fetching = true;
+    fetchNextAppearances();
+}
+
+void KXRepeatVisitors::fetchNextAppearances()
+{
+    const QList<qint64> batch = m_ClickUUIds.mid(m_nRequested, RepeatVisitorSearch::kSnapshotBatch);
+    m_nRequested += int(batch.size());
+    FaceOperateObj *face = FaceOperateObj::forDevice(m_search->device());
+    const QJsonObject data{{"MsgId", kAppearanceTag}, {"Engine", 0},        {"UUIds", idArray(batch)},
+                           {"WithFaceImage", 1},      {"WithBodyImage", 0}, {"WithBackgroud", 0},
+                           {"WithFeature", 0}};
+    if (!face || !face->OnOperateRsp(QJsonObject{{"msgType", "AI_getSnapedFacesById"}, {"data", data}},
+                                     m_search->device(), this))
+        m_fetching = false;
+}
+
+void KXRepeatVisitors::onFaceReply(const QJsonObject &reply, QObject *requester)
+{
+    if (requester != this)
+        return;
+    const QString type = reply.value(QStringLiteral("msgType")).toString();
+    const QJsonObject data = reply.value(QStringLiteral("data")).toObject();
+    const QString tag = data.value(QStringLiteral("MsgId")).toString();
+    if (type != QLatin1String("AI_getSnapedFacesById"))
+        return;
+    const QJsonArray list = data.value(QStringLiteral("SnapedFaceInfo")).toArray();
+    if (tag == kAppearanceTag && m_fetching) {
+        for (const QJsonValue &v : list)
+            m_PersonSnaps << v.toObject();
+        if (!replyFailed(data) && m_nRequested < m_ClickUUIds.size()) {
+            fetchNextAppearances();
+            return;
+        }
+        m_fetching = false;
+        m_pTableModel->loadSnapshots(m_PersonSnaps);
+    } else if (tag == kDownloadTag) {
+        for (const QJsonValue &v : list)
+            m_exportSnaps << v.toObject();
+        if (!replyFailed(data) && m_exportRequested < m_exportUuids.size()) {
+            const QList<qint64> batch =
+                m_exportUuids.mid(m_exportRequested, RepeatVisitorSearch::kSnapshotBatch);
+            m_exportRequested += int(batch.size());
+            const QJsonObject next{{"MsgId", kDownloadTag}, {"Engine", 0},        {"UUIds", idArray(batch)},
+                                   {"WithFaceImage", 1},    {"WithBodyImage", 0}, {"WithBackgroud", 0},
+                                   {"WithFeature", 0}};
+            if (FaceOperateObj *face = FaceOperateObj::forDevice(m_search->device()))
+                face->OnOperateRsp(QJsonObject{{"msgType", "AI_getSnapedFacesById"}, {"data", next}},
+                                   m_search->device(), this);
+            return;
+        }
+        if (m_exportSnaps.isEmpty()) {
+            notice(Text::ThereAreNoPicturesToExport);
+            return;
+        }
+        auto *dialog = new KXExportFacePicDlg(m_exportSnaps);
+        dialog->setPictureKey(QStringLiteral("FaceImage"));
+        Dialog_Base frame(dialog, textById(Text::ExportFacePictures));
+        frame.exec();
+    }
+}
+
+bool KXRepeatVisitors::OnPlayVideo(int row)
+{
+    const KXRepeatVisitorsTableModel::VisitRow *visit = m_pTableModel->row(row);
+    DeviceIteminfo *device = m_search->device();
+    if (!visit || !device || !m_pTreeModel)
+        return false;
+    kxChannelData *channel = nullptr;
+    for (kxChannelData *ch : m_pTreeModel->channelsOfDevice(quint64(device->ID)))
+        if (int(ch->m_nChNo) == visit->channel)
+            channel = ch;
+    if (!channel)
+        return false;
+    if (!pbchannel::may(channel, pbchannel::Right::Playback)) {
+        notice(Text::YouDoNotHaveThePlayback);
+        return false;
+    }
+    if (m_player)
+        m_player->deleteLater();
+    const QDateTime from(visit->start.date(), visit->start.time(), Qt::LocalTime);
+    const QDateTime to(visit->end.date(), visit->end.time(), Qt::LocalTime);
+    auto *window = new Widget_Playback_Fisheye(nullptr, Widget_Playback_Fisheye::FullScreen);
+    auto *frame = new Dialog_Base(window, textById(Text::RemotePlayback));
+    frame->setAttribute(Qt::WA_DeleteOnClose);
+    m_player = frame;
+    window->setFixedSize(1027, 768);
+    connect(window, &Widget_Playback_Fisheye::getRecSuccess, frame, [frame](bool found) {
+        if (found) {
+            frame->show();
+            frame->raise();
+        } else {
+            frame->deleteLater();
+        }
+    });
+    window->playChannelRecord(channel, 0, from, to);
+    return true;
+}
+
+void KXRepeatVisitors::OnOpenInfoPageReq(qint64 uuid)
+{
+    RepeatVisitorRecord *record = m_search->record(uuid);
+    DeviceIteminfo *device = m_search->device();
+    if (!record || !device)
+        return;
+    auto *detail = new KXRepeatVisitorsDetailInfomation;
+    detail->openInfoPage(record, device);
+    Dialog_Base frame(detail, textById(Text::VisitorDetails));
+    connect(this, &KXRepeatVisitors::closeDialog, detail, &KXRepeatVisitorsDetailInfomation::closeDialogSlot);
+    connect(detail, &KXRepeatVisitorsDetailInfomation::SaveFinshed, this, [this] {
+        showCurrentPage();
+        emit closeDialog();
+    });
+    frame.exec();
+}
+
+void KXRepeatVisitors::OnExportClick()
+{
+    m_exportUuids.clear();
+    for (int i = 0; i < m_pWidPic->count(); ++i) {
+        QListWidgetItem *item = m_pWidPic->item(i);
+        if (item->checkState() != Qt::Checked)
+            continue;
+        if (const RepeatVisitorRecord *r = m_search->record(item->data(kUuidRole).toLongLong()))
+            m_exportUuids += r->uuids;
+    }
+    if (m_exportUuids.isEmpty()) {
+        notice(Text::TickTheVisitorsWhosePicturesTo);
+        return;
+    }
+    m_exportSnaps.clear();
+    const QList<qint64> batch = m_exportUuids.mid(0, RepeatVisitorSearch::kSnapshotBatch);
+    m_exportRequested = int(batch.size());
+    FaceOperateObj *face = FaceOperateObj::forDevice(m_search->device());
+    const QJsonObject data{{"MsgId", kDownloadTag}, {"Engine", 0},        {"UUIds", idArray(batch)},
+                           {"WithFaceImage", 1},    {"WithBodyImage", 0}, {"WithBackgroud", 0},
+                           {"WithFeature", 0}};
+    if (face)
+        face->OnOperateRsp(QJsonObject{{"msgType", "AI_getSnapedFacesById"}, {"data", data}},
+                           m_search->device(), this);
+}
+
+KX_REGISTER_PAGE(17, KXRepeatVisitors)

@@ -1,0 +1,107 @@
+// One repeat visitor in a dialog: where and when the visitor was seen (channel, start and end, the
+// snapshot id, the face and scene pictures) and, for a person of the face library, that person's
+// record. A stranger can be added to the library: a face group is chosen
+// (KXRepeatVisitorsAddGroupDialog), the person's details are typed, and Save sends the snapshot's
+// face as the head picture. Only the device's answer to this dialog's own request counts; on
+// success the visitor record takes the new face id and person.
+#pragma once
+
+#include "attendance/repeat_visitor_search.h"
+#include "widgets/widget_dialog_base.h"
+
+#include <QPointer>
+
+class DeviceIteminfo;
+class FaceWait;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QStackedWidget;
+
+// Chooses the face group a stranger joins: the device's groups without the strangers' one. OK is
+// only possible when a group is there to choose.
+class KXRepeatVisitorsAddGroupDialog : public Widget_DialogBase {
+    Q_OBJECT
+public:
+    explicit KXRepeatVisitorsAddGroupDialog(DeviceIteminfo *device, QWidget *parent = nullptr);
+    qint64 groupId() const;
+    QComboBox *groupBox() const { return m_groups; }
+    QPushButton *okButton() const { return m_ok; }
+
+private:
+    QComboBox *m_groups = nullptr;
+    QPushButton *m_ok = nullptr;
+};
+
+class KXRepeatVisitorsDetailInfomation : public Widget_DialogBase {
+    Q_OBJECT
+public:
+    explicit KXRepeatVisitorsDetailInfomation(QWidget *parent = nullptr);
+    ~KXRepeatVisitorsDetailInfomation() override;
+
+    // Binds the dialog to the visitor (owned by the caller, who keeps it alive while the dialog is
+    // open) and shows it.
+    void openInfoPage(RepeatVisitorRecord *visitor, DeviceIteminfo *device);
+    // The edit page for a stranger that joins the group (what Add to library does after the group
+    // was chosen).
+    void startAdding(qint64 groupId);
+    bool isAdding() const { return m_newGroupId > 0; }
+    // The request last sent.
+    QJsonObject lastRequest() const { return m_lastRequest; }
+
+    QLineEdit *channelLine() const { return m_channel; }
+    QLineEdit *startLine() const { return m_start; }
+    QLineEdit *endLine() const { return m_end; }
+    QLineEdit *snapIdLine() const { return m_snapId; }
+    QLineEdit *nameLine() const { return m_name; }
+    QLineEdit *groupLine() const { return m_group; }
+    QLabel *facePicture() const { return m_face; }
+    QPushButton *addButton() const { return m_btnAdd; }
+    QPushButton *saveButton() const { return m_btnSave; }
+    QLineEdit *editName() const { return m_editName; }
+    QLineEdit *editAge() const { return m_editAge; }
+    QComboBox *editSex() const { return m_editSex; }
+    QStackedWidget *pages() const { return m_pages; }
+
+signals:
+    void SaveFinshed();
+
+public slots:
+    void closeDialogSlot();
+
+private:
+    void OnBtnModifyStrangerClick();
+    void OnBtnSaveClick();
+    void onAddResult(int result, QObject *requester);
+    void showSnapInfo();
+    void showPersonInfo();
+
+    QPointer<DeviceIteminfo> m_dev;
+    RepeatVisitorRecord *m_visitor = nullptr;
+    qint64 m_newGroupId = -1;
+    QJsonObject m_lastRequest;
+    FaceWait *m_wait = nullptr;
+    QStackedWidget *m_pages = nullptr;
+    QLabel *m_face = nullptr;
+    QLabel *m_scene = nullptr;
+    QLabel *m_head = nullptr;
+    QLineEdit *m_channel = nullptr;
+    QLineEdit *m_start = nullptr;
+    QLineEdit *m_end = nullptr;
+    QLineEdit *m_snapId = nullptr;
+    QLineEdit *m_group = nullptr;
+    QLineEdit *m_name = nullptr;
+    QLineEdit *m_age = nullptr;
+    QLineEdit *m_sex = nullptr;
+    QLineEdit *m_remark = nullptr;
+    QWidget *m_personPane = nullptr;
+    QPushButton *m_btnAdd = nullptr;
+    QLabel *m_editHead = nullptr;
+    QLineEdit *m_editName = nullptr;
+    QLineEdit *m_editAge = nullptr;
+    QComboBox *m_editSex = nullptr;
+    QLineEdit *m_editPhone = nullptr;
+    QLineEdit *m_editRemark = nullptr;
+    QPushButton *m_btnSave = nullptr;
+};

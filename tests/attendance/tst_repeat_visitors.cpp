@@ -1,0 +1,525 @@
+// The repeat-visitor window as a person uses it, against the simulated AI recorder of the
+// attendance tests whose library ids lie beyond a double's exact range: ticking the recorder,
+// searching twelve days with and without a minimum interval and by face group, paging and sorting
+// the visitors, a visitor's appearances, a stranger added to the face library and the pictures of
+// the ticked visitors exported.
+#include "kx_test.h"
+#include "modal_answer.h"
+#include "tree_test_support.h"
+#include "devicemgmt_fixture.h"
+#include "widget_test_support.h"
+#include "attendance_world.h"
+
+#include "attendance/kx_repeat_visitors.h"
+#include "attendance/kx_repeat_visitors_detail.h"
+#include "attendance/kx_repeat_visitors_table_model.h"
+#include "attendance/repeat_visitor_search.h"
+#include "face/requests/face_operate_obj.h"
+#include "face/library/kx_export_face_pic_dlg.h"
+#include "widgets/dialog_base.h"
+#include "widgets/model_msg_helper.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateTimeEdit>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <QTreeView>
+
+namespace repeattest {
+
+// Library ids from 2^53 + 1 on: a double would merge neighbours.
+constexpr qint64 kBigFirstId = 9007199254740993LL;
+
+QByteArray bigIdWorld()
+{
+    QByteArray json = attendancetest::worldJson();
+    json.replace("\"firstId\": 1001", "\"firstId\": 9007199254740993");
+    return json;
+}
+
+QString noticeText()
+{
+    Widget_Popup *popup = Model_MsgHelper::instance()->popup();
+    return popup ? popup->contentText() : QString();
+}
+
+void shot(QWidget *widget, const QString &name)
+{
+    const QString dir = qEnvironmentVariable("KX_SHOTS_OUT");
+    if (dir.isEmpty())
+        return;
+    QDir().mkpath(dir);
+    widget->grab().save(dir + QLatin1Char('/') + name, "PNG");
+}
+
+QRect treeCheckRect(QTreeView *view, const QModelIndex &index)
+{
+    QStyleOptionViewItem option;
+    option.initFrom(view);
+    option.rect = view->visualRect(index);
+    option.features |= QStyleOptionViewItem::HasCheckIndicator;
+    option.widget = view;
+    return view->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, view);
+}
+
+int countSum(const QList<RepeatVisitorRecord> &records)
+{
+    int sum = 0;
+    for (const RepeatVisitorRecord &r : records)
+        sum += r.count;
+    return sum;
+}
+
+}  // namespace repeattest
+
+class TstRepeatVisitors : public QObject {
+    Q_OBJECT
+    std::unique_ptr<attendancetest::World> m_world;
+    std::unique_ptr<KXRepeatVisitors> m_window;
+    int m_plainSum = 0;
+
+    bool searchAndWait()
+    {
+        QTest::mouseClick(m_window->findChild<QPushButton *>("m_pBtnSearch"), Qt::LeftButton);
+        return QTest::qWaitFor([this] { return !m_window->isSearching(); }, 120000);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        widgettest::loadEnglishTexts();
+        m_world.reset(new attendancetest::World);
+        QVERIFY(m_world->start(repeattest::bigIdWorld()));
+    }
+    void cleanupTestCase()
+    {
+        m_window.reset();
+        m_world.reset();
+    }
+
+    // The device's filter says which matches count; a match it says nothing about counts.
+    void countsTheFilterMatches_data()
+    {
+        QTest::addColumn<QJsonArray>("matched");
+        QTest::addColumn<QJsonArray>("counting");
+        QTest::addColumn<QList<qint64>>("counted");
+        QTest::newRow("all") << QJsonArray{5, 7, 9} << QJsonArray{1, 1, 1} << QList<qint64>{5, 7, 9};
+        QTest::newRow("none counts") << QJsonArray{5, 7} << QJsonArray{0, 0} << QList<qint64>{};
+        QTest::newRow("middle dropped") << QJsonArray{5, 7, 9} << QJsonArray{1, 0, 1} << QList<qint64>{5, 9};
+        QTest::newRow("short counting") << QJsonArray{5, 7} << QJsonArray{0} << QList<qint64>{7};
+        QTest::newRow("64-bit") << QJsonArray{9007199254740993.0} << QJsonArray{1}
+                                << QList<qint64>{9007199254740992LL};
+    }
+    void countsTheFilterMatches()
+    {
+        QFETCH(QJsonArray, matched);
+        QFETCH(QJsonArray, counting);
+        QFETCH(QList<qint64>, counted);
+        QCOMPARE(RepeatVisitorSearch::countedMatches(matched, counting), counted);
+    }
+
+    // Group search: an appearance counts at the last counted one plus the interval, not a second
+    // earlier; persons keep the order they were first seen in.
+    void countsGroupAppearances_data()
+    {
+        QTest::addColumn<int>("interval");
+        QTest::addColumn<QList<qint64>>("uuidsOfFace7");
+        QTest::newRow("no interval counts all") << 0 << QList<qint64>{1, 3, 4, 5};
+        QTest::newRow("exactly the interval") << 60 << QList<qint64>{1, 4, 5};
+        QTest::newRow("one second more") << 61 << QList<qint64>{1, 5};
+    }
+    void countsGroupAppearances()
+    {
+        QFETCH(int, interval);
+        QFETCH(QList<qint64>, uuidsOfFace7);
+        const QList<RepeatVisitorSearch::GroupSnap> snaps{{1, 7, 1000}, {2, 8, 1005}, {3, 7, 1030},
+                                                          {4, 7, 1060}, {5, 7, 1121}, {6, 8, 1006}};
+        QMap<qint64, QList<qint64>> byFace;
+        const QList<qint64> order = RepeatVisitorSearch::groupAppearances(snaps, interval, &byFace);
+        QCOMPARE(order, (QList<qint64>{7, 8}));
+        QCOMPARE(byFace.value(7), uuidsOfFace7);
+        QCOMPARE(byFace.value(8).first(), qint64(2));
+        // Listed newest first, as devices do: the same appearances count.
+        QList<RepeatVisitorSearch::GroupSnap> newestFirst = snaps;
+        std::reverse(newestFirst.begin(), newestFirst.end());
+        QMap<qint64, QList<qint64>> again;
+        QCOMPARE(RepeatVisitorSearch::groupAppearances(newestFirst, interval, &again), order);
+        QCOMPARE(again, byFace);
+    }
+
+    // Equal keys keep the order the visitors were found in; the default lists the most frequent first.
+    void sortsVisitors_data()
+    {
+        QTest::addColumn<int>("rule");
+        QTest::addColumn<QList<qint64>>("order");
+        QTest::newRow("time ascending") << int(KXRepeatVisitors::TimeAscending) << QList<qint64>{3, 1, 2, 4};
+        QTest::newRow("time descending")
+            << int(KXRepeatVisitors::TimeDescending) << QList<qint64>{2, 4, 1, 3};
+        QTest::newRow("count ascending")
+            << int(KXRepeatVisitors::CountAscending) << QList<qint64>{2, 3, 1, 4};
+        QTest::newRow("count descending")
+            << int(KXRepeatVisitors::CountDescending) << QList<qint64>{1, 4, 2, 3};
+    }
+    void sortsVisitors()
+    {
+        QFETCH(int, rule);
+        QFETCH(QList<qint64>, order);
+        const QDateTime t0(QDate(2026, 3, 1), QTime(9, 0), Qt::UTC);
+        QList<RepeatVisitorRecord> records;
+        for (int i = 0; i < 4; ++i)
+            records << RepeatVisitorRecord();
+        const int counts[] = {5, 1, 1, 5};
+        const int minutes[] = {10, 20, 0, 20};
+        for (int i = 0; i < 4; ++i) {
+            records[i].uuid = i + 1;
+            records[i].count = counts[i];
+            records[i].startTime = t0.addSecs(minutes[i] * 60);
+        }
+        QList<const RepeatVisitorRecord *> list;
+        for (const RepeatVisitorRecord &r : records)
+            list << &r;
+        KXRepeatVisitors::sortVisitors(list, rule);
+        QList<qint64> got;
+        for (const RepeatVisitorRecord *r : list)
+            got << r->uuid;
+        QCOMPARE(got, order);
+    }
+
+    // Exported pictures keep the chosen name up to its last dot, and never replace a file.
+    void namesExportedPictures_data()
+    {
+        QTest::addColumn<QString>("chosen");
+        QTest::addColumn<QStringList>("existing");
+        QTest::addColumn<QStringList>("files");
+        QTest::newRow("plain") << "faces.jpg" << QStringList{} << QStringList{"faces.jpg", "faces_1.jpg"};
+        QTest::newRow("dots in the name") << "visitors.2026.05.jpg" << QStringList{}
+                                          << QStringList{"visitors.2026.05.jpg", "visitors.2026.05_1.jpg"};
+        QTest::newRow("name in use") << "faces.png" << QStringList{"faces.png", "faces_2.png"}
+                                     << QStringList{"faces_1.png", "faces_3.png"};
+    }
+    void namesExportedPictures()
+    {
+        QFETCH(QString, chosen);
+        QFETCH(QStringList, existing);
+        QFETCH(QStringList, files);
+        QTemporaryDir dir;
+        for (const QString &name : existing) {
+            QFile f(dir.filePath(name));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+        }
+        QStringList names;
+        for (const QString &path : KXExportFacePicDlg::exportFileNames(dir.filePath(chosen), 2))
+            names << QFileInfo(path).fileName();
+        QCOMPARE(names, files);
+    }
+
+    // A stranger joins only a group that is there: without one, OK cannot be pressed.
+    void offersOnlyExistingGroups()
+    {
+        KXRepeatVisitorsAddGroupDialog none(nullptr);
+        QVERIFY(!none.okButton()->isEnabled());
+        QCOMPARE(none.groupId(), qint64(-1));
+        RepeatVisitorRecord stranger;
+        stranger.faceId = -1;
+        KXRepeatVisitorsDetailInfomation detail;
+        detail.openInfoPage(&stranger, m_world->device);
+        QVERIFY(detail.addButton()->isVisibleTo(&detail));
+        detail.startAdding(0);
+        QVERIFY(!detail.isAdding());
+        detail.startAdding(-1);
+        QVERIFY(!detail.isAdding());
+        detail.startAdding(1);
+        QVERIFY(detail.isAdding());
+    }
+
+    // The appearance table: channel label from "Chn" (Ch1 when missing), UTC times, numbers from 1.
+    void fillsTheAppearanceTable()
+    {
+        KXRepeatVisitorsTableModel model;
+        model.loadSnapshots({QJsonObject{{"UUId", 12}, {"Chn", 2}, {"StartTime", 0}, {"EndTime", 75}},
+                             QJsonObject{{"UUId", 11}, {"StartTime", 1767225600}, {"EndTime", 1767225610}}});
+        QCOMPARE(model.rowCount(), 2);
+        QCOMPARE(model.index(0, 0).data().toInt(), 1);
+        QCOMPARE(model.index(0, 1).data().toString(), QStringLiteral("Ch3"));
+        QCOMPARE(model.index(0, 2).data().toString(), QStringLiteral("1970-01-01 00:00:00"));
+        QCOMPARE(model.index(0, 3).data().toString(), QStringLiteral("1970-01-01 00:01:15"));
+        QCOMPARE(model.index(1, 1).data().toString(), QStringLiteral("Ch1"));
+        QCOMPARE(model.index(1, 2).data().toString(), QStringLiteral("2026-01-01 00:00:00"));
+        QVERIFY(!model.index(0, 4).data().isValid());
+        QCOMPARE(model.rowOf(11), 1);
+        model.loadSnapshots({});
+        QCOMPARE(model.rowCount(), 0);
+    }
+
+    // Ticking the recorder and searching twelve days finds the twelve persons, named through their
+    // 64-bit ids, and the six strangers; every snapshot of the range counts once.
+    void searchesTwelveDays()
+    {
+        m_world->logInAsAdmin();
+        m_window.reset(new KXRepeatVisitors);
+        KXRepeatVisitors &w = *m_window;
+        w.resize(1300, 860);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+
+        // Nothing ticked: the search says what is missing.
+        QTest::mouseClick(w.findChild<QPushButton *>("m_pBtnSearch"), Qt::LeftButton);
+        QCOMPARE(repeattest::noticeText(), QStringLiteral("Choose at least one channel."));
+
+        QTreeView *tree = w.treeView();
+        tree->expandAll();
+        const QModelIndex office = treetest::findRow(*tree->model(), QStringLiteral("Office"));
+        QVERIFY(office.isValid());
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {},
+                          repeattest::treeCheckRect(tree, office).center());
+        QTRY_COMPARE_WITH_TIMEOUT(w.selectedDevice(), m_world->device, 10000);
+        QCOMPARE(m_world->tree->repeatVisitorSelection().size(), 2);
+
+        const QDate today = QDate::currentDate();
+        // The end before the start is refused before anything is sent.
+        w.startEdit()->setDateTime(QDateTime(today, QTime(0, 0)));
+        w.endEdit()->setDateTime(QDateTime(today.addDays(-1), QTime(0, 0)));
+        QTest::mouseClick(w.findChild<QPushButton *>("m_pBtnSearch"), Qt::LeftButton);
+        QVERIFY(!w.isSearching());
+        QVERIFY(repeattest::noticeText().startsWith(QStringLiteral("The date range is not valid")));
+
+        w.startEdit()->setDateTime(QDateTime(today.addDays(-13), QTime(0, 0)));
+        w.endEdit()->setDateTime(QDateTime(today, QTime(23, 59, 59)));
+        QVERIFY(searchAndWait());
+        const QList<RepeatVisitorRecord> &records = w.search()->records();
+        QCOMPARE(records.size(), 18);
+        int strangers = 0;
+        QSet<qint64> persons;
+        for (const RepeatVisitorRecord &r : records) {
+            QVERIFY(r.count >= 1);
+            QCOMPARE(r.count, r.uuids.size());
+            QVERIFY(!r.snapshot.isEmpty());
+            QVERIFY(r.startTime.isValid());
+            if (r.isStranger()) {
+                ++strangers;
+                QVERIFY(r.person.isEmpty());
+            } else {
+                // The person's own record came back under its exact id.
+                QVERIFY2(r.faceId >= repeattest::kBigFirstId && r.faceId < repeattest::kBigFirstId + 12,
+                         qPrintable(QString::number(r.faceId)));
+                QCOMPARE(FaceOperateObj::idValue(r.person.value("Id")), r.faceId);
+                QVERIFY(!r.person.value("Name").toString().isEmpty());
+                persons.insert(r.faceId);
+            }
+        }
+        QCOMPARE(strangers, 6);
+        QCOMPARE(persons.size(), 12);
+        m_plainSum = repeattest::countSum(records);
+        QVERIFY(m_plainSum > 100);
+        QCOMPARE(w.search()->total(), m_plainSum);
+
+        // 18 visitors fit one page; the most frequent come first.
+        QListWidget *grid = w.grid();
+        QCOMPARE(grid->count(), 18);
+        QCOMPARE(w.findChild<QLabel *>("m_pLabPage")->text(), QStringLiteral("/1"));
+        const QList<const RepeatVisitorRecord *> shown = w.shownVisitors();
+        QVERIFY(shown.first()->count >= shown.last()->count);
+        QVERIFY(
+            grid->item(0)->text().contains(QStringLiteral("Appeared times: %1").arg(shown.first()->count)));
+        bool strangerCard = false;
+        for (int i = 0; i < grid->count(); ++i)
+            strangerCard = strangerCard || grid->item(i)->text().startsWith(QStringLiteral("Stranger\n"));
+        QVERIFY(strangerCard);
+        QVERIFY(w.findChild<QPushButton *>("m_pBtnSearch")->isEnabled());
+
+        // A minimum above every stranger's visits leaves the persons only; 0 is refused.
+        auto *minimum = w.findChild<QLineEdit *>("m_pLineOccurrences");
+        int maxStranger = 0;
+        for (const RepeatVisitorRecord &r : records)
+            if (r.isStranger())
+                maxStranger = std::max(maxStranger, r.count);
+        minimum->setText(QString::number(maxStranger + 1));
+        for (const RepeatVisitorRecord *r : w.shownVisitors())
+            QVERIFY(!r->isStranger());
+        minimum->setText(QStringLiteral("0"));
+        QCOMPARE(minimum->text(), QString::number(maxStranger + 1));
+        minimum->setText(QString());
+        QCOMPARE(minimum->text(), QStringLiteral("1"));
+        QCOMPARE(grid->count(), 18);
+    }
+
+    // A minimum interval of a minute counts the strangers snapped twice within half a minute once.
+    void countsOnceWithinTheInterval()
+    {
+        QVERIFY(m_window);
+        KXRepeatVisitors &w = *m_window;
+        w.findChild<QLineEdit *>("m_pLineInterval")->setText(QStringLiteral("60"));
+        QVERIFY(searchAndWait());
+        QCOMPARE(w.search()->records().size(), 18);
+        QCOMPARE(repeattest::countSum(w.search()->records()), m_plainSum - 2);
+        w.findChild<QLineEdit *>("m_pLineInterval")->setText(QString());
+        QCOMPARE(w.findChild<QLineEdit *>("m_pLineInterval")->text(), QStringLiteral("0"));
+    }
+
+    // By face group: only the group's persons, each with as many appearances as the plain search
+    // found, and the group ids sent as 64-bit face ids.
+    void searchesByGroup()
+    {
+        QVERIFY(m_window);
+        KXRepeatVisitors &w = *m_window;
+        QVERIFY(searchAndWait());
+        QMap<qint64, int> plain;
+        for (const RepeatVisitorRecord &r : w.search()->records())
+            plain.insert(r.faceId, r.count);
+        QTRY_VERIFY_WITH_TIMEOUT(m_world->device->faceGroupsLoaded, 20000);
+        QTest::mouseClick(w.findChild<QPushButton *>("m_pBtnGroup"), Qt::LeftButton);
+        QListWidget *groups = w.groupList();
+        QTRY_VERIFY_WITH_TIMEOUT(groups->isVisible(), 10000);
+        QCOMPARE(groups->count(), 3);
+        QCOMPARE(groups->item(1)->text(), QStringLiteral("Staff"));
+        groups->item(1)->setCheckState(Qt::Checked);
+        groups->parentWidget()->hide();
+        QVERIFY(searchAndWait());
+        QVERIFY(w.search()->wasGroupSearch());
+        const QList<RepeatVisitorRecord> &records = w.search()->records();
+        QCOMPARE(records.size(), 7);
+        for (const RepeatVisitorRecord &r : records) {
+            QVERIFY(r.faceId >= repeattest::kBigFirstId && r.faceId < repeattest::kBigFirstId + 7);
+            QCOMPARE(r.count, plain.value(r.faceId));
+            QVERIFY(!r.person.value("Name").toString().isEmpty());
+        }
+        groups->item(1)->setCheckState(Qt::Unchecked);
+    }
+
+    // A click on a card lists the visitor's appearances; a press on a play button alone plays nothing.
+    void listsAVisitorsAppearances()
+    {
+        QVERIFY(m_window);
+        KXRepeatVisitors &w = *m_window;
+        QVERIFY(searchAndWait());
+        QListWidget *grid = w.grid();
+        QVERIFY(grid->count() > 0);
+        const RepeatVisitorRecord *first = w.search()->record(w.cardUuid(0));
+        QVERIFY(first && first->count > 1);
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualItemRect(grid->item(0)).center());
+        QTableView *table = w.appearanceTable();
+        QTRY_COMPARE_WITH_TIMEOUT(table->model()->rowCount(), first->count, 20000);
+        QVERIFY(table->model()->index(0, 1).data().toString().startsWith(QStringLiteral("Ch")));
+        QCOMPARE(table->model()->index(first->count - 1, 0).data().toInt(), first->count);
+        repeattest::shot(&w, "repeat-visitors.png");
+
+        // The play button plays on its release, only with the playback right.
+        const QRect play = KXRepeatVisitorsTableDelegate::buttonRect(
+            table->visualRect(table->model()->index(0, KXRepeatVisitorsTableModel::kPlayColumn)));
+        KXCurUserRight::setCurrentUser(nullptr);
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, play.center());
+        QVERIFY(!w.playerWindow());
+        m_world->logInAsAdmin();
+        QTest::mousePress(table->viewport(), Qt::LeftButton, {}, play.center());
+        QVERIFY(!w.playerWindow());
+        QTest::mouseRelease(table->viewport(), Qt::LeftButton, {}, play.center());
+        QTRY_VERIFY_WITH_TIMEOUT(w.playerWindow() && w.playerWindow()->isVisible(), 30000);
+        // While it plays, no other visitor is listed.
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualItemRect(grid->item(1)).center());
+        QCOMPARE(repeattest::noticeText(), QStringLiteral("Stop the playback first."));
+        w.playerWindow()->close();
+        QTRY_VERIFY_WITH_TIMEOUT(!w.playerWindow(), 10000);
+    }
+
+    // A stranger joins the Staff group with a name; its card then shows the name.
+    void addsAStrangerToTheLibrary()
+    {
+        QVERIFY(m_window);
+        KXRepeatVisitors &w = *m_window;
+        qint64 stranger = 0;
+        for (const RepeatVisitorRecord &r : w.search()->records())
+            if (r.isStranger() && !stranger)
+                stranger = r.uuid;
+        QVERIFY(stranger);
+        bool saved = false;
+        QString snapId;
+        kxtest::whenModal<KXRepeatVisitorsDetailInfomation>([&](KXRepeatVisitorsDetailInfomation *detail) {
+            if (!detail)
+                return;
+            snapId = detail->snapIdLine()->text();
+            QVERIFY(detail->addButton()->isVisible());
+            kxtest::whenModal<KXRepeatVisitorsAddGroupDialog>([](KXRepeatVisitorsAddGroupDialog *chooser) {
+                if (!chooser)
+                    return;
+                // The strangers' own group is not offered.
+                QCOMPARE(chooser->groupBox()->count(), 2);
+                QCOMPARE(chooser->groupBox()->itemText(0), QStringLiteral("[G1]Staff"));
+                QTest::mouseClick(chooser->okButton(), Qt::LeftButton);
+            });
+            QTest::mouseClick(detail->addButton(), Qt::LeftButton);
+            QVERIFY(detail->isAdding());
+            QCOMPARE(detail->pages()->currentIndex(), 1);
+            QTest::keyClicks(detail->editName(), QStringLiteral("Walk-in Wendy"));
+            QTest::keyClicks(detail->editAge(), QStringLiteral("3x1"));
+            QCOMPARE(detail->editAge()->text(), QStringLiteral("31"));
+            repeattest::shot(detail->window(), "repeat-visitors-person.png");
+            QTest::mouseClick(detail->saveButton(), Qt::LeftButton);
+            saved = true;
+        });
+        w.OnOpenInfoPageReq(stranger);
+        QVERIFY(saved);
+        QVERIFY(!snapId.isEmpty());
+        const RepeatVisitorRecord *r = w.search()->record(stranger);
+        QVERIFY(r);
+        QVERIFY(r->faceId > repeattest::kBigFirstId);
+        QCOMPARE(r->person.value("Name").toString(), QStringLiteral("Walk-in Wendy"));
+        QCOMPARE(FaceOperateObj::idValue(r->person.value("GrpId")), qint64(1));
+        QCOMPARE(repeattest::noticeText(), QStringLiteral("The person was added to the face library."));
+        bool shown = false;
+        for (int i = 0; i < w.grid()->count(); ++i)
+            shown = shown || w.grid()->item(i)->text().startsWith(QStringLiteral("Walk-in Wendy\n"));
+        QVERIFY(shown);
+    }
+
+    // The ticked visitors' pictures, every appearance, are written as files; none ticked is refused.
+    void exportsTheTickedVisitorsPictures()
+    {
+        QVERIFY(m_window);
+        KXRepeatVisitors &w = *m_window;
+        auto *exportButton = w.findChild<QToolButton *>("compareOPBtn");
+        QTest::mouseClick(exportButton, Qt::LeftButton);
+        QCOMPARE(repeattest::noticeText(), QStringLiteral("Tick the visitors whose pictures to export."));
+        QListWidget *grid = w.grid();
+        grid->item(0)->setCheckState(Qt::Checked);
+        grid->item(1)->setCheckState(Qt::Checked);
+        QCOMPARE(w.findChild<QCheckBox *>("m_pCheckAll")->checkState(), Qt::PartiallyChecked);
+        const int expected =
+            w.search()->record(w.cardUuid(0))->count + w.search()->record(w.cardUuid(1))->count;
+        QTemporaryDir dir;
+        int saved = -1;
+        kxtest::whenModal<KXExportFacePicDlg>(
+            [&](KXExportFacePicDlg *dialog) {
+                if (!dialog)
+                    return;
+                dialog->setExportPath(dir.filePath("visitor.jpg"));
+                QTest::mouseClick(dialog->startButton(), Qt::LeftButton);
+                (void)QTest::qWaitFor([dialog, expected] { return dialog->savedCount() == expected; }, 60000);
+                saved = dialog->savedCount();
+            },
+            60000);
+        QTest::mouseClick(exportButton, Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(saved, expected, 90000);
+        QTRY_COMPARE_WITH_TIMEOUT(QDir(dir.path()).entryList(QDir::Files).size(), expected, 30000);
+    }
+
+    // Closing the window stops the device's search.
+    void stopsTheSearchOnClose()
+    {
+        QVERIFY(m_window);
+        m_window.reset();
+        QVERIFY(m_world->tree->repeatVisitorSelection().isEmpty());
+    }
+};
+
+KX_TEST(TstRepeatVisitors)
+#include "tst_repeat_visitors.moc"
