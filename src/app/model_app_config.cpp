@@ -1,5 +1,6 @@
 #include "model_app_config.h"
 
+#include "base/session_end.h"
 #include "database/password_cipher.h"
 
 #include <QCoreApplication>
@@ -48,6 +49,18 @@ int &deviceLoginMode()
     static int mode = 0;
     return mode;
 }
+
+namespace {
+// A session's end leaves the device-login mode and lets go of the settings object: the next session
+// opens the settings file where the user's settings root is then.
+[[maybe_unused]] const bool kAppConfigEndRegistered = kxsession::addEndStep(
+    "app.config",
+    [] {
+        deviceLoginMode() = 0;
+        Model_AppConfig::reopenSettings();
+    },
+    kxsession::EndOrder::Registries);
+}  // namespace
 
 namespace {
 
@@ -271,7 +284,7 @@ QString Model_AppConfig::executableFolder()
     return QCoreApplication::applicationDirPath() + QLatin1Char('/');
 }
 
-Model_AppConfig::Model_AppConfig()
+void Model_AppConfig::prepareDataFolders()
 {
     const QString data = dataFolder();
     QDir().mkpath(data);
@@ -284,6 +297,17 @@ Model_AppConfig::Model_AppConfig()
     makeFolderWith(data + "/device/video", {"Manual Record", "Alarm Record", "Download Record"});
     m_facePicCacheFolder = data + "/facePicChche";
     prepareFaceCacheFolder(m_facePicCacheFolder);
+    setDefault(AppSetting::FilePicture, data + "/picture");
+    setDefault(AppSetting::FileVideo, data + "/video");
+    setDefault(AppSetting::FileReport, data + "/report");
+    setDefault(AppSetting::FileLog, data + "/log");
+    setDefault(AppSetting::DevicePicture, data + "/device/picture");
+    setDefault(AppSetting::DeviceVideo, data + "/device/video");
+}
+
+Model_AppConfig::Model_AppConfig()
+{
+    prepareDataFolders();
 
     const QString alarmWave = executableFolder() + "Alarm.WAV";
     setDefault(AppSetting::Version, QStringLiteral("v1.0.0"));
@@ -308,12 +332,6 @@ Model_AppConfig::Model_AppConfig()
     setDefault(AppSetting::SubStream, false);
     setDefault(AppSetting::AutoStart, false);
     setDefault(AppSetting::Synchronize, false);
-    setDefault(AppSetting::FilePicture, data + "/picture");
-    setDefault(AppSetting::FileVideo, data + "/video");
-    setDefault(AppSetting::FileReport, data + "/report");
-    setDefault(AppSetting::FileLog, data + "/log");
-    setDefault(AppSetting::DevicePicture, data + "/device/picture");
-    setDefault(AppSetting::DeviceVideo, data + "/device/video");
     setDefault(AppSetting::RecordType, 0);
     setDefault(AppSetting::CaptureType, 2);
     setDefault(AppSetting::MaxSize, 0);

@@ -138,6 +138,9 @@ public:
 
     // Creates the data folders and sets every default; never reads the settings file.
     Model_AppConfig();
+    // Creates the data folders under the user's home of now and points the folder defaults at them
+    // (each session's start: a second session of the process may have another home).
+    void prepareDataFolders();
 
     static QString dataFolder();
     // The executable's folder, ending with "/".

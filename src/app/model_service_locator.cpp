@@ -1,6 +1,7 @@
 #include "model_service_locator.h"
 
 #include "app/model_app_config.h"
+#include "base/session_end.h"
 #include "database/data_base_wrap.h"
 #include "database/kx_data_base.h"
 #include "database/kx_user.h"
@@ -30,6 +31,25 @@ LocatorRegistry &registry()
     static LocatorRegistry r;
     return r;
 }
+
+// The services, the main window and the user of a session are not found after its end, also the
+// ones that outlive it (owned by the application): the next session registers its own.
+[[maybe_unused]] const bool kLocatorEndRegistered = kxsession::addEndStep(
+    "app.locator",
+    [] {
+        LocatorRegistry &r = registry();
+        {
+            QMutexLocker lock(&r.servicesMutex);
+            r.services.clear();
+        }
+        {
+            QMutexLocker lock(&r.downloadMutex);
+            r.downloadPath.clear();
+        }
+        r.mainWindow = nullptr;
+        r.currentUser = nullptr;
+    },
+    kxsession::EndOrder::Registries);
 
 }  // namespace
 

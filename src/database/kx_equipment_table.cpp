@@ -1,5 +1,6 @@
 #include "database/kx_equipment_table.h"
 
+#include "base/device_kind.h"
 #include "database/password_cipher.h"
 #include "database/data_base_transaction.h"
 #include "database/data_base_wrap.h"
@@ -101,7 +102,9 @@ KXEquipmentTable::KXEquipmentTable(QObject *parent) : QObject(parent) {}
 
 QString KXEquipmentTable::protocolName(int factoryType)
 {
-    return databaseText(factoryType >= 1 && factoryType <= 3 ? 584 + factoryType : 584);
+    // The protocol names follow each other in the text table, our own first.
+    const bool named = factoryType >= kDeviceKindHikvision && factoryType < kDeviceKindCount;
+    return databaseText(584 + (named ? factoryType : kDeviceKindOwn));
 }
 
 namespace {

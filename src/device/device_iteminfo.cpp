@@ -201,8 +201,16 @@ void DeviceIteminfo::logout()
     }
     m_asyncRequests.clear();
     channelState = 1;
-    // Without its device object the item is not logged in; a later login must not be refused.
+    // Without its device object the item is not logged in; a later login must not be refused. What
+    // the logged-in device reported goes with it: the item reads as closed until a new login answers
+    // (a failed login that logs out keeps the state it failed with), no talk runs on it, and no lost
+    // connection is pending.
     loggedIn = false;
+    if (loginState == Success)
+        loginState = Closed;
+    talkSession = 0;
+    closeCount = 0;
+    m_connectionLost = false;
     emit DevLogout(qulonglong(ID), -1);
     if (IsVirtualDevice)
         return;

@@ -1,5 +1,6 @@
 #include "kx_equipment_model.h"
 
+#include "base/device_kind.h"
 #include "app/language_text_table.h"
 #include "device/dev_base.h"
 #include "device/dev_search.h"
@@ -301,7 +302,7 @@ void KXEquipmentModel::watch(DeviceIteminfo *item)
             &KXEquipmentModel::UpdateNumAndDevTypeRes);
     connect(item, &DeviceIteminfo::sendConnectStatus, this, [this, item](int status, bool, int) {
         // The first ONVIF device that logs in starts the periodic ONVIF search.
-        if (status == DeviceIteminfo::Success && item->FactoryType == 3)
+        if (status == DeviceIteminfo::Success && item->FactoryType == kDeviceKindOnvif)
             startOnvifDiscovery();
         const int row = m_listParam.indexOf(item);
         if (row >= 0)

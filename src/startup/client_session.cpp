@@ -2,6 +2,7 @@
 
 #include "app/model_app_config.h"
 #include "app/model_service_locator.h"
+#include "base/session_end.h"
 #include "database/data_base_wrap.h"
 #include "devicemgmt/p2p_id_classifier.h"
 #include "device/events/kx_result_event.h"
@@ -83,9 +84,8 @@ void stopSqlWorker()
     worker->quitThread();
 }
 
-}  // namespace
-
-int runSession(const SessionSetup &setup)
+// The session with its service locator: the services go with it, before the session's end.
+int runWithServices(const SessionSetup &setup)
 {
     int result = 0;
     Model_ServiceLocator locator(nullptr);
@@ -117,6 +117,17 @@ int runSession(const SessionSetup &setup)
         result = kxshell::runMainWindow(setup.publishWindow);
     }
     stopSqlWorker();
+    return result;
+}
+
+}  // namespace
+
+int runSession(const SessionSetup &setup)
+{
+    Model_AppConfig::instance().prepareDataFolders();
+    const int result = runWithServices(setup);
+    // What the session left in the process goes back, so that another session may follow.
+    kxsession::endSession();
     return result;
 }
 

@@ -2,6 +2,7 @@
 
 #include "alarms/kx_channel_alarm.h"
 #include "app/model_service_locator.h"
+#include "base/session_end.h"
 #include "device/events/kx_result_event.h"
 #include "device/events/q_data_base_event.h"
 #include "devicemgmt/kx_equipment_model.h"
@@ -20,6 +21,10 @@ StartupTreeSteps &startupTreeSteps()
 }
 
 namespace {
+
+// The steps reach the session's tree: they end with it, and a later chain without a tree loads none.
+[[maybe_unused]] const bool kTreeStepsEndRegistered =
+    kxsession::addEndStep("startup.treeSteps", [] { startupTreeSteps() = StartupTreeSteps(); });
 
 void run(const std::function<void()> &step)
 {

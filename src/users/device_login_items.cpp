@@ -1,7 +1,9 @@
 #include "users/device_login_items.h"
 
 #include "app/model_service_locator.h"
+#include "base/session_end.h"
 #include "device/device_iteminfo.h"
+#include "users/device_login_state.h"
 
 #include <QCoreApplication>
 
@@ -33,6 +35,14 @@ void fill(DeviceIteminfo *item, const QString &address, int port, const QString 
     item->User = user;
     item->Password = password;
 }
+
+// The device items and the password of a device-login session go with the session (they log out
+// as they go); the next session makes its own.
+[[maybe_unused]] const bool kDeviceLoginEndRegistered = kxsession::addEndStep("users.deviceLogin", [] {
+    delete loginDeviceItem();
+    delete secondLoginDeviceItem();
+    setSessionPassword(QString());
+});
 
 }  // namespace
 

@@ -2,6 +2,7 @@
 
 #include "app/model_app_config.h"
 #include "app/model_service_locator.h"
+#include "base/session_end.h"
 #include "database/kx_user.h"
 #include "device/vendor_switch.h"
 
@@ -27,6 +28,13 @@ bool deviceMode()
 {
     return deviceLoginMode() != 0;
 }
+
+// Nobody is logged in once a session has ended: the next session's first-run wizard and login find
+// no user of the last one.
+[[maybe_unused]] const bool kCurrentUserEndRegistered = kxsession::addEndStep("users.current", [] {
+    KXCurUserRight::setCurrentUser(nullptr);
+    session().deviceAccountAdmin = false;
+});
 
 }  // namespace
 

@@ -3,6 +3,7 @@
 #include "app/language_text_table.h"
 #include "app/model_app_config.h"
 #include "app/model_service_locator.h"
+#include "base/device_kind.h"
 #include "database/kx_user.h"
 #include "users/kx_account_table_model.h"
 #include "users/kx_cms_login_tables.h"
@@ -110,7 +111,7 @@ void startWorldWebService(QObject *parent)
         static const kxsim::Protocol protocols[] = {kxsim::Protocol::Kx, kxsim::Protocol::Hik,
                                                     kxsim::Protocol::Dahua, kxsim::Protocol::Onvif};
         const kxsim::Protocol protocol =
-            item.FactoryType >= 0 && item.FactoryType < 4 ? protocols[item.FactoryType] : kxsim::Protocol::Kx;
+            item.FactoryType >= 0 && item.FactoryType < kDeviceKindCount ? protocols[item.FactoryType] : kxsim::Protocol::Kx;
         kxsim::WorldControl &wc = kxsim::WorldControl::instance();
         const QString id = item.isP2PConnection() ? wc.findDevice(item.P2PID, 0, true, protocol)
                                                   : wc.findDevice(item.Address, item.Port, false, protocol);

@@ -1,5 +1,6 @@
 #include "kx_test.h"
 #include "kx_test_paths.h"
+#include "base/session_end.h"
 #include "playview/play_surface.h"
 
 #include <QApplication>
@@ -7,6 +8,7 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QProcess>
+#include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -107,8 +109,15 @@ int main(int argc, char **argv)
     for (auto &entry : kxtest::registry()) {
         if (!selected.isEmpty() && !selected.contains(entry.first))
             continue;
-        if (ran > 0)
+        if (ran > 0) {
+            // The next class starts as a new process would: the last class's session has ended (no
+            // current user, account mode, no settings object) and the settings root is the new home's.
+            kxsession::endSession();
             freshHome();
+            const QString config = QString::fromLocal8Bit(qgetenv("XDG_CONFIG_HOME"));
+            QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, config);
+            QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, config);
+        }
         std::unique_ptr<QObject> test = entry.second();
         ++kxtest::g_classesRun;
         failures += QTest::qExec(test.get(), args);

@@ -139,9 +139,17 @@ private slots:
         QCOMPARE(item->channels.at(3).name.size(), 127);
         item->login(true);  // a second login while logged in does nothing
         QVERIFY(item->device());
+        item->talkSession = 5;
         item->logout();
         QVERIFY(!item->device());
+        QVERIFY(!item->loggedIn);
         QCOMPARE(item->channelState, 1);
+        // Logged out, the item no longer reads as online and runs no talk; a new login brings it back.
+        QCOMPARE(item->loginState, int(DeviceIteminfo::Closed));
+        QCOMPARE(item->talkSession, quint64(0));
+        item->login(true);
+        QVERIFY(waitState(*item, DeviceIteminfo::Success));
+        QVERIFY(item->loggedIn && item->device());
     }
 
     void channelTakenOfflineShowsOffline()

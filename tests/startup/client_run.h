@@ -72,12 +72,20 @@ inline const QString kAdminPassword = QStringLiteral("Admin-Pw1");
 // How long one start of the client may take before the run guard ends it.
 constexpr int kRunBoundMs = 90000;
 
-// Runs action once, on the event loop, as soon as ready() holds (polled, bounded).
+// Runs action once, on the event loop, as soon as ready() holds (polled, bounded). The poll belongs to
+// the test function that started it: once that function is over it stops without acting, so that it
+// never acts on a later test's window.
 inline void whenReady(std::function<bool()> ready, std::function<void()> action, int timeoutMs = 60000)
 {
     auto *timer = new QTimer;
     auto waited = std::make_shared<int>(0);
+    const QByteArray place = kxtest::testPlace();
     QObject::connect(timer, &QTimer::timeout, [=] {
+        if (kxtest::testPlace() != place) {
+            timer->stop();
+            timer->deleteLater();
+            return;
+        }
         *waited += 50;
         if (!ready() && *waited < timeoutMs)
             return;

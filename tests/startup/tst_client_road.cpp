@@ -397,12 +397,14 @@ private slots:
             bool ioFilterShown = false;
             bool pirFilterShown = true;
             QString upgradeRoad = QStringLiteral("not tried");
+            int sessionMode = -1;
             whenReady(
                 [] { return MainWindow::firstMainWindow() && MainWindow::firstMainWindow()->isVisible(); },
                 [&] {
                     MainWindow *window = MainWindow::firstMainWindow();
                     guard.step(QStringLiteral("device login: quitting"));
                     shown = true;
+                    sessionMode = deviceLoginMode();
                     noDeviceList = !Model_ServiceLocator::service<KXEquipmentModel>();
                     // The live page is the window's first page; it opens the device's channels
                     // once they are known, each in its own pane.
@@ -438,7 +440,9 @@ private slots:
             QVERIFY(!pirFilterShown);
             if (start == 0)
                 QVERIFY2(upgradeRoad.isEmpty(), qPrintable(upgradeRoad));
-            QCOMPARE(deviceLoginMode(), 1);
+            QCOMPARE(sessionMode, 1);
+            // The session's end leaves the device-login mode: the next start begins in account mode.
+            QCOMPARE(deviceLoginMode(), 0);
         }
     }
 };
