@@ -348,11 +348,17 @@ int main(int argc, char **argv)
         const int paintsBefore = painted.paints;
         QElapsedTimer keystroke;
         keystroke.start();
-        proxy.setSearchRegExp(kxTreeModelProxy::searchPattern(text));
-        proxy.refreshFilter();
-        view.expandAll();
+        proxy.searchAndExpand(&view, kxTreeModelProxy::searchPattern(text));
+        const double searchedMs = double(keystroke.nsecsElapsed()) / 1e6;
+        // A search that changed nothing in the view paints nothing.
+        view.viewport()->update();
         serveUntil([&] { return painted.paints > paintsBefore; }, 60000);
         const double ms = double(keystroke.nsecsElapsed()) / 1e6;
+        if (qEnvironmentVariableIsSet("KX_BENCH_STEPS"))
+            out << QStringLiteral("  \"%1\": searched in %2 ms, shown %3 ms later\n")
+                       .arg(text)
+                       .arg(searchedMs, 0, 'f', 1)
+                       .arg(ms - searchedMs, 0, 'f', 1);
         filterMs << ms;
         if (ms > worst) {
             worst = ms;

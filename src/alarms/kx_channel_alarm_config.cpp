@@ -35,9 +35,12 @@ KXChannelAlarmConfigTable::KXChannelAlarmConfigTable(QObject *parent) : QObject(
 void KXChannelAlarmConfigTable::loadAll()
 {
     QPointer<KXChannelAlarmConfigTable> self(this);
-    // Five rows per channel: a site's millions are read straight from SQLite, in one statement.
+    // Five rows per channel: a site's millions are read straight from SQLite, in one statement, and
+    // handed to the cache a block at a time (a copy of them all would double the load's memory).
     auto reader = [self](QSqlQuery *, bool) {
+        constexpr size_t kBlockRows = 4096;
         std::vector<KXChannelAlarmConfig> rows;
+        rows.reserve(kBlockRows);
         kxDataBase *connection = kxDataBase::current();
         const bool ok =
             connection &&
@@ -56,8 +59,12 @@ void KXChannelAlarmConfigTable::loadAll()
                     row.AlarmType = int(value[6]);
                     row.IntelligentBit = int(value[7]);
                     rows.push_back(row);
+                    if (rows.size() == kBlockRows) {
+                        kxChannelAlarm::addConfigs(rows);
+                        rows.clear();
+                    }
                 });
-        // The rows enter the cache in the order read, in one go.
+        // The rows enter the cache in the order read.
         kxChannelAlarm::addConfigs(rows);
         if (self)
             emit self->dbNotifySub(ok);

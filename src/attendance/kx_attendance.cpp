@@ -176,9 +176,7 @@ void KXAttendance::buildForm()
     connect(m_FilterEdit, &QLineEdit::returnPressed, this, [this] {
         if (!m_pProxy)
             return;
-        m_pProxy->setSearchRegExp(kxTreeModelProxy::searchPattern(m_FilterEdit->text()));
-        m_pProxy->refreshFilter();
-        m_treeView->expandAll();
+        m_pProxy->searchAndExpand(m_treeView, kxTreeModelProxy::searchPattern(m_FilterEdit->text()));
     });
     lv->addWidget(m_treeView, 2);
 

@@ -153,9 +153,7 @@ widget_device_group::widget_device_group(QWidget *parent)
 
 void widget_device_group::SearchOrg()
 {
-    m_proxy->setSearchRegExp(kxTreeModelProxy::searchPattern(m_SearchOrg->text()));
-    m_proxy->refreshFilter();
-    m_pTreeView->expandAll();
+    m_proxy->searchAndExpand(m_pTreeView, kxTreeModelProxy::searchPattern(m_SearchOrg->text()));
 }
 
 bool widget_device_group::confirm(int textId, int titleId)

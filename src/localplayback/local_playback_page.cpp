@@ -299,9 +299,7 @@ Widget_LocalPlayback::Widget_LocalPlayback(QWidget *parent) : QFrame(parent)
     auto filter = [this] {
         if (!m_proxy)
             return;
-        m_proxy->setSearchRegExp(kxTreeModelProxy::searchPattern(m_filter->text()));
-        m_proxy->refreshFilter();
-        m_tree->expandAll();
+        m_proxy->searchAndExpand(m_tree, kxTreeModelProxy::searchPattern(m_filter->text()));
     };
     connect(m_filter, &QLineEdit::returnPressed, this, filter);
     connect(m_calendar, &KxCalendar::dateChanged, this, &Widget_LocalPlayback::onMonthChanged);

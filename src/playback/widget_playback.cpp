@@ -786,9 +786,8 @@ void Widget_Playback::FilterOrg()
 {
     if (!m_proxy)
         return;
-    m_proxy->setSearchRegExp(QRegExp(m_filterChannel->text(), Qt::CaseInsensitive, QRegExp::FixedString));
-    m_proxy->refreshFilter();
-    m_tree->expandAll();
+    m_proxy->searchAndExpand(m_tree,
+                             QRegExp(m_filterChannel->text(), Qt::CaseInsensitive, QRegExp::FixedString));
 }
 
 void Widget_Playback::windowBaseMoveRes()

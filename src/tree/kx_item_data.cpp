@@ -12,6 +12,8 @@
 #include <QDebug>
 #include <QTimer>
 
+#include <atomic>
+
 namespace {
 
 bool whiteTextEdition()
@@ -20,9 +22,20 @@ bool whiteTextEdition()
     return Model_AppConfig::instance().editionFlag(EditionFlag::WhiteText) || darkSkinApplied();
 }
 
+std::atomic<quint32> &nextSerial()
+{
+    static std::atomic<quint32> next{0};
+    return next;
+}
+
 }  // namespace
 
-kxItemData::kxItemData(QObject *parent) : QObject(parent) {}
+kxItemData::kxItemData(QObject *parent) : QObject(parent), m_serial(nextSerial().fetch_add(1)) {}
+
+quint32 kxItemData::serialCount()
+{
+    return nextSerial().load();
+}
 
 kxItemData::~kxItemData()
 {

@@ -67,6 +67,11 @@ public:
     static bool sortsBefore(const kxItemData *item, const kxItemData *other);
     // The item this one is listed under, or null.
     kxItemData *parentItem() const;
+    // A number of its own, given at construction and never reused: the filters keep their results in
+    // plain arrays indexed by it.
+    quint32 serial() const { return m_serial; }
+    // One more than the highest serial given so far.
+    static quint32 serialCount();
 
     QModelIndex modelIndex() const { return m_index; }
     void setModelIndex(const QModelIndex &index) { m_index = index; }
@@ -123,6 +128,7 @@ private:
     void adopt(kxItemData *child);
 
     QPointer<kxTreeModel> m_model;
+    const quint32 m_serial;
 };
 
 // Groups and the other nodes that are not channels.

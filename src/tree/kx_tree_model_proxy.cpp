@@ -5,6 +5,7 @@
 
 #include <QDateTime>
 #include <QLoggingCategory>
+#include <QTreeView>
 
 namespace {
 
@@ -24,17 +25,20 @@ QRegExp kxTreeModelProxy::searchPattern(const QString &text)
     return QRegExp(text, Qt::CaseInsensitive, QRegExp::FixedString);
 }
 
-void kxTreeModelProxy::refreshFilter()
+bool kxTreeModelProxy::refreshFilter()
 {
-    const int previous = m_matchCache.size();
-    m_matchCache.clear();
-    m_matchCache.reserve(previous);
+    m_previous.swap(m_matches);
+    m_matches.assign(kxItemData::serialCount(), Unknown);
+    m_resultsChanged = false;
     if (auto *model = qobject_cast<kxTreeModel *>(sourceModel()))
         updateCompare(model->rootItem());
+    if (!m_resultsChanged)
+        return false;
     // One layout change for the whole tree: refiltering parent by parent would announce every group's
     // removed and inserted rows one by one, and remap the persistent indexes (the views' expanded
     // groups) after each of them.
     invalidate();
+    return true;
 }
 
 bool kxTreeModelProxy::updateCompare(kxItemData *item)
@@ -44,15 +48,49 @@ bool kxTreeModelProxy::updateCompare(kxItemData *item)
     bool any = false;
     for (kxItemData *child : item->children())
         any = updateCompare(child) || any;
+    bool result = true;
     if (any) {
         qCDebug(treeFilter) << "111 ModelBaseProxy::updateCompare" << item << true << item->name();
-        m_matchCache.insert(item, true);
-        return true;
+    } else {
+        result = item->matches(m_pattern, m_nMode);
+        qCDebug(treeFilter) << "000 ModelBaseProxy::updateCompare" << item << result << item->name();
     }
-    const bool result = item->matches(m_pattern, m_nMode);
-    qCDebug(treeFilter) << "000 ModelBaseProxy::updateCompare" << item << result << item->name();
-    m_matchCache.insert(item, result);
+    const quint32 serial = item->serial();
+    if (serial >= m_matches.size())
+        m_matches.resize(serial + 1, Unknown);
+    const quint8 match = result ? Shown : Hidden;
+    m_matches[serial] = match;
+    // An item the last refresh did not judge (new, or no refresh yet) counts as changed.
+    if (serial >= m_previous.size() || m_previous[serial] != match)
+        m_resultsChanged = true;
     return result;
+}
+
+void kxTreeModelProxy::searchAndExpand(QTreeView *view, const QRegExp &pattern)
+{
+    setSearchRegExp(pattern);
+    const bool changed = refreshFilter();
+    if (!view)
+        return;
+    auto *model = qobject_cast<kxTreeModel *>(sourceModel());
+    if (!changed && model && view->model() == this && expandedBelow(view, model->rootItem()))
+        return;
+    view->expandAll();
+}
+
+bool kxTreeModelProxy::expandedBelow(const QTreeView *view, const kxItemData *item) const
+{
+    auto *model = static_cast<kxTreeModel *>(sourceModel());
+    for (const kxItemData *child : item->children()) {
+        if (child->childCount() == 0)
+            continue;
+        const QModelIndex shown = mapFromSource(model->indexOf(child));
+        if (!shown.isValid() || rowCount(shown) == 0)
+            continue;
+        if (!view->isExpanded(shown) || !expandedBelow(view, child))
+            return false;
+    }
+    return true;
 }
 
 bool kxTreeModelProxy::filterAcceptsRow(int sourceRow, const QModelIndex &sourceParent) const
@@ -60,12 +98,14 @@ bool kxTreeModelProxy::filterAcceptsRow(int sourceRow, const QModelIndex &source
     auto *model = qobject_cast<kxTreeModel *>(sourceModel());
     if (!model)
         return false;
-    kxItemData *item = model->itemFromIndex(model->index(sourceRow, 0, sourceParent));
+    const kxItemData *parent =
+        sourceParent.isValid() ? model->itemFromIndex(sourceParent) : model->rootItem();
+    kxItemData *item = parent ? parent->child(sourceRow) : nullptr;
     if (!item)
         return false;
-    const auto cached = m_matchCache.constFind(item);
-    if (cached != m_matchCache.cend())
-        return cached.value();
+    const quint32 serial = item->serial();
+    if (serial < m_matches.size() && m_matches[serial] != Unknown)
+        return m_matches[serial] == Shown;
     // Items made after the last refresh are judged on their own.
     return item->matches(m_pattern, m_nMode);
 }

@@ -1,14 +1,17 @@
 #pragma once
 
-#include <QHash>
 #include <QRegExp>
 #include <QSortFilterProxyModel>
 
+#include <vector>
+
+class QTreeView;
 class kxItemData;
 
 // The filter between the one tree model and a page's view: hides the items that do not match the
-// page's search under its filter mode, keeps every ancestor of a match visible, and caches the result
-// per item so that the view's row queries cost one look-up. GUI thread only.
+// page's search under its filter mode, keeps every ancestor of a match visible, and keeps the result
+// per item (by its serial) so that the view's row queries cost one look-up. A search whose results
+// are those already shown changes nothing in the views. GUI thread only.
 class kxTreeModelProxy : public QSortFilterProxyModel {
     Q_OBJECT
 public:
@@ -19,9 +22,14 @@ public:
     static QRegExp searchPattern(const QString &text);
     void setMode(int mode) { m_nMode = mode; }
     int mode() const { return m_nMode; }
-    // Matches the whole tree once, then refilters in one layout change.
-    void refreshFilter();
+    // Matches the whole tree once, then refilters in one layout change; true when an item's result
+    // changed (the views were told), false when every item kept its result (nothing was told).
+    bool refreshFilter();
     bool updateCompare(kxItemData *item);
+    // A page's search: matches the tree against the pattern and shows every match in the view,
+    // expanded. When every item kept its result and the view still has every shown group expanded,
+    // the view is left as it is (a search of a large site costs it nothing then).
+    void searchAndExpand(QTreeView *view, const QRegExp &pattern);
 
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
 
@@ -30,9 +38,16 @@ protected:
     bool lessThan(const QModelIndex &left, const QModelIndex &right) const override;
 
 private:
+    // Whether every group of the item's subtree that shows rows is expanded in the view.
+    bool expandedBelow(const QTreeView *view, const kxItemData *item) const;
+
     QRegExp m_pattern;
     int m_nMode = 2;
-    // Keys only: never used to reach an item, so entries of deleted items are harmless.
-    QHash<const kxItemData *, bool> m_matchCache;
+    enum Match : quint8 { Unknown = 0, Hidden = 1, Shown = 2 };
+    // By item serial: the results of the last refresh and of the one before it. Serials are never
+    // reused, so entries of deleted items are harmless.
+    std::vector<quint8> m_matches;
+    std::vector<quint8> m_previous;
+    bool m_resultsChanged = false;
     bool m_bKeepGroupTips = true;
 };

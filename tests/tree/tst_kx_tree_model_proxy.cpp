@@ -3,6 +3,11 @@
 
 #include "tree/kx_tree_model_proxy.h"
 
+#include <QSignalSpy>
+#include <QTreeView>
+
+#include <functional>
+
 using namespace treetest;
 
 class TstKxTreeModelProxy : public QObject {
@@ -109,6 +114,104 @@ private slots:
         }
         QCOMPARE(visible(), (QStringList{"Device Tree", "Device Tree/South", "Device Tree/South/Dock",
                                          "Device Tree/South/Dock two"}));
+    }
+
+    // Two searches in a row: the second tells whether any result changed, and shows its own rows.
+    void searchAfterSearch_data()
+    {
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("second");
+        QTest::addColumn<bool>("changed");
+        QTest::addColumn<QStringList>("rows");
+        const QString top = "Device Tree";
+        const QStringList all{top,
+                              top + "/North",
+                              top + "/North/Gate",
+                              top + "/North/Gate/Gate cam",
+                              top + "/North/Hall",
+                              top + "/South",
+                              top + "/South/Dock"};
+        QTest::newRow("the same text")
+            << "cam"
+            << "cam" << false
+            << QStringList{top, top + "/North", top + "/North/Gate", top + "/North/Gate/Gate cam"};
+        QTest::newRow("other text, same rows")
+            << "cam"
+            << "gate c" << false
+            << QStringList{top, top + "/North", top + "/North/Gate", top + "/North/Gate/Gate cam"};
+        QTest::newRow("narrowed") << ""
+                                  << "hall" << true << QStringList{top, top + "/North", top + "/North/Hall"};
+        QTest::newRow("widened") << "hall"
+                                 << "" << true << all;
+        QTest::newRow("moved elsewhere")
+            << "dock"
+            << "gate" << true
+            << QStringList{top, top + "/North", top + "/North/Gate", top + "/North/Gate/Gate cam"};
+    }
+    void searchAfterSearch()
+    {
+        QFETCH(QString, first);
+        QFETCH(QString, second);
+        QFETCH(bool, changed);
+        QFETCH(QStringList, rows);
+        filter(1, first);
+        QCOMPARE(m_proxy->rowCount(), 1);
+        QSignalSpy layouts(m_proxy.get(), &QAbstractItemModel::layoutChanged);
+        m_proxy->setSearchRegExp(kxTreeModelProxy::searchPattern(second));
+        QCOMPARE(m_proxy->refreshFilter(), changed);
+        QCOMPARE(layouts.count(), changed ? 1 : 0);
+        QCOMPARE(visible(), rows);
+    }
+
+    void sameSearchAfterChangesShowsThem()
+    {
+        filter(1, "dock");
+        auto *channel = new kxChannelData;
+        channel->setName("Yard light");
+        channel->m_nGroupId = 4;
+        QVERIFY(m_model->addChannel(channel, true));
+        // Renamed behind the filter's back: the next search judges it again.
+        m_model->channelById(21)->setName("Dock hall");
+        m_proxy->setSearchRegExp(kxTreeModelProxy::searchPattern("dock"));
+        QVERIFY(m_proxy->refreshFilter());
+        QCOMPARE(visible(), (QStringList{"Device Tree", "Device Tree/North", "Device Tree/North/Dock hall",
+                                         "Device Tree/South", "Device Tree/South/Dock"}));
+    }
+
+    // A search shows every match expanded, also when its rows are those already shown but a group
+    // was collapsed since.
+    void searchExpandsTheView()
+    {
+        QTreeView view;
+        view.setModel(m_proxy.get());
+        m_proxy->setMode(1);
+        const auto expandedRows = [&view, this] {
+            QStringList rows;
+            std::function<void(const QModelIndex &)> walk = [&](const QModelIndex &parent) {
+                for (int row = 0; row < m_proxy->rowCount(parent); ++row) {
+                    const QModelIndex index = m_proxy->index(row, 0, parent);
+                    if (m_proxy->rowCount(index) > 0 && view.isExpanded(index)) {
+                        rows << index.data().toString();
+                        walk(index);
+                    }
+                }
+            };
+            walk({});
+            return rows;
+        };
+        const QStringList groups{"Device Tree", "North", "Gate", "South"};
+        m_proxy->searchAndExpand(&view, kxTreeModelProxy::searchPattern(""));
+        QCOMPARE(expandedRows(), groups);
+        const QModelIndex north = m_proxy->index(0, 0, m_proxy->index(0, 0));
+        QCOMPARE(north.data().toString(), QString("North"));
+        view.collapse(m_proxy->index(0, 0, north));
+        QCOMPARE(expandedRows(), (QStringList{"Device Tree", "North", "South"}));
+        m_proxy->searchAndExpand(&view, kxTreeModelProxy::searchPattern(""));
+        QCOMPARE(expandedRows(), groups);
+        m_proxy->searchAndExpand(&view, kxTreeModelProxy::searchPattern("gate"));
+        QCOMPARE(expandedRows(), (QStringList{"Device Tree", "North", "Gate"}));
+        m_proxy->searchAndExpand(&view, kxTreeModelProxy::searchPattern("gate"));
+        QCOMPARE(expandedRows(), (QStringList{"Device Tree", "North", "Gate"}));
     }
 
     void groupTooltips()

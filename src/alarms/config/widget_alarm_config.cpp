@@ -431,9 +431,7 @@ void Widget_AlarmConfig::stopWaitForDialg()
 
 void Widget_AlarmConfig::SearchFilter()
 {
-    m_proxy->setSearchRegExp(kxTreeModelProxy::searchPattern(m_search->text()));
-    m_proxy->refreshFilter();
-    m_tree->expandAll();
+    m_proxy->searchAndExpand(m_tree, kxTreeModelProxy::searchPattern(m_search->text()));
 }
 
 void Widget_AlarmConfig::getAllVVpush()

@@ -249,9 +249,7 @@ KXConfigEmapWidget *KXEmapPage::currentMapPage() const
 
 void KXEmapPage::SearchFilter()
 {
-    m_proxy->setSearchRegExp(QRegExp(m_filter->text(), Qt::CaseInsensitive, QRegExp::Wildcard));
-    m_proxy->refreshFilter();
-    m_tree->expandAll();
+    m_proxy->searchAndExpand(m_tree, QRegExp(m_filter->text(), Qt::CaseInsensitive, QRegExp::Wildcard));
 }
 
 void KXEmapPage::openEmapEditRsp(KXEmap *map, QWidget *previous)

@@ -202,9 +202,7 @@ void Widget_FileManagement::SearchFilter()
 {
     if (!m_proxy)
         return;
-    m_proxy->setSearchRegExp(QRegExp(m_filter->text(), Qt::CaseInsensitive, QRegExp::FixedString));
-    m_proxy->refreshFilter();
-    m_tree->expandAll();
+    m_proxy->searchAndExpand(m_tree, QRegExp(m_filter->text(), Qt::CaseInsensitive, QRegExp::FixedString));
 }
 
 void Widget_FileManagement::showOrHideWidget()

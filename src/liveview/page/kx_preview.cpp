@@ -412,9 +412,8 @@ void KXPreview::SearchFilter()
 {
     if (!m_proxy)
         return;
-    m_proxy->setSearchRegExp(QRegExp(m_FilterEdit->text(), Qt::CaseInsensitive, QRegExp::FixedString));
-    m_proxy->refreshFilter();
-    m_pGroupTree->expandAll();
+    m_proxy->searchAndExpand(m_pGroupTree,
+                             QRegExp(m_FilterEdit->text(), Qt::CaseInsensitive, QRegExp::FixedString));
 }
 
 // ---- opening channels ---------------------------------------------------------------------------------

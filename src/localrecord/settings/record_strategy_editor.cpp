@@ -402,9 +402,7 @@ void localrecordscheduleWidget::SearchFilter()
 {
     if (!m_proxy)
         return;
-    m_proxy->setSearchRegExp(kxTreeModelProxy::searchPattern(m_filter->text()));
-    m_proxy->refreshFilter();
-    m_tree->expandAll();
+    m_proxy->searchAndExpand(m_tree, kxTreeModelProxy::searchPattern(m_filter->text()));
 }
 
 void localrecordscheduleWidget::resizeEvent(QResizeEvent *event)

@@ -424,9 +424,7 @@ void KXLogPage::subTypeCurrentIndexChangedRes(int index)
 
 void KXLogPage::SearchFilter()
 {
-    m_treeProxy->setSearchRegExp(kxTreeModelProxy::searchPattern(m_FilterEdit->text()));
-    m_treeProxy->refreshFilter();
-    m_pTreeGrp->expandAll();
+    m_treeProxy->searchAndExpand(m_pTreeGrp, kxTreeModelProxy::searchPattern(m_FilterEdit->text()));
 }
 
 void KXLogPage::searchBtnOnClicked()
