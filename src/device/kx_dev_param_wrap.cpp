@@ -65,6 +65,10 @@ void KXDevParamWrap::init(int deviceType, const QJsonObject &loginResult, int de
     m_deviceKind = deviceKind;
     m_uiType = loginInt("UiType");
     m_productName = m_loginResult.value("ProductName").toString();
+    {
+        const int alarmInputs = loginInt("AlarmInNum");
+        m_hasAlarmInputs = alarmInputs >= 1 && alarmInputs <= 16;
+    }
     qDebug() << "KXDevParamWrap::init"
              << "m_DeviceNameType =" << m_productName << "channels:" << loginInt("ChannelNum");
     const int n = loginInt("ChannelNum");

@@ -63,6 +63,13 @@ public:
     void setModelFlag2(bool on) { m_modelFlag2 = on; }
     bool modelFlag3() const { return m_modelFlag3; }
     bool modelFlag4() const { return m_modelFlag4; }
+    // Record-type choices of a device-login search: alarm inputs present (1 to 16), and two model
+    // classes with fewer types.
+    bool hasAlarmInputs() const { return m_hasAlarmInputs; }
+    bool modelFlag5() const { return m_modelFlag5; }
+    bool modelFlag6() const { return m_modelFlag6; }
+    void setModelFlag5(bool on) { m_modelFlag5 = on; }
+    void setModelFlag6(bool on) { m_modelFlag6 = on; }
     int modelType() const;
     bool previewChannelCount(int *count) const;
     bool bitOf(int kind, int bit) const;
@@ -145,6 +152,9 @@ private:
     bool m_modelFlag2 = false;
     bool m_modelFlag3 = false;
     bool m_modelFlag4 = false;
+    bool m_hasAlarmInputs = true;
+    bool m_modelFlag5 = false;
+    bool m_modelFlag6 = false;
     bool m_pirBitModel = false;
     bool m_searchModeFlag = true;
     QMap<int, VendorAlarmEntry> m_vendorAlarms;

@@ -5,6 +5,7 @@
 #include "app/model_service_locator.h"
 #include "app/resource_path.h"
 #include "device/device_iteminfo.h"
+#include "device/kx_dev_param_wrap.h"
 #include "device/events/q_dev_data_event.h"
 #include "liveview/panes/grid_layout.h"
 #include "liveview/tools/layout_menu.h"
@@ -23,6 +24,7 @@
 #include "tree/kx_tree_model_proxy.h"
 #include "tree/kx_tree_view.h"
 #include "tree/tree_hooks.h"
+#include "users/device_login_items.h"
 #include "users/kx_account_table_model.h"
 #include "widgets/kx_calendar.h"
 #include "widgets/kx_volume_widget.h"
@@ -308,9 +310,17 @@ void Widget_Playback::createChildren()
     m_deviceLoginMode = deviceLoginMode() != 0;
     if (m_deviceLoginMode)
         m_filterChannel->hide();
-    m_option = new Widget_Playback_Option(this);
-    m_option->setWindowFlags(Qt::Popup);
-    m_option->hide();
+    // A device login whose device asks for a stream choice gets the panel with the stream and one
+    // record type; it stands under the calendar instead of popping up.
+    DeviceIteminfo *loginDevice = m_deviceLoginMode ? devicelogin::loginDeviceItem() : nullptr;
+    m_streamPanel = loginDevice && loginDevice->capabilities() && loginDevice->capabilities()->uiType() == 3;
+    if (m_streamPanel) {
+        m_option = new Widget_Playback_Optionl(this);
+    } else {
+        m_option = new Widget_Playback_Option(this);
+        m_option->setWindowFlags(Qt::Popup);
+        m_option->hide();
+    }
 }
 
 void Widget_Playback::connectPane(Widget_Playback_Video *pane)
@@ -350,6 +360,12 @@ void Widget_Playback::buildChannelPanel()
     if (m_deviceLoginMode) {
         makeLoginChannels();
         leftLayout->insertWidget(0, m_calendar);
+        if (m_streamPanel) {
+            leftLayout->insertWidget(1, m_option);
+            m_option->applyLoginDevice();
+            m_searchConfigLabel->hide();
+            m_btnSearchConfig->hide();
+        }
         auto *frame = new QFrame;
         auto *frameLayout = new QVBoxLayout(frame);
         frameLayout->setSpacing(0);
@@ -466,7 +482,9 @@ void Widget_Playback::initControls()
     m_btnSearch->setIcon(QIcon(pngResourcePath(QStringLiteral("playback/SearchBtn"))));
     m_btnSearchConfig->setObjectName(QStringLiteral("tablebtn"));
     m_btnSearchConfig->setIcon(QIcon(pngResourcePath(QStringLiteral("playback/FilterBtn"))));
-    m_btnSearchConfig->show();
+    // The stream panel under the calendar takes the place of the pop-up and its button.
+    m_btnSearchConfig->setVisible(!m_streamPanel);
+    m_searchConfigLabel->setVisible(!m_streamPanel);
     m_filterChannel->setPlaceholderText(textById(Text::Search));
     m_filterChannel->setClearButtonEnabled(true);
     m_filterAction = m_filterChannel->addAction(QIcon(pngResourcePath(QStringLiteral("preview/Zoom"))),

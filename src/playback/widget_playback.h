@@ -243,6 +243,7 @@ private:
     bool m_clipping = false;
     bool m_optionShown = false;
     bool m_deviceLoginMode = false;
+    bool m_streamPanel = false;
     bool m_gridFullScreen = false;
     bool m_smartMode = false;
     int m_searchDomain = 0;

@@ -176,12 +176,12 @@ void Widget_Playback_Controlbar::setRecordState(bool recording)
 bool Widget_Playback_Controlbar::cursorInPane(const Widget_Playback_Video *pane, int left, int right,
                                               int bottom) const
 {
-    if (!pane || !m_grid)
+    // Measured on the pane itself: a pane moved out of the grid (the one pane of smart search, the
+    // fisheye player) has no way up to the grid to map through.
+    if (!pane || !m_grid || !pane->isVisible())
         return false;
-    const QPoint at = m_grid->mapFromGlobal(QCursor::pos());
-    const QRect g = pane->geometry().adjusted(left, 0, -right, -bottom);
-    const QPoint inGrid = pane->parentWidget() == m_grid ? at : pane->parentWidget()->mapFrom(m_grid, at);
-    return g.contains(inGrid);
+    const QRect r = pane->rect().adjusted(left, 0, -right, -bottom);
+    return r.contains(pane->mapFromGlobal(QCursor::pos()));
 }
 
 bool Widget_Playback_Controlbar::placeHoverBar(Widget_Playback_Video *pane)

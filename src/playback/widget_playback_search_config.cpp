@@ -3,6 +3,10 @@
 #include "app/language_text_table.h"
 #include "app/model_app_config.h"
 #include "app/resource_path.h"
+#include "device/device_iteminfo.h"
+#include "device/kx_dev_param_wrap.h"
+#include "users/device_login_items.h"
+#include "widgets/kxxp_combo_box.h"
 #include "widgets/kx_switch_control.h"
 #include "widgets/widget_playback_check_box.h"
 
@@ -202,5 +206,246 @@ QString Widget_Playback_Option::beginTime() const
 
 QString Widget_Playback_Option::streamType(bool subAllowed) const
 {
-    return subAllowed && m_sub->isChecked() ? QStringLiteral("sub stream") : QStringLiteral("main stream");
+    // A hidden choice is no choice, whatever it was left at.
+    return subAllowed && !m_sub->isHidden() && m_sub->isChecked() ? QStringLiteral("sub stream")
+                                                                  : QStringLiteral("main stream");
+}
+
+// ---- the panel of a device login ---------------------------------------------------------------------
+
+namespace {
+
+bool relayEdition()
+{
+    return Model_AppConfig::instance().editionFlag(EditionFlag::Relay);
+}
+
+int indexOfValue(const QComboBox *box, int value)
+{
+    for (int i = 0; i < box->count(); ++i) {
+        if (box->itemData(i).isValid() && box->itemData(i).toInt() == value)
+            return i;
+    }
+    return -1;
+}
+
+// Adds the item when the device has the choice and it is missing; removes it when it has not.
+void offerWhen(QComboBox *box, bool offered, int textId, int value)
+{
+    const int at = indexOfValue(box, value);
+    if (offered && at < 0)
+        box->addItem(textById(textId), value);
+    else if (!offered && at >= 0)
+        box->removeItem(at);
+}
+
+void setItems(QComboBox *box, const QList<QPair<int, int>> &items)
+{
+    box->clear();
+    for (const auto &item : items)
+        box->addItem(textById(item.first), item.second);
+}
+
+}  // namespace
+
+Widget_Playback_Optionl::Widget_Playback_Optionl(QWidget *parent) : Widget_Playback_SearchConfig(parent)
+{
+    setObjectName(QStringLiteral("Widget_Playback_Optionl"));
+    resize(240, 236);
+    auto *outer = new QVBoxLayout(this);
+    outer->setSpacing(2);
+    outer->setContentsMargins(3, 3, 3, 3);
+    auto *grid = new QGridLayout;
+    outer->addLayout(grid);
+    const auto labelled = [this, grid](int row, QLabel *&label, const char *labelName, KXXPComboBox *&combo,
+                                       const char *comboName) {
+        auto *cell = new QVBoxLayout;
+        auto *top = new QHBoxLayout;
+        label = new QLabel(this);
+        label->setObjectName(QLatin1String(labelName));
+        label->setMinimumSize(125, 23);
+        top->addWidget(label);
+        top->addStretch(1);
+        combo = new KXXPComboBox(this);
+        combo->setObjectName(QLatin1String(comboName));
+        combo->setMinimumSize(125, 23);
+        cell->addLayout(top);
+        cell->addWidget(combo);
+        grid->addLayout(cell, row, 0, 1, 2);
+    };
+    labelled(0, m_streamLabel, "m_pLabStream", m_stream, "m_pComStreamType");
+    labelled(1, m_recordLabel, "m_pLabRecord", m_record, "m_pComRecordType");
+    auto *times = new QGridLayout;
+    m_beginLabel = new QLabel(this);
+    m_beginLabel->setObjectName(QStringLiteral("m_pLabStartTime"));
+    m_begin = new QTimeEdit(QTime(0, 0, 0), this);
+    m_begin->setObjectName(QStringLiteral("m_pEditBeginTime"));
+    m_endLabel = new QLabel(this);
+    m_endLabel->setObjectName(QStringLiteral("m_pLabEndTime"));
+    m_end = new QTimeEdit(QTime(23, 59, 59), this);
+    m_end->setObjectName(QStringLiteral("m_pEditEndTime"));
+    for (QTimeEdit *e : {m_begin, m_end}) {
+        e->setDisplayFormat(QStringLiteral("hh:mm"));
+        e->setMinimumSize(80, 22);
+    }
+    times->addWidget(m_beginLabel, 0, 0);
+    times->addWidget(m_begin, 0, 1);
+    times->addWidget(m_endLabel, 1, 0);
+    times->addWidget(m_end, 1, 1);
+    grid->addLayout(times, 2, 0, 1, 2);
+    auto *sync = new QHBoxLayout;
+    m_syncLabel = new QLabel(this);
+    m_syncLabel->setObjectName(QStringLiteral("m_SynchronousLab"));
+    m_sync = new KXSwitchControl(this);
+    m_sync->setObjectName(QStringLiteral("m_pSynchronous"));
+    m_sync->setMinimumSize(40, 20);
+    m_sync->setMaximumHeight(25);
+    sync->addWidget(m_syncLabel);
+    sync->addWidget(m_sync);
+    grid->addLayout(sync, 3, 0, 1, 2);
+    initPanel();
+    connectPanel();
+}
+
+void Widget_Playback_Optionl::initPanel()
+{
+    m_streamLabel->setText(textById(Text::StreamType));
+    m_recordLabel->setText(textById(Text::RecordType_844));
+    m_beginLabel->setText(textById(Text::StartTime));
+    m_endLabel->setText(textById(Text::EndTime));
+    m_syncLabel->setText(textById(Text::SynchronousPlayback));
+    m_sync->setImages(pngResourcePath(QStringLiteral("common/switch_off")),
+                      pngResourcePath(QStringLiteral("common/switch_on")));
+    m_sync->setChecked(false, false);
+    m_stream->clear();
+    m_stream->addItem(textById(Text::MainStream_845));
+    m_stream->setCurrentIndex(0);
+    DeviceIteminfo *device = devicelogin::loginDeviceItem();
+    m_params = device ? device->capabilities() : nullptr;
+    fillRecordTypes();
+}
+
+void Widget_Playback_Optionl::fillRecordTypes()
+{
+    DeviceIteminfo *device = devicelogin::loginDeviceItem();
+    KXDevParamWrap *params = m_params;
+    const bool cameraLike = device && (device->deviceType == 0 || device->deviceType == 6);
+    QList<QPair<int, int>> items = {{Text::All, 0},           {Text::Continuous, 1},
+                                    {Text::UrgentAlarms, 2},  {Text::MotionDetection_146, 3},
+                                    {Text::ExternalAlarm, 4}, {Text::PIRAlarm_189, 18},
+                                    {Text::Smart, 9}};
+    if (!(relayEdition() && (!device || cameraLike)))
+        items.append({Text::SDCard, 20});
+    setItems(m_record, items);
+    if (!params)
+        return;
+    if (relayEdition() && device && device->deviceType == 3) {
+        if (params->modelFlag5()) {
+            setItems(m_record, {{Text::All, 0}, {Text::MotionDetection_146, 3}});
+        } else {
+            setItems(m_record, {{Text::All, 0},
+                                {Text::Continuous, 1},
+                                {Text::UrgentAlarms, 4},
+                                {Text::MotionDetection_146, 3},
+                                {Text::ExternalAlarm, 2}});
+            if (params->pageControl2Flag())
+                m_record->addItem(textById(Text::PIRAlarm_189), 18);
+        }
+    }
+    offerWhen(m_record, params->pageControl2Bit3(), Text::Smart, 9);
+    offerWhen(m_record, params->pageControl2Flag(), Text::PIRAlarm_189, 18);
+    if (cameraLike) {
+        offerWhen(m_record, params->hasAlarmInputs(), Text::UrgentAlarms, 2);
+        offerWhen(m_record, params->hasAlarmInputs(), Text::ExternalAlarm, 4);
+    }
+    if (params->modelFlag6())
+        setItems(m_record, {{Text::All, 0}, {Text::Continuous, 1}, {Text::MotionDetection_146, 3}});
+    if (params->modelFlag3())
+        setItems(m_record, {{Text::Manual, 1}, {Text::MotionDetection_146, 3}});
+    if (params->productName() == QLatin1String("T607K3"))
+        setItems(m_record, {{Text::Recording_1432, 1}, {Text::Motion, 3}, {Text::Human, 21}});
+    if (indexOfValue(m_record, 21) < 0 && params->controlBitArrayBit139())
+        m_record->addItem(textById(Text::Human), 21);
+}
+
+void Widget_Playback_Optionl::connectPanel()
+{
+    if (m_connected)
+        return;
+    m_connected = true;
+    connect(m_sync, &KXSwitchControl::checkedChanged, this,
+            &Widget_Playback_SearchConfig::changeRemotePlayBackWay);
+}
+
+void Widget_Playback_Optionl::applyLoginDevice()
+{
+    if (m_stream->count() != 1 || !Model_AppConfig::instance().searchModeFlag)
+        return;
+    if (m_params && m_params->modelType()) {
+        m_stream->clear();
+        m_stream->addItem(QStringLiteral("HD"));
+        m_stream->addItem(QStringLiteral("SD"));
+    } else {
+        m_stream->addItem(textById(Text::SubStream_275));
+    }
+}
+
+void Widget_Playback_Optionl::setSyncSwitch(bool on)
+{
+    m_sync->setChecked(on, false);
+}
+
+void Widget_Playback_Optionl::setSyncSwitchEnabled(bool on)
+{
+    m_sync->setEnabled(on);
+}
+
+quint64 Widget_Playback_Optionl::maskOfValue(unsigned v, bool ipc)
+{
+    if (!ipc) {
+        static const quint64 recorder[] = {
+            0xFFFFFFFF, 0x1,   0x2,   0x4,    0x8,    0x10,   0x10,   0x20,    0x40,       0x80,    0x100,
+            0x200,      0x400, 0x800, 0x1000, 0x2000, 0x4000, 0x8000, 0x10000, 0x7FFFFFFF, 0x20000, 0x200000};
+        return v < sizeof(recorder) / sizeof(recorder[0]) ? recorder[v] : 0;
+    }
+    // A camera names its types by other codes. The alarm and person choices ask for their own types,
+    // as the record-type boxes of the other panel do: not for every type, not for none.
+    if (v == 2)
+        return 0x1402;
+    if (v == 21)
+        return 0x200000;
+    static const quint64 camera[] = {0xFFFFFFFF, 0x1,   0x2,   0x2,   0x4,   0x10,  0x8,
+                                     0x10,       0x20,  0x80,  0x100, 0x40,  0x400, 0x800,
+                                     0x80,       0x100, 0x200, 0,     0x400, 0,     0x1000};
+    quint32 bits = v == 0 ? 0x1FFFFF : (v < 32 ? (1u << v) : 0);
+    quint64 mask = 0;
+    for (unsigned bit = 0; bit < sizeof(camera) / sizeof(camera[0]); ++bit) {
+        if (bits & (1u << bit))
+            mask |= camera[bit];
+    }
+    return mask;
+}
+
+quint64 Widget_Playback_Optionl::recordTypeMask(bool ipc) const
+{
+    const QVariant value = m_record->currentData();
+    if (!value.isValid())
+        return 0;
+    return maskOfValue(value.toUInt(), ipc);
+}
+
+QString Widget_Playback_Optionl::endTime() const
+{
+    return m_end->time().toString(QStringLiteral("hh:mm:ss"));
+}
+
+QString Widget_Playback_Optionl::beginTime() const
+{
+    return m_begin->time().toString(QStringLiteral("hh:mm:ss"));
+}
+
+QString Widget_Playback_Optionl::streamType(bool subAllowed) const
+{
+    return subAllowed && m_stream->currentIndex() == 1 ? QStringLiteral("sub stream")
+                                                       : QStringLiteral("main stream");
 }

@@ -2,14 +2,18 @@
 // types and which part of the day a search asks for, and whether the panes play in synchronism.
 // Widget_Playback_SearchConfig is what the page reads; Widget_Playback_Option is the panel with one
 // box per record type, each with its colour on the time line, whose checked boxes make the search's
-// record type mask (a recorder's codes or a camera's).
+// record type mask (a recorder's codes or a camera's). Widget_Playback_Optionl is the panel of a
+// device login whose device asks for a stream choice: two combo boxes, filled from what that device
+// can search.
 #pragma once
 
 #include <QFrame>
 #include <QList>
 #include <QString>
 
+class KXDevParamWrap;
 class KXSwitchControl;
+class KXXPComboBox;
 class QLabel;
 class QRadioButton;
 class QTimeEdit;
@@ -82,4 +86,45 @@ private:
     QTimeEdit *m_end;
     QLabel *m_syncLabel;
     KXSwitchControl *m_sync;
+};
+
+class Widget_Playback_Optionl : public Widget_Playback_SearchConfig {
+    Q_OBJECT
+public:
+    explicit Widget_Playback_Optionl(QWidget *parent = nullptr);
+
+    void initPanel() override;
+    void connectPanel() override;
+    void applyLoginDevice() override;
+    void setSyncSwitch(bool on) override;
+    void setSyncSwitchEnabled(bool on) override;
+    quint64 recordTypeMask(bool ipc) const override;
+    QString endTime() const override;
+    QString beginTime() const override;
+    QString streamType(bool subAllowed) const override;
+
+    // The mask a search asks for with one record-type value of the combo box.
+    static quint64 maskOfValue(unsigned value, bool ipc);
+
+    KXXPComboBox *streamCombo() const { return m_stream; }
+    KXXPComboBox *recordCombo() const { return m_record; }
+    KXSwitchControl *syncSwitch() const { return m_sync; }
+    QTimeEdit *beginEdit() const { return m_begin; }
+    QTimeEdit *endEdit() const { return m_end; }
+
+private:
+    void fillRecordTypes();
+
+    KXDevParamWrap *m_params = nullptr;
+    KXXPComboBox *m_stream;
+    KXXPComboBox *m_record;
+    QTimeEdit *m_begin;
+    QTimeEdit *m_end;
+    QLabel *m_streamLabel;
+    QLabel *m_recordLabel;
+    QLabel *m_beginLabel;
+    QLabel *m_endLabel;
+    QLabel *m_syncLabel;
+    KXSwitchControl *m_sync;
+    bool m_connected = false;
 };

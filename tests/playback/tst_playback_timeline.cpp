@@ -18,6 +18,7 @@
 #include <QTest>
 #include <QTimeEdit>
 #include <QToolButton>
+#include <QWheelEvent>
 
 namespace tltest {
 
@@ -129,6 +130,35 @@ private slots:
         QCOMPARE(line.w.zoomLevel(), 0);
         QCOMPARE(line.w.viewStart(), QTime(0, 0));
         QCOMPARE(line.w.lastDivision(), 12);
+    }
+
+    // The wheel zooms like the buttons: two notches away, one back, half notches adding up; not
+    // while the clip marks stand.
+    void wheelZooms()
+    {
+        Line line;
+        line.w.setPointerTime(0, 5, 40, 0, false);
+        const auto wheel = [&](int delta) {
+            const QPoint at(line.w.xOfTime(QTime(5, 40)), Line::rowY(0));
+            QWheelEvent e(at, line.w.mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(&line.w, &e);
+        };
+        wheel(240);
+        QCOMPARE(line.w.zoomLevel(), 2);
+        wheel(-120);
+        QCOMPARE(line.w.zoomLevel(), 1);
+        wheel(60);
+        QCOMPARE(line.w.zoomLevel(), 1);
+        wheel(60);
+        QCOMPARE(line.w.zoomLevel(), 2);
+        wheel(-120 * 8);
+        QCOMPARE(line.w.zoomLevel(), 0);
+        QCOMPARE(line.w.viewStart(), QTime(0, 0));
+        line.w.addRecord(0, tltest::record(QTime(0, 0), QTime(23, 0)), 1);
+        line.w.setClipMode(true);
+        wheel(120);
+        QCOMPARE(line.w.zoomLevel(), 0);
     }
 
     void scrollButtons()

@@ -135,6 +135,9 @@ Widget_FileSearch::Widget_FileSearch(int mediaType, QWidget *parent) : QWidget(p
 
     connect(m_paging, &Widget_FileSearch_Paging::openPage, m_view, &KXPictureView::setCurPage);
     connect(m_view, &KXPictureView::pageCountChanged, m_paging, &Widget_FileSearch_Paging::setPages);
+    // A new count leaves the grid on its page where it still exists: the navigator shows that page.
+    connect(m_view, &KXPictureView::pageCountChanged, m_paging,
+            [this] { m_paging->showPage(m_view->currentPage() + 1); });
     connect(m_searchIn, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
             &Widget_FileSearch::searchInCurIndexChanged);
     connect(m_search, &QPushButton::clicked, this, &Widget_FileSearch::doBtnSearchClicked);
@@ -224,7 +227,7 @@ void Widget_FileSearch::doBtnSearchClicked()
         }
     }
     m_view->clearPictures();
-    m_paging->reset();
+    m_paging->resetPages();
     emit searchFileRequest(request);
 }
 

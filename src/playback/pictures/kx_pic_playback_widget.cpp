@@ -197,6 +197,16 @@ void KXPicPlayBackWidget::showPictures(const QList<QJsonObject> &pictures)
         m_layout->addWidget(w);
         m_order.append(w);
         m_records.insert(w, record);
+        // Shown now, not at the next turn of the event loop: the page is on the screen at once.
+        w->show();
+    }
+    // Laid out at once as well, so that the first page stands where it belongs when it first paints.
+    updateGeometry();
+    for (QWidget *w = this; w; w = w->parentWidget()) {
+        if (w->layout())
+            w->layout()->activate();
+        if (w->isWindow())
+            break;
     }
     emit addPicPlayBackFinish();
 }

@@ -10,6 +10,7 @@
 
 #include <QDebug>
 #include <QMouseEvent>
+#include <QWheelEvent>
 #include <QPainter>
 #include <QPolygon>
 
@@ -304,6 +305,26 @@ void Widget_Playback_TimeCtrl::applyZoomLevel()
         m_lastDivision = m_divisionCount;
         m_firstDivision = m_divisionCount - kDivisions;
         m_viewStart = QTime(0, 0).addSecs((1440 - kDivisions * t) * 60);
+    }
+}
+
+void Widget_Playback_TimeCtrl::wheelEvent(QWheelEvent *event)
+{
+    // A notch is 120; small steps of a touch pad add up to one.
+    m_wheelDelta += event->angleDelta().y();
+    event->accept();
+    // The buttons are off while the clip marks stand: so is the wheel.
+    if (m_clipMode) {
+        m_wheelDelta = 0;
+        return;
+    }
+    while (m_wheelDelta >= 120) {
+        m_wheelDelta -= 120;
+        btnZoomOut();
+    }
+    while (m_wheelDelta <= -120) {
+        m_wheelDelta += 120;
+        btnZoomIn();
     }
 }
 

@@ -135,6 +135,8 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
+    // The wheel zooms as the zoom buttons do: away from you finer, towards you coarser.
+    void wheelEvent(QWheelEvent *event) override;
     void leaveEvent(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
@@ -198,6 +200,7 @@ private:
     QString m_hoverText;
 
     bool m_clipMode = false;
+    int m_wheelDelta = 0;
     bool m_clipMouseDown = false;
     bool m_endMarkDragged = false;
     bool m_beginMarkDragged = false;

@@ -1,0 +1,1010 @@
+// The remote playback page reached through the client's own start-up, as an operator of a fisheye
+// edition uses it against the simulated world: the devices added on the device page, the home page's
+// remote playback tile, a day with recordings picked on the calendar, four channels of the recorder
+// played in synchronism (pause, single steps, 4x, 1/4x, a seek dragged on the time line), a picture
+// captured, the smart-search area drawn over the picture, the time line's sixteen rows with the
+// wheel, a clip marked and downloaded by time, three files downloaded by file, the recorder going
+// offline mid-download, Hikvision and Dahua recorders, a guest without the playback right, the
+// fisheye player and picture playback.
+#include "client_run.h"
+#include "playback_fixture.h"
+
+#include "playback/download/kxpb_download_file_model.h"
+#include "playback/download/widget_playback_download_cut.h"
+#include "playback/download/widget_playback_download_file.h"
+#include "playback/fisheye/widget_playback_fisheye.h"
+#include "playback/pictures/kx_pic_playback_widget.h"
+#include "playback/pictures/widget_playback_pictures.h"
+#include "playback/widget_playback_controlbar.h"
+#include "playback/widget_playback_smart_rect.h"
+#include "playback/widget_playback_videos.h"
+#include "liveview/panes/video_control_bar.h"
+#include "widgets/dialog_base.h"
+#include "widgets/kx_fisheye_mode_widget.h"
+
+#include <QDirIterator>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QProgressBar>
+#include <QRadioButton>
+#include <QScreen>
+#include <QTableView>
+#include <QWheelEvent>
+
+void kx_shell_page_register_1();
+
+namespace pbroad {
+
+constexpr int kRoadBoundMs = 540000;
+const QString kRecorder = QStringLiteral("Lobby NVR");
+const QString kBackOffice = QStringLiteral("Back office NVR");
+const QString kHik = QStringLiteral("Hikvision DVR");
+const QString kDahua = QStringLiteral("Dahua NVR");
+const QString kFisheye = QStringLiteral("Hall fisheye");
+const QString kPictures = QStringLiteral("Reception AI NVR");
+// An edition whose client has the fisheye player.
+const QString kFisheyeEdition = QStringLiteral("Halvery");
+
+// A device to add on the device page: name, address, protocol (0 own, 1 Hikvision, 2 Dahua), port,
+// account.
+struct NewDevice {
+    QString name;
+    QString address;
+    int protocol;
+    int port;
+    QString user;
+    QString password;
+};
+
+QList<NewDevice> devicesToAdd()
+{
+    const QString pw = QStringLiteral("admin123");
+    return {{kRecorder, QStringLiteral("192.168.1.64"), 0, 9000, QStringLiteral("admin"), pw},
+            {kBackOffice, QStringLiteral("192.168.1.99"), 0, 9000, QStringLiteral("guest"),
+             QStringLiteral("guest123")},
+            {kHik, QStringLiteral("192.168.1.64"), 1, 8000, QStringLiteral("admin"),
+             QStringLiteral("admin12345")},
+            {kDahua, QStringLiteral("192.168.1.108"), 2, 37777, QStringLiteral("admin"),
+             QStringLiteral("admin12345")},
+            {kFisheye, QStringLiteral("192.168.1.66"), 0, 9000, QStringLiteral("admin"), pw},
+            {kPictures, QStringLiteral("192.168.1.80"), 0, 9000, QStringLiteral("admin"), pw}};
+}
+
+// The day of every recorder channel of the road: motion in the top-left corner of the picture at
+// 08:00, in the bottom-right corner at 14:00 and anywhere at 20:00, an alarm at 18:00.
+QJsonArray roadSpans()
+{
+    const auto span = [](const char *b, const char *e, const char *type, QJsonArray area = {}) {
+        QJsonObject o{{"begin", b}, {"end", e}, {"type", type}};
+        if (!area.isEmpty())
+            o.insert("area", area);
+        return o;
+    };
+    return {span("00:00:00", "08:00:00", "normal"), span("08:00:00", "08:30:00", "motion", {0, 0, 5, 5}),
+            span("08:30:00", "14:00:00", "normal"), span("14:00:00", "14:10:00", "motion", {15, 10, 5, 5}),
+            span("14:10:00", "18:00:00", "normal"), span("18:00:00", "18:10:00", "alarm"),
+            span("18:10:00", "20:00:00", "normal"), span("20:00:00", "20:02:00", "motion"),
+            span("20:02:00", "24:00:00", "normal")};
+}
+
+// The default world with the road's recorder: sixteen channels of small pictures at 10 a second
+// with the road's day, smart search, and a second recorder that the guest logs in to; the fisheye
+// camera's main stream small as well.
+QByteArray roadWorld(QString *error)
+{
+    QFile file(kxtest::sourceDir() + QStringLiteral("/resources/world/default_world.json"));
+    if (!file.open(QIODevice::ReadOnly)) {
+        *error = QStringLiteral("no default world");
+        return {};
+    }
+    QJsonObject world = QJsonDocument::fromJson(file.readAll()).object();
+    world.insert("downloadSpeed", 300);
+    QJsonArray devices = world.value("devices").toArray();
+    QJsonObject backOffice;
+    for (int i = 0; i < devices.size(); ++i) {
+        QJsonObject d = devices.at(i).toObject();
+        if (d.value("id").toString() == QLatin1String("ipc-fisheye")) {
+            QJsonArray channels = d.value("channels").toArray();
+            QJsonObject c = channels.at(0).toObject();
+            c.insert("main", QJsonObject{{"width", 320}, {"height", 240}, {"fps", 10}});
+            channels.replace(0, c);
+            d.insert("channels", channels);
+            devices.replace(i, d);
+            continue;
+        }
+        if (d.value("id").toString() != QLatin1String("nvr-lobby"))
+            continue;
+        const QJsonObject channel0 = d.value("channels").toArray().at(0).toObject();
+        QJsonArray channels;
+        for (int ch = 0; ch < 16; ++ch) {
+            QJsonObject c = channel0;
+            c.insert("name", QStringLiteral("Lobby %1").arg(ch + 1));
+            c.insert("main", QJsonObject{{"width", 320}, {"height", 240}, {"fps", 10}});
+            c.insert("sub", QJsonObject{{"width", 160}, {"height", 120}, {"fps", 10}});
+            c.insert("recordings",
+                     QJsonArray{QJsonObject{{"daily", true}, {"daysBack", 10}, {"spans", roadSpans()}}});
+            channels.append(c);
+        }
+        d.insert("channels", channels);
+        d.insert("smartSearch", true);
+        devices.replace(i, d);
+        // The back office recorder: four of those channels, the guest may play back the first two.
+        QJsonObject back = d;
+        back.insert("id", "nvr-back");
+        back.insert("name", kBackOffice);
+        back.insert("address", "192.168.1.99");
+        back.insert("mac", "00:4B:58:10:00:99");
+        back.insert("serial", "KXN820800099");
+        back.remove("p2pId");
+        back.remove("log");
+        back.insert("channels", QJsonArray{channels.at(0), channels.at(1), channels.at(2), channels.at(3)});
+        backOffice = back;
+    }
+    devices.append(backOffice);
+    world.insert("devices", devices);
+    return QJsonDocument(world).toJson();
+}
+
+// Adds a device on the device management page as a person does: the add dialog's fields, then Add.
+void addDevice(widget_device_table *page, const NewDevice &d)
+{
+    userstest::whenModal<Widget_Device_Add>([d](Widget_Device_Add *dialog) {
+        userstest::typeInto(dialog->m_pDeviceName, d.name);
+        userstest::typeInto(dialog->m_pIpAddress, d.address);
+        // The protocol chosen with the keyboard in its combo box.
+        KXXPComboBox *protocol = dialog->m_pAgreementType;
+        protocol->setFocus();
+        QTest::keyClick(protocol, Qt::Key_Home);
+        for (int i = 0; i < protocol->count() && protocol->currentData().toInt() != d.protocol; ++i)
+            QTest::keyClick(protocol, Qt::Key_Down);
+        userstest::typeInto(dialog->m_pPort, QString::number(d.port));
+        userstest::typeInto(dialog->m_pUserName, d.user);
+        userstest::typeInto(dialog->m_plinepassword, d.password);
+        userstest::click(dialog->m_pAddDevice);
+    });
+    userstest::click(page->addButton());
+}
+
+// The device's channel records in the shared tree, by channel number.
+QList<kxChannelData *> channelsOf(const QString &deviceName)
+{
+    DeviceIteminfo *device = roadtest::deviceNamed(deviceName);
+    if (!device || !kxTreeModel::instance())
+        return {};
+    QList<kxChannelData *> channels = kxTreeModel::instance()->channelsOfDevice(quint64(device->ID));
+    std::sort(channels.begin(), channels.end(),
+              [](kxChannelData *a, kxChannelData *b) { return a->m_nChNo < b->m_nChNo; });
+    return channels;
+}
+
+// Where the road's pictures go: the docs folder when KX_SHOTS_OUT names it.
+QString shotPath(const QString &name)
+{
+    QString dir = qEnvironmentVariable("KX_SHOTS_OUT");
+    if (dir.isEmpty())
+        dir = qEnvironmentVariable("KX_BUILD_DIR", QDir::tempPath());
+    QDir().mkpath(dir);
+    return dir + QLatin1Char('/') + name;
+}
+
+// The window as the X server shows it (the panes' video is drawn straight to the screen).
+bool saveWindowShot(QWidget *w, const QString &name)
+{
+    w->window()->raise();
+    QTest::qWait(300);
+    return w->screen()->grabWindow(w->window()->winId()).save(shotPath(name), "PNG");
+}
+
+// The shown dialog frame whose body is of that kind, or null after the wait.
+template <typename Body>
+Body *waitForDialog(Dialog_Base **frame)
+{
+    Body *body = nullptr;
+    (void)QTest::qWaitFor(
+        [&] {
+            for (QWidget *w : QApplication::topLevelWidgets()) {
+                auto *d = qobject_cast<Dialog_Base *>(w);
+                if (d && d->isVisible() && (body = qobject_cast<Body *>(d->contentWidget()))) {
+                    *frame = d;
+                    return true;
+                }
+            }
+            return false;
+        },
+        10000);
+    return body;
+}
+
+// Seconds of video in a file as ffprobe counts its frames (the recorder sends 10 a second).
+double probedSeconds(const QString &path)
+{
+    const QJsonObject probe = kxtest::ffprobe(path);
+    const QJsonObject stream = probe["streams"].toArray().at(0).toObject();
+    if (stream["codec_name"].toString() != QLatin1String("h264"))
+        return -1;
+    return stream["nb_read_frames"].toString().toDouble() / 10.0;
+}
+
+int rowBeginningAt(const PlaybackRecordList &records, const QTime &begin)
+{
+    for (int i = 0; i < records.size(); ++i) {
+        if (records.at(i).beginTime().time() == begin)
+            return i;
+    }
+    return -1;
+}
+
+void wheel(QWidget *w, const QPoint &at, int delta)
+{
+    QWheelEvent e(at, w->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
+                  Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(w, &e);
+}
+
+// A left-button drag whose moves the widget sees one by one.
+void drag(QWidget *w, const QPoint &from, const QPoint &to)
+{
+    QTest::mousePress(w, Qt::LeftButton, {}, from);
+    const int steps = qMax(1, qMax(qAbs(to.x() - from.x()), qAbs(to.y() - from.y())) / 4);
+    for (int i = 1; i <= steps; ++i) {
+        QMouseEvent move(QEvent::MouseMove, from + (to - from) * i / steps, Qt::NoButton, Qt::LeftButton,
+                         Qt::NoModifier);
+        QCoreApplication::sendEvent(w, &move);
+    }
+    QTest::mouseRelease(w, Qt::LeftButton, {}, to);
+}
+
+// The steps on the page. Each returns what went wrong, or an empty text.
+class Road {
+public:
+    Road(MainWindow *window, roadtest::RunGuard *guard) : m_window(window), m_guard(guard) {}
+
+    QString run()
+    {
+        const std::function<QString()> steps[] = {
+            [this] { return openPage(); },         [this] { return synchronised(); },
+            [this] { return stepAndCapture(); },   [this] { return smartSearch(); },
+            [this] { return sixteenRows(); },      [this] { return clipByTime(); },
+            [this] { return threeFilesByFile(); }, [this] { return offlineMidDownload(); },
+            [this] { return vendors(); },          [this] { return guest(); },
+            [this] { return fisheye(); },          [this] { return pictures(); },
+        };
+        for (const auto &step : steps) {
+            const QString failure = step();
+            if (!failure.isEmpty())
+                return failure;
+        }
+        return QString();
+    }
+
+private:
+    MainWindow *m_window;
+    roadtest::RunGuard *m_guard;
+    Widget_Playback *m_page = nullptr;
+
+    SSToolButton *button(const char *name) const { return m_page->button(name); }
+
+    QString openPage()
+    {
+        m_guard->step(QStringLiteral("the remote playback page"));
+        userstest::click(m_window->titleBar()->tabAt(0));
+        HomeToolButton *tile = m_window->homePage()->tile(1);
+        if (!tile)
+            return QStringLiteral("the home page has no remote playback tile");
+        userstest::click(tile);
+        m_page = qobject_cast<Widget_Playback *>(m_window->findPage(QStringLiteral("Remote_PlayBack")));
+        if (!m_page || !QTest::qWaitFor([this] { return m_page->isVisible(); }, 10000))
+            return QStringLiteral("the remote playback page did not open");
+        m_page->channelTree()->expandAll();
+        return QString();
+    }
+
+    // Clicks the ticked channels of the tree again, so that the next search finds only new ones.
+    QString untickAll()
+    {
+        for (const NewDevice &d : devicesToAdd()) {
+            for (kxChannelData *channel : channelsOf(d.name)) {
+                if (channel->m_nPlaybackCheck != 0 && !pbtest::tickChannel(m_page->channelTree(), channel))
+                    return QStringLiteral("a ticked channel of %1 could not be unticked").arg(d.name);
+            }
+        }
+        return QString();
+    }
+
+    QString tick(const QString &device, const QList<int> &numbers)
+    {
+        const QList<kxChannelData *> channels = channelsOf(device);
+        m_page->channelTree()->expandAll();
+        for (int n : numbers) {
+            if (n >= channels.size() || !pbtest::tickChannel(m_page->channelTree(), channels.at(n)))
+                return QStringLiteral("channel %1 of %2 could not be ticked").arg(n + 1).arg(device);
+        }
+        return QString();
+    }
+
+    // A click on today's cell of the calendar: the day's search fills the rows.
+    QString searchToday()
+    {
+        KxCalendarButton *today = pbtest::dayCell(m_page->calendar(), QDate::currentDate());
+        if (!today)
+            return QStringLiteral("today is not on the calendar");
+        QTest::mouseClick(today, Qt::LeftButton, {}, today->rect().center());
+        if (!QTest::qWaitFor([this] { return !m_page->waitingDialog(); }, 30000))
+            return QStringLiteral("the day's search did not end");
+        return QString();
+    }
+
+    bool waitPlaying(const QList<Widget_Playback_Video *> &panes, int timeoutMs = 20000)
+    {
+        return QTest::qWaitFor(
+            [&] {
+                for (Widget_Playback_Video *p : panes) {
+                    if (!p->isPlaying() || !pbtest::shownTime(p).isValid())
+                        return false;
+                }
+                return true;
+            },
+            timeoutMs);
+    }
+
+    QString setSync(bool on)
+    {
+        pbtest::click(m_page->searchConfigButton());
+        auto *panel = qobject_cast<Widget_Playback_Option *>(m_page->optionPanel());
+        if (!panel || !panel->isVisible())
+            return QStringLiteral("the search option panel did not open");
+        if (panel->syncSwitch()->isChecked() != on)
+            QTest::mouseClick(panel->syncSwitch(), Qt::LeftButton, {}, panel->syncSwitch()->rect().center());
+        panel->hide();
+        return m_page->isSyncMode() == on ? QString() : QStringLiteral("the synchronous switch did not act");
+    }
+
+    QString spreadFailure(const QList<Widget_Playback_Video *> &panes, const char *when)
+    {
+        const qint64 spread = pbtest::shownSpread(panes);
+        if (spread < 0 || spread > 1)
+            return QStringLiteral("the panes' shown times are %1 s apart %2")
+                .arg(spread)
+                .arg(QLatin1String(when));
+        return QString();
+    }
+
+    // Days with recordings marked; four channels in synchronism through pause, 4x, 1/4x and a
+    // seek dragged on the time line.
+    QString synchronised()
+    {
+        m_guard->step(QStringLiteral("four channels in synchronism"));
+        QString failure = tick(kRecorder, {0, 1, 2, 3});
+        if (!failure.isEmpty())
+            return failure;
+        KxCalendar *calendar = m_page->calendar();
+        if (!QTest::qWaitFor([calendar] { return calendar->hasRecordMarks(); }, 20000))
+            return QStringLiteral("the calendar marks no day");
+        const QDate today = QDate::currentDate();
+        if (!pbtest::dayCell(calendar, today)->recordMark)
+            return QStringLiteral("today is not marked");
+        if (today.day() > 11 && pbtest::dayCell(calendar, today.addDays(-11))->recordMark)
+            return QStringLiteral("a day without recordings is marked");
+        if (!calendar->grab().save(shotPath(QStringLiteral("playback-calendar.png")), "PNG"))
+            return QStringLiteral("the calendar's picture was not saved");
+        if (!(failure = searchToday()).isEmpty())
+            return failure;
+        for (int row = 0; row < 4; ++row) {
+            if (m_page->timeLine()->recordCount(row) != roadSpans().size())
+                return QStringLiteral("row %1 has %2 records")
+                    .arg(row)
+                    .arg(m_page->timeLine()->recordCount(row));
+        }
+        if (!(failure = setSync(true)).isEmpty())
+            return failure;
+        pbtest::click(button("m_pBtnPlay"));
+        const QList<Widget_Playback_Video *> panes = m_page->panes().mid(0, 4);
+        if (m_page->syncMembers().size() != 4 || !waitPlaying(panes))
+            return QStringLiteral("the four panes do not play in one session");
+        for (Widget_Playback_Video *p : panes) {
+            if (!pbtest::waitForMovingPane(p))
+                return QStringLiteral("the picture of window %1 does not move").arg(p->windowIndex() + 1);
+        }
+        if (!QTest::qWaitFor([&] { return pbtest::shownSpread(panes) >= 0; }, 5000))
+            return QStringLiteral("a pane shows no time");
+        if (!(failure = spreadFailure(panes, "playing")).isEmpty())
+            return failure;
+        QTest::mouseClick(panes.at(1), Qt::LeftButton, {}, QPoint(10, 5));
+        if (!saveWindowShot(m_page, QStringLiteral("playback-page.png")))
+            return QStringLiteral("the page's picture was not saved");
+
+        pbtest::click(button("m_pBtnPlay"));  // pause
+        QTest::qWait(1200);
+        if (pbtest::playedDuring(panes.first(), 2000) != 0)
+            return QStringLiteral("the pause did not hold the pictures");
+        pbtest::click(button("m_pBtnPlay"));
+        if (!QTest::qWaitFor([&] { return pbtest::playedDuring(panes.first(), 1200) > 0; }, 10000))
+            return QStringLiteral("playback did not go on after the pause");
+
+        pbtest::click(button("m_pBtnFaster"));
+        pbtest::click(button("m_pBtnFaster"));
+        for (Widget_Playback_Video *p : panes) {
+            if (p->speedText() != QLatin1String(">>4x"))
+                return QStringLiteral("window %1 shows %2, not 4x")
+                    .arg(p->windowIndex() + 1)
+                    .arg(p->speedText());
+        }
+        if (!QTest::qWaitFor([&] { return pbtest::playedDuring(panes.first(), 4000) >= 6; }, 20000))
+            return QStringLiteral("4x does not play faster");
+        if (!(failure = spreadFailure(panes, "at 4x")).isEmpty())
+            return failure;
+
+        pbtest::click(button("m_pBtnPlay"));  // back to normal, then two steps slower
+        pbtest::click(button("m_pBtnSlower"));
+        pbtest::click(button("m_pBtnSlower"));
+        for (Widget_Playback_Video *p : panes) {
+            if (p->speedText() != QLatin1String(">>1/4"))
+                return QStringLiteral("window %1 shows %2, not 1/4")
+                    .arg(p->windowIndex() + 1)
+                    .arg(p->speedText());
+        }
+        if (!QTest::qWaitFor([&] { return qAbs(pbtest::playedDuring(panes.first(), 8000)) <= 4; }, 30000))
+            return QStringLiteral("1/4 does not play slower");
+        if (!(failure = spreadFailure(panes, "at 1/4")).isEmpty())
+            return failure;
+        pbtest::click(button("m_pBtnPlay"));
+
+        // The time line's pointer dragged from the morning to 15:00: every pane follows.
+        Widget_Playback_TimeCtrl *line = m_page->timeLine();
+        const int y = Widget_Playback_TimeCtrl::kScaleHeight + 10;
+        drag(line, QPoint(line->xOfTime(QTime(9, 0)), y), QPoint(line->xOfTime(QTime(15, 0)), y));
+        if (!QTest::qWaitFor(
+                [&] {
+                    const QDateTime t = pbtest::shownTime(panes.first());
+                    return t.isValid() && qAbs(t.time().secsTo(QTime(15, 0))) < 600;
+                },
+                20000))
+            return QStringLiteral("the panes did not follow the drag on the time line");
+        if (!QTest::qWaitFor(
+                [&] {
+                    const qint64 s = pbtest::shownSpread(panes);
+                    return s >= 0 && s <= 1;
+                },
+                10000))
+            return spreadFailure(panes, "after the seek");
+        pbtest::click(button("m_pBtnStop"));
+        if (m_page->syncSession() != 0 || !QTest::qWaitFor([&] { return !panes.first()->isPlaying(); }, 5000))
+            return QStringLiteral("stop left the session running");
+        return setSync(false);
+    }
+
+    // One pane on its own: single steps move the picture a step at a time; a picture captured from
+    // the pane's bar lands in the picture folder.
+    QString stepAndCapture()
+    {
+        m_guard->step(QStringLiteral("single steps and a capture"));
+        Widget_Playback_Video *pane = m_page->panes().first();
+        QTest::mouseClick(pane, Qt::LeftButton, {}, QPoint(10, 5));
+        pbtest::click(button("m_pBtnPlay"));
+        if (!waitPlaying({pane}) || !pbtest::waitForMovingPane(pane))
+            return QStringLiteral("the first pane does not play alone");
+        pbtest::click(button("m_pBtnPlaySingle"));
+        QImage still;
+        if (!QTest::qWaitFor(
+                [&] {
+                    const QImage before = panetest::screenShot(pane->videoSurface());
+                    QTest::qWait(1000);
+                    still = panetest::screenShot(pane->videoSurface());
+                    return before == still;
+                },
+                20000))
+            return QStringLiteral("single-step mode does not hold the picture");
+        pbtest::click(button("m_pBtnPlaySingle"));
+        if (!QTest::qWaitFor([&] { return panetest::screenShot(pane->videoSurface()) != still; }, 10000))
+            return QStringLiteral("a single step does not move the picture");
+        pbtest::click(button("m_pBtnPlay"));
+        if (!QTest::qWaitFor([&] { return pbtest::playedDuring(pane, 1200) > 0; }, 10000))
+            return QStringLiteral("the pane does not play on after the steps");
+
+        const QString folder = Model_AppConfig::instance().pictureDirectory();
+        const auto pictureCount = [folder] {
+            int n = 0;
+            QDirIterator it(folder, QDir::Files, QDirIterator::Subdirectories);
+            while (it.hasNext())
+                n += QFileInfo(it.next()).size() > 0 ? 1 : 0;
+            return n;
+        };
+        const int before = pictureCount();
+        QCursor::setPos(pane->mapToGlobal(pane->rect().center()));
+        QEvent enter(QEvent::Enter);
+        QCoreApplication::sendEvent(pane, &enter);
+        Widget_Playback_Controlbar *bar = m_page->paneControlBar();
+        if (!QTest::qWaitFor([bar] { return bar->hoverBar()->isVisible(); }, 5000))
+            return QStringLiteral("the pane's bar did not show under the mouse");
+        pbtest::click(bar->snapshotButton());
+        if (!QTest::qWaitFor([&] { return pictureCount() > before; }, 10000))
+            return QStringLiteral("the capture wrote no picture");
+        pbtest::click(button("m_pBtnStop"));
+        return QString();
+    }
+
+    // Smart search over the top-left of the picture finds the motion there and the motion that
+    // names no area.
+    QString smartSearch()
+    {
+        m_guard->step(QStringLiteral("smart search"));
+        QString failure = untickAll();
+        if (!failure.isEmpty())
+            return failure;
+        pbtest::click(button("m_pBtnSmartSearch"));
+        if (!m_page->isSmartMode())
+            return QStringLiteral("smart search mode did not start");
+        if (!(failure = tick(kRecorder, {1})).isEmpty() || !(failure = searchToday()).isEmpty())
+            return failure;
+        Widget_Playback_Video *pane = m_page->currentPaneWidget();
+        if (!pane || m_page->timeLine()->recordCount(pane->windowIndex()) != 3)
+            return QStringLiteral("smart search mode does not list the three motion spans");
+        pbtest::click(button("m_pBtnPlay"));
+        if (!waitPlaying({pane}))
+            return QStringLiteral("the smart search pane does not play");
+        widget_playback_SmartRect *area = pane->smartRect();
+        if (!QTest::qWaitFor([area] { return area->isVisible(); }, 5000) ||
+            !QTest::qWaitForWindowExposed(area))
+            return QStringLiteral("no smart-search area over the picture");
+        drag(area, QPoint(2, 2), QPoint(area->cellWidth() * 4 + 2, area->cellHeight() * 4 + 2));
+        if (area->region()[0] != 0x1FU || area->region()[4] != 0x1FU || area->region()[5] != 0U)
+            return QStringLiteral("the drawn area is not the top-left corner");
+        pbtest::click(m_page->findChild<QToolButton *>(QStringLiteral("smarttoolbtn")));
+        if (!QTest::qWaitFor([this] { return !m_page->waitingDialog(); }, 30000))
+            return QStringLiteral("the smart search did not end");
+        const PlaybackRecordList *found = m_page->timeLine()->rowRecords(pane->windowIndex());
+        if (!found || found->size() != 2 || packedTimeOfDay(found->at(0).begin) != QTime(8, 0) ||
+            packedTimeOfDay(found->at(0).end) != QTime(8, 30) ||
+            packedTimeOfDay(found->at(1).begin) != QTime(20, 0))
+            return QStringLiteral("the smart search found other spans than the world's motion in the area");
+        pbtest::click(button("m_pBtnStop"));
+        pbtest::click(button("m_pBtnSmartSearch"));
+        return m_page->isSmartMode() ? QStringLiteral("smart search mode did not end") : QString();
+    }
+
+    // Sixteen channels fill the time line's sixteen rows; the drawn rows show each record in its
+    // type's colour; the wheel zooms in and out.
+    QString sixteenRows()
+    {
+        m_guard->step(QStringLiteral("sixteen rows of the time line"));
+        QString failure = untickAll();
+        if (!failure.isEmpty())
+            return failure;
+        QList<int> all;
+        for (int i = 0; i < 16; ++i)
+            all << i;
+        if (!(failure = tick(kRecorder, all)).isEmpty() || !(failure = searchToday()).isEmpty())
+            return failure;
+        Widget_Playback_TimeCtrl *line = m_page->timeLine();
+        if (line->rowCount() < 16)
+            return QStringLiteral("the time line has %1 rows").arg(line->rowCount());
+        for (int row = 0; row < 16; ++row) {
+            if (line->recordCount(row) != roadSpans().size())
+                return QStringLiteral("row %1 has %2 records").arg(row + 1).arg(line->recordCount(row));
+            const PlaybackRecordList &records = *line->rowRecords(row);
+            // Normal green, motion yellow, alarm red: never one colour for every type.
+            QSet<QRgb> colours;
+            for (const PlaybackRecordItem &r : records)
+                colours.insert(r.colour.rgb());
+            if (colours.size() != 3)
+                return QStringLiteral("row %1 has %2 colours for three types")
+                    .arg(row + 1)
+                    .arg(colours.size());
+        }
+        QTest::mouseClick(m_page->panes().first(), Qt::LeftButton, {}, QPoint(10, 5));
+        line->window()->raise();
+        QTest::qWait(300);
+        const QImage drawn = line->grab().toImage();
+        for (int row = 0; row < 4; ++row) {
+            for (const PlaybackRecordItem &r : *line->rowRecords(row)) {
+                const int x0 = line->xOfTime(packedTimeOfDay(r.begin));
+                const QTime end = packedTimeOfDay(r.end);
+                const int x1 = end.isValid() && end > QTime(0, 0) ? line->xOfTime(end) : x0;
+                if (x1 - x0 < 5)
+                    continue;
+                const QColor seen =
+                    drawn.pixelColor((x0 + x1) / 2, Widget_Playback_TimeCtrl::kScaleHeight +
+                                                        Widget_Playback_TimeCtrl::kRowPitch * row + 10);
+                if (seen.rgb() != r.colour.rgb())
+                    return QStringLiteral("row %1 paints %2 where a record of colour %3 is")
+                        .arg(row + 1)
+                        .arg(seen.name(), r.colour.name());
+            }
+        }
+        const QPoint at(line->xOfTime(QTime(12, 0)), Widget_Playback_TimeCtrl::kScaleHeight + 10);
+        wheel(line, at, 240);
+        if (line->zoomLevel() != 2)
+            return QStringLiteral("two notches of the wheel give zoom level %1").arg(line->zoomLevel());
+        wheel(line, at, -120 * 3);
+        if (line->zoomLevel() != 0 || line->viewStart() != QTime(0, 0))
+            return QStringLiteral("the wheel did not zoom back out to the whole day");
+        return QString();
+    }
+
+    // A clip marked with the mouse on the zoomed time line, downloaded by time as .mp4.
+    QString clipByTime()
+    {
+        m_guard->step(QStringLiteral("a clip downloaded by time"));
+        QString failure = untickAll();
+        if (!failure.isEmpty())
+            return failure;
+        if (!(failure = tick(kRecorder, {0})).isEmpty() || !(failure = searchToday()).isEmpty())
+            return failure;
+        Model_AppConfig::settings().setValue("file/RecordType", 2);
+        QDir().mkpath(Model_AppConfig::instance().videoDirectory());
+        QTest::mouseClick(m_page->panes().first(), Qt::LeftButton, {}, QPoint(10, 5));
+        Widget_Playback_TimeCtrl *line = m_page->timeLine();
+        auto *zoomIn = line->findChild<SSToolButton *>(QStringLiteral("m_pBtnZoomPlus"));
+        pbtest::click(zoomIn);
+        pbtest::click(zoomIn);
+        SSToolButton *clip = button("m_pBtnClipVideo");
+        if (!clip->isVisible())
+            return QStringLiteral("no clip button");
+        pbtest::click(clip);
+        if (!line->isClipMode())
+            return QStringLiteral("the clip button did not show the clip marks");
+        // The marks stand at the pointer and 30 minutes later; the end mark is dragged back to about
+        // 20 minutes after the beginning.
+        const QTime begin = line->clipBeginTime();
+        const int y = Widget_Playback_TimeCtrl::kScaleHeight + 8;
+        drag(line, QPoint(line->clipEndPoint().x(), y), QPoint(line->xOfTime(begin.addSecs(20 * 60)), y));
+        const QTime end = line->clipEndTime();
+        if (!begin.isValid() || !end.isValid() || begin.secsTo(end) < 15 * 60 || begin.secsTo(end) > 25 * 60)
+            return QStringLiteral("the clip is %1 to %2").arg(begin.toString(), end.toString());
+        if (!saveWindowShot(m_page, QStringLiteral("playback-timeline.png")))
+            return QStringLiteral("the time line's picture was not saved");
+        QString file;
+        failure = QStringLiteral("no download dialog");
+        QTimer::singleShot(0, m_page, [&] {
+            Dialog_Base *frame = nullptr;
+            auto *dialog = waitForDialog<Widget_Playback_DownloadRecord_Cut>(&frame);
+            if (!dialog)
+                return;
+            QTest::mouseClick(dialog->downloadButton(), Qt::LeftButton);
+            const bool done = QTest::qWaitFor(
+                [&] { return !dialog->isRunning() && dialog->progressBar(0)->value() == 100; }, 120000);
+            file = dialog->filePath(0);
+            failure = done ? QString() : QStringLiteral("the clip did not come down");
+            frame->reject();
+        });
+        pbtest::click(clip);
+        if (!failure.isEmpty())
+            return failure;
+        if (!file.endsWith(QLatin1String(".mp4")) || !QFileInfo(file).isFile())
+            return QStringLiteral("no .mp4 file: %1").arg(file);
+        const QJsonObject probe = kxtest::ffprobe(file);
+        const double duration = probe["format"].toObject()["duration"].toString().toDouble();
+        if (qAbs(duration - begin.secsTo(end)) > 1.0)
+            return QStringLiteral("the clip file lasts %1 s for %2 s asked")
+                .arg(duration)
+                .arg(begin.secsTo(end));
+        Model_AppConfig::settings().setValue("file/RecordType", 0);
+        return QString();
+    }
+
+    // Three files of the day checked in the file dialog come down one after another, their rows
+    // reaching 100 %; ffprobe reads each.
+    QString threeFilesByFile()
+    {
+        m_guard->step(QStringLiteral("three files by file"));
+        KXPBDownloadFileDelegate::showFileHook() = [](const QString &) {};
+        const PlaybackRecordList records = *m_page->timeLine()->rowRecords(0);
+        const QList<int> rows{rowBeginningAt(records, QTime(20, 0)), rowBeginningAt(records, QTime(14, 0)),
+                              rowBeginningAt(records, QTime(18, 0))};
+        if (rows.contains(-1))
+            return QStringLiteral("the day lacks a record to download");
+        QString failure = QStringLiteral("no download dialog");
+        QStringList files;
+        int highest = 0;
+        QTimer::singleShot(0, m_page, [&] {
+            Dialog_Base *frame = nullptr;
+            auto *dialog = waitForDialog<Widget_Playback_DownloadRecord_File>(&frame);
+            if (!dialog)
+                return;
+            dialog->raise();
+            for (int row : rows) {
+                QStyleOptionViewItem option;
+                option.rect = dialog->table()->visualRect(dialog->model()->index(row, 0));
+                QTest::mouseClick(dialog->table()->viewport(), Qt::LeftButton, {},
+                                  KXPBDownloadFileDelegate::checkBoxRect(option).center());
+            }
+            if (dialog->model()->checkedRows() != rows) {
+                failure = QStringLiteral("the rows were not checked");
+                frame->reject();
+                return;
+            }
+            QTest::mouseClick(dialog->downloadButton(), Qt::LeftButton);
+            bool shot = false;
+            const bool done = QTest::qWaitFor(
+                [&] {
+                    const PlaybackRecordList &list = *dialog->model()->recordList();
+                    int downloading = 0;
+                    for (int row : rows) {
+                        highest = qMax(highest, int(list.at(row).progress));
+                        if (list.at(row).downloadState == KXPBDownloadFileModel::Downloaded)
+                            highest = qMax(highest, 100);
+                        downloading +=
+                            list.at(row).downloadState == KXPBDownloadFileModel::Downloading ? 1 : 0;
+                    }
+                    if (!shot && downloading > 0 && highest >= 20)
+                        shot = frame->grab().save(shotPath(QStringLiteral("playback-download.png")), "PNG");
+                    for (int row : rows) {
+                        if (list.at(row).downloadState != KXPBDownloadFileModel::Downloaded)
+                            return false;
+                    }
+                    return !dialog->isRunning();
+                },
+                120000);
+            for (int row : rows)
+                files << dialog->model()->rowFileName(row);
+            failure = done ? QString() : QStringLiteral("the downloads did not end");
+            frame->reject();
+        });
+        pbtest::click(button("m_pBtnDownload"));
+        if (!failure.isEmpty())
+            return failure;
+        if (highest < 100)
+            return QStringLiteral("the progress rows did not reach 100 %");
+        const QList<int> seconds{120, 600, 600};
+        for (int i = 0; i < 3; ++i) {
+            const double probed = probedSeconds(files.at(i));
+            if (qAbs(probed - seconds.at(i)) > 1.0)
+                return QStringLiteral("%1 lasts %2 s, not %3 s")
+                    .arg(files.at(i))
+                    .arg(probed)
+                    .arg(seconds.at(i));
+        }
+        return QString();
+    }
+
+    // The recorder goes offline while the long morning file comes down: that row fails, the queue
+    // goes on with the next row and ends; nothing hangs.
+    QString offlineMidDownload()
+    {
+        m_guard->step(QStringLiteral("offline mid-download"));
+        const PlaybackRecordList records = *m_page->timeLine()->rowRecords(0);
+        const int morning = rowBeginningAt(records, QTime(0, 0));
+        const int evening = rowBeginningAt(records, QTime(20, 0));
+        Widget_Playback_DownloadRecord_File::stallTimeoutMs() = 10000;
+        QString failure = QStringLiteral("no download dialog");
+        QList<quint32> states;
+        QTimer::singleShot(0, m_page, [&] {
+            Dialog_Base *frame = nullptr;
+            auto *dialog = waitForDialog<Widget_Playback_DownloadRecord_File>(&frame);
+            if (!dialog)
+                return;
+            for (int row : {morning, evening}) {
+                QStyleOptionViewItem option;
+                option.rect = dialog->table()->visualRect(dialog->model()->index(row, 0));
+                QTest::mouseClick(dialog->table()->viewport(), Qt::LeftButton, {},
+                                  KXPBDownloadFileDelegate::checkBoxRect(option).center());
+            }
+            QTest::mouseClick(dialog->downloadButton(), Qt::LeftButton);
+            const PlaybackRecordList &list = *dialog->model()->recordList();
+            if (!QTest::qWaitFor([&] { return list.at(morning).progress > 0; }, 30000)) {
+                failure = QStringLiteral("the morning file did not start");
+                frame->reject();
+                return;
+            }
+            kxsim::WorldControl::instance().setDeviceOnline(QStringLiteral("nvr-lobby"), false);
+            const bool ended = QTest::qWaitFor([&] { return !dialog->isRunning(); }, 90000);
+            states << list.at(morning).downloadState << list.at(evening).downloadState;
+            failure = ended ? QString() : QStringLiteral("the download queue hangs");
+            if (ended && !dialog->downloadButton()->isEnabled())
+                failure = QStringLiteral("the dialog did not return to idle");
+            frame->reject();
+        });
+        pbtest::click(button("m_pBtnDownload"));
+        kxsim::WorldControl::instance().setDeviceOnline(QStringLiteral("nvr-lobby"), true);
+        Widget_Playback_DownloadRecord_File::stallTimeoutMs() = 30000;
+        if (!failure.isEmpty())
+            return failure;
+        if (states.value(0) != KXPBDownloadFileModel::Failed)
+            return QStringLiteral("the interrupted row does not say failed");
+        if (states.value(1) != KXPBDownloadFileModel::Failed &&
+            states.value(1) != KXPBDownloadFileModel::Downloaded)
+            return QStringLiteral("the queue did not go on with the next row");
+        return QString();
+    }
+
+    // A pane of a recorder plays and shows its time moving on.
+    QString playsFirstChannel(const QString &device)
+    {
+        QString failure = untickAll();
+        if (!failure.isEmpty() || !(failure = tick(device, {0})).isEmpty() ||
+            !(failure = searchToday()).isEmpty())
+            return failure;
+        if (m_page->timeLine()->recordCount(0) < 1)
+            return QStringLiteral("%1 has no recordings today").arg(device);
+        Widget_Playback_Video *pane = m_page->panes().first();
+        QTest::mouseClick(pane, Qt::LeftButton, {}, QPoint(10, 5));
+        pbtest::click(button("m_pBtnPlay"));
+        if (!waitPlaying({pane}) || !pbtest::waitForMovingPane(pane))
+            return QStringLiteral("%1 does not play back").arg(device);
+        if (!QTest::qWaitFor([&] { return pbtest::playedDuring(pane, 1500) > 0; }, 15000))
+            return QStringLiteral("the time of %1 does not move on").arg(device);
+        pbtest::click(button("m_pBtnStop"));
+        return QString();
+    }
+
+    QString vendors()
+    {
+        m_guard->step(QStringLiteral("Hikvision and Dahua recorders"));
+        QString failure = playsFirstChannel(kHik);
+        return failure.isEmpty() ? playsFirstChannel(kDahua) : failure;
+    }
+
+    // The guest's account may play back channels 1 and 2 of the back office recorder only.
+    QString guest()
+    {
+        m_guard->step(QStringLiteral("a guest without the playback right"));
+        QString failure = untickAll();
+        if (!failure.isEmpty() || !(failure = tick(kBackOffice, {0, 1, 2, 3})).isEmpty() ||
+            !(failure = searchToday()).isEmpty())
+            return failure;
+        Widget_Playback_TimeCtrl *line = m_page->timeLine();
+        if (line->recordCount(0) == 0 || line->recordCount(1) == 0)
+            return QStringLiteral("the guest's own channels found nothing");
+        if (line->recordCount(2) != 0 || line->recordCount(3) != 0)
+            return QStringLiteral("the guest found recordings of channels he may not play back");
+        Widget_Playback_Video *refused = m_page->panes().at(2);
+        QTest::mouseClick(refused, Qt::LeftButton, {}, QPoint(10, 5));
+        pbtest::click(button("m_pBtnPlay"));
+        QTest::qWait(1000);
+        if (refused->isPlaying() || refused->session() != SessionId(0))
+            return QStringLiteral("the guest opened a channel without the playback right");
+        return QString();
+    }
+
+    // The fisheye camera's recording in the one-channel player, dewarped in two modes.
+    QString fisheye()
+    {
+        m_guard->step(QStringLiteral("the fisheye player"));
+        QString failure = untickAll();
+        if (!failure.isEmpty() || !(failure = tick(kFisheye, {0})).isEmpty() ||
+            !(failure = searchToday()).isEmpty())
+            return failure;
+        Widget_Playback_Video *pane = m_page->panes().first();
+        QTest::mouseClick(pane, Qt::LeftButton, {}, QPoint(10, 5));
+        pbtest::click(button("m_pBtnPlay"));
+        if (!waitPlaying({pane}))
+            return QStringLiteral("the fisheye channel does not play");
+        SSToolButton *open = button("m_pBtnFisheye");
+        if (!open->isVisible())
+            return QStringLiteral("no fisheye button for the playing fisheye channel");
+        pbtest::click(open);
+        Widget_Playback_Fisheye *player = m_page->fisheyeWindow();
+        if (!m_page->isFisheyeShown() || !player || !waitPlaying({player->pane()}))
+            return QStringLiteral("the fisheye player does not play");
+        KXFisheyeModeWidget *modes = player->modeWidget();
+        pbtest::click(modes->mountingButtons().at(1));
+        pbtest::click(modes->wallButtons().at(2));
+        const int wallMode = player->fisheyeMode();
+        pbtest::click(modes->mountingButtons().at(0));
+        pbtest::click(modes->ceilButtons().at(3));
+        const int ceilMode = player->fisheyeMode();
+        if (wallMode == 0 || ceilMode == 0 || wallMode == ceilMode)
+            return QStringLiteral("the dewarp modes did not change (%1, %2)").arg(wallMode).arg(ceilMode);
+        if (!QTest::qWaitFor([&] { return pbtest::playedDuring(player->pane(), 1500) > 0; }, 20000))
+            return QStringLiteral("the dewarped recording does not play on");
+        QTest::qWait(1000);
+        if (!saveWindowShot(m_page, QStringLiteral("playback-fisheye.png")))
+            return QStringLiteral("the fisheye player's picture was not saved");
+        pbtest::click(player->button("fisheyeBtn"));
+        if (m_page->isFisheyeShown())
+            return QStringLiteral("the grid did not come back");
+        pbtest::click(button("m_pBtnStop"));
+        return QString();
+    }
+
+    // The AI recorder's pictures of today, paged.
+    QString pictures()
+    {
+        m_guard->step(QStringLiteral("picture playback"));
+        QString failure = untickAll();
+        if (!failure.isEmpty() || !(failure = tick(kPictures, {0, 1})).isEmpty())
+            return failure;
+        QRadioButton *mode = m_page->pictureModeButton();
+        if (!mode->isVisible())
+            return QStringLiteral("no picture mode");
+        QTest::mouseClick(mode, Qt::LeftButton, {}, QPoint(5, mode->height() / 2));
+        Widget_Playback_Pictures *page = m_page->picturesPage();
+        if (!page->isVisible())
+            return QStringLiteral("the picture page did not show");
+        pbtest::click(m_page->searchButton());
+        if (!QTest::qWaitFor(
+                [page] { return !page->isSearching() && !page->grid()->imageWidgets().isEmpty(); }, 30000))
+            return QStringLiteral("no pictures found");
+        if (page->pageLabel()->text() == QLatin1String("/1") || page->grid()->imageWidgets().size() != 30)
+            return QStringLiteral("the day's pictures do not fill pages of 30");
+        const QString firstTime = page->grid()->imageWidgets().first()->timeLabel()->text();
+        pbtest::click(page->pageButton("m_pBtnNext"));
+        if (!QTest::qWaitFor([page] { return !page->isSearching(); }, 30000) ||
+            page->pageEdit()->text() != QLatin1String("2"))
+            return QStringLiteral("the next page did not come");
+        if (page->grid()->imageWidgets().first()->timeLabel()->text() == firstTime)
+            return QStringLiteral("the second page shows the first page's pictures");
+        // Every picture of the page is laid out on the screen at once.
+        KXPlayBackImageWidget *first = page->grid()->imageWidgets().first();
+        if (!first->isVisible() || first->width() < 20)
+            return QStringLiteral("the page's pictures are not laid out");
+        if (!saveWindowShot(m_page, QStringLiteral("playback-pictures.png")))
+            return QStringLiteral("the picture page's picture was not saved");
+        QTest::mouseClick(m_page->videoModeButton(), Qt::LeftButton, {}, QPoint(5, 5));
+        return QString();
+    }
+};
+
+}  // namespace pbroad
+
+class TstPlaybackRoad : public QObject {
+    Q_OBJECT
+    InstallPaths m_paths;
+
+private slots:
+    void initTestCase()
+    {
+        QString error;
+        const QByteArray world = pbroad::roadWorld(&error);
+        QVERIFY2(!world.isEmpty(), qPrintable(error));
+        QVERIFY2(kxsim::WorldControl::instance().loadJson(world, &error), qPrintable(error));
+    }
+
+    void cleanupTestCase()
+    {
+        const auto helpers = qApp->findChildren<Model_MsgHelper *>(QString(), Qt::FindDirectChildrenOnly);
+        qDeleteAll(helpers);
+        KXPBDownloadFileDelegate::showFileHook() = nullptr;
+    }
+
+    void everyPartOfThePage()
+    {
+        companyName() = pbroad::kFisheyeEdition;
+        QVERIFY(roadtest::prepareProcess(m_paths, true));
+        QVERIFY(Model_AppConfig::instance().fisheyeEnabled);
+        roadtest::answerWizardAndLogin();
+
+        QString failure;
+        roadtest::RunGuard guard(pbroad::kRoadBoundMs);
+        guard.step(QStringLiteral("start: wizard, login and main window"));
+        roadtest::whenReady(roadtest::mainWindowReady, [&] {
+            MainWindow *window = MainWindow::firstMainWindow();
+            window->resize(1500, 960);
+            guard.step(QStringLiteral("adding the devices"));
+            userstest::click(window->homePage()->tile(6));
+            auto *devices = roadtest::findIn<widget_device_table>(window);
+            if (!devices) {
+                failure = QStringLiteral("no device page");
+            } else {
+                for (const pbroad::NewDevice &d : pbroad::devicesToAdd()) {
+                    pbroad::addDevice(devices, d);
+                    if (!QTest::qWaitFor([&] { return roadtest::deviceOnline(d.name); }, 30000)) {
+                        failure = QStringLiteral("%1 did not log in").arg(d.name);
+                        break;
+                    }
+                }
+            }
+            // The channels reach the tree a moment after the logins.
+            if (failure.isEmpty() &&
+                !QTest::qWaitFor([] { return pbroad::channelsOf(pbroad::kPictures).size() == 4; }, 30000))
+                failure = QStringLiteral("the devices' channels are not in the tree");
+            if (failure.isEmpty())
+                failure = pbroad::Road(window, &guard).run();
+            guard.step(QStringLiteral("quitting"));
+            roadtest::quitThroughTitleBar(window);
+        });
+        kxstartup::SessionSetup session;
+        session.registerPages = [] {
+            kx_shell_page_register_0();
+            kx_shell_page_register_1();
+            kxshell::registerPageFactory(6, createDeviceManagementPage);
+        };
+        const int result = kxstartup::runSession(session);
+        QVERIFY2(!guard.fired(), qPrintable(guard.report()));
+        QCOMPARE(result, 0);
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    }
+};
+
+KX_TEST(TstPlaybackRoad)
+#include "tst_playback_road.moc"
