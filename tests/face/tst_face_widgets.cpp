@@ -8,6 +8,7 @@
 
 #include "app/language_text_table.h"
 #include "device/device_iteminfo.h"
+#include "face/library/kx_face_config_add_face_dialog.h"
 #include "face/requests/face_operate_obj.h"
 #include "face/widgets/add_face_to_grp_widget.h"
 #include "face/widgets/add_option_dialog.h"
@@ -521,6 +522,30 @@ private slots:
         QCOMPARE(picked.at(0).value("UUId"), snapped.value("UUId"));
         QVERIFY(!facewidgets::pictureOf(picked.at(0)).isEmpty());
         QCOMPARE(facewidgets::pictureOf(picked.at(1)), first.value("Image1").toString());
+    }
+
+    void addFaceDialogTakesACapturedHeadPicture()
+    {
+        KXFaceConfigAddFaceDialog dialog(nullptr, device());
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QString picked;
+        kxtest::whenModal<AddOptionDialog>([&](AddOptionDialog *chooser) {
+            QVERIFY(chooser);
+            kxtest::whenModal<SelDevFacePicDialog>([&](SelDevFacePicDialog *picker) {
+                QVERIFY(picker);
+                QVERIFY(waitIdle(picker));
+                QVERIFY(QTest::qWaitFor([picker] { return picker->resultGrid()->cardCount() > 0; }, kWaitMs));
+                QTest::mouseClick(picker->resultGrid()->card(2)->checkBox(), Qt::LeftButton);
+                picked = facewidgets::pictureOf(picker->resultGrid()->card(2)->record());
+                QTest::mouseClick(picker->findChild<QPushButton *>("m_pBtnOK"), Qt::LeftButton);
+            });
+            QTest::mouseClick(chooser->capturedButton(), Qt::LeftButton);
+        });
+        QTest::mouseClick(dialog.changeHeadButton(), Qt::LeftButton);
+        QVERIFY(!picked.isEmpty());
+        auto *head = dialog.findChild<QLabel *>("m_PicWidEditPage");
+        QVERIFY(!head->pixmap(Qt::ReturnByValue).isNull());
     }
 
     // ---- face item editor --------------------------------------------------------------------------
