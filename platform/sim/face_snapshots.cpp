@@ -123,6 +123,22 @@ QJsonObject snapRecord(const FaceSnapshot &s, const RecordWants &wants, const Fa
     return r;
 }
 
+QJsonObject objectRecord(const ObjectSnapshot &s, bool pictures, QHash<qint64, QString> &cache)
+{
+    QJsonObject r{{"UUId", double(s.uuid)},       {"SnapId", double(s.uuid)}, {"Chn", s.chn},
+                  {"StartTime", double(s.start)}, {"EndTime", double(s.end)}, {"Type", s.type}};
+    if (pictures) {
+        // An object's picture is drawn from a seed of its class, far from every face seed.
+        const qint64 seed = 5000000 + s.type;
+        auto it = cache.find(seed);
+        if (it == cache.end())
+            it = cache.insert(seed, QString::fromLatin1(FaceLibrary::generatedPicture(seed).toBase64()));
+        r.insert("ObjectImage", *it);
+        r.insert("Background", *it);
+    }
+    return r;
+}
+
 qint64 groupOf(const FaceLibrary &library, qint64 person)
 {
     const FacePerson *p = library.person(person);
@@ -145,8 +161,57 @@ const FaceSnapshot *SnapshotStore::byUuid(qint64 uuid) const
     return nullptr;
 }
 
+const ObjectSnapshot *SnapshotStore::objectByUuid(qint64 uuid) const
+{
+    if (uuid >= 1 && uuid <= objects.size()) {
+        const ObjectSnapshot &s = objects.at(objects.size() - int(uuid));
+        if (s.uuid == uuid)
+            return &s;
+    }
+    return nullptr;
+}
+
 QJsonObject SnapshotStore::answer(const QString &type, const QJsonObject &data, const FaceLibrary &library)
 {
+    if (type == QLatin1String("AI_searchSnapedObjects")) {
+        foundObjects.clear();
+        qint64 from = 0, to = 0;
+        if (!snapTimeOf(data.value("StartTime"), &from) || !snapTimeOf(data.value("EndTime"), &to) ||
+            to < from)
+            return {{"Count", 0}, {"Result", snapCodes(1)}};
+        const QSet<int> channels = snapIntSet(data.value("Chn"));
+        const QSet<int> types = snapIntSet(data.value("Type"));
+        for (int i = 0; i < objects.size(); ++i) {
+            const ObjectSnapshot &s = objects.at(i);
+            if (s.start < from || s.start > to || (!channels.isEmpty() && !channels.contains(s.chn)) ||
+                !types.contains(s.type))
+                continue;
+            foundObjects << i;
+        }
+        return {{"Count", foundObjects.size()}, {"Result", snapCodes(0)}};
+    }
+    if (type == QLatin1String("AI_getSnapedObjects")) {
+        const bool pictures = data.value("SimpleInfo").toInt() != 1;
+        const int start = std::max(0, data.value("StartIndex").toInt());
+        const int count =
+            std::clamp(data.value("Count").toInt(), 0, pictures ? kMaxPerPage : kMaxSimplePerPage);
+        QJsonArray list;
+        for (int i = start; i < foundObjects.size() && list.size() < count; ++i)
+            list.append(objectRecord(objects.at(foundObjects.at(i)), pictures, this->pictures));
+        return {{"Count", list.size()}, {"SnapedObjInfo", list}, {"Result", snapCodes(0)}};
+    }
+    if (type == QLatin1String("AI_getSnapedObjectsById")) {
+        QJsonArray list;
+        const QJsonArray wanted = data.value("UUIds").toArray();
+        for (int i = 0; i < wanted.size() && list.size() < kMaxPerPage; ++i)
+            if (const ObjectSnapshot *s = objectByUuid(faceIdOf(wanted.at(i))))
+                list.append(objectRecord(*s, true, pictures));
+        return {{"Count", list.size()}, {"SnapedObjInfo", list}, {"Result", snapCodes(0)}};
+    }
+    if (type == QLatin1String("AI_stopSearchSnapedObjects")) {
+        foundObjects.clear();
+        return {{"Result", snapCodes(0)}};
+    }
     if (type == QLatin1String("AI_searchSnapedFaces")) {
         QVector<int> &hits = found[snapEngineOf(data.value("Engine"))];
         hits.clear();
@@ -403,6 +468,27 @@ void generateSnapshots(const QJsonObject &config, const QVector<qint64> &personI
         list[i].uuid = i + 1;
     std::reverse(list.begin(), list.end());
     out->snapshots = list;
+
+    // Humans and vehicles of a day, the classes in turn.
+    const QJsonObject objects = config.value("objects").toObject();
+    const int objectsPerDay = std::clamp(objects.value("perDay").toInt(), 0, SnapshotStore::kMaxPerDay);
+    QDate objectDay = QDate::fromString(objects.value("day").toString(), QStringLiteral("yyyy-MM-dd"));
+    if (!objectDay.isValid())
+        objectDay = QDate::currentDate();
+    const qint64 objectDayStart = QDateTime(objectDay, QTime(0, 0), Qt::UTC).toSecsSinceEpoch();
+    QVector<ObjectSnapshot> objectList;
+    for (int i = 0; i < objectsPerDay; ++i) {
+        ObjectSnapshot o;
+        o.chn = i % dayChannels;
+        o.start = objectDayStart + qint64(i) * 86400 / objectsPerDay;
+        o.end = o.start + 3;
+        o.type = 1 + i % 6;
+        objectList << o;
+    }
+    for (int i = 0; i < objectList.size(); ++i)
+        objectList[i].uuid = i + 1;
+    std::reverse(objectList.begin(), objectList.end());
+    out->objects = objectList;
 }
 
 }  // namespace kxsim

@@ -16,6 +16,10 @@
 // - "perDay" snapshots are spread evenly over the given day on all the device's channels in turn,
 //   two of every kMatchEvery of them (one per channel of a two-channel device) of a library person.
 // Generated deterministically. Identifiers count from 1 in the order of the start times.
+// - "objects": {"perDay": n, "day": "yyyy-MM-dd" (default: today)} adds n human and vehicle snapshots
+//   spread evenly over the day on all the device's channels in turn, the classes 1 to 6 in turn
+//   (odd: human, even: vehicle), answered by "AI_searchSnapedObjects", "AI_getSnapedObjects" and
+//   "AI_getSnapedObjectsById".
 
 #include <QDate>
 #include <QHash>
@@ -37,6 +41,15 @@ struct FaceSnapshot {
     int gender = 0, age = 0, mask = 0, glasses = 0, expression = 0;
 };
 
+// A human or vehicle the device's channels saw.
+struct ObjectSnapshot {
+    qint64 uuid = 0;
+    int chn = 0;
+    qint64 start = 0;  // as FaceSnapshot
+    qint64 end = 0;
+    int type = 1;  // object class: 1, 3, 5 human; 2, 4, 6 vehicle
+};
+
 struct SnapshotStore {
     static constexpr int kMaxPerPage = 200;          // records with pictures in one reply
     static constexpr int kMaxSimplePerPage = 10000;  // records without pictures in one reply
@@ -49,6 +62,9 @@ struct SnapshotStore {
     QVector<FaceSnapshot> snapshots;
     // Indexes into snapshots of the last search of each engine.
     QVector<int> found[2];
+    // Human and vehicle snapshots, newest first, and the indexes of the last object search.
+    QVector<ObjectSnapshot> objects;
+    QVector<int> foundObjects;
     // Face pictures drawn so far, by seed (drawing one takes a while).
     QHash<qint64, QString> pictures;
 
@@ -57,6 +73,7 @@ struct SnapshotStore {
     QJsonObject answer(const QString &type, const QJsonObject &data, const FaceLibrary &library);
 
     const FaceSnapshot *byUuid(qint64 uuid) const;
+    const ObjectSnapshot *objectByUuid(qint64 uuid) const;
     // The picture seed of a snapshot: a person's snapshot looks like the person's library picture.
     static qint64 pictureSeed(const FaceSnapshot &s);
 };

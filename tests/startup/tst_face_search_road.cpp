@@ -5,9 +5,18 @@
 #include "face/search/kx_search_pic_widget.h"
 #include "face/requests/face_operate_obj.h"
 
+#include "app/language_text_table.h"
+#include "app/text_ids.h"
+#include "face/search/group_widget.h"
+#include "face/search/kx_compare_pic_widget.h"
+#include "face/strip/kx_face_playback_widget.h"
+#include "modal_answer.h"
+
+#include <QCheckBox>
 #include <QTreeWidget>
 
 void kx_shell_page_register_5();
+void kx_shell_page_register_14();
 
 namespace facesearchroad {
 
@@ -21,7 +30,10 @@ using namespace roadtest;
 
 // The AI recorder of the shipped world, added on the device management page of the running client:
 // a face it snaps is handed to the live face-alarm list through the snapshot cache on disk, and the face
-// search page opened from its home tile finds the recorder's snapshots of the day on a ticked channel.
+// search page opened from its home tile finds the recorder's snapshots of the day on a ticked channel,
+// pages, plays the recording around a hit, compares the staff group's first face with the day (only
+// that person's snapshots, with their similarity), and the human and vehicle page finds the day's
+// objects.
 class TstFaceSearchRoad : public QObject {
     Q_OBJECT
 
@@ -59,6 +71,14 @@ private slots:
         int shownCards = -1;
         QString pageCount;
         bool cacheFolderPrivate = false;
+        QString secondPage;
+        bool played = false;
+        int compareCards = -1;
+        qint64 comparedPerson = 0;
+        int compareHits = -1;
+        int comparedWrong = -1;
+        int objectTotal = -1;
+        int expectedObjects = -1;
         QString failure;
         RunGuard guard(kFaceRoadBoundMs);
         guard.step(QStringLiteral("start: wizard, login and main window"));
@@ -133,6 +153,98 @@ private slots:
                     if (s.chn == 0 && s.start >= dayStart && s.start < dayStart + 86400)
                         ++expected;
             });
+
+            guard.step(QStringLiteral("the next page"));
+            userstest::click(page->findChild<QToolButton *>(QStringLiteral("m_pBtnNext")));
+            (void)QTest::qWaitFor(
+                [&] { return page->pageText() == QLatin1String("2") && !page->currentSearch()->isBusy(); },
+                30000);
+            secondPage = page->pageText();
+
+            guard.step(QStringLiteral("a hit played"));
+            if (!page->resultGrid()->cards().isEmpty()) {
+                KXFacePicCard *hit = page->resultGrid()->cards().first();
+                QTest::mouseClick(hit, Qt::LeftButton, {}, QPoint(10, 10));
+                KXFacePlaybackWidget *player = page->hitPlayer();
+                userstest::click(player->playButton());
+                played = QTest::qWaitFor([&] { return player->isPlaying(); }, 30000);
+                userstest::click(player->stopButton());
+            }
+
+            guard.step(QStringLiteral("the staff group compared with the day"));
+            // The chooser opens once the device has told its groups.
+            kxtest::whenModal<GroupWidget>([](GroupWidget *groups) {
+                if (!groups)
+                    return;
+                if (!groups->groupBoxes().isEmpty())
+                    userstest::click(groups->groupBoxes().first());
+                for (QPushButton *b : groups->findChildren<QPushButton *>())
+                    if (b->text() == textById(Text::OK_754))
+                        userstest::click(b);
+            });
+            userstest::click(page->findChild<QPushButton *>(QStringLiteral("m_pBtnAlarmGrp")));
+            (void)QTest::qWaitFor(
+                [&] {
+                    const auto cards = page->compareGrid()->cards();
+                    return cards.size() == 8 && cards.first()->hasPicture();
+                },
+                30000);
+            compareCards = page->compareGrid()->cardCount();
+            if (compareCards > 0) {
+                KXComparePicCard *first = page->compareGrid()->cards().first();
+                comparedPerson = first->record().value(QStringLiteral("Id")).toVariant().toLongLong();
+                userstest::click(first->findChild<QCheckBox *>());
+                userstest::click(page->findChild<QPushButton *>(QStringLiteral("m_pBtnSearch")));
+                (void)QTest::qWaitFor(
+                    [&] {
+                        FaceSnapshotSearch *s = page->currentSearch();
+                        return s && s->total() > 0 && !s->isBusy() && !page->resultGrid()->cards().isEmpty();
+                    },
+                    30000);
+                compareHits = page->resultGrid()->cards().size();
+                comparedWrong = 0;
+                for (KXFacePicCard *card : page->resultGrid()->cards())
+                    if (card->record().value(QStringLiteral("MatchedId")).toVariant().toLongLong() !=
+                            comparedPerson ||
+                        !card->titleText().endsWith(QLatin1Char('%')))
+                        ++comparedWrong;
+            }
+
+            guard.step(QStringLiteral("humans and vehicles of the day"));
+            userstest::click(window->titleBar()->tabAt(0));
+            userstest::click(window->homePage()->tile(14));
+            KXFaceID *objects = nullptr;
+            (void)QTest::qWaitFor(
+                [&] {
+                    for (KXFaceID *p : window->findChildren<KXFaceID *>())
+                        if (!p->isFaceMode() && p->isVisible())
+                            objects = p;
+                    return objects && objects->channelTree()->topLevelItemCount() > 0;
+                },
+                10000);
+            if (objects) {
+                objects->channelTree()->topLevelItem(0)->child(0)->setCheckState(0, Qt::Checked);
+                userstest::click(objects->findChild<QPushButton *>(QStringLiteral("m_pBtnSearchHV")));
+                (void)QTest::qWaitFor(
+                    [&] {
+                        FaceSnapshotSearch *s = objects->currentSearch();
+                        return s && s->total() > 0 && !objects->resultGrid()->cards().isEmpty();
+                    },
+                    30000);
+                if (FaceSnapshotSearch *s = objects->currentSearch())
+                    objectTotal = s->total();
+                kxsim::WorldControl::instance().withDevice(
+                    QStringLiteral("nvr-ai"), [&](const kxsim::Device &d) {
+                        const qint64 dayStart =
+                            QDateTime(QDate::currentDate(), QTime(0, 0), Qt::UTC).toSecsSinceEpoch();
+                        expectedObjects = 0;
+                        // Channel 1 with PD: persons (1) and vehicles (2).
+                        for (const kxsim::ObjectSnapshot &o : d.faces.snapshots.objects)
+                            if (o.chn == 0 && (o.type == 1 || o.type == 2) && o.start >= dayStart &&
+                                o.start < dayStart + 86400)
+                                ++expectedObjects;
+                    });
+            }
             guard.step(QStringLiteral("quitting"));
             quitThroughTitleBar(window);
         });
@@ -140,6 +252,7 @@ private slots:
         session.registerPages = [] {
             kx_shell_page_register_0();
             kx_shell_page_register_5();
+            kx_shell_page_register_14();
             kxshell::registerPageFactory(6, createDeviceManagementPage);
         };
         const int result = kxstartup::runSession(session);
@@ -154,6 +267,14 @@ private slots:
         QCOMPARE(total, expected);
         QCOMPARE(shownCards, 30);
         QCOMPARE(pageCount, QStringLiteral("/%1").arg((expected + 29) / 30));
+        QCOMPARE(secondPage, QStringLiteral("2"));
+        QVERIFY(played);
+        QCOMPARE(compareCards, 8);
+        QVERIFY(comparedPerson > 0);
+        QVERIFY(compareHits > 0);
+        QCOMPARE(comparedWrong, 0);
+        QVERIFY(expectedObjects > 0);
+        QCOMPARE(objectTotal, expectedObjects);
         // The snapshot cache is gone with the client.
         QVERIFY(!QFileInfo::exists(Model_AppConfig::instance().facePictureCacheFolder()));
     }

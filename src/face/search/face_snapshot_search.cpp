@@ -27,14 +27,24 @@ QString uuidKey(const QJsonValue &v)
 
 }  // namespace
 
-FaceSnapshotSearch::FaceSnapshotSearch(DeviceIteminfo *device, QObject *parent)
-    : QObject(parent), m_device(device)
+FaceSnapshotSearch::FaceSnapshotSearch(DeviceIteminfo *device, QObject *parent, Kind kind)
+    : QObject(parent), m_device(device), m_kind(kind)
 {
     if (FaceOperateObj *faces = FaceOperateObj::forDevice(device))
         connect(faces, &FaceOperateObj::faceReply, this, &FaceSnapshotSearch::onReply);
 }
 
 FaceSnapshotSearch::~FaceSnapshotSearch() = default;
+
+QString FaceSnapshotSearch::message(const char *faces, const char *objects) const
+{
+    return QLatin1String(m_kind == Objects ? objects : faces);
+}
+
+QString FaceSnapshotSearch::pictureKey() const
+{
+    return message("FaceImage", "ObjectImage");
+}
 
 bool FaceSnapshotSearch::send(const QString &msgType, QJsonObject data)
 {
@@ -50,7 +60,15 @@ bool FaceSnapshotSearch::start(const Filter &filter)
     QJsonArray channels;
     for (int c : filter.channels)
         channels.append(c);
-    const QJsonObject data{{"StartTime", timeText(filter.start)},
+    QJsonObject data;
+    if (m_kind == Objects) {
+        data = QJsonObject{{"StartTime", timeText(filter.start)},
+                           {"EndTime", timeText(filter.end)},
+                           {"Chn", channels},
+                           {"Engine", 0},
+                           {"Type", filter.objectTypes}};
+    } else {
+        data = QJsonObject{{"StartTime", timeText(filter.start)},
                            {"EndTime", timeText(filter.end)},
                            {"Chn", channels},
                            {"Similarity", -1},
@@ -62,7 +80,14 @@ bool FaceSnapshotSearch::start(const Filter &filter)
                            {"GlassesType", filter.glasses},
                            {"Expression", filter.expression},
                            {"MouthMask", filter.mask}};
-    if (!send(QStringLiteral("AI_searchSnapedFaces"), data))
+        // A compare search: the hits that resemble one of the compare faces.
+        if (!filter.compareFaces.isEmpty()) {
+            data.insert(QStringLiteral("Similarity"), std::clamp(filter.similarity, 0, 100));
+            data.insert(QStringLiteral("count"), filter.compareFaces.size());
+            data.insert(QStringLiteral("FaceInfo"), filter.compareFaces);
+        }
+    }
+    if (!send(message("AI_searchSnapedFaces", "AI_searchSnapedObjects"), data))
         return false;
     m_busy = true;
     m_total = 0;
@@ -77,17 +102,21 @@ bool FaceSnapshotSearch::start(const Filter &filter)
 
 void FaceSnapshotSearch::stop()
 {
-    send(QStringLiteral("AI_stopSearchSnapedFaces"), QJsonObject{{"Engine", QJsonArray{0}}});
+    send(message("AI_stopSearchSnapedFaces", "AI_stopSearchSnapedObjects"),
+         QJsonObject{{"Engine", QJsonArray{0}}});
 }
 
 void FaceSnapshotSearch::requestList()
 {
     const int start = m_records.size();
     const int count = std::min(kListChunk, m_total - start);
-    const QJsonObject data{{"Engine", 0},        {"MatchedFaces", 0},  {"StartIndex", start},
-                           {"Count", count},     {"SimpleInfo", 1},    {"WithFaceImage", 0},
-                           {"WithBodyImage", 0}, {"WithBackgroud", 1}, {"WithFeature", 0}};
-    if (!send(QStringLiteral("AI_getSnapedFaces"), data)) {
+    QJsonObject data{{"Engine", 0},        {"MatchedFaces", 0},  {"StartIndex", start},
+                     {"Count", count},     {"SimpleInfo", 1},    {"WithFaceImage", 0},
+                     {"WithBodyImage", 0}, {"WithBackgroud", 1}, {"WithFeature", 0}};
+    if (m_kind == Objects)
+        data = QJsonObject{{"Engine", 0},     {"StartIndex", start}, {"Count", count},
+                           {"SimpleInfo", 1}, {"WithFaceImage", 0},  {"WithBackgroud", 0}};
+    if (!send(message("AI_getSnapedFaces", "AI_getSnapedObjects"), data)) {
         m_busy = false;
         m_listComplete = true;
         finishPage();
@@ -126,16 +155,18 @@ bool FaceSnapshotSearch::requestPage(int page)
     QJsonArray missing;
     for (int i = span.first; i < span.first + span.second; ++i) {
         m_pagePositions << i;
-        if (!m_records.at(i).contains(QStringLiteral("FaceImage")))
+        if (!m_records.at(i).contains(pictureKey()))
             missing.append(m_records.at(i).value(QStringLiteral("UUId")));
     }
     if (missing.isEmpty()) {
         finishPage();
         return true;
     }
-    const QJsonObject data{{"Engine", 0},        {"UUIds", missing},   {"WithFaceImage", 1},
-                           {"WithBodyImage", 0}, {"WithBackgroud", 1}, {"WithFeature", 1}};
-    if (!send(QStringLiteral("AI_getSnapedFacesById"), data))
+    QJsonObject data{{"Engine", 0},        {"UUIds", missing},   {"WithFaceImage", 1},
+                     {"WithBodyImage", 0}, {"WithBackgroud", 1}, {"WithFeature", 1}};
+    if (m_kind == Objects)
+        data = QJsonObject{{"Engine", 0}, {"UUIds", missing}, {"WithObjectImage", 1}, {"WithBackgroud", 1}};
+    if (!send(message("AI_getSnapedFacesById", "AI_getSnapedObjectsById"), data))
         return false;
     m_busy = true;
     return true;
@@ -174,10 +205,11 @@ void FaceSnapshotSearch::onReply(const QJsonObject &reply, QObject *requester)
         return;
     const QString msgType = reply.value(QStringLiteral("msgType")).toString();
     const QJsonObject data = reply.value(QStringLiteral("data")).toObject();
-    if (msgType == QLatin1String("AI_searchSnapedFaces")) {
+    const QString listKey = message("SnapedFaceInfo", "SnapedObjInfo");
+    if (msgType == message("AI_searchSnapedFaces", "AI_searchSnapedObjects")) {
         // The device says how many: kept to a number the client can hold.
         m_total = std::clamp(data.value(QStringLiteral("Count")).toInt(), 0, kMaxResults);
-        qDebug() << "face search of device" << m_device->ID << "found" << m_total;
+        qDebug() << "snapshot search of device" << m_device->ID << "found" << m_total;
         emit countReady(m_total);
         if (m_total == 0) {
             m_listComplete = true;
@@ -186,8 +218,8 @@ void FaceSnapshotSearch::onReply(const QJsonObject &reply, QObject *requester)
             return;
         }
         requestList();
-    } else if (msgType == QLatin1String("AI_getSnapedFaces")) {
-        const QJsonArray list = data.value(QStringLiteral("SnapedFaceInfo")).toArray();
+    } else if (msgType == message("AI_getSnapedFaces", "AI_getSnapedObjects")) {
+        const QJsonArray list = data.value(listKey).toArray();
         for (const QJsonValue &v : list) {
             if (m_records.size() >= m_total)
                 break;
@@ -221,11 +253,11 @@ void FaceSnapshotSearch::onReply(const QJsonObject &reply, QObject *requester)
         }
         if (more)
             requestList();
-    } else if (msgType == QLatin1String("AI_getSnapedFacesById")) {
+    } else if (msgType == message("AI_getSnapedFacesById", "AI_getSnapedObjectsById")) {
         QHash<QString, int> where;
         for (int i : m_pagePositions)
             where.insert(uuidKey(m_records.at(i).value(QStringLiteral("UUId"))), i);
-        for (const QJsonValue &v : data.value(QStringLiteral("SnapedFaceInfo")).toArray()) {
+        for (const QJsonValue &v : data.value(listKey).toArray()) {
             QJsonObject r = v.toObject();
             const auto it = where.constFind(uuidKey(r.value(QStringLiteral("UUId"))));
             if (it == where.constEnd())
@@ -234,8 +266,8 @@ void FaceSnapshotSearch::onReply(const QJsonObject &reply, QObject *requester)
             for (const char *key : {"Similarity", "MatchedId"})
                 if (old.contains(QLatin1String(key)))
                     r.insert(QLatin1String(key), old.value(QLatin1String(key)));
-            // The list keeps the pictures of pages seen; the feature words are not needed here.
-            r.remove(QStringLiteral("Feature"));
+            // The list keeps the pictures and features of pages seen (a hit's feature is what a
+            // compare with it sends).
             m_records[*it] = r;
         }
         finishPage();

@@ -1,7 +1,7 @@
-// One device's snapshot search of the face search page: the search request, the list of every
-// result (without pictures, fetched in bounded chunks), and the pictures of the page shown, thirty
-// results a page. It sends through the device's own face request object and takes only the replies
-// to its own requests of that device.
+// One device's snapshot search of the face search page (snapped faces, or snapped humans and
+// vehicles): the search request, the list of every result (without pictures, fetched in bounded
+// chunks), and the pictures of the page shown, thirty results a page. It sends through the device's
+// own face request object and takes only the replies to its own requests of that device.
 #pragma once
 
 #include "device/device_iteminfo.h"
@@ -22,14 +22,25 @@ public:
     static constexpr int kListChunk = 5000;
     static constexpr int kMaxResults = 200000;
 
+    enum Kind { Faces, Objects };
+
     struct Filter {
         QDateTime start;
         QDateTime end;
         QList<int> channels;
         QJsonArray gender, age, mask, glasses, expression;
+        // Faces: the compare faces a hit must resemble by at least the similarity (percent); none
+        // for a plain search.
+        QJsonArray compareFaces;
+        int similarity = 70;
+        // Objects: the object classes wanted.
+        QJsonArray objectTypes;
     };
 
-    explicit FaceSnapshotSearch(DeviceIteminfo *device, QObject *parent = nullptr);
+    explicit FaceSnapshotSearch(DeviceIteminfo *device, QObject *parent = nullptr, Kind kind = Faces);
+    Kind kind() const { return m_kind; }
+    // The record key of a result's own picture.
+    QString pictureKey() const;
     ~FaceSnapshotSearch() override;
 
     DeviceIteminfo *device() const { return m_device.data(); }
@@ -69,7 +80,10 @@ private:
     QPair<int, int> pageSpan(int page) const;
     void finishPage();
 
+    QString message(const char *faces, const char *objects) const;
+
     QPointer<DeviceIteminfo> m_device;
+    Kind m_kind = Faces;
     int m_total = 0;
     int m_page = 0;
     bool m_newestFirst = false;

@@ -4,29 +4,38 @@
 #include "app/text_ids.h"
 #include "device/device_iteminfo.h"
 #include "face/library/face_device_models.h"
-#include "face/search/face_snapshot_search.h"
+#include "face/library/face_pictures.h"
+#include "face/requests/face_operate_obj.h"
 #include "face/search/kx_attributes_widget.h"
-#include "face/strip/kx_face_playback_widget.h"
+#include "face/search/kx_compare_pic_widget.h"
 #include "face/search/kx_search_pic_widget.h"
+#include "face/strip/kx_face_playback_widget.h"
 #include "shell/page_registry.h"
 #include "tree/tree_hooks.h"
+#include "widgets/dialog_base.h"
 #include "widgets/kx_date_time_edit.h"
 #include "widgets/model_msg_helper.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDebug>
 #include <QFormLayout>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QIntValidator>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QPixmap>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpressionValidator>
 #include <QScrollArea>
 #include <QSet>
+#include <QSlider>
+#include <QStackedWidget>
 #include <QStyle>
 #include <QTabBar>
+#include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -35,6 +44,10 @@ namespace {
 
 constexpr int kDeviceIdRole = Qt::UserRole;
 constexpr int kChannelRole = Qt::UserRole + 1;
+
+// Replies of the compare list's requests.
+const QString kGroupIdsMsgId = QStringLiteral("Add_FaceIdaddFace_ZIV");
+const QString kComparePicsMsgId = QStringLiteral("Add_CompareIdPic_ZIV");
 
 void notice(int text)
 {
@@ -50,9 +63,54 @@ QLineEdit *readOnlyField(const char *name, QWidget *parent)
     return edit;
 }
 
+QLabel *pictureLabel(const char *name, QWidget *parent)
+{
+    auto *label = new QLabel(parent);
+    label->setObjectName(QLatin1String(name));
+    label->setFixedSize(160, 200);
+    label->setAlignment(Qt::AlignCenter);
+    label->setFrameShape(QFrame::StyledPanel);
+    return label;
+}
+
+void showPicture(QLabel *label, const QByteArray &bytes)
+{
+    QPixmap pixmap;
+    if (!bytes.isEmpty() && pixmap.loadFromData(bytes))
+        label->setPixmap(pixmap.scaled(label->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    else
+        label->clear();
+}
+
+QByteArray base64Of(const QJsonObject &record, const char *key)
+{
+    return QByteArray::fromBase64(record.value(QLatin1String(key)).toString().toLatin1());
+}
+
+// The selectable face groups of a device: every group but "Stranger" and group 4.
+QMap<qint64, bool> selectableGroups(const DeviceIteminfo *device)
+{
+    QMap<qint64, bool> out;
+    for (auto it = device->faceGroups.constBegin(); it != device->faceGroups.constEnd(); ++it)
+        if (it.key() != 4 && it.value().value(QStringLiteral("Name")).toString() != QLatin1String("Stranger"))
+            out.insert(it.key(), false);
+    return out;
+}
+
 }  // namespace
 
 KXFaceID::KXFaceID(QWidget *parent) : QFrame(parent)
+{
+    build();
+}
+
+KXFaceID::KXFaceID(DeviceIteminfo *device, QWidget *parent)
+    : QFrame(parent), m_fixedDevice(device ? device->ID : 0)
+{
+    build();
+}
+
+void KXFaceID::build()
 {
     setObjectName(QStringLiteral("KXFaceID"));
     auto *outer = new QHBoxLayout(this);
@@ -61,7 +119,7 @@ KXFaceID::KXFaceID(QWidget *parent) : QFrame(parent)
 
     auto *left = new QFrame(this);
     left->setObjectName(QStringLiteral("m_pLeftFrame"));
-    left->setFixedWidth(270);
+    left->setFixedWidth(290);
     buildLeftPanel(left);
     outer->addWidget(left);
 
@@ -69,6 +127,14 @@ KXFaceID::KXFaceID(QWidget *parent) : QFrame(parent)
     middle->setObjectName(QStringLiteral("m_pResultFrame"));
     auto *mid = new QVBoxLayout(middle);
     auto *top = new QHBoxLayout;
+    if (m_fixedDevice != 0) {
+        auto *back = new QToolButton(middle);
+        back->setObjectName(QStringLiteral("m_pBtnBack"));
+        back->setIcon(style()->standardIcon(QStyle::SP_ArrowBack));
+        back->setToolTip(textById(Text::FaceDevices));
+        connect(back, &QToolButton::clicked, this, &KXFaceID::goBackMainWidget);
+        top->addWidget(back);
+    }
     m_tabs = new QTabBar(middle);
     m_tabs->setObjectName(QStringLiteral("m_pDevTabs"));
     m_tabs->setExpanding(false);
@@ -77,6 +143,14 @@ KXFaceID::KXFaceID(QWidget *parent) : QFrame(parent)
         showSearch(m_searches.value(id));
     });
     top->addWidget(m_tabs, 1);
+    m_mCompareBtn = new QPushButton(textById(Text::CompareSelected), middle);
+    m_mCompareBtn->setObjectName(QStringLiteral("m_pBtnMCompare"));
+    m_mCompareBtn->setEnabled(false);
+    connect(m_mCompareBtn, &QPushButton::clicked, this, &KXFaceID::OnMCompareBtnClick);
+    top->addWidget(m_mCompareBtn);
+    m_chkAllEx = new QCheckBox(textById(Text::SelectAll_914), middle);
+    m_chkAllEx->setObjectName(QStringLiteral("m_pChkAllEx"));
+    top->addWidget(m_chkAllEx);
     m_sort = new QComboBox(middle);
     m_sort->setObjectName(QStringLiteral("m_pSortComboBox"));
     m_sort->addItem(textById(Text::OldestFirst), 0);
@@ -87,6 +161,20 @@ KXFaceID::KXFaceID(QWidget *parent) : QFrame(parent)
     mid->addLayout(top);
     m_grid = new KXSearchPicWidget(middle);
     connect(m_grid, &KXSearchPicWidget::picClickReq, this, &KXFaceID::picClickRsp);
+    connect(m_grid, &KXSearchPicWidget::picSelReq, this, [this](int checked) {
+        m_mCompareBtn->setEnabled(m_faceMode && checked > 0);
+        const QSignalBlocker block(m_chkAllEx);
+        const int cards = m_grid->cards().size();
+        m_chkAllEx->setTristate(checked > 0 && checked < cards);
+        m_chkAllEx->setCheckState(checked == 0       ? Qt::Unchecked
+                                  : checked == cards ? Qt::Checked
+                                                     : Qt::PartiallyChecked);
+    });
+    connect(m_chkAllEx, &QCheckBox::clicked, this, [this](bool checked) {
+        m_chkAllEx->setTristate(false);
+        m_chkAllEx->setChecked(checked);
+        m_grid->setAllChecked(checked);
+    });
     auto *scroll = new QScrollArea(middle);
     scroll->setObjectName(QStringLiteral("m_pResultScroll"));
     scroll->setWidgetResizable(true);
@@ -117,6 +205,10 @@ KXFaceID::KXFaceID(QWidget *parent) : QFrame(parent)
             notice(Text::EnterAPageNumberFrom1);
             return;
         }
+        if (m_player->isPlaying()) {
+            notice(Text::StopThePlaybackFirst);
+            return;
+        }
         goToPage(typed - 1);
     });
     paging->addWidget(m_pageEdit);
@@ -130,8 +222,8 @@ KXFaceID::KXFaceID(QWidget *parent) : QFrame(parent)
     outer->addWidget(middle, 1);
 
     auto *right = new QFrame(this);
-    right->setObjectName(QStringLiteral("m_pFaceInfo"));
-    right->setFixedWidth(280);
+    right->setObjectName(QStringLiteral("m_pInfoFrame"));
+    right->setFixedWidth(270);
     buildDetails(right);
     outer->addWidget(right);
 
@@ -144,6 +236,31 @@ KXFaceID::~KXFaceID()
     for (const QPointer<FaceSnapshotSearch> &search : qAsConst(m_searches))
         if (search)
             search->stop();
+}
+
+void KXFaceID::setSearchMode(bool faceMode)
+{
+    if (faceMode == m_faceMode)
+        return;
+    m_faceMode = faceMode;
+    // The searches of the other kind and their tabs go.
+    for (const QPointer<FaceSnapshotSearch> &old : qAsConst(m_searches))
+        if (old) {
+            old->stop();
+            old->deleteLater();
+        }
+    m_searches.clear();
+    {
+        const QSignalBlocker block(m_tabs);
+        while (m_tabs->count() > 0)
+            m_tabs->removeTab(0);
+    }
+    m_searchStack->setCurrentIndex(faceMode ? 0 : 1);
+    m_infoStack->setCurrentIndex(faceMode ? 0 : 1);
+    m_mCompareBtn->setVisible(faceMode);
+    clearDetails();
+    m_grid->showSnapedFaces({}, QString());
+    updatePaging();
 }
 
 void KXFaceID::buildLeftPanel(QWidget *panel)
@@ -165,16 +282,180 @@ void KXFaceID::buildLeftPanel(QWidget *panel)
     form->addRow(textById(Text::StartTime), m_start);
     form->addRow(textById(Text::EndTime), m_end);
     layout->addLayout(form);
+    m_searchStack = new QStackedWidget(panel);
+    m_searchStack->setObjectName(QStringLiteral("stackedWidget"));
+    m_searchStack->addWidget(buildComparePane(m_searchStack));
+    m_searchStack->addWidget(buildObjectPane(m_searchStack));
+    layout->addWidget(m_searchStack);
+}
+
+QWidget *KXFaceID::buildComparePane(QWidget *parent)
+{
+    auto *pane = new QWidget(parent);
+    pane->setObjectName(QStringLiteral("m_pPageFace"));
+    auto *layout = new QVBoxLayout(pane);
+    layout->setContentsMargins(0, 0, 0, 0);
+
+    auto *similarity = new QHBoxLayout;
+    auto *simLabel = new QLabel(textById(Text::Similarity_796), pane);
+    simLabel->setObjectName(QStringLiteral("m_pLabSimilarity"));
+    similarity->addWidget(simLabel);
+    m_slider = new QSlider(Qt::Horizontal, pane);
+    m_slider->setObjectName(QStringLiteral("m_pSliderSimilarity"));
+    m_slider->setRange(0, 100);
+    m_slider->setPageStep(1);
+    m_slider->setValue(70);
+    similarity->addWidget(m_slider, 1);
+    m_similarityEdit = new QLineEdit(QStringLiteral("70"), pane);
+    m_similarityEdit->setObjectName(QStringLiteral("m_pEditSimilarity"));
+    m_similarityEdit->setFixedWidth(40);
+    m_similarityEdit->setValidator(new QRegularExpressionValidator(
+        QRegularExpression(QStringLiteral("^100|([0-9]{2})$")), m_similarityEdit));
+    m_similarityEdit->installEventFilter(this);
+    similarity->addWidget(m_similarityEdit);
+    similarity->addWidget(new QLabel(QStringLiteral("%"), pane));
+    connect(m_slider, &QSlider::valueChanged, this, [this](int value) {
+        const QSignalBlocker block(m_similarityEdit);
+        m_similarityEdit->setText(QString::number(value));
+    });
+    connect(m_similarityEdit, &QLineEdit::textChanged, this, [this](const QString &text) {
+        const QSignalBlocker block(m_slider);
+        if (text.isEmpty()) {
+            m_slider->setValue(0);
+            const QSignalBlocker blockEdit(m_similarityEdit);
+            m_similarityEdit->setText(QStringLiteral("0"));
+        } else {
+            m_slider->setValue(text.toInt());
+        }
+    });
+    layout->addLayout(similarity);
+
+    auto *filters = new QHBoxLayout;
     m_attributes = new KXAttributesWidget(this);
     m_attributes->hide();
-    m_attributesBtn = new QPushButton(textById(Text::Attributes), panel);
+    m_attributesBtn = new QPushButton(textById(Text::Attributes), pane);
     m_attributesBtn->setObjectName(QStringLiteral("m_pBtnAttributes"));
     connect(m_attributesBtn, &QPushButton::clicked, this, &KXFaceID::OnAttributesClick);
-    layout->addWidget(m_attributesBtn);
-    m_searchBtn = new QPushButton(textById(Text::Search), panel);
+    filters->addWidget(m_attributesBtn);
+    m_groupBtn = new QPushButton(textById(Text::FromFaceGroups), pane);
+    m_groupBtn->setObjectName(QStringLiteral("m_pBtnAlarmGrp"));
+    connect(m_groupBtn, &QPushButton::clicked, this, &KXFaceID::addFacesByGroups);
+    filters->addWidget(m_groupBtn);
+    layout->addLayout(filters);
+
+    auto *frame = new QFrame(pane);
+    frame->setObjectName(QStringLiteral("m_pFrameComparePic"));
+    frame->setFrameShape(QFrame::StyledPanel);
+    auto *compare = new QVBoxLayout(frame);
+    compare->setContentsMargins(4, 4, 4, 4);
+    auto *head = new QHBoxLayout;
+    m_chkAll = new QCheckBox(textById(Text::SelectAll), frame);
+    m_chkAll->setObjectName(QStringLiteral("m_pChkAll"));
+    head->addWidget(m_chkAll);
+    head->addStretch(1);
+    m_addBtn = new QToolButton(frame);
+    m_addBtn->setObjectName(QStringLiteral("m_pBtnAdd"));
+    m_addBtn->setIcon(style()->standardIcon(QStyle::SP_FileDialogNewFolder));
+    m_addBtn->setToolTip(textById(Text::AddPicture));
+    connect(m_addBtn, &QToolButton::clicked, this, &KXFaceID::OnAddBtnClick);
+    head->addWidget(m_addBtn);
+    m_delBtn = new QToolButton(frame);
+    m_delBtn->setObjectName(QStringLiteral("m_pBtnDel"));
+    m_delBtn->setIcon(style()->standardIcon(QStyle::SP_TrashIcon));
+    m_delBtn->setEnabled(false);
+    connect(m_delBtn, &QToolButton::clicked, this, &KXFaceID::OnDelBtnClick);
+    head->addWidget(m_delBtn);
+    compare->addLayout(head);
+    m_comparePic = new KXComparePicWidget(frame);
+    m_comparePic->setObjectName(QStringLiteral("m_pComparePic"));
+    compare->addWidget(m_comparePic);
+    connect(m_chkAll, &QCheckBox::clicked, this, [this](bool checked) {
+        m_chkAll->setTristate(false);
+        m_chkAll->setChecked(checked);
+        m_comparePic->setAllChecked(checked);
+    });
+    connect(m_comparePic, &KXComparePicWidget::picSelReq, this, [this](int checked) {
+        const int cards = m_comparePic->cardCount();
+        m_delBtn->setEnabled(checked > 0);
+        const QSignalBlocker block(m_chkAll);
+        m_chkAll->setTristate(checked > 0 && checked < cards);
+        m_chkAll->setCheckState(checked == 0       ? Qt::Unchecked
+                                : checked == cards ? Qt::Checked
+                                                   : Qt::PartiallyChecked);
+    });
+    // A box's state is kept with the picture, so that it survives paging.
+    connect(m_comparePic, &KXComparePicWidget::updataCurPicStatus, this,
+            [this](const QJsonObject &record) { m_compare.setChecked(record); });
+    auto *paging = new QHBoxLayout;
+    paging->addStretch(1);
+    auto makePageButton = [this, frame, paging](const char *name, QStyle::StandardPixmap icon) {
+        auto *b = new QToolButton(frame);
+        b->setObjectName(QLatin1String(name));
+        b->setIcon(style()->standardIcon(icon));
+        b->setMaximumSize(20, 20);
+        connect(b, &QToolButton::clicked, this, &KXFaceID::OnFacePicPageBtnClick);
+        paging->addWidget(b);
+        return b;
+    };
+    m_first2 = makePageButton("m_pBtnFirst_2", QStyle::SP_MediaSkipBackward);
+    m_prev2 = makePageButton("m_pBtnPrev_2", QStyle::SP_MediaSeekBackward);
+    m_linePage = new QLineEdit(QStringLiteral("1"), frame);
+    m_linePage->setObjectName(QStringLiteral("m_pLinePage"));
+    m_linePage->setMaximumWidth(40);
+    m_linePage->setAlignment(Qt::AlignCenter);
+    m_linePage->setValidator(new QIntValidator(1, 99999999, m_linePage));
+    connect(m_linePage, &QLineEdit::returnPressed, this, &KXFaceID::getPicReq);
+    paging->addWidget(m_linePage);
+    m_labPage2 = new QLabel(QStringLiteral("/1"), frame);
+    m_labPage2->setObjectName(QStringLiteral("m_pLabPage_2"));
+    paging->addWidget(m_labPage2);
+    m_next2 = makePageButton("m_pBtnNext_2", QStyle::SP_MediaSeekForward);
+    m_last2 = makePageButton("m_pBtnLast_2", QStyle::SP_MediaSkipForward);
+    paging->addStretch(1);
+    compare->addLayout(paging);
+    layout->addWidget(frame);
+
+    m_searchBtn = new QPushButton(textById(Text::Search), pane);
     m_searchBtn->setObjectName(QStringLiteral("m_pBtnSearch"));
     connect(m_searchBtn, &QPushButton::clicked, this, &KXFaceID::OnSearchBtnClick);
     layout->addWidget(m_searchBtn);
+    return pane;
+}
+
+QWidget *KXFaceID::buildObjectPane(QWidget *parent)
+{
+    auto *pane = new QWidget(parent);
+    pane->setObjectName(QStringLiteral("m_pPageHuman"));
+    auto *layout = new QVBoxLayout(pane);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto *kinds = new QHBoxLayout;
+    m_chkHuman = new QCheckBox(textById(Text::Person), pane);
+    m_chkHuman->setObjectName(QStringLiteral("m_pChkHuman"));
+    m_chkHuman->setChecked(true);
+    m_chkVehicle = new QCheckBox(textById(Text::Vehicle), pane);
+    m_chkVehicle->setObjectName(QStringLiteral("m_pChkVehicle"));
+    m_chkVehicle->setChecked(true);
+    kinds->addWidget(m_chkHuman);
+    kinds->addWidget(m_chkVehicle);
+    layout->addLayout(kinds);
+    auto *detect = new QHBoxLayout;
+    m_radioPD = new QRadioButton(QStringLiteral("PD"), pane);
+    m_radioPD->setObjectName(QStringLiteral("radioPD"));
+    m_radioPD->setChecked(true);
+    m_radioPID = new QRadioButton(QStringLiteral("PID"), pane);
+    m_radioPID->setObjectName(QStringLiteral("radioPID"));
+    m_radioLCD = new QRadioButton(QStringLiteral("LCD"), pane);
+    m_radioLCD->setObjectName(QStringLiteral("radioLCD"));
+    detect->addWidget(m_radioPD);
+    detect->addWidget(m_radioPID);
+    detect->addWidget(m_radioLCD);
+    layout->addLayout(detect);
+    m_searchHVBtn = new QPushButton(textById(Text::Search), pane);
+    m_searchHVBtn->setObjectName(QStringLiteral("m_pBtnSearchHV"));
+    connect(m_searchHVBtn, &QPushButton::clicked, this, &KXFaceID::OnHVSearchBtnClick);
+    layout->addWidget(m_searchHVBtn);
+    layout->addStretch(1);
+    return pane;
 }
 
 void KXFaceID::buildDetails(QWidget *panel)
@@ -183,24 +464,50 @@ void KXFaceID::buildDetails(QWidget *panel)
     auto *title = new QLabel(textById(Text::SnapshotInformation), panel);
     title->setObjectName(QStringLiteral("m_pLabSnapInfo"));
     layout->addWidget(title);
-    m_picture = new QLabel(panel);
-    m_picture->setObjectName(QStringLiteral("m_pFacePicWidget"));
-    m_picture->setFixedSize(160, 200);
-    m_picture->setAlignment(Qt::AlignCenter);
-    m_picture->setFrameShape(QFrame::StyledPanel);
-    layout->addWidget(m_picture, 0, Qt::AlignHCenter);
+    m_infoStack = new QStackedWidget(panel);
+    m_infoStack->setObjectName(QStringLiteral("m_pInfoStacked"));
+
+    auto *face = new QWidget(m_infoStack);
+    face->setObjectName(QStringLiteral("m_pFaceInfo"));
+    auto *faceLayout = new QVBoxLayout(face);
+    faceLayout->setContentsMargins(0, 0, 0, 0);
+    m_picture = pictureLabel("m_pFacePicWidget", face);
+    faceLayout->addWidget(m_picture, 0, Qt::AlignHCenter);
     auto *form = new QFormLayout;
-    m_devName = readOnlyField("m_pEditDevNameEx", panel);
-    m_channel = readOnlyField("m_pEditChEx", panel);
-    m_time = readOnlyField("m_pEditStartEx", panel);
-    m_similarity = readOnlyField("m_pEditSimi", panel);
-    m_person = readOnlyField("m_pEditName", panel);
+    m_devName = readOnlyField("m_pEditDevNameEx", face);
+    m_channel = readOnlyField("m_pEditChEx", face);
+    m_time = readOnlyField("m_pEditStartEx", face);
+    m_similarity = readOnlyField("m_pEditSimi", face);
+    m_person = readOnlyField("m_pEditName", face);
     form->addRow(textById(Text::Device), m_devName);
     form->addRow(textById(Text::ChannelName_808), m_channel);
     form->addRow(textById(Text::Time_493), m_time);
     form->addRow(textById(Text::Similarity_796), m_similarity);
     form->addRow(textById(Text::Name), m_person);
-    layout->addLayout(form);
+    faceLayout->addLayout(form);
+    m_infoStack->addWidget(face);
+
+    auto *object = new QWidget(m_infoStack);
+    object->setObjectName(QStringLiteral("m_pHumanInfo"));
+    auto *objectLayout = new QVBoxLayout(object);
+    objectLayout->setContentsMargins(0, 0, 0, 0);
+    m_objectPicture = pictureLabel("m_pHVPicWidget", object);
+    objectLayout->addWidget(m_objectPicture, 0, Qt::AlignHCenter);
+    auto *objectForm = new QFormLayout;
+    m_objDevName = readOnlyField("m_pEditDevName", object);
+    m_objChannel = readOnlyField("m_pEditCh", object);
+    m_objTime = readOnlyField("m_pEditStart", object);
+    m_objId = readOnlyField("m_pEditID", object);
+    m_objType = readOnlyField("m_pEditType", object);
+    objectForm->addRow(textById(Text::Device), m_objDevName);
+    objectForm->addRow(textById(Text::ChannelName_808), m_objChannel);
+    objectForm->addRow(textById(Text::Time_493), m_objTime);
+    objectForm->addRow(textById(Text::ID), m_objId);
+    objectForm->addRow(textById(Text::Type), m_objType);
+    objectLayout->addLayout(objectForm);
+    m_infoStack->addWidget(object);
+    layout->addWidget(m_infoStack);
+
     m_player = new KXFacePlaybackWidget(panel);
     m_player->setObjectName(QStringLiteral("m_pVideo"));
     layout->addWidget(m_player);
@@ -230,7 +537,7 @@ void KXFaceID::reloadDevices()
     const QSignalBlocker block(m_tree);
     m_tree->clear();
     for (DeviceIteminfo *device : facelib::faceDevices()) {
-        if (!device->loggedIn)
+        if (!device->loggedIn || (m_fixedDevice != 0 && device->ID != m_fixedDevice))
             continue;
         auto *item = new QTreeWidgetItem(m_tree, QStringList{device->Name});
         item->setData(0, kDeviceIdRole, device->ID);
@@ -257,15 +564,8 @@ FaceSnapshotSearch *KXFaceID::currentSearch() const
     return index >= 0 ? m_searches.value(m_tabs->tabData(index).toLongLong()).data() : nullptr;
 }
 
-void KXFaceID::OnSearchBtnClick()
+QList<QPair<DeviceIteminfo *, QList<int>>> KXFaceID::tickedChannels() const
 {
-    if (m_player->isPlaying()) {
-        notice(Text::StopThePlaybackFirst);
-        return;
-    }
-    const QDateTime start = m_start->dateTime();
-    const QDateTime end = m_end->dateTime();
-    // Ticked channels by device, in the tree's order.
     QList<QPair<DeviceIteminfo *, QList<int>>> wanted;
     for (int i = 0; i < m_tree->topLevelItemCount(); ++i) {
         QTreeWidgetItem *dev = m_tree->topLevelItem(i);
@@ -277,19 +577,96 @@ void KXFaceID::OnSearchBtnClick()
         if (device && !channels.isEmpty())
             wanted.append({device, channels});
     }
+    return wanted;
+}
+
+QJsonArray KXFaceID::objectTypes(bool human, bool vehicle, int detectKind)
+{
+    const int base = detectKind == 1 ? 3 : detectKind == 2 ? 5 : 1;
+    QJsonArray types;
+    if (human)
+        types.append(base);
+    if (vehicle)
+        types.append(base + 1);
+    return types;
+}
+
+QString KXFaceID::objectTypeText(int type)
+{
+    switch (type) {
+        case 0:
+            return textById(Text::Other);
+        case 1:
+            return textById(Text::Person);
+        case 2:
+            return textById(Text::Vehicle);
+        case 3:
+            return textById(Text::MotorVehicle);
+        case 4:
+            return textById(Text::NonMotorVehicle);
+        case 5:
+            return textById(Text::Motorcycle);
+        case 6:
+            return textById(Text::Bicycle);
+        default:
+            return QStringLiteral(" ");
+    }
+}
+
+QString KXFaceID::similarityText(double similarity)
+{
+    return QStringLiteral("%1%").arg(similarity, 0, 'g', 6);
+}
+
+void KXFaceID::OnSearchBtnClick()
+{
+    if (m_player->isPlaying()) {
+        notice(Text::StopThePlaybackFirst);
+        return;
+    }
+    FaceSnapshotSearch::Filter filter;
+    m_attributes->checkedAttributes(filter.gender, filter.age, filter.mask, filter.glasses,
+                                    filter.expression);
+    // Ticked compare pictures make it a compare search.
+    for (const QJsonObject &record : m_comparePic->records(true))
+        filter.compareFaces.append(FaceCompareList::searchRecord(record));
+    filter.similarity = m_slider->value();
+    startSearches(filter, FaceSnapshotSearch::Faces);
+}
+
+void KXFaceID::OnHVSearchBtnClick()
+{
+    if (m_player->isPlaying()) {
+        notice(Text::StopThePlaybackFirst);
+        return;
+    }
+    if (tickedChannels().isEmpty()) {
+        notice(Text::ChooseAtLeastOneChannel);
+        return;
+    }
+    if (!m_chkHuman->isChecked() && !m_chkVehicle->isChecked()) {
+        notice(Text::ChoosePersonsVehiclesOrBoth);
+        return;
+    }
+    FaceSnapshotSearch::Filter filter;
+    const int detect = m_radioPD->isChecked() ? 0 : m_radioPID->isChecked() ? 1 : 2;
+    filter.objectTypes = objectTypes(m_chkHuman->isChecked(), m_chkVehicle->isChecked(), detect);
+    startSearches(filter, FaceSnapshotSearch::Objects);
+}
+
+void KXFaceID::startSearches(FaceSnapshotSearch::Filter filter, FaceSnapshotSearch::Kind kind)
+{
+    const QList<QPair<DeviceIteminfo *, QList<int>>> wanted = tickedChannels();
     if (wanted.isEmpty()) {
         notice(Text::ChooseAtLeastOneChannel);
         return;
     }
-    if (start.msecsTo(end) < 0) {
+    filter.start = m_start->dateTime();
+    filter.end = m_end->dateTime();
+    if (filter.start.msecsTo(filter.end) < 0) {
         notice(Text::TheDateRangeIsNotValid);
         return;
     }
-    FaceSnapshotSearch::Filter filter;
-    filter.start = start;
-    filter.end = end;
-    m_attributes->checkedAttributes(filter.gender, filter.age, filter.mask, filter.glasses,
-                                    filter.expression);
     // The earlier searches and their tabs go; each device searched gets a tab.
     for (const QPointer<FaceSnapshotSearch> &old : qAsConst(m_searches))
         if (old)
@@ -305,7 +682,7 @@ void KXFaceID::OnSearchBtnClick()
     for (const auto &entry : wanted) {
         DeviceIteminfo *device = entry.first;
         filter.channels = entry.second;
-        auto *search = new FaceSnapshotSearch(device, this);
+        auto *search = new FaceSnapshotSearch(device, this, kind);
         search->setNewestFirst(m_sort->currentData().toInt() == 1);
         connect(search, &FaceSnapshotSearch::countReady, this, [this, search] {
             if (search == currentSearch())
@@ -316,7 +693,7 @@ void KXFaceID::OnSearchBtnClick()
                 showPage();
         });
         if (!search->start(filter)) {
-            qDebug() << "face search not sent to device" << device->ID;
+            qDebug() << "snapshot search not sent to device" << device->ID;
             delete search;
             continue;
         }
@@ -343,8 +720,12 @@ void KXFaceID::showSearch(FaceSnapshotSearch *search)
 void KXFaceID::showPage()
 {
     FaceSnapshotSearch *search = currentSearch();
-    m_grid->showSnapedFaces(search ? search->pageRecords() : QList<QJsonObject>(),
-                            search && search->device() ? search->device()->Name : QString());
+    const QList<QJsonObject> records = search ? search->pageRecords() : QList<QJsonObject>();
+    const QString name = search && search->device() ? search->device()->Name : QString();
+    if (search && search->kind() == FaceSnapshotSearch::Objects)
+        m_grid->showSnapedObjects(records, name);
+    else
+        m_grid->showSnapedFaces(records, name);
     updatePaging();
 }
 
@@ -408,21 +789,33 @@ void KXFaceID::OnSortComboBoxChanged(int)
     if (!search)
         return;
     search->setNewestFirst(m_sort->currentData().toInt() == 1);
-    if (search->pageCount() > 0)
-        goToPage(search->currentPage());
+    if (search->pageCount() == 0)
+        return;
+    if (m_player->isPlaying()) {
+        notice(Text::StopThePlaybackFirst_625);
+        return;
+    }
+    goToPage(search->currentPage());
 }
 
 void KXFaceID::clearDetails()
 {
     m_picked = QJsonObject();
     m_picture->clear();
+    m_objectPicture->clear();
     m_player->setPlaybackParam(nullptr, -1, QDateTime(), QDateTime(), QByteArray());
-    for (QLineEdit *e : {m_devName, m_channel, m_time, m_similarity, m_person})
+    for (QLineEdit *e : {m_devName, m_channel, m_time, m_similarity, m_person, m_objDevName, m_objChannel,
+                         m_objTime, m_objId, m_objType})
         e->clear();
 }
 
 void KXFaceID::picClickRsp(const QVariant &uuid)
 {
+    // The hit that plays stays on the pane until its playback is stopped.
+    if (m_player->isPlaying()) {
+        notice(Text::StopThePlaybackFirst);
+        return;
+    }
     FaceSnapshotSearch *search = currentSearch();
     if (!search)
         return;
@@ -433,26 +826,33 @@ void KXFaceID::picClickRsp(const QVariant &uuid)
     if (record.isEmpty())
         return;
     m_picked = record;
-    QPixmap pixmap;
-    const QByteArray bytes =
-        QByteArray::fromBase64(record.value(QStringLiteral("FaceImage")).toString().toLatin1());
-    if (!bytes.isEmpty() && pixmap.loadFromData(bytes))
-        m_picture->setPixmap(pixmap.scaled(m_picture->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
-    else
-        m_picture->clear();
-    m_devName->setText(search->device() ? search->device()->Name : QString());
-    m_channel->setText(QStringLiteral("CH%1").arg(record.value(QStringLiteral("Chn")).toInt() + 1));
-    m_time->setText(snapshotTimeText(record.value(QStringLiteral("StartTime"))));
-    if (record.contains(QStringLiteral("Similarity"))) {
-        const double s = record.value(QStringLiteral("Similarity")).toDouble();
-        m_similarity->setText(QString::number(s, 'f', s == int(s) ? 0 : 1) + "%");
+    const QString device = search->device() ? search->device()->Name : QString();
+    const QString channel = QStringLiteral("CH%1").arg(record.value(QStringLiteral("Chn")).toInt() + 1);
+    const QString time = snapshotTimeText(record.value(QStringLiteral("StartTime")));
+    const QByteArray background = base64Of(record, "Background");
+    QByteArray still = background;
+    if (search->kind() == FaceSnapshotSearch::Objects) {
+        showPicture(m_objectPicture, background.isEmpty() ? base64Of(record, "ObjectImage") : background);
+        m_objDevName->setText(device);
+        m_objChannel->setText(channel);
+        m_objTime->setText(time);
+        m_objId->setText(QString::number(FaceOperateObj::idValue(record.value(QStringLiteral("SnapId")))));
+        m_objType->setText(objectTypeText(record.value(QStringLiteral("Type")).toInt()));
+        if (still.isEmpty())
+            still = base64Of(record, "ObjectImage");
+    } else {
+        const QByteArray face = base64Of(record, "FaceImage");
+        showPicture(m_picture, face);
+        m_devName->setText(device);
+        m_channel->setText(channel);
+        m_time->setText(time);
+        if (record.contains(QStringLiteral("Similarity")))
+            m_similarity->setText(similarityText(record.value(QStringLiteral("Similarity")).toDouble()));
+        m_person->setText(record.value(QStringLiteral("Name")).toString());
+        if (still.isEmpty())
+            still = face;
     }
-    m_person->setText(record.value(QStringLiteral("Name")).toString());
-    // The player shows the scene, else the face, and plays the hit's span on its channel.
-    QByteArray still =
-        QByteArray::fromBase64(record.value(QStringLiteral("Background")).toString().toLatin1());
-    if (still.isEmpty())
-        still = bytes;
+    // The player shows the scene, else the hit's own picture, and plays the hit's span on its channel.
     m_player->setPlaybackParam(search->device(), record.value(QStringLiteral("Chn")).toInt(),
                                snapshotTime(record.value(QStringLiteral("StartTime"))),
                                snapshotTime(record.value(QStringLiteral("EndTime"))), still);
@@ -465,4 +865,280 @@ void KXFaceID::OnAttributesClick()
     m_attributes->show();
 }
 
+bool KXFaceID::eventFilter(QObject *watched, QEvent *event)
+{
+    // Enter in the similarity field sets the slider and goes no further (no page jump).
+    if (watched == m_similarityEdit && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            m_slider->setValue(m_similarityEdit->text().toInt());
+            return true;
+        }
+    }
+    return QFrame::eventFilter(watched, event);
+}
+
+// ---- The compare list ----
+
+bool KXFaceID::addLocalFacePics(const QStringList &files)
+{
+    if (files.isEmpty() || files.size() > kMaxLocalPictures) {
+        notice(Text::PleaseChooseOneReadablePictureOf);
+        return false;
+    }
+    QList<QByteArray> pictures;
+    for (const QString &file : files) {
+        QString why;
+        const QByteArray jpeg = facelib::readPicture(file, &why);
+        // One unreadable file refuses the choice: nothing half-read is ever sent.
+        if (jpeg.isEmpty()) {
+            qDebug() << "compare picture refused:" << why;
+            notice(Text::PleaseChooseOneReadablePictureOf);
+            return false;
+        }
+        pictures << jpeg;
+    }
+    for (const QByteArray &jpeg : qAsConst(pictures))
+        m_compare.addPicture(
+            QJsonObject{{"Id", -1}, {"GrpId", 1}, {"Image1", QString::fromLatin1(jpeg.toBase64())}});
+    showComparePage(m_compare.pageCount());
+    return true;
+}
+
+void KXFaceID::OnAddBtnClick()
+{
+    if (tickedChannels().isEmpty()) {
+        notice(Text::ChooseAtLeastOneChannel);
+        return;
+    }
+    const QStringList files = facelib::choosePictureFiles(this);
+    if (files.isEmpty())
+        return;
+    addLocalFacePics(files);
+}
+
+void KXFaceID::OnDelBtnClick()
+{
+    const QList<QJsonObject> removed = m_comparePic->removeCheckedPics();
+    m_comparePic->renumberCards();
+    m_compare.remove(removed);
+    {
+        const QSignalBlocker block(m_chkAll);
+        m_chkAll->setTristate(false);
+        m_chkAll->setChecked(false);
+    }
+    m_delBtn->setEnabled(false);
+    getPicReq();
+}
+
+void KXFaceID::OnMCompareBtnClick()
+{
+    if (m_player->isPlaying()) {
+        notice(Text::StopThePlaybackFirst);
+        return;
+    }
+    const QList<QJsonObject> checked = m_grid->checkedRecords();
+    if (checked.isEmpty())
+        return;
+    // The picked hits join the compare list ticked, and the compare search runs with them alone.
+    QJsonArray faces;
+    for (const QJsonObject &hit : checked) {
+        const QString picture = hit.value(QStringLiteral("FaceImage")).toString();
+        QJsonObject record{{"Id", -1},
+                           {"GrpId", 1},
+                           {"Image1", picture},
+                           {"Feature", hit.value(QStringLiteral("Feature"))},
+                           {"bSelOnUi", true}};
+        if (hit.contains(QStringLiteral("FtVersion")))
+            record.insert(QStringLiteral("FtVersion"), hit.value(QStringLiteral("FtVersion")));
+        if (m_compare.addPicture(record) != 0)
+            faces.append(FaceCompareList::searchRecord(record));
+    }
+    showComparePage(m_compare.pageCount());
+    FaceSnapshotSearch::Filter filter;
+    m_attributes->checkedAttributes(filter.gender, filter.age, filter.mask, filter.glasses,
+                                    filter.expression);
+    filter.compareFaces = faces;
+    filter.similarity = m_slider->value();
+    if (!faces.isEmpty())
+        startSearches(filter, FaceSnapshotSearch::Faces);
+}
+
+void KXFaceID::OnFacePicPageBtnClick()
+{
+    QObject *button = sender();
+    const int page = m_linePage->text().toInt();
+    const int pages = m_compare.pageCount();
+    if (button == m_first2)
+        showComparePage(1);
+    else if (button == m_last2)
+        showComparePage(pages);
+    else if (button == m_prev2 && page > 1)
+        showComparePage(page - 1);
+    else if (button == m_next2 && page < pages)
+        showComparePage(page + 1);
+}
+
+void KXFaceID::getPicReq()
+{
+    bool ok = false;
+    const int page = m_linePage->text().toInt(&ok);
+    showComparePage(ok ? page : 1);
+}
+
+void KXFaceID::showComparePage(int page)
+{
+    page = m_compare.clampPage(page);
+    m_linePage->setText(QString::number(page));
+    m_labPage2->setText(QStringLiteral("/%1").arg(m_compare.pageCount()));
+    m_comparePic->addPics(m_compare.pageRecords(page), true);
+    const QList<qint64> missing = m_compare.missingIds(page);
+    if (!missing.isEmpty())
+        requestComparePicsById(missing);
+}
+
+void KXFaceID::requestComparePicsById(const QList<qint64> &ids)
+{
+    DeviceIteminfo *device = facelib::deviceById(m_grpDev);
+    FaceOperateObj *faces = FaceOperateObj::forDevice(device);
+    if (!faces)
+        return;
+    QJsonArray list;
+    for (qint64 id : ids)
+        list.append(FaceOperateObj::idJson(id));
+    const QJsonObject data{{"MsgId", kComparePicsMsgId},
+                           {"FacesId", list},
+                           {"SimpleInfo", 0},
+                           {"WithImage", 1},
+                           {"WithFeature", 1}};
+    faces->OnOperateRsp(QJsonObject{{"msgType", "AI_getAddedFacesById"}, {"data", data}}, device, this);
+}
+
+void KXFaceID::addFacesByGroups()
+{
+    const QList<QPair<DeviceIteminfo *, QList<int>>> wanted = tickedChannels();
+    if (wanted.isEmpty()) {
+        notice(Text::ChooseAtLeastOneChannel);
+        return;
+    }
+    // Devices whose face groups are not known yet are asked first; the chooser opens with the answers.
+    if (!m_groupsAsked) {
+        for (const auto &entry : wanted) {
+            FaceOperateObj *faces = FaceOperateObj::forDevice(entry.first);
+            if (entry.first->faceGroupsLoaded || !faces)
+                continue;
+            connect(faces, &FaceOperateObj::faceReply, this, &KXFaceID::onCompareReply, Qt::UniqueConnection);
+            if (faces->requestGroupConfig(entry.first, this))
+                m_groupAnswers.insert(entry.first->ID);
+        }
+        if (!m_groupAnswers.isEmpty()) {
+            m_groupsAsked = true;
+            return;
+        }
+    }
+    m_groupsAsked = false;
+    m_groupAnswers.clear();
+    // The selectable groups of each device of the ticked channels; a choice made before is kept.
+    GroupWidget::Selection selection;
+    for (const auto &entry : wanted) {
+        const qint64 id = entry.first->ID;
+        const QMap<qint64, bool> groups = selectableGroups(entry.first);
+        if (groups.isEmpty())
+            continue;
+        QMap<qint64, bool> kept = groups;
+        const QMap<qint64, bool> before = m_devGroups.value(id);
+        for (auto it = before.constBegin(); it != before.constEnd(); ++it)
+            if (kept.contains(it.key()))
+                kept.insert(it.key(), it.value());
+        selection.insert(id, kept);
+    }
+    m_devGroups = selection;
+    if (m_devGroups.isEmpty()) {
+        notice(Text::TheDeviceHasNoFaceService);
+        return;
+    }
+    if (!m_devGroups.contains(m_grpDev))
+        m_grpDev = m_devGroups.firstKey();
+    auto *body = new GroupWidget;
+    body->initGroupList(m_devGroups, m_grpDev);
+    Dialog_Base frame(body, textById(Text::FaceGroups), nullptr, true, 0);
+    const int result = frame.exec();
+    if (result != 1)
+        return;
+    QList<qint64> groups;
+    qint64 device = 0;
+    body->getCheckedGroups(m_devGroups, groups, device);
+    // The compare list becomes the faces of the groups chosen.
+    m_compare.clear();
+    showComparePage(1);
+    if (device == 0)
+        return;
+    m_grpDev = device;
+    if (groups.isEmpty())
+        return;
+    DeviceIteminfo *item = facelib::deviceById(device);
+    FaceOperateObj *faces = FaceOperateObj::forDevice(item);
+    if (!faces)
+        return;
+    connect(faces, &FaceOperateObj::faceReply, this, &KXFaceID::onCompareReply, Qt::UniqueConnection);
+    QJsonArray ids;
+    for (qint64 g : groups)
+        ids.append(FaceOperateObj::idJson(g));
+    qDebug() << "compare list from" << groups.size() << "face groups of device" << device;
+    faces->OnOperateRsp(QJsonObject{{"msgType", "AI_getAddedFacesId"},
+                                    {"data", QJsonObject{{"MsgId", kGroupIdsMsgId}, {"GrpId", ids}}}},
+                        item, this);
+}
+
+void KXFaceID::onCompareReply(const QJsonObject &reply, QObject *requester)
+{
+    auto *faces = qobject_cast<FaceOperateObj *>(sender());
+    if (requester != this || !faces || !faces->device())
+        return;
+    const QString msgType = reply.value(QStringLiteral("msgType")).toString();
+    if (msgType == QLatin1String("AI_getGroupConfig")) {
+        // The last answer of the groups asked for opens the chooser (outside this reply's handling).
+        if (m_groupAnswers.remove(faces->device()->ID) && m_groupAnswers.isEmpty() && m_groupsAsked)
+            QTimer::singleShot(0, this, &KXFaceID::addFacesByGroups);
+        return;
+    }
+    // Only the answers to this page's own requests of the group device.
+    if (faces->device()->ID != m_grpDev)
+        return;
+    const QJsonObject data = reply.value(QStringLiteral("data")).toObject();
+    const QString msgId = data.value(QStringLiteral("MsgId")).toString();
+    if (msgType == QLatin1String("AI_getAddedFacesId") && msgId == kGroupIdsMsgId) {
+        QList<qint64> ids;
+        for (const QJsonValue &v : data.value(QStringLiteral("FaceIds")).toArray())
+            ids << FaceOperateObj::idValue(v);
+        qDebug() << "compare list: device" << m_grpDev << "has" << ids.size() << "faces in the groups";
+        m_compare.addPending(ids);
+        showComparePage(1);
+    } else if (msgType == QLatin1String("AI_getAddedFacesById") && msgId == kComparePicsMsgId) {
+        int filled = 0;
+        for (const QJsonValue &v : data.value(QStringLiteral("FaceInfo")).toArray()) {
+            QJsonObject record = v.toObject();
+            record.insert(QStringLiteral("bUpload"), true);
+            filled += m_compare.fill(record) ? 1 : 0;
+        }
+        qDebug() << "compare list: pictures of" << filled << "faces arrived";
+        // The page shown again with what came; faces that did not come are not asked for again now.
+        const int page = m_compare.clampPage(m_linePage->text().toInt());
+        m_comparePic->addPics(m_compare.pageRecords(page), true);
+    }
+}
+
 KX_REGISTER_PAGE(5, KXFaceID)
+
+namespace {
+
+QWidget *createObjectSearchPage(QWidget *parent)
+{
+    auto *page = new KXFaceID(parent);
+    page->setSearchMode(false);
+    return page;
+}
+
+}  // namespace
+
+KX_REGISTER_PAGE_FACTORY(14, createObjectSearchPage)

@@ -1,25 +1,37 @@
-// The face search page (page 5): the snapped faces that AI devices keep, searched by channel, time
-// span and face attributes. The left panel ticks channels of the face-capable devices; a search
-// goes to each device with ticked channels (only its own channels), and each such device gets a
-// tab above the result grid. Results show thirty to a page, oldest or newest first; a click on a
-// result shows it large with its details, and its player plays the recording around it.
+// The face search page: the snapshots that AI devices keep, searched by channel and time span. In
+// face mode (page 5) the snapped faces, filtered by face attributes or compared with the pictures
+// of the compare list (files, faces of the devices' face groups, picked results); in object mode
+// (page 14) the snapped humans and vehicles. The left panel ticks channels of the face-capable
+// devices; a search goes to each device with ticked channels (only its own channels), and each such
+// device gets a tab above the result grid. Results show thirty to a page, oldest or newest first; a
+// click on a result shows it large with its details, and its player plays the recording around it.
+// Built for one device (the device page stack), the page offers only that device and a way back.
 #pragma once
+
+#include "face/search/face_compare_list.h"
+#include "face/search/face_snapshot_search.h"
+#include "face/search/group_widget.h"
 
 #include <QFrame>
 #include <QJsonObject>
 #include <QMap>
 #include <QPointer>
+#include <QSet>
 
 class DeviceIteminfo;
-class FaceSnapshotSearch;
 class KXAttributesWidget;
+class KXComparePicWidget;
 class KXFacePlaybackWidget;
 class KXSearchPicWidget;
 class KxDateTimeEdit;
+class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QRadioButton;
+class QSlider;
+class QStackedWidget;
 class QTabBar;
 class QToolButton;
 class QTreeWidget;
@@ -28,14 +40,26 @@ class QTreeWidgetItem;
 class KXFaceID : public QFrame {
     Q_OBJECT
 public:
+    // Most pictures taken from files at once.
+    static constexpr int kMaxLocalPictures = 30;
+
     explicit KXFaceID(QWidget *parent = nullptr);
+    // A page of one device (the device page stack): only that device's channels are offered.
+    explicit KXFaceID(DeviceIteminfo *device, QWidget *parent = nullptr);
     ~KXFaceID() override;
+
+    // true: snapped faces; false: snapped humans and vehicles.
+    void setSearchMode(bool faceMode);
+    bool isFaceMode() const { return m_faceMode; }
+    qint64 fixedDevice() const { return m_fixedDevice; }
 
     // The search shown (of the selected device tab); null without one.
     FaceSnapshotSearch *currentSearch() const;
     QTreeWidget *channelTree() const { return m_tree; }
     KXSearchPicWidget *resultGrid() const { return m_grid; }
     KXAttributesWidget *attributes() const { return m_attributes; }
+    KXComparePicWidget *compareGrid() const { return m_comparePic; }
+    const FaceCompareList &compareList() const { return m_compare; }
     QTabBar *deviceTabs() const { return m_tabs; }
     KxDateTimeEdit *startEdit() const { return m_start; }
     KxDateTimeEdit *endEdit() const { return m_end; }
@@ -45,33 +69,102 @@ public:
     QJsonObject pickedRecord() const { return m_picked; }
     KXFacePlaybackWidget *hitPlayer() const { return m_player; }
 
+    // The object classes of the object search for the boxes and the detection kind (0, 1, 2):
+    // human first.
+    static QJsonArray objectTypes(bool human, bool vehicle, int detectKind);
+    // The text of an object class on the detail pane; a single space for an unknown class.
+    static QString objectTypeText(int type);
+    // The similarity of a hit as shown: "85%", "85.5%".
+    static QString similarityText(double similarity);
+
+    // Takes picture files into the compare list: at most 30 readable pictures of at most 8 MB,
+    // each sent as a JPEG. A wrong choice adds nothing and tells why; false then.
+    bool addLocalFacePics(const QStringList &files);
+
+signals:
+    void goBackMainWidget();
+
 public slots:
     // Rebuilds the channel tree (a device logged in or out).
     void reloadDevices();
     void OnSearchBtnClick();
+    void OnHVSearchBtnClick();
     void OnPageBtnClick();
     void OnSortComboBoxChanged(int index);
     void picClickRsp(const QVariant &uuid);
     void OnAttributesClick();
+    void OnAddBtnClick();
+    void OnDelBtnClick();
+    void OnMCompareBtnClick();
+    void OnFacePicPageBtnClick();
+    // Faces of whole face groups of a device into the compare list.
+    void addFacesByGroups();
+    // Shows the compare page of the page field, asking for the pictures still missing.
+    void getPicReq();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void build();
     void buildLeftPanel(QWidget *panel);
+    QWidget *buildComparePane(QWidget *parent);
+    QWidget *buildObjectPane(QWidget *parent);
     void buildDetails(QWidget *panel);
     void watchDevices();
+    // The ticked channels by device, in the tree's order.
+    QList<QPair<DeviceIteminfo *, QList<int>>> tickedChannels() const;
+    void startSearches(FaceSnapshotSearch::Filter filter, FaceSnapshotSearch::Kind kind);
     void showSearch(FaceSnapshotSearch *search);
     void updatePaging();
     void clearDetails();
     void goToPage(int page);
     void showPage();
+    void showComparePage(int page);
+    void onCompareReply(const QJsonObject &reply, QObject *requester);
+    void requestComparePicsById(const QList<qint64> &ids);
 
+    bool m_faceMode = true;
+    qint64 m_fixedDevice = 0;
     QTreeWidget *m_tree = nullptr;
     KxDateTimeEdit *m_start = nullptr;
     KxDateTimeEdit *m_end = nullptr;
+    QStackedWidget *m_searchStack = nullptr;
     QPushButton *m_attributesBtn = nullptr;
     QPushButton *m_searchBtn = nullptr;
+    QSlider *m_slider = nullptr;
+    QLineEdit *m_similarityEdit = nullptr;
     KXAttributesWidget *m_attributes = nullptr;
+    // Compare list.
+    QPushButton *m_groupBtn = nullptr;
+    QCheckBox *m_chkAll = nullptr;
+    QToolButton *m_addBtn = nullptr;
+    QToolButton *m_delBtn = nullptr;
+    KXComparePicWidget *m_comparePic = nullptr;
+    QToolButton *m_first2 = nullptr;
+    QToolButton *m_prev2 = nullptr;
+    QToolButton *m_next2 = nullptr;
+    QToolButton *m_last2 = nullptr;
+    QLineEdit *m_linePage = nullptr;
+    QLabel *m_labPage2 = nullptr;
+    FaceCompareList m_compare;
+    GroupWidget::Selection m_devGroups;
+    qint64 m_grpDev = 0;
+    // Devices asked for their face groups before the chooser opens.
+    QSet<qint64> m_groupAnswers;
+    bool m_groupsAsked = false;
+    // Object search.
+    QCheckBox *m_chkHuman = nullptr;
+    QCheckBox *m_chkVehicle = nullptr;
+    QRadioButton *m_radioPD = nullptr;
+    QRadioButton *m_radioPID = nullptr;
+    QRadioButton *m_radioLCD = nullptr;
+    QPushButton *m_searchHVBtn = nullptr;
+    // Results.
     QTabBar *m_tabs = nullptr;
     QComboBox *m_sort = nullptr;
+    QPushButton *m_mCompareBtn = nullptr;
+    QCheckBox *m_chkAllEx = nullptr;
     KXSearchPicWidget *m_grid = nullptr;
     QToolButton *m_first = nullptr;
     QToolButton *m_prev = nullptr;
@@ -79,13 +172,21 @@ private:
     QToolButton *m_last = nullptr;
     QLineEdit *m_pageEdit = nullptr;
     QLabel *m_pageLabel = nullptr;
+    // Hit details: the face pane and the object pane.
+    QStackedWidget *m_infoStack = nullptr;
     QLabel *m_picture = nullptr;
+    QLabel *m_objectPicture = nullptr;
     KXFacePlaybackWidget *m_player = nullptr;
     QLineEdit *m_devName = nullptr;
     QLineEdit *m_channel = nullptr;
     QLineEdit *m_time = nullptr;
     QLineEdit *m_similarity = nullptr;
     QLineEdit *m_person = nullptr;
+    QLineEdit *m_objDevName = nullptr;
+    QLineEdit *m_objChannel = nullptr;
+    QLineEdit *m_objTime = nullptr;
+    QLineEdit *m_objId = nullptr;
+    QLineEdit *m_objType = nullptr;
     // One search per device tab, by device id (the tab's data).
     QMap<qint64, QPointer<FaceSnapshotSearch>> m_searches;
     QJsonObject m_picked;

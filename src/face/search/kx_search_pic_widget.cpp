@@ -30,7 +30,8 @@ QString snapshotTimeText(const QJsonValue &startTime)
     return snapshotTime(startTime).toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
 }
 
-KXFacePicCard::KXFacePicCard(const QJsonObject &record, const QString &deviceName, QWidget *parent)
+KXFacePicCard::KXFacePicCard(const QJsonObject &record, const QString &deviceName, QWidget *parent,
+                             const QString &pictureKey, const QString &channelPrefix)
     : QFrame(parent), m_record(record)
 {
     setObjectName(QStringLiteral("KXFacePicCard"));
@@ -44,8 +45,7 @@ KXFacePicCard::KXFacePicCard(const QJsonObject &record, const QString &deviceNam
     picture->setFixedSize(kPictureWidth + 16, kPictureHeight);
     picture->setAlignment(Qt::AlignCenter);
     // Only a picture that decodes is shown; bytes of any other kind leave the card without one.
-    const QByteArray bytes =
-        QByteArray::fromBase64(record.value(QStringLiteral("FaceImage")).toString().toLatin1());
+    const QByteArray bytes = QByteArray::fromBase64(record.value(pictureKey).toString().toLatin1());
     QPixmap pixmap;
     if (!bytes.isEmpty() && pixmap.loadFromData(bytes)) {
         m_hasPicture = true;
@@ -55,7 +55,8 @@ KXFacePicCard::KXFacePicCard(const QJsonObject &record, const QString &deviceNam
     layout->addWidget(picture, 0, Qt::AlignHCenter);
     m_check = new QCheckBox(this);
     m_check->setObjectName(QStringLiteral("m_pChkSel"));
-    m_check->setText(QStringLiteral("CH%1").arg(record.value(QStringLiteral("Chn")).toInt() + 1));
+    m_check->setText(channelPrefix + QString::number(record.value(QStringLiteral("Chn")).toInt() + 1));
+    connect(m_check, &QCheckBox::toggled, this, &KXFacePicCard::checkToggled);
     layout->addWidget(m_check);
     // Date and time on a line each: the card is narrower than the whole text.
     auto *time = new QLabel(snapshotTime(record.value(QStringLiteral("StartTime")))
@@ -117,10 +118,23 @@ KXSearchPicWidget::KXSearchPicWidget(QWidget *parent) : QFrame(parent)
 
 void KXSearchPicWidget::showSnapedFaces(const QList<QJsonObject> &records, const QString &deviceName)
 {
+    fill(records, deviceName, QStringLiteral("FaceImage"), QStringLiteral("CH"));
+}
+
+void KXSearchPicWidget::showSnapedObjects(const QList<QJsonObject> &records, const QString &deviceName)
+{
+    fill(records, deviceName, QStringLiteral("ObjectImage"), QStringLiteral("CH"));
+}
+
+void KXSearchPicWidget::fill(const QList<QJsonObject> &records, const QString &deviceName,
+                             const QString &pictureKey, const QString &channelPrefix)
+{
     qDeleteAll(m_cards);
     m_cards.clear();
     for (int i = 0; i < records.size(); ++i) {
-        auto *card = new KXFacePicCard(records.at(i), deviceName, this);
+        auto *card = new KXFacePicCard(records.at(i), deviceName, this, pictureKey, channelPrefix);
+        connect(card, &KXFacePicCard::checkToggled, this,
+                [this] { emit picSelReq(checkedRecords().size()); });
         connect(card, &KXFacePicCard::clicked, this, [this, card](const QVariant &uuid) {
             for (KXFacePicCard *c : qAsConst(m_cards))
                 c->setPicked(c == card);
@@ -129,6 +143,7 @@ void KXSearchPicWidget::showSnapedFaces(const QList<QJsonObject> &records, const
         m_grid->addWidget(card, i / kColumns, i % kColumns, Qt::AlignLeft | Qt::AlignTop);
         m_cards << card;
     }
+    emit picSelReq(0);
 }
 
 QList<QJsonObject> KXSearchPicWidget::checkedRecords() const
@@ -146,4 +161,5 @@ void KXSearchPicWidget::setAllChecked(bool checked)
         const QSignalBlocker block(card);
         card->setChecked(checked);
     }
+    emit picSelReq(checked ? m_cards.size() : 0);
 }

@@ -16,7 +16,11 @@ class QLabel;
 class KXFacePicCard : public QFrame {
     Q_OBJECT
 public:
-    KXFacePicCard(const QJsonObject &record, const QString &deviceName, QWidget *parent = nullptr);
+    // pictureKey: the record's picture ("FaceImage" of a face, "ObjectImage" of a human or vehicle);
+    // channelPrefix: "CH" or "Ch" before the 1-based channel.
+    KXFacePicCard(const QJsonObject &record, const QString &deviceName, QWidget *parent = nullptr,
+                  const QString &pictureKey = QStringLiteral("FaceImage"),
+                  const QString &channelPrefix = QStringLiteral("CH"));
     QJsonObject record() const { return m_record; }
     QVariant uuid() const { return m_record.value(QStringLiteral("UUId")).toVariant(); }
     bool hasPicture() const { return m_hasPicture; }
@@ -27,6 +31,7 @@ public:
 
 signals:
     void clicked(QVariant uuid);
+    void checkToggled(bool checked);
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;
@@ -44,14 +49,21 @@ public:
     explicit KXSearchPicWidget(QWidget *parent = nullptr);
 
     void showSnapedFaces(const QList<QJsonObject> &records, const QString &deviceName);
+    // Human and vehicle hits: their object picture, the class shown on the detail pane.
+    void showSnapedObjects(const QList<QJsonObject> &records, const QString &deviceName);
     QList<KXFacePicCard *> cards() const { return m_cards; }
     QList<QJsonObject> checkedRecords() const;
     void setAllChecked(bool checked);
 
 signals:
     void picClickReq(QVariant uuid);
+    // A card's box was ticked or cleared; the number of ticked cards.
+    void picSelReq(int checkedCount);
 
 private:
+    void fill(const QList<QJsonObject> &records, const QString &deviceName, const QString &pictureKey,
+              const QString &channelPrefix);
+
     QGridLayout *m_grid = nullptr;
     QList<KXFacePicCard *> m_cards;
 };

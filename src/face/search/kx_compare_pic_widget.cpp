@@ -1,0 +1,161 @@
+#include "face/search/kx_compare_pic_widget.h"
+
+#include "app/language_text_table.h"
+#include "app/text_ids.h"
+#include "widgets/model_msg_helper.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QPixmap>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kComparePictureWidth = 56;
+constexpr int kComparePictureHeight = 64;
+
+bool present(const QJsonObject &record, const char *key)
+{
+    const QJsonValue v = record.value(QLatin1String(key));
+    return !v.isUndefined() && !v.isNull();
+}
+
+}  // namespace
+
+KXComparePicCard::KXComparePicCard(const QJsonObject &record, QWidget *parent)
+    : QFrame(parent), m_record(record)
+{
+    setObjectName(QStringLiteral("KXComparePicCard"));
+    setFrameShape(QFrame::StyledPanel);
+    setFixedSize(kComparePictureWidth + 10, kComparePictureHeight + 30);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(2, 2, 2, 2);
+    layout->setSpacing(1);
+    auto *picture = new QLabel(this);
+    picture->setObjectName(QStringLiteral("m_pLabPic"));
+    picture->setFixedSize(kComparePictureWidth, kComparePictureHeight);
+    picture->setAlignment(Qt::AlignCenter);
+    const QByteArray bytes =
+        QByteArray::fromBase64(record.value(KXComparePicWidget::pictureKey(record)).toString().toLatin1());
+    QPixmap pixmap;
+    if (!bytes.isEmpty() && pixmap.loadFromData(bytes)) {
+        m_hasPicture = true;
+        picture->setPixmap(pixmap.scaled(kComparePictureWidth, kComparePictureHeight, Qt::KeepAspectRatio,
+                                         Qt::SmoothTransformation));
+    }
+    layout->addWidget(picture, 0, Qt::AlignHCenter);
+    m_check = new QCheckBox(this);
+    m_check->setObjectName(QStringLiteral("m_pChkSel"));
+    m_check->setChecked(record.value(QStringLiteral("bSelOnUi")).toBool());
+    connect(m_check, &QCheckBox::toggled, this, &KXComparePicCard::checkToggled);
+    layout->addWidget(m_check);
+    const QString name = record.value(QStringLiteral("Name")).toString();
+    if (!name.isEmpty())
+        setToolTip(name);
+}
+
+bool KXComparePicCard::isChecked() const
+{
+    return m_check->isChecked();
+}
+
+void KXComparePicCard::setChecked(bool checked)
+{
+    m_check->setChecked(checked);
+}
+
+void KXComparePicCard::setNumber(int number)
+{
+    m_check->setText(QString::number(number));
+}
+
+QString KXComparePicCard::numberText() const
+{
+    return m_check->text();
+}
+
+KXComparePicWidget::KXComparePicWidget(QWidget *parent) : QFrame(parent)
+{
+    setObjectName(QStringLiteral("KXComparePicWidget"));
+    auto *grid = new QGridLayout(this);
+    grid->setContentsMargins(2, 2, 2, 2);
+    grid->setSpacing(4);
+    grid->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    setMinimumHeight(2 * (kComparePictureHeight + 30) + 12);
+}
+
+QString KXComparePicWidget::pictureKey(const QJsonObject &record)
+{
+    if (present(record, "FaceImage"))
+        return QStringLiteral("FaceImage");
+    if (present(record, "Image1"))
+        return QStringLiteral("Image1");
+    return QStringLiteral("Image");
+}
+
+void KXComparePicWidget::addPics(const QList<QJsonObject> &records, bool clearFirst)
+{
+    if (clearFirst) {
+        qDeleteAll(m_cards);
+        m_cards.clear();
+    }
+    for (const QJsonObject &record : records) {
+        if (m_cards.size() >= kManyCards)
+            if (Model_MsgHelper *helper = Model_MsgHelper::instance())
+                helper->showMessage(textById(Text::TheCompareListHoldsMoreThan));
+        auto *card = new KXComparePicCard(record, this);
+        connect(card, &KXComparePicCard::checkToggled, this, [this, card](bool checked) {
+            QJsonObject r = card->record();
+            r.insert(QStringLiteral("bSelOnUi"), checked);
+            emit updataCurPicStatus(r);
+            emit picSelReq(this->records(true).size());
+        });
+        m_cards << card;
+    }
+    place();
+    renumberCards();
+    emit picSelReq(0);
+    emit addPicFinish();
+}
+
+void KXComparePicWidget::place()
+{
+    auto *grid = static_cast<QGridLayout *>(layout());
+    for (int i = 0; i < m_cards.size(); ++i)
+        grid->addWidget(m_cards.at(i), i / kColumns, i % kColumns);
+}
+
+QList<QJsonObject> KXComparePicWidget::removeCheckedPics()
+{
+    QList<QJsonObject> removed;
+    for (int i = m_cards.size() - 1; i >= 0; --i) {
+        if (!m_cards.at(i)->isChecked())
+            continue;
+        removed.prepend(m_cards.at(i)->record());
+        delete m_cards.takeAt(i);
+    }
+    place();
+    return removed;
+}
+
+void KXComparePicWidget::renumberCards()
+{
+    for (int i = 0; i < m_cards.size(); ++i)
+        m_cards.at(i)->setNumber(i + 1);
+}
+
+QList<QJsonObject> KXComparePicWidget::records(bool onlyChecked) const
+{
+    QList<QJsonObject> out;
+    for (KXComparePicCard *card : m_cards)
+        if (!onlyChecked || card->isChecked())
+            out << card->record();
+    return out;
+}
+
+void KXComparePicWidget::setAllChecked(bool checked)
+{
+    for (KXComparePicCard *card : qAsConst(m_cards))
+        card->setChecked(checked);
+}

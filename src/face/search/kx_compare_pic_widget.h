@@ -1,0 +1,66 @@
+// The compare pictures of the face search page: one small card per picture of the compare list's
+// page, numbered, each with a box that picks it for the compare search.
+#pragma once
+
+#include <QFrame>
+#include <QJsonObject>
+#include <QList>
+
+class QCheckBox;
+class QLabel;
+
+class KXComparePicCard : public QFrame {
+    Q_OBJECT
+public:
+    KXComparePicCard(const QJsonObject &record, QWidget *parent = nullptr);
+    QJsonObject record() const { return m_record; }
+    bool hasPicture() const { return m_hasPicture; }
+    bool isChecked() const;
+    void setChecked(bool checked);
+    void setNumber(int number);
+    QString numberText() const;
+
+signals:
+    void checkToggled(bool checked);
+
+private:
+    QJsonObject m_record;
+    QCheckBox *m_check = nullptr;
+    bool m_hasPicture = false;
+};
+
+class KXComparePicWidget : public QFrame {
+    Q_OBJECT
+public:
+    static constexpr int kColumns = 4;
+    // Beyond this many cards the operator is told the list is long (the cards are still added).
+    static constexpr int kManyCards = 200;
+
+    explicit KXComparePicWidget(QWidget *parent = nullptr);
+
+    // Adds a card per record; the box of a record with "bSelOnUi" true starts ticked.
+    void addPics(const QList<QJsonObject> &records, bool clearFirst);
+    // Takes the ticked cards out and hands their records back.
+    QList<QJsonObject> removeCheckedPics();
+    // Numbers the cards from 1 in their order.
+    void renumberCards();
+    QList<QJsonObject> records(bool onlyChecked) const;
+    void setAllChecked(bool checked);
+    int cardCount() const { return m_cards.size(); }
+    QList<KXComparePicCard *> cards() const { return m_cards; }
+
+    // The picture of a compare record: "FaceImage", else "Image1", else "Image".
+    static QString pictureKey(const QJsonObject &record);
+
+signals:
+    void addPicFinish();
+    // A box changed; the number of ticked cards.
+    void picSelReq(int checkedCount);
+    // A box changed: the card's record with "bSelOnUi" set to its state.
+    void updataCurPicStatus(QJsonObject record);
+
+private:
+    void place();
+
+    QList<KXComparePicCard *> m_cards;
+};

@@ -1,0 +1,592 @@
+// The compare side of the face search page and its object search, as a person uses them, against a
+// simulated AI recorder that keeps a day of face snapshots (every tenth of a library person), a day
+// of humans and vehicles, and a face library with a staff group: compare pictures from face groups,
+// from files and from picked results; compare searches and their ranked hits; human and vehicle
+// searches with their details; the AI search page's device tiles. Also the small rules beneath:
+// object classes, similarity texts, the compare list's pages and removal, the compare grid.
+#include "kx_test.h"
+
+#include "app/language_text_table.h"
+#include "app/model_app_config.h"
+#include "device/device_iteminfo.h"
+#include "face/requests/face_operate_obj.h"
+#include "face/search/face_compare_list.h"
+#include "face/search/group_widget.h"
+#include "face/search/kx_compare_pic_widget.h"
+#include "face/search/kx_face_id.h"
+#include "face/search/kx_face_id_ex.h"
+#include "face/search/kx_search_pic_widget.h"
+#include "tree/tree_hooks.h"
+#include "modal_answer.h"
+#include "widgets/model_msg_helper.h"
+#include "world_control.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QJsonArray>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QSlider>
+#include <QStackedWidget>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QToolButton>
+#include <QTreeWidget>
+
+#include <algorithm>
+#include <memory>
+
+namespace facecomparetest {
+
+constexpr int kCompareWaitMs = 30000;
+constexpr int kCompareObjectsPerDay = 120;
+
+QByteArray compareWorldJson()
+{
+    return QByteArray(R"({
+  "connectTimeoutMs": 200,
+  "devices": [
+    {"id": "nvr-cmp", "type": "nvr", "address": "10.9.8.20", "port": 9000, "name": "Entrance AI",
+     "accounts": [{"user": "admin", "password": "s3cret-Pw!", "admin": true}],
+     "faces": {"groups": [{"id": 1, "name": "Staff"}, {"id": 3, "name": "Stranger"}, {"id": 4, "name": "Blocked"}],
+               "generate": {"group": 1, "count": 10},
+               "snapshots": {"perDay": 600, "objects": {"perDay": 120}}},
+     "channels": [{"name": "Door", "face": true, "main": {"width": 160, "height": 120, "fps": 5},
+                   "sub": {"width": 160, "height": 120, "fps": 5},
+                   "recordings": [{"daily": true, "daysBack": 1, "spans": [{"begin": "00:00:00", "end": "23:59:59", "type": "normal"}]}]},
+                  {"name": "Yard", "face": true, "main": {"width": 160, "height": 120, "fps": 5},
+                   "sub": {"width": 160, "height": 120, "fps": 5}}]},
+    {"id": "nvr-cmp2", "type": "nvr", "address": "10.9.8.21", "port": 9000, "name": "Gate AI",
+     "accounts": [{"user": "admin", "password": "s3cret-Pw!", "admin": true}],
+     "faces": {"groups": [{"id": 1, "name": "Staff"}]},
+     "channels": [{"name": "Gate", "face": true, "sub": {"width": 160, "height": 120, "fps": 5}}]}
+  ]
+})");
+}
+
+class CompareHooks : public TreeHooks {
+public:
+    CompareHooks() { TreeHooks::install(this); }
+    ~CompareHooks() override { TreeHooks::install(nullptr); }
+    DeviceIteminfo *findDevice(qint64 id) const override
+    {
+        for (DeviceIteminfo *d : devices())
+            if (d->ID == id)
+                return d;
+        return nullptr;
+    }
+    QList<DeviceIteminfo *> devices() const override
+    {
+        QList<DeviceIteminfo *> list;
+        for (const auto &d : items)
+            list << d.get();
+        return list;
+    }
+    std::vector<std::unique_ptr<DeviceIteminfo>> items;
+};
+
+void loadCompareTexts(const QString &folder)
+{
+    QFile tsv(kxtest::sourceDir() + "/resources/lang/texts_enu.tsv");
+    if (!tsv.open(QIODevice::ReadOnly))
+        return;
+    QMap<int, QString> texts;
+    for (const QByteArray &line : tsv.readAll().split('\n')) {
+        const int tab = line.indexOf('\t');
+        bool number = false;
+        const int id = line.left(tab).toInt(&number);
+        if (tab > 0 && number && id >= 0 && id < 20000)
+            texts.insert(id, QString::fromUtf8(line.mid(tab + 1)));
+    }
+    QString xml = QStringLiteral("<root>");
+    const int last = texts.isEmpty() ? 0 : texts.lastKey();
+    for (int id = 0; id <= last; ++id)
+        xml += QStringLiteral("<string>%1</string>").arg(texts.value(id).toHtmlEscaped());
+    xml += QStringLiteral("</root>");
+    QFile out(folder + "/texts.xml");
+    if (out.open(QIODevice::WriteOnly))
+        out.write(xml.toUtf8());
+    out.close();
+    loadLanguageTable(out.fileName());
+}
+
+void saveCompareShot(QWidget *widget, const QString &name)
+{
+    const QString dir = qEnvironmentVariable("KX_SHOTS_OUT");
+    if (dir.isEmpty())
+        return;
+    QDir().mkpath(dir);
+    widget->grab().save(dir + QLatin1Char('/') + name, "PNG");
+}
+
+kxsim::FaceLibrary compareLibrary()
+{
+    kxsim::FaceLibrary faces;
+    kxsim::WorldControl::instance().withDevice(QStringLiteral("nvr-cmp"),
+                                               [&](const kxsim::Device &d) { faces = d.faces; });
+    return faces;
+}
+
+QString pngFile(const QString &folder, const QString &name, const QColor &colour)
+{
+    QImage image(40, 50, QImage::Format_RGB32);
+    image.fill(colour);
+    const QString path = folder + QLatin1Char('/') + name;
+    image.save(path, "PNG");
+    return path;
+}
+
+QJsonObject record(qint64 id, const QString &md5 = QString())
+{
+    QJsonObject r{{"Id", double(id)}, {"Image1", QStringLiteral("x")}};
+    if (!md5.isEmpty())
+        r.insert("MD5", md5);
+    return r;
+}
+
+}  // namespace facecomparetest
+
+using namespace facecomparetest;
+
+class TstFaceCompare : public QObject {
+    Q_OBJECT
+    QTemporaryDir m_dir;
+    CompareHooks m_hooks;
+    Model_MsgHelper m_notices;
+    std::unique_ptr<KXFaceID> m_page;
+
+    void tickOnly(KXFaceID *page, const QList<QPair<int, int>> &ticks)
+    {
+        QTreeWidget *tree = page->channelTree();
+        for (int d = 0; d < tree->topLevelItemCount(); ++d)
+            for (int c = 0; c < tree->topLevelItem(d)->childCount(); ++c)
+                tree->topLevelItem(d)->child(c)->setCheckState(
+                    0, ticks.contains({d, c}) ? Qt::Checked : Qt::Unchecked);
+    }
+
+    template <typename T>
+    T *child(const char *name) const
+    {
+        return m_page->findChild<T *>(QLatin1String(name));
+    }
+
+    void clickBox(QAbstractButton *box)
+    {
+        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(4, box->height() / 2));
+    }
+
+    bool searchShown(int cards)
+    {
+        return QTest::qWaitFor(
+            [&] {
+                return m_page->currentSearch() && !m_page->currentSearch()->isBusy() &&
+                       m_page->resultGrid()->cards().size() == cards;
+            },
+            kCompareWaitMs);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        deviceLoginMode() = 0;
+        QVERIFY(m_dir.isValid());
+        loadCompareTexts(m_dir.path());
+        QString error;
+        QVERIFY2(kxsim::WorldControl::instance().loadJson(compareWorldJson(), &error), qPrintable(error));
+        const struct {
+            qint64 id;
+            const char *name;
+            const char *address;
+        } devices[] = {{21, "Entrance AI", "10.9.8.20"}, {22, "Gate AI", "10.9.8.21"}};
+        for (const auto &w : devices) {
+            auto item = std::make_unique<DeviceIteminfo>(true);
+            item->ID = w.id;
+            item->Name = QString::fromLatin1(w.name);
+            item->Address = QString::fromLatin1(w.address);
+            item->Port = 9000;
+            item->User = QStringLiteral("admin");
+            item->Password = QStringLiteral("s3cret-Pw!");
+            item->login(true);
+            m_hooks.items.push_back(std::move(item));
+        }
+        for (const auto &item : m_hooks.items) {
+            DeviceIteminfo *d = item.get();
+            QVERIFY(QTest::qWaitFor(
+                [d] { return d->loggedIn && d->SupportFaceOP && d->faceParamSession != 0; }, kCompareWaitMs));
+            // The devices' face groups, as the client reads them once a device's face session is up.
+            if (!d->faceGroupsLoaded)
+                QVERIFY(FaceOperateObj::forDevice(d)->requestGroupConfig(d));
+            QVERIFY(QTest::qWaitFor([d] { return d->faceGroupsLoaded; }, kCompareWaitMs));
+        }
+        m_page = std::make_unique<KXFaceID>();
+        m_page->resize(1400, 860);
+        m_page->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_page.get()));
+        m_page->reloadDevices();
+        QCOMPARE(m_page->channelTree()->topLevelItemCount(), 2);
+    }
+
+    void cleanupTestCase()
+    {
+        m_page.reset();
+        for (auto &item : m_hooks.items)
+            item->logout();
+        m_hooks.items.clear();
+    }
+
+    // ---- rules beneath the page ---------------------------------------------------------------------
+
+    void objectClassesOfTheSearch_data()
+    {
+        QTest::addColumn<bool>("human");
+        QTest::addColumn<bool>("vehicle");
+        QTest::addColumn<int>("detect");
+        QTest::addColumn<QJsonArray>("types");
+        QTest::newRow("PD both") << true << true << 0 << QJsonArray{1, 2};
+        QTest::newRow("PID both") << true << true << 1 << QJsonArray{3, 4};
+        QTest::newRow("LCD vehicle") << false << true << 2 << QJsonArray{6};
+        QTest::newRow("LCD human") << true << false << 2 << QJsonArray{5};
+        QTest::newRow("none") << false << false << 0 << QJsonArray{};
+    }
+
+    void objectClassesOfTheSearch()
+    {
+        QFETCH(bool, human);
+        QFETCH(bool, vehicle);
+        QFETCH(int, detect);
+        QFETCH(QJsonArray, types);
+        QCOMPARE(KXFaceID::objectTypes(human, vehicle, detect), types);
+    }
+
+    void textsOfHits()
+    {
+        QCOMPARE(KXFaceID::similarityText(85), QStringLiteral("85%"));
+        QCOMPARE(KXFaceID::similarityText(85.5), QStringLiteral("85.5%"));
+        QCOMPARE(KXFaceID::objectTypeText(1), textById(Text::Person));
+        QCOMPARE(KXFaceID::objectTypeText(2), textById(Text::Vehicle));
+        QCOMPARE(KXFaceID::objectTypeText(6), textById(Text::Bicycle));
+        QCOMPARE(KXFaceID::objectTypeText(9), QStringLiteral(" "));
+        QCOMPARE(KXFaceID::objectTypeText(-1), QStringLiteral(" "));
+    }
+
+    void compareListPagesAndRemoval()
+    {
+        FaceCompareList list;
+        QCOMPARE(list.pageCount(), 1);
+        QList<qint64> ids;
+        for (qint64 id = 101; id <= 117; ++id)
+            ids << id;
+        list.addPending(ids);
+        QCOMPARE(list.size(), 17);
+        QCOMPARE(list.pageCount(), 3);
+        QCOMPARE(list.clampPage(5), 3);
+        QCOMPARE(list.clampPage(0), 1);
+        QCOMPARE(list.clampPage(-666666666), 1);
+        QCOMPARE(list.missingIds(2), (QList<qint64>{109, 110, 111, 112, 113, 114, 115, 116}));
+        QCOMPARE(list.missingIds(3), QList<qint64>{117});
+        // A picture that came fills its face; one of a face not in the list is dropped.
+        QVERIFY(list.fill(record(110)));
+        QVERIFY(!list.fill(record(999)));
+        QVERIFY(!list.missingIds(2).contains(110));
+
+        // Pictures without an "MD5" are each their own; equal non-empty "MD5"s are kept once.
+        const qint64 a = list.addPicture(record(-1));
+        const qint64 b = list.addPicture(record(-1));
+        QVERIFY(a < 0 && b < 0 && a != b);
+        QVERIFY(list.addPicture(record(-1, "AB12")) != 0);
+        QCOMPARE(list.addPicture(record(-1, "AB12")), qint64(0));
+        QCOMPARE(list.size(), 20);
+
+        // Removing one picture without an "MD5" removes only that one.
+        QJsonObject removeA = list.entry(a);
+        QCOMPARE(list.remove({removeA}), 1);
+        QCOMPARE(list.size(), 19);
+        QVERIFY(!list.entry(b).isEmpty());
+        // A record that names no entry removes nothing.
+        QCOMPARE(list.remove({QJsonObject{{"Id", -1}}}), 0);
+        // A face still waiting for its picture can be removed from its card.
+        const QList<QJsonObject> firstPage = list.pageRecords(1);
+        QCOMPARE(firstPage.size(), 8);
+        QCOMPARE(list.remove({firstPage.first()}), 1);
+        QCOMPARE(list.size(), 18);
+        // The client's own keys never reach the device.
+        QJsonObject sent = FaceCompareList::searchRecord(
+            QJsonObject{{"Id", 5}, {"UIid", 5}, {"bSelOnUi", true}, {"bUpload", true}, {"Feature", "f"}});
+        QCOMPARE(sent, (QJsonObject{{"Id", 5}, {"Feature", "f"}}));
+    }
+
+    void compareGridNumbersAndPictures()
+    {
+        KXComparePicWidget grid;
+        QSignalSpy finished(&grid, &KXComparePicWidget::addPicFinish);
+        grid.addPics({}, true);
+        QCOMPARE(finished.count(), 1);
+        QFile file(pngFile(m_dir.path(), "g.png", Qt::red));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QString picture = QString::fromLatin1(file.readAll().toBase64());
+        grid.addPics(
+            {QJsonObject{{"UIid", 1}, {"Image1", picture}}, QJsonObject{{"UIid", 2}, {"Image", picture}},
+             QJsonObject{{"UIid", 3}, {"FaceImage", picture}, {"Image1", "not a picture"}}},
+            true);
+        QCOMPARE(grid.cardCount(), 3);
+        for (KXComparePicCard *card : grid.cards())
+            QVERIFY(card->hasPicture());
+        QCOMPARE(grid.cards().at(2)->numberText(), QStringLiteral("3"));
+        QSignalSpy status(&grid, &KXComparePicWidget::updataCurPicStatus);
+        grid.cards().at(1)->setChecked(true);
+        QCOMPARE(status.count(), 1);
+        QCOMPARE(status.first().first().toJsonObject().value("bSelOnUi").toBool(), true);
+        const QList<QJsonObject> removed = grid.removeCheckedPics();
+        grid.renumberCards();
+        QCOMPARE(removed.size(), 1);
+        QCOMPARE(removed.first().value("UIid").toInt(), 2);
+        QCOMPARE(grid.cards().at(0)->numberText(), QStringLiteral("1"));
+        QCOMPARE(grid.cards().at(1)->numberText(), QStringLiteral("2"));
+        QCOMPARE(grid.cards().at(1)->record().value("UIid").toInt(), 3);
+    }
+
+    // ---- the page -----------------------------------------------------------------------------------
+
+    void similarityFieldAndSlider()
+    {
+        auto *edit = child<QLineEdit>("m_pEditSimilarity");
+        auto *slider = child<QSlider>("m_pSliderSimilarity");
+        QCOMPARE(slider->value(), 70);
+        edit->selectAll();
+        QTest::keyClicks(edit, "101");
+        QCOMPARE(edit->text(), QStringLiteral("10"));
+        edit->selectAll();
+        QTest::keyClicks(edit, "100");
+        QCOMPARE(slider->value(), 100);
+        edit->selectAll();
+        QTest::keyClicks(edit, "85");
+        QTest::keyClick(edit, Qt::Key_Return);
+        QCOMPARE(slider->value(), 85);
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_Backspace);
+        QCOMPARE(slider->value(), 0);
+        QCOMPARE(edit->text(), QStringLiteral("0"));
+        slider->setValue(70);
+        QCOMPARE(edit->text(), QStringLiteral("70"));
+    }
+
+    void picturesFromFiles()
+    {
+        tickOnly(m_page.get(), {{0, 0}});
+        QStringList files;
+        for (int i = 0; i < KXFaceID::kMaxLocalPictures + 1; ++i)
+            files << pngFile(m_dir.path(), QStringLiteral("f%1.png").arg(i), QColor(i * 8, 90, 140));
+        // More than thirty: nothing is taken.
+        QVERIFY(!m_page->addLocalFacePics(files));
+        QCOMPARE(m_page->compareList().size(), 0);
+        // One file that is no picture refuses the whole choice.
+        QFile bad(m_dir.path() + "/bad.jpg");
+        QVERIFY(bad.open(QIODevice::WriteOnly));
+        bad.write("not a picture at all");
+        bad.close();
+        QVERIFY(!m_page->addLocalFacePics({files.at(0), bad.fileName()}));
+        QCOMPARE(m_page->compareList().size(), 0);
+        // Two good ones: two cards, each a picture sent as JPEG.
+        QVERIFY(m_page->addLocalFacePics(files.mid(0, 2)));
+        QCOMPARE(m_page->compareGrid()->cardCount(), 2);
+        for (KXComparePicCard *card : m_page->compareGrid()->cards()) {
+            QVERIFY(card->hasPicture());
+            const QByteArray bytes =
+                QByteArray::fromBase64(card->record().value("Image1").toString().toLatin1());
+            QVERIFY(bytes.startsWith("\xFF\xD8"));
+        }
+        // Ticked and deleted: gone from the list.
+        clickBox(child<QCheckBox>("m_pChkAll"));
+        QVERIFY(child<QToolButton>("m_pBtnDel")->isEnabled());
+        QTest::mouseClick(child<QToolButton>("m_pBtnDel"), Qt::LeftButton);
+        QCOMPARE(m_page->compareList().size(), 0);
+        QCOMPARE(m_page->compareGrid()->cardCount(), 0);
+    }
+
+    void facesOfAGroupAreComparedWithTheSnapshots()
+    {
+        tickOnly(m_page.get(), {{0, 0}, {0, 1}});
+        // The group dialog offers the staff group only ("Stranger" and group 4 are never offered);
+        // ticking it and confirming takes its faces.
+        QStringList offered;
+        kxtest::whenModal<GroupWidget>([&](GroupWidget *groups) {
+            QVERIFY(groups);
+            for (QCheckBox *box : groups->groupBoxes())
+                offered << box->text();
+            clickBox(groups->groupBoxes().first());
+            QCOMPARE(groups->allBox()->checkState(), Qt::Checked);
+            for (QPushButton *b : groups->findChildren<QPushButton *>())
+                if (b->text() == textById(Text::OK_754))
+                    QTest::mouseClick(b, Qt::LeftButton);
+        });
+        QTest::mouseClick(child<QPushButton>("m_pBtnAlarmGrp"), Qt::LeftButton);
+        QCOMPARE(offered, QStringList{QStringLiteral("Staff")});
+        // Ten staff faces: eight shown with their pictures, two pages.
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                const auto cards = m_page->compareGrid()->cards();
+                return cards.size() == 8 && std::all_of(cards.begin(), cards.end(),
+                                                        [](KXComparePicCard *c) { return c->hasPicture(); });
+            },
+            kCompareWaitMs));
+        QCOMPARE(m_page->compareList().size(), 10);
+        QCOMPARE(child<QLabel>("m_pLabPage_2")->text(), QStringLiteral("/2"));
+        QTest::mouseClick(child<QToolButton>("m_pBtnNext_2"), Qt::LeftButton);
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                const auto cards = m_page->compareGrid()->cards();
+                return cards.size() == 2 && cards.first()->hasPicture();
+            },
+            kCompareWaitMs));
+        QCOMPARE(child<QLineEdit>("m_pLinePage")->text(), QStringLiteral("2"));
+        QTest::mouseClick(child<QToolButton>("m_pBtnFirst_2"), Qt::LeftButton);
+        QVERIFY(QTest::qWaitFor([&] { return m_page->compareGrid()->cardCount() == 8; }, kCompareWaitMs));
+
+        // The first staff face ticked: the search finds that person's snapshots, each with its
+        // similarity, at least the threshold.
+        KXComparePicCard *first = m_page->compareGrid()->cards().first();
+        const qint64 person = first->record().value("Id").toVariant().toLongLong();
+        clickBox(first->findChild<QCheckBox *>());
+        child<QSlider>("m_pSliderSimilarity")->setValue(80);
+        QTest::mouseClick(child<QPushButton>("m_pBtnSearch"), Qt::LeftButton);
+        const kxsim::FaceLibrary faces = compareLibrary();
+        int expected = 0;
+        for (const kxsim::FaceSnapshot &s : faces.snapshots.snapshots)
+            expected += s.matchedId == person && s.similarity >= 80 ? 1 : 0;
+        QVERIFY(expected > 0);
+        QVERIFY2(searchShown(expected), qPrintable(m_page->pageCountText()));
+        for (KXFacePicCard *card : m_page->resultGrid()->cards()) {
+            QCOMPARE(card->record().value("MatchedId").toVariant().toLongLong(), person);
+            QVERIFY(card->record().value("Similarity").toDouble() >= 80);
+            QVERIFY(card->titleText().endsWith('%'));
+        }
+        // The compare list as a person sees it, with the ranked hits.
+        QTest::mouseClick(m_page->resultGrid()->cards().first(), Qt::LeftButton, {}, QPoint(10, 10));
+        QVERIFY(QTest::qWaitFor([&] { return m_page->resultGrid()->cards().first()->isVisible(); },
+                                kCompareWaitMs));
+        saveCompareShot(m_page.get(), QStringLiteral("face-compare.png"));
+        QVERIFY(child<QLineEdit>("m_pEditSimi")->text().endsWith('%'));
+        clickBox(first->findChild<QCheckBox *>());
+        child<QSlider>("m_pSliderSimilarity")->setValue(70);
+    }
+
+    void aPickedResultIsComparedWithTheDay()
+    {
+        // A plain search of the door channel, then one matched hit ticked and compared.
+        tickOnly(m_page.get(), {{0, 0}});
+        QTest::mouseClick(child<QPushButton>("m_pBtnSearch"), Qt::LeftButton);
+        QVERIFY(searchShown(30));
+        QVERIFY(!child<QPushButton>("m_pBtnMCompare")->isEnabled());
+        KXFacePicCard *matched = nullptr;
+        for (KXFacePicCard *card : m_page->resultGrid()->cards())
+            if (card->record().contains("MatchedId") && !matched)
+                matched = card;
+        QVERIFY(matched);
+        const qint64 person = matched->record().value("MatchedId").toVariant().toLongLong();
+        const int listed = m_page->compareList().size();
+        clickBox(matched->findChild<QCheckBox *>());
+        QVERIFY(child<QPushButton>("m_pBtnMCompare")->isEnabled());
+        QTest::mouseClick(child<QPushButton>("m_pBtnMCompare"), Qt::LeftButton);
+        QCOMPARE(m_page->compareList().size(), listed + 1);
+        const kxsim::FaceLibrary faces = compareLibrary();
+        int expected = 0;
+        for (const kxsim::FaceSnapshot &s : faces.snapshots.snapshots)
+            expected += s.matchedId == person && s.chn == 0 && s.similarity >= 70 ? 1 : 0;
+        QVERIFY2(searchShown(expected), qPrintable(m_page->pageCountText()));
+        for (KXFacePicCard *card : m_page->resultGrid()->cards())
+            QCOMPARE(card->record().value("MatchedId").toVariant().toLongLong(), person);
+    }
+
+    void humansAndVehiclesOfTheDay()
+    {
+        KXFaceID page;
+        page.setSearchMode(false);
+        page.resize(1400, 860);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        QCOMPARE(page.findChild<QStackedWidget *>("stackedWidget")->currentIndex(), 1);
+        tickOnly(&page, {{0, 0}, {0, 1}});
+        // Neither kind ticked: told so, nothing searched.
+        auto *human = page.findChild<QCheckBox *>("m_pChkHuman");
+        auto *vehicle = page.findChild<QCheckBox *>("m_pChkVehicle");
+        clickBox(human);
+        clickBox(vehicle);
+        QTest::mouseClick(page.findChild<QPushButton *>("m_pBtnSearchHV"), Qt::LeftButton);
+        QVERIFY(!page.currentSearch());
+        clickBox(human);
+        clickBox(vehicle);
+        clickBox(page.findChild<QRadioButton *>("radioPID"));
+        QTest::mouseClick(page.findChild<QPushButton *>("m_pBtnSearchHV"), Qt::LeftButton);
+        // Classes 3 and 4 of the day: a third of it.
+        const int expected = kCompareObjectsPerDay / 3;
+        QVERIFY(QTest::qWaitFor(
+            [&] { return page.currentSearch() && page.resultGrid()->cards().size() == 30; }, kCompareWaitMs));
+        QCOMPARE(page.currentSearch()->total(), expected);
+        QCOMPARE(page.pageCountText(), QStringLiteral("/2"));
+        for (KXFacePicCard *card : page.resultGrid()->cards()) {
+            const int type = card->record().value("Type").toInt();
+            QVERIFY(type == 3 || type == 4);
+            QVERIFY(card->hasPicture());
+        }
+        KXFacePicCard *card = page.resultGrid()->cards().first();
+        QVERIFY(QTest::qWaitFor([&] { return card->isVisible(); }, kCompareWaitMs));
+        QTest::mouseClick(card, Qt::LeftButton, {}, QPoint(10, 10));
+        QCOMPARE(page.findChild<QLineEdit *>("m_pEditType")->text(),
+                 KXFaceID::objectTypeText(card->record().value("Type").toInt()));
+        QCOMPARE(page.findChild<QLineEdit *>("m_pEditID")->text(),
+                 QString::number(card->record().value("SnapId").toVariant().toLongLong()));
+        QCOMPARE(page.findChild<QLineEdit *>("m_pEditDevName")->text(), QStringLiteral("Entrance AI"));
+        QVERIFY(!page.findChild<QLabel *>("m_pHVPicWidget")->pixmap(Qt::ReturnByValue).isNull());
+        // The last page holds the rest.
+        QTest::mouseClick(page.findChild<QToolButton *>("m_pBtnLast"), Qt::LeftButton);
+        QVERIFY(QTest::qWaitFor([&] { return page.resultGrid()->cards().size() == expected - 30; },
+                                kCompareWaitMs));
+    }
+
+    void aiSearchPageOpensADevicesOwnPage()
+    {
+        KXFaceIDEx stack;
+        stack.resize(1300, 860);
+        stack.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&stack));
+        const QList<KXFaceDevItem *> tiles = stack.deviceWall()->tiles();
+        QCOMPARE(tiles.size(), 2);
+        QCOMPARE(tiles.at(0)->name(), QStringLiteral("Entrance AI"));
+        QVERIFY(tiles.at(0)->isEnabled());
+        QTest::mouseDClick(tiles.at(0), Qt::LeftButton);
+        QVERIFY(stack.facePage());
+        KXFaceID *page = stack.facePage();
+        QVERIFY(QTest::qWaitFor([&] { return stack.stack()->currentWidget() == page; }, kCompareWaitMs));
+        // Only that device's channels are offered.
+        QCOMPARE(page->channelTree()->topLevelItemCount(), 1);
+        QCOMPARE(page->channelTree()->topLevelItem(0)->text(0), QStringLiteral("Entrance AI"));
+        // Back to the tiles and into the same page again: it is kept.
+        QTest::mouseClick(page->findChild<QToolButton *>("m_pBtnBack"), Qt::LeftButton);
+        QVERIFY(QTest::qWaitFor([&] { return stack.stack()->currentIndex() == 0; }, kCompareWaitMs));
+        QTest::mouseDClick(tiles.at(0), Qt::LeftButton);
+        QCOMPARE(stack.facePage(), page);
+        QVERIFY(QTest::qWaitFor([&] { return stack.stack()->currentWidget() == page; }, kCompareWaitMs));
+        // Another device replaces the page.
+        QTest::mouseClick(page->findChild<QToolButton *>("m_pBtnBack"), Qt::LeftButton);
+        QVERIFY(QTest::qWaitFor([&] { return stack.stack()->currentIndex() == 0; }, kCompareWaitMs));
+        QPointer<KXFaceID> old = page;
+        QTest::mouseDClick(tiles.at(1), Qt::LeftButton);
+        QVERIFY(old.isNull());
+        QCOMPARE(stack.currentDevice(), qint64(22));
+        QCOMPARE(stack.facePage()->channelTree()->topLevelItem(0)->text(0), QStringLiteral("Gate AI"));
+        // A device going offline greys its tile.
+        m_hooks.items.at(1)->logout();
+        QVERIFY(QTest::qWaitFor([&] { return !stack.deviceWall()->tile(22)->isEnabled(); }, kCompareWaitMs));
+    }
+};
+
+KX_TEST(TstFaceCompare)
+#include "tst_face_compare.moc"
