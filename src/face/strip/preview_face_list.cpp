@@ -227,6 +227,7 @@ void PreViewFaceList::receiveFaceAlarm(QJsonObject *json)
     if (!PreViewFaceListItem::deviceOf(*json))
         return;
     auto *card = new PreViewFaceListItem(json);
+    askForGroups(card->device());
     connect(card->device(), &QObject::destroyed, this, &PreViewFaceList::dropCardsOfGoneDevices,
             Qt::UniqueConnection);
     QScrollBar *bar = verticalScrollBar();
@@ -242,6 +243,26 @@ void PreViewFaceList::receiveFaceAlarm(QJsonObject *json)
         scrollToTop();
     else if (position != bar->maximum())
         bar->setValue(position + 1);
+}
+
+void PreViewFaceList::askForGroups(DeviceIteminfo *device)
+{
+    // A device whose face session came up before anything asked for its groups: the matched cards
+    // show their group names once the groups arrive.
+    if (!device || device->faceGroupsLoaded || m_groupsAsked.contains(device->ID))
+        return;
+    FaceOperateObj *faces = FaceOperateObj::forDevice(device);
+    if (!faces)
+        return;
+    m_groupsAsked.insert(device->ID);
+    connect(faces, &FaceOperateObj::updateAlarmGrpReq, this, [this](qulonglong deviceId) {
+        for (int row = 0; row < count(); ++row) {
+            PreViewFaceListItem *card = cardAt(row);
+            if (card && card->device() && qulonglong(card->device()->ID) == deviceId)
+                card->refreshGroupName();
+        }
+    });
+    faces->requestGroupConfig(device, this);
 }
 
 void PreViewFaceList::removeRow(int row)

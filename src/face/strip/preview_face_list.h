@@ -12,6 +12,7 @@
 #include <QJsonObject>
 #include <QListWidget>
 #include <QPointer>
+#include <QSet>
 
 #include <memory>
 
@@ -69,6 +70,7 @@ protected:
 
 private:
     void removeRow(int row);
+    void askForGroups(DeviceIteminfo *device);
     // A device item that is destroyed takes its cards along.
     void dropCardsOfGoneDevices();
     void playAroundAlarm();
@@ -85,4 +87,5 @@ private:
     QAction *m_showInfoAction = nullptr;
     QPointer<KXFacePlaybackWidget> m_player;
     QPointer<Dialog_Base> m_playerFrame;
+    QSet<qint64> m_groupsAsked;
 };
