@@ -407,6 +407,22 @@ bool WorldControl::raiseFaceSnapshot(const QString &id, int channel, int score)
     return true;
 }
 
+bool WorldControl::raiseFaceMatch(const QString &id, int channel, qint64 person, int similarity)
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    Device *dev = d->deviceWithChannel(id, channel);
+    if (!dev || (person != -1 && !dev->faces.person(person)))
+        return false;
+    DeviceEvent e;
+    e.kind = DeviceEvent::Face;
+    e.channel = channel;
+    e.score = std::clamp(similarity, 0, 100);
+    e.recognised = true;
+    e.person = person;
+    d->pushEvent(id, e);
+    return true;
+}
+
 void WorldControl::failNext(Call call, int code)
 {
     std::lock_guard<std::mutex> lock(d->mutex);

@@ -61,6 +61,10 @@ struct DeviceEvent {
     bool on = false;
     int score = 0;
     int64_t timeMs = 0;
+    // Face events of the recognition engine: the library person the face matched (-1 a stranger,
+    // whom no face of the library matched); a bare snapshot carries no recognition result.
+    bool recognised = false;
+    qint64 person = -1;
 };
 
 class WorldControl {
@@ -84,6 +88,10 @@ public:
     bool setChannelOnline(const QString &id, int channel, bool online);
     bool raiseAlarm(const QString &id, int channel, AlarmKind kind, bool on);
     bool raiseFaceSnapshot(const QString &id, int channel, int score = 90);
+    // The recognition engine's result for a face the channel saw now: a match of the library person
+    // (with that similarity in percent), or with person -1 a stranger. False for an unknown device,
+    // channel or person.
+    bool raiseFaceMatch(const QString &id, int channel, qint64 person, int similarity = 90);
     void failNext(Call call, int code);
     void clearFailures();
     void setConnectTimeoutMs(int ms);

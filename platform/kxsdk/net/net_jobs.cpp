@@ -9,6 +9,7 @@
 #include <QDateTime>
 #include <QGuiApplication>
 #include <QImage>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QPainter>
 #include <QUrl>
@@ -74,6 +75,50 @@ QByteArray jobSnapshotReport(int channel, int score, uint32_t snapId)
     return b + picture;
 }
 
+// A recognition report (report type 1): the face the channel saw now with the library face it
+// matched, or a stranger, as {"FaceInfo": [...]} JSON text.
+QByteArray jobRecognitionReport(const QString &deviceId, int channel, int score, qint64 person,
+                                uint32_t snapId)
+{
+    const qint64 now = QDateTime::currentDateTimeUtc().toSecsSinceEpoch();
+    QJsonObject face{{"SnapId", qint64(snapId)},
+                     {"Chn", channel},
+                     {"StartTime", now - 2},
+                     {"EndTime", now},
+                     {"Id", kxsim::faceIdJson(-1)},
+                     {"GrpId", -1},
+                     {"Similarity", 0},
+                     {"fAttrAge", -1},
+                     {"MouthMask", 0},
+                     {"GlassesType", -1}};
+    bool known = true;
+    WorldControl::instance().withDevice(deviceId, [&](const kxsim::Device &d) {
+        if (person == -1) {
+            for (const kxsim::FaceGroup &g : d.faces.groups)
+                if (g.name == QLatin1String("Stranger"))
+                    face.insert("GrpId", g.id);
+            face.insert("Image2", QString::fromLatin1(jobFacePicture(channel, score).toBase64()));
+            return;
+        }
+        const kxsim::FacePerson *p = d.faces.person(person);
+        if (!p) {
+            known = false;
+            return;
+        }
+        face.insert("Id", kxsim::faceIdJson(p->id));
+        face.insert("GrpId", p->group);
+        face.insert("Similarity", score);
+        face.insert("Name", p->fields.value("Name").toString());
+        face.insert("Gender", p->fields.value("Sex").toInt());
+        face.insert("fAttrAge", p->fields.value("Age").toInt(-1));
+        face.insert("Image1", QString::fromLatin1(p->picture.toBase64()));
+        face.insert("Image2", QString::fromLatin1(p->picture.toBase64()));
+    });
+    if (!known)
+        return QByteArray();
+    return kxsim::faceJsonText(QJsonObject{{"FaceInfo", QJsonArray{face}}});
+}
+
 class AlarmInfo : public Job {
 public:
     AlarmInfo(const std::shared_ptr<Connection> &c, const KXNetAlarmInfoParam &p, bool report)
@@ -88,6 +133,19 @@ public:
             return;
         const int channel = ev.channel;
         const int score = ev.score;
+        if (ev.recognised) {
+            const qint64 person = ev.person;
+            m_worker.post([this, channel, score, person] {
+                if (stopped() || !m_param.dataCallback.report)
+                    return;
+                const QByteArray data = jobRecognitionReport(m_deviceId, channel, score, person, ++m_snapId);
+                if (data.isEmpty())
+                    return;
+                const uint8_t info[2] = {1, 4};
+                m_param.dataCallback.report(data.constData(), data.size(), info, m_param.context);
+            });
+            return;
+        }
         m_worker.post([this, channel, score] {
             if (stopped() || !m_param.dataCallback.report)
                 return;

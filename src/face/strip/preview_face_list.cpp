@@ -8,11 +8,14 @@
 #include "app/model_app_config.h"
 #include "app/text_ids.h"
 #include "device/device_iteminfo.h"
+#include "tree/kx_item_data.h"
 #include "tree/kx_tree_model.h"
 #include "widgets/dialog_base.h"
 #include "widgets/model_msg_helper.h"
 
 #include <QContextMenuEvent>
+#include <QCoreApplication>
+#include <QMouseEvent>
 #include <QDateTime>
 #include <QFormLayout>
 #include <QJsonObject>
@@ -24,18 +27,11 @@
 
 namespace {
 
-// Seconds of recording played before and after an alarm's snapshot.
-constexpr int kAlarmLeadSecs = 10;
-constexpr int kAlarmTailSecs = 20;
-
-QDateTime alarmTime(const QJsonObject &json)
+// The device's own calendar digits of an alarm time, without a shift by this computer's time zone.
+QDateTime alarmSeconds(const QJsonObject &json, const char *key)
 {
-    for (const char *key : {"StartTime", "EndTime"}) {
-        const qint64 seconds = json.value(QLatin1String(key)).toVariant().toLongLong();
-        if (seconds > 0)
-            return QDateTime::fromSecsSinceEpoch(seconds, Qt::UTC);
-    }
-    return QDateTime();
+    const qint64 seconds = json.value(QLatin1String(key)).toVariant().toLongLong();
+    return seconds > 0 ? QDateTime::fromSecsSinceEpoch(seconds, Qt::UTC) : QDateTime();
 }
 
 }  // namespace
@@ -45,40 +41,81 @@ PreViewFaceList::PreViewFaceList(QWidget *parent) : QListWidget(parent)
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setContentsMargins(8, 0, 8, 0);
     setSpacing(8);
+    m_menu.reset(new QMenu);
+    m_menu->setObjectName(QStringLiteral("faceCardMenu"));
+    m_playbackAction = new QAction(textById(Text::RemotePlayback), this);
+    m_modifyAction = new QAction(textById(Text::EditFace), this);
+    m_addAction = new QAction(textById(Text::Add), this);
+    m_showInfoAction = new QAction(textById(Text::AttendanceDetails), this);
+    m_menu->addActions({m_playbackAction, m_modifyAction, m_addAction, m_showInfoAction});
     if (kxTreeModel *tree = kxTreeModel::instance())
         connect(tree, &kxTreeModel::removeFaceList, this, &PreViewFaceList::removeFaceListByDev);
     FaceOperateObj *faces = FaceOperateObj::shared();
     connect(faces, &FaceOperateObj::previewFaceAlarm, this, &PreViewFaceList::receiveFaceAlarm);
     connect(this, &PreViewFaceList::mouseMoveinList, faces, &FaceOperateObj::PauseFaceTimer);
     connect(this, &PreViewFaceList::mouseMoveoutList, faces, &FaceOperateObj::RestartFaceTimer);
-    m_menu = new QMenu(this);
-    m_menu->setObjectName(QStringLiteral("faceCardMenu"));
-    m_playbackAction = m_menu->addAction(textById(Text::RemotePlayback));
-    m_detailsAction = m_menu->addAction(textById(Text::SnapshotInformation));
+}
+
+PreViewFaceList::~PreViewFaceList() = default;
+
+void PreViewFaceList::notice(int text) const
+{
+    if (Model_MsgHelper *helper = Model_MsgHelper::instance())
+        helper->showMessage(textById(text));
+}
+
+void PreViewFaceList::mousePressEvent(QMouseEvent *event)
+{
+    QListWidget::mousePressEvent(event);
+    QListWidgetItem *entry = itemAt(event->pos());
+    auto *card = entry ? qobject_cast<PreViewFaceListItem *>(itemWidget(entry)) : nullptr;
+    if (!card)
+        return;
+    m_current = card;
+    // The menu works on a copy: the card may fall off the list while the menu or its dialog is open.
+    if (card->device() && event->button() != Qt::LeftButton) {
+        m_subject = card->alarmJson();
+        m_subjectDevice = card->device();
+        m_subjectKind = card->kind();
+    }
 }
 
 void PreViewFaceList::contextMenuEvent(QContextMenuEvent *event)
 {
-    openCardMenu(event->pos(), event->globalPos());
+    QListWidget::contextMenuEvent(event);
+    if (!m_current || m_subject.isEmpty())
+        return;
+    const int kind = m_current->kind();
+    m_modifyAction->setVisible(kind == PreViewFaceListItem::MatchedFace);
+    m_addAction->setVisible(kind == PreViewFaceListItem::UnmatchedFace);
+    m_playbackAction->setVisible(true);
+    m_showInfoAction->setVisible(true);
+    // New cards wait in the cache while the menu is open, so that the cards stay where they are.
+    emit mouseMoveinList();
+    QAction *chosen = m_menu->exec(event->globalPos());
+    // Without a chosen action delivery resumes now; an action resumes it when it ends.
+    if (chosen == m_playbackAction)
+        playAroundAlarm();
+    else if (chosen == m_modifyAction)
+        slotModifyInfo();
+    else if (chosen == m_addAction)
+        slotAdd();
+    else if (chosen == m_showInfoAction)
+        slotShowInfo();
+    else
+        emit mouseMoveoutList();
 }
 
 void PreViewFaceList::openCardMenu(const QPoint &at, const QPoint &globalAt)
 {
-    QListWidgetItem *entry = itemAt(at);
-    PreViewFaceListItem *card = entry ? qobject_cast<PreViewFaceListItem *>(itemWidget(entry)) : nullptr;
-    if (!card)
-        return;
-    setCurrentItem(entry);
-    // A copy: the card may fall off the list while the menu or its dialog is open.
-    m_subject = card->alarmJson();
-    m_subjectDevice = card->device();
-    emit mouseMoveinList();
-    QAction *chosen = m_menu->exec(globalAt);
-    if (chosen == m_playbackAction)
-        playAroundAlarm();
-    else if (chosen == m_detailsAction)
-        showDetails();
-    emit mouseMoveoutList();
+    QMouseEvent press(QEvent::MouseButtonPress, at, globalAt, Qt::RightButton, Qt::RightButton,
+                      Qt::NoModifier);
+    QCoreApplication::sendEvent(viewport(), &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, globalAt, Qt::RightButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QCoreApplication::sendEvent(viewport(), &release);
+    QContextMenuEvent menu(QContextMenuEvent::Mouse, at, globalAt);
+    QCoreApplication::sendEvent(viewport(), &menu);
 }
 
 void PreViewFaceList::playAroundAlarm()
@@ -86,38 +123,76 @@ void PreViewFaceList::playAroundAlarm()
     DeviceIteminfo *device = m_subjectDevice;
     const int channel = m_subject.value(QStringLiteral("Chn")).toInt(-1);
     bool known = false;
-    if (device)
-        for (const DevChannelInfo &c : device->channels)
-            known = known || c.number == channel;
-    // A device or channel that is gone: said, nothing played.
-    if (!known) {
-        if (Model_MsgHelper *helper = Model_MsgHelper::instance())
-            helper->showMessage(textById(Text::TheDeviceOfThisChannelIs));
+    if (device && channel >= 0) {
+        if (kxTreeModel *tree = kxTreeModel::instance()) {
+            QList<kxChannelData *> channels;
+            tree->findDeviceChannels(quint64(device->ID), channels, channel);
+            known = !channels.isEmpty();
+        } else {
+            for (const DevChannelInfo &c : device->channels)
+                known = known || c.number == channel;
+        }
+    }
+    const QDateTime begin = alarmSeconds(m_subject, "StartTime");
+    QDateTime end = alarmSeconds(m_subject, "EndTime");
+    if (!end.isValid() || end < begin)
+        end = begin;
+    // A device or channel that is gone, or an alarm without a time: said, nothing played.
+    if (!known || !begin.isValid()) {
+        notice(!device ? Text::TheDeviceOfThisChannelIs : Text::NoRecordingWasFoundForThis);
+        emit mouseMoveoutList();
         return;
     }
-    const QDateTime at = alarmTime(m_subject);
-    if (!at.isValid())
-        return;
+    if (m_playerFrame)
+        m_playerFrame->close();
+    else if (m_player)
+        m_player->deleteLater();
     auto *player = new KXFacePlaybackWidget;
-    player->setFixedSize(640, 420);
+    player->setFixedSize(1027, 768);
     player->setPlaybackParam(
-        device, channel, at.addSecs(-kAlarmLeadSecs), at.addSecs(kAlarmTailSecs),
+        device, channel, begin, end,
         QByteArray::fromBase64(m_subject.value(QStringLiteral("Image2")).toString().toLatin1()));
-    Dialog_Base frame(player, textById(Text::RemotePlayback), window());
     m_player = player;
-    // It plays at once, as the alarm's recording is what was asked for.
-    QTimer::singleShot(0, player, &KXFacePlaybackWidget::OnPlayBtnClick);
-    frame.exec();
+    // The frame shows once the recording is found; without one the player goes (it says so).
+    connect(player, &KXFacePlaybackWidget::searchFinished, this, [this, player](bool found) {
+        if (!found) {
+            player->deleteLater();
+            return;
+        }
+        auto *frame = new Dialog_Base(player, textById(Text::Playback), window());
+        frame->setAttribute(Qt::WA_DeleteOnClose);
+        frame->setWindowModality(Qt::ApplicationModal);
+        m_playerFrame = frame;
+        frame->show();
+        frame->raise();
+        frame->activateWindow();
+    });
+    player->OnPlayBtnClick();
+    emit mouseMoveoutList();
 }
 
-void PreViewFaceList::showDetails()
+void PreViewFaceList::slotAdd()
 {
+    emit mouseMoveoutList();
+}
+
+void PreViewFaceList::slotModifyInfo()
+{
+    emit mouseMoveoutList();
+}
+
+void PreViewFaceList::slotShowInfo()
+{
+    if (!m_subjectDevice) {
+        notice(Text::TheDeviceOfThisChannelIs);
+        emit mouseMoveoutList();
+        return;
+    }
     auto *body = new QWidget;
     body->setObjectName(QStringLiteral("faceCardDetails"));
     auto *form = new QFormLayout(body);
-    const QDateTime at = alarmTime(m_subject);
-    form->addRow(textById(Text::Device),
-                 new QLabel(m_subjectDevice ? m_subjectDevice->Name : QString(), body));
+    const QDateTime at = alarmSeconds(m_subject, "EndTime");
+    form->addRow(textById(Text::Device), new QLabel(m_subjectDevice->Name, body));
     form->addRow(
         textById(Text::ChannelName_808),
         new QLabel(QStringLiteral("CH%1").arg(m_subject.value(QStringLiteral("Chn")).toInt() + 1), body));
@@ -131,8 +206,9 @@ void PreViewFaceList::showDetails()
             new QLabel(QString::number(m_subject.value(QStringLiteral("Similarity")).toDouble()) + "%",
                        body));
     body->setFixedSize(360, 200);
-    Dialog_Base frame(body, textById(Text::SnapshotInformation), window());
+    Dialog_Base frame(body, textById(Text::AttendanceDetails), window());
     frame.exec();
+    emit mouseMoveoutList();
 }
 
 PreViewFaceListItem *PreViewFaceList::cardAt(int row) const
@@ -151,6 +227,7 @@ void PreViewFaceList::receiveFaceAlarm(QJsonObject *json)
     if (!PreViewFaceListItem::deviceOf(*json))
         return;
     auto *card = new PreViewFaceListItem(json);
+    askForGroups(card->device());
     connect(card->device(), &QObject::destroyed, this, &PreViewFaceList::dropCardsOfGoneDevices,
             Qt::UniqueConnection);
     QScrollBar *bar = verticalScrollBar();
@@ -166,6 +243,26 @@ void PreViewFaceList::receiveFaceAlarm(QJsonObject *json)
         scrollToTop();
     else if (position != bar->maximum())
         bar->setValue(position + 1);
+}
+
+void PreViewFaceList::askForGroups(DeviceIteminfo *device)
+{
+    // A device whose face session came up before anything asked for its groups: the matched cards
+    // show their group names once the groups arrive.
+    if (!device || device->faceGroupsLoaded || m_groupsAsked.contains(device->ID))
+        return;
+    FaceOperateObj *faces = FaceOperateObj::forDevice(device);
+    if (!faces)
+        return;
+    m_groupsAsked.insert(device->ID);
+    connect(faces, &FaceOperateObj::updateAlarmGrpReq, this, [this](qulonglong deviceId) {
+        for (int row = 0; row < count(); ++row) {
+            PreViewFaceListItem *card = cardAt(row);
+            if (card && card->device() && qulonglong(card->device()->ID) == deviceId)
+                card->refreshGroupName();
+        }
+    });
+    faces->requestGroupConfig(device, this);
 }
 
 void PreViewFaceList::removeRow(int row)

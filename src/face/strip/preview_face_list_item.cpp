@@ -234,9 +234,12 @@ void PreViewFaceListItem::setColours(const char *valueSheet, const char *titleSh
         label("m_pLabGroupValue")->setStyleSheet(QString::fromLatin1(valueSheet));
     }
     findChild<QFrame *>(QStringLiteral("m_pTitleFrame"))->setStyleSheet(QString::fromLatin1(titleSheet));
+    // The card is light whatever the skin, so that its dark captions can be read.
     setStyleSheet(QStringLiteral("QFrame#faceListItem{border-left:2px solid %1;border-top: 2px solid %1;"
                                  "border-right:2px solid %1;border-bottom:2px solid %1;}")
-                      .arg(QString::fromLatin1(borderColour)));
+                      .arg(QString::fromLatin1(borderColour)) +
+                  QStringLiteral("QFrame#faceListItem{background-color:rgb(255,255,255);}"
+                                 "QWidget#AttributesWidget QLabel{color:rgb(22,25,30);}"));
 }
 
 void PreViewFaceListItem::fillFace()
@@ -273,6 +276,15 @@ void PreViewFaceListItem::fillFace()
         setColours("color:#e43333;", "color:white;background:rgb(228,51,51);", "#e43333");
     else
         setColours("color:#000000;", kDarkTitle, "#16191e");
+}
+
+void PreViewFaceListItem::refreshGroupName()
+{
+    if (m_kind != MatchedFace || !m_device)
+        return;
+    const qint64 groupId = m_json.value(key("GrpId")).toVariant().toLongLong();
+    if (groupId != -1)
+        label("m_pLabGroupValue")->setText(m_device->faceGroups.value(groupId).value(key("Name")).toString());
 }
 
 void PreViewFaceListItem::fillObject()

@@ -29,6 +29,9 @@ public:
     int kind() const { return m_kind; }
     DeviceIteminfo *device() const { return m_device.data(); }
 
+    // Shows the matched group's name again from the device's face-group table (after it arrived).
+    void refreshGroupName();
+
     // The device id in a record's "UniquelyId" (the part before the first "-"); -1 when it is none.
     static qint64 deviceIdOf(const QJsonObject &json);
     // The configured device of a record, or null.
