@@ -7,7 +7,7 @@ pkgs=(
   qtbase5-dev qtbase5-dev-tools libqt5sql5-sqlite libqt5svg5-dev qtmultimedia5-dev
   qtwebengine5-dev libqt5webchannel5-dev qttools5-dev-tools qttranslations5-l10n
   libjsoncpp-dev libqrencode-dev libavcodec-dev libavformat-dev libswscale-dev libavutil-dev
-  libxlsxwriter-dev libyuv-dev libxcb-shm0-dev unzip
+  libxlsxwriter-dev libyuv-dev libxcb-shm0-dev libxcomposite-dev unzip
   xvfb xauth ffmpeg sqlite3 libsqlite3-dev fonts-dejavu-core fonts-wqy-microhei
   clang-14 clang-format-14 libclang-rt-14-dev
   libgstrtspserver-1.0-dev gstreamer1.0-plugins-base gstreamer1.0-plugins-good

@@ -2,6 +2,7 @@
 
 #include "kxplay_test_util.h"
 #include "playview/play_surface.h"
+#include "window_pixels.h"
 
 #include <QBuffer>
 #include <QScopeGuard>
@@ -32,12 +33,13 @@ private:
         }
     };
 
-    static bool openPane(Pane &pane, const QString &label)
+    bool openPane(Pane &pane, const QString &label)
     {
         pane.clip = clip(label);
         if (!pane.clip)
             return false;
         pane.widget.resize(320, 240);
+        m_pixels.keep(pane.widget);
         pane.widget.show();
         if (!QTest::qWaitForWindowExposed(&pane.widget))
             return false;
@@ -91,11 +93,16 @@ private:
         control.setPalette(palette);
     }
 
-    // What the X server shows of the widget's window (children included).
-    static QImage screenOf(QWidget &w)
+    // What the X server holds for the widget's window (children included), even where windows of
+    // other test programs on the same display cover it.
+    QImage screenOf(QWidget &w) const
     {
-        return w.screen()->grabWindow(w.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+        if (!m_pixels.usable())
+            return w.screen()->grabWindow(w.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+        return m_pixels.of(w);
     }
+
+    WindowPixels m_pixels;
 
     static int distinctColours(const QImage &image)
     {
@@ -287,6 +294,7 @@ private slots:
         constexpr int kPanes = 6, kFrames = 12;
         QWidget window;
         window.resize(3 * 164, 2 * 124);
+        m_pixels.keep(window);
         struct Stream {
             QWidget *pane = nullptr;
             KXPlayHandle player = nullptr;

@@ -3,6 +3,7 @@
 // channel ticked and today's recording searched, the pane played, its bar under the mouse recording
 // what it plays, then the fisheye window playing the recording dewarped and back to the grid.
 #include "client_run.h"
+#include "edition_guard.h"
 
 #include "files_fixture.h"
 #include "localplayback/local_playback_fisheye.h"
@@ -14,6 +15,7 @@
 #include "widgets/kx_calendar.h"
 #include "widgets/kx_fisheye_mode_widget.h"
 
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QSortFilterProxyModel>
 #include <QTemporaryDir>
@@ -178,6 +180,10 @@ private slots:
 
     void playsARecordingAndItsFisheyeWindow()
     {
+        // The brand names the settings file too: later classes of this process, and the client
+        // runs they start, find theirs under the company they would have had alone.
+        kxtest::EditionGuard edition;
+        auto restoreCompany = qScopeGuard([company = companyName()] { companyName() = company; });
         companyName() = lpbroad::kFisheyeEdition;
         QVERIFY(roadtest::prepareProcess(m_paths, true));
         QVERIFY(Model_AppConfig::instance().fisheyeEnabled);
