@@ -336,7 +336,7 @@ void FaceItemInfo::showCaptureType(int type)
     int id = -1;
     switch (type) {
         case 0:
-            id = Text::Other_1431;
+            id = Text::Other;
             break;
         case 1:
             id = Text::Person;
