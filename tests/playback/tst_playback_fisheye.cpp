@@ -144,6 +144,28 @@ private slots:
         QVERIFY(waitPlaying({window.pane()}));
     }
 
+    // A search the device leaves unanswered ends when its timer runs out: "nothing found", no
+    // search left pending, and the late answers change nothing.
+    void unansweredSearchTimesOut()
+    {
+        Widget_Playback_Fisheye window(nullptr, Widget_Playback_Fisheye::FullScreen);
+        QSignalSpy result(&window, &Widget_Playback_Fisheye::getRecSuccess);
+        const QDate day = QDate::currentDate();
+        window.playChannelRecord(record(1, 0), 0, QDateTime(day, QTime(14, 5)), QDateTime(day, QTime(14, 6)));
+        QCOMPARE(window.pendingSearches(), 1);
+        QVERIFY(window.searchTimer()->isActive());
+        QCOMPARE(window.searchTimer()->interval(), 90000);
+        // The time runs out before any answer is read.
+        QVERIFY(QMetaObject::invokeMethod(window.searchTimer(), "timeout"));
+        QCOMPARE(result.count(), 1);
+        QCOMPARE(result.first().at(0).toBool(), false);
+        QCOMPARE(window.pendingSearches(), 0);
+        QVERIFY(!window.searchTimer()->isActive());
+        QTest::qWait(1000);
+        QCOMPARE(result.count(), 1);
+        QCOMPARE(window.timeLine()->recordCount(0), 0);
+    }
+
     void clippingToTheSpan_data()
     {
         QTest::addColumn<QDateTime>("begin");

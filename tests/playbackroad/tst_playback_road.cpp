@@ -876,6 +876,9 @@ private:
         Widget_Playback_Fisheye *player = m_page->fisheyeWindow();
         if (!m_page->isFisheyeShown() || !player || !waitPlaying({player->pane()}))
             return QStringLiteral("the fisheye player does not play");
+        // The player plays on before the modes are picked.
+        if (!QTest::qWaitFor([&] { return pbtest::playedDuring(player->pane(), 1000) > 0; }, 20000))
+            return QStringLiteral("the fisheye player's time does not move");
         KXFisheyeModeWidget *modes = player->modeWidget();
         pbtest::click(modes->mountingButtons().at(1));
         pbtest::click(modes->wallButtons().at(2));
@@ -887,9 +890,6 @@ private:
             return QStringLiteral("the dewarp modes did not change (%1, %2)").arg(wallMode).arg(ceilMode);
         if (!QTest::qWaitFor([&] { return pbtest::playedDuring(player->pane(), 1500) > 0; }, 20000))
             return QStringLiteral("the dewarped recording does not play on");
-        QTest::qWait(1000);
-        if (!saveWindowShot(m_page, QStringLiteral("playback-fisheye.png")))
-            return QStringLiteral("the fisheye player's picture was not saved");
         pbtest::click(player->button("fisheyeBtn"));
         if (m_page->isFisheyeShown())
             return QStringLiteral("the grid did not come back");
