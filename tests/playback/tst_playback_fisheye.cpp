@@ -82,6 +82,24 @@ private slots:
         modes->ceilButtons().at(3)->click();
         QVERIFY(fisheye->fisheyeMode() != wallMode);
         QVERIFY(playsOn(fisheye->pane()));
+        // Two dewarped halves side by side reach the screen, with the line between them.
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                QWidget *surface = fisheye->pane()->videoSurface();
+                surface->window()->raise();
+                const QImage shown = panetest::screenShot(surface);
+                int dark = 0;
+                for (int y = 0; y < shown.height(); ++y) {
+                    for (int x = shown.width() / 2 - 2; x <= shown.width() / 2 + 2; ++x) {
+                        if (qGray(shown.pixel(x, y)) < 24) {
+                            ++dark;
+                            break;
+                        }
+                    }
+                }
+                return shown.height() > 0 && dark > shown.height() * 9 / 10;
+            },
+            10000));
         const QString folder = qEnvironmentVariable("KX_SHOTS_OUT");
         if (!folder.isEmpty()) {
             m_page->window()->raise();
