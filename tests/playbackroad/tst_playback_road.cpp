@@ -890,6 +890,9 @@ private:
             return QStringLiteral("the dewarp modes did not change (%1, %2)").arg(wallMode).arg(ceilMode);
         if (!QTest::qWaitFor([&] { return pbtest::playedDuring(player->pane(), 1500) > 0; }, 20000))
             return QStringLiteral("the dewarped recording does not play on");
+        QTest::qWait(1000);
+        if (!saveWindowShot(m_page, QStringLiteral("playback-fisheye.png")))
+            return QStringLiteral("the fisheye player's picture was not saved");
         pbtest::click(player->button("fisheyeBtn"));
         if (m_page->isFisheyeShown())
             return QStringLiteral("the grid did not come back");
