@@ -102,6 +102,7 @@ private slots:
     {
         stop();
         kxsim::WorldControl::instance().setDeviceOnline(QStringLiteral("nvr1"), true);
+        kxsim::WorldControl::instance().setDeviceOnline(QStringLiteral("hik1"), true);
         Model_AppConfig::settings().setValue("file/RecordType", 0);
         Widget_Playback_DownloadRecord_File::stallTimeoutMs() = 30000;
     }
@@ -219,6 +220,56 @@ private slots:
         // The evening file was tried after it: the offline device fails it as well, nothing waits.
         QVERIFY(states.at(1) == KXPBDownloadFileModel::Failed ||
                 states.at(1) == KXPBDownloadFileModel::Downloaded);
+    }
+
+    // A Hikvision recorder that goes offline mid-file ends its transfer with "net error" and no
+    // close: the row fails at once (long before the silence limit) and the dialog is ready again; a
+    // second run of the same row, the recorder still away, ends the same way instead of waiting.
+    void vendorNetErrorEndsTheRow()
+    {
+        stop();
+        QVERIFY(start({Login{QStringLiteral("10.9.5.30"), 8000, 1, QStringLiteral("admin"),
+                             QStringLiteral("s3cret-Pw!")}}));
+        QVERIFY(QDir().mkpath(m_files.filePath("videos")));
+        openPage();
+        QVERIFY(tickChannel(m_page->channelTree(), record(1, 0)));
+        searchToday();
+        QVERIFY(m_page->timeLine()->recordCount(0) >= 1);
+        QTest::mouseClick(m_page->panes().first(), Qt::LeftButton, {}, QPoint(10, 5));
+        QString failure = QStringLiteral("no dialog");
+        QList<quint32> runs;
+        QTimer::singleShot(0, this, [&] {
+            Dialog_Base *frame = nullptr;
+            auto *dialog = dlworld::waitForDialog<Widget_Playback_DownloadRecord_File>(&frame);
+            if (!dialog)
+                return;
+            checkRow(dialog, 0);
+            QTest::mouseClick(dialog->downloadButton(), Qt::LeftButton);
+            const PlaybackRecordList &list = *dialog->model()->recordList();
+            if (!QTest::qWaitFor([&] { return list.at(0).progress > 0; }, 30000)) {
+                failure = QStringLiteral("the file did not start");
+                frame->reject();
+                return;
+            }
+            kxsim::WorldControl::instance().setDeviceOnline(QStringLiteral("hik1"), false);
+            for (int run = 0; run < 2; ++run) {
+                if (run == 1)
+                    QTest::mouseClick(dialog->downloadButton(), Qt::LeftButton);
+                // Well inside the 30 s the dialog waits for a silent transfer.
+                const bool ended = QTest::qWaitFor([&] { return !dialog->isRunning(); }, 20000);
+                runs << list.at(0).downloadState;
+                if (!ended || !dialog->downloadButton()->isEnabled()) {
+                    failure = QStringLiteral("run %1 waits after the network error").arg(run + 1);
+                    frame->reject();
+                    return;
+                }
+            }
+            failure.clear();
+            frame->reject();
+        });
+        click(button("m_pBtnDownload"));
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        QCOMPARE(runs, (QList<quint32>{KXPBDownloadFileModel::Failed, KXPBDownloadFileModel::Failed}));
     }
 
     // A clip marked on the zoomed time line and downloaded by time, converted to .mp4.

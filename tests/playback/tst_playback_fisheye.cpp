@@ -82,6 +82,24 @@ private slots:
         modes->ceilButtons().at(3)->click();
         QVERIFY(fisheye->fisheyeMode() != wallMode);
         QVERIFY(playsOn(fisheye->pane()));
+        // Two dewarped halves side by side reach the screen, with the line between them.
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                QWidget *surface = fisheye->pane()->videoSurface();
+                surface->window()->raise();
+                const QImage shown = panetest::screenShot(surface);
+                int dark = 0;
+                for (int y = 0; y < shown.height(); ++y) {
+                    for (int x = shown.width() / 2 - 2; x <= shown.width() / 2 + 2; ++x) {
+                        if (qGray(shown.pixel(x, y)) < 24) {
+                            ++dark;
+                            break;
+                        }
+                    }
+                }
+                return shown.height() > 0 && dark > shown.height() * 9 / 10;
+            },
+            10000));
         const QString folder = qEnvironmentVariable("KX_SHOTS_OUT");
         if (!folder.isEmpty()) {
             m_page->window()->raise();
@@ -142,6 +160,28 @@ private slots:
         QCOMPARE(shown.endTime(), QDateTime(day, QTime(14, 5, 10)));
         window.show();
         QVERIFY(waitPlaying({window.pane()}));
+    }
+
+    // A search the device leaves unanswered ends when its timer runs out: "nothing found", no
+    // search left pending, and the late answers change nothing.
+    void unansweredSearchTimesOut()
+    {
+        Widget_Playback_Fisheye window(nullptr, Widget_Playback_Fisheye::FullScreen);
+        QSignalSpy result(&window, &Widget_Playback_Fisheye::getRecSuccess);
+        const QDate day = QDate::currentDate();
+        window.playChannelRecord(record(1, 0), 0, QDateTime(day, QTime(14, 5)), QDateTime(day, QTime(14, 6)));
+        QCOMPARE(window.pendingSearches(), 1);
+        QVERIFY(window.searchTimer()->isActive());
+        QCOMPARE(window.searchTimer()->interval(), 90000);
+        // The time runs out before any answer is read.
+        QVERIFY(QMetaObject::invokeMethod(window.searchTimer(), "timeout"));
+        QCOMPARE(result.count(), 1);
+        QCOMPARE(result.first().at(0).toBool(), false);
+        QCOMPARE(window.pendingSearches(), 0);
+        QVERIFY(!window.searchTimer()->isActive());
+        QTest::qWait(1000);
+        QCOMPARE(result.count(), 1);
+        QCOMPARE(window.timeLine()->recordCount(0), 0);
     }
 
     void clippingToTheSpan_data()

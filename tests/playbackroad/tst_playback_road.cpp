@@ -876,6 +876,9 @@ private:
         Widget_Playback_Fisheye *player = m_page->fisheyeWindow();
         if (!m_page->isFisheyeShown() || !player || !waitPlaying({player->pane()}))
             return QStringLiteral("the fisheye player does not play");
+        // The player plays on before the modes are picked.
+        if (!QTest::qWaitFor([&] { return pbtest::playedDuring(player->pane(), 1000) > 0; }, 20000))
+            return QStringLiteral("the fisheye player's time does not move");
         KXFisheyeModeWidget *modes = player->modeWidget();
         pbtest::click(modes->mountingButtons().at(1));
         pbtest::click(modes->wallButtons().at(2));

@@ -196,8 +196,10 @@ RenderSink::Handover RenderSink::prepareHandover(const AVFrame *pic, QRect viewA
         if (hidden)
             return Handover::Skip;
         const bool straight = plain && window && directPut && fisheyeMode == 0;
-        // The surface has not taken the picture handed over before (unless it is on the screen).
-        if (picture->data[0] && !(straight && pictureOnScreen))
+        // The surface has not taken the picture handed over before (unless it is on the screen:
+        // a picture put straight is never taken, and must not hold back the pictures after it
+        // once they go through the surface, dewarped or with overlays).
+        if (picture->data[0] && !pictureOnScreen)
             return converted.isNull() ? Handover::Raw : Handover::Skip;
         // A dewarped picture is made on the GUI thread, where the surface converts it.
         if (area.isEmpty() || fisheyeMode != 0)

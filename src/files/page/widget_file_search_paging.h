@@ -32,8 +32,6 @@ public:
 signals:
     // Zero-based page to show.
     void openPage(int page);
-    void openLastPage();
-    void openFirstPage();
 
 public slots:
     // A new page count: back at page 1, nothing asked for; 0 or less resets.

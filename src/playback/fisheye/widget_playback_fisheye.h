@@ -56,6 +56,8 @@ public:
     SSToolButton *button(const char *name) const;
     bool isSideVisible() const;
     int pendingSearches() const { return m_pending.size(); }
+    // Ends a search the device never finishes: "nothing found" after 90 s.
+    QTimer *searchTimer() const { return m_searchTimer; }
 
 signals:
     void restoreRequest();
