@@ -11,6 +11,7 @@
 #include "face/library/kx_face_config_add_face_dialog.h"
 #include "face/requests/face_operate_obj.h"
 #include "face/widgets/add_face_to_grp_widget.h"
+#include "face/widgets/alarm_grp_widget.h"
 #include "face/widgets/add_option_dialog.h"
 #include "face/widgets/face_item_info.h"
 #include "face/widgets/kx_face_alarm_config_model.h"
@@ -398,6 +399,55 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&popup));
         QTest::mouseClick(popup.allBox(), Qt::LeftButton, {}, QPoint(8, popup.allBox()->height() / 2));
         QCOMPARE(popup.list()->item(1)->checkState(), Qt::Unchecked);
+    }
+
+    // ---- face group check list ---------------------------------------------------------------------
+
+    void groupCheckListFollowsTheAllRow()
+    {
+        AlarmGrpWidget list;
+        QMap<qint64, QJsonObject> groups;
+        groups.insert(2, QJsonObject{{"Name", "Visitors"}});
+        groups.insert(3, QJsonObject{{"Name", "Stranger"}});
+        groups.insert(4, QJsonObject{{"Name", "Guards"}});
+        groups.insert(9007199254740995LL, QJsonObject{{"Name", "Staff"}});
+        list.fillGroups(groups);
+        QStringList rows;
+        for (QListWidgetItem *item : list.groupItems())
+            rows << item->text();
+        QCOMPARE(rows, QStringList({textById(230), "Visitors", "Staff"}));
+        QVERIFY(list.refreshButton()->isHidden() && !list.hasStatusText());
+        list.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&list));
+        int lastEmitted = -1;
+        connect(&list, &AlarmGrpWidget::clickedGroup, this,
+                [&lastEmitted](const QList<QListWidgetItem *> &checked) { lastEmitted = checked.size(); });
+        auto tick = [&list](int row) {
+            const QRect r = list.list()->visualItemRect(list.list()->item(row));
+            QStyleOptionViewItem option;
+            option.initFrom(list.list()->viewport());
+            option.rect = r;
+            option.features = QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDisplay;
+            const QRect box = list.list()->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator,
+                                                                   &option, list.list());
+            QTest::mouseClick(list.list()->viewport(), Qt::LeftButton, {}, box.center());
+        };
+        auto emitted = [&lastEmitted] { return lastEmitted; };
+        tick(1);
+        tick(2);  // the last group row checks "all"
+        QCOMPARE(list.list()->item(0)->checkState(), Qt::Checked);
+        QCOMPARE(emitted(), 3);
+        QCOMPARE(list.checkedGroupIds(), QList<qint64>({2, 9007199254740995LL}));
+        tick(1);  // one group off: "all" off
+        QCOMPARE(list.list()->item(0)->checkState(), Qt::Unchecked);
+        QCOMPARE(emitted(), 1);
+        tick(0);  // "all" on checks every row
+        QCOMPARE(list.list()->item(1)->checkState(), Qt::Checked);
+        QCOMPARE(emitted(), 3);
+        tick(0);  // "all" off: nothing checked
+        QCOMPARE(emitted(), 0);
+        list.fillGroups({});
+        QCOMPARE(list.groupItems().size(), 1);
     }
 
     // ---- device face picture picker ----------------------------------------------------------------
