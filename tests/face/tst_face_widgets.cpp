@@ -565,7 +565,6 @@ private slots:
         for (int i = 0; i < grid->cardCount(); ++i)
             shown += grid->card(i)->isVisible() ? 1 : 0;
         QVERIFY(shown >= 1 && shown < 30);
-        saveShot(&frame, QStringLiteral("face-picture-picker.png"));
 
         // OK hands over exactly the strip's checked pictures.
         QTest::mouseClick(picker->findChild<QPushButton *>("m_pBtnOK"), Qt::LeftButton);
@@ -783,12 +782,12 @@ private slots:
             });
             QTest::mouseClick(picker->addButton(), Qt::LeftButton);
         });
-        FaceItemInfo show(FaceItemInfo::ShowFaceMode, device(), strangerRecord());
-        show.showSnapshotInfo(false);
-        Dialog_Base frame(&show, textById(1011));
+        auto *show = new FaceItemInfo(FaceItemInfo::ShowFaceMode, device(), strangerRecord());
+        show->showSnapshotInfo(false);
+        Dialog_Base frame(show, textById(494));
         frame.show();
         QVERIFY(QTest::qWaitForWindowExposed(&frame));
-        QTest::mouseClick(show.m_BtnAddTo, Qt::LeftButton);
+        QTest::mouseClick(show->m_BtnAddTo, Qt::LeftButton);
         QVERIFY(addShownEmpty);
         QVERIFY(noticeShown(1014));
         // The show editor stays open.
@@ -801,8 +800,6 @@ private slots:
         QCOMPARE(added.group, qint64(2));
         QCOMPARE(added.picture,
                  QByteArray::fromBase64(strangerRecord().value("Image2").toString().toLatin1()));
-        frame.setParent(nullptr);
-        show.setParent(nullptr);
     }
 
     void matchedFaceIsShownAndChangedWithItsPictures()
@@ -815,7 +812,7 @@ private slots:
         // The matched face as shown: the person's details and pictures come from the device.
         auto *show = new FaceItemInfo(FaceItemInfo::ShowFaceMode, device(), record);
         show->showSnapshotInfo(true);
-        Dialog_Base frame(show, textById(1011));
+        Dialog_Base frame(show, textById(494));
         frame.resize(1100, 640);
         frame.show();
         QVERIFY(QTest::qWaitForWindowExposed(&frame));

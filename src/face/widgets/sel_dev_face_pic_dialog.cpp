@@ -44,9 +44,10 @@ QString cardTitle(const QJsonObject &record)
     const qint64 start = record.value(QStringLiteral("StartTime")).toVariant().toLongLong();
     const QString time = QDateTime::fromSecsSinceEpoch(start, Qt::UTC).toString(kTimeFormat);
     const QString name = record.value(QStringLiteral("Name")).toString();
-    return QStringLiteral("CH%1 %2%3")
+    // Channel (and the matched name) beside the box, the snapshot's time below.
+    return QStringLiteral("CH%1%2\n%3")
         .arg(record.value(QStringLiteral("Chn")).toInt() + 1)
-        .arg(time, name.isEmpty() ? QString() : QLatin1Char(' ') + name);
+        .arg(name.isEmpty() ? QString() : QLatin1Char(' ') + name, time);
 }
 
 QToolButton *pageButton(const char *name, const QString &text, QWidget *parent)
@@ -136,7 +137,7 @@ SelDevFacePicDialog::SelDevFacePicDialog(DeviceIteminfo *device, QWidget *parent
     auto *scroll = new QScrollArea(this);
     scroll->setObjectName(QStringLiteral("scrollArea_2"));
     scroll->setWidgetResizable(true);
-    m_pSearchPic = new FacePickGrid(6, scroll);
+    m_pSearchPic = new FacePickGrid(0, scroll);
     m_pSearchPic->setObjectName(QStringLiteral("m_pSearchPic"));
     m_pSearchPic->setTitleMaker(cardTitle);
     scroll->setWidget(m_pSearchPic);
@@ -248,6 +249,10 @@ SelDevFacePicDialog::SelDevFacePicDialog(DeviceIteminfo *device, QWidget *parent
         const QPoint at = m_pBtnChannels->mapToGlobal(QPoint(0, m_pBtnChannels->height()));
         m_channels->setGeometry(at.x(), at.y(), m_pBtnChannels->width(), 450);
         m_channels->show();
+    });
+    connect(m_channels, &SelChannelWidget::channelCheck, this, [this] {
+        QList<int> rows;
+        m_channels->checkedChannels(rows);
     });
     connect(m_tree, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *item) {
         m_pBtnSearch->setEnabled(true);
