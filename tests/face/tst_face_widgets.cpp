@@ -906,6 +906,43 @@ private slots:
         QVERIFY(noticeShown(1280));
         QCOMPARE(FaceOperateObj::forDevice(device())->pendingCount(), pending);
         QCOMPARE(library().person(faceId)->extras.size(), 0);
+
+        // The device holds at most ten further pictures: of two more, one is refused and reported.
+        kxsim::WorldControl::instance().modifyDevice("nvr-ai", [&](kxsim::Device &d) {
+            for (kxsim::FacePerson &p : d.faces.persons) {
+                if (p.id != faceId)
+                    continue;
+                for (int i = 0; i < kxsim::FaceLibrary::kMaxExtras - 1; ++i)
+                    p.extras << kxsim::FaceExtra{d.faces.nextId++,
+                                                 kxsim::FaceLibrary::generatedPicture(500 + i)};
+            }
+        });
+        answerFileDialogs(
+            {writePicture(m_dir, "ten.png", Qt::green), writePicture(m_dir, "eleven.png", Qt::yellow)});
+        kxtest::whenModal<AddOptionDialog>(
+            [](AddOptionDialog *chooser) { QTest::mouseClick(chooser->localButton(), Qt::LeftButton); });
+        clearNotice();
+        QTest::mouseClick(edit.m_BtnAddImg, Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(lastNotice(), textById(1839).arg(1), kWaitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(edit.m_WidgetImage->cardCount(), kxsim::FaceLibrary::kMaxExtras, kWaitMs);
+
+        // Two pictures ticked for removal, one of them already gone on the device: only the one the
+        // device deleted leaves the grid; the other stays, still ticked.
+        QTest::mouseClick(edit.m_WidgetImage->card(0)->checkBox(), Qt::LeftButton);
+        QTest::mouseClick(edit.m_WidgetImage->card(1)->checkBox(), Qt::LeftButton);
+        const qint64 gone = FaceOperateObj::idValue(edit.m_WidgetImage->card(1)->record().value("Id"));
+        kxsim::WorldControl::instance().modifyDevice("nvr-ai", [&](kxsim::Device &d) {
+            for (kxsim::FacePerson &p : d.faces.persons)
+                for (int i = p.extras.size() - 1; i >= 0; --i)
+                    if (p.extras.at(i).id == gone)
+                        p.extras.remove(i);
+        });
+        QTest::mouseClick(edit.m_BtnRemove, Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(edit.m_WidgetImage->cardCount(), kxsim::FaceLibrary::kMaxExtras - 1,
+                                  kWaitMs);
+        QCOMPARE(FaceOperateObj::idValue(edit.m_WidgetImage->card(0)->record().value("Id")), gone);
+        QVERIFY(edit.m_WidgetImage->card(0)->isChecked());
+        QCOMPARE(library().person(faceId)->extras.size(), kxsim::FaceLibrary::kMaxExtras - 2);
     }
 };
 

@@ -94,8 +94,7 @@ private slots:
                                 return;
                             QTest::mouseClick(picker->resultGrid()->card(0)->checkBox(), Qt::LeftButton);
                             picked = facewidgets::pictureOf(picker->resultGrid()->card(0)->record());
-                            userstest::saveShot(picker->window(),
-                                                QStringLiteral("face-picture-picker.png"));
+                            userstest::saveShot(picker->window(), QStringLiteral("face-picture-picker.png"));
                             userstest::click(picker->findChild<QPushButton *>(QStringLiteral("m_pBtnOK")));
                         });
                         userstest::click(chooser->capturedButton());
