@@ -523,6 +523,18 @@ private slots:
         QCOMPARE(picker->resultGrid()->cardCount(), 0);
     }
 
+    void pickerAsksForGroupsNotKnownYet()
+    {
+        device()->faceGroups.clear();
+        device()->faceGroupsLoaded = false;
+        auto *picker = new SelDevFacePicDialog(device());
+        Dialog_Base frame(picker, textById(631));
+        QVERIFY(!picker->nodeOf(kDeviceId, SelDevFacePicDialog::GroupNode, 1));
+        QTRY_VERIFY_WITH_TIMEOUT(picker->nodeOf(kDeviceId, SelDevFacePicDialog::GroupNode, 2), kWaitMs);
+        QCOMPARE(picker->nodeOf(kDeviceId, SelDevFacePicDialog::DeviceNode)->childCount(), 4);
+        QVERIFY(waitIdle(picker));
+    }
+
     void pickerGathersCheckedPicturesFromSnapshotsAndGroups()
     {
         auto *picker = new SelDevFacePicDialog(device());

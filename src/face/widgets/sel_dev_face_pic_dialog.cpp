@@ -287,15 +287,32 @@ void SelDevFacePicDialog::buildTree()
         auto *snapped = new QTreeWidgetItem(node, QStringList(QStringLiteral("Snapped faces")));
         snapped->setData(0, kKindRole, int(SnappedNode));
         snapped->setData(0, kDeviceRole, qlonglong(d->ID));
-        for (auto it = d->faceGroups.cbegin(); it != d->faceGroups.cend(); ++it) {
-            const QString name = it.value().value(QStringLiteral("Name")).toString();
-            if (name == QLatin1String("Stranger") || it.key() == 4)
-                continue;
-            auto *group = new QTreeWidgetItem(node, QStringList(name));
-            group->setData(0, kKindRole, int(GroupNode));
-            group->setData(0, kDeviceRole, qlonglong(d->ID));
-            group->setData(0, kGroupRole, qlonglong(it.key()));
+        addGroupNodes(node, d);
+        // Groups a device has not told yet are asked for; they join the tree when they come.
+        if (!d->faceGroupsLoaded) {
+            if (FaceOperateObj *faces = FaceOperateObj::forDevice(d)) {
+                connect(faces, &FaceOperateObj::updateAlarmGrpReq, this, [this](qulonglong id) {
+                    DeviceIteminfo *device = TreeHooks::get()->findDevice(qint64(id));
+                    QTreeWidgetItem *node = nodeOf(qint64(id), DeviceNode);
+                    if (device && node && node->childCount() == 1)
+                        addGroupNodes(node, device);
+                });
+                faces->requestGroupConfig(d);
+            }
         }
+    }
+}
+
+void SelDevFacePicDialog::addGroupNodes(QTreeWidgetItem *node, DeviceIteminfo *device)
+{
+    for (auto it = device->faceGroups.cbegin(); it != device->faceGroups.cend(); ++it) {
+        const QString name = it.value().value(QStringLiteral("Name")).toString();
+        if (name == QLatin1String("Stranger") || it.key() == 4)
+            continue;
+        auto *group = new QTreeWidgetItem(node, QStringList(name));
+        group->setData(0, kKindRole, int(GroupNode));
+        group->setData(0, kDeviceRole, qlonglong(device->ID));
+        group->setData(0, kGroupRole, qlonglong(it.key()));
     }
 }
 
