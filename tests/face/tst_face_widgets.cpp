@@ -313,6 +313,16 @@ private slots:
         QCOMPARE(buttonEnabled, row >= 0);
     }
 
+    void groupPickerWaitsForGroupsNotKnownYet()
+    {
+        device()->faceGroups.clear();
+        device()->faceGroupsLoaded = false;
+        AddFaceToGrpWidget picker(device());
+        QVERIFY(!picker.addButton()->isEnabled());
+        QTRY_COMPARE_WITH_TIMEOUT(picker.groupBox()->count(), 3, kWaitMs);
+        QVERIFY(picker.addButton()->isEnabled());
+    }
+
     // ---- picture sources ---------------------------------------------------------------------------
 
     void localPicturesAreCheckedAndReencoded_data()
