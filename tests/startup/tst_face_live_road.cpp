@@ -1,7 +1,8 @@
 // The live face alarms of the running client, as a person meets them: the AI recorder of the shipped
 // world is added on the device management page, the live page's face button opens the strip beside
 // the grid, and the faces the recorder's recognition engine reports (a library person and a stranger)
-// become cards there; a card's menu plays the recording around its alarm in a frame of its own.
+// become cards there; a card's menu plays the recording around its alarm in a frame of its own and
+// adds the stranger to a face group of the recorder.
 #include "client_run.h"
 
 #include "face/requests/face_operate_obj.h"
@@ -9,6 +10,8 @@
 #include "face/strip/kx_face_playback_widget.h"
 #include "face/strip/preview_face_list.h"
 #include "face/strip/preview_face_list_item.h"
+#include "face/widgets/add_face_to_grp_widget.h"
+#include "face/widgets/face_item_info.h"
 #include "widgets/widget_video.h"
 
 #include <QApplication>
@@ -140,6 +143,8 @@ private slots:
         bool videoMoved = false;
         QDateTime playedBegin;
         qint64 alarmStart = 0;
+        qint64 addedGroup = -1;
+        QString addedNotice;
         RunGuard guard(kFaceLiveBoundMs);
         guard.step(QStringLiteral("start: wizard, login and main window"));
         whenReady(mainWindowReady, [&] {
@@ -238,6 +243,27 @@ private slots:
                 (void)QTest::qWaitFor([list] { return !list->openPlayer(); }, 5000);
             }
 
+            guard.step(QStringLiteral("adding the stranger to the visitors"));
+            userstest::whenModal<AddFaceToGrpWidget>([](AddFaceToGrpWidget *picker) {
+                KXXPComboBox *groups = picker->groupBox();
+                groups->setCurrentIndex(groups->findText(QStringLiteral("Visitors")));
+                userstest::whenModal<FaceItemInfo>([](FaceItemInfo *editor) {
+                    userstest::typeInto(editor->m_EdtName, QStringLiteral("Gate visitor"));
+                    userstest::click(editor->m_BtnOK);
+                });
+                userstest::click(picker->addButton());
+            });
+            chooseInMenuWhenShown(textById(Text::Add));
+            rightClickCard(list, 0);
+            world.withDevice(kLiveRecorderId, [&](const kxsim::Device &d) {
+                for (const kxsim::FacePerson &p : d.faces.persons)
+                    if (p.fields.value("Name").toString() == QLatin1String("Gate visitor"))
+                        addedGroup = p.group;
+            });
+            addedNotice = Model_MsgHelper::instance() && Model_MsgHelper::instance()->popup()
+                              ? Model_MsgHelper::instance()->popup()->contentText()
+                              : QString();
+
             guard.step(QStringLiteral("quitting"));
             quitThroughTitleBar(window);
         });
@@ -264,6 +290,9 @@ private slots:
         QVERIFY(playerShown);
         QCOMPARE(playedBegin.toSecsSinceEpoch(), alarmStart);
         QVERIFY(videoMoved);
+        // The stranger joined the group picked, and the person was told.
+        QCOMPARE(addedGroup, qint64(2));
+        QCOMPARE(addedNotice, textById(Text::TheFaceWasAddedToThe));
     }
 };
 
