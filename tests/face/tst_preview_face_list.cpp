@@ -428,6 +428,49 @@ private slots:
         QVERIFY(FaceOperateObj::shared()->isDelivering());
     }
 
+    void editorModeFollowsTheCardAndAction_data()
+    {
+        QTest::addColumn<QJsonObject>("record");
+        QTest::addColumn<QString>("array");
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<int>("mode");
+        const QJsonObject object{
+            {"Chn", 0}, {"Type", 1}, {"EndTime", 1700000000}, {"ObjectImage", pictureBase64(Qt::red)}};
+        QTest::newRow("modify a matched face") << matchedFace(2) << "FaceInfo"
+                                               << "modify" << int(FaceItemInfo::ModifyMode);
+        QTest::newRow("details of a matched face") << matchedFace(2) << "FaceInfo"
+                                                   << "info" << int(FaceItemInfo::ShowFaceMode);
+        QTest::newRow("details of a stranger") << matchedFace(2, -1) << "FaceInfo"
+                                               << "info" << int(FaceItemInfo::ShowFaceMode);
+        QTest::newRow("details of an object") << object << "SnapedObjInfo"
+                                              << "info" << int(FaceItemInfo::ShowObjectMode);
+    }
+
+    void editorModeFollowsTheCardAndAction()
+    {
+        QFETCH(QJsonObject, record);
+        QFETCH(QString, array);
+        QFETCH(QString, action);
+        QFETCH(int, mode);
+        deliver(record, array);
+        int shownMode = -1;
+        qint64 shownId = 0;
+        kxtest::whenModal<FaceItemInfo>([&](FaceItemInfo *editor) {
+            if (!editor)
+                return;
+            shownMode = editor->mode();
+            shownId = editor->faceRecord().value("Id").toVariant().toLongLong();
+            editor->window()->close();
+        });
+        QSignalSpy resumed(m_list.get(), &PreViewFaceList::mouseMoveoutList);
+        chooseWhenShown(action == "modify" ? m_list->modifyAction() : m_list->showInfoAction());
+        const QRect card = m_list->visualItemRect(m_list->item(0));
+        m_list->openCardMenu(card.center(), m_list->viewport()->mapToGlobal(card.center()));
+        QCOMPARE(shownMode, mode);
+        QCOMPARE(shownId, record.value("Id").toVariant().toLongLong());
+        QCOMPARE(resumed.count(), 1);
+    }
+
     void destroyedDeviceTakesItsCards()
     {
         m_hooks.spare.reset(new DeviceIteminfo(false));
