@@ -11,8 +11,10 @@
 #include "face/library/kx_face_config_add_face_dialog.h"
 #include "face/requests/face_operate_obj.h"
 #include "face/widgets/add_face_to_grp_widget.h"
+#include "face/widgets/alarm_grp_widget.h"
 #include "face/widgets/add_option_dialog.h"
 #include "face/widgets/face_item_info.h"
+#include "face/widgets/kx_face_alarm_config_model.h"
 #include "face/widgets/face_pic_cards.h"
 #include "face/widgets/face_widget_util.h"
 #include "face/widgets/sel_channel_widget.h"
@@ -25,7 +27,11 @@
 #include "widgets/model_msg_helper.h"
 #include "world_control.h"
 
+#include <QAbstractItemModelTester>
 #include <QCheckBox>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QTreeView>
 #include <QComboBox>
 #include <QBuffer>
 #include <QFileInfo>
@@ -395,6 +401,55 @@ private slots:
         QCOMPARE(popup.list()->item(1)->checkState(), Qt::Unchecked);
     }
 
+    // ---- face group check list ---------------------------------------------------------------------
+
+    void groupCheckListFollowsTheAllRow()
+    {
+        AlarmGrpWidget list;
+        QMap<qint64, QJsonObject> groups;
+        groups.insert(2, QJsonObject{{"Name", "Visitors"}});
+        groups.insert(3, QJsonObject{{"Name", "Stranger"}});
+        groups.insert(4, QJsonObject{{"Name", "Guards"}});
+        groups.insert(9007199254740995LL, QJsonObject{{"Name", "Staff"}});
+        list.fillGroups(groups);
+        QStringList rows;
+        for (QListWidgetItem *item : list.groupItems())
+            rows << item->text();
+        QCOMPARE(rows, QStringList({textById(230), "Visitors", "Staff"}));
+        QVERIFY(list.refreshButton()->isHidden() && !list.hasStatusText());
+        list.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&list));
+        int lastEmitted = -1;
+        connect(&list, &AlarmGrpWidget::clickedGroup, this,
+                [&lastEmitted](const QList<QListWidgetItem *> &checked) { lastEmitted = checked.size(); });
+        auto tick = [&list](int row) {
+            const QRect r = list.list()->visualItemRect(list.list()->item(row));
+            QStyleOptionViewItem option;
+            option.initFrom(list.list()->viewport());
+            option.rect = r;
+            option.features = QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDisplay;
+            const QRect box = list.list()->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator,
+                                                                   &option, list.list());
+            QTest::mouseClick(list.list()->viewport(), Qt::LeftButton, {}, box.center());
+        };
+        auto emitted = [&lastEmitted] { return lastEmitted; };
+        tick(1);
+        tick(2);  // the last group row checks "all"
+        QCOMPARE(list.list()->item(0)->checkState(), Qt::Checked);
+        QCOMPARE(emitted(), 3);
+        QCOMPARE(list.checkedGroupIds(), QList<qint64>({2, 9007199254740995LL}));
+        tick(1);  // one group off: "all" off
+        QCOMPARE(list.list()->item(0)->checkState(), Qt::Unchecked);
+        QCOMPARE(emitted(), 1);
+        tick(0);  // "all" on checks every row
+        QCOMPARE(list.list()->item(1)->checkState(), Qt::Checked);
+        QCOMPARE(emitted(), 3);
+        tick(0);  // "all" off: nothing checked
+        QCOMPARE(emitted(), 0);
+        list.fillGroups({});
+        QCOMPARE(list.groupItems().size(), 1);
+    }
+
     // ---- device face picture picker ----------------------------------------------------------------
 
     void pickerPagesTodaysSnappedFaces()
@@ -546,6 +601,121 @@ private slots:
         QVERIFY(!picked.isEmpty());
         auto *head = dialog.findChild<QLabel *>("m_PicWidEditPage");
         QVERIFY(!head->pixmap(Qt::ReturnByValue).isNull());
+    }
+
+    // ---- face alarm settings table and check-box delegates -----------------------------------------
+
+    void faceAlarmSwitchesAreChannelBits_data()
+    {
+        QTest::addColumn<int>("channel");
+        QTest::addColumn<QJsonArray>("flags");
+        QTest::addColumn<int>("shown");
+        QTest::addColumn<int>("written");
+        QTest::addColumn<QJsonArray>("after");
+        QTest::newRow("channel 0 on") << 0 << QJsonArray{0, 0} << 0 << 1 << QJsonArray{1, 0};
+        QTest::newRow("channel 10 is bit 2 of byte 1")
+            << 10 << QJsonArray{255, 4} << 1 << 0 << QJsonArray{255, 0};
+        QTest::newRow("other values leave the bit") << 10 << QJsonArray{0, 4} << 1 << 2 << QJsonArray{0, 4};
+        QTest::newRow("past the end reads off and grows")
+            << 17 << QJsonArray{1} << 0 << 1 << QJsonArray{1, 0, 2};
+    }
+
+    void faceAlarmSwitchesAreChannelBits()
+    {
+        QFETCH(int, channel);
+        QFETCH(QJsonArray, flags);
+        QFETCH(int, shown);
+        QFETCH(int, written);
+        QFETCH(QJsonArray, after);
+        kxChannelData item;
+        item.m_nChNo = channel;
+        kxFaceAlarmConfigmodel model;
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        model.setGroups(
+            QJsonObject{{"Group", QJsonArray{QJsonObject{{"Name", "Staff"}, {"ChnFlags", flags}, {"Id", 1}},
+                                             QJsonObject{{"Name", "Visitors"}, {"ChnFlags", flags}}}}},
+            &item);
+        QCOMPARE(model.rowCount(), 2);
+        QCOMPARE(model.index(0, 0).data().toString(), QStringLiteral("Staff"));
+        QCOMPARE(model.index(0, 1).data(kxFaceAlarmConfigmodel::SwitchRole).toInt(), shown);
+        QVERIFY(model.setData(model.index(0, 1), written, kxFaceAlarmConfigmodel::SwitchRole));
+        const QJsonArray groups = model.groups();
+        QCOMPARE(groups.at(0).toObject().value("ChnFlags").toArray(), after);
+        QCOMPARE(groups.at(0).toObject().value("Id").toInt(), 1);  // other keys untouched
+        QCOMPARE(groups.at(1).toObject().value("ChnFlags").toArray(), flags);
+        QVERIFY(!model.setData(model.index(0, 1), 1, Qt::EditRole));
+        QVERIFY(!model.setData(QModelIndex(), 1, kxFaceAlarmConfigmodel::SwitchRole));
+        // Settings without groups give an empty table.
+        model.setGroups(QJsonObject{}, nullptr);
+        QCOMPARE(model.rowCount(), 0);
+    }
+
+    void faceAlarmSwitchFlipsOnAClickOnIt()
+    {
+        kxChannelData item;
+        item.m_nChNo = 2;
+        QTableView view;
+        kxFaceAlarmConfigmodel model;
+        model.setGroups(
+            QJsonObject{{"Group", QJsonArray{QJsonObject{{"Name", "Staff"}, {"ChnFlags", QJsonArray{5}}}}}},
+            &item);
+        view.setModel(&model);
+        view.setItemDelegate(new kxFaceAlarmDelegate(&view, &view));
+        view.resize(400, 200);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        const QRect cell = view.visualRect(model.index(0, 1));
+        // Beside the switch: nothing; on it: channel 2 off, channel 0 kept.
+        QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, QPoint(cell.left() + 2, cell.center().y()));
+        QCOMPARE(model.groups().at(0).toObject().value("ChnFlags").toArray(), QJsonArray{5});
+        QTest::mouseClick(view.viewport(), Qt::LeftButton, {},
+                          kxFaceAlarmDelegate::switchRect(cell).center());
+        QCOMPARE(model.groups().at(0).toObject().value("ChnFlags").toArray(), QJsonArray{1});
+        QTest::mouseClick(view.viewport(), Qt::LeftButton, {},
+                          kxFaceAlarmDelegate::switchRect(cell).center());
+        QCOMPARE(model.groups().at(0).toObject().value("ChnFlags").toArray(), QJsonArray{5});
+    }
+
+    void treeDelegatesKeepTheirOwnChecks()
+    {
+        QStandardItemModel model;
+        auto *partial = new QStandardItem("CH1");
+        auto *hidden = new QStandardItem("Hall");
+        for (QStandardItem *item : {partial, hidden})
+            item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable | Qt::ItemIsSelectable);
+        partial->setData(1, KXFaceIDModelDelege::CheckRole);
+        partial->setData(0, KXHVObjectModelDelege::CheckRole);
+        hidden->setData("UnShowCheckBox", KXFaceIDModelDelege::CheckRole);
+        model.appendRow(partial);
+        model.appendRow(hidden);
+        QTreeView view;
+        view.setModel(&model);
+        auto *delegate = new KXFaceIDModelDelege;
+        delegate->setParent(&view);
+        view.setItemDelegate(delegate);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        auto boxOf = [&](const QModelIndex &index, bool *shown) {
+            QStyleOptionViewItem option;
+            option.initFrom(view.viewport());
+            option.rect = view.visualRect(index);
+            option.widget = &view;
+            QStyleOptionViewItem styled(option);
+            delegate->initStyleOption(&styled, index);
+            *shown = styled.features & QStyleOptionViewItem::HasCheckIndicator;
+            return view.style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &styled, &view);
+        };
+        bool shown = false;
+        const QRect box = boxOf(model.index(0, 0), &shown);
+        QVERIFY(shown);
+        // A press on the box: partial becomes checked, checked becomes unchecked; the object role stays.
+        QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, box.center());
+        QCOMPARE(model.index(0, 0).data(KXFaceIDModelDelege::CheckRole).toInt(), 2);
+        QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, box.center());
+        QCOMPARE(model.index(0, 0).data(KXFaceIDModelDelege::CheckRole).toInt(), 0);
+        QCOMPARE(model.index(0, 0).data(KXHVObjectModelDelege::CheckRole).toInt(), 0);
+        boxOf(model.index(1, 0), &shown);
+        QVERIFY(!shown);
     }
 
     // ---- face item editor --------------------------------------------------------------------------
