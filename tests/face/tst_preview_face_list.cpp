@@ -112,6 +112,21 @@ private slots:
         QCOMPARE(label(card, "m_pLabFaceName")->text(), QString("Ann"));
     }
 
+    void strangerSeenByTheRecorderBecomesCard()
+    {
+        kxsim::WorldControl &world = kxsim::WorldControl::instance();
+        // Only a channel the recorder has, and a person of its face library (it keeps none).
+        QVERIFY(!world.raiseFaceMatch("nvr-face", 5, -1));
+        QVERIFY(!world.raiseFaceMatch("nvr-face", 1, 42));
+        QVERIFY(world.raiseFaceMatch("nvr-face", 1, -1));
+        QVERIFY(QTest::qWaitFor([&] { return m_list->count() == 1; }, 20000));
+        PreViewFaceListItem *card = m_list->cardAt(0);
+        QCOMPARE(card->kind(), int(PreViewFaceListItem::UnmatchedFace));
+        QCOMPARE(card->device(), recorder());
+        QCOMPARE(card->alarmJson().value("Chn").toInt(), 1);
+        QVERIFY(!card->alarmJson().value("Image2").toString().isEmpty());
+    }
+
     void cardShowsTheRecord_data()
     {
         QTest::addColumn<QString>("array");
