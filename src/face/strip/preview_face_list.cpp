@@ -270,6 +270,9 @@ void PreViewFaceList::removeRow(int row)
 
 void PreViewFaceList::removeFaceListByDev(DeviceIteminfo *dev)
 {
+    // A device added again later asks for its groups again.
+    if (dev)
+        m_groupsAsked.remove(dev->ID);
     emit mouseMoveinList();
     int row = 0;
     while (row < count()) {
