@@ -336,6 +336,7 @@ private slots:
                 QImage seen;
                 videoMoved = panetest::waitForMovingVideo(player->videoSurface(), &seen, QImage(), 15000,
                                                           &panetest::screenShot);
+                userstest::saveShot(list->openPlayerFrame(), QStringLiteral("face-live-playback.png"));
                 list->openPlayerFrame()->close();
                 (void)QTest::qWaitFor([list] { return !list->openPlayer(); }, 5000);
             }
