@@ -313,6 +313,16 @@ private slots:
         QCOMPARE(buttonEnabled, row >= 0);
     }
 
+    void groupPickerWaitsForGroupsNotKnownYet()
+    {
+        device()->faceGroups.clear();
+        device()->faceGroupsLoaded = false;
+        AddFaceToGrpWidget picker(device());
+        QVERIFY(!picker.addButton()->isEnabled());
+        QTRY_COMPARE_WITH_TIMEOUT(picker.groupBox()->count(), 3, kWaitMs);
+        QVERIFY(picker.addButton()->isEnabled());
+    }
+
     // ---- picture sources ---------------------------------------------------------------------------
 
     void localPicturesAreCheckedAndReencoded_data()
@@ -523,6 +533,18 @@ private slots:
         QCOMPARE(picker->resultGrid()->cardCount(), 0);
     }
 
+    void pickerAsksForGroupsNotKnownYet()
+    {
+        device()->faceGroups.clear();
+        device()->faceGroupsLoaded = false;
+        auto *picker = new SelDevFacePicDialog(device());
+        Dialog_Base frame(picker, textById(631));
+        QVERIFY(!picker->nodeOf(kDeviceId, SelDevFacePicDialog::GroupNode, 1));
+        QTRY_VERIFY_WITH_TIMEOUT(picker->nodeOf(kDeviceId, SelDevFacePicDialog::GroupNode, 2), kWaitMs);
+        QCOMPARE(picker->nodeOf(kDeviceId, SelDevFacePicDialog::DeviceNode)->childCount(), 4);
+        QVERIFY(waitIdle(picker));
+    }
+
     void pickerGathersCheckedPicturesFromSnapshotsAndGroups()
     {
         auto *picker = new SelDevFacePicDialog(device());
@@ -565,7 +587,6 @@ private slots:
         for (int i = 0; i < grid->cardCount(); ++i)
             shown += grid->card(i)->isVisible() ? 1 : 0;
         QVERIFY(shown >= 1 && shown < 30);
-        saveShot(&frame, QStringLiteral("face-picture-picker.png"));
 
         // OK hands over exactly the strip's checked pictures.
         QTest::mouseClick(picker->findChild<QPushButton *>("m_pBtnOK"), Qt::LeftButton);
@@ -783,12 +804,12 @@ private slots:
             });
             QTest::mouseClick(picker->addButton(), Qt::LeftButton);
         });
-        FaceItemInfo show(FaceItemInfo::ShowFaceMode, device(), strangerRecord());
-        show.showSnapshotInfo(false);
-        Dialog_Base frame(&show, textById(1011));
+        auto *show = new FaceItemInfo(FaceItemInfo::ShowFaceMode, device(), strangerRecord());
+        show->showSnapshotInfo(false);
+        Dialog_Base frame(show, textById(494));
         frame.show();
         QVERIFY(QTest::qWaitForWindowExposed(&frame));
-        QTest::mouseClick(show.m_BtnAddTo, Qt::LeftButton);
+        QTest::mouseClick(show->m_BtnAddTo, Qt::LeftButton);
         QVERIFY(addShownEmpty);
         QVERIFY(noticeShown(1014));
         // The show editor stays open.
@@ -801,8 +822,6 @@ private slots:
         QCOMPARE(added.group, qint64(2));
         QCOMPARE(added.picture,
                  QByteArray::fromBase64(strangerRecord().value("Image2").toString().toLatin1()));
-        frame.setParent(nullptr);
-        show.setParent(nullptr);
     }
 
     void matchedFaceIsShownAndChangedWithItsPictures()
@@ -815,7 +834,7 @@ private slots:
         // The matched face as shown: the person's details and pictures come from the device.
         auto *show = new FaceItemInfo(FaceItemInfo::ShowFaceMode, device(), record);
         show->showSnapshotInfo(true);
-        Dialog_Base frame(show, textById(1011));
+        Dialog_Base frame(show, textById(494));
         frame.resize(1100, 640);
         frame.show();
         QVERIFY(QTest::qWaitForWindowExposed(&frame));
@@ -909,6 +928,43 @@ private slots:
         QVERIFY(noticeShown(1280));
         QCOMPARE(FaceOperateObj::forDevice(device())->pendingCount(), pending);
         QCOMPARE(library().person(faceId)->extras.size(), 0);
+
+        // The device holds at most ten further pictures: of two more, one is refused and reported.
+        kxsim::WorldControl::instance().modifyDevice("nvr-ai", [&](kxsim::Device &d) {
+            for (kxsim::FacePerson &p : d.faces.persons) {
+                if (p.id != faceId)
+                    continue;
+                for (int i = 0; i < kxsim::FaceLibrary::kMaxExtras - 1; ++i)
+                    p.extras << kxsim::FaceExtra{d.faces.nextId++,
+                                                 kxsim::FaceLibrary::generatedPicture(500 + i)};
+            }
+        });
+        answerFileDialogs(
+            {writePicture(m_dir, "ten.png", Qt::green), writePicture(m_dir, "eleven.png", Qt::yellow)});
+        kxtest::whenModal<AddOptionDialog>(
+            [](AddOptionDialog *chooser) { QTest::mouseClick(chooser->localButton(), Qt::LeftButton); });
+        clearNotice();
+        QTest::mouseClick(edit.m_BtnAddImg, Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(lastNotice(), textById(1839).arg(1), kWaitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(edit.m_WidgetImage->cardCount(), kxsim::FaceLibrary::kMaxExtras, kWaitMs);
+
+        // Two pictures ticked for removal, one of them already gone on the device: only the one the
+        // device deleted leaves the grid; the other stays, still ticked.
+        QTest::mouseClick(edit.m_WidgetImage->card(0)->checkBox(), Qt::LeftButton);
+        QTest::mouseClick(edit.m_WidgetImage->card(1)->checkBox(), Qt::LeftButton);
+        const qint64 gone = FaceOperateObj::idValue(edit.m_WidgetImage->card(1)->record().value("Id"));
+        kxsim::WorldControl::instance().modifyDevice("nvr-ai", [&](kxsim::Device &d) {
+            for (kxsim::FacePerson &p : d.faces.persons)
+                for (int i = p.extras.size() - 1; i >= 0; --i)
+                    if (p.extras.at(i).id == gone)
+                        p.extras.remove(i);
+        });
+        QTest::mouseClick(edit.m_BtnRemove, Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(edit.m_WidgetImage->cardCount(), kxsim::FaceLibrary::kMaxExtras - 1,
+                                  kWaitMs);
+        QCOMPARE(FaceOperateObj::idValue(edit.m_WidgetImage->card(0)->record().value("Id")), gone);
+        QVERIFY(edit.m_WidgetImage->card(0)->isChecked());
+        QCOMPARE(library().person(faceId)->extras.size(), kxsim::FaceLibrary::kMaxExtras - 2);
     }
 };
 

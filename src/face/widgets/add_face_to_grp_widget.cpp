@@ -3,6 +3,7 @@
 #include "app/language_text_table.h"
 #include "app/text_ids.h"
 #include "device/device_iteminfo.h"
+#include "face/requests/face_operate_obj.h"
 #include "widgets/dialog_base.h"
 #include "widgets/kxxp_combo_box.h"
 
@@ -27,9 +28,31 @@ AddFaceToGrpWidget::AddFaceToGrpWidget(DeviceIteminfo *device, QWidget *parent)
     layout->addWidget(m_ComGrp);
     layout->addWidget(m_BtnAdd);
 
-    if (device) {
+    fillGroups();
+    // Groups the device has not told yet are asked for and offered when they come.
+    if (device && !device->faceGroupsLoaded) {
+        if (FaceOperateObj *faces = FaceOperateObj::forDevice(device)) {
+            connect(faces, &FaceOperateObj::updateAlarmGrpReq, this, [this](qulonglong id) {
+                if (m_pDevice && qulonglong(m_pDevice->ID) == id && m_ComGrp->count() == 0)
+                    fillGroups();
+            });
+            faces->requestGroupConfig(device);
+        }
+    }
+    connect(m_BtnAdd, &QPushButton::clicked, this, [this] {
+        if (m_ComGrp->currentIndex() < 0)
+            return;
+        m_SelGroupId = m_ComGrp->currentData().toLongLong();
+        emit doneRequest(1, nullptr);
+    });
+}
+
+void AddFaceToGrpWidget::fillGroups()
+{
+    m_ComGrp->clear();
+    if (m_pDevice) {
         // The device keeps its groups by id, so they come in ascending id.
-        for (auto it = device->faceGroups.cbegin(); it != device->faceGroups.cend(); ++it) {
+        for (auto it = m_pDevice->faceGroups.cbegin(); it != m_pDevice->faceGroups.cend(); ++it) {
             const QString name = it.value().value(QStringLiteral("Name")).toString();
             if (name == QLatin1String("Stranger") || it.key() == 4)
                 continue;
@@ -38,12 +61,6 @@ AddFaceToGrpWidget::AddFaceToGrpWidget(DeviceIteminfo *device, QWidget *parent)
     }
     // Without a group there is nothing to add to: no group 0 picked by accident.
     m_BtnAdd->setEnabled(m_ComGrp->count() > 0);
-    connect(m_BtnAdd, &QPushButton::clicked, this, [this] {
-        if (m_ComGrp->currentIndex() < 0)
-            return;
-        m_SelGroupId = m_ComGrp->currentData().toLongLong();
-        emit doneRequest(1, nullptr);
-    });
 }
 
 qint64 AddFaceToGrpWidget::pickGroup(DeviceIteminfo *device)

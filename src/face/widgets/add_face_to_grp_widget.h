@@ -25,6 +25,7 @@ public:
     static qint64 pickGroup(DeviceIteminfo *device);
 
 private:
+    void fillGroups();
     KXXPComboBox *m_ComGrp;
     QPushButton *m_BtnAdd;
     QPointer<DeviceIteminfo> m_pDevice;

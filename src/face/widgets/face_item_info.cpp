@@ -208,7 +208,7 @@ void FaceItemInfo::buildForm()
     m_BtnAddImg->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     m_ImageScroll = new QScrollArea(m_RightWidget);
     m_ImageScroll->setObjectName(QStringLiteral("scrollArea"));
-    m_ImageScroll->setMinimumHeight(172);
+    m_ImageScroll->setMinimumHeight(184);
     m_ImageScroll->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     m_ImageScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_ImageScroll->setWidgetResizable(true);
@@ -702,7 +702,7 @@ int FaceItemInfo::runEditor(int mode, DeviceIteminfo *device, const QJsonObject 
             editor->buildAddFaceRequest(groupId);
             break;
         default:
-            title = textById(Text::AttendanceDetails);
+            title = textById(Text::Details);
             editor->showSnapshotInfo(matched);
             break;
     }

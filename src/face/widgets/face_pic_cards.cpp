@@ -4,6 +4,7 @@
 #include "face/widgets/face_widget_util.h"
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QVBoxLayout>
 
@@ -11,22 +12,36 @@ FacePickCard::FacePickCard(const QJsonObject &record, const QString &title, QWid
     : QFrame(parent), m_record(record)
 {
     setObjectName(QStringLiteral("facePicCard"));
-    setFixedSize(124, 150);
+    setFixedSize(kWidth, kHeight);
+    // Its own colours: readable on the light and the dark skins alike.
+    setStyleSheet(
+        QStringLiteral("#facePicCard { background: #ffffff; border: 1px solid #b8c4cc; }"
+                       "#facePicCard QCheckBox { color: #202428; }"));
     setFrameShape(QFrame::StyledPanel);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
     layout->setSpacing(2);
     m_picture = new FacePicView(this);
-    m_picture->setFixedSize(114, 114);
+    m_picture->setFixedSize(kWidth - 10, 114);
     m_picture->setPicture(facewidgets::pictureOf(record));
     m_check = new QCheckBox(this);
     m_check->setObjectName(QStringLiteral("cardCheck"));
     m_check->setFocusPolicy(Qt::NoFocus);
-    m_check->setText(fontMetrics().elidedText(title, Qt::ElideRight, 96));
-    m_check->setToolTip(title);
+    // A title's first line goes beside the box, the rest below it.
+    const QString first = title.section(QLatin1Char('\n'), 0, 0);
+    const QString rest = title.section(QLatin1Char('\n'), 1);
+    m_check->setText(fontMetrics().elidedText(first, Qt::ElideRight, kWidth - 30));
+    m_check->setToolTip(QString(title).replace(QLatin1Char('\n'), QLatin1Char(' ')));
     m_check->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     layout->addWidget(m_picture);
     layout->addWidget(m_check);
+    if (!rest.isEmpty()) {
+        auto *below = new QLabel(fontMetrics().elidedText(rest, Qt::ElideRight, kWidth - 10), this);
+        below->setObjectName(QStringLiteral("cardDetail"));
+        below->setStyleSheet(QStringLiteral("color: #202428; border: none; background: transparent;"));
+        layout->addWidget(below);
+    }
+    layout->addStretch();
     connect(m_check, &QCheckBox::clicked, this, &FacePickCard::toggled);
 }
 
@@ -50,7 +65,14 @@ void FacePickCard::setChecked(bool checked)
     m_check->setChecked(checked);
 }
 
-FacePickGrid::FacePickGrid(int columns, QWidget *parent) : QWidget(parent), m_columns(std::max(1, columns)) {}
+FacePickGrid::FacePickGrid(int columns, QWidget *parent) : QWidget(parent), m_columns(std::max(0, columns)) {}
+
+void FacePickGrid::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    if (m_columns == 0)
+        relayout();
+}
 
 QString FacePickGrid::recordKey(const QJsonObject &record)
 {
@@ -151,6 +173,10 @@ void FacePickGrid::relayout()
 {
     // Cards have one size: they are placed by hand, row by row, and the grid asks for the room.
     constexpr int kMargin = 4, kSpacing = 6;
+    // Grids without a fixed column count take as many columns as their width holds.
+    const int columns =
+        m_columns > 0 ? m_columns
+                      : std::max(1, (width() - 2 * kMargin + kSpacing) / (FacePickCard::kWidth + kSpacing));
     int at = 0;
     int columnsUsed = 0;
     for (FacePickCard *card : m_cards) {
@@ -159,13 +185,14 @@ void FacePickGrid::relayout()
         card->setVisible(shown);
         if (!shown)
             continue;
-        const int row = at / m_columns, column = at % m_columns;
+        const int row = at / columns, column = at % columns;
         card->move(kMargin + column * (card->width() + kSpacing),
                    kMargin + row * (card->height() + kSpacing));
         columnsUsed = std::max(columnsUsed, column + 1);
         ++at;
     }
-    const int rows = (at + m_columns - 1) / m_columns;
-    setMinimumSize(2 * kMargin + columnsUsed * (124 + kSpacing), 2 * kMargin + rows * (150 + kSpacing));
+    const int rows = (at + columns - 1) / columns;
+    setMinimumSize(m_columns > 0 ? 2 * kMargin + columnsUsed * (FacePickCard::kWidth + kSpacing) : 0,
+                   2 * kMargin + rows * (FacePickCard::kHeight + kSpacing));
     updateGeometry();
 }

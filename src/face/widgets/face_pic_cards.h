@@ -16,6 +16,8 @@ class FacePicView;
 class FacePickCard : public QFrame {
     Q_OBJECT
 public:
+    static constexpr int kWidth = 140;
+    static constexpr int kHeight = 166;
     FacePickCard(const QJsonObject &record, const QString &title, QWidget *parent = nullptr);
     QJsonObject record() const { return m_record; }
     QCheckBox *checkBox() const { return m_check; }
@@ -38,6 +40,7 @@ private:
 class FacePickGrid : public QWidget {
     Q_OBJECT
 public:
+    // Cards in rows of the given number of columns; 0: as many as the width holds.
     explicit FacePickGrid(int columns, QWidget *parent = nullptr);
     // The title under a card's picture, made from its record (default: empty).
     void setTitleMaker(std::function<QString(const QJsonObject &)> maker) { m_titleMaker = std::move(maker); }
@@ -63,6 +66,9 @@ public:
 signals:
     // A card's check box changed by the user: the card's position, its state, its record.
     void cardToggled(int index, bool checked, const QJsonObject &record);
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void relayout();

@@ -44,9 +44,10 @@ QString cardTitle(const QJsonObject &record)
     const qint64 start = record.value(QStringLiteral("StartTime")).toVariant().toLongLong();
     const QString time = QDateTime::fromSecsSinceEpoch(start, Qt::UTC).toString(kTimeFormat);
     const QString name = record.value(QStringLiteral("Name")).toString();
-    return QStringLiteral("CH%1 %2%3")
+    // Channel (and the matched name) beside the box, the snapshot's time below.
+    return QStringLiteral("CH%1%2\n%3")
         .arg(record.value(QStringLiteral("Chn")).toInt() + 1)
-        .arg(time, name.isEmpty() ? QString() : QLatin1Char(' ') + name);
+        .arg(name.isEmpty() ? QString() : QLatin1Char(' ') + name, time);
 }
 
 QToolButton *pageButton(const char *name, const QString &text, QWidget *parent)
@@ -136,7 +137,7 @@ SelDevFacePicDialog::SelDevFacePicDialog(DeviceIteminfo *device, QWidget *parent
     auto *scroll = new QScrollArea(this);
     scroll->setObjectName(QStringLiteral("scrollArea_2"));
     scroll->setWidgetResizable(true);
-    m_pSearchPic = new FacePickGrid(6, scroll);
+    m_pSearchPic = new FacePickGrid(0, scroll);
     m_pSearchPic->setObjectName(QStringLiteral("m_pSearchPic"));
     m_pSearchPic->setTitleMaker(cardTitle);
     scroll->setWidget(m_pSearchPic);
@@ -249,6 +250,10 @@ SelDevFacePicDialog::SelDevFacePicDialog(DeviceIteminfo *device, QWidget *parent
         m_channels->setGeometry(at.x(), at.y(), m_pBtnChannels->width(), 450);
         m_channels->show();
     });
+    connect(m_channels, &SelChannelWidget::channelCheck, this, [this] {
+        QList<int> rows;
+        m_channels->checkedChannels(rows);
+    });
     connect(m_tree, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *item) {
         m_pBtnSearch->setEnabled(true);
         doTreeItemClicked(item);
@@ -282,15 +287,32 @@ void SelDevFacePicDialog::buildTree()
         auto *snapped = new QTreeWidgetItem(node, QStringList(QStringLiteral("Snapped faces")));
         snapped->setData(0, kKindRole, int(SnappedNode));
         snapped->setData(0, kDeviceRole, qlonglong(d->ID));
-        for (auto it = d->faceGroups.cbegin(); it != d->faceGroups.cend(); ++it) {
-            const QString name = it.value().value(QStringLiteral("Name")).toString();
-            if (name == QLatin1String("Stranger") || it.key() == 4)
-                continue;
-            auto *group = new QTreeWidgetItem(node, QStringList(name));
-            group->setData(0, kKindRole, int(GroupNode));
-            group->setData(0, kDeviceRole, qlonglong(d->ID));
-            group->setData(0, kGroupRole, qlonglong(it.key()));
+        addGroupNodes(node, d);
+        // Groups a device has not told yet are asked for; they join the tree when they come.
+        if (!d->faceGroupsLoaded) {
+            if (FaceOperateObj *faces = FaceOperateObj::forDevice(d)) {
+                connect(faces, &FaceOperateObj::updateAlarmGrpReq, this, [this](qulonglong id) {
+                    DeviceIteminfo *device = TreeHooks::get()->findDevice(qint64(id));
+                    QTreeWidgetItem *node = nodeOf(qint64(id), DeviceNode);
+                    if (device && node && node->childCount() == 1)
+                        addGroupNodes(node, device);
+                });
+                faces->requestGroupConfig(d);
+            }
         }
+    }
+}
+
+void SelDevFacePicDialog::addGroupNodes(QTreeWidgetItem *node, DeviceIteminfo *device)
+{
+    for (auto it = device->faceGroups.cbegin(); it != device->faceGroups.cend(); ++it) {
+        const QString name = it.value().value(QStringLiteral("Name")).toString();
+        if (name == QLatin1String("Stranger") || it.key() == 4)
+            continue;
+        auto *group = new QTreeWidgetItem(node, QStringList(name));
+        group->setData(0, kKindRole, int(GroupNode));
+        group->setData(0, kDeviceRole, qlonglong(device->ID));
+        group->setData(0, kGroupRole, qlonglong(it.key()));
     }
 }
 

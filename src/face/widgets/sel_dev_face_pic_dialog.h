@@ -71,6 +71,7 @@ protected:
 
 private:
     void buildTree();
+    void addGroupNodes(QTreeWidgetItem *node, DeviceIteminfo *device);
     void setCurrentDevice(DeviceIteminfo *device);
     bool send(const QString &msgType, QJsonObject data);
     void searchGroup(qint64 groupId);

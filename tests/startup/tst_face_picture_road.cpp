@@ -1,0 +1,145 @@
+#include "client_run.h"
+
+#include "face/library/face_device_models.h"
+#include "face/library/kx_face_config.h"
+#include "face/library/kx_face_config_add_face_dialog.h"
+#include "face/widgets/add_option_dialog.h"
+#include "face/widgets/face_pic_cards.h"
+#include "face/widgets/face_widget_util.h"
+#include "face/widgets/sel_dev_face_pic_dialog.h"
+
+#include <QListWidget>
+
+void kx_shell_page_register_18();
+
+namespace facepictureroad {
+
+using namespace roadtest;
+
+const QString kRecorder = QStringLiteral("Reception AI NVR");
+const QString kWorldRecorder = QStringLiteral("nvr-ai");
+
+// The device face picture picker reached through the client's own start-up: the AI recorder added on
+// the device management page, the face library page opened from its home tile, and a new person's
+// head picture picked among the faces the recorder snapped today.
+class TstFacePictureRoad : public QObject {
+    Q_OBJECT
+
+    InstallPaths m_paths;
+
+private slots:
+    void initTestCase()
+    {
+        QString error;
+        QVERIFY2(kxsim::WorldControl::instance().loadFile(
+                     kxtest::sourceDir() + QStringLiteral("/resources/world/default_world.json"), &error),
+                 qPrintable(error));
+    }
+
+    void cleanupTestCase()
+    {
+        const auto helpers = qApp->findChildren<Model_MsgHelper *>(QString(), Qt::FindDirectChildrenOnly);
+        qDeleteAll(helpers);
+    }
+
+    // A person joins the recorder's face library with a face the recorder snapped today, picked in the
+    // device face picture picker from the face library's add dialog.
+    void facePickedFromTodaysSnapshots()
+    {
+        QVERIFY(prepareProcess(m_paths, true));
+        answerWizardAndLogin();
+        QString picked;
+        QString status;
+        int pickerCards = -1;
+        RunGuard guard(kRunBoundMs * 2);
+        whenReady(mainWindowReady, [&] {
+            MainWindow *window = MainWindow::firstMainWindow();
+            [&] {
+                guard.step(QStringLiteral("adding the AI recorder"));
+                userstest::click(window->homePage()->tile(6));
+                auto *devices = findIn<widget_device_table>(window);
+                QVERIFY(devices);
+                addDevice(devices, kRecorder, false, QStringLiteral("192.168.1.80"));
+                QVERIFY(QTest::qWaitFor(
+                    [] {
+                        DeviceIteminfo *d = deviceNamed(kRecorder);
+                        return d && d->loggedIn && d->SupportFaceOP && d->faceParamSession != 0;
+                    },
+                    60000));
+
+                guard.step(QStringLiteral("the face library page"));
+                userstest::click(window->titleBar()->tabAt(0));
+                userstest::click(window->homePage()->tile(18));
+                auto *page = findIn<KXFaceConfig>(window);
+                QVERIFY(page);
+                QVERIFY(QTest::qWaitFor([&] { return page->isVisible() && page->deviceList()->count() > 0; },
+                                        15000));
+                QListWidget *list = page->deviceList();
+                QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                                  list->visualItemRect(list->item(0)).center());
+                QVERIFY(QTest::qWaitFor([&] { return !page->isWaiting() && page->faceDevice(); }, 30000));
+
+                guard.step(QStringLiteral("adding a person with a snapped face"));
+                userstest::whenModal<KXFaceConfigAddFaceDialog>([&](KXFaceConfigAddFaceDialog *dialog) {
+                    dialog->groupBox()->setEditText(QStringLiteral("Visitors"));
+                    QTest::keyClicks(dialog->field("Name"), QStringLiteral("Courier Lund"));
+                    QTest::keyClicks(dialog->field("Age"), QStringLiteral("41"));
+                    userstest::whenModal<AddOptionDialog>([&](AddOptionDialog *chooser) {
+                        userstest::whenModal<SelDevFacePicDialog>([&](SelDevFacePicDialog *picker) {
+                            (void)QTest::qWaitFor(
+                                [&] { return !picker->isWaiting() && picker->resultGrid()->cardCount() > 0; },
+                                30000);
+                            pickerCards = picker->resultGrid()->cardCount();
+                            if (pickerCards <= 0)
+                                return;
+                            QTest::mouseClick(picker->resultGrid()->card(0)->checkBox(), Qt::LeftButton);
+                            picked = facewidgets::pictureOf(picker->resultGrid()->card(0)->record());
+                            userstest::saveShot(picker->window(), QStringLiteral("face-picture-picker.png"));
+                            userstest::click(picker->findChild<QPushButton *>(QStringLiteral("m_pBtnOK")));
+                        });
+                        userstest::click(chooser->capturedButton());
+                    });
+                    userstest::click(dialog->changeHeadButton());
+                    userstest::click(dialog->saveButton());
+                    KXApplyToDeviceModel *rows = KXApplyToDeviceModel::instance();
+                    const qint64 id = deviceNamed(kRecorder)->ID;
+                    (void)QTest::qWaitFor(
+                        [&] {
+                            status = rows->row(rows->rowOfDevice(id)).status;
+                            return status == QLatin1String("Adding complete") && !dialog->isWaiting();
+                        },
+                        30000);
+                    if (auto *frame = qobject_cast<QDialog *>(dialog->window()))
+                        frame->reject();
+                });
+                userstest::click(page->findChild<QPushButton *>(QStringLiteral("m_pBtnAdd")));
+            }();
+            guard.step(QStringLiteral("quitting"));
+            quitThroughTitleBar(window);
+        });
+        kxstartup::SessionSetup session;
+        session.registerPages = [] {
+            kx_shell_page_register_0();
+            kx_shell_page_register_18();
+            kxshell::registerPageFactory(6, createDeviceManagementPage);
+        };
+        QCOMPARE(kxstartup::runSession(session), 0);
+        QVERIFY2(!guard.fired(), qPrintable(guard.report()));
+        QVERIFY2(pickerCards > 0, "the picker showed none of today's snapshots");
+        QCOMPARE(status, QStringLiteral("Adding complete"));
+        QByteArray stored;
+        kxsim::WorldControl::instance().withDevice(kWorldRecorder, [&](const kxsim::Device &d) {
+            for (const kxsim::FacePerson &p : d.faces.persons)
+                if (p.fields.value("Name").toString() == QLatin1String("Courier Lund"))
+                    stored = p.picture;
+        });
+        QVERIFY(!stored.isEmpty());
+        QCOMPARE(stored, QByteArray::fromBase64(picked.toLatin1()));
+    }
+};
+
+}  // namespace facepictureroad
+
+using facepictureroad::TstFacePictureRoad;
+KX_TEST(TstFacePictureRoad)
+#include "tst_face_picture_road.moc"
