@@ -8,7 +8,11 @@
 
 #include "app/language_text_table.h"
 #include "face/strip/kx_face_playback_widget.h"
+#include "device/dev_base.h"
+#include "device/events/q_dev_data_event.h"
+#include "widgets/kx_volume_widget.h"
 #include "widgets/model_msg_helper.h"
+#include "widgets/ss_tool_button.h"
 #include "widgets/widget_video.h"
 
 #include <QLabel>
@@ -289,6 +293,59 @@ private slots:
         QTest::mouseClick(m_player->stopButton(), Qt::LeftButton);
         QVERIFY(!m_player->playButton()->isEnabled());
         QVERIFY(!m_player->fullScreenButton()->isEnabled());
+    }
+
+    void playbackStatusesAsTheDeviceSendsThem_data()
+    {
+        QTest::addColumn<QByteArray>("status");
+        QTest::addColumn<bool>("stops");
+        QTest::addColumn<int>("text");
+        QTest::newRow("end of the file") << QByteArray(R"({"status":"file play end"})") << true << -1;
+        QTest::newRow("end in other letters") << QByteArray(R"({"status":"File Play End"})") << false << -1;
+        QTest::newRow("another client plays it") << QByteArray(R"({"status":"device playback"})") << false
+                                                 << int(Text::TheDeviceIsPlayingBackThis);
+        QTest::newRow("unreadable") << QByteArray("{status") << false
+                                    << int(Text::NoRecordingWasFoundForThis);
+        QTest::newRow("other status") << QByteArray(R"({"status":"buffering"})") << false << -1;
+    }
+
+    void playbackStatusesAsTheDeviceSendsThem()
+    {
+        QFETCH(QByteArray, status);
+        QFETCH(bool, stops);
+        QFETCH(int, text);
+        playRecorded();
+        QVERIFY(waitForPlaying());
+        if (m_notices.popup())
+            m_notices.popup()->hide();
+        const QString before = notice();
+        QDevDataEvent event(DevRequestType::Playback, status.constData(), status.size(), m_player.get());
+        QCoreApplication::sendEvent(m_player.get(), &event);
+        QCOMPARE(m_player->isPlaying(), !stops);
+        if (text >= 0)
+            QCOMPARE(notice(), textById(text));
+        else
+            QCOMPARE(notice(), before);
+    }
+
+    void soundGoesOnThroughThePopAndOffWithStop()
+    {
+        playRecorded();
+        QVERIFY(waitForPlaying());
+        QTest::mouseClick(m_player->soundButton(), Qt::LeftButton);
+        QVERIFY(m_player->volumePop()->isVisible());
+        QTest::mouseClick(m_player->volumePop()->soundButton(), Qt::LeftButton);
+        QVERIFY(m_player->volumePop()->isSoundOn());
+        QVERIFY(
+            static_cast<SSToolButton *>(m_player->soundButton())->spritePath().contains("Controlbar_volume"));
+        QTest::mouseClick(m_player->stopButton(), Qt::LeftButton);
+        QVERIFY(!m_player->volumePop()->isSoundOn());
+        QVERIFY(!m_player->volumePop()->isVisible());
+        QVERIFY(
+            static_cast<SSToolButton *>(m_player->soundButton())->spritePath().contains("Controlbar_mute"));
+        // Not playing: the sound button opens nothing.
+        QTest::mouseClick(m_player->soundButton(), Qt::LeftButton);
+        QVERIFY(!m_player->volumePop()->isVisible());
     }
 
     void pressOnThePictureAsksForFullScreen()

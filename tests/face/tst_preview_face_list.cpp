@@ -11,6 +11,9 @@
 #include "face/requests/face_operate_obj.h"
 #include "face/strip/preview_face_list.h"
 #include "face/strip/preview_face_list_item.h"
+#include "face/widgets/add_face_to_grp_widget.h"
+#include "face/widgets/face_item_info.h"
+#include "widgets/kxxp_combo_box.h"
 #include "widgets/model_msg_helper.h"
 
 #include <QDir>
@@ -58,6 +61,9 @@ class TstPreviewFaceList : public QObject {
     void deliver(QJsonObject record, const QString &array = "FaceInfo", qint64 deviceId = kRecorderId)
     {
         record.insert("UniquelyId", QString("%1-%2-{x}").arg(deviceId).arg(record.value("Chn").toInt()));
+        // The shared face object names the device in every record it hands over.
+        if (deviceId == kRecorderId)
+            record.insert("DeviceName", recorder()->Name);
         record.insert("alarmType", array);
         m_list->receiveFaceAlarm(&record);
     }
@@ -104,6 +110,21 @@ private slots:
         PreViewFaceListItem *card = m_list->cardAt(0);
         QCOMPARE(card->device(), recorder());
         QCOMPARE(label(card, "m_pLabFaceName")->text(), QString("Ann"));
+    }
+
+    void strangerSeenByTheRecorderBecomesCard()
+    {
+        kxsim::WorldControl &world = kxsim::WorldControl::instance();
+        // Only a channel the recorder has, and a person of its face library (it keeps none).
+        QVERIFY(!world.raiseFaceMatch("nvr-face", 5, -1));
+        QVERIFY(!world.raiseFaceMatch("nvr-face", 1, 42));
+        QVERIFY(world.raiseFaceMatch("nvr-face", 1, -1));
+        QVERIFY(QTest::qWaitFor([&] { return m_list->count() == 1; }, 20000));
+        PreViewFaceListItem *card = m_list->cardAt(0);
+        QCOMPARE(card->kind(), int(PreViewFaceListItem::UnmatchedFace));
+        QCOMPARE(card->device(), recorder());
+        QCOMPARE(card->alarmJson().value("Chn").toInt(), 1);
+        QVERIFY(!card->alarmJson().value("Image2").toString().isEmpty());
     }
 
     void cardShowsTheRecord_data()
@@ -322,18 +343,147 @@ private slots:
 
         // The details of the card's snapshot, in a frame of their own.
         QString shownName;
-        kxtest::whenModal<QWidget>([&shownName](QWidget *body) {
-            if (QWidget *details = body ? body->window()->findChild<QWidget *>("faceCardDetails") : nullptr) {
-                for (QLabel *l : details->findChildren<QLabel *>())
-                    shownName += l->text() + '|';
-            }
-            if (body)
-                body->window()->close();
+        kxtest::whenModal<FaceItemInfo>([&shownName](FaceItemInfo *details) {
+            for (QLabel *l : details->findChildren<QLabel *>())
+                shownName += l->text() + '|';
+            details->window()->close();
         });
         chooseWhenShown(m_list->detailsAction());
         m_list->openCardMenu(card.center(), m_list->viewport()->mapToGlobal(card.center()));
         QVERIFY2(shownName.contains("CH8") && shownName.contains("Lobby recorder"), qPrintable(shownName));
         QCOMPARE(resumed.count(), 2);
+    }
+
+    // The visible actions of the menu of a card, opened with a right click; the menu is closed again.
+    QList<QAction *> menuOfCard(int row)
+    {
+        QList<QAction *> shown;
+        QMenu *menu = m_list->cardMenu();
+        QTimer::singleShot(0, menu, [menu, &shown] {
+            (void)QTest::qWaitFor([menu] { return menu->isVisible(); }, 3000);
+            for (QAction *a : menu->actions())
+                if (a->isVisible())
+                    shown << a;
+            menu->close();
+        });
+        const QRect card = m_list->visualItemRect(m_list->item(row));
+        m_list->openCardMenu(card.center(), m_list->viewport()->mapToGlobal(card.center()));
+        return shown;
+    }
+
+    void menuOffersWhatTheCardAllows()
+    {
+        QJsonObject stranger = matchedFace(2, -1);
+        deliver(stranger);
+        QJsonObject object{
+            {"Chn", 0}, {"Type", 2}, {"EndTime", 1700000000}, {"ObjectImage", pictureBase64(Qt::red)}};
+        deliver(object, "SnapedObjInfo");
+        deliver(matchedFace(3));
+        QCOMPARE(m_list->count(), 3);
+        QSignalSpy paused(m_list.get(), &PreViewFaceList::mouseMoveinList);
+        QSignalSpy resumed(m_list.get(), &PreViewFaceList::mouseMoveoutList);
+        using Actions = QList<QAction *>;
+        QCOMPARE(menuOfCard(0),
+                 Actions({m_list->playbackAction(), m_list->modifyAction(), m_list->showInfoAction()}));
+        QCOMPARE(menuOfCard(1), Actions({m_list->playbackAction(), m_list->showInfoAction()}));
+        QCOMPARE(menuOfCard(2),
+                 Actions({m_list->playbackAction(), m_list->addAction(), m_list->showInfoAction()}));
+        // Each menu closed without a choice resumes the delivery it paused.
+        QCOMPARE(paused.count(), 3);
+        QCOMPARE(resumed.count(), 3);
+        QVERIFY(FaceOperateObj::shared()->isDelivering());
+
+        // A right click on empty space opens the menu of the card pressed last.
+        m_list->resize(262, 1300);
+        const QPoint empty(10, m_list->viewport()->height() - 5);
+        QVERIFY(!m_list->itemAt(empty));
+        QTimer::singleShot(0, m_list->cardMenu(), [this] {
+            (void)QTest::qWaitFor([this] { return m_list->cardMenu()->isVisible(); }, 3000);
+            m_list->cardMenu()->close();
+        });
+        m_list->openCardMenu(empty, m_list->viewport()->mapToGlobal(empty));
+        QCOMPARE(paused.count(), 4);
+        QCOMPARE(m_list->menuSubject().value("Id").toVariant().toLongLong(), qint64(-1));
+    }
+
+    void cardThatGoesIsForgotten()
+    {
+        m_hooks.spare.reset(new DeviceIteminfo(false));
+        m_hooks.spare->ID = 8;
+        deliver(matchedFace(2), "FaceInfo", 8);
+        QTimer::singleShot(0, m_list->cardMenu(), [this] {
+            (void)QTest::qWaitFor([this] { return m_list->cardMenu()->isVisible(); }, 3000);
+            m_list->cardMenu()->close();
+        });
+        const QRect card = m_list->visualItemRect(m_list->item(0));
+        m_list->openCardMenu(card.center(), m_list->viewport()->mapToGlobal(card.center()));
+        QVERIFY(m_list->currentCard());
+        m_hooks.spare.reset();
+        QCOMPARE(m_list->count(), 0);
+        QVERIFY(!m_list->currentCard());
+        // Nothing is left to open a menu for, and delivery is not paused.
+        QSignalSpy paused(m_list.get(), &PreViewFaceList::mouseMoveinList);
+        m_list->openCardMenu(QPoint(10, 10), m_list->viewport()->mapToGlobal(QPoint(10, 10)));
+        QCOMPARE(paused.count(), 0);
+    }
+
+    void strangerJoinsTheGroupPicked()
+    {
+        deliver(matchedFace(2, -1));
+        // The group picker offers the recorder's groups; the editor then sends the stranger's face.
+        qint64 offeredGroups = -1;
+        kxtest::whenModal<AddFaceToGrpWidget>([&offeredGroups](AddFaceToGrpWidget *picker) {
+            offeredGroups = picker->groupBox()->count();
+            picker->window()->close();
+        });
+        chooseWhenShown(m_list->addAction());
+        const QRect card = m_list->visualItemRect(m_list->item(0));
+        m_list->openCardMenu(card.center(), m_list->viewport()->mapToGlobal(card.center()));
+        QCOMPARE(offeredGroups, qint64(3));
+        QVERIFY(FaceOperateObj::shared()->isDelivering());
+    }
+
+    void editorModeFollowsTheCardAndAction_data()
+    {
+        QTest::addColumn<QJsonObject>("record");
+        QTest::addColumn<QString>("array");
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<int>("mode");
+        const QJsonObject object{
+            {"Chn", 0}, {"Type", 1}, {"EndTime", 1700000000}, {"ObjectImage", pictureBase64(Qt::red)}};
+        QTest::newRow("modify a matched face") << matchedFace(2) << "FaceInfo"
+                                               << "modify" << int(FaceItemInfo::ModifyMode);
+        QTest::newRow("details of a matched face") << matchedFace(2) << "FaceInfo"
+                                                   << "info" << int(FaceItemInfo::ShowFaceMode);
+        QTest::newRow("details of a stranger") << matchedFace(2, -1) << "FaceInfo"
+                                               << "info" << int(FaceItemInfo::ShowFaceMode);
+        QTest::newRow("details of an object") << object << "SnapedObjInfo"
+                                              << "info" << int(FaceItemInfo::ShowObjectMode);
+    }
+
+    void editorModeFollowsTheCardAndAction()
+    {
+        QFETCH(QJsonObject, record);
+        QFETCH(QString, array);
+        QFETCH(QString, action);
+        QFETCH(int, mode);
+        deliver(record, array);
+        int shownMode = -1;
+        qint64 shownId = 0;
+        kxtest::whenModal<FaceItemInfo>([&](FaceItemInfo *editor) {
+            if (!editor)
+                return;
+            shownMode = editor->mode();
+            shownId = editor->faceRecord().value("Id").toVariant().toLongLong();
+            editor->window()->close();
+        });
+        QSignalSpy resumed(m_list.get(), &PreViewFaceList::mouseMoveoutList);
+        chooseWhenShown(action == "modify" ? m_list->modifyAction() : m_list->showInfoAction());
+        const QRect card = m_list->visualItemRect(m_list->item(0));
+        m_list->openCardMenu(card.center(), m_list->viewport()->mapToGlobal(card.center()));
+        QCOMPARE(shownMode, mode);
+        QCOMPARE(shownId, record.value("Id").toVariant().toLongLong());
+        QCOMPARE(resumed.count(), 1);
     }
 
     void destroyedDeviceTakesItsCards()

@@ -1,26 +1,91 @@
 // The live face alarms of the running client, as a person meets them: the AI recorder of the shipped
-// world is added on the device management page, the live page's face button opens the strip beside
+// world is added on the device management page, its face alarms are set for two channels on the alarm
+// configuration page, the live page's face button opens the strip beside
 // the grid, and the faces the recorder's recognition engine reports (a library person and a stranger)
-// become cards there; a card's menu plays the recording around its alarm in a frame of its own.
+// become cards there; a card's menu plays the recording around its alarm in a frame of its own and
+// adds the stranger to a face group of the recorder.
 #include "client_run.h"
+
+#include "alarms/config/widget_alarm_config.h"
+#include "face/widgets/kx_face_alarm_config_model.h"
 
 #include "face/requests/face_operate_obj.h"
 #include "face/strip/kx_face_alarm_report.h"
 #include "face/strip/kx_face_playback_widget.h"
 #include "face/strip/preview_face_list.h"
 #include "face/strip/preview_face_list_item.h"
+#include "face/widgets/add_face_to_grp_widget.h"
+#include "face/widgets/face_item_info.h"
 #include "widgets/widget_video.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QLabel>
+#include <QJsonArray>
 #include <QMenu>
+#include <QTabWidget>
+#include <QTableView>
+
+void kx_shell_page_register_7();
 
 namespace faceliveroad {
 
 constexpr int kFaceLiveBoundMs = 240000;
 const QString kLiveRecorder = QStringLiteral("Reception AI");
 const QString kLiveRecorderId = QStringLiteral("nvr-ai");
+
+// The face alarm channel bytes of each group in the last push subscription the recorder was sent.
+QMap<QString, QJsonArray> faceAlarmFlagsSent()
+{
+    QJsonObject sent;
+    for (const kxsim::JournalEntry &entry :
+         kxsim::WorldControl::instance().journal(QStringLiteral("json set"))) {
+        if (entry.device == kLiveRecorderId &&
+            entry.detail.value("msgType").toString() == QLatin1String("setPushSubscribe"))
+            sent = entry.detail.value("data").toObject();
+    }
+    QMap<QString, QJsonArray> flags;
+    for (const QJsonValue &g : sent.value("FaceAlarm").toObject().value("Group").toArray())
+        flags.insert(g.toObject().value("Name").toString(), g.toObject().value("ChnFlags").toArray());
+    return flags;
+}
+
+// Clicks a channel of the recorder in the alarm configuration page's tree.
+bool pickAlarmChannel(Widget_AlarmConfig *page, qint64 number)
+{
+    DeviceIteminfo *device = roadtest::deviceNamed(kLiveRecorder);
+    kxTreeModel *tree = kxTreeModel::instance();
+    QList<kxChannelData *> channels;
+    if (!device || !tree)
+        return false;
+    tree->findDeviceChannels(quint64(device->ID), channels, number);
+    auto *proxy = qobject_cast<QAbstractProxyModel *>(page->treeView()->model());
+    if (channels.isEmpty() || !proxy)
+        return false;
+    const QModelIndex row = proxy->mapFromSource(tree->indexOf(channels.first()));
+    for (QModelIndex up = row.parent(); up.isValid(); up = up.parent())
+        page->treeView()->expand(up);
+    page->treeView()->scrollTo(row);
+    QTest::mouseClick(page->treeView()->viewport(), Qt::LeftButton, {},
+                      page->treeView()->visualRect(row).center());
+    return page->currentChannel() == channels.first();
+}
+
+// Clicks the face alarm switch of a group on the page's face tab.
+bool switchFaceAlarm(Widget_AlarmConfig *page, const QString &group)
+{
+    QTableView *table = page->faceAlarmTable();
+    QAbstractItemModel *model = table->model();
+    for (int r = 0; r < model->rowCount(); ++r) {
+        if (model->index(r, 0).data().toString() != group)
+            continue;
+        const QRect cell = table->visualRect(model->index(r, kxFaceAlarmConfigmodel::SwitchColumn));
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, {},
+                          kxFaceAlarmDelegate::switchRect(cell).center());
+        return true;
+    }
+    return false;
+}
 
 // The live page's face button (the left panel's button shares its object name).
 QToolButton *faceButton(KXPreview *page)
@@ -140,6 +205,9 @@ private slots:
         bool videoMoved = false;
         QDateTime playedBegin;
         qint64 alarmStart = 0;
+        qint64 addedGroup = -1;
+        QString addedNotice;
+        QMap<QString, QJsonArray> alarmFlags;
         RunGuard guard(kFaceLiveBoundMs);
         guard.step(QStringLiteral("start: wizard, login and main window"));
         whenReady(mainWindowReady, [&] {
@@ -162,6 +230,40 @@ private slots:
                         .arg(d ? d->faceAlarmSession : 0)
                         .arg(d ? d->faceGroups.size() : -1)
                         .arg(d ? int(d->faceGroupsLoaded) : -1);
+                quitThroughTitleBar(window);
+                return;
+            }
+
+            guard.step(QStringLiteral("face alarms for two channels on the alarm configuration page"));
+            userstest::click(window->homePage()->tile(7));
+            auto *config = findIn<Widget_AlarmConfig>(window);
+            DeviceIteminfo *recorder = deviceNamed(kLiveRecorder);
+            const bool configured = [&] {
+                if (!config ||
+                    !QTest::qWaitFor(
+                        [&] { return config->isVisible() && !recorder->pushSubscription.isEmpty(); }, 15000))
+                    return false;
+                // The channel's linkage rows are stored after the channel: picked again until it can save.
+                if (!QTest::qWaitFor([&] { return pickAlarmChannel(config, 0); }, 15000) ||
+                    !QTest::qWaitFor(
+                        [&] {
+                            if (!config->saveButton()->isEnabled())
+                                pickAlarmChannel(config, 0);
+                            return config->saveButton()->isEnabled();
+                        },
+                        15000))
+                    return false;
+                config->tabs()->setCurrentIndex(Widget_AlarmConfig::kFaceTab);
+                if (!switchFaceAlarm(config, QStringLiteral("Visitors")) || !pickAlarmChannel(config, 1) ||
+                    !switchFaceAlarm(config, QStringLiteral("Staff")))
+                    return false;
+                userstest::click(config->saveButton());
+                return QTest::qWaitFor([&] { return !config->waitingDialog(); }, 15000) &&
+                       QTest::qWaitFor([] { return !faceAlarmFlagsSent().isEmpty(); }, 15000);
+            }();
+            alarmFlags = faceAlarmFlagsSent();
+            if (!configured) {
+                failure = QStringLiteral("the face alarms of two channels could not be saved");
                 quitThroughTitleBar(window);
                 return;
             }
@@ -234,9 +336,31 @@ private slots:
                 QImage seen;
                 videoMoved = panetest::waitForMovingVideo(player->videoSurface(), &seen, QImage(), 15000,
                                                           &panetest::screenShot);
+                userstest::saveShot(list->openPlayerFrame(), QStringLiteral("face-live-playback.png"));
                 list->openPlayerFrame()->close();
                 (void)QTest::qWaitFor([list] { return !list->openPlayer(); }, 5000);
             }
+
+            guard.step(QStringLiteral("adding the stranger to the visitors"));
+            userstest::whenModal<AddFaceToGrpWidget>([](AddFaceToGrpWidget *picker) {
+                KXXPComboBox *groups = picker->groupBox();
+                groups->setCurrentIndex(groups->findText(QStringLiteral("Visitors")));
+                userstest::whenModal<FaceItemInfo>([](FaceItemInfo *editor) {
+                    userstest::typeInto(editor->m_EdtName, QStringLiteral("Gate visitor"));
+                    userstest::click(editor->m_BtnOK);
+                });
+                userstest::click(picker->addButton());
+            });
+            chooseInMenuWhenShown(textById(Text::Add));
+            rightClickCard(list, 0);
+            world.withDevice(kLiveRecorderId, [&](const kxsim::Device &d) {
+                for (const kxsim::FacePerson &p : d.faces.persons)
+                    if (p.fields.value("Name").toString() == QLatin1String("Gate visitor"))
+                        addedGroup = p.group;
+            });
+            addedNotice = Model_MsgHelper::instance() && Model_MsgHelper::instance()->popup()
+                              ? Model_MsgHelper::instance()->popup()->contentText()
+                              : QString();
 
             guard.step(QStringLiteral("quitting"));
             quitThroughTitleBar(window);
@@ -244,6 +368,7 @@ private slots:
         kxstartup::SessionSetup session;
         session.registerPages = [] {
             kx_shell_page_register_0();
+            kx_shell_page_register_7();
             kxshell::registerPageFactory(6, createDeviceManagementPage);
         };
         const int result = kxstartup::runSession(session);
@@ -251,6 +376,9 @@ private slots:
         QCOMPARE(result, 0);
         QVERIFY2(failure.isEmpty(), qPrintable(failure));
 
+        // Visitors raise face alarms on channel 1, staff on channel 2 (bit per channel).
+        QCOMPARE(alarmFlags.value("Visitors"), QJsonArray{1});
+        QCOMPARE(alarmFlags.value("Staff"), QJsonArray{2});
         QCOMPARE(cards, 2);
         QCOMPARE(strangerKind, int(PreViewFaceListItem::UnmatchedFace));
         QCOMPARE(matchedKind, int(PreViewFaceListItem::MatchedFace));
@@ -264,6 +392,9 @@ private slots:
         QVERIFY(playerShown);
         QCOMPARE(playedBegin.toSecsSinceEpoch(), alarmStart);
         QVERIFY(videoMoved);
+        // The stranger joined the group picked, and the person was told.
+        QCOMPARE(addedGroup, qint64(2));
+        QCOMPARE(addedNotice, textById(Text::TheFaceWasAddedToThe));
     }
 };
 

@@ -41,13 +41,13 @@ void playerNotice(int text)
         helper->showMessage(textById(text));
 }
 
-SSToolButton *spriteButton(QWidget *parent, const char *name, const char *sprite)
+SSToolButton *spriteButton(QWidget *parent, const char *name, const char *sprite, int frameSize = 32)
 {
     auto *b = new SSToolButton(parent);
     b->setObjectName(QLatin1String(name));
     b->setIconSize(QSize(24, 24));
     b->setFixedSize(24, 24);
-    b->setSpriteStyle(pngResourcePath(QLatin1String(sprite)), 3, 32, 6, 0);
+    b->setSpriteStyle(pngResourcePath(QLatin1String(sprite)), 3, frameSize, 6, 0);
     return b;
 }
 
@@ -126,7 +126,7 @@ KXFacePlaybackWidget::KXFacePlaybackWidget(QWidget *parent) : QWidget(parent)
     buttons->addWidget(m_volume);
     m_sound = spriteButton(m_bar, "m_pBtnSound", "playback/Controlbar_mute");
     buttons->addWidget(m_sound);
-    m_fullScreen = spriteButton(m_bar, "m_pBtnFullScreen", "playback/Controlbar_fullScreen");
+    m_fullScreen = spriteButton(m_bar, "m_pBtnFullScreen", "playback/Full", 48);
     buttons->addWidget(m_fullScreen);
     layout->addWidget(m_bar);
     for (QToolButton *b : {static_cast<QToolButton *>(m_slow), static_cast<QToolButton *>(m_play),

@@ -3,6 +3,8 @@
 #include "face/requests/face_operate_obj.h"
 #include "face/strip/kx_face_playback_widget.h"
 #include "face/strip/preview_face_list_item.h"
+#include "face/widgets/add_face_to_grp_widget.h"
+#include "face/widgets/face_item_info.h"
 
 #include "app/language_text_table.h"
 #include "app/model_app_config.h"
@@ -17,9 +19,7 @@
 #include <QCoreApplication>
 #include <QMouseEvent>
 #include <QDateTime>
-#include <QFormLayout>
 #include <QJsonObject>
-#include <QLabel>
 #include <QMenu>
 #include <QScrollBar>
 #include <QTimer>
@@ -149,6 +149,8 @@ void PreViewFaceList::playAroundAlarm()
         m_player->deleteLater();
     auto *player = new KXFacePlaybackWidget;
     player->setFixedSize(1027, 768);
+    // The frame is the player's own large window: there is no further full screen to ask for.
+    player->fullScreenButton()->hide();
     player->setPlaybackParam(
         device, channel, begin, end,
         QByteArray::fromBase64(m_subject.value(QStringLiteral("Image2")).toString().toLatin1()));
@@ -173,41 +175,31 @@ void PreViewFaceList::playAroundAlarm()
 
 void PreViewFaceList::slotAdd()
 {
+    // A stranger's face joins the group the person picks, with the details typed in the editor.
+    if (DeviceIteminfo *device = m_subjectDevice) {
+        const qint64 group = AddFaceToGrpWidget::pickGroup(device);
+        if (group != -1 && m_subjectDevice)
+            FaceItemInfo::runEditor(FaceItemInfo::AddMode, device, m_subject, group);
+    }
     emit mouseMoveoutList();
 }
 
 void PreViewFaceList::slotModifyInfo()
 {
+    if (DeviceIteminfo *device = m_subjectDevice)
+        FaceItemInfo::runEditor(FaceItemInfo::ModifyMode, device, m_subject);
     emit mouseMoveoutList();
 }
 
 void PreViewFaceList::slotShowInfo()
 {
-    if (!m_subjectDevice) {
+    if (DeviceIteminfo *device = m_subjectDevice) {
+        const bool object = m_subjectKind == PreViewFaceListItem::SnappedObject;
+        FaceItemInfo::runEditor(object ? FaceItemInfo::ShowObjectMode : FaceItemInfo::ShowFaceMode, device,
+                                m_subject, -1, m_subjectKind == PreViewFaceListItem::MatchedFace);
+    } else {
         notice(Text::TheDeviceOfThisChannelIs);
-        emit mouseMoveoutList();
-        return;
     }
-    auto *body = new QWidget;
-    body->setObjectName(QStringLiteral("faceCardDetails"));
-    auto *form = new QFormLayout(body);
-    const QDateTime at = alarmSeconds(m_subject, "EndTime");
-    form->addRow(textById(Text::Device), new QLabel(m_subjectDevice->Name, body));
-    form->addRow(
-        textById(Text::ChannelName_808),
-        new QLabel(QStringLiteral("CH%1").arg(m_subject.value(QStringLiteral("Chn")).toInt() + 1), body));
-    form->addRow(textById(Text::Time_493),
-                 new QLabel(at.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")), body));
-    const QString name = m_subject.value(QStringLiteral("Name")).toString();
-    form->addRow(textById(Text::Name), new QLabel(name.isEmpty() ? textById(Text::Stranger) : name, body));
-    if (m_subject.contains(QStringLiteral("Similarity")))
-        form->addRow(
-            textById(Text::Similarity_796),
-            new QLabel(QString::number(m_subject.value(QStringLiteral("Similarity")).toDouble()) + "%",
-                       body));
-    body->setFixedSize(360, 200);
-    Dialog_Base frame(body, textById(Text::AttendanceDetails), window());
-    frame.exec();
     emit mouseMoveoutList();
 }
 
@@ -278,6 +270,9 @@ void PreViewFaceList::removeRow(int row)
 
 void PreViewFaceList::removeFaceListByDev(DeviceIteminfo *dev)
 {
+    // A device added again later asks for its groups again.
+    if (dev)
+        m_groupsAsked.remove(dev->ID);
     emit mouseMoveinList();
     int row = 0;
     while (row < count()) {
