@@ -142,7 +142,7 @@ KX_ART_GROUP(drawPlaybackPictures)
     const Sprite paneBar[] = {
         {"playback/ShotScreen", glyph::focus},          {"playback/Controlbar_stop", glyph::stop},
         {"playback/Controlbar_single", stepForward},    {"playback/Controlbar_forward", fastForward},
-        {"playback/Controlbar_Backward", fastBackward},
+        {"playback/Controlbar_Backward", fastBackward}, {"playback/Controlbar_fullScreen", glyph::fullscreen},
     };
     for (const Sprite &s : paneBar)
         sprite(QLatin1String(s.name), 32, inset(s.glyph, 6));
@@ -163,6 +163,8 @@ KX_ART_GROUP(drawPlaybackPictures)
 
     // Smart search over a marked area of the picture.
     sprite(QStringLiteral("faceID/attendance_detail"), 48, inset(glyph::searchSpark, 12));
+    // The face group list's refresh button.
+    icon(QStringLiteral("faceID/updateGroup"), 20, kGlyph, glyph::cycle);
     icon(QStringLiteral("playback/SearchBtn"), 20, kGlyph, glyph::magnifier);
     icon(QStringLiteral("playback/FilterBtn"), 20, kGlyph, funnel);
     icon(QStringLiteral("preview/action_play"), 16, kGlyph, glyph::play);
