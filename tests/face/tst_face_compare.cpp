@@ -183,6 +183,16 @@ class TstFaceCompare : public QObject {
         QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(4, box->height() / 2));
     }
 
+    bool noticeShown(int text)
+    {
+        return QTest::qWaitFor(
+            [&] {
+                Widget_Popup *popup = m_notices.popup();
+                return popup && popup->contentText() == textById(text);
+            },
+            kCompareWaitMs);
+    }
+
     bool searchShown(int cards)
     {
         return QTest::qWaitFor(
@@ -387,6 +397,8 @@ private slots:
         // More than thirty: nothing is taken.
         QVERIFY(!m_page->addLocalFacePics(files));
         QCOMPARE(m_page->compareList().size(), 0);
+        QVERIFY(noticeShown(Text::PleaseChooseOneReadablePictureOf));
+        m_notices.popup()->hide();
         // One file that is no picture refuses the whole choice.
         QFile bad(m_dir.path() + "/bad.jpg");
         QVERIFY(bad.open(QIODevice::WriteOnly));
@@ -394,6 +406,7 @@ private slots:
         bad.close();
         QVERIFY(!m_page->addLocalFacePics({files.at(0), bad.fileName()}));
         QCOMPARE(m_page->compareList().size(), 0);
+        QVERIFY(noticeShown(Text::PleaseChooseOneReadablePictureOf));
         // Two good ones: two cards, each a picture sent as JPEG.
         QVERIFY(m_page->addLocalFacePics(files.mid(0, 2)));
         QCOMPARE(m_page->compareGrid()->cardCount(), 2);
@@ -414,6 +427,10 @@ private slots:
     void facesOfAGroupAreComparedWithTheSnapshots()
     {
         tickOnly(m_page.get(), {{0, 0}, {0, 1}});
+        // Groups the client does not know yet are asked for before the chooser opens.
+        DeviceIteminfo *recorder = m_hooks.items.front().get();
+        recorder->faceGroups.clear();
+        recorder->faceGroupsLoaded = false;
         // The group dialog offers the staff group only ("Stranger" and group 4 are never offered);
         // ticking it and confirming takes its faces.
         QStringList offered;
@@ -428,6 +445,8 @@ private slots:
                     QTest::mouseClick(b, Qt::LeftButton);
         });
         QTest::mouseClick(child<QPushButton>("m_pBtnAlarmGrp"), Qt::LeftButton);
+        QVERIFY(QTest::qWaitFor([&] { return !offered.isEmpty(); }, kCompareWaitMs));
+        QVERIFY(recorder->faceGroupsLoaded);
         QCOMPARE(offered, QStringList{QStringLiteral("Staff")});
         // Ten staff faces: eight shown with their pictures, two pages.
         QVERIFY(QTest::qWaitFor(
@@ -485,6 +504,9 @@ private slots:
         QTest::mouseClick(child<QPushButton>("m_pBtnSearch"), Qt::LeftButton);
         QVERIFY(searchShown(30));
         QVERIFY(!child<QPushButton>("m_pBtnMCompare")->isEnabled());
+        // Export with nothing ticked says so.
+        QTest::mouseClick(child<QToolButton>("m_pBtnBackup"), Qt::LeftButton);
+        QVERIFY(noticeShown(Text::TickAtLeastOneResultFirst));
         KXFacePicCard *matched = nullptr;
         for (KXFacePicCard *card : m_page->resultGrid()->cards())
             if (card->record().contains("MatchedId") && !matched)
@@ -523,9 +545,11 @@ private slots:
         QVERIFY(!page.currentSearch());
         clickBox(human);
         clickBox(vehicle);
-        clickBox(page.findChild<QRadioButton *>("radioPID"));
+        // Another detection kind and back: the search asks for persons (1) and vehicles (2).
+        clickBox(page.findChild<QRadioButton *>("radioLCD"));
+        clickBox(page.findChild<QRadioButton *>("radioPD"));
         QTest::mouseClick(page.findChild<QPushButton *>("m_pBtnSearchHV"), Qt::LeftButton);
-        // Classes 3 and 4 of the day: a third of it.
+        // Classes 1 and 2 of the day: a third of it.
         const int expected = kCompareObjectsPerDay / 3;
         QVERIFY(QTest::qWaitFor(
             [&] { return page.currentSearch() && page.resultGrid()->cards().size() == 30; }, kCompareWaitMs));
@@ -533,7 +557,7 @@ private slots:
         QCOMPARE(page.pageCountText(), QStringLiteral("/2"));
         for (KXFacePicCard *card : page.resultGrid()->cards()) {
             const int type = card->record().value("Type").toInt();
-            QVERIFY(type == 3 || type == 4);
+            QVERIFY(type == 1 || type == 2);
             QVERIFY(card->hasPicture());
         }
         KXFacePicCard *card = page.resultGrid()->cards().first();
@@ -545,6 +569,9 @@ private slots:
                  QString::number(card->record().value("SnapId").toVariant().toLongLong()));
         QCOMPARE(page.findChild<QLineEdit *>("m_pEditDevName")->text(), QStringLiteral("Entrance AI"));
         QVERIFY(!page.findChild<QLabel *>("m_pHVPicWidget")->pixmap(Qt::ReturnByValue).isNull());
+        // The grid is as high as its rows: no card covers another.
+        QVERIFY(page.resultGrid()->height() >= page.resultGrid()->minimumSizeHint().height());
+        saveCompareShot(&page, QStringLiteral("object-search.png"));
         // The last page holds the rest.
         QTest::mouseClick(page.findChild<QToolButton *>("m_pBtnLast"), Qt::LeftButton);
         QVERIFY(QTest::qWaitFor([&] { return page.resultGrid()->cards().size() == expected - 30; },
@@ -561,6 +588,7 @@ private slots:
         QCOMPARE(tiles.size(), 2);
         QCOMPARE(tiles.at(0)->name(), QStringLiteral("Entrance AI"));
         QVERIFY(tiles.at(0)->isEnabled());
+        saveCompareShot(&stack, QStringLiteral("ai-search.png"));
         QTest::mouseDClick(tiles.at(0), Qt::LeftButton);
         QVERIFY(stack.facePage());
         KXFaceID *page = stack.facePage();

@@ -12,8 +12,8 @@
 
 namespace {
 
-constexpr int kComparePictureWidth = 56;
-constexpr int kComparePictureHeight = 64;
+constexpr int kComparePictureWidth = 48;
+constexpr int kComparePictureHeight = 56;
 
 bool present(const QJsonObject &record, const char *key)
 {

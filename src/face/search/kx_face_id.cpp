@@ -5,6 +5,7 @@
 #include "device/device_iteminfo.h"
 #include "face/library/face_device_models.h"
 #include "face/library/face_pictures.h"
+#include "face/library/kx_export_face_pic_dlg.h"
 #include "face/requests/face_operate_obj.h"
 #include "face/search/kx_attributes_widget.h"
 #include "face/search/kx_compare_pic_widget.h"
@@ -119,7 +120,7 @@ void KXFaceID::build()
 
     auto *left = new QFrame(this);
     left->setObjectName(QStringLiteral("m_pLeftFrame"));
-    left->setFixedWidth(290);
+    left->setFixedWidth(280);
     buildLeftPanel(left);
     outer->addWidget(left);
 
@@ -151,6 +152,12 @@ void KXFaceID::build()
     m_chkAllEx = new QCheckBox(textById(Text::SelectAll_914), middle);
     m_chkAllEx->setObjectName(QStringLiteral("m_pChkAllEx"));
     top->addWidget(m_chkAllEx);
+    m_backupBtn = new QToolButton(middle);
+    m_backupBtn->setObjectName(QStringLiteral("m_pBtnBackup"));
+    m_backupBtn->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
+    m_backupBtn->setToolTip(textById(Text::Export));
+    connect(m_backupBtn, &QToolButton::clicked, this, &KXFaceID::exportCheckedResults);
+    top->addWidget(m_backupBtn);
     m_sort = new QComboBox(middle);
     m_sort->setObjectName(QStringLiteral("m_pSortComboBox"));
     m_sort->addItem(textById(Text::OldestFirst), 0);
@@ -856,6 +863,20 @@ void KXFaceID::picClickRsp(const QVariant &uuid)
     m_player->setPlaybackParam(search->device(), record.value(QStringLiteral("Chn")).toInt(),
                                snapshotTime(record.value(QStringLiteral("StartTime"))),
                                snapshotTime(record.value(QStringLiteral("EndTime"))), still);
+}
+
+void KXFaceID::exportCheckedResults()
+{
+    const QList<QJsonObject> records = m_grid->checkedRecords();
+    if (records.isEmpty()) {
+        notice(Text::TickAtLeastOneResultFirst);
+        return;
+    }
+    auto *body = new KXExportFacePicDlg(records);
+    FaceSnapshotSearch *search = currentSearch();
+    body->setPictureKey(search ? search->pictureKey() : QStringLiteral("FaceImage"));
+    Dialog_Base frame(body, textById(Text::ExportPictures_1838), nullptr, true, 0);
+    frame.exec();
 }
 
 void KXFaceID::OnAttributesClick()

@@ -93,6 +93,8 @@ public slots:
     void OnSortComboBoxChanged(int index);
     void picClickRsp(const QVariant &uuid);
     void OnAttributesClick();
+    // The ticked results' pictures into files.
+    void exportCheckedResults();
     void OnAddBtnClick();
     void OnDelBtnClick();
     void OnMCompareBtnClick();
@@ -164,6 +166,7 @@ private:
     QTabBar *m_tabs = nullptr;
     QComboBox *m_sort = nullptr;
     QPushButton *m_mCompareBtn = nullptr;
+    QToolButton *m_backupBtn = nullptr;
     QCheckBox *m_chkAllEx = nullptr;
     KXSearchPicWidget *m_grid = nullptr;
     QToolButton *m_first = nullptr;
