@@ -16,6 +16,8 @@
 #include "face/search/kx_face_id.h"
 #include "face/search/kx_face_id_ex.h"
 #include "face/search/kx_search_pic_widget.h"
+#include "face/widgets/add_option_dialog.h"
+#include "widgets/kx_file_dialog.h"
 #include "tree/tree_hooks.h"
 #include "modal_answer.h"
 #include "widgets/model_msg_helper.h"
@@ -386,6 +388,57 @@ private slots:
         QCOMPARE(edit->text(), QStringLiteral("0"));
         slider->setValue(70);
         QCOMPARE(edit->text(), QStringLiteral("70"));
+    }
+
+    void pickedPicturesAsCompareRecords_data()
+    {
+        QTest::addColumn<QJsonObject>("picked");
+        QTest::addColumn<QJsonObject>("record");
+        const QJsonObject base{{"Id", -1}, {"GrpId", 1}};
+        auto with = [&base](const QJsonObject &more) {
+            QJsonObject o = base;
+            for (auto it = more.begin(); it != more.end(); ++it)
+                o.insert(it.key(), it.value());
+            return o;
+        };
+        QTest::newRow("snapped face")
+            << QJsonObject{{"FaceImage", "F"}, {"Image1", "L"}, {"Feature", "f"}, {"FtVersion", 2},
+                           {"MD5", "M"},       {"Name", "n"},   {"UUId", 7}}
+            << with({{"Image1", "F"}, {"Feature", "f"}, {"FtVersion", 2}, {"MD5", "M"}});
+        QTest::newRow("not a face picture")
+            << QJsonObject{{"FaceImage", "F"}, {"Image1", "L"}, {"bFaceImage", false}}
+            << with({{"Image1", "L"}});
+        QTest::newRow("library face")
+            << QJsonObject{{"Id", 5}, {"Image1", "L"}, {"GrpId", 3}} << with({{"Image1", "L"}});
+    }
+
+    void pickedPicturesAsCompareRecords()
+    {
+        QFETCH(QJsonObject, picked);
+        QFETCH(QJsonObject, record);
+        QCOMPARE(KXFaceID::comparePicture(picked), record);
+    }
+
+    void addButtonTakesLocalPictures()
+    {
+        tickOnly(m_page.get(), {{0, 0}});
+        const QString file = pngFile(m_dir.path(), "add.png", Qt::darkCyan);
+        KXFileDialog::answerHook() = [file](QFileDialog *dialog) {
+            dialog->selectFile(file);
+            static_cast<QDialog *>(dialog)->accept();
+        };
+        kxtest::whenModal<AddOptionDialog>([](AddOptionDialog *chooser) {
+            QVERIFY(chooser);
+            QTest::mouseClick(chooser->localButton(), Qt::LeftButton);
+        });
+        QTest::mouseClick(child<QToolButton>("m_pBtnAdd"), Qt::LeftButton);
+        KXFileDialog::answerHook() = nullptr;
+        QCOMPARE(m_page->compareList().size(), 1);
+        QCOMPARE(m_page->compareGrid()->cardCount(), 1);
+        QVERIFY(m_page->compareGrid()->cards().first()->hasPicture());
+        clickBox(child<QCheckBox>("m_pChkAll"));
+        QTest::mouseClick(child<QToolButton>("m_pBtnDel"), Qt::LeftButton);
+        QCOMPARE(m_page->compareList().size(), 0);
     }
 
     void picturesFromFiles()

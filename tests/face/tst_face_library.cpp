@@ -20,6 +20,7 @@
 #include "face/library/kx_face_dev_btn.h"
 #include "face/library/kx_pic_sel_widget.h"
 #include "face/requests/face_operate_obj.h"
+#include "face/widgets/add_option_dialog.h"
 #include "tree/tree_hooks.h"
 #include "widgets/dialog_base.h"
 #include "widgets/kx_file_dialog.h"
@@ -190,6 +191,15 @@ void loadEnglishTexts(const QString &folder)
         out.write(xml.toUtf8());
     out.close();
     loadLanguageTable(out.fileName());
+}
+
+// The next picture source chooser answers "local image".
+void chooseLocalSource()
+{
+    kxtest::whenModal<AddOptionDialog>([](AddOptionDialog *chooser) {
+        if (chooser)
+            QTest::mouseClick(chooser->localButton(), Qt::LeftButton);
+    });
 }
 
 void closeFrame(QWidget *body)
@@ -522,7 +532,10 @@ private slots:
             QTest::keyClicks(dialog->field("Name"), "Nora Quist");
             QTest::keyClicks(dialog->field("Age"), "290");  // the validator keeps 29
             QTest::keyClicks(dialog->field("Phone"), "+46555");
+            // Both pictures come from local files, chosen in the picture source chooser.
+            chooseLocalSource();
             QTest::mouseClick(dialog->changeHeadButton(), Qt::LeftButton);
+            chooseLocalSource();
             QTest::mouseClick(dialog->pictureStrip()->addCard(), Qt::LeftButton);
             saveShot(dialog->window(), "face-add.png");
             QTest::mouseClick(dialog->saveButton(), Qt::LeftButton);

@@ -3,6 +3,7 @@
 #include "alarms/config/kx_copy_alarm_config.h"
 #include "alarms/kx_channel_alarm_config.h"
 #include "alarms/push_subscription.h"
+#include "face/widgets/kx_face_alarm_config_model.h"
 #include "app/language_text_table.h"
 #include "app/model_app_config.h"
 #include "app/model_service_locator.h"
@@ -29,6 +30,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTreeView>
 #include <QVBoxLayout>
 
@@ -198,6 +200,30 @@ void Widget_AlarmConfig::buildForm()
         }
         m_tabs->addTab(page, textById(tabTexts[tab]));
     }
+    // Face devices: which face groups raise a face alarm on the channel.
+    auto *facePage = new QWidget;
+    auto *faceLayout = new QVBoxLayout(facePage);
+    m_faceTable = new QTableView(facePage);
+    m_faceTable->setObjectName(QStringLiteral("m_pFaceAlarmTable"));
+    m_faceModel = new kxFaceAlarmConfigmodel(m_faceTable);
+    m_faceTable->setModel(m_faceModel);
+    m_faceTable->setItemDelegate(new kxFaceAlarmDelegate(m_faceTable, m_faceTable));
+    m_faceTable->verticalHeader()->hide();
+    m_faceTable->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    m_faceTable->setSelectionMode(QAbstractItemView::NoSelection);
+    m_faceTable->setFocusPolicy(Qt::NoFocus);
+    m_faceTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_faceTable->verticalHeader()->setDefaultSectionSize(32);
+    faceLayout->addWidget(m_faceTable);
+    m_tabs->addTab(facePage, textById(Text::FaceRecognition));
+    m_tabs->setTabEnabled(kFaceTab, false);
+    connect(m_faceModel, &QAbstractItemModel::dataChanged, this, [this] {
+        if (m_faceDevice < 0 || !m_faceModel->isModified())
+            return;
+        QJsonObject edited = m_faceShown;
+        edited.insert(QStringLiteral("Group"), m_faceModel->groups());
+        m_faceEdits.insert(m_faceDevice, edited);
+    });
 
     m_refresh = new QPushButton(textById(Text::Refresh), this);
     m_copy = new QPushButton(textById(Text::Copy), this);
@@ -290,6 +316,7 @@ void Widget_AlarmConfig::clickTreeItemRes(const QModelIndex &index)
     setTabEnabledWithControls(1, capabilities && capabilities->channelHasAlarmIn(number));
     setTabEnabledWithControls(3, capabilities && capabilities->pageControl2Flag());
     setTabEnabledWithControls(4, capabilities && capabilities->channelAlarmBit16(number));
+    showFaceAlarm(device, channel);
     const quint64 id = channel->m_nId;
     if (!kxChannelAlarm::config(id, KXChannelAlarmConfig::Motion))
         return;
@@ -384,6 +411,39 @@ QPoint Widget_AlarmConfig::windowCentre() const
     return mapToGlobal(QPoint(0, 0)) + QPoint(width() / 2, height() / 2);
 }
 
+void Widget_AlarmConfig::showFaceAlarm(DeviceIteminfo *device, kxChannelData *channel)
+{
+    // Edits of another channel of the same device are kept until Save.
+    const auto edited = m_faceEdits.constFind(device->ID);
+    const QJsonObject faceAlarm =
+        edited != m_faceEdits.constEnd()
+            ? *edited
+            : device->pushSubscription.value(QStringLiteral("FaceAlarm")).toObject();
+    const bool face = device->SupportFaceOP && faceAlarm.value(QStringLiteral("Group")).isArray();
+    m_faceDevice = face ? device->ID : -1;
+    m_faceShown = face ? faceAlarm : QJsonObject();
+    m_faceModel->setGroups(m_faceShown, channel);
+    setTabEnabledWithControls(kFaceTab, face);
+}
+
+void Widget_AlarmConfig::sendFaceAlarmEdits()
+{
+    auto *devices = Model_ServiceLocator::service<KXEquipmentModel>();
+    const QMap<qint64, QJsonObject> edits = m_faceEdits;
+    m_faceEdits.clear();
+    for (auto it = edits.cbegin(); it != edits.cend(); ++it) {
+        DeviceIteminfo *device = devices ? devices->findDevice(it.key()) : nullptr;
+        if (!device || !device->loggedIn)
+            continue;
+        // The subscription as stored, with the face alarm settings as edited.
+        const QJsonObject stored = device->pushSubscription;
+        QJsonObject next = pushsubscription::merged(stored, {}, pushsubscription::SourceRows());
+        next.insert(QStringLiteral("FaceAlarm"), it.value());
+        if (next != stored)
+            device->setPushSubscribe(next);
+    }
+}
+
 void Widget_AlarmConfig::SaveAlarmConfig()
 {
     m_changedChannels.clear();
@@ -394,6 +454,7 @@ void Widget_AlarmConfig::SaveAlarmConfig()
     m_channelAlarm.saveConfigs();
     m_changedChannels << m_currentChannel;
     updatePushSubscription(deviceOf(m_currentChannel));
+    sendFaceAlarmEdits();
     const QPoint centre = windowCentre();
     showWaiting(centre.x(), centre.y());
 }
@@ -469,7 +530,13 @@ void Widget_AlarmConfig::updatePushSubscription(DeviceIteminfo *device)
         if (channel && qint64(channel->m_nDevId) == device->ID)
             numbers << int(channel->m_nChNo);
     }
-    const QJsonObject next = pushsubscription::merged(stored, numbers, rows);
+    QJsonObject next = pushsubscription::merged(stored, numbers, rows);
+    // Face alarm settings edited on the page go out with it.
+    const auto edited = m_faceEdits.constFind(device->ID);
+    if (edited != m_faceEdits.constEnd()) {
+        next.insert(QStringLiteral("FaceAlarm"), *edited);
+        m_faceEdits.remove(device->ID);
+    }
     if (next == stored)
         return;
     device->setPushSubscribe(next);

@@ -10,6 +10,7 @@
 #include "widgets/waiting_dialog.h"
 
 #include <QFrame>
+#include <QJsonObject>
 #include <QList>
 #include <QMap>
 #include <QPointer>
@@ -24,6 +25,8 @@ class QPushButton;
 class QTabWidget;
 class QTreeView;
 class kxTreeModelProxy;
+class kxFaceAlarmConfigmodel;
+class QTableView;
 
 class Widget_AlarmConfig : public QFrame {
     Q_OBJECT
@@ -44,6 +47,10 @@ public:
     QLineEdit *searchEdit() const { return m_search; }
     kxChannelData *currentChannel() const { return m_currentChannel; }
     WaitingDialog *waitingDialog() const { return m_waitingDialog; }
+    // The tab of the face alarm settings of face devices, its table and model.
+    static constexpr int kFaceTab = 5;
+    QTableView *faceAlarmTable() const { return m_faceTable; }
+    kxFaceAlarmConfigmodel *faceAlarmModel() const { return m_faceModel; }
     // Builds and runs the copy dialog; tests replace it (result 1: the ticked channels are copied to).
     static std::function<int(QWidget *)> &copyDialogRunner();
 
@@ -67,6 +74,8 @@ private:
     void updatePushSubscription(DeviceIteminfo *device);
     void setTabEnabledWithControls(int tab, bool on);
     DeviceIteminfo *deviceOf(const kxChannelData *channel) const;
+    void showFaceAlarm(DeviceIteminfo *device, kxChannelData *channel);
+    void sendFaceAlarmEdits();
     QPoint windowCentre() const;
 
     kxTreeModelProxy *m_proxy = nullptr;
@@ -87,4 +96,10 @@ private:
     QPushButton *m_refresh = nullptr;
     QPushButton *m_copy = nullptr;
     QPushButton *m_save = nullptr;
+    QTableView *m_faceTable = nullptr;
+    kxFaceAlarmConfigmodel *m_faceModel = nullptr;
+    // The face alarm settings being edited, by device id, until Save sends them.
+    QMap<qint64, QJsonObject> m_faceEdits;
+    qint64 m_faceDevice = -1;
+    QJsonObject m_faceShown;
 };

@@ -8,6 +8,8 @@
 #include "face/library/face_wait.h"
 #include "face/library/kx_pic_sel_widget.h"
 #include "face/requests/face_operate_obj.h"
+#include "face/widgets/add_option_dialog.h"
+#include "face/widgets/face_widget_util.h"
 #include "widgets/model_msg_helper.h"
 
 #include <QCheckBox>
@@ -119,6 +121,7 @@ KXFaceConfigAddFaceDialog::KXFaceConfigAddFaceDialog(QWidget *parent, DeviceItem
     extraLabel->setObjectName(QStringLiteral("m_pLabAdditionalEditPage"));
     root->addWidget(extraLabel);
     m_strip = new kxPicSelwidget(this);
+    m_strip->setPickDevice(device);
     root->addWidget(m_strip);
 
     auto *applyLabel = new QLabel(QStringLiteral("Sync to Device"), this);
@@ -238,12 +241,18 @@ bool KXFaceConfigAddFaceDialog::setHeadPictureFile(const QString &path)
 
 void KXFaceConfigAddFaceDialog::OnBtnChangeHeadClick()
 {
-    const QStringList files = facelib::choosePictureFiles(this);
-    if (files.size() != 1) {
+    // A local file (checked and re-encoded) or a picture the page's device captured or stores.
+    QList<QJsonObject> picked;
+    if (!facewidgets::choosePictures(this, m_pageDevice, picked))
+        return;
+    const QString picture = picked.size() == 1 ? facewidgets::pictureOf(picked.first()) : QString();
+    const QPixmap pixmap = facelib::pixmapOf(picture);
+    if (pixmap.isNull()) {
         notice(1280);
         return;
     }
-    setHeadPictureFile(files.first());
+    m_headPicture = picture;
+    m_headPic->setPixmap(pixmap.scaled(m_headPic->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
 }
 
 qint64 KXFaceConfigAddFaceDialog::groupIdByName(const DeviceIteminfo *device) const

@@ -4,6 +4,8 @@
 #include "device/device_iteminfo.h"
 #include "face/library/face_pictures.h"
 #include "face/requests/face_operate_obj.h"
+#include "face/widgets/add_option_dialog.h"
+#include "face/widgets/face_widget_util.h"
 #include "widgets/model_msg_helper.h"
 
 #include <QHBoxLayout>
@@ -11,6 +13,8 @@
 #include <QLabel>
 #include <QScrollArea>
 #include <QToolButton>
+
+#include <algorithm>
 
 using facelib::notice;
 
@@ -50,6 +54,11 @@ void kxPicSelwidget::setEditablePersonPics(const QList<QJsonObject> &pictures, D
                 Qt::UniqueConnection);
     }
     rebuild();
+}
+
+void kxPicSelwidget::setPickDevice(DeviceIteminfo *device)
+{
+    m_pickDevice = device;
 }
 
 void kxPicSelwidget::clearPending()
@@ -98,7 +107,14 @@ void kxPicSelwidget::rebuild()
 
 void kxPicSelwidget::onAddClicked()
 {
-    addPictureFiles(facelib::choosePictureFiles(this));
+    // A local file (checked and re-encoded) or a picture the device captured or stores.
+    QList<QJsonObject> picked;
+    if (!facewidgets::choosePictures(this, m_device ? m_device.data() : m_pickDevice.data(), picked))
+        return;
+    QStringList pictures;
+    for (const QJsonObject &record : qAsConst(picked))
+        pictures << facewidgets::pictureOf(record);
+    addPictures(pictures);
 }
 
 void kxPicSelwidget::addPictureFiles(const QStringList &files)
@@ -115,6 +131,16 @@ void kxPicSelwidget::addPictureFiles(const QStringList &files)
             return;
         }
         pictures << QString::fromLatin1(jpeg.toBase64());
+    }
+    addPictures(pictures);
+}
+
+void kxPicSelwidget::addPictures(const QStringList &pictures)
+{
+    if (pictures.isEmpty() || pictureCount() + pictures.size() > kMaxPictures ||
+        std::any_of(pictures.begin(), pictures.end(), [](const QString &p) { return p.isEmpty(); })) {
+        notice(1280);
+        return;
     }
     if (m_faceId < 0) {
         m_pending += pictures;

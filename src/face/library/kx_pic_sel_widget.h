@@ -28,6 +28,10 @@ public:
     QToolButton *addCard() const { return m_addCard; }
     // Adds pictures from files as the add card does (after the user chose them).
     void addPictureFiles(const QStringList &files);
+    // Adds pictures (JPEG as Base64 texts) as the add card does.
+    void addPictures(const QStringList &pictures);
+    // The device whose pictures the add card offers while no stored face is bound.
+    void setPickDevice(DeviceIteminfo *device);
     // Deletes the card of the picture with this id (or pending picture at this position).
     void deletePicture(int card);
 
@@ -45,6 +49,7 @@ private:
     QHBoxLayout *m_cards;
     QToolButton *m_addCard;
     QPointer<DeviceIteminfo> m_device;
+    QPointer<DeviceIteminfo> m_pickDevice;
     qint64 m_faceId = -1;
     QList<QJsonObject> m_pictures;
     QStringList m_pending;

@@ -11,6 +11,7 @@
 #include "face/search/kx_compare_pic_widget.h"
 #include "face/search/kx_search_pic_widget.h"
 #include "face/strip/kx_face_playback_widget.h"
+#include "face/widgets/add_option_dialog.h"
 #include "shell/page_registry.h"
 #include "tree/tree_hooks.h"
 #include "widgets/dialog_base.h"
@@ -602,7 +603,7 @@ QString KXFaceID::objectTypeText(int type)
 {
     switch (type) {
         case 0:
-            return textById(Text::Other);
+            return textById(Text::Face_1431);
         case 1:
             return textById(Text::Person);
         case 2:
@@ -928,14 +929,36 @@ bool KXFaceID::addLocalFacePics(const QStringList &files)
 
 void KXFaceID::OnAddBtnClick()
 {
-    if (tickedChannels().isEmpty()) {
+    const QList<QPair<DeviceIteminfo *, QList<int>>> wanted = tickedChannels();
+    if (wanted.isEmpty()) {
         notice(Text::ChooseAtLeastOneChannel);
         return;
     }
-    const QStringList files = facelib::choosePictureFiles(this);
-    if (files.isEmpty())
+    // Pictures of files, or pictures the device of the tab shown (else of the first ticked channel)
+    // snapped or keeps.
+    FaceSnapshotSearch *search = currentSearch();
+    DeviceIteminfo *device = search && search->device() ? search->device() : wanted.first().first;
+    QList<QJsonObject> picked;
+    if (!facewidgets::choosePictures(this, device, picked))
         return;
-    addLocalFacePics(files);
+    for (const QJsonObject &pick : qAsConst(picked))
+        m_compare.addPicture(comparePicture(pick));
+    showComparePage(m_compare.pageCount());
+}
+
+QJsonObject KXFaceID::comparePicture(const QJsonObject &picked)
+{
+    // A snapped face carries its picture as "FaceImage"; a library face (or a file) as "Image1".
+    const bool face = picked.contains(QStringLiteral("FaceImage")) &&
+                      picked.value(QStringLiteral("bFaceImage")).toBool(true);
+    QJsonObject record{
+        {"Id", -1},
+        {"GrpId", 1},
+        {"Image1", picked.value(face ? QStringLiteral("FaceImage") : QStringLiteral("Image1"))}};
+    for (const char *key : {"Feature", "FtVersion", "MD5"})
+        if (picked.contains(QLatin1String(key)))
+            record.insert(QLatin1String(key), picked.value(QLatin1String(key)));
+    return record;
 }
 
 void KXFaceID::OnDelBtnClick()

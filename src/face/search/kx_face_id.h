@@ -77,6 +77,8 @@ public:
     // The similarity of a hit as shown: "85%", "85.5%".
     static QString similarityText(double similarity);
 
+    // The compare record of a picked picture (a file's, a snapped face's or a library face's).
+    static QJsonObject comparePicture(const QJsonObject &picked);
     // Takes picture files into the compare list: at most 30 readable pictures of at most 8 MB,
     // each sent as a JPEG. A wrong choice adds nothing and tells why; false then.
     bool addLocalFacePics(const QStringList &files);

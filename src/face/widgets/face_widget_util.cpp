@@ -1,0 +1,127 @@
+#include "face/widgets/face_widget_util.h"
+
+#include "app/language_text_table.h"
+#include "app/text_ids.h"
+#include "widgets/kx_file_dialog.h"
+#include "widgets/model_msg_helper.h"
+
+#include <QBuffer>
+#include <QFileInfo>
+#include <QImage>
+#include <QImageReader>
+#include <QStandardPaths>
+
+namespace facewidgets {
+
+QByteArray readPicture(const QString &path, QString *error)
+{
+    auto fail = [error](const QString &why) {
+        if (error)
+            *error = why;
+        return QByteArray();
+    };
+    const QFileInfo info(path);
+    if (!info.isFile() || info.size() <= 0 || info.size() > kMaxPictureFileBytes)
+        return fail(QStringLiteral("not a file of at most 8 MB"));
+    QImageReader reader(path);
+    reader.setDecideFormatFromContent(true);
+    const QSize size = reader.size();
+    if (!reader.canRead() || !size.isValid() || size.width() > kMaxPictureSide ||
+        size.height() > kMaxPictureSide)
+        return fail(QStringLiteral("not a picture of at most %1 pixels a side").arg(kMaxPictureSide));
+    QImage image = reader.read();
+    if (image.isNull())
+        return fail(reader.errorString());
+    if (image.width() > kSentPictureSide || image.height() > kSentPictureSide)
+        image =
+            image.scaled(kSentPictureSide, kSentPictureSide, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    if (!image.convertToFormat(QImage::Format_RGB32).save(&buffer, "JPG", 90))
+        return fail(QStringLiteral("cannot be encoded"));
+    return jpeg;
+}
+
+QStringList chooseLocalPictureFiles(QWidget *parent)
+{
+    KXFileDialog dialog(parent);
+    dialog.fileMode = QFileDialog::ExistingFiles;
+    dialog.directory = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+    dialog.nameFilter = QStringLiteral("*.jpg *.jpeg *.png ");
+    dialog.exec();
+    return dialog.selectedFiles;
+}
+
+bool loadPictureFiles(const QStringList &files, QList<QJsonObject> &pictures)
+{
+    if (files.isEmpty() || files.size() > kMaxLocalPictures) {
+        notice(Text::PleaseChooseBetween1And30);
+        return false;
+    }
+    QList<QJsonObject> loaded;
+    for (const QString &file : files) {
+        const QByteArray jpeg = readPicture(file);
+        // An unreadable file is refused as a whole: nothing empty ever reaches the device.
+        if (jpeg.isEmpty()) {
+            notice(Text::PleaseChooseOneReadablePictureOf);
+            return false;
+        }
+        loaded << QJsonObject{{"Id", -1}, {"Image1", QString::fromLatin1(jpeg.toBase64())}};
+    }
+    pictures += loaded;
+    return true;
+}
+
+QString pictureOf(const QJsonObject &record)
+{
+    const QJsonValue image1 = record.value(QStringLiteral("Image1"));
+    if ((!image1.isUndefined() && !image1.isNull()) || (record.contains(QStringLiteral("bFaceImage")) &&
+                                                        !record.value(QStringLiteral("bFaceImage")).toBool()))
+        return image1.toString();
+    return record.value(QStringLiteral("FaceImage")).toString();
+}
+
+void notice(int textId)
+{
+    if (Model_MsgHelper *helper = Model_MsgHelper::instance())
+        helper->showMessage(textById(textId));
+}
+
+QPixmap pixmapOf(const QString &base64)
+{
+    QPixmap pixmap;
+    if (!base64.isEmpty())
+        pixmap.loadFromData(QByteArray::fromBase64(base64.toLatin1()));
+    return pixmap;
+}
+
+}  // namespace facewidgets
+
+FacePicView::FacePicView(QWidget *parent) : QLabel(parent)
+{
+    setAlignment(Qt::AlignCenter);
+    setStyleSheet(QStringLiteral("border: 1px solid #9fc3d6;"));
+}
+
+void FacePicView::setPicture(const QString &base64)
+{
+    m_base64 = base64;
+    m_pixmap = facewidgets::pixmapOf(base64);
+    rescale();
+}
+
+void FacePicView::resizeEvent(QResizeEvent *event)
+{
+    QLabel::resizeEvent(event);
+    rescale();
+}
+
+void FacePicView::rescale()
+{
+    if (m_pixmap.isNull()) {
+        clear();
+        return;
+    }
+    setPixmap(m_pixmap.scaled(contentsRect().size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+}

@@ -1,0 +1,919 @@
+// The shared face widgets as a person uses them, against a simulated AI recorder with face groups,
+// library persons (identifiers beyond a double's exact range) and a day of snapped faces: the face
+// group picker, the picture source chooser with local files, the device face picture picker
+// (snapped faces and group faces, paging, the picked strip), and the face item editor (a snapshot
+// shown, a stranger added to a group, a library face changed with its further pictures).
+#include "kx_test.h"
+#include "modal_answer.h"
+
+#include "app/language_text_table.h"
+#include "device/device_iteminfo.h"
+#include "face/library/kx_face_config_add_face_dialog.h"
+#include "face/requests/face_operate_obj.h"
+#include "face/widgets/add_face_to_grp_widget.h"
+#include "face/widgets/alarm_grp_widget.h"
+#include "face/widgets/add_option_dialog.h"
+#include "face/widgets/face_item_info.h"
+#include "face/widgets/kx_face_alarm_config_model.h"
+#include "face/widgets/face_pic_cards.h"
+#include "face/widgets/face_widget_util.h"
+#include "face/widgets/sel_channel_widget.h"
+#include "face/widgets/sel_dev_face_pic_dialog.h"
+#include "tree/tree_hooks.h"
+#include "widgets/dialog_base.h"
+#include "widgets/kx_date_time_edit.h"
+#include "widgets/kx_file_dialog.h"
+#include "widgets/kxxp_combo_box.h"
+#include "widgets/model_msg_helper.h"
+#include "world_control.h"
+
+#include <QAbstractItemModelTester>
+#include <QCheckBox>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QTreeView>
+#include <QComboBox>
+#include <QBuffer>
+#include <QFileInfo>
+#include <QSignalSpy>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QImage>
+#include <QJsonArray>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <QTreeWidget>
+
+#include <memory>
+
+namespace facewidgetstest {
+
+constexpr int kWaitMs = 30000;
+constexpr qint64 kDeviceId = 7;
+// Library identifiers start past the exact range of a double.
+constexpr qint64 kFirstFaceId = 9007199254740993LL;
+constexpr int kSnapsToday = 61;
+
+QByteArray worldJson()
+{
+    return QByteArray(R"({
+  "connectTimeoutMs": 200,
+  "devices": [
+    {"id": "nvr-ai", "type": "nvr", "address": "10.9.5.20", "port": 9000, "name": "Front AI",
+     "accounts": [{"user": "admin", "password": "s3cret-Pw!", "admin": true}],
+     "faces": {"groups": [{"id": 1, "name": "Staff"}, {"id": 2, "name": "Visitors"},
+                          {"id": 3, "name": "Stranger"}, {"id": 4, "name": "Guards"}, {"id": 5, "name": "Staff"}],
+               "firstId": "9007199254740993", "generate": {"group": 1, "count": 40},
+               "snapshots": {"perDay": 61}},
+     "channels": [{"name": "Door", "face": true, "sub": {"width": 160, "height": 120, "fps": 5}},
+                  {"name": "Hall", "face": true, "sub": {"width": 160, "height": 120, "fps": 5}}]}
+  ]
+})");
+}
+
+class WidgetHooks : public TreeHooks {
+public:
+    WidgetHooks() { TreeHooks::install(this); }
+    ~WidgetHooks() override { TreeHooks::install(nullptr); }
+    DeviceIteminfo *findDevice(qint64 id) const override
+    {
+        return recorder && recorder->ID == id ? recorder.get() : nullptr;
+    }
+    QList<DeviceIteminfo *> devices() const override
+    {
+        QList<DeviceIteminfo *> list;
+        if (recorder)
+            list << recorder.get();
+        return list;
+    }
+    std::unique_ptr<DeviceIteminfo> recorder;
+};
+
+kxsim::FaceLibrary library()
+{
+    kxsim::FaceLibrary faces;
+    kxsim::WorldControl::instance().withDevice("nvr-ai", [&](const kxsim::Device &d) { faces = d.faces; });
+    return faces;
+}
+
+QString writePicture(const QTemporaryDir &dir, const QString &name, const QColor &colour)
+{
+    QImage image(80, 100, QImage::Format_RGB32);
+    image.fill(colour);
+    const QString path = dir.filePath(name);
+    return image.save(path) ? path : QString();
+}
+
+QString pictureBase64(const QColor &colour)
+{
+    QImage image(60, 60, QImage::Format_RGB32);
+    image.fill(colour);
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPG");
+    return QString::fromLatin1(jpeg.toBase64());
+}
+
+// The next file dialog answers with these files (all in one folder); later ones are cancelled.
+void answerFileDialogs(const QStringList &paths)
+{
+    auto queue = std::make_shared<QStringList>(paths);
+    KXFileDialog::answerHook() = [queue](QFileDialog *dialog) {
+        if (queue->isEmpty()) {
+            static_cast<QDialog *>(dialog)->reject();
+            return;
+        }
+        dialog->setDirectory(QFileInfo(queue->first()).path());
+        QStringList names;
+        for (const QString &path : *queue)
+            names << QLatin1Char('"') + QFileInfo(path).fileName() + QLatin1Char('"');
+        queue->clear();
+        dialog->selectFile(names.size() == 1 ? names.first().mid(1, names.first().size() - 2)
+                                             : names.join(QLatin1Char(' ')));
+        static_cast<QDialog *>(dialog)->accept();
+    };
+}
+
+void loadEnglishTexts(const QString &folder)
+{
+    QFile tsv(kxtest::sourceDir() + "/resources/lang/texts_enu.tsv");
+    if (!tsv.open(QIODevice::ReadOnly))
+        return;
+    QMap<int, QString> texts;
+    for (const QByteArray &line : tsv.readAll().split('\n')) {
+        const int tab = line.indexOf('\t');
+        bool number = false;
+        const int id = line.left(tab).toInt(&number);
+        if (tab > 0 && number && id >= 0 && id < 20000)
+            texts.insert(id, QString::fromUtf8(line.mid(tab + 1)));
+    }
+    QString xml = QStringLiteral("<root>");
+    const int last = texts.isEmpty() ? 0 : texts.lastKey();
+    for (int id = 0; id <= last; ++id)
+        xml += QStringLiteral("<string>%1</string>").arg(texts.value(id).toHtmlEscaped());
+    xml += QStringLiteral("</root>");
+    QFile out(folder + "/texts.xml");
+    if (out.open(QIODevice::WriteOnly))
+        out.write(xml.toUtf8());
+    out.close();
+    loadLanguageTable(out.fileName());
+}
+
+void saveShot(QWidget *widget, const QString &name)
+{
+    const QString dir = qEnvironmentVariable("KX_SHOTS_OUT");
+    if (dir.isEmpty())
+        return;
+    QDir().mkpath(dir);
+    widget->grab().save(dir + QLatin1Char('/') + name, "PNG");
+}
+
+void closeFrame(QWidget *body)
+{
+    if (auto *frame = body ? qobject_cast<Dialog_Base *>(body->window()) : nullptr)
+        frame->reject();
+}
+
+class TstFaceWidgets : public QObject {
+    Q_OBJECT
+    Model_MsgHelper m_notices;
+    WidgetHooks m_hooks;
+    QTemporaryDir m_dir;
+
+    DeviceIteminfo *device() const { return m_hooks.recorder.get(); }
+
+    QString lastNotice() const
+    {
+        Widget_Popup *popup = m_notices.popup();
+        return popup ? popup->contentText() : QString();
+    }
+    bool noticeShown(int id)
+    {
+        return QTest::qWaitFor([this, id] { return lastNotice() == textById(id); }, 5000);
+    }
+    void clearNotice() { m_notices.showMessage(QString()); }
+
+    // A snapshot of the live list: a stranger's face on channel 0 at the epoch.
+    static QJsonObject strangerRecord()
+    {
+        return QJsonObject{
+            {"DeviceName", "Front AI"},
+            {"Chn", 0},
+            {"StartTime", 0},
+            {"EndTime", 3},
+            {"Type", 0},
+            {"Gender", 2},
+            {"fAttrAge", -1},
+            {"GlassesType", 0},
+            {"Expression", 5},
+            {"Image2", QString::fromLatin1(kxsim::FaceLibrary::generatedPicture(41).toBase64())},
+            {"Image4", pictureBase64(Qt::gray)},
+            {"Feature", "c3RyYW5nZXI="},
+            {"FtVersion", 3}};
+    }
+
+    bool waitIdle(SelDevFacePicDialog *picker)
+    {
+        return QTest::qWaitFor([picker] { return !picker->isWaiting(); }, kWaitMs);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        deviceLoginMode() = 0;
+        QVERIFY(m_dir.isValid());
+        loadEnglishTexts(m_dir.path());
+        QString error;
+        QVERIFY2(kxsim::WorldControl::instance().loadJson(worldJson(), &error), qPrintable(error));
+        auto item = std::make_unique<DeviceIteminfo>(true);
+        item->ID = kDeviceId;
+        item->Name = QStringLiteral("Front AI");
+        item->Address = QStringLiteral("10.9.5.20");
+        item->Port = 9000;
+        item->User = QStringLiteral("admin");
+        item->Password = QStringLiteral("s3cret-Pw!");
+        item->login(true);
+        m_hooks.recorder = std::move(item);
+        DeviceIteminfo *d = device();
+        QVERIFY(QTest::qWaitFor([d] { return d->loggedIn && d->SupportFaceOP && d->faceParamSession != 0; },
+                                kWaitMs));
+        QVERIFY(FaceOperateObj::forDevice(d)->requestGroupConfig(d));
+        QVERIFY(QTest::qWaitFor([d] { return d->faceGroupsLoaded; }, kWaitMs));
+        QCOMPARE(d->faceGroups.size(), 5);
+    }
+
+    void cleanupTestCase()
+    {
+        KXFileDialog::answerHook() = nullptr;
+        if (m_hooks.recorder)
+            m_hooks.recorder->logout();
+        m_hooks.recorder.reset();
+    }
+
+    void cleanup() { KXFileDialog::answerHook() = nullptr; }
+
+    // ---- face group picker -------------------------------------------------------------------------
+
+    void groupPickerOffersGroupsInIdOrder()
+    {
+        AddFaceToGrpWidget picker(device());
+        QStringList names;
+        QList<qint64> ids;
+        for (int i = 0; i < picker.groupBox()->count(); ++i) {
+            names << picker.groupBox()->itemText(i);
+            ids << picker.groupBox()->itemData(i).toLongLong();
+        }
+        // Neither "Stranger" nor group 4; two groups of one name both, by id.
+        QCOMPARE(names, QStringList({"Staff", "Visitors", "Staff"}));
+        QCOMPARE(ids, QList<qint64>({1, 2, 5}));
+        QVERIFY(picker.addButton()->isEnabled());
+    }
+
+    void groupPickerHandsTheChosenGroup_data()
+    {
+        QTest::addColumn<QList<qint64>>("groups");
+        QTest::addColumn<int>("row");
+        QTest::addColumn<qint64>("picked");
+        const qint64 big = 9007199254740995LL;
+        QTest::newRow("second") << QList<qint64>{1, 2, 5} << 1 << qint64(2);
+        QTest::newRow("64-bit id stays exact") << QList<qint64>{1, big} << 1 << big;
+        QTest::newRow("only special groups: nothing to pick") << QList<qint64>{4} << -1 << qint64(-1);
+    }
+
+    void groupPickerHandsTheChosenGroup()
+    {
+        QFETCH(QList<qint64>, groups);
+        QFETCH(int, row);
+        QFETCH(qint64, picked);
+        DeviceIteminfo fake(true);
+        for (qint64 id : groups)
+            fake.faceGroups.insert(
+                id, QJsonObject{{"Id", FaceOperateObj::idJson(id)}, {"Name", QStringLiteral("G%1").arg(id)}});
+        bool buttonEnabled = true;
+        kxtest::whenModal<AddFaceToGrpWidget>([&](AddFaceToGrpWidget *body) {
+            QVERIFY(body);
+            buttonEnabled = body->addButton()->isEnabled();
+            if (row < 0) {
+                // Add does nothing without groups: the person closes the frame.
+                QTest::mouseClick(body->addButton(), Qt::LeftButton);
+                closeFrame(body);
+                return;
+            }
+            body->groupBox()->setCurrentIndex(row);
+            QTest::mouseClick(body->addButton(), Qt::LeftButton);
+        });
+        QCOMPARE(AddFaceToGrpWidget::pickGroup(&fake), picked);
+        QCOMPARE(buttonEnabled, row >= 0);
+    }
+
+    // ---- picture sources ---------------------------------------------------------------------------
+
+    void localPicturesAreCheckedAndReencoded_data()
+    {
+        QTest::addColumn<int>("good");
+        QTest::addColumn<bool>("withBroken");
+        QTest::addColumn<int>("appended");
+        QTest::addColumn<int>("notice");
+        QTest::newRow("two pictures") << 2 << false << 2 << 0;
+        QTest::newRow("none") << 0 << false << 0 << 1024;
+        QTest::newRow("31 pictures") << 31 << false << 0 << 1024;
+        QTest::newRow("a file that is no picture") << 1 << true << 0 << 1280;
+    }
+
+    void localPicturesAreCheckedAndReencoded()
+    {
+        QFETCH(int, good);
+        QFETCH(bool, withBroken);
+        QFETCH(int, appended);
+        QFETCH(int, notice);
+        clearNotice();
+        QStringList files;
+        for (int i = 0; i < good; ++i)
+            files << writePicture(m_dir, QStringLiteral("p%1.png").arg(i), QColor(10 * i, 90, 200));
+        if (withBroken) {
+            QFile broken(m_dir.filePath("broken.jpg"));
+            QVERIFY(broken.open(QIODevice::WriteOnly));
+            broken.write("not a picture at all");
+            broken.close();
+            files << broken.fileName();
+        }
+        QList<QJsonObject> pictures{QJsonObject{{"Id", -1}, {"Image1", "kept"}}};
+        QCOMPARE(facewidgets::loadPictureFiles(files, pictures), appended > 0);
+        QCOMPARE(pictures.size(), 1 + appended);
+        for (int i = 1; i < pictures.size(); ++i) {
+            QCOMPARE(pictures.at(i).value("Id").toInt(), -1);
+            const QByteArray bytes =
+                QByteArray::fromBase64(pictures.at(i).value("Image1").toString().toLatin1());
+            QVERIFY(bytes.startsWith("\xff\xd8"));  // sent as JPEG whatever the file was
+        }
+        if (notice)
+            QVERIFY(noticeShown(notice));
+    }
+
+    void chooserRunsTheChosenSource()
+    {
+        const QString path = writePicture(m_dir, "chooser.png", Qt::red);
+        answerFileDialogs({path});
+        kxtest::whenModal<AddOptionDialog>([](AddOptionDialog *chooser) {
+            QVERIFY(chooser);
+            QTest::mouseClick(chooser->localButton(), Qt::LeftButton);
+        });
+        QList<QJsonObject> pictures;
+        QVERIFY(facewidgets::choosePictures(nullptr, device(), pictures));
+        QCOMPARE(pictures.size(), 1);
+        // Closing the chooser picks nothing.
+        kxtest::whenModal<AddOptionDialog>([](AddOptionDialog *chooser) { closeFrame(chooser); });
+        QVERIFY(!facewidgets::choosePictures(nullptr, device(), pictures));
+        QCOMPARE(pictures.size(), 1);
+    }
+
+    // ---- channel pop-up ----------------------------------------------------------------------------
+
+    void channelPopupKeepsTheAllBoxInStep()
+    {
+        SelChannelWidget popup;
+        popup.setDevice(device());
+        QCOMPARE(popup.list()->count(), 2);
+        QList<int> checked;
+        popup.checkedChannels(checked);
+        QCOMPARE(checked, QList<int>({0, 1}));
+        QVERIFY(popup.allBox()->isChecked());
+        popup.list()->item(1)->setCheckState(Qt::Unchecked);
+        checked.clear();
+        popup.checkedChannels(checked);
+        QCOMPARE(checked, QList<int>({0}));
+        QVERIFY(!popup.allBox()->isChecked());
+        popup.setCheckedChannels({});
+        QCOMPARE(popup.list()->item(0)->checkState(), Qt::Unchecked);
+        QVERIFY(!popup.allBox()->isChecked());
+        popup.setCheckedChannels({0, 1});
+        QVERIFY(popup.allBox()->isChecked());
+        popup.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&popup));
+        QTest::mouseClick(popup.allBox(), Qt::LeftButton, {}, QPoint(8, popup.allBox()->height() / 2));
+        QCOMPARE(popup.list()->item(1)->checkState(), Qt::Unchecked);
+    }
+
+    // ---- face group check list ---------------------------------------------------------------------
+
+    void groupCheckListFollowsTheAllRow()
+    {
+        AlarmGrpWidget list;
+        QMap<qint64, QJsonObject> groups;
+        groups.insert(2, QJsonObject{{"Name", "Visitors"}});
+        groups.insert(3, QJsonObject{{"Name", "Stranger"}});
+        groups.insert(4, QJsonObject{{"Name", "Guards"}});
+        groups.insert(9007199254740995LL, QJsonObject{{"Name", "Staff"}});
+        list.fillGroups(groups);
+        QStringList rows;
+        for (QListWidgetItem *item : list.groupItems())
+            rows << item->text();
+        QCOMPARE(rows, QStringList({textById(230), "Visitors", "Staff"}));
+        QVERIFY(list.refreshButton()->isHidden() && !list.hasStatusText());
+        list.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&list));
+        int lastEmitted = -1;
+        connect(&list, &AlarmGrpWidget::clickedGroup, this,
+                [&lastEmitted](const QList<QListWidgetItem *> &checked) { lastEmitted = checked.size(); });
+        auto tick = [&list](int row) {
+            const QRect r = list.list()->visualItemRect(list.list()->item(row));
+            QStyleOptionViewItem option;
+            option.initFrom(list.list()->viewport());
+            option.rect = r;
+            option.features = QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDisplay;
+            const QRect box = list.list()->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator,
+                                                                   &option, list.list());
+            QTest::mouseClick(list.list()->viewport(), Qt::LeftButton, {}, box.center());
+        };
+        auto emitted = [&lastEmitted] { return lastEmitted; };
+        tick(1);
+        tick(2);  // the last group row checks "all"
+        QCOMPARE(list.list()->item(0)->checkState(), Qt::Checked);
+        QCOMPARE(emitted(), 3);
+        QCOMPARE(list.checkedGroupIds(), QList<qint64>({2, 9007199254740995LL}));
+        tick(1);  // one group off: "all" off
+        QCOMPARE(list.list()->item(0)->checkState(), Qt::Unchecked);
+        QCOMPARE(emitted(), 1);
+        tick(0);  // "all" on checks every row
+        QCOMPARE(list.list()->item(1)->checkState(), Qt::Checked);
+        QCOMPARE(emitted(), 3);
+        tick(0);  // "all" off: nothing checked
+        QCOMPARE(emitted(), 0);
+        list.fillGroups({});
+        QCOMPARE(list.groupItems().size(), 1);
+    }
+
+    // ---- device face picture picker ----------------------------------------------------------------
+
+    void pickerPagesTodaysSnappedFaces()
+    {
+        clearNotice();
+        auto *picker = new SelDevFacePicDialog(device());
+        Dialog_Base frame(picker, textById(631));
+        frame.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&frame));
+        QVERIFY(waitIdle(picker));
+        auto *pageLabel = picker->findChild<QLabel *>("m_pLabPage");
+        auto *pageEdit = picker->findChild<QLineEdit *>("m_pEditPage");
+        // Opened on the device's snapped faces of today on all channels.
+        QCOMPARE(picker->tree()->currentItem(), picker->nodeOf(kDeviceId, SelDevFacePicDialog::SnappedNode));
+        QVERIFY(!picker->findChild<QPushButton *>("m_pBtnSearch")->isEnabled());
+        QTRY_COMPARE_WITH_TIMEOUT(pageLabel->text(), QStringLiteral("/3"), kWaitMs);
+        QCOMPARE(pageEdit->text(), QStringLiteral("1"));
+        QTRY_COMPARE_WITH_TIMEOUT(picker->resultGrid()->cardCount(), 30, kWaitMs);
+        QVERIFY(picker->resultGrid()->card(0)->picture()->hasPicture());
+
+        auto click = [picker](const char *name) {
+            QTest::mouseClick(picker->findChild<QToolButton *>(name), Qt::LeftButton);
+        };
+        click("m_pBtnNext");
+        QVERIFY(waitIdle(picker));
+        QCOMPARE(pageEdit->text(), QStringLiteral("2"));
+        click("m_pBtnLast");
+        QVERIFY(waitIdle(picker));
+        QCOMPARE(pageEdit->text(), QStringLiteral("3"));
+        QTRY_COMPARE_WITH_TIMEOUT(picker->resultGrid()->cardCount(), kSnapsToday - 60, kWaitMs);
+        click("m_pBtnNext");  // past the last page: nothing
+        QCOMPARE(picker->currentPage(), 2);
+        // A typed page beyond the last is the last; page 0 is refused.
+        click("m_pBtnFirst");
+        QVERIFY(waitIdle(picker));
+        pageEdit->setText("999");
+        QTest::keyClick(picker, Qt::Key_Return);
+        QVERIFY(waitIdle(picker));
+        QCOMPARE(picker->currentPage(), 2);
+        QCOMPARE(pageEdit->text(), QStringLiteral("3"));
+        pageEdit->setText("0");
+        QTest::keyClick(picker, Qt::Key_Return);
+        QVERIFY(noticeShown(195));
+
+        // No channel: a notice, nothing asked.
+        clearNotice();
+        picker->channelPopup()->setCheckedChannels({});
+        picker->OnSearchBtnClick();
+        QVERIFY(noticeShown(626));
+        QVERIFY(!picker->isWaiting());
+    }
+
+    void pickerStepsWholeDays()
+    {
+        auto *picker = new SelDevFacePicDialog(device());
+        Dialog_Base frame(picker, textById(631));
+        QVERIFY(waitIdle(picker));
+        auto *days = picker->findChild<QComboBox *>("m_pComDay");
+        QCOMPARE(days->count(), 8);
+        days->setCurrentIndex(days->findData(7));
+        QTest::mouseClick(picker->findChild<QToolButton *>("m_pBtnPrevDay"), Qt::LeftButton);
+        const QDate today = QDate::currentDate();
+        QCOMPARE(picker->findChild<KxDateTimeEdit *>("m_pDateStart")->dateTime(),
+                 QDateTime(today.addDays(-7), QTime(0, 0, 0)));
+        QCOMPARE(picker->findChild<KxDateTimeEdit *>("m_pDateEnd")->dateTime(),
+                 QDateTime(today.addDays(-1), QTime(23, 59, 59)));
+        QVERIFY(waitIdle(picker));
+        // Nothing was snapped in that week.
+        QTRY_COMPARE_WITH_TIMEOUT(picker->findChild<QLabel *>("m_pLabPage")->text(), QStringLiteral("/0"),
+                                  kWaitMs);
+        QCOMPARE(picker->resultGrid()->cardCount(), 0);
+    }
+
+    void pickerGathersCheckedPicturesFromSnapshotsAndGroups()
+    {
+        auto *picker = new SelDevFacePicDialog(device());
+        Dialog_Base frame(picker, textById(631));
+        frame.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&frame));
+        QVERIFY(waitIdle(picker));
+        QTRY_COMPARE_WITH_TIMEOUT(picker->resultGrid()->cardCount(), 30, kWaitMs);
+        FacePickGrid *grid = picker->resultGrid();
+        // Checking two cards puts them in the strip; unchecking one takes it out.
+        QTest::mouseClick(grid->card(0)->checkBox(), Qt::LeftButton);
+        QTest::mouseClick(grid->card(3)->checkBox(), Qt::LeftButton);
+        QCOMPARE(picker->strip()->cardCount(), 2);
+        QTest::mouseClick(grid->card(0)->checkBox(), Qt::LeftButton);
+        QCOMPARE(picker->strip()->cardCount(), 1);
+        const QJsonObject snapped = grid->card(3)->record();
+
+        // A group: its faces by name, thirty to a page.
+        QTreeWidgetItem *staff = picker->nodeOf(kDeviceId, SelDevFacePicDialog::GroupNode, 1);
+        QVERIFY(staff);
+        QVERIFY(!picker->nodeOf(kDeviceId, SelDevFacePicDialog::GroupNode, 3));  // "Stranger"
+        QVERIFY(!picker->nodeOf(kDeviceId, SelDevFacePicDialog::GroupNode, 4));
+        picker->tree()->scrollToItem(staff);
+        QTest::mouseClick(picker->tree()->viewport(), Qt::LeftButton, {},
+                          picker->tree()->visualItemRect(staff).center());
+        QVERIFY(waitIdle(picker));
+        QTRY_COMPARE_WITH_TIMEOUT(picker->findChild<QLabel *>("m_pLabPage")->text(), QStringLiteral("/2"),
+                                  kWaitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(grid->cardCount(), 30, kWaitMs);
+        QVERIFY(picker->findChild<QPushButton *>("m_pBtnSearch")->isEnabled());
+        QCOMPARE(picker->findChild<QStackedWidget *>("m_pRightStack")->currentIndex(), 0);
+        const QJsonObject first = grid->card(0)->record();
+        QCOMPARE(FaceOperateObj::idValue(first.value("Id")), kFirstFaceId);
+        QTest::mouseClick(grid->card(0)->checkBox(), Qt::LeftButton);
+        QCOMPARE(picker->strip()->cardCount(), 2);
+        // The name filter narrows the cards shown.
+        const QString name = first.value("Name").toString();
+        QTest::keyClicks(picker->findChild<QLineEdit *>("m_pEditName"), name);
+        int shown = 0;
+        for (int i = 0; i < grid->cardCount(); ++i)
+            shown += grid->card(i)->isVisible() ? 1 : 0;
+        QVERIFY(shown >= 1 && shown < 30);
+        saveShot(&frame, QStringLiteral("face-picture-picker.png"));
+
+        // OK hands over exactly the strip's checked pictures.
+        QTest::mouseClick(picker->findChild<QPushButton *>("m_pBtnOK"), Qt::LeftButton);
+        QTRY_VERIFY(!frame.isVisible());
+        QCOMPARE(frame.result(), 1);
+        QList<QJsonObject> picked;
+        picker->selectedPictures(picked);
+        QCOMPARE(picked.size(), 2);
+        QCOMPARE(picked.at(0).value("UUId"), snapped.value("UUId"));
+        QVERIFY(!facewidgets::pictureOf(picked.at(0)).isEmpty());
+        QCOMPARE(facewidgets::pictureOf(picked.at(1)), first.value("Image1").toString());
+    }
+
+    void addFaceDialogTakesACapturedHeadPicture()
+    {
+        KXFaceConfigAddFaceDialog dialog(nullptr, device());
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QString picked;
+        kxtest::whenModal<AddOptionDialog>([&](AddOptionDialog *chooser) {
+            QVERIFY(chooser);
+            kxtest::whenModal<SelDevFacePicDialog>([&](SelDevFacePicDialog *picker) {
+                QVERIFY(picker);
+                QVERIFY(waitIdle(picker));
+                QVERIFY(QTest::qWaitFor([picker] { return picker->resultGrid()->cardCount() > 0; }, kWaitMs));
+                QTest::mouseClick(picker->resultGrid()->card(2)->checkBox(), Qt::LeftButton);
+                picked = facewidgets::pictureOf(picker->resultGrid()->card(2)->record());
+                QTest::mouseClick(picker->findChild<QPushButton *>("m_pBtnOK"), Qt::LeftButton);
+            });
+            QTest::mouseClick(chooser->capturedButton(), Qt::LeftButton);
+        });
+        QTest::mouseClick(dialog.changeHeadButton(), Qt::LeftButton);
+        QVERIFY(!picked.isEmpty());
+        auto *head = dialog.findChild<QLabel *>("m_PicWidEditPage");
+        QVERIFY(!head->pixmap(Qt::ReturnByValue).isNull());
+    }
+
+    // ---- face alarm settings table and check-box delegates -----------------------------------------
+
+    void faceAlarmSwitchesAreChannelBits_data()
+    {
+        QTest::addColumn<int>("channel");
+        QTest::addColumn<QJsonArray>("flags");
+        QTest::addColumn<int>("shown");
+        QTest::addColumn<int>("written");
+        QTest::addColumn<QJsonArray>("after");
+        QTest::newRow("channel 0 on") << 0 << QJsonArray{0, 0} << 0 << 1 << QJsonArray{1, 0};
+        QTest::newRow("channel 10 is bit 2 of byte 1")
+            << 10 << QJsonArray{255, 4} << 1 << 0 << QJsonArray{255, 0};
+        QTest::newRow("other values leave the bit") << 10 << QJsonArray{0, 4} << 1 << 2 << QJsonArray{0, 4};
+        QTest::newRow("past the end reads off and grows")
+            << 17 << QJsonArray{1} << 0 << 1 << QJsonArray{1, 0, 2};
+    }
+
+    void faceAlarmSwitchesAreChannelBits()
+    {
+        QFETCH(int, channel);
+        QFETCH(QJsonArray, flags);
+        QFETCH(int, shown);
+        QFETCH(int, written);
+        QFETCH(QJsonArray, after);
+        kxChannelData item;
+        item.m_nChNo = channel;
+        kxFaceAlarmConfigmodel model;
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        model.setGroups(
+            QJsonObject{{"Group", QJsonArray{QJsonObject{{"Name", "Staff"}, {"ChnFlags", flags}, {"Id", 1}},
+                                             QJsonObject{{"Name", "Visitors"}, {"ChnFlags", flags}}}}},
+            &item);
+        QCOMPARE(model.rowCount(), 2);
+        QCOMPARE(model.index(0, 0).data().toString(), QStringLiteral("Staff"));
+        QCOMPARE(model.index(0, 1).data(kxFaceAlarmConfigmodel::SwitchRole).toInt(), shown);
+        QVERIFY(model.setData(model.index(0, 1), written, kxFaceAlarmConfigmodel::SwitchRole));
+        const QJsonArray groups = model.groups();
+        QCOMPARE(groups.at(0).toObject().value("ChnFlags").toArray(), after);
+        QCOMPARE(groups.at(0).toObject().value("Id").toInt(), 1);  // other keys untouched
+        QCOMPARE(groups.at(1).toObject().value("ChnFlags").toArray(), flags);
+        QVERIFY(!model.setData(model.index(0, 1), 1, Qt::EditRole));
+        QVERIFY(!model.setData(QModelIndex(), 1, kxFaceAlarmConfigmodel::SwitchRole));
+        // Settings without groups give an empty table.
+        model.setGroups(QJsonObject{}, nullptr);
+        QCOMPARE(model.rowCount(), 0);
+    }
+
+    void faceAlarmSwitchFlipsOnAClickOnIt()
+    {
+        kxChannelData item;
+        item.m_nChNo = 2;
+        QTableView view;
+        kxFaceAlarmConfigmodel model;
+        model.setGroups(
+            QJsonObject{{"Group", QJsonArray{QJsonObject{{"Name", "Staff"}, {"ChnFlags", QJsonArray{5}}}}}},
+            &item);
+        view.setModel(&model);
+        view.setItemDelegate(new kxFaceAlarmDelegate(&view, &view));
+        view.resize(400, 200);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        const QRect cell = view.visualRect(model.index(0, 1));
+        // Beside the switch: nothing; on it: channel 2 off, channel 0 kept.
+        QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, QPoint(cell.left() + 2, cell.center().y()));
+        QCOMPARE(model.groups().at(0).toObject().value("ChnFlags").toArray(), QJsonArray{5});
+        QTest::mouseClick(view.viewport(), Qt::LeftButton, {},
+                          kxFaceAlarmDelegate::switchRect(cell).center());
+        QCOMPARE(model.groups().at(0).toObject().value("ChnFlags").toArray(), QJsonArray{1});
+        QTest::mouseClick(view.viewport(), Qt::LeftButton, {},
+                          kxFaceAlarmDelegate::switchRect(cell).center());
+        QCOMPARE(model.groups().at(0).toObject().value("ChnFlags").toArray(), QJsonArray{5});
+    }
+
+    void treeDelegatesKeepTheirOwnChecks()
+    {
+        QStandardItemModel model;
+        auto *partial = new QStandardItem("CH1");
+        auto *hidden = new QStandardItem("Hall");
+        for (QStandardItem *item : {partial, hidden})
+            item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable | Qt::ItemIsSelectable);
+        partial->setData(1, KXFaceIDModelDelege::CheckRole);
+        partial->setData(0, KXHVObjectModelDelege::CheckRole);
+        hidden->setData("UnShowCheckBox", KXFaceIDModelDelege::CheckRole);
+        model.appendRow(partial);
+        model.appendRow(hidden);
+        QTreeView view;
+        view.setModel(&model);
+        auto *delegate = new KXFaceIDModelDelege;
+        delegate->setParent(&view);
+        view.setItemDelegate(delegate);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        auto boxOf = [&](const QModelIndex &index, bool *shown) {
+            QStyleOptionViewItem option;
+            option.initFrom(view.viewport());
+            option.rect = view.visualRect(index);
+            option.widget = &view;
+            QStyleOptionViewItem styled(option);
+            delegate->initStyleOption(&styled, index);
+            *shown = styled.features & QStyleOptionViewItem::HasCheckIndicator;
+            return view.style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &styled, &view);
+        };
+        bool shown = false;
+        const QRect box = boxOf(model.index(0, 0), &shown);
+        QVERIFY(shown);
+        // A press on the box: partial becomes checked, checked becomes unchecked; the object role stays.
+        QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, box.center());
+        QCOMPARE(model.index(0, 0).data(KXFaceIDModelDelege::CheckRole).toInt(), 2);
+        QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, box.center());
+        QCOMPARE(model.index(0, 0).data(KXFaceIDModelDelege::CheckRole).toInt(), 0);
+        QCOMPARE(model.index(0, 0).data(KXHVObjectModelDelege::CheckRole).toInt(), 0);
+        boxOf(model.index(1, 0), &shown);
+        QVERIFY(!shown);
+    }
+
+    // ---- face item editor --------------------------------------------------------------------------
+
+    void editorShowsASnapshot_data()
+    {
+        QTest::addColumn<QJsonObject>("changes");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("channel 0 is CH1") << QJsonObject{} << "m_LabSnapCh"
+                                          << "CH1";
+        QTest::newRow("epoch in UTC") << QJsonObject{} << "m_LabSnapStartTime"
+                                      << "1970-01-01 00:00:00";
+        QTest::newRow("gender 2") << QJsonObject{} << "m_LabSnapGender" << textById(1470);
+        QTest::newRow("age unknown") << QJsonObject{} << "m_LabSnapAge"
+                                     << "Unkown";
+        QTest::newRow("expression 5") << QJsonObject{} << "m_LabSnapExpression" << textById(1481);
+        QTest::newRow("glasses 0") << QJsonObject{} << "m_LabSnapGlasses" << textById(158);
+        QTest::newRow("face type") << QJsonObject{} << "m_LabCapType" << textById(1431);
+        QTest::newRow("type 7 has no text") << QJsonObject{{"Type", 7}} << "m_LabCapType"
+                                            << "";
+    }
+
+    void editorShowsASnapshot()
+    {
+        QFETCH(QJsonObject, changes);
+        QFETCH(QString, field);
+        QFETCH(QString, shown);
+        QJsonObject record = strangerRecord();
+        for (auto it = changes.begin(); it != changes.end(); ++it)
+            record.insert(it.key(), it.value());
+        FaceItemInfo editor(FaceItemInfo::ShowFaceMode, device(), record);
+        editor.showSnapshotInfo(false);
+        editor.show();
+        QCOMPARE(editor.findChild<QLabel *>(field)->text(), shown);
+        // A stranger's face: no face panel, Add To offered; a missing attribute hides its row.
+        QVERIFY(editor.m_RightWidget->isHidden());
+        QVERIFY(editor.m_LabSnapMask->isHidden() && editor.m_LabMask->isHidden());
+        QCOMPARE(editor.m_BtnAddTo->isVisible(), record.value("Type").toInt() == 0);
+        QCOMPARE(editor.m_LabSnapGender->isVisible(), record.value("Type").toInt() == 0);
+        QVERIFY(editor.m_LabSnapPic->hasPicture() && editor.m_LabBackPic->hasPicture());
+    }
+
+    void strangerJoinsAGroupFromTheShowEditor()
+    {
+        clearNotice();
+        const int before = library().persons.size();
+        bool addShownEmpty = false;
+        kxtest::whenModal<AddFaceToGrpWidget>([&](AddFaceToGrpWidget *picker) {
+            QVERIFY(picker);
+            picker->groupBox()->setCurrentIndex(1);  // "Visitors"
+            kxtest::whenModal<FaceItemInfo>([&](FaceItemInfo *add) {
+                QVERIFY(add);
+                QCOMPARE(add->mode(), int(FaceItemInfo::AddMode));
+                addShownEmpty = add->m_EdtName->text().isEmpty() && add->m_EdtName->isEnabled() &&
+                                add->m_LeftWidget->isHidden() && add->m_LabMatchedPic->hasPicture();
+                // Without a name nothing goes out.
+                QTest::mouseClick(add->m_BtnOK, Qt::LeftButton);
+                QVERIFY(noticeShown(287));
+                // Ages beyond 255 cannot be typed.
+                QTest::keyClicks(add->m_EdtAge, "256");
+                QCOMPARE(add->m_EdtAge->text(), QStringLiteral("25"));
+                QTest::keyClicks(add->m_EdtName, "Walk In");
+                QTest::mouseClick(add->m_BtnOK, Qt::LeftButton);
+            });
+            QTest::mouseClick(picker->addButton(), Qt::LeftButton);
+        });
+        FaceItemInfo show(FaceItemInfo::ShowFaceMode, device(), strangerRecord());
+        show.showSnapshotInfo(false);
+        Dialog_Base frame(&show, textById(1011));
+        frame.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&frame));
+        QTest::mouseClick(show.m_BtnAddTo, Qt::LeftButton);
+        QVERIFY(addShownEmpty);
+        QVERIFY(noticeShown(1014));
+        // The show editor stays open.
+        QVERIFY(frame.isVisible());
+        const kxsim::FaceLibrary faces = library();
+        QCOMPARE(faces.persons.size(), before + 1);
+        const kxsim::FacePerson &added = faces.persons.last();
+        QCOMPARE(added.fields.value("Name").toString(), QStringLiteral("Walk In"));
+        QCOMPARE(added.fields.value("Age").toInt(), 25);
+        QCOMPARE(added.group, qint64(2));
+        QCOMPARE(added.picture,
+                 QByteArray::fromBase64(strangerRecord().value("Image2").toString().toLatin1()));
+        frame.setParent(nullptr);
+        show.setParent(nullptr);
+    }
+
+    void matchedFaceIsShownAndChangedWithItsPictures()
+    {
+        const qint64 faceId = kFirstFaceId + 1;
+        QJsonObject record = strangerRecord();
+        record.insert("Id", FaceOperateObj::idJson(faceId));
+        record.insert("GrpId", 1);
+        record.insert("Similarity", 93);
+        // The matched face as shown: the person's details and pictures come from the device.
+        auto *show = new FaceItemInfo(FaceItemInfo::ShowFaceMode, device(), record);
+        show->showSnapshotInfo(true);
+        Dialog_Base frame(show, textById(1011));
+        frame.resize(1100, 640);
+        frame.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&frame));
+        const QString name = library().person(faceId)->fields.value("Name").toString();
+        QTRY_COMPARE_WITH_TIMEOUT(show->m_EdtName->text(), name, kWaitMs);
+        QCOMPARE(show->m_LabSimilarity->text(), QStringLiteral("93.00%"));
+        QCOMPARE(show->m_LabGroup->text(), QStringLiteral("Staff"));
+        QCOMPARE(show->m_LabAlarmPolicy->text(), textById(1021));
+        QVERIFY(!show->m_EdtName->isEnabled());
+        QVERIFY(show->m_BtnModify->isVisible() && !show->m_BtnOK->isVisible() &&
+                !show->m_BtnAddTo->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(show->m_LabMatchedPic->hasPicture(), kWaitMs);
+
+        // Modify: two further pictures from files, one removed again, then the name changed.
+        const QString red = writePicture(m_dir, "extra-red.png", Qt::red);
+        const QString blue = writePicture(m_dir, "extra-blue.png", Qt::blue);
+        bool modifyDone = false;
+        kxtest::whenModal<FaceItemInfo>([&](FaceItemInfo *edit) {
+            QVERIFY(edit);
+            QCOMPARE(edit->mode(), int(FaceItemInfo::ModifyMode));
+            QTRY_COMPARE_WITH_TIMEOUT(edit->m_EdtName->text(), name, kWaitMs);
+            QVERIFY(edit->m_LeftWidget->isHidden());
+            QCOMPARE(edit->m_BtnExitModify->text(), textById(755));
+            answerFileDialogs({red, blue});
+            kxtest::whenModal<AddOptionDialog>([](AddOptionDialog *chooser) {
+                QVERIFY(chooser);
+                QTest::mouseClick(chooser->localButton(), Qt::LeftButton);
+            });
+            QTest::mouseClick(edit->m_BtnAddImg, Qt::LeftButton);
+            QTRY_COMPARE_WITH_TIMEOUT(edit->m_WidgetImage->cardCount(), 2, kWaitMs);
+            QCOMPARE(library().person(faceId)->extras.size(), 2);
+            QVERIFY(edit->m_BtnRemove->isVisible());
+            QTest::mouseClick(edit->m_WidgetImage->card(0)->checkBox(), Qt::LeftButton);
+            QTest::mouseClick(edit->m_BtnRemove, Qt::LeftButton);
+            QTRY_COMPARE_WITH_TIMEOUT(edit->m_WidgetImage->cardCount(), 1, kWaitMs);
+            QCOMPARE(library().person(faceId)->extras.size(), 1);
+            // Unsaved typing survives the picture changes.
+            edit->m_EdtName->clear();
+            QTest::keyClicks(edit->m_EdtName, "Renamed Person");
+            edit->m_EdtPhoneNum->clear();
+            QTest::keyClicks(edit->m_EdtPhoneNum, "5550100");
+            QTest::mouseClick(edit->m_BtnOK, Qt::LeftButton);
+            modifyDone = true;
+        });
+        QTest::mouseClick(show->m_BtnModify, Qt::LeftButton);
+        QVERIFY(modifyDone);
+        QVERIFY(noticeShown(1013));
+        const kxsim::FacePerson *changed = library().person(faceId);
+        QCOMPARE(changed->fields.value("Name").toString(), QStringLiteral("Renamed Person"));
+        QCOMPARE(changed->fields.value("Phone").toString(), QStringLiteral("5550100"));
+        QCOMPARE(changed->group, qint64(1));
+        // The show editor asked again and shows the change and the remaining picture.
+        QTRY_COMPARE_WITH_TIMEOUT(show->m_EdtName->text(), QStringLiteral("Renamed Person"), kWaitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(show->m_WidgetImage->cardCount(), 1, kWaitMs);
+        QVERIFY(frame.isVisible());
+        saveShot(&frame, QStringLiteral("face-item-editor.png"));
+    }
+
+    void refusedPicturesAndChangesAreReported()
+    {
+        const qint64 faceId = kFirstFaceId + 2;
+        // A group the device does not have: the device refuses the add and the editor stays open.
+        FaceItemInfo add(FaceItemInfo::AddMode, device(), strangerRecord());
+        add.buildAddFaceRequest(77);
+        add.show();
+        QTest::keyClicks(add.m_EdtName, "Nobody");
+        clearNotice();
+        QSignalSpy done(&add, &FaceItemInfo::doneRequest);
+        QTest::mouseClick(add.m_BtnOK, Qt::LeftButton);
+        QVERIFY(noticeShown(1019));
+        QCOMPARE(done.count(), 0);
+        QCOMPARE(add.m_EdtName->text(), QStringLiteral("Nobody"));
+
+        FaceItemInfo edit(FaceItemInfo::ModifyMode, device(),
+                          QJsonObject{{"Id", FaceOperateObj::idJson(faceId)}});
+        edit.prepareModify();
+        edit.show();
+        QTRY_VERIFY_WITH_TIMEOUT(!edit.fetchedFace().isEmpty(), kWaitMs);
+
+        // An unreadable picture file never reaches the device.
+        QFile broken(m_dir.filePath("broken-extra.jpg"));
+        QVERIFY(broken.open(QIODevice::WriteOnly));
+        broken.write("text");
+        broken.close();
+        answerFileDialogs({broken.fileName()});
+        kxtest::whenModal<AddOptionDialog>(
+            [](AddOptionDialog *chooser) { QTest::mouseClick(chooser->localButton(), Qt::LeftButton); });
+        const int pending = FaceOperateObj::forDevice(device())->pendingCount();
+        clearNotice();
+        QTest::mouseClick(edit.m_BtnAddImg, Qt::LeftButton);
+        QVERIFY(noticeShown(1280));
+        QCOMPARE(FaceOperateObj::forDevice(device())->pendingCount(), pending);
+        QCOMPARE(library().person(faceId)->extras.size(), 0);
+    }
+};
+
+}  // namespace facewidgetstest
+
+using facewidgetstest::TstFaceWidgets;
+KX_TEST(TstFaceWidgets)
+#include "tst_face_widgets.moc"
