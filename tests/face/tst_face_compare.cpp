@@ -666,6 +666,12 @@ private slots:
         // A device going offline greys its tile.
         m_hooks.items.at(1)->logout();
         QVERIFY(QTest::qWaitFor([&] { return !stack.deviceWall()->tile(22)->isEnabled(); }, kCompareWaitMs));
+        // The face search page shown again lists only the devices logged in.
+        m_page->hide();
+        m_page->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_page.get()));
+        QCOMPARE(m_page->channelTree()->topLevelItemCount(), 1);
+        QCOMPARE(m_page->channelTree()->topLevelItem(0)->text(0), QStringLiteral("Entrance AI"));
     }
 };
 

@@ -887,6 +887,13 @@ void KXFaceID::OnAttributesClick()
     m_attributes->show();
 }
 
+void KXFaceID::showEvent(QShowEvent *event)
+{
+    // Devices added or logged in while the page was hidden.
+    reloadDevices();
+    QFrame::showEvent(event);
+}
+
 bool KXFaceID::eventFilter(QObject *watched, QEvent *event)
 {
     // Enter in the similarity field sets the slider and goes no further (no page jump).
