@@ -666,7 +666,15 @@ private slots:
         // A device going offline greys its tile.
         m_hooks.items.at(1)->logout();
         QVERIFY(QTest::qWaitFor([&] { return !stack.deviceWall()->tile(22)->isEnabled(); }, kCompareWaitMs));
-        // The face search page shown again lists only the devices logged in.
+        // The device removed: its tile and its page go, the wall shows.
+        QPointer<KXFaceID> gatePage = stack.facePage();
+        QVERIFY(gatePage);
+        m_hooks.items.erase(m_hooks.items.begin() + 1);
+        QVERIFY(gatePage.isNull());
+        QVERIFY(!stack.deviceWall()->tile(22));
+        QCOMPARE(stack.currentDevice(), qint64(0));
+        QCOMPARE(stack.stack()->currentIndex(), 0);
+        // The face search page shown again lists only the devices there are.
         m_page->hide();
         m_page->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_page.get()));
