@@ -220,6 +220,28 @@ const ObjectSnapshot *SnapshotStore::objectByUuid(qint64 uuid) const
 
 QJsonObject SnapshotStore::answer(const QString &type, const QJsonObject &data, const FaceLibrary &library)
 {
+    if (type == QLatin1String("AI_addCompareFaces")) {
+        QJsonArray faces, results;
+        for (const QJsonValue &v : data.value("FaceInfo").toArray()) {
+            const QJsonObject face = v.toObject();
+            const QByteArray picture = QByteArray::fromBase64(face.value("Image1").toString().toLatin1());
+            if (QImage::fromData(picture).isNull() || compareFaces.size() >= 100000) {
+                faces.append(QJsonObject{{"Id", -1}});
+                results.append(1);
+                continue;
+            }
+            // Whom the face shows: a library person by "Id", or the visitor a snapshot's feature names.
+            qint64 who = faceIdOf(face.value("Id"));
+            if (who <= 0 || !library.person(who))
+                who = QByteArray::fromBase64(face.value("Feature").toString().toLatin1()).toLongLong();
+            const qint64 id = nextCompareId++;
+            compareFaces.insert(id, who);
+            faces.append(QJsonObject{{"Id", faceIdJson(id)},
+                                     {"Feature", QString::fromLatin1(QByteArray::number(who).toBase64())}});
+            results.append(0);
+        }
+        return {{"Count", faces.size()}, {"FaceInfo", faces}, {"Result", results}};
+    }
     if (type == QLatin1String("AI_searchSnapedObjects")) {
         foundObjects.clear();
         qint64 from = 0, to = 0;
@@ -276,7 +298,9 @@ QJsonObject SnapshotStore::answer(const QString &type, const QJsonObject &data, 
         for (const QJsonValue &f : data.value("FaceInfo").toArray()) {
             const QJsonObject face = f.toObject();
             qint64 id = faceIdOf(face.value("Id"));
-            if (id <= 0)
+            if (compareFaces.contains(id))
+                id = compareFaces.value(id);
+            else if (id <= 0)
                 id = QByteArray::fromBase64(face.value("Feature").toString().toLatin1()).toLongLong();
             if (id > 0)
                 persons.insert(id);

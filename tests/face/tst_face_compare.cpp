@@ -460,9 +460,16 @@ private slots:
         QVERIFY(!m_page->addLocalFacePics({files.at(0), bad.fileName()}));
         QCOMPARE(m_page->compareList().size(), 0);
         QVERIFY(noticeShown(Text::PleaseChooseOneReadablePictureOf));
-        // Two good ones: two cards, each a picture sent as JPEG.
+        // Two good ones: two cards, each a picture sent as JPEG, which the recorder takes.
         QVERIFY(m_page->addLocalFacePics(files.mid(0, 2)));
         QCOMPARE(m_page->compareGrid()->cardCount(), 2);
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                const auto cards = m_page->compareGrid()->cards();
+                return cards.size() == 2 && cards.at(0)->isUploaded() && cards.at(1)->isUploaded();
+            },
+            kCompareWaitMs));
+        QVERIFY(m_page->compareGrid()->cards().first()->record().value("Id").toVariant().toLongLong() > 0);
         for (KXComparePicCard *card : m_page->compareGrid()->cards()) {
             QVERIFY(card->hasPicture());
             const QByteArray bytes =
@@ -578,6 +585,46 @@ private slots:
         QVERIFY2(searchShown(expected), qPrintable(m_page->pageCountText()));
         for (KXFacePicCard *card : m_page->resultGrid()->cards())
             QCOMPARE(card->record().value("MatchedId").toVariant().toLongLong(), person);
+        // The picked hit stays in the compare list as the recorder took it.
+        QCOMPARE(m_page->compareList().pageRecords(m_page->compareList().pageCount()).last().value("bUpload"),
+                 QJsonValue(true));
+    }
+
+    void theWorldTakesCompareFaces()
+    {
+        kxsim::FaceLibrary faces = compareLibrary();
+        const QString good = QString::fromLatin1(kxsim::FaceLibrary::generatedPicture(3).toBase64());
+        const qint64 person = faces.persons.first().id;
+        const QJsonArray sent{QJsonObject{{"Id", double(person)}, {"Image1", good}},
+                              QJsonObject{{"Id", -1}, {"Image1", "bm90IGEgcGljdHVyZQ=="}},
+                              QJsonObject{{"Id", -1}, {"Image1", good}}};
+        const QJsonObject reply = faces.answer(
+            {{"msgType", "AI_addCompareFaces"},
+             {"data", QJsonObject{{"MsgId", "Add_ComparePic_ZIV"}, {"Count", 3}, {"FaceInfo", sent}}}});
+        const QJsonObject data = reply.value("data").toObject();
+        // A picture that does not decode is refused; the others get compare ids of their own.
+        QCOMPARE(data.value("Result").toArray(), (QJsonArray{0, 1, 0}));
+        const QJsonArray got = data.value("FaceInfo").toArray();
+        QCOMPARE(got.size(), 3);
+        const qint64 compareId = got.at(0).toObject().value("Id").toVariant().toLongLong();
+        QVERIFY(compareId > 0 && compareId != person);
+        // A compare search by that id finds the person's snapshots.
+        const QJsonObject search = faces.answer(
+            {{"msgType", "AI_searchSnapedFaces"},
+             {"data",
+              QJsonObject{
+                  {"MsgId", "ZIV"},
+                  {"StartTime", QDateTime(QDate::currentDate(), QTime(0, 0)).toString("yyyy-MM-dd hh:mm:ss")},
+                  {"EndTime",
+                   QDateTime(QDate::currentDate(), QTime(23, 59, 59)).toString("yyyy-MM-dd hh:mm:ss")},
+                  {"Similarity", 0},
+                  {"count", 1},
+                  {"FaceInfo", QJsonArray{QJsonObject{{"Id", double(compareId)}}}}}}});
+        int matches = 0;
+        for (const kxsim::FaceSnapshot &s : faces.snapshots.snapshots)
+            matches += s.matchedId == person ? 1 : 0;
+        QVERIFY(matches > 0);
+        QCOMPARE(search.value("data").toObject().value("Count").toInt(), matches);
     }
 
     void humansAndVehiclesOfTheDay()

@@ -50,9 +50,18 @@ KXComparePicCard::KXComparePicCard(const QJsonObject &record, QWidget *parent)
     m_check->setChecked(record.value(QStringLiteral("bSelOnUi")).toBool());
     connect(m_check, &QCheckBox::toggled, this, &KXComparePicCard::checkToggled);
     layout->addWidget(m_check);
+    // A picture the devices have not taken yet is numbered in red.
+    setProperty("upload", record.value(QStringLiteral("bUpload")).toBool());
+    if (!isUploaded())
+        m_check->setStyleSheet(QStringLiteral("QCheckBox { color: #d03030; }"));
     const QString name = record.value(QStringLiteral("Name")).toString();
     if (!name.isEmpty())
         setToolTip(name);
+}
+
+bool KXComparePicCard::isUploaded() const
+{
+    return property("upload").toBool();
 }
 
 bool KXComparePicCard::isChecked() const

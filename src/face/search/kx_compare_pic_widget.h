@@ -15,6 +15,8 @@ public:
     KXComparePicCard(const QJsonObject &record, QWidget *parent = nullptr);
     QJsonObject record() const { return m_record; }
     bool hasPicture() const { return m_hasPicture; }
+    // The devices have taken the picture ("bUpload").
+    bool isUploaded() const;
     bool isChecked() const;
     void setChecked(bool checked);
     void setNumber(int number);

@@ -50,6 +50,8 @@ constexpr int kChannelRole = Qt::UserRole + 1;
 // Replies of the compare list's requests.
 const QString kGroupIdsMsgId = QStringLiteral("Add_FaceIdaddFace_ZIV");
 const QString kComparePicsMsgId = QStringLiteral("Add_CompareIdPic_ZIV");
+const QString kAddCompareMsgId = QStringLiteral("Add_ComparePic_ZIV");
+const QString kManualCompareMsgId = QStringLiteral("Manual_Compare_ZIV");
 
 void notice(int text)
 {
@@ -927,10 +929,12 @@ bool KXFaceID::addLocalFacePics(const QStringList &files)
         }
         pictures << jpeg;
     }
+    QList<qint64> added;
     for (const QByteArray &jpeg : qAsConst(pictures))
-        m_compare.addPicture(
+        added << m_compare.addPicture(
             QJsonObject{{"Id", -1}, {"GrpId", 1}, {"Image1", QString::fromLatin1(jpeg.toBase64())}});
     showComparePage(m_compare.pageCount());
+    registerCompareFaces(added, tickedDevices(), kAddCompareMsgId);
     return true;
 }
 
@@ -948,9 +952,11 @@ void KXFaceID::OnAddBtnClick()
     QList<QJsonObject> picked;
     if (!facewidgets::choosePictures(this, device, picked))
         return;
+    QList<qint64> added;
     for (const QJsonObject &pick : qAsConst(picked))
-        m_compare.addPicture(comparePicture(pick));
+        added << m_compare.addPicture(comparePicture(pick));
     showComparePage(m_compare.pageCount());
+    registerCompareFaces(added, tickedDevices(), kAddCompareMsgId);
 }
 
 QJsonObject KXFaceID::comparePicture(const QJsonObject &picked)
@@ -991,28 +997,75 @@ void KXFaceID::OnMCompareBtnClick()
     const QList<QJsonObject> checked = m_grid->checkedRecords();
     if (checked.isEmpty())
         return;
-    // The picked hits join the compare list ticked, and the compare search runs with them alone.
-    QJsonArray faces;
+    // The picked hits join the compare list ticked; once the device has taken them, the compare
+    // search runs with them alone.
+    QList<qint64> added;
     for (const QJsonObject &hit : checked) {
-        const QString picture = hit.value(QStringLiteral("FaceImage")).toString();
-        QJsonObject record{{"Id", -1},
-                           {"GrpId", 1},
-                           {"Image1", picture},
-                           {"Feature", hit.value(QStringLiteral("Feature"))},
-                           {"bSelOnUi", true}};
-        if (hit.contains(QStringLiteral("FtVersion")))
-            record.insert(QStringLiteral("FtVersion"), hit.value(QStringLiteral("FtVersion")));
-        if (m_compare.addPicture(record) != 0)
-            faces.append(FaceCompareList::searchRecord(record));
+        QJsonObject record = comparePicture(hit);
+        record.remove(QStringLiteral("MD5"));
+        record.insert(QStringLiteral("bSelOnUi"), true);
+        const qint64 key = m_compare.addPicture(record);
+        if (key != 0)
+            added << key;
     }
     showComparePage(m_compare.pageCount());
+    FaceSnapshotSearch *search = currentSearch();
+    DeviceIteminfo *device = search ? search->device() : nullptr;
+    if (added.isEmpty() || !device)
+        return;
+    if (!registerCompareFaces(added, {device}, kManualCompareMsgId))
+        compareWith(added);
+}
+
+void KXFaceID::compareWith(const QList<qint64> &keys)
+{
     FaceSnapshotSearch::Filter filter;
     m_attributes->checkedAttributes(filter.gender, filter.age, filter.mask, filter.glasses,
                                     filter.expression);
-    filter.compareFaces = faces;
+    for (qint64 key : keys)
+        filter.compareFaces.append(FaceCompareList::searchRecord(m_compare.entry(key)));
     filter.similarity = m_slider->value();
-    if (!faces.isEmpty())
+    if (!filter.compareFaces.isEmpty())
         startSearches(filter, FaceSnapshotSearch::Faces);
+}
+
+QList<DeviceIteminfo *> KXFaceID::tickedDevices() const
+{
+    QList<DeviceIteminfo *> devices;
+    for (const auto &entry : tickedChannels())
+        devices << entry.first;
+    return devices;
+}
+
+bool KXFaceID::registerCompareFaces(const QList<qint64> &keys, const QList<DeviceIteminfo *> &devices,
+                                    const QString &msgId)
+{
+    QJsonArray faces;
+    for (qint64 key : keys)
+        faces.append(FaceCompareList::searchRecord(m_compare.entry(key)));
+    if (faces.isEmpty())
+        return false;
+    const QJsonObject request{{"msgType", "AI_addCompareFaces"},
+                              {"data", QJsonObject{{"MsgId", msgId},
+                                                   {"Count", faces.size()},
+                                                   {"WithImage", 1},
+                                                   {"WithFeature", 1},
+                                                   {"FaceInfo", faces}}}};
+    // The compare list takes the answer of the first device; the others only hold the faces too.
+    bool first = true;
+    for (DeviceIteminfo *device : devices) {
+        FaceOperateObj *objects = FaceOperateObj::forDevice(device);
+        if (!objects)
+            continue;
+        connect(objects, &FaceOperateObj::faceReply, this, &KXFaceID::onCompareReply, Qt::UniqueConnection);
+        if (!objects->OnOperateRsp(request, device, this))
+            continue;
+        m_pendingCompare[device->ID].append(PendingCompare{keys, first, msgId});
+        first = false;
+    }
+    qDebug() << "compare list:" << keys.size() << "pictures sent to" << (first ? 0 : devices.size())
+             << "devices";
+    return !first;
 }
 
 void KXFaceID::OnFacePicPageBtnClick()
@@ -1063,6 +1116,45 @@ void KXFaceID::requestComparePicsById(const QList<qint64> &ids)
                            {"WithImage", 1},
                            {"WithFeature", 1}};
     faces->OnOperateRsp(QJsonObject{{"msgType", "AI_getAddedFacesById"}, {"data", data}}, device, this);
+}
+
+void KXFaceID::onCompareFacesAdded(qint64 deviceId, const QJsonObject &data)
+{
+    QList<PendingCompare> &queue = m_pendingCompare[deviceId];
+    if (queue.isEmpty())
+        return;
+    const PendingCompare sent = queue.takeFirst();
+    if (queue.isEmpty())
+        m_pendingCompare.remove(deviceId);
+    if (!sent.updatesList)
+        return;
+    // The device's answer pairs its faces with the pictures sent, by position.
+    const QJsonArray faces = data.value(QStringLiteral("FaceInfo")).toArray();
+    const QJsonArray results = data.value(QStringLiteral("Result")).toArray();
+    QList<qint64> taken;
+    int refused = 0;
+    for (int i = 0; i < sent.keys.size(); ++i) {
+        QJsonObject record = m_compare.entry(sent.keys.at(i));
+        if (record.isEmpty())
+            continue;  // removed meanwhile
+        const QJsonObject face = faces.at(i).toObject();
+        const bool ok = i < faces.size() && results.at(i).toInt(-1) == 0;
+        record.insert(QStringLiteral("bUpload"), ok);
+        if (ok) {
+            record.insert(QStringLiteral("Id"), face.value(QStringLiteral("Id")));
+            if (face.contains(QStringLiteral("Feature")))
+                record.insert(QStringLiteral("Feature"), face.value(QStringLiteral("Feature")));
+            taken << sent.keys.at(i);
+        } else {
+            ++refused;
+        }
+        m_compare.replace(sent.keys.at(i), record);
+    }
+    qDebug() << "compare list: device" << deviceId << "took" << taken.size() << "pictures, refused"
+             << refused;
+    getPicReq();
+    if (sent.msgId == kManualCompareMsgId)
+        compareWith(taken);
 }
 
 void KXFaceID::addFacesByGroups()
@@ -1151,6 +1243,10 @@ void KXFaceID::onCompareReply(const QJsonObject &reply, QObject *requester)
         // The last answer of the groups asked for opens the chooser (outside this reply's handling).
         if (m_groupAnswers.remove(faces->device()->ID) && m_groupAnswers.isEmpty() && m_groupsAsked)
             QTimer::singleShot(0, this, &KXFaceID::addFacesByGroups);
+        return;
+    }
+    if (msgType == QLatin1String("AI_addCompareFaces")) {
+        onCompareFacesAdded(faces->device()->ID, reply.value(QStringLiteral("data")).toObject());
         return;
     }
     // Only the answers to this page's own requests of the group device.

@@ -13,6 +13,7 @@
 #include "face/search/group_widget.h"
 
 #include <QFrame>
+#include <QHash>
 #include <QJsonObject>
 #include <QMap>
 #include <QPointer>
@@ -128,6 +129,14 @@ private:
     void showComparePage(int page);
     void onCompareReply(const QJsonObject &reply, QObject *requester);
     void requestComparePicsById(const QList<qint64> &ids);
+    QList<DeviceIteminfo *> tickedDevices() const;
+    // Gives compare list pictures to the devices ("AI_addCompareFaces"); false when none took the
+    // request.
+    bool registerCompareFaces(const QList<qint64> &keys, const QList<DeviceIteminfo *> &devices,
+                              const QString &msgId);
+    void onCompareFacesAdded(qint64 deviceId, const QJsonObject &data);
+    // A compare search with these compare list entries alone.
+    void compareWith(const QList<qint64> &keys);
 
     bool m_faceMode = true;
     qint64 m_fixedDevice = 0;
@@ -154,6 +163,13 @@ private:
     QLabel *m_labPage2 = nullptr;
     FaceCompareList m_compare;
     GroupWidget::Selection m_devGroups;
+    // Compare pictures sent to each device and not answered yet, in sending order.
+    struct PendingCompare {
+        QList<qint64> keys;
+        bool updatesList = false;
+        QString msgId;
+    };
+    QHash<qint64, QList<PendingCompare>> m_pendingCompare;
     qint64 m_grpDev = 0;
     // Devices asked for their face groups before the chooser opens.
     QSet<qint64> m_groupAnswers;
