@@ -32,6 +32,7 @@
 #include <QJsonArray>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
@@ -436,6 +437,33 @@ private slots:
         QCOMPARE(m_page->compareList().size(), 1);
         QCOMPARE(m_page->compareGrid()->cardCount(), 1);
         QVERIFY(m_page->compareGrid()->cards().first()->hasPicture());
+        clickBox(child<QCheckBox>("m_pChkAll"));
+        QTest::mouseClick(child<QToolButton>("m_pBtnDel"), Qt::LeftButton);
+        QCOMPARE(m_page->compareList().size(), 0);
+    }
+
+    void aPictureNotTakenIsSentAgain()
+    {
+        // No channel ticked: the picture is kept but no device has it; its number shows red.
+        tickOnly(m_page.get(), {});
+        QVERIFY(m_page->addLocalFacePics({pngFile(m_dir.path(), "again.png", Qt::darkYellow)}));
+        KXComparePicCard *card = m_page->compareGrid()->cards().first();
+        QVERIFY(!card->isUploaded());
+        // Its menu sends it again, now to the recorder of the ticked channel.
+        tickOnly(m_page.get(), {{0, 0}});
+        QTest::mouseClick(card, Qt::RightButton, {}, QPoint(10, 10));
+        auto *menu = m_page->compareGrid()->findChild<QMenu *>();
+        QVERIFY(menu);
+        QVERIFY(QTest::qWaitFor([&] { return menu->isVisible(); }, kCompareWaitMs));
+        QCOMPARE(menu->actions().first()->text(), textById(Text::SendAgain));
+        menu->actions().first()->trigger();
+        menu->hide();
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                const auto cards = m_page->compareGrid()->cards();
+                return cards.size() == 1 && cards.first()->isUploaded();
+            },
+            kCompareWaitMs));
         clickBox(child<QCheckBox>("m_pChkAll"));
         QTest::mouseClick(child<QToolButton>("m_pBtnDel"), Qt::LeftButton);
         QCOMPARE(m_page->compareList().size(), 0);

@@ -7,6 +7,8 @@
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
 #include <QPixmap>
 #include <QVBoxLayout>
 
@@ -92,6 +94,26 @@ KXComparePicWidget::KXComparePicWidget(QWidget *parent) : QFrame(parent)
     grid->setSpacing(4);
     grid->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     setMinimumHeight(2 * (kComparePictureHeight + 30) + 12);
+    m_menu = new QMenu(this);
+    QAction *upload = m_menu->addAction(textById(Text::SendAgain));
+    connect(upload, &QAction::triggered, this, [this] {
+        if (m_menuCard && m_cards.contains(m_menuCard))
+            emit uploadPicReq(m_menuCard->record());
+    });
+}
+
+bool KXComparePicWidget::eventFilter(QObject *watched, QEvent *event)
+{
+    // The menu of a picture the devices have not taken.
+    if (event->type() == QEvent::MouseButtonPress &&
+        static_cast<QMouseEvent *>(event)->button() == Qt::RightButton) {
+        auto *card = qobject_cast<KXComparePicCard *>(watched);
+        if (card && !card->isUploaded()) {
+            m_menuCard = card;
+            m_menu->popup(static_cast<QMouseEvent *>(event)->globalPos() + QPoint(2, 2));
+        }
+    }
+    return QFrame::eventFilter(watched, event);
 }
 
 QString KXComparePicWidget::pictureKey(const QJsonObject &record)
@@ -114,6 +136,8 @@ void KXComparePicWidget::addPics(const QList<QJsonObject> &records, bool clearFi
             if (Model_MsgHelper *helper = Model_MsgHelper::instance())
                 helper->showMessage(textById(Text::TheCompareListHoldsMoreThan));
         auto *card = new KXComparePicCard(record, this);
+        if (!card->isUploaded())
+            card->installEventFilter(this);
         connect(card, &KXComparePicCard::checkToggled, this, [this, card](bool checked) {
             QJsonObject r = card->record();
             r.insert(QStringLiteral("bSelOnUi"), checked);

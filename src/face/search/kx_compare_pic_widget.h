@@ -5,9 +5,11 @@
 #include <QFrame>
 #include <QJsonObject>
 #include <QList>
+#include <QPointer>
 
 class QCheckBox;
 class QLabel;
+class QMenu;
 
 class KXComparePicCard : public QFrame {
     Q_OBJECT
@@ -60,9 +62,16 @@ signals:
     void picSelReq(int checkedCount);
     // A box changed: the card's record with "bSelOnUi" set to its state.
     void updataCurPicStatus(QJsonObject record);
+    // "Send again" on a picture the devices have not taken.
+    void uploadPicReq(QJsonObject record);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void place();
 
     QList<KXComparePicCard *> m_cards;
+    QMenu *m_menu = nullptr;
+    QPointer<KXComparePicCard> m_menuCard;
 };

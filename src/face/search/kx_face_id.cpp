@@ -393,6 +393,17 @@ QWidget *KXFaceID::buildComparePane(QWidget *parent)
                                 : checked == cards ? Qt::Checked
                                                    : Qt::PartiallyChecked);
     });
+    // A picture the devices did not take goes to the device of the tab shown (else of the first
+    // ticked channel) again.
+    connect(m_comparePic, &KXComparePicWidget::uploadPicReq, this, [this](const QJsonObject &record) {
+        const qint64 key = FaceOperateObj::idValue(record.value(QStringLiteral("UIid")));
+        FaceSnapshotSearch *search = currentSearch();
+        QList<DeviceIteminfo *> devices = tickedDevices();
+        if (search && search->device())
+            devices = {search->device()};
+        if (key != 0 && !devices.isEmpty())
+            registerCompareFaces({key}, devices.mid(0, 1), kAddCompareMsgId);
+    });
     // A box's state is kept with the picture, so that it survives paging.
     connect(m_comparePic, &KXComparePicWidget::updataCurPicStatus, this,
             [this](const QJsonObject &record) { m_compare.setChecked(record); });
