@@ -2,7 +2,10 @@
 
 #include "face_library.h"
 
+#include <QBuffer>
+#include <QColor>
 #include <QDateTime>
+#include <QImage>
 #include <QHash>
 #include <QJsonArray>
 #include <QSet>
@@ -123,16 +126,60 @@ QJsonObject snapRecord(const FaceSnapshot &s, const RecordWants &wants, const Fa
     return r;
 }
 
+// The picture of an object class, drawn pixel by pixel: a standing person for the human classes
+// (odd), a car for the vehicle classes (even), on a ground of the class's own colour.
+QByteArray objectPicture(int type)
+{
+    const QColor ground = QColor::fromHsv((type * 53) % 360, 40, 225);
+    const QColor body = QColor::fromHsv((type * 97) % 360, 160, 140);
+    const QColor dark(40, 40, 50), glass(170, 205, 230);
+    const bool human = type % 2 == 1;
+    auto inEllipse = [](int x, int y, double cx, double cy, double rx, double ry) {
+        const double dx = (x - cx) / rx, dy = (y - cy) / ry;
+        return dx * dx + dy * dy <= 1.0;
+    };
+    QImage img(120, 150, QImage::Format_RGB32);
+    for (int y = 0; y < img.height(); ++y) {
+        auto *line = reinterpret_cast<QRgb *>(img.scanLine(y));
+        for (int x = 0; x < img.width(); ++x) {
+            QColor c = ground;
+            if (human) {
+                if (inEllipse(x, y, 60, 30, 14, 16))
+                    c = QColor(235, 195, 165);
+                if (x >= 42 && x < 78 && y >= 48 && y < 100)
+                    c = body;
+                if (((x >= 44 && x < 56) || (x >= 64 && x < 76)) && y >= 100 && y < 140)
+                    c = dark;
+            } else {
+                if (x >= 10 && x < 110 && y >= 70 && y < 108)
+                    c = body;
+                if (x >= 30 && x < 90 && y >= 46 && y < 70)
+                    c = body;
+                if (((x >= 36 && x < 58) || (x >= 62 && x < 84)) && y >= 51 && y < 68)
+                    c = glass;
+                if (inEllipse(x, y, 32, 110, 12, 12) || inEllipse(x, y, 88, 110, 12, 12))
+                    c = dark;
+            }
+            line[x] = c.rgb();
+        }
+    }
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    img.save(&buffer, "JPG", 85);
+    return jpeg;
+}
+
 QJsonObject objectRecord(const ObjectSnapshot &s, bool pictures, QHash<qint64, QString> &cache)
 {
     QJsonObject r{{"UUId", double(s.uuid)},       {"SnapId", double(s.uuid)}, {"Chn", s.chn},
                   {"StartTime", double(s.start)}, {"EndTime", double(s.end)}, {"Type", s.type}};
     if (pictures) {
-        // An object's picture is drawn from a seed of its class, far from every face seed.
-        const qint64 seed = 5000000 + s.type;
-        auto it = cache.find(seed);
+        // Kept by class under keys below every face seed.
+        const qint64 key = -1000000000 - s.type;
+        auto it = cache.find(key);
         if (it == cache.end())
-            it = cache.insert(seed, QString::fromLatin1(FaceLibrary::generatedPicture(seed).toBase64()));
+            it = cache.insert(key, QString::fromLatin1(objectPicture(s.type).toBase64()));
         r.insert("ObjectImage", *it);
         r.insert("Background", *it);
     }
@@ -173,6 +220,28 @@ const ObjectSnapshot *SnapshotStore::objectByUuid(qint64 uuid) const
 
 QJsonObject SnapshotStore::answer(const QString &type, const QJsonObject &data, const FaceLibrary &library)
 {
+    if (type == QLatin1String("AI_addCompareFaces")) {
+        QJsonArray faces, results;
+        for (const QJsonValue &v : data.value("FaceInfo").toArray()) {
+            const QJsonObject face = v.toObject();
+            const QByteArray picture = QByteArray::fromBase64(face.value("Image1").toString().toLatin1());
+            if (QImage::fromData(picture).isNull() || compareFaces.size() >= 100000) {
+                faces.append(QJsonObject{{"Id", -1}});
+                results.append(1);
+                continue;
+            }
+            // Whom the face shows: a library person by "Id", or the visitor a snapshot's feature names.
+            qint64 who = faceIdOf(face.value("Id"));
+            if (who <= 0 || !library.person(who))
+                who = QByteArray::fromBase64(face.value("Feature").toString().toLatin1()).toLongLong();
+            const qint64 id = nextCompareId++;
+            compareFaces.insert(id, who);
+            faces.append(QJsonObject{{"Id", faceIdJson(id)},
+                                     {"Feature", QString::fromLatin1(QByteArray::number(who).toBase64())}});
+            results.append(0);
+        }
+        return {{"Count", faces.size()}, {"FaceInfo", faces}, {"Result", results}};
+    }
     if (type == QLatin1String("AI_searchSnapedObjects")) {
         foundObjects.clear();
         qint64 from = 0, to = 0;
@@ -229,7 +298,9 @@ QJsonObject SnapshotStore::answer(const QString &type, const QJsonObject &data, 
         for (const QJsonValue &f : data.value("FaceInfo").toArray()) {
             const QJsonObject face = f.toObject();
             qint64 id = faceIdOf(face.value("Id"));
-            if (id <= 0)
+            if (compareFaces.contains(id))
+                id = compareFaces.value(id);
+            else if (id <= 0)
                 id = QByteArray::fromBase64(face.value("Feature").toString().toLatin1()).toLongLong();
             if (id > 0)
                 persons.insert(id);

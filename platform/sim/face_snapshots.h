@@ -6,6 +6,8 @@
 // "AI_getSnapedFaces" page by page), by snapshot id ("AI_getSnapedFacesById"), the identifiers of a
 // search ("AI_getSnapedFeaturesId"), the grouping of one visitor's snapshots under a minimum interval
 // ("AI_filterSnapedFaces") and the matching of snapshots against the library ("AI_matchAddedFaces").
+// Compare faces are taken by "AI_addCompareFaces" (a picture that does not decode is refused) and
+// searched with by the compare id they get.
 // One search is kept per engine (0: the search pages, 1: the picture picker).
 //
 // World file, inside a device's "faces": "snapshots": {"channels": [0, 1], "lastDay": "yyyy-MM-dd"
@@ -65,6 +67,10 @@ struct SnapshotStore {
     // Human and vehicle snapshots, newest first, and the indexes of the last object search.
     QVector<ObjectSnapshot> objects;
     QVector<int> foundObjects;
+    // Compare faces the device was given ("AI_addCompareFaces"): compare id -> whom it shows (a library
+    // person or a snapshot's visitor; 0 for a face the device knows nobody by).
+    QHash<qint64, qint64> compareFaces;
+    qint64 nextCompareId = 700000001;
     // Face pictures drawn so far, by seed (drawing one takes a while).
     QHash<qint64, QString> pictures;
 

@@ -16,6 +16,8 @@
 #include "face/search/kx_face_id.h"
 #include "face/search/kx_face_id_ex.h"
 #include "face/search/kx_search_pic_widget.h"
+#include "face/widgets/add_option_dialog.h"
+#include "widgets/kx_file_dialog.h"
 #include "tree/tree_hooks.h"
 #include "modal_answer.h"
 #include "widgets/model_msg_helper.h"
@@ -30,6 +32,7 @@
 #include <QJsonArray>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
@@ -181,6 +184,16 @@ class TstFaceCompare : public QObject {
     void clickBox(QAbstractButton *box)
     {
         QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(4, box->height() / 2));
+    }
+
+    bool noticeShown(int text)
+    {
+        return QTest::qWaitFor(
+            [&] {
+                Widget_Popup *popup = m_notices.popup();
+                return popup && popup->contentText() == textById(text);
+            },
+            kCompareWaitMs);
     }
 
     bool searchShown(int cards)
@@ -378,6 +391,84 @@ private slots:
         QCOMPARE(edit->text(), QStringLiteral("70"));
     }
 
+    void pickedPicturesAsCompareRecords_data()
+    {
+        QTest::addColumn<QJsonObject>("picked");
+        QTest::addColumn<QJsonObject>("record");
+        const QJsonObject base{{"Id", -1}, {"GrpId", 1}};
+        auto with = [&base](const QJsonObject &more) {
+            QJsonObject o = base;
+            for (auto it = more.begin(); it != more.end(); ++it)
+                o.insert(it.key(), it.value());
+            return o;
+        };
+        QTest::newRow("snapped face")
+            << QJsonObject{{"FaceImage", "F"}, {"Image1", "L"}, {"Feature", "f"}, {"FtVersion", 2},
+                           {"MD5", "M"},       {"Name", "n"},   {"UUId", 7}}
+            << with({{"Image1", "F"}, {"Feature", "f"}, {"FtVersion", 2}, {"MD5", "M"}});
+        QTest::newRow("not a face picture")
+            << QJsonObject{{"FaceImage", "F"}, {"Image1", "L"}, {"bFaceImage", false}}
+            << with({{"Image1", "L"}});
+        QTest::newRow("library face")
+            << QJsonObject{{"Id", 5}, {"Image1", "L"}, {"GrpId", 3}} << with({{"Image1", "L"}});
+    }
+
+    void pickedPicturesAsCompareRecords()
+    {
+        QFETCH(QJsonObject, picked);
+        QFETCH(QJsonObject, record);
+        QCOMPARE(KXFaceID::comparePicture(picked), record);
+    }
+
+    void addButtonTakesLocalPictures()
+    {
+        tickOnly(m_page.get(), {{0, 0}});
+        const QString file = pngFile(m_dir.path(), "add.png", Qt::darkCyan);
+        KXFileDialog::answerHook() = [file](QFileDialog *dialog) {
+            dialog->selectFile(file);
+            static_cast<QDialog *>(dialog)->accept();
+        };
+        kxtest::whenModal<AddOptionDialog>([](AddOptionDialog *chooser) {
+            QVERIFY(chooser);
+            QTest::mouseClick(chooser->localButton(), Qt::LeftButton);
+        });
+        QTest::mouseClick(child<QToolButton>("m_pBtnAdd"), Qt::LeftButton);
+        KXFileDialog::answerHook() = nullptr;
+        QCOMPARE(m_page->compareList().size(), 1);
+        QCOMPARE(m_page->compareGrid()->cardCount(), 1);
+        QVERIFY(m_page->compareGrid()->cards().first()->hasPicture());
+        clickBox(child<QCheckBox>("m_pChkAll"));
+        QTest::mouseClick(child<QToolButton>("m_pBtnDel"), Qt::LeftButton);
+        QCOMPARE(m_page->compareList().size(), 0);
+    }
+
+    void aPictureNotTakenIsSentAgain()
+    {
+        // No channel ticked: the picture is kept but no device has it; its number shows red.
+        tickOnly(m_page.get(), {});
+        QVERIFY(m_page->addLocalFacePics({pngFile(m_dir.path(), "again.png", Qt::darkYellow)}));
+        KXComparePicCard *card = m_page->compareGrid()->cards().first();
+        QVERIFY(!card->isUploaded());
+        // Its menu sends it again, now to the recorder of the ticked channel.
+        tickOnly(m_page.get(), {{0, 0}});
+        QTest::mouseClick(card, Qt::RightButton, {}, QPoint(10, 10));
+        auto *menu = m_page->compareGrid()->findChild<QMenu *>();
+        QVERIFY(menu);
+        QVERIFY(QTest::qWaitFor([&] { return menu->isVisible(); }, kCompareWaitMs));
+        QCOMPARE(menu->actions().first()->text(), textById(Text::SendAgain));
+        menu->actions().first()->trigger();
+        menu->hide();
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                const auto cards = m_page->compareGrid()->cards();
+                return cards.size() == 1 && cards.first()->isUploaded();
+            },
+            kCompareWaitMs));
+        clickBox(child<QCheckBox>("m_pChkAll"));
+        QTest::mouseClick(child<QToolButton>("m_pBtnDel"), Qt::LeftButton);
+        QCOMPARE(m_page->compareList().size(), 0);
+    }
+
     void picturesFromFiles()
     {
         tickOnly(m_page.get(), {{0, 0}});
@@ -387,6 +478,8 @@ private slots:
         // More than thirty: nothing is taken.
         QVERIFY(!m_page->addLocalFacePics(files));
         QCOMPARE(m_page->compareList().size(), 0);
+        QVERIFY(noticeShown(Text::PleaseChooseOneReadablePictureOf));
+        m_notices.popup()->hide();
         // One file that is no picture refuses the whole choice.
         QFile bad(m_dir.path() + "/bad.jpg");
         QVERIFY(bad.open(QIODevice::WriteOnly));
@@ -394,9 +487,17 @@ private slots:
         bad.close();
         QVERIFY(!m_page->addLocalFacePics({files.at(0), bad.fileName()}));
         QCOMPARE(m_page->compareList().size(), 0);
-        // Two good ones: two cards, each a picture sent as JPEG.
+        QVERIFY(noticeShown(Text::PleaseChooseOneReadablePictureOf));
+        // Two good ones: two cards, each a picture sent as JPEG, which the recorder takes.
         QVERIFY(m_page->addLocalFacePics(files.mid(0, 2)));
         QCOMPARE(m_page->compareGrid()->cardCount(), 2);
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                const auto cards = m_page->compareGrid()->cards();
+                return cards.size() == 2 && cards.at(0)->isUploaded() && cards.at(1)->isUploaded();
+            },
+            kCompareWaitMs));
+        QVERIFY(m_page->compareGrid()->cards().first()->record().value("Id").toVariant().toLongLong() > 0);
         for (KXComparePicCard *card : m_page->compareGrid()->cards()) {
             QVERIFY(card->hasPicture());
             const QByteArray bytes =
@@ -414,6 +515,10 @@ private slots:
     void facesOfAGroupAreComparedWithTheSnapshots()
     {
         tickOnly(m_page.get(), {{0, 0}, {0, 1}});
+        // Groups the client does not know yet are asked for before the chooser opens.
+        DeviceIteminfo *recorder = m_hooks.items.front().get();
+        recorder->faceGroups.clear();
+        recorder->faceGroupsLoaded = false;
         // The group dialog offers the staff group only ("Stranger" and group 4 are never offered);
         // ticking it and confirming takes its faces.
         QStringList offered;
@@ -428,6 +533,8 @@ private slots:
                     QTest::mouseClick(b, Qt::LeftButton);
         });
         QTest::mouseClick(child<QPushButton>("m_pBtnAlarmGrp"), Qt::LeftButton);
+        QVERIFY(QTest::qWaitFor([&] { return !offered.isEmpty(); }, kCompareWaitMs));
+        QVERIFY(recorder->faceGroupsLoaded);
         QCOMPARE(offered, QStringList{QStringLiteral("Staff")});
         // Ten staff faces: eight shown with their pictures, two pages.
         QVERIFY(QTest::qWaitFor(
@@ -485,6 +592,9 @@ private slots:
         QTest::mouseClick(child<QPushButton>("m_pBtnSearch"), Qt::LeftButton);
         QVERIFY(searchShown(30));
         QVERIFY(!child<QPushButton>("m_pBtnMCompare")->isEnabled());
+        // Export with nothing ticked says so.
+        QTest::mouseClick(child<QToolButton>("m_pBtnBackup"), Qt::LeftButton);
+        QVERIFY(noticeShown(Text::TickAtLeastOneResultFirst));
         KXFacePicCard *matched = nullptr;
         for (KXFacePicCard *card : m_page->resultGrid()->cards())
             if (card->record().contains("MatchedId") && !matched)
@@ -503,6 +613,46 @@ private slots:
         QVERIFY2(searchShown(expected), qPrintable(m_page->pageCountText()));
         for (KXFacePicCard *card : m_page->resultGrid()->cards())
             QCOMPARE(card->record().value("MatchedId").toVariant().toLongLong(), person);
+        // The picked hit stays in the compare list as the recorder took it.
+        QCOMPARE(m_page->compareList().pageRecords(m_page->compareList().pageCount()).last().value("bUpload"),
+                 QJsonValue(true));
+    }
+
+    void theWorldTakesCompareFaces()
+    {
+        kxsim::FaceLibrary faces = compareLibrary();
+        const QString good = QString::fromLatin1(kxsim::FaceLibrary::generatedPicture(3).toBase64());
+        const qint64 person = faces.persons.first().id;
+        const QJsonArray sent{QJsonObject{{"Id", double(person)}, {"Image1", good}},
+                              QJsonObject{{"Id", -1}, {"Image1", "bm90IGEgcGljdHVyZQ=="}},
+                              QJsonObject{{"Id", -1}, {"Image1", good}}};
+        const QJsonObject reply = faces.answer(
+            {{"msgType", "AI_addCompareFaces"},
+             {"data", QJsonObject{{"MsgId", "Add_ComparePic_ZIV"}, {"Count", 3}, {"FaceInfo", sent}}}});
+        const QJsonObject data = reply.value("data").toObject();
+        // A picture that does not decode is refused; the others get compare ids of their own.
+        QCOMPARE(data.value("Result").toArray(), (QJsonArray{0, 1, 0}));
+        const QJsonArray got = data.value("FaceInfo").toArray();
+        QCOMPARE(got.size(), 3);
+        const qint64 compareId = got.at(0).toObject().value("Id").toVariant().toLongLong();
+        QVERIFY(compareId > 0 && compareId != person);
+        // A compare search by that id finds the person's snapshots.
+        const QJsonObject search = faces.answer(
+            {{"msgType", "AI_searchSnapedFaces"},
+             {"data",
+              QJsonObject{
+                  {"MsgId", "ZIV"},
+                  {"StartTime", QDateTime(QDate::currentDate(), QTime(0, 0)).toString("yyyy-MM-dd hh:mm:ss")},
+                  {"EndTime",
+                   QDateTime(QDate::currentDate(), QTime(23, 59, 59)).toString("yyyy-MM-dd hh:mm:ss")},
+                  {"Similarity", 0},
+                  {"count", 1},
+                  {"FaceInfo", QJsonArray{QJsonObject{{"Id", double(compareId)}}}}}}});
+        int matches = 0;
+        for (const kxsim::FaceSnapshot &s : faces.snapshots.snapshots)
+            matches += s.matchedId == person ? 1 : 0;
+        QVERIFY(matches > 0);
+        QCOMPARE(search.value("data").toObject().value("Count").toInt(), matches);
     }
 
     void humansAndVehiclesOfTheDay()
@@ -523,9 +673,11 @@ private slots:
         QVERIFY(!page.currentSearch());
         clickBox(human);
         clickBox(vehicle);
-        clickBox(page.findChild<QRadioButton *>("radioPID"));
+        // Another detection kind and back: the search asks for persons (1) and vehicles (2).
+        clickBox(page.findChild<QRadioButton *>("radioLCD"));
+        clickBox(page.findChild<QRadioButton *>("radioPD"));
         QTest::mouseClick(page.findChild<QPushButton *>("m_pBtnSearchHV"), Qt::LeftButton);
-        // Classes 3 and 4 of the day: a third of it.
+        // Classes 1 and 2 of the day: a third of it.
         const int expected = kCompareObjectsPerDay / 3;
         QVERIFY(QTest::qWaitFor(
             [&] { return page.currentSearch() && page.resultGrid()->cards().size() == 30; }, kCompareWaitMs));
@@ -533,7 +685,7 @@ private slots:
         QCOMPARE(page.pageCountText(), QStringLiteral("/2"));
         for (KXFacePicCard *card : page.resultGrid()->cards()) {
             const int type = card->record().value("Type").toInt();
-            QVERIFY(type == 3 || type == 4);
+            QVERIFY(type == 1 || type == 2);
             QVERIFY(card->hasPicture());
         }
         KXFacePicCard *card = page.resultGrid()->cards().first();
@@ -545,6 +697,9 @@ private slots:
                  QString::number(card->record().value("SnapId").toVariant().toLongLong()));
         QCOMPARE(page.findChild<QLineEdit *>("m_pEditDevName")->text(), QStringLiteral("Entrance AI"));
         QVERIFY(!page.findChild<QLabel *>("m_pHVPicWidget")->pixmap(Qt::ReturnByValue).isNull());
+        // The grid is as high as its rows: no card covers another.
+        QVERIFY(page.resultGrid()->height() >= page.resultGrid()->minimumSizeHint().height());
+        saveCompareShot(&page, QStringLiteral("object-search.png"));
         // The last page holds the rest.
         QTest::mouseClick(page.findChild<QToolButton *>("m_pBtnLast"), Qt::LeftButton);
         QVERIFY(QTest::qWaitFor([&] { return page.resultGrid()->cards().size() == expected - 30; },
@@ -561,6 +716,7 @@ private slots:
         QCOMPARE(tiles.size(), 2);
         QCOMPARE(tiles.at(0)->name(), QStringLiteral("Entrance AI"));
         QVERIFY(tiles.at(0)->isEnabled());
+        saveCompareShot(&stack, QStringLiteral("ai-search.png"));
         QTest::mouseDClick(tiles.at(0), Qt::LeftButton);
         QVERIFY(stack.facePage());
         KXFaceID *page = stack.facePage();
@@ -585,6 +741,20 @@ private slots:
         // A device going offline greys its tile.
         m_hooks.items.at(1)->logout();
         QVERIFY(QTest::qWaitFor([&] { return !stack.deviceWall()->tile(22)->isEnabled(); }, kCompareWaitMs));
+        // The device removed: its tile and its page go, the wall shows.
+        QPointer<KXFaceID> gatePage = stack.facePage();
+        QVERIFY(gatePage);
+        m_hooks.items.erase(m_hooks.items.begin() + 1);
+        QVERIFY(gatePage.isNull());
+        QVERIFY(!stack.deviceWall()->tile(22));
+        QCOMPARE(stack.currentDevice(), qint64(0));
+        QCOMPARE(stack.stack()->currentIndex(), 0);
+        // The face search page shown again lists only the devices there are.
+        m_page->hide();
+        m_page->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_page.get()));
+        QCOMPARE(m_page->channelTree()->topLevelItemCount(), 1);
+        QCOMPARE(m_page->channelTree()->topLevelItem(0)->text(0), QStringLiteral("Entrance AI"));
     }
 };
 

@@ -2,6 +2,7 @@
 
 #include "face/search/face_snapshot_search.h"
 #include "face/search/kx_face_id.h"
+#include "face/search/kx_face_id_ex.h"
 #include "face/search/kx_search_pic_widget.h"
 #include "face/requests/face_operate_obj.h"
 
@@ -13,10 +14,12 @@
 #include "modal_answer.h"
 
 #include <QCheckBox>
+#include <QStackedWidget>
 #include <QTreeWidget>
 
 void kx_shell_page_register_5();
 void kx_shell_page_register_14();
+void kx_shell_page_register_15();
 
 namespace facesearchroad {
 
@@ -32,8 +35,8 @@ using namespace roadtest;
 // a face it snaps is handed to the live face-alarm list through the snapshot cache on disk, and the face
 // search page opened from its home tile finds the recorder's snapshots of the day on a ticked channel,
 // pages, plays the recording around a hit, compares the staff group's first face with the day (only
-// that person's snapshots, with their similarity), and the human and vehicle page finds the day's
-// objects.
+// that person's snapshots, with their similarity), the human and vehicle page finds the day's
+// objects, and the AI search page's tile of the recorder opens the recorder's own search page.
 class TstFaceSearchRoad : public QObject {
     Q_OBJECT
 
@@ -79,6 +82,7 @@ private slots:
         int comparedWrong = -1;
         int objectTotal = -1;
         int expectedObjects = -1;
+        QString devicePageTree;
         QString failure;
         RunGuard guard(kFaceRoadBoundMs);
         guard.step(QStringLiteral("start: wizard, login and main window"));
@@ -245,6 +249,27 @@ private slots:
                                 ++expectedObjects;
                     });
             }
+            guard.step(QStringLiteral("the recorder's own page from its AI search tile"));
+            userstest::click(window->titleBar()->tabAt(0));
+            userstest::click(window->homePage()->tile(15));
+            KXFaceIDEx *stack = nullptr;
+            (void)QTest::qWaitFor(
+                [&] {
+                    stack = findIn<KXFaceIDEx>(window);
+                    return stack && stack->isVisible() && !stack->deviceWall()->tiles().isEmpty();
+                },
+                10000);
+            if (stack) {
+                for (KXFaceDevItem *tile : stack->deviceWall()->tiles())
+                    if (tile->name() == kFaceRoadRecorder)
+                        QTest::mouseDClick(tile, Qt::LeftButton);
+                (void)QTest::qWaitFor(
+                    [&] { return stack->facePage() && stack->stack()->currentWidget() == stack->facePage(); },
+                    10000);
+                if (KXFaceID *own = stack->facePage())
+                    if (own->channelTree()->topLevelItemCount() == 1)
+                        devicePageTree = own->channelTree()->topLevelItem(0)->text(0);
+            }
             guard.step(QStringLiteral("quitting"));
             quitThroughTitleBar(window);
         });
@@ -253,6 +278,7 @@ private slots:
             kx_shell_page_register_0();
             kx_shell_page_register_5();
             kx_shell_page_register_14();
+            kx_shell_page_register_15();
             kxshell::registerPageFactory(6, createDeviceManagementPage);
         };
         const int result = kxstartup::runSession(session);
@@ -275,6 +301,7 @@ private slots:
         QCOMPARE(comparedWrong, 0);
         QVERIFY(expectedObjects > 0);
         QCOMPARE(objectTotal, expectedObjects);
+        QCOMPARE(devicePageTree, kFaceRoadRecorder);
         // The snapshot cache is gone with the client.
         QVERIFY(!QFileInfo::exists(Model_AppConfig::instance().facePictureCacheFolder()));
     }

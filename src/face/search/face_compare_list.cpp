@@ -56,6 +56,14 @@ bool FaceCompareList::fill(QJsonObject record)
     return true;
 }
 
+void FaceCompareList::replace(qint64 key, QJsonObject record)
+{
+    if (!m_entries.contains(key))
+        return;
+    record.insert(kUIid, FaceOperateObj::idJson(key));
+    m_entries.insert(key, record);
+}
+
 void FaceCompareList::setChecked(const QJsonObject &record)
 {
     if (!record.contains(kUIid))

@@ -27,6 +27,8 @@ public:
     void addPending(const QList<qint64> &ids);
     // The picture of a library face arrived: it fills the face's entry (unknown ids change nothing).
     bool fill(QJsonObject record);
+    // Replaces an entry's record (the device's answer to it); its key stays.
+    void replace(qint64 key, QJsonObject record);
     // Keeps a card's tick ("bSelOnUi") with its entry (found by "UIid").
     void setChecked(const QJsonObject &record);
     // Removes the entries of these records by "UIid"; a record without one removes nothing.

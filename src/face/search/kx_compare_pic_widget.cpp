@@ -7,13 +7,15 @@
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
 #include <QPixmap>
 #include <QVBoxLayout>
 
 namespace {
 
-constexpr int kComparePictureWidth = 56;
-constexpr int kComparePictureHeight = 64;
+constexpr int kComparePictureWidth = 48;
+constexpr int kComparePictureHeight = 56;
 
 bool present(const QJsonObject &record, const char *key)
 {
@@ -50,9 +52,18 @@ KXComparePicCard::KXComparePicCard(const QJsonObject &record, QWidget *parent)
     m_check->setChecked(record.value(QStringLiteral("bSelOnUi")).toBool());
     connect(m_check, &QCheckBox::toggled, this, &KXComparePicCard::checkToggled);
     layout->addWidget(m_check);
+    // A picture the devices have not taken yet is numbered in red.
+    setProperty("upload", record.value(QStringLiteral("bUpload")).toBool());
+    if (!isUploaded())
+        m_check->setStyleSheet(QStringLiteral("QCheckBox { color: #d03030; }"));
     const QString name = record.value(QStringLiteral("Name")).toString();
     if (!name.isEmpty())
         setToolTip(name);
+}
+
+bool KXComparePicCard::isUploaded() const
+{
+    return property("upload").toBool();
 }
 
 bool KXComparePicCard::isChecked() const
@@ -83,6 +94,26 @@ KXComparePicWidget::KXComparePicWidget(QWidget *parent) : QFrame(parent)
     grid->setSpacing(4);
     grid->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     setMinimumHeight(2 * (kComparePictureHeight + 30) + 12);
+    m_menu = new QMenu(this);
+    QAction *upload = m_menu->addAction(textById(Text::SendAgain));
+    connect(upload, &QAction::triggered, this, [this] {
+        if (m_menuCard && m_cards.contains(m_menuCard))
+            emit uploadPicReq(m_menuCard->record());
+    });
+}
+
+bool KXComparePicWidget::eventFilter(QObject *watched, QEvent *event)
+{
+    // The menu of a picture the devices have not taken.
+    if (event->type() == QEvent::MouseButtonPress &&
+        static_cast<QMouseEvent *>(event)->button() == Qt::RightButton) {
+        auto *card = qobject_cast<KXComparePicCard *>(watched);
+        if (card && !card->isUploaded()) {
+            m_menuCard = card;
+            m_menu->popup(static_cast<QMouseEvent *>(event)->globalPos() + QPoint(2, 2));
+        }
+    }
+    return QFrame::eventFilter(watched, event);
 }
 
 QString KXComparePicWidget::pictureKey(const QJsonObject &record)
@@ -105,6 +136,8 @@ void KXComparePicWidget::addPics(const QList<QJsonObject> &records, bool clearFi
             if (Model_MsgHelper *helper = Model_MsgHelper::instance())
                 helper->showMessage(textById(Text::TheCompareListHoldsMoreThan));
         auto *card = new KXComparePicCard(record, this);
+        if (!card->isUploaded())
+            card->installEventFilter(this);
         connect(card, &KXComparePicCard::checkToggled, this, [this, card](bool checked) {
             QJsonObject r = card->record();
             r.insert(QStringLiteral("bSelOnUi"), checked);

@@ -5,9 +5,11 @@
 #include <QFrame>
 #include <QJsonObject>
 #include <QList>
+#include <QPointer>
 
 class QCheckBox;
 class QLabel;
+class QMenu;
 
 class KXComparePicCard : public QFrame {
     Q_OBJECT
@@ -15,6 +17,8 @@ public:
     KXComparePicCard(const QJsonObject &record, QWidget *parent = nullptr);
     QJsonObject record() const { return m_record; }
     bool hasPicture() const { return m_hasPicture; }
+    // The devices have taken the picture ("bUpload").
+    bool isUploaded() const;
     bool isChecked() const;
     void setChecked(bool checked);
     void setNumber(int number);
@@ -58,9 +62,16 @@ signals:
     void picSelReq(int checkedCount);
     // A box changed: the card's record with "bSelOnUi" set to its state.
     void updataCurPicStatus(QJsonObject record);
+    // "Send again" on a picture the devices have not taken.
+    void uploadPicReq(QJsonObject record);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void place();
 
     QList<KXComparePicCard *> m_cards;
+    QMenu *m_menu = nullptr;
+    QPointer<KXComparePicCard> m_menuCard;
 };

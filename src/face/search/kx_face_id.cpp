@@ -5,11 +5,13 @@
 #include "device/device_iteminfo.h"
 #include "face/library/face_device_models.h"
 #include "face/library/face_pictures.h"
+#include "face/library/kx_export_face_pic_dlg.h"
 #include "face/requests/face_operate_obj.h"
 #include "face/search/kx_attributes_widget.h"
 #include "face/search/kx_compare_pic_widget.h"
 #include "face/search/kx_search_pic_widget.h"
 #include "face/strip/kx_face_playback_widget.h"
+#include "face/widgets/add_option_dialog.h"
 #include "shell/page_registry.h"
 #include "tree/tree_hooks.h"
 #include "widgets/dialog_base.h"
@@ -48,6 +50,8 @@ constexpr int kChannelRole = Qt::UserRole + 1;
 // Replies of the compare list's requests.
 const QString kGroupIdsMsgId = QStringLiteral("Add_FaceIdaddFace_ZIV");
 const QString kComparePicsMsgId = QStringLiteral("Add_CompareIdPic_ZIV");
+const QString kAddCompareMsgId = QStringLiteral("Add_ComparePic_ZIV");
+const QString kManualCompareMsgId = QStringLiteral("Manual_Compare_ZIV");
 
 void notice(int text)
 {
@@ -119,7 +123,7 @@ void KXFaceID::build()
 
     auto *left = new QFrame(this);
     left->setObjectName(QStringLiteral("m_pLeftFrame"));
-    left->setFixedWidth(290);
+    left->setFixedWidth(280);
     buildLeftPanel(left);
     outer->addWidget(left);
 
@@ -151,6 +155,12 @@ void KXFaceID::build()
     m_chkAllEx = new QCheckBox(textById(Text::SelectAll_914), middle);
     m_chkAllEx->setObjectName(QStringLiteral("m_pChkAllEx"));
     top->addWidget(m_chkAllEx);
+    m_backupBtn = new QToolButton(middle);
+    m_backupBtn->setObjectName(QStringLiteral("m_pBtnBackup"));
+    m_backupBtn->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
+    m_backupBtn->setToolTip(textById(Text::Export));
+    connect(m_backupBtn, &QToolButton::clicked, this, &KXFaceID::exportCheckedResults);
+    top->addWidget(m_backupBtn);
     m_sort = new QComboBox(middle);
     m_sort->setObjectName(QStringLiteral("m_pSortComboBox"));
     m_sort->addItem(textById(Text::OldestFirst), 0);
@@ -383,6 +393,17 @@ QWidget *KXFaceID::buildComparePane(QWidget *parent)
                                 : checked == cards ? Qt::Checked
                                                    : Qt::PartiallyChecked);
     });
+    // A picture the devices did not take goes to the device of the tab shown (else of the first
+    // ticked channel) again.
+    connect(m_comparePic, &KXComparePicWidget::uploadPicReq, this, [this](const QJsonObject &record) {
+        const qint64 key = FaceOperateObj::idValue(record.value(QStringLiteral("UIid")));
+        FaceSnapshotSearch *search = currentSearch();
+        QList<DeviceIteminfo *> devices = tickedDevices();
+        if (search && search->device())
+            devices = {search->device()};
+        if (key != 0 && !devices.isEmpty())
+            registerCompareFaces({key}, devices.mid(0, 1), kAddCompareMsgId);
+    });
     // A box's state is kept with the picture, so that it survives paging.
     connect(m_comparePic, &KXComparePicWidget::updataCurPicStatus, this,
             [this](const QJsonObject &record) { m_compare.setChecked(record); });
@@ -595,7 +616,7 @@ QString KXFaceID::objectTypeText(int type)
 {
     switch (type) {
         case 0:
-            return textById(Text::Other);
+            return textById(Text::Face_1431);
         case 1:
             return textById(Text::Person);
         case 2:
@@ -858,11 +879,32 @@ void KXFaceID::picClickRsp(const QVariant &uuid)
                                snapshotTime(record.value(QStringLiteral("EndTime"))), still);
 }
 
+void KXFaceID::exportCheckedResults()
+{
+    const QList<QJsonObject> records = m_grid->checkedRecords();
+    if (records.isEmpty()) {
+        notice(Text::TickAtLeastOneResultFirst);
+        return;
+    }
+    auto *body = new KXExportFacePicDlg(records);
+    FaceSnapshotSearch *search = currentSearch();
+    body->setPictureKey(search ? search->pictureKey() : QStringLiteral("FaceImage"));
+    Dialog_Base frame(body, textById(Text::ExportPictures_1838), nullptr, true, 0);
+    frame.exec();
+}
+
 void KXFaceID::OnAttributesClick()
 {
     const QPoint at = m_attributesBtn->mapToGlobal(QPoint(m_attributesBtn->width(), 0));
     m_attributes->move(at.x(), at.y() - m_attributes->height() / 2);
     m_attributes->show();
+}
+
+void KXFaceID::showEvent(QShowEvent *event)
+{
+    // Devices added or logged in while the page was hidden.
+    reloadDevices();
+    QFrame::showEvent(event);
 }
 
 bool KXFaceID::eventFilter(QObject *watched, QEvent *event)
@@ -898,23 +940,49 @@ bool KXFaceID::addLocalFacePics(const QStringList &files)
         }
         pictures << jpeg;
     }
+    QList<qint64> added;
     for (const QByteArray &jpeg : qAsConst(pictures))
-        m_compare.addPicture(
+        added << m_compare.addPicture(
             QJsonObject{{"Id", -1}, {"GrpId", 1}, {"Image1", QString::fromLatin1(jpeg.toBase64())}});
     showComparePage(m_compare.pageCount());
+    registerCompareFaces(added, tickedDevices(), kAddCompareMsgId);
     return true;
 }
 
 void KXFaceID::OnAddBtnClick()
 {
-    if (tickedChannels().isEmpty()) {
+    const QList<QPair<DeviceIteminfo *, QList<int>>> wanted = tickedChannels();
+    if (wanted.isEmpty()) {
         notice(Text::ChooseAtLeastOneChannel);
         return;
     }
-    const QStringList files = facelib::choosePictureFiles(this);
-    if (files.isEmpty())
+    // Pictures of files, or pictures the device of the tab shown (else of the first ticked channel)
+    // snapped or keeps.
+    FaceSnapshotSearch *search = currentSearch();
+    DeviceIteminfo *device = search && search->device() ? search->device() : wanted.first().first;
+    QList<QJsonObject> picked;
+    if (!facewidgets::choosePictures(this, device, picked))
         return;
-    addLocalFacePics(files);
+    QList<qint64> added;
+    for (const QJsonObject &pick : qAsConst(picked))
+        added << m_compare.addPicture(comparePicture(pick));
+    showComparePage(m_compare.pageCount());
+    registerCompareFaces(added, tickedDevices(), kAddCompareMsgId);
+}
+
+QJsonObject KXFaceID::comparePicture(const QJsonObject &picked)
+{
+    // A snapped face carries its picture as "FaceImage"; a library face (or a file) as "Image1".
+    const bool face = picked.contains(QStringLiteral("FaceImage")) &&
+                      picked.value(QStringLiteral("bFaceImage")).toBool(true);
+    QJsonObject record{
+        {"Id", -1},
+        {"GrpId", 1},
+        {"Image1", picked.value(face ? QStringLiteral("FaceImage") : QStringLiteral("Image1"))}};
+    for (const char *key : {"Feature", "FtVersion", "MD5"})
+        if (picked.contains(QLatin1String(key)))
+            record.insert(QLatin1String(key), picked.value(QLatin1String(key)));
+    return record;
 }
 
 void KXFaceID::OnDelBtnClick()
@@ -940,28 +1008,75 @@ void KXFaceID::OnMCompareBtnClick()
     const QList<QJsonObject> checked = m_grid->checkedRecords();
     if (checked.isEmpty())
         return;
-    // The picked hits join the compare list ticked, and the compare search runs with them alone.
-    QJsonArray faces;
+    // The picked hits join the compare list ticked; once the device has taken them, the compare
+    // search runs with them alone.
+    QList<qint64> added;
     for (const QJsonObject &hit : checked) {
-        const QString picture = hit.value(QStringLiteral("FaceImage")).toString();
-        QJsonObject record{{"Id", -1},
-                           {"GrpId", 1},
-                           {"Image1", picture},
-                           {"Feature", hit.value(QStringLiteral("Feature"))},
-                           {"bSelOnUi", true}};
-        if (hit.contains(QStringLiteral("FtVersion")))
-            record.insert(QStringLiteral("FtVersion"), hit.value(QStringLiteral("FtVersion")));
-        if (m_compare.addPicture(record) != 0)
-            faces.append(FaceCompareList::searchRecord(record));
+        QJsonObject record = comparePicture(hit);
+        record.remove(QStringLiteral("MD5"));
+        record.insert(QStringLiteral("bSelOnUi"), true);
+        const qint64 key = m_compare.addPicture(record);
+        if (key != 0)
+            added << key;
     }
     showComparePage(m_compare.pageCount());
+    FaceSnapshotSearch *search = currentSearch();
+    DeviceIteminfo *device = search ? search->device() : nullptr;
+    if (added.isEmpty() || !device)
+        return;
+    if (!registerCompareFaces(added, {device}, kManualCompareMsgId))
+        compareWith(added);
+}
+
+void KXFaceID::compareWith(const QList<qint64> &keys)
+{
     FaceSnapshotSearch::Filter filter;
     m_attributes->checkedAttributes(filter.gender, filter.age, filter.mask, filter.glasses,
                                     filter.expression);
-    filter.compareFaces = faces;
+    for (qint64 key : keys)
+        filter.compareFaces.append(FaceCompareList::searchRecord(m_compare.entry(key)));
     filter.similarity = m_slider->value();
-    if (!faces.isEmpty())
+    if (!filter.compareFaces.isEmpty())
         startSearches(filter, FaceSnapshotSearch::Faces);
+}
+
+QList<DeviceIteminfo *> KXFaceID::tickedDevices() const
+{
+    QList<DeviceIteminfo *> devices;
+    for (const auto &entry : tickedChannels())
+        devices << entry.first;
+    return devices;
+}
+
+bool KXFaceID::registerCompareFaces(const QList<qint64> &keys, const QList<DeviceIteminfo *> &devices,
+                                    const QString &msgId)
+{
+    QJsonArray faces;
+    for (qint64 key : keys)
+        faces.append(FaceCompareList::searchRecord(m_compare.entry(key)));
+    if (faces.isEmpty())
+        return false;
+    const QJsonObject request{{"msgType", "AI_addCompareFaces"},
+                              {"data", QJsonObject{{"MsgId", msgId},
+                                                   {"Count", faces.size()},
+                                                   {"WithImage", 1},
+                                                   {"WithFeature", 1},
+                                                   {"FaceInfo", faces}}}};
+    // The compare list takes the answer of the first device; the others only hold the faces too.
+    bool first = true;
+    for (DeviceIteminfo *device : devices) {
+        FaceOperateObj *objects = FaceOperateObj::forDevice(device);
+        if (!objects)
+            continue;
+        connect(objects, &FaceOperateObj::faceReply, this, &KXFaceID::onCompareReply, Qt::UniqueConnection);
+        if (!objects->OnOperateRsp(request, device, this))
+            continue;
+        m_pendingCompare[device->ID].append(PendingCompare{keys, first, msgId});
+        first = false;
+    }
+    qDebug() << "compare list:" << keys.size() << "pictures sent to" << (first ? 0 : devices.size())
+             << "devices";
+    return !first;
 }
 
 void KXFaceID::OnFacePicPageBtnClick()
@@ -1012,6 +1127,45 @@ void KXFaceID::requestComparePicsById(const QList<qint64> &ids)
                            {"WithImage", 1},
                            {"WithFeature", 1}};
     faces->OnOperateRsp(QJsonObject{{"msgType", "AI_getAddedFacesById"}, {"data", data}}, device, this);
+}
+
+void KXFaceID::onCompareFacesAdded(qint64 deviceId, const QJsonObject &data)
+{
+    QList<PendingCompare> &queue = m_pendingCompare[deviceId];
+    if (queue.isEmpty())
+        return;
+    const PendingCompare sent = queue.takeFirst();
+    if (queue.isEmpty())
+        m_pendingCompare.remove(deviceId);
+    if (!sent.updatesList)
+        return;
+    // The device's answer pairs its faces with the pictures sent, by position.
+    const QJsonArray faces = data.value(QStringLiteral("FaceInfo")).toArray();
+    const QJsonArray results = data.value(QStringLiteral("Result")).toArray();
+    QList<qint64> taken;
+    int refused = 0;
+    for (int i = 0; i < sent.keys.size(); ++i) {
+        QJsonObject record = m_compare.entry(sent.keys.at(i));
+        if (record.isEmpty())
+            continue;  // removed meanwhile
+        const QJsonObject face = faces.at(i).toObject();
+        const bool ok = i < faces.size() && results.at(i).toInt(-1) == 0;
+        record.insert(QStringLiteral("bUpload"), ok);
+        if (ok) {
+            record.insert(QStringLiteral("Id"), face.value(QStringLiteral("Id")));
+            if (face.contains(QStringLiteral("Feature")))
+                record.insert(QStringLiteral("Feature"), face.value(QStringLiteral("Feature")));
+            taken << sent.keys.at(i);
+        } else {
+            ++refused;
+        }
+        m_compare.replace(sent.keys.at(i), record);
+    }
+    qDebug() << "compare list: device" << deviceId << "took" << taken.size() << "pictures, refused"
+             << refused;
+    getPicReq();
+    if (sent.msgId == kManualCompareMsgId)
+        compareWith(taken);
 }
 
 void KXFaceID::addFacesByGroups()
@@ -1100,6 +1254,10 @@ void KXFaceID::onCompareReply(const QJsonObject &reply, QObject *requester)
         // The last answer of the groups asked for opens the chooser (outside this reply's handling).
         if (m_groupAnswers.remove(faces->device()->ID) && m_groupAnswers.isEmpty() && m_groupsAsked)
             QTimer::singleShot(0, this, &KXFaceID::addFacesByGroups);
+        return;
+    }
+    if (msgType == QLatin1String("AI_addCompareFaces")) {
+        onCompareFacesAdded(faces->device()->ID, reply.value(QStringLiteral("data")).toObject());
         return;
     }
     // Only the answers to this page's own requests of the group device.

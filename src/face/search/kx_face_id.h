@@ -13,6 +13,7 @@
 #include "face/search/group_widget.h"
 
 #include <QFrame>
+#include <QHash>
 #include <QJsonObject>
 #include <QMap>
 #include <QPointer>
@@ -77,6 +78,8 @@ public:
     // The similarity of a hit as shown: "85%", "85.5%".
     static QString similarityText(double similarity);
 
+    // The compare record of a picked picture (a file's, a snapped face's or a library face's).
+    static QJsonObject comparePicture(const QJsonObject &picked);
     // Takes picture files into the compare list: at most 30 readable pictures of at most 8 MB,
     // each sent as a JPEG. A wrong choice adds nothing and tells why; false then.
     bool addLocalFacePics(const QStringList &files);
@@ -93,6 +96,8 @@ public slots:
     void OnSortComboBoxChanged(int index);
     void picClickRsp(const QVariant &uuid);
     void OnAttributesClick();
+    // The ticked results' pictures into files.
+    void exportCheckedResults();
     void OnAddBtnClick();
     void OnDelBtnClick();
     void OnMCompareBtnClick();
@@ -104,6 +109,7 @@ public slots:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     void build();
@@ -123,6 +129,14 @@ private:
     void showComparePage(int page);
     void onCompareReply(const QJsonObject &reply, QObject *requester);
     void requestComparePicsById(const QList<qint64> &ids);
+    QList<DeviceIteminfo *> tickedDevices() const;
+    // Gives compare list pictures to the devices ("AI_addCompareFaces"); false when none took the
+    // request.
+    bool registerCompareFaces(const QList<qint64> &keys, const QList<DeviceIteminfo *> &devices,
+                              const QString &msgId);
+    void onCompareFacesAdded(qint64 deviceId, const QJsonObject &data);
+    // A compare search with these compare list entries alone.
+    void compareWith(const QList<qint64> &keys);
 
     bool m_faceMode = true;
     qint64 m_fixedDevice = 0;
@@ -149,6 +163,13 @@ private:
     QLabel *m_labPage2 = nullptr;
     FaceCompareList m_compare;
     GroupWidget::Selection m_devGroups;
+    // Compare pictures sent to each device and not answered yet, in sending order.
+    struct PendingCompare {
+        QList<qint64> keys;
+        bool updatesList = false;
+        QString msgId;
+    };
+    QHash<qint64, QList<PendingCompare>> m_pendingCompare;
     qint64 m_grpDev = 0;
     // Devices asked for their face groups before the chooser opens.
     QSet<qint64> m_groupAnswers;
@@ -164,6 +185,7 @@ private:
     QTabBar *m_tabs = nullptr;
     QComboBox *m_sort = nullptr;
     QPushButton *m_mCompareBtn = nullptr;
+    QToolButton *m_backupBtn = nullptr;
     QCheckBox *m_chkAllEx = nullptr;
     KXSearchPicWidget *m_grid = nullptr;
     QToolButton *m_first = nullptr;

@@ -11,12 +11,39 @@
 
 #include <QEvent>
 #include <QLabel>
+#include <QPainter>
 #include <QParallelAnimationGroup>
 #include <QPropertyAnimation>
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QStyle>
 #include <QVBoxLayout>
+
+namespace {
+
+// The tile's picture: a recorder with a face on its screen.
+QPixmap faceDevicePicture()
+{
+    QPixmap pixmap(96, 80);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(70, 90, 110), 3));
+    p.setBrush(QColor(210, 225, 240));
+    p.drawRoundedRect(QRectF(6, 4, 84, 58), 6, 6);
+    p.drawLine(QPointF(48, 62), QPointF(48, 72));
+    p.drawLine(QPointF(30, 74), QPointF(66, 74));
+    p.setBrush(QColor(240, 200, 170));
+    p.drawEllipse(QPointF(48, 33), 17, 20);
+    p.setBrush(QColor(70, 90, 110));
+    p.drawEllipse(QPointF(41, 29), 2.5, 2.5);
+    p.drawEllipse(QPointF(55, 29), 2.5, 2.5);
+    p.setBrush(Qt::NoBrush);
+    p.drawArc(QRectF(40, 34, 16, 10), 200 * 16, 140 * 16);
+    return pixmap;
+}
+
+}  // namespace
 
 KXFaceDevItem::KXFaceDevItem(QWidget *parent) : QFrame(parent)
 {
@@ -30,7 +57,7 @@ KXFaceDevItem::KXFaceDevItem(QWidget *parent) : QFrame(parent)
     picture->setObjectName(QStringLiteral("m_pLabPic"));
     picture->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
     picture->setAlignment(Qt::AlignCenter);
-    picture->setPixmap(style()->standardIcon(QStyle::SP_ComputerIcon).pixmap(64, 64));
+    picture->setPixmap(faceDevicePicture());
     layout->addWidget(picture, 1);
     m_name = new QLabel(QStringLiteral("DevName"), this);
     m_name->setObjectName(QStringLiteral("m_pLabName"));

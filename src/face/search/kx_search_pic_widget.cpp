@@ -109,9 +109,9 @@ KXSearchPicWidget::KXSearchPicWidget(QWidget *parent) : QFrame(parent)
 {
     setObjectName(QStringLiteral("KXSearchPicWidget"));
     auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(6, 6, 6, 6);
+    outer->setContentsMargins(4, 4, 4, 4);
     m_grid = new QGridLayout;
-    m_grid->setSpacing(6);
+    m_grid->setSpacing(4);
     outer->addLayout(m_grid);
     outer->addStretch(1);
 }
@@ -143,6 +143,9 @@ void KXSearchPicWidget::fill(const QList<QJsonObject> &records, const QString &d
         m_grid->addWidget(card, i / kColumns, i % kColumns, Qt::AlignLeft | Qt::AlignTop);
         m_cards << card;
     }
+    // The scroll area around the grid follows its new height.
+    layout()->activate();
+    updateGeometry();
     emit picSelReq(0);
 }
 
