@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, checks the formatting, the named texts and the library layers, builds
-# everything (warnings are errors) and runs every test under one virtual X server.
+# everything (warnings are errors), runs every test under one virtual X server, then every test
+# executable once more with all of its classes in one process.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/env.sh"
 source "$KX_ROOT/scripts/xserver.sh"
@@ -12,3 +13,7 @@ kx_configure_and_build
 kx_start_xserver
 cd "$KX_BUILD_DIR"
 ctest --output-on-failure --no-tests=error -j "$KX_JOBS" --timeout 300 "$@"
+# Only for the whole suite: a selection of tests given to ctest is not a run of every executable.
+if [ $# -eq 0 ]; then
+    "$KX_ROOT/scripts/test-together.sh"
+fi

@@ -3,6 +3,8 @@
 
 #include "dh_engine.h"
 
+#include "file_port_player.h"
+
 namespace dhimpl {
 
 namespace {
@@ -19,6 +21,13 @@ std::shared_ptr<FilePort> filePort(int32_t port)
 {
     return portTable().getAs<FilePort>(port);
 }
+
+// The player functions over the file ports, with this library's answers.
+struct Ports {
+    static std::shared_ptr<FilePort> port(int32_t p) { return filePort(p); }
+    static int32_t answer(bool ok) { return answerOf(ok); }
+};
+using Player = vendorsim::FilePortPlayer<Ports>;
 
 }  // namespace
 
@@ -58,84 +67,67 @@ int32_t DhPlayReleasePort(int32_t port)
 
 int32_t DhPlaySetFileEndCallback(int32_t port, DhFileEndCallback callback, void *user)
 {
-    auto p = filePort(port);
-    if (p)
-        p->setEndCallback(callback, user, port);
-    return answerOf(bool(p));
+    return Player::setFileEndCallback(port, callback, user);
 }
 
 int32_t DhPlayOpenFile(int32_t port, const char *path)
 {
-    auto p = filePort(port);
-    return answerOf(p && p->openFile(path));
+    return Player::openFile(port, path);
 }
 
 int32_t DhPlayCloseFile(int32_t port)
 {
-    auto p = filePort(port);
-    if (p)
-        p->closeFile();
-    return answerOf(bool(p));
+    return Player::closeFile(port);
 }
 
 int32_t DhPlayPlay(int32_t port, uintptr_t window)
 {
-    auto p = filePort(port);
-    return answerOf(p && p->play(window));
+    return Player::play(port, window);
 }
 
 int32_t DhPlayStop(int32_t port)
 {
-    auto p = filePort(port);
-    return answerOf(p && p->stopPlay());
+    return Player::stop(port);
 }
 
 int32_t DhPlayPause(int32_t port, uint32_t pause)
 {
-    auto p = filePort(port);
-    return answerOf(p && p->pause(pause != 0));
+    return Player::pause(port, pause);
 }
 
 int32_t DhPlayOneByOne(int32_t port)
 {
-    auto p = filePort(port);
-    return answerOf(p && p->mode(KXPLAY_MODE_SINGLE_FRAME));
+    return Player::oneByOne(port);
 }
 
 int32_t DhPlayFast(int32_t port)
 {
-    auto p = filePort(port);
-    return answerOf(p && p->stepSpeed(1));
+    return Player::step(port, 1);
 }
 
 int32_t DhPlaySlow(int32_t port)
 {
-    auto p = filePort(port);
-    return answerOf(p && p->stepSpeed(-1));
+    return Player::step(port, -1);
 }
 
 int32_t DhPlaySetPlayedTime(int32_t port, uint32_t milliseconds)
 {
-    auto p = filePort(port);
-    return answerOf(p && p->seek(milliseconds));
+    return Player::seek(port, milliseconds);
 }
 
 uint32_t DhPlayGetPlayedTime(int32_t port)
 {
-    auto p = filePort(port);
-    return p ? p->playedMs() : 0;
+    return Player::playedMs(port);
 }
 
 uint32_t DhPlayGetFileTotalTime(int32_t port)
 {
-    auto p = filePort(port);
-    return p ? p->fileMs() : 0;
+    return Player::fileMs(port);
 }
 
 int32_t DhPlayPlaySound(int32_t port)
 {
-    auto p = filePort(port);
-    return answerOf(p && p->player() && KXPlayOpenSound(p->player()) == KXPLAY_OK);
+    return Player::sound(port, true);
 }
 
 int32_t DhPlayStopSound()

@@ -155,24 +155,17 @@ int32_t DhNetCloseSound()
 
 int32_t DhNetSaveRealData(int64_t handle, const char *fileName)
 {
-    auto e = streamEntry(handle);
-    if (!e || !fileName || !*fileName) {
+    const vendorsim::RecordStart started = vendorsim::startRecord(streamEntry(handle).get(), fileName);
+    if (started == vendorsim::RecordStart::BadParameter)
         setLastError(DH_ERR_PARAMETER);
-        return DH_FALSE;
-    }
-    KXPlayLocalRecordParam p{};
-    p.fileName = fileName;
-    if (KXPlayStartlocalrecordFileEx(e->player(), &p) != KXPLAY_OK) {
+    else if (started == vendorsim::RecordStart::NotCreated)
         setLastError(DH_ERR_CREATE_FILE);
-        return DH_FALSE;
-    }
-    return DH_TRUE;
+    return answerOf(started == vendorsim::RecordStart::Started);
 }
 
 int32_t DhNetStopSaveRealData(int64_t handle)
 {
-    auto e = streamEntry(handle);
-    return answerOf(e && KXPlayStoplocalrecord(e->player(), nullptr, nullptr) == KXPLAY_OK);
+    return answerOf(vendorsim::stopRecord(streamEntry(handle).get()));
 }
 
 int32_t DhNetCapturePicture(int64_t handle, const char *fileName, int32_t format)

@@ -4,6 +4,8 @@
 
 #include "hik_engine.h"
 
+#include "file_port_player.h"
+
 #include "base/date_time.h"
 
 #include <QFile>
@@ -28,6 +30,13 @@ int32_t answer(bool ok)
 {
     return ok ? HIK_TRUE : HIK_FALSE;
 }
+
+// The player functions over the file ports, with this library's last error and answers.
+struct Ports {
+    static std::shared_ptr<FilePort> port(int32_t p) { return filePort(p); }
+    static int32_t answer(bool ok) { return hikimpl::answer(ok); }
+};
+using Player = vendorsim::FilePortPlayer<Ports>;
 
 }  // namespace
 
@@ -97,78 +106,62 @@ int32_t PlayM4_FreePort(int32_t port)
 
 int32_t PlayM4_SetFileEndCallback(int32_t port, HikFileEndCallback callback, void *user)
 {
-    auto p = filePort(port);
-    if (p)
-        p->setEndCallback(callback, user, port);
-    return answer(bool(p));
+    return Player::setFileEndCallback(port, callback, user);
 }
 
 int32_t PlayM4_OpenFile(int32_t port, const char *path)
 {
-    auto p = filePort(port);
-    return answer(p && p->openFile(path));
+    return Player::openFile(port, path);
 }
 
 int32_t PlayM4_CloseFile(int32_t port)
 {
-    auto p = filePort(port);
-    if (p)
-        p->closeFile();
-    return answer(bool(p));
+    return Player::closeFile(port);
 }
 
 int32_t PlayM4_Play(int32_t port, uintptr_t window)
 {
-    auto p = filePort(port);
-    return answer(p && p->play(window));
+    return Player::play(port, window);
 }
 
 int32_t PlayM4_Stop(int32_t port)
 {
-    auto p = filePort(port);
-    return answer(p && p->stopPlay());
+    return Player::stop(port);
 }
 
 int32_t PlayM4_Pause(int32_t port, uint32_t pause)
 {
-    auto p = filePort(port);
-    return answer(p && p->pause(pause != 0));
+    return Player::pause(port, pause);
 }
 
 int32_t PlayM4_OneByOne(int32_t port)
 {
-    auto p = filePort(port);
-    return answer(p && p->mode(KXPLAY_MODE_SINGLE_FRAME));
+    return Player::oneByOne(port);
 }
 
 int32_t PlayM4_Fast(int32_t port)
 {
-    auto p = filePort(port);
-    return answer(p && p->stepSpeed(1));
+    return Player::step(port, 1);
 }
 
 int32_t PlayM4_Slow(int32_t port)
 {
-    auto p = filePort(port);
-    return answer(p && p->stepSpeed(-1));
+    return Player::step(port, -1);
 }
 
 int32_t PlayM4_SetPlayedTimeEx(int32_t port, uint32_t milliseconds)
 {
-    auto p = filePort(port);
-    return answer(p && p->seek(milliseconds));
+    return Player::seek(port, milliseconds);
 }
 
 uint32_t PlayM4_GetPlayedTimeEx(int32_t port)
 {
-    auto p = filePort(port);
-    return p ? p->playedMs() : 0;
+    return Player::playedMs(port);
 }
 
 uint32_t PlayM4_GetFileTime(int32_t port)
 {
-    auto p = filePort(port);
-    return p ? p->fileMs() : 0;
+    return Player::fileMs(port);
 }
 
 int32_t PlayM4_GetSystemTime(int32_t port, HikPlayTime *time)
@@ -184,14 +177,12 @@ int32_t PlayM4_GetSystemTime(int32_t port, HikPlayTime *time)
 
 int32_t PlayM4_PlaySoundShare(int32_t port)
 {
-    auto p = filePort(port);
-    return answer(p && p->player() && KXPlayOpenSound(p->player()) == KXPLAY_OK);
+    return Player::sound(port, true);
 }
 
 int32_t PlayM4_StopSoundShare(int32_t port)
 {
-    auto p = filePort(port);
-    return answer(p && p->player() && KXPlayCloseSound(p->player()) == KXPLAY_OK);
+    return Player::sound(port, false);
 }
 
 int32_t PlayM4_GetJPEG(int32_t port, uint8_t *buffer, uint32_t bufferSize, uint32_t *size)

@@ -183,22 +183,15 @@ int32_t NET_DVR_CloseSound()
 
 int32_t NET_DVR_SaveRealData(int32_t handle, const char *fileName)
 {
-    auto e = streamEntry(handle);
-    if (!e || !fileName || !*fileName)
-        return HIK_FALSE;
-    KXPlayLocalRecordParam p{};
-    p.fileName = fileName;
-    if (KXPlayStartlocalrecordFileEx(e->player(), &p) != KXPLAY_OK) {
+    const vendorsim::RecordStart started = vendorsim::startRecord(streamEntry(handle).get(), fileName);
+    if (started == vendorsim::RecordStart::NotCreated)
         setLastError(HIK_ERR_CREATE_FILE);
-        return HIK_FALSE;
-    }
-    return HIK_TRUE;
+    return started == vendorsim::RecordStart::Started ? HIK_TRUE : HIK_FALSE;
 }
 
 int32_t NET_DVR_StopSaveRealData(int32_t handle)
 {
-    auto e = streamEntry(handle);
-    return e && KXPlayStoplocalrecord(e->player(), nullptr, nullptr) == KXPLAY_OK ? HIK_TRUE : HIK_FALSE;
+    return vendorsim::stopRecord(streamEntry(handle).get()) ? HIK_TRUE : HIK_FALSE;
 }
 
 int32_t NET_DVR_CapturePicture(int32_t handle, const char *fileName)

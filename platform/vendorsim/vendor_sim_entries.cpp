@@ -462,6 +462,21 @@ bool writePicture(KXPlayHandle player, const QString &suffix, const char *fileNa
     return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(picture) == picture.size();
 }
 
+RecordStart startRecord(const Entry *entry, const char *fileName)
+{
+    if (!entry || !fileName || !*fileName)
+        return RecordStart::BadParameter;
+    KXPlayLocalRecordParam p{};
+    p.fileName = fileName;
+    return KXPlayStartlocalrecordFileEx(entry->player(), &p) == KXPLAY_OK ? RecordStart::Started
+                                                                          : RecordStart::NotCreated;
+}
+
+bool stopRecord(const Entry *entry)
+{
+    return entry && KXPlayStoplocalrecord(entry->player(), nullptr, nullptr) == KXPLAY_OK;
+}
+
 QVector<kxsim::RecordSpan> spansOf(const QString &deviceId, int index, int64_t fromMs, int64_t toMs)
 {
     QVector<kxsim::RecordSpan> spans;

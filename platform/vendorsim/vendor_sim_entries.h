@@ -167,6 +167,12 @@ int playModeOfStep(int step);
 bool pictureOf(KXPlayHandle player, const QString &suffix, QByteArray *out);
 // Writes the picture a player shows to a file; false when nothing was written.
 bool writePicture(KXPlayHandle player, const QString &suffix, const char *fileName);
+// Starts recording what the entry's player shows into a record file: Started, or why not (no entry
+// or no file name: BadParameter; the file was not made: NotCreated).
+enum class RecordStart { Started, BadParameter, NotCreated };
+RecordStart startRecord(const Entry *entry, const char *fileName);
+// Ends that recording; false for no entry or when none was running.
+bool stopRecord(const Entry *entry);
 // The recordings of a channel overlapping [fromMs, toMs), clipped to it.
 QVector<kxsim::RecordSpan> spansOf(const QString &deviceId, int index, int64_t fromMs, int64_t toMs);
 

@@ -22,14 +22,6 @@ dh_base_instance *dhInstanceOf(DhInstance handle)
     return static_cast<dh_base_instance *>(handle);
 }
 
-// A slot of an instance through its flat function: -5 (or nullAnswer) for a null instance.
-template <class Slot>
-int onDhInstance(DhInstance handle, Slot slot, int nullAnswer = kVendorNullInstance)
-{
-    dh_base_instance *instance = dhInstanceOf(handle);
-    return instance ? slot(*instance) : nullAnswer;
-}
-
 DhInstance dhSearch(DhHandle handle, const char *json, DevTextCallback month, DevTextCallback day,
                     void *session)
 {
@@ -225,12 +217,6 @@ int dhGetFileTimeRange(const char *path, char *buffer, int size)
     return vendors::readFileTimeRange(calls, path, buffer, size);
 }
 
-bool dhReopenLocalFile(DhInstance instance)
-{
-    dh_base_instance *i = dhInstanceOf(instance);
-    return i ? i->reopenLocalFile() : false;
-}
-
 int dhDestroyInstance(DhInstance instance)
 {
     return vendors::destroyInstance(dhInstanceOf(instance));
@@ -275,60 +261,4 @@ int dhSearchDevStop()
         return kVendorOk;
     const int64_t handle = endDhLanSearch(s);
     return handle != 0 && DhNetStopSearchDevices(handle) ? kVendorOk : kVendorFail;
-}
-
-int dhSeekToTime(DhInstance i, const char *time)
-{
-    return onDhInstance(i, [&](dh_base_instance &x) { return x.seekToTime(time); });
-}
-
-int dhPlayControl(DhInstance i, const char *json)
-{
-    return onDhInstance(i, [&](dh_base_instance &x) { return x.playControl(json); });
-}
-
-int dhOpenSound(DhInstance i)
-{
-    return onDhInstance(i, [](dh_base_instance &x) { return x.openSound(); });
-}
-
-int dhCloseSound(DhInstance i)
-{
-    return onDhInstance(i, [](dh_base_instance &x) { return x.closeSound(); });
-}
-
-int dhSetVolume(DhInstance i, int volume)
-{
-    return onDhInstance(i, [&](dh_base_instance &x) { return x.setVolume(volume); });
-}
-
-int dhSwitchStream(DhInstance i, const char *json)
-{
-    return onDhInstance(i, [&](dh_base_instance &x) { return x.switchStream(json); });
-}
-
-int dhStartLocalRecord(DhInstance i, const char *json)
-{
-    return onDhInstance(i, [&](dh_base_instance &x) { return x.startLocalRecord(json); });
-}
-
-int dhStopLocalRecord(DhInstance i)
-{
-    return onDhInstance(i, [](dh_base_instance &x) { return x.stopLocalRecord(); });
-}
-
-int dhCapturePicture(DhInstance i, const char *json)
-{
-    return onDhInstance(i, [&](dh_base_instance &x) { return x.capturePicture(json); });
-}
-
-int dhCurrentPlayTimeText(DhInstance i, char *buffer, int size)
-{
-    return onDhInstance(i, [&](dh_base_instance &x) { return x.currentPlayTimeText(buffer, size); });
-}
-
-int dhCurrentPlayTimeSeconds(DhInstance i)
-{
-    return onDhInstance(
-        i, [](dh_base_instance &x) { return x.currentPlayTimeSeconds(); }, 0);
 }

@@ -3,11 +3,16 @@
 #pragma once
 
 #include "vendors/vendor_api.h"
+#include "vendors/vendor_instance_calls.h"
 
 #include <cstdint>
 
 using DhHandle = void *;
 using DhInstance = void *;
+
+// An operation of a job through its flat function.
+template <auto Operation, auto Null = kVendorNullInstance>
+inline constexpr auto dhInstanceCall = vendors::instanceCall<dh_base_instance, Operation, Null>;
 
 DhHandle dhCreateConnection();
 int dhDestroyConnection(DhHandle connection);
@@ -28,7 +33,7 @@ DhInstance dhDownloadByFile(DhHandle connection, const char *json, DevTextCallba
 DhInstance dhDownloadByTime(DhHandle connection, const char *json, DevTextCallback callback, void *session);
 DhInstance dhStartLocalPlayback(const VendorLocalParams *params);
 int dhGetFileTimeRange(const char *path, char *buffer, int size);
-bool dhReopenLocalFile(DhInstance instance);
+inline constexpr auto dhReopenLocalFile = dhInstanceCall<&dh_base_instance::reopenLocalFile, false>;
 int dhDestroyInstance(DhInstance instance);
 int dhDestroyPlayInstance(DhInstance instance);
 
@@ -36,14 +41,14 @@ int dhDestroyPlayInstance(DhInstance instance);
 int dhSearchDevStart(const char *json, DevSearchCallback callback, void *receiver);
 int dhSearchDevStop();
 
-int dhSeekToTime(DhInstance instance, const char *time);
-int dhPlayControl(DhInstance instance, const char *json);
-int dhOpenSound(DhInstance instance);
-int dhCloseSound(DhInstance instance);
-int dhSetVolume(DhInstance instance, int volume);
-int dhSwitchStream(DhInstance instance, const char *json);
-int dhStartLocalRecord(DhInstance instance, const char *json);
-int dhStopLocalRecord(DhInstance instance);
-int dhCapturePicture(DhInstance instance, const char *json);
-int dhCurrentPlayTimeText(DhInstance instance, char *buffer, int size);
-int dhCurrentPlayTimeSeconds(DhInstance instance);
+inline constexpr auto dhSeekToTime = dhInstanceCall<&dh_base_instance::seekToTime>;
+inline constexpr auto dhPlayControl = dhInstanceCall<&dh_base_instance::playControl>;
+inline constexpr auto dhOpenSound = dhInstanceCall<&dh_base_instance::openSound>;
+inline constexpr auto dhCloseSound = dhInstanceCall<&dh_base_instance::closeSound>;
+inline constexpr auto dhSetVolume = dhInstanceCall<&dh_base_instance::setVolume>;
+inline constexpr auto dhSwitchStream = dhInstanceCall<&dh_base_instance::switchStream>;
+inline constexpr auto dhStartLocalRecord = dhInstanceCall<&dh_base_instance::startLocalRecord>;
+inline constexpr auto dhStopLocalRecord = dhInstanceCall<&dh_base_instance::stopLocalRecord>;
+inline constexpr auto dhCapturePicture = dhInstanceCall<&dh_base_instance::capturePicture>;
+inline constexpr auto dhCurrentPlayTimeText = dhInstanceCall<&dh_base_instance::currentPlayTimeText>;
+inline constexpr auto dhCurrentPlayTimeSeconds = dhInstanceCall<&dh_base_instance::currentPlayTimeSeconds, 0>;

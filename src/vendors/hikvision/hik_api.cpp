@@ -20,14 +20,6 @@ hik_base_instance *instanceOf(HikInstance handle)
     return static_cast<hik_base_instance *>(handle);
 }
 
-// A slot of an instance through its flat function: -5 for a null instance.
-template <class Slot>
-int onInstance(HikInstance handle, Slot slot)
-{
-    hik_base_instance *instance = instanceOf(handle);
-    return instance ? slot(*instance) : kVendorNullInstance;
-}
-
 HikInstance search(HikHandle handle, const char *json, DevTextCallback month, DevTextCallback day,
                    void *session)
 {
@@ -190,12 +182,6 @@ int hikGetFileTimeRange(const char *path, char *buffer, int size)
     return vendors::readFileTimeRange(calls, path, buffer, size);
 }
 
-bool hikReopenLocalFile(HikInstance instance)
-{
-    hik_base_instance *i = instanceOf(instance);
-    return i ? i->reopenLocalFile() : false;
-}
-
 int hikDestroyInstance(HikInstance instance)
 {
     return vendors::destroyInstance(instanceOf(instance));
@@ -204,54 +190,4 @@ int hikDestroyInstance(HikInstance instance)
 int hikDestroyPlayInstance(HikInstance instance)
 {
     return vendors::destroyPlayInstance(instanceOf(instance));
-}
-
-int hikSeekToTime(HikInstance i, const char *time)
-{
-    return onInstance(i, [&](hik_base_instance &x) { return x.seekToTime(time); });
-}
-
-int hikPlayControl(HikInstance i, const char *json)
-{
-    return onInstance(i, [&](hik_base_instance &x) { return x.playControl(json); });
-}
-
-int hikOpenSound(HikInstance i)
-{
-    return onInstance(i, [](hik_base_instance &x) { return x.openSound(); });
-}
-
-int hikCloseSound(HikInstance i)
-{
-    return onInstance(i, [](hik_base_instance &x) { return x.closeSound(); });
-}
-
-int hikSetVolume(HikInstance i, int volume)
-{
-    return onInstance(i, [&](hik_base_instance &x) { return x.setVolume(volume); });
-}
-
-int hikSwitchStream(HikInstance i, const char *json)
-{
-    return onInstance(i, [&](hik_base_instance &x) { return x.switchStream(json); });
-}
-
-int hikStartLocalRecord(HikInstance i, const char *json)
-{
-    return onInstance(i, [&](hik_base_instance &x) { return x.startLocalRecord(json); });
-}
-
-int hikStopLocalRecord(HikInstance i)
-{
-    return onInstance(i, [](hik_base_instance &x) { return x.stopLocalRecord(); });
-}
-
-int hikCapturePicture(HikInstance i, const char *json)
-{
-    return onInstance(i, [&](hik_base_instance &x) { return x.capturePicture(json); });
-}
-
-int hikCurrentPlayTimeText(HikInstance i, char *buffer, int size)
-{
-    return onInstance(i, [&](hik_base_instance &x) { return x.currentPlayTimeText(buffer, size); });
 }

@@ -3,11 +3,16 @@
 #pragma once
 
 #include "vendors/vendor_api.h"
+#include "vendors/vendor_instance_calls.h"
 
 #include <cstdint>
 
 using HikHandle = void *;
 using HikInstance = void *;
+
+// An operation of a job through its flat function.
+template <auto Operation, auto Null = kVendorNullInstance>
+inline constexpr auto hikInstanceCall = vendors::instanceCall<hik_base_instance, Operation, Null>;
 
 HikHandle hikCreateConnection();
 int hikDestroyConnection(HikHandle connection);
@@ -32,20 +37,20 @@ HikInstance hikDownloadByTime(HikHandle connection, const char *json, DevTextCal
                               void *session);
 HikInstance hikStartLocalPlayback(const VendorLocalParams *params);
 int hikGetFileTimeRange(const char *path, char *buffer, int size);
-bool hikReopenLocalFile(HikInstance instance);
+inline constexpr auto hikReopenLocalFile = hikInstanceCall<&hik_base_instance::reopenLocalFile, false>;
 int hikDestroyInstance(HikInstance instance);
 int hikDestroyPlayInstance(HikInstance instance);
 
-int hikSeekToTime(HikInstance instance, const char *time);
-int hikPlayControl(HikInstance instance, const char *json);
-int hikOpenSound(HikInstance instance);
-int hikCloseSound(HikInstance instance);
-int hikSetVolume(HikInstance instance, int volume);
-int hikSwitchStream(HikInstance instance, const char *json);
-int hikStartLocalRecord(HikInstance instance, const char *json);
-int hikStopLocalRecord(HikInstance instance);
-int hikCapturePicture(HikInstance instance, const char *json);
-int hikCurrentPlayTimeText(HikInstance instance, char *buffer, int size);
+inline constexpr auto hikSeekToTime = hikInstanceCall<&hik_base_instance::seekToTime>;
+inline constexpr auto hikPlayControl = hikInstanceCall<&hik_base_instance::playControl>;
+inline constexpr auto hikOpenSound = hikInstanceCall<&hik_base_instance::openSound>;
+inline constexpr auto hikCloseSound = hikInstanceCall<&hik_base_instance::closeSound>;
+inline constexpr auto hikSetVolume = hikInstanceCall<&hik_base_instance::setVolume>;
+inline constexpr auto hikSwitchStream = hikInstanceCall<&hik_base_instance::switchStream>;
+inline constexpr auto hikStartLocalRecord = hikInstanceCall<&hik_base_instance::startLocalRecord>;
+inline constexpr auto hikStopLocalRecord = hikInstanceCall<&hik_base_instance::stopLocalRecord>;
+inline constexpr auto hikCapturePicture = hikInstanceCall<&hik_base_instance::capturePicture>;
+inline constexpr auto hikCurrentPlayTimeText = hikInstanceCall<&hik_base_instance::currentPlayTimeText>;
 
 // The simple command that asks for the channel states.
 constexpr int kHikChannelStatusCommand = 611;
