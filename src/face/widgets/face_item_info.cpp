@@ -336,7 +336,7 @@ void FaceItemInfo::showCaptureType(int type)
     int id = -1;
     switch (type) {
         case 0:
-            id = Text::Other;
+            id = Text::Face_1431;
             break;
         case 1:
             id = Text::Person;
