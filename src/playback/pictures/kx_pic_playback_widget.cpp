@@ -70,6 +70,8 @@ KXPlayBackImageWidget::KXPlayBackImageWidget(const QByteArray &picture, int chan
     m_pLabTime = new QLabel(this);
     m_pLabTime->setObjectName(QStringLiteral("m_pLabTime"));
     m_pLabTime->setMinimumWidth(70);
+    // The cards are light whatever the skin: their time is written dark so that it can be read.
+    m_pLabTime->setStyleSheet(QStringLiteral("color: #1b2026;"));
     m_CheSelbox = new QCheckBox(this);
     m_CheSelbox->setObjectName(QStringLiteral("m_CheSelbox"));
     top->addWidget(m_pLabTime, 1);
