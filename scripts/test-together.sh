@@ -10,8 +10,9 @@ cd "$KX_BUILD_DIR"
 export KX_SOURCE_DIR="$KX_ROOT"
 export KX_BUILD_DIR
 
-# Executables holding tests that decode real-time streams with other programs run alone, after the rest.
-alone=" tst_onvif "
+# Executables holding tests that decode real-time streams with other programs, or that follow the
+# display's real pointer (which other programs on the display move), run alone, after the rest.
+alone=" tst_onvif tst_localplayback "
 log_dir="$KX_BUILD_DIR/together"
 rm -rf "$log_dir"
 mkdir -p "$log_dir"

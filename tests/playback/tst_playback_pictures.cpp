@@ -4,6 +4,8 @@
 
 #include "playback_fixture.h"
 
+#include "app/language_text_table.h"
+
 #include "playback/pictures/kx_pic_operate_obj.h"
 #include "playback/pictures/kx_pic_playback_widget.h"
 #include "playback/pictures/widget_playback_pictures.h"
@@ -265,10 +267,7 @@ private slots:
         page->grid()->imageWidgets().first()->checkBox()->click();
         QCOMPARE(all->checkState(), Qt::PartiallyChecked);
 
-        const QString folder = qEnvironmentVariable("KX_SHOTS_OUT");
-        if (!folder.isEmpty())
-            QVERIFY(m_page->grab().save(folder + QStringLiteral("/playback-pictures.png")));
-
+        // The page's picture for the docs is taken by the playback road, in the running client.
         // A double-click opens the picture full size in its own dialog.
         bool shown = false;
         QTimer::singleShot(0, this, [&] {
@@ -300,7 +299,7 @@ private slots:
         QTest::mouseClick(m_page->pictureModeButton(), Qt::LeftButton, {}, QPoint(5, 5));
         click(m_page->searchButton());
         QVERIFY(QTest::qWaitFor([this] { return !m_page->picturesPage()->isSearching(); }, 40000));
-        QCOMPARE(panetest::lastNotice(), QStringLiteral("t1224"));
+        QCOMPARE(panetest::lastNotice(), textById(Text::NoPicturesWereFound));
         QVERIFY(m_page->searchButton()->isEnabled());
         QTest::mouseClick(m_page->videoModeButton(), Qt::LeftButton, {}, QPoint(5, 5));
         QVERIFY(m_page->panes().first()->isVisible());
