@@ -449,6 +449,55 @@ private slots:
         QVERIFY(player->playButton()->isEnabled());
     }
 
+    void theHitPlaysFullScreenOneAtATime()
+    {
+        KXFacePlaybackWidget *player = m_page->hitPlayer();
+        QVERIFY(!m_page->pickedRecord().isEmpty());
+        QTest::mouseClick(player->playButton(), Qt::LeftButton);
+        QVERIFY(QTest::qWaitFor([&] { return player->isPlaying(); }, kSearchWaitMs));
+        QTest::mouseClick(player->fullScreenButton(), Qt::LeftButton);
+        // The small player hands over to the large window, which plays the same channel and span.
+        QVERIFY(!player->isPlaying());
+        QPointer<KXFacePlaybackWidget> large = m_page->fullScreenPlayer();
+        QVERIFY(large);
+        QVERIFY(QTest::qWaitFor([&] { return large && large->isPlaying(); }, kSearchWaitMs));
+        QVERIFY(m_page->fullScreenWindow()->isVisible());
+        QCOMPARE(m_page->fullScreenWindow()->windowTitle(), textById(Text::Playback));
+        QVERIFY(large->width() >= 1027 && large->height() >= 768);
+        QCOMPARE(large->spanEnd(), player->spanEnd());
+        QVERIFY(!large->fullScreenButton()->isVisible());
+        // A second request while it is open opens nothing.
+        if (m_notices.popup())
+            m_notices.popup()->hide();
+        QTest::mouseClick(player->fullScreenButton(), Qt::LeftButton);
+        QCOMPARE(m_page->fullScreenPlayer(), large.data());
+        QCOMPARE(m_page->findChildren<KXFacePlaybackWidget *>("m_pFullScreenPlayer").size(), 1);
+        QVERIFY(m_notices.popup());
+        QCOMPARE(m_notices.popup()->contentText(), textById(Text::StopThePlaybackFirst));
+        m_notices.popup()->hide();
+        // Closing it stops its playback and lets the next one open.
+        m_page->fullScreenWindow()->close();
+        QVERIFY(QTest::qWaitFor([&] { return !large && !m_page->fullScreenWindow(); }, kSearchWaitMs));
+    }
+
+    void aHitWithoutRecordingsOpensNoFullScreenWindow()
+    {
+        KXFacePlaybackWidget *player = m_page->hitPlayer();
+        QVERIFY(!m_page->pickedRecord().isEmpty());
+        // The recorder no longer has the hit's channel: nothing to play, so nothing is shown.
+        DeviceIteminfo *recorder = m_page->currentSearch()->device();
+        const auto channels = recorder->channels;
+        recorder->channels.clear();
+        QVERIFY(player->fullScreenButton()->isEnabled());
+        QTest::mouseClick(player->fullScreenButton(), Qt::LeftButton);
+        const bool gone = QTest::qWaitFor([&] { return !m_page->fullScreenWindow(); }, kSearchWaitMs);
+        recorder->channels = channels;
+        QVERIFY(gone);
+        QVERIFY(m_page->findChildren<KXFacePlaybackWidget *>("m_pFullScreenPlayer").isEmpty());
+        if (m_notices.popup())
+            m_notices.popup()->hide();
+    }
+
     void aChannelTheDeviceLacksPlaysNothing()
     {
         KXFacePlaybackWidget player;

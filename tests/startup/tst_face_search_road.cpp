@@ -12,6 +12,8 @@
 #include "face/search/kx_compare_pic_widget.h"
 #include "face/strip/kx_face_playback_widget.h"
 #include "modal_answer.h"
+#include "widgets/dialog_base.h"
+#include "widgets/dialog_title_bar.h"
 
 #include <QCheckBox>
 #include <QStackedWidget>
@@ -76,6 +78,9 @@ private slots:
         bool cacheFolderPrivate = false;
         QString secondPage;
         bool played = false;
+        bool fullScreenPlayed = false;
+        bool smallStopped = false;
+        bool fullScreenClosed = false;
         int compareCards = -1;
         qint64 comparedPerson = 0;
         int compareHits = -1;
@@ -172,7 +177,22 @@ private slots:
                 KXFacePlaybackWidget *player = page->hitPlayer();
                 userstest::click(player->playButton());
                 played = QTest::qWaitFor([&] { return player->isPlaying(); }, 30000);
-                userstest::click(player->stopButton());
+                if (played) {
+                    guard.step(QStringLiteral("the hit played full screen"));
+                    userstest::click(player->fullScreenButton());
+                    fullScreenPlayed = QTest::qWaitFor(
+                        [&] {
+                            KXFacePlaybackWidget *large = page->fullScreenPlayer();
+                            return large && large->isPlaying() && page->fullScreenWindow()->isVisible();
+                        },
+                        30000);
+                    smallStopped = !player->isPlaying();
+                    if (auto *frame = qobject_cast<Dialog_Base *>(page->fullScreenWindow()))
+                        userstest::click(frame->titleBar()->closeButton());
+                    fullScreenClosed = QTest::qWaitFor([&] { return !page->fullScreenWindow(); }, 10000);
+                }
+                if (player->isPlaying())
+                    userstest::click(player->stopButton());
             }
 
             guard.step(QStringLiteral("the staff group compared with the day"));
@@ -295,6 +315,9 @@ private slots:
         QCOMPARE(pageCount, QStringLiteral("/%1").arg((expected + 29) / 30));
         QCOMPARE(secondPage, QStringLiteral("2"));
         QVERIFY(played);
+        QVERIFY(fullScreenPlayed);
+        QVERIFY(smallStopped);
+        QVERIFY(fullScreenClosed);
         QCOMPARE(compareCards, 8);
         QVERIFY(comparedPerson > 0);
         QVERIFY(compareHits > 0);

@@ -3,6 +3,7 @@
 #include "app/language_text_table.h"
 #include "app/text_ids.h"
 #include "device/device_iteminfo.h"
+#include "device/kx_dev.h"
 #include "face/library/face_device_models.h"
 #include "face/library/face_pictures.h"
 #include "face/library/kx_export_face_pic_dlg.h"
@@ -531,6 +532,7 @@ void KXFaceID::buildDetails(QWidget *panel)
 
     m_player = new KXFacePlaybackWidget(panel);
     m_player->setObjectName(QStringLiteral("m_pVideo"));
+    connect(m_player, &KXFacePlaybackWidget::OnFullScreenReq, this, &KXFaceID::OnFullScreenRsp);
     layout->addWidget(m_player);
     layout->addStretch(1);
 }
@@ -877,6 +879,60 @@ void KXFaceID::picClickRsp(const QVariant &uuid)
     m_player->setPlaybackParam(search->device(), record.value(QStringLiteral("Chn")).toInt(),
                                snapshotTime(record.value(QStringLiteral("StartTime"))),
                                snapshotTime(record.value(QStringLiteral("EndTime"))), still);
+}
+
+void KXFaceID::OnFullScreenRsp()
+{
+    if (m_fullScreen) {
+        notice(Text::StopThePlaybackFirst);
+        return;
+    }
+    FaceSnapshotSearch *search = currentSearch();
+    DeviceIteminfo *device = search ? search->device() : nullptr;
+    if (!device || m_picked.isEmpty())
+        return;
+    const int channel = m_picked.value(QStringLiteral("Chn")).toInt();
+    const QDateTime begin = snapshotTime(m_picked.value(QStringLiteral("StartTime")));
+    const QDateTime end = snapshotTime(m_picked.value(QStringLiteral("EndTime")));
+    // The large window goes on from where the small player stands.
+    QDateTime from = begin;
+    kxDev *dev = device->device();
+    if (m_player->isPlaying() && dev && m_player->session() != 0) {
+        char buffer[64] = {};
+        if (dev->getPlayedTimeText(m_player->session(), buffer, int(sizeof buffer)) >= 0) {
+            const QDateTime played =
+                QDateTime::fromString(QString::fromLatin1(buffer), QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+            if (played.isValid() && begin <= played && played < end)
+                from = played;
+        }
+    }
+    qDebug() << "KXFaceID::OnFullScreenRsp from" << from << "span" << begin << end;
+    if (m_player->isPlaying())
+        m_player->OnStopBtnClick();
+
+    auto *window = new KXFacePlaybackWidget;
+    window->setObjectName(QStringLiteral("m_pFullScreenPlayer"));
+    window->setMinimumSize(1027, 768);
+    QByteArray still = base64Of(m_picked, "Background");
+    if (still.isEmpty())
+        still =
+            base64Of(m_picked, search->kind() == FaceSnapshotSearch::Objects ? "ObjectImage" : "FaceImage");
+    window->setPlaybackParam(device, channel, from, end, still);
+    // Already as large as it gets.
+    window->fullScreenButton()->hide();
+    auto *frame = new Dialog_Base(window, textById(Text::Playback), this);
+    frame->setObjectName(QStringLiteral("m_pFullScreenDialog"));
+    frame->setAttribute(Qt::WA_DeleteOnClose);
+    m_fullScreen = frame;
+    m_fullScreenPlayer = window;
+    // Shown once recordings are found; nothing found (the player says so) closes it unseen.
+    connect(window, &KXFacePlaybackWidget::searchFinished, frame, [frame](bool found) {
+        if (found)
+            frame->open();
+        else
+            frame->deleteLater();
+    });
+    window->OnPlayBtnClick();
 }
 
 void KXFaceID::exportCheckedResults()

@@ -11,7 +11,9 @@
 #include "face/search/face_compare_list.h"
 #include "face/search/face_snapshot_search.h"
 #include "face/search/group_widget.h"
+#include "face/strip/kx_face_playback_widget.h"
 
+#include <QDialog>
 #include <QFrame>
 #include <QHash>
 #include <QJsonObject>
@@ -22,7 +24,6 @@
 class DeviceIteminfo;
 class KXAttributesWidget;
 class KXComparePicWidget;
-class KXFacePlaybackWidget;
 class KXSearchPicWidget;
 class KxDateTimeEdit;
 class QCheckBox;
@@ -69,6 +70,9 @@ public:
     QString pageCountText() const;
     QJsonObject pickedRecord() const { return m_picked; }
     KXFacePlaybackWidget *hitPlayer() const { return m_player; }
+    // The full-screen player of the picked hit while one is open, else null.
+    KXFacePlaybackWidget *fullScreenPlayer() const { return m_fullScreenPlayer; }
+    QDialog *fullScreenWindow() const { return m_fullScreen; }
 
     // The object classes of the object search for the boxes and the detection kind (0, 1, 2):
     // human first.
@@ -106,6 +110,8 @@ public slots:
     void addFacesByGroups();
     // Shows the compare page of the page field, asking for the pictures still missing.
     void getPicReq();
+    // The picked hit's recording in a large window of its own, from where the small player stood.
+    void OnFullScreenRsp();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -212,4 +218,7 @@ private:
     // One search per device tab, by device id (the tab's data).
     QMap<qint64, QPointer<FaceSnapshotSearch>> m_searches;
     QJsonObject m_picked;
+    // The full-screen player: at most one at a time.
+    QPointer<QDialog> m_fullScreen;
+    QPointer<KXFacePlaybackWidget> m_fullScreenPlayer;
 };
