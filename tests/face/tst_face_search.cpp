@@ -12,6 +12,7 @@
 #include "face/strip/kx_face_playback_widget.h"
 #include "face/search/kx_face_id.h"
 #include "face/search/kx_search_pic_widget.h"
+#include "face/widgets/sel_channel_widget.h"
 #include "tree/tree_hooks.h"
 #include "widgets/kx_date_time_edit.h"
 #include "widgets/model_msg_helper.h"
@@ -25,6 +26,8 @@
 #include <QJsonArray>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
 #include <QMap>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -498,6 +501,94 @@ private slots:
             m_notices.popup()->hide();
     }
 
+    void theTreeFilterShowsMatchingNames_data()
+    {
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<QStringList>("shown");
+        // The recorders name their channels "IP CH<n>_<device name>".
+        const QString dev = QStringLiteral("Reception AI");
+        const QString ch1 = dev + "/IP CH1_Reception AI";
+        const QString ch2 = dev + "/IP CH2_Reception AI";
+        const QStringList all{dev, ch1, ch2, dev, ch1};
+        QTest::newRow("a channel, any case") << QStringLiteral("ch2") << QStringList{dev, ch2};
+        QTest::newRow("wildcard") << QStringLiteral("IP C?2") << QStringList{dev, ch2};
+        QTest::newRow("device name: all its channels") << QStringLiteral("*ai") << all;
+        QTest::newRow("nothing matches") << QStringLiteral("zzz") << QStringList();
+        QTest::newRow("empty") << QString() << all;
+    }
+
+    void theTreeFilterShowsMatchingNames()
+    {
+        QFETCH(QString, filter);
+        QFETCH(QStringList, shown);
+        QLineEdit *edit = m_page->filterEdit();
+        edit->clear();
+        QTest::keyClicks(edit, filter);
+        QTest::keyClick(edit, Qt::Key_Return);
+        QTreeWidget *tree = m_page->channelTree();
+        auto visible = [tree] {
+            QStringList out;
+            for (int d = 0; d < tree->topLevelItemCount(); ++d) {
+                QTreeWidgetItem *dev = tree->topLevelItem(d);
+                if (dev->isHidden())
+                    continue;
+                out << dev->text(0);
+                for (int c = 0; c < dev->childCount(); ++c)
+                    if (!dev->child(c)->isHidden())
+                        out << dev->text(0) + "/" + dev->child(c)->text(0);
+            }
+            return out;
+        };
+        QCOMPARE(visible(), shown);
+        // Clearing the field shows everything again.
+        edit->clear();
+        QCOMPARE(visible().size(), 5);
+    }
+
+    void theDeviceMenuOpensTheChannelPicker()
+    {
+        if (m_notices.popup())
+            m_notices.popup()->hide();
+        // Nothing ticked: there is no device to offer.
+        tickOnly({});
+        QTest::mouseClick(m_page->channelsButton(), Qt::LeftButton);
+        QVERIFY(!m_page->deviceMenu()->isVisible());
+        QVERIFY(m_notices.popup());
+        QCOMPARE(m_notices.popup()->contentText(), textById(Text::PleaseChooseADevice));
+        m_notices.popup()->hide();
+
+        tickOnly({{0, 0}});
+        QTest::mouseClick(m_page->channelsButton(), Qt::LeftButton);
+        QMenu *menu = m_page->deviceMenu();
+        QVERIFY(QTest::qWaitForWindowExposed(menu));
+        QCOMPARE(menu->actions().size(), 1);
+        QAction *first = menu->actions().first();
+        QCOMPARE(first->text(), m_hooks.items.at(0)->Name);
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(first).center());
+        SelChannelWidget *picker = m_page->channelPicker();
+        QVERIFY(QTest::qWaitForWindowExposed(picker));
+        // It opens with the device's ticks of the tree.
+        QCOMPARE(picker->device(), m_hooks.items.at(0).get());
+        QListWidget *rows = picker->list();
+        QCOMPARE(rows->count(), 2);
+        QCOMPARE(rows->item(0)->checkState(), Qt::Checked);
+        QCOMPARE(rows->item(1)->checkState(), Qt::Unchecked);
+        // A row's check box ticks the channel in the tree; the other device stays as it was.
+        const QRect second = rows->visualItemRect(rows->item(1));
+        QTest::mouseClick(rows->viewport(), Qt::LeftButton, {},
+                          QPoint(second.left() + 12, second.center().y()));
+        QCOMPARE(rows->item(1)->checkState(), Qt::Checked);
+        QCOMPARE(channelItem(0, 1)->checkState(0), Qt::Checked);
+        QCOMPARE(channelItem(1, 0)->checkState(0), Qt::Unchecked);
+        // The select-all box (every row ticked now) unticks them all.
+        QVERIFY(picker->allBox()->isChecked());
+        QTest::mouseClick(picker->allBox(), Qt::LeftButton, {}, QPoint(4, picker->allBox()->height() / 2));
+        QCOMPARE(channelItem(0, 0)->checkState(0), Qt::Unchecked);
+        QCOMPARE(channelItem(0, 1)->checkState(0), Qt::Unchecked);
+        picker->hide();
+        tickOnly({});
+    }
+
     void aChannelTheDeviceLacksPlaysNothing()
     {
         KXFacePlaybackWidget player;
@@ -538,6 +629,58 @@ private slots:
             QVERIFY(second.contains(uuid));
             QCOMPARE(card->record().value("StartTime").toVariant().toLongLong(), second.value(uuid));
         }
+    }
+
+    void closingDeviceTabs_data()
+    {
+        QTest::addColumn<int>("selected");
+        QTest::addColumn<int>("closed");
+        QTest::addColumn<qint64>("shownAfter");
+        QTest::newRow("selected first: the right one takes over") << 0 << 0 << qint64(8);
+        QTest::newRow("selected last: the left one takes over") << 1 << 1 << qint64(7);
+        QTest::newRow("unselected: the selection stays") << 0 << 1 << qint64(7);
+    }
+
+    void closingDeviceTabs()
+    {
+        QFETCH(int, selected);
+        QFETCH(int, closed);
+        QFETCH(qint64, shownAfter);
+        tickOnly({{0, 0}, {1, 0}});
+        QTest::mouseClick(m_page->findChild<QPushButton *>("m_pBtnSearch"), Qt::LeftButton);
+        QTabBar *tabs = m_page->deviceTabs();
+        QCOMPARE(tabs->count(), 2);
+        tabs->setCurrentIndex(selected);
+        QVERIFY(QTest::qWaitFor(
+            [&] { return !m_page->currentSearch()->isBusy() && m_page->resultGrid()->cards().size() == 30; },
+            kSearchWaitMs));
+        const qint64 closedId = tabs->tabData(closed).toLongLong();
+        QWidget *close = tabs->tabButton(closed, QTabBar::RightSide);
+        QVERIFY(close && close->isVisible());
+        QTest::mouseClick(close, Qt::LeftButton);
+        QCOMPARE(tabs->count(), 1);
+        QCOMPARE(m_page->currentSearch()->device()->ID, shownAfter);
+        QVERIFY(QTest::qWaitFor(
+            [&] { return !m_page->currentSearch()->isBusy() && m_page->resultGrid()->cards().size() == 30; },
+            kSearchWaitMs));
+        // The cards are the remaining device's, and the closed device's channels are no longer ticked.
+        QHash<qint64, bool> own;
+        for (const kxsim::FaceSnapshot &s :
+             searchLibrary(shownAfter == 7 ? "nvr-ai" : "nvr-ai2").snapshots.snapshots)
+            own.insert(s.uuid, true);
+        for (KXFacePicCard *card : m_page->resultGrid()->cards())
+            QVERIFY(own.contains(card->record().value("UUId").toVariant().toLongLong()));
+        QCOMPARE(channelItem(closedId == 7 ? 0 : 1, 0)->checkState(0), Qt::Unchecked);
+        QCOMPARE(channelItem(shownAfter == 7 ? 0 : 1, 0)->checkState(0), Qt::Checked);
+
+        // The only tab closed: nothing left to page.
+        QTest::mouseClick(tabs->tabButton(0, QTabBar::RightSide), Qt::LeftButton);
+        QCOMPARE(tabs->count(), 0);
+        QVERIFY(!m_page->currentSearch());
+        QVERIFY(m_page->resultGrid()->cards().isEmpty());
+        QCOMPARE(m_page->pageText(), QStringLiteral("0"));
+        QCOMPARE(m_page->pageCountText(), QStringLiteral("/0"));
+        QVERIFY(m_page->pickedRecord().isEmpty());
     }
 };
 

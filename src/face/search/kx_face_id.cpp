@@ -13,6 +13,8 @@
 #include "face/search/kx_search_pic_widget.h"
 #include "face/strip/kx_face_playback_widget.h"
 #include "face/widgets/add_option_dialog.h"
+#include "face/widgets/sel_channel_widget.h"
+#include "app/resource_path.h"
 #include "shell/page_registry.h"
 #include "tree/tree_hooks.h"
 #include "widgets/dialog_base.h"
@@ -28,6 +30,9 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QRegExp>
 #include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
@@ -143,6 +148,10 @@ void KXFaceID::build()
     m_tabs = new QTabBar(middle);
     m_tabs->setObjectName(QStringLiteral("m_pDevTabs"));
     m_tabs->setExpanding(false);
+    m_tabs->setTabsClosable(true);
+    // Closing the selected last tab selects the one to its left, any other the one to its right.
+    m_tabs->setSelectionBehaviorOnRemove(QTabBar::SelectRightTab);
+    connect(m_tabs, &QTabBar::tabCloseRequested, this, &KXFaceID::closeTabRespond);
     connect(m_tabs, &QTabBar::currentChanged, this, [this](int index) {
         const qint64 id = index >= 0 ? m_tabs->tabData(index).toLongLong() : 0;
         showSearch(m_searches.value(id));
@@ -277,11 +286,40 @@ void KXFaceID::setSearchMode(bool faceMode)
 void KXFaceID::buildLeftPanel(QWidget *panel)
 {
     auto *layout = new QVBoxLayout(panel);
+    m_filterEdit = new QLineEdit(panel);
+    m_filterEdit->setObjectName(QStringLiteral("m_FilterEdit"));
+    m_filterEdit->setPlaceholderText(textById(Text::Search));
+    m_filterEdit->setClearButtonEnabled(true);
+    m_filterAction = m_filterEdit->addAction(QIcon(pngResourcePath(QStringLiteral("preview/Zoom"))),
+                                             QLineEdit::TrailingPosition);
+    m_filterAction->setObjectName(QStringLiteral("m_pFilterAction"));
+    connect(m_filterAction, &QAction::triggered, this, &KXFaceID::SearchFilter);
+    connect(m_filterEdit, &QLineEdit::returnPressed, this, &KXFaceID::SearchFilter);
+    // Clearing the text shows the whole tree again.
+    connect(m_filterEdit, &QLineEdit::textChanged, this, [this](const QString &text) {
+        if (text.isEmpty())
+            SearchFilter();
+    });
+    layout->addWidget(m_filterEdit);
     m_tree = new QTreeWidget(panel);
     m_tree->setObjectName(QStringLiteral("m_pGrpTree"));
     m_tree->setHeaderHidden(true);
     m_tree->setFocusPolicy(Qt::NoFocus);
     layout->addWidget(m_tree, 1);
+    m_channelsBtn = new QPushButton(textById(Text::Channels), panel);
+    m_channelsBtn->setObjectName(QStringLiteral("m_pBtnChannels"));
+    connect(m_channelsBtn, &QPushButton::clicked, this, &KXFaceID::showDeviceMenu);
+    layout->addWidget(m_channelsBtn);
+    m_devMenu = new QMenu(this);
+    m_devMenu->setObjectName(QStringLiteral("m_pDevMenu"));
+    connect(m_devMenu, &QMenu::triggered, this, &KXFaceID::onDeviceMenuTriggered);
+    m_selChannel = new SelChannelWidget(this);
+    m_selChannel->setObjectName(QStringLiteral("m_pSelChannel"));
+    m_selChannel->setWindowFlags(Qt::Popup);
+    m_selChannel->hide();
+    connect(m_selChannel, &SelChannelWidget::channelCheck, this, &KXFaceID::checkChannelSlot);
+    // A check box of a row or the select-all box changes the rows without a row click.
+    connect(m_selChannel->list(), &QListWidget::itemChanged, this, &KXFaceID::checkChannelSlot);
     auto *form = new QFormLayout;
     m_start = new KxDateTimeEdit(panel);
     m_start->setObjectName(QStringLiteral("m_pDateStart"));
@@ -579,6 +617,93 @@ void KXFaceID::reloadDevices()
         }
     }
     m_tree->expandAll();
+    if (!m_filterEdit->text().isEmpty())
+        SearchFilter();
+}
+
+void KXFaceID::SearchFilter()
+{
+    const QRegExp pattern(m_filterEdit->text(), Qt::CaseInsensitive, QRegExp::Wildcard);
+    const bool all = m_filterEdit->text().isEmpty();
+    for (int i = 0; i < m_tree->topLevelItemCount(); ++i) {
+        QTreeWidgetItem *dev = m_tree->topLevelItem(i);
+        // A matching device shows all its channels; otherwise only its matching channels show.
+        const bool devMatches = all || pattern.indexIn(dev->text(0)) >= 0;
+        bool anyChannel = false;
+        for (int c = 0; c < dev->childCount(); ++c) {
+            QTreeWidgetItem *channel = dev->child(c);
+            const bool shown = devMatches || pattern.indexIn(channel->text(0)) >= 0;
+            channel->setHidden(!shown);
+            anyChannel = anyChannel || shown;
+        }
+        dev->setHidden(!devMatches && !anyChannel);
+    }
+    m_tree->expandAll();
+}
+
+void KXFaceID::showDeviceMenu()
+{
+    m_menuDevices.clear();
+    for (const auto &entry : tickedChannels())
+        m_menuDevices.append(entry.first);
+    if (m_menuDevices.isEmpty()) {
+        notice(Text::PleaseChooseADevice);
+        return;
+    }
+    m_devMenu->clear();
+    for (const QPointer<DeviceIteminfo> &device : qAsConst(m_menuDevices)) {
+        QAction *action = m_devMenu->addAction(device->Name);
+        action->setData(device->ID);
+    }
+    m_devMenu->popup(m_channelsBtn->mapToGlobal(QPoint(m_channelsBtn->width(), 0)));
+}
+
+void KXFaceID::onDeviceMenuTriggered(QAction *action)
+{
+    DeviceIteminfo *device = nullptr;
+    for (const QPointer<DeviceIteminfo> &d : qAsConst(m_menuDevices))
+        if (d && d->ID == action->data().toLongLong())
+            device = d;
+    if (!device)
+        return;
+    // The pop-up starts from the device's ticks in the tree.
+    m_fillingPicker = true;
+    m_selChannel->setDevice(device);
+    QList<int> rows;
+    for (const auto &entry : tickedChannels())
+        if (entry.first == device)
+            for (int number : entry.second)
+                for (int row = 0; row < device->channels.size(); ++row)
+                    if (device->channels.at(row).number == number)
+                        rows << row;
+    m_selChannel->setCheckedChannels(rows);
+    m_fillingPicker = false;
+    const QPoint at = m_channelsBtn->mapToGlobal(QPoint(m_channelsBtn->width(), 0));
+    m_selChannel->move(at);
+    m_selChannel->show();
+}
+
+void KXFaceID::checkChannelSlot(QListWidgetItem *)
+{
+    DeviceIteminfo *device = m_selChannel->device();
+    if (!device || m_fillingPicker)
+        return;
+    QList<int> rows;
+    m_selChannel->checkedChannels(rows);
+    QSet<int> numbers;
+    for (int row : qAsConst(rows))
+        if (row >= 0 && row < device->channels.size())
+            numbers.insert(device->channels.at(row).number);
+    for (int i = 0; i < m_tree->topLevelItemCount(); ++i) {
+        QTreeWidgetItem *dev = m_tree->topLevelItem(i);
+        if (dev->data(0, kDeviceIdRole).toLongLong() != device->ID)
+            continue;
+        for (int c = 0; c < dev->childCount(); ++c) {
+            QTreeWidgetItem *channel = dev->child(c);
+            channel->setCheckState(
+                0, numbers.contains(channel->data(0, kChannelRole).toInt()) ? Qt::Checked : Qt::Unchecked);
+        }
+    }
 }
 
 FaceSnapshotSearch *KXFaceID::currentSearch() const
@@ -729,6 +854,42 @@ void KXFaceID::startSearches(FaceSnapshotSearch::Filter filter, FaceSnapshotSear
         m_tabs->setCurrentIndex(0);
         showSearch(currentSearch());
     }
+}
+
+void KXFaceID::closeTabRespond(int index)
+{
+    if (index < 0 || index >= m_tabs->count())
+        return;
+    const qint64 deviceId = m_tabs->tabData(index).toLongLong();
+    const bool wasCurrent = index == m_tabs->currentIndex();
+    if (wasCurrent) {
+        // The hit shown belongs to the closed device.
+        if (m_player->isPlaying())
+            m_player->OnStopBtnClick();
+        clearDetails();
+        m_grid->showSnapedFaces({}, QString());
+    }
+    if (FaceSnapshotSearch *search = m_searches.take(deviceId)) {
+        search->stop();
+        search->deleteLater();
+    }
+    // The device's channels are no longer searched.
+    for (int i = 0; i < m_tree->topLevelItemCount(); ++i) {
+        QTreeWidgetItem *dev = m_tree->topLevelItem(i);
+        if (dev->data(0, kDeviceIdRole).toLongLong() == deviceId)
+            for (int c = 0; c < dev->childCount(); ++c)
+                dev->child(c)->setCheckState(0, Qt::Unchecked);
+    }
+    {
+        const QSignalBlocker block(m_tabs);
+        m_tabs->removeTab(index);
+    }
+    if (m_tabs->count() == 0) {
+        const QSignalBlocker block(m_chkAllEx);
+        m_chkAllEx->setChecked(false);
+    }
+    if (wasCurrent || m_tabs->count() == 0)
+        showSearch(currentSearch());
 }
 
 void KXFaceID::showSearch(FaceSnapshotSearch *search)

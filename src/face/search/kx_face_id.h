@@ -26,7 +26,11 @@ class KXAttributesWidget;
 class KXComparePicWidget;
 class KXSearchPicWidget;
 class KxDateTimeEdit;
+class QAction;
 class QCheckBox;
+class QListWidgetItem;
+class QMenu;
+class SelChannelWidget;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -58,6 +62,10 @@ public:
     // The search shown (of the selected device tab); null without one.
     FaceSnapshotSearch *currentSearch() const;
     QTreeWidget *channelTree() const { return m_tree; }
+    QLineEdit *filterEdit() const { return m_filterEdit; }
+    QPushButton *channelsButton() const { return m_channelsBtn; }
+    QMenu *deviceMenu() const { return m_devMenu; }
+    SelChannelWidget *channelPicker() const { return m_selChannel; }
     KXSearchPicWidget *resultGrid() const { return m_grid; }
     KXAttributesWidget *attributes() const { return m_attributes; }
     KXComparePicWidget *compareGrid() const { return m_comparePic; }
@@ -112,6 +120,15 @@ public slots:
     void getPicReq();
     // The picked hit's recording in a large window of its own, from where the small player stood.
     void OnFullScreenRsp();
+    // Shows only the devices and channels whose names match the filter text (wildcards, any case).
+    void SearchFilter();
+    // The devices of the ticked channels, each opening the channel pop-up of its channels.
+    void showDeviceMenu();
+    void onDeviceMenuTriggered(QAction *action);
+    // A row of the channel pop-up clicked: the device's ticked channels follow the pop-up.
+    void checkChannelSlot(QListWidgetItem *item);
+    // Closes a device tab: its search stops, its channels are unticked, a neighbour takes over.
+    void closeTabRespond(int index);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -147,6 +164,14 @@ private:
     bool m_faceMode = true;
     qint64 m_fixedDevice = 0;
     QTreeWidget *m_tree = nullptr;
+    QLineEdit *m_filterEdit = nullptr;
+    QAction *m_filterAction = nullptr;
+    QPushButton *m_channelsBtn = nullptr;
+    QMenu *m_devMenu = nullptr;
+    SelChannelWidget *m_selChannel = nullptr;
+    bool m_fillingPicker = false;
+    // The devices of the ticked channels, in the tree's order (the device menu).
+    QList<QPointer<DeviceIteminfo>> m_menuDevices;
     KxDateTimeEdit *m_start = nullptr;
     KxDateTimeEdit *m_end = nullptr;
     QStackedWidget *m_searchStack = nullptr;
