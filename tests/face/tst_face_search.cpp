@@ -16,8 +16,10 @@
 #include "tree/tree_hooks.h"
 #include "widgets/kx_date_time_edit.h"
 #include "widgets/model_msg_helper.h"
+#include "widgets/waiting_dialog.h"
 #include "world_control.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -629,6 +631,63 @@ private slots:
             QVERIFY(second.contains(uuid));
             QCOMPARE(card->record().value("StartTime").toVariant().toLongLong(), second.value(uuid));
         }
+    }
+
+    void theWaitingPlateStaysUntilThePageArrives()
+    {
+        tickOnly({{0, 0}});
+        QTest::mouseClick(m_page->findChild<QPushButton *>("m_pBtnSearch"), Qt::LeftButton);
+        QVERIFY(m_page->isWaiting());
+        auto *plate = qobject_cast<WaitingDialog *>(QApplication::activeModalWidget());
+        QVERIFY(plate);
+        QVERIFY(plate->isVisible());
+        QVERIFY(QTest::qWaitFor([&] { return !m_page->isWaiting(); }, kSearchWaitMs));
+        QCOMPARE(m_page->resultGrid()->cards().size(), 30);
+        // Paging waits for the next page's pictures as well.
+        QTest::mouseClick(button("m_pBtnNext"), Qt::LeftButton);
+        QVERIFY(m_page->isWaiting());
+        QVERIFY(QTest::qWaitFor([&] { return !m_page->isWaiting(); }, kSearchWaitMs));
+        QCOMPARE(m_page->pageText(), QStringLiteral("2"));
+        QVERIFY(!QApplication::activeModalWidget());
+    }
+
+    void aResultsMenuComparesTheSpanWithItsFace()
+    {
+        tickOnly({{0, 0}, {0, 1}});
+        QTest::mouseClick(m_page->findChild<QPushButton *>("m_pBtnSearch"), Qt::LeftButton);
+        QVERIFY(QTest::qWaitFor(
+            [&] { return !m_page->isWaiting() && !m_page->resultGrid()->cards().isEmpty(); }, kSearchWaitMs));
+        // A snapshot of a library person: the device knows whom it shows.
+        KXFacePicCard *card = nullptr;
+        for (KXFacePicCard *c : m_page->resultGrid()->cards())
+            if (c->record().contains("MatchedId"))
+                card = c;
+        QVERIFY(card);
+        const QJsonObject picked = card->record();
+        const int before = m_page->currentSearch()->total();
+        QTest::mouseClick(card, Qt::RightButton, {}, QPoint(20, 20));
+        QMenu *menu = m_page->resultGrid()->cardMenu();
+        QVERIFY(QTest::qWaitForWindowExposed(menu));
+        QCOMPARE(menu->actions().size(), 1);
+        QCOMPARE(menu->actions().first()->text(), textById(Text::Compare));
+        const int compareEntries = m_page->compareList().size();
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(menu->actions().first()).center());
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                FaceSnapshotSearch *s = m_page->currentSearch();
+                return s && !s->isBusy() && !m_page->isWaiting() && s->total() > 0 &&
+                       !m_page->resultGrid()->cards().isEmpty();
+            },
+            kSearchWaitMs));
+        // Only the snapshots of the same visitor, the picked one among them; the compare list is untouched.
+        QVERIFY(m_page->currentSearch()->total() < before);
+        bool pickedFound = false;
+        for (KXFacePicCard *hit : m_page->resultGrid()->cards()) {
+            QCOMPARE(hit->record().value("Feature"), picked.value("Feature"));
+            pickedFound = pickedFound || hit->record().value("UUId") == picked.value("UUId");
+        }
+        QVERIFY(pickedFound || m_page->currentSearch()->pageCount() > 1);
+        QCOMPARE(m_page->compareList().size(), compareEntries);
     }
 
     void closingDeviceTabs_data()

@@ -6,6 +6,7 @@
 #include "device/kx_dev.h"
 #include "face/library/face_device_models.h"
 #include "face/library/face_pictures.h"
+#include "face/library/face_wait.h"
 #include "face/library/kx_export_face_pic_dlg.h"
 #include "face/requests/face_operate_obj.h"
 #include "face/search/kx_attributes_widget.h"
@@ -122,6 +123,7 @@ KXFaceID::KXFaceID(DeviceIteminfo *device, QWidget *parent)
 
 void KXFaceID::build()
 {
+    m_wait = new FaceWait(this);
     setObjectName(QStringLiteral("KXFaceID"));
     auto *outer = new QHBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -181,6 +183,7 @@ void KXFaceID::build()
     mid->addLayout(top);
     m_grid = new KXSearchPicWidget(middle);
     connect(m_grid, &KXSearchPicWidget::picClickReq, this, &KXFaceID::picClickRsp);
+    connect(m_grid, &KXSearchPicWidget::quickCompareReq, this, &KXFaceID::QuickCompareRsp);
     connect(m_grid, &KXSearchPicWidget::picSelReq, this, [this](int checked) {
         m_mCompareBtn->setEnabled(m_faceMode && checked > 0);
         const QSignalBlocker block(m_chkAllEx);
@@ -837,8 +840,10 @@ void KXFaceID::startSearches(FaceSnapshotSearch::Filter filter, FaceSnapshotSear
                 updatePaging();
         });
         connect(search, &FaceSnapshotSearch::pageReady, this, [this, search] {
-            if (search == currentSearch())
-                showPage();
+            if (search != currentSearch())
+                return;
+            showPage();
+            m_wait->stop();
         });
         if (!search->start(filter)) {
             qDebug() << "snapshot search not sent to device" << device->ID;
@@ -853,7 +858,14 @@ void KXFaceID::startSearches(FaceSnapshotSearch::Filter filter, FaceSnapshotSear
     if (m_tabs->count() > 0) {
         m_tabs->setCurrentIndex(0);
         showSearch(currentSearch());
+        // Until the first device's first page is there.
+        m_wait->start();
     }
+}
+
+bool KXFaceID::isWaiting() const
+{
+    return m_wait->isShown();
 }
 
 void KXFaceID::closeTabRespond(int index)
@@ -894,6 +906,9 @@ void KXFaceID::closeTabRespond(int index)
 
 void KXFaceID::showSearch(FaceSnapshotSearch *search)
 {
+    // Another tab whose page is there: nothing to wait for.
+    if (!search || !search->isBusy())
+        m_wait->stop();
     clearDetails();
     if (search)
         search->setNewestFirst(m_sort->currentData().toInt() == 1);
@@ -943,7 +958,9 @@ void KXFaceID::goToPage(int page)
     if (!search || search->pageCount() == 0)
         return;
     clearDetails();
-    search->requestPage(qBound(0, page, search->pageCount() - 1));
+    m_wait->start();
+    if (!search->requestPage(qBound(0, page, search->pageCount() - 1)))
+        m_wait->stop();
 }
 
 void KXFaceID::OnPageBtnClick()
@@ -1255,6 +1272,32 @@ void KXFaceID::compareWith(const QList<qint64> &keys)
     filter.similarity = m_slider->value();
     if (!filter.compareFaces.isEmpty())
         startSearches(filter, FaceSnapshotSearch::Faces);
+}
+
+void KXFaceID::QuickCompareRsp(const QVariant &uuid)
+{
+    if (m_player->isPlaying()) {
+        notice(Text::StopThePlaybackFirst);
+        return;
+    }
+    FaceSnapshotSearch *search = currentSearch();
+    if (!search || search->kind() != FaceSnapshotSearch::Faces)
+        return;
+    // The page's records carry the pictures and features.
+    QJsonObject hit;
+    for (const QJsonObject &r : search->pageRecords())
+        if (r.value(QStringLiteral("UUId")).toVariant() == uuid)
+            hit = r;
+    if (hit.isEmpty() || !hit.contains(QStringLiteral("Feature")))
+        return;
+    FaceSnapshotSearch::Filter filter;
+    m_attributes->checkedAttributes(filter.gender, filter.age, filter.mask, filter.glasses,
+                                    filter.expression);
+    filter.compareFaces.append(QJsonObject{{"Id", 0},
+                                           {"Image1", hit.value(QStringLiteral("FaceImage"))},
+                                           {"Feature", hit.value(QStringLiteral("Feature"))}});
+    filter.similarity = m_slider->value();
+    startSearches(filter, FaceSnapshotSearch::Faces);
 }
 
 QList<DeviceIteminfo *> KXFaceID::tickedDevices() const

@@ -26,6 +26,7 @@ class KXAttributesWidget;
 class KXComparePicWidget;
 class KXSearchPicWidget;
 class KxDateTimeEdit;
+class FaceWait;
 class QAction;
 class QCheckBox;
 class QListWidgetItem;
@@ -77,6 +78,8 @@ public:
     QString pageText() const;
     QString pageCountText() const;
     QJsonObject pickedRecord() const { return m_picked; }
+    // The waiting plate is up: a search or a page was asked for and has not arrived yet.
+    bool isWaiting() const;
     KXFacePlaybackWidget *hitPlayer() const { return m_player; }
     // The full-screen player of the picked hit while one is open, else null.
     KXFacePlaybackWidget *fullScreenPlayer() const { return m_fullScreenPlayer; }
@@ -129,6 +132,8 @@ public slots:
     void checkChannelSlot(QListWidgetItem *item);
     // Closes a device tab: its search stops, its channels are unticked, a neighbour takes over.
     void closeTabRespond(int index);
+    // Compares the searched span with the face of one result (the compare list stays as it is).
+    void QuickCompareRsp(const QVariant &uuid);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -243,6 +248,7 @@ private:
     // One search per device tab, by device id (the tab's data).
     QMap<qint64, QPointer<FaceSnapshotSearch>> m_searches;
     QJsonObject m_picked;
+    FaceWait *m_wait = nullptr;
     // The full-screen player: at most one at a time.
     QPointer<QDialog> m_fullScreen;
     QPointer<KXFacePlaybackWidget> m_fullScreenPlayer;

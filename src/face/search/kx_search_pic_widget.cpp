@@ -1,9 +1,13 @@
 #include "face/search/kx_search_pic_widget.h"
 
+#include "app/language_text_table.h"
+#include "app/text_ids.h"
+
 #include <QCheckBox>
 #include <QDateTime>
 #include <QGridLayout>
 #include <QLabel>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPixmap>
 #include <QStyle>
@@ -102,6 +106,8 @@ void KXFacePicCard::mousePressEvent(QMouseEvent *event)
 {
     if (event->button() == Qt::LeftButton)
         emit clicked(uuid());
+    else if (event->button() == Qt::RightButton)
+        emit menuRequested(event->globalPos());
     QFrame::mousePressEvent(event);
 }
 
@@ -114,6 +120,14 @@ KXSearchPicWidget::KXSearchPicWidget(QWidget *parent) : QFrame(parent)
     m_grid->setSpacing(4);
     outer->addLayout(m_grid);
     outer->addStretch(1);
+    m_menu = new QMenu(this);
+    m_menu->setObjectName(QStringLiteral("m_pMenu"));
+    QAction *quick = m_menu->addAction(textById(Text::Compare));
+    quick->setObjectName(QStringLiteral("m_pQuickCompareAction"));
+    connect(quick, &QAction::triggered, this, [this] {
+        if (m_menuCard && m_cards.contains(m_menuCard))
+            emit quickCompareReq(m_menuCard->uuid());
+    });
 }
 
 void KXSearchPicWidget::showSnapedFaces(const QList<QJsonObject> &records, const QString &deviceName)
@@ -131,10 +145,18 @@ void KXSearchPicWidget::fill(const QList<QJsonObject> &records, const QString &d
 {
     qDeleteAll(m_cards);
     m_cards.clear();
+    m_faces = pictureKey == QLatin1String("FaceImage");
     for (int i = 0; i < records.size(); ++i) {
         auto *card = new KXFacePicCard(records.at(i), deviceName, this, pictureKey, channelPrefix);
         connect(card, &KXFacePicCard::checkToggled, this,
                 [this] { emit picSelReq(checkedRecords().size()); });
+        connect(card, &KXFacePicCard::menuRequested, this, [this, card](const QPoint &at) {
+            // Only a face can be compared.
+            if (!m_faces)
+                return;
+            m_menuCard = card;
+            m_menu->popup(at + QPoint(2, 2));
+        });
         connect(card, &KXFacePicCard::clicked, this, [this, card](const QVariant &uuid) {
             for (KXFacePicCard *c : qAsConst(m_cards))
                 c->setPicked(c == card);

@@ -5,6 +5,7 @@
 
 #include <QDateTime>
 #include <QFrame>
+#include <QPointer>
 #include <QJsonObject>
 #include <QList>
 #include <QVariant>
@@ -12,6 +13,7 @@
 class QCheckBox;
 class QGridLayout;
 class QLabel;
+class QMenu;
 
 class KXFacePicCard : public QFrame {
     Q_OBJECT
@@ -32,6 +34,8 @@ public:
 signals:
     void clicked(QVariant uuid);
     void checkToggled(bool checked);
+    // A right-button press on the card.
+    void menuRequested(const QPoint &globalPos);
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;
@@ -54,11 +58,15 @@ public:
     QList<KXFacePicCard *> cards() const { return m_cards; }
     QList<QJsonObject> checkedRecords() const;
     void setAllChecked(bool checked);
+    // The menu of a snapped face's card (right button): compare the day with that face.
+    QMenu *cardMenu() const { return m_menu; }
 
 signals:
     void picClickReq(QVariant uuid);
     // A card's box was ticked or cleared; the number of ticked cards.
     void picSelReq(int checkedCount);
+    // Compare with the face of the card whose menu was opened.
+    void quickCompareReq(QVariant uuid);
 
 private:
     void fill(const QList<QJsonObject> &records, const QString &deviceName, const QString &pictureKey,
@@ -66,6 +74,9 @@ private:
 
     QGridLayout *m_grid = nullptr;
     QList<KXFacePicCard *> m_cards;
+    QMenu *m_menu = nullptr;
+    QPointer<KXFacePicCard> m_menuCard;
+    bool m_faces = true;
 };
 
 // The time of a snapshot ("StartTime", "EndTime"): devices count their own calendar time as seconds
