@@ -16,6 +16,9 @@
 #include "widgets/dialog_title_bar.h"
 
 #include <QCheckBox>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTabBar>
 #include <QStackedWidget>
 #include <QTreeWidget>
 
@@ -79,6 +82,12 @@ private slots:
         QString secondPage;
         bool played = false;
         bool fullScreenPlayed = false;
+        int quickHits = -1;
+        int quickWrong = -1;
+        bool filterHidRecorder = false;
+        bool filterShowsRecorder = false;
+        QString tabClosedPaging;
+        bool tabClosedUnticked = false;
         bool smallStopped = false;
         bool fullScreenClosed = false;
         int compareCards = -1;
@@ -234,6 +243,43 @@ private slots:
                         ++comparedWrong;
             }
 
+            guard.step(QStringLiteral("a hit's own face compared with the day"));
+            if (!page->resultGrid()->cards().isEmpty()) {
+                KXFacePicCard *card = page->resultGrid()->cards().first();
+                const QJsonValue person = card->record().value(QStringLiteral("MatchedId"));
+                QTest::mouseClick(card, Qt::RightButton, {}, QPoint(20, 20));
+                QMenu *menu = page->resultGrid()->cardMenu();
+                if (QTest::qWaitForWindowExposed(menu) && !menu->actions().isEmpty()) {
+                    QTest::mouseClick(menu, Qt::LeftButton, {},
+                                      menu->actionGeometry(menu->actions().first()).center());
+                    (void)QTest::qWaitFor(
+                        [&] {
+                            FaceSnapshotSearch *s = page->currentSearch();
+                            return s && !s->isBusy() && !page->isWaiting() &&
+                                   !page->resultGrid()->cards().isEmpty();
+                        },
+                        30000);
+                    quickHits = page->resultGrid()->cards().size();
+                    quickWrong = 0;
+                    for (KXFacePicCard *hit : page->resultGrid()->cards())
+                        if (hit->record().value(QStringLiteral("MatchedId")) != person)
+                            ++quickWrong;
+                }
+            }
+
+            guard.step(QStringLiteral("the tree filtered and the device tab closed"));
+            QTest::keyClicks(page->filterEdit(), QStringLiteral("no such camera"));
+            QTest::keyClick(page->filterEdit(), Qt::Key_Return);
+            filterHidRecorder = page->channelTree()->topLevelItem(0)->isHidden();
+            page->filterEdit()->clear();
+            filterShowsRecorder = !page->channelTree()->topLevelItem(0)->isHidden();
+            if (page->deviceTabs()->count() == 1) {
+                userstest::click(page->deviceTabs()->tabButton(0, QTabBar::RightSide));
+                tabClosedPaging = page->pageText() + page->pageCountText();
+                tabClosedUnticked =
+                    page->channelTree()->topLevelItem(0)->child(0)->checkState(0) == Qt::Unchecked;
+            }
+
             guard.step(QStringLiteral("humans and vehicles of the day"));
             userstest::click(window->titleBar()->tabAt(0));
             userstest::click(window->homePage()->tile(14));
@@ -318,6 +364,12 @@ private slots:
         QVERIFY(fullScreenPlayed);
         QVERIFY(smallStopped);
         QVERIFY(fullScreenClosed);
+        QVERIFY(quickHits > 0);
+        QCOMPARE(quickWrong, 0);
+        QVERIFY(filterHidRecorder);
+        QVERIFY(filterShowsRecorder);
+        QCOMPARE(tabClosedPaging, QStringLiteral("0/0"));
+        QVERIFY(tabClosedUnticked);
         QCOMPARE(compareCards, 8);
         QVERIFY(comparedPerson > 0);
         QVERIFY(compareHits > 0);
