@@ -121,6 +121,8 @@ void saveSearchShot(QWidget *widget, const QString &name)
     if (dir.isEmpty())
         return;
     QDir().mkpath(dir);
+    // The grid lays out its new cards on the next turns of the event loop.
+    QTest::qWait(200);
     widget->grab().save(dir + QLatin1Char('/') + name, "PNG");
 }
 
