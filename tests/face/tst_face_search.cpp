@@ -32,6 +32,7 @@
 #include <QMenu>
 #include <QMap>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSignalSpy>
 #include <QTabBar>
 #include <QTemporaryDir>
@@ -690,6 +691,34 @@ private slots:
         }
         QVERIFY(pickedFound || m_page->currentSearch()->pageCount() > 1);
         QCOMPARE(m_page->compareList().size(), compareEntries);
+    }
+
+    void anotherDetectionKindClosesTheObjectTabs()
+    {
+        KXFaceID objects;
+        objects.setSearchMode(false);
+        objects.resize(1400, 820);
+        objects.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&objects));
+        objects.reloadDevices();
+        QTreeWidget *tree = objects.channelTree();
+        tree->topLevelItem(0)->child(0)->setCheckState(0, Qt::Checked);
+        tree->topLevelItem(1)->child(0)->setCheckState(0, Qt::Checked);
+        QTest::mouseClick(objects.findChild<QPushButton *>("m_pBtnSearchHV"), Qt::LeftButton);
+        QCOMPARE(objects.deviceTabs()->count(), 2);
+        auto *pd = objects.findChild<QRadioButton *>("radioPD");
+        auto *pid = objects.findChild<QRadioButton *>("radioPID");
+        // The kind shown again: nothing closes.
+        QTest::mouseClick(pd, Qt::LeftButton);
+        QCOMPARE(objects.deviceTabs()->count(), 2);
+        QTest::mouseClick(pid, Qt::LeftButton);
+        QVERIFY(pid->isChecked());
+        QCOMPARE(objects.deviceTabs()->count(), 0);
+        QVERIFY(!objects.currentSearch());
+        QCOMPARE(objects.pageText() + objects.pageCountText(), QStringLiteral("0/0"));
+        QCOMPARE(tree->topLevelItem(0)->child(0)->checkState(0), Qt::Unchecked);
+        QCOMPARE(tree->topLevelItem(1)->child(0)->checkState(0), Qt::Unchecked);
+        QVERIFY(QTest::qWaitFor([&] { return !objects.isWaiting(); }, kSearchWaitMs));
     }
 
     void closingDeviceTabs_data()

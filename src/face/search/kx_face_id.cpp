@@ -512,6 +512,8 @@ QWidget *KXFaceID::buildObjectPane(QWidget *parent)
     detect->addWidget(m_radioPD);
     detect->addWidget(m_radioPID);
     detect->addWidget(m_radioLCD);
+    for (QRadioButton *radio : {m_radioPD, m_radioPID, m_radioLCD})
+        connect(radio, &QRadioButton::clicked, this, &KXFaceID::OnswitchSearchType);
     layout->addLayout(detect);
     m_searchHVBtn = new QPushButton(textById(Text::Search), pane);
     m_searchHVBtn->setObjectName(QStringLiteral("m_pBtnSearchHV"));
@@ -1272,6 +1274,17 @@ void KXFaceID::compareWith(const QList<qint64> &keys)
     filter.similarity = m_slider->value();
     if (!filter.compareFaces.isEmpty())
         startSearches(filter, FaceSnapshotSearch::Faces);
+}
+
+void KXFaceID::OnswitchSearchType()
+{
+    QObject *radio = sender();
+    const int kind = radio == m_radioPID ? 1 : radio == m_radioLCD ? 2 : 0;
+    if (kind == m_detectType)
+        return;
+    m_detectType = kind;
+    while (m_tabs->count() > 0)
+        closeTabRespond(m_tabs->count() - 1);
 }
 
 void KXFaceID::QuickCompareRsp(const QVariant &uuid)

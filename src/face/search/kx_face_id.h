@@ -134,6 +134,8 @@ public slots:
     void closeTabRespond(int index);
     // Compares the searched span with the face of one result (the compare list stays as it is).
     void QuickCompareRsp(const QVariant &uuid);
+    // Another detection kind of the object search: the tabs of the old kind's results close.
+    void OnswitchSearchType();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -217,6 +219,8 @@ private:
     QRadioButton *m_radioPID = nullptr;
     QRadioButton *m_radioLCD = nullptr;
     QPushButton *m_searchHVBtn = nullptr;
+    // 0 PD, 1 PID, 2 LCD.
+    int m_detectType = 0;
     // Results.
     QTabBar *m_tabs = nullptr;
     QComboBox *m_sort = nullptr;
