@@ -444,6 +444,8 @@ private slots:
 
     void aPictureNotTakenIsSentAgain()
     {
+        // The recorder answers the earlier addition first.
+        QVERIFY(QTest::qWaitFor([&] { return !m_page->isWaiting(); }, kCompareWaitMs));
         // No channel ticked: the picture is kept but no device has it; its number shows red.
         tickOnly(m_page.get(), {});
         QVERIFY(m_page->addLocalFacePics({pngFile(m_dir.path(), "again.png", Qt::darkYellow)}));
@@ -458,6 +460,8 @@ private slots:
         QCOMPARE(menu->actions().first()->text(), textById(Text::SendAgain));
         menu->actions().first()->trigger();
         menu->hide();
+        // Sending one picture again is quiet.
+        QVERIFY(!m_page->isWaiting());
         QVERIFY(QTest::qWaitFor(
             [&] {
                 const auto cards = m_page->compareGrid()->cards();
@@ -491,6 +495,9 @@ private slots:
         // Two good ones: two cards, each a picture sent as JPEG, which the recorder takes.
         QVERIFY(m_page->addLocalFacePics(files.mid(0, 2)));
         QCOMPARE(m_page->compareGrid()->cardCount(), 2);
+        // The waiting plate stays until the recorder has answered.
+        QVERIFY(m_page->isWaiting());
+        QVERIFY(QTest::qWaitFor([&] { return !m_page->isWaiting(); }, kCompareWaitMs));
         QVERIFY(QTest::qWaitFor(
             [&] {
                 const auto cards = m_page->compareGrid()->cards();

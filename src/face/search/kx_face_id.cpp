@@ -1181,7 +1181,8 @@ bool KXFaceID::addLocalFacePics(const QStringList &files)
         added << m_compare.addPicture(
             QJsonObject{{"Id", -1}, {"GrpId", 1}, {"Image1", QString::fromLatin1(jpeg.toBase64())}});
     showComparePage(m_compare.pageCount());
-    registerCompareFaces(added, tickedDevices(), kAddCompareMsgId);
+    if (registerCompareFaces(added, tickedDevices(), kAddCompareMsgId))
+        m_wait->start();
     return true;
 }
 
@@ -1203,7 +1204,8 @@ void KXFaceID::OnAddBtnClick()
     for (const QJsonObject &pick : qAsConst(picked))
         added << m_compare.addPicture(comparePicture(pick));
     showComparePage(m_compare.pageCount());
-    registerCompareFaces(added, tickedDevices(), kAddCompareMsgId);
+    if (registerCompareFaces(added, tickedDevices(), kAddCompareMsgId))
+        m_wait->start();
 }
 
 QJsonObject KXFaceID::comparePicture(const QJsonObject &picked)
@@ -1260,7 +1262,9 @@ void KXFaceID::OnMCompareBtnClick()
     DeviceIteminfo *device = search ? search->device() : nullptr;
     if (added.isEmpty() || !device)
         return;
-    if (!registerCompareFaces(added, {device}, kManualCompareMsgId))
+    if (registerCompareFaces(added, {device}, kManualCompareMsgId))
+        m_wait->start();
+    else
         compareWith(added);
 }
 
@@ -1399,7 +1403,8 @@ void KXFaceID::requestComparePicsById(const QList<qint64> &ids)
                            {"SimpleInfo", 0},
                            {"WithImage", 1},
                            {"WithFeature", 1}};
-    faces->OnOperateRsp(QJsonObject{{"msgType", "AI_getAddedFacesById"}, {"data", data}}, device, this);
+    if (faces->OnOperateRsp(QJsonObject{{"msgType", "AI_getAddedFacesById"}, {"data", data}}, device, this))
+        m_wait->start();
 }
 
 void KXFaceID::onCompareFacesAdded(qint64 deviceId, const QJsonObject &data)
@@ -1410,6 +1415,9 @@ void KXFaceID::onCompareFacesAdded(qint64 deviceId, const QJsonObject &data)
     const PendingCompare sent = queue.takeFirst();
     if (queue.isEmpty())
         m_pendingCompare.remove(deviceId);
+    // Every device has answered: the pictures are registered (a compare search may wait next).
+    if (m_pendingCompare.isEmpty())
+        m_wait->stop();
     if (!sent.updatesList)
         return;
     // The device's answer pairs its faces with the pictures sent, by position.
@@ -1512,9 +1520,10 @@ void KXFaceID::addFacesByGroups()
     for (qint64 g : groups)
         ids.append(FaceOperateObj::idJson(g));
     qDebug() << "compare list from" << groups.size() << "face groups of device" << device;
-    faces->OnOperateRsp(QJsonObject{{"msgType", "AI_getAddedFacesId"},
-                                    {"data", QJsonObject{{"MsgId", kGroupIdsMsgId}, {"GrpId", ids}}}},
-                        item, this);
+    if (faces->OnOperateRsp(QJsonObject{{"msgType", "AI_getAddedFacesId"},
+                                        {"data", QJsonObject{{"MsgId", kGroupIdsMsgId}, {"GrpId", ids}}}},
+                            item, this))
+        m_wait->start();
 }
 
 void KXFaceID::onCompareReply(const QJsonObject &reply, QObject *requester)
@@ -1544,6 +1553,7 @@ void KXFaceID::onCompareReply(const QJsonObject &reply, QObject *requester)
             ids << FaceOperateObj::idValue(v);
         qDebug() << "compare list: device" << m_grpDev << "has" << ids.size() << "faces in the groups";
         m_compare.addPending(ids);
+        m_wait->stop();
         showComparePage(1);
     } else if (msgType == QLatin1String("AI_getAddedFacesById") && msgId == kComparePicsMsgId) {
         int filled = 0;
@@ -1556,6 +1566,7 @@ void KXFaceID::onCompareReply(const QJsonObject &reply, QObject *requester)
         // The page shown again with what came; faces that did not come are not asked for again now.
         const int page = m_compare.clampPage(m_linePage->text().toInt());
         m_comparePic->addPics(m_compare.pageRecords(page), true);
+        m_wait->stop();
     }
 }
 
