@@ -75,19 +75,11 @@ bool ptzAllowed(int64_t login, int32_t channel, const QJsonObject &detail)
     int index = -1;
     if (!loginAndChannel(login, channel, &l, &index))
         return false;
-    WorldControl &wc = WorldControl::instance();
-    bool ptz = false;
-    wc.withDevice(l.deviceId, [&](const kxsim::Device &d) { ptz = d.channels[index].ptz; });
-    const int forced = wc.takeFailure(kxsim::Call::Ptz);
-    if (!ptz || !l.account.ptz.has(index) || forced != WorldControl::kNoFailure) {
-        setLastError(!ptz ? DH_ERR_NOT_SUPPORT : DH_ERR_NO_RIGHT);
-        return false;
-    }
-    QJsonObject d = detail;
-    d.insert("channel", index);
-    wc.record({l.deviceId, QStringLiteral("ptz"), d, {}});
-    setLastError(DH_ERR_NONE);
-    return true;
+    const vendorsim::PtzCheck check = vendorsim::checkPtz(l.deviceId, l.account, index, detail);
+    setLastError(check == vendorsim::PtzCheck::Allowed        ? DH_ERR_NONE
+                 : check == vendorsim::PtzCheck::NotSupported ? DH_ERR_NOT_SUPPORT
+                                                              : DH_ERR_NO_RIGHT);
+    return check == vendorsim::PtzCheck::Allowed;
 }
 
 bool knownMove(int32_t command)

@@ -99,20 +99,13 @@ bool ptzAllowed(int32_t userId, int32_t channel, const char *what, const QJsonOb
     int index = -1;
     if (!loginAndChannel(userId, channel, &login, &index))
         return false;
-    WorldControl &wc = WorldControl::instance();
-    bool ptz = false;
-    wc.withDevice(login.deviceId, [&](const kxsim::Device &d) { ptz = d.channels[index].ptz; });
-    const int forced = wc.takeFailure(kxsim::Call::Ptz);
-    if (!ptz || !login.account.ptz.has(index) || forced != WorldControl::kNoFailure) {
-        setLastError(!ptz ? HIK_ERR_NOT_SUPPORT : HIK_ERR_NO_RIGHT);
-        return false;
-    }
     QJsonObject d = detail;
     d.insert("kind", QString::fromLatin1(what));
-    d.insert("channel", index);
-    wc.record({login.deviceId, QStringLiteral("ptz"), d, {}});
-    setLastError(HIK_ERR_NONE);
-    return true;
+    const vendorsim::PtzCheck check = vendorsim::checkPtz(login.deviceId, login.account, index, d);
+    setLastError(check == vendorsim::PtzCheck::Allowed        ? HIK_ERR_NONE
+                 : check == vendorsim::PtzCheck::NotSupported ? HIK_ERR_NOT_SUPPORT
+                                                              : HIK_ERR_NO_RIGHT);
+    return check == vendorsim::PtzCheck::Allowed;
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include "vendors/dahua/dh_jobs.h"
+#include "vendors/vendor_job_sound.h"
 
 #include "files/media_file_names.h"
 
@@ -195,26 +196,14 @@ int dh_local_playback::playControl(const char *json)
 
 int dh_local_playback::openSound()
 {
-    if (!m_open || m_port < 0)
-        return kVendorFail;
-    if (m_sound)
-        return kVendorOk;
-    if (!DhPlayPlaySound(m_port))
-        return kVendorFail;
-    m_sound = true;
-    return kVendorOk;
+    return vendors::switchSound(m_open && m_port >= 0, m_sound, true,
+                                [&] { return DhPlayPlaySound(m_port) != 0; });
 }
 
 int dh_local_playback::closeSound()
 {
-    if (!m_open || m_port < 0)
-        return kVendorFail;
-    if (!m_sound)
-        return kVendorOk;
-    if (!DhPlayStopSound())
-        return kVendorFail;
-    m_sound = false;
-    return kVendorOk;
+    return vendors::switchSound(m_open && m_port >= 0, m_sound, false,
+                                [&] { return DhPlayStopSound() != 0; });
 }
 
 int dh_local_playback::setVolume(int volume)

@@ -1,4 +1,5 @@
 #include "vendors/hikvision/hik_jobs.h"
+#include "vendors/vendor_job_sound.h"
 
 #include "files/media_file_names.h"
 
@@ -183,26 +184,14 @@ int hik_local_playback::playControl(const char *json)
 
 int hik_local_playback::openSound()
 {
-    if (!m_playing || m_port < 0)
-        return kVendorFail;
-    if (m_sound)
-        return kVendorOk;
-    if (!PlayM4_PlaySoundShare(m_port))
-        return kVendorFail;
-    m_sound = true;
-    return kVendorOk;
+    return vendors::switchSound(m_playing && m_port >= 0, m_sound, true,
+                                [&] { return PlayM4_PlaySoundShare(m_port) != 0; });
 }
 
 int hik_local_playback::closeSound()
 {
-    if (!m_playing || m_port < 0)
-        return kVendorFail;
-    if (!m_sound)
-        return kVendorOk;
-    if (!PlayM4_StopSoundShare(m_port))
-        return kVendorFail;
-    m_sound = false;
-    return kVendorOk;
+    return vendors::switchSound(m_playing && m_port >= 0, m_sound, false,
+                                [&] { return PlayM4_StopSoundShare(m_port) != 0; });
 }
 
 int hik_local_playback::capturePicture(const char *json)

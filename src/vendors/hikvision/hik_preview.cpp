@@ -1,4 +1,5 @@
 #include "vendors/hikvision/hik_jobs.h"
+#include "vendors/vendor_job_sound.h"
 
 #include <QDebug>
 #include <QFile>
@@ -78,26 +79,14 @@ int hik_preview::stop()
 
 int hik_preview::openSound()
 {
-    if (!m_playing || m_handle < 0)
-        return kVendorFail;
-    if (m_sound)
-        return kVendorOk;
-    if (!NET_DVR_OpenSound(m_handle))
-        return kVendorFail;
-    m_sound = true;
-    return kVendorOk;
+    return vendors::switchSound(m_playing && m_handle >= 0, m_sound, true,
+                                [&] { return NET_DVR_OpenSound(m_handle) != 0; });
 }
 
 int hik_preview::closeSound()
 {
-    if (!m_playing || m_handle < 0)
-        return kVendorFail;
-    if (!m_sound)
-        return kVendorOk;
-    if (!NET_DVR_CloseSound())
-        return kVendorFail;
-    m_sound = false;
-    return kVendorOk;
+    return vendors::switchSound(m_playing && m_handle >= 0, m_sound, false,
+                                [&] { return NET_DVR_CloseSound() != 0; });
 }
 
 int hik_preview::switchStream(const char *json)

@@ -1,4 +1,5 @@
 #include "vendors/hikvision/hik_jobs.h"
+#include "vendors/vendor_job_sound.h"
 
 #include "base/date_time.h"
 
@@ -161,26 +162,16 @@ int hik_remote_playback::playControl(const char *json)
 
 int hik_remote_playback::openSound()
 {
-    if (!m_playing || m_handle < 0)
-        return kVendorFail;
-    if (m_sound)
-        return kVendorOk;
-    if (!NET_DVR_PlayBackControl_V40(m_handle, HIK_PLAY_SOUND_ON, nullptr, 0, nullptr, nullptr))
-        return kVendorFail;
-    m_sound = true;
-    return kVendorOk;
+    return vendors::switchSound(m_playing && m_handle >= 0, m_sound, true, [&] {
+        return NET_DVR_PlayBackControl_V40(m_handle, HIK_PLAY_SOUND_ON, nullptr, 0, nullptr, nullptr) != 0;
+    });
 }
 
 int hik_remote_playback::closeSound()
 {
-    if (!m_playing || m_handle < 0)
-        return kVendorFail;
-    if (!m_sound)
-        return kVendorOk;
-    if (!NET_DVR_PlayBackControl_V40(m_handle, HIK_PLAY_SOUND_OFF, nullptr, 0, nullptr, nullptr))
-        return kVendorFail;
-    m_sound = false;
-    return kVendorOk;
+    return vendors::switchSound(m_playing && m_handle >= 0, m_sound, false, [&] {
+        return NET_DVR_PlayBackControl_V40(m_handle, HIK_PLAY_SOUND_OFF, nullptr, 0, nullptr, nullptr) != 0;
+    });
 }
 
 int hik_remote_playback::setVolume(int volume)

@@ -1,0 +1,26 @@
+// The sound switch that the jobs of the Hikvision and Dahua adapters share: live previews, remote
+// playbacks and local-file playbacks turn their sound on and off the same way, each through its
+// own SDK call.
+#pragma once
+
+#include "vendors/vendor_api.h"
+
+namespace vendors {
+
+// Turns a job's sound on (`on` true) or off through `apply`, the SDK call that answers true when it
+// did so. kVendorFail while the job has no open stream or port (`ready` false) or when the SDK
+// refuses; kVendorOk at once when the sound already is as asked. `sound` follows what the SDK did.
+template <class Apply>
+int switchSound(bool ready, bool &sound, bool on, Apply &&apply)
+{
+    if (!ready)
+        return kVendorFail;
+    if (sound == on)
+        return kVendorOk;
+    if (!apply())
+        return kVendorFail;
+    sound = on;
+    return kVendorOk;
+}
+
+}  // namespace vendors
