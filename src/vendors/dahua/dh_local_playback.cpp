@@ -1,5 +1,5 @@
 #include "vendors/dahua/dh_jobs.h"
-#include "vendors/vendor_job_sound.h"
+#include "vendors/vendor_job_steps.h"
 
 #include "files/media_file_names.h"
 
@@ -215,13 +215,9 @@ int dh_local_playback::setVolume(int volume)
 
 int dh_local_playback::capturePicture(const char *json)
 {
-    if (m_port < 0)
-        return kVendorFail;
-    Json::Value request;
-    if (!kxwrap::parse_json(json, request) || !request.isObject())
-        return kVendorBadJson;
-    const std::string name = kxwrap::json_text(request, "picture name");
-    return DhPlayCapturePicture(m_port, name.c_str(), dhPictureFormat(name)) ? kVendorOk : kVendorFail;
+    return vendors::capturePicture(m_port >= 0, json, [&](const std::string &name) {
+        return DhPlayCapturePicture(m_port, name.c_str(), dhPictureFormat(name)) ? kVendorOk : kVendorFail;
+    });
 }
 
 int dh_local_playback::currentPlayTimeText(char *buffer, int size)

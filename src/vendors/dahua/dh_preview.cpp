@@ -1,5 +1,5 @@
 #include "vendors/dahua/dh_jobs.h"
-#include "vendors/vendor_job_sound.h"
+#include "vendors/vendor_job_steps.h"
 
 #include <QDebug>
 
@@ -40,13 +40,9 @@ int dhCloseStreamSound(bool open, int64_t handle, bool *sound)
 
 int dhCaptureStream(int64_t handle, const char *json)
 {
-    if (handle == 0)
-        return kVendorFail;
-    Json::Value request;
-    if (!kxwrap::parse_json(json, request) || !request.isObject())
-        return kVendorBadJson;
-    const std::string name = kxwrap::json_text(request, "picture name");
-    return DhNetCapturePicture(handle, name.c_str(), dhPictureFormat(name)) ? kVendorOk : kVendorFail;
+    return vendors::capturePicture(handle != 0, json, [&](const std::string &name) {
+        return DhNetCapturePicture(handle, name.c_str(), dhPictureFormat(name)) ? kVendorOk : kVendorFail;
+    });
 }
 
 dh_preview::dh_preview(dh_connection *connection) : dh_base_instance(connection) {}

@@ -1,5 +1,5 @@
 #include "vendors/hikvision/hik_jobs.h"
-#include "vendors/vendor_job_sound.h"
+#include "vendors/vendor_job_steps.h"
 
 #include "files/media_file_names.h"
 
@@ -196,12 +196,8 @@ int hik_local_playback::closeSound()
 
 int hik_local_playback::capturePicture(const char *json)
 {
-    if (m_port < 0)
-        return kVendorFail;
-    Json::Value request;
-    if (!kxwrap::parse_json(json, request) || !request.isObject())
-        return kVendorBadJson;
-    return hikWriteJpeg(m_port, kxwrap::json_text(request, "picture name"));
+    return vendors::capturePicture(m_port >= 0, json,
+                                   [&](const std::string &name) { return hikWriteJpeg(m_port, name); });
 }
 
 int hik_local_playback::currentPlayTimeText(char *buffer, int size)

@@ -1,5 +1,5 @@
 #include "vendors/hikvision/hik_jobs.h"
-#include "vendors/vendor_job_sound.h"
+#include "vendors/vendor_job_steps.h"
 
 #include <QDebug>
 #include <QFile>
@@ -137,11 +137,7 @@ int hik_preview::stopLocalRecord()
 
 int hik_preview::capturePicture(const char *json)
 {
-    if (m_handle < 0)
-        return kVendorFail;
-    Json::Value request;
-    if (!kxwrap::parse_json(json, request) || !request.isObject())
-        return kVendorBadJson;
-    const std::string name = kxwrap::json_text(request, "picture name");
-    return NET_DVR_CapturePicture(m_handle, name.c_str()) ? kVendorOk : kVendorFail;
+    return vendors::capturePicture(m_handle >= 0, json, [&](const std::string &name) {
+        return NET_DVR_CapturePicture(m_handle, name.c_str()) ? kVendorOk : kVendorFail;
+    });
 }

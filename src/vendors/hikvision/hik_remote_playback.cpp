@@ -1,5 +1,5 @@
 #include "vendors/hikvision/hik_jobs.h"
-#include "vendors/vendor_job_sound.h"
+#include "vendors/vendor_job_steps.h"
 
 #include "base/date_time.h"
 
@@ -222,12 +222,8 @@ int hik_remote_playback::stopLocalRecord()
 
 int hik_remote_playback::capturePicture(const char *json)
 {
-    if (m_handle < 0)
-        return kVendorFail;
-    Json::Value request;
-    if (!kxwrap::parse_json(json, request) || !request.isObject())
-        return kVendorBadJson;
-    return hikWriteJpeg(m_handle, kxwrap::json_text(request, "picture name"));
+    return vendors::capturePicture(m_handle >= 0, json,
+                                   [&](const std::string &name) { return hikWriteJpeg(m_handle, name); });
 }
 
 int hik_remote_playback::currentPlayTimeText(char *buffer, int size)
