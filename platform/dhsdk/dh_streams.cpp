@@ -2,6 +2,7 @@
 // own player; their frames come from the simulated world.
 
 #include "dh_engine.h"
+#include "vendor_sim_logins.h"
 
 #include <QJsonObject>
 
@@ -50,16 +51,10 @@ private:
 
 bool loginAndChannel(int64_t login, int32_t channel, Login *l, int *index)
 {
-    if (!loginOf(login, l)) {
-        setLastError(DH_ERR_HANDLE);
-        return false;
-    }
-    *index = channelIndex(*l, channel);
-    if (*index < 0) {
-        setLastError(DH_ERR_CHANNEL);
-        return false;
-    }
-    return true;
+    const vendorsim::LoginChannel found = vendorsim::findLoginChannel(login, channel, l, index);
+    if (found != vendorsim::LoginChannel::Found)
+        setLastError(found == vendorsim::LoginChannel::NoLogin ? DH_ERR_HANDLE : DH_ERR_CHANNEL);
+    return found == vendorsim::LoginChannel::Found;
 }
 
 std::shared_ptr<vendorsim::StreamEntry> streamEntry(int64_t handle)
@@ -137,11 +132,7 @@ int32_t DhNetOpenSound(int64_t handle)
 
 int32_t DhNetCloseSound()
 {
-    // Sound plays on one stream at a time: closing it closes it wherever it plays.
-    for (int64_t h = 1; h <= netTable().size(); ++h) {
-        if (auto e = netEntry<vendorsim::StreamEntry>(h))
-            KXPlayCloseSound(e->player());
-    }
+    netTable().closeSoundOfAll<vendorsim::StreamEntry>();
     return DH_TRUE;
 }
 

@@ -2,6 +2,7 @@
 // playbacks render through our own player; their frames come from the simulated world.
 
 #include "hik_engine.h"
+#include "vendor_sim_logins.h"
 #include "hik_files.h"
 
 #include <QFile>
@@ -60,16 +61,10 @@ std::shared_ptr<StreamEntry> streamEntry(int32_t handle)
 
 bool loginAndChannel(int32_t userId, int32_t sdkChannel, Login *login, int *index)
 {
-    if (!loginOf(userId, login)) {
-        setLastError(HIK_ERR_ORDER);
-        return false;
-    }
-    *index = channelIndex(*login, sdkChannel);
-    if (*index < 0) {
-        setLastError(HIK_ERR_CHANNEL);
-        return false;
-    }
-    return true;
+    const vendorsim::LoginChannel found = vendorsim::findLoginChannel(userId, sdkChannel, login, index);
+    if (found != vendorsim::LoginChannel::Found)
+        setLastError(found == vendorsim::LoginChannel::NoLogin ? HIK_ERR_ORDER : HIK_ERR_CHANNEL);
+    return found == vendorsim::LoginChannel::Found;
 }
 
 int32_t startPlayback(int32_t userId, int32_t sdkChannel, int64_t beginMs, int64_t endMs, int streamType,
@@ -166,11 +161,7 @@ int32_t NET_DVR_OpenSound(int32_t handle)
 
 int32_t NET_DVR_CloseSound()
 {
-    // Sound plays on one live stream at a time: closing it closes it wherever it plays.
-    for (int32_t h = 0; h < kHikPlayMaxPorts; ++h) {
-        if (auto e = entryAs<LiveEntry>(h))
-            KXPlayCloseSound(e->player());
-    }
+    table().closeSoundOfAll<LiveEntry>();
     return HIK_TRUE;
 }
 

@@ -50,6 +50,16 @@ public:
     // Takes the entry out of the table and stops it; false for an unknown handle.
     bool remove(int32_t handle);
     int size() const { return int(m_entries.size()); }
+    // Closes the sound of every entry of type T that shows pictures: sound plays on one stream or
+    // port at a time, so closing it closes it wherever it plays.
+    template <class T>
+    void closeSoundOfAll() const
+    {
+        for (int32_t n = 0; n < size(); ++n) {
+            if (auto e = getAs<T>(n); e && e->player())
+                KXPlayCloseSound(e->player());
+        }
+    }
 
 private:
     mutable std::mutex m_mutex;

@@ -102,6 +102,18 @@ private:
     Handle m_next;
 };
 
+// Finds the login of a handle and the world index of one of its SDK channels, through the library's
+// own loginOf(handle, Login *) and channelIndex(const Login &, channel) (found by the Login type).
+enum class LoginChannel { Found, NoLogin, NoChannel };
+template <class Handle, class Login>
+LoginChannel findLoginChannel(Handle handle, int32_t channel, Login *login, int *index)
+{
+    if (!loginOf(handle, login))
+        return LoginChannel::NoLogin;
+    *index = channelIndex(*login, channel);
+    return *index < 0 ? LoginChannel::NoChannel : LoginChannel::Found;
+}
+
 // Ends what a login taken out of its table still does: stops its worker (when it has one, waiting
 // for a running task) and gives its session back to the world. A logout, unlike a library cleanup,
 // is also recorded in the world as a "logout" event.
