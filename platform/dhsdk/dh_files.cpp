@@ -1,6 +1,7 @@
 // Record search, downloads and the device search of the Dahua network stand-in.
 
 #include "dh_engine.h"
+#include "vendor_sim_logins.h"
 
 #include "sim_worker.h"
 #include "vendor_sim_download.h"
@@ -19,25 +20,14 @@ using kxsim::WorldControl;
 
 namespace {
 
-struct Finds {
-    std::mutex mutex;
-    std::map<int64_t, std::pair<std::vector<DhRecordFile>, size_t>> finds;
-    int64_t nextHandle = 0x20001;
-};
+using Find = vendorsim::FileSearch<DhRecordFile>;
+vendorsim::FindTable<int64_t, Find> g_finds(0x20001);
 
-Finds &finds()
-{
-    static Finds f;
-    return f;
-}
-
+// This library lists smart recordings as normal ones.
 uint8_t kindOf(const QString &type)
 {
-    if (type == QLatin1String("motion") || type == QLatin1String("pir"))
-        return DH_RECORD_MOTION;
-    if (type == QLatin1String("alarm") || type == QLatin1String("io") || type == QLatin1String("sound"))
-        return DH_RECORD_ALARM;
-    return DH_RECORD_NORMAL;
+    return vendorsim::recordKindCode(type,
+                                     {DH_RECORD_NORMAL, DH_RECORD_MOTION, DH_RECORD_ALARM, DH_RECORD_NORMAL});
 }
 
 int kbpsOf(const Login &l, int index)
@@ -236,34 +226,25 @@ int64_t DhNetFindFile(int64_t login, int32_t channel, int32_t recordType, const 
         f.kind = kind;
         files.push_back(f);
     }
-    Finds &fs = finds();
-    std::lock_guard<std::mutex> lock(fs.mutex);
-    const int64_t handle = fs.nextHandle++;
-    fs.finds[handle] = {std::move(files), 0};
+    const int64_t handle = g_finds.add(Find{std::move(files), 0});
     setLastError(DH_ERR_NONE);
     return handle;
 }
 
 int32_t DhNetFindNextFile(int64_t find, DhRecordFile *file)
 {
-    Finds &fs = finds();
-    std::lock_guard<std::mutex> lock(fs.mutex);
-    auto it = fs.finds.find(find);
-    if (it == fs.finds.end() || !file) {
+    int32_t found = 0;
+    const bool known = file && g_finds.withFind(find, [&](Find &f) { found = f.takeNext(file) ? 1 : 0; });
+    if (!known) {
         setLastError(DH_ERR_HANDLE);
         return -1;
     }
-    if (it->second.second >= it->second.first.size())
-        return 0;
-    *file = it->second.first[it->second.second++];
-    return 1;
+    return found;
 }
 
 int32_t DhNetFindClose(int64_t find)
 {
-    Finds &fs = finds();
-    std::lock_guard<std::mutex> lock(fs.mutex);
-    return fs.finds.erase(find) > 0 ? DH_TRUE : DH_FALSE;
+    return g_finds.remove(find) ? DH_TRUE : DH_FALSE;
 }
 
 int64_t DhNetDownloadByRecordFile(int64_t login, const DhRecordFile *file, const char *localFile,

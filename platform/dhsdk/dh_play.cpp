@@ -132,13 +132,7 @@ int32_t DhPlayPlaySound(int32_t port)
 
 int32_t DhPlayStopSound()
 {
-    // Sound plays on one port at a time: stopping it stops it wherever it plays.
-    for (int32_t port = 0; port < kDhPlayMaxPorts; ++port) {
-        if (auto p = filePort(port)) {
-            if (p->player())
-                KXPlayCloseSound(p->player());
-        }
-    }
+    portTable().closeSoundOfAll<FilePort>();
     return DH_TRUE;
 }
 

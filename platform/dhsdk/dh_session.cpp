@@ -2,6 +2,7 @@
 // Dahua network stand-in.
 
 #include "dh_engine.h"
+#include "vendor_sim_logins.h"
 
 #include "sim_worker.h"
 
@@ -40,11 +41,8 @@ struct LoginState {
     uint64_t lastSeq = 0;
 };
 
-struct Registry {
-    std::mutex mutex;
-    std::map<int64_t, std::shared_ptr<LoginState>> logins;
+struct Registry : vendorsim::LoginTable<int64_t, LoginState> {
     int64_t nextLogin = 0x10001;
-    bool initialised = false;
     int32_t connectWaitMs = 5000;
     DhDisconnectCallback disconnect = nullptr;
     void *disconnectUser = nullptr;
@@ -62,10 +60,7 @@ Registry &registry()
 
 std::shared_ptr<LoginState> stateOf(int64_t login)
 {
-    Registry &r = registry();
-    std::lock_guard<std::mutex> lock(r.mutex);
-    auto it = r.logins.find(login);
-    return it == r.logins.end() ? nullptr : it->second;
+    return registry().find(login);
 }
 
 int32_t deviceTypeOf(const kxsim::Device &d)
@@ -237,23 +232,8 @@ void watch(const std::shared_ptr<LoginState> &state)
     // Events of the login wait for listening to begin.
     if (!listening)
         return;
-    const QVector<kxsim::DeviceEvent> events = wc.eventsSince(state->login.deviceId, state->lastSeq);
-    for (const kxsim::DeviceEvent &e : events) {
-        state->lastSeq = std::max(state->lastSeq, e.seq);
-        deliverEvent(*state, e);
-    }
-}
-
-void schedule(const std::weak_ptr<LoginState> &weak, kxsim::Worker *worker)
-{
-    worker->post(
-        [weak, worker] {
-            if (auto state = weak.lock()) {
-                watch(state);
-                schedule(weak, worker);
-            }
-        },
-        50);
+    vendorsim::forEachNewEvent(state->login.deviceId, &state->lastSeq,
+                               [&](const kxsim::DeviceEvent &e) { deliverEvent(*state, e); });
 }
 
 }  // namespace
@@ -314,17 +294,8 @@ int32_t DhNetInit(DhDisconnectCallback disconnect, void *user)
 
 void DhNetCleanup()
 {
-    std::map<int64_t, std::shared_ptr<LoginState>> logins;
-    {
-        Registry &r = registry();
-        std::lock_guard<std::mutex> lock(r.mutex);
-        logins.swap(r.logins);
-        r.initialised = false;
-    }
-    for (auto &entry : logins) {
-        entry.second->worker->stop();
-        WorldControl::instance().releaseSession(entry.second->login.deviceId);
-    }
+    for (auto &entry : registry().takeAll())
+        vendorsim::endLogin(entry.second->worker.get(), entry.second->login.deviceId, false);
 }
 
 uint32_t DhNetGetLastError()
@@ -395,27 +366,18 @@ int64_t DhNetLogin(const char *address, uint16_t port, const char *user, const c
         state->login = login;
         r.logins[login.id] = state;
     }
-    schedule(state, state->worker.get());
+    vendorsim::repeatWhileAlive(std::weak_ptr<LoginState>(state), state->worker.get(), 50, watch);
     return login.id;
 }
 
 int32_t DhNetLogout(int64_t login)
 {
-    std::shared_ptr<LoginState> state;
-    {
-        Registry &r = registry();
-        std::lock_guard<std::mutex> lock(r.mutex);
-        auto it = r.logins.find(login);
-        if (it == r.logins.end()) {
-            setLastError(DH_ERR_HANDLE);
-            return DH_FALSE;
-        }
-        state = it->second;
-        r.logins.erase(it);
+    const std::shared_ptr<LoginState> state = registry().take(login);
+    if (!state) {
+        setLastError(DH_ERR_HANDLE);
+        return DH_FALSE;
     }
-    state->worker->stop();
-    WorldControl::instance().releaseSession(state->login.deviceId);
-    WorldControl::instance().record({state->login.deviceId, QStringLiteral("logout"), {}, {}});
+    vendorsim::endLogin(state->worker.get(), state->login.deviceId, true);
     setLastError(DH_ERR_NONE);
     return DH_TRUE;
 }

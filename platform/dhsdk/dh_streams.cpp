@@ -2,6 +2,7 @@
 // own player; their frames come from the simulated world.
 
 #include "dh_engine.h"
+#include "vendor_sim_logins.h"
 
 #include <QJsonObject>
 
@@ -50,16 +51,10 @@ private:
 
 bool loginAndChannel(int64_t login, int32_t channel, Login *l, int *index)
 {
-    if (!loginOf(login, l)) {
-        setLastError(DH_ERR_HANDLE);
-        return false;
-    }
-    *index = channelIndex(*l, channel);
-    if (*index < 0) {
-        setLastError(DH_ERR_CHANNEL);
-        return false;
-    }
-    return true;
+    const vendorsim::LoginChannel found = vendorsim::findLoginChannel(login, channel, l, index);
+    if (found != vendorsim::LoginChannel::Found)
+        setLastError(found == vendorsim::LoginChannel::NoLogin ? DH_ERR_HANDLE : DH_ERR_CHANNEL);
+    return found == vendorsim::LoginChannel::Found;
 }
 
 std::shared_ptr<vendorsim::StreamEntry> streamEntry(int64_t handle)
@@ -75,19 +70,11 @@ bool ptzAllowed(int64_t login, int32_t channel, const QJsonObject &detail)
     int index = -1;
     if (!loginAndChannel(login, channel, &l, &index))
         return false;
-    WorldControl &wc = WorldControl::instance();
-    bool ptz = false;
-    wc.withDevice(l.deviceId, [&](const kxsim::Device &d) { ptz = d.channels[index].ptz; });
-    const int forced = wc.takeFailure(kxsim::Call::Ptz);
-    if (!ptz || !l.account.ptz.has(index) || forced != WorldControl::kNoFailure) {
-        setLastError(!ptz ? DH_ERR_NOT_SUPPORT : DH_ERR_NO_RIGHT);
-        return false;
-    }
-    QJsonObject d = detail;
-    d.insert("channel", index);
-    wc.record({l.deviceId, QStringLiteral("ptz"), d, {}});
-    setLastError(DH_ERR_NONE);
-    return true;
+    const vendorsim::PtzCheck check = vendorsim::checkPtz(l.deviceId, l.account, index, detail);
+    setLastError(check == vendorsim::PtzCheck::Allowed        ? DH_ERR_NONE
+                 : check == vendorsim::PtzCheck::NotSupported ? DH_ERR_NOT_SUPPORT
+                                                              : DH_ERR_NO_RIGHT);
+    return check == vendorsim::PtzCheck::Allowed;
 }
 
 bool knownMove(int32_t command)
@@ -145,11 +132,7 @@ int32_t DhNetOpenSound(int64_t handle)
 
 int32_t DhNetCloseSound()
 {
-    // Sound plays on one stream at a time: closing it closes it wherever it plays.
-    for (int64_t h = 1; h <= netTable().size(); ++h) {
-        if (auto e = netEntry<vendorsim::StreamEntry>(h))
-            KXPlayCloseSound(e->player());
-    }
+    netTable().closeSoundOfAll<vendorsim::StreamEntry>();
     return DH_TRUE;
 }
 

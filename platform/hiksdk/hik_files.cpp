@@ -1,6 +1,7 @@
 // Record search and download of the Hikvision network stand-in.
 
 #include "hik_files.h"
+#include "vendor_sim_logins.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -17,36 +18,32 @@ using kxsim::WorldControl;
 
 namespace {
 
-// A running search: its files, handed out one per call.
-struct Find {
-    std::vector<HikFoundFile> files;
-    size_t next = 0;
+// A running search: its files, and the busy answer and forced failure it gives first.
+struct Find : vendorsim::FileSearch<HikFoundFile> {
     bool busyOnce = true;
     bool failAtFirst = false;
 };
+vendorsim::FindTable<int32_t, Find> g_finds(1);
 
-struct Finds {
-    std::mutex mutex;
-    std::map<int32_t, Find> finds;
-    int32_t nextHandle = 1;
-};
-
-Finds &finds()
+// The answer of a search to the next call: a failure forced at its start, once busy, then its files
+// one by one, then no file or no more.
+int32_t nextFile(Find &find, HikFoundFile *file)
 {
-    static Finds f;
-    return f;
+    if (find.failAtFirst)
+        return HIK_FIND_EXCEPTION;
+    if (find.busyOnce) {
+        find.busyOnce = false;
+        return HIK_FIND_BUSY;
+    }
+    if (find.takeNext(file))
+        return HIK_FIND_FILE_SUCCESS;
+    return find.files.empty() ? HIK_FIND_NO_FILE : HIK_FIND_NO_MORE;
 }
 
 // The file type a recording of a world type is listed with.
 uint8_t fileTypeOf(const QString &type)
 {
-    if (type == QLatin1String("motion") || type == QLatin1String("pir"))
-        return HIK_FILE_MOTION;
-    if (type == QLatin1String("alarm") || type == QLatin1String("io") || type == QLatin1String("sound"))
-        return HIK_FILE_ALARM;
-    if (type == QLatin1String("smart") || type == QLatin1String("person"))
-        return HIK_FILE_SMART;
-    return HIK_FILE_TIMED;
+    return vendorsim::recordKindCode(type, {HIK_FILE_TIMED, HIK_FILE_MOTION, HIK_FILE_ALARM, HIK_FILE_SMART});
 }
 
 bool typeMatches(uint32_t wanted, uint8_t type)
@@ -178,42 +175,24 @@ int32_t NET_DVR_FindFile_V40(int32_t userId, const HikFindCondition *condition)
         setLastError(HIK_ERR_PARAMETER);
         return -1;
     }
-    Finds &f = finds();
-    std::lock_guard<std::mutex> lock(f.mutex);
-    const int32_t handle = f.nextHandle++;
-    f.finds[handle] = std::move(find);
+    const int32_t handle = g_finds.add(std::move(find));
     setLastError(HIK_ERR_NONE);
     return handle;
 }
 
 int32_t NET_DVR_FindNextFile_V40(int32_t findHandle, HikFoundFile *file)
 {
-    Finds &f = finds();
-    std::lock_guard<std::mutex> lock(f.mutex);
-    auto it = f.finds.find(findHandle);
-    if (it == f.finds.end() || !file) {
+    int32_t answer = -1;
+    const bool known =
+        file && g_finds.withFind(findHandle, [&](Find &find) { answer = nextFile(find, file); });
+    if (!known)
         setLastError(HIK_ERR_PARAMETER);
-        return -1;
-    }
-    Find &find = it->second;
-    if (find.failAtFirst)
-        return HIK_FIND_EXCEPTION;
-    if (find.busyOnce) {
-        find.busyOnce = false;
-        return HIK_FIND_BUSY;
-    }
-    if (find.next < find.files.size()) {
-        *file = find.files[find.next++];
-        return HIK_FIND_FILE_SUCCESS;
-    }
-    return find.files.empty() ? HIK_FIND_NO_FILE : HIK_FIND_NO_MORE;
+    return answer;
 }
 
 int32_t NET_DVR_FindClose_V30(int32_t findHandle)
 {
-    Finds &f = finds();
-    std::lock_guard<std::mutex> lock(f.mutex);
-    return f.finds.erase(findHandle) > 0 ? HIK_TRUE : HIK_FALSE;
+    return g_finds.remove(findHandle) ? HIK_TRUE : HIK_FALSE;
 }
 
 int32_t NET_DVR_GetFileByName(int32_t userId, const char *deviceFileName, const char *localFileName)

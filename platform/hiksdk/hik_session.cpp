@@ -1,6 +1,7 @@
 // Logins, the alarm channel and the device queries of the Hikvision network stand-in.
 
 #include "hik_engine.h"
+#include "vendor_sim_logins.h"
 
 #include "base/date_time.h"
 
@@ -30,14 +31,11 @@ struct LoginState {
     uint64_t lastSeq = 0;
 };
 
-struct Registry {
-    std::mutex mutex;
-    std::map<int32_t, std::shared_ptr<LoginState>> logins;
+struct Registry : vendorsim::LoginTable<int32_t, LoginState> {
     int32_t nextLogin = 1;
     int32_t nextAlarm = 1;
     HikMessageCallback messageCallback = nullptr;
     void *messageUser = nullptr;
-    bool initialised = false;
 };
 
 Registry &registry()
@@ -169,10 +167,7 @@ void deliver(const Login &login, int32_t code, void *data, uint32_t length)
 // Runs on the alarm worker: turns the device's new events into messages.
 void pollEvents(const std::shared_ptr<LoginState> &state)
 {
-    WorldControl &wc = WorldControl::instance();
-    const QVector<kxsim::DeviceEvent> events = wc.eventsSince(state->login.deviceId, state->lastSeq);
-    for (const kxsim::DeviceEvent &e : events) {
-        state->lastSeq = std::max(state->lastSeq, e.seq);
+    vendorsim::forEachNewEvent(state->login.deviceId, &state->lastSeq, [&](const kxsim::DeviceEvent &e) {
         if (e.kind == kxsim::DeviceEvent::ChannelState) {
             deliver(state->login, HIK_MSG_CHANNEL_CHANGE, nullptr, 0);
         } else if (e.kind == kxsim::DeviceEvent::Alarm && e.on) {
@@ -188,27 +183,12 @@ void pollEvents(const std::shared_ptr<LoginState> &state)
             }
             deliver(state->login, HIK_MSG_ALARM_V30, &record, sizeof record);
         }
-    }
-}
-
-void schedulePoll(const std::weak_ptr<LoginState> &weak, kxsim::Worker *worker)
-{
-    worker->post(
-        [weak, worker] {
-            if (auto state = weak.lock()) {
-                pollEvents(state);
-                schedulePoll(weak, worker);
-            }
-        },
-        50);
+    });
 }
 
 std::shared_ptr<LoginState> stateOf(int32_t userId)
 {
-    Registry &r = registry();
-    std::lock_guard<std::mutex> lock(r.mutex);
-    auto it = r.logins.find(userId);
-    return it == r.logins.end() ? nullptr : it->second;
+    return registry().find(userId);
 }
 
 // Fills the work state of every channel of a login.
@@ -288,18 +268,8 @@ int32_t NET_DVR_Init()
 
 int32_t NET_DVR_Cleanup()
 {
-    std::map<int32_t, std::shared_ptr<LoginState>> logins;
-    {
-        Registry &r = registry();
-        std::lock_guard<std::mutex> lock(r.mutex);
-        logins.swap(r.logins);
-        r.initialised = false;
-    }
-    for (auto &entry : logins) {
-        if (entry.second->alarmWorker)
-            entry.second->alarmWorker->stop();
-        WorldControl::instance().releaseSession(entry.second->login.deviceId);
-    }
+    for (auto &entry : registry().takeAll())
+        vendorsim::endLogin(entry.second->alarmWorker.get(), entry.second->login.deviceId, false);
     return HIK_TRUE;
 }
 
@@ -371,22 +341,12 @@ int32_t NET_DVR_Login_V40(const HikLoginInfo *login, HikDeviceInfo *info)
 
 int32_t NET_DVR_Logout(int32_t userId)
 {
-    std::shared_ptr<LoginState> state;
-    {
-        Registry &r = registry();
-        std::lock_guard<std::mutex> lock(r.mutex);
-        auto it = r.logins.find(userId);
-        if (it == r.logins.end()) {
-            setLastError(HIK_ERR_PARAMETER);
-            return HIK_FALSE;
-        }
-        state = it->second;
-        r.logins.erase(it);
+    const std::shared_ptr<LoginState> state = registry().take(userId);
+    if (!state) {
+        setLastError(HIK_ERR_PARAMETER);
+        return HIK_FALSE;
     }
-    if (state->alarmWorker)
-        state->alarmWorker->stop();
-    WorldControl::instance().releaseSession(state->login.deviceId);
-    WorldControl::instance().record({state->login.deviceId, QStringLiteral("logout"), {}, {}});
+    vendorsim::endLogin(state->alarmWorker.get(), state->login.deviceId, true);
     setLastError(HIK_ERR_NONE);
     return HIK_TRUE;
 }
@@ -403,7 +363,8 @@ int32_t NET_DVR_SetupAlarmChan_V41(int32_t userId, const HikAlarmSetup *setup)
     if (!state->alarmWorker) {
         state->alarmWorker = std::make_unique<kxsim::Worker>("hiknet-alarm");
         state->alarmHandle = r.nextAlarm++;
-        schedulePoll(state, state->alarmWorker.get());
+        vendorsim::repeatWhileAlive(std::weak_ptr<LoginState>(state), state->alarmWorker.get(), 50,
+                                    pollEvents);
     }
     setLastError(HIK_ERR_NONE);
     return state->alarmHandle;

@@ -2,6 +2,7 @@
 // playbacks render through our own player; their frames come from the simulated world.
 
 #include "hik_engine.h"
+#include "vendor_sim_logins.h"
 #include "hik_files.h"
 
 #include <QFile>
@@ -60,16 +61,10 @@ std::shared_ptr<StreamEntry> streamEntry(int32_t handle)
 
 bool loginAndChannel(int32_t userId, int32_t sdkChannel, Login *login, int *index)
 {
-    if (!loginOf(userId, login)) {
-        setLastError(HIK_ERR_ORDER);
-        return false;
-    }
-    *index = channelIndex(*login, sdkChannel);
-    if (*index < 0) {
-        setLastError(HIK_ERR_CHANNEL);
-        return false;
-    }
-    return true;
+    const vendorsim::LoginChannel found = vendorsim::findLoginChannel(userId, sdkChannel, login, index);
+    if (found != vendorsim::LoginChannel::Found)
+        setLastError(found == vendorsim::LoginChannel::NoLogin ? HIK_ERR_ORDER : HIK_ERR_CHANNEL);
+    return found == vendorsim::LoginChannel::Found;
 }
 
 int32_t startPlayback(int32_t userId, int32_t sdkChannel, int64_t beginMs, int64_t endMs, int streamType,
@@ -99,20 +94,13 @@ bool ptzAllowed(int32_t userId, int32_t channel, const char *what, const QJsonOb
     int index = -1;
     if (!loginAndChannel(userId, channel, &login, &index))
         return false;
-    WorldControl &wc = WorldControl::instance();
-    bool ptz = false;
-    wc.withDevice(login.deviceId, [&](const kxsim::Device &d) { ptz = d.channels[index].ptz; });
-    const int forced = wc.takeFailure(kxsim::Call::Ptz);
-    if (!ptz || !login.account.ptz.has(index) || forced != WorldControl::kNoFailure) {
-        setLastError(!ptz ? HIK_ERR_NOT_SUPPORT : HIK_ERR_NO_RIGHT);
-        return false;
-    }
     QJsonObject d = detail;
     d.insert("kind", QString::fromLatin1(what));
-    d.insert("channel", index);
-    wc.record({login.deviceId, QStringLiteral("ptz"), d, {}});
-    setLastError(HIK_ERR_NONE);
-    return true;
+    const vendorsim::PtzCheck check = vendorsim::checkPtz(login.deviceId, login.account, index, d);
+    setLastError(check == vendorsim::PtzCheck::Allowed        ? HIK_ERR_NONE
+                 : check == vendorsim::PtzCheck::NotSupported ? HIK_ERR_NOT_SUPPORT
+                                                              : HIK_ERR_NO_RIGHT);
+    return check == vendorsim::PtzCheck::Allowed;
 }
 
 }  // namespace
@@ -173,11 +161,7 @@ int32_t NET_DVR_OpenSound(int32_t handle)
 
 int32_t NET_DVR_CloseSound()
 {
-    // Sound plays on one live stream at a time: closing it closes it wherever it plays.
-    for (int32_t h = 0; h < kHikPlayMaxPorts; ++h) {
-        if (auto e = entryAs<LiveEntry>(h))
-            KXPlayCloseSound(e->player());
-    }
+    table().closeSoundOfAll<LiveEntry>();
     return HIK_TRUE;
 }
 

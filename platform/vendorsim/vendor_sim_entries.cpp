@@ -487,4 +487,30 @@ QVector<kxsim::RecordSpan> spansOf(const QString &deviceId, int index, int64_t f
     return spans;
 }
 
+uint8_t recordKindCode(const QString &type, const RecordKindCodes &codes)
+{
+    if (type == QLatin1String("motion") || type == QLatin1String("pir"))
+        return codes.motion;
+    if (type == QLatin1String("alarm") || type == QLatin1String("io") || type == QLatin1String("sound"))
+        return codes.alarm;
+    if (type == QLatin1String("smart") || type == QLatin1String("person"))
+        return codes.smart;
+    return codes.normal;
+}
+
+PtzCheck checkPtz(const QString &deviceId, const kxsim::Account &account, int index, QJsonObject detail)
+{
+    kxsim::WorldControl &wc = kxsim::WorldControl::instance();
+    bool ptz = false;
+    wc.withDevice(deviceId, [&](const kxsim::Device &d) { ptz = d.channels[index].ptz; });
+    const int forced = wc.takeFailure(kxsim::Call::Ptz);
+    if (!ptz)
+        return PtzCheck::NotSupported;
+    if (!account.ptz.has(index) || forced != kxsim::WorldControl::kNoFailure)
+        return PtzCheck::NoRight;
+    detail.insert("channel", index);
+    wc.record({deviceId, QStringLiteral("ptz"), detail, {}});
+    return PtzCheck::Allowed;
+}
+
 }  // namespace vendorsim

@@ -8,6 +8,7 @@
 #include "world_control.h"
 
 #include <QByteArray>
+#include <QJsonObject>
 #include <QString>
 
 #include <atomic>
@@ -49,6 +50,16 @@ public:
     // Takes the entry out of the table and stops it; false for an unknown handle.
     bool remove(int32_t handle);
     int size() const { return int(m_entries.size()); }
+    // Closes the sound of every entry of type T that shows pictures: sound plays on one stream or
+    // port at a time, so closing it closes it wherever it plays.
+    template <class T>
+    void closeSoundOfAll() const
+    {
+        for (int32_t n = 0; n < size(); ++n) {
+            if (auto e = getAs<T>(n); e && e->player())
+                KXPlayCloseSound(e->player());
+        }
+    }
 
 private:
     mutable std::mutex m_mutex;
@@ -175,5 +186,19 @@ RecordStart startRecord(const Entry *entry, const char *fileName);
 bool stopRecord(const Entry *entry);
 // The recordings of a channel overlapping [fromMs, toMs), clipped to it.
 QVector<kxsim::RecordSpan> spansOf(const QString &deviceId, int index, int64_t fromMs, int64_t toMs);
+// A library's codes of the kinds of recordings it lists (a library without smart recordings lists
+// them as normal ones), and the code that a recording of a world type is listed with.
+struct RecordKindCodes {
+    uint8_t normal;
+    uint8_t motion;
+    uint8_t alarm;
+    uint8_t smart;
+};
+uint8_t recordKindCode(const QString &type, const RecordKindCodes &codes);
+// Whether an account may steer a channel's PTZ now: Allowed, and the move is recorded in the world
+// as a "ptz" event with `detail` and the channel; or why not (the channel has no PTZ, or the account
+// lacks the right or the world forces a failure).
+enum class PtzCheck { Allowed, NotSupported, NoRight };
+PtzCheck checkPtz(const QString &deviceId, const kxsim::Account &account, int index, QJsonObject detail);
 
 }  // namespace vendorsim

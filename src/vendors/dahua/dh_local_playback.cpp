@@ -1,4 +1,5 @@
 #include "vendors/dahua/dh_jobs.h"
+#include "vendors/vendor_job_steps.h"
 
 #include "files/media_file_names.h"
 
@@ -195,26 +196,14 @@ int dh_local_playback::playControl(const char *json)
 
 int dh_local_playback::openSound()
 {
-    if (!m_open || m_port < 0)
-        return kVendorFail;
-    if (m_sound)
-        return kVendorOk;
-    if (!DhPlayPlaySound(m_port))
-        return kVendorFail;
-    m_sound = true;
-    return kVendorOk;
+    return vendors::switchSound(m_open && m_port >= 0, m_sound, true,
+                                [&] { return DhPlayPlaySound(m_port) != 0; });
 }
 
 int dh_local_playback::closeSound()
 {
-    if (!m_open || m_port < 0)
-        return kVendorFail;
-    if (!m_sound)
-        return kVendorOk;
-    if (!DhPlayStopSound())
-        return kVendorFail;
-    m_sound = false;
-    return kVendorOk;
+    return vendors::switchSound(m_open && m_port >= 0, m_sound, false,
+                                [&] { return DhPlayStopSound() != 0; });
 }
 
 int dh_local_playback::setVolume(int volume)
@@ -226,13 +215,9 @@ int dh_local_playback::setVolume(int volume)
 
 int dh_local_playback::capturePicture(const char *json)
 {
-    if (m_port < 0)
-        return kVendorFail;
-    Json::Value request;
-    if (!kxwrap::parse_json(json, request) || !request.isObject())
-        return kVendorBadJson;
-    const std::string name = kxwrap::json_text(request, "picture name");
-    return DhPlayCapturePicture(m_port, name.c_str(), dhPictureFormat(name)) ? kVendorOk : kVendorFail;
+    return vendors::capturePicture(m_port >= 0, json, [&](const std::string &name) {
+        return DhPlayCapturePicture(m_port, name.c_str(), dhPictureFormat(name)) ? kVendorOk : kVendorFail;
+    });
 }
 
 int dh_local_playback::currentPlayTimeText(char *buffer, int size)

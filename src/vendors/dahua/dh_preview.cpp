@@ -1,4 +1,5 @@
 #include "vendors/dahua/dh_jobs.h"
+#include "vendors/vendor_job_steps.h"
 
 #include <QDebug>
 
@@ -28,37 +29,20 @@ int32_t dhPictureFormat(const std::string &name)
 
 int dhOpenStreamSound(bool open, int64_t handle, bool *sound)
 {
-    if (!open || handle == 0)
-        return kVendorFail;
-    if (*sound)
-        return kVendorOk;
-    if (!DhNetOpenSound(handle))
-        return kVendorFail;
-    *sound = true;
-    return kVendorOk;
+    return vendors::switchSound(open && handle != 0, *sound, true,
+                                [&] { return DhNetOpenSound(handle) != 0; });
 }
 
 int dhCloseStreamSound(bool open, int64_t handle, bool *sound)
 {
-    if (!open || handle == 0)
-        return kVendorFail;
-    if (!*sound)
-        return kVendorOk;
-    if (!DhNetCloseSound())
-        return kVendorFail;
-    *sound = false;
-    return kVendorOk;
+    return vendors::switchSound(open && handle != 0, *sound, false, [&] { return DhNetCloseSound() != 0; });
 }
 
 int dhCaptureStream(int64_t handle, const char *json)
 {
-    if (handle == 0)
-        return kVendorFail;
-    Json::Value request;
-    if (!kxwrap::parse_json(json, request) || !request.isObject())
-        return kVendorBadJson;
-    const std::string name = kxwrap::json_text(request, "picture name");
-    return DhNetCapturePicture(handle, name.c_str(), dhPictureFormat(name)) ? kVendorOk : kVendorFail;
+    return vendors::capturePicture(handle != 0, json, [&](const std::string &name) {
+        return DhNetCapturePicture(handle, name.c_str(), dhPictureFormat(name)) ? kVendorOk : kVendorFail;
+    });
 }
 
 dh_preview::dh_preview(dh_connection *connection) : dh_base_instance(connection) {}

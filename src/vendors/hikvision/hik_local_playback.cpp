@@ -1,4 +1,5 @@
 #include "vendors/hikvision/hik_jobs.h"
+#include "vendors/vendor_job_steps.h"
 
 #include "files/media_file_names.h"
 
@@ -183,36 +184,20 @@ int hik_local_playback::playControl(const char *json)
 
 int hik_local_playback::openSound()
 {
-    if (!m_playing || m_port < 0)
-        return kVendorFail;
-    if (m_sound)
-        return kVendorOk;
-    if (!PlayM4_PlaySoundShare(m_port))
-        return kVendorFail;
-    m_sound = true;
-    return kVendorOk;
+    return vendors::switchSound(m_playing && m_port >= 0, m_sound, true,
+                                [&] { return PlayM4_PlaySoundShare(m_port) != 0; });
 }
 
 int hik_local_playback::closeSound()
 {
-    if (!m_playing || m_port < 0)
-        return kVendorFail;
-    if (!m_sound)
-        return kVendorOk;
-    if (!PlayM4_StopSoundShare(m_port))
-        return kVendorFail;
-    m_sound = false;
-    return kVendorOk;
+    return vendors::switchSound(m_playing && m_port >= 0, m_sound, false,
+                                [&] { return PlayM4_StopSoundShare(m_port) != 0; });
 }
 
 int hik_local_playback::capturePicture(const char *json)
 {
-    if (m_port < 0)
-        return kVendorFail;
-    Json::Value request;
-    if (!kxwrap::parse_json(json, request) || !request.isObject())
-        return kVendorBadJson;
-    return hikWriteJpeg(m_port, kxwrap::json_text(request, "picture name"));
+    return vendors::capturePicture(m_port >= 0, json,
+                                   [&](const std::string &name) { return hikWriteJpeg(m_port, name); });
 }
 
 int hik_local_playback::currentPlayTimeText(char *buffer, int size)

@@ -1,4 +1,5 @@
 #include "vendors/hikvision/hik_jobs.h"
+#include "vendors/vendor_job_steps.h"
 
 #include <QDebug>
 #include <QFile>
@@ -78,26 +79,14 @@ int hik_preview::stop()
 
 int hik_preview::openSound()
 {
-    if (!m_playing || m_handle < 0)
-        return kVendorFail;
-    if (m_sound)
-        return kVendorOk;
-    if (!NET_DVR_OpenSound(m_handle))
-        return kVendorFail;
-    m_sound = true;
-    return kVendorOk;
+    return vendors::switchSound(m_playing && m_handle >= 0, m_sound, true,
+                                [&] { return NET_DVR_OpenSound(m_handle) != 0; });
 }
 
 int hik_preview::closeSound()
 {
-    if (!m_playing || m_handle < 0)
-        return kVendorFail;
-    if (!m_sound)
-        return kVendorOk;
-    if (!NET_DVR_CloseSound())
-        return kVendorFail;
-    m_sound = false;
-    return kVendorOk;
+    return vendors::switchSound(m_playing && m_handle >= 0, m_sound, false,
+                                [&] { return NET_DVR_CloseSound() != 0; });
 }
 
 int hik_preview::switchStream(const char *json)
@@ -148,11 +137,7 @@ int hik_preview::stopLocalRecord()
 
 int hik_preview::capturePicture(const char *json)
 {
-    if (m_handle < 0)
-        return kVendorFail;
-    Json::Value request;
-    if (!kxwrap::parse_json(json, request) || !request.isObject())
-        return kVendorBadJson;
-    const std::string name = kxwrap::json_text(request, "picture name");
-    return NET_DVR_CapturePicture(m_handle, name.c_str()) ? kVendorOk : kVendorFail;
+    return vendors::capturePicture(m_handle >= 0, json, [&](const std::string &name) {
+        return NET_DVR_CapturePicture(m_handle, name.c_str()) ? kVendorOk : kVendorFail;
+    });
 }

@@ -1,4 +1,5 @@
 #include "vendors/hikvision/hik_jobs.h"
+#include "vendors/vendor_job_steps.h"
 
 #include "base/date_time.h"
 
@@ -161,26 +162,16 @@ int hik_remote_playback::playControl(const char *json)
 
 int hik_remote_playback::openSound()
 {
-    if (!m_playing || m_handle < 0)
-        return kVendorFail;
-    if (m_sound)
-        return kVendorOk;
-    if (!NET_DVR_PlayBackControl_V40(m_handle, HIK_PLAY_SOUND_ON, nullptr, 0, nullptr, nullptr))
-        return kVendorFail;
-    m_sound = true;
-    return kVendorOk;
+    return vendors::switchSound(m_playing && m_handle >= 0, m_sound, true, [&] {
+        return NET_DVR_PlayBackControl_V40(m_handle, HIK_PLAY_SOUND_ON, nullptr, 0, nullptr, nullptr) != 0;
+    });
 }
 
 int hik_remote_playback::closeSound()
 {
-    if (!m_playing || m_handle < 0)
-        return kVendorFail;
-    if (!m_sound)
-        return kVendorOk;
-    if (!NET_DVR_PlayBackControl_V40(m_handle, HIK_PLAY_SOUND_OFF, nullptr, 0, nullptr, nullptr))
-        return kVendorFail;
-    m_sound = false;
-    return kVendorOk;
+    return vendors::switchSound(m_playing && m_handle >= 0, m_sound, false, [&] {
+        return NET_DVR_PlayBackControl_V40(m_handle, HIK_PLAY_SOUND_OFF, nullptr, 0, nullptr, nullptr) != 0;
+    });
 }
 
 int hik_remote_playback::setVolume(int volume)
@@ -231,12 +222,8 @@ int hik_remote_playback::stopLocalRecord()
 
 int hik_remote_playback::capturePicture(const char *json)
 {
-    if (m_handle < 0)
-        return kVendorFail;
-    Json::Value request;
-    if (!kxwrap::parse_json(json, request) || !request.isObject())
-        return kVendorBadJson;
-    return hikWriteJpeg(m_handle, kxwrap::json_text(request, "picture name"));
+    return vendors::capturePicture(m_handle >= 0, json,
+                                   [&](const std::string &name) { return hikWriteJpeg(m_handle, name); });
 }
 
 int hik_remote_playback::currentPlayTimeText(char *buffer, int size)
