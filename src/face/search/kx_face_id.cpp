@@ -15,6 +15,7 @@
 #include "face/strip/kx_face_playback_widget.h"
 #include "face/widgets/add_option_dialog.h"
 #include "face/widgets/sel_channel_widget.h"
+#include "face/widgets/face_widget_util.h"
 #include "app/resource_path.h"
 #include "shell/page_registry.h"
 #include "tree/tree_hooks.h"
@@ -746,24 +747,9 @@ QJsonArray KXFaceID::objectTypes(bool human, bool vehicle, int detectKind)
 
 QString KXFaceID::objectTypeText(int type)
 {
-    switch (type) {
-        case 0:
-            return textById(Text::Face_1431);
-        case 1:
-            return textById(Text::Person);
-        case 2:
-            return textById(Text::Vehicle);
-        case 3:
-            return textById(Text::MotorVehicle);
-        case 4:
-            return textById(Text::NonMotorVehicle);
-        case 5:
-            return textById(Text::Motorcycle);
-        case 6:
-            return textById(Text::Bicycle);
-        default:
-            return QStringLiteral(" ");
-    }
+    // Kinds the table does not know show as a single space.
+    const QString text = facewidgets::objectKindText(type);
+    return text.isEmpty() ? QStringLiteral(" ") : text;
 }
 
 QString KXFaceID::similarityText(double similarity)

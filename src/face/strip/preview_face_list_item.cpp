@@ -5,6 +5,7 @@
 #include "device/alarm_cache.h"
 #include "device/device_iteminfo.h"
 #include "device/kx_dev_param_wrap.h"
+#include "face/widgets/face_widget_util.h"
 #include "tree/dev_msg_distributor.h"
 #include "tree/tree_hooks.h"
 
@@ -65,22 +66,8 @@ QString yesNo(int value)
 
 QString objectClass(int type)
 {
-    switch (type) {
-        case 1:
-            return textById(Text::Person);
-        case 2:
-            return textById(Text::Vehicle);
-        case 3:
-            return textById(Text::MotorVehicle);
-        case 4:
-            return textById(Text::NonMotorVehicle);
-        case 5:
-            return textById(Text::Motorcycle);
-        case 6:
-            return textById(Text::Bicycle);
-        default:
-            return QString();
-    }
+    // A card of kind 0 is a face: it names no object class.
+    return type == 0 ? QString() : facewidgets::objectKindText(type);
 }
 
 }  // namespace

@@ -333,33 +333,7 @@ void FaceItemInfo::showCaptureType(int type)
 {
     m_LabCapType->show();
     m_pCapType->show();
-    int id = -1;
-    switch (type) {
-        case 0:
-            id = Text::Face_1431;
-            break;
-        case 1:
-            id = Text::Person;
-            break;
-        case 2:
-            id = Text::Vehicle;
-            break;
-        case 3:
-            id = Text::MotorVehicle;
-            break;
-        case 4:
-            id = Text::NonMotorVehicle;
-            break;
-        case 5:
-            id = Text::Motorcycle;
-            break;
-        case 6:
-            id = Text::Bicycle;
-            break;
-        default:
-            break;
-    }
-    m_LabCapType->setText(id < 0 ? QString() : textById(id));
+    m_LabCapType->setText(facewidgets::objectKindText(type));
 }
 
 void FaceItemInfo::showSnapshotInfo(bool matched)

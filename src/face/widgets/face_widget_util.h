@@ -31,6 +31,9 @@ bool loadPictureFiles(const QStringList &files, QList<QJsonObject> &pictures);
 // The Base64 picture of a picked record: "Image1" of a local picture or a library face (marked
 // "bFaceImage" false), else the snapshot's "FaceImage".
 QString pictureOf(const QJsonObject &record);
+// The text of a snapshot's kind ("Type": 0 face, 1 person, 2 vehicle, 3 to 6 the vehicle and
+// person classes); empty for any other value.
+QString objectKindText(int type);
 // Shows the text of a text id as a notice.
 void notice(int textId);
 // A pixmap of Base64 picture text (null when it does not decode).
