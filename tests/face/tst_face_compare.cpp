@@ -6,6 +6,8 @@
 // object classes, similarity texts, the compare list's pages and removal, the compare grid.
 #include "kx_test.h"
 
+#include "face_page_support.h"
+
 #include "app/language_text_table.h"
 #include "app/model_app_config.h"
 #include "device/device_iteminfo.h"
@@ -75,60 +77,7 @@ QByteArray compareWorldJson()
 })");
 }
 
-class CompareHooks : public TreeHooks {
-public:
-    CompareHooks() { TreeHooks::install(this); }
-    ~CompareHooks() override { TreeHooks::install(nullptr); }
-    DeviceIteminfo *findDevice(qint64 id) const override
-    {
-        for (DeviceIteminfo *d : devices())
-            if (d->ID == id)
-                return d;
-        return nullptr;
-    }
-    QList<DeviceIteminfo *> devices() const override
-    {
-        QList<DeviceIteminfo *> list;
-        for (const auto &d : items)
-            list << d.get();
-        return list;
-    }
-    std::vector<std::unique_ptr<DeviceIteminfo>> items;
-};
-
-void loadCompareTexts(const QString &folder)
-{
-    QFile tsv(kxtest::sourceDir() + "/resources/lang/texts_enu.tsv");
-    if (!tsv.open(QIODevice::ReadOnly))
-        return;
-    QMap<int, QString> texts;
-    for (const QByteArray &line : tsv.readAll().split('\n')) {
-        const int tab = line.indexOf('\t');
-        bool number = false;
-        const int id = line.left(tab).toInt(&number);
-        if (tab > 0 && number && id >= 0 && id < 20000)
-            texts.insert(id, QString::fromUtf8(line.mid(tab + 1)));
-    }
-    QString xml = QStringLiteral("<root>");
-    const int last = texts.isEmpty() ? 0 : texts.lastKey();
-    for (int id = 0; id <= last; ++id)
-        xml += QStringLiteral("<string>%1</string>").arg(texts.value(id).toHtmlEscaped());
-    xml += QStringLiteral("</root>");
-    QFile out(folder + "/texts.xml");
-    if (out.open(QIODevice::WriteOnly))
-        out.write(xml.toUtf8());
-    out.close();
-    loadLanguageTable(out.fileName());
-}
-
-void saveCompareShot(QWidget *widget, const QString &name)
-{
-    const QString dir = qEnvironmentVariable("KX_SHOTS_OUT");
-    if (dir.isEmpty())
-        return;
-    QDir().mkpath(dir);
-    widget->grab().save(dir + QLatin1Char('/') + name, "PNG");
-}
+using CompareHooks = facetest::DeviceListHooks;
 
 kxsim::FaceLibrary compareLibrary()
 {
@@ -211,7 +160,7 @@ private slots:
     {
         deviceLoginMode() = 0;
         QVERIFY(m_dir.isValid());
-        loadCompareTexts(m_dir.path());
+        facetest::loadEnglishTexts(m_dir.path());
         QString error;
         QVERIFY2(kxsim::WorldControl::instance().loadJson(compareWorldJson(), &error), qPrintable(error));
         const struct {
@@ -586,7 +535,7 @@ private slots:
         QTest::mouseClick(m_page->resultGrid()->cards().first(), Qt::LeftButton, {}, QPoint(10, 10));
         QVERIFY(QTest::qWaitFor([&] { return m_page->resultGrid()->cards().first()->isVisible(); },
                                 kCompareWaitMs));
-        saveCompareShot(m_page.get(), QStringLiteral("face-compare.png"));
+        facetest::saveShot(m_page.get(), QStringLiteral("face-compare.png"));
         QVERIFY(child<QLineEdit>("m_pEditSimi")->text().endsWith('%'));
         clickBox(first->findChild<QCheckBox *>());
         child<QSlider>("m_pSliderSimilarity")->setValue(70);
@@ -706,7 +655,7 @@ private slots:
         QVERIFY(!page.findChild<QLabel *>("m_pHVPicWidget")->pixmap(Qt::ReturnByValue).isNull());
         // The grid is as high as its rows: no card covers another.
         QVERIFY(page.resultGrid()->height() >= page.resultGrid()->minimumSizeHint().height());
-        saveCompareShot(&page, QStringLiteral("object-search.png"));
+        facetest::saveShot(&page, QStringLiteral("object-search.png"));
         // The last page holds the rest.
         QTest::mouseClick(page.findChild<QToolButton *>("m_pBtnLast"), Qt::LeftButton);
         QVERIFY(QTest::qWaitFor([&] { return page.resultGrid()->cards().size() == expected - 30; },
@@ -723,7 +672,7 @@ private slots:
         QCOMPARE(tiles.size(), 2);
         QCOMPARE(tiles.at(0)->name(), QStringLiteral("Entrance AI"));
         QVERIFY(tiles.at(0)->isEnabled());
-        saveCompareShot(&stack, QStringLiteral("ai-search.png"));
+        facetest::saveShot(&stack, QStringLiteral("ai-search.png"));
         QTest::mouseDClick(tiles.at(0), Qt::LeftButton);
         QVERIFY(stack.facePage());
         KXFaceID *page = stack.facePage();

@@ -4,6 +4,8 @@
 // ticked faces across pages, backing up one recorder's face database and importing it into the
 // other, exporting pictures without overwriting, and the face request object's own rules.
 #include "kx_test.h"
+
+#include "face_page_support.h"
 #include "modal_answer.h"
 
 #include "app/language_text_table.h"
@@ -95,26 +97,7 @@ const WorldDevice kDevices[] = {{"nvr-ai", 7, "Reception AI", "10.9.8.20"},
                                 {"ipc-ai", 9, "Door AI camera", "10.9.8.22"},
                                 {"nvr-empty", 10, "Empty AI", "10.9.8.23"}};
 
-class LibraryHooks : public TreeHooks {
-public:
-    LibraryHooks() { TreeHooks::install(this); }
-    ~LibraryHooks() override { TreeHooks::install(nullptr); }
-    DeviceIteminfo *findDevice(qint64 id) const override
-    {
-        for (DeviceIteminfo *d : devices())
-            if (d->ID == id)
-                return d;
-        return nullptr;
-    }
-    QList<DeviceIteminfo *> devices() const override
-    {
-        QList<DeviceIteminfo *> list;
-        for (const auto &d : items)
-            list << d.get();
-        return list;
-    }
-    std::vector<std::unique_ptr<DeviceIteminfo>> items;
-};
+using LibraryHooks = facetest::DeviceListHooks;
 
 kxsim::FaceLibrary library(const QString &id)
 {
@@ -132,14 +115,7 @@ QString writePicture(const QTemporaryDir &dir, const QString &name, const QColor
     return image.save(path) ? path : QString();
 }
 
-void saveShot(QWidget *widget, const QString &name)
-{
-    const QString dir = qEnvironmentVariable("KX_SHOTS_OUT");
-    if (dir.isEmpty())
-        return;
-    QDir().mkpath(dir);
-    widget->grab().save(dir + QLatin1Char('/') + name, "PNG");
-}
+using facetest::saveShot;
 
 // The file dialogs of the run answer with these paths, one per dialog, in order.
 void answerFileDialogs(const QStringList &paths)
@@ -168,30 +144,7 @@ QPoint buttonPoint(QTableView *view, int row, int column, int button)
 }
 
 // The program's English texts, so that the pages read as a person sees them.
-void loadEnglishTexts(const QString &folder)
-{
-    QFile tsv(kxtest::sourceDir() + "/resources/lang/texts_enu.tsv");
-    if (!tsv.open(QIODevice::ReadOnly))
-        return;
-    QMap<int, QString> texts;
-    for (const QByteArray &line : tsv.readAll().split('\n')) {
-        const int tab = line.indexOf('\t');
-        bool number = false;
-        const int id = line.left(tab).toInt(&number);
-        if (tab > 0 && number && id >= 0 && id < 20000)
-            texts.insert(id, QString::fromUtf8(line.mid(tab + 1)));
-    }
-    QString xml = QStringLiteral("<root>");
-    const int last = texts.isEmpty() ? 0 : texts.lastKey();
-    for (int id = 0; id <= last; ++id)
-        xml += QStringLiteral("<string>%1</string>").arg(texts.value(id).toHtmlEscaped());
-    xml += QStringLiteral("</root>");
-    QFile out(folder + "/texts.xml");
-    if (out.open(QIODevice::WriteOnly))
-        out.write(xml.toUtf8());
-    out.close();
-    loadLanguageTable(out.fileName());
-}
+using facetest::loadEnglishTexts;
 
 // The next picture source chooser answers "local image".
 void chooseLocalSource()

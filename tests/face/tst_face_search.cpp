@@ -4,6 +4,8 @@
 // page and picking a hit; and the world's snapshot answers themselves.
 #include "kx_test.h"
 
+#include "face_page_support.h"
+
 #include "app/language_text_table.h"
 #include "device/device_iteminfo.h"
 #include "face/requests/face_operate_obj.h"
@@ -70,61 +72,12 @@ QByteArray searchWorldJson()
 })");
 }
 
-class SearchHooks : public TreeHooks {
-public:
-    SearchHooks() { TreeHooks::install(this); }
-    ~SearchHooks() override { TreeHooks::install(nullptr); }
-    DeviceIteminfo *findDevice(qint64 id) const override
-    {
-        for (DeviceIteminfo *d : devices())
-            if (d->ID == id)
-                return d;
-        return nullptr;
-    }
-    QList<DeviceIteminfo *> devices() const override
-    {
-        QList<DeviceIteminfo *> list;
-        for (const auto &d : items)
-            list << d.get();
-        return list;
-    }
-    std::vector<std::unique_ptr<DeviceIteminfo>> items;
-};
-
-void loadSearchTexts(const QString &folder)
-{
-    QFile tsv(kxtest::sourceDir() + "/resources/lang/texts_enu.tsv");
-    if (!tsv.open(QIODevice::ReadOnly))
-        return;
-    QMap<int, QString> texts;
-    for (const QByteArray &line : tsv.readAll().split('\n')) {
-        const int tab = line.indexOf('\t');
-        bool number = false;
-        const int id = line.left(tab).toInt(&number);
-        if (tab > 0 && number && id >= 0 && id < 20000)
-            texts.insert(id, QString::fromUtf8(line.mid(tab + 1)));
-    }
-    QString xml = QStringLiteral("<root>");
-    const int last = texts.isEmpty() ? 0 : texts.lastKey();
-    for (int id = 0; id <= last; ++id)
-        xml += QStringLiteral("<string>%1</string>").arg(texts.value(id).toHtmlEscaped());
-    xml += QStringLiteral("</root>");
-    QFile out(folder + "/texts.xml");
-    if (out.open(QIODevice::WriteOnly))
-        out.write(xml.toUtf8());
-    out.close();
-    loadLanguageTable(out.fileName());
-}
+using SearchHooks = facetest::DeviceListHooks;
 
 void saveSearchShot(QWidget *widget, const QString &name)
 {
-    const QString dir = qEnvironmentVariable("KX_SHOTS_OUT");
-    if (dir.isEmpty())
-        return;
-    QDir().mkpath(dir);
     // The grid lays out its new cards on the next turns of the event loop.
-    QTest::qWait(200);
-    widget->grab().save(dir + QLatin1Char('/') + name, "PNG");
+    facetest::saveShot(widget, name, 200);
 }
 
 kxsim::FaceLibrary searchLibrary(const QString &id)
@@ -207,7 +160,7 @@ private slots:
     {
         deviceLoginMode() = 0;
         QVERIFY(m_dir.isValid());
-        loadSearchTexts(m_dir.path());
+        facetest::loadEnglishTexts(m_dir.path());
         QString error;
         QVERIFY2(kxsim::WorldControl::instance().loadJson(searchWorldJson(), &error), qPrintable(error));
         const struct {

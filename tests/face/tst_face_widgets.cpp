@@ -4,6 +4,8 @@
 // (snapped faces and group faces, paging, the picked strip), and the face item editor (a snapshot
 // shown, a stranger added to a group, a library face changed with its further pictures).
 #include "kx_test.h"
+
+#include "face_page_support.h"
 #include "modal_answer.h"
 
 #include "app/language_text_table.h"
@@ -141,39 +143,9 @@ void answerFileDialogs(const QStringList &paths)
     };
 }
 
-void loadEnglishTexts(const QString &folder)
-{
-    QFile tsv(kxtest::sourceDir() + "/resources/lang/texts_enu.tsv");
-    if (!tsv.open(QIODevice::ReadOnly))
-        return;
-    QMap<int, QString> texts;
-    for (const QByteArray &line : tsv.readAll().split('\n')) {
-        const int tab = line.indexOf('\t');
-        bool number = false;
-        const int id = line.left(tab).toInt(&number);
-        if (tab > 0 && number && id >= 0 && id < 20000)
-            texts.insert(id, QString::fromUtf8(line.mid(tab + 1)));
-    }
-    QString xml = QStringLiteral("<root>");
-    const int last = texts.isEmpty() ? 0 : texts.lastKey();
-    for (int id = 0; id <= last; ++id)
-        xml += QStringLiteral("<string>%1</string>").arg(texts.value(id).toHtmlEscaped());
-    xml += QStringLiteral("</root>");
-    QFile out(folder + "/texts.xml");
-    if (out.open(QIODevice::WriteOnly))
-        out.write(xml.toUtf8());
-    out.close();
-    loadLanguageTable(out.fileName());
-}
+using facetest::loadEnglishTexts;
 
-void saveShot(QWidget *widget, const QString &name)
-{
-    const QString dir = qEnvironmentVariable("KX_SHOTS_OUT");
-    if (dir.isEmpty())
-        return;
-    QDir().mkpath(dir);
-    widget->grab().save(dir + QLatin1Char('/') + name, "PNG");
-}
+using facetest::saveShot;
 
 void closeFrame(QWidget *body)
 {
