@@ -5,6 +5,7 @@
 // not play back.
 #include "kx_test.h"
 #include "playback_fixture.h"
+#include "window_pixels.h"
 
 #include "playback/widget_playback_controlbar.h"
 #include "playback/widget_playback_smart_rect.h"
@@ -20,7 +21,6 @@
 #include <QDropEvent>
 #include <QMimeData>
 #include <QPixmap>
-#include <QScreen>
 #include <QToolButton>
 
 // The page's registration with the main window (the executable collects these lines).
@@ -218,8 +218,8 @@ private slots:
         }
         QTest::mouseClick(panes.at(1), Qt::LeftButton, {}, QPoint(10, 5));
         QTest::qWait(1500);
-        const QPixmap page = m_page->screen()->grabWindow(m_page->winId());
-        QVERIFY(page.save(folder + QStringLiteral("/playback-page.png"), "PNG"));
+        QVERIFY(
+            kxtest::windowPixels(m_page.get()).save(folder + QStringLiteral("/playback-page.png"), "PNG"));
         QVERIFY(m_page->calendar()->grab().save(folder + QStringLiteral("/playback-calendar.png"), "PNG"));
         click(button("m_pBtnStopAll"));
     }
