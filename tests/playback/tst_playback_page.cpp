@@ -7,6 +7,8 @@
 #include "playback_fixture.h"
 #include "window_pixels.h"
 
+#include "app/language_text_table.h"
+#include "app/text_ids.h"
 #include "playback/widget_playback_controlbar.h"
 #include "playback/widget_playback_smart_rect.h"
 #include "playback/widget_playback_videos.h"
@@ -193,7 +195,8 @@ private slots:
         QCOMPARE(m_page->timeLine()->recordCount(1), 7);
         QCOMPARE(m_page->timeLine()->recordCount(2), 0);
         QCOMPARE(m_page->timeLine()->recordCount(3), 0);
-        QCOMPARE(panetest::lastNotice(), QStringLiteral("CH3,CH4,t183"));
+        QCOMPARE(panetest::lastNotice(),
+                 QStringLiteral("CH3,CH4,") + textById(Text::YouDoNotHavePermissionFor));
         Widget_Playback_Video *refused = m_page->panes().at(2);
         QTest::mouseClick(refused, Qt::LeftButton, {}, QPoint(10, 5));
         click(button("m_pBtnPlay"));
