@@ -2,6 +2,7 @@
 #include "kx_test_paths.h"
 #include "base/session_end.h"
 #include "playview/play_surface.h"
+#include "window_pixels.h"
 
 #include <QApplication>
 #include <QDir>
@@ -96,6 +97,9 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     // Players given a window show their pictures in it, as in the client.
     kxplay::installPlaySurfaces();
+    // Every window keeps its own pictures, so that a test reading what its window shows reads its
+    // own pixels even where windows of test programs running beside it cover it on the screen.
+    kxtest::keepWindowPixels();
     QStringList args = app.arguments();
     QStringList selected;
     // First argument not starting with '-' names the test files to run (several with commas, in

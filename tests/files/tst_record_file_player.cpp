@@ -1,6 +1,7 @@
 #include "kx_test.h"
 #include "files_fixture.h"
 #include "widget_test_support.h"
+#include "window_pixels.h"
 
 #include "app/model_app_config.h"
 #include "files/page/widget_menu_open_video.h"
@@ -15,21 +16,16 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMimeData>
-#include <QScreen>
 #include <QSlider>
 #include <QTemporaryDir>
 #include <QWheelEvent>
 
 namespace {
 
-// What reaches the screen (the player draws into the video area itself).
+// What reaches the window (the player draws into the video area itself).
 QImage onScreen(QWidget *w)
 {
-    const QPoint at = w->mapTo(w->window(), QPoint(0, 0));
-    return w->screen()
-        ->grabWindow(w->window()->winId(), at.x(), at.y(), w->width(), w->height())
-        .toImage()
-        .convertToFormat(QImage::Format_RGB32);
+    return kxtest::windowPixels(w);
 }
 
 int colours(const QImage &image)

@@ -6,7 +6,6 @@
 
 #include <QBuffer>
 #include <QScopeGuard>
-#include <QScreen>
 #include <QElapsedTimer>
 #include <QImage>
 #include <QSet>
@@ -33,13 +32,12 @@ private:
         }
     };
 
-    bool openPane(Pane &pane, const QString &label)
+    static bool openPane(Pane &pane, const QString &label)
     {
         pane.clip = clip(label);
         if (!pane.clip)
             return false;
         pane.widget.resize(320, 240);
-        m_pixels.keep(pane.widget);
         pane.widget.show();
         if (!QTest::qWaitForWindowExposed(&pane.widget))
             return false;
@@ -95,14 +93,7 @@ private:
 
     // What the X server holds for the widget's window (children included), even where windows of
     // other test programs on the same display cover it.
-    QImage screenOf(QWidget &w) const
-    {
-        if (!m_pixels.usable())
-            return w.screen()->grabWindow(w.winId()).toImage().convertToFormat(QImage::Format_RGB32);
-        return m_pixels.of(w);
-    }
-
-    WindowPixels m_pixels;
+    static QImage screenOf(QWidget &w) { return kxtest::windowPixels(&w); }
 
     static int distinctColours(const QImage &image)
     {
@@ -294,7 +285,6 @@ private slots:
         constexpr int kPanes = 6, kFrames = 12;
         QWidget window;
         window.resize(3 * 164, 2 * 124);
-        m_pixels.keep(window);
         struct Stream {
             QWidget *pane = nullptr;
             KXPlayHandle player = nullptr;

@@ -3,6 +3,7 @@
 // after a stop and a new start), and leaving gives the grid back with the pane playing on.
 #include "kx_test.h"
 #include "local_playback_fixture.h"
+#include "window_pixels.h"
 
 #include "app/model_app_config.h"
 #include "localplayback/local_playback_fisheye.h"
@@ -13,7 +14,6 @@
 #include "widgets/ss_tool_button.h"
 
 #include <QAbstractButton>
-#include <QScreen>
 #include <QSignalSpy>
 #include <QToolButton>
 
@@ -118,8 +118,7 @@ private slots:
         const QString folder = qEnvironmentVariable("KX_SHOTS_OUT");
         if (!folder.isEmpty()) {
             QTest::qWait(1000);
-            QVERIFY(m_page->screen()
-                        ->grabWindow(m_page->winId())
+            QVERIFY(kxtest::windowPixels(m_page.get())
                         .save(folder + QStringLiteral("/local-playback-fisheye.png"), "PNG"));
         }
 

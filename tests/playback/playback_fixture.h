@@ -188,8 +188,7 @@ inline qint64 playedDuring(Widget_Playback_Video *pane, int wallMs)
     return before.isValid() && after.isValid() ? before.secsTo(after) : -1000;
 }
 
-// Waits until the pane's picture on the screen changes three times. Other tests may show their
-// windows on the same virtual screen: the page's window is raised before each look.
+// Waits until the pane's picture in its window changes three times.
 inline bool waitForMovingPane(Widget_Playback_Video *pane, int timeoutMs = 20000)
 {
     QWidget *surface = pane->videoSurface();
@@ -197,7 +196,6 @@ inline bool waitForMovingPane(Widget_Playback_Video *pane, int timeoutMs = 20000
     int changes = 0;
     return QTest::qWaitFor(
         [&] {
-            surface->window()->raise();
             const QImage now = panetest::screenShot(surface);
             if (!last.isNull() && now != last && panetest::distinctColours(now) >= 2)
                 ++changes;

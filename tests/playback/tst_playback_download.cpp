@@ -4,6 +4,7 @@
 // ffprobe reads every file.
 #include "kx_test.h"
 #include "playback_fixture.h"
+#include "window_pixels.h"
 
 #include "playback/download/kxpb_download_file_model.h"
 #include "playback/download/widget_playback_download_cut.h"
@@ -19,7 +20,6 @@
 #include <QJsonArray>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QScreen>
 #include <QTableView>
 #include <QTimer>
 #include <QToolButton>
@@ -303,10 +303,9 @@ private slots:
         QVERIFY2(end > QTime(0, 15) && end < QTime(0, 25), qPrintable(end.toString()));
         const QString folder = qEnvironmentVariable("KX_SHOTS_OUT");
         if (!folder.isEmpty()) {
-            m_page->window()->raise();
             QTest::qWait(300);
-            const QPixmap page = m_page->screen()->grabWindow(m_page->winId());
-            QVERIFY(page.save(folder + QStringLiteral("/playback-timeline.png"), "PNG"));
+            QVERIFY(kxtest::windowPixels(m_page.get())
+                        .save(folder + QStringLiteral("/playback-timeline.png"), "PNG"));
         }
         QString failure = QStringLiteral("no dialog");
         QString file;

@@ -3,6 +3,7 @@
 // confirms an area capture.
 #include "kx_test.h"
 #include "playback_fixture.h"
+#include "window_pixels.h"
 
 #include "playback/fisheye/widget_playback_fisheye.h"
 #include "playback/playback_hooks.h"
@@ -12,7 +13,6 @@
 
 #include <QApplication>
 #include <QPushButton>
-#include <QScreen>
 #include <QSignalSpy>
 #include <QTimer>
 
@@ -85,9 +85,7 @@ private slots:
         // Two dewarped halves side by side reach the screen, with the line between them.
         QVERIFY(QTest::qWaitFor(
             [&] {
-                QWidget *surface = fisheye->pane()->videoSurface();
-                surface->window()->raise();
-                const QImage shown = panetest::screenShot(surface);
+                const QImage shown = panetest::screenShot(fisheye->pane()->videoSurface());
                 int dark = 0;
                 for (int y = 0; y < shown.height(); ++y) {
                     for (int x = shown.width() / 2 - 2; x <= shown.width() / 2 + 2; ++x) {
@@ -102,10 +100,9 @@ private slots:
             10000));
         const QString folder = qEnvironmentVariable("KX_SHOTS_OUT");
         if (!folder.isEmpty()) {
-            m_page->window()->raise();
             QTest::qWait(1000);
-            const QPixmap page = m_page->screen()->grabWindow(m_page->winId());
-            QVERIFY(page.save(folder + QStringLiteral("/playback-fisheye.png"), "PNG"));
+            QVERIFY(kxtest::windowPixels(m_page.get())
+                        .save(folder + QStringLiteral("/playback-fisheye.png"), "PNG"));
         }
         // Back: the grid returns and the pane plays on from where the player stood.
         click(fisheye->button("fisheyeBtn"));

@@ -5,7 +5,10 @@
 // not play back.
 #include "kx_test.h"
 #include "playback_fixture.h"
+#include "window_pixels.h"
 
+#include "app/language_text_table.h"
+#include "app/text_ids.h"
 #include "playback/widget_playback_controlbar.h"
 #include "playback/widget_playback_smart_rect.h"
 #include "playback/widget_playback_videos.h"
@@ -20,7 +23,6 @@
 #include <QDropEvent>
 #include <QMimeData>
 #include <QPixmap>
-#include <QScreen>
 #include <QToolButton>
 
 // The page's registration with the main window (the executable collects these lines).
@@ -193,7 +195,8 @@ private slots:
         QCOMPARE(m_page->timeLine()->recordCount(1), 7);
         QCOMPARE(m_page->timeLine()->recordCount(2), 0);
         QCOMPARE(m_page->timeLine()->recordCount(3), 0);
-        QCOMPARE(panetest::lastNotice(), QStringLiteral("CH3,CH4,t183"));
+        QCOMPARE(panetest::lastNotice(),
+                 QStringLiteral("CH3,CH4,") + textById(Text::YouDoNotHavePermissionFor));
         Widget_Playback_Video *refused = m_page->panes().at(2);
         QTest::mouseClick(refused, Qt::LeftButton, {}, QPoint(10, 5));
         click(button("m_pBtnPlay"));
@@ -218,8 +221,8 @@ private slots:
         }
         QTest::mouseClick(panes.at(1), Qt::LeftButton, {}, QPoint(10, 5));
         QTest::qWait(1500);
-        const QPixmap page = m_page->screen()->grabWindow(m_page->winId());
-        QVERIFY(page.save(folder + QStringLiteral("/playback-page.png"), "PNG"));
+        QVERIFY(
+            kxtest::windowPixels(m_page.get()).save(folder + QStringLiteral("/playback-page.png"), "PNG"));
         QVERIFY(m_page->calendar()->grab().save(folder + QStringLiteral("/playback-calendar.png"), "PNG"));
         click(button("m_pBtnStopAll"));
     }

@@ -8,6 +8,7 @@
 // fisheye player and picture playback.
 #include "client_run.h"
 #include "playback_fixture.h"
+#include "window_pixels.h"
 
 #include "playback/download/kxpb_download_file_model.h"
 #include "playback/download/widget_playback_download_cut.h"
@@ -27,7 +28,6 @@
 #include <QJsonDocument>
 #include <QProgressBar>
 #include <QRadioButton>
-#include <QScreen>
 #include <QTableView>
 #include <QWheelEvent>
 
@@ -187,12 +187,11 @@ QString shotPath(const QString &name)
     return dir + QLatin1Char('/') + name;
 }
 
-// The window as the X server shows it (the panes' video is drawn straight to the screen).
+// The window as the X server holds it (the panes' video is drawn straight into it).
 bool saveWindowShot(QWidget *w, const QString &name)
 {
-    w->window()->raise();
     QTest::qWait(300);
-    return w->screen()->grabWindow(w->window()->winId()).save(shotPath(name), "PNG");
+    return kxtest::windowPixels(w->window()).save(shotPath(name), "PNG");
 }
 
 // The shown dialog frame whose body is of that kind, or null after the wait.

@@ -1,4 +1,5 @@
 #include "client_run.h"
+#include "window_pixels.h"
 
 #include "alarms/alarm_tablemodel.h"
 #include "alarms/config/kx_copy_alarm_config.h"
@@ -19,7 +20,6 @@
 #include <QDir>
 #include <QJsonDocument>
 #include <QFileInfo>
-#include <QScreen>
 #include <QJsonArray>
 #include <QStyleOptionViewItem>
 #include <QTabWidget>
@@ -91,14 +91,14 @@ int motionBits(const QJsonObject &subscription)
     return subscription.value("MotionAlarm").toObject().value("ChnFlags").toArray().at(0).toInt();
 }
 
-// A window as the X server shows it (the video reaches the screen beside Qt's painting).
+// A window as the X server holds it (the video reaches the window beside Qt's painting).
 void saveScreenShot(QWidget *window, const QString &name)
 {
     QString dir = qEnvironmentVariable("KX_SHOTS_OUT");
     if (dir.isEmpty())
         dir = qEnvironmentVariable("KX_BUILD_DIR", QDir::tempPath());
     QDir().mkpath(dir);
-    QVERIFY(window->screen()->grabWindow(window->winId()).save(dir + QLatin1Char('/') + name, "PNG"));
+    QVERIFY(kxtest::windowPixels(window).save(dir + QLatin1Char('/') + name, "PNG"));
 }
 
 // Receives the answers of the device's parameter requests, as the remote configuration does.

@@ -20,12 +20,12 @@
 #include "users/kx_channel_right.h"
 #include "users/kx_cur_user_right.h"
 #include "widgets/model_msg_helper.h"
+#include "window_pixels.h"
 #include "world_control.h"
 
 #include <QByteArrayList>
 #include <QFile>
 #include <QImage>
-#include <QScreen>
 #include <QSet>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -280,14 +280,11 @@ inline QImage shot(QWidget *w)
     return w->grab().toImage().convertToFormat(QImage::Format_RGB32);
 }
 
-// The pane as the X server shows it: what reaches the screen, where a grab paints the widget again.
+// The pane as the X server holds it for its window (the video the player draws into it included),
+// where a grab paints the widget again; windows of other programs over it do not count.
 inline QImage screenShot(QWidget *w)
 {
-    const QPoint at = w->mapTo(w->window(), QPoint(0, 0));
-    return w->screen()
-        ->grabWindow(w->window()->winId(), at.x(), at.y(), w->width(), w->height())
-        .toImage()
-        .convertToFormat(QImage::Format_RGB32);
+    return kxtest::windowPixels(w);
 }
 
 inline int distinctColours(const QImage &image)
