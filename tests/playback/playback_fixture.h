@@ -9,6 +9,8 @@
 #include "widget_test_support.h"
 
 #include "app/model_app_config.h"
+#include "playback/playback_record_item.h"
+#include "widgets/dialog_base.h"
 #include "playback/timeline/widget_playback_time_ctrl.h"
 #include "playback/widget_playback.h"
 #include "playback/widget_playback_search_config.h"
@@ -20,6 +22,9 @@
 #include "widgets/widget_video.h"
 
 #include <QAbstractProxyModel>
+#include <QApplication>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QDir>
 #include <QPushButton>
 #include <QSettings>
@@ -288,5 +293,44 @@ protected:
             timeoutMs);
     }
 };
+
+// The shown dialog frame whose body is of that kind, or null after the wait.
+template <typename Body>
+Body *waitForDialog(Dialog_Base **frame)
+{
+    Body *body = nullptr;
+    (void)QTest::qWaitFor(
+        [&] {
+            for (QWidget *w : QApplication::topLevelWidgets()) {
+                auto *d = qobject_cast<Dialog_Base *>(w);
+                if (d && d->isVisible() && (body = qobject_cast<Body *>(d->contentWidget()))) {
+                    *frame = d;
+                    return true;
+                }
+            }
+            return false;
+        },
+        10000);
+    return body;
+}
+
+// Seconds of video in a file as ffprobe counts its frames (the recorder sends 10 a second).
+double probedSeconds(const QString &path)
+{
+    const QJsonObject probe = kxtest::ffprobe(path);
+    const QJsonObject stream = probe["streams"].toArray().at(0).toObject();
+    if (stream["codec_name"].toString() != QLatin1String("h264"))
+        return -1;
+    return stream["nb_read_frames"].toString().toDouble() / 10.0;
+}
+
+int rowBeginningAt(const PlaybackRecordList &records, const QTime &begin)
+{
+    for (int i = 0; i < records.size(); ++i) {
+        if (records.at(i).beginTime().time() == begin)
+            return i;
+    }
+    return -1;
+}
 
 }  // namespace pbtest

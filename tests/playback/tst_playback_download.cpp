@@ -26,49 +26,6 @@
 
 using namespace pbtest;
 
-namespace dlworld {
-
-// The shown dialog frame whose body is of that kind, or null after the wait.
-template <typename Body>
-Body *waitForDialog(Dialog_Base **frame)
-{
-    Body *body = nullptr;
-    (void)QTest::qWaitFor(
-        [&] {
-            for (QWidget *w : QApplication::topLevelWidgets()) {
-                auto *d = qobject_cast<Dialog_Base *>(w);
-                if (d && d->isVisible() && (body = qobject_cast<Body *>(d->contentWidget()))) {
-                    *frame = d;
-                    return true;
-                }
-            }
-            return false;
-        },
-        10000);
-    return body;
-}
-
-// Seconds of video in a file as ffprobe counts its frames (the recorder sends 10 a second).
-double probedSeconds(const QString &path)
-{
-    const QJsonObject probe = kxtest::ffprobe(path);
-    const QJsonObject stream = probe["streams"].toArray().at(0).toObject();
-    if (stream["codec_name"].toString() != QLatin1String("h264"))
-        return -1;
-    return stream["nb_read_frames"].toString().toDouble() / 10.0;
-}
-
-int rowBeginningAt(const PlaybackRecordList &records, const QTime &begin)
-{
-    for (int i = 0; i < records.size(); ++i) {
-        if (records.at(i).beginTime().time() == begin)
-            return i;
-    }
-    return -1;
-}
-
-}  // namespace dlworld
-
 class tst_playback_download : public QObject, public PageFixture {
     Q_OBJECT
 
@@ -113,9 +70,9 @@ private slots:
     {
         openRecorderDay();
         const PlaybackRecordList records = *m_page->timeLine()->rowRecords(0);
-        const QList<int> rows{dlworld::rowBeginningAt(records, QTime(20, 0)),
-                              dlworld::rowBeginningAt(records, QTime(10, 0)),
-                              dlworld::rowBeginningAt(records, QTime(14, 0))};
+        const QList<int> rows{pbtest::rowBeginningAt(records, QTime(20, 0)),
+                              pbtest::rowBeginningAt(records, QTime(10, 0)),
+                              pbtest::rowBeginningAt(records, QTime(14, 0))};
         QVERIFY(!rows.contains(-1));
         QString failure = QStringLiteral("no dialog");
         QList<int> order;
@@ -123,7 +80,7 @@ private slots:
         int highestProgress = 0;
         QTimer::singleShot(0, this, [&] {
             Dialog_Base *frame = nullptr;
-            auto *dialog = dlworld::waitForDialog<Widget_Playback_DownloadRecord_File>(&frame);
+            auto *dialog = pbtest::waitForDialog<Widget_Playback_DownloadRecord_File>(&frame);
             if (!dialog)
                 return;
             dialog->raise();
@@ -173,7 +130,7 @@ private slots:
         for (int i = 0; i < 3; ++i) {
             QVERIFY2(QFileInfo(files.at(i)).isFile(), qPrintable(files.at(i)));
             QVERIFY2(files.at(i).contains(QStringLiteral("Download Record")), qPrintable(files.at(i)));
-            const double probed = dlworld::probedSeconds(files.at(i));
+            const double probed = pbtest::probedSeconds(files.at(i));
             QVERIFY2(qAbs(probed - seconds.at(i)) <= 1.0, qPrintable(QString::number(probed)));
         }
         // The dialog gone, the time line's records carry no download marks.
@@ -187,14 +144,14 @@ private slots:
     {
         openRecorderDay();
         const PlaybackRecordList records = *m_page->timeLine()->rowRecords(0);
-        const int morning = dlworld::rowBeginningAt(records, QTime(0, 0));
-        const int evening = dlworld::rowBeginningAt(records, QTime(20, 0));
+        const int morning = pbtest::rowBeginningAt(records, QTime(0, 0));
+        const int evening = pbtest::rowBeginningAt(records, QTime(20, 0));
         QString failure = QStringLiteral("no dialog");
         QList<quint32> states;
         Widget_Playback_DownloadRecord_File::stallTimeoutMs() = 10000;
         QTimer::singleShot(0, this, [&] {
             Dialog_Base *frame = nullptr;
-            auto *dialog = dlworld::waitForDialog<Widget_Playback_DownloadRecord_File>(&frame);
+            auto *dialog = pbtest::waitForDialog<Widget_Playback_DownloadRecord_File>(&frame);
             if (!dialog)
                 return;
             checkRow(dialog, morning);
@@ -240,7 +197,7 @@ private slots:
         QList<quint32> runs;
         QTimer::singleShot(0, this, [&] {
             Dialog_Base *frame = nullptr;
-            auto *dialog = dlworld::waitForDialog<Widget_Playback_DownloadRecord_File>(&frame);
+            auto *dialog = pbtest::waitForDialog<Widget_Playback_DownloadRecord_File>(&frame);
             if (!dialog)
                 return;
             checkRow(dialog, 0);
@@ -311,7 +268,7 @@ private slots:
         QString file;
         QTimer::singleShot(0, this, [&] {
             Dialog_Base *frame = nullptr;
-            auto *dialog = dlworld::waitForDialog<Widget_Playback_DownloadRecord_Cut>(&frame);
+            auto *dialog = pbtest::waitForDialog<Widget_Playback_DownloadRecord_Cut>(&frame);
             if (!dialog)
                 return;
             if (dialog->groupBox(0)->isHidden() || !dialog->groupBox(1)->isHidden()) {

@@ -194,45 +194,6 @@ bool saveWindowShot(QWidget *w, const QString &name)
     return kxtest::windowPixels(w->window()).save(shotPath(name), "PNG");
 }
 
-// The shown dialog frame whose body is of that kind, or null after the wait.
-template <typename Body>
-Body *waitForDialog(Dialog_Base **frame)
-{
-    Body *body = nullptr;
-    (void)QTest::qWaitFor(
-        [&] {
-            for (QWidget *w : QApplication::topLevelWidgets()) {
-                auto *d = qobject_cast<Dialog_Base *>(w);
-                if (d && d->isVisible() && (body = qobject_cast<Body *>(d->contentWidget()))) {
-                    *frame = d;
-                    return true;
-                }
-            }
-            return false;
-        },
-        10000);
-    return body;
-}
-
-// Seconds of video in a file as ffprobe counts its frames (the recorder sends 10 a second).
-double probedSeconds(const QString &path)
-{
-    const QJsonObject probe = kxtest::ffprobe(path);
-    const QJsonObject stream = probe["streams"].toArray().at(0).toObject();
-    if (stream["codec_name"].toString() != QLatin1String("h264"))
-        return -1;
-    return stream["nb_read_frames"].toString().toDouble() / 10.0;
-}
-
-int rowBeginningAt(const PlaybackRecordList &records, const QTime &begin)
-{
-    for (int i = 0; i < records.size(); ++i) {
-        if (records.at(i).beginTime().time() == begin)
-            return i;
-    }
-    return -1;
-}
-
 void wheel(QWidget *w, const QPoint &at, int delta)
 {
     QWheelEvent e(at, w->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
@@ -656,7 +617,7 @@ private:
         failure = QStringLiteral("no download dialog");
         QTimer::singleShot(0, m_page, [&] {
             Dialog_Base *frame = nullptr;
-            auto *dialog = waitForDialog<Widget_Playback_DownloadRecord_Cut>(&frame);
+            auto *dialog = pbtest::waitForDialog<Widget_Playback_DownloadRecord_Cut>(&frame);
             if (!dialog)
                 return;
             QTest::mouseClick(dialog->downloadButton(), Qt::LeftButton);
@@ -688,8 +649,9 @@ private:
         m_guard->step(QStringLiteral("three files by file"));
         KXPBDownloadFileDelegate::showFileHook() = [](const QString &) {};
         const PlaybackRecordList records = *m_page->timeLine()->rowRecords(0);
-        const QList<int> rows{rowBeginningAt(records, QTime(20, 0)), rowBeginningAt(records, QTime(14, 0)),
-                              rowBeginningAt(records, QTime(18, 0))};
+        const QList<int> rows{pbtest::rowBeginningAt(records, QTime(20, 0)),
+                              pbtest::rowBeginningAt(records, QTime(14, 0)),
+                              pbtest::rowBeginningAt(records, QTime(18, 0))};
         if (rows.contains(-1))
             return QStringLiteral("the day lacks a record to download");
         QString failure = QStringLiteral("no download dialog");
@@ -697,7 +659,7 @@ private:
         int highest = 0;
         QTimer::singleShot(0, m_page, [&] {
             Dialog_Base *frame = nullptr;
-            auto *dialog = waitForDialog<Widget_Playback_DownloadRecord_File>(&frame);
+            auto *dialog = pbtest::waitForDialog<Widget_Playback_DownloadRecord_File>(&frame);
             if (!dialog)
                 return;
             dialog->raise();
@@ -746,7 +708,7 @@ private:
             return QStringLiteral("the progress rows did not reach 100 %");
         const QList<int> seconds{120, 600, 600};
         for (int i = 0; i < 3; ++i) {
-            const double probed = probedSeconds(files.at(i));
+            const double probed = pbtest::probedSeconds(files.at(i));
             if (qAbs(probed - seconds.at(i)) > 1.0)
                 return QStringLiteral("%1 lasts %2 s, not %3 s")
                     .arg(files.at(i))
@@ -762,14 +724,14 @@ private:
     {
         m_guard->step(QStringLiteral("offline mid-download"));
         const PlaybackRecordList records = *m_page->timeLine()->rowRecords(0);
-        const int morning = rowBeginningAt(records, QTime(0, 0));
-        const int evening = rowBeginningAt(records, QTime(20, 0));
+        const int morning = pbtest::rowBeginningAt(records, QTime(0, 0));
+        const int evening = pbtest::rowBeginningAt(records, QTime(20, 0));
         Widget_Playback_DownloadRecord_File::stallTimeoutMs() = 10000;
         QString failure = QStringLiteral("no download dialog");
         QList<quint32> states;
         QTimer::singleShot(0, m_page, [&] {
             Dialog_Base *frame = nullptr;
-            auto *dialog = waitForDialog<Widget_Playback_DownloadRecord_File>(&frame);
+            auto *dialog = pbtest::waitForDialog<Widget_Playback_DownloadRecord_File>(&frame);
             if (!dialog)
                 return;
             for (int row : {morning, evening}) {
