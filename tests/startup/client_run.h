@@ -355,4 +355,17 @@ inline bool mainWindowReady()
     return window && window->isStartupFinished() && window->isVisible();
 }
 
+// The names the client runs under (as main sets them) and the default simulated world; false with
+// the reason when the world does not load.
+inline bool useClientNamesAndDefaultWorld(QString *error)
+{
+    appBaseName() = QStringLiteral("kxclient");
+    settingsAppName() = QStringLiteral("kxclient/kxclient");
+    statusConfigName() = QStringLiteral("kxclient/statusConfig");
+    if (companyName().isEmpty())
+        companyName() = QStringLiteral("quorvane");
+    return kxsim::WorldControl::instance().loadFile(
+        kxtest::sourceDir() + QStringLiteral("/resources/world/default_world.json"), error);
+}
+
 }  // namespace roadtest

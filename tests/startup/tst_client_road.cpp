@@ -192,15 +192,8 @@ class TstClientRoad : public QObject {
 private slots:
     void initTestCase()
     {
-        appBaseName() = QStringLiteral("kxclient");
-        settingsAppName() = QStringLiteral("kxclient/kxclient");
-        statusConfigName() = QStringLiteral("kxclient/statusConfig");
-        if (companyName().isEmpty())
-            companyName() = QStringLiteral("quorvane");
         QString error;
-        QVERIFY2(kxsim::WorldControl::instance().loadFile(
-                     kxtest::sourceDir() + QStringLiteral("/resources/world/default_world.json"), &error),
-                 qPrintable(error));
+        QVERIFY2(useClientNamesAndDefaultWorld(&error), qPrintable(error));
     }
 
     // A notice shown after a run's service locator went makes a helper owned by the application;

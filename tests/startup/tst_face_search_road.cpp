@@ -50,15 +50,8 @@ class TstFaceSearchRoad : public QObject {
 private slots:
     void initTestCase()
     {
-        appBaseName() = QStringLiteral("kxclient");
-        settingsAppName() = QStringLiteral("kxclient/kxclient");
-        statusConfigName() = QStringLiteral("kxclient/statusConfig");
-        if (companyName().isEmpty())
-            companyName() = QStringLiteral("quorvane");
         QString error;
-        QVERIFY2(kxsim::WorldControl::instance().loadFile(
-                     kxtest::sourceDir() + QStringLiteral("/resources/world/default_world.json"), &error),
-                 qPrintable(error));
+        QVERIFY2(useClientNamesAndDefaultWorld(&error), qPrintable(error));
     }
 
     void cleanupTestCase()
