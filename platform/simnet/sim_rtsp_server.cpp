@@ -26,6 +26,8 @@ struct Mount {
     int channel = 0;
     bool sub = false;
     kxmedia::StreamSpec spec;
+    // The servers' loop: the feeds' timers run there, never on whatever thread GStreamer calls from.
+    GMainContext *context = nullptr;
 };
 
 // One running stream of a mount: the source element and where it is in the loop. Frames go out on
@@ -37,6 +39,7 @@ struct Feed {
     uint64_t index = 0;  // frames pushed so far
     gint64 startUs = 0;  // monotonic time at which frame 0 was due
     GSource *timer = nullptr;
+    GMainContext *context = nullptr;  // where the timer runs
     gint64 dueUs(uint64_t n) const
     {
         return startUs + gint64(n * 1000000 / uint64_t(std::max(1, clip->spec.fps)));
@@ -93,15 +96,25 @@ gboolean pushFrame(gpointer data)
     return G_SOURCE_CONTINUE;
 }
 
+gboolean releaseFeed(gpointer data)
+{
+    auto *f = static_cast<Feed *>(data);
+    g_source_destroy(f->timer);
+    g_source_unref(f->timer);
+    gst_object_unref(f->appsrc);
+    g_main_context_unref(f->context);
+    delete f;
+    return G_SOURCE_REMOVE;
+}
+
+// GStreamer unprepares a media on its client's or its media's thread. The feed is let go on the
+// loop that runs its timer, so that a frame being pushed there never meets a deleted feed; on that
+// loop's own thread this happens at once.
 void onUnprepared(GstRTSPMedia *media, gpointer data)
 {
     auto *f = static_cast<Feed *>(data);
     g_signal_handlers_disconnect_by_data(media, f);
-    g_signal_handlers_disconnect_by_data(f->appsrc, f);
-    g_source_destroy(f->timer);
-    g_source_unref(f->timer);
-    gst_object_unref(f->appsrc);
-    delete f;
+    g_main_context_invoke(f->context, releaseFeed, f);
 }
 
 void onMediaConfigure(GstRTSPMediaFactory *, GstRTSPMedia *media, gpointer data)
@@ -129,7 +142,9 @@ void onMediaConfigure(GstRTSPMediaFactory *, GstRTSPMedia *media, gpointer data)
     // The timer looks several times per frame whether the next one is due.
     feed->timer = g_timeout_source_new(guint(qBound(2, 250 / std::max(1, clip->spec.fps), 10)));
     g_source_set_callback(feed->timer, pushFrame, feed, nullptr);
-    g_source_attach(feed->timer, g_main_context_get_thread_default());
+    // Held by the feed: a media may be let go after the servers stopped their loop.
+    feed->context = g_main_context_ref(mount->context);
+    g_source_attach(feed->timer, feed->context);
     g_signal_connect(media, "unprepared", G_CALLBACK(onUnprepared), feed);
 }
 
@@ -215,6 +230,7 @@ bool RtspServers::Private::addServer(const Device &d, QString *error)
             m->device = d.id;
             m->channel = ch;
             m->sub = sub;
+            m->context = context;
             mountSpec(d, ch, sub, &m->spec);
             const bool h265 = m->spec.codec == kxmedia::Codec::H265;
             GstRTSPMediaFactory *factory = gst_rtsp_media_factory_new();
