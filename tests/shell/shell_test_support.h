@@ -50,10 +50,13 @@ inline void pullTabOut(QWidget *tab)
     }
 }
 
-// Saves what the widget shows into docs/ of the source tree.
+// Saves what the widget shows: KX_SHOTS_OUT=<checkout>/docs refreshes the pictures of the docs folder;
+// without it they go to the build folder, so that a test run leaves the checkout as it was.
 inline void screenshot(QWidget *widget, const QString &name)
 {
-    const QString folder = kxtest::sourceDir() + QStringLiteral("/docs");
+    QString folder = qEnvironmentVariable("KX_SHOTS_OUT");
+    if (folder.isEmpty())
+        folder = qEnvironmentVariable("KX_BUILD_DIR", QDir::tempPath()) + QStringLiteral("/shots");
     QDir().mkpath(folder);
     widget->grab().save(folder + QLatin1Char('/') + name, "PNG");
 }
