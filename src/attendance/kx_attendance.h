@@ -87,6 +87,8 @@ private:
     void showDayColumns(int days);
     void followDevice(DeviceIteminfo *device);
     void onFaceReply(const QJsonObject &reply, QObject *requester);
+    // Whether a device with face groups is chosen; the person is told otherwise.
+    bool faceDeviceChosen();
     void showGroupPopup();
     // Single persons picked in the person picker become the cards.
     void pickPersons();
