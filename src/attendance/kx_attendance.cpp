@@ -104,27 +104,13 @@ void KXAttendance::buildForm()
     left->setMaximumWidth(300);
     auto *lv = new QVBoxLayout(left);
     lv->setContentsMargins(4, 4, 4, 4);
-    m_FilterEdit = new QLineEdit(left);
-    m_FilterEdit->setObjectName(QStringLiteral("m_FilterEdit"));
-    m_FilterEdit->setPlaceholderText(textById(Text::Search));
-    m_FilterEdit->setClearButtonEnabled(true);
+    m_FilterEdit = attendancetree::filterEdit(left);
     lv->addWidget(m_FilterEdit);
-    m_treeView = new QTreeView(left);
-    m_treeView->setObjectName(QStringLiteral("treeView"));
-    m_treeView->setHeaderHidden(true);
+    m_treeView = attendancetree::checkTree(left, "treeView", kCheckRole);
     m_treeView->setMinimumHeight(160);
-    m_treeView->setFocusPolicy(Qt::NoFocus);
-    m_treeView->setItemDelegate(new KXTreeCheckDelegate(kCheckRole, m_treeView));
-    if (m_pTreeModel) {
-        m_pProxy = new kxTreeModelProxy(true, this);
-        m_pProxy->setMode(5);
-        m_pProxy->setSourceModel(m_pTreeModel);
-        m_pProxy->setDynamicSortFilter(true);
-        m_pProxy->refreshFilter();
-        m_treeView->setModel(m_pProxy);
-        m_treeView->expandAll();
+    m_pProxy = attendancetree::showTreeModel(m_treeView, m_pTreeModel, this);
+    if (m_pTreeModel)
         connect(m_pTreeModel, &kxTreeModel::UpdataAttendance, this, &KXAttendance::setAttendanceDevice);
-    }
     connect(m_FilterEdit, &QLineEdit::returnPressed, this, [this] {
         if (!m_pProxy)
             return;

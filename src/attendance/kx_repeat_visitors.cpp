@@ -129,24 +129,11 @@ void KXRepeatVisitors::buildForm()
     auto *lv = new QVBoxLayout(left);
     lv->setContentsMargins(4, 4, 4, 4);
     lv->setSpacing(10);
-    m_FilterEdit = new QLineEdit(left);
-    m_FilterEdit->setObjectName(QStringLiteral("m_FilterEdit"));
-    m_FilterEdit->setPlaceholderText(textById(Text::Search));
-    m_FilterEdit->setClearButtonEnabled(true);
+    m_FilterEdit = attendancetree::filterEdit(left);
     lv->addWidget(m_FilterEdit);
-    m_pDeviceTree = new QTreeView(left);
-    m_pDeviceTree->setObjectName(QStringLiteral("m_pDeviceTree"));
-    m_pDeviceTree->setHeaderHidden(true);
-    m_pDeviceTree->setFocusPolicy(Qt::NoFocus);
-    m_pDeviceTree->setItemDelegate(new KXTreeCheckDelegate(kCheckRole, m_pDeviceTree));
+    m_pDeviceTree = attendancetree::checkTree(left, "m_pDeviceTree", kCheckRole);
+    m_pProxy = attendancetree::showTreeModel(m_pDeviceTree, m_pTreeModel, this);
     if (m_pTreeModel) {
-        m_pProxy = new kxTreeModelProxy(true, this);
-        m_pProxy->setMode(5);
-        m_pProxy->setSourceModel(m_pTreeModel);
-        m_pProxy->setDynamicSortFilter(true);
-        m_pProxy->refreshFilter();
-        m_pDeviceTree->setModel(m_pProxy);
-        m_pDeviceTree->expandAll();
         connect(m_pTreeModel, &kxTreeModel::UpdataRepeatVisitors, this, &KXRepeatVisitors::setDevice);
         connect(m_pTreeModel, &kxTreeModel::delDevByIDSig, this, [this](qulonglong id) {
             if (!m_pSelectedDev || quint64(m_pSelectedDev->ID) != id)

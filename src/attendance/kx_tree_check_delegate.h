@@ -1,9 +1,15 @@
-// The check boxes the attendance page and the repeat-visitor window draw in their device trees: one
-// role of the tree model holds a row's check state, or "UnShowCheckBox" for a row without a box, and
-// a left press into the box ticks or clears the row.
+// The device trees of the attendance page and the repeat-visitor window: the search field above the
+// tree, the shared tree model through a filter proxy of the face devices' channels, and the check
+// boxes of one role of the tree model (a row's check state, or "UnShowCheckBox" for a row without a
+// box), where a left press into the box ticks or clears the row.
 #pragma once
 
 #include <QStyledItemDelegate>
+
+class QLineEdit;
+class QTreeView;
+class kxTreeModel;
+class kxTreeModelProxy;
 
 class KXTreeCheckDelegate : public QStyledItemDelegate {
 public:
@@ -19,3 +25,15 @@ protected:
 private:
     int m_role;
 };
+
+namespace attendancetree {
+
+// The search field above a device tree.
+QLineEdit *filterEdit(QWidget *parent);
+// A device tree (no header, no keyboard focus) with the check boxes of checkRole.
+QTreeView *checkTree(QWidget *parent, const char *name, int checkRole);
+// Shows the tree model in the view through a new filter proxy owned by owner, opened; null without a
+// tree model.
+kxTreeModelProxy *showTreeModel(QTreeView *view, kxTreeModel *model, QObject *owner);
+
+}  // namespace attendancetree

@@ -73,19 +73,6 @@ void tickRow(QTreeView *view, const QModelIndex &row)
     widgettest::clickCheckIndicator(view, row);
 }
 
-// The last push subscription the world's recorder was sent, or an empty object.
-QJsonObject lastSubscriptionSent(const QString &device)
-{
-    QJsonObject sent;
-    for (const kxsim::JournalEntry &entry :
-         kxsim::WorldControl::instance().journal(QStringLiteral("json set"))) {
-        if (entry.device == device &&
-            entry.detail.value("msgType").toString() == QLatin1String("setPushSubscribe"))
-            sent = entry.detail.value("data").toObject();
-    }
-    return sent;
-}
-
 int motionBits(const QJsonObject &subscription)
 {
     return subscription.value("MotionAlarm").toObject().value("ChnFlags").toArray().at(0).toInt();
@@ -263,8 +250,8 @@ private slots:
                 const KXChannelAlarmConfig *motion = kxChannelAlarm::config(lobby->m_nId, 0);
                 saved = motion && motion->TriggerCapture && motion->TriggerRecord && motion->TriggerPopup &&
                         !motion->TriggerSound && !motion->modified;
-                (void)QTest::qWaitFor([&] { return !lastSubscriptionSent(recorder).isEmpty(); }, 15000);
-                subscribedBits = motionBits(lastSubscriptionSent(recorder));
+                (void)QTest::qWaitFor([&] { return !pushSubscriptionSent(recorder).isEmpty(); }, 15000);
+                subscribedBits = motionBits(pushSubscriptionSent(recorder));
 
                 guard.step(QStringLiteral("the motion alarm"));
                 if (!DevMsgDistributor::shared()->popupEnabled())
@@ -366,7 +353,7 @@ private slots:
                         return world.peekFailure(kxsim::Call::JsonParam) == kxsim::WorldControl::kNoFailure;
                     },
                     15000));
-                refusedKept = motionBits(lastSubscriptionSent(recorder)) == 1 &&
+                refusedKept = motionBits(pushSubscriptionSent(recorder)) == 1 &&
                               motionBits(deviceNamed(QStringLiteral("Lobby NVR"))->pushSubscription) == 1;
                 QVERIFY(copyToThree());
                 copied = true;
@@ -376,9 +363,9 @@ private slots:
                     copied = copied && target && target->TriggerCapture && target->TriggerRecord &&
                              target->TriggerPopup;
                 }
-                (void)QTest::qWaitFor([&] { return motionBits(lastSubscriptionSent(recorder)) == 0xf; },
+                (void)QTest::qWaitFor([&] { return motionBits(pushSubscriptionSent(recorder)) == 0xf; },
                                       15000);
-                copiedBits = motionBits(lastSubscriptionSent(recorder));
+                copiedBits = motionBits(pushSubscriptionSent(recorder));
             }();
             guard.step(QStringLiteral("quitting"));
             quitThroughTitleBar(window);
