@@ -375,12 +375,7 @@ void KXAttendance::setAttendanceDevice(DeviceIteminfo *device)
         m_groupList->clear();
     if (changed) {
         // Another device: its persons and results are not this one's.
-        m_pComparePic->removeAll();
-        m_pCheckAll->setChecked(false);
-        m_faceIds = QJsonArray();
-        m_pageFaces.clear();
-        m_nTotal = 0;
-        updatePager();
+        clearPersons();
         m_pChart->timeLine()->clear();
         showDayColumns(0);
     }
@@ -472,15 +467,20 @@ void KXAttendance::onGroupItemChanged()
     requestGroupFaceIds(groups);
 }
 
+void KXAttendance::clearPersons()
+{
+    m_pComparePic->removeAll();
+    m_pCheckAll->setChecked(false);
+    m_faceIds = QJsonArray();
+    m_pageFaces.clear();
+    m_nTotal = 0;
+    updatePager();
+}
+
 void KXAttendance::requestGroupFaceIds(const QJsonArray &groupIds)
 {
     if (groupIds.isEmpty()) {
-        m_pComparePic->removeAll();
-        m_pCheckAll->setChecked(false);
-        m_faceIds = QJsonArray();
-        m_pageFaces.clear();
-        m_nTotal = 0;
-        updatePager();
+        clearPersons();
         return;
     }
     FaceOperateObj *face = FaceOperateObj::forDevice(m_pCurrentDev);

@@ -93,6 +93,8 @@ private:
     // Single persons picked in the person picker become the cards.
     void pickPersons();
     void onGroupItemChanged();
+    // No person cards, no face ids, an empty pager.
+    void clearPersons();
     void requestGroupFaceIds(const QJsonArray &groupIds);
     void loadCurrentPage();
     void updatePager();
