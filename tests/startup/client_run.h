@@ -351,6 +351,15 @@ inline void clickHomeTile(MainWindow *window, int tile)
     userstest::click(window->homePage()->tile(tile));
 }
 
+// Opens a page from its home tile; the page once it shows, or null.
+template <class T>
+inline T *openFromHome(MainWindow *window, int tile, int timeoutMs = 10000)
+{
+    clickHomeTile(window, tile);
+    T *page = findIn<T>(window);
+    return page && QTest::qWaitFor([page] { return page->isVisible(); }, timeoutMs) ? page : nullptr;
+}
+
 // Opens the device management page from its home tile and adds a device there as a person does
 // (port 9000, admin/admin123); false when the page is not there.
 inline bool addDeviceFromHome(MainWindow *window, const QString &name, const QString &address)
@@ -400,10 +409,12 @@ inline bool tickUntil(QAbstractItemView *view, const QModelIndex &row, std::func
 }
 
 // Answers the first-run wizard with the administrator's password and security answers, then logs in
-// as the administrator.
-inline void answerWizardAndLogin()
+// as the administrator; seen, when given, tells that the wizard came.
+inline void answerWizardAndLogin(bool *seen = nullptr)
 {
-    userstest::whenModal<Widget_SuperUser_register>([](Widget_SuperUser_register *w) {
+    userstest::whenModal<Widget_SuperUser_register>([seen](Widget_SuperUser_register *w) {
+        if (seen)
+            *seen = true;
         userstest::typeInto(userstest::formChild<QLineEdit>(w, QStringLiteral("m_pEdtPwd")), kAdminPassword);
         userstest::typeInto(userstest::formChild<QLineEdit>(w, QStringLiteral("m_pEdtPwdConfirm")),
                             kAdminPassword);

@@ -35,13 +35,7 @@ using namespace roadtest;
 // The session with the live page, device management and the alarm configuration page.
 int runClientWithAlarmPage()
 {
-    kxstartup::SessionSetup session;
-    session.registerPages = [] {
-        kx_shell_page_register_0();
-        kx_shell_page_register_7();
-        kxshell::registerPageFactory(6, createDeviceManagementPage);
-    };
-    return kxstartup::runSession(session);
+    return runSessionWith([] { kx_shell_page_register_7(); });
 }
 
 kxChannelData *channelOf(const QString &deviceName, qint64 number)
@@ -182,8 +176,7 @@ private slots:
     void cleanupTestCase()
     {
         AlarmLinkageEngine::timings() = m_savedTimings;
-        const auto helpers = qApp->findChildren<Model_MsgHelper *>(QString(), Qt::FindDirectChildrenOnly);
-        qDeleteAll(helpers);
+        deleteMessageHelpers();
     }
 
     void configureRaiseAndCopy()

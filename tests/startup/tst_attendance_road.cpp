@@ -59,9 +59,8 @@ private slots:
             DeviceIteminfo *device = deviceNamed(kAiRecorder);
 
             guard.step(QStringLiteral("the attendance page from the home tile"));
-            clickHomeTile(window, 16);
-            auto *page = findIn<KXAttendance>(window);
-            if (!page || !QTest::qWaitFor([&] { return page->isVisible(); }, 10000))
+            auto *page = openFromHome<KXAttendance>(window, 16);
+            if (!page)
                 return fail(QStringLiteral("the page did not open"));
 
             guard.step(QStringLiteral("ticking the recorder's channels"));

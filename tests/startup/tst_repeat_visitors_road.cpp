@@ -49,9 +49,8 @@ private slots:
             DeviceIteminfo *device = deviceNamed(repeatroad::kAiRecorder);
 
             guard.step(QStringLiteral("the repeat-visitor window from the home tile"));
-            clickHomeTile(window, 17);
-            auto *page = findIn<KXRepeatVisitors>(window);
-            if (!page || !QTest::qWaitFor([&] { return page->isVisible(); }, 10000))
+            auto *page = openFromHome<KXRepeatVisitors>(window, 17);
+            if (!page)
                 return fail(QStringLiteral("the window did not open"));
 
             guard.step(QStringLiteral("ticking the recorder's channels"));
