@@ -8,6 +8,7 @@
 #include "attendance/kx_attendance_detail.h"
 #include "attendance/kx_attendance_table_delegate.h"
 #include "attendance/kx_attendance_timeline.h"
+#include "attendance/kx_tree_check_delegate.h"
 #include "attendance/sel_attendance_pic_dialog.h"
 #include "device/device_iteminfo.h"
 #include "face/requests/face_operate_obj.h"
@@ -20,6 +21,7 @@
 #include "widgets/dialog_base.h"
 #include "widgets/kx_file_dialog.h"
 #include "widgets/model_msg_helper.h"
+#include "widgets/page_buttons.h"
 #include "widgets/widget_confirm_box.h"
 
 #include <QApplication>
@@ -51,7 +53,6 @@
 namespace {
 
 constexpr int kCheckRole = 372;
-const QString kNoCheckBox = QStringLiteral("UnShowCheckBox");
 const QString kSearchTag = QStringLiteral("On_AttendanceSearch_ZIV");
 const QString kFetchTag = QStringLiteral("On_Attendanceget_ZIV");
 const QString kGroupTag = QStringLiteral("Add_GroupPic_ZIV");
@@ -62,55 +63,6 @@ bool failed(const QJsonObject &data)
     if (result.isArray())
         return result.toArray().at(0).toInt() != 0;
     return result.toInt() != 0;
-}
-
-// The attendance check boxes of the device tree: role 372 drawn as a box, a left press into it
-// ticks or clears the row.
-class KXAttendanceDelegate : public QStyledItemDelegate {
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-
-protected:
-    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
-    {
-        QStyledItemDelegate::initStyleOption(option, index);
-        const QVariant mark = index.data(kCheckRole);
-        if (mark.isValid() && !mark.isNull() && mark.toString() != kNoCheckBox) {
-            option->features |= QStyleOptionViewItem::HasCheckIndicator;
-            option->checkState = Qt::CheckState(mark.toInt());
-        }
-    }
-    bool editorEvent(QEvent *event, QAbstractItemModel *model, const QStyleOptionViewItem &option,
-                     const QModelIndex &index) override
-    {
-        const QVariant mark = index.data(kCheckRole);
-        if (!mark.isValid() || mark.toString() == kNoCheckBox)
-            return false;
-        if (event->type() != QEvent::MouseButtonPress && event->type() != QEvent::MouseButtonRelease &&
-            event->type() != QEvent::MouseButtonDblClick)
-            return false;
-        QStyleOptionViewItem initialised(option);
-        initStyleOption(&initialised, index);
-        const QWidget *widget = option.widget;
-        QStyle *style = widget ? widget->style() : QApplication::style();
-        const QRect box = style->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &initialised, widget);
-        auto *mouse = static_cast<QMouseEvent *>(event);
-        if (mouse->button() != Qt::LeftButton || !box.contains(mouse->pos()))
-            return false;
-        if (event->type() != QEvent::MouseButtonPress)
-            return true;
-        model->setData(index, mark.toInt() == 2 ? int(Qt::Unchecked) : int(Qt::Checked), kCheckRole);
-        return true;
-    }
-};
-
-QToolButton *pagerButton(QWidget *parent, const char *name, const QString &text)
-{
-    auto *b = new QToolButton(parent);
-    b->setObjectName(QLatin1String(name));
-    b->setText(text);
-    b->setAutoRaise(true);
-    return b;
 }
 
 }  // namespace
@@ -152,27 +104,13 @@ void KXAttendance::buildForm()
     left->setMaximumWidth(300);
     auto *lv = new QVBoxLayout(left);
     lv->setContentsMargins(4, 4, 4, 4);
-    m_FilterEdit = new QLineEdit(left);
-    m_FilterEdit->setObjectName(QStringLiteral("m_FilterEdit"));
-    m_FilterEdit->setPlaceholderText(textById(Text::Search));
-    m_FilterEdit->setClearButtonEnabled(true);
+    m_FilterEdit = attendancetree::filterEdit(left);
     lv->addWidget(m_FilterEdit);
-    m_treeView = new QTreeView(left);
-    m_treeView->setObjectName(QStringLiteral("treeView"));
-    m_treeView->setHeaderHidden(true);
+    m_treeView = attendancetree::checkTree(left, "treeView", kCheckRole);
     m_treeView->setMinimumHeight(160);
-    m_treeView->setFocusPolicy(Qt::NoFocus);
-    m_treeView->setItemDelegate(new KXAttendanceDelegate(m_treeView));
-    if (m_pTreeModel) {
-        m_pProxy = new kxTreeModelProxy(true, this);
-        m_pProxy->setMode(5);
-        m_pProxy->setSourceModel(m_pTreeModel);
-        m_pProxy->setDynamicSortFilter(true);
-        m_pProxy->refreshFilter();
-        m_treeView->setModel(m_pProxy);
-        m_treeView->expandAll();
+    m_pProxy = attendancetree::showTreeModel(m_treeView, m_pTreeModel, this);
+    if (m_pTreeModel)
         connect(m_pTreeModel, &kxTreeModel::UpdataAttendance, this, &KXAttendance::setAttendanceDevice);
-    }
     connect(m_FilterEdit, &QLineEdit::returnPressed, this, [this] {
         if (!m_pProxy)
             return;
@@ -204,16 +142,16 @@ void KXAttendance::buildForm()
 
     auto *pager = new QHBoxLayout;
     pager->addStretch();
-    m_pBtnFirst = pagerButton(left, "m_pBtnFirst", QStringLiteral("|<"));
-    m_pBtnPrev = pagerButton(left, "m_pBtnPrev", QStringLiteral("<"));
+    m_pBtnFirst = PageButtons::flatButton(left, "m_pBtnFirst", QStringLiteral("|<"));
+    m_pBtnPrev = PageButtons::flatButton(left, "m_pBtnPrev", QStringLiteral("<"));
     m_pLinePage = new QLineEdit(QStringLiteral("1"), left);
     m_pLinePage->setObjectName(QStringLiteral("m_pLinePage"));
     m_pLinePage->setMaximumWidth(40);
     m_pLinePage->setValidator(new QIntValidator(0, 99999, m_pLinePage));
     m_pLabPage = new QLabel(QStringLiteral("/0"), left);
     m_pLabPage->setObjectName(QStringLiteral("m_pLabPage"));
-    m_pBtnNext = pagerButton(left, "m_pBtnNext", QStringLiteral(">"));
-    m_pBtnLast = pagerButton(left, "m_pBtnLast", QStringLiteral(">|"));
+    m_pBtnNext = PageButtons::flatButton(left, "m_pBtnNext", QStringLiteral(">"));
+    m_pBtnLast = PageButtons::flatButton(left, "m_pBtnLast", QStringLiteral(">|"));
     for (QWidget *w : {static_cast<QWidget *>(m_pBtnFirst), static_cast<QWidget *>(m_pBtnPrev),
                        static_cast<QWidget *>(m_pLinePage), static_cast<QWidget *>(m_pLabPage),
                        static_cast<QWidget *>(m_pBtnNext), static_cast<QWidget *>(m_pBtnLast)}) {
@@ -437,12 +375,7 @@ void KXAttendance::setAttendanceDevice(DeviceIteminfo *device)
         m_groupList->clear();
     if (changed) {
         // Another device: its persons and results are not this one's.
-        m_pComparePic->removeAll();
-        m_pCheckAll->setChecked(false);
-        m_faceIds = QJsonArray();
-        m_pageFaces.clear();
-        m_nTotal = 0;
-        updatePager();
+        clearPersons();
         m_pChart->timeLine()->clear();
         showDayColumns(0);
     }
@@ -467,16 +400,23 @@ void KXAttendance::JudgeGroupOrPerson()
         showGroupPopup();
 }
 
-void KXAttendance::pickPersons()
+bool KXAttendance::faceDeviceChosen()
 {
     if (!m_pCurrentDev) {
         notice(Text::PleaseChooseADevice);
-        return;
+        return false;
     }
     if (m_pCurrentDev->faceGroups.isEmpty()) {
         notice(Text::TheDeviceHasNoFaceService);
-        return;
+        return false;
     }
+    return true;
+}
+
+void KXAttendance::pickPersons()
+{
+    if (!faceDeviceChosen())
+        return;
     auto *picker = new SelAttendancePicDialog(m_pCurrentDev);
     Dialog_Base frame(picker, textById(Text::PickPersons));
     if (frame.exec() != 1)
@@ -494,14 +434,8 @@ void KXAttendance::pickPersons()
 
 void KXAttendance::showGroupPopup()
 {
-    if (!m_pCurrentDev) {
-        notice(Text::PleaseChooseADevice);
+    if (!faceDeviceChosen())
         return;
-    }
-    if (m_pCurrentDev->faceGroups.isEmpty()) {
-        notice(Text::TheDeviceHasNoFaceService);
-        return;
-    }
     if (m_groupList->count() == 0) {
         QSignalBlocker block(m_groupList);
         auto *all = new QListWidgetItem(textById(Text::All_230), m_groupList);
@@ -533,15 +467,20 @@ void KXAttendance::onGroupItemChanged()
     requestGroupFaceIds(groups);
 }
 
+void KXAttendance::clearPersons()
+{
+    m_pComparePic->removeAll();
+    m_pCheckAll->setChecked(false);
+    m_faceIds = QJsonArray();
+    m_pageFaces.clear();
+    m_nTotal = 0;
+    updatePager();
+}
+
 void KXAttendance::requestGroupFaceIds(const QJsonArray &groupIds)
 {
     if (groupIds.isEmpty()) {
-        m_pComparePic->removeAll();
-        m_pCheckAll->setChecked(false);
-        m_faceIds = QJsonArray();
-        m_pageFaces.clear();
-        m_nTotal = 0;
-        updatePager();
+        clearPersons();
         return;
     }
     FaceOperateObj *face = FaceOperateObj::forDevice(m_pCurrentDev);
@@ -588,26 +527,11 @@ void KXAttendance::loadCurrentPage()
 
 void KXAttendance::OnPageBtnClick()
 {
-    int page = m_pLinePage->text().toInt();
-    const int count = pageCount();
-    QObject *from = sender();
-    if (from == m_pBtnFirst) {
-        page = 1;
-    } else if (from == m_pBtnLast) {
-        page = count;
-    } else if (from == m_pBtnPrev) {
-        if (page <= 1)
-            return;
-        --page;
-    } else if (from == m_pBtnNext) {
-        if (page >= count)
-            return;
-        ++page;
-    }
-    if (page < 1) {
-        m_pLinePage->setText(QStringLiteral("1"));
+    // The pager shows only while there are cards.
+    const PageButtons buttons{m_pBtnFirst, m_pBtnPrev, m_pBtnNext, m_pBtnLast};
+    const int page = buttons.target(sender(), m_pLinePage->text().toInt(), pageCount());
+    if (page < 1)
         return;
-    }
     m_pLinePage->setText(QString::number(page));
     loadCurrentPage();
 }

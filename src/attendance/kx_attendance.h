@@ -87,10 +87,14 @@ private:
     void showDayColumns(int days);
     void followDevice(DeviceIteminfo *device);
     void onFaceReply(const QJsonObject &reply, QObject *requester);
+    // Whether a device with face groups is chosen; the person is told otherwise.
+    bool faceDeviceChosen();
     void showGroupPopup();
     // Single persons picked in the person picker become the cards.
     void pickPersons();
     void onGroupItemChanged();
+    // No person cards, no face ids, an empty pager.
+    void clearPersons();
     void requestGroupFaceIds(const QJsonArray &groupIds);
     void loadCurrentPage();
     void updatePager();

@@ -4,6 +4,7 @@
 #include "app/text_ids.h"
 #include "attendance/kx_repeat_visitors_detail.h"
 #include "attendance/kx_repeat_visitors_table_model.h"
+#include "attendance/kx_tree_check_delegate.h"
 #include "device/device_iteminfo.h"
 #include "face/library/face_pictures.h"
 #include "face/library/kx_export_face_pic_dlg.h"
@@ -16,6 +17,7 @@
 #include "tree/kx_tree_model_proxy.h"
 #include "widgets/dialog_base.h"
 #include "widgets/model_msg_helper.h"
+#include "widgets/page_buttons.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -47,58 +49,8 @@ namespace {
 
 constexpr int kCheckRole = 374;
 constexpr int kUuidRole = Qt::UserRole + 1;
-const QString kNoCheckBox = QStringLiteral("UnShowCheckBox");
 const QString kAppearanceTag = QStringLiteral("On_RepeatVisitorsGetInfo_ZIV");
 const QString kDownloadTag = QStringLiteral("On_ReadyDownLoad_ZIV");
-
-// The repeat-visitor check boxes of the device tree (role 374): a left press into the box ticks or
-// clears the row.
-class KXRepeatVisitorsDelegate : public QStyledItemDelegate {
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-
-protected:
-    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
-    {
-        QStyledItemDelegate::initStyleOption(option, index);
-        const QVariant mark = index.data(kCheckRole);
-        if (mark.isValid() && !mark.isNull() && mark.toString() != kNoCheckBox) {
-            option->features |= QStyleOptionViewItem::HasCheckIndicator;
-            option->checkState = Qt::CheckState(mark.toInt());
-        }
-    }
-    bool editorEvent(QEvent *event, QAbstractItemModel *model, const QStyleOptionViewItem &option,
-                     const QModelIndex &index) override
-    {
-        const QVariant mark = index.data(kCheckRole);
-        if (!mark.isValid() || mark.toString() == kNoCheckBox)
-            return false;
-        if (event->type() != QEvent::MouseButtonPress && event->type() != QEvent::MouseButtonRelease &&
-            event->type() != QEvent::MouseButtonDblClick)
-            return false;
-        QStyleOptionViewItem initialised(option);
-        initStyleOption(&initialised, index);
-        const QWidget *widget = option.widget;
-        QStyle *style = widget ? widget->style() : QApplication::style();
-        const QRect box = style->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &initialised, widget);
-        auto *mouse = static_cast<QMouseEvent *>(event);
-        if (mouse->button() != Qt::LeftButton || !box.contains(mouse->pos()))
-            return false;
-        if (event->type() != QEvent::MouseButtonPress)
-            return true;
-        model->setData(index, mark.toInt() == 2 ? int(Qt::Unchecked) : int(Qt::Checked), kCheckRole);
-        return true;
-    }
-};
-
-QToolButton *pagerButton(QWidget *parent, const char *name, const QString &text)
-{
-    auto *b = new QToolButton(parent);
-    b->setObjectName(QLatin1String(name));
-    b->setText(text);
-    b->setAutoRaise(true);
-    return b;
-}
 
 bool replyFailed(const QJsonObject &data)
 {
@@ -177,24 +129,11 @@ void KXRepeatVisitors::buildForm()
     auto *lv = new QVBoxLayout(left);
     lv->setContentsMargins(4, 4, 4, 4);
     lv->setSpacing(10);
-    m_FilterEdit = new QLineEdit(left);
-    m_FilterEdit->setObjectName(QStringLiteral("m_FilterEdit"));
-    m_FilterEdit->setPlaceholderText(textById(Text::Search));
-    m_FilterEdit->setClearButtonEnabled(true);
+    m_FilterEdit = attendancetree::filterEdit(left);
     lv->addWidget(m_FilterEdit);
-    m_pDeviceTree = new QTreeView(left);
-    m_pDeviceTree->setObjectName(QStringLiteral("m_pDeviceTree"));
-    m_pDeviceTree->setHeaderHidden(true);
-    m_pDeviceTree->setFocusPolicy(Qt::NoFocus);
-    m_pDeviceTree->setItemDelegate(new KXRepeatVisitorsDelegate(m_pDeviceTree));
+    m_pDeviceTree = attendancetree::checkTree(left, "m_pDeviceTree", kCheckRole);
+    m_pProxy = attendancetree::showTreeModel(m_pDeviceTree, m_pTreeModel, this);
     if (m_pTreeModel) {
-        m_pProxy = new kxTreeModelProxy(true, this);
-        m_pProxy->setMode(5);
-        m_pProxy->setSourceModel(m_pTreeModel);
-        m_pProxy->setDynamicSortFilter(true);
-        m_pProxy->refreshFilter();
-        m_pDeviceTree->setModel(m_pProxy);
-        m_pDeviceTree->expandAll();
         connect(m_pTreeModel, &kxTreeModel::UpdataRepeatVisitors, this, &KXRepeatVisitors::setDevice);
         connect(m_pTreeModel, &kxTreeModel::delDevByIDSig, this, [this](qulonglong id) {
             if (!m_pSelectedDev || quint64(m_pSelectedDev->ID) != id)
@@ -322,16 +261,16 @@ void KXRepeatVisitors::buildForm()
     m_pCheckAll->setObjectName(QStringLiteral("m_pCheckAll"));
     pager->addWidget(m_pCheckAll);
     pager->addStretch();
-    m_pBtnFirst = pagerButton(upper, "m_pBtnFirst", QStringLiteral("|<"));
-    m_pBtnPrev = pagerButton(upper, "m_pBtnPrev", QStringLiteral("<"));
+    m_pBtnFirst = PageButtons::flatButton(upper, "m_pBtnFirst", QStringLiteral("|<"));
+    m_pBtnPrev = PageButtons::flatButton(upper, "m_pBtnPrev", QStringLiteral("<"));
     m_pLinePage = new QLineEdit(QStringLiteral("1"), upper);
     m_pLinePage->setObjectName(QStringLiteral("m_pLinePage"));
     m_pLinePage->setMaximumWidth(100);
     m_pLinePage->setValidator(new QIntValidator(0, 99999, m_pLinePage));
     m_pLabPage = new QLabel(QStringLiteral("/1"), upper);
     m_pLabPage->setObjectName(QStringLiteral("m_pLabPage"));
-    m_pBtnNext = pagerButton(upper, "m_pBtnNext", QStringLiteral(">"));
-    m_pBtnLast = pagerButton(upper, "m_pBtnLast", QStringLiteral(">|"));
+    m_pBtnNext = PageButtons::flatButton(upper, "m_pBtnNext", QStringLiteral(">"));
+    m_pBtnLast = PageButtons::flatButton(upper, "m_pBtnLast", QStringLiteral(">|"));
     for (QWidget *w : {static_cast<QWidget *>(m_pBtnFirst), static_cast<QWidget *>(m_pBtnPrev),
                        static_cast<QWidget *>(m_pLinePage), static_cast<QWidget *>(m_pLabPage),
                        static_cast<QWidget *>(m_pBtnNext), static_cast<QWidget *>(m_pBtnLast)})
@@ -636,18 +575,9 @@ void KXRepeatVisitors::OnOccurrencesChanged()
 
 void KXRepeatVisitors::OnPageBtnClick()
 {
-    int page = m_pLinePage->text().toInt();
-    const int count = pageCount();
-    QObject *from = sender();
-    if (from == m_pBtnFirst)
-        page = 1;
-    else if (from == m_pBtnLast)
-        page = count;
-    else if (from == m_pBtnPrev && page > 1)
-        --page;
-    else if (from == m_pBtnNext && page < count)
-        ++page;
-    else
+    const PageButtons buttons{m_pBtnFirst, m_pBtnPrev, m_pBtnNext, m_pBtnLast};
+    const int page = buttons.target(sender(), m_pLinePage->text().toInt(), pageCount());
+    if (page < 1)
         return;
     m_pLinePage->setText(QString::number(page));
     showCurrentPage();

@@ -7,6 +7,7 @@
 #include "face/library/face_wait.h"
 #include "face/requests/face_operate_obj.h"
 #include "widgets/model_msg_helper.h"
+#include "widgets/page_buttons.h"
 
 #include <QHBoxLayout>
 #include <QIntValidator>
@@ -49,15 +50,6 @@ QListWidget *faceList(QWidget *parent, const char *name, int side)
     list->setMovement(QListView::Static);
     list->setWordWrap(true);
     return list;
-}
-
-QToolButton *pagerButton(QWidget *parent, const char *name, const QString &text)
-{
-    auto *b = new QToolButton(parent);
-    b->setObjectName(QLatin1String(name));
-    b->setText(text);
-    b->setAutoRaise(true);
-    return b;
 }
 
 QString faceTitle(const QJsonObject &face)
@@ -105,16 +97,16 @@ SelAttendancePicDialog::SelAttendancePicDialog(DeviceIteminfo *device, QWidget *
     auto *pager = new QHBoxLayout;
     pager->setContentsMargins(15, 4, 4, 4);
     pager->addStretch();
-    m_pBtnFirst = pagerButton(this, "m_pBtnFirst", QStringLiteral("|<"));
-    m_pBtnPrev = pagerButton(this, "m_pBtnPrev", QStringLiteral("<"));
+    m_pBtnFirst = PageButtons::flatButton(this, "m_pBtnFirst", QStringLiteral("|<"));
+    m_pBtnPrev = PageButtons::flatButton(this, "m_pBtnPrev", QStringLiteral("<"));
     m_pEditPage = new QLineEdit(this);
     m_pEditPage->setObjectName(QStringLiteral("m_pEditPage"));
     m_pEditPage->setMaximumWidth(70);
     m_pEditPage->setValidator(new QIntValidator(1, 666666666, m_pEditPage));
     m_pLabPage = new QLabel(QStringLiteral("/0"), this);
     m_pLabPage->setObjectName(QStringLiteral("m_pLabPage"));
-    m_pBtnNext = pagerButton(this, "m_pBtnNext", QStringLiteral(">"));
-    m_pBtnLast = pagerButton(this, "m_pBtnLast", QStringLiteral(">|"));
+    m_pBtnNext = PageButtons::flatButton(this, "m_pBtnNext", QStringLiteral(">"));
+    m_pBtnLast = PageButtons::flatButton(this, "m_pBtnLast", QStringLiteral(">|"));
     for (QWidget *w : {static_cast<QWidget *>(m_pBtnFirst), static_cast<QWidget *>(m_pBtnPrev),
                        static_cast<QWidget *>(m_pEditPage), static_cast<QWidget *>(m_pLabPage),
                        static_cast<QWidget *>(m_pBtnNext), static_cast<QWidget *>(m_pBtnLast)})
@@ -314,19 +306,8 @@ void SelAttendancePicDialog::drop(qint64 id)
 
 void SelAttendancePicDialog::OnPageBtnClick()
 {
-    int page = m_pEditPage->text().toInt();
-    const int last = pageCount();
-    QObject *from = sender();
-    if (from == m_pBtnFirst)
-        page = 1;
-    else if (from == m_pBtnLast)
-        page = last;
-    else if (from == m_pBtnPrev && page > 1)
-        --page;
-    else if (from == m_pBtnNext && page < last)
-        ++page;
-    else
-        return;
+    const PageButtons buttons{m_pBtnFirst, m_pBtnPrev, m_pBtnNext, m_pBtnLast};
+    const int page = buttons.target(sender(), m_pEditPage->text().toInt(), pageCount());
     if (page < 1)
         return;
     m_pEditPage->setText(QString::number(page));

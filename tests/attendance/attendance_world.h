@@ -6,6 +6,7 @@
 #include "kx_test.h"
 #include "tree_test_support.h"
 #include "devicemgmt_fixture.h"
+#include "widget_test_support.h"
 
 #include "app/model_service_locator.h"
 #include "device/device_iteminfo.h"
@@ -14,9 +15,42 @@
 #include "users/kx_account_table_model.h"
 #include "users/kx_cur_user_right.h"
 #include "users/device_channel_source.h"
+#include "widgets/model_msg_helper.h"
 #include "world_control.h"
 
+#include <QDir>
+#include <QTreeView>
+
 namespace attendancetest {
+
+// The text of the notice shown last, or nothing.
+inline QString noticeText()
+{
+    Widget_Popup *popup = Model_MsgHelper::instance()->popup();
+    return popup ? popup->contentText() : QString();
+}
+
+// Saves a picture of the widget into the docs folder when KX_SHOTS_OUT names it.
+inline void saveShot(QWidget *widget, const QString &name)
+{
+    const QString dir = qEnvironmentVariable("KX_SHOTS_OUT");
+    if (dir.isEmpty())
+        return;
+    QDir().mkpath(dir);
+    widget->grab().save(dir + QLatin1Char('/') + name, "PNG");
+}
+
+// Opens the tree and clicks the check box of the row with that name, as a person ticks it; the row,
+// invalid when the tree has none.
+inline QModelIndex tickRow(QTreeView *tree, const QString &name)
+{
+    tree->expandAll();
+    const QModelIndex row = treetest::findRow(*tree->model(), name);
+    if (row.isValid())
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {},
+                          widgettest::checkIndicatorRect(tree, row).center());
+    return row;
+}
 
 inline QByteArray worldJson()
 {

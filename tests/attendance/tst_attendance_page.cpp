@@ -51,32 +51,6 @@ namespace {
 constexpr qint64 kFirstFaceId = 1001;
 const QDate kToday = QDateTime::currentDateTimeUtc().date();
 
-QString popupText()
-{
-    Widget_Popup *popup = Model_MsgHelper::instance()->popup();
-    return popup ? popup->contentText() : QString();
-}
-
-void saveShot(QWidget *widget, const QString &name)
-{
-    const QString dir = qEnvironmentVariable("KX_SHOTS_OUT");
-    if (dir.isEmpty())
-        return;
-    QDir().mkpath(dir);
-    widget->grab().save(dir + QLatin1Char('/') + name, "PNG");
-}
-
-// The check box of a tree row, where the view's delegate draws it.
-QRect checkRect(QTreeView *view, const QModelIndex &index)
-{
-    QStyleOptionViewItem option;
-    option.initFrom(view);
-    option.rect = view->visualRect(index);
-    option.features |= QStyleOptionViewItem::HasCheckIndicator;
-    option.widget = view;
-    return view->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, view);
-}
-
 }  // namespace
 
 namespace {
@@ -126,13 +100,9 @@ private slots:
 
         // Nothing chosen yet: the search says what is missing.
         QTest::mouseClick(page.findChild<QPushButton *>("m_pBtnSearch"), Qt::LeftButton);
-        QCOMPARE(popupText(), QStringLiteral("Choose persons first."));
+        QCOMPARE(attendancetest::noticeText(), QStringLiteral("Choose persons first."));
 
-        QTreeView *tree = page.treeView();
-        tree->expandAll();
-        const QModelIndex office = treetest::findRow(*tree->model(), QStringLiteral("Office"));
-        QVERIFY(office.isValid());
-        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, checkRect(tree, office).center());
+        QVERIFY(attendancetest::tickRow(page.treeView(), QStringLiteral("Office")).isValid());
         QTRY_COMPARE_WITH_TIMEOUT(page.currentDevice(), m_world->device, 10000);
         QCOMPARE(m_world->tree->attendanceSelection().size(), 2);
         QCOMPARE(page.findChild<QLabel *>("m_pWidDevName")->text(), QStringLiteral("Office AI"));
@@ -158,7 +128,7 @@ private slots:
         // A range of more than 31 days is refused before anything is sent.
         page.options()->setRange(kToday.addDays(-40), kToday);
         QTest::mouseClick(page.findChild<QPushButton *>("m_pBtnSearch"), Qt::LeftButton);
-        QCOMPARE(popupText(),
+        QCOMPARE(attendancetest::noticeText(),
                  QStringLiteral(
                      "The date range is not valid: choose at most 31 days, the end not before the start."));
         QVERIFY(!page.isSearching());
@@ -202,7 +172,7 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(line->personId(), kFirstFaceId + 2, 10000);
         QVERIFY(!line->records(kToday.addDays(-1)).isEmpty() ||
                 !line->records(kToday.addDays(-2)).isEmpty() || !line->records(kToday.addDays(-3)).isEmpty());
-        saveShot(&page, "attendance.png");
+        attendancetest::saveShot(&page, "attendance.png");
     }
 
     // A snapshot in the time line plays its recording for a user with the playback right only.
@@ -223,7 +193,7 @@ private slots:
         QVERIFY(day.isValid());
         page.chart()->scrollArea()->ensureVisible(0, line->markRect(day, record).center().y());
         QWidget *timeLineShot = page.chart();
-        saveShot(timeLineShot, "attendance-day-timeline.png");
+        attendancetest::saveShot(timeLineShot, "attendance-day-timeline.png");
         // The hours stay in view above the days, however far they are scrolled.
         KXAttendanceHourScale *scale = page.chart()->hourScale();
         QScrollBar *bar = page.chart()->scrollArea()->verticalScrollBar();
@@ -236,7 +206,8 @@ private slots:
         // Without a logged-in user's right nothing plays.
         KXCurUserRight::setCurrentUser(nullptr);
         QTest::mouseClick(line, Qt::LeftButton, {}, line->markRect(day, record).center());
-        QCOMPARE(popupText(), QStringLiteral("You do not have the playback right for this channel."));
+        QCOMPARE(attendancetest::noticeText(),
+                 QStringLiteral("You do not have the playback right for this channel."));
         QVERIFY(!page.playerWindow());
 
         m_world->logInAsAdmin();
@@ -278,7 +249,7 @@ private slots:
                 QVERIFY2(header->sectionSize(c) > header->fontMetrics().horizontalAdvance(text) + 8,
                          qPrintable(text));
             }
-            saveShot(detail->window(), "attendance-detail.png");
+            attendancetest::saveShot(detail->window(), "attendance-detail.png");
             qobject_cast<Dialog_Base *>(detail->window())->reject();
         });
         QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, button.center());
@@ -371,7 +342,7 @@ private slots:
             QCOMPARE(grid->item(2)->checkState(), Qt::Checked);
             for (const QJsonObject &f : picker->selectedFaces())
                 picked << f.value("Name").toString();
-            saveShot(picker->window(), "attendance-person-picker.png");
+            attendancetest::saveShot(picker->window(), "attendance-person-picker.png");
             QTest::mouseClick(picker->okButton(), Qt::LeftButton);
         });
         QTest::mouseClick(page.findChild<QPushButton *>("m_pBtnSelGroup"), Qt::LeftButton);

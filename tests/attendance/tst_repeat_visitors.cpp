@@ -47,31 +47,6 @@ QByteArray bigIdWorld()
     return json;
 }
 
-QString noticeText()
-{
-    Widget_Popup *popup = Model_MsgHelper::instance()->popup();
-    return popup ? popup->contentText() : QString();
-}
-
-void shot(QWidget *widget, const QString &name)
-{
-    const QString dir = qEnvironmentVariable("KX_SHOTS_OUT");
-    if (dir.isEmpty())
-        return;
-    QDir().mkpath(dir);
-    widget->grab().save(dir + QLatin1Char('/') + name, "PNG");
-}
-
-QRect treeCheckRect(QTreeView *view, const QModelIndex &index)
-{
-    QStyleOptionViewItem option;
-    option.initFrom(view);
-    option.rect = view->visualRect(index);
-    option.features |= QStyleOptionViewItem::HasCheckIndicator;
-    option.widget = view;
-    return view->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, view);
-}
-
 int countSum(const QList<RepeatVisitorRecord> &records)
 {
     int sum = 0;
@@ -274,14 +249,9 @@ private slots:
 
         // Nothing ticked: the search says what is missing.
         QTest::mouseClick(w.findChild<QPushButton *>("m_pBtnSearch"), Qt::LeftButton);
-        QCOMPARE(repeattest::noticeText(), QStringLiteral("Choose at least one channel."));
+        QCOMPARE(attendancetest::noticeText(), QStringLiteral("Choose at least one channel."));
 
-        QTreeView *tree = w.treeView();
-        tree->expandAll();
-        const QModelIndex office = treetest::findRow(*tree->model(), QStringLiteral("Office"));
-        QVERIFY(office.isValid());
-        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {},
-                          repeattest::treeCheckRect(tree, office).center());
+        QVERIFY(attendancetest::tickRow(w.treeView(), QStringLiteral("Office")).isValid());
         QTRY_COMPARE_WITH_TIMEOUT(w.selectedDevice(), m_world->device, 10000);
         QCOMPARE(m_world->tree->repeatVisitorSelection().size(), 2);
 
@@ -291,7 +261,7 @@ private slots:
         w.endEdit()->setDateTime(QDateTime(today.addDays(-1), QTime(0, 0)));
         QTest::mouseClick(w.findChild<QPushButton *>("m_pBtnSearch"), Qt::LeftButton);
         QVERIFY(!w.isSearching());
-        QVERIFY(repeattest::noticeText().startsWith(QStringLiteral("The date range is not valid")));
+        QVERIFY(attendancetest::noticeText().startsWith(QStringLiteral("The date range is not valid")));
 
         w.startEdit()->setDateTime(QDateTime(today.addDays(-13), QTime(0, 0)));
         w.endEdit()->setDateTime(QDateTime(today, QTime(23, 59, 59)));
@@ -411,7 +381,7 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(table->model()->rowCount(), first->count, 20000);
         QVERIFY(table->model()->index(0, 1).data().toString().startsWith(QStringLiteral("Ch")));
         QCOMPARE(table->model()->index(first->count - 1, 0).data().toInt(), first->count);
-        repeattest::shot(&w, "repeat-visitors.png");
+        attendancetest::saveShot(&w, "repeat-visitors.png");
 
         // The play button plays on its release, only with the playback right.
         const QRect play = KXRepeatVisitorsTableDelegate::buttonRect(
@@ -426,7 +396,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(w.playerWindow() && w.playerWindow()->isVisible(), 30000);
         // While it plays, no other visitor is listed.
         QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualItemRect(grid->item(1)).center());
-        QCOMPARE(repeattest::noticeText(), QStringLiteral("Stop the playback first."));
+        QCOMPARE(attendancetest::noticeText(), QStringLiteral("Stop the playback first."));
         w.playerWindow()->close();
         QTRY_VERIFY_WITH_TIMEOUT(!w.playerWindow(), 10000);
     }
@@ -462,7 +432,7 @@ private slots:
             QTest::keyClicks(detail->editName(), QStringLiteral("Walk-in Wendy"));
             QTest::keyClicks(detail->editAge(), QStringLiteral("3x1"));
             QCOMPARE(detail->editAge()->text(), QStringLiteral("31"));
-            repeattest::shot(detail->window(), "repeat-visitors-person.png");
+            attendancetest::saveShot(detail->window(), "repeat-visitors-person.png");
             QTest::mouseClick(detail->saveButton(), Qt::LeftButton);
             saved = true;
         });
@@ -474,7 +444,7 @@ private slots:
         QVERIFY(r->faceId > repeattest::kBigFirstId);
         QCOMPARE(r->person.value("Name").toString(), QStringLiteral("Walk-in Wendy"));
         QCOMPARE(FaceOperateObj::idValue(r->person.value("GrpId")), qint64(1));
-        QCOMPARE(repeattest::noticeText(), QStringLiteral("The person was added to the face library."));
+        QCOMPARE(attendancetest::noticeText(), QStringLiteral("The person was added to the face library."));
         bool shown = false;
         for (int i = 0; i < w.grid()->count(); ++i)
             shown = shown || w.grid()->item(i)->text().startsWith(QStringLiteral("Walk-in Wendy\n"));
@@ -488,7 +458,7 @@ private slots:
         KXRepeatVisitors &w = *m_window;
         auto *exportButton = w.findChild<QToolButton *>("compareOPBtn");
         QTest::mouseClick(exportButton, Qt::LeftButton);
-        QCOMPARE(repeattest::noticeText(), QStringLiteral("Tick the visitors whose pictures to export."));
+        QCOMPARE(attendancetest::noticeText(), QStringLiteral("Tick the visitors whose pictures to export."));
         QListWidget *grid = w.grid();
         grid->item(0)->setCheckState(Qt::Checked);
         grid->item(1)->setCheckState(Qt::Checked);

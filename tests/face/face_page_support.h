@@ -37,6 +37,37 @@ public:
             list << d.get();
         return list;
     }
+    // Makes the item of a world device (port 9000, the worlds' admin account) and starts its login.
+    DeviceIteminfo *login(qint64 id, const QString &name, const QString &address)
+    {
+        auto item = std::make_unique<DeviceIteminfo>(true);
+        item->ID = id;
+        item->Name = name;
+        item->Address = address;
+        item->Port = 9000;
+        item->User = QStringLiteral("admin");
+        item->Password = QStringLiteral("s3cret-Pw!");
+        item->login(true);
+        items.push_back(std::move(item));
+        return items.back().get();
+    }
+    // Waits until every item is logged in with its face session; the first that is not, or null.
+    DeviceIteminfo *waitForFaceSessions(int timeoutMs) const
+    {
+        for (const auto &item : items) {
+            DeviceIteminfo *d = item.get();
+            if (!QTest::qWaitFor([d] { return d->loggedIn && d->SupportFaceOP && d->faceParamSession != 0; },
+                                 timeoutMs))
+                return d;
+        }
+        return nullptr;
+    }
+    void logoutAll()
+    {
+        for (auto &item : items)
+            item->logout();
+        items.clear();
+    }
     std::vector<std::unique_ptr<DeviceIteminfo>> items;
 };
 

@@ -6,7 +6,7 @@
 // object classes, similarity texts, the compare list's pages and removal, the compare grid.
 #include "kx_test.h"
 
-#include "face_page_support.h"
+#include "face_search_support.h"
 
 #include "app/language_text_table.h"
 #include "app/model_app_config.h"
@@ -117,11 +117,7 @@ class TstFaceCompare : public QObject {
 
     void tickOnly(KXFaceID *page, const QList<QPair<int, int>> &ticks)
     {
-        QTreeWidget *tree = page->channelTree();
-        for (int d = 0; d < tree->topLevelItemCount(); ++d)
-            for (int c = 0; c < tree->topLevelItem(d)->childCount(); ++c)
-                tree->topLevelItem(d)->child(c)->setCheckState(
-                    0, ticks.contains({d, c}) ? Qt::Checked : Qt::Unchecked);
+        facetest::tickOnly(page->channelTree(), ticks);
     }
 
     template <typename T>
@@ -145,15 +141,7 @@ class TstFaceCompare : public QObject {
             kCompareWaitMs);
     }
 
-    bool searchShown(int cards)
-    {
-        return QTest::qWaitFor(
-            [&] {
-                return m_page->currentSearch() && !m_page->currentSearch()->isBusy() &&
-                       m_page->resultGrid()->cards().size() == cards;
-            },
-            kCompareWaitMs);
-    }
+    bool searchShown(int cards) { return facetest::searchShown(m_page.get(), cards, kCompareWaitMs); }
 
 private slots:
     void initTestCase()
@@ -163,45 +151,27 @@ private slots:
         facetest::loadEnglishTexts(m_dir.path());
         QString error;
         QVERIFY2(kxsim::WorldControl::instance().loadJson(compareWorldJson(), &error), qPrintable(error));
-        const struct {
-            qint64 id;
-            const char *name;
-            const char *address;
-        } devices[] = {{21, "Entrance AI", "10.9.8.20"}, {22, "Gate AI", "10.9.8.21"}};
-        for (const auto &w : devices) {
-            auto item = std::make_unique<DeviceIteminfo>(true);
-            item->ID = w.id;
-            item->Name = QString::fromLatin1(w.name);
-            item->Address = QString::fromLatin1(w.address);
-            item->Port = 9000;
-            item->User = QStringLiteral("admin");
-            item->Password = QStringLiteral("s3cret-Pw!");
-            item->login(true);
-            m_hooks.items.push_back(std::move(item));
-        }
+        QString failed;
+        QVERIFY2(facetest::loginRecorders(m_hooks,
+                                          {{21, "Entrance AI", "10.9.8.20"}, {22, "Gate AI", "10.9.8.21"}},
+                                          kCompareWaitMs, &failed),
+                 qPrintable(failed));
         for (const auto &item : m_hooks.items) {
             DeviceIteminfo *d = item.get();
-            QVERIFY(QTest::qWaitFor(
-                [d] { return d->loggedIn && d->SupportFaceOP && d->faceParamSession != 0; }, kCompareWaitMs));
             // The devices' face groups, as the client reads them once a device's face session is up.
             if (!d->faceGroupsLoaded)
                 QVERIFY(FaceOperateObj::forDevice(d)->requestGroupConfig(d));
             QVERIFY(QTest::qWaitFor([d] { return d->faceGroupsLoaded; }, kCompareWaitMs));
         }
-        m_page = std::make_unique<KXFaceID>();
-        m_page->resize(1400, 860);
-        m_page->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_page.get()));
-        m_page->reloadDevices();
+        m_page = facetest::showSearchPage(QSize(1400, 860));
+        QVERIFY(m_page);
         QCOMPARE(m_page->channelTree()->topLevelItemCount(), 2);
     }
 
     void cleanupTestCase()
     {
         m_page.reset();
-        for (auto &item : m_hooks.items)
-            item->logout();
-        m_hooks.items.clear();
+        m_hooks.logoutAll();
     }
 
     // ---- rules beneath the page ---------------------------------------------------------------------

@@ -216,24 +216,10 @@ private slots:
         loadEnglishTexts(m_dir.path());
         QString error;
         QVERIFY2(kxsim::WorldControl::instance().loadJson(worldJson(), &error), qPrintable(error));
-        for (const WorldDevice &w : kDevices) {
-            auto item = std::make_unique<DeviceIteminfo>(true);
-            item->ID = w.id;
-            item->Name = QString::fromLatin1(w.name);
-            item->Address = QString::fromLatin1(w.address);
-            item->Port = 9000;
-            item->User = QStringLiteral("admin");
-            item->Password = QStringLiteral("s3cret-Pw!");
-            item->login(true);
-            m_hooks.items.push_back(std::move(item));
-        }
-        for (const auto &item : m_hooks.items) {
-            DeviceIteminfo *d = item.get();
-            QVERIFY2(
-                QTest::qWaitFor([d] { return d->loggedIn && d->SupportFaceOP && d->faceParamSession != 0; },
-                                kWaitMs),
-                qPrintable(d->Name));
-        }
+        for (const WorldDevice &w : kDevices)
+            m_hooks.login(w.id, QString::fromLatin1(w.name), QString::fromLatin1(w.address));
+        DeviceIteminfo *missing = m_hooks.waitForFaceSessions(kWaitMs);
+        QVERIFY2(!missing, qPrintable(missing ? missing->Name : QString()));
         m_page = std::make_unique<KXFaceConfig>();
         m_page->resize(1360, 700);
         m_page->show();
@@ -245,9 +231,7 @@ private slots:
     {
         KXFileDialog::answerHook() = nullptr;
         m_page.reset();
-        for (auto &item : m_hooks.items)
-            item->logout();
-        m_hooks.items.clear();
+        m_hooks.logoutAll();
     }
 
     // ---- requests and the world's answers -----------------------------------------------------------

@@ -4,7 +4,7 @@
 // page and picking a hit; and the world's snapshot answers themselves.
 #include "kx_test.h"
 
-#include "face_page_support.h"
+#include "face_search_support.h"
 
 #include "app/language_text_table.h"
 #include "device/device_iteminfo.h"
@@ -126,14 +126,7 @@ class TstFaceSearch : public QObject {
         return m_page->channelTree()->topLevelItem(device)->child(channel);
     }
 
-    void tickOnly(const QList<QPair<int, int>> &ticks)
-    {
-        QTreeWidget *tree = m_page->channelTree();
-        for (int d = 0; d < tree->topLevelItemCount(); ++d)
-            for (int c = 0; c < tree->topLevelItem(d)->childCount(); ++c)
-                tree->topLevelItem(d)->child(c)->setCheckState(
-                    0, ticks.contains({d, c}) ? Qt::Checked : Qt::Unchecked);
-    }
+    void tickOnly(const QList<QPair<int, int>> &ticks) { facetest::tickOnly(m_page->channelTree(), ticks); }
 
     QToolButton *button(const char *name) const { return m_page->findChild<QToolButton *>(name); }
 
@@ -163,40 +156,21 @@ private slots:
         facetest::loadEnglishTexts(m_dir.path());
         QString error;
         QVERIFY2(kxsim::WorldControl::instance().loadJson(searchWorldJson(), &error), qPrintable(error));
-        const struct {
-            qint64 id;
-            const char *address;
-        } devices[] = {{7, "10.9.6.20"}, {8, "10.9.6.21"}};
-        for (const auto &w : devices) {
-            auto item = std::make_unique<DeviceIteminfo>(true);
-            item->ID = w.id;
-            item->Name = QStringLiteral("Reception AI");
-            item->Address = QString::fromLatin1(w.address);
-            item->Port = 9000;
-            item->User = QStringLiteral("admin");
-            item->Password = QStringLiteral("s3cret-Pw!");
-            item->login(true);
-            m_hooks.items.push_back(std::move(item));
-        }
-        for (const auto &item : m_hooks.items) {
-            DeviceIteminfo *d = item.get();
-            QVERIFY(QTest::qWaitFor(
-                [d] { return d->loggedIn && d->SupportFaceOP && d->faceParamSession != 0; }, kSearchWaitMs));
-        }
-        m_page = std::make_unique<KXFaceID>();
-        m_page->resize(1400, 820);
-        m_page->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_page.get()));
-        m_page->reloadDevices();
+        // Two recorders of one display name.
+        QString failed;
+        QVERIFY2(facetest::loginRecorders(
+                     m_hooks, {{7, "Reception AI", "10.9.6.20"}, {8, "Reception AI", "10.9.6.21"}},
+                     kSearchWaitMs, &failed),
+                 qPrintable(failed));
+        m_page = facetest::showSearchPage(QSize(1400, 820));
+        QVERIFY(m_page);
         QCOMPARE(m_page->channelTree()->topLevelItemCount(), 2);
     }
 
     void cleanupTestCase()
     {
         m_page.reset();
-        for (auto &item : m_hooks.items)
-            item->logout();
-        m_hooks.items.clear();
+        m_hooks.logoutAll();
     }
 
     // ---- the world's snapshot answers ---------------------------------------------------------------
@@ -694,18 +668,14 @@ private slots:
         QTabBar *tabs = m_page->deviceTabs();
         QCOMPARE(tabs->count(), 2);
         tabs->setCurrentIndex(selected);
-        QVERIFY(QTest::qWaitFor(
-            [&] { return !m_page->currentSearch()->isBusy() && m_page->resultGrid()->cards().size() == 30; },
-            kSearchWaitMs));
+        QVERIFY(facetest::searchShown(m_page.get(), 30, kSearchWaitMs));
         const qint64 closedId = tabs->tabData(closed).toLongLong();
         QWidget *close = tabs->tabButton(closed, QTabBar::RightSide);
         QVERIFY(close && close->isVisible());
         QTest::mouseClick(close, Qt::LeftButton);
         QCOMPARE(tabs->count(), 1);
         QCOMPARE(m_page->currentSearch()->device()->ID, shownAfter);
-        QVERIFY(QTest::qWaitFor(
-            [&] { return !m_page->currentSearch()->isBusy() && m_page->resultGrid()->cards().size() == 30; },
-            kSearchWaitMs));
+        QVERIFY(facetest::searchShown(m_page.get(), 30, kSearchWaitMs));
         // The cards are the remaining device's, and the closed device's channels are no longer ticked.
         QHash<qint64, bool> own;
         for (const kxsim::FaceSnapshot &s :

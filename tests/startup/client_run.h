@@ -42,6 +42,7 @@
 #include "users/widget_user_login.h"
 #include "widgets/kx_combo_box.h"
 #include "widgets/kx_style_sheet.h"
+#include "widgets/model_msg_helper.h"
 #include "widgets/ss_tool_button.h"
 #include "widgets/widget_confirm_box.h"
 #include "world_control.h"
@@ -57,6 +58,7 @@
 #include <QStyleOptionViewItem>
 #include <QTimer>
 #include <QToolButton>
+#include <QTreeView>
 
 #include <functional>
 #include <memory>
@@ -302,23 +304,117 @@ inline bool prepareProcess(InstallPaths &paths, bool complete)
     return KXStyleSheet::applyApplicationStyleSheet();
 }
 
-// The session as main runs it, with the live page and device management as its feature pages.
-inline int runClient()
+// The session as main runs it, with the live page, device management and the feature pages that
+// featurePages registers.
+inline int runSessionWith(std::function<void()> featurePages)
 {
     kxstartup::SessionSetup session;
-    session.registerPages = [] {
+    session.registerPages = [featurePages] {
         kx_shell_page_register_0();
-        kx_shell_page_register_13();
+        featurePages();
         kxshell::registerPageFactory(6, createDeviceManagementPage);
     };
     return kxstartup::runSession(session);
 }
 
-// Answers the first-run wizard with the administrator's password and security answers, then logs in
-// as the administrator.
-inline void answerWizardAndLogin()
+// The session as main runs it, with the live page and device management as its feature pages.
+inline int runClient()
 {
-    userstest::whenModal<Widget_SuperUser_register>([](Widget_SuperUser_register *w) {
+    return runSessionWith([] { kx_shell_page_register_13(); });
+}
+
+// The last push subscription the world's device was sent, as the world's journal tells it, or an
+// empty object.
+inline QJsonObject pushSubscriptionSent(const QString &worldDevice)
+{
+    QJsonObject sent;
+    for (const kxsim::JournalEntry &entry :
+         kxsim::WorldControl::instance().journal(QStringLiteral("json set"))) {
+        if (entry.device == worldDevice &&
+            entry.detail.value("msgType").toString() == QLatin1String("setPushSubscribe"))
+            sent = entry.detail.value("data").toObject();
+    }
+    return sent;
+}
+
+// The notice helpers the runs of a test class left on the application, deleted at its end.
+inline void deleteMessageHelpers()
+{
+    const auto helpers = qApp->findChildren<Model_MsgHelper *>(QString(), Qt::FindDirectChildrenOnly);
+    qDeleteAll(helpers);
+}
+
+// Back on the home page, a click on one of its tiles.
+inline void clickHomeTile(MainWindow *window, int tile)
+{
+    userstest::click(window->titleBar()->tabAt(0));
+    userstest::click(window->homePage()->tile(tile));
+}
+
+// Opens a page from its home tile; the page once it shows, or null.
+template <class T>
+inline T *openFromHome(MainWindow *window, int tile, int timeoutMs = 10000)
+{
+    clickHomeTile(window, tile);
+    T *page = findIn<T>(window);
+    return page && QTest::qWaitFor([page] { return page->isVisible(); }, timeoutMs) ? page : nullptr;
+}
+
+// Opens the device management page from its home tile and adds a device there as a person does
+// (port 9000, admin/admin123); false when the page is not there.
+inline bool addDeviceFromHome(MainWindow *window, const QString &name, const QString &address)
+{
+    userstest::click(window->homePage()->tile(6));
+    auto *devices = findIn<widget_device_table>(window);
+    if (!devices)
+        return false;
+    addDevice(devices, name, false, address);
+    return true;
+}
+
+// The row above the device's channels in a page's device tree (its box ticks all of them), once the
+// tree holds them (the channels come with the device's login); the tree is opened. Invalid when they
+// do not come.
+inline QModelIndex deviceRowIn(QTreeView *view, DeviceIteminfo *device, int timeoutMs = 30000)
+{
+    kxTreeModel *tree = kxTreeModel::instance();
+    auto *proxy = qobject_cast<QAbstractProxyModel *>(view->model());
+    QModelIndex row;
+    if (!tree || !proxy || !device)
+        return row;
+    (void)QTest::qWaitFor(
+        [&] {
+            QList<kxChannelData *> channels;
+            tree->findDeviceChannels(quint64(device->ID), channels, 0);
+            if (channels.isEmpty())
+                return false;
+            view->expandAll();
+            row = proxy->mapFromSource(tree->indexOf(channels.first())).parent();
+            return row.isValid();
+        },
+        timeoutMs);
+    return row;
+}
+
+// Clicks the check box of a row until chosen() holds (a view still settling takes no clicks).
+inline bool tickUntil(QAbstractItemView *view, const QModelIndex &row, std::function<bool()> chosen,
+                      int timeoutMs = 10000)
+{
+    return QTest::qWaitFor(
+        [&] {
+            clickCheckBox(view, row);
+            return chosen();
+        },
+        timeoutMs);
+}
+
+// Answers the first-run wizard with the administrator's password and security answers, then logs in
+// as the administrator; seen, when given, tells that the wizard came.
+inline void answerWizardAndLogin(bool *seen = nullptr)
+{
+    userstest::whenModal<Widget_SuperUser_register>([seen](Widget_SuperUser_register *w) {
+        if (seen)
+            *seen = true;
         userstest::typeInto(userstest::formChild<QLineEdit>(w, QStringLiteral("m_pEdtPwd")), kAdminPassword);
         userstest::typeInto(userstest::formChild<QLineEdit>(w, QStringLiteral("m_pEdtPwdConfirm")),
                             kAdminPassword);
@@ -367,5 +463,23 @@ inline bool useClientNamesAndDefaultWorld(QString *error)
     return kxsim::WorldControl::instance().loadFile(
         kxtest::sourceDir() + QStringLiteral("/resources/world/default_world.json"), error);
 }
+
+// The base of the road test classes that start the client on the default world: the client's names
+// and the world for the class, the notice helpers its runs leave deleted at its end, and the
+// installation of a run in m_paths. A class that needs more calls these from its own.
+class RoadTest : public QObject {
+    Q_OBJECT
+
+protected:
+    InstallPaths m_paths;
+
+protected slots:
+    void initTestCase()
+    {
+        QString error;
+        QVERIFY2(useClientNamesAndDefaultWorld(&error), qPrintable(error));
+    }
+    void cleanupTestCase() { deleteMessageHelpers(); }
+};
 
 }  // namespace roadtest

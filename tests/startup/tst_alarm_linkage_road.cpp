@@ -35,13 +35,7 @@ using namespace roadtest;
 // The session with the live page, device management and the alarm configuration page.
 int runClientWithAlarmPage()
 {
-    kxstartup::SessionSetup session;
-    session.registerPages = [] {
-        kx_shell_page_register_0();
-        kx_shell_page_register_7();
-        kxshell::registerPageFactory(6, createDeviceManagementPage);
-    };
-    return kxstartup::runSession(session);
+    return runSessionWith([] { kx_shell_page_register_7(); });
 }
 
 kxChannelData *channelOf(const QString &deviceName, qint64 number)
@@ -71,19 +65,6 @@ QModelIndex rowOf(QTreeView *view, kxChannelData *channel)
 void tickRow(QTreeView *view, const QModelIndex &row)
 {
     widgettest::clickCheckIndicator(view, row);
-}
-
-// The last push subscription the world's recorder was sent, or an empty object.
-QJsonObject lastSubscriptionSent(const QString &device)
-{
-    QJsonObject sent;
-    for (const kxsim::JournalEntry &entry :
-         kxsim::WorldControl::instance().journal(QStringLiteral("json set"))) {
-        if (entry.device == device &&
-            entry.detail.value("msgType").toString() == QLatin1String("setPushSubscribe"))
-            sent = entry.detail.value("data").toObject();
-    }
-    return sent;
 }
 
 int motionBits(const QJsonObject &subscription)
@@ -195,8 +176,7 @@ private slots:
     void cleanupTestCase()
     {
         AlarmLinkageEngine::timings() = m_savedTimings;
-        const auto helpers = qApp->findChildren<Model_MsgHelper *>(QString(), Qt::FindDirectChildrenOnly);
-        qDeleteAll(helpers);
+        deleteMessageHelpers();
     }
 
     void configureRaiseAndCopy()
@@ -263,8 +243,8 @@ private slots:
                 const KXChannelAlarmConfig *motion = kxChannelAlarm::config(lobby->m_nId, 0);
                 saved = motion && motion->TriggerCapture && motion->TriggerRecord && motion->TriggerPopup &&
                         !motion->TriggerSound && !motion->modified;
-                (void)QTest::qWaitFor([&] { return !lastSubscriptionSent(recorder).isEmpty(); }, 15000);
-                subscribedBits = motionBits(lastSubscriptionSent(recorder));
+                (void)QTest::qWaitFor([&] { return !pushSubscriptionSent(recorder).isEmpty(); }, 15000);
+                subscribedBits = motionBits(pushSubscriptionSent(recorder));
 
                 guard.step(QStringLiteral("the motion alarm"));
                 if (!DevMsgDistributor::shared()->popupEnabled())
@@ -366,7 +346,7 @@ private slots:
                         return world.peekFailure(kxsim::Call::JsonParam) == kxsim::WorldControl::kNoFailure;
                     },
                     15000));
-                refusedKept = motionBits(lastSubscriptionSent(recorder)) == 1 &&
+                refusedKept = motionBits(pushSubscriptionSent(recorder)) == 1 &&
                               motionBits(deviceNamed(QStringLiteral("Lobby NVR"))->pushSubscription) == 1;
                 QVERIFY(copyToThree());
                 copied = true;
@@ -376,9 +356,9 @@ private slots:
                     copied = copied && target && target->TriggerCapture && target->TriggerRecord &&
                              target->TriggerPopup;
                 }
-                (void)QTest::qWaitFor([&] { return motionBits(lastSubscriptionSent(recorder)) == 0xf; },
+                (void)QTest::qWaitFor([&] { return motionBits(pushSubscriptionSent(recorder)) == 0xf; },
                                       15000);
-                copiedBits = motionBits(lastSubscriptionSent(recorder));
+                copiedBits = motionBits(pushSubscriptionSent(recorder));
             }();
             guard.step(QStringLiteral("quitting"));
             quitThroughTitleBar(window);

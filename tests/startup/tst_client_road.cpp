@@ -198,29 +198,13 @@ private slots:
 
     // A notice shown after a run's service locator went makes a helper owned by the application;
     // its pop-up must go while the application still exists.
-    void cleanupTestCase()
-    {
-        const auto helpers = qApp->findChildren<Model_MsgHelper *>(QString(), Qt::FindDirectChildrenOnly);
-        qDeleteAll(helpers);
-    }
+    void cleanupTestCase() { deleteMessageHelpers(); }
 
     void accountRoad()
     {
         prepareProcess(true);
         bool wizardSeen = false;
-        userstest::whenModal<Widget_SuperUser_register>([&](Widget_SuperUser_register *w) {
-            wizardSeen = true;
-            userstest::typeInto(userstest::formChild<QLineEdit>(w, QStringLiteral("m_pEdtPwd")),
-                                kAdminPassword);
-            userstest::typeInto(userstest::formChild<QLineEdit>(w, QStringLiteral("m_pEdtPwdConfirm")),
-                                kAdminPassword);
-            userstest::click(userstest::formChild<QPushButton>(w, QStringLiteral("m_pBtnNext")));
-            userstest::typeInto(userstest::formChild<QLineEdit>(w, QStringLiteral("m_pEdtAnswer1")), "Blue");
-            userstest::typeInto(userstest::formChild<QLineEdit>(w, QStringLiteral("m_pEdtAnswer2")), "Rex");
-            userstest::click(userstest::formChild<QPushButton>(w, QStringLiteral("m_pBtnFinish")));
-            userstest::whenModal<Widget_UserLogin>(
-                [](Widget_UserLogin *login) { loginWith(login, QStringLiteral("admin"), kAdminPassword); });
-        });
+        answerWizardAndLogin(&wizardSeen);
 
         QStringList alarmRow;
         bool bothOnline = false;

@@ -124,8 +124,7 @@ private slots:
     void cleanupTestCase()
     {
         DevMsgDistributor::setSoundOutput(nullptr);
-        const auto helpers = qApp->findChildren<Model_MsgHelper *>(QString(), Qt::FindDirectChildrenOnly);
-        qDeleteAll(helpers);
+        deleteMessageHelpers();
     }
 
     void accountMode()

@@ -65,8 +65,7 @@ private slots:
     {
         kxonvif::setProbeTargets({});
         m_servers.stop();
-        const auto helpers = qApp->findChildren<Model_MsgHelper *>(QString(), Qt::FindDirectChildrenOnly);
-        qDeleteAll(helpers);
+        deleteMessageHelpers();
     }
 
     void importAndOnvifRoad()

@@ -4,10 +4,7 @@
 // the grid, and the faces the recorder's recognition engine reports (a library person and a stranger)
 // become cards there; a card's menu plays the recording around its alarm in a frame of its own and
 // adds the stranger to a face group of the recorder.
-#include "client_run.h"
-
-#include "alarms/config/widget_alarm_config.h"
-#include "face/widgets/kx_face_alarm_config_model.h"
+#include "face_alarm_road.h"
 
 #include "face/requests/face_operate_obj.h"
 #include "face/strip/kx_face_alarm_report.h"
@@ -21,10 +18,8 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QLabel>
-#include <QJsonArray>
 #include <QMenu>
 #include <QTabWidget>
-#include <QTableView>
 
 void kx_shell_page_register_7();
 
@@ -33,59 +28,6 @@ namespace faceliveroad {
 constexpr int kFaceLiveBoundMs = 240000;
 const QString kLiveRecorder = QStringLiteral("Reception AI");
 const QString kLiveRecorderId = QStringLiteral("nvr-ai");
-
-// The face alarm channel bytes of each group in the last push subscription the recorder was sent.
-QMap<QString, QJsonArray> faceAlarmFlagsSent()
-{
-    QJsonObject sent;
-    for (const kxsim::JournalEntry &entry :
-         kxsim::WorldControl::instance().journal(QStringLiteral("json set"))) {
-        if (entry.device == kLiveRecorderId &&
-            entry.detail.value("msgType").toString() == QLatin1String("setPushSubscribe"))
-            sent = entry.detail.value("data").toObject();
-    }
-    QMap<QString, QJsonArray> flags;
-    for (const QJsonValue &g : sent.value("FaceAlarm").toObject().value("Group").toArray())
-        flags.insert(g.toObject().value("Name").toString(), g.toObject().value("ChnFlags").toArray());
-    return flags;
-}
-
-// Clicks a channel of the recorder in the alarm configuration page's tree.
-bool pickAlarmChannel(Widget_AlarmConfig *page, qint64 number)
-{
-    DeviceIteminfo *device = roadtest::deviceNamed(kLiveRecorder);
-    kxTreeModel *tree = kxTreeModel::instance();
-    QList<kxChannelData *> channels;
-    if (!device || !tree)
-        return false;
-    tree->findDeviceChannels(quint64(device->ID), channels, number);
-    auto *proxy = qobject_cast<QAbstractProxyModel *>(page->treeView()->model());
-    if (channels.isEmpty() || !proxy)
-        return false;
-    const QModelIndex row = proxy->mapFromSource(tree->indexOf(channels.first()));
-    for (QModelIndex up = row.parent(); up.isValid(); up = up.parent())
-        page->treeView()->expand(up);
-    page->treeView()->scrollTo(row);
-    QTest::mouseClick(page->treeView()->viewport(), Qt::LeftButton, {},
-                      page->treeView()->visualRect(row).center());
-    return page->currentChannel() == channels.first();
-}
-
-// Clicks the face alarm switch of a group on the page's face tab.
-bool switchFaceAlarm(Widget_AlarmConfig *page, const QString &group)
-{
-    QTableView *table = page->faceAlarmTable();
-    QAbstractItemModel *model = table->model();
-    for (int r = 0; r < model->rowCount(); ++r) {
-        if (model->index(r, 0).data().toString() != group)
-            continue;
-        const QRect cell = table->visualRect(model->index(r, kxFaceAlarmConfigmodel::SwitchColumn));
-        QTest::mouseClick(table->viewport(), Qt::LeftButton, {},
-                          kxFaceAlarmDelegate::switchRect(cell).center());
-        return true;
-    }
-    return false;
-}
 
 // The live page's face button (the left panel's button shares its object name).
 QToolButton *faceButton(KXPreview *page)
@@ -107,49 +49,48 @@ void rightClickCard(PreViewFaceList *list, int row)
     QCoreApplication::sendEvent(list->viewport(), &menu);
 }
 
-// Chooses the action with that text in the card menu once it shows, with the keyboard.
-void chooseInMenuWhenShown(const QString &text)
+// Acts on the pop-up menu once it shows (polled every 25 ms, 200 times at most); the count of the
+// polls, which reaches 200 when no menu came.
+std::shared_ptr<int> whenMenuShown(std::function<void(QMenu *)> act)
 {
     auto *timer = new QTimer;
     auto tries = std::make_shared<int>(0);
-    QObject::connect(timer, &QTimer::timeout, [timer, text, tries] {
+    QObject::connect(timer, &QTimer::timeout, [timer, act, tries] {
         auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
         if (!menu && ++*tries < 200)
             return;
         timer->stop();
         timer->deleteLater();
-        if (!menu)
-            return;
+        if (menu)
+            act(menu);
+    });
+    timer->start(25);
+    return tries;
+}
+
+// Chooses the action with that text in the card menu once it shows, with the keyboard.
+void chooseInMenuWhenShown(const QString &text)
+{
+    whenMenuShown([text](QMenu *menu) {
         for (QAction *a : menu->actions()) {
             if (a->text() == text && a->isVisible())
                 menu->setActiveAction(a);
         }
         QTest::keyClick(menu, menu->activeAction() ? Qt::Key_Return : Qt::Key_Escape);
     });
-    timer->start(25);
 }
 
 // The visible actions of the card menu at a card, in menu order; the menu is closed again.
 QStringList menuOfCard(PreViewFaceList *list, int row)
 {
     auto shown = std::make_shared<QStringList>();
-    auto tries = std::make_shared<int>(0);
-    auto *timer = new QTimer;
-    QObject::connect(timer, &QTimer::timeout, [timer, shown, tries] {
-        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
-        if (!menu && ++*tries < 200)
-            return;
-        timer->stop();
-        timer->deleteLater();
-        if (!menu)
-            return;
+    const std::shared_ptr<int> tries = whenMenuShown([shown](QMenu *menu) {
         for (QAction *a : menu->actions()) {
             if (a->isVisible())
                 *shown << a->text();
         }
         QTest::keyClick(menu, Qt::Key_Escape);
     });
-    timer->start(25);
     rightClickCard(list, row);
     (void)QTest::qWaitFor([tries, shown] { return !shown->isEmpty() || *tries >= 200; }, 10000);
     return *shown;
@@ -160,23 +101,14 @@ QStringList menuOfCard(PreViewFaceList *list, int row)
 using namespace faceliveroad;
 using namespace roadtest;
 
-class TstFaceLiveRoad : public QObject {
+class TstFaceLiveRoad : public RoadTest {
     Q_OBJECT
 
-    InstallPaths m_paths;
-
 private slots:
-    void initTestCase()
-    {
-        QString error;
-        QVERIFY2(useClientNamesAndDefaultWorld(&error), qPrintable(error));
-    }
-
     void cleanupTestCase()
     {
         Model_AppConfig::instance().setEditionFlag(EditionFlag::FaceStripButton, false);
-        const auto helpers = qApp->findChildren<Model_MsgHelper *>(QString(), Qt::FindDirectChildrenOnly);
-        qDeleteAll(helpers);
+        RoadTest::cleanupTestCase();
     }
 
     void faceAlarmsReachTheLiveList()
@@ -206,10 +138,7 @@ private slots:
         whenReady(mainWindowReady, [&] {
             MainWindow *window = MainWindow::firstMainWindow();
             guard.step(QStringLiteral("adding the AI recorder"));
-            userstest::click(window->homePage()->tile(6));
-            auto *devices = findIn<widget_device_table>(window);
-            QVERIFY(devices);
-            addDevice(devices, kLiveRecorder, false, QStringLiteral("192.168.1.80"));
+            QVERIFY(addDeviceFromHome(window, kLiveRecorder, QStringLiteral("192.168.1.80")));
             if (!QTest::qWaitFor(
                     [] {
                         DeviceIteminfo *d = deviceNamed(kLiveRecorder);
@@ -236,25 +165,23 @@ private slots:
                     !QTest::qWaitFor(
                         [&] { return config->isVisible() && !recorder->pushSubscription.isEmpty(); }, 15000))
                     return false;
-                // The channel's linkage rows are stored after the channel: picked again until it can save.
-                if (!QTest::qWaitFor([&] { return pickAlarmChannel(config, 0); }, 15000) ||
-                    !QTest::qWaitFor(
-                        [&] {
-                            if (!config->saveButton()->isEnabled())
-                                pickAlarmChannel(config, 0);
-                            return config->saveButton()->isEnabled();
-                        },
-                        15000))
+                if (!facealarmroad::pickFirstChannelToSave(config, kLiveRecorder))
                     return false;
                 config->tabs()->setCurrentIndex(Widget_AlarmConfig::kFaceTab);
-                if (!switchFaceAlarm(config, QStringLiteral("Visitors")) || !pickAlarmChannel(config, 1) ||
-                    !switchFaceAlarm(config, QStringLiteral("Staff")))
+                if (!facealarmroad::switchFaceAlarm(config, QStringLiteral("Visitors")) ||
+                    !facealarmroad::pickChannel(config, kLiveRecorder, 1) ||
+                    !facealarmroad::switchFaceAlarm(config, QStringLiteral("Staff")))
                     return false;
                 userstest::click(config->saveButton());
                 return QTest::qWaitFor([&] { return !config->waitingDialog(); }, 15000) &&
-                       QTest::qWaitFor([] { return !faceAlarmFlagsSent().isEmpty(); }, 15000);
+                       QTest::qWaitFor(
+                           [] {
+                               return !facealarmroad::faceFlags(pushSubscriptionSent(kLiveRecorderId))
+                                           .isEmpty();
+                           },
+                           15000);
             }();
-            alarmFlags = faceAlarmFlagsSent();
+            alarmFlags = facealarmroad::faceFlags(pushSubscriptionSent(kLiveRecorderId));
             if (!configured) {
                 failure = QStringLiteral("the face alarms of two channels could not be saved");
                 quitThroughTitleBar(window);
@@ -358,13 +285,7 @@ private slots:
             guard.step(QStringLiteral("quitting"));
             quitThroughTitleBar(window);
         });
-        kxstartup::SessionSetup session;
-        session.registerPages = [] {
-            kx_shell_page_register_0();
-            kx_shell_page_register_7();
-            kxshell::registerPageFactory(6, createDeviceManagementPage);
-        };
-        const int result = kxstartup::runSession(session);
+        const int result = runSessionWith([] { kx_shell_page_register_7(); });
         QVERIFY2(!guard.fired(), qPrintable(guard.report()));
         QCOMPARE(result, 0);
         QVERIFY2(failure.isEmpty(), qPrintable(failure));

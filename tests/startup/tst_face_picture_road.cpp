@@ -22,26 +22,10 @@ const QString kWorldRecorder = QStringLiteral("nvr-ai");
 // The device face picture picker reached through the client's own start-up: the AI recorder added on
 // the device management page, the face library page opened from its home tile, and a new person's
 // head picture picked among the faces the recorder snapped today.
-class TstFacePictureRoad : public QObject {
+class TstFacePictureRoad : public RoadTest {
     Q_OBJECT
 
-    InstallPaths m_paths;
-
 private slots:
-    void initTestCase()
-    {
-        QString error;
-        QVERIFY2(kxsim::WorldControl::instance().loadFile(
-                     kxtest::sourceDir() + QStringLiteral("/resources/world/default_world.json"), &error),
-                 qPrintable(error));
-    }
-
-    void cleanupTestCase()
-    {
-        const auto helpers = qApp->findChildren<Model_MsgHelper *>(QString(), Qt::FindDirectChildrenOnly);
-        qDeleteAll(helpers);
-    }
-
     // A person joins the recorder's face library with a face the recorder snapped today, picked in the
     // device face picture picker from the face library's add dialog.
     void facePickedFromTodaysSnapshots()
@@ -56,10 +40,7 @@ private slots:
             MainWindow *window = MainWindow::firstMainWindow();
             [&] {
                 guard.step(QStringLiteral("adding the AI recorder"));
-                userstest::click(window->homePage()->tile(6));
-                auto *devices = findIn<widget_device_table>(window);
-                QVERIFY(devices);
-                addDevice(devices, kRecorder, false, QStringLiteral("192.168.1.80"));
+                QVERIFY(addDeviceFromHome(window, kRecorder, QStringLiteral("192.168.1.80")));
                 QVERIFY(QTest::qWaitFor(
                     [] {
                         DeviceIteminfo *d = deviceNamed(kRecorder);
@@ -68,8 +49,7 @@ private slots:
                     60000));
 
                 guard.step(QStringLiteral("the face library page"));
-                userstest::click(window->titleBar()->tabAt(0));
-                userstest::click(window->homePage()->tile(18));
+                clickHomeTile(window, 18);
                 auto *page = findIn<KXFaceConfig>(window);
                 QVERIFY(page);
                 QVERIFY(QTest::qWaitFor([&] { return page->isVisible() && page->deviceList()->count() > 0; },
@@ -117,13 +97,7 @@ private slots:
             guard.step(QStringLiteral("quitting"));
             quitThroughTitleBar(window);
         });
-        kxstartup::SessionSetup session;
-        session.registerPages = [] {
-            kx_shell_page_register_0();
-            kx_shell_page_register_18();
-            kxshell::registerPageFactory(6, createDeviceManagementPage);
-        };
-        QCOMPARE(kxstartup::runSession(session), 0);
+        QCOMPARE(runSessionWith([] { kx_shell_page_register_18(); }), 0);
         QVERIFY2(!guard.fired(), qPrintable(guard.report()));
         QVERIFY2(pickerCards > 0, "the picker showed none of today's snapshots");
         QCOMPARE(status, QStringLiteral("Adding complete"));

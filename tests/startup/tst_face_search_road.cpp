@@ -42,24 +42,10 @@ using namespace roadtest;
 // pages, plays the recording around a hit, compares the staff group's first face with the day (only
 // that person's snapshots, with their similarity), the human and vehicle page finds the day's
 // objects, and the AI search page's tile of the recorder opens the recorder's own search page.
-class TstFaceSearchRoad : public QObject {
+class TstFaceSearchRoad : public RoadTest {
     Q_OBJECT
 
-    InstallPaths m_paths;
-
 private slots:
-    void initTestCase()
-    {
-        QString error;
-        QVERIFY2(useClientNamesAndDefaultWorld(&error), qPrintable(error));
-    }
-
-    void cleanupTestCase()
-    {
-        const auto helpers = qApp->findChildren<Model_MsgHelper *>(QString(), Qt::FindDirectChildrenOnly);
-        qDeleteAll(helpers);
-    }
-
     void faceRoad()
     {
         QVERIFY(roadtest::prepareProcess(m_paths, true));
@@ -99,10 +85,7 @@ private slots:
             cacheFolderPrivate = cache.isDir() && (cache.permissions() &
                                                    (QFileDevice::ReadGroup | QFileDevice::ReadOther)) == 0;
             guard.step(QStringLiteral("adding the AI recorder"));
-            userstest::click(window->homePage()->tile(6));
-            auto *devices = findIn<widget_device_table>(window);
-            QVERIFY(devices);
-            addDevice(devices, kFaceRoadRecorder, false, QStringLiteral("192.168.1.80"));
+            QVERIFY(addDeviceFromHome(window, kFaceRoadRecorder, QStringLiteral("192.168.1.80")));
             if (!QTest::qWaitFor(
                     [] {
                         DeviceIteminfo *d = deviceNamed(kFaceRoadRecorder);
@@ -129,8 +112,7 @@ private slots:
             (void)QTest::qWaitFor([&] { return liveCards > 0; }, 30000);
 
             guard.step(QStringLiteral("the face search page from the home tile"));
-            userstest::click(window->titleBar()->tabAt(0));
-            userstest::click(window->homePage()->tile(5));
+            clickHomeTile(window, 5);
             auto *page = findIn<KXFaceID>(window);
             if (!page ||
                 !QTest::qWaitFor(
@@ -274,8 +256,7 @@ private slots:
             }
 
             guard.step(QStringLiteral("humans and vehicles of the day"));
-            userstest::click(window->titleBar()->tabAt(0));
-            userstest::click(window->homePage()->tile(14));
+            clickHomeTile(window, 14);
             KXFaceID *objects = nullptr;
             (void)QTest::qWaitFor(
                 [&] {
@@ -309,8 +290,7 @@ private slots:
                     });
             }
             guard.step(QStringLiteral("the recorder's own page from its AI search tile"));
-            userstest::click(window->titleBar()->tabAt(0));
-            userstest::click(window->homePage()->tile(15));
+            clickHomeTile(window, 15);
             KXFaceIDEx *stack = nullptr;
             (void)QTest::qWaitFor(
                 [&] {
@@ -332,15 +312,11 @@ private slots:
             guard.step(QStringLiteral("quitting"));
             quitThroughTitleBar(window);
         });
-        kxstartup::SessionSetup session;
-        session.registerPages = [] {
-            kx_shell_page_register_0();
+        const int result = runSessionWith([] {
             kx_shell_page_register_5();
             kx_shell_page_register_14();
             kx_shell_page_register_15();
-            kxshell::registerPageFactory(6, createDeviceManagementPage);
-        };
-        const int result = kxstartup::runSession(session);
+        });
         QVERIFY2(!guard.fired(), qPrintable(guard.report()));
         QCOMPARE(result, 0);
         QVERIFY2(failure.isEmpty(), qPrintable(failure));

@@ -107,8 +107,7 @@ private slots:
     void cleanupTestCase()
     {
         KXFileDialog::answerHook() = nullptr;
-        const auto helpers = qApp->findChildren<Model_MsgHelper *>(QString(), Qt::FindDirectChildrenOnly);
-        qDeleteAll(helpers);
+        deleteMessageHelpers();
     }
 
     void filesRoad()
@@ -284,13 +283,7 @@ private slots:
             guard.step(QStringLiteral("quitting"));
             quitThroughTitleBar(window);
         });
-        kxstartup::SessionSetup session;
-        session.registerPages = [] {
-            kx_shell_page_register_0();
-            kx_shell_page_register_4();
-            kxshell::registerPageFactory(6, createDeviceManagementPage);
-        };
-        const int result = kxstartup::runSession(session);
+        const int result = runSessionWith([] { kx_shell_page_register_4(); });
         QVERIFY2(!guard.fired(), qPrintable(guard.report()));
         QCOMPARE(result, 0);
         QVERIFY2(failure.isEmpty(), qPrintable(failure));

@@ -172,11 +172,7 @@ private slots:
                  qPrintable(error));
     }
 
-    void cleanupTestCase()
-    {
-        const auto helpers = qApp->findChildren<Model_MsgHelper *>(QString(), Qt::FindDirectChildrenOnly);
-        qDeleteAll(helpers);
-    }
+    void cleanupTestCase() { roadtest::deleteMessageHelpers(); }
 
     void playsARecordingAndItsFisheyeWindow()
     {
@@ -215,13 +211,7 @@ private slots:
             guard.step(QStringLiteral("quitting"));
             roadtest::quitThroughTitleBar(window);
         });
-        kxstartup::SessionSetup session;
-        session.registerPages = [] {
-            kx_shell_page_register_0();
-            kx_shell_page_register_2();
-            kxshell::registerPageFactory(6, createDeviceManagementPage);
-        };
-        const int result = kxstartup::runSession(session);
+        const int result = roadtest::runSessionWith([] { kx_shell_page_register_2(); });
         QVERIFY2(!guard.fired(), qPrintable(guard.report()));
         QCOMPARE(result, 0);
         QVERIFY2(failure.isEmpty(), qPrintable(failure));

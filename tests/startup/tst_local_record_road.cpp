@@ -238,11 +238,7 @@ private slots:
                  qPrintable(error));
     }
 
-    void cleanupTestCase()
-    {
-        const auto helpers = qApp->findChildren<Model_MsgHelper *>(QString(), Qt::FindDirectChildrenOnly);
-        qDeleteAll(helpers);
-    }
+    void cleanupTestCase() { roadtest::deleteMessageHelpers(); }
 
     void recordingRoad()
     {

@@ -18,6 +18,7 @@
 #include "tree/tree_hooks.h"
 #include "widgets/dialog_base.h"
 #include "widgets/model_msg_helper.h"
+#include "widgets/page_buttons.h"
 #include "widgets/ss_tool_button.h"
 
 #include <QCheckBox>
@@ -439,17 +440,10 @@ void KXFaceConfig::requestFacePage()
 void KXFaceConfig::OnPageBtnClick()
 {
     const int typed = qBound(1, m_pageEdit->text().toInt(), pageCount());
-    int page = typed;
-    if (sender() == m_firstBtn)
-        page = 1;
-    else if (sender() == m_lastBtn)
-        page = pageCount();
-    else if (sender() == m_prevBtn)
-        page = typed - 1;
-    else if (sender() == m_nextBtn)
-        page = typed + 1;
+    const PageButtons buttons{m_firstBtn, m_prevBtn, m_nextBtn, m_lastBtn};
     // The previous page of the first and the next of the last ask for nothing.
-    if (page < 1 || page > pageCount())
+    const int page = buttons.target(sender(), typed, pageCount());
+    if (page < 1)
         return;
     m_curPage = page;
     m_pageEdit->setText(QString::number(page));

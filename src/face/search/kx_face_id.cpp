@@ -22,6 +22,7 @@
 #include "widgets/dialog_base.h"
 #include "widgets/kx_date_time_edit.h"
 #include "widgets/model_msg_helper.h"
+#include "widgets/page_buttons.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -958,18 +959,12 @@ void KXFaceID::OnPageBtnClick()
         return;
     }
     FaceSnapshotSearch *search = currentSearch();
-    if (!search || search->pageCount() == 0)
+    if (!search)
         return;
-    const int page = search->currentPage();
-    QObject *button = sender();
-    if (button == m_first)
-        goToPage(0);
-    else if (button == m_last)
-        goToPage(search->pageCount() - 1);
-    else if (button == m_prev && page > 0)
+    const PageButtons buttons{m_first, m_prev, m_next, m_last};
+    const int page = buttons.target(sender(), search->currentPage() + 1, search->pageCount());
+    if (page >= 1)
         goToPage(page - 1);
-    else if (button == m_next && page + 1 < search->pageCount())
-        goToPage(page + 1);
 }
 
 void KXFaceID::OnSortComboBoxChanged(int)

@@ -9,6 +9,7 @@
 #include "face/widgets/sel_channel_widget.h"
 #include "tree/tree_hooks.h"
 #include "widgets/kx_date_time_edit.h"
+#include "widgets/page_buttons.h"
 #include "widgets/waiting_dialog.h"
 
 #include <QCheckBox>
@@ -476,20 +477,11 @@ bool SelDevFacePicDialog::requestPage(int page)
 
 void SelDevFacePicDialog::OnPageBtnClick()
 {
-    if (m_pageCount <= 0)
+    const PageButtons buttons{m_pBtnFirst, m_pBtnPrev, m_pBtnNext, m_pBtnLast};
+    const int page = buttons.target(sender(), m_page + 1, m_pageCount);
+    if (page < 1)
         return;
-    int page = m_page;
-    if (sender() == m_pBtnFirst)
-        page = 0;
-    else if (sender() == m_pBtnLast)
-        page = m_pageCount - 1;
-    else if (sender() == m_pBtnPrev && m_page > 0)
-        page = m_page - 1;
-    else if (sender() == m_pBtnNext && m_page < m_pageCount - 1)
-        page = m_page + 1;
-    if (page == m_page && sender() != m_pBtnFirst && sender() != m_pBtnLast)
-        return;
-    if (!requestPage(page))
+    if (!requestPage(page - 1))
         facewidgets::notice(Text::ChooseADeviceNodeFirst);
 }
 
