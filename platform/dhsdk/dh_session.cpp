@@ -63,6 +63,20 @@ std::shared_ptr<LoginState> stateOf(int64_t login)
     return registry().find(login);
 }
 
+// Switches whether a login's messages reach the message callback; null (last error DH_ERR_HANDLE)
+// for an unknown login.
+std::shared_ptr<LoginState> setListening(int64_t login, bool on)
+{
+    std::shared_ptr<LoginState> state = stateOf(login);
+    if (!state) {
+        setLastError(DH_ERR_HANDLE);
+        return nullptr;
+    }
+    std::lock_guard<std::mutex> lock(registry().mutex);
+    state->listening = on;
+    return state;
+}
+
 int32_t deviceTypeOf(const kxsim::Device &d)
 {
     switch (d.kind) {
@@ -384,27 +398,14 @@ int32_t DhNetLogout(int64_t login)
 
 int32_t DhNetStartListen(int64_t login)
 {
-    std::shared_ptr<LoginState> state = stateOf(login);
-    if (!state) {
-        setLastError(DH_ERR_HANDLE);
-        return DH_FALSE;
-    }
-    std::lock_guard<std::mutex> lock(registry().mutex);
-    state->listening = true;
-    return DH_TRUE;
+    return setListening(login, true) ? DH_TRUE : DH_FALSE;
 }
 
 int32_t DhNetStopListen(int64_t login)
 {
-    std::shared_ptr<LoginState> state = stateOf(login);
-    if (!state) {
-        setLastError(DH_ERR_HANDLE);
+    const std::shared_ptr<LoginState> state = setListening(login, false);
+    if (!state)
         return DH_FALSE;
-    }
-    {
-        std::lock_guard<std::mutex> lock(registry().mutex);
-        state->listening = false;
-    }
     // Synchronous: a message being delivered on the login's thread ends first.
     if (!state->worker->isCurrentThread()) {
         auto done = std::make_shared<std::promise<void>>();
