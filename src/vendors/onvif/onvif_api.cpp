@@ -3,6 +3,7 @@
 #include "sdkwrapper/wrapper_utilities.h"
 #include "vendors/onvif/onvif_params.h"
 #include "vendors/onvif/onvif_preview.h"
+#include "vendors/vendor_connection_calls.h"
 
 #include <cstring>
 #include <memory>
@@ -50,21 +51,16 @@ int onvifDestroyConnection(OnvifHandle connection)
 // The instances go first (connection lock), then the session (ONVIF lock): never both at once.
 int onvifLogin(const VendorLoginParams *params)
 {
-    if (!params || !params->session)
-        return kVendorNullConnection;
-    onvif_connection *c = onvifConnectionOf(params->session);
-    c->instances().stopAll();
-    return c->device().login(*params);
+    return vendors::loginConnection<onvif_connection>(
+        params, [](onvif_connection &c, const VendorLoginParams &p) { return c.device().login(p); });
 }
 
 int onvifLogout(OnvifHandle connection)
 {
-    onvif_connection *c = onvifConnectionOf(connection);
-    if (!c)
-        return kVendorNullConnection;
-    c->instances().stopAll();
-    c->device().logout();
-    return kVendorOk;
+    return vendors::logoutConnection<onvif_connection>(connection, [](onvif_connection &c) {
+        c.device().logout();
+        return kVendorOk;
+    });
 }
 
 int onvifGetDeviceInfoFlag1(OnvifHandle connection)
@@ -137,11 +133,8 @@ int onvifSetParam(OnvifHandle connection, const char *json)
 
 OnvifInstance onvifStartPreview(const VendorStreamParams *params)
 {
-    onvif_connection *c = params ? onvifConnectionOf(params->session) : nullptr;
-    if (!c)
-        return nullptr;
-    return vendors::openInstance(c->instances(), std::make_unique<onvif_preview>(c, c->device().handle()),
-                                 [&](onvif_preview &job) { return job.open(*params); });
+    return vendors::startStream<onvif_connection>(
+        params, [](onvif_connection *c) { return std::make_unique<onvif_preview>(c, c->device().handle()); });
 }
 
 int onvifDestroyInstance(OnvifInstance instance)
