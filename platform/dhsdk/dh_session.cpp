@@ -6,6 +6,7 @@
 
 #include "sim_worker.h"
 
+#include "base/callback_gate.h"
 #include "base/date_time.h"
 
 #include <QByteArray>
@@ -44,12 +45,9 @@ struct LoginState {
 struct Registry : vendorsim::LoginTable<int64_t, LoginState> {
     int64_t nextLogin = 0x10001;
     int32_t connectWaitMs = 5000;
-    DhDisconnectCallback disconnect = nullptr;
-    void *disconnectUser = nullptr;
-    DhReconnectCallback reconnect = nullptr;
-    void *reconnectUser = nullptr;
-    DhMessageCallback message = nullptr;
-    void *messageUser = nullptr;
+    kxbase::RegisteredCallback<DhDisconnectCallback> disconnect;
+    kxbase::RegisteredCallback<DhReconnectCallback> reconnect;
+    kxbase::RegisteredCallback<DhMessageCallback> message;
 };
 
 Registry &registry()
@@ -139,17 +137,13 @@ uint32_t tryLogin(const std::string &address, int port, const std::string &user,
 
 void deliver(const LoginState &state, int32_t command, void *data, uint32_t length)
 {
-    DhMessageCallback callback = nullptr;
-    void *user = nullptr;
+    kxbase::RegisteredCallback<DhMessageCallback> message;
     {
         Registry &r = registry();
         std::lock_guard<std::mutex> lock(r.mutex);
-        callback = r.message;
-        user = r.messageUser;
+        message = r.message;
     }
-    if (callback)
-        callback(command, state.login.id, static_cast<char *>(data), length, state.address.c_str(),
-                 state.port, user);
+    message(command, state.login.id, static_cast<char *>(data), length, state.address.c_str(), state.port);
 }
 
 // One byte per channel: whether the alarm of the kind is active on it.
@@ -216,14 +210,12 @@ void watch(const std::shared_ptr<LoginState> &state)
     const bool online = wc.deviceOnline(state->login.deviceId);
     Registry &r = registry();
     if (state->online != online) {
-        DhDisconnectCallback disconnect = nullptr;
-        DhReconnectCallback reconnect = nullptr;
-        void *user = nullptr;
+        kxbase::RegisteredCallback<DhDisconnectCallback> disconnect;
+        kxbase::RegisteredCallback<DhReconnectCallback> reconnect;
         {
             std::lock_guard<std::mutex> lock(r.mutex);
             disconnect = r.disconnect;
             reconnect = r.reconnect;
-            user = online ? r.reconnectUser : r.disconnectUser;
         }
         // Without automatic reconnection a lost login stays lost.
         if (online && !reconnect)
@@ -231,9 +223,9 @@ void watch(const std::shared_ptr<LoginState> &state)
         state->online = online;
         state->lastSeq = wc.lastEventSeq(state->login.deviceId);
         if (online)
-            reconnect(state->login.id, state->address.c_str(), state->port, user);
-        else if (disconnect)
-            disconnect(state->login.id, state->address.c_str(), state->port, user);
+            reconnect(state->login.id, state->address.c_str(), state->port);
+        else
+            disconnect(state->login.id, state->address.c_str(), state->port);
         return;
     }
     if (!online)
@@ -301,8 +293,7 @@ int32_t DhNetInit(DhDisconnectCallback disconnect, void *user)
     Registry &r = registry();
     std::lock_guard<std::mutex> lock(r.mutex);
     r.initialised = true;
-    r.disconnect = disconnect;
-    r.disconnectUser = user;
+    r.disconnect = {disconnect, user};
     return DH_TRUE;
 }
 
@@ -328,16 +319,14 @@ void DhNetSetAutoReconnect(DhReconnectCallback reconnect, void *user)
 {
     Registry &r = registry();
     std::lock_guard<std::mutex> lock(r.mutex);
-    r.reconnect = reconnect;
-    r.reconnectUser = user;
+    r.reconnect = {reconnect, user};
 }
 
 void DhNetSetMessageCallback(DhMessageCallback callback, void *user)
 {
     Registry &r = registry();
     std::lock_guard<std::mutex> lock(r.mutex);
-    r.message = callback;
-    r.messageUser = user;
+    r.message = {callback, user};
 }
 
 int64_t DhNetLogin(const char *address, uint16_t port, const char *user, const char *password, int32_t,
