@@ -49,6 +49,21 @@ int logoutConnection(void *handle, Logout logout)
     return logout(*c);
 }
 
+// A flat function of a connection that takes a JSON request object: kVendorNullConnection without a
+// connection, kVendorBadJson for a request that is no JSON object, otherwise what
+// `act(connection, request)` answers.
+template <class Connection, class Act>
+int withRequest(void *handle, const char *json, Act act)
+{
+    auto *c = static_cast<Connection *>(handle);
+    if (!c)
+        return kVendorNullConnection;
+    Json::Value request;
+    if (!kxwrap::parse_json(json, request) || !request.isObject())
+        return kVendorBadJson;
+    return act(*c, request);
+}
+
 // Opens a live preview or remote playback job, `makeJob(connection)`, on the session the
 // parameters name; null when there is none or the job does not open.
 template <class Connection, class MakeJob>

@@ -99,24 +99,21 @@ int onvifGetServices(OnvifHandle connection, char *buffer, int size)
 
 int onvifCaptureFromDevice(OnvifHandle connection, const char *json)
 {
-    onvif_connection *c = onvifConnectionOf(connection);
-    if (!c)
-        return kVendorNullConnection;
-    Json::Value request;
-    if (!kxwrap::parse_json(json, request) || !request.isObject())
-        return kVendorBadJson;
-    const KXOnvifHandle handle = c->device().handle();
-    if (!handle)
-        return kVendorNoOnvifConnection;
-    KXOnvifCaptureParam capture;
-    std::memset(&capture, 0, sizeof capture);
-    capture.channel = kxwrap::json_int(request, "channel");
-    vendors::copyTextField(capture.fileName, sizeof capture.fileName,
-                           kxwrap::json_text(request, "picture name"));
-    capture.value8 = 8;
-    const uint32_t id = KXOnvifAsyncCapture(handle, &capture);
-    c->captureId() = id;
-    return id != 0 ? kVendorOk : kVendorFail;
+    return vendors::withRequest<onvif_connection>(
+        connection, json, [](onvif_connection &c, const Json::Value &request) {
+            const KXOnvifHandle handle = c.device().handle();
+            if (!handle)
+                return int(kVendorNoOnvifConnection);
+            KXOnvifCaptureParam capture;
+            std::memset(&capture, 0, sizeof capture);
+            capture.channel = kxwrap::json_int(request, "channel");
+            vendors::copyTextField(capture.fileName, sizeof capture.fileName,
+                                   kxwrap::json_text(request, "picture name"));
+            capture.value8 = 8;
+            const uint32_t id = KXOnvifAsyncCapture(handle, &capture);
+            c.captureId() = id;
+            return id != 0 ? int(kVendorOk) : int(kVendorFail);
+        });
 }
 
 int onvifQueryParam(OnvifHandle connection, const char *json, char *buffer, int size)
