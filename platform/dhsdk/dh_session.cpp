@@ -155,27 +155,31 @@ QByteArray channelBytes(const LoginState &state, kxsim::AlarmKind kind)
     return bytes;
 }
 
+// Delivers the event record of a channel that carries its own size, with `field` set to `value`.
+template <class Record, class Field>
+void deliverSizedRecord(const LoginState &state, int32_t command, int32_t channel, Field Record::*field,
+                        int32_t value)
+{
+    Record record{};
+    record.size = sizeof record;
+    record.channel = channel;
+    record.*field = value;
+    deliver(state, command, &record, sizeof record);
+}
+
 void deliverEvent(const LoginState &state, const kxsim::DeviceEvent &e)
 {
     if (e.kind == kxsim::DeviceEvent::ChannelState) {
-        DhFrontDisconnect record{};
-        record.size = sizeof record;
-        record.channel = e.channel;
-        record.action = e.on ? 1 : 0;
-        deliver(state, DH_ALARM_FRONT_DISCONNECT, &record, sizeof record);
+        deliverSizedRecord(state, DH_ALARM_FRONT_DISCONNECT, e.channel, &DhFrontDisconnect::action,
+                           e.on ? 1 : 0);
         return;
     }
     if (e.kind != kxsim::DeviceEvent::Alarm)
         return;
     switch (e.alarm) {
-        case kxsim::AlarmKind::Motion: {
-            DhMotionEvent record{};
-            record.size = sizeof record;
-            record.channel = e.channel;
-            record.state = e.on ? 1 : 2;
-            deliver(state, DH_EVENT_MOTION_DETECT, &record, sizeof record);
+        case kxsim::AlarmKind::Motion:
+            deliverSizedRecord(state, DH_EVENT_MOTION_DETECT, e.channel, &DhMotionEvent::state, e.on ? 1 : 2);
             return;
-        }
         case kxsim::AlarmKind::VideoLoss: {
             DhVideoLossEvent record{};
             record.action = e.on ? 0 : 2;
