@@ -50,7 +50,7 @@ protected:
 
 class dh_preview : public dh_stream_job {
 public:
-    explicit dh_preview(dh_connection *connection);
+    using dh_stream_job::dh_stream_job;
     ~dh_preview() override;
     int open(const VendorStreamParams &params);
     int stop() override;

@@ -68,8 +68,6 @@ int dh_stream_job::capturePicture(const char *json)
     });
 }
 
-dh_preview::dh_preview(dh_connection *connection) : dh_stream_job(connection) {}
-
 dh_preview::~dh_preview()
 {
     if (m_handle != 0)
