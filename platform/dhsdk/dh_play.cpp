@@ -27,7 +27,6 @@ struct Ports {
     static std::shared_ptr<FilePort> port(int32_t p) { return filePort(p); }
     static int32_t answer(bool ok) { return answerOf(ok); }
 };
-using Player = vendorsim::FilePortPlayer<Ports>;
 
 }  // namespace
 
@@ -65,70 +64,10 @@ int32_t DhPlayReleasePort(int32_t port)
     return answerOf(filePort(port) && portTable().remove(port));
 }
 
-int32_t DhPlaySetFileEndCallback(int32_t port, DhFileEndCallback callback, void *user)
-{
-    return Player::setFileEndCallback(port, callback, user);
-}
-
-int32_t DhPlayOpenFile(int32_t port, const char *path)
-{
-    return Player::openFile(port, path);
-}
-
-int32_t DhPlayCloseFile(int32_t port)
-{
-    return Player::closeFile(port);
-}
-
-int32_t DhPlayPlay(int32_t port, uintptr_t window)
-{
-    return Player::play(port, window);
-}
-
-int32_t DhPlayStop(int32_t port)
-{
-    return Player::stop(port);
-}
-
-int32_t DhPlayPause(int32_t port, uint32_t pause)
-{
-    return Player::pause(port, pause);
-}
-
-int32_t DhPlayOneByOne(int32_t port)
-{
-    return Player::oneByOne(port);
-}
-
-int32_t DhPlayFast(int32_t port)
-{
-    return Player::step(port, 1);
-}
-
-int32_t DhPlaySlow(int32_t port)
-{
-    return Player::step(port, -1);
-}
-
-int32_t DhPlaySetPlayedTime(int32_t port, uint32_t milliseconds)
-{
-    return Player::seek(port, milliseconds);
-}
-
-uint32_t DhPlayGetPlayedTime(int32_t port)
-{
-    return Player::playedMs(port);
-}
-
-uint32_t DhPlayGetFileTotalTime(int32_t port)
-{
-    return Player::fileMs(port);
-}
-
-int32_t DhPlayPlaySound(int32_t port)
-{
-    return Player::sound(port, true);
-}
+VENDORSIM_FILE_PORT_FUNCTIONS(Ports, DhFileEndCallback, DhPlaySetFileEndCallback, DhPlayOpenFile,
+                              DhPlayCloseFile, DhPlayPlay, DhPlayStop, DhPlayPause, DhPlayOneByOne,
+                              DhPlayFast, DhPlaySlow, DhPlaySetPlayedTime, DhPlayGetPlayedTime,
+                              DhPlayGetFileTotalTime, DhPlayPlaySound)
 
 int32_t DhPlayStopSound()
 {

@@ -6,6 +6,7 @@
 
 #include "sim_worker.h"
 
+#include "base/callback_gate.h"
 #include "base/date_time.h"
 
 #include <QByteArray>
@@ -44,12 +45,9 @@ struct LoginState {
 struct Registry : vendorsim::LoginTable<int64_t, LoginState> {
     int64_t nextLogin = 0x10001;
     int32_t connectWaitMs = 5000;
-    DhDisconnectCallback disconnect = nullptr;
-    void *disconnectUser = nullptr;
-    DhReconnectCallback reconnect = nullptr;
-    void *reconnectUser = nullptr;
-    DhMessageCallback message = nullptr;
-    void *messageUser = nullptr;
+    kxbase::RegisteredCallback<DhDisconnectCallback> disconnect;
+    kxbase::RegisteredCallback<DhReconnectCallback> reconnect;
+    kxbase::RegisteredCallback<DhMessageCallback> message;
 };
 
 Registry &registry()
@@ -61,6 +59,20 @@ Registry &registry()
 std::shared_ptr<LoginState> stateOf(int64_t login)
 {
     return registry().find(login);
+}
+
+// Switches whether a login's messages reach the message callback; null (last error DH_ERR_HANDLE)
+// for an unknown login.
+std::shared_ptr<LoginState> setListening(int64_t login, bool on)
+{
+    std::shared_ptr<LoginState> state = stateOf(login);
+    if (!state) {
+        setLastError(DH_ERR_HANDLE);
+        return nullptr;
+    }
+    std::lock_guard<std::mutex> lock(registry().mutex);
+    state->listening = on;
+    return state;
 }
 
 int32_t deviceTypeOf(const kxsim::Device &d)
@@ -125,17 +137,13 @@ uint32_t tryLogin(const std::string &address, int port, const std::string &user,
 
 void deliver(const LoginState &state, int32_t command, void *data, uint32_t length)
 {
-    DhMessageCallback callback = nullptr;
-    void *user = nullptr;
+    kxbase::RegisteredCallback<DhMessageCallback> message;
     {
         Registry &r = registry();
         std::lock_guard<std::mutex> lock(r.mutex);
-        callback = r.message;
-        user = r.messageUser;
+        message = r.message;
     }
-    if (callback)
-        callback(command, state.login.id, static_cast<char *>(data), length, state.address.c_str(),
-                 state.port, user);
+    message(command, state.login.id, static_cast<char *>(data), length, state.address.c_str(), state.port);
 }
 
 // One byte per channel: whether the alarm of the kind is active on it.
@@ -147,27 +155,31 @@ QByteArray channelBytes(const LoginState &state, kxsim::AlarmKind kind)
     return bytes;
 }
 
+// Delivers the event record of a channel that carries its own size, with `field` set to `value`.
+template <class Record, class Field>
+void deliverSizedRecord(const LoginState &state, int32_t command, int32_t channel, Field Record::*field,
+                        int32_t value)
+{
+    Record record{};
+    record.size = sizeof record;
+    record.channel = channel;
+    record.*field = value;
+    deliver(state, command, &record, sizeof record);
+}
+
 void deliverEvent(const LoginState &state, const kxsim::DeviceEvent &e)
 {
     if (e.kind == kxsim::DeviceEvent::ChannelState) {
-        DhFrontDisconnect record{};
-        record.size = sizeof record;
-        record.channel = e.channel;
-        record.action = e.on ? 1 : 0;
-        deliver(state, DH_ALARM_FRONT_DISCONNECT, &record, sizeof record);
+        deliverSizedRecord(state, DH_ALARM_FRONT_DISCONNECT, e.channel, &DhFrontDisconnect::action,
+                           e.on ? 1 : 0);
         return;
     }
     if (e.kind != kxsim::DeviceEvent::Alarm)
         return;
     switch (e.alarm) {
-        case kxsim::AlarmKind::Motion: {
-            DhMotionEvent record{};
-            record.size = sizeof record;
-            record.channel = e.channel;
-            record.state = e.on ? 1 : 2;
-            deliver(state, DH_EVENT_MOTION_DETECT, &record, sizeof record);
+        case kxsim::AlarmKind::Motion:
+            deliverSizedRecord(state, DH_EVENT_MOTION_DETECT, e.channel, &DhMotionEvent::state, e.on ? 1 : 2);
             return;
-        }
         case kxsim::AlarmKind::VideoLoss: {
             DhVideoLossEvent record{};
             record.action = e.on ? 0 : 2;
@@ -202,14 +214,12 @@ void watch(const std::shared_ptr<LoginState> &state)
     const bool online = wc.deviceOnline(state->login.deviceId);
     Registry &r = registry();
     if (state->online != online) {
-        DhDisconnectCallback disconnect = nullptr;
-        DhReconnectCallback reconnect = nullptr;
-        void *user = nullptr;
+        kxbase::RegisteredCallback<DhDisconnectCallback> disconnect;
+        kxbase::RegisteredCallback<DhReconnectCallback> reconnect;
         {
             std::lock_guard<std::mutex> lock(r.mutex);
             disconnect = r.disconnect;
             reconnect = r.reconnect;
-            user = online ? r.reconnectUser : r.disconnectUser;
         }
         // Without automatic reconnection a lost login stays lost.
         if (online && !reconnect)
@@ -217,9 +227,9 @@ void watch(const std::shared_ptr<LoginState> &state)
         state->online = online;
         state->lastSeq = wc.lastEventSeq(state->login.deviceId);
         if (online)
-            reconnect(state->login.id, state->address.c_str(), state->port, user);
-        else if (disconnect)
-            disconnect(state->login.id, state->address.c_str(), state->port, user);
+            reconnect(state->login.id, state->address.c_str(), state->port);
+        else
+            disconnect(state->login.id, state->address.c_str(), state->port);
         return;
     }
     if (!online)
@@ -287,8 +297,7 @@ int32_t DhNetInit(DhDisconnectCallback disconnect, void *user)
     Registry &r = registry();
     std::lock_guard<std::mutex> lock(r.mutex);
     r.initialised = true;
-    r.disconnect = disconnect;
-    r.disconnectUser = user;
+    r.disconnect = {disconnect, user};
     return DH_TRUE;
 }
 
@@ -314,16 +323,14 @@ void DhNetSetAutoReconnect(DhReconnectCallback reconnect, void *user)
 {
     Registry &r = registry();
     std::lock_guard<std::mutex> lock(r.mutex);
-    r.reconnect = reconnect;
-    r.reconnectUser = user;
+    r.reconnect = {reconnect, user};
 }
 
 void DhNetSetMessageCallback(DhMessageCallback callback, void *user)
 {
     Registry &r = registry();
     std::lock_guard<std::mutex> lock(r.mutex);
-    r.message = callback;
-    r.messageUser = user;
+    r.message = {callback, user};
 }
 
 int64_t DhNetLogin(const char *address, uint16_t port, const char *user, const char *password, int32_t,
@@ -384,27 +391,14 @@ int32_t DhNetLogout(int64_t login)
 
 int32_t DhNetStartListen(int64_t login)
 {
-    std::shared_ptr<LoginState> state = stateOf(login);
-    if (!state) {
-        setLastError(DH_ERR_HANDLE);
-        return DH_FALSE;
-    }
-    std::lock_guard<std::mutex> lock(registry().mutex);
-    state->listening = true;
-    return DH_TRUE;
+    return setListening(login, true) ? DH_TRUE : DH_FALSE;
 }
 
 int32_t DhNetStopListen(int64_t login)
 {
-    std::shared_ptr<LoginState> state = stateOf(login);
-    if (!state) {
-        setLastError(DH_ERR_HANDLE);
+    const std::shared_ptr<LoginState> state = setListening(login, false);
+    if (!state)
         return DH_FALSE;
-    }
-    {
-        std::lock_guard<std::mutex> lock(registry().mutex);
-        state->listening = false;
-    }
     // Synchronous: a message being delivered on the login's thread ends first.
     if (!state->worker->isCurrentThread()) {
         auto done = std::make_shared<std::promise<void>>();

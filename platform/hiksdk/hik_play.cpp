@@ -36,7 +36,6 @@ struct Ports {
     static std::shared_ptr<FilePort> port(int32_t p) { return filePort(p); }
     static int32_t answer(bool ok) { return hikimpl::answer(ok); }
 };
-using Player = vendorsim::FilePortPlayer<Ports>;
 
 }  // namespace
 
@@ -104,65 +103,10 @@ int32_t PlayM4_FreePort(int32_t port)
     return answer(p && removeEntry(port));
 }
 
-int32_t PlayM4_SetFileEndCallback(int32_t port, HikFileEndCallback callback, void *user)
-{
-    return Player::setFileEndCallback(port, callback, user);
-}
-
-int32_t PlayM4_OpenFile(int32_t port, const char *path)
-{
-    return Player::openFile(port, path);
-}
-
-int32_t PlayM4_CloseFile(int32_t port)
-{
-    return Player::closeFile(port);
-}
-
-int32_t PlayM4_Play(int32_t port, uintptr_t window)
-{
-    return Player::play(port, window);
-}
-
-int32_t PlayM4_Stop(int32_t port)
-{
-    return Player::stop(port);
-}
-
-int32_t PlayM4_Pause(int32_t port, uint32_t pause)
-{
-    return Player::pause(port, pause);
-}
-
-int32_t PlayM4_OneByOne(int32_t port)
-{
-    return Player::oneByOne(port);
-}
-
-int32_t PlayM4_Fast(int32_t port)
-{
-    return Player::step(port, 1);
-}
-
-int32_t PlayM4_Slow(int32_t port)
-{
-    return Player::step(port, -1);
-}
-
-int32_t PlayM4_SetPlayedTimeEx(int32_t port, uint32_t milliseconds)
-{
-    return Player::seek(port, milliseconds);
-}
-
-uint32_t PlayM4_GetPlayedTimeEx(int32_t port)
-{
-    return Player::playedMs(port);
-}
-
-uint32_t PlayM4_GetFileTime(int32_t port)
-{
-    return Player::fileMs(port);
-}
+VENDORSIM_FILE_PORT_FUNCTIONS(Ports, HikFileEndCallback, PlayM4_SetFileEndCallback, PlayM4_OpenFile,
+                              PlayM4_CloseFile, PlayM4_Play, PlayM4_Stop, PlayM4_Pause, PlayM4_OneByOne,
+                              PlayM4_Fast, PlayM4_Slow, PlayM4_SetPlayedTimeEx, PlayM4_GetPlayedTimeEx,
+                              PlayM4_GetFileTime, PlayM4_PlaySoundShare)
 
 int32_t PlayM4_GetSystemTime(int32_t port, HikPlayTime *time)
 {
@@ -175,14 +119,9 @@ int32_t PlayM4_GetSystemTime(int32_t port, HikPlayTime *time)
     return HIK_TRUE;
 }
 
-int32_t PlayM4_PlaySoundShare(int32_t port)
-{
-    return Player::sound(port, true);
-}
-
 int32_t PlayM4_StopSoundShare(int32_t port)
 {
-    return Player::sound(port, false);
+    return vendorsim::FilePortPlayer<Ports>::sound(port, false);
 }
 
 int32_t PlayM4_GetJPEG(int32_t port, uint8_t *buffer, uint32_t bufferSize, uint32_t *size)

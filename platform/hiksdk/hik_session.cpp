@@ -3,6 +3,7 @@
 #include "hik_engine.h"
 #include "vendor_sim_logins.h"
 
+#include "base/callback_gate.h"
 #include "base/date_time.h"
 
 #include <QDate>
@@ -34,8 +35,7 @@ struct LoginState {
 struct Registry : vendorsim::LoginTable<int32_t, LoginState> {
     int32_t nextLogin = 1;
     int32_t nextAlarm = 1;
-    HikMessageCallback messageCallback = nullptr;
-    void *messageUser = nullptr;
+    kxbase::RegisteredCallback<HikMessageCallback> message;
 };
 
 Registry &registry()
@@ -148,20 +148,18 @@ int32_t alarmTypeOf(kxsim::AlarmKind kind)
 
 void deliver(const Login &login, int32_t code, void *data, uint32_t length)
 {
-    HikMessageCallback callback = nullptr;
-    void *user = nullptr;
+    kxbase::RegisteredCallback<HikMessageCallback> message;
     {
         Registry &r = registry();
         std::lock_guard<std::mutex> lock(r.mutex);
-        callback = r.messageCallback;
-        user = r.messageUser;
+        message = r.message;
     }
-    if (!callback)
+    if (!message)
         return;
     HikAlarmer alarmer{};
     alarmer.userIdValid = 1;
     alarmer.userId = login.id;
-    callback(code, &alarmer, static_cast<char *>(data), length, user);
+    message(code, &alarmer, static_cast<char *>(data), length);
 }
 
 // Runs on the alarm worker: turns the device's new events into messages.
@@ -287,8 +285,7 @@ int32_t NET_DVR_SetDVRMessageCallBack_V30(HikMessageCallback callback, void *use
 {
     Registry &r = registry();
     std::lock_guard<std::mutex> lock(r.mutex);
-    r.messageCallback = callback;
-    r.messageUser = user;
+    r.message = {callback, user};
     return HIK_TRUE;
 }
 

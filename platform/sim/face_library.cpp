@@ -1,6 +1,7 @@
 #include "face_library.h"
 
-#include <QBuffer>
+#include "drawn_picture.h"
+
 #include <QColor>
 #include <QCryptographicHash>
 #include <QDateTime>
@@ -146,38 +147,25 @@ QByteArray FaceLibrary::generatedPicture(qint64 seed)
     const QColor eyes(30, 40, 60), mouth(170, 60, 60);
     const int hairHeight = 28 + int(s % 3) * 4;
     const int eye = 4 + int(s % 3);
-    auto inEllipse = [](int x, int y, double cx, double cy, double rx, double ry) {
-        const double dx = (x - cx) / rx, dy = (y - cy) / ry;
-        return dx * dx + dy * dy <= 1.0;
-    };
-    QImage img(120, 150, QImage::Format_RGB32);
-    for (int y = 0; y < img.height(); ++y) {
-        auto *line = reinterpret_cast<QRgb *>(img.scanLine(y));
-        for (int x = 0; x < img.width(); ++x) {
-            QColor c = ground;
-            if (inEllipse(x, y, 60, 153, 50, 35))
-                c = shirt;
-            if (inEllipse(x, y, 60, 14 + hairHeight, 34, hairHeight))
-                c = hair;
-            if (inEllipse(x, y, 60, 68, 28, 38))
-                c = skin;
-            if (inEllipse(x, y, 48, 60, eye, eye - 1) || inEllipse(x, y, 72, 60, eye, eye - 1))
-                c = eyes;
-            if (x >= 50 && x < 70 && y >= 84 - int(s % 4) && y < 89)
-                c = mouth;
-            // A badge of the seed's bits keeps any two pictures apart.
-            if (x >= 4 && x < 28 && y >= 4 && y < 28) {
-                const int bit = (x - 4) / 6 + ((y - 4) / 6) * 4;
-                c = (s >> bit) & 1 ? QColor(20, 20, 20) : QColor(250, 250, 250);
-            }
-            line[x] = c.rgb();
+    return drawnJpeg(120, 150, [&](int x, int y) {
+        QColor c = ground;
+        if (inEllipse(x, y, 60, 153, 50, 35))
+            c = shirt;
+        if (inEllipse(x, y, 60, 14 + hairHeight, 34, hairHeight))
+            c = hair;
+        if (inEllipse(x, y, 60, 68, 28, 38))
+            c = skin;
+        if (inEllipse(x, y, 48, 60, eye, eye - 1) || inEllipse(x, y, 72, 60, eye, eye - 1))
+            c = eyes;
+        if (x >= 50 && x < 70 && y >= 84 - int(s % 4) && y < 89)
+            c = mouth;
+        // A badge of the seed's bits keeps any two pictures apart.
+        if (x >= 4 && x < 28 && y >= 4 && y < 28) {
+            const int bit = (x - 4) / 6 + ((y - 4) / 6) * 4;
+            c = (s >> bit) & 1 ? QColor(20, 20, 20) : QColor(250, 250, 250);
         }
-    }
-    QByteArray jpeg;
-    QBuffer buffer(&jpeg);
-    buffer.open(QIODevice::WriteOnly);
-    img.save(&buffer, "JPG", 85);
-    return jpeg;
+        return c;
+    });
 }
 
 const FacePerson *FaceLibrary::person(qint64 id) const

@@ -1,8 +1,8 @@
 #include "face_snapshots.h"
 
+#include "drawn_picture.h"
 #include "face_library.h"
 
-#include <QBuffer>
 #include <QColor>
 #include <QDateTime>
 #include <QImage>
@@ -134,40 +134,27 @@ QByteArray objectPicture(int type)
     const QColor body = QColor::fromHsv((type * 97) % 360, 160, 140);
     const QColor dark(40, 40, 50), glass(170, 205, 230);
     const bool human = type % 2 == 1;
-    auto inEllipse = [](int x, int y, double cx, double cy, double rx, double ry) {
-        const double dx = (x - cx) / rx, dy = (y - cy) / ry;
-        return dx * dx + dy * dy <= 1.0;
-    };
-    QImage img(120, 150, QImage::Format_RGB32);
-    for (int y = 0; y < img.height(); ++y) {
-        auto *line = reinterpret_cast<QRgb *>(img.scanLine(y));
-        for (int x = 0; x < img.width(); ++x) {
-            QColor c = ground;
-            if (human) {
-                if (inEllipse(x, y, 60, 30, 14, 16))
-                    c = QColor(235, 195, 165);
-                if (x >= 42 && x < 78 && y >= 48 && y < 100)
-                    c = body;
-                if (((x >= 44 && x < 56) || (x >= 64 && x < 76)) && y >= 100 && y < 140)
-                    c = dark;
-            } else {
-                if (x >= 10 && x < 110 && y >= 70 && y < 108)
-                    c = body;
-                if (x >= 30 && x < 90 && y >= 46 && y < 70)
-                    c = body;
-                if (((x >= 36 && x < 58) || (x >= 62 && x < 84)) && y >= 51 && y < 68)
-                    c = glass;
-                if (inEllipse(x, y, 32, 110, 12, 12) || inEllipse(x, y, 88, 110, 12, 12))
-                    c = dark;
-            }
-            line[x] = c.rgb();
+    return drawnJpeg(120, 150, [&](int x, int y) {
+        QColor c = ground;
+        if (human) {
+            if (inEllipse(x, y, 60, 30, 14, 16))
+                c = QColor(235, 195, 165);
+            if (x >= 42 && x < 78 && y >= 48 && y < 100)
+                c = body;
+            if (((x >= 44 && x < 56) || (x >= 64 && x < 76)) && y >= 100 && y < 140)
+                c = dark;
+        } else {
+            if (x >= 10 && x < 110 && y >= 70 && y < 108)
+                c = body;
+            if (x >= 30 && x < 90 && y >= 46 && y < 70)
+                c = body;
+            if (((x >= 36 && x < 58) || (x >= 62 && x < 84)) && y >= 51 && y < 68)
+                c = glass;
+            if (inEllipse(x, y, 32, 110, 12, 12) || inEllipse(x, y, 88, 110, 12, 12))
+                c = dark;
         }
-    }
-    QByteArray jpeg;
-    QBuffer buffer(&jpeg);
-    buffer.open(QIODevice::WriteOnly);
-    img.save(&buffer, "JPG", 85);
-    return jpeg;
+        return c;
+    });
 }
 
 QJsonObject objectRecord(const ObjectSnapshot &s, bool pictures, QHash<qint64, QString> &cache)

@@ -1,6 +1,7 @@
 #include "picture_store.h"
 
-#include <QBuffer>
+#include "drawn_picture.h"
+
 #include <QColor>
 #include <QImage>
 #include <QJsonArray>
@@ -47,31 +48,22 @@ QByteArray PictureStore::picture(int channel, const QDateTime &time)
     const QColor car = QColor::fromHsv((minute * 7) % 360, 200, 200);
     const int w = 320, h = 180;
     const int carX = 20 + (minute * (w - 80)) / (24 * 60);
-    QImage img(w, h, QImage::Format_RGB32);
-    for (int y = 0; y < h; ++y) {
-        auto *line = reinterpret_cast<QRgb *>(img.scanLine(y));
-        for (int x = 0; x < w; ++x) {
-            QColor c = y < h / 2 ? sky.darker(100 + y / 2) : road;
-            if (y >= h / 2 && (y - h / 2) % 30 < 3 && (x / 20) % 2 == 0)
-                c = QColor(230, 230, 230);
-            if (x >= carX && x < carX + 60 && y >= h / 2 + 20 && y < h / 2 + 50)
-                c = car;
-            if (x >= 8 && x < 8 + 6 * 11 && y >= 8 && y < 14) {
-                const int bit = (x - 8) / 6;
-                c = (minute >> bit) & 1 ? QColor(20, 20, 20) : QColor(250, 250, 250);
-            }
-            if (x >= 8 && x < 8 + 6 * 6 && y >= 16 && y < 22) {
-                const int bit = (x - 8) / 6;
-                c = (channel >> bit) & 1 ? QColor(160, 20, 20) : QColor(250, 250, 250);
-            }
-            line[x] = c.rgb();
+    return drawnJpeg(w, h, [&](int x, int y) {
+        QColor c = y < h / 2 ? sky.darker(100 + y / 2) : road;
+        if (y >= h / 2 && (y - h / 2) % 30 < 3 && (x / 20) % 2 == 0)
+            c = QColor(230, 230, 230);
+        if (x >= carX && x < carX + 60 && y >= h / 2 + 20 && y < h / 2 + 50)
+            c = car;
+        if (x >= 8 && x < 8 + 6 * 11 && y >= 8 && y < 14) {
+            const int bit = (x - 8) / 6;
+            c = (minute >> bit) & 1 ? QColor(20, 20, 20) : QColor(250, 250, 250);
         }
-    }
-    QByteArray jpeg;
-    QBuffer buffer(&jpeg);
-    buffer.open(QIODevice::WriteOnly);
-    img.save(&buffer, "JPG", 85);
-    return jpeg;
+        if (x >= 8 && x < 8 + 6 * 6 && y >= 16 && y < 22) {
+            const int bit = (x - 8) / 6;
+            c = (channel >> bit) & 1 ? QColor(160, 20, 20) : QColor(250, 250, 250);
+        }
+        return c;
+    });
 }
 
 QJsonObject PictureStore::answer(const QJsonObject &request, int channelCount, const QDate &today) const

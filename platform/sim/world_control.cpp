@@ -93,6 +93,19 @@ using simdetail::DeviceRuntime;
 using simdetail::kSimMaxEvents;
 using simdetail::ruleOutputs;
 
+namespace {
+
+// An event of one of a device's channels.
+DeviceEvent channelEvent(DeviceEvent::Kind kind, int channel)
+{
+    DeviceEvent e;
+    e.kind = kind;
+    e.channel = channel;
+    return e;
+}
+
+}  // namespace
+
 struct WorldControl::Private {
     mutable std::mutex mutex;
     World world;
@@ -134,6 +147,16 @@ struct WorldControl::Private {
         q.push_back(e);
         while (q.size() > kSimMaxEvents)
             q.pop_front();
+    }
+    // A face event, unless its channel, or the library person it matched, is unknown.
+    bool raiseFace(const QString &id, const DeviceEvent &face)
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        Device *dev = deviceWithChannel(id, face.channel);
+        if (!dev || (face.recognised && face.person != -1 && !dev->faces.person(face.person)))
+            return false;
+        pushEvent(id, face);
+        return true;
     }
     // An alarm that starts switches on the outputs its rule names; the outputs it switched on go
     // off when it ends and no other alarm drives them. Each change is journalled.
@@ -357,9 +380,7 @@ bool WorldControl::setChannelOnline(const QString &id, int channel, bool online)
     QVector<Channel> channels = dev->channels;
     channels[channel].online = online;
     dev->channels = channels;
-    DeviceEvent e;
-    e.kind = DeviceEvent::ChannelState;
-    e.channel = channel;
+    DeviceEvent e = channelEvent(DeviceEvent::ChannelState, channel);
     e.on = online;
     d->pushEvent(id, e);
     return true;
@@ -375,9 +396,7 @@ bool WorldControl::raiseAlarm(const QString &id, int channel, AlarmKind kind, bo
     const QPair<int, int> key = qMakePair(channel, int(kind));
     const bool was = rt.alarms.value(key, false);
     rt.alarms[key] = on;
-    DeviceEvent e;
-    e.kind = DeviceEvent::Alarm;
-    e.channel = channel;
+    DeviceEvent e = channelEvent(DeviceEvent::Alarm, channel);
     e.alarm = kind;
     e.on = on;
     d->pushEvent(id, e);
@@ -395,32 +414,18 @@ bool WorldControl::alarmOutputActive(const QString &id, int output) const
 
 bool WorldControl::raiseFaceSnapshot(const QString &id, int channel, int score)
 {
-    std::lock_guard<std::mutex> lock(d->mutex);
-    Device *dev = d->deviceWithChannel(id, channel);
-    if (!dev)
-        return false;
-    DeviceEvent e;
-    e.kind = DeviceEvent::Face;
-    e.channel = channel;
+    DeviceEvent e = channelEvent(DeviceEvent::Face, channel);
     e.score = score;
-    d->pushEvent(id, e);
-    return true;
+    return d->raiseFace(id, e);
 }
 
 bool WorldControl::raiseFaceMatch(const QString &id, int channel, qint64 person, int similarity)
 {
-    std::lock_guard<std::mutex> lock(d->mutex);
-    Device *dev = d->deviceWithChannel(id, channel);
-    if (!dev || (person != -1 && !dev->faces.person(person)))
-        return false;
-    DeviceEvent e;
-    e.kind = DeviceEvent::Face;
-    e.channel = channel;
+    DeviceEvent e = channelEvent(DeviceEvent::Face, channel);
     e.score = std::clamp(similarity, 0, 100);
     e.recognised = true;
     e.person = person;
-    d->pushEvent(id, e);
-    return true;
+    return d->raiseFace(id, e);
 }
 
 void WorldControl::failNext(Call call, int code)

@@ -67,6 +67,45 @@ QString encoderConfigurationXml(const StreamSpec &s, int ch, bool sub, const cha
         .arg(s.kbps);
 }
 
+QString encoderToken(int ch, bool sub)
+{
+    return QStringLiteral("ve%1_%2").arg(ch).arg(QLatin1String(streamName(sub)));
+}
+
+// An encoder configuration of the first media service.
+struct Encoder {
+    StreamSpec stream;
+    int ch = 0;
+    bool sub = false;
+    QString token;
+};
+
+// The device's encoder configurations, channel by channel, main stream before sub stream.
+QVector<Encoder> encodersOf(const QString &deviceId)
+{
+    QVector<Encoder> encoders;
+    WorldControl::instance().withDevice(deviceId, [&](const Device &d) {
+        for (int ch = 0; ch < d.channels.size(); ++ch)
+            for (bool sub : {false, true}) {
+                const StreamSpec &s = sub ? d.channels[ch].sub : d.channels[ch].main;
+                if (describedInMedia1(s))
+                    encoders << Encoder{s, ch, sub, encoderToken(ch, sub)};
+            }
+    });
+    return encoders;
+}
+
+// The answer of GetStreamUri and GetSnapshotUri: an address valid for as long as the camera runs.
+QString mediaUriAnswer(const char *element, const QString &uri)
+{
+    return QStringLiteral(
+               "<trt:%1><trt:MediaUri><tt:Uri>%2</tt:Uri>"
+               "<tt:InvalidAfterConnect>false</tt:InvalidAfterConnect>"
+               "<tt:InvalidAfterReboot>false</tt:InvalidAfterReboot>"
+               "<tt:Timeout>PT0S</tt:Timeout></trt:MediaUri></trt:%1>")
+        .arg(QLatin1String(element), xmlText(uri));
+}
+
 }  // namespace
 
 // Name, UseCount, NodeToken, the default spaces, speed and timeout, limits.
@@ -146,7 +185,7 @@ QString OnvifService::getProfile(const Call &c)
     bool sub = false;
     const int ch = channelOfProfile(textAt(c.payload, {"ProfileToken"}), &sub);
     if (ch < 0)
-        return fault(QStringLiteral("ter:InvalidArgVal/ter:NoProfile"), QStringLiteral("no such profile"));
+        return noSuchProfile();
     QString xml;
     WorldControl::instance().withDevice(m_deviceId, [&](const Device &d) { xml = profileXml(d, ch, sub); });
     // The single profile is named Profile, not Profiles.
@@ -192,8 +231,7 @@ QString OnvifService::getVideoSourceConfiguration(const Call &c)
                 xml = sourceConfigurationXml(d.channels[ch], ch, "trt:Configuration");
     });
     if (xml.isEmpty())
-        return fault(QStringLiteral("ter:InvalidArgVal/ter:NoConfig"),
-                     QStringLiteral("no such configuration"));
+        return noSuchConfiguration();
     return QStringLiteral("<trt:GetVideoSourceConfigurationResponse>") + xml +
            QStringLiteral("</trt:GetVideoSourceConfigurationResponse>");
 }
@@ -227,34 +265,20 @@ QString OnvifService::getVideoSourceConfigurationOptions(const Call &)
 QString OnvifService::getVideoEncoderConfigurations(const Call &)
 {
     QString xml = QStringLiteral("<trt:GetVideoEncoderConfigurationsResponse>");
-    WorldControl::instance().withDevice(m_deviceId, [&](const Device &d) {
-        for (int ch = 0; ch < d.channels.size(); ++ch)
-            for (bool sub : {false, true}) {
-                const StreamSpec &s = sub ? d.channels[ch].sub : d.channels[ch].main;
-                if (describedInMedia1(s))
-                    xml += encoderConfigurationXml(s, ch, sub, "trt:Configurations");
-            }
-    });
+    for (const Encoder &e : encodersOf(m_deviceId))
+        xml += encoderConfigurationXml(e.stream, e.ch, e.sub, "trt:Configurations");
     return xml + QStringLiteral("</trt:GetVideoEncoderConfigurationsResponse>");
 }
 
 QString OnvifService::getVideoEncoderConfiguration(const Call &c)
 {
     const QString token = textAt(c.payload, {"ConfigurationToken"});
-    QString xml;
-    WorldControl::instance().withDevice(m_deviceId, [&](const Device &d) {
-        for (int ch = 0; ch < d.channels.size(); ++ch)
-            for (bool sub : {false, true}) {
-                const StreamSpec &s = sub ? d.channels[ch].sub : d.channels[ch].main;
-                if (describedInMedia1(s) && token == QStringLiteral("ve%1_%2").arg(ch).arg(streamName(sub)))
-                    xml = encoderConfigurationXml(s, ch, sub, "trt:Configuration");
-            }
-    });
-    if (xml.isEmpty())
-        return fault(QStringLiteral("ter:InvalidArgVal/ter:NoConfig"),
-                     QStringLiteral("no such configuration"));
-    return QStringLiteral("<trt:GetVideoEncoderConfigurationResponse>") + xml +
-           QStringLiteral("</trt:GetVideoEncoderConfigurationResponse>");
+    for (const Encoder &e : encodersOf(m_deviceId))
+        if (e.token == token)
+            return QStringLiteral("<trt:GetVideoEncoderConfigurationResponse>") +
+                   encoderConfigurationXml(e.stream, e.ch, e.sub, "trt:Configuration") +
+                   QStringLiteral("</trt:GetVideoEncoderConfigurationResponse>");
+    return noSuchConfiguration();
 }
 
 QString OnvifService::getVideoEncoderConfigurationOptions(const Call &c)
@@ -266,23 +290,15 @@ QString OnvifService::getVideoEncoderConfigurationOptions(const Call &c)
         bool sub = false;
         const int ch = channelOfProfile(profile, &sub);
         if (ch < 0)
-            return fault(QStringLiteral("ter:InvalidArgVal/ter:NoProfile"),
-                         QStringLiteral("no such profile"));
-        token = QStringLiteral("ve%1_%2").arg(ch).arg(streamName(sub));
+            return noSuchProfile();
+        token = encoderToken(ch, sub);
     }
     QVector<StreamSpec> streams;
-    WorldControl::instance().withDevice(m_deviceId, [&](const Device &d) {
-        for (int ch = 0; ch < d.channels.size(); ++ch)
-            for (bool sub : {false, true}) {
-                const StreamSpec &s = sub ? d.channels[ch].sub : d.channels[ch].main;
-                if (describedInMedia1(s) &&
-                    (token.isEmpty() || token == QStringLiteral("ve%1_%2").arg(ch).arg(streamName(sub))))
-                    streams << s;
-            }
-    });
+    for (const Encoder &e : encodersOf(m_deviceId))
+        if (token.isEmpty() || e.token == token)
+            streams << e.stream;
     if (streams.isEmpty())
-        return fault(QStringLiteral("ter:InvalidArgVal/ter:NoConfig"),
-                     QStringLiteral("no such configuration"));
+        return noSuchConfiguration();
     int maxFps = 1;
     QString resolutions;
     for (const StreamSpec &s : streams) {
@@ -313,29 +329,20 @@ QString OnvifService::getStreamUri(const Call &c)
     bool sub = false;
     const int ch = channelOfProfile(textAt(c.payload, {"ProfileToken"}), &sub);
     if (ch < 0)
-        return fault(QStringLiteral("ter:InvalidArgVal/ter:NoProfile"), QStringLiteral("no such profile"));
-    return QStringLiteral(
-               "<trt:GetStreamUriResponse><trt:MediaUri><tt:Uri>rtsp://127.0.0.1:%1/ch%2/%3</tt:Uri>"
-               "<tt:InvalidAfterConnect>false</tt:InvalidAfterConnect><tt:InvalidAfterReboot>false"
-               "</tt:InvalidAfterReboot><tt:Timeout>PT0S</tt:Timeout></trt:MediaUri>"
-               "</trt:GetStreamUriResponse>")
-        .arg(m_endpoints.rtspPort)
-        .arg(ch)
-        .arg(sub ? "sub" : "main");
+        return noSuchProfile();
+    return mediaUriAnswer("GetStreamUriResponse", QStringLiteral("rtsp://127.0.0.1:%1/ch%2/%3")
+                                                      .arg(m_endpoints.rtspPort)
+                                                      .arg(ch)
+                                                      .arg(QLatin1String(streamName(sub))));
 }
 
 QString OnvifService::getSnapshotUri(const Call &c)
 {
     const int ch = channelOfProfile(textAt(c.payload, {"ProfileToken"}));
     if (ch < 0)
-        return fault(QStringLiteral("ter:InvalidArgVal/ter:NoProfile"), QStringLiteral("no such profile"));
-    return QStringLiteral(
-               "<trt:GetSnapshotUriResponse><trt:MediaUri><tt:Uri>%1%2%3.jpg</tt:Uri>"
-               "<tt:InvalidAfterConnect>false</tt:InvalidAfterConnect><tt:InvalidAfterReboot>false"
-               "</tt:InvalidAfterReboot><tt:Timeout>PT0S</tt:Timeout></trt:MediaUri>"
-               "</trt:GetSnapshotUriResponse>")
-        .arg(base(), QLatin1String(kSnapshotPath))
-        .arg(ch);
+        return noSuchProfile();
+    return mediaUriAnswer("GetSnapshotUriResponse",
+                          QStringLiteral("%1%2%3.jpg").arg(base(), QLatin1String(kSnapshotPath)).arg(ch));
 }
 
 QByteArray OnvifService::snapshot(const QByteArray &target, int *status)

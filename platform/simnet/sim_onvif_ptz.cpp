@@ -12,7 +12,6 @@
 namespace kxsim {
 
 using kxsoap::child;
-using kxsoap::path;
 using kxsoap::textAt;
 using kxsoap::xmlText;
 
@@ -105,15 +104,33 @@ QString OnvifService::ptzCapabilities() const
 int OnvifService::ptzChannel(const Call &c, QString *error)
 {
     const int ch = channelOfProfile(textAt(c.payload, {"ProfileToken"}));
-    bool ptz = false;
-    WorldControl::instance().withDevice(m_deviceId,
-                                        [&](const Device &d) { ptz = ch >= 0 && d.channels[ch].ptz; });
     if (ch < 0)
-        *error = fault(QStringLiteral("ter:InvalidArgVal/ter:NoProfile"), QStringLiteral("no such profile"));
-    else if (!ptz)
+        *error = noSuchProfile();
+    else if (!ptzChannels().contains(ch))
         *error = fault(QStringLiteral("ter:InvalidArgVal/ter:NoPTZProfile"),
                        QStringLiteral("no PTZ on this profile"));
-    return ptz ? ch : -1;
+    else
+        return ch;
+    return -1;
+}
+
+QVector<int> OnvifService::ptzChannels() const
+{
+    QVector<int> channels;
+    WorldControl::instance().withDevice(m_deviceId, [&](const Device &d) {
+        for (int ch = 0; ch < d.channels.size(); ++ch)
+            if (d.channels[ch].ptz)
+                channels << ch;
+    });
+    return channels;
+}
+
+int OnvifService::ptzChannelNamed(const QString &token, const char *prefix) const
+{
+    for (int ch : ptzChannels())
+        if (token == QLatin1String(prefix) + QString::number(ch))
+            return ch;
+    return -1;
 }
 
 QString OnvifService::nodeXml(int ch) const
@@ -131,66 +148,41 @@ QString OnvifService::nodeXml(int ch) const
 QString OnvifService::getNodes(const Call &)
 {
     QString xml = QStringLiteral("<tptz:GetNodesResponse>");
-    WorldControl::instance().withDevice(m_deviceId, [&](const Device &d) {
-        for (int ch = 0; ch < d.channels.size(); ++ch)
-            if (d.channels[ch].ptz)
-                xml += nodeXml(ch);
-    });
+    for (int ch : ptzChannels())
+        xml += nodeXml(ch);
     return xml + QStringLiteral("</tptz:GetNodesResponse>");
 }
 
 QString OnvifService::getNode(const Call &c)
 {
-    const QString token = textAt(c.payload, {"NodeToken"});
-    QString xml;
-    WorldControl::instance().withDevice(m_deviceId, [&](const Device &d) {
-        for (int ch = 0; ch < d.channels.size(); ++ch)
-            if (d.channels[ch].ptz && token == QStringLiteral("node%1").arg(ch))
-                xml = nodeXml(ch);
-    });
-    if (xml.isEmpty())
+    const int ch = ptzChannelNamed(textAt(c.payload, {"NodeToken"}), "node");
+    if (ch < 0)
         return fault(QStringLiteral("ter:InvalidArgVal/ter:NoEntity"), QStringLiteral("no such node"));
-    return QStringLiteral("<tptz:GetNodeResponse>") + xml + QStringLiteral("</tptz:GetNodeResponse>");
+    return QStringLiteral("<tptz:GetNodeResponse>") + nodeXml(ch) + QStringLiteral("</tptz:GetNodeResponse>");
 }
 
 QString OnvifService::getConfigurations(const Call &)
 {
     QString xml = QStringLiteral("<tptz:GetConfigurationsResponse>");
-    WorldControl::instance().withDevice(m_deviceId, [&](const Device &d) {
-        for (int ch = 0; ch < d.channels.size(); ++ch)
-            if (d.channels[ch].ptz)
-                xml += ptzConfigurationXml(ch, "tptz:PTZConfiguration");
-    });
+    for (int ch : ptzChannels())
+        xml += ptzConfigurationXml(ch, "tptz:PTZConfiguration");
     return xml + QStringLiteral("</tptz:GetConfigurationsResponse>");
 }
 
 QString OnvifService::getConfiguration(const Call &c)
 {
-    const QString token = textAt(c.payload, {"PTZConfigurationToken"});
-    QString xml;
-    WorldControl::instance().withDevice(m_deviceId, [&](const Device &d) {
-        for (int ch = 0; ch < d.channels.size(); ++ch)
-            if (d.channels[ch].ptz && token == QStringLiteral("ptz%1").arg(ch))
-                xml = ptzConfigurationXml(ch, "tptz:PTZConfiguration");
-    });
-    if (xml.isEmpty())
-        return fault(QStringLiteral("ter:InvalidArgVal/ter:NoConfig"),
-                     QStringLiteral("no such configuration"));
-    return QStringLiteral("<tptz:GetConfigurationResponse>") + xml +
+    const int ch = ptzChannelNamed(textAt(c.payload, {"PTZConfigurationToken"}), "ptz");
+    if (ch < 0)
+        return noSuchConfiguration();
+    return QStringLiteral("<tptz:GetConfigurationResponse>") +
+           ptzConfigurationXml(ch, "tptz:PTZConfiguration") +
            QStringLiteral("</tptz:GetConfigurationResponse>");
 }
 
 QString OnvifService::getConfigurationOptions(const Call &c)
 {
-    const QString token = textAt(c.payload, {"ConfigurationToken"});
-    bool known = false;
-    WorldControl::instance().withDevice(m_deviceId, [&](const Device &d) {
-        for (int ch = 0; ch < d.channels.size(); ++ch)
-            known = known || (d.channels[ch].ptz && token == QStringLiteral("ptz%1").arg(ch));
-    });
-    if (!known)
-        return fault(QStringLiteral("ter:InvalidArgVal/ter:NoConfig"),
-                     QStringLiteral("no such configuration"));
+    if (ptzChannelNamed(textAt(c.payload, {"ConfigurationToken"}), "ptz") < 0)
+        return noSuchConfiguration();
     return QStringLiteral("<tptz:GetConfigurationOptionsResponse><tptz:PTZConfigurationOptions><tt:Spaces>") +
            spaces() +
            QStringLiteral(
@@ -198,12 +190,8 @@ QString OnvifService::getConfigurationOptions(const Call &c)
                "</tptz:PTZConfigurationOptions></tptz:GetConfigurationOptionsResponse>");
 }
 
-QString OnvifService::getStatus(const Call &c)
+QString OnvifService::getStatus(const Call &, int ch)
 {
-    QString error;
-    const int ch = ptzChannel(c, &error);
-    if (ch < 0)
-        return error;
     const PtzState &s = m_ptz[ch];
     const char *move = s.moving ? "MOVING" : "IDLE";
     // Position, MoveStatus, UtcTime.
@@ -229,12 +217,8 @@ void OnvifService::movedTo(int ch, const char *operation, const PtzPosition &to)
                                                {"zoom", s.position.zoom}});
 }
 
-QString OnvifService::absoluteMove(const Call &c)
+QString OnvifService::absoluteMove(const Call &c, int ch)
 {
-    QString error;
-    const int ch = ptzChannel(c, &error);
-    if (ch < 0)
-        return error;
     PtzPosition to = m_ptz[ch].position;
     bool pt = false, z = false;
     if (!readVector(child(c.payload, "Position"), &to.pan, &to.tilt, &to.zoom, &pt, &z) || (!pt && !z) ||
@@ -245,12 +229,8 @@ QString OnvifService::absoluteMove(const Call &c)
     return QStringLiteral("<tptz:AbsoluteMoveResponse/>");
 }
 
-QString OnvifService::relativeMove(const Call &c)
+QString OnvifService::relativeMove(const Call &c, int ch)
 {
-    QString error;
-    const int ch = ptzChannel(c, &error);
-    if (ch < 0)
-        return error;
     double pan = 0, tilt = 0, zoom = 0;
     bool pt = false, z = false;
     if (!readVector(child(c.payload, "Translation"), &pan, &tilt, &zoom, &pt, &z) || (!pt && !z) ||
@@ -265,12 +245,8 @@ QString OnvifService::relativeMove(const Call &c)
     return QStringLiteral("<tptz:RelativeMoveResponse/>");
 }
 
-QString OnvifService::continuousMove(const Call &c)
+QString OnvifService::continuousMove(const Call &c, int ch)
 {
-    QString error;
-    const int ch = ptzChannel(c, &error);
-    if (ch < 0)
-        return error;
     double pan = 0, tilt = 0, zoom = 0;
     bool pt = false, z = false;
     if (!readVector(child(c.payload, "Velocity"), &pan, &tilt, &zoom, &pt, &z) || qAbs(pan) > 1 ||
@@ -285,44 +261,28 @@ QString OnvifService::continuousMove(const Call &c)
     return QStringLiteral("<tptz:ContinuousMoveResponse/>");
 }
 
-QString OnvifService::gotoHomePosition(const Call &c)
+QString OnvifService::gotoHomePosition(const Call &, int ch)
 {
-    QString error;
-    const int ch = ptzChannel(c, &error);
-    if (ch < 0)
-        return error;
     movedTo(ch, "GotoHomePosition", PtzPosition());
     return QStringLiteral("<tptz:GotoHomePositionResponse/>");
 }
 
-QString OnvifService::setHomePosition(const Call &c)
+QString OnvifService::setHomePosition(const Call &, int)
 {
-    QString error;
-    const int ch = ptzChannel(c, &error);
-    if (ch < 0)
-        return error;
     // The home stays the centre: a fixed home cannot be moved.
     return fault(QStringLiteral("ter:Action/ter:CannotOverwriteHome"),
                  QStringLiteral("the home position is fixed"), true);
 }
 
-QString OnvifService::ptzStop(const Call &c)
+QString OnvifService::ptzStop(const Call &, int ch)
 {
-    QString error;
-    const int ch = ptzChannel(c, &error);
-    if (ch < 0)
-        return error;
     m_ptz[ch].moving = false;
     journal(QStringLiteral("ptz"), QJsonObject{{"operation", "Stop"}, {"channel", ch}});
     return QStringLiteral("<tptz:StopResponse/>");
 }
 
-QString OnvifService::getPresets(const Call &c)
+QString OnvifService::getPresets(const Call &, int ch)
 {
-    QString error;
-    const int ch = ptzChannel(c, &error);
-    if (ch < 0)
-        return error;
     QString xml = QStringLiteral("<tptz:GetPresetsResponse>");
     const QMap<QString, PtzPreset> &presets = m_ptz[ch].presets;
     for (auto it = presets.constBegin(); it != presets.constEnd(); ++it)
@@ -334,12 +294,8 @@ QString OnvifService::getPresets(const Call &c)
     return xml + QStringLiteral("</tptz:GetPresetsResponse>");
 }
 
-QString OnvifService::setPreset(const Call &c)
+QString OnvifService::setPreset(const Call &c, int ch)
 {
-    QString error;
-    const int ch = ptzChannel(c, &error);
-    if (ch < 0)
-        return error;
     PtzState &s = m_ptz[ch];
     QString token = textAt(c.payload, {"PresetToken"});
     const QString name = textAt(c.payload, {"PresetName"}).left(64);
@@ -358,12 +314,8 @@ QString OnvifService::setPreset(const Call &c)
         .arg(xmlText(token));
 }
 
-QString OnvifService::removePreset(const Call &c)
+QString OnvifService::removePreset(const Call &c, int ch)
 {
-    QString error;
-    const int ch = ptzChannel(c, &error);
-    if (ch < 0)
-        return error;
     const QString token = textAt(c.payload, {"PresetToken"});
     if (!m_ptz[ch].presets.remove(token))
         return fault(QStringLiteral("ter:InvalidArgVal/ter:NoToken"), QStringLiteral("no such preset"));
@@ -371,12 +323,8 @@ QString OnvifService::removePreset(const Call &c)
     return QStringLiteral("<tptz:RemovePresetResponse/>");
 }
 
-QString OnvifService::gotoPreset(const Call &c)
+QString OnvifService::gotoPreset(const Call &c, int ch)
 {
-    QString error;
-    const int ch = ptzChannel(c, &error);
-    if (ch < 0)
-        return error;
     const QString token = textAt(c.payload, {"PresetToken"});
     PtzState &s = m_ptz[ch];
     if (!s.presets.contains(token))

@@ -68,17 +68,17 @@ const QMap<QString, OnvifService::Handler> &OnvifService::handlers()
         {"GetConfigurations", &OnvifService::getConfigurations},
         {"GetConfiguration", &OnvifService::getConfiguration},
         {"GetConfigurationOptions", &OnvifService::getConfigurationOptions},
-        {"GetStatus", &OnvifService::getStatus},
-        {"AbsoluteMove", &OnvifService::absoluteMove},
-        {"RelativeMove", &OnvifService::relativeMove},
-        {"ContinuousMove", &OnvifService::continuousMove},
-        {"GotoHomePosition", &OnvifService::gotoHomePosition},
-        {"SetHomePosition", &OnvifService::setHomePosition},
-        {"Stop", &OnvifService::ptzStop},
-        {"GetPresets", &OnvifService::getPresets},
-        {"SetPreset", &OnvifService::setPreset},
-        {"RemovePreset", &OnvifService::removePreset},
-        {"GotoPreset", &OnvifService::gotoPreset},
+        {"GetStatus", &OnvifService::onPtzChannel<&OnvifService::getStatus>},
+        {"AbsoluteMove", &OnvifService::onPtzChannel<&OnvifService::absoluteMove>},
+        {"RelativeMove", &OnvifService::onPtzChannel<&OnvifService::relativeMove>},
+        {"ContinuousMove", &OnvifService::onPtzChannel<&OnvifService::continuousMove>},
+        {"GotoHomePosition", &OnvifService::onPtzChannel<&OnvifService::gotoHomePosition>},
+        {"SetHomePosition", &OnvifService::onPtzChannel<&OnvifService::setHomePosition>},
+        {"Stop", &OnvifService::onPtzChannel<&OnvifService::ptzStop>},
+        {"GetPresets", &OnvifService::onPtzChannel<&OnvifService::getPresets>},
+        {"SetPreset", &OnvifService::onPtzChannel<&OnvifService::setPreset>},
+        {"RemovePreset", &OnvifService::onPtzChannel<&OnvifService::removePreset>},
+        {"GotoPreset", &OnvifService::onPtzChannel<&OnvifService::gotoPreset>},
         // Event service.
         {"GetEventProperties", &OnvifService::getEventProperties},
         {"CreatePullPointSubscription", &OnvifService::createPullPoint},
@@ -103,6 +103,16 @@ QString OnvifService::fault(const QString &subcode, const QString &reason, bool 
     const QByteArray f = kxsoap::faultEnvelope(
         receiver ? QStringLiteral("s:Receiver") : QStringLiteral("s:Sender"), subcode, reason);
     return QString::fromUtf8(f);
+}
+
+QString OnvifService::noSuchProfile()
+{
+    return fault(QStringLiteral("ter:InvalidArgVal/ter:NoProfile"), QStringLiteral("no such profile"));
+}
+
+QString OnvifService::noSuchConfiguration()
+{
+    return fault(QStringLiteral("ter:InvalidArgVal/ter:NoConfig"), QStringLiteral("no such configuration"));
 }
 
 OnvifService::Reply OnvifService::handle(const kxsoap::HttpMessage &request)
@@ -343,12 +353,7 @@ int OnvifService::channelOfProfile(const QString &token, bool *sub) const
 
 bool OnvifService::hasPtz() const
 {
-    bool ptz = false;
-    WorldControl::instance().withDevice(m_deviceId, [&](const Device &d) {
-        for (const Channel &c : d.channels)
-            ptz = ptz || c.ptz;
-    });
-    return ptz;
+    return !ptzChannels().isEmpty();
 }
 
 QStringList OnvifService::scopesOf(const Device &d)

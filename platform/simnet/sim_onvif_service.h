@@ -90,6 +90,8 @@ private:
     bool hasPtz() const;
     // A fault answer; the HTTP status follows its code (Sender 400, Receiver 500).
     QString fault(const QString &subcode, const QString &reason, bool receiver = false);
+    QString noSuchProfile();
+    QString noSuchConfiguration();
 
     // Device service.
     QString getSystemDateAndTime(const Call &);
@@ -148,22 +150,35 @@ private:
         int nextPreset = 1;
     };
     int ptzChannel(const Call &c, QString *error);
+    QVector<int> ptzChannels() const;
+    // The PTZ channel a token names (prefix and channel number), or -1.
+    int ptzChannelNamed(const QString &token, const char *prefix) const;
+    // The operations on the PTZ channel of a call's profile are reached through this, which answers
+    // the fault of a profile without PTZ.
+    using PtzOperation = QString (OnvifService::*)(const Call &, int ch);
+    template <PtzOperation operation>
+    QString onPtzChannel(const Call &c)
+    {
+        QString error;
+        const int ch = ptzChannel(c, &error);
+        return ch < 0 ? error : (this->*operation)(c, ch);
+    }
     QString getNodes(const Call &);
     QString getNode(const Call &);
     QString getConfigurations(const Call &);
     QString getConfiguration(const Call &);
     QString getConfigurationOptions(const Call &);
-    QString getStatus(const Call &);
-    QString absoluteMove(const Call &);
-    QString relativeMove(const Call &);
-    QString continuousMove(const Call &);
-    QString gotoHomePosition(const Call &);
-    QString setHomePosition(const Call &);
-    QString ptzStop(const Call &);
-    QString getPresets(const Call &);
-    QString setPreset(const Call &);
-    QString removePreset(const Call &);
-    QString gotoPreset(const Call &);
+    QString getStatus(const Call &, int ch);
+    QString absoluteMove(const Call &c, int ch);
+    QString relativeMove(const Call &c, int ch);
+    QString continuousMove(const Call &c, int ch);
+    QString gotoHomePosition(const Call &, int ch);
+    QString setHomePosition(const Call &, int ch);
+    QString ptzStop(const Call &, int ch);
+    QString getPresets(const Call &, int ch);
+    QString setPreset(const Call &c, int ch);
+    QString removePreset(const Call &c, int ch);
+    QString gotoPreset(const Call &c, int ch);
     QString ptzCapabilities() const;
     QString nodeXml(int ch) const;
     static QString ptzConfigurationXml(int ch, const char *element);

@@ -83,3 +83,29 @@ struct FilePortPlayer {
 };
 
 }  // namespace vendorsim
+
+// Defines a stand-in's exported player functions over FilePortPlayer<Sdk>, each under the name its
+// library gives it (declared in the stand-in's own player header), in this order: set the file-end
+// callback, open, close, play, stop, pause, one frame, faster, slower, seek, played time, file
+// length, sound on.
+// clang-format off
+#define VENDORSIM_FILE_PORT_FUNCTIONS(Sdk, EndCallback, SetFileEndCallback, OpenFile, CloseFile, Play, Stop,  \
+                                      Pause, OneByOne, Fast, Slow, SetPlayedTime, GetPlayedTime, GetFileTime, \
+                                      PlaySound)                                                              \
+    int32_t SetFileEndCallback(int32_t port, EndCallback callback, void *user)                                \
+    {                                                                                                         \
+        return vendorsim::FilePortPlayer<Sdk>::setFileEndCallback(port, callback, user);                      \
+    }                                                                                                         \
+    int32_t OpenFile(int32_t port, const char *path) { return vendorsim::FilePortPlayer<Sdk>::openFile(port, path); } \
+    int32_t CloseFile(int32_t port) { return vendorsim::FilePortPlayer<Sdk>::closeFile(port); }               \
+    int32_t Play(int32_t port, uintptr_t window) { return vendorsim::FilePortPlayer<Sdk>::play(port, window); } \
+    int32_t Stop(int32_t port) { return vendorsim::FilePortPlayer<Sdk>::stop(port); }                         \
+    int32_t Pause(int32_t port, uint32_t pause) { return vendorsim::FilePortPlayer<Sdk>::pause(port, pause); } \
+    int32_t OneByOne(int32_t port) { return vendorsim::FilePortPlayer<Sdk>::oneByOne(port); }                 \
+    int32_t Fast(int32_t port) { return vendorsim::FilePortPlayer<Sdk>::step(port, 1); }                      \
+    int32_t Slow(int32_t port) { return vendorsim::FilePortPlayer<Sdk>::step(port, -1); }                     \
+    int32_t SetPlayedTime(int32_t port, uint32_t ms) { return vendorsim::FilePortPlayer<Sdk>::seek(port, ms); } \
+    uint32_t GetPlayedTime(int32_t port) { return vendorsim::FilePortPlayer<Sdk>::playedMs(port); }           \
+    uint32_t GetFileTime(int32_t port) { return vendorsim::FilePortPlayer<Sdk>::fileMs(port); }               \
+    int32_t PlaySound(int32_t port) { return vendorsim::FilePortPlayer<Sdk>::sound(port, true); }
+// clang-format on

@@ -30,4 +30,30 @@ private:
     std::vector<std::thread::id> m_threads;
 };
 
+// A callback a caller registered, with the context it is handed back as its last argument. Its
+// owner copies it out under its own lock and calls the copy outside that lock.
+template <class Fn>
+struct RegisteredCallback {
+    Fn fn = nullptr;
+    void *context = nullptr;
+
+    explicit operator bool() const { return fn != nullptr; }
+    // Calls it, when there is one.
+    template <class... Args>
+    void operator()(Args... args) const
+    {
+        if (fn)
+            fn(args..., context);
+    }
+    // Calls it through its owner's gate: not once the gate is closed.
+    template <class... Args>
+    void through(CallbackGate &gate, Args... args) const
+    {
+        if (fn && gate.enter()) {
+            fn(args..., context);
+            gate.leave();
+        }
+    }
+};
+
 }  // namespace kxbase

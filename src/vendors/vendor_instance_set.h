@@ -13,6 +13,8 @@ namespace vendors {
 template <class Instance>
 class InstanceSet {
 public:
+    using value_type = Instance;
+
     InstanceSet() = default;
     InstanceSet(const InstanceSet &) = delete;
     InstanceSet &operator=(const InstanceSet &) = delete;

@@ -1,6 +1,6 @@
 // The steps that the jobs of the Hikvision and Dahua adapters share: live previews, remote
-// playbacks and local-file playbacks turn their sound on and off and take snapshots the same way,
-// each through its own SDK call.
+// playbacks and local-file playbacks turn their sound on and off, take snapshots and record their
+// stream into a local file the same way, each through its own SDK call.
 #pragma once
 
 #include "vendors/vendor_api.h"
@@ -39,6 +39,35 @@ int capturePicture(bool ready, const char *json, Capture &&capture)
     if (!kxwrap::parse_json(json, request) || !request.isObject())
         return kVendorBadJson;
     return capture(kxwrap::json_text(request, "picture name"));
+}
+
+// Starts a local recording of a job's stream into the file the request's "file name" gives, through
+// `save(name)`, the SDK call that answers true when it started. kVendorFail while the job has no
+// stream (`ready` false) or when the SDK refuses; kVendorBadJson for a request that is no JSON object.
+// `recording` follows what the SDK did.
+template <class Save>
+int startLocalRecord(bool ready, const char *json, bool &recording, Save &&save)
+{
+    if (!ready)
+        return kVendorFail;
+    Json::Value request;
+    if (!kxwrap::parse_json(json, request) || !request.isObject())
+        return kVendorBadJson;
+    if (!save(kxwrap::json_text(request, "file name")))
+        return kVendorFail;
+    recording = true;
+    return kVendorOk;
+}
+
+// Ends the local recording through `stop()`, the SDK call that answers true when it closed the file.
+// kVendorFail when the job has no stream (`ready` false) or records nothing, or when the SDK refuses.
+template <class Stop>
+int stopLocalRecord(bool ready, bool &recording, Stop &&stop)
+{
+    if (!ready || !recording)
+        return kVendorFail;
+    recording = false;
+    return stop() ? kVendorOk : kVendorFail;
 }
 
 }  // namespace vendors

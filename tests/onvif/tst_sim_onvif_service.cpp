@@ -328,6 +328,155 @@ private slots:
         QCOMPARE(found, subcodes);
     }
 
+    // Every operation on a profile's PTZ checks the profile first: an unknown profile, and one of a
+    // camera without PTZ, get their own fault, and nothing moves.
+    void ptzOperationsCheckTheProfile_data()
+    {
+        QTest::addColumn<QString>("operation");
+        QTest::addColumn<QString>("arguments");
+        const QString position =
+            QStringLiteral("<tptz:Position><tt:PanTilt x=\"0.1\" y=\"0.1\"/></tptz:Position>");
+        const QString translation =
+            QStringLiteral("<tptz:Translation><tt:PanTilt x=\"0.1\" y=\"0\"/></tptz:Translation>");
+        const QString velocity =
+            QStringLiteral("<tptz:Velocity><tt:PanTilt x=\"0.5\" y=\"0\"/></tptz:Velocity>");
+        const QString token = QStringLiteral("<tptz:PresetToken>1</tptz:PresetToken>");
+        QTest::newRow("GetStatus") << "GetStatus" << QString();
+        QTest::newRow("AbsoluteMove") << "AbsoluteMove" << position;
+        QTest::newRow("RelativeMove") << "RelativeMove" << translation;
+        QTest::newRow("ContinuousMove") << "ContinuousMove" << velocity;
+        QTest::newRow("GotoHomePosition") << "GotoHomePosition" << QString();
+        QTest::newRow("SetHomePosition") << "SetHomePosition" << QString();
+        QTest::newRow("Stop") << "Stop" << QString();
+        QTest::newRow("GetPresets") << "GetPresets" << QString();
+        QTest::newRow("SetPreset") << "SetPreset"
+                                   << QStringLiteral("<tptz:PresetName>Door</tptz:PresetName>");
+        QTest::newRow("RemovePreset") << "RemovePreset" << token;
+        QTest::newRow("GotoPreset") << "GotoPreset" << token;
+    }
+    void ptzOperationsCheckTheProfile()
+    {
+        QFETCH(QString, operation);
+        QFETCH(QString, arguments);
+        OnvifService withoutPtz(QStringLiteral("cam2"), kxsim::OnvifEndpoints{8081, 8555});
+        const struct {
+            OnvifService *service;
+            const char *profile;
+            QStringList subcodes;
+        } cases[] = {
+            {m_service.get(), "nope", {"ter:InvalidArgVal", "ter:NoProfile"}},
+            {&withoutPtz, "ch0_main", {"ter:InvalidArgVal", "ter:NoPTZProfile"}},
+        };
+        WorldControl::instance().clearJournal();
+        for (const auto &c : cases) {
+            const QString body =
+                QStringLiteral("<tptz:%1><tptz:ProfileToken>%2</tptz:ProfileToken>%3</tptz:%1>")
+                    .arg(operation, QLatin1String(c.profile), arguments);
+            const OnvifService::Reply r =
+                c.service->handle(soapRequest(body, digestToken("pw"), OnvifService::kPtzPath));
+            QCOMPARE(r.status, 400);
+            const kxsoap::SoapMessage m = kxsoap::readMessage(r.body);
+            QVERIFY(m.ok && m.isFault);
+            QStringList found;
+            for (QDomElement sc = kxsoap::child(kxsoap::child(m.payload, "Code"), "Subcode"); !sc.isNull();
+                 sc = kxsoap::child(sc, "Subcode"))
+                found << kxsoap::textAt(sc, {"Value"});
+            QCOMPARE(found, c.subcodes);
+        }
+        QVERIFY(WorldControl::instance().journal("ptz").isEmpty());
+    }
+
+    // Nodes and configurations are found by their tokens; another token gets the fault of its kind.
+    void tokensNameTheirConfiguration_data()
+    {
+        QTest::addColumn<QString>("request");
+        QTest::addColumn<QByteArray>("target");
+        QTest::addColumn<QString>("response");  // empty: a fault with this last subcode
+        QTest::addColumn<QString>("fault");
+        const QByteArray media = OnvifService::kMediaPath, ptz = OnvifService::kPtzPath;
+        QTest::newRow("node") << "<tptz:GetNode><tptz:NodeToken>node0</tptz:NodeToken></tptz:GetNode>" << ptz
+                              << "GetNodeResponse" << QString();
+        QTest::newRow("no such node") << "<tptz:GetNode><tptz:NodeToken>node1</tptz:NodeToken></tptz:GetNode>"
+                                      << ptz << QString() << "ter:NoEntity";
+        QTest::newRow("PTZ configuration")
+            << "<tptz:GetConfiguration><tptz:PTZConfigurationToken>ptz0</tptz:PTZConfigurationToken>"
+               "</tptz:GetConfiguration>"
+            << ptz << "GetConfigurationResponse" << QString();
+        QTest::newRow("no such PTZ configuration")
+            << "<tptz:GetConfiguration><tptz:PTZConfigurationToken>node0</tptz:PTZConfigurationToken>"
+               "</tptz:GetConfiguration>"
+            << ptz << QString() << "ter:NoConfig";
+        QTest::newRow("PTZ configuration options")
+            << "<tptz:GetConfigurationOptions><tptz:ConfigurationToken>ptz0</tptz:ConfigurationToken>"
+               "</tptz:GetConfigurationOptions>"
+            << ptz << "GetConfigurationOptionsResponse" << QString();
+        QTest::newRow("options of no configuration")
+            << "<tptz:GetConfigurationOptions><tptz:ConfigurationToken>ptz7</tptz:ConfigurationToken>"
+               "</tptz:GetConfigurationOptions>"
+            << ptz << QString() << "ter:NoConfig";
+        QTest::newRow("encoder configuration, sub stream")
+            << "<trt:GetVideoEncoderConfiguration><trt:ConfigurationToken>ve0_sub</trt:ConfigurationToken>"
+               "</trt:GetVideoEncoderConfiguration>"
+            << media << "GetVideoEncoderConfigurationResponse" << QString();
+        QTest::newRow("no such encoder configuration")
+            << "<trt:GetVideoEncoderConfiguration><trt:ConfigurationToken>ve1_main</trt:ConfigurationToken>"
+               "</trt:GetVideoEncoderConfiguration>"
+            << media << QString() << "ter:NoConfig";
+        QTest::newRow("encoder options of no profile")
+            << "<trt:GetVideoEncoderConfigurationOptions><trt:ProfileToken>ch3_main</trt:ProfileToken>"
+               "</trt:GetVideoEncoderConfigurationOptions>"
+            << media << QString() << "ter:NoProfile";
+        QTest::newRow("source configuration")
+            << "<trt:GetVideoSourceConfiguration><trt:ConfigurationToken>vs0</trt:ConfigurationToken>"
+               "</trt:GetVideoSourceConfiguration>"
+            << media << "GetVideoSourceConfigurationResponse" << QString();
+        QTest::newRow("no such source configuration")
+            << "<trt:GetVideoSourceConfiguration><trt:ConfigurationToken>vs1</trt:ConfigurationToken>"
+               "</trt:GetVideoSourceConfiguration>"
+            << media << QString() << "ter:NoConfig";
+        QTest::newRow("snapshot address of no profile")
+            << "<trt:GetSnapshotUri><trt:ProfileToken>ch0_third</trt:ProfileToken></trt:GetSnapshotUri>"
+            << media << QString() << "ter:NoProfile";
+    }
+    void tokensNameTheirConfiguration()
+    {
+        QFETCH(QString, request);
+        QFETCH(QByteArray, target);
+        QFETCH(QString, response);
+        QFETCH(QString, fault);
+        const OnvifService::Reply r = call(request, target);
+        const kxsoap::SoapMessage m = kxsoap::readMessage(r.body);
+        QVERIFY(m.ok);
+        if (!response.isEmpty()) {
+            QCOMPARE(r.status, 200);
+            QVERIFY2(!m.isFault, r.body.constData());
+            QCOMPARE(m.payload.localName(), response);
+            return;
+        }
+        QCOMPARE(r.status, 400);
+        QVERIFY(m.isFault);
+        QString last;
+        for (QDomElement sc = kxsoap::child(kxsoap::child(m.payload, "Code"), "Subcode"); !sc.isNull();
+             sc = kxsoap::child(sc, "Subcode"))
+            last = kxsoap::textAt(sc, {"Value"});
+        QCOMPARE(last, fault);
+    }
+
+    // The stream and snapshot addresses of a profile: its channel and stream on the camera's ports.
+    void mediaAddressesOfAProfile()
+    {
+        const kxsoap::SoapMessage stream = kxsoap::readMessage(
+            call("<trt:GetStreamUri><trt:ProfileToken>ch0_sub</trt:ProfileToken></trt:GetStreamUri>").body);
+        QCOMPARE(kxsoap::textAt(stream.payload, {"MediaUri", "Uri"}),
+                 QStringLiteral("rtsp://127.0.0.1:8554/ch0/sub"));
+        const kxsoap::SoapMessage snapshot = kxsoap::readMessage(
+            call("<trt:GetSnapshotUri><trt:ProfileToken>ch0_main</trt:ProfileToken></trt:GetSnapshotUri>")
+                .body);
+        QCOMPARE(kxsoap::textAt(snapshot.payload, {"MediaUri", "Uri"}),
+                 QStringLiteral("http://127.0.0.1:8080/onvif/snapshot/0.jpg"));
+        QCOMPARE(kxsoap::textAt(snapshot.payload, {"MediaUri", "Timeout"}), QStringLiteral("PT0S"));
+    }
+
     // The account by HTTP Digest (with its 401 challenge) or by a UsernameToken with a digest or a
     // text password; a replayed nonce is refused.
     void authentication()

@@ -73,8 +73,11 @@ bool OnvifClient::targetOf(const QString &address, HttpTarget *target, HttpTarge
 }
 
 HttpResult OnvifClient::exchange(const HttpTarget &target, const HttpTarget &fallback,
-                                 const HttpRequestSpec &spec) const
+                                 HttpRequestSpec spec) const
 {
+    spec.user = m_user;
+    spec.password = m_password;
+    spec.cancel = m_cancel;
     HttpResult h = httpExchange(target, spec);
     if (h.transportOk || authority(target) == authority(fallback) || (m_cancel && m_cancel->load()))
         return h;
@@ -110,9 +113,6 @@ CallResult OnvifClient::call(const QString &address, const QString &body, bool s
     }
     HttpRequestSpec spec;
     spec.body = kxsoap::envelope(body, header);
-    spec.user = m_user;
-    spec.password = m_password;
-    spec.cancel = m_cancel;
     const HttpResult h = exchange(target, fallback, spec);
     if (!h.transportOk) {
         r.status = CallStatus::Unreachable;
@@ -393,23 +393,22 @@ CallResult OnvifClient::setPreset(const QString &profile, const QString &name, c
 
 CallResult OnvifClient::removePreset(const QString &profile, const QString &token) const
 {
-    return ask(m_services.ptz,
-               QStringLiteral("<tptz:RemovePreset>%1<tptz:PresetToken>%2</tptz:PresetToken>"
-                              "</tptz:RemovePreset>")
-                   .arg(profileElement(profile), xmlText(token)),
-               [&](const QByteArray &a, AnswerError *e) {
-                   return kxsoap::parseEmptyAnswer(a, "RemovePresetResponse", e);
-               });
+    return presetCall("RemovePreset", profile, token);
 }
 
 CallResult OnvifClient::gotoPreset(const QString &profile, const QString &token) const
 {
+    return presetCall("GotoPreset", profile, token);
+}
+
+CallResult OnvifClient::presetCall(const char *operation, const QString &profile, const QString &token) const
+{
+    const QByteArray response = QByteArray(operation) + "Response";
     return ask(m_services.ptz,
-               QStringLiteral("<tptz:GotoPreset>%1<tptz:PresetToken>%2</tptz:PresetToken>"
-                              "</tptz:GotoPreset>")
-                   .arg(profileElement(profile), xmlText(token)),
+               QStringLiteral("<tptz:%1>%2<tptz:PresetToken>%3</tptz:PresetToken></tptz:%1>")
+                   .arg(QLatin1String(operation), profileElement(profile), xmlText(token)),
                [&](const QByteArray &a, AnswerError *e) {
-                   return kxsoap::parseEmptyAnswer(a, "GotoPresetResponse", e);
+                   return kxsoap::parseEmptyAnswer(a, response.constData(), e);
                });
 }
 
@@ -459,9 +458,6 @@ CallResult OnvifClient::download(const QString &url, QByteArray *body, QByteArra
     }
     HttpRequestSpec spec;
     spec.method = "GET";
-    spec.user = m_user;
-    spec.password = m_password;
-    spec.cancel = m_cancel;
     const HttpResult h = exchange(target, fallback, spec);
     if (!h.transportOk) {
         r.status = CallStatus::Unreachable;

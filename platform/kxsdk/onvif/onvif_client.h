@@ -80,12 +80,14 @@ private:
     CallResult ask(const QString &address, const QString &body, Parse parse,
                    const QString &extraHeader = QString()) const;
     CallResult checked(const CallResult &transport, bool parsed, const kxsoap::AnswerError &error) const;
+    // RemovePreset or GotoPreset of a preset token on a profile.
+    CallResult presetCall(const char *operation, const QString &profile, const QString &token) const;
     // The service address as the device named it (the device's own for an empty one), and the same
     // path at the address we reach the device at; a named address found unreachable before is
     // replaced by the second at once.
     bool targetOf(const QString &address, HttpTarget *target, HttpTarget *fallback) const;
-    HttpResult exchange(const HttpTarget &target, const HttpTarget &fallback,
-                        const HttpRequestSpec &spec) const;
+    // Sends with the account and the cancel flag.
+    HttpResult exchange(const HttpTarget &target, const HttpTarget &fallback, HttpRequestSpec spec) const;
 
     QString m_host;
     int m_port = 80;

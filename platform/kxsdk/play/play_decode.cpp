@@ -101,20 +101,16 @@ PlayInstance::PictureState PlayInstance::takePictureState(const AVFrame *pic)
     st.sink = m_sink;
     st.view = m_viewArea;
     st.proportion = m_proportion;
-    st.zoomDirty = m_zoomDirty && m_zoomCb;
+    st.zoomDirty = m_zoomDirty && m_zoom;
     if (st.zoomDirty)
         m_zoomDirty = false;
     st.firstFrame = !m_firstFrameSent;
     m_firstFrameSent = true;
     st.fisheye = m_fisheyeMode != 0;
-    st.zoomCb = m_zoomCb;
-    st.zoomCtx = m_zoomCtx;
-    st.drawCb = m_drawCb;
-    st.drawCtx = m_drawCtx;
-    st.picCb = m_picCb;
-    st.picCtx = m_picCtx;
-    st.decodedCb = m_decodedCb;
-    st.manyCtx = m_manyCtx;
+    st.zoom = m_zoom;
+    st.draw = m_draw;
+    st.picture = m_picture;
+    st.decoded = {m_decodedCb, m_manyCtx};
     return st;
 }
 
@@ -122,15 +118,13 @@ void PlayInstance::runPictureCallbacks(const AVFrame *pic, int64_t timeUs, const
 {
     if (st.firstFrame)
         sendMessage(st.fisheye ? KXPLAY_MSG_FISHEYE_FRAME : KXPLAY_MSG_NORMAL_FRAME);
-    if (st.zoomDirty && m_gate.enter()) {
+    if (st.zoomDirty) {
         const QRect shown = st.view.isNull() ? QRect(0, 0, pic->width, pic->height) : st.view;
         const KXPlayZoomInfo info{pic->width,  pic->height,   shown.left(),
                                   shown.top(), shown.width(), shown.height()};
-        st.zoomCb(&info, st.zoomCtx);
-        m_gate.leave();
+        st.zoom.through(m_gate, &info);
     }
-    if (st.decodedCb && (pic->format == AV_PIX_FMT_YUV420P || pic->format == AV_PIX_FMT_YUVJ420P) &&
-        m_gate.enter()) {
+    if (st.decoded && (pic->format == AV_PIX_FMT_YUV420P || pic->format == AV_PIX_FMT_YUVJ420P)) {
         KXPlayDecodedFrame f{};
         f.width = pic->width;
         f.height = pic->height;
@@ -139,10 +133,9 @@ void PlayInstance::runPictureCallbacks(const AVFrame *pic, int64_t timeUs, const
             f.strides[i] = pic->linesize[i];
         }
         f.timestampUs = timeUs;
-        st.decodedCb(&f, st.manyCtx);
-        m_gate.leave();
+        st.decoded.through(m_gate, &f);
     }
-    if (st.picCb && Clock::now() - m_lastPictureCb >= std::chrono::milliseconds(200)) {
+    if (st.picture && Clock::now() - m_lastPictureCb >= std::chrono::milliseconds(200)) {
         m_lastPictureCb = Clock::now();
         sendStill(pic, st);
     }
@@ -157,20 +150,18 @@ void PlayInstance::sendStill(const AVFrame *pic, const PictureState &st)
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
-    if (!still.isNull() && still.save(&buffer, "JPG", 80) && m_gate.enter()) {
-        st.picCb(reinterpret_cast<const unsigned char *>(bytes.constData()), bytes.size(), st.picCtx);
-        m_gate.leave();
-    }
+    if (!still.isNull() && still.save(&buffer, "JPG", 80))
+        st.picture.through(m_gate, reinterpret_cast<const unsigned char *>(bytes.constData()), bytes.size());
 }
 
 std::vector<OverlayOp> PlayInstance::collectOverlays(const PictureState &st)
 {
-    if (st.drawCb && m_gate.enter()) {
+    if (st.draw && m_gate.enter()) {
         {
             std::lock_guard<std::mutex> lock(m_mutex);
             m_pendingOps.clear();
         }
-        st.drawCb(this, st.drawCtx);
+        st.draw(this);
         m_gate.leave();
     }
     std::vector<OverlayOp> overlays;

@@ -53,17 +53,12 @@ void PlayInstance::joinThread(std::thread &t)
 
 void PlayInstance::sendMessage(int message)
 {
-    KXPlayMessageCallback cb;
-    void *ctx;
+    kxbase::RegisteredCallback<KXPlayMessageCallback> callback;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        cb = m_msgCb;
-        ctx = m_msgCtx;
+        callback = m_message;
     }
-    if (cb && m_gate.enter()) {
-        cb(message, ctx);
-        m_gate.leave();
-    }
+    callback.through(m_gate, message);
 }
 
 int PlayInstance::startPlay()
@@ -321,19 +316,18 @@ int PlayInstance::fishControl(const KXPlayFisheyeControl &control)
 
 int PlayInstance::setMessageCallback(KXPlayMessageCallback cb, void *ctx)
 {
-    return storeCallback(m_msgCb, m_msgCtx, cb, ctx);
+    return storeCallback(m_message, cb, ctx);
 }
 
 int PlayInstance::setDrawCallback(KXPlayDrawCallback cb, void *ctx)
 {
-    return storeCallback(m_drawCb, m_drawCtx, cb, ctx);
+    return storeCallback(m_draw, cb, ctx);
 }
 
 int PlayInstance::setZoomCallback(KXPlayZoomCallback cb, void *ctx)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    m_zoomCb = cb;
-    m_zoomCtx = ctx;
+    m_zoom = {cb, ctx};
     m_zoomDirty = true;
     return KXPLAY_OK;
 }
@@ -346,8 +340,7 @@ int PlayInstance::setPictureParam(const KXPlayPictureParam &param)
     std::shared_ptr<RenderSink> sink;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        m_picCb = param.callback;
-        m_picCtx = param.callback ? param.context : nullptr;
+        m_picture = {param.callback, param.callback ? param.context : nullptr};
         sink = m_sink;
     }
     if (sink) {

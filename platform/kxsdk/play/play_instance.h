@@ -123,12 +123,11 @@ public:
 
 private:
     // Stores a caller's callback and its context under m_mutex.
-    template <class Callback>
-    int storeCallback(Callback &slot, void *&contextSlot, Callback callback, void *context)
+    template <class Fn>
+    int storeCallback(kxbase::RegisteredCallback<Fn> &slot, Fn callback, void *context)
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        slot = callback;
-        contextSlot = context;
+        slot = {callback, context};
         return KXPLAY_OK;
     }
     // The first steps of every start of the player or talk thread: no stop pending, running, and
@@ -172,14 +171,10 @@ private:
         QRect view;
         int proportion = 0;
         bool zoomDirty = false, firstFrame = false, fisheye = false;
-        KXPlayZoomCallback zoomCb = nullptr;
-        void *zoomCtx = nullptr;
-        KXPlayDrawCallback drawCb = nullptr;
-        void *drawCtx = nullptr;
-        KXPlayPictureCallback picCb = nullptr;
-        void *picCtx = nullptr;
-        KXPlayDecodedFrameCallback decodedCb = nullptr;
-        void *manyCtx = nullptr;
+        kxbase::RegisteredCallback<KXPlayZoomCallback> zoom;
+        kxbase::RegisteredCallback<KXPlayDrawCallback> draw;
+        kxbase::RegisteredCallback<KXPlayPictureCallback> picture;
+        kxbase::RegisteredCallback<KXPlayDecodedFrameCallback> decoded;
     };
     PictureState takePictureState(const AVFrame *pic);
     void runPictureCallbacks(const AVFrame *pic, int64_t timeUs, const PictureState &st);
@@ -207,22 +202,16 @@ private:
     uint64_t m_epoch = 0;           // bumped by clear/seek/mode changes to interrupt waits
 
     // Callbacks
-    KXPlayMessageCallback m_msgCb = nullptr;
-    void *m_msgCtx = nullptr;
-    KXPlayDrawCallback m_drawCb = nullptr;
-    void *m_drawCtx = nullptr;
-    KXPlayZoomCallback m_zoomCb = nullptr;
-    void *m_zoomCtx = nullptr;
-    KXPlayPictureCallback m_picCb = nullptr;
-    void *m_picCtx = nullptr;
+    kxbase::RegisteredCallback<KXPlayMessageCallback> m_message;
+    kxbase::RegisteredCallback<KXPlayDrawCallback> m_draw;
+    kxbase::RegisteredCallback<KXPlayZoomCallback> m_zoom;
+    kxbase::RegisteredCallback<KXPlayPictureCallback> m_picture;
     void *m_manyCtx = nullptr;
     KXPlayDecodedFrameCallback m_decodedCb = nullptr;
     KXPlayStreamInfoCallback m_infoCb = nullptr;
     KXPlayAudioFrameCallback m_audioCb = nullptr;
-    KXPlayTalkAudioCallback m_talkCb = nullptr;
-    void *m_talkCtx = nullptr;
-    KXPlayAudioDbCallback m_dbCb = nullptr;
-    void *m_dbCtx = nullptr;
+    kxbase::RegisteredCallback<KXPlayTalkAudioCallback> m_talk;
+    kxbase::RegisteredCallback<KXPlayAudioDbCallback> m_audioDb;
     KXPlayConvertProgressCallback m_convertCb = nullptr;
     void *m_convertCtx = nullptr;
 

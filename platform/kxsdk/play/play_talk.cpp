@@ -33,12 +33,12 @@ int PlayInstance::setVolume(int volume)
 
 int PlayInstance::setTalkCallbacks(KXPlayTalkAudioCallback cb, void *ctx)
 {
-    return storeCallback(m_talkCb, m_talkCtx, cb, ctx);
+    return storeCallback(m_talk, cb, ctx);
 }
 
 int PlayInstance::setAudioDbCallback(KXPlayAudioDbCallback cb, void *ctx)
 {
-    return storeCallback(m_dbCb, m_dbCtx, cb, ctx);
+    return storeCallback(m_audioDb, cb, ctx);
 }
 
 int PlayInstance::startTalk(const KXPlayTalkAudioFormat &format)
@@ -91,21 +91,15 @@ void PlayInstance::runTalk(KXPlayTalkAudioFormat format)
         m_cv.wait_until(lock, next, [&] { return !m_talking || m_stopRequested; });
         if (!m_talking || m_stopRequested)
             break;
-        KXPlayTalkAudioCallback talkCb = m_talkCb;
-        void *talkCtx = m_talkCtx;
-        KXPlayAudioDbCallback dbCb = m_dbCb;
-        void *dbCtx = m_dbCtx;
+        const kxbase::RegisteredCallback<KXPlayTalkAudioCallback> talk = m_talk;
+        const kxbase::RegisteredCallback<KXPlayAudioDbCallback> audioDb = m_audioDb;
         lock.unlock();
-        if (talkCb && !block.empty() && m_gate.enter()) {
-            talkCb(int(block.size()), block.data(), talkCtx);
-            m_gate.leave();
-        }
+        if (!block.empty())
+            talk.through(m_gate, int(block.size()), block.data());
         if (Clock::now() >= nextLevel) {
             nextLevel += std::chrono::seconds(1);
-            if (dbCb && m_gate.enter()) {
-                dbCb(0, m_playLevel.exchange(0), dbCtx);
-                m_gate.leave();
-            }
+            if (audioDb)
+                audioDb.through(m_gate, 0, m_playLevel.exchange(0));
         }
         lock.lock();
     }

@@ -1,6 +1,7 @@
 #include "vendors/dahua/dh_api.h"
 
 #include "vendors/dahua/dh_jobs.h"
+#include "vendors/vendor_connection_calls.h"
 
 #include <QDebug>
 
@@ -25,26 +26,16 @@ dh_base_instance *dhInstanceOf(DhInstance handle)
 DhInstance dhSearch(DhHandle handle, const char *json, DevTextCallback month, DevTextCallback day,
                     void *session)
 {
-    dh_connection *c = dhConnectionOf(handle);
-    if (!c)
-        return nullptr;
-    return vendors::openInstance(c->instances(), std::make_unique<dh_search_record>(c),
-                                 [&](dh_search_record &job) { return job.start(json, month, day, session); });
+    return vendors::startSearch<dh_connection>(
+        handle, [](dh_connection *c) { return std::make_unique<dh_search_record>(c); }, json, month, day,
+        session);
 }
 
 DhInstance dhDownload(DhHandle handle, const char *json, DevTextCallback callback, void *session, bool byFile)
 {
-    dh_connection *c = dhConnectionOf(handle);
-    Json::Value request;
-    if (!c || !kxwrap::parse_json(json, request) || !request.isObject())
-        return nullptr;
-    const int32_t index = kxwrap::json_int(request, "index");
-    DhFoundRecord record{};
-    if (!c->instances().any([&](dh_base_instance &i) { return i.copyFoundRecord(index, &record); }))
-        return nullptr;
-    return vendors::openInstance(
-        c->instances(), std::make_unique<dh_download_record>(c),
-        [&](dh_download_record &job) { return job.open(record, json, callback, session, byFile); });
+    return vendors::startDownload<DhFoundRecord, dh_connection>(
+        handle, [](dh_connection *c) { return std::make_unique<dh_download_record>(c); }, json, callback,
+        session, byFile);
 }
 
 // The LAN search of the whole adapter. Start and stop run on the GUI thread, results on the SDK's
@@ -108,30 +99,19 @@ DhHandle dhCreateConnection()
 
 int dhDestroyConnection(DhHandle connection)
 {
-    dh_connection *c = dhConnectionOf(connection);
-    if (c) {
-        c->instances().forgetAll();
-        delete c;
-    }
-    return kVendorOk;
+    return vendors::destroyConnection<dh_connection>(connection);
 }
 
 int dhLogin(const VendorLoginParams *params)
 {
-    if (!params || !params->session)
-        return kVendorNullConnection;
-    dh_connection *c = dhConnectionOf(params->session);
-    c->instances().stopAll();
-    return c->login(*params);
+    return vendors::loginConnection<dh_connection>(
+        params, [](dh_connection &c, const VendorLoginParams &p) { return c.login(p); });
 }
 
 int dhLogout(DhHandle connection)
 {
-    dh_connection *c = dhConnectionOf(connection);
-    if (!c)
-        return kVendorNullConnection;
-    c->instances().stopAll();
-    return c->endSession();
+    return vendors::logoutConnection<dh_connection>(connection,
+                                                    [](dh_connection &c) { return c.endSession(); });
 }
 
 int dhGetDeviceInfoFlag1(DhHandle connection)
@@ -162,20 +142,14 @@ int dhPtzControl(DhHandle connection, const char *json)
 
 DhInstance dhStartPreview(const VendorStreamParams *params)
 {
-    dh_connection *c = params ? dhConnectionOf(params->session) : nullptr;
-    if (!c)
-        return nullptr;
-    return vendors::openInstance(c->instances(), std::make_unique<dh_preview>(c),
-                                 [&](dh_preview &job) { return job.open(*params); });
+    return vendors::startStream<dh_connection>(
+        params, [](dh_connection *c) { return std::make_unique<dh_preview>(c); });
 }
 
 DhInstance dhStartPlayback(const VendorStreamParams *params)
 {
-    dh_connection *c = params ? dhConnectionOf(params->session) : nullptr;
-    if (!c)
-        return nullptr;
-    return vendors::openInstance(c->instances(), std::make_unique<dh_remote_playback>(c),
-                                 [&](dh_remote_playback &job) { return job.open(*params); });
+    return vendors::startStream<dh_connection>(
+        params, [](dh_connection *c) { return std::make_unique<dh_remote_playback>(c); });
 }
 
 DhInstance dhSearchRecordByDay(DhHandle connection, const char *json, DevTextCallback callback, void *session)
@@ -201,12 +175,7 @@ DhInstance dhDownloadByTime(DhHandle connection, const char *json, DevTextCallba
 
 DhInstance dhStartLocalPlayback(const VendorLocalParams *params)
 {
-    if (!params)
-        return nullptr;
-    auto job = std::make_unique<dh_local_playback>();
-    if (job->open(*params) != kVendorOk)
-        return nullptr;
-    return static_cast<dh_base_instance *>(job.release());
+    return vendors::startLocalPlayback<dh_base_instance, dh_local_playback>(params);
 }
 
 int dhGetFileTimeRange(const char *path, char *buffer, int size)

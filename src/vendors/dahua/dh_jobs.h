@@ -3,6 +3,7 @@
 #pragma once
 
 #include "vendors/dahua/dh_connection.h"
+#include "vendors/vendor_record_search.h"
 #include "vendors/vendor_local_files.h"
 
 #include "sdkwrapper/wrapper_utilities.h"
@@ -23,39 +24,43 @@ static_assert(sizeof(DhFoundRecord) == 200 && offsetof(DhFoundRecord, channel) =
 
 // Picture format of a snapshot name: BMP when it holds ".BMP" or ".bmp", JPEG otherwise.
 int32_t dhPictureFormat(const std::string &name);
-// Sound and snapshots of a live or playback stream (the same SDK calls for both): -1 while the job
-// is not open or has no stream; the sound flag follows what the SDK did.
-int dhOpenStreamSound(bool open, int64_t handle, bool *sound);
-int dhCloseStreamSound(bool open, int64_t handle, bool *sound);
-int dhCaptureStream(int64_t handle, const char *json);
 // Speed words of the playbacks: the steps from normal speed (negative slower), or 0 for no speed word.
 int dhSpeedSteps(const std::string &word);
 
-class dh_preview : public dh_base_instance {
+// What a live preview and a remote playback share: the SDK's stream handle (0 while none), whose
+// sound, snapshots and local recording go through the same SDK calls. Sound and snapshots answer -1
+// while the job is not open or has no stream; a new local recording closes the one running first.
+class dh_stream_job : public dh_base_instance {
 public:
-    explicit dh_preview(dh_connection *connection);
-    ~dh_preview() override;
-    int open(const VendorStreamParams &params);
-    int stop() override;
+    using dh_base_instance::dh_base_instance;
     int openSound() override;
     int closeSound() override;
-    int switchStream(const char *json) override;
     int startLocalRecord(const char *json) override;
     int stopLocalRecord() override;
     int capturePicture(const char *json) override;
 
-private:
+protected:
     bool m_open = false;
     int64_t m_handle = 0;
     int32_t m_channel = 0;
     uintptr_t m_window = 0;
-    int32_t m_type = DH_PLAY_MAIN;
-    bool m_recording = false;
-    std::string m_recordFile;
     bool m_sound = false;
+    bool m_recording = false;
 };
 
-class dh_remote_playback : public dh_base_instance {
+class dh_preview : public dh_stream_job {
+public:
+    using dh_stream_job::dh_stream_job;
+    ~dh_preview() override;
+    int open(const VendorStreamParams &params);
+    int stop() override;
+    int switchStream(const char *json) override;
+
+private:
+    int32_t m_type = DH_PLAY_MAIN;
+};
+
+class dh_remote_playback : public dh_stream_job {
 public:
     explicit dh_remote_playback(dh_connection *connection);
     ~dh_remote_playback() override;
@@ -63,12 +68,7 @@ public:
     int stop() override;
     int seekToTime(const char *time) override;
     int playControl(const char *json) override;
-    int openSound() override;
-    int closeSound() override;
     int setVolume(int volume) override;
-    int startLocalRecord(const char *json) override;
-    int stopLocalRecord() override;
-    int capturePicture(const char *json) override;
     int currentPlayTimeText(char *buffer, int size) override;
     int currentPlayTimeSeconds() override;
     int64_t playHandle() const { return m_handle; }
@@ -77,15 +77,9 @@ private:
     static void onPosition(int64_t handle, uint32_t total, uint32_t played, void *user);
     bool shownTime(DhTime *shown) const;
 
-    bool m_open = false;
     int64_t m_login;
-    int64_t m_handle = 0;
-    int32_t m_channel = 0;
-    uintptr_t m_window = 0;
     int64_t m_beginMs = 0;
     std::string m_playWord;
-    bool m_sound = false;
-    bool m_recording = false;
     // Touched by the position callback on the SDK's thread.
     std::mutex m_mutex;
     DevTextCallback m_callback = nullptr;
@@ -110,10 +104,8 @@ private:
 
     bool m_open = false;
     int64_t m_login;
-    std::map<int32_t, DhFoundRecord> m_found;
-    DevTextCallback m_monthCallback = nullptr;
-    DevTextCallback m_dayCallback = nullptr;
-    void *m_session = nullptr;
+    vendors::FoundRecords<DhFoundRecord> m_found;
+    vendors::SearchReports m_reports;
     int32_t m_channel = 0;
     int32_t m_streamType = 0;
 };

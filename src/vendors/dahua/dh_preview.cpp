@@ -27,25 +27,46 @@ int32_t dhPictureFormat(const std::string &name)
                                                                                             : DH_PICTURE_JPEG;
 }
 
-int dhOpenStreamSound(bool open, int64_t handle, bool *sound)
+int dh_stream_job::openSound()
 {
-    return vendors::switchSound(open && handle != 0, *sound, true,
-                                [&] { return DhNetOpenSound(handle) != 0; });
+    return vendors::switchSound(m_open && m_handle != 0, m_sound, true,
+                                [&] { return DhNetOpenSound(m_handle) != 0; });
 }
 
-int dhCloseStreamSound(bool open, int64_t handle, bool *sound)
+int dh_stream_job::closeSound()
 {
-    return vendors::switchSound(open && handle != 0, *sound, false, [&] { return DhNetCloseSound() != 0; });
+    return vendors::switchSound(m_open && m_handle != 0, m_sound, false,
+                                [&] { return DhNetCloseSound() != 0; });
 }
 
-int dhCaptureStream(int64_t handle, const char *json)
+int dh_stream_job::startLocalRecord(const char *json)
 {
-    return vendors::capturePicture(handle != 0, json, [&](const std::string &name) {
-        return DhNetCapturePicture(handle, name.c_str(), dhPictureFormat(name)) ? kVendorOk : kVendorFail;
+    if (m_recording)
+        stopLocalRecord();
+    return vendors::startLocalRecord(m_handle != 0, json, m_recording, [&](const std::string &name) {
+        if (DhNetSaveRealData(m_handle, name.c_str()))
+            return true;
+        qDebug() << "dh save real data error:" << DhNetGetLastError();
+        return false;
     });
 }
 
-dh_preview::dh_preview(dh_connection *connection) : dh_base_instance(connection) {}
+int dh_stream_job::stopLocalRecord()
+{
+    return vendors::stopLocalRecord(m_handle != 0, m_recording, [&] {
+        if (DhNetStopSaveRealData(m_handle))
+            return true;
+        DhNetGetLastError();
+        return false;
+    });
+}
+
+int dh_stream_job::capturePicture(const char *json)
+{
+    return vendors::capturePicture(m_handle != 0, json, [&](const std::string &name) {
+        return DhNetCapturePicture(m_handle, name.c_str(), dhPictureFormat(name)) ? kVendorOk : kVendorFail;
+    });
+}
 
 dh_preview::~dh_preview()
 {
@@ -89,16 +110,6 @@ int dh_preview::stop()
     return kVendorOk;
 }
 
-int dh_preview::openSound()
-{
-    return dhOpenStreamSound(m_open, m_handle, &m_sound);
-}
-
-int dh_preview::closeSound()
-{
-    return dhCloseStreamSound(m_open, m_handle, &m_sound);
-}
-
 // The new stream keeps the sound of the old one; a local recording of the old stream is closed
 // (its file keeps what was written) rather than started anew over the same file.
 int dh_preview::switchStream(const char *json)
@@ -123,37 +134,4 @@ int dh_preview::switchStream(const char *json)
     if (m_sound && !DhNetOpenSound(m_handle))
         m_sound = false;
     return kVendorOk;
-}
-
-int dh_preview::startLocalRecord(const char *json)
-{
-    if (m_recording)
-        stopLocalRecord();
-    if (m_handle == 0)
-        return kVendorFail;
-    Json::Value request;
-    if (!kxwrap::parse_json(json, request) || !request.isObject())
-        return kVendorBadJson;
-    m_recordFile = kxwrap::json_text(request, "file name");
-    m_recording = DhNetSaveRealData(m_handle, m_recordFile.c_str()) == DH_TRUE;
-    if (m_recording)
-        return kVendorOk;
-    qDebug() << "dh save real data error:" << DhNetGetLastError();
-    return kVendorFail;
-}
-
-int dh_preview::stopLocalRecord()
-{
-    if (m_handle == 0 || !m_recording)
-        return kVendorFail;
-    m_recording = false;
-    if (DhNetStopSaveRealData(m_handle))
-        return kVendorOk;
-    DhNetGetLastError();
-    return kVendorFail;
-}
-
-int dh_preview::capturePicture(const char *json)
-{
-    return dhCaptureStream(m_handle, json);
 }

@@ -51,7 +51,7 @@ int dhSpeedSteps(const std::string &word)
 }
 
 dh_remote_playback::dh_remote_playback(dh_connection *connection)
-    : dh_base_instance(connection), m_login(connection->loginHandle())
+    : dh_stream_job(connection), m_login(connection->loginHandle())
 {
 }
 
@@ -168,51 +168,11 @@ int dh_remote_playback::playControl(const char *json)
     return answer;
 }
 
-int dh_remote_playback::openSound()
-{
-    return dhOpenStreamSound(m_open, m_handle, &m_sound);
-}
-
-int dh_remote_playback::closeSound()
-{
-    return dhCloseStreamSound(m_open, m_handle, &m_sound);
-}
-
 int dh_remote_playback::setVolume(int volume)
 {
     if (!m_open || !m_sound || m_handle == 0)
         return kVendorFail;
     return DhNetSetVolume(m_handle, volume) ? kVendorOk : kVendorFail;
-}
-
-int dh_remote_playback::startLocalRecord(const char *json)
-{
-    if (m_handle == 0)
-        return kVendorFail;
-    Json::Value request;
-    if (!kxwrap::parse_json(json, request) || !request.isObject())
-        return kVendorBadJson;
-    const std::string name = kxwrap::json_text(request, "file name");
-    DhNetGetLastError();
-    if (!DhNetSaveRealData(m_handle, name.c_str())) {
-        DhNetGetLastError();
-        return kVendorFail;
-    }
-    m_recording = true;
-    return kVendorOk;
-}
-
-int dh_remote_playback::stopLocalRecord()
-{
-    if (m_handle == 0 || !m_recording)
-        return kVendorFail;
-    m_recording = false;
-    return DhNetStopSaveRealData(m_handle) ? kVendorOk : kVendorFail;
-}
-
-int dh_remote_playback::capturePicture(const char *json)
-{
-    return dhCaptureStream(m_handle, json);
 }
 
 bool dh_remote_playback::shownTime(DhTime *shown) const

@@ -20,13 +20,6 @@ DhTime scanDhTime(const std::string &text)
     return t;
 }
 
-std::string dhDayItem(int day)
-{
-    Json::Value v;
-    v["day"] = day;
-    return kxwrap::write_json(v);
-}
-
 }  // namespace
 
 dh_search_record::dh_search_record(dh_connection *connection)
@@ -44,9 +37,7 @@ dh_search_record::~dh_search_record()
 int dh_search_record::start(const char *json, DevTextCallback monthCallback, DevTextCallback dayCallback,
                             void *session)
 {
-    m_monthCallback = monthCallback;
-    m_dayCallback = dayCallback;
-    m_session = session;
+    m_reports = vendors::SearchReports{monthCallback, dayCallback, session};
     Json::Value request;
     int answer = kVendorFail;
     if (kxwrap::parse_json(json, request) && request.isObject()) {
@@ -57,14 +48,11 @@ int dh_search_record::start(const char *json, DevTextCallback monthCallback, Dev
             m_channel = channel.isString()     ? std::atoi(channel.asCString())
                         : channel.isIntegral() ? kxwrap::json_int(request, "channel")
                                                : 0;
-            answer = m_monthCallback ? searchMonth(request) : searchDay(request);
+            answer = m_reports.month ? searchMonth(request) : searchDay(request);
         }
     }
-    if (answer != kVendorOk) {
-        DevTextCallback callback = m_monthCallback ? m_monthCallback : m_dayCallback;
-        if (callback)
-            callback(nullptr, m_session);
-    }
+    if (answer != kVendorOk)
+        m_reports.end(m_reports.month ? m_reports.month : m_reports.day);
     return answer;
 }
 
@@ -79,9 +67,9 @@ int dh_search_record::searchMonth(const Json::Value &request)
         return kVendorFail;
     for (int day = 1; day <= 31; ++day) {
         if (status[day - 1] != 0)
-            m_monthCallback(dhDayItem(day).c_str(), m_session);
+            m_reports.monthDay(day);
     }
-    m_monthCallback(nullptr, m_session);
+    m_reports.end(m_reports.month);
     m_open = true;
     return kVendorOk;
 }
@@ -99,43 +87,28 @@ int dh_search_record::searchDay(const Json::Value &request)
     for (int n = 0; n < kDhMaxFoundRecords && DhNetFindNextFile(find, &file) > 0; ++n)
         addFoundRecord(file);
     DhNetFindClose(find);
-    if (m_dayCallback)
-        m_dayCallback(nullptr, m_session);
+    m_reports.end(m_reports.day);
     m_open = true;
     return kVendorOk;
 }
 
 void dh_search_record::addFoundRecord(const DhRecordFile &file)
 {
-    const int32_t index = vendors::nextFoundRecordIndex();
-    DhFoundRecord record;
-    record.file = file;
-    // The device's name need not be terminated.
-    record.file.fileName[sizeof record.file.fileName - 1] = '\0';
-    record.channel = m_channel;
-    m_found[index] = record;
-    const std::string item = dhrec::foundRecordItem(record.file, index);
-    if (m_dayCallback)
-        m_dayCallback(item.c_str(), m_session);
+    const int32_t index = m_found.add(file, m_channel);
+    const std::string item = dhrec::foundRecordItem(m_found.find(index)->file, index);
+    m_reports.found(item);
 }
 
 bool dh_search_record::copyFoundRecord(int32_t index, DhFoundRecord *out)
 {
-    auto it = m_found.find(index);
-    if (it == m_found.end() || !out)
-        return false;
-    std::memset(out, 0, sizeof *out);
-    *out = it->second;
-    return true;
+    return m_found.copy(index, out);
 }
 
 int dh_search_record::stop()
 {
     m_open = false;
     m_login = 0;
-    m_monthCallback = nullptr;
-    m_dayCallback = nullptr;
-    m_session = nullptr;
+    m_reports = vendors::SearchReports();
     m_channel = 0;
     m_streamType = 0;
     return kVendorOk;

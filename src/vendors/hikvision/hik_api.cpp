@@ -1,6 +1,7 @@
 #include "vendors/hikvision/hik_api.h"
 
 #include "vendors/hikvision/hik_jobs.h"
+#include "vendors/vendor_connection_calls.h"
 
 #include <QDebug>
 
@@ -20,30 +21,23 @@ hik_base_instance *instanceOf(HikInstance handle)
     return static_cast<hik_base_instance *>(handle);
 }
 
+// A job of the connection's login.
+template <class Job>
+std::unique_ptr<Job> jobOf(hik_connection *c)
+{
+    return std::make_unique<Job>(c, c->device().loginId());
+}
+
 HikInstance search(HikHandle handle, const char *json, DevTextCallback month, DevTextCallback day,
                    void *session)
 {
-    hik_connection *c = connectionOf(handle);
-    if (!c)
-        return nullptr;
-    return vendors::openInstance(
-        c->instances(), std::make_unique<hik_search_record>(c, c->device().loginId()),
-        [&](hik_search_record &job) { return job.start(json, month, day, session); });
+    return vendors::startSearch<hik_connection>(handle, &jobOf<hik_search_record>, json, month, day, session);
 }
 
 HikInstance download(HikHandle handle, const char *json, DevTextCallback callback, void *session, bool byFile)
 {
-    hik_connection *c = connectionOf(handle);
-    Json::Value request;
-    if (!c || !kxwrap::parse_json(json, request) || !request.isObject())
-        return nullptr;
-    const int32_t index = kxwrap::json_int(request, "index");
-    HikFoundRecord record{};
-    if (!c->instances().any([&](hik_base_instance &i) { return i.copyFoundRecord(index, &record); }))
-        return nullptr;
-    return vendors::openInstance(
-        c->instances(), std::make_unique<hik_download_record>(c, c->device().loginId()),
-        [&](hik_download_record &job) { return job.open(record, json, callback, session, byFile); });
+    return vendors::startDownload<HikFoundRecord, hik_connection>(handle, &jobOf<hik_download_record>, json,
+                                                                  callback, session, byFile);
 }
 
 }  // namespace
@@ -55,30 +49,19 @@ HikHandle hikCreateConnection()
 
 int hikDestroyConnection(HikHandle connection)
 {
-    hik_connection *c = connectionOf(connection);
-    if (c) {
-        c->instances().forgetAll();
-        delete c;
-    }
-    return kVendorOk;
+    return vendors::destroyConnection<hik_connection>(connection);
 }
 
 int hikLogin(const VendorLoginParams *params)
 {
-    if (!params || !params->session)
-        return kVendorNullConnection;
-    hik_connection *c = connectionOf(params->session);
-    c->instances().stopAll();
-    return c->device().login(*params);
+    return vendors::loginConnection<hik_connection>(
+        params, [](hik_connection &c, const VendorLoginParams &p) { return c.device().login(p); });
 }
 
 int hikLogout(HikHandle connection)
 {
-    hik_connection *c = connectionOf(connection);
-    if (!c)
-        return kVendorNullConnection;
-    c->instances().stopAll();
-    return c->device().logout();
+    return vendors::logoutConnection<hik_connection>(connection,
+                                                     [](hik_connection &c) { return c.device().logout(); });
 }
 
 int hikGetDeviceInfoFlag1(HikHandle connection)
@@ -125,21 +108,12 @@ int hikSimpleCommand(HikHandle connection, const VendorSimpleCommand *command)
 
 HikInstance hikStartPreview(const VendorStreamParams *params)
 {
-    hik_connection *c = params ? connectionOf(params->session) : nullptr;
-    if (!c)
-        return nullptr;
-    return vendors::openInstance(c->instances(), std::make_unique<hik_preview>(c, c->device().loginId()),
-                                 [&](hik_preview &job) { return job.open(*params); });
+    return vendors::startStream<hik_connection>(params, &jobOf<hik_preview>);
 }
 
 HikInstance hikStartPlayback(const VendorStreamParams *params)
 {
-    hik_connection *c = params ? connectionOf(params->session) : nullptr;
-    if (!c)
-        return nullptr;
-    return vendors::openInstance(c->instances(),
-                                 std::make_unique<hik_remote_playback>(c, c->device().loginId()),
-                                 [&](hik_remote_playback &job) { return job.open(*params); });
+    return vendors::startStream<hik_connection>(params, &jobOf<hik_remote_playback>);
 }
 
 HikInstance hikSearchRecordByDay(HikHandle connection, const char *json, DevTextCallback callback,
@@ -166,12 +140,7 @@ HikInstance hikDownloadByTime(HikHandle connection, const char *json, DevTextCal
 
 HikInstance hikStartLocalPlayback(const VendorLocalParams *params)
 {
-    if (!params)
-        return nullptr;
-    auto job = std::make_unique<hik_local_playback>();
-    if (job->open(*params) != kVendorOk)
-        return nullptr;
-    return static_cast<hik_base_instance *>(job.release());
+    return vendors::startLocalPlayback<hik_base_instance, hik_local_playback>(params);
 }
 
 int hikGetFileTimeRange(const char *path, char *buffer, int size)

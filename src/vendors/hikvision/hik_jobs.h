@@ -3,6 +3,7 @@
 #pragma once
 
 #include "vendors/hikvision/hik_connection.h"
+#include "vendors/vendor_record_search.h"
 #include "vendors/vendor_local_files.h"
 
 #include "sdkwrapper/wrapper_utilities.h"
@@ -26,32 +27,44 @@ static_assert(sizeof(HikFoundRecord) == 324, "found record");
 // Stream type of a "stream type" word: main 0, sub 1, mobile 2 (mobileCode), anything else 0.
 int hikStreamType(const std::string &word, int mobileCode = 2);
 
-class hik_preview : public hik_base_instance {
+// What a live preview and a remote playback share: the SDK's stream handle of a login (-1 while
+// none), which records into a local file through the same SDK calls. A new local recording closes
+// the one running first.
+class hik_stream_job : public hik_base_instance {
 public:
-    hik_preview(hik_connection *connection, int32_t loginId);
+    hik_stream_job(hik_connection *connection, int32_t loginId)
+        : hik_base_instance(connection), m_loginId(loginId)
+    {
+    }
+    int startLocalRecord(const char *json) override;
+    int stopLocalRecord() override;
+
+protected:
+    bool m_playing = false;
+    const int32_t m_loginId;
+    int32_t m_handle = -1;
+    bool m_sound = false;
+    bool m_recording = false;
+};
+
+class hik_preview : public hik_stream_job {
+public:
+    using hik_stream_job::hik_stream_job;
     ~hik_preview() override;
     int open(const VendorStreamParams &params);
     int stop() override;
     int openSound() override;
     int closeSound() override;
     int switchStream(const char *json) override;
-    int startLocalRecord(const char *json) override;
-    int stopLocalRecord() override;
     int capturePicture(const char *json) override;
 
 private:
-    bool m_playing = false;
-    int32_t m_loginId;
-    int32_t m_handle = -1;
-    std::string m_recordFile;
-    bool m_recording = false;
-    bool m_sound = false;
     HikPreviewInfo m_info{};
 };
 
-class hik_remote_playback : public hik_base_instance {
+class hik_remote_playback : public hik_stream_job {
 public:
-    hik_remote_playback(hik_connection *connection, int32_t loginId);
+    using hik_stream_job::hik_stream_job;
     ~hik_remote_playback() override;
     int open(const VendorStreamParams &params);
     int stop() override;
@@ -61,8 +74,6 @@ public:
     int closeSound() override;
     int setVolume(int volume) override;
     int switchStream(const char *json) override;
-    int startLocalRecord(const char *json) override;
-    int stopLocalRecord() override;
     int capturePicture(const char *json) override;
     int currentPlayTimeText(char *buffer, int size) override;
     // The SDK's playback handle (the player port of the playback), -1 while stopped.
@@ -70,10 +81,9 @@ public:
 
 private:
     int startByTime(const HikPlaybackCondition &condition);
+    // Starts the playback the SDK opened (m_handle).
+    int startOpened();
 
-    bool m_playing = false;
-    int32_t m_loginId;
-    int32_t m_handle = -1;
     DevTextCallback m_callback = nullptr;
     void *m_session = nullptr;
     int32_t m_channel = 0;
@@ -81,11 +91,8 @@ private:
     uintptr_t m_window = 0;
     HikTime m_end{};
     bool m_byTime = false;
-    bool m_sound = false;
     std::string m_lastMode;
     HikPlaybackCondition m_condition{};
-    bool m_recording = false;
-    std::string m_recordFile;
 };
 
 class hik_search_record : public hik_base_instance {
@@ -103,15 +110,12 @@ private:
     int searchMonthByConfig(const Json::Value &request);
     void addFoundRecord(Found status, const HikFoundFile *file);
     void reportMonth(const uint8_t *days);
-    void end(DevTextCallback callback);
 
     bool m_running = false;
-    std::map<int32_t, HikFoundRecord> m_found;
+    vendors::FoundRecords<HikFoundRecord> m_found;
     int32_t m_loginId;
     int32_t m_findHandle = 0;
-    DevTextCallback m_monthCallback = nullptr;
-    DevTextCallback m_dayCallback = nullptr;
-    void *m_user = nullptr;
+    vendors::SearchReports m_reports;
     int32_t m_channel = 0;
     int m_streamType = 0;
 };

@@ -31,11 +31,6 @@ int hikWriteJpeg(int32_t port, const std::string &path)
     return kVendorOk;
 }
 
-hik_preview::hik_preview(hik_connection *connection, int32_t loginId)
-    : hik_base_instance(connection), m_loginId(loginId)
-{
-}
-
 hik_preview::~hik_preview()
 {
     hik_preview::stop();
@@ -109,30 +104,19 @@ int hik_preview::switchStream(const char *json)
     return kVendorOk;
 }
 
-int hik_preview::startLocalRecord(const char *json)
+int hik_stream_job::startLocalRecord(const char *json)
 {
     if (m_recording)
         stopLocalRecord();
-    if (m_handle == -1)
-        return kVendorFail;
-    Json::Value request;
-    if (!kxwrap::parse_json(json, request) || !request.isObject())
-        return kVendorBadJson;
-    m_recordFile = kxwrap::json_text(request, "file name");
-    if (NET_DVR_SaveRealData(m_handle, m_recordFile.c_str())) {
-        m_recording = true;
-        return kVendorOk;
-    }
-    stopLocalRecord();
-    return kVendorFail;
+    return vendors::startLocalRecord(m_handle >= 0, json, m_recording, [&](const std::string &name) {
+        return NET_DVR_SaveRealData(m_handle, name.c_str()) != 0;
+    });
 }
 
-int hik_preview::stopLocalRecord()
+int hik_stream_job::stopLocalRecord()
 {
-    if (m_handle == -1 || !m_recording)
-        return kVendorFail;
-    m_recording = false;
-    return NET_DVR_StopSaveRealData(m_handle) ? kVendorOk : kVendorFail;
+    return vendors::stopLocalRecord(m_handle >= 0, m_recording,
+                                    [&] { return NET_DVR_StopSaveRealData(m_handle) != 0; });
 }
 
 int hik_preview::capturePicture(const char *json)

@@ -37,11 +37,6 @@ const SpeedWord kSpeedWords[] = {
 
 }  // namespace
 
-hik_remote_playback::hik_remote_playback(hik_connection *connection, int32_t loginId)
-    : hik_base_instance(connection), m_loginId(loginId)
-{
-}
-
 hik_remote_playback::~hik_remote_playback()
 {
     m_playing = false;
@@ -52,6 +47,11 @@ hik_remote_playback::~hik_remote_playback()
 int hik_remote_playback::startByTime(const HikPlaybackCondition &condition)
 {
     m_handle = NET_DVR_PlayBackByTime_V40(m_loginId, &condition);
+    return startOpened();
+}
+
+int hik_remote_playback::startOpened()
+{
     if (m_handle < 0)
         return kVendorFail;
     if (!NET_DVR_PlayBackControl_V40(m_handle, HIK_PLAY_START, nullptr, 0, nullptr, nullptr)) {
@@ -73,14 +73,7 @@ int hik_remote_playback::open(const VendorStreamParams &params)
     const std::string recordName = kxwrap::json_text(request, "record name");
     if (!recordName.empty()) {
         m_handle = NET_DVR_PlayBackByName(m_loginId, recordName.c_str(), m_window);
-        if (m_handle < 0)
-            return kVendorFail;
-        if (!NET_DVR_PlayBackControl_V40(m_handle, HIK_PLAY_START, nullptr, 0, nullptr, nullptr)) {
-            stop();
-            return kVendorFail;
-        }
-        m_playing = true;
-        return kVendorOk;
+        return startOpened();
     }
     m_callback = params.statusCallback;
     m_session = params.user;
@@ -196,28 +189,6 @@ int hik_remote_playback::switchStream(const char *json)
         return kVendorBadJson;
     m_condition.streamType = uint8_t(hikStreamType(kxwrap::json_text(request, "stream type")));
     return startByTime(m_condition);
-}
-
-int hik_remote_playback::startLocalRecord(const char *json)
-{
-    if (m_handle < 0)
-        return kVendorFail;
-    Json::Value request;
-    if (!kxwrap::parse_json(json, request) || !request.isObject())
-        return kVendorBadJson;
-    m_recordFile = kxwrap::json_text(request, "file name");
-    if (!NET_DVR_SaveRealData(m_handle, m_recordFile.c_str()))
-        return kVendorFail;
-    m_recording = true;
-    return kVendorOk;
-}
-
-int hik_remote_playback::stopLocalRecord()
-{
-    if (m_handle < 0 || !m_recording)
-        return kVendorFail;
-    m_recording = false;
-    return NET_DVR_StopSaveRealData(m_handle) ? kVendorOk : kVendorFail;
 }
 
 int hik_remote_playback::capturePicture(const char *json)

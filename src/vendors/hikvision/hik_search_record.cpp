@@ -26,13 +26,6 @@ bool scanMonth(const std::string &text, int *year, int *month)
     return std::sscanf(text.c_str(), "%d-%d", year, month) == 2 && *month >= 1 && *month <= 12;
 }
 
-std::string dayItem(int day)
-{
-    Json::Value v;
-    v["day"] = day;
-    return kxwrap::write_json(v);
-}
-
 }  // namespace
 
 hik_search_record::hik_search_record(hik_connection *connection, int32_t loginId)
@@ -54,21 +47,12 @@ int hik_search_record::start(const char *json, DevTextCallback monthCallback, De
     m_streamType = hikStreamType(kxwrap::json_text(request, "stream type"));
     const Json::Value &channel = request["channel"];
     m_channel = channel.isString() ? std::atoi(channel.asCString()) : kxwrap::json_int(request, "channel");
-    m_monthCallback = monthCallback;
-    m_dayCallback = dayCallback;
-    m_user = user;
-    if (!m_monthCallback)
+    m_reports = vendors::SearchReports{monthCallback, dayCallback, user};
+    if (!m_reports.month)
         return searchDay(request);
     if (connection()->device().deviceTypeCode() == 4)
         return searchMonthByFiles(request);
     return searchMonthByConfig(request);
-}
-
-// Sends the end marker: every search that ran ends with it, also one the device broke off.
-void hik_search_record::end(DevTextCallback callback)
-{
-    if (callback)
-        callback(nullptr, m_user);
 }
 
 int hik_search_record::searchDay(const Json::Value &request)
@@ -108,7 +92,7 @@ int hik_search_record::searchMonthByFiles(const Json::Value &request)
 {
     int year = 0, month = 0;
     if (!scanMonth(kxwrap::json_text(request, "time"), &year, &month)) {
-        end(m_monthCallback);
+        m_reports.end(m_reports.month);
         return kVendorFail;
     }
     HikFindCondition condition{};
@@ -127,7 +111,7 @@ int hik_search_record::searchMonthByFiles(const Json::Value &request)
     uint8_t days[32] = {};
     HikFoundFile file{};
     const auto giveUp = std::chrono::steady_clock::now() + std::chrono::minutes(1);
-    while (m_running && m_monthCallback) {
+    while (m_running && m_reports.month) {
         const int32_t answer = NET_DVR_FindNextFile_V40(m_findHandle, &file);
         if (answer == HIK_FIND_FILE_SUCCESS) {
             const int day = int(file.start.day);
@@ -145,7 +129,7 @@ int hik_search_record::searchMonthByConfig(const Json::Value &request)
 {
     int year = 0, month = 0;
     if (!scanMonth(kxwrap::json_text(request, "time"), &year, &month)) {
-        end(m_monthCallback);
+        m_reports.end(m_reports.month);
         return kVendorFail;
     }
     HikMonthQuery query{};
@@ -171,39 +155,28 @@ int hik_search_record::searchMonthByConfig(const Json::Value &request)
 void hik_search_record::addFoundRecord(Found status, const HikFoundFile *file)
 {
     if (status == Found::File && file) {
-        const int32_t index = vendors::nextFoundRecordIndex();
-        HikFoundRecord record;
-        record.file = *file;
-        // The device's name need not be terminated.
-        record.file.fileName[sizeof record.file.fileName - 1] = '\0';
-        record.channel = m_channel;
-        m_found[index] = record;
-        const std::string item = hikrec::foundFileItem(record.file, index);
-        if (m_dayCallback)
-            m_dayCallback(item.c_str(), m_user);
+        const int32_t index = m_found.add(*file, m_channel);
+        const std::string item = hikrec::foundFileItem(m_found.find(index)->file, index);
+        m_reports.found(item);
         return;
     }
-    end(m_dayCallback);
+    m_reports.end(m_reports.day);
 }
 
 void hik_search_record::reportMonth(const uint8_t *days)
 {
-    if (!m_running || !m_monthCallback)
+    if (!m_running || !m_reports.month)
         return;
     for (int day = 1; day <= 31 && m_running; ++day) {
         if (days[day - 1] == 1)
-            m_monthCallback(dayItem(day).c_str(), m_user);
+            m_reports.monthDay(day);
     }
-    end(m_monthCallback);
+    m_reports.end(m_reports.month);
 }
 
 bool hik_search_record::copyFoundRecord(int32_t index, HikFoundRecord *out)
 {
-    auto it = m_found.find(index);
-    if (it == m_found.end() || !out)
-        return false;
-    *out = it->second;
-    return true;
+    return m_found.copy(index, out);
 }
 
 int hik_search_record::stop()
@@ -213,9 +186,7 @@ int hik_search_record::stop()
         NET_DVR_FindClose_V30(m_findHandle);
     m_loginId = 0;
     m_findHandle = 0;
-    m_monthCallback = nullptr;
-    m_dayCallback = nullptr;
-    m_user = nullptr;
+    m_reports = vendors::SearchReports();
     m_channel = 0;
     m_streamType = 0;
     return kVendorOk;

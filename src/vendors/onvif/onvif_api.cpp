@@ -3,6 +3,7 @@
 #include "sdkwrapper/wrapper_utilities.h"
 #include "vendors/onvif/onvif_params.h"
 #include "vendors/onvif/onvif_preview.h"
+#include "vendors/vendor_connection_calls.h"
 
 #include <cstring>
 #include <memory>
@@ -50,21 +51,16 @@ int onvifDestroyConnection(OnvifHandle connection)
 // The instances go first (connection lock), then the session (ONVIF lock): never both at once.
 int onvifLogin(const VendorLoginParams *params)
 {
-    if (!params || !params->session)
-        return kVendorNullConnection;
-    onvif_connection *c = onvifConnectionOf(params->session);
-    c->instances().stopAll();
-    return c->device().login(*params);
+    return vendors::loginConnection<onvif_connection>(
+        params, [](onvif_connection &c, const VendorLoginParams &p) { return c.device().login(p); });
 }
 
 int onvifLogout(OnvifHandle connection)
 {
-    onvif_connection *c = onvifConnectionOf(connection);
-    if (!c)
-        return kVendorNullConnection;
-    c->instances().stopAll();
-    c->device().logout();
-    return kVendorOk;
+    return vendors::logoutConnection<onvif_connection>(connection, [](onvif_connection &c) {
+        c.device().logout();
+        return kVendorOk;
+    });
 }
 
 int onvifGetDeviceInfoFlag1(OnvifHandle connection)
@@ -103,24 +99,21 @@ int onvifGetServices(OnvifHandle connection, char *buffer, int size)
 
 int onvifCaptureFromDevice(OnvifHandle connection, const char *json)
 {
-    onvif_connection *c = onvifConnectionOf(connection);
-    if (!c)
-        return kVendorNullConnection;
-    Json::Value request;
-    if (!kxwrap::parse_json(json, request) || !request.isObject())
-        return kVendorBadJson;
-    const KXOnvifHandle handle = c->device().handle();
-    if (!handle)
-        return kVendorNoOnvifConnection;
-    KXOnvifCaptureParam capture;
-    std::memset(&capture, 0, sizeof capture);
-    capture.channel = kxwrap::json_int(request, "channel");
-    vendors::copyTextField(capture.fileName, sizeof capture.fileName,
-                           kxwrap::json_text(request, "picture name"));
-    capture.value8 = 8;
-    const uint32_t id = KXOnvifAsyncCapture(handle, &capture);
-    c->captureId() = id;
-    return id != 0 ? kVendorOk : kVendorFail;
+    return vendors::withRequest<onvif_connection>(
+        connection, json, [](onvif_connection &c, const Json::Value &request) {
+            const KXOnvifHandle handle = c.device().handle();
+            if (!handle)
+                return int(kVendorNoOnvifConnection);
+            KXOnvifCaptureParam capture;
+            std::memset(&capture, 0, sizeof capture);
+            capture.channel = kxwrap::json_int(request, "channel");
+            vendors::copyTextField(capture.fileName, sizeof capture.fileName,
+                                   kxwrap::json_text(request, "picture name"));
+            capture.value8 = 8;
+            const uint32_t id = KXOnvifAsyncCapture(handle, &capture);
+            c.captureId() = id;
+            return id != 0 ? int(kVendorOk) : int(kVendorFail);
+        });
 }
 
 int onvifQueryParam(OnvifHandle connection, const char *json, char *buffer, int size)
@@ -137,11 +130,8 @@ int onvifSetParam(OnvifHandle connection, const char *json)
 
 OnvifInstance onvifStartPreview(const VendorStreamParams *params)
 {
-    onvif_connection *c = params ? onvifConnectionOf(params->session) : nullptr;
-    if (!c)
-        return nullptr;
-    return vendors::openInstance(c->instances(), std::make_unique<onvif_preview>(c, c->device().handle()),
-                                 [&](onvif_preview &job) { return job.open(*params); });
+    return vendors::startStream<onvif_connection>(
+        params, [](onvif_connection *c) { return std::make_unique<onvif_preview>(c, c->device().handle()); });
 }
 
 int onvifDestroyInstance(OnvifInstance instance)

@@ -2,6 +2,7 @@
 
 #include "vendors/onvif/onvif_api.h"
 #include "vendors/onvif/onvif_connection.h"
+#include "vendors/vendor_connection_calls.h"
 
 #include "sdkwrapper/lan_search.h"
 #include "sdkwrapper/wrapper_utilities.h"
@@ -117,15 +118,12 @@ int32_t onOnvifSearchResult(const KXNetFoundDevice *device, void *context)
 
 }  // namespace
 
-int onvifPtzControl(OnvifHandle connection, const char *json)
+namespace {
+
+// A PTZ request of the device's pane: a move, a preset or a cruise of a channel.
+int onvifPtzRequest(onvif_connection &c, const Json::Value &request)
 {
-    auto *c = static_cast<onvif_connection *>(connection);
-    if (!c)
-        return kVendorNullConnection;
-    Json::Value request;
-    if (!kxwrap::parse_json(json, request) || !request.isObject())
-        return kVendorBadJson;
-    const KXOnvifHandle handle = c->device().handle();
+    const KXOnvifHandle handle = c.device().handle();
     const std::string type = kxwrap::json_text(request, "ptz type");
     const std::string operation = kxwrap::json_text(request, "operation");
     const int32_t channel = kxwrap::json_int(request, "channel");
@@ -156,6 +154,13 @@ int onvifPtzControl(OnvifHandle connection, const char *json)
         return onvifPtzAnswer(handle, KXONVIF_PTZ_CRUISE, param);
     }
     return kVendorPtzRefused;
+}
+
+}  // namespace
+
+int onvifPtzControl(OnvifHandle connection, const char *json)
+{
+    return vendors::withRequest<onvif_connection>(connection, json, &onvifPtzRequest);
 }
 
 int onvifSearchDevStart(const char *, DevSearchCallback callback, void *receiver)
