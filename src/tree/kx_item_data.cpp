@@ -257,9 +257,13 @@ kxChannelData::kxChannelData(QObject *parent) : kxItemData(parent)
     m_nType = Channel;
 }
 
-kxChannelData::~kxChannelData()
+kxChannelData::~kxChannelData() = default;
+
+kxChannelData::Extras &kxChannelData::extras()
 {
-    delete m_statusTimer;
+    if (!m_extras)
+        m_extras = std::make_unique<Extras>();
+    return *m_extras;
 }
 
 QIcon kxChannelData::icon(int role)
@@ -410,37 +414,41 @@ void kxChannelData::stopRecordSearch(devBase *device, int which)
 {
     if (!device)
         return;
+    // A channel that never searched has no sessions: the device is told to stop session 0.
     if (which == 0 || which == 2) {
-        device->stopRecordSearch(m_daySearchSession);
-        m_daySearchSession = 0;
+        device->stopRecordSearch(m_extras ? m_extras->daySearchSession : 0);
+        if (m_extras)
+            m_extras->daySearchSession = 0;
     }
     if (which == 1 || which == 2) {
-        device->stopRecordSearch(m_monthSearchSession);
-        m_monthSearchSession = 0;
+        device->stopRecordSearch(m_extras ? m_extras->monthSearchSession : 0);
+        if (m_extras)
+            m_extras->monthSearchSession = 0;
     }
 }
 
 bool kxChannelData::statusTimerActive() const
 {
-    return m_statusTimer && m_statusTimer->isActive();
+    return m_extras && m_extras->statusTimer && m_extras->statusTimer->isActive();
 }
 
 void kxChannelData::startStatusTimer()
 {
-    if (!m_statusTimer) {
-        m_statusTimer = new QTimer;
-        m_statusTimer->setSingleShot(true);
-        m_statusTimer->setInterval(kStatusTimeoutMs);
-        connect(m_statusTimer, &QTimer::timeout, this, &kxChannelData::statusTimeout);
+    std::unique_ptr<QTimer> &timer = extras().statusTimer;
+    if (!timer) {
+        timer = std::make_unique<QTimer>();
+        timer->setSingleShot(true);
+        timer->setInterval(kStatusTimeoutMs);
+        connect(timer.get(), &QTimer::timeout, this, &kxChannelData::statusTimeout);
     }
-    if (!m_statusTimer->isActive())
-        m_statusTimer->start();
+    if (!timer->isActive())
+        timer->start();
 }
 
 void kxChannelData::stopStatusTimer()
 {
-    if (m_statusTimer)
-        m_statusTimer->stop();
+    if (m_extras && m_extras->statusTimer)
+        m_extras->statusTimer->stop();
 }
 
 void kxChannelData::statusTimeout()

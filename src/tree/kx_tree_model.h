@@ -189,7 +189,7 @@ public:
     void applyRecordPlanSelection(QList<quint64> &ids, QMap<quint64, kxChannelData *> &checked);
     void deleteRecordPlan(qint64 planId);
     void refreshRecordPlanChecks();
-    void applyChannelRecords(const QList<TreeRecordSchedule> &records);
+    void applyChannelRecords(const QVector<TreeRecordSchedule> &records);
     void markEmapChannels(const QList<qint64> &channelIds);
     void buildAddChannelTree();
     void buildFaceDeviceTree();
