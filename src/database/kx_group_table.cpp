@@ -11,11 +11,15 @@
 #include <QPointer>
 #include <QSqlQuery>
 
+#include <algorithm>
+
 namespace {
 
 const QString kGroupSelect = QStringLiteral("SELECT ID,Name,parentID FROM TGroup");
 const QString kChannelSelect =
     QStringLiteral("SELECT ID,Name,GroupID,DeviceID,NO,StreamType,Reserve2 FROM TGroupChannel");
+// In ID order (the table's own order): the rows go into their array one after the other.
+const QString kChannelOrder = QStringLiteral(" ORDER BY ID");
 
 SqlStatement deleteByIdSql(const QString &table, qint64 id)
 {
@@ -241,10 +245,39 @@ bool kxgroupChTable::deleteChannelsOn(const QList<qint64> &channelIds, kxDataBas
     return ok;
 }
 
+void GroupChannelRecordMap::insert(qint64 id, const KXGroupChannelRecord &record)
+{
+    // Rows are read in ID order: each usually goes last.
+    if (m_rows.isEmpty() || m_rows.constLast().id < id) {
+        m_rows.append(record);
+        m_rows.last().id = id;
+        return;
+    }
+    const auto at =
+        std::lower_bound(m_rows.begin(), m_rows.end(), id,
+                         [](const KXGroupChannelRecord &row, qint64 key) { return row.id < key; });
+    if (at != m_rows.end() && at->id == id) {
+        *at = record;
+        at->id = id;
+        return;
+    }
+    KXGroupChannelRecord row = record;
+    row.id = id;
+    m_rows.insert(at, row);
+}
+
+KXGroupChannelRecord GroupChannelRecordMap::value(qint64 id) const
+{
+    const auto at =
+        std::lower_bound(m_rows.cbegin(), m_rows.cend(), id,
+                         [](const KXGroupChannelRecord &row, qint64 key) { return row.id < key; });
+    return at != m_rows.cend() && at->id == id ? *at : KXGroupChannelRecord();
+}
+
 void kxgroupChTable::loadChannels(const std::shared_ptr<GroupChannelRecordMap> &channels, QObject *receiver,
                                   qint64 channelId)
 {
-    SqlStatement select(kChannelSelect);
+    SqlStatement select(kChannelSelect + kChannelOrder);
     if (channelId != 0)
         select = SqlStatement(kChannelSelect + QStringLiteral(" WHERE ID = ?"), {channelId});
     QPointer<QObject> target(receiver);

@@ -6,6 +6,7 @@
 #include <QMap>
 #include <QObject>
 #include <QString>
+#include <QVector>
 
 #include <memory>
 
@@ -26,9 +27,25 @@ struct KXGroupChannelRecord {
     qint64 streamType = 0;
     qint32 reserve2 = 0;
 };
+// Moved in memory as a block when its array grows.
+Q_DECLARE_TYPEINFO(KXGroupChannelRecord, Q_MOVABLE_TYPE);
 
 using GroupRecordMap = QMap<qint64, KXGroupRecord>;
-using GroupChannelRecordMap = QMap<qint64, KXGroupChannelRecord>;
+// Channel rows by ID, in ID order, kept in one array: a site's hundreds of thousands of rows are one
+// block (freed at once) instead of a map node each. A row whose ID is already there replaces it.
+class GroupChannelRecordMap {
+public:
+    void insert(qint64 id, const KXGroupChannelRecord &record);
+    // The row of that ID, or an empty row.
+    KXGroupChannelRecord value(qint64 id) const;
+    int size() const { return m_rows.size(); }
+    bool isEmpty() const { return m_rows.isEmpty(); }
+    QVector<KXGroupChannelRecord>::const_iterator begin() const { return m_rows.cbegin(); }
+    QVector<KXGroupChannelRecord>::const_iterator end() const { return m_rows.cend(); }
+
+private:
+    QVector<KXGroupChannelRecord> m_rows;
+};
 
 // Statements on TGroup. The blocking calls wait for the SQL worker and must not run on the SQL thread;
 // the ...On calls run on the SQL thread's connection inside the caller's transaction. Every value is
