@@ -194,12 +194,14 @@ protected:
             watched->removeEventFilter(this);
             QCoreApplication::sendEvent(watched, event);
             watched->installEventFilter(this);
-            steps << QStringLiteral("%1 at %2 ms (its step %3 ms, then %4 MiB resident, %5 MiB heap)")
+            steps << QStringLiteral(
+                         "%1 at %2 ms (its step %3 ms, then %4 MiB resident, %5 MiB heap, peak %6 MiB)")
                          .arg(type)
                          .arg(arrived)
                          .arg(m_clock.elapsed() - arrived)
                          .arg(residentMiB("VmRSS:"))
-                         .arg(heapMiB());
+                         .arg(heapMiB())
+                         .arg(residentMiB("VmHWM:"));
             return true;
         }
         return QObject::eventFilter(watched, event);

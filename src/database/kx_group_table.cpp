@@ -247,31 +247,42 @@ bool kxgroupChTable::deleteChannelsOn(const QList<qint64> &channelIds, kxDataBas
 
 void GroupChannelRecordMap::insert(qint64 id, const KXGroupChannelRecord &record)
 {
-    // Rows are read in ID order: each usually goes last.
-    if (m_rows.isEmpty() || m_rows.constLast().id < id) {
-        m_rows.append(record);
-        m_rows.last().id = id;
-        return;
-    }
-    const auto at =
-        std::lower_bound(m_rows.begin(), m_rows.end(), id,
-                         [](const KXGroupChannelRecord &row, qint64 key) { return row.id < key; });
-    if (at != m_rows.end() && at->id == id) {
-        *at = record;
-        at->id = id;
-        return;
-    }
     KXGroupChannelRecord row = record;
     row.id = id;
-    m_rows.insert(at, row);
+    // Rows are read in ID order: each usually goes last.
+    if (m_blocks.isEmpty() || m_blocks.constLast().constLast().id < id) {
+        if (m_blocks.isEmpty() || m_blocks.constLast().size() >= kBlockRows) {
+            m_blocks.append(QVector<KXGroupChannelRecord>());
+            m_blocks.last().reserve(kBlockRows);
+        }
+        m_blocks.last().append(row);
+        ++m_size;
+        return;
+    }
+    // The first block whose last row is not below the ID holds it or takes it.
+    auto block = std::lower_bound(
+        m_blocks.begin(), m_blocks.end(), id,
+        [](const QVector<KXGroupChannelRecord> &b, qint64 key) { return b.constLast().id < key; });
+    const auto at = std::lower_bound(block->begin(), block->end(), id,
+                                     [](const KXGroupChannelRecord &r, qint64 key) { return r.id < key; });
+    if (at != block->end() && at->id == id) {
+        *at = row;
+        return;
+    }
+    block->insert(at, row);
+    ++m_size;
 }
 
 KXGroupChannelRecord GroupChannelRecordMap::value(qint64 id) const
 {
-    const auto at =
-        std::lower_bound(m_rows.cbegin(), m_rows.cend(), id,
-                         [](const KXGroupChannelRecord &row, qint64 key) { return row.id < key; });
-    return at != m_rows.cend() && at->id == id ? *at : KXGroupChannelRecord();
+    const auto block = std::lower_bound(
+        m_blocks.cbegin(), m_blocks.cend(), id,
+        [](const QVector<KXGroupChannelRecord> &b, qint64 key) { return b.constLast().id < key; });
+    if (block == m_blocks.cend())
+        return KXGroupChannelRecord();
+    const auto at = std::lower_bound(block->cbegin(), block->cend(), id,
+                                     [](const KXGroupChannelRecord &r, qint64 key) { return r.id < key; });
+    return at != block->cend() && at->id == id ? *at : KXGroupChannelRecord();
 }
 
 void kxgroupChTable::loadChannels(const std::shared_ptr<GroupChannelRecordMap> &channels, QObject *receiver,

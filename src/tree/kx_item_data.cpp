@@ -105,12 +105,6 @@ bool kxItemData::matches(const QRegExp &, int) const
     return true;
 }
 
-void kxItemData::setChildModelIndex(int row, const QModelIndex &index)
-{
-    if (kxItemData *item = child(row))
-        item->m_index = index;
-}
-
 kxItemData *kxItemData::child(int row) const
 {
     return row >= 0 && row < m_children.size() ? m_children.at(row) : nullptr;
@@ -207,8 +201,7 @@ kxGroupData::kxGroupData(QObject *parent) : kxItemData(parent)
 
 QIcon kxGroupData::icon(int role)
 {
-    m_icon = treeicons::groupStateIcon(role == 364 ? 0 : m_nIconState);
-    return m_icon;
+    return treeicons::groupStateIcon(role == 364 ? 0 : m_nIconState);
 }
 
 QColor kxGroupData::textColor() const
@@ -269,21 +262,18 @@ kxChannelData::Extras &kxChannelData::extras()
 QIcon kxChannelData::icon(int role)
 {
     const bool dome = m_nDome != 0;
-    if (m_nType == FaceEntry) {
-        m_icon = QIcon();
-    } else if (role == 360) {
-        m_icon = treeicons::channelStateIcon(m_nPreviewStatus, dome);
-    } else if (role == 367) {
-        m_icon = m_nRecordPlanId == -1
-                     ? treeicons::channelStateIcon(m_nPreviewStatus, dome)
-                     : treeicons::channelStateIcon(m_bOnline ? RecordOnline : RecordOffline, dome);
-    } else if (role == 368) {
-        m_icon = m_bOnEmap ? treeicons::channelStateIcon(m_bOnline ? EmapOnline : EmapOffline, dome)
-                           : treeicons::channelStateIcon(m_nPreviewStatus, dome);
-    } else {
-        m_icon = treeicons::channelOnlineIcon(m_bOnline, dome);
-    }
-    return m_icon;
+    if (m_nType == FaceEntry)
+        return QIcon();
+    if (role == 360)
+        return treeicons::channelStateIcon(m_nPreviewStatus, dome);
+    if (role == 367)
+        return m_nRecordPlanId == -1
+                   ? treeicons::channelStateIcon(m_nPreviewStatus, dome)
+                   : treeicons::channelStateIcon(m_bOnline ? RecordOnline : RecordOffline, dome);
+    if (role == 368)
+        return m_bOnEmap ? treeicons::channelStateIcon(m_bOnline ? EmapOnline : EmapOffline, dome)
+                         : treeicons::channelStateIcon(m_nPreviewStatus, dome);
+    return treeicons::channelOnlineIcon(m_bOnline, dome);
 }
 
 QColor kxChannelData::textColor() const
@@ -324,8 +314,8 @@ void kxChannelData::copyFrom(const kxChannelData *other)
     m_nGroupId = other->m_nGroupId;
     m_nDevId = other->m_nDevId;
     m_strGroupName = other->m_strGroupName;
-    m_strName = other->m_strName;
     m_strDevName = other->m_strDevName;
+    m_strName = other->m_strName;
 }
 
 QString kxChannelData::deviceName() const

@@ -52,7 +52,6 @@ public:
     virtual QString name() const { return m_strName; }
     // Whether the item's own text matches the pattern under the filter mode of a page.
     virtual bool matches(const QRegExp &pattern, int mode) const;
-    virtual void setChildModelIndex(int row, const QModelIndex &index);
 
     kxItemData *child(int row) const;
     int childCount() const { return m_children.size(); }
@@ -75,8 +74,9 @@ public:
     // One more than the highest serial given so far.
     static quint32 serialCount();
 
-    QModelIndex modelIndex() const { return m_index; }
-    void setModelIndex(const QModelIndex &index) { m_index = index; }
+    // The row the item was last found at under its parent (a hint: -1 or stale after a move).
+    int cachedRow() const { return m_cachedRow; }
+    void setCachedRow(int row) { m_cachedRow = row; }
     int itemType() const { return m_nType; }
     void setItemType(int type) { m_nType = type; }
     void setName(const QString &name) { m_strName = name; }
@@ -93,8 +93,9 @@ public:
 private:
     const quint32 m_serial;
 
+    int m_cachedRow = -1;
+
 public:
-    QModelIndex m_index;
     quint64 m_nId = 0;
     quint64 m_nSortNo = 0;
     QString m_strName = QStringLiteral("init_root");
@@ -150,7 +151,6 @@ public:
     bool matches(const QRegExp &pattern, int mode) const override;
     void copyFrom(const kxGroupData *other);
 
-    QIcon m_icon;
     // 0 online, 1 offline, 2 online with alarm.
     int m_nIconState = 1;
     bool m_bFaceDev = false;
@@ -197,7 +197,6 @@ public:
     void stopRecordSearch(devBase *device, int which);
     bool statusTimerActive() const;
 
-    QIcon m_icon;
     quint64 m_nGroupId = 0;
     quint64 m_nDevId = 0;
     qint64 m_nChNo = 0;

@@ -235,7 +235,8 @@ private slots:
 
 private:
     void attachGroups(QMap<quint64, kxGroupData *> &map, bool fromStaging);
-    void attachChannels(kxGroupData *group, const QList<kxChannelData *> &channels, bool fromStaging);
+    using ChannelSpan = QVector<kxChannelData *>::const_iterator;
+    void attachChannels(kxGroupData *group, ChannelSpan first, ChannelSpan last, bool fromStaging);
     QString toolTip(kxItemData *item) const;
     void moveItem(kxItemData *item, kxItemData *target, int position);
     bool moveGroupOrChannel(kxItemData *source, kxItemData *target);
