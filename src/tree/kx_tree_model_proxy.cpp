@@ -41,6 +41,8 @@ public:
     static constexpr int kSliceMs = 8;
     // Between two slices: keys and paints of the view come first.
     static constexpr int kPauseMs = 10;
+    // Before the first slice of a search: the view lays out and shows the rows in sight first.
+    static constexpr int kFirstPauseMs = 50;
 
     TreeExpansion(kxTreeModelProxy *proxy, QTreeView *view) : QObject(proxy), m_proxy(proxy), m_view(view)
     {
@@ -49,7 +51,7 @@ public:
         m_timer.setInterval(kPauseMs);
         connect(&m_timer, &QTimer::timeout, this, [this] {
             if (walk(kSliceMs, -1))
-                m_timer.start();
+                m_timer.start(kPauseMs);
         });
         connect(proxy, &QAbstractItemModel::rowsInserted, this, &TreeExpansion::restart);
         connect(proxy, &QAbstractItemModel::rowsRemoved, this, &TreeExpansion::restart);
@@ -64,7 +66,7 @@ public:
     void postpone()
     {
         if (m_timer.isActive())
-            m_timer.start();
+            m_timer.start(qMax(kPauseMs, m_timer.remainingTime()));
     }
     void stop()
     {
@@ -80,7 +82,7 @@ public:
         const int inSight = 2 * (view->viewport()->height() / 16 + 1) + view->verticalScrollBar()->value();
         m_rows = 0;
         if (walk(-1, inSight))
-            m_timer.start();
+            m_timer.start(kFirstPauseMs);
     }
 
 private:
