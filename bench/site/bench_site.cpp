@@ -37,6 +37,7 @@
 #include <QUuid>
 
 #include <algorithm>
+#include <malloc.h>
 #include <cstdio>
 #include <memory>
 
@@ -58,6 +59,14 @@ long residentMiB(const char *field)
             return line.mid(int(qstrlen(field))).trimmed().split(' ').first().toLong() / 1024;
     }
     return -1;
+}
+
+// Bytes the allocator has handed out and not taken back, in MiB (shared libraries and freed pages the
+// allocator keeps are not in it).
+long heapMiB()
+{
+    const struct mallinfo2 info = mallinfo2();
+    return long((info.uordblks + info.hblkhd) / (1024 * 1024));
 }
 
 // Prepared once, run for every row.
@@ -185,10 +194,14 @@ protected:
             watched->removeEventFilter(this);
             QCoreApplication::sendEvent(watched, event);
             watched->installEventFilter(this);
-            steps << QStringLiteral("%1 at %2 ms (its step %3 ms)")
+            steps << QStringLiteral(
+                         "%1 at %2 ms (its step %3 ms, then %4 MiB resident, %5 MiB heap, peak %6 MiB)")
                          .arg(type)
                          .arg(arrived)
-                         .arg(m_clock.elapsed() - arrived);
+                         .arg(m_clock.elapsed() - arrived)
+                         .arg(residentMiB("VmRSS:"))
+                         .arg(heapMiB())
+                         .arg(residentMiB("VmHWM:"));
             return true;
         }
         return QObject::eventFilter(watched, event);
@@ -207,6 +220,34 @@ bool serveUntil(const std::function<bool()> &done, int boundMs)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
     return done();
 }
+
+// With KX_BENCH_SLOW set: the events of the GUI thread that took longer than 2 ms (type, receiver's
+// class, time), noted per keystroke.
+class SlowEvents : public QObject {
+public:
+    QStringList seen;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (m_depth > 0)
+            return false;
+        QElapsedTimer took;
+        took.start();
+        ++m_depth;
+        QCoreApplication::instance()->notify(watched, event);
+        --m_depth;
+        if (took.nsecsElapsed() > 2000000)
+            seen << QStringLiteral("%1 %2 %3 ms")
+                        .arg(int(event->type()))
+                        .arg(QString::fromLatin1(watched->metaObject()->className()))
+                        .arg(double(took.nsecsElapsed()) / 1e6, 0, 'f', 1);
+        return true;
+    }
+
+private:
+    int m_depth = 0;
+};
 
 // The longest gap between the turns of a 5 ms timer on the GUI thread, less its interval.
 class StallProbe : public QObject {
@@ -262,6 +303,7 @@ int main(int argc, char **argv)
         schema = QCoreApplication::applicationDirPath() + "/../../stage/default.db";
 
     QTextStream out(stdout);
+    const long atStart = residentMiB("VmRSS:");
     QTemporaryDir dir;
     const QString path = dir.filePath("site.db");
     if (!QFile::copy(schema, path)) {
@@ -278,8 +320,17 @@ int main(int argc, char **argv)
                .arg(sizes.channels)
                .arg(sizes.devices * sizes.channels)
                .arg(clock.elapsed() / 1000.0, 0, 'f', 1);
-    out.flush();
     const long before = residentMiB("VmRSS:");
+    const long heapBefore = heapMiB();
+    const long anonBefore = residentMiB("RssAnon:");
+    const long filesBefore = residentMiB("RssFile:");
+    out << QStringLiteral(
+               "memory before the start-up: %1 MiB resident (%2 MiB when the benchmark began, "
+               "before filling the database), %3 MiB heap\n")
+               .arg(before)
+               .arg(atStart)
+               .arg(heapBefore);
+    out.flush();
 
     KXUser admin;
     admin.ID = 1;
@@ -328,10 +379,19 @@ int main(int argc, char **argv)
     out << QStringLiteral("  shared models made in %1 ms; chain events: %2\n")
                .arg(modelsMs)
                .arg(chain.steps.join(QStringLiteral(", ")));
-    out << QStringLiteral("memory: peak %1 MiB, now %2 MiB (%3 MiB before the start-up)\n")
+    out << QStringLiteral(
+               "memory: peak %1 MiB, now %2 MiB (%3 MiB before the start-up); heap %4 MiB "
+               "(%5 MiB before the start-up); resident now: %6 MiB anonymous, %7 MiB of files (%8 "
+               "and %9 MiB before the start-up)\n")
                .arg(residentMiB("VmHWM:"))
                .arg(residentMiB("VmRSS:"))
-               .arg(before);
+               .arg(before)
+               .arg(heapMiB())
+               .arg(heapBefore)
+               .arg(residentMiB("RssAnon:"))
+               .arg(residentMiB("RssFile:"))
+               .arg(anonBefore)
+               .arg(filesBefore);
     out.flush();
 
     // ---- the filter: one search per keystroke, as the live page runs it ----
@@ -344,7 +404,11 @@ int main(int argc, char **argv)
     QList<double> filterMs;
     QString worstText;
     double worst = -1;
+    SlowEvents slow;
+    if (qEnvironmentVariableIsSet("KX_BENCH_SLOW"))
+        qApp->installEventFilter(&slow);
     for (const QString &text : qAsConst(searches)) {
+        slow.seen.clear();
         const int paintsBefore = painted.paints;
         QElapsedTimer keystroke;
         keystroke.start();
@@ -358,13 +422,16 @@ int main(int argc, char **argv)
             out << QStringLiteral("  \"%1\": searched in %2 ms, shown %3 ms later\n")
                        .arg(text)
                        .arg(searchedMs, 0, 'f', 1)
-                       .arg(ms - searchedMs, 0, 'f', 1);
+                       .arg(ms - searchedMs, 0, 'f', 1)
+                << (slow.seen.isEmpty() ? QString()
+                                        : QStringLiteral("    slow events: ") + slow.seen.join(", ") + "\n");
         filterMs << ms;
         if (ms > worst) {
             worst = ms;
             worstText = text;
         }
     }
+    qApp->removeEventFilter(&slow);
     std::sort(filterMs.begin(), filterMs.end());
     out << QStringLiteral(
                "tree filter per keystroke (%1 searches typing and erasing \"%2\"): median %3 ms, "
@@ -375,6 +442,28 @@ int main(int argc, char **argv)
                .arg(worst, 0, 'f', 1)
                .arg(worstText);
     out.flush();
+
+    // ---- the view opening every group after a search that shows every channel ----
+    {
+        proxy.searchAndExpand(&view, kxTreeModelProxy::searchPattern(typed));
+        serveUntil([&] { return !proxy.expanding(); }, 60000);
+        StallProbe opening;
+        opening.start();
+        QElapsedTimer took;
+        took.start();
+        proxy.searchAndExpand(&view, kxTreeModelProxy::searchPattern(QString()));
+        const bool done = serveUntil([&] { return !proxy.expanding(); }, 60000);
+        const qint64 openedMs = took.elapsed();
+        serveUntil([] { return false; }, 100);
+        opening.stop();
+        out << QStringLiteral(
+                   "every group opened after a search showing every channel: %1 ms%2; GUI "
+                   "thread's worst stall meanwhile %3 ms\n")
+                   .arg(openedMs)
+                   .arg(done ? QString() : QStringLiteral(" (not finished)"))
+                   .arg(opening.worstMs, 0, 'f', 1);
+        out.flush();
+    }
 
     // ---- the storm: channel alarms through the device items, as the device layer hands them over ----
     auto *devices = Model_ServiceLocator::service<KXEquipmentModel>();

@@ -11,11 +11,15 @@
 #include <QPointer>
 #include <QSqlQuery>
 
+#include <algorithm>
+
 namespace {
 
 const QString kGroupSelect = QStringLiteral("SELECT ID,Name,parentID FROM TGroup");
 const QString kChannelSelect =
     QStringLiteral("SELECT ID,Name,GroupID,DeviceID,NO,StreamType,Reserve2 FROM TGroupChannel");
+// In ID order (the table's own order): the rows go into their array one after the other.
+const QString kChannelOrder = QStringLiteral(" ORDER BY ID");
 
 SqlStatement deleteByIdSql(const QString &table, qint64 id)
 {
@@ -241,10 +245,50 @@ bool kxgroupChTable::deleteChannelsOn(const QList<qint64> &channelIds, kxDataBas
     return ok;
 }
 
+void GroupChannelRecordMap::insert(qint64 id, const KXGroupChannelRecord &record)
+{
+    KXGroupChannelRecord row = record;
+    row.id = id;
+    // Rows are read in ID order: each usually goes last.
+    if (m_blocks.isEmpty() || m_blocks.constLast().constLast().id < id) {
+        if (m_blocks.isEmpty() || m_blocks.constLast().size() >= kBlockRows) {
+            m_blocks.append(QVector<KXGroupChannelRecord>());
+            m_blocks.last().reserve(kBlockRows);
+        }
+        m_blocks.last().append(row);
+        ++m_size;
+        return;
+    }
+    // The first block whose last row is not below the ID holds it or takes it.
+    auto block = std::lower_bound(
+        m_blocks.begin(), m_blocks.end(), id,
+        [](const QVector<KXGroupChannelRecord> &b, qint64 key) { return b.constLast().id < key; });
+    const auto at = std::lower_bound(block->begin(), block->end(), id,
+                                     [](const KXGroupChannelRecord &r, qint64 key) { return r.id < key; });
+    if (at != block->end() && at->id == id) {
+        *at = row;
+        return;
+    }
+    block->insert(at, row);
+    ++m_size;
+}
+
+KXGroupChannelRecord GroupChannelRecordMap::value(qint64 id) const
+{
+    const auto block = std::lower_bound(
+        m_blocks.cbegin(), m_blocks.cend(), id,
+        [](const QVector<KXGroupChannelRecord> &b, qint64 key) { return b.constLast().id < key; });
+    if (block == m_blocks.cend())
+        return KXGroupChannelRecord();
+    const auto at = std::lower_bound(block->cbegin(), block->cend(), id,
+                                     [](const KXGroupChannelRecord &r, qint64 key) { return r.id < key; });
+    return at != block->cend() && at->id == id ? *at : KXGroupChannelRecord();
+}
+
 void kxgroupChTable::loadChannels(const std::shared_ptr<GroupChannelRecordMap> &channels, QObject *receiver,
                                   qint64 channelId)
 {
-    SqlStatement select(kChannelSelect);
+    SqlStatement select(kChannelSelect + kChannelOrder);
     if (channelId != 0)
         select = SqlStatement(kChannelSelect + QStringLiteral(" WHERE ID = ?"), {channelId});
     QPointer<QObject> target(receiver);

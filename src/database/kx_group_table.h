@@ -6,6 +6,7 @@
 #include <QMap>
 #include <QObject>
 #include <QString>
+#include <QVector>
 
 #include <memory>
 
@@ -26,9 +27,48 @@ struct KXGroupChannelRecord {
     qint64 streamType = 0;
     qint32 reserve2 = 0;
 };
+// Moved in memory as a block when its array grows.
+Q_DECLARE_TYPEINFO(KXGroupChannelRecord, Q_MOVABLE_TYPE);
 
 using GroupRecordMap = QMap<qint64, KXGroupRecord>;
-using GroupChannelRecordMap = QMap<qint64, KXGroupChannelRecord>;
+// Channel rows by ID, in ID order, kept in blocks of a few thousand: a site's hundreds of thousands of
+// rows are a few hundred allocations instead of a map node each, and the reader of a load can let each
+// block go as soon as it has used it. A row whose ID is already there replaces it.
+class GroupChannelRecordMap {
+public:
+    static constexpr int kBlockRows = 8192;
+
+    void insert(qint64 id, const KXGroupChannelRecord &record);
+    // The row of that ID, or an empty row.
+    KXGroupChannelRecord value(qint64 id) const;
+    int size() const { return m_size; }
+    bool isEmpty() const { return m_size == 0; }
+    // Each row in ID order.
+    template <typename Visit>
+    void forEach(Visit visit) const
+    {
+        for (const QVector<KXGroupChannelRecord> &block : m_blocks) {
+            for (const KXGroupChannelRecord &row : block)
+                visit(row);
+        }
+    }
+    // Each row in ID order, each block freed once its rows were visited; the map is empty afterwards.
+    template <typename Visit>
+    void consume(Visit visit)
+    {
+        for (QVector<KXGroupChannelRecord> &block : m_blocks) {
+            for (const KXGroupChannelRecord &row : qAsConst(block))
+                visit(row);
+            block = QVector<KXGroupChannelRecord>();
+        }
+        m_blocks.clear();
+        m_size = 0;
+    }
+
+private:
+    QVector<QVector<KXGroupChannelRecord>> m_blocks;
+    int m_size = 0;
+};
 
 // Statements on TGroup. The blocking calls wait for the SQL worker and must not run on the SQL thread;
 // the ...On calls run on the SQL thread's connection inside the caller's transaction. Every value is

@@ -60,8 +60,6 @@ void KXLocalRecordStrategy::setDayPlanText(int day, const QString &text)
     }
 }
 
-KXLocalRecordPlan::KXLocalRecordPlan(QObject *parent) : QObject(parent) {}
-
 KXLocalRecordStrategyTable::KXLocalRecordStrategyTable(QObject *parent) : QObject(parent) {}
 
 bool KXLocalRecordStrategyTable::insertStrategy(KXLocalRecordStrategy *strategy)
@@ -147,13 +145,14 @@ void KXLocalRecordScheduleTable::selectSchedules(const PlanList &plans, QObject 
     QPointer<QObject> target(receiver);
     auto reader = [plans, target](QSqlQuery *query, bool ok) {
         while (ok && query->next()) {
-            auto *plan = new KXLocalRecordPlan;
-            plan->ChannelID = query->value(0).toULongLong();
-            plan->StrategyID = query->value(1).toLongLong();
-            plan->IsChecked = query->value(2).toInt() != 0;
-            plan->IsStart = query->value(3).toInt() != 0;
+            KXLocalRecordPlan plan;
+            plan.ChannelID = query->value(0).toULongLong();
+            plan.StrategyID = query->value(1).toLongLong();
+            plan.IsChecked = query->value(2).toInt() != 0;
+            plan.IsStart = query->value(3).toInt() != 0;
             plans->append(plan);
         }
+        plans->squeeze();
         postDatabaseEvent(kScheduleEvent, 3, ok ? 1 : 0, target.data());
     };
     if (DataBaseWrap *wrap = DataBaseWrap::instance())
@@ -214,7 +213,7 @@ void KXLocalRecordScheduleTable::deleteSchedules(const QList<qint64> &channelIds
 localrecordscheduleModelMng::localrecordscheduleModelMng(QObject *parent)
     : QObject(parent),
       m_strategies(makeOwnedList<KXLocalRecordStrategy>()),
-      m_schedules(makeOwnedList<KXLocalRecordPlan>())
+      m_schedules(std::make_shared<QVector<KXLocalRecordPlan>>())
 {
 }
 
@@ -224,9 +223,14 @@ void localrecordscheduleModelMng::loadSchedules(QObject *receiver)
 {
     // Fresh lists: a load still running on the SQL thread fills, and then frees, the old ones.
     m_strategies = makeOwnedList<KXLocalRecordStrategy>();
-    m_schedules = makeOwnedList<KXLocalRecordPlan>();
+    m_schedules = std::make_shared<QVector<KXLocalRecordPlan>>();
     KXLocalRecordStrategyTable().selectStrategies(m_strategies);
     KXLocalRecordScheduleTable().selectSchedules(m_schedules, receiver);
+}
+
+void localrecordscheduleModelMng::releaseSchedules()
+{
+    m_schedules = std::make_shared<QVector<KXLocalRecordPlan>>();
 }
 
 KXLocalRecordStrategy *localrecordscheduleModelMng::findStrategy(quint64 id) const

@@ -8,6 +8,7 @@
 #include <QMutex>
 #include <QObject>
 #include <QString>
+#include <QVector>
 
 #include <memory>
 
@@ -41,12 +42,9 @@ public:
     QByteArray plan = QByteArray(kPlanSize, '\0');
 };
 
-// A channel's strategy and its two flags; a row of TLocalRecordSchedule.
-class KXLocalRecordPlan : public QObject {
-    Q_OBJECT
-public:
-    explicit KXLocalRecordPlan(QObject *parent = nullptr);
-
+// A channel's strategy and its two flags; a row of TLocalRecordSchedule. A plain record: a site has
+// one per channel, hundreds of thousands.
+struct KXLocalRecordPlan {
     quint64 ChannelID = 0;
     qint64 StrategyID = -1;
     bool IsChecked = false;
@@ -62,7 +60,7 @@ struct ScheduleChannel {
 };
 
 using StrategyList = std::shared_ptr<QList<KXLocalRecordStrategy *>>;
-using PlanList = std::shared_ptr<QList<KXLocalRecordPlan *>>;
+using PlanList = std::shared_ptr<QVector<KXLocalRecordPlan>>;
 
 // Statements on TLocalRecordStrategy.
 class KXLocalRecordStrategyTable : public QObject {
@@ -118,7 +116,10 @@ public:
     bool deleteStrategy(int index);
 
     const QList<KXLocalRecordStrategy *> &strategies() const { return *m_strategies; }
-    const QList<KXLocalRecordPlan *> &schedules() const { return *m_schedules; }
+    // The rows of the last load, until the start-up has handed them to the channels.
+    const QVector<KXLocalRecordPlan> &schedules() const { return *m_schedules; }
+    // Lets the rows go once the channels carry them (the SQL thread must be done with them).
+    void releaseSchedules();
     QMutex &mutex() { return m_mutex; }
 
 private:

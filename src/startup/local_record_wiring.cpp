@@ -33,15 +33,18 @@ void applyChannelRecords()
     kxTreeModel *tree = kxTreeModel::instance();
     if (!store || !tree)
         return;
-    QList<TreeRecordSchedule> rows;
-    for (const KXLocalRecordPlan *plan : store->schedules()) {
+    QVector<TreeRecordSchedule> rows;
+    rows.reserve(store->schedules().size());
+    for (const KXLocalRecordPlan &plan : store->schedules()) {
         TreeRecordSchedule row;
-        row.channelId = qint64(plan->ChannelID);
-        row.strategyId = int(plan->StrategyID);
-        row.isChecked = plan->IsChecked;
-        row.isStart = plan->IsStart;
+        row.channelId = qint64(plan.ChannelID);
+        row.strategyId = int(plan.StrategyID);
+        row.isChecked = plan.IsChecked;
+        row.isStart = plan.IsStart;
         rows << row;
     }
+    // The channels carry the rows from here on: a site's hundreds of thousands are not kept twice.
+    store->releaseSchedules();
     tree->applyChannelRecords(rows);
     LocalRecOperatModel::instance()->loadChannels();
     LocalRecShowModel::instance()->loadChannels();

@@ -14,6 +14,25 @@
 #include <QCoreApplication>
 #include <QDebug>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
+namespace {
+
+// The rows the SQL worker read for the start-up are freed on this thread once the items are made, but
+// their pages stay with the allocator, in arenas this thread does not reuse: after the channels and at
+// the end of the loading they go back to the system instead (tens of MiB for a site of 320,000
+// channels).
+void returnFreedRows()
+{
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
+}
+
+}  // namespace
+
 StartupTreeSteps &startupTreeSteps()
 {
     static StartupTreeSteps steps;
@@ -76,6 +95,7 @@ void StartupLoader::customEvent(QEvent *event)
             QElapsedTimer took;
             took.start();
             run(startupTreeSteps().onChannelsLoaded);
+            returnFreedRows();
             qDebug() << "copy :" << took.elapsed();
             break;
         }
@@ -111,6 +131,7 @@ void StartupLoader::handOver()
     if (auto *devices = Model_ServiceLocator::service<KXEquipmentModel>())
         devices->loginAllDevices();
     run(startupTreeSteps().rebuildTree);
+    returnFreedRows();
     qDebug() << "222view :" << took.elapsed() << "start-up loads:" << m_clock.elapsed() << "ms";
     QCoreApplication::postEvent(m_window, new QEvent(QEvent::Type(KxEventType::StartupLoaded)));
 }

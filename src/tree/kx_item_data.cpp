@@ -105,12 +105,6 @@ bool kxItemData::matches(const QRegExp &, int) const
     return true;
 }
 
-void kxItemData::setChildModelIndex(int row, const QModelIndex &index)
-{
-    if (kxItemData *item = child(row))
-        item->m_index = index;
-}
-
 kxItemData *kxItemData::child(int row) const
 {
     return row >= 0 && row < m_children.size() ? m_children.at(row) : nullptr;
@@ -207,8 +201,7 @@ kxGroupData::kxGroupData(QObject *parent) : kxItemData(parent)
 
 QIcon kxGroupData::icon(int role)
 {
-    m_icon = treeicons::groupStateIcon(role == 364 ? 0 : m_nIconState);
-    return m_icon;
+    return treeicons::groupStateIcon(role == 364 ? 0 : m_nIconState);
 }
 
 QColor kxGroupData::textColor() const
@@ -257,29 +250,30 @@ kxChannelData::kxChannelData(QObject *parent) : kxItemData(parent)
     m_nType = Channel;
 }
 
-kxChannelData::~kxChannelData()
+kxChannelData::~kxChannelData() = default;
+
+kxChannelData::Extras &kxChannelData::extras()
 {
-    delete m_statusTimer;
+    if (!m_extras)
+        m_extras = std::make_unique<Extras>();
+    return *m_extras;
 }
 
 QIcon kxChannelData::icon(int role)
 {
     const bool dome = m_nDome != 0;
-    if (m_nType == FaceEntry) {
-        m_icon = QIcon();
-    } else if (role == 360) {
-        m_icon = treeicons::channelStateIcon(m_nPreviewStatus, dome);
-    } else if (role == 367) {
-        m_icon = m_nRecordPlanId == -1
-                     ? treeicons::channelStateIcon(m_nPreviewStatus, dome)
-                     : treeicons::channelStateIcon(m_bOnline ? RecordOnline : RecordOffline, dome);
-    } else if (role == 368) {
-        m_icon = m_bOnEmap ? treeicons::channelStateIcon(m_bOnline ? EmapOnline : EmapOffline, dome)
-                           : treeicons::channelStateIcon(m_nPreviewStatus, dome);
-    } else {
-        m_icon = treeicons::channelOnlineIcon(m_bOnline, dome);
-    }
-    return m_icon;
+    if (m_nType == FaceEntry)
+        return QIcon();
+    if (role == 360)
+        return treeicons::channelStateIcon(m_nPreviewStatus, dome);
+    if (role == 367)
+        return m_nRecordPlanId == -1
+                   ? treeicons::channelStateIcon(m_nPreviewStatus, dome)
+                   : treeicons::channelStateIcon(m_bOnline ? RecordOnline : RecordOffline, dome);
+    if (role == 368)
+        return m_bOnEmap ? treeicons::channelStateIcon(m_bOnline ? EmapOnline : EmapOffline, dome)
+                         : treeicons::channelStateIcon(m_nPreviewStatus, dome);
+    return treeicons::channelOnlineIcon(m_bOnline, dome);
 }
 
 QColor kxChannelData::textColor() const
@@ -320,8 +314,8 @@ void kxChannelData::copyFrom(const kxChannelData *other)
     m_nGroupId = other->m_nGroupId;
     m_nDevId = other->m_nDevId;
     m_strGroupName = other->m_strGroupName;
-    m_strName = other->m_strName;
     m_strDevName = other->m_strDevName;
+    m_strName = other->m_strName;
 }
 
 QString kxChannelData::deviceName() const
@@ -410,37 +404,41 @@ void kxChannelData::stopRecordSearch(devBase *device, int which)
 {
     if (!device)
         return;
+    // A channel that never searched has no sessions: the device is told to stop session 0.
     if (which == 0 || which == 2) {
-        device->stopRecordSearch(m_daySearchSession);
-        m_daySearchSession = 0;
+        device->stopRecordSearch(m_extras ? m_extras->daySearchSession : 0);
+        if (m_extras)
+            m_extras->daySearchSession = 0;
     }
     if (which == 1 || which == 2) {
-        device->stopRecordSearch(m_monthSearchSession);
-        m_monthSearchSession = 0;
+        device->stopRecordSearch(m_extras ? m_extras->monthSearchSession : 0);
+        if (m_extras)
+            m_extras->monthSearchSession = 0;
     }
 }
 
 bool kxChannelData::statusTimerActive() const
 {
-    return m_statusTimer && m_statusTimer->isActive();
+    return m_extras && m_extras->statusTimer && m_extras->statusTimer->isActive();
 }
 
 void kxChannelData::startStatusTimer()
 {
-    if (!m_statusTimer) {
-        m_statusTimer = new QTimer;
-        m_statusTimer->setSingleShot(true);
-        m_statusTimer->setInterval(kStatusTimeoutMs);
-        connect(m_statusTimer, &QTimer::timeout, this, &kxChannelData::statusTimeout);
+    std::unique_ptr<QTimer> &timer = extras().statusTimer;
+    if (!timer) {
+        timer = std::make_unique<QTimer>();
+        timer->setSingleShot(true);
+        timer->setInterval(kStatusTimeoutMs);
+        connect(timer.get(), &QTimer::timeout, this, &kxChannelData::statusTimeout);
     }
-    if (!m_statusTimer->isActive())
-        m_statusTimer->start();
+    if (!timer->isActive())
+        timer->start();
 }
 
 void kxChannelData::stopStatusTimer()
 {
-    if (m_statusTimer)
-        m_statusTimer->stop();
+    if (m_extras && m_extras->statusTimer)
+        m_extras->statusTimer->stop();
 }
 
 void kxChannelData::statusTimeout()

@@ -12,6 +12,8 @@
 #include <QString>
 #include <QVector>
 
+#include <memory>
+
 class DeviceIteminfo;
 class QTimer;
 class devBase;
@@ -50,7 +52,6 @@ public:
     virtual QString name() const { return m_strName; }
     // Whether the item's own text matches the pattern under the filter mode of a page.
     virtual bool matches(const QRegExp &pattern, int mode) const;
-    virtual void setChildModelIndex(int row, const QModelIndex &index);
 
     kxItemData *child(int row) const;
     int childCount() const { return m_children.size(); }
@@ -73,23 +74,40 @@ public:
     // One more than the highest serial given so far.
     static quint32 serialCount();
 
-    QModelIndex modelIndex() const { return m_index; }
-    void setModelIndex(const QModelIndex &index) { m_index = index; }
+    // The row the item was last found at under its parent (a hint: -1 or stale after a move).
+    int cachedRow() const { return m_cachedRow; }
+    void setCachedRow(int row) { m_cachedRow = row; }
     int itemType() const { return m_nType; }
     void setItemType(int type) { m_nType = type; }
     void setName(const QString &name) { m_strName = name; }
     int devTableRowCheckState() const { return m_nTableCheckState; }
-    void setDevTableRowCheckState(int state) { m_nTableCheckState = state; }
-    QModelIndex devTableRowIndex() const { return m_tableIndex; }
-    void setDevTableRowIndex(const QModelIndex &index) { m_tableIndex = index; }
+    void setDevTableRowCheckState(int state) { m_nTableCheckState = qint16(state); }
     // The tree model this item belongs to, or null while no model has taken it.
     kxTreeModel *treeModel() const;
     void setTreeModel(kxTreeModel *model);
 
+    // The fields are ordered to leave no gaps: a site has hundreds of thousands of items. Check states
+    // (0 unchecked, 1 partly, 2 checked) are kept in 16 bits.
     int m_nType = TopGroup;
-    QModelIndex m_index;
-    QModelIndex m_tableIndex;
+
+private:
+    const quint32 m_serial;
+
+    int m_cachedRow = -1;
+
+public:
     quint64 m_nId = 0;
+    quint64 m_nSortNo = 0;
+    QString m_strName = QStringLiteral("init_root");
+    QString m_strGroupName;
+    QString m_strDevName;
+    QList<kxItemData *> m_children;
+
+private:
+    QPointer<kxTreeModel> m_model;
+
+public:
+    int m_nRecordPlanId = -1;
     quint16 m_nPlaybackCheck = 0;
     quint16 m_nLocalPlaybackCheck = 0;
     quint16 m_nPicturePlaybackCheck = 0;
@@ -97,19 +115,13 @@ public:
     quint16 m_nRepeatVisitorCheck = 0;
     quint16 m_nHeatMapCheck = 0;
     quint16 m_nFaceStatisticsCheck = 0;
-    QString m_strName = QStringLiteral("init_root");
-    QString m_strGroupName;
-    QString m_strDevName;
-    int m_nTableCheckState = 0;
-    int m_nFaceSearchCheck = 0;
-    int m_nObjectSearchCheck = 0;
-    int m_nLogSearchCheck = 0;
-    QList<kxItemData *> m_children;
-    quint64 m_nSortNo = 0;
-    int m_nRightsCheck = 0;
-    int m_nAlarmCopyCheck = 0;
-    int m_nRecordPlanCheck = 0;
-    int m_nRecordPlanId = -1;
+    qint16 m_nTableCheckState = 0;
+    qint16 m_nFaceSearchCheck = 0;
+    qint16 m_nObjectSearchCheck = 0;
+    qint16 m_nLogSearchCheck = 0;
+    qint16 m_nRightsCheck = 0;
+    qint16 m_nAlarmCopyCheck = 0;
+    qint16 m_nRecordPlanCheck = 0;
 
 signals:
     void infoUpdated();
@@ -126,9 +138,6 @@ protected:
 
 private:
     void adopt(kxItemData *child);
-
-    QPointer<kxTreeModel> m_model;
-    const quint32 m_serial;
 };
 
 // Groups and the other nodes that are not channels.
@@ -142,7 +151,6 @@ public:
     bool matches(const QRegExp &pattern, int mode) const override;
     void copyFrom(const kxGroupData *other);
 
-    QIcon m_icon;
     // 0 online, 1 offline, 2 online with alarm.
     int m_nIconState = 1;
     bool m_bFaceDev = false;
@@ -183,28 +191,25 @@ public:
     void applyChannelState(int state);
     void setOnline(int state, int statusValue);
     void setAlarm(int type, bool raised);
-    void setDaySearchSession(SessionId session) { m_daySearchSession = session; }
-    void setMonthSearchSession(SessionId session) { m_monthSearchSession = session; }
+    void setDaySearchSession(SessionId session) { extras().daySearchSession = session; }
+    void setMonthSearchSession(SessionId session) { extras().monthSearchSession = session; }
     // 0 day, 1 month, 2 both (day first).
     void stopRecordSearch(devBase *device, int which);
     bool statusTimerActive() const;
 
-    QIcon m_icon;
-    int m_nPreviewStatus = Offline;
     quint64 m_nGroupId = 0;
     quint64 m_nDevId = 0;
     qint64 m_nChNo = 0;
     qint64 m_nStreamType = 0;
-    SessionId m_monthSearchSession = 0;
-    SessionId m_daySearchSession = 0;
+    QList<int> m_alarmTypes;
+    int m_nPreviewStatus = Offline;
+    int m_nChStatus = 0;
+    int m_nRecordCheck = 0;
+    int m_nDome = 0;
     bool m_bOnline = false;
     bool m_bOnEmap = false;
     bool m_bSnapNode = false;
-    int m_nChStatus = 0;
-    QList<int> m_alarmTypes;
-    int m_nRecordCheck = 0;
     bool m_bRecordStart = false;
-    int m_nDome = 0;
 
 signals:
     void videoState(bool lost);
@@ -213,12 +218,19 @@ signals:
     void updateListItemIcon(int channelNo);
 
 private:
+    // What only a channel being played back or watched for video loss needs, made on first use.
+    struct Extras {
+        SessionId monthSearchSession = 0;
+        SessionId daySearchSession = 0;
+        std::unique_ptr<QTimer> statusTimer;
+    };
+    Extras &extras();
+
     void startStatusTimer();
     void stopStatusTimer();
     void statusTimeout();
 
-    // Made on first use: most channels never need it.
-    QTimer *m_statusTimer = nullptr;
+    std::unique_ptr<Extras> m_extras;
 };
 
 // Whether the logged-in user may have the channel recorded remotely (false without a logged-in user).

@@ -75,9 +75,8 @@ QModelIndex kxTreeModel::index(int row, int column, const QModelIndex &parent) c
     kxItemData *child = parentItem ? parentItem->child(row) : nullptr;
     if (!child)
         return QModelIndex();
-    const QModelIndex created = createIndex(row, 0, child);
-    child->setModelIndex(created);
-    return created;
+    child->setCachedRow(row);
+    return createIndex(row, 0, child);
 }
 
 QModelIndex kxTreeModel::parent(const QModelIndex &index) const
@@ -299,15 +298,19 @@ void kxTreeModel::onChannelsLoaded()
 {
     if (!m_loadedChannels)
         return;
-    const GroupChannelRecordMap rows = *m_loadedChannels;
-    m_loadedChannels.reset();
-    for (const KXGroupChannelRecord &row : rows) {
+    // Each block of rows is freed once its items are made: a site's rows and items are not all held at
+    // once.
+    const std::shared_ptr<GroupChannelRecordMap> rows = std::move(m_loadedChannels);
+    rows->consume([this](const KXGroupChannelRecord &row) {
         kxChannelData *old = m_channelMap.value(quint64(row.id));
         takeChannel(quint64(row.id));
         if (old && !old->parent())
             delete old;
         putChannel(newChannelFrom(row));
-    }
+    });
+    // The lists by device grew a channel at a time: they keep no room they will not use.
+    for (QVector<kxChannelData *> &list : m_channelsByDevice)
+        list.squeeze();
 }
 
 kxGroupData *kxTreeModel::topGroup() const
@@ -341,11 +344,26 @@ void kxTreeModel::rebuildTree()
 
 void kxTreeModel::attachGroups(QMap<quint64, kxGroupData *> &map, bool fromStaging)
 {
-    // Channels are found by group through one index, not by scanning the map for every group.
+    // Channels are found by group through one array sorted by group (in channel-ID order within a
+    // group), not by scanning the map for every group: one block instead of a list per group.
     const QMap<quint64, kxChannelData *> &source = fromStaging ? m_stagedChannels : m_channelMap;
-    QHash<quint64, QList<kxChannelData *>> byGroup;
+    QVector<kxChannelData *> byGroup;
+    byGroup.reserve(source.size());
     for (kxChannelData *channel : source)
-        byGroup[channel->m_nGroupId].append(channel);
+        byGroup << channel;
+    const auto groupOrder = [](const kxChannelData *a, const kxChannelData *b) {
+        return a->m_nGroupId != b->m_nGroupId ? a->m_nGroupId < b->m_nGroupId : a->m_nId < b->m_nId;
+    };
+    std::sort(byGroup.begin(), byGroup.end(), groupOrder);
+    const auto channelsOf = [&byGroup](quint64 groupId) {
+        const auto first =
+            std::lower_bound(byGroup.cbegin(), byGroup.cend(), groupId,
+                             [](const kxChannelData *c, quint64 id) { return c->m_nGroupId < id; });
+        const auto last =
+            std::upper_bound(first, byGroup.cend(), groupId,
+                             [](quint64 id, const kxChannelData *c) { return id < c->m_nGroupId; });
+        return std::make_pair(first, last);
+    };
     QList<quint64> keys = map.keys();
     keys.removeOne(1);
     // The groups under the top group go in by name (equal names by ID), each placed after the last.
@@ -362,7 +380,8 @@ void kxTreeModel::attachGroups(QMap<quint64, kxGroupData *> &map, bool fromStagi
                      [](const kxGroupData *a, const kxGroupData *b) { return a->name() < b->name(); });
     for (kxGroupData *group : qAsConst(topLevel)) {
         insertItem(nullptr, group);
-        attachChannels(group, byGroup.value(group->m_nId), fromStaging);
+        const auto channels = channelsOf(group->m_nId);
+        attachChannels(group, channels.first, channels.second, fromStaging);
     }
     for (quint64 key : qAsConst(keys)) {
         kxGroupData *group = map.value(key);
@@ -371,16 +390,20 @@ void kxTreeModel::attachGroups(QMap<quint64, kxGroupData *> &map, bool fromStagi
         const QList<kxGroupData *> children = m_childGroupsByParent.value(key);
         for (kxGroupData *child : children) {
             insertItem(group, child);
-            attachChannels(child, byGroup.value(child->m_nId), fromStaging);
+            const auto channels = channelsOf(child->m_nId);
+            attachChannels(child, channels.first, channels.second, fromStaging);
         }
     }
     m_childGroupsByParent.clear();
 }
 
-void kxTreeModel::attachChannels(kxGroupData *group, const QList<kxChannelData *> &channels, bool fromStaging)
+void kxTreeModel::attachChannels(kxGroupData *group, ChannelSpan first, ChannelSpan last, bool fromStaging)
 {
-    // The lists are in channel-ID order, as the maps they come from.
-    for (kxChannelData *channel : channels) {
+    // The channels are in channel-ID order. The group's list takes them all at once (grown a child at a
+    // time, it would keep room for about twice as many).
+    group->m_children.reserve(group->childCount() + int(last - first));
+    for (; first != last; ++first) {
+        kxChannelData *channel = *first;
         if (channel->parent())
             continue;
         insertItem(group, channel);
@@ -556,16 +579,15 @@ QModelIndex kxTreeModel::indexOf(const kxItemData *item) const
     kxItemData *parentItem = item->parentItem();
     if (!parentItem)
         return QModelIndex();
-    // The stored index is used while it still names the item's row; a move or removal renews it.
-    const QModelIndex stored = item->modelIndex();
-    if (stored.isValid() && stored.model() == this && parentItem->child(stored.row()) == item)
-        return stored;
+    // The row last found is used while it still names the item; a move or removal renews it.
+    const int cached = item->cachedRow();
+    if (cached >= 0 && parentItem->child(cached) == item)
+        return createIndex(cached, 0, const_cast<kxItemData *>(item));
     const int row = parentItem->rowOfChild(item);
     if (row < 0)
         return QModelIndex();
-    const QModelIndex fresh = createIndex(row, 0, const_cast<kxItemData *>(item));
-    const_cast<kxItemData *>(item)->setModelIndex(fresh);
-    return fresh;
+    const_cast<kxItemData *>(item)->setCachedRow(row);
+    return createIndex(row, 0, const_cast<kxItemData *>(item));
 }
 
 kxItemData *kxTreeModel::itemFromIndex(const QModelIndex &index) const

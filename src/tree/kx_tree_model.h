@@ -189,7 +189,7 @@ public:
     void applyRecordPlanSelection(QList<quint64> &ids, QMap<quint64, kxChannelData *> &checked);
     void deleteRecordPlan(qint64 planId);
     void refreshRecordPlanChecks();
-    void applyChannelRecords(const QList<TreeRecordSchedule> &records);
+    void applyChannelRecords(const QVector<TreeRecordSchedule> &records);
     void markEmapChannels(const QList<qint64> &channelIds);
     void buildAddChannelTree();
     void buildFaceDeviceTree();
@@ -235,7 +235,8 @@ private slots:
 
 private:
     void attachGroups(QMap<quint64, kxGroupData *> &map, bool fromStaging);
-    void attachChannels(kxGroupData *group, const QList<kxChannelData *> &channels, bool fromStaging);
+    using ChannelSpan = QVector<kxChannelData *>::const_iterator;
+    void attachChannels(kxGroupData *group, ChannelSpan first, ChannelSpan last, bool fromStaging);
     QString toolTip(kxItemData *item) const;
     void moveItem(kxItemData *item, kxItemData *target, int position);
     bool moveGroupOrChannel(kxItemData *source, kxItemData *target);

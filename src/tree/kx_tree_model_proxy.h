@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointer>
 #include <QRegExp>
 #include <QSortFilterProxyModel>
 
@@ -7,6 +8,7 @@
 
 class QTreeView;
 class kxItemData;
+class TreeExpansion;
 
 // The filter between the one tree model and a page's view: hides the items that do not match the
 // page's search under its filter mode, keeps every ancestor of a match visible, and keeps the result
@@ -28,16 +30,33 @@ public:
     bool updateCompare(kxItemData *item);
     // A page's search: matches the tree against the pattern and shows every match in the view,
     // expanded. When every item kept its result and the view still has every shown group expanded,
-    // the view is left as it is (a search of a large site costs it nothing then).
+    // the view is left as it is (a search of a large site costs it nothing then). When more rows
+    // are shown than eagerExpansionRows(), the view is collapsed and the groups are expanded again
+    // from the top, those in sight at once and the rest a few milliseconds per turn of the event
+    // loop: laying out hundreds of thousands of rows at once would block the screen.
     void searchAndExpand(QTreeView *view, const QRegExp &pattern);
+    // Whether the groups of the last search are still being expanded in the view.
+    bool expanding() const;
+    static int eagerExpansionRows();
+    static void setEagerExpansionRows(int rows);
 
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    // Answered from the filter's results, without building the group's row mapping: a view asks it
+    // of every collapsed group it lays out.
+    bool hasChildren(const QModelIndex &parent = QModelIndex()) const override;
+
+signals:
+    // The expansion of a large search reached the last group.
+    void expansionFinished();
 
 protected:
     bool filterAcceptsRow(int sourceRow, const QModelIndex &sourceParent) const override;
     bool lessThan(const QModelIndex &left, const QModelIndex &right) const override;
 
 private:
+    // Matches the whole tree; true when an item's result changed.
+    bool matchTree();
+    bool accepts(const kxItemData *item) const;
     // Whether every group of the item's subtree that shows rows is expanded in the view.
     bool expandedBelow(const QTreeView *view, const kxItemData *item) const;
 
@@ -49,5 +68,8 @@ private:
     std::vector<quint8> m_matches;
     std::vector<quint8> m_previous;
     bool m_resultsChanged = false;
+    // Rows shown by the last match of the tree.
+    int m_shownRows = 0;
     bool m_bKeepGroupTips = true;
+    QPointer<TreeExpansion> m_expansion;
 };

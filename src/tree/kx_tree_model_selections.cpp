@@ -207,7 +207,7 @@ void kxTreeModel::refreshRecordPlanChecks()
     }
 }
 
-void kxTreeModel::applyChannelRecords(const QList<TreeRecordSchedule> &records)
+void kxTreeModel::applyChannelRecords(const QVector<TreeRecordSchedule> &records)
 {
     for (const TreeRecordSchedule &record : records) {
         kxChannelData *channel = m_channelMap.value(quint64(record.channelId));

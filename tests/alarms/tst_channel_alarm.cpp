@@ -90,6 +90,54 @@ private slots:
         QCOMPARE(row->IntelligentBit, 33);
     }
 
+    // Rows reach the cache in whatever order the table gives them, in batches: each channel's row of a
+    // type is found with its values, a later row of the same channel and type replaces the earlier one,
+    // and the list of every row names each channel and type once, in order.
+    void rowsInAnyOrderAreFound_data()
+    {
+        QTest::addColumn<QList<QList<int>>>("batches");
+        // Each entry: channel (offset from this test's base), type, IntelligentBit.
+        QTest::newRow("in order") << QList<QList<int>>{{1, 0, 1, 1, 4, 2, 2, 0, 3}};
+        QTest::newRow("reversed") << QList<QList<int>>{{3, 0, 1, 2, 0, 2, 1, 0, 3}};
+        QTest::newRow("channels interleaved")
+            << QList<QList<int>>{{2, 0, 1, 1, 0, 2, 2, 4, 3, 1, 4, 4, 3, 8, 5}};
+        QTest::newRow("a later batch below the first")
+            << QList<QList<int>>{{5, 0, 1, 6, 0, 2}, {1, 0, 3, 3, 8, 4, 5, 4, 5}};
+        QTest::newRow("a later row replaces") << QList<QList<int>>{{4, 0, 1, 2, 0, 2}, {4, 0, 9, 1, 2, 3}};
+    }
+    void rowsInAnyOrderAreFound()
+    {
+        QFETCH(QList<QList<int>>, batches);
+        static quint64 base = 50000;
+        base += 100;
+        QMap<QPair<quint64, int>, int> expected;
+        for (const QList<int> &batch : batches) {
+            std::vector<KXChannelAlarmConfig> rows;
+            for (int i = 0; i + 2 < batch.size(); i += 3) {
+                KXChannelAlarmConfig row;
+                row.ChannelID = base + quint64(batch.at(i));
+                row.AlarmType = batch.at(i + 1);
+                row.IntelligentBit = batch.at(i + 2);
+                rows.push_back(row);
+                expected[{row.ChannelID, row.AlarmType}] = row.IntelligentBit;
+            }
+            kxChannelAlarm::addConfigs(rows);
+        }
+        for (auto it = expected.cbegin(); it != expected.cend(); ++it) {
+            const KXChannelAlarmConfig *row = kxChannelAlarm::config(it.key().first, it.key().second);
+            QVERIFY2(row, qPrintable(QStringLiteral("%1/%2").arg(it.key().first).arg(it.key().second)));
+            QCOMPARE(row->IntelligentBit, it.value());
+        }
+        QVERIFY(!kxChannelAlarm::config(base + 7, 0));
+        QVERIFY(!kxChannelAlarm::config(base + 1, 9));
+        QList<QPair<quint64, int>> listed;
+        for (const KXChannelAlarmConfig *row : kxChannelAlarm::configs()) {
+            if (row->ChannelID > base && row->ChannelID < base + 100)
+                listed << qMakePair(row->ChannelID, row->AlarmType);
+        }
+        QCOMPARE(listed, expected.keys());
+    }
+
     // Three modified rows; the second update fails. The third is still written, the save reports
     // failure and every row stays marked.
     void failedSaveKeepsRowsMarked_data()

@@ -158,10 +158,10 @@ private slots:
         QCOMPARE(sink.results.first().op, 3);
         QVERIFY(sink.results.first().success);
         QCOMPARE(manager.schedules().size(), 2);
-        for (KXLocalRecordPlan *plan : manager.schedules()) {
-            QCOMPARE(plan->StrategyID, qint64(3));
-            QVERIFY(plan->IsChecked);
-            QVERIFY(plan->IsStart);
+        for (const KXLocalRecordPlan &plan : manager.schedules()) {
+            QCOMPARE(plan.StrategyID, qint64(3));
+            QVERIFY(plan.IsChecked);
+            QVERIFY(plan.IsStart);
         }
     }
 

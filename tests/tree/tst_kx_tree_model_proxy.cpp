@@ -3,6 +3,8 @@
 
 #include "tree/kx_tree_model_proxy.h"
 
+#include <QHeaderView>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTreeView>
 
@@ -212,6 +214,91 @@ private slots:
         QCOMPARE(expandedRows(), (QStringList{"Device Tree", "North", "Gate"}));
         m_proxy->searchAndExpand(&view, kxTreeModelProxy::searchPattern("gate"));
         QCOMPARE(expandedRows(), (QStringList{"Device Tree", "North", "Gate"}));
+    }
+
+    // A search of more rows than the eager limit expands the view in slices (the rows in sight first):
+    // once done, the view shows the same rows expanded as a search that expands everything at once.
+    void searchInSlicesShowsWhatAnEagerSearchShows_data()
+    {
+        QTest::addColumn<QStringList>("searches");
+        QTest::addColumn<bool>("collapseFirstGroup");
+        QTest::newRow("every channel") << QStringList{"cam"} << false;
+        QTest::newRow("narrowed") << QStringList{"", "cam 1"} << false;
+        QTest::newRow("widened") << QStringList{"cam 1", "cam"} << false;
+        QTest::newRow("one device") << QStringList{"c", "dev 07"} << false;
+        QTest::newRow("a group collapsed, the same search again") << QStringList{"cam", "cam"} << true;
+        QTest::newRow("nothing but the top group") << QStringList{"cam", "nothing"} << false;
+        QTest::newRow("a new search while the last one expands") << QStringList{"cam", "1", "cam 2"} << false;
+    }
+    void searchInSlicesShowsWhatAnEagerSearchShows()
+    {
+        QFETCH(QStringList, searches);
+        QFETCH(bool, collapseFirstGroup);
+        // Thirty devices of three channels under the two top-level groups.
+        QList<GroupRow> groups;
+        QList<ChannelRow> channels;
+        for (int d = 1; d <= 30; ++d) {
+            groups << GroupRow{100 + d, QString("Dev %1").arg(d, 2, 10, QChar('0')), d % 2 ? 2 : 4};
+            for (int c = 1; c <= 3; ++c)
+                channels << ChannelRow{1000 + d * 10 + c, QString("Cam %1-%2").arg(d).arg(c), 100 + d, d,
+                                       c - 1};
+        }
+        QVERIFY(insertRows(*m_store, groups, channels));
+        QVERIFY(loadTree(*m_model));
+        const int eager = kxTreeModelProxy::eagerExpansionRows();
+        const auto restore = qScopeGuard([eager] { kxTreeModelProxy::setEagerExpansionRows(eager); });
+
+        // Each view with its own proxy, as the pages have them; the sliced one shows a few rows only.
+        const auto shown = [](QTreeView &view, kxTreeModelProxy &proxy) {
+            QStringList rows;
+            std::function<void(const QModelIndex &, const QString &)> walk = [&](const QModelIndex &parent,
+                                                                                 const QString &path) {
+                for (int row = 0; row < proxy.rowCount(parent); ++row) {
+                    const QModelIndex index = proxy.index(row, 0, parent);
+                    const QString name = path + index.data().toString();
+                    QCOMPARE(proxy.hasChildren(index), proxy.rowCount(index) > 0);
+                    rows << name + (view.isExpanded(index) ? " +" : "");
+                    if (view.isExpanded(index))
+                        walk(index, name + "/");
+                }
+            };
+            walk({}, {});
+            return rows;
+        };
+        QStringList results[2];
+        for (int sliced = 0; sliced < 2; ++sliced) {
+            kxTreeModelProxy::setEagerExpansionRows(sliced ? 0 : 1 << 30);
+            kxTreeModelProxy proxy(true);
+            proxy.setSourceModel(m_model.get());
+            proxy.setMode(1);
+            QTreeView view;
+            view.header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+            view.setUniformRowHeights(true);
+            view.setModel(&proxy);
+            view.resize(240, sliced ? 60 : 600);
+            view.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&view));
+            QSignalSpy finished(&proxy, &kxTreeModelProxy::expansionFinished);
+            for (const QString &text : searches) {
+                proxy.searchAndExpand(&view, kxTreeModelProxy::searchPattern(text));
+                if (collapseFirstGroup) {
+                    QVERIFY(QTest::qWaitFor([&] { return !proxy.expanding(); }, 10000));
+                    const QModelIndex top = proxy.index(0, 0);
+                    view.collapse(proxy.index(0, 0, top));
+                    QVERIFY(!view.isExpanded(proxy.index(0, 0, top)));
+                }
+            }
+            QVERIFY(QTest::qWaitFor([&] { return !proxy.expanding(); }, 10000));
+            if (sliced) {
+                // The slices ran on later turns of the event loop and told when they were done.
+                QVERIFY(finished.count() >= 1);
+                // The column sized to its contents is so again once the groups are open.
+                QCOMPARE(view.header()->sectionResizeMode(0), QHeaderView::ResizeToContents);
+            }
+            results[sliced] = shown(view, proxy);
+        }
+        QCOMPARE(results[1], results[0]);
+        QVERIFY(results[0].size() > 1 || searches.last() == "nothing");
     }
 
     void groupTooltips()
