@@ -76,8 +76,15 @@ gboolean pushFrame(gpointer data)
     auto *f = static_cast<Feed *>(data);
     const gint64 now = g_get_monotonic_time();
     // The first frame (a key frame with its parameter sets) goes in at once: the payloader describes
-    // the stream from it while the session is being set up.
+    // the stream from it while the session is being set up. At once means once the source plays: a
+    // buffer the source takes while its pipeline is still on the way there can be stamped with the
+    // clock's absolute time instead of the pipeline's, and the session then holds it (and every
+    // frame after it) back for as long as the machine has been up.
     if (f->index == 0) {
+        GstState state = GST_STATE_VOID_PENDING;
+        gst_element_get_state(f->appsrc, &state, nullptr, 0);
+        if (state != GST_STATE_PLAYING)
+            return G_SOURCE_CONTINUE;
         pushNext(f);
         f->startUs = now;
         return G_SOURCE_CONTINUE;

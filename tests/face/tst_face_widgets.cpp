@@ -885,6 +885,9 @@ private slots:
         edit.prepareModify();
         edit.show();
         QTRY_VERIFY_WITH_TIMEOUT(!edit.fetchedFace().isEmpty(), kWaitMs);
+        // The editor asked for the face and for its further pictures: both answered, nothing of
+        // its own is still on the way when the count is taken below.
+        QTRY_COMPARE_WITH_TIMEOUT(FaceOperateObj::forDevice(device())->pendingCount(), 0, kWaitMs);
 
         // An unreadable picture file never reaches the device.
         QFile broken(m_dir.filePath("broken-extra.jpg"));

@@ -114,7 +114,9 @@ private slots:
         m_strategy->switchFileTime = 30;
         m_diskA = m_store->dir.filePath(QStringLiteral("diskA/localRecordFile/"));
         m_diskB = m_store->dir.filePath(QStringLiteral("diskB/localRecordFile/"));
-        m_now = QDateTime::currentDateTime();
+        // The engine's clock stands at a fixed hour of today: far enough from midnight that the
+        // minutes a test moves it on never pass into the next day unless the test says so.
+        m_now = QDateTime(QDate::currentDate(), QTime(10, 0));
         KXLocalRecordOperator::clock() = [this] { return m_now; };
         Model_AppConfig::instance().writeSetting(AppSetting::RecordType, 0);
     }

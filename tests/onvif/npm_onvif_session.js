@@ -97,16 +97,17 @@ function presets() {
         if (err) return fail('setPreset', err);
         cam.getPresets((err, list) => {
             if (err) return fail('presets', err);
-            const gate = list['Gate'];
-            if (!gate) return fail('presets', 'preset not listed');
+            // The package lists presets by name with their tokens (a token of digits comes as a number).
+            if (list['Gate'] === undefined) return fail('presets', 'preset not listed: ' + JSON.stringify(list));
+            const gate = String(list['Gate']);
             cam.gotoHomePosition({}, (err) => {
                 if (err) return fail('home', err);
-                cam.gotoPreset({ preset: gate.$.token }, (err) => {
+                cam.gotoPreset({ preset: gate }, (err) => {
                     if (err) return fail('gotoPreset', err);
                     cam.getStatus((err, status) => {
                         if (err) return fail('status', err);
                         say('preset', status.position);
-                        cam.removePreset({ presetToken: gate.$.token }, (err) => {
+                        cam.removePreset({ presetToken: gate }, (err) => {
                             if (err) return fail('removePreset', err);
                             events();
                         });

@@ -18,6 +18,7 @@
 #include <thread>
 
 extern "C" {
+#include <libavformat/avformat.h>
 #include <libavutil/frame.h>
 }
 
@@ -79,6 +80,62 @@ QStringList ffmpegArguments(const QString &url, bool udp, int seconds)
     input << "-t" << QString::number(seconds) << "-i" << url;
     return input + QStringList{"-map", "0:v", "-fps_mode", "passthrough", "-f", "null", "-"} +
            QStringList{"-map", "0:v", "-c", "copy", "-f", "framecrc", "-"};
+}
+
+// The media times (ms after the first) of the first `count` pictures of an RTSP stream over TCP whose
+// client waits `waitMs` between setting the session up and asking it to play. The times are the
+// camera's own (RTP timestamps): how busy the machine is when they arrive does not change them.
+struct PausedStart {
+    QVector<double> pictureMs;
+    QString error;
+    // How far the reader got, for a report when it does not end: 1 set up, 2 asked to play, then 3
+    // and more for each picture.
+    std::atomic<int> reached{0};
+};
+
+int cancelled(void *flag)
+{
+    return static_cast<const std::atomic<bool> *>(flag)->load() ? 1 : 0;
+}
+
+void readAfterWait(const QString &url, int waitMs, int count, std::atomic<bool> *cancel, PausedStart *out)
+{
+    AVFormatContext *format = avformat_alloc_context();
+    format->interrupt_callback.callback = &cancelled;
+    format->interrupt_callback.opaque = cancel;
+    AVDictionary *options = nullptr;
+    av_dict_set(&options, "rtsp_transport", "tcp", 0);
+    av_dict_set(&options, "initial_pause", "1", 0);  // described and set up, not playing yet
+    av_dict_set(&options, "timeout", "10000000", 0);
+    const int rc = avformat_open_input(&format, url.toUtf8().constData(), nullptr, &options);
+    av_dict_free(&options);
+    if (rc < 0) {
+        out->error = QStringLiteral("open failed (%1)").arg(rc);
+        return;  // the context is freed by the failed open
+    }
+    out->reached = 1;
+    for (int waited = 0; waited < waitMs && !*cancel; waited += 50)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    if (av_read_play(format) < 0)
+        out->error = QStringLiteral("play failed");
+    out->reached = 2;
+    AVPacket *pkt = av_packet_alloc();
+    int64_t first = AV_NOPTS_VALUE;
+    int64_t last = AV_NOPTS_VALUE;
+    // A picture may come in several packets of one time.
+    while (out->error.isEmpty() && out->pictureMs.size() < count && av_read_frame(format, pkt) >= 0) {
+        if (pkt->pts != AV_NOPTS_VALUE && pkt->pts != last) {
+            const AVRational tb = format->streams[pkt->stream_index]->time_base;
+            if (first == AV_NOPTS_VALUE)
+                first = pkt->pts;
+            last = pkt->pts;
+            out->pictureMs.append(double(pkt->pts - first) * 1000.0 * tb.num / tb.den);
+            ++out->reached;
+        }
+        av_packet_unref(pkt);
+    }
+    av_packet_free(&pkt);
+    avformat_close_input(&format);
 }
 
 }  // namespace simrtsptest
@@ -182,42 +239,32 @@ private slots:
                  qPrintable(QStringLiteral("frame period %1 s").arg(period)));
     }
 
-    // The first second reaches the client at the pace of the clock, not in a burst.
+    // A client that sets the session up and asks it to play a while later gets the video from the
+    // moment it plays: the pictures made while it waited were not kept to go out in a burst at once.
+    // Checked on the pictures' own times, which a busy machine does not move, not on when they arrive.
     void streamStartsWithoutBurst()
     {
-        kxonvif::RtspSource src;
-        src.url = QStringLiteral("rtsp://127.0.0.1:%1/ch0/main").arg(m_servers.rtspPort("cam"));
-        src.user = QStringLiteral("admin");
-        src.password = QStringLiteral("pw");
+        const int waitMs = 3000;
         std::atomic<bool> cancel{false};
         std::atomic<bool> done{false};
-        QVector<qint64> arrivals;
-        QString error;
+        PausedStart start;
         // Read off the test thread, whose event loop serves part of the RTSP server.
         std::thread reader([&] {
-            kxonvif::RtspReader r(&cancel);
-            if (r.open(src, 10000, &error)) {
-                std::vector<uint8_t> frame;
-                bool key = false;
-                const auto start = std::chrono::steady_clock::now();
-                while (arrivals.size() < 40 && r.next(&frame, &key, 5000))
-                    arrivals.append(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                        std::chrono::steady_clock::now() - start)
-                                        .count());
-            }
+            readAfterWait(url("cam"), waitMs, 12, &cancel, &start);
             done = true;
         });
-        const bool ended = QTest::qWaitFor([&] { return done.load(); }, 30000);
+        const bool ended = QTest::qWaitFor([&] { return done.load(); }, 40000);
         cancel = true;
         reader.join();
-        QVERIFY(ended);
-        QVERIFY2(arrivals.size() == 40, qPrintable(error));
-        // 10 frames a second: in the first 600 ms after the first frame, about 6 frames (a frame
-        // or two more when the machine is busy), never the second of video a burst would bring.
-        int early = 0;
-        for (qint64 t : arrivals)
-            early += t - arrivals.first() < 600 ? 1 : 0;
-        QVERIFY2(early <= 9, qPrintable(QStringLiteral("%1 frames in the first 600 ms").arg(early)));
+        QVERIFY2(ended, qPrintable(QStringLiteral("the reader got to step %1").arg(start.reached.load())));
+        QVERIFY2(start.pictureMs.size() == 12, qPrintable(start.error));
+        QStringList times;
+        for (double t : start.pictureMs)
+            times << QString::number(qRound(t));
+        // The first picture (the one the stream is described from) is the only one from before the
+        // wait; a kept second of video would bring ten more with times inside it.
+        QVERIFY2(start.pictureMs[1] >= waitMs / 2,
+                 qPrintable(QStringLiteral("picture times (ms): ") + times.join(QLatin1Char(' '))));
     }
 
     // GStreamer's own client decodes the H.264 stream without an error or a warning.

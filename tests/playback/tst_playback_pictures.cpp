@@ -214,14 +214,18 @@ private slots:
     // pages, paged by the buttons and a typed page number, one opened full size.
     void pagesOfTheDay()
     {
+        const QDate before = QDate::currentDate();
         QVERIFY(start({aiRecorder()}));
         searchTodaysPictures();
         Widget_Playback_Pictures *page = m_page->picturesPage();
         QCOMPARE(page->pageLabel()->text(), QStringLiteral("/5"));
         QCOMPARE(page->pageEdit()->text(), QStringLiteral("1"));
         QCOMPARE(page->grid()->imageWidgets().size(), 30);
+        // The day the page searched is today's (the one it opened on, should midnight pass meanwhile).
+        const QDate *day = m_page->calendar()->firstSelectedDate();
+        QVERIFY(day && *day >= before && *day <= QDate::currentDate());
         QCOMPARE(page->grid()->imageWidgets().first()->timeLabel()->text(),
-                 QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 00-00-00"));
+                 day->toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 00-00-00"));
         QCOMPARE(page->grid()->imageWidgets().at(1)->channelLabel()->text(), QStringLiteral("[CH2]"));
         QVERIFY(m_page->searchButton()->isEnabled());
 
