@@ -186,11 +186,43 @@ void kxItemData::updateMode()
     updateMode(QVector<int>());
 }
 
+bool kxItemData::textContains(const QString &text, const QString &part, Qt::CaseSensitivity cs)
+{
+    constexpr int kLongest = 64;
+    const int n = part.size();
+    const int length = text.size();
+    if (cs == Qt::CaseSensitive || n == 0 || n > kLongest || n > length)
+        return text.contains(part, cs);
+    // Only where both are ASCII: elsewhere a character may fold to an ASCII one (the Kelvin sign to
+    // "k"), which QString's folding knows.
+    ushort folded[kLongest];
+    const ushort *p = part.utf16();
+    for (int i = 0; i < n; ++i) {
+        if (p[i] >= 0x80)
+            return text.contains(part, cs);
+        folded[i] = (p[i] >= 'A' && p[i] <= 'Z') ? ushort(p[i] + 32) : p[i];
+    }
+    const ushort *t = text.utf16();
+    for (int i = 0; i < length; ++i) {
+        if (t[i] >= 0x80)
+            return text.contains(part, cs);
+    }
+    const auto lower = [](ushort c) { return (c >= 'A' && c <= 'Z') ? ushort(c + 32) : c; };
+    for (int at = 0; at + n <= length; ++at) {
+        int i = 0;
+        while (i < n && lower(t[at + i]) == folded[i])
+            ++i;
+        if (i == n)
+            return true;
+    }
+    return false;
+}
+
 bool kxItemData::nameContains(const QRegExp &pattern) const
 {
     // The pages' search texts are fixed strings: a plain search finds the same, several times faster.
     if (pattern.patternSyntax() == QRegExp::FixedString)
-        return m_strName.contains(pattern.pattern(), pattern.caseSensitivity());
+        return textContains(m_strName, pattern.pattern(), pattern.caseSensitivity());
     return pattern.indexIn(m_strName, 0) != -1;
 }
 

@@ -132,6 +132,10 @@ public slots:
     void updateMode(QVector<int> roles);
     void updateMode();
 
+    // Whether text holds part, as QString::contains answers; names of plain ASCII are compared by a
+    // loop of their own, several times faster than the general case folding.
+    static bool textContains(const QString &text, const QString &part, Qt::CaseSensitivity cs);
+
 protected:
     // A plain "contains" search of the name from position 0.
     bool nameContains(const QRegExp &pattern) const;

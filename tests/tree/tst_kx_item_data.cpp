@@ -168,6 +168,44 @@ private slots:
         QCOMPARE(item->matches(QRegExp("cam", Qt::CaseInsensitive, QRegExp::FixedString), mode), match);
     }
 
+    // The search of names answers as QString does, on the fast ASCII path and off it.
+    void textSearchAnswersAsQString_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("part");
+        QTest::addColumn<bool>("found");
+        QTest::newRow("other case") << "Camera 3750-1"
+                                    << "camERA 3750" << true;
+        QTest::newRow("at the end") << "Camera 3750-1"
+                                    << "0-1" << true;
+        QTest::newRow("restart after a partial match") << "aaab"
+                                                       << "AAB" << true;
+        QTest::newRow("missing") << "Camera 3750-1"
+                                 << "3751" << false;
+        QTest::newRow("longer than the text") << "Cam"
+                                              << "Camera" << false;
+        QTest::newRow("empty part") << "Camera"
+                                    << "" << true;
+        QTest::newRow("empty text") << ""
+                                    << "a" << false;
+        QTest::newRow("punctuation is not folded") << "Door [1]"
+                                                   << "{1}" << false;
+        QTest::newRow("non-ASCII text folds to ASCII")
+            << QChar(0x212A) + QStringLiteral("amera") << "kam" << true;
+        QTest::newRow("non-ASCII part") << QString::fromUtf8("Tür Süd") << QString::fromUtf8("SÜD") << true;
+        QTest::newRow("part longer than the fast path")
+            << QString(80, 'x') + "Y" << QString(70, 'X') + "y" << true;
+    }
+    void textSearchAnswersAsQString()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, part);
+        QFETCH(bool, found);
+        QCOMPARE(text.contains(part, Qt::CaseInsensitive), found);  // the reference
+        QCOMPARE(kxItemData::textContains(text, part, Qt::CaseInsensitive), found);
+        QCOMPARE(kxItemData::textContains(text, part, Qt::CaseSensitive), text.contains(part));
+    }
+
     void groupIconsByState()
     {
         kxGroupData item;
