@@ -1,9 +1,10 @@
 // Player cost per stream: N live streams (main and sub) played through KXPlay into the panes of
 // one window over the screen (main and sub panes side by side, each of its pictures'
 // proportion), against the physical limit measured in the same run: plain libavcodec decoding
-// of the same frames plus one conversion of each picture to its pane's size with the fastest
-// converter, back to back. The players' rounds alternate with the limit's, so that both are
-// measured on the machine as it is at that moment.
+// of the same frames plus one conversion of each picture to its pane's size with the faster
+// converter, on one thread, each frame decoded when live video brings it. The same work back to
+// back (a second of video in a fraction of a second) is printed beside it. The players' rounds
+// alternate with the limit's, so that both are measured on the machine as it is at that moment.
 //
 //   bench_player [--main N] [--sub M] [--seconds S] [--warmup W] [--main-size WxH]
 //                [--sub-size WxH] [--labels K] [--no-window] [--painted]
@@ -69,6 +70,11 @@ double cpuSeconds(clockid_t clock)
 double processCpu()
 {
     return cpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
+}
+
+double threadCpuNow()
+{
+    return cpuSeconds(CLOCK_THREAD_CPUTIME_ID);
 }
 
 double residentMiB()
@@ -352,9 +358,12 @@ void runEventLoop(int ms, const std::function<void()> &tick = {})
 
 // CPU seconds of plain decoding, all streams, in the order frames arrive, and of one
 // conversion of each picture to its pane's size, by kind of pane (0 sub, 1 main).
+using Engine = kxplay::PictureScaler::Engine;
+
 struct LiveOrder {
     double decode = 0;
     double convert[2] = {0, 0};
+    Engine engine[2] = {Engine::Yuv, Engine::Yuv};  // the converter to sub and to main panes
     double total() const { return decode + convert[0] + convert[1]; }
 };
 
@@ -363,7 +372,6 @@ struct LiveOrder {
 // the machine's speed drifts over a run.
 constexpr int kPlayerRounds = 3;
 
-using Engine = kxplay::PictureScaler::Engine;
 const Engine kEngines[] = {Engine::Yuv, Engine::Swscale};
 
 QString engineName(Engine e)
@@ -372,8 +380,11 @@ QString engineName(Engine e)
 }
 
 struct Baseline {
-    // Rounds of the limit, with each converter for every pane, around and between the players'.
+    // Rounds of the limit back to back, with each converter for every pane, around and between
+    // the players'.
     std::map<Engine, std::vector<LiveOrder>> rounds;
+    // Rounds of the limit paced as live video, with the cheaper converters, at the same moments.
+    std::vector<LiveOrder> paced;
     double streamByStream = 0;      // CPU seconds of plain decoding, one stream's frames after another's
     std::map<bool, QString> trial;  // ms per picture of each converter, one stream, in the cache
     // Medians of the rounds: the machine's speed drifts over a run, and a round of the 80 streams
@@ -411,9 +422,28 @@ struct Baseline {
                                                                                     : Engine::Swscale;
     }
     double convert(bool main) const { return convertWith(best(main), main); }
-    double limit() const { return decode() + convert(false) + convert(true); }
-    // The limit of round `r`: its decoding and its conversions with the cheaper converters.
-    double limitOfRound(size_t r) const
+    // The limit back to back: the median decoding and the median conversions of the cheaper
+    // converters.
+    double backToBack() const { return decode() + convert(false) + convert(true); }
+    // The limit, paced as live video: the median of its rounds.
+    double limit() const
+    {
+        std::vector<double> v;
+        for (const LiveOrder &m : paced)
+            v.push_back(m.total());
+        return median(v);
+    }
+    double limitOfRound(size_t r) const { return r < paced.size() ? paced[r].total() : 0.0; }
+    double pacedDecode() const
+    {
+        std::vector<double> v;
+        for (const LiveOrder &m : paced)
+            v.push_back(m.decode);
+        return median(v);
+    }
+    // The limit back to back of round `r`: its decoding and its conversions with the cheaper
+    // converters.
+    double backToBackOfRound(size_t r) const
     {
         const Engine mainEngine = best(true), subEngine = best(false);
         const std::vector<LiveOrder> &m = rounds.at(mainEngine), &s = rounds.at(subEngine);
@@ -446,14 +476,20 @@ const kxmedia::EncodedFrame &frameOf(const Stream &s, size_t i)
     return s.clip->frames[i % s.clip->frames.size()];
 }
 
-// The physical limit, back to back: each stream's frames decoded as the player would decode
-// them, in the order live video brings them (one frame of every stream, then the next), each
-// picture converted once to its pane's size with `engine`. The decoders stay from one round to
-// the next, as the players' do; the first call decodes the warm-up's seconds unmeasured. Each
-// round decodes the measured seconds (the clips loop as the players' feed does).
+// The physical limit: each stream's frames decoded as the player would decode them, in the order
+// live video brings them (one frame of every stream, then the next), each picture converted once
+// to its pane's size. Back to back, the frames of a second of video are decoded in a fraction of
+// it, each stream's pictures found again in the caches a few milliseconds later; paced as live
+// video, the streams' frames are decoded when the feeder would hand them over (in the same
+// groups over the frame interval) and the thread sleeps in between, as any player of live video
+// must. The decoders stay from one round to the next, as the players' do; the first call decodes
+// the warm-up's seconds unmeasured, and each round begins with a second of video unmeasured, so
+// that every round starts alike (after the players' round, with the players' pictures in the
+// caches). Each round then decodes the measured seconds (the clips loop as the players' feed
+// does). CPU is the limit's own thread's.
 class LiveOrderLimit {
 public:
-    LiveOrderLimit(const Options &o, const std::vector<std::unique_ptr<Stream>> &streams, Engine engine)
+    LiveOrderLimit(const Options &o, const std::vector<std::unique_ptr<Stream>> &streams)
         : m_o(o), m_streams(streams), m_lanes(streams.size())
     {
         for (size_t k = 0; k < streams.size(); ++k) {
@@ -461,43 +497,58 @@ public:
             const int threads =
                 kxplay::decodeThreadsFor(s.clip->spec.width, s.clip->spec.height, o.streams());
             m_lanes[k].decoder = std::make_unique<kxmedia::VideoDecoder>(s.clip->spec.codec, threads);
-            m_lanes[k].scaler = std::make_unique<kxplay::PictureScaler>(engine);
+            for (Engine e : kEngines)
+                m_lanes[k].scalers[e] = std::make_unique<kxplay::PictureScaler>(e);
         }
     }
 
-    void warmUp() { run(m_o.warmFrames(), nullptr); }
-    LiveOrder round()
+    void warmUp(Engine sub, Engine main) { run(m_o.warmFrames(), false, {sub, main}, nullptr); }
+    LiveOrder round(Engine sub, Engine main, bool paced)
     {
         LiveOrder m;
-        run(m_o.measuredFrames(), &m);
+        m.engine[0] = sub;
+        m.engine[1] = main;
+        run(size_t(kFps), paced, {sub, main}, nullptr);
+        run(m_o.measuredFrames(), paced, {sub, main}, &m);
         return m;
     }
 
 private:
-    void run(size_t frames, LiveOrder *m)
+    void run(size_t frames, bool paced, std::pair<Engine, Engine> engines, LiveOrder *m)
     {
-        for (size_t n = 0; n < frames; ++n, ++m_next) {
-            for (size_t k = 0; k < m_streams.size(); ++k) {
-                const Stream &s = *m_streams[k];
-                Lane &lane = m_lanes[k];
-                const auto &frame = frameOf(s, m_next);
-                const double c0 = processCpu();
-                const int got = lane.decoder->decode(frame.data.data(), frame.data.size(), int64_t(m_next));
-                const double c1 = processCpu();
-                if (m)
-                    m->decode += c1 - c0;
-                if (got == 1 && s.pane) {
-                    lane.scaler->convert(lane.decoder->picture(), QRect(), s.paneSize, lane.target);
-                    if (m)
-                        m->convert[s.main] += processCpu() - c1;
-                }
+        const auto period = std::chrono::microseconds(1000000 / kFps);
+        const size_t groups = std::min<size_t>(m_streams.size(), 8);
+        auto tick = std::chrono::steady_clock::now();
+        for (size_t n = 0; n < frames; ++n, ++m_next, tick += period) {
+            for (size_t g = 0; g < groups; ++g) {
+                if (paced)
+                    std::this_thread::sleep_until(tick + period * int(g) / int(groups));
+                for (size_t k = g; k < m_streams.size(); k += groups)
+                    step(k, m_streams[k]->main ? engines.second : engines.first, m);
             }
+        }
+    }
+
+    void step(size_t k, Engine engine, LiveOrder *m)
+    {
+        const Stream &s = *m_streams[k];
+        Lane &lane = m_lanes[k];
+        const auto &frame = frameOf(s, m_next);
+        const double c0 = threadCpuNow();
+        const int got = lane.decoder->decode(frame.data.data(), frame.data.size(), int64_t(m_next));
+        const double c1 = threadCpuNow();
+        if (m)
+            m->decode += c1 - c0;
+        if (got == 1 && s.pane) {
+            lane.scalers[engine]->convert(lane.decoder->picture(), QRect(), s.paneSize, lane.target);
+            if (m)
+                m->convert[s.main] += threadCpuNow() - c1;
         }
     }
 
     struct Lane {
         std::unique_ptr<kxmedia::VideoDecoder> decoder;
-        std::unique_ptr<kxplay::PictureScaler> scaler;
+        std::map<Engine, std::unique_ptr<kxplay::PictureScaler>> scalers;
         QImage target;
     };
     const Options &m_o;
@@ -506,20 +557,25 @@ private:
     size_t m_next = 0;
 };
 
-// The limit with each converter, one engine's round after the other's.
+// The limit back to back with each converter, one engine's round after the other's, then paced
+// as live video with the converters that cost less back to back so far.
 struct Limit {
     std::map<Engine, std::unique_ptr<LiveOrderLimit>> byEngine;
+    std::unique_ptr<LiveOrderLimit> paced;
     Limit(const Options &o, const std::vector<std::unique_ptr<Stream>> &streams)
     {
         for (Engine e : kEngines) {
-            byEngine[e] = std::make_unique<LiveOrderLimit>(o, streams, e);
-            byEngine[e]->warmUp();
+            byEngine[e] = std::make_unique<LiveOrderLimit>(o, streams);
+            byEngine[e]->warmUp(e, e);
         }
+        paced = std::make_unique<LiveOrderLimit>(o, streams);
+        paced->warmUp(Engine::Yuv, Engine::Yuv);
     }
     void round(Baseline &b)
     {
         for (Engine e : kEngines)
-            b.rounds[e].push_back(byEngine[e]->round());
+            b.rounds[e].push_back(byEngine[e]->round(e, e, false));
+        b.paced.push_back(paced->round(b.best(false), b.best(true), true));
     }
 };
 
@@ -821,7 +877,8 @@ void report(const Options &o, const std::vector<std::unique_ptr<Stream>> &stream
 {
     const int n = o.streams();
     const double perStream = 100.0 / (double(o.seconds) * n);
-    const double plain = b.decode() * perStream, limit = b.limit() * perStream;
+    const double plain = b.pacedDecode() * perStream, limit = b.limit() * perStream;
+    const double backToBack = b.backToBack() * perStream;
     QSize mainPane, subPane;
     for (auto &s : streams)
         (s->main ? mainPane : subPane) = s->paneSize;
@@ -845,24 +902,45 @@ void report(const Options &o, const std::vector<std::unique_ptr<Stream>> &stream
                          .arg(engineName(e))
                          .arg(b.convertWith(e, main) * perStream, 0, 'f', 2);
         std::printf(
-            "  conversion to the %s panes in live order: %s %% of a core per stream (the limit takes "
-            "the cheaper)\n",
+            "  conversion to the %s panes in live order, back to back: %s %% of a core per stream (the "
+            "limit takes the cheaper)\n",
             main ? "main" : "sub", qPrintable(costs.join(QStringLiteral(", "))));
     }
     std::printf(
-        "  plain decoding:                %6.2f %% of a core per stream (%.2f one stream after another)\n",
-        plain, b.streamByStream * perStream);
-    QStringList limits;
-    double lo = 1e9, hi = 0;
-    for (size_t r = 0; r <= runs.size(); ++r) {
-        const double l = b.limitOfRound(r) * perStream;
-        limits << QString::number(l, 'f', 2);
-        lo = std::min(lo, l);
-        hi = std::max(hi, l);
+        "  plain decoding, paced as live: %6.2f %% of a core per stream (back to back %.2f, one stream after "
+        "another %.2f)\n",
+        plain, b.decode() * perStream, b.streamByStream * perStream);
+    // The rounds of a limit as printed, and their spread.
+    const auto rounds = [&](const std::function<double(size_t)> &of, double *spread) {
+        QStringList list;
+        double lo = 1e9, hi = 0;
+        for (size_t r = 0; r <= runs.size(); ++r) {
+            const double l = of(r) * perStream;
+            list << QString::number(l, 'f', 2);
+            lo = std::min(lo, l);
+            hi = std::max(hi, l);
+        }
+        *spread = lo > 0 ? 100.0 * (hi / lo - 1) : 0.0;
+        return list.join(' ');
+    };
+    double spread = 0, spreadBack = 0;
+    const QString pacedRounds = rounds([&](size_t r) { return b.limitOfRound(r); }, &spread);
+    const QString backRounds = rounds([&](size_t r) { return b.backToBackOfRound(r); }, &spreadBack);
+    std::printf(
+        "  limit (decode + convert once, paced as live video): %.2f %% of a core per stream (rounds: %s; "
+        "spread %.1f %%)\n",
+        limit, qPrintable(pacedRounds), spread);
+    for (size_t r = 0; r < b.paced.size(); ++r) {
+        const LiveOrder &m = b.paced[r];
+        std::printf("    round %d: decoding %.2f, to the main panes %.2f (%s), to the sub panes %.2f (%s)\n",
+                    int(r) + 1, m.decode * perStream, m.convert[1] * perStream,
+                    qPrintable(engineName(m.engine[1])), m.convert[0] * perStream,
+                    qPrintable(engineName(m.engine[0])));
     }
     std::printf(
-        "  limit (decode + convert once): %6.2f %% of a core per stream (rounds: %s; spread %.1f %%)\n",
-        limit, qPrintable(limits.join(' ')), lo > 0 ? 100.0 * (hi / lo - 1) : 0.0);
+        "  limit back to back (a second of video decoded in a fraction of it): %.2f %% of a core per stream "
+        "(rounds: %s; spread %.1f %%)\n",
+        backToBack, qPrintable(backRounds), spreadBack);
     std::vector<double> players, withX;
     for (size_t k = 0; k < runs.size(); ++k) {
         const PlayerRun &r = runs[k];
@@ -916,6 +994,8 @@ void report(const Options &o, const std::vector<std::unique_ptr<Stream>> &stream
     const double player = Baseline::median(players), playerX = Baseline::median(withX);
     std::printf("  player: %.2f %% of a core per stream (median of the rounds), with the X server %.2f\n",
                 player, playerX);
+    std::printf("  against the limit back to back: the player %.2fx, with the X server %.2fx\n",
+                backToBack > 0 ? player / backToBack : 0.0, backToBack > 0 ? playerX / backToBack : 0.0);
     std::printf("ratio to limit: %.2f\n", limit > 0 ? player / limit : 0.0);
     std::printf("ratio with X: %.2f\n", limit > 0 ? playerX / limit : 0.0);
 }
