@@ -363,7 +363,9 @@ using Engine = kxplay::PictureScaler::Engine;
 struct LiveOrder {
     double decode = 0;
     double convert[2] = {0, 0};
-    Engine engine[2] = {Engine::Yuv, Engine::Yuv};  // the converter to sub and to main panes
+    // CPU of the process's other threads meanwhile (the players finishing their pictures, the
+    // feeding thread's idle turns): not the limit's, and not counted in it.
+    double others = 0;
     double total() const { return decode + convert[0] + convert[1]; }
 };
 
@@ -379,14 +381,10 @@ QString engineName(Engine e)
     return e == Engine::Yuv ? QStringLiteral("libyuv") : QStringLiteral("libswscale");
 }
 
-struct Baseline {
-    // Rounds of the limit back to back, with each converter for every pane, around and between
-    // the players'.
+// Rounds of the limit measured one way (paced as live video, or back to back), with each
+// converter for every pane, around and between the players'.
+struct LimitRounds {
     std::map<Engine, std::vector<LiveOrder>> rounds;
-    // Rounds of the limit paced as live video, with the cheaper converters, at the same moments.
-    std::vector<LiveOrder> paced;
-    double streamByStream = 0;      // CPU seconds of plain decoding, one stream's frames after another's
-    std::map<bool, QString> trial;  // ms per picture of each converter, one stream, in the cache
     // Medians of the rounds: the machine's speed drifts over a run, and a round of the 80 streams
     // is about a second of CPU, which a moment of the host's own work can stretch.
     static double median(std::vector<double> v)
@@ -422,35 +420,27 @@ struct Baseline {
                                                                                     : Engine::Swscale;
     }
     double convert(bool main) const { return convertWith(best(main), main); }
-    // The limit back to back: the median decoding and the median conversions of the cheaper
-    // converters.
-    double backToBack() const { return decode() + convert(false) + convert(true); }
-    // The limit, paced as live video: the median of its rounds.
-    double limit() const
-    {
-        std::vector<double> v;
-        for (const LiveOrder &m : paced)
-            v.push_back(m.total());
-        return median(v);
-    }
-    double limitOfRound(size_t r) const { return r < paced.size() ? paced[r].total() : 0.0; }
-    double pacedDecode() const
-    {
-        std::vector<double> v;
-        for (const LiveOrder &m : paced)
-            v.push_back(m.decode);
-        return median(v);
-    }
-    // The limit back to back of round `r`: its decoding and its conversions with the cheaper
-    // converters.
-    double backToBackOfRound(size_t r) const
+    // The limit: the median decoding and the median conversions of the cheaper converters.
+    double limit() const { return decode() + convert(false) + convert(true); }
+    // The limit of round `r`: its decoding and its conversions with the cheaper converters.
+    double limitOfRound(size_t r) const
     {
         const Engine mainEngine = best(true), subEngine = best(false);
+        if (!rounds.count(mainEngine) || !rounds.count(subEngine))
+            return 0;
         const std::vector<LiveOrder> &m = rounds.at(mainEngine), &s = rounds.at(subEngine);
         if (r >= m.size() || r >= s.size())
             return 0;
         return (m[r].decode + s[r].decode) / 2 + m[r].convert[1] + s[r].convert[0];
     }
+};
+
+struct Baseline {
+    LimitRounds paced;       // the limit: each frame decoded when live video brings it
+    LimitRounds backToBack;  // the same work, a second of video in a fraction of a second
+    double streamByStream = 0;      // CPU seconds of plain decoding, one stream's frames after another's
+    std::map<bool, QString> trial;  // ms per picture of each converter, one stream, in the cache
+    static double median(std::vector<double> v) { return LimitRounds::median(std::move(v)); }
 };
 
 // Seconds one converter takes for the first second of pictures of a clip.
@@ -478,15 +468,16 @@ const kxmedia::EncodedFrame &frameOf(const Stream &s, size_t i)
 
 // The physical limit: each stream's frames decoded as the player would decode them, in the order
 // live video brings them (one frame of every stream, then the next), each picture converted once
-// to its pane's size. Back to back, the frames of a second of video are decoded in a fraction of
-// it, each stream's pictures found again in the caches a few milliseconds later; paced as live
-// video, the streams' frames are decoded when the feeder would hand them over (in the same
-// groups over the frame interval) and the thread sleeps in between, as any player of live video
-// must. The decoders stay from one round to the next, as the players' do; the first call decodes
-// the warm-up's seconds unmeasured, and each round begins with a second of video unmeasured, so
-// that every round starts alike (after the players' round, with the players' pictures in the
-// caches). Each round then decodes the measured seconds (the clips loop as the players' feed
-// does). CPU is the limit's own thread's.
+// to its pane's size. Back to back (the limit), the frames of a second of video are decoded in a
+// fraction of it, each stream's pictures found again in the caches a few milliseconds later;
+// paced as live video (printed beside it), the streams' frames are decoded when the feeder would
+// hand them over (in the same groups over the frame interval) and the thread sleeps in between,
+// as any player of live video must. The decoders stay from one round to the next, as the
+// players' do; the first call decodes the warm-up's seconds unmeasured, and each round begins
+// with video unmeasured (two seconds back to back, one paced), so that every round starts alike:
+// after the players' round, with the players' pictures in the caches. Each round then decodes the
+// measured seconds (the clips loop as the players' feed does). CPU is the limit's own thread's:
+// the process's, counted until 15 December, evening, took in the other threads' work meanwhile.
 class LiveOrderLimit {
 public:
     LiveOrderLimit(const Options &o, const std::vector<std::unique_ptr<Stream>> &streams)
@@ -506,10 +497,22 @@ public:
     LiveOrder round(Engine sub, Engine main, bool paced)
     {
         LiveOrder m;
-        m.engine[0] = sub;
-        m.engine[1] = main;
-        run(size_t(kFps), paced, {sub, main}, nullptr);
-        run(m_o.measuredFrames(), paced, {sub, main}, &m);
+        run(size_t(kFps) * (paced ? 1 : 2), paced, {sub, main}, nullptr);
+        const double process0 = processCpu(), thread0 = threadCpuNow();
+        // Back to back, a round of a few streams is a fraction of a second, which a moment of
+        // the other cores' work (their use of the caches and of the memory) can stretch: the
+        // measured seconds are decoded again until the round has taken two seconds (four times
+        // at most), and the round is the mean of those passes.
+        int passes = 0;
+        do {
+            run(m_o.measuredFrames(), paced, {sub, main}, &m);
+            ++passes;
+        } while (!paced && passes < 4 && threadCpuNow() - thread0 < 2.0);
+        m.others = (processCpu() - process0) - (threadCpuNow() - thread0);
+        m.decode /= passes;
+        m.convert[0] /= passes;
+        m.convert[1] /= passes;
+        m.others /= passes;
         return m;
     }
 
@@ -557,25 +560,24 @@ private:
     size_t m_next = 0;
 };
 
-// The limit back to back with each converter, one engine's round after the other's, then paced
-// as live video with the converters that cost less back to back so far.
+// The limit with each converter, paced as live video and back to back, one engine's round after
+// the other's, each with decoders of its own.
 struct Limit {
-    std::map<Engine, std::unique_ptr<LiveOrderLimit>> byEngine;
-    std::unique_ptr<LiveOrderLimit> paced;
+    std::map<Engine, std::unique_ptr<LiveOrderLimit>> paced, backToBack;
     Limit(const Options &o, const std::vector<std::unique_ptr<Stream>> &streams)
     {
-        for (Engine e : kEngines) {
-            byEngine[e] = std::make_unique<LiveOrderLimit>(o, streams);
-            byEngine[e]->warmUp(e, e);
-        }
-        paced = std::make_unique<LiveOrderLimit>(o, streams);
-        paced->warmUp(Engine::Yuv, Engine::Yuv);
+        for (auto *limits : {&paced, &backToBack})
+            for (Engine e : kEngines) {
+                (*limits)[e] = std::make_unique<LiveOrderLimit>(o, streams);
+                (*limits)[e]->warmUp(e, e);
+            }
     }
     void round(Baseline &b)
     {
         for (Engine e : kEngines)
-            b.rounds[e].push_back(byEngine[e]->round(e, e, false));
-        b.paced.push_back(paced->round(b.best(false), b.best(true), true));
+            b.paced.rounds[e].push_back(paced[e]->round(e, e, true));
+        for (Engine e : kEngines)
+            b.backToBack.rounds[e].push_back(backToBack[e]->round(e, e, false));
     }
 };
 
@@ -877,8 +879,8 @@ void report(const Options &o, const std::vector<std::unique_ptr<Stream>> &stream
 {
     const int n = o.streams();
     const double perStream = 100.0 / (double(o.seconds) * n);
-    const double plain = b.pacedDecode() * perStream, limit = b.limit() * perStream;
-    const double backToBack = b.backToBack() * perStream;
+    const double plain = b.backToBack.decode() * perStream, limit = b.backToBack.limit() * perStream;
+    const double live = b.paced.limit() * perStream;
     QSize mainPane, subPane;
     for (auto &s : streams)
         (s->main ? mainPane : subPane) = s->paneSize;
@@ -886,9 +888,9 @@ void report(const Options &o, const std::vector<std::unique_ptr<Stream>> &stream
         "\ncase: %d main %dx%d in %dx%d panes (%s), %d sub %dx%d in %dx%d panes (%s), %d fps, %d rounds of "
         "%d s after %d s\n",
         o.mains, o.mainSize.width(), o.mainSize.height(), mainPane.width(), mainPane.height(),
-        qPrintable(o.mains && o.windows ? engineName(b.best(true)) : "-"), o.subs, o.subSize.width(),
+        qPrintable(o.mains && o.windows ? engineName(b.backToBack.best(true)) : "-"), o.subs, o.subSize.width(),
         o.subSize.height(), subPane.width(), subPane.height(),
-        qPrintable(o.subs && o.windows ? engineName(b.best(false)) : "-"), kFps, int(runs.size()), o.seconds,
+        qPrintable(o.subs && o.windows ? engineName(b.backToBack.best(false)) : "-"), kFps, int(runs.size()), o.seconds,
         o.warmup);
     for (const auto &t : b.trial)
         std::printf("  conversion to a %s pane, one stream, in the cache: %s\n", t.first ? "main" : "sub",
@@ -898,18 +900,19 @@ void report(const Options &o, const std::vector<std::unique_ptr<Stream>> &stream
             continue;
         QStringList costs;
         for (Engine e : kEngines)
-            costs << QStringLiteral("%1 %2")
+            costs << QStringLiteral("%1 %2 (paced as live %3)")
                          .arg(engineName(e))
-                         .arg(b.convertWith(e, main) * perStream, 0, 'f', 2);
+                         .arg(b.backToBack.convertWith(e, main) * perStream, 0, 'f', 2)
+                         .arg(b.paced.convertWith(e, main) * perStream, 0, 'f', 2);
         std::printf(
-            "  conversion to the %s panes in live order, back to back: %s %% of a core per stream (the "
-            "limit takes the cheaper)\n",
+            "  conversion to the %s panes in live order: %s %% of a core per stream (the limit takes the "
+            "cheaper)\n",
             main ? "main" : "sub", qPrintable(costs.join(QStringLiteral(", "))));
     }
     std::printf(
-        "  plain decoding, paced as live: %6.2f %% of a core per stream (back to back %.2f, one stream after "
+        "  plain decoding:                %6.2f %% of a core per stream (paced as live %.2f, one stream after "
         "another %.2f)\n",
-        plain, b.decode() * perStream, b.streamByStream * perStream);
+        plain, b.paced.decode() * perStream, b.streamByStream * perStream);
     // The rounds of a limit as printed, and their spread.
     const auto rounds = [&](const std::function<double(size_t)> &of, double *spread) {
         QStringList list;
@@ -923,31 +926,35 @@ void report(const Options &o, const std::vector<std::unique_ptr<Stream>> &stream
         *spread = lo > 0 ? 100.0 * (hi / lo - 1) : 0.0;
         return list.join(' ');
     };
-    double spread = 0, spreadBack = 0;
-    const QString pacedRounds = rounds([&](size_t r) { return b.limitOfRound(r); }, &spread);
-    const QString backRounds = rounds([&](size_t r) { return b.backToBackOfRound(r); }, &spreadBack);
+    const auto printRounds = [&](const LimitRounds &limits) {
+        for (Engine e : kEngines)
+            for (size_t r = 0; r < limits.rounds.at(e).size(); ++r) {
+                const LiveOrder &m = limits.rounds.at(e)[r];
+                std::printf(
+                    "    round %d, %s: decoding %.2f, to the main panes %.2f, to the sub panes %.2f (other "
+                    "threads meanwhile %.2f, not counted)\n",
+                    int(r) + 1, qPrintable(engineName(e)), m.decode * perStream, m.convert[1] * perStream,
+                    m.convert[0] * perStream, m.others * perStream);
+            }
+    };
+    double spread = 0, spreadLive = 0;
+    const QString limitRounds = rounds([&](size_t r) { return b.backToBack.limitOfRound(r); }, &spread);
+    const QString liveRounds = rounds([&](size_t r) { return b.paced.limitOfRound(r); }, &spreadLive);
     std::printf(
-        "  limit (decode + convert once, paced as live video): %.2f %% of a core per stream (rounds: %s; "
-        "spread %.1f %%)\n",
-        limit, qPrintable(pacedRounds), spread);
-    for (size_t r = 0; r < b.paced.size(); ++r) {
-        const LiveOrder &m = b.paced[r];
-        std::printf("    round %d: decoding %.2f, to the main panes %.2f (%s), to the sub panes %.2f (%s)\n",
-                    int(r) + 1, m.decode * perStream, m.convert[1] * perStream,
-                    qPrintable(engineName(m.engine[1])), m.convert[0] * perStream,
-                    qPrintable(engineName(m.engine[0])));
-    }
+        "  limit (decode + convert once):  %.2f %% of a core per stream (rounds: %s; spread %.1f %%)\n", limit,
+        qPrintable(limitRounds), spread);
+    printRounds(b.backToBack);
     std::printf(
-        "  limit back to back (a second of video decoded in a fraction of it): %.2f %% of a core per stream "
-        "(rounds: %s; spread %.1f %%)\n",
-        backToBack, qPrintable(backRounds), spreadBack);
+        "  the same paced as live video:   %.2f %% of a core per stream (rounds: %s; spread %.1f %%)\n", live,
+        qPrintable(liveRounds), spreadLive);
+    printRounds(b.paced);
     std::vector<double> players, withX;
     for (size_t k = 0; k < runs.size(); ++k) {
         const PlayerRun &r = runs[k];
         const double per = 100.0 / (r.video * n);
         const double player = r.cpu * per, x = r.xCpu >= 0 ? r.xCpu * per : 0.0;
         // The limit of the rounds just before and just after this one.
-        const double around = (b.limitOfRound(k) + b.limitOfRound(k + 1)) / 2 * perStream;
+        const double around = (b.backToBack.limitOfRound(k) + b.backToBack.limitOfRound(k + 1)) / 2 * perStream;
         players.push_back(player);
         withX.push_back(player + x);
         std::printf("  round %d (%s):\n", int(k) + 1, qPrintable(r.load));
@@ -994,8 +1001,8 @@ void report(const Options &o, const std::vector<std::unique_ptr<Stream>> &stream
     const double player = Baseline::median(players), playerX = Baseline::median(withX);
     std::printf("  player: %.2f %% of a core per stream (median of the rounds), with the X server %.2f\n",
                 player, playerX);
-    std::printf("  against the limit back to back: the player %.2fx, with the X server %.2fx\n",
-                backToBack > 0 ? player / backToBack : 0.0, backToBack > 0 ? playerX / backToBack : 0.0);
+    std::printf("  against the same work paced as live video: the player %.2fx, with the X server %.2fx\n",
+                live > 0 ? player / live : 0.0, live > 0 ? playerX / live : 0.0);
     std::printf("ratio to limit: %.2f\n", limit > 0 ? player / limit : 0.0);
     std::printf("ratio with X: %.2f\n", limit > 0 ? playerX / limit : 0.0);
 }
