@@ -436,8 +436,8 @@ struct LimitRounds {
 };
 
 struct Baseline {
-    LimitRounds paced;       // the limit: each frame decoded when live video brings it
-    LimitRounds backToBack;  // the same work, a second of video in a fraction of a second
+    LimitRounds paced;              // the limit: each frame decoded when live video brings it
+    LimitRounds backToBack;         // the same work, a second of video in a fraction of a second
     double streamByStream = 0;      // CPU seconds of plain decoding, one stream's frames after another's
     std::map<bool, QString> trial;  // ms per picture of each converter, one stream, in the cache
     static double median(std::vector<double> v) { return LimitRounds::median(std::move(v)); }
@@ -888,10 +888,10 @@ void report(const Options &o, const std::vector<std::unique_ptr<Stream>> &stream
         "\ncase: %d main %dx%d in %dx%d panes (%s), %d sub %dx%d in %dx%d panes (%s), %d fps, %d rounds of "
         "%d s after %d s\n",
         o.mains, o.mainSize.width(), o.mainSize.height(), mainPane.width(), mainPane.height(),
-        qPrintable(o.mains && o.windows ? engineName(b.backToBack.best(true)) : "-"), o.subs, o.subSize.width(),
-        o.subSize.height(), subPane.width(), subPane.height(),
-        qPrintable(o.subs && o.windows ? engineName(b.backToBack.best(false)) : "-"), kFps, int(runs.size()), o.seconds,
-        o.warmup);
+        qPrintable(o.mains && o.windows ? engineName(b.backToBack.best(true)) : "-"), o.subs,
+        o.subSize.width(), o.subSize.height(), subPane.width(), subPane.height(),
+        qPrintable(o.subs && o.windows ? engineName(b.backToBack.best(false)) : "-"), kFps, int(runs.size()),
+        o.seconds, o.warmup);
     for (const auto &t : b.trial)
         std::printf("  conversion to a %s pane, one stream, in the cache: %s\n", t.first ? "main" : "sub",
                     qPrintable(t.second));
@@ -910,7 +910,8 @@ void report(const Options &o, const std::vector<std::unique_ptr<Stream>> &stream
             main ? "main" : "sub", qPrintable(costs.join(QStringLiteral(", "))));
     }
     std::printf(
-        "  plain decoding:                %6.2f %% of a core per stream (paced as live %.2f, one stream after "
+        "  plain decoding:                %6.2f %% of a core per stream (paced as live %.2f, one stream "
+        "after "
         "another %.2f)\n",
         plain, b.paced.decode() * perStream, b.streamByStream * perStream);
     // The rounds of a limit as printed, and their spread.
@@ -941,8 +942,8 @@ void report(const Options &o, const std::vector<std::unique_ptr<Stream>> &stream
     const QString limitRounds = rounds([&](size_t r) { return b.backToBack.limitOfRound(r); }, &spread);
     const QString liveRounds = rounds([&](size_t r) { return b.paced.limitOfRound(r); }, &spreadLive);
     std::printf(
-        "  limit (decode + convert once):  %.2f %% of a core per stream (rounds: %s; spread %.1f %%)\n", limit,
-        qPrintable(limitRounds), spread);
+        "  limit (decode + convert once):  %.2f %% of a core per stream (rounds: %s; spread %.1f %%)\n",
+        limit, qPrintable(limitRounds), spread);
     printRounds(b.backToBack);
     std::printf(
         "  the same paced as live video:   %.2f %% of a core per stream (rounds: %s; spread %.1f %%)\n", live,
@@ -954,7 +955,8 @@ void report(const Options &o, const std::vector<std::unique_ptr<Stream>> &stream
         const double per = 100.0 / (r.video * n);
         const double player = r.cpu * per, x = r.xCpu >= 0 ? r.xCpu * per : 0.0;
         // The limit of the rounds just before and just after this one.
-        const double around = (b.backToBack.limitOfRound(k) + b.backToBack.limitOfRound(k + 1)) / 2 * perStream;
+        const double around =
+            (b.backToBack.limitOfRound(k) + b.backToBack.limitOfRound(k + 1)) / 2 * perStream;
         players.push_back(player);
         withX.push_back(player + x);
         std::printf("  round %d (%s):\n", int(k) + 1, qPrintable(r.load));
