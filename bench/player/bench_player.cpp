@@ -2,9 +2,10 @@
 // one window over the screen (main and sub panes side by side, each of its pictures'
 // proportion), against the physical limit measured in the same run: plain libavcodec decoding
 // of the same frames plus one conversion of each picture to its pane's size with the faster
-// converter, on one thread, each frame decoded when live video brings it. The same work back to
-// back (a second of video in a fraction of a second) is printed beside it. The players' rounds
-// alternate with the limit's, so that both are measured on the machine as it is at that moment.
+// converter, back to back. The same work paced as live video (each frame decoded when the feed
+// brings it, the thread asleep in between) is printed beside it: what live timing costs. The
+// players' rounds alternate with the limit's, so that both are measured on the machine as it is
+// at that moment.
 //
 //   bench_player [--main N] [--sub M] [--seconds S] [--warmup W] [--main-size WxH]
 //                [--sub-size WxH] [--labels K] [--no-window] [--painted]
@@ -356,10 +357,10 @@ void runEventLoop(int ms, const std::function<void()> &tick = {})
     loop.exec();
 }
 
-// CPU seconds of plain decoding, all streams, in the order frames arrive, and of one
-// conversion of each picture to its pane's size, by kind of pane (0 sub, 1 main).
 using Engine = kxplay::PictureScaler::Engine;
 
+// CPU seconds of plain decoding, all streams, in the order frames arrive, and of one
+// conversion of each picture to its pane's size, by kind of pane (0 sub, 1 main).
 struct LiveOrder {
     double decode = 0;
     double convert[2] = {0, 0};
@@ -381,7 +382,7 @@ QString engineName(Engine e)
     return e == Engine::Yuv ? QStringLiteral("libyuv") : QStringLiteral("libswscale");
 }
 
-// Rounds of the limit measured one way (paced as live video, or back to back), with each
+// Rounds of the limit's work measured one way (back to back, or paced as live video), with each
 // converter for every pane, around and between the players'.
 struct LimitRounds {
     std::map<Engine, std::vector<LiveOrder>> rounds;
@@ -436,8 +437,8 @@ struct LimitRounds {
 };
 
 struct Baseline {
-    LimitRounds paced;              // the limit: each frame decoded when live video brings it
-    LimitRounds backToBack;         // the same work, a second of video in a fraction of a second
+    LimitRounds backToBack;         // the limit: a second of video in a fraction of a second
+    LimitRounds paced;              // the same work, each frame decoded when live video brings it
     double streamByStream = 0;      // CPU seconds of plain decoding, one stream's frames after another's
     std::map<bool, QString> trial;  // ms per picture of each converter, one stream, in the cache
     static double median(std::vector<double> v) { return LimitRounds::median(std::move(v)); }
@@ -477,7 +478,7 @@ const kxmedia::EncodedFrame &frameOf(const Stream &s, size_t i)
 // with video unmeasured (two seconds back to back, one paced), so that every round starts alike:
 // after the players' round, with the players' pictures in the caches. Each round then decodes the
 // measured seconds (the clips loop as the players' feed does). CPU is the limit's own thread's:
-// the process's, counted until 15 December, evening, took in the other threads' work meanwhile.
+// the process's, counted until 16 December, took in the other threads' work meanwhile.
 class LiveOrderLimit {
 public:
     LiveOrderLimit(const Options &o, const std::vector<std::unique_ptr<Stream>> &streams)
