@@ -568,10 +568,17 @@ struct Limit {
     Limit(const Options &o, const std::vector<std::unique_ptr<Stream>> &streams)
     {
         for (auto *limits : {&paced, &backToBack})
-            for (Engine e : kEngines) {
+            for (Engine e : kEngines)
                 (*limits)[e] = std::make_unique<LiveOrderLimit>(o, streams);
+    }
+    // After the players' warm-up, right before the first round, as the players warm up right
+    // before theirs: warmed up before the players started, the first round back to back cost up
+    // to half as much again as the others, in both converters' rounds.
+    void warmUp()
+    {
+        for (auto *limits : {&paced, &backToBack})
+            for (Engine e : kEngines)
                 (*limits)[e]->warmUp(e, e);
-            }
     }
     void round(Baseline &b)
     {
@@ -1045,6 +1052,7 @@ int main(int argc, char **argv)
         Limit limit(o, streams);
         PlayerSession players(o, streams);
         players.warmUp();
+        limit.warmUp();
         limit.round(baseline);
         for (int r = 0; r < kPlayerRounds; ++r) {
             runs.push_back(players.round());
