@@ -477,8 +477,8 @@ const kxmedia::EncodedFrame &frameOf(const Stream &s, size_t i)
 // players' do; the first call decodes the warm-up's seconds unmeasured, and each round begins
 // with video unmeasured (two seconds back to back, one paced), so that every round starts alike:
 // after the players' round, with the players' pictures in the caches. Each round then decodes the
-// measured seconds (the clips loop as the players' feed does). CPU is the limit's own thread's:
-// the process's, counted until 16 December, took in the other threads' work meanwhile.
+// measured seconds (the clips loop as the players' feed does), back to back in a few passes. CPU is the
+// limit's own thread's: the process's, counted until 16 December, took in the other threads' work meanwhile.
 class LiveOrderLimit {
 public:
     LiveOrderLimit(const Options &o, const std::vector<std::unique_ptr<Stream>> &streams)
@@ -497,24 +497,23 @@ public:
     void warmUp(Engine sub, Engine main) { run(m_o.warmFrames(), false, {sub, main}, nullptr); }
     LiveOrder round(Engine sub, Engine main, bool paced)
     {
-        LiveOrder m;
         run(size_t(kFps) * (paced ? 1 : 2), paced, {sub, main}, nullptr);
-        const double process0 = processCpu(), thread0 = threadCpuNow();
-        // Back to back, a round of a few streams is a fraction of a second, which a moment of
-        // the other cores' work (their use of the caches and of the memory) can stretch: the
-        // measured seconds are decoded again until the round has taken two seconds (four times
-        // at most), and the round is the mean of those passes.
-        int passes = 0;
+        // Back to back, a round of a few streams is a fraction of a second, which a burst of the
+        // other cores' work (their use of the caches and of the memory) can stretch: the measured
+        // seconds are decoded again until the round has taken two and a half seconds (five times
+        // at most), and the round is the pass of median cost. Every pass does the same work.
+        std::vector<LiveOrder> passes;
+        const double thread0 = threadCpuNow();
         do {
+            LiveOrder m;
+            const double process0 = processCpu(), pass0 = threadCpuNow();
             run(m_o.measuredFrames(), paced, {sub, main}, &m);
-            ++passes;
-        } while (!paced && passes < 4 && threadCpuNow() - thread0 < 2.0);
-        m.others = (processCpu() - process0) - (threadCpuNow() - thread0);
-        m.decode /= passes;
-        m.convert[0] /= passes;
-        m.convert[1] /= passes;
-        m.others /= passes;
-        return m;
+            m.others = (processCpu() - process0) - (threadCpuNow() - pass0);
+            passes.push_back(m);
+        } while (!paced && passes.size() < 5 && threadCpuNow() - thread0 < 2.5);
+        std::sort(passes.begin(), passes.end(),
+                  [](const LiveOrder &a, const LiveOrder &b) { return a.total() < b.total(); });
+        return passes[passes.size() / 2];
     }
 
 private:
