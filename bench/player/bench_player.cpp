@@ -752,6 +752,10 @@ public:
         r.load = machineLoad();
         const double rss0 = residentMiB();
         m_paused = false;
+        // Two seconds played unmeasured, as the limit's rounds begin: after the limit's round (and
+        // its warm-up, half a minute with 80 streams) the players find their memory and the caches
+        // as a live player does after a pause, which is not what a round measures.
+        runEventLoop(2000);
         const auto backlog = [&] { return m_fed - decodedPictures(m_streams); };
         runEventLoopUntil(m_o.slackSeconds() * 500, [&] { return backlog() <= n; });
         const int xPid = xServerPid();
