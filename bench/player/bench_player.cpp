@@ -1,9 +1,11 @@
 // Player cost per stream: N live streams (main and sub) played through KXPlay into the panes of
 // one window over the screen (main and sub panes side by side, each of its pictures'
 // proportion), against the physical limit measured in the same run: plain libavcodec decoding
-// of the same frames plus one conversion of each picture to its pane's size with the fastest
-// converter, back to back. The players' rounds alternate with the limit's, so that both are
-// measured on the machine as it is at that moment.
+// of the same frames plus one conversion of each picture to its pane's size with the faster
+// converter, back to back. The same work paced as live video (each frame decoded when the feed
+// brings it, the thread asleep in between) is printed beside it: what live timing costs. The
+// players' rounds alternate with the limit's, so that both are measured on the machine as it is
+// at that moment.
 //
 //   bench_player [--main N] [--sub M] [--seconds S] [--warmup W] [--main-size WxH]
 //                [--sub-size WxH] [--labels K] [--no-window] [--painted]
@@ -69,6 +71,11 @@ double cpuSeconds(clockid_t clock)
 double processCpu()
 {
     return cpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
+}
+
+double threadCpuNow()
+{
+    return cpuSeconds(CLOCK_THREAD_CPUTIME_ID);
 }
 
 double residentMiB()
@@ -350,11 +357,16 @@ void runEventLoop(int ms, const std::function<void()> &tick = {})
     loop.exec();
 }
 
+using Engine = kxplay::PictureScaler::Engine;
+
 // CPU seconds of plain decoding, all streams, in the order frames arrive, and of one
 // conversion of each picture to its pane's size, by kind of pane (0 sub, 1 main).
 struct LiveOrder {
     double decode = 0;
     double convert[2] = {0, 0};
+    // CPU of the process's other threads meanwhile (the players finishing their pictures, the
+    // feeding thread's idle turns): not the limit's, and not counted in it.
+    double others = 0;
     double total() const { return decode + convert[0] + convert[1]; }
 };
 
@@ -363,7 +375,6 @@ struct LiveOrder {
 // the machine's speed drifts over a run.
 constexpr int kPlayerRounds = 3;
 
-using Engine = kxplay::PictureScaler::Engine;
 const Engine kEngines[] = {Engine::Yuv, Engine::Swscale};
 
 QString engineName(Engine e)
@@ -371,11 +382,10 @@ QString engineName(Engine e)
     return e == Engine::Yuv ? QStringLiteral("libyuv") : QStringLiteral("libswscale");
 }
 
-struct Baseline {
-    // Rounds of the limit, with each converter for every pane, around and between the players'.
+// Rounds of the limit's work measured one way (back to back, or paced as live video), with each
+// converter for every pane, around and between the players'.
+struct LimitRounds {
     std::map<Engine, std::vector<LiveOrder>> rounds;
-    double streamByStream = 0;      // CPU seconds of plain decoding, one stream's frames after another's
-    std::map<bool, QString> trial;  // ms per picture of each converter, one stream, in the cache
     // Medians of the rounds: the machine's speed drifts over a run, and a round of the 80 streams
     // is about a second of CPU, which a moment of the host's own work can stretch.
     static double median(std::vector<double> v)
@@ -411,16 +421,27 @@ struct Baseline {
                                                                                     : Engine::Swscale;
     }
     double convert(bool main) const { return convertWith(best(main), main); }
+    // The limit: the median decoding and the median conversions of the cheaper converters.
     double limit() const { return decode() + convert(false) + convert(true); }
     // The limit of round `r`: its decoding and its conversions with the cheaper converters.
     double limitOfRound(size_t r) const
     {
         const Engine mainEngine = best(true), subEngine = best(false);
+        if (!rounds.count(mainEngine) || !rounds.count(subEngine))
+            return 0;
         const std::vector<LiveOrder> &m = rounds.at(mainEngine), &s = rounds.at(subEngine);
         if (r >= m.size() || r >= s.size())
             return 0;
         return (m[r].decode + s[r].decode) / 2 + m[r].convert[1] + s[r].convert[0];
     }
+};
+
+struct Baseline {
+    LimitRounds backToBack;         // the limit: a second of video in a fraction of a second
+    LimitRounds paced;              // the same work, each frame decoded when live video brings it
+    double streamByStream = 0;      // CPU seconds of plain decoding, one stream's frames after another's
+    std::map<bool, QString> trial;  // ms per picture of each converter, one stream, in the cache
+    static double median(std::vector<double> v) { return LimitRounds::median(std::move(v)); }
 };
 
 // Seconds one converter takes for the first second of pictures of a clip.
@@ -446,14 +467,21 @@ const kxmedia::EncodedFrame &frameOf(const Stream &s, size_t i)
     return s.clip->frames[i % s.clip->frames.size()];
 }
 
-// The physical limit, back to back: each stream's frames decoded as the player would decode
-// them, in the order live video brings them (one frame of every stream, then the next), each
-// picture converted once to its pane's size with `engine`. The decoders stay from one round to
-// the next, as the players' do; the first call decodes the warm-up's seconds unmeasured. Each
-// round decodes the measured seconds (the clips loop as the players' feed does).
+// The physical limit: each stream's frames decoded as the player would decode them, in the order
+// live video brings them (one frame of every stream, then the next), each picture converted once
+// to its pane's size. Back to back (the limit), the frames of a second of video are decoded in a
+// fraction of it, each stream's pictures found again in the caches a few milliseconds later;
+// paced as live video (printed beside it), the streams' frames are decoded when the feeder would
+// hand them over (in the same groups over the frame interval) and the thread sleeps in between,
+// as any player of live video must. The decoders stay from one round to the next, as the
+// players' do; the first call decodes the warm-up's seconds unmeasured, and each round begins
+// with video unmeasured (two seconds back to back, one paced), so that every round starts alike:
+// after the players' round, with the players' pictures in the caches. Each round then decodes the
+// measured seconds (the clips loop as the players' feed does), back to back in a few passes. CPU is the
+// limit's own thread's: the process's, counted until 16 December, took in the other threads' work meanwhile.
 class LiveOrderLimit {
 public:
-    LiveOrderLimit(const Options &o, const std::vector<std::unique_ptr<Stream>> &streams, Engine engine)
+    LiveOrderLimit(const Options &o, const std::vector<std::unique_ptr<Stream>> &streams)
         : m_o(o), m_streams(streams), m_lanes(streams.size())
     {
         for (size_t k = 0; k < streams.size(); ++k) {
@@ -461,43 +489,69 @@ public:
             const int threads =
                 kxplay::decodeThreadsFor(s.clip->spec.width, s.clip->spec.height, o.streams());
             m_lanes[k].decoder = std::make_unique<kxmedia::VideoDecoder>(s.clip->spec.codec, threads);
-            m_lanes[k].scaler = std::make_unique<kxplay::PictureScaler>(engine);
+            for (Engine e : kEngines)
+                m_lanes[k].scalers[e] = std::make_unique<kxplay::PictureScaler>(e);
         }
     }
 
-    void warmUp() { run(m_o.warmFrames(), nullptr); }
-    LiveOrder round()
+    void warmUp(Engine sub, Engine main) { run(m_o.warmFrames(), false, {sub, main}, nullptr); }
+    LiveOrder round(Engine sub, Engine main, bool paced)
     {
-        LiveOrder m;
-        run(m_o.measuredFrames(), &m);
-        return m;
+        run(size_t(kFps) * (paced ? 1 : 2), paced, {sub, main}, nullptr);
+        // Back to back, a round of a few streams is a fraction of a second, which a burst of the
+        // other cores' work (their use of the caches and of the memory) can stretch: the measured
+        // seconds are decoded again until the round has taken two and a half seconds (five times
+        // at most), and the round is the pass of median cost. Every pass does the same work.
+        std::vector<LiveOrder> passes;
+        const double thread0 = threadCpuNow();
+        do {
+            LiveOrder m;
+            const double process0 = processCpu(), pass0 = threadCpuNow();
+            run(m_o.measuredFrames(), paced, {sub, main}, &m);
+            m.others = (processCpu() - process0) - (threadCpuNow() - pass0);
+            passes.push_back(m);
+        } while (!paced && passes.size() < 5 && threadCpuNow() - thread0 < 2.5);
+        std::sort(passes.begin(), passes.end(),
+                  [](const LiveOrder &a, const LiveOrder &b) { return a.total() < b.total(); });
+        return passes[passes.size() / 2];
     }
 
 private:
-    void run(size_t frames, LiveOrder *m)
+    void run(size_t frames, bool paced, std::pair<Engine, Engine> engines, LiveOrder *m)
     {
-        for (size_t n = 0; n < frames; ++n, ++m_next) {
-            for (size_t k = 0; k < m_streams.size(); ++k) {
-                const Stream &s = *m_streams[k];
-                Lane &lane = m_lanes[k];
-                const auto &frame = frameOf(s, m_next);
-                const double c0 = processCpu();
-                const int got = lane.decoder->decode(frame.data.data(), frame.data.size(), int64_t(m_next));
-                const double c1 = processCpu();
-                if (m)
-                    m->decode += c1 - c0;
-                if (got == 1 && s.pane) {
-                    lane.scaler->convert(lane.decoder->picture(), QRect(), s.paneSize, lane.target);
-                    if (m)
-                        m->convert[s.main] += processCpu() - c1;
-                }
+        const auto period = std::chrono::microseconds(1000000 / kFps);
+        const size_t groups = std::min<size_t>(m_streams.size(), 8);
+        auto tick = std::chrono::steady_clock::now();
+        for (size_t n = 0; n < frames; ++n, ++m_next, tick += period) {
+            for (size_t g = 0; g < groups; ++g) {
+                if (paced)
+                    std::this_thread::sleep_until(tick + period * int(g) / int(groups));
+                for (size_t k = g; k < m_streams.size(); k += groups)
+                    step(k, m_streams[k]->main ? engines.second : engines.first, m);
             }
+        }
+    }
+
+    void step(size_t k, Engine engine, LiveOrder *m)
+    {
+        const Stream &s = *m_streams[k];
+        Lane &lane = m_lanes[k];
+        const auto &frame = frameOf(s, m_next);
+        const double c0 = threadCpuNow();
+        const int got = lane.decoder->decode(frame.data.data(), frame.data.size(), int64_t(m_next));
+        const double c1 = threadCpuNow();
+        if (m)
+            m->decode += c1 - c0;
+        if (got == 1 && s.pane) {
+            lane.scalers[engine]->convert(lane.decoder->picture(), QRect(), s.paneSize, lane.target);
+            if (m)
+                m->convert[s.main] += threadCpuNow() - c1;
         }
     }
 
     struct Lane {
         std::unique_ptr<kxmedia::VideoDecoder> decoder;
-        std::unique_ptr<kxplay::PictureScaler> scaler;
+        std::map<Engine, std::unique_ptr<kxplay::PictureScaler>> scalers;
         QImage target;
     };
     const Options &m_o;
@@ -506,20 +560,31 @@ private:
     size_t m_next = 0;
 };
 
-// The limit with each converter, one engine's round after the other's.
+// The limit with each converter, paced as live video and back to back, one engine's round after
+// the other's, each with decoders of its own.
 struct Limit {
-    std::map<Engine, std::unique_ptr<LiveOrderLimit>> byEngine;
+    std::map<Engine, std::unique_ptr<LiveOrderLimit>> paced, backToBack;
     Limit(const Options &o, const std::vector<std::unique_ptr<Stream>> &streams)
     {
-        for (Engine e : kEngines) {
-            byEngine[e] = std::make_unique<LiveOrderLimit>(o, streams, e);
-            byEngine[e]->warmUp();
-        }
+        for (auto *limits : {&paced, &backToBack})
+            for (Engine e : kEngines)
+                (*limits)[e] = std::make_unique<LiveOrderLimit>(o, streams);
+    }
+    // After the players' warm-up, right before the first round, as the players warm up right
+    // before theirs: warmed up before the players started, the first round back to back cost up
+    // to half as much again as the others, in both converters' rounds.
+    void warmUp()
+    {
+        for (auto *limits : {&paced, &backToBack})
+            for (Engine e : kEngines)
+                (*limits)[e]->warmUp(e, e);
     }
     void round(Baseline &b)
     {
         for (Engine e : kEngines)
-            b.rounds[e].push_back(byEngine[e]->round());
+            b.paced.rounds[e].push_back(paced[e]->round(e, e, true));
+        for (Engine e : kEngines)
+            b.backToBack.rounds[e].push_back(backToBack[e]->round(e, e, false));
     }
 };
 
@@ -687,6 +752,10 @@ public:
         r.load = machineLoad();
         const double rss0 = residentMiB();
         m_paused = false;
+        // Two seconds played unmeasured, as the limit's rounds begin: after the limit's round (and
+        // its warm-up, half a minute with 80 streams) the players find their memory and the caches
+        // as a live player does after a pause, which is not what a round measures.
+        runEventLoop(2000);
         const auto backlog = [&] { return m_fed - decodedPictures(m_streams); };
         runEventLoopUntil(m_o.slackSeconds() * 500, [&] { return backlog() <= n; });
         const int xPid = xServerPid();
@@ -821,7 +890,8 @@ void report(const Options &o, const std::vector<std::unique_ptr<Stream>> &stream
 {
     const int n = o.streams();
     const double perStream = 100.0 / (double(o.seconds) * n);
-    const double plain = b.decode() * perStream, limit = b.limit() * perStream;
+    const double plain = b.backToBack.decode() * perStream, limit = b.backToBack.limit() * perStream;
+    const double live = b.paced.limit() * perStream;
     QSize mainPane, subPane;
     for (auto &s : streams)
         (s->main ? mainPane : subPane) = s->paneSize;
@@ -829,10 +899,10 @@ void report(const Options &o, const std::vector<std::unique_ptr<Stream>> &stream
         "\ncase: %d main %dx%d in %dx%d panes (%s), %d sub %dx%d in %dx%d panes (%s), %d fps, %d rounds of "
         "%d s after %d s\n",
         o.mains, o.mainSize.width(), o.mainSize.height(), mainPane.width(), mainPane.height(),
-        qPrintable(o.mains && o.windows ? engineName(b.best(true)) : "-"), o.subs, o.subSize.width(),
-        o.subSize.height(), subPane.width(), subPane.height(),
-        qPrintable(o.subs && o.windows ? engineName(b.best(false)) : "-"), kFps, int(runs.size()), o.seconds,
-        o.warmup);
+        qPrintable(o.mains && o.windows ? engineName(b.backToBack.best(true)) : "-"), o.subs,
+        o.subSize.width(), o.subSize.height(), subPane.width(), subPane.height(),
+        qPrintable(o.subs && o.windows ? engineName(b.backToBack.best(false)) : "-"), kFps, int(runs.size()),
+        o.seconds, o.warmup);
     for (const auto &t : b.trial)
         std::printf("  conversion to a %s pane, one stream, in the cache: %s\n", t.first ? "main" : "sub",
                     qPrintable(t.second));
@@ -841,35 +911,63 @@ void report(const Options &o, const std::vector<std::unique_ptr<Stream>> &stream
             continue;
         QStringList costs;
         for (Engine e : kEngines)
-            costs << QStringLiteral("%1 %2")
+            costs << QStringLiteral("%1 %2 (paced as live %3)")
                          .arg(engineName(e))
-                         .arg(b.convertWith(e, main) * perStream, 0, 'f', 2);
+                         .arg(b.backToBack.convertWith(e, main) * perStream, 0, 'f', 2)
+                         .arg(b.paced.convertWith(e, main) * perStream, 0, 'f', 2);
         std::printf(
-            "  conversion to the %s panes in live order: %s %% of a core per stream (the limit takes "
-            "the cheaper)\n",
+            "  conversion to the %s panes in live order: %s %% of a core per stream (the limit takes the "
+            "cheaper)\n",
             main ? "main" : "sub", qPrintable(costs.join(QStringLiteral(", "))));
     }
     std::printf(
-        "  plain decoding:                %6.2f %% of a core per stream (%.2f one stream after another)\n",
-        plain, b.streamByStream * perStream);
-    QStringList limits;
-    double lo = 1e9, hi = 0;
-    for (size_t r = 0; r <= runs.size(); ++r) {
-        const double l = b.limitOfRound(r) * perStream;
-        limits << QString::number(l, 'f', 2);
-        lo = std::min(lo, l);
-        hi = std::max(hi, l);
-    }
+        "  plain decoding:                %6.2f %% of a core per stream (paced as live %.2f, one stream "
+        "after "
+        "another %.2f)\n",
+        plain, b.paced.decode() * perStream, b.streamByStream * perStream);
+    // The rounds of a limit as printed, and their spread.
+    const auto rounds = [&](const std::function<double(size_t)> &of, double *spread) {
+        QStringList list;
+        double lo = 1e9, hi = 0;
+        for (size_t r = 0; r <= runs.size(); ++r) {
+            const double l = of(r) * perStream;
+            list << QString::number(l, 'f', 2);
+            lo = std::min(lo, l);
+            hi = std::max(hi, l);
+        }
+        *spread = lo > 0 ? 100.0 * (hi / lo - 1) : 0.0;
+        return list.join(' ');
+    };
+    const auto printRounds = [&](const LimitRounds &limits) {
+        for (Engine e : kEngines)
+            for (size_t r = 0; r < limits.rounds.at(e).size(); ++r) {
+                const LiveOrder &m = limits.rounds.at(e)[r];
+                std::printf(
+                    "    round %d, %s: decoding %.2f, to the main panes %.2f, to the sub panes %.2f (other "
+                    "threads meanwhile %.2f, not counted)\n",
+                    int(r) + 1, qPrintable(engineName(e)), m.decode * perStream, m.convert[1] * perStream,
+                    m.convert[0] * perStream, m.others * perStream);
+            }
+    };
+    double spread = 0, spreadLive = 0;
+    const QString limitRounds = rounds([&](size_t r) { return b.backToBack.limitOfRound(r); }, &spread);
+    const QString liveRounds = rounds([&](size_t r) { return b.paced.limitOfRound(r); }, &spreadLive);
     std::printf(
-        "  limit (decode + convert once): %6.2f %% of a core per stream (rounds: %s; spread %.1f %%)\n",
-        limit, qPrintable(limits.join(' ')), lo > 0 ? 100.0 * (hi / lo - 1) : 0.0);
+        "  limit (decode + convert once):  %.2f %% of a core per stream (rounds: %s; spread %.1f %%)\n",
+        limit, qPrintable(limitRounds), spread);
+    printRounds(b.backToBack);
+    std::printf(
+        "  the same paced as live video:   %.2f %% of a core per stream (rounds: %s; spread %.1f %%)\n", live,
+        qPrintable(liveRounds), spreadLive);
+    printRounds(b.paced);
     std::vector<double> players, withX;
     for (size_t k = 0; k < runs.size(); ++k) {
         const PlayerRun &r = runs[k];
         const double per = 100.0 / (r.video * n);
         const double player = r.cpu * per, x = r.xCpu >= 0 ? r.xCpu * per : 0.0;
         // The limit of the rounds just before and just after this one.
-        const double around = (b.limitOfRound(k) + b.limitOfRound(k + 1)) / 2 * perStream;
+        const double around =
+            (b.backToBack.limitOfRound(k) + b.backToBack.limitOfRound(k + 1)) / 2 * perStream;
         players.push_back(player);
         withX.push_back(player + x);
         std::printf("  round %d (%s):\n", int(k) + 1, qPrintable(r.load));
@@ -916,6 +1014,8 @@ void report(const Options &o, const std::vector<std::unique_ptr<Stream>> &stream
     const double player = Baseline::median(players), playerX = Baseline::median(withX);
     std::printf("  player: %.2f %% of a core per stream (median of the rounds), with the X server %.2f\n",
                 player, playerX);
+    std::printf("  against the same work paced as live video: the player %.2fx, with the X server %.2fx\n",
+                live > 0 ? player / live : 0.0, live > 0 ? playerX / live : 0.0);
     std::printf("ratio to limit: %.2f\n", limit > 0 ? player / limit : 0.0);
     std::printf("ratio with X: %.2f\n", limit > 0 ? playerX / limit : 0.0);
 }
@@ -955,6 +1055,7 @@ int main(int argc, char **argv)
         Limit limit(o, streams);
         PlayerSession players(o, streams);
         players.warmUp();
+        limit.warmUp();
         limit.round(baseline);
         for (int r = 0; r < kPlayerRounds; ++r) {
             runs.push_back(players.round());
