@@ -21,6 +21,11 @@ bool registerTest(const char *file, Factory factory);
 // The source tree, for test fixtures kept under tests/.
 QString sourceDir();
 
+// Where tests write their screenshots: KX_SHOTS_OUT=<checkout>/docs refreshes the pictures of the
+// docs folder; without it they go to shots/ of the build folder, so a test run leaves the checkout as
+// it was. The folder exists on return.
+QString screenshotFolder();
+
 // ffprobe's JSON description of a media file (streams with counted frames, and the format), or an
 // empty object when ffprobe is missing or cannot read the file.
 QJsonObject ffprobe(const QString &file);

@@ -48,6 +48,15 @@ QString sourceDir()
     return env.isEmpty() ? QStringLiteral(KX_DEFAULT_SOURCE_DIR) : QString::fromLocal8Bit(env);
 }
 
+QString screenshotFolder()
+{
+    QString folder = qEnvironmentVariable("KX_SHOTS_OUT");
+    if (folder.isEmpty())
+        folder = qEnvironmentVariable("KX_BUILD_DIR", QDir::tempPath()) + QStringLiteral("/shots");
+    QDir().mkpath(folder);
+    return folder;
+}
+
 QJsonObject ffprobe(const QString &file)
 {
     const QString program = QStandardPaths::findExecutable(QStringLiteral("ffprobe"));

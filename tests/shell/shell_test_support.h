@@ -50,15 +50,10 @@ inline void pullTabOut(QWidget *tab)
     }
 }
 
-// Saves what the widget shows: KX_SHOTS_OUT=<checkout>/docs refreshes the pictures of the docs folder;
-// without it they go to the build folder, so that a test run leaves the checkout as it was.
+// Saves what the widget shows where the tests' screenshots go.
 inline void screenshot(QWidget *widget, const QString &name)
 {
-    QString folder = qEnvironmentVariable("KX_SHOTS_OUT");
-    if (folder.isEmpty())
-        folder = qEnvironmentVariable("KX_BUILD_DIR", QDir::tempPath()) + QStringLiteral("/shots");
-    QDir().mkpath(folder);
-    widget->grab().save(folder + QLatin1Char('/') + name, "PNG");
+    widget->grab().save(kxtest::screenshotFolder() + QLatin1Char('/') + name, "PNG");
 }
 
 }  // namespace shelltest

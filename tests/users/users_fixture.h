@@ -147,12 +147,7 @@ inline void typeInto(QLineEdit *edit, const QString &text)
 
 inline void saveShot(QWidget *w, const QString &name)
 {
-    // KX_SHOTS_OUT=<checkout>/docs refreshes the pictures of the docs folder.
-    QString dir = qEnvironmentVariable("KX_SHOTS_OUT");
-    if (dir.isEmpty())
-        dir = qEnvironmentVariable("KX_BUILD_DIR", QDir::tempPath());
-    QDir().mkpath(dir);
-    QVERIFY(w->grab().save(dir + QLatin1Char('/') + name, "PNG"));
+    QVERIFY(w->grab().save(kxtest::screenshotFolder() + QLatin1Char('/') + name, "PNG"));
 }
 
 }  // namespace userstest
