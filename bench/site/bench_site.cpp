@@ -22,6 +22,7 @@
 #include "tree/kx_tree_model.h"
 #include "tree/kx_tree_model_proxy.h"
 #include "widgets/model_msg_helper.h"
+#include "world_control.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -393,6 +394,16 @@ int main(int argc, char **argv)
                .arg(anonBefore)
                .arg(filesBefore);
     out.flush();
+
+    // The simulated devices' world is read on the first device login, which the start-up has put
+    // on a timer; it stands in for the devices and is no part of the client: read it before the
+    // searches, which it would otherwise hold up once by 25 to 35 ms.
+    {
+        QElapsedTimer world;
+        world.start();
+        kxsim::WorldControl::instance().ensureLoaded();
+        out << QStringLiteral("simulated devices' world read in %1 ms\n").arg(world.elapsed());
+    }
 
     // ---- the filter: one search per keystroke, as the live page runs it ----
     const QString typed = QStringLiteral("Camera %1-%2").arg(qMax(1, sizes.devices * 3 / 4)).arg(1);

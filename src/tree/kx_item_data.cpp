@@ -100,7 +100,7 @@ QColor kxItemData::textColor() const
     return QColor(whiteTextEdition() ? QStringLiteral("#FFFFFF") : QStringLiteral("#2d3e50"));
 }
 
-bool kxItemData::matches(const QRegExp &, int) const
+bool kxItemData::matchesSearch(const kxNameSearch &, int) const
 {
     return true;
 }
@@ -188,42 +188,7 @@ void kxItemData::updateMode()
 
 bool kxItemData::textContains(const QString &text, const QString &part, Qt::CaseSensitivity cs)
 {
-    constexpr int kLongest = 64;
-    const int n = part.size();
-    const int length = text.size();
-    if (cs == Qt::CaseSensitive || n == 0 || n > kLongest || n > length)
-        return text.contains(part, cs);
-    // Only where both are ASCII: elsewhere a character may fold to an ASCII one (the Kelvin sign to
-    // "k"), which QString's folding knows.
-    ushort folded[kLongest];
-    const ushort *p = part.utf16();
-    for (int i = 0; i < n; ++i) {
-        if (p[i] >= 0x80)
-            return text.contains(part, cs);
-        folded[i] = (p[i] >= 'A' && p[i] <= 'Z') ? ushort(p[i] + 32) : p[i];
-    }
-    const ushort *t = text.utf16();
-    for (int i = 0; i < length; ++i) {
-        if (t[i] >= 0x80)
-            return text.contains(part, cs);
-    }
-    const auto lower = [](ushort c) { return (c >= 'A' && c <= 'Z') ? ushort(c + 32) : c; };
-    for (int at = 0; at + n <= length; ++at) {
-        int i = 0;
-        while (i < n && lower(t[at + i]) == folded[i])
-            ++i;
-        if (i == n)
-            return true;
-    }
-    return false;
-}
-
-bool kxItemData::nameContains(const QRegExp &pattern) const
-{
-    // The pages' search texts are fixed strings: a plain search finds the same, several times faster.
-    if (pattern.patternSyntax() == QRegExp::FixedString)
-        return textContains(m_strName, pattern.pattern(), pattern.caseSensitivity());
-    return pattern.indexIn(m_strName, 0) != -1;
+    return kxNameSearch(QRegExp(part, cs, QRegExp::FixedString)).matches(text);
 }
 
 kxGroupData::kxGroupData(QObject *parent) : kxItemData(parent)
@@ -241,7 +206,7 @@ QColor kxGroupData::textColor() const
     return QColor(whiteTextEdition() ? QStringLiteral("#FFFFFF") : QStringLiteral("#000000"));
 }
 
-bool kxGroupData::matches(const QRegExp &pattern, int mode) const
+bool kxGroupData::matchesSearch(const kxNameSearch &search, int mode) const
 {
     switch (mode) {
         case 0:
@@ -252,7 +217,7 @@ bool kxGroupData::matches(const QRegExp &pattern, int mode) const
                 return true;
             if (m_nType == AddChannelDevice)
                 return false;
-            return nameContains(pattern);
+            return nameContains(search);
         case 3:
             return m_nType != TopGroup;
         case 5:
@@ -260,9 +225,9 @@ bool kxGroupData::matches(const QRegExp &pattern, int mode) const
                 return true;
             if (m_nType == FaceDevice)
                 return false;
-            return m_bFaceDev && nameContains(pattern);
+            return m_bFaceDev && nameContains(search);
         case 6:
-            return m_nType != TopGroup && m_bFaceDev && nameContains(pattern);
+            return m_nType != TopGroup && m_bFaceDev && nameContains(search);
         default:
             return true;
     }
@@ -313,7 +278,7 @@ QColor kxChannelData::textColor() const
     return QColor(whiteTextEdition() ? QStringLiteral("#FFFFFF") : QStringLiteral("#000000"));
 }
 
-bool kxChannelData::matches(const QRegExp &pattern, int mode) const
+bool kxChannelData::matchesSearch(const kxNameSearch &search, int mode) const
 {
     // The entries of the add-channel tree belong to that tree only: matched elsewhere, they would
     // bring their device node into the group trees as if it were a group.
@@ -322,18 +287,18 @@ bool kxChannelData::matches(const QRegExp &pattern, int mode) const
     switch (mode) {
         case 0:
         case 1:
-            return nameContains(pattern);
+            return nameContains(search);
         case 2:
             return false;
         case 3:
         case 6:
             return true;
         case 4:
-            return mayRecordRemotely(this) && nameContains(pattern);
+            return mayRecordRemotely(this) && nameContains(search);
         case 5: {
             kxTreeModel *model = treeModel();
             auto *group = model ? model->groupById(m_nGroupId) : nullptr;
-            return group && group->m_bFaceDev && nameContains(pattern);
+            return group && group->m_bFaceDev && nameContains(search);
         }
         default:
             return true;

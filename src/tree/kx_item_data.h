@@ -1,6 +1,7 @@
 #pragma once
 
 #include "device/dev_base.h"
+#include "tree/kx_name_search.h"
 
 #include <QColor>
 #include <QIcon>
@@ -50,8 +51,12 @@ public:
     virtual QIcon icon(int role);
     virtual QColor textColor() const;
     virtual QString name() const { return m_strName; }
-    // Whether the item's own text matches the pattern under the filter mode of a page.
-    virtual bool matches(const QRegExp &pattern, int mode) const;
+    // Whether the item's own text matches the search under the filter mode of a page.
+    virtual bool matchesSearch(const kxNameSearch &search, int mode) const;
+    bool matches(const QRegExp &pattern, int mode) const
+    {
+        return matchesSearch(kxNameSearch(pattern), mode);
+    }
 
     kxItemData *child(int row) const;
     int childCount() const { return m_children.size(); }
@@ -137,8 +142,7 @@ public slots:
     static bool textContains(const QString &text, const QString &part, Qt::CaseSensitivity cs);
 
 protected:
-    // A plain "contains" search of the name from position 0.
-    bool nameContains(const QRegExp &pattern) const;
+    bool nameContains(const kxNameSearch &search) const { return search.matches(m_strName); }
 
 private:
     void adopt(kxItemData *child);
@@ -152,7 +156,7 @@ public:
 
     QIcon icon(int role) override;
     QColor textColor() const override;
-    bool matches(const QRegExp &pattern, int mode) const override;
+    bool matchesSearch(const kxNameSearch &search, int mode) const override;
     void copyFrom(const kxGroupData *other);
 
     // 0 online, 1 offline, 2 online with alarm.
@@ -186,7 +190,7 @@ public:
 
     QIcon icon(int role) override;
     QColor textColor() const override;
-    bool matches(const QRegExp &pattern, int mode) const override;
+    bool matchesSearch(const kxNameSearch &search, int mode) const override;
     void copyFrom(const kxChannelData *other);
     QString deviceName() const;
 

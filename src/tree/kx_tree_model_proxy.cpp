@@ -20,6 +20,12 @@ namespace {
 // One line per item and refresh: off unless asked for (QT_LOGGING_RULES="kx.tree.filter=true").
 Q_LOGGING_CATEGORY(treeFilter, "kx.tree.filter", QtWarningMsg)
 
+// How far ahead of the pass over a group's rows their items and their names are fetched.
+constexpr int kItemsAhead = 8;
+constexpr int kNamesAhead = 4;
+// The rows a column sized to its contents is measured on: those in sight and a screen or two around.
+constexpr int kMeasuredRows = 100;
+
 std::atomic<int> &eagerRows()
 {
     static std::atomic<int> rows{4096};
@@ -187,7 +193,7 @@ private:
 };
 
 kxTreeModelProxy::kxTreeModelProxy(bool keepGroupTips, QObject *parent)
-    : QSortFilterProxyModel(parent), m_pattern(filterRegExp()), m_bKeepGroupTips(keepGroupTips)
+    : QSortFilterProxyModel(parent), m_search(filterRegExp()), m_bKeepGroupTips(keepGroupTips)
 {
     setDynamicSortFilter(true);
 }
@@ -213,6 +219,7 @@ bool kxTreeModelProxy::matchTree()
     m_matches.assign(kxItemData::serialCount(), Unknown);
     m_resultsChanged = false;
     m_shownRows = 0;
+    m_trace = treeFilter().isDebugEnabled();
     if (auto *model = qobject_cast<kxTreeModel *>(sourceModel()))
         updateCompare(model->rootItem());
     return m_resultsChanged;
@@ -234,15 +241,24 @@ bool kxTreeModelProxy::updateCompare(kxItemData *item)
     if (!item)
         return false;
     bool any = false;
-    for (kxItemData *child : item->children())
-        any = updateCompare(child) || any;
-    bool result = true;
-    if (any) {
-        qCDebug(treeFilter) << "111 ModelBaseProxy::updateCompare" << item << true << item->name();
-    } else {
-        result = item->matches(m_pattern, m_nMode);
-        qCDebug(treeFilter) << "000 ModelBaseProxy::updateCompare" << item << result << item->name();
+    const QList<kxItemData *> &children = item->children();
+    const int count = children.size();
+    for (int row = 0; row < count; ++row) {
+        // A site's items and their names lie all over the heap: asking for the items a few rows ahead
+        // and for their names a little later keeps the pass from waiting on the memory at each one.
+        if (row + kItemsAhead < count) {
+            const char *ahead = reinterpret_cast<const char *>(children.at(row + kItemsAhead));
+            __builtin_prefetch(ahead);
+            __builtin_prefetch(ahead + 64);
+        }
+        if (row + kNamesAhead < count)
+            __builtin_prefetch(children.at(row + kNamesAhead)->m_strName.data_ptr());
+        any = updateCompare(children.at(row)) || any;
     }
+    const bool result = any || item->matchesSearch(m_search, m_nMode);
+    if (m_trace)
+        qCDebug(treeFilter) << (any ? "111" : "000") << "ModelBaseProxy::updateCompare" << item << result
+                            << item->name();
     const quint32 serial = item->serial();
     if (serial >= m_matches.size())
         m_matches.resize(serial + 1, Unknown);
@@ -259,6 +275,11 @@ bool kxTreeModelProxy::updateCompare(kxItemData *item)
 void kxTreeModelProxy::searchAndExpand(QTreeView *view, const QRegExp &pattern)
 {
     setSearchRegExp(pattern);
+    // A column sized to its contents is measured again at every layout of the view: on the rows in
+    // sight and those around them up to this many (a thousand by default, a tenth of a second with a
+    // site's names).
+    if (view)
+        view->header()->setResizeContentsPrecision(kMeasuredRows);
     const bool changed = matchTree();
     const bool ours = view && view->model() == this;
     const bool inSlices = ours && m_shownRows > eagerExpansionRows();
@@ -333,7 +354,7 @@ bool kxTreeModelProxy::accepts(const kxItemData *item) const
     if (serial < m_matches.size() && m_matches[serial] != Unknown)
         return m_matches[serial] == Shown;
     // Items made after the last refresh are judged on their own.
-    return item->matches(m_pattern, m_nMode);
+    return item->matchesSearch(m_search, m_nMode);
 }
 
 bool kxTreeModelProxy::hasChildren(const QModelIndex &parent) const

@@ -4,6 +4,8 @@
 #include <QRegExp>
 #include <QSortFilterProxyModel>
 
+#include "tree/kx_name_search.h"
+
 #include <vector>
 
 class QTreeView;
@@ -19,7 +21,7 @@ class kxTreeModelProxy : public QSortFilterProxyModel {
 public:
     explicit kxTreeModelProxy(bool keepGroupTips = true, QObject *parent = nullptr);
 
-    void setSearchRegExp(const QRegExp &pattern) { m_pattern = pattern; }
+    void setSearchRegExp(const QRegExp &pattern) { m_search = kxNameSearch(pattern); }
     // The pattern pages build from their search box: case-insensitive, fixed string.
     static QRegExp searchPattern(const QString &text);
     void setMode(int mode) { m_nMode = mode; }
@@ -60,8 +62,10 @@ private:
     // Whether every group of the item's subtree that shows rows is expanded in the view.
     bool expandedBelow(const QTreeView *view, const kxItemData *item) const;
 
-    QRegExp m_pattern;
+    kxNameSearch m_search;
     int m_nMode = 2;
+    // Whether the pass traces each item (the filter's logging category at debug level).
+    bool m_trace = false;
     enum Match : quint8 { Unknown = 0, Hidden = 1, Shown = 2 };
     // By item serial: the results of the last refresh and of the one before it. Serials are never
     // reused, so entries of deleted items are harmless.

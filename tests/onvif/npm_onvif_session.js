@@ -97,9 +97,12 @@ function presets() {
         if (err) return fail('setPreset', err);
         cam.getPresets((err, list) => {
             if (err) return fail('presets', err);
-            // The package lists presets by name with their tokens (a token of digits comes as a number).
-            if (list['Gate'] === undefined) return fail('presets', 'preset not listed: ' + JSON.stringify(list));
-            const gate = String(list['Gate']);
+            // The package lists presets by name: its releases give either the token (a token of digits
+            // as a number) or the preset as read, with the token among its attributes.
+            const entry = list['Gate'];
+            if (entry === undefined) return fail('presets', 'preset not listed: ' + JSON.stringify(list));
+            const gate = entry !== null && typeof entry === 'object' && entry.$ && entry.$.token !== undefined
+                ? String(entry.$.token) : String(entry);
             cam.gotoHomePosition({}, (err) => {
                 if (err) return fail('home', err);
                 cam.gotoPreset({ preset: gate }, (err) => {

@@ -13,15 +13,17 @@
 
 using kxsim::WorldControl;
 
-// The simulated camera driven by an ONVIF client written by others (the npm package "onvif"),
-// installed by this test into the build folder; without node, npm or the registry it is skipped.
+// The simulated camera driven by an ONVIF client written by others (the npm package "onvif"). Tests
+// talk to this machine only: the package is fetched from the registry into the build folder only
+// when KX_NPM_FETCH=1 asks for it; without it there, or without node, the test is skipped.
 class TstOnvifNpmClient : public QObject {
     Q_OBJECT
 private:
     QString m_node;
     QString m_module;
 
-    // Installs the package once into the build folder; empty with the reason when it cannot.
+    // The package in the build folder, installed there once when asked; empty with the reason when
+    // it is not there.
     QString install(QString *why)
     {
         const QString npm = QStandardPaths::findExecutable(QStringLiteral("npm"));
@@ -35,6 +37,11 @@ private:
         const QString module = prefix + QStringLiteral("/node_modules/onvif");
         if (QFile::exists(module + QStringLiteral("/package.json")))
             return module;
+        if (qEnvironmentVariable("KX_NPM_FETCH") != QLatin1String("1")) {
+            *why = QStringLiteral("the npm package \"onvif\" is not in %1 (KX_NPM_FETCH=1 fetches it)")
+                       .arg(prefix);
+            return QString();
+        }
         QDir().mkpath(prefix);
         QProcess p;
         p.setProcessChannelMode(QProcess::MergedChannels);

@@ -206,6 +206,40 @@ private slots:
         QCOMPARE(kxItemData::textContains(text, part, Qt::CaseSensitive), text.contains(part));
     }
 
+    // One prepared search serves a whole pass over the tree: every name gets the answer its pattern
+    // gives, whatever names came before it.
+    void preparedSearchAnswersAsItsPattern_data()
+    {
+        QTest::addColumn<QRegExp>("pattern");
+        QTest::newRow("fixed, any case") << QRegExp("cAm", Qt::CaseInsensitive, QRegExp::FixedString);
+        QTest::newRow("fixed, exact case") << QRegExp("Cam", Qt::CaseSensitive, QRegExp::FixedString);
+        QTest::newRow("fixed, non-ASCII")
+            << QRegExp(QString::fromUtf8("SÜD"), Qt::CaseInsensitive, QRegExp::FixedString);
+        QTest::newRow("fixed, empty") << QRegExp(QString(), Qt::CaseInsensitive, QRegExp::FixedString);
+        QTest::newRow("wildcard") << QRegExp("cam*1", Qt::CaseInsensitive, QRegExp::Wildcard);
+        QTest::newRow("regular expression") << QRegExp("^Door \\d$", Qt::CaseSensitive, QRegExp::RegExp2);
+    }
+    void preparedSearchAnswersAsItsPattern()
+    {
+        QFETCH(QRegExp, pattern);
+        const kxNameSearch search(pattern);
+        const QStringList names{"Camera 1",
+                                "camera 2",
+                                "CAM",
+                                "Door 7",
+                                "Door 12",
+                                QString(),
+                                QString::fromUtf8("Tür Süd"),
+                                QChar(0x212A) + QStringLiteral("amera 1"),
+                                "x Camera 3751-1 y"};
+        for (const QString &name : names) {
+            const bool expected = pattern.patternSyntax() == QRegExp::FixedString
+                                      ? name.contains(pattern.pattern(), pattern.caseSensitivity())
+                                      : pattern.indexIn(name, 0) != -1;
+            QVERIFY2(search.matches(name) == expected, qPrintable(name));
+        }
+    }
+
     void groupIconsByState()
     {
         kxGroupData item;
