@@ -276,8 +276,8 @@ void kxTreeModelProxy::searchAndExpand(QTreeView *view, const QRegExp &pattern)
 {
     setSearchRegExp(pattern);
     // A column sized to its contents is measured again at every layout of the view: on the rows in
-    // sight and those around them up to this many (a thousand by default, a tenth of a second with a
-    // site's names).
+    // sight and those around them up to this many (a thousand by default: 10 to 25 ms of text layout
+    // at each search of a large site).
     if (view)
         view->header()->setResizeContentsPrecision(kMeasuredRows);
     const bool changed = matchTree();
