@@ -1,30 +1,14 @@
 // The device trees of the attendance page and the repeat-visitor window: the search field above the
 // tree, the shared tree model through a filter proxy of the face devices' channels, and the check
-// boxes of one role of the tree model (a row's check state, or "UnShowCheckBox" for a row without a
-// box), where a left press into the box ticks or clears the row.
+// boxes of one role of the tree model (KXTreeCheckDelegate).
 #pragma once
 
-#include <QStyledItemDelegate>
+#include "tree/kx_tree_delegates.h"
 
 class QLineEdit;
 class QTreeView;
 class kxTreeModel;
 class kxTreeModelProxy;
-
-class KXTreeCheckDelegate : public QStyledItemDelegate {
-public:
-    explicit KXTreeCheckDelegate(int checkRole, QObject *parent = nullptr);
-
-    int checkRole() const { return m_role; }
-
-protected:
-    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override;
-    bool editorEvent(QEvent *event, QAbstractItemModel *model, const QStyleOptionViewItem &option,
-                     const QModelIndex &index) override;
-
-private:
-    int m_role;
-};
 
 namespace attendancetree {
 

@@ -2,38 +2,13 @@
 
 #include "tree/kx_tree_model.h"
 
-#include <QApplication>
-#include <QMouseEvent>
 #include <QStyle>
 
-namespace {
-const char kNoCheckBox[] = "UnShowCheckBox";
-}
-
 KXAlarmConfigDelege::KXAlarmConfigDelege(int mode, QObject *parent)
-    : QStyledItemDelegate(parent), m_mode(mode)
+    : KXTreeCheckDelegate(mode != 0 ? kxTreeModel::AlarmCopyCheckRole : kxTreeModel::RecordPlanCheckRole,
+                          parent),
+      m_mode(mode)
 {
-}
-
-int KXAlarmConfigDelege::role() const
-{
-    return m_mode != 0 ? kxTreeModel::AlarmCopyCheckRole : kxTreeModel::RecordPlanCheckRole;
-}
-
-void KXAlarmConfigDelege::initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const
-{
-    if (!index.isValid())
-        return;
-    const QVariant value = index.data(role());
-    if (value.isValid() && !value.isNull() && value.toString() != QLatin1String(kNoCheckBox)) {
-        option->features |= QStyleOptionViewItem::HasCheckIndicator;
-        option->checkState = Qt::CheckState(value.toInt());
-    }
-    QStyledItemDelegate::initStyleOption(option, index);
-    if (value.isValid() && !value.isNull() && value.toString() != QLatin1String(kNoCheckBox)) {
-        option->features |= QStyleOptionViewItem::HasCheckIndicator;
-        option->checkState = Qt::CheckState(value.toInt());
-    }
 }
 
 bool KXAlarmConfigDelege::editorEvent(QEvent *event, QAbstractItemModel *model,
@@ -44,29 +19,23 @@ bool KXAlarmConfigDelege::editorEvent(QEvent *event, QAbstractItemModel *model,
         !(option.state & QStyle::State_Enabled))
         return false;
     const QVariant value = index.data(role());
-    if (!value.isValid() || value.toString() == QLatin1String(kNoCheckBox))
+    if (!value.isValid() || value.toString() == kxTreeModel::kNoCheckBox)
         return false;
+    // Keys on a row with a box do nothing.
     const QEvent::Type type = event->type();
     if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease &&
         type != QEvent::MouseButtonDblClick)
         return true;
-    QStyleOptionViewItem prepared(option);
-    initStyleOption(&prepared, index);
-    const QWidget *widget = option.widget;
-    QStyle *style = widget ? widget->style() : QApplication::style();
-    const QRect box = style->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &prepared, widget);
-    auto *mouse = static_cast<QMouseEvent *>(event);
-    if (mouse->button() != Qt::LeftButton || !box.contains(mouse->pos()))
-        return false;
-    if (type == QEvent::MouseButtonRelease)
-        return true;
-    const int state = value.toInt();
-    if (state == 0 || state == 1 || state == 2) {
-        model->setData(index, state == 2 ? 0 : 2, role());
-        if (m_mode != 0)
-            emit UpDateConfigView();
-        else
-            emit UpDatascheduleView();
-    }
-    return true;
+    return KXTreeCheckDelegate::editorEvent(event, model, option, index);
+}
+
+void KXAlarmConfigDelege::toggle(QAbstractItemModel *model, const QModelIndex &index, int state)
+{
+    if (state != 0 && state != 1 && state != 2)
+        return;
+    model->setData(index, state == 2 ? 0 : 2, role());
+    if (m_mode != 0)
+        emit UpDateConfigView();
+    else
+        emit UpDatascheduleView();
 }

@@ -1,24 +1,30 @@
 #pragma once
 
-#include <QStyledItemDelegate>
+#include "tree/kx_tree_delegates.h"
 
-// Check boxes drawn from one integer role of the tree model: the alarm-copy ticks (mode 1) or the
-// record strategy editor's record-plan ticks (mode 0). A press on the box toggles it; "UnShowCheckBox" shows
-// none.
-class KXAlarmConfigDelege : public QStyledItemDelegate {
+// Check boxes of the alarm-copy ticks (mode 1) or the record strategy editor's record-plan ticks
+// (mode 0): only on checkable, enabled rows; a press toggles a box in a known state and says so, for
+// the view to repaint; "UnShowCheckBox" shows none.
+class KXAlarmConfigDelege : public KXTreeCheckDelegate {
     Q_OBJECT
 public:
     KXAlarmConfigDelege(int mode, QObject *parent = nullptr);
-    int role() const;
+    int role() const { return checkRole(); }
+
+    bool editorEvent(QEvent *event, QAbstractItemModel *model, const QStyleOptionViewItem &option,
+                     const QModelIndex &index) override;
 
 signals:
     void UpDateConfigView();
     void UpDatascheduleView();
 
 protected:
-    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override;
-    bool editorEvent(QEvent *event, QAbstractItemModel *model, const QStyleOptionViewItem &option,
-                     const QModelIndex &index) override;
+    void toggle(QAbstractItemModel *model, const QModelIndex &index, int state) override;
+    // A double click toggles the box again, as a press does.
+    bool togglesOn(QEvent::Type type) const override
+    {
+        return type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick;
+    }
 
 private:
     int m_mode;

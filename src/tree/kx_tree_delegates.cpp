@@ -64,14 +64,52 @@ void KXPreviewModelDelege::initStyleOption(QStyleOptionViewItem *option, const Q
     }
 }
 
-KXPlayBackModelDelege::KXPlayBackModelDelege(int mode, QObject *parent)
-    : QStyledItemDelegate(parent), m_nMode(mode)
+KXTreeCheckDelegate::KXTreeCheckDelegate(int checkRole, QObject *parent)
+    : QStyledItemDelegate(parent), m_role(checkRole)
 {
 }
 
-int KXPlayBackModelDelege::checkRole() const
+void KXTreeCheckDelegate::initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const
 {
-    return m_nMode == 1 ? kxTreeModel::PlaybackCheckRole : kxTreeModel::PicturePlaybackCheckRole;
+    QStyledItemDelegate::initStyleOption(option, index);
+    const QVariant mark = index.data(m_role);
+    if (mark.isValid() && !mark.isNull() && mark.toString() != kxTreeModel::kNoCheckBox) {
+        option->features |= QStyleOptionViewItem::HasCheckIndicator;
+        option->checkState = Qt::CheckState(mark.toInt());
+    }
+}
+
+bool KXTreeCheckDelegate::editorEvent(QEvent *event, QAbstractItemModel *model,
+                                      const QStyleOptionViewItem &option, const QModelIndex &index)
+{
+    const QVariant mark = index.data(m_role);
+    if (!mark.isValid() || mark.toString() == kxTreeModel::kNoCheckBox)
+        return false;
+    if (event->type() != QEvent::MouseButtonPress && event->type() != QEvent::MouseButtonRelease &&
+        event->type() != QEvent::MouseButtonDblClick)
+        return false;
+    QStyleOptionViewItem initialised(option);
+    initStyleOption(&initialised, index);
+    const QWidget *widget = option.widget;
+    QStyle *style = widget ? widget->style() : QApplication::style();
+    const QRect box = style->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &initialised, widget);
+    auto *mouse = static_cast<QMouseEvent *>(event);
+    if (mouse->button() != Qt::LeftButton || !box.contains(mouse->pos()))
+        return false;
+    if (togglesOn(event->type()))
+        toggle(model, index, mark.toInt());
+    return true;
+}
+
+void KXTreeCheckDelegate::toggle(QAbstractItemModel *model, const QModelIndex &index, int state)
+{
+    model->setData(index, state == 2 ? int(Qt::Unchecked) : int(Qt::Checked), m_role);
+}
+
+KXPlayBackModelDelege::KXPlayBackModelDelege(int mode, QObject *parent)
+    : KXTreeCheckDelegate(mode == 1 ? kxTreeModel::PlaybackCheckRole : kxTreeModel::PicturePlaybackCheckRole,
+                          parent)
+{
 }
 
 void KXPlayBackModelDelege::paint(QPainter *painter, const QStyleOptionViewItem &option,
@@ -80,40 +118,18 @@ void KXPlayBackModelDelege::paint(QPainter *painter, const QStyleOptionViewItem 
     paintWithoutFocus(this, painter, option, index);
 }
 
-void KXPlayBackModelDelege::initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const
-{
-    if (!index.isValid())
-        return;
-    option->index = index;
-    const QVariant value = index.data(checkRole());
-    if (value.isValid() && !value.isNull() && value.toString() != kxTreeModel::kNoCheckBox) {
-        option->features |= QStyleOptionViewItem::HasCheckIndicator;
-        option->checkState = Qt::CheckState(value.toInt());
-    }
-    QStyledItemDelegate::initStyleOption(option, index);
-}
-
 bool KXPlayBackModelDelege::editorEvent(QEvent *event, QAbstractItemModel *model,
                                         const QStyleOptionViewItem &option, const QModelIndex &index)
 {
     const Qt::ItemFlags flags = model->flags(index);
-    if (!index.isValid() || !(flags & Qt::ItemIsUserCheckable) || !(flags & Qt::ItemIsEnabled))
+    if (!index.isValid() || !(flags & Qt::ItemIsUserCheckable) || !(flags & Qt::ItemIsEnabled) ||
+        !index.data(checkRole()).isValid())
         return false;
-    const QVariant value = index.data(checkRole());
-    if (!value.isValid())
-        return false;
-    const QEvent::Type type = event->type();
-    if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease ||
-        type == QEvent::MouseButtonDblClick) {
-        const QWidget *widget = option.widget;
-        QStyle *style = widget ? widget->style() : QApplication::style();
-        QStyleOptionViewItem initialised(option);
-        initStyleOption(&initialised, index);
-        const QRect box = style->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &initialised, widget);
-        auto *mouse = static_cast<QMouseEvent *>(event);
-        if (mouse->button() == Qt::LeftButton && box.contains(mouse->pos()) &&
-            type != QEvent::MouseButtonRelease && value.toString() != kxTreeModel::kNoCheckBox)
-            model->setData(index, value.toInt() == 0 ? Qt::Checked : Qt::Unchecked, checkRole());
-    }
+    KXTreeCheckDelegate::editorEvent(event, model, option, index);
     return true;
+}
+
+void KXPlayBackModelDelege::toggle(QAbstractItemModel *model, const QModelIndex &index, int state)
+{
+    model->setData(index, state == 0 ? Qt::Checked : Qt::Unchecked, checkRole());
 }

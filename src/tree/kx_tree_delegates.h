@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QEvent>
 #include <QStyledItemDelegate>
 
 // Paints a row without the keyboard-focus frame; shared by the tree delegates.
@@ -20,23 +21,44 @@ protected:
     void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override;
 };
 
+// Check boxes drawn from one integer role of the tree model (a row's check state, or
+// kxTreeModel::kNoCheckBox for a row without a box): a left press into the box ticks or clears the
+// row (toggle), the release and a double click there are taken without a change.
+class KXTreeCheckDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+public:
+    explicit KXTreeCheckDelegate(int checkRole, QObject *parent = nullptr);
+
+    int checkRole() const { return m_role; }
+    bool editorEvent(QEvent *event, QAbstractItemModel *model, const QStyleOptionViewItem &option,
+                     const QModelIndex &index) override;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override;
+    // Called for a press into the box of a row in the given state: ticks a row not ticked, clears a
+    // ticked one.
+    virtual void toggle(QAbstractItemModel *model, const QModelIndex &index, int state);
+    // Whether a left-button event of this type inside the box toggles it (a press).
+    virtual bool togglesOn(QEvent::Type type) const { return type == QEvent::MouseButtonPress; }
+
+private:
+    int m_role;
+};
+
 // Channel trees where channels are ticked for a later action: a channel row gets a check box bound to
-// one selection role of the tree model (mode 1: remote playback, else picture playback), and a press
-// into the box flips it.
-class KXPlayBackModelDelege : public QStyledItemDelegate {
+// one selection role of the tree model (mode 1: remote playback, else picture playback); a press into
+// the box ticks an unticked row and clears the others, and every mouse event on a checkable row is
+// taken.
+class KXPlayBackModelDelege : public KXTreeCheckDelegate {
     Q_OBJECT
 public:
     explicit KXPlayBackModelDelege(int mode, QObject *parent = nullptr);
 
-    int checkRole() const;
     void paint(QPainter *painter, const QStyleOptionViewItem &option,
                const QModelIndex &index) const override;
     bool editorEvent(QEvent *event, QAbstractItemModel *model, const QStyleOptionViewItem &option,
                      const QModelIndex &index) override;
 
 protected:
-    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override;
-
-private:
-    int m_nMode;
+    void toggle(QAbstractItemModel *model, const QModelIndex &index, int state) override;
 };
