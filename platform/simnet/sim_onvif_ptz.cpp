@@ -96,15 +96,20 @@ bool readVector(const QDomElement &v, double *pan, double *tilt, double *zoom, b
 QString OnvifService::ptzCapabilities() const
 {
     return QStringLiteral(
-        "<tptz:Capabilities EFlip=\"false\" Reverse=\"false\" GetCompatibleConfigurations=\"false\" "
+        "<tptz:Capabilities EFlip=\"false\" Reverse=\"false\" GetCompatibleConfigurations=\"true\" "
         "MoveStatus=\"true\" StatusPosition=\"true\"/>");
 }
 
 // The channel of a call's profile, when it has PTZ; -1 with the fault text in `error`.
 int OnvifService::ptzChannel(const Call &c, QString *error)
 {
-    const int ch = channelOfProfile(textAt(c.payload, {"ProfileToken"}));
-    if (ch < 0)
+    const QString token = textAt(c.payload, {"ProfileToken"});
+    const MadeProfile *made = madeProfile(token);
+    const int ch = made ? made->ptzChannel : channelOfProfile(token);
+    if (made && made->ptzChannel < 0)
+        *error = fault(QStringLiteral("ter:InvalidArgVal/ter:NoPTZProfile"),
+                       QStringLiteral("no PTZ on this profile"));
+    else if (ch < 0)
         *error = noSuchProfile();
     else if (!ptzChannels().contains(ch))
         *error = fault(QStringLiteral("ter:InvalidArgVal/ter:NoPTZProfile"),

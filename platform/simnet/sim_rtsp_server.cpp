@@ -32,17 +32,28 @@ struct Mount {
 
 // One running stream of a mount: the source element and where it is in the loop. Frames go out on
 // a schedule of exact frame times (frame n at start + n / fps), not on a repeating timer whose
-// wake-up delays would add up and slow the stream down.
+// wake-up delays would add up and slow the stream down. Each frame carries its time on that
+// schedule, not the moment the timer happened to push it: the timer wakes every few milliseconds,
+// and stamps taken then would make the frame spacing jitter (clients then see times that do not
+// advance by one frame, or even go back once rounded to the frame rate).
 struct Feed {
     GstElement *appsrc = nullptr;
     std::shared_ptr<const kxmedia::EncodedClip> clip;
     uint64_t index = 0;  // frames pushed so far
     gint64 startUs = 0;  // monotonic time at which frame 0 was due
+    // The pipeline's running time when frame 0 went in, and how far the schedule was moved on
+    // since (a hold while the session was not playing, a stalled machine).
+    GstClockTime firstRunning = 0;
+    gint64 shiftUs = 0;
     GSource *timer = nullptr;
     GMainContext *context = nullptr;  // where the timer runs
-    gint64 dueUs(uint64_t n) const
+    int fps() const { return std::max(1, clip->spec.fps); }
+    gint64 dueUs(uint64_t n) const { return startUs + gint64(n * 1000000 / uint64_t(fps())); }
+    // The time stamp of frame n: exact multiples of the frame period after the first frame.
+    GstClockTime stampOf(uint64_t n) const
     {
-        return startUs + gint64(n * 1000000 / uint64_t(std::max(1, clip->spec.fps)));
+        return firstRunning + GstClockTime(shiftUs) * GST_USECOND +
+               gst_util_uint64_scale(n, GST_SECOND, guint64(fps()));
     }
 };
 
@@ -61,11 +72,26 @@ bool mountSpec(const Device &d, int ch, bool sub, kxmedia::StreamSpec *spec)
     return true;
 }
 
+// The running time of the source's pipeline now (0 before it has a clock).
+GstClockTime runningTime(GstElement *element)
+{
+    GstClock *clock = gst_element_get_clock(element);
+    if (!clock)
+        return 0;
+    const GstClockTime now = gst_clock_get_time(clock);
+    gst_object_unref(clock);
+    const GstClockTime base = gst_element_get_base_time(element);
+    return now > base ? now - base : 0;
+}
+
 void pushNext(Feed *f)
 {
     const kxmedia::EncodedFrame &fr = f->clip->frames[f->index % f->clip->frames.size()];
-    ++f->index;
     GstBuffer *buf = gst_buffer_new_memdup(fr.data.data(), fr.data.size());
+    GST_BUFFER_PTS(buf) = f->stampOf(f->index);
+    GST_BUFFER_DTS(buf) = GST_BUFFER_PTS(buf);
+    GST_BUFFER_DURATION(buf) = f->stampOf(f->index + 1) - f->stampOf(f->index);
+    ++f->index;
     if (!fr.key)
         GST_BUFFER_FLAG_SET(buf, GST_BUFFER_FLAG_DELTA_UNIT);
     gst_app_src_push_buffer(GST_APP_SRC(f->appsrc), buf);
@@ -85,6 +111,7 @@ gboolean pushFrame(gpointer data)
         gst_element_get_state(f->appsrc, &state, nullptr, 0);
         if (state != GST_STATE_PLAYING)
             return G_SOURCE_CONTINUE;
+        f->firstRunning = runningTime(f->appsrc);
         pushNext(f);
         f->startUs = now;
         return G_SOURCE_CONTINUE;
@@ -96,7 +123,11 @@ gboolean pushFrame(gpointer data)
     // stalled) starts its schedule afresh instead of catching up at once.
     if (gst_app_src_get_current_level_bytes(GST_APP_SRC(f->appsrc)) > 0 ||
         now - f->dueUs(f->index) > 1000000) {
-        f->startUs = now - (f->dueUs(f->index) - f->startUs);
+        // The frames' times move on with the schedule: a client sees a gap, never a burst of
+        // frames stamped in the past.
+        const gint64 moved = now - f->dueUs(f->index);
+        f->startUs += moved;
+        f->shiftUs += moved;
         return G_SOURCE_CONTINUE;
     }
     pushNext(f);
@@ -140,7 +171,8 @@ void onMediaConfigure(GstRTSPMediaFactory *, GstRTSPMedia *media, gpointer data)
     GstCaps *caps =
         gst_caps_new_simple(h265 ? "video/x-h265" : "video/x-h264", "stream-format", G_TYPE_STRING,
                             "byte-stream", "alignment", G_TYPE_STRING, "au", nullptr);
-    g_object_set(src, "caps", caps, "format", GST_FORMAT_TIME, "is-live", TRUE, "do-timestamp", TRUE,
+    // The feed stamps every frame itself (see Feed).
+    g_object_set(src, "caps", caps, "format", GST_FORMAT_TIME, "is-live", TRUE, "do-timestamp", FALSE,
                  nullptr);
     gst_caps_unref(caps);
     auto *feed = new Feed;

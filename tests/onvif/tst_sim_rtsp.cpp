@@ -15,7 +15,9 @@
 
 #include <atomic>
 #include <chrono>
+#include <memory>
 #include <thread>
+#include <vector>
 
 extern "C" {
 #include <libavformat/avformat.h>
@@ -189,12 +191,11 @@ private slots:
                              QString::fromUtf8(p.readAllStandardError().right(3000)) +
                              QStringLiteral("\nand listed:\n") +
                              QString::fromUtf8(p.readAllStandardOutput().right(1500))));
-        // The muxers' notes on the first packet, which ffmpeg's parser leaves without a time of its
-        // own, are checked below from the packets themselves.
+        // The copying muxer's note on the first packet, which ffmpeg's parser leaves without a time
+        // of its own, is checked below from the packets themselves.
         QStringList errorLines;
         for (const QString &line : QString::fromUtf8(p.readAllStandardError()).split('\n'))
             if (!line.contains(QLatin1String("Timestamps are unset in a packet")) &&
-                !line.contains(QLatin1String("non monotonically increasing dts to muxer")) &&
                 !line.contains(QLatin1String("Last message repeated")))
                 errorLines << line;
         const QString errors = errorLines.join('\n');
@@ -237,6 +238,60 @@ private slots:
         const double period = (n * sxy - sx * sy) / (n * sxx - sx * sx);
         QVERIFY2(qAbs(period * fps - 1.0) < 0.01,
                  qPrintable(QStringLiteral("frame period %1 s").arg(period)));
+    }
+
+    // The plain command a person would try: ffmpeg decoding ten seconds of every stream of both
+    // cameras with only errors shown prints nothing at all (no timestamp going back, no broken
+    // picture). The streams run side by side; the progress lines on the standard output tell that
+    // the pictures came.
+    void plainFfmpegPrintsNothing()
+    {
+        if (m_ffmpeg.isEmpty())
+            QSKIP("ffmpeg is not installed (Debian package ffmpeg)");
+        struct Run {
+            QString url;
+            int fps;
+            std::unique_ptr<QProcess> process;
+        };
+        std::vector<Run> runs;
+        for (const char *device : {"cam", "cam2"})
+            for (const char *stream : {"main", "sub"}) {
+                kxsim::StreamSpec spec;
+                WorldControl::instance().withDevice(device, [&](const kxsim::Device &d) {
+                    spec = QLatin1String(stream) == QLatin1String("main") ? d.channels[0].main
+                                                                          : d.channels[0].sub;
+                });
+                runs.push_back(Run{QStringLiteral("rtsp://admin:pw@127.0.0.1:%1/ch0/%2")
+                                       .arg(m_servers.rtspPort(device))
+                                       .arg(QLatin1String(stream)),
+                                   spec.fps, std::make_unique<QProcess>()});
+            }
+        for (Run &r : runs) {
+            r.process->start(m_ffmpeg, {"-nostdin", "-v", "error", "-rtsp_transport", "tcp", "-i", r.url,
+                                        "-t", "10", "-f", "null", "-", "-progress", "pipe:1"});
+            QVERIFY(r.process->waitForStarted(5000));
+        }
+        const bool ended = QTest::qWaitFor(
+            [&] {
+                for (const Run &r : runs)
+                    if (r.process->state() != QProcess::NotRunning)
+                        return false;
+                return true;
+            },
+            90000);
+        QVERIFY2(ended, "ffmpeg did not end");
+        for (Run &r : runs) {
+            const QString errors = QString::fromUtf8(r.process->readAllStandardError());
+            QVERIFY2(errors.isEmpty(), qPrintable(r.url + QStringLiteral(":\n") + errors.left(3000)));
+            QCOMPARE(r.process->exitCode(), 0);
+            int frames = 0;
+            for (const QByteArray &line : r.process->readAllStandardOutput().split('\n'))
+                if (line.startsWith("frame="))
+                    frames = line.mid(6).trimmed().toInt();
+            // Ten seconds at the stream's rate (the first picture may be held back by the parser).
+            QVERIFY2(frames >= 10 * r.fps - 2,
+                     qPrintable(r.url + QStringLiteral(": %1 pictures").arg(frames)));
+        }
     }
 
     // A client that sets the session up and asks it to play a while later gets the video from the
@@ -315,7 +370,7 @@ private slots:
         src.udp = udp;
         std::atomic<bool> cancel{false};
         std::atomic<bool> done{false};
-        int frames = 0, pictures = 0, damaged = 0;
+        int frames = 0, pictures = 0, damaged = 0, fps = 0;
         QString error;
         std::thread reader([&] {
             kxonvif::RtspReader r(&cancel);
@@ -326,6 +381,7 @@ private slots:
                 const size_t header = sizeof(kxmedia::KxFrameHeader);
                 while (frames < 30 && r.next(&frame, &key, 5000)) {
                     ++frames;
+                    fps = reinterpret_cast<const kxmedia::KxFrameHeader *>(frame.data())->fps;
                     if (decoder.decode(frame.data() + header, frame.size() - header, frames) == 1) {
                         ++pictures;
                         const AVFrame *pic = decoder.picture();
@@ -342,6 +398,8 @@ private slots:
         QVERIFY2(frames == 30, qPrintable(error));
         QCOMPARE(pictures, frames);
         QCOMPARE(damaged, 0);
+        // The frames carry the stream's own rate (both cameras' main streams run at 10 fps).
+        QCOMPARE(fps, 10);
     }
 
     // Every port the world opens, the media ports of a UDP session included, is on 127.0.0.1.
