@@ -241,7 +241,8 @@ QString OnvifService::getServices(const Call &c)
         service("http://www.onvif.org/ver10/device/wsdl", kDevicePath, deviceCapabilities(), 2, 60) +
         service("http://www.onvif.org/ver10/media/wsdl", kMediaPath, mediaCapabilities(), 2, 60) +
         service("http://www.onvif.org/ver10/events/wsdl", kEventsPath, eventCapabilities(), 2, 60) +
-        service("http://www.onvif.org/ver20/imaging/wsdl", kImagingPath, imagingCapabilities(), 2, 60);
+        service("http://www.onvif.org/ver20/imaging/wsdl", kImagingPath, imagingCapabilities(), 2, 60) +
+        service("http://www.onvif.org/ver20/media/wsdl", kMedia2Path, media2Capabilities(), 2, 60);
     if (hasPtz())
         xml += service("http://www.onvif.org/ver20/ptz/wsdl", kPtzPath, ptzCapabilities(), 2, 60);
     return xml + QStringLiteral("</tds:GetServicesResponse>");
@@ -273,6 +274,9 @@ QString OnvifService::getServiceCapabilities(const Call &c)
     if (c.target.startsWith(kPtzPath))
         return QStringLiteral("<tptz:GetServiceCapabilitiesResponse>") + ptzCapabilities() +
                QStringLiteral("</tptz:GetServiceCapabilitiesResponse>");
+    if (c.target.startsWith(kMedia2Path))
+        return QStringLiteral("<tr2:GetServiceCapabilitiesResponse>") + media2Capabilities() +
+               QStringLiteral("</tr2:GetServiceCapabilitiesResponse>");
     if (c.target.startsWith(kImagingPath))
         return QStringLiteral("<timg:GetServiceCapabilitiesResponse>") + imagingCapabilities() +
                QStringLiteral("</timg:GetServiceCapabilitiesResponse>");

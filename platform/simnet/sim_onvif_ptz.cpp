@@ -268,15 +268,20 @@ QString OnvifService::continuousMove(const Call &c, int ch)
 
 QString OnvifService::gotoHomePosition(const Call &, int ch)
 {
-    movedTo(ch, "GotoHomePosition", PtzPosition());
+    movedTo(ch, "GotoHomePosition", m_ptz[ch].home);
     return QStringLiteral("<tptz:GotoHomePositionResponse/>");
 }
 
-QString OnvifService::setHomePosition(const Call &, int)
+// The home is where the camera looks now (the node says its home is not fixed).
+QString OnvifService::setHomePosition(const Call &, int ch)
 {
-    // The home stays the centre: a fixed home cannot be moved.
-    return fault(QStringLiteral("ter:Action/ter:CannotOverwriteHome"),
-                 QStringLiteral("the home position is fixed"), true);
+    PtzState &s = m_ptz[ch];
+    s.home = s.position;
+    journal(QStringLiteral("ptz"), QJsonObject{{"operation", "SetHomePosition"},
+                                               {"pan", s.home.pan},
+                                               {"tilt", s.home.tilt},
+                                               {"zoom", s.home.zoom}});
+    return QStringLiteral("<tptz:SetHomePositionResponse/>");
 }
 
 QString OnvifService::ptzStop(const Call &, int ch)

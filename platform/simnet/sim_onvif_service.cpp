@@ -120,6 +120,12 @@ const QMap<QString, OnvifService::Handler> &OnvifService::handlers()
         {"SetPreset", &OnvifService::onPtzChannel<&OnvifService::setPreset>},
         {"RemovePreset", &OnvifService::onPtzChannel<&OnvifService::removePreset>},
         {"GotoPreset", &OnvifService::onPtzChannel<&OnvifService::gotoPreset>},
+        // Second media service: the address tells its names from the first's.
+        {"media2:GetProfiles", &OnvifService::media2Profiles},
+        {"media2:GetVideoSourceConfigurations", &OnvifService::media2SourceConfigurations},
+        {"media2:GetVideoEncoderConfigurations", &OnvifService::media2EncoderConfigurations},
+        {"media2:GetStreamUri", &OnvifService::media2StreamUri},
+        {"media2:GetSnapshotUri", &OnvifService::media2SnapshotUri},
         // Imaging service: the address tells its names from the PTZ service's.
         {"imaging:GetImagingSettings", &OnvifService::getImagingSettings},
         {"imaging:SetImagingSettings", &OnvifService::setImagingSettings},
@@ -198,6 +204,8 @@ OnvifService::Reply OnvifService::handle(const kxsoap::HttpMessage &request)
     auto it = handlers().constEnd();
     if (request.target.startsWith(kImagingPath))
         it = handlers().constFind(QStringLiteral("imaging:") + op);
+    if (request.target.startsWith(kMedia2Path))
+        it = handlers().constFind(QStringLiteral("media2:") + op);
     if (it == handlers().constEnd())
         it = handlers().constFind(op);
     m_faultStatus = 0;

@@ -81,6 +81,7 @@ public:
     static constexpr const char *kPtzPath = "/onvif/ptz_service";
     static constexpr const char *kEventsPath = "/onvif/events_service";
     static constexpr const char *kImagingPath = "/onvif/imaging_service";
+    static constexpr const char *kMedia2Path = "/onvif/media2_service";
     static constexpr const char *kSubscriptionPath = "/onvif/subscription/";
     static constexpr const char *kSnapshotPath = "/onvif/snapshot/";
     // The realm of HTTP Digest.
@@ -208,6 +209,7 @@ private:
     };
     struct PtzState {
         PtzPosition position;
+        PtzPosition home;  // the centre until a client sets another
         bool moving = false;
         QMap<QString, PtzPreset> presets;  // token -> preset
         int nextPreset = 1;
@@ -246,6 +248,14 @@ private:
     QString nodeXml(int ch) const;
     static QString ptzConfigurationXml(int ch, const char *element);
     void movedTo(int ch, const char *operation, const PtzPosition &to);
+
+    // Second media service (sim_onvif_media2.cpp).
+    QString media2Capabilities() const;
+    QString media2Profiles(const Call &);
+    QString media2SourceConfigurations(const Call &);
+    QString media2EncoderConfigurations(const Call &);
+    QString media2StreamUri(const Call &);
+    QString media2SnapshotUri(const Call &);
 
     // Imaging service (sim_onvif_imaging.cpp).
     struct ImagingState {

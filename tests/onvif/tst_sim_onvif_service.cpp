@@ -263,9 +263,29 @@ private slots:
         QCOMPARE(inOrder(names, children), children);
     }
 
-    // An H.265 stream has no place in the first media service: its profile goes without encoder.
+    // An H.265 stream has no place in the first media service: its profile goes without encoder
+    // there, and the second media service describes it.
     void h265ProfileHasNoMedia1Encoder()
     {
+        {
+            OnvifService yard(QStringLiteral("cam2"), kxsim::OnvifEndpoints{8081, 8555});
+            const OnvifService::Reply r = yard.handle(soapRequest(
+                QStringLiteral(
+                    "<tr2:GetVideoEncoderConfigurations><tr2:ProfileToken>ch0_main</tr2:ProfileToken>"
+                    "</tr2:GetVideoEncoderConfigurations>"),
+                digestToken("pw"), OnvifService::kMedia2Path));
+            QCOMPARE(r.status, 200);
+            const kxsoap::SoapMessage m = kxsoap::readMessage(r.body);
+            QCOMPARE(kxsoap::textAt(m.payload, {"Configurations", "Encoding"}), QStringLiteral("H265"));
+            QCOMPARE(kxsoap::textAt(m.payload, {"Configurations", "Resolution", "Width"}),
+                     QStringLiteral("320"));
+            const OnvifService::Reply uri = yard.handle(soapRequest(
+                QStringLiteral("<tr2:GetStreamUri><tr2:Protocol>RTSP</tr2:Protocol><tr2:ProfileToken>ch0_main"
+                               "</tr2:ProfileToken></tr2:GetStreamUri>"),
+                digestToken("pw"), OnvifService::kMedia2Path));
+            QCOMPARE(kxsoap::textAt(kxsoap::readMessage(uri.body).payload, {"Uri"}),
+                     QStringLiteral("rtsp://127.0.0.1:8555/ch0/main"));
+        }
         OnvifService yard(QStringLiteral("cam2"), kxsim::OnvifEndpoints{8081, 8555});
         const OnvifService::Reply r = yard.handle(
             soapRequest(QStringLiteral("<trt:GetProfiles/>"), digestToken("pw"), OnvifService::kMediaPath));
