@@ -125,7 +125,8 @@ qint64 adapterAnswer(const SwitchRow &r, int kind)
 }
 
 // What the ONVIF adapter answers where it differs from an unsupported kind (it offers live video,
-// PTZ, parameters and LAN search, nothing of recordings).
+// PTZ, parameters (the picture settings among the message requests too) and LAN search, nothing of
+// recordings).
 qint64 onvifAnswer(const SwitchRow &r)
 {
     static const QHash<QString, qint64> answers = {
@@ -136,6 +137,8 @@ qint64 onvifAnswer(const SwitchRow &r)
         {"ptzControl", -4},
         {"captureFromDevice", -4},
         {"onvifQueryParam", -4},
+        {"paramRequest", -4},
+        {"paramSet", -4},
         {"stopPreview", -5},
         {"stopInstance", -5},
         {"destroyInstance", -5},
