@@ -207,6 +207,7 @@ struct RtspServers::Private {
         guint source = 0;
         int port = 0;
         std::unique_ptr<QString> device;  // stable address for the signal handlers
+        QMap<QString, QString> accounts;  // user -> password the server knows now
     };
     GMainContext *context = nullptr;
     GMainLoop *loop = nullptr;
@@ -224,15 +225,50 @@ struct RtspServers::Private {
         g_signal_connect(client, "pre-describe-request", G_CALLBACK(refuseWhileOffline), data);
         g_signal_connect(client, "pre-setup-request", G_CALLBACK(refuseWhileOffline), data);
     }
-    // Every 200 ms: the sessions of a device that went off line are closed.
+    // Every 200 ms: the sessions of a device that went off line are closed, and the accounts follow
+    // the device's (a client may have made, changed or deleted users through ONVIF).
     static gboolean pollOnline(gpointer data)
     {
         auto *self = static_cast<Private *>(data);
-        for (auto &s : self->servers)
+        for (auto &s : self->servers) {
             if (!WorldControl::instance().deviceOnline(s.first))
                 g_list_free_full(gst_rtsp_server_client_filter(s.second.server, removeClient, nullptr),
                                  g_object_unref);
+            QMap<QString, QString> now;
+            WorldControl::instance().withDevice(s.first, [&](const Device &d) { now = enabledAccounts(d); });
+            if (now != s.second.accounts)
+                setAccounts(&s.second, now);
+        }
         return G_SOURCE_CONTINUE;
+    }
+    static QMap<QString, QString> enabledAccounts(const Device &d)
+    {
+        QMap<QString, QString> accounts;
+        for (const Account &a : d.accounts)
+            if (a.enabled)
+                accounts.insert(a.user, a.password);
+        return accounts;
+    }
+    // Digest credentials are kept by their hash: a changed password is a removal and an addition.
+    static void setAccounts(Server *s, const QMap<QString, QString> &accounts)
+    {
+        GstRTSPAuth *auth = gst_rtsp_server_get_auth(s->server);
+        if (!auth)
+            return;
+        for (auto it = s->accounts.constBegin(); it != s->accounts.constEnd(); ++it)
+            if (accounts.value(it.key(), QString()) != it.value() || !accounts.contains(it.key()))
+                gst_rtsp_auth_remove_digest(auth, it.key().toUtf8().constData());
+        for (auto it = accounts.constBegin(); it != accounts.constEnd(); ++it) {
+            if (s->accounts.contains(it.key()) && s->accounts.value(it.key()) == it.value())
+                continue;
+            GstRTSPToken *token =
+                gst_rtsp_token_new(GST_RTSP_TOKEN_MEDIA_FACTORY_ROLE, G_TYPE_STRING, kViewerRole, nullptr);
+            gst_rtsp_auth_add_digest(auth, it.key().toUtf8().constData(), it.value().toUtf8().constData(),
+                                     token);
+            gst_rtsp_token_unref(token);
+        }
+        g_object_unref(auth);
+        s->accounts = accounts;
     }
     bool addServer(const Device &d, QString *error);
 };
@@ -246,16 +282,9 @@ bool RtspServers::Private::addServer(const Device &d, QString *error)
     gst_rtsp_server_set_service(s.server, "0");
     GstRTSPAuth *auth = gst_rtsp_auth_new();
     gst_rtsp_auth_set_supported_methods(auth, GST_RTSP_AUTH_DIGEST);
-    for (const Account &a : d.accounts) {
-        if (!a.enabled)
-            continue;
-        GstRTSPToken *token =
-            gst_rtsp_token_new(GST_RTSP_TOKEN_MEDIA_FACTORY_ROLE, G_TYPE_STRING, kViewerRole, nullptr);
-        gst_rtsp_auth_add_digest(auth, a.user.toUtf8().constData(), a.password.toUtf8().constData(), token);
-        gst_rtsp_token_unref(token);
-    }
     gst_rtsp_server_set_auth(s.server, auth);
     g_object_unref(auth);
+    setAccounts(&s, enabledAccounts(d));
     // The media ports of RTP over UDP come from this range on 127.0.0.1 (GStreamer would bind them to
     // every interface); a port in use by another program is skipped. A random start keeps several
     // test processes of one machine apart.

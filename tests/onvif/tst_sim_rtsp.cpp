@@ -402,6 +402,43 @@ private slots:
         QCOMPARE(fps, 10);
     }
 
+    // An account made on the camera (through ONVIF's CreateUsers, say) opens its streams too, and one
+    // deleted no longer does.
+    void rtspAccountsFollowTheCamera()
+    {
+        auto opens = [&](const QString &user, const QString &password) {
+            kxonvif::RtspSource src;
+            src.url = QStringLiteral("rtsp://127.0.0.1:%1/ch0/sub").arg(m_servers.rtspPort("cam"));
+            src.user = user;
+            src.password = password;
+            std::atomic<bool> cancel{false};
+            std::atomic<bool> done{false};
+            bool opened = false;
+            std::thread reader([&] {
+                kxonvif::RtspReader r(&cancel);
+                QString error;
+                opened = r.open(src, 10000, &error);
+                done = true;
+            });
+            const bool ended = QTest::qWaitFor([&] { return done.load(); }, 30000);
+            cancel = true;
+            reader.join();
+            return ended && opened;
+        };
+        QVERIFY(!opens("guard", "Gu-4rd"));
+        WorldControl::instance().modifyDevice("cam", [](kxsim::Device &d) {
+            kxsim::Account a;
+            a.user = QStringLiteral("guard");
+            a.password = QStringLiteral("Gu-4rd");
+            d.accounts.append(a);
+        });
+        // The server takes the camera's accounts within a moment.
+        QVERIFY(QTest::qWaitFor([&] { return opens("guard", "Gu-4rd"); }, 20000));
+        WorldControl::instance().modifyDevice("cam", [](kxsim::Device &d) { d.accounts.removeLast(); });
+        QVERIFY(QTest::qWaitFor([&] { return !opens("guard", "Gu-4rd"); }, 20000));
+        QVERIFY(opens("admin", "pw"));
+    }
+
     // Every port the world opens, the media ports of a UDP session included, is on 127.0.0.1.
     void everySocketOnLoopback()
     {
