@@ -130,27 +130,13 @@ qint64 adapterAnswer(const SwitchRow &r, int kind)
 qint64 onvifAnswer(const SwitchRow &r)
 {
     static const QHash<QString, qint64> answers = {
-        {"destroyConnection", 0},
-        {"login", -4},
-        {"logout", -4},
-        {"getDeviceInfo", -4},
-        {"ptzControl", -4},
-        {"captureFromDevice", -4},
-        {"onvifQueryParam", -4},
-        {"paramRequest", -4},
-        {"paramSet", -4},
-        {"stopPreview", -5},
-        {"stopInstance", -5},
-        {"destroyInstance", -5},
-        {"destroyOwnInstance", -5},
-        {"openSound", -5},
-        {"switchStream", -5},
-        {"stopLocalRecord", -5},
-        {"capturePicture", -5},
-        {"digitalZoom", -5},
-        {"setColor", -5},
-        {"drawRect", -5},
-        {"searchDevStop", 0},
+        {"destroyConnection", 0},   {"login", -4},          {"logout", -4},
+        {"getDeviceInfo", -4},      {"ptzControl", -4},     {"captureFromDevice", -4},
+        {"onvifQueryParam", -4},    {"paramRequest", -4},   {"paramSet", -4},
+        {"stopPreview", -5},        {"stopInstance", -5},   {"destroyInstance", -5},
+        {"destroyOwnInstance", -5}, {"openSound", -5},      {"switchStream", -5},
+        {"stopLocalRecord", -5},    {"capturePicture", -5}, {"digitalZoom", -5},
+        {"setColor", -5},           {"drawRect", -5},       {"searchDevStop", 0},
     };
     return answers.value(QString::fromLatin1(r.member), r.unsupported);
 }
