@@ -19,6 +19,7 @@
 #include "shell/main_window.h"
 #include "webconfig/kx_web_page.h"
 #include "webconfig/kx_web_view.h"
+#include "widgets/kx_date_time_edit.h"
 #include "widgets/dialog_base.h"
 #include "world_control.h"
 
@@ -109,18 +110,20 @@ using namespace configroad;
 
 // The pages a person configures the recorder and reads its records on, reached through the client's
 // own start: the recorder's device log, the e-map's live window and the recorder's web configuration.
-class TstConfigPagesRoad : public roadtest::RoadTest {
+class TstConfigPagesRoad : public QObject {
     Q_OBJECT
+    InstallPaths m_paths;
 
 private slots:
     void initTestCase()
     {
-        roadtest::RoadTest::initTestCase();
+        QString error;
+        QVERIFY2(useClientNamesAndDefaultWorld(&error), qPrintable(error));
         // Software rendering, and no sandbox for a test run as root.
         qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu --disable-software-rasterizer --no-sandbox");
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     }
-    void cleanupTestCase() { roadtest::RoadTest::cleanupTestCase(); }
+    void cleanupTestCase() { deleteMessageHelpers(); }
 
     void recorderLogEmapVideoAndWebPage()
     {
@@ -185,10 +188,16 @@ private slots:
                 KXConfigEmapWidget *map = nullptr;
                 QVERIFY(QTest::qWaitFor([&] { return (map = emap->currentMapPage()) != nullptr; }, 15000));
                 KXEditEmapWidget *canvas = map->canvas();
+                // The recorder's channels join the tree once its login reported them.
                 QList<kxChannelData *> channels;
-                kxTreeModel::instance()->findDeviceChannels(quint64(deviceNamed("Lobby NVR")->ID), channels,
-                                                            0);
-                QVERIFY(!channels.isEmpty());
+                QVERIFY(QTest::qWaitFor(
+                    [&] {
+                        channels.clear();
+                        kxTreeModel::instance()->findDeviceChannels(quint64(deviceNamed("Lobby NVR")->ID),
+                                                                    channels, 0);
+                        return !channels.isEmpty();
+                    },
+                    30000));
                 QVERIFY(dropChannel(canvas, emap->tree(), qint64(channels.first()->m_nId),
                                     canvas->mapRect().center().toPoint()));
                 QVERIFY(QTest::qWaitFor([&] { return canvas->objectWidgets().size() == 1; }, 15000));

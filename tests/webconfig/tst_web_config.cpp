@@ -605,6 +605,7 @@ private slots:
         js("document.getElementById('btnSave').click()");
         QVERIFY(QTest::qWaitFor([&] { return saveMessage() == QLatin1String("Saved."); }, 20000));
         QCOMPARE(setsOf(511), 1);
+        shot(QStringLiteral("web-config-saved.png"));
         // Beside the button: on its row, to its right.
         const QVariantList where =
             js("(function(){var b=document.getElementById('btnSave').getBoundingClientRect();"
