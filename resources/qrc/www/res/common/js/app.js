@@ -326,8 +326,8 @@
         load(page).then(function () {
             renderForm(page, function (form, buttons) {
                 var relay = el('input', {type: 'checkbox', id: 'useRelay'});
-                form.appendChild(el('label', {class: 'field'}, [el('span', {text: 'Use the client\'s relay account'}), relay]));
-                buttons.appendChild(el('button', {id: 'btnEmailTest', type: 'button', text: t('emailTest'),
+                form.appendChild(el('label', {class: 'field'}, [el('span', {class: 'name', text: t('useRelay')}), relay]));
+                buttons.insertBefore(el('button', {id: 'btnEmailTest', type: 'button', text: t('emailTest'),
                     onclick: function () {
                         var values = JSON.parse(JSON.stringify(element()));
                         var refused = window.KXForms.collect(page.id, form, values);
@@ -357,7 +357,7 @@
                             }
                         }, function () { message(t('emailTestFailed'), 'error'); });
                         KX.command({msgID: 41, SubType: 301, Data: {RemoteTestData: values}});
-                    }}));
+                    }}), buttons.querySelector('#saveMsg'));
             });
         }, function () {});
     };
@@ -694,7 +694,8 @@
                 unit ? el('span', {class: 'unit', text: unit}) : null]);
         }
         var set = el('fieldset', {class: 'group'}, [el('legend', {text: t('channel') + ' ' + (i + 1)}),
-            row('ipAddress', ip), row('port', port, '(1 - 65535)'), row('userName', user), row('protocol', protocol)]);
+            el('div', {class: 'grid'}, [row('ipAddress', ip), row('port', port, '(1 - 65535)'), row('userName', user),
+                row('protocol', protocol)])]);
         form.appendChild(set);
         box.appendChild(form);
         var buttons = el('div', {class: 'buttons'}, [
@@ -737,10 +738,11 @@
         b.innerHTML = '';
         var groups = ['DisplaySet_flag', 'RecordSet_flag', 'NetworkSet_flag', 'AlarmSet_flag', 'DeviceSet_flag',
             'SystemSet_flag', 'AdvanceSet_flag', 'IntelligentSet_flag'];
-        var set = el('fieldset', {class: 'group', id: 'restoreGroups'}, [el('legend', {text: t('restoreWhich')})]);
+        var grid = el('div', {class: 'grid'});
+        var set = el('fieldset', {class: 'group', id: 'restoreGroups'}, [el('legend', {text: t('restoreWhich')}), grid]);
         groups.forEach(function (g) {
             var box = el('input', {type: 'checkbox', id: 'f_' + g, 'data-flag': g});
-            set.appendChild(el('label', {class: 'field', 'for': box.id}, [el('span', {class: 'name', text: t(g)}), box]));
+            grid.appendChild(el('label', {class: 'field', 'for': box.id}, [el('span', {class: 'name', text: t(g)}), box]));
         });
         b.appendChild(el('form', {id: 'paramForm'}, [set]));
         var confirmRow = el('div', {class: 'row confirm', id: 'restoreConfirm'});

@@ -254,9 +254,9 @@
             if (!fields.length) {
                 return;
             }
-            var set = el('fieldset', {class: 'group'}, [el('legend', {text: t(g.legend)})]);
-            fields.forEach(function (f) { set.appendChild(fieldRow(f, obj)); });
-            form.appendChild(set);
+            var grid = el('div', {class: 'grid'});
+            fields.forEach(function (f) { grid.appendChild(fieldRow(f, obj)); });
+            form.appendChild(el('fieldset', {class: 'group'}, [el('legend', {text: t(g.legend)}), grid]));
         });
         // Address fields that the automatic address makes the device's own.
         groups.forEach(function (g) {

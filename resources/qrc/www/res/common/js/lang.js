@@ -75,7 +75,7 @@
             AdvanceSet_flag: 'Advanced', IntelligentSet_flag: 'Intelligent analysis',
             deviceName: 'Device name', model: 'Model', firmware: 'Firmware version', macAddress: 'MAC address',
             p2pId: 'P2P ID', channelCount: 'Channels', alarmInputs: 'Alarm inputs', alarmOutputs: 'Alarm outputs',
-            audioInputs: 'Audio inputs'
+            audioInputs: 'Audio inputs', useRelay: 'Send the test through the client\'s relay account'
         }
     };
     var current = tables.ENU;
