@@ -261,14 +261,19 @@ bool kxRemoteParameterSetting::queryParam(const QString &type, int flag)
     std::memset(buffer, 0, sizeof buffer);
     // One byte stays for the terminating zero: a longer answer counts as a failed call.
     if (m_item->device()->onvifQueryParam(request.constData(), buffer, kQueryBufferSize - 1) != 0) {
+        if (type == QLatin1String("GeneralParam"))
+            m_pWidGeneral->forgetGeneralParam();
         notice(Text::TheDeviceDidNotAnswerThe);
         return false;
     }
     QJsonParseError error;
     const QJsonDocument doc =
         QJsonDocument::fromJson(QByteArray(buffer, int(qstrnlen(buffer, kQueryBufferSize))), &error);
-    if (error.error != QJsonParseError::NoError || !doc.isObject())
+    if (error.error != QJsonParseError::NoError || !doc.isObject()) {
+        if (type == QLatin1String("GeneralParam"))
+            m_pWidGeneral->forgetGeneralParam();
         return false;
+    }
     const QJsonObject data = doc.object().value("data").toObject();
     if (type == QLatin1String("BaseParam")) {
         m_pWidInfo->setBaseParam(readBaseParam(data));
@@ -298,6 +303,10 @@ bool kxRemoteParameterSetting::setParam(const QString &type)
             return false;
         writeLiveParam(*live, request);
     } else if (type == QLatin1String("GeneralParam")) {
+        // Without the camera's answer the form holds no settings of its own (a host mode of 0, an
+        // empty server): nothing is sent.
+        if (!m_pWidGeneral->hasGeneralParam())
+            return false;
         writeGeneralParam(m_pWidGeneral->generalParam(), request);
     }
     const QByteArray text = QJsonDocument(request).toJson(QJsonDocument::Compact);
@@ -333,6 +342,11 @@ void kxRemoteParameterSetting::onSaveClicked()
 {
     if (m_pStacked->currentIndex() == 3) {
         // The camera's time zone, daylight saving and time source.
+        if (!m_pWidGeneral->hasGeneralParam()) {
+            Model_MsgHelper::instance()->showNotice(textById(Text::TheTimeSettingsWereNotRead),
+                                                    NoticeKind::Error);
+            return;
+        }
         if (setParam(QStringLiteral("GeneralParam")))
             notice(Text::Saved_1281);
         else

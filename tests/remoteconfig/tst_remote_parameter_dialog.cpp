@@ -190,6 +190,28 @@ private slots:
         });
     }
 
+    void aGeneralPageThatWasNotReadIsNotSaved()
+    {
+        withDialog([&](kxRemoteParameterSetting *dialog) {
+            // The camera does not answer the time query: the form holds nothing of the camera's.
+            kxsim::WorldControl::instance().failNext(kxsim::Call::ParamQuery, 0);
+            userstest::click(dialog->m_pBtnGeneral);
+            QCOMPARE(dialog->m_pStacked->currentIndex(), 3);
+            QCOMPARE(noticeText(), textById(Text::TheDeviceDidNotAnswerThe));
+            userstest::click(dialog->m_pBtnSave);
+            QCOMPARE(noticeText(), textById(Text::TheTimeSettingsWereNotRead));
+            QVERIFY(Model_MsgHelper::instance()->popup()->noticeKind() == NoticeKind::Error);
+            // Refresh reads them; then Save sends them.
+            userstest::click(dialog->m_pBtnRefresh);
+            QCOMPARE(noticeText(), textById(Text::Refreshed));
+            QVERIFY(dialog->m_pWidGeneral->hasGeneralParam());
+            userstest::click(dialog->m_pBtnSave);
+            QCOMPARE(noticeText(), textById(Text::Saved_1281));
+        });
+        // Only the save after the answer reached the camera.
+        QCOMPARE(kxsim::WorldControl::instance().journal("time").size(), 1);
+    }
+
     void uploadsFirmwareAndTheCameraTakesTheNewVersion()
     {
         QTemporaryDir dir;

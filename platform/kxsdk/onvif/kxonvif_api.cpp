@@ -211,6 +211,9 @@ int32_t KXOnvifQueryParamEx(KXOnvifHandle connection, const KXOnvifQueryExReques
     Session s;
     if (!sessionOf(connection, &s))
         return 0;
+    // A query the test has the camera refuse.
+    if (WorldControl::instance().takeFailure(kxsim::Call::ParamQuery) != WorldControl::kNoFailure)
+        return 0;
     kxsim::Device dev;
     WorldControl::instance().withDevice(s.device, [&](const kxsim::Device &d) { dev = d; });
     QByteArray rec;
