@@ -492,15 +492,54 @@ private slots:
         m_page->mainStreamAll();
         m_page->subStreamAll();
         m_store->flush();
+        // Channel C is a wireless camera the recorder keeps on its main stream.
         QCOMPARE(m_store->value("SELECT COUNT(*) FROM TGroupChannel WHERE DeviceID = 2 AND StreamType = 1")
                      .toInt(),
-                 4);
+                 3);
+        QCOMPARE(m_store->value("SELECT StreamType FROM TGroupChannel WHERE ID = 23").toInt(), 0);
         m_page->openAllChannel();
         QVERIFY(QTest::qWaitFor([&] { return frame(4)->pane()->isPlaying(); }, 10000));
         m_page->closeAllChannel();
         QCOMPARE(channelName(0), QString("Cam"));
         for (int i = 1; i < grid()->frames().size(); ++i)
             QVERIFY(!frame(i)->channel());
+    }
+
+    // A channel the recorder marks as a wireless camera stays on its main stream: its menu offers no
+    // sub stream, a sub stream asked for its device stores the main stream again, and its pane keeps
+    // playing the main stream.
+    void mainStreamOnlyChannelStaysOnItsMainStream()
+    {
+        DeviceIteminfo *recorder = m_hooks->findDevice(2);
+        QVERIFY(
+            QTest::qWaitFor([recorder] { return recorder->capabilities()->isWirelessChannel(2); }, 10000));
+        QVERIFY(!recorder->capabilities()->isWirelessChannel(1));
+        QMenu *menu = openTreeMenu("C");
+        QVERIFY(menu);
+        QVERIFY(!m_page->groupTree()->channelAction(PreviewTree::SubStream)->isVisible());
+        menu->close();
+        kxsim::WorldControl::instance().clearJournal();
+        doubleClickTreeRow("C");
+        QVERIFY(QTest::qWaitFor([&] { return frame(0)->pane()->isPlaying(); }, 10000));
+        const auto streams = [] {
+            QList<int> out;
+            for (const kxsim::JournalEntry &e : kxsim::WorldControl::instance().journal("preview"))
+                out << e.detail.value("stream").toInt();
+            return out;
+        };
+        QCOMPARE(streams(), QList<int>{0});
+        auto stored = [this] {
+            m_store->flush();
+            return m_store->value("SELECT StreamType FROM TGroupChannel WHERE ID = 23").toInt();
+        };
+        // The device's "sub stream" for all: C is written as main, and its pane does not switch.
+        m_page->groupTree()->setCurrentIndex(treeRow("Recorder"));
+        m_page->subStreamAll();
+        QCOMPARE(stored(), 0);
+        QTest::qWait(500);
+        QCOMPARE(streams(), QList<int>{0});
+        QCOMPARE(frame(0)->pane()->streamType(), 0);
+        QVERIFY(frame(0)->pane()->isPlaying());
     }
 
     // The sound button opens the volume panel over a playing pane; its switch sounds that pane, and
