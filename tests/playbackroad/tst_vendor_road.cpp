@@ -225,6 +225,9 @@ public:
                 !panetest::waitForMovingVideo(pane, &seen, QImage(), 30000))
                 return QStringLiteral("pane %1 of %2 shows no moving video").arg(i + 1).arg(m_device.name);
         }
+        // The device tree beside the panes.
+        if (auto *devices = m_live->findChild<QPushButton *>(QStringLiteral("m_pBtnGroup")))
+            QTest::mouseClick(devices, Qt::LeftButton);
         QTest::qWait(500);
         if (!kxtest::windowPixels(m_window).save(shotPath(m_device.shot), "PNG"))
             return QStringLiteral("the live picture was not saved");

@@ -44,7 +44,7 @@ inline QByteArray worldJson()
      "accounts": [{"user": "admin", "password": "s3cret-Pw!", "admin": true, "ptz": "all"}],
      "channels": [{"name": "A", "sub": {"width": 160, "height": 120, "fps": 10}},
                   {"name": "B", "redBlueLight": true, "sub": {"width": 160, "height": 120, "fps": 10}},
-                  {"name": "C", "mainStreamOnly": true, "sub": {"width": 160, "height": 120, "fps": 10}},
+                  {"name": "C", "sub": {"width": 160, "height": 120, "fps": 10}},
                   {"name": "D", "ptz": true, "sub": {"width": 160, "height": 120, "fps": 10}}],
      "jsonPages": {"getAfocusInfo": {"Channel": [{"Channel": 2, "FocusMode": 1, "PowerMode": 0, "TDNAF": 1},
                                                  {"Channel": 3, "FocusMode": 2, "PowerMode": 1, "TDNAF": 0}]}}}

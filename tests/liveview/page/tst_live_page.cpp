@@ -14,6 +14,8 @@
 #include "liveview/panes/video_grid.h"
 #include "liveview/panes/video_pane_frame.h"
 #include "liveview/tools/kx_cruise_plans.h"
+#include "device/kx_dev.h"
+#include "device/kx_dev_wrap.h"
 #include "ptz/ptz_control_widget.h"
 #include "ptz/ptz_push_button.h"
 #include "tree/kx_tree_model.h"
@@ -22,6 +24,7 @@
 #include "widgets/kx_volume_widget.h"
 #include "widgets/ss_tool_button.h"
 
+#include <QScopeGuard>
 #include <QSpinBox>
 #include <QComboBox>
 #include <QDir>
@@ -492,11 +495,9 @@ private slots:
         m_page->mainStreamAll();
         m_page->subStreamAll();
         m_store->flush();
-        // Channel C is a wireless camera the recorder keeps on its main stream.
         QCOMPARE(m_store->value("SELECT COUNT(*) FROM TGroupChannel WHERE DeviceID = 2 AND StreamType = 1")
                      .toInt(),
-                 3);
-        QCOMPARE(m_store->value("SELECT StreamType FROM TGroupChannel WHERE ID = 23").toInt(), 0);
+                 4);
         m_page->openAllChannel();
         QVERIFY(QTest::qWaitFor([&] { return frame(4)->pane()->isPlaying(); }, 10000));
         m_page->closeAllChannel();
@@ -511,8 +512,16 @@ private slots:
     void mainStreamOnlyChannelStaysOnItsMainStream()
     {
         DeviceIteminfo *recorder = m_hooks->findDevice(2);
-        QVERIFY(
-            QTest::qWaitFor([recorder] { return recorder->capabilities()->isWirelessChannel(2); }, 10000));
+        // Channel C becomes a wireless camera; the recorder's channel records say so when asked.
+        const auto markWireless = [recorder](bool on) {
+            kxsim::WorldControl::instance().modifyDevice(
+                QStringLiteral("nvr1"), [on](kxsim::Device &d) { d.channels[2].mainStreamOnly = on; });
+            kxDevWrap::instance()->sendSimpleMsg(0, recorder->device()->sdkSession(), 0, 611, recorder);
+            return QTest::qWaitFor([=] { return recorder->capabilities()->isWirelessChannel(2) == on; },
+                                   10000);
+        };
+        QVERIFY(markWireless(true));
+        const auto unmark = qScopeGuard([&] { markWireless(false); });
         QVERIFY(!recorder->capabilities()->isWirelessChannel(1));
         QMenu *menu = openTreeMenu("C");
         QVERIFY(menu);
