@@ -3,8 +3,8 @@
 // logged in with its type in the list and its channels online in the tree, its channels live in the
 // panes (moving video, the sound button, PTZ, a snapshot and a manual recording), an alarm of the
 // device in the alarm panel, and on the remote playback page a recording found, played and downloaded
-// by file (as large as the dialog lists it, and converted to .mp4) and a clip downloaded by time as
-// .avi.
+// by file (as large as the dialog lists it, and converted to .mp4), and a clip of the time line
+// refused as the maker's own devices' only.
 #include "client_run.h"
 #include "playback_fixture.h"
 #include "window_pixels.h"
@@ -13,6 +13,7 @@
 #include "liveview/page/live_channel_cache.h"
 #include "liveview/panes/video_control_bar.h"
 #include "playback/download/kxpb_download_file_model.h"
+#include "playback/download/widget_playback_download_cut.h"
 #include "playback/download/widget_playback_download_file.h"
 #include "playback/widget_playback_videos.h"
 #include "ptz/ptz_control_widget.h"
@@ -433,6 +434,39 @@ public:
         return QString();
     }
 
+    // A clip of the time line is downloaded by time from the maker's own devices only: for these
+    // devices the clip button's second press says so and opens no dialog (their recordings come
+    // down by file, above, and by time through the adapters).
+    QString clipRefused()
+    {
+        m_guard->step(m_device.name + QStringLiteral(": clip"));
+        QTest::mouseClick(m_page->panes().first(), Qt::LeftButton, {}, QPoint(10, 5));
+        Widget_Playback_TimeCtrl *line = m_page->timeLine();
+        SSToolButton *clip = m_page->button("m_pBtnClipVideo");
+        if (!clip->isVisible())
+            return QStringLiteral("no clip button");
+        pbtest::click(clip);
+        if (!line->isClipMode())
+            return QStringLiteral("the clip button did not show the clip marks");
+        bool dialogShown = false;
+        QTimer::singleShot(0, m_page, [&] {
+            Dialog_Base *frame = nullptr;
+            if (pbtest::waitForDialog<Widget_Playback_DownloadRecord_Cut>(&frame)) {
+                dialogShown = true;
+                frame->reject();
+            }
+        });
+        pbtest::click(clip);
+        if (noticeText() != textById(Text::ClipsAreAvailableForTheMakers))
+            return QStringLiteral("the clip of %1 gave the notice \"%2\"").arg(m_device.name, noticeText());
+        QTest::qWait(300);
+        if (dialogShown)
+            return QStringLiteral("a clip of %1 opened the download dialog").arg(m_device.name);
+        if (line->isClipMode())
+            pbtest::click(clip);
+        return QString();
+    }
+
 private:
     MainWindow *m_window;
     roadtest::RunGuard *m_guard;
@@ -491,6 +525,7 @@ private slots:
                     [&] { return road.alarm(); },
                     [&] { return road.playback(); },
                     [&] { return road.downloadByFile(); },
+                    [&] { return road.clipRefused(); },
                 };
                 for (const auto &step : steps) {
                     if (failure.isEmpty())
