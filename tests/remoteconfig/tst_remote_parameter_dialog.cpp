@@ -149,7 +149,9 @@ private slots:
             QVERIFY(!dialog->m_pBtnSave->isEnabled());
             QCOMPARE(dialog->m_pWidLive->session(), SessionId(0));
             QCOMPARE(dialog->m_pWidNetWork->m_pLineIPAddress->text(), QString("192.168.1.90"));
-            QCOMPARE(dialog->m_pWidNetWork->m_pLineRTSPPort->text(), QString::number(worldCamera().port));
+            // The RTSP port of the camera, not the ONVIF (HTTP) port the client logs in on.
+            QCOMPARE(dialog->m_pWidNetWork->m_pLineRTSPPort->text(), QString::number(worldCamera().rtspPort));
+            QVERIFY(worldCamera().rtspPort != worldCamera().port);
             userstest::saveShot(dialog->window(), QStringLiteral("remote-params-network.png"));
             userstest::click(dialog->m_pBtnReboot);
             userstest::click(dialog->m_pBtnInfo);

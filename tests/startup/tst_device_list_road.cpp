@@ -168,6 +168,7 @@ private slots:
         bool recorderOnline = false;
         int cameraRow = -1;
         bool cameraOnline = false;
+        QString cameraType;
         bool cameraPlays = false;
         bool pictureSet = false;
         QString pictureNote;
@@ -234,6 +235,8 @@ private slots:
                 30000);
             if (!cameraOnline)
                 return;
+            // The device list's type cell names what the camera is once it logged in.
+            (void)QTest::qWaitFor([&] { return !(cameraType = camera->EquipmentType).isEmpty(); }, 10000);
 
             guard.step(QStringLiteral("the ONVIF camera on the live page"));
             KXPreview *live = showLivePage(window);
@@ -269,6 +272,7 @@ private slots:
         QVERIFY(recorderOnline);
         QVERIFY2(cameraRow >= 0, "the LAN search did not find the ONVIF camera on 127.0.0.1");
         QVERIFY(cameraOnline);
+        QCOMPARE(cameraType, QStringLiteral("IPC"));
         QVERIFY2(cameraPlays, "the ONVIF camera's channel did not play");
         QVERIFY2(pictureSet, qPrintable(pictureNote));
         QVERIFY(cycleRan);

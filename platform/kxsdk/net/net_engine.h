@@ -5,6 +5,7 @@
 // ends the worker) is synchronous.
 
 #include "encoded_stream.h"
+#include "record_file.h"
 #include "kxnet.h"
 #include "sim_worker.h"
 #include "world_control.h"
@@ -201,12 +202,29 @@ struct NetVideo {
         return size_t(((sec % loopSeconds) * fps + within) % int64_t(clip->frames.size()));
     }
     QByteArray frame(int64_t ms, uint32_t sequence) const { return frameAt(indexAt(ms), ms, sequence); }
+    // Bytes a record file of this stream takes per second of recording: every frame of the loop with
+    // its header and its index entry, over the loop's length.
+    int64_t recordBytesPerSecond() const
+    {
+        int64_t bytes = 0;
+        for (const kxmedia::EncodedFrame &f : clip->frames)
+            bytes +=
+                int64_t(f.data.size() + sizeof(kxmedia::KxFrameHeader) + sizeof(kxmedia::RecordIndexEntry));
+        return bytes / std::max(1, loopSeconds);
+    }
     QByteArray frameAt(size_t index, int64_t ms, uint32_t sequence) const
     {
         const std::vector<uint8_t> f = kxmedia::packFrame(*clip, index % clip->frames.size(), ms, sequence);
         return QByteArray(reinterpret_cast<const char *>(f.data()), int(f.size()));
     }
 };
+
+// What a recording of the channel's stream takes per second, from the stream the world really
+// sends (so that a listed size is the size a download writes); 0 when the channel has no stream.
+// Opens (and so may first encode) the stream: call it outside the world's lock.
+int64_t recordBytesPerSecond(const QString &deviceId, int channel, int streamCode);
+// The size of a recording of the given length at that rate, kept in 32 bits.
+uint32_t recordedSize(int64_t ms, int64_t bytesPerSecond);
 
 // Creators used by the C functions; each answers null when the request is unusable.
 std::shared_ptr<Object> startPreview(const std::shared_ptr<Connection> &c, const KXNetPreviewParam &p);

@@ -90,13 +90,14 @@ QByteArray deviceInfoRecord(const kxsoap::DeviceInformation &info, const kxsoap:
     return rec;
 }
 
-QByteArray networkRecord(const kxsoap::NetworkSettings &net, int port)
+// The record's media port is where the camera serves RTSP, as its network protocols say.
+QByteArray networkRecord(const kxsoap::NetworkSettings &net)
 {
     QByteArray rec(int(kKXOnvifNetworkSize), '\0');
     putAddress(rec, 4, net.address);
     putAddress(rec, 8, kxsoap::netmaskOf(net.prefixLength));
     putAddress(rec, 12, net.gateway);
-    putU32(rec, 16, uint32_t(port));
+    putU32(rec, 16, uint32_t(net.rtspPort));
     putU32(rec, 20, uint32_t(net.httpPort));
     putU8(rec, 24, net.dhcp ? 0 : 2);
     putAddress(rec, 28, net.dns.value(0));
@@ -323,7 +324,7 @@ int32_t netQueryParamEx(NetSession &s, const KXOnvifQueryExRequest &request)
         kxsoap::NetworkSettings net;
         if (!c.network(&net).ok())
             return 0;
-        rec = networkRecord(net, c.port());
+        rec = networkRecord(net);
     } else if (request.pageCode == KXONVIF_PAGE_GENERAL) {
         kxsoap::DateTimeSettings dt;
         OnvifClient clock = c;
