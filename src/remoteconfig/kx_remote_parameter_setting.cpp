@@ -7,6 +7,7 @@
 #include "remoteconfig/kx_remote_parameter_setting_maintain.h"
 #include "remoteconfig/kx_remote_parameter_setting_pages.h"
 #include "remoteconfig/remote_nav_button.h"
+#include "users/rights_guard.h"
 #include "widgets/dialog_base.h"
 #include "widgets/model_msg_helper.h"
 
@@ -294,6 +295,8 @@ bool kxRemoteParameterSetting::queryParam(const QString &type, int flag)
 
 bool kxRemoteParameterSetting::setParam(const QString &type)
 {
+    if (!userrights::check(userrights::Feature::Devices))
+        return false;
     QJsonObject request{{"type", type}};
     if (!m_item || !m_item->device())
         return false;
@@ -340,6 +343,8 @@ void kxRemoteParameterSetting::refreshCurrentPage()
 
 void kxRemoteParameterSetting::onSaveClicked()
 {
+    if (!userrights::check(userrights::Feature::Devices))
+        return;
     if (m_pStacked->currentIndex() == 3) {
         // The camera's time zone, daylight saving and time source.
         if (!m_pWidGeneral->hasGeneralParam()) {
@@ -370,12 +375,16 @@ void kxRemoteParameterSetting::onSaveClicked()
 
 void kxRemoteParameterSetting::RebootClickedSlot()
 {
+    if (!userrights::check(userrights::Feature::Devices))
+        return;
     if (setParam(QStringLiteral("Reboot")))
         m_pWidgetMaintain->startRestartCountdown();
 }
 
 void kxRemoteParameterSetting::RestoreClickedSlot()
 {
+    if (!userrights::check(userrights::Feature::Devices))
+        return;
     if (setParam(QStringLiteral("Restore")))
         notice(Text::TheFactorySettingsWereRestored);
     else
@@ -385,6 +394,8 @@ void kxRemoteParameterSetting::RestoreClickedSlot()
 
 void kxRemoteParameterSetting::UpgradeClickedSlot()
 {
+    if (!userrights::check(userrights::Feature::Devices))
+        return;
     if (m_upgradeSupported && queryParam(QStringLiteral("Upgrade"), 0))
         return;
     m_pWidgetMaintain->showUpgradeUnsupported();
