@@ -435,6 +435,10 @@ void kxTreeModel::insertItem(kxItemData *parent, kxItemData *item)
 
 bool kxTreeModel::isAncestorOrSelf(const kxItemData *ancestor, const kxItemData *item)
 {
+    // An item without children is no one's ancestor: a new item placed under a deep chain of groups
+    // costs no walk up the chain.
+    if (ancestor && ancestor != item && ancestor->childCount() == 0)
+        return false;
     for (const kxItemData *node = item; node; node = node->parentItem()) {
         if (node == ancestor)
             return true;

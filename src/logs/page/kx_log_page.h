@@ -6,6 +6,9 @@
 #include <QHash>
 #include <QPointer>
 
+#include <atomic>
+#include <memory>
+
 class DeviceIteminfo;
 class KXLocalLogsModel;
 class KXRemoteLogObj;
@@ -18,6 +21,7 @@ class QLabel;
 class QLineEdit;
 class QListWidget;
 class QListWidgetItem;
+class QProgressBar;
 class QPushButton;
 class QTabWidget;
 class QTableView;
@@ -76,6 +80,14 @@ public:
     QLabel *m_pLabPages;
     SSToolButton *m_pBtnNext;
     SSToolButton *m_pBtnLast;
+    // Shown while a backup is written: the rows written of the rows backed up.
+    QProgressBar *m_pBackupProgress;
+
+    bool backupRunning() const { return m_backupRunning; }
+
+signals:
+    // A backup ended (its notice is shown): true when the file was written.
+    void backupFinished(bool ok);
 
 protected:
     void customEvent(QEvent *event) override;
@@ -108,6 +120,8 @@ private:
     void showPage(int page);
     void closeWaitDialog();
     bool remoteTabCurrent() const;
+    void startBackup(const QString &path);
+    void backupEnded(bool ok, const QString &path);
 
     KXLocalLogsModel *m_model = nullptr;
     KXRemoteLogObj *m_remoteLogObj = nullptr;
@@ -121,4 +135,8 @@ private:
     qint64 m_selectedRemoteDeviceId = 0;
     int m_currentPage = 1;
     int m_pageCount = 0;
+    // The running backup's count of rows written, shared with its thread.
+    std::shared_ptr<std::atomic<int>> m_backupWritten;
+    QTimer *m_backupTimer = nullptr;
+    bool m_backupRunning = false;
 };
