@@ -106,7 +106,7 @@ address_selftest() {
 }
 
 thread_selftest() {
-  selftest "$1" clean-thread race queued-copy-race posted-event-race
+  selftest "$1" clean-thread race queued-copy-race posted-event-race queued-lambda-race
 }
 
 run_address() {

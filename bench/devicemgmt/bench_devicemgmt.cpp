@@ -3,9 +3,13 @@
 //    the LAN search tab, which checks each against the ones it has, fills its table model and sorts
 //    it at the end; the time runs from the first result to the sorted table;
 //  - the import of a device list of M devices with 4 channels each: from reading the file to the
-//    import's report, with every device, group and channel stored in the database and in the tree.
+//    import's report, with every device, group and channel stored in the database and in the tree;
+//  - hostile lists: S devices all of one name, and G groups chained one under the other and listed
+//    deepest first (one device in the deepest): reading and planning each (the work that runs off
+//    the GUI thread), and with --full the whole import through the page, with the longest time the
+//    GUI thread did not serve its event loop meanwhile.
 //
-//   bench_devicemgmt [--found N] [--devices M]
+//   bench_devicemgmt [--found N] [--devices M] [--same-name S] [--chain G] [--full]
 
 #include "app/language_text_table.h"
 #include "app/model_service_locator.h"
@@ -14,6 +18,7 @@
 #include "device/events/kx_result_event.h"
 #include "device/events/q_dev_data_event.h"
 #include "devicemgmt/device_list_file.h"
+#include "devicemgmt/device_list_import.h"
 #include "devicemgmt/kx_equipment_model.h"
 #include "devicemgmt/kx_online_devices_model.h"
 #include "devicemgmt/widget_device_online.h"
@@ -154,6 +159,106 @@ bool import(int count, const QString &folder)
     return true;
 }
 
+// S devices named "cam" at S addresses, no groups or channels (about 120 bytes an entry).
+DeviceList sameNameList(int count)
+{
+    DeviceList list;
+    for (int i = 0; i < count; ++i) {
+        DeviceListDevice device;
+        device.name = QStringLiteral("cam");
+        device.address = address(i);
+        device.port = 9000;
+        device.id = i + 2;
+        list.devices << device;
+    }
+    return list;
+}
+
+// G groups, each under the one before, listed from the deepest; a device in the deepest.
+DeviceList chainList(int count)
+{
+    DeviceList list;
+    for (qint64 id = count + 1; id >= 2; --id)
+        list.groups << DeviceListGroup{QStringLiteral("Level %1").arg(id), id, id == 2 ? 1 : id - 1};
+    DeviceListDevice device;
+    device.name = QStringLiteral("Deep camera");
+    device.address = address(0);
+    device.port = 9000;
+    device.id = count + 10;
+    device.groupId = count + 1;
+    list.devices << device;
+    return list;
+}
+
+// Reads and plans the file as the import's background work does.
+void readAndPlan(const char *what, const QByteArray &data)
+{
+    QElapsedTimer timer;
+    timer.start();
+    const devicelist::ReadResult read = devicelist::read(data, QString(), false);
+    const qint64 readMs = timer.elapsed();
+    const DeviceListImportPlan plan =
+        planDeviceListImport(read.list, {}, {}, [](const QString &, int &) { return 2; });
+    const qint64 ms = timer.elapsed();
+    std::printf("%s: %.1f MB read in %lld ms, read and planned in %lld ms (%d devices, %d groups planned)\n",
+                what, data.size() / 1e6, readMs, ms, plan.add.devices.size(), plan.add.groups.size());
+}
+
+// The import through the page, to its report; the longest gap between two turns of the GUI
+// thread's event loop is what a person would see as a frozen window.
+bool pageImport(const char *what, const QString &path, int timeoutMs)
+{
+    KXEquipmentModel devices;
+    Model_ServiceLocator::registerService(&devices);
+    kxTreeModel tree;
+    Model_ServiceLocator::registerService(&tree);
+    bool loaded = false;
+    QObject::connect(&tree, &kxTreeModel::databaseLoaded, [&loaded] { loaded = true; });
+    tree.loadFromDatabase();
+    if (!waitUntil([&] { return loaded; }, 30000))
+        return false;
+    tree.rebuildTree();
+    kxstartup::wireDevicesToTree(&devices, &tree);
+    widget_device_table page;
+    QString report;
+    QObject::connect(&page, &widget_device_table::importFinished,
+                     [&report](const QString &text) { report = text; });
+    QElapsedTimer sinceTick;
+    qint64 longestGap = 0;
+    QTimer ticker;
+    ticker.setInterval(5);
+    QObject::connect(&ticker, &QTimer::timeout, [&] { longestGap = qMax(longestGap, sinceTick.restart()); });
+    QElapsedTimer timer;
+    timer.start();
+    sinceTick.start();
+    ticker.start();
+    if (!page.importDeviceListFile(path))
+        return false;
+    longestGap = qMax(longestGap, sinceTick.restart());
+    const bool done = waitUntil([&] { return !report.isEmpty(); }, timeoutMs);
+    ticker.stop();
+    std::printf(
+        "%s through the page: report after %lld ms, the GUI thread's longest stall %lld ms "
+        "(%d devices listed, %d groups in the tree)\n",
+        what, timer.elapsed(), longestGap, devices.rowCount(), tree.allGroups().size());
+    devices.logoutAllDevices();
+    return done;
+}
+
+bool hostileList(const char *what, const DeviceList &list, const QString &folder, bool full)
+{
+    const QByteArray data = devicelist::write(list, QString());
+    readAndPlan(what, data);
+    if (!full)
+        return true;
+    const QString path = folder + QStringLiteral("/hostile.xml");
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size())
+        return false;
+    file.close();
+    return pageImport(what, path, 1800000);
+}
+
 }  // namespace
 
 int main(int argc, char **argv)
@@ -164,8 +269,17 @@ int main(int argc, char **argv)
                                    QStringLiteral("n"), QStringLiteral("1000"));
     QCommandLineOption devicesOption(QStringLiteral("devices"), QStringLiteral("devices to import"),
                                      QStringLiteral("n"), QStringLiteral("5000"));
+    QCommandLineOption sameNameOption(QStringLiteral("same-name"), QStringLiteral("devices of one name"),
+                                      QStringLiteral("n"), QStringLiteral("20000"));
+    QCommandLineOption chainOption(QStringLiteral("chain"), QStringLiteral("chained groups, deepest first"),
+                                   QStringLiteral("n"), QStringLiteral("40000"));
+    QCommandLineOption fullOption(QStringLiteral("full"),
+                                  QStringLiteral("hostile lists imported through the page"));
     parser.addOption(foundOption);
     parser.addOption(devicesOption);
+    parser.addOption(sameNameOption);
+    parser.addOption(chainOption);
+    parser.addOption(fullOption);
     parser.addHelpOption();
     parser.process(app);
 
@@ -185,8 +299,20 @@ int main(int argc, char **argv)
     admin.Name = QStringLiteral("admin");
     Model_ServiceLocator::setCurrentUser(&admin);
 
-    lanSearch(parser.value(foundOption).toInt());
-    const bool imported = import(parser.value(devicesOption).toInt(), dir.path());
+    const bool full = parser.isSet(fullOption);
+    bool imported = true;
+    if (parser.value(sameNameOption).toInt() > 0)
+        imported =
+            hostileList("same name", sameNameList(parser.value(sameNameOption).toInt()), dir.path(), full) &&
+            imported;
+    if (parser.value(chainOption).toInt() > 0)
+        imported =
+            hostileList("chained groups", chainList(parser.value(chainOption).toInt()), dir.path(), full) &&
+            imported;
+    if (parser.value(foundOption).toInt() > 0)
+        lanSearch(parser.value(foundOption).toInt());
+    if (parser.value(devicesOption).toInt() > 0)
+        imported = import(parser.value(devicesOption).toInt(), dir.path()) && imported;
     if (!imported)
         std::fprintf(stderr, "the import did not finish\n");
 

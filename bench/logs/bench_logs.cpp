@@ -1,9 +1,11 @@
 // Fills the system log of a fresh database with N rows spread over the days before a fixed day,
 // then searches it from the log page as a person does (the Search button, the waiting dialog, the
 // first page of the table) for one day and for the whole span. Prints the time from the click to
-// the first page shown, the rows found and the process's peak memory.
+// the first page shown, the rows found and the process's peak memory. Then backs the whole span's
+// result up as a workbook from the Backup button: the time to the end, the longest time the GUI
+// thread did not serve its event loop meanwhile, and the memory the backup added at its highest.
 //
-//   bench_logs [--rows N] [--days N]
+//   bench_logs [--rows N] [--days N] [--no-backup]
 
 #include "app/language_text_table.h"
 #include "app/model_service_locator.h"
@@ -12,13 +14,18 @@
 #include "logs/page/kx_local_logs_model.h"
 #include "logs/page/kx_log_page.h"
 #include "widgets/kx_date_time_edit.h"
+#include "widgets/kx_file_dialog.h"
 #include "widgets/model_msg_helper.h"
 #include "widgets/kxxp_combo_box.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QTimer>
 #include <QPushButton>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -84,6 +91,63 @@ long peakKiB()
     return -1;
 }
 
+long statusKiB(const char *field)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith(field))
+            return line.mid(int(qstrlen(field))).trimmed().split(' ').value(0).toLong();
+    }
+    return -1;
+}
+
+// The backup of the page's result from its button to its end.
+void backup(KXLogPage &page, const QString &folder)
+{
+    const QString chosen = folder + QStringLiteral("/backup");
+    KXFileDialog::answerHook() = [chosen](QFileDialog *d) {
+        d->selectFile(chosen);
+        static_cast<QDialog *>(d)->accept();
+    };
+    bool done = false;
+    bool ok = false;
+    QObject::connect(&page, &KXLogPage::backupFinished, [&](bool result) {
+        done = true;
+        ok = result;
+    });
+    const long before = statusKiB("VmRSS:");
+    long highest = before;
+    qint64 longestGap = 0;
+    QElapsedTimer sinceTick;
+    QTimer ticker;
+    ticker.setInterval(5);
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+        longestGap = qMax(longestGap, sinceTick.restart());
+        highest = qMax(highest, statusKiB("VmRSS:"));
+    });
+    QElapsedTimer timer;
+    timer.start();
+    sinceTick.start();
+    ticker.start();
+    page.m_pBtnBackup->click();
+    longestGap = qMax(longestGap, sinceTick.restart());
+    while (!done && timer.elapsed() < 1800000) {
+        QEventLoop loop;
+        QTimer::singleShot(5, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    ticker.stop();
+    KXFileDialog::answerHook() = nullptr;
+    std::printf(
+        "backup of %d rows: %s after %lld ms, %.1f MB file, GUI thread's longest stall %lld ms, "
+        "memory at most %ld MiB above the %ld MiB before it\n",
+        page.model()->rowTotal(), ok ? "written" : "FAILED", timer.elapsed(),
+        QFileInfo(chosen + QStringLiteral(".xlsx")).size() / 1e6, longestGap, (highest - before) / 1024,
+        before / 1024);
+}
+
 // One search from the button to the first page; the rows found.
 int search(KXLogPage &page, const QDateTime &begin, const QDateTime &end, qint64 *ms)
 {
@@ -108,8 +172,10 @@ int main(int argc, char **argv)
                                   QStringLiteral("1000000"));
     QCommandLineOption daysOption(QStringLiteral("days"), QStringLiteral("days they span"),
                                   QStringLiteral("n"), QStringLiteral("30"));
+    QCommandLineOption noBackupOption(QStringLiteral("no-backup"), QStringLiteral("no backup of the result"));
     parser.addOption(rowsOption);
     parser.addOption(daysOption);
+    parser.addOption(noBackupOption);
     parser.addHelpOption();
     parser.process(app);
     const int rows = parser.value(rowsOption).toInt();
@@ -155,6 +221,8 @@ int main(int argc, char **argv)
                         c.name, found, page.m_pTableLog->model()->rowCount(), ms, page.pageCount());
             std::fflush(stdout);
         }
+        if (!parser.isSet(noBackupOption))
+            backup(page, dir.path());
         QElapsedTimer closing;
         closing.start();
         page.model()->setRows({});

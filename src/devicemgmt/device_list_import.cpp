@@ -17,15 +17,50 @@ QString addressKey(const QString &address, int port)
     return address + QLatin1Char('\n') + QString::number(port);
 }
 
-// The name, or "<name>(n)" with the first n that no name of the set holds; the result joins the set.
-QString freeName(const QString &name, QSet<QString> &taken)
-{
-    QString result = name;
-    for (int n = 1; taken.contains(result); ++n)
-        result = QStringLiteral("%1(%2)").arg(name).arg(n);
-    taken.insert(result);
-    return result;
-}
+// Names in use and, per name asked for, the number its "(n)" search last reached. The free
+// number of a name only grows as names are taken, so each search goes on from the last one: a
+// file of thousands of entries of one name costs one step per entry, not one per earlier entry.
+class NameSet {
+public:
+    void insert(const QString &name) { m_taken.insert(name); }
+    // The name, or "<name>(n)" with the first n that no name of the set holds; the result joins it.
+    QString take(const QString &name)
+    {
+        QString result = name;
+        if (m_taken.contains(result)) {
+            int &n = m_lastNumber[name];
+            do
+                result = QStringLiteral("%1(%2)").arg(name).arg(++n);
+            while (m_taken.contains(result));
+        }
+        m_taken.insert(result);
+        return result;
+    }
+
+private:
+    QSet<QString> m_taken;
+    QHash<QString, int> m_lastNumber;
+};
+
+// IDs for entries the file gives none (or whose own group another device took): the smallest ones
+// above the root that the file does not use. The file's IDs are only links between its entries, so
+// any unused ID serves, and none is computed from the file's largest one, which may be the largest
+// a 64-bit number holds.
+class FreeIds {
+public:
+    void use(qint64 id) { m_used.insert(id); }
+    qint64 next()
+    {
+        while (m_used.contains(m_next))
+            ++m_next;
+        m_used.insert(m_next);
+        return m_next++;
+    }
+
+private:
+    QSet<qint64> m_used;
+    qint64 m_next = kRootGroup + 1;
+};
 
 }  // namespace
 
@@ -62,7 +97,7 @@ DeviceListImportPlan planDeviceListImport(const DeviceList &file, const QList<Im
     DeviceListImportPlan plan;
     QSet<QString> storedAddresses;
     QSet<QString> storedP2pIds;
-    QSet<QString> deviceNames;
+    NameSet deviceNames;
     for (const ImportedDeviceKey &key : stored) {
         if (!key.address.isEmpty())
             storedAddresses.insert(addressKey(key.address, key.port));
@@ -78,13 +113,15 @@ DeviceListImportPlan planDeviceListImport(const DeviceList &file, const QList<Im
     // Group ID -> the final name of the device it belongs to.
     QHash<qint64, QString> deviceGroups;
     QSet<qint64> fileGroupIds;
-    qint64 nextId = 1;
+    FreeIds freeIds;
     for (const DeviceListGroup &group : file.groups) {
         fileGroupIds.insert(group.id);
-        nextId = qMax(nextId, group.id + 1);
+        freeIds.use(group.id);
     }
-    for (const DeviceListDevice &device : file.devices)
-        nextId = qMax(nextId, qMax(device.id, device.groupId) + 1);
+    for (const DeviceListDevice &device : file.devices) {
+        freeIds.use(device.id);
+        freeIds.use(device.groupId);
+    }
 
     for (DeviceListDevice device : file.devices) {
         const QString shown =
@@ -93,8 +130,8 @@ DeviceListImportPlan planDeviceListImport(const DeviceList &file, const QList<Im
         device.p2pId = device.p2pId.trimmed();
         if (device.alternative) {
             // The alternative layout has no IDs and no groups: each entry gets its own.
-            device.id = nextId++;
-            device.groupId = nextId++;
+            device.id = freeIds.next();
+            device.groupId = freeIds.next();
             if (!device.p2pId.isEmpty() && p2pType)
                 device.loginType = p2pType(device.p2pId, device.port);
         }
@@ -121,11 +158,11 @@ DeviceListImportPlan planDeviceListImport(const DeviceList &file, const QList<Im
             fileAddresses.insert(key);
         if (byId)
             fileP2pIds.insert(device.p2pId);
-        device.name = freeName(device.name.trimmed(), deviceNames);
+        device.name = deviceNames.take(device.name.trimmed());
         if (device.groupId <= kRootGroup || !fileGroupIds.contains(device.groupId) ||
             deviceGroups.contains(device.groupId)) {
             // No own group in the file (or one another device took): the device gets a new one.
-            device.groupId = nextId++;
+            device.groupId = freeIds.next();
             plan.add.groups << DeviceListGroup{device.name, device.groupId, kRootGroup};
         }
         deviceGroups.insert(device.groupId, device.name);
@@ -134,7 +171,9 @@ DeviceListImportPlan planDeviceListImport(const DeviceList &file, const QList<Im
 
     // Groups: the root and the groups of devices not imported are dropped; a device's own group takes
     // the device's final name, any other one a free name.
-    QSet<QString> takenGroupNames(groupNames.cbegin(), groupNames.cend());
+    NameSet takenGroupNames;
+    for (const QString &name : groupNames)
+        takenGroupNames.insert(name);
     for (const DeviceListGroup &group : qAsConst(plan.add.groups))
         takenGroupNames.insert(group.name);
     QHash<qint64, DeviceListGroup> groups;
@@ -151,34 +190,38 @@ DeviceListImportPlan planDeviceListImport(const DeviceList &file, const QList<Im
         } else {
             if (!inputcheck::isUsableName(group.name))
                 group.name = textById(Text::Group);
-            group.name = freeName(group.name.trimmed(), takenGroupNames);
+            group.name = takenGroupNames.take(group.name.trimmed());
         }
         groups.insert(group.id, group);
         order << group.id;
     }
     // A group is kept when its parent chain reaches the root through kept groups. A group that is
-    // not, but holds a device, moves under the root; the others are dropped.
+    // not, but holds a device, moves under the root; the others are dropped. Kept groups are found
+    // from the root down, each once, whatever order the file lists them in.
+    QHash<qint64, QList<qint64>> children;
+    for (qint64 id : qAsConst(order))
+        children[groups.value(id).parentId].append(id);
     QSet<qint64> kept;
-    for (bool again = true; again;) {
-        again = false;
-        for (qint64 id : qAsConst(order)) {
-            DeviceListGroup &group = groups[id];
+    const auto keepBelow = [&](QList<qint64> pending) {
+        while (!pending.isEmpty()) {
+            const qint64 id = pending.takeLast();
             if (kept.contains(id))
                 continue;
-            if (group.parentId == kRootGroup || kept.contains(group.parentId)) {
-                kept.insert(id);
-                again = true;
-            }
+            kept.insert(id);
+            pending.append(children.value(id));
         }
-        if (again)
-            continue;
-        for (qint64 id : qAsConst(order)) {
-            if (!kept.contains(id) && deviceGroups.contains(id)) {
-                groups[id].parentId = kRootGroup;
-                again = true;
-            }
+    };
+    keepBelow(children.value(kRootGroup));
+    // Every group holding a device that is still not kept moves under the root at once, and so do
+    // the groups below it.
+    QList<qint64> moved;
+    for (qint64 id : qAsConst(order)) {
+        if (!kept.contains(id) && deviceGroups.contains(id)) {
+            groups[id].parentId = kRootGroup;
+            moved << id;
         }
     }
+    keepBelow(moved);
     for (qint64 id : qAsConst(order))
         if (kept.contains(id))
             plan.add.groups << groups.value(id);

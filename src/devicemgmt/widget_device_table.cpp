@@ -1,5 +1,6 @@
 #include "widget_device_table.h"
 
+#include "app/background_job.h"
 #include "app/language_text_table.h"
 #include "app/model_app_config.h"
 #include "app/model_service_locator.h"
@@ -623,6 +624,16 @@ void widget_device_table::importFailed(const QString &text)
     emit importFinished(text);
 }
 
+namespace {
+
+// What the import's background work hands back: the file as read and, when it was readable, the plan.
+struct DeviceListImportJob {
+    devicelist::ReadResult read;
+    DeviceListImportPlan plan;
+};
+
+}  // namespace
+
 bool widget_device_table::importDeviceListFile(const QString &path)
 {
     if (!userrights::check(userrights::Feature::Devices))
@@ -641,53 +652,20 @@ bool widget_device_table::importDeviceListFile(const QString &path)
     }
     const QByteArray data = file.read(devicelist::kMaxFileBytes + 1);
     const bool alternative = editionAcceptsAlternativeDeviceList(Model_AppConfig::instance());
-    devicelist::ReadResult read;
-    if (devicelist::isSealed(data)) {
+    // A sealed file is read while the passphrase is asked for; any other one in the background.
+    auto sealedRead = std::make_shared<devicelist::ReadResult>();
+    const bool sealed = devicelist::isSealed(data);
+    if (sealed) {
         QString passphrase;
         const bool given = askListPassphrase(false, passphrase, [&](const QString &typed) {
-            read = devicelist::read(data, typed, alternative);
-            return read.error == devicelist::ReadError::WrongPassphrase ||
-                           read.error == devicelist::ReadError::NeedsPassphrase
+            *sealedRead = devicelist::read(data, typed, alternative);
+            return sealedRead->error == devicelist::ReadError::WrongPassphrase ||
+                           sealedRead->error == devicelist::ReadError::NeedsPassphrase
                        ? textById(Text::ThePassphraseDoesNotOpenThe)
                        : QString();
         });
         if (!given)
             return false;
-    } else {
-        read = devicelist::read(data, QString(), alternative);
-    }
-    switch (read.error) {
-        case devicelist::ReadError::None:
-            break;
-        case devicelist::ReadError::TooLarge:
-            importFailed(textById(Text::TheDeviceListIsLargerThan));
-            return false;
-        case devicelist::ReadError::NotWellFormed:
-            importFailed(textById(Text::TheDeviceListIsNotA).arg(read.line).arg(read.detail));
-            return false;
-        case devicelist::ReadError::DocumentType:
-            importFailed(textById(Text::TheDeviceListDeclaresADocument));
-            return false;
-        case devicelist::ReadError::TooManyEntries:
-            importFailed(textById(Text::TheDeviceListHoldsMoreThan)
-                             .arg(devicelist::kMaxDevices)
-                             .arg(devicelist::kMaxGroups)
-                             .arg(devicelist::kMaxChannels));
-            return false;
-        case devicelist::ReadError::BadSealing:
-            importFailed(textById(Text::TheUserNamesAndPasswordsOf));
-            return false;
-        case devicelist::ReadError::NeedsPassphrase:
-        case devicelist::ReadError::WrongPassphrase:
-            importFailed(textById(Text::ThePassphraseDoesNotOpenThe));
-            return false;
-        case devicelist::ReadError::EmptyAlternativeGroup:
-            importFailed(textById(Text::TheDeviceListHoldsAnEmpty));
-            return false;
-    }
-    if (read.list.devices.isEmpty()) {
-        importFailed(textById(Text::TheDeviceListHoldsNoDevices));
-        return false;
     }
 
     QList<ImportedDeviceKey> stored;
@@ -696,13 +674,76 @@ bool widget_device_table::importDeviceListFile(const QString &path)
     QStringList groupNames;
     for (const kxGroupData *group : tree->allGroups())
         groupNames << group->name();
-    const DeviceListImportPlan plan =
-        planDeviceListImport(read.list, stored, groupNames, [](const QString &id, int &port) {
-            bool isAddress = true;
-            int type = 0;
-            classifyP2pId(isAddress, type, port, QString(), id);
-            return type;
-        });
+    m_importRunning = true;
+    // Reading and planning a file of tens of thousands of entries takes a while: the window stays
+    // responsive meanwhile, and another import waits for the end.
+    std::function<DeviceListImportJob()> work = [data, alternative, sealed, sealedRead, stored, groupNames] {
+        DeviceListImportJob job;
+        job.read = sealed ? std::move(*sealedRead) : devicelist::read(data, QString(), alternative);
+        if (job.read.error == devicelist::ReadError::None && !job.read.list.devices.isEmpty())
+            job.plan =
+                planDeviceListImport(job.read.list, stored, groupNames, [](const QString &id, int &port) {
+                    bool isAddress = true;
+                    int type = 0;
+                    classifyP2pId(isAddress, type, port, QString(), id);
+                    return type;
+                });
+        job.read.list = DeviceList();
+        return job;
+    };
+    kxjob::runInBackground<DeviceListImportJob>(this, std::move(work), [this](DeviceListImportJob &job) {
+        m_importRunning = false;
+        if (!importReadFailed(job.read) && commitImportPlan(job.plan))
+            m_importRunning = true;
+    });
+    return true;
+}
+
+bool widget_device_table::importReadFailed(const devicelist::ReadResult &read)
+{
+    switch (read.error) {
+        case devicelist::ReadError::None:
+            break;
+        case devicelist::ReadError::TooLarge:
+            importFailed(textById(Text::TheDeviceListIsLargerThan));
+            return true;
+        case devicelist::ReadError::NotWellFormed:
+            importFailed(textById(Text::TheDeviceListIsNotA).arg(read.line).arg(read.detail));
+            return true;
+        case devicelist::ReadError::DocumentType:
+            importFailed(textById(Text::TheDeviceListDeclaresADocument));
+            return true;
+        case devicelist::ReadError::TooManyEntries:
+            importFailed(textById(Text::TheDeviceListHoldsMoreThan)
+                             .arg(devicelist::kMaxDevices)
+                             .arg(devicelist::kMaxGroups)
+                             .arg(devicelist::kMaxChannels));
+            return true;
+        case devicelist::ReadError::BadSealing:
+            importFailed(textById(Text::TheUserNamesAndPasswordsOf));
+            return true;
+        case devicelist::ReadError::NeedsPassphrase:
+        case devicelist::ReadError::WrongPassphrase:
+            importFailed(textById(Text::ThePassphraseDoesNotOpenThe));
+            return true;
+        case devicelist::ReadError::EmptyAlternativeGroup:
+            importFailed(textById(Text::TheDeviceListHoldsAnEmpty));
+            return true;
+    }
+    return false;
+}
+
+bool widget_device_table::commitImportPlan(const DeviceListImportPlan &plan)
+{
+    kxTreeModel *tree = kxTreeModel::instance();
+    if (!m_model || !tree) {
+        importFailed(textById(Text::TheDeviceListCouldNotBe));
+        return false;
+    }
+    if (plan.add.devices.isEmpty() && plan.present.isEmpty() && plan.refused.isEmpty()) {
+        importFailed(textById(Text::TheDeviceListHoldsNoDevices));
+        return false;
+    }
     qDebug() << "import dev:" << plan.add.devices.size() << "import group:" << plan.add.groups.size()
              << "import chs:" << plan.add.channels.size();
 
@@ -756,7 +797,6 @@ bool widget_device_table::importDeviceListFile(const QString &path)
         channel->setName(entry.name);
         tree->stageImportChannel(channel);
     }
-    m_importRunning = true;
     auto connection = std::make_shared<QMetaObject::Connection>();
     // The tree puts what was stored in place (and deletes what was not) before this runs.
     *connection = connect(tree, &kxTreeModel::importDBEnd, this, [this, staged, names, parts, connection] {

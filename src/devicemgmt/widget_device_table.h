@@ -15,12 +15,17 @@
 #include <QWidget>
 
 class DeviceIteminfo;
+struct DeviceListImportPlan;
 class KXEquipment;
 class KXEquipmentDelegate;
 class KXEquipmentHeadView;
 class KXEquipmentModel;
 class QPushButton;
 class QTableView;
+
+namespace devicelist {
+struct ReadResult;
+}
 
 class widget_device_table : public QWidget {
     Q_OBJECT
@@ -52,8 +57,9 @@ public:
     // with the passphrase, or left out without one. False (and a notice) when it could not be written.
     bool exportDeviceListTo(const QString &path, const QString &passphrase);
     // Reads a device list file and hands what it adds to the tree's import job; asks for the
-    // passphrase when the credentials are sealed. False when nothing is imported (the reason is
-    // told in a notice and in lastImportReport()).
+    // passphrase when the credentials are sealed. The file is read and planned off the GUI thread;
+    // importFinished tells the end. False when the import did not start (a refusal is told in a
+    // notice and in lastImportReport()).
     bool importDeviceListFile(const QString &path);
     bool importRunning() const { return m_importRunning; }
     QString lastImportReport() const { return m_lastImportReport; }
@@ -96,6 +102,10 @@ private:
     void startWaitAtTable();
     void insertResult();
     void importFailed(const QString &text);
+    // The read's error told as the import's end; false when the file was read.
+    bool importReadFailed(const devicelist::ReadResult &read);
+    // Stages what the plan adds and starts the tree's import job; false when nothing is added.
+    bool commitImportPlan(const DeviceListImportPlan &plan);
 
     QPointer<KXEquipmentModel> m_model;
     QTableView *m_table;

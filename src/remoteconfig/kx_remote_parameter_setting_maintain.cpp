@@ -317,9 +317,17 @@ void kxRemoteParameterSettingMaintain::httpRespSlot(int ret)
         return;
     }
     m_pPgBar->setValue(1);
-    m_pLabInformation->setText(m_http->lastError() == QNetworkReply::AuthenticationRequiredError
-                                   ? textById(Text::TheFirmwareUploadFailedTheDevice)
-                                   : textById(Text::TheFirmwareUploadFailed));
+    switch (m_http->lastFailure()) {
+        case KXHttp::Failure::BasicOverPlainHttp:
+            m_pLabInformation->setText(textById(Text::TheFirmwareWasNotSentThe));
+            break;
+        case KXHttp::Failure::Refused:
+            m_pLabInformation->setText(textById(Text::TheFirmwareUploadFailedTheDevice));
+            break;
+        default:
+            m_pLabInformation->setText(textById(Text::TheFirmwareUploadFailed));
+            break;
+    }
 }
 
 void kxRemoteParameterSettingMaintain::showUpgradeUnsupported()

@@ -16,6 +16,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <vector>
 
 const QString kxTreeModel::kNoCheckBox = QStringLiteral("UnShowCheckBox");
 
@@ -55,9 +56,30 @@ kxTreeModel::~kxTreeModel()
     m_channelMap.clear();
     m_channelsByDevice.clear();
     m_childGroupsByParent.clear();
-    qDeleteAll(loose);
-    delete m_root;
+    for (kxItemData *item : qAsConst(loose))
+        deleteLeavesFirst(item);
+    deleteLeavesFirst(m_root);
     m_root = nullptr;
+}
+
+void kxTreeModel::deleteLeavesFirst(QObject *top)
+{
+    // Qt deletes an object's children recursively: a chain of tens of thousands of nested groups (an
+    // imported list may hold one) would overflow the stack. Each item goes after its children, the
+    // first of its parent's children first, so the parent finds it at the front of its list.
+    std::vector<QObject *> path;
+    if (top)
+        path.push_back(top);
+    while (!path.empty()) {
+        QObject *node = path.back();
+        const QObjectList &children = node->children();
+        if (!children.isEmpty()) {
+            path.push_back(children.first());
+            continue;
+        }
+        path.pop_back();
+        delete node;
+    }
 }
 
 kxTreeModel *kxTreeModel::instance()
@@ -364,6 +386,8 @@ void kxTreeModel::attachGroups(QMap<quint64, kxGroupData *> &map, bool fromStagi
                              [](quint64 id, const kxChannelData *c) { return id < c->m_nGroupId; });
         return std::make_pair(first, last);
     };
+    m_attaching = true;
+    m_attachedInTree.clear();
     QList<quint64> keys = map.keys();
     keys.removeOne(1);
     // The groups under the top group go in by name (equal names by ID), each placed after the last.
@@ -395,6 +419,8 @@ void kxTreeModel::attachGroups(QMap<quint64, kxGroupData *> &map, bool fromStagi
         }
     }
     m_childGroupsByParent.clear();
+    m_attaching = false;
+    m_attachedInTree.clear();
 }
 
 void kxTreeModel::attachChannels(kxGroupData *group, ChannelSpan first, ChannelSpan last, bool fromStaging)
@@ -425,16 +451,23 @@ void kxTreeModel::insertItem(kxItemData *parent, kxItemData *item)
         m_resetting && last && last->itemType() == item->itemType() && !kxItemData::sortsBefore(item, last);
     const int row = atEnd ? parent->childCount() : parent->insertPosition(item);
     // Below a group that is not (yet) in the tree nothing is announced: the rows appear with it.
-    const bool announce = !m_resetting && isAncestorOrSelf(m_root, parent);
+    const bool announce = !m_resetting && ((m_attaching && m_attachedInTree.contains(parent)) ||
+                                           isAncestorOrSelf(m_root, parent));
     if (announce)
         beginInsertRows(indexOf(parent), row, row);
     parent->insertChild(item, row);
     if (announce)
         endInsertRows();
+    if (m_attaching && announce)
+        m_attachedInTree.insert(item);
 }
 
 bool kxTreeModel::isAncestorOrSelf(const kxItemData *ancestor, const kxItemData *item)
 {
+    // An item without children is no one's ancestor: a new item placed under a deep chain of groups
+    // costs no walk up the chain.
+    if (ancestor && ancestor != item && ancestor->childCount() == 0)
+        return false;
     for (const kxItemData *node = item; node; node = node->parentItem()) {
         if (node == ancestor)
             return true;

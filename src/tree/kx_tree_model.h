@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QList>
 #include <QMap>
+#include <QSet>
 #include <QPair>
 #include <QVector>
 
@@ -235,6 +236,7 @@ private slots:
 
 private:
     void attachGroups(QMap<quint64, kxGroupData *> &map, bool fromStaging);
+    static void deleteLeavesFirst(QObject *top);
     using ChannelSpan = QVector<kxChannelData *>::const_iterator;
     void attachChannels(kxGroupData *group, ChannelSpan first, ChannelSpan last, bool fromStaging);
     QString toolTip(kxItemData *item) const;
@@ -269,6 +271,10 @@ private:
     bool m_treePending = true;
     // Inside the reset of rebuildTree: insertions are not announced one by one.
     bool m_resetting = false;
+    // While attachGroups runs: the items it placed where the views see them. A chain of nested
+    // groups is then announced without a walk up the chain for every group.
+    bool m_attaching = false;
+    QSet<const kxItemData *> m_attachedInTree;
     QModelIndex m_dropTarget;
     QModelIndex m_hoverIndex;
     int m_lineMetrics[4] = {20, 20, 3, 2};

@@ -12,8 +12,11 @@
 #include "tree/tree_hooks.h"
 #include "users/kx_channel_right.h"
 
+#include <QHash>
 #include <QPointer>
 #include <QSqlQuery>
+
+#include <vector>
 
 // What the worker reads and writes: copies of the staged items, never the items themselves.
 struct ImportState {
@@ -57,22 +60,41 @@ KXDeviceRecord deviceRecordOf(const DeviceIteminfo *device)
     return record;
 }
 
-// Stores the groups below oldParent (recursively), each once, under newParent.
-void storeGroups(ImportState &state, qint64 oldParent, qint64 newParent, kxDataBase *connection)
+// Stores the groups below the root, each once, parents before their children (depth first, in list
+// order among siblings). An explicit stack and an index by parent: a chain of tens of thousands of
+// nested groups costs one step per group and no deep recursion on the SQL thread.
+void storeGroups(ImportState &state, kxDataBase *connection)
 {
-    for (int i = 0; i < state.groups.size(); ++i) {
+    QHash<qint64, QVector<int>> byParent;
+    for (int i = 0; i < state.groups.size(); ++i)
+        byParent[state.groups.at(i).parentId].append(i);
+    struct Level {
+        QVector<int> children;
+        int next;
+        qint64 newParent;
+    };
+    std::vector<Level> stack;
+    stack.push_back({byParent.value(1), 0, 1});
+    while (!stack.empty()) {
+        Level &level = stack.back();
+        if (level.next >= level.children.size()) {
+            stack.pop_back();
+            continue;
+        }
+        const int i = level.children.at(level.next++);
         KXGroupRecord &group = state.groups[i];
-        if (state.groupStored[i] || group.parentId != oldParent)
+        if (state.groupStored[i])
             continue;
         const qint64 oldId = group.id;
         KXGroupRecord stored = group;
-        stored.parentId = newParent;
+        stored.parentId = level.newParent;
         if (!kxgroupTable::insertGroup(stored, connection))
             continue;
         group = stored;
         state.groupStored[i] = true;
         state.idMap.insert(oldId, qMakePair(stored.id, qint64(0)));
-        storeGroups(state, oldId, stored.id, connection);
+        // `level` is not used past this point: the push may move it.
+        stack.push_back({byParent.value(oldId), 0, stored.id});
     }
 }
 
@@ -88,7 +110,7 @@ QList<qint64> allUserIds(kxDataBase *connection)
 
 void storeImport(ImportState &state, kxDataBase *connection)
 {
-    storeGroups(state, 1, 1, connection);
+    storeGroups(state, connection);
     for (int i = 0; i < state.devices.size(); ++i) {
         KXDeviceRecord &device = state.devices[i];
         auto group = state.idMap.find(device.groupId);

@@ -35,9 +35,11 @@ LoginThrottle &LoginThrottle::unlock()
     return t;
 }
 
+// The security answers reset the administrator's password: their lock-out outlives a restart
+// as the account logins' does.
 LoginThrottle &LoginThrottle::answers()
 {
-    static LoginThrottle t;
+    static LoginThrottle t(QStringLiteral("answerLockout"));
     return t;
 }
 
@@ -84,7 +86,8 @@ void LoginThrottle::load() const
             continue;
         Entry e;
         e.failures = std::min(failures, 1000);
-        const qint64 left = std::clamp<qint64>(until - wall, 0, kMaxLockMs);
+        // Clamped before the subtraction: an edited end far in the past cannot overflow it.
+        const qint64 left = std::clamp<qint64>(std::max<qint64>(until, wall) - wall, 0, kMaxLockMs);
         e.lockedUntil = left > 0 ? now() + left : 0;
         m_entries.insert(key, e);
     }

@@ -6,9 +6,9 @@
 
 // Counts failed attempts of one kind (account logins by name, unlocks, security answers) and
 // locks a key out for a time that doubles with every failure past the free ones. The account
-// logins' counts are kept in the user settings file too (group "loginLockout", one entry per
-// hashed name), so a restart keeps a name's lock-out; the other kinds live for the run. GUI
-// thread only.
+// logins' and the security answers' counts are kept in the user settings file too (groups
+// "loginLockout" and "answerLockout", one entry per hashed key), so a restart keeps a lock-out;
+// the unlock bar's live for the run (a restart asks for a login anyway). GUI thread only.
 class LoginThrottle {
 public:
     static constexpr int kFreeAttempts = 3;

@@ -432,6 +432,148 @@ private slots:
         QCOMPARE(channels(planned.add.channels), QStringList({"Camera1_Shop DVR", "Till", "Hall"}));
     }
 
+    // A name in use takes the first free number in parentheses after it; groups likewise among the
+    // groups. Devices: "D:<name>", groups: "G:<name>"; stored names first, then the file's.
+    void importNames_data()
+    {
+        QTest::addColumn<QStringList>("stored");
+        QTest::addColumn<QStringList>("file");
+        QTest::addColumn<QStringList>("imported");
+        QTest::newRow("one name four times")
+            << QStringList{} << QStringList{"D:cam", "D:cam", "D:cam", "D:cam"}
+            << QStringList{"D:cam", "D:cam(1)", "D:cam(2)", "D:cam(3)"};
+        QTest::newRow("stored name and numbers")
+            << QStringList{"D:cam", "D:cam(1)", "D:cam(3)"} << QStringList{"D:cam", "D:cam", "D:cam"}
+            << QStringList{"D:cam(2)", "D:cam(4)", "D:cam(5)"};
+        QTest::newRow("a numbered name in the file")
+            << QStringList{} << QStringList{"D:cam", "D:cam(1)", "D:cam", "D:cam(1)"}
+            << QStringList{"D:cam", "D:cam(1)", "D:cam(2)", "D:cam(1)(1)"};
+        QTest::newRow("names kept apart")
+            << QStringList{"D:gate"} << QStringList{"D:cam", "D:gate", "D:cam", "D:gate"}
+            << QStringList{"D:cam", "D:gate(1)", "D:cam(1)", "D:gate(2)"};
+        QTest::newRow("spaces around a name")
+            << QStringList{} << QStringList{"D: cam", "D:cam "} << QStringList{"D:cam", "D:cam(1)"};
+        QTest::newRow("user groups of one name")
+            << QStringList{"G:Entrance"} << QStringList{"G:Entrance", "G:Entrance", "G:Hall"}
+            << QStringList{"G:Entrance(1)", "G:Entrance(2)", "G:Hall"};
+        // A device's own group takes the device's final name; a user group named so gets a number.
+        QTest::newRow("a user group named like a device")
+            << QStringList{} << QStringList{"D:cam", "G:cam", "D:cam"}
+            << QStringList{"D:cam", "D:cam(1)", "G:cam(2)"};
+    }
+    void importNames()
+    {
+        QFETCH(QStringList, stored);
+        QFETCH(QStringList, file);
+        QFETCH(QStringList, imported);
+        QList<ImportedDeviceKey> storedDevices;
+        QStringList storedGroups;
+        for (const QString &entry : stored) {
+            if (entry.startsWith("D:"))
+                storedDevices << ImportedDeviceKey{entry.mid(2), "10.9.9.9", 9000 + storedDevices.size(), ""};
+            else
+                storedGroups << entry.mid(2);
+        }
+        DeviceList list;
+        for (const QString &entry : file) {
+            const int n = list.devices.size() + list.groups.size();
+            if (entry.startsWith("D:"))
+                list.devices << device(entry.mid(2), QStringLiteral("10.0.1.%1").arg(n + 1), 9000, 100 + n,
+                                       0);
+            else
+                list.groups << DeviceListGroup{entry.mid(2), 100 + n, 1};
+        }
+        const DeviceListImportPlan planned = plan(list, storedDevices, storedGroups);
+        QVERIFY(planned.refused.isEmpty());
+        QStringList got;
+        for (const DeviceListDevice &d : planned.add.devices)
+            got << "D:" + d.name;
+        // The devices' own groups carry the devices' names; the other groups follow them.
+        for (const DeviceListGroup &g : planned.add.groups) {
+            if (!names(planned.add.devices).contains(g.name))
+                got << "G:" + g.name;
+        }
+        QCOMPARE(got, imported);
+    }
+
+    // Groups listed deepest first (every child before its parent) are all kept under their own
+    // parents; in a chain whose top is missing, the group holding a device moves under the root
+    // with the groups below it, and the groups above it go.
+    void groupsListedDeepestFirstAreAllKept()
+    {
+        constexpr int kDepth = 3000;
+        DeviceList list;
+        // 2 .. kDepth + 1: group n sits under n - 1, group 2 under the root; listed from the deepest.
+        for (qint64 id = kDepth + 1; id >= 2; --id)
+            list.groups << DeviceListGroup{QStringLiteral("Level %1").arg(id), id, id == 2 ? 1 : id - 1};
+        list.devices << device("Deep camera", "10.0.0.2", 9000, 5000, kDepth + 1);
+        // A chain under a group the file does not hold: 9003 under 9002 under 9001 under 8999.
+        list.groups << DeviceListGroup{"Below", 9003, 9002} << DeviceListGroup{"Holder", 9002, 9001}
+                    << DeviceListGroup{"Above", 9001, 8999};
+        list.devices << device("Held camera", "10.0.0.3", 9000, 5001, 9002);
+        const DeviceListImportPlan planned = plan(list);
+        QVERIFY(planned.refused.isEmpty());
+        QHash<qint64, DeviceListGroup> kept;
+        for (const DeviceListGroup &g : planned.add.groups)
+            kept.insert(g.id, g);
+        QCOMPARE(kept.size(), kDepth + 2);
+        for (qint64 id = 2; id <= kDepth; ++id)
+            QCOMPARE(kept.value(id).parentId, id == 2 ? qint64(1) : id - 1);
+        QCOMPARE(kept.value(kDepth + 1).name, QString("Deep camera"));
+        QCOMPARE(kept.value(9002).parentId, qint64(1));
+        QCOMPARE(kept.value(9002).name, QString("Held camera"));
+        QCOMPARE(kept.value(9003).parentId, qint64(9002));
+        QVERIFY(!kept.contains(9001));
+    }
+
+    // IDs are links between the file's entries: the largest a 64-bit number holds is one like any
+    // other, and the IDs the import gives out itself (for entries of no group, of the alternative
+    // layout) stay above the root, unused by the file and unique.
+    void largestIdsAreLinksLikeAnyOther_data()
+    {
+        QTest::addColumn<qint64>("deviceId");
+        QTest::addColumn<qint64>("groupId");
+        constexpr qint64 kLargest = std::numeric_limits<qint64>::max();
+        QTest::newRow("device ID") << kLargest << qint64(20);
+        QTest::newRow("group ID") << qint64(20) << kLargest;
+        QTest::newRow("both") << kLargest << kLargest - 1;
+        QTest::newRow("smallest") << std::numeric_limits<qint64>::min() << qint64(20);
+    }
+    void largestIdsAreLinksLikeAnyOther()
+    {
+        QFETCH(qint64, deviceId);
+        QFETCH(qint64, groupId);
+        DeviceList list;
+        list.devices << device("Big", "10.0.0.2", 9000, deviceId, groupId)
+                     << device("No group", "10.0.0.3", 9000, 2, 0)
+                     << device("Shared group", "10.0.0.4", 9000, 3, groupId);
+        list.groups << DeviceListGroup{"Big", groupId, 1} << DeviceListGroup{"Under big", 4, groupId};
+        list.channels << channel(7, groupId, deviceId, "Big cam", 0) << channel(8, 4, deviceId, "Under", 1);
+        DeviceListDevice alternative = device("Listed", "10.0.0.5", 9000, 0, 0);
+        alternative.alternative = true;
+        list.devices << alternative << alternative;
+        list.devices.last().address = "10.0.0.6";
+        const DeviceListImportPlan planned = plan(list);
+        QVERIFY2(planned.refused.isEmpty(), qPrintable(planned.refused.join("; ")));
+        QCOMPARE(names(planned.add.devices),
+                 QStringList({"Big", "No group", "Shared group", "Listed", "Listed(1)"}));
+        QSet<qint64> groupIds;
+        for (const DeviceListGroup &g : planned.add.groups) {
+            QVERIFY2(g.id > 1 || g.id == groupId, qPrintable(QString::number(g.id)));
+            QVERIFY(!groupIds.contains(g.id));
+            groupIds.insert(g.id);
+        }
+        QCOMPARE(groupIds.size(), 6);
+        QSet<qint64> deviceIds;
+        for (const DeviceListDevice &d : planned.add.devices) {
+            QVERIFY(groupIds.contains(d.groupId));
+            QVERIFY(!deviceIds.contains(d.id));
+            deviceIds.insert(d.id);
+        }
+        QCOMPARE(deviceIds.size(), 5);
+        QCOMPARE(channels(planned.add.channels), QStringList({"Big cam", "Under"}));
+    }
+
     void exportPathTakesXml_data()
     {
         QTest::addColumn<QString>("chosen");

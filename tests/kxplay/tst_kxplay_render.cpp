@@ -14,7 +14,9 @@
 #include <QStackedWidget>
 #include <QWidget>
 
+#include <atomic>
 #include <mutex>
+#include <thread>
 
 using namespace kxplaytest;
 
@@ -155,6 +157,28 @@ private slots:
         if (!QTest::qWaitFor([&] { return (found = w.findChild<QWidget *>("kxPlaySurface")); }, 3000))
             return nullptr;
         return static_cast<kxplay::PlaySurface *>(found);
+    }
+
+    // A player destroyed on a thread of its caller's (not the GUI thread) takes its surface with it:
+    // the GUI thread deletes the surface and lets go of the sink in the work queued to it. The
+    // thread is joined only after that, so the thread checker sees the hand-over only as marked.
+    void aPlayerDestroyedOnAnotherThreadTakesItsSurface()
+    {
+        Pane pane;
+        QVERIFY(openPane(pane, QStringLiteral("SIDE DOOR")));
+        QVERIFY(playUntil(pane, 5));
+        QVERIFY(surfaceOf(pane.widget));
+        KXPlayHandle player = pane.player;
+        pane.player = nullptr;
+        std::atomic<bool> destroyed{false};
+        std::thread caller([player, &destroyed] {
+            KXPlayDestroyPlayInstance(player);
+            destroyed = true;
+        });
+        const bool gone = QTest::qWaitFor(
+            [&] { return destroyed && !pane.widget.findChild<QWidget *>("kxPlaySurface"); }, 10000);
+        caller.join();
+        QVERIFY(gone);
     }
 
     // Each picture is converted once: by the player thread while the pane keeps up, and a

@@ -18,7 +18,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QProcess>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
@@ -406,11 +411,16 @@ private slots:
             d->selectFile(chosen);
             static_cast<QDialog *>(d)->accept();
         };
+        QSignalSpy finished(&page, &KXLogPage::backupFinished);
         QTest::mouseClick(page.m_pBtnBackup, Qt::LeftButton);
         KXFileDialog::answerHook() = nullptr;
+        QVERIFY(finished.count() == 1 || finished.wait(30000));
+        QCOMPARE(finished.first().first().toBool(), true);
         const QString written = chosen + QStringLiteral(".xlsx");
         QVERIFY(QFileInfo::exists(written));
         QCOMPARE(popupText(), written);
+        QVERIFY(page.m_pBackupProgress->isHidden());
+        QVERIFY(page.m_pBtnBackup->isEnabled());
         const xlsxtest::Sheet sheet = xlsxtest::readSheet(written);
         QVERIFY(sheet.ok);
         QCOMPARE(sheet.rowCount, 66);
@@ -528,10 +538,87 @@ private slots:
             d->selectFile(chosen);
             static_cast<QDialog *>(d)->accept();
         };
+        QSignalSpy finished(&page, &KXLogPage::backupFinished);
         QTest::mouseClick(page.m_pBtnBackup, Qt::LeftButton);
         KXFileDialog::answerHook() = nullptr;
+        QVERIFY(finished.count() == 1 || finished.wait(30000));
         QCOMPARE(xlsxtest::readSheet(chosen + QStringLiteral(".xlsx")).text(QStringLiteral("A2")),
                  QStringLiteral("Page NVR"));
+    }
+
+    // The backup runs off the GUI thread with its progress shown, on the result it was started
+    // for: a search meanwhile replaces the table's rows, not those being written. The workbook is
+    // written a row at a time (texts in their cells) and reads back in a spreadsheet library.
+    void backupRunsOffTheGuiThreadOnItsOwnResult()
+    {
+        const QDate day = kDay.addDays(20);
+        constexpr int kRows = 3000;
+        QStringList rows{QStringLiteral("BEGIN")};
+        for (int i = 0; i < kRows; ++i)
+            rows << systemRow(m_world->adminId, QDateTime(day, QTime(23, 59, 59)).addSecs(-20 * i), 1 + i % 7,
+                              QStringLiteral("row %1").arg(i));
+        rows << QStringLiteral("COMMIT");
+        QVERIFY(m_world->exec(rows));
+        KXLogPage page;
+        page.resize(1280, 720);
+        page.show();
+        choose(page.m_pComMainType, 2);
+        setDay(page, day);
+        search(page);
+        QTRY_COMPARE_WITH_TIMEOUT(page.model()->rowTotal(), kRows, 20000);
+        const QString lastTime = page.model()->rowAt(kRows - 1)->happenTime;
+
+        QTemporaryDir dir;
+        const QString chosen = dir.filePath(QStringLiteral("many"));
+        KXFileDialog::answerHook() = [chosen](QFileDialog *d) {
+            d->selectFile(chosen);
+            static_cast<QDialog *>(d)->accept();
+        };
+        QSignalSpy finished(&page, &KXLogPage::backupFinished);
+        QTest::mouseClick(page.m_pBtnBackup, Qt::LeftButton);
+        KXFileDialog::answerHook() = nullptr;
+        // The click returned while the rows are written: the page shows the progress and takes no
+        // second backup meanwhile.
+        QVERIFY(page.backupRunning());
+        QVERIFY(page.m_pBackupProgress->isVisible());
+        QCOMPARE(page.m_pBackupProgress->maximum(), kRows);
+        QVERIFY(page.m_pBackupProgress->text().startsWith(QStringLiteral("Backing up:")));
+        QVERIFY(!page.m_pBtnBackup->isEnabled());
+        userstest::saveShot(&page, QStringLiteral("log-backup-progress.png"));
+        // Another search replaces the table's rows while the backup may still be writing.
+        setDay(page, kDay);
+        search(page);
+        QTRY_COMPARE_WITH_TIMEOUT(page.model()->rowTotal(), 65, 20000);
+        QVERIFY(finished.count() == 1 || finished.wait(60000));
+        QCOMPARE(finished.first().first().toBool(), true);
+        QVERIFY(page.m_pBackupProgress->isHidden());
+        QVERIFY(page.m_pBtnBackup->isEnabled());
+        const QString written = chosen + QStringLiteral(".xlsx");
+        QCOMPARE(popupText(), written);
+        const xlsxtest::Sheet sheet = xlsxtest::readSheet(written);
+        QVERIFY(sheet.ok);
+        QCOMPARE(sheet.rowCount, kRows + 1);
+        QCOMPARE(sheet.cells.value(QStringLiteral("E2")).type, QStringLiteral("inlineStr"));
+        QCOMPARE(sheet.text(QStringLiteral("D%1").arg(kRows + 1)), lastTime);
+
+        QProcess python;
+        const QString script = QStringLiteral(
+            "import json,sys,openpyxl\n"
+            "ws=openpyxl.load_workbook(sys.argv[1], read_only=True).active\n"
+            "rows=[[c for c in r] for r in ws.iter_rows(values_only=True)]\n"
+            "print(json.dumps([len(rows), rows[0], rows[-1]]))\n");
+        const QString interpreter = QFile::exists(QStringLiteral("/usr/bin/python3"))
+                                        ? QStringLiteral("/usr/bin/python3")
+                                        : QStringLiteral("python3");
+        python.start(interpreter, {QStringLiteral("-c"), script, written});
+        QVERIFY(python.waitForFinished(60000));
+        QVERIFY2(python.exitCode() == 0, python.readAllStandardError().constData());
+        const QJsonArray read = QJsonDocument::fromJson(python.readAllStandardOutput()).array();
+        QCOMPARE(read.at(0).toInt(), kRows + 1);
+        QCOMPARE(read.at(1).toArray().at(0).toString(), QStringLiteral("Group Name"));
+        QCOMPARE(read.at(2).toArray().at(3).toString(), lastTime);
+        QVERIFY(m_world->exec({QStringLiteral("DELETE FROM TSystemLog WHERE HappenTime LIKE '%1%'")
+                                   .arg(day.toString(QStringLiteral("yyyy-MM-dd")))}));
     }
 
     // The page as a person sees it after a search of the operation log, for the docs folder.

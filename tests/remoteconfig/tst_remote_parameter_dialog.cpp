@@ -14,7 +14,50 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QStackedWidget>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
+
+// An HTTP server on 127.0.0.1 that answers every request with 401 and one challenge, and keeps the
+// head of each request it was sent.
+class ChallengingServer : public QTcpServer {
+public:
+    explicit ChallengingServer(const QByteArray &challenge) : m_challenge(challenge)
+    {
+        connect(this, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket *socket = nextPendingConnection())
+                serve(socket);
+        });
+    }
+    QList<QByteArray> requests;
+
+private:
+    void serve(QTcpSocket *socket)
+    {
+        auto buffer = std::make_shared<QByteArray>();
+        connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+        connect(socket, &QTcpSocket::readyRead, this, [this, socket, buffer] {
+            *buffer += socket->readAll();
+            const int end = buffer->indexOf("\r\n\r\n");
+            if (end < 0 || buffer->isEmpty())
+                return;
+            // The whole body is read before the answer, as a server does.
+            qint64 length = 0;
+            for (const QByteArray &line : buffer->left(end).split('\n')) {
+                if (line.toLower().startsWith("content-length:"))
+                    length = line.mid(15).trimmed().toLongLong();
+            }
+            if (buffer->size() < end + 4 + length)
+                return;
+            requests << buffer->left(end + 2);
+            buffer->clear();
+            socket->write("HTTP/1.1 401 Unauthorized\r\nWWW-Authenticate: " + m_challenge +
+                          "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+            socket->disconnectFromHost();
+        });
+    }
+    QByteArray m_challenge;
+};
 
 // The ONVIF camera of the default world configured through its remote parameter dialog, opened from
 // the device management page's row button as a person does.
@@ -292,6 +335,43 @@ private slots:
         kxsim::WorldControl::instance().modifyDevice(
             "onvif-cam", [](kxsim::Device &d) { d.accounts.first().password = "admin"; });
         QCOMPARE(worldCamera().firmware, before);
+    }
+
+    // A server on the device's host that asks for Basic over plain HTTP gets no credentials: the
+    // password would cross the network in clear. The upload ends with that reason.
+    void basicOverPlainHttpGetsNoPassword_data()
+    {
+        QTest::addColumn<QByteArray>("challenge");
+        QTest::addColumn<bool>("refusedForBasic");
+        QTest::newRow("Basic only") << QByteArray("Basic realm=\"camera\"") << true;
+        QTest::newRow("Basic, lower case") << QByteArray("basic realm=camera") << true;
+        QTest::newRow("unknown scheme") << QByteArray("Bearer realm=\"camera\"") << false;
+    }
+    void basicOverPlainHttpGetsNoPassword()
+    {
+        QFETCH(QByteArray, challenge);
+        QFETCH(bool, refusedForBasic);
+        ChallengingServer server(challenge);
+        QVERIFY(server.listen(QHostAddress::LocalHost));
+        QTemporaryDir dir;
+        const QString path = dir.filePath("camera.fw");
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(kxsimweb::firmwareImage("3.0.0", 1000));
+        file.close();
+        withDialog([&](kxRemoteParameterSetting *dialog) {
+            userstest::click(dialog->m_pBtnReboot);
+            kxRemoteParameterSettingMaintain *page = dialog->m_pWidgetMaintain;
+            page->chooseFile(path);
+            page->startUpgrade(QStringLiteral("http://127.0.0.1:%1/upgrade").arg(server.serverPort()));
+            const QString expected = refusedForBasic ? textById(Text::TheFirmwareWasNotSentThe)
+                                                     : textById(Text::TheFirmwareUploadFailedTheDevice);
+            QVERIFY(QTest::qWaitFor([&] { return page->statusText() == expected; }, 30000));
+            QVERIFY(page->m_pBtnUpgrade->isEnabled());
+        });
+        QCOMPARE(server.requests.size(), 1);
+        QVERIFY(!server.requests.first().toLower().contains("\r\nauthorization:"));
+        QVERIFY(!server.requests.first().contains("admin"));
     }
 };
 

@@ -1,11 +1,12 @@
 // The faults the sanitizer gate must see, one per argument; scripts/sanitize.sh runs this before
 // the suites and fails unless every planted fault is reported and the clean runs are not:
 //   sanitizer_planted clean-address | leak | overflow | undefined | glib-leak | gst-leak
-//   sanitizer_planted clean-thread | race | queued-copy-race | posted-event-race
+//   sanitizer_planted clean-thread | race | queued-copy-race | posted-event-race | queued-lambda-race
 // The clean runs do what the suites do with the same libraries (GLib and GStreamer set up and
 // torn down, statements through the SQL worker's queued calls) and must stay silent.
 #include "database/data_base_wrap.h"
 #include "device/events/kx_receivers.h"
+#include "device/events/thread_check.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -21,6 +22,7 @@
 #include <gst/rtsp-server/rtsp-server.h>
 #define signals Q_SIGNALS
 
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <thread>
@@ -77,6 +79,20 @@ class PlantedEvent : public QEvent {
 public:
     PlantedEvent() : QEvent(QEvent::User) {}
     ~PlantedEvent() override { ++g_shared; }
+};
+
+// A value captured by a queued lambda: Qt frees the call's event, and with it the lambda and this
+// value, in the receiving thread after the call; its destructor touches shared state unguarded.
+struct PlantedCapture {
+    PlantedCapture() = default;
+    PlantedCapture(const PlantedCapture &) = default;
+    PlantedCapture(PlantedCapture &&other) noexcept : live(other.live) { other.live = false; }
+    ~PlantedCapture()
+    {
+        if (live)
+            ++g_shared;
+    }
+    bool live = true;
 };
 
 // Statements through the SQL worker's queued calls, as every suite with a database does.
@@ -167,6 +183,25 @@ int main(int argc, char **argv)
         thread.quit();
         thread.wait();
         return received ? 0 : 3;
+    }
+    if (kind == "queued-lambda-race") {
+        // The lambda is queued to this thread from another one, which then writes on; the captured
+        // value is destroyed here, inside Qt's destruction of the call's event. The hand-over is
+        // marked as our code marks its queued calls, so only the destructor's write races.
+        QObject receiver;
+        std::atomic<bool> ran{false};
+        std::thread other([&receiver, &ran] {
+            kxthreadcheck::handOverRelease(&receiver);
+            QMetaObject::invokeMethod(
+                &receiver, [capture = PlantedCapture(), &ran] { ran = capture.live; }, Qt::QueuedConnection);
+            ++g_shared;
+        });
+        for (int i = 0; i < 500 && !ran; ++i) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+            QThread::msleep(10);
+        }
+        other.join();
+        return ran ? 0 : 3;
     }
     if (kind == "posted-event-race") {
         // The event is freed on the receiving thread after its delivery while this one writes.

@@ -214,6 +214,48 @@ private slots:
         QCOMPARE(model->login(QStringLiteral("admin"), QStringLiteral("Fresh-Pw9"), false, false, false),
                  kxAccountTableModel::LoginResult::Ok);
     }
+
+    // The answers reset the administrator's password: a restart must not give the guesses back.
+    void answerLockOutOutlivesARestart()
+    {
+        m_db->addUser(QStringLiteral("admin"), QStringLiteral("Admin-Pw1"), 0);
+        KXUserPwdTable questions;
+        QVERIFY(questions.replaceQuestions({{2, usersecret::hashSecret(QStringLiteral("Paris"))},
+                                            {7, usersecret::hashSecret(QStringLiteral("Ann"))}}));
+        LoginThrottle::setBaseLockMs(60000);
+        const QString lockedPrefix =
+            textById(Text::TooManyFailedAttemptsTryAgain).section(QLatin1Char('%'), 0, 0);
+        auto answer = [](Widget_ResetPwd *w, const QString &first) {
+            typeInto(formChild<QLineEdit>(w, QStringLiteral("m_pEdtAnswer1")), first);
+            typeInto(formChild<QLineEdit>(w, QStringLiteral("m_pEdtAnswer2")), QStringLiteral("Ann"));
+            click(formChild<QPushButton>(w, QStringLiteral("m_pBtnNext")));
+        };
+        {
+            Widget_ResetPwd page;
+            page.show();
+            for (int i = 0; i < LoginThrottle::kFreeAttempts; ++i) {
+                answer(&page, QStringLiteral("guess%1").arg(i));
+                QCOMPARE(page.stack()->currentIndex(), 0);
+            }
+            answer(&page, QStringLiteral("Paris"));
+            QVERIFY(formChild<QLabel>(&page, QStringLiteral("m_Labsta1"))->text().startsWith(lockedPrefix));
+        }
+        // A new start reads the counts from the settings file, not from memory.
+        LoginThrottle::answers().reload();
+        Widget_ResetPwd page;
+        page.show();
+        answer(&page, QStringLiteral("Paris"));
+        QCOMPARE(page.stack()->currentIndex(), 0);
+        QVERIFY(formChild<QLabel>(&page, QStringLiteral("m_Labsta1"))->text().startsWith(lockedPrefix));
+        // The file names no answer in clear.
+        Model_AppConfig::sync();
+        QFile file(Model_AppConfig::settingsFileName());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray stored = file.readAll();
+        QVERIFY(stored.contains("answerLockout"));
+        QVERIFY(!stored.contains("Paris") && !stored.contains("guess"));
+        LoginThrottle::answers().clear();
+    }
 };
 
 KX_TEST(TstLoginDialog)

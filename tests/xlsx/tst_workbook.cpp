@@ -1,6 +1,7 @@
 #include "kx_test.h"
 #include "xlsx_reader.h"
 
+#include "xlsx/xlsx_sheet_stream.h"
 #include "xlsx/xlsx_workbook.h"
 
 #include <QDir>
@@ -55,13 +56,60 @@ private slots:
         book.write(1, 1, text);
         const QString path = dir.filePath(QStringLiteral("f.xlsx"));
         QVERIFY(book.saveAs(path));
+        // The same text written a row at a time: the rule is the same, the text sits in its cell.
+        kxxlsx::SheetStream stream;
+        const QString streamed = dir.filePath(QStringLiteral("s.xlsx"));
+        QVERIFY(stream.open(streamed));
+        QVERIFY(stream.appendRow({text}));
+        QVERIFY(stream.commit());
+        for (const QString &file : {path, streamed}) {
+            const xlsxtest::Sheet sheet = xlsxtest::readSheet(file);
+            QVERIFY(sheet.ok);
+            const xlsxtest::Cell cell = sheet.cells.value(QStringLiteral("A1"));
+            QVERIFY(!cell.formula);
+            QCOMPARE(cell.type, file == path ? QStringLiteral("s") : QStringLiteral("inlineStr"));
+            QCOMPARE(cell.text, text);
+            QCOMPARE(sheet.textFormatStyles.contains(cell.style), marked);
+        }
+    }
+
+    // A stream dropped before its end, or one that cannot be made, leaves the earlier file as it
+    // was and no temporary file beside it; a committed one replaces it.
+    void aStreamReplacesTheFileOnlyWhenComplete()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("old.xlsx"));
+        Workbook first;
+        first.write(1, 1, QStringLiteral("first"));
+        QVERIFY(first.saveAs(path));
+        {
+            kxxlsx::SheetStream dropped;
+            QVERIFY(dropped.open(path));
+            for (int i = 0; i < 5000; ++i)
+                QVERIFY(dropped.appendRow({QStringLiteral("row %1").arg(i), QStringLiteral("second")}));
+        }
+        QString error;
+        kxxlsx::SheetStream nowhere;
+        QVERIFY(!nowhere.open(dir.filePath(QStringLiteral("missing/new.xlsx")), &error));
+        QVERIFY(!error.isEmpty());
+        QVERIFY(!nowhere.appendRow({QStringLiteral("x")}));
+        QVERIFY(!nowhere.commit());
+        QCOMPARE(xlsxtest::readSheet(path).text(QStringLiteral("A1")), QStringLiteral("first"));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+
+        kxxlsx::SheetStream stream;
+        QVERIFY(stream.open(path));
+        for (int i = 0; i < 5000; ++i)
+            QVERIFY(stream.appendRow({QStringLiteral("row %1").arg(i), QString(), QStringLiteral("third")}));
+        QCOMPARE(stream.rowsWritten(), 5000);
+        QVERIFY2(stream.commit(&error), qPrintable(error));
         const xlsxtest::Sheet sheet = xlsxtest::readSheet(path);
         QVERIFY(sheet.ok);
-        const xlsxtest::Cell cell = sheet.cells.value(QStringLiteral("A1"));
-        QVERIFY(!cell.formula);
-        QCOMPARE(cell.type, QStringLiteral("s"));
-        QCOMPARE(cell.text, text);
-        QCOMPARE(sheet.textFormatStyles.contains(cell.style), marked);
+        QCOMPARE(sheet.rowCount, 5000);
+        QCOMPARE(sheet.text(QStringLiteral("A5000")), QStringLiteral("row 4999"));
+        QCOMPARE(sheet.text(QStringLiteral("C1")), QStringLiteral("third"));
+        QVERIFY(!sheet.cells.contains(QStringLiteral("B1")));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
     }
 
     void cellsOutsideTheSheetAreRefused()

@@ -12,7 +12,8 @@ namespace xlsxtest {
 
 struct Cell {
     QString text;
-    QString type;  // the "t" attribute: "s" shared string, "str", "inlineStr", "n" or empty
+    QString
+        type;  // the "t" attribute: "s" shared string, "str", "inlineStr" (text in the cell), "n" or empty
     bool formula = false;
     int style = 0;
 };
@@ -42,7 +43,9 @@ inline Sheet readSheet(const QString &path)
 {
     Sheet sheet;
     bool ok = true;
-    const QByteArray shared = member(path, QStringLiteral("xl/sharedStrings.xml"), &ok);
+    // A workbook written a row at a time keeps its texts in the cells and has no shared strings.
+    bool sharedOk = true;
+    const QByteArray shared = member(path, QStringLiteral("xl/sharedStrings.xml"), &sharedOk);
     QStringList strings;
     {
         QXmlStreamReader xml(shared);

@@ -8,23 +8,15 @@
 #   tools/fuzz/run.sh soap [seconds]     the readers of ONVIF device answers (SOAP, discovery, HTTP)
 #   tools/fuzz/run.sh onvif [seconds]    the ONVIF adapter's parameter, alarm and set records
 #   tools/fuzz/run.sh all [seconds]      every target above in turn, each for the seconds given (CI)
-# default 90 s. Each target starts from its seeds under tools/fuzz/corpus/<target>.
+# default 90 s. The target and the seconds may come in either order: the seconds are a whole number,
+# which is never a target name; "messages" names the first target; anything else is refused.
+# Each target starts from its seeds under tools/fuzz/corpus/<target>.
 # Fails (exit 1) when the fuzzer finds a crash, a leak, undefined behaviour or a timeout; the input
 # that did it is left in $FUZZ_OUT/artifacts.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
-target=messages
-case "${1:-}" in
-    params | push | hik | dh | soap | onvif | all)
-        target="$1"
-        shift
-        ;;
-esac
-seconds="${1:-90}"
 out="${FUZZ_OUT:-$root/build-fuzz}"
 seeds="$root/tools/fuzz/corpus"
-mkdir -p "$out/artifacts"
-rm -f "$out/artifacts/"*
 
 # Runs a built fuzzer for the given seconds on a working corpus that starts from the seeds kept in
 # the tree (tools/fuzz/corpus/<name>; the fuzzer adds its finds to the working copy only); exits 1
@@ -160,4 +152,35 @@ run_all() {
     done
 }
 
+usage() {
+    echo "usage: $0 [$(printf '%s\n' "${kTargets[@]}" all | sort | paste -sd '|')] [seconds]" >&2
+    exit 2
+}
+
+# The call's target and seconds, in either order.
+target=""
+seconds=""
+for arg in "$@"; do
+    if [[ "$arg" =~ ^[0-9]+$ ]]; then
+        if [ -n "$seconds" ] || [ "$arg" -lt 1 ]; then
+            echo "fuzz run: seconds given twice or not above 0: $arg" >&2
+            usage
+        fi
+        seconds="$arg"
+    elif [ "$arg" = all ] || printf '%s\n' "${kTargets[@]}" | grep -qxF -- "$arg"; then
+        if [ -n "$target" ]; then
+            echo "fuzz run: more than one target: $target, $arg" >&2
+            usage
+        fi
+        target="$arg"
+    else
+        echo "fuzz run: unknown target or seconds: $arg" >&2
+        usage
+    fi
+done
+target="${target:-messages}"
+seconds="${seconds:-90}"
+echo "fuzz run: $target, $seconds s each"
+mkdir -p "$out/artifacts"
+rm -f "$out/artifacts/"*
 "run_$target" "$seconds"

@@ -1,5 +1,7 @@
 #include "render_sink.h"
 
+#include "base/thread_handover.h"
+
 extern "C" {
 #include <libavutil/frame.h>
 }
@@ -33,10 +35,15 @@ void runOnGui(F &&work)
 {
     if (!QCoreApplication::instance() || !surfaceMaker())
         return;
-    if (onGuiThread())
+    if (onGuiThread()) {
         work();
-    else
-        QMetaObject::invokeMethod(QCoreApplication::instance(), std::forward<F>(work), Qt::QueuedConnection);
+        return;
+    }
+    // What the lambda captured is made here and used and destroyed on the GUI thread, handed over
+    // through Qt's queue, which the thread checker cannot see (see base/thread_handover.h).
+    QObject *receiver = QCoreApplication::instance();
+    kxthreadcheck::handOverRelease(receiver);
+    QMetaObject::invokeMethod(receiver, std::forward<F>(work), Qt::QueuedConnection);
 }
 
 const QEvent::Type kRepaintEvent = QEvent::Type(QEvent::registerEventType());

@@ -1,44 +1,14 @@
 #pragma once
 
-// Hand-overs the thread checker (ThreadSanitizer) cannot see on its own: posted events and queued
-// signals travel through Qt's event queues, which live in the uninstrumented Qt library. Before an
-// object crosses to another thread this way, its sender marks it (handOverRelease); the event
-// delivery hook of kx_receivers.cpp marks every event, and the receiver of every queued call, as
-// taken over (handOverAcquire) before the receiver sees it. Outside thread-checked builds these do
-// nothing. They add no synchronisation: they only tell the checker of the one Qt already does.
-#if defined(__SANITIZE_THREAD__)
-#define KX_THREAD_CHECK 1
-#elif defined(__has_feature)
-#if __has_feature(thread_sanitizer)
-#define KX_THREAD_CHECK 1
-#endif
-#endif
+// The hand-over marks of every layer (base/thread_handover.h), and the gate of a queued call's
+// arguments.
+#include "base/thread_handover.h"
 
 #ifdef KX_THREAD_CHECK
-#include <sanitizer/tsan_interface.h>
-
 #include <mutex>
 #endif
 
 namespace kxthreadcheck {
-
-inline void handOverRelease(const void *tag)
-{
-#ifdef KX_THREAD_CHECK
-    __tsan_release(const_cast<void *>(tag));
-#else
-    (void)tag;
-#endif
-}
-
-inline void handOverAcquire(const void *tag)
-{
-#ifdef KX_THREAD_CHECK
-    __tsan_acquire(const_cast<void *>(tag));
-#else
-    (void)tag;
-#endif
-}
 
 // The arguments of a queued call: Qt copies them inside the emit, after anything the sender could
 // mark, and the receiver reads and frees the copies. The sender emits while holding a

@@ -58,16 +58,22 @@ QString fieldText(const KXLogBaseClass *record, Field field)
 
 }  // namespace
 
-KXLocalLogsModel::KXLocalLogsModel(QObject *parent) : QAbstractTableModel(parent)
+LogRowSet::LogRowSet(const QList<KXLogBaseClass *> &rows) : m_rows(rows.cbegin(), rows.cend()) {}
+
+LogRowSet::~LogRowSet()
+{
+    for (KXLogBaseClass *record : m_rows)
+        delete record;
+}
+
+KXLocalLogsModel::KXLocalLogsModel(QObject *parent)
+    : QAbstractTableModel(parent), m_rows(std::make_shared<LogRowSet>(QList<KXLogBaseClass *>()))
 {
     for (const ColumnSet &column : columnSet(LogKind::Alarm, true))
         m_headers << textById(column.headerText);
 }
 
-KXLocalLogsModel::~KXLocalLogsModel()
-{
-    qDeleteAll(m_allRows);
-}
+KXLocalLogsModel::~KXLocalLogsModel() = default;
 
 int KXLocalLogsModel::rowCount(const QModelIndex &parent) const
 {
@@ -83,7 +89,7 @@ QModelIndex KXLocalLogsModel::index(int row, int column, const QModelIndex &pare
 {
     if (parent.isValid() || !hasIndex(row, column, parent))
         return QModelIndex();
-    return createIndex(row, column, m_pageRows.value(row));
+    return createIndex(row, column, const_cast<KXLogBaseClass *>(m_pageRows.value(row)));
 }
 
 QVariant KXLocalLogsModel::data(const QModelIndex &index, int role) const
@@ -120,17 +126,24 @@ void KXLocalLogsModel::setMode(int kind, bool local)
 void KXLocalLogsModel::setRows(const QList<KXLogBaseClass *> &rows)
 {
     beginResetModel();
-    qDeleteAll(m_allRows);
-    m_allRows = rows;
     m_pageRows.clear();
+    m_rows = std::make_shared<LogRowSet>(rows);
     endResetModel();
 }
 
-QList<KXLogBaseClass *> KXLocalLogsModel::takeRows()
+void KXLocalLogsModel::setRowSet(std::shared_ptr<const LogRowSet> rows)
 {
     beginResetModel();
-    QList<KXLogBaseClass *> rows;
-    rows.swap(m_allRows);
+    m_pageRows.clear();
+    m_rows = rows ? std::move(rows) : std::make_shared<LogRowSet>(QList<KXLogBaseClass *>());
+    endResetModel();
+}
+
+std::shared_ptr<const LogRowSet> KXLocalLogsModel::takeRowSet()
+{
+    beginResetModel();
+    std::shared_ptr<const LogRowSet> rows = std::move(m_rows);
+    m_rows = std::make_shared<LogRowSet>(QList<KXLogBaseClass *>());
     m_pageRows.clear();
     endResetModel();
     return rows;
@@ -141,8 +154,8 @@ void KXLocalLogsModel::showPage(int page)
     beginResetModel();
     m_pageRows.clear();
     const int first = (page - 1) * kPageSize;
-    if (page >= 1 && first < m_allRows.size())
-        m_pageRows = m_allRows.mid(first, kPageSize);
+    for (int i = first; page >= 1 && i < rowTotal() && i < first + kPageSize; ++i)
+        m_pageRows << m_rows->at(i);
     endResetModel();
 }
 

@@ -6,8 +6,28 @@
 #include <QStringList>
 #include <QStyledItemDelegate>
 
+#include <memory>
+#include <vector>
+
 class KXLogBaseClass;
 class QTableView;
+
+// The records of one search result, deleted with the last holder: the model holds the present one,
+// a backup running off the GUI thread the one it writes, so a new search never frees rows under it.
+// Nothing changes a record once it is in a set.
+class LogRowSet {
+public:
+    explicit LogRowSet(const QList<KXLogBaseClass *> &rows);
+    ~LogRowSet();
+    LogRowSet(const LogRowSet &) = delete;
+    LogRowSet &operator=(const LogRowSet &) = delete;
+
+    int size() const { return int(m_rows.size()); }
+    const KXLogBaseClass *at(int i) const { return m_rows[size_t(i)]; }
+
+private:
+    std::vector<KXLogBaseClass *> m_rows;
+};
 
 // The rows of the log page's result: every record of the present search (local or device logs),
 // shown one page at a time. The columns depend on the log kind and on where the rows came from. The
@@ -31,18 +51,22 @@ public:
     void setMode(int kind, bool local);
     // Takes a new result over, in its order; the records of the previous one are deleted.
     void setRows(const QList<KXLogBaseClass *> &rows);
-    // Hands the records of the present result over to the caller and leaves the model empty.
-    QList<KXLogBaseClass *> takeRows();
+    // Takes a result kept aside over (a tab's parked rows); null counts as an empty result.
+    void setRowSet(std::shared_ptr<const LogRowSet> rows);
+    // Hands the present result over to the caller and leaves the model empty.
+    std::shared_ptr<const LogRowSet> takeRowSet();
     // Shows page n (from 1); a page past the last one is empty.
     void showPage(int page);
-    KXLogBaseClass *rowAt(int i) const { return m_allRows.value(i); }
-    int rowTotal() const { return m_allRows.size(); }
+    const KXLogBaseClass *rowAt(int i) const { return i >= 0 && i < rowTotal() ? m_rows->at(i) : nullptr; }
+    int rowTotal() const { return m_rows->size(); }
+    // The present result, shared with whoever keeps it past the next search.
+    std::shared_ptr<const LogRowSet> rowSet() const { return m_rows; }
     int kind() const { return m_kind; }
     bool isLocal() const { return m_local; }
 
 private:
-    QList<KXLogBaseClass *> m_allRows;
-    QList<KXLogBaseClass *> m_pageRows;
+    std::shared_ptr<const LogRowSet> m_rows;
+    QList<const KXLogBaseClass *> m_pageRows;
     QStringList m_headers;
     int m_kind = 0;
     bool m_local = true;

@@ -1,5 +1,6 @@
 #include "logs/page/kx_log_page.h"
 
+#include "app/background_job.h"
 #include "app/language_text_table.h"
 #include "app/model_service_locator.h"
 #include "app/resource_path.h"
@@ -33,11 +34,13 @@
 #include "widgets/widget_confirm_box.h"
 
 #include <QAction>
+#include <QDebug>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QProgressBar>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -147,6 +150,12 @@ KXLogPage::KXLogPage(QWidget *parent) : QFrame(parent)
 
     m_remoteLogObj = new KXRemoteLogObj(this);
     m_waitTimer = new QTimer(this);
+    m_backupTimer = new QTimer(this);
+    m_backupTimer->setInterval(200);
+    connect(m_backupTimer, &QTimer::timeout, this, [this] {
+        if (m_backupWritten)
+            m_pBackupProgress->setValue(m_backupWritten->load(std::memory_order_relaxed));
+    });
     InitRemoteLogDevList();
 
     connect(m_pBtnSearch, &QPushButton::clicked, this, &KXLogPage::searchBtnOnClicked);
@@ -172,7 +181,6 @@ KXLogPage::KXLogPage(QWidget *parent) : QFrame(parent)
 
 KXLogPage::~KXLogPage()
 {
-    qDeleteAll(m_parked.rows);
     closeWaitDialog();
     if (m_treeModel)
         m_treeModel->clearLogSearchSelection();
@@ -284,6 +292,12 @@ void KXLogPage::buildForm()
     // Third row: the pager.
     auto *horizontalLayout_4 = new QHBoxLayout;
     horizontalLayout_4->setContentsMargins(0, 0, 0, 3);
+    m_pBackupProgress = new QProgressBar(this);
+    m_pBackupProgress->setObjectName(QStringLiteral("m_pBackupProgress"));
+    m_pBackupProgress->setMinimumWidth(260);
+    m_pBackupProgress->setTextVisible(true);
+    m_pBackupProgress->hide();
+    horizontalLayout_4->addWidget(m_pBackupProgress);
     horizontalLayout_4->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
     m_pLabItems = new QLabel(this);
     m_pLabItems->setObjectName(QStringLiteral("m_pLabItems"));
@@ -408,11 +422,11 @@ void KXLogPage::onTabBarClicked(int index)
         return;
     // The table shows the tab's own last result: rows of the other source under this tab's
     // columns would be read as this tab's.
-    ParkedResult leaving{m_model->takeRows(), m_model->kind()};
+    ParkedResult leaving{m_model->takeRowSet(), m_model->kind()};
     std::swap(leaving, m_parked);
     m_shownTab = tab;
     m_model->setMode(leaving.kind, !remote);
-    m_model->setRows(leaving.rows);
+    m_model->setRowSet(leaving.rows);
     showResult();
 }
 
@@ -522,8 +536,7 @@ void KXLogPage::customEvent(QEvent *event)
     auto *rows = static_cast<QlogEvent *>(event);
     if (m_searchTab != m_shownTab) {
         // Late rows of the other tab's search (its waiting ended by the time limit) wait there.
-        qDeleteAll(m_parked.rows);
-        m_parked.rows = rows->logs;
+        m_parked.rows = std::make_shared<LogRowSet>(rows->logs);
         m_parked.kind = m_searchKind;
         rows->logs.clear();
         return;
@@ -541,7 +554,7 @@ void KXLogPage::showResult()
     m_model->showPage(1);
     const int total = m_model->rowTotal();
     m_pLabItems->setText(textById(Text::Total1).arg(total));
-    m_pBtnBackup->setEnabled(total > 0);
+    m_pBtnBackup->setEnabled(total > 0 && !m_backupRunning);
     m_pageCount = total > 0 ? (total + kPageSize - 1) / kPageSize : 1;
     updatePaging();
     m_pTableLog->scrollToTop();
@@ -694,12 +707,51 @@ void KXLogPage::backupBtnOnClicked()
         if (frame.exec() != 0)
             return;
     }
-    if (!logbackup::writeBackup(path, *m_model, remoteTabCurrent())) {
+    startBackup(path);
+}
+
+void KXLogPage::startBackup(const QString &path)
+{
+    if (m_backupRunning)
+        return;
+    // The rows are written off the GUI thread from the result as it is now; a search meanwhile
+    // replaces the table's rows, not those being written.
+    const std::shared_ptr<const LogRowSet> rows = m_model->rowSet();
+    const bool deviceRows = remoteTabCurrent();
+    auto written = std::make_shared<std::atomic<int>>(0);
+    m_backupWritten = written;
+    m_backupRunning = true;
+    m_pBtnBackup->setEnabled(false);
+    m_pBackupProgress->setRange(0, qMax(1, rows->size()));
+    m_pBackupProgress->setValue(0);
+    m_pBackupProgress->setFormat(textById(Text::BackingUpVOfMRows));
+    m_pBackupProgress->show();
+    m_backupTimer->start();
+    std::function<bool()> work = [path, rows, deviceRows, written] {
+        QString error;
+        const bool ok = logbackup::writeBackup(path, *rows, deviceRows, &error, written.get());
+        if (!ok)
+            qWarning() << "log backup:" << error;
+        return ok;
+    };
+    kxjob::runInBackground<bool>(this, std::move(work), [this, path](bool &ok) { backupEnded(ok, path); });
+}
+
+void KXLogPage::backupEnded(bool ok, const QString &path)
+{
+    m_backupTimer->stop();
+    m_backupWritten.reset();
+    m_backupRunning = false;
+    m_pBackupProgress->hide();
+    m_pBtnBackup->setEnabled(m_model->rowTotal() > 0);
+    if (!ok) {
         notice(Text::TheBackupFileCouldNotBe);
+        emit backupFinished(false);
         return;
     }
     KXLog::instance()->logLogBackup();
     Model_MsgHelper::instance()->showTypedMessage(path, 3, true, false, 3000, true);
+    emit backupFinished(true);
 }
 
 KX_REGISTER_PAGE(3, KXLogPage)

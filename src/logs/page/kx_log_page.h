@@ -6,8 +6,12 @@
 #include <QHash>
 #include <QPointer>
 
+#include <atomic>
+#include <memory>
+
 class DeviceIteminfo;
 class KXLocalLogsModel;
+class LogRowSet;
 class KXRemoteLogObj;
 class KXXPComboBox;
 class KxDateTimeEdit;
@@ -18,6 +22,7 @@ class QLabel;
 class QLineEdit;
 class QListWidget;
 class QListWidgetItem;
+class QProgressBar;
 class QPushButton;
 class QTabWidget;
 class QTableView;
@@ -76,6 +81,14 @@ public:
     QLabel *m_pLabPages;
     SSToolButton *m_pBtnNext;
     SSToolButton *m_pBtnLast;
+    // Shown while a backup is written: the rows written of the rows backed up.
+    QProgressBar *m_pBackupProgress;
+
+    bool backupRunning() const { return m_backupRunning; }
+
+signals:
+    // A backup ended (its notice is shown): true when the file was written.
+    void backupFinished(bool ok);
 
 protected:
     void customEvent(QEvent *event) override;
@@ -113,9 +126,11 @@ private:
 
     // The last result of the tab not shown: each tab keeps its own rows (their columns differ).
     struct ParkedResult {
-        QList<KXLogBaseClass *> rows;
+        std::shared_ptr<const LogRowSet> rows;
         int kind = 0;
     };
+    void startBackup(const QString &path);
+    void backupEnded(bool ok, const QString &path);
 
     KXLocalLogsModel *m_model = nullptr;
     KXRemoteLogObj *m_remoteLogObj = nullptr;
@@ -134,4 +149,8 @@ private:
     int m_shownTab = 0;
     int m_searchTab = 0;
     int m_searchKind = 0;
+    // The running backup's count of rows written, shared with its thread.
+    std::shared_ptr<std::atomic<int>> m_backupWritten;
+    QTimer *m_backupTimer = nullptr;
+    bool m_backupRunning = false;
 };
