@@ -777,6 +777,8 @@ public:
         const double feeder0 = m_feederCpu, inPlayer0 = m_feederInPlayer;
         const Counts counts0 = countPictures(m_streams, m_visible);
         const int fed0 = m_fed, backlog0 = fed0 - counts0.decoded;
+        // Judged where the round begins: the feeding goes on between the wait above and here.
+        r.caughtUp = r.caughtUp && backlog0 <= n;
         const std::vector<int> fedTo0 = fedTo();
         const std::vector<int> decodedTo0 = decodedTo();
         const int wanted = int(m_o.measuredFrames()) * n;
