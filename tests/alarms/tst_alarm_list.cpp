@@ -55,6 +55,21 @@ class TstAlarmList : public QObject {
             item->channels.append(DevChannelInfo{n, QStringLiteral("CH%1").arg(n + 1), 1, 0});
         return item;
     }
+    // Whether the alarm log holds `rows` rows once the queued ones are written (a batch per flush).
+    bool rowsWritten(int rows)
+    {
+        int written = -1;
+        (void)QTest::qWaitFor(
+            [&] {
+                m_store->flush();
+                written = m_store->value("SELECT COUNT(*) FROM TAlarmLog").toInt();
+                return written >= rows;
+            },
+            30000);
+        if (written != rows)
+            qWarning("%d alarm-log rows, %d expected", written, rows);
+        return written == rows;
+    }
     quint64 channelId(const DeviceIteminfo &item, int number)
     {
         return quint64(item.ID) * 65536 + quint64(number);
@@ -161,11 +176,13 @@ private slots:
         }
 
         QList<quint64> ended;
-        auto connection = connect(list(), &alarm_tablemodel::sendAlarmInfoForEmap,
-                                  [&](alarm_modelitem *record, qulonglong channel) {
-                                      if (record->state == 0)
-                                          ended << channel;
-                                  });
+        // Disconnected with the scope, also when a check fails.
+        QObject scope;
+        connect(list(), &alarm_tablemodel::sendAlarmInfoForEmap, &scope,
+                [&](alarm_modelitem *record, qulonglong channel) {
+                    if (record->state == 0)
+                        ended << channel;
+                });
         list()->endStaleAlarms();
         QVERIFY2(ended.size() < expected.size(), "the first slice ended every stale alarm");
         QVERIFY(list()->endingStaleAlarms());
@@ -176,8 +193,7 @@ private slots:
             QVERIFY2(list()->isOpen(channelId(*recorder, channelAt(i)), 1) == open,
                      qPrintable(QString::number(i)));
         }
-        m_store->flush();
-        QCOMPARE(m_store->value("SELECT COUNT(*) FROM TAlarmLog").toInt(), expected.size());
+        QVERIFY(rowsWritten(expected.size()));
 
         // Its channel back, the kept alarm is ended by the next pass, and only it.
         hidden = 0;
@@ -185,9 +201,7 @@ private slots:
         list()->endStaleAlarms();
         QVERIFY(QTest::qWaitFor([&] { return !list()->endingStaleAlarms(); }, 30000));
         QCOMPARE(ended, QList<quint64>{channelId(*recorder, channelAt(5))});
-        m_store->flush();
-        QCOMPARE(m_store->value("SELECT COUNT(*) FROM TAlarmLog").toInt(), expected.size() + 1);
-        disconnect(connection);
+        QVERIFY(rowsWritten(expected.size() + 1));
     }
 
     void panelShowsNewestFirstWithItsTexts()
