@@ -15,7 +15,11 @@
 // costly (tens of microseconds a page here), and the first seconds of 80 decoders are spent on
 // it, which says nothing about the cost of showing video.
 //
-// CPU is CPU time per second of video and per stream, in % of one core: the player's is the
+// A round starts once fewer pictures than streams wait to be decoded and ends once every picture fed
+// in it is decoded; one that does not (its counts would hold another round's pictures) is flagged,
+// its backlog printed, and played again.
+//
+// CPU is CPU time per second of video decoded and per stream, in % of one core: the player's is the
 // process's while the players run, less the feeding thread's own time (it stands in for the
 // network library; its time inside the player library, the copy of each frame and the wake-up
 // of the decoding, is the player's); the X server's is read from /proc where it can be. A
@@ -374,6 +378,8 @@ struct LiveOrder {
 // at that moment (its load, its frequency, what the host does), so their ratio holds even where
 // the machine's speed drifts over a run.
 constexpr int kPlayerRounds = 3;
+// Times a flagged round is played again, at most.
+constexpr int kRoundRepeats = 2;
 
 const Engine kEngines[] = {Engine::Yuv, Engine::Swscale};
 
@@ -623,9 +629,14 @@ struct PlayerRun {
     double feeder = 0;          // the feeding thread's own CPU seconds (the network library's stand-in)
     double feederInPlayer = 0;  // the feeding thread's time inside the player library (counted)
     double elapsed = 0, xCpu = -1;
-    int fed = 0;           // pictures fed in the measure
-    double video = 0;      // seconds of video they make
-    int backlogStart = 0;  // pictures fed and not yet decoded when it started
+    int fed = 0;             // pictures fed in the measure
+    double video = 0;        // seconds of video they make
+    int backlogStart = 0;    // pictures fed and not yet decoded when it started
+    int backlogEnd = 0;      // pictures fed in it and not yet decoded when it ended
+    bool caughtUp = true;    // fewer pictures than streams waited at its start
+    bool drained = true;     // every picture fed in it was decoded by its end
+    int repeats = 0;         // rounds before it that were flagged and played again
+    int decodedVisible = 0;  // pictures decoded for the panes on the screen
     int poolWorkers = 0, poolActive = 0;
     int straight = 0;  // panes whose pictures are put straight into their windows
     int visible = 0;   // panes wholly on the screen, under no other
@@ -757,14 +768,19 @@ public:
         // as a live player does after a pause, which is not what a round measures.
         runEventLoop(2000);
         const auto backlog = [&] { return m_fed - decodedPictures(m_streams); };
-        runEventLoopUntil(m_o.slackSeconds() * 500, [&] { return backlog() <= n; });
+        // A round that starts with pictures still waiting counts their decoding and showing, not
+        // its own: it is flagged (and played again by the caller).
+        r.caughtUp = runEventLoopUntil(m_o.slackSeconds() * 500, [&] { return backlog() <= n; });
         const int xPid = xServerPid();
         const double x0 = otherProcessCpu(xPid), c0 = processCpu();
         const std::map<QString, double> threads0 = threadCpu();
         const double feeder0 = m_feederCpu, inPlayer0 = m_feederInPlayer;
         const Counts counts0 = countPictures(m_streams, m_visible);
         const int fed0 = m_fed, backlog0 = fed0 - counts0.decoded;
+        // Judged where the round begins: the feeding goes on between the wait above and here.
+        r.caughtUp = r.caughtUp && backlog0 <= n;
         const std::vector<int> fedTo0 = fedTo();
+        const std::vector<int> decodedTo0 = decodedTo();
         const int wanted = int(m_o.measuredFrames()) * n;
         QElapsedTimer wall;
         wall.start();
@@ -778,7 +794,7 @@ public:
         const std::vector<int> fedTo1 = fedTo();
         // The pictures fed in the measure are decoded and handed over, as many as were waiting at
         // its start.
-        runEventLoopUntil(2000, [&] { return fed1 - decodedPictures(m_streams) <= backlog0; });
+        r.drained = runEventLoopUntil(2000, [&] { return fed1 - decodedPictures(m_streams) <= backlog0; });
         runEventLoop(50);  // the last pictures handed over reach the panes
         r.threads = threadCpu();
         for (auto &t : r.threads)
@@ -797,14 +813,19 @@ public:
         r.poolActive = kxplay::DecodePool::instance().activeWorkers();
         r.poolWorkers = kxplay::DecodePool::instance().workers();
         const Counts counts1 = countPictures(m_streams, m_visible);
+        const std::vector<int> decodedTo1 = decodedTo();
         r.fed = fed1 - fed0;
-        r.video = double(r.fed) / (double(n) * kFps);
         r.backlogStart = backlog0;
+        r.backlogEnd = fed1 - counts1.decoded;
         r.decoded = counts1.decoded - counts0.decoded;
+        // CPU is per second of the video decoded in the round (the pictures fed in it, less those
+        // left waiting at its end, plus those that waited at its start).
+        r.video = double(r.decoded) / (double(n) * kFps);
         r.shown = counts1.painted - counts0.painted;
         for (size_t k = 0; k < m_streams.size(); ++k)
             if (m_visible[k]) {
                 r.fedVisible += fedTo1[k] - fedTo0[k];
+                r.decodedVisible += decodedTo1[k] - decodedTo0[k];
                 ++r.visible;
             }
         r.straight = counts1.straight;
@@ -814,12 +835,72 @@ public:
         return r;
     }
 
+    // The X server's share no player on X11 can leave out: one picture of each visible pane's size,
+    // in memory shared with the server, put into the pane's window 25 times a second (groups spread
+    // over the frame interval as the feeder's), with nothing decoded or converted; the players are
+    // paused. CPU seconds of the X server over `seconds`, or -1 when it cannot be measured.
+    double xServerFloor()
+    {
+        kxplay::DirectPut *put = kxplay::DirectPut::instance();
+        const int xPid = xServerPid();
+        if (!put || !xPid)
+            return -1;
+        std::vector<std::pair<uintptr_t, QImage>> targets;
+        for (size_t k = 0; k < m_streams.size(); ++k) {
+            const Stream &s = *m_streams[k];
+            if (!m_visible[k] || !s.pane)
+                continue;
+            const kxplay::PlaySurface *surface = surfaceOf(s);
+            const uintptr_t window = surface ? uintptr_t(surface->winId()) : uintptr_t(s.pane->winId());
+            QImage image = put->makeImage(s.paneSize);
+            if (!put->isShared(image) || !put->accepts(window))
+                continue;
+            // A picture of the pane's size with content (a gradient), not one colour.
+            for (int y = 0; y < image.height(); ++y) {
+                auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+                for (int x = 0; x < image.width(); ++x)
+                    line[x] = qRgb(x & 255, y & 255, (x + y) & 255);
+            }
+            targets.emplace_back(window, image);
+        }
+        if (targets.empty())
+            return -1;
+        const size_t groups = std::min<size_t>(targets.size(), 8);
+        const auto period = std::chrono::microseconds(1000000 / kFps);
+        syncPuts();
+        const double x0 = otherProcessCpu(xPid);
+        auto tick = std::chrono::steady_clock::now();
+        for (size_t frame = 0; frame < m_o.measuredFrames(); ++frame) {
+            for (size_t g = 0; g < groups; ++g) {
+                std::this_thread::sleep_until(tick + period * int(g) / int(groups));
+                for (size_t k = g; k < targets.size(); k += groups) {
+                    put->awaitRead(targets[k].second);
+                    put->put(targets[k].first, targets[k].second, QPoint(0, 0));
+                }
+                put->flush();
+            }
+            tick += period;
+            QCoreApplication::processEvents();
+        }
+        syncPuts();
+        const double x1 = otherProcessCpu(xPid);
+        return x0 >= 0 && x1 >= 0 ? x1 - x0 : -1;
+    }
+
 private:
     // Stops feeding at the end of the feeder's present turn.
     void pause()
     {
         m_paused = true;
         runEventLoopUntil(1000, [&] { return m_idle.load(); });
+    }
+
+    std::vector<int> decodedTo() const
+    {
+        std::vector<int> v;
+        for (auto &s : m_streams)
+            v.push_back(s->decoded);
+        return v;
     }
 
     std::vector<int> fedTo() const
@@ -886,7 +967,7 @@ private:
 };
 
 void report(const Options &o, const std::vector<std::unique_ptr<Stream>> &streams, const Baseline &b,
-            const std::vector<PlayerRun> &runs)
+            const std::vector<PlayerRun> &runs, double xFloorCpu)
 {
     const int n = o.streams();
     const double perStream = 100.0 / (double(o.seconds) * n);
@@ -993,10 +1074,15 @@ void report(const Options &o, const std::vector<std::unique_ptr<Stream>> &stream
         else
             std::printf("    X server:                      not readable\n");
         std::printf(
-            "    pictures: %d fed (%.2f s of video, %d waiting at the start), %d decoded, %d converted (%d "
-            "of "
-            "them late, on the GUI thread), %d refused\n",
-            r.fed, r.video, r.backlogStart, r.decoded, r.converted, r.convertedLate, r.refused);
+            "    pictures: %d fed, %d decoded (%.2f s of video, the CPU's measure), %d converted (%d of them "
+            "late, on the GUI thread), %d refused\n",
+            r.fed, r.decoded, r.video, r.converted, r.convertedLate, r.refused);
+        std::printf(
+            "    backlog: %d pictures waiting at the start, %d at the end (fewer than %d: %s)%s\n",
+            r.backlogStart, r.backlogEnd, n,
+            r.caughtUp && r.drained ? "a clean round" : "FLAGGED, the round counts another's pictures",
+            r.repeats ? qPrintable(QStringLiteral("; played again after %1 flagged round(s)").arg(r.repeats))
+                      : "");
         std::printf(
             "    panes on the screen, under no other: %d of %d; whose pictures are put straight into "
             "their windows (shared memory): %d\n",
@@ -1004,10 +1090,9 @@ void report(const Options &o, const std::vector<std::unique_ptr<Stream>> &stream
         // Shown: a picture that reached a visible pane (put, and handled by the X server; or
         // painted by Qt).
         std::printf(
-            "    shown: %.1f %% of the pictures fed to visible panes (%d of %d), %.1f %% of those "
-            "decoded\n",
-            r.fedVisible ? 100.0 * r.shown / r.fedVisible : 0.0, r.shown, r.fedVisible,
-            r.decoded ? 100.0 * r.shown / r.decoded : 0.0);
+            "    shown: %.1f %% of the pictures decoded for visible panes (%d of %d; %d fed to them)\n",
+            r.decodedVisible ? 100.0 * r.shown / r.decodedVisible : 0.0, r.shown, r.decodedVisible,
+            r.fedVisible);
         std::printf("    memory growth per stream: %.2f MiB at half time, %.2f MiB at the end\n",
                     r.rssMid / n, r.rssEnd / n);
     }
@@ -1016,6 +1101,20 @@ void report(const Options &o, const std::vector<std::unique_ptr<Stream>> &stream
                 player, playerX);
     std::printf("  against the same work paced as live video: the player %.2fx, with the X server %.2fx\n",
                 live > 0 ? player / live : 0.0, live > 0 ? playerX / live : 0.0);
+    if (xFloorCpu >= 0) {
+        // What no live player on X11 leaves out: the paced work (live timing) and the X server's
+        // copy of each picture into its window.
+        const double floor = xFloorCpu * perStream;
+        std::printf(
+            "  X server's floor (a picture of each pane's size put from shared memory 25 times a second, "
+            "nothing decoded): %.2f %% of a core per stream\n",
+            floor);
+        std::printf(
+            "  player with the X server against the limit + that floor %.2fx, against the paced work + "
+            "that floor %.2fx\n",
+            limit + floor > 0 ? playerX / (limit + floor) : 0.0,
+            live + floor > 0 ? playerX / (live + floor) : 0.0);
+    }
     std::printf("ratio to limit: %.2f\n", limit > 0 ? player / limit : 0.0);
     std::printf("ratio with X: %.2f\n", limit > 0 ? playerX / limit : 0.0);
 }
@@ -1051,18 +1150,35 @@ int main(int argc, char **argv)
     std::printf("playing...\n");
     std::fflush(stdout);
     std::vector<PlayerRun> runs;
+    double xFloor = -1;
     {
         Limit limit(o, streams);
         PlayerSession players(o, streams);
         players.warmUp();
         limit.warmUp();
+        // The limit's first round follows a round of the players, as its others do: right after its
+        // own warm-up it cost a quarter more than the others even on quiet cores.
+        (void)players.round();
         limit.round(baseline);
         for (int r = 0; r < kPlayerRounds; ++r) {
-            runs.push_back(players.round());
+            // A round that began with pictures still waiting, or ended with some of its own not yet
+            // decoded, measured pictures of another: it is played again (twice at most).
+            PlayerRun run = players.round();
+            for (int again = 1; again <= kRoundRepeats && !(run.caughtUp && run.drained); ++again) {
+                std::printf(
+                    "round %d flagged (%d pictures waiting at its start, %d at its end): played again\n",
+                    r + 1, run.backlogStart, run.backlogEnd);
+                std::fflush(stdout);
+                run = players.round();
+                run.repeats = again;
+            }
+            runs.push_back(run);
             limit.round(baseline);
         }
+        if (o.windows && !o.painted)
+            xFloor = players.xServerFloor();
     }
     KXPlayDeinitPlayLib();
-    report(o, streams, baseline, runs);
+    report(o, streams, baseline, runs, xFloor);
     return 0;
 }

@@ -7,6 +7,7 @@
 //
 //   bench_site [--devices N] [--channels N] [--storm-seconds S] [--rate R] [--schema FILE]
 
+#include "alarms/alarm_tablemodel.h"
 #include "app/model_service_locator.h"
 #include "database/data_base_wrap.h"
 #include "database/kx_user.h"
@@ -289,7 +290,7 @@ int main(int argc, char **argv)
     QCommandLineParser parser;
     parser.addOptions({{"devices", "devices", "n", "1000"},
                        {"channels", "channels per device", "n", "16"},
-                       {"storm-seconds", "length of the alarm storm", "s", "10"},
+                       {"storm-seconds", "length of the alarm storm", "s", "60"},
                        {"rate", "alarms per second in the storm", "n", "1000"},
                        {"schema", "database built from the schema", "file"}});
     parser.addHelpOption();
@@ -489,6 +490,17 @@ int main(int argc, char **argv)
             item->channels << info;
         }
     }
+    // The alarm-log rows the alarm list makes (the storm's starts, the stale-alarm job's ends).
+    int rowsMade = 0;
+    int staleEnds = 0;
+    const QMetaObject::Connection counting =
+        QObject::connect(alarm_tablemodel::instance(), &alarm_tablemodel::sendAlarmInfoForEmap,
+                         [&](alarm_modelitem *record, qulonglong) {
+                             if (!record->alarmLogSql.text.isEmpty())
+                                 ++rowsMade;
+                             if (record->state == 0)
+                                 ++staleEnds;
+                         });
     const int rowsBefore = alarmRowsOnDisk(path);
     StallProbe stall;
     QTimer storm;
@@ -519,16 +531,31 @@ int main(int argc, char **argv)
     storm.start();
     serveUntil([&] { return !storm.isActive(); }, stormSeconds * 1000 + 600000);
     const qint64 stormMs = stormClock.elapsed();
-    serveUntil([] { return false; }, 5000);
+    const double stormStall = stall.worstMs;
+    const long peakAfterStorm = residentMiB("VmHWM:");
+    // The alarms of the storm's last half second reach the alarm list with the distributor's next
+    // drain: the rows made by then are due on the disk 5 s after the storm's end.
+    serveUntil([] { return false; }, 600);
+    const int rowsDue = rowsMade;
+    const int endsDue = staleEnds;
+    serveUntil([] { return false; }, 4400);
     stall.stop();
     const int rowsAfter5s = alarmRowsOnDisk(path) - rowsBefore;
+    QObject::disconnect(counting);
     out << QStringLiteral(
-               "storm: %1 alarms in %2 ms; GUI thread's worst stall %3 ms; %4 alarm-log rows on "
-               "disk 5 s after its end\n")
+               "storm: %1 alarms in %2 ms; GUI thread's worst stall %3 ms over the storm (%4 ms with "
+               "the 5 s after it); alarm-log rows made by its end: %5 (%6 of them ends of the "
+               "stale-alarm job); on disk 5 s after its end: %7 (%8 more made in those 5 s); peak "
+               "memory %9 MiB\n")
                .arg(sent)
                .arg(stormMs)
+               .arg(stormStall, 0, 'f', 1)
                .arg(stall.worstMs, 0, 'f', 1)
-               .arg(rowsAfter5s);
+               .arg(rowsDue)
+               .arg(endsDue)
+               .arg(rowsAfter5s)
+               .arg(rowsMade - rowsDue)
+               .arg(peakAfterStorm);
     out.flush();
 
     // The orderly stop writes what is still queued: all the storm's rows.

@@ -12,6 +12,7 @@
 
 #include <QCoreApplication>
 #include <QDebug>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QSettings>
 #include <QHash>
@@ -19,6 +20,13 @@
 #include <QJsonObject>
 
 namespace {
+
+// An alarm open this long is ended by the 16 s job.
+constexpr qint64 kStaleAfterMs = 32000;
+// One slice of that job ends at most this many alarms and, once one is ended, stops after this much
+// of the GUI thread's time; the next slice follows on the next turn of the event loop.
+constexpr int kStaleSliceAlarms = 100;
+constexpr qint64 kStaleSliceNs = 2000000;
 
 // Texts of an alarm type: the type, the start and end descriptions, the one description used when
 // the alarming device is a camera (then always a start). 0: none.
@@ -214,6 +222,12 @@ alarm_tablemodel::alarm_tablemodel()
     connect(&m_soundTimer, &QTimer::timeout, this, &alarm_tablemodel::delayalarm);
     m_autoEndTimer.setInterval(16000);
     connect(&m_autoEndTimer, &QTimer::timeout, this, &alarm_tablemodel::endStaleAlarms);
+    m_staleSlice.setSingleShot(true);
+    m_staleSlice.setInterval(0);
+    connect(&m_staleSlice, &QTimer::timeout, this, &alarm_tablemodel::endStaleSlice);
+    auto steady = std::make_shared<QElapsedTimer>();
+    steady->start();
+    clockMs = [steady] { return steady->elapsed(); };
     if (deviceLoginMode() == 0)
         m_autoEndTimer.start();
     m_visibleTypes = {0, 1, 2, 4, 9, 3, 5, 13, 14, 8, 15, 16};
@@ -329,8 +343,12 @@ void alarm_tablemodel::addAlarm(DeviceIteminfo *realDev, AlarmCache dataPtr, Sql
             delete record;
             return;
         }
-        m_openAlarms.insert(
-            key, OpenAlarm{record->state, QDateTime::currentMSecsSinceEpoch(), record->alarmTime, 0});
+        const qint64 receivedMs = clockMs();
+        const quint64 openSerial = m_nextOpenSerial++;
+        m_openAlarms.insert(key, OpenAlarm{record->state, receivedMs, record->alarmTime, 0, openSerial});
+        // Only the 16 s job takes openings off the queue (none runs in device-login mode).
+        if (m_autoEndTimer.isActive())
+            m_openedQueue.push_back(Opened{receivedMs, key, openSerial});
     } else if (open->state == 1) {
         if (record->state == 1) {
             delete record;
@@ -413,30 +431,55 @@ void alarm_tablemodel::addCurDevJsonAlarm(DeviceIteminfo *dev, AlarmCache dataPt
 
 void alarm_tablemodel::endStaleAlarms()
 {
-    const QDateTime now = QDateTime::currentDateTime();
-    const qint64 nowMs = now.toMSecsSinceEpoch();
-    const auto open = m_openAlarms;
+    m_staleCutoffMs = clockMs() - kStaleAfterMs;
+    m_staleEndTime = QDateTime::currentDateTime();
+    // Openings kept by the last pass (their channel was not found) are older than any in the queue.
+    while (!m_staleKept.empty()) {
+        m_openedQueue.push_front(m_staleKept.back());
+        m_staleKept.pop_back();
+    }
+    m_staleSlice.stop();
+    endStaleSlice();
+}
+
+void alarm_tablemodel::endStaleSlice()
+{
+    QElapsedTimer took;
+    took.start();
     QVector<SqlStatement> statements;
-    for (auto it = open.cbegin(); it != open.cend(); ++it) {
-        if ((nowMs - it->receivedMs) / 1000 <= 31)
+    int ended = 0;
+    while (!m_openedQueue.empty() && m_openedQueue.front().receivedMs <= m_staleCutoffMs) {
+        if (ended >= kStaleSliceAlarms || (ended > 0 && took.nsecsElapsed() >= kStaleSliceNs))
+            break;
+        const Opened opened = m_openedQueue.front();
+        m_openedQueue.pop_front();
+        const auto open = m_openAlarms.constFind(opened.key);
+        // Ended since, or ended and opened again (that opening has its own place in the queue).
+        if (open == m_openAlarms.cend() || open->openSerial != opened.openSerial)
             continue;
         AlarmChannel channel;
         const AlarmChannelSource &source = alarmChannelSource();
-        bool found = source.byId && source.byId(it.key().first, channel);
-        if (!found || !channel.device)
+        const bool found = source.byId && source.byId(opened.key.first, channel);
+        if (!found || !channel.device) {
+            m_staleKept.push_back(opened);
             continue;
+        }
         AlarmCache cache;
-        cache.type = it.key().second;
+        cache.type = opened.key.second;
         cache.chNo = quint64(channel.number);
         cache.state = 0;
-        cache.AlarmTime = packAlarmTime(now);
+        cache.AlarmTime = packAlarmTime(m_staleEndTime);
         SqlStatement sql;
         addAlarm(channel.device, cache, sql);
+        ++ended;
         if (!sql.text.isEmpty())
             statements.append(sql);
     }
+    // Each slice's end rows go to the SQL worker at once, so a long pass reaches the disk as it goes.
     if (!statements.isEmpty())
         KXAlarmLogTable().addLogStatements(statements);
+    if (!m_openedQueue.empty() && m_openedQueue.front().receivedMs <= m_staleCutoffMs)
+        m_staleSlice.start();
 }
 
 void alarm_tablemodel::clearAllAlarms()

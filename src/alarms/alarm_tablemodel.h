@@ -2,7 +2,11 @@
 // and ends without a start are dropped, the alarm panel's table (newest first, at most 500 records
 // kept, shown or hidden by the type filter) is rebuilt from the records, the channel's linkage row
 // decides whether the linkage runs and whether the alarm sound plays, and a 16-second job ends alarms
-// that stayed open. GUI thread only.
+// that stayed open 32 s or more. GUI thread only.
+//
+// The open alarms are also queued in the order they arrived, so the 16-second job finds the stale ones
+// at the queue's front without walking every open alarm, and ends them oldest first a slice at a time
+// (a storm leaves tens of thousands open; ending them in one go held the GUI thread for a second).
 //
 // Records are found by their serial number: the table's rows, the open alarms and whoever reports on
 // a record later (snapshots, downloads) hold that number, never a pointer, so a record that the cap or
@@ -21,6 +25,7 @@
 #include <QTimer>
 #include <QVector>
 
+#include <deque>
 #include <functional>
 
 class DeviceIteminfo;
@@ -108,7 +113,14 @@ public:
     void setVisibleTypes(QVector<int> types);
     void refreshRows();
     void rebuildRows();
+    // Finds the alarms open for 32 s or more and ends the first slice of them; the rest follow, oldest
+    // first, one slice per turn of the event loop. The 16 s timer runs it.
     void endStaleAlarms();
+    // Whether stale alarms found by the last pass still wait to be ended.
+    bool endingStaleAlarms() const { return m_staleSlice.isActive(); }
+    // Milliseconds of a steady clock (arrivals and the stale age are measured on it, so a change of
+    // the wall clock neither ends alarms early nor keeps them open); tests replace it.
+    std::function<qint64()> clockMs;
     // Starts a channel's linkage (recording, snapshot, pop-up; the end's download); installed by the
     // linkage area.
     std::function<void(const AlarmChannel &, KXChannelAlarmConfig *, alarm_modelitem *)> runLinkage;
@@ -140,18 +152,34 @@ private:
     void dropOldest();
     QList<QStandardItem *> rowItems(const alarm_modelitem *record) const;
     void scheduleSound(alarm_modelitem *record, KXChannelAlarmConfig *row);
+    void endStaleSlice();
 
+    using AlarmKey = QPair<quint64, int>;
     struct OpenAlarm {
         int state = 1;
-        qint64 receivedMs = 0;  // arrival, milliseconds since the epoch (cheap to compare in bulk)
+        qint64 receivedMs = 0;  // arrival on clockMs
         QDateTime alarmTime;
         quint64 startSerial = 0;
+        quint64 openSerial = 0;  // tells this opening from an earlier one of the same pair
+    };
+    // An opening in arrival order; stale once the pair is still open with the same openSerial.
+    struct Opened {
+        qint64 receivedMs = 0;
+        AlarmKey key;
+        quint64 openSerial = 0;
     };
 
     QStandardItemModel m_itemModel;
     QList<alarm_modelitem *> m_alarms;
     QVector<int> m_visibleTypes;
-    QMap<QPair<quint64, int>, OpenAlarm> m_openAlarms;
+    QMap<AlarmKey, OpenAlarm> m_openAlarms;
+    std::deque<Opened> m_openedQueue;
+    // Stale openings whose channel was not found: tried again by the next pass.
+    std::deque<Opened> m_staleKept;
+    qint64 m_staleCutoffMs = 0;  // openings received at or before this are stale
+    QDateTime m_staleEndTime;    // the end time the pass gives its generated ends
+    QTimer m_staleSlice;
+    quint64 m_nextOpenSerial = 1;
     QTimer m_soundTimer;
     quint64 m_soundSerial = 0;
     int m_soundLinkageType = 0;

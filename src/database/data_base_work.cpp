@@ -75,7 +75,20 @@ void DataBaseWork::drainSoon()
     QCoreApplication::postEvent(this, new DrainEvent, Qt::NormalEventPriority);
 }
 
+namespace {
+
+// Batches a drain step writes in one transaction, at most (512 rows: 20 to 30 ms of the SQL thread,
+// which a statement sent meanwhile waits for).
+constexpr int kBatchesPerDrain = 8;
+
+}  // namespace
+
 void DataBaseWork::timeOutWork()
+{
+    runBatch(m_statementLimit);
+}
+
+void DataBaseWork::runBatch(int limit)
 {
     DataBaseTransaction transaction;
     kxDataBase *connection = kxDataBase::current();
@@ -83,7 +96,7 @@ void DataBaseWork::timeOutWork()
         return;
     QVector<SqlStatement> &queue = connection->statementQueue();
     int count = 0;
-    while (count < queue.size() && count < m_statementLimit) {
+    while (count < queue.size() && count < limit) {
         // A failed statement is logged by exec and dropped like the others; the batch goes on.
         connection->exec(queue.at(count));
         ++count;
@@ -121,8 +134,12 @@ bool DataBaseWork::event(QEvent *event)
 {
     if (event->type() == DrainEvent::eventType()) {
         m_drainQueued = false;
-        if (!m_stopped)
-            timeOutWork();
+        kxDataBase *connection = kxDataBase::current();
+        const int queued = connection ? connection->statementQueue().size() : 0;
+        // Whole batches, leaving at least one statement (at most a batch) for the tick.
+        const int batches = m_statementLimit > 0 ? (queued - 1) / m_statementLimit : 0;
+        if (!m_stopped && batches > 0)
+            runBatch(m_statementLimit * qMin(batches, kBatchesPerDrain));
         return true;
     }
     if (event->type() != SqlCallEvent::eventType())

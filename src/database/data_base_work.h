@@ -69,7 +69,9 @@ public slots:
     void recvSendData(const SqlStatement &statement, const sqlCallback &callback);
     void recvPostDelData(const sqlCallback &callback);
     // One batch: up to the statement limit from the head of the queue, inside one transaction; when
-    // more than a batch is left, the next one follows at once.
+    // more than a batch is left, the rest is drained at once, whole batches at a time (several of them
+    // in one transaction: a commit waits for the disk, 10 to 20 ms, so a burst of thousands of rows
+    // written 64 to a commit took seconds), until at most one batch is left for the next tick.
     void timeOutWork();
     // Runs on the SQL thread when it starts: opens the connection and starts the batch timer.
     void startTimer();
@@ -78,6 +80,9 @@ public slots:
 
 private:
     void runStatement(const SqlStatement &statement, const sqlCallback &callback);
+    // Up to `limit` statements from the head of the queue in one transaction; drains on while more
+    // than a batch is left.
+    void runBatch(int limit);
     // Queues one drain step behind what is already posted, unless one is queued already.
     void drainSoon();
 

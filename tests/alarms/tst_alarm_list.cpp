@@ -41,6 +41,7 @@ class TstAlarmList : public QObject {
     QStringList m_played;
     QList<quint64> m_linked;
     static int s_nextDevice;
+    std::function<qint64()> m_steadyClock;
 
     alarm_tablemodel *list() { return alarm_tablemodel::instance(); }
 
@@ -53,6 +54,21 @@ class TstAlarmList : public QObject {
         for (int n = 0; n < channels; ++n)
             item->channels.append(DevChannelInfo{n, QStringLiteral("CH%1").arg(n + 1), 1, 0});
         return item;
+    }
+    // Whether the alarm log holds `rows` rows once the queued ones are written (a batch per flush).
+    bool rowsWritten(int rows)
+    {
+        int written = -1;
+        (void)QTest::qWaitFor(
+            [&] {
+                m_store->flush();
+                written = m_store->value("SELECT COUNT(*) FROM TAlarmLog").toInt();
+                return written >= rows;
+            },
+            30000);
+        if (written != rows)
+            qWarning("%d alarm-log rows, %d expected", written, rows);
+        return written == rows;
     }
     quint64 channelId(const DeviceIteminfo &item, int number)
     {
@@ -99,6 +115,9 @@ private slots:
     void cleanup()
     {
         list()->runLinkage = nullptr;
+        if (m_steadyClock)
+            list()->clockMs = m_steadyClock;
+        alarmChannelSource().byId = nullptr;
         list()->clearAllAlarms();
         m_recorder.reset();
         m_camera.reset();
@@ -120,6 +139,69 @@ private slots:
         QCOMPARE(add(*m_recorder, alarm(1, 0, 1)), 1);  // a new start
         QCOMPARE(emap.size(), 3);
         QCOMPARE(add(*m_recorder, alarm(1, 9, 1)), 0);  // no such channel
+    }
+
+    // A storm leaves many alarms open: the 16 s job ends exactly those open 32 s or more, oldest
+    // first, a slice at a time; alarms ended or opened again meanwhile are not ended by it, one whose
+    // channel is not found stays open for the next pass, and every end row reaches the database.
+    void staleAlarmsEndOldestFirstInSlices()
+    {
+        m_steadyClock = list()->clockMs;
+        qint64 now = 1000000;
+        list()->clockMs = [&now] { return now; };
+        constexpr int kChannels = 240;
+        std::unique_ptr<DeviceIteminfo> recorder = device("Storm", kChannels, 3);
+        quint64 hidden = 0;
+        alarmChannelSource().byId = [&](quint64 id, AlarmChannel &out) {
+            return id != hidden && quint64(recorder->ID) == id / 65536 &&
+                   findAlarmChannel(recorder.get(), id % 65536, out);
+        };
+        // Arrivals 100 ms apart, channels not in the order of their ids.
+        const auto channelAt = [](int i) { return (i * 97) % kChannels; };
+        for (int i = 0; i < kChannels; ++i) {
+            now = 1000000 + i * 100;
+            QCOMPARE(add(*recorder, alarm(1, channelAt(i), 1)), 1);
+        }
+        now = 1000000 + kChannels * 100;
+        QCOMPARE(add(*recorder, alarm(1, channelAt(3), 0)), 1);   // ended by the device
+        QCOMPARE(add(*recorder, alarm(1, channelAt(10), 0)), 1);  // ended and opened again:
+        QCOMPARE(add(*recorder, alarm(1, channelAt(10), 1)), 1);  // not stale
+        hidden = channelId(*recorder, channelAt(5));
+        // Openings 0 to 200 are 32 s old or more, 201 and later are not.
+        now = 1000000 + 200 * 100 + 32000;
+        QList<quint64> expected;
+        for (int i = 0; i <= 200; ++i) {
+            if (i != 3 && i != 5 && i != 10)
+                expected << channelId(*recorder, channelAt(i));
+        }
+
+        QList<quint64> ended;
+        // Disconnected with the scope, also when a check fails.
+        QObject scope;
+        connect(list(), &alarm_tablemodel::sendAlarmInfoForEmap, &scope,
+                [&](alarm_modelitem *record, qulonglong channel) {
+                    if (record->state == 0)
+                        ended << channel;
+                });
+        list()->endStaleAlarms();
+        QVERIFY2(ended.size() < expected.size(), "the first slice ended every stale alarm");
+        QVERIFY(list()->endingStaleAlarms());
+        QVERIFY(QTest::qWaitFor([&] { return !list()->endingStaleAlarms(); }, 30000));
+        QCOMPARE(ended, expected);
+        for (int i = 0; i < kChannels; ++i) {
+            const bool open = i == 5 || i == 10 || i > 200;
+            QVERIFY2(list()->isOpen(channelId(*recorder, channelAt(i)), 1) == open,
+                     qPrintable(QString::number(i)));
+        }
+        QVERIFY(rowsWritten(expected.size()));
+
+        // Its channel back, the kept alarm is ended by the next pass, and only it.
+        hidden = 0;
+        ended.clear();
+        list()->endStaleAlarms();
+        QVERIFY(QTest::qWaitFor([&] { return !list()->endingStaleAlarms(); }, 30000));
+        QCOMPARE(ended, QList<quint64>{channelId(*recorder, channelAt(5))});
+        QVERIFY(rowsWritten(expected.size() + 1));
     }
 
     void panelShowsNewestFirstWithItsTexts()

@@ -120,7 +120,7 @@ private slots:
     }
 
     // A storm of log rows is written within seconds (at one batch a tick it would take over a
-    // minute), each batch its own transaction; a process that
+    // minute), several batches to a transaction; a process that
     // dies then loses what is still queued, at most one batch.
     void backlogIsOnDiskWithinSecondsAndAKillLosesAtMostOneBatch()
     {
@@ -148,7 +148,8 @@ private slots:
         for (int i = 0; i < 200; ++i)
             statements << (i == 100 ? QStringLiteral("BEGIN") : insertN(i));
         m_wrap->postStatements(statements);
-        // Batches 0-63, 64-127 (without the BEGIN) and 128-191 drained; 192-199 wait for the tick.
+        // Three whole batches, 0-191 (without the BEGIN), drained in one transaction; 192-199 wait for
+        // the tick.
         QTRY_COMPARE_WITH_TIMEOUT(committedCount(), 191, 20000);
         // A nested BEGIN fails only inside an open transaction: the drained batch had one.
         QVERIFY2(capture.all().contains("within a transaction"), qPrintable(capture.all()));
