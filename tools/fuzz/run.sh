@@ -7,6 +7,7 @@
 #   tools/fuzz/run.sh dh [seconds]       the Dahua adapter's alarm, camera-state, search and LAN records
 #   tools/fuzz/run.sh soap [seconds]     the readers of ONVIF device answers (SOAP, discovery, HTTP)
 #   tools/fuzz/run.sh onvif [seconds]    the ONVIF adapter's parameter, alarm and set records
+#   tools/fuzz/run.sh media [seconds]    the player's file readers (record files, .mp4 and .avi files)
 #   tools/fuzz/run.sh all [seconds]      every target above in turn, each for the seconds given (CI)
 # default 90 s. Each target starts from its seeds under tools/fuzz/corpus/<target>.
 # Fails (exit 1) when the fuzzer finds a crash, a leak, undefined behaviour or a timeout; the input
@@ -15,7 +16,7 @@ set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 target=messages
 case "${1:-}" in
-    params | push | hik | dh | soap | onvif | all)
+    params | push | hik | dh | soap | onvif | media | all)
         target="$1"
         shift
         ;;
@@ -130,6 +131,16 @@ run_onvif() {
     run_fuzzer "$out/fuzz_onvif_records" "$seeds/onvif" "$seconds" -max_len=4096
 }
 
+# ---- media files: tools/fuzz/run.sh media [seconds] ---------------------------------------------
+run_media() {
+    local seconds="$1"
+    build_fuzzer fuzz_media_files -fPIC -I"$root/platform/media" \
+        $(pkg-config --cflags Qt5Core libavformat libavcodec libavutil) "$root/tools/fuzz/fuzz_media_files.cpp" \
+        "$root/platform/media/frame_source.cpp" "$root/platform/media/record_file.cpp" \
+        $(pkg-config --libs Qt5Core libavformat libavcodec libavutil)
+    run_fuzzer "$out/fuzz_media_files" "$seeds/media" "$seconds" -max_len=65536 -rss_limit_mb=3072
+}
+
 # ---- device messages and device information: tools/fuzz/run.sh [seconds] ------------------------
 run_messages() {
     local seconds="$1"
@@ -144,6 +155,7 @@ run_messages() {
 declare -A kTargets=(
     [fuzz_device_messages]=messages [fuzz_param_pages]=params [fuzz_push_messages]=push
     [fuzz_hik_records]=hik [fuzz_dh_records]=dh [fuzz_soap_answers]=soap [fuzz_onvif_records]=onvif
+    [fuzz_media_files]=media
 )
 run_all() {
     local seconds="$1" source name
