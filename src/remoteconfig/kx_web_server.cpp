@@ -161,7 +161,7 @@ void kxWebServer::sendPicture(const char *bytes, unsigned count)
 {
     if (!m_client || !bytes || count == 0 || count > 64u * 1024 * 1024)
         return;
-    kxmedia::PictureLimits limits = kxmedia::PictureLimits::fitting(QSize(m_maxWidth, m_maxHeight));
+    kxmedia::PictureLimits limits;
     limits.maxBytes = 64 * 1024 * 1024;
     QImage picture = kxmedia::decodePicture(bytes, qint64(count), limits);
     if (picture.isNull())
