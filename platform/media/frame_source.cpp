@@ -99,6 +99,23 @@ int64_t beginTimeFromTags(AVDictionary *metadata)
     return 0;
 }
 
+// The track's length in microseconds, from the track or else the file: 0 when neither names a
+// length that is positive and fits our time range (a header's length that does not fit in
+// microseconds rescales to INT64_MIN and is as unknown as a missing one).
+int64_t durationUs(const AVStream *st, const AVFormatContext *fmt)
+{
+    auto usable = [](int64_t us) { return us > 0 && us <= kMaxFrameTimeUs; };
+    if (st->duration != AV_NOPTS_VALUE && st->duration > 0 && st->time_base.num > 0 &&
+        st->time_base.den > 0) {
+        const int64_t us = av_rescale_q(st->duration, st->time_base, AVRational{1, 1000000});
+        if (usable(us))
+            return us;
+    }
+    if (fmt->duration != AV_NOPTS_VALUE && usable(fmt->duration))
+        return fmt->duration;
+    return 0;
+}
+
 class AvFileSource : public FrameSource {
 public:
     ~AvFileSource() override
@@ -146,13 +163,9 @@ public:
         m_timeBase = st->time_base;
         m_startPts = st->start_time != AV_NOPTS_VALUE ? st->start_time : 0;
         m_begin = boundedTimeUs(beginTimeFromTags(m_fmt->metadata));
-        int64_t duration = 0;
-        if (st->duration != AV_NOPTS_VALUE && st->duration > 0)
-            duration = av_rescale_q(st->duration, m_timeBase, AVRational{1, 1000000});
-        else if (m_fmt->duration != AV_NOPTS_VALUE && m_fmt->duration > 0)
-            duration = m_fmt->duration;
+        const int64_t duration = durationUs(st, m_fmt);
         // The last frame starts one frame before the end of the track.
-        m_end = m_begin + boundedTimeUs(std::max<int64_t>(0, duration - 1000000 / m_fps));
+        m_end = m_begin + std::max<int64_t>(0, duration - 1000000 / m_fps);
         const int entries = avformat_index_get_entries_count(st);
         for (int i = 0; i < entries; ++i) {
             const AVIndexEntry *e = avformat_index_get_entry(st, i);
@@ -212,7 +225,11 @@ public:
     bool seekToTime(int64_t timeUs) override
     {
         const int64_t rel = std::max<int64_t>(0, boundedTimeUs(timeUs) - m_begin);
-        const int64_t ts = m_startPts + av_rescale_q(rel, AVRational{1, 1000000}, m_timeBase);
+        // A far start time of a hostile file does not overflow the sum.
+        const int64_t step = av_rescale_q(rel, AVRational{1, 1000000}, m_timeBase);
+        int64_t ts = 0;
+        if (step == AV_NOPTS_VALUE || __builtin_add_overflow(m_startPts, step, &ts))
+            ts = INT64_MAX;
         return seekTs(ts);
     }
 

@@ -1,4 +1,5 @@
 #include "attendance/attendance_cards.h"
+#include "bounded_picture.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -42,10 +43,9 @@ void kxAttendanceCompareWidget::setFaces(const QList<QJsonObject> &records)
         auto *picture = new QLabel(card.frame);
         picture->setFixedSize(72, 90);
         picture->setScaledContents(true);
-        QPixmap pixmap;
-        pixmap.loadFromData(
-            QByteArray::fromBase64(record.value(QStringLiteral("Image1")).toString().toLatin1()));
-        picture->setPixmap(pixmap);
+        picture->setPixmap(QPixmap::fromImage(
+            kxmedia::decodeBase64Picture(record.value(QStringLiteral("Image1")).toString(),
+                                         kxmedia::PictureLimits::fitting(picture->size()))));
         auto *name = new QLabel(record.value(QStringLiteral("Name")).toString(), card.frame);
         name->setAlignment(Qt::AlignCenter);
         card.box = new QCheckBox(QString::number(m_cards.size() + 1), card.frame);

@@ -4,6 +4,7 @@
 #include "app/text_ids.h"
 #include "attendance/attendance_export.h"
 #include "widgets/model_msg_helper.h"
+#include "bounded_picture.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -95,9 +96,9 @@ void KXAttendanceDetail::fillDuty(QLabel *time, QLabel *picture, QLabel *state,
     QString picture64 = s.value(QStringLiteral("Background")).toString();
     if (picture64.isEmpty())
         picture64 = s.value(QStringLiteral("FaceImage")).toString();
-    QPixmap pixmap;
-    if (pixmap.loadFromData(QByteArray::fromBase64(picture64.toLatin1())))
-        picture->setPixmap(pixmap);
+    const QImage image = kxmedia::decodeBase64Picture(picture64);
+    if (!image.isNull())
+        picture->setPixmap(QPixmap::fromImage(image));
     state->setText(textById(stateText));
 }
 

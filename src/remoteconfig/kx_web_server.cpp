@@ -4,6 +4,7 @@
 #include "device/events/kx_result_event.h"
 #include "device/events/q_pic_data_event.h"
 #include "device/kx_dev.h"
+#include "bounded_picture.h"
 
 #include <QBuffer>
 #include <QDateTime>
@@ -160,8 +161,10 @@ void kxWebServer::sendPicture(const char *bytes, unsigned count)
 {
     if (!m_client || !bytes || count == 0 || count > 64u * 1024 * 1024)
         return;
-    QPixmap picture;
-    if (!picture.loadFromData(reinterpret_cast<const uchar *>(bytes), count))
+    kxmedia::PictureLimits limits;
+    limits.maxBytes = 64 * 1024 * 1024;
+    QImage picture = kxmedia::decodePicture(bytes, qint64(count), limits);
+    if (picture.isNull())
         return;
     if (picture.width() > m_maxWidth || picture.height() > m_maxHeight)
         picture = picture.scaled(m_maxWidth, m_maxHeight, Qt::IgnoreAspectRatio, Qt::FastTransformation);
@@ -178,7 +181,7 @@ void kxWebServer::sendPicture(const char *bytes, unsigned count)
         m_client->write(jpeg);
         m_client->write("\r\n");
     }
-    lastPicture = picture;
+    lastPicture = QPixmap::fromImage(picture);
 }
 
 kxWebPictureFeed::kxWebPictureFeed(kxWebServer *server, DeviceIteminfo *item, QObject *parent)

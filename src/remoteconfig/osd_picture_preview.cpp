@@ -1,4 +1,5 @@
 #include "remoteconfig/osd_picture_preview.h"
+#include "bounded_picture.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -36,8 +37,8 @@ void OsdPicturePreview::setLiveImage(const QImage &image)
 
 bool OsdPicturePreview::showLiveJpeg(const QByteArray &bytes)
 {
-    QImage image;
-    if (!image.loadFromData(bytes))
+    const QImage image = kxmedia::decodePicture(bytes);
+    if (image.isNull())
         return false;
     setLiveImage(image);
     return true;

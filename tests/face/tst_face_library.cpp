@@ -27,6 +27,7 @@
 #include "widgets/dialog_base.h"
 #include "widgets/kx_file_dialog.h"
 #include "widgets/model_msg_helper.h"
+#include "widgets/ss_tool_button.h"
 #include "world_control.h"
 
 #include <QAbstractItemModelTester>
@@ -674,6 +675,81 @@ private slots:
             },
             kWaitMs));
         QVERIFY(!dialogShown);
+        QTest::mouseClick(m_page->findChild<KXFaceDevBtn *>("m_pBtnFacePage"), Qt::LeftButton);
+    }
+
+    // A backup that fails leaves an earlier file of the chosen name byte for byte as it was, and no
+    // temporary file beside it: the device refusing a chunk, or a database whose MD5 does not match.
+    void failedBackupKeepsEarlierFile_data()
+    {
+        QTest::addColumn<bool>("deviceError");
+        QTest::addColumn<int>("noticeId");
+        QTest::newRow("device error") << true << 9700;
+        QTest::newRow("checksum mismatch") << false << 9702;
+    }
+    void failedBackupKeepsEarlierFile()
+    {
+        QFETCH(bool, deviceError);
+        QFETCH(int, noticeId);
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        const QString file = folder.filePath("faces.db");
+        const QByteArray earlier = "an earlier backup that must survive\n" + QByteArray(5000, '\x7f');
+        {
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(earlier);
+        }
+        QTest::mouseClick(m_page->findChild<KXFaceDevBtn *>("m_pBtnDataPage"), Qt::LeftButton);
+        QTableView *data = m_page->dataView();
+        bool failed = false;
+        bool stopped = false;
+        // The person chooses the earlier file and confirms that it is to be replaced.
+        KXFileDialog::answerHook() = [file](QFileDialog *dialog) {
+            dialog->setOption(QFileDialog::DontConfirmOverwrite, true);
+            dialog->selectFile(file);
+            static_cast<QDialog *>(dialog)->accept();
+        };
+        kxtest::whenModal<KXFaceConfigBackupDataBaseDialog>([&](KXFaceConfigBackupDataBaseDialog *dialog) {
+            if (!dialog)
+                return;
+            // Started and at once paused: the device's first answer (size and MD5) comes in and the
+            // dialog waits for the resume.
+            QTest::mouseClick(dialog->selectButton(), Qt::LeftButton);
+            QTest::mouseClick(dialog->pauseButton(), Qt::LeftButton);
+            if (!QTest::qWaitFor([dialog] { return !dialog->awaitingAnswer(); }, kWaitMs)) {
+                closeFrame(dialog);
+                return;
+            }
+            if (deviceError) {
+                // The device refuses the next chunk.
+                emit FaceOperateObj::forDevice(device(0))->DBOperatRespondProcess(
+                    QJsonObject{{"MsgId", "DataBase_Backup_ZIV"}, {"Result", QJsonArray{1}}}, dialog);
+            } else {
+                // The database changes after its MD5 was given: the chunks do not match it.
+                kxsim::WorldControl::instance().modifyDevice("nvr-ai", [](kxsim::Device &d) {
+                    char *middle = d.faces.backupFile.data() + d.faces.backupFile.size() / 2;
+                    *middle = char(*middle ^ 0x20);
+                });
+                QTest::mouseClick(dialog->pauseButton(), Qt::LeftButton);
+            }
+            failed = QTest::qWaitFor(
+                [&] {
+                    Widget_Popup *popup = m_notices.popup();
+                    return popup && popup->contentText() == textById(noticeId);
+                },
+                kWaitMs);
+            stopped = !dialog->isRunning();
+            closeFrame(dialog);
+        });
+        QTest::mouseClick(data->viewport(), Qt::LeftButton, {},
+                          buttonPoint(data, 0, KXFaceConfigDateBaseModel::OperationColumn, 1));
+        QVERIFY(QTest::qWaitFor([&] { return failed; }, kWaitMs));
+        QVERIFY(stopped);
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), earlier);
+        QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"faces.db"});
         QTest::mouseClick(m_page->findChild<KXFaceDevBtn *>("m_pBtnFacePage"), Qt::LeftButton);
     }
 

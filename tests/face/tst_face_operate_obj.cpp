@@ -13,10 +13,13 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonDocument>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <csignal>
+#include <sys/resource.h>
 
 using namespace facetest;
 
@@ -233,6 +236,41 @@ private slots:
         disk->readData({dir.path() + "/missing.face"}, readBack(424242));
         QTest::qWait(300);
         QCOMPARE(calls, 1);
+    }
+
+    // A record whose write fails part way (here: past the process's file size limit) leaves the
+    // file that held an earlier record as it was, and nothing beside it.
+    void failedWriteKeepsEarlierRecord()
+    {
+        DiskThreadWrap *disk = DiskThreadWrap::instance();
+        QVERIFY(disk && disk->isRunning());
+        QTemporaryDir dir;
+        const QString path = dir.filePath("1-0-{a}.face");
+        const QByteArray earlier = QJsonDocument(QJsonObject{{"Id", 7}}).toJson();
+        {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(earlier);
+        }
+        QSignalSpy written(disk, &DiskThreadWrap::WriteFinishSig);
+        constexpr rlim_t kLimit = 8 << 20;
+        rlimit saved{};
+        QCOMPARE(getrlimit(RLIMIT_FSIZE, &saved), 0);
+        const auto oldHandler = signal(SIGXFSZ, SIG_IGN);
+        rlimit limited = saved;
+        limited.rlim_cur = std::min<rlim_t>(kLimit, saved.rlim_cur);
+        QCOMPARE(setrlimit(RLIMIT_FSIZE, &limited), 0);
+        disk->saveData(new QJsonObject{{"Id", 8}, {"Background", QString(2 * kLimit, QLatin1Char('A'))}},
+                       path, diskCallback());
+        const bool finished = QTest::qWaitFor([&] { return written.count() == 1; }, 30000);
+        setrlimit(RLIMIT_FSIZE, &saved);
+        signal(SIGXFSZ, oldHandler);
+        QVERIFY(finished);
+        QCOMPARE(written.at(0).at(1).toBool(), false);
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), earlier);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"1-0-{a}.face"});
     }
 
     void cacheFolderIsPrivateAndEmptiedAtStart()

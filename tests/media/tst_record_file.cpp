@@ -238,6 +238,40 @@ private slots:
         QCOMPARE(framesLeft(*source), 75);
     }
 
+    // A fragmented MP4 whose last fragment claims to start 2^62 ticks in: the track's length does not
+    // fit in microseconds (it rescales to INT64_MIN). The length counts as unknown instead of
+    // overflowing into one of millions of years, and the file still reads.
+    void craftedTrackLengthIsBounded()
+    {
+        const auto all = frames(6);
+        ContainerWriter w;
+        QVERIFY(w.open(path("crafted.mp4")));
+        for (const auto &f : all)
+            QVERIFY(w.write(f.data(), f.size()));
+        QVERIFY(w.close());
+        QFile file(path("crafted.mp4"));
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QByteArray bytes = file.readAll();
+        // The last fragment's decode time ("tfdt", version 1: a 64-bit time after version and flags).
+        const int tfdt = bytes.lastIndexOf("tfdt");
+        QVERIFY(tfdt > 0);
+        QCOMPARE(int(bytes.at(tfdt + 4)), 1);
+        const quint64 far = quint64(1) << 62;
+        for (int i = 0; i < 8; ++i)
+            bytes[tfdt + 8 + i] = char((far >> (8 * (7 - i))) & 0xff);
+        QVERIFY(file.seek(0));
+        QCOMPARE(file.write(bytes), qint64(bytes.size()));
+        file.close();
+        OpenResult rc;
+        auto source = FrameSource::open(path("crafted.mp4"), &rc);
+        QVERIFY(source);
+        QCOMPARE(source->beginUs(), kStartMs * 1000);
+        const int64_t length = source->endUs() - source->beginUs();
+        QVERIFY2(length >= 0 && length <= 10 * 1000000LL, qPrintable(QString::number(length)));
+        QCOMPARE(framesLeft(*source), 6);
+        QVERIFY(source->seekToTime(source->endUs()));
+    }
+
     // A process killed in the middle of a recording: every frame it reported written is in the file,
     // and the file reads (by ffprobe and by our own reader) up to there.
     void killedWriterKeepsItsFrames_data()

@@ -25,6 +25,8 @@ struct RtspCamera {
     std::function<QByteArray(const QByteArray &method, int cseq, const QByteArray &request)> rule;
     // Bytes written after the answer to this method, again and again.
     QByteArray pumpAfter;
+    // Requests of that method answered before the one after which the pump starts.
+    int pumpSkip = 0;
     std::function<QByteArray()> pump;
     qint64 pumped = 0;
     qint64 pumpLimit = 400ll << 20;
@@ -85,7 +87,7 @@ struct RtspCamera {
                 const QByteArray answer = rule(method, cseq, request);
                 if (!answer.isEmpty())
                     s->write(answer);
-                if (method == pumpAfter)
+                if (method == pumpAfter && pumpSkip-- <= 0)
                     startPump(s);
             }
         };
@@ -142,6 +144,7 @@ struct ReaderRun {
     std::atomic<int> frames{0};
     std::atomic<int> dropped{0};
     QString error;
+    QString streamError;
     qint64 elapsedMs = 0;
     std::thread thread;
 
@@ -162,6 +165,7 @@ struct ReaderRun {
                 while (reader.next(&frame, &key, frameLimitMs))
                     ++frames;
                 dropped = reader.droppedFrames();
+                streamError = reader.lastError();
             }
             elapsedMs = clock.elapsed();
             done = true;
@@ -267,6 +271,69 @@ private slots:
         const qint64 growthMb = (peak - before) / 1024;
         if (kind == 3)
             QVERIFY(cam.pumped >= cam.pumpLimit);
+        QVERIFY2(growthMb < 40, qPrintable(QStringLiteral("%1 MB more").arg(growthMb)));
+    }
+
+    // Every later answer of the camera is bounded as the first description is: a huge body named
+    // in the answer to the reader's own DESCRIBE, in the answer to SETUP, or in a message while the
+    // stream plays is refused with a clear error, and the client neither takes the body in nor
+    // grows while the camera sends it.
+    void laterAnswersAreBounded_data()
+    {
+        QTest::addColumn<QByteArray>("method");
+        QTest::addColumn<bool>("opens");
+        QTest::newRow("second DESCRIBE") << QByteArray("DESCRIBE") << false;
+        QTest::newRow("SETUP") << QByteArray("SETUP") << false;
+        QTest::newRow("message during PLAY") << QByteArray("PLAY") << true;
+    }
+    void laterAnswersAreBounded()
+    {
+        QFETCH(QByteArray, method);
+        QFETCH(bool, opens);
+        const QByteArray hugeLength = "Content-Length: 900000000\r\n";
+        RtspCamera cam;
+        auto describes = std::make_shared<int>(0);
+        cam.rule = [method, hugeLength, describes](const QByteArray &m, int cseq, const QByteArray &r) {
+            // The first DESCRIBE is the reader's look at the description; it is answered well.
+            if (m == "DESCRIBE" && ++*describes == 1)
+                return wellBehaved(m, cseq, r);
+            if (m != method || method == "PLAY")
+                return wellBehaved(m, cseq, r);
+            QByteArray head = wellBehaved(m, cseq, r);
+            if (m == "DESCRIBE")
+                head = "RTSP/1.0 200 OK\r\nCSeq: " + QByteArray::number(cseq) +
+                       "\r\nContent-Type: application/sdp\r\n" + hugeLength + "\r\n" + h264Description();
+            else
+                head.insert(head.size() - 2, hugeLength);
+            return head;
+        };
+        cam.pumpAfter = method;
+        cam.pumpSkip = method == "DESCRIBE" ? 1 : 0;
+        cam.pumpLimit = 300ll << 20;
+        bool headSent = method != "PLAY";
+        cam.pump = [&] {
+            QByteArray b;
+            if (!headSent) {
+                headSent = true;
+                b = "RTSP/1.0 200 OK\r\nCSeq: 99\r\n" + hugeLength + "\r\n";
+            }
+            return b + QByteArray(1 << 20, 'v');
+        };
+        ScriptedServer server(cam.handler());
+        const qint64 before = statusKb("VmRSS:");
+        QVERIFY(resetPeakMemory());
+        ReaderRun run;
+        run.start(server.port(), true, 10000);
+        QVERIFY(run.waitDone(90000));
+        const qint64 peak = statusKb("VmHWM:");
+        QVERIFY2(cam.methods.contains(method), qPrintable(cam.methods.join(' ')));
+        QCOMPARE(run.opened.load(), opens);
+        QCOMPARE(run.frames.load(), 0);
+        const QString error = opens ? run.streamError : run.error;
+        QVERIFY2(error.contains(QLatin1String("too large")), qPrintable(error));
+        // The body was not taken in: the camera could send little of it before the connection ended.
+        QVERIFY2(cam.pumped < (64ll << 20), qPrintable(QString::number(cam.pumped)));
+        const qint64 growthMb = (peak - before) / 1024;
         QVERIFY2(growthMb < 40, qPrintable(QStringLiteral("%1 MB more").arg(growthMb)));
     }
 

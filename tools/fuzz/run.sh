@@ -7,6 +7,7 @@
 #   tools/fuzz/run.sh dh [seconds]       the Dahua adapter's alarm, camera-state, search and LAN records
 #   tools/fuzz/run.sh soap [seconds]     the readers of ONVIF device answers (SOAP, discovery, HTTP)
 #   tools/fuzz/run.sh onvif [seconds]    the ONVIF adapter's parameter, alarm and set records
+#   tools/fuzz/run.sh media [seconds]    the player's file readers (record files, .mp4 and .avi files)
 #   tools/fuzz/run.sh all [seconds]      every target above in turn, each for the seconds given (CI)
 # default 90 s. The target and the seconds may come in either order: the seconds are a whole number,
 # which is never a target name; "messages" names the first target; anything else is refused.
@@ -122,6 +123,16 @@ run_onvif() {
     run_fuzzer "$out/fuzz_onvif_records" "$seeds/onvif" "$seconds" -max_len=4096
 }
 
+# ---- media files: tools/fuzz/run.sh media [seconds] ---------------------------------------------
+run_media() {
+    local seconds="$1"
+    build_fuzzer fuzz_media_files -fPIC -I"$root/platform/media" \
+        $(pkg-config --cflags Qt5Core libavformat libavcodec libavutil) "$root/tools/fuzz/fuzz_media_files.cpp" \
+        "$root/platform/media/frame_source.cpp" "$root/platform/media/record_file.cpp" \
+        $(pkg-config --libs Qt5Core libavformat libavcodec libavutil)
+    run_fuzzer "$out/fuzz_media_files" "$seeds/media" "$seconds" -max_len=65536 -rss_limit_mb=3072
+}
+
 # ---- device messages and device information: tools/fuzz/run.sh [seconds] ------------------------
 run_messages() {
     local seconds="$1"
@@ -136,6 +147,7 @@ run_messages() {
 declare -A kTargets=(
     [fuzz_device_messages]=messages [fuzz_param_pages]=params [fuzz_push_messages]=push
     [fuzz_hik_records]=hik [fuzz_dh_records]=dh [fuzz_soap_answers]=soap [fuzz_onvif_records]=onvif
+    [fuzz_media_files]=media
 )
 run_all() {
     local seconds="$1" source name

@@ -1,6 +1,7 @@
 #include "onvif_rtsp.h"
 
 #include "rtsp_description.h"
+#include "rtsp_guard.h"
 #include "rtsp_units.h"
 #include "video_decoder.h"
 
@@ -95,6 +96,8 @@ void RtspReader::close()
         m_deadlineMs = nowMs() + 200;
         avformat_close_input(&m_format);
     }
+    if (m_guard)
+        m_guard->stop();
     m_units.reset();
     m_video = -1;
     m_keySeen = false;
@@ -123,6 +126,15 @@ bool RtspReader::open(const RtspSource &source, int timeoutMs, QString *error, b
     plain.user.clear();
     if (!checkDescription(rtspOpenUrl(plain), source.user, source.password, m_deadlineMs, m_cancel, error))
         return false;
+    // Every later answer of the camera passes the guard, which refuses one out of bounds.
+    const QUrl target(rtspOpenUrl(source));
+    if (!m_guard)
+        m_guard = std::make_unique<RtspGuard>();
+    if (!m_guard->start(target.host(), target.port(554), timeoutMs, error))
+        return false;
+    QUrl guarded = target;
+    guarded.setHost(QStringLiteral("127.0.0.1"));
+    guarded.setPort(m_guard->port());
     m_format = avformat_alloc_context();
     m_format->interrupt_callback.callback = &RtspReader::interrupt;
     m_format->interrupt_callback.opaque = this;
@@ -133,11 +145,17 @@ bool RtspReader::open(const RtspSource &source, int timeoutMs, QString *error, b
     av_dict_set(&options, "rtsp_transport", source.udp ? "udp" : "tcp", 0);
     av_dict_set(&options, "timeout", QByteArray::number(qint64(timeoutMs) * 1000).constData(), 0);
     av_dict_set(&options, "max_streams", "16", 0);
-    const QByteArray url = rtspOpenUrl(source).toUtf8();
+    const QByteArray url = guarded.toString(QUrl::FullyEncoded).toUtf8();
     const int rc = avformat_open_input(&m_format, url.constData(), nullptr, &options);
     av_dict_free(&options);
     if (rc < 0) {
         m_format = nullptr;  // freed by the failed open
+        const QString refusal = m_guard->refusal();
+        m_guard->stop();
+        if (!refusal.isEmpty()) {
+            *error = refusal;
+            return false;
+        }
         // The camera described the stream but would not set it up as asked.
         if (refusedTransport)
             *refusedTransport = !interrupt(this);
@@ -210,6 +228,11 @@ void RtspReader::learnPicture(const std::vector<uint8_t> &unit)
     avcodec_free_context(&ctx);
     if (parser)
         av_parser_close(parser);
+}
+
+QString RtspReader::lastError() const
+{
+    return m_guard ? m_guard->refusal() : QString();
 }
 
 bool RtspReader::next(std::vector<uint8_t> *frame, bool *key, int timeoutMs)

@@ -4,9 +4,10 @@
 // access units into our frame units (kx_frame.h), the live stream object that feeds a preview,
 // reconnects when the stream drops and changes between RTP over TCP and over UDP when the camera
 // refuses one, and a snapshot taken from the first key frame. What a camera can make the reader
-// hold is bounded: its session description is checked first (rtsp_description.h), access units
-// are gathered by the reader itself up to a size limit (rtsp_units.h), and every wait has a time
-// limit and ends at once on a stop.
+// hold is bounded: its session description is checked first (rtsp_description.h), every later
+// message of the camera passes a guard that refuses one out of bounds before libavformat sees it
+// (rtsp_guard.h), access units are gathered by the reader itself up to a size limit
+// (rtsp_units.h), and every wait has a time limit and ends at once on a stop.
 
 #include "kxonvif.h"
 #include "kx_frame.h"
@@ -36,6 +37,9 @@ struct RtspSource {
 // The URL libavformat opens: the device's path and port at our host, with the account.
 QString rtspOpenUrl(const RtspSource &source);
 
+class AccessUnits;
+class RtspGuard;
+
 constexpr size_t kMaxFrameBytes = 16u << 20;
 
 class RtspReader {
@@ -56,6 +60,9 @@ public:
     kxmedia::Codec codec() const { return m_codec; }
     // Access units dropped for their size since the open.
     int droppedFrames() const;
+    // Why the stream was ended on the client's side (an answer of the camera out of bounds);
+    // empty when it was not.
+    QString lastError() const;
 
     static int interrupt(void *self);
 
@@ -67,6 +74,7 @@ private:
     AVFormatContext *m_format = nullptr;
     std::unique_ptr<AccessUnits> m_units;
     FrameRateWindow m_rate;
+    std::unique_ptr<RtspGuard> m_guard;
     int m_video = -1;
     kxmedia::Codec m_codec = kxmedia::Codec::H264;
     int m_fps = 25;  // until the pictures' times tell: the description's rate, else 25

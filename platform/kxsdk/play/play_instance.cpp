@@ -6,6 +6,7 @@
 #include "local_recorder.h"
 #include "play_files.h"
 #include "play_util.h"
+#include "bounded_picture.h"
 #include "video_decoder.h"
 
 extern "C" {
@@ -17,6 +18,19 @@ extern "C" {
 #include <utility>
 
 namespace kxplay {
+
+namespace {
+
+// Pictures handed to the player (the loading picture, overlay pictures): up to 64 MB of bytes,
+// within the picture size limits of every decoded picture.
+kxmedia::PictureLimits pictureLimits()
+{
+    kxmedia::PictureLimits limits;
+    limits.maxBytes = 64 * 1024 * 1024;
+    return limits;
+}
+
+}  // namespace
 
 std::atomic<int> g_decodeThreads{1};
 
@@ -336,8 +350,8 @@ int PlayInstance::setZoomCallback(KXPlayZoomCallback cb, void *ctx)
 int PlayInstance::setPictureParam(const KXPlayPictureParam &param)
 {
     QImage loading;
-    if (param.pictureData && param.pictureLength > 0 && param.pictureLength <= 64 * 1024 * 1024)
-        loading.loadFromData(static_cast<const uchar *>(param.pictureData), param.pictureLength);
+    if (param.pictureData && param.pictureLength > 0)
+        loading = kxmedia::decodePicture(param.pictureData, param.pictureLength, pictureLimits());
     std::shared_ptr<RenderSink> sink;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
@@ -388,10 +402,10 @@ int PlayInstance::addOverlay(OverlayOp op)
 
 int64_t PlayInstance::uploadPicture(const void *data, int length)
 {
-    if (!data || length <= 0 || length > 64 * 1024 * 1024)
+    if (!data || length <= 0)
         return 0;
-    QImage image;
-    if (!image.loadFromData(static_cast<const uchar *>(data), length))
+    const QImage image = kxmedia::decodePicture(data, length, pictureLimits());
+    if (image.isNull())
         return 0;
     std::lock_guard<std::mutex> lock(m_mutex);
     const int64_t id = m_nextPictureId++;

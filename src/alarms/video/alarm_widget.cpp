@@ -12,6 +12,7 @@
 #include "widgets/dialog_base.h"
 #include "widgets/model_msg_helper.h"
 #include "widgets/widget_dialog_base.h"
+#include "bounded_picture.h"
 
 #include <QCheckBox>
 #include <QFileInfo>
@@ -70,8 +71,10 @@ public:
         label->setObjectName(QStringLiteral("alarmPicture"));
         label->setAlignment(Qt::AlignCenter);
         label->setStyleSheet(QStringLiteral("background-color: black;"));
-        const QPixmap picture(path);
-        label->setPixmap(picture.scaled(800, 570, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+        const QImage picture =
+            kxmedia::readPictureFile(path, kxmedia::PictureLimits::fitting(QSize(800, 570)));
+        label->setPixmap(
+            QPixmap::fromImage(picture).scaled(800, 570, Qt::KeepAspectRatio, Qt::SmoothTransformation));
         label->setToolTip(path);
         layout->addWidget(label);
     }

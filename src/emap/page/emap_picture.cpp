@@ -1,6 +1,7 @@
 #include "emap/page/emap_picture.h"
 
 #include "app/language_text_table.h"
+#include "bounded_picture.h"
 
 #include <QFile>
 #include <QImageReader>
@@ -45,11 +46,11 @@ int messageId(Check result)
 
 QImage load(const QString &path)
 {
-    QImageReader reader(path);
-    if (!reader.canRead() || !withinBounds(reader.size()))
-        return QImage();
-    reader.setAutoTransform(true);
-    return reader.read();
+    kxmedia::PictureLimits limits;
+    limits.maxBytes = kMaxBytes;
+    limits.maxSide = kMaxSide;
+    limits.maxPixels = kMaxPixels;
+    return kxmedia::readPictureFile(path, limits);
 }
 
 }  // namespace emappicture

@@ -9,6 +9,7 @@ namespace emappicture {
 
 constexpr int kMaxSide = 16384;
 constexpr qint64 kMaxPixels = 64LL * 1024 * 1024;
+constexpr qint64 kMaxBytes = 256LL * 1024 * 1024;
 
 enum class Check { Ok, Unreadable, NotAPicture, TooLarge };
 

@@ -6,6 +6,7 @@
 #include "localrecord/kx_disk_work_thread_wrap.h"
 #include "widgets/kx_file_dialog.h"
 #include "widgets/model_msg_helper.h"
+#include "bounded_picture.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -141,7 +142,7 @@ void KXExportFacePicDlg::startExport()
                     emit self->SendStopExport();
                 return;
             }
-            const QImage image = QImage::fromData(pictures.at(i));
+            const QImage image = kxmedia::decodePicture(pictures.at(i));
             // The file was free when the export began; a file made since is not replaced either.
             const QString file = files.value(i);
             const bool ok =

@@ -70,6 +70,8 @@ KXFaceConfigBackupDataBaseDialog::KXFaceConfigBackupDataBaseDialog(DeviceIteminf
 KXFaceConfigBackupDataBaseDialog::~KXFaceConfigBackupDataBaseDialog()
 {
     m_importFile.close();
+    // A backup not finished is dropped with its temporary file.
+    m_backupFile.reset();
 }
 
 void KXFaceConfigBackupDataBaseDialog::setRunningIcon(bool running)
@@ -116,6 +118,8 @@ void KXFaceConfigBackupDataBaseDialog::fail(int noticeId)
     m_running = false;
     m_outstanding = false;
     m_importFile.close();
+    // The temporary file goes; the chosen file keeps what it held.
+    m_backupFile.reset();
     setRunningIcon(false);
     m_pauseBtn->setEnabled(false);
     m_selectBtn->setEnabled(true);
@@ -231,24 +235,30 @@ void KXFaceConfigBackupDataBaseDialog::OnDBOperatRespondProcess(const QJsonObjec
 
 void KXFaceConfigBackupDataBaseDialog::startBackup()
 {
-    QFile file(m_SelPath);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    m_backupFile = std::make_unique<QSaveFile>(m_SelPath);
+    m_backupHash.reset();
+    if (!m_backupFile->open(QIODevice::WriteOnly)) {
         fail(1424);
         return;
     }
-    file.close();
     send(QJsonObject{{"MsgId", "DataBase_Get_ZIV"}, {"OpType", 0}});
 }
 
 void KXFaceConfigBackupDataBaseDialog::DoingBackupByPos()
 {
     if (m_pos >= m_DataBaseSize) {
-        qint64 size = 0;
-        const QString digest = fileMd5(m_SelPath, &size);
-        if (size != m_DataBaseSize || digest.compare(m_deviceMd5, Qt::CaseInsensitive) != 0) {
+        const QString digest = QString::fromLatin1(m_backupHash.result().toHex());
+        if (!m_backupFile || m_backupFile->size() != m_DataBaseSize ||
+            digest.compare(m_deviceMd5, Qt::CaseInsensitive) != 0) {
             fail(9702);
             return;
         }
+        if (!m_backupFile->commit()) {
+            m_backupFile.reset();
+            fail(1318);
+            return;
+        }
+        m_backupFile.reset();
         m_progress->setValue(100);
         emit doneRequest(1, nullptr);
         return;
@@ -272,12 +282,11 @@ void KXFaceConfigBackupDataBaseDialog::OnDoingBackup(const QJsonObject &data)
         fail(9703);
         return;
     }
-    QFile file(m_SelPath);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append) || file.write(bytes) != bytes.size()) {
+    if (!m_backupFile || m_backupFile->write(bytes) != bytes.size()) {
         fail(1318);
         return;
     }
-    file.close();
+    m_backupHash.addData(bytes);
     m_pos += bytes.size();
     setProgress(m_pos);
     DoingBackupByPos();

@@ -2,13 +2,20 @@
 // chunks of at most 2048000 bytes, one request at a time, checked by its MD5. Every size and
 // position the device names is checked against the file before it is used; a refused step or a
 // file that does not match ends the transfer with a notice and the dialog ready to start again.
+// A backup is written to a temporary file beside the chosen one, which replaces it only once the
+// whole database has arrived and matches its MD5: a failed, stopped or killed backup leaves an
+// earlier file of that name as it was.
 #pragma once
 
 #include "widgets/widget_dialog_base.h"
 
+#include <QCryptographicHash>
 #include <QFile>
 #include <QJsonObject>
 #include <QPointer>
+#include <QSaveFile>
+
+#include <memory>
 
 class DeviceIteminfo;
 class QProgressBar;
@@ -32,6 +39,8 @@ public:
     SSToolButton *pauseButton() const { return m_pauseBtn; }
     QProgressBar *progressBar() const { return m_progress; }
     bool isRunning() const { return m_running; }
+    // A request sent and its answer not yet in.
+    bool awaitingAnswer() const { return m_outstanding; }
 
     static QString fileMd5(const QString &path, qint64 *size);
 
@@ -62,6 +71,9 @@ private:
     QString m_deviceMd5;
     qint64 m_pos = 0;
     QFile m_importFile;
+    // The backup under way and the digest of what it holds so far.
+    std::unique_ptr<QSaveFile> m_backupFile;
+    QCryptographicHash m_backupHash{QCryptographicHash::Md5};
     QToolButton *m_selectBtn;
     QProgressBar *m_progress;
     SSToolButton *m_pauseBtn;

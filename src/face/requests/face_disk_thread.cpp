@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
+#include <QSaveFile>
 #include <QThread>
 
 #include <memory>
@@ -18,15 +19,15 @@ QPointer<DiskThreadWrap> DiskThreadWrap::s_instance;
 void DiskThreadWork::SaveDataSlot(QJsonObject obj, QString path, diskCallback callback)
 {
     const QByteArray bytes = QJsonDocument(obj).toJson(QJsonDocument::Indented);
-    QFile file(path);
-    // Truncated: a file left by an earlier run must not leave its tail behind the new record.
-    bool done = file.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    // Written beside the file and put in its place once whole: a failed or cut write leaves the
+    // file as it was, never a record's head alone.
+    QSaveFile file(path);
+    bool done = file.open(QIODevice::WriteOnly);
     if (done) {
-        file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-        done = file.write(bytes) == bytes.size();
-        file.close();
+        done = file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner) &&
+               file.write(bytes) == bytes.size() && file.commit();
         if (!done)
-            file.remove();
+            file.cancelWriting();
     }
     if (!done)
         qDebug() << "write json file failed";

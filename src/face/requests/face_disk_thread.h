@@ -30,7 +30,8 @@ signals:
     void diskWorkFinished();
 
 public slots:
-    // Writes the record as indented JSON, readable by the user only.
+    // Writes the record as indented JSON, readable by the user only; the file is replaced only by a
+    // whole record (an earlier file of the name stays as it was when the write fails).
     void SaveDataSlot(QJsonObject obj, QString path, diskCallback callback);
     void GetDataSlot(QStringList paths, facePicCallback callback);
     // Removes the plain files directly inside the folder and then the folder itself when it is left

@@ -3,6 +3,7 @@
 #include "app/language_text_table.h"
 #include "app/text_ids.h"
 #include "widgets/model_msg_helper.h"
+#include "bounded_picture.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -40,11 +41,12 @@ KXComparePicCard::KXComparePicCard(const QJsonObject &record, QWidget *parent)
     picture->setAlignment(Qt::AlignCenter);
     const QByteArray bytes =
         QByteArray::fromBase64(record.value(KXComparePicWidget::pictureKey(record)).toString().toLatin1());
-    QPixmap pixmap;
-    if (!bytes.isEmpty() && pixmap.loadFromData(bytes)) {
+    const QSize shown(kComparePictureWidth, kComparePictureHeight);
+    const QImage image = kxmedia::decodePicture(bytes, kxmedia::PictureLimits::fitting(shown));
+    if (!image.isNull()) {
         m_hasPicture = true;
-        picture->setPixmap(pixmap.scaled(kComparePictureWidth, kComparePictureHeight, Qt::KeepAspectRatio,
-                                         Qt::SmoothTransformation));
+        picture->setPixmap(
+            QPixmap::fromImage(image).scaled(shown, Qt::KeepAspectRatio, Qt::SmoothTransformation));
     }
     layout->addWidget(picture, 0, Qt::AlignHCenter);
     m_check = new QCheckBox(this);

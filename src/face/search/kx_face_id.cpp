@@ -23,6 +23,7 @@
 #include "widgets/kx_date_time_edit.h"
 #include "widgets/model_msg_helper.h"
 #include "widgets/page_buttons.h"
+#include "bounded_picture.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -88,9 +89,10 @@ QLabel *pictureLabel(const char *name, QWidget *parent)
 
 void showPicture(QLabel *label, const QByteArray &bytes)
 {
-    QPixmap pixmap;
-    if (!bytes.isEmpty() && pixmap.loadFromData(bytes))
-        label->setPixmap(pixmap.scaled(label->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    const QImage image = kxmedia::decodePicture(bytes, kxmedia::PictureLimits::fitting(label->size()));
+    if (!image.isNull())
+        label->setPixmap(
+            QPixmap::fromImage(image).scaled(label->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
     else
         label->clear();
 }

@@ -2,6 +2,7 @@
 
 #include "app/language_text_table.h"
 #include "app/text_ids.h"
+#include "bounded_picture.h"
 
 #include <QCheckBox>
 #include <QDateTime>
@@ -50,11 +51,12 @@ KXFacePicCard::KXFacePicCard(const QJsonObject &record, const QString &deviceNam
     picture->setAlignment(Qt::AlignCenter);
     // Only a picture that decodes is shown; bytes of any other kind leave the card without one.
     const QByteArray bytes = QByteArray::fromBase64(record.value(pictureKey).toString().toLatin1());
-    QPixmap pixmap;
-    if (!bytes.isEmpty() && pixmap.loadFromData(bytes)) {
+    const QImage image =
+        kxmedia::decodePicture(bytes, kxmedia::PictureLimits::fitting(QSize(kPictureWidth, kPictureHeight)));
+    if (!image.isNull()) {
         m_hasPicture = true;
-        picture->setPixmap(
-            pixmap.scaled(kPictureWidth, kPictureHeight, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+        picture->setPixmap(QPixmap::fromImage(image).scaled(kPictureWidth, kPictureHeight,
+                                                            Qt::KeepAspectRatio, Qt::SmoothTransformation));
     }
     layout->addWidget(picture, 0, Qt::AlignHCenter);
     m_check = new QCheckBox(this);

@@ -16,6 +16,7 @@
 #include "widgets/model_msg_helper.h"
 #include "widgets/ss_tool_button.h"
 #include "widgets/widget_video.h"
+#include "bounded_picture.h"
 
 #include <QDebug>
 #include <QFrame>
@@ -243,9 +244,10 @@ void KXFacePlaybackWidget::setPlaybackParam(DeviceIteminfo *device, int channel,
                                             const QDateTime &end, const QByteArray &picture)
 {
     m_pictureBytes = picture;
-    QPixmap pixmap;
-    if (!picture.isEmpty() && pixmap.loadFromData(picture))
-        m_picture->setPixmap(pixmap.scaled(m_picture->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    const QImage image = kxmedia::decodePicture(picture, kxmedia::PictureLimits::fitting(m_picture->size()));
+    if (!image.isNull())
+        m_picture->setPixmap(QPixmap::fromImage(image).scaled(m_picture->size(), Qt::KeepAspectRatio,
+                                                              Qt::SmoothTransformation));
     else
         m_picture->clear();
     setParams(device, channel, begin, end);

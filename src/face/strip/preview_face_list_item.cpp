@@ -8,6 +8,7 @@
 #include "face/widgets/face_widget_util.h"
 #include "tree/dev_msg_distributor.h"
 #include "tree/tree_hooks.h"
+#include "bounded_picture.h"
 
 #include <QDateTime>
 #include <QGridLayout>
@@ -35,9 +36,9 @@ bool present(const QJsonObject &json, const char *name)
 
 QPixmap decodePicture(const QJsonValue &base64)
 {
-    QPixmap picture;
-    picture.loadFromData(QByteArray::fromBase64(base64.toString().toLatin1()));
-    return picture;
+    // Cards show their pictures at 96 x 96 at most.
+    return QPixmap::fromImage(
+        kxmedia::decodeBase64Picture(base64.toString(), kxmedia::PictureLimits::fitting(QSize(96, 96))));
 }
 
 // A picture of a card, scaled into its label.

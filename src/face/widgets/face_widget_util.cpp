@@ -5,10 +5,10 @@
 #include "widgets/kx_file_dialog.h"
 #include "widgets/model_msg_helper.h"
 
+#include "bounded_picture.h"
+
 #include <QBuffer>
-#include <QFileInfo>
 #include <QImage>
-#include <QImageReader>
 #include <QStandardPaths>
 
 namespace facewidgets {
@@ -20,21 +20,18 @@ QByteArray readPicture(const QString &path, QString *error)
             *error = why;
         return QByteArray();
     };
-    const QFileInfo info(path);
-    if (!info.isFile() || info.size() <= 0 || info.size() > kMaxPictureFileBytes)
+    kxmedia::PictureLimits limits =
+        kxmedia::PictureLimits::fitting(QSize(kSentPictureSide, kSentPictureSide));
+    limits.maxBytes = kMaxPictureFileBytes;
+    limits.maxSide = kMaxPictureSide;
+    kxmedia::PictureRefusal why = kxmedia::PictureRefusal::None;
+    const QImage image = kxmedia::readPictureFile(path, limits, &why);
+    if (why == kxmedia::PictureRefusal::Empty || why == kxmedia::PictureRefusal::TooManyBytes)
         return fail(QStringLiteral("not a file of at most 8 MB"));
-    QImageReader reader(path);
-    reader.setDecideFormatFromContent(true);
-    const QSize size = reader.size();
-    if (!reader.canRead() || !size.isValid() || size.width() > kMaxPictureSide ||
-        size.height() > kMaxPictureSide)
+    if (why == kxmedia::PictureRefusal::NotAPicture || why == kxmedia::PictureRefusal::TooLarge)
         return fail(QStringLiteral("not a picture of at most %1 pixels a side").arg(kMaxPictureSide));
-    QImage image = reader.read();
     if (image.isNull())
-        return fail(reader.errorString());
-    if (image.width() > kSentPictureSide || image.height() > kSentPictureSide)
-        image =
-            image.scaled(kSentPictureSide, kSentPictureSide, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        return fail(QString::fromLatin1(kxmedia::refusalText(why)));
     QByteArray jpeg;
     QBuffer buffer(&jpeg);
     buffer.open(QIODevice::WriteOnly);
@@ -99,10 +96,7 @@ void notice(int textId)
 
 QPixmap pixmapOf(const QString &base64)
 {
-    QPixmap pixmap;
-    if (!base64.isEmpty())
-        pixmap.loadFromData(QByteArray::fromBase64(base64.toLatin1()));
-    return pixmap;
+    return QPixmap::fromImage(kxmedia::decodeBase64Picture(base64));
 }
 
 }  // namespace facewidgets

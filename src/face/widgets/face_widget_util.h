@@ -1,7 +1,7 @@
-// Helpers the face widgets share: pictures a user hands to a device (read with QImageReader from a
-// file of bounded size and dimensions, scaled down when large and re-encoded as JPEG, so that only
-// a clean picture of known size is ever sent), the picture text of a face record, notices, and a
-// small picture view.
+// Helpers the face widgets share: pictures a user hands to a device (read by the bounded picture
+// decoding from a file of bounded size and dimensions, scaled down when large and re-encoded as JPEG, so that
+// only a clean picture of known size is ever sent), the picture text of a face record, notices, and a small
+// picture view.
 #pragma once
 
 #include <QByteArray>
@@ -36,7 +36,7 @@ QString pictureOf(const QJsonObject &record);
 QString objectKindText(int type);
 // Shows the text of a text id as a notice.
 void notice(int textId);
-// A pixmap of Base64 picture text (null when it does not decode).
+// A pixmap of Base64 picture text (null when it does not decode or is beyond the picture limits).
 QPixmap pixmapOf(const QString &base64);
 
 }  // namespace facewidgets

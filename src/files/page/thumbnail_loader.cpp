@@ -3,9 +3,9 @@
 #include "files/media_file_names.h"
 #include "frame_source.h"
 #include "video_decoder.h"
+#include "bounded_picture.h"
 
 #include <QFileInfo>
-#include <QImageReader>
 #include <QMetaObject>
 #include <QRunnable>
 
@@ -27,12 +27,8 @@ QImage scaled(QImage image, const QSize &size)
 
 QImage pictureThumbnail(const QString &path, const QSize &size)
 {
-    QImageReader reader(path);
     // Large pictures are decoded at a reduced size where the format allows it.
-    const QSize full = reader.size();
-    if (full.isValid() && full.width() > size.width() * 2 && full.height() > size.height() * 2)
-        reader.setScaledSize(size * 2);
-    return scaled(reader.read(), size);
+    return scaled(kxmedia::readPictureFile(path, kxmedia::PictureLimits::fitting(size * 2)), size);
 }
 
 QImage firstPicture(const QString &path, const QSize &size)

@@ -4,6 +4,7 @@
 #include "app/model_app_config.h"
 #include "files/media_file_names.h"
 #include "widgets/kxxp_combo_box.h"
+#include "bounded_picture.h"
 
 #include <QEvent>
 #include <QFileDialog>
@@ -91,8 +92,8 @@ void Widget_Menu_OpenPicture::OpenFile(const QString &path)
         m_label->clear();
         return;
     }
-    // A file that cannot be read shows an empty picture.
-    m_picture.load(path);
+    // A file that cannot be read, or a picture too large, shows an empty picture.
+    m_picture = QPixmap::fromImage(kxmedia::readPictureFile(path));
     resetZoom();
 }
 

@@ -1,4 +1,5 @@
 #include "liveview/panes/preview_pic_stream.h"
+#include "bounded_picture.h"
 
 #include <QLabel>
 #include <QMouseEvent>
@@ -107,8 +108,8 @@ bool PreviewPicStream::showLiveJpeg(const char *data, int length)
 {
     if (!data || length <= 0)
         return false;
-    QImage decoded;
-    if (!decoded.loadFromData(reinterpret_cast<const uchar *>(data), length))
+    const QImage decoded = kxmedia::decodePicture(data, length);
+    if (decoded.isNull())
         return false;
     m_picture = decoded;
     update();

@@ -20,6 +20,7 @@
 #include "tree/kx_tree_model.h"
 #include "widgets/kxxp_combo_box.h"
 #include "widgets/model_msg_helper.h"
+#include "bounded_picture.h"
 
 #include <QCheckBox>
 #include <QDebug>
@@ -514,8 +515,8 @@ void PreviewVideoSetting::customEvent(QEvent *event)
             return;
         m_picture->showLiveJpeg(e->data, e->length);
         m_picture->setLiveTime(QDateTime::currentDateTime());
-        QImage decoded;
-        if (decoded.loadFromData(reinterpret_cast<const uchar *>(e->data), e->length))
+        const QImage decoded = kxmedia::decodePicture(e->data, e->length);
+        if (!decoded.isNull())
             m_lastPicture = decoded;
         m_lastPictureTime = QDateTime::currentDateTime();
         return;

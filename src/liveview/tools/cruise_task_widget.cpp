@@ -2,10 +2,10 @@
 
 #include "app/resource_path.h"
 #include "widgets/ss_tool_button.h"
+#include "bounded_picture.h"
 
 #include <QFile>
 #include <QHBoxLayout>
-#include <QImageReader>
 #include <QLabel>
 #include <QPixmap>
 #include <QVBoxLayout>
@@ -58,11 +58,8 @@ KXCruiseTaskWidget::KXCruiseTaskWidget(const QString &picturePath, bool withBott
 
 QPixmap KXCruiseTaskWidget::loadPicture(const QString &path)
 {
-    QImageReader reader(path);
-    const QSize size = reader.size();
-    if (size.isValid() && (size.width() > kTileReadSide || size.height() > kTileReadSide))
-        reader.setScaledSize(size.scaled(kTileReadSide, kTileReadSide, Qt::KeepAspectRatio));
-    return QPixmap::fromImage(reader.read());
+    return QPixmap::fromImage(
+        kxmedia::readPictureFile(path, kxmedia::PictureLimits::fitting(QSize(kTileReadSide, kTileReadSide))));
 }
 
 void KXCruiseTaskWidget::setPicture(const QString &path)

@@ -9,6 +9,7 @@
 #include "widgets/kx_flowlayout.h"
 #include "widgets/model_msg_helper.h"
 #include "widgets/ss_tool_button.h"
+#include "bounded_picture.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -81,10 +82,11 @@ KXPlayBackImageWidget::KXPlayBackImageWidget(const QByteArray &picture, int chan
     m_pPlayBackPic->setObjectName(QStringLiteral("m_pPlayBackPic"));
     m_pPlayBackPic->setFixedSize(154, 150);
     m_pPlayBackPic->setAlignment(Qt::AlignCenter);
-    QPixmap pixmap;
-    if (pixmap.loadFromData(m_picture))
-        m_pPlayBackPic->setPixmap(
-            pixmap.scaled(m_pPlayBackPic->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    const QImage image =
+        kxmedia::decodePicture(m_picture, kxmedia::PictureLimits::fitting(m_pPlayBackPic->size()));
+    if (!image.isNull())
+        m_pPlayBackPic->setPixmap(QPixmap::fromImage(image).scaled(
+            m_pPlayBackPic->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
     layout->addWidget(m_pPlayBackPic);
 
     // "Time": years since 2000, month, day, hour, minute, second; a missing element counts as 0.
@@ -159,8 +161,7 @@ void KXPlayBackImageWidget::DownLoadPic()
 {
     select();
     m_lastSaved.clear();
-    QPixmap pixmap;
-    pixmap.loadFromData(m_picture);
+    const QImage pixmap = kxmedia::decodePicture(m_picture);
     const QString folder =
         Model_AppConfig::instance().pictureDirectory() + QStringLiteral("/Download Capture");
     const QString path = folder + QLatin1Char('/') + m_time.toString(QStringLiteral("yyyy_MM_dd_hh_mm_ss")) +

@@ -1,4 +1,5 @@
 #include "playback/viewers/playback_snapshot_viewers.h"
+#include "bounded_picture.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -53,10 +54,10 @@ kxOpenPlayBackPic::kxOpenPlayBackPic(QWidget *parent) : Widget_DialogBase(parent
 
 void kxOpenPlayBackPic::setImage(const QByteArray &picture)
 {
-    QPixmap pixmap;
-    if (!pixmap.loadFromData(picture)) {
+    const QImage image = kxmedia::decodePicture(picture);
+    if (image.isNull()) {
         m_labImage->clear();
         return;
     }
-    m_labImage->setPixmap(pixmap);
+    m_labImage->setPixmap(QPixmap::fromImage(image));
 }

@@ -31,7 +31,8 @@ class kxOpenPlayBackPic : public Widget_DialogBase {
 public:
     explicit kxOpenPlayBackPic(QWidget *parent = nullptr);
 
-    // A picture file's bytes (any format Qt reads); a picture that does not decode leaves it empty.
+    // A picture file's bytes (JPEG, PNG, BMP or GIF within the picture limits); a picture that does
+    // not decode, or is too large, leaves it empty.
     void setImage(const QByteArray &picture);
 
     QLabel *imageLabel() const { return m_labImage; }

@@ -1,0 +1,364 @@
+#include "rtsp_guard.h"
+
+#include "rtsp_description.h"
+
+#include <QByteArray>
+
+#include <arpa/inet.h>
+#include <cerrno>
+#include <chrono>
+#include <climits>
+#include <cstring>
+#include <fcntl.h>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <string>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace kxonvif {
+
+namespace {
+
+constexpr size_t kReadChunk = 64 * 1024;
+// Bytes waiting for the slower side before the guard stops reading the other.
+constexpr size_t kMaxPending = 256 * 1024;
+
+int64_t steadyMs()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+void closeFd(int &fd)
+{
+    if (fd >= 0)
+        ::close(fd);
+    fd = -1;
+}
+
+// Reads what the camera sends message by message, as libavformat reads it: a message's head is
+// lines up to an empty one (a line ends at '\n'; '\r' is dropped), its body as long as its last
+// Content-Length says; between messages an interleaved packet is '$', a channel byte, a 16-bit
+// length and that many bytes. What is within bounds moves on whole heads at a time.
+class AnswerCheck {
+public:
+    // Takes what it can from `in` (the taken bytes are erased) and appends the checked bytes to
+    // `out`; false with the reason when a message is out of bounds.
+    bool take(std::string &in, std::string &out, QString *why)
+    {
+        size_t at = 0;
+        bool ok = true;
+        while (at < in.size()) {
+            if (m_passing > 0) {
+                const size_t n = std::min<size_t>(m_passing, in.size() - at);
+                out.append(in, at, n);
+                at += n;
+                m_passing -= n;
+                continue;
+            }
+            const char first = in[at];
+            if (first == '\r') {
+                out.push_back(first);
+                ++at;
+                continue;
+            }
+            if (first == '$') {
+                if (in.size() - at < 4)
+                    break;
+                m_passing = 4 + ((size_t(uint8_t(in[at + 2])) << 8) | uint8_t(in[at + 3]));
+                continue;
+            }
+            size_t headLength = 0;
+            int64_t body = 0;
+            const int rc = readHead(in, at, &headLength, &body, why);
+            if (rc < 0) {
+                ok = false;
+                break;
+            }
+            if (rc == 0)
+                break;
+            out.append(in, at, headLength);
+            at += headLength;
+            m_passing = size_t(body);
+        }
+        in.erase(0, at);
+        return ok;
+    }
+
+private:
+    // 1: a whole head of `*length` bytes at `at` with a body of `*body` bytes; 0: not whole yet;
+    // -1: out of bounds.
+    static int readHead(const std::string &in, size_t at, size_t *length, int64_t *body, QString *why)
+    {
+        int64_t contentLength = 0;
+        int lineCount = 0;
+        size_t lineStart = at;
+        for (size_t i = at; i < in.size(); ++i) {
+            if (i - at >= size_t(kMaxRtspHeadBytes)) {
+                *why =
+                    QStringLiteral("the camera's answer head is longer than %1 bytes").arg(kMaxRtspHeadBytes);
+                return -1;
+            }
+            if (in[i] != '\n')
+                continue;
+            std::string line;
+            for (size_t k = lineStart; k < i; ++k)
+                if (in[k] != '\r')
+                    line.push_back(in[k]);
+            lineStart = i + 1;
+            if (line.empty()) {
+                *length = i + 1 - at;
+                *body = std::max<int64_t>(0, contentLength);
+                return 1;
+            }
+            // A packet inside a head: libavformat would take the head as ended there.
+            if (line[0] == '$') {
+                *why = QStringLiteral("the camera's answer is not an RTSP message");
+                return -1;
+            }
+            if (lineCount++ == 0) {
+                // A reply (not a request of the camera) that sends the client elsewhere.
+                const QByteArray first = QByteArray::fromStdString(line);
+                const QList<QByteArray> words = first.simplified().split(' ');
+                const int status = words.value(0).startsWith("RTSP/") ? words.value(1).toInt() : 0;
+                if (status >= 300 && status < 400) {
+                    *why = QStringLiteral("the camera redirected the stream (%1)").arg(status);
+                    return -1;
+                }
+                continue;
+            }
+            static const char kLength[] = "content-length:";
+            if (line.size() >= sizeof kLength - 1 &&
+                strncasecmp(line.c_str(), kLength, sizeof kLength - 1) == 0) {
+                // Read as strtol reads it: spaces, a sign, digits (and no further).
+                const char *p = line.c_str() + sizeof kLength - 1;
+                while (*p == ' ' || *p == '\t')
+                    ++p;
+                const bool negative = *p == '-';
+                if (*p == '-' || *p == '+')
+                    ++p;
+                int64_t value = 0;
+                for (; *p >= '0' && *p <= '9'; ++p)
+                    value = std::min<int64_t>(value * 10 + (*p - '0'), int64_t(INT_MAX) + 1);
+                contentLength = negative ? -value : value;
+                if (contentLength > kMaxRtspBodyBytes) {
+                    *why = QStringLiteral("the camera's answer of %1 bytes is too large (at most %2)")
+                               .arg(contentLength)
+                               .arg(kMaxRtspBodyBytes);
+                    return -1;
+                }
+            }
+        }
+        return 0;
+    }
+
+    size_t m_passing = 0;
+};
+
+// A connection to the camera within the time limit; -1 when none (a stop wakes it at once).
+int connectCamera(const QString &host, int port, int timeoutMs, int wake)
+{
+    addrinfo hints{};
+    hints.ai_family = AF_UNSPEC;
+    hints.ai_socktype = SOCK_STREAM;
+    addrinfo *found = nullptr;
+    const QByteArray name = host.toUtf8();
+    if (getaddrinfo(name.constData(), QByteArray::number(port).constData(), &hints, &found) != 0 || !found)
+        return -1;
+    const int64_t deadline = steadyMs() + timeoutMs;
+    int fd = -1;
+    for (addrinfo *a = found; a && fd < 0; a = a->ai_next) {
+        fd = ::socket(a->ai_family, a->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, a->ai_protocol);
+        if (fd < 0)
+            continue;
+        if (::connect(fd, a->ai_addr, a->ai_addrlen) == 0)
+            break;
+        bool connected = false;
+        if (errno == EINPROGRESS) {
+            for (;;) {
+                const int64_t left = deadline - steadyMs();
+                if (left <= 0)
+                    break;
+                pollfd p[2] = {{fd, POLLOUT, 0}, {wake, POLLIN, 0}};
+                if (::poll(p, 2, int(std::min<int64_t>(left, 1000))) < 0 && errno != EINTR)
+                    break;
+                if (p[1].revents)
+                    break;
+                if (p[0].revents) {
+                    int err = 0;
+                    socklen_t len = sizeof err;
+                    connected = ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &err, &len) == 0 && err == 0;
+                    break;
+                }
+            }
+        }
+        if (!connected)
+            closeFd(fd);
+    }
+    freeaddrinfo(found);
+    return fd;
+}
+
+bool pending(const std::string &buffer, size_t sent)
+{
+    return sent < buffer.size();
+}
+
+// Sends what it can; false when the peer is gone.
+bool sendSome(int fd, std::string &buffer, size_t &sent)
+{
+    const ssize_t n = ::send(fd, buffer.data() + sent, buffer.size() - sent, MSG_NOSIGNAL);
+    if (n < 0)
+        return errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR;
+    sent += size_t(n);
+    if (sent == buffer.size()) {
+        buffer.clear();
+        sent = 0;
+    } else if (sent > kMaxPending) {
+        buffer.erase(0, sent);
+        sent = 0;
+    }
+    return true;
+}
+
+}  // namespace
+
+RtspGuard::~RtspGuard()
+{
+    stop();
+}
+
+bool RtspGuard::start(const QString &host, int port, int connectTimeoutMs, QString *error)
+{
+    stop();
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_refusal.clear();
+    }
+    m_fromCamera = 0;
+    if (::pipe2(m_wake, O_CLOEXEC | O_NONBLOCK) != 0) {
+        *error = QStringLiteral("no stream guard (%1)").arg(QString::fromLocal8Bit(strerror(errno)));
+        return false;
+    }
+    m_listen = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    if (m_listen < 0 || ::bind(m_listen, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0 ||
+        ::listen(m_listen, 1) != 0 ||
+        ::getsockname(m_listen, reinterpret_cast<sockaddr *>(&address), &length) != 0) {
+        *error = QStringLiteral("no stream guard (%1)").arg(QString::fromLocal8Bit(strerror(errno)));
+        stop();
+        return false;
+    }
+    m_port = ntohs(address.sin_port);
+    m_thread = std::thread([this, host, port, connectTimeoutMs] { run(host, port, connectTimeoutMs); });
+    return true;
+}
+
+void RtspGuard::stop()
+{
+    if (m_thread.joinable()) {
+        const char byte = 1;
+        (void)!::write(m_wake[1], &byte, 1);
+        m_thread.join();
+    }
+    closeFd(m_listen);
+    closeFd(m_wake[0]);
+    closeFd(m_wake[1]);
+    m_port = 0;
+}
+
+QString RtspGuard::refusal() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_refusal;
+}
+
+void RtspGuard::refuse(const QString &why)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_refusal.isEmpty())
+        m_refusal = why;
+}
+
+void RtspGuard::run(QString host, int port, int connectTimeoutMs)
+{
+    // The one connection of libavformat; a later one finds no listener.
+    int client = -1;
+    while (client < 0) {
+        pollfd p[2] = {{m_listen, POLLIN, 0}, {m_wake[0], POLLIN, 0}};
+        if (::poll(p, 2, -1) < 0 && errno != EINTR)
+            return;
+        if (p[1].revents)
+            return;
+        if (p[0].revents)
+            client = ::accept4(m_listen, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+    }
+    closeFd(m_listen);
+    int camera = connectCamera(host, port, connectTimeoutMs, m_wake[0]);
+    if (camera < 0) {
+        refuse(QStringLiteral("no connection to the camera"));
+        closeFd(client);
+        return;
+    }
+    std::string toCamera, fromCamera, toClient;
+    size_t sentToCamera = 0, sentToClient = 0;
+    AnswerCheck check;
+    std::string chunk(kReadChunk, '\0');
+    bool cameraOpen = true;
+    for (;;) {
+        pollfd p[3] = {{client, 0, 0}, {camera, 0, 0}, {m_wake[0], POLLIN, 0}};
+        if (toCamera.size() - sentToCamera < kMaxPending)
+            p[0].events |= POLLIN;
+        if (pending(toClient, sentToClient))
+            p[0].events |= POLLOUT;
+        if (cameraOpen && toClient.size() - sentToClient < kMaxPending)
+            p[1].events |= POLLIN;
+        if (cameraOpen && pending(toCamera, sentToCamera))
+            p[1].events |= POLLOUT;
+        if (::poll(p, 3, -1) < 0) {
+            if (errno == EINTR)
+                continue;
+            break;
+        }
+        if (p[2].revents)
+            break;
+        if (p[0].revents & (POLLIN | POLLHUP | POLLERR)) {
+            const ssize_t n = ::recv(client, &chunk[0], chunk.size(), 0);
+            if (n == 0 || (n < 0 && errno != EAGAIN && errno != EINTR))
+                break;  // libavformat closed the stream
+            if (n > 0)
+                toCamera.append(chunk, 0, size_t(n));
+        }
+        if (cameraOpen && (p[1].revents & (POLLIN | POLLHUP | POLLERR))) {
+            const ssize_t n = ::recv(camera, &chunk[0], chunk.size(), 0);
+            if (n > 0) {
+                m_fromCamera += n;
+                fromCamera.append(chunk, 0, size_t(n));
+                QString why;
+                if (!check.take(fromCamera, toClient, &why)) {
+                    refuse(why);
+                    break;
+                }
+            } else if (n == 0 || (errno != EAGAIN && errno != EINTR)) {
+                cameraOpen = false;
+            }
+        }
+        if ((p[0].revents & POLLOUT) && !sendSome(client, toClient, sentToClient))
+            break;
+        if (cameraOpen && (p[1].revents & POLLOUT) && !sendSome(camera, toCamera, sentToCamera))
+            cameraOpen = false;
+        // The camera ended: what it sent still reaches libavformat, then the connection ends.
+        if (!cameraOpen && !pending(toClient, sentToClient))
+            break;
+    }
+    closeFd(camera);
+    closeFd(client);
+}
+
+}  // namespace kxonvif

@@ -1,0 +1,55 @@
+#pragma once
+
+// The RTSP connection of a live stream passes through a guard of ours: libavformat talks to the
+// guard on the loopback address, the guard to the camera. Every message the camera sends is
+// checked as it passes, before any of it reaches libavformat (which would allocate whatever body
+// length a camera names): its head must end within kMaxRtspHeadBytes and its body (Content-Length)
+// be at most kMaxRtspBodyBytes; interleaved packets ("$", channel, 16-bit length) pass as they are.
+// A redirection elsewhere is refused too (libavformat would follow it around the guard). A message
+// out of bounds ends both connections with the reason, so the reader fails with it at once and
+// the guard never holds more than its fixed buffers.
+
+#include <QString>
+
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+#include <thread>
+
+namespace kxonvif {
+
+constexpr int kMaxRtspBodyBytes = 64 * 1024;
+
+class RtspGuard {
+public:
+    RtspGuard() = default;
+    ~RtspGuard();
+    RtspGuard(const RtspGuard &) = delete;
+    RtspGuard &operator=(const RtspGuard &) = delete;
+
+    // Listens on 127.0.0.1 for the one connection of libavformat, which it then joins to the
+    // camera at host:port (reached within connectTimeoutMs). False with the reason when no port
+    // could be had.
+    bool start(const QString &host, int port, int connectTimeoutMs, QString *error);
+    // The loopback port libavformat connects to.
+    int port() const { return m_port; }
+    // Why the guard ended the connection; empty while it has not (or the camera ended it).
+    QString refusal() const;
+    // Bytes taken from the camera so far.
+    int64_t bytesFromCamera() const { return m_fromCamera.load(); }
+    void stop();
+
+private:
+    void run(QString host, int port, int connectTimeoutMs);
+    void refuse(const QString &why);
+
+    int m_listen = -1;
+    int m_wake[2] = {-1, -1};
+    int m_port = 0;
+    std::thread m_thread;
+    std::atomic<int64_t> m_fromCamera{0};
+    mutable std::mutex m_mutex;
+    QString m_refusal;
+};
+
+}  // namespace kxonvif
