@@ -23,6 +23,8 @@ struct DeviceTreeHooks {
         deviceRemoved;
     // The device's settings were changed (its name too when nameChanged).
     std::function<void(DeviceIteminfo *device, bool nameChanged)> deviceModified;
+    // Devices were deleted: pages that show channel settings read them again.
+    std::function<void()> configChanged;
 };
 
 DeviceTreeHooks &deviceTreeHooks();

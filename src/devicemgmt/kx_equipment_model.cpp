@@ -446,6 +446,7 @@ bool KXEquipmentModel::deleteSingleDevice(int row, QObject *receiver, DeviceItem
     endResetModel();
     m_table.deleteDevice(id, groupIds, channelIds, receiver);
     m_deleted = {id};
+    configChanged();
     return true;
 }
 
@@ -470,13 +471,36 @@ void KXEquipmentModel::deletepartInfo(QObject *receiver)
     }
     endResetModel();
     if (m_deleted.isEmpty()) {
-        // Nothing was deleted, so no report will end the batch.
-        batchDeleteRunning = !m_postponed.isEmpty();
+        // Nothing was deleted, so no report will end the batch: the page's retry goes on by itself.
+        batchDeleteRunning = false;
         updateCheckAllState();
         return;
     }
     m_table.deleteDevices(groupIds, m_deleted, channelIds, receiver);
     updateCheckAllState();
+    configChanged();
+}
+
+QStringList KXEquipmentModel::dropPostponedDeletes()
+{
+    QStringList names;
+    if (m_busyDeleteItem)
+        names << m_busyDeleteItem->Name;
+    for (qint64 id : qAsConst(m_postponed)) {
+        if (DeviceIteminfo *item = findDevice(id))
+            names << item->Name;
+    }
+    m_busyDeleteItem = nullptr;
+    m_postponed.clear();
+    names.removeDuplicates();
+    return names;
+}
+
+// Pages that show the channels' settings (the alarm configuration) read them again.
+void KXEquipmentModel::configChanged()
+{
+    if (deviceTreeHooks().configChanged)
+        deviceTreeHooks().configChanged();
 }
 
 void KXEquipmentModel::refreshRows()

@@ -99,6 +99,8 @@ public:
     bool isDeviceAdded(const QString &p2pId, const QString &address, int port) const;
     // The name, or "<base>(n)" with the first free n.
     QString uniqueName(const QString &name, const QString &baseName);
+    // Gives up the postponed deletions (their devices stay listed); the names of those devices.
+    QStringList dropPostponedDeletes();
     bool noPostponedDeletes() const { return m_postponed.isEmpty(); }
     QList<qint64> postponedDeletes() const { return m_postponed; }
     DeviceIteminfo *busyDeleteItem() const { return m_busyDeleteItem.data(); }
@@ -158,6 +160,7 @@ private:
     void adopt(DeviceIteminfo *item);
     void watch(DeviceIteminfo *item);
     void forget(DeviceIteminfo *item, QList<qint64> &groupIds, QList<qint64> &channelIds);
+    void configChanged();
     QVariant displayValue(const DeviceIteminfo *item, int row, int column) const;
     void loginOne(DeviceIteminfo *item);
 

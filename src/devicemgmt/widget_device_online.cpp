@@ -83,7 +83,11 @@ Widget_Device_Online::Widget_Device_Online(QWidget *parent)
         m_oemIndex = 7;
 
     m_pComDevType->setObjectName(QStringLiteral("m_pComDevType"));
-    m_pComDevType->setFixedSize(125, 23);
+    // At least the designed width, wider when a protocol's name needs it (the skin's padding and
+    // arrow included).
+    m_pComDevType->setFixedHeight(23);
+    m_pComDevType->setMinimumWidth(125);
+    m_pComDevType->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     m_pComDevType->addItem(textById(Text::PrivateProtocol), kDeviceKindOwn);
     if (editionOffersVendorProtocols(config)) {
         m_pComDevType->addItem(textById(Text::Hikvision), kDeviceKindHikvision);
@@ -152,6 +156,11 @@ Widget_Device_Online::Widget_Device_Online(QWidget *parent)
     connect(m_model, &KXOnlineDevicesModel::selectedCount, m_pSelectNumLab,
             [this](int n) { m_pSelectNumLab->setText(QString::number(n)); });
     connect(&m_searchTimer, &QTimer::timeout, this, &Widget_Device_Online::onSearchTick);
+    // The list shows the devices of the chosen protocol only: another choice searches anew.
+    connect(m_pComDevType, QOverload<int>::of(&QComboBox::activated), this, [this] {
+        if (chosenKind() != m_searchKind)
+            refresh();
+    });
     connect(m_header, &QHeaderView::sectionClicked, this, &Widget_Device_Online::sortByColumnRes);
 }
 

@@ -302,6 +302,9 @@ void widget_device_table::ModifyInfo(int row)
         return;
     DeviceIteminfo *item = m_model->deviceAt(row);
     item->stopDevLockTimedown();
+    // The dialog edits the item in place; these are the values to go back to when they are not stored.
+    const KXDeviceRecord before = deviceRecord(*item);
+    const QString ddnsBefore = item->ddnsServerAddress;
     auto *body = new Widget_Device_Add(item);
     Dialog_Base frame(body, textById(Text::ModifyDevice));
     frame.setWindowModality(Qt::ApplicationModal);
@@ -313,11 +316,24 @@ void widget_device_table::ModifyInfo(int row)
     QPointer<DeviceIteminfo> kept(item);
     if (result == 1 && frame.resultObject == item) {
         const bool renamed = body->nameChanged();
-        reportFirstLogin(item, false);
-        m_model->modifyDevice(m_model->devices().indexOf(item) >= 0 ? row : -1, item);
-        if (kept && deviceTreeHooks().deviceModified)
-            deviceTreeHooks().deviceModified(item, renamed);
-        emit UpdataChannelTable(QModelIndex());
+        const int listedRow = m_model->devices().indexOf(item);
+        if (m_model->modifyDevice(listedRow >= 0 ? listedRow : -1, item)) {
+            reportFirstLogin(item, false);
+            if (kept && deviceTreeHooks().deviceModified)
+                deviceTreeHooks().deviceModified(item, renamed);
+            emit UpdataChannelTable(QModelIndex());
+        } else if (kept) {
+            // Not stored: the device keeps its old settings and logs in with them again.
+            item->logout();
+            applyDeviceRecord(*item, before);
+            item->ddnsServerAddress = ddnsBefore;
+            item->loggedIn = false;
+            item->login(true, QString());
+            m_model->refreshRows();
+            if (Model_MsgHelper *notices = Model_MsgHelper::instance())
+                notices->showNotice(textById(Text::TheDeviceWasNotModifiedIts).arg(before.name),
+                                    NoticeKind::Error);
+        }
     }
     if (!kept)
         return;
@@ -373,6 +389,7 @@ void widget_device_table::deleteInfo(int row)
         item->releaseSessions(-1, true);
     m_model->deleteSingleDevice(-1, this, item);
     m_model->refreshRows();
+    m_retryDeadline.setRemainingTime(deleteRetryLimitMs());
     retryWhileBusy();
     startWaitAtTable();
 }
@@ -403,6 +420,7 @@ void widget_device_table::deleteSelectedInfo()
             item->releaseSessions(-1, true);
     m_model->deletepartInfo(this);
     m_model->refreshRows();
+    m_retryDeadline.setRemainingTime(deleteRetryLimitMs());
     retryWhileBusy();
     startWaitAtTable();
 }
@@ -413,6 +431,10 @@ void widget_device_table::retryPostponed()
     m_retryTimer.stop();
     if (!m_model)
         return;
+    if ((m_model->busyDeleteItem() || !m_model->noPostponedDeletes()) && m_retryDeadline.hasExpired()) {
+        giveUpPostponed();
+        return;
+    }
     if (m_model->batchDeleteRunning) {
         m_retryTimer.start();
         return;
@@ -426,6 +448,27 @@ void widget_device_table::retryPostponed()
     }
     m_model->refreshRows();
     retryWhileBusy();
+}
+
+// The devices stayed busy for the whole wait: they stay listed, the wait ends and the person is told
+// which devices were not deleted.
+void widget_device_table::giveUpPostponed()
+{
+    const QStringList names = m_model->dropPostponedDeletes();
+    if (!m_model->batchDeleteRunning)
+        emit StopWaitForDialgRequest();
+    if (!names.isEmpty()) {
+        if (Model_MsgHelper *notices = Model_MsgHelper::instance())
+            notices->showNotice(
+                textById(Text::TheseDevicesWereNotDeletedBecause).arg(names.join(QStringLiteral(", "))),
+                NoticeKind::Error);
+    }
+}
+
+int &widget_device_table::deleteRetryLimitMs()
+{
+    static int limit = 30000;
+    return limit;
 }
 
 void widget_device_table::RemoteSetting(int row)

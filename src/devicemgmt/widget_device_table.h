@@ -10,6 +10,7 @@
 
 #include <QList>
 #include <QMap>
+#include <QDeadlineTimer>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
@@ -33,6 +34,8 @@ public:
     // Opens the configuration web page of a device that is not an ONVIF camera (the web
     // configuration area installs it at start-up; without it the action does nothing).
     static std::function<void(DeviceIteminfo *item)> &webConfigOpener();
+    // How long (ms) a deletion waits for busy devices before it gives them up; tests shorten it.
+    static int &deleteRetryLimitMs();
     explicit widget_device_table(QWidget *parent = nullptr);
     ~widget_device_table() override;
 
@@ -95,6 +98,7 @@ private:
     void Creatconnect();
     void retryPostponed();
     void retryWhileBusy();
+    void giveUpPostponed();
     bool confirm(int textId);
     // Tells the person once when the first login after adding or changing the device fails, with
     // the device's own reason (the list shows only a grey dot).
@@ -124,6 +128,8 @@ private:
     QMap<quint32, Staged> m_staged;
     QList<InsertJob> m_jobs;
     QTimer m_retryTimer;
+    // How long busy devices may hold up their deletion.
+    QDeadlineTimer m_retryDeadline;
     bool m_importRunning = false;
     QString m_lastImportReport;
 };

@@ -114,7 +114,7 @@ void MainWindow::createWidgets()
         label->setMinimumSize(640, 400);
         playerBody = label;
     }
-    m_playerWindow = new Dialog_Base(playerBody, QString(), nullptr, false, 0);
+    m_playerWindow = new Dialog_Base(playerBody, textById(Text::Player), nullptr, false, 0);
     connect(m_playerWindow.data(), &Dialog_Base::sendCloseReq, playerBody, [playerBody] {
         if (playerClosed())
             playerClosed()(playerBody);

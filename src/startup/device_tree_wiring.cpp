@@ -263,6 +263,10 @@ void wireDevicesToTree(KXEquipmentModel *devices, kxTreeModel *tree)
     deviceHooks.deviceModified = [treeModel](DeviceIteminfo *device, bool nameChanged) {
         deviceModified(treeModel, device, nameChanged);
     };
+    deviceHooks.configChanged = [treeModel] {
+        if (treeModel)
+            emit treeModel->UpdataConfig();
+    };
     // The e-map model marks the channels placed on a map in this tree.
     KXEMapsModel::setChannelMarker([treeModel](const QList<qint64> &channels, bool marked) {
         if (!treeModel)

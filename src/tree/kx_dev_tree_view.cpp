@@ -8,13 +8,13 @@
 #include "tree/tree_drag.h"
 #include "widgets/dialog_base.h"
 #include "widgets/kx_modify_name_dialog.h"
+#include "widgets/model_msg_helper.h"
 #include "widgets/widget_confirm_box.h"
 
 #include <QDebug>
 #include <QDragMoveEvent>
 #include <QHeaderView>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QMimeData>
 #include <QPainter>
 #include <QSortFilterProxyModel>
@@ -81,13 +81,19 @@ bool kxDevTreeView::confirm(int textId)
     return dialog.exec() == 0;
 }
 
+// Without a chosen group the client's own notice says what to do first.
+void kxDevTreeView::askForAGroup()
+{
+    if (Model_MsgHelper *notices = Model_MsgHelper::instance())
+        notices->showNotice(textById(Text::PleaseSelectAGroupFirst), NoticeKind::Warning);
+}
+
 void kxDevTreeView::addChildGroup()
 {
     kxTreeModel *model = treeModel();
     kxItemData *current = itemOf(toSource(currentIndex()));
     if (!model || !current) {
-        QMessageBox::information(this, textById(Text::AddGroup), textById(Text::PleaseSelectAGroupFirst),
-                                 QMessageBox::Ok);
+        askForAGroup();
         return;
     }
     QString name;
@@ -105,8 +111,7 @@ void kxDevTreeView::delCurGroup()
     kxTreeModel *model = treeModel();
     kxItemData *current = itemOf(toSource(currentIndex()));
     if (!model || !current) {
-        QMessageBox::information(this, textById(Text::DeleteGroup), textById(Text::PleaseSelectAGroupFirst),
-                                 QMessageBox::Ok);
+        askForAGroup();
         return;
     }
     if (current->itemType() == kxItemData::TopGroup)
@@ -153,7 +158,11 @@ bool kxDevTreeView::placeMarker(kxItemData *dragged, kxItemData *target, const Q
     bool inside = false;
     for (kxItemData *node = target; node; node = node->parentItem())
         inside = inside || node == dragged;
-    if (inside || target == dragged->parentItem() || target->itemType() == kxItemData::Channel)
+    // A channel dropped on a channel goes into that channel's group right after it; nothing else
+    // goes under a channel.
+    const bool ontoChannel = target->itemType() == kxItemData::Channel;
+    if (inside || target == dragged->parentItem() ||
+        (ontoChannel && dragged->itemType() != kxItemData::Channel))
         return false;
     const int position = target->insertPosition(dragged);
     const int count = target->childCount();

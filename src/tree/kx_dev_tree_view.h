@@ -53,6 +53,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
+    void askForAGroup();
     QModelIndex toSource(const QModelIndex &viewIndex) const;
     kxItemData *itemOf(const QModelIndex &sourceIndex) const;
     // The channel a drop from another of our views names, or null.

@@ -1,6 +1,7 @@
 #include "devicemgmt_fixture.h"
 
 #include "database/password_cipher.h"
+#include "devicemgmt/device_tree_hooks.h"
 #include "devicemgmt/kx_equipment_delegate.h"
 #include "devicemgmt/kx_equipment_head_view.h"
 #include "devicemgmt/q_barcode.h"
@@ -13,6 +14,7 @@
 #include <QAction>
 #include <QHeaderView>
 #include <QGlyphRun>
+#include <QSignalSpy>
 #include <QTableView>
 #include <QTextLayout>
 
@@ -343,6 +345,105 @@ private slots:
         clickRowButton(m_devices->names().indexOf("Back office"), 0);
         QCOMPARE(refusal, textById(595));
         QCOMPARE(m_devices->names(), (QStringList{"Back office", "Shop DVR"}));
+    }
+
+    // The database refuses the change: the person is told, and the device keeps its name and
+    // settings in the list, in the database and for the tree.
+    void aModifyTheDatabaseRefusesIsReportedAndUndone()
+    {
+        QVERIFY(m_devices->load({"'Other', '192.168.1.80', 9000, 1, '', '', ''"}));
+        QVERIFY(sqltest::execOnOwnConnection(m_devices->db.path,
+                                             {"CREATE TRIGGER refuse BEFORE UPDATE ON TDevice BEGIN "
+                                              "SELECT RAISE(ABORT, 'refused'); END"}));
+        bool treeTold = false;
+        deviceTreeHooks().deviceModified = [&](DeviceIteminfo *, bool) { treeTold = true; };
+        bool closed = false;
+        userstest::whenModal<Widget_Device_Add>([&](Widget_Device_Add *dialog) {
+            userstest::typeInto(dialog->m_pDeviceName, QStringLiteral("Renamed"));
+            userstest::typeInto(dialog->m_pUserName, QStringLiteral("admin"));
+            userstest::typeInto(dialog->m_pPort, QStringLiteral("9100"));
+            QTest::mouseClick(dialog->m_pAddDevice, Qt::LeftButton);
+            closed = !dialog->window()->isVisible();
+            if (!closed)
+                QTest::mouseClick(dialog->m_pCancel, Qt::LeftButton);
+        });
+        clickRowButton(0, 0);
+        deviceTreeHooks().deviceModified = nullptr;
+        QVERIFY(closed);
+        Model_MsgHelper &notices = *Model_MsgHelper::instance();
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                return notices.popup() && notices.popup()->textLabel()->text() ==
+                                              textById(Text::TheDeviceWasNotModifiedIts).arg("Other");
+            },
+            10000));
+        QCOMPARE(notices.popup()->noticeKind(), NoticeKind::Error);
+        QVERIFY(!treeTold);
+        QCOMPARE(m_devices->names(), QStringList{"Other"});
+        QCOMPARE(model().index(0, KXEquipmentModel::PortColumn).data().toInt(), 9000);
+        DeviceIteminfo *item = model().deviceAt(0);
+        QCOMPARE(item->Name, QString("Other"));
+        QCOMPARE(item->User, QString());
+        QCOMPARE(model().findDevice(item->ID), item);
+        QCOMPARE(sqltest::committedValue(m_devices->db.path, "SELECT Name FROM TDevice").toString(),
+                 QString("Other"));
+    }
+
+    // Checked devices that stay busy do not hold the page forever: after the wait the deletion is
+    // given up, the wait ends, the devices stay listed and the person is told which ones.
+    void aBatchOfBusyDevicesEndsWithANotice()
+    {
+        QVERIFY(m_devices->load({"'a', '10.0.0.1', 1, 1, '', '', ''", "'b', '10.0.0.2', 1, 1, '', '', ''"}));
+        KXEquipmentModel::busyCheck() = [](const DeviceIteminfo *) { return true; };
+        const int limit = widget_device_table::deleteRetryLimitMs();
+        widget_device_table::deleteRetryLimitMs() = 2500;
+        QSignalSpy started(m_page.get(), &widget_device_table::StartWaitForDialgRequest);
+        QSignalSpy stopped(m_page.get(), &widget_device_table::StopWaitForDialgRequest);
+        KXEquipmentHeadView *header = m_page->header();
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          header->checkBoxRect().center());
+        userstest::whenModal<Widget_ConfirmBox>(
+            [](Widget_ConfirmBox *box) { userstest::click(box->yesButton()); });
+        userstest::click(m_page->deleteButton());
+        QCOMPARE(started.count(), 1);
+        const bool ended = QTest::qWaitFor([&] { return stopped.count() == 1; }, 30000);
+        KXEquipmentModel::busyCheck() = [](const DeviceIteminfo *) { return false; };
+        widget_device_table::deleteRetryLimitMs() = limit;
+        QVERIFY(ended);
+        Model_MsgHelper &notices = *Model_MsgHelper::instance();
+        QVERIFY(notices.popup());
+        QCOMPARE(notices.popup()->textLabel()->text(),
+                 textById(Text::TheseDevicesWereNotDeletedBecause).arg("a, b"));
+        QCOMPARE(notices.popup()->noticeKind(), NoticeKind::Error);
+        QVERIFY(model().noPostponedDeletes());
+        QVERIFY(!model().batchDeleteRunning);
+        QCOMPARE(m_devices->names(), (QStringList{"a", "b"}));
+        QCOMPARE(m_devices->storedDevices(), 2);
+        // No retry is left running: a device that is free later is not deleted behind the person's back.
+        QTest::qWait(1500);
+        QCOMPARE(m_devices->names(), (QStringList{"a", "b"}));
+    }
+
+    // A deleted device makes the pages that show channel settings read them again.
+    void deletingADeviceTellsTheSettingsPages()
+    {
+        QVERIFY(m_devices->load({"'a', '10.0.0.1', 1, 1, '', '', ''", "'b', '10.0.0.2', 1, 1, '', '', ''"}));
+        int told = 0;
+        deviceTreeHooks().configChanged = [&] { ++told; };
+        userstest::whenModal<Widget_ConfirmBox>(
+            [](Widget_ConfirmBox *box) { userstest::click(box->yesButton()); });
+        clickRowButton(0, 2);
+        const int afterSingle = told;
+        KXEquipmentHeadView *header = m_page->header();
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          header->checkBoxRect().center());
+        userstest::whenModal<Widget_ConfirmBox>(
+            [](Widget_ConfirmBox *box) { userstest::click(box->yesButton()); });
+        userstest::click(m_page->deleteButton());
+        deviceTreeHooks().configChanged = nullptr;
+        QCOMPARE(afterSingle, 1);
+        QCOMPARE(told, 2);
+        QCOMPARE(model().rowCount(), 0);
     }
 
     void deleteButtonAsksThenDeletes()

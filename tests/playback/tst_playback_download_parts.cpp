@@ -14,6 +14,7 @@
 
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTableView>
@@ -239,6 +240,19 @@ private slots:
     }
 
     // One window's clip reports on the first box, titled with its own window number.
+    // The folder caption of both download dialogs comes from the text table (the loaded test table
+    // names each text by its id).
+    void folderCaptionIsATableText()
+    {
+        Widget_Playback_DownloadRecord_File byFile;
+        Widget_Playback_DownloadRecord_Cut byClip;
+        for (QWidget *dialog : {static_cast<QWidget *>(&byFile), static_cast<QWidget *>(&byClip)}) {
+            auto *caption = dialog->findChild<QLabel *>(QStringLiteral("m_pLabDownload"));
+            QVERIFY(caption);
+            QCOMPARE(caption->text(), QStringLiteral("t%1").arg(int(Text::DowloadDirectory)));
+        }
+    }
+
     void oneClipUsesTheFirstBox()
     {
         PlaybackRecordList records{dltest::item(QTime(10, 0), QTime(10, 10), 600)};

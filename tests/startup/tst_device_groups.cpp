@@ -14,9 +14,11 @@
 #include "tree/kx_tree_model.h"
 #include "tree/kx_tree_model_proxy.h"
 #include "tree/tree_drag.h"
+#include "widgets/model_msg_helper.h"
 #include "widgets/widget_confirm_box.h"
 #include "world_control.h"
 
+#include <QDialogButtonBox>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPushButton>
@@ -184,6 +186,25 @@ private slots:
         QCOMPARE(rowNamed(groups()->m_pTreeView->model(), name).isValid(), accepted || name == "Shop DVR");
     }
 
+    // Add with no group chosen: the client's own notice asks for one; no box of another look, no group.
+    void addWithoutAGroupAsksForOne()
+    {
+        const int before = stored("SELECT COUNT(*) FROM TGroup");
+        groups()->m_pTreeView->setCurrentIndex(QModelIndex());
+        QString otherBox;
+        userstest::whenModal<QDialogButtonBox>([&](QDialogButtonBox *buttons) {
+            otherBox = buttons->window()->metaObject()->className();
+            buttons->window()->close();
+        });
+        userstest::click(groups()->m_pAddGroup);
+        Model_MsgHelper &notices = *Model_MsgHelper::instance();
+        QVERIFY2(otherBox.isEmpty(), qPrintable(otherBox));
+        QVERIFY(notices.popup() && notices.popup()->isVisible());
+        QCOMPARE(notices.popup()->textLabel()->text(), textById(Text::PleaseSelectAGroupFirst));
+        QCOMPARE(notices.popup()->noticeKind(), NoticeKind::Warning);
+        QCOMPARE(stored("SELECT COUNT(*) FROM TGroup"), before);
+    }
+
     void groupImportRenameMoveDelete()
     {
         addGroup(QStringLiteral("Entrance"), m_tree->topGroup()->name());
@@ -245,7 +266,13 @@ private slots:
         // Moved in the import dialog's group tree onto the recorder's own group.
         const qint64 door = stored("SELECT ID FROM TGroupChannel WHERE Name = 'Front door'");
         const qint64 shopGroup = m_devices->model->deviceAt(0)->GroupID;
+        const qint64 other = stored(
+            QString("SELECT ID FROM TGroupChannel WHERE GroupID = %1 AND ID <> %2").arg(entrance).arg(door));
         bool moved = false;
+        bool ontoChannel = false;
+        bool afterDoor = false;
+        int otherGroup = -1;
+        bool back = false;
         userstest::whenModal<widget_channel_add>([&](widget_channel_add *dialog) {
             kxaddChannelTreeView *tree = dialog->DestTree;
             // Pressed on the channel and dragged onto the group. Rows are looked up again after each
@@ -256,12 +283,39 @@ private slots:
             QMimeData mime;
             moved = tree->evaluateDrag(tree, &mime, at) && tree->performDrop(tree, &mime, at);
             QTest::mouseRelease(tree->viewport(), Qt::LeftButton, {}, at);
+            // The channel left in the entrance dragged onto the moved channel, now in another group:
+            // it goes into that group right after it; then dragged back onto its own group.
+            kxTreeModel *model = kxTreeModel::instance();
+            const QModelIndex doorRow =
+                dialog->destProxy()->mapFromSource(model->indexOf(model->channelById(quint64(door))));
+            const QModelIndex otherRow =
+                dialog->destProxy()->mapFromSource(model->indexOf(model->channelById(quint64(other))));
+            QTest::mousePress(tree->viewport(), Qt::LeftButton, {}, tree->visualRect(otherRow).center());
+            const QPoint onDoor = tree->visualRect(doorRow).center();
+            ontoChannel = tree->evaluateDrag(tree, &mime, onDoor) && tree->performDrop(tree, &mime, onDoor);
+            QTest::mouseRelease(tree->viewport(), Qt::LeftButton, {}, onDoor);
+            kxChannelData *moving = model->channelById(quint64(other));
+            kxItemData *shop = model->channelById(quint64(door))->parentItem();
+            afterDoor = moving && shop && moving->parentItem() == shop &&
+                        shop->rowOfChild(moving) == shop->rowOfChild(model->channelById(quint64(door))) + 1;
+            otherGroup = stored(QString("SELECT GroupID FROM TGroupChannel WHERE ID = %1").arg(other));
+            const QModelIndex movedRow = dialog->destProxy()->mapFromSource(model->indexOf(moving));
+            QTest::mousePress(tree->viewport(), Qt::LeftButton, {}, tree->visualRect(movedRow).center());
+            const QPoint onEntrance =
+                tree->visualRect(rowNamed(tree->model(), QStringLiteral("Entrance"))).center();
+            back = tree->evaluateDrag(tree, &mime, onEntrance) && tree->performDrop(tree, &mime, onEntrance);
+            QTest::mouseRelease(tree->viewport(), Qt::LeftButton, {}, onEntrance);
             dialog->window()->close();
         });
         userstest::click(groups()->addbtn);
         QVERIFY(moved);
         QCOMPARE(stored(QString("SELECT GroupID FROM TGroupChannel WHERE ID = %1").arg(door)),
                  int(shopGroup));
+        QVERIFY(ontoChannel);
+        QVERIFY(afterDoor);
+        QCOMPARE(otherGroup, int(shopGroup));
+        QVERIFY(back);
+        QCOMPARE(stored(inEntrance), 1);
 
         // Checked in the table and deleted with the delete button.
         clickRow(groups()->m_pTreeView, QStringLiteral("Entrance"));

@@ -16,12 +16,14 @@
 #include "tree/kx_item_data.h"
 #include "tree/kx_tree_model.h"
 #include "widgets/kx_table_view.h"
+#include "widgets/kxxp_combo_box.h"
 #include "world_control.h"
 
 #include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QStyleOptionComboBox>
 #include <QStyleOptionViewItem>
 #include <QTabBar>
 #include <QTabWidget>
@@ -187,6 +189,44 @@ private slots:
                 .toBool();
         }));
         userstest::saveShot(m_page.get(), QStringLiteral("device-management.png"));
+    }
+
+    // Choosing another protocol searches for it at once: no row of the other protocol stays, and
+    // every protocol's name is shown whole in the box.
+    void aProtocolChoiceReplacesTheList()
+    {
+        showLanTab();
+        QVERIFY(searched());
+        KXXPComboBox *kinds = lan()->m_pComDevType;
+        QStringList cut;
+        for (int i = 0; i < kinds->count(); ++i) {
+            QStyleOptionComboBox option;
+            option.initFrom(kinds);
+            option.currentText = kinds->itemText(i);
+            option.editable = false;
+            option.frame = true;
+            option.subControls = QStyle::SC_All;
+            const QRect field = kinds->style()->subControlRect(QStyle::CC_ComboBox, &option,
+                                                               QStyle::SC_ComboBoxEditField, kinds);
+            if (kinds->fontMetrics().horizontalAdvance(kinds->itemText(i)) > field.width())
+                cut << kinds->itemText(i);
+        }
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(", ")));
+        kinds->setFocus();
+        QTest::keyClick(kinds, Qt::Key_End);
+        QCOMPARE(kinds->currentData().toInt(), 3);
+        QVERIFY(QTest::qWaitFor([&] { return !m_page->waitingDialog(); }, 30000));
+        QStringList others;
+        for (int row = 0; row < found()->rowCount(); ++row) {
+            const QModelIndex index = found()->index(row, KXOnlineDevicesModel::NameColumn);
+            if (index.data(KXOnlineDevicesModel::DeviceKindRole).toInt() != 3)
+                others << index.data().toString();
+        }
+        QVERIFY2(others.isEmpty(), qPrintable(others.join(", ")));
+        QCOMPARE(lan()->m_pTotalNumLab->text(), QString::number(found()->rowCount()));
+        // Back to the own protocol: its devices again.
+        QTest::keyClick(kinds, Qt::Key_Home);
+        QVERIFY(searched());
     }
 
     void networkChangeReachesTheDevice_data()

@@ -7,6 +7,8 @@
 #include "files/page/widget_menu_open_video.h"
 #include "files/page/widget_menu_open_picture.h"
 #include "tree/kx_tree_view.h"
+#include "widgets/dialog_base.h"
+#include "widgets/dialog_title_bar.h"
 #include "widgets/kx_date_time_edit.h"
 #include "widgets/kx_file_dialog.h"
 
@@ -121,7 +123,9 @@ private slots:
         int foundClips = -1;
         bool thumbnailsShown = false;
         double viewerZoom = 0;
+        QString viewerTitle;
         bool playerPlayed = false;
+        QString playerTitle;
         QString converted;
         QString convertNotice;
         QStringList copied;
@@ -216,6 +220,8 @@ private slots:
                     QApplication::sendEvent(label, &wheel);
                 }
                 viewerZoom = viewer->zoomFactor();
+                if (auto *frame = qobject_cast<Dialog_Base *>(viewer->window()))
+                    viewerTitle = frame->titleBar()->title();
                 userstest::saveShot(viewer->window(), QStringLiteral("picture-viewer.png"));
                 viewer->window()->close();
             });
@@ -261,6 +267,7 @@ private slots:
             Dialog_Base *playerFrame = window->localPlayerWindow();
             auto *player =
                 playerFrame ? qobject_cast<Widget_Menu_OpenVideo *>(playerFrame->contentWidget()) : nullptr;
+            playerTitle = playerFrame ? playerFrame->titleBar()->title() : QString();
             playerPlayed = player && playerFrame->isVisible() && player->playId() != 0 &&
                            QTest::qWaitFor([&] { return !player->playedTime().isEmpty(); }, 20000);
             if (playerPlayed) {
@@ -293,6 +300,9 @@ private slots:
         QCOMPARE(foundPictures, 5);
         QVERIFY(thumbnailsShown);
         QVERIFY2(viewerZoom > 1.5, qPrintable(QString::number(viewerZoom)));
+        // A manual capture is not titled as an alarm's snapshot; the player's window has its name.
+        QCOMPARE(viewerTitle, textById(Text::Snapshot));
+        QCOMPARE(playerTitle, textById(Text::Player));
         QCOMPARE(copied.size(), 5);
         // Two were deleted for good; the one that could not go stays in the grid and is named.
         QCOMPARE(gridAfterDelete.size(), 3);

@@ -166,6 +166,36 @@ private slots:
         QCOMPARE(m_store->value("SELECT parentID FROM TGroup WHERE ID = 2").toLongLong(), qint64(4));
     }
 
+    // In the channel import's group tree a channel dropped on a channel of another group goes into
+    // that group right after it; a group is not dropped on a channel.
+    void aChannelDroppedOnAChannelJoinsItsGroup()
+    {
+        kxDevTreeView view;
+        view.setTreeModel(m_model.get());
+        view.setModel(m_proxy.get());
+        view.setProxyModel(m_proxy.get());
+        view.setItemDelegate(new TreeViewLineDelegate(m_model->lineMetrics(), &view));
+        connect(&view, &kxDevTreeView::dragInModReq, m_model.get(), &kxTreeModel::dragItemRes);
+        view.resize(300, 400);
+        view.show();
+        view.expandAll();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QMimeData mime;
+        QTest::mousePress(view.viewport(), Qt::LeftButton, {}, view.visualRect(proxyRow("Yard")).center());
+        QVERIFY(!view.evaluateDrag(&view, &mime, view.visualRect(proxyRow("Door")).center()));
+        QTest::mouseRelease(view.viewport(), Qt::LeftButton, {}, view.visualRect(proxyRow("Yard")).center());
+
+        QTest::mousePress(view.viewport(), Qt::LeftButton, {}, view.visualRect(proxyRow("Gate")).center());
+        const QPoint door = view.visualRect(proxyRow("Door")).center();
+        QVERIFY(view.evaluateDrag(&view, &mime, door));
+        QVERIFY(view.performDrop(&view, &mime, door));
+        QCOMPARE(m_model->channelById(31)->m_nGroupId, quint64(2));
+        kxItemData *lobby = m_model->groupById(2);
+        QCOMPARE(lobby->rowOfChild(m_model->channelById(31)),
+                 lobby->rowOfChild(m_model->channelById(21)) + 1);
+        QCOMPARE(m_store->value("SELECT GroupID FROM TGroupChannel WHERE ID = 31").toLongLong(), qint64(2));
+    }
+
     void channelsComeInOnlyFromOurViews()
     {
         kxDevTreeView view;

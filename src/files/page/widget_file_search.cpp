@@ -3,6 +3,7 @@
 #include "app/language_text_table.h"
 #include "app/model_app_config.h"
 #include "files/media_file_names.h"
+#include "files/media_file_search.h"
 #include "files/page/kx_picture_view.h"
 #include "files/page/widget_file_search_paging.h"
 #include "files/page/widget_menu_open_picture.h"
@@ -16,6 +17,7 @@
 #include "widgets/kxxp_combo_box.h"
 #include "widgets/model_msg_helper.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -303,8 +305,11 @@ Widget_FileSearch_Picture::Widget_FileSearch_Picture(QWidget *parent) : Widget_F
 
 void Widget_FileSearch_Picture::openFile(const QString &path)
 {
+    // Saved pictures lie in <root>/<kind folder>/<day>/<file>: an alarm's snapshot is titled as one.
+    const QString kindFolder = QFileInfo(QFileInfo(path).absolutePath()).dir().dirName();
+    const bool alarm = kindFolder == kindFolderName(0, 3);
     auto *viewer = new Widget_Menu_OpenPicture;
-    Dialog_Base frame(viewer, textById(Text::AlarmSnapshot), nullptr, true, 0);
+    Dialog_Base frame(viewer, textById(alarm ? Text::AlarmSnapshot : Text::Snapshot), nullptr, true, 0);
     viewer->addPictures(path);
     frame.exec();
 }

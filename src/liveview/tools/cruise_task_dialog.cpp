@@ -274,8 +274,10 @@ bool AddCruiseTaskDialog::isModified() const
 
 void AddCruiseTaskDialog::showLayoutMenu()
 {
+    // A view holds one of the fixed layouts only: custom layouts and their editor belong to the live page.
     m_layoutMenu->limitLayouts(128);
-    m_layoutMenu->showCustomLayouts();
+    m_layoutMenu->hideCustomButtons();
+    m_layoutMenu->editButton()->hide();
     m_layoutMenu->adjustSize();
     QPoint pos = m_pFramCtr->mapToGlobal(m_pBtnLayout->pos());
     pos.rx() += m_pBtnLayout->width() - m_layoutMenu->width();

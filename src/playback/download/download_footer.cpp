@@ -28,7 +28,7 @@ DownloadFooter addDownloadFooter(QWidget *dialog, QBoxLayout *layout)
     layout->addLayout(sizes);
 
     auto *folderRow = new QHBoxLayout;
-    auto *folderCaption = new QLabel(QStringLiteral("Dowload directory:"), dialog);
+    auto *folderCaption = new QLabel(textById(Text::DowloadDirectory), dialog);
     folderCaption->setObjectName(QStringLiteral("m_pLabDownload"));
     f.folder = new QLineEdit(dialog);
     f.folder->setObjectName(QStringLiteral("m_pLineEditDownload"));

@@ -4,7 +4,10 @@
 #include "tree_test_support.h"
 
 #include "database/kx_view.h"
+#include "liveview/panes/custom_screen.h"
 #include "liveview/panes/grid_layout.h"
+#include "liveview/tools/layout_menu.h"
+#include "widgets/ss_tool_button.h"
 #include "liveview/tools/cruise_task_dialog.h"
 #include "liveview/tools/cruise_task_tree.h"
 #include "liveview/tools/kx_tree_item.h"
@@ -23,6 +26,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTimer>
+#include <QToolButton>
 
 using namespace panetest;
 
@@ -321,6 +325,32 @@ private slots:
         QCOMPARE(screen()->channelMap().keys(), (QList<qint64>{0, 9}));
         screen()->OnUnbindAllClick();
         QVERIFY(screen()->channelMap().isEmpty());
+    }
+
+    // A view holds a fixed layout: the chooser of the view editor offers neither the custom layouts
+    // the live page has nor their editor, while the fixed layouts are all there.
+    void layoutChooserOffersOnlyFixedLayouts()
+    {
+        auto *hall = new kxCustomScreen;
+        hall->loadLayout({}, QStringLiteral("Hall"), 3, 3, {});
+        customScreenList().append(hall);
+        QTest::mouseClick(m_dialog->layoutButton(), Qt::LeftButton);
+        KXVideoScreenLayoutMenu *menu = m_dialog->layoutMenu();
+        const bool shown = QTest::qWaitFor([menu] { return menu->isVisible(); });
+        QStringList customShown;
+        for (int k = 0; k < 5; ++k) {
+            if (menu->buttonOf(21 + k)->isVisible())
+                customShown << menu->buttonOf(21 + k)->text();
+        }
+        const bool editShown = menu->editButton()->isVisible();
+        const bool largestShown = menu->buttonOf(18)->isVisible();
+        menu->hide();
+        customScreenList().removeAll(hall);
+        delete hall;
+        QVERIFY(shown);
+        QVERIFY(customShown.isEmpty());
+        QVERIFY(!editShown);
+        QVERIFY(largestShown);
     }
 
     // The editor shows a stored view; channels the tree no longer has are left out.

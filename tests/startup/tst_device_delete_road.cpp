@@ -1,0 +1,106 @@
+#include "face_alarm_road.h"
+
+#include "devicemgmt/kx_equipment_delegate.h"
+#include "devicemgmt/widget_device_table.h"
+#include "widgets/widget_confirm_box.h"
+
+#include <QTabWidget>
+#include <QTableView>
+
+void kx_shell_page_register_7();
+
+namespace devicedeleteroad {
+
+using namespace roadtest;
+
+const QString kRecorder = QStringLiteral("Lobby NVR");
+
+// Presses the delete button of the device's row on the added-devices page and confirms.
+bool deleteFromList(widget_device_table *page, const QString &name)
+{
+    QTableView *table = page->tableView();
+    int row = -1;
+    for (int r = 0; r < table->model()->rowCount(); ++r) {
+        if (table->model()->index(r, KXEquipmentModel::NameColumn).data().toString() == name)
+            row = r;
+    }
+    if (row < 0)
+        return false;
+    const QModelIndex index = table->model()->index(row, KXEquipmentModel::ButtonsColumn);
+    const QRect button =
+        KXEquipmentDelegate::buttonRect(table->visualRect(index), 2, KXEquipmentDelegate::buttonCount(index));
+    bool asked = false;
+    userstest::whenModal<Widget_ConfirmBox>([&](Widget_ConfirmBox *box) {
+        asked = true;
+        userstest::click(box->yesButton());
+    });
+    QTest::mouseMove(table->viewport(), button.center());
+    QTest::mousePress(table->viewport(), Qt::LeftButton, Qt::NoModifier, button.center());
+    QTest::mouseRelease(table->viewport(), Qt::LeftButton, Qt::NoModifier, button.center());
+    return asked;
+}
+
+// The alarm configuration page shows a recorder's channel; the recorder is deleted on the device
+// management page; back on the alarm configuration page nothing of it can be edited or saved.
+class TstDeviceDeleteRoad : public RoadTest {
+    Q_OBJECT
+
+private slots:
+    void alarmSettingsLeaveWithTheDevice()
+    {
+        QVERIFY(prepareProcess(m_paths, true));
+        answerWizardAndLogin();
+        bool pickedEditable = false;
+        bool deleted = false;
+        bool tabsAfter = true;
+        bool saveAfter = true;
+        bool channelAfter = true;
+        RunGuard guard(kRunBoundMs * 2);
+        whenReady(mainWindowReady, [&] {
+            MainWindow *window = MainWindow::firstMainWindow();
+            [&] {
+                guard.step(QStringLiteral("adding the recorder"));
+                QVERIFY(addDeviceFromHome(window, kRecorder, QStringLiteral("192.168.1.64")));
+                QVERIFY(QTest::qWaitFor([] { return deviceOnline(kRecorder); }, 60000));
+
+                guard.step(QStringLiteral("a channel on the alarm configuration page"));
+                userstest::click(window->homePage()->tile(7));
+                auto *alarms = findIn<Widget_AlarmConfig>(window);
+                QVERIFY(alarms);
+                QVERIFY(QTest::qWaitFor([&] { return alarms->isVisible(); }, 15000));
+                QVERIFY(facealarmroad::pickFirstChannelToSave(alarms, kRecorder));
+                pickedEditable = alarms->tabs()->isEnabled() && alarms->saveButton()->isEnabled();
+
+                guard.step(QStringLiteral("deleting the recorder"));
+                userstest::click(window->homePage()->tile(6));
+                auto *devices = findIn<widget_device_table>(window);
+                QVERIFY(devices);
+                QVERIFY(QTest::qWaitFor([&] { return devices->isVisible(); }, 15000));
+                deleted = deleteFromList(devices, kRecorder) &&
+                          QTest::qWaitFor([] { return !deviceNamed(kRecorder); }, 15000);
+
+                guard.step(QStringLiteral("back on the alarm configuration page"));
+                userstest::click(window->homePage()->tile(7));
+                QVERIFY(QTest::qWaitFor([&] { return alarms->isVisible(); }, 15000));
+                tabsAfter = alarms->tabs()->isEnabled();
+                saveAfter = alarms->saveButton()->isEnabled();
+                channelAfter = alarms->currentChannel() != nullptr;
+            }();
+            guard.step(QStringLiteral("quitting"));
+            quitThroughTitleBar(window);
+        });
+        QCOMPARE(runSessionWith([] { kx_shell_page_register_7(); }), 0);
+        QVERIFY2(!guard.fired(), qPrintable(guard.report()));
+        QVERIFY(pickedEditable);
+        QVERIFY(deleted);
+        QVERIFY(!channelAfter);
+        QVERIFY(!tabsAfter);
+        QVERIFY(!saveAfter);
+    }
+};
+
+}  // namespace devicedeleteroad
+
+using devicedeleteroad::TstDeviceDeleteRoad;
+KX_TEST(TstDeviceDeleteRoad)
+#include "tst_device_delete_road.moc"
