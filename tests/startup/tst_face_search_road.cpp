@@ -282,15 +282,21 @@ private slots:
                             userstest::click(box);
                 page->findChild<QSlider *>(QStringLiteral("m_pSliderSimilarity"))->setValue(70);
                 const int listed = page->compareList().size();
+                // The new picture is listed before the library faces: on the first page.
+                auto newCard = [&]() -> KXComparePicCard * {
+                    for (KXComparePicCard *card : page->compareGrid()->cards())
+                        if (card->record().value(QStringLiteral("Id")).toVariant().toLongLong() > 100000)
+                            return card;
+                    return nullptr;
+                };
                 if (page->addLocalFacePics({pictureFile.fileName()}) &&
                     QTest::qWaitFor(
-                        [&] {
-                            const auto cards = page->compareGrid()->cards();
-                            return page->compareList().size() == listed + 1 && !page->isWaiting() &&
-                                   !cards.isEmpty() && cards.last()->isUploaded();
-                        },
+                        [&] { return page->compareList().size() == listed + 1 && !page->isWaiting(); },
                         30000)) {
-                    userstest::click(page->compareGrid()->cards().last()->findChild<QCheckBox *>());
+                    userstest::click(page->findChild<QToolButton *>(QStringLiteral("m_pBtnFirst_2")));
+                    (void)QTest::qWaitFor([&] { return newCard() && newCard()->isUploaded(); }, 30000);
+                    if (KXComparePicCard *card = newCard())
+                        userstest::click(card->findChild<QCheckBox *>());
                     userstest::click(page->findChild<QPushButton *>(QStringLiteral("m_pBtnSearch")));
                     (void)QTest::qWaitFor(
                         [&] {
