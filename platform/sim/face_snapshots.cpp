@@ -54,6 +54,45 @@ void snapAttributes(int n, FaceSnapshot *s)
     s->expression = (n / 11) % 3;
 }
 
+// Whom a picture shows, as a device's face engine would tell: a library person's own head picture, or
+// a drawn face whose seed badge names a library person (their snapshots are drawn from the same seed).
+// 0 when the picture shows nobody the library knows.
+qint64 personShownBy(const QByteArray &picture, const FaceLibrary &library)
+{
+    for (const FacePerson &p : library.persons)
+        if (p.picture == picture)
+            return p.id;
+    QImage image = QImage::fromData(picture);
+    if (image.isNull())
+        return 0;
+    if (image.size() != QSize(120, 150))
+        image = image.scaled(120, 150, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    // The badge: 4 x 4 cells of 6 pixels from (4, 4), dark for a set bit, lowest bit first.
+    qint64 seed = 0;
+    for (int bit = 0; bit < 16; ++bit) {
+        const QColor c = image.pixelColor(4 + (bit % 4) * 6 + 3, 4 + (bit / 4) * 6 + 3);
+        if (c.lightness() < 128)
+            seed |= qint64(1) << bit;
+    }
+    const FacePerson *p = library.person(seed);
+    return p && p->picture == FaceLibrary::generatedPicture(seed) ? seed : 0;
+}
+
+// Where a generated day of snapshots starts: the given day's midnight ("today": the local calendar
+// day, future hours too), or without one the day that
+// ends at the present (the device's clock: the local calendar time, counted as UTC), so that nothing
+// snapped lies in the future.
+qint64 snapDayStart(const QJsonValue &dayText)
+{
+    QDate day = QDate::fromString(dayText.toString(), QStringLiteral("yyyy-MM-dd"));
+    if (dayText.toString() == QLatin1String("today"))
+        day = QDate::currentDate();
+    if (day.isValid())
+        return QDateTime(day, QTime(0, 0), Qt::UTC).toSecsSinceEpoch();
+    const QDateTime now = QDateTime::currentDateTime();
+    return QDateTime(now.date(), now.time(), Qt::UTC).toSecsSinceEpoch() - 86400;
+}
+
 QJsonArray snapCodes(int code)
 {
     return QJsonArray{code};
@@ -221,6 +260,9 @@ QJsonObject SnapshotStore::answer(const QString &type, const QJsonObject &data, 
             qint64 who = faceIdOf(face.value("Id"));
             if (who <= 0 || !library.person(who))
                 who = QByteArray::fromBase64(face.value("Feature").toString().toLatin1()).toLongLong();
+            // Else the face in the picture itself.
+            if (who == 0)
+                who = personShownBy(picture, library);
             const qint64 id = nextCompareId++;
             compareFaces.insert(id, who);
             faces.append(QJsonObject{{"Id", faceIdJson(id)},
@@ -289,6 +331,9 @@ QJsonObject SnapshotStore::answer(const QString &type, const QJsonObject &data, 
                 id = compareFaces.value(id);
             else if (id <= 0)
                 id = QByteArray::fromBase64(face.value("Feature").toString().toLatin1()).toLongLong();
+            if (id == 0 && face.contains("Image1"))
+                id = personShownBy(QByteArray::fromBase64(face.value("Image1").toString().toLatin1()),
+                                   library);
             if (id > 0)
                 persons.insert(id);
         }
@@ -500,10 +545,7 @@ void generateSnapshots(const QJsonObject &config, const QVector<qint64> &personI
 
     // A whole day snapped evenly on every channel in turn.
     const int perDay = std::clamp(config.value("perDay").toInt(), 0, SnapshotStore::kMaxPerDay);
-    QDate day = QDate::fromString(config.value("day").toString(), QStringLiteral("yyyy-MM-dd"));
-    if (!day.isValid())
-        day = QDate::currentDate();
-    const qint64 dayStart = QDateTime(day, QTime(0, 0), Qt::UTC).toSecsSinceEpoch();
+    const qint64 dayStart = snapDayStart(config.value("day"));
     const int dayChannels = std::max(1, channelCount);
     for (int i = 0; i < perDay && list.size() < SnapshotStore::kMaxSnapshots; ++i) {
         FaceSnapshot s;
@@ -530,10 +572,7 @@ void generateSnapshots(const QJsonObject &config, const QVector<qint64> &personI
     // Humans and vehicles of a day, the classes in turn.
     const QJsonObject objects = config.value("objects").toObject();
     const int objectsPerDay = std::clamp(objects.value("perDay").toInt(), 0, SnapshotStore::kMaxPerDay);
-    QDate objectDay = QDate::fromString(objects.value("day").toString(), QStringLiteral("yyyy-MM-dd"));
-    if (!objectDay.isValid())
-        objectDay = QDate::currentDate();
-    const qint64 objectDayStart = QDateTime(objectDay, QTime(0, 0), Qt::UTC).toSecsSinceEpoch();
+    const qint64 objectDayStart = snapDayStart(objects.value("day"));
     QVector<ObjectSnapshot> objectList;
     for (int i = 0; i < objectsPerDay; ++i) {
         ObjectSnapshot o;

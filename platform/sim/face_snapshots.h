@@ -12,13 +12,13 @@
 //
 // World file, inside a device's "faces": "snapshots": {"channels": [0, 1], "lastDay": "yyyy-MM-dd"
 // (default: yesterday, UTC), "attendance": {"persons": n, "days": d}, "strangers": {"count": n},
-// "perDay": n, "day": "yyyy-MM-dd" (default: today)}:
+// "perDay": n, "day": "yyyy-MM-dd" or "today" (default: the 24 hours up to the present)}:
 // - the first n library persons come and go on each of the d days up to the last day, on times that
 //   give every attendance state; strangers come back now and then;
 // - "perDay" snapshots are spread evenly over the given day on all the device's channels in turn,
 //   two of every kMatchEvery of them (one per channel of a two-channel device) of a library person.
 // Generated deterministically. Identifiers count from 1 in the order of the start times.
-// - "objects": {"perDay": n, "day": "yyyy-MM-dd" (default: today)} adds n human and vehicle snapshots
+// - "objects": {"perDay": n, "day": "yyyy-MM-dd" (default: as above)} adds n human and vehicle snapshots
 //   spread evenly over the day on all the device's channels in turn, the classes 1 to 6 in turn
 //   (odd: human, even: vehicle), answered by "AI_searchSnapedObjects", "AI_getSnapedObjects" and
 //   "AI_getSnapedObjectsById".

@@ -15,7 +15,8 @@ FaceOption::FaceOption(QWidget *parent) : QFrame(parent, Qt::Popup)
     setObjectName(QStringLiteral("FaceOption"));
     setFrameShape(QFrame::StyledPanel);
     auto *grid = new QGridLayout(this);
-    const QDate today = QDateTime::currentDateTimeUtc().date();
+    // The person's own calendar day.
+    const QDate today = QDate::currentDate();
     auto makeEdit = [this](const char *name, const QDate &date) {
         auto *edit = new QDateEdit(date, this);
         edit->setObjectName(QLatin1String(name));

@@ -287,6 +287,14 @@ void KXAttendance::buildForm()
 
     connect(m_pBtnPopUpTime, &QPushButton::clicked, this, &KXAttendance::openTimeConfig);
     connect(m_pBtnSelGroup, &QPushButton::clicked, this, &KXAttendance::JudgeGroupOrPerson);
+    // A click on a group's name ticks or unticks it as a click on its box does.
+    connect(m_groupList, &QListWidget::itemPressed, this,
+            [this](QListWidgetItem *item) { m_pressedGroupState = item ? int(item->checkState()) : -1; });
+    connect(m_groupList, &QListWidget::itemClicked, this, [this](QListWidgetItem *item) {
+        if (item && int(item->checkState()) == m_pressedGroupState)
+            item->setCheckState(item->checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked);
+        m_pressedGroupState = -1;
+    });
     connect(m_groupList, &QListWidget::itemChanged, this, [this](QListWidgetItem *item) {
         // The "all" row ticks every row; any other row sets "all" to whether every row is ticked.
         QSignalBlocker block(m_groupList);

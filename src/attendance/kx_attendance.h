@@ -130,6 +130,8 @@ private:
     FaceOption *m_pOption = nullptr;
     QFrame *m_groupPopup = nullptr;
     QListWidget *m_groupList = nullptr;
+    // The check state of the group row under the press, -1 when none.
+    int m_pressedGroupState = -1;
     QLineEdit *m_FilterEdit = nullptr;
     QTreeView *m_treeView = nullptr;
     QComboBox *m_pComBoxGroup = nullptr;

@@ -265,23 +265,35 @@ private slots:
         const QJsonArray rows = QJsonDocument::fromJson(python.readAllStandardOutput()).array();
         QCOMPARE(rows.size(), 3);
         auto cell = [&rows](int r, int c) { return rows.at(r).toArray().at(c).toArray().at(0).toString(); };
-        const QStringList header{"No.",   "Name", "group",       "03.02",  "03.03",
-                                 "03.07", "Late", "Leave early", "Absence"};
+        const QStringList header{"No.",        "Name", "group",       "2026-03-02", "2026-03-03",
+                                 "2026-03-07", "Late", "Leave early", "Absence"};
         for (int c = 0; c < header.size(); ++c)
             QCOMPARE(cell(0, c), header.at(c));
         QCOMPARE(cell(1, 1), QStringLiteral("=HYPERLINK(\"http://x\")"));
         QCOMPARE(cell(1, 2), QStringLiteral("+Staff"));
-        QCOMPARE(cell(1, 3), QStringLiteral("Late and leave early"));
+        // The day's status with the first arrival and the last departure.
+        QCOMPARE(cell(1, 3), QStringLiteral("Late and leave early 09:00:00-16:00:00"));
         QCOMPARE(cell(1, 4), QStringLiteral("Absence"));
         QCOMPARE(cell(1, 5), QStringLiteral("Normal"));
-        QCOMPARE(cell(1, 6), QStringLiteral("1"));
-        QCOMPARE(cell(1, 8), QStringLiteral("1"));
+        // Row numbers and counts are numbers a spreadsheet sums; every other cell is text.
+        auto number = [&rows](int r, int c) {
+            return rows.at(r).toArray().at(c).toArray().at(0).toDouble(-1);
+        };
+        QCOMPARE(number(1, 0), 1.0);
+        QCOMPARE(number(1, 6), 1.0);
+        QCOMPARE(number(1, 7), 1.0);
+        QCOMPARE(number(1, 8), 1.0);
         // The person without results (the search ended early) keeps its row number.
-        QCOMPARE(cell(2, 0), QStringLiteral("2"));
-        for (const QJsonValue &r : rows)
-            for (const QJsonValue &c : r.toArray())
-                if (!c.toArray().at(0).isNull())
-                    QCOMPARE(c.toArray().at(1).toString(), QStringLiteral("s"));
+        QCOMPARE(number(2, 0), 2.0);
+        for (int r = 0; r < rows.size(); ++r) {
+            const QJsonArray row = rows.at(r).toArray();
+            for (int c = 0; c < row.size(); ++c) {
+                if (row.at(c).toArray().at(0).isNull())
+                    continue;
+                const bool numeric = r > 0 && (c == 0 || c >= 6);
+                QCOMPARE(row.at(c).toArray().at(1).toString(), QString(numeric ? "n" : "s"));
+            }
+        }
     }
 };
 

@@ -114,6 +114,12 @@ private slots:
         // "All", Staff and Visitors: strangers are nobody's attendance.
         QCOMPARE(groups->count(), 3);
         QCOMPARE(groups->item(2)->text(), QStringLiteral("Visitors"));
+        // A click on a group's name ticks it, a second one unticks it.
+        const QPoint name = groups->visualItemRect(groups->item(2)).center();
+        QTest::mouseClick(groups->viewport(), Qt::LeftButton, {}, name);
+        QCOMPARE(groups->item(2)->checkState(), Qt::Checked);
+        QTest::mouseClick(groups->viewport(), Qt::LeftButton, {}, name);
+        QCOMPARE(groups->item(2)->checkState(), Qt::Unchecked);
         groups->item(0)->setCheckState(Qt::Checked);
         QCOMPARE(groups->item(1)->checkState(), Qt::Checked);
         QTRY_COMPARE_WITH_TIMEOUT(page.cards()->cardCount(), 6, 20000);
@@ -292,11 +298,11 @@ private slots:
         QAbstractItemModel *m = page.tableView()->model();
         QCOMPARE(rows.size(), m->rowCount() + 1);
         QCOMPARE(rows.at(0).toArray().size(), 31 + 6);
-        QCOMPARE(rows.at(0).toArray().at(3).toString(), kToday.addDays(-30).toString("MM.dd"));
+        QCOMPARE(rows.at(0).toArray().at(3).toString(), kToday.addDays(-30).toString("yyyy-MM-dd"));
         for (int r = 0; r < m->rowCount(); ++r) {
             const QJsonArray row = rows.at(r + 1).toArray();
             QCOMPARE(row.at(1).toString(), m->index(r, 1).data().toString());
-            QCOMPARE(row.at(36).toString(), m->index(r, 37).data().toString());
+            QCOMPARE(QString::number(row.at(36).toDouble()), m->index(r, 37).data().toString());
         }
     }
 

@@ -63,7 +63,7 @@ QByteArray compareWorldJson()
      "accounts": [{"user": "admin", "password": "s3cret-Pw!", "admin": true}],
      "faces": {"groups": [{"id": 1, "name": "Staff"}, {"id": 3, "name": "Stranger"}, {"id": 4, "name": "Blocked"}],
                "generate": {"group": 1, "count": 10},
-               "snapshots": {"perDay": 600, "objects": {"perDay": 120}}},
+               "snapshots": {"perDay": 600, "day": "today", "objects": {"perDay": 120, "day": "today"}}},
      "channels": [{"name": "Door", "face": true, "main": {"width": 160, "height": 120, "fps": 5},
                    "sub": {"width": 160, "height": 120, "fps": 5},
                    "recordings": [{"daily": true, "daysBack": 1, "spans": [{"begin": "00:00:00", "end": "23:59:59", "type": "normal"}]}]},
@@ -579,6 +579,29 @@ private slots:
             matches += s.matchedId == person ? 1 : 0;
         QVERIFY(matches > 0);
         QCOMPARE(search.value("data").toObject().value("Count").toInt(), matches);
+
+        // The person's head picture sent without its id, re-encoded as a client does: the recorder
+        // recognises the face; an unknown face names nobody.
+        QByteArray reencoded;
+        {
+            QBuffer buffer(&reencoded);
+            QVERIFY(buffer.open(QIODevice::WriteOnly));
+            QVERIFY(QImage::fromData(faces.persons.first().picture).save(&buffer, "JPEG", 85));
+        }
+        const QJsonObject byPicture = faces.answer(
+            {{"msgType", "AI_addCompareFaces"},
+             {"data",
+              QJsonObject{
+                  {"MsgId", "Add_ComparePic_ZIV"},
+                  {"Count", 1},
+                  {"FaceInfo", QJsonArray{QJsonObject{
+                                   {"Id", -1}, {"Image1", QString::fromLatin1(reencoded.toBase64())}}}}}}});
+        const QJsonObject taken =
+            byPicture.value("data").toObject().value("FaceInfo").toArray().at(0).toObject();
+        QCOMPARE(QByteArray::fromBase64(taken.value("Feature").toString().toLatin1()).toLongLong(), person);
+        QCOMPARE(
+            QByteArray::fromBase64(got.at(2).toObject().value("Feature").toString().toLatin1()).toLongLong(),
+            0);
     }
 
     void humansAndVehiclesOfTheDay()

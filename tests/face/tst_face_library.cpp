@@ -646,6 +646,48 @@ private slots:
         QTest::mouseClick(m_page->findChild<KXFaceDevBtn *>("m_pBtnFacePage"), Qt::LeftButton);
     }
 
+    // A failure while a backup waits for its answer stops it: a failure that was another request's lets
+    // the transfer resume once the answer comes; after the device logs in again the backup goes on
+    // after the bytes the file holds and ends with the whole database.
+    void backupStoppedAndContinued()
+    {
+        const QString file = m_dir.filePath("continued.db");
+        DeviceIteminfo *recorder = device(0);
+        KXFaceConfigBackupDataBaseDialog dialog(recorder);
+        dialog.setOperateMode(KXFaceConfigBackupDataBaseDialog::BackupMode);
+        dialog.show();
+        auto noticeOf = [this](int id) {
+            return QTest::qWaitFor(
+                [&] {
+                    Widget_Popup *popup = m_notices.popup();
+                    return popup && popup->isVisible() && popup->contentText() == textById(id);
+                },
+                kWaitMs);
+        };
+        // The device reports a failure before the dialog's own answer came.
+        dialog.startWithFile(file);
+        emit recorder->AttendanceSearchFail();
+        QVERIFY(noticeOf(1319));
+        QVERIFY(!dialog.isRunning());
+        QVERIFY(!dialog.pauseButton()->isEnabled());
+        // The answer comes: the failure was not the dialog's; resuming goes on.
+        QVERIFY(QTest::qWaitFor([&] { return dialog.pauseButton()->isEnabled(); }, kWaitMs));
+        m_notices.popup()->hide();
+        // Stopped again, then the device logs in again; the answer of the earlier session is not
+        // followed.
+        QSignalSpy answers(FaceOperateObj::forDevice(recorder), &FaceOperateObj::DBOperatRespondProcess);
+        QTest::mouseClick(dialog.pauseButton(), Qt::LeftButton);
+        emit recorder->AttendanceSearchFail();
+        emit recorder->sendConnectStatus(DeviceIteminfo::Success, true, 0);
+        QVERIFY(noticeOf(1320));
+        QVERIFY(dialog.pauseButton()->isEnabled());
+        QVERIFY(QTest::qWaitFor([&] { return answers.count() > 0; }, kWaitMs));
+        QVERIFY(!dialog.isRunning());
+        QTest::mouseClick(dialog.pauseButton(), Qt::LeftButton);
+        QVERIFY(QTest::qWaitFor([&] { return dialog.progressBar()->value() == 100; }, kWaitMs));
+        QCOMPARE(QFileInfo(file).size(), library("nvr-ai").databaseFile().size());
+    }
+
     // A device whose groups hold no face is not backed up: the page says so instead of opening the
     // backup dialog.
     void backupOfDeviceWithoutFaces()

@@ -57,7 +57,7 @@ QByteArray searchWorldJson()
     {"id": "nvr-ai", "type": "nvr", "address": "10.9.6.20", "port": 9000, "name": "Reception AI",
      "accounts": [{"user": "admin", "password": "s3cret-Pw!", "admin": true}],
      "faces": {"groups": [{"id": 1, "name": "Staff"}], "generate": {"group": 1, "count": 10},
-               "snapshots": {"perDay": 600}},
+               "snapshots": {"perDay": 600, "day": "today"}},
      "channels": [{"name": "Door", "face": true, "main": {"width": 160, "height": 120, "fps": 5},
                    "sub": {"width": 160, "height": 120, "fps": 5},
                    "recordings": [{"daily": true, "daysBack": 1, "spans": [{"begin": "00:00:00", "end": "23:59:59", "type": "normal"}]}]},
@@ -66,7 +66,7 @@ QByteArray searchWorldJson()
                    "recordings": [{"daily": true, "daysBack": 1, "spans": [{"begin": "00:00:00", "end": "23:59:59", "type": "normal"}]}]}]},
     {"id": "nvr-ai2", "type": "nvr", "address": "10.9.6.21", "port": 9000, "name": "Reception AI",
      "accounts": [{"user": "admin", "password": "s3cret-Pw!", "admin": true}],
-     "faces": {"groups": [{"id": 1, "name": "Staff"}], "snapshots": {"perDay": 40}},
+     "faces": {"groups": [{"id": 1, "name": "Staff"}], "snapshots": {"perDay": 40, "day": "today"}},
      "channels": [{"name": "Gate", "face": true, "sub": {"width": 160, "height": 120, "fps": 5}}]}
   ]
 })");
@@ -171,6 +171,51 @@ private slots:
     {
         m_page.reset();
         m_hooks.logoutAll();
+    }
+
+    // ---- the texts of a hit's card -------------------------------------------------------------------
+
+    void cardTexts_data()
+    {
+        QTest::addColumn<bool>("objects");
+        QTest::addColumn<QJsonObject>("record");
+        QTest::addColumn<QString>("channel");
+        QTest::addColumn<QString>("time");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("face, channel 0, time 0")
+            << false << QJsonObject{{"Chn", 0}, {"StartTime", 0}} << "Ch1"
+            << "1970-01-01\n00:00:00"
+            << "";
+        QTest::newRow("face, similarity 87.5")
+            << false << QJsonObject{{"Chn", 2}, {"StartTime", 86400}, {"Similarity", 87.5}} << "Ch3"
+            << "1970-01-02\n00:00:00"
+            << "87.5%";
+        QTest::newRow("face, similarity 90") << false << QJsonObject{{"Chn", 1}, {"Similarity", 90}} << "Ch2"
+                                             << ""
+                                             << "90%";
+        QTest::newRow("face, similarity 87.25")
+            << false << QJsonObject{{"Similarity", 87.25}, {"StartTime", 1600000000}} << "Ch1"
+            << "2020-09-13\n12:26:40"
+            << "87.25%";
+        QTest::newRow("object, channel 0") << true << QJsonObject{{"Chn", 0}, {"StartTime", 0}} << "CH1"
+                                           << "1970-01-01\n00:00:00"
+                                           << "";
+    }
+
+    void cardTexts()
+    {
+        QFETCH(bool, objects);
+        QFETCH(QJsonObject, record);
+        KXSearchPicWidget grid;
+        if (objects)
+            grid.showSnapedObjects({record}, QStringLiteral("Reception AI"));
+        else
+            grid.showSnapedFaces({record}, QStringLiteral("Reception AI"));
+        QCOMPARE(grid.cards().size(), 1);
+        KXFacePicCard *card = grid.cards().first();
+        QTEST(card->findChild<QCheckBox *>(QStringLiteral("m_pChkSel"))->text(), "channel");
+        QTEST(card->findChild<QLabel *>(QStringLiteral("m_pLabTime"))->text(), "time");
+        QTEST(card->titleText(), "title");
     }
 
     // ---- the world's snapshot answers ---------------------------------------------------------------
@@ -646,6 +691,40 @@ private slots:
         QCOMPARE(tree->topLevelItem(0)->child(0)->checkState(0), Qt::Unchecked);
         QCOMPARE(tree->topLevelItem(1)->child(0)->checkState(0), Qt::Unchecked);
         QVERIFY(QTest::qWaitFor([&] { return !objects.isWaiting(); }, kSearchWaitMs));
+    }
+
+    // Each device's tab tells its result total; while a hit plays, the other device's tab is refused.
+    void deviceTabsTellTotalsAndWaitForPlayback()
+    {
+        tickOnly({{0, 0}, {1, 0}});
+        QTest::mouseClick(m_page->findChild<QPushButton *>("m_pBtnSearch"), Qt::LeftButton);
+        QTabBar *tabs = m_page->deviceTabs();
+        QCOMPARE(tabs->count(), 2);
+        const QString first =
+            QStringLiteral("Reception AI[%1]").arg(expectedSearchCount(searchLibrary("nvr-ai"), 0, -1));
+        const QString second =
+            QStringLiteral("Reception AI[%1]").arg(expectedSearchCount(searchLibrary("nvr-ai2"), 0, -1));
+        QVERIFY2(QTest::qWaitFor([&] { return tabs->tabText(0) == first && tabs->tabText(1) == second; },
+                                 kSearchWaitMs),
+                 qPrintable(tabs->tabText(0) + " / " + tabs->tabText(1)));
+        QVERIFY(facetest::searchShown(m_page.get(), 30, kSearchWaitMs));
+        KXFacePicCard *hit = m_page->resultGrid()->cards().first();
+        QTest::mouseClick(hit, Qt::LeftButton, {}, QPoint(10, 10));
+        KXFacePlaybackWidget *player = m_page->hitPlayer();
+        QTest::mouseClick(player->playButton(), Qt::LeftButton);
+        QVERIFY(QTest::qWaitFor([&] { return player->isPlaying(); }, kSearchWaitMs));
+        if (m_notices.popup())
+            m_notices.popup()->hide();
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
+        QCOMPARE(tabs->currentIndex(), 0);
+        QCOMPARE(m_page->currentSearch()->device()->ID, qint64(7));
+        QVERIFY(m_notices.popup() && m_notices.popup()->isVisible());
+        QCOMPARE(m_notices.popup()->contentText(), textById(Text::StopThePlaybackFirst));
+        // Stopped: the tab changes.
+        QTest::mouseClick(player->stopButton(), Qt::LeftButton);
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
+        QCOMPARE(tabs->currentIndex(), 1);
+        QCOMPARE(m_page->currentSearch()->device()->ID, qint64(8));
     }
 
     void closingDeviceTabs_data()

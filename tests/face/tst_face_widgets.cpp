@@ -72,7 +72,7 @@ QByteArray worldJson()
      "faces": {"groups": [{"id": 1, "name": "Staff"}, {"id": 2, "name": "Visitors"},
                           {"id": 3, "name": "Stranger"}, {"id": 4, "name": "Guards"}, {"id": 5, "name": "Staff"}],
                "firstId": "9007199254740993", "generate": {"group": 1, "count": 40},
-               "snapshots": {"perDay": 61}},
+               "snapshots": {"perDay": 61, "day": "today"}},
      "channels": [{"name": "Door", "face": true, "sub": {"width": 160, "height": 120, "fps": 5}},
                   {"name": "Hall", "face": true, "sub": {"width": 160, "height": 120, "fps": 5}}]}
   ]

@@ -14,8 +14,11 @@
 #include "modal_answer.h"
 #include "widgets/dialog_base.h"
 #include "widgets/dialog_title_bar.h"
+#include "widgets/kx_date_time_edit.h"
 
 #include <QCheckBox>
+#include <QSlider>
+#include <QTemporaryDir>
 #include <QLineEdit>
 #include <QMenu>
 #include <QTabBar>
@@ -73,6 +76,10 @@ private slots:
         qint64 comparedPerson = 0;
         int compareHits = -1;
         int comparedWrong = -1;
+        qint64 picturePerson = 0;
+        int pictureExpected = -1;
+        int pictureTotal = -1;
+        int pictureWrong = -1;
         int objectTotal = -1;
         int expectedObjects = -1;
         QString devicePageTree;
@@ -131,6 +138,8 @@ private slots:
             if (first->checkState(0) != Qt::Checked)
                 first->setCheckState(0, Qt::Checked);
             guard.step(QStringLiteral("searching the day"));
+            // The recorder holds the 24 hours up to now: yesterday is searched too.
+            page->startEdit()->setDateTime(QDateTime(QDate::currentDate().addDays(-1), QTime(0, 0)));
             userstest::click(page->findChild<QPushButton *>(QStringLiteral("m_pBtnSearch")));
             (void)QTest::qWaitFor([&] { return page->resultGrid()->cards().size() == 30; }, 60000);
             shownCards = page->resultGrid()->cards().size();
@@ -139,11 +148,11 @@ private slots:
             pageCount = page->pageCountText();
             kxsim::WorldControl::instance().withDevice(QStringLiteral("nvr-ai"), [&](const kxsim::Device &d) {
                 expected = 0;
-                // The day searched: today's calendar time, which the device counts as UTC.
+                // The days searched: the calendar time, which the device counts as UTC.
                 const qint64 dayStart =
-                    QDateTime(QDate::currentDate(), QTime(0, 0), Qt::UTC).toSecsSinceEpoch();
+                    QDateTime(QDate::currentDate().addDays(-1), QTime(0, 0), Qt::UTC).toSecsSinceEpoch();
                 for (const kxsim::FaceSnapshot &s : d.faces.snapshots.snapshots)
-                    if (s.chn == 0 && s.start >= dayStart && s.start < dayStart + 86400)
+                    if (s.chn == 0 && s.start >= dayStart && s.start < dayStart + 2 * 86400)
                         ++expected;
             });
 
@@ -242,6 +251,70 @@ private slots:
                 }
             }
 
+            guard.step(QStringLiteral("a library person's picture compared with the days"));
+            // The person the time search shows at 75 %: their head picture, saved to a file, is a
+            // compare picture the recorder recognises.
+            QByteArray personPicture;
+            kxsim::WorldControl::instance().withDevice(QStringLiteral("nvr-ai"), [&](const kxsim::Device &d) {
+                for (const kxsim::FaceSnapshot &s : d.faces.snapshots.snapshots)
+                    if (s.chn == 0 && s.similarity == 75 && !picturePerson)
+                        picturePerson = s.matchedId;
+                for (const kxsim::FacePerson &p : d.faces.persons)
+                    if (p.id == picturePerson)
+                        personPicture = p.picture;
+                const qint64 from =
+                    QDateTime(QDate::currentDate().addDays(-1), QTime(0, 0), Qt::UTC).toSecsSinceEpoch();
+                pictureExpected = 0;
+                for (const kxsim::FaceSnapshot &s : d.faces.snapshots.snapshots)
+                    if (s.chn == 0 && s.matchedId == picturePerson && s.similarity >= 70 && s.start >= from &&
+                        s.start < from + 2 * 86400)
+                        ++pictureExpected;
+            });
+            QTemporaryDir pictureDir;
+            QFile pictureFile(pictureDir.path() + QStringLiteral("/person.jpg"));
+            if (!personPicture.isEmpty() && pictureFile.open(QIODevice::WriteOnly)) {
+                pictureFile.write(personPicture);
+                pictureFile.close();
+                // Only the new picture is ticked.
+                for (KXComparePicCard *card : page->compareGrid()->cards())
+                    if (QCheckBox *box = card->findChild<QCheckBox *>())
+                        if (box->isChecked())
+                            userstest::click(box);
+                page->findChild<QSlider *>(QStringLiteral("m_pSliderSimilarity"))->setValue(70);
+                const int listed = page->compareList().size();
+                // The new picture is listed before the library faces: on the first page.
+                auto newCard = [&]() -> KXComparePicCard * {
+                    for (KXComparePicCard *card : page->compareGrid()->cards())
+                        if (card->record().value(QStringLiteral("Id")).toVariant().toLongLong() > 100000)
+                            return card;
+                    return nullptr;
+                };
+                if (page->addLocalFacePics({pictureFile.fileName()}) &&
+                    QTest::qWaitFor(
+                        [&] { return page->compareList().size() == listed + 1 && !page->isWaiting(); },
+                        30000)) {
+                    userstest::click(page->findChild<QToolButton *>(QStringLiteral("m_pBtnFirst_2")));
+                    (void)QTest::qWaitFor([&] { return newCard() && newCard()->isUploaded(); }, 30000);
+                    if (KXComparePicCard *card = newCard())
+                        userstest::click(card->findChild<QCheckBox *>());
+                    userstest::click(page->findChild<QPushButton *>(QStringLiteral("m_pBtnSearch")));
+                    (void)QTest::qWaitFor(
+                        [&] {
+                            FaceSnapshotSearch *s = page->currentSearch();
+                            return s && s->total() > 0 && !s->isBusy() &&
+                                   !page->resultGrid()->cards().isEmpty();
+                        },
+                        30000);
+                    if (FaceSnapshotSearch *s = page->currentSearch())
+                        pictureTotal = s->total();
+                    pictureWrong = 0;
+                    for (KXFacePicCard *hit : page->resultGrid()->cards())
+                        if (hit->record().value(QStringLiteral("MatchedId")).toVariant().toLongLong() !=
+                            picturePerson)
+                            ++pictureWrong;
+                }
+            }
+
             guard.step(QStringLiteral("the tree filtered and the device tab closed"));
             QTest::keyClicks(page->filterEdit(), QStringLiteral("no such camera"));
             QTest::keyClick(page->filterEdit(), Qt::Key_Return);
@@ -268,6 +341,7 @@ private slots:
                 10000);
             if (objects) {
                 objects->channelTree()->topLevelItem(0)->child(0)->setCheckState(0, Qt::Checked);
+                objects->startEdit()->setDateTime(QDateTime(QDate::currentDate().addDays(-1), QTime(0, 0)));
                 userstest::click(objects->findChild<QPushButton *>(QStringLiteral("m_pBtnSearchHV")));
                 (void)QTest::qWaitFor(
                     [&] {
@@ -280,12 +354,13 @@ private slots:
                 kxsim::WorldControl::instance().withDevice(
                     QStringLiteral("nvr-ai"), [&](const kxsim::Device &d) {
                         const qint64 dayStart =
-                            QDateTime(QDate::currentDate(), QTime(0, 0), Qt::UTC).toSecsSinceEpoch();
+                            QDateTime(QDate::currentDate().addDays(-1), QTime(0, 0), Qt::UTC)
+                                .toSecsSinceEpoch();
                         expectedObjects = 0;
                         // Channel 1 with PD: persons (1) and vehicles (2).
                         for (const kxsim::ObjectSnapshot &o : d.faces.snapshots.objects)
                             if (o.chn == 0 && (o.type == 1 || o.type == 2) && o.start >= dayStart &&
-                                o.start < dayStart + 86400)
+                                o.start < dayStart + 2 * 86400)
                                 ++expectedObjects;
                     });
             }
@@ -343,6 +418,11 @@ private slots:
         QVERIFY(comparedPerson > 0);
         QVERIFY(compareHits > 0);
         QCOMPARE(comparedWrong, 0);
+        // A library person's picture finds their appearances, and only theirs.
+        QVERIFY(picturePerson > 0);
+        QVERIFY(pictureExpected > 0);
+        QCOMPARE(pictureTotal, pictureExpected);
+        QCOMPARE(pictureWrong, 0);
         QVERIFY(expectedObjects > 0);
         QCOMPARE(objectTotal, expectedObjects);
         QCOMPARE(devicePageTree, kFaceRoadRecorder);

@@ -10,6 +10,7 @@
 #include "widgets/ss_tool_button.h"
 
 #include <QCryptographicHash>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QJsonArray>
 #include <QProgressBar>
@@ -30,7 +31,8 @@ int resultOf(const QJsonObject &data)
 
 qint64 numberOf(const QJsonValue &v)
 {
-    const QJsonValue first = v.isArray() ? v.toArray().first() : v;
+    // An empty array names no number.
+    const QJsonValue first = v.isArray() ? v.toArray().at(0) : v;
     return first.isDouble() ? first.toVariant().toLongLong() : -1;
 }
 
@@ -62,9 +64,12 @@ KXFaceConfigBackupDataBaseDialog::KXFaceConfigBackupDataBaseDialog(DeviceIteminf
     if (FaceOperateObj *faces = FaceOperateObj::forDevice(device))
         connect(faces, &FaceOperateObj::DBOperatRespondProcess, this,
                 &KXFaceConfigBackupDataBaseDialog::OnDBOperatRespondProcess);
-    if (device)
+    if (device) {
         connect(device, &DeviceIteminfo::AttendanceSearchFail, this,
                 &KXFaceConfigBackupDataBaseDialog::OnSearchFail);
+        connect(device, &DeviceIteminfo::sendConnectStatus, this,
+                &KXFaceConfigBackupDataBaseDialog::recvDevConnectStatus);
+    }
 }
 
 KXFaceConfigBackupDataBaseDialog::~KXFaceConfigBackupDataBaseDialog()
@@ -117,6 +122,8 @@ void KXFaceConfigBackupDataBaseDialog::fail(int noticeId)
     notice(noticeId);
     m_running = false;
     m_outstanding = false;
+    m_waitLogin = false;
+    m_reconnected = false;
     m_importFile.close();
     // The temporary file goes; the chosen file keeps what it held.
     m_backupFile.reset();
@@ -171,6 +178,23 @@ void KXFaceConfigBackupDataBaseDialog::OnBtnCancelClick()
     // A reply still awaited sends the next request itself.
     if (!m_running || m_outstanding)
         return;
+    if (m_reconnected) {
+        // Continued after the device logged in again: a backup goes on after the bytes the file
+        // holds, an import where the device says.
+        m_reconnected = false;
+        if (m_mode == BackupMode) {
+            const qint64 held = QFileInfo(m_SelPath).size();
+            if (!QFileInfo::exists(m_SelPath) || held > m_DataBaseSize) {
+                fail(1318);
+                return;
+            }
+            m_pos = held;
+            setProgress(m_pos);
+        } else {
+            startUpLoad();
+            return;
+        }
+    }
     if (m_mode == BackupMode)
         DoingBackupByPos();
     else
@@ -179,18 +203,43 @@ void KXFaceConfigBackupDataBaseDialog::OnBtnCancelClick()
 
 void KXFaceConfigBackupDataBaseDialog::OnSearchFail()
 {
-    if (!m_running && !m_outstanding)
+    // Only a transfer waiting for an answer can have been stopped.
+    if (!m_outstanding)
         return;
     notice(1319);
     m_running = false;
     setRunningIcon(false);
+    m_pauseBtn->setEnabled(false);
+    m_waitLogin = true;
+}
+
+void KXFaceConfigBackupDataBaseDialog::recvDevConnectStatus(int status, bool, int)
+{
+    // Only a started, unfinished transfer whose answer was lost or stopped continues.
+    if (status != DeviceIteminfo::Success || m_selectBtn->isEnabled() || (!m_waitLogin && !m_outstanding))
+        return;
+    notice(1320);
+    // The request before the device went away will not be answered.
+    m_outstanding = false;
+    m_waitLogin = false;
+    m_reconnected = true;
+    m_running = false;
+    setRunningIcon(false);
+    m_pauseBtn->setEnabled(true);
 }
 
 void KXFaceConfigBackupDataBaseDialog::OnDBOperatRespondProcess(const QJsonObject &data, QObject *requester)
 {
-    if (requester != this)
+    // An answer of the session before the device logged in again is not followed: the transfer goes
+    // on from what the file and the device hold once the user resumes it.
+    if (requester != this || m_reconnected)
         return;
     m_outstanding = false;
+    // The failure seen meanwhile was another request's: the transfer can be resumed.
+    if (m_waitLogin) {
+        m_waitLogin = false;
+        m_pauseBtn->setEnabled(true);
+    }
     const QString msgId = data.value(QStringLiteral("MsgId")).toString();
     if (msgId == QLatin1String("DataBase_Get_ZIV")) {
         const qint64 size = numberOf(data.value(QStringLiteral("FileSize")));

@@ -49,6 +49,7 @@ private slots:
     void OnBtnCancelClick();
     void OnDBOperatRespondProcess(const QJsonObject &data, QObject *requester);
     void OnSearchFail();
+    void recvDevConnectStatus(int status, bool secondLogin, int loginType);
 
 private:
     bool send(const QJsonObject &data);
@@ -67,6 +68,11 @@ private:
     QString m_SelPath;
     bool m_running = false;
     bool m_outstanding = false;
+    // A failure stopped the transfer: the button waits for the device to log in again, or for the
+    // answer to this dialog's own request (the failure was then another request's).
+    bool m_waitLogin = false;
+    // The device logged in again: the next resume starts from what the device and the file hold.
+    bool m_reconnected = false;
     qint64 m_DataBaseSize = 0;
     QString m_deviceMd5;
     qint64 m_pos = 0;

@@ -97,6 +97,7 @@ bool FaceSnapshotSearch::start(const Filter &filter)
     m_pagePositions.clear();
     m_listComplete = false;
     m_wantedPage = 0;
+    m_compareSearch = m_kind == Faces && !filter.compareFaces.isEmpty();
     return true;
 }
 
@@ -110,9 +111,11 @@ void FaceSnapshotSearch::requestList()
 {
     const int start = m_records.size();
     const int count = std::min(kListChunk, m_total - start);
-    QJsonObject data{{"Engine", 0},        {"MatchedFaces", 0},  {"StartIndex", start},
-                     {"Count", count},     {"SimpleInfo", 1},    {"WithFaceImage", 0},
-                     {"WithBodyImage", 0}, {"WithBackgroud", 1}, {"WithFeature", 0}};
+    QJsonObject data{{"Engine", 0},         {"MatchedFaces", m_compareSearch ? 1 : 0},
+                     {"StartIndex", start}, {"Count", count},
+                     {"SimpleInfo", 1},     {"WithFaceImage", 0},
+                     {"WithBodyImage", 0},  {"WithBackgroud", 1},
+                     {"WithFeature", 0}};
     if (m_kind == Objects)
         data = QJsonObject{{"Engine", 0},     {"StartIndex", start}, {"Count", count},
                            {"SimpleInfo", 1}, {"WithFaceImage", 0},  {"WithBackgroud", 0}};

@@ -89,6 +89,8 @@ private:
     bool m_newestFirst = false;
     bool m_busy = false;
     bool m_listComplete = false;
+    // The search carries pictures to compare: its list asks for the matched faces only.
+    bool m_compareSearch = false;
     int m_wantedPage = -1;
     QList<QJsonObject> m_records;
     QList<QJsonObject> m_pageRecords;

@@ -18,6 +18,7 @@
 #include "face/widgets/face_widget_util.h"
 #include "app/resource_path.h"
 #include "shell/page_registry.h"
+#include "tree/kx_tree_model.h"
 #include "tree/tree_hooks.h"
 #include "widgets/dialog_base.h"
 #include "widgets/kx_date_time_edit.h"
@@ -160,8 +161,22 @@ void KXFaceID::build()
     connect(m_tabs, &QTabBar::tabCloseRequested, this, &KXFaceID::closeTabRespond);
     connect(m_tabs, &QTabBar::currentChanged, this, [this](int index) {
         const qint64 id = index >= 0 ? m_tabs->tabData(index).toLongLong() : 0;
+        // The hit playing belongs to the device shown: another device waits until it is stopped.
+        if (m_player->isPlaying() && id != m_shownDevice) {
+            const int shown = tabOfDevice(m_shownDevice);
+            if (shown >= 0) {
+                const QSignalBlocker block(m_tabs);
+                m_tabs->setCurrentIndex(shown);
+                notice(Text::StopThePlaybackFirst);
+                return;
+            }
+        }
         showSearch(m_searches.value(id));
     });
+    // A device taken out of the client takes its tab along.
+    if (kxTreeModel *tree = kxTreeModel::instance())
+        connect(tree, &kxTreeModel::delDevByIDSig, this,
+                [this](qulonglong id) { closeTabRespond(tabOfDevice(qint64(id))); });
     top->addWidget(m_tabs, 1);
     m_mCompareBtn = new QPushButton(textById(Text::CompareSelected), middle);
     m_mCompareBtn->setObjectName(QStringLiteral("m_pBtnMCompare"));
@@ -757,7 +772,7 @@ QString KXFaceID::objectTypeText(int type)
 
 QString KXFaceID::similarityText(double similarity)
 {
-    return QStringLiteral("%1%").arg(similarity, 0, 'g', 6);
+    return similarityPercentText(similarity);
 }
 
 void KXFaceID::OnSearchBtnClick()
@@ -826,7 +841,11 @@ void KXFaceID::startSearches(FaceSnapshotSearch::Filter filter, FaceSnapshotSear
         filter.channels = entry.second;
         auto *search = new FaceSnapshotSearch(device, this, kind);
         search->setNewestFirst(m_sort->currentData().toInt() == 1);
-        connect(search, &FaceSnapshotSearch::countReady, this, [this, search] {
+        connect(search, &FaceSnapshotSearch::countReady, this, [this, search](int total) {
+            // Each tab tells its device's result total.
+            const int tab = tabOfDevice(search->device() ? search->device()->ID : 0);
+            if (tab >= 0 && search->device())
+                m_tabs->setTabText(tab, QStringLiteral("%1[%2]").arg(search->device()->Name).arg(total));
             if (search == currentSearch())
                 updatePaging();
         });
@@ -895,8 +914,17 @@ void KXFaceID::closeTabRespond(int index)
         showSearch(currentSearch());
 }
 
+int KXFaceID::tabOfDevice(qint64 deviceId) const
+{
+    for (int i = 0; i < m_tabs->count(); ++i)
+        if (m_tabs->tabData(i).toLongLong() == deviceId)
+            return i;
+    return -1;
+}
+
 void KXFaceID::showSearch(FaceSnapshotSearch *search)
 {
+    m_shownDevice = search && search->device() ? search->device()->ID : 0;
     // Another tab whose page is there: nothing to wait for.
     if (!search || !search->isBusy())
         m_wait->stop();
@@ -1322,8 +1350,11 @@ bool KXFaceID::registerCompareFaces(const QList<qint64> &keys, const QList<Devic
                                                    {"WithImage", 1},
                                                    {"WithFeature", 1},
                                                    {"FaceInfo", faces}}}};
-    // The compare list takes the answer of the first device; the others only hold the faces too.
-    bool first = true;
+    // The compare list takes the answer of the device of the tab shown (else of the first device that
+    // takes the request); the others only hold the faces too.
+    FaceSnapshotSearch *shown = currentSearch();
+    DeviceIteminfo *listDevice = shown && devices.contains(shown->device()) ? shown->device() : nullptr;
+    QList<DeviceIteminfo *> sent;
     for (DeviceIteminfo *device : devices) {
         FaceOperateObj *objects = FaceOperateObj::forDevice(device);
         if (!objects)
@@ -1331,12 +1362,14 @@ bool KXFaceID::registerCompareFaces(const QList<qint64> &keys, const QList<Devic
         connect(objects, &FaceOperateObj::faceReply, this, &KXFaceID::onCompareReply, Qt::UniqueConnection);
         if (!objects->OnOperateRsp(request, device, this))
             continue;
-        m_pendingCompare[device->ID].append(PendingCompare{keys, first, msgId});
-        first = false;
+        sent << device;
     }
-    qDebug() << "compare list:" << keys.size() << "pictures sent to" << (first ? 0 : devices.size())
-             << "devices";
-    return !first;
+    if (!sent.contains(listDevice))
+        listDevice = sent.isEmpty() ? nullptr : sent.first();
+    for (DeviceIteminfo *device : qAsConst(sent))
+        m_pendingCompare[device->ID].append(PendingCompare{keys, device == listDevice, msgId});
+    qDebug() << "compare list:" << keys.size() << "pictures sent to" << sent.size() << "devices";
+    return !sent.isEmpty();
 }
 
 void KXFaceID::OnFacePicPageBtnClick()

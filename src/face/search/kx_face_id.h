@@ -152,6 +152,8 @@ private:
     QList<QPair<DeviceIteminfo *, QList<int>>> tickedChannels() const;
     void startSearches(FaceSnapshotSearch::Filter filter, FaceSnapshotSearch::Kind kind);
     void showSearch(FaceSnapshotSearch *search);
+    // The tab of a device's search, -1 when it has none.
+    int tabOfDevice(qint64 deviceId) const;
     void updatePaging();
     void clearDetails();
     void goToPage(int page);
@@ -223,6 +225,8 @@ private:
     int m_detectType = 0;
     // Results.
     QTabBar *m_tabs = nullptr;
+    // The device whose results are shown (0: none).
+    qint64 m_shownDevice = 0;
     QComboBox *m_sort = nullptr;
     QPushButton *m_mCompareBtn = nullptr;
     QToolButton *m_backupBtn = nullptr;

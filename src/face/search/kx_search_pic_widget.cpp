@@ -8,11 +8,14 @@
 #include <QDateTime>
 #include <QGridLayout>
 #include <QLabel>
+#include <QLocale>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPixmap>
 #include <QStyle>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -25,6 +28,22 @@ QDateTime snapshotTime(const QJsonValue &seconds)
 {
     const qint64 count = seconds.toVariant().toLongLong();
     return count > 0 ? QDateTime::fromSecsSinceEpoch(count, Qt::UTC) : QDateTime();
+}
+
+QString similarityPercentText(double similarity)
+{
+    // The shortest form that reads back the same: 90%, 87.5%.
+    return QString::number(similarity, 'g', QLocale::FloatingPointShortest) + QLatin1Char('%');
+}
+
+QString cardTimeText(const QJsonObject &record)
+{
+    // A time the record carries is shown, the start of the count (0) too; a record without one shows none.
+    const QJsonValue value = record.value(QStringLiteral("StartTime"));
+    if (value.isUndefined() || value.isNull())
+        return QString();
+    const qint64 seconds = std::max<qint64>(0, value.toVariant().toLongLong());
+    return QDateTime::fromSecsSinceEpoch(seconds, Qt::UTC).toString(QStringLiteral("yyyy-MM-dd\nhh:mm:ss"));
 }
 
 QString snapshotTimeText(const QJsonValue &startTime)
@@ -65,9 +84,7 @@ KXFacePicCard::KXFacePicCard(const QJsonObject &record, const QString &deviceNam
     connect(m_check, &QCheckBox::toggled, this, &KXFacePicCard::checkToggled);
     layout->addWidget(m_check);
     // Date and time on a line each: the card is narrower than the whole text.
-    auto *time = new QLabel(snapshotTime(record.value(QStringLiteral("StartTime")))
-                                .toString(QStringLiteral("yyyy-MM-dd\nhh:mm:ss")),
-                            this);
+    auto *time = new QLabel(cardTimeText(record), this);
     time->setObjectName(QStringLiteral("m_pLabTime"));
     layout->addWidget(time);
     auto *title = new QLabel(this);
@@ -84,7 +101,7 @@ QString KXFacePicCard::titleText() const
     if (!m_record.contains(QStringLiteral("Similarity")))
         return name;
     const double similarity = m_record.value(QStringLiteral("Similarity")).toDouble();
-    const QString percent = QString::number(similarity, 'f', similarity == int(similarity) ? 0 : 1) + "%";
+    const QString percent = similarityPercentText(similarity);
     return name.isEmpty() ? percent : name + QLatin1Char(' ') + percent;
 }
 
@@ -134,7 +151,7 @@ KXSearchPicWidget::KXSearchPicWidget(QWidget *parent) : QFrame(parent)
 
 void KXSearchPicWidget::showSnapedFaces(const QList<QJsonObject> &records, const QString &deviceName)
 {
-    fill(records, deviceName, QStringLiteral("FaceImage"), QStringLiteral("CH"));
+    fill(records, deviceName, QStringLiteral("FaceImage"), QStringLiteral("Ch"));
 }
 
 void KXSearchPicWidget::showSnapedObjects(const QList<QJsonObject> &records, const QString &deviceName)

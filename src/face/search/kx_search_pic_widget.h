@@ -83,3 +83,7 @@ private:
 // since 1970 UTC, so it is read and shown as UTC, without the computer's time zone.
 QDateTime snapshotTime(const QJsonValue &seconds);
 QString snapshotTimeText(const QJsonValue &startTime);
+// A similarity as the cards and fields show it.
+QString similarityPercentText(double similarity);
+// The time line of a hit's card: date and time on a line each.
+QString cardTimeText(const QJsonObject &record);
