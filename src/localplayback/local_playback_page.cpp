@@ -6,6 +6,7 @@
 #include "device/events/q_local_pb_data_event.h"
 #include "liveview/panes/grid_layout.h"
 #include "liveview/tools/layout_menu.h"
+#include "localplayback/live_recordings.h"
 #include "localplayback/local_playback_fisheye.h"
 #include "localplayback/local_playback_timeline.h"
 #include "localplayback/local_playback_video.h"
@@ -30,7 +31,9 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QFileInfo>
 #include <QPushButton>
+#include <QSet>
 #include <QSignalBlocker>
 #include <QStackedWidget>
 #include <QStyledItemDelegate>
@@ -543,8 +546,19 @@ bool Widget_LocalPlayback::searchChannelIntoPane(kxChannelData *channel, Widget_
     if (!pane || !channel)
         return false;
     pane->setChannel(channel, dayBegin(), dayEnd());
-    return KXLocalRecordFileInfoTable().queryChannelDay(qint64(channel->m_nId), dayBegin(), dayEnd(), this,
-                                                        pane->fileList());
+    if (KXLocalRecordFileInfoTable().queryChannelDay(qint64(channel->m_nId), dayBegin(), dayEnd(), this,
+                                                     pane->fileList()))
+        return true;
+    // No index for the day: the clips recorded from a live pane may still be there, found on disk
+    // when the answers are counted.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (m_expected > 0 && ++m_received >= m_expected)
+                filesArrived();
+        },
+        Qt::QueuedConnection);
+    return true;
 }
 
 void Widget_LocalPlayback::customEvent(QEvent *event)
@@ -558,7 +572,9 @@ void Widget_LocalPlayback::customEvent(QEvent *event)
         // A channel unticked meanwhile keeps no marks.
         if (channel && tree &&
             tree->localPlaybackSelection().contains(tree->channelById(quint64(*channel)))) {
-            m_monthMarks.insert(quint64(*channel), answer->value);
+            // Clips recorded from a live pane are not in the index: their days come from the disk.
+            m_monthMarks.insert(quint64(*channel),
+                                answer->value | liveRecordingDays(*channel, m_calendar->currentDate()));
             markMonth();
         }
         return;
@@ -566,6 +582,27 @@ void Widget_LocalPlayback::customEvent(QEvent *event)
     if (int(event->type()) == KXLocalRecordFileInfoTable::kDayRowsEvent) {
         if (++m_received >= m_expected)
             filesArrived();
+    }
+}
+
+void Widget_LocalPlayback::addLiveRecordings(Widget_LocalPlayback_Video *pane)
+{
+    RecordFileList &rows = *pane->fileList();
+    QSet<QString> listed;
+    for (const KXLocalRecordFileInfo *row : qAsConst(rows))
+        listed.insert(QFileInfo(row->filePath).absoluteFilePath());
+    for (const LiveRecording &clip : liveRecordingsOf(qint64(pane->channelId()), dayBegin(), dayEnd())) {
+        if (listed.contains(QFileInfo(clip.path).absoluteFilePath()))
+            continue;
+        auto *row = new KXLocalRecordFileInfo;
+        row->ChannelId = qint64(pane->channelId());
+        row->filePath = clip.path;
+        row->StartTime = clip.begin;
+        row->EndTime = clip.end;
+        row->SaveStartTime = clip.begin;
+        row->SaveTime = clip.end;
+        row->complete = true;
+        rows.append(row);
     }
 }
 
@@ -577,6 +614,7 @@ void Widget_LocalPlayback::filesArrived()
         if (!pane->channelId())
             continue;
         ++withChannel;
+        addLiveRecordings(pane);
         if (pane->prepareFiles() > 0)
             ++withFiles;
         m_timeLine->setRow(pane->windowIndex(), pane->spans());

@@ -109,9 +109,12 @@ private:
     bool mayPlayBack(const kxChannelData *channel) const;
     QDateTime dayBegin() const;
     QDateTime dayEnd() const;
-    // Gives the pane the channel and asks for its files of the selected day; false without a table.
+    // Gives the pane the channel and asks for its files of the selected day (the index's, then the
+    // clips recorded live); false without a pane or a channel.
     bool searchChannelIntoPane(kxChannelData *channel, Widget_LocalPlayback_Video *pane);
     void filesArrived();
+    // Adds the channel's clips recorded from a live pane on the day, which the index does not list.
+    void addLiveRecordings(Widget_LocalPlayback_Video *pane);
     bool startSyncGroup();
     void endSyncGroup();
     bool anyPanePlaying() const;
