@@ -313,7 +313,9 @@ std::unique_ptr<FrameSource> FrameSource::open(const QString &path, OpenResult *
     }
     const QByteArray first = probe.read(8);
     probe.close();
-    if (isRecordFileStart(first)) {
+    // Our record files, and bare streams of frame units (a download), are read frame by frame: a
+    // container reader would take the frame headers for video data.
+    if (isRecordFileStart(first) || isFrameStreamStart(first)) {
         auto source = std::make_unique<RecordFileSource>();
         if (!source->openFile(path)) {
             rc = OpenResult::AccessError;

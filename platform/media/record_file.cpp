@@ -9,6 +9,15 @@ bool isRecordFileStart(const QByteArray &firstBytes)
     return firstBytes.size() >= 8 && std::memcmp(firstBytes.constData(), kRecordFileMagic, 8) == 0;
 }
 
+bool isFrameStreamStart(const QByteArray &firstBytes)
+{
+    if (firstBytes.size() < 5)
+        return false;
+    uint32_t magic = 0;
+    std::memcpy(&magic, firstBytes.constData(), sizeof magic);
+    return magic == kFrameMagic && uint8_t(firstBytes.at(4)) == 1;
+}
+
 RecordFileWriter::~RecordFileWriter()
 {
     close();
@@ -89,17 +98,29 @@ bool RecordFileIndex::scan(QFile &file)
     frames.clear();
     beginUs = endUs = 0;
     const qint64 fileSize = file.size();
-    if (fileSize < qint64(sizeof header) || !file.seek(0) ||
-        file.read(reinterpret_cast<char *>(&header), sizeof header) != qint64(sizeof header))
+    if (!file.seek(0))
         return false;
-    if (std::memcmp(header.magic, kRecordFileMagic, 8) != 0 || header.headerSize < sizeof header ||
-        header.headerSize > uint64_t(fileSize))
-        return false;
-    // Frames end where the index begins; a cut-off file has no index.
+    const bool bare = isFrameStreamStart(file.peek(8));
     uint64_t end = uint64_t(fileSize);
-    if (header.indexOffset >= header.headerSize && header.indexOffset <= uint64_t(fileSize))
-        end = header.indexOffset;
-    uint64_t pos = header.headerSize;
+    uint64_t pos = 0;
+    if (bare) {
+        // A bare stream of frame units, as a device's download delivers it: no header and no index.
+        // The stream's codec and picture come from its first video frame.
+        header = RecordFileHeader{};
+        std::memcpy(header.magic, kRecordFileMagic, 8);
+        header.version = kRecordFileVersion;
+    } else {
+        if (fileSize < qint64(sizeof header) ||
+            file.read(reinterpret_cast<char *>(&header), sizeof header) != qint64(sizeof header))
+            return false;
+        if (std::memcmp(header.magic, kRecordFileMagic, 8) != 0 || header.headerSize < sizeof header ||
+            header.headerSize > uint64_t(fileSize))
+            return false;
+        // Frames end where the index begins; a cut-off file has no index.
+        if (header.indexOffset >= header.headerSize && header.indexOffset <= uint64_t(fileSize))
+            end = header.indexOffset;
+        pos = header.headerSize;
+    }
     bool first = true;
     while (pos + sizeof(KxFrameHeader) <= end) {
         KxFrameHeader h;
@@ -113,6 +134,12 @@ bool RecordFileIndex::scan(QFile &file)
         const int64_t timeUs = frameTimeUs(h.timestampMs);
         frames.push_back(RecordFrameRef{pos, uint32_t(length), timeUs, h.kind});
         if (h.kind != FrameKind::Audio) {
+            if (bare && first) {
+                header.codec = h.codec;
+                header.fps = h.fps;
+                header.width = h.width;
+                header.height = h.height;
+            }
             if (first || timeUs < beginUs)
                 beginUs = timeUs;
             if (first || timeUs > endUs)

@@ -47,6 +47,8 @@ static_assert(sizeof(RecordIndexEntry) == 16, "record index layout");
 
 // True when the first bytes of a file are our record file magic.
 bool isRecordFileStart(const QByteArray &firstBytes);
+// True when a file starts with a frame unit: a stream of frame units without our file header.
+bool isFrameStreamStart(const QByteArray &firstBytes);
 
 class RecordFileWriter {
 public:
@@ -88,7 +90,8 @@ struct RecordFileIndex {
     int64_t beginUs = 0;
     int64_t endUs = 0;
     // Reads the header and walks the frames; stops at the first malformed or truncated frame.
-    // Answers false when the file is not a record file.
+    // A bare stream of frame units is read as a record file without header and index.
+    // Answers false when the file is neither.
     bool scan(QFile &file);
 };
 

@@ -6,6 +6,7 @@
 #include "device/events/q_local_pb_data_event.h"
 #include "liveview/panes/grid_layout.h"
 #include "liveview/tools/layout_menu.h"
+#include "localplayback/live_recordings.h"
 #include "localplayback/local_playback_fisheye.h"
 #include "localplayback/local_playback_timeline.h"
 #include "localplayback/local_playback_video.h"
@@ -30,7 +31,10 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QFileInfo>
 #include <QPushButton>
+#include <QSet>
+#include <QSignalBlocker>
 #include <QStackedWidget>
 #include <QStyledItemDelegate>
 #include <QToolButton>
@@ -38,22 +42,6 @@
 #include <QtMath>
 
 namespace {
-
-// The speeds in order, slowest first.
-const int kSpeeds[] = {KXPLAY_MODE_SLOW16, KXPLAY_MODE_SLOW8,  KXPLAY_MODE_SLOW4,
-                       KXPLAY_MODE_SLOW2,  KXPLAY_MODE_NORMAL, KXPLAY_MODE_FAST2,
-                       KXPLAY_MODE_FAST4,  KXPLAY_MODE_FAST8,  KXPLAY_MODE_FAST16};
-constexpr int kSpeedCount = int(sizeof kSpeeds / sizeof kSpeeds[0]);
-constexpr int kNormalSpeed = 4;
-
-int speedIndex(int mode)
-{
-    for (int i = 0; i < kSpeedCount; ++i) {
-        if (kSpeeds[i] == mode)
-            return i;
-    }
-    return kNormalSpeed;
-}
 
 // A channel row of the tree carries a check box of the local playback selection; a press into it
 // flips the tick through the tree model.
@@ -202,6 +190,10 @@ Widget_LocalPlayback::Widget_LocalPlayback(QWidget *parent) : QFrame(parent)
         });
         connect(pane, &Widget_LocalPlayback_Video::menuRequest, this, &Widget_LocalPlayback::showPaneMenu);
         connect(pane, &Widget_LocalPlayback_Video::notice, this, &Widget_LocalPlayback::notice);
+        connect(pane, &Widget_LocalPlayback_Video::playFailed, this, [this] {
+            if (m_syncGroup)
+                stopAll();
+        });
         connect(pane, &Widget_LocalPlayback_Video::captured, this, [](const QString &path) {
             if (Model_MsgHelper *helper = Model_MsgHelper::instance())
                 helper->showTypedMessage(path, 1, true, false, 3000, true);
@@ -428,26 +420,11 @@ void Widget_LocalPlayback::placePanes(KXVideoScreenLayout *shape, int first)
 
 QString Widget_LocalPlayback::speedText() const
 {
-    switch (m_speedMode) {
-        case KXPLAY_MODE_FAST2:
-            return QStringLiteral(">>2x");
-        case KXPLAY_MODE_FAST4:
-            return QStringLiteral(">>4x");
-        case KXPLAY_MODE_FAST8:
-            return QStringLiteral(">>8x");
-        case KXPLAY_MODE_FAST16:
-            return QStringLiteral(">>16x");
-        case KXPLAY_MODE_SLOW2:
-            return QStringLiteral("<<1/2x");
-        case KXPLAY_MODE_SLOW4:
-            return QStringLiteral("<<1/4x");
-        case KXPLAY_MODE_SLOW8:
-            return QStringLiteral("<<1/8x");
-        case KXPLAY_MODE_SLOW16:
-            return QStringLiteral("<<1/16x");
-        default:
-            return QStringLiteral("1x");
-    }
+    // The label the panes show: the group's step in synchronous play, else the current pane's.
+    if (m_syncGroup)
+        return m_syncLabel;
+    Widget_LocalPlayback_Video *pane = currentPane();
+    return pane ? pane->speedLabel() : QString();
 }
 
 void Widget_LocalPlayback::notice(const QString &text)
@@ -569,8 +546,19 @@ bool Widget_LocalPlayback::searchChannelIntoPane(kxChannelData *channel, Widget_
     if (!pane || !channel)
         return false;
     pane->setChannel(channel, dayBegin(), dayEnd());
-    return KXLocalRecordFileInfoTable().queryChannelDay(qint64(channel->m_nId), dayBegin(), dayEnd(), this,
-                                                        pane->fileList());
+    if (KXLocalRecordFileInfoTable().queryChannelDay(qint64(channel->m_nId), dayBegin(), dayEnd(), this,
+                                                     pane->fileList()))
+        return true;
+    // No index for the day: the clips recorded from a live pane may still be there, found on disk
+    // when the answers are counted.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (m_expected > 0 && ++m_received >= m_expected)
+                filesArrived();
+        },
+        Qt::QueuedConnection);
+    return true;
 }
 
 void Widget_LocalPlayback::customEvent(QEvent *event)
@@ -584,7 +572,9 @@ void Widget_LocalPlayback::customEvent(QEvent *event)
         // A channel unticked meanwhile keeps no marks.
         if (channel && tree &&
             tree->localPlaybackSelection().contains(tree->channelById(quint64(*channel)))) {
-            m_monthMarks.insert(quint64(*channel), answer->value);
+            // Clips recorded from a live pane are not in the index: their days come from the disk.
+            m_monthMarks.insert(quint64(*channel),
+                                answer->value | liveRecordingDays(*channel, m_calendar->currentDate()));
             markMonth();
         }
         return;
@@ -592,6 +582,27 @@ void Widget_LocalPlayback::customEvent(QEvent *event)
     if (int(event->type()) == KXLocalRecordFileInfoTable::kDayRowsEvent) {
         if (++m_received >= m_expected)
             filesArrived();
+    }
+}
+
+void Widget_LocalPlayback::addLiveRecordings(Widget_LocalPlayback_Video *pane)
+{
+    RecordFileList &rows = *pane->fileList();
+    QSet<QString> listed;
+    for (const KXLocalRecordFileInfo *row : qAsConst(rows))
+        listed.insert(QFileInfo(row->filePath).absoluteFilePath());
+    for (const LiveRecording &clip : liveRecordingsOf(qint64(pane->channelId()), dayBegin(), dayEnd())) {
+        if (listed.contains(QFileInfo(clip.path).absoluteFilePath()))
+            continue;
+        auto *row = new KXLocalRecordFileInfo;
+        row->ChannelId = qint64(pane->channelId());
+        row->filePath = clip.path;
+        row->StartTime = clip.begin;
+        row->EndTime = clip.end;
+        row->SaveStartTime = clip.begin;
+        row->SaveTime = clip.end;
+        row->complete = true;
+        rows.append(row);
     }
 }
 
@@ -603,6 +614,7 @@ void Widget_LocalPlayback::filesArrived()
         if (!pane->channelId())
             continue;
         ++withChannel;
+        addLiveRecordings(pane);
         if (pane->prepareFiles() > 0)
             ++withFiles;
         m_timeLine->setRow(pane->windowIndex(), pane->spans());
@@ -713,7 +725,7 @@ void Widget_LocalPlayback::onTreeDrop(const QList<quint64> &channelIds, quint64 
 void Widget_LocalPlayback::playAll()
 {
     if (m_syncMode) {
-        if (!m_syncGroup && !startSyncGroup())
+        if (!m_syncGroup && !anyPanePlaying() && !startSyncGroup())
             return;
         updateControls();
         return;
@@ -722,7 +734,8 @@ void Widget_LocalPlayback::playAll()
         if (!pane->isPlaying() && !pane->fileList()->isEmpty())
             pane->open(true);
     }
-    applySpeed(KXPLAY_MODE_NORMAL);
+    if (anyPanePlaying())
+        m_playAction = 2;
     if (Widget_LocalPlayback_Video *pane = currentPane())
         restorePaneSound(pane);
     updateControls();
@@ -733,8 +746,17 @@ void Widget_LocalPlayback::stopAll()
     endSyncGroup();
     for (Widget_LocalPlayback_Video *pane : qAsConst(m_panes))
         pane->stop();
-    m_speedMode = KXPLAY_MODE_NORMAL;
+    m_playAction = 0;
     updateControls();
+}
+
+bool Widget_LocalPlayback::anyPanePlaying() const
+{
+    for (Widget_LocalPlayback_Video *pane : qAsConst(m_panes)) {
+        if (pane->isPlaying())
+            return true;
+    }
+    return false;
 }
 
 bool Widget_LocalPlayback::startSyncGroup()
@@ -763,7 +785,11 @@ bool Widget_LocalPlayback::startSyncGroup()
             pane->stop();
         return false;
     }
-    m_speedMode = KXPLAY_MODE_NORMAL;
+    m_syncLabel.clear();
+    m_fasterCode = 6;
+    m_slowerCode = 4;
+    m_speedRestart = false;
+    m_playAction = 2;
     for (Widget_LocalPlayback_Video *pane : qAsConst(members))
         m_timeLine->setPlayedTime(pane->windowIndex(), QDateTime());
     return true;
@@ -779,59 +805,160 @@ void Widget_LocalPlayback::endSyncGroup()
     m_syncMembers.clear();
     KXPlayDestroyPlayInstance(m_syncGroup);
     m_syncGroup = nullptr;
+    m_syncLabel.clear();
+    m_fasterCode = 6;
+    m_slowerCode = 4;
+    m_speedRestart = false;
+    m_playAction = 0;
     m_timeLine->setCommonTime(QDateTime());
 }
 
-void Widget_LocalPlayback::applySpeed(int mode)
+int Widget_LocalPlayback::sendSyncMode(int level)
 {
-    m_speedMode = mode;
-    if (m_syncGroup) {
-        KXPlaySetPlayMode(m_syncGroup, mode, 0);
-        for (Widget_LocalPlayback_Video *pane : qAsConst(m_panes)) {
-            if (pane->isPlaying())
-                pane->setSpeedMode(mode);
-        }
-    } else if (Widget_LocalPlayback_Video *pane = currentPane()) {
-        pane->setSpeedMode(mode);
-    }
-    updateControls();
+    if (!m_syncGroup)
+        return -1;
+    const int result = KXPlaySetPlayMode(m_syncGroup, Widget_LocalPlayback_Video::modeOfLevel(level), 0);
+    return result == KXPLAY_OK ? 0 : (result < 0 ? result : -result);
 }
 
-void Widget_LocalPlayback::onPlayClicked()
+int Widget_LocalPlayback::sendSyncSpeed(bool faster)
 {
-    if (m_syncMode)
-        return playAll();
+    const int level = faster ? m_fasterCode : m_slowerCode;
+    if (faster ? (level < 6 || level > 9) : (level < 1 || level > 4))
+        return -1;
+    const int result = sendSyncMode(level);
+    if (result >= 0) {
+        m_playAction = 1;
+        m_syncLabel = Widget_LocalPlayback_Video::stepLabel(level);
+        for (Widget_LocalPlayback_Video *pane : qAsConst(m_panes))
+            pane->setSyncPlaySpeed(m_syncLabel);
+    }
+    return result;
+}
+
+void Widget_LocalPlayback::playVideo()
+{
+    if (m_syncMode) {
+        // A group is started only while nothing plays.
+        if (!anyPanePlaying())
+            startSyncGroup();
+        updateControls();
+        return;
+    }
     Widget_LocalPlayback_Video *pane = currentPane();
     if (!pane)
         return;
     if (!pane->isPlaying()) {
         if (pane->open(true))
             restorePaneSound(pane);
-    } else if (pane->isPaused())
-        pane->setPaused(false);
-    else
-        pane->setPaused(true);
-    m_speedMode = pane->speedMode();
+    } else if (pane->isPaused()) {
+        // A paused pane resumes at normal speed.
+        pane->playNormal();
+    }
+    if (pane->playState() == 2)
+        m_playAction = 2;
     updateControls();
+}
+
+void Widget_LocalPlayback::normalPlayVideo()
+{
+    if (m_syncMode) {
+        m_speedRestart = true;
+        if (sendSyncMode(5) == 0) {
+            m_syncLabel.clear();
+            for (Widget_LocalPlayback_Video *pane : qAsConst(m_panes))
+                pane->setSyncPlaySpeed(QString());
+            m_playAction = 2;
+        }
+    } else if (Widget_LocalPlayback_Video *pane = currentPane()) {
+        m_speedRestart = true;
+        if (pane->playNormal() == 0)
+            m_playAction = 2;
+    }
+    updateControls();
+}
+
+void Widget_LocalPlayback::pauseVideo()
+{
+    if (m_syncMode) {
+        if (m_syncGroup && KXPlaySetPlayMode(m_syncGroup, KXPLAY_MODE_PAUSE, 0) >= 0)
+            m_playAction = 1;
+    } else if (Widget_LocalPlayback_Video *pane = currentPane()) {
+        pane->setPaused(true);
+        if (pane->isPaused())
+            m_playAction = 1;
+    }
+    updateControls();
+}
+
+void Widget_LocalPlayback::onPlayClicked()
+{
+    // The play button's next action: start, back to normal speed, or pause.
+    switch (m_playAction) {
+        case 1:
+            return normalPlayVideo();
+        case 2:
+            return pauseVideo();
+        default:
+            return playVideo();
+    }
 }
 
 void Widget_LocalPlayback::onStopClicked()
 {
-    if (m_syncGroup)
-        return stopAll();
+    if (m_syncMode) {
+        if (m_syncGroup)
+            stopAll();
+        return;
+    }
     if (Widget_LocalPlayback_Video *pane = currentPane())
         pane->stop();
+    m_playAction = 0;
     updateControls();
 }
 
 void Widget_LocalPlayback::onFaster()
 {
-    applySpeed(kSpeeds[qMin(kSpeedCount - 1, speedIndex(m_speedMode) + 1)]);
+    if (m_syncMode) {
+        if (!m_syncGroup)
+            return;
+        if (m_speedRestart) {
+            m_fasterCode = 6;
+            sendSyncSpeed(true);
+            m_fasterCode = 7;
+            m_speedRestart = false;
+        } else if (sendSyncSpeed(true) >= 0) {
+            m_fasterCode = Widget_LocalPlayback_Video::nextFasterLevel(m_fasterCode, false);
+        }
+    } else if (Widget_LocalPlayback_Video *pane = currentPane()) {
+        pane->setSpeedRestart(m_speedRestart);
+        m_speedRestart = false;
+        if (pane->stepFaster() == 0)
+            m_playAction = 1;
+    }
+    updateControls();
 }
 
 void Widget_LocalPlayback::onSlower()
 {
-    applySpeed(kSpeeds[qMax(0, speedIndex(m_speedMode) - 1)]);
+    if (m_syncMode) {
+        if (!m_syncGroup)
+            return;
+        if (m_speedRestart) {
+            m_slowerCode = 4;
+            sendSyncSpeed(false);
+            m_slowerCode = 3;
+            m_speedRestart = false;
+        } else if (sendSyncSpeed(false) >= 0) {
+            m_slowerCode = Widget_LocalPlayback_Video::nextSlowerLevel(m_slowerCode, false);
+        }
+    } else if (Widget_LocalPlayback_Video *pane = currentPane()) {
+        pane->setSpeedRestart(m_speedRestart);
+        m_speedRestart = false;
+        if (pane->stepSlower() == 0)
+            m_playAction = 1;
+    }
+    updateControls();
 }
 
 void Widget_LocalPlayback::onStep()
@@ -840,15 +967,26 @@ void Widget_LocalPlayback::onStep()
         KXPlaySetPlayMode(m_syncGroup, KXPLAY_MODE_SINGLE_FRAME, 0);
         return;
     }
-    if (Widget_LocalPlayback_Video *pane = currentPane())
+    if (Widget_LocalPlayback_Video *pane = currentPane()) {
         pane->stepFrame();
+        if (pane->playState() == 1)
+            m_playAction = 1;
+    }
+    updateControls();
 }
 
 void Widget_LocalPlayback::onSyncToggled(bool on)
 {
-    if (!on)
-        endSyncGroup();
+    // The mode changes only while nothing plays.
+    if (anyPanePlaying() || m_syncGroup) {
+        if (QToolButton *mode = button(QStringLiteral("mode"))) {
+            const QSignalBlocker block(mode);
+            mode->setChecked(m_syncMode);
+        }
+        return;
+    }
     m_syncMode = on;
+    m_playAction = 0;
     updateControls();
 }
 
@@ -880,8 +1018,12 @@ void Widget_LocalPlayback::onFileEnded(int windowIndex)
         stopAll();
         return;
     }
-    if (Widget_LocalPlayback_Video *pane = this->pane(windowIndex))
+    if (Widget_LocalPlayback_Video *pane = this->pane(windowIndex)) {
         pane->stop();
+        // A pane that lost its files (closed, or its device logged out) draws no bars.
+        if (pane->fileList()->isEmpty())
+            m_timeLine->setRow(windowIndex, pane->spans());
+    }
     m_timeLine->setPlayedTime(windowIndex, QDateTime());
     updateControls();
 }
@@ -1053,20 +1195,40 @@ void Widget_LocalPlayback::showSoundSprite(bool on)
 void Widget_LocalPlayback::updateControls()
 {
     Widget_LocalPlayback_Video *pane = currentPane();
+    const bool anyPlaying = anyPanePlaying();
+    // A pane that ended or was closed leaves nothing for pause or normal speed.
+    if (!anyPlaying)
+        m_playAction = 0;
+    else if (!m_syncMode && !(pane && pane->isPlaying()))
+        m_playAction = 0;
+    else if (!m_syncMode && pane)
+        m_playAction = pane->playState() == 2 ? 2 : 1;
+    bool anyFiles = false;
+    for (Widget_LocalPlayback_Video *p : qAsConst(m_panes))
+        anyFiles = anyFiles || !p->fileList()->isEmpty();
     const bool hasFiles = pane && !pane->fileList()->isEmpty();
-    const bool playing = m_syncGroup || (pane && pane->isPlaying());
-    for (const char *name : {"m_pBtnPlay", "m_pBtnPlaySingle"}) {
-        if (QToolButton *b = button(QString::fromLatin1(name)))
-            b->setEnabled(hasFiles || m_syncGroup);
-    }
+    const bool playing = m_syncMode ? m_syncGroup != nullptr : (pane && pane->isPlaying());
+    if (QToolButton *b = button(QStringLiteral("m_pBtnPlay")))
+        b->setEnabled(m_syncMode ? (m_syncGroup || (anyFiles && !anyPlaying)) : hasFiles);
+    if (QToolButton *b = button(QStringLiteral("m_pBtnPlaySingle")))
+        b->setEnabled(!m_syncMode && pane && pane->isPlaying());
     if (QToolButton *fisheye = button(QStringLiteral("m_pBtnFisheye")))
         fisheye->setEnabled(!m_syncMode && pane && pane->isPlaying());
     for (const char *name : {"m_pBtnStop", "m_pBtnSlower", "m_pBtnFaster"}) {
         if (QToolButton *b = button(QString::fromLatin1(name)))
             b->setEnabled(playing);
     }
+    // The mode, the group's own buttons and the day change only while nothing plays.
+    if (QToolButton *mode = button(QStringLiteral("mode"))) {
+        mode->setEnabled(!anyPlaying && !m_syncGroup);
+        if (mode->isChecked() != m_syncMode) {
+            const QSignalBlocker block(mode);
+            mode->setChecked(m_syncMode);
+        }
+    }
+    m_calendar->setEnabled(!anyPlaying);
     if (auto *play = qobject_cast<SSToolButton *>(button(QStringLiteral("m_pBtnPlay")))) {
-        const bool pauses = playing && !(pane && pane->isPaused()) && !m_syncGroup;
+        const bool pauses = m_playAction == 2;
         if (play->toolTip() != textById(pauses ? Text::Pause : Text::Play)) {
             play->setToolTip(textById(pauses ? Text::Pause : Text::Play));
             play->setSpriteStyle(
@@ -1078,9 +1240,6 @@ void Widget_LocalPlayback::updateControls()
     const bool sound = !m_syncMode && pane && pane->isPlaying();
     if (QToolButton *b = button(QStringLiteral("m_pBtnSound")))
         b->setEnabled(sound);
-    bool anyPlaying = false;
-    for (Widget_LocalPlayback_Video *p : qAsConst(m_panes))
-        anyPlaying = anyPlaying || p->isPlaying();
     if (!anyPlaying)
         setSoundButtonOff();
     else if (!sound)

@@ -49,8 +49,10 @@ public:
     KXVideoScreenLayoutMenu *layoutMenu() const { return m_layoutMenu; }
     bool isSyncMode() const { return m_syncMode; }
     bool syncGroupPlaying() const { return m_syncGroup != nullptr; }
-    // The speed shown: "1x", ">>2x", "<<1/2x"...
+    // The speed shown, as the panes show it: empty at normal speed, ">>2x", ">>1/2", ">>>"...
     QString speedText() const;
+    // The play button's next action: 0 start, 1 back to normal speed, 2 pause.
+    int playAction() const { return m_playAction; }
 
     KxTreeView *treeView() const { return m_tree; }
     KxCalendar *calendar() const { return m_calendar; }
@@ -107,12 +109,23 @@ private:
     bool mayPlayBack(const kxChannelData *channel) const;
     QDateTime dayBegin() const;
     QDateTime dayEnd() const;
-    // Gives the pane the channel and asks for its files of the selected day; false without a table.
+    // Gives the pane the channel and asks for its files of the selected day (the index's, then the
+    // clips recorded live); false without a pane or a channel.
     bool searchChannelIntoPane(kxChannelData *channel, Widget_LocalPlayback_Video *pane);
     void filesArrived();
+    // Adds the channel's clips recorded from a live pane on the day, which the index does not list.
+    void addLiveRecordings(Widget_LocalPlayback_Video *pane);
     bool startSyncGroup();
     void endSyncGroup();
-    void applySpeed(int mode);
+    bool anyPanePlaying() const;
+    // The play button's three actions.
+    void playVideo();
+    void normalPlayVideo();
+    void pauseVideo();
+    // Sends a speed level to the synchronous group: 0 or more when taken, negative when refused.
+    int sendSyncMode(int level);
+    // Sends the next synchronous step of a direction; -1 for a level outside its ladder.
+    int sendSyncSpeed(bool faster);
     void updateControls();
     void markMonth();
     void placePanes(KXVideoScreenLayout *shape, int first);
@@ -141,7 +154,13 @@ private:
     int m_expected = 0;
     int m_received = 0;
     bool m_syncMode = false;
-    int m_speedMode = KXPLAY_MODE_NORMAL;
+    // The play button's next action: 0 start, 1 back to normal speed, 2 pause.
+    int m_playAction = 0;
+    // The synchronous group's next steps and its label.
+    int m_fasterCode = 6;
+    int m_slowerCode = 4;
+    bool m_speedRestart = false;
+    QString m_syncLabel;
     KXPlayHandle m_syncGroup = nullptr;
     QList<KXPlayHandle> m_syncMembers;
     QMap<quint64, qint64> m_monthMarks;

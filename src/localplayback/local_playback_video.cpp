@@ -3,7 +3,9 @@
 #include "app/language_text_table.h"
 #include "app/model_app_config.h"
 #include "app/resource_path.h"
+#include "device/device_iteminfo.h"
 #include "files/media_file_names.h"
+#include "logs/kx_log.h"
 #include "tree/kx_item_data.h"
 #include "tree/tree_drag.h"
 #include "users/kx_channel_right.h"
@@ -26,6 +28,20 @@
 #include <algorithm>
 #include <cstring>
 #include <vector>
+
+namespace {
+
+LogChannel logChannelOf(const kxChannelData *c)
+{
+    LogChannel l;
+    l.id = qint64(c->m_nId);
+    l.groupId = qint64(c->m_nGroupId);
+    l.deviceId = qint64(c->m_nDevId);
+    l.name = c->name();
+    return l;
+}
+
+}  // namespace
 
 const char Widget_LocalPlayback_Video::kDragMime[] = "plaback-video-drag";
 
@@ -113,9 +129,16 @@ void Widget_LocalPlayback_Video::setChannel(kxChannelData *channel, const QDateT
                                             const QDateTime &end)
 {
     stop();
+    if (m_deviceItem)
+        disconnect(m_deviceItem, &DeviceIteminfo::DevLogout, this,
+                   &Widget_LocalPlayback_Video::onDeviceLogout);
     m_channel = channel;
     m_channelId = channel ? channel->m_nId : 0;
     m_channelName = channel ? channel->name() : QString();
+    m_deviceItem = channel ? deviceOfChannel(channel) : nullptr;
+    if (m_deviceItem)
+        connect(m_deviceItem, &DeviceIteminfo::DevLogout, this, &Widget_LocalPlayback_Video::onDeviceLogout,
+                Qt::UniqueConnection);
     m_begin = begin;
     m_end = end;
     m_files = makeRecordFileList();
@@ -149,12 +172,7 @@ QList<QPair<QDateTime, QDateTime>> Widget_LocalPlayback_Video::spans() const
 
 void Widget_LocalPlayback_Video::clear()
 {
-    stop();
-    m_channel = nullptr;
-    m_channelId = 0;
-    m_channelName.clear();
-    m_files = makeRecordFileList();
-    update();
+    setChannel(nullptr, QDateTime(), QDateTime());
 }
 
 bool Widget_LocalPlayback_Video::open(bool startNow)
@@ -189,10 +207,21 @@ bool Widget_LocalPlayback_Video::open(bool startNow)
     updateBarButtons();
     m_paused = false;
     m_speedMode = KXPLAY_MODE_NORMAL;
+    m_playState = 2;
+    m_fastLevel = 5;
+    m_slowLevel = 5;
+    m_frameStepped = false;
+    m_speedLabel.clear();
     if (startNow && KXPlayStartPlay(player) != KXPLAY_OK) {
         stop();
         return false;
     }
+    if (m_channel) {
+        const LogChannel logged = logChannelOf(m_channel);
+        if (KXLog *log = KXLog::instance())
+            log->logLocalPlaybackStart(&logged);
+    }
+    m_loggedStart = m_channel != nullptr;
     updateHover();
     update();
     return true;
@@ -264,7 +293,20 @@ void Widget_LocalPlayback_Video::stop()
     KXPlayStopPlay(player);
     KXPlayClosePlayFile(player);
     KXPlayDestroyPlayInstance(player);
+    if (m_loggedStart && m_channel) {
+        const LogChannel logged = logChannelOf(m_channel);
+        if (KXLog *log = KXLog::instance())
+            log->logLocalPlaybackStop(&logged);
+    }
+    m_loggedStart = false;
     m_paused = false;
+    m_playState = 0;
+    m_speedMode = KXPLAY_MODE_NORMAL;
+    m_fastLevel = 5;
+    m_slowLevel = 5;
+    m_frameStepped = false;
+    m_speedRestart = false;
+    m_speedLabel.clear();
     m_zoomArea = QRect();
     if (m_zoomButton->isChecked())
         m_zoomButton->setChecked(false);
@@ -381,8 +423,10 @@ void Widget_LocalPlayback_Video::setPaused(bool paused)
 {
     if (!m_player)
         return;
-    KXPlaySetPlayMode(m_player, paused ? KXPLAY_MODE_PAUSE : m_speedMode, 0);
+    if (KXPlaySetPlayMode(m_player, paused ? KXPLAY_MODE_PAUSE : m_speedMode, 0) != KXPLAY_OK)
+        return;
     m_paused = paused;
+    m_playState = !paused && m_speedMode == KXPLAY_MODE_NORMAL ? 2 : 1;
 }
 
 void Widget_LocalPlayback_Video::setSpeedMode(int mode)
@@ -390,14 +434,157 @@ void Widget_LocalPlayback_Video::setSpeedMode(int mode)
     m_speedMode = mode;
     if (m_player && !m_paused)
         KXPlaySetPlayMode(m_player, mode, 0);
+    if (m_player)
+        m_playState = !m_paused && mode == KXPLAY_MODE_NORMAL ? 2 : 1;
+}
+
+namespace {
+const int kLevelModes[] = {KXPLAY_MODE_SLOW16, KXPLAY_MODE_SLOW8,  KXPLAY_MODE_SLOW4,
+                           KXPLAY_MODE_SLOW2,  KXPLAY_MODE_NORMAL, KXPLAY_MODE_FAST2,
+                           KXPLAY_MODE_FAST4,  KXPLAY_MODE_FAST8,  KXPLAY_MODE_FAST16};
+}  // namespace
+
+int Widget_LocalPlayback_Video::modeOfLevel(int level)
+{
+    return level >= 1 && level <= 9 ? kLevelModes[level - 1] : KXPLAY_MODE_NORMAL;
+}
+
+int Widget_LocalPlayback_Video::levelOfMode(int mode)
+{
+    for (int level = 1; level <= 9; ++level) {
+        if (kLevelModes[level - 1] == mode)
+            return level;
+    }
+    return 5;
+}
+
+int Widget_LocalPlayback_Video::nextFasterLevel(int level, bool restart)
+{
+    if (restart || level < 6 || level >= 9)
+        return 6;
+    return level + 1;
+}
+
+int Widget_LocalPlayback_Video::nextSlowerLevel(int level, bool restart)
+{
+    if (restart || level > 4 || level <= 1)
+        return 4;
+    return level - 1;
+}
+
+QString Widget_LocalPlayback_Video::stepLabel(int level)
+{
+    switch (level) {
+        case 1:
+            return QStringLiteral(">>1/16");
+        case 2:
+            return QStringLiteral(">>1/8");
+        case 3:
+            return QStringLiteral(">>1/4");
+        case 4:
+            return QStringLiteral(">>1/2");
+        case 6:
+            return QStringLiteral(">>2x");
+        case 7:
+            return QStringLiteral(">>4x");
+        case 8:
+            return QStringLiteral(">>8x");
+        case 9:
+            return QStringLiteral(">>16x");
+        default:
+            return QString();
+    }
+}
+
+int Widget_LocalPlayback_Video::playNormal()
+{
+    if (!m_player)
+        return -1;
+    const int result = KXPlaySetPlayMode(m_player, KXPLAY_MODE_NORMAL, 0);
+    if (result != KXPLAY_OK)
+        return result;
+    m_speedMode = KXPLAY_MODE_NORMAL;
+    m_paused = false;
+    m_playState = 2;
+    m_speedLabel.clear();
+    return 0;
+}
+
+int Widget_LocalPlayback_Video::stepFaster()
+{
+    if (!m_player || !m_channelId)
+        return -1;
+    if (m_frameStepped) {
+        m_frameStepped = false;
+        m_fastLevel = 5;
+    }
+    const int previous = m_fastLevel;
+    const int level = nextFasterLevel(previous, m_speedRestart);
+    m_speedRestart = false;
+    const int result = KXPlaySetPlayMode(m_player, modeOfLevel(level), 0);
+    if (result != KXPLAY_OK)
+        return result < 0 ? result : -result;
+    m_fastLevel = level;
+    m_speedMode = modeOfLevel(level);
+    m_paused = false;
+    m_playState = 1;
+    m_speedLabel = stepLabel(level);
+    return 0;
+}
+
+int Widget_LocalPlayback_Video::stepSlower()
+{
+    if (!m_player || !m_channelId)
+        return -1;
+    if (m_frameStepped) {
+        m_frameStepped = false;
+        m_slowLevel = 5;
+    }
+    const int previous = m_slowLevel;
+    const int level = nextSlowerLevel(previous, m_speedRestart);
+    m_speedRestart = false;
+    const int result = KXPlaySetPlayMode(m_player, modeOfLevel(level), 0);
+    if (result != KXPLAY_OK)
+        return result < 0 ? result : -result;
+    m_slowLevel = level;
+    m_speedMode = modeOfLevel(level);
+    m_paused = false;
+    m_playState = 1;
+    m_speedLabel = stepLabel(level);
+    return 0;
+}
+
+void Widget_LocalPlayback_Video::onDeviceLogout(qulonglong deviceId, int channelNo)
+{
+    if (!m_channel || !m_deviceItem || quint64(m_deviceItem->ID) != deviceId)
+        return;
+    if (channelNo != -1 && channelNo != m_channel->m_nChNo)
+        return;
+    // The channel's files stay on disk, but the pane plays them no more and draws no bars for them.
+    if (m_player)
+        emit playFailed(m_windowIndex);
+    stop();
+    m_files = makeRecordFileList();
+    update();
+    emit fileEnded(m_windowIndex);
+}
+
+void Widget_LocalPlayback_Video::setSyncPlaySpeed(const QString &text)
+{
+    if (m_player)
+        m_speedLabel = text;
 }
 
 void Widget_LocalPlayback_Video::stepFrame()
 {
     if (!m_player)
         return;
-    KXPlaySetPlayMode(m_player, KXPLAY_MODE_SINGLE_FRAME, 0);
+    if (KXPlaySetPlayMode(m_player, KXPLAY_MODE_SINGLE_FRAME, 0) != KXPLAY_OK)
+        return;
     m_paused = true;
+    m_playState = 1;
+    m_frameStepped = true;
+    m_speedLabel = QStringLiteral(">>>");
 }
 
 void Widget_LocalPlayback_Video::seek(const QDateTime &time)
@@ -419,10 +606,30 @@ QString Widget_LocalPlayback_Video::capture()
     MediaChannel channel;
     channel.id = m_channelId;
     channel.name = m_channelName;
-    const QString path =
-        captureFileName(QDateTime::currentDateTime(), channel, MediaKind::LocalCapture, true);
-    if (path.isEmpty() || KXPlayCapturePicture(m_player, path.toUtf8().constData()) != KXPLAY_OK)
+    // The picture is named by the time it shows, not by the time it was taken.
+    const QDateTime shown = playedTime();
+    // Named by the second it shows (the shared unique stamp never goes back in time, so it is not
+    // used here); a second picture of the same played second takes a running number.
+    QString path = captureFileName(shown.isValid() ? shown : QDateTime::currentDateTime(), channel,
+                                   MediaKind::LocalCapture, false);
+    if (!path.isEmpty() && QFile::exists(path)) {
+        const int dot = path.lastIndexOf(QLatin1Char('.'));
+        const QString stem = path.left(dot);
+        const QString extension = path.mid(dot);
+        QString next;
+        for (int i = 1; i < 1000 && (next.isEmpty() || QFile::exists(next)); ++i)
+            next = stem + QStringLiteral("_%1").arg(i, 3, 10, QLatin1Char('0')) + extension;
+        path = QFile::exists(next) ? QString() : next;
+    }
+    if (path.isEmpty()) {
+        emit notice(textById(Text::TheSnapshotCouldNotBeSaved));
         return QString();
+    }
+    if (KXPlayCapturePicture(m_player, path.toUtf8().constData()) != KXPLAY_OK) {
+        QFile::remove(path);
+        emit notice(textById(Text::TheSnapshotCouldNotBeSaved));
+        return QString();
+    }
     emit captured(path);
     return path;
 }
@@ -471,6 +678,19 @@ void Widget_LocalPlayback_Video::playerMessage(int message, void *context)
     if (message == KXPLAY_MSG_FILE_END) {
         QMetaObject::invokeMethod(
             pane, [pane] { emit pane->fileEnded(pane->windowIndex()); }, Qt::QueuedConnection);
+    } else if (message == KXPLAY_MSG_DECODER_FAILED) {
+        // The pane cannot show these files: it says so and stops as at their end.
+        QMetaObject::invokeMethod(
+            pane,
+            [pane] {
+                if (!pane->m_player)
+                    return;
+                emit pane->notice(textById(Text::TheVideoCouldNotBeDecoded));
+                emit pane->playFailed(pane->windowIndex());
+                pane->stop();
+                emit pane->fileEnded(pane->windowIndex());
+            },
+            Qt::QueuedConnection);
     } else if (message == KXPLAY_MSG_FISHEYE_FRAME) {
         QMetaObject::invokeMethod(
             pane, [pane] { emit pane->fisheyeFrameShown(); }, Qt::QueuedConnection);

@@ -10,6 +10,7 @@
 
 #include <kxplay.h>
 
+class DeviceIteminfo;
 class QTimer;
 class QToolButton;
 
@@ -49,6 +50,27 @@ public:
     void setSpeedMode(int mode);
     int speedMode() const { return m_speedMode; }
     void stepFrame();
+    // Speed levels 1..9 (5 normal) and the player's speed modes.
+    static int modeOfLevel(int level);
+    static int levelOfMode(int mode);
+    // The one-step ladders: faster 6, 7, 8, 9, 6...; slower 4, 3, 2, 1, 4...; a restart (or a level
+    // outside the ladder) begins at the first step of the direction.
+    static int nextFasterLevel(int level, bool restart);
+    static int nextSlowerLevel(int level, bool restart);
+    // The label of a one-step level (">>2x", ">>1/2"...), empty for normal.
+    static QString stepLabel(int level);
+    // 0 stopped; 1 paused, single-stepped or at another speed; 2 playing at normal speed.
+    int playState() const { return m_player ? m_playState : 0; }
+    // Back to normal speed; 0 when accepted, -1 when nothing plays, else the player's answer.
+    int playNormal();
+    // One step along the faster or slower ladder; 0 when accepted, negative when refused or idle.
+    int stepFaster();
+    int stepSlower();
+    // The next step starts again at the first level of its direction.
+    void setSpeedRestart(bool on) { m_speedRestart = on; }
+    // The speed shown for the pane: its own step, or the group's while it plays synchronously.
+    QString speedLabel() const { return m_speedLabel; }
+    void setSyncPlaySpeed(const QString &text);
     void seek(const QDateTime &time);
     QDateTime playedTime() const;
     // Saves the picture shown into the picture folder; answers its path, or empty.
@@ -99,6 +121,9 @@ signals:
     // Channel IDs dropped from the page's tree (already checked as coming from it).
     void treeDrop(const QList<quint64> &channelIds, quint64 groupId, int windowIndex);
     void fileEnded(int windowIndex);
+    // The pane is about to stop on its own (undecodable video, its device logged out): a group that
+    // holds its player ends first.
+    void playFailed(int windowIndex);
     void captured(const QString &path);
     // A recording started (true) or ended (false); recorded follows a recording that ended well.
     void recordingChanged(bool recording);
@@ -124,6 +149,10 @@ protected:
     void enterEvent(QEvent *event) override;
     void leaveEvent(QEvent *event) override;
 
+private slots:
+    // The channel's device logged out: the pane stops and forgets the day's files.
+    void onDeviceLogout(qulonglong deviceId, int channelNo);
+
 private:
     static void playerMessage(int message, void *context);
     // A mouse event on the picture for the player's dewarping; false when not in fisheye mouse mode.
@@ -138,6 +167,8 @@ private:
 
     const int m_windowIndex;
     QPointer<kxChannelData> m_channel;
+    QPointer<DeviceIteminfo> m_deviceItem;
+    bool m_loggedStart = false;
     quint64 m_channelId = 0;
     QString m_channelName;
     QDateTime m_begin;
@@ -146,6 +177,12 @@ private:
     KXPlayHandle m_player = nullptr;
     bool m_paused = false;
     int m_speedMode = KXPLAY_MODE_NORMAL;
+    int m_playState = 0;
+    int m_fastLevel = 5;
+    int m_slowLevel = 5;
+    bool m_speedRestart = false;
+    bool m_frameStepped = false;
+    QString m_speedLabel;
     bool m_selected = false;
     bool m_zoomMode = false;
     QRect m_zoomArea;

@@ -394,11 +394,13 @@ private slots:
         d.context = &log;
         KXNetHandle h = KXNetStartDownloadByTime(m_connection, &d);
         QVERIFY(h);
-        QVERIFY(QTest::qWaitFor([&] { return log.has(KXNET_DOWNLOAD_OK); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return log.has(KXNET_DOWNLOAD_CLOSE); }, 5000));
         KXNetStopDownloadFile(&h);
         {
             std::lock_guard<std::mutex> lock(log.mutex);
-            QCOMPARE(log.statuses.last(), qMakePair(int(KXNET_DOWNLOAD_OK), 100));
+            // A whole file: "ok" at 100 %, then the session's close.
+            QCOMPARE(log.statuses.last(), qMakePair(int(KXNET_DOWNLOAD_CLOSE), 100));
+            QCOMPARE(log.statuses.at(log.statuses.size() - 2), qMakePair(int(KXNET_DOWNLOAD_OK), 100));
             for (int i = 1; i < log.statuses.size(); ++i)
                 QVERIFY(log.statuses[i].second >= log.statuses[i - 1].second);
         }

@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -102,6 +104,65 @@ private slots:
             QCOMPARE(KXPlayClosePlayFile(reader), KXPLAY_OK);
         }
         QCOMPARE(KXPlayDestroyPlayInstance(reader), KXPLAY_OK);
+    }
+
+    // The container a conversion writes holds video only: ffmpeg decodes it without a single error
+    // line. A device's download is a bare stream of frame units (no file header), whose frame
+    // headers a container reader would take for video data.
+    void convertedFileDecodesCleanly_data()
+    {
+        QTest::addColumn<bool>("bare");
+        QTest::addColumn<QString>("target");
+        QTest::newRow("download stream to mp4") << true << "dl.mp4";
+        QTest::newRow("download stream to avi") << true << "dl.avi";
+        QTest::newRow("record file to mp4") << false << "rec.mp4";
+        QTest::newRow("record file to avi") << false << "rec.avi";
+    }
+    void convertedFileDecodesCleanly()
+    {
+        QFETCH(bool, bare);
+        QFETCH(QString, target);
+        if (QStandardPaths::findExecutable(QStringLiteral("ffmpeg")).isEmpty())
+            QSKIP("ffmpeg is not installed");
+        const QString source = path(QStringLiteral("source-%1.rf").arg(target));
+        if (bare) {
+            auto c = clip(QStringLiteral("DOWNLOAD"));
+            QVERIFY(c);
+            QFile file(source);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            for (size_t i = 0; i < 60; ++i) {
+                const std::vector<uint8_t> frame = frameAt(*c, i);
+                QCOMPARE(file.write(reinterpret_cast<const char *>(frame.data()), qint64(frame.size())),
+                         qint64(frame.size()));
+            }
+        } else {
+            uint64_t begin = 0, end = 0;
+            QVERIFY(recordLive(source, 60, &begin, &end));
+        }
+        KXPlayHandle reader = KXPlayCreatePlayInstance(KXPLAY_KIND_FILE);
+        Progress progress;
+        const QString out = path(target);
+        QCOMPARE(KXPlayConvertFileStart(reader, source.toUtf8().constData(), out.toUtf8().constData(),
+                                        &progress, &TstKxplayFiles::onProgress),
+                 KXPLAY_OK);
+        QVERIFY(QTest::qWaitFor([&] { return progress.last == 100 || progress.last == -1; }, 20000));
+        QCOMPARE(progress.last.load(), 100);
+        QCOMPARE(KXPlayConvertFileStop(reader), KXPLAY_OK);
+        QCOMPARE(KXPlayDestroyPlayInstance(reader), KXPLAY_OK);
+
+        QProcess ffmpeg;
+        ffmpeg.setProcessChannelMode(QProcess::MergedChannels);
+        ffmpeg.start(
+            QStringLiteral("ffmpeg"),
+            {QStringLiteral("-nostdin"), QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-i"),
+             out, QStringLiteral("-f"), QStringLiteral("null"), QStringLiteral("-")});
+        QVERIFY(ffmpeg.waitForFinished(60000));
+        const QString errors = QString::fromUtf8(ffmpeg.readAll()).trimmed();
+        QVERIFY2(errors.isEmpty(), qPrintable(errors));
+        QCOMPARE(ffmpeg.exitCode(), 0);
+        const QJsonObject info = kxtest::ffprobe(out);
+        QVERIFY2(!info.isEmpty(), qPrintable(out));
+        QCOMPARE(info["streams"].toArray().at(0).toObject()["nb_read_frames"].toString().toInt(), 60);
     }
 
     void recordStraightToContainer_data()

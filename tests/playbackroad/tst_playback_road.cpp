@@ -719,7 +719,7 @@ private:
     }
 
     // The recorder goes offline while the long morning file comes down: that row fails, the queue
-    // goes on with the next row and ends; nothing hangs.
+    // goes on with the next row, which fails or waits for a session until the operator stops.
     QString offlineMidDownload()
     {
         m_guard->step(QStringLiteral("offline mid-download"));
@@ -747,12 +747,32 @@ private:
                 frame->reject();
                 return;
             }
+            // The page lets go of the records of a device that logged out: the states are read while
+            // the rows are there.
+            auto stateOf = [&](int row) {
+                return row < list.size() ? list.at(row).downloadState
+                                         : quint32(KXPBDownloadFileModel::Pending);
+            };
             kxsim::WorldControl::instance().setDeviceOnline(QStringLiteral("nvr-lobby"), false);
-            const bool ended = QTest::qWaitFor([&] { return !dialog->isRunning(); }, 90000);
-            states << list.at(morning).downloadState << list.at(evening).downloadState;
-            failure = ended ? QString() : QStringLiteral("the download queue hangs");
-            if (ended && !dialog->downloadButton()->isEnabled())
-                failure = QStringLiteral("the dialog did not return to idle");
+            if (!QTest::qWaitFor([&] { return stateOf(morning) == KXPBDownloadFileModel::Failed; }, 90000)) {
+                failure = QStringLiteral("the interrupted row does not say failed");
+                frame->reject();
+                return;
+            }
+            states << stateOf(morning);
+            // The next row fails on the offline device, or waits for a session until the operator stops.
+            if (!QTest::qWaitFor([&] { return !dialog->isRunning(); }, 15000)) {
+                if (stateOf(evening) != KXPBDownloadFileModel::Pending) {
+                    failure = QStringLiteral("the download queue hangs on a started file");
+                    frame->reject();
+                    return;
+                }
+                QTest::mouseClick(dialog->stopButton(), Qt::LeftButton);
+            }
+            states << stateOf(evening);
+            failure = dialog->isRunning() || !dialog->downloadButton()->isEnabled()
+                          ? QStringLiteral("the dialog did not return to idle")
+                          : QString();
             frame->reject();
         });
         pbtest::click(button("m_pBtnDownload"));
@@ -763,8 +783,9 @@ private:
         if (states.value(0) != KXPBDownloadFileModel::Failed)
             return QStringLiteral("the interrupted row does not say failed");
         if (states.value(1) != KXPBDownloadFileModel::Failed &&
-            states.value(1) != KXPBDownloadFileModel::Downloaded)
-            return QStringLiteral("the queue did not go on with the next row");
+            states.value(1) != KXPBDownloadFileModel::Downloaded &&
+            states.value(1) != KXPBDownloadFileModel::Pending)
+            return QStringLiteral("the next row is in no state the queue leaves");
         return QString();
     }
 

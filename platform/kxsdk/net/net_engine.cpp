@@ -1136,6 +1136,8 @@ private:
             finish();
             status(KXNET_DOWNLOAD_PERCENT, 100);
             status(KXNET_DOWNLOAD_OK, 100);
+            // As a device does, the session closes after the file is whole.
+            status(KXNET_DOWNLOAD_CLOSE, 100);
             return;
         }
         if (percent != m_lastPercent) {

@@ -282,10 +282,11 @@ void Widget_Playback_DownloadRecord_File::timeOut()
             continue;
         m_currentRow = row;
         const QDateTime begin = beginOf(records->at(row));
-        if (!begin.isValid() || !startDownload(records->at(row), begin)) {
-            // A file that cannot be started is marked failed; the queue goes on.
+        const Start started = begin.isValid() ? startDownload(records->at(row), begin) : Start::Refused;
+        // A record that cannot be downloaded at all is marked failed and the queue goes on; a device
+        // that opened no session now is asked again at the next tick, until the operator stops.
+        if (started == Start::Refused)
             m_model->setRowState(row, 0, KXPBDownloadFileModel::Failed);
-        }
         return;
     }
     m_tick->stop();
@@ -296,18 +297,18 @@ void Widget_Playback_DownloadRecord_File::timeOut()
     updateFreeSpace();
 }
 
-bool Widget_Playback_DownloadRecord_File::startDownload(const PlaybackRecordItem &item,
-                                                        const QDateTime &begin)
+Widget_Playback_DownloadRecord_File::Start Widget_Playback_DownloadRecord_File::startDownload(
+    const PlaybackRecordItem &item, const QDateTime &begin)
 {
     devBase *device = m_deviceItem ? m_deviceItem->device() : nullptr;
     if (!device || !m_channel)
-        return false;
+        return Start::NoSession;
     qDebug() << "Widget_Playback_DownloadRecord_File::startDownload" << __LINE__
              << "file download index:" << item.index;
     const QString path =
         recordFileName(begin, pbchannel::mediaChannel(m_channel), MediaKind::DownloadRecord, false);
     if (path.isEmpty())
-        return false;
+        return Start::Refused;
     const QString downloadFile =
         RecordConversion::wanted(path) ? RecordConversion::recordPathFor(path) : path;
     const QJsonObject request{{"index", qint64(item.index)},
@@ -320,13 +321,14 @@ bool Widget_Playback_DownloadRecord_File::startDownload(const PlaybackRecordItem
     call.json = json.constData();
     const SessionId session = device->startDownloadByFile(call);
     if (!session)
-        return false;
+        return Start::NoSession;
     m_session = session;
+    m_wholeFile = false;
     m_sessionDevice = device;
     m_currentFile = path;
     m_downloadFile = downloadFile;
     m_stall->start(stallTimeoutMs());
-    return true;
+    return Start::Started;
 }
 
 void Widget_Playback_DownloadRecord_File::customEvent(QEvent *event)
@@ -345,11 +347,14 @@ void Widget_Playback_DownloadRecord_File::customEvent(QEvent *event)
     if (status == QLatin1String("download percent"))
         m_model->setRowState(m_currentRow, answer.value(QLatin1String("percent")).toInt(),
                              KXPBDownloadFileModel::Downloading);
-    else if (status == QLatin1String("download ok"))
-        endDownload(End::Closed);
-    else if (status == QLatin1String("download close"))
-        // A close before the whole file arrived (the device went away) is no success.
-        endDownload(answer.value(QLatin1String("percent")).toInt() >= 100 ? End::Closed : End::Failed);
+    else if (status == QLatin1String("download ok")) {
+        // The file is whole; the row ends with the session's close.
+        m_wholeFile = true;
+        m_model->setRowState(m_currentRow, 100, KXPBDownloadFileModel::Downloading);
+    } else if (status == QLatin1String("download close"))
+        // A close before the whole file arrived (the device went away mid-file) is no success.
+        endDownload(m_wholeFile || answer.value(QLatin1String("percent")).toInt() >= 100 ? End::Closed
+                                                                                         : End::Failed);
     else if (status != QLatin1String("device playback"))
         // A device error ("no file", "net error", ...) sends no close: the row fails and the queue goes on.
         endDownload(End::Failed);

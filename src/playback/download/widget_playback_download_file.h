@@ -64,7 +64,9 @@ protected:
 
 private:
     enum class End { Closed, Stopped, Failed };
-    bool startDownload(const PlaybackRecordItem &item, const QDateTime &begin);
+    // Started; no session now (asked again at the next tick); refused for good (the row fails).
+    enum class Start { Started, NoSession, Refused };
+    Start startDownload(const PlaybackRecordItem &item, const QDateTime &begin);
     void endDownload(End how);
     void setIdle(bool idle);
     void showSelectedSize(double mib);
@@ -91,6 +93,8 @@ private:
     int m_currentRow = 0;
     bool m_queueRunning = false;
     SessionId m_session = 0;
+    // The running session reported "download ok": its close ends the row as downloaded.
+    bool m_wholeFile = false;
     QPointer<devBase> m_sessionDevice;
     QString m_currentFile;
     // The record file being downloaded: the target itself, or the record file a conversion reads.

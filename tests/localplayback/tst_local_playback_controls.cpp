@@ -1,0 +1,211 @@
+// The control bar of the local playback page: the play button's three actions (start, pause, back to
+// normal speed), the faster and slower ladders that wrap around, the labels the panes show, and the
+// mode and the calendar locked while anything plays, for one pane and for a synchronous group.
+#include "kx_test.h"
+#include "local_playback_fixture.h"
+
+#include "localplayback/local_playback_page.h"
+#include "localplayback/local_playback_video.h"
+#include "widgets/kx_calendar.h"
+
+#include <QSignalSpy>
+#include <QToolButton>
+
+#include <kxplay.h>
+
+class tst_local_playback_controls : public QObject {
+    Q_OBJECT
+    std::unique_ptr<storetest::TempStore> m_store;
+    std::unique_ptr<panetest::World> m_world;
+    std::unique_ptr<Widget_LocalPlayback> m_page;
+    Model_MsgHelper m_helper;
+
+    bool fill(int count)
+    {
+        const QDateTime begin(QDate::currentDate(), QTime(0, 5));
+        for (int i = 0; i < count; ++i) {
+            if (!lpbtest::recordFile(m_store->dir.path(), 1000 + i, begin, 60))
+                return false;
+        }
+        m_page.reset(new Widget_LocalPlayback);
+        m_page->resize(1280, 800);
+        m_page->show();
+        if (!QTest::qWaitForWindowExposed(m_page.get()))
+            return false;
+        for (int i = 0; i < count; ++i) {
+            QSignalSpy found(m_page.get(), &Widget_LocalPlayback::searchFinished);
+            Widget_LocalPlayback_Video *pane = m_page->pane(i);
+            emit pane->treeDrop({quint64(1000 + i)}, 0, pane->windowIndex());
+            if (!found.wait(10000) || pane->fileList()->isEmpty())
+                return false;
+        }
+        return true;
+    }
+    void click(const char *name)
+    {
+        QToolButton *b = m_page->button(QString::fromLatin1(name));
+        QVERIFY2(b && b->isEnabled(), name);
+        QTest::mouseClick(b, Qt::LeftButton);
+    }
+    QString shownSpeed() const { return m_page->findChild<QLabel *>(QStringLiteral("m_pLabSpeed"))->text(); }
+
+private slots:
+    void init()
+    {
+        m_store.reset(new storetest::TempStore);
+        QVERIFY(m_store->ok);
+        widgettest::loadEnglishTexts();
+        panetest::useAdministrator();
+        m_world.reset(new panetest::World);
+        QVERIFY(pbtest::startWorld(*m_world, {pbtest::recorder()}));
+    }
+
+    void cleanup()
+    {
+        m_page.reset();
+        m_world.reset();
+        m_store.reset();
+    }
+
+    void ladders_data()
+    {
+        QTest::addColumn<bool>("faster");
+        QTest::addColumn<bool>("restart");
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("to");
+        QTest::addColumn<QString>("label");
+        QTest::newRow("normal, faster") << true << false << 5 << 6 << ">>2x";
+        QTest::newRow("2x, faster") << true << false << 6 << 7 << ">>4x";
+        QTest::newRow("8x, faster") << true << false << 8 << 9 << ">>16x";
+        QTest::newRow("16x, faster wraps") << true << false << 9 << 6 << ">>2x";
+        QTest::newRow("8x, faster after normal") << true << true << 8 << 6 << ">>2x";
+        QTest::newRow("1/2, faster") << true << false << 4 << 6 << ">>2x";
+        QTest::newRow("normal, slower") << false << false << 5 << 4 << ">>1/2";
+        QTest::newRow("1/2, slower") << false << false << 4 << 3 << ">>1/4";
+        QTest::newRow("1/8, slower") << false << false << 2 << 1 << ">>1/16";
+        QTest::newRow("1/16, slower wraps") << false << false << 1 << 4 << ">>1/2";
+        QTest::newRow("4x, slower") << false << false << 7 << 4 << ">>1/2";
+        QTest::newRow("1/8, slower after normal") << false << true << 2 << 4 << ">>1/2";
+    }
+    void ladders()
+    {
+        QFETCH(bool, faster);
+        QFETCH(bool, restart);
+        QFETCH(int, from);
+        QFETCH(int, to);
+        QFETCH(QString, label);
+        const int next = faster ? Widget_LocalPlayback_Video::nextFasterLevel(from, restart)
+                                : Widget_LocalPlayback_Video::nextSlowerLevel(from, restart);
+        QCOMPARE(next, to);
+        QCOMPARE(Widget_LocalPlayback_Video::stepLabel(next), label);
+    }
+
+    void onePane()
+    {
+        QVERIFY(fill(2));
+        Widget_LocalPlayback_Video *pane = m_page->pane(0);
+        QTest::mouseClick(pane, Qt::LeftButton, {}, QPoint(20, 20));
+        click("m_pBtnPlay");
+        QVERIFY(pane->isPlaying());
+        QCOMPARE(m_page->playAction(), 2);
+        QCOMPARE(m_page->button(QStringLiteral("m_pBtnPlay"))->toolTip(), textById(Text::Pause));
+        QVERIFY(!m_page->calendar()->isEnabled());
+        // The mode cannot change while a pane plays.
+        QVERIFY(!m_page->button(QStringLiteral("mode"))->isEnabled());
+        QTest::mouseClick(m_page->button(QStringLiteral("mode")), Qt::LeftButton);
+        QVERIFY(!m_page->isSyncMode());
+
+        // Faster walks 2x, 4x, 8x, 16x and starts again at 2x; the bar shows the pane's label.
+        for (const char *label : {">>2x", ">>4x", ">>8x", ">>16x", ">>2x"}) {
+            click("m_pBtnFaster");
+            QCOMPARE(pane->speedLabel(), QString::fromLatin1(label));
+            QCOMPARE(shownSpeed(), QString::fromLatin1(label));
+        }
+        QCOMPARE(pane->speedMode(), int(KXPLAY_MODE_FAST2));
+        QCOMPARE(m_page->playAction(), 1);
+        QCOMPARE(m_page->button(QStringLiteral("m_pBtnPlay"))->toolTip(), textById(Text::Play));
+        // Play after a speed step: back to normal speed, not a pause.
+        click("m_pBtnPlay");
+        QCOMPARE(pane->speedMode(), int(KXPLAY_MODE_NORMAL));
+        QVERIFY(!pane->isPaused());
+        QCOMPARE(pane->playState(), 2);
+        QCOMPARE(shownSpeed(), QString());
+        // Right after normal the next step starts again at the first level.
+        click("m_pBtnSlower");
+        QCOMPARE(shownSpeed(), QStringLiteral(">>1/2"));
+        click("m_pBtnSlower");
+        QCOMPARE(shownSpeed(), QStringLiteral(">>1/4"));
+        click("m_pBtnPlay");
+        QCOMPARE(pane->speedMode(), int(KXPLAY_MODE_NORMAL));
+        // Play pauses, the next press resumes at normal speed.
+        click("m_pBtnPlay");
+        QVERIFY(pane->isPaused());
+        QCOMPARE(m_page->playAction(), 1);
+        click("m_pBtnPlay");
+        QVERIFY(!pane->isPaused());
+        QCOMPARE(m_page->playAction(), 2);
+
+        // Stop: the day and the mode can change again.
+        click("m_pBtnStop");
+        QVERIFY(!pane->isPlaying());
+        QVERIFY(m_page->calendar()->isEnabled());
+        QVERIFY(m_page->button(QStringLiteral("mode"))->isEnabled());
+        QCOMPARE(m_page->playAction(), 0);
+    }
+
+    void synchronousGroup()
+    {
+        QVERIFY(fill(2));
+        click("mode");
+        QVERIFY(m_page->isSyncMode());
+        click("m_pBtnPlay");
+        QVERIFY(m_page->syncGroupPlaying());
+        QVERIFY(m_page->pane(0)->isPlaying() && m_page->pane(1)->isPlaying());
+        QCOMPARE(m_page->playAction(), 2);
+        QVERIFY(!m_page->calendar()->isEnabled());
+        // Leaving the mode while the group plays is refused: the group and the panes stay together.
+        QTest::mouseClick(m_page->button(QStringLiteral("mode")), Qt::LeftButton);
+        QVERIFY(m_page->isSyncMode());
+        QVERIFY(m_page->syncGroupPlaying());
+
+        // Play pauses the group, the next press returns it to normal speed.
+        click("m_pBtnPlay");
+        QCOMPARE(m_page->playAction(), 1);
+        click("m_pBtnPlay");
+        QCOMPARE(m_page->playAction(), 2);
+
+        // Faster walks the group's ladder and wraps; every playing pane shows the group's label.
+        for (const char *label : {">>2x", ">>4x", ">>8x", ">>16x", ">>2x"}) {
+            click("m_pBtnFaster");
+            QCOMPARE(shownSpeed(), QString::fromLatin1(label));
+            QCOMPARE(m_page->pane(1)->speedLabel(), QString::fromLatin1(label));
+        }
+        QCOMPARE(m_page->playAction(), 1);
+        // Play: normal speed, the labels cleared; the next steps start at 2x, then 4x.
+        click("m_pBtnPlay");
+        QCOMPARE(m_page->playAction(), 2);
+        QCOMPARE(shownSpeed(), QString());
+        QCOMPARE(m_page->pane(0)->speedLabel(), QString());
+        click("m_pBtnFaster");
+        QCOMPARE(shownSpeed(), QStringLiteral(">>2x"));
+        click("m_pBtnFaster");
+        QCOMPARE(shownSpeed(), QStringLiteral(">>4x"));
+        for (const char *label : {">>1/2", ">>1/4", ">>1/8", ">>1/16", ">>1/2"}) {
+            click("m_pBtnSlower");
+            QCOMPARE(shownSpeed(), QString::fromLatin1(label));
+        }
+
+        click("m_pBtnStop");
+        QVERIFY(!m_page->syncGroupPlaying());
+        QVERIFY(!m_page->pane(0)->isPlaying() && !m_page->pane(1)->isPlaying());
+        QVERIFY(m_page->calendar()->isEnabled());
+        QVERIFY(m_page->button(QStringLiteral("mode"))->isEnabled());
+        // Now the mode can be left.
+        click("mode");
+        QVERIFY(!m_page->isSyncMode());
+    }
+};
+
+KX_TEST(tst_local_playback_controls)
+
+#include "tst_local_playback_controls.moc"

@@ -1,0 +1,138 @@
+// What a local playback pane does on its own: video it cannot decode is reported and ends the pane,
+// a snapshot is named by the time it shows, and the pane stops and forgets its files when the
+// channel's device logs out.
+#include "kx_test.h"
+#include "local_playback_fixture.h"
+
+#include "localplayback/local_playback_page.h"
+#include "localplayback/local_playback_video.h"
+#include "widgets/kx_calendar.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSignalSpy>
+#include <QToolButton>
+
+#include <kx_frame.h>
+
+class tst_local_playback_pane_events : public QObject {
+    Q_OBJECT
+    std::unique_ptr<storetest::TempStore> m_store;
+    std::unique_ptr<panetest::World> m_world;
+    std::unique_ptr<Widget_LocalPlayback> m_page;
+    Model_MsgHelper m_helper;
+    QStringList m_notices;
+
+    const QDateTime m_begin{QDate::currentDate(), QTime(0, 5)};
+
+    Widget_LocalPlayback_Video *showAndDrop()
+    {
+        m_page.reset(new Widget_LocalPlayback);
+        m_page->resize(1280, 800);
+        m_page->show();
+        if (!QTest::qWaitForWindowExposed(m_page.get()))
+            return nullptr;
+        QSignalSpy found(m_page.get(), &Widget_LocalPlayback::searchFinished);
+        Widget_LocalPlayback_Video *pane = m_page->pane(0);
+        emit pane->treeDrop({1000}, 0, pane->windowIndex());
+        if (!found.wait(10000) || pane->fileList()->isEmpty())
+            return nullptr;
+        QTest::mouseClick(pane, Qt::LeftButton, {}, QPoint(20, 20));
+        QTest::mouseClick(m_page->button(QStringLiteral("m_pBtnPlay")), Qt::LeftButton);
+        return pane->isPlaying() ? pane : nullptr;
+    }
+
+private slots:
+    void init()
+    {
+        m_notices.clear();
+        Widget_LocalPlayback::noticeHook() = [this](const QString &text) { m_notices << text; };
+        m_store.reset(new storetest::TempStore);
+        QVERIFY(m_store->ok);
+        widgettest::loadEnglishTexts();
+        panetest::useAdministrator();
+        m_world.reset(new panetest::World);
+        QVERIFY(pbtest::startWorld(*m_world, {pbtest::recorder()}));
+    }
+
+    void cleanup()
+    {
+        m_page.reset();
+        m_world.reset();
+        m_store.reset();
+        Widget_LocalPlayback::noticeHook() = nullptr;
+    }
+
+    void undecodableVideoEndsThePane()
+    {
+        QVERIFY(lpbtest::recordFile(m_store->dir.path(), 1000, m_begin, 20));
+        // The video frames claim a codec no video decoder takes.
+        QDir folder(m_store->dir.path() + QStringLiteral("/rec/") +
+                    m_begin.toString(QStringLiteral("yyyyMMdd")));
+        const QStringList files = folder.entryList({QStringLiteral("*.rf")});
+        QCOMPARE(files.size(), 1);
+        QFile file(folder.filePath(files.first()));
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QByteArray bytes = file.readAll();
+        const QByteArray magic("KXFR");
+        int patched = 0;
+        for (int at = bytes.indexOf(magic); at >= 0; at = bytes.indexOf(magic, at + 1)) {
+            if (at + int(sizeof(kxmedia::KxFrameHeader)) > bytes.size())
+                break;
+            const auto kind = kxmedia::FrameKind(bytes.at(at + 6));
+            if (kind == kxmedia::FrameKind::Key || kind == kxmedia::FrameKind::Delta) {
+                bytes[at + 5] = char(kxmedia::Codec::G711A);
+                ++patched;
+            }
+        }
+        QVERIFY(patched > 0);
+        QVERIFY(file.seek(0));
+        QCOMPARE(file.write(bytes), qint64(bytes.size()));
+        file.close();
+
+        Widget_LocalPlayback_Video *pane = showAndDrop();
+        QVERIFY(pane);
+        QSignalSpy ended(pane, &Widget_LocalPlayback_Video::fileEnded);
+        QVERIFY(QTest::qWaitFor([pane] { return !pane->isPlaying(); }, 20000));
+        QVERIFY(ended.count() >= 1);
+        QVERIFY(m_notices.contains(textById(Text::TheVideoCouldNotBeDecoded)));
+        // The page is ready for the next try.
+        QCOMPARE(m_page->playAction(), 0);
+        QVERIFY(m_page->button(QStringLiteral("m_pBtnPlay"))->isEnabled());
+    }
+
+    void snapshotNamedByPlayedTime()
+    {
+        QVERIFY(lpbtest::recordFile(m_store->dir.path(), 1000, m_begin, 60));
+        Widget_LocalPlayback_Video *pane = showAndDrop();
+        QVERIFY(pane);
+        QVERIFY(QTest::qWaitFor([pane] { return pane->playedTime().isValid(); }, 20000));
+        const QString path = pane->capture();
+        QVERIFY(!path.isEmpty());
+        QVERIFY(QTest::qWaitFor([path] { return QFileInfo::exists(path); }, 10000));
+        // Named by the recording's time (00:05 today), not by the time the picture was taken.
+        QVERIFY2(QFileInfo(path).fileName().contains(m_begin.toString(QStringLiteral("yyyyMMdd0005"))),
+                 qPrintable(path));
+    }
+
+    void deviceLogoutStopsThePane()
+    {
+        QVERIFY(lpbtest::recordFile(m_store->dir.path(), 1000, m_begin, 60));
+        Widget_LocalPlayback_Video *pane = showAndDrop();
+        QVERIFY(pane);
+        DeviceIteminfo *device = m_world->devices.front().get();
+        // Another device's logout leaves the pane alone.
+        emit device->DevLogout(device->ID + 100, -1);
+        QVERIFY(pane->isPlaying());
+        emit device->DevLogout(device->ID, -1);
+        QVERIFY(!pane->isPlaying());
+        QVERIFY(pane->fileList()->isEmpty());
+        QCOMPARE(m_page->playAction(), 0);
+        QVERIFY(m_page->calendar()->isEnabled());
+    }
+};
+
+KX_TEST(tst_local_playback_pane_events)
+
+#include "tst_local_playback_pane_events.moc"
