@@ -1,5 +1,7 @@
 #include "sim_rtsp_server.h"
 
+#include "audio_codec.h"
+
 #include "encoded_stream.h"
 #include "world_control.h"
 
@@ -26,6 +28,8 @@ struct Mount {
     int channel = 0;
     bool sub = false;
     kxmedia::StreamSpec spec;
+    // The channel's microphone: its tone goes out as a second track (null: video only).
+    std::shared_ptr<const kxmedia::EncodedTone> tone;
     // The servers' loop: the feeds' timers run there, never on whatever thread GStreamer calls from.
     GMainContext *context = nullptr;
 };
@@ -40,9 +44,18 @@ struct Feed {
     gint64 startUs = 0;  // monotonic time at which frame 0 was due
     GSource *timer = nullptr;
     GMainContext *context = nullptr;  // where the timer runs
+    // The sound track, on the same schedule: frame n of the tone at audioStartUs + its time.
+    GstElement *audioSrc = nullptr;
+    std::shared_ptr<const kxmedia::EncodedTone> tone;
+    uint64_t audioIndex = 0;
+    gint64 audioStartUs = 0;
     gint64 dueUs(uint64_t n) const
     {
         return startUs + gint64(n * 1000000 / uint64_t(std::max(1, clip->spec.fps)));
+    }
+    gint64 audioDueUs(uint64_t n) const
+    {
+        return audioStartUs + gint64(n * uint64_t(tone->samplesPerFrame) * 1000000 / uint64_t(tone->rate));
     }
 };
 
@@ -71,10 +84,41 @@ void pushNext(Feed *f)
     gst_app_src_push_buffer(GST_APP_SRC(f->appsrc), buf);
 }
 
+void pushAudio(Feed *f)
+{
+    const std::vector<uint8_t> &fr = f->tone->frames[f->audioIndex % f->tone->frames.size()];
+    ++f->audioIndex;
+    // AAC goes out raw (the track's caps carry its configuration), G.711 as it is.
+    const size_t skip =
+        f->tone->codec == kxmedia::Codec::Aac ? kxmedia::adtsHeaderLength(fr.data(), fr.size()) : 0;
+    gst_app_src_push_buffer(GST_APP_SRC(f->audioSrc),
+                            gst_buffer_new_memdup(fr.data() + skip, fr.size() - skip));
+}
+
+void feedAudio(Feed *f, gint64 now)
+{
+    if (!f->audioSrc || f->startUs == 0)
+        return;  // the sound starts with the first picture
+    if (f->audioIndex == 0) {
+        f->audioStartUs = now;
+        pushAudio(f);
+        return;
+    }
+    if (now < f->audioDueUs(f->audioIndex))
+        return;
+    if (gst_app_src_get_current_level_bytes(GST_APP_SRC(f->audioSrc)) > 0 ||
+        now - f->audioDueUs(f->audioIndex) > 1000000) {
+        f->audioStartUs = now - (f->audioDueUs(f->audioIndex) - f->audioStartUs);
+        return;
+    }
+    pushAudio(f);
+}
+
 gboolean pushFrame(gpointer data)
 {
     auto *f = static_cast<Feed *>(data);
     const gint64 now = g_get_monotonic_time();
+    feedAudio(f, now);
     // The first frame (a key frame with its parameter sets) goes in at once: the payloader describes
     // the stream from it while the session is being set up. At once means once the source plays: a
     // buffer the source takes while its pipeline is still on the way there can be stamped with the
@@ -109,6 +153,8 @@ gboolean releaseFeed(gpointer data)
     g_source_destroy(f->timer);
     g_source_unref(f->timer);
     gst_object_unref(f->appsrc);
+    if (f->audioSrc)
+        gst_object_unref(f->audioSrc);
     g_main_context_unref(f->context);
     delete f;
     return G_SOURCE_REMOVE;
@@ -146,6 +192,31 @@ void onMediaConfigure(GstRTSPMediaFactory *, GstRTSPMedia *media, gpointer data)
     auto *feed = new Feed;
     feed->appsrc = src;
     feed->clip = clip;
+    if (mount->tone) {
+        GstElement *element2 = gst_rtsp_media_get_element(media);
+        feed->audioSrc = gst_bin_get_by_name_recurse_up(GST_BIN(element2), "asrc");
+        gst_object_unref(element2);
+    }
+    if (feed->audioSrc) {
+        feed->tone = mount->tone;
+        GstCaps *audioCaps = nullptr;
+        if (mount->tone->codec == kxmedia::Codec::Aac) {
+            const std::vector<uint8_t> config = kxmedia::aacConfig(mount->tone->rate);
+            GstBuffer *codecData = gst_buffer_new_memdup(config.data(), config.size());
+            audioCaps =
+                gst_caps_new_simple("audio/mpeg", "mpegversion", G_TYPE_INT, 4, "stream-format",
+                                    G_TYPE_STRING, "raw", "rate", G_TYPE_INT, mount->tone->rate, "channels",
+                                    G_TYPE_INT, 1, "codec_data", GST_TYPE_BUFFER, codecData, nullptr);
+            gst_buffer_unref(codecData);
+        } else {
+            audioCaps = gst_caps_new_simple(
+                mount->tone->codec == kxmedia::Codec::G711A ? "audio/x-alaw" : "audio/x-mulaw", "rate",
+                G_TYPE_INT, mount->tone->rate, "channels", G_TYPE_INT, 1, nullptr);
+        }
+        g_object_set(feed->audioSrc, "caps", audioCaps, "format", GST_FORMAT_TIME, "is-live", TRUE,
+                     "do-timestamp", TRUE, nullptr);
+        gst_caps_unref(audioCaps);
+    }
     // The timer looks several times per frame whether the next one is due.
     feed->timer = g_timeout_source_new(guint(qBound(2, 250 / std::max(1, clip->spec.fps), 10)));
     g_source_set_callback(feed->timer, pushFrame, feed, nullptr);
@@ -239,13 +310,26 @@ bool RtspServers::Private::addServer(const Device &d, QString *error)
             m->sub = sub;
             m->context = context;
             mountSpec(d, ch, sub, &m->spec);
+            const Channel &c = d.channels[ch];
+            if (c.audio)
+                m->tone = kxmedia::encodedTone(c.audioCodec, c.audioRate, c.toneHz(ch));
             const bool h265 = m->spec.codec == kxmedia::Codec::H265;
             GstRTSPMediaFactory *factory = gst_rtsp_media_factory_new();
             // The encoded loops carry their parameter sets in front of every key frame already: the
-            // payloader adds none of its own.
-            gst_rtsp_media_factory_set_launch(
-                factory, h265 ? "( appsrc name=src ! rtph265pay name=pay0 pt=96 config-interval=0 )"
-                              : "( appsrc name=src ! rtph264pay name=pay0 pt=96 config-interval=0 )");
+            // payloader adds none of its own. A channel with a microphone has its sound as a second
+            // track (A-law and u-law with their static payload types, AAC as MPEG-4 generic).
+            QByteArray launch = h265 ? "( appsrc name=src ! rtph265pay name=pay0 pt=96 config-interval=0"
+                                     : "( appsrc name=src ! rtph264pay name=pay0 pt=96 config-interval=0";
+            if (m->tone) {
+                if (m->tone->codec == kxmedia::Codec::Aac)
+                    launch += " appsrc name=asrc ! rtpmp4gpay name=pay1 pt=97";
+                else if (m->tone->codec == kxmedia::Codec::G711A)
+                    launch += " appsrc name=asrc ! rtppcmapay name=pay1 pt=8";
+                else
+                    launch += " appsrc name=asrc ! rtppcmupay name=pay1 pt=0";
+            }
+            launch += " )";
+            gst_rtsp_media_factory_set_launch(factory, launch.constData());
             gst_rtsp_media_factory_add_role(factory, kViewerRole, GST_RTSP_PERM_MEDIA_FACTORY_ACCESS,
                                             G_TYPE_BOOLEAN, TRUE, GST_RTSP_PERM_MEDIA_FACTORY_CONSTRUCT,
                                             G_TYPE_BOOLEAN, TRUE, nullptr);
