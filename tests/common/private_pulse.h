@@ -156,6 +156,8 @@ public:
     }
 
     int sineHz() const { return m_sineHz; }
+    // The server's socket (PULSE_SERVER is "unix:" and this while it runs).
+    QString socket() const { return m_socket; }
 
 private:
     bool probe() const

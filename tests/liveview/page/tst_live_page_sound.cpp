@@ -2,6 +2,8 @@
 #include "page_fixture.h"
 #include "private_pulse.h"
 
+#include "app/language_text_table.h"
+#include "device/sound_off_notice.h"
 #include "liveview/panes/live_channel.h"
 #include "liveview/panes/preview_tree.h"
 #include "liveview/panes/video_grid.h"
@@ -112,6 +114,31 @@ private slots:
         QTest::mouseClick(panel()->soundButton(), Qt::LeftButton);
         QVERIFY(!panel()->isSoundOn());
         QVERIFY(QTest::qWaitFor([&] { return m_pulse->heardTone() == 0.0; }, 10000));
+    }
+
+    // On a machine without an audio server the pane plays its video, and turning its sound on says
+    // once that sound is off; turning it on again says nothing more.
+    void withoutAudioServerSoundIsOffOnce()
+    {
+        qputenv("PULSE_SERVER", "unix:/nonexistent/kx-no-server");
+        kxplay::AudioOutput::forgetAvailability();
+        soundoff::forget();
+        const int cam = openChannel("Cam");
+        QVERIFY(cam >= 0);
+        select(cam);
+        QTest::mouseClick(volumeButton(), Qt::LeftButton);
+        QVERIFY(panel()->isVisible());
+        QTest::mouseClick(panel()->soundButton(), Qt::LeftButton);
+        QCOMPARE(lastNotice(), textById(Text::NoSoundOutputIsAvailableOn));
+        Model_MsgHelper::instance()->popup()->close();
+        QTest::mouseClick(panel()->soundButton(), Qt::LeftButton);
+        QTest::mouseClick(panel()->soundButton(), Qt::LeftButton);
+        QVERIFY(panel()->isSoundOn());
+        Widget_Popup *popup = Model_MsgHelper::instance()->popup();
+        QVERIFY(!popup || !popup->isVisible());
+        QVERIFY(waitForMovingVideo(frame(cam)));
+        qputenv("PULSE_SERVER", QByteArray("unix:") + QFile::encodeName(m_pulse->socket()));
+        kxplay::AudioOutput::forgetAvailability();
     }
 
     // docs/live-page-volume.png: the page with the volume panel open over a playing pane.
