@@ -13,8 +13,13 @@ pkgs=(
   libgstrtspserver-1.0-dev gstreamer1.0-plugins-base gstreamer1.0-plugins-good
   libsecret-1-dev
   libpulse-dev pulseaudio pulseaudio-utils
-  python3-openpyxl
+  python3-openpyxl python3-zeep
 )
+# The third-party ONVIF client test runs on Node.js with its npm (a machine may have them from
+# another source already: then they are left as they are).
+if ! command -v node >/dev/null || ! command -v npm >/dev/null; then
+  pkgs+=(nodejs npm)
+fi
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -6,6 +6,8 @@
 #include "sim_worker.h"
 #include "vendor_sim_download.h"
 
+#include "net_engine.h"
+
 #include <QDate>
 #include <QDateTime>
 
@@ -30,18 +32,16 @@ uint8_t kindOf(const QString &type)
                                      {DH_RECORD_NORMAL, DH_RECORD_MOTION, DH_RECORD_ALARM, DH_RECORD_NORMAL});
 }
 
-int kbpsOf(const Login &l, int index)
+// Bytes per second of the recorded stream, as a download writes it (at least 1).
+int64_t rateOf(const Login &l, int index)
 {
-    int kbps = 0;
-    WorldControl::instance().withDevice(l.deviceId, [&](const kxsim::Device &d) {
-        kbps = l.recordStream == 2 ? d.channels[index].sub.kbps : d.channels[index].main.kbps;
-    });
-    return std::max(1, kbps);
+    return std::max<int64_t>(1,
+                             kxnetimpl::recordBytesPerSecond(l.deviceId, index, l.recordStream == 2 ? 1 : 0));
 }
 
-uint32_t kilobytes(int64_t ms, int kbps)
+uint32_t kilobytes(int64_t ms, int64_t bytesPerSecond)
 {
-    return uint32_t(std::min<int64_t>(0xFFFFFFFELL, ms * kbps / 8 / 1024));
+    return uint32_t(std::min<int64_t>(0xFFFFFFFELL, kxnetimpl::recordedSize(ms, bytesPerSecond) / 1024));
 }
 
 // A download and the thread that reports its progress every 100 ms; a stop ends both.
@@ -49,9 +49,9 @@ class DhDownloadEntry : public vendorsim::Entry {
 public:
     ~DhDownloadEntry() override { DhDownloadEntry::stop(); }
     vendorsim::DownloadEntry download;
-    void watch(int64_t handle, int kbps, std::function<void(uint32_t, uint32_t)> report)
+    void watch(int64_t handle, int64_t rate, std::function<void(uint32_t, uint32_t)> report)
     {
-        m_worker.post([this, handle, kbps, report] { tick(handle, kbps, report); }, 100);
+        m_worker.post([this, handle, rate, report] { tick(handle, rate, report); }, 100);
     }
     void stop() override
     {
@@ -60,15 +60,15 @@ public:
     }
 
 private:
-    void tick(int64_t handle, int kbps, const std::function<void(uint32_t, uint32_t)> &report)
+    void tick(int64_t handle, int64_t rate, const std::function<void(uint32_t, uint32_t)> &report)
     {
         const int32_t position = download.position();
-        const uint32_t total = kilobytes(download.totalMs(), kbps);
+        const uint32_t total = kilobytes(download.totalMs(), rate);
         if (position == 200)
             return;  // a failed transfer stops reporting
-        report(total, position == 100 ? DH_PLAY_END : kilobytes(download.doneMs(), kbps));
+        report(total, position == 100 ? DH_PLAY_END : kilobytes(download.doneMs(), rate));
         if (position != 100)
-            m_worker.post([this, handle, kbps, report] { tick(handle, kbps, report); }, 100);
+            m_worker.post([this, handle, rate, report] { tick(handle, rate, report); }, 100);
     }
     kxsim::Worker m_worker{"dhnet-download"};
 };
@@ -102,7 +102,7 @@ int64_t startDownload(const Login &l, int index, int64_t beginMs, int64_t endMs,
         return 0;
     }
     e->download.start();
-    e->watch(handle, kbpsOf(l, index),
+    e->watch(handle, rateOf(l, index),
              [handle, report](uint32_t total, uint32_t done) { report(handle, total, done); });
     setLastError(DH_ERR_NONE);
     return handle;
@@ -206,7 +206,7 @@ int64_t DhNetFindFile(int64_t login, int32_t channel, int32_t recordType, const 
         setLastError(DH_ERR_NO_RIGHT);
         return 0;
     }
-    const int kbps = kbpsOf(l, index);
+    const int64_t rate = rateOf(l, index);
     std::vector<DhRecordFile> files;
     for (const kxsim::RecordSpan &s : vendorsim::spansOf(l.deviceId, index, from, to + 1000)) {
         const uint8_t kind = kindOf(s.type);
@@ -220,7 +220,7 @@ int64_t DhNetFindFile(int64_t login, int32_t channel, int32_t recordType, const 
                                     .toUtf8()
                                     .left(int(sizeof f.fileName) - 1);
         std::memcpy(f.fileName, name.constData(), size_t(name.size()));
-        f.sizeKb = kilobytes(s.endMs - s.beginMs, kbps);
+        f.sizeKb = kilobytes(s.endMs - s.beginMs, rate);
         f.begin = dhTime(s.beginMs);
         f.end = dhTime(s.endMs);
         f.kind = kind;

@@ -3,6 +3,8 @@
 #include "hik_files.h"
 #include "vendor_sim_logins.h"
 
+#include "net_engine.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QFile>
@@ -61,10 +63,8 @@ std::vector<HikFoundFile> findFiles(const Login &login, int index, const HikFind
     std::vector<HikFoundFile> files;
     if (!*ok)
         return files;
-    int kbps = 0;
-    WorldControl::instance().withDevice(login.deviceId, [&](const kxsim::Device &d) {
-        kbps = c.streamType == 0 ? d.channels[index].main.kbps : d.channels[index].sub.kbps;
-    });
+    // Sizes are what a download of the file writes.
+    const int64_t rate = kxnetimpl::recordBytesPerSecond(login.deviceId, index, c.streamType == 0 ? 0 : 1);
     for (const kxsim::RecordSpan &s : vendorsim::spansOf(login.deviceId, index, from, to + 1000)) {
         const uint8_t type = fileTypeOf(s.type);
         if (!typeMatches(c.fileType, type))
@@ -75,7 +75,7 @@ std::vector<HikFoundFile> findFiles(const Login &login, int index, const HikFind
         std::memcpy(f.fileName, text.data(), std::min(text.size(), sizeof f.fileName - 1));
         f.start = hikTime(s.beginMs);
         f.stop = hikTime(s.endMs);
-        f.fileSize = uint32_t(std::min<int64_t>(0xFFFFFFFFLL, (s.endMs - s.beginMs) * kbps / 8));
+        f.fileSize = kxnetimpl::recordedSize(s.endMs - s.beginMs, rate);
         f.fileType = type;
         f.fileIndex = uint32_t(files.size());
         f.streamType = c.streamType;

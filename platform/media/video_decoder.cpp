@@ -3,6 +3,7 @@
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavutil/frame.h>
+#include <libavutil/hwcontext.h>
 #include <libavutil/pixdesc.h>
 #include <libswscale/swscale.h>
 }
@@ -11,7 +12,14 @@ extern "C" {
 
 namespace kxmedia {
 
-VideoDecoder::VideoDecoder(Codec codec, int threads) : m_codec(codec)
+namespace {
+
+// The device kinds tried, in order: VA-API (Intel, AMD, and others through their drivers), VDPAU.
+const AVHWDeviceType kHardwareKinds[] = {AV_HWDEVICE_TYPE_VAAPI, AV_HWDEVICE_TYPE_VDPAU};
+
+}  // namespace
+
+VideoDecoder::VideoDecoder(Codec codec, int threads, DecodeDevice device) : m_codec(codec)
 {
     AVCodecID id = AV_CODEC_ID_NONE;
     if (codec == Codec::H264)
@@ -33,12 +41,78 @@ VideoDecoder::VideoDecoder(Codec codec, int threads) : m_codec(codec)
     // Slice threads add no delay: a live picture leaves the decoder with its own access unit.
     m_ctx->thread_type = FF_THREAD_SLICE;
     m_ctx->flags |= AV_CODEC_FLAG_LOW_DELAY;
+    if (device == DecodeDevice::Hardware && !openHardware(dec))
+        av_log(nullptr, AV_LOG_VERBOSE, "no hardware decoder device; decoding in software\n");
     if (avcodec_open2(m_ctx, dec, nullptr) < 0)
         avcodec_free_context(&m_ctx);
 }
 
+// Opens the first device kind the codec can decode on and the machine offers; false (and nothing
+// set) when there is none.
+bool VideoDecoder::openHardware(const void *codec)
+{
+    const auto *dec = static_cast<const AVCodec *>(codec);
+    for (AVHWDeviceType type : kHardwareKinds) {
+        AVPixelFormat format = AV_PIX_FMT_NONE;
+        for (int i = 0;; ++i) {
+            const AVCodecHWConfig *config = avcodec_get_hw_config(dec, i);
+            if (!config)
+                break;
+            if ((config->methods & AV_CODEC_HW_CONFIG_METHOD_HW_DEVICE_CTX) && config->device_type == type) {
+                format = config->pix_fmt;
+                break;
+            }
+        }
+        if (format == AV_PIX_FMT_NONE)
+            continue;
+        AVBufferRef *hw = nullptr;
+        if (av_hwdevice_ctx_create(&hw, type, nullptr, nullptr, 0) < 0 || !hw)
+            continue;
+        m_transfer = av_frame_alloc();
+        m_ctx->hw_device_ctx = av_buffer_ref(hw);
+        if (!m_transfer || !m_ctx->hw_device_ctx) {
+            av_frame_free(&m_transfer);
+            av_buffer_unref(&m_ctx->hw_device_ctx);
+            av_buffer_unref(&hw);
+            return false;
+        }
+        m_hwDevice = hw;
+        m_hwFormat = format;
+        m_hwType = type;
+        m_ctx->opaque = this;
+        m_ctx->get_format = [](AVCodecContext *ctx, const AVPixelFormat *formats) {
+            return AVPixelFormat(negotiateFormat(ctx, reinterpret_cast<const int *>(formats)));
+        };
+        return true;
+    }
+    return false;
+}
+
+// The device's format when the decoder offers it for this stream, else the first software format
+// (the stream then decodes in software on this device-less path).
+int VideoDecoder::negotiateFormat(AVCodecContext *ctx, const int *formats)
+{
+    const auto *self = static_cast<const VideoDecoder *>(ctx->opaque);
+    int software = AV_PIX_FMT_NONE;
+    for (const int *f = formats; *f != AV_PIX_FMT_NONE; ++f) {
+        if (self && *f == self->m_hwFormat)
+            return *f;
+        const AVPixFmtDescriptor *desc = av_pix_fmt_desc_get(AVPixelFormat(*f));
+        if (software == AV_PIX_FMT_NONE && desc && !(desc->flags & AV_PIX_FMT_FLAG_HWACCEL))
+            software = *f;
+    }
+    return software;
+}
+
+const char *VideoDecoder::hardwareName() const
+{
+    return m_hwDevice ? av_hwdevice_get_type_name(AVHWDeviceType(m_hwType)) : "";
+}
+
 VideoDecoder::~VideoDecoder()
 {
+    av_frame_free(&m_transfer);
+    av_buffer_unref(&m_hwDevice);
     av_packet_free(&m_packet);
     av_frame_free(&m_received);
     av_frame_free(&m_frame);
@@ -74,12 +148,33 @@ int VideoDecoder::decode(const uint8_t *data, size_t size, int64_t pts, AVBuffer
     // Keep only the newest picture of this access unit (a failed receive clears its frame,
     // so pictures are received aside).
     while (avcodec_receive_frame(m_ctx, m_received) >= 0) {
-        av_frame_unref(m_frame);
-        av_frame_move_ref(m_frame, m_received);
+        if (!takeReceived())
+            return -1;
         got = true;
         m_hasPicture = true;
     }
     return got ? 1 : 0;
+}
+
+// Makes the received picture the current one; a picture on the device is copied to memory first,
+// so that every reader sees a picture in memory.
+bool VideoDecoder::takeReceived()
+{
+    if (m_hwDevice && m_received->format == m_hwFormat) {
+        av_frame_unref(m_transfer);
+        if (av_hwframe_transfer_data(m_transfer, m_received, 0) < 0 ||
+            av_frame_copy_props(m_transfer, m_received) < 0) {
+            av_frame_unref(m_received);
+            return false;
+        }
+        av_frame_unref(m_received);
+        av_frame_unref(m_frame);
+        av_frame_move_ref(m_frame, m_transfer);
+        return true;
+    }
+    av_frame_unref(m_frame);
+    av_frame_move_ref(m_frame, m_received);
+    return true;
 }
 
 int64_t VideoDecoder::picturePts() const

@@ -18,16 +18,24 @@ struct SwsContext;
 
 namespace kxmedia {
 
+// Where a decoder decodes: in software, or on the graphics adapter when one can be opened (VA-API,
+// else VDPAU), falling back to software when none can.
+enum class DecodeDevice { Software, Hardware };
+
 class VideoDecoder {
 public:
     // threads: decoder worker threads (1 decodes on the calling thread only).
-    explicit VideoDecoder(Codec codec, int threads = 1);
+    explicit VideoDecoder(Codec codec, int threads = 1, DecodeDevice device = DecodeDevice::Software);
     ~VideoDecoder();
     VideoDecoder(const VideoDecoder &) = delete;
     VideoDecoder &operator=(const VideoDecoder &) = delete;
 
     bool isValid() const { return m_ctx != nullptr; }
     Codec codec() const { return m_codec; }
+    // True when the pictures come from a hardware device (asked for, and a device could be opened).
+    bool isHardware() const { return m_hwDevice != nullptr; }
+    // The hardware device kind in use ("vaapi", "vdpau"), empty in software.
+    const char *hardwareName() const;
 
     // Decodes one Annex B access unit. Answers 1 when a new picture is ready (picture()),
     // 0 when the decoder needs more input, -1 when the data could not be decoded.
@@ -43,8 +51,16 @@ public:
     void flush();
 
 private:
+    bool openHardware(const void *codec);
+    static int negotiateFormat(AVCodecContext *ctx, const int *formats);
+    bool takeReceived();
+
     Codec m_codec;
     AVCodecContext *m_ctx = nullptr;
+    AVBufferRef *m_hwDevice = nullptr;
+    int m_hwFormat = -1;            // the pixel format of the device's pictures
+    int m_hwType = 0;               // AVHWDeviceType
+    AVFrame *m_transfer = nullptr;  // a device picture copied to memory
     AVFrame *m_frame = nullptr;
     AVFrame *m_received = nullptr;  // a picture being received, kept from one call to the next
     AVPacket *m_packet = nullptr;

@@ -12,7 +12,7 @@
 //   "connectTimeoutMs": 1000, "downloadSpeed": 60,
 //   "devices": [{
 //     "id" (required), "protocol": "kx" | "onvif" | "hik" | "dahua", "type": "nvr" | "ipc" | "dvr" |
-//     "hybrid", "address", "port", "webPort", "p2pId", "shortP2pId" (the short identifier the
+//     "hybrid", "address", "port", "webPort", "rtspPort", "p2pId", "shortP2pId" (the short identifier the
 //     identifier service exchanges for "p2pId"), "name", "model", "firmware", "mac", "serial",
 //     "netmask", "gateway", "dns1", "dns2", "networkMode": "dhcp" | "pppoe" | "static",
 //     "online", "lan", "remoteLogin", "reversePlayback", "detailedSearch", "smartSearch", "getAlarmChannels",
@@ -23,9 +23,9 @@
 //     "channelCount": n (default channels when "channels" is absent),
 //     "channels": [{"name", "online", "ptz", "fisheye", "audio", "audioCodec": "g711a" | "g711u" | "aac",
 //                   "audioRate": 8000 | 16000, "audioTone": Hz (a multiple of 125 up to 3875), "face",
-//                   "lowPower", "analog", "subRecord", "floodLight", "buzzer", "redBlueLight", "main" |
-//                   "sub": {"width", "height", "fps", "codec": "h264" | "h265", "kbps"}, "recordings":
-//                   [{"date": "yyyy-MM-dd" | "today" | "today-N", "spans": [...]},
+//                   "lowPower", "analog", "subRecord", "mainStreamOnly", "floodLight", "buzzer",
+//                   "redBlueLight", "main" | "sub": {"width", "height", "fps", "codec": "h264" | "h265",
+//                   "kbps"}, "recordings": [{"date": "yyyy-MM-dd" | "today" | "today-N", "spans": [...]},
 //                                  {"daily": true, "daysBack": N, "spans": [...]}]}],
 //       span: {"begin": "hh:mm:ss", "end": "hh:mm:ss", "type": "normal" | "alarm" | "motion" | ...,
 //              "area": [column, row, columns, rows] (motion: the cells of the 22 x 15 grid it covers)}
@@ -175,6 +175,7 @@ bool simParseChannel(const QJsonObject &o, int index, Channel *c, QString *error
     c->redBlueLight = o.value("redBlueLight").toBool(false);
     c->analog = o.value("analog").toBool(false);
     c->subRecord = o.value("subRecord").toBool(true);
+    c->mainStreamOnly = o.value("mainStreamOnly").toBool(false);
     c->main = simParseStream(o.value("main").toObject(), c->main);
     c->sub = simParseStream(o.value("sub").toObject(), c->sub);
     for (const QJsonValue &rv : o.value("recordings").toArray()) {
@@ -376,6 +377,7 @@ bool simParseDevice(const QJsonObject &o, int index, Device *out, QString *error
     d.address = o.value("address").toString();
     d.port = o.value("port").toInt(9000);
     d.webPort = o.value("webPort").toInt(80);
+    d.rtspPort = std::clamp(o.value("rtspPort").toInt(554), 1, 65535);
     d.p2pId = o.value("p2pId").toString();
     d.shortP2pId = o.value("shortP2pId").toString();
     d.name = o.value("name").toString(d.id);

@@ -103,10 +103,11 @@ struct Channel {
     bool face = false;
     bool lowPower = false;
     bool analog = false;
-    bool floodLight = false;    // a white light the live view switches
-    bool buzzer = false;        // a buzzer the live view switches
-    bool redBlueLight = false;  // a red-and-blue deterrence light (recorder channels)
-    bool subRecord = true;      // the channel can record its sub stream (a Hikvision channel ability)
+    bool floodLight = false;      // a white light the live view switches
+    bool buzzer = false;          // a buzzer the live view switches
+    bool redBlueLight = false;    // a red-and-blue deterrence light (recorder channels)
+    bool subRecord = true;        // the channel can record its sub stream (a Hikvision channel ability)
+    bool mainStreamOnly = false;  // a wireless camera of a recorder: used on its main stream only
     StreamSpec main;
     StreamSpec sub{352, 288, 15, kxmedia::Codec::H264, 256};
     QMap<QDate, QVector<DaySpan>> recordDays;  // explicit days
@@ -163,6 +164,7 @@ struct Device {
     QString address;
     int port = 9000;
     int webPort = 80;
+    int rtspPort = 554;  // where an ONVIF camera serves its streams
     QString p2pId;
     QString shortP2pId;  // exchanged for p2pId by the identifier service; empty: none
     DeviceKind kind = DeviceKind::Ipc;

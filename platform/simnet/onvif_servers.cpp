@@ -112,10 +112,12 @@ struct OnvifServers::Private {
     bool open(QString *error);
     void accept(Served *s, const QString &id);
     void serve(QTcpSocket *socket, OnvifService *service, const QString &id, QByteArray *buffer);
-    void finish(QTcpSocket *socket, const QByteArray &answer);
+    void respond(QTcpSocket *socket, const QByteArray &answer, bool keepOpen);
     void waitForEvents(QTcpSocket *socket, OnvifService *service, const QString &id,
-                       const OnvifService::Reply &waiting);
+                       const OnvifService::Reply &waiting, bool keepOpen, QByteArray *buffer);
     void answerProbes();
+    void pushNotifications();
+    int notifying = 0;  // Notify messages on their way
 };
 
 bool OnvifServers::Private::open(QString *error)
@@ -140,7 +142,48 @@ bool OnvifServers::Private::open(QString *error)
     }
     discoveryPort = discovery->localPort();
     QObject::connect(discovery, &QUdpSocket::readyRead, root, [this] { answerProbes(); });
+    auto *notify = new QTimer(root);
+    QObject::connect(notify, &QTimer::timeout, root, [this] { pushNotifications(); });
+    notify->start(200);
     return true;
+}
+
+// The events of base-notification subscriptions go to their consumers (on this machine: the
+// service takes no other address), one POST each; an answer or 5 s end the exchange.
+void OnvifServers::Private::pushNotifications()
+{
+    constexpr int kMaxNotifying = 32;
+    for (auto &p : served) {
+        if (!WorldControl::instance().deviceOnline(p.first))
+            continue;
+        for (const OnvifService::Notification &n : p.second.service->takeNotifications()) {
+            if (notifying >= kMaxNotifying)
+                return;  // the rest waits in the subscriptions for the next round
+            ++notifying;
+            auto *socket = new QTcpSocket(root);
+            QByteArray target = n.consumer.path(QUrl::FullyEncoded).toUtf8();
+            if (n.consumer.hasQuery())
+                target += '?' + n.consumer.query(QUrl::FullyEncoded).toUtf8();
+            const QByteArray request = kxsoap::httpRequest(
+                "POST", target.isEmpty() ? QByteArray("/") : target,
+                QStringLiteral("%1:%2").arg(n.consumer.host()).arg(n.consumer.port()).toUtf8(),
+                {{"Content-Type", "application/soap+xml; charset=utf-8"}}, n.body);
+            QObject::connect(socket, &QTcpSocket::connected, socket,
+                             [socket, request] { socket->write(request); });
+            QObject::connect(socket, &QTcpSocket::readyRead, socket, [socket] {
+                socket->readAll();
+                socket->disconnectFromHost();
+            });
+            QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+            QObject::connect(socket, &QAbstractSocket::errorOccurred, socket, &QObject::deleteLater);
+            QObject::connect(socket, &QObject::destroyed, root, [this] { --notifying; });
+            QTimer::singleShot(kConnectionTimeoutMs, socket, [socket] {
+                socket->abort();
+                socket->deleteLater();
+            });
+            socket->connectToHost(QHostAddress(n.consumer.host()), quint16(n.consumer.port()));
+        }
+    }
 }
 
 void OnvifServers::Private::accept(Served *s, const QString &id)
@@ -156,7 +199,8 @@ void OnvifServers::Private::accept(Served *s, const QString &id)
         QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
         QObject::connect(socket, &QTcpSocket::readyRead, socket,
                          [this, socket, s, id, buffer] { serve(socket, s->service.get(), id, buffer); });
-        // A connection that sends no whole request in time is dropped; a waiting pull gets longer.
+        // A connection that sends no whole request in time (after its last answer) is dropped; a
+        // waiting pull gets longer.
         auto *idle = new QTimer(socket);
         idle->setObjectName(QStringLiteral("idle"));
         idle->setSingleShot(true);
@@ -165,6 +209,10 @@ void OnvifServers::Private::accept(Served *s, const QString &id)
     }
 }
 
+// Requests of a connection are answered in the order they came, as HTTP/1.1 wants: the connection
+// stays open after an answer unless the client asked to close it, and requests sent back to back
+// (pipelined) wait in the buffer for the one before them, a waiting pull included. A client that
+// waits for "100 Continue" before sending its body gets it once the head is in.
 void OnvifServers::Private::serve(QTcpSocket *socket, OnvifService *service, const QString &id,
                                   QByteArray *buffer)
 {
@@ -173,53 +221,82 @@ void OnvifServers::Private::serve(QTcpSocket *socket, OnvifService *service, con
         socket->abort();
         return;
     }
-    if (socket->property("answering").toBool())
-        return;  // one request per connection
-    kxsoap::HttpMessage request;
-    const kxsoap::HttpRead r = kxsoap::readHttpMessage(*buffer, true, false, &request);
-    if (r == kxsoap::HttpRead::NeedMore)
-        return;
-    socket->setProperty("answering", true);
-    buffer->clear();
-    if (r == kxsoap::HttpRead::Bad) {
-        finish(socket, kxsoap::httpResponse(400, "text/plain", "bad request"));
-        return;
+    while (!socket->property("answering").toBool() && socket->state() == QAbstractSocket::ConnectedState) {
+        kxsoap::HttpMessage request;
+        const kxsoap::HttpRead r = kxsoap::readHttpMessage(*buffer, true, false, &request);
+        if (r == kxsoap::HttpRead::NeedMore) {
+            const int headEnd = buffer->indexOf("\r\n\r\n");
+            if (headEnd >= 0 && !socket->property("continued").toBool() &&
+                kxsoap::expectsContinue(buffer->left(headEnd))) {
+                socket->setProperty("continued", true);
+                socket->write("HTTP/1.1 100 Continue\r\n\r\n");
+            }
+            return;
+        }
+        socket->setProperty("continued", false);
+        if (r == kxsoap::HttpRead::Bad) {
+            buffer->clear();
+            respond(socket, kxsoap::httpResponse(400, "text/plain", "bad request"), false);
+            return;
+        }
+        buffer->remove(0, request.consumed);
+        const bool keepOpen = kxsoap::requestKeepsOpen(request);
+        const OnvifService::Reply reply = service->handle(request);
+        if (reply.waitMs > 0) {
+            socket->setProperty("answering", true);
+            waitForEvents(socket, service, id, reply, keepOpen, buffer);
+            return;
+        }
+        respond(socket,
+                kxsoap::httpResponse(reply.status, reply.contentType, reply.body, reply.headers, keepOpen),
+                keepOpen);
     }
-    const OnvifService::Reply reply = service->handle(request);
-    if (reply.waitMs > 0) {
-        waitForEvents(socket, service, id, reply);
-        return;
-    }
-    finish(socket, kxsoap::httpResponse(reply.status, reply.contentType, reply.body, reply.headers));
 }
 
-void OnvifServers::Private::finish(QTcpSocket *socket, const QByteArray &answer)
+void OnvifServers::Private::respond(QTcpSocket *socket, const QByteArray &answer, bool keepOpen)
 {
     socket->write(answer);
-    socket->disconnectFromHost();
+    if (!keepOpen) {
+        socket->setProperty("answering", true);  // nothing more is read
+        socket->disconnectFromHost();
+        return;
+    }
+    socket->setProperty("answering", false);
+    // An open connection that stays idle is closed after a while, as one that never sent anything.
+    if (auto *idle = socket->findChild<QTimer *>(QStringLiteral("idle")))
+        idle->start(kConnectionTimeoutMs);
 }
 
 // A pull with nothing to deliver yet: asked again every 100 ms until an event comes, the wait is
-// over, the client leaves or the camera goes off line.
+// over, the client leaves or the camera goes off line. Requests that came behind it on the same
+// connection are answered after it.
 void OnvifServers::Private::waitForEvents(QTcpSocket *socket, OnvifService *service, const QString &id,
-                                          const OnvifService::Reply &waiting)
+                                          const OnvifService::Reply &waiting, bool keepOpen,
+                                          QByteArray *buffer)
 {
     if (auto *idle = socket->findChild<QTimer *>(QStringLiteral("idle")))
         idle->start(waiting.waitMs + kConnectionTimeoutMs);
     auto *poll = new QTimer(socket);
     auto clock = std::make_shared<QElapsedTimer>();
     clock->start();
-    QObject::connect(poll, &QTimer::timeout, socket, [this, socket, service, id, waiting, clock, poll] {
-        if (!WorldControl::instance().deviceOnline(id)) {
-            socket->abort();
-            return;
-        }
-        OnvifService::Reply answer;
-        if (!service->resumePull(waiting, clock->elapsed() >= waiting.waitMs, &answer))
-            return;
-        poll->stop();
-        finish(socket, kxsoap::httpResponse(answer.status, answer.contentType, answer.body, answer.headers));
-    });
+    QObject::connect(poll, &QTimer::timeout, socket,
+                     [this, socket, service, id, waiting, clock, poll, keepOpen, buffer] {
+                         if (!WorldControl::instance().deviceOnline(id)) {
+                             socket->abort();
+                             return;
+                         }
+                         OnvifService::Reply answer;
+                         if (!service->resumePull(waiting, clock->elapsed() >= waiting.waitMs, &answer))
+                             return;
+                         poll->stop();
+                         poll->deleteLater();
+                         respond(socket,
+                                 kxsoap::httpResponse(answer.status, answer.contentType, answer.body,
+                                                      answer.headers, keepOpen),
+                                 keepOpen);
+                         if (keepOpen)
+                             serve(socket, service, id, buffer);
+                     });
     poll->start(100);
 }
 
@@ -234,14 +311,10 @@ void OnvifServers::Private::answerProbes()
             !kxsoap::probeWantsDevice(types))
             continue;
         for (const auto &p : served) {
-            QStringList scopes;
-            bool online = false;
-            WorldControl::instance().withDevice(p.first, [&](const Device &d) {
-                online = d.online;
-                scopes = OnvifService::scopesOf(d);
-            });
-            if (!online)
+            // A camera set not to be discovered keeps quiet.
+            if (!WorldControl::instance().deviceOnline(p.first) || !p.second.service->discoverable())
                 continue;
+            const QStringList scopes = p.second.service->announcedScopes();
             const QString xaddr =
                 QStringLiteral("http://127.0.0.1:%1%2").arg(p.second.httpPort).arg(OnvifService::kDevicePath);
             discovery->writeDatagram(

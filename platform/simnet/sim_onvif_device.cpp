@@ -8,6 +8,7 @@
 #include "world_control.h"
 
 #include <QHostAddress>
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QTextStream>
 
@@ -19,6 +20,11 @@ using kxsoap::textAt;
 using kxsoap::xmlText;
 
 namespace {
+
+constexpr int kMaxScopes = 32;
+constexpr int kMaxScopeChars = 256;
+constexpr int kMaxUsers = 32;
+constexpr int kMaxUserChars = 64;
 
 QString dateTimeXml(const char *name, const QDateTime &t)
 {
@@ -48,6 +54,59 @@ QString hostNameOf(const QString &id)
     for (QChar c : id)
         name += c.isLetterOrNumber() && c.unicode() < 128 ? c : QLatin1Char('-');
     return QStringLiteral("sim-") + name.left(48);
+}
+
+// A host name as RFC 1123 allows it: labels of letters, digits and hyphens, not starting or ending
+// with a hyphen, joined by dots.
+bool validHostName(const QString &name)
+{
+    if (name.isEmpty() || name.size() > 253)
+        return false;
+    for (const QString &label : name.split(QLatin1Char('.'))) {
+        if (label.isEmpty() || label.size() > 63 || label.startsWith('-') || label.endsWith('-'))
+            return false;
+        for (QChar ch : label)
+            if (!(ch.unicode() < 128 && (ch.isLetterOrNumber() || ch == QLatin1Char('-'))))
+                return false;
+    }
+    return true;
+}
+
+QString levelOf(const Account &a)
+{
+    return a.admin    ? QStringLiteral("Administrator")
+           : a.params ? QStringLiteral("Operator")
+                      : QStringLiteral("User");
+}
+
+// One user of CreateUsers or SetUser.
+struct UserSpec {
+    QString name;
+    QString password;
+    QString level;
+};
+
+// The users of a request; the fault subcode of the first one that cannot be, else empty.
+QString readUsers(const QDomElement &payload, QVector<UserSpec> *users)
+{
+    for (QDomElement e = payload.firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {
+        if (e.localName() != QLatin1String("User"))
+            continue;
+        UserSpec u{textAt(e, {"Username"}), textAt(e, {"Password"}), textAt(e, {"UserLevel"})};
+        if (u.name.isEmpty())
+            return QStringLiteral("ter:InvalidArgVal/ter:UsernameMissing");
+        if (u.name.size() > kMaxUserChars)
+            return QStringLiteral("ter:OperationProhibited/ter:UsernameTooLong");
+        if (u.password.size() > kMaxUserChars)
+            return QStringLiteral("ter:OperationProhibited/ter:PasswordTooLong");
+        if (u.level != QLatin1String("Administrator") && u.level != QLatin1String("Operator") &&
+            u.level != QLatin1String("User") && u.level != QLatin1String("Anonymous"))
+            return QStringLiteral("ter:InvalidArgVal");
+        if (users->size() >= kMaxUsers)
+            return QStringLiteral("ter:OperationProhibited/ter:TooManyUsers");
+        users->append(u);
+    }
+    return users->isEmpty() ? QStringLiteral("ter:InvalidArgVal/ter:UsernameMissing") : QString();
 }
 
 }  // namespace
@@ -149,10 +208,12 @@ QString OnvifService::getCapabilities(const Call &)
             "</tt:WSSubscriptionPolicySupport><tt:WSPullPointSupport>true</tt:WSPullPointSupport>"
             "<tt:WSPausableSubscriptionManagerInterfaceSupport>false"
             "</tt:WSPausableSubscriptionManagerInterfaceSupport></tt:Events>"
+            "<tt:Imaging><tt:XAddr>%1%5</tt:XAddr></tt:Imaging>"
             "<tt:Media><tt:XAddr>%1%4</tt:XAddr><tt:StreamingCapabilities><tt:RTPMulticast>false"
             "</tt:RTPMulticast><tt:RTP_TCP>true</tt:RTP_TCP><tt:RTP_RTSP_TCP>true</tt:RTP_RTSP_TCP>"
             "</tt:StreamingCapabilities></tt:Media>")
-            .arg(base(), QLatin1String(kDevicePath), QLatin1String(kEventsPath), QLatin1String(kMediaPath));
+            .arg(base(), QLatin1String(kDevicePath), QLatin1String(kEventsPath), QLatin1String(kMediaPath),
+                 QLatin1String(kImagingPath));
     if (hasPtz())
         xml +=
             QStringLiteral("<tt:PTZ><tt:XAddr>%1%2</tt:XAddr></tt:PTZ>").arg(base(), QLatin1String(kPtzPath));
@@ -179,7 +240,9 @@ QString OnvifService::getServices(const Call &c)
         QStringLiteral("<tds:GetServicesResponse>") +
         service("http://www.onvif.org/ver10/device/wsdl", kDevicePath, deviceCapabilities(), 2, 60) +
         service("http://www.onvif.org/ver10/media/wsdl", kMediaPath, mediaCapabilities(), 2, 60) +
-        service("http://www.onvif.org/ver10/events/wsdl", kEventsPath, eventCapabilities(), 2, 60);
+        service("http://www.onvif.org/ver10/events/wsdl", kEventsPath, eventCapabilities(), 2, 60) +
+        service("http://www.onvif.org/ver20/imaging/wsdl", kImagingPath, imagingCapabilities(), 2, 60) +
+        service("http://www.onvif.org/ver20/media/wsdl", kMedia2Path, media2Capabilities(), 2, 60);
     if (hasPtz())
         xml += service("http://www.onvif.org/ver20/ptz/wsdl", kPtzPath, ptzCapabilities(), 2, 60);
     return xml + QStringLiteral("</tds:GetServicesResponse>");
@@ -211,6 +274,12 @@ QString OnvifService::getServiceCapabilities(const Call &c)
     if (c.target.startsWith(kPtzPath))
         return QStringLiteral("<tptz:GetServiceCapabilitiesResponse>") + ptzCapabilities() +
                QStringLiteral("</tptz:GetServiceCapabilitiesResponse>");
+    if (c.target.startsWith(kMedia2Path))
+        return QStringLiteral("<tr2:GetServiceCapabilitiesResponse>") + media2Capabilities() +
+               QStringLiteral("</tr2:GetServiceCapabilitiesResponse>");
+    if (c.target.startsWith(kImagingPath))
+        return QStringLiteral("<timg:GetServiceCapabilitiesResponse>") + imagingCapabilities() +
+               QStringLiteral("</timg:GetServiceCapabilitiesResponse>");
     if (c.target.startsWith(kEventsPath))
         return QStringLiteral("<tev:GetServiceCapabilitiesResponse>") + eventCapabilities() +
                QStringLiteral("</tev:GetServiceCapabilitiesResponse>");
@@ -218,17 +287,121 @@ QString OnvifService::getServiceCapabilities(const Call &c)
            QStringLiteral("</tds:GetServiceCapabilitiesResponse>");
 }
 
+QString OnvifService::getWsdlUrl(const Call &)
+{
+    return QStringLiteral(
+        "<tds:GetWsdlUrlResponse><tds:WsdlUrl>http://www.onvif.org/Documents/Specifications.aspx"
+        "</tds:WsdlUrl></tds:GetWsdlUrlResponse>");
+}
+
 QString OnvifService::getScopes(const Call &)
 {
     QString xml = QStringLiteral("<tds:GetScopesResponse>");
+    auto scope = [&](const char *kind, const QString &item) {
+        xml += QStringLiteral(
+                   "<tds:Scopes><tt:ScopeDef>%1</tt:ScopeDef><tt:ScopeItem>%2</tt:ScopeItem>"
+                   "</tds:Scopes>")
+                   .arg(QLatin1String(kind), xmlText(item));
+    };
     WorldControl::instance().withDevice(m_deviceId, [&](const Device &d) {
         for (const QString &s : scopesOf(d))
-            xml += QStringLiteral(
-                       "<tds:Scopes><tt:ScopeDef>Fixed</tt:ScopeDef><tt:ScopeItem>%1</tt:ScopeItem>"
-                       "</tds:Scopes>")
-                       .arg(xmlText(s));
+            scope("Fixed", s);
     });
+    for (const QString &s : m_configurableScopes)
+        scope("Configurable", s);
     return xml + QStringLiteral("</tds:GetScopesResponse>");
+}
+
+QStringList OnvifService::scopeItems(const Call &c, QString *error)
+{
+    QStringList items;
+    for (QDomElement e = c.payload.firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {
+        const QString item = e.text().trimmed();
+        if (item.isEmpty() || item.size() > kMaxScopeChars) {
+            *error = fault(QStringLiteral("ter:InvalidArgVal"), QStringLiteral("scope item"));
+            return {};
+        }
+        if (items.size() >= kMaxScopes) {
+            *error = fault(QStringLiteral("ter:OperationProhibited/ter:TooManyScopes"),
+                           QStringLiteral("too many scopes"));
+            return {};
+        }
+        items << item;
+    }
+    return items;
+}
+
+QString OnvifService::setScopes(const Call &c)
+{
+    QString error;
+    const QStringList items = scopeItems(c, &error);
+    if (!error.isEmpty())
+        return error;
+    m_configurableScopes = items;
+    journal(QStringLiteral("scopes"), QJsonObject{{"configurable", QJsonArray::fromStringList(items)}});
+    return QStringLiteral("<tds:SetScopesResponse/>");
+}
+
+QString OnvifService::addScopes(const Call &c)
+{
+    QString error;
+    const QStringList items = scopeItems(c, &error);
+    if (!error.isEmpty())
+        return error;
+    QStringList scopes = m_configurableScopes;
+    for (const QString &s : items)
+        if (!scopes.contains(s))
+            scopes << s;
+    if (scopes.size() > kMaxScopes)
+        return fault(QStringLiteral("ter:OperationProhibited/ter:TooManyScopes"),
+                     QStringLiteral("too many scopes"));
+    m_configurableScopes = scopes;
+    journal(QStringLiteral("scopes"), QJsonObject{{"configurable", QJsonArray::fromStringList(scopes)}});
+    return QStringLiteral("<tds:AddScopesResponse/>");
+}
+
+QString OnvifService::removeScopes(const Call &c)
+{
+    QString error;
+    const QStringList items = scopeItems(c, &error);
+    if (!error.isEmpty())
+        return error;
+    QStringList fixed;
+    WorldControl::instance().withDevice(m_deviceId, [&](const Device &d) { fixed = scopesOf(d); });
+    // All or nothing: a fixed scope or one the camera does not have refuses the whole call.
+    for (const QString &s : items) {
+        if (fixed.contains(s))
+            return fault(QStringLiteral("ter:OperationProhibited/ter:FixedScope"),
+                         QStringLiteral("a fixed scope cannot be removed"));
+        if (!m_configurableScopes.contains(s))
+            return fault(QStringLiteral("ter:InvalidArgVal/ter:NoScope"), QStringLiteral("no such scope"));
+    }
+    QString xml = QStringLiteral("<tds:RemoveScopesResponse>");
+    for (const QString &s : items) {
+        m_configurableScopes.removeAll(s);
+        xml += QStringLiteral("<tds:ScopeItem>%1</tds:ScopeItem>").arg(xmlText(s));
+    }
+    journal(QStringLiteral("scopes"),
+            QJsonObject{{"configurable", QJsonArray::fromStringList(m_configurableScopes)}});
+    return xml + QStringLiteral("</tds:RemoveScopesResponse>");
+}
+
+QString OnvifService::getDiscoveryMode(const Call &)
+{
+    return QStringLiteral(
+               "<tds:GetDiscoveryModeResponse><tds:DiscoveryMode>%1</tds:DiscoveryMode>"
+               "</tds:GetDiscoveryModeResponse>")
+        .arg(m_discoverable ? "Discoverable" : "NonDiscoverable");
+}
+
+QString OnvifService::setDiscoveryMode(const Call &c)
+{
+    const QString mode = textAt(c.payload, {"DiscoveryMode"});
+    if (mode != QLatin1String("Discoverable") && mode != QLatin1String("NonDiscoverable"))
+        return fault(QStringLiteral("ter:InvalidArgVal"), QStringLiteral("discovery mode"));
+    m_discoverable = mode == QLatin1String("Discoverable");
+    journal(QStringLiteral("discovery mode"), QJsonObject{{"mode", mode}});
+    return QStringLiteral("<tds:SetDiscoveryModeResponse/>");
 }
 
 QString OnvifService::getHostname(const Call &)
@@ -236,7 +409,17 @@ QString OnvifService::getHostname(const Call &)
     return QStringLiteral(
                "<tds:GetHostnameResponse><tds:HostnameInformation><tt:FromDHCP>false</tt:FromDHCP>"
                "<tt:Name>%1</tt:Name></tds:HostnameInformation></tds:GetHostnameResponse>")
-        .arg(xmlText(hostNameOf(m_deviceId)));
+        .arg(xmlText(m_hostname.isEmpty() ? hostNameOf(m_deviceId) : m_hostname));
+}
+
+QString OnvifService::setHostname(const Call &c)
+{
+    const QString name = textAt(c.payload, {"Name"});
+    if (!validHostName(name))
+        return fault(QStringLiteral("ter:InvalidArgVal/ter:InvalidHostname"), QStringLiteral("host name"));
+    m_hostname = name;
+    journal(QStringLiteral("hostname"), QJsonObject{{"name", name}});
+    return QStringLiteral("<tds:SetHostnameResponse/>");
 }
 
 QString OnvifService::getUsers(const Call &)
@@ -245,12 +428,118 @@ QString OnvifService::getUsers(const Call &)
     QString xml = QStringLiteral("<tds:GetUsersResponse>");
     WorldControl::instance().withDevice(m_deviceId, [&](const Device &d) {
         for (const Account &a : d.accounts)
-            xml +=
-                QStringLiteral(
-                    "<tds:User><tt:Username>%1</tt:Username><tt:UserLevel>%2</tt:UserLevel></tds:User>")
-                    .arg(xmlText(a.user), a.admin ? QStringLiteral("Administrator") : QStringLiteral("User"));
+            xml += QStringLiteral(
+                       "<tds:User><tt:Username>%1</tt:Username><tt:UserLevel>%2</tt:UserLevel></tds:User>")
+                       .arg(xmlText(a.user), levelOf(a));
     });
     return xml + QStringLiteral("</tds:GetUsersResponse>");
+}
+
+QString OnvifService::createUsers(const Call &c)
+{
+    QVector<UserSpec> users;
+    const QString error = readUsers(c.payload, &users);
+    if (!error.isEmpty())
+        return fault(error, QStringLiteral("user"));
+    QString refusal;
+    WorldControl::instance().withDevice(m_deviceId, [&](const Device &d) {
+        if (d.accounts.size() + users.size() > kMaxUsers)
+            refusal = QStringLiteral("ter:OperationProhibited/ter:TooManyUsers");
+        for (int i = 0; i < users.size() && refusal.isEmpty(); ++i)
+            if (d.account(users[i].name))
+                refusal = QStringLiteral("ter:OperationProhibited/ter:UsernameClash");
+        for (int i = 0; i < users.size() && refusal.isEmpty(); ++i)
+            for (int j = 0; j < i; ++j)
+                if (users[j].name == users[i].name)
+                    refusal = QStringLiteral("ter:OperationProhibited/ter:UsernameClash");
+    });
+    for (const UserSpec &u : users) {
+        if (refusal.isEmpty() && u.level == QLatin1String("Anonymous"))
+            refusal = QStringLiteral("ter:OperationProhibited/ter:AnonymousNotAllowed");
+        if (refusal.isEmpty() && u.password.isEmpty())
+            refusal = QStringLiteral("ter:OperationProhibited/ter:PasswordTooWeak");
+    }
+    if (!refusal.isEmpty())
+        return fault(refusal, QStringLiteral("user"));
+    WorldControl::instance().modifyDevice(m_deviceId, [&](Device &d) {
+        for (const UserSpec &u : users) {
+            Account a;
+            a.user = u.name;
+            a.password = u.password;
+            a.admin = u.level == QLatin1String("Administrator");
+            a.params = u.level != QLatin1String("User");
+            d.accounts.append(a);
+        }
+    });
+    for (const UserSpec &u : users)
+        journal(QStringLiteral("users"), QJsonObject{{"created", u.name}, {"level", u.level}});
+    return QStringLiteral("<tds:CreateUsersResponse/>");
+}
+
+QString OnvifService::setUser(const Call &c)
+{
+    QVector<UserSpec> users;
+    const QString error = readUsers(c.payload, &users);
+    if (!error.isEmpty())
+        return fault(error, QStringLiteral("user"));
+    QString refusal;
+    WorldControl::instance().withDevice(m_deviceId, [&](const Device &d) {
+        int admins = 0;
+        for (const Account &a : d.accounts)
+            admins += a.admin ? 1 : 0;
+        for (const UserSpec &u : users) {
+            const Account *a = d.account(u.name);
+            if (!a)
+                refusal = QStringLiteral("ter:InvalidArgVal/ter:UsernameMissing");
+            else if (a->admin && u.level != QLatin1String("Administrator") && --admins < 1)
+                refusal = QStringLiteral("ter:OperationProhibited/ter:FixedUser");
+        }
+    });
+    if (!refusal.isEmpty())
+        return fault(refusal, QStringLiteral("user"));
+    WorldControl::instance().modifyDevice(m_deviceId, [&](Device &d) {
+        for (const UserSpec &u : users)
+            for (Account &a : d.accounts)
+                if (a.user == u.name) {
+                    if (!u.password.isEmpty())
+                        a.password = u.password;
+                    a.admin = u.level == QLatin1String("Administrator");
+                    a.params = u.level != QLatin1String("User");
+                }
+    });
+    for (const UserSpec &u : users)
+        journal(QStringLiteral("users"), QJsonObject{{"changed", u.name}, {"level", u.level}});
+    return QStringLiteral("<tds:SetUserResponse/>");
+}
+
+QString OnvifService::deleteUsers(const Call &c)
+{
+    QStringList names;
+    for (QDomElement e = c.payload.firstChildElement(); !e.isNull(); e = e.nextSiblingElement())
+        if (e.localName() == QLatin1String("Username"))
+            names << e.text().trimmed();
+    QString refusal = names.isEmpty() ? QStringLiteral("ter:InvalidArgVal/ter:UsernameMissing") : QString();
+    WorldControl::instance().withDevice(m_deviceId, [&](const Device &d) {
+        int admins = 0;
+        for (const Account &a : d.accounts)
+            admins += a.admin && !names.contains(a.user) ? 1 : 0;
+        for (const QString &n : names)
+            if (!d.account(n))
+                refusal = QStringLiteral("ter:InvalidArgVal/ter:UsernameMissing");
+        // The camera keeps one administrator: without it nobody could manage it any more.
+        if (refusal.isEmpty() && admins == 0)
+            refusal = QStringLiteral("ter:OperationProhibited/ter:FixedUser");
+    });
+    if (!refusal.isEmpty())
+        return fault(refusal, QStringLiteral("user"));
+    WorldControl::instance().modifyDevice(m_deviceId, [&](Device &d) {
+        for (int i = d.accounts.size() - 1; i >= 0; --i)
+            if (names.contains(d.accounts[i].user))
+                d.accounts.removeAt(i);
+    });
+    for (const QString &n : names)
+        journal(QStringLiteral("users"), QJsonObject{{"deleted", n}});
+    return QStringLiteral("<tds:DeleteUsersResponse/>");
 }
 
 QString OnvifService::getNetworkInterfaces(const Call &)

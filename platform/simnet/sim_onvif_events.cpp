@@ -7,6 +7,10 @@
 #include "soap_xml.h"
 #include "world_control.h"
 
+#include <QHostAddress>
+#include <QJsonObject>
+#include <QUrl>
+
 #include <cstring>
 
 namespace kxsim {
@@ -28,7 +32,7 @@ QString OnvifService::eventCapabilities() const
 {
     return QStringLiteral(
                "<tev:Capabilities WSSubscriptionPolicySupport=\"false\" WSPullPointSupport=\"true\" "
-               "WSPausableSubscriptionManagerInterfaceSupport=\"false\" MaxNotificationProducers=\"0\" "
+               "WSPausableSubscriptionManagerInterfaceSupport=\"false\" MaxNotificationProducers=\"%1\" "
                "MaxPullPoints=\"%1\" PersistentNotificationStorage=\"false\"/>")
         .arg(kMaxSubscriptions);
 }
@@ -60,8 +64,10 @@ QString OnvifService::getEventProperties(const Call &)
 
 QString OnvifService::createPullPoint(const Call &)
 {
-    if (m_subscriptions.size() >= kMaxSubscriptions)
+    if (m_subscriptions.size() >= kMaxSubscriptions) {
+        m_pushConsumers.remove(m_subscriptions.firstKey());
         m_subscriptions.erase(m_subscriptions.begin());  // the oldest gives way
+    }
     const int id = m_nextSubscription++;
     m_subscriptions[id] = WorldControl::instance().lastEventSeq(m_deviceId);
     const QDateTime now = QDateTime::currentDateTimeUtc();
@@ -96,18 +102,25 @@ QString OnvifService::pullAnswer(int subscription, int limit, bool *found)
     auto it = m_subscriptions.find(subscription);
     if (it == m_subscriptions.end())
         return QString();
-    const QVector<DeviceEvent> events = WorldControl::instance().eventsSince(m_deviceId, it.value());
     const QDateTime now = QDateTime::currentDateTimeUtc();
     // CurrentTime, TerminationTime, NotificationMessage*.
     QString xml =
         QStringLiteral("<tev:PullMessagesResponse") + QLatin1String(kTopicNamespaces) +
         QStringLiteral("><tev:CurrentTime>%1</tev:CurrentTime><tev:TerminationTime>%2</tev:TerminationTime>")
             .arg(now.toString(Qt::ISODate), now.addSecs(kTerminationSecs).toString(Qt::ISODate));
+    const QString messages = notificationsSince(&it.value(), limit);
+    *found = !messages.isEmpty();
+    return xml + messages + QStringLiteral("</tev:PullMessagesResponse>");
+}
+
+QString OnvifService::notificationsSince(uint64_t *seq, int limit) const
+{
+    QString xml;
     int n = 0;
-    for (const DeviceEvent &e : events) {
+    for (const DeviceEvent &e : WorldControl::instance().eventsSince(m_deviceId, *seq)) {
         if (n >= limit)
             break;
-        it.value() = e.seq;
+        *seq = e.seq;
         if (e.kind != DeviceEvent::Alarm || e.alarm != AlarmKind::Motion)
             continue;
         ++n;
@@ -123,8 +136,53 @@ QString OnvifService::pullAnswer(int subscription, int limit, bool *found)
                    .arg(e.channel)
                    .arg(e.on ? "true" : "false");
     }
-    *found = n > 0;
-    return xml + QStringLiteral("</tev:PullMessagesResponse>");
+    return xml;
+}
+
+// Base notification: the camera sends each event to the client's own address. The address must
+// be on this machine (the simulated world reaches nothing else).
+QString OnvifService::subscribe(const Call &c)
+{
+    const QString consumer = kxsoap::textAt(c.payload, {"ConsumerReference", "Address"});
+    const QUrl url(consumer);
+    if (url.scheme() != QLatin1String("http") || url.port() <= 0 || !QHostAddress(url.host()).isLoopback() ||
+        consumer.size() > 1024)
+        return fault(QStringLiteral("ter:InvalidArgVal"),
+                     QStringLiteral("the consumer address must be http on this machine"));
+    if (m_subscriptions.size() >= kMaxSubscriptions) {
+        m_pushConsumers.remove(m_subscriptions.firstKey());
+        m_subscriptions.erase(m_subscriptions.begin());  // the oldest gives way
+    }
+    const int id = m_nextSubscription++;
+    m_subscriptions[id] = WorldControl::instance().lastEventSeq(m_deviceId);
+    m_pushConsumers[id] = url;
+    journal(QStringLiteral("onvif subscribe"), QJsonObject{{"consumer", consumer}});
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    // SubscriptionReference, CurrentTime, TerminationTime.
+    return QStringLiteral(
+               "<wsnt:SubscribeResponse><wsnt:SubscriptionReference><wsa:Address>%1%2%3</wsa:Address>"
+               "</wsnt:SubscriptionReference><wsnt:CurrentTime>%4</wsnt:CurrentTime><wsnt:TerminationTime>%5"
+               "</wsnt:TerminationTime></wsnt:SubscribeResponse>")
+        .arg(base(), QLatin1String(kSubscriptionPath))
+        .arg(id)
+        .arg(now.toString(Qt::ISODate), now.addSecs(kTerminationSecs).toString(Qt::ISODate));
+}
+
+QVector<OnvifService::Notification> OnvifService::takeNotifications()
+{
+    QVector<Notification> out;
+    for (auto it = m_pushConsumers.begin(); it != m_pushConsumers.end(); ++it) {
+        auto seq = m_subscriptions.find(it.key());
+        if (seq == m_subscriptions.end())
+            continue;
+        const QString messages = notificationsSince(&seq.value(), 10);
+        if (messages.isEmpty())
+            continue;
+        out.append(Notification{
+            it.value(), kxsoap::envelope(QStringLiteral("<wsnt:Notify") + QLatin1String(kTopicNamespaces) +
+                                         QLatin1Char('>') + messages + QStringLiteral("</wsnt:Notify>"))});
+    }
+    return out;
 }
 
 QString OnvifService::renew(const Call &c)
@@ -140,6 +198,7 @@ QString OnvifService::renew(const Call &c)
 
 QString OnvifService::unsubscribe(const Call &c)
 {
+    m_pushConsumers.remove(subscriptionOf(c.target));
     m_subscriptions.remove(subscriptionOf(c.target));
     return QStringLiteral("<wsnt:UnsubscribeResponse/>");
 }

@@ -33,40 +33,6 @@ bool describedInMedia1(const StreamSpec &s)
     return s.codec == kxmedia::Codec::H264;
 }
 
-QString sourceConfigurationXml(const Channel &c, int ch, const char *element)
-{
-    return QStringLiteral(
-               "<%1 token=\"vs%2\"><tt:Name>%3</tt:Name><tt:UseCount>2</tt:UseCount><tt:SourceToken>vs%2"
-               "</tt:SourceToken><tt:Bounds x=\"0\" y=\"0\" width=\"%4\" height=\"%5\"/></%1>")
-        .arg(QLatin1String(element))
-        .arg(ch)
-        .arg(xmlText(c.name))
-        .arg(c.main.width)
-        .arg(c.main.height);
-}
-
-// Name, UseCount, Encoding, Resolution, Quality, RateControl, H264, Multicast, SessionTimeout.
-QString encoderConfigurationXml(const StreamSpec &s, int ch, bool sub, const char *element)
-{
-    return QStringLiteral(
-               "<%1 token=\"ve%2_%3\"><tt:Name>ve%2_%3</tt:Name><tt:UseCount>1</tt:UseCount>"
-               "<tt:Encoding>H264</tt:Encoding><tt:Resolution><tt:Width>%4</tt:Width><tt:Height>%5"
-               "</tt:Height></tt:Resolution><tt:Quality>5</tt:Quality><tt:RateControl><tt:FrameRateLimit>%6"
-               "</tt:FrameRateLimit><tt:EncodingInterval>1</tt:EncodingInterval><tt:BitrateLimit>%7"
-               "</tt:BitrateLimit></tt:RateControl><tt:H264><tt:GovLength>%6</tt:GovLength><tt:H264Profile>"
-               "Main</tt:H264Profile></tt:H264><tt:Multicast><tt:Address><tt:Type>IPv4</tt:Type>"
-               "<tt:IPv4Address>0.0.0.0</tt:IPv4Address></tt:Address><tt:Port>0</tt:Port><tt:TTL>1</tt:TTL>"
-               "<tt:AutoStart>false</tt:AutoStart></tt:Multicast><tt:SessionTimeout>PT60S</tt:SessionTimeout>"
-               "</%1>")
-        .arg(QLatin1String(element))
-        .arg(ch)
-        .arg(QLatin1String(streamName(sub)))
-        .arg(s.width)
-        .arg(s.height)
-        .arg(s.fps)
-        .arg(s.kbps);
-}
-
 QString encoderToken(int ch, bool sub)
 {
     return QStringLiteral("ve%1_%2").arg(ch).arg(QLatin1String(streamName(sub)));
@@ -108,6 +74,40 @@ QString mediaUriAnswer(const char *element, const QString &uri)
 
 }  // namespace
 
+QString sourceConfigurationXml(const Channel &c, int ch, const char *element)
+{
+    return QStringLiteral(
+               "<%1 token=\"vs%2\"><tt:Name>%3</tt:Name><tt:UseCount>2</tt:UseCount><tt:SourceToken>vs%2"
+               "</tt:SourceToken><tt:Bounds x=\"0\" y=\"0\" width=\"%4\" height=\"%5\"/></%1>")
+        .arg(QLatin1String(element))
+        .arg(ch)
+        .arg(xmlText(c.name))
+        .arg(c.main.width)
+        .arg(c.main.height);
+}
+
+// Name, UseCount, Encoding, Resolution, Quality, RateControl, H264, Multicast, SessionTimeout.
+QString encoderConfigurationXml(const StreamSpec &s, int ch, bool sub, const char *element)
+{
+    return QStringLiteral(
+               "<%1 token=\"ve%2_%3\"><tt:Name>ve%2_%3</tt:Name><tt:UseCount>1</tt:UseCount>"
+               "<tt:Encoding>H264</tt:Encoding><tt:Resolution><tt:Width>%4</tt:Width><tt:Height>%5"
+               "</tt:Height></tt:Resolution><tt:Quality>5</tt:Quality><tt:RateControl><tt:FrameRateLimit>%6"
+               "</tt:FrameRateLimit><tt:EncodingInterval>1</tt:EncodingInterval><tt:BitrateLimit>%7"
+               "</tt:BitrateLimit></tt:RateControl><tt:H264><tt:GovLength>%6</tt:GovLength><tt:H264Profile>"
+               "Main</tt:H264Profile></tt:H264><tt:Multicast><tt:Address><tt:Type>IPv4</tt:Type>"
+               "<tt:IPv4Address>0.0.0.0</tt:IPv4Address></tt:Address><tt:Port>0</tt:Port><tt:TTL>1</tt:TTL>"
+               "<tt:AutoStart>false</tt:AutoStart></tt:Multicast><tt:SessionTimeout>PT60S</tt:SessionTimeout>"
+               "</%1>")
+        .arg(QLatin1String(element))
+        .arg(ch)
+        .arg(QLatin1String(streamName(sub)))
+        .arg(s.width)
+        .arg(s.height)
+        .arg(s.fps)
+        .arg(s.kbps);
+}
+
 // Name, UseCount, NodeToken, the default spaces, speed and timeout, limits.
 QString OnvifService::ptzConfigurationXml(int ch, const char *element)
 {
@@ -142,7 +142,7 @@ QString OnvifService::mediaCapabilities() const
 {
     int profiles = 0;
     WorldControl::instance().withDevice(m_deviceId,
-                                        [&](const Device &d) { profiles = 2 * d.channels.size(); });
+                                        [&](const Device &d) { profiles = 2 * d.channels.size() + 8; });
     return QStringLiteral(
                "<trt:Capabilities SnapshotUri=\"true\" Rotation=\"false\" VideoSourceMode=\"false\" "
                "OSD=\"false\">"
@@ -153,20 +153,20 @@ QString OnvifService::mediaCapabilities() const
 }
 
 // Name, VideoSourceConfiguration, VideoEncoderConfiguration, PTZConfiguration: the schema's order.
-QString OnvifService::profileXml(const Device &d, int ch, bool sub) const
+QString OnvifService::profileXml(const Device &d, int ch, bool sub, const char *element) const
 {
     const Channel &c = d.channels[ch];
     const StreamSpec &s = sub ? c.sub : c.main;
-    QString xml = QStringLiteral("<trt:Profiles token=\"ch%1_%2\" fixed=\"true\"><tt:Name>%3</tt:Name>")
+    QString xml = QStringLiteral("<%4 token=\"ch%1_%2\" fixed=\"true\"><tt:Name>%3</tt:Name>")
                       .arg(ch)
                       .arg(QLatin1String(streamName(sub)))
-                      .arg(xmlText(c.name + (sub ? " sub" : " main")));
+                      .arg(xmlText(c.name + (sub ? " sub" : " main")), QLatin1String(element));
     xml += sourceConfigurationXml(c, ch, "tt:VideoSourceConfiguration");
     if (describedInMedia1(s))
         xml += encoderConfigurationXml(s, ch, sub, "tt:VideoEncoderConfiguration");
     if (c.ptz)
         xml += ptzConfigurationXml(ch, "tt:PTZConfiguration");
-    return xml + QStringLiteral("</trt:Profiles>");
+    return xml + QStringLiteral("</%1>").arg(QLatin1String(element));
 }
 
 QString OnvifService::getProfiles(const Call &)
@@ -176,22 +176,27 @@ QString OnvifService::getProfiles(const Call &)
         for (int ch = 0; ch < d.channels.size(); ++ch)
             for (bool sub : {false, true})
                 xml += profileXml(d, ch, sub);
+        for (const MadeProfile &p : m_madeProfiles)
+            xml += madeProfileXml(d, p, "trt:Profiles");
     });
     return xml + QStringLiteral("</trt:GetProfilesResponse>");
 }
 
 QString OnvifService::getProfile(const Call &c)
 {
-    bool sub = false;
-    const int ch = channelOfProfile(textAt(c.payload, {"ProfileToken"}), &sub);
-    if (ch < 0)
-        return noSuchProfile();
+    const QString token = textAt(c.payload, {"ProfileToken"});
     QString xml;
-    WorldControl::instance().withDevice(m_deviceId, [&](const Device &d) { xml = profileXml(d, ch, sub); });
-    // The single profile is named Profile, not Profiles.
-    xml.replace(0, int(strlen("<trt:Profiles")), QStringLiteral("<trt:Profile"));
-    xml.replace(xml.size() - int(strlen("</trt:Profiles>")), int(strlen("</trt:Profiles>")),
-                QStringLiteral("</trt:Profile>"));
+    if (const MadeProfile *made = madeProfile(token)) {
+        WorldControl::instance().withDevice(
+            m_deviceId, [&](const Device &d) { xml = madeProfileXml(d, *made, "trt:Profile"); });
+    } else {
+        bool sub = false;
+        const int ch = channelOfProfile(token, &sub);
+        if (ch < 0)
+            return noSuchProfile();
+        WorldControl::instance().withDevice(
+            m_deviceId, [&](const Device &d) { xml = profileXml(d, ch, sub, "trt:Profile"); });
+    }
     return QStringLiteral("<trt:GetProfileResponse>") + xml + QStringLiteral("</trt:GetProfileResponse>");
 }
 

@@ -96,15 +96,20 @@ bool readVector(const QDomElement &v, double *pan, double *tilt, double *zoom, b
 QString OnvifService::ptzCapabilities() const
 {
     return QStringLiteral(
-        "<tptz:Capabilities EFlip=\"false\" Reverse=\"false\" GetCompatibleConfigurations=\"false\" "
+        "<tptz:Capabilities EFlip=\"false\" Reverse=\"false\" GetCompatibleConfigurations=\"true\" "
         "MoveStatus=\"true\" StatusPosition=\"true\"/>");
 }
 
 // The channel of a call's profile, when it has PTZ; -1 with the fault text in `error`.
 int OnvifService::ptzChannel(const Call &c, QString *error)
 {
-    const int ch = channelOfProfile(textAt(c.payload, {"ProfileToken"}));
-    if (ch < 0)
+    const QString token = textAt(c.payload, {"ProfileToken"});
+    const MadeProfile *made = madeProfile(token);
+    const int ch = made ? made->ptzChannel : channelOfProfile(token);
+    if (made && made->ptzChannel < 0)
+        *error = fault(QStringLiteral("ter:InvalidArgVal/ter:NoPTZProfile"),
+                       QStringLiteral("no PTZ on this profile"));
+    else if (ch < 0)
         *error = noSuchProfile();
     else if (!ptzChannels().contains(ch))
         *error = fault(QStringLiteral("ter:InvalidArgVal/ter:NoPTZProfile"),
@@ -263,15 +268,20 @@ QString OnvifService::continuousMove(const Call &c, int ch)
 
 QString OnvifService::gotoHomePosition(const Call &, int ch)
 {
-    movedTo(ch, "GotoHomePosition", PtzPosition());
+    movedTo(ch, "GotoHomePosition", m_ptz[ch].home);
     return QStringLiteral("<tptz:GotoHomePositionResponse/>");
 }
 
-QString OnvifService::setHomePosition(const Call &, int)
+// The home is where the camera looks now (the node says its home is not fixed).
+QString OnvifService::setHomePosition(const Call &, int ch)
 {
-    // The home stays the centre: a fixed home cannot be moved.
-    return fault(QStringLiteral("ter:Action/ter:CannotOverwriteHome"),
-                 QStringLiteral("the home position is fixed"), true);
+    PtzState &s = m_ptz[ch];
+    s.home = s.position;
+    journal(QStringLiteral("ptz"), QJsonObject{{"operation", "SetHomePosition"},
+                                               {"pan", s.home.pan},
+                                               {"tilt", s.home.tilt},
+                                               {"zoom", s.home.zoom}});
+    return QStringLiteral("<tptz:SetHomePositionResponse/>");
 }
 
 QString OnvifService::ptzStop(const Call &, int ch)

@@ -37,9 +37,19 @@ const QMap<QString, OnvifService::Handler> &OnvifService::handlers()
         {"GetCapabilities", &OnvifService::getCapabilities},
         {"GetServices", &OnvifService::getServices},
         {"GetServiceCapabilities", &OnvifService::getServiceCapabilities},
+        {"GetWsdlUrl", &OnvifService::getWsdlUrl},
         {"GetScopes", &OnvifService::getScopes},
+        {"SetScopes", &OnvifService::setScopes},
+        {"AddScopes", &OnvifService::addScopes},
+        {"RemoveScopes", &OnvifService::removeScopes},
+        {"GetDiscoveryMode", &OnvifService::getDiscoveryMode},
+        {"SetDiscoveryMode", &OnvifService::setDiscoveryMode},
         {"GetHostname", &OnvifService::getHostname},
+        {"SetHostname", &OnvifService::setHostname},
         {"GetUsers", &OnvifService::getUsers},
+        {"CreateUsers", &OnvifService::createUsers},
+        {"SetUser", &OnvifService::setUser},
+        {"DeleteUsers", &OnvifService::deleteUsers},
         {"GetNetworkInterfaces", &OnvifService::getNetworkInterfaces},
         {"SetNetworkInterfaces", &OnvifService::setNetworkInterfaces},
         {"GetDNS", &OnvifService::getDns},
@@ -62,12 +72,43 @@ const QMap<QString, OnvifService::Handler> &OnvifService::handlers()
         {"GetVideoEncoderConfigurationOptions", &OnvifService::getVideoEncoderConfigurationOptions},
         {"GetStreamUri", &OnvifService::getStreamUri},
         {"GetSnapshotUri", &OnvifService::getSnapshotUri},
+        {"CreateProfile", &OnvifService::createProfile},
+        {"DeleteProfile", &OnvifService::deleteProfile},
+        {"AddVideoSourceConfiguration", &OnvifService::addConfiguration<0>},
+        {"AddVideoEncoderConfiguration", &OnvifService::addConfiguration<1>},
+        {"AddPTZConfiguration", &OnvifService::addConfiguration<2>},
+        {"RemoveVideoSourceConfiguration", &OnvifService::removeConfiguration<0>},
+        {"RemoveVideoEncoderConfiguration", &OnvifService::removeConfiguration<1>},
+        {"RemovePTZConfiguration", &OnvifService::removeConfiguration<2>},
+        {"AddAudioSourceConfiguration", &OnvifService::addOtherConfiguration},
+        {"AddAudioEncoderConfiguration", &OnvifService::addOtherConfiguration},
+        {"AddVideoAnalyticsConfiguration", &OnvifService::addOtherConfiguration},
+        {"AddMetadataConfiguration", &OnvifService::addOtherConfiguration},
+        {"AddAudioOutputConfiguration", &OnvifService::addOtherConfiguration},
+        {"AddAudioDecoderConfiguration", &OnvifService::addOtherConfiguration},
+        {"RemoveAudioSourceConfiguration", &OnvifService::removeOtherConfiguration},
+        {"RemoveAudioEncoderConfiguration", &OnvifService::removeOtherConfiguration},
+        {"RemoveVideoAnalyticsConfiguration", &OnvifService::removeOtherConfiguration},
+        {"RemoveMetadataConfiguration", &OnvifService::removeOtherConfiguration},
+        {"RemoveAudioOutputConfiguration", &OnvifService::removeOtherConfiguration},
+        {"RemoveAudioDecoderConfiguration", &OnvifService::removeOtherConfiguration},
+        {"GetCompatibleVideoSourceConfigurations", &OnvifService::getCompatibleVideoSourceConfigurations},
+        {"GetCompatibleVideoEncoderConfigurations", &OnvifService::getCompatibleVideoEncoderConfigurations},
+        {"GetCompatibleAudioSourceConfigurations", &OnvifService::getCompatibleNone},
+        {"GetCompatibleAudioEncoderConfigurations", &OnvifService::getCompatibleNone},
+        {"GetCompatibleVideoAnalyticsConfigurations", &OnvifService::getCompatibleNone},
+        {"GetCompatibleMetadataConfigurations", &OnvifService::getCompatibleNone},
+        {"GetCompatibleAudioOutputConfigurations", &OnvifService::getCompatibleNone},
+        {"GetCompatibleAudioDecoderConfigurations", &OnvifService::getCompatibleNone},
+        {"GetGuaranteedNumberOfVideoEncoderInstances", &OnvifService::getGuaranteedEncoders},
+        {"SetSynchronizationPoint", &OnvifService::setSynchronizationPoint},
         // PTZ service.
         {"GetNodes", &OnvifService::getNodes},
         {"GetNode", &OnvifService::getNode},
         {"GetConfigurations", &OnvifService::getConfigurations},
         {"GetConfiguration", &OnvifService::getConfiguration},
         {"GetConfigurationOptions", &OnvifService::getConfigurationOptions},
+        {"GetCompatibleConfigurations", &OnvifService::getCompatiblePtzConfigurations},
         {"GetStatus", &OnvifService::onPtzChannel<&OnvifService::getStatus>},
         {"AbsoluteMove", &OnvifService::onPtzChannel<&OnvifService::absoluteMove>},
         {"RelativeMove", &OnvifService::onPtzChannel<&OnvifService::relativeMove>},
@@ -79,9 +120,24 @@ const QMap<QString, OnvifService::Handler> &OnvifService::handlers()
         {"SetPreset", &OnvifService::onPtzChannel<&OnvifService::setPreset>},
         {"RemovePreset", &OnvifService::onPtzChannel<&OnvifService::removePreset>},
         {"GotoPreset", &OnvifService::onPtzChannel<&OnvifService::gotoPreset>},
+        // Second media service: the address tells its names from the first's.
+        {"media2:GetProfiles", &OnvifService::media2Profiles},
+        {"media2:GetVideoSourceConfigurations", &OnvifService::media2SourceConfigurations},
+        {"media2:GetVideoEncoderConfigurations", &OnvifService::media2EncoderConfigurations},
+        {"media2:GetStreamUri", &OnvifService::media2StreamUri},
+        {"media2:GetSnapshotUri", &OnvifService::media2SnapshotUri},
+        // Imaging service: the address tells its names from the PTZ service's.
+        {"imaging:GetImagingSettings", &OnvifService::getImagingSettings},
+        {"imaging:SetImagingSettings", &OnvifService::setImagingSettings},
+        {"imaging:GetOptions", &OnvifService::getImagingOptions},
+        {"imaging:GetMoveOptions", &OnvifService::getMoveOptions},
+        {"imaging:Move", &OnvifService::imagingMove},
+        {"imaging:GetStatus", &OnvifService::imagingStatus},
+        {"imaging:Stop", &OnvifService::imagingStop},
         // Event service.
         {"GetEventProperties", &OnvifService::getEventProperties},
         {"CreatePullPointSubscription", &OnvifService::createPullPoint},
+        {"Subscribe", &OnvifService::subscribe},
         {"PullMessages", &OnvifService::pullMessages},
         {"Renew", &OnvifService::renew},
         {"Unsubscribe", &OnvifService::unsubscribe},
@@ -94,7 +150,8 @@ bool OnvifService::needsNoAccount(const QString &operation)
 {
     return operation == QLatin1String("GetSystemDateAndTime") ||
            operation == QLatin1String("GetCapabilities") || operation == QLatin1String("GetServices") ||
-           operation == QLatin1String("GetServiceCapabilities") || operation == QLatin1String("GetHostname");
+           operation == QLatin1String("GetServiceCapabilities") ||
+           operation == QLatin1String("GetHostname") || operation == QLatin1String("GetWsdlUrl");
 }
 
 QString OnvifService::fault(const QString &subcode, const QString &reason, bool receiver)
@@ -144,7 +201,13 @@ OnvifService::Reply OnvifService::handle(const kxsoap::HttpMessage &request)
         return r;
     }
     const QString op = m.payload.localName();
-    const auto it = handlers().constFind(op);
+    auto it = handlers().constEnd();
+    if (request.target.startsWith(kImagingPath))
+        it = handlers().constFind(QStringLiteral("imaging:") + op);
+    if (request.target.startsWith(kMedia2Path))
+        it = handlers().constFind(QStringLiteral("media2:") + op);
+    if (it == handlers().constEnd())
+        it = handlers().constFind(op);
     m_faultStatus = 0;
     QString answer;
     if (it == handlers().constEnd()) {
@@ -335,7 +398,14 @@ QString OnvifService::base() const
 
 int OnvifService::channelOfProfile(const QString &token, bool *sub) const
 {
-    // Profiles are "ch<N>_main" and "ch<N>_sub".
+    // A profile a client made streams what its encoder configuration names.
+    for (const MadeProfile &p : m_madeProfiles)
+        if (p.token == token) {
+            if (sub)
+                *sub = p.encoderSub;
+            return p.encoderChannel;
+        }
+    // The camera's own profiles are "ch<N>_main" and "ch<N>_sub".
     const QStringList parts = token.split(QLatin1Char('_'));
     if (parts.size() != 2 || !parts[0].startsWith(QLatin1String("ch")))
         return -1;
@@ -369,6 +439,13 @@ QStringList OnvifService::scopesOf(const Device &d)
             break;
         }
     return scopes;
+}
+
+QStringList OnvifService::announcedScopes() const
+{
+    QStringList scopes;
+    WorldControl::instance().withDevice(m_deviceId, [&](const Device &d) { scopes = scopesOf(d); });
+    return scopes + m_configurableScopes;
 }
 
 }  // namespace kxsim

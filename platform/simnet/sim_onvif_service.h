@@ -20,13 +20,21 @@
 #include <QQueue>
 #include <QString>
 #include <QStringList>
+#include <QUrl>
 #include <QVector>
 
 #include <cstdint>
 
 namespace kxsim {
 
+struct Channel;
 struct Device;
+struct StreamSpec;
+
+// The media configurations of a channel as the first media service describes them (shared by the
+// media service and the profiles clients make).
+QString sourceConfigurationXml(const Channel &c, int ch, const char *element);
+QString encoderConfigurationXml(const StreamSpec &s, int ch, bool sub, const char *element);
 
 struct OnvifEndpoints {
     int httpPort = 0;
@@ -53,14 +61,27 @@ public:
     // it goes on waiting.
     bool resumePull(const Reply &waiting, bool last, Reply *answer);
 
-    // The scopes the camera announces (discovery and GetScopes).
+    // Events for the clients that subscribed with an address of their own (base notification): one
+    // Notify message per subscription with news, taken once. The server sends them.
+    struct Notification {
+        QUrl consumer;
+        QByteArray body;
+    };
+    QVector<Notification> takeNotifications();
+
+    // The scopes the camera is made with (discovery and GetScopes), and with them those its clients
+    // added; whether it answers discovery probes (its discovery mode).
     static QStringList scopesOf(const Device &d);
+    QStringList announcedScopes() const;
+    bool discoverable() const { return m_discoverable; }
 
     // Path prefixes the services live under.
     static constexpr const char *kDevicePath = "/onvif/device_service";
     static constexpr const char *kMediaPath = "/onvif/media_service";
     static constexpr const char *kPtzPath = "/onvif/ptz_service";
     static constexpr const char *kEventsPath = "/onvif/events_service";
+    static constexpr const char *kImagingPath = "/onvif/imaging_service";
+    static constexpr const char *kMedia2Path = "/onvif/media2_service";
     static constexpr const char *kSubscriptionPath = "/onvif/subscription/";
     static constexpr const char *kSnapshotPath = "/onvif/snapshot/";
     // The realm of HTTP Digest.
@@ -102,9 +123,21 @@ private:
     QString getCapabilities(const Call &);
     QString getServices(const Call &);
     QString getServiceCapabilities(const Call &);
+    QString getWsdlUrl(const Call &);
     QString getScopes(const Call &);
+    QString setScopes(const Call &);
+    QString addScopes(const Call &);
+    QString removeScopes(const Call &);
+    QString getDiscoveryMode(const Call &);
+    QString setDiscoveryMode(const Call &);
     QString getHostname(const Call &);
+    QString setHostname(const Call &);
     QString getUsers(const Call &);
+    QString createUsers(const Call &);
+    QString setUser(const Call &);
+    QString deleteUsers(const Call &);
+    // The scope items of a request (ScopeItem or Scopes elements), or a fault in `error`.
+    QStringList scopeItems(const Call &c, QString *error);
     QString getNetworkInterfaces(const Call &);
     QString setNetworkInterfaces(const Call &);
     QString getDns(const Call &);
@@ -130,7 +163,38 @@ private:
     QString getStreamUri(const Call &);
     QString getSnapshotUri(const Call &);
     QString mediaCapabilities() const;
-    QString profileXml(const Device &d, int ch, bool sub) const;
+    QString profileXml(const Device &d, int ch, bool sub, const char *element = "trt:Profiles") const;
+
+    // Profiles that clients make (sim_onvif_profiles.cpp): empty at first, then given the
+    // configurations of the camera's channels one by one. The camera's own profiles ("ch<N>_main",
+    // "ch<N>_sub") are fixed: they cannot be deleted and keep their configurations.
+    struct MadeProfile {
+        QString token;
+        QString name;
+        int sourceChannel = -1;   // "vs<N>"
+        int encoderChannel = -1;  // "ve<N>_main" or "ve<N>_sub"
+        bool encoderSub = false;
+        int ptzChannel = -1;  // "ptz<N>"
+    };
+    MadeProfile *madeProfile(const QString &token);
+    QString madeProfileXml(const Device &d, const MadeProfile &p, const char *element) const;
+    // The profile of a call as a made one (fixed profiles read as one with their configurations);
+    // false with the fault in `error` when there is none.
+    bool profileOfCall(const Call &c, MadeProfile *profile, QString *error);
+    QString createProfile(const Call &);
+    QString deleteProfile(const Call &);
+    template <int kind>
+    QString addConfiguration(const Call &);
+    template <int kind>
+    QString removeConfiguration(const Call &);
+    QString addOtherConfiguration(const Call &);
+    QString removeOtherConfiguration(const Call &);
+    QString getCompatibleVideoSourceConfigurations(const Call &);
+    QString getCompatibleVideoEncoderConfigurations(const Call &);
+    QString getCompatibleNone(const Call &);
+    QString getCompatiblePtzConfigurations(const Call &);
+    QString getGuaranteedEncoders(const Call &);
+    QString setSynchronizationPoint(const Call &);
     QByteArray snapshot(const QByteArray &target, int *status);
 
     // PTZ service.
@@ -145,6 +209,7 @@ private:
     };
     struct PtzState {
         PtzPosition position;
+        PtzPosition home;  // the centre until a client sets another
         bool moving = false;
         QMap<QString, PtzPreset> presets;  // token -> preset
         int nextPreset = 1;
@@ -184,9 +249,42 @@ private:
     static QString ptzConfigurationXml(int ch, const char *element);
     void movedTo(int ch, const char *operation, const PtzPosition &to);
 
+    // Second media service (sim_onvif_media2.cpp).
+    QString media2Capabilities() const;
+    QString media2Profiles(const Call &);
+    QString media2SourceConfigurations(const Call &);
+    QString media2EncoderConfigurations(const Call &);
+    QString media2StreamUri(const Call &);
+    QString media2SnapshotUri(const Call &);
+
+    // Imaging service (sim_onvif_imaging.cpp).
+    struct ImagingState {
+        double brightness = 50;
+        double saturation = 50;
+        double contrast = 50;
+        double sharpness = 50;
+        bool autoFocus = true;
+        double focus = 0.5;      // 0 near .. 1 far
+        double focusSpeed = 0;   // of a continuous move, -1 .. 1
+        qint64 moveSinceMs = 0;  // when the focus was last brought up to date while moving
+    };
+    // The state of a call's video source, brought up to now; null with the fault in `error`.
+    ImagingState *imagingOf(const Call &c, QString *error);
+    QString imagingCapabilities() const;
+    QString getImagingSettings(const Call &);
+    QString setImagingSettings(const Call &);
+    QString getImagingOptions(const Call &);
+    QString getMoveOptions(const Call &);
+    QString imagingMove(const Call &);
+    QString imagingStatus(const Call &);
+    QString imagingStop(const Call &);
+
     // Event service.
     QString getEventProperties(const Call &);
     QString createPullPoint(const Call &);
+    QString subscribe(const Call &);
+    // The notification messages of the events after `seq` (at most `limit`), moving `seq` on.
+    QString notificationsSince(uint64_t *seq, int limit) const;
     QString pullMessages(const Call &);
     QString renew(const Call &);
     QString unsubscribe(const Call &);
@@ -205,8 +303,14 @@ private:
     QString m_timeZone = QStringLiteral("UTC0");
     bool m_daylightSavings = false;
     QString m_ntpServer = QStringLiteral("pool.ntp.org");
+    QStringList m_configurableScopes;  // set by clients, announced after the fixed ones
+    bool m_discoverable = true;
+    QString m_hostname;  // set by a client; empty: the name the camera is made with
+    QVector<MadeProfile> m_madeProfiles;
     QMap<int, PtzState> m_ptz;            // channel -> PTZ state
+    QMap<int, ImagingState> m_imaging;    // channel -> picture settings and focus
     QMap<int, uint64_t> m_subscriptions;  // id -> last event sequence seen
+    QMap<int, QUrl> m_pushConsumers;      // id -> where its events go (base notification)
     int m_nextSubscription = 1;
     // HTTP Digest nonces handed out (nonce -> time given, highest nonce count used), and the
     // WS-Security nonces seen within the token window, oldest first: both bounded.

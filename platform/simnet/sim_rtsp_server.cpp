@@ -36,26 +36,45 @@ struct Mount {
 
 // One running stream of a mount: the source element and where it is in the loop. Frames go out on
 // a schedule of exact frame times (frame n at start + n / fps), not on a repeating timer whose
-// wake-up delays would add up and slow the stream down.
+// wake-up delays would add up and slow the stream down. Each frame carries its time on that
+// schedule, not the moment the timer happened to push it: the timer wakes every few milliseconds,
+// and stamps taken then would make the frame spacing jitter (clients then see times that do not
+// advance by one frame, or even go back once rounded to the frame rate).
 struct Feed {
     GstElement *appsrc = nullptr;
     std::shared_ptr<const kxmedia::EncodedClip> clip;
     uint64_t index = 0;  // frames pushed so far
     gint64 startUs = 0;  // monotonic time at which frame 0 was due
+    // The pipeline's running time when frame 0 went in, and how far the schedule was moved on
+    // since (a hold while the session was not playing, a stalled machine).
+    GstClockTime firstRunning = 0;
+    gint64 shiftUs = 0;
     GSource *timer = nullptr;
     GMainContext *context = nullptr;  // where the timer runs
-    // The sound track, on the same schedule: frame n of the tone at audioStartUs + its time.
+    // The sound track, on the same schedule and from the same first running time: sound frame n is
+    // due at startUs + its first sample's time and stamped with that time, so a hold that moves the
+    // pictures moves the sound with them.
     GstElement *audioSrc = nullptr;
     std::shared_ptr<const kxmedia::EncodedTone> tone;
-    uint64_t audioIndex = 0;
-    gint64 audioStartUs = 0;
-    gint64 dueUs(uint64_t n) const
+    uint64_t audioIndex = 0;  // sound frames pushed or skipped so far
+    int fps() const { return std::max(1, clip->spec.fps); }
+    gint64 dueUs(uint64_t n) const { return startUs + gint64(n * 1000000 / uint64_t(fps())); }
+    // The time stamp of frame n: exact multiples of the frame period after the first frame.
+    GstClockTime stampOf(uint64_t n) const
     {
-        return startUs + gint64(n * 1000000 / uint64_t(std::max(1, clip->spec.fps)));
+        return firstRunning + GstClockTime(shiftUs) * GST_USECOND +
+               gst_util_uint64_scale(n, GST_SECOND, guint64(fps()));
     }
+    uint64_t audioSample(uint64_t n) const { return n * uint64_t(tone->samplesPerFrame); }
     gint64 audioDueUs(uint64_t n) const
     {
-        return audioStartUs + gint64(n * uint64_t(tone->samplesPerFrame) * 1000000 / uint64_t(tone->rate));
+        return startUs + gint64(gst_util_uint64_scale(audioSample(n), 1000000, guint64(tone->rate)));
+    }
+    // The time stamp of sound frame n: the time of its first sample after the first picture.
+    GstClockTime audioStampOf(uint64_t n) const
+    {
+        return firstRunning + GstClockTime(shiftUs) * GST_USECOND +
+               gst_util_uint64_scale(audioSample(n), GST_SECOND, guint64(tone->rate));
     }
 };
 
@@ -74,11 +93,26 @@ bool mountSpec(const Device &d, int ch, bool sub, kxmedia::StreamSpec *spec)
     return true;
 }
 
+// The running time of the source's pipeline now (0 before it has a clock).
+GstClockTime runningTime(GstElement *element)
+{
+    GstClock *clock = gst_element_get_clock(element);
+    if (!clock)
+        return 0;
+    const GstClockTime now = gst_clock_get_time(clock);
+    gst_object_unref(clock);
+    const GstClockTime base = gst_element_get_base_time(element);
+    return now > base ? now - base : 0;
+}
+
 void pushNext(Feed *f)
 {
     const kxmedia::EncodedFrame &fr = f->clip->frames[f->index % f->clip->frames.size()];
-    ++f->index;
     GstBuffer *buf = gst_buffer_new_memdup(fr.data.data(), fr.data.size());
+    GST_BUFFER_PTS(buf) = f->stampOf(f->index);
+    GST_BUFFER_DTS(buf) = GST_BUFFER_PTS(buf);
+    GST_BUFFER_DURATION(buf) = f->stampOf(f->index + 1) - f->stampOf(f->index);
+    ++f->index;
     if (!fr.key)
         GST_BUFFER_FLAG_SET(buf, GST_BUFFER_FLAG_DELTA_UNIT);
     gst_app_src_push_buffer(GST_APP_SRC(f->appsrc), buf);
@@ -87,28 +121,38 @@ void pushNext(Feed *f)
 void pushAudio(Feed *f)
 {
     const std::vector<uint8_t> &fr = f->tone->frames[f->audioIndex % f->tone->frames.size()];
-    ++f->audioIndex;
     // AAC goes out raw (the track's caps carry its configuration), G.711 as it is.
     const size_t skip =
         f->tone->codec == kxmedia::Codec::Aac ? kxmedia::adtsHeaderLength(fr.data(), fr.size()) : 0;
-    gst_app_src_push_buffer(GST_APP_SRC(f->audioSrc),
-                            gst_buffer_new_memdup(fr.data() + skip, fr.size() - skip));
+    GstBuffer *buf = gst_buffer_new_memdup(fr.data() + skip, fr.size() - skip);
+    GST_BUFFER_PTS(buf) = f->audioStampOf(f->audioIndex);
+    GST_BUFFER_DTS(buf) = GST_BUFFER_PTS(buf);
+    GST_BUFFER_DURATION(buf) = f->audioStampOf(f->audioIndex + 1) - f->audioStampOf(f->audioIndex);
+    ++f->audioIndex;
+    gst_app_src_push_buffer(GST_APP_SRC(f->audioSrc), buf);
 }
 
+bool holding(GstElement *src)
+{
+    return gst_app_src_get_current_level_bytes(GST_APP_SRC(src)) > 0;
+}
+
+// The sound frame that is due goes out. While the whole session holds (the picture before is still
+// queued too) the sound waits with it: the pictures' hold moves the schedule of both. Sound that is
+// not taken while the pictures go (or that fell far behind) skips to the frame due next, so that it
+// leaves a gap and never goes out in a burst stamped in the past.
 void feedAudio(Feed *f, gint64 now)
 {
-    if (!f->audioSrc || f->startUs == 0)
-        return;  // the sound starts with the first picture
-    if (f->audioIndex == 0) {
-        f->audioStartUs = now;
-        pushAudio(f);
+    if (!f->audioSrc || now < f->audioDueUs(f->audioIndex))
         return;
-    }
-    if (now < f->audioDueUs(f->audioIndex))
-        return;
-    if (gst_app_src_get_current_level_bytes(GST_APP_SRC(f->audioSrc)) > 0 ||
-        now - f->audioDueUs(f->audioIndex) > 1000000) {
-        f->audioStartUs = now - (f->audioDueUs(f->audioIndex) - f->audioStartUs);
+    const bool late = now - f->audioDueUs(f->audioIndex) > 1000000;
+    if (holding(f->audioSrc) || late) {
+        if (!late && holding(f->appsrc))
+            return;
+        const uint64_t next = gst_util_uint64_scale(guint64(now - f->startUs), guint64(f->tone->rate),
+                                                    1000000 * guint64(f->tone->samplesPerFrame)) +
+                              1;
+        f->audioIndex = std::max(f->audioIndex + 1, next);
         return;
     }
     pushAudio(f);
@@ -118,32 +162,38 @@ gboolean pushFrame(gpointer data)
 {
     auto *f = static_cast<Feed *>(data);
     const gint64 now = g_get_monotonic_time();
-    feedAudio(f, now);
     // The first frame (a key frame with its parameter sets) goes in at once: the payloader describes
     // the stream from it while the session is being set up. At once means once the source plays: a
     // buffer the source takes while its pipeline is still on the way there can be stamped with the
     // clock's absolute time instead of the pipeline's, and the session then holds it (and every
-    // frame after it) back for as long as the machine has been up.
+    // frame after it) back for as long as the machine has been up. The first sound frame goes with it.
     if (f->index == 0) {
         GstState state = GST_STATE_VOID_PENDING;
         gst_element_get_state(f->appsrc, &state, nullptr, 0);
         if (state != GST_STATE_PLAYING)
             return G_SOURCE_CONTINUE;
+        f->firstRunning = runningTime(f->appsrc);
         pushNext(f);
+        if (f->audioSrc)
+            pushAudio(f);
         f->startUs = now;
         return G_SOURCE_CONTINUE;
     }
-    if (now < f->dueUs(f->index))
-        return G_SOURCE_CONTINUE;
-    // The frame before is still queued (the session is not playing yet): the schedule waits with
-    // it, so that nothing piles up to go out in a burst. A stream that fell far behind (the machine
-    // stalled) starts its schedule afresh instead of catching up at once.
-    if (gst_app_src_get_current_level_bytes(GST_APP_SRC(f->appsrc)) > 0 ||
-        now - f->dueUs(f->index) > 1000000) {
-        f->startUs = now - (f->dueUs(f->index) - f->startUs);
-        return G_SOURCE_CONTINUE;
+    if (now >= f->dueUs(f->index)) {
+        // The frame before is still queued (the session is not playing yet): the schedule waits with
+        // it, so that nothing piles up to go out in a burst. A stream that fell far behind (the
+        // machine stalled) starts its schedule afresh instead of catching up at once.
+        if (holding(f->appsrc) || now - f->dueUs(f->index) > 1000000) {
+            // The frames' times move on with the schedule: a client sees a gap, never a burst of
+            // frames stamped in the past.
+            const gint64 moved = now - f->dueUs(f->index);
+            f->startUs += moved;
+            f->shiftUs += moved;
+        } else {
+            pushNext(f);
+        }
     }
-    pushNext(f);
+    feedAudio(f, now);
     return G_SOURCE_CONTINUE;
 }
 
@@ -186,7 +236,8 @@ void onMediaConfigure(GstRTSPMediaFactory *, GstRTSPMedia *media, gpointer data)
     GstCaps *caps =
         gst_caps_new_simple(h265 ? "video/x-h265" : "video/x-h264", "stream-format", G_TYPE_STRING,
                             "byte-stream", "alignment", G_TYPE_STRING, "au", nullptr);
-    g_object_set(src, "caps", caps, "format", GST_FORMAT_TIME, "is-live", TRUE, "do-timestamp", TRUE,
+    // The feed stamps every frame itself (see Feed).
+    g_object_set(src, "caps", caps, "format", GST_FORMAT_TIME, "is-live", TRUE, "do-timestamp", FALSE,
                  nullptr);
     gst_caps_unref(caps);
     auto *feed = new Feed;
@@ -213,8 +264,9 @@ void onMediaConfigure(GstRTSPMediaFactory *, GstRTSPMedia *media, gpointer data)
                 mount->tone->codec == kxmedia::Codec::G711A ? "audio/x-alaw" : "audio/x-mulaw", "rate",
                 G_TYPE_INT, mount->tone->rate, "channels", G_TYPE_INT, 1, nullptr);
         }
+        // Stamped by the feed like the pictures (see Feed).
         g_object_set(feed->audioSrc, "caps", audioCaps, "format", GST_FORMAT_TIME, "is-live", TRUE,
-                     "do-timestamp", TRUE, nullptr);
+                     "do-timestamp", FALSE, nullptr);
         gst_caps_unref(audioCaps);
     }
     // The timer looks several times per frame whether the next one is due.
@@ -246,6 +298,7 @@ struct RtspServers::Private {
         guint source = 0;
         int port = 0;
         std::unique_ptr<QString> device;  // stable address for the signal handlers
+        QMap<QString, QString> accounts;  // user -> password the server knows now
     };
     GMainContext *context = nullptr;
     GMainLoop *loop = nullptr;
@@ -263,15 +316,50 @@ struct RtspServers::Private {
         g_signal_connect(client, "pre-describe-request", G_CALLBACK(refuseWhileOffline), data);
         g_signal_connect(client, "pre-setup-request", G_CALLBACK(refuseWhileOffline), data);
     }
-    // Every 200 ms: the sessions of a device that went off line are closed.
+    // Every 200 ms: the sessions of a device that went off line are closed, and the accounts follow
+    // the device's (a client may have made, changed or deleted users through ONVIF).
     static gboolean pollOnline(gpointer data)
     {
         auto *self = static_cast<Private *>(data);
-        for (auto &s : self->servers)
+        for (auto &s : self->servers) {
             if (!WorldControl::instance().deviceOnline(s.first))
                 g_list_free_full(gst_rtsp_server_client_filter(s.second.server, removeClient, nullptr),
                                  g_object_unref);
+            QMap<QString, QString> now;
+            WorldControl::instance().withDevice(s.first, [&](const Device &d) { now = enabledAccounts(d); });
+            if (now != s.second.accounts)
+                setAccounts(&s.second, now);
+        }
         return G_SOURCE_CONTINUE;
+    }
+    static QMap<QString, QString> enabledAccounts(const Device &d)
+    {
+        QMap<QString, QString> accounts;
+        for (const Account &a : d.accounts)
+            if (a.enabled)
+                accounts.insert(a.user, a.password);
+        return accounts;
+    }
+    // Digest credentials are kept by their hash: a changed password is a removal and an addition.
+    static void setAccounts(Server *s, const QMap<QString, QString> &accounts)
+    {
+        GstRTSPAuth *auth = gst_rtsp_server_get_auth(s->server);
+        if (!auth)
+            return;
+        for (auto it = s->accounts.constBegin(); it != s->accounts.constEnd(); ++it)
+            if (accounts.value(it.key(), QString()) != it.value() || !accounts.contains(it.key()))
+                gst_rtsp_auth_remove_digest(auth, it.key().toUtf8().constData());
+        for (auto it = accounts.constBegin(); it != accounts.constEnd(); ++it) {
+            if (s->accounts.contains(it.key()) && s->accounts.value(it.key()) == it.value())
+                continue;
+            GstRTSPToken *token =
+                gst_rtsp_token_new(GST_RTSP_TOKEN_MEDIA_FACTORY_ROLE, G_TYPE_STRING, kViewerRole, nullptr);
+            gst_rtsp_auth_add_digest(auth, it.key().toUtf8().constData(), it.value().toUtf8().constData(),
+                                     token);
+            gst_rtsp_token_unref(token);
+        }
+        g_object_unref(auth);
+        s->accounts = accounts;
     }
     bool addServer(const Device &d, QString *error);
 };
@@ -285,16 +373,9 @@ bool RtspServers::Private::addServer(const Device &d, QString *error)
     gst_rtsp_server_set_service(s.server, "0");
     GstRTSPAuth *auth = gst_rtsp_auth_new();
     gst_rtsp_auth_set_supported_methods(auth, GST_RTSP_AUTH_DIGEST);
-    for (const Account &a : d.accounts) {
-        if (!a.enabled)
-            continue;
-        GstRTSPToken *token =
-            gst_rtsp_token_new(GST_RTSP_TOKEN_MEDIA_FACTORY_ROLE, G_TYPE_STRING, kViewerRole, nullptr);
-        gst_rtsp_auth_add_digest(auth, a.user.toUtf8().constData(), a.password.toUtf8().constData(), token);
-        gst_rtsp_token_unref(token);
-    }
     gst_rtsp_server_set_auth(s.server, auth);
     g_object_unref(auth);
+    setAccounts(&s, enabledAccounts(d));
     // The media ports of RTP over UDP come from this range on 127.0.0.1 (GStreamer would bind them to
     // every interface); a port in use by another program is skipped. A random start keeps several
     // test processes of one machine apart.

@@ -67,6 +67,7 @@ HttpRead readHttpMessage(const QByteArray &buffer, bool isRequest, bool closed, 
         m.target = first[1];
         if (first.size() < 3 || !first[2].startsWith("HTTP/1."))
             return HttpRead::Bad;
+        m.version = first[2];
     } else {
         bool ok = false;
         m.status = first[1].toInt(&ok);
@@ -120,14 +121,16 @@ QByteArray httpRequest(const QByteArray &method, const QByteArray &target, const
 }
 
 QByteArray httpResponse(int status, const QByteArray &contentType, const QByteArray &body,
-                        const QList<QPair<QByteArray, QByteArray>> &headers)
+                        const QList<QPair<QByteArray, QByteArray>> &headers, bool keepOpen)
 {
-    QByteArray reason = status == 200   ? "OK"
+    QByteArray reason = status == 100   ? "Continue"
+                        : status == 200 ? "OK"
                         : status == 400 ? "Bad Request"
                         : status == 401 ? "Unauthorized"
                         : status == 403 ? "Forbidden"
                         : status == 404 ? "Not Found"
                         : status == 405 ? "Method Not Allowed"
+                        : status == 417 ? "Expectation Failed"
                         : status == 503 ? "Service Unavailable"
                                         : "Internal Server Error";
     QByteArray r = "HTTP/1.1 " + QByteArray::number(status) + ' ' + reason + "\r\n";
@@ -135,7 +138,34 @@ QByteArray httpResponse(int status, const QByteArray &contentType, const QByteAr
         r += h.first + ": " + h.second + "\r\n";
     if (!contentType.isEmpty())
         r += "Content-Type: " + contentType + "\r\n";
-    return r + "Content-Length: " + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
+    r += "Content-Length: " + QByteArray::number(body.size()) + "\r\n";
+    if (!keepOpen)
+        r += "Connection: close\r\n";
+    return r + "\r\n" + body;
+}
+
+bool requestKeepsOpen(const HttpMessage &request)
+{
+    const QList<QByteArray> options = request.header("connection").toLower().split(',');
+    auto says = [&](const char *word) {
+        for (const QByteArray &o : options)
+            if (o.trimmed() == word)
+                return true;
+        return false;
+    };
+    if (says("close"))
+        return false;
+    return request.version == "HTTP/1.1" || says("keep-alive");
+}
+
+bool expectsContinue(const QByteArray &head)
+{
+    for (const QByteArray &line : head.split('\n')) {
+        const int colon = line.indexOf(':');
+        if (colon > 0 && line.left(colon).trimmed().toLower() == "expect")
+            return line.mid(colon + 1).trimmed().toLower() == "100-continue";
+    }
+    return false;
 }
 
 QList<QByteArray> headerValues(const HttpMessage &m, const QByteArray &lowerName)

@@ -16,6 +16,7 @@ struct HttpMessage {
     // Request: method and target; response: status code and reason.
     QByteArray method;
     QByteArray target;
+    QByteArray version;  // "HTTP/1.0" or "HTTP/1.1"
     int status = 0;
     QList<QPair<QByteArray, QByteArray>> headers;  // names in lower case
     QByteArray body;
@@ -31,8 +32,15 @@ HttpRead readHttpMessage(const QByteArray &buffer, bool isRequest, bool closed, 
 
 QByteArray httpRequest(const QByteArray &method, const QByteArray &target, const QByteArray &host,
                        const QList<QPair<QByteArray, QByteArray>> &headers, const QByteArray &body);
+// A response that closes the connection after it, or (`keepOpen`) one after which the connection
+// stays open for the next request.
 QByteArray httpResponse(int status, const QByteArray &contentType, const QByteArray &body,
-                        const QList<QPair<QByteArray, QByteArray>> &headers = {});
+                        const QList<QPair<QByteArray, QByteArray>> &headers = {}, bool keepOpen = false);
+// Whether the client of this request keeps its connection open after the answer (HTTP/1.1 unless
+// it says "close"; HTTP/1.0 only when it says "keep-alive").
+bool requestKeepsOpen(const HttpMessage &request);
+// Whether the request waits for "100 Continue" before it sends its body.
+bool expectsContinue(const QByteArray &head);
 // The values of every header of that name, in the order they came (e.g. several WWW-Authenticate).
 QList<QByteArray> headerValues(const HttpMessage &m, const QByteArray &lowerName);
 

@@ -2,6 +2,8 @@
 
 #include <QHostAddress>
 
+#include <cmath>
+
 namespace kxsoap {
 
 namespace {
@@ -145,6 +147,7 @@ bool parseCapabilities(const QByteArray &body, ServiceAddresses *out, AnswerErro
     s.media = textAt(caps, {"Media", "XAddr"});
     s.ptz = textAt(caps, {"PTZ", "XAddr"});
     s.events = textAt(caps, {"Events", "XAddr"});
+    s.imaging = textAt(caps, {"Imaging", "XAddr"});
     if (s.media.isEmpty())
         return fail(error, QStringLiteral("no media service"));
     *out = s;
@@ -174,6 +177,8 @@ bool parseServices(const QByteArray &body, ServiceAddresses *out, AnswerError *e
             s.ptz = addr;
         else if (ns == QLatin1String("http://www.onvif.org/ver10/events/wsdl"))
             s.events = addr;
+        else if (ns == QLatin1String("http://www.onvif.org/ver20/imaging/wsdl"))
+            s.imaging = addr;
     }
     if (s.media.isEmpty())
         return fail(error, QStringLiteral("no media service"));
@@ -226,6 +231,74 @@ bool parseMediaUri(const QByteArray &body, const char *response, QString *uri, A
     if (!textOf(path(p, {"MediaUri", "Uri"}), &u) || u.isEmpty())
         return fail(error, QStringLiteral("no media address"));
     *uri = u;
+    return true;
+}
+
+namespace {
+
+// The four picture values of an imaging answer element, by their names in the schema.
+struct ImagingField {
+    const char *name;
+    ImagingValue ImagingValues::*value;
+};
+const ImagingField kImagingFields[] = {{"Brightness", &ImagingValues::brightness},
+                                       {"Contrast", &ImagingValues::contrast},
+                                       {"ColorSaturation", &ImagingValues::saturation},
+                                       {"Sharpness", &ImagingValues::sharpness}};
+
+// A finite number of sane size; false for anything else.
+bool numberOf(const QDomElement &e, double *out)
+{
+    bool ok = false;
+    const double v = e.text().trimmed().toDouble(&ok);
+    if (!ok || !std::isfinite(v) || std::abs(v) > 1e9)
+        return false;
+    *out = v;
+    return true;
+}
+
+}  // namespace
+
+bool parseImagingSettings(const QByteArray &body, ImagingValues *out, AnswerError *error)
+{
+    SoapMessage m;
+    QDomElement p;
+    if (!answerPayload(body, "GetImagingSettingsResponse", &p, &m, error))
+        return false;
+    const QDomElement settings = child(p, "ImagingSettings");
+    if (settings.isNull())
+        return fail(error, QStringLiteral("no imaging settings"));
+    for (const ImagingField &f : kImagingFields) {
+        const QDomElement e = child(settings, f.name);
+        ImagingValue &v = out->*f.value;
+        v.present = !e.isNull();
+        if (v.present && !numberOf(e, &v.value))
+            return fail(error, QStringLiteral("imaging value %1").arg(QLatin1String(f.name)));
+    }
+    return true;
+}
+
+bool parseImagingOptions(const QByteArray &body, ImagingValues *out, AnswerError *error)
+{
+    SoapMessage m;
+    QDomElement p;
+    if (!answerPayload(body, "GetOptionsResponse", &p, &m, error))
+        return false;
+    const QDomElement options = child(p, "ImagingOptions");
+    if (options.isNull())
+        return fail(error, QStringLiteral("no imaging options"));
+    for (const ImagingField &f : kImagingFields) {
+        const QDomElement e = child(options, f.name);
+        ImagingValue &v = out->*f.value;
+        double min = 0, max = 0;
+        if (e.isNull() || !numberOf(child(e, "Min"), &min) || !numberOf(child(e, "Max"), &max) ||
+            !(max > min)) {
+            v.present = false;  // no usable range: not offered
+            continue;
+        }
+        v.min = min;
+        v.max = max;
+    }
     return true;
 }
 

@@ -38,6 +38,22 @@ struct ServiceAddresses {
     QString media;
     QString ptz;
     QString events;
+    QString imaging;  // empty: the device offers no imaging service
+};
+
+// The picture settings of a video source (imaging service): each value with whether the device
+// has it, in the device's own scale; the options give each one's range.
+struct ImagingValue {
+    bool present = false;
+    double value = 0;
+    double min = 0;
+    double max = 0;
+};
+struct ImagingValues {
+    ImagingValue brightness;
+    ImagingValue contrast;
+    ImagingValue saturation;  // ColorSaturation
+    ImagingValue sharpness;
 };
 
 struct MediaProfile {
@@ -117,6 +133,10 @@ bool parseGateway(const QByteArray &body, NetworkSettings *out, AnswerError *err
 bool parseNetworkProtocols(const QByteArray &body, NetworkSettings *out, AnswerError *error);
 bool parseSystemDateAndTime(const QByteArray &body, DateTimeSettings *out, AnswerError *error);
 bool parseNtp(const QByteArray &body, DateTimeSettings *out, AnswerError *error);
+// GetImagingSettings fills the values, GetOptions their ranges (a value without a range is not
+// offered for a change).
+bool parseImagingSettings(const QByteArray &body, ImagingValues *out, AnswerError *error);
+bool parseImagingOptions(const QByteArray &body, ImagingValues *out, AnswerError *error);
 bool parseSubscription(const QByteArray &body, QString *address, AnswerError *error);
 bool parsePullMessages(const QByteArray &body, QVector<EventMessage> *out, AnswerError *error);
 bool parseProbeMatches(const QByteArray &body, QVector<ProbeMatch> *out, AnswerError *error);

@@ -6,6 +6,7 @@
 #include "face/library/face_pictures.h"
 #include "face/library/face_wait.h"
 #include "face/requests/face_operate_obj.h"
+#include "users/rights_guard.h"
 #include "widgets/dialog_base.h"
 #include "widgets/model_msg_helper.h"
 
@@ -284,6 +285,8 @@ void KXRepeatVisitorsDetailInfomation::startAdding(qint64 groupId)
 
 void KXRepeatVisitorsDetailInfomation::OnBtnSaveClick()
 {
+    if (!userrights::check(userrights::Feature::Face))
+        return;
     if (m_newGroupId <= 0 || !m_visitor)
         return;
     FaceOperateObj *face = FaceOperateObj::forDevice(m_dev.data());

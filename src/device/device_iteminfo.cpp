@@ -9,6 +9,7 @@
 #include "device/device_prompts.h"
 #include "device/kx_dev.h"
 #include "device/kx_dev_wrap.h"
+#include "device/vendor_switch.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -47,6 +48,28 @@ const char kDefaultDdnsServer[] = "p2p.kx-devices.net";
 
 constexpr int kLockTickMs = 1000;
 constexpr int kReconnectMs = 3000;
+
+// The type a device of another maker shows in the device list: the text its login information
+// gives, else the name of its device type (3 NVR, 4 IPC, 6 hybrid DVR, 0 DVR). Our own devices
+// name their model in the device information page instead.
+QString vendorTypeText(const QJsonObject &loginInfo, int deviceType)
+{
+    const QString text = loginInfo.value(QStringLiteral("device type")).toString().trimmed();
+    if (!text.isEmpty())
+        return text;
+    switch (deviceType) {
+        case 0:
+            return QStringLiteral("DVR");
+        case 3:
+            return QStringLiteral("NVR");
+        case 4:
+            return QStringLiteral("IPC");
+        case 6:
+            return QStringLiteral("HYDVR");
+        default:
+            return QString();
+    }
+}
 
 bool edition(EditionFlag flag)
 {
@@ -374,6 +397,13 @@ void DeviceIteminfo::handleSuccess()
         changed = true;
         rebuildChannels(count, analog);
         queryDevInfo(changed);
+    }
+    if (!vendorCapabilities(FactoryType).loginWords) {
+        const QString type = vendorTypeText(loginInfo, deviceType);
+        if (!type.isEmpty() && type != EquipmentType) {
+            EquipmentType = type;
+            changed = true;
+        }
     }
     emit updateChannelNumAndDevType(this, changed);
     if (!deviceLoginMode() && m_capabilities) {

@@ -103,6 +103,8 @@ private:
     VendorJob liveInstance(SessionId id) const;
 
     const SessionId m_deviceId;
+    // The SDK whose conversion job the last startConvertFile made (ours for kinds without one).
+    int m_convertKind = kDeviceKindOwn;
 };
 
 // Creates a device and enters it in the live-device registry.

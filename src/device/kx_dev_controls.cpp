@@ -156,14 +156,24 @@ int kxDev::drawPicture(SessionId id, qint64 pictureId, const DevShape &rect, flo
     return vendorDrawPicture(m_kind, liveInstance(id), pictureId, rect, alpha);
 }
 
+// Conversion jobs are the only jobs destroyed this way: each goes back to the SDK that made it.
 int kxDev::destroyInstance(const VendorJob &instance)
 {
-    return vendorDestroyOwnInstance(m_kind, instance);
+    return vendorDestroyOwnInstance(m_convertKind, instance);
 }
 
+// Downloads and local recordings of every device are record files of the one format our player
+// reads (the other makers' SDK stand-ins write it too), so a kind whose SDK converts nothing has
+// its files converted by our own SDK.
 VendorJob kxDev::startConvertFile(const char *json, DevTextCallback callback, void *user)
 {
-    return vendorJobOf(m_kind, vendorConvertFile(m_kind, json, callback, user));
+    m_convertKind = m_kind;
+    VendorInstance job = vendorConvertFile(m_kind, json, callback, user);
+    if (!job && m_kind != kDeviceKindOwn) {
+        m_convertKind = kDeviceKindOwn;
+        job = vendorConvertFile(kDeviceKindOwn, json, callback, user);
+    }
+    return vendorJobOf(m_convertKind, job);
 }
 
 QList<qint64> kxDev::uploadPictures(SessionId id, const QList<QImage> &pictures)

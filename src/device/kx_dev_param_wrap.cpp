@@ -61,6 +61,7 @@ void KXDevParamWrap::init(int deviceType, const QJsonObject &loginResult, int de
 {
     m_push.firstReport = true;
     m_push.deviceType = deviceType;
+    m_alarmStates.clear();
     m_loginResult = loginResult;
     m_deviceKind = deviceKind;
     m_uiType = loginInt("UiType");
@@ -186,6 +187,10 @@ bool KXDevParamWrap::bitOf(int kind, int bit) const
 
 bool KXDevParamWrap::userSetRightBit9() const
 {
+    // Devices of other makers say nothing of what their account may do: their login information
+    // has no right words, and a missing word is no refusal.
+    if (!vendorCapabilities(m_deviceKind).accountRights)
+        return true;
     return loginWord("UserSetRight") & (1u << 9);
 }
 
@@ -396,6 +401,10 @@ bool KXDevParamWrap::channelPtzShown(int ch) const
 {
     if (isIPC())
         return isPtzShown();
+    // A recorder of another maker reports no channel ability words: its adapter takes the PTZ
+    // commands and the camera answers those it cannot follow.
+    if (!vendorCapabilities(m_deviceKind).loginWords)
+        return ch >= 0 && ch < channelCount();
     const ChannelStatusRecord *r = channelRecord(ch);
     return r && (r->abilities & (1u << 10));
 }
@@ -456,8 +465,42 @@ void KXDevParamWrap::inputChannelStatus(const char *jsonText)
     emit updateChState(-1, 0);
 }
 
+// A device that reports the alarm states of every channel at once (a Dahua recorder): each flag
+// that changed since the last report starts or ends that channel's alarm.
+void KXDevParamWrap::inputAlarmStates(const QJsonArray &channels)
+{
+    static const struct {
+        const char *key;
+        int code;
+    } kFlags[] = {{"motion", 191}, {"io", 192}, {"video loss", 189}, {"pir", 187}};
+    const QDateTime now = QDateTime::currentDateTime();
+    const int n = qMin(channels.size(), channelCount());
+    for (int channel = 0; channel < n; ++channel) {
+        const QJsonObject o = channels.at(channel).toObject();
+        QHash<int, int> &states = m_alarmStates[channel];
+        for (const auto &flag : kFlags) {
+            const int state = o.value(QLatin1String(flag.key)).toInt() != 0 ? 1 : 0;
+            if (states.value(flag.code, 0) == state)
+                continue;
+            states.insert(flag.code, state);
+            VendorAlarmEntry entry;
+            entry.code = flag.code;
+            entry.state = state;
+            entry.alarmTime = now;
+            entry.lastSeen = now;
+            emitVendorAlarm(channel, entry);
+        }
+    }
+}
+
 void KXDevParamWrap::inputVendorAlarm(const QString &name, const char *jsonText)
 {
+    if (name == QLatin1String("KXSDKAlarmStatus")) {
+        const QJsonDocument doc = QJsonDocument::fromJson(QByteArray(jsonText ? jsonText : ""));
+        if (doc.isArray())
+            inputAlarmStates(doc.array());
+        return;
+    }
     static const QMap<QString, int> kCodes = {
         {"MsgMotionAlarm", 191}, {"MsgIOAlarm", 192}, {"MsgVLossAlarm", 189}, {"MsgVideoHideAlarm", 207}};
     const int code = kCodes.value(name, 0);

@@ -6,6 +6,8 @@
 #include "device/dev_push_decoder.h"
 
 #include <QDateTime>
+#include <QHash>
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QMap>
 #include <QMetaType>
@@ -133,6 +135,7 @@ private:
     bool firstControlWordBit(int bit) const;
     bool digital(int ch) const;
     void emitVendorAlarm(int channel, const VendorAlarmEntry &entry);
+    void inputAlarmStates(const QJsonArray &channels);
 
     // DevPushListener
     void channelStateChanged(int channel, int type) override;
@@ -158,5 +161,7 @@ private:
     bool m_pirBitModel = false;
     bool m_searchModeFlag = true;
     QMap<int, VendorAlarmEntry> m_vendorAlarms;
+    // The alarm states a device reports whole ("KXSDKAlarmStatus"): channel -> alarm code -> 0 or 1.
+    QHash<int, QHash<int, int>> m_alarmStates;
     QTimer m_vendorAlarmTimer;
 };

@@ -39,6 +39,11 @@ public:
     int getDeviceInfo(VendorSession s, char *b, int n) override { return onvifGetDeviceInfo(s, b, n); }
     int ptzControl(VendorSession s, const char *j) override { return onvifPtzControl(s, j); }
     int captureFromDevice(VendorSession s, const char *j) override { return onvifCaptureFromDevice(s, j); }
+    int paramRequest(VendorSession s, const char *r, char *b, int n) override
+    {
+        return onvifParamRequest(s, r, b, n);
+    }
+    int paramSet(VendorSession s, const char *r, const char *d) override { return onvifParamSet(s, r, d); }
     int onvifQueryParam(VendorSession s, const char *r, char *b, int n) override
     {
         return ::onvifQueryParam(s, r, b, n);

@@ -12,6 +12,7 @@
 #include "tree/kx_tree_model_proxy.h"
 #include "users/kx_channel_right.h"
 #include "devicemgmt/widget_group_add.h"
+#include "users/rights_guard.h"
 #include "widgets/model_msg_helper.h"
 
 #include <QApplication>
@@ -207,6 +208,8 @@ void widget_channel_add::setChecked(kxItemData *item, int state)
 
 bool widget_channel_add::addChildChannels()
 {
+    if (!userrights::check(userrights::Feature::Devices))
+        return false;
     kxTreeModel *tree = kxTreeModel::instance();
     kxItemData *target = DestTree->importTarget();
     if (!tree || !target || m_sent)

@@ -6,6 +6,7 @@
 #include "logs/kx_log.h"
 #include "tree/kx_item_data.h"
 #include "tree/kx_tree_model.h"
+#include "users/rights_guard.h"
 #include "widgets/input_checks.h"
 #include "widgets/model_msg_helper.h"
 
@@ -81,6 +82,8 @@ widget_channel_modify::widget_channel_modify(kxChannelData *channel, QWidget *pa
 
 void widget_channel_modify::save()
 {
+    if (!userrights::check(userrights::Feature::Devices))
+        return;
     kxTreeModel *tree = kxTreeModel::instance();
     if (!m_channel || !tree) {
         emit doneRequest(1, nullptr);

@@ -9,6 +9,7 @@
 #include "devicemgmt/device_editions.h"
 #include "devicemgmt/kx_equipment_model.h"
 #include "devicemgmt/p2p_id_classifier.h"
+#include "users/rights_guard.h"
 #include "widgets/input_checks.h"
 #include "widgets/kxxp_combo_box.h"
 #include "widgets/model_msg_helper.h"
@@ -376,6 +377,8 @@ bool Widget_Device_Add::checkInput()
 
 void Widget_Device_Add::addDevice()
 {
+    if (!userrights::check(userrights::Feature::Devices))
+        return;
     if (!checkInput())
         return;
     m_ownsItem = false;

@@ -15,6 +15,7 @@
 #include "tree/kx_item_data.h"
 #include "tree/kx_tree_model.h"
 #include "tree/kx_tree_model_proxy.h"
+#include "users/rights_guard.h"
 #include "widgets/dialog_base.h"
 #include "widgets/model_msg_helper.h"
 #include "widgets/widget_confirm_box.h"
@@ -117,7 +118,9 @@ widget_device_group::widget_device_group(QWidget *parent)
     m_pTreeView->setSelectionMode(QAbstractItemView::SingleSelection);
     m_pTreeView->setMouseTracking(true);
     m_pTreeView->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
-    m_pTreeView->setGroupNamePrompt([this](QString &name) { return askGroupName(this, name); });
+    m_pTreeView->setGroupNamePrompt([this](QString &name) {
+        return userrights::check(userrights::Feature::Devices) && askGroupName(this, name);
+    });
     m_pTreeView->expandAll();
 
     kxDevTableModel *channels = kxDevTableModel::instance();
@@ -135,9 +138,20 @@ widget_device_group::widget_device_group(QWidget *parent)
 
     connect(m_searchAction, &QAction::triggered, this, &widget_device_group::SearchOrg);
     if (tree)
-        connect(m_pTreeView, &kxDevTreeView::dragInModReq, tree, &kxTreeModel::dragInModRes);
-    connect(m_pDeleteGroup, &QPushButton::clicked, m_pTreeView, &kxDevTreeView::delCurGroup);
-    connect(m_pAddGroup, &QPushButton::clicked, m_pTreeView, &kxDevTreeView::addChildGroup);
+        connect(m_pTreeView, &kxDevTreeView::dragInModReq, tree,
+                [tree](const QModelIndex &dragged, const QModelIndex &target) {
+                    if (userrights::check(userrights::Feature::Devices))
+                        tree->dragInModRes(dragged, target);
+                });
+    // Groups are devices' places: the device right again where they change.
+    connect(m_pDeleteGroup, &QPushButton::clicked, m_pTreeView, [this] {
+        if (userrights::check(userrights::Feature::Devices))
+            m_pTreeView->delCurGroup();
+    });
+    connect(m_pAddGroup, &QPushButton::clicked, m_pTreeView, [this] {
+        if (userrights::check(userrights::Feature::Devices))
+            m_pTreeView->addChildGroup();
+    });
     connect(m_pTreeView, &kxDevTreeView::showAllchannel, m_chTableView,
             &CheckBoxTableView::ShowCurrentChannel);
     connect(m_pTreeView, &QTreeView::clicked, m_pTreeView, &kxDevTreeView::clickTreeitem);
@@ -165,6 +179,8 @@ bool widget_device_group::confirm(int textId, int titleId)
 
 void widget_device_group::ModifyChnRow(int viewRow)
 {
+    if (!userrights::check(userrights::Feature::Devices))
+        return;
     kxDevTableModel *model = kxDevTableModel::instance();
     kxChannelData *channel = model->itemFromProxyIndex(m_chTableView->model()->index(viewRow, 0));
     if (!channel)
@@ -182,6 +198,8 @@ void widget_device_group::ModifyChnRow(int viewRow)
 
 void widget_device_group::delChnRow(int viewRow)
 {
+    if (!userrights::check(userrights::Feature::Devices))
+        return;
     kxDevTableModel *model = kxDevTableModel::instance();
     const QModelIndex index = m_chTableView->model()->index(viewRow, 0);
     kxChannelData *channel = model->itemFromProxyIndex(index);
@@ -203,6 +221,8 @@ void widget_device_group::delChnRow(int viewRow)
 
 void widget_device_group::deleteCheckedChannels()
 {
+    if (!userrights::check(userrights::Feature::Devices))
+        return;
     kxDevTableModel *model = kxDevTableModel::instance();
     if (model->rowCount() == 0 || m_chTableView->checkBoxHeader()->checkState() == 0)
         return;
@@ -223,6 +243,8 @@ void widget_device_group::deleteCheckedChannels()
 
 void widget_device_group::synchroniseChannelNames()
 {
+    if (!userrights::check(userrights::Feature::Devices))
+        return;
     kxDevTableModel *model = kxDevTableModel::instance();
     if (model->rowCount() == 0 || m_chTableView->checkBoxHeader()->checkState() == 0 ||
         !model->collectCheckedForSync())
@@ -245,6 +267,8 @@ void widget_device_group::synchroniseChannelNames()
 
 void widget_device_group::importChannels()
 {
+    if (!userrights::check(userrights::Feature::Devices))
+        return;
     auto *body = new widget_channel_add;
     connect(body, &widget_channel_add::StartWaitForDialgRequest, this,
             &widget_device_group::StartWaitForDialgRequest);

@@ -15,6 +15,7 @@
 #include "devicemgmt/q_barcode.h"
 #include "devicemgmt/widget_device_modify_new.h"
 #include "devicemgmt/widget_device_online_add.h"
+#include "users/rights_guard.h"
 #include "widgets/dialog_base.h"
 #include "widgets/kx_table_view.h"
 #include "widgets/kxxp_combo_box.h"
@@ -310,6 +311,8 @@ void Widget_Device_Online::onSearchTick()
 
 void Widget_Device_Online::AddDeviceRespone(int row)
 {
+    if (!userrights::check(userrights::Feature::Devices))
+        return;
     const QList<KXEquipment *> rows = m_model->rowList();
     if (row < 0 || row >= rows.size())
         return;
@@ -324,6 +327,8 @@ void Widget_Device_Online::AddDeviceRespone(int row)
 
 void Widget_Device_Online::OnBtnAddDeviceClicked()
 {
+    if (!userrights::check(userrights::Feature::Devices))
+        return;
     m_selectedForAdding.clear();
     m_model->checkedDevices(m_selectedForAdding);
     if (m_selectedForAdding.isEmpty())
@@ -348,6 +353,8 @@ void Widget_Device_Online::markSelectedAdded()
 
 void Widget_Device_Online::EidtedDevInfoRespone(int row)
 {
+    if (!userrights::check(userrights::Feature::Devices))
+        return;
     const QList<KXEquipment *> rows = m_model->rowList();
     if (row < 0 || row >= int(m_foundRecords.size()) || row >= rows.size())
         return;
@@ -374,6 +381,8 @@ void Widget_Device_Online::EidtedDevInfoRespone(int row)
 
 void Widget_Device_Online::ModifyOnlineDevRespone(DEV_INFO_S *record)
 {
+    if (!userrights::check(userrights::Feature::Devices))
+        return;
     auto *body = qobject_cast<widget_device_modify_new *>(sender());
     QJsonObject change{{"user", record->userName},
                        {"password", record->password},

@@ -24,6 +24,7 @@
 #include "remoteconfig/kx_remote_parameter_setting.h"
 #include "tree/kx_item_data.h"
 #include "tree/kx_tree_model.h"
+#include "users/rights_guard.h"
 #include "widgets/kx_file_dialog.h"
 #include "widgets/dialog_base.h"
 #include "widgets/model_msg_helper.h"
@@ -173,6 +174,8 @@ void widget_device_table::Creatconnect()
 
 void widget_device_table::addDevice()
 {
+    if (!userrights::check(userrights::Feature::Devices))
+        return;
     if (!m_model)
         return;
     auto *body = new Widget_Device_Add(nullptr);
@@ -200,6 +203,8 @@ quint32 widget_device_table::stageDevice(DeviceIteminfo *item)
 
 void widget_device_table::storeStaged()
 {
+    if (!userrights::check(userrights::Feature::Devices))
+        return;
     InsertJob job;
     job.pending = std::make_shared<QVector<PendingDevice>>();
     for (auto it = m_staged.cbegin(); it != m_staged.cend(); ++it) {
@@ -256,6 +261,8 @@ void widget_device_table::insertResult()
 
 void widget_device_table::addFoundDevices(const QList<KXEquipment *> &devices, const QPoint &waitAt)
 {
+    if (!userrights::check(userrights::Feature::Devices))
+        return;
     if (!m_model || devices.isEmpty())
         return;
     for (KXEquipment *device : devices)
@@ -288,6 +295,8 @@ void widget_device_table::addFoundDevices(const QList<KXEquipment *> &devices, c
 
 void widget_device_table::ModifyInfo(int row)
 {
+    if (!userrights::check(userrights::Feature::Devices))
+        return;
     if (!m_model || !m_model->deviceAt(row))
         return;
     DeviceIteminfo *item = m_model->deviceAt(row);
@@ -351,6 +360,8 @@ void widget_device_table::startWaitAtTable()
 
 void widget_device_table::deleteInfo(int row)
 {
+    if (!userrights::check(userrights::Feature::Devices))
+        return;
     if (!m_model || !m_model->deviceAt(row))
         return;
     QPointer<DeviceIteminfo> item = m_model->deviceAt(row);
@@ -375,6 +386,8 @@ void widget_device_table::retryWhileBusy()
 
 void widget_device_table::deleteSelectedInfo()
 {
+    if (!userrights::check(userrights::Feature::Devices))
+        return;
     if (!m_model || m_model->rowCount() == 0 || m_header->checkState() == 0)
         return;
     QList<QPointer<DeviceIteminfo>> open;
@@ -416,6 +429,8 @@ void widget_device_table::retryPostponed()
 
 void widget_device_table::RemoteSetting(int row)
 {
+    if (!userrights::check(userrights::Feature::Devices))
+        return;
     if (!m_model || !m_model->deviceAt(row))
         return;
     LogDevice device;
@@ -453,6 +468,8 @@ void widget_device_table::getP2PID(int row)
 
 void widget_device_table::upgradeDevSlot(int row)
 {
+    if (!userrights::check(userrights::Feature::Devices))
+        return;
     if (!m_model || !m_model->deviceAt(row))
         return;
     DeviceIteminfo *item = m_model->deviceAt(row);
@@ -588,6 +605,8 @@ bool widget_device_table::exportDeviceListTo(const QString &path, const QString 
 
 void widget_device_table::importDevice()
 {
+    if (!userrights::check(userrights::Feature::Devices))
+        return;
     KXFileDialog chooser;
     chooser.fileMode = QFileDialog::ExistingFile;
     chooser.nameFilter = QStringLiteral("*.xml");
@@ -606,6 +625,8 @@ void widget_device_table::importFailed(const QString &text)
 
 bool widget_device_table::importDeviceListFile(const QString &path)
 {
+    if (!userrights::check(userrights::Feature::Devices))
+        return false;
     kxTreeModel *tree = kxTreeModel::instance();
     if (!m_model || !tree || m_importRunning)
         return false;

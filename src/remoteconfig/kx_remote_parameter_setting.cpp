@@ -7,6 +7,7 @@
 #include "remoteconfig/kx_remote_parameter_setting_maintain.h"
 #include "remoteconfig/kx_remote_parameter_setting_pages.h"
 #include "remoteconfig/remote_nav_button.h"
+#include "users/rights_guard.h"
 #include "widgets/dialog_base.h"
 #include "widgets/model_msg_helper.h"
 
@@ -261,14 +262,19 @@ bool kxRemoteParameterSetting::queryParam(const QString &type, int flag)
     std::memset(buffer, 0, sizeof buffer);
     // One byte stays for the terminating zero: a longer answer counts as a failed call.
     if (m_item->device()->onvifQueryParam(request.constData(), buffer, kQueryBufferSize - 1) != 0) {
+        if (type == QLatin1String("GeneralParam"))
+            m_pWidGeneral->forgetGeneralParam();
         notice(Text::TheDeviceDidNotAnswerThe);
         return false;
     }
     QJsonParseError error;
     const QJsonDocument doc =
         QJsonDocument::fromJson(QByteArray(buffer, int(qstrnlen(buffer, kQueryBufferSize))), &error);
-    if (error.error != QJsonParseError::NoError || !doc.isObject())
+    if (error.error != QJsonParseError::NoError || !doc.isObject()) {
+        if (type == QLatin1String("GeneralParam"))
+            m_pWidGeneral->forgetGeneralParam();
         return false;
+    }
     const QJsonObject data = doc.object().value("data").toObject();
     if (type == QLatin1String("BaseParam")) {
         m_pWidInfo->setBaseParam(readBaseParam(data));
@@ -289,6 +295,8 @@ bool kxRemoteParameterSetting::queryParam(const QString &type, int flag)
 
 bool kxRemoteParameterSetting::setParam(const QString &type)
 {
+    if (!userrights::check(userrights::Feature::Devices))
+        return false;
     QJsonObject request{{"type", type}};
     if (!m_item || !m_item->device())
         return false;
@@ -298,6 +306,10 @@ bool kxRemoteParameterSetting::setParam(const QString &type)
             return false;
         writeLiveParam(*live, request);
     } else if (type == QLatin1String("GeneralParam")) {
+        // Without the camera's answer the form holds no settings of its own (a host mode of 0, an
+        // empty server): nothing is sent.
+        if (!m_pWidGeneral->hasGeneralParam())
+            return false;
         writeGeneralParam(m_pWidGeneral->generalParam(), request);
     }
     const QByteArray text = QJsonDocument(request).toJson(QJsonDocument::Compact);
@@ -331,8 +343,15 @@ void kxRemoteParameterSetting::refreshCurrentPage()
 
 void kxRemoteParameterSetting::onSaveClicked()
 {
+    if (!userrights::check(userrights::Feature::Devices))
+        return;
     if (m_pStacked->currentIndex() == 3) {
         // The camera's time zone, daylight saving and time source.
+        if (!m_pWidGeneral->hasGeneralParam()) {
+            Model_MsgHelper::instance()->showNotice(textById(Text::TheTimeSettingsWereNotRead),
+                                                    NoticeKind::Error);
+            return;
+        }
         if (setParam(QStringLiteral("GeneralParam")))
             notice(Text::Saved_1281);
         else
@@ -356,12 +375,16 @@ void kxRemoteParameterSetting::onSaveClicked()
 
 void kxRemoteParameterSetting::RebootClickedSlot()
 {
+    if (!userrights::check(userrights::Feature::Devices))
+        return;
     if (setParam(QStringLiteral("Reboot")))
         m_pWidgetMaintain->startRestartCountdown();
 }
 
 void kxRemoteParameterSetting::RestoreClickedSlot()
 {
+    if (!userrights::check(userrights::Feature::Devices))
+        return;
     if (setParam(QStringLiteral("Restore")))
         notice(Text::TheFactorySettingsWereRestored);
     else
@@ -371,6 +394,8 @@ void kxRemoteParameterSetting::RestoreClickedSlot()
 
 void kxRemoteParameterSetting::UpgradeClickedSlot()
 {
+    if (!userrights::check(userrights::Feature::Devices))
+        return;
     if (m_upgradeSupported && queryParam(QStringLiteral("Upgrade"), 0))
         return;
     m_pWidgetMaintain->showUpgradeUnsupported();

@@ -4,6 +4,7 @@
 #include "device/device_iteminfo.h"
 #include "device/device_web_endpoint.h"
 #include "remoteconfig/kx_http.h"
+#include "users/rights_guard.h"
 #include "widgets/dialog_base.h"
 #include "widgets/kx_file_dialog.h"
 
@@ -207,18 +208,24 @@ bool kxRemoteParameterSettingMaintain::askPassword()
 
 void kxRemoteParameterSettingMaintain::onRestoreClicked()
 {
+    if (!userrights::check(userrights::Feature::Devices))
+        return;
     if (askPassword())
         emit restoreSig();
 }
 
 void kxRemoteParameterSettingMaintain::onRebootClicked()
 {
+    if (!userrights::check(userrights::Feature::Devices))
+        return;
     if (askPassword())
         emit rebootSig();
 }
 
 void kxRemoteParameterSettingMaintain::onUpgradeClicked()
 {
+    if (!userrights::check(userrights::Feature::Devices))
+        return;
     if (m_pLinePath->text().isEmpty()) {
         m_pLabInformation->setText(textById(Text::PleaseChooseAFirmwareFile));
         return;
@@ -270,6 +277,8 @@ void kxRemoteParameterSettingMaintain::chooseFile(const QString &path)
 
 void kxRemoteParameterSettingMaintain::startUpgrade(const QString &url)
 {
+    if (!userrights::check(userrights::Feature::Devices))
+        return;
     // The firmware and the device account go only to the device itself.
     if (!m_item || !devweb::isOnDevice(*m_item, QUrl(url, QUrl::TolerantMode))) {
         m_pLabInformation->setText(textById(Text::TheUploadAddressIsNotOn));

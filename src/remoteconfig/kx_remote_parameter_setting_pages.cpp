@@ -188,6 +188,12 @@ void kxRemoteParameterSettingGeneral::setGeneralParam(RemoteGeneralParam *param)
     buildTime();
 }
 
+void kxRemoteParameterSettingGeneral::forgetGeneralParam()
+{
+    m_param.reset();
+    m_clockTimer->stop();
+}
+
 RemoteGeneralParam kxRemoteParameterSettingGeneral::generalParam() const
 {
     RemoteGeneralParam p;

@@ -44,6 +44,11 @@ public:
     explicit kxRemoteParameterSettingGeneral(QWidget *parent = nullptr);
     ~kxRemoteParameterSettingGeneral() override;
     void setGeneralParam(RemoteGeneralParam *param);
+    // Forgets the record of the last answer: the query failed, so what the form shows is no longer
+    // what the camera keeps.
+    void forgetGeneralParam();
+    // Whether the form shows an answer of the camera (a save sends only what was read).
+    bool hasGeneralParam() const { return m_param != nullptr; }
     // What the page shows, as the record a save sends: the time zone, daylight saving, the time
     // source and, for a manual source, the date and time shown (the computer's with "Use PC time").
     RemoteGeneralParam generalParam() const;

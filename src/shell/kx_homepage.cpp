@@ -3,6 +3,7 @@
 #include "app/language_text_table.h"
 #include "app/model_app_config.h"
 #include "app/resource_path.h"
+#include "shell/shell_hooks.h"
 #include "widgets/home_tool_button.h"
 
 #include <QFrame>
@@ -174,15 +175,18 @@ void KXHomepage::connectTiles()
     }
 }
 
-// Tiles by the current user's rights and the edition; the rights come with the accounts area, so
-// until then every right counts as granted.
+// Tiles by the current user's rights (a page he may not open has no tile) and the edition.
 void KXHomepage::applyRights()
 {
     const Model_AppConfig &config = Model_AppConfig::instance();
+    for (auto it = m_tiles.constBegin(); it != m_tiles.constEnd(); ++it)
+        it.value()->setVisible(kxshell::pageAllowed(it.key()));
     m_tiles.value(12)->setVisible(false);
     m_tiles.value(15)->setVisible(false);
-    m_tiles.value(5)->setVisible(config.faceEnabled);
-    m_tiles.value(14)->setVisible(config.faceEnabled);
+    if (!config.faceEnabled) {
+        m_tiles.value(5)->setVisible(false);
+        m_tiles.value(14)->setVisible(false);
+    }
 }
 
 void KXHomepage::showInfo(int id)

@@ -359,6 +359,17 @@ void KXWindBase::removeTab(int index, bool release)
         emit widgetRemoved(page);
 }
 
+bool KXWindBase::closePage(QWidget *page)
+{
+    for (int i = 0; page && i < m_titleBar->tabCount(); ++i) {
+        if (m_titleBar->tabData(i).value<QObject *>() == page) {
+            removeTab(i);
+            return true;
+        }
+    }
+    return false;
+}
+
 void KXWindBase::dockAlarmPanel(QWidget *panel)
 {
     // Only the main window carries the alarm panel; a detached window simply hides it.

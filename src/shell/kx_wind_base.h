@@ -78,6 +78,9 @@ public:
     QFrame *contentFrame() const { return m_contentFrame; }
     QList<QPointer<KXWindBase>> &detachedWindows() { return m_detachedWindows; }
     QList<QWidget *> pages() const;
+    // Closes the page's tab as its close button does (the page is deleted); false when this window
+    // does not hold it.
+    bool closePage(QWidget *page);
 
     // Runs a tab drag and answers its result; by default QDrag::exec. Tests put a runner here that
     // delivers the drag events themselves.

@@ -10,6 +10,7 @@
 #include "shell/kx_homepage.h"
 #include "shell/kx_splash_screen.h"
 #include "shell/page_registry.h"
+#include "shell/shell_hooks.h"
 #include "shell/shell_page.h"
 #include "shell/title_bar.h"
 #include "shell/widget_config.h"
@@ -179,6 +180,11 @@ void MainWindow::openSubWindow(int id, bool btn)
     const QString name = m_pageMap.value(id);
     if (name.isEmpty())
         return;
+    // Hotkeys and requests from other pages come here as well as the home page's tiles.
+    if (!kxshell::pageAllowed(id)) {
+        Model_MsgHelper::instance()->showNotice(textById(Text::ThisPageNeedsARightThat), NoticeKind::Warning);
+        return;
+    }
     if (QWidget *found = findPage(name)) {
         bool raise = true;
         bool limitNotice = false;
@@ -211,6 +217,20 @@ void MainWindow::openSubWindow(int id, bool btn)
     QWidget *page = kxshell::createPage(id, this);
     addFeaturePage(page, info.objectName, iconPath(info.icon), iconPath(info.icon + QStringLiteral("_on")),
                    textById(info.titleText));
+}
+
+void MainWindow::applyUserRights()
+{
+    if (m_homePage)
+        m_homePage->OnUserChangeResponse();
+    const QList<QPointer<QWidget>> open = pageList();
+    for (const QPointer<QWidget> &page : open) {
+        const int id = page ? kxshell::pageInfoByName(page->objectName()).id : -1;
+        if (id < 0 || kxshell::pageAllowed(id))
+            continue;
+        if (KXWindBase *window = windowOf(page))
+            window->closePage(page);
+    }
 }
 
 void MainWindow::pageShown(QWidget *, int)

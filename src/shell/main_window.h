@@ -59,6 +59,9 @@ public:
     void runHotkeyAction(int action);
 
     KXHomepage *homePage() const { return m_homePage; }
+    // After a change of the logged-in user: the home page's tiles follow his rights, and every open
+    // page he may not have is closed, in whatever window it is.
+    void applyUserRights();
     AlarmPanelDock *alarmDock() const { return m_alarmDock; }
     AlarmPanelBar *statusBar() const { return m_statusBar; }
     // The urgent alarm dialog (account mode, until shut-down deletes it).

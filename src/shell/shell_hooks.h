@@ -18,9 +18,25 @@ struct ShellHooks {
     std::function<LockStrip *(QWidget *parent)> createLockStrip;
     // Whether a typed password unlocks the program; left empty, nothing unlocks it.
     std::function<bool(const QString &password)> checkUnlockPassword;
+    // Whether the logged-in user's rights let him open the feature page of an id; left empty (no
+    // accounts area), every page opens.
+    std::function<bool(int pageId)> mayOpenPage;
+    // Whether the logged-in user may change the local settings; tells him when not. Left empty, he
+    // may.
+    std::function<bool()> checkLocalSettingsRight;
 };
 
 ShellHooks &hooks();
+
+inline bool pageAllowed(int pageId)
+{
+    return !hooks().mayOpenPage || hooks().mayOpenPage(pageId);
+}
+
+inline bool localSettingsAllowed()
+{
+    return !hooks().checkLocalSettingsRight || hooks().checkLocalSettingsRight();
+}
 
 // Set by a log-out: the program starts itself again after it has closed.
 bool &restartFlag();

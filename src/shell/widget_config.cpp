@@ -6,6 +6,7 @@
 #include "database/kx_user.h"
 #include "database/kx_user_table.h"
 #include "os/display_adapter.h"
+#include "shell/shell_hooks.h"
 #include "shell/shell_services.h"
 #include "shell/widget_config_file.h"
 #include "shell/widget_config_general.h"
@@ -122,6 +123,8 @@ void Widget_Config::saveAccountSettings()
 // writes nothing at all; a hotkey conflict leaves the hotkeys and the start at log-in untouched.
 void Widget_Config::SaveSet()
 {
+    if (!kxshell::localSettingsAllowed())
+        return;
     const int disk = m_file->diskFree();
     if (disk < Widget_Config_File::kDiskMinimum) {
         m_file->showDiskFreeTip();

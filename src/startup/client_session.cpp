@@ -33,7 +33,11 @@ void startHardwareDecoding()
     const Model_AppConfig &config = Model_AppConfig::instance();
     displayadapter::setFallbackAnswer(config.readBoolSetting(AppSetting::GpuLargeMemoryFallback));
     int decoders = 0;
-    if (hasLargeVideoMemoryAdapter())
+    // Which adapter the player would decode on: a render node this user may open, else software.
+    QString adapter;
+    const bool possible = displayadapter::hardwareDecodingPossible(&adapter);
+    qInfo() << "display adapter:" << adapter;
+    if (possible && hasLargeVideoMemoryAdapter())
         decoders = config.readIntSetting(AppSetting::GpuNumber);
     if (unsigned(decoders) > 64)
         return;

@@ -206,6 +206,17 @@ bool KXCurUserRight::hasVehicleRight() const
     return baseRight(m_user && m_user->VehicleOP);
 }
 
+bool KXCurUserRight::hasRecordPlanRight() const
+{
+    return baseRight(m_user && m_user->LocalRecScheOP);
+}
+
+bool KXCurUserRight::hasLocalSettingsRight() const
+{
+    // A device-login session has no local account: its settings page is the computer's own.
+    return deviceMode() || superUser();
+}
+
 bool KXCurUserRight::canManageUsers() const
 {
     if (deviceMode())

@@ -50,6 +50,11 @@ public:
     bool hasFaceRight() const;
     bool hasLogRight() const;
     bool hasVehicleRight() const;
+    // Record plans of the local recording (the user's record-management flag).
+    bool hasRecordPlanRight() const;
+    // The settings of this computer (local settings page): the administrator; in device-login mode
+    // the person at the computer.
+    bool hasLocalSettingsRight() const;
     bool canManageUsers() const;
 
     // The channels of the installed source on which canLiveView holds.

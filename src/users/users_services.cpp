@@ -4,6 +4,7 @@
 #include "app/model_app_config.h"
 #include "app/model_service_locator.h"
 #include "base/device_kind.h"
+#include "base/session_end.h"
 #include "database/kx_user.h"
 #include "users/kx_account_table_model.h"
 #include "users/kx_cms_login_tables.h"
@@ -12,7 +13,9 @@
 #include "users/widget_super_user_register.h"
 #include "users/widget_user_login.h"
 #include "logs/kx_log.h"
+#include "shell/main_window.h"
 #include "shell/shell_hooks.h"
+#include "users/rights_guard.h"
 #include "users/widget_account_lock.h"
 #include "widgets/dialog_base.h"
 #include "widgets/model_msg_helper.h"
@@ -31,6 +34,14 @@
 namespace usersservices {
 
 namespace {
+// The rights hooks go with the session that installed them: a later session without accounts (a
+// page under test alone) opens every page again.
+[[maybe_unused]] const bool kRightsHooksEndRegistered = kxsession::addEndStep("users.rightsHooks", [] {
+    kxshell::hooks().mayOpenPage = nullptr;
+    kxshell::hooks().checkLocalSettingsRight = nullptr;
+    userrights::setSessionActive(false);
+});
+
 std::unique_ptr<DeviceChannelSource> &channelSource()
 {
     static std::unique_ptr<DeviceChannelSource> source;
@@ -160,6 +171,16 @@ void installShellHooks()
         dialog.hideTitleBar();
         dialog.exec();
     };
+    userrights::setSessionActive(true);
+    h.mayOpenPage = &userrights::mayOpenPage;
+    h.checkLocalSettingsRight = [] { return userrights::check(userrights::Feature::LocalSettings); };
+    // A switched user finds the home tiles and the open pages of his own rights.
+    if (kxAccountTableModel *accounts = kxAccountTableModel::instance()) {
+        QObject::connect(accounts, &kxAccountTableModel::curUserChangeSingal, accounts, [] {
+            if (MainWindow *window = MainWindow::firstMainWindow())
+                window->applyUserRights();
+        });
+    }
 }
 
 bool runStartupLogin(QWidget *parent)

@@ -12,6 +12,7 @@
 #include "widgets/model_msg_helper.h"
 #include "widgets/ss_tool_button.h"
 #include "widgets/widget_confirm_box.h"
+#include "users/rights_guard.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -334,11 +335,11 @@ int Widget_Account_Table::confirm(const QString &text, const QString &title)
 }
 
 namespace {
-// The page's own check, made again where each change starts (the buttons only show it).
+// The page's own check, made again where each change starts (the buttons only show it); a refusal
+// is told.
 bool managesAccounts()
 {
-    const KXCurUserRight *rights = KXCurUserRight::current();
-    return rights && rights->canManageUsers();
+    return userrights::check(userrights::Feature::Accounts);
 }
 }  // namespace
 
@@ -354,7 +355,7 @@ void Widget_Account_Table::modifyRow(int modelRow)
 {
     KXUser *user = kxAccountTableModel::instance()->userAt(modelRow);
     const KXUser *current = Model_ServiceLocator::currentUser();
-    if (!user || (!managesAccounts() && !(current && current->ID == user->ID)))
+    if (!user || (!(current && current->ID == user->ID) && !managesAccounts()))
         return;
     auto *body = new Widget_Account_Add(false, user, modelRow);
     Dialog_Base dialog(body, textById(Text::ModifyUser), this);

@@ -286,6 +286,38 @@ private slots:
         wrap.expireVendorAlarms();
         QCOMPARE(alarms.size(), 1);
     }
+
+    // A device that reports every channel's alarm states at once (a Dahua recorder): each flag that
+    // changes starts or ends that channel's alarm once; channels beyond the device's are left out.
+    void alarmStatesStartAndEndChannelAlarms()
+    {
+        KXDevParamWrap wrap;
+        wrap.init(3, loginResult(2), 2);
+        QSignalSpy alarms(&wrap, &KXDevParamWrap::updateChAlaram);
+        const auto states = [](int motion1, int loss0) {
+            return QStringLiteral(
+                       R"([{"io": 0, "motion": 0, "video loss": %2}, {"io": 0, "motion": %1, "video loss": 0},
+                                      {"motion": 1}])")
+                .arg(motion1)
+                .arg(loss0)
+                .toUtf8();
+        };
+        wrap.inputVendorAlarm("KXSDKAlarmStatus", states(1, 0).constData());
+        wrap.inputVendorAlarm("KXSDKAlarmStatus", states(1, 0).constData());
+        QCOMPARE(alarms.size(), 1);
+        QCOMPARE(alarms.at(0).at(0).toULongLong(), 1ull);
+        QCOMPARE(alarms.at(0).at(1).toInt(), 191);
+        QCOMPARE(alarms.at(0).at(2).toInt(), 1);
+        wrap.inputVendorAlarm("KXSDKAlarmStatus", states(0, 1).constData());
+        QCOMPARE(alarms.size(), 3);
+        QCOMPARE(alarms.at(1).at(0).toULongLong(), 0ull);
+        QCOMPARE(alarms.at(1).at(1).toInt(), 189);
+        QCOMPARE(alarms.at(1).at(2).toInt(), 1);
+        QCOMPARE(alarms.at(2).at(1).toInt(), 191);
+        QCOMPARE(alarms.at(2).at(2).toInt(), 0);
+        wrap.inputVendorAlarm("KXSDKAlarmStatus", "not json");
+        QCOMPARE(alarms.size(), 3);
+    }
 };
 
 KX_TEST(TstDevPushMessages)

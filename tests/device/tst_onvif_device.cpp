@@ -148,6 +148,57 @@ private slots:
         QVERIFY(!device->isSessionAlive(id));
     }
 
+    // The picture settings of a channel as the live view asks every device for them (message 508
+    // through the relay): the camera's imaging values on the 0..255 scale, and a change of one
+    // value reaching the camera on its own scale. What the camera does not have is refused.
+    void pictureSettingsFromImaging()
+    {
+        EventSink sink;
+        OnvifDevicePtr device = loggedIn(sink);
+        QVERIFY(device);
+        const QString request = QStringLiteral(R"({"message": 508, "type": 0, "data": ""})");
+        EventSink answers;
+        auto query = [&] {
+            const int before = answers.count(1027);
+            device->queryParamAsync(request, 508, &answers);
+            if (!answers.waitCount(1027, before + 1, 15000))
+                return QJsonObject{{"timeout", true}};
+            const devtest::SeenEvent e = answers.ofType(1027).last();
+            return e.result == 0 ? QJsonDocument::fromJson(e.payload).object()
+                                 : QJsonObject{{"result", e.result}};
+        };
+        auto set = [&](const QJsonObject &data) {
+            const int before = answers.count(1028);
+            device->setParamAsync(request, QString::fromUtf8(QJsonDocument(data).toJson()), 508, &answers);
+            return answers.waitCount(1028, before + 1, 15000) ? answers.ofType(1028).last().result : -99;
+        };
+        // The camera's values start in the middle of its 0..100.
+        QCOMPARE(
+            query(),
+            (QJsonObject{{"Brightness", 128}, {"contrast", 128}, {"saturation", 128}, {"Sharpness", 128}}));
+        // Key 1: the brightness alone, 204 of 255 being 80 of the camera's 100.
+        QCOMPARE(set({{"key", 1}, {"Chroma", 7}, {"Brightness", 204}, {"contrast", 3}, {"saturation", 3}}),
+                 0);
+        const QJsonObject sent = WorldControl::instance().journal("imaging").last().detail;
+        QCOMPARE(sent.value("brightness").toDouble(), 80.0);
+        QCOMPARE(sent.value("contrast").toDouble(), 50.0);
+        QCOMPARE(query().value("Brightness").toInt(), 204);
+        QCOMPARE(query().value("contrast").toInt(), 128);
+        // Colour (hue) is no ONVIF setting: refused, not pretended.
+        const int before = WorldControl::instance().journal("imaging").size();
+        QCOMPARE(set({{"key", 4}, {"Chroma", 7}, {"Brightness", 204}, {"contrast", 3}, {"saturation", 3}}),
+                 -1);
+        QCOMPARE(WorldControl::instance().journal("imaging").size(), before);
+        // The defaults: every value back to the middle.
+        QCOMPARE(set({{"key", 6}, {"Chroma", 0}, {"Brightness", 0}, {"contrast", 0}, {"saturation", 0}}), 0);
+        QCOMPARE(query().value("Brightness").toInt(), 128);
+        // A channel the camera does not have.
+        const int asked = answers.count(1027);
+        device->queryParamAsync(QStringLiteral(R"({"message": 508, "type": 3, "data": ""})"), 508, &answers);
+        QVERIFY(answers.waitCount(1027, asked + 1, 15000));
+        QCOMPARE(answers.ofType(1027).last().result, -1);
+    }
+
     // A device that goes away while its stream runs and alarms come: nothing of it arrives later.
     void destroyedWhileStreaming()
     {

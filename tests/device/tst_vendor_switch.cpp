@@ -125,29 +125,18 @@ qint64 adapterAnswer(const SwitchRow &r, int kind)
 }
 
 // What the ONVIF adapter answers where it differs from an unsupported kind (it offers live video,
-// PTZ, parameters and LAN search, nothing of recordings).
+// PTZ, parameters (the picture settings among the message requests too) and LAN search, nothing of
+// recordings).
 qint64 onvifAnswer(const SwitchRow &r)
 {
     static const QHash<QString, qint64> answers = {
-        {"destroyConnection", 0},
-        {"login", -4},
-        {"logout", -4},
-        {"getDeviceInfo", -4},
-        {"ptzControl", -4},
-        {"captureFromDevice", -4},
-        {"onvifQueryParam", -4},
-        {"stopPreview", -5},
-        {"stopInstance", -5},
-        {"destroyInstance", -5},
-        {"destroyOwnInstance", -5},
-        {"openSound", -5},
-        {"switchStream", -5},
-        {"stopLocalRecord", -5},
-        {"capturePicture", -5},
-        {"digitalZoom", -5},
-        {"setColor", -5},
-        {"drawRect", -5},
-        {"searchDevStop", 0},
+        {"destroyConnection", 0},   {"login", -4},          {"logout", -4},
+        {"getDeviceInfo", -4},      {"ptzControl", -4},     {"captureFromDevice", -4},
+        {"onvifQueryParam", -4},    {"paramRequest", -4},   {"paramSet", -4},
+        {"stopPreview", -5},        {"stopInstance", -5},   {"destroyInstance", -5},
+        {"destroyOwnInstance", -5}, {"openSound", -5},      {"switchStream", -5},
+        {"stopLocalRecord", -5},    {"capturePicture", -5}, {"digitalZoom", -5},
+        {"setColor", -5},           {"drawRect", -5},       {"searchDevStop", 0},
     };
     return answers.value(QString::fromLatin1(r.member), r.unsupported);
 }

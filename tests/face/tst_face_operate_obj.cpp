@@ -8,6 +8,7 @@
 #include "app/model_app_config.h"
 #include "face/requests/face_disk_thread.h"
 #include "face/requests/face_operate_obj.h"
+#include "users/kx_cur_user_right.h"
 #include "widgets/model_msg_helper.h"
 
 #include <QDir>
@@ -264,6 +265,54 @@ private slots:
         QVERIFY(prepareFaceCacheFolder(folder));
         QVERIFY(!QFileInfo(folder).isSymLink());
         QVERIFY(QFile::exists(target.fileName()));
+    }
+
+    // Every request that changes a device's faces asks for the face right when it is sent, whatever
+    // page sent it; reads (and a backup, or the end of an import) go out without it.
+    void faceChangesNeedTheFaceRight_data()
+    {
+        QTest::addColumn<QString>("msgType");
+        QTest::addColumn<int>("opType");  // -1: none
+        QTest::addColumn<bool>("sent");
+        QTest::newRow("add faces") << "AI_addFaces" << -1 << false;
+        QTest::newRow("modify faces") << "AI_modifyFaces" << -1 << false;
+        QTest::newRow("delete faces") << "AI_deleteFaces" << -1 << false;
+        QTest::newRow("add a group") << "AI_addGroup" << -1 << false;
+        QTest::newRow("delete extra pictures") << "AI_deleteExtraFaces" << -1 << false;
+        QTest::newRow("database import") << "AI_maintainDB" << 2 << false;
+        QTest::newRow("database import chunk") << "AI_maintainDB" << 3 << false;
+        QTest::newRow("database backup") << "AI_maintainDB" << 1 << true;
+        QTest::newRow("import ended") << "AI_maintainDB" << 4 << true;
+        QTest::newRow("read face ids") << "AI_getAddedFacesId" << -1 << true;
+        QTest::newRow("comparison pictures of a search") << "AI_addCompareFaces" << -1 << true;
+    }
+    void faceChangesNeedTheFaceRight()
+    {
+        QFETCH(QString, msgType);
+        QFETCH(int, opType);
+        QFETCH(bool, sent);
+        DeviceIteminfo *device = m_hooks.recorder.get();
+        QVERIFY(
+            QTest::qWaitFor([device] { return device->loggedIn && device->faceParamSession != 0; }, 15000));
+        // A device-login session whose device account is not the device's administrator: no face right.
+        deviceLoginMode() = 1;
+        KXCurUserRight::setDeviceAccountAdmin(false);
+        QJsonObject data{{"MsgId", "Rights_ZIV"}};
+        if (opType >= 0)
+            data.insert("OpType", opType);
+        FaceOperateObj *faces = FaceOperateObj::forDevice(device);
+        const int pendingBefore = faces->pendingCount();
+        const bool answered =
+            faces->OnOperateRsp(QJsonObject{{"msgType", msgType}, {"data", data}}, device, nullptr);
+        const int pendingAfter = faces->pendingCount();
+        KXCurUserRight::setDeviceAccountAdmin(true);
+        const bool sentWithRight =
+            sent || faces->OnOperateRsp(QJsonObject{{"msgType", msgType}, {"data", data}}, device, nullptr);
+        deviceLoginMode() = 0;
+        KXCurUserRight::setDeviceAccountAdmin(false);
+        QCOMPARE(answered, sent);
+        QCOMPARE(pendingAfter - pendingBefore, sent ? 1 : 0);
+        QVERIFY2(sentWithRight, "refused with the face right too");
     }
 
     void nothingWithoutTheFaceFunction()

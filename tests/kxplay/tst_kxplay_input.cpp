@@ -138,6 +138,7 @@ private slots:
         QCOMPARE(KXPlayGetPlayVolume(), 30);
         QCOMPARE(KXPlaySetMaxHardwareDecodeNumber(12), KXPLAY_OK);
         QCOMPARE(KXPlayGetMaxHardwareDecodeNumber(), 12);
+        QCOMPARE(KXPlaySetMaxHardwareDecodeNumber(0), KXPLAY_OK);
 
         KXPlayFisheyeControl mouse{};
         mouse.isMouseEvent = 1;

@@ -1,12 +1,14 @@
 #include "kx_test.h"
 
 #include "kxplay_test_util.h"
+#include "play_util.h"
 #include "playview/play_surface.h"
 #include "window_pixels.h"
 
 #include <QBuffer>
 #include <QScopeGuard>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QImage>
 #include <QSet>
 #include <QStackedWidget>
@@ -129,6 +131,22 @@ private slots:
         QCOMPARE(KXPlayGetPlayPicSize(a.player, &w, &h), KXPLAY_OK);
         QCOMPARE(w, 320);
         QCOMPARE(h, 240);
+    }
+
+    // With hardware decoders allowed, a machine without a device to decode on shows the pictures
+    // decoded in software, and the player holds no hardware decoder slot for them.
+    void hardwareDecodingFallsBackToSoftware()
+    {
+        if (QFileInfo::exists(QStringLiteral("/dev/dri")))
+            QSKIP("this machine has a graphics device: the fallback is not what runs here");
+        QCOMPARE(KXPlaySetMaxHardwareDecodeNumber(2), KXPLAY_OK);
+        const auto reset = qScopeGuard([] { KXPlaySetMaxHardwareDecodeNumber(0); });
+        Pane a;
+        QVERIFY(openPane(a, QStringLiteral("GPU LESS")));
+        const QImage empty = a.widget.grab().toImage();
+        QVERIFY(playUntil(a, 10));
+        QVERIFY2(distinctColours(grabChanged(a.widget, empty)) > 2, "the widget shows no picture");
+        QCOMPARE(kxplay::hardwareDecodersInUse(), 0);
     }
 
     static kxplay::PlaySurface *surfaceOf(QWidget &w)

@@ -35,10 +35,10 @@ inline QByteArray worldJson()
      "accounts": [{"user": "admin", "password": "pw-123", "admin": true}],
      "log": [
        {"time": "2026-03-02 08:00:01", "mainType": 0, "subType": 0},
-       {"time": "2026-03-02 08:00:02", "mainType": 1, "subType": 3},
-       {"time": "2026-03-02 08:00:03", "mainType": 2, "subType": 14, "channel": 0},
+       {"time": "2026-03-02 08:00:02", "mainType": 1, "subType": 33},
+       {"time": "2026-03-02 08:00:03", "mainType": 2, "subType": 54, "channel": 0},
        {"time": "2026-03-02 08:00:04", "mainType": 3, "subType": 9},
-       {"time": "2026-03-02 08:00:05", "mainType": 4, "subType": 22},
+       {"time": "2026-03-02 08:00:05", "mainType": 4, "subType": 30},
        {"time": "2026-03-02 08:00:06", "mainType": 5, "subType": 128},
        {"time": "2026-03-02 08:00:07", "mainType": 8, "subType": 1},
        {"time": "2026-03-02 08:00:08", "mainType": 7, "channel": 1,
@@ -49,14 +49,14 @@ inline QByteArray worldJson()
         "intelligent": {"intelligentType": 1, "end": "2026-03-02 08:00:13", "objectType": 1}},
        {"time": "2026-03-02 08:00:14", "mainType": 7, "channel": 3,
         "intelligent": {"intelligentType": 2, "end": "2026-03-02 08:00:15"}},
-       {"time": "2026-03-03 08:00:00", "mainType": 1, "subType": 4}
+       {"time": "2026-03-03 08:00:00", "mainType": 1, "subType": 20}
      ]},
     {"id": "nvr-param", "type": "nvr", "address": "10.9.8.21", "port": 9000, "name": "Page NVR",
      "channelCount": 2,
      "accounts": [{"user": "admin", "password": "pw-123", "admin": true}],
      "log": [
-       {"time": "2026-03-02 09:00:00", "mainType": 2, "subType": 14, "channel": 1},
-       {"time": "2026-03-02 09:30:00", "mainType": 1, "subType": 3, "user": "admin", "text": "10.0.0.5"}
+       {"time": "2026-03-02 09:00:00", "mainType": 2, "subType": 56, "channel": 1},
+       {"time": "2026-03-02 09:30:00", "mainType": 1, "subType": 33, "user": "admin", "text": "10.0.0.5"}
      ]},
     {"id": "ipc-quiet", "type": "ipc", "address": "10.9.8.22", "port": 9000, "name": "Quiet camera",
      "accounts": [{"user": "admin", "password": "pw-123", "admin": true}]}

@@ -203,6 +203,42 @@ private slots:
         }
     }
 
+    // Each tab shows its own last result: the device tab does not show the local rows under its
+    // columns, and the local rows are back when the person returns.
+    void eachTabKeepsItsOwnRows()
+    {
+        KXLogPage page;
+        page.resize(1280, 720);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        choose(page.m_pComMainType, 2);
+        setDay(page, kDay);
+        search(page);
+        QTRY_COMPARE_WITH_TIMEOUT(page.model()->rowTotal(), 65, 20000);
+        QTabBar *bar = page.m_pTabWidget->tabBar();
+        QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->tabRect(1).center());
+        QCOMPARE(page.m_pTableLog->model()->rowCount(), 0);
+        QCOMPARE(page.m_pLabItems->text(), QStringLiteral("Total: 0"));
+        QCOMPARE(page.m_pTableLog->model()->headerData(1, Qt::Horizontal).toString(), textById(Text::Device));
+        QVERIFY(!page.m_pBtnBackup->isEnabled());
+        QCOMPARE(pagerState(page), QStringLiteral("0000"));
+
+        QTest::mouseClick(page.m_pListDev->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          page.m_pListDev->visualItemRect(page.m_pListDev->item(0)).center());
+        setDay(page, kDay);
+        search(page);
+        QTRY_COMPARE_WITH_TIMEOUT(page.model()->rowTotal(), 9, 20000);
+
+        QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->tabRect(0).center());
+        QCOMPARE(page.model()->rowTotal(), 65);
+        QCOMPARE(page.m_pLabItems->text(), QStringLiteral("Total: 65"));
+        QCOMPARE(page.m_pTableLog->model()->columnCount(), 4);
+        QCOMPARE(column(page, 2).first(), QStringLiteral("2026-03-02 23:59:00"));
+        QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->tabRect(1).center());
+        QCOMPARE(page.model()->rowTotal(), 9);
+        QCOMPARE(column(page, 1).first(), QStringLiteral("Json NVR"));
+    }
+
     // What a search that finds nothing shows, and that the type selector filters.
     void anEmptyResultAndATypeFilter()
     {
@@ -472,9 +508,9 @@ private slots:
         QCOMPARE(distinct(column(page, 1)), QSet<QString>{QStringLiteral("Json NVR")});
         // The entry received last comes first.
         QCOMPARE(column(page, 3).first(), textById(Text::PersonAndVehicleDetection));
-        QCOMPARE(column(page, 5).first(), textById(Text::Person));
-        QVERIFY(column(page, 4).contains(QStringLiteral("[2026-03-02] 08:00:08-08:00:09")));
-        QVERIFY(column(page, 5).contains(QStringLiteral("Anna [Staff]")));
+        QCOMPARE(column(page, 5).first(), textById(Text::Person) + QStringLiteral(" (08:00:12-08:00:13)"));
+        QVERIFY(column(page, 4).contains(QStringLiteral("2026-03-02 08:00:08")));
+        QVERIFY(column(page, 5).contains(QStringLiteral("Anna [Staff] (08:00:08-08:00:09)")));
         QVERIFY(column(page, 2).contains(QStringLiteral("CH1")));
 
         choose(page.m_pComMainType, 3);  // alarm entries

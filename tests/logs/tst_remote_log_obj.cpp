@@ -70,11 +70,11 @@ private slots:
     {
         QTest::addColumn<QString>("entry");
         QTest::addColumn<QString>("row");
-        const QString op14 = alarmTypeNameById(14);
+        const QString motion = alarmTypeNameById(54);
         QTest::newRow("alarm, channel 0")
-            << R"({"MainType": 2, "Operation": 14, "SubInfo": {"ChnID": 0},
+            << R"({"MainType": 2, "Operation": 54, "SubInfo": {"ChnID": 0},
             "time": {"time": {"year": 2026, "month": 3, "day": 2, "hour": 8, "minute": 5, "second": 9}}})"
-            << "NVR|CH1|" + textById(Text::Alarm_472) + "|2026-03-02 08:05:09|" + op14;
+            << "NVR|CH1|" + textById(Text::Alarm_472) + "|2026-03-02 08:05:09|" + motion;
         QTest::newRow("year as sent")
             << R"({"MainType": 0, "Operation": 0,
             "time": {"time": {"year": 24, "month": 1, "day": 2, "hour": 3, "minute": 4, "second": 5}}})"
@@ -85,28 +85,30 @@ private slots:
         QTest::newRow("negative operation")
             << R"({"MainType": 1, "Operation": -1, "time": {"time": {}}})"
             << "NVR||" + textById(Text::Configuration) + "|0000-00-00 00:00:00|";
-        QTest::newRow("face with group")
-            << R"({"MainType": 7, "SubInfo": {"ChnID": 3, "IntelligentType": 0,
+        QTest::newRow("face with group") << R"({"MainType": 7, "SubInfo": {"ChnID": 3, "IntelligentType": 0,
             "IntelligentInfo": {"StartTime": {"year": 24, "month": 5, "day": 6, "hour": 7, "minute": 8, "second": 9},
             "EndTime": {"year": 24, "month": 5, "day": 6, "hour": 7, "minute": 8, "second": 12},
             "bStranger": 0, "FaceName": "Anna", "GroupName": "Staff"}}})"
-            << "NVR|CH4|" + textById(Text::FaceRecognition) + "|[2024-05-06] 07:08:09-07:08:12|Anna [Staff]";
+                                         << "NVR|CH4|" + textById(Text::FaceRecognition) +
+                                                "|2024-05-06 07:08:09|Anna [Staff] (07:08:09-07:08:12)";
         QTest::newRow("face without group")
             << R"({"MainType": 7, "SubInfo": {"ChnID": 0, "IntelligentType": 0,
             "IntelligentInfo": {"StartTime": {"year": 26}, "EndTime": {}, "bStranger": 0, "FaceName": "Bo"}}})"
-            << "NVR|CH1|" + textById(Text::FaceRecognition) + "|[2026-00-00] 00:00:00-00:00:00|Bo";
+            << "NVR|CH1|" + textById(Text::FaceRecognition) + "|2026-00-00 00:00:00|Bo (00:00:00-00:00:00)";
         QTest::newRow("stranger") << R"({"MainType": 7, "SubInfo": {"ChnID": 0, "IntelligentType": 0,
             "IntelligentInfo": {"StartTime": {"year": 26}, "EndTime": {}, "bStranger": 1, "FaceName": "x"}}})"
-                                  << "NVR|CH1|" + textById(Text::FaceRecognition) +
-                                         "|[2026-00-00] 00:00:00-00:00:00|" + textById(Text::Stranger);
+                                  << "NVR|CH1|" + textById(Text::FaceRecognition) + "|2026-00-00 00:00:00|" +
+                                         textById(Text::Stranger) + " (00:00:00-00:00:00)";
         QTest::newRow("person") << R"({"MainType": 7, "SubInfo": {"ChnID": 1, "IntelligentType": 1,
             "IntelligentInfo": {"StartTime": {"year": 26}, "EndTime": {}, "type": 1}}})"
                                 << "NVR|CH2|" + textById(Text::PersonAndVehicleDetection) +
-                                       "|[2026-00-00] 00:00:00-00:00:00|" + textById(Text::Person);
+                                       "|2026-00-00 00:00:00|" + textById(Text::Person) +
+                                       " (00:00:00-00:00:00)";
         QTest::newRow("vehicle") << R"({"MainType": 7, "SubInfo": {"ChnID": 1, "IntelligentType": 1,
             "IntelligentInfo": {"StartTime": {"year": 26}, "EndTime": {}, "type": 2}}})"
                                  << "NVR|CH2|" + textById(Text::PersonAndVehicleDetection) +
-                                        "|[2026-00-00] 00:00:00-00:00:00|" + textById(Text::Vehicle);
+                                        "|2026-00-00 00:00:00|" + textById(Text::Vehicle) +
+                                        " (00:00:00-00:00:00)";
         QTest::newRow("unknown main type") << R"({"MainType": 8, "Operation": 1, "time": {"time": {}}})"
                                            << "(dropped)";
         QTest::newRow("unknown intelligent type") << R"({"MainType": 7, "SubInfo": {"IntelligentType": 2}})"
@@ -125,10 +127,10 @@ private slots:
     {
         std::unique_ptr<KXLogBaseClass> alarm(KXRemoteLogObj::recordFromParamEntry(
             json(
-                R"({"time": "2026-03-02 09:00:00", "Operation": 14, "MainType": 2, "LogInfo": {"ChnID": 1}})"),
+                R"({"time": "2026-03-02 09:00:00", "Operation": 56, "MainType": 2, "LogInfo": {"ChnID": 1}})"),
             QStringLiteral("NVR")));
         QCOMPARE(describe(alarm.get()),
-                 "NVR|CH2|" + textById(Text::Alarm_472) + "|2026-03-02 09:00:00|" + alarmTypeNameById(14));
+                 "NVR|CH2|" + textById(Text::Alarm_472) + "|2026-03-02 09:00:00|" + alarmTypeNameById(56));
         std::unique_ptr<KXLogBaseClass> none(KXRemoteLogObj::recordFromParamEntry(
             json(R"({"time": "x", "MainType": 9})"), QStringLiteral("NVR")));
         QVERIFY(!none);
@@ -148,7 +150,8 @@ private slots:
         QVERIFY(!query->isRunning());
         QCOMPARE(query->total(), 11);
         QCOMPARE(receiver.rows.size(), 9);
-        QCOMPARE(receiver.rows.first()->content, textById(Text::Person));
+        QCOMPARE(receiver.rows.first()->content,
+                 textById(Text::Person) + QStringLiteral(" (08:00:12-08:00:13)"));
         QCOMPARE(receiver.rows.last()->happenTime, QStringLiteral("2026-03-02 08:00:01"));
         QCOMPARE(receiver.rows.at(receiver.rows.size() - 3)->channelName, QStringLiteral("CH1"));
         // Nothing more arrives for it.

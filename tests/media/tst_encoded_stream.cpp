@@ -8,6 +8,8 @@ extern "C" {
 #include <libavutil/frame.h>
 }
 
+#include <QFileInfo>
+
 #include <cstring>
 
 using namespace kxmedia;
@@ -34,6 +36,40 @@ private:
     }
 
 private slots:
+    // A decoder asked to decode on the graphics adapter decodes in software when the machine has no
+    // device it can open (as here: no render node), picture for picture as the software decoder.
+    void hardwareDecoderFallsBackToSoftware_data()
+    {
+        QTest::addColumn<int>("codec");
+        QTest::newRow("h264") << int(Codec::H264);
+        QTest::newRow("h265") << int(Codec::H265);
+    }
+    void hardwareDecoderFallsBackToSoftware()
+    {
+        QFETCH(int, codec);
+        if (QFileInfo::exists(QStringLiteral("/dev/dri")))
+            QSKIP("this machine has a graphics device: the fallback is not what runs here");
+        auto clip = encodedClip(mediatest::smallSpec(QStringLiteral("HW 1"), Codec(codec)));
+        QVERIFY2(clip, "encoder missing");
+        VideoDecoder hardware(Codec(codec), 1, DecodeDevice::Hardware);
+        VideoDecoder software(Codec(codec), 1, DecodeDevice::Software);
+        QVERIFY(hardware.isValid());
+        QVERIFY(!hardware.isHardware());
+        QCOMPARE(QByteArray(hardware.hardwareName()), QByteArray());
+        int pictures = 0;
+        for (size_t i = 0; i < clip->frames.size(); ++i) {
+            const auto &f = clip->frames[i];
+            const int a = hardware.decode(f.data.data(), f.data.size(), int64_t(i));
+            QCOMPARE(a, software.decode(f.data.data(), f.data.size(), int64_t(i)));
+            pictures += a == 1 ? 1 : 0;
+        }
+        QCOMPARE(pictures, int(clip->frames.size()));
+        QCOMPARE(hardware.picture()->format, software.picture()->format);
+        QCOMPARE(std::memcmp(hardware.picture()->data[0], software.picture()->data[0],
+                             size_t(hardware.picture()->linesize[0])),
+                 0);
+    }
+
     void clipLayout_data()
     {
         QTest::addColumn<int>("codec");

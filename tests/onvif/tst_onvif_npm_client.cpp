@@ -13,57 +13,39 @@
 
 using kxsim::WorldControl;
 
-// The simulated camera driven by an ONVIF client written by others (the npm package "onvif"). Tests
-// talk to this machine only: the package is fetched from the registry into the build folder only
-// when KX_NPM_FETCH=1 asks for it; without it there, or without node, the test is skipped.
+// The simulated camera driven by an ONVIF client written by others (the npm package "onvif"). The
+// package comes from the npm registry into the build folder once (npm_onvif_setup.sh, the test's
+// own setup step); the test's traffic to the camera stays on 127.0.0.1. Only a registry out of
+// reach skips the test, and says so loudly.
 class TstOnvifNpmClient : public QObject {
     Q_OBJECT
 private:
     QString m_node;
     QString m_module;
 
-    // The package in the build folder, installed there once when asked; empty with the reason when
-    // it is not there.
-    QString install(QString *why)
-    {
-        const QString npm = QStandardPaths::findExecutable(QStringLiteral("npm"));
-        m_node = QStandardPaths::findExecutable(QStringLiteral("node"));
-        if (npm.isEmpty() || m_node.isEmpty()) {
-            *why = QStringLiteral("node or npm is not installed");
-            return QString();
-        }
-        const QString build = qEnvironmentVariable("KX_BUILD_DIR", QDir::currentPath());
-        const QString prefix = build + QStringLiteral("/npm-onvif");
-        const QString module = prefix + QStringLiteral("/node_modules/onvif");
-        if (QFile::exists(module + QStringLiteral("/package.json")))
-            return module;
-        if (qEnvironmentVariable("KX_NPM_FETCH") != QLatin1String("1")) {
-            *why = QStringLiteral("the npm package \"onvif\" is not in %1 (KX_NPM_FETCH=1 fetches it)")
-                       .arg(prefix);
-            return QString();
-        }
-        QDir().mkpath(prefix);
-        QProcess p;
-        p.setProcessChannelMode(QProcess::MergedChannels);
-        p.start(npm, {"install", "--prefix", prefix, "--no-audit", "--no-fund", "--no-save",
-                      "--fetch-timeout=20000", "--fetch-retries=1", "onvif@0.8"});
-        if (!p.waitForStarted(10000) || !p.waitForFinished(180000) || p.exitCode() != 0 ||
-            !QFile::exists(module + QStringLiteral("/package.json"))) {
-            p.kill();
-            *why = QStringLiteral("the npm package could not be installed: ") +
-                   QString::fromUtf8(p.readAll().right(300));
-            return QString();
-        }
-        return module;
-    }
-
 private slots:
     void initTestCase()
     {
-        QString why;
-        m_module = install(&why);
-        if (m_module.isEmpty())
-            QSKIP(qPrintable(why));
+        const QString build = qEnvironmentVariable("KX_BUILD_DIR", QDir::currentPath());
+        QProcess setup;
+        setup.setProcessChannelMode(QProcess::MergedChannels);
+        setup.start(QStringLiteral("bash"),
+                    {kxtest::sourceDir() + QStringLiteral("/tests/onvif/npm_onvif_setup.sh"), build});
+        QVERIFY(setup.waitForStarted(10000));
+        QVERIFY2(setup.waitForFinished(200000), "the npm package's installation did not end");
+        const QByteArray said = setup.readAll();
+        if (setup.exitCode() == 2) {
+            const QByteArray loud =
+                "\n********************************************************************\n"
+                "THE NPM REGISTRY CANNOT BE REACHED: the third-party ONVIF client test is "
+                "NOT RUN\n********************************************************************\n";
+            qWarning("%s%s", loud.constData(), said.right(1500).constData());
+            QSKIP("the npm registry cannot be reached: the third-party ONVIF client test is not run");
+        }
+        QVERIFY2(setup.exitCode() == 0, said.right(3000).constData());
+        m_node = QStandardPaths::findExecutable(QStringLiteral("node"));
+        m_module = build + QStringLiteral("/npm-onvif/node_modules/onvif");
+        QVERIFY(!m_node.isEmpty());
     }
 
     void independentClientSession()

@@ -10,6 +10,8 @@
 #include "ws_discovery.h"
 
 #include <QElapsedTimer>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QNetworkDatagram>
 #include <QUdpSocket>
 
@@ -201,6 +203,42 @@ private slots:
                            "TopicExpressionDialect",
                            "MessageContentFilterDialect",
                            "MessageContentSchemaLocation"};
+        const QByteArray img = OnvifService::kImagingPath;
+        const QString source = QStringLiteral("<timg:VideoSourceToken>vs0</timg:VideoSourceToken>");
+        QTest::newRow("GetWsdlUrl") << "<tds:GetWsdlUrl/>" << dev << "GetWsdlUrlResponse" << QStringList()
+                                    << QStringList{"WsdlUrl"};
+        QTest::newRow("GetDiscoveryMode") << "<tds:GetDiscoveryMode/>" << dev << "GetDiscoveryModeResponse"
+                                          << QStringList() << QStringList{"DiscoveryMode"};
+        QTest::newRow("GetCapabilities with imaging")
+            << "<tds:GetCapabilities/>" << dev << "GetCapabilitiesResponse" << QStringList{"Capabilities"}
+            << QStringList{"Device", "Events", "Imaging", "Media", "PTZ"};
+        QTest::newRow("GetGuaranteedNumberOfVideoEncoderInstances")
+            << "<trt:GetGuaranteedNumberOfVideoEncoderInstances><trt:ConfigurationToken>vs0"
+               "</trt:ConfigurationToken></trt:GetGuaranteedNumberOfVideoEncoderInstances>"
+            << media << "GetGuaranteedNumberOfVideoEncoderInstancesResponse" << QStringList()
+            << QStringList{"TotalNumber", "H264"};
+        QTest::newRow("GetCompatibleVideoEncoderConfigurations")
+            << "<trt:GetCompatibleVideoEncoderConfigurations><trt:ProfileToken>ch0_main</trt:ProfileToken>"
+               "</trt:GetCompatibleVideoEncoderConfigurations>"
+            << media << "GetCompatibleVideoEncoderConfigurationsResponse" << QStringList{"Configurations"}
+            << vec;
+        QTest::newRow("GetImagingSettings")
+            << "<timg:GetImagingSettings>" + source + "</timg:GetImagingSettings>" << img
+            << "GetImagingSettingsResponse" << QStringList{"ImagingSettings"}
+            << QStringList{"Brightness", "ColorSaturation", "Contrast", "Focus", "Sharpness"};
+        QTest::newRow("imaging GetOptions")
+            << "<timg:GetOptions>" + source + "</timg:GetOptions>" << img << "GetOptionsResponse"
+            << QStringList{"ImagingOptions"}
+            << QStringList{"Brightness", "ColorSaturation", "Contrast", "Focus", "Sharpness"};
+        QTest::newRow("imaging GetMoveOptions")
+            << "<timg:GetMoveOptions>" + source + "</timg:GetMoveOptions>" << img << "GetMoveOptionsResponse"
+            << QStringList{"MoveOptions"} << QStringList{"Absolute", "Relative", "Continuous"};
+        QTest::newRow("imaging GetStatus")
+            << "<timg:GetStatus>" + source + "</timg:GetStatus>" << img << "GetStatusResponse"
+            << QStringList{"Status", "FocusStatus20"} << QStringList{"Position", "MoveStatus"};
+        QTest::newRow("imaging GetServiceCapabilities")
+            << "<timg:GetServiceCapabilities/>" << img << "GetServiceCapabilitiesResponse" << QStringList()
+            << QStringList{"Capabilities"};
         QTest::newRow("events GetServiceCapabilities")
             << "<tev:GetServiceCapabilities/>" << ev << "GetServiceCapabilitiesResponse" << QStringList()
             << QStringList{"Capabilities"};
@@ -225,9 +263,29 @@ private slots:
         QCOMPARE(inOrder(names, children), children);
     }
 
-    // An H.265 stream has no place in the first media service: its profile goes without encoder.
+    // An H.265 stream has no place in the first media service: its profile goes without encoder
+    // there, and the second media service describes it.
     void h265ProfileHasNoMedia1Encoder()
     {
+        {
+            OnvifService yard(QStringLiteral("cam2"), kxsim::OnvifEndpoints{8081, 8555});
+            const OnvifService::Reply r = yard.handle(soapRequest(
+                QStringLiteral(
+                    "<tr2:GetVideoEncoderConfigurations><tr2:ProfileToken>ch0_main</tr2:ProfileToken>"
+                    "</tr2:GetVideoEncoderConfigurations>"),
+                digestToken("pw"), OnvifService::kMedia2Path));
+            QCOMPARE(r.status, 200);
+            const kxsoap::SoapMessage m = kxsoap::readMessage(r.body);
+            QCOMPARE(kxsoap::textAt(m.payload, {"Configurations", "Encoding"}), QStringLiteral("H265"));
+            QCOMPARE(kxsoap::textAt(m.payload, {"Configurations", "Resolution", "Width"}),
+                     QStringLiteral("320"));
+            const OnvifService::Reply uri = yard.handle(soapRequest(
+                QStringLiteral("<tr2:GetStreamUri><tr2:Protocol>RTSP</tr2:Protocol><tr2:ProfileToken>ch0_main"
+                               "</tr2:ProfileToken></tr2:GetStreamUri>"),
+                digestToken("pw"), OnvifService::kMedia2Path));
+            QCOMPARE(kxsoap::textAt(kxsoap::readMessage(uri.body).payload, {"Uri"}),
+                     QStringLiteral("rtsp://127.0.0.1:8555/ch0/main"));
+        }
         OnvifService yard(QStringLiteral("cam2"), kxsim::OnvifEndpoints{8081, 8555});
         const OnvifService::Reply r = yard.handle(
             soapRequest(QStringLiteral("<trt:GetProfiles/>"), digestToken("pw"), OnvifService::kMediaPath));
@@ -238,6 +296,259 @@ private slots:
         QVERIFY(!profile.isNull());
         QVERIFY(kxsoap::child(profile, "VideoEncoderConfiguration").isNull());
         QVERIFY(!kxsoap::child(profile, "VideoSourceConfiguration").isNull());
+    }
+
+    // Scopes a client adds are announced after the camera's own, which cannot be removed; removing
+    // one the camera does not have changes nothing.
+    void configurableScopes()
+    {
+        auto scopes = [&] {
+            QStringList items;
+            const kxsoap::SoapMessage m =
+                kxsoap::readMessage(call("<tds:GetScopes/>", OnvifService::kDevicePath).body);
+            for (QDomElement e = m.payload.firstChildElement(); !e.isNull(); e = e.nextSiblingElement())
+                items << kxsoap::textAt(e, {"ScopeDef"}) + QLatin1Char(' ') +
+                             kxsoap::textAt(e, {"ScopeItem"});
+            return items;
+        };
+        const int fixed = scopes().size();
+        const QString a = QStringLiteral("onvif://www.onvif.org/location/yard");
+        const QString b = QStringLiteral("onvif://www.onvif.org/location/gate");
+        QCOMPARE(call(QStringLiteral("<tds:AddScopes><tds:ScopeItem>%1</tds:ScopeItem><tds:ScopeItem>%2"
+                                     "</tds:ScopeItem></tds:AddScopes>")
+                          .arg(a, b),
+                      OnvifService::kDevicePath)
+                     .status,
+                 200);
+        QCOMPARE(scopes().mid(fixed), (QStringList{"Configurable " + a, "Configurable " + b}));
+        QVERIFY(m_service->announcedScopes().contains(b));
+        const QString fixedScope = scopes().first().section(' ', 1);
+        const struct {
+            QString items;
+            int status;
+        } removals[] = {{fixedScope, 400}, {"onvif://www.onvif.org/location/none", 400}, {a, 200}};
+        for (const auto &r : removals)
+            QCOMPARE(
+                call(QStringLiteral("<tds:RemoveScopes><tds:ScopeItem>%1</tds:ScopeItem></tds:RemoveScopes>")
+                         .arg(r.items),
+                     OnvifService::kDevicePath)
+                    .status,
+                r.status);
+        QCOMPARE(scopes().mid(fixed), QStringList{"Configurable " + b});
+        QCOMPARE(call("<tds:SetScopes/>", OnvifService::kDevicePath).status, 200);
+        QCOMPARE(scopes().size(), fixed);
+    }
+
+    // Accounts made, changed and deleted by a client are the camera's accounts: they log in, and
+    // the last administrator stays.
+    void usersManaged()
+    {
+        const QByteArray dev = OnvifService::kDevicePath;
+        auto asUser = [&](const QString &user, const QString &password) {
+            return m_service
+                ->handle(soapRequest(
+                    "<tds:GetDeviceInformation/>",
+                    kxsoap::securityHeader(user, password, QDateTime::currentDateTimeUtc(), randomNonce()),
+                    dev))
+                .status;
+        };
+        const QString create = QStringLiteral(
+            "<tds:CreateUsers><tds:User><tt:Username>guard</tt:Username><tt:Password>one</tt:Password>"
+            "<tt:UserLevel>Operator</tt:UserLevel></tds:User></tds:CreateUsers>");
+        QCOMPARE(call(create, dev).status, 200);
+        QCOMPARE(asUser("guard", "one"), 200);
+        QCOMPARE(call(create, dev).status, 400);  // the name is taken
+        QVERIFY(call("<tds:GetUsers/>", dev).body.contains("<tt:UserLevel>Operator</tt:UserLevel>"));
+        QCOMPARE(call("<tds:SetUser><tds:User><tt:Username>guard</tt:Username><tt:Password>two</tt:Password>"
+                      "<tt:UserLevel>User</tt:UserLevel></tds:User></tds:SetUser>",
+                      dev)
+                     .status,
+                 200);
+        QCOMPARE(asUser("guard", "one"), 400);
+        QCOMPARE(asUser("guard", "two"), 200);
+        QCOMPARE(call("<tds:SetUser><tds:User><tt:Username>nobody</tt:Username><tt:UserLevel>User"
+                      "</tt:UserLevel></tds:User></tds:SetUser>",
+                      dev)
+                     .status,
+                 400);
+        // The only administrator cannot go.
+        QCOMPARE(call("<tds:DeleteUsers><tds:Username>admin</tds:Username></tds:DeleteUsers>", dev).status,
+                 400);
+        QCOMPARE(call("<tds:DeleteUsers><tds:Username>guard</tds:Username></tds:DeleteUsers>", dev).status,
+                 200);
+        QCOMPARE(asUser("guard", "two"), 400);
+        QCOMPARE(asUser("admin", "pw"), 200);
+    }
+
+    // The host name and the discovery mode are kept as set; a name that is none is refused.
+    void hostnameAndDiscoveryMode()
+    {
+        const QByteArray dev = OnvifService::kDevicePath;
+        QCOMPARE(call("<tds:SetHostname><tds:Name>bad_name!</tds:Name></tds:SetHostname>", dev).status, 400);
+        QCOMPARE(call("<tds:SetHostname><tds:Name>gate-cam.local</tds:Name></tds:SetHostname>", dev).status,
+                 200);
+        QCOMPARE(kxsoap::textAt(kxsoap::readMessage(call("<tds:GetHostname/>", dev).body).payload,
+                                {"HostnameInformation", "Name"}),
+                 QStringLiteral("gate-cam.local"));
+        QCOMPARE(
+            call("<tds:SetDiscoveryMode><tds:DiscoveryMode>Hidden</tds:DiscoveryMode></tds:SetDiscoveryMode>",
+                 dev)
+                .status,
+            400);
+        QCOMPARE(call("<tds:SetDiscoveryMode><tds:DiscoveryMode>NonDiscoverable</tds:DiscoveryMode>"
+                      "</tds:SetDiscoveryMode>",
+                      dev)
+                     .status,
+                 200);
+        QVERIFY(!m_service->discoverable());
+        QVERIFY(call("<tds:GetDiscoveryMode/>", dev).body.contains(">NonDiscoverable<"));
+        call(
+            "<tds:SetDiscoveryMode><tds:DiscoveryMode>Discoverable</tds:DiscoveryMode></"
+            "tds:SetDiscoveryMode>",
+            dev);
+        QVERIFY(m_service->discoverable());
+    }
+
+    // A profile made by a client: empty at first, then given a source, an encoder and PTZ of one
+    // channel, it streams what its encoder names and moves; the camera's own profiles stay.
+    void madeProfile()
+    {
+        const QByteArray media = OnvifService::kMediaPath;
+        auto ok = [&](const QString &body, const QByteArray &target = OnvifService::kMediaPath) {
+            const OnvifService::Reply r = call(body, target);
+            if (r.status != 200)
+                qWarning() << r.body;
+            return r.status == 200;
+        };
+        QVERIFY(ok(
+            "<trt:CreateProfile><trt:Name>Lobby</trt:Name><trt:Token>lobby</trt:Token></trt:CreateProfile>"));
+        QCOMPARE(call("<trt:CreateProfile><trt:Name>Again</trt:Name><trt:Token>lobby</trt:Token>"
+                      "</trt:CreateProfile>")
+                     .status,
+                 400);
+        const QString profile = QStringLiteral("<trt:ProfileToken>lobby</trt:ProfileToken>");
+        // Without an encoder there is nothing to stream.
+        QCOMPARE(call("<trt:GetStreamUri>" + profile + "</trt:GetStreamUri>").status, 400);
+        QVERIFY(ok("<trt:AddVideoSourceConfiguration>" + profile +
+                   "<trt:ConfigurationToken>vs0</trt:ConfigurationToken></trt:AddVideoSourceConfiguration>"));
+        QVERIFY(ok(
+            "<trt:AddVideoEncoderConfiguration>" + profile +
+            "<trt:ConfigurationToken>ve0_sub</trt:ConfigurationToken></trt:AddVideoEncoderConfiguration>"));
+        QVERIFY(ok("<trt:AddPTZConfiguration>" + profile +
+                   "<trt:ConfigurationToken>ptz0</trt:ConfigurationToken></trt:AddPTZConfiguration>"));
+        QCOMPARE(call("<trt:AddVideoEncoderConfiguration>" + profile +
+                      "<trt:ConfigurationToken>ve4_main</trt:ConfigurationToken></"
+                      "trt:AddVideoEncoderConfiguration>")
+                     .status,
+                 400);
+        QCOMPARE(
+            call("<trt:AddAudioEncoderConfiguration>" + profile +
+                 "<trt:ConfigurationToken>ae0</trt:ConfigurationToken></trt:AddAudioEncoderConfiguration>")
+                .status,
+            400);
+        const kxsoap::SoapMessage got =
+            kxsoap::readMessage(call("<trt:GetProfile>" + profile + "</trt:GetProfile>").body);
+        QCOMPARE(
+            inOrder(childNames(kxsoap::child(got.payload, "Profile")),
+                    {"Name", "VideoSourceConfiguration", "VideoEncoderConfiguration", "PTZConfiguration"}),
+            (QStringList{"Name", "VideoSourceConfiguration", "VideoEncoderConfiguration",
+                         "PTZConfiguration"}));
+        QVERIFY(call("<trt:GetProfiles/>").body.contains("token=\"lobby\""));
+        QCOMPARE(kxsoap::textAt(
+                     kxsoap::readMessage(call("<trt:GetStreamUri>" + profile + "</trt:GetStreamUri>").body)
+                         .payload,
+                     {"MediaUri", "Uri"}),
+                 QStringLiteral("rtsp://127.0.0.1:8554/ch0/sub"));
+        QVERIFY(ok("<tptz:GetStatus><tptz:ProfileToken>lobby</tptz:ProfileToken></tptz:GetStatus>",
+                   OnvifService::kPtzPath));
+        QVERIFY(ok("<trt:SetSynchronizationPoint>" + profile + "</trt:SetSynchronizationPoint>"));
+        QVERIFY(ok("<trt:RemovePTZConfiguration>" + profile + "</trt:RemovePTZConfiguration>"));
+        QCOMPARE(call("<tptz:GetStatus><tptz:ProfileToken>lobby</tptz:ProfileToken></tptz:GetStatus>",
+                      OnvifService::kPtzPath)
+                     .status,
+                 400);
+        // The camera's own profiles keep what they have.
+        QCOMPARE(call("<trt:RemoveVideoEncoderConfiguration><trt:ProfileToken>ch0_main</trt:ProfileToken>"
+                      "</trt:RemoveVideoEncoderConfiguration>")
+                     .status,
+                 500);
+        QCOMPARE(call("<trt:DeleteProfile><trt:ProfileToken>ch0_main</trt:ProfileToken></trt:DeleteProfile>")
+                     .status,
+                 500);
+        QVERIFY(ok("<trt:DeleteProfile>" + profile + "</trt:DeleteProfile>"));
+        QCOMPARE(call("<trt:GetProfile>" + profile + "</trt:GetProfile>").status, 400);
+        Q_UNUSED(media);
+    }
+
+    // The imaging service: the picture values within their range, and the focus moved to a place,
+    // by a distance or at a speed until stopped. Its GetStatus and Stop are not the PTZ service's.
+    void imagingSettingsAndFocus()
+    {
+        const QByteArray img = OnvifService::kImagingPath;
+        const QString source = QStringLiteral("<timg:VideoSourceToken>vs0</timg:VideoSourceToken>");
+        auto settings = [&] {
+            return kxsoap::readMessage(
+                       call("<timg:GetImagingSettings>" + source + "</timg:GetImagingSettings>", img).body)
+                .payload;
+        };
+        QCOMPARE(
+            call("<timg:SetImagingSettings>" + source +
+                     "<timg:ImagingSettings><tt:Brightness>70</tt:Brightness><tt:Sharpness>20</tt:Sharpness>"
+                     "</timg:ImagingSettings></timg:SetImagingSettings>",
+                 img)
+                .status,
+            200);
+        QCOMPARE(kxsoap::textAt(settings(), {"ImagingSettings", "Brightness"}), QStringLiteral("70"));
+        QCOMPARE(kxsoap::textAt(settings(), {"ImagingSettings", "Sharpness"}), QStringLiteral("20"));
+        QCOMPARE(kxsoap::textAt(settings(), {"ImagingSettings", "Contrast"}), QStringLiteral("50"));
+        // Out of range, or a source the camera does not have: refused, nothing changed.
+        QCOMPARE(call("<timg:SetImagingSettings>" + source +
+                          "<timg:ImagingSettings><tt:Brightness>170</tt:Brightness></timg:ImagingSettings>"
+                          "</timg:SetImagingSettings>",
+                      img)
+                     .status,
+                 400);
+        QCOMPARE(kxsoap::textAt(settings(), {"ImagingSettings", "Brightness"}), QStringLiteral("70"));
+        QCOMPARE(call("<timg:GetImagingSettings><timg:VideoSourceToken>vs9</timg:VideoSourceToken>"
+                      "</timg:GetImagingSettings>",
+                      img)
+                     .status,
+                 400);
+        auto status = [&] {
+            return kxsoap::readMessage(call("<timg:GetStatus>" + source + "</timg:GetStatus>", img).body)
+                .payload;
+        };
+        QCOMPARE(call("<timg:Move>" + source +
+                          "<timg:Focus><tt:Absolute><tt:Position>0.2</tt:Position></tt:Absolute></timg:Focus>"
+                          "</timg:Move>",
+                      img)
+                     .status,
+                 200);
+        QCOMPARE(kxsoap::textAt(status(), {"Status", "FocusStatus20", "Position"}), QStringLiteral("0.2"));
+        QCOMPARE(call("<timg:Move>" + source +
+                          "<timg:Focus><tt:Relative><tt:Distance>0.3</tt:Distance></tt:Relative></timg:Focus>"
+                          "</timg:Move>",
+                      img)
+                     .status,
+                 200);
+        QCOMPARE(kxsoap::textAt(status(), {"Status", "FocusStatus20", "Position"}), QStringLiteral("0.5"));
+        QCOMPARE(call("<timg:Move>" + source +
+                          "<timg:Focus><tt:Continuous><tt:Speed>1</tt:Speed></tt:Continuous></timg:Focus>"
+                          "</timg:Move>",
+                      img)
+                     .status,
+                 200);
+        QCOMPARE(kxsoap::textAt(status(), {"Status", "FocusStatus20", "MoveStatus"}),
+                 QStringLiteral("MOVING"));
+        QCOMPARE(call("<timg:Stop>" + source + "</timg:Stop>", img).status, 200);
+        QCOMPARE(kxsoap::textAt(status(), {"Status", "FocusStatus20", "MoveStatus"}), QStringLiteral("IDLE"));
+        QVERIFY(kxsoap::textAt(status(), {"Status", "FocusStatus20", "Position"}).toDouble() >= 0.5);
+        // The PTZ service's names on its own address are still PTZ.
+        const kxsoap::SoapMessage ptz = kxsoap::readMessage(
+            call("<tptz:GetStatus><tptz:ProfileToken>ch0_main</tptz:ProfileToken></tptz:GetStatus>",
+                 OnvifService::kPtzPath)
+                .body);
+        QVERIFY(!kxsoap::child(ptz.payload, "PTZStatus").isNull());
     }
 
     // Moves change the position GetStatus reports; presets remember theirs.
@@ -522,6 +833,144 @@ private slots:
                 ->handle(soapRequest("<tds:GetSystemDateAndTime/>", QString(), OnvifService::kDevicePath))
                 .status,
             200);
+    }
+
+    // HTTP/1.1 as clients use it: two requests sent back to back on one connection get their two
+    // answers in order and the connection stays open; a client that waits for "100 Continue"
+    // before its body gets it; "Connection: close" is honoured.
+    void httpKeepAliveAndContinue()
+    {
+        kxsim::OnvifServers servers;
+        QString error;
+        QVERIFY2(servers.start(&error), qPrintable(error));
+        QTcpSocket socket;
+        socket.connectToHost(QHostAddress::LocalHost, quint16(servers.servicePort("cam")));
+        QVERIFY(socket.waitForConnected(10000));
+        QByteArray received;
+        // The answers read so far, one after the other.
+        auto answers = [&](int count, QList<kxsoap::HttpMessage> *out) {
+            return QTest::qWaitFor(
+                [&] {
+                    received += socket.readAll();
+                    out->clear();
+                    QByteArray rest = received;
+                    kxsoap::HttpMessage m;
+                    while (kxsoap::readHttpMessage(rest, false, false, &m) == kxsoap::HttpRead::Done) {
+                        out->append(m);
+                        rest = rest.mid(m.consumed);
+                    }
+                    return out->size() >= count;
+                },
+                15000);
+        };
+        auto request = [](const QByteArray &body, const QByteArray &extra) {
+            return "POST /onvif/device_service HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: "
+                   "application/soap+xml\r\n" +
+                   extra + "Content-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body;
+        };
+        const QByteArray clock = kxsoap::envelope(QStringLiteral("<tds:GetSystemDateAndTime/>"));
+        const QByteArray host = kxsoap::envelope(QStringLiteral("<tds:GetHostname/>"));
+        socket.write(request(clock, QByteArray()) + request(host, QByteArray()));
+        QList<kxsoap::HttpMessage> got;
+        QVERIFY2(answers(2, &got), received.constData());
+        QCOMPARE(got.size(), 2);
+        QCOMPARE(got[0].status, 200);
+        QCOMPARE(got[1].status, 200);
+        QVERIFY(got[0].body.contains("GetSystemDateAndTimeResponse"));
+        QVERIFY(got[1].body.contains("GetHostnameResponse"));
+        QVERIFY(got[1].header("connection").isEmpty());
+        QCOMPARE(socket.state(), QAbstractSocket::ConnectedState);
+
+        // The head alone, waiting for the go-ahead; then the body on the same connection.
+        received.clear();
+        const QByteArray waiting = request(clock, "Expect: 100-continue\r\n");
+        const int headEnd = waiting.indexOf("\r\n\r\n") + 4;
+        socket.write(waiting.left(headEnd));
+        QVERIFY2(QTest::qWaitFor(
+                     [&] {
+                         received += socket.readAll();
+                         return received.contains("\r\n\r\n");
+                     },
+                     15000),
+                 received.constData());
+        QVERIFY2(received.startsWith("HTTP/1.1 100 Continue\r\n\r\n"), received.constData());
+        received = received.mid(int(strlen("HTTP/1.1 100 Continue\r\n\r\n")));
+        socket.write(waiting.mid(headEnd));
+        QVERIFY2(answers(1, &got), received.constData());
+        QCOMPARE(got[0].status, 200);
+        QVERIFY(got[0].body.contains("GetSystemDateAndTimeResponse"));
+
+        // The client's last request: answered, then the camera closes.
+        received.clear();
+        socket.write(request(host, "Connection: close\r\n"));
+        QVERIFY(answers(1, &got));
+        QCOMPARE(got[0].header("connection"), QByteArray("close"));
+        QVERIFY(QTest::qWaitFor([&] { return socket.state() == QAbstractSocket::UnconnectedState; }, 15000));
+        servers.stop();
+    }
+
+    // Base notification: a client that subscribes with an address of its own (on this machine) gets
+    // each event posted there; an address elsewhere is refused.
+    void baseNotification()
+    {
+        kxsim::OnvifServers servers;
+        QString error;
+        QVERIFY2(servers.start(&error), qPrintable(error));
+        QTcpServer consumer;
+        QVERIFY(consumer.listen(QHostAddress::LocalHost, 0));
+        QByteArray posted;
+        connect(&consumer, &QTcpServer::newConnection, this, [&] {
+            while (QTcpSocket *socket = consumer.nextPendingConnection()) {
+                connect(socket, &QTcpSocket::readyRead, socket, [&posted, socket] {
+                    posted += socket->readAll();
+                    kxsoap::HttpMessage m;
+                    if (kxsoap::readHttpMessage(posted, true, false, &m) == kxsoap::HttpRead::Done)
+                        socket->write(kxsoap::httpResponse(200, QByteArray(), QByteArray()));
+                });
+            }
+        });
+        auto subscribe = [&](const QString &address) {
+            kxonvif::HttpTarget target;
+            kxonvif::parseHttpUrl(QStringLiteral("http://127.0.0.1:%1%2")
+                                      .arg(servers.servicePort("cam"))
+                                      .arg(OnvifService::kEventsPath),
+                                  &target);
+            kxonvif::HttpRequestSpec spec;
+            spec.timeoutMs = 10000;
+            spec.body = kxsoap::envelope(
+                QStringLiteral("<wsnt:Subscribe><wsnt:ConsumerReference><wsa:Address>%1</wsa:Address>"
+                               "</wsnt:ConsumerReference><wsnt:InitialTerminationTime>PT60S"
+                               "</wsnt:InitialTerminationTime></wsnt:Subscribe>")
+                    .arg(address),
+                kxsoap::securityHeader("admin", "pw", QDateTime::currentDateTimeUtc(), randomNonce()));
+            kxonvif::HttpResult result;
+            // Off the test thread, whose event loop serves the consumer.
+            std::atomic<bool> done{false};
+            std::thread t([&] {
+                result = kxonvif::httpExchange(target, spec);
+                done = true;
+            });
+            if (!QTest::qWaitFor([&] { return done.load(); }, 15000))
+                qWarning("the subscription was not answered in time");
+            t.join();
+            return result;
+        };
+        const kxonvif::HttpResult refused = subscribe(QStringLiteral("http://192.0.2.1:8080/events"));
+        QCOMPARE(refused.status, 400);
+        const kxonvif::HttpResult r =
+            subscribe(QStringLiteral("http://127.0.0.1:%1/events").arg(consumer.serverPort()));
+        QCOMPARE(r.status, 200);
+        QVERIFY(r.body.contains("SubscribeResponse"));
+        QVERIFY(r.body.contains(OnvifService::kSubscriptionPath));
+        QVERIFY(WorldControl::instance().raiseAlarm("cam", 0, kxsim::AlarmKind::Motion, true));
+        QVERIFY2(QTest::qWaitFor([&] { return posted.contains("</s:Envelope>"); }, 15000),
+                 posted.constData());
+        QVERIFY(posted.startsWith("POST /events HTTP/1.1"));
+        QVERIFY(posted.contains("Notify"));
+        QVERIFY(posted.contains("tns1:RuleEngine/CellMotionDetector/Motion"));
+        QVERIFY(posted.contains("Name=\"IsMotion\" Value=\"true\""));
+        WorldControl::instance().raiseAlarm("cam", 0, kxsim::AlarmKind::Motion, false);
+        servers.stop();
     }
 
     // Over the network: WS-Discovery answers a probe for a device of the device service with its

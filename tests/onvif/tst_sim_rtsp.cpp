@@ -17,7 +17,9 @@
 #include <atomic>
 #include <chrono>
 #include <cstring>
+#include <memory>
 #include <thread>
+#include <vector>
 
 extern "C" {
 #include <libavformat/avformat.h>
@@ -192,12 +194,11 @@ private slots:
                              QString::fromUtf8(p.readAllStandardError().right(3000)) +
                              QStringLiteral("\nand listed:\n") +
                              QString::fromUtf8(p.readAllStandardOutput().right(1500))));
-        // The muxers' notes on the first packet, which ffmpeg's parser leaves without a time of its
-        // own, are checked below from the packets themselves.
+        // The copying muxer's note on the first packet, which ffmpeg's parser leaves without a time
+        // of its own, is checked below from the packets themselves.
         QStringList errorLines;
         for (const QString &line : QString::fromUtf8(p.readAllStandardError()).split('\n'))
             if (!line.contains(QLatin1String("Timestamps are unset in a packet")) &&
-                !line.contains(QLatin1String("non monotonically increasing dts to muxer")) &&
                 !line.contains(QLatin1String("Last message repeated")))
                 errorLines << line;
         const QString errors = errorLines.join('\n');
@@ -240,6 +241,60 @@ private slots:
         const double period = (n * sxy - sx * sy) / (n * sxx - sx * sx);
         QVERIFY2(qAbs(period * fps - 1.0) < 0.01,
                  qPrintable(QStringLiteral("frame period %1 s").arg(period)));
+    }
+
+    // The plain command a person would try: ffmpeg decoding ten seconds of every stream of both
+    // cameras with only errors shown prints nothing at all (no timestamp going back, no broken
+    // picture). The streams run side by side; the progress lines on the standard output tell that
+    // the pictures came.
+    void plainFfmpegPrintsNothing()
+    {
+        if (m_ffmpeg.isEmpty())
+            QSKIP("ffmpeg is not installed (Debian package ffmpeg)");
+        struct Run {
+            QString url;
+            int fps;
+            std::unique_ptr<QProcess> process;
+        };
+        std::vector<Run> runs;
+        for (const char *device : {"cam", "cam2"})
+            for (const char *stream : {"main", "sub"}) {
+                kxsim::StreamSpec spec;
+                WorldControl::instance().withDevice(device, [&](const kxsim::Device &d) {
+                    spec = QLatin1String(stream) == QLatin1String("main") ? d.channels[0].main
+                                                                          : d.channels[0].sub;
+                });
+                runs.push_back(Run{QStringLiteral("rtsp://admin:pw@127.0.0.1:%1/ch0/%2")
+                                       .arg(m_servers.rtspPort(device))
+                                       .arg(QLatin1String(stream)),
+                                   spec.fps, std::make_unique<QProcess>()});
+            }
+        for (Run &r : runs) {
+            r.process->start(m_ffmpeg, {"-nostdin", "-v", "error", "-rtsp_transport", "tcp", "-i", r.url,
+                                        "-t", "10", "-f", "null", "-", "-progress", "pipe:1"});
+            QVERIFY(r.process->waitForStarted(5000));
+        }
+        const bool ended = QTest::qWaitFor(
+            [&] {
+                for (const Run &r : runs)
+                    if (r.process->state() != QProcess::NotRunning)
+                        return false;
+                return true;
+            },
+            90000);
+        QVERIFY2(ended, "ffmpeg did not end");
+        for (Run &r : runs) {
+            const QString errors = QString::fromUtf8(r.process->readAllStandardError());
+            QVERIFY2(errors.isEmpty(), qPrintable(r.url + QStringLiteral(":\n") + errors.left(3000)));
+            QCOMPARE(r.process->exitCode(), 0);
+            int frames = 0;
+            for (const QByteArray &line : r.process->readAllStandardOutput().split('\n'))
+                if (line.startsWith("frame="))
+                    frames = line.mid(6).trimmed().toInt();
+            // Ten seconds at the stream's rate (the first picture may be held back by the parser).
+            QVERIFY2(frames >= 10 * r.fps - 2,
+                     qPrintable(r.url + QStringLiteral(": %1 pictures").arg(frames)));
+        }
     }
 
     // A client that sets the session up and asks it to play a while later gets the video from the
@@ -318,7 +373,7 @@ private slots:
         src.udp = udp;
         std::atomic<bool> cancel{false};
         std::atomic<bool> done{false};
-        int frames = 0, pictures = 0, damaged = 0;
+        int frames = 0, pictures = 0, damaged = 0, fps = 0;
         QString error;
         std::thread reader([&] {
             kxonvif::RtspReader r(&cancel);
@@ -329,6 +384,7 @@ private slots:
                 const size_t header = sizeof(kxmedia::KxFrameHeader);
                 while (frames < 30 && r.next(&frame, &key, 5000)) {
                     ++frames;
+                    fps = reinterpret_cast<const kxmedia::KxFrameHeader *>(frame.data())->fps;
                     if (decoder.decode(frame.data() + header, frame.size() - header, frames) == 1) {
                         ++pictures;
                         const AVFrame *pic = decoder.picture();
@@ -345,6 +401,45 @@ private slots:
         QVERIFY2(frames == 30, qPrintable(error));
         QCOMPARE(pictures, frames);
         QCOMPARE(damaged, 0);
+        // The frames carry the stream's own rate (both cameras' main streams run at 10 fps).
+        QCOMPARE(fps, 10);
+    }
+
+    // An account made on the camera (through ONVIF's CreateUsers, say) opens its streams too, and one
+    // deleted no longer does.
+    void rtspAccountsFollowTheCamera()
+    {
+        auto opens = [&](const QString &user, const QString &password) {
+            kxonvif::RtspSource src;
+            src.url = QStringLiteral("rtsp://127.0.0.1:%1/ch0/sub").arg(m_servers.rtspPort("cam"));
+            src.user = user;
+            src.password = password;
+            std::atomic<bool> cancel{false};
+            std::atomic<bool> done{false};
+            bool opened = false;
+            std::thread reader([&] {
+                kxonvif::RtspReader r(&cancel);
+                QString error;
+                opened = r.open(src, 10000, &error);
+                done = true;
+            });
+            const bool ended = QTest::qWaitFor([&] { return done.load(); }, 30000);
+            cancel = true;
+            reader.join();
+            return ended && opened;
+        };
+        QVERIFY(!opens("guard", "Gu-4rd"));
+        WorldControl::instance().modifyDevice("cam", [](kxsim::Device &d) {
+            kxsim::Account a;
+            a.user = QStringLiteral("guard");
+            a.password = QStringLiteral("Gu-4rd");
+            d.accounts.append(a);
+        });
+        // The server takes the camera's accounts within a moment.
+        QVERIFY(QTest::qWaitFor([&] { return opens("guard", "Gu-4rd"); }, 20000));
+        WorldControl::instance().modifyDevice("cam", [](kxsim::Device &d) { d.accounts.removeLast(); });
+        QVERIFY(QTest::qWaitFor([&] { return !opens("guard", "Gu-4rd"); }, 20000));
+        QVERIFY(opens("admin", "pw"));
     }
 
     // Every port the world opens, the media ports of a UDP session included, is on 127.0.0.1.
@@ -378,7 +473,8 @@ private slots:
     }
 
     // A camera with a microphone describes a sound track beside its video, and the track carries the
-    // channel's tone: A-law and u-law as they are, AAC as MPEG-4 generic. Runs last: it gives the
+    // channel's tone: A-law and u-law as they are, AAC as MPEG-4 generic. Its frames are stamped like the
+    // pictures, so the plain ffmpeg command still prints nothing. Runs last: it gives the
     // world's cameras microphones and starts the servers again.
     void soundTrack_data()
     {
@@ -439,11 +535,23 @@ private slots:
                            "s16le",
                            "-"});
         QVERIFY(p.waitForStarted(5000));
-        QVERIFY(QTest::qWaitFor([&] { return p.state() == QProcess::NotRunning; }, 40000));
+        // Beside it the plain command, decoding picture and sound with only errors shown.
+        QProcess plain;
+        plain.start(m_ffmpeg, {"-nostdin", "-v", "error", "-rtsp_transport", "tcp", "-i",
+                               url(device.constData()), "-t", "6", "-f", "null", "-"});
+        QVERIFY(plain.waitForStarted(5000));
+        QVERIFY(QTest::qWaitFor(
+            [&] { return p.state() == QProcess::NotRunning && plain.state() == QProcess::NotRunning; },
+            60000));
+        const QString plainErrors = QString::fromUtf8(plain.readAllStandardError());
+        QVERIFY2(plainErrors.isEmpty(), qPrintable(plainErrors.left(3000)));
+        QCOMPARE(plain.exitCode(), 0);
         const QByteArray raw = p.readAllStandardOutput();
+        const QString errors = QString::fromUtf8(p.readAllStandardError());
         std::vector<int16_t> pcm(size_t(raw.size()) / 2);
         std::memcpy(pcm.data(), raw.constData(), pcm.size() * 2);
-        QVERIFY2(pcm.size() > 16000, qPrintable(QString::fromUtf8(p.readAllStandardError())));
+        QVERIFY2(pcm.size() > 16000, qPrintable(errors));
+        QVERIFY2(errors.isEmpty(), qPrintable(errors.left(3000)));
         QVERIFY(std::abs(kxmedia::toneFrequency(pcm.data() + 4000, pcm.size() - 4000, 16000) - hz) < 8);
     }
 };

@@ -42,6 +42,93 @@ private slots:
         QCOMPARE(list[0].ptzConfiguration, QStringLiteral("ptz0"));
     }
 
+    // The imaging values of a device: each with its range; a value without a usable range (none,
+    // empty, not a number, upside down) is not offered, and a value that is not a number refuses
+    // the answer.
+    void imagingValues_data()
+    {
+        QTest::addColumn<QByteArray>("settings");
+        QTest::addColumn<QByteArray>("brightnessRange");
+        QTest::addColumn<bool>("read");
+        QTest::addColumn<bool>("offered");
+        QTest::addColumn<double>("value");
+        const QByteArray range = "<tt:Min>-10</tt:Min><tt:Max>10</tt:Max>";
+        QTest::newRow("in range") << QByteArray("<tt:Brightness>5</tt:Brightness>") << range << true << true
+                                  << 5.0;
+        QTest::newRow("no range") << QByteArray("<tt:Brightness>5</tt:Brightness>") << QByteArray() << true
+                                  << false << 5.0;
+        QTest::newRow("upside down") << QByteArray("<tt:Brightness>5</tt:Brightness>")
+                                     << QByteArray("<tt:Min>10</tt:Min><tt:Max>-10</tt:Max>") << true << false
+                                     << 5.0;
+        QTest::newRow("range not a number")
+            << QByteArray("<tt:Brightness>5</tt:Brightness>")
+            << QByteArray("<tt:Min>a</tt:Min><tt:Max>1</tt:Max>") << true << false << 5.0;
+        QTest::newRow("value not a number")
+            << QByteArray("<tt:Brightness>nan</tt:Brightness>") << range << false << false << 0.0;
+        QTest::newRow("value absent") << QByteArray() << range << true << false << 0.0;
+    }
+    void imagingValues()
+    {
+        QFETCH(QByteArray, settings);
+        QFETCH(QByteArray, brightnessRange);
+        QFETCH(bool, read);
+        QFETCH(bool, offered);
+        QFETCH(double, value);
+        ImagingValues v;
+        AnswerError e;
+        const bool ok = parseImagingSettings(
+            wrap("<timg:GetImagingSettingsResponse><timg:ImagingSettings>" + settings +
+                 "<tt:Contrast>1</tt:Contrast></timg:ImagingSettings></timg:GetImagingSettingsResponse>"),
+            &v, &e);
+        QCOMPARE(ok, read);
+        if (!ok)
+            return;
+        const QByteArray options = brightnessRange.isNull()
+                                       ? QByteArray()
+                                       : "<tt:Brightness>" + brightnessRange + "</tt:Brightness>";
+        QVERIFY(parseImagingOptions(wrap("<timg:GetOptionsResponse><timg:ImagingOptions>" + options +
+                                         "<tt:Contrast><tt:Min>0</tt:Min><tt:Max>2</tt:Max></tt:Contrast>"
+                                         "</timg:ImagingOptions></timg:GetOptionsResponse>"),
+                                    &v, &e));
+        QCOMPARE(v.brightness.present, offered);
+        if (offered) {
+            QCOMPARE(v.brightness.value, value);
+            QCOMPARE(v.brightness.min, -10.0);
+        }
+        QVERIFY(v.contrast.present);
+        QVERIFY(!v.saturation.present);
+    }
+
+    // HTTP/1.1 keeps a connection open unless the client says "close"; HTTP/1.0 only when it asks.
+    void connectionKeptOpen_data()
+    {
+        QTest::addColumn<QByteArray>("request");
+        QTest::addColumn<bool>("open");
+        QTest::addColumn<bool>("continues");
+        QTest::newRow("1.1") << QByteArray("GET / HTTP/1.1\r\nHost: a\r\n\r\n") << true << false;
+        QTest::newRow("1.1 close") << QByteArray("GET / HTTP/1.1\r\nConnection: Close\r\n\r\n") << false
+                                   << false;
+        QTest::newRow("1.1 listed") << QByteArray("GET / HTTP/1.1\r\nConnection: TE, close\r\n\r\n") << false
+                                    << false;
+        QTest::newRow("1.0") << QByteArray("GET / HTTP/1.0\r\n\r\n") << false << false;
+        QTest::newRow("1.0 keep-alive")
+            << QByteArray("GET / HTTP/1.0\r\nConnection: keep-alive\r\n\r\n") << true << false;
+        QTest::newRow("expects continue")
+            << QByteArray("POST / HTTP/1.1\r\nExpect: 100-Continue\r\nContent-Length: 0\r\n\r\n") << true
+            << true;
+    }
+    void connectionKeptOpen()
+    {
+        QFETCH(QByteArray, request);
+        QFETCH(bool, open);
+        QFETCH(bool, continues);
+        HttpMessage m;
+        QCOMPARE(readHttpMessage(request, true, false, &m), HttpRead::Done);
+        QCOMPARE(requestKeepsOpen(m), open);
+        QCOMPARE(expectsContinue(request.left(request.indexOf("\r\n\r\n"))), continues);
+        QCOMPARE(httpResponse(200, "text/plain", "x", {}, open).contains("Connection: close"), !open);
+    }
+
     // Whatever prefixes the device chose, elements are found by local name.
     void otherPrefixesAreRead()
     {

@@ -149,7 +149,9 @@ private slots:
             QVERIFY(!dialog->m_pBtnSave->isEnabled());
             QCOMPARE(dialog->m_pWidLive->session(), SessionId(0));
             QCOMPARE(dialog->m_pWidNetWork->m_pLineIPAddress->text(), QString("192.168.1.90"));
-            QCOMPARE(dialog->m_pWidNetWork->m_pLineRTSPPort->text(), QString::number(worldCamera().port));
+            // The RTSP port of the camera, not the ONVIF (HTTP) port the client logs in on.
+            QCOMPARE(dialog->m_pWidNetWork->m_pLineRTSPPort->text(), QString::number(worldCamera().rtspPort));
+            QVERIFY(worldCamera().rtspPort != worldCamera().port);
             userstest::saveShot(dialog->window(), QStringLiteral("remote-params-network.png"));
             userstest::click(dialog->m_pBtnReboot);
             userstest::click(dialog->m_pBtnInfo);
@@ -188,6 +190,28 @@ private slots:
             QCOMPARE(dialog->m_pWidGeneral->m_pComTimeZone->currentText(), QString("CST+5:45"));
             QVERIFY(dialog->m_pWidGeneral->m_pChkDayLight->isChecked());
         });
+    }
+
+    void aGeneralPageThatWasNotReadIsNotSaved()
+    {
+        withDialog([&](kxRemoteParameterSetting *dialog) {
+            // The camera does not answer the time query: the form holds nothing of the camera's.
+            kxsim::WorldControl::instance().failNext(kxsim::Call::ParamQuery, 0);
+            userstest::click(dialog->m_pBtnGeneral);
+            QCOMPARE(dialog->m_pStacked->currentIndex(), 3);
+            QCOMPARE(noticeText(), textById(Text::TheDeviceDidNotAnswerThe));
+            userstest::click(dialog->m_pBtnSave);
+            QCOMPARE(noticeText(), textById(Text::TheTimeSettingsWereNotRead));
+            QVERIFY(Model_MsgHelper::instance()->popup()->noticeKind() == NoticeKind::Error);
+            // Refresh reads them; then Save sends them.
+            userstest::click(dialog->m_pBtnRefresh);
+            QCOMPARE(noticeText(), textById(Text::Refreshed));
+            QVERIFY(dialog->m_pWidGeneral->hasGeneralParam());
+            userstest::click(dialog->m_pBtnSave);
+            QCOMPARE(noticeText(), textById(Text::Saved_1281));
+        });
+        // Only the save after the answer reached the camera.
+        QCOMPARE(kxsim::WorldControl::instance().journal("time").size(), 1);
     }
 
     void uploadsFirmwareAndTheCameraTakesTheNewVersion()

@@ -200,6 +200,8 @@ private slots:
         QStringList outputs;
         QString downloadedPath;
         int copiedBits = -1;
+        bool deletedPaneWasPlaying = false;
+        bool deletedPaneStopped = false;
         RunGuard guard(kRunBoundMs * 2);
         whenReady(mainWindowReady, [&] {
             MainWindow *window = MainWindow::firstMainWindow();
@@ -359,6 +361,31 @@ private slots:
                 (void)QTest::qWaitFor([&] { return motionBits(pushSubscriptionSent(recorder)) == 0xf; },
                                       15000);
                 copiedBits = motionBits(pushSubscriptionSent(recorder));
+
+                // A channel deleted while its alarm plays in the pop-up takes its stream with it.
+                guard.step(QStringLiteral("deleting a channel whose alarm plays"));
+                kxChannelData *second = channelOf(QStringLiteral("Lobby NVR"), 1);
+                QVERIFY(second);
+                const quint64 secondId = second->m_nId;
+                world.raiseAlarm(recorder, 1, kxsim::AlarmKind::Motion, true);
+                KXPreviewVideoForEmap *playing = nullptr;
+                deletedPaneWasPlaying = QTest::qWaitFor(
+                    [&] {
+                        for (KXPreviewVideoForEmap *pane : screen->panes())
+                            if (pane->channelId() == secondId && pane->livePane()->isPlaying())
+                                playing = pane;
+                        return playing != nullptr;
+                    },
+                    20000);
+                QVERIFY(playing);
+                QVERIFY(kxTreeModel::instance()->deleteChannel(secondId));
+                deletedPaneStopped = QTest::qWaitFor(
+                    [&] {
+                        return !playing->isBusy() && !playing->livePane()->isPlaying() &&
+                               playing->livePane()->streamHandle() == 0;
+                    },
+                    10000);
+                world.raiseAlarm(recorder, 1, kxsim::AlarmKind::Motion, false);
             }();
             guard.step(QStringLiteral("quitting"));
             quitThroughTitleBar(window);
@@ -386,6 +413,8 @@ private slots:
         QVERIFY2(copied, "the settings did not reach the three channels");
         QVERIFY2(refusedKept, "a refused subscription was taken as the device's");
         QCOMPARE(copiedBits, 0xf);
+        QVERIFY2(deletedPaneWasPlaying, "the second channel's alarm did not play in the pop-up");
+        QVERIFY2(deletedPaneStopped, "the deleted channel's pop-up pane kept its stream");
     }
 };
 

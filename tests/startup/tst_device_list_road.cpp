@@ -7,10 +7,18 @@
 #include "devicemgmt/widget_device_online_add.h"
 #include "devicemgmt/widget_list_passphrase.h"
 #include "kxonvif_net.h"
+#include "liveview/panes/preview_video_setting.h"
+#include "liveview/panes/video_grid.h"
+#include "widgets/dialog_base.h"
+#include "widgets/kx_widget_action.h"
 #include "onvif_servers.h"
 #include "widgets/kx_file_dialog.h"
 #include "widgets/kx_table_view.h"
 
+#include <QGroupBox>
+#include <QLabel>
+#include <QMenu>
+#include <QSlider>
 #include <QStyleOptionViewItem>
 #include <QTabBar>
 #include <QTabWidget>
@@ -34,6 +42,67 @@ int foundRow(KXOnlineDevicesModel *model, const QString &address, int port)
 void tickFoundRow(KxTableView *table, int row)
 {
     widgettest::clickCheckIndicator(table, table->model()->index(row, KXOnlineDevicesModel::CheckColumn));
+}
+
+// The operator opens the image settings of the pane that plays the ONVIF camera, sees the camera's
+// brightness on the slider (the middle of its range), and moves the slider: the camera's imaging
+// service gets the value on its own scale. A note says where it went wrong.
+bool changeBrightness(KXVideoScreen *grid, QString *note)
+{
+    QWidget *frame = grid->frames().at(0);
+    QTest::mouseClick(frame, Qt::LeftButton, {}, frame->rect().center());
+    QTest::mouseRelease(grid, Qt::RightButton, {}, frame->geometry().center());
+    grid->contextMenu()->hide();
+    QAction *entry = nullptr;
+    for (QAction *a : grid->contextMenu()->actions()) {
+        auto *w = dynamic_cast<KXWidgetAction *>(a);
+        if (w && w->actionWidget()->textLabel()->text() == textById(Text::ImageSettings))
+            entry = a;
+    }
+    if (!entry || !entry->isEnabled()) {
+        *note = QStringLiteral("no image settings entry on the pane's menu");
+        return false;
+    }
+    bool done = false;
+    userstest::whenModal<PreviewVideoSetting>([&](PreviewVideoSetting *d) {
+        if (!d) {
+            *note = QStringLiteral("the image settings did not open");
+            return;
+        }
+        if (!QTest::qWaitFor([d] { return d->closeAllowed() && d->imageGroup()->isEnabled(); }, 20000)) {
+            *note = QStringLiteral("the camera's picture values did not load");
+        } else if (d->brightnessSlider()->value() != 128 || !d->brightnessSlider()->isEnabled()) {
+            *note = QStringLiteral("brightness shown: %1").arg(d->brightnessSlider()->value());
+        } else if (d->colourSlider(0)->isVisible()) {
+            *note = QStringLiteral("a hue slider for a camera that has none");
+        } else {
+            for (int i = 0; i < d->tabs()->count(); ++i)
+                if (d->tabs()->widget(i)->isAncestorOf(d->imageGroup()))
+                    d->tabs()->setCurrentIndex(i);
+            QSlider *brightness = d->brightnessSlider();
+            QTest::mouseClick(brightness, Qt::LeftButton, {}, QPoint(brightness->width() * 3 / 4, 5));
+            const int wanted = brightness->value();
+            const double onCamera = wanted * 100.0 / 255.0;
+            done = wanted != 128 &&
+                   QTest::qWaitFor(
+                       [&] {
+                           const auto sent = kxsim::WorldControl::instance().journal("imaging");
+                           return !sent.isEmpty() &&
+                                  qAbs(sent.last().detail.value("brightness").toDouble() - onCamera) < 0.01;
+                       },
+                       15000);
+            if (!done)
+                *note = QStringLiteral("brightness %1 did not reach the camera").arg(wanted);
+            // Once the camera's answer is in ("saved").
+            if (QTest::qWaitFor([d] { return d->closeAllowed(); }, 15000))
+                userstest::saveShot(QApplication::activeModalWidget(),
+                                    QStringLiteral("onvif-picture-settings.png"));
+        }
+        if (auto *dialog = qobject_cast<Dialog_Base *>(QApplication::activeModalWidget()))
+            dialog->reject();
+    });
+    entry->trigger();
+    return done;
 }
 
 }  // namespace listroadtest
@@ -99,7 +168,10 @@ private slots:
         bool recorderOnline = false;
         int cameraRow = -1;
         bool cameraOnline = false;
+        QString cameraType;
         bool cameraPlays = false;
+        bool pictureSet = false;
+        QString pictureNote;
         bool cycleRan = false;
         bool loggedInAgain = false;
         RunGuard guard(kRunBoundMs * 2);
@@ -163,6 +235,8 @@ private slots:
                 30000);
             if (!cameraOnline)
                 return;
+            // The device list's type cell names what the camera is once it logged in.
+            (void)QTest::qWaitFor([&] { return !(cameraType = camera->EquipmentType).isEmpty(); }, 10000);
 
             guard.step(QStringLiteral("the ONVIF camera on the live page"));
             KXPreview *live = showLivePage(window);
@@ -170,6 +244,10 @@ private slots:
             cameraPlays = openFirstChannel(live, camera->Name) &&
                           panetest::waitForMovingVideo(paneAt(live, 0), &seen, QImage(), 30000);
             userstest::saveShot(window, QStringLiteral("road-onvif-live.png"));
+            if (cameraPlays) {
+                guard.step(QStringLiteral("the ONVIF camera's picture settings"));
+                pictureSet = listroadtest::changeBrightness(live->grid(), &pictureNote);
+            }
             live->grid()->stopAllPreview();
 
             guard.step(QStringLiteral("the periodic ONVIF search"));
@@ -194,7 +272,9 @@ private slots:
         QVERIFY(recorderOnline);
         QVERIFY2(cameraRow >= 0, "the LAN search did not find the ONVIF camera on 127.0.0.1");
         QVERIFY(cameraOnline);
+        QCOMPARE(cameraType, QStringLiteral("IPC"));
         QVERIFY2(cameraPlays, "the ONVIF camera's channel did not play");
+        QVERIFY2(pictureSet, qPrintable(pictureNote));
         QVERIFY(cycleRan);
         QVERIFY(loggedInAgain);
     }

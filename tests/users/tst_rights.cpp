@@ -1,8 +1,10 @@
 #include "users_fixture.h"
 
+#include "app/language_text_table.h"
 #include "device/device_iteminfo.h"
 #include "users/device_channel_source.h"
 #include "users/kx_channel_right.h"
+#include "users/rights_guard.h"
 #include "world_control.h"
 
 #include <kxnet.h>
@@ -81,6 +83,82 @@ private slots:
         RightsChannelSource::install(nullptr);
         deviceLoginMode() = 0;
         m_db.reset();
+    }
+
+    // The feature rights a change is checked against and the pages a user may open, by the user's
+    // flags: the super user holds all, an ordinary user his flags, nobody in a session none.
+    void featureRightsAndPages_data()
+    {
+        QTest::addColumn<int>("type");  // -1: nobody logged in
+        QTest::addColumn<QStringList>("flags");
+        QTest::addColumn<QStringList>("held");
+        QTest::addColumn<QList<int>>("closedPages");
+        const QStringList all{"device",  "alarm",    "emap",     "face", "log",
+                              "vehicle", "accounts", "settings", "plans"};
+        QTest::newRow("super user") << 0 << QStringList() << all << QList<int>();
+        QTest::newRow("log only") << 1 << QStringList{"LogOP"} << QStringList{"log"}
+                                  << QList<int>{5, 6, 7, 13, 14, 15};
+        QTest::newRow("device and record plans")
+            << 1 << QStringList{"DeviceOP", "LocalRecScheOP"} << QStringList{"device", "plans"}
+            << QList<int>{3, 5, 7, 13, 14, 15};
+        QTest::newRow("face without vehicle") << 1 << QStringList{"FaceOP", "EmapOP", "AlarmConfig"}
+                                              << QStringList{"alarm", "emap", "face"} << QList<int>{3, 6, 14};
+        QTest::newRow("nobody logged in")
+            << -1 << QStringList() << QStringList() << QList<int>{3, 5, 6, 7, 13, 14, 15};
+    }
+    void featureRightsAndPages()
+    {
+        QFETCH(int, type);
+        QFETCH(QStringList, flags);
+        QFETCH(QStringList, held);
+        QFETCH(QList<int>, closedPages);
+        userrights::setSessionActive(true);
+        if (type >= 0) {
+            auto *user = new KXUser;
+            user->ID = 7;
+            user->Name = QStringLiteral("someone");
+            user->Type = qint8(type);
+            user->DeviceOP = flags.contains("DeviceOP");
+            user->AlarmConfig = flags.contains("AlarmConfig");
+            user->EmapOP = flags.contains("EmapOP");
+            user->FaceOP = flags.contains("FaceOP");
+            user->LogOP = flags.contains("LogOP");
+            user->VehicleOP = flags.contains("VehicleOP");
+            user->LocalRecScheOP = flags.contains("LocalRecScheOP");
+            KXCurUserRight::setCurrentUser(user);
+        }
+        using F = userrights::Feature;
+        const QList<QPair<QString, F>> features{{"device", F::Devices},    {"alarm", F::AlarmConfig},
+                                                {"emap", F::Emap},         {"face", F::Face},
+                                                {"log", F::Log},           {"vehicle", F::Vehicle},
+                                                {"accounts", F::Accounts}, {"settings", F::LocalSettings},
+                                                {"plans", F::RecordPlans}};
+        QStringList holds;
+        for (const auto &f : features) {
+            if (userrights::holds(f.second))
+                holds << f.first;
+        }
+        QList<int> closed;
+        for (int id = 0; id < 19; ++id) {
+            if (!userrights::mayOpenPage(id))
+                closed << id;
+        }
+        userrights::setSessionActive(false);
+        QCOMPARE(holds, held);
+        QCOMPARE(closed, closedPages);
+    }
+
+    // A refused change tells the person with a warning, never a success.
+    void refusalIsAWarningNotice()
+    {
+        userrights::setSessionActive(true);
+        const bool allowed = userrights::check(userrights::Feature::Devices);
+        userrights::setSessionActive(false);
+        QVERIFY(!allowed);
+        Widget_Popup *popup = Model_MsgHelper::instance()->popup();
+        QVERIFY(popup);
+        QCOMPARE(popup->contentText(), textById(Text::YourAccountHasNoRightTo));
+        QCOMPARE(popup->noticeKind(), NoticeKind::Warning);
     }
 
     void deviceMaskBits_data()

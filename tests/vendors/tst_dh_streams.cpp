@@ -9,6 +9,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QTemporaryDir>
 #include <QWidget>
@@ -218,16 +219,20 @@ private slots:
         QCOMPARE(dhDestroyInstance(empty), 0);
     }
 
-    // A file of more than 4 GiB keeps its size.
-    void largeRecordKeepsItsSize()
+    // A day-long record is listed with the size of the stream the device records, in 64 bits.
+    void dayLongRecordListsItsSize()
     {
         Session s;
         QVERIFY(s.login("10.2.2.64"));
         DhInstance search = nullptr;
         const QVector<Json::Value> items = daySearch(s, 2, &search);
         QCOMPARE(items.size(), 1);
-        QVERIFY(items[0]["size"].asUInt64() > 0xFFFFFFFFULL);
+        // The device lists kilobytes; the stream is recorded at between 1 KiB and 1 MiB a second.
+        const Json::UInt64 size = items[0]["size"].asUInt64();
+        QCOMPARE(size % 1024, Json::UInt64(0));
+        QVERIFY2(size / 86399 >= 1024 && size / 86399 <= 1024 * 1024, qPrintable(QString::number(size)));
         QCOMPARE(items[0]["type"].asInt(), int(DH_RECORD_ALARM));
+        QCOMPARE(dhDestroyInstance(search), 0);
     }
 
     // Every search ends with its end marker, also one the device refuses.
@@ -396,6 +401,13 @@ private slots:
         QVERIFY(kxwrap::parse_json(range, span));
         const int expected = byFile ? 6000 : 4000;
         QVERIFY2(qAbs(span["end time millisecond"].asInt() - expected) <= 200, range);
+        // A file downloaded whole is as large as its record was listed, to a kilobyte a second.
+        if (byFile) {
+            const qint64 listed = qint64(items[0]["size"].asUInt64());
+            const qint64 written = QFileInfo(file).size();
+            QVERIFY2(qAbs(written - listed) <= 6 * 1024 + listed / 10,
+                     qPrintable(QStringLiteral("listed %1, written %2").arg(listed).arg(written)));
+        }
         QCOMPARE(dhGetFileTimeRange(file.toUtf8().constData(), range, 8), -1);
         QCOMPARE(dhDestroyInstance(download), 0);
         QCOMPARE(dhDestroyInstance(search), 0);

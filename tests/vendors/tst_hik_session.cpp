@@ -128,20 +128,26 @@ private slots:
     {
         Session s;
         QVERIFY(s.login("10.1.1.64"));
-        kxsim::WorldControl::instance().setChannelOnline("hik-dvr", 1, false);
+        // The login's success comes with the states of every channel, right after it.
         QVERIFY(s.probe.waitAlarm("KXSDKChannelStatus"));
+        QCOMPARE(int(s.probe.lastAlarm("KXSDKChannelStatus").size()), 3);
+        QCOMPARE(s.probe.lastAlarm("KXSDKChannelStatus")[1]["online"].asBool(), true);
+        kxsim::WorldControl::instance().setChannelOnline("hik-dvr", 1, false);
+        QVERIFY(QTest::qWaitFor([&] { return s.probe.alarmNames().count("KXSDKChannelStatus") >= 2; }, 5000));
         Json::Value states = s.probe.lastAlarm("KXSDKChannelStatus");
         QCOMPARE(int(states.size()), 3);
         QCOMPARE(states[0]["online"].asBool(), true);
         QCOMPARE(states[1]["online"].asBool(), false);
         QCOMPARE(states[2]["online"].asBool(), true);
         kxsim::WorldControl::instance().setChannelOnline("hik-dvr", 1, true);
-        QVERIFY(QTest::qWaitFor([&] { return s.probe.alarmNames().count("KXSDKChannelStatus") >= 2; }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return s.probe.alarmNames().count("KXSDKChannelStatus") >= 3; }, 5000));
+        // As the device layer's message relay sends it: its command 890 with the device's command.
         VendorSimpleCommand command;
-        command.code = kHikChannelStatusCommand;
+        command.code = 890;
+        command.parameter = kHikChannelStatusCommand;
         QCOMPARE(hikSimpleCommand(s.connection, &command), 0);
         QCOMPARE(s.probe.lastAlarm("KXSDKChannelStatus")[1]["online"].asBool(), true);
-        command.code = 610;
+        command.parameter = 610;
         QCOMPARE(hikSimpleCommand(s.connection, &command), -1);
         QCOMPARE(hikSimpleCommand(nullptr, &command), -1);
     }
@@ -158,7 +164,8 @@ private slots:
         QTest::qWait(300);
         QVERIFY(s.probe.alarmNames().isEmpty());
         VendorSimpleCommand command;
-        command.code = kHikChannelStatusCommand;
+        command.code = 890;
+        command.parameter = kHikChannelStatusCommand;
         QCOMPARE(hikSimpleCommand(s.connection, &command), -1);
     }
 

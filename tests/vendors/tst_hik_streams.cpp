@@ -9,6 +9,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QTemporaryDir>
 #include <QWidget>
@@ -300,6 +301,13 @@ private slots:
         QCOMPARE(statuses.last(), QString("download close"));
         for (int i = 1; i < percents.size(); ++i)
             QVERIFY(percents[i] > percents[i - 1]);
+        // A file downloaded whole is as large as it was listed, to a kilobyte a second.
+        if (byFile) {
+            const qint64 listed = qint64(items[0]["size"].asUInt64());
+            const qint64 written = QFileInfo(file).size();
+            QVERIFY2(qAbs(written - listed) <= 6 * 1024 + listed / 10,
+                     qPrintable(QStringLiteral("listed %1, written %2").arg(listed).arg(written)));
+        }
         int32_t freeBefore = -1;
         QVERIFY(PlayM4_GetPort(&freeBefore));
         QVERIFY(PlayM4_FreePort(freeBefore));

@@ -67,6 +67,10 @@ private slots:
         QJsonObject data = answer.second.toObject();
         QCOMPARE(data.value("IPAddr").toString(), QStringLiteral("10.0.0.9"));
         QCOMPARE(data.value("NetMask").toString(), QStringLiteral("255.255.255.0"));
+        // The media port is where the camera serves RTSP, not the port the client logs in on.
+        QVERIFY(m_servers.rtspPort(QStringLiteral("cam")) > 0);
+        QCOMPARE(data.value("Port").toInt(), m_servers.rtspPort(QStringLiteral("cam")));
+        QVERIFY(data.value("WebPort").toInt() != data.value("Port").toInt());
         data.insert("type", "NetworkParam");
         data.insert("IPAddr", "10.0.0.19");
         QCOMPARE(onvifSetParam(m_session->connection, compact(data).constData()), 0);

@@ -74,6 +74,36 @@ class TstWebConfig : public QObject {
     {
         return js(QStringLiteral("document.getElementById('pageMsg').textContent")).toString();
     }
+    // The result of a save, shown beside the Save button.
+    QString saveMessage()
+    {
+        return js(QStringLiteral("(document.getElementById('saveMsg') || {}).textContent || ''")).toString();
+    }
+    QString value(const QString &id)
+    {
+        return js(QStringLiteral("(document.getElementById('%1') || {}).value").arg(id)).toString();
+    }
+    // What a select shows (its chosen option's text), or an input's value.
+    QString shown(const QString &id)
+    {
+        return js(QStringLiteral(
+                      "(function(){var e=document.getElementById('%1'); if(!e) return '<none>';"
+                      " return e.tagName==='SELECT' ? e.options[e.selectedIndex].text : e.value;})()")
+                      .arg(id))
+            .toString();
+    }
+    // The label a person reads beside a field.
+    QString labelOf(const QString &id)
+    {
+        return js(QStringLiteral("(function(){var e=document.querySelector('label[for=\"%1\"] span.name');"
+                                 " return e ? e.textContent : '<none>';})()")
+                      .arg(id))
+            .toString();
+    }
+    QString bodyText()
+    {
+        return js(QStringLiteral("document.getElementById('content').innerText")).toString();
+    }
     bool openPage(const QString &id, const QString &ready)
     {
         js(QStringLiteral("document.querySelector('[data-page=\"%1\"]').click()").arg(id));
@@ -174,7 +204,7 @@ private slots:
         shot(QStringLiteral("web-config-time.png"));
         js("document.getElementById('btnSave').click()");
         QVERIFY(QTest::qWaitFor([&] { return setsOf(524) > before; }, 20000));
-        QVERIFY(QTest::qWaitFor([&] { return pageMessage() == QLatin1String("Saved."); }, 20000));
+        QVERIFY(QTest::qWaitFor([&] { return saveMessage() == QLatin1String("Saved."); }, 20000));
         PageReader reader;
         const QJsonObject dst = reader.read(m_nvr, 524).toObject().value("DSTSet").toObject();
         QCOMPARE(dst.value("Year").toInt(), 2025);
@@ -195,13 +225,14 @@ private slots:
         setField("f_Fps", "15");
         js("document.getElementById('btnSave').click()");
         QVERIFY(QTest::qWaitFor([&] { return setsOf(570) > before; }, 20000));
-        QVERIFY(QTest::qWaitFor([&] { return pageMessage() == QLatin1String("Saved."); }, 20000));
+        QVERIFY(QTest::qWaitFor([&] { return saveMessage() == QLatin1String("Saved."); }, 20000));
         PageReader reader;
         const QJsonArray channels = reader.read(m_nvr, 570).toArray();
         QVERIFY(channels.size() > 2);
         QCOMPARE(channels.at(2).toObject().value("Bitrate").toInt(), 9);
         QCOMPARE(channels.at(2).toObject().value("Fps").toInt(), 15);
-        QCOMPARE(channels.at(1).toObject().value("Bitrate").toInt(), 0);
+        // The other channels keep what the recorder had: 2048 kbit/s (entry 8 of its table).
+        QCOMPARE(channels.at(1).toObject().value("Bitrate").toInt(), 8);
     }
 
     void textKeepsItsLettersBothWays()
@@ -212,7 +243,7 @@ private slots:
         js(QStringLiteral("document.getElementById('f_UserName').value = 'K\u00fcche \u00e9'; true"));
         js("document.getElementById('btnSave').click()");
         QVERIFY(QTest::qWaitFor([&] { return setsOf(512) > before; }, 20000));
-        QVERIFY(QTest::qWaitFor([&] { return pageMessage() == QLatin1String("Saved."); }, 20000));
+        QVERIFY(QTest::qWaitFor([&] { return saveMessage() == QLatin1String("Saved."); }, 20000));
         PageReader reader;
         QCOMPARE(reader.read(m_nvr, 512).toObject().value("UserName").toString(),
                  QStringLiteral("K\u00fcche \u00e9"));
@@ -238,7 +269,7 @@ private slots:
         const int before = setsOf(520);
         js("document.getElementById('btnSave').click()");
         QVERIFY(QTest::qWaitFor([&] { return setsOf(520) > before; }, 20000));
-        QVERIFY(QTest::qWaitFor([&] { return pageMessage() == QLatin1String("Saved."); }, 20000));
+        QVERIFY(QTest::qWaitFor([&] { return saveMessage() == QLatin1String("Saved."); }, 20000));
         PageReader reader;
         const QJsonArray monday =
             reader.read(m_nvr, 520).toArray().at(0).toObject().value("Motion").toArray();
@@ -439,6 +470,236 @@ private slots:
         QVERIFY(m_opened.contains("http://127.0.0.1:1/"));
         QVERIFY(!m_opened.join(' ').contains("file:"));
         QCOMPARE(m_page->webView()->url(), before);
+    }
+
+    // The pages show the recorder's own settings under their names, with ranges and units; no
+    // internal key and no zero where the recorder holds a value.
+    void showsTheRecordersSettingsWithTheirNames_data()
+    {
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<QString>("shows");
+        QTest::newRow("address") << "netbase"
+                                 << "f_IPAddr"
+                                 << "IP address"
+                                 << "192.168.1.64";
+        QTest::newRow("mask") << "netbase"
+                              << "f_NetMask"
+                              << "Subnet mask"
+                              << "255.255.255.0";
+        QTest::newRow("gateway") << "netbase"
+                                 << "f_GateWay"
+                                 << "Default gateway"
+                                 << "192.168.1.1";
+        QTest::newRow("client port") << "netbase"
+                                     << "f_Port"
+                                     << "Client port"
+                                     << "9000";
+        QTest::newRow("http port") << "netbase"
+                                   << "f_WebPort"
+                                   << "HTTP port"
+                                   << "80";
+        QTest::newRow("rtsp port") << "netbase"
+                                   << "f_RtspPort"
+                                   << "RTSP port"
+                                   << "554";
+        QTest::newRow("resolution") << "mainStream"
+                                    << "f_ResolutionsetIndex"
+                                    << "Resolution"
+                                    << "1280 x 720";
+        QTest::newRow("frame rate") << "mainStream"
+                                    << "f_Fps"
+                                    << "Frame rate"
+                                    << "25";
+        QTest::newRow("bit rate") << "mainStream"
+                                  << "f_Bitrate"
+                                  << "Bit rate"
+                                  << "2048 kbit/s";
+        QTest::newRow("codec") << "mainStream"
+                               << "f_VideoEncType"
+                               << "Video codec"
+                               << "H.264";
+        QTest::newRow("sub resolution") << "subStream"
+                                        << "f_ResolutionsetIndex"
+                                        << "Resolution"
+                                        << "352 x 288";
+        QTest::newRow("sub frame rate") << "subStream"
+                                        << "f_Fps"
+                                        << "Frame rate"
+                                        << "15";
+        QTest::newRow("brightness") << "videoset"
+                                    << "f_Brightness"
+                                    << "Brightness"
+                                    << "128";
+        QTest::newRow("contrast") << "videoset"
+                                  << "f_contrast"
+                                  << "Contrast"
+                                  << "128";
+        QTest::newRow("ntp server") << "time"
+                                    << "f_NtpServAddr"
+                                    << "NTP server"
+                                    << "pool.ntp.org";
+        QTest::newRow("time zone") << "time"
+                                   << "f_NtpSet_TimeZone"
+                                   << "Time zone"
+                                   << "GMT+00:00";
+        QTest::newRow("smtp port") << "email"
+                                   << "f_Port"
+                                   << "SMTP port"
+                                   << "25";
+    }
+    void showsTheRecordersSettingsWithTheirNames()
+    {
+        QFETCH(QString, page);
+        QFETCH(QString, field);
+        QFETCH(QString, label);
+        QFETCH(QString, shows);
+        QVERIFY(openPage(page, QStringLiteral("!!document.getElementById('%1')").arg(field)));
+        QCOMPARE(labelOf(field), label);
+        QCOMPARE(shown(field), shows);
+        const QString text = bodyText();
+        for (const char *raw :
+             {"Connect", "reserver", "Procotol", "ResolutionHight", "FrameRateMax", "DSTSet"})
+            QVERIFY2(!text.contains(QLatin1String(raw)), raw);
+    }
+
+    void picturesOfTheSettingsPages()
+    {
+        QVERIFY(openPage("netbase", "!!document.getElementById('f_IPAddr')"));
+        shot(QStringLiteral("web-config-network.png"));
+        QVERIFY(openPage("mainStream", "!!document.getElementById('f_Fps')"));
+        // The frame rate shows its range and unit.
+        QVERIFY(js("document.querySelector('label[for=\"f_Fps\"] span.unit').textContent")
+                    .toString()
+                    .contains("frames/s (1 - 25)"));
+        shot(QStringLiteral("web-config-encoding.png"));
+        QVERIFY(openPage("videoset", "!!document.getElementById('f_Brightness')"));
+        shot(QStringLiteral("web-config-colour.png"));
+    }
+
+    // A value outside its range is named beside Save and nothing reaches the recorder; "Saved."
+    // appears beside the Save button that was pressed.
+    void aValueOutOfRangeIsNotSent()
+    {
+        QVERIFY(openPage("mainStream", "!!document.getElementById('f_Fps')"));
+        const int before = setsOf(570);
+        setField("f_Fps", "99");
+        js("document.getElementById('btnSave').click()");
+        QVERIFY(QTest::qWaitFor(
+            [&] { return saveMessage() == QLatin1String("Not saved: check the value of Frame rate"); },
+            20000));
+        QVERIFY(js("document.getElementById('f_Fps').classList.contains('invalid')").toBool());
+        QTest::qWait(500);
+        QCOMPARE(setsOf(570), before);
+        QVERIFY(openPage("netbase", "!!document.getElementById('f_IPAddr')"));
+        setField("f_IPAddr", "192.168.1.300");
+        js("document.getElementById('btnSave').click()");
+        QVERIFY(QTest::qWaitFor(
+            [&] { return saveMessage() == QLatin1String("Not saved: check the value of IP address"); },
+            20000));
+        QCOMPARE(setsOf(511), 0);
+
+        setField("f_IPAddr", "192.168.1.64");
+        setField("f_WebPort", "8080");
+        js("document.getElementById('btnSave').click()");
+        QVERIFY(QTest::qWaitFor([&] { return saveMessage() == QLatin1String("Saved."); }, 20000));
+        QCOMPARE(setsOf(511), 1);
+        shot(QStringLiteral("web-config-saved.png"));
+        // Beside the button: on its row, to its right.
+        const QVariantList where =
+            js("(function(){var b=document.getElementById('btnSave').getBoundingClientRect();"
+               "var m=document.getElementById('saveMsg').getBoundingClientRect();"
+               "return [b.right, b.top, b.bottom, m.left, m.top];})()")
+                .toList();
+        QCOMPARE(where.size(), 5);
+        QVERIFY(where.at(3).toDouble() >= where.at(0).toDouble());
+        QVERIFY(where.at(4).toDouble() < where.at(2).toDouble());
+        PageReader reader;
+        QCOMPARE(reader.read(m_nvr, 511).toObject().value("WebPort").toInt(), 8080);
+    }
+
+    // Pages the recorder offers besides: its IP channels, HTTP push, 802.1X and the restore of
+    // factory settings, each in its place of the menu.
+    void reachesTheIpChannelsPushAuthenticationAndRestore()
+    {
+        const QString sections =
+            js("Array.prototype.map.call(document.querySelectorAll('#nav .section'), function (s) {"
+               " return s.getAttribute('data-section') + ':' + Array.prototype.map.call("
+               "s.querySelectorAll('a'), function (a) { return a.getAttribute('data-page'); }).join(',');"
+               "}).join(' ')")
+                .toString();
+        QVERIFY2(sections.contains("network:netbase,dns,email,ftp,httppush,ieee8021x"), qPrintable(sections));
+        QVERIFY2(sections.contains("channels:ipchannels,"), qPrintable(sections));
+        QVERIFY2(sections.contains("maintenance:upgrade,restore"), qPrintable(sections));
+
+        QVERIFY(openPage("ipchannels", "!!document.getElementById('ipChannelTable')"));
+        QVERIFY(waitJs("document.querySelectorAll('#ipChannelTable tr[data-ch]').length === 8"));
+        const QString first =
+            js("document.querySelector('#ipChannelTable tr[data-ch=\"0\"]').innerText").toString();
+        QVERIFY2(first.contains("Lobby") && first.contains("192.168.1.101") && first.contains("Online"),
+                 qPrintable(first));
+        const QString last =
+            js("document.querySelector('#ipChannelTable tr[data-ch=\"7\"]').innerText").toString();
+        QVERIFY2(last.contains("Back door") && last.contains("Offline"), qPrintable(last));
+        js("document.querySelector('#ipChannelTable tr[data-ch=\"1\"]').click()");
+        QVERIFY(waitJs("!!document.getElementById('f_port')"));
+        QCOMPARE(value("f_ip"), QString("192.168.1.102"));
+        setField("f_port", "9100");
+        const int before = setsOf(530);
+        js("document.getElementById('btnSave').click()");
+        QVERIFY(QTest::qWaitFor([&] { return saveMessage() == QLatin1String("Saved."); }, 20000));
+        QCOMPARE(setsOf(530), before + 1);
+        shot(QStringLiteral("web-config-ip-channels.png"));
+        PageReader reader;
+        const QJsonArray channels = reader.read(m_nvr, 530).toArray();
+        QCOMPARE(channels.at(1).toObject().value("Port").toInt(), 9100);
+        QCOMPARE(channels.at(1).toObject().value("sIPAddr").toString(), QString("192.168.1.102"));
+        QCOMPARE(channels.at(0).toObject().value("Port").toInt(), 9000);
+
+        QVERIFY(openPage("httppush", "!!document.getElementById('f_c2URL')"));
+        QCOMPARE(labelOf("f_c2URL"), QString("Receiver URL"));
+        setField("f_c2URL", "http://192.168.1.5/alarm");
+        js("document.getElementById('f_Switch').checked = true; document.getElementById('btnSave').click()");
+        QVERIFY(QTest::qWaitFor([&] { return saveMessage() == QLatin1String("Saved."); }, 20000));
+        QCOMPARE(reader.read(m_nvr, 804).toObject().value("c2URL").toString(),
+                 QString("http://192.168.1.5/alarm"));
+
+        QVERIFY(openPage("ieee8021x", "!!document.getElementById('f_EapId')"));
+        QCOMPARE(labelOf("f_EapId"), QString("EAP identity"));
+        setField("f_EapId", "lobby-nvr");
+        js("document.getElementById('btnSave').click()");
+        QVERIFY(QTest::qWaitFor([&] { return saveMessage() == QLatin1String("Saved."); }, 20000));
+        QCOMPARE(reader.read(m_nvr, 819).toObject().value("EapId").toString(), QString("lobby-nvr"));
+
+        QVERIFY(openPage("restore", "!!document.getElementById('btnRestore')"));
+        js("document.getElementById('btnRestore').click()");
+        QVERIFY(QTest::qWaitFor(
+            [&] { return saveMessage() == QLatin1String("Choose the settings to restore first."); }, 20000));
+        js("document.getElementById('f_NetworkSet_flag').checked = true;"
+           "document.getElementById('btnRestore').click()");
+        QVERIFY(waitJs("document.getElementById('restoreConfirm').style.display === ''"));
+        shot(QStringLiteral("web-config-restore.png"));
+        QCOMPARE(setsOf(521), 0);
+        js("document.getElementById('btnRestoreYes').click()");
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                return saveMessage() ==
+                       QLatin1String("The chosen settings were restored to their factory values.");
+            },
+            20000));
+        QCOMPARE(setsOf(521), 1);
+        const QVector<kxsim::JournalEntry> sets =
+            kxsim::WorldControl::instance().journal(QStringLiteral("param set"));
+        QByteArray restoreRecord;
+        for (const kxsim::JournalEntry &e : sets)
+            if (e.detail.value("page").toInt() == 521)
+                restoreRecord = e.data;
+        QVERIFY(restoreRecord.size() >= 13);
+        // Only the network group: byte 6 of the record.
+        QCOMPARE(int(restoreRecord.at(6)), 1);
+        QCOMPARE(int(restoreRecord.at(4)), 0);
+        QCOMPARE(int(restoreRecord.at(9)), 0);
     }
 
     void theDeviceTablesRemoteSettingOpensThePage()

@@ -163,6 +163,55 @@ private slots:
         QCOMPARE(displayadapter::anyLargeAdapter(adapters), large);
     }
 
+    // Which adapter hardware decoding would use, as the kernel describes it: the card's driver and
+    // ids, and its render node, which must be there for this user; without one decoding stays in
+    // software.
+    void probeFindsTheRenderNodeOfACard()
+    {
+        QTemporaryDir drm, dev;
+        const auto write = [](const QString &path, const QByteArray &text) {
+            QFile f(path);
+            return f.open(QIODevice::WriteOnly) && f.write(text) == text.size();
+        };
+        QVERIFY(QDir().mkpath(drm.filePath("devices/pci0")));
+        QVERIFY(write(drm.filePath("devices/pci0/uevent"), "DRIVER=i915\nPCI_CLASS=30000\n"));
+        QVERIFY(write(drm.filePath("devices/pci0/vendor"), "0x8086\n"));
+        QVERIFY(write(drm.filePath("devices/pci0/device"), "0x46a6\n"));
+        for (const QString &node : {QStringLiteral("card0"), QStringLiteral("renderD128")}) {
+            QVERIFY(QDir().mkpath(drm.filePath(node)));
+            QVERIFY(QFile::link(drm.filePath("devices/pci0"), drm.filePath(node + "/device")));
+        }
+        QVERIFY(QDir().mkpath(drm.filePath("card0-eDP-1")));
+
+        QVector<displayadapter::Adapter> list = displayadapter::adapters(drm.path(), dev.path());
+        QCOMPARE(list.size(), 1);
+        QCOMPARE(list.first().card, QStringLiteral("card0"));
+        QCOMPARE(list.first().driver, QStringLiteral("i915"));
+        QCOMPARE(list.first().vendorId, QStringLiteral("0x8086"));
+        QCOMPARE(list.first().deviceId, QStringLiteral("0x46a6"));
+        QCOMPARE(list.first().renderNode, dev.filePath("renderD128"));
+        // The kernel names the node, but the device file is not there: no hardware decoding.
+        QVERIFY(!list.first().renderNodeUsable);
+        QVERIFY(!displayadapter::decodingAdapter(list));
+
+        QVERIFY(write(dev.filePath("renderD128"), QByteArray()));
+        list = displayadapter::adapters(drm.path(), dev.path());
+        QVERIFY(list.first().renderNodeUsable);
+        QCOMPARE(displayadapter::decodingAdapter(list)->card, QStringLiteral("card0"));
+        displayadapter::setDrmRoot(drm.path());
+        displayadapter::setDevRoot(dev.path());
+        QString which;
+        QVERIFY(displayadapter::hardwareDecodingPossible(&which));
+        QVERIFY2(which.contains("i915") && which.contains(dev.filePath("renderD128")), qPrintable(which));
+
+        // A machine without a DRM class (a virtual machine, this container): software only.
+        displayadapter::setDrmRoot(drm.filePath("missing"));
+        QVERIFY(!displayadapter::hardwareDecodingPossible(&which));
+        QCOMPARE(which, QStringLiteral("no display adapter"));
+        displayadapter::setDrmRoot(QStringLiteral("/sys/class/drm"));
+        displayadapter::setDevRoot(QStringLiteral("/dev/dri"));
+    }
+
     // The probe reads the cards (not their connectors) of a DRM class folder.
     void probeReadsTheDrmFolder()
     {

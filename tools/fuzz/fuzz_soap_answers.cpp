@@ -101,11 +101,17 @@ void readOtherMessage(int reader, const QByteArray &body, uint8_t flags)
         case 11: {
             parseEmptyAnswer(body, "SetNTPResponse", &e);
             prefixLengthOf(QString::fromUtf8(body.left(64)));
+            // The imaging service's settings and their ranges.
+            ImagingValues v;
+            if (parseImagingSettings(body, &v, &e))
+                parseImagingOptions(body, &v, &e);
             break;
         }
         default: {
             HttpMessage m;
-            readHttpMessage(body, flags & 1, flags & 2, &m);
+            if (readHttpMessage(body, flags & 1, flags & 2, &m) == HttpRead::Done)
+                requestKeepsOpen(m);
+            expectsContinue(body.left(kMaxHeadBytes));
             // The authentication headers of a device's answer and of a client's request.
             parseChallenges(body.left(4096));
             QByteArray scheme;

@@ -33,6 +33,7 @@ enum : int32_t {
     KXONVIF_PAGE_GENERAL = 524,
     KXONVIF_PAGE_RESTORE = 521,
     KXONVIF_PAGE_REBOOT = 303,
+    KXONVIF_PAGE_IMAGE = 508,  // picture settings of a channel (the camera's imaging service)
 };
 
 // PTZ commands (the same numbers as the network library's).
@@ -140,7 +141,7 @@ static_assert(sizeof(KXOnvifQueryExRequest) == 32, "onvif extended query record"
 struct KXOnvifSetRequest {
     int32_t pageCode;           // 0
     int32_t zero0;              // 4
-    const void *networkRecord;  // 8 (511; for 524 the date-and-time record)
+    const void *networkRecord;  // 8 (511; for 524 the date-and-time record, for 508 the picture record)
     const void *osdRecord;      // 16 (573)
 };
 static_assert(sizeof(KXOnvifSetRequest) == 24, "onvif set record");
@@ -155,8 +156,19 @@ constexpr size_t kKXOnvifOsdSize = 1696;        // 8/10 ChnNamePos, 12/14 DateTi
 constexpr size_t kKXOnvifUpgradeSize = 280;     // 8 UploadDelay, 16 ExpectedDownTime (u64), 24 url
 constexpr size_t kKXOnvifNetworkSize = 460;     // 4 IPAddr, 8 NetMask, 12 GateWay (4 bytes), 16 Port,
                                                 // 20 WebPort (u32), 24 NetworkMode, 28 dns1, 268 EnableDHCP
-constexpr size_t kKXOnvifGeneralSize = 128;     // 0 TimeZone[16], 16 DateTimeType, 17 DaylightSavings,
-                                                // 18 SyncTime (i16), 20 Year (i32), 24 Month, 25 Day,
+// Picture record (code 508): 0 channel (i32, given by the caller of the query), 4 the values the
+// camera offers (bits: 1 brightness, 2 contrast, 4 saturation, 8 sharpness; a set changes only
+// those named), 8 brightness, 9 contrast, 10 saturation, 11 sharpness (0..255 over the camera's
+// own range of each).
+constexpr size_t kKXOnvifImageSize = 16;
+enum : uint8_t {
+    KXONVIF_IMAGE_BRIGHTNESS = 1,
+    KXONVIF_IMAGE_CONTRAST = 2,
+    KXONVIF_IMAGE_SATURATION = 4,
+    KXONVIF_IMAGE_SHARPNESS = 8,
+};
+constexpr size_t kKXOnvifGeneralSize = 128;  // 0 TimeZone[16], 16 DateTimeType, 17 DaylightSavings,
+                                             // 18 SyncTime (i16), 20 Year (i32), 24 Month, 25 Day,
 // 26 Hour, 27 Second, 28 Minute, 30 HostMode, 32 NTPServer[64]
 
 extern "C" {

@@ -5,6 +5,7 @@
 
 #include "net_engine.h"
 #include "net_info_page.h"
+#include "net_setting_pages.h"
 #include "net_records.h"
 #include "net_user_records.h"
 
@@ -118,6 +119,8 @@ int32_t apiQuery(KXNetHandle h, const KXNetParamRequest *req, bool defaults, boo
             known = true;
         } else if (!known && req->pageCode == kxnetimpl::kInfoPageCode) {
             page = kxnetimpl::infoPageOf(d);
+            known = true;
+        } else if (!known && kxnetimpl::settingPageOf(d, req->pageCode, &page)) {
             known = true;
         }
     });
@@ -633,7 +636,11 @@ int32_t KXNetSetParam(KXNetHandle connection, const KXNetParamRequest *request)
     if (!s.account.params)
         return KXNET_PARAM_NO_RIGHT;
     kxsim::ParamPage page;
-    wc.withDevice(s.device, [&](const kxsim::Device &d) { page = d.params.value(request->pageCode); });
+    wc.withDevice(s.device, [&](const kxsim::Device &d) {
+        // A page the device builds from its facts is the base a write of some records changes.
+        if (d.params.contains(request->pageCode) || !kxnetimpl::settingPageOf(d, request->pageCode, &page))
+            page = d.params.value(request->pageCode);
+    });
     QByteArray lead;
     if (request->at8.pointer) {
         uint32_t size = apiRecordSize(request->at8.pointer);

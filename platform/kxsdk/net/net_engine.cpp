@@ -973,6 +973,12 @@ public:
                                            s.streamKind, s.smartSearch ? s.smartRegion : nullptr);
                 });
             }
+            // Each size is what a download of the recording writes.
+            if (!found.isEmpty()) {
+                const int64_t rate = recordBytesPerSecond(m_deviceId, s.channel, s.streamKind == 0 ? 0 : 1);
+                for (FoundRecording &r : found)
+                    r.size = rate > 0 ? recordedSize(r.endMs - r.beginMs, rate) : r.size;
+            }
             const bool detailed = s.searchKind == KXNET_SEARCH_DETAILED;
             const int batch = s.count > 0 ? s.count : std::max(1, found.size());
             int sent = 0;
@@ -1377,6 +1383,23 @@ private:
 // The alarm-info jobs, tunnel and HTTP client live in net_jobs.cpp.
 
 namespace kxnetimpl {
+
+int64_t recordBytesPerSecond(const QString &deviceId, int channel, int streamCode)
+{
+    NetVideo video;
+    if (!video.open(deviceId, channel, streamCode))
+        return 0;
+    NetAudio audio;
+    if (streamCode != 4)
+        audio.open(deviceId, channel);
+    return video.recordBytesPerSecond() + audio.recordBytesPerSecond();
+}
+
+uint32_t recordedSize(int64_t ms, int64_t bytesPerSecond)
+{
+    return uint32_t(
+        std::clamp<int64_t>(ms / 1000 * bytesPerSecond + ms % 1000 * bytesPerSecond / 1000, 0, 0xFFFFFFFFLL));
+}
 
 std::shared_ptr<Object> startLiveStream(const QString &deviceId, const kxsim::Account &account, int channel,
                                         int streamCode, bool autoConnect, KXNetFrameCallback frame,

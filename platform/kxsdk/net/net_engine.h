@@ -6,6 +6,7 @@
 
 #include "audio_codec.h"
 #include "encoded_stream.h"
+#include "record_file.h"
 #include "kxnet.h"
 #include "sim_worker.h"
 #include "world_control.h"
@@ -202,6 +203,16 @@ struct NetVideo {
         return size_t(((sec % loopSeconds) * fps + within) % int64_t(clip->frames.size()));
     }
     QByteArray frame(int64_t ms, uint32_t sequence) const { return frameAt(indexAt(ms), ms, sequence); }
+    // Bytes a record file of this stream takes per second of recording: every frame of the loop with
+    // its header and its index entry, over the loop's length.
+    int64_t recordBytesPerSecond() const
+    {
+        int64_t bytes = 0;
+        for (const kxmedia::EncodedFrame &f : clip->frames)
+            bytes +=
+                int64_t(f.data.size() + sizeof(kxmedia::KxFrameHeader) + sizeof(kxmedia::RecordIndexEntry));
+        return bytes / std::max(1, loopSeconds);
+    }
     QByteArray frameAt(size_t index, int64_t ms, uint32_t sequence) const
     {
         const std::vector<uint8_t> f = kxmedia::packFrame(*clip, index % clip->frames.size(), ms, sequence);
@@ -233,6 +244,17 @@ struct NetAudio {
     }
     explicit operator bool() const { return tone && !tone->frames.empty(); }
     int64_t frameMs(int64_t k) const { return k * tone->samplesPerFrame * 1000 / tone->rate; }
+    // Bytes the sound adds to a record file per second of recording: its frames with their headers
+    // and index entries (0 without sound).
+    int64_t recordBytesPerSecond() const
+    {
+        if (!*this)
+            return 0;
+        int64_t bytes = 0;
+        for (const std::vector<uint8_t> &f : tone->frames)
+            bytes += int64_t(f.size() + sizeof(kxmedia::KxFrameHeader) + sizeof(kxmedia::RecordIndexEntry));
+        return bytes * tone->rate / (int64_t(tone->frames.size()) * tone->samplesPerFrame);
+    }
     // The next frame sent is the first that starts at or after `ms`.
     void restartAt(int64_t ms)
     {
@@ -260,6 +282,14 @@ struct NetAudio {
         }
     }
 };
+
+// What a recording of the channel's stream takes per second, from the stream the world really
+// sends, its sound included (so that a listed size is the size a download writes); 0 when the
+// channel has no stream.
+// Opens (and so may first encode) the stream: call it outside the world's lock.
+int64_t recordBytesPerSecond(const QString &deviceId, int channel, int streamCode);
+// The size of a recording of the given length at that rate, kept in 32 bits.
+uint32_t recordedSize(int64_t ms, int64_t bytesPerSecond);
 
 // Creators used by the C functions; each answers null when the request is unusable.
 std::shared_ptr<Object> startPreview(const std::shared_ptr<Connection> &c, const KXNetPreviewParam &p);

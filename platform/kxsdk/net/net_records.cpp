@@ -260,6 +260,8 @@ QByteArray channelStatusRecords(const Device &d)
         if (c.redBlueLight)
             putU32(r, 196, 1U << 13);
         putText(r, i + 48, 128, c.name);
+        // Wireless camera: the recorder uses the channel on its main stream only.
+        putU8(r, i + 177, c.mainStreamOnly ? 1 : 0);
         all += r;
     }
     return all;

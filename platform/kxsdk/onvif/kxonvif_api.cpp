@@ -211,6 +211,9 @@ int32_t KXOnvifQueryParamEx(KXOnvifHandle connection, const KXOnvifQueryExReques
     Session s;
     if (!sessionOf(connection, &s))
         return 0;
+    // A query the test has the camera refuse.
+    if (WorldControl::instance().takeFailure(kxsim::Call::ParamQuery) != WorldControl::kNoFailure)
+        return 0;
     kxsim::Device dev;
     WorldControl::instance().withDevice(s.device, [&](const kxsim::Device &d) { dev = d; });
     QByteArray rec;
@@ -219,7 +222,8 @@ int32_t KXOnvifQueryParamEx(KXOnvifHandle connection, const KXOnvifQueryExReques
         kxonvif::putAddress(rec, 4, dev.address);
         kxonvif::putAddress(rec, 8, dev.netmask);
         kxonvif::putAddress(rec, 12, dev.gateway);
-        kxnetimpl::putU32(rec, 16, uint32_t(dev.port));
+        // The media port of the record is the camera's RTSP port; its ONVIF (HTTP) port is the web port.
+        kxnetimpl::putU32(rec, 16, uint32_t(dev.rtspPort));
         kxnetimpl::putU32(rec, 20, uint32_t(dev.webPort));
         kxnetimpl::putU8(rec, 24, uint8_t(dev.networkMode));
         kxonvif::putAddress(rec, 28, dev.dns1);
@@ -282,8 +286,9 @@ int32_t KXOnvifSetParam(KXOnvifHandle connection, const KXOnvifSetRequest *reque
                 d.netmask = kxonvif::addressAt(p + 8);
                 d.gateway = kxonvif::addressAt(p + 12);
                 d.dns1 = kxonvif::addressAt(p + 28);
-                if (kxnetimpl::getU32(rec, 16))
-                    d.port = int(kxnetimpl::getU32(rec, 16));
+                const uint32_t rtsp = kxnetimpl::getU32(rec, 16);
+                if (rtsp > 0 && rtsp <= 65535)
+                    d.rtspPort = int(rtsp);
                 if (kxnetimpl::getU32(rec, 20))
                     d.webPort = int(kxnetimpl::getU32(rec, 20));
             });

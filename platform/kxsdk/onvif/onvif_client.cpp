@@ -371,6 +371,51 @@ CallResult OnvifClient::stop(const QString &profile) const
         [&](const QByteArray &a, AnswerError *e) { return kxsoap::parseEmptyAnswer(a, "StopResponse", e); });
 }
 
+CallResult OnvifClient::imaging(const QString &videoSource, kxsoap::ImagingValues *out) const
+{
+    if (m_services.imaging.isEmpty())
+        return CallResult{CallStatus::Refused, QStringLiteral("no imaging service")};
+    const QString source =
+        QStringLiteral("<timg:VideoSourceToken>%1</timg:VideoSourceToken>").arg(xmlText(videoSource));
+    kxsoap::ImagingValues values;
+    CallResult r =
+        ask(m_services.imaging,
+            QStringLiteral("<timg:GetImagingSettings>%1</timg:GetImagingSettings>").arg(source),
+            [&](const QByteArray &a, AnswerError *e) { return kxsoap::parseImagingSettings(a, &values, e); });
+    if (!r.ok())
+        return r;
+    r = ask(m_services.imaging, QStringLiteral("<timg:GetOptions>%1</timg:GetOptions>").arg(source),
+            [&](const QByteArray &a, AnswerError *e) { return kxsoap::parseImagingOptions(a, &values, e); });
+    if (r.ok())
+        *out = values;
+    return r;
+}
+
+CallResult OnvifClient::setImaging(const QString &videoSource, const kxsoap::ImagingValues &want) const
+{
+    if (m_services.imaging.isEmpty())
+        return CallResult{CallStatus::Refused, QStringLiteral("no imaging service")};
+    // Brightness, ColorSaturation, Contrast, Sharpness: the order of the schema's settings.
+    QString settings;
+    const std::pair<const char *, const kxsoap::ImagingValue *> fields[] = {
+        {"Brightness", &want.brightness},
+        {"ColorSaturation", &want.saturation},
+        {"Contrast", &want.contrast},
+        {"Sharpness", &want.sharpness}};
+    for (const auto &f : fields)
+        if (f.second->present)
+            settings += QStringLiteral("<tt:%1>%2</tt:%1>")
+                            .arg(QLatin1String(f.first), QString::number(f.second->value, 'g', 8));
+    return ask(m_services.imaging,
+               QStringLiteral("<timg:SetImagingSettings><timg:VideoSourceToken>%1</timg:VideoSourceToken>"
+                              "<timg:ImagingSettings>%2</timg:ImagingSettings><timg:ForcePersistence>true"
+                              "</timg:ForcePersistence></timg:SetImagingSettings>")
+                   .arg(xmlText(videoSource), settings),
+               [&](const QByteArray &a, AnswerError *e) {
+                   return kxsoap::parseEmptyAnswer(a, "SetImagingSettingsResponse", e);
+               });
+}
+
 CallResult OnvifClient::presets(const QString &profile, QVector<kxsoap::PtzPreset> *out) const
 {
     return ask(m_services.ptz,

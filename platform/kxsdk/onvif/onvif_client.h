@@ -63,6 +63,11 @@ public:
     CallResult removePreset(const QString &profile, const QString &token) const;
     CallResult gotoPreset(const QString &profile, const QString &token) const;
 
+    // Imaging service of a video source: its picture values with their ranges (Refused when the
+    // device has no imaging service), and a change of those marked present in `want`.
+    CallResult imaging(const QString &videoSource, kxsoap::ImagingValues *out) const;
+    CallResult setImaging(const QString &videoSource, const kxsoap::ImagingValues &want) const;
+
     // Event service: a pull-point subscription.
     CallResult subscribe(QString *address) const;
     CallResult pull(const QString &address, QVector<kxsoap::EventMessage> *out) const;

@@ -90,13 +90,14 @@ QByteArray deviceInfoRecord(const kxsoap::DeviceInformation &info, const kxsoap:
     return rec;
 }
 
-QByteArray networkRecord(const kxsoap::NetworkSettings &net, int port)
+// The record's media port is where the camera serves RTSP, as its network protocols say.
+QByteArray networkRecord(const kxsoap::NetworkSettings &net)
 {
     QByteArray rec(int(kKXOnvifNetworkSize), '\0');
     putAddress(rec, 4, net.address);
     putAddress(rec, 8, kxsoap::netmaskOf(net.prefixLength));
     putAddress(rec, 12, net.gateway);
-    putU32(rec, 16, uint32_t(port));
+    putU32(rec, 16, uint32_t(net.rtspPort));
     putU32(rec, 20, uint32_t(net.httpPort));
     putU8(rec, 24, net.dhcp ? 0 : 2);
     putAddress(rec, 28, net.dns.value(0));
@@ -149,6 +150,52 @@ QByteArray generalRecord(const kxsoap::DateTimeSettings &dt)
     putU8(rec, 28, uint8_t(dt.utc.time().minute()));
     putText(rec, 32, 64, dt.ntpServer);
     return rec;
+}
+
+namespace {
+
+// The picture values in the order of the record's bytes (8..11) and bits.
+struct ImageField {
+    uint8_t bit;
+    kxsoap::ImagingValue kxsoap::ImagingValues::*value;
+};
+const ImageField kImageFields[] = {{KXONVIF_IMAGE_BRIGHTNESS, &kxsoap::ImagingValues::brightness},
+                                   {KXONVIF_IMAGE_CONTRAST, &kxsoap::ImagingValues::contrast},
+                                   {KXONVIF_IMAGE_SATURATION, &kxsoap::ImagingValues::saturation},
+                                   {KXONVIF_IMAGE_SHARPNESS, &kxsoap::ImagingValues::sharpness}};
+
+}  // namespace
+
+QByteArray imageRecord(int channel, const kxsoap::ImagingValues &values)
+{
+    QByteArray rec(int(kKXOnvifImageSize), '\0');
+    putU32(rec, 0, uint32_t(channel));
+    uint8_t present = 0;
+    for (size_t i = 0; i < sizeof kImageFields / sizeof kImageFields[0]; ++i) {
+        const kxsoap::ImagingValue &v = values.*kImageFields[i].value;
+        if (!v.present || !(v.max > v.min))
+            continue;
+        present |= kImageFields[i].bit;
+        const double share = qBound(0.0, (v.value - v.min) / (v.max - v.min), 1.0);
+        putU8(rec, 8 + int(i), uint8_t(qRound(share * 255)));
+    }
+    putU8(rec, 4, present);
+    return rec;
+}
+
+kxsoap::ImagingValues imagingFromRecord(const uint8_t *record, const kxsoap::ImagingValues &now)
+{
+    kxsoap::ImagingValues want;
+    for (size_t i = 0; i < sizeof kImageFields / sizeof kImageFields[0]; ++i) {
+        const kxsoap::ImagingValue &had = now.*kImageFields[i].value;
+        kxsoap::ImagingValue &v = want.*kImageFields[i].value;
+        v = had;
+        // Only what the record names, and the camera offers.
+        v.present = (record[4] & kImageFields[i].bit) && had.present && had.max > had.min;
+        if (v.present)
+            v.value = had.min + (had.max - had.min) * record[8 + i] / 255.0;
+    }
+    return want;
 }
 
 int32_t netGetServices(NetSession &s, uint8_t *caps)
@@ -277,7 +324,7 @@ int32_t netQueryParamEx(NetSession &s, const KXOnvifQueryExRequest &request)
         kxsoap::NetworkSettings net;
         if (!c.network(&net).ok())
             return 0;
-        rec = networkRecord(net, c.port());
+        rec = networkRecord(net);
     } else if (request.pageCode == KXONVIF_PAGE_GENERAL) {
         kxsoap::DateTimeSettings dt;
         OnvifClient clock = c;
@@ -285,6 +332,16 @@ int32_t netQueryParamEx(NetSession &s, const KXOnvifQueryExRequest &request)
             return 0;
         c.ntp(&dt);  // devices without NTP settings leave the server empty
         rec = generalRecord(dt);
+    } else if (request.pageCode == KXONVIF_PAGE_IMAGE) {
+        // The caller names the channel in the record it hands over.
+        if (size_t(request.answerSize) < kKXOnvifImageSize)
+            return 0;
+        const int channel = int(u32At(static_cast<const uint8_t *>(request.answer)));
+        const QString source = s.videoSourceFor(channel);
+        kxsoap::ImagingValues values;
+        if (source.isEmpty() || !c.imaging(source, &values).ok())
+            return 0;  // no such channel, or no imaging service
+        rec = imageRecord(channel, values);
     } else {
         return 0;
     }
@@ -318,6 +375,20 @@ int32_t netSetParam(NetSession &s, const KXOnvifSetRequest &request)
             const int year = int(p[20] | p[21] << 8 | p[22] << 16 | uint32_t(p[23]) << 24);
             want.utc = QDateTime(QDate(year, p[24], p[25]), QTime(p[26], p[28], p[27]), Qt::UTC);
             return c.setClock(want).ok() ? 1 : 0;
+        }
+        case KXONVIF_PAGE_IMAGE: {
+            if (!request.networkRecord)
+                return 0;
+            const auto *p = static_cast<const uint8_t *>(request.networkRecord);
+            const QString source = s.videoSourceFor(int(u32At(p)));
+            kxsoap::ImagingValues now;
+            if (source.isEmpty() || !c.imaging(source, &now).ok())
+                return 0;
+            const kxsoap::ImagingValues want = imagingFromRecord(p, now);
+            if (!want.brightness.present && !want.contrast.present && !want.saturation.present &&
+                !want.sharpness.present)
+                return 0;  // nothing the camera offers was asked for
+            return c.setImaging(source, want).ok() ? 1 : 0;
         }
         case KXONVIF_PAGE_RESTORE:
             return c.factoryDefault().ok() ? 1 : 0;

@@ -29,5 +29,9 @@ QByteArray networkRecord(const kxsoap::NetworkSettings &net, int port);
 bool networkFromRecord(const uint8_t *record, const kxsoap::NetworkSettings &now,
                        kxsoap::NetworkSettings *out);
 QByteArray generalRecord(const kxsoap::DateTimeSettings &dt);
+// The picture record of a channel from the device's imaging values (each scaled from its range to
+// 0..255), and the values a record asks for (only those it names, scaled back into their ranges).
+QByteArray imageRecord(int channel, const kxsoap::ImagingValues &values);
+kxsoap::ImagingValues imagingFromRecord(const uint8_t *record, const kxsoap::ImagingValues &now);
 
 }  // namespace kxonvif

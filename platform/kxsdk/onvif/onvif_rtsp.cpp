@@ -159,7 +159,10 @@ bool RtspReader::open(const RtspSource &source, int timeoutMs, QString *error, b
     m_codec = cp->codec_id == AV_CODEC_ID_HEVC ? kxmedia::Codec::H265 : kxmedia::Codec::H264;
     m_width = cp->width;
     m_height = cp->height;
-    m_fps = 25;
+    // The rate the description announces (a=framerate) until the pictures' own times tell.
+    const AVRational announced = m_format->streams[m_video]->avg_frame_rate;
+    m_fps = announced.num > 0 && announced.den > 0 ? qBound(1, int(av_q2d(announced) + 0.5), 120) : 25;
+    m_rate.reset();
     m_units = std::make_unique<AccessUnits>(m_codec == kxmedia::Codec::H265, kMaxFrameBytes);
     return true;
 }
@@ -172,14 +175,11 @@ bool RtspReader::nextUnit(std::vector<uint8_t> *unit)
     while (!got && av_read_frame(m_format, pkt) >= 0) {
         if (pkt->stream_index == m_video && pkt->size > 0) {
             got = m_units->add(pkt->data, size_t(pkt->size), unit);
-            // The frame rate from the spacing of the units' times (90 kHz clock).
-            if (pkt->pts != AV_NOPTS_VALUE && pkt->pts != m_lastPts) {
-                const AVRational tb = m_format->streams[m_video]->time_base;
-                if (m_lastPts != INT64_MIN && pkt->pts > m_lastPts && tb.num > 0) {
-                    const double seconds = double(pkt->pts - m_lastPts) * tb.num / tb.den;
-                    if (seconds > 0)
-                        m_fps = qBound(1, int(1.0 / seconds + 0.5), 120);
-                }
+            // The frame rate from the pictures' times (a picture may come in several packets).
+            const AVRational tb = m_format->streams[m_video]->time_base;
+            if (pkt->pts != AV_NOPTS_VALUE && pkt->pts != m_lastPts && tb.num > 0 && tb.den > 0) {
+                m_rate.add(double(pkt->pts) * tb.num / tb.den);
+                m_fps = m_rate.rate(m_fps);
                 m_lastPts = pkt->pts;
             }
         }

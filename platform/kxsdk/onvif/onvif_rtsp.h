@@ -10,6 +10,7 @@
 
 #include "kxonvif.h"
 #include "kx_frame.h"
+#include "rtsp_units.h"
 
 #include "../net/net_engine.h"
 
@@ -34,8 +35,6 @@ struct RtspSource {
 
 // The URL libavformat opens: the device's path and port at our host, with the account.
 QString rtspOpenUrl(const RtspSource &source);
-
-class AccessUnits;
 
 constexpr size_t kMaxFrameBytes = 16u << 20;
 
@@ -67,9 +66,10 @@ private:
     const std::atomic<bool> *m_cancel;
     AVFormatContext *m_format = nullptr;
     std::unique_ptr<AccessUnits> m_units;
+    FrameRateWindow m_rate;
     int m_video = -1;
     kxmedia::Codec m_codec = kxmedia::Codec::H264;
-    int m_fps = 25;
+    int m_fps = 25;  // until the pictures' times tell: the description's rate, else 25
     int m_width = 0;
     int m_height = 0;
     int64_t m_lastPts = INT64_MIN;

@@ -144,6 +144,15 @@ QString NetSession::ptzProfileFor(int channel) const
     return QString();
 }
 
+QString NetSession::videoSourceFor(int channel) const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const QVector<QVector<int>> channels = channelsOf(m_profiles);
+    if (channel < 0 || channel >= channels.size())
+        return QString();
+    return m_profiles[channels[channel][0]].videoSource;
+}
+
 void NetSession::report(int32_t code)
 {
     if (m_statusCallback && !m_stopping)

@@ -33,6 +33,8 @@ public:
     QString profileFor(int channel, int streamType) const;
     // The channel's profile that has PTZ, empty when none.
     QString ptzProfileFor(int channel) const;
+    // The video source token of a channel (its picture settings), empty when there is none.
+    QString videoSourceFor(int channel) const;
     QVector<kxsoap::MediaProfile> profiles() const;
     // Previews of the session; stopped with it.
     void addChild(const std::shared_ptr<kxnetimpl::Object> &child);

@@ -1,5 +1,7 @@
 #include "rtsp_units.h"
 
+#include <algorithm>
+
 namespace kxonvif {
 
 namespace {
@@ -77,6 +79,30 @@ void AccessUnits::reset()
     m_unit.clear();
     m_hasPicture = false;
     m_dropping = false;
+}
+
+void FrameRateWindow::add(double seconds)
+{
+    if (!m_times.empty()) {
+        const auto range = std::minmax_element(m_times.begin(), m_times.end());
+        if (seconds < *range.first - 5.0 || seconds > *range.second + 5.0)
+            m_times.clear();
+    }
+    m_times.push_back(seconds);
+    while (m_times.size() > size_t(kPictures))
+        m_times.pop_front();
+}
+
+int FrameRateWindow::rate(int fallback) const
+{
+    if (m_times.size() < size_t(kMinIntervals) + 1)
+        return fallback;
+    const auto range = std::minmax_element(m_times.begin(), m_times.end());
+    const double span = *range.second - *range.first;
+    if (span <= 0)
+        return fallback;
+    const double fps = double(m_times.size() - 1) / span;
+    return std::max(1, std::min(120, int(fps + 0.5)));
 }
 
 }  // namespace kxonvif

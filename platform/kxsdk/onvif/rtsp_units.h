@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <vector>
 
 namespace kxonvif {
@@ -33,6 +34,25 @@ private:
     bool m_hasPicture = false;
     bool m_dropping = false;
     int m_dropped = 0;
+};
+
+// The frame rate of a stream from its pictures' times over a window of the latest pictures. One
+// interval is as uneven as the camera's clock and the network make it (a 25 fps stream shows
+// spacings of 31 or 35 ms); the span of many is not. Pictures may come out of time order (B
+// frames): the span is that of the earliest and latest time in the window. A time far away from
+// the window (the camera restarted its clock) starts it afresh.
+class FrameRateWindow {
+public:
+    static constexpr int kPictures = 48;
+    // Until so many intervals are seen, the rate is the one given to rate().
+    static constexpr int kMinIntervals = 4;
+    void add(double seconds);
+    // The rate over the window, rounded, within 1..120; `fallback` while the window is short.
+    int rate(int fallback) const;
+    void reset() { m_times.clear(); }
+
+private:
+    std::deque<double> m_times;
 };
 
 }  // namespace kxonvif

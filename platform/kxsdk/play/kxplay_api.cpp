@@ -28,7 +28,6 @@ Registry &registry()
     return r;
 }
 
-std::atomic<int> g_maxHardwareDecode{0};
 std::atomic<int> g_playVolume{50};
 
 QString playPathText(const char *path)
@@ -111,13 +110,13 @@ int KXPlaySetMaxHardwareDecodeNumber(int count)
 {
     if (count < 0)
         return KXPLAY_ERR_FAIL;
-    kxplay::g_maxHardwareDecode = count;
+    kxplay::setMaxHardwareDecoders(count);
     return KXPLAY_OK;
 }
 
 int KXPlayGetMaxHardwareDecodeNumber(void)
 {
-    return kxplay::g_maxHardwareDecode.load();
+    return kxplay::maxHardwareDecoders();
 }
 
 int KXPlayGetPlayVolume(void)

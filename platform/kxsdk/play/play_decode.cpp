@@ -20,6 +20,51 @@ namespace kxplay {
 
 std::atomic<int> g_playingStreams{0};
 
+namespace {
+std::atomic<int> g_maxHardwareDecoders{0};
+std::atomic<int> g_hardwareDecoders{0};
+}  // namespace
+
+void setMaxHardwareDecoders(int count)
+{
+    g_maxHardwareDecoders = std::max(0, count);
+}
+
+int maxHardwareDecoders()
+{
+    return g_maxHardwareDecoders.load();
+}
+
+bool takeHardwareDecoder()
+{
+    int used = g_hardwareDecoders.load();
+    while (used < g_maxHardwareDecoders.load()) {
+        if (g_hardwareDecoders.compare_exchange_weak(used, used + 1))
+            return true;
+    }
+    return false;
+}
+
+void releaseHardwareDecoder()
+{
+    int used = g_hardwareDecoders.load();
+    while (used > 0 && !g_hardwareDecoders.compare_exchange_weak(used, used - 1)) {
+    }
+}
+
+int hardwareDecodersInUse()
+{
+    return g_hardwareDecoders.load();
+}
+
+void PlayInstance::replaceDecoder(std::unique_ptr<kxmedia::VideoDecoder> decoder, bool hardwareSlot)
+{
+    m_decoder = std::move(decoder);
+    if (m_hardwareSlot)
+        releaseHardwareDecoder();
+    m_hardwareSlot = hardwareSlot;
+}
+
 int decodeThreadsFor(int width, int height, int streams)
 {
     // Slice threads are woken for every picture, which costs more CPU than decoding on the
@@ -64,10 +109,25 @@ void PlayInstance::handleFrame(const uint8_t *unit, size_t size, AVBufferRef *ow
         (m_decoder && threads != m_decoderThreads && h.kind == kxmedia::FrameKind::Key)) {
         m_decoderCodec = int(h.codec);
         m_decoderThreads = threads;
-        m_decoder = std::make_unique<kxmedia::VideoDecoder>(h.codec, threads);
+        // A hardware decoder while the start-up allows one and this window did not refuse it; a
+        // machine without a usable device decodes in software and gives the slot back.
+        bool hardware = false;
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            hardware = !m_disableHwDecode && (m_hardwareSlot || takeHardwareDecoder());
+        }
+        const bool kept = hardware && m_hardwareSlot;
+        if (kept)
+            m_hardwareSlot = false;  // handed on to the new decoder below
+        auto decoder = std::make_unique<kxmedia::VideoDecoder>(
+            h.codec, threads, hardware ? kxmedia::DecodeDevice::Hardware : kxmedia::DecodeDevice::Software);
+        const bool usesHardware = decoder->isHardware();
+        if (hardware && !usesHardware)
+            releaseHardwareDecoder();
+        replaceDecoder(std::move(decoder), usesHardware);
         m_needKey = true;
         if (!m_decoder->isValid()) {
-            m_decoder.reset();
+            replaceDecoder(nullptr, false);
             if (!m_decoderFailed) {
                 m_decoderFailed = true;
                 sendMessage(KXPLAY_MSG_DECODER_FAILED);

@@ -30,6 +30,7 @@ PlayInstance::PlayInstance(int kind) : m_kind(kind), m_lastPicture(av_frame_allo
 PlayInstance::~PlayInstance()
 {
     shutdown();
+    replaceDecoder(nullptr, false);
     av_frame_free(&m_lastPicture);
 }
 
@@ -159,7 +160,7 @@ int PlayInstance::stopPlay()
     m_liveOffsetUs = kNoOffset;
     std::lock_guard<std::mutex> lock(m_mutex);
     dropFedLocked();
-    m_decoder.reset();
+    replaceDecoder(nullptr, false);
     m_decoderCodec = -1;
     m_decoderFailed = false;
     m_needKey = true;

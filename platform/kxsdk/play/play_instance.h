@@ -168,6 +168,8 @@ private:
     bool paceTo(int64_t timeUs, uint64_t epoch);
     // Decodes one frame unit; presents it unless `present` is false.
     void handleFrame(const uint8_t *unit, size_t size, AVBufferRef *owner, bool present);
+    // Puts a new decoder (or none) in place, giving back the hardware slot of the old one.
+    void replaceDecoder(std::unique_ptr<kxmedia::VideoDecoder> decoder, bool hardwareSlot);
     void handleFrame(const FrameUnit &frame, bool present)
     {
         handleFrame(frame.data(), frame.size(), frame.buffer(), present);
@@ -237,6 +239,7 @@ private:
 
     // Decoding and display (player thread, except where noted)
     std::unique_ptr<kxmedia::VideoDecoder> m_decoder;
+    bool m_hardwareSlot = false;  // m_decoder holds one of the hardware decoders
     std::unique_ptr<kxmedia::PictureConverter> m_converter;
     std::unique_ptr<PictureScaler> m_paneScaler;  // pictures to the pane's size
     int m_decoderCodec = -1;

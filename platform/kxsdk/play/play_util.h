@@ -38,4 +38,13 @@ constexpr int kFewStreams = 2;
 // Decoder threads for a picture of `width` x `height` while `streams` streams play.
 int decodeThreadsFor(int width, int height, int streams);
 
+// Hardware decoders: at most the number the start-up allows (0, the default, decodes everything in
+// software). A decoder that wants one takes a slot first and gives it back when it goes, or at once
+// when no hardware device could be opened (it then decodes in software).
+void setMaxHardwareDecoders(int count);
+int maxHardwareDecoders();
+bool takeHardwareDecoder();
+void releaseHardwareDecoder();
+int hardwareDecodersInUse();
+
 }  // namespace kxplay

@@ -15,6 +15,7 @@
 #include "tree/kx_item_data.h"
 #include "tree/kx_tree_model.h"
 #include "tree/kx_tree_model_proxy.h"
+#include "users/rights_guard.h"
 #include "widgets/dialog_base.h"
 #include "widgets/kx_switch_control.h"
 #include "widgets/model_msg_helper.h"
@@ -446,6 +447,8 @@ void Widget_AlarmConfig::sendFaceAlarmEdits()
 
 void Widget_AlarmConfig::SaveAlarmConfig()
 {
+    if (!userrights::check(userrights::Feature::AlarmConfig))
+        return;
     m_changedChannels.clear();
     if (!applySwitchesToCache()) {
         Model_MsgHelper::instance()->showMessage(textById(Text::TheSettingsCouldNotBeSaved));
@@ -544,6 +547,8 @@ void Widget_AlarmConfig::updatePushSubscription(DeviceIteminfo *device)
 
 void Widget_AlarmConfig::CopyChannelConfig()
 {
+    if (!userrights::check(userrights::Feature::AlarmConfig))
+        return;
     if (copyDialogRunner()(this) != 1)
         return;
     kxTreeModel *tree = kxTreeModel::instance();

@@ -455,8 +455,9 @@ void AlarmLinkageEngine::releaseLinkage(Linkage *linkage)
         delete linkage->popupTimer;
     }
     if (m_popupScreen) {
-        if (kxChannelData *item = treeChannel(linkage->channelId))
-            emit m_popupScreen->longOutClosedChannel(item);
+        // By id: a deleted channel's item may already be gone from the tree, and its pane must still
+        // stop the stream.
+        m_popupScreen->closeChannelPanesById(linkage->channelId);
         if (!m_popupScreen->anyBusy())
             OnAllPopupPreviewStop();
     }

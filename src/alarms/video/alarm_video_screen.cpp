@@ -162,6 +162,19 @@ void AlarmVideoScreen::closeChannelPanes(kxChannelData *channel)
         maxmizeOrRestoreVideo();
 }
 
+void AlarmVideoScreen::closeChannelPanesById(quint64 channelId)
+{
+    bool cleared = false;
+    for (KXPreviewVideoForEmap *pane : qAsConst(m_panes)) {
+        if (channelId != 0 && pane->channelId() == channelId) {
+            pane->clearChannel();
+            cleared = true;
+        }
+    }
+    if (cleared && isMaximised())
+        maxmizeOrRestoreVideo();
+}
+
 void AlarmVideoScreen::closeAllPanes()
 {
     for (KXPreviewVideoForEmap *pane : qAsConst(m_panes))

@@ -26,6 +26,8 @@ public:
     void showChannelAlarm(kxChannelData *channel, const alarm_modelitem *alarm);
     // Frees the channel's panes; emits allPreviewStop once no pane is busy.
     void closeChannelPanes(kxChannelData *channel);
+    // Frees the panes of the channel of that id, also once the tree has let its item go.
+    void closeChannelPanesById(quint64 channelId);
     void closeAllPanes();
     void selectPane(KXPreviewVideoForEmap *pane);
 

@@ -106,16 +106,22 @@ void KXVideoControlBar::doOpenOrCloseSound()
 
 KXPreviewVideoForEmap::KXPreviewVideoForEmap(kxChannelData *channel, QWidget *parent, bool smallFixed,
                                              bool alarmMode)
-    : QFrame(parent), m_channel(channel), m_alarmMode(alarmMode), m_smallFixed(smallFixed)
+    : QFrame(parent),
+      m_channel(channel),
+      m_channelId(channel ? channel->m_nId : 0),
+      m_alarmMode(alarmMode),
+      m_smallFixed(smallFixed)
 {
     if (smallFixed)
         setFixedSize(352, 288);
     else if (!alarmMode)
         resize(400, 300);
     m_livePane = new PreviewVideo(nullptr, this);
-    if (channel)
+    if (channel) {
         m_livePane->bindChannel(LiveChannel::of(channel));
-    m_livePane->startSubStreamPreview();
+        watchChannel(channel);
+        startStream();
+    }
     m_livePane->show();
     m_livePane->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
 
@@ -165,19 +171,57 @@ void KXPreviewVideoForEmap::setChannel(kxChannelData *channel)
     m_livePane->stopSubStreamPreview();
     m_livePane->bindChannel(LiveChannel::of(channel));
     m_channel = channel;
+    m_channelId = channel->m_nId;
+    watchChannel(channel);
     m_titleLabel->setText(channel->name());
-    m_livePane->startSubStreamPreview();
+    startStream();
     m_controlBar->refreshButtons();
+}
+
+void KXPreviewVideoForEmap::startStream()
+{
+    // A pane without parent is about to be placed in its window (the e-map's camera window): the
+    // window it has now goes away with the move, so the stream starts once it is shown there.
+    if (!parentWidget() && !isVisible()) {
+        m_streamPending = true;
+        return;
+    }
+    m_streamPending = false;
+    m_livePane->startSubStreamPreview();
+}
+
+void KXPreviewVideoForEmap::watchChannel(kxChannelData *channel)
+{
+    // A channel that leaves the tree takes its stream with it, whoever removed it.
+    const quint64 id = channel->m_nId;
+    connect(channel, &QObject::destroyed, this, [this, id] { closeChannelId(id); });
+}
+
+void KXPreviewVideoForEmap::showEvent(QShowEvent *event)
+{
+    QFrame::showEvent(event);
+    if (m_streamPending && m_livePane && m_channelId) {
+        m_streamPending = false;
+        m_livePane->startSubStreamPreview();
+    }
 }
 
 void KXPreviewVideoForEmap::clearChannel()
 {
-    if (!m_livePane || !m_channel)
+    if (!m_livePane || !m_channelId)
         return;
+    m_streamPending = false;
     m_livePane->stopSubStreamPreview();
     m_titleLabel->clear();
     setToolTip(QString());
     m_channel = nullptr;
+    m_channelId = 0;
+}
+
+void KXPreviewVideoForEmap::closeChannelId(quint64 channelId)
+{
+    if (channelId != 0 && channelId == m_channelId)
+        clearChannel();
 }
 
 void KXPreviewVideoForEmap::closeChannel(kxChannelData *channel)

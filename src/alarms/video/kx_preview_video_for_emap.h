@@ -50,23 +50,34 @@ public:
     void clearChannel();
     void setAlarmToolTip(const alarm_modelitem *alarm);
     kxChannelData *channel() const { return m_channel; }
+    // The id of the channel the pane plays (0: none); kept while the channel's item goes away, so
+    // the pane still knows which stream to stop.
+    quint64 channelId() const { return m_channelId; }
     PreviewVideo *livePane() const { return m_livePane; }
     KXVideoControlBar *controlBar() const { return m_controlBar; }
-    bool isBusy() const { return m_channel != nullptr; }
+    bool isBusy() const { return m_channelId != 0; }
 
 public slots:
     void closeChannel(kxChannelData *channel);
+    void closeChannelId(quint64 channelId);
 
 protected:
+    void showEvent(QShowEvent *event) override;
     void enterEvent(QEvent *event) override;
     void leaveEvent(QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:
     void placeBar();
+    void watchChannel(kxChannelData *channel);
+    void startStream();
 
     QPointer<PreviewVideo> m_livePane;
     QPointer<kxChannelData> m_channel;
+    quint64 m_channelId = 0;
+    // The stream waits for the pane's first showing: its window is then the one of its final
+    // parent, which the player draws into.
+    bool m_streamPending = false;
     QLabel *m_titleLabel;
     KXVideoControlBar *m_controlBar = nullptr;
     bool m_destroyed = false;

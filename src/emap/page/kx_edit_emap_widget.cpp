@@ -20,6 +20,7 @@
 #include "emap/page/widget_emap_thumbnails_preview.h"
 #include "tree/kx_item_data.h"
 #include "tree/kx_tree_model.h"
+#include "users/rights_guard.h"
 #include "widgets/dialog_base.h"
 #include "widgets/model_msg_helper.h"
 #include "widgets/widget_confirm_box.h"
@@ -245,6 +246,10 @@ void KXEditEmapWidget::dropEvent(QDropEvent *event)
         event->ignore();
         return;
     }
+    if (!userrights::check(userrights::Feature::Emap)) {
+        event->ignore();
+        return;
+    }
     event->setDropAction(Qt::MoveAction);
     event->accept();
     const qint64 channelId = emapdrag::readMimeData(event->mimeData());
@@ -317,6 +322,8 @@ void KXEditEmapWidget::removeObjectWidget(Widget_emap_Object *object)
 
 void KXEditEmapWidget::deleteEmapObject()
 {
+    if (!userrights::check(userrights::Feature::Emap))
+        return;
     Widget_emap_Object *object = m_overview->selected();
     if (!object || !object->record()) {
         notice(Text::SelectAnObjectOnTheMap);
@@ -343,6 +350,8 @@ void KXEditEmapWidget::deleteEmapObject()
 
 void KXEditEmapWidget::modifyEmapObject()
 {
+    if (!userrights::check(userrights::Feature::Emap))
+        return;
     Widget_emap_Object *object = m_overview->selected();
     if (!object) {
         notice(Text::SelectAnObjectOnTheMap);
@@ -428,6 +437,8 @@ void KXEditEmapWidget::updateEmapObjectPic(int type)
 
 void KXEditEmapWidget::addHotRegion()
 {
+    if (!userrights::check(userrights::Feature::Emap))
+        return;
     if (!m_map || m_linkCandidates)
         return;  // one question at a time: the answer fills the list of the request that asked
     m_linkCandidates = makeOwnedList<KXEmap>();
@@ -452,6 +463,8 @@ void KXEditEmapWidget::customEvent(QEvent *event)
 
 void KXEditEmapWidget::addHotRegions(const QList<KXEmap *> &candidates)
 {
+    if (!userrights::check(userrights::Feature::Emap))
+        return;
     auto *body = new Widget_emap_addHotRegion(m_map, candidates, this);
     Dialog_Base dialog(body, textById(Text::AddHotRegion), nullptr, true, 0);
     dialog.activateWindow();
@@ -494,7 +507,8 @@ void KXEditEmapWidget::addHotRegions(const QList<KXEmap *> &candidates)
 
 void KXEditEmapWidget::saveStateToDB()
 {
-    if (!m_map)
+    // Also run when the page closes after a user switch: the next user's rights decide, silently.
+    if (!m_map || !userrights::holds(userrights::Feature::Emap))
         return;
     const QRectF view = m_overview->viewRect();
     m_map->ZoomRate = m_zoom;

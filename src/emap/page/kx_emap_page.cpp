@@ -14,6 +14,7 @@
 #include "tree/kx_item_data.h"
 #include "tree/kx_tree_model.h"
 #include "tree/kx_tree_model_proxy.h"
+#include "users/rights_guard.h"
 #include "widgets/dialog_base.h"
 #include "widgets/kx_flowlayout.h"
 #include "widgets/widget_confirm_box.h"
@@ -95,6 +96,8 @@ void KXSelMapWidget::reloadTiles()
 
 void KXSelMapWidget::runAddDialog()
 {
+    if (!userrights::check(userrights::Feature::Emap))
+        return;
     auto *body = new KXAddEmapWidget(nullptr, nullptr);
     Dialog_Base dialog(body, textById(Text::AddMap), nullptr, true, 0);
     if (dialog.exec() != 1)
@@ -129,6 +132,8 @@ bool KXSelMapWidget::eventFilter(QObject *watched, QEvent *event)
 
 void KXSelMapWidget::ModifyOrDelRsp(bool modify)
 {
+    if (!userrights::check(userrights::Feature::Emap))
+        return;
     auto *tile = qobject_cast<KXCruiseTaskWidget *>(sender());
     KXEmap *map = tile ? m_tiles.value(tile) : nullptr;
     KXEMapsModel *maps = mapsModel();

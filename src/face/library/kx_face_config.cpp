@@ -16,6 +16,7 @@
 #include "face/requests/face_operate_obj.h"
 #include "shell/page_registry.h"
 #include "tree/tree_hooks.h"
+#include "users/rights_guard.h"
 #include "widgets/dialog_base.h"
 #include "widgets/model_msg_helper.h"
 #include "widgets/page_buttons.h"
@@ -468,6 +469,8 @@ void KXFaceConfig::tableItemChangedRsp(int state)
 
 void KXFaceConfig::OnBtnAddClick()
 {
+    if (!userrights::check(userrights::Feature::Face))
+        return;
     if (!m_faceDevice) {
         notice(642);
         return;
@@ -484,6 +487,8 @@ void KXFaceConfig::OnBtnAddClick()
 
 void KXFaceConfig::OnEditInfo(int row)
 {
+    if (!userrights::check(userrights::Feature::Face))
+        return;
     if (!m_faceDevice) {
         notice(642);
         return;
@@ -497,6 +502,8 @@ void KXFaceConfig::OnEditInfo(int row)
 
 void KXFaceConfig::OnBtnDeleteClick()
 {
+    if (!userrights::check(userrights::Feature::Face))
+        return;
     const QList<QJsonObject> faces = m_faceModel->checkedFaces();
     if (faces.isEmpty()) {
         notice(1311);
@@ -507,12 +514,16 @@ void KXFaceConfig::OnBtnDeleteClick()
 
 void KXFaceConfig::OnDelInfo(int row)
 {
+    if (!userrights::check(userrights::Feature::Face))
+        return;
     if (row >= 0 && row < m_faceModel->rowCount())
         deleteFaces({m_faceModel->face(row)});
 }
 
 void KXFaceConfig::deleteFaces(const QList<QJsonObject> &faces)
 {
+    if (!userrights::check(userrights::Feature::Face))
+        return;
     if (!m_faceDevice) {
         notice(642);
         return;
@@ -555,6 +566,8 @@ void KXFaceConfig::OnDataPageClick()
 
 void KXFaceConfig::OnUploadData(int row)
 {
+    if (!userrights::check(userrights::Feature::Face))
+        return;
     DeviceIteminfo *device = facelib::deviceById(m_dbModel->row(row).deviceId);
     if (!device || !facelib::faceReady(device)) {
         notice(1310);

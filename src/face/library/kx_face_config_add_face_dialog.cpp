@@ -10,6 +10,7 @@
 #include "face/requests/face_operate_obj.h"
 #include "face/widgets/add_option_dialog.h"
 #include "face/widgets/face_widget_util.h"
+#include "users/rights_guard.h"
 #include "widgets/model_msg_helper.h"
 
 #include <QCheckBox>
@@ -271,6 +272,8 @@ void KXFaceConfigAddFaceDialog::setRowStatus(qint64 deviceId, const QString &sta
 
 void KXFaceConfigAddFaceDialog::OnBtnSaveClick()
 {
+    if (!userrights::check(userrights::Feature::Face))
+        return;
     if (m_headPicture.isEmpty()) {
         notice(1315);
         return;

@@ -6,6 +6,7 @@
 #include "face/library/face_device_models.h"
 #include "face/library/face_wait.h"
 #include "face/requests/face_operate_obj.h"
+#include "users/rights_guard.h"
 #include "widgets/model_msg_helper.h"
 
 #include <QCheckBox>
@@ -72,6 +73,8 @@ bool KXFaceConfigDeviceDialog::isWaiting() const
 
 void KXFaceConfigDeviceDialog::OnBtnOkClick()
 {
+    if (!userrights::check(userrights::Feature::Face))
+        return;
     QJsonArray digests;
     for (const QJsonObject &face : qAsConst(m_faces))
         digests.append(QJsonObject{{"MD5", face.value(QStringLiteral("MD5")).toString()}});

@@ -6,6 +6,7 @@
 #include "face/requests/face_operate_obj.h"
 #include "face/widgets/add_option_dialog.h"
 #include "face/widgets/face_widget_util.h"
+#include "users/rights_guard.h"
 #include "widgets/model_msg_helper.h"
 
 #include <QHBoxLayout>
@@ -107,6 +108,8 @@ void kxPicSelwidget::rebuild()
 
 void kxPicSelwidget::onAddClicked()
 {
+    if (!userrights::check(userrights::Feature::Face))
+        return;
     // A local file (checked and re-encoded) or a picture the device captured or stores.
     QList<QJsonObject> picked;
     if (!facewidgets::choosePictures(this, m_device ? m_device.data() : m_pickDevice.data(), picked))
@@ -137,6 +140,8 @@ void kxPicSelwidget::addPictureFiles(const QStringList &files)
 
 void kxPicSelwidget::addPictures(const QStringList &pictures)
 {
+    if (!userrights::check(userrights::Feature::Face))
+        return;
     if (pictures.isEmpty() || pictureCount() + pictures.size() > kMaxPictures ||
         std::any_of(pictures.begin(), pictures.end(), [](const QString &p) { return p.isEmpty(); })) {
         notice(1280);
@@ -191,6 +196,8 @@ void kxPicSelwidget::onAdded(const QJsonObject &data, QObject *requester)
 
 void kxPicSelwidget::deletePicture(int card)
 {
+    if (!userrights::check(userrights::Feature::Face))
+        return;
     if (m_faceId < 0) {
         if (card >= 0 && card < m_pending.size())
             m_pending.removeAt(card);

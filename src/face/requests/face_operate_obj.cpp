@@ -7,6 +7,7 @@
 #include "device/events/kx_result_event.h"
 #include "device/events/q_dev_data_event.h"
 #include "tree/tree_hooks.h"
+#include "users/rights_guard.h"
 #include "widgets/model_msg_helper.h"
 
 #include <QDebug>
@@ -364,6 +365,26 @@ int FaceOperateObj::pendingCount() const
     return count;
 }
 
+namespace {
+
+// Requests that change the faces, groups or face database of a device (the comparison pictures of a
+// search change nothing stored).
+bool changesFaces(const QString &msgType, const QJsonObject &request)
+{
+    if (msgType == QLatin1String("AI_maintainDB")) {
+        // 0 reads the database's size, 1 backs it up, 2 and 3 replace it, 4 ends (or abandons) that.
+        const int op =
+            request.value(QStringLiteral("data")).toObject().value(QStringLiteral("OpType")).toInt();
+        return op == 2 || op == 3;
+    }
+    if (msgType == QLatin1String("AI_addCompareFaces"))
+        return false;
+    return msgType.startsWith(QLatin1String("AI_add")) || msgType.startsWith(QLatin1String("AI_modify")) ||
+           msgType.startsWith(QLatin1String("AI_delete"));
+}
+
+}  // namespace
+
 bool FaceOperateObj::OnOperateRsp(const QJsonObject &request, DeviceIteminfo *device, QObject *requester)
 {
     // A device's object speaks only for its device; the shared one for any.
@@ -373,6 +394,10 @@ bool FaceOperateObj::OnOperateRsp(const QJsonObject &request, DeviceIteminfo *de
     const QString msgId =
         request.value(QStringLiteral("data")).toObject().value(QStringLiteral("MsgId")).toString();
     if (msgType.isEmpty())
+        return false;
+    // Every change of a device's faces passes here: the face right when it is sent, whatever page
+    // asked.
+    if (changesFaces(msgType, request) && !userrights::check(userrights::Feature::Face))
         return false;
     const QByteArray text = requestText(request);
     if (!device->sendFaceParamJson(text.constData(), text.size()))

@@ -574,6 +574,15 @@ void PreviewVideoSetting::onGetAnswer(int page, const QByteArray &text)
             m_image[1] = o.value("Brightness").toInt() & 0xFF;
             m_image[2] = o.value("contrast").toInt() & 0xFF;
             m_image[3] = o.value("saturation").toInt() & 0xFF;
+            // A value the device does not have (an ONVIF camera knows no hue) is not offered: its
+            // row (button, slider, number) goes.
+            const char *keys[4] = {"Chroma", "Brightness", "contrast", "saturation"};
+            auto *rows = qobject_cast<QGridLayout *>(m_imageGroup->layout());
+            for (int i = 0; i < 4 && rows; ++i)
+                for (int column = 0; column < 3; ++column)
+                    if (QLayoutItem *item = rows->itemAtPosition(i, column))
+                        if (QWidget *w = item->widget())
+                            w->setVisible(o.contains(QLatin1String(keys[i])));
             m_imageValid = true;
             showImageParams();
             m_imageLoaded = true;

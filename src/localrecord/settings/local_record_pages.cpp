@@ -9,6 +9,7 @@
 #include "localrecord/recording/local_rec_models.h"
 #include "localrecord/settings/record_strategy_editor.h"
 #include "shell/page_registry.h"
+#include "users/rights_guard.h"
 #include "widgets/dialog_base.h"
 #include "widgets/kx_file_dialog.h"
 #include "widgets/kxxp_combo_box.h"
@@ -298,11 +299,15 @@ kxLocalRecManger::kxLocalRecManger(QWidget *parent) : QWidget(parent)
 
 void kxLocalRecManger::ModifyVideoPath(int Row)
 {
+    if (!userrights::check(userrights::Feature::RecordPlans))
+        return;
     LocalDiskTableBody::modifyVideoPath(this, Row);
 }
 
 void kxLocalRecManger::SaveDiskChange()
 {
+    if (!userrights::check(userrights::Feature::RecordPlans))
+        return;
     LocalDiskTableBody::saveDisks(m_pComOverWrite);
 }
 
@@ -371,11 +376,15 @@ kxLocalSetRecPath::kxLocalSetRecPath(QWidget *parent) : Widget_DialogBase(parent
 
 void kxLocalSetRecPath::ModifyVideoPath(int Row)
 {
+    if (!userrights::check(userrights::Feature::RecordPlans))
+        return;
     LocalDiskTableBody::modifyVideoPath(this, Row);
 }
 
 void kxLocalSetRecPath::SaveDiskChange()
 {
+    if (!userrights::check(userrights::Feature::RecordPlans))
+        return;
     LocalDiskTableBody::saveDisks(m_pComOverWrite);
     emit doneRequest(1, nullptr);
 }

@@ -11,6 +11,7 @@
 #include "tree/kx_tree_model_proxy.h"
 #include "tree/kx_tree_view.h"
 #include "users/kx_account_table_model.h"
+#include "users/rights_guard.h"
 #include "widgets/dialog_base.h"
 #include "widgets/kx_schedule_frame.h"
 #include "widgets/kxxp_combo_box.h"
@@ -277,6 +278,8 @@ void localrecordscheduleWidget::clickTreeItemRes(QModelIndex index)
 
 void localrecordscheduleWidget::addStrategy()
 {
+    if (!userrights::check(userrights::Feature::RecordPlans))
+        return;
     if (m_list->count() >= kMaxStrategies) {
         editorNotice(554);
         return;
@@ -300,6 +303,8 @@ void localrecordscheduleWidget::addStrategy()
 
 void localrecordscheduleWidget::delStraTegy()
 {
+    if (!userrights::check(userrights::Feature::RecordPlans))
+        return;
     if (!m_current || m_shownId < 0)
         return;
     int answer = -1;
@@ -334,6 +339,8 @@ void localrecordscheduleWidget::delStraTegy()
 
 void localrecordscheduleWidget::SaveConcreteStrategy()
 {
+    if (!userrights::check(userrights::Feature::RecordPlans))
+        return;
     if (m_list->count() == 0 || !m_current) {
         editorNotice(1072);
         return;

@@ -126,6 +126,16 @@ void KXLocalLogsModel::setRows(const QList<KXLogBaseClass *> &rows)
     endResetModel();
 }
 
+QList<KXLogBaseClass *> KXLocalLogsModel::takeRows()
+{
+    beginResetModel();
+    QList<KXLogBaseClass *> rows;
+    rows.swap(m_allRows);
+    m_pageRows.clear();
+    endResetModel();
+    return rows;
+}
+
 void KXLocalLogsModel::showPage(int page)
 {
     beginResetModel();

@@ -31,6 +31,8 @@ public:
     void setMode(int kind, bool local);
     // Takes a new result over, in its order; the records of the previous one are deleted.
     void setRows(const QList<KXLogBaseClass *> &rows);
+    // Hands the records of the present result over to the caller and leaves the model empty.
+    QList<KXLogBaseClass *> takeRows();
     // Shows page n (from 1); a page past the last one is empty.
     void showPage(int page);
     KXLogBaseClass *rowAt(int i) const { return m_allRows.value(i); }

@@ -49,6 +49,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace {
 
 // The device log's main types on the device tab, in selector order: text and code.
@@ -170,6 +172,7 @@ KXLogPage::KXLogPage(QWidget *parent) : QFrame(parent)
 
 KXLogPage::~KXLogPage()
 {
+    qDeleteAll(m_parked.rows);
     closeWaitDialog();
     if (m_treeModel)
         m_treeModel->clearLogSearchSelection();
@@ -400,6 +403,17 @@ void KXLogPage::onTabBarClicked(int index)
     for (QWidget *widget : {static_cast<QWidget *>(m_pLabUser), static_cast<QWidget *>(m_pComUser),
                             static_cast<QWidget *>(m_pLabSubType), static_cast<QWidget *>(m_pComSubType)})
         widget->setVisible(!remote);
+    const int tab = remote ? 1 : 0;
+    if (tab == m_shownTab)
+        return;
+    // The table shows the tab's own last result: rows of the other source under this tab's
+    // columns would be read as this tab's.
+    ParkedResult leaving{m_model->takeRows(), m_model->kind()};
+    std::swap(leaving, m_parked);
+    m_shownTab = tab;
+    m_model->setMode(leaving.kind, !remote);
+    m_model->setRows(leaving.rows);
+    showResult();
 }
 
 void KXLogPage::logTypeCurrentIndexChangedRes(int index)
@@ -430,6 +444,8 @@ void KXLogPage::SearchFilter()
 void KXLogPage::searchBtnOnClicked()
 {
     const bool remote = remoteTabCurrent();
+    m_searchTab = remote ? 1 : 0;
+    m_searchKind = m_pComMainType->currentIndex();
     m_model->setMode(m_pComMainType->currentIndex(), !remote);
     KXLog::instance()->logLogSearch();
     const bool started = remote ? searchRemoteLogs() : searchLocalLogs();
@@ -504,9 +520,24 @@ void KXLogPage::customEvent(QEvent *event)
     if (int(event->type()) != KxEventType::LogQuery)
         return;
     auto *rows = static_cast<QlogEvent *>(event);
-    m_currentPage = 1;
+    if (m_searchTab != m_shownTab) {
+        // Late rows of the other tab's search (its waiting ended by the time limit) wait there.
+        qDeleteAll(m_parked.rows);
+        m_parked.rows = rows->logs;
+        m_parked.kind = m_searchKind;
+        rows->logs.clear();
+        return;
+    }
     m_model->setRows(rows->logs);
     rows->logs.clear();
+    showResult();
+    if (m_waitDialog)
+        stopWaitForDialg();
+}
+
+void KXLogPage::showResult()
+{
+    m_currentPage = 1;
     m_model->showPage(1);
     const int total = m_model->rowTotal();
     m_pLabItems->setText(textById(Text::Total1).arg(total));
@@ -514,8 +545,6 @@ void KXLogPage::customEvent(QEvent *event)
     m_pageCount = total > 0 ? (total + kPageSize - 1) / kPageSize : 1;
     updatePaging();
     m_pTableLog->scrollToTop();
-    if (m_waitDialog)
-        stopWaitForDialg();
 }
 
 void KXLogPage::stopWaitForDialg()

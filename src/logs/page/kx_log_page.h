@@ -108,6 +108,14 @@ private:
     void showPage(int page);
     void closeWaitDialog();
     bool remoteTabCurrent() const;
+    // Shows the rows the model holds from their first page, with their count and the pager.
+    void showResult();
+
+    // The last result of the tab not shown: each tab keeps its own rows (their columns differ).
+    struct ParkedResult {
+        QList<KXLogBaseClass *> rows;
+        int kind = 0;
+    };
 
     KXLocalLogsModel *m_model = nullptr;
     KXRemoteLogObj *m_remoteLogObj = nullptr;
@@ -121,4 +129,9 @@ private:
     qint64 m_selectedRemoteDeviceId = 0;
     int m_currentPage = 1;
     int m_pageCount = 0;
+    ParkedResult m_parked;
+    // The tab shown (0 local, 1 device) and the one whose search runs.
+    int m_shownTab = 0;
+    int m_searchTab = 0;
+    int m_searchKind = 0;
 };

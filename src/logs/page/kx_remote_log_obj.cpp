@@ -278,22 +278,26 @@ KXLogBaseClass *KXRemoteLogObj::recordFromJsonEntry(const QJsonObject &entry, co
         const QJsonObject info = sub.value("IntelligentInfo").toObject();
         const QJsonObject begin = info.value("StartTime").toObject();
         const QJsonObject end = info.value("EndTime").toObject();
-        record->happenTime = QString::asprintf(
-            "[%04d-%02d-%02d] %02d:%02d:%02d-%02d:%02d:%02d", begin.value("year").toInt() + 2000,
-            begin.value("month").toInt(), begin.value("day").toInt(), begin.value("hour").toInt(),
-            begin.value("minute").toInt(), begin.value("second").toInt(), end.value("hour").toInt(),
-            end.value("minute").toInt(), end.value("second").toInt());
+        // The time column holds the start in the form of every other row (so rows sort and read
+        // alike); the span of the detection follows the content.
+        record->happenTime = dateTimeText(begin, 2000);
+        QString content;
         if (intelligentType == 0) {
             if (info.value("bStranger").toInt() != 0)
-                record->content = textById(Text::Stranger);
+                content = textById(Text::Stranger);
             else if (info.contains("GroupName"))
-                record->content = QStringLiteral("%1 [%2]").arg(info.value("FaceName").toString(),
-                                                                info.value("GroupName").toString());
+                content = QStringLiteral("%1 [%2]").arg(info.value("FaceName").toString(),
+                                                        info.value("GroupName").toString());
             else
-                record->content = info.value("FaceName").toString();
+                content = info.value("FaceName").toString();
         } else {
-            record->content = textById(info.value("type").toInt() == 1 ? Text::Person : Text::Vehicle);
+            content = textById(info.value("type").toInt() == 1 ? Text::Person : Text::Vehicle);
         }
+        const QString span = QString::asprintf("%02d:%02d:%02d-%02d:%02d:%02d", begin.value("hour").toInt(),
+                                               begin.value("minute").toInt(), begin.value("second").toInt(),
+                                               end.value("hour").toInt(), end.value("minute").toInt(),
+                                               end.value("second").toInt());
+        record->content = QStringLiteral("%1 (%2)").arg(content, span);
         record->channelName = channelLabel(sub.value("ChnID"));
         return record;
     }

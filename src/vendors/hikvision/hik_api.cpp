@@ -101,7 +101,9 @@ int hikPtzControl(HikHandle connection, const char *json)
 int hikSimpleCommand(HikHandle connection, const VendorSimpleCommand *command)
 {
     hik_connection *c = connectionOf(connection);
-    if (!c || !command || command->code != kHikChannelStatusCommand)
+    // The device layer sends its simple commands as its relay command with the command of the
+    // device in the second field ("parameter"): 611 asks for the channel states.
+    if (!c || !command || command->parameter != kHikChannelStatusCommand)
         return kVendorFail;
     return c->device().queryChannelStatus();
 }

@@ -173,6 +173,10 @@ void hik_device::onLoginResult(int32_t userId, uint32_t result, const HikDeviceI
         self->onLoginSuccess(userId, info);
     }
     self->queueLoginStatus(reports, result);
+    // The channel states follow the login's success at once, so the channels do not wait for the
+    // device layer's own query (or for a change) to show whether they are online.
+    if (result == 1 && self->queueChannelStatus(reports) != kVendorOk)
+        qDebug() << "hik channel state query at login failed:" << NET_DVR_GetLastError();
 }
 
 void hik_device::onLoginSuccess(int32_t userId, const HikDeviceInfo *info)

@@ -128,6 +128,18 @@ int onvifSetParam(OnvifHandle connection, const char *json)
     return c ? onvifparam::set(c->device(), json) : kVendorNullConnection;
 }
 
+int onvifParamRequest(OnvifHandle connection, const char *json, char *buffer, int size)
+{
+    onvif_connection *c = onvifConnectionOf(connection);
+    return c ? onvifparam::queryMessage(c->device(), json, buffer, size) : kVendorNullConnection;
+}
+
+int onvifParamSet(OnvifHandle connection, const char *json, const char *data)
+{
+    onvif_connection *c = onvifConnectionOf(connection);
+    return c ? onvifparam::setMessage(c->device(), json, data) : kVendorNullConnection;
+}
+
 OnvifInstance onvifStartPreview(const VendorStreamParams *params)
 {
     return vendors::startStream<onvif_connection>(

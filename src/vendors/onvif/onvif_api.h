@@ -22,6 +22,10 @@ int onvifCaptureFromDevice(OnvifHandle connection, const char *json);
 int onvifQueryParam(OnvifHandle connection, const char *json, char *buffer, int size);
 int onvifSetParam(OnvifHandle connection, const char *json);
 int onvifPtzControl(OnvifHandle connection, const char *json);
+// Parameter requests by message number, as the live view makes them of every device: only the
+// picture settings of a channel (508) are answered, from the camera's imaging service.
+int onvifParamRequest(OnvifHandle connection, const char *json, char *buffer, int size);
+int onvifParamSet(OnvifHandle connection, const char *json, const char *data);
 
 OnvifInstance onvifStartPreview(const VendorStreamParams *params);
 int onvifDestroyInstance(OnvifInstance instance);

@@ -152,4 +152,99 @@ int set(onvif_device &device, const char *json)
     return KXOnvifSetParam(handle, &set) == 1 ? kVendorOk : kVendorFail;
 }
 
+namespace {
+
+constexpr int kImageMessage = KXONVIF_PAGE_IMAGE;
+
+// The keys of the picture record's values (offsets 8..11) and their bits.
+struct ImageKey {
+    const char *key;
+    uint8_t bit;
+    int offset;
+    int setKey;  // the live view's key that changes this value alone
+};
+const ImageKey kImageKeys[] = {{"Brightness", KXONVIF_IMAGE_BRIGHTNESS, 8, 1},
+                               {"contrast", KXONVIF_IMAGE_CONTRAST, 9, 2},
+                               {"saturation", KXONVIF_IMAGE_SATURATION, 10, 3},
+                               {"Sharpness", KXONVIF_IMAGE_SHARPNESS, 11, 7}};
+
+// The message and channel of a request; false when it is not readable.
+bool messageOf(const char *json, int *message, int *channel)
+{
+    Json::Value request;
+    if (!kxwrap::parse_json(json, request) || !request.isObject())
+        return false;
+    *message = kxwrap::json_int(request, "message");
+    *channel = kxwrap::json_int(request, "type");
+    return true;
+}
+
+// The channel's picture record from the camera; false when it has none.
+bool readImage(onvif_device &device, int channel, std::vector<uint8_t> *record)
+{
+    const KXOnvifHandle handle = device.handle();
+    if (!handle || channel < 0)
+        return false;
+    record->assign(kKXOnvifImageSize, 0);
+    const uint32_t ch = uint32_t(channel);
+    std::memcpy(record->data(), &ch, sizeof ch);
+    KXOnvifQueryExRequest request;
+    std::memset(&request, 0, sizeof request);
+    request.pageCode = KXONVIF_PAGE_IMAGE;
+    request.answer = record->data();
+    request.answerSize = int32_t(record->size());
+    return KXOnvifQueryParamEx(handle, &request) == 1 && (*record)[4] != 0;
+}
+
+}  // namespace
+
+int queryMessage(onvif_device &device, const char *json, char *buffer, int size)
+{
+    int message = 0, channel = 0;
+    if (!messageOf(json, &message, &channel))
+        return kVendorBadJson;
+    std::vector<uint8_t> record;
+    if (message != kImageMessage || !readImage(device, channel, &record))
+        return kVendorFail;
+    Json::Value answer(Json::objectValue);
+    for (const ImageKey &k : kImageKeys)
+        if (record[4] & k.bit)
+            answer[k.key] = int(record[size_t(k.offset)]);
+    return copyAnswer(kxwrap::write_json(answer), buffer, size);
+}
+
+int setMessage(onvif_device &device, const char *json, const char *data)
+{
+    int message = 0, channel = 0;
+    Json::Value values;
+    if (!messageOf(json, &message, &channel) || !data || !kxwrap::parse_json(data, values) ||
+        !values.isObject())
+        return kVendorBadJson;
+    std::vector<uint8_t> record;
+    if (message != kImageMessage || !readImage(device, channel, &record))
+        return kVendorFail;
+    const uint8_t offered = record[4];
+    const int key = values.isMember("key") ? kxwrap::json_int(values, "key") : 0;
+    uint8_t wanted = 0;
+    for (const ImageKey &k : kImageKeys) {
+        const bool named = key == 6 || (key == 0 ? values.isMember(k.key) : key == k.setKey);
+        if (!named)
+            continue;
+        if (!(offered & k.bit))
+            return kVendorFail;  // the camera has no such setting: refused, not pretended
+        wanted |= k.bit;
+        record[size_t(k.offset)] =
+            uint8_t(key == 6 ? 128 : std::max(0, std::min(255, kxwrap::json_int(values, k.key))));
+    }
+    if (!wanted)
+        return kVendorFail;
+    record[4] = wanted;
+    KXOnvifSetRequest set;
+    std::memset(&set, 0, sizeof set);
+    set.pageCode = KXONVIF_PAGE_IMAGE;
+    set.networkRecord = record.data();
+    const KXOnvifHandle handle = device.handle();
+    return handle && KXOnvifSetParam(handle, &set) == 1 ? kVendorOk : kVendorFail;
+}
+
 }  // namespace onvifparam

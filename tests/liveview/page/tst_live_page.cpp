@@ -14,6 +14,8 @@
 #include "liveview/panes/video_grid.h"
 #include "liveview/panes/video_pane_frame.h"
 #include "liveview/tools/kx_cruise_plans.h"
+#include "device/kx_dev.h"
+#include "device/kx_dev_wrap.h"
 #include "ptz/ptz_control_widget.h"
 #include "ptz/ptz_push_button.h"
 #include "tree/kx_tree_model.h"
@@ -22,6 +24,7 @@
 #include "widgets/kx_volume_widget.h"
 #include "widgets/ss_tool_button.h"
 
+#include <QScopeGuard>
 #include <QSpinBox>
 #include <QComboBox>
 #include <QDir>
@@ -501,6 +504,51 @@ private slots:
         QCOMPARE(channelName(0), QString("Cam"));
         for (int i = 1; i < grid()->frames().size(); ++i)
             QVERIFY(!frame(i)->channel());
+    }
+
+    // A channel the recorder marks as a wireless camera stays on its main stream: its menu offers no
+    // sub stream, a sub stream asked for its device stores the main stream again, and its pane keeps
+    // playing the main stream.
+    void mainStreamOnlyChannelStaysOnItsMainStream()
+    {
+        DeviceIteminfo *recorder = m_hooks->findDevice(2);
+        // Channel C becomes a wireless camera; the recorder's channel records say so when asked.
+        const auto markWireless = [recorder](bool on) {
+            kxsim::WorldControl::instance().modifyDevice(
+                QStringLiteral("nvr1"), [on](kxsim::Device &d) { d.channels[2].mainStreamOnly = on; });
+            kxDevWrap::instance()->sendSimpleMsg(0, recorder->device()->sdkSession(), 0, 611, recorder);
+            return QTest::qWaitFor([=] { return recorder->capabilities()->isWirelessChannel(2) == on; },
+                                   10000);
+        };
+        QVERIFY(markWireless(true));
+        const auto unmark = qScopeGuard([&] { markWireless(false); });
+        QVERIFY(!recorder->capabilities()->isWirelessChannel(1));
+        QMenu *menu = openTreeMenu("C");
+        QVERIFY(menu);
+        QVERIFY(!m_page->groupTree()->channelAction(PreviewTree::SubStream)->isVisible());
+        menu->close();
+        kxsim::WorldControl::instance().clearJournal();
+        doubleClickTreeRow("C");
+        QVERIFY(QTest::qWaitFor([&] { return frame(0)->pane()->isPlaying(); }, 10000));
+        const auto streams = [] {
+            QList<int> out;
+            for (const kxsim::JournalEntry &e : kxsim::WorldControl::instance().journal("preview"))
+                out << e.detail.value("stream").toInt();
+            return out;
+        };
+        QCOMPARE(streams(), QList<int>{0});
+        auto stored = [this] {
+            m_store->flush();
+            return m_store->value("SELECT StreamType FROM TGroupChannel WHERE ID = 23").toInt();
+        };
+        // The device's "sub stream" for all: C is written as main, and its pane does not switch.
+        m_page->groupTree()->setCurrentIndex(treeRow("Recorder"));
+        m_page->subStreamAll();
+        QCOMPARE(stored(), 0);
+        QTest::qWait(500);
+        QCOMPARE(streams(), QList<int>{0});
+        QCOMPARE(frame(0)->pane()->streamType(), 0);
+        QVERIFY(frame(0)->pane()->isPlaying());
     }
 
     // The sound button opens the volume panel over a playing pane; its switch sounds that pane, and

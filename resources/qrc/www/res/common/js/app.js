@@ -12,11 +12,12 @@
         {id: 'system', pages: [{id: 'info', tool: 'info'}, {id: 'time', code: 524, tool: 'time'},
             {id: 'maintain', code: 525}, {id: 'status', tool: 'status'}]},
         {id: 'network', pages: [{id: 'netbase', code: 511}, {id: 'dns', code: 512},
-            {id: 'email', code: 514, tool: 'email'}, {id: 'ftp', code: 549}]},
+            {id: 'email', code: 514, tool: 'email'}, {id: 'ftp', code: 549}, {id: 'httppush', code: 804},
+            {id: 'ieee8021x', code: 819}]},
         {id: 'users', pages: [{id: 'userlist', code: 505}]},
         {id: 'storage', pages: [{id: 'disks', code: 503}]},
-        {id: 'channels', pages: [{id: 'chninfo', code: 701}, {id: 'live', tool: 'live'},
-            {id: 'chnfile', tool: 'chnfile'}]},
+        {id: 'channels', pages: [{id: 'ipchannels', code: 530, tool: 'ipchannels'}, {id: 'chninfo', code: 701},
+            {id: 'live', tool: 'live'}, {id: 'chnfile', tool: 'chnfile'}]},
         {id: 'encoding', pages: [{id: 'mainStream', code: 570}, {id: 'subStream', code: 571}]},
         {id: 'image', pages: [{id: 'videoset', code: 508}, {id: 'imgctrl', code: 587}]},
         {id: 'display', pages: [{id: 'output', code: 807}, {id: 'cover', code: 509}]},
@@ -26,7 +27,7 @@
             {id: 'alarmplan', code: 716, tool: 'schedule'}]},
         {id: 'alarms', pages: [{id: 'motion', code: 516}, {id: 'io', code: 518}, {id: 'abnormal', code: 517}]},
         {id: 'analytics', pages: [{id: 'line', code: 566}, {id: 'zone', code: 703}, {id: 'human', code: 705}]},
-        {id: 'maintenance', pages: [{id: 'upgrade', tool: 'upgrade'}]}
+        {id: 'maintenance', pages: [{id: 'upgrade', tool: 'upgrade'}, {id: 'restore', code: 521, tool: 'restore'}]}
     ];
 
     var App = window.KXApp = {current: null, answer: null, channel: 0};
@@ -69,7 +70,14 @@
 
     function isScalar(v) { return v === null || typeof v !== 'object'; }
 
-    function labelOf(key) { return key.replace(/_/g, ' '); }
+    // A key the device names in its own way, as words: "ClientAutoLogoutTime" -> "Client auto logout time".
+    function labelOf(key) {
+        var words = key.replace(/_/g, ' ').replace(/([a-z])([A-Z])/g, '$1 $2').replace(/\s+/g, ' ').trim();
+        return words.charAt(0).toUpperCase() + words.slice(1).toLowerCase();
+    }
+
+    // Keys the device keeps for itself (spare bytes); never offered.
+    function hidden(key) { return /^reserve/i.test(key); }
 
     function inputFor(path, key, value) {
         var secret = /pw|pwd|passw/i.test(key);
@@ -95,11 +103,15 @@
         Object.keys(obj).forEach(function (key) {
             var value = obj[key];
             var path = prefix ? prefix + '.' + key : key;
-            var scalarList = Array.isArray(value) && value.length <= 64 && value.every(isScalar);
+            if (hidden(key)) {
+                return;
+            }
+            // Long lists (one value per possible channel) are kept as the device sent them.
+            var scalarList = Array.isArray(value) && value.length <= 8 && value.every(isScalar);
             if (isScalar(value) || scalarList) {
                 container.appendChild(inputFor(path, key, value));
             } else if (Array.isArray(value)) {
-                if (depth > 2 || value.length > 16) {
+                if (depth > 2 || value.length > 16 || value.every(isScalar)) {
                     return;   // kept as the device sent it
                 }
                 var set = el('fieldset', {}, [el('legend', {text: labelOf(key)})]);
@@ -192,12 +204,17 @@
         form.addEventListener('submit', function (e) { e.preventDefault(); });
         var target = element();
         if (target && typeof target === 'object') {
-            buildFields(target, '', form, 0);
+            if (window.KXForms.has(page.id)) {
+                window.KXForms.build(page.id, target, form);
+            } else {
+                buildFields(target, '', form, 0);
+            }
         }
         b.appendChild(form);
         var buttons = el('div', {class: 'buttons'}, [
             el('button', {id: 'btnSave', type: 'button', text: t('save'), onclick: function () { save(page); }}),
-            el('button', {id: 'btnRefresh', type: 'button', text: t('refresh'), onclick: function () { open(page); }})
+            el('button', {id: 'btnRefresh', type: 'button', text: t('refresh'), onclick: function () { open(page); }}),
+            el('span', {id: 'saveMsg'})
         ]);
         b.appendChild(buttons);
         if (extra) {
@@ -205,19 +222,36 @@
         }
     }
 
+    // The result of a save, beside the button that was pressed.
+    function saveMessage(text, kind) {
+        var m = document.getElementById('saveMsg');
+        if (m) {
+            m.textContent = text || '';
+            m.className = kind || '';
+        } else {
+            message(text, kind);
+        }
+    }
+
     function save(page) {
         var form = document.getElementById('paramForm');
-        if (form) {
+        if (form && window.KXForms.has(page.id)) {
+            var refused = window.KXForms.collect(page.id, form, element());
+            if (refused) {
+                saveMessage(t('checkValue') + ' ' + refused, 'error');
+                return Promise.resolve();
+            }
+        } else if (form) {
             collect(form, element());
         }
         if (page.beforeSave) {
             page.beforeSave();
         }
-        message(t('loading'));
+        saveMessage(t('saving'));
         return KX.set(page.code, 2000, App.answer).then(function () {
-            message(t('saved'), 'ok');
+            saveMessage(t('saved'), 'ok');
         }, function () {
-            message(t('saveFailed'), 'error');
+            saveMessage(t('saveFailed'), 'error');
         });
     }
 
@@ -250,8 +284,20 @@
         var b = body();
         b.innerHTML = '';
         var table = el('table', {class: 'info', id: 'infoTable'});
-        Object.keys(d).filter(function (k) { return isScalar(d[k]) && !/pw|passw/i.test(k); }).forEach(function (k) {
-            table.appendChild(el('tr', {}, [el('th', {text: labelOf(k)}), el('td', {text: String(d[k])})]));
+        // What a person asks of the device; the rest of the login answer is the program's business.
+        var rows = [['DeviceName', 'deviceName'], ['ProductName', 'model'], ['DevVer', 'firmware'],
+            ['MacAddr', 'macAddress'], ['p2pId', 'p2pId'], ['ChannelNum', 'channelCount'],
+            ['AlarmInNum', 'alarmInputs'], ['AlarmOutNum', 'alarmOutputs'], ['AudioNum', 'audioInputs'],
+            ['VideoFormat', 'videoStandard']];
+        rows.forEach(function (r) {
+            var v = d[r[0]];
+            if (v === undefined || v === null || v === '') {
+                return;
+            }
+            if (r[0] === 'VideoFormat') {
+                v = ['PAL', 'NTSC'][v] || v;
+            }
+            table.appendChild(el('tr', {}, [el('th', {text: t(r[1])}), el('td', {text: String(v)})]));
         });
         b.appendChild(table);
         message('');
@@ -280,11 +326,15 @@
         load(page).then(function () {
             renderForm(page, function (form, buttons) {
                 var relay = el('input', {type: 'checkbox', id: 'useRelay'});
-                form.appendChild(el('label', {class: 'field'}, [el('span', {text: 'Use the client\'s relay account'}), relay]));
-                buttons.appendChild(el('button', {id: 'btnEmailTest', type: 'button', text: t('emailTest'),
+                form.appendChild(el('label', {class: 'field'}, [el('span', {class: 'name', text: t('useRelay')}), relay]));
+                buttons.insertBefore(el('button', {id: 'btnEmailTest', type: 'button', text: t('emailTest'),
                     onclick: function () {
                         var values = JSON.parse(JSON.stringify(element()));
-                        collect(form, values);
+                        var refused = window.KXForms.collect(page.id, form, values);
+                        if (refused) {
+                            message(t('checkValue') + ' ' + refused, 'error');
+                            return;
+                        }
                         if (relay.checked) {
                             values.SMTP = 'Auto';
                             values.username = 'Auto';
@@ -307,7 +357,7 @@
                             }
                         }, function () { message(t('emailTestFailed'), 'error'); });
                         KX.command({msgID: 41, SubType: 301, Data: {RemoteTestData: values}});
-                    }}));
+                    }}), buttons.querySelector('#saveMsg'));
             });
         }, function () {});
     };
@@ -394,7 +444,8 @@
         b.appendChild(grid);
         b.appendChild(el('div', {class: 'buttons'}, [
             el('button', {id: 'btnSave', type: 'button', text: t('save'), onclick: function () { save(page); }}),
-            el('button', {id: 'btnRefresh', type: 'button', text: t('refresh'), onclick: function () { open(page); }})
+            el('button', {id: 'btnRefresh', type: 'button', text: t('refresh'), onclick: function () { open(page); }}),
+            el('span', {id: 'saveMsg'})
         ]));
     }
 
@@ -587,6 +638,144 @@
         App.showPictureTime = function (data) { stamp.textContent = data && data.timestamp; };
         leaveHooks.push(function () { stop(); App.showPictureTime = null; });
         start();
+    };
+
+    // The recorder's IP channels: the camera behind each channel and its state; one channel's camera
+    // is changed at a time (the recorder keeps the rest of its record).
+    TOOLS.ipchannels = function (page) {
+        load(page).then(function () { renderIpChannels(page); }, function () {});
+    };
+
+    function ipOf(ch) {
+        return ch.sIPAddr || [ch.IP0, ch.IP1, ch.IP2, ch.IP3].join('.');
+    }
+
+    function renderIpChannels(page) {
+        var b = body();
+        b.innerHTML = '';
+        var list = Array.isArray(App.answer) ? App.answer : [];
+        var table = el('table', {class: 'info list', id: 'ipChannelTable'});
+        table.appendChild(el('tr', {}, ['channel', 'camera', 'ipAddress', 'port', 'protocol', 'state'].map(function (k) {
+            return el('th', {text: t(k)});
+        })));
+        list.forEach(function (ch, i) {
+            var row = el('tr', {'data-ch': String(i)}, [
+                el('td', {text: String(i + 1)}), el('td', {text: ch.DevAlias || ch.IpcName || ''}),
+                el('td', {text: ch.Enable ? ipOf(ch) : ''}), el('td', {text: ch.Enable ? String(ch.Port) : ''}),
+                el('td', {text: ch.Enable ? t('protocols')[ch.Protocol] || String(ch.Protocol) : ''}),
+                el('td', {class: ch.IPChnStatus ? 'online' : 'offline',
+                    text: !ch.Enable ? t('unused') : (ch.IPChnStatus ? t('online') : t('offline'))})]);
+            row.addEventListener('click', function () { editIpChannel(page, i); });
+            table.appendChild(row);
+        });
+        b.appendChild(table);
+        b.appendChild(el('div', {id: 'ipChannelEdit'}));
+    }
+
+    function editIpChannel(page, i) {
+        var ch = App.answer[i];
+        var box = document.getElementById('ipChannelEdit');
+        box.innerHTML = '';
+        document.querySelectorAll('#ipChannelTable tr').forEach(function (r) {
+            r.classList.toggle('selected', r.getAttribute('data-ch') === String(i));
+        });
+        var form = el('form', {id: 'paramForm'});
+        var ip = el('input', {type: 'text', id: 'f_ip', maxlength: '15'});
+        ip.value = ipOf(ch);
+        var port = el('input', {type: 'number', id: 'f_port', min: '1', max: '65535'});
+        port.value = String(ch.Port);
+        var user = el('input', {type: 'text', id: 'f_username', maxlength: '35'});
+        user.value = ch.UserName || '';
+        var protocol = el('select', {id: 'f_protocol'});
+        t('protocols').forEach(function (name, k) { protocol.appendChild(el('option', {value: String(k), text: name})); });
+        protocol.value = String(ch.Protocol);
+        function row(label, input, unit) {
+            return el('label', {class: 'field'}, [el('span', {class: 'name', text: t(label)}), input,
+                unit ? el('span', {class: 'unit', text: unit}) : null]);
+        }
+        var set = el('fieldset', {class: 'group'}, [el('legend', {text: t('channel') + ' ' + (i + 1)}),
+            el('div', {class: 'grid'}, [row('ipAddress', ip), row('port', port, '(1 - 65535)'), row('userName', user),
+                row('protocol', protocol)])]);
+        form.appendChild(set);
+        box.appendChild(form);
+        var buttons = el('div', {class: 'buttons'}, [
+            el('button', {id: 'btnSave', type: 'button', text: t('save'), onclick: function () {
+                var address = /^(\d{1,3})\.(\d{1,3})\.(\d{1,3})\.(\d{1,3})$/.exec(ip.value.trim());
+                var p = Number(port.value);
+                ip.classList.toggle('invalid', !address || address.slice(1).some(function (x) { return Number(x) > 255; }));
+                port.classList.toggle('invalid', !(p >= 1 && p <= 65535 && p % 1 === 0));
+                if (ip.classList.contains('invalid') || port.classList.contains('invalid')) {
+                    saveMessage(t('checkValue') + ' ' + t(ip.classList.contains('invalid') ? 'ipAddress' : 'port'), 'error');
+                    return;
+                }
+                var mask = (ch.mask || '255.255.255.0').split('.');
+                var gateway = ch.GateWay || [0, 0, 0, 0];
+                var data = {boundchannel: i, ip: ip.value.trim(), port: p, protocol: Number(protocol.value),
+                    username: user.value, devalias: ch.DevAlias || '', aliaspos: ch.AliasPos || 0,
+                    poeflag: ch.poeflag || 0, netMode: ch.netMode || 0, poePhyMode: ch.poePhyMode || 0,
+                    netmask_0: Number(mask[0]), netmask_1: Number(mask[1]), netmask_2: Number(mask[2]),
+                    netmask_3: Number(mask[3]), GateWay_0: gateway[0], GateWay_1: gateway[1],
+                    GateWay_2: gateway[2], GateWay_3: gateway[3]};
+                saveMessage(t('saving'));
+                KX.set(page.code, 2000, {type: 1, data: data}).then(function () {
+                    ch.sIPAddr = data.ip;
+                    ch.Port = p;
+                    ch.Protocol = data.protocol;
+                    ch.UserName = data.username;
+                    renderIpChannels(page);
+                    editIpChannel(page, i);
+                    saveMessage(t('saved'), 'ok');
+                }, function () { saveMessage(t('saveFailed'), 'error'); });
+            }}),
+            el('button', {id: 'btnRefresh', type: 'button', text: t('refresh'), onclick: function () { open(page); }}),
+            el('span', {id: 'saveMsg'})]);
+        box.appendChild(buttons);
+    }
+
+    // Settings groups returned to the device's factory values, after the person confirmed it.
+    TOOLS.restore = function (page) {
+        var b = body();
+        b.innerHTML = '';
+        var groups = ['DisplaySet_flag', 'RecordSet_flag', 'NetworkSet_flag', 'AlarmSet_flag', 'DeviceSet_flag',
+            'SystemSet_flag', 'AdvanceSet_flag', 'IntelligentSet_flag'];
+        var grid = el('div', {class: 'grid'});
+        var set = el('fieldset', {class: 'group', id: 'restoreGroups'}, [el('legend', {text: t('restoreWhich')}), grid]);
+        groups.forEach(function (g) {
+            var box = el('input', {type: 'checkbox', id: 'f_' + g, 'data-flag': g});
+            grid.appendChild(el('label', {class: 'field', 'for': box.id}, [el('span', {class: 'name', text: t(g)}), box]));
+        });
+        b.appendChild(el('form', {id: 'paramForm'}, [set]));
+        var confirmRow = el('div', {class: 'row confirm', id: 'restoreConfirm'});
+        confirmRow.style.display = 'none';
+        function chosen() {
+            var flags = {};
+            groups.forEach(function (g) { flags[g] = document.getElementById('f_' + g).checked ? 1 : 0; });
+            return flags;
+        }
+        var buttons = el('div', {class: 'buttons'}, [
+            el('button', {id: 'btnRestore', type: 'button', text: t('restoreDefaults'), onclick: function () {
+                var flags = chosen();
+                if (!groups.some(function (g) { return flags[g]; })) {
+                    saveMessage(t('restoreNothing'), 'error');
+                    return;
+                }
+                saveMessage('');
+                confirmRow.style.display = '';
+            }}),
+            el('span', {id: 'saveMsg'})]);
+        confirmRow.appendChild(el('span', {text: t('restoreAsk')}));
+        confirmRow.appendChild(el('button', {id: 'btnRestoreYes', type: 'button', text: t('yes'), onclick: function () {
+            confirmRow.style.display = 'none';
+            saveMessage(t('saving'));
+            KX.set(page.code, 2000, chosen()).then(function () {
+                saveMessage(t('restored'), 'ok');
+            }, function () { saveMessage(t('restoreFailed'), 'error'); });
+        }}));
+        confirmRow.appendChild(el('button', {id: 'btnRestoreNo', type: 'button', class: 'plain', text: t('no'),
+            onclick: function () { confirmRow.style.display = 'none'; }}));
+        b.appendChild(buttons);
+        b.appendChild(confirmRow);
+        message('');
     };
 
     // ---- navigation ----------------------------------------------------------------------------------

@@ -1,0 +1,34 @@
+// The checks a page makes where it changes something, and the pages a user may open: each asks the
+// logged-in user's rights (KXCurUserRight) at the moment of the change, whatever the page showed.
+#pragma once
+
+namespace userrights {
+
+// The rights a change can need.
+enum class Feature {
+    Devices,        // devices and groups: add, modify, delete, import; remote configuration
+    AlarmConfig,    // alarm and linkage settings
+    Emap,           // e-maps and their objects
+    Face,           // face libraries and the faces in them
+    Log,            // the log pages
+    Vehicle,        // human and vehicle search
+    Accounts,       // accounts other than one's own
+    LocalSettings,  // the settings of this computer
+    RecordPlans,    // local record plans and strategies
+};
+
+// Whether the logged-in user holds the right. In a session of the client (from the users area's
+// start-up on) nobody logged in holds none; a page built on its own, outside a session, follows the
+// user made current, and with none it is not restricted (account changes excepted).
+bool holds(Feature feature);
+// holds(); when not, the person is told (a warning notice, nothing is changed) and the refusal is
+// logged. Call it at the top of the function that makes the change.
+bool check(Feature feature);
+// Whether the rights let the logged-in user open the feature page of an id (the main window's page
+// map); a page without a right of its own opens for everyone.
+bool mayOpenPage(int pageId);
+
+// The client's session begins and ends (the start-up's shell hooks and the session's end).
+void setSessionActive(bool active);
+
+}  // namespace userrights

@@ -1,0 +1,552 @@
+// The Hikvision DVR and the Dahua NVR of the simulated world used through the client's own start-up,
+// as a new user uses them: each added on the device page with its protocol chosen in the add dialog,
+// logged in with its type in the list and its channels online in the tree, its channels live in the
+// panes (moving video, the sound button, PTZ, a snapshot and a manual recording), an alarm of the
+// device in the alarm panel, and on the remote playback page a recording found, played and downloaded
+// by file (as large as the dialog lists it, and converted to .mp4), and a clip of the time line
+// refused as the maker's own devices' only.
+#include "client_run.h"
+#include "playback_fixture.h"
+#include "window_pixels.h"
+
+#include "alarms/alarm_panel_table.h"
+#include "liveview/page/live_channel_cache.h"
+#include "liveview/panes/video_control_bar.h"
+#include "playback/download/kxpb_download_file_model.h"
+#include "playback/download/widget_playback_download_cut.h"
+#include "playback/download/widget_playback_download_file.h"
+#include "playback/widget_playback_videos.h"
+#include "ptz/ptz_control_widget.h"
+#include "ptz/ptz_push_button.h"
+#include "widgets/dialog_base.h"
+#include "widgets/kx_volume_widget.h"
+
+#include <QDirIterator>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+
+void kx_shell_page_register_1();
+
+namespace vendorroad {
+
+constexpr int kRoadBoundMs = 400000;
+
+// A device of another maker as the user adds it: name, address, protocol (1 Hikvision, 2 Dahua),
+// port and account, the world's id, its type as the list shows it and its channel count.
+struct VendorDevice {
+    QString name;
+    QString address;
+    int protocol;
+    int port;
+    QString password;
+    QString worldId;
+    QString type;
+    int channels;
+    QString shot;
+};
+
+QList<VendorDevice> vendorDevices()
+{
+    return {
+        {QStringLiteral("Hikvision DVR"), QStringLiteral("192.168.1.64"), 1, 8000,
+         QStringLiteral("admin12345"), QStringLiteral("hik-dvr"), QStringLiteral("HYDVR"), 3,
+         QStringLiteral("vendor-hikvision-live.png")},
+        {QStringLiteral("Dahua NVR"), QStringLiteral("192.168.1.108"), 2, 37777, QStringLiteral("admin12345"),
+         QStringLiteral("dh-nvr"), QStringLiteral("NVR"), 2, QStringLiteral("vendor-dahua-live.png")}};
+}
+
+// The default world, with a short recording just after midnight on the first channel of both
+// devices (downloaded whole on the road) and downloads at 300 times real time.
+QByteArray roadWorld(QString *error)
+{
+    QFile file(kxtest::sourceDir() + QStringLiteral("/resources/world/default_world.json"));
+    if (!file.open(QIODevice::ReadOnly)) {
+        *error = QStringLiteral("no default world");
+        return {};
+    }
+    QJsonObject world = QJsonDocument::fromJson(file.readAll()).object();
+    world.insert("downloadSpeed", 300);
+    QJsonArray devices = world.value("devices").toArray();
+    for (int i = 0; i < devices.size(); ++i) {
+        QJsonObject d = devices.at(i).toObject();
+        const QString id = d.value("id").toString();
+        if (id != QLatin1String("hik-dvr") && id != QLatin1String("dh-nvr"))
+            continue;
+        QJsonArray channels = d.value("channels").toArray();
+        QJsonObject first = channels.at(0).toObject();
+        QJsonArray recordings = first.value("recordings").toArray();
+        QJsonObject day = recordings.at(0).toObject();
+        QJsonArray spans = day.value("spans").toArray();
+        spans.prepend(QJsonObject{{"begin", "00:01:00"}, {"end", "00:02:00"}, {"type", "alarm"}});
+        day.insert("spans", spans);
+        recordings.replace(0, day);
+        first.insert("recordings", recordings);
+        channels.replace(0, first);
+        d.insert("channels", channels);
+        devices.replace(i, d);
+    }
+    world.insert("devices", devices);
+    return QJsonDocument(world).toJson();
+}
+
+// Adds the device on the device page as a person does, choosing its protocol with the keyboard.
+void addDevice(widget_device_table *page, const VendorDevice &d, QString *portLabel)
+{
+    userstest::whenModal<Widget_Device_Add>([d, portLabel](Widget_Device_Add *dialog) {
+        userstest::typeInto(dialog->m_pDeviceName, d.name);
+        userstest::typeInto(dialog->m_pIpAddress, d.address);
+        KXXPComboBox *protocol = dialog->m_pAgreementType;
+        protocol->setFocus();
+        QTest::keyClick(protocol, Qt::Key_Home);
+        for (int i = 0; i < protocol->count() && protocol->currentData().toInt() != d.protocol; ++i)
+            QTest::keyClick(protocol, Qt::Key_Down);
+        *portLabel = dialog->findChild<QLabel *>(QStringLiteral("labPort"))->text();
+        userstest::typeInto(dialog->m_pPort, QString::number(d.port));
+        userstest::typeInto(dialog->m_pUserName, QStringLiteral("admin"));
+        userstest::typeInto(dialog->m_plinepassword, d.password);
+        userstest::click(dialog->m_pAddDevice);
+    });
+    userstest::click(page->addButton());
+}
+
+QList<kxChannelData *> channelsOf(const QString &deviceName)
+{
+    DeviceIteminfo *device = roadtest::deviceNamed(deviceName);
+    if (!device || !kxTreeModel::instance())
+        return {};
+    QList<kxChannelData *> channels = kxTreeModel::instance()->channelsOfDevice(quint64(device->ID));
+    std::sort(channels.begin(), channels.end(),
+              [](kxChannelData *a, kxChannelData *b) { return a->m_nChNo < b->m_nChNo; });
+    return channels;
+}
+
+QString typeCell(widget_device_table *page, const QString &name)
+{
+    QAbstractItemModel *model = page->tableView()->model();
+    for (int row = 0; row < model->rowCount(); ++row) {
+        if (model->index(row, KXEquipmentModel::NameColumn).data().toString() == name)
+            return model->index(row, KXEquipmentModel::TypeColumn).data().toString();
+    }
+    return QString();
+}
+
+int filesUnder(const QString &folder)
+{
+    int n = 0;
+    QDirIterator it(folder, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        it.next();
+        n += it.fileInfo().size() > 0 ? 1 : 0;
+    }
+    return n;
+}
+
+QString shotPath(const QString &name)
+{
+    QString dir = qEnvironmentVariable("KX_SHOTS_OUT");
+    if (dir.isEmpty())
+        dir = qEnvironmentVariable("KX_BUILD_DIR", QDir::tempPath());
+    QDir().mkpath(dir);
+    return dir + QLatin1Char('/') + name;
+}
+
+QString noticeText()
+{
+    Model_MsgHelper *m = Model_MsgHelper::instance();
+    return m->popup() && m->popup()->isVisible() ? m->popup()->textLabel()->text() : QString();
+}
+
+// The PTZ commands the world's device received.
+int ptzCommands(const QString &worldId)
+{
+    int n = 0;
+    for (const kxsim::JournalEntry &e : kxsim::WorldControl::instance().journal(QStringLiteral("ptz")))
+        n += e.device == worldId ? 1 : 0;
+    return n;
+}
+
+// The steps of the road for one device; each returns what went wrong, or an empty text.
+class Road {
+public:
+    Road(MainWindow *window, roadtest::RunGuard *guard, const VendorDevice &device)
+        : m_window(window), m_guard(guard), m_device(device)
+    {
+    }
+
+    QString added(widget_device_table *page)
+    {
+        m_guard->step(m_device.name + QStringLiteral(": added"));
+        QString portLabel;
+        addDevice(page, m_device, &portLabel);
+        if (portLabel != textById(599))
+            return QStringLiteral("the port of %1 is named \"%2\"").arg(m_device.name, portLabel);
+        if (!QTest::qWaitFor([&] { return roadtest::deviceOnline(m_device.name); }, 30000))
+            return QStringLiteral("%1 did not log in").arg(m_device.name);
+        if (!QTest::qWaitFor([&] { return typeCell(page, m_device.name) == m_device.type; }, 15000))
+            return QStringLiteral("the type cell of %1 shows \"%2\"")
+                .arg(m_device.name, typeCell(page, m_device.name));
+        // Every channel joins the tree online (not grey).
+        const bool online = QTest::qWaitFor(
+            [&] {
+                const QList<kxChannelData *> channels = channelsOf(m_device.name);
+                if (channels.size() != m_device.channels)
+                    return false;
+                for (kxChannelData *c : channels) {
+                    if (!LiveChannel::of(c)->isOnline())
+                        return false;
+                }
+                return true;
+            },
+            30000);
+        if (!online)
+            return QStringLiteral("the channels of %1 are not all online in the tree").arg(m_device.name);
+        return QString();
+    }
+
+    QString live()
+    {
+        m_guard->step(m_device.name + QStringLiteral(": live view"));
+        m_live = roadtest::showLivePage(m_window);
+        if (!m_live)
+            return QStringLiteral("no live page");
+        userstest::click(m_live->findChild<QToolButton *>(QStringLiteral("m_pBtnStopAll")));
+        KXVideoScreen *grid = m_live->grid();
+        QTest::mouseClick(grid->frames().at(0), Qt::LeftButton, {}, QPoint(20, 20));
+        if (!roadtest::openFirstChannel(m_live, m_device.name))
+            return QStringLiteral("a double click on the first channel of %1 opened nothing")
+                .arg(m_device.name);
+        // The device's other channels go into the free panes with a drop of the device's row.
+        grid->openGroupChannels(
+            m_live->channels()->channelsUnder(channelsOf(m_device.name).first()->parentItem()));
+        QImage seen;
+        for (int i = 0; i < m_device.channels; ++i) {
+            PreviewVideo *pane = roadtest::paneAt(m_live, i);
+            if (!pane || !QTest::qWaitFor([pane] { return pane->isPlaying(); }, 30000) ||
+                !panetest::waitForMovingVideo(pane, &seen, QImage(), 30000))
+                return QStringLiteral("pane %1 of %2 shows no moving video").arg(i + 1).arg(m_device.name);
+        }
+        // The device tree beside the panes.
+        if (auto *devices = m_live->findChild<QPushButton *>(QStringLiteral("m_pBtnGroup")))
+            QTest::mouseClick(devices, Qt::LeftButton);
+        QTest::qWait(500);
+        if (!kxtest::windowPixels(m_window).save(shotPath(m_device.shot), "PNG"))
+            return QStringLiteral("the live picture was not saved");
+        return QString();
+    }
+
+    // The sound button opens the volume panel over the selected pane; no refusal.
+    QString sound()
+    {
+        m_guard->step(m_device.name + QStringLiteral(": sound"));
+        KXVideoScreen *grid = m_live->grid();
+        QTest::mouseClick(grid->frames().at(0), Qt::LeftButton, {}, QPoint(20, 20));
+        auto *button = m_live->findChild<QToolButton *>(QStringLiteral("m_pBtnVolume"));
+        auto *panel = m_live->findChild<KxVolumeWidget *>(QStringLiteral("m_volWid"));
+        if (!button || !panel)
+            return QStringLiteral("no sound button");
+        (void)QTest::qWaitFor([button] { return button->isEnabled(); }, 5000);
+        userstest::click(button);
+        if (!panel->isVisible())
+            return QStringLiteral("the sound button of %1 opened no volume panel (notice: %2)")
+                .arg(m_device.name, noticeText());
+        userstest::click(button);
+        return QString();
+    }
+
+    // The disc of the PTZ panel moves the camera of the selected pane.
+    QString ptz()
+    {
+        m_guard->step(m_device.name + QStringLiteral(": PTZ"));
+        m_live->grid()->setSelectedVideo(m_live->grid()->frames().at(0));
+        auto *open = m_live->findChild<QPushButton *>(QStringLiteral("m_pBtnPTZ"));
+        if (!open)
+            return QStringLiteral("no PTZ button");
+        QTest::mouseClick(open, Qt::LeftButton);
+        PTZControlWidget *panel = m_live->ptzControl();
+        if (!panel || !panel->isVisible())
+            return QStringLiteral("the PTZ panel did not open");
+        const int before = ptzCommands(m_device.worldId);
+        QTest::mousePress(panel->disc(), Qt::LeftButton, {}, QPoint(72, 22));
+        QTest::mouseRelease(panel->disc(), Qt::LeftButton, {}, QPoint(72, 22));
+        if (!QTest::qWaitFor([&] { return ptzCommands(m_device.worldId) >= before + 2; }, 10000))
+            return QStringLiteral("the disc did not move the camera of %1").arg(m_device.name);
+        QTest::mouseClick(open, Qt::LeftButton);
+        return QString();
+    }
+
+    // The pane's bar takes a snapshot and records a clip into the user's folders.
+    QString snapshotAndRecording()
+    {
+        m_guard->step(m_device.name + QStringLiteral(": snapshot and recording"));
+        PreviewVideoFrame *frame = m_live->grid()->frames().at(0);
+        VideoControlBarManager *bar = m_live->grid()->controlBarManager();
+        const QString pictures = Model_AppConfig::instance().pictureDirectory();
+        const QString videos = Model_AppConfig::instance().videoDirectory();
+        const int picturesBefore = filesUnder(pictures);
+        const int videosBefore = filesUnder(videos);
+        // The bar shows over the pane the mouse enters.
+        const auto overPane = [&] {
+            QTest::mouseMove(frame, frame->rect().center());
+            QEvent enter(QEvent::Enter);
+            QApplication::sendEvent(frame, &enter);
+            return QTest::qWaitFor([&] { return bar->currentFrame() == frame && bar->bar()->isVisible(); },
+                                   5000);
+        };
+        if (!overPane())
+            return QStringLiteral("no control bar over the pane");
+        userstest::click(bar->captureButton());
+        if (!QTest::qWaitFor([&] { return filesUnder(pictures) > picturesBefore; }, 10000))
+            return QStringLiteral("the snapshot of %1 left no picture in %2 (notice: %3)")
+                .arg(m_device.name, pictures, noticeText());
+        overPane();
+        userstest::click(bar->recordButton());
+        if (!QTest::qWaitFor([frame] { return frame->pane()->isRecording(); }, 5000))
+            return QStringLiteral("the recording of %1 did not start").arg(m_device.name);
+        QTest::qWait(2500);
+        overPane();
+        userstest::click(bar->recordButton());
+        if (!QTest::qWaitFor(
+                [&] { return !frame->pane()->isRecording() && filesUnder(videos) > videosBefore; }, 10000))
+            return QStringLiteral("the recording of %1 left no file").arg(m_device.name);
+        return QString();
+    }
+
+    // A motion alarm on the device's first channel reaches the alarm panel under the device's name.
+    QString alarm()
+    {
+        m_guard->step(m_device.name + QStringLiteral(": alarm"));
+        auto *table = roadtest::findIn<AlarmPanelTable>(m_window);
+        if (!table)
+            return QStringLiteral("no alarm panel");
+        const auto rowOfDevice = [&] {
+            for (int row = 0; row < table->model()->rowCount(); ++row) {
+                if (table->rowTexts(row).value(1).startsWith(m_device.name))
+                    return row;
+            }
+            return -1;
+        };
+        kxsim::WorldControl::instance().raiseAlarm(m_device.worldId, 0, kxsim::AlarmKind::Motion, true);
+        const bool shown = QTest::qWaitFor([&] { return rowOfDevice() >= 0; }, 20000);
+        kxsim::WorldControl::instance().raiseAlarm(m_device.worldId, 0, kxsim::AlarmKind::Motion, false);
+        if (!shown)
+            return QStringLiteral("no alarm of %1 in the alarm panel").arg(m_device.name);
+        if (table->rowTexts(rowOfDevice()).value(2) != textById(148))
+            return QStringLiteral("the alarm of %1 is no motion alarm: %2")
+                .arg(m_device.name, table->rowTexts(rowOfDevice()).join(QLatin1Char('|')));
+        userstest::click(m_live->findChild<QToolButton *>(QStringLiteral("m_pBtnStopAll")));
+        return QString();
+    }
+
+    QString playback()
+    {
+        m_guard->step(m_device.name + QStringLiteral(": remote playback"));
+        userstest::click(m_window->titleBar()->tabAt(0));
+        userstest::click(m_window->homePage()->tile(1));
+        m_page = qobject_cast<Widget_Playback *>(m_window->findPage(QStringLiteral("Remote_PlayBack")));
+        if (!m_page || !QTest::qWaitFor([this] { return m_page->isVisible(); }, 10000))
+            return QStringLiteral("the remote playback page did not open");
+        m_page->channelTree()->expandAll();
+        for (const VendorDevice &d : vendorDevices()) {
+            for (kxChannelData *c : channelsOf(d.name)) {
+                if (c->m_nPlaybackCheck != 0 && !pbtest::tickChannel(m_page->channelTree(), c))
+                    return QStringLiteral("a ticked channel could not be unticked");
+            }
+        }
+        if (!pbtest::tickChannel(m_page->channelTree(), channelsOf(m_device.name).first()))
+            return QStringLiteral("the first channel of %1 could not be ticked").arg(m_device.name);
+        KxCalendarButton *today = pbtest::dayCell(m_page->calendar(), QDate::currentDate());
+        if (!today)
+            return QStringLiteral("today is not on the calendar");
+        QTest::mouseClick(today, Qt::LeftButton, {}, today->rect().center());
+        if (!QTest::qWaitFor([this] { return !m_page->waitingDialog(); }, 30000))
+            return QStringLiteral("the day's search of %1 did not end").arg(m_device.name);
+        if (m_page->timeLine()->recordCount(0) < 1)
+            return QStringLiteral("%1 has no recordings today").arg(m_device.name);
+        Widget_Playback_Video *pane = m_page->panes().first();
+        QTest::mouseClick(pane, Qt::LeftButton, {}, QPoint(10, 5));
+        pbtest::click(m_page->button("m_pBtnPlay"));
+        if (!QTest::qWaitFor([pane] { return pane->isPlaying(); }, 20000) || !pbtest::waitForMovingPane(pane))
+            return QStringLiteral("%1 does not play back").arg(m_device.name);
+        pbtest::click(m_page->button("m_pBtnStop"));
+        return QString();
+    }
+
+    // The recording after midnight downloaded by file: in the device's own form as large as the
+    // dialog lists it, then as .mp4 that a player reads.
+    QString downloadByFile()
+    {
+        m_guard->step(m_device.name + QStringLiteral(": download by file"));
+        const PlaybackRecordList records = *m_page->timeLine()->rowRecords(0);
+        const int row = pbtest::rowBeginningAt(records, QTime(0, 1));
+        if (row < 0)
+            return QStringLiteral("%1 lists no recording at 00:01").arg(m_device.name);
+        KXPBDownloadFileDelegate::showFileHook() = [](const QString &) {};
+        QDir().mkpath(Model_AppConfig::instance().videoDirectory());
+        for (int recordType : {0, 2}) {
+            Model_AppConfig::settings().setValue("file/RecordType", recordType);
+            QString failure = QStringLiteral("no download dialog");
+            QString file;
+            quint32 listed = 0;
+            QTimer::singleShot(0, m_page, [&] {
+                Dialog_Base *frame = nullptr;
+                auto *dialog = pbtest::waitForDialog<Widget_Playback_DownloadRecord_File>(&frame);
+                if (!dialog)
+                    return;
+                QStyleOptionViewItem option;
+                option.rect = dialog->table()->visualRect(dialog->model()->index(row, 0));
+                QTest::mouseClick(dialog->table()->viewport(), Qt::LeftButton, {},
+                                  KXPBDownloadFileDelegate::checkBoxRect(option).center());
+                listed = dialog->model()->recordList()->at(row).size;
+                QTest::mouseClick(dialog->downloadButton(), Qt::LeftButton);
+                const bool done = QTest::qWaitFor(
+                    [&] {
+                        return dialog->model()->recordList()->at(row).downloadState ==
+                                   KXPBDownloadFileModel::Downloaded &&
+                               !dialog->isRunning();
+                    },
+                    120000);
+                file = dialog->model()->rowFileName(row);
+                failure = done ? QString() : QStringLiteral("the download did not end");
+                frame->reject();
+            });
+            pbtest::click(m_page->button("m_pBtnDownload"));
+            if (!failure.isEmpty())
+                return QStringLiteral("%1: %2").arg(m_device.name, failure);
+            const qint64 written = QFileInfo(file).size();
+            if (recordType == 0 && qAbs(written - qint64(listed)) > 60 * 1024 + qint64(listed) / 10)
+                return QStringLiteral("the file of %1 has %2 bytes, the dialog listed %3")
+                    .arg(m_device.name)
+                    .arg(written)
+                    .arg(listed);
+            if (recordType == 2) {
+                if (!file.endsWith(QLatin1String(".mp4")))
+                    return QStringLiteral("no .mp4 file: %1").arg(file);
+                const double duration =
+                    kxtest::ffprobe(file)["format"].toObject()["duration"].toString().toDouble();
+                if (qAbs(duration - 60.0) > 1.5)
+                    return QStringLiteral("the .mp4 of %1 lasts %2 s, not 60 s")
+                        .arg(m_device.name)
+                        .arg(duration);
+            }
+        }
+        Model_AppConfig::settings().setValue("file/RecordType", 0);
+        return QString();
+    }
+
+    // A clip of the time line is downloaded by time from the maker's own devices only: for these
+    // devices the clip button's second press says so and opens no dialog (their recordings come
+    // down by file, above, and by time through the adapters).
+    QString clipRefused()
+    {
+        m_guard->step(m_device.name + QStringLiteral(": clip"));
+        QTest::mouseClick(m_page->panes().first(), Qt::LeftButton, {}, QPoint(10, 5));
+        Widget_Playback_TimeCtrl *line = m_page->timeLine();
+        SSToolButton *clip = m_page->button("m_pBtnClipVideo");
+        if (!clip->isVisible())
+            return QStringLiteral("no clip button");
+        pbtest::click(clip);
+        if (!line->isClipMode())
+            return QStringLiteral("the clip button did not show the clip marks");
+        bool dialogShown = false;
+        QTimer::singleShot(0, m_page, [&] {
+            Dialog_Base *frame = nullptr;
+            if (pbtest::waitForDialog<Widget_Playback_DownloadRecord_Cut>(&frame)) {
+                dialogShown = true;
+                frame->reject();
+            }
+        });
+        pbtest::click(clip);
+        if (noticeText() != textById(Text::ClipsAreAvailableForTheMakers))
+            return QStringLiteral("the clip of %1 gave the notice \"%2\"").arg(m_device.name, noticeText());
+        QTest::qWait(300);
+        if (dialogShown)
+            return QStringLiteral("a clip of %1 opened the download dialog").arg(m_device.name);
+        if (line->isClipMode())
+            pbtest::click(clip);
+        return QString();
+    }
+
+private:
+    MainWindow *m_window;
+    roadtest::RunGuard *m_guard;
+    VendorDevice m_device;
+    KXPreview *m_live = nullptr;
+    Widget_Playback *m_page = nullptr;
+};
+
+}  // namespace vendorroad
+
+class TstVendorRoad : public QObject {
+    Q_OBJECT
+    InstallPaths m_paths;
+
+private slots:
+    void initTestCase()
+    {
+        QString error;
+        const QByteArray world = vendorroad::roadWorld(&error);
+        QVERIFY2(!world.isEmpty(), qPrintable(error));
+        QVERIFY2(kxsim::WorldControl::instance().loadJson(world, &error), qPrintable(error));
+    }
+
+    void cleanupTestCase()
+    {
+        roadtest::deleteMessageHelpers();
+        KXPBDownloadFileDelegate::showFileHook() = nullptr;
+    }
+
+    void hikvisionAndDahuaThroughTheClient()
+    {
+        QVERIFY(roadtest::prepareProcess(m_paths, true));
+        roadtest::answerWizardAndLogin();
+        QString failure;
+        roadtest::RunGuard guard(vendorroad::kRoadBoundMs);
+        guard.step(QStringLiteral("start: wizard, login and main window"));
+        roadtest::whenReady(roadtest::mainWindowReady, [&] {
+            MainWindow *window = MainWindow::firstMainWindow();
+            window->resize(1500, 960);
+            userstest::click(window->homePage()->tile(6));
+            auto *devices = roadtest::findIn<widget_device_table>(window);
+            if (!devices)
+                failure = QStringLiteral("no device page");
+            for (const vendorroad::VendorDevice &d : vendorroad::vendorDevices()) {
+                if (!failure.isEmpty())
+                    break;
+                userstest::click(window->titleBar()->tabAt(0));
+                userstest::click(window->homePage()->tile(6));
+                vendorroad::Road road(window, &guard, d);
+                const std::function<QString()> steps[] = {
+                    [&] { return road.added(devices); },
+                    [&] { return road.live(); },
+                    [&] { return road.sound(); },
+                    [&] { return road.ptz(); },
+                    [&] { return road.snapshotAndRecording(); },
+                    [&] { return road.alarm(); },
+                    [&] { return road.playback(); },
+                    [&] { return road.downloadByFile(); },
+                    [&] { return road.clipRefused(); },
+                };
+                for (const auto &step : steps) {
+                    if (failure.isEmpty())
+                        failure = step();
+                }
+            }
+            guard.step(QStringLiteral("quitting"));
+            roadtest::quitThroughTitleBar(window);
+        });
+        kxstartup::SessionSetup session;
+        session.registerPages = [] {
+            kx_shell_page_register_0();
+            kx_shell_page_register_1();
+            kxshell::registerPageFactory(6, createDeviceManagementPage);
+        };
+        const int result = kxstartup::runSession(session);
+        QVERIFY2(!guard.fired(), qPrintable(guard.report()));
+        QCOMPARE(result, 0);
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    }
+};
+
+KX_TEST(TstVendorRoad)
+#include "tst_vendor_road.moc"

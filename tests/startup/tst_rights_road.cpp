@@ -1,0 +1,319 @@
+#include "client_run.h"
+
+#include "alarms/config/widget_alarm_config.h"
+#include "database/kx_user_table.h"
+#include "devicemgmt/widget_device_group.h"
+#include "emap/page/kx_emap_page.h"
+#include "liveview/tools/cruise_task_widget.h"
+#include "localrecord/settings/local_record_pages.h"
+#include "localrecord/settings/record_strategy_editor.h"
+#include "remoteconfig/kx_remote_parameter_setting.h"
+#include "shell/widget_config.h"
+#include "users/user_secret.h"
+#include "users/widget_account_table.h"
+
+#include <QAction>
+#include <QSqlDatabase>
+#include <QTemporaryDir>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QUuid>
+
+void kx_shell_page_register_3();
+void kx_shell_page_register_7();
+void kx_shell_page_register_9();
+void kx_shell_page_register_18();
+
+namespace rightsroad {
+
+const QString kClerk = QStringLiteral("clerk");
+const QString kClerkPassword = QStringLiteral("Clerk-Pw1");
+
+// A user who holds the log right and nothing else.
+bool addLogOnlyUser()
+{
+    KXUser user;
+    user.Name = kClerk;
+    user.Type = 1;
+    user.Password = usersecret::hashSecret(kClerkPassword);
+    user.PwdLength = kClerkPassword.size();
+    user.DeviceOP = user.GroupOP = user.EmapOP = user.LocalRecScheOP = false;
+    user.AlarmConfig = user.GetReportOP = user.VehicleOP = user.FaceOP = false;
+    user.LogOP = true;
+    return KXUserTable().insertUser(&user);
+}
+
+// Every row of a table as its committed text, read on a connection of its own.
+QString tableText(const QString &path, const QString &table)
+{
+    const QString name = QUuid::createUuid().toString();
+    QString text;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(path);
+        if (db.open()) {
+            QSqlQuery query(db);
+            if (query.exec(QStringLiteral("SELECT * FROM ") + table)) {
+                while (query.next()) {
+                    for (int i = 0; i < query.record().count(); ++i)
+                        text += query.value(i).toString() + QLatin1Char('|');
+                    text += QLatin1Char('\n');
+                }
+            }
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    return table + QLatin1Char(':') + text;
+}
+
+// What a refused change must leave as it was: the stored devices, groups, channels, alarm settings,
+// e-maps, record plans, accounts and rights, and the settings.
+QString storedState(const QString &database)
+{
+    if (DataBaseWrap *worker = DataBaseWrap::instance())
+        worker->runBatchNow();
+    QString state;
+    for (const char *table :
+         {"TDevice", "TGroup", "TGroupChannel", "TTreeGroup", "TTreeChannel", "TChannelAlarmConfig", "TEmap",
+          "TEmapObject", "TLocalRecordStrategy", "TLocalRecordSchedule", "TUser", "TChannelRight"})
+        state += tableText(database, QString::fromLatin1(table));
+    QSettings &settings = Model_AppConfig::settings();
+    for (const QString &key : settings.allKeys())
+        state += key + QLatin1Char('=') + settings.value(key).toString() + QLatin1Char('\n');
+    return state;
+}
+
+// Answers every modal dialog that opens (none should) with -1 and keeps the names of their bodies.
+class ModalWatch {
+public:
+    ModalWatch()
+    {
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            QWidget *modal = QApplication::activeModalWidget();
+            if (!modal || qobject_cast<Widget_Popup *>(modal))
+                return;
+            QString what = QString::fromLatin1(modal->metaObject()->className());
+            if (auto *framed = qobject_cast<Dialog_Base *>(modal); framed && framed->contentWidget())
+                what = QString::fromLatin1(framed->contentWidget()->metaObject()->className());
+            opened << what;
+            if (auto *dialog = qobject_cast<QDialog *>(modal))
+                dialog->done(-1);
+            else
+                modal->close();
+        });
+        m_timer.start(50);
+    }
+    QStringList opened;
+
+private:
+    QTimer m_timer;
+};
+
+// The home tiles a user with the log right alone sees.
+const QList<int> kLogOnlyTiles = {0, 1, 2, 3, 4, 8, 9, 10, 11, 16, 17, 18};
+
+QList<int> shownTiles(KXHomepage *home)
+{
+    QList<int> shown;
+    for (int id = 0; id < kxshell::kPageCount; ++id) {
+        if (home->tile(id) && !home->tile(id)->isHidden())
+            shown << id;
+    }
+    return shown;
+}
+
+QStringList openPageNames()
+{
+    QStringList names;
+    for (QWidget *page : KXWindBase::openPages())
+        names << page->objectName();
+    return names;
+}
+
+}  // namespace rightsroad
+
+using namespace roadtest;
+using namespace rightsroad;
+
+// A user with the log right alone, after the administrator switched to him: the home page offers
+// only his pages, the administrator's pages he may not have are closed, a page he may not have does
+// not open, and every change a page makes is refused where it is made, with a notice, and changes
+// nothing stored.
+class TstRightsRoad : public RoadTest {
+    Q_OBJECT
+
+private slots:
+    void logOnlyUserAfterSwitch()
+    {
+        QVERIFY(prepareProcess(m_paths, true));
+        answerWizardAndLogin();
+        QTemporaryDir files;
+        const QString deviceList = files.filePath(QStringLiteral("devices.xml"));
+        bool adminTiles = false;
+        bool adminPagesOpen = false;
+        QList<int> clerkTiles;
+        QStringList pagesAfterSwitch;
+        bool mapRefused = false;
+        QString currentUser;
+        QStringList failures;
+        RunGuard guard(kRunBoundMs * 2);
+        guard.step(QStringLiteral("administrator: a device and the pages"));
+        whenReady(mainWindowReady, [&] {
+            MainWindow *window = MainWindow::firstMainWindow();
+            QVERIFY(addDeviceFromHome(window, QStringLiteral("Lobby NVR"), QStringLiteral("192.168.1.64")));
+            QVERIFY(QTest::qWaitFor([] { return deviceOnline(QStringLiteral("Lobby NVR")); }, 30000));
+            auto *devicePage = findIn<widget_device_table>(window);
+            QVERIFY(devicePage);
+            QVERIFY(devicePage->exportDeviceListTo(deviceList, QString()));
+            QVERIFY(addLogOnlyUser());
+            adminTiles =
+                shownTiles(window->homePage()).contains(6) && shownTiles(window->homePage()).contains(13);
+            for (int tile : {13, 7, 3})
+                clickHomeTile(window, tile);
+            const QStringList open = openPageNames();
+            adminPagesOpen = open.contains(QStringLiteral("Emap_Config")) &&
+                             open.contains(QStringLiteral("Alarm_Config")) &&
+                             open.contains(QStringLiteral("Device_Management")) &&
+                             open.contains(QStringLiteral("Local_Log"));
+
+            guard.step(QStringLiteral("switching to the clerk"));
+            userstest::whenModal<Widget_UserLogin>(
+                [](Widget_UserLogin *login) { loginWith(login, kClerk, kClerkPassword); });
+            window->titleBar()->switchUserAction()->trigger();
+            QVERIFY(QTest::qWaitFor(
+                [] {
+                    const KXUser *user = Model_ServiceLocator::currentUser();
+                    return user && user->Name == kClerk;
+                },
+                20000));
+            currentUser = kClerk;
+            clerkTiles = shownTiles(window->homePage());
+            pagesAfterSwitch = openPageNames();
+            userstest::click(window->titleBar()->tabAt(0));
+            userstest::saveShot(window, QStringLiteral("home-limited-user.png"));
+
+            Widget_Popup *popup = Model_MsgHelper::instance()->popup();
+            const auto clearNotice = [&] {
+                if ((popup = Model_MsgHelper::instance()->popup())) {
+                    popup->setContent(QString(), 0);
+                    popup->hide();
+                }
+            };
+            const auto noticeShown = [&](int textId) {
+                popup = Model_MsgHelper::instance()->popup();
+                return popup && popup->isVisible() && popup->contentText() == textById(textId) &&
+                       popup->noticeKind() == NoticeKind::Warning;
+            };
+
+            // A page he may not have does not open, whoever asks (a hotkey, another page).
+            clearNotice();
+            window->openSubWindow(13);
+            mapRefused = !window->findPage(QStringLiteral("Emap_Config")) &&
+                         noticeShown(Text::ThisPageNeedsARightThat);
+
+            // The pages' change functions, called as the clerk: pages he cannot open are built here,
+            // as a stale page or a caller past the buttons would hold them.
+            guard.step(QStringLiteral("the clerk's changes"));
+            std::unique_ptr<QWidget> devices(kxshell::createPage(6, nullptr));
+            std::unique_ptr<QWidget> alarms(kxshell::createPage(7, nullptr));
+            std::unique_ptr<QWidget> maps(kxshell::createPage(13, nullptr));
+            std::unique_ptr<QWidget> faces(kxshell::createPage(18, nullptr));
+            // The local recording page's own factory first asks for a record disk: its parts alone.
+            std::unique_ptr<QWidget> records(new QWidget);
+            new localrecordscheduleWidget(records.get());
+            new kxLocalRecManger(records.get());
+            std::unique_ptr<QWidget> accounts(kxshell::createPage(9, nullptr));
+            std::unique_ptr<QWidget> settings(kxshell::createPage(11, nullptr));
+            kxRemoteParameterSetting remote;
+            remote.setDevice(deviceNamed(QStringLiteral("Lobby NVR")));
+            auto *table = findIn<widget_device_table>(devices.get());
+            auto *groups = findIn<widget_device_group>(devices.get());
+            auto *alarmPage = qobject_cast<Widget_AlarmConfig *>(alarms.get());
+            auto *mapTiles = findIn<KXSelMapWidget>(maps.get());
+            auto *plans = findIn<localrecordscheduleWidget>(records.get());
+            auto *disks = findIn<kxLocalRecManger>(records.get());
+            auto *settingsPage = qobject_cast<Widget_Config *>(settings.get());
+            QVERIFY(table && groups && alarmPage && mapTiles && faces && plans && disks && accounts &&
+                    settingsPage);
+            for (QWidget *page : {devices.get(), alarms.get(), maps.get(), faces.get(), records.get(),
+                                  accounts.get(), settings.get()})
+                page->show();
+
+            struct Case {
+                const char *change;
+                std::function<void()> make;
+            };
+            const Case cases[] = {
+                {"device add", [&] { userstest::click(table->addButton()); }},
+                {"device modify", [&] { table->ModifyInfo(0); }},
+                {"device delete", [&] { table->deleteInfo(0); }},
+                {"checked devices delete", [&] { table->deleteSelectedInfo(); }},
+                {"device list import", [&] { table->importDeviceListFile(deviceList); }},
+                {"group add", [&] { userstest::click(groups->m_pAddGroup); }},
+                {"channel import", [&] { groups->importChannels(); }},
+                {"alarm settings save", [&] { QMetaObject::invokeMethod(alarmPage, "SaveAlarmConfig"); }},
+                {"alarm settings copy", [&] { QMetaObject::invokeMethod(alarmPage, "CopyChannelConfig"); }},
+                {"e-map add", [&] { QTest::mousePress(mapTiles->addTile(), Qt::LeftButton); }},
+                {"face add", [&] { QMetaObject::invokeMethod(faces.get(), "OnBtnAddClick"); }},
+                {"face delete", [&] { QMetaObject::invokeMethod(faces.get(), "OnBtnDeleteClick"); }},
+                {"local settings save", [&] { userstest::click(settingsPage->saveButton()); }},
+                {"record plan add", [&] { userstest::click(plans->addButton()); }},
+                {"record plan save", [&] { userstest::click(plans->saveButton()); }},
+                {"record disks save", [&] { userstest::click(disks->saveButton()); }},
+                {"remote configuration save", [&] { remote.onSaveClicked(); }},
+                {"device reboot", [&] { remote.setParam(QStringLiteral("Reboot")); }},
+                {"account add", [&] { QMetaObject::invokeMethod(accounts.get(), "OnAddBtnClicked"); }},
+                {"account delete", [&] { QMetaObject::invokeMethod(accounts.get(), "onDeleteClicked"); }},
+            };
+            const int rebootsBefore =
+                kxsim::WorldControl::instance().journal(QStringLiteral("simple command")).size();
+            for (const Case &c : cases) {
+                const QString before = storedState(m_paths.userDatabase);
+                clearNotice();
+                ModalWatch dialogs;
+                c.make();
+                QCoreApplication::processEvents();
+                const QString name = QString::fromLatin1(c.change);
+                if (!dialogs.opened.isEmpty())
+                    failures << name + QStringLiteral(": opened ") +
+                                    dialogs.opened.join(QStringLiteral(", "));
+                if (!noticeShown(Text::YourAccountHasNoRightTo))
+                    failures << name + QStringLiteral(": no refusal notice");
+                if (storedState(m_paths.userDatabase) != before)
+                    failures << name + QStringLiteral(": something stored changed");
+            }
+            if (kxsim::WorldControl::instance().journal(QStringLiteral("simple command")).size() !=
+                rebootsBefore)
+                failures << QStringLiteral("the device was sent a command");
+
+            guard.step(QStringLiteral("quitting"));
+            clearNotice();
+            quitThroughTitleBar(window);
+        });
+        QCOMPARE(runSessionWith([] {
+                     kx_shell_page_register_13();
+                     kx_shell_page_register_7();
+                     kx_shell_page_register_3();
+                     kx_shell_page_register_9();
+                     kx_shell_page_register_18();
+                 }),
+                 0);
+        QVERIFY2(!guard.fired(), qPrintable(guard.report()));
+        QVERIFY2(adminTiles, "the administrator does not see the device and e-map tiles");
+        QVERIFY2(adminPagesOpen, "the administrator's pages did not open");
+        QCOMPARE(currentUser, kClerk);
+        QCOMPARE(clerkTiles, kLogOnlyTiles);
+        for (const char *closed : {"Emap_Config", "Alarm_Config", "Device_Management"})
+            QVERIFY2(
+                !pagesAfterSwitch.contains(QString::fromLatin1(closed)),
+                qPrintable(QStringLiteral("still open after the switch: ") + QString::fromLatin1(closed)));
+        QVERIFY2(pagesAfterSwitch.contains(QStringLiteral("Local_Log")),
+                 "the log page he may have was closed");
+        QVERIFY2(mapRefused, "the e-map page opened for a user without the e-map right");
+        QVERIFY2(failures.isEmpty(), qPrintable(failures.join(QLatin1Char('\n'))));
+    }
+};
+
+KX_TEST(TstRightsRoad)
+#include "tst_rights_road.moc"
