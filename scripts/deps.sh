@@ -12,6 +12,7 @@ pkgs=(
   clang-14 clang-format-14 libclang-rt-14-dev
   libgstrtspserver-1.0-dev gstreamer1.0-plugins-base gstreamer1.0-plugins-good
   libsecret-1-dev
+  libpulse-dev pulseaudio pulseaudio-utils
   python3-openpyxl python3-zeep
 )
 # The third-party ONVIF client test runs on Node.js with its npm (a machine may have them from

@@ -1,8 +1,11 @@
 #include "container_writer.h"
 
+#include "audio_codec.h"
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
+#include <libavutil/channel_layout.h>
 }
 
 #include <QFile>
@@ -61,9 +64,122 @@ std::vector<uint8_t> parameterSets(Codec codec, const uint8_t *data, size_t size
 
 }  // namespace
 
+ContainerWriter::ContainerWriter() = default;
+
 ContainerWriter::~ContainerWriter()
 {
     close();
+}
+
+void ContainerWriter::expectAudio(Codec codec, int rate)
+{
+    if (m_fmt || !isAudioCodec(codec) || codec == Codec::Pcm16 || !isAudioRate(rate))
+        return;
+    m_wantAudio = true;
+    m_audioCodec = codec;
+    m_audioRate = rate;
+}
+
+bool ContainerWriter::addAudioStream()
+{
+    AVStream *st = avformat_new_stream(m_fmt, nullptr);
+    if (!st)
+        return false;
+    m_transcode = !m_avi && m_audioCodec != Codec::Aac;
+    const bool aac = m_audioCodec == Codec::Aac || m_transcode;
+    st->codecpar->codec_type = AVMEDIA_TYPE_AUDIO;
+    st->codecpar->codec_id = aac                            ? AV_CODEC_ID_AAC
+                             : m_audioCodec == Codec::G711A ? AV_CODEC_ID_PCM_ALAW
+                                                            : AV_CODEC_ID_PCM_MULAW;
+    st->codecpar->sample_rate = m_audioRate;
+    av_channel_layout_default(&st->codecpar->ch_layout, 1);
+    if (aac) {
+        const std::vector<uint8_t> config = aacConfig(m_audioRate);
+        st->codecpar->extradata =
+            static_cast<uint8_t *>(av_mallocz(config.size() + AV_INPUT_BUFFER_PADDING_SIZE));
+        if (!st->codecpar->extradata)
+            return false;
+        std::memcpy(st->codecpar->extradata, config.data(), config.size());
+        st->codecpar->extradata_size = int(config.size());
+        st->codecpar->frame_size = 1024;
+    } else {
+        st->codecpar->bits_per_coded_sample = 8;
+        st->codecpar->block_align = 1;
+        st->codecpar->bit_rate = int64_t(m_audioRate) * 8;
+        st->codecpar->codec_tag = m_audioCodec == Codec::G711A ? 6 : 7;  // WAVE_FORMAT_ALAW / MULAW
+    }
+    st->time_base = AVRational{1, m_audioRate};
+    if (m_transcode) {
+        m_audioDecoder = std::make_unique<AudioDecoder>();
+        m_audioEncoder = std::make_unique<AudioEncoder>();
+        if (!m_audioEncoder->open(Codec::Aac, m_audioRate))
+            return false;
+    }
+    m_audioStream = st->index;
+    return true;
+}
+
+bool ContainerWriter::writePacket(int stream, const uint8_t *data, size_t size, int64_t pts, int64_t duration,
+                                  bool key)
+{
+    av_packet_unref(m_packet);
+    if (av_new_packet(m_packet, int(size)) < 0)
+        return false;
+    std::memcpy(m_packet->data, data, size);
+    m_packet->pts = m_packet->dts = pts;
+    m_packet->duration = duration;
+    m_packet->stream_index = stream;
+    if (key)
+        m_packet->flags |= AV_PKT_FLAG_KEY;
+    if (av_write_frame(m_fmt, m_packet) < 0)
+        return false;
+    // Each frame reaches the file at once: the MP4 fragment is closed, the AVI chunk is handed on.
+    if ((!m_avi && av_write_frame(m_fmt, nullptr) < 0) || (avio_flush(m_fmt->pb), m_fmt->pb->error < 0))
+        return false;
+    m_bytes += qint64(size);
+    return true;
+}
+
+bool ContainerWriter::writeAudio(const KxFrameHeader &h, const uint8_t *payload)
+{
+    // Counted in samples here, handed over in the track's own time base (the muxer may set its own).
+    const AVRational tb = m_fmt->streams[m_audioStream]->time_base;
+    const AVRational perSample{1, m_audioRate};
+    auto put = [&](const uint8_t *data, size_t size, int64_t samples) {
+        return writePacket(m_audioStream, data, size, av_rescale_q(m_audioNextPts, perSample, tb),
+                           std::max<int64_t>(1, av_rescale_q(samples, perSample, tb)), true);
+    };
+    const int64_t us = frameTimeUs(h.timestampMs);
+    if (h.codec != m_audioCodec || audioRateOf(h) != m_audioRate || us < m_beginUs || h.payloadSize == 0)
+        return true;
+    const int64_t at = av_rescale_q(us - m_beginUs, AVRational{1, 1000000}, AVRational{1, m_audioRate});
+    // Frames follow each other sample by sample; a gap (a lost frame) moves the track on.
+    if (m_audioNextPts < 0 || at > m_audioNextPts + m_audioRate / 10)
+        m_audioNextPts = at;
+    if (m_transcode) {
+        std::vector<int16_t> samples;
+        if (!m_audioDecoder->decode(h.codec, m_audioRate, payload, h.payloadSize, samples))
+            return true;
+        for (const std::vector<uint8_t> &f : m_audioEncoder->encode(samples.data(), samples.size())) {
+            const size_t skip = adtsHeaderLength(f.data(), f.size());
+            if (!put(f.data() + skip, f.size() - skip, 1024))
+                return false;
+            m_audioNextPts += 1024;
+        }
+        return true;
+    }
+    size_t skip = 0;
+    int64_t samples = h.payloadSize;  // G.711: one byte a sample
+    if (h.codec == Codec::Aac) {
+        skip = adtsHeaderLength(payload, h.payloadSize);
+        if (!skip || skip >= h.payloadSize)
+            return true;  // not a frame the track can take
+        samples = 1024;
+    }
+    if (!put(payload + skip, h.payloadSize - skip, samples))
+        return false;
+    m_audioNextPts += samples;
+    return true;
 }
 
 bool ContainerWriter::handlesPath(const QString &path)
@@ -122,6 +238,8 @@ bool ContainerWriter::start(const KxFrameHeader &h, const uint8_t *payload, size
     // AVI counts frames: one tick per frame. MP4 keeps the exact times in milliseconds.
     st->time_base = m_avi ? AVRational{1, m_fps} : AVRational{1, 1000};
     st->avg_frame_rate = AVRational{m_fps, 1};
+    if (m_wantAudio && !addAudioStream())
+        return false;
     m_beginUs = frameTimeUs(h.timestampMs);
     const QByteArray comment = "KXT:" + QByteArray::number(qlonglong(m_beginUs));
     av_dict_set(&m_fmt->metadata, "comment", comment.constData(), 0);
@@ -150,9 +268,23 @@ bool ContainerWriter::write(const uint8_t *frame, size_t length)
         return false;
     KxFrameHeader h;
     std::memcpy(&h, frame, sizeof h);
-    if (h.kind == FrameKind::Audio || (h.codec != Codec::H264 && h.codec != Codec::H265))
-        return true;
     const uint8_t *payload = frame + sizeof h;
+    if (h.kind == FrameKind::Audio) {
+        if (!m_fmt) {
+            // Sound before the first picture: the file will have a track for it.
+            expectAudio(h.codec, audioRateOf(h));
+            return true;
+        }
+        if (m_audioStream < 0)
+            return true;
+        if (!writeAudio(h, payload)) {
+            m_failed = true;
+            return false;
+        }
+        return true;
+    }
+    if (h.codec != Codec::H264 && h.codec != Codec::H265)
+        return true;
     if (!m_fmt) {
         if (h.kind != FrameKind::Key)
             return true;
@@ -173,28 +305,12 @@ bool ContainerWriter::write(const uint8_t *frame, size_t length)
     if (pts <= m_lastPts)
         pts = m_lastPts + 1;
     m_lastPts = pts;
-    av_packet_unref(m_packet);
-    if (av_new_packet(m_packet, int(h.payloadSize)) < 0) {
-        m_failed = true;
-        return false;
-    }
-    std::memcpy(m_packet->data, payload, h.payloadSize);
-    m_packet->pts = m_packet->dts = pts;
-    m_packet->duration =
+    const int64_t duration =
         std::max<int64_t>(1, av_rescale_q(1000000 / m_fps, AVRational{1, 1000000}, st->time_base));
-    m_packet->stream_index = 0;
-    if (h.kind == FrameKind::Key)
-        m_packet->flags |= AV_PKT_FLAG_KEY;
-    if (av_write_frame(m_fmt, m_packet) < 0) {
+    if (!writePacket(0, payload, h.payloadSize, pts, duration, h.kind == FrameKind::Key)) {
         m_failed = true;
         return false;
     }
-    // Each frame reaches the file at once: the MP4 fragment is closed, the AVI chunk is handed on.
-    if ((!m_avi && av_write_frame(m_fmt, nullptr) < 0) || (avio_flush(m_fmt->pb), m_fmt->pb->error < 0)) {
-        m_failed = true;
-        return false;
-    }
-    m_bytes += h.payloadSize;
     m_endUs = std::max(m_endUs, us);
     return true;
 }
@@ -214,6 +330,12 @@ bool ContainerWriter::close()
     }
     av_packet_free(&m_packet);
     m_path.clear();
+    m_audioStream = -1;
+    m_wantAudio = false;
+    m_transcode = false;
+    m_audioNextPts = -1;
+    m_audioDecoder.reset();
+    m_audioEncoder.reset();
     return ok;
 }
 

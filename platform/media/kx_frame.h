@@ -2,7 +2,8 @@
 
 // The frame unit that our network layer delivers and our player layer accepts
 // (KXNet frame callbacks -> KXPlayInputNetFrame), and that .lf/.rf files store.
-// One frame = KxFrameHeader followed by `payloadSize` bytes (H.264/H.265 Annex B or audio).
+// One frame = KxFrameHeader followed by `payloadSize` bytes (H.264/H.265 Annex B or audio: G.711
+// A-law/u-law bytes, 16-bit little-endian PCM, or AAC LC frames each with its ADTS header).
 
 #include <algorithm>
 #include <cstddef>
@@ -12,7 +13,7 @@ namespace kxmedia {
 
 constexpr uint32_t kFrameMagic = 0x5246584BU;  // "KXFR" little-endian
 
-enum class Codec : uint8_t { H264 = 0, H265 = 1, G711A = 2, G711U = 3, Pcm16 = 4 };
+enum class Codec : uint8_t { H264 = 0, H265 = 1, G711A = 2, G711U = 3, Pcm16 = 4, Aac = 5 };
 enum class FrameKind : uint8_t { Key = 1, Delta = 2, Audio = 3 };
 
 #pragma pack(push, 1)
@@ -27,7 +28,7 @@ struct KxFrameHeader {
     int64_t timestampMs;   // wall-clock time of the frame, ms since the Unix epoch (UTC)
     uint32_t sequence;     // running number within the stream
     uint32_t payloadSize;  // bytes following the header
-    uint32_t reserved;
+    uint32_t audioRate;    // audio: sample rate in Hz (0 read as 8000); video: 0
 };
 #pragma pack(pop)
 static_assert(sizeof(KxFrameHeader) == 32, "frame header layout");

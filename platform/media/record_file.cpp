@@ -56,10 +56,13 @@ bool RecordFileWriter::write(const uint8_t *frame, size_t length)
         return false;
     }
     m_bytes += qint64(length);
-    if (m_header.frameCount == 0 || timeUs < m_header.beginUs)
-        m_header.beginUs = timeUs;
-    if (timeUs > m_header.endUs)
-        m_header.endUs = timeUs;
+    if (h.kind != FrameKind::Audio) {
+        if (!m_timed || timeUs < m_header.beginUs)
+            m_header.beginUs = timeUs;
+        if (!m_timed || timeUs > m_header.endUs)
+            m_header.endUs = timeUs;
+        m_timed = true;
+    }
     ++m_header.frameCount;
     if (h.kind == FrameKind::Key) {
         m_index.push_back(RecordIndexEntry{timeUs, uint64_t(offset)});

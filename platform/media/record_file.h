@@ -74,6 +74,7 @@ private:
     std::vector<RecordIndexEntry> m_index;
     qint64 m_bytes = 0;
     bool m_failed = false;
+    bool m_timed = false;  // a picture set the span (sound sent ahead of its picture does not)
 };
 
 // Where each frame of a record file lies; built by RecordFileIndex::scan.

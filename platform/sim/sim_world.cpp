@@ -21,11 +21,11 @@
 //     "accounts": [{"user", "password", "admin", "enabled", "loginAllowed", "params",
 //                   "preview" | "playback" | "backup" | "ptz": "all" | [channel, ...]}],
 //     "channelCount": n (default channels when "channels" is absent),
-//     "channels": [{"name", "online", "ptz", "fisheye", "audio", "face", "lowPower", "analog", "subRecord",
-//     "mainStreamOnly",
-//                   "floodLight", "buzzer", "redBlueLight",
-//                   "main" | "sub": {"width", "height", "fps", "codec": "h264" | "h265", "kbps"},
-//                   "recordings": [{"date": "yyyy-MM-dd" | "today" | "today-N", "spans": [...]},
+//     "channels": [{"name", "online", "ptz", "fisheye", "audio", "audioCodec": "g711a" | "g711u" | "aac",
+//                   "audioRate": 8000 | 16000, "audioTone": Hz (a multiple of 125 up to 3875), "face",
+//                   "lowPower", "analog", "subRecord", "mainStreamOnly", "floodLight", "buzzer",
+//                   "redBlueLight", "main" | "sub": {"width", "height", "fps", "codec": "h264" | "h265",
+//                   "kbps"}, "recordings": [{"date": "yyyy-MM-dd" | "today" | "today-N", "spans": [...]},
 //                                  {"daily": true, "daysBack": N, "spans": [...]}]}],
 //       span: {"begin": "hh:mm:ss", "end": "hh:mm:ss", "type": "normal" | "alarm" | "motion" | ...,
 //              "area": [column, row, columns, rows] (motion: the cells of the 22 x 15 grid it covers)}
@@ -147,6 +147,27 @@ bool simParseChannel(const QJsonObject &o, int index, Channel *c, QString *error
     c->ptz = o.value("ptz").toBool(false);
     c->fisheye = o.value("fisheye").toBool(false);
     c->audio = o.value("audio").toBool(false);
+    const QString audioCodec = o.value("audioCodec").toString(QStringLiteral("g711a"));
+    if (audioCodec == QLatin1String("g711a")) {
+        c->audioCodec = kxmedia::Codec::G711A;
+    } else if (audioCodec == QLatin1String("g711u")) {
+        c->audioCodec = kxmedia::Codec::G711U;
+    } else if (audioCodec == QLatin1String("aac")) {
+        c->audioCodec = kxmedia::Codec::Aac;
+    } else {
+        *error = QStringLiteral("bad audio codec %1").arg(audioCodec);
+        return false;
+    }
+    c->audioRate = o.value("audioRate").toInt(8000);
+    if (c->audioRate != 8000 && c->audioRate != 16000) {
+        *error = QStringLiteral("bad audio rate %1").arg(o.value("audioRate").toInt());
+        return false;
+    }
+    c->audioTone = o.value("audioTone").toInt(0);
+    if (c->audioTone < 0 || c->audioTone % 125 != 0 || c->audioTone * 2 >= c->audioRate) {
+        *error = QStringLiteral("bad audio tone %1").arg(c->audioTone);
+        return false;
+    }
     c->face = o.value("face").toBool(false);
     c->lowPower = o.value("lowPower").toBool(false);
     c->floodLight = o.value("floodLight").toBool(false);

@@ -5,6 +5,7 @@
 
 #include "face_library.h"
 #include "picture_store.h"
+#include "audio_codec.h"
 #include "kx_frame.h"
 
 #include <QByteArray>
@@ -94,7 +95,11 @@ struct Channel {
     bool online = true;
     bool ptz = false;
     bool fisheye = false;
-    bool audio = false;
+    bool audio = false;  // the channel has a microphone: its streams carry its tone (channelToneHz)
+    kxmedia::Codec audioCodec = kxmedia::Codec::G711A;  // G711A, G711U or Aac
+    int audioRate = 8000;                               // 8000 or 16000
+    int audioTone = 0;  // Hz of the tone it hears, a multiple of 125; 0: channelToneHz of its number
+    int toneHz(int index) const { return audioTone > 0 ? audioTone : kxmedia::channelToneHz(index); }
     bool face = false;
     bool lowPower = false;
     bool analog = false;

@@ -1,5 +1,7 @@
 #include "sim_rtsp_server.h"
 
+#include "audio_codec.h"
+
 #include "encoded_stream.h"
 #include "world_control.h"
 
@@ -26,6 +28,8 @@ struct Mount {
     int channel = 0;
     bool sub = false;
     kxmedia::StreamSpec spec;
+    // The channel's microphone: its tone goes out as a second track (null: video only).
+    std::shared_ptr<const kxmedia::EncodedTone> tone;
     // The servers' loop: the feeds' timers run there, never on whatever thread GStreamer calls from.
     GMainContext *context = nullptr;
 };
@@ -47,6 +51,12 @@ struct Feed {
     gint64 shiftUs = 0;
     GSource *timer = nullptr;
     GMainContext *context = nullptr;  // where the timer runs
+    // The sound track, on the same schedule and from the same first running time: sound frame n is
+    // due at startUs + its first sample's time and stamped with that time, so a hold that moves the
+    // pictures moves the sound with them.
+    GstElement *audioSrc = nullptr;
+    std::shared_ptr<const kxmedia::EncodedTone> tone;
+    uint64_t audioIndex = 0;  // sound frames pushed or skipped so far
     int fps() const { return std::max(1, clip->spec.fps); }
     gint64 dueUs(uint64_t n) const { return startUs + gint64(n * 1000000 / uint64_t(fps())); }
     // The time stamp of frame n: exact multiples of the frame period after the first frame.
@@ -54,6 +64,17 @@ struct Feed {
     {
         return firstRunning + GstClockTime(shiftUs) * GST_USECOND +
                gst_util_uint64_scale(n, GST_SECOND, guint64(fps()));
+    }
+    uint64_t audioSample(uint64_t n) const { return n * uint64_t(tone->samplesPerFrame); }
+    gint64 audioDueUs(uint64_t n) const
+    {
+        return startUs + gint64(gst_util_uint64_scale(audioSample(n), 1000000, guint64(tone->rate)));
+    }
+    // The time stamp of sound frame n: the time of its first sample after the first picture.
+    GstClockTime audioStampOf(uint64_t n) const
+    {
+        return firstRunning + GstClockTime(shiftUs) * GST_USECOND +
+               gst_util_uint64_scale(audioSample(n), GST_SECOND, guint64(tone->rate));
     }
 };
 
@@ -97,6 +118,46 @@ void pushNext(Feed *f)
     gst_app_src_push_buffer(GST_APP_SRC(f->appsrc), buf);
 }
 
+void pushAudio(Feed *f)
+{
+    const std::vector<uint8_t> &fr = f->tone->frames[f->audioIndex % f->tone->frames.size()];
+    // AAC goes out raw (the track's caps carry its configuration), G.711 as it is.
+    const size_t skip =
+        f->tone->codec == kxmedia::Codec::Aac ? kxmedia::adtsHeaderLength(fr.data(), fr.size()) : 0;
+    GstBuffer *buf = gst_buffer_new_memdup(fr.data() + skip, fr.size() - skip);
+    GST_BUFFER_PTS(buf) = f->audioStampOf(f->audioIndex);
+    GST_BUFFER_DTS(buf) = GST_BUFFER_PTS(buf);
+    GST_BUFFER_DURATION(buf) = f->audioStampOf(f->audioIndex + 1) - f->audioStampOf(f->audioIndex);
+    ++f->audioIndex;
+    gst_app_src_push_buffer(GST_APP_SRC(f->audioSrc), buf);
+}
+
+bool holding(GstElement *src)
+{
+    return gst_app_src_get_current_level_bytes(GST_APP_SRC(src)) > 0;
+}
+
+// The sound frame that is due goes out. While the whole session holds (the picture before is still
+// queued too) the sound waits with it: the pictures' hold moves the schedule of both. Sound that is
+// not taken while the pictures go (or that fell far behind) skips to the frame due next, so that it
+// leaves a gap and never goes out in a burst stamped in the past.
+void feedAudio(Feed *f, gint64 now)
+{
+    if (!f->audioSrc || now < f->audioDueUs(f->audioIndex))
+        return;
+    const bool late = now - f->audioDueUs(f->audioIndex) > 1000000;
+    if (holding(f->audioSrc) || late) {
+        if (!late && holding(f->appsrc))
+            return;
+        const uint64_t next = gst_util_uint64_scale(guint64(now - f->startUs), guint64(f->tone->rate),
+                                                    1000000 * guint64(f->tone->samplesPerFrame)) +
+                              1;
+        f->audioIndex = std::max(f->audioIndex + 1, next);
+        return;
+    }
+    pushAudio(f);
+}
+
 gboolean pushFrame(gpointer data)
 {
     auto *f = static_cast<Feed *>(data);
@@ -105,7 +166,7 @@ gboolean pushFrame(gpointer data)
     // the stream from it while the session is being set up. At once means once the source plays: a
     // buffer the source takes while its pipeline is still on the way there can be stamped with the
     // clock's absolute time instead of the pipeline's, and the session then holds it (and every
-    // frame after it) back for as long as the machine has been up.
+    // frame after it) back for as long as the machine has been up. The first sound frame goes with it.
     if (f->index == 0) {
         GstState state = GST_STATE_VOID_PENDING;
         gst_element_get_state(f->appsrc, &state, nullptr, 0);
@@ -113,24 +174,26 @@ gboolean pushFrame(gpointer data)
             return G_SOURCE_CONTINUE;
         f->firstRunning = runningTime(f->appsrc);
         pushNext(f);
+        if (f->audioSrc)
+            pushAudio(f);
         f->startUs = now;
         return G_SOURCE_CONTINUE;
     }
-    if (now < f->dueUs(f->index))
-        return G_SOURCE_CONTINUE;
-    // The frame before is still queued (the session is not playing yet): the schedule waits with
-    // it, so that nothing piles up to go out in a burst. A stream that fell far behind (the machine
-    // stalled) starts its schedule afresh instead of catching up at once.
-    if (gst_app_src_get_current_level_bytes(GST_APP_SRC(f->appsrc)) > 0 ||
-        now - f->dueUs(f->index) > 1000000) {
-        // The frames' times move on with the schedule: a client sees a gap, never a burst of
-        // frames stamped in the past.
-        const gint64 moved = now - f->dueUs(f->index);
-        f->startUs += moved;
-        f->shiftUs += moved;
-        return G_SOURCE_CONTINUE;
+    if (now >= f->dueUs(f->index)) {
+        // The frame before is still queued (the session is not playing yet): the schedule waits with
+        // it, so that nothing piles up to go out in a burst. A stream that fell far behind (the
+        // machine stalled) starts its schedule afresh instead of catching up at once.
+        if (holding(f->appsrc) || now - f->dueUs(f->index) > 1000000) {
+            // The frames' times move on with the schedule: a client sees a gap, never a burst of
+            // frames stamped in the past.
+            const gint64 moved = now - f->dueUs(f->index);
+            f->startUs += moved;
+            f->shiftUs += moved;
+        } else {
+            pushNext(f);
+        }
     }
-    pushNext(f);
+    feedAudio(f, now);
     return G_SOURCE_CONTINUE;
 }
 
@@ -140,6 +203,8 @@ gboolean releaseFeed(gpointer data)
     g_source_destroy(f->timer);
     g_source_unref(f->timer);
     gst_object_unref(f->appsrc);
+    if (f->audioSrc)
+        gst_object_unref(f->audioSrc);
     g_main_context_unref(f->context);
     delete f;
     return G_SOURCE_REMOVE;
@@ -178,6 +243,32 @@ void onMediaConfigure(GstRTSPMediaFactory *, GstRTSPMedia *media, gpointer data)
     auto *feed = new Feed;
     feed->appsrc = src;
     feed->clip = clip;
+    if (mount->tone) {
+        GstElement *element2 = gst_rtsp_media_get_element(media);
+        feed->audioSrc = gst_bin_get_by_name_recurse_up(GST_BIN(element2), "asrc");
+        gst_object_unref(element2);
+    }
+    if (feed->audioSrc) {
+        feed->tone = mount->tone;
+        GstCaps *audioCaps = nullptr;
+        if (mount->tone->codec == kxmedia::Codec::Aac) {
+            const std::vector<uint8_t> config = kxmedia::aacConfig(mount->tone->rate);
+            GstBuffer *codecData = gst_buffer_new_memdup(config.data(), config.size());
+            audioCaps =
+                gst_caps_new_simple("audio/mpeg", "mpegversion", G_TYPE_INT, 4, "stream-format",
+                                    G_TYPE_STRING, "raw", "rate", G_TYPE_INT, mount->tone->rate, "channels",
+                                    G_TYPE_INT, 1, "codec_data", GST_TYPE_BUFFER, codecData, nullptr);
+            gst_buffer_unref(codecData);
+        } else {
+            audioCaps = gst_caps_new_simple(
+                mount->tone->codec == kxmedia::Codec::G711A ? "audio/x-alaw" : "audio/x-mulaw", "rate",
+                G_TYPE_INT, mount->tone->rate, "channels", G_TYPE_INT, 1, nullptr);
+        }
+        // Stamped by the feed like the pictures (see Feed).
+        g_object_set(feed->audioSrc, "caps", audioCaps, "format", GST_FORMAT_TIME, "is-live", TRUE,
+                     "do-timestamp", FALSE, nullptr);
+        gst_caps_unref(audioCaps);
+    }
     // The timer looks several times per frame whether the next one is due.
     feed->timer = g_timeout_source_new(guint(qBound(2, 250 / std::max(1, clip->spec.fps), 10)));
     g_source_set_callback(feed->timer, pushFrame, feed, nullptr);
@@ -300,13 +391,26 @@ bool RtspServers::Private::addServer(const Device &d, QString *error)
             m->sub = sub;
             m->context = context;
             mountSpec(d, ch, sub, &m->spec);
+            const Channel &c = d.channels[ch];
+            if (c.audio)
+                m->tone = kxmedia::encodedTone(c.audioCodec, c.audioRate, c.toneHz(ch));
             const bool h265 = m->spec.codec == kxmedia::Codec::H265;
             GstRTSPMediaFactory *factory = gst_rtsp_media_factory_new();
             // The encoded loops carry their parameter sets in front of every key frame already: the
-            // payloader adds none of its own.
-            gst_rtsp_media_factory_set_launch(
-                factory, h265 ? "( appsrc name=src ! rtph265pay name=pay0 pt=96 config-interval=0 )"
-                              : "( appsrc name=src ! rtph264pay name=pay0 pt=96 config-interval=0 )");
+            // payloader adds none of its own. A channel with a microphone has its sound as a second
+            // track (A-law and u-law with their static payload types, AAC as MPEG-4 generic).
+            QByteArray launch = h265 ? "( appsrc name=src ! rtph265pay name=pay0 pt=96 config-interval=0"
+                                     : "( appsrc name=src ! rtph264pay name=pay0 pt=96 config-interval=0";
+            if (m->tone) {
+                if (m->tone->codec == kxmedia::Codec::Aac)
+                    launch += " appsrc name=asrc ! rtpmp4gpay name=pay1 pt=97";
+                else if (m->tone->codec == kxmedia::Codec::G711A)
+                    launch += " appsrc name=asrc ! rtppcmapay name=pay1 pt=8";
+                else
+                    launch += " appsrc name=asrc ! rtppcmupay name=pay1 pt=0";
+            }
+            launch += " )";
+            gst_rtsp_media_factory_set_launch(factory, launch.constData());
             gst_rtsp_media_factory_add_role(factory, kViewerRole, GST_RTSP_PERM_MEDIA_FACTORY_ACCESS,
                                             G_TYPE_BOOLEAN, TRUE, GST_RTSP_PERM_MEDIA_FACTORY_CONSTRUCT,
                                             G_TYPE_BOOLEAN, TRUE, nullptr);

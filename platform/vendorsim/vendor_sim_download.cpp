@@ -79,7 +79,10 @@ void DownloadEntry::run()
     uint32_t sequence = 0;
     int64_t budget = 0;
     auto next = std::chrono::steady_clock::now();
+    kxnetimpl::NetAudio audio;
+    audio.open(m_deviceId, m_index);
     for (const auto &span : m_spans) {
+        audio.restartAt(span.first);
         for (int64_t t = span.first; t < span.second; t += step) {
             if (m_stop)
                 return;
@@ -87,8 +90,14 @@ void DownloadEntry::run()
                 m_state = 200;
                 return;
             }
-            const QByteArray f = video.frame(t, sequence++);
-            if (!writer.write(reinterpret_cast<const uint8_t *>(f.constData()), size_t(f.size()))) {
+            bool written = true;
+            const auto write = [&](const QByteArray &f) {
+                written = written &&
+                          writer.write(reinterpret_cast<const uint8_t *>(f.constData()), size_t(f.size()));
+            };
+            write(video.frame(t, sequence++));
+            audio.sendUntil(t, sequence, write, span.second);
+            if (!written) {
                 m_state = 200;
                 return;
             }

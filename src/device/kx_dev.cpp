@@ -1,6 +1,7 @@
 #include "device/kx_dev.h"
 
 #include "device/dev_registry.h"
+#include "device/sound_off_notice.h"
 #include "device/events/kx_result_event.h"
 #include "device/events/q_alaram_event.h"
 #include "device/events/q_dev_data_event.h"
@@ -385,11 +386,13 @@ SessionId kxDev::startDownloadByTime(const DeviceRequest &request)
 
 SessionId kxDev::startTalk(const DeviceRequest &request)
 {
+    soundoff::noteSoundWanted();
     return startRecordRequest(request, DevRequestType::Talk);
 }
 
 SessionId kxDev::startChannelTalk(const DeviceRequest &request)
 {
+    soundoff::noteSoundWanted();
     return startRecordRequest(request, DevRequestType::ChannelTalk);
 }
 

@@ -5,6 +5,7 @@
 #include "device/events/q_dev_data_event.h"
 #include "device/kx_dev.h"
 #include "device/kx_dev_wrap.h"
+#include "device/sound_off_notice.h"
 
 #include <QBuffer>
 #include <QDebug>
@@ -85,6 +86,8 @@ int kxDev::setSound(SessionId id, int flag)
 {
     if (!isSessionAlive(id))
         return 0;
+    if (flag == 1)
+        soundoff::noteSoundWanted();
     return flag == 1 ? vendorOpenSound(m_kind, liveInstance(id)) : vendorCloseSound(m_kind, liveInstance(id));
 }
 

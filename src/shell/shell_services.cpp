@@ -4,6 +4,7 @@
 #include "kxonvif.h"
 #include "kxplay.h"
 #include "playview/play_surface.h"
+#include "widgets/sound_output.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -59,6 +60,10 @@ void deviceLibrariesInitialised()
 {
     // The players show their pictures in surfaces over the windows the panes hand them.
     kxplay::installPlaySurfaces();
+    // One sound output for the whole client: the player library's (the desktop's audio server).
+    soundoutput::reset();
+    soundoutput::probe() = [] { return KXPlayIsSoundAvailable() == 1; };
+    soundoutput::player() = [](const QString &file) { KXPlayPlaySoundFile(file.toUtf8().constData()); };
     netPlayReleased() = false;
     onvifReleased() = false;
 }

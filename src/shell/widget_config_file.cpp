@@ -8,6 +8,8 @@
 #include "widgets/model_msg_helper.h"
 #include "widgets/sound_output.h"
 
+#include "kxplay.h"
+
 #include <QCheckBox>
 #include <QFileDialog>
 #include <QFrame>
@@ -16,7 +18,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QSound>
 #include <QToolButton>
 #include <QToolTip>
 #include <QVBoxLayout>
@@ -201,13 +202,10 @@ void Widget_Config_File::play(KxFileComboBox *list)
             notices->showNotice(textById(Text::NoSoundOutputIsAvailableOn), NoticeKind::Warning);
         return;
     }
-    if (!m_sound) {
-        m_sound = new QSound(file, this);
-        m_sound->play();
-        return;
-    }
-    m_sound->stop();
-    QSound::play(file);
+    // The file is heard through the client's sound output; a second press starts it again.
+    if (m_soundId)
+        KXPlayStopSoundFile(m_soundId);
+    m_soundId = KXPlayPlaySoundFile(file.toUtf8().constData());
 }
 
 void Widget_Config_File::fillSizes(int recordType)

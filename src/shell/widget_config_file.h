@@ -11,7 +11,6 @@ class QFrame;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
-class QSound;
 class Model_AppConfig;
 
 // The File tab of the local settings page: record and snapshot file types, maximum file size, the
@@ -79,5 +78,5 @@ private:
     KxFileComboBox *m_soundVideo = nullptr;
     KxFileComboBox *m_soundMotion = nullptr;
     KxFileComboBox *m_soundPerson = nullptr;
-    QSound *m_sound = nullptr;
+    int64_t m_soundId = 0;  // the sound file the person plays, while it plays
 };

@@ -10,26 +10,28 @@
 #include "tree/tree_hooks.h"
 #include "widgets/sound_output.h"
 
+#include "kxplay.h"
+
 #include <algorithm>
 #include <QDateTime>
 #include <QDebug>
 #include <QHash>
 #include <QSet>
-#include <QSound>
 #include <QStandardItemModel>
 #include <QTimer>
 
 namespace {
 
-// Plays files through QSound; without an audio output device nothing is created or played.
-class QtAlarmSoundOutput : public AlarmSoundOutput {
+// Plays files through the client's sound output (the player library's, the desktop's audio
+// server); without an audio output nothing is made or played.
+class PlayerAlarmSoundOutput : public AlarmSoundOutput {
 public:
-    QtAlarmSoundOutput() : m_hasOutput(soundoutput::available())
+    PlayerAlarmSoundOutput() : m_hasOutput(soundoutput::available())
     {
         if (!m_hasOutput)
             qInfo("alarm sound: no audio output device, alarm sounds are off");
     }
-    ~QtAlarmSoundOutput() override { releaseAll(); }
+    ~PlayerAlarmSoundOutput() override { releaseAll(); }
     bool hasAudioOutput() const override { return m_hasOutput; }
     bool hasSound(int type) const override { return m_sounds.contains(type); }
     void play(int type, const QString &file) override
@@ -38,27 +40,30 @@ public:
             qInfo().noquote() << "alarm sound: no audio output device, not played:" << file;
             return;
         }
-        QSound *&sound = m_sounds[type];
-        if (sound && sound->fileName() != file) {
-            delete sound;
-            sound = nullptr;
-        }
-        if (!sound)
-            sound = new QSound(file);
-        if (sound->isFinished()) {
-            qInfo().noquote() << "alarm sound: playing" << file;
-            sound->play();
-        }
+        Sound &sound = m_sounds[type];
+        if (sound.id && sound.file == file && KXPlayIsSoundFilePlaying(sound.id))
+            return;  // still sounding: it goes on
+        if (sound.id)
+            KXPlayStopSoundFile(sound.id);
+        sound.file = file;
+        sound.id = KXPlayPlaySoundFile(file.toUtf8().constData());
+        qInfo().noquote() << "alarm sound: playing" << file;
     }
     void releaseAll() override
     {
-        qDeleteAll(m_sounds);
+        for (const Sound &s : qAsConst(m_sounds))
+            if (s.id)
+                KXPlayStopSoundFile(s.id);
         m_sounds.clear();
     }
 
 private:
+    struct Sound {
+        QString file;
+        int64_t id = 0;
+    };
     bool m_hasOutput;
-    QHash<int, QSound *> m_sounds;
+    QHash<int, Sound> m_sounds;
 };
 
 AlarmTableSink *&alarmTable()
@@ -123,7 +128,7 @@ void DevMsgDistributor::setSoundOutput(AlarmSoundOutput *output)
 
 AlarmSoundOutput *DevMsgDistributor::defaultSoundOutput()
 {
-    static QtAlarmSoundOutput defaults;
+    static PlayerAlarmSoundOutput defaults;
     return &defaults;
 }
 

@@ -27,8 +27,9 @@ public:
     virtual void addCurDevJsonAlarm(DeviceIteminfo *device, const AlarmCache &alarm) = 0;
 };
 
-// The sound of the alarms, one sound per alarm type. The default plays files through Qt Multimedia and
-// has no output (and plays nothing) on a machine without an audio device; tests install their own.
+// The sound of the alarms, one sound per alarm type. The default plays files through the player
+// library's audio output and has no output (and plays nothing) on a machine without an audio
+// server; tests install their own.
 class AlarmSoundOutput {
 public:
     virtual ~AlarmSoundOutput() = default;

@@ -31,10 +31,16 @@ bool available()
     return known() == 1;
 }
 
+std::function<void(const QString &)> &player()
+{
+    static std::function<void(const QString &)> play = [](const QString &file) { QSound::play(file); };
+    return play;
+}
+
 void play(const QString &file)
 {
     if (available())
-        QSound::play(file);
+        player()(file);
 }
 
 void reset()

@@ -1,4 +1,6 @@
 #include "kx_test.h"
+
+#include "audio_codec.h"
 #include "kxnet_fixture.h"
 
 #include <QFile>
@@ -225,6 +227,41 @@ private slots:
         const auto j = WorldControl::instance().journal("talk");
         QCOMPARE(j.size(), 1);
         QCOMPARE(j[0].detail["bytes from client"].toInt(), 320);
+    }
+
+    void talkDeviceHearsTheClient_data()
+    {
+        QTest::addColumn<int>("codec");
+        QTest::addColumn<int>("rate");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("G.711 A-law") << int(kxmedia::Codec::G711A) << 8000 << "g711a";
+        QTest::newRow("AAC 16 kHz") << int(kxmedia::Codec::Aac) << 16000 << "aac";
+    }
+    // What the client sends in a talk is what the device heard: it tells the codec and the tone.
+    void talkDeviceHearsTheClient()
+    {
+        QFETCH(int, codec);
+        QFETCH(int, rate);
+        QFETCH(QString, name);
+        Texts t;
+        KXNetTalkParam p;
+        std::memset(&p, 0, sizeof p);
+        p.audioCallback = &Texts::onAudio;
+        p.context = &t;
+        KXNetHandle h = KXNetStartDualtalk(m_connection, &p);
+        QVERIFY(h);
+        kxmedia::AudioEncoder encoder;
+        QVERIFY(encoder.open(kxmedia::Codec(codec), rate));
+        std::vector<int16_t> samples(static_cast<size_t>(rate));  // one second of 1 kHz
+        kxmedia::toneSamples(1000, rate, 0, samples.size(), samples.data());
+        for (int second = 0; second < 2; ++second)
+            for (const auto &block : encoder.encode(samples.data(), samples.size()))
+                QCOMPARE(KXNetSendDualtalkData(h, block.data(), int32_t(block.size())), 1);
+        KXNetStopDualtalk(&h);
+        const auto j = WorldControl::instance().journal("talk");
+        QCOMPARE(j.size(), 1);
+        QCOMPARE(j[0].detail["codec from client"].toString(), name);
+        QVERIFY(std::abs(j[0].detail["tone from client"].toDouble() - 1000) < 10);
     }
 
     void upgradeOutcomes_data()

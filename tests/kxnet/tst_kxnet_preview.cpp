@@ -1,4 +1,6 @@
 #include "kx_test.h"
+
+#include "audio_codec.h"
 #include "kxnet_fixture.h"
 
 #include "kx_frame.h"
@@ -289,6 +291,8 @@ private slots:
         KXNetStopPreview(m_connection, &s);
     }
 
+    // A camera with a microphone sends its channel's tone (G.711 A-law at 8 kHz by default) in
+    // 40 ms frames that follow each other without a gap, a little ahead of the pictures.
     void cameraWithAudioSendsAudioFrames()
     {
         SessionLog session;
@@ -296,13 +300,34 @@ private slots:
         QVERIFY(c);
         StreamLog log;
         KXNetHandle s = startStream(c, &log, 0);
-        QVERIFY(QTest::qWaitFor([&] { return log.frameCount() > 6; }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return log.frameCount() > 60; }, 10000));
         KXNetStopPreview(c, &s);
         std::lock_guard<std::mutex> lock(log.mutex);
+        kxmedia::AudioDecoder decoder;
+        std::vector<int16_t> pcm;
+        int64_t lastAudio = -1;
+        int64_t lastVideo = 0;
         int audio = 0;
-        for (const QByteArray &f : log.frames)
-            audio += headerOf(f).kind == kxmedia::FrameKind::Audio ? 1 : 0;
-        QVERIFY(audio > 0);
+        for (const QByteArray &f : log.frames) {
+            const kxmedia::KxFrameHeader h = headerOf(f);
+            if (h.kind != kxmedia::FrameKind::Audio) {
+                lastVideo = h.timestampMs;
+                continue;
+            }
+            ++audio;
+            QCOMPARE(h.codec, kxmedia::Codec::G711A);
+            QCOMPARE(kxmedia::audioRateOf(h), 8000);
+            QCOMPARE(h.payloadSize, 320u);
+            if (lastAudio >= 0)
+                QCOMPARE(h.timestampMs - lastAudio, int64_t(40));
+            lastAudio = h.timestampMs;
+            QVERIFY(h.timestampMs < lastVideo + 200);
+            QVERIFY(decoder.decode(h.codec, 8000, reinterpret_cast<const uint8_t *>(f.constData()) + sizeof h,
+                                   h.payloadSize, pcm));
+        }
+        QVERIFY(audio > 10);
+        QVERIFY(std::abs(kxmedia::toneFrequency(pcm.data(), pcm.size(), 8000) - kxmedia::channelToneHz(0)) <
+                2);
         KXNetConnectionStop(&c);
     }
 

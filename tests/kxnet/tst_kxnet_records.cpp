@@ -1,4 +1,6 @@
 #include "kx_test.h"
+
+#include "audio_codec.h"
 #include "kxnet_fixture.h"
 
 #include "kx_frame.h"
@@ -413,6 +415,83 @@ private slots:
         QCOMPARE(first, msOf(2026, 3, 5, 10, 0, 0));
         QCOMPARE(kind, kxmedia::FrameKind::Key);
         QCOMPARE(last, msOf(2026, 3, 5, 10, 0, 9) + 900);
+    }
+
+    // A recorder channel with a microphone (AAC at 16 kHz here) plays back and downloads its
+    // tone with the pictures, within the recorded span only.
+    void recordedSoundInPlaybackAndDownload()
+    {
+        KXNetConnectionStop(&m_connection);
+        QByteArray world = smallWorld();
+        world.replace(
+            R"("name": "Front", "ptz": true,)",
+            R"("name": "Front", "ptz": true, "audio": true, "audioCodec": "aac", "audioRate": 16000,)");
+        QString error;
+        QVERIFY2(WorldControl::instance().loadJson(world, &error), qPrintable(error));
+        {
+            std::lock_guard<std::mutex> lock(m_session.mutex);
+            m_session.statuses.clear();
+        }
+        m_connection = loginOk(&m_session);
+        QVERIFY(m_connection);
+
+        PlayLog log;
+        KXNetHandle p = play(&log, 0, netTime(2026, 3, 5, 10, 0, 0), netTime(2026, 3, 5, 10, 0, 3));
+        QVERIFY(p);
+        QVERIFY(QTest::qWaitFor([&] { return log.has(KXNET_PLAYBACK_END); }, 10000));
+        KXNetStopRecordPlay(&p);
+        {
+            std::lock_guard<std::mutex> lock(log.mutex);
+            int audio = 0;
+            for (int i = 0; i < log.kinds.size(); ++i) {
+                if (log.kinds[i] != int(kxmedia::FrameKind::Audio))
+                    continue;
+                ++audio;
+                QVERIFY(log.times[i] >= msOf(2026, 3, 5, 10, 0, 0));
+                QVERIFY(log.times[i] < msOf(2026, 3, 5, 10, 0, 3) + 200);
+            }
+            QVERIFY(audio >= 40);  // 64 ms frames over about three seconds
+        }
+
+        QTemporaryDir dir;
+        const QByteArray file = (dir.path() + "/sound.rf").toUtf8();
+        DownloadLog dl;
+        KXNetDownloadByTimeParam d;
+        std::memset(&d, 0, sizeof d);
+        d.channel = 0;
+        d.begin = netTime(2026, 3, 5, 10, 0, 0);
+        d.end = netTime(2026, 3, 5, 10, 0, 10);
+        qstrncpy(d.fileName, file.constData(), sizeof d.fileName);
+        d.statusCallback = &DownloadLog::onStatus;
+        d.context = &dl;
+        KXNetHandle h = KXNetStartDownloadByTime(m_connection, &d);
+        QVERIFY(h);
+        QVERIFY(QTest::qWaitFor([&] { return dl.has(KXNET_DOWNLOAD_OK); }, 10000));
+        KXNetStopDownloadFile(&h);
+        QFile f(QString::fromUtf8(file));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray all = f.readAll();
+        kxmedia::AudioDecoder decoder;
+        std::vector<int16_t> pcm;
+        int video = 0;
+        for (int pos = 0; pos + int(sizeof(kxmedia::KxFrameHeader)) <= all.size();) {
+            kxmedia::KxFrameHeader h;
+            std::memcpy(&h, all.constData() + pos, sizeof h);
+            const auto *payload = reinterpret_cast<const uint8_t *>(all.constData()) + pos + sizeof h;
+            if (h.kind == kxmedia::FrameKind::Audio) {
+                QCOMPARE(h.codec, kxmedia::Codec::Aac);
+                QCOMPARE(kxmedia::audioRateOf(h), 16000);
+                QVERIFY(h.timestampMs < msOf(2026, 3, 5, 10, 0, 10));
+                QVERIFY(decoder.decode(h.codec, 16000, payload, h.payloadSize, pcm));
+            } else {
+                ++video;
+            }
+            pos += int(sizeof h) + int(h.payloadSize);
+        }
+        QCOMPARE(video, 100);  // the pictures are as they were
+        QVERIFY(pcm.size() > 16000 * 8);
+        QVERIFY(std::abs(kxmedia::toneFrequency(pcm.data() + 4000, pcm.size() - 4000, 16000) -
+                         kxmedia::channelToneHz(0)) < 3);
     }
 
     void downloadByFileOfSearchedRecord()

@@ -2,6 +2,7 @@
 #include "gst_decode.h"
 #include "onvif_world.h"
 
+#include "audio_codec.h"
 #include "onvif_rtsp.h"
 #include "onvif_servers.h"
 #include "video_decoder.h"
@@ -15,6 +16,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstring>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -151,6 +153,7 @@ class TstSimRtsp : public QObject {
 private:
     kxsim::OnvifServers m_servers;
     QString m_ffmpeg;
+    bool m_withSound = false;
 
     QString url(const char *device) const
     {
@@ -467,6 +470,89 @@ private slots:
         }
         // Discovery, and RTP and RTCP of the session at least.
         QVERIFY2(udp >= 3, qPrintable(QString::number(udp)));
+    }
+
+    // A camera with a microphone describes a sound track beside its video, and the track carries the
+    // channel's tone: A-law and u-law as they are, AAC as MPEG-4 generic. Its frames are stamped like the
+    // pictures, so the plain ffmpeg command still prints nothing. Runs last: it gives the
+    // world's cameras microphones and starts the servers again.
+    void soundTrack_data()
+    {
+        QTest::addColumn<QByteArray>("device");
+        QTest::addColumn<QString>("codec");
+        QTest::newRow("u-law 8 kHz") << QByteArray("cam") << "pcm_mulaw";
+        QTest::newRow("AAC 16 kHz") << QByteArray("cam2") << "aac";
+    }
+    void soundTrack()
+    {
+        QFETCH(QByteArray, device);
+        QFETCH(QString, codec);
+        if (m_ffmpeg.isEmpty())
+            QSKIP("ffmpeg is not installed (Debian package ffmpeg)");
+        if (!m_withSound) {
+            m_servers.stop();
+            QByteArray world = onviftest::onvifWorld();
+            world.replace(
+                R"("name": "Street", "ptz": true,)",
+                R"("name": "Street", "ptz": true, "audio": true, "audioCodec": "g711u", "audioTone": 750,)");
+            world.replace(
+                R"("name": "Yard",)",
+                R"("name": "Yard", "audio": true, "audioCodec": "aac", "audioRate": 16000, "audioTone": 1250,)");
+            QString error;
+            QVERIFY2(WorldControl::instance().loadJson(world, &error), qPrintable(error));
+            QVERIFY2(m_servers.start(&error), qPrintable(error));
+            m_withSound = true;
+        }
+        const int hz = codec == QLatin1String("aac") ? 1250 : 750;
+        QProcess probe;
+        probe.start(QStandardPaths::findExecutable(QStringLiteral("ffprobe")),
+                    {"-v", "error", "-rtsp_transport", "tcp", "-show_entries", "stream=codec_type,codec_name",
+                     "-of", "csv=p=0", url(device.constData())});
+        QVERIFY(probe.waitForFinished(40000));
+        const QString streams = QString::fromUtf8(probe.readAllStandardOutput());
+        QVERIFY2(streams.contains(codec + QLatin1String(",audio")), qPrintable(streams));
+        QVERIFY2(streams.contains(QLatin1String(",video")), qPrintable(streams));
+
+        QProcess p;
+        p.start(m_ffmpeg, {"-hide_banner",
+                           "-nostdin",
+                           "-v",
+                           "error",
+                           "-rtsp_transport",
+                           "tcp",
+                           "-timeout",
+                           "10000000",
+                           "-t",
+                           "4",
+                           "-i",
+                           url(device.constData()),
+                           "-vn",
+                           "-ac",
+                           "1",
+                           "-ar",
+                           "16000",
+                           "-f",
+                           "s16le",
+                           "-"});
+        QVERIFY(p.waitForStarted(5000));
+        // Beside it the plain command, decoding picture and sound with only errors shown.
+        QProcess plain;
+        plain.start(m_ffmpeg, {"-nostdin", "-v", "error", "-rtsp_transport", "tcp", "-i",
+                               url(device.constData()), "-t", "6", "-f", "null", "-"});
+        QVERIFY(plain.waitForStarted(5000));
+        QVERIFY(QTest::qWaitFor(
+            [&] { return p.state() == QProcess::NotRunning && plain.state() == QProcess::NotRunning; },
+            60000));
+        const QString plainErrors = QString::fromUtf8(plain.readAllStandardError());
+        QVERIFY2(plainErrors.isEmpty(), qPrintable(plainErrors.left(3000)));
+        QCOMPARE(plain.exitCode(), 0);
+        const QByteArray raw = p.readAllStandardOutput();
+        const QString errors = QString::fromUtf8(p.readAllStandardError());
+        std::vector<int16_t> pcm(size_t(raw.size()) / 2);
+        std::memcpy(pcm.data(), raw.constData(), pcm.size() * 2);
+        QVERIFY2(pcm.size() > 16000, qPrintable(errors));
+        QVERIFY2(errors.isEmpty(), qPrintable(errors.left(3000)));
+        QVERIFY(std::abs(kxmedia::toneFrequency(pcm.data() + 4000, pcm.size() - 4000, 16000) - hz) < 8);
     }
 };
 

@@ -1,6 +1,7 @@
 #include "kx_test.h"
 
 #include "playback_fixture.h"
+#include "private_pulse.h"
 
 #include "sdkwrapper/connection.h"
 #include "sdkwrapper/talk.h"
@@ -134,6 +135,50 @@ private slots:
         QCOMPARE(entries[0].detail.value("channel").toInt(), 1);
         QVERIFY(entries[0].detail.value("full duplex").toBool());
         QVERIFY(entries[0].detail.value("bytes from client").toDouble() > 0);
+    }
+
+    void microphoneReachesTheDevice_data()
+    {
+        QTest::addColumn<QString>("json");
+        QTest::addColumn<QString>("codec");
+        QTest::newRow("G.711 A-law") << "{\"enable db\": true}"
+                                     << "g711a";
+        QTest::newRow("AAC 16 kHz")
+            << "{\"enable db\": true, \"sample rate\": 16000, \"audio format\": \"aac lc\"}"
+            << "aac";
+    }
+    // With an audio server (a private one whose default input is a 700 Hz sine), what the talk
+    // captures arrives at the device encoded as asked, and the capture's level is reported.
+    void microphoneReachesTheDevice()
+    {
+        QFETCH(QString, json);
+        QFETCH(QString, codec);
+        if (!kxtest::PrivatePulse::installed())
+            QSKIP("pulseaudio is not installed (scripts/deps.sh installs it)");
+        kxtest::PrivatePulse pulse(700);
+        QString why;
+        QVERIFY2(pulse.start(&why), qPrintable(why));
+        Session s;
+        QVERIFY(login(s, kNvrKind1));
+        kxsim::WorldControl::instance().clearJournal();
+        TextSink status;
+        base_instance *job =
+            wrapper_start_talk(s.session, json.toLatin1().constData(), &TextSink::collect, &status);
+        QVERIFY(job);
+        int loud = 0;
+        QVERIFY(status.waitFor(
+            [&](const std::vector<std::string> &t) {
+                loud = 0;
+                for (const std::string &text : t)
+                    loud += jsonNumber(text, "record db") > 0 ? 1 : 0;
+                return loud >= 2;
+            },
+            20000));
+        QCOMPARE(s.session->destroy_instance(job), 0);
+        const auto entries = kxsim::WorldControl::instance().journal("talk");
+        QCOMPARE(entries.size(), 1);
+        QCOMPARE(entries[0].detail.value("codec from client").toString(), codec);
+        QVERIFY(std::abs(entries[0].detail.value("tone from client").toDouble() - 700) < 10);
     }
 
     void theDeviceEndingTheTalkIsReportedOnlyWhileRunning()

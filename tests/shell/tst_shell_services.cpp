@@ -3,6 +3,9 @@
 
 #include "shell/shell_services.h"
 
+#include "private_pulse.h"
+#include "widgets/sound_output.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -51,6 +54,52 @@ private slots:
         QVERIFY(kxshell::setAutostart("kxclient", program, false));
         QVERIFY(!entry.exists());
         QVERIFY(kxshell::setAutostart("kxclient", program, false));
+    }
+
+    // The start-up points the client's sound (the alarm sounds) at the player's output: with an
+    // audio server a sound file is heard there; without one there is no output and nothing plays.
+    void alarmSoundsGoThroughThePlayersOutput()
+    {
+        if (!kxtest::PrivatePulse::installed())
+            QSKIP("pulseaudio is not installed (scripts/deps.sh installs it)");
+        kxtest::PrivatePulse pulse;
+        QString why;
+        QVERIFY2(pulse.start(&why), qPrintable(why));
+        kxshell::deviceLibrariesInitialised();
+        QVERIFY(soundoutput::available());
+        std::vector<int16_t> samples(8000 * 3);
+        kxmedia::toneSamples(1125, 8000, 0, samples.size(), samples.data());
+        QTemporaryDir dir;
+        QFile f(dir.filePath("alarm.wav"));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        auto put32 = [&](uint32_t v) { f.write(reinterpret_cast<const char *>(&v), 4); };
+        auto put16 = [&](uint16_t v) { f.write(reinterpret_cast<const char *>(&v), 2); };
+        f.write("RIFF");
+        put32(uint32_t(36 + samples.size() * 2));
+        f.write("WAVEfmt ");
+        put32(16);
+        put16(1);
+        put16(1);
+        put32(8000);
+        put32(16000);
+        put16(2);
+        put16(16);
+        f.write("data");
+        put32(uint32_t(samples.size() * 2));
+        f.write(reinterpret_cast<const char *>(samples.data()), qint64(samples.size() * 2));
+        f.close();
+        soundoutput::play(f.fileName());
+        QVERIFY(pulse.waitForTone(1125));
+
+        pulse.stop();
+        qputenv("PULSE_SERVER", "unix:/nonexistent/kx-no-server");
+        kxplay::AudioOutput::forgetAvailability();
+        soundoutput::reset();
+        QVERIFY(!soundoutput::available());
+        soundoutput::play(f.fileName());  // nothing, quietly
+        qunsetenv("PULSE_SERVER");
+        kxplay::AudioOutput::forgetAvailability();
+        soundoutput::reset();
     }
 };
 

@@ -19,7 +19,8 @@
 // - Records passed by pointer are read during the call only (strings too).
 //
 // Frames accepted by KXPlayInputNetFrame are the kxmedia frame unit (kx_frame.h): a 32-byte
-// KxFrameHeader followed by the payload. H.264 and H.265 video (Annex B) and G.711/PCM audio.
+// KxFrameHeader followed by the payload. H.264 and H.265 video (Annex B); G.711, 16-bit PCM and
+// AAC LC audio (each AAC frame with its ADTS header), its sample rate in the header's audioRate.
 //
 // Own record file (.lf / .rf), all integers little-endian:
 //   File header, 64 bytes:
@@ -361,8 +362,21 @@ int KXPlayRegisterManyCallbacks(KXPlayHandle player, void *context, KXPlayDecode
                                 KXPlayStreamInfoCallback streamInfo, KXPlayAudioFrameCallback audio);
 
 // ---------------------------------------------------------------------------------------------
-// Sound (no audio device is needed; the state is kept and answered)
+// Sound. While an instance's sound is open its audio frames are decoded and played through the
+// desktop's audio server (PulseAudio or PipeWire's PulseAudio service): a live stream as it comes,
+// in step with its pictures; recorded sound (remote and file playback) at the normal speed only,
+// forward, when the picture of its time is shown. Without an audio server nothing is played and
+// the state is kept and answered; KXPlayIsSoundAvailable tells which.
 
+// 1 when an audio server answers (asked once per process), else 0.
+int KXPlayIsSoundAvailable(void);
+// Plays a sound file once (an alarm sound): RIFF WAVE of 8- or 16-bit PCM, A-law or u-law, mono
+// or stereo, 8 to 48 kHz, at most 16 MiB. Answers its id (> 0), or 0 without an audio server or
+// for a file that cannot be played. Any thread.
+int64_t KXPlayPlaySoundFile(const char *path);
+// 1 while the sound of that id plays, else 0.
+int KXPlayIsSoundFilePlaying(int64_t id);
+int KXPlayStopSoundFile(int64_t id);
 // exclusive 1: closes the sound of every other instance.
 int KXPlayOpenSound(KXPlayHandle player, int exclusive = 0, int reserved = 0);
 int KXPlayCloseSound(KXPlayHandle player, int reserved1 = 0, int reserved2 = 0);
@@ -371,10 +385,12 @@ int KXPlayIsSoundOpen(KXPlayHandle player);
 int KXPlaySetVolume(KXPlayHandle player, int volume, int reserved = 0);
 int KXPlayGetVolume(KXPlayHandle player);
 
-// Talk (instances of KXPLAY_KIND_TALK): device audio arrives through KXPlayInputNetFrame (its
-// level is measured); local audio blocks go out through the talk callback every 40 ms (silence,
-// as there is no capture device: G.711 A-law, or G.726 for format 38, none for AAC), levels once
-// a second.
+// Talk (instances of KXPLAY_KIND_TALK): device audio arrives through KXPlayInputNetFrame; it is
+// played while the talk runs and its level measured. The default audio input is captured in 40 ms
+// blocks at the format's rate and goes out through the talk callback encoded as the format asks:
+// G.711 A-law blocks of 40 ms, or AAC LC frames of 1024 samples each with its ADTS header (format
+// 10); format 38 (G.726) sends silence. Without an input the blocks are silence at the same pace.
+// Levels (capture, played) once a second.
 int KXPlayRegisterSetDualCallback(KXPlayHandle player, KXPlayTalkAudioCallback callback, void *context);
 int KXPlayRegisterSetAudioDbCallback(KXPlayHandle player, KXPlayAudioDbCallback callback, void *context);
 int KXPlayStartDualTalk(KXPlayHandle player, const KXPlayTalkAudioFormat *format);

@@ -11,6 +11,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace kxnetimpl {
@@ -646,9 +647,8 @@ private:
             return;
         }
         m_slot = true;
-        WorldControl::instance().withDevice(m_deviceId, [&](const kxsim::Device &d) {
-            m_audio = m_channel >= 0 && m_channel < d.channels.size() && d.channels[m_channel].audio;
-        });
+        if (m_streamCode != 4 && m_audio.open(m_deviceId, m_channel))
+            m_audio.restartAt(netNowMs());
         status(KXNET_STREAM_OPEN_SUCCESS);
         m_state = State::Streaming;
         m_firstFrame = true;
@@ -701,10 +701,9 @@ private:
         const QByteArray f = m_video.frameAt(m_frameIndex++, now, m_sequence++);
         if (m_frame)
             m_frame(f.constData(), f.size(), m_context);
-        if (m_audio && m_frame) {
-            const QByteArray a = netSilentAudio(now, m_sequence++);
-            m_frame(a.constData(), a.size(), m_context);
-        }
+        if (m_frame)
+            m_audio.sendUntil(now, m_sequence,
+                              [&](const QByteArray &a) { m_frame(a.constData(), a.size(), m_context); });
         if (m_firstFrame) {
             m_firstFrame = false;
             status(KXNET_STREAM_FRAME_ARRIVED);
@@ -721,7 +720,7 @@ private:
     State m_state = State::Opening;
     NetVideo m_video;
     bool m_slot = false;
-    bool m_audio = false;
+    NetAudio m_audio;
     bool m_firstFrame = true;
     uint32_t m_sequence = 0;
     size_t m_frameIndex = 0;
@@ -832,6 +831,7 @@ private:
             return;
         }
         status(KXNET_PLAYBACK_OPEN_SUCCESS);
+        m_audio.open(m_deviceId, channel);
         if (reverse()) {
             m_span = m_spans.size() - 1;
             m_t = (m_spans[m_span].endMs - 1) / 1000 * 1000;
@@ -884,7 +884,19 @@ private:
                 status(KXNET_PLAYBACK_END);
                 return;
             }
-            m_pending = m_video.frame(m_t, m_sequence++);
+            m_pending.append(m_video.frame(m_t, m_sequence++));
+            // Sound goes with the pictures played forward at the recorded pace, from the start
+            // of each span on (a jump starts the sound afresh).
+            if (!reverse() && !keysOnly() && m_audio) {
+                if (m_span != m_audioSpan || m_t < m_audioMs) {
+                    m_audioSpan = m_span;
+                    m_audio.restartAt(m_t);
+                }
+                m_audioMs = m_t;
+                m_audio.sendUntil(
+                    m_t, m_sequence, [&](const QByteArray &a) { m_pending.append(a); },
+                    m_spans[m_span].endMs);
+            }
             if (reverse())
                 m_t -= 1000;
             else if (keysOnly())
@@ -893,11 +905,14 @@ private:
                 m_t = m_t - m_t % 1000 + ((m_t % 1000) * m_video.fps / 1000 + 1) * 1000 / m_video.fps;
         }
         m_waiting = false;
-        const int32_t taken = m_param.dataCallback ? m_param.dataCallback(m_pending.constData(),
-                                                                          m_pending.size(), m_param.context)
-                                                   : 1;
+        int32_t taken = 1;
+        while (taken && !m_pending.isEmpty()) {
+            const QByteArray &f = m_pending.front();
+            taken = m_param.dataCallback ? m_param.dataCallback(f.constData(), f.size(), m_param.context) : 1;
+            if (taken)
+                m_pending.removeFirst();
+        }
         if (taken) {
-            m_pending.clear();
             if (m_first) {
                 m_first = false;
                 status(KXNET_PLAYBACK_FRAME_ARRIVED);
@@ -918,7 +933,10 @@ private:
     QVector<FoundRecording> m_spans;
     int m_span = 0;
     int64_t m_t = 0;
-    QByteArray m_pending;
+    QList<QByteArray> m_pending;  // the next picture and the sound sent with it
+    NetAudio m_audio;
+    int m_audioSpan = -1;
+    int64_t m_audioMs = 0;
     bool m_running = false;
     bool m_first = true;
     bool m_waiting = false;
@@ -1099,6 +1117,7 @@ private:
         for (const FoundRecording &s : m_spans)
             m_total += s.endMs - s.beginMs;
         m_t = m_spans[0].beginMs;
+        m_audio.open(m_deviceId, m_req.channel);
         m_speed = std::max(1, wc.downloadSpeed());
         tick();
     }
@@ -1121,8 +1140,18 @@ private:
                     m_t = m_spans[m_span].beginMs;
                 continue;
             }
-            const QByteArray f = m_video.frame(m_t, m_sequence++);
-            if (std::fwrite(f.constData(), 1, size_t(f.size()), m_file) != size_t(f.size())) {
+            if (m_audioSpan != m_span) {
+                m_audioSpan = m_span;
+                m_audio.restartAt(m_t);
+            }
+            bool written = true;
+            const auto write = [&](const QByteArray &f) {
+                written =
+                    written && std::fwrite(f.constData(), 1, size_t(f.size()), m_file) == size_t(f.size());
+            };
+            write(m_video.frame(m_t, m_sequence++));
+            m_audio.sendUntil(m_t, m_sequence, write, s.endMs);
+            if (!written) {
                 finish();
                 status(KXNET_DOWNLOAD_FILE_ERROR, 0);
                 return;
@@ -1150,6 +1179,8 @@ private:
     DownloadRequest m_req;
     QVector<FoundRecording> m_spans;
     NetVideo m_video;
+    NetAudio m_audio;
+    int m_audioSpan = -1;
     std::FILE *m_file = nullptr;
     int m_span = 0;
     int64_t m_t = 0;
@@ -1168,9 +1199,36 @@ public:
     ~Talk() override { stop(); }
     void start()
     {
+        m_audio.open(m_deviceId, m_param.channel);
+        m_audio.restartAt(netNowMs());
         m_worker.post([this] { tick(); });
     }
-    void received(int32_t length) { m_received += length > 0 ? length : 0; }
+    // The client's audio as it arrives: AAC frames carry their ADTS header, anything else is G.711
+    // A-law in 40 ms blocks (its rate told by the block's size). The device keeps the first
+    // seconds it heard, to tell what tone reached it.
+    void received(const uint8_t *data, int32_t length)
+    {
+        if (length <= 0)
+            return;
+        std::lock_guard<std::mutex> lock(m_heardMutex);
+        m_received += length;
+        if (m_heard.size() >= kHeardSamples)
+            return;
+        const size_t adts = kxmedia::adtsHeaderLength(data, size_t(length));
+        if (adts) {
+            static const int rates[] = {96000, 88200, 64000, 48000, 44100, 32000, 24000,
+                                        22050, 16000, 12000, 11025, 8000,  7350};
+            const int index = (data[2] >> 2) & 0x0F;
+            m_heardRate = index < 13 ? rates[index] : 0;
+            m_heardCodec = QStringLiteral("aac");
+            if (m_heardRate)
+                m_decoder.decode(kxmedia::Codec::Aac, m_heardRate, data, size_t(length), m_heard);
+        } else {
+            m_heardRate = std::clamp(length * 25, 8000, 48000);
+            m_heardCodec = QStringLiteral("g711a");
+            m_decoder.decode(kxmedia::Codec::G711A, m_heardRate, data, size_t(length), m_heard);
+        }
+    }
 
 protected:
     void finish() override
@@ -1178,13 +1236,19 @@ protected:
         kxsim::JournalEntry e;
         e.device = m_deviceId;
         e.kind = QStringLiteral("talk");
-        e.detail = QJsonObject{{"channel", m_param.channel},
-                               {"full duplex", m_param.fullDuplex != 0},
-                               {"bytes from client", double(m_received.load())}};
+        std::lock_guard<std::mutex> lock(m_heardMutex);
+        e.detail =
+            QJsonObject{{"channel", m_param.channel},
+                        {"full duplex", m_param.fullDuplex != 0},
+                        {"bytes from client", double(m_received)},
+                        {"codec from client", m_heardCodec},
+                        {"tone from client",
+                         std::round(kxmedia::toneFrequency(m_heard.data(), m_heard.size(), m_heardRate))}};
         WorldControl::instance().record(e);
     }
 
 private:
+    static constexpr size_t kHeardSamples = 48000 * 4;
     void tick()
     {
         if (stopped())
@@ -1194,14 +1258,29 @@ private:
                 m_param.statusCallback(KXNET_TALK_CLOSE, m_param.context);
             return;
         }
-        const QByteArray a = netSilentAudio(netNowMs(), m_sequence++);
-        if (m_param.audioCallback)
-            m_param.audioCallback(a.constData(), a.size(), m_param.context);
+        // The device answers with its channel's microphone (its tone); a channel without one sends silence.
+        const int64_t now = netNowMs();
+        if (m_audio) {
+            m_audio.sendUntil(now, m_sequence, [&](const QByteArray &a) {
+                if (m_param.audioCallback)
+                    m_param.audioCallback(a.constData(), a.size(), m_param.context);
+            });
+        } else {
+            const QByteArray a = netSilentAudio(now, m_sequence++);
+            if (m_param.audioCallback)
+                m_param.audioCallback(a.constData(), a.size(), m_param.context);
+        }
         m_worker.post([this] { tick(); }, 40);
     }
     KXNetTalkParam m_param;
-    std::atomic<int64_t> m_received{0};
+    NetAudio m_audio;
     uint32_t m_sequence = 0;
+    std::mutex m_heardMutex;
+    int64_t m_received = 0;
+    std::vector<int16_t> m_heard;
+    int m_heardRate = 8000;
+    QString m_heardCodec;
+    kxmedia::AudioDecoder m_decoder;
 };
 
 // ---- firmware upgrade
@@ -1310,7 +1389,12 @@ namespace kxnetimpl {
 int64_t recordBytesPerSecond(const QString &deviceId, int channel, int streamCode)
 {
     NetVideo video;
-    return video.open(deviceId, channel, streamCode) ? video.recordBytesPerSecond() : 0;
+    if (!video.open(deviceId, channel, streamCode))
+        return 0;
+    NetAudio audio;
+    if (streamCode != 4)
+        audio.open(deviceId, channel);
+    return video.recordBytesPerSecond() + audio.recordBytesPerSecond();
 }
 
 uint32_t recordedSize(int64_t ms, int64_t bytesPerSecond)
@@ -1430,7 +1514,7 @@ bool sendTalkData(KXNetHandle handle, const void *data, int32_t length)
     auto talk = Handles::instance().get<Talk>(handle);
     if (!talk || !data || length <= 0)
         return false;
-    talk->received(length);
+    talk->received(static_cast<const uint8_t *>(data), length);
     return true;
 }
 

@@ -4,6 +4,7 @@
 // object that calls back owns a kxsim::Worker and calls back only from it, so its stop (which
 // ends the worker) is synchronous.
 
+#include "audio_codec.h"
 #include "encoded_stream.h"
 #include "record_file.h"
 #include "kxnet.h"
@@ -219,8 +220,72 @@ struct NetVideo {
     }
 };
 
+// Sound of a channel: its tone (kxsim::Channel::toneHz) in the channel's codec and rate, as frames stamped
+// with the time of their first sample. Frame k of the stream starts at sample k * samplesPerFrame counted
+// from the epoch, so that every sender of one channel sends the same frames for the same times. Senders send
+// each frame a little ahead of the picture of its time (kLeadMs), as a camera's muxer does, so that
+// a player has it in hand before it is due.
+struct NetAudio {
+    static constexpr int64_t kLeadMs = 120;
+    std::shared_ptr<const kxmedia::EncodedTone> tone;
+    int64_t next = 0;  // index of the next frame to send
+
+    // False when the channel has no microphone (or the codec cannot be made): nothing is sent.
+    bool open(const QString &deviceId, int channel)
+    {
+        tone.reset();
+        kxsim::WorldControl::instance().withDevice(deviceId, [&](const kxsim::Device &d) {
+            if (channel < 0 || channel >= d.channels.size() || !d.channels[channel].audio)
+                return;
+            const kxsim::Channel &c = d.channels[channel];
+            tone = kxmedia::encodedTone(c.audioCodec, c.audioRate, c.toneHz(channel));
+        });
+        return tone && !tone->frames.empty();
+    }
+    explicit operator bool() const { return tone && !tone->frames.empty(); }
+    int64_t frameMs(int64_t k) const { return k * tone->samplesPerFrame * 1000 / tone->rate; }
+    // Bytes the sound adds to a record file per second of recording: its frames with their headers
+    // and index entries (0 without sound).
+    int64_t recordBytesPerSecond() const
+    {
+        if (!*this)
+            return 0;
+        int64_t bytes = 0;
+        for (const std::vector<uint8_t> &f : tone->frames)
+            bytes += int64_t(f.size() + sizeof(kxmedia::KxFrameHeader) + sizeof(kxmedia::RecordIndexEntry));
+        return bytes * tone->rate / (int64_t(tone->frames.size()) * tone->samplesPerFrame);
+    }
+    // The next frame sent is the first that starts at or after `ms`.
+    void restartAt(int64_t ms)
+    {
+        if (!*this)
+            return;
+        const int64_t per = tone->samplesPerFrame;
+        const int64_t sample = ms * tone->rate / 1000;
+        next = (sample + per - 1) / per;
+    }
+    // Frames that start before `ms` + kLeadMs (and before `endMs` when it is set), each handed to `out`.
+    template <typename Out>
+    void sendUntil(int64_t ms, uint32_t &sequence, Out &&out, int64_t endMs = INT64_MAX)
+    {
+        if (!*this)
+            return;
+        for (int n = 0; n < 64; ++n) {
+            const int64_t at = frameMs(next);
+            if (at >= ms + kLeadMs || at >= endMs)
+                return;
+            const std::vector<uint8_t> &p = tone->frames[size_t(next % int64_t(tone->frames.size()))];
+            const std::vector<uint8_t> f =
+                kxmedia::packAudioFrame(tone->codec, tone->rate, p.data(), p.size(), at, sequence++);
+            ++next;
+            out(QByteArray(reinterpret_cast<const char *>(f.data()), int(f.size())));
+        }
+    }
+};
+
 // What a recording of the channel's stream takes per second, from the stream the world really
-// sends (so that a listed size is the size a download writes); 0 when the channel has no stream.
+// sends, its sound included (so that a listed size is the size a download writes); 0 when the
+// channel has no stream.
 // Opens (and so may first encode) the stream: call it outside the world's lock.
 int64_t recordBytesPerSecond(const QString &deviceId, int channel, int streamCode);
 // The size of a recording of the given length at that rate, kept in 32 bits.

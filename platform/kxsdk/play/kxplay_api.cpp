@@ -3,7 +3,9 @@
 #include "kxplay.h"
 #include "kxsdk_release_count.h"
 
+#include "audio_output.h"
 #include "play_instance.h"
+#include "sound_file.h"
 
 #include <QString>
 
@@ -253,6 +255,26 @@ int KXPlayRegisterManyCallbacks(KXPlayHandle player, void *context, KXPlayDecode
 {
     KXPLAY_INSTANCE_OR(player, KXPLAY_ERR_FAIL)
     return instance->setManyCallbacks(context, decoded, streamInfo, audio);
+}
+
+int KXPlayIsSoundAvailable(void)
+{
+    return kxplay::AudioOutput::available() ? 1 : 0;
+}
+
+int64_t KXPlayPlaySoundFile(const char *path)
+{
+    return path ? kxplay::playSoundFile(QString::fromUtf8(path)) : 0;
+}
+
+int KXPlayIsSoundFilePlaying(int64_t id)
+{
+    return kxplay::soundFilePlaying(id) ? 1 : 0;
+}
+
+int KXPlayStopSoundFile(int64_t id)
+{
+    return kxplay::stopSoundFile(id) ? KXPLAY_OK : KXPLAY_ERR_FAIL;
 }
 
 int KXPlayOpenSound(KXPlayHandle player, int exclusive, int)

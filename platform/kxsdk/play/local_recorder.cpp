@@ -37,6 +37,12 @@ qint64 LocalRecorder::bytes() const
     return m_own ? m_own->bytesWritten() : m_mux ? m_mux->bytesWritten() : 0;
 }
 
+void LocalRecorder::expectAudio(int codec, int rate)
+{
+    if (m_mux)
+        m_mux->expectAudio(kxmedia::Codec(codec), rate);
+}
+
 bool LocalRecorder::hasStarted() const
 {
     return m_own ? m_own->frameCount() > 0 : m_mux ? m_mux->started() : false;
@@ -54,9 +60,13 @@ bool LocalRecorder::write(const uint8_t *frame, size_t size)
     kxmedia::KxFrameHeader h;
     if (!parseHeader(frame, size, h))
         return true;
-    // A file starts with a key frame, so that it can be played from its start.
-    if (!hasStarted() && h.kind != kxmedia::FrameKind::Key)
+    // A file starts with a key frame, so that it can be played from its start; sound met before
+    // it tells a container file that it will have a sound track.
+    if (!hasStarted() && h.kind != kxmedia::FrameKind::Key) {
+        if (m_mux && h.kind == kxmedia::FrameKind::Audio)
+            m_mux->write(frame, size);
         return true;
+    }
     const bool ok = m_own ? m_own->write(frame, size) : m_mux->write(frame, size);
     if (!ok)
         return false;

@@ -22,6 +22,8 @@ public:
     ~LocalRecorder();
 
     bool openFile(const QString &path);
+    // The stream has sound of this codec and rate (kxmedia::Codec): a container file gets a track for it.
+    void expectAudio(int codec, int rate);
     qint64 bytes() const;
     bool hasStarted() const;
     // Own record files exist from the start; a container file from its first key frame.

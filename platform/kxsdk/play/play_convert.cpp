@@ -2,7 +2,9 @@
 
 #include "play_instance.h"
 
+#include "audio_codec.h"
 #include "frame_source.h"
+#include "play_util.h"
 #include "local_recorder.h"
 
 #include <QFile>
@@ -90,6 +92,18 @@ void PlayInstance::runConvert(QString sourcePath, QString targetPath)
     std::unique_ptr<kxmedia::FrameSource> source = kxmedia::FrameSource::open(sourcePath, &rc);
     LocalRecorder writer;
     bool ok = source && writer.openFile(targetPath);
+    if (ok) {
+        // The target gets a sound track when the source has sound near its start.
+        std::unique_ptr<kxmedia::FrameSource> probe = kxmedia::FrameSource::open(sourcePath, &rc);
+        std::vector<uint8_t> unit;
+        kxmedia::KxFrameHeader h{};
+        for (int n = 0; probe && n < 500 && probe->readNext(unit); ++n) {
+            if (parseHeader(unit, h) && h.kind == kxmedia::FrameKind::Audio) {
+                writer.expectAudio(int(h.codec), kxmedia::audioRateOf(h));
+                break;
+            }
+        }
+    }
     int last = -1;
     std::vector<uint8_t> frame;
     auto stopped = [this] {

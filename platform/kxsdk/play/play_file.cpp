@@ -40,6 +40,10 @@ void PlayInstance::runFile()
             if (!m_groupClock)
                 m_ownClock->reset();
             ++m_epoch;
+            lock.unlock();
+            clearSound(false);
+            lock.lock();
+            continue;  // a stop or another seek may have come in meanwhile
         }
         if (m_fileEnded || m_fileIndex >= m_files.size()) {
             m_cv.wait(lock);
@@ -71,16 +75,11 @@ void PlayInstance::runFile()
             lock.lock();
             continue;
         }
-        KXPlayAudioFrameCallback audioCb = m_audioCb;
-        void *manyCtx = m_manyCtx;
         const bool show = t >= m_seekTarget;
         lock.unlock();
         recordFrame(frame.data(), frame.size());
         if (h.kind == kxmedia::FrameKind::Audio) {
-            if (audioCb && m_gate.enter()) {
-                audioCb(frame.data() + sizeof h, int(h.payloadSize), int(h.codec), manyCtx);
-                m_gate.leave();
-            }
+            handleAudio(frame.data(), h, show);
         } else if (!show || paceTo(t, epoch)) {
             handleFrame(frame, show);
         }

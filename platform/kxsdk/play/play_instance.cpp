@@ -2,6 +2,8 @@
 
 #include "play_instance.h"
 
+#include "audio_codec.h"
+#include "audio_output.h"
 #include "decode_pool.h"
 #include "local_recorder.h"
 #include "play_files.h"
@@ -168,6 +170,8 @@ int PlayInstance::stopPlay()
     for (auto &m : members)
         m->stopPlay();
     m_gate.close();
+    clearSound(true);
+    m_liveOffsetUs = kNoOffset;
     std::lock_guard<std::mutex> lock(m_mutex);
     dropFedLocked();
     replaceDecoder(nullptr, false);

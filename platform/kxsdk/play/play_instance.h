@@ -29,12 +29,15 @@ struct AVBufferRef;
 struct AVFrame;
 
 namespace kxmedia {
+class AudioDecoder;
 class VideoDecoder;
 class PictureConverter;
+struct KxFrameHeader;
 }  // namespace kxmedia
 
 namespace kxplay {
 
+class AudioOutput;
 class LocalRecorder;
 struct FileItem;
 
@@ -144,6 +147,15 @@ private:
     bool reverseStep(std::unique_lock<std::mutex> &lock);
     void runFile();
     void runTalk(KXPlayTalkAudioFormat format);
+    // An audio frame met in the stream: its level, the caller's audio callback and, while the
+    // sound is open, the speaker. `present` false: a frame before a seek's target (not heard).
+    void handleAudio(const uint8_t *unit, const kxmedia::KxFrameHeader &h, bool present);
+    // Plays decoded audio of this instance's stream when its time comes (`dueUs` steady time, 0 at once).
+    void playSound(const kxmedia::KxFrameHeader &h, const uint8_t *payload, int64_t dueUs);
+    // A live picture shown now: keeps the offset between the stream's times and the steady clock.
+    void noteLivePicture(int64_t timeUs);
+    // Drops the sound queued (seek, mode change); `release` also lets the output go.
+    void clearSound(bool release);
     void runConvert(QString source, QString target);
 
     void joinThread(std::thread &t);
@@ -267,7 +279,14 @@ private:
     bool m_showOnce = false;  // a seek shows its frame even while paused
 
     // Sound
+    std::mutex m_soundMutex;  // the output and its decoder
+    std::unique_ptr<AudioOutput> m_soundOut;
+    std::unique_ptr<kxmedia::AudioDecoder> m_soundDecoder;
+    static constexpr int64_t kNoOffset = INT64_MIN;
+    std::atomic<int64_t> m_liveOffsetUs{kNoOffset};  // steady time minus stream time of live pictures
     std::atomic<bool> m_soundOpen{false};
+    std::atomic<int> m_audioCodec{-1};  // codec (kxmedia::Codec) and rate of the stream's sound, once met
+    std::atomic<int> m_audioRate{8000};
     std::atomic<int> m_volume{50};
     std::atomic<int> m_playLevel{0};
     bool m_talking = false;

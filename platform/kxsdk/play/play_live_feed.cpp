@@ -19,9 +19,18 @@ int PlayInstance::inputFrame(const void *data, int length)
     if (!data || length <= 0 || !kxmedia::isValidFrame(data, size_t(length)))
         return KXPLAY_ERR_FAIL;
     if (m_kind == KXPLAY_KIND_TALK) {
+        // The device's side of a talk is heard as it comes.
         kxmedia::KxFrameHeader h;
         std::memcpy(&h, data, sizeof h);
-        m_playLevel = audioLevel(h.codec, static_cast<const uint8_t *>(data) + sizeof h, h.payloadSize);
+        const uint8_t *payload = static_cast<const uint8_t *>(data) + sizeof h;
+        m_playLevel = audioLevel(h.codec, payload, h.payloadSize);
+        bool talking = false;
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            talking = m_talking;
+        }
+        if (talking && h.kind == kxmedia::FrameKind::Audio)
+            playSound(h, payload, 0);
         return KXPLAY_OK;
     }
     if (m_kind != KXPLAY_KIND_LIVE && m_kind != KXPLAY_KIND_REMOTE)
@@ -65,10 +74,13 @@ void PlayInstance::dropFedLocked()
 
 int PlayInstance::clearBuffer()
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    dropFedLocked();
-    ++m_epoch;
-    m_cv.notify_all();
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        dropFedLocked();
+        ++m_epoch;
+        m_cv.notify_all();
+    }
+    clearSound(false);
     return KXPLAY_OK;
 }
 
@@ -133,6 +145,10 @@ int PlayInstance::setPlayMode(int mode, int value, bool keepCadence)
     }
     if (m_kind == KXPLAY_KIND_LIVE)
         return KXPLAY_OK;  // a live picture is shown as it comes
+    // Sound plays at the normal speed only; what was queued for the old pace is dropped.
+    clearSound(false);
+    for (auto &m : members)
+        m->clearSound(false);
     if (speedMode) {
         clk->setSpeed(speedOfMode(mode));
         clk->setPaused(false);
@@ -248,8 +264,6 @@ void PlayInstance::handleNextFed(std::unique_lock<std::mutex> &lock)
         needData = m_kind == KXPLAY_KIND_REMOTE;
     }
     const uint64_t epoch = m_epoch;
-    KXPlayAudioFrameCallback audioCb = m_audioCb;
-    void *manyCtx = m_manyCtx;
     lock.unlock();
 
     if (needData)
@@ -258,13 +272,11 @@ void PlayInstance::handleNextFed(std::unique_lock<std::mutex> &lock)
     kxmedia::KxFrameHeader h{};
     parseHeader(frame.data(), frame.size(), h);
     if (h.kind == kxmedia::FrameKind::Audio) {
-        m_playLevel = audioLevel(h.codec, frame.data() + sizeof h, h.payloadSize);
-        if (audioCb && m_gate.enter()) {
-            audioCb(frame.data() + sizeof h, int(h.payloadSize), int(h.codec), manyCtx);
-            m_gate.leave();
-        }
+        handleAudio(frame.data(), h, true);
     } else if (m_kind == KXPLAY_KIND_LIVE || paceTo(kxmedia::frameTimeUs(h.timestampMs), epoch)) {
         handleFrame(frame, true);
+        if (m_kind == KXPLAY_KIND_LIVE)
+            noteLivePicture(kxmedia::frameTimeUs(h.timestampMs));
         if (m_kind == KXPLAY_KIND_REMOTE && h.kind == kxmedia::FrameKind::Key) {
             // Reverse play walks back over the key frames seen last (at most 64 MiB).
             std::lock_guard<std::mutex> historyLock(m_mutex);

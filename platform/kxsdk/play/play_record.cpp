@@ -50,6 +50,8 @@ int PlayInstance::startRecord(const QString &file, const QString &picture, int m
     auto rec = std::make_unique<LocalRecorder>();
     if (!rec->openFile(file))
         return KXPLAY_ERR_FAIL;
+    if (m_audioCodec >= 0)
+        rec->expectAudio(m_audioCodec.load(), m_audioRate.load());
     rec->picture = picture;
     rec->coverPending = !picture.isEmpty();
     rec->maxBytes = maxMB > 0 ? int64_t(maxMB) * 1024 * 1024 : 0;
@@ -82,6 +84,8 @@ int PlayInstance::switchRecord(const QString &file)
     if (!next->openFile(file))
         return KXPLAY_ERR_FAIL;  // the current file goes on
     next->maxBytes = m_recorder->maxBytes;
+    if (m_audioCodec >= 0)
+        next->expectAudio(m_audioCodec.load(), m_audioRate.load());
     m_recorder->closeFile();
     m_recorder = std::move(next);
     return KXPLAY_OK;

@@ -4,6 +4,13 @@
 
 #include "play_util.h"
 
+#include "audio_capture.h"
+#include "audio_codec.h"
+#include "audio_output.h"
+
+#include <algorithm>
+#include <utility>
+
 namespace kxplay {
 
 // ---------------------------------------------------------------------------------------------
@@ -20,6 +27,7 @@ int PlayInstance::openSound(bool)
 int PlayInstance::closeSound()
 {
     m_soundOpen = false;
+    clearSound(true);
     return KXPLAY_OK;
 }
 
@@ -28,7 +36,95 @@ int PlayInstance::setVolume(int volume)
     if (volume < 0 || volume > 100)
         return KXPLAY_ERR_FAIL;
     m_volume = volume;
+    std::lock_guard<std::mutex> lock(m_soundMutex);
+    if (m_soundOut)
+        m_soundOut->setGain(volume);
     return KXPLAY_OK;
+}
+
+void PlayInstance::clearSound(bool release)
+{
+    std::unique_ptr<AudioOutput> gone;
+    {
+        std::lock_guard<std::mutex> lock(m_soundMutex);
+        if (release) {
+            gone = std::move(m_soundOut);
+            m_soundDecoder.reset();
+        } else if (m_soundOut) {
+            m_soundOut->clear();
+        }
+    }
+    // Let go outside the lock: its thread may be finishing a write to the server.
+    gone.reset();
+}
+
+void PlayInstance::noteLivePicture(int64_t timeUs)
+{
+    // The smallest offset seen is the picture that came quickest; a slower one moves it only a
+    // little, a jump of the stream's clock (a device whose time was set) takes the new one at once.
+    const int64_t offset = AudioOutput::steadyNowUs() - timeUs;
+    const int64_t current = m_liveOffsetUs.load();
+    if (current == kNoOffset || offset < current || offset - current > kJumpUs)
+        m_liveOffsetUs = offset;
+    else
+        m_liveOffsetUs = current + (offset - current) / 32;
+}
+
+void PlayInstance::handleAudio(const uint8_t *unit, const kxmedia::KxFrameHeader &h, bool present)
+{
+    const uint8_t *payload = unit + sizeof h;
+    m_playLevel = audioLevel(h.codec, payload, h.payloadSize);
+    if (kxmedia::isAudioCodec(h.codec)) {
+        m_audioRate = kxmedia::audioRateOf(h);
+        m_audioCodec = int(h.codec);
+    }
+    KXPlayAudioFrameCallback audioCb = nullptr;
+    void *manyCtx = nullptr;
+    int64_t dueUs = 0;
+    bool hear = present && m_soundOpen.load();
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        audioCb = m_audioCb;
+        manyCtx = m_manyCtx;
+        if (hear && m_kind != KXPLAY_KIND_LIVE && m_kind != KXPLAY_KIND_TALK) {
+            // Recorded sound is heard at the normal speed, forward, while playing, when the
+            // picture of its time is shown.
+            const std::shared_ptr<PlayClock> clk = clock();
+            const int64_t now = clk->now();
+            hear = !m_paused && !m_reverse && m_speedMode == KXPLAY_MODE_NORMAL && !clk->paused() &&
+                   clk->speed() == 1.0 && now != PlayClock::kUnset;
+            if (hear)
+                dueUs = AudioOutput::steadyNowUs() + (kxmedia::frameTimeUs(h.timestampMs) - now);
+        }
+    }
+    if (audioCb && m_gate.enter()) {
+        audioCb(payload, int(h.payloadSize), int(h.codec), manyCtx);
+        m_gate.leave();
+    }
+    if (!hear)
+        return;
+    if (m_kind == KXPLAY_KIND_LIVE) {
+        const int64_t offset = m_liveOffsetUs.load();
+        dueUs = offset == kNoOffset ? 0 : kxmedia::frameTimeUs(h.timestampMs) + offset;
+    }
+    playSound(h, payload, dueUs);
+}
+
+void PlayInstance::playSound(const kxmedia::KxFrameHeader &h, const uint8_t *payload, int64_t dueUs)
+{
+    const int rate = kxmedia::audioRateOf(h);
+    if (!kxmedia::isAudioCodec(h.codec) || !kxmedia::isAudioRate(rate) || !AudioOutput::available())
+        return;
+    std::lock_guard<std::mutex> lock(m_soundMutex);
+    if (!m_soundOut) {
+        m_soundOut = std::make_unique<AudioOutput>(m_kind == KXPLAY_KIND_TALK ? "talk" : "video");
+        m_soundOut->setGain(m_volume.load());
+    }
+    if (!m_soundDecoder)
+        m_soundDecoder = std::make_unique<kxmedia::AudioDecoder>();
+    std::vector<int16_t> samples;
+    if (m_soundDecoder->decode(h.codec, rate, payload, h.payloadSize, samples) && !samples.empty())
+        m_soundOut->play(std::move(samples), rate, dueUs);
 }
 
 int PlayInstance::setTalkCallbacks(KXPlayTalkAudioCallback cb, void *ctx)
@@ -76,30 +172,53 @@ int PlayInstance::stopTalk()
 
 void PlayInstance::runTalk(KXPlayTalkAudioFormat format)
 {
-    // No capture device: the local side sends silence in 40 ms blocks, as a microphone at rest.
-    const int samples = format.sampleRate / 25;
-    std::vector<uint8_t> block;
-    if (format.audioFormat == 38)
-        block.assign(size_t(samples / 2), 0x00);  // G.726 32 kbit/s
-    else if (format.audioFormat != 10)
-        block.assign(size_t(samples), 0xD5);  // G.711 A-law silence
+    // The default audio input is read in 40 ms blocks and encoded as the device asked: G.711
+    // A-law, or AAC LC (frames of 1024 samples, each with its ADTS header). Without an input the
+    // local side sends silence at the same pace, as a microphone at rest; G.726 is sent as silence.
+    nameThisThread("kxtalk");
+    const int rate = format.sampleRate;
+    const size_t blockSamples = size_t(std::max(1, rate / 25));
+    const bool g726 = format.audioFormat == 38;
+    kxmedia::AudioEncoder encoder;
+    const bool encoding =
+        !g726 && encoder.open(format.audioFormat == 10 ? kxmedia::Codec::Aac : kxmedia::Codec::G711A, rate);
+    AudioCapture microphone;
+    microphone.open(rate);
+    std::vector<int16_t> samples(blockSamples, 0);
+    int recordLevel = 0;
     auto next = Clock::now();
     auto nextLevel = next + std::chrono::seconds(1);
     std::unique_lock<std::mutex> lock(m_mutex);
     while (m_talking && !m_stopRequested) {
-        next += std::chrono::milliseconds(40);
-        m_cv.wait_until(lock, next, [&] { return !m_talking || m_stopRequested; });
+        if (microphone.isOpen()) {
+            lock.unlock();
+            const bool read = microphone.read(samples, blockSamples);
+            lock.lock();
+            if (!read) {
+                std::fill(samples.begin(), samples.end(), int16_t(0));
+                next = Clock::now();
+            }
+        } else {
+            next += std::chrono::milliseconds(40);
+            m_cv.wait_until(lock, next, [&] { return !m_talking || m_stopRequested; });
+        }
         if (!m_talking || m_stopRequested)
             break;
         const kxbase::RegisteredCallback<KXPlayTalkAudioCallback> talk = m_talk;
         const kxbase::RegisteredCallback<KXPlayAudioDbCallback> audioDb = m_audioDb;
         lock.unlock();
-        if (!block.empty())
-            talk.through(m_gate, int(block.size()), block.data());
+        recordLevel = std::max(recordLevel, kxmedia::pcmLevel(samples.data(), samples.size()));
+        if (g726) {
+            const std::vector<uint8_t> silence(blockSamples / 2, 0x00);  // G.726 32 kbit/s
+            talk.through(m_gate, int(silence.size()), silence.data());
+        } else if (encoding) {
+            for (const std::vector<uint8_t> &block : encoder.encode(samples.data(), samples.size()))
+                talk.through(m_gate, int(block.size()), block.data());
+        }
         if (Clock::now() >= nextLevel) {
             nextLevel += std::chrono::seconds(1);
             if (audioDb)
-                audioDb.through(m_gate, 0, m_playLevel.exchange(0));
+                audioDb.through(m_gate, std::exchange(recordLevel, 0), m_playLevel.exchange(0));
         }
         lock.lock();
     }
