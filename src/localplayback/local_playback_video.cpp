@@ -29,20 +29,6 @@
 #include <cstring>
 #include <vector>
 
-namespace {
-
-LogChannel logChannelOf(const kxChannelData *c)
-{
-    LogChannel l;
-    l.id = qint64(c->m_nId);
-    l.groupId = qint64(c->m_nGroupId);
-    l.deviceId = qint64(c->m_nDevId);
-    l.name = c->name();
-    return l;
-}
-
-}  // namespace
-
 const char Widget_LocalPlayback_Video::kDragMime[] = "plaback-video-drag";
 
 namespace {

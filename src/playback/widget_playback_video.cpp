@@ -49,16 +49,6 @@ const QString kSelectedStyle =
     QStringLiteral("QFrame#Widget_Playback_Video{border:1px solid rgb(255,153,0);}");
 const QString kPlainStyle = QStringLiteral("QFrame#Widget_Playback_Video{border:1px solid rgb(0,0,0);}");
 
-LogChannel logChannelOf(const kxChannelData *c)
-{
-    LogChannel l;
-    l.id = qint64(c->m_nId);
-    l.groupId = qint64(c->m_nGroupId);
-    l.deviceId = qint64(c->m_nDevId);
-    l.name = c->name();
-    return l;
-}
-
 }  // namespace
 
 Widget_Playback_Video::Widget_Playback_Video(QWidget *parent, KxIndexObject *holder)

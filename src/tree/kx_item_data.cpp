@@ -1,5 +1,7 @@
 #include "tree/kx_item_data.h"
 
+#include "logs/log_query.h"
+
 #include "app/model_app_config.h"
 #include "app/resource_path.h"
 #include "device/device_iteminfo.h"
@@ -466,4 +468,14 @@ bool mayRecordRemotely(const kxChannelData *channel)
     key.deviceId = qint64(channel->m_nDevId);
     key.channelNo = int(channel->m_nChNo);
     return rights->hasRemoteRecordRight(key);
+}
+
+LogChannel logChannelOf(const kxChannelData *channel)
+{
+    LogChannel log;
+    log.id = qint64(channel->m_nId);
+    log.groupId = qint64(channel->m_nGroupId);
+    log.deviceId = qint64(channel->m_nDevId);
+    log.name = channel->name();
+    return log;
 }

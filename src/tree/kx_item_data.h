@@ -244,6 +244,9 @@ private:
 // Whether the logged-in user may have the channel recorded remotely (false without a logged-in user).
 bool mayRecordRemotely(const kxChannelData *channel);
 
+// The channel as the log writers and searches name it (logs/log_query.h).
+struct LogChannel logChannelOf(const kxChannelData *channel);
+
 // The device item a channel belongs to: the login device in device-login mode, else the configured
 // device of its device ID; null when there is none.
 DeviceIteminfo *deviceOfChannel(const kxChannelData *channel);

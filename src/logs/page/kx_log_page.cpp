@@ -77,16 +77,6 @@ void notice(int textId)
     Model_MsgHelper::instance()->showMessage(textById(textId));
 }
 
-LogChannel logChannelOf(const kxChannelData *channel)
-{
-    LogChannel log;
-    log.id = qint64(channel->m_nId);
-    log.groupId = qint64(channel->m_nGroupId);
-    log.deviceId = qint64(channel->m_nDevId);
-    log.name = channel->name();
-    return log;
-}
-
 // Tabs on the west side turn their label a quarter to the left; the picture is turned back so it
 // stands upright.
 QIcon tabIcon(const QString &name)
