@@ -3,6 +3,7 @@
 #include "rtsp_description.h"
 
 #include <QByteArray>
+#include <QList>
 
 #include <arpa/inet.h>
 #include <cerrno>
