@@ -222,27 +222,16 @@ CREATE TABLE TEmapObject (
 CREATE INDEX TEmapObjectMap ON TEmapObject (EmapID);
 
 -- The channel tree: groups (every device has its own, groups may hang below other groups; ID 1 is the
--- top group) and the channels placed in them. Path ("/1/5/9/") is kept by the triggers so that the
--- subtree of a group is one LIKE on its path; the program never writes it.
+-- top group) and the channels placed in them. The subtree of a group is found through the index on
+-- parentID. Path is no longer kept (a full path in every row made a deep chain of groups quadratic to
+-- store); the column stays for databases that still have it.
 CREATE TABLE TGroup (
     ID INTEGER PRIMARY KEY AUTOINCREMENT,
     Name TEXT NOT NULL DEFAULT '',
     parentID INTEGER NOT NULL DEFAULT 0,
     Path TEXT NOT NULL DEFAULT ''
 );
-CREATE INDEX TGroupPath ON TGroup (Path);
-CREATE TRIGGER TGroupPathInsert AFTER INSERT ON TGroup
-BEGIN
-    UPDATE TGroup SET Path = COALESCE((SELECT Path FROM TGroup WHERE ID = NEW.parentID AND ID <> NEW.ID), '/')
-        || NEW.ID || '/' WHERE ID = NEW.ID;
-END;
-CREATE TRIGGER TGroupPathMove AFTER UPDATE OF parentID ON TGroup WHEN OLD.parentID <> NEW.parentID
-BEGIN
-    UPDATE TGroup SET Path = COALESCE((SELECT Path FROM TGroup WHERE ID = NEW.parentID AND ID <> NEW.ID), '/')
-        || NEW.ID || '/' WHERE ID = NEW.ID;
-    UPDATE TGroup SET Path = (SELECT Path FROM TGroup WHERE ID = NEW.ID) || substr(Path, length(OLD.Path) + 1)
-        WHERE Path LIKE OLD.Path || '%' AND ID <> NEW.ID;
-END;
+CREATE INDEX TGroupParent ON TGroup (parentID);
 INSERT INTO TGroup (ID, Name, parentID) VALUES (1, 'Device Tree', 0);
 CREATE TABLE TGroupChannel (
     ID INTEGER PRIMARY KEY AUTOINCREMENT,

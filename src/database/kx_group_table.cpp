@@ -109,10 +109,14 @@ void kxgroupTable::loadGroups(const std::shared_ptr<GroupRecordMap> &groups, QOb
 {
     SqlStatement select(kGroupSelect);
     if (groupId != 0) {
-        // Path is kept by the database: each group's path begins with its parent's.
-        select = SqlStatement(kGroupSelect + QStringLiteral(" WHERE Path LIKE (SELECT Path FROM TGroup WHERE "
-                                                            "ID = ?) || '%'"),
-                              {groupId});
+        // The group and every group below it, one step down the parentID index per level; UNION
+        // stops at a group met twice, so a damaged table with a loop still ends.
+        select =
+            SqlStatement(QStringLiteral("WITH RECURSIVE Subtree(ID) AS (SELECT ID FROM TGroup WHERE ID = ? "
+                                        "UNION SELECT TGroup.ID FROM TGroup JOIN Subtree ON "
+                                        "TGroup.parentID = Subtree.ID) ") +
+                             kGroupSelect + QStringLiteral(" WHERE ID IN Subtree"),
+                         {groupId});
     }
     QPointer<QObject> target(receiver);
     const bool hasReceiver = receiver != nullptr;
@@ -129,6 +133,16 @@ void kxgroupTable::loadGroups(const std::shared_ptr<GroupRecordMap> &groups, QOb
     };
     if (DataBaseWrap *wrap = DataBaseWrap::instance())
         wrap->postSql(select, reader);
+}
+
+void kxgroupTable::upgradeSchema(QSqlQuery *query)
+{
+    if (!query)
+        return;
+    query->exec(QStringLiteral("DROP TRIGGER IF EXISTS TGroupPathInsert"));
+    query->exec(QStringLiteral("DROP TRIGGER IF EXISTS TGroupPathMove"));
+    query->exec(QStringLiteral("DROP INDEX IF EXISTS TGroupPath"));
+    query->exec(QStringLiteral("CREATE INDEX IF NOT EXISTS TGroupParent ON TGroup (parentID)"));
 }
 
 kxgroupChTable::kxgroupChTable(QObject *parent) : QObject(parent) {}

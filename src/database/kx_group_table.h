@@ -91,6 +91,10 @@ public:
     // Reads every group (groupId 0) or the subtree of one group into the map, which belongs to the SQL
     // thread until the event arrives; a row replaces an entry of the same ID.
     void loadGroups(const std::shared_ptr<GroupRecordMap> &groups, QObject *receiver, qint64 groupId = 0);
+    // Brings a database made by an older version up to date: it no longer keeps a full path in every
+    // group row (storing a deep chain of groups grew with the square of its depth) and finds subtrees
+    // through an index on parentID.
+    static void upgradeSchema(QSqlQuery *query);
 };
 
 // Statements on TGroupChannel, in the same manner. Results of the posted operations come back as

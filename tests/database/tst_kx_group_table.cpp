@@ -2,6 +2,7 @@
 #include "store_test_fixture.h"
 
 #include "database/data_base_transaction.h"
+#include "database/data_base_wrap.h"
 #include "database/kx_group_table.h"
 
 #include <memory>
@@ -41,8 +42,8 @@ private slots:
     // The shipped database holds the top group; names with quotes are stored as typed.
     void namesAreBoundNotSpliced()
     {
-        QCOMPARE(m_store->value("SELECT Name || '|' || Path FROM TGroup WHERE ID = 1").toString(),
-                 QString("Device Tree|/1/"));
+        QCOMPARE(m_store->value("SELECT Name || '|' || parentID FROM TGroup WHERE ID = 1").toString(),
+                 QString("Device Tree|0"));
         const QString name = "Lobby'); DROP TABLE TGroup; --";
         const qint64 id = addGroup(name, 1);
         QVERIFY(id > 1);
@@ -78,13 +79,65 @@ private slots:
         QVERIFY(sink.waitResults(2));
         QCOMPARE(subtree->keys(), (QList<qint64>{a, b, c}));
 
-        // Moving a group carries its subtree's paths along.
+        // Moving a group carries its subtree along.
         KXGroupRecord moved{b, "B", other};
         QVERIFY(kxgroupTable().updateGroup(moved));
         auto underOther = std::make_shared<GroupRecordMap>();
         kxgroupTable().loadGroups(underOther, &sink, other);
         QVERIFY(sink.waitResults(3));
         QCOMPARE(underOther->keys(), (QList<qint64>{b, c, other}));
+    }
+
+    // A damaged table where two groups are each other's parent: the subtree load still ends.
+    void subtreeOfALoopEnds()
+    {
+        const qint64 a = addGroup("A", 1);
+        const qint64 b = addGroup("B", a);
+        QVERIFY(kxgroupTable().updateGroup(KXGroupRecord{a, "A", b}));
+        storetest::EventSink sink;
+        auto subtree = std::make_shared<GroupRecordMap>();
+        kxgroupTable().loadGroups(subtree, &sink, a);
+        QVERIFY(sink.waitResults(1));
+        QVERIFY(sink.results.at(0).success);
+        QCOMPARE(subtree->keys(), (QList<qint64>{a, b}));
+    }
+
+    // A database of an older version kept a full path in every row through triggers; the upgrade
+    // drops them (twice is harmless) and the rows and subtrees stay as they were.
+    void upgradeDropsThePathTriggers()
+    {
+        QVERIFY(m_store->exec(
+            {"CREATE INDEX TGroupPath ON TGroup (Path)",
+             "CREATE TRIGGER TGroupPathInsert AFTER INSERT ON TGroup BEGIN UPDATE TGroup SET Path = "
+             "COALESCE((SELECT Path FROM TGroup WHERE ID = NEW.parentID AND ID <> NEW.ID), '/') || NEW.ID "
+             "|| '/' WHERE ID = NEW.ID; END",
+             "CREATE TRIGGER TGroupPathMove AFTER UPDATE OF parentID ON TGroup BEGIN UPDATE TGroup SET "
+             "Path = '' WHERE ID = NEW.ID; END",
+             "DROP INDEX TGroupParent"}));
+        const qint64 a = addGroup("A", 1);
+        QCOMPARE(m_store->value(QString("SELECT Path FROM TGroup WHERE ID = %1").arg(a)).toString(),
+                 QString("%1/").arg(a));
+        for (int run = 0; run < 2; ++run) {
+            DataBaseWrap::instance()->sendCallback(
+                [](QSqlQuery *query, bool) { kxgroupTable::upgradeSchema(query); });
+        }
+        QCOMPARE(m_store
+                     ->value("SELECT group_concat(name) FROM (SELECT name FROM sqlite_master WHERE "
+                             "tbl_name = 'TGroup' AND type IN ('index', 'trigger') ORDER BY name)")
+                     .toString(),
+                 QString("TGroupParent"));
+        const qint64 b = addGroup("B", a);
+        QCOMPARE(
+            m_store
+                ->value(
+                    QString("SELECT Name || '|' || parentID || '|' || Path FROM TGroup WHERE ID = %1").arg(b))
+                .toString(),
+            QString("B|%1|").arg(a));
+        storetest::EventSink sink;
+        auto subtree = std::make_shared<GroupRecordMap>();
+        kxgroupTable().loadGroups(subtree, &sink, a);
+        QVERIFY(sink.waitResults(1));
+        QCOMPARE(subtree->keys(), (QList<qint64>{a, b}));
     }
 
     void addChannelsReportsEachInsert()

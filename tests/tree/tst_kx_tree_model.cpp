@@ -516,6 +516,45 @@ private slots:
         QCOMPARE(childNames(*m_model, findRow(*m_model, "Imported")), QString("imp0|imp1"));
     }
 
+    // A chain of groups, each the parent of the next, staged deepest first (the deepest has the
+    // smallest file ID): every group is stored once, top down, under its own new parent, with its name,
+    // and the device of the deepest lands in it.
+    void chainedImportStoresEveryGroupInOrder()
+    {
+        constexpr int kDepth = 50;
+        QVERIFY(m_store->exec({"UPDATE sqlite_sequence SET seq = 9 WHERE name = 'TGroup'"}));
+        QVERIFY(loadTree(*m_model));
+        // File ID 2000 - depth: group at depth d sits under the one at depth d - 1, depth 0 under the root.
+        for (int depth = kDepth - 1; depth >= 0; --depth) {
+            auto *group = new kxGroupData;
+            group->m_nId = quint64(2000 - depth);
+            group->m_nParentId = depth == 0 ? 1 : quint64(2000 - depth + 1);
+            group->setName(QString("Level %1").arg(depth));
+            m_model->stageImportGroup(group);
+        }
+        auto *device = new DeviceIteminfo(false);
+        device->ID = 70;
+        device->Name = "Deepest";
+        device->GroupID = 2000 - (kDepth - 1);
+        m_model->stageImportDevice(device);
+        QSignalSpy done(m_model.get(), &kxTreeModel::importDBEnd);
+        m_model->commitStagedImport();
+        QVERIFY(done.wait(30000));
+        QStringList expected;
+        for (int depth = 0; depth < kDepth; ++depth)
+            expected
+                << QString("%1|%2|Level %3").arg(10 + depth).arg(depth == 0 ? 1 : 10 + depth - 1).arg(depth);
+        QCOMPARE(
+            m_store
+                ->value("SELECT group_concat(Row, ',') FROM (SELECT ID || '|' || parentID || '|' || Name "
+                        "AS Row FROM TGroup WHERE ID > 9 ORDER BY ID)")
+                .toString(),
+            expected.join(','));
+        QCOMPARE(m_store->value("SELECT GroupID FROM TDevice WHERE Name = 'Deepest'").toLongLong(),
+                 qint64(10 + kDepth - 1));
+        QTRY_COMPARE(m_hooks->imported, QStringList{"Deepest"});
+    }
+
     void recordPlanSelection()
     {
         loadSample();
