@@ -69,7 +69,7 @@ constexpr DeviceLogType kDeviceLogTypes[] = {
 
 void notice(int textId)
 {
-    Model_MsgHelper::instance()->showMessage(textById(textId));
+    Model_MsgHelper::instance()->showNoticeOf(textId);
 }
 
 LogChannel logChannelOf(const kxChannelData *channel)
