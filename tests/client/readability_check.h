@@ -15,6 +15,7 @@
 #include <QRadioButton>
 #include <QStringList>
 #include <QStyle>
+#include <QTabBar>
 #include <QTextDocument>
 #include <QToolButton>
 #include <QWidget>
@@ -247,6 +248,28 @@ inline QList<Fault> check(QWidget *root, const QString &page)
                             QStringLiteral("contrast %1:1, text %2 on %3")
                                 .arg(measured, 0, 'f', 1)
                                 .arg(colours.text.name(), colours.background.name())};
+    }
+    // Tab bars: each tab's title against its tab.
+    for (QTabBar *bar : root->findChildren<QTabBar *>()) {
+        if (!drawnInWindow(bar, window))
+            continue;
+        for (int i = 0; i < bar->count(); ++i) {
+            const QString title = bar->tabText(i).remove(QLatin1Char('&'));
+            const QRect tab = bar->tabRect(i);
+            if (title.isEmpty() || !bar->isTabEnabled(i) || tab.isEmpty())
+                continue;
+            const int needed = bar->fontMetrics().horizontalAdvance(title);
+            const QSize textSize(qMin(needed, tab.width()), qMin(bar->fontMetrics().height(), tab.height()));
+            const QRect area = QStyle::alignedRect(bar->layoutDirection(), Qt::AlignCenter, textSize, tab);
+            const Colours colours = dominantColours(
+                picture, QRect(bar->mapTo(window, area.topLeft()) * ratio, area.size() * ratio));
+            const double measured = contrast(colours.text, colours.background);
+            if (colours.valid && measured < 4.5)
+                faults << Fault{page, describe(bar) + QStringLiteral("[%1]").arg(i), title,
+                                QStringLiteral("contrast %1:1, text %2 on %3")
+                                    .arg(measured, 0, 'f', 1)
+                                    .arg(colours.text.name(), colours.background.name())};
+        }
     }
     // Table and tree headers: each visible section's title fits its section.
     for (QHeaderView *header : root->findChildren<QHeaderView *>()) {
