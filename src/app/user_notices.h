@@ -25,6 +25,9 @@ struct Sink {
 void setSink(Sink sink);
 
 void show(const QString &text, NoticeKind kind);
+// The kind of the notice that shows the text with that identifier: what it reports happened. A
+// text not known as a success or a failure reports something that cannot be done as it stands.
+NoticeKind kindOf(int textId);
 void showState(const QString &text, bool success, bool defaultFailureText);
 
 }  // namespace usernotice

@@ -87,7 +87,7 @@ KXAttendance::~KXAttendance()
 
 void KXAttendance::notice(int textId)
 {
-    Model_MsgHelper::instance()->showMessage(textById(textId));
+    Model_MsgHelper::instance()->showNoticeOf(textId);
 }
 
 void KXAttendance::buildForm()

@@ -111,7 +111,7 @@ void KXAttendanceDetail::showDay(const QDate &date)
     }
     m_table->setRowCount(0);
     if (!m_dates.contains(date)) {
-        Model_MsgHelper::instance()->showMessage(textById(Text::TheDateRangeIsNotValid));
+        Model_MsgHelper::instance()->showNoticeOf(Text::TheDateRangeIsNotValid);
         return;
     }
     {

@@ -111,7 +111,7 @@ KXRepeatVisitors::~KXRepeatVisitors()
 
 void KXRepeatVisitors::notice(int textId)
 {
-    Model_MsgHelper::instance()->showMessage(textById(textId));
+    Model_MsgHelper::instance()->showNoticeOf(textId);
 }
 
 void KXRepeatVisitors::buildForm()

@@ -28,7 +28,7 @@ const QString kAddTag = QStringLiteral("Repeat_AddFaces_ZIV");
 
 void notice(int textId)
 {
-    Model_MsgHelper::instance()->showMessage(textById(textId));
+    Model_MsgHelper::instance()->showNoticeOf(textId);
 }
 
 QLineEdit *readOnlyLine(QWidget *parent, const char *name)

@@ -319,7 +319,7 @@ void SelAttendancePicDialog::keyPressEvent(QKeyEvent *event)
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
         const int page = m_pEditPage->text().toInt();
         if (page < 1 || page > pageCount()) {
-            Model_MsgHelper::instance()->showMessage(textById(Text::EnterAPageNumberFrom1));
+            Model_MsgHelper::instance()->showNoticeOf(Text::EnterAPageNumberFrom1);
             return;
         }
         loadPage();

@@ -10,7 +10,7 @@ namespace pbui {
 
 void notice(int textId)
 {
-    Model_MsgHelper::instance()->showMessage(textById(textId));
+    Model_MsgHelper::instance()->showNoticeOf(textId);
 }
 
 QCursor centredCursor(const char *pictureName)

@@ -103,7 +103,8 @@ void Widget_Playback::openDragDevResp(kxGroupData *group)
         const QString head = refused.size() == 1 ? textById(Text::ChannelNotOpened) +
                                                        refused.first()->name() + QLatin1Char(' ')
                                                  : textById(Text::SomeChannelsWereNotOpened);
-        Model_MsgHelper::instance()->showMessage(head + textById(Text::YouDoNotHavePermissionFor));
+        Model_MsgHelper::instance()->showNotice(head + textById(Text::YouDoNotHavePermissionFor),
+                                                NoticeKind::Warning);
     }
     for (int i = allowed.size() - 1; i >= 0; --i) {
         kxChannelData *channel = allowed.at(i);

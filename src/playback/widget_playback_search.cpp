@@ -389,8 +389,8 @@ void Widget_Playback::searchTimeOut()
 
 void Widget_Playback::showNoAuthorityChannels()
 {
-    Model_MsgHelper::instance()->showMessage(m_noAuthority.channelList() +
-                                             textById(Text::YouDoNotHavePermissionFor));
+    Model_MsgHelper::instance()->showNotice(
+        m_noAuthority.channelList() + textById(Text::YouDoNotHavePermissionFor), NoticeKind::Warning);
 }
 
 void Widget_Playback::finishSearch()

@@ -128,7 +128,7 @@ void Widget_Playback_Video::endCapture()
 void Widget_Playback_Video::toggleDigitalZoom()
 {
     if (!m_session) {
-        Model_MsgHelper::instance()->showMessage(textById(Text::PlayTheChannelFirst));
+        Model_MsgHelper::instance()->showNoticeOf(Text::PlayTheChannelFirst);
         return;
     }
     if (m_zoomMode) {
@@ -148,7 +148,7 @@ void Widget_Playback_Video::toggleDigitalZoom()
 void Widget_Playback_Video::toggleAreaCapture()
 {
     if (!m_session) {
-        Model_MsgHelper::instance()->showMessage(textById(Text::PlayTheChannelFirst));
+        Model_MsgHelper::instance()->showNoticeOf(Text::PlayTheChannelFirst);
         return;
     }
     emit pauseOrStartPreview(m_captureMode);
@@ -345,7 +345,7 @@ void Widget_Playback_Video::finishCaptureBand()
         if (!picture.isNull() && !path.isEmpty() && picture.save(path))
             Model_MsgHelper::instance()->showTypedMessage(path, 1, true, false, 3000, true);
         else
-            Model_MsgHelper::instance()->showMessage(textById(Text::ThePictureCouldNotBeSaved));
+            Model_MsgHelper::instance()->showNoticeOf(Text::ThePictureCouldNotBeSaved);
     });
 }
 

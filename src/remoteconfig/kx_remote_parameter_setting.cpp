@@ -222,7 +222,7 @@ void kxRemoteParameterSetting::select(RemoteNavButton *selected, const QList<Rem
 
 void kxRemoteParameterSetting::notice(int text)
 {
-    Model_MsgHelper::instance()->showMessage(textById(text));
+    Model_MsgHelper::instance()->showNoticeOf(text);
 }
 
 void kxRemoteParameterSetting::setDevice(DeviceIteminfo *item)

@@ -429,7 +429,7 @@ void Widget_Account_Add::OnBtnCopy()
             if (saveRights(u, copy))
                 KXLog::instance()->logUserModify(u->Name);
         }
-        Model_MsgHelper::instance()->showMessage(textById(Text::RightsCopied));
+        Model_MsgHelper::instance()->showNoticeOf(Text::RightsCopied);
     }
     qDeleteAll(users);
 }

@@ -363,7 +363,7 @@ void Widget_Account_Table::modifyRow(int modelRow)
     dialog.raise();
     dialog.activateWindow();
     if (dialog.exec() == 0)
-        Model_MsgHelper::instance()->showMessage(textById(Text::UserModified));
+        Model_MsgHelper::instance()->showNoticeOf(Text::UserModified);
 }
 
 void Widget_Account_Table::OnAddBtnClicked()

@@ -544,7 +544,7 @@ void Widget_UserLogin::openUrl(QString)
     connect(body, &Widget_ResetPwd::doneRequest, this, &Widget_UserLogin::OnPwdReset);
     Dialog_Base dialog(body, textById(Text::ResetPassword), this);
     if (dialog.exec() == 1)
-        Model_MsgHelper::instance()->showMessage(textById(Text::ThePasswordWasReset));
+        Model_MsgHelper::instance()->showNoticeOf(Text::ThePasswordWasReset);
     else
         qDebug() << tr("Password modification failed!");
 }

@@ -102,13 +102,13 @@ QString KXStyleSheet::dayCellSheet(int kind, const Model_AppConfig &edition)
             return QStringLiteral(
                        "QPushButton{border-color:rgb(135,135,135);border-radius:4px; color:%1;}"
                        "QPushButton:hover{background-color: %2;}"
-                       "QPushButton:disabled{color:rgb(129,120,137)}")
+                       "QPushButton:disabled{color:rgb(88,82,94)}")
                 .arg(colour(look, &EditionLook::dayText), hover);
         case 1:
             return QStringLiteral(
-                       "QPushButton{border-color:rgb(135,135,135);border-radius:4px;color:red;}"
+                       "QPushButton{border-color:rgb(135,135,135);border-radius:4px;color:rgb(196,0,0);}"
                        "QPushButton:hover{background-color: %1;}"
-                       "QPushButton:disabled{color:rgb(129,120,137)}")
+                       "QPushButton:disabled{color:rgb(88,82,94)}")
                 .arg(hover);
         case 2:
             return QStringLiteral(
@@ -118,8 +118,8 @@ QString KXStyleSheet::dayCellSheet(int kind, const Model_AppConfig &edition)
                 .arg(colour(look, &EditionLook::selected));
         case 3:
             return QStringLiteral(
-                "QPushButton{border-color:rgb(135,135,135);border-radius:4px;color:rgb(129,120,137);}"
-                "QPushButton:disabled{color:rgb(129,120,137)}");
+                "QPushButton{border-color:rgb(135,135,135);border-radius:4px;color:rgb(88,82,94);}"
+                "QPushButton:disabled{color:rgb(88,82,94)}");
         default:
             return QString(QLatin1String(""));
     }

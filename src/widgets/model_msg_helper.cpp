@@ -5,6 +5,7 @@
 #include "app/resource_path.h"
 #include "widgets/dialog_title_bar.h"
 
+#include <QCursor>
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
@@ -217,6 +218,7 @@ void Widget_Popup::reset(int interval, bool keep, int titleBarKind)
     // A message box enlarges the reused window; every other notice has the notice size.
     setFixedSize(kNoticeSize);
     m_timer->stop();
+    m_pointerAtShow = QCursor::pos();
     m_interval = interval;
     m_keep = keep;
     if (m_titleBar && m_titleBar->titleType() != titleBarKind) {
@@ -249,9 +251,8 @@ void Widget_Popup::setResultStyle(bool success, bool defaultFailureText)
         const QString title = noticeSuccessTitleStyle(scheme);
         if (!title.isEmpty())
             m_titleBar->setStyleSheet(title);
-        const QString text = noticeSuccessTextStyle(scheme);
-        if (!text.isEmpty())
-            m_textLabel->setStyleSheet(text);
+        // The reused window may have shown a warning or an error last: its red or amber text goes.
+        m_textLabel->setStyleSheet(noticeSuccessTextStyle(scheme));
         return;
     }
     m_iconSuccess = false;
@@ -345,7 +346,10 @@ void Widget_Popup::closeResponse()
 
 void Widget_Popup::enterEvent(QEvent *event)
 {
-    m_timer->stop();
+    // Only a pointer moved onto the notice holds it; one that rested where the notice opened
+    // (often over a page's buttons in the corner) does not.
+    if (QCursor::pos() != m_pointerAtShow)
+        m_timer->stop();
     QDialog::enterEvent(event);
 }
 
@@ -473,7 +477,6 @@ void Model_MsgHelper::showMessage(const QString &text)
     if (text.isEmpty())
         return;
     ensurePopup()->reset(3000, false, 2);
-    m_popup->setTitle(QString());
     m_popup->setResultStyle(true, true);
     if (m_popup->setContent(text, 0))
         placeBottomRight();
@@ -485,8 +488,9 @@ void Model_MsgHelper::showNotice(const QString &text, NoticeKind kind)
 {
     if (text.isEmpty())
         return;
-    ensurePopup()->reset(3000, false, kind == NoticeKind::Success ? 2 : 3);
-    m_popup->setTitle(QString());
+    // A refusal or a failure stays long enough to be read before the person looks away.
+    ensurePopup()->reset(kind == NoticeKind::Success ? 3000 : kProblemNoticeMs, false,
+                         kind == NoticeKind::Success ? 2 : 3);
     m_popup->setNoticeKind(kind);
     if (m_popup->setContent(text, 0))
         placeBottomRight();
@@ -494,12 +498,16 @@ void Model_MsgHelper::showNotice(const QString &text, NoticeKind kind)
         dropPopup();
 }
 
+void Model_MsgHelper::showNoticeOf(int textId)
+{
+    showNotice(textById(textId), usernotice::kindOf(textId));
+}
+
 void Model_MsgHelper::showStateMessage(const QString &text, bool success, bool defaultFailureText)
 {
     if (text.isEmpty())
         return;
     ensurePopup()->reset(3000, false, success ? 2 : 3);
-    m_popup->setTitle(QString());
     m_popup->setResultStyle(success, defaultFailureText);
     if (m_popup->setContent(text, 0))
         placeBottomRight();

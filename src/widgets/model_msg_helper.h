@@ -115,6 +115,7 @@ private:
     Dialog_TitleBar *m_titleBar = nullptr;
     NoticeEdition m_edition;
     bool m_iconSuccess = false;
+    QPoint m_pointerAtShow;
     NoticeKind m_kind = NoticeKind::Success;
 };
 
@@ -135,8 +136,12 @@ public:
 
     // A success notice (the transient notice of the original design).
     void showMessage(const QString &text);
-    // A transient notice of the given kind: 3000 ms, bottom right.
+    // How long a warning or an error stays (a success: 3000 ms).
+    static constexpr int kProblemNoticeMs = 6000;
+    // A transient notice of the given kind, bottom right.
     void showNotice(const QString &text, NoticeKind kind);
+    // The notice of a text of the table, of the kind that text reports (usernotice::kindOf).
+    void showNoticeOf(int textId);
     void showStateMessage(const QString &text, bool success, bool defaultFailureText);
     void showTypedMessage(const QString &text, int contentType, bool success, bool keep, int interval,
                           bool defaultFailureText);

@@ -3,10 +3,12 @@
 #include "app/model_app_config.h"
 #include "widget_test_support.h"
 
+#include "app/language_text_table.h"
 #include "app/resource_path.h"
 #include "widgets/dialog_title_bar.h"
 #include "widgets/model_msg_helper.h"
 
+#include <QCursor>
 #include <QDBusConnection>
 #include <QProcess>
 #include <QStandardPaths>
@@ -103,14 +105,15 @@ private slots:
         QTest::addColumn<int>("previous");
         QTest::addColumn<QString>("titleColour");
         QTest::addColumn<QString>("badge");
+        QTest::addColumn<int>("interval");
         QTest::newRow("warning after a success")
             << int(NoticeKind::Warning) << int(NoticeKind::Success) << "#E0962A"
-            << "common/CustomDialog/warning";
+            << "common/CustomDialog/warning" << Model_MsgHelper::kProblemNoticeMs;
         QTest::newRow("error after a warning")
             << int(NoticeKind::Error) << int(NoticeKind::Warning) << "#E43333"
-            << "common/CustomDialog/failed";
+            << "common/CustomDialog/failed" << Model_MsgHelper::kProblemNoticeMs;
         QTest::newRow("success after an error") << int(NoticeKind::Success) << int(NoticeKind::Error) << ""
-                                                << "common/CustomDialog/success";
+                                                << "common/CustomDialog/success" << 3000;
     }
     void noticeKindsLookApart()
     {
@@ -118,6 +121,7 @@ private slots:
         QFETCH(int, previous);
         QFETCH(QString, titleColour);
         QFETCH(QString, badge);
+        QFETCH(int, interval);
         Model_MsgHelper helper;
         helper.showNotice(QStringLiteral("before"), NoticeKind(previous));
         helper.showNotice(QStringLiteral("The port must be a number"), NoticeKind(kind));
@@ -126,10 +130,18 @@ private slots:
         QCOMPARE(int(popup->noticeKind()), kind);
         QCOMPARE(popup->textLabel()->text(), QStringLiteral("The port must be a number"));
         QVERIFY(popup->textLabel()->isVisible());
-        QCOMPARE(popup->timer()->interval(), 3000);
+        QCOMPARE(popup->timer()->interval(), interval);
         QCOMPARE(popup->titleBar()->styleSheet().contains(titleColour, Qt::CaseInsensitive), true);
-        if (titleColour.isEmpty())
+        if (titleColour.isEmpty()) {
             QVERIFY(!popup->titleBar()->styleSheet().contains(QStringLiteral("#E0962A")));
+            // A success never keeps the red or amber text of the notice before it.
+            QVERIFY(
+                !popup->textLabel()->styleSheet().contains(QStringLiteral("#E43333"), Qt::CaseInsensitive));
+        }
+        // Every notice says what it is in its title.
+        const QLabel *title = popup->titleBar()->findChild<QLabel *>(QStringLiteral("dialog_title"));
+        QVERIFY(title);
+        QCOMPARE(title->text(), textById(Text::Notice));
         const QImage shown = popup->iconLabel()->pixmap(Qt::ReturnByValue).toImage();
         QCOMPARE(shown, QImage(pngResourcePath(badge)).convertToFormat(shown.format()));
         QVERIFY(!shown.isNull());
@@ -149,8 +161,12 @@ private slots:
     void hoverPausesTheTimer()
     {
         Model_MsgHelper helper;
+        QCursor::setPos(0, 0);
         helper.showMessage(QStringLiteral("hover me"));
         Widget_Popup *popup = helper.popup();
+        // A notice that opens under a pointer that has not moved keeps counting down: it must not
+        // stay over the page's buttons until someone closes it.
+        QCursor::setPos(popup->geometry().center());
         QEvent enter(QEvent::Enter);
         QApplication::sendEvent(popup, &enter);
         QVERIFY(!popup->timer()->isActive());
@@ -158,6 +174,86 @@ private slots:
         QApplication::sendEvent(popup, &leave);
         QVERIFY(popup->timer()->isActive());
         QCOMPARE(popup->timer()->interval(), 3000);
+    }
+
+    // A notice that opens under the resting pointer still closes by itself.
+    void pointerAtRestDoesNotHoldTheNotice()
+    {
+        Model_MsgHelper helper;
+        const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+        QCursor::setPos(available.bottomRight() - QPoint(40, 40));
+        helper.showMessage(QStringLiteral("under the pointer"));
+        Widget_Popup *popup = helper.popup();
+        QEvent enter(QEvent::Enter);
+        QApplication::sendEvent(popup, &enter);
+        QVERIFY(popup->timer()->isActive());
+    }
+
+    // Every text a page shows as a notice by its identifier gets the kind of what it reports:
+    // a refusal or a failure is never shown as a success.
+    void everyNoticeTextHasItsKind_data()
+    {
+        QTest::addColumn<int>("textId");
+        QTest::addColumn<int>("kind");
+        const int ok = int(NoticeKind::Success), warn = int(NoticeKind::Warning),
+                  err = int(NoticeKind::Error);
+        // E-map
+        QTest::newRow("map picture missing") << int(Text::ChooseAPictureForTheMap_1200) << warn;
+        QTest::newRow("map folder") << int(Text::TheEMapFolderCannotBe) << err;
+        QTest::newRow("map picture copy") << int(Text::ThePictureCouldNotBeCopied) << err;
+        QTest::newRow("camera not placed") << int(Text::TheCameraCouldNotBePlaced) << err;
+        QTest::newRow("object not saved") << int(Text::TheObjectCouldNotBeSaved) << err;
+        QTest::newRow("map not saved") << int(Text::TheMapCouldNotBeSaved) << err;
+        QTest::newRow("hot region not saved") << int(Text::TheHotRegionCouldNotBe) << err;
+        QTest::newRow("no other map") << int(Text::ThereIsNoOtherMapTo) << warn;
+        QTest::newRow("select an object") << int(Text::SelectAnObjectOnTheMap) << warn;
+        QTest::newRow("object cannot change") << int(Text::TheSelectedObjectCannotBeChanged) << warn;
+        QTest::newRow("edit mode") << int(Text::SwitchToEditModeAndDrag) << warn;
+        QTest::newRow("no permission") << int(Text::YouDoNotHavePermissionFor) << warn;
+        // Faces
+        QTest::newRow("name and age") << int(Text::TheNameAndTheAgeMust) << warn;
+        QTest::newRow("face picture") << int(Text::PleaseChooseAFacePicture) << warn;
+        QTest::newRow("no face groups") << int(Text::TheDeviceHasNoFaceGroups) << warn;
+        QTest::newRow("face refused") << int(Text::TheDeviceRefusedTheFaceRequest) << err;
+        QTest::newRow("group not made") << int(Text::TheFaceGroupCouldNotBe) << err;
+        QTest::newRow("face added") << int(Text::TheFaceWasAddedToThe) << ok;
+        QTest::newRow("face modified") << int(Text::TheFaceWasModified) << ok;
+        QTest::newRow("person added") << int(Text::ThePersonWasAddedToThe) << ok;
+        QTest::newRow("person not added") << int(Text::ThePersonCouldNotBeAdded) << err;
+        QTest::newRow("pictures exported") << int(Text::ThePicturesWereExported) << ok;
+        QTest::newRow("no picture exported") << int(Text::NoPictureCouldBeExported) << err;
+        // Live view, playback, recording
+        QTest::newRow("recording started") << int(Text::RecordingStarted) << ok;
+        QTest::newRow("recording not started") << int(Text::RecordingCouldNotBeStarted) << err;
+        QTest::newRow("alarm recording") << int(Text::TheAlarmRecordingCouldNotBe) << err;
+        QTest::newRow("play first") << int(Text::PlayTheChannelFirst) << warn;
+        QTest::newRow("snapshot not saved") << int(Text::ThePictureCouldNotBeSaved) << err;
+        QTest::newRow("device not available") << int(Text::TheDeviceIsNotAvailable) << err;
+        QTest::newRow("disks full") << int(Text::EveryRecordDiskIsFullLocal) << err;
+        QTest::newRow("disks saved") << int(Text::TheRecordDisksAreSaved) << ok;
+        QTest::newRow("disk in use") << int(Text::TheCurrentRecordDiskCannotBe) << warn;
+        QTest::newRow("date range") << int(Text::TheDateRangeIsNotValid) << warn;
+        QTest::newRow("page number") << int(Text::EnterAPageNumberFrom1) << warn;
+        // Settings and accounts
+        QTest::newRow("settings not saved") << int(Text::TheSettingsCouldNotBeSaved) << err;
+        QTest::newRow("saved") << int(Text::Saved_225) << ok;
+        QTest::newRow("user modified") << int(Text::UserModified) << ok;
+        QTest::newRow("rights copied") << int(Text::RightsCopied) << ok;
+        QTest::newRow("password reset") << int(Text::ThePasswordWasReset) << ok;
+        QTest::newRow("factory settings") << int(Text::TheFactorySettingsCouldNotBe) << err;
+        QTest::newRow("operation failed") << int(Text::TheOperationFailed) << err;
+    }
+    void everyNoticeTextHasItsKind()
+    {
+        QFETCH(int, textId);
+        QFETCH(int, kind);
+        QCOMPARE(int(usernotice::kindOf(textId)), kind);
+        Model_MsgHelper helper;
+        helper.showNoticeOf(textId);
+        Widget_Popup *popup = helper.popup();
+        QVERIFY(popup && popup->isVisible());
+        QCOMPARE(int(popup->noticeKind()), kind);
+        QCOMPARE(popup->iconIsSuccess(), kind == int(NoticeKind::Success));
     }
 
     void fileNotices_data()
@@ -255,11 +351,12 @@ private slots:
         QCOMPARE(popup->textLabel()->text(), QStringLiteral("Saving failed"));
         QVERIFY(popup->titleBar()->iconLabel()->isHidden());
 
-        // The next success notice recreates the title bar (other kind) but keeps the red text style.
+        // The next success notice recreates the title bar (other kind) and drops the red text: a
+        // success is never shown in the colour of a failure.
         helper.showMessage(QStringLiteral("ok"));
         QCOMPARE(popup->titleBar()->titleType(), 2);
         QCOMPARE(popup->titleBar()->styleSheet(), KXStyleSheetTitle());
-        QCOMPARE(popup->textLabel()->styleSheet(), QStringLiteral("color:#E43333;"));
+        QCOMPARE(popup->textLabel()->styleSheet(), QString());
     }
 
     void messageBoxStaysOpen()

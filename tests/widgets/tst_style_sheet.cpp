@@ -42,9 +42,9 @@ private slots:
         QTest::addColumn<int>("kind");
         QTest::addColumn<QString>("contains");
         QTest::newRow("weekday") << 0 << "color:black;";
-        QTest::newRow("weekend") << 1 << "color:red;";
+        QTest::newRow("weekend") << 1 << "color:rgb(196,0,0);";
         QTest::newRow("selected") << 2 << "background-color: rgb(59,146,201);";
-        QTest::newRow("neighbour month") << 3 << "color:rgb(129,120,137);";
+        QTest::newRow("neighbour month") << 3 << "color:rgb(88,82,94);";
     }
     void dayCellLooks()
     {

@@ -307,7 +307,8 @@ void Widget_AlarmConfig::clickTreeItemRes(const QModelIndex &index)
         m_tabs->setEnabled(false);
         m_copy->setEnabled(false);
         m_save->setEnabled(false);
-        Model_MsgHelper::instance()->showMessage(QStringLiteral("Cannot set offline devices"));
+        Model_MsgHelper::instance()->showNotice(QStringLiteral("Cannot set offline devices"),
+                                                NoticeKind::Warning);
         return;
     }
     m_tabs->setEnabled(true);
@@ -451,7 +452,7 @@ void Widget_AlarmConfig::SaveAlarmConfig()
         return;
     m_changedChannels.clear();
     if (!applySwitchesToCache()) {
-        Model_MsgHelper::instance()->showMessage(textById(Text::TheSettingsCouldNotBeSaved));
+        Model_MsgHelper::instance()->showNoticeOf(Text::TheSettingsCouldNotBeSaved);
         return;
     }
     m_channelAlarm.saveConfigs();
@@ -592,7 +593,7 @@ void Widget_AlarmConfig::CopyChannelConfig()
         targets << target;
     }
     if (!complete) {
-        Model_MsgHelper::instance()->showMessage(textById(Text::TheSettingsCouldNotBeSaved));
+        Model_MsgHelper::instance()->showNoticeOf(Text::TheSettingsCouldNotBeSaved);
     } else if (!targets.isEmpty()) {
         for (const Target &target : qAsConst(targets)) {
             m_changedChannels << target.channel;

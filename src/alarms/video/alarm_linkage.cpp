@@ -244,7 +244,7 @@ void AlarmLinkageEngine::recordAction(Linkage *linkage, const AlarmChannel &chan
             path.clear();
         }
         if (path.isEmpty())
-            Model_MsgHelper::instance()->showMessage(textById(Text::TheAlarmRecordingCouldNotBe));
+            Model_MsgHelper::instance()->showNoticeOf(Text::TheAlarmRecordingCouldNotBe);
         linkage->recordPath = path;
         if (!linkage->recordTimer) {
             linkage->recordTimer = new QTimer;

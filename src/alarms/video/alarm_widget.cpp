@@ -220,8 +220,8 @@ void alarm_widget::clicked(const QModelIndex &index)
         record->snapshotPath.replace(QLatin1Char('\\'), QLatin1Char('/'));
         const QFileInfo file(record->snapshotPath);
         if (!file.exists()) {
-            Model_MsgHelper::instance()->showMessage(
-                textById(Text::TheFile1DoesNotExist).arg(record->snapshotPath));
+            Model_MsgHelper::instance()->showNotice(
+                textById(Text::TheFile1DoesNotExist).arg(record->snapshotPath), NoticeKind::Error);
             return;
         }
         delete m_pictureDialog;

@@ -74,7 +74,7 @@ void KXVideoControlBar::doStartCapture()
     if (!m_livePane || !m_livePane->channel())
         return;
     if (!allowed(m_livePane, &KXCurUserRight::hasCaptureRight)) {
-        Model_MsgHelper::instance()->showMessage(textById(Text::YouDoNotHavePermissionFor));
+        Model_MsgHelper::instance()->showNoticeOf(Text::YouDoNotHavePermissionFor);
         return;
     }
     m_livePane->capturePicture();
@@ -84,7 +84,7 @@ void KXVideoControlBar::doStartOrStopRecord()
 {
     if (m_livePane && m_livePane->channel()) {
         if (!allowed(m_livePane, &KXCurUserRight::hasRecordRight)) {
-            Model_MsgHelper::instance()->showMessage(textById(Text::YouDoNotHavePermissionFor));
+            Model_MsgHelper::instance()->showNoticeOf(Text::YouDoNotHavePermissionFor);
             return;
         }
         m_livePane->toggleLocalRecord();

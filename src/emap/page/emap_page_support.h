@@ -12,7 +12,7 @@ namespace emappage {
 
 inline void notice(int textId)
 {
-    Model_MsgHelper::instance()->showMessage(textById(textId));
+    Model_MsgHelper::instance()->showNoticeOf(textId);
 }
 
 inline KXEMapsModel *mapsModel()

@@ -66,6 +66,7 @@ KXConfigEmapWidget::KXConfigEmapWidget(QWidget *parent) : QWidget(parent)
     m_deleteRegion->setToolTip(textById(Text::RemoveThisHotRegionFromThe));
     m_editCamera->setToolTip(textById(Text::CameraProperties));
     m_deleteCamera->setToolTip(textById(Text::RemoveThisCameraFromTheMap));
+    m_clearAlarm->setToolTip(textById(Text::ClearTheAlarmsShownOnThe));
     bar->addLayout(group);
     bar->addItem(new QSpacerItem(163, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
     m_preview = new QPushButton(m_controlBar);

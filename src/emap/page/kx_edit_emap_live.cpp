@@ -58,7 +58,7 @@ void KXEditEmapWidget::openLiveDialog(Widget_emap_Object *object)
         return;
     KXCurUserRight *rights = KXCurUserRight::current();
     if (!rights || !rights->canLiveView(LiveChannel::of(channel)->rightsChannel())) {
-        Model_MsgHelper::instance()->showMessage(textById(Text::YouDoNotHavePermissionFor));
+        Model_MsgHelper::instance()->showNoticeOf(Text::YouDoNotHavePermissionFor);
         return;
     }
     for (Dialog_Base *dialog : liveDialogs()) {

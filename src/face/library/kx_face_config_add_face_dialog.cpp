@@ -78,6 +78,14 @@ KXFaceConfigAddFaceDialog::KXFaceConfigAddFaceDialog(QWidget *parent, DeviceItem
     int row = 0, column = 0;
     for (const FieldSpec &spec : kFields) {
         auto *label = new QLabel(textById(spec.label), this);
+        // The fields a face cannot be saved without carry the usual red mark.
+        const QLatin1String key(spec.key);
+        if (key == QLatin1String("Name") || key == QLatin1String("Age")) {
+            label->setTextFormat(Qt::RichText);
+            label->setText(textById(spec.label).toHtmlEscaped() +
+                           QStringLiteral(" <span style=\"color:#D32F2F\">*</span>"));
+            label->setObjectName(QStringLiteral("requiredFieldLabel"));
+        }
         auto *edit = new QLineEdit(this);
         edit->setObjectName(QLatin1String(spec.objectName));
         m_fields.insert(QLatin1String(spec.key), edit);

@@ -123,7 +123,7 @@ void KXFaceConfigDeviceDialog::OnFaceConfigFaceReq(const QJsonObject &reply, QOb
     m_model->setStatus(m_model->rowOfDevice(device->ID),
                        ok ? QStringLiteral("Delete complete") : QStringLiteral("Delete failed"));
     if (!ok && Model_MsgHelper::instance())
-        Model_MsgHelper::instance()->showMessage(textById(Text::TheDeviceRefusedTheFaceRequest));
+        Model_MsgHelper::instance()->showNoticeOf(Text::TheDeviceRefusedTheFaceRequest);
     m_wait->stop();
 }
 

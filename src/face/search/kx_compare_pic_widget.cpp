@@ -136,7 +136,7 @@ void KXComparePicWidget::addPics(const QList<QJsonObject> &records, bool clearFi
     for (const QJsonObject &record : records) {
         if (m_cards.size() >= kManyCards)
             if (Model_MsgHelper *helper = Model_MsgHelper::instance())
-                helper->showMessage(textById(Text::TheCompareListHoldsMoreThan));
+                helper->showNoticeOf(Text::TheCompareListHoldsMoreThan);
         auto *card = new KXComparePicCard(record, this);
         if (!card->isUploaded())
             card->installEventFilter(this);

@@ -67,7 +67,7 @@ const QString kManualCompareMsgId = QStringLiteral("Manual_Compare_ZIV");
 void notice(int text)
 {
     if (Model_MsgHelper *helper = Model_MsgHelper::instance())
-        helper->showMessage(textById(text));
+        helper->showNoticeOf(text);
 }
 
 QLineEdit *readOnlyField(const char *name, QWidget *parent)

@@ -39,7 +39,7 @@ const char *const kPlayerTimeFormat = "yyyy-MM-dd hh:mm:ss";
 void playerNotice(int text)
 {
     if (Model_MsgHelper *helper = Model_MsgHelper::instance())
-        helper->showMessage(textById(text));
+        helper->showNoticeOf(text);
 }
 
 SSToolButton *spriteButton(QWidget *parent, const char *name, const char *sprite, int frameSize = 32)

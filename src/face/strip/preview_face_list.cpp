@@ -61,7 +61,7 @@ PreViewFaceList::~PreViewFaceList() = default;
 void PreViewFaceList::notice(int text) const
 {
     if (Model_MsgHelper *helper = Model_MsgHelper::instance())
-        helper->showMessage(textById(text));
+        helper->showNoticeOf(text);
 }
 
 void PreViewFaceList::mousePressEvent(QMouseEvent *event)

@@ -516,7 +516,7 @@ void FaceItemInfo::AddExtraResp(const QJsonObject &data)
         }
         if (failed > 0) {
             if (Model_MsgHelper *helper = Model_MsgHelper::instance())
-                helper->showMessage(textById(Text::T1PictureSWereRefusedBy).arg(failed));
+                helper->showNotice(textById(Text::T1PictureSWereRefusedBy).arg(failed), NoticeKind::Error);
             // What the device did keep is shown as the device reports it.
             if (failed < m_AddPics.size())
                 requestExtraFaces();

@@ -91,7 +91,7 @@ QString objectKindText(int type)
 void notice(int textId)
 {
     if (Model_MsgHelper *helper = Model_MsgHelper::instance())
-        helper->showMessage(textById(textId));
+        helper->showNoticeOf(textId);
 }
 
 QPixmap pixmapOf(const QString &base64)

@@ -77,8 +77,10 @@ void KXPreview::OnSwitchBtnClick()
         for (KXView *view : plan->views)
             m_tourViews << view;
     }
-    if (m_tourViews.isEmpty())
+    if (m_tourViews.isEmpty()) {
+        liveNotice(Text::ThisTourPlanHoldsNoView);
         return;
+    }
     m_tourRunning = true;
     m_grid->setTourRunning(true);
     m_pComSwitch->setEnabled(false);

@@ -423,7 +423,7 @@ void PreviewVideoSetting::setChannel(LiveChannel *channel)
     m_item = channel ? channel->device() : nullptr;
     // Without the device item nothing can be asked: the dialog says the device is missing.
     if (!channel || !m_item || !m_item->device()) {
-        Model_MsgHelper::instance()->showMessage(textById(Text::TheDeviceIsNotAvailable));
+        Model_MsgHelper::instance()->showNoticeOf(Text::TheDeviceIsNotAvailable);
         showInfo(textById(Text::TheDeviceIsNotAvailable));
         m_tabs->setEnabled(false);
         m_picture->setEnabled(false);

@@ -571,9 +571,7 @@ void PreviewVideo::setVolume(int value)
 {
     if (!m_playing || !m_stream || !m_device)
         return;
-    const int result = m_device->setVolume(m_stream, value);
-    qDebug() << "ch:" << (m_channel ? m_channel->name() : QString()) << "value:" << value
-             << "!!!!setVolume:" << result;
+    m_device->setVolume(m_stream, value);
 }
 
 void PreviewVideo::updateIdleText()

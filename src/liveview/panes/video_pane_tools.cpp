@@ -143,7 +143,7 @@ void PreviewVideo::toggleLocalRecord()
                                                 NoticeKind::Error);
         return;
     }
-    Model_MsgHelper::instance()->showMessage(textById(Text::RecordingStarted));
+    Model_MsgHelper::instance()->showNoticeOf(Text::RecordingStarted);
     m_recording = true;
     QMutexLocker lock(&m_overlayMutex);
     m_overlay.recordingIcon = true;

@@ -148,6 +148,6 @@ void KXVideoScreenLayoutMenu::CustomEdit()
         editor->commitCurrentLayout();
         QString error;
         if (!saveCustomLayouts(&error))
-            Model_MsgHelper::instance()->showMessage(error);
+            Model_MsgHelper::instance()->showNotice(error, NoticeKind::Error);
     }
 }

@@ -486,7 +486,7 @@ bool kxLocalRecDiskModel::SaveDiskChangeState()
             row.path == m_disks.at(i).path && row.reserved == m_disks.at(i).reserved && row.checkState != 0;
         if (!unchanged && KXLocalRecordOperator::instance()->isAnyRecordingChannelOnline()) {
             if (Model_MsgHelper *helper = Model_MsgHelper::instance())
-                helper->showMessage(textById(Text::TheCurrentRecordDiskCannotBe));
+                helper->showNoticeOf(Text::TheCurrentRecordDiskCannotBe);
             return false;
         }
     }
@@ -530,7 +530,7 @@ bool kxLocalRecDiskModel::SaveDiskChangeState()
     m_currentPath = currentRecordDiskPath();
     refreshHeader();
     if (Model_MsgHelper *helper = Model_MsgHelper::instance())
-        helper->showMessage(textById(Text::TheRecordDisksAreSaved));
+        helper->showNoticeOf(Text::TheRecordDisksAreSaved);
     // The engine writes where the current disk is: a save that names another current disk moves
     // recording there (never two current disks).
     if (!m_currentPath.isEmpty() && m_currentPath != before && currentDiskChanged())

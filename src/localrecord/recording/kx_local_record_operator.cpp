@@ -61,7 +61,7 @@ KXLocalRecordOperator *KXLocalRecordOperator::instance()
         auto *created = new KXLocalRecordOperator;
         connect(created, &KXLocalRecordOperator::SigMsgDiskFull, created, [] {
             if (Model_MsgHelper *helper = Model_MsgHelper::instance())
-                helper->showMessage(textById(Text::EveryRecordDiskIsFullLocal));
+                helper->showNoticeOf(Text::EveryRecordDiskIsFullLocal);
         });
         // Status reports of the job thread reach the table on the GUI thread.
         connect(created, &KXLocalRecordOperator::localRecordStatusChanegeReq, LocalRecOperatModel::instance(),

@@ -37,7 +37,7 @@ namespace {
 void notice(int textId)
 {
     if (Model_MsgHelper *helper = Model_MsgHelper::instance())
-        helper->showMessage(textById(textId));
+        helper->showNoticeOf(textId);
 }
 
 QHBoxLayout *retentionRow(QWidget *owner, KXXPComboBox *&combo, QPushButton *&save, int spacerWidth)

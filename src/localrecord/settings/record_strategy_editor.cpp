@@ -39,7 +39,7 @@ namespace {
 void editorNotice(int textId)
 {
     if (Model_MsgHelper *helper = Model_MsgHelper::instance())
-        helper->showMessage(textById(textId));
+        helper->showNoticeOf(textId);
 }
 
 localrecordscheduleModelMng *store()

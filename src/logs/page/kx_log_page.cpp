@@ -74,7 +74,7 @@ constexpr DeviceLogType kDeviceLogTypes[] = {
 
 void notice(int textId)
 {
-    Model_MsgHelper::instance()->showMessage(textById(textId));
+    Model_MsgHelper::instance()->showNoticeOf(textId);
 }
 
 // Tabs on the west side turn their label a quarter to the left; the picture is turned back so it

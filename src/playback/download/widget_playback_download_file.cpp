@@ -342,7 +342,6 @@ void Widget_Playback_DownloadRecord_File::customEvent(QEvent *event)
     if (!answer.contains(QLatin1String("status")))
         return;
     const QString status = answer.value(QLatin1String("status")).toString();
-    qDebug() << "Widget_Playback_DownloadRecord_File::customEvent" << __LINE__ << status;
     m_stall->start(stallTimeoutMs());
     if (status == QLatin1String("download percent"))
         m_model->setRowState(m_currentRow, answer.value(QLatin1String("percent")).toInt(),

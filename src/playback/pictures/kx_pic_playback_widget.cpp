@@ -168,7 +168,7 @@ void KXPlayBackImageWidget::DownLoadPic()
                          QLatin1Char('_') + QString::number(QDateTime::currentMSecsSinceEpoch()) +
                          captureFileExtension();
     if (pixmap.isNull() || !QDir().mkpath(folder) || !pixmap.save(path)) {
-        Model_MsgHelper::instance()->showMessage(textById(Text::ThePictureCouldNotBeSaved));
+        Model_MsgHelper::instance()->showNoticeOf(Text::ThePictureCouldNotBeSaved);
         return;
     }
     m_lastSaved = path;

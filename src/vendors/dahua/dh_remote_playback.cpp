@@ -99,7 +99,6 @@ void dh_remote_playback::onPosition(int64_t, uint32_t total, uint32_t played, vo
         return;
     self->m_lastTotal = total;
     self->m_lastPlayed = played;
-    qDebug() << "===========remote_playback_pos_callback_process:" << total << ":" << played;
     // The end of the span is reported once, however often the SDK repeats it.
     if (played != DH_PLAY_END || self->m_endSent || !self->m_callback)
         return;

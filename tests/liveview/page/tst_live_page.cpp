@@ -22,6 +22,7 @@
 #include "tree/tree_drag.h"
 #include "widgets/kx_style_sheet.h"
 #include "widgets/kx_volume_widget.h"
+#include "widgets/model_msg_helper.h"
 #include "widgets/ss_tool_button.h"
 
 #include <QScopeGuard>
@@ -115,6 +116,7 @@ private slots:
         // One tour plan of two views: the camera alone, then two recorder channels in four panes.
         QVERIFY(startServices(
             {"INSERT INTO TCruisePlan(ID, Name, bDefault) VALUES(5, 'Patrol', 0)",
+             "INSERT INTO TCruisePlan(ID, Name, bDefault) VALUES(6, 'Empty', 0)",
              "INSERT INTO TView(ID, Name, ScreenIndex, Time, CruisePlanID) VALUES(1, 'One', 0, 1, 5)",
              "INSERT INTO TView(ID, Name, ScreenIndex, Time, CruisePlanID) VALUES(2, 'Two', 1, 1, 5)",
              "INSERT INTO TViewChannel(ChID, VideoIndex, ViewChStream, ViewID) VALUES(11, 0, 1, 1)",
@@ -398,6 +400,20 @@ private slots:
         QVERIFY(!runningTourPlans().value(5));
         QVERIFY(!m_page->tourTimer()->isActive());
         QVERIFY(grid()->isEmptyScreen());
+    }
+
+    // A plan without views does not start, and the page says why, as a warning.
+    void emptyTourPlanSaysWhy()
+    {
+        auto *plans = m_page->findChild<QComboBox *>("m_pComSwitch");
+        plans->setCurrentIndex(plans->findText(QStringLiteral("Empty")));
+        QCOMPARE(plans->currentText(), QString("Empty"));
+        QTest::mouseClick(barButton("m_pBtnAutoSwitchScreen"), Qt::LeftButton);
+        QVERIFY(!m_page->tourRunning());
+        QVERIFY(
+            QTest::qWaitFor([] { return lastNotice() == textById(Text::ThisTourPlanHoldsNoView); }, 5000));
+        QCOMPARE(int(Model_MsgHelper::instance()->popup()->noticeKind()), int(NoticeKind::Warning));
+        plans->setCurrentIndex(plans->findText(QStringLiteral("Patrol")));
     }
 
     // The disc moves the camera of the selected pane; a preset is set, shown set and called.

@@ -1,0 +1,297 @@
+// The readability check of a shown window: for every visible text of a widget, the contrast of the
+// text against what is behind it, measured on the rendered picture, and whether the text fits in
+// the room the widget gives it.
+#pragma once
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QColor>
+#include <QHash>
+#include <QHeaderView>
+#include <QImage>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStringList>
+#include <QStyle>
+#include <QTabBar>
+#include <QTextDocument>
+#include <QToolButton>
+#include <QWidget>
+
+#include <cmath>
+
+namespace readability {
+
+// WCAG 2 relative luminance of an sRGB colour.
+inline double luminance(const QColor &c)
+{
+    const auto channel = [](int v) {
+        const double s = v / 255.0;
+        return s <= 0.03928 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(c.red()) + 0.7152 * channel(c.green()) + 0.0722 * channel(c.blue());
+}
+
+inline double contrast(const QColor &a, const QColor &b)
+{
+    const double la = luminance(a), lb = luminance(b);
+    return (qMax(la, lb) + 0.05) / (qMin(la, lb) + 0.05);
+}
+
+// The two colours a text area is made of: the one that covers most of it (what is behind the text)
+// and the most common one clearly apart from it (the text's own colour; anti-aliased edges spread
+// over many shades, the glyphs' cores share one). valid is false where nothing stands apart.
+struct Colours {
+    QColor background;
+    QColor text;
+    bool valid = false;
+};
+
+inline Colours dominantColours(const QImage &picture, const QRect &area)
+{
+    Colours out;
+    const QRect r = area & picture.rect();
+    if (r.isEmpty())
+        return out;
+    // Shades quantised to 32 levels a channel; each bin keeps its count and its colour sum.
+    struct Bin {
+        int count = 0;
+        qint64 r = 0, g = 0, b = 0;
+        QColor mean() const { return QColor(int(r / count), int(g / count), int(b / count)); }
+    };
+    QHash<int, Bin> bins;
+    for (int y = r.top(); y <= r.bottom(); ++y) {
+        const QRgb *line = reinterpret_cast<const QRgb *>(picture.constScanLine(y));
+        for (int x = r.left(); x <= r.right(); ++x) {
+            const QRgb p = line[x];
+            const int key = (qRed(p) >> 3) << 10 | (qGreen(p) >> 3) << 5 | (qBlue(p) >> 3);
+            Bin &bin = bins[key];
+            ++bin.count;
+            bin.r += qRed(p);
+            bin.g += qGreen(p);
+            bin.b += qBlue(p);
+        }
+    }
+    int best = -1;
+    for (auto it = bins.cbegin(); it != bins.cend(); ++it)
+        if (best < 0 || it.value().count > bins.value(best).count)
+            best = it.key();
+    out.background = bins.value(best).mean();
+    // The text: among the shades clearly apart from the background and common enough to be glyph
+    // cores rather than stray edge pixels, the one that stands out most. Lines and frames in the area
+    // may be more common, but text is drawn in its full colour in its stems. A colour so close to the
+    // background that it does not count as apart measures about 1:1, as the eye sees it.
+    int apart = 0;
+    for (auto it = bins.cbegin(); it != bins.cend(); ++it)
+        if (it.key() != best && contrast(it.value().mean(), out.background) >= 1.25)
+            apart += it.value().count;
+    const int enough = qMax(4, apart / 20);
+    int textKey = -1;
+    double strongest = 0;
+    for (auto it = bins.cbegin(); it != bins.cend(); ++it) {
+        const double c = contrast(it.value().mean(), out.background);
+        if (it.key() == best || c < 1.25 || it.value().count < enough)
+            continue;
+        if (c > strongest) {
+            strongest = c;
+            textKey = it.key();
+        }
+    }
+    out.text = textKey < 0 ? out.background : bins.value(textKey).mean();
+    out.valid = true;
+    return out;
+}
+
+// The plain text a widget shows, or "" for none.
+inline QString shownText(const QWidget *w)
+{
+    if (auto *label = qobject_cast<const QLabel *>(w)) {
+        if (label->pixmap(Qt::ReturnByValue).isNull() == false || label->movie())
+            return QString();
+        const QString text = label->text();
+        if (Qt::mightBeRichText(text) || label->textFormat() == Qt::RichText) {
+            QTextDocument doc;
+            doc.setHtml(text);
+            return doc.toPlainText().trimmed();
+        }
+        return text.trimmed();
+    }
+    if (auto *button = qobject_cast<const QAbstractButton *>(w))
+        return button->text().trimmed().remove(QLatin1Char('&'));
+    return QString();
+}
+
+// The room the widget gives its text (in its own coordinates) and the width the text needs there.
+inline QRect textArea(const QWidget *w, int *needed)
+{
+    const QFontMetrics fm = w->fontMetrics();
+    const QString text = shownText(w);
+    int width = 0;
+    for (const QString &line : text.split(QLatin1Char('\n')))
+        width = qMax(width, fm.horizontalAdvance(line));
+    *needed = width;
+    if (auto *label = qobject_cast<const QLabel *>(w)) {
+        const QRect room = label->contentsRect().adjusted(label->margin(), label->margin(), -label->margin(),
+                                                          -label->margin());
+        if (label->wordWrap())
+            *needed = 0;
+        return room;
+    }
+    QRect room = w->rect().adjusted(2, 2, -2, -2);
+    const QStyle *style = w->style();
+    if (qobject_cast<const QCheckBox *>(w) || qobject_cast<const QRadioButton *>(w)) {
+        const bool check = qobject_cast<const QCheckBox *>(w) != nullptr;
+        const int indicator =
+            style->pixelMetric(check ? QStyle::PM_IndicatorWidth : QStyle::PM_ExclusiveIndicatorWidth,
+                               nullptr, w) +
+            style->pixelMetric(check ? QStyle::PM_CheckBoxLabelSpacing : QStyle::PM_RadioButtonLabelSpacing,
+                               nullptr, w);
+        *needed += indicator;
+        return room;
+    }
+    if (auto *button = qobject_cast<const QAbstractButton *>(w)) {
+        const auto *tool = qobject_cast<const QToolButton *>(w);
+        const bool iconBeside =
+            !button->icon().isNull() && (!tool || tool->toolButtonStyle() == Qt::ToolButtonTextBesideIcon);
+        if (iconBeside)
+            *needed += button->iconSize().width() + 4;
+        if (tool && tool->toolButtonStyle() == Qt::ToolButtonTextUnderIcon && !button->icon().isNull())
+            room.setTop(room.top() + button->iconSize().height());
+    }
+    return room;
+}
+
+// One text that cannot be read well: where, which widget, what it shows and why.
+struct Fault {
+    QString page;
+    QString widget;
+    QString text;
+    QString problem;
+    QString line() const { return QStringLiteral("%1 | %2 | \"%3\" | %4").arg(page, widget, text, problem); }
+    // The fault without the texts and figures that change from run to run: page | widget | cut or
+    // contrast.
+    QString key() const
+    {
+        return QStringLiteral("%1 | %2 | %3")
+            .arg(page, widget, problem.section(QLatin1Char(':'), 0, 0).section(QLatin1Char(' '), 0, 0));
+    }
+};
+
+inline QString describe(const QWidget *w)
+{
+    QString path = QString::fromLatin1(w->metaObject()->className());
+    if (!w->objectName().isEmpty())
+        path += QLatin1Char('#') + w->objectName();
+    return path;
+}
+
+// The widget is drawn where it stands: shown, with room, not covered by another widget of the window.
+inline bool drawnInWindow(const QWidget *w, const QWidget *window)
+{
+    if (!w->isVisible() || w->width() < 4 || w->height() < 4 || w->visibleRegion().isEmpty())
+        return false;
+    const QPoint centre = w->mapTo(window, w->rect().center());
+    const QWidget *top = window->childAt(centre);
+    return top && (top == w || w->isAncestorOf(top));
+}
+
+// Checks every text widget under root on the picture of root's window; faults are named after page.
+inline QList<Fault> check(QWidget *root, const QString &page)
+{
+    QList<Fault> faults;
+    QWidget *window = root->window();
+    const QImage picture = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const qreal ratio = picture.devicePixelRatio();
+    QList<QWidget *> widgets = root->findChildren<QWidget *>();
+    widgets.prepend(root);
+    for (QWidget *w : qAsConst(widgets)) {
+        const QString text = shownText(w);
+        if (text.isEmpty() || !drawnInWindow(w, window))
+            continue;
+        int needed = 0;
+        const QRect room = textArea(w, &needed);
+        // Cut: the text needs more width than the widget gives it.
+        if (needed > room.width() + 1)
+            faults << Fault{page, describe(w), text,
+                            QStringLiteral("cut: needs %1 px, has %2 px").arg(needed).arg(room.width())};
+        if (w->fontMetrics().height() > room.height() + 4)
+            faults << Fault{
+                page, describe(w), text,
+                QStringLiteral("cut: %1 px high in %2 px").arg(w->fontMetrics().height()).arg(room.height())};
+        // Contrast of an enabled text (WCAG exempts inactive controls): 4.5:1, 3:1 for large text.
+        if (!w->isEnabled())
+            continue;
+        QRect area = room;
+        if (auto *label = qobject_cast<QLabel *>(w)) {
+            if (!label->wordWrap() && needed > 0) {
+                const QSize textSize(qMin(needed, room.width()),
+                                     qMin(w->fontMetrics().height(), room.height()));
+                area = QStyle::alignedRect(w->layoutDirection(), label->alignment(), textSize, room);
+            }
+        } else if (qobject_cast<QCheckBox *>(w) || qobject_cast<QRadioButton *>(w)) {
+            // The label part, right of the indicator.
+            const int indicator = needed - w->fontMetrics().horizontalAdvance(text);
+            area.setLeft(area.left() + indicator);
+        }
+        const QRect inWindow(w->mapTo(window, area.topLeft()) * ratio, area.size() * ratio);
+        const Colours colours = dominantColours(picture, inWindow);
+        if (!colours.valid)
+            continue;
+        const QFont font = w->font();
+        const int pixels = font.pixelSize() > 0 ? font.pixelSize() : qRound(font.pointSizeF() * 96 / 72);
+        const bool large = pixels >= 24 || (pixels >= 19 && font.bold());
+        const double measured = contrast(colours.text, colours.background);
+        if (measured < (large ? 3.0 : 4.5))
+            faults << Fault{page, describe(w), text,
+                            QStringLiteral("contrast %1:1, text %2 on %3")
+                                .arg(measured, 0, 'f', 1)
+                                .arg(colours.text.name(), colours.background.name())};
+    }
+    // Tab bars: each tab's title against its tab.
+    for (QTabBar *bar : root->findChildren<QTabBar *>()) {
+        if (!drawnInWindow(bar, window))
+            continue;
+        for (int i = 0; i < bar->count(); ++i) {
+            const QString title = bar->tabText(i).remove(QLatin1Char('&'));
+            const QRect tab = bar->tabRect(i);
+            if (title.isEmpty() || !bar->isTabEnabled(i) || tab.isEmpty())
+                continue;
+            const int needed = bar->fontMetrics().horizontalAdvance(title);
+            const QSize textSize(qMin(needed, tab.width()), qMin(bar->fontMetrics().height(), tab.height()));
+            const QRect area = QStyle::alignedRect(bar->layoutDirection(), Qt::AlignCenter, textSize, tab);
+            const Colours colours = dominantColours(
+                picture, QRect(bar->mapTo(window, area.topLeft()) * ratio, area.size() * ratio));
+            const double measured = contrast(colours.text, colours.background);
+            if (colours.valid && measured < 4.5)
+                faults << Fault{page, describe(bar) + QStringLiteral("[%1]").arg(i), title,
+                                QStringLiteral("contrast %1:1, text %2 on %3")
+                                    .arg(measured, 0, 'f', 1)
+                                    .arg(colours.text.name(), colours.background.name())};
+        }
+    }
+    // Table and tree headers: each visible section's title fits its section.
+    for (QHeaderView *header : root->findChildren<QHeaderView *>()) {
+        if (!header->isVisible() || !header->model() || header->visibleRegion().isEmpty())
+            continue;
+        for (int i = 0; i < header->count(); ++i) {
+            if (header->isSectionHidden(i) || header->sectionSize(i) < 8)
+                continue;
+            const QString title = header->model()->headerData(i, header->orientation()).toString();
+            if (title.isEmpty() || header->orientation() != Qt::Horizontal)
+                continue;
+            const int needed = header->fontMetrics().horizontalAdvance(title) + 8;
+            const int pos = header->sectionViewportPosition(i);
+            if (pos < 0 || pos + header->sectionSize(i) > header->viewport()->width())
+                continue;
+            if (needed > header->sectionSize(i))
+                faults << Fault{
+                    page, describe(header) + QStringLiteral("[%1]").arg(i), title,
+                    QStringLiteral("cut: needs %1 px, has %2 px").arg(needed).arg(header->sectionSize(i))};
+        }
+    }
+    return faults;
+}
+
+}  // namespace readability
