@@ -179,12 +179,13 @@ void KXFaceConfigBackupDataBaseDialog::OnBtnCancelClick()
     if (!m_running || m_outstanding)
         return;
     if (m_reconnected) {
-        // Continued after the device logged in again: a backup goes on after the bytes the file
-        // holds, an import where the device says.
+        // Continued after the device logged in again: a backup goes on after the bytes its
+        // temporary file holds (the chosen file is replaced only once the backup is complete), an
+        // import where the device says.
         m_reconnected = false;
         if (m_mode == BackupMode) {
-            const qint64 held = QFileInfo(m_SelPath).size();
-            if (!QFileInfo::exists(m_SelPath) || held > m_DataBaseSize) {
+            const qint64 held = m_backupFile ? m_backupFile->size() : -1;
+            if (held < 0 || held > m_DataBaseSize) {
                 fail(1318);
                 return;
             }
