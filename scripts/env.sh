@@ -13,8 +13,15 @@ KX_PCH="${KX_PCH:-$(command -v ccache >/dev/null && echo OFF || echo ON)}"
 KX_JOBS="${KX_JOBS:-$(nproc)}"
 
 # kx_configure_and_build [target ...]
+# The configuration also writes what the layer check reads: CMake's link graph and its file API's code
+# model (scripts/check-layers.py).
 kx_configure_and_build() {
-  cmake -S "$KX_ROOT" -B "$KX_BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKX_PCH="$KX_PCH" >/dev/null
+  mkdir -p "$KX_BUILD_DIR/.cmake/api/v1/query" "$KX_BUILD_DIR/kx-layers"
+  touch "$KX_BUILD_DIR/.cmake/api/v1/query/codemodel-v2"
+  printf 'set(GRAPHVIZ_GENERATE_PER_TARGET FALSE)\nset(GRAPHVIZ_GENERATE_DEPENDERS FALSE)\n' \
+    >"$KX_BUILD_DIR/CMakeGraphVizOptions.cmake"
+  cmake -S "$KX_ROOT" -B "$KX_BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKX_PCH="$KX_PCH" \
+    --graphviz="$KX_BUILD_DIR/kx-layers/links.dot" >/dev/null
   if [ $# -gt 0 ]; then
     cmake --build "$KX_BUILD_DIR" -j "$KX_JOBS" --target "$@"
   else

@@ -1,15 +1,17 @@
 #!/usr/bin/env bash
-# Installs what is missing, checks the formatting, the named texts and the library layers, builds
-# everything (warnings are errors), runs every test under one virtual X server, then every test
-# executable once more with all of its classes in one process.
+# Installs what is missing, checks the formatting and the named texts, builds everything (warnings
+# are errors), checks the library layers against that build (the check's self-test first), runs every
+# test under one virtual X server, then every test executable once more with all of its classes in one
+# process.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/env.sh"
 source "$KX_ROOT/scripts/xserver.sh"
 "$KX_ROOT/scripts/deps.sh"
 "$KX_ROOT/scripts/check-format.sh"
 "$KX_ROOT/scripts/check-text-ids.sh"
-python3 "$KX_ROOT/scripts/check-layers.py"
 kx_configure_and_build
+python3 "$KX_ROOT/scripts/check-layers.py" --self-test
+python3 "$KX_ROOT/scripts/check-layers.py"
 kx_start_xserver
 cd "$KX_BUILD_DIR"
 ctest --output-on-failure --no-tests=error -j "$KX_JOBS" --timeout 300 "$@"
