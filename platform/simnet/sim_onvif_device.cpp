@@ -337,8 +337,7 @@ QString OnvifService::setScopes(const Call &c)
     const QStringList items = scopeItems(c, &error);
     if (!error.isEmpty())
         return error;
-    m_configurableScopes = items;
-    journal(QStringLiteral("scopes"), QJsonObject{{"configurable", QJsonArray::fromStringList(items)}});
+    setConfigurableScopes(items);
     return QStringLiteral("<tds:SetScopesResponse/>");
 }
 
@@ -355,8 +354,7 @@ QString OnvifService::addScopes(const Call &c)
     if (scopes.size() > kMaxScopes)
         return fault(QStringLiteral("ter:OperationProhibited/ter:TooManyScopes"),
                      QStringLiteral("too many scopes"));
-    m_configurableScopes = scopes;
-    journal(QStringLiteral("scopes"), QJsonObject{{"configurable", QJsonArray::fromStringList(scopes)}});
+    setConfigurableScopes(scopes);
     return QStringLiteral("<tds:AddScopesResponse/>");
 }
 
@@ -376,14 +374,20 @@ QString OnvifService::removeScopes(const Call &c)
         if (!m_configurableScopes.contains(s))
             return fault(QStringLiteral("ter:InvalidArgVal/ter:NoScope"), QStringLiteral("no such scope"));
     }
+    QStringList scopes = m_configurableScopes;
     QString xml = QStringLiteral("<tds:RemoveScopesResponse>");
     for (const QString &s : items) {
-        m_configurableScopes.removeAll(s);
+        scopes.removeAll(s);
         xml += QStringLiteral("<tds:ScopeItem>%1</tds:ScopeItem>").arg(xmlText(s));
     }
-    journal(QStringLiteral("scopes"),
-            QJsonObject{{"configurable", QJsonArray::fromStringList(m_configurableScopes)}});
+    setConfigurableScopes(scopes);
     return xml + QStringLiteral("</tds:RemoveScopesResponse>");
+}
+
+void OnvifService::setConfigurableScopes(const QStringList &scopes)
+{
+    m_configurableScopes = scopes;
+    journal(QStringLiteral("scopes"), QJsonObject{{"configurable", QJsonArray::fromStringList(scopes)}});
 }
 
 QString OnvifService::getDiscoveryMode(const Call &)

@@ -64,12 +64,7 @@ QString OnvifService::getEventProperties(const Call &)
 
 QString OnvifService::createPullPoint(const Call &)
 {
-    if (m_subscriptions.size() >= kMaxSubscriptions) {
-        m_pushConsumers.remove(m_subscriptions.firstKey());
-        m_subscriptions.erase(m_subscriptions.begin());  // the oldest gives way
-    }
-    const int id = m_nextSubscription++;
-    m_subscriptions[id] = WorldControl::instance().lastEventSeq(m_deviceId);
+    const int id = openSubscription();
     const QDateTime now = QDateTime::currentDateTimeUtc();
     return QStringLiteral(
                "<tev:CreatePullPointSubscriptionResponse><tev:SubscriptionReference><wsa:Address>%1%2%3"
@@ -78,6 +73,17 @@ QString OnvifService::createPullPoint(const Call &)
         .arg(base(), QLatin1String(kSubscriptionPath))
         .arg(id)
         .arg(now.toString(Qt::ISODate), now.addSecs(kTerminationSecs).toString(Qt::ISODate));
+}
+
+int OnvifService::openSubscription()
+{
+    if (m_subscriptions.size() >= kMaxSubscriptions) {
+        m_pushConsumers.remove(m_subscriptions.firstKey());
+        m_subscriptions.erase(m_subscriptions.begin());  // the oldest gives way
+    }
+    const int id = m_nextSubscription++;
+    m_subscriptions[id] = WorldControl::instance().lastEventSeq(m_deviceId);
+    return id;
 }
 
 int OnvifService::subscriptionOf(const QByteArray &target) const
@@ -149,12 +155,7 @@ QString OnvifService::subscribe(const Call &c)
         consumer.size() > 1024)
         return fault(QStringLiteral("ter:InvalidArgVal"),
                      QStringLiteral("the consumer address must be http on this machine"));
-    if (m_subscriptions.size() >= kMaxSubscriptions) {
-        m_pushConsumers.remove(m_subscriptions.firstKey());
-        m_subscriptions.erase(m_subscriptions.begin());  // the oldest gives way
-    }
-    const int id = m_nextSubscription++;
-    m_subscriptions[id] = WorldControl::instance().lastEventSeq(m_deviceId);
+    const int id = openSubscription();
     m_pushConsumers[id] = url;
     journal(QStringLiteral("onvif subscribe"), QJsonObject{{"consumer", consumer}});
     const QDateTime now = QDateTime::currentDateTimeUtc();

@@ -138,6 +138,8 @@ private:
     QString deleteUsers(const Call &);
     // The scope items of a request (ScopeItem or Scopes elements), or a fault in `error`.
     QStringList scopeItems(const Call &c, QString *error);
+    // Takes the configurable scopes and writes them to the journal.
+    void setConfigurableScopes(const QStringList &scopes);
     QString getNetworkInterfaces(const Call &);
     QString setNetworkInterfaces(const Call &);
     QString getDns(const Call &);
@@ -290,6 +292,8 @@ private:
     QString unsubscribe(const Call &);
     QString eventCapabilities() const;
     int subscriptionOf(const QByteArray &target) const;
+    // A new subscription from the latest event on (the oldest gives way when there are too many).
+    int openSubscription();
     // The answer of a pull with the events since the subscription's last one (at most `limit`);
     // `found` tells whether it holds any.
     QString pullAnswer(int subscription, int limit, bool *found);

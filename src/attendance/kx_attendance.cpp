@@ -3,6 +3,7 @@
 #include "app/language_text_table.h"
 #include "app/text_ids.h"
 #include "attendance/attendance_cards.h"
+#include "attendance/attendance_form.h"
 #include "attendance/attendance_export.h"
 #include "attendance/face_option.h"
 #include "attendance/kx_attendance_detail.h"
@@ -142,22 +143,12 @@ void KXAttendance::buildForm()
 
     auto *pager = new QHBoxLayout;
     pager->addStretch();
-    m_pBtnFirst = PageButtons::flatButton(left, "m_pBtnFirst", QStringLiteral("|<"));
-    m_pBtnPrev = PageButtons::flatButton(left, "m_pBtnPrev", QStringLiteral("<"));
-    m_pLinePage = new QLineEdit(QStringLiteral("1"), left);
-    m_pLinePage->setObjectName(QStringLiteral("m_pLinePage"));
-    m_pLinePage->setMaximumWidth(40);
-    m_pLinePage->setValidator(new QIntValidator(0, 99999, m_pLinePage));
-    m_pLabPage = new QLabel(QStringLiteral("/0"), left);
-    m_pLabPage->setObjectName(QStringLiteral("m_pLabPage"));
-    m_pBtnNext = PageButtons::flatButton(left, "m_pBtnNext", QStringLiteral(">"));
-    m_pBtnLast = PageButtons::flatButton(left, "m_pBtnLast", QStringLiteral(">|"));
+    attendanceform::addPager(pager, left, 40, QStringLiteral("/0"), m_pBtnFirst, m_pBtnPrev, m_pLinePage,
+                             m_pLabPage, m_pBtnNext, m_pBtnLast);
     for (QWidget *w : {static_cast<QWidget *>(m_pBtnFirst), static_cast<QWidget *>(m_pBtnPrev),
                        static_cast<QWidget *>(m_pLinePage), static_cast<QWidget *>(m_pLabPage),
-                       static_cast<QWidget *>(m_pBtnNext), static_cast<QWidget *>(m_pBtnLast)}) {
-        pager->addWidget(w);
+                       static_cast<QWidget *>(m_pBtnNext), static_cast<QWidget *>(m_pBtnLast)})
         w->hide();
-    }
     lv->addLayout(pager);
 
     auto *bottom = new QGridLayout;
@@ -265,15 +256,7 @@ void KXAttendance::buildForm()
 
     m_pOption = new FaceOption(this);
     m_pOption->hide();
-    m_groupPopup = new QFrame(this, Qt::Popup);
-    m_groupPopup->setObjectName(QStringLiteral("AlarmAttendance"));
-    auto *gl = new QVBoxLayout(m_groupPopup);
-    gl->setContentsMargins(2, 2, 2, 2);
-    m_groupList = new QListWidget(m_groupPopup);
-    m_groupList->setObjectName(QStringLiteral("groupList"));
-    gl->addWidget(m_groupList);
-    m_groupPopup->resize(220, 200);
-    m_groupPopup->hide();
+    m_groupList = attendanceform::groupPopup(this, m_groupPopup);
 
     m_pWaitTimer = new QTimer(this);
     m_pWaitTimer->setSingleShot(true);
@@ -296,17 +279,7 @@ void KXAttendance::buildForm()
         m_pressedGroupState = -1;
     });
     connect(m_groupList, &QListWidget::itemChanged, this, [this](QListWidgetItem *item) {
-        // The "all" row ticks every row; any other row sets "all" to whether every row is ticked.
-        QSignalBlocker block(m_groupList);
-        if (m_groupList->row(item) == 0) {
-            for (int i = 1; i < m_groupList->count(); ++i)
-                m_groupList->item(i)->setCheckState(item->checkState());
-        } else if (m_groupList->count() > 0) {
-            bool all = true;
-            for (int i = 1; i < m_groupList->count(); ++i)
-                all = all && m_groupList->item(i)->checkState() == Qt::Checked;
-            m_groupList->item(0)->setCheckState(all ? Qt::Checked : Qt::Unchecked);
-        }
+        attendanceform::keepAllRow(m_groupList, item);
         onGroupItemChanged();
     });
     connect(m_pCheckAll, &QCheckBox::clicked, this, [this](bool on) { m_pComparePic->setAllChecked(on); });

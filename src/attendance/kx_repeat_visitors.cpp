@@ -2,6 +2,7 @@
 
 #include "app/language_text_table.h"
 #include "app/text_ids.h"
+#include "attendance/attendance_form.h"
 #include "attendance/kx_repeat_visitors_detail.h"
 #include "attendance/kx_repeat_visitors_table_model.h"
 #include "attendance/kx_tree_check_delegate.h"
@@ -261,20 +262,8 @@ void KXRepeatVisitors::buildForm()
     m_pCheckAll->setObjectName(QStringLiteral("m_pCheckAll"));
     pager->addWidget(m_pCheckAll);
     pager->addStretch();
-    m_pBtnFirst = PageButtons::flatButton(upper, "m_pBtnFirst", QStringLiteral("|<"));
-    m_pBtnPrev = PageButtons::flatButton(upper, "m_pBtnPrev", QStringLiteral("<"));
-    m_pLinePage = new QLineEdit(QStringLiteral("1"), upper);
-    m_pLinePage->setObjectName(QStringLiteral("m_pLinePage"));
-    m_pLinePage->setMaximumWidth(100);
-    m_pLinePage->setValidator(new QIntValidator(0, 99999, m_pLinePage));
-    m_pLabPage = new QLabel(QStringLiteral("/1"), upper);
-    m_pLabPage->setObjectName(QStringLiteral("m_pLabPage"));
-    m_pBtnNext = PageButtons::flatButton(upper, "m_pBtnNext", QStringLiteral(">"));
-    m_pBtnLast = PageButtons::flatButton(upper, "m_pBtnLast", QStringLiteral(">|"));
-    for (QWidget *w : {static_cast<QWidget *>(m_pBtnFirst), static_cast<QWidget *>(m_pBtnPrev),
-                       static_cast<QWidget *>(m_pLinePage), static_cast<QWidget *>(m_pLabPage),
-                       static_cast<QWidget *>(m_pBtnNext), static_cast<QWidget *>(m_pBtnLast)})
-        pager->addWidget(w);
+    attendanceform::addPager(pager, upper, 100, QStringLiteral("/1"), m_pBtnFirst, m_pBtnPrev, m_pLinePage,
+                             m_pLabPage, m_pBtnNext, m_pBtnLast);
     uv->addLayout(pager);
     m_pSnapInfoTable = new QTableView(split);
     m_pSnapInfoTable->setObjectName(QStringLiteral("m_pSnapInfoTable"));
@@ -299,29 +288,12 @@ void KXRepeatVisitors::buildForm()
     rv->addWidget(split, 1);
     outer->addWidget(right, 2);
 
-    m_groupPopup = new QFrame(this, Qt::Popup);
-    m_groupPopup->setObjectName(QStringLiteral("AlarmAttendance"));
-    auto *gl = new QVBoxLayout(m_groupPopup);
-    gl->setContentsMargins(2, 2, 2, 2);
-    m_groupList = new QListWidget(m_groupPopup);
-    m_groupList->setObjectName(QStringLiteral("groupList"));
-    gl->addWidget(m_groupList);
-    m_groupPopup->resize(220, 200);
-    m_groupPopup->hide();
+    m_groupList = attendanceform::groupPopup(this, m_groupPopup);
 
     connect(m_pBtnSearch, &QPushButton::clicked, this, &KXRepeatVisitors::OnSearchClick);
     connect(m_pBtnGroup, &QPushButton::clicked, this, &KXRepeatVisitors::showGroupPopup);
     connect(m_groupList, &QListWidget::itemChanged, this, [this](QListWidgetItem *item) {
-        QSignalBlocker block(m_groupList);
-        if (m_groupList->row(item) == 0) {
-            for (int i = 1; i < m_groupList->count(); ++i)
-                m_groupList->item(i)->setCheckState(item->checkState());
-        } else if (m_groupList->count() > 0) {
-            bool all = true;
-            for (int i = 1; i < m_groupList->count(); ++i)
-                all = all && m_groupList->item(i)->checkState() == Qt::Checked;
-            m_groupList->item(0)->setCheckState(all ? Qt::Checked : Qt::Unchecked);
-        }
+        attendanceform::keepAllRow(m_groupList, item);
         onGroupsChanged();
     });
     for (QLineEdit *e : {m_pLineSimilarity, m_pLineInterval})

@@ -4,6 +4,7 @@
 #include "app/resource_path.h"
 #include "localplayback/local_playback_timeline.h"
 #include "localplayback/local_playback_video.h"
+#include "playback/fisheye/fisheye_control_bar.h"
 #include "users/kx_cur_user_right.h"
 #include "widgets/kx_fisheye_mode_widget.h"
 #include "widgets/ss_tool_button.h"
@@ -14,13 +15,7 @@
 
 namespace {
 
-struct ButtonSpec {
-    const char *name;
-    const char *sprite;
-    int tip;
-};
-
-const ButtonSpec kButtons[] = {
+const std::initializer_list<fisheyebar::ButtonSpec> kButtons = {
     {"slowBtn", "playback/Backward", Text::Slower},
     {"playBtn", "playback/Play", Text::Play},
     {"stopBtn", "playback/Stop", Text::Stop},
@@ -31,10 +26,7 @@ const ButtonSpec kButtons[] = {
     {"captureBtn", "playback/Snap", Text::SnapshotSaved},
 };
 
-void setSprite(SSToolButton *b, const QString &sprite, int stateSet = 6)
-{
-    b->setSpriteStyle(pngResourcePath(sprite), 3, 48, stateSet, 0);
-}
+using fisheyebar::setSprite;
 
 // The speed sprite of a player speed.
 QString speedSpriteOf(int mode)
@@ -101,33 +93,8 @@ Widget_LocalPlayback_Fisheye::Widget_LocalPlayback_Fisheye(QWidget *parent) : Wi
     upper->addWidget(m_pane, 4);
     outer->addLayout(upper, 3);
 
-    m_controlBar = new QFrame(this);
-    m_controlBar->setObjectName(QStringLiteral("m_pControlBar"));
-    m_controlBar->setFixedHeight(60);
-    m_controlBar->setAutoFillBackground(true);
-    // The skin's glyphs are light: the bar is dark.
-    QPalette barPalette = m_controlBar->palette();
-    barPalette.setColor(QPalette::Window, QColor(0x2e, 0x31, 0x35));
-    m_controlBar->setPalette(barPalette);
-    m_controlBar->setFrameShape(QFrame::StyledPanel);
-    m_controlBar->setFrameShadow(QFrame::Raised);
-    auto *bar = new QHBoxLayout(m_controlBar);
-    bar->setSpacing(12);
-    bar->setContentsMargins(0, 0, 0, 0);
-    bar->addStretch();
-    for (const ButtonSpec &spec : kButtons) {
-        auto *b = new SSToolButton(m_controlBar);
-        b->setObjectName(QString::fromLatin1(spec.name));
-        b->setIconSize(QSize(QLatin1String(spec.name) == QLatin1String("playBtn") ? 32 : 30, 30));
-        b->setFixedSize(34, 34);
-        setSprite(b, QString::fromLatin1(spec.sprite), spec.tip < 0 ? 0 : 6);
-        if (spec.tip >= 0)
-            b->setToolTip(textById(spec.tip));
-        b->setFocusPolicy(Qt::NoFocus);
-        bar->addWidget(b);
-        if (QLatin1String(spec.name) == QLatin1String("m_pBtnPlayControl"))
-            bar->addStretch();
-    }
+    QHBoxLayout *bar = nullptr;
+    m_controlBar = fisheyebar::controlBar(this, kButtons, {"m_pBtnPlayControl"}, bar);
     bar->addStretch();
     outer->addWidget(m_controlBar);
     m_timeLine = new Widget_LocalPlayback_TimeCtrl(this);

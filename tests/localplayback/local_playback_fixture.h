@@ -10,11 +10,17 @@
 #include "database/kx_user.h"
 #include "localrecord/kx_local_record_file_info_table.h"
 #include "users/kx_channel_right.h"
+#include "localplayback/local_playback_page.h"
+#include "localplayback/local_playback_video.h"
 #include "users/kx_cur_user_right.h"
 
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <memory>
 
 namespace lpbtest {
 
@@ -76,6 +82,68 @@ inline bool recordFile(const QString &root, qint64 channel, const QDateTime &beg
     row.SaveStartTime = row.StartTime;
     row.SaveTime = row.EndTime;
     return KXLocalRecordFileInfoTable().insertFileInfo(&row);
+}
+
+// What each test of the page starts from: a fresh store, the English texts, an administrator and the
+// playback tests' recorder logged in. False when the store or the world did not start.
+inline bool startRecorderWorld(std::unique_ptr<storetest::TempStore> &store,
+                               std::unique_ptr<panetest::World> &world)
+{
+    store.reset(new storetest::TempStore);
+    if (!store->ok)
+        return false;
+    widgettest::loadEnglishTexts();
+    panetest::useAdministrator();
+    world.reset(new panetest::World);
+    return pbtest::startWorld(*world, {pbtest::recorder()});
+}
+
+// A new page, 1280 x 800 at the screen's corner, shown; false when it was never exposed.
+inline bool showPage(std::unique_ptr<Widget_LocalPlayback> &page)
+{
+    page.reset(new Widget_LocalPlayback);
+    page->resize(1280, 800);
+    page->move(0, 0);
+    page->show();
+    return QTest::qWaitForWindowExposed(page.get());
+}
+
+// The channel given to the page's pane as a drop from the page's tree does; whether its files
+// arrived.
+inline bool dropChannel(Widget_LocalPlayback *page, int pane, qint64 channel)
+{
+    QSignalSpy found(page, &Widget_LocalPlayback::searchFinished);
+    Widget_LocalPlayback_Video *target = page->pane(pane);
+    emit target->treeDrop({quint64(channel)}, 0, target->windowIndex());
+    return found.wait(10000) && !target->fileList()->isEmpty();
+}
+
+// A minute of video from 00:05 today for channels 1000 to 1000 + count - 1, the page shown and pane i
+// given channel 1000 + i as a drop from the page's tree does; false when anything of it failed.
+inline bool showFilledPage(std::unique_ptr<Widget_LocalPlayback> &page, const QString &root, int count)
+{
+    const QDateTime begin(QDate::currentDate(), QTime(0, 5));
+    for (int i = 0; i < count; ++i) {
+        if (!recordFile(root, 1000 + i, begin, 60))
+            return false;
+    }
+    if (!showPage(page))
+        return false;
+    for (int i = 0; i < count; ++i) {
+        if (!dropChannel(page.get(), i, 1000 + i))
+            return false;
+    }
+    return true;
+}
+
+// The pane played as a person does: a click selects it, then the page's play button. The pane when
+// it plays, else null.
+inline Widget_LocalPlayback_Video *playPane(Widget_LocalPlayback *page, int pane)
+{
+    Widget_LocalPlayback_Video *target = page->pane(pane);
+    QTest::mouseClick(target, Qt::LeftButton, {}, QPoint(20, 20));
+    QTest::mouseClick(page->button(QStringLiteral("m_pBtnPlay")), Qt::LeftButton);
+    return target->isPlaying() ? target : nullptr;
 }
 
 }  // namespace lpbtest

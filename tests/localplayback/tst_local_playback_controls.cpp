@@ -20,27 +20,7 @@ class tst_local_playback_controls : public QObject {
     std::unique_ptr<Widget_LocalPlayback> m_page;
     Model_MsgHelper m_helper;
 
-    bool fill(int count)
-    {
-        const QDateTime begin(QDate::currentDate(), QTime(0, 5));
-        for (int i = 0; i < count; ++i) {
-            if (!lpbtest::recordFile(m_store->dir.path(), 1000 + i, begin, 60))
-                return false;
-        }
-        m_page.reset(new Widget_LocalPlayback);
-        m_page->resize(1280, 800);
-        m_page->show();
-        if (!QTest::qWaitForWindowExposed(m_page.get()))
-            return false;
-        for (int i = 0; i < count; ++i) {
-            QSignalSpy found(m_page.get(), &Widget_LocalPlayback::searchFinished);
-            Widget_LocalPlayback_Video *pane = m_page->pane(i);
-            emit pane->treeDrop({quint64(1000 + i)}, 0, pane->windowIndex());
-            if (!found.wait(10000) || pane->fileList()->isEmpty())
-                return false;
-        }
-        return true;
-    }
+    bool fill(int count) { return lpbtest::showFilledPage(m_page, m_store->dir.path(), count); }
     void click(const char *name)
     {
         QToolButton *b = m_page->button(QString::fromLatin1(name));
@@ -50,15 +30,7 @@ class tst_local_playback_controls : public QObject {
     QString shownSpeed() const { return m_page->findChild<QLabel *>(QStringLiteral("m_pLabSpeed"))->text(); }
 
 private slots:
-    void init()
-    {
-        m_store.reset(new storetest::TempStore);
-        QVERIFY(m_store->ok);
-        widgettest::loadEnglishTexts();
-        panetest::useAdministrator();
-        m_world.reset(new panetest::World);
-        QVERIFY(pbtest::startWorld(*m_world, {pbtest::recorder()}));
-    }
+    void init() { QVERIFY(lpbtest::startRecorderWorld(m_store, m_world)); }
 
     void cleanup()
     {

@@ -42,22 +42,11 @@ private slots:
     {
         Widget_LocalPlayback::noticeHook() = [](const QString &) {};
         Model_AppConfig::instance().fisheyeEnabled = true;
-        m_store.reset(new storetest::TempStore);
-        QVERIFY(m_store->ok);
-        widgettest::loadEnglishTexts();
-        panetest::useAdministrator();
-        m_world.reset(new panetest::World);
-        QVERIFY(pbtest::startWorld(*m_world, {pbtest::recorder()}));
+        QVERIFY(lpbtest::startRecorderWorld(m_store, m_world));
         QVERIFY(
             lpbtest::recordFile(m_store->dir.path(), 1000, QDateTime(QDate::currentDate(), QTime(0, 5)), 60));
-        m_page.reset(new Widget_LocalPlayback);
-        m_page->resize(1280, 800);
-        m_page->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_page.get()));
-        QSignalSpy found(m_page.get(), &Widget_LocalPlayback::searchFinished);
-        Widget_LocalPlayback_Video *pane = m_page->pane(0);
-        emit pane->treeDrop({1000}, 0, pane->windowIndex());
-        QVERIFY(found.wait(10000));
+        QVERIFY(lpbtest::showPage(m_page));
+        QVERIFY(lpbtest::dropChannel(m_page.get(), 0, 1000));
     }
 
     void cleanup()

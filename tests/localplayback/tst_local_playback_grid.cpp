@@ -3,6 +3,7 @@
 // the page and Escape brings the grid back, and the pane menu offers what the pane can do.
 #include "kx_test.h"
 #include "local_playback_fixture.h"
+#include "local_playback_steps.h"
 
 #include "localplayback/local_playback_page.h"
 #include "localplayback/local_playback_video.h"
@@ -22,18 +23,7 @@ class tst_local_playback_grid : public QObject {
     std::unique_ptr<Widget_LocalPlayback> m_page;
     Model_MsgHelper m_helper;
 
-    static bool playsOn(Widget_LocalPlayback_Video *pane)
-    {
-        QDateTime first;
-        return QTest::qWaitFor(
-            [&] {
-                const QDateTime now = pane->playedTime();
-                if (!first.isValid())
-                    first = now;
-                return pane->isPlaying() && first.isValid() && now.isValid() && now > first;
-            },
-            20000);
-    }
+    static bool playsOn(Widget_LocalPlayback_Video *pane) { return lpbsteps::playsOn(pane); }
 
     QList<int> shownPanes() const
     {
@@ -60,16 +50,8 @@ private slots:
     void init()
     {
         Widget_LocalPlayback::noticeHook() = [](const QString &) {};
-        m_store.reset(new storetest::TempStore);
-        QVERIFY(m_store->ok);
-        widgettest::loadEnglishTexts();
-        panetest::useAdministrator();
-        m_world.reset(new panetest::World);
-        QVERIFY(pbtest::startWorld(*m_world, {pbtest::recorder()}));
-        m_page.reset(new Widget_LocalPlayback);
-        m_page->resize(1280, 800);
-        m_page->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_page.get()));
+        QVERIFY(lpbtest::startRecorderWorld(m_store, m_world));
+        QVERIFY(lpbtest::showPage(m_page));
     }
 
     void cleanup()

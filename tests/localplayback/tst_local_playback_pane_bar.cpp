@@ -26,36 +26,9 @@ class tst_local_playback_pane_bar : public QObject {
     QStringList m_notices;
 
     // Pane i gets channel 1000 + i as a drop from the page's tree does, with a minute of video.
-    bool fill(int count)
-    {
-        const QDateTime begin(QDate::currentDate(), QTime(0, 5));
-        for (int i = 0; i < count; ++i) {
-            if (!lpbtest::recordFile(m_store->dir.path(), 1000 + i, begin, 60))
-                return false;
-        }
-        m_page.reset(new Widget_LocalPlayback);
-        m_page->resize(1280, 800);
-        m_page->move(0, 0);
-        m_page->show();
-        if (!QTest::qWaitForWindowExposed(m_page.get()))
-            return false;
-        for (int i = 0; i < count; ++i) {
-            QSignalSpy found(m_page.get(), &Widget_LocalPlayback::searchFinished);
-            Widget_LocalPlayback_Video *pane = m_page->pane(i);
-            emit pane->treeDrop({quint64(1000 + i)}, 0, pane->windowIndex());
-            if (!found.wait(10000) || pane->fileList()->isEmpty())
-                return false;
-        }
-        return true;
-    }
+    bool fill(int count) { return lpbtest::showFilledPage(m_page, m_store->dir.path(), count); }
     // Plays the pane as the person does: select it, then the page's play button.
-    void play(int i)
-    {
-        Widget_LocalPlayback_Video *pane = m_page->pane(i);
-        QTest::mouseClick(pane, Qt::LeftButton, {}, QPoint(20, 20));
-        QTest::mouseClick(m_page->button(QStringLiteral("m_pBtnPlay")), Qt::LeftButton);
-        QVERIFY(pane->isPlaying());
-    }
+    void play(int i) { QVERIFY(lpbtest::playPane(m_page.get(), i)); }
     static bool barShown(Widget_LocalPlayback_Video *pane) { return pane->controlBar()->isVisible(); }
     // The mouse goes to the middle of a widget (the real pointer of the display moves).
     static void hover(QWidget *w) { QTest::mouseMove(w, w->rect().center()); }
@@ -66,12 +39,7 @@ private slots:
     {
         m_notices.clear();
         Widget_LocalPlayback::noticeHook() = [this](const QString &text) { m_notices << text; };
-        m_store.reset(new storetest::TempStore);
-        QVERIFY(m_store->ok);
-        widgettest::loadEnglishTexts();
-        panetest::useAdministrator();
-        m_world.reset(new panetest::World);
-        QVERIFY(pbtest::startWorld(*m_world, {pbtest::recorder()}));
+        QVERIFY(lpbtest::startRecorderWorld(m_store, m_world));
     }
 
     void cleanup()

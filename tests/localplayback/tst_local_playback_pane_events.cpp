@@ -28,19 +28,11 @@ class tst_local_playback_pane_events : public QObject {
 
     Widget_LocalPlayback_Video *showAndDrop()
     {
-        m_page.reset(new Widget_LocalPlayback);
-        m_page->resize(1280, 800);
-        m_page->show();
-        if (!QTest::qWaitForWindowExposed(m_page.get()))
+        if (!lpbtest::showPage(m_page))
             return nullptr;
-        QSignalSpy found(m_page.get(), &Widget_LocalPlayback::searchFinished);
-        Widget_LocalPlayback_Video *pane = m_page->pane(0);
-        emit pane->treeDrop({1000}, 0, pane->windowIndex());
-        if (!found.wait(10000) || pane->fileList()->isEmpty())
+        if (!lpbtest::dropChannel(m_page.get(), 0, 1000))
             return nullptr;
-        QTest::mouseClick(pane, Qt::LeftButton, {}, QPoint(20, 20));
-        QTest::mouseClick(m_page->button(QStringLiteral("m_pBtnPlay")), Qt::LeftButton);
-        return pane->isPlaying() ? pane : nullptr;
+        return lpbtest::playPane(m_page.get(), 0);
     }
 
 private slots:
@@ -48,12 +40,7 @@ private slots:
     {
         m_notices.clear();
         Widget_LocalPlayback::noticeHook() = [this](const QString &text) { m_notices << text; };
-        m_store.reset(new storetest::TempStore);
-        QVERIFY(m_store->ok);
-        widgettest::loadEnglishTexts();
-        panetest::useAdministrator();
-        m_world.reset(new panetest::World);
-        QVERIFY(pbtest::startWorld(*m_world, {pbtest::recorder()}));
+        QVERIFY(lpbtest::startRecorderWorld(m_store, m_world));
     }
 
     void cleanup()

@@ -39,20 +39,12 @@ private slots:
     {
         m_notices.clear();
         Widget_LocalPlayback::noticeHook() = [this](const QString &text) { m_notices << text; };
-        m_store.reset(new storetest::TempStore);
-        QVERIFY(m_store->ok);
-        widgettest::loadEnglishTexts();
-        panetest::useAdministrator();
-        m_world.reset(new panetest::World);
-        QVERIFY(pbtest::startWorld(*m_world, {pbtest::recorder()}));
+        QVERIFY(lpbtest::startRecorderWorld(m_store, m_world));
         recordToday(1000);
         recordToday(1001);
         // An operator who may play back channel 1001 locally but not channel 1000.
         lpbtest::useOperatorWithout(&m_device, {1000}, {1001});
-        m_page.reset(new Widget_LocalPlayback);
-        m_page->resize(1280, 800);
-        m_page->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_page.get()));
+        QVERIFY(lpbtest::showPage(m_page));
     }
 
     void cleanup()

@@ -22,10 +22,7 @@ class tst_local_playback_sync : public QObject {
     bool dropChannels(int count)
     {
         for (int i = 0; i < count; ++i) {
-            QSignalSpy found(m_page.get(), &Widget_LocalPlayback::searchFinished);
-            Widget_LocalPlayback_Video *pane = m_page->pane(i);
-            emit pane->treeDrop({quint64(1000 + i)}, 0, pane->windowIndex());
-            if (!found.wait(10000) || pane->fileList()->isEmpty())
+            if (!lpbtest::dropChannel(m_page.get(), i, 1000 + i))
                 return false;
         }
         return true;
@@ -36,12 +33,7 @@ private slots:
     {
         m_notices.clear();
         Widget_LocalPlayback::noticeHook() = [this](const QString &text) { m_notices << text; };
-        m_store.reset(new storetest::TempStore);
-        QVERIFY(m_store->ok);
-        widgettest::loadEnglishTexts();
-        panetest::useAdministrator();
-        m_world.reset(new panetest::World);
-        QVERIFY(pbtest::startWorld(*m_world, {pbtest::recorder()}));
+        QVERIFY(lpbtest::startRecorderWorld(m_store, m_world));
     }
 
     void cleanup()
@@ -67,10 +59,7 @@ private slots:
         const QDateTime begin(QDate::currentDate(), QTime(0, 5));
         for (int i = 0; i < 3; ++i)
             QVERIFY(lpbtest::recordFile(m_store->dir.path(), 1000 + i, begin, i == unreadable ? 0 : 4));
-        m_page.reset(new Widget_LocalPlayback);
-        m_page->resize(1280, 800);
-        m_page->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_page.get()));
+        QVERIFY(lpbtest::showPage(m_page));
         QVERIFY(dropChannels(3));
 
         QTest::mouseClick(m_page->button(QStringLiteral("mode")), Qt::LeftButton);

@@ -2,6 +2,7 @@
 // files of a pane's day checked in the file dialog and downloaded one after another, a clip marked on
 // the zoomed time line and downloaded by time as .mp4, and a device that goes offline mid-way.
 // ffprobe reads every file.
+#include "download_steps.h"
 #include "kx_test.h"
 #include "playback_fixture.h"
 #include "window_pixels.h"
@@ -37,14 +38,6 @@ class tst_playback_download : public QObject, public PageFixture {
         searchToday();
         QCOMPARE(m_page->timeLine()->recordCount(0), 7);
         QTest::mouseClick(m_page->panes().first(), Qt::LeftButton, {}, QPoint(10, 5));
-    }
-
-    void checkRow(Widget_Playback_DownloadRecord_File *dialog, int row)
-    {
-        QStyleOptionViewItem option;
-        option.rect = dialog->table()->visualRect(dialog->model()->index(row, 0));
-        QTest::mouseClick(dialog->table()->viewport(), Qt::LeftButton, {},
-                          KXPBDownloadFileDelegate::checkBoxRect(option).center());
     }
 
 private slots:
@@ -85,7 +78,7 @@ private slots:
                 return;
             dialog->raise();
             for (int row : rows)
-                checkRow(dialog, row);
+                downloadsteps::tickRow(dialog, row);
             if (dialog->model()->checkedRows() != rows) {
                 failure = QStringLiteral("the rows were not checked");
                 frame->reject();
@@ -154,43 +147,8 @@ private slots:
             auto *dialog = pbtest::waitForDialog<Widget_Playback_DownloadRecord_File>(&frame);
             if (!dialog)
                 return;
-            checkRow(dialog, morning);
-            checkRow(dialog, evening);
-            QTest::mouseClick(dialog->downloadButton(), Qt::LeftButton);
-            const PlaybackRecordList &list = *dialog->model()->recordList();
-            if (!QTest::qWaitFor([&] { return list.at(morning).progress > 0; }, 30000)) {
-                failure = QStringLiteral("the morning file did not start");
-                frame->reject();
-                return;
-            }
-            // The page lets go of the records of a device that logged out: the states are read while
-            // the rows are there.
-            auto stateOf = [&](int row) {
-                return row < list.size() ? list.at(row).downloadState
-                                         : quint32(KXPBDownloadFileModel::Pending);
-            };
-            kxsim::WorldControl::instance().setDeviceOnline(QStringLiteral("nvr1"), false);
-            if (!QTest::qWaitFor([&] { return stateOf(morning) == KXPBDownloadFileModel::Failed; }, 90000)) {
-                failure = QStringLiteral("the morning file did not fail");
-                frame->reject();
-                return;
-            }
-            // The evening file is tried next: a transfer the offline device ends fails it, and a
-            // device that opens no session is asked again at every tick until the operator stops.
-            states << stateOf(morning);
-            if (!QTest::qWaitFor([&] { return !dialog->isRunning(); }, 15000)) {
-                if (stateOf(evening) != KXPBDownloadFileModel::Pending) {
-                    failure = QStringLiteral("the queue hangs on a started file");
-                    frame->reject();
-                    return;
-                }
-                QTest::mouseClick(dialog->stopButton(), Qt::LeftButton);
-            }
-            states << stateOf(evening);
-            failure = dialog->isRunning() || !dialog->downloadButton()->isEnabled()
-                          ? QStringLiteral("the dialog did not return to idle")
-                          : QString();
-            frame->reject();
+            failure = downloadsteps::offlineMidDownload(dialog, frame, morning, evening,
+                                                        QStringLiteral("nvr1"), &states);
         });
         click(button("m_pBtnDownload"));
         QVERIFY2(failure.isEmpty(), qPrintable(failure));
@@ -221,7 +179,7 @@ private slots:
             auto *dialog = pbtest::waitForDialog<Widget_Playback_DownloadRecord_File>(&frame);
             if (!dialog)
                 return;
-            checkRow(dialog, 0);
+            downloadsteps::tickRow(dialog, 0);
             QTest::mouseClick(dialog->downloadButton(), Qt::LeftButton);
             const PlaybackRecordList &list = *dialog->model()->recordList();
             if (!QTest::qWaitFor([&] { return list.at(0).progress > 0; }, 30000)) {

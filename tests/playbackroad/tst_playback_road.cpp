@@ -7,6 +7,7 @@
 // offline mid-download, Hikvision and Dahua recorders, a guest without the playback right, the
 // fisheye player and picture playback.
 #include "client_run.h"
+#include "download_steps.h"
 #include "playback_fixture.h"
 #include "window_pixels.h"
 
@@ -663,12 +664,8 @@ private:
             if (!dialog)
                 return;
             dialog->raise();
-            for (int row : rows) {
-                QStyleOptionViewItem option;
-                option.rect = dialog->table()->visualRect(dialog->model()->index(row, 0));
-                QTest::mouseClick(dialog->table()->viewport(), Qt::LeftButton, {},
-                                  KXPBDownloadFileDelegate::checkBoxRect(option).center());
-            }
+            for (int row : rows)
+                downloadsteps::tickRow(dialog, row);
             if (dialog->model()->checkedRows() != rows) {
                 failure = QStringLiteral("the rows were not checked");
                 frame->reject();
@@ -734,46 +731,8 @@ private:
             auto *dialog = pbtest::waitForDialog<Widget_Playback_DownloadRecord_File>(&frame);
             if (!dialog)
                 return;
-            for (int row : {morning, evening}) {
-                QStyleOptionViewItem option;
-                option.rect = dialog->table()->visualRect(dialog->model()->index(row, 0));
-                QTest::mouseClick(dialog->table()->viewport(), Qt::LeftButton, {},
-                                  KXPBDownloadFileDelegate::checkBoxRect(option).center());
-            }
-            QTest::mouseClick(dialog->downloadButton(), Qt::LeftButton);
-            const PlaybackRecordList &list = *dialog->model()->recordList();
-            if (!QTest::qWaitFor([&] { return list.at(morning).progress > 0; }, 30000)) {
-                failure = QStringLiteral("the morning file did not start");
-                frame->reject();
-                return;
-            }
-            // The page lets go of the records of a device that logged out: the states are read while
-            // the rows are there.
-            auto stateOf = [&](int row) {
-                return row < list.size() ? list.at(row).downloadState
-                                         : quint32(KXPBDownloadFileModel::Pending);
-            };
-            kxsim::WorldControl::instance().setDeviceOnline(QStringLiteral("nvr-lobby"), false);
-            if (!QTest::qWaitFor([&] { return stateOf(morning) == KXPBDownloadFileModel::Failed; }, 90000)) {
-                failure = QStringLiteral("the interrupted row does not say failed");
-                frame->reject();
-                return;
-            }
-            states << stateOf(morning);
-            // The next row fails on the offline device, or waits for a session until the operator stops.
-            if (!QTest::qWaitFor([&] { return !dialog->isRunning(); }, 15000)) {
-                if (stateOf(evening) != KXPBDownloadFileModel::Pending) {
-                    failure = QStringLiteral("the download queue hangs on a started file");
-                    frame->reject();
-                    return;
-                }
-                QTest::mouseClick(dialog->stopButton(), Qt::LeftButton);
-            }
-            states << stateOf(evening);
-            failure = dialog->isRunning() || !dialog->downloadButton()->isEnabled()
-                          ? QStringLiteral("the dialog did not return to idle")
-                          : QString();
-            frame->reject();
+            failure = downloadsteps::offlineMidDownload(dialog, frame, morning, evening,
+                                                        QStringLiteral("nvr-lobby"), &states);
         });
         pbtest::click(button("m_pBtnDownload"));
         kxsim::WorldControl::instance().setDeviceOnline(QStringLiteral("nvr-lobby"), true);

@@ -6,6 +6,7 @@
 // by file (as large as the dialog lists it, and converted to .mp4), and a clip of the time line
 // refused as the maker's own devices' only.
 #include "client_run.h"
+#include "download_steps.h"
 #include "playback_fixture.h"
 #include "window_pixels.h"
 
@@ -393,10 +394,7 @@ public:
                 auto *dialog = pbtest::waitForDialog<Widget_Playback_DownloadRecord_File>(&frame);
                 if (!dialog)
                     return;
-                QStyleOptionViewItem option;
-                option.rect = dialog->table()->visualRect(dialog->model()->index(row, 0));
-                QTest::mouseClick(dialog->table()->viewport(), Qt::LeftButton, {},
-                                  KXPBDownloadFileDelegate::checkBoxRect(option).center());
+                downloadsteps::tickRow(dialog, row);
                 listed = dialog->model()->recordList()->at(row).size;
                 QTest::mouseClick(dialog->downloadButton(), Qt::LeftButton);
                 const bool done = QTest::qWaitFor(

@@ -2,6 +2,8 @@
 // start-up: the recorder added, its first channel opened live and recorded for a few seconds, then
 // the local playback page from the home tile marks today, finds the clip for the channel and plays it.
 #include "client_run.h"
+#include "local_playback_road.h"
+#include "local_playback_steps.h"
 
 #include "localplayback/local_playback_page.h"
 #include "localplayback/local_playback_video.h"
@@ -17,17 +19,6 @@ namespace liveclipsroad {
 
 constexpr int kRoadBoundMs = 240000;
 const QString kRecorder = QStringLiteral("Lobby NVR");
-
-kxChannelData *firstChannel()
-{
-    DeviceIteminfo *device = roadtest::deviceNamed(kRecorder);
-    if (!device || !kxTreeModel::instance())
-        return nullptr;
-    QList<kxChannelData *> channels = kxTreeModel::instance()->channelsOfDevice(quint64(device->ID));
-    std::sort(channels.begin(), channels.end(),
-              [](kxChannelData *a, kxChannelData *b) { return a->m_nChNo < b->m_nChNo; });
-    return channels.isEmpty() ? nullptr : channels.first();
-}
 
 // Records a few seconds of the channel in the first live pane; the clip's path, or empty.
 QString recordLive(MainWindow *window)
@@ -56,31 +47,13 @@ QString recordLive(MainWindow *window)
 // The steps on the local playback page; what went wrong, or empty.
 QString findAndPlay(MainWindow *window, const QString &clip)
 {
-    kxChannelData *channel = firstChannel();
+    kxChannelData *channel = lpbroadsteps::firstChannel(kRecorder);
     if (!channel)
         return QStringLiteral("the recorder's channels are not in the tree");
-    userstest::click(window->titleBar()->tabAt(0));
-    HomeToolButton *tile = window->homePage()->tile(2);
-    if (!tile)
-        return QStringLiteral("the home page has no local playback tile");
-    userstest::click(tile);
-    auto *page = qobject_cast<Widget_LocalPlayback *>(window->findPage(QStringLiteral("Local_PlayBack")));
-    if (!page || !QTest::qWaitFor([page] { return page->isVisible(); }, 10000))
-        return QStringLiteral("the local playback page did not open");
-    KxTreeView *tree = page->treeView();
-    auto *proxy = qobject_cast<QSortFilterProxyModel *>(tree->model());
-    if (!proxy)
-        return QStringLiteral("the page's tree has no channels");
-    tree->expandAll();
-    roadtest::clickCheckBox(tree, proxy->mapFromSource(kxTreeModel::instance()->indexOf(channel)));
-    if (kxTreeModel::instance()->localPlaybackSelection().size() != 1)
-        return QStringLiteral("the channel did not get ticked");
-    if (!QTest::qWaitFor([page] { return page->calendar()->selectedDateHasRecords(); }, 20000))
-        return QStringLiteral("today is not marked as a day with recordings");
-    QSignalSpy found(page, &Widget_LocalPlayback::searchFinished);
-    userstest::click(page->searchButton());
-    if (!found.wait(20000) || found.first().at(0).toInt() != 1)
-        return QStringLiteral("the search did not find the live clip");
+    QString failure;
+    Widget_LocalPlayback *page = lpbroadsteps::searchChannelToday(window, channel, &failure);
+    if (!page)
+        return failure;
     Widget_LocalPlayback_Video *pane = page->pane(0);
     bool listed = false;
     for (const KXLocalRecordFileInfo *row : qAsConst(*pane->fileList()))
@@ -89,15 +62,7 @@ QString findAndPlay(MainWindow *window, const QString &clip)
         return QStringLiteral("the pane does not hold the live clip");
     QTest::mouseClick(pane, Qt::LeftButton, {}, QPoint(20, 20));
     userstest::click(page->button(QStringLiteral("m_pBtnPlay")));
-    QDateTime first;
-    const bool moves = QTest::qWaitFor(
-        [&] {
-            const QDateTime now = pane->playedTime();
-            if (!first.isValid())
-                first = now;
-            return pane->isPlaying() && first.isValid() && now.isValid() && now > first;
-        },
-        20000);
+    const bool moves = lpbsteps::playsOn(pane);
     if (!moves)
         return QStringLiteral("the live clip did not play");
     userstest::click(page->button(QStringLiteral("m_pBtnStop")));

@@ -6,6 +6,8 @@
 #include "edition_guard.h"
 
 #include "files_fixture.h"
+#include "local_playback_road.h"
+#include "local_playback_steps.h"
 #include "localplayback/local_playback_fisheye.h"
 #include "localplayback/local_playback_page.h"
 #include "localplayback/local_playback_timeline.h"
@@ -29,16 +31,9 @@ const QString kRecorder = QStringLiteral("Lobby NVR");
 // An edition whose client has the fisheye window.
 const QString kFisheyeEdition = QStringLiteral("Halvery");
 
-// The recorder's first channel as the shared tree holds it, once the tree has its channels.
 kxChannelData *firstChannel()
 {
-    DeviceIteminfo *device = roadtest::deviceNamed(kRecorder);
-    if (!device || !kxTreeModel::instance())
-        return nullptr;
-    QList<kxChannelData *> channels = kxTreeModel::instance()->channelsOfDevice(quint64(device->ID));
-    std::sort(channels.begin(), channels.end(),
-              [](kxChannelData *a, kxChannelData *b) { return a->m_nChNo < b->m_nChNo; });
-    return channels.isEmpty() ? nullptr : channels.first();
+    return lpbroadsteps::firstChannel(kRecorder);
 }
 
 // A minute of the channel's recording from 00:05 today, with its index row, as the local recording
@@ -62,19 +57,7 @@ bool recordToday(const QString &folder, qint64 channel)
     return KXLocalRecordFileInfoTable().insertFileInfo(&row);
 }
 
-// Whether the pane's played time moves on.
-bool playsOn(Widget_LocalPlayback_Video *pane)
-{
-    QDateTime first;
-    return QTest::qWaitFor(
-        [&] {
-            const QDateTime now = pane->playedTime();
-            if (!first.isValid())
-                first = now;
-            return pane->isPlaying() && first.isValid() && now.isValid() && now > first;
-        },
-        20000);
-}
+using lpbsteps::playsOn;
 
 // The steps on the page; what went wrong, or empty.
 QString usePage(MainWindow *window, const QString &folder, QString *recording, int *fisheyeMode)
@@ -85,28 +68,10 @@ QString usePage(MainWindow *window, const QString &folder, QString *recording, i
         return QStringLiteral("the recorder's channels are not in the tree");
     if (!recordToday(folder, qint64(channel->m_nId)))
         return QStringLiteral("the recording could not be written");
-    userstest::click(window->titleBar()->tabAt(0));
-    HomeToolButton *tile = window->homePage()->tile(2);
-    if (!tile)
-        return QStringLiteral("the home page has no local playback tile");
-    userstest::click(tile);
-    auto *page = qobject_cast<Widget_LocalPlayback *>(window->findPage(QStringLiteral("Local_PlayBack")));
-    if (!page || !QTest::qWaitFor([page] { return page->isVisible(); }, 10000))
-        return QStringLiteral("the local playback page did not open");
-    KxTreeView *tree = page->treeView();
-    auto *proxy = qobject_cast<QSortFilterProxyModel *>(tree->model());
-    if (!proxy)
-        return QStringLiteral("the page's tree has no channels");
-    tree->expandAll();
-    roadtest::clickCheckBox(tree, proxy->mapFromSource(kxTreeModel::instance()->indexOf(channel)));
-    if (kxTreeModel::instance()->localPlaybackSelection().size() != 1)
-        return QStringLiteral("the channel did not get ticked");
-    if (!QTest::qWaitFor([page] { return page->calendar()->selectedDateHasRecords(); }, 20000))
-        return QStringLiteral("today is not marked as a day with recordings");
-    QSignalSpy found(page, &Widget_LocalPlayback::searchFinished);
-    userstest::click(page->searchButton());
-    if (!found.wait(20000) || found.first().at(0).toInt() != 1)
-        return QStringLiteral("the search did not find the channel's recording");
+    QString failure;
+    Widget_LocalPlayback *page = lpbroadsteps::searchChannelToday(window, channel, &failure);
+    if (!page)
+        return failure;
     Widget_LocalPlayback_Video *pane = page->pane(0);
     QTest::mouseClick(pane, Qt::LeftButton, {}, QPoint(20, 20));
     userstest::click(page->button(QStringLiteral("m_pBtnPlay")));

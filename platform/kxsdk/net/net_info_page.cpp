@@ -2,8 +2,6 @@
 
 #include "net_records.h"
 
-#include <QHostAddress>
-
 namespace kxnetimpl {
 
 namespace {
@@ -20,17 +18,6 @@ constexpr int kP2pUid = 340;
 constexpr int kSerial = 433;
 constexpr int kNetmask = 585;
 constexpr int kGateway = 601;
-
-// An IPv4 address as four bytes; other texts leave the field zeroed.
-void putIpv4(QByteArray &b, int offset, const QString &text)
-{
-    bool ok = false;
-    const quint32 v = QHostAddress(text).toIPv4Address(&ok);
-    if (!ok)
-        return;
-    for (int i = 0; i < 4; ++i)
-        putU8(b, offset + i, uint8_t(v >> (24 - 8 * i)));
-}
 
 }  // namespace
 

@@ -3,6 +3,7 @@
 #include "base/byte_order.h"
 #include "base/date_time.h"
 
+#include <QHostAddress>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -56,6 +57,16 @@ void putText(QByteArray &b, int offset, int width, const QString &text)
     const QByteArray utf8 = text.toUtf8();
     for (int i = 0; i < width && offset + i < b.size(); ++i)
         b[offset + i] = i < utf8.size() ? utf8[i] : '\0';
+}
+
+void putIpv4(QByteArray &b, int offset, const QString &text)
+{
+    bool ok = false;
+    const quint32 v = QHostAddress(text).toIPv4Address(&ok);
+    if (!ok)
+        return;
+    for (int i = 0; i < 4; ++i)
+        putU8(b, offset + i, uint8_t(v >> (24 - 8 * i)));
 }
 
 uint32_t getU32(const QByteArray &b, int offset)

@@ -23,6 +23,8 @@ void putU16(QByteArray &b, int offset, uint16_t v);
 void putU32(QByteArray &b, int offset, uint32_t v);
 void putU64(QByteArray &b, int offset, uint64_t v);
 void putText(QByteArray &b, int offset, int width, const QString &text);  // cut, zero-terminated when shorter
+// An IPv4 address ("192.0.2.7") as its four bytes in network order; any other text leaves the field as it is.
+void putIpv4(QByteArray &b, int offset, const QString &text);
 uint32_t getU32(const QByteArray &b, int offset);
 
 KXNetDateTime toNetTime(int64_t msUtc);

@@ -41,16 +41,6 @@ constexpr int kIeee8021xSize = 104;
 // The time zone the clock page reports: "GMT+00:00" of the device's 34 zones.
 constexpr uint8_t kTimeZoneIndex = 14;
 
-void putIpv4(QByteArray &b, int offset, const QString &text)
-{
-    bool ok = false;
-    const quint32 v = QHostAddress(text).toIPv4Address(&ok);
-    if (!ok)
-        return;
-    for (int i = 0; i < 4; ++i)
-        putU8(b, offset + i, uint8_t(v >> (24 - 8 * i)));
-}
-
 QByteArray sized(int size)
 {
     QByteArray r(size, '\0');

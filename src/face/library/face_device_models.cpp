@@ -58,12 +58,35 @@ void paintOnlineIcon(QPainter *painter, const QRect &cell, bool online)
 
 }  // namespace facelib
 
+// ---- both device tables ------------------------------------------------------------------------------
+
+FaceDeviceTableModel::FaceDeviceTableModel(const QStringList &headers, QObject *parent)
+    : QAbstractTableModel(parent), m_headerList(headers)
+{
+}
+
+int FaceDeviceTableModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : m_deviceRows.size();
+}
+
+int FaceDeviceTableModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : m_headerList.size();
+}
+
+QVariant FaceDeviceTableModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    return facelib::tableHeader(m_headerList, section, orientation, role);
+}
+
 // ---- apply-to-device table ---------------------------------------------------------------------------
 
-KXApplyToDeviceModel::KXApplyToDeviceModel(QObject *parent) : QAbstractTableModel(parent)
+KXApplyToDeviceModel::KXApplyToDeviceModel(QObject *parent)
+    : FaceDeviceTableModel({textById(Text::No), textById(Text::DeviceName_1440), textById(Text::Status),
+                            textById(Text::Result)},
+                           parent)
 {
-    m_headerList << textById(Text::No) << textById(Text::DeviceName_1440) << textById(Text::Status)
-                 << textById(Text::Result);
 }
 
 KXApplyToDeviceModel *KXApplyToDeviceModel::instance()
@@ -72,21 +95,11 @@ KXApplyToDeviceModel *KXApplyToDeviceModel::instance()
     return &model;
 }
 
-int KXApplyToDeviceModel::rowCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : m_deviceRows.size();
-}
-
-int KXApplyToDeviceModel::columnCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : m_headerList.size();
-}
-
 QVariant KXApplyToDeviceModel::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid() || index.row() >= m_deviceRows.size())
         return QVariant();
-    const ApplyToDeviceRow &row = m_deviceRows.at(index.row());
+    const FaceDeviceRow &row = m_deviceRows.at(index.row());
     if (role == Qt::TextAlignmentRole)
         return int(Qt::AlignCenter);
     if (role == Qt::DisplayRole) {
@@ -117,16 +130,6 @@ bool KXApplyToDeviceModel::setData(const QModelIndex &index, const QVariant &val
     return true;
 }
 
-QVariant KXApplyToDeviceModel::headerData(int section, Qt::Orientation orientation, int role) const
-{
-    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 &&
-        section < m_headerList.size())
-        return m_headerList.at(section);
-    if (role == Qt::TextAlignmentRole)
-        return int(Qt::AlignCenter);
-    return QVariant();
-}
-
 Qt::ItemFlags KXApplyToDeviceModel::flags(const QModelIndex &index) const
 {
     if (!index.isValid())
@@ -142,7 +145,7 @@ void KXApplyToDeviceModel::reloadDevices(qint64 currentDeviceId)
     m_deviceRows.clear();
     m_checkedRows.clear();
     for (DeviceIteminfo *device : facelib::faceDevices()) {
-        ApplyToDeviceRow row;
+        FaceDeviceRow row;
         row.deviceId = device->ID;
         row.name = device->Name;
         row.online = facelib::faceReady(device) ? 1 : 0;
@@ -235,26 +238,17 @@ bool KXApplyToDeviceDelegate::editorEvent(QEvent *event, QAbstractItemModel *mod
 
 // ---- face database table -----------------------------------------------------------------------------
 
-KXFaceConfigDateBaseModel::KXFaceConfigDateBaseModel(QObject *parent) : QAbstractTableModel(parent)
+KXFaceConfigDateBaseModel::KXFaceConfigDateBaseModel(QObject *parent)
+    : FaceDeviceTableModel(
+          {textById(Text::No), textById(Text::Device), textById(Text::Status), textById(Text::Operation)},
+          parent)
 {
-    m_headerList << textById(Text::No) << textById(Text::Device) << textById(Text::Status)
-                 << textById(Text::Operation);
 }
 
 KXFaceConfigDateBaseModel *KXFaceConfigDateBaseModel::instance()
 {
     static KXFaceConfigDateBaseModel model;
     return &model;
-}
-
-int KXFaceConfigDateBaseModel::rowCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : m_deviceRows.size();
-}
-
-int KXFaceConfigDateBaseModel::columnCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : m_headerList.size();
 }
 
 QVariant KXFaceConfigDateBaseModel::data(const QModelIndex &index, int role) const
@@ -265,7 +259,7 @@ QVariant KXFaceConfigDateBaseModel::data(const QModelIndex &index, int role) con
         return int(Qt::AlignCenter);
     if (role != Qt::DisplayRole)
         return QVariant();
-    const FaceDataBaseRow &row = m_deviceRows.at(index.row());
+    const FaceDeviceRow &row = m_deviceRows.at(index.row());
     switch (index.column()) {
         case NoColumn:
             return index.row() + 1;
@@ -278,16 +272,6 @@ QVariant KXFaceConfigDateBaseModel::data(const QModelIndex &index, int role) con
     }
 }
 
-QVariant KXFaceConfigDateBaseModel::headerData(int section, Qt::Orientation orientation, int role) const
-{
-    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 &&
-        section < m_headerList.size())
-        return m_headerList.at(section);
-    if (role == Qt::TextAlignmentRole)
-        return int(Qt::AlignCenter);
-    return QVariant();
-}
-
 void KXFaceConfigDateBaseModel::reloadDevices()
 {
     beginResetModel();
@@ -295,7 +279,8 @@ void KXFaceConfigDateBaseModel::reloadDevices()
     for (DeviceIteminfo *device : facelib::faceDevices()) {
         if (device->isIPC())
             continue;
-        m_deviceRows << FaceDataBaseRow{device->ID, device->Name, facelib::faceReady(device) ? 1 : 0};
+        m_deviceRows << FaceDeviceRow{device->ID, device->Name, QString(),
+                                      facelib::faceReady(device) ? 1 : 0};
     }
     endResetModel();
 }

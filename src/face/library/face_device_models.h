@@ -12,14 +12,33 @@
 
 class DeviceIteminfo;
 
-struct ApplyToDeviceRow {
+// A face-capable device's row in either device table.
+struct FaceDeviceRow {
     qint64 deviceId = 0;
     QString name;
     QString status;
     int online = 0;
 };
+using ApplyToDeviceRow = FaceDeviceRow;
+using FaceDataBaseRow = FaceDeviceRow;
 
-class KXApplyToDeviceModel : public QAbstractTableModel {
+// What both device tables are: one row per face-capable device under a row of header texts.
+class FaceDeviceTableModel : public QAbstractTableModel {
+public:
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex &parent = QModelIndex()) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+
+    FaceDeviceRow row(int r) const { return m_deviceRows.value(r); }
+
+protected:
+    FaceDeviceTableModel(const QStringList &headers, QObject *parent);
+
+    QList<FaceDeviceRow> m_deviceRows;
+    QStringList m_headerList;
+};
+
+class KXApplyToDeviceModel : public FaceDeviceTableModel {
     Q_OBJECT
 public:
     static constexpr int CheckRole = 1280;
@@ -28,11 +47,8 @@ public:
     explicit KXApplyToDeviceModel(QObject *parent = nullptr);
     static KXApplyToDeviceModel *instance();
 
-    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
-    int columnCount(const QModelIndex &parent = QModelIndex()) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
-    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex &index) const override;
 
     // Rebuilds the rows from the configured devices; the row of the current device starts ticked.
@@ -40,7 +56,6 @@ public:
     QList<int> checkedRows() const { return m_checkedRows; }
     void clearCheckedRows();
     void clearDeviceRows();
-    ApplyToDeviceRow row(int r) const { return m_deviceRows.value(r); }
     int rowOfDevice(qint64 deviceId) const;
     void setStatus(int r, const QString &status);
 
@@ -52,8 +67,6 @@ public slots:
 
 private:
     int headerState() const;
-    QList<ApplyToDeviceRow> m_deviceRows;
-    QStringList m_headerList;
     QList<int> m_checkedRows;
 };
 
@@ -67,13 +80,7 @@ public:
                      const QModelIndex &index) override;
 };
 
-struct FaceDataBaseRow {
-    qint64 deviceId = 0;
-    QString name;
-    int online = 0;
-};
-
-class KXFaceConfigDateBaseModel : public QAbstractTableModel {
+class KXFaceConfigDateBaseModel : public FaceDeviceTableModel {
     Q_OBJECT
 public:
     enum Column { NoColumn, NameColumn, OnlineColumn, OperationColumn };
@@ -81,19 +88,11 @@ public:
     explicit KXFaceConfigDateBaseModel(QObject *parent = nullptr);
     static KXFaceConfigDateBaseModel *instance();
 
-    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
-    int columnCount(const QModelIndex &parent = QModelIndex()) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
-    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
     // Rebuilds the rows: the face-capable devices that are not IP cameras.
     void reloadDevices();
     void clearDeviceRows();
-    FaceDataBaseRow row(int r) const { return m_deviceRows.value(r); }
-
-private:
-    QList<FaceDataBaseRow> m_deviceRows;
-    QStringList m_headerList;
 };
 
 class KXFaceConfigDataBaseDelegate : public QStyledItemDelegate {

@@ -19,6 +19,15 @@ qint64 faceId(const QJsonObject &face)
 
 namespace facelib {
 
+QVariant tableHeader(const QStringList &texts, int section, Qt::Orientation orientation, int role)
+{
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < texts.size())
+        return texts.at(section);
+    if (role == Qt::TextAlignmentRole)
+        return int(Qt::AlignCenter);
+    return QVariant();
+}
+
 void paintCheckCell(QPainter *painter, const QStyleOptionViewItem &option, bool checked, int row)
 {
     QStyleOptionButton box;
@@ -123,12 +132,7 @@ bool KXFaceConfigModel::setData(const QModelIndex &index, const QVariant &value,
 
 QVariant KXFaceConfigModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
-    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 &&
-        section < m_headerList.size())
-        return m_headerList.at(section);
-    if (role == Qt::TextAlignmentRole)
-        return int(Qt::AlignCenter);
-    return QVariant();
+    return facelib::tableHeader(m_headerList, section, orientation, role);
 }
 
 Qt::ItemFlags KXFaceConfigModel::flags(const QModelIndex &index) const

@@ -81,6 +81,8 @@ private:
 };
 
 namespace facelib {
+// The header of the face library's tables: the texts across, centred.
+QVariant tableHeader(const QStringList &texts, int section, Qt::Orientation orientation, int role);
 // Paints a tick box with the row number beside it (shared by the face library's tables).
 void paintCheckCell(QPainter *painter, const QStyleOptionViewItem &option, bool checked, int row);
 // Paints two labelled buttons in a cell; the hovered one lighter, the pressed one darker.

@@ -4,6 +4,7 @@
 #include "app/model_service_locator.h"
 #include "device/device_iteminfo.h"
 #include "face/requests/face_disk_thread.h"
+#include "json/json_ids.h"
 #include "device/events/kx_result_event.h"
 #include "device/events/q_dev_data_event.h"
 #include "tree/tree_hooks.h"
@@ -14,8 +15,6 @@
 #include <QJsonArray>
 #include <QVariant>
 #include <QJsonDocument>
-#include <QRandomGenerator>
-#include <QRegularExpression>
 #include <QPointer>
 #include <QUuid>
 
@@ -232,57 +231,6 @@ void FaceOperateObj::RestartFaceTimer()
 
 namespace {
 
-constexpr qint64 kExactDoubleLimit = qint64(1) << 53;
-const QChar kMark(0x1);
-
-// Marked identifiers carry a number drawn at start, so that no typed text can pass for one.
-const QString &markPrefix()
-{
-    static const QString prefix =
-        QString(kMark) + QString::number(QRandomGenerator::global()->generate64() | 1, 16) + QLatin1Char(':');
-    return prefix;
-}
-
-QString marked(qint64 id)
-{
-    return markPrefix() + QString::number(id) + kMark;
-}
-
-// Integers beyond a double's exact range become marked texts, written back as bare digits.
-QJsonValue markLarge(const QJsonValue &v)
-{
-    if (v.isObject()) {
-        QJsonObject o = v.toObject();
-        for (auto it = o.begin(); it != o.end(); ++it)
-            it.value() = markLarge(it.value());
-        return o;
-    }
-    if (v.isArray()) {
-        QJsonArray a = v.toArray();
-        for (int i = 0; i < a.size(); ++i)
-            a[i] = markLarge(a.at(i));
-        return a;
-    }
-    if (v.isString() && v.toString().contains(kMark)) {
-        // A marked identifier stays; a marker typed into a text is dropped.
-        const QString text = v.toString();
-        const bool isMark = text.startsWith(markPrefix()) && text.endsWith(kMark) &&
-                            QRegularExpression(QStringLiteral("^-?\\d+$"))
-                                .match(text.mid(markPrefix().size(), text.size() - markPrefix().size() - 1))
-                                .hasMatch();
-        return isMark ? v : QJsonValue(QString(text).remove(kMark));
-    }
-    if (v.isDouble()) {
-        const QVariant var = v.toVariant();
-        if (var.type() == QVariant::LongLong) {
-            const qint64 n = var.toLongLong();
-            if (n > kExactDoubleLimit || n < -kExactDoubleLimit)
-                return marked(n);
-        }
-    }
-    return v;
-}
-
 int firstResult(const QJsonObject &data)
 {
     const QJsonValue result = data.value(QStringLiteral("Result"));
@@ -321,35 +269,17 @@ FaceOperateObj *FaceOperateObj::forDevice(DeviceIteminfo *device)
 
 QByteArray FaceOperateObj::requestText(const QJsonObject &request)
 {
-    QByteArray text = QJsonDocument(markLarge(request).toObject()).toJson(QJsonDocument::Compact);
-    const QByteArray open = "\"\\u0001" + markPrefix().mid(1).toLatin1();
-    static const QByteArray close = QByteArrayLiteral("\\u0001\"");
-    int at = 0;
-    while ((at = text.indexOf(open, at)) >= 0) {
-        const int end = text.indexOf(close, at + open.size());
-        if (end < 0)
-            break;
-        const QByteArray digits = text.mid(at + open.size(), end - at - open.size());
-        text.replace(at, end + close.size() - at, digits);
-        at += digits.size();
-    }
-    return text;
+    return kxjson::compactText(request);
 }
 
 qint64 FaceOperateObj::idValue(const QJsonValue &value)
 {
-    if (value.isString())
-        return QString(value.toString()).remove(markPrefix()).remove(kMark).toLongLong();
-    return value.toVariant().toLongLong();
+    return kxjson::idOf(value);
 }
 
 QJsonValue FaceOperateObj::idJson(qint64 id)
 {
-    // JSON values made in code hold numbers as doubles: an identifier beyond their exact range is
-    // carried as a marked text, which requestText writes as the bare number.
-    if (id <= kExactDoubleLimit && id >= -kExactDoubleLimit)
-        return QJsonValue(double(id));
-    return marked(id);
+    return kxjson::idJson(id);
 }
 
 QString FaceOperateObj::pendingKey(const QString &msgType, const QString &msgId)

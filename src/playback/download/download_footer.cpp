@@ -54,3 +54,13 @@ DownloadFooter addDownloadFooter(QWidget *dialog, QBoxLayout *layout)
     f.stop->setMinimumSize(75, 25);
     return f;
 }
+
+QString downloadSizeText(double mib, double gibAbove, SizeForm gibForm, SizeForm mibForm)
+{
+    const bool gib = mib > gibAbove;
+    const double value = gib ? mib / 1024 : mib;
+    const char *unit = gib ? "G" : "M";
+    if ((gib ? gibForm : mibForm) == SizeForm::Whole)
+        return QString::asprintf("%02d%s", int(value), unit);
+    return QString::asprintf("%0.2f%s", value, unit);
+}

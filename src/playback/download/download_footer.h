@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 class QBoxLayout;
 class QLabel;
 class QLineEdit;
@@ -19,3 +21,10 @@ struct DownloadFooter {
 };
 
 DownloadFooter addDownloadFooter(QWidget *dialog, QBoxLayout *layout);
+
+// A size in MiB as the download dialogs show it: above gibAbove MiB in GiB (size / 1024) with the
+// GiB form, else in MiB with the MiB form. Two decimals ("1.46G", "900.00M") or a whole number of
+// at least two digits, truncated ("01G", "05M"). Each dialog's sizes have their own threshold and
+// forms, as the dialog shows them.
+enum class SizeForm { TwoDecimals, Whole };
+QString downloadSizeText(double mib, double gibAbove, SizeForm gibForm, SizeForm mibForm);

@@ -47,13 +47,12 @@ int &Widget_Playback_DownloadRecord_Cut::stallTimeoutMs()
 
 QString Widget_Playback_DownloadRecord_Cut::sizeText(double mib)
 {
-    return mib > 1000 ? QString::asprintf("%0.2fG", mib / 1024) : QString::asprintf("%0.2fM", mib);
+    return downloadSizeText(mib, 1000, SizeForm::TwoDecimals, SizeForm::TwoDecimals);
 }
 
 QString Widget_Playback_DownloadRecord_Cut::freeSpaceText(quint64 mib)
 {
-    return mib > 1000 ? QString::asprintf("%0.2fG", double(mib) / 1024)
-                      : QString::asprintf("%02dM", int(mib));
+    return downloadSizeText(double(mib), 1000, SizeForm::TwoDecimals, SizeForm::Whole);
 }
 
 double Widget_Playback_DownloadRecord_Cut::estimateClipSize(const PlaybackRecordList &records,

@@ -54,12 +54,12 @@ int &Widget_Playback_DownloadRecord_File::stallTimeoutMs()
 
 QString Widget_Playback_DownloadRecord_File::selectedSizeText(double mib)
 {
-    return mib > 900 ? QString::asprintf("%0.2fG", mib / 1024) : QString::asprintf("%0.2fM", mib);
+    return downloadSizeText(mib, 900, SizeForm::TwoDecimals, SizeForm::TwoDecimals);
 }
 
 QString Widget_Playback_DownloadRecord_File::freeSpaceText(quint64 mib)
 {
-    return mib > 1000 ? QString::asprintf("%02dG", int(mib / 1024)) : QString::asprintf("%02dM", int(mib));
+    return downloadSizeText(double(mib), 1000, SizeForm::Whole, SizeForm::Whole);
 }
 
 Widget_Playback_DownloadRecord_File::Widget_Playback_DownloadRecord_File(QWidget *parent)

@@ -7,6 +7,7 @@
 #include "device/events/q_dev_data_event.h"
 #include "device/kx_dev.h"
 #include "device/kx_dev_param_wrap.h"
+#include "playback/fisheye/fisheye_control_bar.h"
 #include "playback/playback_channel.h"
 #include "playback/playback_support.h"
 #include "playback/playback_ui.h"
@@ -30,13 +31,7 @@ namespace {
 
 const char kFisheyeTimeFormat[] = "yyyy-MM-dd hh:mm:ss";
 
-struct ButtonSpec {
-    const char *name;
-    const char *sprite;
-    int tip;
-};
-
-const ButtonSpec kButtons[] = {
+const std::initializer_list<fisheyebar::ButtonSpec> kButtons = {
     {"downloadBtn", "playback/Download", Text::Download},
     {"clipVideoBtn", "playback/Cut", Text::Clip},
     {"slowBtn", "playback/slower", Text::Slower},
@@ -53,10 +48,7 @@ const ButtonSpec kButtons[] = {
     {"zoomBtn", "playback/Zoom", Text::DigitalZoom},
 };
 
-void setSprite(SSToolButton *b, const QString &sprite, int stateSet = 6)
-{
-    b->setSpriteStyle(pngResourcePath(sprite), 3, 48, stateSet, 0);
-}
+using fisheyebar::setSprite;
 
 }  // namespace
 
@@ -136,38 +128,11 @@ Widget_Playback_Fisheye::Widget_Playback_Fisheye(QWidget *parent, int mode)
     upper->addWidget(m_pane, 4);
     outer->addLayout(upper, 3);
 
-    m_controlBar = new QFrame(this);
-    m_controlBar->setObjectName(QStringLiteral("m_pControlBar"));
-    m_controlBar->setFixedHeight(60);
-    m_controlBar->setAutoFillBackground(true);
-    // The skin's glyphs are light: the bar is dark like the page's own control bar.
-    QPalette barPalette = m_controlBar->palette();
-    barPalette.setColor(QPalette::Window, QColor(0x2e, 0x31, 0x35));
-    m_controlBar->setPalette(barPalette);
-    m_controlBar->setFrameShape(QFrame::StyledPanel);
-    m_controlBar->setFrameShadow(QFrame::Raised);
-    auto *bar = new QHBoxLayout(m_controlBar);
-    bar->setSpacing(12);
-    bar->setContentsMargins(0, 0, 0, 0);
-    bar->addStretch();
+    QHBoxLayout *bar = nullptr;
+    m_controlBar = fisheyebar::controlBar(this, kButtons, {"clipVideoBtn", "m_pBtnPlayControl"}, bar);
     m_volume = new KxVolumeWidget(m_controlBar);
     m_volume->setObjectName(QStringLiteral("m_volWid"));
-    for (const ButtonSpec &spec : kButtons) {
-        auto *b = new SSToolButton(m_controlBar);
-        b->setObjectName(QString::fromLatin1(spec.name));
-        b->setIconSize(QSize(QLatin1String(spec.name) == QLatin1String("playBtn") ? 32 : 30, 30));
-        b->setFixedSize(34, 34);
-        setSprite(b, QString::fromLatin1(spec.sprite), spec.tip < 0 ? 0 : 6);
-        if (spec.tip >= 0)
-            b->setToolTip(textById(spec.tip));
-        b->setFocusPolicy(Qt::NoFocus);
-        bar->addWidget(b);
-        if (QLatin1String(spec.name) == QLatin1String("clipVideoBtn") ||
-            QLatin1String(spec.name) == QLatin1String("m_pBtnPlayControl"))
-            bar->addStretch();
-        if (QLatin1String(spec.name) == QLatin1String("fisheyeBtn"))
-            bar->addWidget(m_volume);
-    }
+    bar->insertWidget(bar->indexOf(button("fisheyeBtn")) + 1, m_volume);
     auto *speed = new QLabel(m_controlBar);
     speed->setObjectName(QStringLiteral("Speed"));
     bar->addWidget(speed);

@@ -1,0 +1,65 @@
+#include "attendance/attendance_form.h"
+
+#include "widgets/page_buttons.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QIntValidator>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QSignalBlocker>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace attendanceform {
+
+void addPager(QHBoxLayout *into, QWidget *parent, int pageWidth, const QString &countText,
+              QToolButton *&first, QToolButton *&previous, QLineEdit *&page, QLabel *&count,
+              QToolButton *&next, QToolButton *&last)
+{
+    first = PageButtons::flatButton(parent, "m_pBtnFirst", QStringLiteral("|<"));
+    previous = PageButtons::flatButton(parent, "m_pBtnPrev", QStringLiteral("<"));
+    page = new QLineEdit(QStringLiteral("1"), parent);
+    page->setObjectName(QStringLiteral("m_pLinePage"));
+    page->setMaximumWidth(pageWidth);
+    page->setValidator(new QIntValidator(0, 99999, page));
+    count = new QLabel(countText, parent);
+    count->setObjectName(QStringLiteral("m_pLabPage"));
+    next = PageButtons::flatButton(parent, "m_pBtnNext", QStringLiteral(">"));
+    last = PageButtons::flatButton(parent, "m_pBtnLast", QStringLiteral(">|"));
+    for (QWidget *w :
+         {static_cast<QWidget *>(first), static_cast<QWidget *>(previous), static_cast<QWidget *>(page),
+          static_cast<QWidget *>(count), static_cast<QWidget *>(next), static_cast<QWidget *>(last)})
+        into->addWidget(w);
+}
+
+QListWidget *groupPopup(QWidget *owner, QFrame *&popup)
+{
+    popup = new QFrame(owner, Qt::Popup);
+    popup->setObjectName(QStringLiteral("AlarmAttendance"));
+    auto *layout = new QVBoxLayout(popup);
+    layout->setContentsMargins(2, 2, 2, 2);
+    auto *list = new QListWidget(popup);
+    list->setObjectName(QStringLiteral("groupList"));
+    layout->addWidget(list);
+    popup->resize(220, 200);
+    popup->hide();
+    return list;
+}
+
+void keepAllRow(QListWidget *list, QListWidgetItem *changed)
+{
+    QSignalBlocker block(list);
+    if (list->row(changed) == 0) {
+        for (int i = 1; i < list->count(); ++i)
+            list->item(i)->setCheckState(changed->checkState());
+    } else if (list->count() > 0) {
+        bool all = true;
+        for (int i = 1; i < list->count(); ++i)
+            all = all && list->item(i)->checkState() == Qt::Checked;
+        list->item(0)->setCheckState(all ? Qt::Checked : Qt::Unchecked);
+    }
+}
+
+}  // namespace attendanceform
