@@ -11,7 +11,7 @@ source "$KX_ROOT/scripts/xserver.sh"
 "$KX_ROOT/scripts/check-text-ids.sh"
 kx_configure_and_build
 python3 "$KX_ROOT/scripts/check-layers.py" --self-test
-python3 "$KX_ROOT/scripts/check-layers.py"
+python3 "$KX_ROOT/scripts/check-layers.py" --build "$KX_BUILD_DIR"
 kx_start_xserver
 cd "$KX_BUILD_DIR"
 ctest --output-on-failure --no-tests=error -j "$KX_JOBS" --timeout 300 "$@"

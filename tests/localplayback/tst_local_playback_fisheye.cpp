@@ -3,6 +3,7 @@
 // after a stop and a new start), and leaving gives the grid back with the pane playing on.
 #include "kx_test.h"
 #include "local_playback_fixture.h"
+#include "local_playback_steps.h"
 #include "window_pixels.h"
 
 #include "app/model_app_config.h"
@@ -24,18 +25,7 @@ class tst_local_playback_fisheye : public QObject {
     std::unique_ptr<Widget_LocalPlayback> m_page;
     Model_MsgHelper m_helper;
 
-    static bool playsOn(Widget_LocalPlayback_Video *pane)
-    {
-        QDateTime first;
-        return QTest::qWaitFor(
-            [&] {
-                const QDateTime now = pane->playedTime();
-                if (!first.isValid())
-                    first = now;
-                return first.isValid() && now.isValid() && now > first;
-            },
-            20000);
-    }
+    static bool playsOn(Widget_LocalPlayback_Video *pane) { return lpbsteps::playsOn(pane); }
 
 private slots:
     void init()
