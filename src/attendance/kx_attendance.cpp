@@ -786,9 +786,18 @@ void KXAttendance::openDetail(int row)
     if (!person)
         return;
     m_tableView->blockSignals(true);
-    auto *detail =
-        new KXAttendanceDetail(*person, m_pTableModel->dates(), m_pTableModel->restDays(),
-                               m_pTableModel->onDutyTime(), m_pTableModel->offDutyTime(), m_snapshots);
+    // The person's face library record (fields and head picture) is the searched card's.
+    QJsonObject record;
+    for (const QJsonObject &p : qAsConst(m_searchPersons))
+        if (FaceOperateObj::idValue(p.value(QStringLiteral("Id"))) == id)
+            record = p;
+    QMap<int, QString> channelNames;
+    if (m_pTreeModel && m_pCurrentDev)
+        for (kxChannelData *ch : m_pTreeModel->channelsOfDevice(quint64(m_pCurrentDev->ID)))
+            channelNames.insert(int(ch->m_nChNo), ch->name());
+    auto *detail = new KXAttendanceDetail(*person, record, m_pTableModel->dates(), m_pTableModel->restDays(),
+                                          m_pTableModel->onDutyTime(), m_pTableModel->offDutyTime(),
+                                          m_snapshots, channelNames);
     connect(detail, &KXAttendanceDetail::playRequest, this,
             [this](int channel, const QDateTime &s, const QDateTime &e) { playRecord(channel, s, e); });
     Dialog_Base frame(detail, textById(Text::AttendanceDetails));

@@ -1,65 +1,98 @@
 #include "attendance/kx_attendance_timeline.h"
 
-#include "attendance/kx_attendance_table_delegate.h"
+#include "app/language_text_table.h"
+#include "app/resource_path.h"
+#include "app/text_ids.h"
+#include "widgets/ss_tool_button.h"
 
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollArea>
-#include <QVBoxLayout>
+#include <QScrollBar>
+
+#include <algorithm>
 
 namespace {
 
-constexpr int kDayMs = 24 * 3600 * 1000;
+struct ZoomStep {
+    int minutesPerDivision;
+    int divisionsPerDay;
+};
+// Level 0 shows the whole day, level 5 one hour; always twelve divisions in view.
+constexpr ZoomStep kZoomSteps[] = {{120, 12}, {60, 24}, {30, 48}, {15, 96}, {10, 144}, {5, 288}};
+
+constexpr int kDayMinutes = 24 * 60;
+const QColor kRowLine(199, 214, 222);
+const QColor kDateText(0, 43, 54);
+const QColor kOutsideDuty(46, 160, 67);
+const QColor kInsideDuty(214, 48, 49);
+
+QFont pixelFont(const QFont &base, int pixels)
+{
+    QFont f = base;
+    f.setPixelSize(pixels);
+    return f;
+}
+
+QString hourMinute(int minutes)
+{
+    return QStringLiteral("%1:%2")
+        .arg((minutes / 60) % 24, 2, 10, QLatin1Char('0'))
+        .arg(minutes % 60, 2, 10, QLatin1Char('0'));
+}
 
 }  // namespace
 
-KXAttendanceTimeLine::KXAttendanceTimeLine(QWidget *parent) : QWidget(parent)
+KXAttendanceTimeLine::KXAttendanceTimeLine(QWidget *parent) : QFrame(parent)
 {
     setObjectName(QStringLiteral("KXAttendanceTimeLine"));
-    setMinimumHeight(kRowHeight);
-    setMouseTracking(true);
-}
-
-QSize KXAttendanceTimeLine::sizeHint() const
-{
-    return QSize(600, kRowHeight * std::max(1, int(m_dates.size())) + 4);
+    setFrameShape(QFrame::NoFrame);
+    // Drawn on its own light ground on every skin, so the dark date texts stay readable.
+    setAutoFillBackground(false);
 }
 
 void KXAttendanceTimeLine::clear()
 {
-    m_personId = 0;
+    m_personId = -1;
     m_dates.clear();
     m_records.clear();
-    m_status.clear();
-    m_selectedDate = QDate();
-    setMinimumHeight(kRowHeight);
+    updateGeometryValues();
     update();
+    emit viewChanged();
 }
 
 void KXAttendanceTimeLine::showPerson(const KXAttendanceObj *person, const QList<QDate> &dates, int onDutyMs,
                                       int offDutyMs)
 {
-    clear();
-    m_dates = dates;
-    m_onDutyMs = onDutyMs;
-    m_offDutyMs = offDutyMs;
-    if (person) {
-        m_personId = person->m_id;
-        m_status = person->m_dayStatus;
-        for (const QDate &d : dates)
-            for (const KXAttendanceObj::HumanType &h : person->dayRecords(d))
-                m_records.insert(d, h);
+    m_dates.clear();
+    m_records.clear();
+    m_personId = person ? person->m_id : -1;
+    // A person the table does not hold leaves the chart empty.
+    if (!person) {
+        updateGeometryValues();
+        update();
+        emit viewChanged();
+        return;
     }
-    setMinimumHeight(kRowHeight * std::max(1, int(m_dates.size())) + 4);
-    updateGeometry();
+    m_dates = dates;
+    setDutyTimes(onDutyMs, offDutyMs);
+    for (const QDate &d : dates) {
+        const QList<KXAttendanceObj::HumanType> day = person->dayRecords(d);
+        // Kept latest first, so a date's values come back earliest first.
+        for (auto it = day.crbegin(); it != day.crend(); ++it)
+            m_records.insert(d, *it);
+    }
+    updateGeometryValues();
     update();
+    emit viewChanged();
 }
 
 void KXAttendanceTimeLine::setDutyTimes(int onDutyMs, int offDutyMs)
 {
-    m_onDutyMs = onDutyMs;
-    m_offDutyMs = offDutyMs;
+    m_onDutyTime = onDutyMs >= 0 ? QTime::fromMSecsSinceStartOfDay(onDutyMs) : QTime();
+    m_offDutyTime = offDutyMs >= 0 ? QTime::fromMSecsSinceStartOfDay(offDutyMs) : QTime();
     update();
+    emit viewChanged();
 }
 
 QList<KXAttendanceObj::HumanType> KXAttendanceTimeLine::records(const QDate &date) const
@@ -67,62 +100,213 @@ QList<KXAttendanceObj::HumanType> KXAttendanceTimeLine::records(const QDate &dat
     return m_records.values(date);
 }
 
-int KXAttendanceTimeLine::xOf(int ms) const
+int KXAttendanceTimeLine::viewStartSeconds() const
 {
-    const int span = std::max(1, width() - kNameWidth - 8);
-    return kNameWidth + int(qint64(span) * std::clamp(ms, 0, kDayMs) / kDayMs);
+    return m_viewStart.hour() * 3600 + m_viewStart.minute() * 60 + m_viewStart.second();
+}
+
+int KXAttendanceTimeLine::timeToX(int hours, int minutes, int seconds) const
+{
+    const int d = hours * 3600 + minutes * 60 + seconds - viewStartSeconds();
+    const int sdiv = m_minutesPerDivision * 60;
+    return int(double(d % sdiv) / sdiv * m_divisionWidth + double(d / sdiv) * m_divisionWidth + 0.5);
+}
+
+void KXAttendanceTimeLine::applyZoom()
+{
+    const ZoomStep step = kZoomSteps[m_zoomLevel];
+    const int c = step.minutesPerDivision;
+    m_minutesPerDivision = c;
+    m_divisionsPerDay = step.divisionsPerDay;
+    const int m = m_viewStart.hour() * 60 + m_viewStart.minute();
+    if (m + kDivisions * c <= kDayMinutes) {
+        m_firstDivision = m / c;
+        m_lastDivision = m_firstDivision + kDivisions;
+        m_viewStart = QTime(m / 60, (m % 60) - ((m % 60) % c), 0);
+    } else {
+        // The span would pass midnight: the view shows the end of the day.
+        m_lastDivision = m_divisionsPerDay;
+        m_firstDivision = m_lastDivision - kDivisions;
+        m_viewStart = QTime(0, 0).addSecs((kDayMinutes - kDivisions * c) * 60);
+    }
+}
+
+void KXAttendanceTimeLine::btnZoomIn()
+{
+    if (m_zoomLevel <= 0)
+        return;
+    --m_zoomLevel;
+    applyZoom();
+    update();
+    emit viewChanged();
+}
+
+void KXAttendanceTimeLine::btnZoomOut()
+{
+    if (m_zoomLevel >= kMaxZoomLevel)
+        return;
+    ++m_zoomLevel;
+    applyZoom();
+    update();
+    emit viewChanged();
+}
+
+void KXAttendanceTimeLine::btnForward()
+{
+    if (m_lastDivision >= m_divisionsPerDay)
+        return;
+    m_viewStart = m_viewStart.addSecs(m_minutesPerDivision * 60);
+    ++m_firstDivision;
+    ++m_lastDivision;
+    update();
+    emit viewChanged();
+}
+
+void KXAttendanceTimeLine::btnNext()
+{
+    if (m_firstDivision <= 0)
+        return;
+    const int m = m_viewStart.hour() * 60 + m_viewStart.minute() - m_minutesPerDivision;
+    m_viewStart = QTime(m / 60, m % 60, 0);
+    --m_firstDivision;
+    --m_lastDivision;
+    update();
+    emit viewChanged();
+}
+
+void KXAttendanceTimeLine::updateGeometryValues()
+{
+    m_rowCount = m_dates.isEmpty() ? 7 : int(m_dates.size());
+    m_divisionWidth = std::max(0, (width() - 150) / kDivisions);
+    m_rightMargin = width() - kDivisions * m_divisionWidth - kLabelWidth;
+    m_rowHeight = std::max(kMinRowHeight, (height() - kAxisHeight) / m_rowCount);
+}
+
+void KXAttendanceTimeLine::resizeEvent(QResizeEvent *event)
+{
+    QFrame::resizeEvent(event);
+    updateGeometryValues();
+    emit viewChanged();
+}
+
+QRect KXAttendanceTimeLine::barRect(int row, const KXAttendanceObj::HumanType &record, QColor *colour) const
+{
+    const QTime start = record.startTime;
+    QTime end = record.endTime;
+    // A short appearance is drawn half a minute long, so that it can be seen and hit.
+    if (start.hour() == end.hour() && start.minute() == end.minute() && start.second() - end.second() < 15)
+        end = start.addSecs(30);
+    const int x0 = kLabelWidth;
+    const int top = rowTop(row);
+    const bool sameDay = record.startDateTime.date().daysTo(record.endDateTime.date()) < 1;
+    int endSeconds = end.msecsSinceStartOfDay() / 1000;
+    // Past midnight the bar runs on to the right of the day's end.
+    if (!sameDay || end < start)
+        endSeconds += 24 * 3600;
+    if (!sameDay) {
+        *colour = kOutsideDuty;
+    } else {
+        // Red: the whole appearance lies inside the duty hours; green: some of it lies outside.
+        const bool outside = (m_onDutyTime.isValid() && start < m_onDutyTime) ||
+                             (m_offDutyTime.isValid() && record.endTime > m_offDutyTime);
+        *colour = outside ? kOutsideDuty : kInsideDuty;
+    }
+    return QRect(QPoint(x0 + timeToX(start.hour(), start.minute(), start.second()), top),
+                 QPoint(x0 + timeToX(0, 0, endSeconds), top + 2 * kBarOffset));
 }
 
 QRect KXAttendanceTimeLine::markRect(const QDate &date, const KXAttendanceObj::HumanType &record) const
 {
     const int row = int(m_dates.indexOf(date));
-    if (row < 0 || !record.startDateTime.isValid())
+    if (row < 0 || record.startTime.isNull() || record.endTime.isNull())
         return QRect();
-    const int x1 = xOf(record.startTime.msecsSinceStartOfDay());
-    const int endMs = record.endDateTime.date() > date ? kDayMs : record.endTime.msecsSinceStartOfDay();
-    const int x2 = std::max(xOf(endMs), x1 + kMinMarkWidth);
-    const int y = row * kRowHeight;
-    return QRect(x1, y + 5, x2 - x1, kRowHeight - 10);
+    QColor colour;
+    const QRect bar = barRect(row, record, &colour);
+    return bar.intersected(QRect(kLabelWidth, 0, kDivisions * m_divisionWidth + 1, height()));
 }
 
 void KXAttendanceTimeLine::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
-    p.fillRect(rect(), QColor(250, 250, 250));
+    p.fillRect(rect(), QColor(252, 253, 253));
+    const int top = rect().top();
+    const int bottom = rect().bottom();
+    const int x0 = rect().left() + kLabelWidth;
+    const int timeWidth = kDivisions * m_divisionWidth;
+    if (!m_dates.isEmpty()) {
+        m_rowCount = int(m_dates.size());
+        m_rowHeight = std::max(kMinRowHeight, (height() - kAxisHeight) / m_rowCount);
+    }
+    p.setFont(pixelFont(font(), 12));
+    for (int i = 0; i < m_dates.size(); ++i) {
+        const QDate date = m_dates.at(i);
+        p.setPen(m_dateSelected && date == m_selectedDate ? QColor(Qt::red) : kDateText);
+        p.drawText(QRect(rect().left(), top + i * m_rowHeight, kLabelWidth - 6, m_rowHeight),
+                   Qt::AlignRight | Qt::AlignTop, date.toString(QStringLiteral("MM.dd")));
+        p.setPen(QPen(kRowLine, 1));
+        const int y = top + i * m_rowHeight + kBarOffset;
+        p.drawLine(kLabelWidth, y, x0 + timeWidth, y);
+    }
+    // The duty lines, whose top points the frame labels with the times.
+    p.setPen(QPen(Qt::black, 2));
+    auto dutyLine = [&](const QTime &t, QPoint *mark) {
+        const int x = t.isValid() ? timeToX(t.hour(), t.minute(), t.second()) : -1;
+        if (x >= 0 && x <= timeWidth) {
+            p.drawLine(x0 + x, top, x0 + x, bottom);
+            *mark = QPoint(x0 + x, top);
+        } else {
+            mark->setX(-1);
+        }
+    };
+    dutyLine(m_onDutyTime, &m_onDutyMark);
+    dutyLine(m_offDutyTime, &m_offDutyMark);
+    p.drawLine(kLabelWidth, top, kLabelWidth, bottom);
+
+    // Bars outside the view are cut at the ends of the time area.
+    p.setClipRect(QRect(x0, top, timeWidth + 1, height()));
+    p.setPen(QPen(Qt::NoPen));
     for (int row = 0; row < m_dates.size(); ++row) {
-        const QDate date = m_dates.at(row);
-        const int y = row * kRowHeight;
-        if (date == m_selectedDate)
-            p.fillRect(QRect(0, y, width(), kRowHeight), QColor(225, 236, 250));
-        p.setPen(QColor(40, 40, 40));
-        p.drawText(QRect(2, y, kNameWidth - 4, kRowHeight), Qt::AlignVCenter | Qt::AlignLeft,
-                   date.toString(QStringLiteral("MM-dd ddd")));
-        const QRect lane(xOf(0), y + 4, xOf(kDayMs) - xOf(0), kRowHeight - 8);
-        p.fillRect(lane, QColor(232, 232, 232));
-        if (m_onDutyMs >= 0 && m_offDutyMs > m_onDutyMs)
-            p.fillRect(QRect(xOf(m_onDutyMs), lane.y(), xOf(m_offDutyMs) - xOf(m_onDutyMs), lane.height()),
-                       QColor(200, 220, 200));
-        const QColor colour = KXAttendanceTableDelegate::statusColor(m_status.value(date, 0));
-        for (const KXAttendanceObj::HumanType &h : m_records.values(date))
-            p.fillRect(markRect(date, h), colour.isValid() ? colour : QColor(60, 60, 60));
-        p.setPen(QColor(210, 210, 210));
-        p.drawLine(0, y + kRowHeight - 1, width(), y + kRowHeight - 1);
+        for (const KXAttendanceObj::HumanType &h : m_records.values(m_dates.at(row))) {
+            if (h.startTime.isNull() || h.endTime.isNull())
+                return;
+            QColor colour;
+            const QRect bar = barRect(row, h, &colour);
+            p.fillRect(bar.normalized(), colour);
+        }
     }
 }
 
 void KXAttendanceTimeLine::mousePressEvent(QMouseEvent *event)
 {
-    if (event->button() != Qt::LeftButton)
-        return;
-    const int row = event->pos().y() / kRowHeight;
-    if (row < 0 || row >= m_dates.size())
-        return;
-    const QDate date = m_dates.at(row);
-    m_selectedDate = date;
+    const int y = event->pos().y();
+    const int r = y / m_rowHeight;
+    if (r * m_rowHeight - 6 < y && y < r * m_rowHeight + 12 && r < m_dates.size()) {
+        m_dateSelected = true;
+        m_selectedDate = m_dates.at(r);
+    } else {
+        m_dateSelected = false;
+    }
     update();
-    for (const KXAttendanceObj::HumanType &h : m_records.values(date)) {
-        if (markRect(date, h).adjusted(-2, -3, 2, 3).contains(event->pos())) {
-            emit readyPlay(h);
+}
+
+void KXAttendanceTimeLine::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (!m_dateSelected)
+        return;
+    const int x = event->pos().x();
+    int seconds = 0;
+    const int timeWidth = kDivisions * m_divisionWidth;
+    if (timeWidth > 0 && x >= kLabelWidth && x < kLabelWidth + timeWidth)
+        seconds = viewStartSeconds() + (x - kLabelWidth) * m_minutesPerDivision * 720 / timeWidth;
+    const QTime t = QTime(0, 0).addSecs(seconds);
+    const QDateTime clicked(m_selectedDate, t, Qt::UTC);
+    // The earliest appearance of the date still going on at the clicked time plays from that time.
+    for (const KXAttendanceObj::HumanType &h : m_records.values(m_selectedDate)) {
+        if (h.endDateTime > clicked) {
+            KXAttendanceObj::HumanType copy = h;
+            copy.startTime = t;
+            copy.startDateTime = clicked;
+            emit readyPlay(copy);
             return;
         }
     }
@@ -131,52 +315,102 @@ void KXAttendanceTimeLine::mousePressEvent(QMouseEvent *event)
 KXAttendanceScroll::KXAttendanceScroll(QWidget *parent) : QFrame(parent)
 {
     setObjectName(QStringLiteral("m_pChart"));
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
+    setMinimumHeight(kTopBand + kBottomBand + 5 * KXAttendanceTimeLine::kMinRowHeight);
     m_scrollArea = new QScrollArea(this);
-    m_scrollArea->setWidgetResizable(true);
+    m_scrollArea->setObjectName(QStringLiteral("m_pTimeLineArea"));
+    m_scrollArea->setFrameShape(QFrame::NoFrame);
+    m_scrollArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Many dates on a low chart scroll; the axis stays in view below.
+    m_scrollArea->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_scrollArea->setWidgetResizable(false);
     m_timeLine = new KXAttendanceTimeLine;
     m_scrollArea->setWidget(m_timeLine);
-    m_scale = new KXAttendanceHourScale(m_timeLine, this);
-    layout->addWidget(m_scale);
-    layout->addWidget(m_scrollArea);
-}
-
-KXAttendanceHourScale::KXAttendanceHourScale(KXAttendanceTimeLine *line, QWidget *parent)
-    : QWidget(parent), m_line(line)
-{
-    setObjectName(QStringLiteral("m_pHourScale"));
-    setFixedHeight(kHeight);
-    // The time line's width decides where the hours lie.
-    m_line->installEventFilter(this);
-}
-
-int KXAttendanceHourScale::xOfHour(int hour) const
-{
-    const QPoint at = m_line->mapToGlobal(QPoint(m_line->xOf(hour * 3600 * 1000), 0));
-    return mapFromGlobal(at).x();
-}
-
-bool KXAttendanceHourScale::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == m_line && (event->type() == QEvent::Resize || event->type() == QEvent::Move))
+    auto makeButton = [this](const char *name, const char *sprite, int frame, Text::Id tip) {
+        auto *b = new SSToolButton(this);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setFixedSize(20, 20);
+        b->setSpriteStyle(pngResourcePath(QString::fromLatin1(sprite)), 3, frame, 6, 0);
+        b->setToolTip(textById(tip));
+        b->setFocusPolicy(Qt::NoFocus);
+        b->show();
+        return b;
+    };
+    // The skin's time line pictures, as on the playback page.
+    m_zoomFiner = makeButton("m_pBtnZoomFiner", "playback/Zoom+Timeline", 20, Text::ZoomInTheTimeLine);
+    m_zoomCoarser = makeButton("m_pBtnZoomCoarser", "playback/Zoom-Timeline", 20, Text::ZoomOutTheTimeLine);
+    m_earlier = makeButton("m_pBtnEarlier", "playback/LeftTimeline", 20, Text::EarlierOnTheTimeLine);
+    m_later = makeButton("m_pBtnLater", "playback/RightTimeline", 20, Text::LaterOnTheTimeLine);
+    connect(m_zoomFiner, &QToolButton::clicked, m_timeLine, &KXAttendanceTimeLine::btnZoomOut);
+    connect(m_zoomCoarser, &QToolButton::clicked, m_timeLine, &KXAttendanceTimeLine::btnZoomIn);
+    connect(m_earlier, &QToolButton::clicked, m_timeLine, &KXAttendanceTimeLine::btnNext);
+    connect(m_later, &QToolButton::clicked, m_timeLine, &KXAttendanceTimeLine::btnForward);
+    connect(m_timeLine, &KXAttendanceTimeLine::viewChanged, this, [this] {
+        fitTimeLine();
         update();
-    return QWidget::eventFilter(watched, event);
+    });
 }
 
-void KXAttendanceHourScale::paintEvent(QPaintEvent *)
+void KXAttendanceScroll::fitTimeLine()
 {
+    // The rows fill the height when they fit, else they keep their least height and scroll.
+    const int rows = m_timeLine->isEmpty() ? 7 : int(m_timeLine->dates().size());
+    const int needed = rows * KXAttendanceTimeLine::kMinRowHeight + KXAttendanceTimeLine::kAxisHeight;
+    const int available = m_scrollArea->height();
+    const bool scrolls = needed > available;
+    const int barWidth = scrolls ? m_scrollArea->verticalScrollBar()->sizeHint().width() : 0;
+    m_timeLine->resize(m_scrollArea->width() - barWidth, std::max(needed, available));
+}
+
+void KXAttendanceScroll::resizeEvent(QResizeEvent *event)
+{
+    QFrame::resizeEvent(event);
+    const QRect r = rect();
+    m_scrollArea->setGeometry(r.left(), r.top() + kTopBand, r.width(), r.height() - kTopBand - kBottomBand);
+    fitTimeLine();
+    const int right = r.left() + r.width() - 1;
+    const int y = r.top() + (kTopBand - 20) / 2;
+    m_earlier->move(r.left() + 36, y);
+    m_later->move(right - 68, y);
+    m_zoomFiner->move(m_later->x() + 24, y);
+    m_zoomCoarser->move(m_zoomFiner->x() + 24, y);
+}
+
+int KXAttendanceScroll::axisX(int tick) const
+{
+    const int x = KXAttendanceTimeLine::kLabelWidth + tick * m_timeLine->divisionWidth();
+    return m_timeLine->mapTo(this, QPoint(x, 0)).x();
+}
+
+QStringList KXAttendanceScroll::axisLabels() const
+{
+    QStringList labels;
+    const QTime start = m_timeLine->viewStart();
+    for (int i = 0; i <= KXAttendanceTimeLine::kDivisions; ++i)
+        labels << hourMinute(start.hour() * 60 + start.minute() + i * m_timeLine->minutesPerDivision());
+    return labels;
+}
+
+void KXAttendanceScroll::paintEvent(QPaintEvent *event)
+{
+    QFrame::paintEvent(event);
     QPainter p(this);
-    p.fillRect(rect(), QColor(250, 250, 250));
-    p.setPen(QColor(90, 90, 90));
-    QFont small = font();
-    small.setPointSizeF(std::max(6.0, small.pointSizeF() - 1));
-    p.setFont(small);
-    for (int h = 0; h <= 24; h += 2) {
-        const int x = xOfHour(h);
-        p.drawLine(x, height() - 3, x, height());
-        p.drawText(QRect(x - 15, 0, 30, height() - 3), Qt::AlignCenter,
-                   QStringLiteral("%1").arg(h, 2, 10, QLatin1Char('0')));
+    p.fillRect(rect(), QColor(245, 247, 248));
+    p.setPen(QPen(Qt::black, 2));
+    p.setFont(pixelFont(font(), 12));
+    auto dutyLabel = [&](const QPoint &mark, const QTime &t) {
+        if (mark.x() <= 0 || !t.isValid())
+            return;
+        const int x = m_timeLine->mapTo(this, mark).x();
+        p.drawText(QRect(x - 20, 7, 40, 16), Qt::AlignCenter, hourMinute(t.hour() * 60 + t.minute()));
+    };
+    dutyLabel(m_timeLine->onDutyMark(), m_timeLine->onDutyTime());
+    dutyLabel(m_timeLine->offDutyMark(), m_timeLine->offDutyTime());
+    const int axisY = rect().bottom() - 30;
+    const QStringList labels = axisLabels();
+    for (int i = 0; i <= KXAttendanceTimeLine::kDivisions; ++i) {
+        const int x = axisX(i);
+        p.drawText(QRect(x - 20, axisY + 3, 40, 16), Qt::AlignCenter, labels.at(i));
+        p.drawLine(x, axisY, x, axisY - 6);
     }
+    p.drawLine(axisX(0), axisY, axisX(KXAttendanceTimeLine::kDivisions), axisY);
 }

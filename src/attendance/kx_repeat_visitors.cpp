@@ -93,8 +93,13 @@ KXRepeatVisitors::KXRepeatVisitors(QWidget *parent) : QFrame(parent)
     m_pTableModel = repeatVisitorsTableModel();
     m_pTableModel->clear();
     buildForm();
-    connect(m_search, &RepeatVisitorSearch::progress, this,
-            [this] { m_pStatus->setText(textById(Text::Searching)); });
+    connect(m_search, &RepeatVisitorSearch::progress, this, [this] {
+        m_pStatus->setText(textById(Text::Searching));
+        // The visitors found so far: the last page, where the newest ones stand.
+        const int pages = std::max(1, int(shownVisitors().size() + kPerPage - 1) / kPerPage);
+        m_pLinePage->setText(QString::number(pages));
+        showCurrentPage();
+    });
     connect(m_search, &RepeatVisitorSearch::finished, this,
             [this](int textId) { onSearchEnded(textId, false); });
     connect(m_search, &RepeatVisitorSearch::failed, this,

@@ -162,6 +162,7 @@ bool RepeatVisitorSearch::start(DeviceIteminfo *device, const Params &params)
     m_records.clear();
     m_visitorUuids.clear();
     m_snapByUuid.clear();
+    m_passSnapshot = false;
     m_uuidPool.clear();
     m_ftIdPool.clear();
     m_groupSnaps.clear();
@@ -284,6 +285,17 @@ void RepeatVisitorSearch::fetchRepresentatives()
     send(QStringLiteral("AI_getSnapedFacesById"), kSearchTag, data);
 }
 
+void RepeatVisitorSearch::fillSnapshot(RepeatVisitorRecord *r, const QJsonObject &snap)
+{
+    if (!r)
+        return;
+    r->snapshot = snap;
+    r->snapId = idOf(snap.value(QStringLiteral("SnapId")));
+    r->startTime = utcOf(snap.value(QStringLiteral("StartTime")));
+    r->endTime = utcOf(snap.value(QStringLiteral("EndTime")));
+    m_snapByUuid.insert(r->uuid, snap);
+}
+
 void RepeatVisitorSearch::fetchNames()
 {
     if (m_pendingNames.isEmpty()) {
@@ -333,7 +345,7 @@ void RepeatVisitorSearch::onFaceReply(const QJsonObject &reply, QObject *request
         const QJsonArray uuids = data.value(QStringLiteral("UUIds")).toArray();
         const QJsonArray ftIds = data.value(QStringLiteral("FtIds")).toArray();
         if (!ftIds.isEmpty() && ftIds.size() != uuids.size()) {
-            fail(Text::TheRepeatVisitorSearchCouldNot);
+            fail(Text::TheDeviceGaveSnapshotAndFeature);
             return;
         }
         for (int i = 0; i < uuids.size(); ++i) {
@@ -368,6 +380,23 @@ void RepeatVisitorSearch::onFaceReply(const QJsonObject &reply, QObject *request
                 m_ftIdPool.removeAt(at);
         }
         m_visitorUuids.insert(m_passKey, counted);
+        // The visitor shows at once: its snapshot is fetched before the next pass.
+        RepeatVisitorRecord r;
+        r.uuid = m_passKey;
+        r.faceId = -1;
+        r.uuids = counted;
+        r.count = int(counted.size());
+        m_records << r;
+        m_passSnapshot = true;
+        const QJsonObject one{{"Engine", 0},        {"UUIds", idArray({m_passKey})},
+                              {"WithFaceImage", 1}, {"WithBodyImage", 0},
+                              {"WithBackgroud", 1}, {"WithFeature", 0}};
+        send(QStringLiteral("AI_getSnapedFacesById"), kSearchTag, one);
+    } else if (type == QLatin1String("AI_getSnapedFacesById") && m_passSnapshot) {
+        m_passSnapshot = false;
+        for (const QJsonValue &v : data.value(QStringLiteral("SnapedFaceInfo")).toArray())
+            fillSnapshot(record(idOf(v.toObject().value(QStringLiteral("UUId")))), v.toObject());
+        emit progress();
         if (!m_uuidPool.isEmpty())
             filterPass();
         else
@@ -375,6 +404,8 @@ void RepeatVisitorSearch::onFaceReply(const QJsonObject &reply, QObject *request
     } else if (type == QLatin1String("AI_matchAddedFaces")) {
         const QJsonArray faceIds = data.value(QStringLiteral("FaceIds")).toArray();
         QMap<qint64, qint64> recordOfFace;  // face id -> representative uuid
+        // The visitors of the passes are made again, matched with the library.
+        m_records.clear();
         for (int i = 0; i < faceIds.size() && i < m_matchUuids.size(); ++i) {
             const qint64 b = idOf(faceIds.at(i));
             const qint64 u = m_matchUuids.at(i);
@@ -385,6 +416,8 @@ void RepeatVisitorSearch::onFaceReply(const QJsonObject &reply, QObject *request
                 r.faceId = b > 0 ? b : -1;
                 r.uuids = appearances;
                 r.count = int(appearances.size());
+                if (m_snapByUuid.contains(u))
+                    fillSnapshot(&r, m_snapByUuid.value(u));
                 m_records << r;
                 if (b > 0)
                     recordOfFace.insert(b, u);
@@ -398,7 +431,8 @@ void RepeatVisitorSearch::onFaceReply(const QJsonObject &reply, QObject *request
         }
         m_pendingReps.clear();
         for (const RepeatVisitorRecord &r : m_records)
-            m_pendingReps << r.uuid;
+            if (r.snapshot.isEmpty())
+                m_pendingReps << r.uuid;
         emit progress();
         fetchRepresentatives();
     } else if (type == QLatin1String("AI_getSnapedFacesById")) {
@@ -406,14 +440,7 @@ void RepeatVisitorSearch::onFaceReply(const QJsonObject &reply, QObject *request
         for (const QJsonValue &v : data.value(QStringLiteral("SnapedFaceInfo")).toArray()) {
             const QJsonObject snap = v.toObject();
             const qint64 u = idOf(snap.value(QStringLiteral("UUId")));
-            RepeatVisitorRecord *r = record(u);
-            if (!r)
-                continue;
-            r->snapshot = snap;
-            r->snapId = idOf(snap.value(QStringLiteral("SnapId")));
-            r->startTime = utcOf(snap.value(QStringLiteral("StartTime")));
-            r->endTime = utcOf(snap.value(QStringLiteral("EndTime")));
-            m_snapByUuid.insert(u, snap);
+            fillSnapshot(record(u), snap);
         }
         m_pendingReps = m_pendingReps.mid(asked);
         emit progress();

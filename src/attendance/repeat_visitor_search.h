@@ -109,6 +109,7 @@ private:
     void afterGrouping();
     void match();
     void fetchRepresentatives();
+    void fillSnapshot(RepeatVisitorRecord *r, const QJsonObject &snap);
     void fetchNames();
     void end(int textId);
     void fail(int textId);
@@ -133,5 +134,7 @@ private:
     QList<qint64> m_pendingReps;
     QList<qint64> m_pendingNames;
     qint64 m_passKey = 0;
+    // The visitor of the last filter pass waits for its snapshot before the next pass.
+    bool m_passSnapshot = false;
     QList<RepeatVisitorRecord> m_records;
 };

@@ -17,6 +17,10 @@
 #include "attendance/kx_attendance_detail.h"
 #include "attendance/kx_attendance_table_delegate.h"
 #include "attendance/kx_attendance_timeline.h"
+#include "widgets/ss_tool_button.h"
+#include "face/library/kx_face_dev_btn.h"
+#include "face/widgets/kx_face_image_widget.h"
+#include "widgets/kx_date_time_edit.h"
 #include "attendance/sel_attendance_pic_dialog.h"
 #include "device/device_iteminfo.h"
 #include "tree/kx_tree_model.h"
@@ -41,10 +45,13 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStackedWidget>
+#include <QLineEdit>
 #include <QTableView>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTreeView>
+#include <QScopeGuard>
 
 namespace {
 
@@ -181,12 +188,15 @@ private slots:
         attendancetest::saveShot(&page, "attendance.png");
     }
 
-    // A snapshot in the time line plays its recording for a user with the playback right only.
+    // The day time line: zoomed and moved by its buttons, the axis following; a press on a date's
+    // line picks the date and the release over an appearance plays it from the time under the
+    // mouse, for a user with the playback right only.
     void playsASnapshotsRecording()
     {
         QVERIFY(m_page);
         KXAttendance &page = *m_page;
-        KXAttendanceTimeLine *line = page.chart()->timeLine();
+        KXAttendanceScroll *chart = page.chart();
+        KXAttendanceTimeLine *line = chart->timeLine();
         QDate day;
         KXAttendanceObj::HumanType record;
         for (int back = 0; back < 12 && !day.isValid(); ++back) {
@@ -197,32 +207,80 @@ private slots:
             }
         }
         QVERIFY(day.isValid());
-        page.chart()->scrollArea()->ensureVisible(0, line->markRect(day, record).center().y());
-        QWidget *timeLineShot = page.chart();
-        attendancetest::saveShot(timeLineShot, "attendance-day-timeline.png");
-        // The hours stay in view above the days, however far they are scrolled.
-        KXAttendanceHourScale *scale = page.chart()->hourScale();
-        QScrollBar *bar = page.chart()->scrollArea()->verticalScrollBar();
-        bar->setValue(bar->maximum());
-        QVERIFY(scale->isVisible());
-        QVERIFY(scale->geometry().bottom() < page.chart()->scrollArea()->geometry().top());
-        QVERIFY(scale->xOfHour(0) >= 0 && scale->xOfHour(24) <= scale->width());
-        bar->setValue(0);
+        // The whole day in twelve divisions of two hours, the duty times labelled on their lines.
+        QCOMPARE(chart->axisLabels().first(), QStringLiteral("00:00"));
+        QCOMPARE(chart->axisLabels().at(6), QStringLiteral("12:00"));
+        line->repaint();
+        QVERIFY(line->onDutyMark().x() > 0 && line->offDutyMark().x() > line->onDutyMark().x());
+        // Before any zoom the earlier and later buttons have nowhere to go.
+        QTest::mouseClick(chart->laterButton(), Qt::LeftButton);
+        QCOMPARE(line->viewStart(), QTime(0, 0));
+        // Two steps finer: six hours of half-hour divisions; later moves half an hour on.
+        QTest::mouseClick(chart->zoomFinerButton(), Qt::LeftButton);
+        QTest::mouseClick(chart->zoomFinerButton(), Qt::LeftButton);
+        QCOMPARE(line->zoomLevel(), 2);
+        QCOMPARE(chart->axisLabels().last(), QStringLiteral("06:00"));
+        for (int i = 0; i < 15; ++i)
+            QTest::mouseClick(chart->laterButton(), Qt::LeftButton);
+        QCOMPARE(line->viewStart(), QTime(7, 30));
+        QCOMPARE(chart->axisLabels().first(), QStringLiteral("07:30"));
+        QCOMPARE(chart->axisLabels().at(2), QStringLiteral("08:30"));
+        QTest::mouseClick(chart->earlierButton(), Qt::LeftButton);
+        QCOMPARE(line->viewStart(), QTime(7, 0));
+        // The on-duty line stands where its label says: 08:30 at three divisions.
+        line->repaint();
+        QCOMPARE(line->onDutyMark().x(), KXAttendanceTimeLine::kLabelWidth + 3 * line->divisionWidth());
+        attendancetest::saveShot(chart, "attendance-day-timeline-zoomed.png");
+        // Back to the whole day.
+        QTest::mouseClick(chart->zoomCoarserButton(), Qt::LeftButton);
+        QTest::mouseClick(chart->zoomCoarserButton(), Qt::LeftButton);
+        QCOMPARE(line->zoomLevel(), 0);
+        QCOMPARE(chart->axisLabels().first(), QStringLiteral("00:00"));
 
+        const QRect bar = line->markRect(day, record);
+        QVERIFY(!bar.isEmpty());
+        chart->scrollArea()->ensureVisible(0, bar.center().y());
+        attendancetest::saveShot(chart, "attendance-day-timeline.png");
+        // The bar is red when the whole appearance lies inside the duty hours, else green.
+        const bool inside = record.startTime >= m_page->chart()->timeLine()->onDutyTime() &&
+                            record.endTime <= m_page->chart()->timeLine()->offDutyTime();
+        const QColor shown = line->grab().toImage().pixelColor(bar.center());
+        QVERIFY2(inside ? shown.red() > 150 && shown.green() < 100 : shown.green() > 120 && shown.red() < 100,
+                 qPrintable(shown.name()));
+
+        // A press on the date's line, released over the bar: the appearance plays from that time.
+        QList<KXAttendanceObj::HumanType> played;
+        QMetaObject::Connection spy =
+            connect(line, &KXAttendanceTimeLine::readyPlay, this,
+                    [&played](const KXAttendanceObj::HumanType &h) { played << h; });
+        // Just left of the bar's start: the time lies a little before the appearance began.
+        const QPoint at(bar.left() - 1, bar.top() + 5);
         // Without a logged-in user's right nothing plays.
         KXCurUserRight::setCurrentUser(nullptr);
-        QTest::mouseClick(line, Qt::LeftButton, {}, line->markRect(day, record).center());
+        QTest::mouseClick(line, Qt::LeftButton, {}, at);
+        QVERIFY(line->dateSelected());
+        QCOMPARE(line->selectedDate(), day);
+        QCOMPARE(played.size(), 1);
+        QCOMPARE(played.first().startDateTime.date(), day);
+        QVERIFY(qAbs(played.first().startDateTime.secsTo(record.startDateTime)) <= 2 * 60 * 2);
+        QCOMPARE(played.first().endDateTime, record.endDateTime);
         QCOMPARE(attendancetest::noticeText(),
                  QStringLiteral("You do not have the playback right for this channel."));
         QVERIFY(!page.playerWindow());
 
         m_world->logInAsAdmin();
-        QTest::mouseClick(line, Qt::LeftButton, {}, line->markRect(day, record).center());
+        QTest::mouseClick(line, Qt::LeftButton, {}, at);
         QTRY_VERIFY_WITH_TIMEOUT(page.playerWindow() && page.playerWindow()->isVisible(), 30000);
         page.playerWindow()->close();
+        // A press between two dates' lines picks none, and a release then plays nothing.
+        QTest::mouseClick(line, Qt::LeftButton, {}, QPoint(at.x(), line->rowTop(0) + 16));
+        QVERIFY(!line->dateSelected());
+        QCOMPARE(played.size(), 2);
+        disconnect(spy);
     }
 
-    // The details button opens the person's days; each day shows only its own appearances.
+    // The details button opens the person's information, then the duty page: each day shows only its
+    // own appearances, stepped through by the previous and next buttons or chosen by date.
     void showsTheDetails()
     {
         QVERIFY(m_page);
@@ -230,41 +288,100 @@ private slots:
         QTableView *table = page.tableView();
         const QRect button =
             KXAttendanceTableDelegate::buttonRect(table->visualRect(table->model()->index(2, 3)));
-        QStringList seen;
-        kxtest::whenModal<KXAttendanceDetail>([&seen](KXAttendanceDetail *detail) {
+        bool checked = false;
+        kxtest::whenModal<KXAttendanceDetail>([&checked](KXAttendanceDetail *detail) {
             if (!detail)
                 return;
-            QComboBox *dates = detail->dateBox();
-            // The first working day with two appearances, then a day without any.
-            for (int i = dates->count() - 1; i >= 0; --i) {
-                dates->setCurrentIndex(i);
-                if (detail->table()->rowCount() >= 2)
-                    break;
-            }
-            seen << detail->onTimeLabel()->text() << detail->offTimeLabel()->text();
-            for (int i = 0; i < dates->count(); ++i) {
-                dates->setCurrentIndex(i);
-                if (detail->table()->rowCount() == 0)
-                    break;
-            }
-            seen << detail->onTimeLabel()->text() << detail->onStateLabel()->text();
-            // Every header of the day's table is read whole.
-            QHeaderView *header = detail->table()->horizontalHeader();
-            for (int c = 0; c < detail->table()->columnCount(); ++c) {
-                const QString text = detail->table()->horizontalHeaderItem(c)->text();
+            // Closed whatever the checks find, so that a failure does not leave the dialog open.
+            auto close = qScopeGuard([detail] { qobject_cast<Dialog_Base *>(detail->window())->reject(); });
+            // The information page first: the person's library fields and head picture.
+            QCOMPARE(detail->pages()->currentIndex(), 0);
+            QCOMPARE(detail->field("m_pLineName")->text(), QStringLiteral("Clara Berg 3"));
+            QCOMPARE(detail->field("m_pLineGroup")->text(), QStringLiteral("Staff"));
+            QCOMPARE(detail->field("m_pLineAge")->text(), QStringLiteral("22"));
+            QCOMPARE(detail->field("m_pLineSex")->text(), QStringLiteral("Male"));
+            QCOMPARE(detail->field("m_pLineIDCode")->text(), QStringLiteral("4100002"));
+            QVERIFY(detail->facePicture()->hasPicture());
+            attendancetest::saveShot(detail->window(), "attendance-detail-info.png");
+
+            QTest::mouseClick(detail->dutyTab(), Qt::LeftButton);
+            QCOMPARE(detail->pages()->currentIndex(), 1);
+            // The first day: previous goes nowhere.
+            QCOMPARE(detail->dayIndex(), 0);
+            QTest::mouseClick(detail->prevDayButton(), Qt::LeftButton);
+            QCOMPARE(detail->dayIndex(), 0);
+            // Forward to the first day with two appearances or more.
+            const int last = int(attendanceTableModel()->dates().size()) - 1;
+            while (detail->table()->rowCount() < 2 && detail->dayIndex() < last)
+                QTest::mouseClick(detail->nextDayButton(), Qt::LeftButton);
+            QVERIFY(detail->table()->rowCount() >= 2);
+            QCOMPARE(detail->dateEdit()->date(), detail->shownDate());
+            QVERIFY(!detail->onTimeField()->text().isEmpty());
+            QVERIFY(!detail->offTimeField()->text().isEmpty());
+            QVERIFY(detail->onPicture()->hasPicture());
+            QVERIFY(detail->offPicture()->hasPicture());
+            const int onState = KXAttendanceDetail::iconState(detail->onStateIcon());
+            QVERIFY(onState == Normal || onState == Late);
+            QCOMPARE(detail->onStateField()->text(),
+                     onState == Late ? QStringLiteral("Late") : QStringLiteral("Normal"));
+            // The arrival is the time of the first row.
+            QCOMPARE(detail->table()->item(0, KXAttendanceDetail::StartColumn)->text().right(8),
+                     detail->onTimeField()->text());
+            QCOMPARE(detail->table()->item(0, KXAttendanceDetail::ChannelColumn)->text().isEmpty(), false);
+            // Ticking every row ticks the header box; unticking one leaves it partly ticked; a click
+            // on a partly ticked box ticks all.
+            QTableWidget *rows = detail->table();
+            for (int r = 0; r < rows->rowCount(); ++r)
+                rows->item(r, KXAttendanceDetail::TickColumn)->setCheckState(Qt::Checked);
+            QCOMPARE(detail->headerCheckBox()->checkState(), Qt::Checked);
+            rows->item(0, KXAttendanceDetail::TickColumn)->setCheckState(Qt::Unchecked);
+            QCOMPARE(detail->headerCheckBox()->checkState(), Qt::PartiallyChecked);
+            QTest::mouseClick(detail->headerCheckBox(), Qt::LeftButton);
+            QCOMPARE(detail->tickedRows().size(), rows->rowCount());
+            QTest::mouseClick(detail->headerCheckBox(), Qt::LeftButton);
+            QCOMPARE(detail->tickedRows().size(), 0);
+            // Every header and time of the day's table is read whole.
+            QHeaderView *header = rows->horizontalHeader();
+            for (int c : {KXAttendanceDetail::StartColumn, KXAttendanceDetail::EndColumn})
+                QVERIFY(header->sectionSize(c) >
+                        rows->fontMetrics().horizontalAdvance(rows->item(0, c)->text()) + 8);
+            for (int c = 1; c < rows->columnCount(); ++c) {
+                const QString text = rows->horizontalHeaderItem(c)->text();
                 QVERIFY2(header->sectionSize(c) > header->fontMetrics().horizontalAdvance(text) + 8,
                          qPrintable(text));
             }
             attendancetest::saveShot(detail->window(), "attendance-detail.png");
-            qobject_cast<Dialog_Base *>(detail->window())->reject();
+
+            // A day without appearances: no time or picture left from the day before.
+            const QDate shown = detail->shownDate();
+            for (int i = 0; i <= last; ++i) {
+                detail->dateEdit()->setDate(attendanceTableModel()->dates().at(i));
+                if (detail->table()->rowCount() == 0)
+                    break;
+            }
+            QCOMPARE(detail->table()->rowCount(), 0);
+            QCOMPARE(detail->onTimeField()->text(), QString());
+            QCOMPARE(detail->offTimeField()->text(), QString());
+            QVERIFY(!detail->onPicture()->hasPicture());
+            const bool rest = attendanceTableModel()->restDays().contains(detail->shownDate().dayOfWeek());
+            QCOMPARE(detail->onStateField()->text(),
+                     rest ? QStringLiteral("Normal") : QStringLiteral("Absence"));
+            QCOMPARE(KXAttendanceDetail::iconState(detail->offStateIcon()),
+                     rest ? int(Normal) : int(Absence));
+            // A date outside the search is refused and the day stays.
+            const QDate before = detail->shownDate();
+            detail->dateEdit()->setDate(attendanceTableModel()->dates().first().addDays(-3));
+            QCOMPARE(
+                attendancetest::noticeText(),
+                QStringLiteral(
+                    "The date range is not valid: choose at most 31 days, the end not before the start."));
+            QCOMPARE(detail->shownDate(), before);
+            QCOMPARE(detail->dateEdit()->date(), before);
+            Q_UNUSED(shown);
+            checked = true;
         });
         QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, button.center());
-        QCOMPARE(seen.size(), 4);
-        QVERIFY(!seen.at(0).isEmpty());
-        QVERIFY(!seen.at(1).isEmpty());
-        // The day without appearances shows no time left from the day before.
-        QCOMPARE(seen.at(2), QString());
-        QVERIFY(seen.at(3) == QStringLiteral("Absence") || seen.at(3) == QStringLiteral("Normal"));
+        QVERIFY(checked);
     }
 
     // The export writes the table as the reader sees it.

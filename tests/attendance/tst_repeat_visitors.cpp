@@ -265,7 +265,22 @@ private slots:
 
         w.startEdit()->setDateTime(QDateTime(today.addDays(-13), QTime(0, 0)));
         w.endEdit()->setDateTime(QDateTime(today, QTime(23, 59, 59)));
+        // While the device groups the snapshots, each visitor found shows at once with its picture.
+        QList<int> shownWhileSearching;
+        bool picturedWhileSearching = false;
+        QMetaObject::Connection watch = connect(w.search(), &RepeatVisitorSearch::progress, this, [&] {
+            if (!w.isSearching())
+                return;
+            shownWhileSearching << w.grid()->count();
+            if (w.grid()->count() > 0 && !w.grid()->item(w.grid()->count() - 1)->icon().isNull())
+                picturedWhileSearching = true;
+        });
         QVERIFY(searchAndWait());
+        disconnect(watch);
+        QVERIFY(shownWhileSearching.size() >= 2);
+        QCOMPARE(shownWhileSearching.first(), 1);
+        QVERIFY(shownWhileSearching.at(1) >= 2);
+        QVERIFY(picturedWhileSearching);
         const QList<RepeatVisitorRecord> &records = w.search()->records();
         QCOMPARE(records.size(), 18);
         int strangers = 0;

@@ -25,6 +25,7 @@
 #include "face/widgets/add_option_dialog.h"
 #include "tree/tree_hooks.h"
 #include "widgets/dialog_base.h"
+#include "widgets/widget_confirm_box.h"
 #include "widgets/kx_file_dialog.h"
 #include "widgets/model_msg_helper.h"
 #include "widgets/ss_tool_button.h"
@@ -50,6 +51,7 @@
 #include <QStackedWidget>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QScopeGuard>
 #include <QToolButton>
 
 #include <memory>
@@ -550,6 +552,89 @@ private slots:
         QCOMPARE(person->fields.value("Name").toString(), QString("Clara Lind"));
         QCOMPARE(person->fields.value("IdCode").toString(), QString("4100002"));
         QVERIFY(QTest::qWaitFor([this] { return shownNames().value(2) == "Clara Lind"; }, kWaitMs));
+    }
+
+    // The person picture strip of a stored person: an added picture and a deletion are asked
+    // first, go to the device only when agreed, and say how they ended; the arrows follow the
+    // pictures, and a view-only strip offers neither add nor delete.
+    void personPictureStripAsks()
+    {
+        QVERIFY(chooseDevice(0));
+        const qint64 id = FaceOperateObj::idValue(KXFaceConfigModel::instance()->face(2).value("Id"));
+        const QString extra = writePicture(m_dir, "extra.png", QColor(60, 160, 90));
+        auto extras = [id] {
+            const kxsim::FacePerson *p = library("nvr-ai").person(id);
+            return p ? int(p->extras.size()) : -1;
+        };
+        auto noticeShown = [this](Text::Id text) {
+            return QTest::qWaitFor(
+                [&] {
+                    Widget_Popup *popup = m_notices.popup();
+                    return popup && popup->isVisible() && popup->contentText() == textById(text);
+                },
+                kWaitMs);
+        };
+        QStringList failures;
+        auto check = [&failures](bool ok, const char *what) {
+            if (!ok)
+                failures << QString::fromLatin1(what);
+        };
+        kxtest::whenModal<KXFaceConfigAddFaceDialog>([&](KXFaceConfigAddFaceDialog *dialog) {
+            if (!dialog)
+                return;
+            auto close = qScopeGuard([dialog] { closeFrame(dialog); });
+            kxPicSelwidget *strip = dialog->pictureStrip();
+            check(QTest::qWaitFor([strip] { return strip->addCard()->isEnabled(); }, kWaitMs), "add card");
+            check(!strip->forwardButton()->isEnabled() && !strip->backwardButton()->isEnabled(),
+                  "arrows without pictures");
+            // Added only once agreed.
+            answerFileDialogs({extra});
+            chooseLocalSource();
+            kxtest::whenModal<Widget_ConfirmBox>([](Widget_ConfirmBox *box) {
+                if (box)
+                    QTest::mouseClick(box->yesButton(), Qt::LeftButton);
+            });
+            QTest::mouseClick(strip->addCard(), Qt::LeftButton);
+            check(noticeShown(Text::ThePicturesWereAdded), "added notice");
+            check(QTest::qWaitFor([&] { return strip->pictureCount() == 1 && extras() == 1; }, kWaitMs),
+                  "picture added");
+            check(strip->forwardButton()->isEnabled() && strip->backwardButton()->isEnabled(),
+                  "arrows with pictures");
+            saveShot(dialog->window(), "face-person-picture-strip.png");
+            m_notices.popup()->hide();
+            // A deletion refused in the question sends nothing.
+            kxtest::whenModal<Widget_ConfirmBox>([](Widget_ConfirmBox *box) {
+                if (box)
+                    QTest::mouseClick(box->cancelButton(), Qt::LeftButton);
+            });
+            QTest::mouseClick(strip->deleteButton(0), Qt::LeftButton);
+            check(!strip->isWaiting() && strip->pictureCount() == 1 && extras() == 1, "cancelled delete");
+            kxtest::whenModal<Widget_ConfirmBox>([](Widget_ConfirmBox *box) {
+                if (box)
+                    QTest::mouseClick(box->yesButton(), Qt::LeftButton);
+            });
+            QTest::mouseClick(strip->deleteButton(0), Qt::LeftButton);
+            check(noticeShown(Text::ThePictureWasDeleted), "deleted notice");
+            check(QTest::qWaitFor([&] { return strip->pictureCount() == 0 && extras() == 0; }, kWaitMs),
+                  "picture deleted");
+            check(!strip->isWaiting(), "wait ended");
+        });
+        QTest::mouseClick(m_page->faceView()->viewport(), Qt::LeftButton, {},
+                          buttonPoint(m_page->faceView(), 2, KXFaceConfigModel::OperationColumn, 0));
+        QVERIFY2(failures.isEmpty(), qPrintable(failures.join(", ")));
+
+        // View only: pictures without delete buttons and without the add card.
+        kxPicSelwidget strip;
+        strip.setPersonPics({QJsonObject{{"Id", 5}, {"Image1", "AAAA"}}}, kxPicSelwidget::ViewOnly, nullptr,
+                            9);
+        strip.show();
+        QCOMPARE(strip.pictureCount(), 1);
+        QVERIFY(!strip.addCard()->isVisible());
+        QVERIFY(!strip.deleteButton(0));
+        QVERIFY(strip.forwardButton()->isEnabled());
+        strip.setPersonPics({}, kxPicSelwidget::Editable, nullptr, 9);
+        QVERIFY(strip.addCard()->isVisible());
+        QVERIFY(!strip.forwardButton()->isEnabled());
     }
 
     void deleteThreeAcrossTwoPages()

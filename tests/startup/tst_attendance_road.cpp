@@ -3,6 +3,16 @@
 #include "attendance/attendance_cards.h"
 #include "attendance/face_option.h"
 #include "attendance/kx_attendance.h"
+#include "attendance/kx_attendance_detail.h"
+#include "attendance/kx_attendance_table_delegate.h"
+#include "attendance/kx_attendance_timeline.h"
+#include "face/library/kx_face_dev_btn.h"
+#include "widgets/dialog_base.h"
+
+#include <QLineEdit>
+#include <QStackedWidget>
+#include <QTableWidget>
+#include <QToolButton>
 
 #include <QListWidget>
 #include <QTableView>
@@ -43,6 +53,9 @@ private slots:
         QString failure;
         int rows = -1;
         QSet<int> states;
+        QString zoomedAxis;
+        QString detailName;
+        int detailDays = 0;
         RunGuard guard(kAttendanceRoadBoundMs);
         guard.step(QStringLiteral("start: wizard, login and main window"));
         whenReady(mainWindowReady, [&] {
@@ -96,6 +109,30 @@ private slots:
                 for (int c = 4; c < 11; ++c)
                     states.insert(model->index(r, c).data(KXAttendanceTableModel::DayStatusRole).toInt());
 
+            guard.step(QStringLiteral("the day time line of the first person"));
+            QTableView *table = page->tableView();
+            QTest::mouseClick(table->viewport(), Qt::LeftButton, {},
+                              table->visualRect(model->index(0, 1)).center());
+            KXAttendanceScroll *chart = page->chart();
+            if (!QTest::qWaitFor([&] { return !chart->timeLine()->isEmpty(); }, 10000))
+                return fail(QStringLiteral("the time line shows nobody"));
+            userstest::click(chart->zoomFinerButton());
+            userstest::click(chart->laterButton());
+            zoomedAxis = chart->axisLabels().first() + QLatin1Char('-') + chart->axisLabels().last();
+
+            guard.step(QStringLiteral("the first person's details"));
+            userstest::whenModal<KXAttendanceDetail>([&](KXAttendanceDetail *detail) {
+                detailName = detail->field(QStringLiteral("m_pLineName"))->text();
+                userstest::click(detail->dutyTab());
+                for (int i = 0; i < 6; ++i)
+                    userstest::click(detail->nextDayButton());
+                detailDays = detail->dayIndex();
+                qobject_cast<Dialog_Base *>(detail->window())->reject();
+            });
+            const QRect details =
+                KXAttendanceTableDelegate::buttonRect(table->visualRect(model->index(0, 3)));
+            QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, details.center());
+
             guard.step(QStringLiteral("quitting"));
             quitThroughTitleBar(window);
         });
@@ -107,6 +144,11 @@ private slots:
         // A week of the world's persons: on time, late, leaving early, both and absent.
         const QSet<int> all{Normal, Late, LeaveEarly, LateAndLeaveEarly, Absence};
         QVERIFY2((states & all) == all, qPrintable(stateList(states)));
+        // One hour a division, moved an hour on.
+        QCOMPARE(zoomedAxis, QStringLiteral("01:00-13:00"));
+        QVERIFY(!detailName.isEmpty());
+        // Seven days searched: the next-day button stops at the last.
+        QCOMPARE(detailDays, 6);
     }
 };
 

@@ -93,6 +93,10 @@ KXFacePicCard::KXFacePicCard(const QJsonObject &record, const QString &deviceNam
     title->setText(title->fontMetrics().elidedText(titleText(), Qt::ElideRight, kPictureWidth + 16));
     layout->addWidget(title);
     setToolTip(deviceName);
+    setAttribute(Qt::WA_StyledBackground);
+    setProperty("hover", false);
+    setProperty("pressed", false);
+    setProperty("selected", false);
 }
 
 QString KXFacePicCard::titleText() const
@@ -105,10 +109,47 @@ QString KXFacePicCard::titleText() const
     return name.isEmpty() ? percent : name + QLatin1Char(' ') + percent;
 }
 
+void KXFacePicCard::setLook(const char *name, bool on)
+{
+    // The skin frames the card by these properties; polished again so that it shows at once.
+    if (property(name).toBool() == on)
+        return;
+    setProperty(name, on);
+    style()->unpolish(this);
+    style()->polish(this);
+    update();
+}
+
 void KXFacePicCard::setPicked(bool picked)
 {
     setProperty("picked", picked);
-    setStyleSheet(picked ? QStringLiteral("#KXFacePicCard { border: 2px solid #2d8cf0; }") : QString());
+    setLook("selected", picked);
+}
+
+void KXFacePicCard::enterEvent(QEvent *event)
+{
+    setLook("hover", true);
+    QFrame::enterEvent(event);
+}
+
+void KXFacePicCard::leaveEvent(QEvent *event)
+{
+    setLook("hover", false);
+    QFrame::leaveEvent(event);
+}
+
+void KXFacePicCard::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton)
+        setLook("pressed", false);
+    QFrame::mouseReleaseEvent(event);
+}
+
+void KXFacePicCard::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton)
+        emit doubleClicked(uuid());
+    QFrame::mouseDoubleClickEvent(event);
 }
 
 bool KXFacePicCard::isChecked() const
@@ -123,9 +164,10 @@ void KXFacePicCard::setChecked(bool checked)
 
 void KXFacePicCard::mousePressEvent(QMouseEvent *event)
 {
-    if (event->button() == Qt::LeftButton)
+    if (event->button() == Qt::LeftButton) {
+        setLook("pressed", true);
         emit clicked(uuid());
-    else if (event->button() == Qt::RightButton)
+    } else if (event->button() == Qt::RightButton)
         emit menuRequested(event->globalPos());
     QFrame::mousePressEvent(event);
 }

@@ -27,20 +27,27 @@ public:
     QVariant uuid() const { return m_record.value(QStringLiteral("UUId")).toVariant(); }
     bool hasPicture() const { return m_hasPicture; }
     QString titleText() const;
+    // The picked card's highlight ("selected"); hover and press show through "hover" and "pressed".
     void setPicked(bool picked);
     bool isChecked() const;
     void setChecked(bool checked);
 
 signals:
     void clicked(QVariant uuid);
+    void doubleClicked(QVariant uuid);
     void checkToggled(bool checked);
     // A right-button press on the card.
     void menuRequested(const QPoint &globalPos);
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void enterEvent(QEvent *event) override;
+    void leaveEvent(QEvent *event) override;
 
 private:
+    void setLook(const char *name, bool on);
     QJsonObject m_record;
     QCheckBox *m_check = nullptr;
     bool m_hasPicture = false;
