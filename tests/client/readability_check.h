@@ -4,6 +4,8 @@
 #pragma once
 
 #include <QAbstractButton>
+#include <QAbstractItemDelegate>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QColor>
@@ -11,16 +13,22 @@
 #include <QHeaderView>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
+#include <QListView>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStringList>
 #include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QTabBar>
 #include <QTextDocument>
 #include <QToolButton>
+#include <QTableView>
+#include <QTreeView>
 #include <QWidget>
 
 #include <cmath>
+#include <functional>
 
 namespace readability {
 
@@ -107,6 +115,11 @@ inline Colours dominantColours(const QImage &picture, const QRect &area)
 // The plain text a widget shows, or "" for none.
 inline QString shownText(const QWidget *w)
 {
+    // A tool button that shows only its icon draws no text.
+    if (auto *tool = qobject_cast<const QToolButton *>(w)) {
+        if (tool->toolButtonStyle() == Qt::ToolButtonIconOnly && !tool->icon().isNull())
+            return QString();
+    }
     if (auto *label = qobject_cast<const QLabel *>(w)) {
         if (label->pixmap(Qt::ReturnByValue).isNull() == false || label->movie())
             return QString();
@@ -142,6 +155,8 @@ inline QRect textArea(const QWidget *w, int *needed)
     QRect room = w->rect().adjusted(2, 2, -2, -2);
     const QStyle *style = w->style();
     if (qobject_cast<const QCheckBox *>(w) || qobject_cast<const QRadioButton *>(w)) {
+        // No frame: the box and its caption have the whole widget.
+        room = w->rect();
         const bool check = qobject_cast<const QCheckBox *>(w) != nullptr;
         const int indicator =
             style->pixelMetric(check ? QStyle::PM_IndicatorWidth : QStyle::PM_ExclusiveIndicatorWidth,
@@ -197,6 +212,99 @@ inline bool drawnInWindow(const QWidget *w, const QWidget *window)
     return top && (top == w || w->isAncestorOf(top));
 }
 
+// The colour a model role gives (a brush or a colour), or an invalid colour.
+inline QColor roleColour(const QModelIndex &index, int role)
+{
+    const QVariant value = index.data(role);
+    if (value.canConvert<QBrush>() && value.userType() == qMetaTypeId<QBrush>()) {
+        const QBrush brush = value.value<QBrush>();
+        return brush.style() == Qt::NoBrush ? QColor() : brush.color();
+    }
+    if (value.userType() == qMetaTypeId<QColor>())
+        return value.value<QColor>();
+    return QColor();
+}
+
+// The cells of an item view the person sees: the model's text with its foreground and background
+// roles, else the view's palette (the skin's style sheet sets it), must stand apart (4.5:1), and the
+// text must fit in its cell.
+inline void checkCells(QAbstractItemView *view, const QString &page, QList<Fault> &faults)
+{
+    QAbstractItemModel *model = view->model();
+    if (!model)
+        return;
+    auto *tree = qobject_cast<QTreeView *>(view);
+    const QRect seen = view->viewport()->rect();
+    const QPalette palette = view->palette();
+    const QFontMetrics fm(view->font());
+    int walked = 0;
+    std::function<void(const QModelIndex &)> walk = [&](const QModelIndex &parent) {
+        const int rows = model->rowCount(parent);
+        for (int row = 0; row < rows && walked < 2000; ++row) {
+            for (int column = 0; column < model->columnCount(parent); ++column) {
+                ++walked;
+                const QModelIndex index = model->index(row, column, parent);
+                const QRect cell = view->visualRect(index);
+                if (cell.isEmpty() || !seen.contains(cell.center()))
+                    continue;
+                const QString text = index.data(Qt::DisplayRole).toString().trimmed();
+                // A node that holds rows but shows no name leaves the person guessing what it is.
+                if (text.isEmpty() && column == 0 && model->hasChildren(index) &&
+                    index.data(Qt::DecorationRole).isNull())
+                    faults << Fault{page, describe(view) + QStringLiteral("[cell 0]"), QString(),
+                                    QStringLiteral("unnamed: a node with rows shows no name")};
+                if (text.isEmpty())
+                    continue;
+                const bool selected = view->selectionModel() && view->selectionModel()->isSelected(index);
+                QColor ink = roleColour(index, Qt::ForegroundRole);
+                QColor ground = roleColour(index, Qt::BackgroundRole);
+                if (selected) {
+                    ink = palette.color(QPalette::HighlightedText);
+                    ground = palette.color(QPalette::Highlight);
+                }
+                if (!ink.isValid())
+                    ink = palette.color(QPalette::Text);
+                if (!ground.isValid() || ground.alpha() == 0) {
+                    const bool alternate = view->alternatingRowColors() && row % 2 == 1;
+                    ground = palette.color(alternate ? QPalette::AlternateBase : QPalette::Base);
+                }
+                const double measured = contrast(ink, ground);
+                if ((index.flags() & Qt::ItemIsEnabled) && measured < 4.5)
+                    faults << Fault{page, describe(view) + QStringLiteral("[cell %1]").arg(column), text,
+                                    QStringLiteral("contrast %1:1, text %2 on %3")
+                                        .arg(measured, 0, 'f', 1)
+                                        .arg(ink.name(), ground.name())};
+                // The width the cell's delegate asks for its icon, check box and whole text.
+                QStyleOptionViewItem option;
+                option.initFrom(view->viewport());
+                option.font = view->font();
+                option.fontMetrics = fm;
+                const int small = view->style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, view);
+                option.decorationSize = view->iconSize().isValid() ? view->iconSize() : QSize(small, small);
+                option.decorationPosition = QStyleOptionViewItem::Left;
+                option.displayAlignment = Qt::AlignLeft | Qt::AlignVCenter;
+                option.textElideMode = view->textElideMode();
+                option.rect = cell;
+                option.widget = view;
+                const int needed = view->itemDelegate(index)->sizeHint(option, index).width();
+                auto *table = qobject_cast<QTableView *>(view);
+                auto *list = qobject_cast<QListView *>(view);
+                const bool wraps = (tree && tree->wordWrap()) ||
+                                   (table && table->wordWrap() && cell.height() >= 2 * fm.height()) ||
+                                   (list && (list->wordWrap() || list->viewMode() == QListView::IconMode));
+                if (!wraps && needed > cell.width() + 1)
+                    faults << Fault{
+                        page, describe(view) + QStringLiteral("[cell %1]").arg(column), text,
+                        QStringLiteral("cut: needs %1 px, has %2 px").arg(needed).arg(cell.width())};
+            }
+            const QModelIndex first = model->index(row, 0, parent);
+            if (tree && model->hasChildren(first) && tree->isExpanded(first))
+                walk(first);
+        }
+    };
+    walk(QModelIndex());
+}
+
 // Checks every text widget under root on the picture of root's window; faults are named after page.
 inline QList<Fault> check(QWidget *root, const QString &page)
 {
@@ -207,9 +315,29 @@ inline QList<Fault> check(QWidget *root, const QString &page)
     QList<QWidget *> widgets = root->findChildren<QWidget *>();
     widgets.prepend(root);
     for (QWidget *w : qAsConst(widgets)) {
+        // A line edit showing a text longer than itself must show its start (a path its leading "/").
+        if (auto *edit = qobject_cast<QLineEdit *>(w)) {
+            if (edit->echoMode() == QLineEdit::Normal && !edit->hasFocus() && drawnInWindow(edit, window) &&
+                edit->cursorPosition() > 0 &&
+                edit->fontMetrics().horizontalAdvance(edit->text()) > edit->contentsRect().width() - 8)
+                faults << Fault{page, describe(edit), edit->text(),
+                                QStringLiteral("cut: its start is hidden")};
+            continue;
+        }
+        // A button another widget lies over (not one of its own parents) cannot be reached.
+        if (qobject_cast<QAbstractButton *>(w) && w->isVisible() && w->width() >= 4 && w->height() >= 4 &&
+            !w->visibleRegion().isEmpty()) {
+            const QWidget *top = window->childAt(w->mapTo(window, w->rect().center()));
+            if (top && top != w && !w->isAncestorOf(top) && !top->isAncestorOf(w))
+                faults << Fault{page, describe(w), shownText(w),
+                                QStringLiteral("covered by %1").arg(describe(top))};
+        }
         const QString text = shownText(w);
         if (text.isEmpty() || !drawnInWindow(w, window))
             continue;
+        // A text the widget shortened with an ellipsis to fit is cut as well.
+        if (text.contains(QChar(0x2026)))
+            faults << Fault{page, describe(w), text, QStringLiteral("cut: shortened to fit")};
         int needed = 0;
         const QRect room = textArea(w, &needed);
         // Cut: the text needs more width than the widget gives it.
@@ -271,6 +399,13 @@ inline QList<Fault> check(QWidget *root, const QString &page)
                                     .arg(colours.text.name(), colours.background.name())};
         }
     }
+    // The cells of tables, trees and lists.
+    QList<QAbstractItemView *> views = root->findChildren<QAbstractItemView *>();
+    if (auto *self = qobject_cast<QAbstractItemView *>(root))
+        views.prepend(self);
+    for (QAbstractItemView *view : qAsConst(views))
+        if (drawnInWindow(view, window) && view->viewport()->isVisible())
+            checkCells(view, page, faults);
     // Table and tree headers: each visible section's title fits its section.
     for (QHeaderView *header : root->findChildren<QHeaderView *>()) {
         if (!header->isVisible() || !header->model() || header->visibleRegion().isEmpty())

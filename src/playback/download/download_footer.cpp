@@ -54,3 +54,10 @@ DownloadFooter addDownloadFooter(QWidget *dialog, QBoxLayout *layout)
     f.stop->setMinimumSize(75, 25);
     return f;
 }
+
+void showDownloadFolder(QLineEdit *edit, const QString &folder)
+{
+    edit->setText(folder);
+    edit->setCursorPosition(0);
+    edit->setToolTip(folder);
+}

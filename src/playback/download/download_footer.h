@@ -1,6 +1,7 @@
 #pragma once
 
 class QBoxLayout;
+class QString;
 class QLabel;
 class QLineEdit;
 class QToolButton;
@@ -19,3 +20,7 @@ struct DownloadFooter {
 };
 
 DownloadFooter addDownloadFooter(QWidget *dialog, QBoxLayout *layout);
+
+// Shows the download folder from its start (a long path is cut at its end, never its leading "/"),
+// the whole path in the tool tip.
+void showDownloadFolder(QLineEdit *edit, const QString &folder);
