@@ -51,8 +51,11 @@ QPushButton *lensButton(const QString &icon, int toolTip, QWidget *parent)
     auto *button = new QPushButton(parent);
     button->setMinimumSize(36, 24);
     button->setMaximumHeight(24);
-    button->setIcon(QIcon(pngResourcePath(icon)));
-    button->setText(icon.endsWith("+Btn") ? QStringLiteral("+") : QStringLiteral("-"));
+    const QPixmap picture(pngResourcePath(icon));
+    button->setIcon(QIcon(picture));
+    // The sign as text only where the picture is missing: beside it, it read as a second, paler sign.
+    if (picture.isNull())
+        button->setText(icon.endsWith("+Btn") ? QStringLiteral("+") : QStringLiteral("-"));
     button->setObjectName(QStringLiteral("tablebtn"));
     button->setToolTip(textById(toolTip));
     return button;

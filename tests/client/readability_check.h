@@ -95,7 +95,7 @@ inline Colours dominantColours(const QImage &picture, const QRect &area)
     for (auto it = bins.cbegin(); it != bins.cend(); ++it)
         if (it.key() != best && contrast(it.value().mean(), out.background) >= 1.25)
             apart += it.value().count;
-    const int enough = qMax(4, apart / 20);
+    const int enough = qMax(3, apart / 50);
     int textKey = -1;
     double strongest = 0;
     for (auto it = bins.cbegin(); it != bins.cend(); ++it) {
@@ -357,11 +357,20 @@ inline QList<Fault> check(QWidget *root, const QString &page)
                 const QSize textSize(qMin(needed, room.width()),
                                      qMin(w->fontMetrics().height(), room.height()));
                 area = QStyle::alignedRect(w->layoutDirection(), label->alignment(), textSize, room);
+            } else if (label->wordWrap()) {
+                // The lines the wrapped text takes, not the whole label (a tile's picture may share it).
+                area = w->fontMetrics()
+                           .boundingRect(room, int(label->alignment()) | Qt::TextWordWrap, text)
+                           .intersected(room);
             }
         } else if (qobject_cast<QCheckBox *>(w) || qobject_cast<QRadioButton *>(w)) {
             // The label part, right of the indicator.
             const int indicator = needed - w->fontMetrics().horizontalAdvance(text);
             area.setLeft(area.left() + indicator);
+        } else if (qobject_cast<QAbstractButton *>(w)) {
+            // The icon and text the button centres, not its frame.
+            const QSize textSize(qMin(needed, room.width()), qMin(w->fontMetrics().height(), room.height()));
+            area = QStyle::alignedRect(w->layoutDirection(), Qt::AlignCenter, textSize, room);
         }
         const QRect inWindow(w->mapTo(window, area.topLeft()) * ratio, area.size() * ratio);
         const Colours colours = dominantColours(picture, inWindow);

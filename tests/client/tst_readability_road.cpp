@@ -136,7 +136,7 @@ class TstReadabilityRoad : public QObject {
     {
         QList<readability::Fault> faults;
         guard.step(QStringLiteral("alarm pop-up and panel"));
-        auto *page = openTile(window, 9) ? roadtest::findIn<Widget_AlarmConfig>(window) : nullptr;
+        auto *page = openTile(window, 7) ? roadtest::findIn<Widget_AlarmConfig>(window) : nullptr;
         kxChannelData *lobby = firstChannelOf(QStringLiteral("Lobby NVR"));
         if (!page || !lobby) {
             faults << readability::Fault{QStringLiteral("alarm"), QString(), QString(),
@@ -197,7 +197,7 @@ class TstReadabilityRoad : public QObject {
     {
         QList<readability::Fault> faults;
         guard.step(QStringLiteral("the Add User dialog"));
-        if (openTile(window, 1)) {
+        if (openTile(window, 9)) {
             if (auto *accounts = roadtest::findIn<Widget_Account_Table>(window))
                 faults << readDialog<Widget_Account_Add>(
                     QStringLiteral("Add_User"), [accounts] { userstest::click(accounts->addButton()); });
@@ -297,6 +297,7 @@ private slots:
             userstest::click(window->titleBar()->tabAt(0));
             settle();
             faults << readability::check(window, QStringLiteral("home"));
+            userstest::saveShot(window, QStringLiteral("page-home.png"));
             if (window->alarmDock() && window->alarmDock()->isVisible())
                 faults << readability::check(window->alarmDock(), QStringLiteral("alarm panel"));
             // The tiles the home page shows (each page opened hides the home page).
