@@ -27,8 +27,10 @@
 #include <QTreeView>
 #include <QWidget>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
+#include <vector>
 
 namespace readability {
 
@@ -87,27 +89,41 @@ inline Colours dominantColours(const QImage &picture, const QRect &area)
         if (best < 0 || it.value().count > bins.value(best).count)
             best = it.key();
     out.background = bins.value(best).mean();
-    // The text: among the shades clearly apart from the background and common enough to be glyph
-    // cores rather than stray edge pixels, the one that stands out most. Lines and frames in the area
-    // may be more common, but text is drawn in its full colour in its stems. A colour so close to the
-    // background that it does not count as apart measures about 1:1, as the eye sees it.
+    // The text: the pixels that stand out most from the background, a tenth of those clearly apart
+    // from it (at least three): the glyphs' cores. Small glyphs spread their cores over several
+    // neighbouring shades, so single shades are not counted; lines and frames in the area are
+    // rarer than the stems of the text. Nothing clearly apart measures about 1:1, as the eye sees it.
+    struct Shade {
+        double contrast;
+        int count;
+        QColor colour;
+    };
+    std::vector<Shade> shades;
     int apart = 0;
-    for (auto it = bins.cbegin(); it != bins.cend(); ++it)
-        if (it.key() != best && contrast(it.value().mean(), out.background) >= 1.25)
-            apart += it.value().count;
-    const int enough = qMax(3, apart / 50);
-    int textKey = -1;
-    double strongest = 0;
     for (auto it = bins.cbegin(); it != bins.cend(); ++it) {
         const double c = contrast(it.value().mean(), out.background);
-        if (it.key() == best || c < 1.25 || it.value().count < enough)
+        if (it.key() == best || c < 1.25)
             continue;
-        if (c > strongest) {
-            strongest = c;
-            textKey = it.key();
-        }
+        shades.push_back({c, it.value().count, it.value().mean()});
+        apart += it.value().count;
     }
-    out.text = textKey < 0 ? out.background : bins.value(textKey).mean();
+    std::sort(shades.begin(), shades.end(),
+              [](const Shade &a, const Shade &b) { return a.contrast > b.contrast; });
+    const int wanted = qMax(3, apart / 10);
+    int taken = 0;
+    double red = 0, green = 0, blue = 0;
+    for (const Shade &shade : shades) {
+        const int n = qMin(shade.count, wanted - taken);
+        red += double(shade.colour.red()) * n;
+        green += double(shade.colour.green()) * n;
+        blue += double(shade.colour.blue()) * n;
+        taken += n;
+        if (taken >= wanted)
+            break;
+    }
+    out.text = taken < qMin(3, apart) || taken == 0
+                   ? out.background
+                   : QColor(int(red / taken), int(green / taken), int(blue / taken));
     out.valid = true;
     return out;
 }
@@ -368,8 +384,10 @@ inline QList<Fault> check(QWidget *root, const QString &page)
             const int indicator = needed - w->fontMetrics().horizontalAdvance(text);
             area.setLeft(area.left() + indicator);
         } else if (qobject_cast<QAbstractButton *>(w)) {
-            // The icon and text the button centres, not its frame.
-            const QSize textSize(qMin(needed, room.width()), qMin(w->fontMetrics().height(), room.height()));
+            // The icon and text the button centres (a little wider: padding may shift them), not its
+            // frame.
+            const QSize textSize(qMin(needed + 8, room.width()),
+                                 qMin(w->fontMetrics().height(), room.height()));
             area = QStyle::alignedRect(w->layoutDirection(), Qt::AlignCenter, textSize, room);
         }
         const QRect inWindow(w->mapTo(window, area.topLeft()) * ratio, area.size() * ratio);
@@ -382,9 +400,13 @@ inline QList<Fault> check(QWidget *root, const QString &page)
         const double measured = contrast(colours.text, colours.background);
         if (measured < (large ? 3.0 : 4.5))
             faults << Fault{page, describe(w), text,
-                            QStringLiteral("contrast %1:1, text %2 on %3")
+                            QStringLiteral("contrast %1:1, text %2 on %3, in %4,%5 %6x%7 of the window")
                                 .arg(measured, 0, 'f', 1)
-                                .arg(colours.text.name(), colours.background.name())};
+                                .arg(colours.text.name(), colours.background.name())
+                                .arg(inWindow.x())
+                                .arg(inWindow.y())
+                                .arg(inWindow.width())
+                                .arg(inWindow.height())};
     }
     // Tab bars: each tab's title against its tab.
     for (QTabBar *bar : root->findChildren<QTabBar *>()) {
@@ -434,6 +456,30 @@ inline QList<Fault> check(QWidget *root, const QString &page)
                     page, describe(header) + QStringLiteral("[%1]").arg(i), title,
                     QStringLiteral("cut: needs %1 px, has %2 px").arg(needed).arg(header->sectionSize(i))};
         }
+        // The header's ground past its last section is the sections' own, not a band of another shade.
+        if (header->orientation() != Qt::Horizontal || !drawnInWindow(header, window))
+            continue;
+        const int end = header->length() - header->offset();
+        if (header->count() == 0 || end + 12 > header->viewport()->width())
+            continue;
+        const int y = header->height() / 2;
+        const QPoint past =
+            header->viewport()->mapTo(window, QPoint((end + header->viewport()->width()) / 2, y));
+        int last = header->count() - 1;
+        while (last > 0 && (header->isSectionHidden(last) || header->sectionSize(last) < 8))
+            --last;
+        const QPoint inside = header->viewport()->mapTo(
+            window, QPoint(header->sectionViewportPosition(last) + header->sectionSize(last) - 3, y));
+        const QRect band(past * ratio, QSize(2, 2) * ratio);
+        const QRect section(inside * ratio, QSize(2, 2) * ratio);
+        if (!picture.rect().contains(band) || !picture.rect().contains(section))
+            continue;
+        const QColor bandColour = picture.pixelColor(band.topLeft());
+        const QColor sectionColour = picture.pixelColor(section.topLeft());
+        if (contrast(bandColour, sectionColour) > 1.5)
+            faults << Fault{page, describe(header), QString(),
+                            QStringLiteral("band: %1 past the sections, which are %2")
+                                .arg(bandColour.name(), sectionColour.name())};
     }
     return faults;
 }

@@ -183,7 +183,7 @@ class TstReadabilityRoad : public QObject {
         faults << checkOtherWindows(window, QStringLiteral("alarm"));
         faults << readability::check(window->alarmDock(), QStringLiteral("alarm panel"));
         faults << readability::check(page, QStringLiteral("Alarm_Config with the panel open"));
-        userstest::saveShot(window, QStringLiteral("alarm-panel.png"));
+        userstest::saveShot(window, QStringLiteral("alarm-panel-open.png"));
         kxsim::WorldControl::instance().raiseAlarm(QStringLiteral("nvr-lobby"), 0, kxsim::AlarmKind::Motion,
                                                    false);
         if (linkage && linkage->popupDialog())
