@@ -73,7 +73,7 @@ private slots:
         QSignalSpy stored(&link, &TreeDeviceLink::channelsStored);
         device->rebuildChannels(3, 0);
         QVERIFY(stored.wait(10000));
-        const QString base = storetest::t(1161);
+        const QString base = storetest::t(1162);  // digital channels: "IP CH"
         QCOMPARE(m_model->channelById(21)->name(), QStringLiteral("old"));
         QCOMPARE(device->channels.value(0).name, QStringLiteral("old"));
         QCOMPARE(childNames(*m_model, findRow(*m_model, "Dev7")),
