@@ -83,11 +83,14 @@ QStandardItem *cell(const QString &text)
     return item;
 }
 
+// A saved snapshot or recording reads as a link: blue, light enough to stand out from the alarm
+// panel's near-black rows (about 6:1; the plain dark blue was under 2:1 there).
 QStandardItem *fileCell(const QString &path)
 {
+    static const QColor linkBlue(0x5c, 0xa8, 0xff);
     QStandardItem *item = cell(QFileInfo(path).fileName());
-    item->setForeground(Qt::blue);
-    item->setData(QColor(Qt::blue), Qt::ForegroundRole);
+    item->setForeground(linkBlue);
+    item->setData(linkBlue, Qt::ForegroundRole);
     return item;
 }
 

@@ -27,6 +27,9 @@ class kxDev;
 struct DevChannelInfo {
     int number = 0;
     QString name;
+    // The name is only the made-up default ("IP CH2_<device>"): the name the tree has stored for the
+    // channel (the user's, an import's or one read from the device) is kept over it.
+    bool defaultName = false;
     int streamType = 1;
     int state = 1;
 };

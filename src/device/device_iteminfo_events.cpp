@@ -363,14 +363,25 @@ void DeviceIteminfo::rebuildChannels(int count, int analogCount)
             channels.removeLast();
         return;
     }
+    // A changed number of analogue channels renumbers the channels: their names start again from
+    // the defaults. Otherwise a stored name stays what the person sees from the first paint on.
+    const bool renumbered = analogCount != AnalogNum;
     AnalogNum = analogCount;
     ChannelNum = count;
+    if (renumbered && !deviceLoginMode()) {
+        for (DevChannelInfo &c : channels) {
+            c.name = QString("%1_%2").arg(defaultChannelName(c.number, analogCount), Name);
+            c.defaultName = false;
+        }
+    }
     for (int n = channels.size(); n < count; ++n) {
         DevChannelInfo c;
         c.number = n;
         c.name = defaultChannelName(n, analogCount);
-        if (!deviceLoginMode())
+        if (!deviceLoginMode()) {
             c.name = QString("%1_%2").arg(c.name, Name);
+            c.defaultName = !renumbered;
+        }
         c.streamType = newChannelStreamType(n);
         channels << c;
     }
@@ -441,8 +452,9 @@ void DeviceIteminfo::readChannelNames()
         const QString name = (o.value("NewNameFlag").toInt() == kNewNameFlag ? o.value("NewChName").toString()
                                                                              : o.value("ChnName").toString())
                                  .left(kMaxChannelNameLength);
-        if (!name.isEmpty() && name != channels[i].name) {
+        if (!name.isEmpty() && (name != channels[i].name || channels[i].defaultName)) {
             channels[i].name = name;
+            channels[i].defaultName = false;
             changed = true;
         }
     }

@@ -51,8 +51,11 @@ QPushButton *lensButton(const QString &icon, int toolTip, QWidget *parent)
     auto *button = new QPushButton(parent);
     button->setMinimumSize(36, 24);
     button->setMaximumHeight(24);
-    button->setIcon(QIcon(pngResourcePath(icon)));
-    button->setText(icon.endsWith("+Btn") ? QStringLiteral("+") : QStringLiteral("-"));
+    const QPixmap picture(pngResourcePath(icon));
+    button->setIcon(QIcon(picture));
+    // The sign as text only where the picture is missing: beside it, it read as a second, paler sign.
+    if (picture.isNull())
+        button->setText(icon.endsWith("+Btn") ? QStringLiteral("+") : QStringLiteral("-"));
     button->setObjectName(QStringLiteral("tablebtn"));
     button->setToolTip(textById(toolTip));
     return button;
@@ -258,9 +261,14 @@ void PTZControlWidget::buildPresetTable()
     m_table->setMinimumWidth(200);
     m_table->verticalHeader()->hide();
     m_table->setHorizontalHeaderLabels({textById(Text::No), textById(Text::Dwell), textById(Text::Status)});
-    m_table->setColumnWidth(0, 30);
-    m_table->setColumnWidth(1, 40);
-    m_table->setColumnWidth(2, 115);
+    // Each column at least as wide as its title, so "No." and "Dwell" show whole in any font.
+    const int widths[] = {30, 40, 115};
+    for (int column = 0; column < 3; ++column) {
+        const QString title = m_table->horizontalHeaderItem(column)->text();
+        m_table->setColumnWidth(
+            column,
+            qMax(widths[column], m_table->horizontalHeader()->fontMetrics().horizontalAdvance(title) + 16));
+    }
     m_table->horizontalHeader()->setStretchLastSection(true);
     m_table->setShowGrid(false);
     m_table->setFocusPolicy(Qt::NoFocus);

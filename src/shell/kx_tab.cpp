@@ -90,8 +90,12 @@ void KXTab::setState(int state)
         m_state = state;
         const bool active = state == 2;
         m_iconLabel->setPixmap((active ? m_activeIcon : m_normalIcon).pixmap(QSize(32, 32)));
-        m_numberLabel->setStyleSheet(state == 0 ? QStringLiteral("background:transparent; color:#8193a3")
-                                                : QStringLiteral("background:transparent; color:white"));
+        // The live-view number in the tab's own 18-pixel font (the skin's small default font made it
+        // look like a stray mark beside the icon).
+        m_numberLabel->setStyleSheet(
+            state == 0 ? QStringLiteral("background:transparent; color:#8193a3; font-size:18px")
+                       : QStringLiteral("background:transparent; color:white; font-size:18px"));
+        placeNumber();
     }
     update();
 }
@@ -107,6 +111,7 @@ void KXTab::setNumber(bool numbered, const QString &number)
     m_numbered = numbered;
     m_number = number;
     m_numberLabel->setText(number);
+    placeNumber();
     m_numberLabel->setVisible(numbered);
     m_addButton->setVisible(numbered);
 }
@@ -221,5 +226,15 @@ void KXTab::resizeEvent(QResizeEvent *)
 {
     m_closeButton->move(width() - 17, 0);
     m_addButton->move(width() - m_addButton->width(), height() - m_addButton->height() - 1);
-    m_numberLabel->setGeometry(0, height() - 21, 20, 16);
+    placeNumber();
+}
+
+// Bottom-left, as high as its font needs, so the number is never cut.
+void KXTab::placeNumber()
+{
+    m_numberLabel->ensurePolished();
+    const QFontMetrics fm = m_numberLabel->fontMetrics();
+    const int w = qMax(20, fm.horizontalAdvance(m_numberLabel->text()) + 4);
+    const int h = qMax(16, fm.height());
+    m_numberLabel->setGeometry(2, qMax(0, height() - h - 2), w, h);
 }

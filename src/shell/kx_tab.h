@@ -68,6 +68,7 @@ protected:
 private:
     void createWidgets();
     void slideToTarget();
+    void placeNumber();
 
     QRect m_target;
     QString m_normalIconPath;

@@ -335,11 +335,20 @@ void MainWindow::resizeEvent(QResizeEvent *event)
         m_alarmDock->setGeometry(0, height() - h, width(), h);
         m_alarmDock->raise();
     }
-    contentFrame()->setFixedHeight(qMax(0, height() - 30));
+    fitContentAboveAlarmPanel();
     setAlarmPos();
     m_webPageWidth = width() - 2;
     m_webPageHeight = height() - 88;
     emit WebPageSizeChange(m_webPageWidth, m_webPageHeight);
+}
+
+void MainWindow::fitContentAboveAlarmPanel()
+{
+    int reserved = 30;
+    if (m_alarmDock && m_alarmDock->parentWidget() == this && m_statusBar && !m_statusBar->isMaximised() &&
+        m_alarmDock->contentWidget() && !m_alarmDock->contentWidget()->isHidden())
+        reserved = qMax(reserved, m_alarmDock->height());
+    contentFrame()->setFixedHeight(qMax(0, height() - reserved));
 }
 
 // The urgent alarm dialog sits at the right edge, directly above the alarm panel's dock.
@@ -387,6 +396,7 @@ void MainWindow::btnHideClicked(bool status)
         m_alarmDock->contentWidget()->show();
     }
     m_alarmDock->raise();
+    fitContentAboveAlarmPanel();
     hideAlarmPartsTheDeviceLacks();
     setAlarmPos();
 }
@@ -413,6 +423,7 @@ void MainWindow::btnMaxClicked()
     insertPage(titleBar()->currentIndex() + 1, m_alarmDock, iconPath("home/Header/AlarmTab"),
                iconPath("home/Header/AlarmTab_on"), textById(Text::Alarm), true);
     m_alarmDock->show();
+    fitContentAboveAlarmPanel();
     hideAlarmPartsTheDeviceLacks();
     setAlarmPos();
 }
@@ -431,6 +442,7 @@ void MainWindow::dockAlarmPanel(QWidget *panel)
     }
     panel->show();
     panel->raise();
+    fitContentAboveAlarmPanel();
     emit moveAlarmBar();
 }
 

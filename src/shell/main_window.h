@@ -142,6 +142,9 @@ protected:
 private:
     // Device-login mode: the alarm panel hides the alarm-input and PIR parts the device lacks.
     void hideAlarmPartsTheDeviceLacks();
+    // The page area ends above the docked alarm panel: the bar's strip while it is collapsed, the
+    // whole panel while it is open, so that the panel never covers a page's buttons.
+    void fitContentAboveAlarmPanel();
     void finalClose();
     void deleteUrgentAlarm();
     void encodePaneImage(const QString &name, QBuffer *buffer);

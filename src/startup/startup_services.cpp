@@ -232,10 +232,14 @@ void installRightsChannels()
     DeviceChannelSource::AccountMode account;
     account.channels = [] {
         QList<RightsChannel> out;
+        auto *devices = Model_ServiceLocator::service<KXEquipmentModel>();
         if (kxTreeModel *tree = kxTreeModel::instance()) {
-            for (const kxChannelData *c : tree->channelMap())
+            for (const kxChannelData *c : tree->channelMap()) {
+                // The device's own name heads its channels in the rights tree.
+                const DeviceIteminfo *device = devices ? devices->findDevice(qint64(c->m_nDevId)) : nullptr;
                 out.append(RightsChannel{qint64(c->m_nId), qint64(c->m_nDevId), int(c->m_nChNo), c->name(),
-                                         QString()});
+                                         device ? device->Name : QString()});
+            }
         }
         return out;
     };

@@ -131,7 +131,7 @@ void TreeDeviceLink::syncChannels(DeviceIteminfo *device)
     m_model->pruneDeviceChannels(kept, quint64(device->ID), device->ChannelNum);
     QList<KXGroupChannelRecord> renamed;
     QList<kxChannelData *> added;
-    for (const DevChannelInfo &info : qAsConst(device->channels)) {
+    for (DevChannelInfo &info : device->channels) {
         if (info.number < 0 || info.number >= device->ChannelNum)
             continue;
         if (!kept.contains(info.number)) {
@@ -147,6 +147,13 @@ void TreeDeviceLink::syncChannels(DeviceIteminfo *device)
         }
         QList<kxChannelData *> same;
         m_model->findDeviceChannels(quint64(device->ID), same, info.number);
+        // A made-up default never replaces the stored name: the device item takes the stored one.
+        if (info.defaultName) {
+            if (!same.isEmpty() && !same.first()->name().isEmpty())
+                info.name = same.first()->name();
+            info.defaultName = false;
+            continue;
+        }
         for (kxChannelData *channel : same) {
             if (info.name.isEmpty() || channel->name() == info.name)
                 continue;

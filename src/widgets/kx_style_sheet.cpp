@@ -24,9 +24,10 @@ struct EditionLook {
     QRgb mark;              // calendar mark
 };
 
+// The selected day's blue is dark enough for its white digits (about 5:1).
 const EditionLook kDefaultLook = {
     EditionFlag::Count, "rgb(15,76,178)", "rgb(228, 51, 51)", "white", "rgb(172, 203, 219)",
-    "rgb(59,146,201)",  "black",          qRgb(255, 85, 0)};
+    "rgb(36,113,163)",  "black",          qRgb(255, 85, 0)};
 
 // In this order the first flag that is set wins.
 const EditionLook kEditionLooks[] = {
@@ -118,7 +119,7 @@ QString KXStyleSheet::dayCellSheet(int kind, const Model_AppConfig &edition)
                 .arg(colour(look, &EditionLook::selected));
         case 3:
             return QStringLiteral(
-                "QPushButton{border-color:rgb(135,135,135);border-radius:4px;color:rgb(88,82,94);}"
+                "QPushButton{border-color:rgb(135,135,135);border-radius:4px;color:rgb(56,52,62);}"
                 "QPushButton:disabled{color:rgb(88,82,94)}");
         default:
             return QString(QLatin1String(""));

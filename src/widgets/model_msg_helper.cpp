@@ -184,6 +184,7 @@ Widget_Popup::Widget_Popup(QWidget *parent, int interval, bool keep, int titleBa
     m_pictureLabel->setScaledContents(true);
     m_pictureLabel->setAlignment(Qt::AlignCenter);
     connect(m_pictureLabel, &Picture_label::openFileReq, this, &Widget_Popup::openFile);
+    m_textLabel->setObjectName(QStringLiteral("noticeText"));
     m_textLabel->setCursor(Qt::PointingHandCursor);
     m_textLabel->setWordWrap(true);
     m_textLabel->setStyleSheet(QStringLiteral("color:rgb(15,76,178);"));

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <QAbstractButton>
+#include <QAbstractItemDelegate>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QColor>
@@ -11,16 +13,24 @@
 #include <QHeaderView>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
+#include <QListView>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStringList>
 #include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QTabBar>
 #include <QTextDocument>
 #include <QToolButton>
+#include <QTableView>
+#include <QTreeView>
 #include <QWidget>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
+#include <vector>
 
 namespace readability {
 
@@ -79,27 +89,41 @@ inline Colours dominantColours(const QImage &picture, const QRect &area)
         if (best < 0 || it.value().count > bins.value(best).count)
             best = it.key();
     out.background = bins.value(best).mean();
-    // The text: among the shades clearly apart from the background and common enough to be glyph
-    // cores rather than stray edge pixels, the one that stands out most. Lines and frames in the area
-    // may be more common, but text is drawn in its full colour in its stems. A colour so close to the
-    // background that it does not count as apart measures about 1:1, as the eye sees it.
+    // The text: the pixels that stand out most from the background, a tenth of those clearly apart
+    // from it (at least three): the glyphs' cores. Small glyphs spread their cores over several
+    // neighbouring shades, so single shades are not counted; lines and frames in the area are
+    // rarer than the stems of the text. Nothing clearly apart measures about 1:1, as the eye sees it.
+    struct Shade {
+        double contrast;
+        int count;
+        QColor colour;
+    };
+    std::vector<Shade> shades;
     int apart = 0;
-    for (auto it = bins.cbegin(); it != bins.cend(); ++it)
-        if (it.key() != best && contrast(it.value().mean(), out.background) >= 1.25)
-            apart += it.value().count;
-    const int enough = qMax(4, apart / 20);
-    int textKey = -1;
-    double strongest = 0;
     for (auto it = bins.cbegin(); it != bins.cend(); ++it) {
         const double c = contrast(it.value().mean(), out.background);
-        if (it.key() == best || c < 1.25 || it.value().count < enough)
+        if (it.key() == best || c < 1.25)
             continue;
-        if (c > strongest) {
-            strongest = c;
-            textKey = it.key();
-        }
+        shades.push_back({c, it.value().count, it.value().mean()});
+        apart += it.value().count;
     }
-    out.text = textKey < 0 ? out.background : bins.value(textKey).mean();
+    std::sort(shades.begin(), shades.end(),
+              [](const Shade &a, const Shade &b) { return a.contrast > b.contrast; });
+    const int wanted = qMax(3, apart / 10);
+    int taken = 0;
+    double red = 0, green = 0, blue = 0;
+    for (const Shade &shade : shades) {
+        const int n = qMin(shade.count, wanted - taken);
+        red += double(shade.colour.red()) * n;
+        green += double(shade.colour.green()) * n;
+        blue += double(shade.colour.blue()) * n;
+        taken += n;
+        if (taken >= wanted)
+            break;
+    }
+    out.text = taken < qMin(3, apart) || taken == 0
+                   ? out.background
+                   : QColor(int(red / taken), int(green / taken), int(blue / taken));
     out.valid = true;
     return out;
 }
@@ -107,6 +131,11 @@ inline Colours dominantColours(const QImage &picture, const QRect &area)
 // The plain text a widget shows, or "" for none.
 inline QString shownText(const QWidget *w)
 {
+    // A tool button that shows only its icon draws no text.
+    if (auto *tool = qobject_cast<const QToolButton *>(w)) {
+        if (tool->toolButtonStyle() == Qt::ToolButtonIconOnly && !tool->icon().isNull())
+            return QString();
+    }
     if (auto *label = qobject_cast<const QLabel *>(w)) {
         if (label->pixmap(Qt::ReturnByValue).isNull() == false || label->movie())
             return QString();
@@ -142,6 +171,8 @@ inline QRect textArea(const QWidget *w, int *needed)
     QRect room = w->rect().adjusted(2, 2, -2, -2);
     const QStyle *style = w->style();
     if (qobject_cast<const QCheckBox *>(w) || qobject_cast<const QRadioButton *>(w)) {
+        // No frame: the box and its caption have the whole widget.
+        room = w->rect();
         const bool check = qobject_cast<const QCheckBox *>(w) != nullptr;
         const int indicator =
             style->pixelMetric(check ? QStyle::PM_IndicatorWidth : QStyle::PM_ExclusiveIndicatorWidth,
@@ -197,6 +228,99 @@ inline bool drawnInWindow(const QWidget *w, const QWidget *window)
     return top && (top == w || w->isAncestorOf(top));
 }
 
+// The colour a model role gives (a brush or a colour), or an invalid colour.
+inline QColor roleColour(const QModelIndex &index, int role)
+{
+    const QVariant value = index.data(role);
+    if (value.canConvert<QBrush>() && value.userType() == qMetaTypeId<QBrush>()) {
+        const QBrush brush = value.value<QBrush>();
+        return brush.style() == Qt::NoBrush ? QColor() : brush.color();
+    }
+    if (value.userType() == qMetaTypeId<QColor>())
+        return value.value<QColor>();
+    return QColor();
+}
+
+// The cells of an item view the person sees: the model's text with its foreground and background
+// roles, else the view's palette (the skin's style sheet sets it), must stand apart (4.5:1), and the
+// text must fit in its cell.
+inline void checkCells(QAbstractItemView *view, const QString &page, QList<Fault> &faults)
+{
+    QAbstractItemModel *model = view->model();
+    if (!model)
+        return;
+    auto *tree = qobject_cast<QTreeView *>(view);
+    const QRect seen = view->viewport()->rect();
+    const QPalette palette = view->palette();
+    const QFontMetrics fm(view->font());
+    int walked = 0;
+    std::function<void(const QModelIndex &)> walk = [&](const QModelIndex &parent) {
+        const int rows = model->rowCount(parent);
+        for (int row = 0; row < rows && walked < 2000; ++row) {
+            for (int column = 0; column < model->columnCount(parent); ++column) {
+                ++walked;
+                const QModelIndex index = model->index(row, column, parent);
+                const QRect cell = view->visualRect(index);
+                if (cell.isEmpty() || !seen.contains(cell.center()))
+                    continue;
+                const QString text = index.data(Qt::DisplayRole).toString().trimmed();
+                // A node that holds rows but shows no name leaves the person guessing what it is.
+                if (text.isEmpty() && column == 0 && model->hasChildren(index) &&
+                    index.data(Qt::DecorationRole).isNull())
+                    faults << Fault{page, describe(view) + QStringLiteral("[cell 0]"), QString(),
+                                    QStringLiteral("unnamed: a node with rows shows no name")};
+                if (text.isEmpty())
+                    continue;
+                const bool selected = view->selectionModel() && view->selectionModel()->isSelected(index);
+                QColor ink = roleColour(index, Qt::ForegroundRole);
+                QColor ground = roleColour(index, Qt::BackgroundRole);
+                if (selected) {
+                    ink = palette.color(QPalette::HighlightedText);
+                    ground = palette.color(QPalette::Highlight);
+                }
+                if (!ink.isValid())
+                    ink = palette.color(QPalette::Text);
+                if (!ground.isValid() || ground.alpha() == 0) {
+                    const bool alternate = view->alternatingRowColors() && row % 2 == 1;
+                    ground = palette.color(alternate ? QPalette::AlternateBase : QPalette::Base);
+                }
+                const double measured = contrast(ink, ground);
+                if ((index.flags() & Qt::ItemIsEnabled) && measured < 4.5)
+                    faults << Fault{page, describe(view) + QStringLiteral("[cell %1]").arg(column), text,
+                                    QStringLiteral("contrast %1:1, text %2 on %3")
+                                        .arg(measured, 0, 'f', 1)
+                                        .arg(ink.name(), ground.name())};
+                // The width the cell's delegate asks for its icon, check box and whole text.
+                QStyleOptionViewItem option;
+                option.initFrom(view->viewport());
+                option.font = view->font();
+                option.fontMetrics = fm;
+                const int small = view->style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, view);
+                option.decorationSize = view->iconSize().isValid() ? view->iconSize() : QSize(small, small);
+                option.decorationPosition = QStyleOptionViewItem::Left;
+                option.displayAlignment = Qt::AlignLeft | Qt::AlignVCenter;
+                option.textElideMode = view->textElideMode();
+                option.rect = cell;
+                option.widget = view;
+                const int needed = view->itemDelegate(index)->sizeHint(option, index).width();
+                auto *table = qobject_cast<QTableView *>(view);
+                auto *list = qobject_cast<QListView *>(view);
+                const bool wraps = (tree && tree->wordWrap()) ||
+                                   (table && table->wordWrap() && cell.height() >= 2 * fm.height()) ||
+                                   (list && (list->wordWrap() || list->viewMode() == QListView::IconMode));
+                if (!wraps && needed > cell.width() + 1)
+                    faults << Fault{
+                        page, describe(view) + QStringLiteral("[cell %1]").arg(column), text,
+                        QStringLiteral("cut: needs %1 px, has %2 px").arg(needed).arg(cell.width())};
+            }
+            const QModelIndex first = model->index(row, 0, parent);
+            if (tree && model->hasChildren(first) && tree->isExpanded(first))
+                walk(first);
+        }
+    };
+    walk(QModelIndex());
+}
+
 // Checks every text widget under root on the picture of root's window; faults are named after page.
 inline QList<Fault> check(QWidget *root, const QString &page)
 {
@@ -207,9 +331,29 @@ inline QList<Fault> check(QWidget *root, const QString &page)
     QList<QWidget *> widgets = root->findChildren<QWidget *>();
     widgets.prepend(root);
     for (QWidget *w : qAsConst(widgets)) {
+        // A line edit showing a text longer than itself must show its start (a path its leading "/").
+        if (auto *edit = qobject_cast<QLineEdit *>(w)) {
+            if (edit->echoMode() == QLineEdit::Normal && !edit->hasFocus() && drawnInWindow(edit, window) &&
+                edit->cursorPosition() > 0 &&
+                edit->fontMetrics().horizontalAdvance(edit->text()) > edit->contentsRect().width() - 8)
+                faults << Fault{page, describe(edit), edit->text(),
+                                QStringLiteral("cut: its start is hidden")};
+            continue;
+        }
+        // A button another widget lies over (not one of its own parents) cannot be reached.
+        if (qobject_cast<QAbstractButton *>(w) && w->isVisible() && w->width() >= 4 && w->height() >= 4 &&
+            !w->visibleRegion().isEmpty()) {
+            const QWidget *top = window->childAt(w->mapTo(window, w->rect().center()));
+            if (top && top != w && !w->isAncestorOf(top) && !top->isAncestorOf(w))
+                faults << Fault{page, describe(w), shownText(w),
+                                QStringLiteral("covered by %1").arg(describe(top))};
+        }
         const QString text = shownText(w);
         if (text.isEmpty() || !drawnInWindow(w, window))
             continue;
+        // A text the widget shortened with an ellipsis to fit is cut as well.
+        if (text.contains(QChar(0x2026)))
+            faults << Fault{page, describe(w), text, QStringLiteral("cut: shortened to fit")};
         int needed = 0;
         const QRect room = textArea(w, &needed);
         // Cut: the text needs more width than the widget gives it.
@@ -229,11 +373,22 @@ inline QList<Fault> check(QWidget *root, const QString &page)
                 const QSize textSize(qMin(needed, room.width()),
                                      qMin(w->fontMetrics().height(), room.height()));
                 area = QStyle::alignedRect(w->layoutDirection(), label->alignment(), textSize, room);
+            } else if (label->wordWrap()) {
+                // The lines the wrapped text takes, not the whole label (a tile's picture may share it).
+                area = w->fontMetrics()
+                           .boundingRect(room, int(label->alignment()) | Qt::TextWordWrap, text)
+                           .intersected(room);
             }
         } else if (qobject_cast<QCheckBox *>(w) || qobject_cast<QRadioButton *>(w)) {
             // The label part, right of the indicator.
             const int indicator = needed - w->fontMetrics().horizontalAdvance(text);
             area.setLeft(area.left() + indicator);
+        } else if (qobject_cast<QAbstractButton *>(w)) {
+            // The icon and text the button centres (a little wider: padding may shift them), not its
+            // frame.
+            const QSize textSize(qMin(needed + 8, room.width()),
+                                 qMin(w->fontMetrics().height(), room.height()));
+            area = QStyle::alignedRect(w->layoutDirection(), Qt::AlignCenter, textSize, room);
         }
         const QRect inWindow(w->mapTo(window, area.topLeft()) * ratio, area.size() * ratio);
         const Colours colours = dominantColours(picture, inWindow);
@@ -245,9 +400,13 @@ inline QList<Fault> check(QWidget *root, const QString &page)
         const double measured = contrast(colours.text, colours.background);
         if (measured < (large ? 3.0 : 4.5))
             faults << Fault{page, describe(w), text,
-                            QStringLiteral("contrast %1:1, text %2 on %3")
+                            QStringLiteral("contrast %1:1, text %2 on %3, in %4,%5 %6x%7 of the window")
                                 .arg(measured, 0, 'f', 1)
-                                .arg(colours.text.name(), colours.background.name())};
+                                .arg(colours.text.name(), colours.background.name())
+                                .arg(inWindow.x())
+                                .arg(inWindow.y())
+                                .arg(inWindow.width())
+                                .arg(inWindow.height())};
     }
     // Tab bars: each tab's title against its tab.
     for (QTabBar *bar : root->findChildren<QTabBar *>()) {
@@ -271,6 +430,13 @@ inline QList<Fault> check(QWidget *root, const QString &page)
                                     .arg(colours.text.name(), colours.background.name())};
         }
     }
+    // The cells of tables, trees and lists.
+    QList<QAbstractItemView *> views = root->findChildren<QAbstractItemView *>();
+    if (auto *self = qobject_cast<QAbstractItemView *>(root))
+        views.prepend(self);
+    for (QAbstractItemView *view : qAsConst(views))
+        if (drawnInWindow(view, window) && view->viewport()->isVisible())
+            checkCells(view, page, faults);
     // Table and tree headers: each visible section's title fits its section.
     for (QHeaderView *header : root->findChildren<QHeaderView *>()) {
         if (!header->isVisible() || !header->model() || header->visibleRegion().isEmpty())
@@ -290,6 +456,30 @@ inline QList<Fault> check(QWidget *root, const QString &page)
                     page, describe(header) + QStringLiteral("[%1]").arg(i), title,
                     QStringLiteral("cut: needs %1 px, has %2 px").arg(needed).arg(header->sectionSize(i))};
         }
+        // The header's ground past its last section is the sections' own, not a band of another shade.
+        if (header->orientation() != Qt::Horizontal || !drawnInWindow(header, window))
+            continue;
+        const int end = header->length() - header->offset();
+        if (header->count() == 0 || end + 12 > header->viewport()->width())
+            continue;
+        const int y = header->height() / 2;
+        const QPoint past =
+            header->viewport()->mapTo(window, QPoint((end + header->viewport()->width()) / 2, y));
+        int last = header->count() - 1;
+        while (last > 0 && (header->isSectionHidden(last) || header->sectionSize(last) < 8))
+            --last;
+        const QPoint inside = header->viewport()->mapTo(
+            window, QPoint(header->sectionViewportPosition(last) + header->sectionSize(last) - 3, y));
+        const QRect band(past * ratio, QSize(2, 2) * ratio);
+        const QRect section(inside * ratio, QSize(2, 2) * ratio);
+        if (!picture.rect().contains(band) || !picture.rect().contains(section))
+            continue;
+        const QColor bandColour = picture.pixelColor(band.topLeft());
+        const QColor sectionColour = picture.pixelColor(section.topLeft());
+        if (contrast(bandColour, sectionColour) > 1.5)
+            faults << Fault{page, describe(header), QString(),
+                            QStringLiteral("band: %1 past the sections, which are %2")
+                                .arg(bandColour.name(), sectionColour.name())};
     }
     return faults;
 }

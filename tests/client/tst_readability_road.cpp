@@ -4,7 +4,25 @@
 #include "road_guard.h"
 #include "users_fixture.h"
 
+#include "alarms/alarm_panel_table.h"
+#include "alarms/config/widget_alarm_config.h"
+#include "alarms/kx_channel_alarm.h"
+#include "alarms/video/alarm_linkage.h"
+#include "devicemgmt/check_box_table_view.h"
+#include "devicemgmt/kx_dev_table_model.h"
+#include "devicemgmt/kx_equipment_management.h"
+#include "devicemgmt/widget_channel_modify.h"
+#include "devicemgmt/widget_device_group.h"
+#include "liveview/page/kx_preview.h"
 #include "localrecord/settings/local_record_pages.h"
+#include "tree/dev_msg_distributor.h"
+#include "tree/kx_item_data.h"
+#include "tree/kx_tree_model.h"
+#include "tree/kx_dev_tree_view.h"
+#include "users/widget_account_add.h"
+#include "users/widget_account_table.h"
+#include "widgets/kx_switch_control.h"
+#include "world_control.h"
 #include "shell/alarm_panel_dock.h"
 #include "shell/kx_homepage.h"
 #include "shell/main_window.h"
@@ -17,6 +35,8 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QAbstractProxyModel>
+#include <QTabWidget>
 #include <QTextStream>
 #include <QTimer>
 
@@ -59,6 +79,189 @@ class TstReadabilityRoad : public QObject {
         (void)QTest::qWaitFor([&] { return quiet.elapsed() > 1500; }, 5000);
     }
 
+    // Every window shown beside the main window (notices, pop-ups, dialogs) is read as well.
+    static QList<readability::Fault> checkOtherWindows(MainWindow *window, const QString &during)
+    {
+        QList<readability::Fault> faults;
+        for (QWidget *top : QApplication::topLevelWidgets()) {
+            if (top == window || !top->isVisible() || top->width() < 40 || top->height() < 20 ||
+                top->inherits("QMenu") || top->inherits("QTipLabel"))
+                continue;
+            const QString name = top->objectName().isEmpty()
+                                     ? QString::fromLatin1(top->metaObject()->className())
+                                     : top->objectName();
+            faults << readability::check(top, QStringLiteral("%1 > %2").arg(during, name));
+        }
+        return faults;
+    }
+
+    // Opens a modal dialog with the click, reads it once it has settled, keeps its picture and closes it.
+    template <class Body>
+    static QList<readability::Fault> readDialog(const QString &name, std::function<void()> open,
+                                                std::function<void(Body *)> prepare = nullptr)
+    {
+        QList<readability::Fault> faults;
+        bool seen = false;
+        userstest::whenModal<Body>([&](Body *body) {
+            seen = true;
+            if (prepare)
+                prepare(body);
+            settle();
+            QWidget *dialog = body->window();
+            faults << readability::check(dialog, name);
+            userstest::saveShot(dialog, QStringLiteral("dialog-%1.png").arg(name));
+            dialog->close();
+        });
+        open();
+        if (!QTest::qWaitFor([&] { return seen; }, 25000))
+            faults << readability::Fault{name, QString(), QString(),
+                                         QStringLiteral("the dialog did not open")};
+        return faults;
+    }
+
+    // The first channel of a device in the shared tree, once its login reported it.
+    static kxChannelData *firstChannelOf(const QString &deviceName)
+    {
+        DeviceIteminfo *device = roadtest::deviceNamed(deviceName);
+        kxTreeModel *tree = kxTreeModel::instance();
+        QList<kxChannelData *> channels;
+        if (device && tree)
+            tree->findDeviceChannels(quint64(device->ID), channels, 0);
+        return channels.value(0);
+    }
+
+    // The alarm configuration page with its panel open, the pop-up of a motion alarm and the panel's
+    // rows with their snapshot and recording links.
+    static QList<readability::Fault> readAlarms(MainWindow *window, roadtest::RunGuard &guard)
+    {
+        QList<readability::Fault> faults;
+        guard.step(QStringLiteral("alarm pop-up and panel"));
+        auto *page = openTile(window, 7) ? roadtest::findIn<Widget_AlarmConfig>(window) : nullptr;
+        kxChannelData *lobby = firstChannelOf(QStringLiteral("Lobby NVR"));
+        if (!page || !lobby) {
+            faults << readability::Fault{QStringLiteral("alarm"), QString(), QString(),
+                                         QStringLiteral("no alarm page or channel")};
+            return faults;
+        }
+        (void)QTest::qWaitFor([&] { return kxChannelAlarm::config(lobby->m_nId, 0) != nullptr; }, 15000);
+        auto *proxy = qobject_cast<QAbstractProxyModel *>(page->treeView()->model());
+        const QModelIndex row =
+            proxy ? proxy->mapFromSource(kxTreeModel::instance()->indexOf(lobby)) : QModelIndex();
+        for (QModelIndex up = row.parent(); up.isValid(); up = up.parent())
+            page->treeView()->expand(up);
+        page->treeView()->scrollTo(row);
+        QTest::mouseClick(page->treeView()->viewport(), Qt::LeftButton, {},
+                          page->treeView()->visualRect(row).center());
+        (void)QTest::qWaitFor([&] { return page->saveButton()->isEnabled(); }, 10000);
+        for (auto which :
+             {Widget_AlarmConfig::Capture, Widget_AlarmConfig::Record, Widget_AlarmConfig::Popup})
+            if (!page->switchAt(0, which)->isChecked())
+                userstest::click(page->switchAt(0, which));
+        userstest::click(page->saveButton());
+        (void)QTest::qWaitFor([&] { return !page->waitingDialog(); }, 15000);
+        if (!DevMsgDistributor::shared()->popupEnabled())
+            userstest::click(window->statusBar()->popupButton());
+        if (window->statusBar()->isHide())
+            userstest::click(window->statusBar()->hideButton());
+        kxsim::WorldControl::instance().raiseAlarm(QStringLiteral("nvr-lobby"), 0, kxsim::AlarmKind::Motion,
+                                                   true);
+        AlarmLinkageEngine *linkage = AlarmLinkageEngine::instance();
+        const bool popup = QTest::qWaitFor(
+            [&] { return linkage && linkage->popupDialog() && linkage->popupDialog()->isVisible(); }, 20000);
+        if (!popup)
+            faults << readability::Fault{QStringLiteral("alarm pop-up"), QString(), QString(),
+                                         QStringLiteral("the pop-up did not come")};
+        auto *table = roadtest::findIn<AlarmPanelTable>(window);
+        // The snapshot's link comes once the picture is saved.
+        (void)QTest::qWaitFor(
+            [&] {
+                return table && table->model()->rowCount() > 0 &&
+                       !table->model()->index(0, 4).data(Qt::ForegroundRole).isNull();
+            },
+            20000);
+        settle();
+        faults << checkOtherWindows(window, QStringLiteral("alarm"));
+        faults << readability::check(window->alarmDock(), QStringLiteral("alarm panel"));
+        faults << readability::check(page, QStringLiteral("Alarm_Config with the panel open"));
+        userstest::saveShot(window, QStringLiteral("alarm-panel-open.png"));
+        kxsim::WorldControl::instance().raiseAlarm(QStringLiteral("nvr-lobby"), 0, kxsim::AlarmKind::Motion,
+                                                   false);
+        if (linkage && linkage->popupDialog())
+            linkage->popupDialog()->close();
+        userstest::click(window->statusBar()->hideButton());
+        return faults;
+    }
+
+    // The dialogs a person meets on the way: adding a user, renaming a channel.
+    static QList<readability::Fault> readDialogs(MainWindow *window, roadtest::RunGuard &guard)
+    {
+        QList<readability::Fault> faults;
+        guard.step(QStringLiteral("the Add User dialog"));
+        if (openTile(window, 9)) {
+            if (auto *accounts = roadtest::findIn<Widget_Account_Table>(window))
+                faults << readDialog<Widget_Account_Add>(
+                    QStringLiteral("Add_User"), [accounts] { userstest::click(accounts->addButton()); });
+        }
+        guard.step(QStringLiteral("the modify-channel dialog"));
+        auto *devices = openTile(window, 6) ? roadtest::findIn<KXEquipmentmanagement>(window) : nullptr;
+        if (devices) {
+            QTabBar *bar = devices->tabWidget()->tabBar();
+            QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->tabRect(2).center());
+            widget_device_group *groups = devices->groupsPage();
+            QTreeView *tree = groups->m_pTreeView;
+            // The first group that lists channels.
+            const bool listed = QTest::qWaitFor(
+                [&] {
+                    tree->expandAll();
+                    for (QModelIndex i = tree->model()->index(0, 0); i.isValid(); i = tree->indexBelow(i)) {
+                        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualRect(i).center());
+                        if (kxDevTableModel::instance()->rowCount() > 0)
+                            return true;
+                    }
+                    return false;
+                },
+                15000);
+            if (listed) {
+                settle();
+                faults << readability::check(devices, QStringLiteral("Device_Management groups"));
+                QTableView *table = groups->m_chTableView;
+                const QModelIndex edit = table->model()->index(0, kxDevTableModel::EditColumn);
+                const QPoint button =
+                    ModelTablePushbuttonDelegate::buttonRect(table->visualRect(edit)).center();
+                faults << readDialog<widget_channel_modify>(
+                    QStringLiteral("Modify_Channel"),
+                    [&] {
+                        QTest::mouseMove(table->viewport(), button);
+                        QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, button);
+                    },
+                    [&faults](widget_channel_modify *dialog) {
+                        // Both icon choices show their round button.
+                        for (QRadioButton *radio : {dialog->m_radiogun, dialog->m_radioball})
+                            if (!radio->isVisible() || radio->width() < 12 || radio->height() < 12 ||
+                                radio->visibleRegion().isEmpty())
+                                faults << readability::Fault{
+                                    QStringLiteral("Modify_Channel"), readability::describe(radio), QString(),
+                                    QStringLiteral("the radio button does not show")};
+                    });
+            } else {
+                faults << readability::Fault{QStringLiteral("Device_Management groups"), QString(), QString(),
+                                             QStringLiteral("no group lists channels")};
+            }
+        }
+        guard.step(QStringLiteral("the PTZ panel"));
+        if (openTile(window, 0) || window->currentPage()->objectName() == QStringLiteral("Mainview")) {
+            if (auto *live = qobject_cast<KXPreview *>(window->currentPage())) {
+                if (auto *ptz = live->findChild<QPushButton *>(QStringLiteral("m_pBtnPTZ"))) {
+                    userstest::click(ptz);
+                    settle();
+                    faults << readability::check(live, QStringLiteral("Mainview PTZ"));
+                    userstest::saveShot(window, QStringLiteral("page-Mainview-PTZ.png"));
+                }
+            }
+        }
+        return faults;
+    }
+
 private slots:
     void initTestCase()
     {
@@ -74,7 +277,7 @@ private slots:
 
         QList<readability::Fault> faults;
         QStringList visited;
-        roadtest::RunGuard guard(240000);
+        roadtest::RunGuard guard(420000);
         guard.step(QStringLiteral("first start: wizard, login and main window"));
         roadtest::whenReady(roadtest::mainWindowReady, [&] {
             MainWindow *window = MainWindow::firstMainWindow();
@@ -94,6 +297,7 @@ private slots:
             userstest::click(window->titleBar()->tabAt(0));
             settle();
             faults << readability::check(window, QStringLiteral("home"));
+            userstest::saveShot(window, QStringLiteral("page-home.png"));
             if (window->alarmDock() && window->alarmDock()->isVisible())
                 faults << readability::check(window->alarmDock(), QStringLiteral("alarm panel"));
             // The tiles the home page shows (each page opened hides the home page).
@@ -113,8 +317,12 @@ private slots:
                 settle();
                 visited << name;
                 faults << readability::check(page, name);
+                faults << checkOtherWindows(window, name);
                 userstest::saveShot(window, QStringLiteral("page-%1.png").arg(name));
             }
+            faults << readDialogs(window, guard);
+            faults << readAlarms(window, guard);
+            faults << checkOtherWindows(window, QStringLiteral("end"));
             guard.step(QStringLiteral("quitting"));
             roadtest::quitThroughTitleBar(window);
         });
@@ -135,31 +343,9 @@ private slots:
         if (out.open(QIODevice::WriteOnly | QIODevice::Truncate))
             QTextStream(&out) << lines.join(QLatin1Char('\n')) << '\n';
         QVERIFY2(visited.size() >= 10, qPrintable(visited.join(' ') + QLatin1Char('\n') + lines.join('\n')));
-        // Faults still open are listed in readability_known.txt (page | widget | kind); a
-        // fault not listed there fails, and a listed one that is gone is reported so the list shrinks.
-        QStringList known;
-        QFile knownFile(kxtest::sourceDir() + QStringLiteral("/tests/client/readability_known.txt"));
-        if (knownFile.open(QIODevice::ReadOnly)) {
-            for (const QString &line : QString::fromUtf8(knownFile.readAll()).split(QLatin1Char('\n'))) {
-                if (!line.trimmed().isEmpty() && !line.startsWith(QLatin1Char('#')))
-                    known << line.trimmed();
-            }
-        }
-        QStringList fresh, seen;
-        for (const readability::Fault &fault : qAsConst(faults)) {
-            const QString key = fault.key();
-            seen << key;
-            if (!known.contains(key))
-                fresh << fault.line();
-        }
-        fresh.removeDuplicates();
-        for (const QString &key : qAsConst(known)) {
-            if (!seen.contains(key))
-                qInfo("readable now, to be taken off the known list: %s", qPrintable(key));
-        }
-        QVERIFY2(fresh.isEmpty(), qPrintable(QStringLiteral("%1 texts are hard to read or cut:\n%2")
-                                                 .arg(fresh.size())
-                                                 .arg(fresh.join(QLatin1Char('\n')))));
+        QVERIFY2(lines.isEmpty(), qPrintable(QStringLiteral("%1 texts are hard to read or cut:\n%2")
+                                                 .arg(lines.size())
+                                                 .arg(lines.join(QLatin1Char('\n')))));
     }
 };
 

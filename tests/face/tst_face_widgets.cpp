@@ -231,6 +231,27 @@ private slots:
 
     void cleanup() { KXFileDialog::answerHook() = nullptr; }
 
+    // A snapshot's time under its card is measured in the font the skin shows it in: a larger
+    // application font no longer cuts it short with an ellipsis.
+    void cardTimeShowsWhole()
+    {
+        const QFont appFont = QApplication::font();
+        const QString appSheet = qApp->styleSheet();
+        QFont large = appFont;
+        large.setPixelSize(18);
+        QApplication::setFont(large);
+        qApp->setStyleSheet(QStringLiteral("QWidget { font-size: 12px; }"));
+        {
+            FacePickCard card(QJsonObject(), QStringLiteral("CH4\n2026-12-15 23:59:59"));
+            auto *time = card.findChild<QLabel *>(QStringLiteral("cardDetail"));
+            QVERIFY(time);
+            QCOMPARE(time->text(), QStringLiteral("2026-12-15 23:59:59"));
+            QCOMPARE(card.checkBox()->text(), QStringLiteral("CH4"));
+        }
+        qApp->setStyleSheet(appSheet);
+        QApplication::setFont(appFont);
+    }
+
     // ---- face group picker -------------------------------------------------------------------------
 
     void groupPickerOffersGroupsInIdOrder()

@@ -19,6 +19,7 @@
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QJsonArray>
+#include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTableView>
@@ -77,6 +78,13 @@ private slots:
             if (!dialog)
                 return;
             dialog->raise();
+            // The folder is shown from its start: a long path keeps its leading "/" in view.
+            if (dialog->folderEdit()->cursorPosition() != 0 ||
+                !dialog->folderEdit()->text().startsWith(QLatin1Char('/'))) {
+                failure = QStringLiteral("the folder is not shown from its start");
+                frame->reject();
+                return;
+            }
             for (int row : rows)
                 downloadsteps::tickRow(dialog, row);
             if (dialog->model()->checkedRows() != rows) {

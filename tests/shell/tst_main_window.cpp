@@ -16,6 +16,7 @@
 #include "widgets/kx_style_sheet.h"
 
 #include <QAction>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -190,6 +191,13 @@ private slots:
         clickTile(0);
         TitleBar *bar = m_window->titleBar();
         QCOMPARE(bar->tabAt(bar->currentIndex())->number(), QString("1"));
+        // The number shows whole in the tab's 18-pixel font, whatever the skin's default size.
+        QLabel *number = bar->tabAt(bar->currentIndex())->numberLabel();
+        QVERIFY(number->isVisible());
+        QCOMPARE(number->fontInfo().pixelSize(), 18);
+        QVERIFY(number->height() >= number->fontMetrics().height());
+        QVERIFY(number->width() >= number->fontMetrics().horizontalAdvance(number->text()));
+        QVERIFY(bar->tabAt(bar->currentIndex())->rect().contains(number->geometry()));
         QTest::mouseClick(bar->tabAt(bar->currentIndex())->closeButton(), Qt::LeftButton);
         QCOMPARE(openCount("Mainview"), 0);
         QCOMPARE(bar->tabCount(), 1);

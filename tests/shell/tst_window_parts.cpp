@@ -56,11 +56,14 @@ private slots:
         QCOMPARE(window.alarmDock()->geometry(), QRect(0, 970, 1280, 30));
         QTest::mouseClick(bar->hideButton(), Qt::LeftButton);
         QCOMPARE(window.alarmDock()->geometry(), QRect(0, 770, 1280, 230));
+        // The open panel covers no page: the page area ends above it.
+        QCOMPARE(window.contentFrame()->height(), 770);
         // With the panel open and the bar 30 high the limit is 740.
         QVERIFY(!window.isPopupPlaceFree(700, 10, 50));
         QVERIFY(window.isPopupPlaceFree(600, 10, 50));
         QTest::mouseClick(bar->hideButton(), Qt::LeftButton);
         QCOMPARE(window.alarmDock()->geometry(), QRect(0, 969, 1280, 30));
+        QCOMPARE(window.contentFrame()->height(), 970);
         QVERIFY(window.isPopupPlaceFree(900, 10, 50));
 
         QSignalSpy announced(&window, &MainWindow::WebPageSizeChange);

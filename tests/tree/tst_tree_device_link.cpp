@@ -62,6 +62,27 @@ private slots:
         QCOMPARE(m_store->value("SELECT COUNT(*) FROM TChannelRight WHERE UserID = 2").toInt(), 0);
     }
 
+    // A login with the same channel numbering keeps the stored name ("old", a rename or a device's
+    // own name read earlier) from the first paint on: the device item's made-up default does not
+    // replace it, and the device item takes the stored name.
+    void storedNamesStayAtLogin()
+    {
+        DeviceIteminfo *device = m_hooks->addDevice(7, "Dev7", 2);
+        TreeDeviceLink link(m_model.get());
+        link.attach(device);
+        QSignalSpy stored(&link, &TreeDeviceLink::channelsStored);
+        device->rebuildChannels(3, 0);
+        QVERIFY(stored.wait(10000));
+        const QString base = storetest::t(1162);  // digital channels: "IP CH"
+        QCOMPARE(m_model->channelById(21)->name(), QStringLiteral("old"));
+        QCOMPARE(device->channels.value(0).name, QStringLiteral("old"));
+        QCOMPARE(childNames(*m_model, findRow(*m_model, "Dev7")),
+                 QString("old|%1_Dev7|%2_Dev7").arg(base + "2", base + "3"));
+        m_store->flush();
+        QCOMPARE(m_store->value("SELECT Name FROM TGroupChannel WHERE ID = 21").toString(),
+                 QStringLiteral("old"));
+    }
+
     void statesAndAlarmsReachTreeAndDistributor()
     {
         DeviceIteminfo *device = m_hooks->addDevice(7, "Dev7", 2);

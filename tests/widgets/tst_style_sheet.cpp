@@ -43,8 +43,8 @@ private slots:
         QTest::addColumn<QString>("contains");
         QTest::newRow("weekday") << 0 << "color:black;";
         QTest::newRow("weekend") << 1 << "color:rgb(196,0,0);";
-        QTest::newRow("selected") << 2 << "background-color: rgb(59,146,201);";
-        QTest::newRow("neighbour month") << 3 << "color:rgb(88,82,94);";
+        QTest::newRow("selected") << 2 << "background-color: rgb(36,113,163);";
+        QTest::newRow("neighbour month") << 3 << "color:rgb(56,52,62);";
     }
     void dayCellLooks()
     {
@@ -69,7 +69,7 @@ private slots:
         QTest::newRow("default") << "nobody"
                                  << "background: rgb(15,76,178);color: white;"
                                  << "background: rgb(228, 51, 51);color: white;"
-                                 << "rgb(59,146,201)" << QColor(255, 85, 0) << false << false;
+                                 << "rgb(36,113,163)" << QColor(255, 85, 0) << false << false;
         QTest::newRow("green") << "Pellam"
                                << "background: rgb(0, 180, 80);color: white;"
                                << "background: rgb(228, 51, 51);color: white;"
@@ -85,7 +85,7 @@ private slots:
         QTest::newRow("icon hidden only") << "Garrow"
                                           << "background: rgb(15,76,178);color: white;"
                                           << "background: rgb(228, 51, 51);color: white;"
-                                          << "rgb(59,146,201)" << QColor(255, 85, 0) << false << true;
+                                          << "rgb(36,113,163)" << QColor(255, 85, 0) << false << true;
     }
     void editionLooks()
     {

@@ -19,7 +19,9 @@ QString labelStyle(bool selected)
     if (config.editionFlag(EditionFlag::GreenSchemeB))
         return QStringLiteral("color: rgb(246,247,248);border-radius: 5px;padding: 5px;background-color: %1")
             .arg(selected ? QStringLiteral("#971b2f") : QStringLiteral("#BC8F8F"));
-    return selected ? QStringLiteral("color: #336ed3;") : QStringLiteral("color: #9fc3d6;");
+    // The chosen tab in a light blue that reads on the dark skin (the darker blue was under 3:1 there).
+    return selected ? QStringLiteral("color: #5ca8ff; font-weight: bold;")
+                    : QStringLiteral("color: #9fc3d6;");
 }
 
 }  // namespace

@@ -30,15 +30,19 @@ FacePickCard::FacePickCard(const QJsonObject &record, const QString &title, QWid
     // A title's first line goes beside the box, the rest below it.
     const QString first = title.section(QLatin1Char('\n'), 0, 0);
     const QString rest = title.section(QLatin1Char('\n'), 1);
-    m_check->setText(fontMetrics().elidedText(first, Qt::ElideRight, kWidth - 30));
+    // Measured in the fonts the texts are shown in (the skin's), so a time that fits is not cut.
+    m_check->ensurePolished();
+    m_check->setText(m_check->fontMetrics().elidedText(first, Qt::ElideRight, kWidth - 30));
     m_check->setToolTip(QString(title).replace(QLatin1Char('\n'), QLatin1Char(' ')));
     m_check->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     layout->addWidget(m_picture);
     layout->addWidget(m_check);
     if (!rest.isEmpty()) {
-        auto *below = new QLabel(fontMetrics().elidedText(rest, Qt::ElideRight, kWidth - 10), this);
+        auto *below = new QLabel(this);
         below->setObjectName(QStringLiteral("cardDetail"));
         below->setStyleSheet(QStringLiteral("color: #202428; border: none; background: transparent;"));
+        below->ensurePolished();
+        below->setText(below->fontMetrics().elidedText(rest, Qt::ElideRight, kWidth - 10));
         layout->addWidget(below);
     }
     layout->addStretch();

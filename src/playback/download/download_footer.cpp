@@ -64,3 +64,10 @@ QString downloadSizeText(double mib, double gibAbove, SizeForm gibForm, SizeForm
         return QString::asprintf("%02d%s", int(value), unit);
     return QString::asprintf("%0.2f%s", value, unit);
 }
+
+void showDownloadFolder(QLineEdit *edit, const QString &folder)
+{
+    edit->setText(folder);
+    edit->setCursorPosition(0);
+    edit->setToolTip(folder);
+}

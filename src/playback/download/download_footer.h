@@ -28,3 +28,7 @@ DownloadFooter addDownloadFooter(QWidget *dialog, QBoxLayout *layout);
 // forms, as the dialog shows them.
 enum class SizeForm { TwoDecimals, Whole };
 QString downloadSizeText(double mib, double gibAbove, SizeForm gibForm, SizeForm mibForm);
+
+// Shows the download folder from its start (a long path is cut at its end, never its leading "/"),
+// the whole path in the tool tip.
+void showDownloadFolder(QLineEdit *edit, const QString &folder);

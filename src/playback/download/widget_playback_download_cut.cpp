@@ -163,7 +163,7 @@ Widget_Playback_DownloadRecord_Cut::Widget_Playback_DownloadRecord_Cut(QWidget *
     for (int i = 0; i < kWindows; ++i)
         m_paths << QString();
     m_folder = Model_AppConfig::instance().videoDirectory();
-    m_pLineEditDownload->setText(m_folder);
+    showDownloadFolder(m_pLineEditDownload, m_folder);
     updateFreeSpace();
 }
 
@@ -234,7 +234,7 @@ void Widget_Playback_DownloadRecord_Cut::selectCustomDirectory()
     if (dialog.selectedFiles.isEmpty())
         return;
     m_folder = dialog.selectedFiles.first();
-    m_pLineEditDownload->setText(m_folder);
+    showDownloadFolder(m_pLineEditDownload, m_folder);
     updateFreeSpace();
 }
 

@@ -150,7 +150,7 @@ Widget_Playback_DownloadRecord_File::Widget_Playback_DownloadRecord_File(QWidget
     m_pBtnStop->setEnabled(false);
     m_pBtnDownload->setEnabled(true);
     m_folder = Model_AppConfig::instance().videoDirectory();
-    m_pLineEditDownload->setText(m_folder);
+    showDownloadFolder(m_pLineEditDownload, m_folder);
     updateFreeSpace();
 }
 
@@ -241,7 +241,7 @@ void Widget_Playback_DownloadRecord_File::selectCustomDirectory()
     if (dialog.selectedFiles.isEmpty())
         return;
     m_folder = dialog.selectedFiles.first();
-    m_pLineEditDownload->setText(m_folder);
+    showDownloadFolder(m_pLineEditDownload, m_folder);
     updateFreeSpace();
 }
 
