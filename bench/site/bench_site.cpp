@@ -356,10 +356,18 @@ void quitThroughTitleBar(MainWindow *window)
     click(window->titleBar()->closeButton());
 }
 
+// The main window has finished starting, shows, and the splash screen is gone (its end serves events
+// while it waits for the window to be exposed: the measures start once the session's own loop runs).
 bool mainWindowReady()
 {
     MainWindow *window = MainWindow::firstMainWindow();
-    return window && window->isStartupFinished() && window->isVisible();
+    if (!window || !window->isStartupFinished() || !window->isVisible())
+        return false;
+    for (QWidget *top : QApplication::topLevelWidgets()) {
+        if (top->isVisible() && top->inherits("QSplashScreen"))
+            return false;
+    }
+    return true;
 }
 
 // What main does before the session: names, brand, settings file, database, language, device
