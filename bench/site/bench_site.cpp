@@ -488,7 +488,11 @@ protected:
         QElapsedTimer took;
         took.start();
         const int type = int(event->type());
-        const QString receiver = QString::fromLatin1(watched->metaObject()->className());
+        // A timer is named by its owner, whose slot it runs.
+        QString receiver = QString::fromLatin1(watched->metaObject()->className());
+        if (watched->parent())
+            receiver +=
+                QStringLiteral(" of ") + QString::fromLatin1(watched->parent()->metaObject()->className());
         ++m_depth;
         QCoreApplication::instance()->notify(watched, event);
         --m_depth;
