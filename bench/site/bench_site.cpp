@@ -1,47 +1,73 @@
-// A site of N devices x M channels through the client's own start-up: the shared models and the
-// loading chain of account mode up to the start-up event and the channel tree shown; then the tree
-// filter as the live page runs it (one search per keystroke of a name typed and erased again), and a
-// storm of channel alarms through the device items' signals at a fixed rate. Prints the start-up
-// time, the peak memory, the filter per keystroke (median and worst), the GUI thread's worst stall
-// during the storm and the alarm-log rows on disk 5 s after the storm ended.
+// A site of N devices x M channels through the client's own start-up, as a person starts it: what
+// main does before the session (names, settings file, database, language, device libraries), a first
+// start that answers the first-run wizard and quits, the site written into the user database, then a
+// second start whose login is typed into the login dialog and whose main window comes up with the site
+// loaded (splash screen, loading chain, start-up wait, live page). In that window it measures the
+// client idle, the live page's tree filter typed into its search box (one search per keystroke), and a
+// storm of channel alarms through the device items at a fixed rate; then it quits through the title
+// bar. Prints the start-up to the shown main window, the peak memory over start-up, filter and storm,
+// the CPU the idle client takes, the filter per keystroke (median and worst), the GUI thread's worst
+// stall during the storm and the alarm-log rows on disk 5 s after the storm ended.
 //
-//   bench_site [--devices N] [--channels N] [--storm-seconds S] [--rate R] [--schema FILE]
+//   bench_site [--devices N] [--channels N] [--storm-seconds S] [--rate R] [--idle-seconds S]
 
 #include "alarms/alarm_tablemodel.h"
+#include "app/app_install.h"
+#include "app/language_text_table.h"
+#include "app/model_app_config.h"
 #include "app/model_service_locator.h"
 #include "database/data_base_wrap.h"
-#include "database/kx_user.h"
+#include "database/kx_data_base.h"
 #include "device/alarm_cache.h"
 #include "device/device_iteminfo.h"
 #include "device/kx_dev_param_wrap.h"
 #include "devicemgmt/kx_equipment_model.h"
-#include "shell/shell_main.h"
-#include "startup/startup_loader.h"
-#include "startup/startup_services.h"
+#include "liveview/page/kx_preview.h"
 #include "liveview/panes/preview_tree.h"
-#include "tree/kx_tree_delegates.h"
+#include "logs/device_log_names.h"
+#include "shell/main_window.h"
+#include "shell/page_registry.h"
+#include "shell/shell_services.h"
+#include "shell/title_bar.h"
+#include "startup/client_session.h"
 #include "tree/kx_tree_model.h"
 #include "tree/kx_tree_model_proxy.h"
-#include "widgets/model_msg_helper.h"
+#include "users/widget_super_user_register.h"
+#include "users/widget_user_login.h"
+#include "widgets/dialog_base.h"
+#include "widgets/kx_combo_box.h"
+#include "widgets/kx_style_sheet.h"
+#include "widgets/ss_tool_button.h"
+#include "widgets/widget_confirm_box.h"
 #include "world_control.h"
+#include "kxnet.h"
+#include "kxonvif.h"
+#include "kxplay.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSettings>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTextStream>
 #include <QTimer>
 #include <QUuid>
 
 #include <algorithm>
-#include <malloc.h>
 #include <cstdio>
+#include <functional>
+#include <malloc.h>
 #include <memory>
+#include <unistd.h>
 
 namespace {
 
@@ -49,6 +75,12 @@ struct Sizes {
     int devices = 1000;
     int channels = 16;
 };
+
+QTextStream &out()
+{
+    static QTextStream stream(stdout);
+    return stream;
+}
 
 // Peak (VmHWM) or current (VmRSS) resident set of the process in MiB.
 long residentMiB(const char *field)
@@ -63,12 +95,67 @@ long residentMiB(const char *field)
     return -1;
 }
 
-// Bytes the allocator has handed out and not taken back, in MiB (shared libraries and freed pages the
-// allocator keeps are not in it).
+// Bytes the allocator has handed out and not taken back, in MiB.
 long heapMiB()
 {
     const struct mallinfo2 info = mallinfo2();
     return long((info.uordblks + info.hblkhd) / (1024 * 1024));
+}
+
+// CPU time (user and system) in ms of the process, or of its GUI thread (the process's first one).
+qint64 cpuMs(bool guiThreadOnly)
+{
+    QFile stat(guiThreadOnly ? QStringLiteral("/proc/self/task/%1/stat").arg(getpid())
+                             : QStringLiteral("/proc/self/stat"));
+    if (!stat.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray text = stat.readAll();
+    // The fields after the command's closing parenthesis: state is the first, utime the 12th.
+    const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+    if (fields.size() < 13)
+        return -1;
+    const qint64 ticks = fields.at(11).toLongLong() + fields.at(12).toLongLong();
+    return ticks * 1000 / sysconf(_SC_CLK_TCK);
+}
+
+// The machine's busy share beside this process: the load average and, for the cores this process may
+// run on, the share of their time that was not idle (all processes) over a span.
+struct CoreLoad {
+    qint64 busy = 0;
+    qint64 total = 0;
+};
+
+CoreLoad coreLoad()
+{
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    sched_getaffinity(0, sizeof allowed, &allowed);
+    CoreLoad load;
+    QFile stat(QStringLiteral("/proc/stat"));
+    if (!stat.open(QIODevice::ReadOnly))
+        return load;
+    for (const QByteArray &line : stat.readAll().split('\n')) {
+        if (!line.startsWith("cpu") || line.startsWith("cpu "))
+            continue;
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        const int core = fields.at(0).mid(3).toInt();
+        if (!CPU_ISSET(core, &allowed) || fields.size() < 8)
+            continue;
+        qint64 all = 0;
+        for (int i = 1; i < fields.size(); ++i)
+            all += fields.at(i).toLongLong();
+        const qint64 idle = fields.at(4).toLongLong() + fields.at(5).toLongLong();
+        load.busy += all - idle;
+        load.total += all;
+    }
+    return load;
+}
+
+QString loadAverage()
+{
+    QFile file(QStringLiteral("/proc/loadavg"));
+    return file.open(QIODevice::ReadOnly) ? QString::fromLatin1(file.readAll()).section(' ', 0, 2)
+                                          : QStringLiteral("?");
 }
 
 // Prepared once, run for every row.
@@ -102,7 +189,6 @@ bool fill(const QString &path, const Sizes &sizes)
         if (!db.open())
             return false;
         QSqlQuery(db).exec(QStringLiteral("BEGIN"));
-        QSqlQuery(db).exec(QStringLiteral("INSERT INTO TUser(ID, Name, Type) VALUES(1, 'admin', 0)"));
         Inserter group(db, QStringLiteral("INSERT INTO TGroup(ID, Name, parentID) VALUES(?, ?, 1)"));
         Inserter device(db, QStringLiteral("INSERT INTO TDevice(ID, Name, Address, Port, User, Password, "
                                            "ChannelNum, GroupID) VALUES(?, ?, ?, 9000, ?, ?, ?, ?)"));
@@ -154,20 +240,213 @@ int alarmRowsOnDisk(const QString &path)
     return rows;
 }
 
-// Stands in for the main window: notes the start-up event.
-class StartupWindow : public QObject {
+// Serves events until the condition holds or the bound passed. Each turn waits for the next event (a
+// 5 ms timer wakes it), so the bench's own waiting takes no CPU from the client.
+bool serveUntil(const std::function<bool()> &done, int boundMs)
+{
+    QElapsedTimer timer;
+    timer.start();
+    QTimer wake;
+    wake.start(5);
+    while (!done() && timer.elapsed() < boundMs)
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    return done();
+}
+
+// Runs action once a modal dialog whose body is a T shows (polled every 20 ms, bounded).
+template <class T>
+void whenModal(std::function<void(T *)> action, int timeoutMs = 120000)
+{
+    auto *timer = new QTimer(qApp);
+    auto clock = std::make_shared<QElapsedTimer>();
+    clock->start();
+    QObject::connect(timer, &QTimer::timeout, [timer, clock, action, timeoutMs] {
+        QWidget *modal = QApplication::activeModalWidget();
+        T *body = modal ? modal->findChild<T *>() : nullptr;
+        if (!body && !clock->hasExpired(timeoutMs))
+            return;
+        timer->stop();
+        timer->deleteLater();
+        if (body)
+            action(body);
+    });
+    timer->start(20);
+}
+
+// Runs action once on the event loop as soon as ready() holds (polled every 5 ms, bounded).
+void whenReady(std::function<bool()> ready, std::function<void()> action, int timeoutMs = 600000)
+{
+    auto *timer = new QTimer(qApp);
+    auto clock = std::make_shared<QElapsedTimer>();
+    clock->start();
+    QObject::connect(timer, &QTimer::timeout, [=] {
+        if (!ready() && !clock->hasExpired(timeoutMs))
+            return;
+        timer->stop();
+        timer->deleteLater();
+        if (ready())
+            action();
+    });
+    timer->start(5);
+}
+
+template <class T>
+T *formChild(QObject *root, const QString &name)
+{
+    if (T *w = root->findChild<T *>(name))
+        return w;
+    for (T *w : root->findChildren<T *>()) {
+        if (w->property("formName").toString() == name)
+            return w;
+    }
+    return nullptr;
+}
+
+void typeInto(QLineEdit *edit, const QString &text)
+{
+    if (!edit)
+        return;
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_Backspace);
+    QTest::keyClicks(edit, text);
+}
+
+void click(QWidget *widget)
+{
+    if (widget)
+        QTest::mouseClick(widget, Qt::LeftButton);
+}
+
+const QString kAdminPassword = QStringLiteral("Admin-Pw1");
+
+// The login dialog answered as a person does: name, password, Return. loggedInMs gets the clock's
+// time once the dialog took the Return.
+void answerLogin(const QElapsedTimer *clock = nullptr, qint64 *typedMs = nullptr)
+{
+    whenModal<Widget_UserLogin>([clock, typedMs](Widget_UserLogin *dialog) {
+        auto *name = formChild<KXComboBox>(dialog, QStringLiteral("m_EdtAccountName"));
+        typeInto(name ? name->lineEdit() : nullptr, QStringLiteral("admin"));
+        auto *password = formChild<QLineEdit>(dialog, QStringLiteral("m_EdtAccountPwd"));
+        typeInto(password, kAdminPassword);
+        if (clock && typedMs)
+            *typedMs = clock->elapsed();
+        QTest::keyClick(password, Qt::Key_Return);
+    });
+}
+
+// The first-run wizard answered with the administrator's password and security answers, then the login.
+void answerWizardAndLogin()
+{
+    whenModal<Widget_SuperUser_register>([](Widget_SuperUser_register *w) {
+        typeInto(formChild<QLineEdit>(w, QStringLiteral("m_pEdtPwd")), kAdminPassword);
+        typeInto(formChild<QLineEdit>(w, QStringLiteral("m_pEdtPwdConfirm")), kAdminPassword);
+        click(formChild<QPushButton>(w, QStringLiteral("m_pBtnNext")));
+        typeInto(formChild<QLineEdit>(w, QStringLiteral("m_pEdtAnswer1")), QStringLiteral("Blue"));
+        typeInto(formChild<QLineEdit>(w, QStringLiteral("m_pEdtAnswer2")), QStringLiteral("Rex"));
+        click(formChild<QPushButton>(w, QStringLiteral("m_pBtnFinish")));
+        answerLogin();
+    });
+}
+
+// Closes the main window with its title bar's close button and confirms.
+void quitThroughTitleBar(MainWindow *window)
+{
+    whenModal<Widget_ConfirmBox>([](Widget_ConfirmBox *box) { click(box->yesButton()); });
+    click(window->titleBar()->closeButton());
+}
+
+// The main window has finished starting, shows, and the splash screen is gone (its end serves events
+// while it waits for the window to be exposed: the measures start once the session's own loop runs).
+bool mainWindowReady()
+{
+    MainWindow *window = MainWindow::firstMainWindow();
+    if (!window || !window->isStartupFinished() || !window->isVisible())
+        return false;
+    for (QWidget *top : QApplication::topLevelWidgets()) {
+        if (top->isVisible() && top->inherits("QSplashScreen"))
+            return false;
+    }
+    return true;
+}
+
+// What main does before the session: names, brand, settings file, database, language, device
+// libraries (once), the skin's style sheet. The user database's path, or empty when the installation
+// failed.
+QString prepareProcess(const QString &stage)
+{
+    appBaseName() = QStringLiteral("kxclient");
+    settingsAppName() = QStringLiteral("kxclient/kxclient");
+    statusConfigName() = QStringLiteral("kxclient/statusConfig");
+    if (companyName().isEmpty())
+        companyName() = QStringLiteral("quorvane");
+    Model_AppConfig &config = Model_AppConfig::instance();
+    config.applyBrand(companyName(), QStringLiteral("1.0.0"), false, true);
+    InstallPaths paths = installPaths();
+    paths.seedSettings = stage + QStringLiteral("/default.ini");
+    paths.seedDatabase = stage + QStringLiteral("/default.db");
+    if (!installSettingsFile(paths, QStringLiteral("1.0.0")))
+        return QString();
+    Model_AppConfig::sync();
+    if (!installDatabase(paths))
+        return QString();
+    kxDataBase::setDefaultDatabasePath(paths.userDatabase);
+    const uint languageBit = config.readUIntSetting(AppSetting::LanguageCurrent);
+    const LanguageChoice language = languageChoice(languageBit, config);
+    config.languageCode = language.code;
+    QString languagePath = stage + language.file;
+    if (!QFileInfo::exists(languagePath))
+        languagePath = stage + languageChoice(languageBit).file;
+    loadLanguageTable(languagePath);
+    fillAlarmTypeNames();
+    static bool librariesStarted = false;
+    if (!librariesStarted) {
+        KXNetInit();
+        KXPlayInitPlayLib(4, 0, 0);
+        KXOnvifInit();
+        kxshell::deviceLibrariesInitialised();
+        librariesStarted = true;
+    }
+    // A second start in this process gets a fresh SQL worker, as a new process would.
+    DataBaseWrap::setInstance(new DataBaseWrap);
+    KXStyleSheet::applyApplicationStyleSheet();
+    return paths.userDatabase;
+}
+
+int runClient()
+{
+    kxstartup::SessionSetup session;
+    session.registerPages = kxRegisterFeaturePages;
+    return kxstartup::runSession(session);
+}
+
+// Notes the first paint of the main window once its start-up has finished.
+class ShownProbe : public QObject {
 public:
-    bool loaded = false;
+    explicit ShownProbe(const QElapsedTimer &clock) : m_clock(clock) {}
+    qint64 shownMs = -1;
+    qint64 startupEventMs = -1;
 
 protected:
-    void customEvent(QEvent *event) override
+    bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (int(event->type()) == 1039)
-            loaded = true;
+        const int type = int(event->type());
+        if (type == 1039 && startupEventMs < 0 && qobject_cast<MainWindow *>(watched))
+            startupEventMs = m_clock.elapsed();
+        if (type == QEvent::Paint && shownMs < 0 && watched->isWidgetType()) {
+            auto *widget = static_cast<QWidget *>(watched);
+            auto *window = qobject_cast<MainWindow *>(widget->window());
+            if (window && window->isStartupFinished() && window->isVisible())
+                shownMs = m_clock.elapsed();
+        }
+        return QObject::eventFilter(watched, event);
     }
+
+private:
+    const QElapsedTimer &m_clock;
 };
 
-// Notes when its widget was painted.
+// Notes when the view was painted.
 class PaintProbe : public QObject {
 public:
     int paints = 0;
@@ -181,53 +460,25 @@ protected:
     }
 };
 
-// Notes when each result event of the loading chain reaches the loader and when its step ended.
-class ChainProbe : public QObject {
-public:
-    explicit ChainProbe(const QElapsedTimer &clock) : m_clock(clock) {}
-    QStringList steps;
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        const int type = int(event->type());
-        if (type >= 1030 && type <= 1049) {
-            const qint64 arrived = m_clock.elapsed();
-            watched->removeEventFilter(this);
-            QCoreApplication::sendEvent(watched, event);
-            watched->installEventFilter(this);
-            steps << QStringLiteral(
-                         "%1 at %2 ms (its step %3 ms, then %4 MiB resident, %5 MiB heap, peak %6 MiB)")
-                         .arg(type)
-                         .arg(arrived)
-                         .arg(m_clock.elapsed() - arrived)
-                         .arg(residentMiB("VmRSS:"))
-                         .arg(heapMiB())
-                         .arg(residentMiB("VmHWM:"));
-            return true;
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    const QElapsedTimer &m_clock;
-};
-
-// Serves events until the condition holds or the bound passed.
-bool serveUntil(const std::function<bool()> &done, int boundMs)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done() && timer.elapsed() < boundMs)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
-    return done();
-}
-
-// With KX_BENCH_SLOW set: the events of the GUI thread that took longer than 2 ms (type, receiver's
-// class, time), noted per keystroke.
+// With KX_BENCH_SLOW set: the events of the GUI thread that took longer than the bound (type,
+// receiver's class, time), the slowest first.
 class SlowEvents : public QObject {
 public:
-    QStringList seen;
+    explicit SlowEvents(qint64 boundNs) : m_boundNs(boundNs) {}
+    QList<QPair<qint64, QString>> seen;
+
+    QString worst(int count) const
+    {
+        QList<QPair<qint64, QString>> sorted = seen;
+        std::sort(sorted.begin(), sorted.end(),
+                  [](const auto &a, const auto &b) { return a.first > b.first; });
+        QStringList texts;
+        for (int i = 0; i < sorted.size() && i < count; ++i)
+            texts << QStringLiteral("%1 %2 ms")
+                         .arg(sorted.at(i).second)
+                         .arg(double(sorted.at(i).first) / 1e6, 0, 'f', 1);
+        return texts.join(QStringLiteral(", "));
+    }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
@@ -236,18 +487,22 @@ protected:
             return false;
         QElapsedTimer took;
         took.start();
+        const int type = int(event->type());
+        // A timer is named by its owner, whose slot it runs.
+        QString receiver = QString::fromLatin1(watched->metaObject()->className());
+        if (watched->parent())
+            receiver +=
+                QStringLiteral(" of ") + QString::fromLatin1(watched->parent()->metaObject()->className());
         ++m_depth;
         QCoreApplication::instance()->notify(watched, event);
         --m_depth;
-        if (took.nsecsElapsed() > 2000000)
-            seen << QStringLiteral("%1 %2 %3 ms")
-                        .arg(int(event->type()))
-                        .arg(QString::fromLatin1(watched->metaObject()->className()))
-                        .arg(double(took.nsecsElapsed()) / 1e6, 0, 'f', 1);
+        if (took.nsecsElapsed() > m_boundNs)
+            seen << qMakePair(took.nsecsElapsed(), QStringLiteral("%1 %2").arg(type).arg(receiver));
         return true;
     }
 
 private:
+    qint64 m_boundNs;
     int m_depth = 0;
 };
 
@@ -260,20 +515,26 @@ public:
         m_timer.setInterval(5);
         connect(&m_timer, &QTimer::timeout, this, [this] {
             const qint64 now = m_clock.nsecsElapsed();
-            if (m_last >= 0)
-                worstMs = qMax(worstMs, double(now - m_last) / 1e6 - 5.0);
+            if (m_last >= 0) {
+                const double gap = double(now - m_last) / 1e6 - 5.0;
+                worstMs = qMax(worstMs, gap);
+                if (gap > 50)
+                    ++over50;
+            }
             m_last = now;
         });
     }
     void start()
     {
         worstMs = 0;
+        over50 = 0;
         m_last = -1;
         m_clock.start();
         m_timer.start();
     }
     void stop() { m_timer.stop(); }
     double worstMs = 0;
+    int over50 = 0;
 
 private:
     QTimer m_timer;
@@ -281,209 +542,123 @@ private:
     qint64 m_last = -1;
 };
 
-}  // namespace
-
-int main(int argc, char **argv)
-{
-    QApplication app(argc, argv);
-    Model_MsgHelper notices;
-    QCommandLineParser parser;
-    parser.addOptions({{"devices", "devices", "n", "1000"},
-                       {"channels", "channels per device", "n", "16"},
-                       {"storm-seconds", "length of the alarm storm", "s", "60"},
-                       {"rate", "alarms per second in the storm", "n", "1000"},
-                       {"schema", "database built from the schema", "file"}});
-    parser.addHelpOption();
-    parser.process(app);
+struct Options {
     Sizes sizes;
-    sizes.devices = qMax(1, parser.value("devices").toInt());
-    sizes.channels = qMax(1, parser.value("channels").toInt());
-    const int stormSeconds = qMax(1, parser.value("storm-seconds").toInt());
-    const int rate = qMax(100, parser.value("rate").toInt());
-    QString schema = parser.value("schema");
-    if (schema.isEmpty())
-        schema = QCoreApplication::applicationDirPath() + "/../../stage/default.db";
+    int stormSeconds = 60;
+    int rate = 1000;
+    int idleSeconds = 10;
+};
 
-    QTextStream out(stdout);
-    const long atStart = residentMiB("VmRSS:");
-    QTemporaryDir dir;
-    const QString path = dir.filePath("site.db");
-    if (!QFile::copy(schema, path)) {
-        out << "no schema database at " << schema << "\n";
-        return 1;
-    }
-    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
-    QElapsedTimer clock;
-    clock.start();
-    if (!fill(path, sizes))
-        return 1;
-    out << QStringLiteral("site: %1 devices x %2 channels (%3 channels, database filled in %4 s)\n")
-               .arg(sizes.devices)
-               .arg(sizes.channels)
-               .arg(sizes.devices * sizes.channels)
-               .arg(clock.elapsed() / 1000.0, 0, 'f', 1);
-    const long before = residentMiB("VmRSS:");
-    const long heapBefore = heapMiB();
-    const long anonBefore = residentMiB("RssAnon:");
-    const long filesBefore = residentMiB("RssFile:");
-    out << QStringLiteral(
-               "memory before the start-up: %1 MiB resident (%2 MiB when the benchmark began, "
-               "before filling the database), %3 MiB heap\n")
-               .arg(before)
-               .arg(atStart)
-               .arg(heapBefore);
-    out.flush();
+// The measures in the shown main window: the idle client, the filter, the storm. Ends with the quit.
+void measureInWindow(const Options &options, const QString &databasePath)
+{
+    MainWindow *window = MainWindow::firstMainWindow();
+    QTextStream &text = out();
+    text << QStringLiteral("memory with the window shown: peak %1 MiB, now %2 MiB, heap %3 MiB\n")
+                .arg(residentMiB("VmHWM:"))
+                .arg(residentMiB("VmRSS:"))
+                .arg(heapMiB());
+    text.flush();
 
-    KXUser admin;
-    admin.ID = 1;
-    admin.Type = 0;
-    Model_ServiceLocator::setCurrentUser(&admin);
-    auto wrap = std::make_unique<DataBaseWrap>(path, DataBaseWrap::kBatchIntervalMs);
-    DataBaseWrap::setInstance(wrap.get());
-    wrap->sendCallback([](QSqlQuery *, bool) {});
+    // The simulated devices' world is read on the first device login, which the start-up has put on
+    // a timer; it stands in for the devices and is no part of the client: read it before the
+    // measures, which it would otherwise hold up once.
+    kxsim::WorldControl::instance().ensureLoaded();
 
-    // ---- start-up: the shared models and the loading chain, then the tree shown ----
-    auto *services = new QObject;
-    StartupWindow window;
-    // The live page's channel tree: its view, proxy (mode 1) and delegate.
-    PreviewTree view;
-    PaintProbe painted;
-    view.viewport()->installEventFilter(&painted);
-    view.resize(320, 800);
-    clock.restart();
-    kxstartup::createSharedModels(services);
-    ChainProbe chain(clock);
-    if (auto *loader = Model_ServiceLocator::service<StartupLoader>())
-        loader->installEventFilter(&chain);
-    const qint64 modelsMs = clock.elapsed();
-    kxshell::startupLoader()(&window);
-    if (!serveUntil([&] { return window.loaded; }, 600000)) {
-        out << "the start-up event did not come\n";
-        return 1;
-    }
-    const qint64 chainMs = clock.elapsed();
-    kxTreeModel *tree = kxTreeModel::instance();
-    kxTreeModelProxy proxy(true);
-    proxy.setMode(1);
-    proxy.setSourceModel(tree);
-    proxy.setDynamicSortFilter(true);
-    view.setProxyModel(&proxy);
-    view.setItemDelegate(new KXPreviewModelDelege(&view));
-    view.show();
-    serveUntil([&] { return painted.paints > 0; }, 60000);
-    const qint64 startupMs = clock.elapsed();
-    out << QStringLiteral(
-               "start-up to the shown tree: %1 ms (loading chain to the start-up event %2 ms); "
-               "%3 tree items\n")
-               .arg(startupMs)
-               .arg(chainMs)
-               .arg(tree ? tree->channelMap().size() + tree->allGroups().size() : 0);
-    out << QStringLiteral("  shared models made in %1 ms; chain events: %2\n")
-               .arg(modelsMs)
-               .arg(chain.steps.join(QStringLiteral(", ")));
-    out << QStringLiteral(
-               "memory: peak %1 MiB, now %2 MiB (%3 MiB before the start-up); heap %4 MiB "
-               "(%5 MiB before the start-up); resident now: %6 MiB anonymous, %7 MiB of files (%8 "
-               "and %9 MiB before the start-up)\n")
-               .arg(residentMiB("VmHWM:"))
-               .arg(residentMiB("VmRSS:"))
-               .arg(before)
-               .arg(heapMiB())
-               .arg(heapBefore)
-               .arg(residentMiB("RssAnon:"))
-               .arg(residentMiB("RssFile:"))
-               .arg(anonBefore)
-               .arg(filesBefore);
-    out.flush();
-
-    // The simulated devices' world is read on the first device login, which the start-up has put
-    // on a timer; it stands in for the devices and is no part of the client: read it before the
-    // searches, which it would otherwise hold up once by 25 to 35 ms.
+    // ---- the client idle: nothing happens but what the client does on its own ----
     {
-        QElapsedTimer world;
-        world.start();
-        kxsim::WorldControl::instance().ensureLoaded();
-        out << QStringLiteral("simulated devices' world read in %1 ms\n").arg(world.elapsed());
+        auto *devices = Model_ServiceLocator::service<KXEquipmentModel>();
+        const bool loginsQueued = devices && devices->loginQueueRunning();
+        serveUntil([] { return false; }, 2000);
+        const CoreLoad coresBefore = coreLoad();
+        const qint64 processBefore = cpuMs(false);
+        const qint64 guiBefore = cpuMs(true);
+        QElapsedTimer idle;
+        idle.start();
+        serveUntil([] { return false; }, options.idleSeconds * 1000);
+        const double seconds = double(idle.elapsed()) / 1000.0;
+        const CoreLoad coresAfter = coreLoad();
+        const double coresBusy = coresAfter.total > coresBefore.total
+                                     ? 100.0 * double(coresAfter.busy - coresBefore.busy) /
+                                           double(coresAfter.total - coresBefore.total)
+                                     : -1;
+        text << QStringLiteral(
+                    "idle client over %1 s: %2 % of a core (GUI thread %3 %); the cores it may run on "
+                    "were %4 % busy meanwhile (all processes); load average %5; the login queue of the "
+                    "unreachable devices %6\n")
+                    .arg(seconds, 0, 'f', 1)
+                    .arg(double(cpuMs(false) - processBefore) / seconds / 10.0, 0, 'f', 1)
+                    .arg(double(cpuMs(true) - guiBefore) / seconds / 10.0, 0, 'f', 1)
+                    .arg(coresBusy, 0, 'f', 1)
+                    .arg(loadAverage())
+                    .arg(loginsQueued ? QStringLiteral("running") : QStringLiteral("done"));
+        text.flush();
     }
 
-    // ---- the filter: one search per keystroke, as the live page runs it ----
-    const QString typed = QStringLiteral("Camera %1-%2").arg(qMax(1, sizes.devices * 3 / 4)).arg(1);
-    QStringList searches;
-    for (int i = 1; i <= typed.size(); ++i)
-        searches << typed.left(i);
-    for (int i = typed.size() - 1; i >= 0; --i)
-        searches << typed.left(i);
-    QList<double> filterMs;
-    QString worstText;
-    double worst = -1;
-    SlowEvents slow;
-    if (qEnvironmentVariableIsSet("KX_BENCH_SLOW"))
-        qApp->installEventFilter(&slow);
-    for (const QString &text : qAsConst(searches)) {
-        slow.seen.clear();
-        const int paintsBefore = painted.paints;
-        QElapsedTimer keystroke;
-        keystroke.start();
-        proxy.searchAndExpand(&view, kxTreeModelProxy::searchPattern(text));
-        const double searchedMs = double(keystroke.nsecsElapsed()) / 1e6;
-        // A search that changed nothing in the view paints nothing.
-        view.viewport()->update();
-        serveUntil([&] { return painted.paints > paintsBefore; }, 60000);
-        const double ms = double(keystroke.nsecsElapsed()) / 1e6;
-        if (qEnvironmentVariableIsSet("KX_BENCH_STEPS"))
-            out << QStringLiteral("  \"%1\": searched in %2 ms, shown %3 ms later\n")
-                       .arg(text)
-                       .arg(searchedMs, 0, 'f', 1)
-                       .arg(ms - searchedMs, 0, 'f', 1)
-                << (slow.seen.isEmpty() ? QString()
-                                        : QStringLiteral("    slow events: ") + slow.seen.join(", ") + "\n");
-        filterMs << ms;
-        if (ms > worst) {
-            worst = ms;
-            worstText = text;
-        }
+    // ---- the filter: the live page's search box, one search per keystroke ----
+    auto *live = qobject_cast<KXPreview *>(window->findPage(QStringLiteral("Mainview")));
+    auto *edit = live ? live->findChild<QLineEdit *>(QStringLiteral("m_FilterEdit")) : nullptr;
+    PreviewTree *view = live ? live->groupTree() : nullptr;
+    if (edit && view && live->isVisible()) {
+        PaintProbe painted;
+        view->viewport()->installEventFilter(&painted);
+        const QString typed =
+            QStringLiteral("Camera %1-%2").arg(qMax(1, options.sizes.devices * 3 / 4)).arg(1);
+        QList<double> filterMs;
+        QString worstText;
+        double worst = -1;
+        const auto keystroke = [&](int key, const QString &character) {
+            const int paintsBefore = painted.paints;
+            QElapsedTimer took;
+            took.start();
+            if (character.isEmpty())
+                QTest::keyClick(edit, Qt::Key(key));
+            else
+                QTest::keyClicks(edit, character);
+            QTest::keyClick(edit, Qt::Key_Return);
+            // A search that changed nothing in the view paints nothing.
+            view->viewport()->update();
+            serveUntil([&] { return painted.paints > paintsBefore; }, 60000);
+            const double ms = double(took.nsecsElapsed()) / 1e6;
+            filterMs << ms;
+            if (ms > worst) {
+                worst = ms;
+                worstText = edit->text();
+            }
+            if (qEnvironmentVariableIsSet("KX_BENCH_STEPS"))
+                text << QStringLiteral("  \"%1\": %2 ms\n").arg(edit->text()).arg(ms, 0, 'f', 1);
+        };
+        edit->setFocus();
+        for (const QChar c : typed)
+            keystroke(0, QString(c));
+        for (int i = 0; i < typed.size(); ++i)
+            keystroke(Qt::Key_Backspace, QString());
+        view->viewport()->removeEventFilter(&painted);
+        // The last search (empty) opens the groups in slices: they are done before the storm.
+        serveUntil([] { return false; }, 3000);
+        std::sort(filterMs.begin(), filterMs.end());
+        text << QStringLiteral(
+                    "tree filter per keystroke (the live page's search box, %1 searches typing and "
+                    "erasing \"%2\"): median %3 ms, worst %4 ms (\"%5\"); peak memory %6 MiB\n")
+                    .arg(filterMs.size())
+                    .arg(typed)
+                    .arg(filterMs.at(filterMs.size() / 2), 0, 'f', 1)
+                    .arg(worst, 0, 'f', 1)
+                    .arg(worstText)
+                    .arg(residentMiB("VmHWM:"));
+    } else {
+        text << "the live page with its search box is not shown: no filter measured\n";
     }
-    qApp->removeEventFilter(&slow);
-    std::sort(filterMs.begin(), filterMs.end());
-    out << QStringLiteral(
-               "tree filter per keystroke (%1 searches typing and erasing \"%2\"): median %3 ms, "
-               "worst %4 ms (\"%5\")\n")
-               .arg(filterMs.size())
-               .arg(typed)
-               .arg(filterMs.at(filterMs.size() / 2), 0, 'f', 1)
-               .arg(worst, 0, 'f', 1)
-               .arg(worstText);
-    out.flush();
-
-    // ---- the view opening every group after a search that shows every channel ----
-    {
-        proxy.searchAndExpand(&view, kxTreeModelProxy::searchPattern(typed));
-        serveUntil([&] { return !proxy.expanding(); }, 60000);
-        StallProbe opening;
-        opening.start();
-        QElapsedTimer took;
-        took.start();
-        proxy.searchAndExpand(&view, kxTreeModelProxy::searchPattern(QString()));
-        const bool done = serveUntil([&] { return !proxy.expanding(); }, 60000);
-        const qint64 openedMs = took.elapsed();
-        serveUntil([] { return false; }, 100);
-        opening.stop();
-        out << QStringLiteral(
-                   "every group opened after a search showing every channel: %1 ms%2; GUI "
-                   "thread's worst stall meanwhile %3 ms\n")
-                   .arg(openedMs)
-                   .arg(done ? QString() : QStringLiteral(" (not finished)"))
-                   .arg(opening.worstMs, 0, 'f', 1);
-        out.flush();
-    }
+    text.flush();
 
     // ---- the storm: channel alarms through the device items, as the device layer hands them over ----
     auto *devices = Model_ServiceLocator::service<KXEquipmentModel>();
     QList<DeviceIteminfo *> items = devices ? devices->devices() : QList<DeviceIteminfo *>();
+    const int channels = options.sizes.channels;
     for (DeviceIteminfo *item : qAsConst(items)) {
         // As after a login: the device names its channels.
         item->channels.clear();
-        for (int c = 0; c < sizes.channels; ++c) {
+        for (int c = 0; c < channels; ++c) {
             DevChannelInfo info;
             info.number = c;
             info.name = QStringLiteral("Camera %1").arg(c + 1);
@@ -501,24 +676,31 @@ int main(int argc, char **argv)
                              if (record->state == 0)
                                  ++staleEnds;
                          });
-    const int rowsBefore = alarmRowsOnDisk(path);
+    const int rowsBefore = alarmRowsOnDisk(databasePath);
+    const long heapBeforeStorm = heapMiB();
+    const long residentBeforeStorm = residentMiB("VmRSS:");
+    SlowEvents slow(10000000);
+    if (qEnvironmentVariableIsSet("KX_BENCH_SLOW"))
+        qApp->installEventFilter(&slow);
     StallProbe stall;
     QTimer storm;
     storm.setTimerType(Qt::PreciseTimer);
     storm.setInterval(10);
     int sent = 0;
-    const int total = rate * stormSeconds;
+    int sentEnds = 0;
+    const int total = options.rate * options.stormSeconds;
     QElapsedTimer stormClock;
     QObject::connect(&storm, &QTimer::timeout, [&] {
         // Catches up with the rate: as many alarms as the elapsed time asks for.
-        const int due = qMin(total, int(stormClock.elapsed() * rate / 1000));
+        const int due = qMin(total, int(stormClock.elapsed() * options.rate / 1000));
         const DateTime now = packAlarmTime(QDateTime::currentDateTime());
         for (; sent < due && !items.isEmpty(); ++sent) {
             DeviceIteminfo *item = items.at(sent % items.size());
-            const int channel = (sent / items.size()) % sizes.channels;
+            const int channel = (sent / items.size()) % channels;
             // Starts, then ends on the next round over the same channel.
-            const int state = (sent / (items.size() * sizes.channels)) % 2 == 0 ? 1 : 0;
+            const int state = (sent / (items.size() * channels)) % 2 == 0 ? 1 : 0;
             item->addChAlaram(qulonglong(channel), 191, state, now);
+            sentEnds += state == 0 ? 1 : 0;
             // The preview alarm of the same message, as the push decoder reports it.
             if (KXDevParamWrap *capabilities = item->capabilities())
                 emit capabilities->updatePreviewAlarmPic(qulonglong(channel), 0, state, now);
@@ -526,13 +708,18 @@ int main(int argc, char **argv)
         if (sent >= total)
             storm.stop();
     });
+    const CoreLoad coresBefore = coreLoad();
     stall.start();
     stormClock.start();
     storm.start();
-    serveUntil([&] { return !storm.isActive(); }, stormSeconds * 1000 + 600000);
+    serveUntil([&] { return !storm.isActive(); }, options.stormSeconds * 1000 + 600000);
     const qint64 stormMs = stormClock.elapsed();
     const double stormStall = stall.worstMs;
+    const int stormOver50 = stall.over50;
     const long peakAfterStorm = residentMiB("VmHWM:");
+    const long heapAfterStorm = heapMiB();
+    const long residentAfterStorm = residentMiB("VmRSS:");
+    const CoreLoad coresAfter = coreLoad();
     // The alarms of the storm's last half second reach the alarm list with the distributor's next
     // drain: the rows made by then are due on the disk 5 s after the storm's end.
     serveUntil([] { return false; }, 600);
@@ -540,37 +727,186 @@ int main(int argc, char **argv)
     const int endsDue = staleEnds;
     serveUntil([] { return false; }, 4400);
     stall.stop();
-    const int rowsAfter5s = alarmRowsOnDisk(path) - rowsBefore;
+    qApp->removeEventFilter(&slow);
+    const int rowsAfter5s = alarmRowsOnDisk(databasePath) - rowsBefore;
     QObject::disconnect(counting);
-    out << QStringLiteral(
-               "storm: %1 alarms in %2 ms; GUI thread's worst stall %3 ms over the storm (%4 ms with "
-               "the 5 s after it); alarm-log rows made by its end: %5 (%6 of them ends of the "
-               "stale-alarm job); on disk 5 s after its end: %7 (%8 more made in those 5 s); peak "
-               "memory %9 MiB\n")
-               .arg(sent)
-               .arg(stormMs)
-               .arg(stormStall, 0, 'f', 1)
-               .arg(stall.worstMs, 0, 'f', 1)
-               .arg(rowsDue)
-               .arg(endsDue)
-               .arg(rowsAfter5s)
-               .arg(rowsMade - rowsDue)
-               .arg(peakAfterStorm);
-    out.flush();
+    text << QStringLiteral(
+                "storm: %1 alarms in %2 ms; GUI thread's worst stall %3 ms over the storm (%4 stalls "
+                "over 50 ms; %5 ms with the 5 s after it); the cores it may run on %6 % busy meanwhile "
+                "(all processes), load average %7\n")
+                .arg(sent)
+                .arg(stormMs)
+                .arg(stormStall, 0, 'f', 1)
+                .arg(stormOver50)
+                .arg(stall.worstMs, 0, 'f', 1)
+                .arg(coresAfter.total > coresBefore.total
+                         ? 100.0 * double(coresAfter.busy - coresBefore.busy) /
+                               double(coresAfter.total - coresBefore.total)
+                         : -1.0,
+                     0, 'f', 1)
+                .arg(loadAverage());
+    text << QStringLiteral(
+                "  alarm-log rows made by its end: %1 (%2 of them ends: the stale-alarm job's and the "
+                "%3 the storm sent); on disk 5 s after its end: %4 (%5 more made in those 5 s)\n")
+                .arg(rowsDue)
+                .arg(endsDue)
+                .arg(sentEnds)
+                .arg(rowsAfter5s)
+                .arg(rowsMade - rowsDue);
+    text << QStringLiteral(
+                "  memory: peak %1 MiB after the storm; resident %2 -> %3 MiB, heap %4 -> %5 MiB over "
+                "the storm\n")
+                .arg(peakAfterStorm)
+                .arg(residentBeforeStorm)
+                .arg(residentAfterStorm)
+                .arg(heapBeforeStorm)
+                .arg(heapAfterStorm);
+    if (qEnvironmentVariableIsSet("KX_BENCH_SLOW"))
+        text << QStringLiteral("  slowest events of the GUI thread: %1\n").arg(slow.worst(15));
+    text.flush();
+    quitThroughTitleBar(window);
+}
 
-    // The orderly stop writes what is still queued: all the storm's rows.
-    if (devices)
-        devices->logoutAllDevices();
-    bool stopped = false;
-    wrap->stopSqlWork(nullptr);
-    stopped = serveUntil([&] { return !wrap->isRunning(); }, 120000);
-    out << QStringLiteral("after the orderly stop: %1 alarm-log rows on disk%2\n")
-               .arg(alarmRowsOnDisk(path) - rowsBefore)
-               .arg(stopped ? QString() : QStringLiteral(" (the SQL worker did not stop)"));
-    out << QStringLiteral("memory at the end: peak %1 MiB\n").arg(residentMiB("VmHWM:"));
-    out.flush();
-    delete services;
-    wrap->quitThread();
-    Model_ServiceLocator::setCurrentUser(nullptr);
-    return 0;
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    // A home of its own: the run's settings file and database, as on a new installation.
+    QTemporaryDir home;
+    if (!home.isValid())
+        return 1;
+    qputenv("HOME", home.path().toLocal8Bit());
+    qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/.config")).toLocal8Bit());
+    qputenv("XDG_DATA_HOME", (home.path() + QStringLiteral("/.local/share")).toLocal8Bit());
+    qputenv("XDG_CACHE_HOME", (home.path() + QStringLiteral("/.cache")).toLocal8Bit());
+    QApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
+    QApplication::setAttribute(Qt::AA_UseHighDpiPixmaps);
+    QApplication app(argc, argv);
+    QCommandLineParser parser;
+    parser.addOptions({{"devices", "devices", "n", "1000"},
+                       {"channels", "channels per device", "n", "16"},
+                       {"storm-seconds", "length of the alarm storm", "s", "60"},
+                       {"rate", "alarms per second in the storm", "n", "1000"},
+                       {"idle-seconds", "how long the idle client is measured", "s", "10"},
+                       {"stage", "the staged installation (default.ini, default.db, languages)", "folder"}});
+    parser.addHelpOption();
+    parser.process(app);
+    Options options;
+    options.sizes.devices = qMax(1, parser.value("devices").toInt());
+    options.sizes.channels = qMax(1, parser.value("channels").toInt());
+    options.stormSeconds = qMax(1, parser.value("storm-seconds").toInt());
+    options.rate = qMax(100, parser.value("rate").toInt());
+    options.idleSeconds = qMax(1, parser.value("idle-seconds").toInt());
+    QString stage = parser.value("stage");
+    if (stage.isEmpty())
+        stage = QCoreApplication::applicationDirPath() + QStringLiteral("/../../stage");
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope,
+                       QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));
+    QTextStream &text = out();
+    text << QStringLiteral("load average at the start: %1\n").arg(loadAverage());
+
+    // ---- the first start: the first-run wizard, the login, the empty main window, the quit ----
+    QString databasePath = prepareProcess(stage);
+    if (databasePath.isEmpty()) {
+        text << "the installation into the bench's home failed (stage " << stage << ")\n";
+        return 1;
+    }
+    answerWizardAndLogin();
+    whenReady(
+        mainWindowReady, [] { quitThroughTitleBar(MainWindow::firstMainWindow()); }, 120000);
+    if (runClient() != 0 || alarmRowsOnDisk(databasePath) < 0) {
+        text << "the first start (wizard, login, quit) did not end cleanly\n";
+        return 1;
+    }
+
+    // ---- the site written into the user database ----
+    QElapsedTimer clock;
+    clock.start();
+    if (!fill(databasePath, options.sizes))
+        return 1;
+    text << QStringLiteral("site: %1 devices x %2 channels (%3 channels, database filled in %4 s)\n")
+                .arg(options.sizes.devices)
+                .arg(options.sizes.channels)
+                .arg(options.sizes.devices * options.sizes.channels)
+                .arg(clock.elapsed() / 1000.0, 0, 'f', 1);
+    // Pages the filling and the first start left to the allocator go back first, so that the peak
+    // below is the second start's own as far as it can be.
+    malloc_trim(0);
+    text << QStringLiteral(
+                "memory before the second start: %1 MiB resident, %2 MiB heap (peak so far %3 MiB: the "
+                "first start and the filling)\n")
+                .arg(residentMiB("VmRSS:"))
+                .arg(heapMiB())
+                .arg(residentMiB("VmHWM:"));
+    text.flush();
+    // The peak from here on is the second start's, the filter's and the storm's.
+    {
+        QFile reset(QStringLiteral("/proc/self/clear_refs"));
+        if (reset.open(QIODevice::WriteOnly))
+            reset.write("5");
+    }
+
+    // ---- the second start: the login typed, the main window with the site ----
+    if (prepareProcess(stage).isEmpty())
+        return 1;
+    ShownProbe shown(clock);
+    app.installEventFilter(&shown);
+    qint64 typedMs = -1;
+    answerLogin(&clock, &typedMs);
+    whenReady(mainWindowReady, [&] {
+        // The window is shown; its first paint follows on the event loop.
+        serveUntil([&] { return shown.shownMs >= 0; }, 60000);
+        app.removeEventFilter(&shown);
+        const qint64 readyMs = clock.elapsed();
+        text << QStringLiteral(
+                    "start-up to the shown main window: %1 ms from the login's Return (%2 ms from the "
+                    "session's start; the login dialog was typed into by then); the start-up event "
+                    "came %3 ms after the Return, the splash screen stays at least 4 s; main window "
+                    "ready (polled) %4 ms after the Return; %5 devices\n")
+                    .arg(shown.shownMs - typedMs)
+                    .arg(shown.shownMs)
+                    .arg(shown.startupEventMs - typedMs)
+                    .arg(readyMs - typedMs)
+                    .arg(Model_ServiceLocator::service<KXEquipmentModel>()
+                             ? Model_ServiceLocator::service<KXEquipmentModel>()->devices().size()
+                             : 0);
+        text.flush();
+        measureInWindow(options, databasePath);
+    });
+    // What is open, every 10 s while the second start has not shown its window (a stuck run says where).
+    QTimer trace;
+    QObject::connect(&trace, &QTimer::timeout, [&] {
+        if (mainWindowReady())
+            return;
+        QStringList open;
+        for (QWidget *window : QApplication::topLevelWidgets()) {
+            if (window->isVisible())
+                open << QString::fromLatin1(window->metaObject()->className());
+        }
+        QWidget *modal = QApplication::activeModalWidget();
+        text << QStringLiteral("  at %1 ms: open %2; modal %3\n")
+                    .arg(clock.elapsed())
+                    .arg(open.join(QStringLiteral(", ")))
+                    .arg(modal ? QString::fromLatin1(modal->metaObject()->className()) + QLatin1Char(' ') +
+                                     (qobject_cast<Dialog_Base *>(modal) &&
+                                              qobject_cast<Dialog_Base *>(modal)->contentWidget()
+                                          ? QString::fromLatin1(qobject_cast<Dialog_Base *>(modal)
+                                                                    ->contentWidget()
+                                                                    ->metaObject()
+                                                                    ->className())
+                                          : QString())
+                               : QStringLiteral("none"));
+        text.flush();
+    });
+    trace.start(10000);
+    clock.restart();
+    const int result = runClient();
+    trace.stop();
+    text << QStringLiteral("second start ended with %1; after the orderly stop: %2 alarm-log rows on disk\n")
+                .arg(result)
+                .arg(alarmRowsOnDisk(databasePath));
+    text << QStringLiteral("memory at the end: peak %1 MiB (since the second start)\n")
+                .arg(residentMiB("VmHWM:"));
+    text.flush();
+    return result == 0 ? 0 : 1;
 }

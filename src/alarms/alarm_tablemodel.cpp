@@ -10,6 +10,7 @@
 #include "logs/log_query.h"
 #include "widgets/sound_output.h"
 
+#include <QColor>
 #include <QCoreApplication>
 #include <QDebug>
 #include <QElapsedTimer>
@@ -76,22 +77,44 @@ QString soundKeyOf(int linkageType)
     return QStringLiteral("sound/motiondetection");
 }
 
-QStandardItem *cell(const QString &text)
+// The text of a record's cell; file cells name the file and are drawn blue, light enough to stand
+// out from the alarm panel's near-black rows as a link (about 6:1; plain dark blue was under 2:1).
+QString cellText(const alarm_modelitem *record, int column, bool *file = nullptr)
 {
-    auto *item = new QStandardItem(text);
-    item->setEditable(false);
-    return item;
-}
-
-// A saved snapshot or recording reads as a link: blue, light enough to stand out from the alarm
-// panel's near-black rows (about 6:1; the plain dark blue was under 2:1 there).
-QStandardItem *fileCell(const QString &path)
-{
-    static const QColor linkBlue(0x5c, 0xa8, 0xff);
-    QStandardItem *item = cell(QFileInfo(path).fileName());
-    item->setForeground(linkBlue);
-    item->setData(linkBlue, Qt::ForegroundRole);
-    return item;
+    if (file)
+        *file = false;
+    switch (column) {
+        case 0:
+            return record->alarmTime.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+        case 1:
+            return (record->alarmType == 3 || record->alarmType == 15)
+                       ? record->deviceName
+                       : record->deviceName + QLatin1Char(' ') + record->channelName;
+        case 2: {
+            const int typeText = alarm_modelitem::typeTextId(record->alarmType);
+            return typeText ? textById(typeText) : QString();
+        }
+        case 3:
+            return record->description;
+        case 4:
+            if (!record->snapshotDone)
+                return textById(Text::NoSnapshot);
+            if (record->snapshotPath.isEmpty())
+                return textById(Text::SnapshotFailed);
+            if (file)
+                *file = true;
+            return QFileInfo(record->snapshotPath).fileName();
+        case 5:
+            if (!record->recorded)
+                return textById(Text::NoRecording);
+            if (record->recordPath.isEmpty())
+                return textById(record->showRecordFailed ? 1267 : 153);
+            if (file)
+                *file = true;
+            return QFileInfo(record->recordPath).fileName();
+        default:
+            return QString();
+    }
 }
 
 }  // namespace
@@ -206,6 +229,88 @@ void alarm_modelitem::setRecordResult(const QString &path, bool ok)
         model->refreshRows();
 }
 
+// ---- the panel's rows ----------------------------------------------------------------------------------
+
+int AlarmRowsModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_rows.size());
+}
+
+int AlarmRowsModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : m_headers.size();
+}
+
+QVariant AlarmRowsModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() >= int(m_rows.size()) || index.column() >= m_headers.size())
+        return QVariant();
+    const alarm_modelitem *record = m_rows[size_t(index.row())];
+    if (role == alarm_tablemodel::kRecordRole)
+        return index.column() == 0 ? QVariant(record->serial) : QVariant();
+    if (role == Qt::DisplayRole || role == Qt::EditRole)
+        return cellText(record, index.column());
+    if (role == Qt::ForegroundRole) {
+        bool file = false;
+        cellText(record, index.column(), &file);
+        return file ? QVariant(QColor(0x5c, 0xa8, 0xff)) : QVariant();
+    }
+    return QVariant();
+}
+
+QVariant AlarmRowsModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation == Qt::Horizontal && section >= 0 && section < m_headers.size()) {
+        if (role == Qt::DisplayRole || role == Qt::EditRole)
+            return m_headers.at(section);
+        if (role == Qt::TextAlignmentRole)
+            return int(Qt::AlignVCenter | Qt::AlignHCenter);
+        return QVariant();
+    }
+    return QAbstractTableModel::headerData(section, orientation, role);
+}
+
+Qt::ItemFlags AlarmRowsModel::flags(const QModelIndex &index) const
+{
+    return index.isValid() ? Qt::ItemIsSelectable | Qt::ItemIsEnabled : Qt::NoItemFlags;
+}
+
+void AlarmRowsModel::setHeaders(const QStringList &headers)
+{
+    if (headers == m_headers)
+        return;
+    beginResetModel();
+    m_headers = headers;
+    endResetModel();
+}
+
+void AlarmRowsModel::prepend(const alarm_modelitem *record)
+{
+    beginInsertRows(QModelIndex(), 0, 0);
+    m_rows.push_front(record);
+    endInsertRows();
+}
+
+bool AlarmRowsModel::removeRecord(quint64 serial)
+{
+    for (int row = int(m_rows.size()) - 1; row >= 0; --row) {
+        if (m_rows[size_t(row)]->serial == serial) {
+            beginRemoveRows(QModelIndex(), row, row);
+            m_rows.erase(m_rows.begin() + row);
+            endRemoveRows();
+            return true;
+        }
+    }
+    return false;
+}
+
+void AlarmRowsModel::setRecords(std::deque<const alarm_modelitem *> newestFirst)
+{
+    beginResetModel();
+    m_rows = std::move(newestFirst);
+    endResetModel();
+}
+
 // ---- the model ---------------------------------------------------------------------------------------
 
 alarm_tablemodel *alarm_tablemodel::instance()
@@ -245,6 +350,7 @@ alarm_tablemodel::alarm_tablemodel()
 
 alarm_tablemodel::~alarm_tablemodel()
 {
+    m_itemModel.setRecords({});
     qDeleteAll(m_alarms);
 }
 
@@ -254,11 +360,7 @@ void alarm_tablemodel::setHeaders()
                            textById(Text::AlarmType), textById(Text::Description)};
     if (deviceLoginMode() == 0)
         headers << textById(Text::Snapshot_2) << textById(Text::Recording);
-    m_itemModel.setColumnCount(headers.size());
-    m_itemModel.setHorizontalHeaderLabels(headers);
-    for (int column = 0; column < headers.size(); ++column)
-        m_itemModel.setHeaderData(column, Qt::Horizontal, int(Qt::AlignVCenter | Qt::AlignHCenter),
-                                  Qt::TextAlignmentRole);
+    m_itemModel.setHeaders(headers);
 }
 
 alarm_modelitem *alarm_tablemodel::recordBySerial(quint64 serial) const
@@ -270,39 +372,10 @@ alarm_modelitem *alarm_tablemodel::recordBySerial(quint64 serial) const
     return nullptr;
 }
 
-QList<QStandardItem *> alarm_tablemodel::rowItems(const alarm_modelitem *record) const
-{
-    QList<QStandardItem *> items;
-    QStandardItem *time = cell(record->alarmTime.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
-    time->setData(record->serial, kRecordRole);
-    items << time;
-    const bool deviceOnly = record->alarmType == 3 || record->alarmType == 15;
-    items << cell(deviceOnly ? record->deviceName
-                             : record->deviceName + QLatin1Char(' ') + record->channelName);
-    const int typeText = alarm_modelitem::typeTextId(record->alarmType);
-    items << cell(typeText ? textById(typeText) : QString());
-    items << cell(record->description);
-    if (deviceLoginMode() != 0)
-        return items;
-    if (!record->snapshotDone)
-        items << cell(textById(Text::NoSnapshot));
-    else if (record->snapshotPath.isEmpty())
-        items << cell(textById(Text::SnapshotFailed));
-    else
-        items << fileCell(record->snapshotPath);
-    if (!record->recorded)
-        items << cell(textById(Text::NoRecording));
-    else if (record->recordPath.isEmpty())
-        items << cell(textById(record->showRecordFailed ? 1267 : 153));
-    else
-        items << fileCell(record->recordPath);
-    return items;
-}
-
 void alarm_tablemodel::insertRow(const alarm_modelitem *record)
 {
     if (m_visibleTypes.contains(record->linkageType()))
-        m_itemModel.insertRow(0, rowItems(record));
+        m_itemModel.prepend(record);
 }
 
 // The cap counts every kept record, shown or filtered out: the oldest goes, and its row with it.
@@ -310,12 +383,7 @@ void alarm_tablemodel::dropOldest()
 {
     while (m_alarms.size() >= kMaxRecords) {
         alarm_modelitem *oldest = m_alarms.takeFirst();
-        for (int row = m_itemModel.rowCount() - 1; row >= 0; --row) {
-            if (m_itemModel.item(row, 0)->data(kRecordRole).toULongLong() == oldest->serial) {
-                m_itemModel.removeRow(row);
-                break;
-            }
-        }
+        m_itemModel.removeRecord(oldest->serial);
         delete oldest;
     }
 }
@@ -487,7 +555,7 @@ void alarm_tablemodel::endStaleSlice()
 
 void alarm_tablemodel::clearAllAlarms()
 {
-    m_itemModel.clear();
+    m_itemModel.setRecords({});
     qDeleteAll(m_alarms);
     m_alarms.clear();
     m_soundSerial = 0;
@@ -510,8 +578,11 @@ void alarm_tablemodel::refreshRows()
 
 void alarm_tablemodel::rebuildRows()
 {
-    m_itemModel.clear();
     setHeaders();
-    for (const alarm_modelitem *record : qAsConst(m_alarms))
-        insertRow(record);
+    std::deque<const alarm_modelitem *> rows;
+    for (const alarm_modelitem *record : qAsConst(m_alarms)) {
+        if (m_visibleTypes.contains(record->linkageType()))
+            rows.push_front(record);
+    }
+    m_itemModel.setRecords(std::move(rows));
 }

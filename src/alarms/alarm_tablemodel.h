@@ -21,7 +21,7 @@
 #include <QObject>
 #include <QPair>
 #include <QPointer>
-#include <QStandardItemModel>
+#include <QAbstractTableModel>
 #include <QTimer>
 #include <QVector>
 
@@ -90,6 +90,32 @@ public:
     void setRecordResult(const QString &path, bool ok);
 };
 
+// The alarm panel's rows: one per shown record, newest first, their cells read from the records. A row
+// is added at the top and the oldest leaves at the bottom without a search (a table of item objects
+// looked up every cell of the removed row from a stale position, most of the GUI thread's time in a
+// storm of 1,000 alarms a second).
+class AlarmRowsModel : public QAbstractTableModel {
+public:
+    using QAbstractTableModel::QAbstractTableModel;
+
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex &parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+
+    void setHeaders(const QStringList &headers);
+    void prepend(const alarm_modelitem *record);
+    // Removes the record's row (searched from the bottom, where the oldest is); false when not shown.
+    bool removeRecord(quint64 serial);
+    // All rows anew, newest first.
+    void setRecords(std::deque<const alarm_modelitem *> newestFirst);
+
+private:
+    QStringList m_headers;
+    std::deque<const alarm_modelitem *> m_rows;
+};
+
 class alarm_tablemodel : public QObject {
     Q_OBJECT
 public:
@@ -100,7 +126,7 @@ public:
     static alarm_tablemodel *instance();
     ~alarm_tablemodel() override;
 
-    QStandardItemModel *itemModel() { return &m_itemModel; }
+    QAbstractItemModel *itemModel() { return &m_itemModel; }
     const QList<alarm_modelitem *> &alarms() const { return m_alarms; }
     // The kept record with this serial, or null once it was removed.
     alarm_modelitem *recordBySerial(quint64 serial) const;
@@ -150,7 +176,6 @@ private:
     void insertRow(const alarm_modelitem *record);
     void setHeaders();
     void dropOldest();
-    QList<QStandardItem *> rowItems(const alarm_modelitem *record) const;
     void scheduleSound(alarm_modelitem *record, KXChannelAlarmConfig *row);
     void endStaleSlice();
 
@@ -169,7 +194,7 @@ private:
         quint64 openSerial = 0;
     };
 
-    QStandardItemModel m_itemModel;
+    AlarmRowsModel m_itemModel;
     QList<alarm_modelitem *> m_alarms;
     QVector<int> m_visibleTypes;
     QMap<AlarmKey, OpenAlarm> m_openAlarms;

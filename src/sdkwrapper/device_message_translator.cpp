@@ -268,6 +268,8 @@ void device_message_translator::storeChannelRecords(const unsigned char *data, s
     if (recordLength == 0)
         return;
     clearChannelRecords();
+    if (m_channelRecords.empty())
+        m_channelRecords.resize(kTableChannels);
     int count = 0;
     for (size_t off = 0; off < length && count < kTableChannels; off += recordLength) {
         auto &slot = m_channelRecords[size_t(count)];

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 class device_message_translator {
 public:
@@ -110,7 +111,9 @@ private:
     std::array<int32_t, kTableChannels> m_online{};
     std::array<int32_t, kTableChannels> m_onlineEx{};
     std::array<int32_t, kTableChannels> m_videoLoss{};
-    std::array<std::array<unsigned char, kChannelRecordSize>, kTableChannels> m_channelRecords{};
+    // The channel records, room for every channel made when the device first sends them (80 KB that a
+    // session whose login never succeeds does not hold); read only below m_channelRecordCount.
+    std::vector<std::array<unsigned char, kChannelRecordSize>> m_channelRecords;
     int m_channelRecordCount = 0;
     struct directory_entry {
         std::string name;

@@ -112,15 +112,22 @@ void MainWindow::connectSignals()
     connect(m_alarmDock, &AlarmPanelDock::hideChanged, m_statusBar, &AlarmPanelBar::setAutoHide);
 }
 
-// Runs the event loop in 100 ms slices until the start-up has finished and at least minimumMs
-// have passed, or limitMs have passed (monotonic clock).
+// Serves events until the start-up has finished and at least minimumMs have passed, or limitMs have
+// passed (monotonic clock). Each turn waits for the next event (a timer wakes it at least every 100 ms
+// and once the minimum is over), so the wait takes no CPU from the loading beside it: processing the
+// pending events and returning at once would turn this loop into a busy spin for the whole wait.
 void MainWindow::waitForStartup(int minimumMs, int limitMs)
 {
     m_startupFinished = false;
     QElapsedTimer clock;
     clock.start();
+    QTimer wake;
+    wake.start(100);
+    QTimer minimum;
+    minimum.setSingleShot(true);
+    minimum.start(minimumMs + 1);
     while (clock.elapsed() < limitMs) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 100);
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
         if (m_startupFinished && clock.elapsed() > minimumMs)
             break;
     }

@@ -8,6 +8,7 @@
 #include "device/device_iteminfo.h"
 #include "widgets/model_msg_helper.h"
 
+#include <QColor>
 #include <QSignalSpy>
 
 #include <memory>
@@ -224,6 +225,23 @@ private slots:
         QVERIFY(!list()->recordBySerial(serial));
         QCOMPARE(table.model()->rowCount(), 0);
         QCOMPARE(table.model()->columnCount(), 6);
+    }
+
+    // The snapshot and recording cells follow their record: the file's name, drawn blue, once it is
+    // there; the other cells keep the default colour.
+    void snapshotAndRecordingCellsNameTheirFiles()
+    {
+        AlarmPanelTable table;
+        add(*m_recorder, alarm(0, 1, 1));
+        QCOMPARE(table.rowTexts(0).at(4), storetest::t(152));
+        alarm_modelitem *record = list()->alarms().last();
+        record->RecUpdataTab(QStringLiteral("/pictures/NVR/CH2_0101.jpg"));
+        record->setRecordResult(QStringLiteral("/records/NVR/CH2_0101.mp4"), true);
+        QCOMPARE(table.rowTexts(0).mid(4), (QStringList{"CH2_0101.jpg", "CH2_0101.mp4"}));
+        QCOMPARE(table.model()->index(0, 4).data(Qt::ForegroundRole).value<QColor>(), QColor(0x5c, 0xa8, 0xff));
+        QCOMPARE(table.model()->index(0, 5).data(Qt::ForegroundRole).value<QColor>(), QColor(0x5c, 0xa8, 0xff));
+        QVERIFY(!table.model()->index(0, 1).data(Qt::ForegroundRole).isValid());
+        QCOMPARE(table.model()->headerData(0, Qt::Horizontal).toString(), storetest::t(11));
     }
 
     void anAlarmWithoutDefinedStateCountsAsAStart()
