@@ -14,7 +14,9 @@ extern "C" {
 #include <QFileInfo>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
+#include <deque>
 
 namespace kxmedia {
 
@@ -218,7 +220,44 @@ public:
         return std::clamp(double(m_lastUs - m_begin) / double(m_end - m_begin), 0.0, 1.0);
     }
 
+    // Frames in time order as far as sound and pictures go: a file may hold its sound later than
+    // the pictures of the same time (a coder's delay when the sound was coded again, a coarse
+    // interleave), and the player needs the sound by the time its pictures show. Pictures keep
+    // their file order; a sound frame goes out before the first picture not earlier than it. The
+    // look-ahead is bounded (at most kLookAhead pictures and one second of them).
     bool readNext(std::vector<uint8_t> &frame) override
+    {
+        for (;;) {
+            const bool audioFirst =
+                !m_audioQueue.empty() &&
+                (m_videoQueue.empty() ? m_fileEnded || m_audioQueue.size() >= kLookAhead
+                                      : timeOf(m_audioQueue.front()) <= timeOf(m_videoQueue.front()));
+            if (audioFirst)
+                return take(m_audioQueue, frame);
+            if (!m_videoQueue.empty() &&
+                (m_fileEnded || m_audioStream < 0 || m_lastAudioUs >= timeOf(m_videoQueue.front()) ||
+                 m_videoQueue.size() >= kLookAhead ||
+                 timeOf(m_videoQueue.back()) - timeOf(m_videoQueue.front()) > 1000000))
+                return take(m_videoQueue, frame);
+            if (m_fileEnded)
+                return false;
+            std::vector<uint8_t> unit;
+            if (!readUnit(unit)) {
+                m_fileEnded = true;
+                continue;
+            }
+            if (unit.size() < sizeof(KxFrameHeader))
+                continue;
+            if (unit[offsetof(KxFrameHeader, kind)] == uint8_t(FrameKind::Audio)) {
+                m_lastAudioUs = timeOf(unit);
+                m_audioQueue.push_back(std::move(unit));
+            } else {
+                m_videoQueue.push_back(std::move(unit));
+            }
+        }
+    }
+
+    bool readUnit(std::vector<uint8_t> &frame)
     {
         if (takeAudioPiece(frame))
             return true;
@@ -289,6 +328,10 @@ private:
         av_bsf_flush(m_bsf);
         m_audioPending.clear();
         m_audioTaken = 0;
+        m_videoQueue.clear();
+        m_audioQueue.clear();
+        m_lastAudioUs = INT64_MIN;
+        m_fileEnded = false;
         m_atEnd = false;
         return true;
     }
@@ -343,6 +386,20 @@ private:
         payload.insert(payload.end(), m_packet->data, m_packet->data + size);
         frame =
             packAudioFrame(Codec::Aac, m_audioRate, payload.data(), payload.size(), us / 1000, m_sequence++);
+        return true;
+    }
+
+    static int64_t timeOf(const std::vector<uint8_t> &unit)
+    {
+        KxFrameHeader h;
+        std::memcpy(&h, unit.data(), sizeof h);
+        return frameTimeUs(h.timestampMs);
+    }
+
+    static bool take(std::deque<std::vector<uint8_t>> &queue, std::vector<uint8_t> &frame)
+    {
+        frame = std::move(queue.front());
+        queue.pop_front();
         return true;
     }
 
@@ -410,6 +467,11 @@ private:
     std::vector<uint8_t> m_audioPending;
     size_t m_audioTaken = 0;
     int64_t m_audioPendingUs = 0;
+    // Read ahead, not handed out yet (readNext); the time of the last sound frame read.
+    static constexpr size_t kLookAhead = 64;
+    std::deque<std::vector<uint8_t>> m_videoQueue, m_audioQueue;
+    int64_t m_lastAudioUs = INT64_MIN;
+    bool m_fileEnded = false;
 };
 
 }  // namespace
