@@ -163,6 +163,11 @@ int pcmLevel(const int16_t *samples, size_t count)
     return int(std::min<int64_t>(100, sum / int64_t(count) * 100 / 8192));
 }
 
+bool isAdtsRate(int rate)
+{
+    return adtsRateIndex(rate) >= 0;
+}
+
 std::vector<uint8_t> adtsHeader(int rate, size_t payloadBytes)
 {
     const int index = std::max(0, adtsRateIndex(rate));
@@ -293,6 +298,33 @@ void AudioDecoder::reset()
     m_aacRate = 0;
 }
 
+bool AudioDecoder::openLibrary(Codec codec, int rate)
+{
+    if (m_aac && (m_aacRate != rate || m_libraryCodec != codec))
+        reset();
+    if (m_aac)
+        return true;
+    const AVCodec *dec =
+        avcodec_find_decoder(codec == Codec::G726 ? AV_CODEC_ID_ADPCM_G726 : AV_CODEC_ID_AAC);
+    if (!dec)
+        return false;
+    m_aac = avcodec_alloc_context3(dec);
+    m_frame = av_frame_alloc();
+    m_packet = av_packet_alloc();
+    if (m_aac && codec == Codec::G726) {
+        m_aac->sample_rate = rate;
+        av_channel_layout_default(&m_aac->ch_layout, 1);
+        m_aac->bits_per_coded_sample = 4;
+    }
+    if (!m_aac || !m_frame || !m_packet || avcodec_open2(m_aac, dec, nullptr) < 0) {
+        reset();
+        return false;
+    }
+    m_aacRate = rate;
+    m_libraryCodec = codec;
+    return true;
+}
+
 bool AudioDecoder::decode(Codec codec, int rate, const uint8_t *data, size_t size, std::vector<int16_t> &out)
 {
     if (!data || size == 0 || size > kMaxAudioFrameBytes || !isAudioRate(rate))
@@ -314,24 +346,15 @@ bool AudioDecoder::decode(Codec codec, int rate, const uint8_t *data, size_t siz
             if (!adtsHeaderLength(data, size))
                 return false;  // our AAC frames carry their header; anything else is not decoded
             break;
+        case Codec::G726:
+            if (rate != kG726Rate)
+                return false;
+            break;
         default:
             return false;
     }
-    if (m_aac && m_aacRate != rate)
-        reset();
-    if (!m_aac) {
-        const AVCodec *dec = avcodec_find_decoder(AV_CODEC_ID_AAC);
-        if (!dec)
-            return false;
-        m_aac = avcodec_alloc_context3(dec);
-        m_frame = av_frame_alloc();
-        m_packet = av_packet_alloc();
-        if (!m_aac || !m_frame || !m_packet || avcodec_open2(m_aac, dec, nullptr) < 0) {
-            reset();
-            return false;
-        }
-        m_aacRate = rate;
-    }
+    if (!openLibrary(codec, rate))
+        return false;
     if (av_new_packet(m_packet, int(size)) < 0)
         return false;
     std::memcpy(m_packet->data, data, size);
@@ -380,6 +403,7 @@ void AudioEncoder::close()
     av_frame_free(&m_frame);
     avcodec_free_context(&m_aac);
     m_pending.clear();
+    m_codedBytes.clear();
     m_open = false;
 }
 
@@ -388,6 +412,11 @@ int AudioEncoder::samplesPerFrame() const
     if (m_codec == Codec::Aac)
         return m_aac ? std::max(1, m_aac->frame_size) : 1024;
     return m_rate / 25;
+}
+
+int AudioEncoder::delaySamples() const
+{
+    return m_codec == Codec::Aac && m_aac ? std::max(0, m_aac->initial_padding) : 0;
 }
 
 bool AudioEncoder::open(Codec codec, int rate)
@@ -401,11 +430,12 @@ bool AudioEncoder::open(Codec codec, int rate)
         m_open = true;
         return true;
     }
-    if (codec != Codec::Aac || adtsRateIndex(rate) < 0)
+    const bool g726 = codec == Codec::G726;
+    if (g726 ? rate != kG726Rate : (codec != Codec::Aac || adtsRateIndex(rate) < 0))
         return false;
     // The library's notes (its rate figures at the end of each stream) stay out of the log.
     av_log_set_level(AV_LOG_ERROR);
-    const AVCodec *enc = avcodec_find_encoder(AV_CODEC_ID_AAC);
+    const AVCodec *enc = avcodec_find_encoder(g726 ? AV_CODEC_ID_ADPCM_G726 : AV_CODEC_ID_AAC);
     if (!enc)
         return false;
     m_aac = avcodec_alloc_context3(enc);
@@ -415,11 +445,12 @@ bool AudioEncoder::open(Codec codec, int rate)
         close();
         return false;
     }
-    m_aac->sample_fmt = AV_SAMPLE_FMT_FLTP;
+    m_aac->sample_fmt = g726 ? AV_SAMPLE_FMT_S16 : AV_SAMPLE_FMT_FLTP;
     m_aac->sample_rate = rate;
     av_channel_layout_default(&m_aac->ch_layout, 1);
-    m_aac->bit_rate = rate <= 8000 ? 24000 : 32000;
-    m_aac->profile = FF_PROFILE_AAC_LOW;
+    m_aac->bit_rate = g726 ? 32000 : rate <= 8000 ? 24000 : 32000;
+    if (!g726)
+        m_aac->profile = FF_PROFILE_AAC_LOW;
     m_aac->time_base = AVRational{1, rate};
     if (avcodec_open2(m_aac, enc, nullptr) < 0) {
         close();
@@ -435,6 +466,8 @@ std::vector<std::vector<uint8_t>> AudioEncoder::encode(const int16_t *samples, s
     if (!m_open || !samples)
         return out;
     m_pending.insert(m_pending.end(), samples, samples + count);
+    if (m_codec == Codec::G726)
+        return encodeG726();
     const size_t per = size_t(samplesPerFrame());
     size_t used = 0;
     while (m_pending.size() - used >= per) {
@@ -477,6 +510,42 @@ std::vector<std::vector<uint8_t>> AudioEncoder::encode(const int16_t *samples, s
         }
     }
     m_pending.erase(m_pending.begin(), m_pending.begin() + std::ptrdiff_t(used));
+    return out;
+}
+
+std::vector<std::vector<uint8_t>> AudioEncoder::encodeG726()
+{
+    // The library codes blocks of its own length (about a quarter of a second); the bytes are
+    // handed out in 40 ms frames (four bits a sample, so a frame ends on a whole byte).
+    std::vector<std::vector<uint8_t>> out;
+    const size_t block = size_t(std::max(1, m_aac->frame_size));
+    size_t used = 0;
+    while (m_pending.size() - used >= block) {
+        av_frame_unref(m_frame);
+        m_frame->nb_samples = int(block);
+        m_frame->format = AV_SAMPLE_FMT_S16;
+        m_frame->sample_rate = m_rate;
+        av_channel_layout_default(&m_frame->ch_layout, 1);
+        if (av_frame_get_buffer(m_frame, 0) < 0)
+            break;
+        std::memcpy(m_frame->data[0], m_pending.data() + used, block * sizeof(int16_t));
+        used += block;
+        if (avcodec_send_frame(m_aac, m_frame) < 0)
+            break;
+        while (avcodec_receive_packet(m_aac, m_packet) == 0) {
+            m_codedBytes.insert(m_codedBytes.end(), m_packet->data, m_packet->data + m_packet->size);
+            av_packet_unref(m_packet);
+        }
+    }
+    m_pending.erase(m_pending.begin(), m_pending.begin() + std::ptrdiff_t(used));
+    const size_t frameBytes = size_t(samplesPerFrame()) / 2;
+    size_t taken = 0;
+    while (m_codedBytes.size() - taken >= frameBytes) {
+        out.emplace_back(m_codedBytes.begin() + std::ptrdiff_t(taken),
+                         m_codedBytes.begin() + std::ptrdiff_t(taken + frameBytes));
+        taken += frameBytes;
+    }
+    m_codedBytes.erase(m_codedBytes.begin(), m_codedBytes.begin() + std::ptrdiff_t(taken));
     return out;
 }
 

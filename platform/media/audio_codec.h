@@ -1,8 +1,8 @@
 #pragma once
 
-// Audio of the streams: G.711 A-law and u-law, 16-bit PCM and AAC LC (each frame with its ADTS
-// header, so that a frame decodes on its own), the tone every simulated channel sends, and the
-// measure of a tone's frequency that tells which channel is heard.
+// Audio of the streams: G.711 A-law and u-law, 16-bit PCM, AAC LC (each frame with its ADTS
+// header, so that a frame decodes on its own) and G.726 at 32 kbit/s (talk), the tone every
+// simulated channel sends, and the measure of a tone's frequency that tells which channel is heard.
 
 #include "kx_frame.h"
 
@@ -19,8 +19,11 @@ namespace kxmedia {
 
 inline bool isAudioCodec(Codec c)
 {
-    return c == Codec::G711A || c == Codec::G711U || c == Codec::Pcm16 || c == Codec::Aac;
+    return c == Codec::G711A || c == Codec::G711U || c == Codec::Pcm16 || c == Codec::Aac || c == Codec::G726;
 }
+
+// G.726 is used at 8 kHz, 32 kbit/s: 40 ms are 160 bytes.
+constexpr int kG726Rate = 8000;
 
 // Sample rate of an audio frame (0 in older files: 8000).
 inline int audioRateOf(const KxFrameHeader &h)
@@ -52,6 +55,10 @@ double toneFrequency(const int16_t *samples, size_t count, int rate);
 // Mean amplitude of mono samples as 0..100.
 int pcmLevel(const int16_t *samples, size_t count);
 
+// Whether AAC at `rate` can be told in an ADTS header (one of its standard rates).
+bool isAdtsRate(int rate);
+// The longest raw AAC frame an ADTS header can carry (its length field counts 13 bits).
+constexpr size_t kMaxAdtsPayload = 8191 - 7;
 // The ADTS header of one AAC LC mono frame of `payloadBytes` raw bytes at `rate`.
 std::vector<uint8_t> adtsHeader(int rate, size_t payloadBytes);
 // The two-byte AudioSpecificConfig of AAC LC mono at `rate` (the containers' codec data).
@@ -87,14 +94,17 @@ public:
     void reset();
 
 private:
+    bool openLibrary(Codec codec, int rate);
+    // The library's decoder of AAC or G.726 (whose state runs from frame to frame).
     AVCodecContext *m_aac = nullptr;
     AVFrame *m_frame = nullptr;
     AVPacket *m_packet = nullptr;
     int m_aacRate = 0;
+    Codec m_libraryCodec = Codec::Aac;
 };
 
-// Encodes mono 16-bit samples into frames of one codec: G.711 in 40 ms frames, AAC in frames of
-// 1024 samples with their ADTS header. Not thread-safe.
+// Encodes mono 16-bit samples into frames of one codec: G.711 and G.726 (8 kHz only) in 40 ms
+// frames, AAC in frames of 1024 samples with their ADTS header. Not thread-safe.
 class AudioEncoder {
 public:
     AudioEncoder();
@@ -105,15 +115,20 @@ public:
     Codec codec() const { return m_codec; }
     int rate() const { return m_rate; }
     int samplesPerFrame() const;
+    // Samples the encoder puts in front of the input (AAC's priming): its first frames carry them.
+    int delaySamples() const;
     // Takes samples; answers the frames that became complete.
     std::vector<std::vector<uint8_t>> encode(const int16_t *samples, size_t count);
 
 private:
     void close();
+    std::vector<std::vector<uint8_t>> encodeG726();
     Codec m_codec = Codec::G711A;
     int m_rate = 8000;
     bool m_open = false;
     std::vector<int16_t> m_pending;
+    // G.726: the library codes whole blocks of its own size; its bytes are handed out in 40 ms frames.
+    std::vector<uint8_t> m_codedBytes;
     AVCodecContext *m_aac = nullptr;
     AVFrame *m_frame = nullptr;
     AVPacket *m_packet = nullptr;

@@ -73,7 +73,7 @@ ContainerWriter::~ContainerWriter()
 
 void ContainerWriter::expectAudio(Codec codec, int rate)
 {
-    if (m_fmt || !isAudioCodec(codec) || codec == Codec::Pcm16 || !isAudioRate(rate))
+    if (m_fmt || !isAudioCodec(codec) || codec == Codec::Pcm16 || codec == Codec::G726 || !isAudioRate(rate))
         return;
     m_wantAudio = true;
     m_audioCodec = codec;
@@ -125,7 +125,8 @@ bool ContainerWriter::writePacket(int stream, const uint8_t *data, size_t size, 
     av_packet_unref(m_packet);
     if (av_new_packet(m_packet, int(size)) < 0)
         return false;
-    std::memcpy(m_packet->data, data, size);
+    if (size)
+        std::memcpy(m_packet->data, data, size);
     m_packet->pts = m_packet->dts = pts;
     m_packet->duration = duration;
     m_packet->stream_index = stream;
@@ -153,20 +154,43 @@ bool ContainerWriter::writeAudio(const KxFrameHeader &h, const uint8_t *payload)
     if (h.codec != m_audioCodec || audioRateOf(h) != m_audioRate || us < m_beginUs || h.payloadSize == 0)
         return true;
     const int64_t at = av_rescale_q(us - m_beginUs, AVRational{1, 1000000}, AVRational{1, m_audioRate});
-    // Frames follow each other sample by sample; a gap (a lost frame) moves the track on.
-    if (m_audioNextPts < 0 || at > m_audioNextPts + m_audioRate / 10)
-        m_audioNextPts = at;
     if (m_transcode) {
+        // Counted at the coder's input, whose output lags it: at the start and after a gap (a
+        // lost frame) the coder starts again, and its priming (the first samples it gives, made
+        // before any input) is left out, so the sound keeps its place beside the pictures.
+        if (m_audioInPts < 0 || at > m_audioInPts + m_audioRate / 10) {
+            if (m_audioInPts >= 0 && !m_audioEncoder->open(Codec::Aac, m_audioRate))
+                return false;
+            m_audioInPts = at;
+            m_audioNextPts = at;
+            m_primingLeft = m_audioEncoder->delaySamples();
+        }
         std::vector<int16_t> samples;
         if (!m_audioDecoder->decode(h.codec, m_audioRate, payload, h.payloadSize, samples))
             return true;
+        m_audioInPts += int64_t(samples.size());
         for (const std::vector<uint8_t> &f : m_audioEncoder->encode(samples.data(), samples.size())) {
+            if (m_primingLeft > 0) {
+                m_primingLeft -= m_audioEncoder->samplesPerFrame();
+                continue;
+            }
             const size_t skip = adtsHeaderLength(f.data(), f.size());
             if (!put(f.data() + skip, f.size() - skip, 1024))
                 return false;
             m_audioNextPts += 1024;
         }
         return true;
+    }
+    // Frames follow each other sample by sample; a gap (a lost frame) moves the track on. An AVI
+    // times its sound only by what came before, so there the track starts at the file's start
+    // and gaps are filled.
+    if (m_audioNextPts < 0)
+        m_audioNextPts = m_avi ? 0 : at;
+    if (m_avi) {
+        if (!fillAviGap(at))
+            return false;
+    } else if (at > m_audioNextPts + m_audioRate / 10) {
+        m_audioNextPts = at;
     }
     size_t skip = 0;
     int64_t samples = h.payloadSize;  // G.711: one byte a sample
@@ -179,6 +203,51 @@ bool ContainerWriter::writeAudio(const KxFrameHeader &h, const uint8_t *payload)
     if (!put(payload + skip, h.payloadSize - skip, samples))
         return false;
     m_audioNextPts += samples;
+    return true;
+}
+
+bool ContainerWriter::writeEarlyAudio(int64_t beginUs)
+{
+    std::deque<std::vector<uint8_t>> early;
+    early.swap(m_earlyAudio);
+    for (const std::vector<uint8_t> &f : early) {
+        KxFrameHeader a;
+        std::memcpy(&a, f.data(), sizeof a);
+        if (m_audioStream >= 0 && frameTimeUs(a.timestampMs) >= beginUs &&
+            !writeAudio(a, f.data() + sizeof a))
+            return false;
+    }
+    return true;
+}
+
+bool ContainerWriter::fillAviGap(int64_t at)
+{
+    // G.711 with its silence, AAC with empty chunks (each one frame of time). At most 10 s are
+    // filled: a longer gap (a stream whose times jumped) is not worth its bytes.
+    const AVRational tb = m_fmt->streams[m_audioStream]->time_base;
+    const AVRational perSample{1, m_audioRate};
+    const int64_t end = std::min(at, m_audioNextPts + int64_t(m_audioRate) * 10);
+    if (m_audioCodec == Codec::Aac) {
+        while (end - m_audioNextPts >= 1024) {
+            if (!writePacket(m_audioStream, nullptr, 0, av_rescale_q(m_audioNextPts, perSample, tb),
+                             std::max<int64_t>(1, av_rescale_q(1024, perSample, tb)), true))
+                return false;
+            m_audioNextPts += 1024;
+        }
+    } else if (end - m_audioNextPts >= m_audioRate / 100) {
+        const std::vector<uint8_t> silence(size_t(m_audioRate / 25),
+                                           m_audioCodec == Codec::G711A ? linearToAlaw(0) : linearToUlaw(0));
+        while (end > m_audioNextPts) {
+            const int64_t n = std::min<int64_t>(end - m_audioNextPts, int64_t(silence.size()));
+            if (!writePacket(m_audioStream, silence.data(), size_t(n),
+                             av_rescale_q(m_audioNextPts, perSample, tb),
+                             std::max<int64_t>(1, av_rescale_q(n, perSample, tb)), true))
+                return false;
+            m_audioNextPts += n;
+        }
+    }
+    if (at > m_audioNextPts + m_audioRate / 10)
+        m_audioNextPts = at;
     return true;
 }
 
@@ -271,8 +340,14 @@ bool ContainerWriter::write(const uint8_t *frame, size_t length)
     const uint8_t *payload = frame + sizeof h;
     if (h.kind == FrameKind::Audio) {
         if (!m_fmt) {
-            // Sound before the first picture: the file will have a track for it.
+            // Sound before the first picture: the file will have a track for it, and what falls
+            // within the file (cameras send sound a little ahead of the pictures) is kept for it.
             expectAudio(h.codec, audioRateOf(h));
+            if (m_wantAudio) {
+                if (m_earlyAudio.size() >= kMaxEarlyAudio)
+                    m_earlyAudio.pop_front();
+                m_earlyAudio.emplace_back(frame, frame + length);
+            }
             return true;
         }
         if (m_audioStream < 0)
@@ -294,6 +369,10 @@ bool ContainerWriter::write(const uint8_t *frame, size_t length)
                 avformat_free_context(m_fmt);
                 m_fmt = nullptr;
             }
+            return false;
+        }
+        if (!writeEarlyAudio(frameTimeUs(h.timestampMs))) {
+            m_failed = true;
             return false;
         }
     }
@@ -334,6 +413,9 @@ bool ContainerWriter::close()
     m_wantAudio = false;
     m_transcode = false;
     m_audioNextPts = -1;
+    m_audioInPts = -1;
+    m_primingLeft = 0;
+    m_earlyAudio.clear();
     m_audioDecoder.reset();
     m_audioEncoder.reset();
     return ok;

@@ -11,7 +11,9 @@
 
 #include "kx_frame.h"
 
+#include <deque>
 #include <memory>
+#include <vector>
 
 #include <QString>
 
@@ -55,6 +57,8 @@ private:
     bool start(const KxFrameHeader &h, const uint8_t *payload, size_t size);
     bool addAudioStream();
     bool writeAudio(const KxFrameHeader &h, const uint8_t *payload);
+    bool fillAviGap(int64_t at);
+    bool writeEarlyAudio(int64_t beginUs);
     bool writePacket(int stream, const uint8_t *data, size_t size, int64_t pts, int64_t duration, bool key);
 
     QString m_path;
@@ -73,8 +77,13 @@ private:
     int m_audioRate = 8000;
     bool m_transcode = false;  // G.711 into an .mp4: decoded and encoded to AAC
     int64_t m_audioNextPts = -1;
+    int64_t m_audioInPts = -1;  // transcoding: the next sample the coder takes
+    int m_primingLeft = 0;      // transcoding: samples of the coder's priming still to leave out
     std::unique_ptr<AudioDecoder> m_audioDecoder;
     std::unique_ptr<AudioEncoder> m_audioEncoder;
+    // Sound frames that came before the first key frame (at most about the last 2.5 s of 40 ms).
+    static constexpr size_t kMaxEarlyAudio = 64;
+    std::deque<std::vector<uint8_t>> m_earlyAudio;
 };
 
 }  // namespace kxmedia

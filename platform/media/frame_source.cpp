@@ -1,5 +1,6 @@
 #include "frame_source.h"
 
+#include "audio_codec.h"
 #include "record_file.h"
 
 extern "C" {
@@ -13,7 +14,9 @@ extern "C" {
 #include <QFileInfo>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
+#include <deque>
 
 namespace kxmedia {
 
@@ -116,6 +119,35 @@ int64_t durationUs(const AVStream *st, const AVFormatContext *fmt)
     return 0;
 }
 
+// An audio track the player can take as it is: mono AAC LC (each packet is given the ADTS header
+// our AAC frames carry) or G.711, at a rate our sound accepts. Other tracks are not read.
+bool usableAudioTrack(const AVCodecParameters *par, Codec *codec)
+{
+    if (par->ch_layout.nb_channels != 1 || !isAudioRate(par->sample_rate))
+        return false;
+    if (par->codec_id == AV_CODEC_ID_PCM_ALAW || par->codec_id == AV_CODEC_ID_PCM_MULAW) {
+        *codec = par->codec_id == AV_CODEC_ID_PCM_ALAW ? Codec::G711A : Codec::G711U;
+        return true;
+    }
+    if (par->codec_id != AV_CODEC_ID_AAC || !isAdtsRate(par->sample_rate))
+        return false;
+    // The codec data (AudioSpecificConfig), when there is one, must say LC with one channel.
+    if (par->extradata_size >= 2) {
+        const int objectType = par->extradata[0] >> 3;
+        const int channels = (par->extradata[1] >> 3) & 0x0F;
+        if (objectType != 2 || channels != 1)
+            return false;
+    } else if (par->profile != FF_PROFILE_UNKNOWN && par->profile != FF_PROFILE_AAC_LOW) {
+        return false;
+    }
+    *codec = Codec::Aac;
+    return true;
+}
+
+// Packets of a sound track larger than this are skipped (an AAC frame is at most 8 KiB; a G.711
+// packet is cut into 40 ms frames).
+constexpr int kMaxAudioPacketBytes = 64 * 1024;
+
 class AvFileSource : public FrameSource {
 public:
     ~AvFileSource() override
@@ -172,6 +204,7 @@ public:
             if (e && (e->flags & AVINDEX_KEYFRAME))
                 m_keyTimestamps.push_back(e->timestamp);
         }
+        openAudioTrack();
         return OpenResult::Ok;
     }
 
@@ -187,8 +220,47 @@ public:
         return std::clamp(double(m_lastUs - m_begin) / double(m_end - m_begin), 0.0, 1.0);
     }
 
+    // Frames in time order as far as sound and pictures go: a file may hold its sound later than
+    // the pictures of the same time (a coder's delay when the sound was coded again, a coarse
+    // interleave), and the player needs the sound by the time its pictures show. Pictures keep
+    // their file order; a sound frame goes out before the first picture not earlier than it. The
+    // look-ahead is bounded (at most kLookAhead pictures and one second of them).
     bool readNext(std::vector<uint8_t> &frame) override
     {
+        for (;;) {
+            const bool audioFirst =
+                !m_audioQueue.empty() &&
+                (m_videoQueue.empty() ? m_fileEnded || m_audioQueue.size() >= kLookAhead
+                                      : timeOf(m_audioQueue.front()) <= timeOf(m_videoQueue.front()));
+            if (audioFirst)
+                return take(m_audioQueue, frame);
+            if (!m_videoQueue.empty() &&
+                (m_fileEnded || m_audioStream < 0 || m_lastAudioUs >= timeOf(m_videoQueue.front()) ||
+                 m_videoQueue.size() >= kLookAhead ||
+                 timeOf(m_videoQueue.back()) - timeOf(m_videoQueue.front()) > 1000000))
+                return take(m_videoQueue, frame);
+            if (m_fileEnded)
+                return false;
+            std::vector<uint8_t> unit;
+            if (!readUnit(unit)) {
+                m_fileEnded = true;
+                continue;
+            }
+            if (unit.size() < sizeof(KxFrameHeader))
+                continue;
+            if (unit[offsetof(KxFrameHeader, kind)] == uint8_t(FrameKind::Audio)) {
+                m_lastAudioUs = timeOf(unit);
+                m_audioQueue.push_back(std::move(unit));
+            } else {
+                m_videoQueue.push_back(std::move(unit));
+            }
+        }
+    }
+
+    bool readUnit(std::vector<uint8_t> &frame)
+    {
+        if (takeAudioPiece(frame))
+            return true;
         for (;;) {
             const int rc = av_bsf_receive_packet(m_bsf, m_packet);
             if (rc == 0) {
@@ -212,6 +284,13 @@ public:
                 }
                 m_atEnd = true;
                 return false;
+            }
+            if (m_packet->stream_index == m_audioStream && m_audioStream >= 0) {
+                const bool ok = makeAudioFrame(frame);
+                av_packet_unref(m_packet);
+                if (ok)
+                    return true;
+                continue;
             }
             if (m_packet->stream_index != m_stream) {
                 av_packet_unref(m_packet);
@@ -247,7 +326,93 @@ private:
             av_seek_frame(m_fmt, m_stream, m_startPts, AVSEEK_FLAG_BACKWARD) < 0)
             return false;
         av_bsf_flush(m_bsf);
+        m_audioPending.clear();
+        m_audioTaken = 0;
+        m_videoQueue.clear();
+        m_audioQueue.clear();
+        m_lastAudioUs = INT64_MIN;
+        m_fileEnded = false;
         m_atEnd = false;
+        return true;
+    }
+
+    void openAudioTrack()
+    {
+        const int index = av_find_best_stream(m_fmt, AVMEDIA_TYPE_AUDIO, -1, m_stream, nullptr, 0);
+        if (index < 0)
+            return;
+        const AVStream *st = m_fmt->streams[index];
+        if (st->time_base.num <= 0 || st->time_base.den <= 0 ||
+            !usableAudioTrack(st->codecpar, &m_audioCodec))
+            return;
+        m_audioStream = index;
+        m_audioRate = st->codecpar->sample_rate;
+        m_audioTimeBase = st->time_base;
+    }
+
+    // Microseconds since the epoch of a time stamp of time base `tb`, on the file's common time
+    // line whose zero is the first video frame (the file's begin time). Hostile values are bounded.
+    int64_t fileTimeUs(int64_t pts, AVRational tb) const
+    {
+        constexpr AVRational us{1, 1000000};
+        const int64_t at = boundedTimeUs(av_rescale_q(pts, tb, us));
+        const int64_t zero = boundedTimeUs(av_rescale_q(m_startPts, m_timeBase, us));
+        return boundedTimeUs(m_begin + boundedTimeUs(at - zero));
+    }
+
+    // One sound packet as our audio frame: AAC with its ADTS header; G.711 kept to be handed out
+    // in 40 ms frames.
+    bool makeAudioFrame(std::vector<uint8_t> &frame)
+    {
+        if (m_packet->size <= 0 || m_packet->size > kMaxAudioPacketBytes)
+            return false;
+        const int64_t pts = m_packet->pts != AV_NOPTS_VALUE ? m_packet->pts : m_packet->dts;
+        if (pts == AV_NOPTS_VALUE)
+            return false;  // a sound packet of no known time cannot be placed beside the pictures
+        const int64_t us = fileTimeUs(pts, m_audioTimeBase);
+        if (m_audioCodec != Codec::Aac) {
+            m_audioPending.assign(m_packet->data, m_packet->data + m_packet->size);
+            m_audioTaken = 0;
+            m_audioPendingUs = us;
+            return takeAudioPiece(frame);
+        }
+        const size_t size = size_t(m_packet->size);
+        std::vector<uint8_t> payload;
+        if (!adtsHeaderLength(m_packet->data, size)) {
+            if (size > kMaxAdtsPayload)
+                return false;
+            payload = adtsHeader(m_audioRate, size);
+        }
+        payload.insert(payload.end(), m_packet->data, m_packet->data + size);
+        frame =
+            packAudioFrame(Codec::Aac, m_audioRate, payload.data(), payload.size(), us / 1000, m_sequence++);
+        return true;
+    }
+
+    static int64_t timeOf(const std::vector<uint8_t> &unit)
+    {
+        KxFrameHeader h;
+        std::memcpy(&h, unit.data(), sizeof h);
+        return frameTimeUs(h.timestampMs);
+    }
+
+    static bool take(std::deque<std::vector<uint8_t>> &queue, std::vector<uint8_t> &frame)
+    {
+        frame = std::move(queue.front());
+        queue.pop_front();
+        return true;
+    }
+
+    bool takeAudioPiece(std::vector<uint8_t> &frame)
+    {
+        if (m_audioTaken >= m_audioPending.size())
+            return false;
+        const size_t per = size_t(m_audioRate / 25);
+        const size_t n = std::min(per, m_audioPending.size() - m_audioTaken);
+        const int64_t us = m_audioPendingUs + int64_t(m_audioTaken) * 1000000 / m_audioRate;
+        frame = packAudioFrame(m_audioCodec, m_audioRate, m_audioPending.data() + m_audioTaken, n, us / 1000,
+                               m_sequence++);
+        m_audioTaken += n;
         return true;
     }
 
@@ -293,6 +458,20 @@ private:
     uint32_t m_sequence = 0;
     bool m_atEnd = false;
     std::vector<int64_t> m_keyTimestamps;
+    // The sound track read beside the pictures (-1: none the player can take).
+    int m_audioStream = -1;
+    Codec m_audioCodec = Codec::G711A;
+    int m_audioRate = 8000;
+    AVRational m_audioTimeBase{1, 8000};
+    // The G.711 packet being handed out, from m_audioTaken on.
+    std::vector<uint8_t> m_audioPending;
+    size_t m_audioTaken = 0;
+    int64_t m_audioPendingUs = 0;
+    // Read ahead, not handed out yet (readNext); the time of the last sound frame read.
+    static constexpr size_t kLookAhead = 64;
+    std::deque<std::vector<uint8_t>> m_videoQueue, m_audioQueue;
+    int64_t m_lastAudioUs = INT64_MIN;
+    bool m_fileEnded = false;
 };
 
 }  // namespace

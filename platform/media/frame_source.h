@@ -2,7 +2,8 @@
 
 // Reading frames back from files: our own record files and .mp4/.avi files with H.264/H.265
 // video. Every frame comes out as a frame unit (kx_frame.h) with its time, so the player treats
-// files and network streams alike.
+// files and network streams alike; a container's sound track (mono AAC LC or G.711) comes out
+// as audio frames in file order, timed on the pictures' time line.
 
 #include "kx_frame.h"
 

@@ -3,7 +3,8 @@
 // The frame unit that our network layer delivers and our player layer accepts
 // (KXNet frame callbacks -> KXPlayInputNetFrame), and that .lf/.rf files store.
 // One frame = KxFrameHeader followed by `payloadSize` bytes (H.264/H.265 Annex B or audio: G.711
-// A-law/u-law bytes, 16-bit little-endian PCM, or AAC LC frames each with its ADTS header).
+// A-law/u-law bytes, 16-bit little-endian PCM, AAC LC frames each with its ADTS header, or G.726
+// at 32 kbit/s: four bits a sample, the earlier sample in the high half of each byte).
 
 #include <algorithm>
 #include <cstddef>
@@ -13,7 +14,7 @@ namespace kxmedia {
 
 constexpr uint32_t kFrameMagic = 0x5246584BU;  // "KXFR" little-endian
 
-enum class Codec : uint8_t { H264 = 0, H265 = 1, G711A = 2, G711U = 3, Pcm16 = 4, Aac = 5 };
+enum class Codec : uint8_t { H264 = 0, H265 = 1, G711A = 2, G711U = 3, Pcm16 = 4, Aac = 5, G726 = 6 };
 enum class FrameKind : uint8_t { Key = 1, Delta = 2, Audio = 3 };
 
 #pragma pack(push, 1)

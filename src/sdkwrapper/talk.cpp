@@ -74,6 +74,8 @@ int talk::start(const char *json, wrapper_text_callback callback, void *context)
     m_request.fullDuplex = flags.fullDuplex;
     m_request.analogue = flags.analogue;
     m_request.channel = channel;
+    // The device is told what the player will send it, so that it decodes G.726 as such.
+    m_request.audioFormat = format;
     m_request.statusCallback = &talk::networkStatus;
     m_request.passThrough = &talk::passThrough;
 

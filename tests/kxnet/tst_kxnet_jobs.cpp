@@ -236,6 +236,7 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::newRow("G.711 A-law") << int(kxmedia::Codec::G711A) << 8000 << "g711a";
         QTest::newRow("AAC 16 kHz") << int(kxmedia::Codec::Aac) << 16000 << "aac";
+        QTest::newRow("G.726") << int(kxmedia::Codec::G726) << 8000 << "g726";
     }
     // What the client sends in a talk is what the device heard: it tells the codec and the tone.
     void talkDeviceHearsTheClient()
@@ -248,6 +249,8 @@ private slots:
         std::memset(&p, 0, sizeof p);
         p.audioCallback = &Texts::onAudio;
         p.context = &t;
+        // G.726 is told to the device when the talk opens; the others it tells from the data.
+        p.audioFormat = kxmedia::Codec(codec) == kxmedia::Codec::G726 ? 38 : 0;
         KXNetHandle h = KXNetStartDualtalk(m_connection, &p);
         QVERIFY(h);
         kxmedia::AudioEncoder encoder;

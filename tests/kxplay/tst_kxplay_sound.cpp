@@ -1,6 +1,7 @@
 #include "kx_test.h"
 
 #include "audio_codec.h"
+#include "container_writer.h"
 #include "kxplay_test_util.h"
 #include "private_pulse.h"
 #include "record_file.h"
@@ -11,6 +12,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <map>
 #include <mutex>
 #include <thread>
 
@@ -18,17 +20,32 @@ using namespace kxplaytest;
 
 namespace kxplaysoundtest {
 
-// Feeds a live player pictures and a channel's tone in real time, as the network library does: on
-// a thread of its own, so that the test's waits (which record the speaker) do not hold it up.
+// 40 ms of G.711 A-law at 8 kHz from stream time `atMs` (a multiple of 40): a beep of 1 kHz over
+// the first 200 ms of every whole second, silence otherwise.
+inline std::vector<uint8_t> beepFrame(int64_t atMs)
+{
+    std::vector<int16_t> pcm(320, 0);
+    if (atMs % 1000 < 200)
+        kxmedia::toneSamples(1000, 8000, atMs * 8, pcm.size(), pcm.data());
+    std::vector<uint8_t> out(pcm.size());
+    for (size_t i = 0; i < pcm.size(); ++i)
+        out[i] = kxmedia::linearToAlaw(pcm[i]);
+    return out;
+}
+
+// Feeds a live player pictures and a channel's tone (or beeps) in real time, as the network
+// library does: on a thread of its own, so that the test's waits (which record the speaker) do
+// not hold it up. Pictures come every 40 ms on the stream's whole 40 ms, so one falls on each
+// whole second.
 class LiveFeeder {
 public:
     LiveFeeder(KXPlayHandle player, std::shared_ptr<const kxmedia::EncodedClip> clip,
-               std::shared_ptr<const kxmedia::EncodedTone> tone)
-        : m_player(player), m_clip(std::move(clip)), m_tone(std::move(tone))
+               std::shared_ptr<const kxmedia::EncodedTone> tone, bool beeps = false)
+        : m_player(player), m_clip(std::move(clip)), m_tone(std::move(tone)), m_beeps(beeps)
     {
         const int64_t now = QDateTime::currentMSecsSinceEpoch();
         m_audioIndex = now * m_tone->rate / 1000 / m_tone->samplesPerFrame;
-        m_nextVideoMs = now;
+        m_nextVideoMs = (now / 40 + 1) * 40;
         m_thread = std::thread([this] {
             while (!m_stop) {
                 tick();
@@ -57,7 +74,8 @@ private:
             const int64_t at = m_audioIndex * m_tone->samplesPerFrame * 1000 / m_tone->rate;
             if (at >= now + 120)
                 break;
-            const auto &p = m_tone->frames[size_t(m_audioIndex) % m_tone->frames.size()];
+            const auto p =
+                m_beeps ? beepFrame(at) : m_tone->frames[size_t(m_audioIndex) % m_tone->frames.size()];
             feed(m_player, kxmedia::packAudioFrame(m_tone->codec, m_tone->rate, p.data(), p.size(), at,
                                                    uint32_t(m_sequence++)));
             ++m_audioIndex;
@@ -66,11 +84,111 @@ private:
     KXPlayHandle m_player;
     std::shared_ptr<const kxmedia::EncodedClip> m_clip;
     std::shared_ptr<const kxmedia::EncodedTone> m_tone;
+    bool m_beeps = false;
     std::atomic<bool> m_stop{false};
     int64_t m_audioIndex = 0;
     int64_t m_nextVideoMs = 0;
     size_t m_videoIndex = 0;
     int m_sequence = 0;
+    std::thread m_thread;
+};
+
+// Measures how far sound and pictures of a player are apart, as a person would notice it: when
+// each picture was shown (the player's decoded-picture callback, called as it presents one) and
+// when each beep was heard on the private server's speaker (its monitor, read in 10 ms steps; as
+// a read can only return late on a busy machine, never early, the recording's samples are timed
+// by the earliest of its reads). The recording runs from before
+// the player plays. Beeps of
+// the first 3 s are not counted: the test server's speaker (a null sink) starts with a buffer of
+// seconds that it shortens once streams ask for less, and until then it hands its sound on ahead
+// of when it counts it as heard, and a stream's first write waits for it to wake.
+class SyncMeter {
+public:
+    explicit SyncMeter(KXPlayHandle player)
+    {
+        KXPlayRegisterManyCallbacks(player, this, &SyncMeter::onPicture, nullptr, nullptr);
+        m_settled = kxplay::AudioOutput::steadyNowUs() + 3000000;
+        m_thread = std::thread([this] { record(); });
+    }
+    ~SyncMeter() { finish(); }
+
+    // Ends the recording; for each beep heard, how much later (ms) it was heard than the picture
+    // of its whole second was shown (negative: earlier).
+    std::vector<double> finish()
+    {
+        m_stop = true;
+        if (m_thread.joinable())
+            m_thread.join();
+        std::lock_guard<std::mutex> lock(m_mutex);
+        std::vector<double> gaps;
+        for (int64_t sample : m_onsets) {
+            const int64_t heard = m_firstSampleUs + sample * 1000000 / kRate;
+            int64_t best = INT64_MAX;
+            for (const auto &[streamMs, shownUs] : m_shown) {
+                if (streamMs % 1000 == 0 && std::abs(heard - shownUs) < std::abs(best))
+                    best = heard - shownUs;
+            }
+            if (best != INT64_MAX && std::abs(best) < 500000)
+                gaps.push_back(double(best) / 1000.0);
+        }
+        return gaps;
+    }
+
+private:
+    static constexpr int kRate = 16000;
+
+    void record()
+    {
+        constexpr size_t kStep = kRate / 100;
+        pa_sample_spec spec{};
+        spec.format = PA_SAMPLE_S16LE;
+        spec.channels = 1;
+        spec.rate = kRate;
+        pa_buffer_attr attr{};
+        attr.maxlength = uint32_t(-1);
+        attr.fragsize = uint32_t(kStep * sizeof(int16_t));
+        int error = 0;
+        pa_simple *s = pa_simple_new(nullptr, "kxtest", PA_STREAM_RECORD, "kxsink.monitor", "sync", &spec,
+                                     nullptr, &attr, &error);
+        if (!s)
+            return;
+        std::vector<int16_t> block(kStep);
+        size_t quiet = 0;
+        int64_t samples = 0;
+        // Bounded: the test ends it long before.
+        const int64_t end = kxplay::AudioOutput::steadyNowUs() + 60000000;
+        while (!m_stop && kxplay::AudioOutput::steadyNowUs() < end) {
+            if (pa_simple_read(s, block.data(), block.size() * sizeof(int16_t), &error) < 0)
+                break;
+            const int64_t now = kxplay::AudioOutput::steadyNowUs();
+            std::lock_guard<std::mutex> lock(m_mutex);
+            for (size_t i = 0; i < block.size(); ++i, ++samples) {
+                if (std::abs(int(block[i])) < 2000) {
+                    ++quiet;
+                    continue;
+                }
+                if (quiet >= kRate / 10 && now > m_settled)
+                    m_onsets.push_back(samples);
+                quiet = 0;
+            }
+            if (now > m_settled)
+                m_firstSampleUs = std::min(m_firstSampleUs, now - (samples - 1) * 1000000 / kRate);
+        }
+        pa_simple_free(s);
+    }
+
+    static void onPicture(const KXPlayDecodedFrame *f, void *context)
+    {
+        auto *self = static_cast<SyncMeter *>(context);
+        std::lock_guard<std::mutex> lock(self->m_mutex);
+        self->m_shown.emplace(f->timestampUs / 1000, kxplay::AudioOutput::steadyNowUs());
+    }
+    std::mutex m_mutex;
+    std::map<int64_t, int64_t> m_shown;   // stream time (ms) -> steady time (us) it was first shown
+    std::vector<int64_t> m_onsets;        // samples of the recording at which beeps started
+    int64_t m_firstSampleUs = INT64_MAX;  // steady time (us) the recording's first sample was heard
+    int64_t m_settled = 0;
+    std::atomic<bool> m_stop{false};
     std::thread m_thread;
 };
 
@@ -81,7 +199,8 @@ struct TalkSink {
     kxmedia::AudioDecoder decoder;
     int blocks = 0;
     int lastRecordLevel = -1;
-    bool aac = false;
+    kxmedia::Codec codec = kxmedia::Codec::G711A;
+    int rate = 8000;
 };
 
 }  // namespace kxplaysoundtest
@@ -171,6 +290,67 @@ private slots:
         QCOMPARE(KXPlayDestroyPlayInstance(player), KXPLAY_OK);
     }
 
+    // Sound and pictures of a live stream and of an .mp4 file with sound stay within 80 ms of each
+    // other, as the speaker and the screen give them: the beep at each whole second of the stream
+    // is heard while the picture of that second shows.
+    void soundKeepsWithThePictures_data()
+    {
+        QTest::addColumn<bool>("live");
+        QTest::newRow("live stream") << true;
+        QTest::newRow("mp4 file") << false;
+    }
+    void soundKeepsWithThePictures()
+    {
+        QFETCH(bool, live);
+        auto c = clip(QStringLiteral("LIP SYNC"));
+        QVERIFY(c);
+        // The file: 12 s of pictures with the beeps sent 120 ms ahead of them, converted to .mp4.
+        const QString file = m_dir.filePath(QStringLiteral("sync.mp4"));
+        if (!live) {
+            kxmedia::ContainerWriter w;
+            QVERIFY(w.open(file));
+            int64_t k = kStartMs / 40;
+            for (size_t i = 0; i < 12 * 25; ++i) {
+                const int64_t t = kStartMs + int64_t(i) * 40;
+                for (; k * 40 < t + 120; ++k) {
+                    const auto p = beepFrame(k * 40);
+                    const auto a = kxmedia::packAudioFrame(kxmedia::Codec::G711A, 8000, p.data(), p.size(),
+                                                           k * 40, uint32_t(k));
+                    QVERIFY(w.write(a.data(), a.size()));
+                }
+                const auto v = frameAt(*c, i);
+                QVERIFY(w.write(v.data(), v.size()));
+            }
+            QVERIFY(w.close());
+        }
+        KXPlayHandle player = KXPlayCreatePlayInstance(live ? KXPLAY_KIND_LIVE : KXPLAY_KIND_FILE);
+        QVERIFY(player);
+        SyncMeter meter(player);
+        std::unique_ptr<LiveFeeder> feeder;
+        if (live) {
+            QCOMPARE(KXPlayStartPlay(player), KXPLAY_OK);
+            feeder = std::make_unique<LiveFeeder>(
+                player, c, kxmedia::encodedTone(kxmedia::Codec::G711A, 8000, 1000), true);
+        } else {
+            QCOMPARE(KXPlayOpenPlayFile(player, file.toUtf8().constData()), KXPLAY_OK);
+        }
+        QCOMPARE(KXPlayOpenSound(player), KXPLAY_OK);
+        QCOMPARE(KXPlaySetVolume(player, 100), KXPLAY_OK);
+        if (!live)
+            QCOMPARE(KXPlayStartPlay(player), KXPLAY_OK);
+        QTest::qWait(8000);
+        const std::vector<double> gaps = meter.finish();
+        feeder.reset();
+        QCOMPARE(KXPlayDestroyPlayInstance(player), KXPLAY_OK);
+        QString told;
+        for (double g : gaps)
+            told += QStringLiteral(" %1").arg(g, 0, 'f', 1);
+        qInfo() << "sound minus picture (ms):" << qPrintable(told);
+        QVERIFY2(gaps.size() >= 3, qPrintable(QStringLiteral("beeps heard:%1").arg(told)));
+        for (double g : gaps)
+            QVERIFY2(std::abs(g) <= 80, qPrintable(QStringLiteral("sound minus picture (ms):%1").arg(told)));
+    }
+
     // Recorded sound is heard at the normal speed and not while playing faster; a file played
     // from a record file keeps its sound.
     void fileSoundAtNormalSpeedOnly()
@@ -197,6 +377,8 @@ private slots:
         QTest::addColumn<int>("rate");
         QTest::newRow("G.711 A-law 8 kHz") << 1 << 8000;
         QTest::newRow("AAC 16 kHz") << 10 << 16000;
+        QTest::newRow("G.726 at its 8 kHz") << 38 << 8000;
+        QTest::newRow("G.726 asked at 16 kHz") << 38 << 16000;
     }
     // The default input (the server's 700 Hz sine) goes out encoded as asked; levels tell it.
     void talkCapturesTheInput()
@@ -205,16 +387,18 @@ private slots:
         QFETCH(int, rate);
         KXPlayHandle player = KXPlayCreatePlayInstance(KXPLAY_KIND_TALK);
         TalkSink sink;
-        sink.aac = format == 10;
+        sink.codec = format == 10   ? kxmedia::Codec::Aac
+                     : format == 38 ? kxmedia::Codec::G726
+                                    : kxmedia::Codec::G711A;
+        sink.rate = format == 38 ? 8000 : rate;  // G.726 is coded at 8 kHz whatever was asked
         auto onBlock = [](int length, const unsigned char *data, void *ctx) {
             auto *s = static_cast<TalkSink *>(ctx);
             std::lock_guard<std::mutex> lock(s->mutex);
             ++s->blocks;
             const bool adts = kxmedia::adtsHeaderLength(data, size_t(length)) > 0;
-            if (adts != s->aac)
+            if (adts != (s->codec == kxmedia::Codec::Aac))
                 return;
-            s->decoder.decode(s->aac ? kxmedia::Codec::Aac : kxmedia::Codec::G711A, s->aac ? 16000 : 8000,
-                              data, size_t(length), s->heard);
+            s->decoder.decode(s->codec, s->rate, data, size_t(length), s->heard);
         };
         auto onLevels = [](int recordDb, int, void *ctx) {
             auto *s = static_cast<TalkSink *>(ctx);
@@ -231,14 +415,16 @@ private slots:
         QVERIFY(QTest::qWaitFor(
             [&] {
                 std::lock_guard<std::mutex> lock(sink.mutex);
-                return sink.heard.size() >= size_t(rate * 2) && sink.lastRecordLevel > 0;
+                return sink.heard.size() >= size_t(sink.rate * 2) && sink.lastRecordLevel > 0;
             },
             20000));
         QCOMPARE(KXPlayStopDualTalk(player), KXPLAY_OK);
         std::lock_guard<std::mutex> lock(sink.mutex);
-        const size_t skip = size_t(rate / 4);
-        QVERIFY(std::abs(kxmedia::toneFrequency(sink.heard.data() + skip, sink.heard.size() - skip, rate) -
-                         700) < 10);
+        const size_t skip = size_t(sink.rate / 4);
+        QVERIFY(
+            std::abs(kxmedia::toneFrequency(sink.heard.data() + skip, sink.heard.size() - skip, sink.rate) -
+                     700) < 10);
+        QVERIFY(kxmedia::pcmLevel(sink.heard.data() + skip, sink.heard.size() - skip) > 10);
         KXPlayDestroyPlayInstance(player);
     }
 

@@ -58,15 +58,16 @@ private slots:
     void startsWithTheRequestedSetUp_data()
     {
         QTest::addColumn<QString>("json");
-        QTest::addColumn<QList<int>>("request");  // protocol, full duplex, analogue, channel
-        QTest::addColumn<QList<int>>("format");   // rate, bits, format, aec off
-        QTest::newRow("device, defaults") << "{}" << QList<int>{1, 0, 0, 0} << QList<int>{8000, 16, 1, 1};
+        // protocol, full duplex, analogue, channel, the format the device is told
+        QTest::addColumn<QList<int>>("request");
+        QTest::addColumn<QList<int>>("format");  // rate, bits, format, aec off
+        QTest::newRow("device, defaults") << "{}" << QList<int>{1, 0, 0, 0, 1} << QList<int>{8000, 16, 1, 1};
         QTest::newRow("channel, full duplex") << "{\"channel\": 1, \"talk mode\": \"full duplex\", \"enable "
                                                  "aec\": true, \"sample rate\": 16000, "
                                                  "\"audio format\": \"aac lc\"}"
-                                              << QList<int>{1, 1, 0, 1} << QList<int>{16000, 16, 10, 0};
+                                              << QList<int>{1, 1, 0, 1, 10} << QList<int>{16000, 16, 10, 0};
         QTest::newRow("rate 0 is 8000") << "{\"sample rate\": 0, \"audio format\": \"g726 asf\"}"
-                                        << QList<int>{1, 0, 0, 0} << QList<int>{8000, 16, 38, 1};
+                                        << QList<int>{1, 0, 0, 0, 38} << QList<int>{8000, 16, 38, 1};
     }
     void startsWithTheRequestedSetUp()
     {
@@ -82,7 +83,7 @@ private slots:
         QVERIFY(job->running());
         QVERIFY(s.session->hasInstance(job));
         const KXNetTalkParam r = job->request();
-        QCOMPARE((QList<int>{r.protocol, r.fullDuplex, r.analogue, r.channel}), request);
+        QCOMPARE((QList<int>{r.protocol, r.fullDuplex, r.analogue, r.channel, r.audioFormat}), request);
         const KXPlayTalkAudioFormat f = job->audioFormat();
         QCOMPARE((QList<int>{f.sampleRate, f.bitsPerSample, f.audioFormat, f.aecOff}), format);
         QCOMPARE(s.session->destroy_instance(job), 0);
@@ -146,6 +147,8 @@ private slots:
         QTest::newRow("AAC 16 kHz")
             << "{\"enable db\": true, \"sample rate\": 16000, \"audio format\": \"aac lc\"}"
             << "aac";
+        QTest::newRow("G.726") << "{\"enable db\": true, \"audio format\": \"g726 asf\"}"
+                               << "g726";
     }
     // With an audio server (a private one whose default input is a 700 Hz sine), what the talk
     // captures arrives at the device encoded as asked, and the capture's level is reported.

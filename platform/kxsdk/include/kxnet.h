@@ -833,7 +833,10 @@ int32_t KXNetStopDownloadFile(KXNetHandle *download);
 struct KXNetTalkParam {
     KXNetFrameCallback audioCallback;      // 0: audio from the device
     void *context;                         // 8
-    uint8_t zero0[12];                     // 16
+    int32_t audioFormat;                   // 16: what the client sends, the player's talk format
+                                           // code (1 G.711 A-law, 10 AAC LC, 38 G.726); 0: the
+                                           // device tells G.711 from AAC by the data
+    uint8_t zero0[8];                      // 20
     uint8_t protocol;                      // 28
     uint8_t fullDuplex;                    // 29
     uint8_t analogue;                      // 30
@@ -845,8 +848,8 @@ struct KXNetTalkParam {
     uint8_t reserved[8];                   // 56
 };
 static_assert(sizeof(KXNetTalkParam) == 64, "talk request");
-static_assert(offsetof(KXNetTalkParam, protocol) == 28 && offsetof(KXNetTalkParam, channel) == 32 &&
-                  offsetof(KXNetTalkParam, statusCallback) == 40 &&
+static_assert(offsetof(KXNetTalkParam, audioFormat) == 16 && offsetof(KXNetTalkParam, protocol) == 28 &&
+                  offsetof(KXNetTalkParam, channel) == 32 && offsetof(KXNetTalkParam, statusCallback) == 40 &&
                   offsetof(KXNetTalkParam, passThrough) == 48,
               "talk request");
 

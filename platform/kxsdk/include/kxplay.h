@@ -388,8 +388,10 @@ int KXPlayGetVolume(KXPlayHandle player);
 // Talk (instances of KXPLAY_KIND_TALK): device audio arrives through KXPlayInputNetFrame; it is
 // played while the talk runs and its level measured. The default audio input is captured in 40 ms
 // blocks at the format's rate and goes out through the talk callback encoded as the format asks:
-// G.711 A-law blocks of 40 ms, or AAC LC frames of 1024 samples each with its ADTS header (format
-// 10); format 38 (G.726) sends silence. Without an input the blocks are silence at the same pace.
+// G.711 A-law blocks of 40 ms, AAC LC frames of 1024 samples each with its ADTS header (format
+// 10), or G.726 at 32 kbit/s and 8 kHz whatever the rate asked (format 38: 160-byte blocks of
+// 40 ms, the earlier sample in the high half of each byte; the coder works in blocks of a quarter
+// second, so they come in bursts). Without an input the blocks are silence at the same pace.
 // Levels (capture, played) once a second.
 int KXPlayRegisterSetDualCallback(KXPlayHandle player, KXPlayTalkAudioCallback callback, void *context);
 int KXPlayRegisterSetAudioDbCallback(KXPlayHandle player, KXPlayAudioDbCallback callback, void *context);

@@ -1203,9 +1203,10 @@ public:
         m_audio.restartAt(netNowMs());
         m_worker.post([this] { tick(); });
     }
-    // The client's audio as it arrives: AAC frames carry their ADTS header, anything else is G.711
-    // A-law in 40 ms blocks (its rate told by the block's size). The device keeps the first
-    // seconds it heard, to tell what tone reached it.
+    // The client's audio as it arrives, in the format the talk was opened with: G.726 at 8 kHz,
+    // or else AAC frames (which carry their ADTS header) and G.711 A-law in 40 ms blocks (its
+    // rate told by the block's size). The device keeps the first seconds it heard, to tell what
+    // tone reached it.
     void received(const uint8_t *data, int32_t length)
     {
         if (length <= 0)
@@ -1215,7 +1216,11 @@ public:
         if (m_heard.size() >= kHeardSamples)
             return;
         const size_t adts = kxmedia::adtsHeaderLength(data, size_t(length));
-        if (adts) {
+        if (m_param.audioFormat == 38) {
+            m_heardRate = kxmedia::kG726Rate;
+            m_heardCodec = QStringLiteral("g726");
+            m_decoder.decode(kxmedia::Codec::G726, m_heardRate, data, size_t(length), m_heard);
+        } else if (adts) {
             static const int rates[] = {96000, 88200, 64000, 48000, 44100, 32000, 24000,
                                         22050, 16000, 12000, 11025, 8000,  7350};
             const int index = (data[2] >> 2) & 0x0F;

@@ -20,8 +20,10 @@ std::atomic<int> g_available{-1};
 // to stay together, large enough for a busy machine.
 constexpr int kTargetMs = 80;
 constexpr int kStartMs = 40;
-// A block whose time passed longer ago than this is not played any more.
-constexpr int64_t kStaleUs = 150000;
+// A block that would be heard later than its time by more than this is left out, so that sound
+// that fell behind (a server that was slow to start, a busy machine) catches up with the
+// pictures instead of staying late: what is written stays in the server's buffer in order.
+constexpr int64_t kLateUs = 40000;
 
 pa_simple *openSimple(const char *name, int rate)
 {
@@ -160,8 +162,9 @@ void AudioOutput::run()
         if (block.dueUs > 0) {
             int error = 0;
             const pa_usec_t latency = pa_simple_get_latency(m_stream, &error);
-            const int64_t writeAt = block.dueUs - int64_t(latency == pa_usec_t(-1) ? 0 : latency);
-            if (now > block.dueUs + kStaleUs) {
+            const int64_t ahead = int64_t(latency == pa_usec_t(-1) ? 0 : latency);
+            const int64_t writeAt = block.dueUs - ahead;
+            if (now + ahead > block.dueUs + kLateUs) {
                 lock.lock();
                 continue;
             }
@@ -182,8 +185,17 @@ void AudioOutput::run()
             s = int16_t(int(s) * gain / 100);
         int error = 0;
         if (pa_simple_write(m_stream, block.samples.data(), block.samples.size() * sizeof(int16_t), &error) <
-            0)
+            0) {
             closeStream();
+        } else if (block.dueUs > 0) {
+            // A write that waited long (a server waking its speaker) leaves what it holds late:
+            // that is dropped rather than heard behind the pictures.
+            const pa_usec_t latency = pa_simple_get_latency(m_stream, &error);
+            const int64_t endsAt = steadyNowUs() + int64_t(latency == pa_usec_t(-1) ? 0 : latency);
+            const int64_t dueEnd = block.dueUs + int64_t(block.samples.size()) * 1000000 / block.rate;
+            if (endsAt > dueEnd + kLateUs)
+                pa_simple_flush(m_stream, nullptr);
+        }
         lock.lock();
     }
     lock.unlock();

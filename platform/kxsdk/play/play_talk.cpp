@@ -173,15 +173,17 @@ int PlayInstance::stopTalk()
 void PlayInstance::runTalk(KXPlayTalkAudioFormat format)
 {
     // The default audio input is read in 40 ms blocks and encoded as the device asked: G.711
-    // A-law, or AAC LC (frames of 1024 samples, each with its ADTS header). Without an input the
-    // local side sends silence at the same pace, as a microphone at rest; G.726 is sent as silence.
+    // A-law, AAC LC (frames of 1024 samples, each with its ADTS header) or G.726 at 32 kbit/s
+    // (always 8 kHz, its only rate). Without an input the local side sends silence at the same
+    // pace, as a microphone at rest.
     nameThisThread("kxtalk");
-    const int rate = format.sampleRate;
+    const kxmedia::Codec codec = format.audioFormat == 10   ? kxmedia::Codec::Aac
+                                 : format.audioFormat == 38 ? kxmedia::Codec::G726
+                                                            : kxmedia::Codec::G711A;
+    const int rate = codec == kxmedia::Codec::G726 ? kxmedia::kG726Rate : format.sampleRate;
     const size_t blockSamples = size_t(std::max(1, rate / 25));
-    const bool g726 = format.audioFormat == 38;
     kxmedia::AudioEncoder encoder;
-    const bool encoding =
-        !g726 && encoder.open(format.audioFormat == 10 ? kxmedia::Codec::Aac : kxmedia::Codec::G711A, rate);
+    const bool encoding = encoder.open(codec, rate);
     AudioCapture microphone;
     microphone.open(rate);
     std::vector<int16_t> samples(blockSamples, 0);
@@ -208,10 +210,7 @@ void PlayInstance::runTalk(KXPlayTalkAudioFormat format)
         const kxbase::RegisteredCallback<KXPlayAudioDbCallback> audioDb = m_audioDb;
         lock.unlock();
         recordLevel = std::max(recordLevel, kxmedia::pcmLevel(samples.data(), samples.size()));
-        if (g726) {
-            const std::vector<uint8_t> silence(blockSamples / 2, 0x00);  // G.726 32 kbit/s
-            talk.through(m_gate, int(silence.size()), silence.data());
-        } else if (encoding) {
+        if (encoding) {
             for (const std::vector<uint8_t> &block : encoder.encode(samples.data(), samples.size()))
                 talk.through(m_gate, int(block.size()), block.data());
         }

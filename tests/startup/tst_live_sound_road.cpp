@@ -1,0 +1,139 @@
+// Sound through the client's own start-up, heard on a private audio server: a person adds the
+// gate camera (whose microphone hears a 500 Hz tone), opens it live, turns the sound on in the
+// volume panel and hears the camera; then talks to the camera from the pane's bar, and the camera
+// hears this computer's microphone (the server's 700 Hz sine).
+#include "client_run.h"
+
+#include "liveview/panes/video_control_bar.h"
+#include "private_pulse.h"
+#include "widgets/kx_volume_widget.h"
+
+#include <QApplication>
+
+namespace livesoundroad {
+
+constexpr int kRoadBoundMs = 240000;
+const QString kCamera = QStringLiteral("Gate camera");
+constexpr int kCameraTone = 500;  // the camera's first channel
+constexpr int kMicrophoneTone = 700;
+
+// Shows the pane's bar as the mouse entering the pane does; false when it does not come.
+bool barOverPane(KXPreview *page, PreviewVideoFrame *frame)
+{
+    VideoControlBarManager *bar = page->grid()->controlBarManager();
+    QTest::mouseMove(frame, frame->rect().center());
+    QEvent enter(QEvent::Enter);
+    QApplication::sendEvent(frame, &enter);
+    return QTest::qWaitFor([&] { return bar->currentFrame() == frame && bar->bar()->isVisible(); }, 5000);
+}
+
+// The steps in the running client; what went wrong, or empty.
+QString hearAndTalk(MainWindow *window, roadtest::RunGuard &guard, const kxtest::PrivatePulse &pulse)
+{
+    guard.step(QStringLiteral("adding the camera"));
+    if (!roadtest::addDeviceFromHome(window, kCamera, QStringLiteral("192.168.1.65")))
+        return QStringLiteral("no device page");
+    if (!QTest::qWaitFor([] { return roadtest::deviceOnline(kCamera); }, 30000))
+        return QStringLiteral("the camera did not log in");
+
+    guard.step(QStringLiteral("the camera live"));
+    KXPreview *page = roadtest::showLivePage(window);
+    if (!page || !roadtest::openFirstChannel(page, kCamera))
+        return QStringLiteral("the camera's channel did not open live");
+    PreviewVideo *pane = roadtest::paneAt(page, 0);
+    if (!QTest::qWaitFor([pane] { return pane && pane->isFirstFrameShown(); }, 30000))
+        return QStringLiteral("the camera's pictures did not come");
+    if (pulse.heardTone() != 0.0)
+        return QStringLiteral("the speaker played before the sound was turned on");
+
+    guard.step(QStringLiteral("the sound turned on in the volume panel"));
+    auto *volume = page->findChild<QToolButton *>(QStringLiteral("m_pBtnVolume"));
+    if (!volume)
+        return QStringLiteral("the page has no volume button");
+    userstest::click(volume);
+    auto *panel = page->findChild<KxVolumeWidget *>(QStringLiteral("m_volWid"));
+    if (!panel || !QTest::qWaitFor([panel] { return panel->isVisible(); }, 5000))
+        return QStringLiteral("the volume panel did not open");
+    userstest::click(panel->soundButton());
+    if (!panel->isSoundOn())
+        return QStringLiteral("the panel's switch did not turn the sound on");
+    if (!pulse.waitForTone(kCameraTone))
+        return QStringLiteral("the camera's %1 Hz was not heard (heard %2 Hz)")
+            .arg(kCameraTone)
+            .arg(pulse.heardTone());
+
+    guard.step(QStringLiteral("talk from the pane's bar"));
+    PreviewVideoFrame *frame = page->grid()->frames().at(0);
+    VideoControlBarManager *bar = page->grid()->controlBarManager();
+    if (!barOverPane(page, frame))
+        return QStringLiteral("no control bar over the pane");
+    if (!bar->talkButton()->isVisible() || !bar->talkButton()->isEnabled())
+        return QStringLiteral("the bar offers no talk with the camera");
+    kxsim::WorldControl::instance().clearJournal();
+    userstest::click(bar->talkButton());
+    if (!QTest::qWaitFor([pane] { return pane->isTalkOn(); }, 5000))
+        return QStringLiteral("the talk did not start");
+    // Two seconds of talk, then the bar's button again ends it.
+    QTest::qWait(2000);
+    if (!barOverPane(page, frame))
+        return QStringLiteral("no control bar over the pane to end the talk");
+    userstest::click(bar->talkButton());
+    if (!QTest::qWaitFor([pane] { return !pane->isTalkOn(); }, 5000))
+        return QStringLiteral("the talk did not end");
+    QVector<kxsim::JournalEntry> talks;
+    if (!QTest::qWaitFor([&] { return !(talks = kxsim::WorldControl::instance().journal("talk")).isEmpty(); },
+                         10000))
+        return QStringLiteral("the camera kept no talk");
+    const double heard = talks.first().detail.value("tone from client").toDouble();
+    if (std::abs(heard - kMicrophoneTone) > 10)
+        return QStringLiteral("the camera heard %1 Hz, not the microphone's %2 Hz")
+            .arg(heard)
+            .arg(kMicrophoneTone);
+    return QString();
+}
+
+}  // namespace livesoundroad
+
+class TstLiveSoundRoad : public roadtest::RoadTest {
+    Q_OBJECT
+    std::unique_ptr<kxtest::PrivatePulse> m_pulse;
+
+private slots:
+    void initTestCase()
+    {
+        roadtest::RoadTest::initTestCase();
+        if (!kxtest::PrivatePulse::installed())
+            QSKIP("pulseaudio is not installed (scripts/deps.sh installs it)");
+        m_pulse = std::make_unique<kxtest::PrivatePulse>(livesoundroad::kMicrophoneTone);
+        QString why;
+        QVERIFY2(m_pulse->start(&why), qPrintable(why));
+    }
+
+    void cleanupTestCase()
+    {
+        m_pulse.reset();
+        roadtest::RoadTest::cleanupTestCase();
+    }
+
+    void hearsTheCameraAndTalksToIt()
+    {
+        QVERIFY(roadtest::prepareProcess(m_paths, true));
+        roadtest::answerWizardAndLogin();
+        QString failure;
+        roadtest::RunGuard guard(livesoundroad::kRoadBoundMs);
+        guard.step(QStringLiteral("start: wizard, login and main window"));
+        roadtest::whenReady(roadtest::mainWindowReady, [&] {
+            MainWindow *window = MainWindow::firstMainWindow();
+            failure = livesoundroad::hearAndTalk(window, guard, *m_pulse);
+            guard.step(QStringLiteral("quitting"));
+            roadtest::quitThroughTitleBar(window);
+        });
+        const int result = roadtest::runClient();
+        QVERIFY2(!guard.fired(), qPrintable(guard.report()));
+        QCOMPARE(result, 0);
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    }
+};
+
+KX_TEST(TstLiveSoundRoad)
+#include "tst_live_sound_road.moc"
