@@ -37,6 +37,12 @@ int deviceKind(const kxChannelData *channel)
     return device ? device->FactoryType : 4;
 }
 
+bool downloadsByTime(const kxChannelData *channel)
+{
+    const int kind = deviceKind(channel);
+    return kind == 0 || kind == 1 || kind == 2;
+}
+
 bool usesOwnPlayer(const kxChannelData *channel)
 {
     const int kind = deviceKind(channel);

@@ -16,6 +16,9 @@ enum class Right { Playback, Download, Capture, Record };
 bool may(const kxChannelData *channel, Right right);
 // 0 our own SDK, 1 Hikvision, 2 Dahua, 3 ONVIF; 4 when the channel or its device is missing.
 int deviceKind(const kxChannelData *channel);
+// Whether the channel's device downloads a span of its recordings by time (our own SDK and the
+// Hikvision and Dahua adapters; an ONVIF device keeps no recordings the client can fetch).
+bool downloadsByTime(const kxChannelData *channel);
 // Whether the channel's device is one the player renders itself (our own SDK and ONVIF).
 bool usesOwnPlayer(const kxChannelData *channel);
 MediaChannel mediaChannel(const kxChannelData *channel);

@@ -79,7 +79,7 @@ void Widget_Playback::onBtnClipVideoClicked()
         kxChannelData *channel = channelOfWindow(row);
         if (!channel)
             return;
-        if (pbchannel::deviceKind(channel) != 0)
+        if (!pbchannel::downloadsByTime(channel))
             return pbui::notice(Text::ClipsAreAvailableForTheMakers);
         if (!pbchannel::may(channel, pbchannel::Right::Download))
             return pbui::notice(Text::YouDoNotHavePermissionFor);
@@ -94,7 +94,7 @@ void Widget_Playback::onBtnClipVideoClicked()
             kxChannelData *channel = channelOfWindow(i);
             if (!channel)
                 continue;
-            if (pbchannel::deviceKind(channel) != 0)
+            if (!pbchannel::downloadsByTime(channel))
                 return pbui::notice(Text::ClipsAreAvailableForTheMakers);
             if (!pbchannel::may(channel, pbchannel::Right::Download))
                 return pbui::notice(Text::YouDoNotHavePermissionFor);

@@ -3,14 +3,15 @@
 // logged in with its type in the list and its channels online in the tree, its channels live in the
 // panes (moving video, the sound button, PTZ, a snapshot and a manual recording), an alarm of the
 // device in the alarm panel, and on the remote playback page a recording found, played and downloaded
-// by file (as large as the dialog lists it, and converted to .mp4), and a clip of the time line
-// refused as the maker's own devices' only.
+// by file (as large as the dialog lists it, and converted to .mp4) and played in the record-file
+// player, and a clip of the time line downloaded by time and converted to .avi and .mp4.
 #include "client_run.h"
 #include "download_steps.h"
 #include "playback_fixture.h"
 #include "window_pixels.h"
 
 #include "alarms/alarm_panel_table.h"
+#include "files/page/widget_menu_open_video.h"
 #include "liveview/page/live_channel_cache.h"
 #include "liveview/panes/video_control_bar.h"
 #include "playback/download/kxpb_download_file_model.h"
@@ -22,16 +23,21 @@
 #include "widgets/dialog_base.h"
 #include "widgets/kx_volume_widget.h"
 
+#include <QAction>
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QMimeData>
+#include <QSet>
 
 void kx_shell_page_register_1();
+void kx_shell_page_register_4();
 
 namespace vendorroad {
 
 constexpr int kRoadBoundMs = 400000;
+constexpr char kClock[] = "hh:mm:ss";
 
 // A device of another maker as the user adds it: name, address, protocol (1 Hikvision, 2 Dahua),
 // port and account, the world's id, its type as the list shows it and its channel count.
@@ -156,6 +162,30 @@ QString noticeText()
 {
     Model_MsgHelper *m = Model_MsgHelper::instance();
     return m->popup() && m->popup()->isVisible() ? m->popup()->textLabel()->text() : QString();
+}
+
+// A left-button drag whose moves the widget sees one by one.
+void drag(QWidget *w, const QPoint &from, const QPoint &to)
+{
+    QTest::mousePress(w, Qt::LeftButton, {}, from);
+    const int steps = qMax(1, qAbs(to.x() - from.x()) / 4);
+    for (int i = 1; i <= steps; ++i) {
+        QMouseEvent move(QEvent::MouseMove, from + (to - from) * i / steps, Qt::NoButton, Qt::LeftButton,
+                         Qt::NoModifier);
+        QCoreApplication::sendEvent(w, &move);
+    }
+    QTest::mouseRelease(w, Qt::LeftButton, {}, to);
+}
+
+// How many colours a picture shows, on a coarse grid.
+int colours(const QImage &image)
+{
+    QSet<QRgb> seen;
+    for (int y = 0; y < image.height(); y += 4) {
+        for (int x = 0; x < image.width(); x += 4)
+            seen.insert(image.pixel(x, y));
+    }
+    return seen.size();
 }
 
 // The PTZ commands the world's device received.
@@ -373,8 +403,9 @@ public:
         return QString();
     }
 
-    // The recording after midnight downloaded by file: in the device's own form as large as the
-    // dialog lists it, then as .mp4 that a player reads.
+    // The recording after midnight downloaded by file: as .mp4 that a player reads, then in the
+    // device's own form as large as the dialog lists it (last, since the conversion to .mp4 goes
+    // through a file of that name and removes it).
     QString downloadByFile()
     {
         m_guard->step(m_device.name + QStringLiteral(": download by file"));
@@ -384,7 +415,7 @@ public:
             return QStringLiteral("%1 lists no recording at 00:01").arg(m_device.name);
         KXPBDownloadFileDelegate::showFileHook() = [](const QString &) {};
         QDir().mkpath(Model_AppConfig::instance().videoDirectory());
-        for (int recordType : {0, 2}) {
+        for (int recordType : {2, 0}) {
             Model_AppConfig::settings().setValue("file/RecordType", recordType);
             QString failure = QStringLiteral("no download dialog");
             QString file;
@@ -411,6 +442,8 @@ public:
             pbtest::click(m_page->button("m_pBtnDownload"));
             if (!failure.isEmpty())
                 return QStringLiteral("%1: %2").arg(m_device.name, failure);
+            if (recordType == 0)
+                m_deviceFile = file;
             const qint64 written = QFileInfo(file).size();
             if (recordType == 0 && qAbs(written - qint64(listed)) > 60 * 1024 + qint64(listed) / 10)
                 return QStringLiteral("the file of %1 has %2 bytes, the dialog listed %3")
@@ -432,37 +465,113 @@ public:
         return QString();
     }
 
-    // A clip of the time line is downloaded by time from the maker's own devices only: for these
-    // devices the clip button's second press says so and opens no dialog (their recordings come
-    // down by file, above, and by time through the adapters).
-    QString clipRefused()
+    // A clip marked on the time line inside the morning's recording, downloaded by time, converted
+    // to .avi and then to .mp4 as the settings ask; a player reads each file and it lasts the clip.
+    QString clipByTime()
     {
-        m_guard->step(m_device.name + QStringLiteral(": clip"));
+        m_guard->step(m_device.name + QStringLiteral(": clip downloaded by time"));
         QTest::mouseClick(m_page->panes().first(), Qt::LeftButton, {}, QPoint(10, 5));
         Widget_Playback_TimeCtrl *line = m_page->timeLine();
         SSToolButton *clip = m_page->button("m_pBtnClipVideo");
         if (!clip->isVisible())
             return QStringLiteral("no clip button");
-        pbtest::click(clip);
-        if (!line->isClipMode())
-            return QStringLiteral("the clip button did not show the clip marks");
-        bool dialogShown = false;
-        QTimer::singleShot(0, m_page, [&] {
-            Dialog_Base *frame = nullptr;
-            if (pbtest::waitForDialog<Widget_Playback_DownloadRecord_Cut>(&frame)) {
-                dialogShown = true;
-                frame->reject();
-            }
-        });
-        pbtest::click(clip);
-        if (noticeText() != textById(Text::ClipsAreAvailableForTheMakers))
-            return QStringLiteral("the clip of %1 gave the notice \"%2\"").arg(m_device.name, noticeText());
-        QTest::qWait(300);
-        if (dialogShown)
-            return QStringLiteral("a clip of %1 opened the download dialog").arg(m_device.name);
-        if (line->isClipMode())
+        QDir().mkpath(Model_AppConfig::instance().videoDirectory());
+        for (int recordType : {1, 2}) {
+            Model_AppConfig::settings().setValue("file/RecordType", recordType);
             pbtest::click(clip);
+            if (!line->isClipMode())
+                return QStringLiteral("the clip button did not show the clip marks");
+            // The end mark first (it stands right of the beginning), then the begin mark, both dragged
+            // into the recording of the morning.
+            const int y = Widget_Playback_TimeCtrl::kScaleHeight + 8;
+            drag(line, QPoint(line->clipEndPoint().x(), y), QPoint(line->xOfTime(QTime(7, 16)), y));
+            drag(line, QPoint(line->clipBeginPoint().x(), y), QPoint(line->xOfTime(QTime(7, 10)), y));
+            const QTime begin = line->clipBeginTime();
+            const QTime end = line->clipEndTime();
+            if (!begin.isValid() || !end.isValid() || begin < QTime(7, 5) || end > QTime(7, 25) ||
+                begin.secsTo(end) < 3 * 60)
+                return QStringLiteral("the clip of %1 is %2 to %3")
+                    .arg(m_device.name, begin.toString(), end.toString());
+            QString file;
+            QString failure = QStringLiteral("no download dialog");
+            QTimer::singleShot(0, m_page, [&] {
+                Dialog_Base *frame = nullptr;
+                auto *dialog = pbtest::waitForDialog<Widget_Playback_DownloadRecord_Cut>(&frame);
+                if (!dialog)
+                    return;
+                QTest::mouseClick(dialog->downloadButton(), Qt::LeftButton);
+                const bool done = QTest::qWaitFor(
+                    [&] { return !dialog->isRunning() && dialog->progressBar(0)->value() == 100; }, 120000);
+                file = dialog->filePath(0);
+                failure = done ? QString()
+                               : QStringLiteral("the clip did not come down (notice: %1)").arg(noticeText());
+                frame->reject();
+            });
+            pbtest::click(clip);
+            if (!failure.isEmpty())
+                return QStringLiteral("%1: %2").arg(m_device.name, failure);
+            const QString suffix = recordType == 1 ? QStringLiteral(".avi") : QStringLiteral(".mp4");
+            if (!file.endsWith(suffix) || !QFileInfo(file).isFile())
+                return QStringLiteral("no %1 file of %2: %3").arg(suffix, m_device.name, file);
+            const double duration =
+                kxtest::ffprobe(file)["format"].toObject()["duration"].toString().toDouble();
+            if (qAbs(duration - begin.secsTo(end)) > 2.0)
+                return QStringLiteral("the clip file of %1 lasts %2 s for %3 s asked")
+                    .arg(m_device.name)
+                    .arg(duration)
+                    .arg(begin.secsTo(end));
+        }
+        Model_AppConfig::settings().setValue("file/RecordType", 0);
         return QString();
+    }
+
+    // The file downloaded in the device's own form, dropped on the record-file player opened from
+    // the title bar's menu: it plays with moving pictures and the time display counts up towards its
+    // length of one minute. (The simulated devices write their downloads in our record form, so the
+    // player takes them as ours.)
+    QString recordFilePlayer()
+    {
+        m_guard->step(m_device.name + QStringLiteral(": its file in the record-file player"));
+        if (m_deviceFile.isEmpty() || !QFileInfo(m_deviceFile).isFile())
+            return QStringLiteral("no file of %1 was downloaded").arg(m_device.name);
+        m_window->titleBar()->playerAction()->trigger();
+        Dialog_Base *frame = m_window->localPlayerWindow();
+        auto *player = frame ? qobject_cast<Widget_Menu_OpenVideo *>(frame->contentWidget()) : nullptr;
+        if (!player || !QTest::qWaitFor([frame] { return frame->isVisible(); }, 10000))
+            return QStringLiteral("the record-file player did not open");
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(m_deviceFile)});
+        QDragEnterEvent enter(QPoint(1, 1), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(player, &enter);
+        QDropEvent drop(player->videoArea()->geometry().center(), Qt::CopyAction, &data, Qt::LeftButton,
+                        Qt::NoModifier);
+        QApplication::sendEvent(player, &drop);
+        QString failure;
+        const QImage first = kxtest::windowPixels(player->videoArea());
+        if (player->playId() == 0)
+            failure = QStringLiteral("the player did not play the file of %1 (notice: %2)")
+                          .arg(m_device.name, noticeText());
+        else if (!QTest::qWaitFor(
+                     [&] {
+                         const QStringList shown = player->timeLabel()->text().split(QLatin1Char('/'));
+                         const int played =
+                             QTime(0, 0).secsTo(QTime::fromString(shown.value(0), QLatin1String(kClock)));
+                         const int length =
+                             QTime(0, 0).secsTo(QTime::fromString(shown.value(1), QLatin1String(kClock)));
+                         return played >= 2 && qAbs(length - 60) <= 2;
+                     },
+                     30000))
+            failure = QStringLiteral("the player's time of %1 shows \"%2\"")
+                          .arg(m_device.name, player->timeLabel()->text());
+        else if (!QTest::qWaitFor(
+                     [&] {
+                         const QImage now = kxtest::windowPixels(player->videoArea());
+                         return !now.isNull() && now != first && colours(now) > 20;
+                     },
+                     20000))
+            failure = QStringLiteral("the player shows no moving picture of %1").arg(m_device.name);
+        frame->closeDialog();
+        return failure;
     }
 
 private:
@@ -471,6 +580,7 @@ private:
     VendorDevice m_device;
     KXPreview *m_live = nullptr;
     Widget_Playback *m_page = nullptr;
+    QString m_deviceFile;
 };
 
 }  // namespace vendorroad
@@ -523,7 +633,8 @@ private slots:
                     [&] { return road.alarm(); },
                     [&] { return road.playback(); },
                     [&] { return road.downloadByFile(); },
-                    [&] { return road.clipRefused(); },
+                    [&] { return road.recordFilePlayer(); },
+                    [&] { return road.clipByTime(); },
                 };
                 for (const auto &step : steps) {
                     if (failure.isEmpty())
@@ -537,6 +648,7 @@ private slots:
         session.registerPages = [] {
             kx_shell_page_register_0();
             kx_shell_page_register_1();
+            kx_shell_page_register_4();
             kxshell::registerPageFactory(6, createDeviceManagementPage);
         };
         const int result = kxstartup::runSession(session);
