@@ -3,14 +3,15 @@
 // logged in with its type in the list and its channels online in the tree, its channels live in the
 // panes (moving video, the sound button, PTZ, a snapshot and a manual recording), an alarm of the
 // device in the alarm panel, and on the remote playback page a recording found, played and downloaded
-// by file (as large as the dialog lists it, and converted to .mp4), and a clip of the time line
-// refused as the maker's own devices' only.
+// by file (as large as the dialog lists it, and converted to .mp4) and played in the record-file
+// player, and a clip of the time line refused as the maker's own devices' only.
 #include "client_run.h"
 #include "download_steps.h"
 #include "playback_fixture.h"
 #include "window_pixels.h"
 
 #include "alarms/alarm_panel_table.h"
+#include "files/page/widget_menu_open_video.h"
 #include "liveview/page/live_channel_cache.h"
 #include "liveview/panes/video_control_bar.h"
 #include "playback/download/kxpb_download_file_model.h"
@@ -22,16 +23,21 @@
 #include "widgets/dialog_base.h"
 #include "widgets/kx_volume_widget.h"
 
+#include <QAction>
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QMimeData>
+#include <QSet>
 
 void kx_shell_page_register_1();
+void kx_shell_page_register_4();
 
 namespace vendorroad {
 
 constexpr int kRoadBoundMs = 400000;
+constexpr char kClock[] = "hh:mm:ss";
 
 // A device of another maker as the user adds it: name, address, protocol (1 Hikvision, 2 Dahua),
 // port and account, the world's id, its type as the list shows it and its channel count.
@@ -156,6 +162,17 @@ QString noticeText()
 {
     Model_MsgHelper *m = Model_MsgHelper::instance();
     return m->popup() && m->popup()->isVisible() ? m->popup()->textLabel()->text() : QString();
+}
+
+// How many colours a picture shows, on a coarse grid.
+int colours(const QImage &image)
+{
+    QSet<QRgb> seen;
+    for (int y = 0; y < image.height(); y += 4) {
+        for (int x = 0; x < image.width(); x += 4)
+            seen.insert(image.pixel(x, y));
+    }
+    return seen.size();
 }
 
 // The PTZ commands the world's device received.
@@ -373,8 +390,9 @@ public:
         return QString();
     }
 
-    // The recording after midnight downloaded by file: in the device's own form as large as the
-    // dialog lists it, then as .mp4 that a player reads.
+    // The recording after midnight downloaded by file: as .mp4 that a player reads, then in the
+    // device's own form as large as the dialog lists it (last, since the conversion to .mp4 goes
+    // through a file of that name and removes it).
     QString downloadByFile()
     {
         m_guard->step(m_device.name + QStringLiteral(": download by file"));
@@ -384,7 +402,7 @@ public:
             return QStringLiteral("%1 lists no recording at 00:01").arg(m_device.name);
         KXPBDownloadFileDelegate::showFileHook() = [](const QString &) {};
         QDir().mkpath(Model_AppConfig::instance().videoDirectory());
-        for (int recordType : {0, 2}) {
+        for (int recordType : {2, 0}) {
             Model_AppConfig::settings().setValue("file/RecordType", recordType);
             QString failure = QStringLiteral("no download dialog");
             QString file;
@@ -411,6 +429,8 @@ public:
             pbtest::click(m_page->button("m_pBtnDownload"));
             if (!failure.isEmpty())
                 return QStringLiteral("%1: %2").arg(m_device.name, failure);
+            if (recordType == 0)
+                m_deviceFile = file;
             const qint64 written = QFileInfo(file).size();
             if (recordType == 0 && qAbs(written - qint64(listed)) > 60 * 1024 + qint64(listed) / 10)
                 return QStringLiteral("the file of %1 has %2 bytes, the dialog listed %3")
@@ -465,12 +485,62 @@ public:
         return QString();
     }
 
+    // The file downloaded in the device's own form, dropped on the record-file player opened from
+    // the title bar's menu: it plays with moving pictures and the time display counts up towards its
+    // length of one minute. (The simulated devices write their downloads in our record form, so the
+    // player takes them as ours.)
+    QString recordFilePlayer()
+    {
+        m_guard->step(m_device.name + QStringLiteral(": its file in the record-file player"));
+        if (m_deviceFile.isEmpty() || !QFileInfo(m_deviceFile).isFile())
+            return QStringLiteral("no file of %1 was downloaded").arg(m_device.name);
+        m_window->titleBar()->playerAction()->trigger();
+        Dialog_Base *frame = m_window->localPlayerWindow();
+        auto *player = frame ? qobject_cast<Widget_Menu_OpenVideo *>(frame->contentWidget()) : nullptr;
+        if (!player || !QTest::qWaitFor([frame] { return frame->isVisible(); }, 10000))
+            return QStringLiteral("the record-file player did not open");
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(m_deviceFile)});
+        QDragEnterEvent enter(QPoint(1, 1), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(player, &enter);
+        QDropEvent drop(player->videoArea()->geometry().center(), Qt::CopyAction, &data, Qt::LeftButton,
+                        Qt::NoModifier);
+        QApplication::sendEvent(player, &drop);
+        QString failure;
+        const QImage first = kxtest::windowPixels(player->videoArea());
+        if (player->playId() == 0)
+            failure = QStringLiteral("the player did not play the file of %1 (notice: %2)")
+                          .arg(m_device.name, noticeText());
+        else if (!QTest::qWaitFor(
+                     [&] {
+                         const QStringList shown = player->timeLabel()->text().split(QLatin1Char('/'));
+                         const int played =
+                             QTime(0, 0).secsTo(QTime::fromString(shown.value(0), QLatin1String(kClock)));
+                         const int length =
+                             QTime(0, 0).secsTo(QTime::fromString(shown.value(1), QLatin1String(kClock)));
+                         return played >= 2 && qAbs(length - 60) <= 2;
+                     },
+                     30000))
+            failure = QStringLiteral("the player's time of %1 shows \"%2\"")
+                          .arg(m_device.name, player->timeLabel()->text());
+        else if (!QTest::qWaitFor(
+                     [&] {
+                         const QImage now = kxtest::windowPixels(player->videoArea());
+                         return !now.isNull() && now != first && colours(now) > 20;
+                     },
+                     20000))
+            failure = QStringLiteral("the player shows no moving picture of %1").arg(m_device.name);
+        frame->closeDialog();
+        return failure;
+    }
+
 private:
     MainWindow *m_window;
     roadtest::RunGuard *m_guard;
     VendorDevice m_device;
     KXPreview *m_live = nullptr;
     Widget_Playback *m_page = nullptr;
+    QString m_deviceFile;
 };
 
 }  // namespace vendorroad
@@ -523,6 +593,7 @@ private slots:
                     [&] { return road.alarm(); },
                     [&] { return road.playback(); },
                     [&] { return road.downloadByFile(); },
+                    [&] { return road.recordFilePlayer(); },
                     [&] { return road.clipRefused(); },
                 };
                 for (const auto &step : steps) {
@@ -537,6 +608,7 @@ private slots:
         session.registerPages = [] {
             kx_shell_page_register_0();
             kx_shell_page_register_1();
+            kx_shell_page_register_4();
             kxshell::registerPageFactory(6, createDeviceManagementPage);
         };
         const int result = kxstartup::runSession(session);
