@@ -38,6 +38,7 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <ctime>
 #include <functional>
 #include <memory>
 
@@ -59,6 +60,15 @@ bool waitUntil(const std::function<bool()> &ready, int timeoutMs)
         loop.exec();
     }
     return ready();
+}
+
+// The processor time all threads of the process used so far: with the process bound to one core
+// (taskset), the time the work takes on that core when nothing else runs there.
+qint64 processCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return qint64(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
 }
 
 QString address(int i)
@@ -230,17 +240,19 @@ bool pageImport(const char *what, const QString &path, int timeoutMs)
     QObject::connect(&ticker, &QTimer::timeout, [&] { longestGap = qMax(longestGap, sinceTick.restart()); });
     QElapsedTimer timer;
     timer.start();
+    const qint64 cpuBefore = processCpuMs();
     sinceTick.start();
     ticker.start();
     if (!page.importDeviceListFile(path))
         return false;
     longestGap = qMax(longestGap, sinceTick.restart());
     const bool done = waitUntil([&] { return !report.isEmpty(); }, timeoutMs);
+    const qint64 cpuMs = processCpuMs() - cpuBefore;
     ticker.stop();
     std::printf(
-        "%s through the page: report after %lld ms, the GUI thread's longest stall %lld ms "
-        "(%d devices listed, %d groups in the tree)\n",
-        what, timer.elapsed(), longestGap, devices.rowCount(), tree.allGroups().size());
+        "%s through the page: report after %lld ms (processor time of all threads %lld ms), the GUI "
+        "thread's longest stall %lld ms (%d devices listed, %d groups in the tree)\n",
+        what, timer.elapsed(), cpuMs, longestGap, devices.rowCount(), tree.allGroups().size());
     devices.logoutAllDevices();
     return done;
 }

@@ -4,6 +4,8 @@
 #include "base/session_end.h"
 #include "database/data_base_wrap.h"
 #include "database/kx_data_base.h"
+#include "database/kx_equipment_table.h"
+#include "database/kx_group_table.h"
 #include "database/kx_user.h"
 
 #include <QHash>
@@ -85,8 +87,13 @@ void Model_ServiceLocator::upgradeDatabaseSchema()
     // The worker lives as long as the services: its thread ends when the locator is destroyed.
     if (!worker->parent())
         worker->setParent(this);
-    // The column upgrades of the tables join this callback as their tables arrive.
-    worker->sendCallback([](QSqlQuery *, bool) {});
+    // A database of an older version is brought up to this one's tables before anything reads them:
+    // the device table's added column, and the group table without the path triggers that made a
+    // deep chain of groups quadratic to store.
+    worker->sendCallback([](QSqlQuery *query, bool) {
+        KXEquipmentTable::upgradeSchema(query);
+        kxgroupTable::upgradeSchema(query);
+    });
 }
 
 void Model_ServiceLocator::storeService(const char *type, const QString &name, QObject *service)

@@ -101,17 +101,19 @@ const QStringList &DeviceIteminfo::oemTypeNames()
     return names;
 }
 
-DeviceIteminfo::DeviceIteminfo(bool connect, QObject *parent) : QObject(parent)
+DeviceIteminfo::DeviceIteminfo(bool connect, QObject *parent) : QObject(parent), m_connectWanted(connect)
 {
-    qRegisterMetaType<QJsonObject>("QJsonObject");
-    qRegisterMetaType<DateTime>("DateTime");
+    static const bool registered = [] {
+        qRegisterMetaType<QJsonObject>("QJsonObject");
+        qRegisterMetaType<DateTime>("DateTime");
+        return true;
+    }();
+    Q_UNUSED(registered);
     ddnsServerAddress = kDefaultDdnsServer;
     if (edition(EditionFlag::OemPreset6))
         oemTypeIndex = 6;
     if (edition(EditionFlag::OemPreset7))
         oemTypeIndex = 7;
-    if (connect)
-        CreateConnection();
 }
 
 DeviceIteminfo::~DeviceIteminfo()
@@ -122,10 +124,45 @@ DeviceIteminfo::~DeviceIteminfo()
     // Nothing the device layer still runs for the item may outlive it.
     if (m_device)
         logout();
+    emit DeviceItemSignals::instance()->itemDestroyed(this);
+}
+
+DeviceItemSignals *DeviceItemSignals::instance()
+{
+    static DeviceItemSignals *shared = new DeviceItemSignals;
+    return shared;
+}
+
+KXDevParamWrap *DeviceIteminfo::capabilities() const
+{
+    // Making the record on first use changes no state a caller sees: it is what the item would have
+    // made when it was constructed.
+    if (!m_capabilities && m_connectWanted)
+        const_cast<DeviceIteminfo *>(this)->CreateConnection();
+    return m_capabilities;
+}
+
+void DeviceIteminfo::whenCapabilitiesMade(QObject *context, std::function<void(KXDevParamWrap *)> link)
+{
+    if (!context || !link)
+        return;
+    if (m_capabilities)
+        link(m_capabilities);
+    else
+        m_capabilityLinks.append(qMakePair(QPointer<QObject>(context), std::move(link)));
+}
+
+void DeviceIteminfo::dropCapabilityLinks(QObject *context)
+{
+    for (int i = m_capabilityLinks.size() - 1; i >= 0; --i) {
+        if (!m_capabilityLinks.at(i).first || m_capabilityLinks.at(i).first == context)
+            m_capabilityLinks.removeAt(i);
+    }
 }
 
 void DeviceIteminfo::CreateConnection()
 {
+    m_connectWanted = true;
     if (m_waitTimer)
         return;
     m_waitTimer = new QTimer(this);
@@ -157,6 +194,13 @@ void DeviceIteminfo::CreateConnection()
         if (DevicePrompts *prompts = devicePrompts())
             prompts->faceAlarmSupported();
     });
+    emit DeviceItemSignals::instance()->capabilitiesMade(this, m_capabilities);
+    const auto links = std::move(m_capabilityLinks);
+    m_capabilityLinks.clear();
+    for (const auto &link : links) {
+        if (link.first)
+            link.second(m_capabilities);
+    }
 }
 
 QByteArray DeviceIteminfo::loginJson(const QString &overrideId) const
@@ -188,6 +232,8 @@ QByteArray DeviceIteminfo::loginJson(const QString &overrideId) const
 
 void DeviceIteminfo::login(bool queryInfo, const QString &overrideId)
 {
+    if (m_connectWanted && !m_waitTimer)
+        CreateConnection();
     if (loggedIn || IsVirtualDevice || m_device)
         return;
     queryInfoOnLogin = queryInfo;
@@ -332,9 +378,11 @@ void DeviceIteminfo::handleStatus(const QByteArray &text)
     }
     if (status == "close") {
         scheduleReconnect();
-        if (wasOnline && loggedIn)
-            emit deviceJsonAlarm(
-                this, QByteArray("{\"logInfo\":{\"MainType\":6,\"Operation\":19,\"SubType\":0}}\n"));
+        if (wasOnline && loggedIn) {
+            const QByteArray text("{\"logInfo\":{\"MainType\":6,\"Operation\":19,\"SubType\":0}}\n");
+            emit deviceJsonAlarm(this, text);
+            emit DeviceItemSignals::instance()->deviceJsonAlarm(this, text);
+        }
         if (++closeCount < 3)
             return;
         closeCount = 0;

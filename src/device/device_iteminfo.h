@@ -12,6 +12,7 @@
 #include <QList>
 #include <QMap>
 #include <QObject>
+#include <QPair>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
@@ -167,7 +168,15 @@ public:
     // Plays the device-exception sound of a disk alarm; tests replace it.
     static std::function<void(const QString &file)> &deviceExceptionSound();
 
+    // Makes the item's capability record, its wait timer and their connections. An item made with
+    // connect = true makes them on first use (its first login or the first call of capabilities()),
+    // so that a roster of thousands of stored devices costs no connections until each is used.
     void CreateConnection();
+    // Runs link(capabilities) once the capability record exists (at once if it does); nothing runs
+    // once context is gone. Links to the record's signals are made this way, not at listing time.
+    void whenCapabilitiesMade(QObject *context, std::function<void(KXDevParamWrap *)> link);
+    // Drops what whenCapabilitiesMade() keeps waiting for context.
+    void dropCapabilityLinks(QObject *context);
     void login(bool queryInfo = true, const QString &overrideId = QString());
     void logout();
     void releaseSessions(int channel, const bool &announce);
@@ -186,7 +195,10 @@ public:
     kxDev *device() const { return m_device; }
     // The client of the device's web API, made at the first successful login (null before).
     httpObj *webApi() const { return m_webApi; }
-    KXDevParamWrap *capabilities() const { return m_capabilities; }
+    // The capability record, made on first use for an item made with connect = true.
+    KXDevParamWrap *capabilities() const;
+    // The record if it was made, without making it.
+    KXDevParamWrap *madeCapabilities() const { return m_capabilities; }
 
     // Channels.
     void rebuildChannels(int count, int analogCount);
@@ -279,6 +291,8 @@ private:
     kxDev *m_device = nullptr;
     httpObj *m_webApi = nullptr;
     KXDevParamWrap *m_capabilities = nullptr;
+    bool m_connectWanted = false;
+    QList<QPair<QPointer<QObject>, std::function<void(KXDevParamWrap *)>>> m_capabilityLinks;
     QTimer *m_statusTimer = nullptr;
     QTimer *m_lockTimer = nullptr;
     QTimer *m_waitTimer = nullptr;
@@ -287,6 +301,26 @@ private:
     bool m_waiting = false;  // the waiting dialog is shown
     // Asynchronous JSON requests still running, stopped at logout.
     QList<uint32_t> m_asyncRequests;
+};
+
+// The signals every device item gives for the tree and the alarm panel, from one object: a follower
+// of thousands of items connects once and picks the items it follows by the item argument, instead
+// of making connections of its own to each item. Each is given after the item's own signal of the
+// same name. GUI thread.
+class DeviceItemSignals : public QObject {
+    Q_OBJECT
+public:
+    static DeviceItemSignals *instance();
+
+signals:
+    void channelStatesChanged(DeviceIteminfo *item, int channel, bool loggedIn);
+    void channelNamesChanged(DeviceIteminfo *item);
+    void channelAlarm(DeviceIteminfo *item, qulonglong channel, int type, int state, DateTime time);
+    void deviceJsonAlarm(DeviceIteminfo *item, QByteArray text);
+    // The item made its capability record (see DeviceIteminfo::CreateConnection()).
+    void capabilitiesMade(DeviceIteminfo *item, KXDevParamWrap *capabilities);
+    // The item is being destroyed (its own members are still there).
+    void itemDestroyed(DeviceIteminfo *item);
 };
 
 // The name a channel gets before the device names it: analogue channels (numbers below analogCount)

@@ -255,6 +255,7 @@ void DeviceIteminfo::recHttpResp(int index, QJsonObject obj)
 void DeviceIteminfo::addChAlaram(qulonglong ChNo, int msg, int state, DateTime AlarmTime)
 {
     emit channelAlarm(this, ChNo, msg, state, AlarmTime);
+    emit DeviceItemSignals::instance()->channelAlarm(this, ChNo, msg, state, AlarmTime);
 }
 
 void DeviceIteminfo::updateGroupParamReq(QJsonObject obj)
@@ -386,6 +387,7 @@ void DeviceIteminfo::rebuildChannels(int count, int analogCount)
         channels << c;
     }
     emit channelNamesChanged(this);
+    emit DeviceItemSignals::instance()->channelNamesChanged(this);
 }
 
 int DeviceIteminfo::channelConnectState(int channel) const
@@ -427,6 +429,7 @@ void DeviceIteminfo::updateChannelStates(int channel, bool keepConnectState, boo
         }
     }
     emit channelStatesChanged(this, channel, loggedInNow);
+    emit DeviceItemSignals::instance()->channelStatesChanged(this, channel, loggedInNow);
     if (channelState == 0 && deviceLoginMode()) {
         qDebug() << "open all video begin";
         emit openPreviewForDevLogin(channel);
@@ -458,8 +461,10 @@ void DeviceIteminfo::readChannelNames()
             changed = true;
         }
     }
-    if (changed)
+    if (changed) {
         emit channelNamesChanged(this);
+        emit DeviceItemSignals::instance()->channelNamesChanged(this);
+    }
 }
 
 void DeviceIteminfo::writeChannelNames()

@@ -4,9 +4,9 @@
 #include "device/device_iteminfo.h"
 #include "device/device_web_endpoint.h"
 #include "device/events/q_dev_data_event.h"
+#include "device/http_challenge.h"
 #include "device/kx_dev.h"
 
-#include <QAuthenticator>
 #include <QDebug>
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
@@ -21,17 +21,27 @@ constexpr qint64 kMaxAnswerBytes = 8 * 1024 * 1024;
 
 const char kKindProperty[] = "kxWebKind";
 const char kRequestProperty[] = "kxWebRequest";
-const char kAuthTriedProperty[] = "kxWebAuthTried";
+const char kPathProperty[] = "kxWebPath";
+const char kBodyProperty[] = "kxWebBody";
+const char kWithSessionProperty[] = "kxWebWithSession";
+const char kAnsweredProperty[] = "kxWebAnswered";
 
 QJsonObject errorAnswer(const QString &text, int index)
 {
     return QJsonObject{{"error", text}, {"currentIndex", index}};
 }
 
+QString refusalText(devweb::ChallengeRefusal refusal)
+{
+    if (refusal == devweb::ChallengeRefusal::BasicOverPlainHttp)
+        return QStringLiteral("the device asks for the password in clear over plain HTTP; it was not sent");
+    return QStringLiteral("the device refused the user name or password");
+}
+
 QString networkErrorText(QNetworkReply *reply)
 {
     if (reply->error() == QNetworkReply::AuthenticationRequiredError)
-        return QStringLiteral("the device refused the user name or password");
+        return refusalText(devweb::ChallengeRefusal::Refused);
     return QStringLiteral("the device's web server did not answer (%1)").arg(reply->errorString());
 }
 
@@ -47,7 +57,8 @@ httpObj::httpObj(QObject *parent, DeviceIteminfo *item)
     m_tunnelTimer->setInterval(kTunnelRetryMs);
     connect(m_tunnelTimer, &QTimer::timeout, this, &httpObj::onp2pTimeout);
     connect(m_network, &QNetworkAccessManager::finished, this, &httpObj::networkResp);
-    connect(m_network, &QNetworkAccessManager::authenticationRequired, this, &httpObj::authenticationReq);
+    // No handler of the manager's authenticationRequired: its authenticator would answer a Basic
+    // challenge over plain HTTP with the password. A 401 ends the reply and is answered here.
 }
 
 httpObj::~httpObj()
@@ -74,7 +85,8 @@ QUrl httpObj::baseUrl() const
     return devweb::baseUrl(*m_item);
 }
 
-QNetworkReply *httpObj::post(const QString &path, const QByteArray &body, bool withSession, Kind kind)
+QNetworkReply *httpObj::post(const QString &path, const QByteArray &body, bool withSession, Kind kind,
+                             const QByteArray &authorization, int answered)
 {
     const QUrl base = baseUrl();
     if (!base.isValid() || base.isEmpty())
@@ -89,8 +101,15 @@ QNetworkReply *httpObj::post(const QString &path, const QByteArray &body, bool w
         request.setRawHeader("X-csrftoken", m_csrfToken.toLatin1());
         request.setRawHeader("Cookie", m_cookie.toLatin1());
     }
+    if (!authorization.isEmpty())
+        request.setRawHeader("Authorization", authorization);
     QNetworkReply *reply = m_network->post(request, body);
     reply->setProperty(kKindProperty, int(kind));
+    // What sending it again with the answer to a challenge takes.
+    reply->setProperty(kPathProperty, path);
+    reply->setProperty(kBodyProperty, body);
+    reply->setProperty(kWithSessionProperty, withSession);
+    reply->setProperty(kAnsweredProperty, answered);
     connect(reply, &QNetworkReply::downloadProgress, reply, [reply](qint64 received, qint64) {
         if (received > kMaxAnswerBytes)
             reply->abort();
@@ -224,20 +243,55 @@ void httpObj::stopSession()
         m_item->TunnelPort = 0;
 }
 
-void httpObj::authenticationReq(QNetworkReply *reply, QAuthenticator *authenticator)
+bool httpObj::answerChallenge(QNetworkReply *reply)
 {
-    // Offered once per request: a second challenge means the device refused the account, and the
-    // request then ends with an authentication error.
-    if (!m_item || reply->property(kAuthTriedProperty).toBool())
-        return;
-    reply->setProperty(kAuthTriedProperty, true);
-    authenticator->setUser(m_item->User);
-    authenticator->setPassword(m_item->Password);
+    if (reply->error() != QNetworkReply::AuthenticationRequiredError || !m_item)
+        return false;
+    const int answered = reply->property(kAnsweredProperty).toInt();
+    const devweb::ChallengeAnswer answer = devweb::answerChallenge(
+        reply->rawHeader("WWW-Authenticate"), reply->url(), "POST", m_item->User, m_item->Password, answered);
+    const Kind kind = Kind(reply->property(kKindProperty).toInt());
+    const quint64 id = reply->property(kRequestProperty).toULongLong();
+    if (answer.authorization.isEmpty()) {
+        if (kind == LoginRequest && m_loginReply == reply) {
+            m_loginReply = nullptr;
+            failWaiting(refusalText(answer.refusal));
+        } else if (kind == JsonRequest) {
+            const auto it = m_requests.constFind(id);
+            if (it != m_requests.cend())
+                finish(id, errorAnswer(refusalText(answer.refusal), it->index));
+        }
+        return true;
+    }
+    if (kind == JsonRequest && !m_requests.contains(id))
+        return true;  // answered already (timed out)
+    if (kind == LoginRequest && m_loginReply != reply)
+        return true;  // a login given up since
+    QNetworkReply *again =
+        post(reply->property(kPathProperty).toString(), reply->property(kBodyProperty).toByteArray(),
+             reply->property(kWithSessionProperty).toBool(), kind, answer.authorization, answered + 1);
+    if (kind == LoginRequest) {
+        m_loginReply = again;
+        if (!again)
+            failWaiting(QStringLiteral("the device's web server has no address"));
+    } else if (kind == JsonRequest) {
+        auto it = m_requests.find(id);
+        if (!again) {
+            finish(id, errorAnswer(QStringLiteral("the device's web server has no address"), it->index));
+        } else {
+            again->setProperty(kRequestProperty, id);
+            it->reply = again;
+        }
+    }
+    return true;
 }
 
 void httpObj::networkResp(QNetworkReply *reply)
 {
     reply->deleteLater();
+    // A challenge is answered by sending the request again; the answer to that one comes here later.
+    if (answerChallenge(reply))
+        return;
     switch (reply->property(kKindProperty).toInt()) {
         case LoginRequest:
             onLoginReply(reply);

@@ -1,7 +1,8 @@
 #pragma once
 
 // The HTTP client of one device's own web API ("/API/..."). It logs in with the device account (HTTP
-// authentication; the device hands out a session cookie and an "X-csrftoken"), posts JSON requests
+// authentication answered by `devweb::answerChallenge`: Digest, Basic only over HTTPS; the device
+// hands out a session cookie and an "X-csrftoken"), posts JSON requests
 // with both, logs in again once when the device says the login expired, and logs out. A device
 // reached through P2P is addressed through a tunnel the device object opens on this machine.
 //
@@ -28,7 +29,6 @@
 #include <QUrl>
 
 class DeviceIteminfo;
-class QAuthenticator;
 class QNetworkAccessManager;
 class QNetworkReply;
 class QTimer;
@@ -77,7 +77,6 @@ signals:
 public slots:
     void networkResp(QNetworkReply *reply);
     void onp2pTimeout();
-    void authenticationReq(QNetworkReply *reply, QAuthenticator *authenticator);
 
 protected:
     void customEvent(QEvent *event) override;
@@ -99,7 +98,11 @@ private:
     void sendWaiting();
     void onLoginReply(QNetworkReply *reply);
     void onJsonReply(QNetworkReply *reply, quint64 id);
-    QNetworkReply *post(const QString &path, const QByteArray &body, bool withSession, Kind kind);
+    QNetworkReply *post(const QString &path, const QByteArray &body, bool withSession, Kind kind,
+                        const QByteArray &authorization = QByteArray(), int answered = 0);
+    // Sends the request of a reply that ended with a challenge again with its answer (or ends it
+    // with the refusal); false when the reply was not a challenge.
+    bool answerChallenge(QNetworkReply *reply);
     bool reachedByTunnel() const;
 
     QPointer<DeviceIteminfo> m_item;

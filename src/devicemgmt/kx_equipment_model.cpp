@@ -15,6 +15,7 @@
 #include <QDebug>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSet>
 
 #include <algorithm>
 
@@ -320,29 +321,40 @@ void KXEquipmentModel::loginOne(DeviceIteminfo *item)
 void KXEquipmentModel::loginAllDevices()
 {
     if (m_listParam.size() > kLoginAtOnce) {
-        m_loginTimer.start();
+        queueLogins(m_listParam);
         return;
     }
     for (DeviceIteminfo *item : qAsConst(m_listParam))
         loginOne(item);
 }
 
+void KXEquipmentModel::queueLogins(const QList<DeviceIteminfo *> &items)
+{
+    for (DeviceIteminfo *item : items)
+        m_loginQueue.append(item);
+    if (!m_loginQueue.isEmpty())
+        m_loginTimer.start();
+}
+
 void KXEquipmentModel::loginDevice()
 {
-    for (int step = 0; step < kLoginsPerTick; ++step) {
-        if (m_loginCursor < m_listParam.size()) {
-            loginOne(m_listParam.at(m_loginCursor));
-            ++m_loginCursor;
-        } else {
-            m_loginTimer.stop();
-            m_loginCursor = 0;
-        }
+    int started = 0;
+    while (started < kLoginsPerTick && !m_loginQueue.isEmpty()) {
+        // A device that left the model meanwhile (or logged in another way) is passed over.
+        DeviceIteminfo *item = m_loginQueue.takeFirst().data();
+        if (!item || m_idIndex.value(item->ID) != item)
+            continue;
+        loginOne(item);
+        ++started;
     }
+    if (m_loginQueue.isEmpty())
+        m_loginTimer.stop();
 }
 
 void KXEquipmentModel::logoutAllDevices()
 {
     m_loginTimer.stop();
+    m_loginQueue.clear();
     for (DeviceIteminfo *item : qAsConst(m_listParam))
         item->logout();
 }
@@ -376,6 +388,50 @@ void KXEquipmentModel::addDevice(DeviceIteminfo *item)
     sortEnabled = true;
     sort(m_sortColumn, Qt::SortOrder(m_sortOrder));
     writeLog(&KXLog::logDeviceAdd, item);
+}
+
+void KXEquipmentModel::addDevices(const QList<DeviceIteminfo *> &items)
+{
+    QList<DeviceIteminfo *> added;
+    QSet<qint64> ids;
+    for (DeviceIteminfo *item : items) {
+        if (item && !m_idIndex.contains(item->ID) && !ids.contains(item->ID)) {
+            ids.insert(item->ID);
+            added << item;
+        }
+    }
+    if (added.isEmpty())
+        return;
+    for (DeviceIteminfo *item : qAsConst(added))
+        item->setParent(nullptr);
+    beginInsertRows(QModelIndex(), m_listParam.size(), m_listParam.size() + added.size() - 1);
+    m_listParam.append(added);
+    for (DeviceIteminfo *item : qAsConst(added)) {
+        m_idIndex.insert(item->ID, item);
+        m_nameIndex.insert(item->Name, item->ID);
+    }
+    endInsertRows();
+    for (DeviceIteminfo *item : qAsConst(added)) {
+        watch(item);
+        emit deviceItemAdded(item);
+    }
+    // A few log in at once as one added by hand does; a whole site waits its turn in the queue, so
+    // that the window stays responsive and the devices are not all asked at the same moment.
+    if (added.size() > kLoginAtOnce || m_loginTimer.isActive()) {
+        queueLogins(added);
+    } else {
+        for (DeviceIteminfo *item : qAsConst(added))
+            item->login(true, QString());
+    }
+    sortEnabled = true;
+    sort(m_sortColumn, Qt::SortOrder(m_sortOrder));
+    if (KXLog *log = KXLog::instance()) {
+        QList<LogDevice> logged;
+        logged.reserve(added.size());
+        for (const DeviceIteminfo *item : qAsConst(added))
+            logged << logDevice(item);
+        log->logDevicesAdded(logged);
+    }
 }
 
 bool KXEquipmentModel::modifyDevice(int row, DeviceIteminfo *item)

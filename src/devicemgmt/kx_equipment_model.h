@@ -66,10 +66,15 @@ public:
     void loginAllDevices();
     void logoutAllDevices();
     bool loginQueueRunning() const { return m_loginTimer.isActive(); }
+    // Devices waiting in the login queue.
+    int loginsQueued() const { return m_loginQueue.size(); }
 
     // ---- changes -----------------------------------------------------------------------------------
     // Takes over a stored device: logs it in, lists and sorts it, writes the operation log.
     void addDevice(DeviceIteminfo *item);
+    // Takes over the stored devices of an import at once: their rows go in as one insert and are
+    // sorted once; more than kLoginAtOnce log in through the login queue.
+    void addDevices(const QList<DeviceIteminfo *> &items);
     // Logs the listed item at that row out, the given item in, and stores its settings (waiting for
     // the SQL worker). False when the store failed: nothing is listed differently then.
     bool modifyDevice(int row, DeviceIteminfo *item);
@@ -163,6 +168,7 @@ private:
     void configChanged();
     QVariant displayValue(const DeviceIteminfo *item, int row, int column) const;
     void loginOne(DeviceIteminfo *item);
+    void queueLogins(const QList<DeviceIteminfo *> &items);
 
     int m_sortColumn = NameColumn;
     int m_sortOrder = 0;
@@ -177,7 +183,8 @@ private:
     QPointer<DeviceIteminfo> m_busyDeleteItem;
     int m_nameCounter = 0;
     QTimer m_loginTimer;
-    int m_loginCursor = 0;
+    // The devices the login queue has yet to log in, in order.
+    QList<QPointer<DeviceIteminfo>> m_loginQueue;
     KXEquipmentTable m_table;
     std::shared_ptr<QList<KXDeviceRecord>> m_loading;
 

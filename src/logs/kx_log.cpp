@@ -36,8 +36,8 @@ QString nowText()
     return logTimeText(QDateTime::currentDateTime());
 }
 
-// Fills the user and time of an operation row and queues it.
-void storeOperationLog(KXOperationLog &log, int object, int operation)
+// Fills the user, time and kind of an operation row.
+void storeFields(KXOperationLog &log, int object, int operation)
 {
     if (const KXUser *user = Model_ServiceLocator::currentUser()) {
         log.userId = user->ID;
@@ -46,6 +46,12 @@ void storeOperationLog(KXOperationLog &log, int object, int operation)
     log.happenTime = nowText();
     log.logType = quint8(object);
     log.contentCode = quint32(operation);
+}
+
+// Fills the user and time of an operation row and queues it.
+void storeOperationLog(KXOperationLog &log, int object, int operation)
+{
+    storeFields(log, object, operation);
     KXOperationLogTable().insertLog(log);
 }
 
@@ -79,6 +85,24 @@ void KXLog::insertDeviceLog(const LogDevice &device, int object, int operation)
     log.deviceId = device.id;
     log.deviceName = device.name;
     storeOperationLog(log, object, operation);
+}
+
+void KXLog::logDevicesAdded(const QList<LogDevice> &devices)
+{
+    if (!writesLogs() || devices.isEmpty())
+        return;
+    KXOperationLog log;
+    storeFields(log, Device, Added);
+    QVector<SqlStatement> inserts;
+    inserts.reserve(devices.size());
+    for (const LogDevice &device : devices) {
+        log.groupId = device.groupId;
+        log.groupName = groupName(device.groupId);
+        log.deviceId = device.id;
+        log.deviceName = device.name;
+        inserts << KXOperationLogTable::insertSql(log);
+    }
+    KXOperationLogTable().insertLogs(inserts);
 }
 
 void KXLog::insertGroupLog(const LogGroup &group, int object, int operation)

@@ -91,6 +91,8 @@ public:
     }
 
     void insertDeviceLog(const LogDevice &device, int object, int operation);
+    // One "added" row per device, queued at once (the devices of an import).
+    void logDevicesAdded(const QList<LogDevice> &devices);
     void insertGroupLog(const LogGroup &group, int object, int operation);
     // A null channel writes nothing.
     void insertChannelLog(const LogChannel *channel, int object, int operation);

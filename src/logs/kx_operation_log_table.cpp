@@ -41,19 +41,27 @@ bool operationIndependent(int logType)
 
 KXOperationLogTable::KXOperationLogTable(QObject *parent) : QObject(parent) {}
 
-void KXOperationLogTable::insertLog(const KXOperationLog &log)
+SqlStatement KXOperationLogTable::insertSql(const KXOperationLog &log)
 {
-    DataBaseWrap *wrap = DataBaseWrap::instance();
-    if (!wrap)
-        return;
-    const SqlStatement insert(
+    return SqlStatement(
         QStringLiteral(
             "INSERT INTO TOperationLog(UserID, GroupID, GroupChannelID, HappenTime, LogType, Content, "
             "Comment, UserName, GroupName, ChannelName, DeviceName)VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
         {log.userId, log.groupId, log.groupChannelId, sqlText(log.happenTime), int(log.logType),
          QString::number(log.contentCode), sqlText(log.comment), sqlText(log.userName),
          sqlText(log.groupName), sqlText(log.channelName), sqlText(log.deviceName)});
-    wrap->postStatements(QVector<SqlStatement>{insert});
+}
+
+void KXOperationLogTable::insertLog(const KXOperationLog &log)
+{
+    insertLogs({insertSql(log)});
+}
+
+void KXOperationLogTable::insertLogs(const QVector<SqlStatement> &inserts)
+{
+    DataBaseWrap *wrap = DataBaseWrap::instance();
+    if (wrap && !inserts.isEmpty())
+        wrap->postStatements(inserts);
 }
 
 void KXOperationLogTable::queryLogs(const KXUser *user, const QList<LogChannel> &channels, int type,

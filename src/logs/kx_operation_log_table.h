@@ -1,11 +1,13 @@
 #pragma once
 
+#include "database/kx_data_base.h"
 #include "logs/log_query.h"
 
 #include <QDateTime>
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QVector>
 
 class KXOperationLog;
 class KXUser;
@@ -19,6 +21,9 @@ public:
 
     // Queues the row for the worker's next batch.
     void insertLog(const KXOperationLog &log);
+    // Queues rows made by insertSql at once (the devices of an import).
+    void insertLogs(const QVector<SqlStatement> &inserts);
+    static SqlStatement insertSql(const KXOperationLog &log);
     // Rows of the object type (13 all) from begin to end, newest first, narrowed to the ticked
     // channels, as one QlogEvent (1040) to the receiver; the user scope is that of the system log.
     void queryLogs(const KXUser *user, const QList<LogChannel> &channels, int type, const QDateTime &begin,

@@ -1,18 +1,11 @@
 #include "remoteconfig/kx_http.h"
 
-#include "http_auth.h"
+#include "device/http_challenge.h"
 
 #include <QDebug>
 #include <QMetaEnum>
 #include <QNetworkAccessManager>
 #include <QUrl>
-
-namespace {
-
-// A stale nonce (the account was right) is answered once more; anything else once.
-constexpr int kMaxAnswers = 2;
-
-}  // namespace
 
 KXHttp::KXHttp(QObject *parent) : QObject(parent), m_manager(new QNetworkAccessManager(this))
 {
@@ -49,35 +42,19 @@ void KXHttp::send(const QByteArray &authorization)
 
 QByteArray KXHttp::answerChallenge(QNetworkReply *reply)
 {
-    const QList<kxsoap::AuthChallenge> challenges =
-        kxsoap::parseChallenges(reply->rawHeader("WWW-Authenticate"));
-    const bool overTls = m_request.url().scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0;
-    const kxsoap::AuthChallenge *digest = nullptr;
-    const kxsoap::AuthChallenge *basic = nullptr;
-    for (const kxsoap::AuthChallenge &challenge : challenges) {
-        if (challenge.scheme == "digest" && !digest)
-            digest = &challenge;
-        else if (challenge.scheme == "basic" && !basic)
-            basic = &challenge;
+    const devweb::ChallengeAnswer answer = devweb::answerChallenge(
+        reply->rawHeader("WWW-Authenticate"), m_request.url(), "POST", m_user, m_password, m_answered);
+    switch (answer.refusal) {
+        case devweb::ChallengeRefusal::None:
+            break;
+        case devweb::ChallengeRefusal::Refused:
+            m_failure = Failure::Refused;
+            break;
+        case devweb::ChallengeRefusal::BasicOverPlainHttp:
+            m_failure = Failure::BasicOverPlainHttp;
+            break;
     }
-    // A second refusal is the account's, unless the device only let the nonce run out.
-    const bool again = m_answered > 0 && !(digest && digest->stale);
-    if (again || m_answered >= kMaxAnswers) {
-        m_failure = Failure::Refused;
-        return QByteArray();
-    }
-    QUrl target = m_request.url();
-    QByteArray uri = target.toEncoded(QUrl::RemoveScheme | QUrl::RemoveAuthority | QUrl::RemoveFragment);
-    if (uri.isEmpty())
-        uri = "/";
-    if (digest)
-        return kxsoap::digestCredentials(*digest, "POST", uri, m_user, m_password, 1);
-    if (basic && overTls)
-        return kxsoap::basicCredentials(m_user, m_password);
-    m_failure = basic ? Failure::BasicOverPlainHttp : Failure::Refused;
-    if (basic)
-        qWarning() << "upgrade: the device asks for Basic authentication over plain HTTP; nothing sent";
-    return QByteArray();
+    return answer.authorization;
 }
 
 void KXHttp::networkResp(QNetworkReply *reply)

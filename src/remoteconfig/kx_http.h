@@ -1,10 +1,9 @@
 #pragma once
 
 // The firmware upload of the maintenance page: one HTTP POST of the whole file, answering the
-// server's authentication challenge with the device account. The challenge is answered here, not by
-// the network stack's own authenticator, which would answer any scheme: Digest is answered on any
-// connection, Basic (the password itself, only Base64-coded) only over TLS. A device that asks for
-// Basic over plain HTTP gets nothing and the upload ends with that reason.
+// server's authentication challenge with the device account as every client of a device's web server
+// does (`devweb::answerChallenge`: Digest on any connection, Basic only over TLS). A device that asks
+// for Basic over plain HTTP gets nothing and the upload ends with that reason.
 
 #include <QByteArray>
 #include <QNetworkReply>

@@ -215,10 +215,10 @@ void ClientTreeHooks::restartPreviews(kxChannelData *channel)
     livepanes::restartPreviews(channel);
 }
 
-void ClientTreeHooks::addImportedDevice(DeviceIteminfo *device)
+void ClientTreeHooks::addImportedDevices(const QList<DeviceIteminfo *> &devices)
 {
-    if (m_devices && device)
-        m_devices->addDevice(device);
+    if (m_devices)
+        m_devices->addDevices(devices);
 }
 
 bool ClientTreeHooks::startupFinished() const

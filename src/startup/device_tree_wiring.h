@@ -26,7 +26,7 @@ public:
     void setPaneAlarmState(kxChannelData *channel, int type, int state) override;
     void setDevChannelAlarmState(qint64 deviceId, int channelNo, int type, int state) override;
     void restartPreviews(kxChannelData *channel) override;
-    void addImportedDevice(DeviceIteminfo *device) override;
+    void addImportedDevices(const QList<DeviceIteminfo *> &devices) override;
     bool startupFinished() const override;
     void addRecordChannel(kxChannelData *channel, int mode) override;
     void removeRecordChannel(kxChannelData *channel) override;

@@ -402,8 +402,8 @@ void kxTreeModel::attachGroups(QMap<quint64, kxGroupData *> &map, bool fromStagi
     }
     std::stable_sort(topLevel.begin(), topLevel.end(),
                      [](const kxGroupData *a, const kxGroupData *b) { return a->name() < b->name(); });
+    insertSortedItems(topGroup(), QList<kxItemData *>(topLevel.cbegin(), topLevel.cend()));
     for (kxGroupData *group : qAsConst(topLevel)) {
-        insertItem(nullptr, group);
         const auto channels = channelsOf(group->m_nId);
         attachChannels(group, channels.first, channels.second, fromStaging);
     }
@@ -460,6 +460,67 @@ void kxTreeModel::insertItem(kxItemData *parent, kxItemData *item)
         endInsertRows();
     if (m_attaching && announce)
         m_attachedInTree.insert(item);
+}
+
+void kxTreeModel::insertSortedItems(kxItemData *parent, const QList<kxItemData *> &items)
+{
+    if (!parent || items.isEmpty())
+        return;
+    const int type = items.first()->itemType();
+    // The quick way needs what insertItem assumes of the children: those of the items' type first,
+    // then the others; and the items themselves in order. Otherwise each goes in by itself.
+    const QList<kxItemData *> existing = parent->children();
+    int sameType = 0;
+    while (sameType < existing.size() && existing.at(sameType)->itemType() == type)
+        ++sameType;
+    bool blocks = true;
+    for (int row = sameType; row < existing.size() && blocks; ++row)
+        blocks = existing.at(row)->itemType() != type;
+    bool ordered = true;
+    for (int i = 0; i < items.size() && ordered; ++i) {
+        const kxItemData *item = items.at(i);
+        ordered = item && item->itemType() == type && item->childCount() == 0 && !item->parent() &&
+                  (i == 0 || !kxItemData::sortsBefore(item, items.at(i - 1)));
+    }
+    if (m_resetting || !blocks || !ordered) {
+        for (kxItemData *item : items)
+            insertItem(parent, item);
+        return;
+    }
+    // Each item goes before the first child of its type that sorts after it (after the earlier items
+    // of the batch, which never sort after it): the children it goes before only move on as the items
+    // grow, so one walk finds them all. Items that land between the same two children are one run,
+    // announced as one insertion.
+    const bool announce =
+        (m_attaching && m_attachedInTree.contains(parent)) || isAncestorOrSelf(m_root, parent);
+    const QModelIndex parentIndex = announce ? indexOf(parent) : QModelIndex();
+    QList<kxItemData *> children = existing;
+    int cursor = 0;
+    int inserted = 0;
+    for (int first = 0; first < items.size();) {
+        while (cursor < sameType && !kxItemData::sortsBefore(items.at(first), existing.at(cursor)))
+            ++cursor;
+        int last = first;
+        while (last + 1 < items.size() &&
+               (cursor == sameType || kxItemData::sortsBefore(items.at(last + 1), existing.at(cursor))))
+            ++last;
+        const int row = cursor + inserted;
+        const int count = last - first + 1;
+        for (int i = first; i <= last; ++i)
+            items.at(i)->setTreeModel(this);
+        if (announce)
+            beginInsertRows(parentIndex, row, row + count - 1);
+        children = children.mid(0, row) + items.mid(first, count) + children.mid(row);
+        parent->setChildren(children);
+        if (announce)
+            endInsertRows();
+        if (m_attaching && announce) {
+            for (int i = first; i <= last; ++i)
+                m_attachedInTree.insert(items.at(i));
+        }
+        inserted += count;
+        first = last + 1;
+    }
 }
 
 bool kxTreeModel::isAncestorOrSelf(const kxItemData *ancestor, const kxItemData *item)

@@ -239,6 +239,8 @@ private:
     static void deleteLeavesFirst(QObject *top);
     using ChannelSpan = QVector<kxChannelData *>::const_iterator;
     void attachChannels(kxGroupData *group, ChannelSpan first, ChannelSpan last, bool fromStaging);
+    // Puts items, sorted as insertItem sorts, under parent where insertItem would put each in turn.
+    void insertSortedItems(kxItemData *parent, const QList<kxItemData *> &items);
     QString toolTip(kxItemData *item) const;
     void moveItem(kxItemData *item, kxItemData *target, int position);
     bool moveGroupOrChannel(kxItemData *source, kxItemData *target);

@@ -14,6 +14,8 @@
 
 #include <QHash>
 #include <QPointer>
+#include <QDebug>
+#include <QSqlError>
 #include <QSqlQuery>
 
 #include <vector>
@@ -60,11 +62,44 @@ KXDeviceRecord deviceRecordOf(const DeviceIteminfo *device)
     return record;
 }
 
+// Inserts rows of one table through one prepared statement: an import of tens of thousands of rows
+// is not parsed again for each row. Failures are logged as every statement's are (text only).
+class RowInserter {
+public:
+    explicit RowInserter(kxDataBase *connection) : m_query(*connection) {}
+    // The new row's ID, or 0 when it was not stored.
+    qint64 insert(const SqlStatement &statement)
+    {
+        if (statement.text.isEmpty())
+            return 0;
+        if (statement.text != m_prepared) {
+            m_prepared.clear();
+            if (!m_query.prepare(statement.text)) {
+                qDebug() << "sql errno:" << m_query.lastError().text() << "sql :" << statement.text;
+                return 0;
+            }
+            m_prepared = statement.text;
+        }
+        for (const QVariant &value : statement.values)
+            m_query.addBindValue(value);
+        if (!m_query.exec()) {
+            qDebug() << "sql errno:" << m_query.lastError().text() << "sql :" << statement.text;
+            return 0;
+        }
+        return m_query.lastInsertId().toLongLong();
+    }
+
+private:
+    QSqlQuery m_query;
+    QString m_prepared;
+};
+
 // Stores the groups below the root, each once, parents before their children (depth first, in list
 // order among siblings). An explicit stack and an index by parent: a chain of tens of thousands of
 // nested groups costs one step per group and no deep recursion on the SQL thread.
 void storeGroups(ImportState &state, kxDataBase *connection)
 {
+    RowInserter inserter(connection);
     QHash<qint64, QVector<int>> byParent;
     for (int i = 0; i < state.groups.size(); ++i)
         byParent[state.groups.at(i).parentId].append(i);
@@ -88,7 +123,8 @@ void storeGroups(ImportState &state, kxDataBase *connection)
         const qint64 oldId = group.id;
         KXGroupRecord stored = group;
         stored.parentId = level.newParent;
-        if (!kxgroupTable::insertGroup(stored, connection))
+        stored.id = inserter.insert(kxgroupTable::insertSql(stored));
+        if (stored.id == 0)
             continue;
         group = stored;
         state.groupStored[i] = true;
@@ -111,6 +147,8 @@ QList<qint64> allUserIds(kxDataBase *connection)
 void storeImport(ImportState &state, kxDataBase *connection)
 {
     storeGroups(state, connection);
+    RowInserter devices(connection);
+    RowInserter channels(connection);
     for (int i = 0; i < state.devices.size(); ++i) {
         KXDeviceRecord &device = state.devices[i];
         auto group = state.idMap.find(device.groupId);
@@ -118,8 +156,8 @@ void storeImport(ImportState &state, kxDataBase *connection)
             continue;
         device.groupId = group->first;
         const qint64 oldId = device.id;
-        device.id = 0;
-        if (KXEquipmentTable::insertDevice(device, *connection)) {
+        device.id = devices.insert(KXEquipmentTable::insertSql(device));
+        if (device.id > 0) {
             state.deviceStored[i] = true;
             group->second = device.id;
             if (oldId > 0)
@@ -138,7 +176,8 @@ void storeImport(ImportState &state, kxDataBase *connection)
             continue;
         channel.groupId = group->first;
         channel.deviceId = deviceId;
-        if (kxgroupChTable::insertChannel(channel, connection)) {
+        channel.id = channels.insert(kxgroupChTable::insertSql(channel));
+        if (channel.id > 0) {
             state.channelStored[i] = true;
             storedChannels << channel.id;
         }
@@ -237,6 +276,7 @@ void kxTreeModel::impModelData()
     }
     importGroups(m_stagedGroups);
     attachGroups(m_stagedGroups, true);
+    QList<DeviceIteminfo *> stored;
     for (int i = 0; i < devices.size(); ++i) {
         if (!state->deviceStored.value(i)) {
             delete devices[i];
@@ -244,8 +284,9 @@ void kxTreeModel::impModelData()
         }
         devices[i]->ID = state->devices[i].id;
         devices[i]->GroupID = state->devices[i].groupId;
-        TreeHooks::get()->addImportedDevice(devices[i]);
+        stored << devices[i];
     }
+    TreeHooks::get()->addImportedDevices(stored);
     m_importIdMap.clear();
     m_stagedGroups.clear();
     m_stagedChannels.clear();

@@ -100,26 +100,55 @@ private:
 
 }  // namespace
 
-TreeDeviceLink::TreeDeviceLink(kxTreeModel *model, QObject *parent) : QObject(parent), m_model(model) {}
+TreeDeviceLink::TreeDeviceLink(kxTreeModel *model, QObject *parent) : QObject(parent), m_model(model)
+{
+    DeviceItemSignals *items = DeviceItemSignals::instance();
+    connect(items, &DeviceItemSignals::channelNamesChanged, this, [this](DeviceIteminfo *device) {
+        if (m_linked.contains(device))
+            syncChannels(device);
+    });
+    connect(items, &DeviceItemSignals::channelStatesChanged, this,
+            [this](DeviceIteminfo *device, int channel, bool loggedIn) {
+                if (m_linked.contains(device))
+                    channelStatesChanged(device, channel, loggedIn);
+            });
+    connect(items, &DeviceItemSignals::channelAlarm, this,
+            [this](DeviceIteminfo *device, qulonglong channel, int type, int state, DateTime time) {
+                if (m_linked.contains(device))
+                    treeservices::forwardChannelAlarm(device, channel, type, state, time);
+            });
+    connect(items, &DeviceItemSignals::deviceJsonAlarm, this,
+            [this](DeviceIteminfo *device, const QByteArray &text) {
+                if (m_linked.contains(device))
+                    treeservices::forwardJsonAlarm(device, text);
+            });
+    // The capability record's alarms are linked when a followed device makes it (as it logs in).
+    connect(items, &DeviceItemSignals::capabilitiesMade, this,
+            [this](DeviceIteminfo *device, KXDevParamWrap *capabilities) {
+                if (m_linked.contains(device))
+                    treeservices::linkCapabilityAlarms(device, capabilities, this);
+            });
+    connect(items, &DeviceItemSignals::itemDestroyed, this, [this](DeviceIteminfo *device) {
+        if (m_linked.remove(device))
+            DevMsgDistributor::purgeDevice(device);
+    });
+}
 
 void TreeDeviceLink::attach(DeviceIteminfo *device)
 {
-    if (!device || device->property("kxTreeLinked").toBool())
+    if (!device || m_linked.contains(device))
         return;
-    device->setProperty("kxTreeLinked", true);
-    connect(device, &DeviceIteminfo::channelNamesChanged, this, &TreeDeviceLink::syncChannels);
-    connect(device, &DeviceIteminfo::channelStatesChanged, this, &TreeDeviceLink::channelStatesChanged);
-    treeservices::linkDeviceAlarms(device, this);
+    m_linked.insert(device);
+    if (KXDevParamWrap *capabilities = device->madeCapabilities())
+        treeservices::linkCapabilityAlarms(device, capabilities, this);
 }
 
 void TreeDeviceLink::detach(DeviceIteminfo *device)
 {
-    if (!device || !device->property("kxTreeLinked").toBool())
+    if (!device || !m_linked.remove(device))
         return;
-    disconnect(device, nullptr, this, nullptr);
-    if (device->capabilities())
-        disconnect(device->capabilities(), nullptr, this, nullptr);
-    device->setProperty("kxTreeLinked", false);
+    if (device->madeCapabilities())
+        disconnect(device->madeCapabilities(), nullptr, this, nullptr);
     DevMsgDistributor::purgeDevice(device);
 }
 

@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 
 class DeviceIteminfo;
 class kxTreeModel;
@@ -31,4 +32,7 @@ private:
     void channelStatesChanged(DeviceIteminfo *device, int channel, bool loggedIn);
 
     QPointer<kxTreeModel> m_model;
+    // The devices followed: their signals reach the link through DeviceItemSignals, one connection
+    // for all of them.
+    QSet<DeviceIteminfo *> m_linked;
 };

@@ -32,7 +32,7 @@ void TreeHooks::addRecordChannel(kxChannelData *, int) {}
 
 void TreeHooks::removeRecordChannel(kxChannelData *) {}
 
-void TreeHooks::addImportedDevice(DeviceIteminfo *) {}
+void TreeHooks::addImportedDevices(const QList<DeviceIteminfo *> &) {}
 
 bool TreeHooks::startupFinished() const
 {

@@ -34,9 +34,9 @@ public:
     virtual void addRecordChannel(kxChannelData *channel, int mode);
     virtual void removeRecordChannel(kxChannelData *channel);
 
-    // A device stored by a device-list import: device management logs it in and lists it. Until then
-    // the tree model is its parent.
-    virtual void addImportedDevice(DeviceIteminfo *device);
+    // The devices stored by a device-list import, all at once: device management lists them and logs
+    // them in. Until then the tree model is their parent.
+    virtual void addImportedDevices(const QList<DeviceIteminfo *> &devices);
 
     // Whether the main window has finished starting up (alarm sounds wait for it).
     virtual bool startupFinished() const;

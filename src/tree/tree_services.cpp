@@ -69,19 +69,29 @@ void linkDeviceAlarms(DeviceIteminfo *device, QObject *context)
 {
     if (!device || !context)
         return;
-    QObject::connect(device, &DeviceIteminfo::channelAlarm, context,
-                     [](DeviceIteminfo *item, qulonglong channel, int type, int state, DateTime time) {
-                         switchedDistributor()->addChannelAlarm(item, type, channel, state, time);
-                     });
-    QObject::connect(device, &DeviceIteminfo::deviceJsonAlarm, context,
-                     [](DeviceIteminfo *item, const QByteArray &text) {
-                         DevMsgDistributor::instance()->addJsonAlarm(item, text.constData(), text.size());
-                     });
+    QObject::connect(device, &DeviceIteminfo::channelAlarm, context, &forwardChannelAlarm);
+    QObject::connect(device, &DeviceIteminfo::deviceJsonAlarm, context, &forwardJsonAlarm);
     QObject::connect(device, &QObject::destroyed, context,
                      [device] { DevMsgDistributor::purgeDevice(device); });
-    KXDevParamWrap *capabilities = device->capabilities();
-    if (!capabilities)
-        return;
+    // The capability record's links wait until the device makes it (as it logs in): a roster of
+    // thousands of devices that never log in costs none.
+    device->whenCapabilitiesMade(context, [device, context](KXDevParamWrap *capabilities) {
+        linkCapabilityAlarms(device, capabilities, context);
+    });
+}
+
+void forwardChannelAlarm(DeviceIteminfo *device, qulonglong channel, int type, int state, DateTime time)
+{
+    switchedDistributor()->addChannelAlarm(device, type, channel, state, time);
+}
+
+void forwardJsonAlarm(DeviceIteminfo *device, const QByteArray &text)
+{
+    DevMsgDistributor::instance()->addJsonAlarm(device, text.constData(), text.size());
+}
+
+void linkCapabilityAlarms(DeviceIteminfo *device, KXDevParamWrap *capabilities, QObject *context)
+{
     QPointer<DeviceIteminfo> item(device);
     // The channels' alarm and video-loss states reach the channels and the live panes at once.
     QObject::connect(capabilities, &KXDevParamWrap::updatePreviewAlarmPic, context,

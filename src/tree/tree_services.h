@@ -1,6 +1,11 @@
 #pragma once
 
+#include "device/dev_push_decoder.h"
+
+#include <QByteArray>
+
 class DeviceIteminfo;
+class KXDevParamWrap;
 class QObject;
 
 namespace treeservices {
@@ -17,5 +22,10 @@ void createSharedModels(QObject *locator, bool loadNow = true);
 // alarm state of the channels' panes, video loss, JSON alarms and, in device-login mode, disk alarms.
 // The caller links each device once per context.
 void linkDeviceAlarms(DeviceIteminfo *device, QObject *context);
+// The pieces of linkDeviceAlarms() for a follower of many devices (see DeviceItemSignals): the
+// device's channel alarm and JSON alarm to the distributors, and the links of its capability record.
+void forwardChannelAlarm(DeviceIteminfo *device, qulonglong channel, int type, int state, DateTime time);
+void forwardJsonAlarm(DeviceIteminfo *device, const QByteArray &text);
+void linkCapabilityAlarms(DeviceIteminfo *device, KXDevParamWrap *capabilities, QObject *context);
 
 }  // namespace treeservices

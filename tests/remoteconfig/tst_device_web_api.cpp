@@ -1,4 +1,5 @@
 #include "app/model_service_locator.h"
+#include "challenging_server.h"
 #include "device/device_iteminfo.h"
 #include "device/device_web_api.h"
 #include "kx_test.h"
@@ -185,6 +186,56 @@ private slots:
         QCOMPARE(answersOf(answers, 5).first().value("error").toString(),
                  QString("the device refused the user name or password"));
         QCOMPARE(answersOf(answers, 5).first().value("currentIndex").toInt(), 5);
+    }
+
+    // A server that asks for Basic over plain HTTP gets no credentials: the password would cross
+    // the network in clear. Digest is answered (once: a second challenge is the account's refusal).
+    void onlyDigestIsAnsweredOverPlainHttp_data()
+    {
+        QTest::addColumn<QByteArray>("challenge");
+        QTest::addColumn<bool>("answered");
+        QTest::addColumn<QString>("error");
+        const QString clear =
+            QStringLiteral("the device asks for the password in clear over plain HTTP; it was not sent");
+        const QString refused = QStringLiteral("the device refused the user name or password");
+        QTest::newRow("Basic") << QByteArray("Basic realm=\"camera\"") << false << clear;
+        QTest::newRow("Basic, lower case") << QByteArray("basic realm=camera") << false << clear;
+        QTest::newRow("Digest") << QByteArray("Digest realm=\"camera\", qop=\"auth\", nonce=\"abc123\"")
+                                << true << refused;
+        QTest::newRow("Basic and Digest")
+            << QByteArray("Basic realm=\"camera\", Digest realm=\"camera\", nonce=\"abc123\"") << true
+            << refused;
+        QTest::newRow("unknown scheme") << QByteArray("Bearer realm=\"camera\"") << false << refused;
+    }
+    void onlyDigestIsAnsweredOverPlainHttp()
+    {
+        QFETCH(QByteArray, challenge);
+        QFETCH(bool, answered);
+        QFETCH(QString, error);
+        ChallengingServer server(challenge);
+        QVERIFY(server.listen(QHostAddress::LocalHost));
+        DeviceIteminfo item(false);
+        item.Address = "127.0.0.1";
+        item.WebPort = server.serverPort();
+        item.User = "admin";
+        item.Password = "secret-pw";
+        httpObj api(nullptr, &item);
+        QSignalSpy answers(&api, &httpObj::HttpResp);
+        api.postJson("/API/Login/DeviceInfo/Get", QJsonObject(), 11);
+        QVERIFY(answers.wait(20000));
+        QCOMPARE(answers.size(), 1);
+        QCOMPARE(answers.first().at(0).toInt(), 11);
+        QCOMPARE(answers.first().at(1).toJsonObject().value("error").toString(), error);
+        QCOMPARE(server.requests.size(), answered ? 2 : 1);
+        QVERIFY(!server.requests.first().toLower().contains("\r\nauthorization:"));
+        for (const QByteArray &request : qAsConst(server.requests)) {
+            QVERIFY(!request.toLower().contains("authorization: basic"));
+            QVERIFY(!request.contains("secret-pw"));
+            QVERIFY(!request.contains(QByteArray("admin:secret-pw").toBase64()));
+        }
+        if (answered)
+            QVERIFY(server.requests.last().contains("\r\nAuthorization: Digest username=\"admin\""));
+        QCOMPARE(api.pendingCount(), 0);
     }
 
     // A server that accepts and then sends one byte a second never answers: the request ends with

@@ -1,3 +1,4 @@
+#include "challenging_server.h"
 #include "devicemgmt_fixture.h"
 #include "remoteconfig/kx_remote_parameter_setting.h"
 #include "remoteconfig/kx_remote_parameter_setting_live.h"
@@ -14,50 +15,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QStackedWidget>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QTemporaryDir>
-
-// An HTTP server on 127.0.0.1 that answers every request with 401 and one challenge, and keeps the
-// head of each request it was sent.
-class ChallengingServer : public QTcpServer {
-public:
-    explicit ChallengingServer(const QByteArray &challenge) : m_challenge(challenge)
-    {
-        connect(this, &QTcpServer::newConnection, this, [this] {
-            while (QTcpSocket *socket = nextPendingConnection())
-                serve(socket);
-        });
-    }
-    QList<QByteArray> requests;
-
-private:
-    void serve(QTcpSocket *socket)
-    {
-        auto buffer = std::make_shared<QByteArray>();
-        connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-        connect(socket, &QTcpSocket::readyRead, this, [this, socket, buffer] {
-            *buffer += socket->readAll();
-            const int end = buffer->indexOf("\r\n\r\n");
-            if (end < 0 || buffer->isEmpty())
-                return;
-            // The whole body is read before the answer, as a server does.
-            qint64 length = 0;
-            for (const QByteArray &line : buffer->left(end).split('\n')) {
-                if (line.toLower().startsWith("content-length:"))
-                    length = line.mid(15).trimmed().toLongLong();
-            }
-            if (buffer->size() < end + 4 + length)
-                return;
-            requests << buffer->left(end + 2);
-            buffer->clear();
-            socket->write("HTTP/1.1 401 Unauthorized\r\nWWW-Authenticate: " + m_challenge +
-                          "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
-            socket->disconnectFromHost();
-        });
-    }
-    QByteArray m_challenge;
-};
 
 // The ONVIF camera of the default world configured through its remote parameter dialog, opened from
 // the device management page's row button as a person does.

@@ -1,6 +1,7 @@
 #include "devicemgmt_fixture.h"
 #include "wired_devices.h"
 
+#include "devicemgmt/device_list_file.h"
 #include "devicemgmt/kx_equipment_head_view.h"
 #include "devicemgmt/widget_list_passphrase.h"
 #include "tree/kx_item_data.h"
@@ -11,6 +12,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
@@ -224,6 +226,61 @@ private slots:
         QCOMPARE(stored("SELECT COUNT(*) FROM TGroupChannel WHERE Name = '<i>c1'"), 1);
         QVERIFY(QTest::qWaitFor([&] { return model().rowCount() == 3; }, 15000));
         QVERIFY(m_devices->names().contains(QStringLiteral("Yard \"cam\" <b>1</b>")));
+    }
+
+    // A site of thousands of devices of one name, imported through the page: every device is stored
+    // once with a name of its own ("cam", "cam(1)", ...) and its own group of that name, listed on the
+    // page and placed in the tree under the top group in name order; they log in through the queue.
+    void aLargeImportLandsEveryDevice()
+    {
+        add(kRecorder);
+        constexpr int kCount = 3000;
+        DeviceList list;
+        for (int i = 0; i < kCount; ++i) {
+            DeviceListDevice device;
+            device.name = QStringLiteral("cam");
+            device.address = QStringLiteral("10.200.%1.%2").arg(i / 250).arg(i % 250 + 1);
+            device.port = 9000;
+            device.id = i + 2;
+            list.devices << device;
+        }
+        const QString report =
+            importFile(writeFile(QStringLiteral("site.xml"), devicelist::write(list, QString())));
+        QVERIFY2(report.contains(QStringLiteral("Devices imported: %1.").arg(kCount)), qPrintable(report));
+        QCOMPARE(m_devices->storedDevices(), kCount + 1);
+        QCOMPARE(stored("SELECT COUNT(DISTINCT Name) FROM TDevice WHERE Name = 'cam' OR Name LIKE 'cam(%)'"),
+                 kCount);
+        QCOMPARE(
+            stored(QStringLiteral("SELECT COUNT(*) FROM TDevice WHERE Name = 'cam(%1)'").arg(kCount - 1)), 1);
+        // Each device in a group of its own, named as the device, under the top group.
+        QCOMPARE(stored("SELECT COUNT(*) FROM TDevice d JOIN TGroup g ON g.ID = d.GroupID "
+                        "WHERE g.Name = d.Name AND g.parentID = 1"),
+                 kCount + 1);
+        QCOMPARE(stored("SELECT COUNT(DISTINCT GroupID) FROM TDevice"), kCount + 1);
+        QCOMPARE(model().rowCount(), kCount + 1);
+        kxGroupData *top = m_tree->topGroup();
+        QVERIFY(top);
+        QCOMPARE(top->childCount(), kCount + 1);
+        QStringList shown;
+        for (int row = 0; row < top->childCount(); ++row)
+            shown << top->child(row)->name();
+        QStringList sorted = shown;
+        std::stable_sort(sorted.begin(), sorted.end());
+        QCOMPARE(shown, sorted);
+        for (DeviceIteminfo *item : model().devices()) {
+            kxGroupData *group = m_tree->groupById(quint64(item->GroupID));
+            QVERIFY2(group && group->name() == item->Name && group->parentItem() == top,
+                     qPrintable(item->Name));
+        }
+        QSet<QString> names;
+        for (DeviceIteminfo *item : model().devices())
+            names.insert(item->Name);
+        QCOMPARE(names.size(), kCount + 1);
+        // The logins run through the queue, a few at a time, while the window stays responsive.
+        QVERIFY(model().loginQueueRunning());
+        const int waiting = model().loginsQueued();
+        QVERIFY(waiting > 0);
+        QVERIFY(QTest::qWaitFor([&] { return model().loginsQueued() < waiting; }, 10000));
     }
 
     void brokenFilesChangeNothing_data()

@@ -42,7 +42,11 @@ public:
     {
         paneAlarms << QString("%1/%2/%3").arg(channel->m_nId).arg(type).arg(state);
     }
-    void addImportedDevice(DeviceIteminfo *device) override { imported << device->Name; }
+    void addImportedDevices(const QList<DeviceIteminfo *> &devices) override
+    {
+        for (const DeviceIteminfo *device : devices)
+            imported << device->Name;
+    }
     bool startupFinished() const override { return started; }
 
     // A configured device (not connected) with its own group.

@@ -516,6 +516,38 @@ private slots:
         QCOMPARE(childNames(*m_model, findRow(*m_model, "Imported")), QString("imp0|imp1"));
     }
 
+    // Imported groups under the top group take the places they would take one by one (by name, after
+    // groups of an equal name), and the views see one insertion per run of them between two groups,
+    // not one per group.
+    void importedGroupsJoinInRunsInTheirSortedPlaces()
+    {
+        QVERIFY(insertRows(*m_store, {{2, "B", 1}, {3, "D", 1}}, {}));
+        QVERIFY(loadTree(*m_model));
+        QAbstractItemModelTester tester(m_model.get(),
+                                        QAbstractItemModelTester::FailureReportingMode::QtTest);
+        const QStringList names{"A", "C", "E", "B", "C", "F", "a"};
+        for (int i = 0; i < names.size(); ++i) {
+            auto *group = new kxGroupData;
+            group->m_nId = quint64(600 + i);
+            group->m_nParentId = 1;
+            group->setName(names.at(i));
+            m_model->stageImportGroup(group);
+        }
+        QSignalSpy inserted(m_model.get(), &QAbstractItemModel::rowsInserted);
+        QSignalSpy done(m_model.get(), &kxTreeModel::importDBEnd);
+        m_model->commitStagedImport();
+        QVERIFY(done.wait(10000));
+        const QModelIndex top = m_model->index(0, 0);
+        QCOMPARE(childNames(*m_model, top), QString("A|B|B|C|C|D|E|F|a"));
+        // Before B, between B and D, after D.
+        QCOMPARE(inserted.size(), 3);
+        for (const QList<QVariant> &args : qAsConst(inserted))
+            QCOMPARE(args.at(0).value<QModelIndex>(), top);
+        // The existing B stays before the imported one.
+        QCOMPARE(m_model->itemFromIndex(m_model->index(1, 0, top)),
+                 static_cast<kxItemData *>(m_model->groupById(2)));
+    }
+
     // A chain of groups, each the parent of the next, staged deepest first (the deepest has the
     // smallest file ID): every group is stored once, top down, under its own new parent, with its name,
     // and the device of the deepest lands in it.

@@ -99,6 +99,38 @@ private slots:
         QCOMPARE(distributor.cachedCount(), 1);
         Model_ServiceLocator::registerService<DevMsgDistributor>(nullptr);
     }
+
+    // A listed device makes its capability record only when first used (its login): the link attached
+    // before then hears the record's alarm states once it is made.
+    void capabilityAlarmsOfALaterRecordReachTheTree()
+    {
+        DeviceIteminfo listed(true);
+        QVERIFY(!listed.madeCapabilities());
+        QVERIFY(listed.capabilities());
+        QCOMPARE(listed.madeCapabilities(), listed.capabilities());
+
+        DeviceIteminfo *device = m_hooks->addDevice(7, "Dev7", 2);
+        TreeDeviceLink link(m_model.get());
+        link.attach(device);
+        DevMsgDistributor distributor;
+        Model_ServiceLocator::registerService(&distributor);
+        Model_ServiceLocator::registerService(m_model.get());
+        QVERIFY(!device->madeCapabilities());
+        device->CreateConnection();
+        kxChannelData *channel = m_model->channelById(21);
+        QVERIFY(channel);
+        const qulonglong number = quint64(channel->m_nChNo);
+        emit device->capabilities()->updatePreviewAlarmPic(number, 191, 1, DateTime());
+        QCOMPARE(channel->m_alarmTypes.size(), 1);
+        emit device->capabilities()->updatePreviewAlarmPic(number, 191, 0, DateTime());
+        QCOMPARE(channel->m_alarmTypes.size(), 0);
+        // Detached, the device's record no longer reaches the tree.
+        link.detach(device);
+        emit device->capabilities()->updatePreviewAlarmPic(number, 191, 1, DateTime());
+        QCOMPARE(channel->m_alarmTypes.size(), 0);
+        Model_ServiceLocator::registerService<kxTreeModel>(nullptr);
+        Model_ServiceLocator::registerService<DevMsgDistributor>(nullptr);
+    }
 };
 
 KX_TEST(TstTreeDeviceLink)

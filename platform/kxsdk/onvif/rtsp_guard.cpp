@@ -15,8 +15,10 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <string>
+#include <strings.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <vector>
 
 namespace kxonvif {
 
@@ -40,12 +42,97 @@ void closeFd(int &fd)
     fd = -1;
 }
 
+bool startsWithNoCase(const std::string &text, const char *prefix)
+{
+    const size_t n = strlen(prefix);
+    return text.size() >= n && strncasecmp(text.c_str(), prefix, n) == 0;
+}
+
+// One transport of a Transport header with the camera named as the source of its packets: RTP and
+// RTCP over UDP are exchanged with the source the answer names, else with the host libavformat
+// was given, which is the guard's loopback address. A source the camera names itself is replaced:
+// the packets go nowhere but to the camera the guard connected to.
+std::string transportFromCamera(const std::string &transport, const std::string &address)
+{
+    std::vector<std::string> params;
+    size_t from = 0;
+    for (;;) {
+        const size_t semicolon = transport.find(';', from);
+        params.push_back(
+            transport.substr(from, semicolon == std::string::npos ? std::string::npos : semicolon - from));
+        if (semicolon == std::string::npos)
+            break;
+        from = semicolon + 1;
+    }
+    const auto trimmed = [](const std::string &text) {
+        const size_t first = text.find_first_not_of(" \t");
+        const size_t last = text.find_last_not_of(" \t");
+        return first == std::string::npos ? std::string() : text.substr(first, last - first + 1);
+    };
+    // Interleaved packets travel in the RTSP connection, multicast ones to their group.
+    if (strcasestr(trimmed(params.front()).c_str(), "/TCP") != nullptr)
+        return transport;
+    for (const std::string &param : params) {
+        const std::string p = trimmed(param);
+        if (strcasecmp(p.c_str(), "multicast") == 0 || startsWithNoCase(p, "interleaved"))
+            return transport;
+    }
+    std::string result = params.front();
+    for (size_t i = 1; i < params.size(); ++i) {
+        const std::string p = trimmed(params[i]);
+        if (p.empty() || strcasecmp(p.c_str(), "source") == 0 || startsWithNoCase(p, "source="))
+            continue;
+        result += ';' + params[i];
+    }
+    return result + ";source=" + address;
+}
+
+// The head of an answer with each UDP transport's source set to the camera's address.
+std::string withCameraSource(const std::string &head, const std::string &address)
+{
+    if (address.empty() || !startsWithNoCase(head, "RTSP/"))
+        return head;
+    std::string result;
+    size_t from = 0;
+    while (from < head.size()) {
+        size_t end = head.find('\n', from);
+        end = end == std::string::npos ? head.size() : end + 1;
+        std::string line = head.substr(from, end - from);
+        from = end;
+        if (!startsWithNoCase(line, "transport:")) {
+            result += line;
+            continue;
+        }
+        size_t valueEnd = line.size();
+        while (valueEnd > 0 && (line[valueEnd - 1] == '\n' || line[valueEnd - 1] == '\r'))
+            --valueEnd;
+        const std::string ending = line.substr(valueEnd);
+        const std::string value = line.substr(10, valueEnd - 10);
+        std::string rewritten;
+        size_t at = 0;
+        for (;;) {
+            const size_t comma = value.find(',', at);
+            rewritten += transportFromCamera(
+                value.substr(at, comma == std::string::npos ? std::string::npos : comma - at), address);
+            if (comma == std::string::npos)
+                break;
+            rewritten += ',';
+            at = comma + 1;
+        }
+        result += line.substr(0, 10) + rewritten + ending;
+    }
+    return result;
+}
+
 // Reads what the camera sends message by message, as libavformat reads it: a message's head is
 // lines up to an empty one (a line ends at '\n'; '\r' is dropped), its body as long as its last
 // Content-Length says; between messages an interleaved packet is '$', a channel byte, a 16-bit
 // length and that many bytes. What is within bounds moves on whole heads at a time.
 class AnswerCheck {
 public:
+    // cameraAddress: the numeric address of the camera the guard is connected to.
+    explicit AnswerCheck(std::string cameraAddress) : m_cameraAddress(std::move(cameraAddress)) {}
+
     // Takes what it can from `in` (the taken bytes are erased) and appends the checked bytes to
     // `out`; false with the reason when a message is out of bounds.
     bool take(std::string &in, std::string &out, QString *why)
@@ -81,7 +168,7 @@ public:
             }
             if (rc == 0)
                 break;
-            out.append(in, at, headLength);
+            out += withCameraSource(in.substr(at, headLength), m_cameraAddress);
             at += headLength;
             m_passing = size_t(body);
         }
@@ -157,6 +244,7 @@ private:
     }
 
     size_t m_passing = 0;
+    std::string m_cameraAddress;
 };
 
 // A connection to the camera within the time limit; -1 when none (a stop wakes it at once).
@@ -201,6 +289,19 @@ int connectCamera(const QString &host, int port, int timeoutMs, int wake)
     }
     freeaddrinfo(found);
     return fd;
+}
+
+// The numeric address of the connected peer (the camera the guard reached), or empty.
+std::string peerAddress(int fd)
+{
+    sockaddr_storage peer{};
+    socklen_t length = sizeof peer;
+    char host[NI_MAXHOST] = {};
+    if (::getpeername(fd, reinterpret_cast<sockaddr *>(&peer), &length) != 0 ||
+        ::getnameinfo(reinterpret_cast<sockaddr *>(&peer), length, host, sizeof host, nullptr, 0,
+                      NI_NUMERICHOST) != 0)
+        return std::string();
+    return host;
 }
 
 bool pending(const std::string &buffer, size_t sent)
@@ -309,7 +410,7 @@ void RtspGuard::run(QString host, int port, int connectTimeoutMs)
     }
     std::string toCamera, fromCamera, toClient;
     size_t sentToCamera = 0, sentToClient = 0;
-    AnswerCheck check;
+    AnswerCheck check(peerAddress(camera));
     std::string chunk(kReadChunk, '\0');
     bool cameraOpen = true;
     for (;;) {

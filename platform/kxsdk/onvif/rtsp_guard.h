@@ -8,6 +8,10 @@
 // A redirection elsewhere is refused too (libavformat would follow it around the guard). A message
 // out of bounds ends both connections with the reason, so the reader fails with it at once and
 // the guard never holds more than its fixed buffers.
+// RTP and RTCP over UDP do not pass the guard: libavformat would send its receiver reports (and the
+// packets that open a firewall's way back) to the host it was given, the guard's loopback address.
+// So each UDP transport of the camera's answers names the camera's own address (the one the guard
+// connected to) as its source, in place of any source the camera names.
 
 #include <QString>
 
