@@ -158,6 +158,8 @@ public:
     QColor textColor() const override;
     bool matchesSearch(const kxNameSearch &search, int mode) const override;
     void copyFrom(const kxGroupData *other);
+    // One of the group's own channels (not those of its sub-groups) is online.
+    bool holdsOnlineChannel() const;
 
     // 0 online, 1 offline, 2 online with alarm.
     int m_nIconState = 1;

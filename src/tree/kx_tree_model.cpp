@@ -499,6 +499,21 @@ void kxTreeModel::setRightsEditMode(bool disabled)
 void kxTreeModel::refreshItem(kxItemData *item)
 {
     const QModelIndex index = indexOf(item);
+    if (!index.isValid())
+        return;
+    emit dataChanged(index, index);
+    refreshGroupLook(item);
+}
+
+// A channel's state can change the look of the group that holds it.
+void kxTreeModel::refreshGroupLook(kxItemData *channel)
+{
+    if (!channel || channel->itemType() != kxItemData::Channel)
+        return;
+    kxItemData *group = channel->parentItem();
+    if (!group || group->itemType() != kxItemData::Group)
+        return;
+    const QModelIndex index = indexOf(group);
     if (index.isValid())
         emit dataChanged(index, index);
 }
@@ -688,6 +703,8 @@ void kxTreeModel::refreshItems(const QList<kxItemData *> &items)
     for (auto span = spans.cbegin(); span != spans.cend(); ++span) {
         const QModelIndex parent = indexOf(span.key());
         emit dataChanged(index(span->first, 0, parent), index(span->second, 0, parent));
+        if (parent.isValid() && span.key()->itemType() == kxItemData::Group)
+            emit dataChanged(parent, parent);
     }
 }
 

@@ -104,7 +104,8 @@ public:
     kxGroupData *rootItem() const { return m_root; }
     kxGroupData *topGroup() const;
     void refreshItem(kxItemData *item);
-    // Announces the rows of the items shown, one range per parent.
+    // Announces the rows of the items shown, one range per parent (and the parent group, whose look
+    // follows its channels).
     void refreshItems(const QList<kxItemData *> &items);
 
     // ---- lookups ----------------------------------------------------------------------------------
@@ -235,6 +236,7 @@ private slots:
     void impModelData();
 
 private:
+    void refreshGroupLook(kxItemData *channel);
     void attachGroups(QMap<quint64, kxGroupData *> &map, bool fromStaging);
     static void deleteLeavesFirst(QObject *top);
     using ChannelSpan = QVector<kxChannelData *>::const_iterator;

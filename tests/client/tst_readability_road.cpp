@@ -4,7 +4,6 @@
 #include "road_guard.h"
 #include "users_fixture.h"
 
-#include "localrecord/settings/local_record_pages.h"
 #include "shell/alarm_panel_dock.h"
 #include "shell/kx_homepage.h"
 #include "shell/main_window.h"
@@ -35,12 +34,6 @@ class TstReadabilityRoad : public QObject {
         HomeToolButton *tile = window->homePage()->tile(pageId);
         if (!tile)
             return nullptr;
-        // The local recording page first asks for the disks to record on: the first one is taken.
-        if (pageId == 10)
-            userstest::whenModal<kxLocalSetRecPath>([](kxLocalSetRecPath *body) {
-                roadtest::clickCheckBox(body->diskTable(), body->diskTable()->model()->index(0, 0));
-                userstest::click(body->saveButton());
-            });
         userstest::click(window->titleBar()->tabAt(0));
         if (!QTest::qWaitFor([window] { return window->currentPage() == window->homePage(); }, 10000))
             return nullptr;
