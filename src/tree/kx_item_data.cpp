@@ -202,10 +202,12 @@ kxGroupData::kxGroupData(QObject *parent) : kxItemData(parent)
 // that is offline) looks live while one of its own channels is online.
 QIcon kxGroupData::icon(int role)
 {
-    int state = role == 364 ? 0 : m_nIconState;
-    if (state == 1 && m_nType == Group && holdsOnlineChannel())
-        state = 0;
-    return treeicons::groupStateIcon(state);
+    return treeicons::groupStateIcon(role == 364 ? 0 : shownState());
+}
+
+int kxGroupData::shownState() const
+{
+    return m_nIconState == 1 && m_nType == Group && holdsOnlineChannel() ? 0 : m_nIconState;
 }
 
 bool kxGroupData::holdsOnlineChannel() const

@@ -236,7 +236,9 @@ private slots:
     void impModelData();
 
 private:
-    void refreshGroupLook(kxItemData *channel);
+    // changed: a channel of the group that came or changed (null: one left, or only offline ones
+    // changed); the group's channels are looked at only when it looked online.
+    void refreshGroupLook(kxItemData *group, const kxChannelData *changed = nullptr);
     void attachGroups(QMap<quint64, kxGroupData *> &map, bool fromStaging);
     static void deleteLeavesFirst(QObject *top);
     using ChannelSpan = QVector<kxChannelData *>::const_iterator;
