@@ -606,8 +606,10 @@ private:
         QTest::mouseClick(pane, Qt::LeftButton, {}, QPoint(10, 5));
         // The recording plays; the clip is cut from where it is played.
         pbtest::click(button("m_pBtnPlay"));
-        if (!QTest::qWaitFor([pane] { return pane->isPlaying(); }, 20000) || !pbtest::waitForMovingPane(pane))
-            return QStringLiteral("the recording to cut does not play");
+        if (!QTest::qWaitFor([pane] { return pane->isPlaying(); }, 20000) ||
+            !pbtest::waitForMovingPane(pane) ||
+            !QTest::qWaitFor([pane] { return pbtest::shownTime(pane).isValid(); }, 20000))
+            return QStringLiteral("the recording to cut does not play, or its pane shows no time");
         Widget_Playback_TimeCtrl *line = m_page->timeLine();
         auto *zoomIn = line->findChild<SSToolButton *>(QStringLiteral("m_pBtnZoomPlus"));
         pbtest::click(zoomIn);
@@ -616,6 +618,9 @@ private:
         if (!clip->isVisible())
             return QStringLiteral("no clip button");
         const QTime played = line->pointerTime(0);
+        if (qAbs(played.secsTo(pbtest::shownTime(pane).time())) > 2)
+            return QStringLiteral("the pane shows %1 where the time line points at %2")
+                .arg(pbtest::shownTime(pane).toString(), played.toString());
         pbtest::click(clip);
         if (!line->isClipMode())
             return QStringLiteral("the clip button did not show the clip marks");
@@ -714,11 +719,16 @@ private:
         QTest::mouseClick(menu->confirmButton(), Qt::LeftButton);
         if (shownAt(normal) || !shownAt(alarm))
             return QStringLiteral("with continuous recordings left out the row shows the wrong ones");
-        // The picture of docs/: the time line with the menu over it.
-        QImage shot = line->grab().toImage();
+        // The picture of docs/: the time line with the menu opened from the row's button above it.
+        const QImage drawnLine = line->grab().toImage();
+        const QImage drawnMenu = menu->grab().toImage();
+        QImage shot(drawnLine.width(), drawnLine.height() + drawnMenu.height(), QImage::Format_RGB32);
+        shot.fill(line->palette().color(QPalette::Window));
         {
             QPainter p(&shot);
-            p.drawImage(line->mapFromGlobal(menu->mapToGlobal(QPoint(0, 0))), menu->grab().toImage());
+            p.drawImage(0, drawnMenu.height(), drawnLine);
+            const QRect button = open->geometry();
+            p.drawImage(button.left(), drawnMenu.height() + button.bottom() - drawnMenu.height(), drawnMenu);
         }
         if (!shot.save(shotPath(QStringLiteral("playback-record-type-menu.png")), "PNG"))
             return QStringLiteral("the menu's picture was not saved");
