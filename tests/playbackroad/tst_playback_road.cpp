@@ -8,6 +8,7 @@
 // fisheye player and picture playback.
 #include "client_run.h"
 #include "playback_fixture.h"
+#include "readability_check.h"
 #include "window_pixels.h"
 
 #include "playback/download/kxpb_download_file_model.h"
@@ -712,6 +713,9 @@ private:
         Widget_Playback_TimeCtrl_Popup_Menu *menu = line->popupMenu();
         if (!QTest::qWaitFor([menu] { return menu->isVisible(); }, 5000))
             return QStringLiteral("the row's menu did not open");
+        // Every text of the menu reads on its ground.
+        for (const readability::Fault &fault : readability::check(menu, QStringLiteral("record-type menu")))
+            return QStringLiteral("the menu is hard to read: ") + fault.line();
         QCheckBox *continuous = menu->continuousBox();
         QTest::mouseClick(continuous, Qt::LeftButton, {}, QPoint(8, continuous->height() / 2));
         if (menu->allBox()->checkState() != Qt::PartiallyChecked)
