@@ -403,7 +403,7 @@ void Widget_Playback::buildChannelPanel()
         m_option->setFixedWidth(260);
         button("m_pBtnSlower")->show();
         button("m_pBtnFaster")->show();
-        button("m_pBtnReverse")->hide();
+        button("m_pBtnReverse")->show();
         button("m_pBtnPlayControl")->hide();
     }
     auto *rightLayout = m_showStack->widget(0)->findChild<QVBoxLayout *>(QStringLiteral("m_pLayoutRight"));

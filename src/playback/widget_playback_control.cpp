@@ -315,7 +315,7 @@ void Widget_Playback::reverseVideo()
     if (m_syncMode || !currentPane)
         return;
     if (pbchannel::deviceKind(currentPane->channel()) != 0) {
-        pbui::notice(Text::TheFisheyeWindowIsNotAvailable);
+        pbui::notice(Text::ThisFunctionIsNotOfferedFor);
         return;
     }
     if (currentPane->playReverse() == 0)

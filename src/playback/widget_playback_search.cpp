@@ -27,6 +27,16 @@
 #include <QStackedWidget>
 #include <QTimer>
 
+namespace {
+
+// The relay edition refuses main-stream searches through a relay and swaps two record colours.
+bool relayEditionSearch()
+{
+    return Model_AppConfig::instance().editionFlag(EditionFlag::Relay);
+}
+
+}  // namespace
+
 QList<kxChannelData *> Widget_Playback::checkedChannels() const
 {
     if (m_deviceLoginMode)
@@ -249,6 +259,12 @@ bool Widget_Playback::searchChannelByDay(kxChannelData *channel, int window, boo
     pane->bindChannel(channel);
     const quint64 recordType = m_option->recordTypeMask(device->isIPC());
     const QString stream = m_option->streamType(device->searchModeFlag());
+    // The relay edition's devices reached through a relay play back their sub stream only.
+    if (relayEditionSearch() && device->relayMode == 1 && stream == QLatin1String("main stream")) {
+        delete context;
+        pbui::notice(Text::ThroughARelayOnlyTheSub);
+        return false;
+    }
     const QDate *selected = m_calendar->firstSelectedDate();
     const QString day =
         (selected ? *selected : m_calendar->currentDate()).toString(QStringLiteral("yyyy-MM-dd"));
@@ -338,7 +354,8 @@ void Widget_Playback::onDayAnswer(const SearchContext *context, const char *data
         return;
     PlaybackRecordItem item;
     item.index = a.index;
-    item.colour = m_smartMode ? pbpage::smartRecordColor() : pbpage::recordTypeColor(a.type, false);
+    item.colour =
+        m_smartMode ? pbpage::smartRecordColor() : pbpage::recordTypeColor(a.type, relayEditionSearch());
     item.begin = packedFromDateTime(a.begin);
     item.end = packedFromDateTime(a.end);
     item.recordType = a.type;

@@ -126,7 +126,7 @@ void Widget_Playback::onBtnFisheyeClicked()
     if (!m_fisheye || !pane || !pane->channel() || !rowHasRecords(pane->windowIndex()) || !pane->isPlaying())
         return;
     if (pbchannel::deviceKind(pane->channel()) != 0)
-        return pbui::notice(Text::TheFisheyeWindowIsNotAvailable);
+        return pbui::notice(Text::ThisFunctionIsNotOfferedFor);
     Widget_Playback_TimeCtrl::Row *row = m_timeLine->rowAt(pane->windowIndex());
     if (!row)
         return;

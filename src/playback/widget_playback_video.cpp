@@ -508,7 +508,7 @@ int Widget_Playback_Video::playReverse()
         return -1;
     KXDevParamWrap *caps = m_deviceItem->capabilities();
     if (!caps || !caps->controlBit2Bit1()) {
-        pbui::notice(Text::TheFisheyeWindowIsNotAvailable);
+        pbui::notice(Text::ThisFunctionIsNotOfferedFor);
         return -1;
     }
     if (!m_device)

@@ -198,9 +198,25 @@ kxGroupData::kxGroupData(QObject *parent) : kxItemData(parent)
     m_nType = Group;
 }
 
+// A group that stands for no logged-in device (a group the operator made, or the group of a device
+// that is offline) looks live while one of its own channels is online.
 QIcon kxGroupData::icon(int role)
 {
-    return treeicons::groupStateIcon(role == 364 ? 0 : m_nIconState);
+    return treeicons::groupStateIcon(role == 364 ? 0 : shownState());
+}
+
+int kxGroupData::shownState() const
+{
+    return m_nIconState == 1 && m_nType == Group && holdsOnlineChannel() ? 0 : m_nIconState;
+}
+
+bool kxGroupData::holdsOnlineChannel() const
+{
+    for (const kxItemData *child : children()) {
+        if (child->itemType() == Channel && static_cast<const kxChannelData *>(child)->m_bOnline)
+            return true;
+    }
+    return false;
 }
 
 QColor kxGroupData::textColor() const

@@ -158,11 +158,18 @@ public:
     QColor textColor() const override;
     bool matchesSearch(const kxNameSearch &search, int mode) const override;
     void copyFrom(const kxGroupData *other);
+    // One of the group's own channels (not those of its sub-groups) is online.
+    bool holdsOnlineChannel() const;
+    // The icon state the group shows: its own, or online while a group that stands for no logged-in
+    // device holds an online channel.
+    int shownState() const;
 
     // 0 online, 1 offline, 2 online with alarm.
     int m_nIconState = 1;
     bool m_bFaceDev = false;
     quint64 m_nParentId = 0;
+    // The state the rows were last told of (the model repaints the group when it changes).
+    int m_shownState = 1;
 };
 
 // A channel: its identity (database id, device, number, stream type) and its runtime state.

@@ -460,6 +460,8 @@ void kxTreeModel::insertItem(kxItemData *parent, kxItemData *item)
         endInsertRows();
     if (m_attaching && announce)
         m_attachedInTree.insert(item);
+    if (announce && item->itemType() == kxItemData::Channel)
+        refreshGroupLook(parent, static_cast<kxChannelData *>(item));
 }
 
 void kxTreeModel::insertSortedItems(kxItemData *parent, const QList<kxItemData *> &items)
@@ -560,6 +562,34 @@ void kxTreeModel::setRightsEditMode(bool disabled)
 void kxTreeModel::refreshItem(kxItemData *item)
 {
     const QModelIndex index = indexOf(item);
+    if (!index.isValid())
+        return;
+    emit dataChanged(index, index);
+    if (item->itemType() == kxItemData::Channel)
+        refreshGroupLook(item->parentItem(), static_cast<kxChannelData *>(item));
+}
+
+// A channel that came, went or changed its state can change the look of the group that holds it; the
+// group's row is repainted only when it does. A channel online makes the group look online and one
+// offline cannot, so only a group that looked online is searched for another online channel.
+void kxTreeModel::refreshGroupLook(kxItemData *item, const kxChannelData *changed)
+{
+    if (!item || item->itemType() != kxItemData::Group)
+        return;
+    auto *group = static_cast<kxGroupData *>(item);
+    int shown = group->m_nIconState;
+    if (shown == 1) {
+        if (changed && changed->m_bOnline)
+            shown = 0;
+        else if (group->m_shownState != 0)
+            shown = 1;
+        else
+            shown = group->holdsOnlineChannel() ? 0 : 1;
+    }
+    if (shown == group->m_shownState)
+        return;
+    group->m_shownState = shown;
+    const QModelIndex index = indexOf(group);
     if (index.isValid())
         emit dataChanged(index, index);
 }
@@ -736,10 +766,13 @@ void kxTreeModel::refreshItems(const QList<kxItemData *> &items)
 {
     // One announcement per parent, from its first changed row to its last.
     QHash<kxItemData *, QPair<int, int>> spans;
+    QHash<kxItemData *, const kxChannelData *> online;
     for (kxItemData *item : items) {
         const QModelIndex index = indexOf(item);
         if (!index.isValid())
             continue;
+        if (item->itemType() == kxItemData::Channel && static_cast<kxChannelData *>(item)->m_bOnline)
+            online.insert(item->parentItem(), static_cast<kxChannelData *>(item));
         auto span = spans.find(item->parentItem());
         if (span == spans.end())
             spans.insert(item->parentItem(), {index.row(), index.row()});
@@ -749,6 +782,7 @@ void kxTreeModel::refreshItems(const QList<kxItemData *> &items)
     for (auto span = spans.cbegin(); span != spans.cend(); ++span) {
         const QModelIndex parent = indexOf(span.key());
         emit dataChanged(index(span->first, 0, parent), index(span->second, 0, parent));
+        refreshGroupLook(span.key(), online.value(span.key()));
     }
 }
 
@@ -781,9 +815,15 @@ void kxTreeModel::updateDeviceGroupState(DeviceIteminfo *device)
     const bool faceDevice = device->SupportFaceOP;
     if (group->m_nIconState == iconState && group->m_bFaceDev == faceDevice)
         return;
+    const bool faceChanged = group->m_bFaceDev != faceDevice;
     group->m_nIconState = iconState;
     group->m_bFaceDev = faceDevice;
-    refreshItem(group);
+    if (faceChanged) {
+        group->m_shownState = group->shownState();
+        refreshItem(group);
+    } else {
+        refreshGroupLook(group);
+    }
 }
 
 void kxTreeModel::restartChannelPreviews(DeviceIteminfo *device)

@@ -104,7 +104,8 @@ public:
     kxGroupData *rootItem() const { return m_root; }
     kxGroupData *topGroup() const;
     void refreshItem(kxItemData *item);
-    // Announces the rows of the items shown, one range per parent.
+    // Announces the rows of the items shown, one range per parent (and the parent group, whose look
+    // follows its channels).
     void refreshItems(const QList<kxItemData *> &items);
 
     // ---- lookups ----------------------------------------------------------------------------------
@@ -235,6 +236,9 @@ private slots:
     void impModelData();
 
 private:
+    // changed: a channel of the group that came or changed (null: one left, or only offline ones
+    // changed); the group's channels are looked at only when it looked online.
+    void refreshGroupLook(kxItemData *group, const kxChannelData *changed = nullptr);
     void attachGroups(QMap<quint64, kxGroupData *> &map, bool fromStaging);
     static void deleteLeavesFirst(QObject *top);
     using ChannelSpan = QVector<kxChannelData *>::const_iterator;

@@ -176,8 +176,10 @@ void kxTreeModel::removeChannelItem(kxChannelData *channel)
     if (announce)
         beginRemoveRows(indexOf(parent), row, row);
     parent->deleteChildAt(row);
-    if (announce)
+    if (announce) {
         endRemoveRows();
+        refreshGroupLook(parent);
+    }
 }
 
 bool kxTreeModel::deleteChannel(quint64 channelId)
@@ -228,8 +230,10 @@ void kxTreeModel::detachItem(kxItemData *item, bool destroy)
     } else if (Model_MsgHelper *helper = Model_MsgHelper::instance()) {
         helper->showNotice(textById(Text::TheItemCouldNotBeRemoved), NoticeKind::Error);
     }
-    if (announce)
+    if (announce) {
         endRemoveRows();
+        refreshGroupLook(parent);
+    }
 }
 
 bool kxTreeModel::deleteGroup(quint64 groupId)
@@ -352,6 +356,10 @@ void kxTreeModel::moveItem(kxItemData *item, kxItemData *target, int position)
     target->insertChild(item, from == target && position > row ? position - 1 : position);
     if (announce)
         endMoveRows();
+    if (item->itemType() == kxItemData::Channel) {
+        refreshGroupLook(from);
+        refreshGroupLook(target, static_cast<kxChannelData *>(item));
+    }
 }
 
 // A group moved under another group, or a channel into another group, stored first; a refused update

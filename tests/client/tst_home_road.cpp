@@ -8,7 +8,6 @@
 #include "app/model_app_config.h"
 #include "database/data_base_wrap.h"
 #include "database/kx_data_base.h"
-#include "localrecord/settings/local_record_pages.h"
 #include "logs/device_log_names.h"
 #include "logs/kx_log_base_class.h"
 #include "logs/page/kx_local_logs_model.h"
@@ -186,12 +185,6 @@ class TstHomeRoad : public QObject {
                     .arg(tile->height());
         }
         v.description = info ? info->text() : QString();
-        // The local recording page first asks for the disks to record on: the first one is taken.
-        if (v.pageId == 10)
-            userstest::whenModal<kxLocalSetRecPath>([](kxLocalSetRecPath *body) {
-                roadtest::clickCheckBox(body->diskTable(), body->diskTable()->model()->index(0, 0));
-                userstest::click(body->saveButton());
-            });
         clickOn(tile);
         const QString expected = kxshell::pageInfo(v.pageId).objectName;
         if (!QTest::qWaitFor([&] { return window->currentPage()->objectName() == expected; }, 10000))

@@ -55,12 +55,6 @@ class TstReadabilityRoad : public QObject {
         HomeToolButton *tile = window->homePage()->tile(pageId);
         if (!tile)
             return nullptr;
-        // The local recording page first asks for the disks to record on: the first one is taken.
-        if (pageId == 10)
-            userstest::whenModal<kxLocalSetRecPath>([](kxLocalSetRecPath *body) {
-                roadtest::clickCheckBox(body->diskTable(), body->diskTable()->model()->index(0, 0));
-                userstest::click(body->saveButton());
-            });
         userstest::click(window->titleBar()->tabAt(0));
         if (!QTest::qWaitFor([window] { return window->currentPage() == window->homePage(); }, 10000))
             return nullptr;

@@ -153,6 +153,35 @@ private slots:
         QCOMPARE(model()->currentRecordDiskPath(), QString());
     }
 
+    // The file system of the user's data folder records into that folder, not at its root; on a first
+    // start it is the current record disk, and once the operator saved a choice his choice holds.
+    void dataFolderIsTheFirstStartsRecordDisk()
+    {
+        const QString other = m_disks->add(QStringLiteral("other"), 8192);
+        m_disks->addFixed(QDir::homePath(), 65536, 32768);
+        model()->reload();
+        QString folder = Model_AppConfig::dataFolder();
+        if (!folder.endsWith(QLatin1Char('/')))
+            folder += QLatin1Char('/');
+        folder += QStringLiteral("localRecordFile/");
+        QCOMPARE(model()->rowCount(), 2);
+        QCOMPARE(rowPath(0), other + QStringLiteral("localRecordFile/"));
+        QCOMPARE(rowPath(1), folder);
+        QCOMPARE(model()->data(model()->index(0, 0), Qt::CheckStateRole).toInt(), 0);
+        QCOMPARE(model()->data(model()->index(1, 0), Qt::CheckStateRole).toInt(), 2);
+        QCOMPARE(model()->currentRecordDiskPath(), folder);
+        // The operator records on the other disk only.
+        QVERIFY(model()->setData(model()->index(0, 0), 2, Qt::CheckStateRole));
+        QVERIFY(model()->setData(model()->index(1, 0), 0, Qt::CheckStateRole));
+        {
+            QMutexLocker lock(&kxLocalRecDiskModel::diskMutex());
+            QVERIFY(model()->SaveDiskChangeState());
+        }
+        model()->reload();
+        QCOMPARE(model()->currentRecordDiskPath(), other + QStringLiteral("localRecordFile/"));
+        QCOMPARE(model()->data(model()->index(1, 0), Qt::CheckStateRole).toInt(), 0);
+    }
+
     void reservedSpace_data()
     {
         QTest::addColumn<bool>("system");

@@ -87,10 +87,11 @@ struct Login {
 };
 
 // Logs the devices in (ids 1, 2, ...) and builds the tree of their channels.
-inline bool startWorld(panetest::World &world, const QList<Login> &logins)
+inline bool startWorld(panetest::World &world, const QList<Login> &logins,
+                       const QByteArray &json = worldJson())
 {
     QString error;
-    if (!kxsim::WorldControl::instance().loadJson(worldJson(), &error)) {
+    if (!kxsim::WorldControl::instance().loadJson(json, &error)) {
         qWarning() << error;
         return false;
     }
@@ -223,7 +224,7 @@ protected:
     std::unique_ptr<panetest::World> m_world;
     std::unique_ptr<Widget_Playback> m_page;
 
-    bool start(const QList<Login> &logins)
+    bool start(const QList<Login> &logins, const QByteArray &json = worldJson())
     {
         QSettings &s = Model_AppConfig::settings();
         s.setValue("file/picture", m_files.filePath("pictures"));
@@ -235,7 +236,7 @@ protected:
             widgettest::loadEnglishTexts();
         panetest::useAdministrator();
         m_world.reset(new panetest::World);
-        return startWorld(*m_world, logins);
+        return startWorld(*m_world, logins, json);
     }
 
     void openPage()

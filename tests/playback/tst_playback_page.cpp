@@ -3,6 +3,7 @@
 // playback with pause, speeds and a seek, one pane stepped frame by frame, smart search over a
 // marked area, a snapshot from the pane's bar, and a guest refused on the channels his account may
 // not play back.
+#include "edition_guard.h"
 #include "kx_test.h"
 #include "playback_fixture.h"
 #include "window_pixels.h"
@@ -203,6 +204,57 @@ private slots:
         QTest::qWait(500);
         QVERIFY(!refused->isPlaying());
         QCOMPARE(refused->session(), SessionId(0));
+    }
+
+    // The relay edition: a device reached through a relay is not searched on its main stream (the
+    // notice says why), the same device reached directly is; alarm and I/O recordings swap colours.
+    void relayEdition_data()
+    {
+        QTest::addColumn<bool>("relayEdition");
+        QTest::addColumn<bool>("throughRelay");
+        QTest::addColumn<bool>("refused");
+        QTest::addColumn<QColor>("alarmColour");
+        QTest::newRow("other edition, relay") << false << true << false << QColor(255, 0, 0);
+        QTest::newRow("relay edition, direct") << true << false << false << QColor(0, 129, 199);
+        QTest::newRow("relay edition, relay") << true << true << true << QColor();
+    }
+    void relayEdition()
+    {
+        QFETCH(bool, relayEdition);
+        QFETCH(bool, throughRelay);
+        QFETCH(bool, refused);
+        QFETCH(QColor, alarmColour);
+        kxtest::EditionGuard edition;
+        Model_AppConfig::instance().setEditionFlag(EditionFlag::Relay, relayEdition);
+        stop();
+        // An alarm recording at 14:00.
+        QByteArray world = worldJson();
+        world.replace(R"("type": "motion", "area": [15, 10, 5, 5])",
+                      R"("type": "alarm", "area": [15, 10, 5, 5])");
+        QVERIFY(start({recorder()}, world));
+        openPage();
+        m_world->devices.front()->relayMode = throughRelay ? 1 : 0;
+        QVERIFY(tickChannel(m_page->channelTree(), record(1, 0)));
+        m_notices.showMessage(QStringLiteral("none"));
+        searchToday();
+        if (refused) {
+            QCOMPARE(panetest::lastNotice(), textById(Text::ThroughARelayOnlyTheSub));
+            QCOMPARE(m_page->timeLine()->recordCount(0), 0);
+            QVERIFY(!button("m_pBtnPlay")->isEnabled());
+            return;
+        }
+        QCOMPARE(m_page->timeLine()->recordCount(0), 7);
+        const PlaybackRecordList *records = m_page->timeLine()->rowRecords(0);
+        const int alarm = rowBeginningAt(*records, QTime(14, 0));
+        QVERIFY(alarm >= 0);
+        QCOMPARE(records->at(alarm).recordType, quint32(2));
+        QCOMPARE(records->at(alarm).colour, alarmColour);
+        // The row paints it so.
+        Widget_Playback_TimeCtrl *line = m_page->timeLine();
+        const QImage drawn = line->grab().toImage();
+        QCOMPARE(
+            drawn.pixelColor(line->xOfTime(QTime(14, 5)), Widget_Playback_TimeCtrl::kScaleHeight + 10).rgb(),
+            alarmColour.rgb());
     }
 
     // The pictures of docs/: run with KX_SHOTS_OUT=<folder> to write them.

@@ -9,10 +9,12 @@
 #include "playback/playback_support.h"
 #include "playback/timeline/kx_modify_download_time.h"
 #include "playback/timeline/widget_playback_time_ctrl.h"
+#include "playback/timeline/widget_playback_time_ctrl_popup_menu.h"
 #include "widgets/model_msg_helper.h"
 #include "widgets/ss_tool_button.h"
 
 #include <QApplication>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -425,6 +427,79 @@ private slots:
         }
         QTest::mouseClick(editor.cancelButton(), Qt::LeftButton);
         QCOMPARE(done.last().at(0).toInt(), -1);
+    }
+
+    // The record-type menu of a row, worked with the mouse: its boxes follow each other, confirm tells
+    // the row which recordings it shows, and the row draws only those.
+    void recordTypeMenu_data()
+    {
+        QTest::addColumn<QStringList>("clicks");
+        QTest::addColumn<int>("allState");
+        QTest::addColumn<int>("filter");
+        QTest::addColumn<bool>("continuousDrawn");
+        QTest::addColumn<bool>("alarmDrawn");
+        QTest::newRow("as it opens") << QStringList{} << int(Qt::Checked) << -1 << true << true;
+        QTest::newRow("continuous unticked")
+            << QStringList{"continuous"} << int(Qt::PartiallyChecked) << 2 << false << true;
+        QTest::newRow("alarm unticked")
+            << QStringList{"alarm"} << int(Qt::PartiallyChecked) << 1 << true << false;
+        QTest::newRow("both unticked")
+            << QStringList{"alarm", "continuous"} << int(Qt::Unchecked) << 0 << false << false;
+        QTest::newRow("all unticked") << QStringList{"all"} << int(Qt::Unchecked) << 0 << false << false;
+        QTest::newRow("all unticked and ticked again")
+            << QStringList{"all", "all"} << int(Qt::Checked) << -1 << true << true;
+        QTest::newRow("one unticked, then all")
+            << QStringList{"alarm", "all"} << int(Qt::Checked) << -1 << true << true;
+    }
+    void recordTypeMenu()
+    {
+        QFETCH(QStringList, clicks);
+        QFETCH(int, allState);
+        QFETCH(int, filter);
+        QFETCH(bool, continuousDrawn);
+        QFETCH(bool, alarmDrawn);
+        Line line;
+        line.w.addRecord(1, tltest::record(QTime(1, 0), QTime(5, 0), 1), 1);
+        PlaybackRecordItem alarm = tltest::record(QTime(8, 0), QTime(12, 0), 2);
+        alarm.colour = Qt::red;
+        line.w.addRecord(1, alarm, 2);
+        KxToolButton *open = line.w.rowMenuButton(1);
+        QVERIFY(open && open->isVisible());
+        QVERIFY(open->geometry().bottom() < Widget_Playback_TimeCtrl::kScaleHeight + 2 * 25);
+        QTest::mouseClick(open, Qt::LeftButton, {}, open->rect().center());
+        Widget_Playback_TimeCtrl_Popup_Menu *menu = line.w.popupMenu();
+        QVERIFY(QTest::qWaitFor([menu] { return menu->isVisible(); }, 5000));
+        QCOMPARE(menu->windowIndex(), 1);
+        QCOMPARE(menu->geometry().bottomLeft() + QPoint(0, 1), QCursor::pos());
+        QCOMPARE(menu->allBox()->checkState(), Qt::Checked);
+        for (const QString &box : qAsConst(clicks)) {
+            QCheckBox *b = box == "all"     ? menu->allBox()
+                           : box == "alarm" ? menu->alarmBox()
+                                            : menu->continuousBox();
+            QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(8, b->height() / 2));
+        }
+        QCOMPARE(int(menu->allBox()->checkState()), allState);
+        QTest::mouseClick(menu->confirmButton(), Qt::LeftButton);
+        QCOMPARE(line.w.rowTypeFilter(1), filter);
+        QVERIFY(menu->isVisible());
+        const QImage drawn = line.w.grab().toImage();
+        const int y = tltest::Line::rowY(1);
+        QCOMPARE(drawn.pixelColor(line.w.xOfTime(QTime(3, 0)), y).rgb() == QColor(Qt::green).rgb(),
+                 continuousDrawn);
+        QCOMPARE(drawn.pixelColor(line.w.xOfTime(QTime(10, 0)), y).rgb() == QColor(Qt::red).rgb(),
+                 alarmDrawn);
+        // The menu opens again showing the row's choice; cancel closes it and changes nothing.
+        QTest::mouseClick(menu->cancelButton(), Qt::LeftButton);
+        QVERIFY(!menu->isVisible());
+        QTest::mouseClick(open, Qt::LeftButton, {}, open->rect().center());
+        QVERIFY(QTest::qWaitFor([menu] { return menu->isVisible(); }, 5000));
+        QCOMPARE(int(menu->allBox()->checkState()), allState);
+        QCOMPARE(menu->alarmBox()->isChecked(), alarmDrawn);
+        QCOMPARE(menu->continuousBox()->isChecked(), continuousDrawn);
+        QTest::mouseClick(menu->cancelButton(), Qt::LeftButton);
+        QCOMPARE(line.w.rowTypeFilter(1), filter);
+        // The other rows keep showing everything.
+        QCOMPARE(line.w.rowTypeFilter(0), -1);
     }
 };
 

@@ -9,12 +9,14 @@
 #include "client_run.h"
 #include "download_steps.h"
 #include "playback_fixture.h"
+#include "readability_check.h"
 #include "window_pixels.h"
 
 #include "playback/download/kxpb_download_file_model.h"
 #include "playback/download/widget_playback_download_cut.h"
 #include "playback/download/widget_playback_download_file.h"
 #include "playback/fisheye/widget_playback_fisheye.h"
+#include "playback/timeline/widget_playback_time_ctrl_popup_menu.h"
 #include "playback/pictures/kx_pic_playback_widget.h"
 #include "playback/pictures/widget_playback_pictures.h"
 #include "playback/widget_playback_controlbar.h"
@@ -28,6 +30,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QProgressBar>
+#include <QPainter>
+#include <QProcess>
 #include <QRadioButton>
 #include <QTableView>
 #include <QWheelEvent>
@@ -223,12 +227,19 @@ public:
     QString run()
     {
         const std::function<QString()> steps[] = {
-            [this] { return openPage(); },         [this] { return synchronised(); },
-            [this] { return stepAndCapture(); },   [this] { return smartSearch(); },
-            [this] { return sixteenRows(); },      [this] { return clipByTime(); },
-            [this] { return threeFilesByFile(); }, [this] { return offlineMidDownload(); },
-            [this] { return vendors(); },          [this] { return guest(); },
-            [this] { return fisheye(); },          [this] { return pictures(); },
+            [this] { return openPage(); },
+            [this] { return synchronised(); },
+            [this] { return stepAndCapture(); },
+            [this] { return smartSearch(); },
+            [this] { return sixteenRows(); },
+            [this] { return clipByTime(); },
+            [this] { return recordTypeMenu(); },
+            [this] { return threeFilesByFile(); },
+            [this] { return offlineMidDownload(); },
+            [this] { return vendors(); },
+            [this] { return guest(); },
+            [this] { return fisheye(); },
+            [this] { return pictures(); },
         };
         for (const auto &step : steps) {
             const QString failure = step();
@@ -593,7 +604,14 @@ private:
             return failure;
         Model_AppConfig::settings().setValue("file/RecordType", 2);
         QDir().mkpath(Model_AppConfig::instance().videoDirectory());
-        QTest::mouseClick(m_page->panes().first(), Qt::LeftButton, {}, QPoint(10, 5));
+        Widget_Playback_Video *pane = m_page->panes().first();
+        QTest::mouseClick(pane, Qt::LeftButton, {}, QPoint(10, 5));
+        // The recording plays; the clip is cut from where it is played.
+        pbtest::click(button("m_pBtnPlay"));
+        if (!QTest::qWaitFor([pane] { return pane->isPlaying(); }, 20000) ||
+            !pbtest::waitForMovingPane(pane) ||
+            !QTest::qWaitFor([pane] { return pbtest::shownTime(pane).isValid(); }, 20000))
+            return QStringLiteral("the recording to cut does not play, or its pane shows no time");
         Widget_Playback_TimeCtrl *line = m_page->timeLine();
         auto *zoomIn = line->findChild<SSToolButton *>(QStringLiteral("m_pBtnZoomPlus"));
         pbtest::click(zoomIn);
@@ -601,12 +619,19 @@ private:
         SSToolButton *clip = button("m_pBtnClipVideo");
         if (!clip->isVisible())
             return QStringLiteral("no clip button");
+        const QTime played = line->pointerTime(0);
+        if (qAbs(played.secsTo(pbtest::shownTime(pane).time())) > 2)
+            return QStringLiteral("the pane shows %1 where the time line points at %2")
+                .arg(pbtest::shownTime(pane).toString(), played.toString());
         pbtest::click(clip);
         if (!line->isClipMode())
             return QStringLiteral("the clip button did not show the clip marks");
         // The marks stand at the pointer and 30 minutes later; the end mark is dragged back to about
         // 20 minutes after the beginning.
         const QTime begin = line->clipBeginTime();
+        if (qAbs(begin.secsTo(played)) > 2)
+            return QStringLiteral("the clip begins at %1 where the recording plays at %2")
+                .arg(begin.toString(), played.toString());
         const int y = Widget_Playback_TimeCtrl::kScaleHeight + 8;
         drag(line, QPoint(line->clipEndPoint().x(), y), QPoint(line->xOfTime(begin.addSecs(20 * 60)), y));
         const QTime end = line->clipEndTime();
@@ -639,7 +664,84 @@ private:
             return QStringLiteral("the clip file lasts %1 s for %2 s asked")
                 .arg(duration)
                 .arg(begin.secsTo(end));
+        // The clip plays: every frame decodes without a complaint.
+        QProcess ffmpeg;
+        ffmpeg.setProcessChannelMode(QProcess::MergedChannels);
+        ffmpeg.start(
+            QStringLiteral("ffmpeg"),
+            {QStringLiteral("-nostdin"), QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-i"),
+             file, QStringLiteral("-f"), QStringLiteral("null"), QStringLiteral("-")});
+        if (!ffmpeg.waitForFinished(120000) || ffmpeg.exitCode() != 0)
+            return QStringLiteral("ffmpeg could not decode the clip");
+        const QString errors = QString::fromUtf8(ffmpeg.readAll()).trimmed();
+        if (!errors.isEmpty())
+            return QStringLiteral("the clip decodes with errors: ") + errors.left(300);
+        pbtest::click(button("m_pBtnStop"));
         Model_AppConfig::settings().setValue("file/RecordType", 0);
+        return QString();
+    }
+
+    // The record-type menu of the first row, opened with its button: with continuous recordings
+    // unticked the row shows only the motion and alarm recordings; ticked again, all of them.
+    QString recordTypeMenu()
+    {
+        m_guard->step(QStringLiteral("the record-type menu"));
+        Widget_Playback_TimeCtrl *line = m_page->timeLine();
+        // The whole day in view.
+        auto *zoomOut = line->findChild<SSToolButton *>(QStringLiteral("m_pBtnZoomMinus"));
+        while (line->zoomLevel() > 0 && zoomOut->isEnabled())
+            pbtest::click(zoomOut);
+        KxToolButton *open = line->rowMenuButton(0);
+        if (!open || !open->isVisible())
+            return QStringLiteral("the first row has no menu button");
+        const PlaybackRecordList records = *line->rowRecords(0);
+        const int normal = pbtest::rowBeginningAt(records, QTime(0, 0));
+        const int alarm = pbtest::rowBeginningAt(records, QTime(18, 0));
+        if (normal < 0 || alarm < 0)
+            return QStringLiteral("the day lacks its continuous or alarm recording");
+        const auto shownAt = [&](int record) {
+            const PlaybackRecordItem &r = records.at(record);
+            const QTime middle =
+                packedTimeOfDay(r.begin).addSecs(packedTimeOfDay(r.begin).secsTo(packedTimeOfDay(r.end)) / 2);
+            return line->grab()
+                       .toImage()
+                       .pixelColor(line->xOfTime(middle), Widget_Playback_TimeCtrl::kScaleHeight + 10)
+                       .rgb() == r.colour.rgb();
+        };
+        if (!shownAt(normal) || !shownAt(alarm))
+            return QStringLiteral("the row does not show its recordings before the menu");
+        QTest::mouseClick(open, Qt::LeftButton, {}, open->rect().center());
+        Widget_Playback_TimeCtrl_Popup_Menu *menu = line->popupMenu();
+        if (!QTest::qWaitFor([menu] { return menu->isVisible(); }, 5000))
+            return QStringLiteral("the row's menu did not open");
+        // Every text of the menu reads on its ground.
+        for (const readability::Fault &fault : readability::check(menu, QStringLiteral("record-type menu")))
+            return QStringLiteral("the menu is hard to read: ") + fault.line();
+        QCheckBox *continuous = menu->continuousBox();
+        QTest::mouseClick(continuous, Qt::LeftButton, {}, QPoint(8, continuous->height() / 2));
+        if (menu->allBox()->checkState() != Qt::PartiallyChecked)
+            return QStringLiteral("the all box does not show that one kind is left out");
+        QTest::mouseClick(menu->confirmButton(), Qt::LeftButton);
+        if (shownAt(normal) || !shownAt(alarm))
+            return QStringLiteral("with continuous recordings left out the row shows the wrong ones");
+        // The picture of docs/: the time line with the menu opened from the row's button above it.
+        const QImage drawnLine = line->grab().toImage();
+        const QImage drawnMenu = menu->grab().toImage();
+        QImage shot(drawnLine.width(), drawnLine.height() + drawnMenu.height(), QImage::Format_RGB32);
+        shot.fill(line->palette().color(QPalette::Window));
+        {
+            QPainter p(&shot);
+            p.drawImage(0, drawnMenu.height(), drawnLine);
+            const QRect button = open->geometry();
+            p.drawImage(button.left(), drawnMenu.height() + button.bottom() - drawnMenu.height(), drawnMenu);
+        }
+        if (!shot.save(shotPath(QStringLiteral("playback-record-type-menu.png")), "PNG"))
+            return QStringLiteral("the menu's picture was not saved");
+        QTest::mouseClick(menu->allBox(), Qt::LeftButton, {}, QPoint(8, menu->allBox()->height() / 2));
+        QTest::mouseClick(menu->confirmButton(), Qt::LeftButton);
+        QTest::mouseClick(menu->cancelButton(), Qt::LeftButton);
+        if (menu->isVisible() || !shownAt(normal) || !shownAt(alarm))
+            return QStringLiteral("the row did not show all its recordings again");
         return QString();
     }
 

@@ -4,7 +4,7 @@
 // panes (moving video, the sound button, PTZ, a snapshot and a manual recording), an alarm of the
 // device in the alarm panel, and on the remote playback page a recording found, played and downloaded
 // by file (as large as the dialog lists it, and converted to .mp4) and played in the record-file
-// player, and a clip of the time line refused as the maker's own devices' only.
+// player, and reverse play and a clip of the time line refused as the maker's own devices' only.
 #include "client_run.h"
 #include "download_steps.h"
 #include "playback_fixture.h"
@@ -386,6 +386,16 @@ public:
         pbtest::click(m_page->button("m_pBtnPlay"));
         if (!QTest::qWaitFor([pane] { return pane->isPlaying(); }, 20000) || !pbtest::waitForMovingPane(pane))
             return QStringLiteral("%1 does not play back").arg(m_device.name);
+        // Reverse play is the maker's own devices' only: the notice says so and the pane plays on.
+        SSToolButton *reverse = m_page->button("m_pBtnReverse");
+        if (!reverse->isEnabled())
+            return QStringLiteral("the reverse button of a playing pane is off");
+        pbtest::click(reverse);
+        if (noticeText() != textById(Text::ThisFunctionIsNotOfferedFor))
+            return QStringLiteral("reverse play of %1 gave the notice \"%2\"")
+                .arg(m_device.name, noticeText());
+        if (!pane->isPlaying())
+            return QStringLiteral("reverse play of %1 stopped the pane").arg(m_device.name);
         pbtest::click(m_page->button("m_pBtnStop"));
         return QString();
     }

@@ -12,6 +12,7 @@
 #include "tree/kx_dev_tree_view.h"
 #include "tree/kx_item_data.h"
 #include "tree/kx_tree_model.h"
+#include "tree/tree_icons.h"
 #include "tree/kx_tree_model_proxy.h"
 #include "tree/tree_drag.h"
 #include "widgets/model_msg_helper.h"
@@ -220,11 +221,19 @@ private slots:
                 clickCheckIndicator(dialog->SourceTree, source->index(row, 0, device));
             }
         };
+        // The new group has the look of an empty group until its channels come in, online.
+        const auto groupIcon = [&] {
+            const QModelIndex row = m_tree->indexOf(m_tree->groupById(quint64(entrance)));
+            return qvariant_cast<QIcon>(row.data(Qt::DecorationRole)).cacheKey();
+        };
+        QCOMPARE(groupIcon(), treeicons::groupStateIcon(1).cacheKey());
         importInto(QStringLiteral("Entrance"), checkTwo, true);
         const QString inEntrance =
             QString("SELECT COUNT(*) FROM TGroupChannel WHERE GroupID = %1").arg(entrance);
         QVERIFY(QTest::qWaitFor([&] { return stored(inEntrance) == 2; }, 15000));
         QVERIFY(!m_page->waitingDialog());
+        QVERIFY(
+            QTest::qWaitFor([&] { return groupIcon() == treeicons::groupStateIcon(0).cacheKey(); }, 10000));
         // The administrators got the new channels.
         QVERIFY(QTest::qWaitFor([&] {
             return stored(

@@ -303,23 +303,34 @@ private slots:
                 oldFiles << path;
             }
 
-            guard.step(QStringLiteral("the record-disk dialog"));
-            // No disk is current yet: the page asks for the record disks first; disk A becomes current,
-            // disk B stands by.
-            userstest::whenModal<kxLocalSetRecPath>([&](kxLocalSetRecPath *body) {
-                QTableView *table = body->diskTable();
-                clickCheckBox(table, table->model()->index(0, 0));
-                clickCheckBox(table, table->model()->index(1, 0));
-                userstest::click(body->saveButton());
-            });
+            guard.step(QStringLiteral("the record disks"));
+            // On a first start the client records into its own data folder, so the tile opens the page
+            // at once; on the page disk A becomes current and disk B stands by, the data folder's file
+            // system is left out.
             HomeToolButton *recordTile = window->homePage()->tile(10);
             if (!recordTile)
                 return fail(QStringLiteral("the home page has no local recording tile"));
             userstest::click(recordTile);
             auto *page =
                 qobject_cast<kxLocalRecordSchedule *>(window->findPage(QStringLiteral("Local_Record")));
-            if (!page)
+            if (!page || window->currentPage() != page)
                 return fail(QStringLiteral("the local recording page did not open"));
+            {
+                QTableView *table = page->control()->diskTable();
+                QAbstractItemModel *rows = table->model();
+                const QString dataFolder =
+                    Model_AppConfig::dataFolder() + QStringLiteral("/localRecordFile/");
+                if (rows->rowCount() != 3 || rows->index(2, 2).data().toString() != dataFolder ||
+                    rows->index(2, 0).data(Qt::CheckStateRole).toInt() != Qt::Checked)
+                    return fail(QStringLiteral("the data folder is not the first start's record disk"));
+                clickCheckBox(table, rows->index(0, 0));
+                clickCheckBox(table, rows->index(1, 0));
+                clickCheckBox(table, rows->index(2, 0));
+                userstest::click(page->control()->saveButton());
+                QMutexLocker lock(&kxLocalRecDiskModel::diskMutex());
+                if (kxLocalDiskMng::currentRecordDiskPath() != folderA)
+                    return fail(QStringLiteral("disk A is not the current record disk"));
+            }
 
             guard.step(QStringLiteral("the strategy editor"));
             QTabWidget *tabs = page->tabs();

@@ -3,6 +3,7 @@
 
 #include "app/model_app_config.h"
 #include "tree/kx_tree_model_proxy.h"
+#include "tree/tree_icons.h"
 #include "widgets/model_msg_helper.h"
 
 #include <QDir>
@@ -306,12 +307,41 @@ private slots:
         FakeHooks::logIn(device);
         m_model->updateChannelStates(device, -1, true, false);
         m_model->updateDeviceGroupState(device);
-        // L1 and L2 in one range of Lobby, Y1 in Yard, and Lobby itself (channel 11 is not shown).
-        QCOMPARE(changed.count(), 3);
+        // L1 and L2 in one range of Lobby, Y1 in Yard, and the two groups themselves, which now look
+        // online (channel 11 is not shown).
+        QCOMPARE(changed.count(), 4);
         m_model->updateChannelStates(device, -1, true, false);
         m_model->updateDeviceGroupState(device);
-        QCOMPARE(changed.count(), 3);
+        QCOMPARE(changed.count(), 4);
         QVERIFY(m_model->channelById(21)->m_bOnline);
+    }
+
+    // Yard stands for no device: it looks online while its channel is, and empty once it has none.
+    void groupOfNoDeviceLooksLikeItsChannels()
+    {
+        loadSample();
+        DeviceIteminfo *device = m_hooks->findDevice(7);
+        const QModelIndex yard = m_model->indexOf(m_model->groupById(3));
+        const auto look = [&] { return qvariant_cast<QIcon>(yard.data(Qt::DecorationRole)).cacheKey(); };
+        FakeHooks::logOut(device);
+        m_model->updateChannelStates(device, -1, false, false);
+        QCOMPARE(look(), treeicons::groupStateIcon(1).cacheKey());
+        QSignalSpy changed(m_model.get(), &QAbstractItemModel::dataChanged);
+        FakeHooks::logIn(device);
+        m_model->updateChannelStates(device, -1, true, false);
+        QCOMPARE(look(), treeicons::groupStateIcon(0).cacheKey());
+        const auto told = [&] {
+            for (const QList<QVariant> &args : qAsConst(changed)) {
+                if (args.at(0).toModelIndex() == yard)
+                    return true;
+            }
+            return false;
+        };
+        QVERIFY(told());
+        changed.clear();
+        QVERIFY(m_model->deleteChannel(31));
+        QCOMPARE(look(), treeicons::groupStateIcon(1).cacheKey());
+        QVERIFY(told());
     }
 
     void failedDeleteChangesNothing()

@@ -312,7 +312,7 @@ void PreviewVideo::openFisheyeDialog()
     if (!m_channel)
         return;
     if (!vendorCapabilities(m_channel->deviceKind()).fisheye) {
-        Model_MsgHelper::instance()->showNotice(textById(Text::TheFisheyeWindowIsNotAvailable),
+        Model_MsgHelper::instance()->showNotice(textById(Text::ThisFunctionIsNotOfferedFor),
                                                 NoticeKind::Warning);
         return;
     }

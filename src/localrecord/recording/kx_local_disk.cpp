@@ -266,6 +266,14 @@ void kxLocalRecDiskModel::addVolumes()
 {
     const QList<LocalVolume> volumes = KXLocalDiskInfo::volumes();
     const QString system = KXLocalDiskInfo::systemDrive();
+    // Nothing saved yet: the client's first start.
+    const bool firstStart =
+        Model_AppConfig::settings().beginReadArray(QStringLiteral("LocalRecordSaveMng")) == 0;
+    Model_AppConfig::settings().endArray();
+    // The file system of the user's data folder records into that folder, not at the file system's
+    // root, which is not the user's; on a first start it is the current record disk.
+    const QString dataFolder = withSlash(Model_AppConfig::dataFolder());
+    const QString dataDrive = KXLocalDiskInfo::driveOf(dataFolder);
     QStringList known;
     for (const LocalRecDiskEntry &entry : qAsConst(m_disks))
         known << KXLocalDiskInfo::driveOf(entry.path);
@@ -274,13 +282,12 @@ void kxLocalRecDiskModel::addVolumes()
             continue;
         LocalRecDiskEntry entry;
         entry.path = volume.root + QStringLiteral("localRecordFile/");
-        // A file system whose root the user cannot write to records under the user's home when that is
-        // on it; otherwise it is no record disk.
-        if (!QFileInfo(volume.root).isWritable()) {
-            const QString home = withSlash(QDir::homePath());
-            if (KXLocalDiskInfo::driveOf(home) != volume.root || !QFileInfo(home).isWritable())
-                continue;
-            entry.path = home + QStringLiteral("localRecordFile/");
+        const bool dataVolume = volume.root == dataDrive;
+        if (dataVolume) {
+            entry.path = dataFolder + QStringLiteral("localRecordFile/");
+        } else if (!QFileInfo(volume.root).isWritable()) {
+            // A file system whose root the user cannot write to is no record disk.
+            continue;
         }
         if (!KXLocalDiskInfo::diskSpace(entry.path, entry.total, entry.free) ||
             entry.total < kMinimumTotalMiB)
@@ -295,6 +302,8 @@ void kxLocalRecDiskModel::addVolumes()
             entry.reserved = entry.systemDrive ? kDefaultReservedMiB : entry.free;
         }
         entry.reservedText = gibText(entry.reserved);
+        if (firstStart && dataVolume)
+            entry.status = 2;
         m_disks << entry;
     }
     const Model_AppConfig &config = Model_AppConfig::instance();

@@ -5,9 +5,11 @@
 #include "app/resource_path.h"
 #include "playback/playback_support.h"
 #include "playback/timeline/kx_modify_download_time.h"
+#include "playback/timeline/widget_playback_time_ctrl_popup_menu.h"
 #include "widgets/dialog_base.h"
 #include "widgets/ss_tool_button.h"
 
+#include <QCursor>
 #include <QDebug>
 #include <QMouseEvent>
 #include <QWheelEvent>
@@ -105,6 +107,24 @@ Widget_Playback_TimeCtrl::Widget_Playback_TimeCtrl(QWidget *parent) : QWidget(pa
     connect(m_btnZoomPlus, &QToolButton::clicked, this, &Widget_Playback_TimeCtrl::btnZoomOut);
     connect(m_btnLeft, &QToolButton::clicked, this, &Widget_Playback_TimeCtrl::btnNext);
     connect(m_btnRight, &QToolButton::clicked, this, &Widget_Playback_TimeCtrl::btnForward);
+    // One record-type menu button per drawn row, at the right end of the row's name.
+    for (int j = 0; j < 4; ++j) {
+        auto *b = new KxToolButton(this);
+        b->setObjectName(QStringLiteral("m_pBtnRowMenu%1").arg(j));
+        b->setStyleSheet(QStringLiteral("border:0px;"));
+        b->setIcon(QIcon(pngResourcePath(QStringLiteral("common/menubutton"))));
+        b->setIconSize(QSize(10, 10));
+        b->setFixedSize(14, 14);
+        b->setFocusPolicy(Qt::NoFocus);
+        b->setToolTip(textById(Text::RecordType));
+        connect(b, qOverload<KxToolButton *>(&KxToolButton::clicked), this,
+                &Widget_Playback_TimeCtrl::popupMenuResponse);
+        m_menuButtons << b;
+    }
+    m_popupMenu = new Widget_Playback_TimeCtrl_Popup_Menu(this);
+    m_popupMenu->hide();
+    connect(m_popupMenu, &Widget_Playback_TimeCtrl_Popup_Menu::RecTypeChanged, this,
+            &Widget_Playback_TimeCtrl::setRectType);
     setRowMode(4);
 }
 
@@ -165,6 +185,39 @@ void Widget_Playback_TimeCtrl::setRectType(int index, int type)
     update();
 }
 
+bool Widget_Playback_TimeCtrl::typeShown(int filter, quint32 recordType)
+{
+    switch (filter) {
+        case Widget_Playback_TimeCtrl_Popup_Menu::NoTypes:
+            return false;
+        case Widget_Playback_TimeCtrl_Popup_Menu::ContinuousOnly:
+            return recordType == 1;
+        case Widget_Playback_TimeCtrl_Popup_Menu::AlarmOnly:
+            return recordType != 1;
+        default:
+            return true;
+    }
+}
+
+// The menu opens with its bottom-left corner at the cursor, for the data row the button stands on.
+void Widget_Playback_TimeCtrl::popupMenuResponse(KxToolButton *button)
+{
+    const int position = m_menuButtons.indexOf(button);
+    const int row = dataRowAt(qMax(0, position));
+    if (!validRow(row))
+        return;
+    m_popupMenu->popupFor(row, m_typeFilter.at(row), QCursor::pos());
+}
+
+void Widget_Playback_TimeCtrl::placeMenuButtons()
+{
+    for (int j = 0; j < m_menuButtons.size(); ++j) {
+        KxToolButton *b = m_menuButtons.at(j);
+        b->move(kLabelWidth - b->width() - 2, kScaleHeight + j * kRowPitch + (kRowHeight - b->height()) / 2);
+        b->setVisible(j < drawnRows());
+    }
+}
+
 void Widget_Playback_TimeCtrl::setPlaying(int row, bool shown, bool all)
 {
     if (all)
@@ -213,6 +266,7 @@ void Widget_Playback_TimeCtrl::setRowMode(int mode)
     } else {
         setFixedHeight(kScaleHeight + kRowPitch);
     }
+    placeMenuButtons();
     update();
 }
 
@@ -227,6 +281,7 @@ void Widget_Playback_TimeCtrl::addRowFrom(const Row &source, int row)
         return;
     m_fishMode = true;
     m_currentRow = row;
+    placeMenuButtons();
     Row &r = m_rows[row];
     r.pointerShown = source.pointerShown;
     r.value = source.value;
@@ -843,7 +898,10 @@ void Widget_Playback_TimeCtrl::paintBars(QPainter &p, int position, const Row &r
     QDateTime previousEnd;
     const int top = kScaleHeight + kRowPitch * position;
     const int trackEnd = kLabelWidth + trackWidth();
+    const int filter = m_typeFilter.value(int(&row - m_rows.constData()), -1);
     for (const PlaybackRecordItem &r : row.records) {
+        if (!typeShown(filter, r.recordType))
+            continue;
         QDateTime begin = r.beginTime();
         const QDateTime end = r.endTime();
         if (!begin.isValid() || !end.isValid())

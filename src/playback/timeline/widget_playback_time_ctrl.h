@@ -19,8 +19,10 @@
 
 #include <functional>
 
+class KxToolButton;
 class QPainter;
 class SSToolButton;
+class Widget_Playback_TimeCtrl_Popup_Menu;
 
 class Widget_Playback_TimeCtrl : public QWidget {
     Q_OBJECT
@@ -70,9 +72,13 @@ public:
     void addRowFrom(const Row &source, int row);
     void setStopAtRecordEnd(bool on) { m_stopAtRecordEnd = on; }
     bool isSyncMode() const { return m_syncMode; }
-    // The record-type choice kept per row: -1 all, 0 none, 1 box B only, 2 box A only. Painting
-    // draws every record whatever the choice.
+    // The record-type choice kept per row, made in the row's menu: -1 all, 0 none, 1 continuous
+    // recordings only, 2 alarm recordings only. A row draws the records of its choice.
     int rowTypeFilter(int row) const;
+    static bool typeShown(int filter, quint32 recordType);
+    // The menu button at the left of a drawn row (0..3), and the menu it opens.
+    KxToolButton *rowMenuButton(int position) const { return m_menuButtons.value(position); }
+    Widget_Playback_TimeCtrl_Popup_Menu *popupMenu() const { return m_popupMenu; }
 
     // Zoom level 0 (24 hours in view) to 5 (one hour); the scale's state.
     int zoomLevel() const { return m_zoomLevel; }
@@ -124,6 +130,7 @@ public slots:
     void btnNext();
     void btnForward();
     void setRectType(int index, int type);
+    void popupMenuResponse(KxToolButton *button);
 
 signals:
     void SendChangePos(QTime tm, int wndIndex);
@@ -165,6 +172,7 @@ private:
     void updateMarkRects();
     void paintBars(QPainter &p, int position, const Row &row) const;
     void paintClip(QPainter &p);
+    void placeMenuButtons();
 
     SSToolButton *m_btnLeft = nullptr;
     SSToolButton *m_btnRight = nullptr;
@@ -172,6 +180,8 @@ private:
     SSToolButton *m_btnZoomMinus = nullptr;
     QVector<Row> m_rows;
     QVector<int> m_typeFilter;
+    QVector<KxToolButton *> m_menuButtons;
+    Widget_Playback_TimeCtrl_Popup_Menu *m_popupMenu = nullptr;
     int m_zoomLevel = 0;
     int m_rightMargin = 15;
     int m_divisionWidth = 1;
