@@ -41,7 +41,8 @@ KXAttendanceDetail::KXAttendanceDetail(const KXAttendanceObj &person, const QLis
     layout->addLayout(head);
 
     auto *duty = new QGridLayout;
-    auto makePanel = [this, duty](int column, int title, QLabel **time, QLabel **picture, QLabel **state) {
+    auto makePanel = [this, duty](int column, Text::Id title, QLabel **time, QLabel **picture,
+                                  QLabel **state) {
         duty->addWidget(new QLabel(textById(title), this), 0, column);
         *picture = new QLabel(this);
         (*picture)->setFixedSize(200, 150);
@@ -87,7 +88,7 @@ QJsonObject KXAttendanceDetail::snapshotOf(const QVariant &uuid) const
 }
 
 void KXAttendanceDetail::fillDuty(QLabel *time, QLabel *picture, QLabel *state,
-                                  const KXAttendanceObj::HumanType *record, int stateText)
+                                  const KXAttendanceObj::HumanType *record, Text::Id stateText)
 {
     if (!record)
         return;

@@ -3,6 +3,7 @@
 // a table, each playable.
 #pragma once
 
+#include "app/text_ids.h"
 #include "attendance/kx_attendance_table_model.h"
 #include "widgets/widget_dialog_base.h"
 
@@ -36,7 +37,7 @@ signals:
 
 private:
     void fillDuty(QLabel *time, QLabel *picture, QLabel *state, const KXAttendanceObj::HumanType *record,
-                  int stateText);
+                  Text::Id stateText);
     QJsonObject snapshotOf(const QVariant &uuid) const;
 
     KXAttendanceObj m_person;

@@ -123,14 +123,14 @@ void kxPicSelwidget::onAddClicked()
 void kxPicSelwidget::addPictureFiles(const QStringList &files)
 {
     if (files.isEmpty() || pictureCount() + files.size() > kMaxPictures) {
-        notice(1280);
+        notice(Text::PleaseChooseOneReadablePictureOf);
         return;
     }
     QStringList pictures;
     for (const QString &file : files) {
         const QByteArray jpeg = facelib::readPicture(file);
         if (jpeg.isEmpty()) {
-            notice(1280);
+            notice(Text::PleaseChooseOneReadablePictureOf);
             return;
         }
         pictures << QString::fromLatin1(jpeg.toBase64());
@@ -144,7 +144,7 @@ void kxPicSelwidget::addPictures(const QStringList &pictures)
         return;
     if (pictures.isEmpty() || pictureCount() + pictures.size() > kMaxPictures ||
         std::any_of(pictures.begin(), pictures.end(), [](const QString &p) { return p.isEmpty(); })) {
-        notice(1280);
+        notice(Text::PleaseChooseOneReadablePictureOf);
         return;
     }
     if (m_faceId < 0) {
@@ -166,7 +166,7 @@ void kxPicSelwidget::addPictures(const QStringList &pictures)
         m_sentPictures = pictures;
         m_addCard->setEnabled(false);
     } else {
-        notice(9700);
+        notice(Text::TheDeviceRefusedTheFaceRequest);
     }
 }
 
@@ -189,7 +189,7 @@ void kxPicSelwidget::onAdded(const QJsonObject &data, QObject *requester)
     }
     m_sentPictures.clear();
     if (failed)
-        notice(9700);
+        notice(Text::TheDeviceRefusedTheFaceRequest);
     rebuild();
     emit AddPicFinish();
 }
@@ -217,7 +217,7 @@ void kxPicSelwidget::deletePicture(int card)
     if (faces && faces->OnOperateRsp(request, m_device, this))
         m_deletingId = FaceOperateObj::idValue(id);
     else
-        notice(9700);
+        notice(Text::TheDeviceRefusedTheFaceRequest);
 }
 
 void kxPicSelwidget::onDeleted(const QJsonObject &data, QObject *requester)
@@ -228,7 +228,7 @@ void kxPicSelwidget::onDeleted(const QJsonObject &data, QObject *requester)
     m_deletingId = -1;
     // The card goes only when the device deleted the picture.
     if (data.value(QStringLiteral("Result")).toArray().first().toInt(-1) != 0) {
-        notice(9700);
+        notice(Text::TheDeviceRefusedTheFaceRequest);
         return;
     }
     for (int i = 0; i < m_pictures.size(); ++i) {

@@ -33,7 +33,7 @@ const char kFisheyeTimeFormat[] = "yyyy-MM-dd hh:mm:ss";
 struct ButtonSpec {
     const char *name;
     const char *sprite;
-    int tip;
+    Text::Id tip;
 };
 
 const ButtonSpec kButtons[] = {
@@ -45,7 +45,7 @@ const ButtonSpec kButtons[] = {
     {"stopBtn", "playback/Stop", Text::Stop},
     {"fastBtn", "playback/Forward", Text::Faster},
     {"single_stepBtn", "playback/Single", Text::SingleFrame},
-    {"m_pBtnPlayControl", "playback/faster_nor", -1},
+    {"m_pBtnPlayControl", "playback/faster_nor", Text::NoText},
     {"fisheyeBtn", "fisheye/Fisheye", Text::Fisheye},
     {"soundBtn", "playback/Mute", Text::Sound},
     {"captureBtn", "playback/Snap", Text::SnapshotSaved},
@@ -157,8 +157,8 @@ Widget_Playback_Fisheye::Widget_Playback_Fisheye(QWidget *parent, int mode)
         b->setObjectName(QString::fromLatin1(spec.name));
         b->setIconSize(QSize(QLatin1String(spec.name) == QLatin1String("playBtn") ? 32 : 30, 30));
         b->setFixedSize(34, 34);
-        setSprite(b, QString::fromLatin1(spec.sprite), spec.tip < 0 ? 0 : 6);
-        if (spec.tip >= 0)
+        setSprite(b, QString::fromLatin1(spec.sprite), spec.tip == Text::NoText ? 0 : 6);
+        if (spec.tip != Text::NoText)
             b->setToolTip(textById(spec.tip));
         b->setFocusPolicy(Qt::NoFocus);
         bar->addWidget(b);
