@@ -30,20 +30,35 @@ constexpr int kStaleSliceAlarms = 100;
 constexpr qint64 kStaleSliceNs = 2000000;
 
 // Texts of an alarm type: the type, the start and end descriptions, the one description used when
-// the alarming device is a camera (then always a start). 0: none.
+// the alarming device is a camera (then always a start). Text::NoText: none.
 struct TypeTexts {
-    int type;
-    int start;
-    int end;
-    int camera;
+    Text::Id type;
+    Text::Id start;
+    Text::Id end;
+    Text::Id camera;
 };
 
 const TypeTexts kTypeTexts[] = {
-    {148, 147, 149, 0},    {105, 115, 116, 0},   {308, 308, 310, 0},   {102, 0, 0, 0},
-    {111, 0, 0, 0},        {111, 188, 187, 186}, {111, 122, 121, 120}, {111, 252, 251, 250},
-    {190, 192, 191, 0},    {309, 1241, 1242, 0}, {111, 181, 180, 179}, {111, 85, 84, 83},
-    {111, 35, 34, 33},     {296, 298, 297, 0},   {257, 259, 258, 0},   {60, 0, 0, 0},
-    {1435, 1436, 0, 1436},
+    {Text::MotionDetection_148, Text::MotionDetectionStarted, Text::MotionDetectionEnded, Text::NoText},
+    {Text::AlarmInput_105, Text::AlarmInputStarted, Text::AlarmInputEnded, Text::NoText},
+    {Text::VideoLoss, Text::VideoLoss, Text::VideoRestored, Text::NoText},
+    {Text::HardDiskAlarm, Text::NoText, Text::NoText, Text::NoText},
+    {Text::IntelligentAlarm, Text::NoText, Text::NoText, Text::NoText},
+    {Text::IntelligentAlarm, Text::AreaIntrusionStarted, Text::AreaIntrusionEnded,
+     Text::AreaIntrusionDetected},
+    {Text::IntelligentAlarm, Text::LineCrossingStarted, Text::LineCrossingEnded, Text::LineCrossingDetected},
+    {Text::IntelligentAlarm, Text::StationaryObjectDetectionStarted, Text::StationaryObjectDetectionEnded,
+     Text::StationaryObjectDetected},
+    {Text::PIRAlarm, Text::PIRAlarmStarted, Text::PIRAlarmEnded, Text::NoText},
+    {Text::VideoHiding, Text::VideoHidingStarted, Text::VideoHidingEnded, Text::NoText},
+    {Text::IntelligentAlarm, Text::PedestrianDetectionStarted, Text::PedestrianDetectionEnded,
+     Text::PedestrianDetected},
+    {Text::IntelligentAlarm, Text::FaceDetectionStarted, Text::FaceDetectionEnded, Text::FaceDetected},
+    {Text::IntelligentAlarm, Text::CrossCountingStarted, Text::CrossCountingEnded, Text::CrossCountingAlarm},
+    {Text::ChannelMode, Text::ChannelModeReport, Text::ChannelModeReportEnded, Text::NoText},
+    {Text::SoundAlarm, Text::SoundAlarmStarted, Text::SoundAlarmEnded, Text::NoText},
+    {Text::DeviceLogAlarm, Text::NoText, Text::NoText, Text::NoText},
+    {Text::PersonDetection, Text::PersonDetected, Text::NoText, Text::PersonDetected},
 };
 constexpr int kTypeCount = int(sizeof kTypeTexts / sizeof *kTypeTexts);
 
@@ -108,7 +123,7 @@ QString cellText(const alarm_modelitem *record, int column, bool *file = nullptr
             if (!record->recorded)
                 return textById(Text::NoRecording);
             if (record->recordPath.isEmpty())
-                return textById(record->showRecordFailed ? 1267 : 153);
+                return textById(record->showRecordFailed ? Text::RecordingFailed : Text::NoRecording);
             if (file)
                 *file = true;
             return QFileInfo(record->recordPath).fileName();
@@ -147,10 +162,10 @@ int alarm_modelitem::linkageTypeOf(int type)
     return type;
 }
 
-int alarm_modelitem::typeTextId(int type)
+Text::Id alarm_modelitem::typeTextId(int type)
 {
     const TypeTexts *texts = typeTexts(type);
-    return texts ? texts->type : 0;
+    return texts ? texts->type : Text::NoText;
 }
 
 void alarm_modelitem::setAlarmInfo(DeviceIteminfo *device, const AlarmCache &cache)
@@ -198,7 +213,7 @@ void alarm_modelitem::setAlarmInfo(DeviceIteminfo *device, const AlarmCache &cac
     const TypeTexts *texts = typeTexts(cache.type);
     if (!texts || cache.type == 3 || cache.type == 4)
         return;
-    if (texts->camera && (cache.type == 16 || (device && device->isIPC()))) {
+    if (texts->camera != Text::NoText && (cache.type == 16 || (device && device->isIPC()))) {
         description = textById(texts->camera);
         state = 1;
     } else if (cache.state == 1) {

@@ -13,6 +13,7 @@
 // a clear removed is simply not found.
 #pragma once
 
+#include "app/text_ids.h"
 #include "database/kx_data_base.h"
 #include "device/alarm_cache.h"
 
@@ -57,8 +58,8 @@ public:
     // The linkage type whose row governs the record: 4 for types 4 to 7 and 10 to 12, else the type.
     static int linkageTypeOf(int type);
     int linkageType() const { return linkageTypeOf(alarmType); }
-    // The type text id of a type, or 0.
-    static int typeTextId(int type);
+    // The type text id of a type, or Text::NoText.
+    static Text::Id typeTextId(int type);
 
     quint64 serial = 0;
     QString deviceName;

@@ -9,6 +9,9 @@
 #include <memory>
 
 namespace {
+// Signal spies and queued signals name a text id by its type.
+[[maybe_unused]] const int kTextIdMetaType = qRegisterMetaType<Text::Id>("Text::Id");
+
 std::unique_ptr<LanguageTextTable> &table()
 {
     // Never freed before exit: texts are read from every thread's widgets until the end.
@@ -42,13 +45,13 @@ void loadLanguageTable(const QString &path)
     auto fresh = std::make_unique<LanguageTextTable>();
     fresh->load(path);
     table() = std::move(fresh);
-    setDatabaseTextLookup(&textById);
+    setDatabaseTextLookup([](int id) { return textById(Text::Id(id)); });
 }
 
-QString textById(int id)
+QString textById(Text::Id id)
 {
     const auto &t = table();
-    return t ? t->text(id) : QString();
+    return t ? t->text(int(id)) : QString();
 }
 
 QList<LanguageChoice> languageChoices()

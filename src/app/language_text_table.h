@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QList>
+#include <QMetaType>
 #include <QStringList>
 
 #include "app/text_ids.h"
@@ -20,9 +21,21 @@ private:
 
 // Creates the process-wide table (replacing an earlier one) and fills it from the file.
 void loadLanguageTable(const QString &path);
-// The text with that identifier, or "" when out of range or before loading. Callers name the
-// identifier with its constant (Text::Cancel), never with a bare number.
-QString textById(int id);
+// The text with that identifier, or "" for Text::NoText, out of range or before loading. Callers name
+// the identifier with its constant (Text::Cancel): a bare number does not compile.
+QString textById(Text::Id id);
+
+namespace Text {
+// The text `n` places after `first`, for a run the table keeps in order (months, week days, the
+// security questions).
+constexpr Id nth(Id first, int n)
+{
+    return Id(int(first) + n);
+}
+}  // namespace Text
+
+// Text ids travel in test tables and queued signals.
+Q_DECLARE_METATYPE(Text::Id)
 
 // One offered language: the bit of "function-customize/LanguageCurrent", its three-letter code, its file
 // under the installation folder and Qt's translation of the standard dialogs ("" when Qt has none).

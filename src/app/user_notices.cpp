@@ -30,10 +30,10 @@ void show(const QString &text, NoticeKind kind)
         qInfo() << "notice:" << text;
 }
 
-NoticeKind kindOf(int textId)
+NoticeKind kindOf(Text::Id textId)
 {
     // What was done as asked.
-    static const int successes[] = {
+    static const Text::Id successes[] = {
         Text::Refreshed,
         Text::RightsCopied,
         Text::Saved_1281,
@@ -50,7 +50,7 @@ NoticeKind kindOf(int textId)
         Text::ThePicturesWereExported,
     };
     // What was tried and failed, or what the device or the computer refused.
-    static const int failures[] = {
+    static const Text::Id failures[] = {
         Text::AutomaticLoginFailedLogInAgain,  Text::ChannelNotOpened,
         Text::EveryRecordDiskIsFullLocal,      Text::NotEnoughBandwidthPlaybackStopped,
         Text::RecordingCouldNotBeStarted,      Text::SomeChannelsWereNotOpened,

@@ -4,6 +4,8 @@
 // The notice service of the widgets (Model_MsgHelper) takes them as soon as it is part of the
 // program; without it (a process without windows) they only reach the log. GUI thread only.
 
+#include "app/text_ids.h"
+
 #include <QString>
 
 #include <functional>
@@ -27,7 +29,7 @@ void setSink(Sink sink);
 void show(const QString &text, NoticeKind kind);
 // The kind of the notice that shows the text with that identifier: what it reports happened. A
 // text not known as a success or a failure reports something that cannot be done as it stands.
-NoticeKind kindOf(int textId);
+NoticeKind kindOf(Text::Id textId);
 void showState(const QString &text, bool success, bool defaultFailureText);
 
 }  // namespace usernotice

@@ -86,7 +86,7 @@ KXAttendance::~KXAttendance()
         m_player->deleteLater();
 }
 
-void KXAttendance::notice(int textId)
+void KXAttendance::notice(Text::Id textId)
 {
     Model_MsgHelper::instance()->showNoticeOf(textId);
 }
@@ -229,11 +229,11 @@ void KXAttendance::buildForm()
     m_pStatus->setObjectName(QStringLiteral("m_pStatus"));
     legend->addWidget(m_pStatus);
     legend->addStretch();
-    const std::pair<int, int> marks[] = {{Normal, Text::Normal_159},
-                                         {Late, Text::Late},
-                                         {LeaveEarly, Text::LeaveEarly},
-                                         {LateAndLeaveEarly, Text::LateAndLeaveEarly},
-                                         {Absence, Text::Absence}};
+    const std::pair<int, Text::Id> marks[] = {{Normal, Text::Normal_159},
+                                              {Late, Text::Late},
+                                              {LeaveEarly, Text::LeaveEarly},
+                                              {LateAndLeaveEarly, Text::LateAndLeaveEarly},
+                                              {Absence, Text::Absence}};
     for (const auto &m : marks) {
         auto *icon = new QLabel(lower);
         icon->setFixedSize(14, 14);

@@ -6,6 +6,7 @@
 // the table is exported as a workbook. GUI thread only.
 #pragma once
 
+#include "app/text_ids.h"
 #include "attendance/kx_attendance_table_model.h"
 
 #include <QFrame>
@@ -102,7 +103,7 @@ private:
     void finishSearch();
     void failSearch(bool tell);
     void setBusy(bool busy);
-    void notice(int textId);
+    void notice(Text::Id textId);
 
     kxTreeModel *m_pTreeModel = nullptr;
     kxTreeModelProxy *m_pProxy = nullptr;

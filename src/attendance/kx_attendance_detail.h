@@ -5,6 +5,7 @@
 // date field. It sends nothing to the device: it shows what the page hands it.
 #pragma once
 
+#include "app/text_ids.h"
 #include "attendance/kx_attendance_table_model.h"
 #include "widgets/widget_dialog_base.h"
 

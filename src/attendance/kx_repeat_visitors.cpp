@@ -101,9 +101,9 @@ KXRepeatVisitors::KXRepeatVisitors(QWidget *parent) : QFrame(parent)
         showCurrentPage();
     });
     connect(m_search, &RepeatVisitorSearch::finished, this,
-            [this](int textId) { onSearchEnded(textId, false); });
+            [this](Text::Id textId) { onSearchEnded(textId, false); });
     connect(m_search, &RepeatVisitorSearch::failed, this,
-            [this](int textId) { onSearchEnded(textId, true); });
+            [this](Text::Id textId) { onSearchEnded(textId, true); });
 }
 
 KXRepeatVisitors::~KXRepeatVisitors()
@@ -115,7 +115,7 @@ KXRepeatVisitors::~KXRepeatVisitors()
         m_player->deleteLater();
 }
 
-void KXRepeatVisitors::notice(int textId)
+void KXRepeatVisitors::notice(Text::Id textId)
 {
     Model_MsgHelper::instance()->showNoticeOf(textId);
 }
@@ -223,8 +223,8 @@ void KXRepeatVisitors::buildForm()
     top->addWidget(new QLabel(textById(Text::SortBy), right));
     m_pComboBox = new QComboBox(right);
     m_pComboBox->setObjectName(QStringLiteral("m_pComboBox"));
-    for (int t : {int(Text::TimeEarliestFirst), int(Text::TimeLatestFirst), int(Text::AppearancesFewestFirst),
-                  int(Text::AppearancesMostFirst)})
+    for (Text::Id t : {Text::TimeEarliestFirst, Text::TimeLatestFirst, Text::AppearancesFewestFirst,
+                       Text::AppearancesMostFirst})
         m_pComboBox->addItem(textById(t), m_pComboBox->count());
     m_pComboBox->setCurrentIndex(CountDescending);
     top->addWidget(m_pComboBox);
@@ -457,10 +457,10 @@ void KXRepeatVisitors::OnSearchClick()
         onSearchEnded(Text::TheRepeatVisitorSearchCouldNot, true);
 }
 
-void KXRepeatVisitors::onSearchEnded(int textId, bool failed)
+void KXRepeatVisitors::onSearchEnded(Text::Id textId, bool failed)
 {
     m_pStatus->clear();
-    if (textId)
+    if (textId != Text::NoText)
         notice(textId);
     m_pLinePage->setText(QStringLiteral("1"));
     showCurrentPage();

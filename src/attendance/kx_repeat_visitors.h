@@ -7,6 +7,7 @@
 // exported.
 #pragma once
 
+#include "app/text_ids.h"
 #include "attendance/repeat_visitor_search.h"
 
 #include <QFrame>
@@ -72,7 +73,7 @@ private:
     void buildForm();
     void setDevice(DeviceIteminfo *device);
     void OnSearchClick();
-    void onSearchEnded(int textId, bool failed);
+    void onSearchEnded(Text::Id textId, bool failed);
     void showCurrentPage();
     void OnPageBtnClick();
     void OnOccurrencesChanged();
@@ -83,7 +84,7 @@ private:
     void fetchNextAppearances();
     void setControlsEnabled(bool inputs, bool paging);
     void keyPressEvent(QKeyEvent *event) override;
-    void notice(int textId);
+    void notice(Text::Id textId);
 
     QPointer<DeviceIteminfo> m_pSelectedDev;
     RepeatVisitorSearch *m_search = nullptr;

@@ -26,7 +26,7 @@ namespace {
 
 const QString kAddTag = QStringLiteral("Repeat_AddFaces_ZIV");
 
-void notice(int textId)
+void notice(Text::Id textId)
 {
     Model_MsgHelper::instance()->showNoticeOf(textId);
 }

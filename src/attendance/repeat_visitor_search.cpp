@@ -299,7 +299,7 @@ void RepeatVisitorSearch::fillSnapshot(RepeatVisitorRecord *r, const QJsonObject
 void RepeatVisitorSearch::fetchNames()
 {
     if (m_pendingNames.isEmpty()) {
-        end(0);
+        end(Text::NoText);
         return;
     }
     const QList<qint64> batch = m_pendingNames.mid(0, kNameBatch);
@@ -334,7 +334,7 @@ void RepeatVisitorSearch::onFaceReply(const QJsonObject &reply, QObject *request
     } else if (type == QLatin1String("AI_searchSnapedFaces")) {
         m_total = std::max(0, data.value(QStringLiteral("Count")).toInt());
         if (m_total == 0) {
-            end(m_groupSearch ? 0 : Text::TheDeviceHoldsNoFaces);
+            end(m_groupSearch ? Text::NoText : Text::TheDeviceHoldsNoFaces);
             return;
         }
         if (m_groupSearch)
@@ -475,7 +475,7 @@ void RepeatVisitorSearch::onFaceReply(const QJsonObject &reply, QObject *request
     }
 }
 
-void RepeatVisitorSearch::end(int textId)
+void RepeatVisitorSearch::end(Text::Id textId)
 {
     m_guard.stop();
     m_running = false;
@@ -483,7 +483,7 @@ void RepeatVisitorSearch::end(int textId)
     emit finished(textId);
 }
 
-void RepeatVisitorSearch::fail(int textId)
+void RepeatVisitorSearch::fail(Text::Id textId)
 {
     m_guard.stop();
     m_running = false;

@@ -11,6 +11,8 @@
 // pass always takes its own snapshot out of the pool, so a search always ends.
 #pragma once
 
+#include "app/text_ids.h"
+
 #include <QDateTime>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -94,10 +96,10 @@ public:
 signals:
     // More visitors were found (the plain search shows them as they come).
     void progress();
-    // The search ended with records (possibly none: textId names why, 0 when nothing to tell).
-    void finished(int textId);
+    // The search ended with records (possibly none: textId names why, Text::NoText when nothing to tell).
+    void finished(Text::Id textId);
     // The search failed; textId is the notice to show. Records made so far stay.
-    void failed(int textId);
+    void failed(Text::Id textId);
 
 private:
     void onFaceReply(const QJsonObject &reply, QObject *requester);
@@ -111,8 +113,8 @@ private:
     void fetchRepresentatives();
     void fillSnapshot(RepeatVisitorRecord *r, const QJsonObject &snap);
     void fetchNames();
-    void end(int textId);
-    void fail(int textId);
+    void end(Text::Id textId);
+    void fail(Text::Id textId);
 
     QPointer<DeviceIteminfo> m_device;
     Params m_params;

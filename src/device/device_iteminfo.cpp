@@ -41,7 +41,21 @@ const QMap<QString, int> &statusStates()
 }
 
 // Login state -> text id of its user text.
-const int kStateTextIds[] = {66, 68, 67, 63, 301, 305, 316, 64, 290, 304, 95, 126, 1302, 172, 174};
+const Text::Id kStateTextIds[] = {Text::Connecting,
+                                  Text::Online,
+                                  Text::Disconnected,
+                                  Text::UnknownError_63,
+                                  Text::ThisUserIsAlreadyLoggedIn_301,
+                                  Text::WrongUserNameOrPassword,
+                                  Text::ThisUserMayNotLogIn,
+                                  Text::AddressFilteredByTheDevice,
+                                  Text::TheDeviceHasTheMostUsers,
+                                  Text::ThisUserIsDisabled_304,
+                                  Text::TheDeviceAsksForANew_95,
+                                  Text::CloseTheDevicesWebPageAnd,
+                                  Text::TooManyFailedLogins1Try,
+                                  Text::ConnectedThroughP2P,
+                                  Text::RelayConnection};
 
 // The host of the P2P identifier service that a device without own address is reached through.
 const char kDefaultDdnsServer[] = "p2p.kx-devices.net";
@@ -502,7 +516,10 @@ void DeviceIteminfo::handleFailure(const QString &status)
     emit sendConnectStatus(loginState, wasOnline, LoginType);
     emit webConnectstatus(loginState);
     if (deviceLoginMode() && wasOnline) {
-        static const QMap<int, int> kNotices = {{2, 500}, {5, 495}, {6, 496}, {8, 497}, {9, 498}, {12, 499}};
+        static const QMap<int, Text::Id> kNotices = {
+            {2, Text::TheConnectionToTheDeviceWas}, {5, Text::WrongUserNameOrPassword_495},
+            {6, Text::ThisUserMayNotLogIn_496},     {8, Text::TheDeviceHasTheMostUsers_497},
+            {9, Text::ThisUserIsDisabled_498},      {12, Text::TooManyFailedLoginsTheDevice}};
         if (kNotices.contains(loginState))
             usernotice::showState(textById(kNotices.value(loginState)), false, false);
     }

@@ -12,9 +12,9 @@
 
 namespace {
 
-constexpr int kDiskKindText = 71;
-constexpr int kP2pClashKindText = 567;
-constexpr int kP2pClashDetailText = 176;
+constexpr Text::Id kDiskKindText = Text::DeviceException;
+constexpr Text::Id kP2pClashKindText = Text::P2PIDConflict;
+constexpr Text::Id kP2pClashDetailText = Text::TheP2PIDIsAlreadyUsed;
 constexpr int kDeviceAlarmLogType = 15;
 const char kEntryTimeFormat[] = "yyyy-MM-dd hh:mm:ss";
 

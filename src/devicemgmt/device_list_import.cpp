@@ -64,7 +64,7 @@ private:
 
 }  // namespace
 
-int deviceListRefusal(const DeviceListDevice &device)
+Text::Id deviceListRefusal(const DeviceListDevice &device)
 {
     if (!inputcheck::isUsableName(device.name) || device.name.size() > kMaxNameLength)
         return Text::NoUsableName;
@@ -81,13 +81,13 @@ int deviceListRefusal(const DeviceListDevice &device)
         // A P2P device keeps the address it may have besides its identifier; the port may be 0.
         if (device.port < 0 || device.port > 65535)
             return Text::ThePortIsNot1To;
-        return 0;
+        return Text::NoText;
     }
     if (!inputcheck::isHostAddress(device.address))
         return Text::NoUsableAddress;
     if (device.port < 1 || device.port > 65535)
         return Text::ThePortIsNot1To;
-    return 0;
+    return Text::NoText;
 }
 
 DeviceListImportPlan planDeviceListImport(const DeviceList &file, const QList<ImportedDeviceKey> &stored,
@@ -135,20 +135,20 @@ DeviceListImportPlan planDeviceListImport(const DeviceList &file, const QList<Im
             if (!device.p2pId.isEmpty() && p2pType)
                 device.loginType = p2pType(device.p2pId, device.port);
         }
-        int refusal = deviceListRefusal(device);
+        Text::Id refusal = deviceListRefusal(device);
         const bool byId = device.loginType != 0;
         const QString key = addressKey(device.address, device.port);
-        if (refusal == 0 && ((!device.address.isEmpty() && storedAddresses.contains(key)) ||
-                             (byId && storedP2pIds.contains(device.p2pId)))) {
+        if (refusal == Text::NoText && ((!device.address.isEmpty() && storedAddresses.contains(key)) ||
+                                        (byId && storedP2pIds.contains(device.p2pId)))) {
             plan.present << device.name;
             droppedGroups.insert(device.groupId);
             continue;
         }
-        if (refusal == 0 &&
+        if (refusal == Text::NoText &&
             (fileIds.contains(device.id) || (!device.address.isEmpty() && fileAddresses.contains(key)) ||
              (byId && fileP2pIds.contains(device.p2pId))))
             refusal = Text::ListedTwiceInTheFile;
-        if (refusal != 0) {
+        if (refusal != Text::NoText) {
             plan.refused << QStringLiteral("%1 (%2)").arg(shown, textById(refusal));
             droppedGroups.insert(device.groupId);
             continue;

@@ -6,6 +6,7 @@
 // device belongs to them: they then move under the root group.
 #pragma once
 
+#include "app/text_ids.h"
 #include "devicemgmt/device_list_file.h"
 
 #include <QStringList>
@@ -28,8 +29,8 @@ struct DeviceListImportPlan {
     QStringList refused;
 };
 
-// The text ID of the reason an entry is refused; 0 when it is acceptable on its own.
-int deviceListRefusal(const DeviceListDevice &device);
+// The text ID of the reason an entry is refused; Text::NoText when it is acceptable on its own.
+Text::Id deviceListRefusal(const DeviceListDevice &device);
 
 // p2pType classifies the P2P identifier of an alternative-layout entry (its P2P type; the port
 // may be changed).

@@ -47,12 +47,22 @@ T *formField(const QString &name, QWidget *parent)
 
 QString deviceLoginStatusText(int status, const QString &limitCount, const QString &secondsLeft)
 {
-    static const QHash<int, int> kTexts = {{1, 68},   {2, 67},   {3, 63},  {4, 301}, {5, 305},
-                                           {6, 316},  {7, 64},   {8, 290}, {9, 304}, {10, 95},
-                                           {11, 126}, {13, 172}, {14, 174}};
+    static const QHash<int, Text::Id> kTexts = {{1, Text::Online},
+                                                {2, Text::Disconnected},
+                                                {3, Text::UnknownError_63},
+                                                {4, Text::ThisUserIsAlreadyLoggedIn_301},
+                                                {5, Text::WrongUserNameOrPassword},
+                                                {6, Text::ThisUserMayNotLogIn},
+                                                {7, Text::AddressFilteredByTheDevice},
+                                                {8, Text::TheDeviceHasTheMostUsers},
+                                                {9, Text::ThisUserIsDisabled_304},
+                                                {10, Text::TheDeviceAsksForANew_95},
+                                                {11, Text::CloseTheDevicesWebPageAnd},
+                                                {13, Text::ConnectedThroughP2P},
+                                                {14, Text::RelayConnection}};
     if (status == 12)
         return textById(Text::TooManyFailedLogins1Try).arg(limitCount, secondsLeft);
-    return textById(kTexts.value(status, 66));
+    return textById(kTexts.value(status, Text::Connecting));
 }
 
 Widget_Device_Add::Widget_Device_Add(DeviceIteminfo *item, QWidget *parent)
@@ -152,14 +162,16 @@ void Widget_Device_Add::initControls()
     }
     m_pLoginType->setCurrentIndex(0);
     m_pAgreementType->setCurrentIndex(0);
-    const QList<QPair<const char *, int>> labels = {
-        {"labDevice", 581}, {"labLogin", 583}, {"labIp", 769},  {"labAgreenment", 588},
-        {"labPort", 599},   {"labUser", 809},  {"labPwd", 589}, {"labLoginStatus", 770}};
+    const QList<QPair<const char *, Text::Id>> labels = {
+        {"labDevice", Text::DeviceName}, {"labLogin", Text::LoginType},
+        {"labIp", Text::IPAddress_769},  {"labAgreenment", Text::Protocol},
+        {"labPort", Text::MediaPort},    {"labUser", Text::UserName_809},
+        {"labPwd", Text::Password_589},  {"labLoginStatus", Text::LoginStatus}};
     for (const auto &label : labels) {
         if (auto *widget = findChild<QLabel *>(QLatin1String(label.first)))
             widget->setText(textById(label.second));
     }
-    m_pAddDevice->setText(textById(m_modify ? 140 : 767));
+    m_pAddDevice->setText(textById(m_modify ? Text::Modify : Text::Add));
     m_passwordCleared = !m_modify;
     m_eye->setVisible(!m_modify);
     m_pCancel->setText(textById(Text::Cancel_28));
@@ -187,8 +199,9 @@ void Widget_Device_Add::fillFromDevice()
         m_pAgreementType->setCurrentIndex(protocol);
     m_pUserName->setText(m_item->User);
     m_plinepassword->setText(m_item->Password);
-    labIp->setText(textById(byId ? 597 : 582));
-    labPort->setText(textById(vendorCapabilities(m_item->FactoryType).httpPort ? 598 : 599));
+    labIp->setText(textById(byId ? Text::P2PID_597 : Text::IPAddress));
+    labPort->setText(
+        textById(vendorCapabilities(m_item->FactoryType).httpPort ? Text::HTTPPort : Text::MediaPort));
     if (m_item->loginState == DeviceIteminfo::ForbiddenIp) {
         m_item->stopDevLockTimedown();
         m_lockTimer.start();
@@ -256,7 +269,8 @@ void Widget_Device_Add::ModifyLoginType(int index)
 
 void Widget_Device_Add::ModifyAgreementType(int index)
 {
-    labPort->setText(textById(m_pAgreementType->itemData(index).toInt() == 3 ? 598 : 599));
+    labPort->setText(
+        textById(m_pAgreementType->itemData(index).toInt() == 3 ? Text::HTTPPort : Text::MediaPort));
 }
 
 // The stored password is shown hidden and is replaced as a whole: the first key that edits the field
@@ -299,7 +313,7 @@ void Widget_Device_Add::ShowpassWord()
     }
 }
 
-bool Widget_Device_Add::refuse(QWidget *field, int textId)
+bool Widget_Device_Add::refuse(QWidget *field, Text::Id textId)
 {
     field->setFocus();
     m_lastRefusal = textById(textId);
@@ -313,17 +327,17 @@ bool Widget_Device_Add::refuse(QWidget *field, int textId)
 bool Widget_Device_Add::checkInput()
 {
     if (!inputcheck::isUsableName(m_pDeviceName->text()))
-        return refuse(m_pDeviceName, 590);
+        return refuse(m_pDeviceName, Text::PleaseEnterTheDeviceName);
     if (m_pIpAddress->text().isEmpty())
-        return refuse(m_pIpAddress, 591);
+        return refuse(m_pIpAddress, Text::PleaseEnterTheIPAddressOr);
     if (m_pPort->text().isEmpty())
-        return refuse(m_pPort, 592);
+        return refuse(m_pPort, Text::PleaseEnterThePort);
     if (m_pUserName->text().trimmed().isEmpty())
-        return refuse(m_pUserName, 593);
+        return refuse(m_pUserName, Text::PleaseEnterTheUserName);
     bool portOk = false;
     int port = inputcheck::portValue(m_pPort->text(), &portOk);
     if (!portOk)
-        return refuse(m_pPort, 5610);
+        return refuse(m_pPort, Text::ThePortMustBeANumber);
     const QString name = m_pDeviceName->text().trimmed();
     if (name.contains(QLatin1Char('\''))) {
         m_lastRefusal = textById(Text::TheDeviceNameMustNotContain);
@@ -334,7 +348,7 @@ bool Widget_Device_Add::checkInput()
     address.remove(QLatin1Char(' '));
     const bool byId = m_pLoginType->currentIndex() == 1;
     if (!byId && !inputcheck::isHostAddress(address))
-        return refuse(m_pIpAddress, 5611);
+        return refuse(m_pIpAddress, Text::EnterAValidIPAddressFour);
     int p2pType = 0;
     if (byId) {
         bool isAddress = true;
@@ -346,12 +360,12 @@ bool Widget_Device_Add::checkInput()
     const qint64 ownId = m_modify ? m_item->ID : -1;
     if (const KXEquipmentModel *devices = Model_ServiceLocator::service<KXEquipmentModel>()) {
         if (devices->isNameTaken(ownId, name))
-            return refuse(m_pDeviceName, 595);
+            return refuse(m_pDeviceName, Text::ADeviceWithThisNameAlready);
         const QString storedAddress = byId ? m_item->Address : address;
         if (!storedAddress.isEmpty() && devices->isAddressTaken(ownId, storedAddress, port))
-            return refuse(m_pIpAddress, 596);
+            return refuse(m_pIpAddress, Text::ThisDeviceHasAlreadyBeenAdded);
         if (byId && devices->isP2pIdTaken(ownId, address))
-            return refuse(m_pIpAddress, 596);
+            return refuse(m_pIpAddress, Text::ThisDeviceHasAlreadyBeenAdded);
     }
 
     m_nameChanged = name != m_item->Name;

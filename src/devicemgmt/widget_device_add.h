@@ -3,6 +3,7 @@
 // the device item only once every check passed; it stores and logs nothing itself.
 #pragma once
 
+#include "app/text_ids.h"
 #include "widgets/widget_dialog_base.h"
 
 #include <QPointer>
@@ -61,7 +62,7 @@ private:
     void Creatconnect();
     bool checkInput();
     // Focus on the field and the text as its tool tip; always false.
-    bool refuse(QWidget *field, int textId);
+    bool refuse(QWidget *field, Text::Id textId);
     bool eventFilter(QObject *watched, QEvent *event) override;
     void lockTick();
     void showLoginStatus();

@@ -30,7 +30,7 @@
 
 namespace {
 
-QPushButton *groupButton(int text, const QString &name, QWidget *parent)
+QPushButton *groupButton(Text::Id text, const QString &name, QWidget *parent)
 {
     auto *button = new QPushButton(textById(text), parent);
     button->setAccessibleName(name);
@@ -170,7 +170,7 @@ void widget_device_group::SearchOrg()
     m_proxy->searchAndExpand(m_pTreeView, kxTreeModelProxy::searchPattern(m_SearchOrg->text()));
 }
 
-bool widget_device_group::confirm(int textId, int titleId)
+bool widget_device_group::confirm(Text::Id textId, Text::Id titleId)
 {
     Dialog_Base frame(new Widget_ConfirmBox(textById(textId)), textById(titleId));
     frame.activateWindow();

@@ -4,6 +4,8 @@
 // deleted, and their names written to their devices from the buttons above the table.
 #pragma once
 
+#include "app/text_ids.h"
+
 #include <QWidget>
 
 class CheckBoxTableView;
@@ -46,7 +48,7 @@ protected:
     void customEvent(QEvent *event) override;
 
 private:
-    bool confirm(int textId, int titleId);
+    bool confirm(Text::Id textId, Text::Id titleId);
 
     kxTreeModelProxy *m_proxy;
     QAction *m_searchAction;

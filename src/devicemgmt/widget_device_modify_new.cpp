@@ -60,7 +60,7 @@ widget_device_modify_new::widget_device_modify_new(QWidget *parent, DEV_INFO_S *
     grid->addWidget(checkBox, 0, 0, 1, 2);
     const struct {
         const char *name;
-        int text;
+        Text::Id text;
         QLineEdit *edit;
     } rows[] = {
         {"ClientPort", Text::ClientPort, ClientPortEdit}, {"HTTPPort", Text::HTTPPort_775, HTTPPortEdit},

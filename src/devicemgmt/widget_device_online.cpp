@@ -40,7 +40,7 @@ quint32 &namelessCounter()
     return counter;
 }
 
-QPushButton *lanPageButton(int text, const QString &name, QWidget *parent)
+QPushButton *lanPageButton(Text::Id text, const QString &name, QWidget *parent)
 {
     auto *button = new QPushButton(textById(text), parent);
     button->setObjectName(QStringLiteral("tablebtn"));

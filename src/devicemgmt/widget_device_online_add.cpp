@@ -13,7 +13,7 @@
 
 namespace {
 
-QLabel *onlineFormLabel(int text, const QString &name, QWidget *parent)
+QLabel *onlineFormLabel(Text::Id text, const QString &name, QWidget *parent)
 {
     auto *label = new QLabel(textById(text), parent);
     label->setObjectName(name);
@@ -28,7 +28,7 @@ QLineEdit *onlineFormField(const QString &name, QWidget *parent)
     return field;
 }
 
-QPushButton *onlineFormButton(int text, QWidget *parent)
+QPushButton *onlineFormButton(Text::Id text, QWidget *parent)
 {
     auto *button = new QPushButton(textById(text), parent);
     button->setObjectName(QStringLiteral("tablebtn"));

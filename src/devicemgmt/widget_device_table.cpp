@@ -53,7 +53,7 @@ quint32 &stagingCounter()
     return counter;
 }
 
-QPushButton *pageButton(const QString &name, const QString &icon, int tip, QWidget *parent)
+QPushButton *pageButton(const QString &name, const QString &icon, Text::Id tip, QWidget *parent)
 {
     auto *button = new QPushButton(parent);
     button->setObjectName(QStringLiteral("tablebtn"));
@@ -90,9 +90,10 @@ widget_device_table::widget_device_table(QWidget *parent)
       m_pbtnImportDevice(pageButton(QStringLiteral("m_pbtnImportDevice"),
                                     QStringLiteral("Equipmentmanagement/Import"), Text::ImportDevices, this)),
       m_pbtnAddDevice(pageButton(QStringLiteral("m_pbtnAddDevice"),
-                                 QStringLiteral("Equipmentmanagement/AddDevice"), 511, this)),
+                                 QStringLiteral("Equipmentmanagement/AddDevice"), Text::AddDevice, this)),
       m_pdeleteDevice(pageButton(QStringLiteral("m_pdeleteDevice"),
-                                 QStringLiteral("Equipmentmanagement/DeleteDevice"), 610, this))
+                                 QStringLiteral("Equipmentmanagement/DeleteDevice"), Text::DeleteDevice,
+                                 this))
 {
     resize(1000, 347);
     auto *grid = new QGridLayout(this);
@@ -357,11 +358,13 @@ void widget_device_table::reportFirstLogin(DeviceIteminfo *item, bool added)
             const QString reason =
                 deviceLoginStatusText(status, item->loginLimitCount, item->lockSecondsLeft);
             if (Model_MsgHelper *notices = Model_MsgHelper::instance())
-                notices->showNotice(textById(added ? 5612 : 5613).arg(item->Name, reason), NoticeKind::Error);
+                notices->showNotice(textById(added ? Text::T1WasAddedButItIs : Text::T1WasSavedButItIs)
+                                        .arg(item->Name, reason),
+                                    NoticeKind::Error);
         });
 }
 
-bool widget_device_table::confirm(int textId)
+bool widget_device_table::confirm(Text::Id textId)
 {
     auto *body = new Widget_ConfirmBox(textById(textId));
     Dialog_Base frame(body, textById(Text::DeleteDevice));
@@ -383,7 +386,7 @@ void widget_device_table::deleteInfo(int row)
         return;
     QPointer<DeviceIteminfo> item = m_model->deviceAt(row);
     const bool inUse = hasOpenStreams(item);
-    if (!confirm(inUse ? 614 : 616) || !item)
+    if (!confirm(inUse ? Text::TheDeviceIsInUseDelete : Text::DeleteTheSelectedDeviceS) || !item)
         return;
     if (inUse)
         item->releaseSessions(-1, true);
@@ -413,7 +416,7 @@ void widget_device_table::deleteSelectedInfo()
         if (m_model->checkState(item) == Qt::Checked && hasOpenStreams(item))
             open.append(item);
     }
-    if (!confirm(open.isEmpty() ? 616 : 602))
+    if (!confirm(open.isEmpty() ? Text::DeleteTheSelectedDeviceS : Text::SomeOfTheSelectedDevicesAre))
         return;
     for (const QPointer<DeviceIteminfo> &item : qAsConst(open))
         if (item)

@@ -5,6 +5,7 @@
 
 #include <functional>
 
+#include "app/text_ids.h"
 #include "database/kx_equipment_table.h"
 #include "device/device_iteminfo.h"
 
@@ -99,7 +100,7 @@ private:
     void retryPostponed();
     void retryWhileBusy();
     void giveUpPostponed();
-    bool confirm(int textId);
+    bool confirm(Text::Id textId);
     // Tells the person once when the first login after adding or changing the device fails, with
     // the device's own reason (the list shows only a grey dot).
     void reportFirstLogin(DeviceIteminfo *item, bool added);

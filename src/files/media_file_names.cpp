@@ -42,7 +42,7 @@ const KindEntry *kindOf(int code)
     return nullptr;
 }
 
-void showNotice(int textId)
+void showNotice(Text::Id textId)
 {
     usernotice::show(textById(textId), NoticeKind::Warning);
 }
@@ -84,13 +84,13 @@ QString mediaFolder(const QDateTime &time, int kindCode, int &kindNumber)
     const QString download = Model_ServiceLocator::activeDownloadPath();
     if (kindCode == MediaKind::DownloadRecord && !download.isNull() && download != root) {
         if (download.isEmpty()) {
-            showNotice(637);
+            showNotice(Text::NoPictureFolderIsSet);
             return QString();
         }
         return madeFolder(download);
     }
     if (root.isEmpty()) {
-        showNotice(637);
+        showNotice(Text::NoPictureFolderIsSet);
         return QString();
     }
     const QString kindFolder = kind ? QString::fromLatin1(kind->folder) : QString();
@@ -217,7 +217,7 @@ QString playerSnapshotFileName(const QString &playedFile, const QString &playedT
     const QDateTime time = QDateTime::fromString(playedTime, QStringLiteral("yyyy-MM-dd hh:mm:ss"));
     const QString root = Model_AppConfig::instance().pictureDirectory();
     if (root.isEmpty()) {
-        showNotice(637);
+        showNotice(Text::NoPictureFolderIsSet);
         return QString();
     }
     const QString folder = madeFolder(withSlash(root + QStringLiteral("/Manual Capture")) +

@@ -21,7 +21,7 @@ const std::initializer_list<fisheyebar::ButtonSpec> kButtons = {
     {"stopBtn", "playback/Stop", Text::Stop},
     {"fastBtn", "playback/Forward", Text::Faster},
     {"single_stepBtn", "playback/Single", Text::SingleFrame},
-    {"m_pBtnPlayControl", "playback/faster_nor", -1},
+    {"m_pBtnPlayControl", "playback/faster_nor", Text::NoText},
     {"fisheyeBtn", "fisheye/Fisheye", Text::Fisheye},
     {"captureBtn", "playback/Snap", Text::SnapshotSaved},
 };

@@ -14,7 +14,7 @@
 namespace {
 
 struct EntryRow {
-    int text;
+    Text::Id text;
     const char *icon;
 };
 

@@ -18,7 +18,7 @@ namespace {
 const char *const kDayColumns[] = {"SundayPlan",   "MondayPlan", "TuesdayPlan", "WednesdayPlan",
                                    "ThursdayPlan", "FridayPlan", "SaturdayPlan"};
 
-void showNotice(int textId)
+void showNotice(Text::Id textId)
 {
     if (Model_MsgHelper *helper = Model_MsgHelper::instance())
         helper->showNotice(textById(textId), NoticeKind::Warning);
@@ -252,7 +252,7 @@ KXLocalRecordStrategy *localrecordscheduleModelMng::addStrategy(const QString &n
     auto *strategy = new KXLocalRecordStrategy;
     strategy->Name = name;
     if (!KXLocalRecordStrategyTable().insertStrategy(strategy)) {
-        showNotice(1075);
+        showNotice(Text::TheStrategyCannotBeCreated);
         delete strategy;
         return nullptr;
     }
@@ -279,12 +279,12 @@ bool localrecordscheduleModelMng::saveStrategy(KXLocalRecordStrategy *strategy)
 bool localrecordscheduleModelMng::deleteStrategy(int index)
 {
     if (index < 0 || index >= m_strategies->size()) {
-        showNotice(113);
+        showNotice(Text::PleaseSelectAnItemFirst);
         return false;
     }
     KXLocalRecordStrategy *strategy = m_strategies->at(index);
     if (!strategy) {
-        showNotice(1076);
+        showNotice(Text::TheStrategyCannotBeDeleted);
         return false;
     }
     KXLocalRecordStrategyTable().deleteStrategy(strategy->ID);

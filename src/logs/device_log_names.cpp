@@ -16,10 +16,11 @@ QStringList &names()
 struct NameRun {
     int firstCode;
     int lastCode;
-    int firstTextId;
+    Text::Id firstTextId;
 };
 
-constexpr NameRun kNameRuns[] = {{0, 112, 357}, {113, 114, 1255}, {115, 127, 1442}};
+constexpr NameRun kNameRuns[] = {
+    {0, 112, Text::PowerOn}, {113, 114, Text::SmartAnalysisStarted}, {115, 127, Text::VehicleDetection}};
 
 }  // namespace
 
@@ -28,7 +29,7 @@ void fillAlarmTypeNames()
     QStringList list;
     for (const NameRun &run : kNameRuns) {
         for (int code = run.firstCode; code <= run.lastCode; ++code)
-            list << textById(run.firstTextId + code - run.firstCode);
+            list << textById(Text::nth(run.firstTextId, code - run.firstCode));
     }
     names() = list;
 }

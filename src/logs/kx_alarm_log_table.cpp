@@ -11,10 +11,22 @@
 
 namespace {
 
-constexpr LogTypeTexts kAlarmTexts[] = {
-    {3, 731, 685},    {4, 732, 686},    {5, 733, 687},    {6, 257, 257},   {8, 186, 186},  {9, 120, 120},
-    {10, 250, 250},   {11, 734, 734},   {12, 179, 179},   {13, 83, 83},    {14, 688, 688}, {15, 1243, 0},
-    {16, 1251, 1251}, {17, 1252, 1252}, {18, 1254, 1254}, {19, 1253, 1253}};
+constexpr LogTypeTexts kAlarmTexts[] = {{3, Text::MotionDetection_731, Text::Id(685)},
+                                        {4, Text::VideoLoss_732, Text::Id(686)},
+                                        {5, Text::AlarmInput_733, Text::Id(687)},
+                                        {6, Text::SoundAlarm, Text::SoundAlarm},
+                                        {8, Text::AreaIntrusionDetected, Text::AreaIntrusionDetected},
+                                        {9, Text::LineCrossingDetected, Text::LineCrossingDetected},
+                                        {10, Text::StationaryObjectDetected, Text::StationaryObjectDetected},
+                                        {11, Text::VideoTampering, Text::VideoTampering},
+                                        {12, Text::PedestrianDetected, Text::PedestrianDetected},
+                                        {13, Text::FaceDetected, Text::FaceDetected},
+                                        {14, Text::CrossCounting_688, Text::CrossCounting_688},
+                                        {15, Text::DiskAlarm, Text::NoText},
+                                        {16, Text::FireDetected, Text::FireDetected},
+                                        {17, Text::SmokeDetected, Text::SmokeDetected},
+                                        {18, Text::LowTemperature, Text::LowTemperature},
+                                        {19, Text::HighTemperature, Text::HighTemperature}};
 
 bool isDeviceAlarmType(int type)
 {

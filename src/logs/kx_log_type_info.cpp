@@ -8,18 +8,35 @@ namespace {
 
 struct TypeText {
     int code;
-    int textId;
+    Text::Id textId;
 };
 
-constexpr int kAllTypesText = 729;
+constexpr Text::Id kAllTypesText = Text::AllTypes;
 
-constexpr TypeText kAlarmTypes[] = {{3, 731},  {4, 732},  {5, 733},  {6, 257}, {8, 186},  {9, 120},
-                                    {10, 250}, {11, 734}, {12, 179}, {13, 83}, {14, 688}, {15, 1243}};
+constexpr TypeText kAlarmTypes[] = {{3, Text::MotionDetection_731},
+                                    {4, Text::VideoLoss_732},
+                                    {5, Text::AlarmInput_733},
+                                    {6, Text::SoundAlarm},
+                                    {8, Text::AreaIntrusionDetected},
+                                    {9, Text::LineCrossingDetected},
+                                    {10, Text::StationaryObjectDetected},
+                                    {11, Text::VideoTampering},
+                                    {12, Text::PedestrianDetected},
+                                    {13, Text::FaceDetected},
+                                    {14, Text::CrossCounting_688},
+                                    {15, Text::DiskAlarm}};
 // Only editions with the extended alarm types list these; 18 comes before 19 on purpose.
-constexpr TypeText kExtendedAlarmTypes[] = {{16, 1251}, {17, 1252}, {18, 1254}, {19, 1253}};
-constexpr TypeText kOperationTypes[] = {{1, 919}, {2, 738}, {3, 739}, {4, 740}, {5, 741},
-                                        {6, 689}, {7, 742}, {8, 216}, {9, 743}};
-constexpr TypeText kSystemTypes[] = {{1, 713}, {2, 714}, {3, 715}, {4, 935}, {5, 744}, {6, 745}, {7, 654}};
+constexpr TypeText kExtendedAlarmTypes[] = {{16, Text::FireDetected},
+                                            {17, Text::SmokeDetected},
+                                            {18, Text::LowTemperature},
+                                            {19, Text::HighTemperature}};
+constexpr TypeText kOperationTypes[] = {
+    {1, Text::DeviceManagement_919}, {2, Text::DeviceGroup},        {3, Text::Channel_739},
+    {4, Text::RemoteConfiguration},  {5, Text::LiveView_741},       {6, Text::PTZControl_689},
+    {7, Text::ImageSettings_742},    {8, Text::RemotePlayback_216}, {9, Text::LocalPlayback_743}};
+constexpr TypeText kSystemTypes[] = {
+    {1, Text::LogIn},     {2, Text::LogOut_714},       {3, Text::Lock}, {4, Text::Unlock}, {5, Text::Log_744},
+    {6, Text::LogBackup}, {7, Text::AccountManagement}};
 
 template <size_t N>
 void append(QList<LogTypeEntry> &list, const TypeText (&table)[N])

@@ -11,24 +11,73 @@
 
 namespace {
 
-constexpr int kTypeNames[] = {0, 919, 738, 739, 740, 741, 689, 742, 216, 743, 744, 745, 654};
+constexpr Text::Id kTypeNames[] = {Text::NoText,
+                                   Text::DeviceManagement_919,
+                                   Text::DeviceGroup,
+                                   Text::Channel_739,
+                                   Text::RemoteConfiguration,
+                                   Text::LiveView_741,
+                                   Text::PTZControl_689,
+                                   Text::ImageSettings_742,
+                                   Text::RemotePlayback_216,
+                                   Text::LocalPlayback_743,
+                                   Text::Log_744,
+                                   Text::LogBackup,
+                                   Text::AccountManagement};
 
-// Text ids of the sentence per object and operation 0..5; 0 none. A negative id names the device
-// right after the text.
-constexpr int kSentences[][6] = {
-    {0, 0, 0, 0, 0, 0},                    // unused
-    {-690, -691, -692, 0, 0, 0},           // device
-    {0, 0, 0, 0, 0, 0},                    // group: fixed English texts below
-    {699, 700, 701, 0, 0, 0},              // channel
-    {-707, -707, -707, -707, -707, -707},  // remote configuration
-    {0, 0, 0, 696, 697, 0},                // live view
-    {0, 0, 0, 0, 0, 698},                  // PTZ
-    {702, 702, 702, 702, 702, 702},        // image settings
-    {0, 0, 0, 703, 704, 0},                // remote playback
-    {0, 0, 0, 705, 706, 0},                // local playback
-    {708, 708, 708, 708, 708, 708},        // log search
-    {709, 709, 709, 709, 709, 709},        // log backup
-    {710, 711, 712, 0, 0, 0},              // account
+// Text ids of the sentence per object and operation 0..5 (Text::NoText: none), and whether the
+// device's name follows the text.
+struct SentenceRow {
+    bool namesDevice;
+    Text::Id texts[6];
+};
+
+constexpr SentenceRow kSentences[] = {
+    // unused
+    {false, {Text::NoText, Text::NoText, Text::NoText, Text::NoText, Text::NoText, Text::NoText}},
+    // device
+    {true,
+     {Text::DeviceAdded, Text::DeviceDeleted, Text::DeviceModified, Text::NoText, Text::NoText,
+      Text::NoText}},
+    // group: fixed English texts below
+    {false, {Text::NoText, Text::NoText, Text::NoText, Text::NoText, Text::NoText, Text::NoText}},
+    // channel
+    {false,
+     {Text::ChannelAdded_699, Text::ChannelDeleted_700, Text::ChannelModified_701, Text::NoText, Text::NoText,
+      Text::NoText}},
+    // remote configuration
+    {true,
+     {Text::RemoteConfigurationOf, Text::RemoteConfigurationOf, Text::RemoteConfigurationOf,
+      Text::RemoteConfigurationOf, Text::RemoteConfigurationOf, Text::RemoteConfigurationOf}},
+    // live view
+    {false,
+     {Text::NoText, Text::NoText, Text::NoText, Text::LiveViewOpened, Text::LiveViewClosed, Text::NoText}},
+    // PTZ
+    {false, {Text::NoText, Text::NoText, Text::NoText, Text::NoText, Text::NoText, Text::PTZControlled}},
+    // image settings
+    {false,
+     {Text::ImageSettingsChanged, Text::ImageSettingsChanged, Text::ImageSettingsChanged,
+      Text::ImageSettingsChanged, Text::ImageSettingsChanged, Text::ImageSettingsChanged}},
+    // remote playback
+    {false,
+     {Text::NoText, Text::NoText, Text::NoText, Text::RemotePlaybackStarted, Text::RemotePlaybackStopped,
+      Text::NoText}},
+    // local playback
+    {false,
+     {Text::NoText, Text::NoText, Text::NoText, Text::LocalPlaybackStarted, Text::LocalPlaybackStopped,
+      Text::NoText}},
+    // log search
+    {false,
+     {Text::SearchedTheLogs, Text::SearchedTheLogs, Text::SearchedTheLogs, Text::SearchedTheLogs,
+      Text::SearchedTheLogs, Text::SearchedTheLogs}},
+    // log backup
+    {false,
+     {Text::BackedUpTheLogs, Text::BackedUpTheLogs, Text::BackedUpTheLogs, Text::BackedUpTheLogs,
+      Text::BackedUpTheLogs, Text::BackedUpTheLogs}},
+    // account
+    {false,
+     {Text::AddUser_710, Text::DeleteUser_711, Text::ModifyUser_712, Text::NoText, Text::NoText,
+      Text::NoText}},
 };
 
 // Objects whose sentence does not depend on the operation at all.
@@ -137,8 +186,9 @@ QString KXOperationLogTable::sentence(int logType, quint32 operation, const QStr
     }
     if (!operationIndependent(logType) && operation > 5)
         return QString();
-    const int id = kSentences[logType][operationIndependent(logType) ? 0 : operation];
-    if (id == 0)
+    const SentenceRow &row = kSentences[logType];
+    const Text::Id id = row.texts[operationIndependent(logType) ? 0 : operation];
+    if (id == Text::NoText)
         return QString();
-    return id < 0 ? textById(-id) + deviceName : textById(id);
+    return row.namesDevice ? textById(id) + deviceName : textById(id);
 }

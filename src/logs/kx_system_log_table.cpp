@@ -11,8 +11,13 @@
 
 namespace {
 
-constexpr LogTypeTexts kSystemTexts[] = {{1, 713, 973}, {2, 714, 716}, {3, 715, 715}, {4, 935, 935},
-                                         {5, 744, 708}, {6, 745, 709}, {7, 654, 0}};
+constexpr LogTypeTexts kSystemTexts[] = {{1, Text::LogIn, Text::Login},
+                                         {2, Text::LogOut_714, Text::LoggedOut_716},
+                                         {3, Text::Lock, Text::Lock},
+                                         {4, Text::Unlock, Text::Unlock},
+                                         {5, Text::Log_744, Text::SearchedTheLogs},
+                                         {6, Text::LogBackup, Text::BackedUpTheLogs},
+                                         {7, Text::AccountManagement, Text::NoText}};
 
 }  // namespace
 

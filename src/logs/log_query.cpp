@@ -80,9 +80,9 @@ QString LogNameCache::name(const QString &table, qint64 id)
     return name;
 }
 
-QString logText(int textId)
+QString logText(Text::Id textId)
 {
-    return textId ? textById(textId) : QString();
+    return textById(textId);
 }
 
 QString logTimeText(const QDateTime &time)

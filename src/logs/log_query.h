@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/text_ids.h"
 #include "database/kx_data_base.h"
 
 #include <QDateTime>
@@ -62,11 +63,11 @@ private:
     QHash<QString, QString> m_names;
 };
 
-// The display texts of one log type: its name and its sentence, as text ids (0: none).
+// The display texts of one log type: its name and its sentence, as text ids (Text::NoText: none).
 struct LogTypeTexts {
     int type;
-    int nameId;
-    int sentenceId;
+    Text::Id nameId;
+    Text::Id sentenceId;
 };
 
 template <size_t N>
@@ -79,8 +80,8 @@ const LogTypeTexts *findLogTypeTexts(const LogTypeTexts (&table)[N], int type)
     return nullptr;
 }
 
-// The text of an id, or an empty text for id 0.
-QString logText(int textId);
+// The text of an id, or an empty text for Text::NoText.
+QString logText(Text::Id textId);
 
 // "yyyy-MM-dd hh:mm:ss", the form every log time is stored and compared in.
 QString logTimeText(const QDateTime &time);

@@ -8,7 +8,7 @@
 
 namespace pbui {
 
-void notice(int textId)
+void notice(Text::Id textId)
 {
     Model_MsgHelper::instance()->showNoticeOf(textId);
 }

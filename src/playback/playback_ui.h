@@ -2,12 +2,14 @@
 // mouse cursors of the pane's modes.
 #pragma once
 
+#include "app/text_ids.h"
+
 #include <QCursor>
 
 namespace pbui {
 
 // The text shown as a transient notice at the bottom right.
-void notice(int textId);
+void notice(Text::Id textId);
 // The cursor picture of a mode, its hot spot in the centre (a cross when the picture is missing).
 QCursor centredCursor(const char *pictureName);
 

@@ -50,7 +50,7 @@ namespace {
 
 struct ButtonRow {
     const char *name;
-    int tip;
+    Text::Id tip;
     const char *sprite;
 };
 
@@ -66,12 +66,12 @@ constexpr ButtonRow kControlButtons[] = {
     {"m_pBtnFaster", Text::Faster_1130, "playback/Forward"},
     {"m_pBtnPlaySingle", Text::SingleFrame_1057, "playback/Single"},
     {"m_pBtnSound", Text::Sound_256, "playback/Mute"},
-    {nullptr, 0, nullptr},
+    {nullptr, Text::NoText, nullptr},
     {"m_pBtnSmartSearch", Text::SmartSearch, "faceID/attendance_detail"},
     {"m_pBtnPlayAll", Text::OpenAll, "preview/PlayAll"},
     {"m_pBtnStopAll", Text::StopAll, "preview/StopAll"},
     {"m_pBtnFisheye", Text::Fisheye, "fisheye/Fisheye"},
-    {nullptr, 0, nullptr},
+    {nullptr, Text::NoText, nullptr},
     {"m_pBtnLayoutMenu", Text::Layout_119, "playback/layoutMenu"},
     {"m_pBtnFullScreen", Text::FullScreen, "playback/Full"},
 };
@@ -230,7 +230,7 @@ void Widget_Playback::buildForm()
     main->addWidget(m_showStack, 4);
 }
 
-SSToolButton *Widget_Playback::controlButton(const char *name, int tip, const char *sprite)
+SSToolButton *Widget_Playback::controlButton(const char *name, Text::Id tip, const char *sprite)
 {
     auto *b = new SSToolButton(m_controlBarFrame);
     b->setObjectName(QString::fromLatin1(name));

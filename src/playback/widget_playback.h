@@ -10,6 +10,7 @@
 // widget_playback_tools.cpp (clip, download, smart search). GUI thread only.
 #pragma once
 
+#include "app/text_ids.h"
 #include "device/dev_base.h"
 #include "playback/playback_support.h"
 #include "playback/widget_playback_video.h"
@@ -176,7 +177,7 @@ private:
     void initControls();
     void connectSignals();
     void connectPane(Widget_Playback_Video *pane);
-    SSToolButton *controlButton(const char *name, int tip, const char *sprite);
+    SSToolButton *controlButton(const char *name, Text::Id tip, const char *sprite);
     void setSprite(SSToolButton *b, const QString &sprite);
     Widget_Playback_Video *paneOfWindow(int window) const;
     int currentPaneIndex() const;

@@ -71,7 +71,7 @@ void Widget_Playback_Controlbar::setSprite(SSToolButton *b, const char *sprite, 
     b->setSpriteStyle(pngResourcePath(QString::fromLatin1(sprite)), 3, 32, stateSet, 0);
 }
 
-SSToolButton *Widget_Playback_Controlbar::makeButton(int tip, const char *sprite, bool checkable,
+SSToolButton *Widget_Playback_Controlbar::makeButton(Text::Id tip, const char *sprite, bool checkable,
                                                      int stateSet)
 {
     auto *b = new SSToolButton;

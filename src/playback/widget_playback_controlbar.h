@@ -4,6 +4,8 @@
 // hovered pane. The bar itself is the live view's per-pane bar.
 #pragma once
 
+#include "app/text_ids.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QTimer>
@@ -38,7 +40,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    SSToolButton *makeButton(int tip, const char *sprite, bool checkable, int stateSet);
+    SSToolButton *makeButton(Text::Id tip, const char *sprite, bool checkable, int stateSet);
     void createButtons();
     void connectButtons();
     bool cursorInPane(const Widget_Playback_Video *pane, int left, int right, int bottom) const;

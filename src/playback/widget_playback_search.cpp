@@ -188,7 +188,7 @@ void Widget_Playback::searchRecFilesByDay()
     freeContexts();
     m_searchKind = 1;
     m_btnSearch->setEnabled(false);
-    auto refuse = [this](int text) {
+    auto refuse = [this](Text::Id text) {
         m_btnSearch->setEnabled(true);
         pbui::notice(text);
     };

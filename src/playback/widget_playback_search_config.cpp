@@ -116,10 +116,10 @@ const QList<Widget_Playback_Option::TypeRow> &Widget_Playback_Option::typeRows()
         {"m_pChkPIRWidget", Text::PIRAlarm_189, nullptr, 0x9e33ff, true, 0x10000, 0x400},
         {"m_pChkManualWidget", Text::Manual, nullptr, 0x00ff00, true, 0x40000, 0x40000},
         {"m_pChkSensorWidget", Text::Sensor, nullptr, 0xb10000, false, 0x100, 0x100},
-        {"m_pChkPeaWidget", 0, "In-PEA", 0x0066b2, false, 0x10, 0x10},
-        {"m_pChkAvdWidget", 0, "In-AVD", 0x0066b2, false, 0x20, 0x20},
-        {"m_pChkOscWidget", 0, "In-OSC", 0x0066b2, false, 0x40, 0x40},
-        {"m_pChkInAllWidget", 0, "In-ALL", 0x0066b2, false, 0x47270, 0x47270},
+        {"m_pChkPeaWidget", Text::NoText, "In-PEA", 0x0066b2, false, 0x10, 0x10},
+        {"m_pChkAvdWidget", Text::NoText, "In-AVD", 0x0066b2, false, 0x20, 0x20},
+        {"m_pChkOscWidget", Text::NoText, "In-OSC", 0x0066b2, false, 0x40, 0x40},
+        {"m_pChkInAllWidget", Text::NoText, "In-ALL", 0x0066b2, false, 0x47270, 0x47270},
         {"m_pChkSDWidget", Text::SDCard, nullptr, 0x9e33ff, true, 0x20000, 0x1000},
         {"m_pChkPersonWidget", Text::Person, nullptr, 0x4799da, true, 0x200000, 0x200000},
     };
@@ -230,7 +230,7 @@ int indexOfValue(const QComboBox *box, int value)
 }
 
 // Adds the item when the device has the choice and it is missing; removes it when it has not.
-void offerWhen(QComboBox *box, bool offered, int textId, int value)
+void offerWhen(QComboBox *box, bool offered, Text::Id textId, int value)
 {
     const int at = indexOfValue(box, value);
     if (offered && at < 0)
@@ -239,7 +239,7 @@ void offerWhen(QComboBox *box, bool offered, int textId, int value)
         box->removeItem(at);
 }
 
-void setItems(QComboBox *box, const QList<QPair<int, int>> &items)
+void setItems(QComboBox *box, const QList<QPair<Text::Id, int>> &items)
 {
     box->clear();
     for (const auto &item : items)
@@ -330,10 +330,10 @@ void Widget_Playback_Optionl::fillRecordTypes()
     DeviceIteminfo *device = devicelogin::loginDeviceItem();
     KXDevParamWrap *params = m_params;
     const bool cameraLike = device && (device->deviceType == 0 || device->deviceType == 6);
-    QList<QPair<int, int>> items = {{Text::All, 0},           {Text::Continuous, 1},
-                                    {Text::UrgentAlarms, 2},  {Text::MotionDetection_146, 3},
-                                    {Text::ExternalAlarm, 4}, {Text::PIRAlarm_189, 18},
-                                    {Text::Smart, 9}};
+    QList<QPair<Text::Id, int>> items = {{Text::All, 0},           {Text::Continuous, 1},
+                                         {Text::UrgentAlarms, 2},  {Text::MotionDetection_146, 3},
+                                         {Text::ExternalAlarm, 4}, {Text::PIRAlarm_189, 18},
+                                         {Text::Smart, 9}};
     if (!(relayEdition() && (!device || cameraLike)))
         items.append({Text::SDCard, 20});
     setItems(m_record, items);

@@ -7,6 +7,8 @@
 // can search.
 #pragma once
 
+#include "app/text_ids.h"
+
 #include <QFrame>
 #include <QList>
 #include <QString>
@@ -63,7 +65,7 @@ public:
     // One record type: its box, text, swatch colour and codes in a recorder's and a camera's mask.
     struct TypeRow {
         const char *objectName;
-        int textId;
+        Text::Id textId;
         const char *fixedText;
         unsigned rgb;
         bool shown;

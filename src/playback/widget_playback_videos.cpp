@@ -20,7 +20,7 @@
 namespace {
 
 struct EntryRow {
-    int text;
+    Text::Id text;
     const char *icon;
 };
 

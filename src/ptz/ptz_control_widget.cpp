@@ -30,7 +30,7 @@ namespace {
 constexpr int kDwellRole = Qt::UserRole;
 
 // A sprite button when the skin has the picture, else a small text button.
-SSPushButton *spriteButton(const QString &sprite, int slice, const QString &fallback, int toolTip,
+SSPushButton *spriteButton(const QString &sprite, int slice, const QString &fallback, Text::Id toolTip,
                            QWidget *parent)
 {
     auto *button = new SSPushButton(parent);
@@ -46,7 +46,7 @@ SSPushButton *spriteButton(const QString &sprite, int slice, const QString &fall
     return button;
 }
 
-QPushButton *lensButton(const QString &icon, int toolTip, QWidget *parent)
+QPushButton *lensButton(const QString &icon, Text::Id toolTip, QWidget *parent)
 {
     auto *button = new QPushButton(parent);
     button->setMinimumSize(36, 24);
@@ -144,11 +144,12 @@ QWidget *PTZControlWidget::buildLensArea()
     auto *lens = new QGridLayout;
     // Rows: zoom, focus, iris; the left button lowers, the right one raises.
     const struct {
-        int minusCode, plusCode, minusTip, plusTip;
+        int minusCode, plusCode;
+        Text::Id minusTip, plusTip;
         const char *label;
-    } rows[3] = {{ZoomOut, ZoomIn, 883, 882, "preview/Zoom"},
-                 {FocusNear, FocusFar, 90, 89, "preview/Focus"},
-                 {IrisClose, IrisOpen, 16, 15, "preview/Iris"}};
+    } rows[3] = {{ZoomOut, ZoomIn, Text::ZoomOut, Text::ZoomIn, "preview/Zoom"},
+                 {FocusNear, FocusFar, Text::FocusNear, Text::FocusFar, "preview/Focus"},
+                 {IrisClose, IrisOpen, Text::IrisClose, Text::IrisOpen, "preview/Iris"}};
     for (int r = 0; r < 3; ++r) {
         QPushButton *minus = lensButton(QStringLiteral("preview/-Btn"), rows[r].minusTip, area);
         QPushButton *plus = lensButton(QStringLiteral("preview/+Btn"), rows[r].plusTip, area);
@@ -204,11 +205,12 @@ QWidget *PTZControlWidget::buildPresetArea()
     auto *presetRow = new QHBoxLayout;
     auto *label = new QLabel(textById(Text::Preset), m_presetArea);
     m_labels << label;
-    m_set = spriteButton(QStringLiteral("preview/Add"), 20, QStringLiteral("+"), 241, m_presetArea);
-    m_clear =
-        spriteButton(QStringLiteral("Equipmentmanagement/delete"), 20, QStringLiteral("x"), 39, m_presetArea);
-    m_call =
-        spriteButton(QStringLiteral("preview/action_forward"), 48, QStringLiteral(">"), 27, m_presetArea);
+    m_set =
+        spriteButton(QStringLiteral("preview/Add"), 20, QStringLiteral("+"), Text::SetPreset, m_presetArea);
+    m_clear = spriteButton(QStringLiteral("Equipmentmanagement/delete"), 20, QStringLiteral("x"),
+                           Text::ClearPreset, m_presetArea);
+    m_call = spriteButton(QStringLiteral("preview/action_forward"), 48, QStringLiteral(">"), Text::CallPreset,
+                          m_presetArea);
     m_set->setObjectName(QStringLiteral("m_preset_set"));
     m_clear->setObjectName(QStringLiteral("m_preset_delete"));
     m_call->setObjectName(QStringLiteral("m_preset_call"));
@@ -236,8 +238,10 @@ QWidget *PTZControlWidget::buildPresetArea()
     auto *tourRow = new QHBoxLayout;
     auto *tourLabel = new QLabel(textById(Text::Tour_879), m_presetArea);
     tourLabel->setObjectName(QStringLiteral("ptzWidget_label"));
-    m_play = spriteButton(QStringLiteral("preview/CruisePlay"), 48, QStringLiteral(">>"), 261, m_presetArea);
-    m_stop = spriteButton(QStringLiteral("preview/stop"), 48, QStringLiteral("[]"), 270, m_presetArea);
+    m_play = spriteButton(QStringLiteral("preview/CruisePlay"), 48, QStringLiteral(">>"), Text::StartTour,
+                          m_presetArea);
+    m_stop =
+        spriteButton(QStringLiteral("preview/stop"), 48, QStringLiteral("[]"), Text::StopTour, m_presetArea);
     m_play->setObjectName(QStringLiteral("m_patrol_play"));
     m_stop->setObjectName(QStringLiteral("m_patrol_stop"));
     m_stop->setEnabled(false);

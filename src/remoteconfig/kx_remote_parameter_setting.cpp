@@ -26,7 +26,7 @@ namespace {
 constexpr int kCapsBufferSize = 512;
 constexpr int kQueryBufferSize = 1024;
 
-RemoteNavButton *navButton(const char *name, int text, int minWidth, QWidget *parent)
+RemoteNavButton *navButton(const char *name, Text::Id text, int minWidth, QWidget *parent)
 {
     auto *b = new RemoteNavButton(textById(text), parent);
     b->setObjectName(QLatin1String(name));
@@ -220,7 +220,7 @@ void kxRemoteParameterSetting::select(RemoteNavButton *selected, const QList<Rem
         b->setSelected(false);
 }
 
-void kxRemoteParameterSetting::notice(int text)
+void kxRemoteParameterSetting::notice(Text::Id text)
 {
     Model_MsgHelper::instance()->showNoticeOf(text);
 }

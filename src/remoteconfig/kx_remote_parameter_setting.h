@@ -4,6 +4,8 @@
 // pages behind a column of navigation buttons, with Refresh and Save. It talks to the camera only
 // through the device object's three ONVIF calls (capabilities, typed query, typed set).
 
+#include "app/text_ids.h"
+
 #include <QWidget>
 
 class DeviceIteminfo;
@@ -54,7 +56,7 @@ public slots:
 
 private:
     void select(RemoteNavButton *selected, const QList<RemoteNavButton *> &cleared);
-    void notice(int text);
+    void notice(Text::Id text);
 
     bool m_upgradeSupported = false;
     bool m_osdSupported = false;

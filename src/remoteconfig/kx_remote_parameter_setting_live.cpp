@@ -33,7 +33,7 @@ kxRemoteParameterSettingLive::kxRemoteParameterSettingLive(QWidget *parent) : QW
     setObjectName(QStringLiteral("kxRemoteParameterSettingLive"));
     resize(661, 519);
     auto *grid = new QGridLayout;
-    auto label = [&](const char *name, int text, int row) {
+    auto label = [&](const char *name, Text::Id text, int row) {
         auto *l = new QLabel(textById(text), this);
         l->setObjectName(QLatin1String(name));
         l->setMinimumSize(120, 24);

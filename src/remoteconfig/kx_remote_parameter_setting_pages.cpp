@@ -55,7 +55,7 @@ kxRemoteParameterSettingInfo::kxRemoteParameterSettingInfo(QWidget *parent) : QW
     auto *grid = new QGridLayout;
     const struct {
         const char *label;
-        int text;
+        Text::Id text;
         const char *field;
         QLineEdit **out;
     } rows[] = {
@@ -259,7 +259,7 @@ kxRemoteParameterSettingNetWork::kxRemoteParameterSettingNetWork(QWidget *parent
     grid->addWidget(m_pComType, 0, 1);
     const struct {
         const char *label;
-        int text;
+        Text::Id text;
         const char *field;
         QLineEdit **out;
     } rows[] = {

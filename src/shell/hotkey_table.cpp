@@ -28,12 +28,17 @@ int hotkeyIndex(int key, Qt::KeyboardModifiers modifiers)
 const QVector<HotkeyAction> &hotkeyActions()
 {
     static const QVector<HotkeyAction> actions = {
-        {AppSetting::HotkeyRecordType, 1534, true},     {AppSetting::HotkeyOpenPreview, 1535, false},
-        {AppSetting::HotkeyOpenPlayBack, 1536, false},  {AppSetting::HotkeyOpenSystem, 1537, false},
-        {AppSetting::HotkeyOpenEvent, 1538, true},      {AppSetting::HotkeyOpenMoniton, 1539, false},
-        {AppSetting::HotkeyOpenEquipment, 1540, false}, {AppSetting::HotkeyLockScreen, 1541, true},
-        {AppSetting::HotkeySwitchUser, 1542, false},    {AppSetting::HotkeyAlarmSound, 1543, true},
-        {AppSetting::HotkeyLocalRecord, 1544, false},
+        {AppSetting::HotkeyRecordType, Text::MaximizeWindow, true},
+        {AppSetting::HotkeyOpenPreview, Text::OpenLiveView, false},
+        {AppSetting::HotkeyOpenPlayBack, Text::OpenRemotePlayback, false},
+        {AppSetting::HotkeyOpenSystem, Text::OpenLocalSettings, false},
+        {AppSetting::HotkeyOpenEvent, Text::OpenAlarmPanel, true},
+        {AppSetting::HotkeyOpenMoniton, Text::OpenTourSettings, false},
+        {AppSetting::HotkeyOpenEquipment, Text::OpenDeviceManagement, false},
+        {AppSetting::HotkeyLockScreen, Text::LockScreen, true},
+        {AppSetting::HotkeySwitchUser, Text::SwitchUser_1542, false},
+        {AppSetting::HotkeyAlarmSound, Text::AlarmSoundOnOff, true},
+        {AppSetting::HotkeyLocalRecord, Text::LocalRecordingOnOff, false},
     };
     return actions;
 }

@@ -5,6 +5,7 @@
 #include <QVector>
 
 #include "app/model_app_config.h"
+#include "app/text_ids.h"
 
 namespace kxshell {
 
@@ -17,7 +18,7 @@ int hotkeyIndex(int key, Qt::KeyboardModifiers modifiers);
 // One hotkey action: its setting and row text, in action order.
 struct HotkeyAction {
     AppSetting setting;
-    int rowText;
+    Text::Id rowText;
     bool deviceLogin;  // offered in device-login mode too
 };
 const QVector<HotkeyAction> &hotkeyActions();

@@ -18,36 +18,53 @@ struct TileRow {
     bool operation;
     const char *objectName;
     int pageId;
-    int labelText;  // -1: the literal "AI Search"
+    Text::Id labelText;  // Text::NoText: the literal "AI Search"
     const char *picture;
 };
 
 // In layout order within each group.
 const TileRow kTiles[] = {
-    {true, "m_pBtnPreview", 0, 647, "01_MainView"},
-    {true, "m_pBtnRemotePlayBack", 1, 648, "02_RemotePB"},
-    {true, "m_pBtnLocalPlayBack", 2, 649, "03_LocalPB"},
-    {true, "m_pBtnLocalLog", 3, 744, "04_Log"},
-    {true, "m_pBtnFaceID", 5, 651, "06_Face"},
-    {true, "m_pBtnCarID", 14, 1238, "15_Car"},
-    {true, "m_pBtnAISearch", 15, -1, "16_AISearch"},
-    {true, "m_pFaceAttendance", 16, 1269, "17_Attendance"},
-    {true, "m_pBtnRepeatVisitors", 17, 1270, "18_Repeat_Visitors"},
-    {false, "m_pBtnDeviceManege", 6, 919, "07_Device"},
-    {false, "m_pBtnAlarmConfig", 7, 652, "08_AlarmConfig"},
-    {false, "m_pBtnCruiseSetting", 8, 653, "09_Cruise"},
-    {false, "m_pBtnAccountManege", 9, 654, "10_Account"},
-    {false, "m_pBtnLocalRecord", 10, 1152, "11_Record"},
-    {false, "m_pBtnFileManege", 4, 650, "05_File"},
-    {false, "m_pBtnSystemConfig", 11, 655, "12_Config"},
-    {false, "m_pBtnIntelligentSearch", 12, 656, "13_Intelligent"},
-    {false, "m_pBtnEmap", 13, 1236, "14_Map"},
-    {false, "m_pBtnFaceConfig", 18, 1523, "16_AISearch"},
+    {true, "m_pBtnPreview", 0, Text::LiveView_647, "01_MainView"},
+    {true, "m_pBtnRemotePlayBack", 1, Text::RemotePlayback_648, "02_RemotePB"},
+    {true, "m_pBtnLocalPlayBack", 2, Text::LocalPlayback_649, "03_LocalPB"},
+    {true, "m_pBtnLocalLog", 3, Text::Log_744, "04_Log"},
+    {true, "m_pBtnFaceID", 5, Text::FaceSearch, "06_Face"},
+    {true, "m_pBtnCarID", 14, Text::HumanVehicle, "15_Car"},
+    {true, "m_pBtnAISearch", 15, Text::NoText, "16_AISearch"},
+    {true, "m_pFaceAttendance", 16, Text::Attendance, "17_Attendance"},
+    {true, "m_pBtnRepeatVisitors", 17, Text::RepeatVisitors, "18_Repeat_Visitors"},
+    {false, "m_pBtnDeviceManege", 6, Text::DeviceManagement_919, "07_Device"},
+    {false, "m_pBtnAlarmConfig", 7, Text::AlarmConfig, "08_AlarmConfig"},
+    {false, "m_pBtnCruiseSetting", 8, Text::TourSettings, "09_Cruise"},
+    {false, "m_pBtnAccountManege", 9, Text::AccountManagement, "10_Account"},
+    {false, "m_pBtnLocalRecord", 10, Text::LocalRecord, "11_Record"},
+    {false, "m_pBtnFileManege", 4, Text::FileManagement, "05_File"},
+    {false, "m_pBtnSystemConfig", 11, Text::LocalSettings_655, "12_Config"},
+    {false, "m_pBtnIntelligentSearch", 12, Text::IntelligentSearch, "13_Intelligent"},
+    {false, "m_pBtnEmap", 13, Text::EMap_1236, "14_Map"},
+    {false, "m_pBtnFaceConfig", 18, Text::FaceConfig, "16_AISearch"},
 };
 
-// Description text by page id (0 = none).
-const int kDescriptions[19] = {657, 658, 659, 660,  661,  662, 663,  664,  665, 666,
-                               667, 668, 669, 1237, 1239, 0,   1271, 1276, 1304};
+// Description text by page id.
+const Text::Id kDescriptions[19] = {Text::WatchLiveVideoOfTheCameras,
+                                    Text::SearchAndPlayRecordingsStoredOn,
+                                    Text::PlayRecordingsStoredOnThisComputer,
+                                    Text::ViewTheLogsOfThisClient,
+                                    Text::BrowseSnapshotsAndRecordingsSavedOn,
+                                    Text::SearchCapturedFaces,
+                                    Text::AddEditAndRemoveDevices,
+                                    Text::SetUpAlarmLinkage,
+                                    Text::SetUpViewTours,
+                                    Text::ManageTheUsersOfThisClient,
+                                    Text::SetUpRecordingToThisComputer,
+                                    Text::ChangeTheSettingsOfThisComputer,
+                                    Text::SearchEventsByIntelligentRules,
+                                    Text::PlaceCamerasOnMaps,
+                                    Text::SearchCapturedPeopleAndVehicles,
+                                    Text::NoText,
+                                    Text::FaceAttendanceRecords,
+                                    Text::FindVisitorsWhoCameMoreThan,
+                                    Text::SetUpFaceLibrariesAndFace};
 
 QFrame *makeGroup(const QString &name, QLabel **title, QHBoxLayout **tiles)
 {
@@ -158,7 +175,8 @@ void KXHomepage::initTiles()
     m_infoButton->setIcon(QIcon(pngResourcePath(QStringLiteral("home/controlPanel/MenuInfo"), true, "svg")));
     for (const TileRow &row : kTiles) {
         HomeToolButton *tile = m_tiles.value(row.pageId);
-        tile->setText(row.labelText < 0 ? QStringLiteral("AI Search") : textById(row.labelText), row.pageId);
+        tile->setText(row.labelText == Text::NoText ? QStringLiteral("AI Search") : textById(row.labelText),
+                      row.pageId);
         const QString base = QStringLiteral("home/controlPanel/") + QString::fromLatin1(row.picture);
         tile->setImages(pngResourcePath(base, true, "svg"), pngResourcePath(base + "_hover", true, "svg"),
                         QString(), QString());
@@ -191,8 +209,7 @@ void KXHomepage::applyRights()
 
 void KXHomepage::showInfo(int id)
 {
-    const int text = id >= 0 && id < 19 ? kDescriptions[id] : 0;
-    m_infoLabel->setText(text > 0 ? textById(text) : QString());
+    m_infoLabel->setText(textById(id >= 0 && id < 19 ? kDescriptions[id] : Text::NoText));
     m_infoButton->show();
     m_infoLabel->show();
 }

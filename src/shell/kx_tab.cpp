@@ -16,8 +16,8 @@
 #include <QVBoxLayout>
 
 namespace {
-constexpr int kAlarmTabTitle = 4;
-constexpr int kHomeTabTitle = 1151;
+constexpr Text::Id kAlarmTabTitle = Text::Alarm;
+constexpr Text::Id kHomeTabTitle = Text::Home;
 constexpr int kSlideMs = 200;
 }  // namespace
 

@@ -27,7 +27,7 @@
 namespace {
 
 constexpr int kLiveViewLimit = 4;
-constexpr int kLimitText = 295;
+constexpr Text::Id kLimitText = Text::AtMostFourLiveViewsCan;
 
 struct LiveViewNumber {
     QString name;

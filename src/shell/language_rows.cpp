@@ -9,9 +9,12 @@ namespace kxshell {
 
 namespace {
 // Row text id by bit position 0..20. Bit 10 has no language of its own in the language table, so
-// it is shown and coded like the unused bits (text 0, "ENU") rather than as a second Polish row.
-const int kRowTexts[21] = {330, 326, 351, 333, 353, 354, 334, 339, 332, 341, 0,
-                           355, 350, 356, 340, 349, 327, 338, 345, 336, 346};
+// it is shown and coded like the unused bits (no text, "ENU") rather than as a second Polish row.
+const Text::Id kRowTexts[21] = {
+    Text::English, Text::Text326,        Text::Text351,  Text::Deutsch,    Text::Text353, Text::Italiano,
+    Text::Text334, Text::Polski,         Text::FranAis,  Text::EspaOl,     Text::NoText,  Text::Text355,
+    Text::TRkE,    Text::PortuguSBrasil, Text::PortuguS, Text::Nederlands, Text::Text327, Text::Text338,
+    Text::Text345, Text::Magyar,         Text::Text346};
 
 int bitPosition(uint bit)
 {
@@ -24,10 +27,10 @@ int bitPosition(uint bit)
 }
 }  // namespace
 
-int languageRowText(uint bit)
+Text::Id languageRowText(uint bit)
 {
     const int pos = bitPosition(bit);
-    return pos >= 0 && pos < 21 ? kRowTexts[pos] : 0;
+    return pos >= 0 && pos < 21 ? kRowTexts[pos] : Text::NoText;
 }
 
 QString languageCode(uint bit)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/text_ids.h"
+
 #include <QString>
 
 class QComboBox;
@@ -7,8 +9,8 @@ class QComboBox;
 namespace kxshell {
 
 // The row text id and three-letter code of a language bit value; a value that is not a single
-// known bit gives text 0 and "ENU".
-int languageRowText(uint bit);
+// known bit gives no text and "ENU".
+Text::Id languageRowText(uint bit);
 QString languageCode(uint bit);
 // Fills the list with one row per set bit of "function-customize/LanguageMask" (item data the bit
 // value) and selects "function-customize/LanguageCurrent", or row 0.

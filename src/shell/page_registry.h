@@ -12,6 +12,8 @@
 // exists. An id without a factory opens a placeholder page that names the page.
 #pragma once
 
+#include "app/text_ids.h"
+
 #include <QString>
 #include <QVector>
 
@@ -28,7 +30,7 @@ struct FeaturePageInfo {
     int id = -1;
     QString objectName;
     QString icon;  // normal tab icon name; the active icon adds "_on"
-    int titleText = 0;
+    Text::Id titleText = Text::NoText;
 };
 
 constexpr int kPageCount = 19;

@@ -56,11 +56,11 @@ TitleBar::~TitleBar()
     stopWaitForDialg();
 }
 
-SSToolButton *TitleBar::makeToolButton(const QString &icon, int toolTipText)
+SSToolButton *TitleBar::makeToolButton(const QString &icon, Text::Id toolTipText)
 {
     auto *button = new SSToolButton(this);
     button->setSpriteStyle(pngResourcePath(icon), 3, 16, 6, 0);
-    if (toolTipText > 0)
+    if (toolTipText != Text::NoText)
         button->setToolTip(textById(toolTipText));
     return button;
 }
@@ -92,21 +92,23 @@ void TitleBar::createWidgets()
     m_userMenu->addAction(m_aboutAction);
     m_userMenu->addAction(m_helpAction);
 
-    m_minButton = makeToolButton(QStringLiteral("home/Header/mini"), 138);
-    m_maxButton = makeToolButton(QStringLiteral("home/Header/max"), 136);
-    m_restoreButton = makeToolButton(QStringLiteral("home/Header/restore"), 547);
-    m_closeButton = makeToolButton(QStringLiteral("home/Header/close"), 42);
+    m_minButton = makeToolButton(QStringLiteral("home/Header/mini"), Text::Minimize);
+    m_maxButton = makeToolButton(QStringLiteral("home/Header/max"), Text::Maximize);
+    m_restoreButton = makeToolButton(QStringLiteral("home/Header/restore"), Text::Restore);
+    m_closeButton = makeToolButton(QStringLiteral("home/Header/close"), Text::Close);
     m_closeButton->setObjectName(QStringLiteral("CloseButton"));
-    m_userButton = makeToolButton(QStringLiteral("home/Header/userSwitch"), deviceLogin ? 0 : 277);
-    m_upgradeButton = makeToolButton(QStringLiteral("home/Header/Upgrade"), deviceLogin ? 548 : 0);
+    m_userButton = makeToolButton(QStringLiteral("home/Header/userSwitch"),
+                                  deviceLogin ? Text::NoText : Text::SwitchUser);
+    m_upgradeButton = makeToolButton(QStringLiteral("home/Header/Upgrade"),
+                                     deviceLogin ? Text::FirmwareUpgrade : Text::NoText);
     m_upgradeButton->hide();
-    m_viewButton = makeToolButton(QStringLiteral("home/Header/view"), 1178);
+    m_viewButton = makeToolButton(QStringLiteral("home/Header/view"), Text::View);
     m_overflowButton = new KxPushButton(pngResourcePath(QStringLiteral("home/Header/tab_dropdown")),
                                         QSize(24, kBarHeight), this);
     m_overflowButton->hide();
 
     m_viewMenu = new QMenu(this);
-    for (int text : {1175, 1176, 1177}) {
+    for (Text::Id text : {Text::T1024768, Text::T1280800, Text::T19201080}) {
         QAction *action = m_viewMenu->addAction(textById(text));
         action->setCheckable(true);
         m_sizeActions << action;

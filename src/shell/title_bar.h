@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QVariant>
 
+#include "app/text_ids.h"
 #include "widgets/waiting_dialog.h"
 
 class KXTab;
@@ -142,7 +143,7 @@ private:
     void createWidgets();
     void connectSignals();
     void createLayout();
-    SSToolButton *makeToolButton(const QString &icon, int toolTipText);
+    SSToolButton *makeToolButton(const QString &icon, Text::Id toolTipText);
     void bringIntoView(int index);
     void setUpgradeLook(bool pending);
 

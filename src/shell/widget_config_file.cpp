@@ -122,10 +122,14 @@ QGroupBox *Widget_Config_File::buildSoundGroup(const Model_AppConfig &config)
         const QString v = config.readSettingString(s);
         return v.isEmpty() ? defaultSound : v;
     };
-    m_soundAlarm = addSoundRow(soundGrid, 893, 162, stored(AppSetting::SoundAlarmInput));
-    m_soundVideo = addSoundRow(soundGrid, 894, 170, stored(AppSetting::SoundVideoException));
-    m_soundMotion = addSoundRow(soundGrid, 895, 167, stored(AppSetting::SoundMotionDetection));
-    m_soundPerson = addSoundRow(soundGrid, 1435, 1460, stored(AppSetting::SoundPersonDetection));
+    m_soundAlarm = addSoundRow(soundGrid, Text::AlarmInput, Text::SelectTheAlarmInputSound,
+                               stored(AppSetting::SoundAlarmInput));
+    m_soundVideo = addSoundRow(soundGrid, Text::VideoException, Text::SelectTheVideoExceptionSound,
+                               stored(AppSetting::SoundVideoException));
+    m_soundMotion = addSoundRow(soundGrid, Text::MotionDetection, Text::SelectTheMotionDetectionSound,
+                                stored(AppSetting::SoundMotionDetection));
+    m_soundPerson = addSoundRow(soundGrid, Text::PersonDetection, Text::SelectThePersonDetectionSound,
+                                stored(AppSetting::SoundPersonDetection));
     // The person row belongs to one device model's login only.
     for (int c = 0; c < 3; ++c)
         soundGrid->itemAtPosition(3, c)->widget()->hide();
@@ -171,7 +175,7 @@ void Widget_Config_File::loadSettings(const Model_AppConfig &config, bool device
     kxshell::fillLanguageList(m_language);
 }
 
-KxFileComboBox *Widget_Config_File::addSoundRow(QLayout *grid, int labelText, int captionText,
+KxFileComboBox *Widget_Config_File::addSoundRow(QLayout *grid, Text::Id labelText, Text::Id captionText,
                                                 const QString &stored)
 {
     auto *g = static_cast<QGridLayout *>(grid);
@@ -238,7 +242,8 @@ void Widget_Config_File::dotextEditedResponse(const QString &freeDisk)
     if (ok && value >= kDiskMinimum)
         QToolTip::showText(at, QString(), m_disk);
     else
-        QToolTip::showText(at, textById(ok ? 317 : 97), m_disk);
+        QToolTip::showText(at, textById(ok ? Text::TheDiskSpaceThresholdMustBe : Text::PleaseEnterANumber),
+                           m_disk);
 }
 
 void Widget_Config_File::StateChangeRes(int state)

@@ -3,6 +3,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include "app/text_ids.h"
 #include "widgets/kxxp_combo_box.h"
 
 class QCheckBox;
@@ -60,7 +61,8 @@ private:
     QGroupBox *buildSoundGroup(const Model_AppConfig &config);
     // The stored choices into the controls; the language list only in device-login mode.
     void loadSettings(const Model_AppConfig &config, bool deviceLogin);
-    KxFileComboBox *addSoundRow(QLayout *grid, int labelText, int captionText, const QString &stored);
+    KxFileComboBox *addSoundRow(QLayout *grid, Text::Id labelText, Text::Id captionText,
+                                const QString &stored);
     void fillSizes(int recordType);
     void play(KxFileComboBox *list);
 

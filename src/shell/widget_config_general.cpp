@@ -26,14 +26,14 @@ Widget_Config_General::Widget_Config_General(QWidget *parent) : QWidget(parent)
     auto *form = new QFormLayout;
     column->addLayout(form);
     QLabel *logLabel = buildForm(form);
-    m_autoOpenSound = addSwitch(QStringLiteral("mAutoOpensound"), 900);
-    m_autoLogin = addSwitch(QStringLiteral("logincheckBox"), 901);
-    m_liveViewStatus = addSwitch(QStringLiteral("statuecheckBox"), 902);
-    m_autoLive = addSwitch(QStringLiteral("autoLivecheckBox"), 903);
-    m_autoSwitch = addSwitch(QStringLiteral("streamcheckBox"), 904);
-    m_subStream = addSwitch(QStringLiteral("substreamCheckBox"), 905);
-    m_synchronize = addSwitch(QStringLiteral("SynccheckBox"), 1275);
-    m_autoStart = addSwitch(QStringLiteral("AutostartcheckBox"), 1590);
+    m_autoOpenSound = addSwitch(QStringLiteral("mAutoOpensound"), Text::EnableAutoOpensound);
+    m_autoLogin = addSwitch(QStringLiteral("logincheckBox"), Text::EnableAutoLogin);
+    m_liveViewStatus = addSwitch(QStringLiteral("statuecheckBox"), Text::ResumeLiveViewStatus);
+    m_autoLive = addSwitch(QStringLiteral("autoLivecheckBox"), Text::AutomaticConnectionToDevices);
+    m_autoSwitch = addSwitch(QStringLiteral("streamcheckBox"), Text::AutomaticSwitchingOfStreamType);
+    m_subStream = addSwitch(QStringLiteral("substreamCheckBox"), Text::EnableSubstream);
+    m_synchronize = addSwitch(QStringLiteral("SynccheckBox"), Text::EnableSyncToDeviceChannelName);
+    m_autoStart = addSwitch(QStringLiteral("AutostartcheckBox"), Text::SetAutoStart);
     column->addStretch();
 
     if (deviceLogin) {
@@ -132,7 +132,7 @@ void Widget_Config_General::setUpGpu(const Model_AppConfig &config, bool deviceL
     }
 }
 
-QCheckBox *Widget_Config_General::addSwitch(const QString &name, int text)
+QCheckBox *Widget_Config_General::addSwitch(const QString &name, Text::Id text)
 {
     auto *box = new QCheckBox(textById(text), this);
     box->setObjectName(name);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/text_ids.h"
+
 #include <QWidget>
 
 class KXXPComboBox;
@@ -42,7 +44,7 @@ private:
     QLabel *buildForm(QFormLayout *form);
     void loadSettings(const Model_AppConfig &config);
     void setUpGpu(const Model_AppConfig &config, bool deviceLogin);
-    QCheckBox *addSwitch(const QString &name, int text);
+    QCheckBox *addSwitch(const QString &name, Text::Id text);
 
     KXXPComboBox *m_language;
     KXXPComboBox *m_logKeeping;

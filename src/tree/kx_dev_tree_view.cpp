@@ -73,7 +73,7 @@ bool kxDevTreeView::askName(QString &name)
     return true;
 }
 
-bool kxDevTreeView::confirm(int textId)
+bool kxDevTreeView::confirm(Text::Id textId)
 {
     if (m_confirmPrompt)
         return m_confirmPrompt(textId);
@@ -117,13 +117,13 @@ void kxDevTreeView::delCurGroup()
     if (current->itemType() == kxItemData::TopGroup)
         return;
     if (model->collectChannelsInUse(current)) {
-        if (!confirm(253))
+        if (!confirm(Text::ChannelsOfThisGroupArePlaying))
             return;
         for (kxChannelData *channel : model->channelsInUse()) {
             if (DeviceIteminfo *device = deviceOfChannel(channel))
                 device->releaseSessions(int(channel->m_nChNo), true);
         }
-    } else if (!confirm(59)) {
+    } else if (!confirm(Text::DeleteTheSelectedGroupAndEverything)) {
         return;
     }
     deleteSubtree(current);

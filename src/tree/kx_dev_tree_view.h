@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/text_ids.h"
+
 #include <QList>
 #include <QStyledItemDelegate>
 #include <QTreeView>
@@ -25,7 +27,7 @@ public:
     // Asks for a new group's name (true when given); by default a name dialog.
     void setGroupNamePrompt(const std::function<bool(QString &)> &prompt) { m_namePrompt = prompt; }
     // Asks to confirm a deletion with the text's id (true when confirmed); by default a confirm box.
-    void setConfirmPrompt(const std::function<bool(int)> &prompt) { m_confirmPrompt = prompt; }
+    void setConfirmPrompt(const std::function<bool(Text::Id)> &prompt) { m_confirmPrompt = prompt; }
     QList<kxChannelData *> shownChannels() const { return m_shownChannels; }
     // The decisions of a drag move and a drop at a viewport position, for a drag that started in
     // source (this view: a move inside the tree; another registered view: a channel brought in).
@@ -61,7 +63,7 @@ private:
     bool placeMarker(kxItemData *dragged, kxItemData *target, const QModelIndex &targetIndex);
     void deleteSubtree(kxItemData *item);
     bool askName(QString &name);
-    bool confirm(int textId);
+    bool confirm(Text::Id textId);
 
     bool m_bPressed = false;
     bool m_bDropAllowed = false;
@@ -69,7 +71,7 @@ private:
     kxTreeModel *m_treeModel = nullptr;
     QList<kxChannelData *> m_shownChannels;
     std::function<bool(QString &)> m_namePrompt;
-    std::function<bool(int)> m_confirmPrompt;
+    std::function<bool(Text::Id)> m_confirmPrompt;
 };
 
 // Paints the drop marker of the tree views: a black line above or below the row where a dragged item

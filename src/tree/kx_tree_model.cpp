@@ -222,7 +222,7 @@ QString kxTreeModel::toolTip(kxItemData *item) const
     if (!device)
         return text;
     text += QStringLiteral("\n") + textById(Text::LoginType) + QStringLiteral(": ") +
-            textById(device->isP2PConnection() ? 1294 : 1295);
+            textById(device->isP2PConnection() ? Text::P2PID_1294 : Text::IPDomain);
     text +=
         QStringLiteral("\n") + textById(Text::LoginStatus) + QStringLiteral(": ") + device->loginStateText();
     return text;

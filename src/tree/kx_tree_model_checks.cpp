@@ -14,7 +14,7 @@
 
 namespace {
 
-void notice(int textId)
+void notice(Text::Id textId)
 {
     if (Model_MsgHelper *helper = Model_MsgHelper::instance())
         helper->showNotice(textById(textId), NoticeKind::Warning);
@@ -232,11 +232,11 @@ bool kxTreeModel::setPlaybackCheck(kxItemData *item, int value, int role)
     auto *channel = qobject_cast<kxChannelData *>(item);
     if (value == Qt::Checked && channel && !m_playbackSelection.contains(channel)) {
         if (m_singlePlaybackSelection && !m_playbackSelection.isEmpty()) {
-            notice(1391);
+            notice(Text::OnlyOneChannelCanBeSelected);
             return false;
         }
         if (m_playbackSelection.size() >= maxPlaybackChannels()) {
-            notice(285);
+            notice(Text::TheMaximumNumberOfChannelsIs);
             return false;
         }
     }
@@ -261,7 +261,7 @@ bool kxTreeModel::setLocalPlaybackCheck(kxItemData *item, int value)
     if (channel) {
         if (value == Qt::Checked) {
             if (m_localPlaybackSelection.size() >= maxPlaybackChannels()) {
-                notice(285);
+                notice(Text::TheMaximumNumberOfChannelsIs);
                 return false;
             }
             m_localPlaybackSelection << channel;
@@ -375,13 +375,13 @@ bool kxTreeModel::setFaceCheck(kxItemData *item, int value, int role)
                 break;
         }
         if (value == Qt::Checked && others >= 3) {
-            notice(750);
+            notice(Text::AtMostThreeDevicesCanBe);
             return false;
         }
         if (value == Qt::Checked) {
             for (kxItemData *child : group->children()) {
                 if (qobject_cast<kxGroupData *>(child)) {
-                    notice(751);
+                    notice(Text::AGroupThatHoldsOtherGroups);
                     return false;
                 }
             }
@@ -391,7 +391,7 @@ bool kxTreeModel::setFaceCheck(kxItemData *item, int value, int role)
         for (kxChannelData *c : qAsConst(list))
             devices.insert(c->m_nDevId);
         if (devices.size() == 3 && !devices.contains(channel->m_nDevId)) {
-            notice(752);
+            notice(Text::ChannelsOfAtMostThreeDevices);
             return false;
         }
         if (value == Qt::Checked)

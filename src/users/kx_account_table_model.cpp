@@ -26,7 +26,7 @@ QPointer<kxAccountTableModel> &singleton()
     return model;
 }
 
-constexpr int kHeaderIds[4] = {157, 303, 908, 817};
+constexpr Text::Id kHeaderIds[4] = {Text::No, Text::UserName, Text::Role, Text::Operation};
 
 }  // namespace
 
@@ -87,7 +87,7 @@ QVariant kxAccountTableModel::data(const QModelIndex &index, int role) const
             if (index.column() == 1)
                 return user->Name;
             if (index.column() == 2 && (user->Type == 0 || user->Type == 1))
-                return textById(user->Type == 0 ? 924 : 923);
+                return textById(user->Type == 0 ? Text::Administrator_924 : Text::User);
             return QVariant();
         case Qt::TextAlignmentRole:
             return int(Qt::AlignCenter);

@@ -12,7 +12,7 @@
 
 namespace usersform {
 
-QLabel *label(QWidget *parent, int textId, const char *objectName)
+QLabel *label(QWidget *parent, Text::Id textId, const char *objectName)
 {
     auto *l = new QLabel(textById(textId), parent);
     if (objectName)
@@ -29,7 +29,7 @@ QLabel *redTip(QWidget *parent, const char *formName)
     return l;
 }
 
-QPushButton *tableButton(QWidget *parent, int textId, const char *formName)
+QPushButton *tableButton(QWidget *parent, Text::Id textId, const char *formName)
 {
     auto *b = new QPushButton(textById(textId), parent);
     b->setObjectName(QStringLiteral("tablebtn"));
@@ -57,8 +57,9 @@ void restrictAnswer(QLineEdit *edit, QObject *owner)
 QString questionText(int questionId)
 {
     // The ten questions are consecutive texts, the first one first.
-    return questionId >= 0 && questionId <= 9 ? textById(Text::WhatIsYourFavouriteColour + questionId)
-                                              : QString();
+    return questionId >= 0 && questionId <= 9
+               ? textById(Text::nth(Text::WhatIsYourFavouriteColour, questionId))
+               : QString();
 }
 
 }  // namespace usersform

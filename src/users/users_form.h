@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/text_ids.h"
+
 #include <QString>
 
 class QLabel;
@@ -11,9 +13,9 @@ class QWidget;
 namespace usersform {
 
 // A label with the text of the id, named for the style sheet when a name is given.
-QLabel *label(QWidget *parent, int textId, const char *objectName = nullptr);
+QLabel *label(QWidget *parent, Text::Id textId, const char *objectName = nullptr);
 QLabel *redTip(QWidget *parent, const char *formName);
-QPushButton *tableButton(QWidget *parent, int textId, const char *formName);
+QPushButton *tableButton(QWidget *parent, Text::Id textId, const char *formName);
 // The header picture of the wizard and reset pages.
 QLabel *headerPicture(QWidget *parent, const char *formName);
 // Letters and digits only for security answers, unless the edition allows free-form answers.

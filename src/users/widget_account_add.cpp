@@ -28,7 +28,9 @@
 #include <QVBoxLayout>
 
 namespace {
-const int kRightTextIds[KXChannelRight::Count] = {925, 926, 30, 207, 927, 928, 1126, 930};
+const Text::Id kRightTextIds[KXChannelRight::Count] = {
+    Text::LiveView,       Text::PTZControl,         Text::SnapshotSaved,      Text::Record,
+    Text::RemotePlayback, Text::DownloadRecordings, Text::ScheduledRecording, Text::LocalPlayback};
 constexpr int kChannelIdRole = Qt::UserRole + 1;
 
 template <typename F>
@@ -76,7 +78,7 @@ Widget_Account_Add::Widget_Account_Add(bool addMode, KXUser *user, int row, QWid
         }
         m_pChkRecordOP->setChecked(m_pUser->LocalRecScheOP);
         m_pEdtUserName->setText(m_pUser->Name);
-        m_pLabRoleRight->setText(textById(m_pUser->Type == 0 ? 924 : 923));
+        m_pLabRoleRight->setText(textById(m_pUser->Type == 0 ? Text::Administrator_924 : Text::User));
         if (m_pUser->Type == 0)
             m_pEdtUserName->setEnabled(false);
         // Only the user himself proves his current password; nobody sees a stored one.
@@ -155,51 +157,51 @@ void Widget_Account_Add::buildForm()
     m_pLabRoleRight = new QLabel(this);
     m_pEdtUserName = field(new QLineEdit(this), "m_pEdtUserName");
     m_pEdtUserName->setMaxLength(32);
-    m_pLabCurPwd = usersform::label(this, 910);
+    m_pLabCurPwd = usersform::label(this, Text::CurrentPassword);
     m_pEdtCurPwd = field(new QLineEdit(this), "m_pEdtCurPwd");
     m_pEdtCurPwd->setEchoMode(QLineEdit::Password);
-    m_pLabNewPwd = usersform::label(this, 911);
+    m_pLabNewPwd = usersform::label(this, Text::NewPassword);
     m_pEdtNewPwd = field(new kxLineEdit(this), "m_pEdtNewPwd");
     m_pEdtNewPwd->setEchoMode(QLineEdit::Password);
     m_pWidgetCipherStrength = new Widget_CipherStrength(this);
     m_pEdtConfirm = field(new kxLineEdit(this), "m_pEdtConfirm");
     m_pEdtConfirm->setEchoMode(QLineEdit::Password);
     m_pLabTips = usersform::redTip(this, "m_pLabTips");
-    grid->addWidget(usersform::label(this, 908), 0, 0);
+    grid->addWidget(usersform::label(this, Text::Role), 0, 0);
     grid->addWidget(m_pLabRoleRight, 0, 1);
-    grid->addWidget(usersform::label(this, 909), 1, 0);
+    grid->addWidget(usersform::label(this, Text::UserName_909), 1, 0);
     grid->addWidget(m_pEdtUserName, 1, 1);
     grid->addWidget(m_pLabCurPwd, 2, 0);
     grid->addWidget(m_pEdtCurPwd, 2, 1);
     grid->addWidget(m_pLabNewPwd, 3, 0);
     grid->addWidget(m_pEdtNewPwd, 3, 1);
     grid->addWidget(m_pWidgetCipherStrength, 4, 1);
-    grid->addWidget(usersform::label(this, 912), 5, 0);
+    grid->addWidget(usersform::label(this, Text::ConfirmPassword), 5, 0);
     grid->addWidget(m_pEdtConfirm, 5, 1);
     grid->addWidget(m_pLabTips, 6, 0, 1, 2);
     v->addLayout(grid);
-    v->addWidget(usersform::label(this, 913));
+    v->addWidget(usersform::label(this, Text::BaseRights));
     m_pChkAll = new QCheckBox(textById(Text::SelectAll), this);
     m_pChkAll->setObjectName(QStringLiteral("m_pChkAll"));
     v->addWidget(m_pChkAll);
     auto *rights = new QGridLayout;
-    const auto box = [this, rights](int textId, const char *name, int r, int c) {
+    const auto box = [this, rights](Text::Id textId, const char *name, int r, int c) {
         auto *b = new QCheckBox(textById(textId), this);
         b->setObjectName(QLatin1String(name));
         rights->addWidget(b, r, c);
         return b;
     };
-    m_pChkLogOP = box(915, "m_pChkLogOP", 0, 0);
-    m_pChkFaceOP = box(1228, "m_pChkFaceOP", 0, 2);
-    m_pChkAlarmConfig = box(917, "m_pChkAlarmConfig", 0, 4);
-    m_pChkEmapOP = box(918, "m_pChkEmapOP", 1, 0);
-    m_pChkDevice = box(1378, "m_pChkDevice", 1, 2);
-    m_pChkVehicleOP = box(1374, "m_pChkVehicleOP", 1, 4);
-    m_pChkRecordOP = box(916, "m_pChkRecordOP", 2, 0);
+    m_pChkLogOP = box(Text::Log, "m_pChkLogOP", 0, 0);
+    m_pChkFaceOP = box(Text::Face, "m_pChkFaceOP", 0, 2);
+    m_pChkAlarmConfig = box(Text::AlarmConfiguration, "m_pChkAlarmConfig", 0, 4);
+    m_pChkEmapOP = box(Text::EMap, "m_pChkEmapOP", 1, 0);
+    m_pChkDevice = box(Text::DeviceManagement, "m_pChkDevice", 1, 2);
+    m_pChkVehicleOP = box(Text::HumanAndVehicle, "m_pChkVehicleOP", 1, 4);
+    m_pChkRecordOP = box(Text::RecordManagement, "m_pChkRecordOP", 2, 0);
     v->addLayout(rights);
     auto *bottom = new QGridLayout;
-    bottom->addWidget(usersform::label(this, 920), 0, 0);
-    bottom->addWidget(usersform::label(this, 921), 0, 1);
+    bottom->addWidget(usersform::label(this, Text::ChannelRights), 0, 0);
+    bottom->addWidget(usersform::label(this, Text::Channels), 0, 1);
     m_pListRights = new QListWidget(this);
     m_pListRights->setObjectName(QStringLiteral("m_pListRights"));
     m_pTreeGroup = new QTreeWidget(this);
@@ -212,9 +214,9 @@ void Widget_Account_Add::buildForm()
     v->addLayout(bottom, 1);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    m_pBtnCopy = usersform::tableButton(this, 756, "m_pBtnCopy");
-    m_pBtnDefault = usersform::tableButton(this, 922, "m_pBtnDefault");
-    m_pBtnOk = usersform::tableButton(this, 754, "m_pBtnOk");
+    m_pBtnCopy = usersform::tableButton(this, Text::Copy, "m_pBtnCopy");
+    m_pBtnDefault = usersform::tableButton(this, Text::Default, "m_pBtnDefault");
+    m_pBtnOk = usersform::tableButton(this, Text::OK_754, "m_pBtnOk");
     for (QPushButton *b : {m_pBtnCopy, m_pBtnDefault, m_pBtnOk}) {
         b->setMinimumWidth(100);
         buttons->addWidget(b);

@@ -20,8 +20,8 @@ Widget_Account_Copy::Widget_Account_Copy(QWidget *parent) : Widget_DialogBase(pa
     v->addWidget(m_table);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    QPushButton *cancel = usersform::tableButton(this, 755, "m_pBtnCancel");
-    QPushButton *save = usersform::tableButton(this, 757, "m_pBtnSave");
+    QPushButton *cancel = usersform::tableButton(this, Text::Cancel_755, "m_pBtnCancel");
+    QPushButton *save = usersform::tableButton(this, Text::Save, "m_pBtnSave");
     buttons->addWidget(cancel);
     buttons->addWidget(save);
     v->addLayout(buttons);

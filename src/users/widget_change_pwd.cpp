@@ -19,8 +19,8 @@ widget_ChangePwd::widget_ChangePwd(QWidget *parent) : Widget_DialogBase(parent)
     v->setContentsMargins(0, 40, 0, 45);
     outer->addLayout(v, 1);
     outer->addSpacing(63);
-    v->addWidget(usersform::label(this, 992, "LabLogin"));
-    QLabel *wizard = usersform::label(this, 993);
+    v->addWidget(usersform::label(this, Text::ChangePassword, "LabLogin"));
+    QLabel *wizard = usersform::label(this, Text::TheDeviceStillUsesItsDefault);
     wizard->setWordWrap(true);
     v->addWidget(wizard);
     auto *grid = new QGridLayout;
@@ -31,9 +31,9 @@ widget_ChangePwd::widget_ChangePwd(QWidget *parent) : Widget_DialogBase(parent)
     m_pEdtConPwd = new QLineEdit(this);
     m_pEdtConPwd->setObjectName(QStringLiteral("m_pEdtConPwd"));
     m_pEdtConPwd->setMinimumSize(200, 42);
-    grid->addWidget(usersform::label(this, 911), 0, 0);
+    grid->addWidget(usersform::label(this, Text::NewPassword), 0, 0);
     grid->addWidget(m_pEdtNewPwd, 0, 1);
-    grid->addWidget(usersform::label(this, 912), 1, 0);
+    grid->addWidget(usersform::label(this, Text::ConfirmPassword), 1, 0);
     grid->addWidget(m_pEdtConPwd, 1, 1);
     v->addLayout(grid);
     m_pLabTip = usersform::redTip(this, "m_pLabTip");
@@ -42,8 +42,8 @@ widget_ChangePwd::widget_ChangePwd(QWidget *parent) : Widget_DialogBase(parent)
     auto *buttons = new QHBoxLayout;
     buttons->setSpacing(12);
     buttons->addStretch(1);
-    QPushButton *ok = usersform::tableButton(this, 754, "m_pBtnOK");
-    QPushButton *cancel = usersform::tableButton(this, 28, "m_pBtnCancel");
+    QPushButton *ok = usersform::tableButton(this, Text::OK_754, "m_pBtnOK");
+    QPushButton *cancel = usersform::tableButton(this, Text::Cancel_28, "m_pBtnCancel");
     buttons->addWidget(ok);
     buttons->addWidget(cancel);
     v->addLayout(buttons);

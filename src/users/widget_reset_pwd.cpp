@@ -58,7 +58,7 @@ QWidget *Widget_ResetPwd::buildQuestionPage()
     auto *v = new QVBoxLayout(page);
     auto *header = new QHBoxLayout;
     header->addWidget(usersform::headerPicture(page, "m_pLabPng1"));
-    header->addWidget(usersform::label(page, 948, "m_pLabSecurity"), 1);
+    header->addWidget(usersform::label(page, Text::AnswerTheSecurityQuestionsToReset, "m_pLabSecurity"), 1);
     v->addLayout(header);
     auto *grid = new QGridLayout;
     const auto makeEdit = [page](const char *name) {
@@ -88,8 +88,8 @@ QWidget *Widget_ResetPwd::buildQuestionPage()
     v->addStretch(1);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    QPushButton *cancel = usersform::tableButton(page, 755, "m_pBtnCancel");
-    QPushButton *next = usersform::tableButton(page, 946, "m_pBtnNext");
+    QPushButton *cancel = usersform::tableButton(page, Text::Cancel_755, "m_pBtnCancel");
+    QPushButton *next = usersform::tableButton(page, Text::Next, "m_pBtnNext");
     cancel->setMinimumSize(100, 24);
     next->setMinimumSize(100, 24);
     buttons->addWidget(cancel);
@@ -107,7 +107,7 @@ QWidget *Widget_ResetPwd::buildPasswordPage()
     auto *v = new QVBoxLayout(page);
     auto *header = new QHBoxLayout;
     header->addWidget(usersform::headerPicture(page, "m_pLabPng2"));
-    header->addWidget(usersform::label(page, 951, "m_pLabResetPwd"), 1);
+    header->addWidget(usersform::label(page, Text::SetANewPasswordForThe, "m_pLabResetPwd"), 1);
     v->addLayout(header);
     auto *grid = new QGridLayout;
     m_pEdtPwd = new kxLineEdit(page);
@@ -129,7 +129,7 @@ QWidget *Widget_ResetPwd::buildPasswordPage()
     v->addStretch(1);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    QPushButton *finish = usersform::tableButton(page, 947, "m_pBtnFinish");
+    QPushButton *finish = usersform::tableButton(page, Text::Finish, "m_pBtnFinish");
     finish->setMinimumWidth(100);
     buttons->addWidget(finish);
     v->addLayout(buttons);

@@ -137,7 +137,7 @@ QWidget *Widget_SuperUser_register::buildPasswordPage()
     auto *header = new QHBoxLayout;
     header->setContentsMargins(24, 28, 24, 28);
     header->addWidget(usersform::headerPicture(page, "m_pLabPng1"));
-    header->addWidget(usersform::label(page, 965, "m_pLabInfo"), 1);
+    header->addWidget(usersform::label(page, Text::SetTheAdministratorsPasswordUseAt, "m_pLabInfo"), 1);
     v->addLayout(header);
 
     auto *grid = new QGridLayout;
@@ -154,7 +154,7 @@ QWidget *Widget_SuperUser_register::buildPasswordPage()
     m_pEdtPwdConfirm->setEchoMode(QLineEdit::Password);
     m_pChkLoginLater = new QCheckBox(textById(Text::LogInAtOnce), page);
     m_pChkLoginLater->setObjectName(QStringLiteral("m_pChkLoginLater"));
-    const int widths[] = {952, 953, 912};
+    const Text::Id widths[] = {Text::Password_952, Text::Strength, Text::ConfirmPassword};
     QWidget *fields[] = {m_pEdtPwd, m_strength, m_pEdtPwdConfirm};
     for (int r = 0; r < 3; ++r) {
         QLabel *l = usersform::label(page, widths[r]);
@@ -170,7 +170,7 @@ QWidget *Widget_SuperUser_register::buildPasswordPage()
     auto *buttons = new QHBoxLayout;
     buttons->setContentsMargins(0, 0, 24, 24);
     buttons->addStretch(1);
-    m_pBtnNext = usersform::tableButton(page, 946, "m_pBtnNext");
+    m_pBtnNext = usersform::tableButton(page, Text::Next, "m_pBtnNext");
     buttons->addWidget(m_pBtnNext);
     v->addLayout(buttons);
     return page;
@@ -190,7 +190,7 @@ QWidget *Widget_SuperUser_register::buildQuestionPage()
     auto *header = new QHBoxLayout;
     header->setContentsMargins(24, 28, 24, 28);
     header->addWidget(usersform::headerPicture(page, "m_pLabPng2"));
-    header->addWidget(usersform::label(page, 967, "m_pLabInfo2"), 1);
+    header->addWidget(usersform::label(page, Text::ChooseTwoSecurityQuestionsTheyAre, "m_pLabInfo2"), 1);
     v->addLayout(header);
 
     auto *grid = new QGridLayout;
@@ -229,7 +229,7 @@ QWidget *Widget_SuperUser_register::buildQuestionPage()
     auto *buttons = new QHBoxLayout;
     buttons->setContentsMargins(0, 0, 24, 24);
     buttons->addStretch(1);
-    m_pBtnFinish = usersform::tableButton(page, 947, "m_pBtnFinish");
+    m_pBtnFinish = usersform::tableButton(page, Text::Finish, "m_pBtnFinish");
     buttons->addWidget(m_pBtnFinish);
     v->addLayout(buttons);
     return page;

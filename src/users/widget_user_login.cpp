@@ -264,7 +264,8 @@ void Widget_UserLogin::applyTextsAndEdition()
     m_pChkAutoLogin->setText(textById(Text::AutoLogin));
     m_pBtnAccountLogin->setText(textById(Text::Login));
     m_pBtnDeviceLogin->setText(textById(Text::Login));
-    m_caption->setText(textById(c->editionFlag(EditionFlag::AlternativeCaption) ? 1300 : 974));
+    m_caption->setText(textById(
+        c->editionFlag(EditionFlag::AlternativeCaption) ? Text::Client : Text::VideoManagementClient));
     m_caption->setVisible(!c->editionFlag(EditionFlag::CaptionHidingA) &&
                           !c->editionFlag(EditionFlag::CaptionHidingB));
     m_EdtAccountName->lineEdit()->setPlaceholderText(textById(Text::UserName));

@@ -29,19 +29,31 @@
 
 namespace {
 
-// The text id of each login status the dialog shows (-1: none), and whether it logs out.
+// The text id of each login status the dialog shows (Text::NoText: none), and whether it logs out.
 struct StatusText {
-    int textId;
+    Text::Id textId;
     bool logsOut;
 };
 
 StatusText statusText(int status)
 {
-    static const StatusText kTable[] = {{-1, false}, {983, false}, {984, false}, {294, true},  {302, true},
-                                        {305, true}, {300, true},  {117, true},  {134, true},  {299, true},
-                                        {93, true},  {126, true},  {-1, true},   {172, false}, {173, false}};
+    static const StatusText kTable[] = {{Text::NoText, false},
+                                        {Text::LoginSucceeded, false},
+                                        {Text::TheConnectionWasClosed, false},
+                                        {Text::UnknownError, true},
+                                        {Text::ThisUserIsAlreadyLoggedIn, true},
+                                        {Text::WrongUserNameOrPassword, true},
+                                        {Text::ThisUserHasNoRightTo, true},
+                                        {Text::YourAddressIsNotAllowedBy, true},
+                                        {Text::TheDeviceHasReachedItsMaximum, true},
+                                        {Text::ThisUserIsDisabled, true},
+                                        {Text::TheDeviceAsksForANew, true},
+                                        {Text::CloseTheDevicesWebPageAnd, true},
+                                        {Text::NoText, true},
+                                        {Text::ConnectedThroughP2P, false},
+                                        {Text::ConnectedThroughARelayServer, false}};
     if (status < 0 || status >= int(sizeof kTable / sizeof *kTable))
-        return {-1, true};
+        return {Text::NoText, true};
     return kTable[status];
 }
 
@@ -199,7 +211,7 @@ void Widget_UserLogin::OnLoginTimeOut(bool bCancel)
     m_dotTimer->stop();
     logoutLoginItem();
     setDeviceFieldsEnabled(true);
-    m_pLabDevTips->setText(textById(bCancel ? 985 : 129));
+    m_pLabDevTips->setText(textById(bCancel ? Text::LoginCancelled : Text::LoginTimedOut));
 }
 
 void Widget_UserLogin::recvDevConnectStatus(int status, bool secondLogin, int Logintype)
@@ -239,7 +251,7 @@ void Widget_UserLogin::recvDevConnectStatus(int status, bool secondLogin, int Lo
         m_lockTimer->start();
     }
     if (!m_lockTimer->isActive())
-        m_pLabDevTips->setText(text.textId >= 0 ? textById(text.textId) : QString());
+        m_pLabDevTips->setText(textById(text.textId));
 }
 
 void Widget_UserLogin::rememberDeviceLogin(int loginType)

@@ -130,8 +130,8 @@ QLayout *KxCalendar::buildDays()
     auto *weekRow = new QHBoxLayout(week);
     weekRow->setSpacing(0);
     weekRow->setContentsMargins(0, 0, 0, 0);
-    for (int id = 533; id <= 539; ++id) {
-        auto *l = new QLabel(textById(id), week);
+    for (int day = 0; day < 7; ++day) {
+        auto *l = new QLabel(textById(Text::nth(Text::Sun, day)), week);
         l->setObjectName(QStringLiteral("KxCalendar_WeekLabel"));
         l->setAlignment(Qt::AlignCenter);
         weekRow->addWidget(l);
@@ -158,8 +158,8 @@ QLayout *KxCalendar::buildDays()
 void KxCalendar::build(const QDate &date, bool singleDay)
 {
     m_singleDay = singleDay;
-    for (int id = 521; id <= 532; ++id)
-        m_monthNames << textById(id);
+    for (int month = 0; month < 12; ++month)
+        m_monthNames << textById(Text::nth(Text::January, month));
 
     setObjectName(QStringLiteral("KxCalendar"));
     resize(200, 200);

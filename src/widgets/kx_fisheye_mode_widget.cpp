@@ -16,7 +16,7 @@ struct KXFisheyeModeWidget::Combination {
     int row;
     int column;
     const char *sprite;
-    int tip;
+    Text::Id tip;
     FISHEYE_COMB_TYPE_E value;
 };
 
@@ -26,66 +26,66 @@ using C = FISHEYE_COMB_TYPE_E;
 
 // Within a mounting the values do not follow the buttons' order.
 const KXFisheyeModeWidget::Combination kCeil[] = {
-    {"m_pBtnCeil1", 0, 0, "fisheye/Fisheye", 1396, C(0)},
-    {"m_pBtnCeil2", 0, 1, "fisheye/VR", 1397, C(1)},
-    {"m_pBtnCeil3", 0, 2, "fisheye/Cylinder", 1398, C(2)},
-    {"m_pBtnCeil4", 1, 0, "fisheye/2ptz", 1399, C(5)},
-    {"m_pBtnCeil5", 1, 1, "fisheye/4ptz", 1400, C(6)},
-    {"m_pBtnCeil6", 1, 2, "fisheye/panorama180", 1402, C(4)},
-    {"m_pBtnCeil7", 2, 0, "fisheye/panorama360", 1405, C(3)},
-    {"m_pBtnCeil8", 2, 1, "fisheye/360_ptz", 1406, C(7)},
-    {"m_pBtnCeil9", 2, 2, "fisheye/360_3ptz", 1407, C(8)},
-    {"m_pBtnCeil10", 3, 0, "fisheye/360_6ptz", 1408, C(9)},
-    {"m_pBtnCeil11", 3, 1, "fisheye/360_8ptz", 1409, C(10)},
-    {"m_pBtnCeil12", 3, 2, "fisheye/3ptz", 1410, C(11)},
-    {"m_pBtnCeil13", 4, 0, "fisheye/8ptz", 1411, C(12)},
+    {"m_pBtnCeil1", 0, 0, "fisheye/Fisheye", Text::Id(1396), C(0)},
+    {"m_pBtnCeil2", 0, 1, "fisheye/VR", Text::Id(1397), C(1)},
+    {"m_pBtnCeil3", 0, 2, "fisheye/Cylinder", Text::Id(1398), C(2)},
+    {"m_pBtnCeil4", 1, 0, "fisheye/2ptz", Text::Id(1399), C(5)},
+    {"m_pBtnCeil5", 1, 1, "fisheye/4ptz", Text::Id(1400), C(6)},
+    {"m_pBtnCeil6", 1, 2, "fisheye/panorama180", Text::Id(1402), C(4)},
+    {"m_pBtnCeil7", 2, 0, "fisheye/panorama360", Text::Id(1405), C(3)},
+    {"m_pBtnCeil8", 2, 1, "fisheye/360_ptz", Text::Id(1406), C(7)},
+    {"m_pBtnCeil9", 2, 2, "fisheye/360_3ptz", Text::Id(1407), C(8)},
+    {"m_pBtnCeil10", 3, 0, "fisheye/360_6ptz", Text::Id(1408), C(9)},
+    {"m_pBtnCeil11", 3, 1, "fisheye/360_8ptz", Text::Id(1409), C(10)},
+    {"m_pBtnCeil12", 3, 2, "fisheye/3ptz", Text::Id(1410), C(11)},
+    {"m_pBtnCeil13", 4, 0, "fisheye/8ptz", Text::Id(1411), C(12)},
 };
 const KXFisheyeModeWidget::Combination kDesktop[] = {
-    {"m_pBtnDesktop1", 0, 0, "fisheye/Fisheye", 1396, C(13)},
-    {"m_pBtnDesktop2", 0, 1, "fisheye/VR", 1397, C(14)},
-    {"m_pBtnDesktop3", 0, 2, "fisheye/Cylinder", 1398, C(15)},
-    {"m_pBtnDesktop4", 1, 0, "fisheye/4ptz", 1400, C(18)},
-    {"m_pBtnDesktop5", 1, 1, "fisheye/panorama180", 1402, C(17)},
-    {"m_pBtnDesktop6", 1, 2, "fisheye/panorama360", 1405, C(16)},
-    {"m_pBtnDesktop7", 2, 0, "fisheye/360_ptz", 1406, C(19)},
-    {"m_pBtnDesktop8", 2, 1, "fisheye/360_3ptz", 1407, C(20)},
-    {"m_pBtnDesktop9", 2, 2, "fisheye/360_6ptz", 1408, C(21)},
-    {"m_pBtnDesktop10", 3, 0, "fisheye/360_8ptz", 1409, C(22)},
-    {"m_pBtnDesktop11", 3, 1, "fisheye/3ptz", 1410, C(23)},
-    {"m_pBtnDesktop12", 3, 2, "fisheye/8ptz", 1411, C(24)},
+    {"m_pBtnDesktop1", 0, 0, "fisheye/Fisheye", Text::Id(1396), C(13)},
+    {"m_pBtnDesktop2", 0, 1, "fisheye/VR", Text::Id(1397), C(14)},
+    {"m_pBtnDesktop3", 0, 2, "fisheye/Cylinder", Text::Id(1398), C(15)},
+    {"m_pBtnDesktop4", 1, 0, "fisheye/4ptz", Text::Id(1400), C(18)},
+    {"m_pBtnDesktop5", 1, 1, "fisheye/panorama180", Text::Id(1402), C(17)},
+    {"m_pBtnDesktop6", 1, 2, "fisheye/panorama360", Text::Id(1405), C(16)},
+    {"m_pBtnDesktop7", 2, 0, "fisheye/360_ptz", Text::Id(1406), C(19)},
+    {"m_pBtnDesktop8", 2, 1, "fisheye/360_3ptz", Text::Id(1407), C(20)},
+    {"m_pBtnDesktop9", 2, 2, "fisheye/360_6ptz", Text::Id(1408), C(21)},
+    {"m_pBtnDesktop10", 3, 0, "fisheye/360_8ptz", Text::Id(1409), C(22)},
+    {"m_pBtnDesktop11", 3, 1, "fisheye/3ptz", Text::Id(1410), C(23)},
+    {"m_pBtnDesktop12", 3, 2, "fisheye/8ptz", Text::Id(1411), C(24)},
 };
 const KXFisheyeModeWidget::Combination kWall[] = {
-    {"m_pBtnWall1", 0, 0, "fisheye/Fisheye", 1396, C(25)},
-    {"m_pBtnWall2", 0, 1, "fisheye/VR", 1397, C(26)},
-    {"m_pBtnWall3", 0, 2, "fisheye/panorama", 1401, C(27)},
-    {"m_pBtnWall4", 1, 0, "fisheye/4ptz", 1400, C(28)},
-    {"m_pBtnWall5", 1, 1, "fisheye/panorama180_3ptz", 1403, C(29)},
-    {"m_pBtnWall6", 1, 2, "fisheye/panorama180_8ptz", 1404, C(30)},
-    {"m_pBtnWall7", 2, 0, "fisheye/3ptz", 1410, C(31)},
-    {"m_pBtnWall8", 2, 1, "fisheye/8ptz", 1411, C(32)},
+    {"m_pBtnWall1", 0, 0, "fisheye/Fisheye", Text::Id(1396), C(25)},
+    {"m_pBtnWall2", 0, 1, "fisheye/VR", Text::Id(1397), C(26)},
+    {"m_pBtnWall3", 0, 2, "fisheye/panorama", Text::Id(1401), C(27)},
+    {"m_pBtnWall4", 1, 0, "fisheye/4ptz", Text::Id(1400), C(28)},
+    {"m_pBtnWall5", 1, 1, "fisheye/panorama180_3ptz", Text::Id(1403), C(29)},
+    {"m_pBtnWall6", 1, 2, "fisheye/panorama180_8ptz", Text::Id(1404), C(30)},
+    {"m_pBtnWall7", 2, 0, "fisheye/3ptz", Text::Id(1410), C(31)},
+    {"m_pBtnWall8", 2, 1, "fisheye/8ptz", Text::Id(1411), C(32)},
 };
 const KXFisheyeModeWidget::Combination kTilt[] = {
-    {"m_pBtnTilt1", 0, 0, "fisheye/Fisheye", 1396, C(33)},
-    {"m_pBtnTilt2", 0, 1, "fisheye/VR", 1397, C(34)},
-    {"m_pBtnTilt3", 0, 2, "fisheye/panorama", 1401, C(35)},
-    {"m_pBtnTilt4", 1, 0, "fisheye/4ptz", 1400, C(36)},
-    {"m_pBtnTilt5", 1, 1, "fisheye/panorama180_3ptz", 1403, C(37)},
-    {"m_pBtnTilt6", 1, 2, "fisheye/panorama180_8ptz", 1404, C(38)},
-    {"m_pBtnTilt7", 2, 0, "fisheye/3ptz", 1410, C(39)},
-    {"m_pBtnTilt8", 2, 1, "fisheye/8ptz", 1411, C(40)},
+    {"m_pBtnTilt1", 0, 0, "fisheye/Fisheye", Text::Id(1396), C(33)},
+    {"m_pBtnTilt2", 0, 1, "fisheye/VR", Text::Id(1397), C(34)},
+    {"m_pBtnTilt3", 0, 2, "fisheye/panorama", Text::Id(1401), C(35)},
+    {"m_pBtnTilt4", 1, 0, "fisheye/4ptz", Text::Id(1400), C(36)},
+    {"m_pBtnTilt5", 1, 1, "fisheye/panorama180_3ptz", Text::Id(1403), C(37)},
+    {"m_pBtnTilt6", 1, 2, "fisheye/panorama180_8ptz", Text::Id(1404), C(38)},
+    {"m_pBtnTilt7", 2, 0, "fisheye/3ptz", Text::Id(1410), C(39)},
+    {"m_pBtnTilt8", 2, 1, "fisheye/8ptz", Text::Id(1411), C(40)},
 };
 
 struct Mounting {
     const char *button;
     const char *page;
     const char *image;
-    int tip;
+    Text::Id tip;
 };
 const Mounting kMountings[] = {
-    {"m_pBtnCeil", "m_pCeilWidget", "fisheye/ceil", 1392},
-    {"m_pBtnWall", "m_pWallWidget", "fisheye/wall", 1394},
-    {"m_pBtnDesktop", "m_pDesktopWidget", "fisheye/desktop", 1393},
-    {"m_pBtnTilt", "m_pTileWidget", "fisheye/tile", 1395},
+    {"m_pBtnCeil", "m_pCeilWidget", "fisheye/ceil", Text::Id(1392)},
+    {"m_pBtnWall", "m_pWallWidget", "fisheye/wall", Text::Id(1394)},
+    {"m_pBtnDesktop", "m_pDesktopWidget", "fisheye/desktop", Text::Id(1393)},
+    {"m_pBtnTilt", "m_pTileWidget", "fisheye/tile", Text::Id(1395)},
 };
 
 // Clicks a button with its signals blocked: only its check mark changes.

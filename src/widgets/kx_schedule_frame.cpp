@@ -148,8 +148,8 @@ void kxScheduleBoard::paintEvent(QPaintEvent *event)
 
 kxScheduleFrame::kxScheduleFrame(QWidget *parent) : QFrame(parent), m_board(new kxScheduleBoard(this))
 {
-    for (int id = 1325; id <= 1331; ++id)
-        m_dayNames << textById(id);
+    for (int day = 0; day < 7; ++day)
+        m_dayNames << textById(Text::nth(Text::Sun_1325, day));
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(30, 30, 0, 0);
     column->addWidget(m_board);

@@ -499,7 +499,7 @@ void Model_MsgHelper::showNotice(const QString &text, NoticeKind kind)
         dropPopup();
 }
 
-void Model_MsgHelper::showNoticeOf(int textId)
+void Model_MsgHelper::showNoticeOf(Text::Id textId)
 {
     showNotice(textById(textId), usernotice::kindOf(textId));
 }

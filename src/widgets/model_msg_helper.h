@@ -8,6 +8,7 @@
 #include <QSize>
 #include <QUrl>
 
+#include "app/text_ids.h"
 #include "app/user_notices.h"
 
 #include <functional>
@@ -141,7 +142,7 @@ public:
     // A transient notice of the given kind, bottom right.
     void showNotice(const QString &text, NoticeKind kind);
     // The notice of a text of the table, of the kind that text reports (usernotice::kindOf).
-    void showNoticeOf(int textId);
+    void showNoticeOf(Text::Id textId);
     void showStateMessage(const QString &text, bool success, bool defaultFailureText);
     void showTypedMessage(const QString &text, int contentType, bool success, bool keep, int interval,
                           bool defaultFailureText);

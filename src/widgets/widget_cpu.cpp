@@ -242,7 +242,9 @@ void Widget_Cpu::fillToolTip()
     m_toolTip->firstValue->setText(user ? user->Name : QString());
     m_toolTip->secondCaption->setText(textById(Text::UserType));
     const int type = user ? user->Type : -1;
-    m_toolTip->secondValue->setText(textById(type == 0 ? 672 : type == 1 ? 718 : 673));
+    m_toolTip->secondValue->setText(textById(type == 0   ? Text::Administrator
+                                             : type == 1 ? Text::OrdinaryUser
+                                                         : Text::Unknown));
     m_toolTip->timeValue->setText(user ? user->LastLoginTime : QString());
 }
 

@@ -44,7 +44,7 @@ class TstAlarmPanel : public QObject {
     {
         int rows = 0;
         for (int row = 0; row < m_panel->alarmTable()->model()->rowCount(); ++row)
-            rows += m_panel->alarmTable()->rowTexts(row).value(2) == textById(typeText) ? 1 : 0;
+            rows += m_panel->alarmTable()->rowTexts(row).value(2) == textById(Text::Id(typeText)) ? 1 : 0;
         return rows;
     }
     void clickCell(int row, int column)
@@ -102,7 +102,7 @@ private slots:
         raise(hiddenType);
         raise(3);  // a disk alarm shows whatever the boxes say
         QCOMPARE(rowsOfType(typeText), 1);
-        QCheckBox *check = m_panel->filterRow()->box(box);
+        QCheckBox *check = m_panel->filterRow()->box(Text::Id(box));
         QVERIFY(check && check->isVisible());
         QTest::mouseClick(check, Qt::LeftButton, {}, QPoint(8, check->height() / 2));
         QCOMPARE(rowsOfType(typeText), 0);

@@ -171,7 +171,7 @@ private slots:
         QVERIFY(openList(seen));
         QCOMPARE(seen.rows, QStringList({"1|disk|nvr1|2026-12-14 10:00:00|HddSN: A No disk",
                                          "2|disk|nvr2|2026-12-14 10:00:00|HddSN: B Disk full"}));
-        QCOMPARE(seen.title, textById(1));
+        QCOMPARE(seen.title, textById(Text::UrgentAlarms));
         QVERIFY(seen.openDialogs >= 1);  // no alarm pop-up video while the list is open
         QVERIFY(m_dialog->entries().isEmpty());
         QVERIFY(m_dialog->isHidden());

@@ -89,14 +89,14 @@ private slots:
         QVERIFY(error.isEmpty());
         loadLanguageTable(stage() + "/Language/ENU.xml");
         for (auto it = texts.begin(); it != texts.end(); ++it)
-            QCOMPARE(textById(it.key()), it.value());
+            QCOMPARE(textById(Text::Id(it.key())), it.value());
         // Gaps are empty texts, and nothing follows the last id.
         const int last = texts.isEmpty() ? -1 : texts.lastKey();
         for (int id = 0; id < last; ++id) {
             if (!texts.contains(id))
-                QCOMPARE(textById(id), QString());
+                QCOMPARE(textById(Text::Id(id)), QString());
         }
-        QCOMPARE(textById(last + 1), QString());
+        QCOMPARE(textById(Text::Id(last + 1)), QString());
     }
 
     void seedDatabaseHasEverySchemaTable()

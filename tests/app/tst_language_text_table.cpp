@@ -45,14 +45,14 @@ private slots:
         QTemporaryDir dir;
         loadLanguageTable(write(dir, xml));
         for (int i = 0; i < texts.size(); ++i)
-            QCOMPARE(textById(i), texts.at(i));
-        QCOMPARE(textById(texts.size()), QString());
-        QCOMPARE(textById(-1), QString());
+            QCOMPARE(textById(Text::Id(i)), texts.at(i));
+        QCOMPARE(textById(Text::Id(texts.size())), QString());
+        QCOMPARE(textById(Text::NoText), QString());
     }
     void missingFileGivesEmptyTexts()
     {
         loadLanguageTable(QStringLiteral("/nonexistent/lang.xml"));
-        QCOMPARE(textById(0), QString());
+        QCOMPARE(textById(Text::Id(0)), QString());
     }
 
     void languageChoice_data()

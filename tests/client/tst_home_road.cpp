@@ -337,7 +337,7 @@ private slots:
         QVERIFY2(logVisit->content.split(QLatin1Char(',')).contains(textById(Text::LogIn)),
                  qPrintable(logVisit->content));
         // Under the pointer, the live-view tile describes its page.
-        QCOMPARE(visits.first().description, textById(657));
+        QCOMPARE(visits.first().description, textById(Text::WatchLiveVideoOfTheCameras));
     }
 };
 

@@ -78,12 +78,12 @@ private slots:
         // The disk report and the status query's bare disk state name the same device and kind.
         const UrgentAlarmEntry first = m_dialog->entries().first();
         QCOMPARE(first.source, QString("nvr"));
-        QCOMPARE(first.kind, textById(71));
+        QCOMPARE(first.kind, textById(Text::DeviceException));
         QVERIFY2(first.detail.startsWith("HddSN: "), qPrintable(first.detail));
         QVERIFY(!first.time.isEmpty());
         // The disk is back: its report replaces the entry.
         kxsim::WorldControl::instance().raiseAlarm("nvr1", 0, kxsim::AlarmKind::Hdd, false);
-        const QString recovered = textById(78);
+        const QString recovered = textById(Text::DiskError);
         QVERIFY(QTest::qWaitFor(
             [&] {
                 const UrgentAlarmEntry last = m_dialog->entries().last();
@@ -115,7 +115,7 @@ private slots:
         QCOMPARE(m_dialog->entries().size(), 1);
         const UrgentAlarmEntry e = m_dialog->entries().first();
         QCOMPARE(e.time, QString("12-14-2026 08:30:00"));
-        QCOMPARE(e.detail, "HddSN: SN-7 " + textById(stateText));
+        QCOMPARE(e.detail, "HddSN: SN-7 " + textById(Text::Id(stateText)));
     }
 
     void bareDiskStateOnlyAboveOne_data()
@@ -142,7 +142,7 @@ private slots:
         QCOMPARE(m_dialog->entries().size(), 1);
         const UrgentAlarmEntry e = m_dialog->entries().first();
         QCOMPARE(e.source, QString("yard"));
-        QCOMPARE(e.detail, "HddSN: yard " + textById(stateText));
+        QCOMPARE(e.detail, "HddSN: yard " + textById(Text::Id(stateText)));
         QVERIFY(QDateTime::fromString(e.time, "yyyy-MM-dd hh:mm:ss").isValid());
         QVERIFY(!m_dialog->isHidden());
         QVERIFY(m_sounds.isEmpty());
@@ -173,7 +173,8 @@ private slots:
         store.flush();
         QCOMPARE(store.value("SELECT COUNT(*) FROM TAlarmLog").toInt(), 1);
         QCOMPARE(store.value("SELECT LogType FROM TAlarmLog").toInt(), 15);
-        QCOMPARE(store.value("SELECT Comment FROM TAlarmLog").toString(), "HddSN: SN-7 " + textById(98));
+        QCOMPARE(store.value("SELECT Comment FROM TAlarmLog").toString(),
+                 "HddSN: SN-7 " + textById(Text::DiskFull));
         const QString time = store.value("SELECT HappenTime FROM TAlarmLog").toString();
         if (!logged.isEmpty()) {
             QCOMPARE(time, logged);
@@ -223,8 +224,8 @@ private slots:
         QCOMPARE(m_dialog->entries().size(), 1);
         const UrgentAlarmEntry e = m_dialog->entries().first();
         QCOMPARE(e.source, QString("yard"));
-        QCOMPARE(e.kind, textById(567));
-        QCOMPARE(e.detail, textById(176).arg("gate"));
+        QCOMPARE(e.kind, textById(Text::P2PIDConflict));
+        QCOMPARE(e.detail, textById(Text::TheP2PIDIsAlreadyUsed).arg("gate"));
         QVERIFY(!m_dialog->isHidden());
         // A free identifier is taken without an entry.
         QVERIFY(item->adoptP2pId(QStringLiteral("KXP2P10"), changed));

@@ -213,7 +213,7 @@ private slots:
         int onvifAnalog = -1;
         onvif->getDeviceInfoFlags(ipChannels, onvifAnalog);
         QCOMPARE(onvifAnalog, 0);
-        QCOMPARE(defaultChannelName(0, onvifAnalog), textById(1162) + QStringLiteral("1"));
+        QCOMPARE(defaultChannelName(0, onvifAnalog), textById(Text::IPCH) + QStringLiteral("1"));
         destroyDevice(&onvif);
     }
 

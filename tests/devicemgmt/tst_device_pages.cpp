@@ -174,7 +174,7 @@ private slots:
             stillOpen = dialog->isVisible();
             userstest::click(dialog->m_pCancel);
         });
-        QCOMPARE(refusal, textById(text));
+        QCOMPARE(refusal, textById(Text::Id(text)));
         QVERIFY(stillOpen);
         QTest::qWait(200);
         QCOMPARE(m_devices->storedDevices(), 1);
@@ -213,7 +213,9 @@ private slots:
         Model_MsgHelper &notices = *Model_MsgHelper::instance();
         addThroughDialog(Entry{"Lobby NVR", false, "192.168.1.64", "9000", "admin", "wrong"});
         QVERIFY(QTest::qWaitFor([&] { return model().rowCount() == 1; }, 15000));
-        const QString expected = textById(5612).arg(QStringLiteral("Lobby NVR"), textById(305));
+        const QString expected =
+            textById(Text::T1WasAddedButItIs)
+                .arg(QStringLiteral("Lobby NVR"), textById(Text::WrongUserNameOrPassword));
         QVERIFY(QTest::qWaitFor(
             [&] { return notices.popup() && notices.popup()->textLabel()->text() == expected; }, 30000));
         QVERIFY(notices.popup()->isVisible());
@@ -261,12 +263,12 @@ private slots:
     {
         withAddDialog([&](Widget_Device_Add *dialog) {
             dialog->m_pAgreementType->setCurrentIndex(3);
-            QCOMPARE(dialog->labPort->text(), textById(598));
+            QCOMPARE(dialog->labPort->text(), textById(Text::HTTPPort));
             dialog->m_pLoginType->setFocus();
             QTest::keyClick(dialog->m_pLoginType, Qt::Key_Down);
             QVERIFY(!dialog->m_pAgreementType->isEnabled());
             QCOMPARE(dialog->m_pAgreementType->currentData().toInt(), 0);
-            QCOMPARE(dialog->labIp->text(), textById(597));
+            QCOMPARE(dialog->labIp->text(), textById(Text::P2PID_597));
             QTest::keyClick(dialog->m_pLoginType, Qt::Key_Up);
             QVERIFY(dialog->m_pAgreementType->isEnabled());
             userstest::click(dialog->m_pCancel);
@@ -343,7 +345,7 @@ private slots:
             QTest::mouseClick(dialog->m_pCancel, Qt::LeftButton);
         });
         clickRowButton(m_devices->names().indexOf("Back office"), 0);
-        QCOMPARE(refusal, textById(595));
+        QCOMPARE(refusal, textById(Text::ADeviceWithThisNameAlready));
         QCOMPARE(m_devices->names(), (QStringList{"Back office", "Shop DVR"}));
     }
 
@@ -495,9 +497,10 @@ private slots:
         model().deviceAt(0)->loginState = 12;
         model().deviceAt(0)->loginLimitCount = "5";
         model().deviceAt(0)->lockSecondsLeft = "9";
-        QCOMPARE(KXEquipmentDelegate::statusText(index), textById(1302).arg("5", "9"));
+        QCOMPARE(KXEquipmentDelegate::statusText(index),
+                 textById(Text::TooManyFailedLogins1Try).arg("5", "9"));
         model().deviceAt(0)->loginState = 15;
-        QCOMPARE(KXEquipmentDelegate::statusText(index), textById(66));
+        QCOMPARE(KXEquipmentDelegate::statusText(index), textById(Text::Connecting));
     }
 
     void qrCodeGrowsWithTheIdentifier_data()
@@ -534,10 +537,11 @@ private slots:
 
     void channelsOfANewDeviceAreNamedByKind()
     {
-        QCOMPARE(stagedChannelName(0, 2, "Shop"), QStringLiteral("%1%2_Shop").arg(textById(1161)).arg(1));
-        QCOMPARE(stagedChannelName(1, 2, "Shop"), QStringLiteral("%1%2_Shop").arg(textById(1161)).arg(2));
-        QCOMPARE(stagedChannelName(2, 2, "Shop"), QStringLiteral("%1%2_Shop").arg(textById(1162)).arg(1));
-        QCOMPARE(defaultChannelName(4, 4), QStringLiteral("%1%2").arg(textById(1162)).arg(1));
+        QCOMPARE(stagedChannelName(0, 2, "Shop"), QStringLiteral("%1%2_Shop").arg(textById(Text::CH)).arg(1));
+        QCOMPARE(stagedChannelName(1, 2, "Shop"), QStringLiteral("%1%2_Shop").arg(textById(Text::CH)).arg(2));
+        QCOMPARE(stagedChannelName(2, 2, "Shop"),
+                 QStringLiteral("%1%2_Shop").arg(textById(Text::IPCH)).arg(1));
+        QCOMPARE(defaultChannelName(4, 4), QStringLiteral("%1%2").arg(textById(Text::IPCH)).arg(1));
     }
 };
 

@@ -150,7 +150,7 @@ private slots:
         QVERIFY(!model().index(0, KXEquipmentModel::P2pColumn).data().isValid());
         QCOMPARE(model().index(0, KXEquipmentModel::NumberColumn).data().toInt(), 1);
         QCOMPARE(model().flags(first), Qt::ItemIsSelectable | Qt::ItemIsUserCheckable | Qt::ItemIsEnabled);
-        QCOMPARE(model().headerData(1, Qt::Horizontal).toString(), textById(157));
+        QCOMPARE(model().headerData(1, Qt::Horizontal).toString(), textById(Text::No));
     }
 
     // Every role of a row speaks of the same device, also before anything refreshed the rows.

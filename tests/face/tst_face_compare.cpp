@@ -131,7 +131,7 @@ class TstFaceCompare : public QObject {
         QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(4, box->height() / 2));
     }
 
-    bool noticeShown(int text)
+    bool noticeShown(Text::Id text)
     {
         return QTest::qWaitFor(
             [&] {

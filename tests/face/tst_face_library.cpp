@@ -745,7 +745,7 @@ private slots:
             return QTest::qWaitFor(
                 [&] {
                     Widget_Popup *popup = m_notices.popup();
-                    return popup && popup->isVisible() && popup->contentText() == textById(id);
+                    return popup && popup->isVisible() && popup->contentText() == textById(Text::Id(id));
                 },
                 kWaitMs);
         };
@@ -798,7 +798,7 @@ private slots:
         QVERIFY(QTest::qWaitFor(
             [this] {
                 Widget_Popup *popup = m_notices.popup();
-                return popup && popup->contentText() == textById(1458);
+                return popup && popup->contentText() == textById(Text::TheDeviceHoldsNoFaceTo);
             },
             kWaitMs));
         QVERIFY(!dialogShown);
@@ -863,7 +863,7 @@ private slots:
             failed = QTest::qWaitFor(
                 [&] {
                     Widget_Popup *popup = m_notices.popup();
-                    return popup && popup->contentText() == textById(noticeId);
+                    return popup && popup->contentText() == textById(Text::Id(noticeId));
                 },
                 kWaitMs);
             stopped = !dialog->isRunning();

@@ -181,7 +181,7 @@ private slots:
         m_player->setPlaybackParam(recorder(), 0, begin, begin.addSecs(20), QByteArray());
         QSignalSpy searched(m_player.get(), &KXFacePlaybackWidget::searchFinished);
         QTest::mouseClick(m_player->playButton(), Qt::LeftButton);
-        QVERIFY(QTest::qWaitFor([&] { return notice() == textById(text); }, 15000));
+        QVERIFY(QTest::qWaitFor([&] { return notice() == textById(Text::Id(text)); }, 15000));
         QVERIFY(!m_player->isPlaying());
         QVERIFY(!m_player->isSearching());
         QCOMPARE(m_player->session(), quint64(0));
@@ -323,7 +323,7 @@ private slots:
         QCoreApplication::sendEvent(m_player.get(), &event);
         QCOMPARE(m_player->isPlaying(), !stops);
         if (text >= 0)
-            QCOMPARE(notice(), textById(text));
+            QCOMPARE(notice(), textById(Text::Id(text)));
         else
             QCOMPARE(notice(), before);
     }

@@ -168,7 +168,7 @@ class TstFaceWidgets : public QObject {
     }
     bool noticeShown(int id)
     {
-        return QTest::qWaitFor([this, id] { return lastNotice() == textById(id); }, 5000);
+        return QTest::qWaitFor([this, id] { return lastNotice() == textById(Text::Id(id)); }, 5000);
     }
     void clearNotice() { m_notices.showMessage(QString()); }
 
@@ -418,7 +418,7 @@ private slots:
         QStringList rows;
         for (QListWidgetItem *item : list.groupItems())
             rows << item->text();
-        QCOMPARE(rows, QStringList({textById(230), "Visitors", "Staff"}));
+        QCOMPARE(rows, QStringList({textById(Text::All_230), "Visitors", "Staff"}));
         QVERIFY(list.refreshButton()->isHidden() && !list.hasStatusText());
         list.show();
         QVERIFY(QTest::qWaitForWindowExposed(&list));
@@ -459,7 +459,7 @@ private slots:
     {
         clearNotice();
         auto *picker = new SelDevFacePicDialog(device());
-        Dialog_Base frame(picker, textById(631));
+        Dialog_Base frame(picker, textById(Text::ChoosePersons));
         frame.show();
         QVERIFY(QTest::qWaitForWindowExposed(&frame));
         QVERIFY(waitIdle(picker));
@@ -508,7 +508,7 @@ private slots:
     void pickerStepsWholeDays()
     {
         auto *picker = new SelDevFacePicDialog(device());
-        Dialog_Base frame(picker, textById(631));
+        Dialog_Base frame(picker, textById(Text::ChoosePersons));
         QVERIFY(waitIdle(picker));
         auto *days = picker->findChild<QComboBox *>("m_pComDay");
         QCOMPARE(days->count(), 8);
@@ -531,7 +531,7 @@ private slots:
         device()->faceGroups.clear();
         device()->faceGroupsLoaded = false;
         auto *picker = new SelDevFacePicDialog(device());
-        Dialog_Base frame(picker, textById(631));
+        Dialog_Base frame(picker, textById(Text::ChoosePersons));
         QVERIFY(!picker->nodeOf(kDeviceId, SelDevFacePicDialog::GroupNode, 1));
         QTRY_VERIFY_WITH_TIMEOUT(picker->nodeOf(kDeviceId, SelDevFacePicDialog::GroupNode, 2), kWaitMs);
         QCOMPARE(picker->nodeOf(kDeviceId, SelDevFacePicDialog::DeviceNode)->childCount(), 4);
@@ -541,7 +541,7 @@ private slots:
     void pickerGathersCheckedPicturesFromSnapshotsAndGroups()
     {
         auto *picker = new SelDevFacePicDialog(device());
-        Dialog_Base frame(picker, textById(631));
+        Dialog_Base frame(picker, textById(Text::ChoosePersons));
         frame.show();
         QVERIFY(QTest::qWaitForWindowExposed(&frame));
         QVERIFY(waitIdle(picker));
@@ -743,12 +743,12 @@ private slots:
                                           << "CH1";
         QTest::newRow("epoch in UTC") << QJsonObject{} << "m_LabSnapStartTime"
                                       << "1970-01-01 00:00:00";
-        QTest::newRow("gender 2") << QJsonObject{} << "m_LabSnapGender" << textById(1470);
+        QTest::newRow("gender 2") << QJsonObject{} << "m_LabSnapGender" << textById(Text::Female);
         QTest::newRow("age unknown") << QJsonObject{} << "m_LabSnapAge"
                                      << "Unkown";
-        QTest::newRow("expression 5") << QJsonObject{} << "m_LabSnapExpression" << textById(1481);
-        QTest::newRow("glasses 0") << QJsonObject{} << "m_LabSnapGlasses" << textById(158);
-        QTest::newRow("face type") << QJsonObject{} << "m_LabCapType" << textById(1431);
+        QTest::newRow("expression 5") << QJsonObject{} << "m_LabSnapExpression" << textById(Text::Laugh);
+        QTest::newRow("glasses 0") << QJsonObject{} << "m_LabSnapGlasses" << textById(Text::None);
+        QTest::newRow("face type") << QJsonObject{} << "m_LabCapType" << textById(Text::Face_1431);
         QTest::newRow("type 7 has no text") << QJsonObject{{"Type", 7}} << "m_LabCapType"
                                             << "";
     }
@@ -799,7 +799,7 @@ private slots:
         });
         auto *show = new FaceItemInfo(FaceItemInfo::ShowFaceMode, device(), strangerRecord());
         show->showSnapshotInfo(false);
-        Dialog_Base frame(show, textById(494));
+        Dialog_Base frame(show, textById(Text::Details));
         frame.show();
         QVERIFY(QTest::qWaitForWindowExposed(&frame));
         QTest::mouseClick(show->m_BtnAddTo, Qt::LeftButton);
@@ -827,7 +827,7 @@ private slots:
         // The matched face as shown: the person's details and pictures come from the device.
         auto *show = new FaceItemInfo(FaceItemInfo::ShowFaceMode, device(), record);
         show->showSnapshotInfo(true);
-        Dialog_Base frame(show, textById(494));
+        Dialog_Base frame(show, textById(Text::Details));
         frame.resize(1100, 640);
         frame.show();
         QVERIFY(QTest::qWaitForWindowExposed(&frame));
@@ -835,7 +835,7 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(show->m_EdtName->text(), name, kWaitMs);
         QCOMPARE(show->m_LabSimilarity->text(), QStringLiteral("93.00%"));
         QCOMPARE(show->m_LabGroup->text(), QStringLiteral("Staff"));
-        QCOMPARE(show->m_LabAlarmPolicy->text(), textById(1021));
+        QCOMPARE(show->m_LabAlarmPolicy->text(), textById(Text::Alarm_1021));
         QVERIFY(!show->m_EdtName->isEnabled());
         QVERIFY(show->m_BtnModify->isVisible() && !show->m_BtnOK->isVisible() &&
                 !show->m_BtnAddTo->isVisible());
@@ -850,7 +850,7 @@ private slots:
             QCOMPARE(edit->mode(), int(FaceItemInfo::ModifyMode));
             QTRY_COMPARE_WITH_TIMEOUT(edit->m_EdtName->text(), name, kWaitMs);
             QVERIFY(edit->m_LeftWidget->isHidden());
-            QCOMPARE(edit->m_BtnExitModify->text(), textById(755));
+            QCOMPARE(edit->m_BtnExitModify->text(), textById(Text::Cancel_755));
             answerFileDialogs({red, blue});
             kxtest::whenModal<AddOptionDialog>([](AddOptionDialog *chooser) {
                 QVERIFY(chooser);
@@ -941,7 +941,7 @@ private slots:
             [](AddOptionDialog *chooser) { QTest::mouseClick(chooser->localButton(), Qt::LeftButton); });
         clearNotice();
         QTest::mouseClick(edit.m_BtnAddImg, Qt::LeftButton);
-        QTRY_COMPARE_WITH_TIMEOUT(lastNotice(), textById(1839).arg(1), kWaitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(lastNotice(), textById(Text::T1PictureSWereRefusedBy).arg(1), kWaitMs);
         QTRY_COMPARE_WITH_TIMEOUT(edit.m_WidgetImage->cardCount(), kxsim::FaceLibrary::kMaxExtras, kWaitMs);
 
         // Two pictures ticked for removal, one of them already gone on the device: only the one the

@@ -147,7 +147,7 @@ private slots:
         QVERIFY(!QFileInfo::exists(target));
         QVERIFY(!work.isBusy());
         QVERIFY(!work.conversionRunning());
-        QCOMPARE(noticeText(), textById(text));
+        QCOMPARE(noticeText(), textById(Text::Id(text)));
         QCOMPARE(noticeKind(), NoticeKind::Error);
     }
 

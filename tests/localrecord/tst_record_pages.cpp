@@ -74,8 +74,8 @@ private slots:
         QTest::addColumn<int>("stored");
         QTest::addColumn<QString>("shown");
         QTest::addColumn<int>("saved");
-        QTest::newRow("seven days") << 7 << textById(1102) << 7;
-        QTest::newRow("never") << -1 << textById(1098) << -1;
+        QTest::newRow("seven days") << 7 << textById(Text::Keep7Days) << 7;
+        QTest::newRow("never") << -1 << textById(Text::NeverDelete) << -1;
         QTest::newRow("no such choice") << 5 << QString() << 0;
     }
     void retentionChoice()
@@ -90,7 +90,7 @@ private slots:
         QCOMPARE(page.retentionCombo()->currentText(), shown);
         QTest::mouseClick(page.saveButton(), Qt::LeftButton);
         QCOMPARE(Model_AppConfig::instance().readIntSetting(AppSetting::LocalRecordOverwriteIndex), saved);
-        QCOMPARE(lastNotice(), textById(1122));
+        QCOMPARE(lastNotice(), textById(Text::TheRecordDisksAreSaved));
     }
 
     // The folder of a record disk: another folder on the same disk is taken (and reaches the settings
@@ -128,7 +128,7 @@ private slots:
         answer = b;
         QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, button);
         QCOMPARE(dialogs, 2);
-        QCOMPARE(lastNotice(), textById(1123));
+        QCOMPARE(lastNotice(), textById(Text::ChooseAFolderOnTheSame));
         QCOMPARE(model->rows().at(0).path, a + QStringLiteral("elsewhere/"));
     }
 
@@ -153,7 +153,7 @@ private slots:
             QTest::mouseClick(editor.addButton(), Qt::LeftButton);
         QTest::mouseClick(editor.addButton(), Qt::LeftButton);
         QCOMPARE(editor.strategyList()->count(), localrecordscheduleWidget::kMaxStrategies);
-        QCOMPARE(lastNotice(), textById(554));
+        QCOMPARE(lastNotice(), textById(Text::AtMost10StrategiesCanBe));
 
         localrecordscheduleWidget::confirmHook() = [] { return 0; };
         editor.strategyList()->setCurrentRow(1);

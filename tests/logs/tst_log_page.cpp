@@ -302,7 +302,7 @@ private slots:
         const QDateTime at(kDay, QTime(12, 0));
         setRange(page, sameTimes ? at : at.addSecs(-3600), at);
         search(page);
-        QCOMPARE(popupText(), textById(notice));
+        QCOMPARE(popupText(), textById(Text::Id(notice)));
         QVERIFY(!page.waitDialog());
         QCOMPARE(page.m_pLabItems->text(), QStringLiteral("Total: 0"));
     }

@@ -197,7 +197,7 @@ public:
         m_guard->step(m_device.name + QStringLiteral(": added"));
         QString portLabel;
         addDevice(page, m_device, &portLabel);
-        if (portLabel != textById(599))
+        if (portLabel != textById(Text::MediaPort))
             return QStringLiteral("the port of %1 is named \"%2\"").arg(m_device.name, portLabel);
         if (!QTest::qWaitFor([&] { return roadtest::deviceOnline(m_device.name); }, 30000))
             return QStringLiteral("%1 did not log in").arg(m_device.name);
@@ -349,7 +349,7 @@ public:
         kxsim::WorldControl::instance().raiseAlarm(m_device.worldId, 0, kxsim::AlarmKind::Motion, false);
         if (!shown)
             return QStringLiteral("no alarm of %1 in the alarm panel").arg(m_device.name);
-        if (table->rowTexts(rowOfDevice()).value(2) != textById(148))
+        if (table->rowTexts(rowOfDevice()).value(2) != textById(Text::MotionDetection_148))
             return QStringLiteral("the alarm of %1 is no motion alarm: %2")
                 .arg(m_device.name, table->rowTexts(rowOfDevice()).join(QLatin1Char('|')));
         userstest::click(m_live->findChild<QToolButton *>(QStringLiteral("m_pBtnStopAll")));

@@ -99,7 +99,7 @@ private slots:
     {
         TitleBar *bar = m_window->titleBar();
         QCOMPARE(bar->tabCount(), 1);
-        QCOMPARE(bar->tabTitle(0), textById(1151));
+        QCOMPARE(bar->tabTitle(0), textById(Text::Home));
         QCOMPARE(m_window->currentPage(), static_cast<QWidget *>(m_window->homePage()));
         QVERIFY(m_window->isMaximised());
         // The alarm panel starts collapsed at the bottom.
@@ -144,7 +144,7 @@ private slots:
         QCOMPARE(openCount(objectName), 1);
         TitleBar *bar = m_window->titleBar();
         QCOMPARE(bar->tabCount(), 2);
-        QCOMPARE(bar->tabTitle(bar->currentIndex()), textById(title));
+        QCOMPARE(bar->tabTitle(bar->currentIndex()), textById(Text::Id(title)));
         // Back home, the same tile raises the same page instead of opening another.
         bar->selectTab(0);
         QCOMPARE(m_window->currentPage(), static_cast<QWidget *>(m_window->homePage()));
@@ -182,7 +182,7 @@ private slots:
         QVERIFY(shelltest::lastNotice().isEmpty());
         QTest::mouseClick(bar->tabAt(bar->currentIndex())->addButton(), Qt::LeftButton);
         QCOMPARE(openCount("Mainview"), 4);
-        QCOMPARE(shelltest::lastNotice(), textById(295));
+        QCOMPARE(shelltest::lastNotice(), textById(Text::AtMostFourLiveViewsCan));
         QCOMPARE(bar->tabCount(), 5);
     }
 

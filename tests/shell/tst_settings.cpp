@@ -73,9 +73,9 @@ private slots:
     {
         QTabWidget *tabs = m_page->tabWidget();
         QCOMPARE(tabs->count(), 3);
-        QCOMPARE(tabs->tabText(0), textById(100));
-        QCOMPARE(tabs->tabText(1), textById(86));
-        QCOMPARE(tabs->tabText(2), textById(1547));
+        QCOMPARE(tabs->tabText(0), textById(Text::General));
+        QCOMPARE(tabs->tabText(1), textById(Text::File));
+        QCOMPARE(tabs->tabText(2), textById(Text::Hotkeys));
         shelltest::screenshot(m_page.get(), QStringLiteral("settings-dialog.png"));
     }
 
@@ -92,7 +92,7 @@ private slots:
         QCOMPARE(settings().value("file/DiskFree").toInt(), 800);
         QCOMPARE(settings().value("gen/autostart").toBool(), true);
         QCOMPARE(settings().value("hotkey/LocalRecord").toInt(), 29);
-        QCOMPARE(shelltest::lastNotice(), textById(228));
+        QCOMPARE(shelltest::lastNotice(), textById(Text::SavedSuccessfully));
         // Start at log-in: an XDG autostart entry whose Exec is the quoted program path.
         QFile entry(kxshell::autostartEntryPath(QCoreApplication::applicationName()));
         QVERIFY(entry.open(QIODevice::ReadOnly));
@@ -161,7 +161,7 @@ private slots:
         QCOMPARE(keyCell(3), QString("F9"));
         QTest::mouseClick(m_page->generalTab()->autoStart(), Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
         QTest::mouseClick(m_page->saveButton(), Qt::LeftButton);
-        QCOMPARE(shelltest::lastNotice(), QString("F9 ") + textById(1533));
+        QCOMPARE(shelltest::lastNotice(), QString("F9 ") + textById(Text::IsUsedByMoreThanOne));
         QCOMPARE(settings().value("gen/logkeepingtime").toInt(), 2);
         QVERIFY(!settings().contains("hotkey/OpenSystem"));
         QVERIFY(!QFile::exists(kxshell::autostartEntryPath(QCoreApplication::applicationName())));
@@ -170,7 +170,7 @@ private slots:
         QCOMPARE(keyCell(3), QString("F5"));
         QTest::mouseClick(m_page->saveButton(), Qt::LeftButton);
         QCOMPARE(settings().value("hotkey/OpenSystem").toInt(), 4);
-        QCOMPARE(shelltest::lastNotice(), textById(228));
+        QCOMPARE(shelltest::lastNotice(), textById(Text::SavedSuccessfully));
     }
 };
 

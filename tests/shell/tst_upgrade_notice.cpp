@@ -85,8 +85,8 @@ private slots:
         QVERIFY(!m_prompts.first().ftp);
         const UpgradePrompt &shown = m_prompts.first().prompt;
         QCOMPARE(QStringList({shown.deviceType, shown.oldVersion, shown.newVersion, shown.note}),
-                 QStringList({"The current device type is NVR8", textById(571).arg("1.0"),
-                              textById(572).arg("2.0"), "fixes"}));
+                 QStringList({"The current device type is NVR8", textById(Text::CurrentVersion1).arg("1.0"),
+                              textById(Text::NewVersion1).arg("2.0"), "fixes"}));
         QVERIFY(!bar.upgradePending());
         QCOMPARE(device.ftpQueries, 0);
     }
@@ -105,12 +105,12 @@ private slots:
         bar.recvFtpUpdateInfo(QJsonObject{{"msgType", "getFtpUpgradeInfo"}});
         QCOMPARE(m_prompts.size(), 1);
         QVERIFY(!m_prompts.first().ftp);
-        QCOMPARE(m_prompts.first().prompt.message, textById(549));
+        QCOMPARE(m_prompts.first().prompt.message, textById(Text::NoNewFirmwareWasFound));
         device.ftpResult = 3;
         bar.recvFtpUpdateInfo(QJsonObject{{"msgType", "getFtpUpgradeInfo"}});
         QCOMPARE(m_prompts.size(), 2);
         QVERIFY(m_prompts.last().ftp);
-        QCOMPARE(m_prompts.last().prompt.deviceType, textById(574));
+        QCOMPARE(m_prompts.last().prompt.deviceType, textById(Text::ANewUpgradeFileIsAvailable));
     }
 
     void ipcNeverMarksNorPrompts()

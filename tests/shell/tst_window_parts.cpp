@@ -85,7 +85,7 @@ private slots:
         QVERIFY(urgent);
         QCOMPARE(urgent, window.urgentAlarm());
         QCOMPARE(urgent->parentWidget(), static_cast<QWidget *>(&window));
-        QCOMPARE(urgent->bar()->text(), textById(60));
+        QCOMPARE(urgent->bar()->text(), textById(Text::DeviceLogAlarm));
         QVERIFY(urgent->isHidden());
         QCOMPARE(urgent->geometry(), QRect(1280 - 252, 1000 - 30 - 32, 252, 32));
         // Opening the panel lifts it; a resize keeps it at the corner.
@@ -162,9 +162,9 @@ private slots:
         QVERIFY(splash.progressLabel()->isHidden());
         splash.show();
         splash.updateRepairLocalRecFiles(7);
-        QCOMPARE(splash.progressLabel()->text(), textById(1163).arg(1).arg(7));
+        QCOMPARE(splash.progressLabel()->text(), textById(Text::RepairingRecordFile1Of2).arg(1).arg(7));
         splash.updateCurRepairLocalRecFile(3);
-        QCOMPARE(splash.progressLabel()->text(), textById(1163).arg(3).arg(7));
+        QCOMPARE(splash.progressLabel()->text(), textById(Text::RepairingRecordFile1Of2).arg(3).arg(7));
     }
 
     // The splash after the login is the skin's picture with its loading animation running, not an
@@ -211,7 +211,7 @@ private slots:
         MainWindow window(nullptr);
         shelltest::clearNotice();
         window.titleBar()->switchUserAction()->trigger();
-        QCOMPARE(shelltest::lastNotice(), textById(288));
+        QCOMPARE(shelltest::lastNotice(), textById(Text::ThereIsNoOtherUserTo));
     }
 
     void diskFullNoticeAtMostEvery11Seconds()
@@ -219,7 +219,7 @@ private slots:
         MainWindow window(nullptr);
         shelltest::clearNotice();
         window.diskFullNotice("/media/rec");
-        QCOMPARE(shelltest::lastNotice(), "/ " + textById(1240));
+        QCOMPARE(shelltest::lastNotice(), "/ " + textById(Text::DiskIsFull));
         shelltest::clearNotice();
         window.diskFullNotice("/media/rec");
         QVERIFY(shelltest::lastNotice().isEmpty());
@@ -273,7 +273,7 @@ private slots:
         auto *settings = qobject_cast<Widget_Config *>(window.findPage("System_Config"));
         QVERIFY(settings);
         QCOMPARE(settings->tabWidget()->count(), 1);
-        QCOMPARE(settings->tabWidget()->tabText(0), textById(86));
+        QCOMPARE(settings->tabWidget()->tabText(0), textById(Text::File));
         // Hotkeys do nothing in device-login mode.
         const QWidget *current = window.currentPage();
         QTest::keyClick(&window, Qt::Key_F5);

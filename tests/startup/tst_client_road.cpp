@@ -277,7 +277,7 @@ private slots:
                  qPrintable(QStringLiteral("device tree text contrast %1").arg(treeContrast)));
         QVERIFY2(!alarmRow.isEmpty(), "no alarm row");
         QVERIFY(alarmRow.value(1).startsWith(QStringLiteral("Lobby NVR")));
-        QCOMPARE(alarmRow.value(2), textById(148));
+        QCOMPARE(alarmRow.value(2), textById(Text::MotionDetection_148));
         QVERIFY2(liveFailure.isEmpty(), qPrintable(liveFailure));
         QVERIFY2(livePlayed, "the two panes did not both play different moving pictures");
         QVERIFY2(viewFailure.isEmpty(), qPrintable(viewFailure));

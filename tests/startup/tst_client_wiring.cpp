@@ -62,7 +62,7 @@ int panelRows(AlarmPanelTable *table, const QString &device, int typeText)
     int rows = 0;
     for (int row = 0; table && row < table->model()->rowCount(); ++row) {
         const QStringList texts = table->rowTexts(row);
-        if (texts.value(1).startsWith(device) && texts.value(2) == textById(typeText))
+        if (texts.value(1).startsWith(device) && texts.value(2) == textById(Text::Id(typeText)))
             ++rows;
     }
     return rows;

@@ -167,8 +167,9 @@ private slots:
         QCOMPARE(pane(0)->channel(), shown);
         QVERIFY(pane(0)->isSuspended());
         if (!videoLoss)
-            QVERIFY(QTest::qWaitFor([&] { return pane(0)->surface()->idleText().endsWith(textById(5201)); },
-                                    kWaitMs));
+            QVERIFY(QTest::qWaitFor(
+                [&] { return pane(0)->surface()->idleText().endsWith(textById(Text::Offline_5201)); },
+                kWaitMs));
         QVERIFY(pane(1)->isPlaying());
         lose(false);
         QVERIFY(playsMovingVideo(0));

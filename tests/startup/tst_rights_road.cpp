@@ -200,7 +200,7 @@ private slots:
                     popup->hide();
                 }
             };
-            const auto noticeShown = [&](int textId) {
+            const auto noticeShown = [&](Text::Id textId) {
                 popup = Model_MsgHelper::instance()->popup();
                 return popup && popup->isVisible() && popup->contentText() == textById(textId) &&
                        popup->noticeKind() == NoticeKind::Warning;

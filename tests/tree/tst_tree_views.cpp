@@ -254,8 +254,8 @@ private slots:
         view.setProxyModel(m_proxy.get());
         QList<int> asked;
         bool answer = false;
-        view.setConfirmPrompt([&](int text) {
-            asked << text;
+        view.setConfirmPrompt([&](Text::Id text) {
+            asked << int(text);
             return answer;
         });
         view.show();

@@ -180,7 +180,8 @@ private slots:
         deviceLogin(&dialog, QStringLiteral("10.9.0.20"), QStringLiteral("admin"), QStringLiteral("wrong"));
         QCOMPARE(Model_AppConfig::instance().readIntSetting(AppSetting::LastLoginType), 1);
         QCOMPARE(deviceLoginMode(), 1);
-        QVERIFY(QTest::qWaitFor([&] { return devTip(&dialog) == textById(305); }, 10000));
+        QVERIFY(QTest::qWaitFor([&] { return devTip(&dialog) == textById(Text::WrongUserNameOrPassword); },
+                                10000));
         QVERIFY(formChild<QLineEdit>(&dialog, QStringLiteral("m_EdtDevicePwd"))->isEnabled());
 
         deviceLogin(&dialog, QStringLiteral("10.9.0.20"), QStringLiteral("admin"),
@@ -237,8 +238,8 @@ private slots:
         typeInto(formChild<QLineEdit>(&dialog, QStringLiteral("m_EdtDeviceName")), user);
         auto *button = formChild<QPushButton>(&dialog, QStringLiteral("m_pBtnDeviceLogin"));
         click(button);
-        QCOMPARE(devTip(&dialog), textById(tip));
-        QCOMPARE(button->text(), textById(973));
+        QCOMPARE(devTip(&dialog), textById(Text::Id(tip)));
+        QCOMPARE(button->text(), textById(Text::Login));
         QVERIFY(formChild<QLineEdit>(&dialog, QStringLiteral("m_EdtDevicePort"))->isEnabled());
         DeviceIteminfo *item = devicelogin::loginDeviceItem();
         QVERIFY(!item || !item->device());
@@ -318,7 +319,7 @@ private slots:
         QSignalSpy done(&dialog, &Widget_UserLogin::doneRequest);
         deviceLogin(&dialog, QStringLiteral("KXOLD0000123"), QStringLiteral("admin"),
                     QStringLiteral("Cam-Pw123"));
-        QVERIFY(QTest::qWaitFor([&] { return devTip(&dialog) == textById(129); }, 15000));
+        QVERIFY(QTest::qWaitFor([&] { return devTip(&dialog) == textById(Text::LoginTimedOut); }, 15000));
         QCOMPARE(done.count(), 0);
         QVERIFY(dialog.newP2PID().isEmpty());
         QVERIFY(!devicelogin::loginDeviceItem()->device());
@@ -355,7 +356,7 @@ private slots:
         dialog.show();
         deviceLogin(&dialog, QStringLiteral("KX&uid=99999"), QStringLiteral("admin"), QStringLiteral("x"));
         QVERIFY(!dialog.exchange()->isRunning());
-        QVERIFY(QTest::qWaitFor([&] { return devTip(&dialog) == textById(129); }, 10000));
+        QVERIFY(QTest::qWaitFor([&] { return devTip(&dialog) == textById(Text::LoginTimedOut); }, 10000));
         QVERIFY(m_server->asked.isEmpty());
         QCOMPARE(P2PIdExchange::requestUrl(QStringLiteral("https://h:8443/"), QStringLiteral("AB12")),
                  QStringLiteral("https://h:8443/v1/exchange?uid=AB12"));
@@ -390,7 +391,7 @@ private slots:
         deviceLogin(&dialog, QStringLiteral("KXOLD0000123"), QStringLiteral("admin"),
                     QStringLiteral("Cam-Pw123"));
         if (foreignAuthority) {
-            QVERIFY(QTest::qWaitFor([&] { return devTip(&dialog) == textById(129); }, 15000));
+            QVERIFY(QTest::qWaitFor([&] { return devTip(&dialog) == textById(Text::LoginTimedOut); }, 15000));
             QCOMPARE(done.count(), 0);
             QVERIFY(service->server()->asked.isEmpty());
             return;
@@ -514,7 +515,8 @@ private slots:
         typeInto(formChild<QLineEdit>(&dialog, QStringLiteral("m_pEdtNewPwd")), QStringLiteral("New-Pw1"));
         typeInto(formChild<QLineEdit>(&dialog, QStringLiteral("m_pEdtConPwd")), QStringLiteral("new-pw1"));
         click(formChild<QPushButton>(&dialog, QStringLiteral("m_pBtnOK")));
-        QCOMPARE(formChild<QLabel>(&dialog, QStringLiteral("m_pLabTip"))->text(), textById(943));
+        QCOMPARE(formChild<QLabel>(&dialog, QStringLiteral("m_pLabTip"))->text(),
+                 textById(Text::ThePasswordsAreEmptyOrDo_943));
         typeInto(formChild<QLineEdit>(&dialog, QStringLiteral("m_pEdtConPwd")), QStringLiteral("New-Pw1"));
         click(formChild<QPushButton>(&dialog, QStringLiteral("m_pBtnOK")));
         QVERIFY(QTest::qWaitFor([&] { return dialog.stack()->currentIndex() == 1; }, 10000));

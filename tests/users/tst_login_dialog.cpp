@@ -62,7 +62,8 @@ private slots:
             typeInto(formChild<QLineEdit>(w, QStringLiteral("m_pEdtPwdConfirm")),
                      QStringLiteral("Admin-Pw2"));
             click(formChild<QPushButton>(w, QStringLiteral("m_pBtnNext")));
-            QCOMPARE(formChild<QLabel>(w, QStringLiteral("m_pLabSta1"))->text(), textById(934));
+            QCOMPARE(formChild<QLabel>(w, QStringLiteral("m_pLabSta1"))->text(),
+                     textById(Text::ThePasswordsAreEmptyOrDo));
             typeInto(formChild<QLineEdit>(w, QStringLiteral("m_pEdtPwdConfirm")),
                      QStringLiteral("Admin-Pw1"));
             click(formChild<QPushButton>(w, QStringLiteral("m_pBtnNext")));
@@ -84,11 +85,11 @@ private slots:
             const QColor ground = widgettest::shownColour(link, QPoint(2, link->height() / 2));
             QVERIFY2(widgettest::contrastRatio(linkColour, ground) >= 4.5, qPrintable(linkColour.name()));
             loginWith(w, QStringLiteral("admin"), QStringLiteral("wrong-pw1"));
-            QCOMPARE(tip(w), textById(978));
+            QCOMPARE(tip(w), textById(Text::WrongUserNameOrPassword_978));
             loginWith(w, QStringLiteral("nobody"), QStringLiteral("Admin-Pw1"));
-            QCOMPARE(tip(w), textById(977));
+            QCOMPARE(tip(w), textById(Text::ThisUserDoesNotExist));
             loginWith(w, QStringLiteral("admin'--"), QString());
-            QCOMPARE(tip(w), textById(977));
+            QCOMPARE(tip(w), textById(Text::ThisUserDoesNotExist));
             loginWith(w, QStringLiteral("admin"), QStringLiteral("Admin-Pw1"));
         });
         QVERIFY(usersservices::runStartupLogin());
@@ -117,7 +118,8 @@ private slots:
         typeInto(formChild<QLineEdit>(&w, QStringLiteral("m_pEdtPwdConfirm")), QStringLiteral("Short1"));
         click(formChild<QPushButton>(&w, QStringLiteral("m_pBtnNext")));
         QCOMPARE(w.stack()->currentIndex(), 0);
-        QCOMPARE(Model_MsgHelper::instance()->popup()->contentText(), textById(1323));
+        QCOMPARE(Model_MsgHelper::instance()->popup()->contentText(),
+                 textById(Text::ThePasswordMustHaveAtLeast));
         typeInto(formChild<QLineEdit>(&w, QStringLiteral("m_pEdtPwd")), QStringLiteral("Long-Pw12"));
         typeInto(formChild<QLineEdit>(&w, QStringLiteral("m_pEdtPwdConfirm")), QStringLiteral("Long-Pw12"));
         click(formChild<QPushButton>(&w, QStringLiteral("m_pBtnNext")));
@@ -126,7 +128,8 @@ private slots:
         QTest::keyClicks(formChild<QLineEdit>(&w, QStringLiteral("m_pEdtAnswer1")), QStringLiteral("a-b c"));
         QCOMPARE(formChild<QLineEdit>(&w, QStringLiteral("m_pEdtAnswer1"))->text(), QStringLiteral("abc"));
         click(formChild<QPushButton>(&w, QStringLiteral("m_pBtnFinish")));
-        QCOMPARE(formChild<QLabel>(&w, QStringLiteral("m_pLabSta2"))->text(), textById(968));
+        QCOMPARE(formChild<QLabel>(&w, QStringLiteral("m_pLabSta2"))->text(),
+                 textById(Text::BothAnswersAreNeededEachOf));
         KXUserPwdTable questions;
         QVERIFY(questions.questions().isEmpty());
     }
@@ -140,10 +143,11 @@ private slots:
         QSignalSpy done(&dialog, &Widget_UserLogin::doneRequest);
         for (int i = 0; i < LoginThrottle::kFreeAttempts; ++i) {
             loginWith(&dialog, QStringLiteral("admin"), QStringLiteral("guess-%1").arg(i));
-            QCOMPARE(tip(&dialog), textById(978));
+            QCOMPARE(tip(&dialog), textById(Text::WrongUserNameOrPassword_978));
         }
         loginWith(&dialog, QStringLiteral("admin"), QStringLiteral("Admin-Pw1"));
-        QVERIFY2(tip(&dialog).startsWith(textById(2102).section(QLatin1Char('%'), 0, 0)),
+        QVERIFY2(tip(&dialog).startsWith(
+                     textById(Text::TooManyFailedAttemptsTryAgain).section(QLatin1Char('%'), 0, 0)),
                  qPrintable(tip(&dialog)));
         QCOMPARE(done.count(), 0);
         QVERIFY(QTest::qWaitFor(
@@ -193,11 +197,13 @@ private slots:
         typeInto(formChild<KXComboBox>(&dialog, QStringLiteral("m_EdtAccountName"))->lineEdit(),
                  QStringLiteral("admin"));
         userstest::whenModal<Widget_ResetPwd>([](Widget_ResetPwd *w) {
-            QCOMPARE(formChild<QLineEdit>(w, QStringLiteral("m_pEdtQ1"))->text(), textById(956));
+            QCOMPARE(formChild<QLineEdit>(w, QStringLiteral("m_pEdtQ1"))->text(),
+                     textById(Text::InWhichCityWereYouBorn));
             typeInto(formChild<QLineEdit>(w, QStringLiteral("m_pEdtAnswer1")), QStringLiteral("paris"));
             typeInto(formChild<QLineEdit>(w, QStringLiteral("m_pEdtAnswer2")), QStringLiteral("Ann"));
             click(formChild<QPushButton>(w, QStringLiteral("m_pBtnNext")));
-            QCOMPARE(formChild<QLabel>(w, QStringLiteral("m_Labsta1"))->text(), textById(964));
+            QCOMPARE(formChild<QLabel>(w, QStringLiteral("m_Labsta1"))->text(),
+                     textById(Text::AnAnswerIsWrong));
             typeInto(formChild<QLineEdit>(w, QStringLiteral("m_pEdtAnswer1")), QStringLiteral("Paris"));
             click(formChild<QPushButton>(w, QStringLiteral("m_pBtnNext")));
             QCOMPARE(w->stack()->currentIndex(), 1);
@@ -207,7 +213,7 @@ private slots:
             click(formChild<QPushButton>(w, QStringLiteral("m_pBtnFinish")));
         });
         QMetaObject::invokeMethod(&dialog, "openUrl", Q_ARG(QString, QString()));
-        QCOMPARE(Model_MsgHelper::instance()->popup()->contentText(), textById(982));
+        QCOMPARE(Model_MsgHelper::instance()->popup()->contentText(), textById(Text::ThePasswordWasReset));
         kxAccountTableModel *model = kxAccountTableModel::instance();
         QCOMPARE(model->login(QStringLiteral("admin"), QStringLiteral("Admin-Pw1"), false, false, false),
                  kxAccountTableModel::LoginResult::Failed);

@@ -71,7 +71,7 @@ private slots:
         bar.show();
         QSignalSpy unlocked(&bar, &Widget_Account_Lock::UnlockApp);
         click(bar.loginButton());
-        QCOMPARE(bar.lastMessage(), textById(936));
+        QCOMPARE(bar.lastMessage(), textById(Text::WrongPassword));
         typeInto(bar.passwordEdit(), QStringLiteral("admin-pw1"));
         QTest::keyClick(bar.passwordEdit(), Qt::Key_Return);
         QCOMPARE(unlocked.count(), 0);
@@ -82,7 +82,8 @@ private slots:
         typeInto(bar.passwordEdit(), QStringLiteral("Admin-Pw1"));
         click(bar.loginButton());
         QCOMPARE(unlocked.count(), 0);
-        QVERIFY(bar.lastMessage().startsWith(textById(2102).section(QLatin1Char('%'), 0, 0)));
+        QVERIFY(bar.lastMessage().startsWith(
+            textById(Text::TooManyFailedAttemptsTryAgain).section(QLatin1Char('%'), 0, 0)));
         QVERIFY(QTest::qWaitFor([] { return !LoginThrottle::unlock().isLocked(QStringLiteral("unlock")); },
                                 10000));
         QTest::keyClick(bar.passwordEdit(), Qt::Key_Return);
@@ -116,7 +117,8 @@ private slots:
         typeInto(formChild<QLineEdit>(&page, QStringLiteral("m_pEdtConPwd")), QStringLiteral("A"));
         click(formChild<QPushButton>(&page, QStringLiteral("m_pBtnOK")));
         QCOMPARE(changed.count(), 0);
-        QCOMPARE(formChild<QLabel>(&page, QStringLiteral("m_pLabTip"))->text(), textById(943));
+        QCOMPARE(formChild<QLabel>(&page, QStringLiteral("m_pLabTip"))->text(),
+                 textById(Text::ThePasswordsAreEmptyOrDo_943));
         typeInto(formChild<QLineEdit>(&page, QStringLiteral("m_pEdtConPwd")), QStringLiteral("a"));
         click(formChild<QPushButton>(&page, QStringLiteral("m_pBtnOK")));
         QCOMPARE(changed.count(), 1);
@@ -171,7 +173,7 @@ private slots:
         QApplication::sendEvent(&panel, &enter);
         QVERIFY(panel.isToolTipShown());
         QCOMPARE(panel.toolTipPanel()->firstValue->text(), QStringLiteral("admin"));
-        QCOMPARE(panel.toolTipPanel()->firstCaption->text(), textById(303) + QStringLiteral(":"));
+        QCOMPARE(panel.toolTipPanel()->firstCaption->text(), textById(Text::UserName) + QStringLiteral(":"));
         QEvent leave(QEvent::Leave);
         QApplication::sendEvent(&panel, &leave);
         QVERIFY(!panel.isToolTipShown());

@@ -93,7 +93,8 @@ private slots:
             typeInto(formChild<QLineEdit>(w, QStringLiteral("m_pEdtNewPwd")), QStringLiteral("Carol-Pw1"));
             typeInto(formChild<QLineEdit>(w, QStringLiteral("m_pEdtConfirm")), QStringLiteral("Carol-Pw1"));
             click(formChild<QPushButton>(w, QStringLiteral("m_pBtnOk")));
-            QCOMPARE(formChild<QLabel>(w, QStringLiteral("m_pLabTips"))->text(), textById(931));
+            QCOMPARE(formChild<QLabel>(w, QStringLiteral("m_pLabTips"))->text(),
+                     textById(Text::ThisUserNameIsAlreadyIn));
             typeInto(formChild<QLineEdit>(w, QStringLiteral("m_pEdtUserName")), QStringLiteral("carol"));
             // Live view off on the door channel: untick it on the tree.
             QTreeWidget *tree = w->rightsTree();
@@ -145,7 +146,8 @@ private slots:
             // A rename to a taken name is refused.
             typeInto(formChild<QLineEdit>(w, QStringLiteral("m_pEdtUserName")), QStringLiteral("admin"));
             click(formChild<QPushButton>(w, QStringLiteral("m_pBtnOk")));
-            QCOMPARE(formChild<QLabel>(w, QStringLiteral("m_pLabTips"))->text(), textById(931));
+            QCOMPARE(formChild<QLabel>(w, QStringLiteral("m_pLabTips"))->text(),
+                     textById(Text::ThisUserNameIsAlreadyIn));
             typeInto(formChild<QLineEdit>(w, QStringLiteral("m_pEdtUserName")), QStringLiteral("robert"));
             click(formChild<QCheckBox>(w, QStringLiteral("m_pChkLogOP")));
             click(formChild<QPushButton>(w, QStringLiteral("m_pBtnOk")));
@@ -169,7 +171,8 @@ private slots:
         QCOMPARE(view->model()->rowCount(), 2);
         // Nothing checked: the notice, nothing deleted.
         click(page.deleteButton());
-        QCOMPARE(Model_MsgHelper::instance()->popup()->contentText(), textById(938));
+        QCOMPARE(Model_MsgHelper::instance()->popup()->contentText(),
+                 textById(Text::SelectTheUsersToDeleteFirst));
         clickRowButton(view, viewRowOf(view, QStringLiteral("bob")), 1);
         QCOMPARE(view->model()->rowCount(), 1);
         KXUserTable table;

@@ -70,7 +70,7 @@ private slots:
         for (int i = 0; i < 42; ++i)
             next += cal.cell(i)->date > month.addMonths(1).addDays(-1) ? 1 : 0;
         QCOMPARE(next, nextMonthCells);
-        QCOMPARE(cal.monthLabel()->text(), textById(520 + month.month()));
+        QCOMPARE(cal.monthLabel()->text(), textById(Text::nth(Text::January, month.month() - 1)));
         QCOMPARE(cal.yearLabel()->text(), QString::number(month.year()));
     }
 

@@ -132,8 +132,8 @@ private slots:
         QVERIFY(box->messageLabel()->wordWrap());
         QCOMPARE(box->messageLabel()->text(), longText);
         QVERIFY(box->checkBox()->isHidden());
-        QCOMPARE(box->yesButton()->text(), textById(315));
-        QCOMPARE(box->cancelButton()->text(), textById(151));
+        QCOMPARE(box->yesButton()->text(), textById(Text::OK));
+        QCOMPARE(box->cancelButton()->text(), textById(Text::Cancel));
         QCOMPARE(*static_cast<QString *>(box->context), longText);
 
         Widget_ConfirmBox withCheck(QStringLiteral("m"), nullptr, true, QStringLiteral("Do not ask again"));

@@ -117,7 +117,7 @@ private slots:
         if (noticeText) {
             Widget_Popup *popup = Model_MsgHelper::instance()->popup();
             QVERIFY(popup);
-            QCOMPARE(popup->contentText(), textById(noticeText));
+            QCOMPARE(popup->contentText(), textById(Text::Id(noticeText)));
             popup->closeResponse();
         }
     }

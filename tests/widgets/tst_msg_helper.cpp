@@ -193,59 +193,59 @@ private slots:
     // a refusal or a failure is never shown as a success.
     void everyNoticeTextHasItsKind_data()
     {
-        QTest::addColumn<int>("textId");
+        QTest::addColumn<Text::Id>("textId");
         QTest::addColumn<int>("kind");
         const int ok = int(NoticeKind::Success), warn = int(NoticeKind::Warning),
                   err = int(NoticeKind::Error);
         // E-map
-        QTest::newRow("map picture missing") << int(Text::ChooseAPictureForTheMap_1200) << warn;
-        QTest::newRow("map folder") << int(Text::TheEMapFolderCannotBe) << err;
-        QTest::newRow("map picture copy") << int(Text::ThePictureCouldNotBeCopied) << err;
-        QTest::newRow("camera not placed") << int(Text::TheCameraCouldNotBePlaced) << err;
-        QTest::newRow("object not saved") << int(Text::TheObjectCouldNotBeSaved) << err;
-        QTest::newRow("map not saved") << int(Text::TheMapCouldNotBeSaved) << err;
-        QTest::newRow("hot region not saved") << int(Text::TheHotRegionCouldNotBe) << err;
-        QTest::newRow("no other map") << int(Text::ThereIsNoOtherMapTo) << warn;
-        QTest::newRow("select an object") << int(Text::SelectAnObjectOnTheMap) << warn;
-        QTest::newRow("object cannot change") << int(Text::TheSelectedObjectCannotBeChanged) << warn;
-        QTest::newRow("edit mode") << int(Text::SwitchToEditModeAndDrag) << warn;
-        QTest::newRow("no permission") << int(Text::YouDoNotHavePermissionFor) << warn;
+        QTest::newRow("map picture missing") << Text::ChooseAPictureForTheMap_1200 << warn;
+        QTest::newRow("map folder") << Text::TheEMapFolderCannotBe << err;
+        QTest::newRow("map picture copy") << Text::ThePictureCouldNotBeCopied << err;
+        QTest::newRow("camera not placed") << Text::TheCameraCouldNotBePlaced << err;
+        QTest::newRow("object not saved") << Text::TheObjectCouldNotBeSaved << err;
+        QTest::newRow("map not saved") << Text::TheMapCouldNotBeSaved << err;
+        QTest::newRow("hot region not saved") << Text::TheHotRegionCouldNotBe << err;
+        QTest::newRow("no other map") << Text::ThereIsNoOtherMapTo << warn;
+        QTest::newRow("select an object") << Text::SelectAnObjectOnTheMap << warn;
+        QTest::newRow("object cannot change") << Text::TheSelectedObjectCannotBeChanged << warn;
+        QTest::newRow("edit mode") << Text::SwitchToEditModeAndDrag << warn;
+        QTest::newRow("no permission") << Text::YouDoNotHavePermissionFor << warn;
         // Faces
-        QTest::newRow("name and age") << int(Text::TheNameAndTheAgeMust) << warn;
-        QTest::newRow("face picture") << int(Text::PleaseChooseAFacePicture) << warn;
-        QTest::newRow("no face groups") << int(Text::TheDeviceHasNoFaceGroups) << warn;
-        QTest::newRow("face refused") << int(Text::TheDeviceRefusedTheFaceRequest) << err;
-        QTest::newRow("group not made") << int(Text::TheFaceGroupCouldNotBe) << err;
-        QTest::newRow("face added") << int(Text::TheFaceWasAddedToThe) << ok;
-        QTest::newRow("face modified") << int(Text::TheFaceWasModified) << ok;
-        QTest::newRow("person added") << int(Text::ThePersonWasAddedToThe) << ok;
-        QTest::newRow("person not added") << int(Text::ThePersonCouldNotBeAdded) << err;
-        QTest::newRow("pictures exported") << int(Text::ThePicturesWereExported) << ok;
-        QTest::newRow("no picture exported") << int(Text::NoPictureCouldBeExported) << err;
+        QTest::newRow("name and age") << Text::TheNameAndTheAgeMust << warn;
+        QTest::newRow("face picture") << Text::PleaseChooseAFacePicture << warn;
+        QTest::newRow("no face groups") << Text::TheDeviceHasNoFaceGroups << warn;
+        QTest::newRow("face refused") << Text::TheDeviceRefusedTheFaceRequest << err;
+        QTest::newRow("group not made") << Text::TheFaceGroupCouldNotBe << err;
+        QTest::newRow("face added") << Text::TheFaceWasAddedToThe << ok;
+        QTest::newRow("face modified") << Text::TheFaceWasModified << ok;
+        QTest::newRow("person added") << Text::ThePersonWasAddedToThe << ok;
+        QTest::newRow("person not added") << Text::ThePersonCouldNotBeAdded << err;
+        QTest::newRow("pictures exported") << Text::ThePicturesWereExported << ok;
+        QTest::newRow("no picture exported") << Text::NoPictureCouldBeExported << err;
         // Live view, playback, recording
-        QTest::newRow("recording started") << int(Text::RecordingStarted) << ok;
-        QTest::newRow("recording not started") << int(Text::RecordingCouldNotBeStarted) << err;
-        QTest::newRow("alarm recording") << int(Text::TheAlarmRecordingCouldNotBe) << err;
-        QTest::newRow("play first") << int(Text::PlayTheChannelFirst) << warn;
-        QTest::newRow("snapshot not saved") << int(Text::ThePictureCouldNotBeSaved) << err;
-        QTest::newRow("device not available") << int(Text::TheDeviceIsNotAvailable) << err;
-        QTest::newRow("disks full") << int(Text::EveryRecordDiskIsFullLocal) << err;
-        QTest::newRow("disks saved") << int(Text::TheRecordDisksAreSaved) << ok;
-        QTest::newRow("disk in use") << int(Text::TheCurrentRecordDiskCannotBe) << warn;
-        QTest::newRow("date range") << int(Text::TheDateRangeIsNotValid) << warn;
-        QTest::newRow("page number") << int(Text::EnterAPageNumberFrom1) << warn;
+        QTest::newRow("recording started") << Text::RecordingStarted << ok;
+        QTest::newRow("recording not started") << Text::RecordingCouldNotBeStarted << err;
+        QTest::newRow("alarm recording") << Text::TheAlarmRecordingCouldNotBe << err;
+        QTest::newRow("play first") << Text::PlayTheChannelFirst << warn;
+        QTest::newRow("snapshot not saved") << Text::ThePictureCouldNotBeSaved << err;
+        QTest::newRow("device not available") << Text::TheDeviceIsNotAvailable << err;
+        QTest::newRow("disks full") << Text::EveryRecordDiskIsFullLocal << err;
+        QTest::newRow("disks saved") << Text::TheRecordDisksAreSaved << ok;
+        QTest::newRow("disk in use") << Text::TheCurrentRecordDiskCannotBe << warn;
+        QTest::newRow("date range") << Text::TheDateRangeIsNotValid << warn;
+        QTest::newRow("page number") << Text::EnterAPageNumberFrom1 << warn;
         // Settings and accounts
-        QTest::newRow("settings not saved") << int(Text::TheSettingsCouldNotBeSaved) << err;
-        QTest::newRow("saved") << int(Text::Saved_225) << ok;
-        QTest::newRow("user modified") << int(Text::UserModified) << ok;
-        QTest::newRow("rights copied") << int(Text::RightsCopied) << ok;
-        QTest::newRow("password reset") << int(Text::ThePasswordWasReset) << ok;
-        QTest::newRow("factory settings") << int(Text::TheFactorySettingsCouldNotBe) << err;
-        QTest::newRow("operation failed") << int(Text::TheOperationFailed) << err;
+        QTest::newRow("settings not saved") << Text::TheSettingsCouldNotBeSaved << err;
+        QTest::newRow("saved") << Text::Saved_225 << ok;
+        QTest::newRow("user modified") << Text::UserModified << ok;
+        QTest::newRow("rights copied") << Text::RightsCopied << ok;
+        QTest::newRow("password reset") << Text::ThePasswordWasReset << ok;
+        QTest::newRow("factory settings") << Text::TheFactorySettingsCouldNotBe << err;
+        QTest::newRow("operation failed") << Text::TheOperationFailed << err;
     }
     void everyNoticeTextHasItsKind()
     {
-        QFETCH(int, textId);
+        QFETCH(Text::Id, textId);
         QFETCH(int, kind);
         QCOMPARE(int(usernotice::kindOf(textId)), kind);
         Model_MsgHelper helper;
@@ -333,7 +333,7 @@ private slots:
         helper.showTypedMessage(file, type, true, false, 7000, true);
         Widget_Popup *popup = helper.popup();
         QVERIFY(popup);
-        QCOMPARE(popup->titleBar()->title(), titleId < 0 ? QString() : textById(titleId));
+        QCOMPARE(popup->titleBar()->title(), titleId < 0 ? QString() : textById(Text::Id(titleId)));
         QCOMPARE(popup->titleBar()->titleType(), 2);
         QVERIFY(popup->iconIsSuccess());
         QCOMPARE(popup->timer()->interval(), 7000);

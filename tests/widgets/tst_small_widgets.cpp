@@ -123,10 +123,10 @@ private slots:
     {
         Widget_SearchBox box;
         QSignalSpy search(&box, &Widget_SearchBox::searchRequest);
-        QCOMPARE(box.edit()->text(), textById(764));
+        QCOMPARE(box.edit()->text(), textById(Text::Search));
         box.searchAction()->trigger();
         QCOMPARE(search.count(), 1);
-        QCOMPARE(search.first().at(0).toString(), textById(764));
+        QCOMPARE(search.first().at(0).toString(), textById(Text::Search));
         box.edit()->clear();
         box.searchAction()->trigger();
         QCOMPARE(search.count(), 1);

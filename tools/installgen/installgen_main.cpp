@@ -270,8 +270,10 @@ int buildTextIds(const QString &tsvPath, const QString &outPath)
     QList<int> order;
     if (!readTexts(tsvPath, &texts, &order))
         return 1;
-    QSet<QString> taken;
+    // "Id" names the type and "NoText" the empty text, so a text of that name gets its id appended.
+    QSet<QString> taken{QStringLiteral("Id"), QStringLiteral("NoText")};
     QString body;
+    QString names;
     for (int id : order) {
         QString name = constantName(id, texts.value(id));
         if (taken.contains(name))
@@ -280,6 +282,7 @@ int buildTextIds(const QString &tsvPath, const QString &outPath)
         QString shown = texts.value(id).left(90);
         shown.replace("*/", "* /").replace('\n', ' ');
         body += QString("    %1 = %2,  // %3\n").arg(name).arg(id).arg(shown);
+        names += QString("inline constexpr Id %1 = Id::%1;\n").arg(name);
     }
     QDir().mkpath(QFileInfo(outPath).absolutePath());
     QSaveFile out(outPath);
@@ -289,8 +292,15 @@ int buildTextIds(const QString &tsvPath, const QString &outPath)
         "// Generated from the language table by kx_installgen: one constant per text id.\n"
         "#pragma once\n\n"
         "namespace Text {\n"
-        "enum Id : int {\n" +
-        body + "};\n}  // namespace Text\n";
+        "// A text's id. A scoped enum, so that no bare number is taken for a text: a text is named by\n"
+        "// its constant (Text::Cancel), and a number read from outside becomes an id only through\n"
+        "// Text::Id(n).\n"
+        "enum class Id : int {\n"
+        "    NoText = -1,  // no text: textById() gives \"\"\n" +
+        body +
+        "};\n\n"
+        "inline constexpr Id NoText = Id::NoText;\n" +
+        names + "}  // namespace Text\n";
     const QByteArray bytes = header.toUtf8();
     if (out.write(bytes) != bytes.size() || !out.commit())
         return fail("cannot write " + outPath);

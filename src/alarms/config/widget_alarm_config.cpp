@@ -143,10 +143,10 @@ void Widget_AlarmConfig::buildForm()
 
     m_tabs = new QTabWidget(this);
     m_tabs->setObjectName(QStringLiteral("tabAlarmWidget"));
-    const int tabTexts[5] = {Text::MotionDetectionAlarm, Text::AlarmInputAlarm, Text::VideoLossAlarm,
-                             Text::PIRDetectionAlarm, Text::IntelligentAlarm_110};
-    const int labels[4] = {Text::SnapshotOnAlarm, Text::RecordOnAlarm, Text::PopUpVideo,
-                           Text::AlarmSound_508};
+    const Text::Id tabTexts[5] = {Text::MotionDetectionAlarm, Text::AlarmInputAlarm, Text::VideoLossAlarm,
+                                  Text::PIRDetectionAlarm, Text::IntelligentAlarm_110};
+    const Text::Id labels[4] = {Text::SnapshotOnAlarm, Text::RecordOnAlarm, Text::PopUpVideo,
+                                Text::AlarmSound_508};
     for (int tab = 0; tab < 5; ++tab) {
         auto *page = new QWidget;
         auto *panel = new QWidget(page);
@@ -174,7 +174,7 @@ void Widget_AlarmConfig::buildForm()
             auto *kindGrid = new QGridLayout(kinds);
             struct Kind {
                 const char *name;
-                int text;
+                Text::Id text;
                 int row;
                 int column;
             };

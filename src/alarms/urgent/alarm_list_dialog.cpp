@@ -11,10 +11,14 @@ namespace {
 
 // Caption text and width of each column: number, kind, device, time, detail.
 struct Column {
-    int textId;
+    Text::Id textId;
     int width;
 };
-const Column kColumns[] = {{157, 60}, {12, 130}, {10, 130}, {11, 130}, {108, 200}};
+const Column kColumns[] = {{Text::No, 60},
+                           {Text::AlarmType, 130},
+                           {Text::DeviceAndChannel, 130},
+                           {Text::Time_11, 130},
+                           {Text::Confirm, 200}};
 
 }  // namespace
 

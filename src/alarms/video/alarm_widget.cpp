@@ -31,7 +31,7 @@ namespace {
 
 // Caption text of each box and the alarm types it shows.
 struct FilterBox {
-    int text;
+    Text::Id text;
     QVector<int> types;
 };
 const FilterBox kFilterBoxes[] = {
@@ -88,7 +88,7 @@ Widget_StatusBottom::Widget_StatusBottom(QWidget *parent) : QFrame(parent)
     for (const FilterBox &box : kFilterBoxes) {
         auto *check = new QCheckBox(textById(box.text), this);
         check->setChecked(true);
-        check->setProperty("textId", box.text);
+        check->setProperty("textId", int(box.text));
         connect(check, &QCheckBox::stateChanged, this, &Widget_StatusBottom::stateChanged);
         layout->addWidget(check);
         m_boxes << check;
@@ -118,10 +118,10 @@ Widget_StatusBottom::Widget_StatusBottom(QWidget *parent) : QFrame(parent)
         ->setVisible(taspo && capabilities && capabilities->productName() == QLatin1String("T607K3"));
 }
 
-QCheckBox *Widget_StatusBottom::box(int textId) const
+QCheckBox *Widget_StatusBottom::box(Text::Id textId) const
 {
     for (QCheckBox *check : m_boxes) {
-        if (check->property("textId").toInt() == textId)
+        if (Text::Id(check->property("textId").toInt()) == textId)
             return check;
     }
     return nullptr;
@@ -131,10 +131,11 @@ QVector<int> Widget_StatusBottom::checkedTypes() const
 {
     // Read in the order motion, video exception, I/O, PIR, intelligent, person; the exception box
     // stands for nothing.
-    static const int order[] = {Text::MotionDetection_148, Text::VideoException_307,   Text::IOAlarm,
-                                Text::PIRAlarm_189,        Text::IntelligentAlarm_110, Text::PersonDetection};
+    static const Text::Id order[] = {
+        Text::MotionDetection_148, Text::VideoException_307,   Text::IOAlarm,
+        Text::PIRAlarm_189,        Text::IntelligentAlarm_110, Text::PersonDetection};
     QVector<int> types;
-    for (int text : order) {
+    for (Text::Id text : order) {
         QCheckBox *check = box(text);
         if (!check || !check->isChecked())
             continue;

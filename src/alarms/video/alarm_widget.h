@@ -3,6 +3,8 @@
 // recording column plays the alarm recording. GUI thread only.
 #pragma once
 
+#include "app/text_ids.h"
+
 #include <QFrame>
 #include <QList>
 
@@ -20,7 +22,7 @@ public:
     explicit Widget_StatusBottom(QWidget *parent = nullptr);
     // The boxes in their row order: motion, video exception, exception, PIR, I/O, intelligent, person.
     const QList<QCheckBox *> &boxes() const { return m_boxes; }
-    QCheckBox *box(int textId) const;
+    QCheckBox *box(Text::Id textId) const;
     // The alarm types the checked boxes stand for.
     QVector<int> checkedTypes() const;
 

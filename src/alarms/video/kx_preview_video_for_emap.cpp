@@ -34,7 +34,7 @@ KXVideoControlBar::KXVideoControlBar(PreviewVideo *livePane, QWidget *parent)
     layout->addStretch();
     layout->setContentsMargins(0, 0, 40, 0);
     layout->setSpacing(6);
-    auto makeButton = [this, layout](int tip, const char *sprite, int stateSet) {
+    auto makeButton = [this, layout](Text::Id tip, const char *sprite, int stateSet) {
         auto *button = new SSToolButton(this);
         button->setObjectName(QStringLiteral("previewCtrBtn"));
         button->setIconSize(QSize(20, 20));
@@ -234,8 +234,7 @@ void KXPreviewVideoForEmap::setAlarmToolTip(const alarm_modelitem *alarm)
 {
     if (!alarm)
         return;
-    const int id = alarm_modelitem::typeTextId(alarm->alarmType);
-    const QString kind = id ? textById(id) : QString();
+    const QString kind = textById(alarm_modelitem::typeTextId(alarm->alarmType));
     setToolTip(QStringLiteral("%1:\n%2:%3\n%4:%5")
                    .arg(textById(Text::Description), textById(Text::AlarmType), kind, textById(Text::Time_11),
                         alarm->alarmTime.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"))));

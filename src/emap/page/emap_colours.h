@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/text_ids.h"
+
 #include <QString>
 
 // The seven label colours of map objects: their shown text, their icon in the colour icon set and the
@@ -7,7 +9,7 @@
 namespace emapcolours {
 
 struct Colour {
-    int textId;
+    Text::Id textId;
     int icon;
     const char *name;
 };

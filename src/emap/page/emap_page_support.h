@@ -10,7 +10,7 @@
 // Small helpers the e-map page's parts share.
 namespace emappage {
 
-inline void notice(int textId)
+inline void notice(Text::Id textId)
 {
     Model_MsgHelper::instance()->showNoticeOf(textId);
 }

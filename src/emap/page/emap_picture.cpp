@@ -29,11 +29,11 @@ Check check(const QString &path)
     return withinBounds(reader.size()) ? Check::Ok : Check::TooLarge;
 }
 
-int messageId(Check result)
+Text::Id messageId(Check result)
 {
     switch (result) {
         case Check::Ok:
-            return 0;
+            return Text::NoText;
         case Check::Unreadable:
             return Text::ThePictureFileCannotBeRead;
         case Check::NotAPicture:
@@ -41,7 +41,7 @@ int messageId(Check result)
         case Check::TooLarge:
             return Text::ThePictureIsTooLargeA;
     }
-    return 0;
+    return Text::NoText;
 }
 
 QImage load(const QString &path)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/text_ids.h"
+
 #include <QImage>
 #include <QString>
 
@@ -15,8 +17,8 @@ enum class Check { Ok, Unreadable, NotAPicture, TooLarge };
 
 // Looks at the file's header only.
 Check check(const QString &path);
-// The text id of a failed check's message, 0 for Ok.
-int messageId(Check result);
+// The text id of a failed check's message, Text::NoText for Ok.
+Text::Id messageId(Check result);
 // The picture, or a null image when it cannot be read or is too large.
 QImage load(const QString &path);
 

@@ -121,7 +121,7 @@ QString KXAddEmapWidget::emapFolder()
     return settings.left(settings.lastIndexOf(QLatin1Char('/'))) + QStringLiteral("/E-Map/");
 }
 
-int KXAddEmapWidget::nameProblem(const QString &name)
+Text::Id KXAddEmapWidget::nameProblem(const QString &name)
 {
     // The name becomes a file name in the e-map folder: nothing that leaves the folder or that a
     // file system refuses.
@@ -131,14 +131,14 @@ int KXAddEmapWidget::nameProblem(const QString &name)
         if (c.unicode() < 0x20 || QStringLiteral("/\\:*?\"<>|").contains(c))
             return Text::AMapNameMayNotContain;
     }
-    return 0;
+    return Text::NoText;
 }
 
-void KXAddEmapWidget::tip(QWidget *field, int textId)
+void KXAddEmapWidget::tip(QWidget *field, Text::Id textId)
 {
     field->setFocus();
     QToolTip::showText(field->mapToGlobal(QPoint(0, 0)), textById(textId), field);
-    setProperty("kxLastTip", textId);
+    setProperty("kxLastTip", int(textId));
 }
 
 void KXAddEmapWidget::setChosenFiles(const QStringList &files)
@@ -170,10 +170,10 @@ QString KXAddEmapWidget::targetPath(const QString &folder, const QString &name, 
 // The source must be a readable picture of a size a map can show; says why not.
 bool KXAddEmapWidget::checkSource(const QString &path)
 {
-    const int problem = emappicture::messageId(emappicture::check(path));
-    if (problem) {
+    const Text::Id problem = emappicture::messageId(emappicture::check(path));
+    if (problem != Text::NoText) {
         notice(problem);
-        setProperty("kxLastNotice", problem);
+        setProperty("kxLastNotice", int(problem));
         return false;
     }
     return true;
@@ -190,7 +190,7 @@ void KXAddEmapWidget::addEmap()
         tip(m_path, Text::ChooseAPictureForTheMap);
         return;
     }
-    if (nameProblem(base)) {
+    if (nameProblem(base) != Text::NoText) {
         tip(m_name, nameProblem(base));
         return;
     }
@@ -232,7 +232,7 @@ void KXAddEmapWidget::modifyEmap()
         tip(m_name, Text::EnterANameForTheMap);
         return;
     }
-    if (nameProblem(name)) {
+    if (nameProblem(name) != Text::NoText) {
         tip(m_name, nameProblem(name));
         return;
     }

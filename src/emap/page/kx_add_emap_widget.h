@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/text_ids.h"
 #include "widgets/widget_dialog_base.h"
 
 #include <QList>
@@ -27,8 +28,8 @@ public:
 
     // The e-map folder, with a trailing "/".
     static QString emapFolder();
-    // The text id of the reason a name cannot name a picture file, 0 when it can.
-    static int nameProblem(const QString &name);
+    // The text id of the reason a name cannot name a picture file, Text::NoText when it can.
+    static Text::Id nameProblem(const QString &name);
 
     QLineEdit *nameEdit() const { return m_name; }
     QLineEdit *pathEdit() const { return m_path; }
@@ -42,7 +43,7 @@ public slots:
     void choosePictures();
 
 private:
-    void tip(QWidget *field, int textId);
+    void tip(QWidget *field, Text::Id textId);
     QString targetPath(const QString &folder, const QString &name, const QString &source) const;
     bool checkSource(const QString &path);
 

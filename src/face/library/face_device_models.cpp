@@ -334,8 +334,8 @@ bool KXFaceConfigDataBaseDelegate::editorEvent(QEvent *event, QAbstractItemModel
             else
                 emit downloadData(index.row());
         } else if (type == QEvent::MouseMove && inside) {
-            QToolTip::showText(mouse->globalPos(), textById(button == 0 ? 815 : 1375), nullptr, QRect(),
-                               5000);
+            QToolTip::showText(mouse->globalPos(), textById(button == 0 ? Text::Import : Text::Backup_1375),
+                               nullptr, QRect(), 5000);
             m_mouseState = 0;
         }
     }

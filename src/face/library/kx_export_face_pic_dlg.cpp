@@ -105,7 +105,7 @@ void KXExportFacePicDlg::selectExportPath()
     dialog.nameFilter = QStringLiteral("*.png *.jpg *.bmp");
     dialog.exec();
     if (dialog.selectedFile.isEmpty()) {
-        notice(9706);
+        notice(Text::ChooseAFileNameForThe);
         return;
     }
     setExportPath(dialog.selectedFile);
@@ -123,7 +123,7 @@ void KXExportFacePicDlg::setExportPath(const QString &path)
 void KXExportFacePicDlg::startExport()
 {
     if (m_path->text().isEmpty()) {
-        notice(9706);
+        notice(Text::ChooseAFileNameForThe);
         return;
     }
     m_done = 0;
@@ -174,11 +174,11 @@ void KXExportFacePicDlg::onPicture(bool success)
     if (m_done < m_records.size())
         return;
     if (m_saved == 0)
-        notice(1421);
+        notice(Text::NoPictureCouldBeExported);
     else if (m_saved < m_done)
-        notice(1422);
+        notice(Text::SomePicturesCouldNotBeExported);
     else
-        notice(9707);
+        notice(Text::ThePicturesWereExported);
     emit doneRequest(1, nullptr);
 }
 

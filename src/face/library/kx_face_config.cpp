@@ -76,7 +76,7 @@ SSToolButton *pagingButton(QWidget *parent, const char *name, const QString &spr
 }
 
 // Runs a dialog body modally in its frame, centred on the screen; answers the frame's result.
-int runFramed(QWidget *body, int titleId)
+int runFramed(QWidget *body, Text::Id titleId)
 {
     Dialog_Base frame(body, textById(titleId), nullptr, true, 0);
     if (QScreen *screen = QGuiApplication::primaryScreen())
@@ -327,7 +327,7 @@ void KXFaceConfig::OnSingleClicked(QListWidgetItem *item)
         requestFaceIds();
         return;
     }
-    notice(device->loggedIn ? 1313 : 1310);
+    notice(device->loggedIn ? Text::TheDeviceDoesNotOfferThe : Text::TheDeviceIsNotLoggedIn);
     setPagingVisible(false);
     setButtonsEnabled(false);
     showEmpty();
@@ -343,7 +343,7 @@ void KXFaceConfig::requestFaceIds()
     DeviceIteminfo *device = m_faceDevice;
     FaceOperateObj *faces = FaceOperateObj::forDevice(device);
     if (!faces || !facelib::faceReady(device)) {
-        notice(1296);
+        notice(Text::TheDeviceHasNoFaceService);
         return;
     }
     connect(faces, &FaceOperateObj::FaceConfigFaceReq, this, &KXFaceConfig::OnFaceConfigFaceReq,
@@ -398,7 +398,7 @@ void KXFaceConfig::OnFaceConfigFaceReq(const QJsonObject &reply, QObject *reques
         for (int i = 0; i < count; ++i)
             m_pageFaces.append(list.at(i).toObject());
         if (m_pageFaces.isEmpty()) {
-            notice(1312);
+            notice(Text::NoFaceWasFoundOnThis);
         } else {
             m_faceModel->setFaceList(m_pageFaces);
             m_faceView->setShowGrid(true);
@@ -412,7 +412,7 @@ void KXFaceConfig::OnGetFaceIdOk()
 {
     m_faceTotal = m_faceIds.size();
     if (m_faceIds.isEmpty()) {
-        notice(1278);
+        notice(Text::TheDeviceHoldsNoFaces);
         showEmpty();
         setPagingVisible(false);
         m_wait->stop();
@@ -472,11 +472,11 @@ void KXFaceConfig::OnBtnAddClick()
     if (!userrights::check(userrights::Feature::Face))
         return;
     if (!m_faceDevice) {
-        notice(642);
+        notice(Text::PleaseChooseADevice);
         return;
     }
     if (m_faceDevice->faceGroups.isEmpty()) {
-        notice(1314);
+        notice(Text::TheDeviceHasNoFaceGroups);
         return;
     }
     auto *dialog = new KXFaceConfigAddFaceDialog(this, m_faceDevice);
@@ -490,13 +490,13 @@ void KXFaceConfig::OnEditInfo(int row)
     if (!userrights::check(userrights::Feature::Face))
         return;
     if (!m_faceDevice) {
-        notice(642);
+        notice(Text::PleaseChooseADevice);
         return;
     }
     auto *dialog = new KXFaceConfigAddFaceDialog(this, m_faceDevice);
     dialog->setMode(KXFaceConfigAddFaceDialog::EditMode);
     dialog->loadFace(m_faceModel->face(row));
-    runFramed(dialog, 1010);
+    runFramed(dialog, Text::EditFace);
     requestFaceIds();
 }
 
@@ -506,7 +506,7 @@ void KXFaceConfig::OnBtnDeleteClick()
         return;
     const QList<QJsonObject> faces = m_faceModel->checkedFaces();
     if (faces.isEmpty()) {
-        notice(1311);
+        notice(Text::PleaseTickTheFacesToDelete);
         return;
     }
     deleteFaces(faces);
@@ -525,7 +525,7 @@ void KXFaceConfig::deleteFaces(const QList<QJsonObject> &faces)
     if (!userrights::check(userrights::Feature::Face))
         return;
     if (!m_faceDevice) {
-        notice(642);
+        notice(Text::PleaseChooseADevice);
         return;
     }
     auto *dialog = new KXFaceConfigDeviceDialog(this, m_faceDevice);
@@ -541,12 +541,12 @@ void KXFaceConfig::OnBtnExportClick()
 {
     const QList<QJsonObject> faces = m_faceModel->checkedFaces();
     if (faces.isEmpty()) {
-        notice(1311);
+        notice(Text::PleaseTickTheFacesToDelete);
         return;
     }
     auto *dialog = new KXExportFacePicDlg(faces, this);
     dialog->setPictureKey(QStringLiteral("Image1"));
-    runFramed(dialog, 9705);
+    runFramed(dialog, Text::ExportPictures);
 }
 
 void KXFaceConfig::OnFacePageClick()
@@ -570,7 +570,7 @@ void KXFaceConfig::OnUploadData(int row)
         return;
     DeviceIteminfo *device = facelib::deviceById(m_dbModel->row(row).deviceId);
     if (!device || !facelib::faceReady(device)) {
-        notice(1310);
+        notice(Text::TheDeviceIsNotLoggedIn);
         return;
     }
     runBackup(device, KXFaceConfigBackupDataBaseDialog::ImportMode);
@@ -582,7 +582,7 @@ void KXFaceConfig::OnDownloadData(int row)
     DeviceIteminfo *device = facelib::deviceById(m_dbModel->row(row).deviceId);
     FaceOperateObj *faces = FaceOperateObj::forDevice(device);
     if (!device || !faces || !facelib::faceReady(device)) {
-        notice(1310);
+        notice(Text::TheDeviceIsNotLoggedIn);
         return;
     }
     if (FaceOperateObj *previous = FaceOperateObj::forDevice(m_dataDevice))
@@ -622,15 +622,17 @@ void KXFaceConfig::QueryFacePicslot(bool hasFaces, QObject *requester)
     if (hasFaces && m_dataDevice)
         runBackup(m_dataDevice, KXFaceConfigBackupDataBaseDialog::BackupMode);
     else
-        notice(1458);
+        notice(Text::TheDeviceHoldsNoFaceTo);
 }
 
 void KXFaceConfig::runBackup(DeviceIteminfo *device, int mode)
 {
     auto *dialog = new KXFaceConfigBackupDataBaseDialog(device, this);
     dialog->setOperateMode(mode);
-    if (runFramed(dialog, mode == KXFaceConfigBackupDataBaseDialog::BackupMode ? 1375 : 815) == 1)
-        notice(mode == KXFaceConfigBackupDataBaseDialog::BackupMode ? 1308 : 1309);
+    if (runFramed(dialog, mode == KXFaceConfigBackupDataBaseDialog::BackupMode ? Text::Backup_1375
+                                                                               : Text::Import) == 1)
+        notice(mode == KXFaceConfigBackupDataBaseDialog::BackupMode ? Text::TheFaceDatabaseWasBackedUp
+                                                                    : Text::TheFaceDatabaseWasImported);
 }
 
 KX_REGISTER_PAGE(18, KXFaceConfig)

@@ -32,22 +32,22 @@ namespace {
 
 struct FieldSpec {
     const char *key;
-    int label;
+    Text::Id label;
     const char *objectName;
 };
 // The text fields of a person, as the device names them.
 const FieldSpec kFields[] = {
-    {"Name", 761, "m_pLineNameEditPage"},
-    {"Age", 1036, "m_pLineAgeEditPage"},
-    {"Country", 1037, "m_pLineCountryEditPage"},
-    {"Nation", 1038, "m_pLineNationalityEditPage"},
-    {"NativePlace", 1039, "m_pLineNativePlaceEditPage"},
-    {"IdCode", 1041, "m_pLineIdCodeEditPage"},
-    {"Job", 1042, "m_pLineOccupationEditPage"},
-    {"Phone", 1040, "m_pLinePhoneNumEditPage"},
-    {"Email", 907, "m_pLineEmailEditPage"},
-    {"Domicile", 1346, "m_pLineResidenceEditPage"},
-    {"Remark", 1044, "m_pLineRemarkEditPage"},
+    {"Name", Text::Name, "m_pLineNameEditPage"},
+    {"Age", Text::Age, "m_pLineAgeEditPage"},
+    {"Country", Text::Country, "m_pLineCountryEditPage"},
+    {"Nation", Text::Nationality, "m_pLineNationalityEditPage"},
+    {"NativePlace", Text::NativePlace, "m_pLineNativePlaceEditPage"},
+    {"IdCode", Text::IDCode, "m_pLineIdCodeEditPage"},
+    {"Job", Text::Occupation, "m_pLineOccupationEditPage"},
+    {"Phone", Text::Phone, "m_pLinePhoneNumEditPage"},
+    {"Email", Text::Email, "m_pLineEmailEditPage"},
+    {"Domicile", Text::Residence, "m_pLineResidenceEditPage"},
+    {"Remark", Text::Remark, "m_pLineRemarkEditPage"},
 };
 
 }  // namespace
@@ -173,7 +173,7 @@ KXFaceConfigAddFaceDialog::KXFaceConfigAddFaceDialog(QWidget *parent, DeviceItem
         }
     }
     if (m_groupBox->count() == 0)
-        notice(1314);
+        notice(Text::TheDeviceHasNoFaceGroups);
 
     connect(m_changeHeadBtn, &QPushButton::clicked, this, &KXFaceConfigAddFaceDialog::OnBtnChangeHeadClick);
     connect(m_saveBtn, &QPushButton::clicked, this, &KXFaceConfigAddFaceDialog::OnBtnSaveClick);
@@ -239,7 +239,7 @@ bool KXFaceConfigAddFaceDialog::setHeadPictureFile(const QString &path)
 {
     const QByteArray jpeg = facelib::readPicture(path);
     if (jpeg.isEmpty()) {
-        notice(1280);
+        notice(Text::PleaseChooseOneReadablePictureOf);
         return false;
     }
     m_headPicture = QString::fromLatin1(jpeg.toBase64());
@@ -257,7 +257,7 @@ void KXFaceConfigAddFaceDialog::OnBtnChangeHeadClick()
     const QString picture = picked.size() == 1 ? facewidgets::pictureOf(picked.first()) : QString();
     const QPixmap pixmap = facelib::pixmapOf(picture);
     if (pixmap.isNull()) {
-        notice(1280);
+        notice(Text::PleaseChooseOneReadablePictureOf);
         return;
     }
     m_headPicture = picture;
@@ -283,15 +283,15 @@ void KXFaceConfigAddFaceDialog::OnBtnSaveClick()
     if (!userrights::check(userrights::Feature::Face))
         return;
     if (m_headPicture.isEmpty()) {
-        notice(1315);
+        notice(Text::PleaseChooseAFacePicture);
         return;
     }
     if (m_fields.value("Name")->text().trimmed().isEmpty() || m_fields.value("Age")->text().isEmpty()) {
-        notice(1316);
+        notice(Text::TheNameAndTheAgeMust);
         return;
     }
     if (m_groupBox->currentText().trimmed().isEmpty()) {
-        notice(1314);
+        notice(Text::TheDeviceHasNoFaceGroups);
         return;
     }
     // The ticked rows' devices, by their identifiers.
@@ -306,7 +306,7 @@ void KXFaceConfigAddFaceDialog::OnBtnSaveClick()
         devices << device;
     }
     if (devices.isEmpty()) {
-        notice(642);
+        notice(Text::PleaseChooseADevice);
         return;
     }
     bool sent = false;
@@ -346,7 +346,7 @@ void KXFaceConfigAddFaceDialog::OnAddGroupFinish(int result, QObject *requester)
         return;
     const qint64 group = result == 0 ? groupIdByName(device) : -1;
     if (group < 0) {
-        notice(1283);
+        notice(Text::TheFaceGroupCouldNotBe);
         setRowStatus(device->ID, QStringLiteral("Failed to add"));
         if (m_groupDevices.isEmpty() && m_requests.isEmpty())
             m_wait->stop();

@@ -110,14 +110,14 @@ bool KXFaceConfigBackupDataBaseDialog::send(const QJsonObject &data)
     FaceOperateObj *faces = FaceOperateObj::forDevice(m_device);
     if (!faces ||
         !faces->OnOperateRsp(QJsonObject{{"msgType", "AI_maintainDB"}, {"data", data}}, m_device, this)) {
-        fail(1296);
+        fail(Text::TheDeviceHasNoFaceService);
         return false;
     }
     m_outstanding = true;
     return true;
 }
 
-void KXFaceConfigBackupDataBaseDialog::fail(int noticeId)
+void KXFaceConfigBackupDataBaseDialog::fail(Text::Id noticeId)
 {
     notice(noticeId);
     m_running = false;
@@ -141,14 +141,14 @@ void KXFaceConfigBackupDataBaseDialog::OnBtnSelPathClick()
         dialog.acceptMode = QFileDialog::AcceptSave;
         dialog.exec();
         if (dialog.selectedFile.isEmpty()) {
-            notice(112);
+            notice(Text::PleaseChooseAFileName);
             return;
         }
     } else {
         dialog.fileMode = QFileDialog::ExistingFiles;
         dialog.exec();
         if (dialog.selectedFiles.size() != 1) {
-            notice(1317);
+            notice(Text::PleaseChooseOneFaceDatabaseFile);
             return;
         }
     }
@@ -186,7 +186,7 @@ void KXFaceConfigBackupDataBaseDialog::OnBtnCancelClick()
         if (m_mode == BackupMode) {
             const qint64 held = m_backupFile ? m_backupFile->size() : -1;
             if (held < 0 || held > m_DataBaseSize) {
-                fail(1318);
+                fail(Text::TheFileCannotBeReadOr);
                 return;
             }
             m_pos = held;
@@ -207,7 +207,7 @@ void KXFaceConfigBackupDataBaseDialog::OnSearchFail()
     // Only a transfer waiting for an answer can have been stopped.
     if (!m_outstanding)
         return;
-    notice(1319);
+    notice(Text::TheDeviceStoppedTheTransfer);
     m_running = false;
     setRunningIcon(false);
     m_pauseBtn->setEnabled(false);
@@ -219,7 +219,7 @@ void KXFaceConfigBackupDataBaseDialog::recvDevConnectStatus(int status, bool, in
     // Only a started, unfinished transfer whose answer was lost or stopped continues.
     if (status != DeviceIteminfo::Success || m_selectBtn->isEnabled() || (!m_waitLogin && !m_outstanding))
         return;
-    notice(1320);
+    notice(Text::TheDeviceIsBackPressPlay);
     // The request before the device went away will not be answered.
     m_outstanding = false;
     m_waitLogin = false;
@@ -246,11 +246,11 @@ void KXFaceConfigBackupDataBaseDialog::OnDBOperatRespondProcess(const QJsonObjec
         const qint64 size = numberOf(data.value(QStringLiteral("FileSize")));
         m_deviceMd5 = data.value(QStringLiteral("MD5")).toString();
         if (size == 0) {
-            fail(1458);
+            fail(Text::TheDeviceHoldsNoFaceTo);
             return;
         }
         if (size < 0 || size > kMaxDatabase || m_deviceMd5.size() != 32) {
-            fail(9703);
+            fail(Text::TheDeviceSentAFaceDatabase);
             return;
         }
         m_DataBaseSize = size;
@@ -260,12 +260,12 @@ void KXFaceConfigBackupDataBaseDialog::OnDBOperatRespondProcess(const QJsonObjec
         OnDoingBackup(data);
     } else if (msgId == QLatin1String("DataBase_StartUpload_ZIV")) {
         if (resultOf(data) != 0) {
-            fail(1321);
+            fail(Text::TheDeviceRefusedTheFaceDatabase);
             return;
         }
         const qint64 pos = numberOf(data.value(QStringLiteral("Pos")));
         if (pos < 0 || pos > m_DataBaseSize) {
-            fail(9703);
+            fail(Text::TheDeviceSentAFaceDatabase);
             return;
         }
         m_pos = pos;
@@ -274,7 +274,7 @@ void KXFaceConfigBackupDataBaseDialog::OnDBOperatRespondProcess(const QJsonObjec
         OnDoingImport(data);
     } else if (msgId == QLatin1String("DataBase_StopImport_ZIV")) {
         if (resultOf(data) != 0) {
-            fail(1321);
+            fail(Text::TheDeviceRefusedTheFaceDatabase);
             return;
         }
         m_importFile.close();
@@ -288,7 +288,7 @@ void KXFaceConfigBackupDataBaseDialog::startBackup()
     m_backupFile = std::make_unique<QSaveFile>(m_SelPath);
     m_backupHash.reset();
     if (!m_backupFile->open(QIODevice::WriteOnly)) {
-        fail(1424);
+        fail(Text::TheBackupFileCannotBeCreated);
         return;
     }
     send(QJsonObject{{"MsgId", "DataBase_Get_ZIV"}, {"OpType", 0}});
@@ -300,12 +300,12 @@ void KXFaceConfigBackupDataBaseDialog::DoingBackupByPos()
         const QString digest = QString::fromLatin1(m_backupHash.result().toHex());
         if (!m_backupFile || m_backupFile->size() != m_DataBaseSize ||
             digest.compare(m_deviceMd5, Qt::CaseInsensitive) != 0) {
-            fail(9702);
+            fail(Text::TheBackupDoesNotMatchThe);
             return;
         }
         if (!m_backupFile->commit()) {
             m_backupFile.reset();
-            fail(1318);
+            fail(Text::TheFileCannotBeReadOr);
             return;
         }
         m_backupFile.reset();
@@ -322,18 +322,18 @@ void KXFaceConfigBackupDataBaseDialog::DoingBackupByPos()
 void KXFaceConfigBackupDataBaseDialog::OnDoingBackup(const QJsonObject &data)
 {
     if (resultOf(data) != 0) {
-        fail(9700);
+        fail(Text::TheDeviceRefusedTheFaceRequest);
         return;
     }
     const QByteArray bytes = QByteArray::fromBase64(data.value(QStringLiteral("Data")).toString().toLatin1());
     const qint64 asked = qMin(kChunk, m_DataBaseSize - m_pos);
     // An empty or oversized chunk would never end or overrun the file.
     if (bytes.isEmpty() || bytes.size() > asked) {
-        fail(9703);
+        fail(Text::TheDeviceSentAFaceDatabase);
         return;
     }
     if (!m_backupFile || m_backupFile->write(bytes) != bytes.size()) {
-        fail(1318);
+        fail(Text::TheFileCannotBeReadOr);
         return;
     }
     m_backupHash.addData(bytes);
@@ -345,19 +345,19 @@ void KXFaceConfigBackupDataBaseDialog::OnDoingBackup(const QJsonObject &data)
 void KXFaceConfigBackupDataBaseDialog::startUpLoad()
 {
     if (!m_device || !m_device->loggedIn) {
-        fail(1310);
+        fail(Text::TheDeviceIsNotLoggedIn);
         return;
     }
     qint64 size = 0;
     const QString digest = fileMd5(m_SelPath, &size);
     if (size <= 0 || size > kMaxDatabase) {
-        fail(1318);
+        fail(Text::TheFileCannotBeReadOr);
         return;
     }
     m_importFile.close();
     m_importFile.setFileName(m_SelPath);
     if (!m_importFile.open(QIODevice::ReadOnly)) {
-        fail(1318);
+        fail(Text::TheFileCannotBeReadOr);
         return;
     }
     m_DataBaseSize = size;
@@ -375,12 +375,12 @@ void KXFaceConfigBackupDataBaseDialog::DoingImportByPos()
         return;
     }
     if (!m_importFile.seek(m_pos)) {
-        fail(1318);
+        fail(Text::TheFileCannotBeReadOr);
         return;
     }
     const QByteArray bytes = m_importFile.read(kChunk);
     if (bytes.isEmpty()) {
-        fail(1318);
+        fail(Text::TheFileCannotBeReadOr);
         return;
     }
     send(QJsonObject{{"MsgId", "DataBase_DoingImport_ZIV"},
@@ -393,13 +393,13 @@ void KXFaceConfigBackupDataBaseDialog::DoingImportByPos()
 void KXFaceConfigBackupDataBaseDialog::OnDoingImport(const QJsonObject &data)
 {
     if (resultOf(data) != 0) {
-        fail(1321);
+        fail(Text::TheDeviceRefusedTheFaceDatabase);
         return;
     }
     const qint64 pos = numberOf(data.value(QStringLiteral("Pos")));
     // The device must move forward within the file.
     if (pos <= m_pos || pos > m_DataBaseSize) {
-        fail(9703);
+        fail(Text::TheDeviceSentAFaceDatabase);
         return;
     }
     m_pos = pos;

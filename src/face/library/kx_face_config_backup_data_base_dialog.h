@@ -7,6 +7,7 @@
 // earlier file of that name as it was.
 #pragma once
 
+#include "app/text_ids.h"
 #include "widgets/widget_dialog_base.h"
 
 #include <QCryptographicHash>
@@ -59,7 +60,7 @@ private:
     void startUpLoad();
     void DoingImportByPos();
     void OnDoingImport(const QJsonObject &data);
-    void fail(int noticeId);
+    void fail(Text::Id noticeId);
     void setRunningIcon(bool running);
     void setProgress(qint64 done);
 

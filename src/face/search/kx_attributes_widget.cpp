@@ -11,11 +11,11 @@ namespace {
 
 struct BoxSpec {
     const char *name;
-    int text;
+    Text::Id text;
 };
 
 struct RowSpec {
-    int title;
+    Text::Id title;
     const char *allName;
     QList<BoxSpec> boxes;
 };

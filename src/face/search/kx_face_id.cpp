@@ -64,7 +64,7 @@ const QString kComparePicsMsgId = QStringLiteral("Add_CompareIdPic_ZIV");
 const QString kAddCompareMsgId = QStringLiteral("Add_ComparePic_ZIV");
 const QString kManualCompareMsgId = QStringLiteral("Manual_Compare_ZIV");
 
-void notice(int text)
+void notice(Text::Id text)
 {
     if (Model_MsgHelper *helper = Model_MsgHelper::instance())
         helper->showNoticeOf(text);

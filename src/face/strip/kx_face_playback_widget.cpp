@@ -36,7 +36,7 @@ namespace {
 
 const char *const kPlayerTimeFormat = "yyyy-MM-dd hh:mm:ss";
 
-void playerNotice(int text)
+void playerNotice(Text::Id text)
 {
     if (Model_MsgHelper *helper = Model_MsgHelper::instance())
         helper->showNoticeOf(text);

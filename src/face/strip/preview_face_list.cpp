@@ -58,7 +58,7 @@ PreViewFaceList::PreViewFaceList(QWidget *parent) : QListWidget(parent)
 
 PreViewFaceList::~PreViewFaceList() = default;
 
-void PreViewFaceList::notice(int text) const
+void PreViewFaceList::notice(Text::Id text) const
 {
     if (Model_MsgHelper *helper = Model_MsgHelper::instance())
         helper->showNoticeOf(text);

@@ -5,6 +5,7 @@
 // unrecognised face to a face group, show the snapshot's details. GUI thread only.
 #pragma once
 
+#include "app/text_ids.h"
 #include "device/device_iteminfo.h"
 #include "face/strip/kx_face_playback_widget.h"
 #include "widgets/dialog_base.h"
@@ -74,7 +75,7 @@ private:
     // A device item that is destroyed takes its cards along.
     void dropCardsOfGoneDevices();
     void playAroundAlarm();
-    void notice(int text) const;
+    void notice(Text::Id text) const;
 
     QPointer<PreViewFaceListItem> m_current;
     QJsonObject m_subject;

@@ -161,7 +161,7 @@ void FaceItemInfo::buildForm()
     struct Row {
         QLineEdit **edit;
         const char *name;
-        int captionId;
+        Text::Id captionId;
         int row, col, span;
     };
     m_ComSex = new KXXPComboBox(m_RightWidget);

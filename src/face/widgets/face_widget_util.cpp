@@ -81,14 +81,15 @@ QString pictureOf(const QJsonObject &record)
 
 QString objectKindText(int type)
 {
-    static const int kinds[] = {Text::Face_1431,       Text::Person,     Text::Vehicle, Text::MotorVehicle,
-                                Text::NonMotorVehicle, Text::Motorcycle, Text::Bicycle};
+    static const Text::Id kinds[] = {Text::Face_1431,    Text::Person,          Text::Vehicle,
+                                     Text::MotorVehicle, Text::NonMotorVehicle, Text::Motorcycle,
+                                     Text::Bicycle};
     if (type < 0 || type >= int(sizeof kinds / sizeof kinds[0]))
         return QString();
     return textById(kinds[type]);
 }
 
-void notice(int textId)
+void notice(Text::Id textId)
 {
     if (Model_MsgHelper *helper = Model_MsgHelper::instance())
         helper->showNoticeOf(textId);

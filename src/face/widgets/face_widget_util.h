@@ -4,6 +4,8 @@
 // picture view.
 #pragma once
 
+#include "app/text_ids.h"
+
 #include <QByteArray>
 #include <QJsonObject>
 #include <QLabel>
@@ -35,7 +37,7 @@ QString pictureOf(const QJsonObject &record);
 // person classes); empty for any other value.
 QString objectKindText(int type);
 // Shows the text of a text id as a notice.
-void notice(int textId);
+void notice(Text::Id textId);
 // A pixmap of Base64 picture text (null when it does not decode or is beyond the picture limits).
 QPixmap pixmapOf(const QString &base64);
 

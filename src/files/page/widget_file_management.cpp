@@ -34,7 +34,7 @@ QString showButtonSheet(const Model_AppConfig &config)
     return QStringLiteral("background-color: rgb(166, 191, 205); border:0px;");
 }
 
-SSToolButton *spriteButton(QWidget *parent, const char *name, int tipText, const char *sprite)
+SSToolButton *spriteButton(QWidget *parent, const char *name, Text::Id tipText, const char *sprite)
 {
     auto *b = new SSToolButton(parent);
     b->setObjectName(QLatin1String(name));

@@ -27,7 +27,7 @@
 
 namespace {
 
-void warn(int textId)
+void warn(Text::Id textId)
 {
     if (Model_MsgHelper *helper = Model_MsgHelper::instance())
         helper->showNotice(textById(textId), NoticeKind::Warning);
@@ -149,7 +149,7 @@ Widget_FileSearch::Widget_FileSearch(int mediaType, QWidget *parent) : QWidget(p
     connect(m_view, &KXPictureView::ActionCopyFileTrigger, this, &Widget_FileSearch::copySelectFiles);
 }
 
-void Widget_FileSearch::fillSearchTypes(const QList<QPair<int, int>> &textAndValue)
+void Widget_FileSearch::fillSearchTypes(const QList<QPair<Text::Id, int>> &textAndValue)
 {
     for (const auto &entry : textAndValue)
         m_searchType->addItem(textById(entry.first), entry.second);

@@ -4,6 +4,7 @@
 // record-file player.
 #pragma once
 
+#include "app/text_ids.h"
 #include "files/media_file_search.h"
 #include "tree/kx_item_data.h"
 
@@ -63,7 +64,7 @@ public slots:
 
 protected:
     virtual void openFile(const QString &path) = 0;
-    void fillSearchTypes(const QList<QPair<int, int>> &textAndValue);
+    void fillSearchTypes(const QList<QPair<Text::Id, int>> &textAndValue);
     void setTabLabel(const QString &text);
 
 private:

@@ -72,7 +72,7 @@ QString &lastFolder()
     return folder;
 }
 
-void notice(int textId)
+void notice(Text::Id textId)
 {
     if (Model_MsgHelper *helper = Model_MsgHelper::instance())
         helper->showNotice(textById(textId), NoticeKind::Error);
@@ -181,7 +181,7 @@ Widget_Menu_OpenVideo::Widget_Menu_OpenVideo(QWidget *parent)
     struct ButtonSpec {
         const char *name;
         const char *formText;
-        int tip;
+        Text::Id tip;
         const char *sprite;
         int icon;
         int slice;

@@ -52,12 +52,12 @@ QMap<qint64, bool> &runningTourPlans()
 namespace {
 
 // A bottom-bar button: the skin's 48-pixel sprite strip when it has one, else a short text.
-QToolButton *barButton(const char *objectName, const QString &sprite, int toolTip, const QString &text,
+QToolButton *barButton(const char *objectName, const QString &sprite, Text::Id toolTip, const QString &text,
                        QWidget *parent)
 {
     auto *button = new SSToolButton(parent);
     button->setObjectName(QString::fromLatin1(objectName));
-    button->setToolTip(toolTip > 0 ? textById(toolTip) : text);
+    button->setToolTip(toolTip != Text::NoText ? textById(toolTip) : text);
     button->setAccessibleName(text);
     KXPreview::skinBarButton(button, sprite, text);
     return button;
@@ -227,8 +227,10 @@ QWidget *KXPreview::buildControlBar()
     m_pControlBar->setObjectName(QStringLiteral("m_pControlBar"));
     auto *bar = new QHBoxLayout(m_pControlBar);
     bar->setContentsMargins(4, 2, 4, 2);
-    m_pBtnLayout = barButton("m_pBtnLayout", "preview/Clip", 1054, QStringLiteral("#"), m_pControlBar);
-    m_pBtnPrve = barButton("m_pBtnPrve", "preview/action_back", 1052, QStringLiteral("<"), m_pControlBar);
+    m_pBtnLayout =
+        barButton("m_pBtnLayout", "preview/Clip", Text::Layout, QStringLiteral("#"), m_pControlBar);
+    m_pBtnPrve = barButton("m_pBtnPrve", "preview/action_back", Text::PreviousPage_1052, QStringLiteral("<"),
+                           m_pControlBar);
     m_pEditPage = new QLineEdit(QStringLiteral("1"), m_pControlBar);
     m_pEditPage->setObjectName(QStringLiteral("m_pEditPage"));
     m_pEditPage->setValidator(new QIntValidator(1, 666666666, m_pEditPage));
@@ -236,7 +238,8 @@ QWidget *KXPreview::buildControlBar()
     m_pEditPage->setFixedWidth(40);
     m_pLabPage = new QLabel(QStringLiteral("/1"), m_pControlBar);
     m_pLabPage->setObjectName(QStringLiteral("m_pLabPage"));
-    m_pBtnNext = barButton("m_pBtnNext", "preview/action_forward", 1053, QStringLiteral(">"), m_pControlBar);
+    m_pBtnNext = barButton("m_pBtnNext", "preview/action_forward", Text::NextPage_1053, QStringLiteral(">"),
+                           m_pControlBar);
     m_pComSwitchScale = new QComboBox(m_pControlBar);
     m_pComSwitchScale->setObjectName(QStringLiteral("m_pComSwitchScale"));
     m_pComSwitchScale->addItems({textById(Text::Stretch), textById(Text::OriginalProportion),
@@ -244,18 +247,18 @@ QWidget *KXPreview::buildControlBar()
     m_pComSwitch = new QComboBox(m_pControlBar);
     m_pComSwitch->setObjectName(QStringLiteral("m_pComSwitch"));
     m_pComSwitch->setMinimumWidth(100);
-    m_pBtnAutoSwitchScreen = barButton("m_pBtnAutoSwitchScreen", "preview/auto-switch-screen", 880,
+    m_pBtnAutoSwitchScreen = barButton("m_pBtnAutoSwitchScreen", "preview/auto-switch-screen", Text::Tour_880,
                                        QStringLiteral("Tour"), m_pControlBar);
-    m_pBtnSaveView =
-        barButton("m_pBtnSaveView", "preview/SaveView", 1055, QStringLiteral("Save"), m_pControlBar);
-    m_pBtnOpenAll =
-        barButton("m_pBtnOpenAll", "preview/PlayAll", 1049, QStringLiteral("Open all"), m_pControlBar);
-    m_pBtnStopAll = barButton("m_pBtnStopAll", deviceLoginMode() ? "preview/StopAll" : "preview/stop", 1050,
-                              QStringLiteral("Stop"), m_pControlBar);
-    m_pBtnFullScreen =
-        barButton("m_pBtnFullScreen", "preview/Full", 99, QStringLiteral("Full"), m_pControlBar);
-    m_pBtnVolume =
-        barButton("m_pBtnVolume", "preview/sound_off", 256, QStringLiteral("Sound"), m_pControlBar);
+    m_pBtnSaveView = barButton("m_pBtnSaveView", "preview/SaveView", Text::SaveView, QStringLiteral("Save"),
+                               m_pControlBar);
+    m_pBtnOpenAll = barButton("m_pBtnOpenAll", "preview/PlayAll", Text::OpenAll, QStringLiteral("Open all"),
+                              m_pControlBar);
+    m_pBtnStopAll = barButton("m_pBtnStopAll", deviceLoginMode() ? "preview/StopAll" : "preview/stop",
+                              Text::StopAll, QStringLiteral("Stop"), m_pControlBar);
+    m_pBtnFullScreen = barButton("m_pBtnFullScreen", "preview/Full", Text::FullScreen, QStringLiteral("Full"),
+                                 m_pControlBar);
+    m_pBtnVolume = barButton("m_pBtnVolume", "preview/sound_off", Text::Sound_256, QStringLiteral("Sound"),
+                             m_pControlBar);
     m_pBtnVolume->setEnabled(false);
     m_volWid = new KxVolumeWidget(m_pControlBar);
     m_volWid->setObjectName(QStringLiteral("m_volWid"));
@@ -309,7 +312,7 @@ void KXPreview::buildGrid()
     connect(m_grid, &KXVideoScreen::curVideoStatusChanged, this, &KXPreview::doCurVideoStatusChanged);
     connect(m_grid, &KXVideoScreen::stopAllPreviewClicked, this, [this] {
         m_pBtnStopAll->click();
-        liveNotice(1462, NoticeKind::Error);
+        liveNotice(Text::AVideoCouldNotBeDecoded, NoticeKind::Error);
     });
     m_grid->setParent(m_pStackRight);
     m_pStackRight->addWidget(m_grid);
@@ -553,7 +556,7 @@ void KXPreview::keyPressEvent(QKeyEvent *event)
     bool ok = false;
     const int page = m_pEditPage->text().toInt(&ok, 10);
     if (!ok || page == 0) {
-        liveNotice(195);
+        liveNotice(Text::EnterAPageNumberFrom1);
         return;
     }
     m_grid->gotoScreenPage(page - 1);

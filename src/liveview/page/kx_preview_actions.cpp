@@ -152,7 +152,10 @@ void KXPreview::connectActions()
     connect(this, &KXPreview::ParsePTZJsonData, this, &KXPreview::applyLensParams, Qt::QueuedConnection);
     connect(
         this, &KXPreview::sendPTZJSonDataRes, this,
-        [](bool ok) { liveNotice(ok ? 225 : 1171, ok ? NoticeKind::Success : NoticeKind::Error); },
+        [](bool ok) {
+            liveNotice(ok ? Text::Saved_225 : Text::TheChannelCouldNotBeSaved,
+                       ok ? NoticeKind::Success : NoticeKind::Error);
+        },
         Qt::QueuedConnection);
 }
 
@@ -183,7 +186,7 @@ void KXPreview::OnLightOrBuzzerBtnClick()
         // The click has already toggled the switch; it goes back, nothing is sent.
         if (button)
             button->setChecked(!button->isChecked());
-        liveNotice(183);
+        liveNotice(Text::YouDoNotHavePermissionFor);
         return;
     }
     if (button == m_pBtnBuzzer && m_pBtnBuzzer->isChecked() && !confirmBuzzer()) {
@@ -199,7 +202,7 @@ void KXPreview::onBtnRBLightClicked()
     KXCurUserRight *rights = KXCurUserRight::current();
     if (!rights || !rights->hasDeviceRight()) {
         m_pBtnRBLight->setChecked(!m_pBtnRBLight->isChecked());
-        liveNotice(183);
+        liveNotice(Text::YouDoNotHavePermissionFor);
         return;
     }
     m_rbLightChangePending = true;
@@ -302,7 +305,7 @@ void KXPreview::toggleDeviceTalk(DeviceIteminfo *device)
         setSprite(m_pBtnDevTalk, "preview/DevTalkOn");
         return;
     }
-    liveNotice(169, NoticeKind::Error);
+    liveNotice(Text::TalkCouldNotBeStartedThe, NoticeKind::Error);
     if (dev)
         dev->stopTalk(0);
     deviceTalkActive() = false;

@@ -72,7 +72,7 @@ QWidget *KXPreview::buildStreamBar()
     row->setContentsMargins(0, 4, 0, 4);
     auto *group = new QButtonGroup(this);
     group->setExclusive(true);
-    const int texts[] = {839, 840, 884};
+    const Text::Id texts[] = {Text::MainStream, Text::SubStream, Text::MobileStream};
     QToolButton **buttons[] = {&m_pBtnMainStream, &m_pBtnSubStream, &m_pBtnMobileStream};
     for (int stream = 0; stream < 3; ++stream) {
         auto *button = new QToolButton(frame);

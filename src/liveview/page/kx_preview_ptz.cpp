@@ -76,7 +76,7 @@ void logPtz(const LiveChannel *channel)
 
 void showNoRight()
 {
-    liveNotice(183);
+    liveNotice(Text::YouDoNotHavePermissionFor);
 }
 
 }  // namespace

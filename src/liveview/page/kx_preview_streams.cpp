@@ -22,9 +22,11 @@
 namespace {
 
 // The notice of a choice that could not be stored: main, sub, mobile.
-int storeFailedText(int stream)
+Text::Id storeFailedText(int stream)
 {
-    return stream == 0 ? 237 : stream == 1 ? 242 : 239;
+    return stream == 0   ? Text::TheMainStreamCouldNotBe
+           : stream == 1 ? Text::TheSubStreamCouldNotBe
+                         : Text::TheMobileStreamCouldNotBe;
 }
 
 }  // namespace
@@ -78,7 +80,7 @@ void KXPreview::chooseStream(int stream)
         // The device serves only so many main streams at once.
         if (device && stream == StreamChoice::Main && device->previewLimitFromDevice &&
             device->previewLimit > 0 && mainStreamNum() >= device->previewLimit) {
-            liveNotice(284);
+            liveNotice(Text::TheDevicesMainStreamLimitIs);
             return;
         }
         if (channel)

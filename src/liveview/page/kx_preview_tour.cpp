@@ -55,7 +55,7 @@ void KXPreview::OnSwitchBtnClick()
         return;
     }
     if (m_grid->hasInstantPlayback()) {
-        liveNotice(1298);
+        liveNotice(Text::CloseTheInstantPlaybackBeforeStarting);
         return;
     }
     const qint64 planId = m_pComSwitch->currentData().toLongLong();

@@ -24,7 +24,7 @@
 
 namespace {
 
-constexpr int kSaveFailedText = 2103;
+constexpr Text::Id kSaveFailedText = Text::TheChangeCouldNotBeSaved;
 
 // The item and every item below it, parents first.
 void collectSubtree(kxTreeItem *item, QList<kxTreeItem *> &out)
@@ -192,12 +192,12 @@ void KXChangeGroupName::on_m_btnOk_clicked()
 {
     const QString text = m_edit->text();
     if (text.isEmpty()) {
-        liveNotice(1372);
+        liveNotice(Text::EnterAName);
         return;
     }
     for (const SavedViewName &n : qAsConst(m_names)) {
         if (n.name == text && text != m_start) {
-            liveNotice(1373);
+            liveNotice(Text::ThisNameIsAlreadyUsed);
             return;
         }
     }
@@ -246,7 +246,7 @@ previewtreelist::previewtreelist(QWidget *parent)
 
 previewtreelist::~previewtreelist() = default;
 
-bool previewtreelist::askName(int title, KXChangeGroupName *dialog)
+bool previewtreelist::askName(Text::Id title, KXChangeGroupName *dialog)
 {
     return m_asker(textById(title), dialog);
 }
@@ -292,7 +292,7 @@ void previewtreelist::OnTriggeredNewGroup()
     }
     auto dialog = std::make_unique<KXChangeGroupName>(QString(), m_model->names);
     dialog->setTarget(item->m_parentId);
-    if (!askName(1370, dialog.get())) {
+    if (!askName(Text::NewGroup_1370, dialog.get())) {
         delete item;
         return;
     }
@@ -354,7 +354,7 @@ void previewtreelist::OnTriggeredAlter()
     }
     auto dialog = std::make_unique<KXChangeGroupName>(group->m_name, m_model->names);
     dialog->setTarget(group->m_parentId);
-    if (!askName(144, dialog.get()))
+    if (!askName(Text::RenameGroup, dialog.get()))
         return;
     const QString oldName = group->m_name;
     group->m_name = dialog->enteredName();
@@ -393,7 +393,7 @@ void previewtreelist::OnTriggeredDelete()
 bool previewtreelist::storeNewView(kxTreeItem *item, kxTreeItem *group)
 {
     if (!group || group->m_id == 0 || group->isView()) {
-        liveNotice(196);
+        liveNotice(Text::PleaseSelectAGroupFirst);
         return false;
     }
     item->m_type = kxTreeItem::View;
@@ -449,13 +449,13 @@ void previewtreelist::addoralter(kxTreeItem *item, int type)
         return;
     kxTreeItem *group = m_current;
     if (!group || group->m_id == 0 || group->isView()) {
-        liveNotice(196);
+        liveNotice(Text::PleaseSelectAGroupFirst);
         delete item;
         return;
     }
     auto dialog = std::make_unique<KXChangeGroupName>(QString(), m_model->names);
     dialog->setTarget(group->m_id);
-    if (!askName(1370, dialog.get())) {
+    if (!askName(Text::NewGroup_1370, dialog.get())) {
         delete item;
         return;
     }

@@ -6,6 +6,7 @@
 // when the store succeeded. GUI thread only.
 #pragma once
 
+#include "app/text_ids.h"
 #include "liveview/page/saved_view_table.h"
 #include "widgets/widget_dialog_base.h"
 
@@ -122,7 +123,7 @@ protected:
     void contextMenuEvent(QContextMenuEvent *event) override;
 
 private:
-    bool askName(int title, KXChangeGroupName *dialog);
+    bool askName(Text::Id title, KXChangeGroupName *dialog);
     void openViewEditor();
     bool storeNewView(kxTreeItem *item, kxTreeItem *group);
     bool storeEditedView(const kxTreeItem *item, kxTreeItem *view);

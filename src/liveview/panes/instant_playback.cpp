@@ -372,7 +372,7 @@ void simpPlayback::startPlaying()
 
 void simpPlayback::showPlaying(bool playing)
 {
-    m_btnPlay->setToolTip(textById(playing ? 178 : 193));
+    m_btnPlay->setToolTip(textById(playing ? Text::Pause : Text::Play));
     sprite(m_btnPlay, playing ? "playback/Controlbar_pause" : "playback/Controlbar_play");
 }
 

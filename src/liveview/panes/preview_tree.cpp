@@ -67,29 +67,29 @@ void PreviewTree::buildMenus()
     m_channelMenu = new QMenu(this);
     m_deviceGroup = new QActionGroup(this);
     m_channelGroup = new QActionGroup(this);
-    auto add = [](QMenu *menu, int text) { return menu->addAction(textById(text)); };
-    m_deviceActions[MainStreamAll] = add(m_deviceMenu, 234);
-    m_deviceActions[SubStreamAll] = add(m_deviceMenu, 235);
+    auto add = [](QMenu *menu, Text::Id text) { return menu->addAction(textById(text)); };
+    m_deviceActions[MainStreamAll] = add(m_deviceMenu, Text::MainStreamForAll);
+    m_deviceActions[SubStreamAll] = add(m_deviceMenu, Text::SubStreamForAll);
     m_deviceMenu->addSeparator();
-    m_deviceActions[OpenAll] = add(m_deviceMenu, 163);
-    m_deviceActions[CloseAll] = add(m_deviceMenu, 43);
+    m_deviceActions[OpenAll] = add(m_deviceMenu, Text::Id(163));
+    m_deviceActions[CloseAll] = add(m_deviceMenu, Text::Id(43));
     for (int e = MainStreamAll; e <= CloseAll; ++e)
         m_deviceGroup->addAction(m_deviceActions[e]);
     m_deviceMenu->addSeparator();
     m_deviceActions[Playback] = new QAction(textById(Text::RemotePlayback_216), this);
     if (!deviceLoginMode())
         m_deviceMenu->addAction(m_deviceActions[Playback]);
-    m_deviceActions[DeviceTalk] = add(m_deviceMenu, 266);
+    m_deviceActions[DeviceTalk] = add(m_deviceMenu, Text::StartTalk);
     m_deviceMenu->addSeparator();
-    m_deviceActions[MobileEntry] = add(m_deviceMenu, 1285);
+    m_deviceActions[MobileEntry] = add(m_deviceMenu, Text::Id(1285));
     // No edition of this client enables the mobile-device entries: they are made but never shown.
     m_deviceActions[MobileDevices] = new QAction(textById(Text::MobileDevices), this);
     m_deviceActions[MobileSwitch] = new QAction(textById(Text::TurnOnUSB), this);
     m_deviceActions[DeviceTalk]->setVisible(false);
     m_deviceActions[MobileEntry]->setVisible(false);
-    m_channelActions[MainStream] = add(m_channelMenu, 238);
-    m_channelActions[SubStream] = add(m_channelMenu, 243);
-    m_channelActions[MobileStream] = add(m_channelMenu, 240);
+    m_channelActions[MainStream] = add(m_channelMenu, Text::MainStream_238);
+    m_channelActions[SubStream] = add(m_channelMenu, Text::SubStream_243);
+    m_channelActions[MobileStream] = add(m_channelMenu, Text::MobileStream_240);
     m_channelActions[MobileStream]->setVisible(false);
     for (QAction *a : m_channelActions)
         m_channelGroup->addAction(a);
@@ -248,7 +248,7 @@ void PreviewTree::prepareDeviceTalk(DeviceIteminfo *device, bool loggedIn)
         return;
     const bool open = m_talkOpen && m_talkOpen(device);
     talk->setVisible(true);
-    talk->setText(textById(open ? 273 : 266));
+    talk->setText(textById(open ? Text::StopTalk : Text::StartTalk));
     talk->setEnabled(open || (channelTalkCount() == 0 && !deviceTalkActive()));
 }
 
@@ -264,7 +264,7 @@ void PreviewTree::mobileStateAnswered(bool enabled)
 {
     m_mobileDevEnabled = enabled;
     m_deviceActions[MobileSwitch]->setEnabled(true);
-    m_deviceActions[MobileSwitch]->setText(textById(enabled ? 1258 : 1257));
+    m_deviceActions[MobileSwitch]->setText(textById(enabled ? Text::TurnOffUSB : Text::TurnOnUSB));
 }
 
 // Stream entries by what the channel can deliver and by its current choice; offline channels get

@@ -65,7 +65,7 @@ QString indented(const QJsonValue &v)
     return QString::fromUtf8(QJsonDocument(v.toObject()).toJson(QJsonDocument::Indented));
 }
 
-QLabel *textLabel(const char *name, int text, QWidget *parent)
+QLabel *textLabel(const char *name, Text::Id text, QWidget *parent)
 {
     auto *l = new QLabel(textById(text), parent);
     l->setObjectName(QString::fromLatin1(name));
@@ -211,7 +211,7 @@ void PreviewVideoSetting::setupForm()
     auto *image = new QGridLayout(m_imageGroup);
     struct Row {
         const char *button, *icon, *slider, *spin;
-        int tip;
+        Text::Id tip;
     };
     const Row rows[4] = {
         {"toolButton_rbg", "preview/Chroma", "mColorSlider", "mColorSpinBox", Text::Hue},

@@ -366,7 +366,9 @@ void KXVideoScreen::openGroupChannels(const QList<LiveChannel *> &channels)
         QString text = offline + denied == 1
                            ? textById(Text::ChannelNotOpened) + lastRefused + QStringLiteral(" ")
                            : textById(Text::SomeChannelsWereNotOpened);
-        text += textById(denied == 0 ? 37 : offline == 0 ? 183 : 182);
+        text += textById(denied == 0    ? Text::Offline
+                         : offline == 0 ? Text::YouDoNotHavePermissionFor
+                                        : Text::OfflineOrNoPermission);
         notice(text);
     }
     openChannels(taken);

@@ -42,13 +42,19 @@ enum MenuEntry {
 
 struct EntrySpec {
     const char *icon;
-    int text;
+    Text::Id text;
 };
 
 const EntrySpec kEntries[EntryCount] = {
-    {"preview/action_stop", 271},         {"preview/action_snap", 1455},    {"preview/action_record", 207},
-    {"preview/action_talk", 280},         {"preview/action_fisheye", 88},   {"preview/action_color", 311},
-    {"preview/action_previouspage", 118}, {"preview/action_nextpage", 150}, {"preview/action_fullscreen", 99},
+    {"preview/action_stop", Text::Stop},
+    {"preview/action_snap", Text::Snapshot},
+    {"preview/action_record", Text::Record},
+    {"preview/action_talk", Text::Talk},
+    {"preview/action_fisheye", Text::Fisheye},
+    {"preview/action_color", Text::ImageSettings},
+    {"preview/action_previouspage", Text::PreviousPage},
+    {"preview/action_nextpage", Text::NextPage},
+    {"preview/action_fullscreen", Text::FullScreen},
 };
 
 QIcon skinIcon(const char *name)
@@ -106,7 +112,8 @@ void KXVideoScreen::prepareMenu(const QPoint &pos)
         KXCurUserRight *rights = KXCurUserRight::current();
         const bool playing = ch->previewStatus() == 2;
         const RightsChannel rc = ch->rightsChannel();
-        m_actions[Record]->setText(textById(clicked->isRecording() ? 272 : 263));
+        m_actions[Record]->setText(
+            textById(clicked->isRecording() ? Text::StopRecording : Text::StartRecording));
         m_actions[Record]->setIcon(
             skinIcon(clicked->isRecording() ? "preview/action_record_rec" : "preview/action_record"));
         m_actions[Snapshot]->setEnabled(playing && rights && rights->hasCaptureRight(rc));
@@ -117,7 +124,7 @@ void KXVideoScreen::prepareMenu(const QPoint &pos)
                           !caps->modelFlag3() && caps->userSetRightBit9();
         m_actions[Talk]->setVisible(talk);
         m_actions[Talk]->setEnabled(true);
-        m_actions[Talk]->setText(textById(clicked->isTalkOn() ? 273 : 266));
+        m_actions[Talk]->setText(textById(clicked->isTalkOn() ? Text::StopTalk : Text::StartTalk));
         m_actions[Talk]->setIcon(
             skinIcon(clicked->isTalkOn() ? "preview/action_talk_on" : "preview/action_talk"));
         if (!clicked->isTalkOn() && (channelTalkCount() > 0 || deviceTalkActive()))
@@ -134,7 +141,7 @@ void KXVideoScreen::prepareMenu(const QPoint &pos)
         for (int e : {Stop, Record, Snapshot, Talk, Fisheye, Colour})
             m_actions[e]->setEnabled(false);
     }
-    m_actions[FullScreen]->setText(textById(m_fullScreen ? 205 : 99));
+    m_actions[FullScreen]->setText(textById(m_fullScreen ? Text::ExitFullScreen : Text::FullScreen));
     m_menu->popup(mapToGlobal(pos) + QPoint(2, 2));
 }
 

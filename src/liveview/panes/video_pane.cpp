@@ -67,7 +67,7 @@ QHash<quint64, PreviewVideo *> &paneSerials()
     return panes;
 }
 
-void notice(int textId, NoticeKind kind = NoticeKind::Warning)
+void notice(Text::Id textId, NoticeKind kind = NoticeKind::Warning)
 {
     Model_MsgHelper::instance()->showNotice(textById(textId), kind);
 }
@@ -219,7 +219,7 @@ QString PreviewVideo::resolveStreamText(bool switching)
     if (m_streamType == 0) {
         const int limit = m_deviceItem ? m_deviceItem->previewLimit : 0;
         if (deviceLoginMode() && limit > 0 && mainStreamNum() >= limit) {
-            notice(284);
+            notice(Text::TheDevicesMainStreamLimitIs);
             m_streamType = 1;
             return QStringLiteral("sub stream");
         }
@@ -311,7 +311,7 @@ void PreviewVideo::rollBackFailedStart(bool countedMain)
     m_surface->stopRendering();
     m_playing = false;
     m_channel->setPreviewStatus(m_channel->isOnline() ? 1 : 3, true);
-    notice(5202, NoticeKind::Error);
+    notice(Text::TheLiveVideoCouldNotBe, NoticeKind::Error);
     updateIdleText();
 }
 
@@ -348,7 +348,7 @@ void PreviewVideo::startSubStreamPreview()
     m_stream = m_device->startPreview(r);
     if (!m_stream) {
         m_surface->stopRendering();
-        notice(5202, NoticeKind::Error);
+        notice(Text::TheLiveVideoCouldNotBe, NoticeKind::Error);
         return;
     }
     publishStream(m_stream);
@@ -579,7 +579,8 @@ void PreviewVideo::updateIdleText()
     QString text;
     if (m_channel && !m_playing) {
         const bool offline = PreviewStatus::isOffline(m_channel->previewStatus()) || !m_channel->isOnline();
-        text = m_channel->name() + QStringLiteral("\n") + textById(offline ? 5201 : 68);
+        text =
+            m_channel->name() + QStringLiteral("\n") + textById(offline ? Text::Offline_5201 : Text::Online);
     }
     if (text != m_surface->idleText()) {
         m_surface->setIdleText(text);
@@ -606,7 +607,7 @@ void PreviewVideo::handleStreamStatus(const QString &status)
 {
     qDebug() << "preview:" << status << "ch:" << m_channelNo;
     if (status == QLatin1String("max preivew number")) {
-        notice(135);
+        notice(Text::TheDeviceServesNoMoreLive);
         frameStopAndForget();
     } else if (status == QLatin1String("network frame arrieved")) {
         if (m_stream) {
@@ -614,10 +615,10 @@ void PreviewVideo::handleStreamStatus(const QString &status)
             m_firstFrame = true;
         }
     } else if (status == QLatin1String("not enough bandwidth")) {
-        notice(220);
+        notice(Text::NotEnoughBandwidthForThisStream);
         frameStopAndForget();
     } else if (status == QLatin1String("no authority")) {
-        notice(184);
+        notice(Text::TheDeviceAccountHasNoPermission);
         frameStopAndForget();
     } else if (status == QLatin1String("open stream failed") && m_channel) {
         KXDevParamWrap *caps = m_deviceItem ? m_deviceItem->capabilities() : nullptr;

@@ -32,7 +32,7 @@ namespace {
 // The predefined layouts a fitted grid may take (the chooser's own, in table order).
 constexpr int kLastPredefinedLayout = 18;
 
-void notice(int textId)
+void notice(Text::Id textId)
 {
     Model_MsgHelper::instance()->showNotice(textById(textId), NoticeKind::Warning);
 }
@@ -197,27 +197,27 @@ void AddCruiseTaskDialog::hideTaskTime()
 bool AddCruiseTaskDialog::passesNameChecks(const QString &name)
 {
     if (name.isEmpty()) {
-        notice(550);
+        notice(Text::EnterAName_550);
         return false;
     }
     if (m_taskMode) {
         if (m_usedNames.contains(name)) {
-            notice(286);
+            notice(Text::ThisNameIsAlreadyInUse);
             return false;
         }
         if (m_pEditTime->text().isEmpty()) {
-            notice(551);
+            notice(Text::EnterATime);
             return false;
         }
         if (m_pEditTime->text().toLongLong() <= 0) {
-            notice(1385);
+            notice(Text::TheTimeMustBeGreaterThan);
             return false;
         }
         return true;
     }
     // A group keeps its own name even when the list holds it.
     if (m_view->usedNames.contains(name) && name != m_view->name) {
-        notice(1373);
+        notice(Text::ThisNameIsAlreadyUsed);
         return false;
     }
     return true;

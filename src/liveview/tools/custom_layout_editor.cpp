@@ -19,7 +19,7 @@
 
 namespace {
 
-QPushButton *tableButton(const char *name, int text, QWidget *parent)
+QPushButton *tableButton(const char *name, Text::Id text, QWidget *parent)
 {
     auto *button = new QPushButton(textById(text), parent);
     button->setObjectName(QLatin1String(name));

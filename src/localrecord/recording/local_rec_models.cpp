@@ -22,7 +22,7 @@ QVariant streamText(const kxChannelData *channel)
     const KXLocalRecordStrategy *strategy = strategyOfChannel(channel);
     if (!strategy)
         return QVariant();
-    return textById(strategy->LocalRecordStreamType != 0 ? 1063 : 1062);
+    return textById(strategy->LocalRecordStreamType != 0 ? Text::SubStream_1063 : Text::MainStream_1062);
 }
 
 QVariant strategyName(const kxChannelData *channel)

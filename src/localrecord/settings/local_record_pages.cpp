@@ -34,7 +34,7 @@
 
 namespace {
 
-void notice(int textId)
+void notice(Text::Id textId)
 {
     if (Model_MsgHelper *helper = Model_MsgHelper::instance())
         helper->showNoticeOf(textId);
@@ -151,12 +151,15 @@ bool kxlocaldiskdelegate::editorEvent(QEvent *event, QAbstractItemModel *model,
 
 // ---- shared by both bodies --------------------------------------------------------------------------------
 
-QList<QPair<int, int>> LocalDiskTableBody::retentionChoices()
+QList<QPair<Text::Id, int>> LocalDiskTableBody::retentionChoices()
 {
-    // The 2-day choice (text 1376) belongs to an edition this build does not make.
-    QList<QPair<int, int>> choices = {{1098, -1}, {1099, 0}, {1100, 1}};
-    choices << qMakePair(1101, 3) << qMakePair(1102, 7) << qMakePair(1103, 14) << qMakePair(1104, 30)
-            << qMakePair(1105, 90) << qMakePair(1106, 180) << qMakePair(1107, 365);
+    // The 2-day choice (Text::Keep2Days) belongs to an edition this build does not make.
+    QList<QPair<Text::Id, int>> choices = {
+        {Text::NeverDelete, -1}, {Text::OverwriteTheOldestWhenTheDisks, 0}, {Text::Keep1Day, 1}};
+    choices << qMakePair(Text::Keep3Days, 3) << qMakePair(Text::Keep7Days, 7)
+            << qMakePair(Text::Keep14Days, 14) << qMakePair(Text::Keep30Days, 30)
+            << qMakePair(Text::Keep90Days, 90) << qMakePair(Text::Keep180Days, 180)
+            << qMakePair(Text::Keep365Days, 365);
     return choices;
 }
 
@@ -219,7 +222,7 @@ void LocalDiskTableBody::modifyVideoPath(QWidget *parent, int row)
         return;
     // The folder must be on the disk of the row.
     if (KXLocalDiskInfo::driveOf(chosen) != drive) {
-        notice(1123);
+        notice(Text::ChooseAFolderOnTheSame);
         return;
     }
     model->setRowPath(row, chosen);
@@ -319,7 +322,7 @@ void kxLocalRecManger::OnStartCheckedRecord()
         path = kxLocalDiskMng::currentRecordDiskPath();
     }
     if (path.isEmpty()) {
-        notice(1127);
+        notice(Text::NoRecordDiskIsInUse);
         return;
     }
     LocalRecOperatModel::instance()->startCheckedChannels(path);
@@ -431,7 +434,7 @@ void kxLocalRecordSchedule::toggleRecordAll()
 {
     LocalRecOperatModel *channels = LocalRecOperatModel::instance();
     if (channels->rowCount() == 0) {
-        notice(1486);
+        notice(Text::NoChannelIsSetUpFor);
         return;
     }
     m_recordToggle = !m_recordToggle;

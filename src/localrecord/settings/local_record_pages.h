@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/text_ids.h"
 #include "widgets/widget_dialog_base.h"
 
 #include <QPoint>
@@ -44,7 +45,7 @@ private:
 class LocalDiskTableBody {
 public:
     // The retention choices (text id, stored value).
-    static QList<QPair<int, int>> retentionChoices();
+    static QList<QPair<Text::Id, int>> retentionChoices();
     static void fillRetention(KXXPComboBox *combo);
     static void setUpTable(QTableView *table, KXEquipmentHeadView *&header);
     static void sizeColumns(QTableView *table);

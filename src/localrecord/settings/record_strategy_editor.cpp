@@ -36,7 +36,7 @@
 
 namespace {
 
-void editorNotice(int textId)
+void editorNotice(Text::Id textId)
 {
     if (Model_MsgHelper *helper = Model_MsgHelper::instance())
         helper->showNoticeOf(textId);
@@ -281,7 +281,7 @@ void localrecordscheduleWidget::addStrategy()
     if (!userrights::check(userrights::Feature::RecordPlans))
         return;
     if (m_list->count() >= kMaxStrategies) {
-        editorNotice(554);
+        editorNotice(Text::AtMost10StrategiesCanBe);
         return;
     }
     int highest = 0;
@@ -342,7 +342,7 @@ void localrecordscheduleWidget::SaveConcreteStrategy()
     if (!userrights::check(userrights::Feature::RecordPlans))
         return;
     if (m_list->count() == 0 || !m_current) {
-        editorNotice(1072);
+        editorNotice(Text::ThereIsNoStrategyToSave);
         return;
     }
     m_current->plan = gridPlan();
@@ -355,7 +355,7 @@ void localrecordscheduleWidget::SaveConcreteStrategy()
         tree->applyRecordPlanSelection(ids, assigned);
     localrecordscheduleModelMng *strategies = store();
     if (!strategies || !strategies->saveStrategy(m_current)) {
-        editorNotice(1074);
+        editorNotice(Text::SavingFailed);
         return;
     }
     LocalRecOperatModel::instance()->saveSchedules(ids, assigned);
@@ -373,7 +373,7 @@ void localrecordscheduleWidget::StopWaiting(int type, bool ok)
 {
     if (type != 0)
         return;
-    editorNotice(ok ? 1073 : 1074);
+    editorNotice(ok ? Text::Saved : Text::SavingFailed);
     if (m_waiting) {
         WaitingDialog *dialog = m_waiting;
         m_waiting = nullptr;

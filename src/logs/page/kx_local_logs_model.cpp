@@ -14,7 +14,7 @@ namespace {
 enum Field { RowNumber, GroupName, DeviceName, ChannelName, TypeName, HappenTime, Content };
 
 struct ColumnSet {
-    int headerText;
+    Text::Id headerText;
     Field field;
 };
 

@@ -58,7 +58,7 @@ namespace {
 
 // The device log's main types on the device tab, in selector order: text and code.
 struct DeviceLogType {
-    int textId;
+    Text::Id textId;
     int code;
 };
 constexpr DeviceLogType kDeviceLogTypes[] = {
@@ -72,7 +72,7 @@ constexpr DeviceLogType kDeviceLogTypes[] = {
     {Text::IntelligentAnalysis, 7},
 };
 
-void notice(int textId)
+void notice(Text::Id textId)
 {
     Model_MsgHelper::instance()->showNoticeOf(textId);
 }

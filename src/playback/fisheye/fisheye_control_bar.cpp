@@ -37,8 +37,8 @@ QFrame *controlBar(QWidget *parent, std::initializer_list<ButtonSpec> buttons,
         b->setObjectName(name);
         b->setIconSize(QSize(name == QLatin1String("playBtn") ? 32 : 30, 30));
         b->setFixedSize(34, 34);
-        setSprite(b, QString::fromLatin1(spec.sprite), spec.tip < 0 ? 0 : 6);
-        if (spec.tip >= 0)
+        setSprite(b, QString::fromLatin1(spec.sprite), spec.tip == Text::NoText ? 0 : 6);
+        if (spec.tip != Text::NoText)
             b->setToolTip(textById(spec.tip));
         b->setFocusPolicy(Qt::NoFocus);
         bar->addWidget(b);

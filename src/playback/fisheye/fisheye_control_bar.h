@@ -2,6 +2,8 @@
 // bar under the pane with its sprite buttons. GUI thread only.
 #pragma once
 
+#include "app/text_ids.h"
+
 #include <initializer_list>
 
 class QFrame;
@@ -13,11 +15,12 @@ class SSToolButton;
 namespace fisheyebar {
 
 // One button of the bar: its object name, its sprite under the skin's pictures and the text id of
-// its tool tip (-1: no tool tip and the sprite's single-state set, as the speed indicator has).
+// its tool tip (Text::NoText: no tool tip and the sprite's single-state set, as the speed
+// indicator has).
 struct ButtonSpec {
     const char *name;
     const char *sprite;
-    int tip;
+    Text::Id tip;
 };
 
 // Shows the sprite on the button; stateSet 6 for a button's normal, hover and pressed states.

@@ -90,7 +90,7 @@ Widget_Playback_TimeCtrl::Widget_Playback_TimeCtrl(QWidget *parent) : QWidget(pa
     setMouseTracking(true);
     setMinimumHeight(55);
     m_backColour = QColor(245, 247, 248);
-    auto makeButton = [this](const char *name, const char *sprite, int tip) {
+    auto makeButton = [this](const char *name, const char *sprite, Text::Id tip) {
         auto *b = new SSToolButton(this);
         b->setObjectName(QString::fromLatin1(name));
         b->setFixedSize(20, 20);

@@ -89,7 +89,7 @@ class TstFisheyeWindow : public QObject {
     {
         for (QAction *a : m_grid->contextMenu()->actions()) {
             auto *w = dynamic_cast<KXWidgetAction *>(a);
-            if (w && w->actionWidget()->textLabel()->text() == textById(88))
+            if (w && w->actionWidget()->textLabel()->text() == textById(Text::Fisheye))
                 return a;
         }
         return nullptr;

@@ -49,7 +49,7 @@ class TstVideoGrid : public QObject {
     {
         for (QAction *a : m_grid->contextMenu()->actions()) {
             auto *w = dynamic_cast<KXWidgetAction *>(a);
-            if (w && w->actionWidget()->textLabel()->text() == textById(textId))
+            if (w && w->actionWidget()->textLabel()->text() == textById(Text::Id(textId)))
                 return a;
         }
         return nullptr;
@@ -188,9 +188,10 @@ private slots:
         QVERIFY(
             QTest::qWaitFor([&] { return PreviewStatus::isOffline(big.at(30)->previewStatus()); }, 15000));
         m_grid->openChannel(big.at(30));
-        QCOMPARE(lastNotice(), textById(164));
+        QCOMPARE(lastNotice(), textById(Text::TheChannelIsOffline));
         m_grid->openGroupChannels({big.at(30), big.at(31)});
-        QCOMPARE(lastNotice(), textById(282) + big.at(30)->name() + " " + textById(37));
+        QCOMPARE(lastNotice(),
+                 textById(Text::ChannelNotOpened) + big.at(30)->name() + " " + textById(Text::Offline));
         kxsim::WorldControl::instance().setChannelOnline("nvr70", 30, true);
         m_grid->stopAllPreview();
     }

@@ -120,7 +120,7 @@ private slots:
         QVERIFY(!pane->isPlaying());
         QCOMPARE(pane->streamHandle(), SessionId(0));
         QCOMPARE(beyond.previewStatus(), 3);
-        QCOMPARE(lastNotice(), textById(5202));
+        QCOMPARE(lastNotice(), textById(Text::TheLiveVideoCouldNotBe));
         QVERIFY(!pane->surface()->isRendering());
         QCOMPARE(pane->channel(), &beyond);
         pane->stopPreview();
@@ -151,7 +151,7 @@ private slots:
         QVERIFY(waitForMovingVideo(pane, &seen));
         m_frames[0]->toggleRecord();
         QVERIFY(pane->isRecording());
-        QCOMPARE(lastNotice(), textById(265));
+        QCOMPARE(lastNotice(), textById(Text::RecordingStarted));
         const QString file = pane->recordFilePath();
         QVERIFY(file.endsWith(".mp4"));
         QVERIFY(QTest::qWaitFor([&] { return QFileInfo::exists(file); }, 15000));
@@ -195,7 +195,8 @@ private slots:
         QCOMPARE(pane->channel(), c);
         QVERIFY(pane->isSuspended());
         QVERIFY(PreviewStatus::isOffline(c->previewStatus()));
-        QVERIFY(QTest::qWaitFor([&] { return pane->surface()->idleText().contains(textById(5201)); }, 5000));
+        QVERIFY(QTest::qWaitFor(
+            [&] { return pane->surface()->idleText().contains(textById(Text::Offline_5201)); }, 5000));
         QVERIFY(pane->surface()->idleText().startsWith(c->name()));
         kxsim::WorldControl::instance().setChannelOnline("nvr1", 1, true);
         QVERIFY(QTest::qWaitFor([&] { return pane->isPlaying(); }, 15000));
