@@ -360,18 +360,28 @@ void KXRepeatVisitorsDetailInfomation::openInfoPage(RepeatVisitorRecord *visitor
     m_detailStrip->setPersonPics({}, kxPicSelwidget::ViewOnly, nullptr, -1);
     m_editStrip->setPersonPics({}, kxPicSelwidget::ViewOnly, nullptr, -1);
     if (stranger) {
-        setFixedSize(440, 750);
+        setBodySize(QSize(440, 750));
         return;
     }
     showPersonInfo();
-    setFixedSize(900, 750);
+    setBodySize(QSize(900, 750));
     requestExtraFaces();
+}
+
+void KXRepeatVisitorsDetailInfomation::setBodySize(const QSize &size)
+{
+    // The frame around the dialog grows and shrinks with it.
+    const QSize change = size - this->size();
+    setFixedSize(size);
+    QWidget *frame = window();
+    if (frame != this && !change.isNull())
+        frame->setFixedSize(frame->size() + change);
 }
 
 void KXRepeatVisitorsDetailInfomation::OnDetailPageClick()
 {
     if (m_visitor && !m_visitor->isStranger())
-        setFixedSize(900, 750);
+        setBodySize(QSize(900, 750));
     m_pages->setCurrentIndex(0);
     m_detailTab->setSelected(true);
     m_editTab->setSelected(false);
@@ -380,7 +390,7 @@ void KXRepeatVisitorsDetailInfomation::OnDetailPageClick()
 void KXRepeatVisitorsDetailInfomation::OnEditPageClick()
 {
     if (m_visitor && !m_visitor->isStranger())
-        setFixedSize(800, 600);
+        setBodySize(QSize(800, 600));
     m_pages->setCurrentIndex(1);
     m_editTab->setSelected(true);
     m_detailTab->setSelected(false);
@@ -510,7 +520,7 @@ void KXRepeatVisitorsDetailInfomation::startAdding(qint64 groupId)
     m_editStrip->setPersonPics({}, kxPicSelwidget::ViewOnly, nullptr, -1);
     m_tabs->hide();
     m_pages->setCurrentIndex(1);
-    setFixedSize(800, 550);
+    setBodySize(QSize(800, 550));
 }
 
 void KXRepeatVisitorsDetailInfomation::OnBtnSaveClick()

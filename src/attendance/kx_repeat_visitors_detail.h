@@ -135,6 +135,7 @@ private:
     bool m_modifying = false;
     int m_requestSeq = 0;
     void waitForReply();
+    void setBodySize(const QSize &size);
     QWidget *m_personPane = nullptr;
     QPushButton *m_btnAdd = nullptr;
     QLabel *m_editHead = nullptr;

@@ -447,6 +447,9 @@ private slots:
             QTest::mouseClick(detail->addButton(), Qt::LeftButton);
             QVERIFY(detail->isAdding());
             QCOMPARE(detail->pages()->currentIndex(), 1);
+            // The frame grows with the page: nothing of it is cut.
+            QCOMPARE(detail->size(), QSize(800, 550));
+            QCOMPARE(detail->window()->width(), 800);
             QTest::keyClicks(detail->editName(), QStringLiteral("Walk-in Wendy"));
             QTest::keyClicks(detail->editAge(), QStringLiteral("3x1"));
             QCOMPARE(detail->editAge()->text(), QStringLiteral("31"));

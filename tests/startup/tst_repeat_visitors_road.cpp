@@ -41,6 +41,7 @@ private slots:
         int visitors = 0, strangers = 0, named = 0, cards = 0;
         QString shownName, editName;
         int editPage = -1;
+        QSize editFrame;
         RunGuard guard(repeatroad::kRepeatRoadBoundMs);
         guard.step(QStringLiteral("start: wizard, login and main window"));
         whenReady(mainWindowReady, [&] {
@@ -101,6 +102,7 @@ private slots:
                     QTest::mouseClick(detail->editTab(), Qt::LeftButton);
                     editPage = detail->pages()->currentIndex();
                     editName = detail->editName()->text();
+                    editFrame = detail->window()->size() - detail->size();
                     detail->closeDialogSlot();
                 });
             QListWidget *grid = page->grid();
@@ -125,6 +127,8 @@ private slots:
         QVERIFY(!shownName.isEmpty());
         QCOMPARE(editPage, 1);
         QCOMPARE(editName, shownName);
+        // The frame around the page shrank with it: only its title bar is added.
+        QCOMPARE(editFrame.width(), 0);
     }
 };
 
