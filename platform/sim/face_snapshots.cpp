@@ -139,7 +139,9 @@ QJsonObject snapRecord(const FaceSnapshot &s, const RecordWants &wants, const Fa
                   {"fAttrAge", s.age},
                   {"MouthMask", s.mask},
                   {"GlassesType", s.glasses},
-                  {"Expression", s.expression}};
+                  {"Expression", s.expression},
+                  // The face's quality score, steady for a snapshot.
+                  {"Score", int(60 + s.uuid % 40)}};
     if (s.matchedId > 0) {
         r.insert("MatchedId", double(s.matchedId));
         r.insert("Similarity", s.similarity);

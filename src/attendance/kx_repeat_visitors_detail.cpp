@@ -5,6 +5,9 @@
 #include "device/device_iteminfo.h"
 #include "face/library/face_pictures.h"
 #include "face/library/face_wait.h"
+#include "face/library/kx_face_dev_btn.h"
+#include "face/library/kx_pic_sel_widget.h"
+#include "face/widgets/add_option_dialog.h"
 #include "face/requests/face_operate_obj.h"
 #include "users/rights_guard.h"
 #include "widgets/dialog_base.h"
@@ -20,11 +23,42 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
 
 const QString kAddTag = QStringLiteral("Repeat_AddFaces_ZIV");
+const QString kModifyTag = QStringLiteral("Repeat_modifyFaces_ZIV");
+const QString kExtraTag = QStringLiteral("On_RepeatSearch_ZIV");
+
+// The person's text fields: record key, label, and the side of the Edit page (0 left, 1 right).
+struct PersonField {
+    const char *key;
+    Text::Id label;
+    int column;
+};
+const PersonField kPersonFields[] = {
+    {"Name", Text::Name, 0},
+    {"Age", Text::Age, 0},
+    {"Country", Text::Country, 1},
+    {"Nation", Text::Nationality, 0},
+    {"NativePlace", Text::NativePlace, 1},
+    {"IdCode", Text::IDCode, 0},
+    {"Job", Text::Occupation, 0},
+    {"Phone", Text::Phone, 0},
+    {"Email", Text::Email, 1},
+    {"Domicile", Text::Residence, 0},
+    {"Remark", Text::Remark, 0},
+};
+
+int firstResult(const QJsonObject &data)
+{
+    const QJsonValue result = data.value(QStringLiteral("Result"));
+    if (result.isArray())
+        return result.toArray().isEmpty() ? -1 : result.toArray().first().toInt(-1);
+    return result.toInt(-1);
+}
 
 void notice(Text::Id textId)
 {
@@ -119,32 +153,61 @@ KXRepeatVisitorsDetailInfomation::KXRepeatVisitorsDetailInfomation(QWidget *pare
     setObjectName(QStringLiteral("KXRepeatVisitorsDetailInfomation"));
     m_wait = new FaceWait(this);
     auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(12, 12, 12, 12);
-    m_pages = new QStackedWidget(this);
-    outer->addWidget(m_pages);
+    outer->setContentsMargins(12, 8, 12, 12);
 
-    // Page 0: the snapshot beside the library person (or the stranger's Add button).
+    // The Details and Edit tabs (a library person only).
+    m_tabs = new QWidget(this);
+    auto *tabs = new QHBoxLayout(m_tabs);
+    tabs->setContentsMargins(0, 0, 0, 0);
+    m_detailTab = new KXFaceDevBtn(m_tabs);
+    m_detailTab->setText(textById(Text::Details));
+    m_detailTab->setObjectName(QStringLiteral("DetailPage"));
+    m_detailTab->setMinimumWidth(50);
+    m_detailTab->hideCloseButton();
+    m_editTab = new KXFaceDevBtn(m_tabs);
+    m_editTab->setText(textById(Text::EditFace));
+    m_editTab->setObjectName(QStringLiteral("EditPage"));
+    m_editTab->setMinimumWidth(50);
+    m_editTab->hideCloseButton();
+    tabs->addWidget(m_detailTab);
+    tabs->addWidget(m_editTab);
+    tabs->addStretch();
+    outer->addWidget(m_tabs);
+
+    m_pages = new QStackedWidget(this);
+    outer->addWidget(m_pages, 1);
+
+    // Page 0: the snapshot beside the library person (or the stranger's Add button), the person's
+    // further pictures below.
     auto *detail = new QWidget(m_pages);
-    auto *dh = new QHBoxLayout(detail);
+    auto *dv = new QVBoxLayout(detail);
+    dv->setContentsMargins(0, 0, 0, 0);
+    auto *dh = new QHBoxLayout;
+    dv->addLayout(dh, 1);
     auto *snapBox = new QGroupBox(textById(Text::Snapshot), detail);
     auto *sv = new QVBoxLayout(snapBox);
-    auto *pics = new QHBoxLayout;
+    auto *top = new QHBoxLayout;
     m_face = pictureLabel(snapBox, "m_PicSnaped", QSize(154, 150));
-    m_scene = pictureLabel(snapBox, "m_PicSnapedBody", QSize(266, 150));
-    pics->addWidget(m_face);
-    pics->addWidget(m_scene);
-    pics->addStretch();
-    sv->addLayout(pics);
+    top->addWidget(m_face, 0, Qt::AlignTop);
     auto *sf = new QFormLayout;
     m_channel = readOnlyLine(snapBox, "m_pLineChannel");
     m_start = readOnlyLine(snapBox, "m_pLineStartTime");
     m_end = readOnlyLine(snapBox, "m_pLineEndTime");
     m_snapId = readOnlyLine(snapBox, "m_pLineFaceId");
+    m_score = readOnlyLine(snapBox, "m_pLineScore");
+    m_alarm = readOnlyLine(snapBox, "m_pLineAlarm");
+    for (QLineEdit *e : {m_channel, m_start, m_end, m_snapId, m_score, m_alarm})
+        e->setMinimumWidth(140);
     sf->addRow(textById(Text::ChannelName_808), m_channel);
     sf->addRow(textById(Text::BeginTime), m_start);
     sf->addRow(textById(Text::EndTime_77), m_end);
     sf->addRow(textById(Text::SnapshotId), m_snapId);
-    sv->addLayout(sf);
+    sf->addRow(textById(Text::Score), m_score);
+    sf->addRow(textById(Text::AlarmPolicy), m_alarm);
+    top->addLayout(sf, 1);
+    sv->addLayout(top);
+    m_scene = pictureLabel(snapBox, "m_PicSnapedBody", QSize(380, 250));
+    sv->addWidget(m_scene, 0, Qt::AlignLeft);
     m_btnAdd = new QPushButton(textById(Text::AddToFaceLibrary), snapBox);
     m_btnAdd->setObjectName(QStringLiteral("m_pBtnModifyStrangerPage"));
     m_btnAdd->setMinimumSize(100, 25);
@@ -154,62 +217,113 @@ KXRepeatVisitorsDetailInfomation::KXRepeatVisitorsDetailInfomation(QWidget *pare
 
     auto *personBox = new QGroupBox(textById(Text::LibraryPerson), detail);
     m_personPane = personBox;
-    auto *pv = new QVBoxLayout(personBox);
+    auto *ph = new QHBoxLayout(personBox);
     m_head = pictureLabel(personBox, "m_PicMatched", QSize(154, 150));
-    pv->addWidget(m_head);
+    ph->addWidget(m_head, 0, Qt::AlignTop);
     auto *pf = new QFormLayout;
+    pf->setVerticalSpacing(4);
     m_group = readOnlyLine(personBox, "m_pLineGroup");
-    m_name = readOnlyLine(personBox, "m_pLineName");
-    m_age = readOnlyLine(personBox, "m_pLineAge");
-    m_sex = readOnlyLine(personBox, "m_pLineSex");
-    m_remark = readOnlyLine(personBox, "m_pLineRemark");
-    pf->addRow(textById(Text::FaceGroup), m_group);
-    pf->addRow(textById(Text::Name), m_name);
-    pf->addRow(textById(Text::Age), m_age);
-    pf->addRow(textById(Text::Sex), m_sex);
-    pf->addRow(textById(Text::Remark), m_remark);
-    pv->addLayout(pf);
-    pv->addStretch();
-    dh->addWidget(personBox);
+    m_group->setMinimumWidth(150);
+    pf->addRow(textById(Text::Group_1034), m_group);
+    for (const PersonField &f : kPersonFields) {
+        QLineEdit *e = readOnlyLine(personBox, "");
+        e->setObjectName(QStringLiteral("m_pLine%1").arg(QLatin1String(f.key)));
+        e->setMinimumWidth(150);
+        m_detailLines.insert(QLatin1String(f.key), e);
+        pf->addRow(textById(f.label), e);
+        if (qstrcmp(f.key, "Age") == 0) {
+            m_sex = readOnlyLine(personBox, "m_pLineSex");
+            m_sex->setMinimumWidth(150);
+            pf->addRow(textById(Text::Sex), m_sex);
+        }
+    }
+    m_name = m_detailLines.value(QStringLiteral("Name"));
+    m_age = m_detailLines.value(QStringLiteral("Age"));
+    m_remark = m_detailLines.value(QStringLiteral("Remark"));
+    ph->addLayout(pf, 1);
+    dh->addWidget(personBox, 1);
+    auto *stripTitle = new QLabel(textById(Text::FurtherPictures), detail);
+    stripTitle->setObjectName(QStringLiteral("label_22"));
+    dv->addWidget(stripTitle);
+    m_detailStrip = new kxPicSelwidget(detail);
+    m_detailStrip->setObjectName(QStringLiteral("m_AddPic"));
+    m_detailStrip->setFixedHeight(160);
+    dv->addWidget(m_detailStrip);
+    m_detailStrip->setPersonPics({}, kxPicSelwidget::ViewOnly, nullptr, -1);
     m_pages->addWidget(detail);
 
-    // Page 1: the new person's details; the head picture is the snapshot's face.
+    // Page 1: the person's details to change (or the new person's); the head picture top right.
     auto *edit = new QWidget(m_pages);
-    auto *eh = new QHBoxLayout(edit);
-    auto *ef = new QFormLayout;
-    m_editName = new QLineEdit(edit);
-    m_editName->setObjectName(QStringLiteral("m_pLineNameEditPage"));
-    m_editAge = new QLineEdit(edit);
-    m_editAge->setObjectName(QStringLiteral("m_pLineAgeEditPage"));
+    auto *ev = new QVBoxLayout(edit);
+    auto *grid = new QGridLayout;
+    grid->setHorizontalSpacing(12);
+    int rows[2] = {0, 0};
+    auto addPair = [&](int column, Text::Id label, QWidget *field) {
+        auto *l = new QLabel(textById(label), edit);
+        l->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        grid->addWidget(l, rows[column], column * 2);
+        grid->addWidget(field, rows[column], column * 2 + 1);
+        ++rows[column];
+    };
+    for (const PersonField &f : kPersonFields) {
+        auto *e = new QLineEdit(edit);
+        e->setObjectName(QStringLiteral("m_pLine%1EditPage").arg(QLatin1String(f.key)));
+        e->setMinimumWidth(170);
+        m_editLines.insert(QLatin1String(f.key), e);
+        if (qstrcmp(f.key, "Country") == 0) {
+            m_editSex = new QComboBox(edit);
+            m_editSex->setObjectName(QStringLiteral("m_pComboSexEditPage"));
+            m_editSex->addItem(textById(Text::Male_1017));
+            m_editSex->addItem(textById(Text::Female_1018));
+            addPair(1, Text::Sex, m_editSex);
+        }
+        addPair(f.column, f.label, e);
+    }
+    m_editName = m_editLines.value(QStringLiteral("Name"));
+    m_editAge = m_editLines.value(QStringLiteral("Age"));
     m_editAge->setValidator(new QIntValidator(0, 255, m_editAge));
-    m_editSex = new QComboBox(edit);
-    m_editSex->setObjectName(QStringLiteral("m_pComboSexEditPage"));
-    m_editSex->addItem(textById(Text::Male_1017));
-    m_editSex->addItem(textById(Text::Female_1018));
-    m_editPhone = new QLineEdit(edit);
-    m_editPhone->setObjectName(QStringLiteral("m_pLinePhoneNumEditPage"));
-    m_editRemark = new QLineEdit(edit);
-    m_editRemark->setObjectName(QStringLiteral("m_pLineRemarkEditPage"));
-    ef->addRow(textById(Text::Name), m_editName);
-    ef->addRow(textById(Text::Age), m_editAge);
-    ef->addRow(textById(Text::Sex), m_editSex);
-    ef->addRow(textById(Text::Phone), m_editPhone);
-    ef->addRow(textById(Text::Remark), m_editRemark);
-    auto *el = new QVBoxLayout;
-    el->addLayout(ef);
-    el->addStretch();
+    m_editPhone = m_editLines.value(QStringLiteral("Phone"));
+    m_editRemark = m_editLines.value(QStringLiteral("Remark"));
+    auto *headBox = new QVBoxLayout;
+    m_editHead = pictureLabel(edit, "m_PicWidEditPage", QSize(150, 154));
+    headBox->addWidget(m_editHead);
+    m_btnChangeHead = new QPushButton(textById(Text::Modify), edit);
+    m_btnChangeHead->setObjectName(QStringLiteral("m_pBtnChangeHead"));
+    m_btnChangeHead->setMinimumSize(100, 25);
+    headBox->addWidget(m_btnChangeHead, 0, Qt::AlignHCenter);
+    headBox->addStretch();
+    grid->addLayout(headBox, 0, 4, 8, 1, Qt::AlignTop | Qt::AlignRight);
+    grid->setColumnStretch(1, 1);
+    grid->setColumnStretch(3, 1);
+    ev->addLayout(grid);
+    auto *editStripTitle = new QLabel(textById(Text::FurtherPictures), edit);
+    editStripTitle->setObjectName(QStringLiteral("m_pLabAdditionalEditPage"));
+    ev->addWidget(editStripTitle);
+    m_editStrip = new kxPicSelwidget(edit);
+    m_editStrip->setObjectName(QStringLiteral("m_pAddPicEditPage"));
+    m_editStrip->setFixedHeight(160);
+    m_editStrip->setPersonPics({}, kxPicSelwidget::ViewOnly, nullptr, -1);
+    ev->addWidget(m_editStrip);
+    ev->addStretch();
     m_btnSave = new QPushButton(textById(Text::Save_224), edit);
     m_btnSave->setObjectName(QStringLiteral("m_pBtnSaveEditPage"));
     m_btnSave->setMinimumSize(100, 25);
-    el->addWidget(m_btnSave, 0, Qt::AlignLeft);
-    eh->addLayout(el, 1);
-    m_editHead = pictureLabel(edit, "m_PicWidEditPage", QSize(150, 154));
-    eh->addWidget(m_editHead, 0, Qt::AlignTop);
+    ev->addWidget(m_btnSave, 0, Qt::AlignHCenter);
     m_pages->addWidget(edit);
 
+    connect(m_detailTab, &KXFaceDevBtn::btnClicked, this,
+            &KXRepeatVisitorsDetailInfomation::OnDetailPageClick);
+    connect(m_editTab, &KXFaceDevBtn::btnClicked, this, &KXRepeatVisitorsDetailInfomation::OnEditPageClick);
     connect(m_btnAdd, &QPushButton::clicked, this,
             &KXRepeatVisitorsDetailInfomation::OnBtnModifyStrangerClick);
     connect(m_btnSave, &QPushButton::clicked, this, &KXRepeatVisitorsDetailInfomation::OnBtnSaveClick);
+    connect(m_btnChangeHead, &QPushButton::clicked, this,
+            &KXRepeatVisitorsDetailInfomation::OnBtnChangeHeadClick);
+    // The edit strip adds and deletes on the device itself; the list is then asked for again.
+    connect(m_editStrip, &kxPicSelwidget::AddPicFinish, this,
+            &KXRepeatVisitorsDetailInfomation::requestExtraFaces);
+    connect(m_editStrip, &kxPicSelwidget::DelPicFinish, this,
+            &KXRepeatVisitorsDetailInfomation::requestExtraFaces);
 }
 
 KXRepeatVisitorsDetailInfomation::~KXRepeatVisitorsDetailInfomation() = default;
@@ -221,21 +335,65 @@ void KXRepeatVisitorsDetailInfomation::openInfoPage(RepeatVisitorRecord *visitor
     if (m_dev != device) {
         if (FaceOperateObj *old = FaceOperateObj::forDevice(m_dev.data()))
             disconnect(old, nullptr, this, nullptr);
-        if (FaceOperateObj *face = FaceOperateObj::forDevice(device))
+        if (FaceOperateObj *face = FaceOperateObj::forDevice(device)) {
             connect(face, &FaceOperateObj::addFaceResult, this,
                     &KXRepeatVisitorsDetailInfomation::onAddResult);
+            connect(face, &FaceOperateObj::faceReply, this, &KXRepeatVisitorsDetailInfomation::onReply);
+        }
     }
     m_dev = device;
     m_visitor = visitor;
+    m_person = visitor->person;
     m_newGroupId = -1;
     m_pages->setCurrentIndex(0);
+    m_detailTab->setSelected(true);
+    m_editTab->setSelected(false);
     showSnapInfo();
-    showPersonInfo();
     const bool stranger = visitor->isStranger();
     m_personPane->setVisible(!stranger);
     m_btnAdd->setVisible(stranger);
-    // A stranger's dialog keeps its size when it turns to the new person's page.
-    setFixedSize(stranger ? 620 : 900, 460);
+    m_tabs->show();
+    m_editTab->setVisible(!stranger);
+    m_detailStrip->setVisible(!stranger);
+    m_detailStrip->parentWidget()->findChild<QLabel *>(QStringLiteral("label_22"))->setVisible(!stranger);
+    m_btnChangeHead->setEnabled(!stranger);
+    m_detailStrip->setPersonPics({}, kxPicSelwidget::ViewOnly, nullptr, -1);
+    m_editStrip->setPersonPics({}, kxPicSelwidget::ViewOnly, nullptr, -1);
+    if (stranger) {
+        setBodySize(QSize(440, 750));
+        return;
+    }
+    showPersonInfo();
+    setBodySize(QSize(900, 750));
+    requestExtraFaces();
+}
+
+void KXRepeatVisitorsDetailInfomation::setBodySize(const QSize &size)
+{
+    // The frame around the dialog grows and shrinks with it.
+    const QSize change = size - this->size();
+    setFixedSize(size);
+    QWidget *frame = window();
+    if (frame != this && !change.isNull())
+        frame->setFixedSize(frame->size() + change);
+}
+
+void KXRepeatVisitorsDetailInfomation::OnDetailPageClick()
+{
+    if (m_visitor && !m_visitor->isStranger())
+        setBodySize(QSize(900, 750));
+    m_pages->setCurrentIndex(0);
+    m_detailTab->setSelected(true);
+    m_editTab->setSelected(false);
+}
+
+void KXRepeatVisitorsDetailInfomation::OnEditPageClick()
+{
+    if (m_visitor && !m_visitor->isStranger())
+        setBodySize(QSize(800, 600));
+    m_pages->setCurrentIndex(1);
+    m_editTab->setSelected(true);
+    m_detailTab->setSelected(false);
 }
 
 void KXRepeatVisitorsDetailInfomation::showSnapInfo()
@@ -245,23 +403,100 @@ void KXRepeatVisitorsDetailInfomation::showSnapInfo()
     m_start->setText(timeText(snap.value(QStringLiteral("StartTime"))));
     m_end->setText(timeText(snap.value(QStringLiteral("EndTime"))));
     m_snapId->setText(QString::number(m_visitor->snapId));
+    m_score->setText(QString::number(snap.value(QStringLiteral("Score")).toInt()));
+    m_alarm->setText(textById(Text::Allow));
     showPicture(m_face, snap.value(QStringLiteral("FaceImage")).toString());
     showPicture(m_scene, snap.value(QStringLiteral("Background")).toString());
 }
 
 void KXRepeatVisitorsDetailInfomation::showPersonInfo()
 {
-    const QJsonObject &p = m_visitor->person;
+    const QJsonObject &p = m_person;
     const qint64 group = FaceOperateObj::idValue(p.value(QStringLiteral("GrpId")));
     m_group->setText(m_dev ? m_dev->faceGroups.value(group).value(QStringLiteral("Name")).toString()
                            : QString());
-    m_name->setText(p.value(QStringLiteral("Name")).toString());
-    m_age->setText(p.contains(QStringLiteral("Age")) ? QString::number(p.value(QStringLiteral("Age")).toInt())
-                                                     : QString());
+    for (const PersonField &f : kPersonFields) {
+        const QString key = QLatin1String(f.key);
+        QString text = p.value(key).toString();
+        if (key == QLatin1String("Age"))
+            text = p.contains(key) ? QString::number(p.value(key).toInt()) : QString();
+        m_detailLines.value(key)->setText(text);
+        m_editLines.value(key)->setText(text);
+    }
     const int sex = p.value(QStringLiteral("Sex")).toInt(-1);
-    m_sex->setText(sex == 0 ? textById(Text::Male_1017) : sex == 1 ? textById(Text::Female_1018) : QString());
-    m_remark->setText(p.value(QStringLiteral("Remark")).toString());
+    if (sex == 0 || sex == 1) {
+        m_sex->setText(sex == 0 ? textById(Text::Male_1017) : textById(Text::Female_1018));
+        m_editSex->setCurrentIndex(sex);
+    }
     showPicture(m_head, p.value(QStringLiteral("Image1")).toString());
+    showPicture(m_editHead, p.value(QStringLiteral("Image1")).toString());
+}
+
+void KXRepeatVisitorsDetailInfomation::requestExtraFaces()
+{
+    FaceOperateObj *face = FaceOperateObj::forDevice(m_dev.data());
+    if (!face || !m_visitor || m_visitor->isStranger())
+        return;
+    const QJsonObject request{{"msgType", "AI_getExtraFaces"},
+                              {"data", QJsonObject{{"MsgId", kExtraTag},
+                                                   {"FaceId", FaceOperateObj::idJson(m_visitor->faceId)},
+                                                   {"WithImage", 1},
+                                                   {"WithFeature", 0}}}};
+    face->OnOperateRsp(request, m_dev.data(), this);
+}
+
+void KXRepeatVisitorsDetailInfomation::showExtraFaces(const QList<QJsonObject> &faces)
+{
+    m_detailStrip->setPersonPics(faces, kxPicSelwidget::ViewOnly, m_dev.data(), m_visitor->faceId);
+    m_editStrip->setPersonPics(faces, kxPicSelwidget::Editable, m_dev.data(), m_visitor->faceId);
+}
+
+void KXRepeatVisitorsDetailInfomation::onReply(const QJsonObject &reply, QObject *requester)
+{
+    if (requester != this || !m_visitor)
+        return;
+    const QString msgType = reply.value(QStringLiteral("msgType")).toString();
+    if (msgType == QLatin1String("AI_getExtraFaces")) {
+        if (FaceOperateObj *face = FaceOperateObj::forDevice(m_dev.data()))
+            showExtraFaces(face->extraFaces());
+        return;
+    }
+    if (msgType != QLatin1String("AI_modifyFaces") || !m_modifying)
+        return;
+    m_modifying = false;
+    m_wait->stop();
+    ++m_requestSeq;
+    m_btnSave->setEnabled(true);
+    if (firstResult(reply.value(QStringLiteral("data")).toObject()) != 0) {
+        // The edited values stay in the fields; a second Save sends them again.
+        notice(Text::TheDeviceRefusedToChangeThe);
+        return;
+    }
+    notice(Text::Saved_1281);
+    m_visitor->person = m_person;
+    showSnapInfo();
+    showPersonInfo();
+}
+
+void KXRepeatVisitorsDetailInfomation::setHeadPicture(const QString &image1)
+{
+    if (!m_visitor)
+        return;
+    m_person.insert(QStringLiteral("Image1"), image1);
+    m_visitor->person = m_person;
+    showPicture(m_editHead, image1);
+}
+
+void KXRepeatVisitorsDetailInfomation::OnBtnChangeHeadClick()
+{
+    QList<QJsonObject> picked;
+    if (!facewidgets::choosePictures(this, m_dev.data(), picked))
+        return;
+    if (picked.size() != 1) {
+        notice(Text::PleaseChooseOneReadablePictureOf);
+        return;
+    }
+    setHeadPicture(picked.first().value(QStringLiteral("Image1")).toString());
 }
 
 void KXRepeatVisitorsDetailInfomation::OnBtnModifyStrangerClick()
@@ -280,39 +515,93 @@ void KXRepeatVisitorsDetailInfomation::startAdding(qint64 groupId)
         return;
     m_newGroupId = groupId;
     showPicture(m_editHead, m_visitor->snapshot.value(QStringLiteral("FaceImage")).toString());
+    // No further pictures before the person exists; the head picture is the snapshot's face.
+    m_btnChangeHead->setEnabled(false);
+    m_editStrip->setPersonPics({}, kxPicSelwidget::ViewOnly, nullptr, -1);
+    m_tabs->hide();
     m_pages->setCurrentIndex(1);
+    setBodySize(QSize(800, 550));
 }
 
 void KXRepeatVisitorsDetailInfomation::OnBtnSaveClick()
 {
     if (!userrights::check(userrights::Feature::Face))
         return;
-    if (m_newGroupId <= 0 || !m_visitor)
+    if (!m_visitor)
         return;
+    if (m_newGroupId <= 0) {
+        if (!m_visitor->isStranger())
+            modifyPerson();
+        return;
+    }
     FaceOperateObj *face = FaceOperateObj::forDevice(m_dev.data());
     if (!face)
         return;
-    const QJsonObject person{{"GrpId", FaceOperateObj::idJson(m_newGroupId)},
-                             {"Name", m_editName->text()},
-                             {"Age", m_editAge->text().toInt()},
-                             {"Sex", m_editSex->currentIndex()},
-                             {"Phone", m_editPhone->text()},
-                             {"Remark", m_editRemark->text()},
-                             {"Image1", m_visitor->snapshot.value(QStringLiteral("FaceImage")).toString()}};
+    QJsonObject person{{"GrpId", FaceOperateObj::idJson(m_newGroupId)},
+                       {"Sex", m_editSex->currentIndex()},
+                       {"Image1", m_visitor->snapshot.value(QStringLiteral("FaceImage")).toString()}};
+    for (const PersonField &f : kPersonFields) {
+        const QString key = QLatin1String(f.key);
+        const QString text = m_editLines.value(key)->text();
+        person.insert(key, key == QLatin1String("Age") ? QJsonValue(text.toInt()) : QJsonValue(text));
+    }
     m_lastRequest = QJsonObject{{"msgType", "AI_addFaces"},
                                 {"data", QJsonObject{{"MsgId", kAddTag}, {"FaceInfo", QJsonArray{person}}}}};
     if (!face->OnOperateRsp(m_lastRequest, m_dev.data(), this))
         return;
-    m_btnSave->setEnabled(false);
-    m_wait->start();
+    waitForReply();
 }
 
+void KXRepeatVisitorsDetailInfomation::modifyPerson()
+{
+    FaceOperateObj *face = FaceOperateObj::forDevice(m_dev.data());
+    if (!face || m_modifying)
+        return;
+    QJsonObject person{{"Sex", m_editSex->currentIndex()}};
+    for (const PersonField &f : kPersonFields) {
+        const QString key = QLatin1String(f.key);
+        const QString text = m_editLines.value(key)->text();
+        person.insert(key, key == QLatin1String("Age") ? QJsonValue(text.toInt()) : QJsonValue(text));
+    }
+    for (const char *key : {"GrpId", "Chn", "Id", "Image1"})
+        // A key the record lacks goes out as null.
+        person.insert(QLatin1String(key), m_person.contains(QLatin1String(key))
+                                              ? m_person.value(QLatin1String(key))
+                                              : QJsonValue(QJsonValue::Null));
+    if (m_person.contains(QStringLiteral("Feature"))) {
+        person.insert(QStringLiteral("Feature"), m_person.value(QStringLiteral("Feature")));
+        person.insert(QStringLiteral("FtVersion"), m_person.value(QStringLiteral("FtVersion")));
+    }
+    m_person = person;
+    m_lastRequest =
+        QJsonObject{{"msgType", "AI_modifyFaces"},
+                    {"data", QJsonObject{{"MsgId", kModifyTag}, {"FaceInfo", QJsonArray{person}}}}};
+    if (!face->OnOperateRsp(m_lastRequest, m_dev.data(), this))
+        return;
+    m_modifying = true;
+    waitForReply();
+}
+
+void KXRepeatVisitorsDetailInfomation::waitForReply()
+{
+    // A reply that never comes gives Save back after the wait plate's minute.
+    const int seq = ++m_requestSeq;
+    m_btnSave->setEnabled(false);
+    QTimer::singleShot(FaceWait::kTimeoutMs, this, [this, seq] {
+        if (seq != m_requestSeq)
+            return;
+        m_modifying = false;
+        m_btnSave->setEnabled(true);
+    });
+    m_wait->start();
+}
 void KXRepeatVisitorsDetailInfomation::onAddResult(int result, QObject *requester)
 {
     // Only the answer to this dialog's own add.
     if (requester != this || !m_visitor)
         return;
     m_wait->stop();
+    ++m_requestSeq;
     m_btnSave->setEnabled(true);
     FaceOperateObj *face = FaceOperateObj::forDevice(m_dev.data());
     const qint64 id = face ? face->lastAddedFaceId() : -1;
@@ -330,6 +619,7 @@ void KXRepeatVisitorsDetailInfomation::onAddResult(int result, QObject *requeste
     person.insert(QStringLiteral("Id"), FaceOperateObj::idJson(id));
     m_visitor->faceId = id;
     m_visitor->person = person;
+    m_person = person;
     m_newGroupId = -1;
     emit SaveFinshed();
 }

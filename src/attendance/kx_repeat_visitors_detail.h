@@ -1,18 +1,23 @@
 // One repeat visitor in a dialog: where and when the visitor was seen (channel, start and end, the
-// snapshot id, the face and scene pictures) and, for a person of the face library, that person's
-// record. A stranger can be added to the library: a face group is chosen
+// snapshot id, score, the face and scene pictures) and, for a person of the face library, that
+// person's record and further pictures on a Details page, and an Edit page where the record is
+// changed, the head picture replaced (from a file or a snapped face) and further pictures added or
+// deleted. A stranger can be added to the library: a face group is chosen
 // (KXRepeatVisitorsAddGroupDialog), the person's details are typed, and Save sends the snapshot's
-// face as the head picture. Only the device's answer to this dialog's own request counts; on
+// face as the head picture. Only the device's answers to this dialog's own requests count; on
 // success the visitor record takes the new face id and person.
 #pragma once
 
 #include "attendance/repeat_visitor_search.h"
 #include "widgets/widget_dialog_base.h"
 
+#include <QMap>
 #include <QPointer>
 
 class DeviceIteminfo;
 class FaceWait;
+class KXFaceDevBtn;
+class kxPicSelwidget;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -63,6 +68,22 @@ public:
     QLineEdit *editAge() const { return m_editAge; }
     QComboBox *editSex() const { return m_editSex; }
     QStackedWidget *pages() const { return m_pages; }
+    QLineEdit *scoreLine() const { return m_score; }
+    QLineEdit *alarmLine() const { return m_alarm; }
+    // The person's fields of the Details page and of the Edit page by record key ("Name", "Job", ...).
+    QLineEdit *detailLine(const QString &key) const { return m_detailLines.value(key); }
+    QLineEdit *editLine(const QString &key) const { return m_editLines.value(key); }
+    KXFaceDevBtn *detailTab() const { return m_detailTab; }
+    KXFaceDevBtn *editTab() const { return m_editTab; }
+    QPushButton *changeHeadButton() const { return m_btnChangeHead; }
+    QLabel *editHeadPicture() const { return m_editHead; }
+    kxPicSelwidget *detailStrip() const { return m_detailStrip; }
+    kxPicSelwidget *editStrip() const { return m_editStrip; }
+    // The picked head picture (Base64 "Image1") becomes the person's; sent with the next Save.
+    void setHeadPicture(const QString &image1);
+    // The page switches (as the tab buttons do).
+    void OnDetailPageClick();
+    void OnEditPageClick();
 
 signals:
     void SaveFinshed();
@@ -73,9 +94,14 @@ public slots:
 private:
     void OnBtnModifyStrangerClick();
     void OnBtnSaveClick();
+    void OnBtnChangeHeadClick();
     void onAddResult(int result, QObject *requester);
+    void onReply(const QJsonObject &reply, QObject *requester);
+    void requestExtraFaces();
+    void showExtraFaces(const QList<QJsonObject> &faces);
     void showSnapInfo();
     void showPersonInfo();
+    void modifyPerson();
 
     QPointer<DeviceIteminfo> m_dev;
     RepeatVisitorRecord *m_visitor = nullptr;
@@ -95,6 +121,21 @@ private:
     QLineEdit *m_age = nullptr;
     QLineEdit *m_sex = nullptr;
     QLineEdit *m_remark = nullptr;
+    QLineEdit *m_score = nullptr;
+    QLineEdit *m_alarm = nullptr;
+    QMap<QString, QLineEdit *> m_detailLines;
+    QMap<QString, QLineEdit *> m_editLines;
+    KXFaceDevBtn *m_detailTab = nullptr;
+    KXFaceDevBtn *m_editTab = nullptr;
+    QWidget *m_tabs = nullptr;
+    QPushButton *m_btnChangeHead = nullptr;
+    kxPicSelwidget *m_detailStrip = nullptr;
+    kxPicSelwidget *m_editStrip = nullptr;
+    QJsonObject m_person;
+    bool m_modifying = false;
+    int m_requestSeq = 0;
+    void waitForReply();
+    void setBodySize(const QSize &size);
     QWidget *m_personPane = nullptr;
     QPushButton *m_btnAdd = nullptr;
     QLabel *m_editHead = nullptr;

@@ -16,6 +16,9 @@
 #include "attendance/repeat_visitor_search.h"
 #include "face/requests/face_operate_obj.h"
 #include "face/library/kx_export_face_pic_dlg.h"
+#include "face/library/kx_face_dev_btn.h"
+#include "face/library/kx_pic_sel_widget.h"
+#include "widgets/widget_confirm_box.h"
 #include "widgets/dialog_base.h"
 #include "widgets/model_msg_helper.h"
 
@@ -444,6 +447,9 @@ private slots:
             QTest::mouseClick(detail->addButton(), Qt::LeftButton);
             QVERIFY(detail->isAdding());
             QCOMPARE(detail->pages()->currentIndex(), 1);
+            // The frame grows with the page: nothing of it is cut.
+            QCOMPARE(detail->size(), QSize(800, 550));
+            QCOMPARE(detail->window()->width(), 800);
             QTest::keyClicks(detail->editName(), QStringLiteral("Walk-in Wendy"));
             QTest::keyClicks(detail->editAge(), QStringLiteral("3x1"));
             QCOMPARE(detail->editAge()->text(), QStringLiteral("31"));
@@ -464,6 +470,111 @@ private slots:
         for (int i = 0; i < w.grid()->count(); ++i)
             shown = shown || w.grid()->item(i)->text().startsWith(QStringLiteral("Walk-in Wendy\n"));
         QVERIFY(shown);
+    }
+
+    // The tabs of a library person switch between the Details page (900 x 750) and the Edit page
+    // (800 x 600); a stranger's dialog has no Edit tab and keeps its 440 x 750.
+    void switchesBetweenDetailsAndEdit()
+    {
+        QVERIFY(m_window);
+        RepeatVisitorRecord person, stranger;
+        for (const RepeatVisitorRecord &r : m_window->search()->records()) {
+            if (r.isStranger() && stranger.uuid == 0)
+                stranger = r;
+            if (!r.isStranger() && r.faceId > 0 && person.uuid == 0)
+                person = r;
+        }
+        QVERIFY(person.uuid && stranger.uuid);
+        KXRepeatVisitorsDetailInfomation detail;
+        detail.openInfoPage(&stranger, m_world->device);
+        detail.show();
+        QCOMPARE(detail.size(), QSize(440, 750));
+        QVERIFY(!detail.editTab()->isVisible());
+        QCOMPARE(detail.alarmLine()->text(), QStringLiteral("Allow"));
+        detail.OnEditPageClick();
+        QCOMPARE(detail.size(), QSize(440, 750));
+
+        detail.openInfoPage(&person, m_world->device);
+        QCOMPARE(detail.size(), QSize(900, 750));
+        QVERIFY(detail.editTab()->isVisible());
+        QTest::mouseClick(detail.editTab(), Qt::LeftButton);
+        QCOMPARE(detail.pages()->currentIndex(), 1);
+        QCOMPARE(detail.size(), QSize(800, 600));
+        QTest::mouseClick(detail.detailTab(), Qt::LeftButton);
+        QCOMPARE(detail.pages()->currentIndex(), 0);
+        QCOMPARE(detail.size(), QSize(900, 750));
+    }
+
+    // A library person's record is shown on both pages; the Edit page changes it on the device with
+    // its head picture and further pictures. A record the device refuses keeps the visitor's person.
+    void changesALibraryPerson_data()
+    {
+        QTest::addColumn<bool>("knownGroup");
+        QTest::addColumn<QString>("notice");
+        QTest::newRow("accepted") << true << QStringLiteral("Saved.");
+        QTest::newRow("unknown group") << false << QStringLiteral("The device refused to change the face.");
+    }
+    void changesALibraryPerson()
+    {
+        QFETCH(bool, knownGroup);
+        QFETCH(QString, notice);
+        QVERIFY(m_window);
+        RepeatVisitorRecord person;
+        for (const RepeatVisitorRecord &r : m_window->search()->records())
+            if (!r.isStranger() && r.faceId > 0 && person.uuid == 0)
+                person = r;
+        QVERIFY(person.uuid);
+        if (!knownGroup)
+            person.person.insert("GrpId", 777);
+        const QString name = person.person.value("Name").toString();
+        QVERIFY(!name.isEmpty());
+        KXRepeatVisitorsDetailInfomation detail;
+        detail.openInfoPage(&person, m_world->device);
+        detail.show();
+        QCOMPARE(detail.nameLine()->text(), name);
+        QCOMPARE(detail.editName()->text(), name);
+        QCOMPARE(detail.groupLine()->text().isEmpty(), !knownGroup);
+        QCOMPARE(detail.scoreLine()->text(), QString::number(person.snapshot.value("Score").toInt()));
+        QVERIFY(detail.scoreLine()->text().toInt() >= 60);
+        QCOMPARE(detail.alarmLine()->text(), QStringLiteral("Allow"));
+        // The further pictures: none shown until the device answered, then the add card.
+        QTRY_VERIFY_WITH_TIMEOUT(detail.editStrip()->mode() == kxPicSelwidget::Editable, 20000);
+        QCOMPARE(detail.detailStrip()->mode(), int(kxPicSelwidget::ViewOnly));
+        const QString face = person.snapshot.value("FaceImage").toString();
+        QVERIFY(!face.isEmpty());
+        QTest::mouseClick(detail.editTab(), Qt::LeftButton);
+        if (knownGroup) {
+            const int before = detail.detailStrip()->pictureCount();
+            kxtest::whenModal<Widget_ConfirmBox>([](Widget_ConfirmBox *box) {
+                if (box)
+                    QTest::mouseClick(box->yesButton(), Qt::LeftButton);
+            });
+            detail.editStrip()->addPictures({face});
+            QTRY_COMPARE_WITH_TIMEOUT(detail.detailStrip()->pictureCount(), before + 1, 20000);
+        }
+        detail.editName()->clear();
+        QTest::keyClicks(detail.editName(), QStringLiteral("Renamed Rita"));
+        QTest::keyClicks(detail.editLine("Job"), QStringLiteral("Porter"));
+        detail.setHeadPicture(face);
+        if (knownGroup)
+            attendancetest::saveShot(&detail, "repeat-visitors-person-edit.png");
+        QTest::mouseClick(detail.saveButton(), Qt::LeftButton);
+        const QJsonObject sent =
+            detail.lastRequest().value("data").toObject().value("FaceInfo").toArray().at(0).toObject();
+        QCOMPARE(detail.lastRequest().value("msgType").toString(), QStringLiteral("AI_modifyFaces"));
+        for (const char *key : {"GrpId", "Chn", "Id", "Image1"})
+            QVERIFY2(sent.contains(key), key);
+        QCOMPARE(sent.value("Image1").toString(), face);
+        QCOMPARE(sent.value("Job").toString(), QStringLiteral("Porter"));
+        QTRY_COMPARE_WITH_TIMEOUT(attendancetest::noticeText(), notice, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(detail.saveButton()->isEnabled(), 20000);
+        QCOMPARE(person.person.value("Name").toString(), knownGroup ? QStringLiteral("Renamed Rita") : name);
+        QCOMPARE(detail.nameLine()->text(), knownGroup ? QStringLiteral("Renamed Rita") : name);
+        if (knownGroup) {
+            QCOMPARE(detail.detailLine("Job")->text(), QStringLiteral("Porter"));
+            detail.OnDetailPageClick();
+            attendancetest::saveShot(&detail, "repeat-visitors-person-details.png");
+        }
     }
 
     // The ticked visitors' pictures, every appearance, are written as files; none ticked is refused.

@@ -1,9 +1,14 @@
 #include "client_run.h"
+#include "modal_answer.h"
 
 #include "attendance/kx_repeat_visitors.h"
+#include "attendance/kx_repeat_visitors_detail.h"
+#include "face/library/kx_face_dev_btn.h"
 #include "attendance/repeat_visitor_search.h"
 
 #include <QDateTimeEdit>
+#include <QLineEdit>
+#include <QStackedWidget>
 
 #include <QListWidget>
 #include <QTableView>
@@ -21,7 +26,8 @@ const QString kAiRecorder = QStringLiteral("Reception AI NVR");
 using namespace roadtest;
 
 // The AI recorder of the shipped world, added on the device page, is searched for repeat visitors
-// on the window opened from its home tile: its channels ticked, the last week searched.
+// on the window opened from its home tile: its channels ticked, the last week searched; a double
+// click on a person's card opens the person's details with the Edit page behind its tab.
 class TstRepeatVisitorsRoad : public RoadTest {
     Q_OBJECT
 
@@ -33,6 +39,9 @@ private slots:
 
         QString failure;
         int visitors = 0, strangers = 0, named = 0, cards = 0;
+        QString shownName, editName;
+        int editPage = -1;
+        QSize editFrame;
         RunGuard guard(repeatroad::kRepeatRoadBoundMs);
         guard.step(QStringLiteral("start: wizard, login and main window"));
         whenReady(mainWindowReady, [&] {
@@ -76,6 +85,33 @@ private slots:
             }
             cards = page->grid()->count();
 
+            guard.step(QStringLiteral("a person's details and edit page"));
+            int personCard = -1;
+            for (int i = 0; i < cards && personCard < 0; ++i) {
+                const RepeatVisitorRecord *r = page->search()->record(page->cardUuid(i));
+                if (r && !r->isStranger())
+                    personCard = i;
+            }
+            if (personCard < 0)
+                return fail(QStringLiteral("no person among the cards"));
+            kxtest::whenModal<KXRepeatVisitorsDetailInfomation>(
+                [&](KXRepeatVisitorsDetailInfomation *detail) {
+                    if (!detail)
+                        return;
+                    shownName = detail->nameLine()->text();
+                    QTest::mouseClick(detail->editTab(), Qt::LeftButton);
+                    editPage = detail->pages()->currentIndex();
+                    editName = detail->editName()->text();
+                    editFrame = detail->window()->size() - detail->size();
+                    detail->closeDialogSlot();
+                });
+            QListWidget *grid = page->grid();
+            const QPoint at = grid->visualItemRect(grid->item(personCard)).center();
+            QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, at);
+            QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, at);
+            if (!QTest::qWaitFor([&] { return editPage >= 0; }, 30000))
+                return fail(QStringLiteral("the person's details did not open"));
+
             guard.step(QStringLiteral("quitting"));
             quitThroughTitleBar(window);
         });
@@ -88,6 +124,11 @@ private slots:
         QCOMPARE(named, 50);
         QVERIFY(strangers > 0);
         QCOMPARE(cards, 30);
+        QVERIFY(!shownName.isEmpty());
+        QCOMPARE(editPage, 1);
+        QCOMPARE(editName, shownName);
+        // The frame around the page shrank with it: only its title bar is added.
+        QCOMPARE(editFrame.width(), 0);
     }
 };
 
