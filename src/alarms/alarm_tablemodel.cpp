@@ -105,10 +105,8 @@ QString cellText(const alarm_modelitem *record, int column, bool *file = nullptr
             return (record->alarmType == 3 || record->alarmType == 15)
                        ? record->deviceName
                        : record->deviceName + QLatin1Char(' ') + record->channelName;
-        case 2: {
-            const int typeText = alarm_modelitem::typeTextId(record->alarmType);
-            return typeText ? textById(typeText) : QString();
-        }
+        case 2:
+            return textById(alarm_modelitem::typeTextId(record->alarmType));
         case 3:
             return record->description;
         case 4:
