@@ -238,8 +238,10 @@ private slots:
         record->RecUpdataTab(QStringLiteral("/pictures/NVR/CH2_0101.jpg"));
         record->setRecordResult(QStringLiteral("/records/NVR/CH2_0101.mp4"), true);
         QCOMPARE(table.rowTexts(0).mid(4), (QStringList{"CH2_0101.jpg", "CH2_0101.mp4"}));
-        QCOMPARE(table.model()->index(0, 4).data(Qt::ForegroundRole).value<QColor>(), QColor(0x5c, 0xa8, 0xff));
-        QCOMPARE(table.model()->index(0, 5).data(Qt::ForegroundRole).value<QColor>(), QColor(0x5c, 0xa8, 0xff));
+        QCOMPARE(table.model()->index(0, 4).data(Qt::ForegroundRole).value<QColor>(),
+                 QColor(0x5c, 0xa8, 0xff));
+        QCOMPARE(table.model()->index(0, 5).data(Qt::ForegroundRole).value<QColor>(),
+                 QColor(0x5c, 0xa8, 0xff));
         QVERIFY(!table.model()->index(0, 1).data(Qt::ForegroundRole).isValid());
         QCOMPARE(table.model()->headerData(0, Qt::Horizontal).toString(), storetest::t(11));
     }
