@@ -73,6 +73,21 @@ quint64 readVram(const QString &cardDir)
     const quint64 bytes = f.read(64).trimmed().toULongLong(&ok);
     return ok ? bytes : 0;
 }
+// The adapters' folders under a DRM root in card order: cards only ("card0"), not their connectors
+// ("card0-HDMI-A-1").
+QStringList cardNames(const QDir &dir)
+{
+    static const QRegularExpression cardName(QStringLiteral("^card(\\d+)$"));
+    QStringList cards;
+    for (const QString &name : dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::System)) {
+        if (cardName.match(name).hasMatch())
+            cards << name;
+    }
+    std::sort(cards.begin(), cards.end(),
+              [](const QString &a, const QString &b) { return a.midRef(4).toInt() < b.midRef(4).toInt(); });
+    return cards;
+}
+
 }  // namespace
 
 QVector<quint64> dedicatedVideoMemory(const QString &root, bool *ok)
@@ -86,15 +101,7 @@ QVector<quint64> dedicatedVideoMemory(const QString &root, bool *ok)
     }
     if (ok)
         *ok = true;
-    // Cards only ("card0"), not their connectors ("card0-HDMI-A-1").
-    static const QRegularExpression cardName(QStringLiteral("^card(\\d+)$"));
-    QStringList cards;
-    for (const QString &name : dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::System)) {
-        if (cardName.match(name).hasMatch())
-            cards << name;
-    }
-    std::sort(cards.begin(), cards.end(),
-              [](const QString &a, const QString &b) { return a.midRef(4).toInt() < b.midRef(4).toInt(); });
+    const QStringList cards = cardNames(dir);
     for (const QString &card : cards)
         result << readVram(dir.filePath(card));
     return result;
@@ -136,14 +143,7 @@ QVector<Adapter> adapters(const QString &drmRootPath, const QString &devRootPath
     QDir dir(drmRootPath);
     if (!dir.exists() || !dir.isReadable())
         return result;
-    static const QRegularExpression cardName(QStringLiteral("^card(\\d+)$"));
-    QStringList cards;
-    for (const QString &name : dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::System)) {
-        if (cardName.match(name).hasMatch())
-            cards << name;
-    }
-    std::sort(cards.begin(), cards.end(),
-              [](const QString &a, const QString &b) { return a.midRef(4).toInt() < b.midRef(4).toInt(); });
+    const QStringList cards = cardNames(dir);
     for (const QString &card : cards) {
         const QString cardDir = dir.filePath(card);
         Adapter a;
