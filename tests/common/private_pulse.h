@@ -23,6 +23,18 @@
 #include <memory>
 #include <vector>
 
+// In a test function: fails (or, where allowed, skips) when pulseaudio is not installed.
+#define KX_REQUIRE_PULSEAUDIO()                                                                        \
+    do {                                                                                               \
+        if (!kxtest::PrivatePulse::installed()) {                                                      \
+            if (kxtest::PrivatePulse::mayGoWithout())                                                  \
+                QSKIP("pulseaudio is not installed; KX_SOUND_TESTS_OPTIONAL lets the sound tests go"); \
+            QFAIL(                                                                                     \
+                "pulseaudio is not installed (scripts/deps.sh installs it; KX_SOUND_TESTS_OPTIONAL=1 " \
+                "skips the sound tests on a developer's machine without it)");                         \
+        }                                                                                              \
+    } while (false)
+
 namespace kxtest {
 
 class PrivatePulse {
@@ -35,6 +47,14 @@ public:
     static bool installed()
     {
         return !QStandardPaths::findExecutable(QStringLiteral("pulseaudio")).isEmpty();
+    }
+    // Whether a sound test may be skipped for want of pulseaudio: only on a developer's machine
+    // that says so (KX_SOUND_TESTS_OPTIONAL set), never in CI. scripts/deps.sh installs it, so a
+    // missing server is a broken set-up, and a test that skipped would let a broken sound path pass.
+    static bool mayGoWithout()
+    {
+        return qEnvironmentVariableIsSet("KX_SOUND_TESTS_OPTIONAL") &&
+               qEnvironmentVariable("CI") != QLatin1String("true");
     }
 
     // Starts the server and waits until it answers; false (with the server's words) otherwise.

@@ -246,8 +246,7 @@ private:
 private slots:
     void initTestCase()
     {
-        if (!kxtest::PrivatePulse::installed())
-            QSKIP("pulseaudio is not installed (scripts/deps.sh installs it)");
+        KX_REQUIRE_PULSEAUDIO();
         m_pulse = std::make_unique<kxtest::PrivatePulse>(700);
         QString why;
         QVERIFY2(m_pulse->start(&why), qPrintable(why));
@@ -497,6 +496,86 @@ private slots:
         QVERIFY(heard);
         QCOMPARE(KXPlayStopDualTalk(player), KXPLAY_OK);
         KXPlayDestroyPlayInstance(player);
+    }
+
+    void talkReportsTheDevicesLevel_data()
+    {
+        QTest::addColumn<int>("codec");
+        QTest::addColumn<int>("rate");
+        QTest::addColumn<double>("loudness");  // of the tone's quarter of full scale
+        QTest::newRow("A-law") << int(kxmedia::Codec::G711A) << 8000 << 1.0;
+        QTest::newRow("u-law, quiet") << int(kxmedia::Codec::G711U) << 8000 << 0.25;
+        QTest::newRow("AAC 8 kHz") << int(kxmedia::Codec::Aac) << 8000 << 1.0;
+        QTest::newRow("AAC 16 kHz, quiet") << int(kxmedia::Codec::Aac) << 16000 << 0.25;
+        QTest::newRow("G.726") << int(kxmedia::Codec::G726) << 8000 << 1.0;
+        QTest::newRow("G.726, quiet") << int(kxmedia::Codec::G726) << 8000 << 0.25;
+        QTest::newRow("G.726, silent") << int(kxmedia::Codec::G726) << 8000 << 0.0;
+    }
+    // The talk's "play db" tells how loud the device's answer is, whatever its codec, on the same
+    // scale as the microphone's level: the level of the samples the answer decodes to.
+    void talkReportsTheDevicesLevel()
+    {
+        QFETCH(int, codec);
+        QFETCH(int, rate);
+        QFETCH(double, loudness);
+        const auto c = kxmedia::Codec(codec);
+        // Six seconds, sent once: a coder whose state runs from frame to frame (G.726) is never
+        // given a frame out of order.
+        std::vector<int16_t> pcm(size_t(rate) * 6);
+        kxmedia::toneSamples(1000, rate, 0, pcm.size(), pcm.data());
+        for (int16_t &v : pcm)
+            v = int16_t(double(v) * loudness);
+        const int expected = kxmedia::pcmLevel(pcm.data(), pcm.size());
+        kxmedia::AudioEncoder encoder;
+        QVERIFY(encoder.open(c, rate));
+        const std::vector<std::vector<uint8_t>> frames = encoder.encode(pcm.data(), pcm.size());
+        QVERIFY(frames.size() > 10);
+
+        struct Levels {
+            std::mutex mutex;
+            std::vector<int> play;
+        } levels;
+        KXPlayHandle player = KXPlayCreatePlayInstance(KXPLAY_KIND_TALK);
+        KXPlayRegisterSetAudioDbCallback(
+            player,
+            [](int, int playDb, void *ctx) {
+                auto *l = static_cast<Levels *>(ctx);
+                std::lock_guard<std::mutex> lock(l->mutex);
+                l->play.push_back(playDb);
+            },
+            &levels);
+        KXPlayTalkAudioFormat f{};
+        f.sampleRate = 8000;
+        f.bitsPerSample = 16;
+        f.audioFormat = 1;
+        QCOMPARE(KXPlayStartDualTalk(player, &f), KXPLAY_OK);
+        // The device answers at its pace until three reports came while it did.
+        std::atomic<bool> stop{false};
+        std::thread device([&] {
+            const int frameMs = encoder.samplesPerFrame() * 1000 / rate;
+            for (size_t k = 0; !stop && k < frames.size(); ++k) {
+                const auto &p = frames[k];
+                feed(player,
+                     kxmedia::packAudioFrame(c, rate, p.data(), p.size(), int64_t(k) * frameMs, uint32_t(k)));
+                std::this_thread::sleep_for(std::chrono::milliseconds(frameMs));
+            }
+        });
+        const bool reported = QTest::qWaitFor(
+            [&] {
+                std::lock_guard<std::mutex> lock(levels.mutex);
+                return levels.play.size() >= 3;
+            },
+            20000);
+        stop = true;
+        device.join();
+        QCOMPARE(KXPlayStopDualTalk(player), KXPLAY_OK);
+        KXPlayDestroyPlayInstance(player);
+        QVERIFY(reported);
+        std::lock_guard<std::mutex> lock(levels.mutex);
+        // The first report may cover a second before the answer began.
+        const int heard = *std::max_element(levels.play.begin() + 1, levels.play.end());
+        QVERIFY2(std::abs(heard - expected) <= 4,
+                 qPrintable(QStringLiteral("play level %1, the answer's own %2").arg(heard).arg(expected)));
     }
 
     // Without an audio server nothing plays and nothing fails: the sound state is kept.

@@ -156,8 +156,7 @@ private slots:
     {
         QFETCH(QString, json);
         QFETCH(QString, codec);
-        if (!kxtest::PrivatePulse::installed())
-            QSKIP("pulseaudio is not installed (scripts/deps.sh installs it)");
+        KX_REQUIRE_PULSEAUDIO();
         kxtest::PrivatePulse pulse(700);
         QString why;
         QVERIFY2(pulse.start(&why), qPrintable(why));

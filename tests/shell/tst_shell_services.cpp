@@ -60,8 +60,7 @@ private slots:
     // audio server a sound file is heard there; without one there is no output and nothing plays.
     void alarmSoundsGoThroughThePlayersOutput()
     {
-        if (!kxtest::PrivatePulse::installed())
-            QSKIP("pulseaudio is not installed (scripts/deps.sh installs it)");
+        KX_REQUIRE_PULSEAUDIO();
         kxtest::PrivatePulse pulse;
         QString why;
         QVERIFY2(pulse.start(&why), qPrintable(why));

@@ -102,8 +102,7 @@ private slots:
     void initTestCase()
     {
         roadtest::RoadTest::initTestCase();
-        if (!kxtest::PrivatePulse::installed())
-            QSKIP("pulseaudio is not installed (scripts/deps.sh installs it)");
+        KX_REQUIRE_PULSEAUDIO();
         m_pulse = std::make_unique<kxtest::PrivatePulse>(livesoundroad::kMicrophoneTone);
         QString why;
         QVERIFY2(m_pulse->start(&why), qPrintable(why));

@@ -152,6 +152,13 @@ private:
     void handleAudio(const uint8_t *unit, const kxmedia::KxFrameHeader &h, bool present);
     // Plays decoded audio of this instance's stream when its time comes (`dueUs` steady time, 0 at once).
     void playSound(const kxmedia::KxFrameHeader &h, const uint8_t *payload, int64_t dueUs);
+    // Decodes one audio frame with the instance's sound decoder; m_soundMutex held.
+    bool decodeSoundLocked(const kxmedia::KxFrameHeader &h, const uint8_t *payload,
+                           std::vector<int16_t> &samples);
+    // Hands decoded samples to the output, made on first use; m_soundMutex held.
+    void playSamplesLocked(std::vector<int16_t> samples, int rate, int64_t dueUs);
+    // The device's side of a talk: its level, and the speaker while the talk runs.
+    void hearTalkAnswer(const kxmedia::KxFrameHeader &h, const uint8_t *payload);
     // A live picture shown now: keeps the offset between the stream's times and the steady clock.
     void noteLivePicture(int64_t timeUs);
     // Drops the sound queued (seek, mode change); `release` also lets the output go.
@@ -288,7 +295,7 @@ private:
     std::atomic<int> m_audioCodec{-1};  // codec (kxmedia::Codec) and rate of the stream's sound, once met
     std::atomic<int> m_audioRate{8000};
     std::atomic<int> m_volume{50};
-    std::atomic<int> m_playLevel{0};
+    std::atomic<int> m_playLevel{0};  // the talk's loudest answer since the last report
     bool m_talking = false;
     std::thread m_talkThread;
 

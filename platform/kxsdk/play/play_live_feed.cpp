@@ -22,15 +22,8 @@ int PlayInstance::inputFrame(const void *data, int length)
         // The device's side of a talk is heard as it comes.
         kxmedia::KxFrameHeader h;
         std::memcpy(&h, data, sizeof h);
-        const uint8_t *payload = static_cast<const uint8_t *>(data) + sizeof h;
-        m_playLevel = audioLevel(h.codec, payload, h.payloadSize);
-        bool talking = false;
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            talking = m_talking;
-        }
-        if (talking && h.kind == kxmedia::FrameKind::Audio)
-            playSound(h, payload, 0);
+        if (h.kind == kxmedia::FrameKind::Audio)
+            hearTalkAnswer(h, static_cast<const uint8_t *>(data) + sizeof h);
         return KXPLAY_OK;
     }
     if (m_kind != KXPLAY_KIND_LIVE && m_kind != KXPLAY_KIND_REMOTE)

@@ -73,7 +73,6 @@ void PlayInstance::noteLivePicture(int64_t timeUs)
 void PlayInstance::handleAudio(const uint8_t *unit, const kxmedia::KxFrameHeader &h, bool present)
 {
     const uint8_t *payload = unit + sizeof h;
-    m_playLevel = audioLevel(h.codec, payload, h.payloadSize);
     if (kxmedia::isAudioCodec(h.codec)) {
         m_audioRate = kxmedia::audioRateOf(h);
         m_audioCodec = int(h.codec);
@@ -116,15 +115,51 @@ void PlayInstance::playSound(const kxmedia::KxFrameHeader &h, const uint8_t *pay
     if (!kxmedia::isAudioCodec(h.codec) || !kxmedia::isAudioRate(rate) || !AudioOutput::available())
         return;
     std::lock_guard<std::mutex> lock(m_soundMutex);
+    std::vector<int16_t> samples;
+    if (decodeSoundLocked(h, payload, samples))
+        playSamplesLocked(std::move(samples), rate, dueUs);
+}
+
+bool PlayInstance::decodeSoundLocked(const kxmedia::KxFrameHeader &h, const uint8_t *payload,
+                                     std::vector<int16_t> &samples)
+{
+    const int rate = kxmedia::audioRateOf(h);
+    if (!kxmedia::isAudioCodec(h.codec) || !kxmedia::isAudioRate(rate))
+        return false;
+    if (!m_soundDecoder)
+        m_soundDecoder = std::make_unique<kxmedia::AudioDecoder>();
+    return m_soundDecoder->decode(h.codec, rate, payload, h.payloadSize, samples) && !samples.empty();
+}
+
+void PlayInstance::playSamplesLocked(std::vector<int16_t> samples, int rate, int64_t dueUs)
+{
     if (!m_soundOut) {
         m_soundOut = std::make_unique<AudioOutput>(m_kind == KXPLAY_KIND_TALK ? "talk" : "video");
         m_soundOut->setGain(m_volume.load());
     }
-    if (!m_soundDecoder)
-        m_soundDecoder = std::make_unique<kxmedia::AudioDecoder>();
+    m_soundOut->play(std::move(samples), rate, dueUs);
+}
+
+void PlayInstance::hearTalkAnswer(const kxmedia::KxFrameHeader &h, const uint8_t *payload)
+{
+    // The level is measured on the decoded samples, as the microphone's is, whatever the codec
+    // (the bytes of AAC or G.726 say nothing of the loudness); the loudest frame of the second is
+    // reported.
+    bool talking = false;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        talking = m_talking;
+    }
+    std::lock_guard<std::mutex> lock(m_soundMutex);
     std::vector<int16_t> samples;
-    if (m_soundDecoder->decode(h.codec, rate, payload, h.payloadSize, samples) && !samples.empty())
-        m_soundOut->play(std::move(samples), rate, dueUs);
+    if (!decodeSoundLocked(h, payload, samples))
+        return;
+    const int level = kxmedia::pcmLevel(samples.data(), samples.size());
+    int seen = m_playLevel.load();
+    while (level > seen && !m_playLevel.compare_exchange_weak(seen, level)) {
+    }
+    if (talking && AudioOutput::available())
+        playSamplesLocked(std::move(samples), kxmedia::audioRateOf(h), 0);
 }
 
 int PlayInstance::setTalkCallbacks(KXPlayTalkAudioCallback cb, void *ctx)

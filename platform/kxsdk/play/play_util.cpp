@@ -6,9 +6,6 @@
 
 #include <pthread.h>
 
-#include <algorithm>
-#include <cmath>
-#include <cstdlib>
 #include <cstring>
 
 namespace kxplay {
@@ -36,29 +33,6 @@ QByteArray imageFormatFor(const QString &path)
     if (suffix == QLatin1String("png"))
         return "PNG";
     return QByteArray();
-}
-
-int audioLevel(kxmedia::Codec codec, const uint8_t *data, size_t size)
-{
-    if (!size)
-        return 0;
-    int64_t sum = 0;
-    size_t n = 0;
-    if (codec == kxmedia::Codec::Pcm16) {
-        for (size_t i = 0; i + 1 < size; i += 2, ++n)
-            sum += std::abs(int(int16_t(uint16_t(data[i]) | uint16_t(data[i + 1]) << 8)));
-    } else {
-        for (size_t i = 0; i < size; ++i, ++n) {
-            // G.711: the low 7 bits (after the codec's inversion) carry the magnitude.
-            const uint8_t v = codec == kxmedia::Codec::G711A ? uint8_t(data[i] ^ 0x55) : uint8_t(~data[i]);
-            const int seg = (v >> 4) & 0x7, mant = v & 0xF;
-            sum += ((mant << 4) + 8) << seg;
-        }
-    }
-    if (!n)
-        return 0;
-    const double mean = double(sum) / double(n);
-    return std::clamp(int(std::log10(1.0 + mean) * 100.0 / std::log10(32768.0)), 0, 100);
 }
 
 void nameThisThread(const char *name)

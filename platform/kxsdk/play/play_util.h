@@ -22,8 +22,6 @@ bool parseHeader(const std::vector<uint8_t> &frame, kxmedia::KxFrameHeader &h);
 bool parseHeader(const uint8_t *frame, size_t size, kxmedia::KxFrameHeader &h);
 // Writer format of a picture file by its suffix; empty when the suffix is not a picture's.
 QByteArray imageFormatFor(const QString &path);
-// Mean amplitude of G.711 / PCM audio as a level 0..100.
-int audioLevel(kxmedia::Codec codec, const uint8_t *data, size_t size);
 // Clock speed of a play mode code.
 double speedOfMode(int mode);
 

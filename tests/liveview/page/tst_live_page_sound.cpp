@@ -59,8 +59,7 @@ class TstLivePageSound : public QObject, public LivePageFixture {
 private slots:
     void initTestCase()
     {
-        if (!kxtest::PrivatePulse::installed())
-            QSKIP("pulseaudio is not installed (scripts/deps.sh installs it)");
+        KX_REQUIRE_PULSEAUDIO();
         m_pulse = std::make_unique<kxtest::PrivatePulse>();
         QString why;
         QVERIFY2(m_pulse->start(&why), qPrintable(why));
