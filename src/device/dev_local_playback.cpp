@@ -3,6 +3,7 @@
 #include "device/dev_registry.h"
 #include "device/events/kx_result_event.h"
 #include "device/events/q_dev_data_event.h"
+#include "device/sound_off_notice.h"
 
 #include <QDebug>
 
@@ -137,6 +138,8 @@ int localPlayControl(int kind, SessionId id, const char *json)
 
 int localPlaySetSound(int kind, SessionId id, bool open)
 {
+    if (open)
+        soundoff::noteSoundWanted();
     KX_LOCAL_PLAY(playerKind(kind), open ? vendorOpenSound(k, instance) : vendorCloseSound(k, instance))
 }
 

@@ -4,6 +4,7 @@
 #include "app/model_app_config.h"
 #include "app/resource_path.h"
 #include "device/device_iteminfo.h"
+#include "device/sound_off_notice.h"
 #include "files/media_file_names.h"
 #include "logs/kx_log.h"
 #include "tree/kx_item_data.h"
@@ -380,6 +381,7 @@ bool Widget_LocalPlayback_Video::openSound()
     if (!m_player || !m_channel)
         return false;
     if (!m_soundOpen) {
+        soundoff::noteSoundWanted();
         if (KXPlayOpenSound(m_player) != KXPLAY_OK)
             return false;
         m_soundOpen = true;
