@@ -4,8 +4,11 @@
 #include "window_pixels.h"
 
 #include "app/model_app_config.h"
+#include "audio_output.h"
+#include "device/sound_off_notice.h"
 #include "files/page/widget_menu_open_video.h"
 #include "widgets/dialog_base.h"
+#include "widgets/kx_volume_widget.h"
 #include "widgets/model_msg_helper.h"
 #include "widgets/ss_tool_button.h"
 #include "widgets/widget_video.h"
@@ -292,6 +295,41 @@ private slots:
         QCOMPARE(player->lastFisheyeMode(), Widget_Menu_OpenVideo::kFisheyeOff);
         QVERIFY(player->fisheyePanel()->isHidden());
         QVERIFY(player->button(QStringLiteral("zoomBtn"))->isEnabled());
+    }
+
+    // Without an audio server the player's sound switch says once that sound is off, and the file
+    // plays on; asking again says nothing more.
+    void withoutAudioServerSoundIsOffOnce()
+    {
+        const QByteArray server = qgetenv("PULSE_SERVER");
+        qputenv("PULSE_SERVER", QByteArray("unix:") + QFile::encodeName(m_dir.filePath("no-server/native")));
+        kxplay::AudioOutput::forgetAvailability();
+        soundoff::forget();
+        auto *player = new Widget_Menu_OpenVideo;
+        Dialog_Base frame(player, QString(), nullptr, false, 0);
+        frame.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&frame));
+        player->addFiles(m_ten);
+        QVERIFY(player->playId() != 0);
+        click(*player, "soundBtn");
+        KxVolumeWidget *volume = player->volumeWidget();
+        QVERIFY(QTest::qWaitFor([volume] { return volume->isVisible(); }, 5000));
+        QTest::mouseClick(volume->soundButton(), Qt::LeftButton);
+        QVERIFY(volume->isSoundOn());
+        QCOMPARE(m_notices.popup()->contentText(), textById(Text::NoSoundOutputIsAvailableOn));
+        m_notices.popup()->setContent(QString(), 0);
+        m_notices.popup()->hide();
+        QTest::mouseClick(volume->soundButton(), Qt::LeftButton);
+        QTest::mouseClick(volume->soundButton(), Qt::LeftButton);
+        QVERIFY(volume->isSoundOn());
+        QVERIFY(!m_notices.popup()->isVisible());
+        const QString before = player->playedTime();
+        QVERIFY(QTest::qWaitFor([&] { return player->playedTime() > before; }, 20000));
+        qputenv("PULSE_SERVER", server);
+        if (server.isEmpty())
+            qunsetenv("PULSE_SERVER");
+        kxplay::AudioOutput::forgetAvailability();
+        soundoff::forget();
     }
 };
 
