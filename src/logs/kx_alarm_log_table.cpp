@@ -11,9 +11,9 @@
 
 namespace {
 
-constexpr LogTypeTexts kAlarmTexts[] = {{3, Text::MotionDetection_731, Text::Id(685)},
-                                        {4, Text::VideoLoss_732, Text::Id(686)},
-                                        {5, Text::AlarmInput_733, Text::Id(687)},
+constexpr LogTypeTexts kAlarmTexts[] = {{3, Text::MotionDetection_731, Text::MotionDetected},
+                                        {4, Text::VideoLoss_732, Text::VideoLossDetected},
+                                        {5, Text::AlarmInput_733, Text::AlarmInputTriggered},
                                         {6, Text::SoundAlarm, Text::SoundAlarm},
                                         {8, Text::AreaIntrusionDetected, Text::AreaIntrusionDetected},
                                         {9, Text::LineCrossingDetected, Text::LineCrossingDetected},

@@ -71,8 +71,8 @@ void PreviewTree::buildMenus()
     m_deviceActions[MainStreamAll] = add(m_deviceMenu, Text::MainStreamForAll);
     m_deviceActions[SubStreamAll] = add(m_deviceMenu, Text::SubStreamForAll);
     m_deviceMenu->addSeparator();
-    m_deviceActions[OpenAll] = add(m_deviceMenu, Text::Id(163));
-    m_deviceActions[CloseAll] = add(m_deviceMenu, Text::Id(43));
+    m_deviceActions[OpenAll] = add(m_deviceMenu, Text::OpenAllChannels);
+    m_deviceActions[CloseAll] = add(m_deviceMenu, Text::CloseAllChannels);
     for (int e = MainStreamAll; e <= CloseAll; ++e)
         m_deviceGroup->addAction(m_deviceActions[e]);
     m_deviceMenu->addSeparator();
@@ -81,7 +81,7 @@ void PreviewTree::buildMenus()
         m_deviceMenu->addAction(m_deviceActions[Playback]);
     m_deviceActions[DeviceTalk] = add(m_deviceMenu, Text::StartTalk);
     m_deviceMenu->addSeparator();
-    m_deviceActions[MobileEntry] = add(m_deviceMenu, Text::Id(1285));
+    m_deviceActions[MobileEntry] = add(m_deviceMenu, Text::LiveParameters);
     // No edition of this client enables the mobile-device entries: they are made but never shown.
     m_deviceActions[MobileDevices] = new QAction(textById(Text::MobileDevices), this);
     m_deviceActions[MobileSwitch] = new QAction(textById(Text::TurnOnUSB), this);
