@@ -24,6 +24,8 @@
 #include "widgets/model_msg_helper.h"
 #include "widgets/ss_tool_button.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -125,7 +127,8 @@ std::function<void(const QString &)> &Widget_LocalPlayback::noticeHook()
     return hook;
 }
 
-Widget_LocalPlayback::Widget_LocalPlayback(QWidget *parent) : QFrame(parent)
+Widget_LocalPlayback::Widget_LocalPlayback(QWidget *parent)
+    : QFrame(parent), m_paneCount(qMax(1, maxPlaybackChannels()))
 {
     setObjectName(QStringLiteral("Local_PlayBack"));
     resize(1055, 600);
@@ -169,7 +172,7 @@ Widget_LocalPlayback::Widget_LocalPlayback(QWidget *parent) : QFrame(parent)
     m_videoStack->addWidget(m_fisheye);
     m_videoStack->setCurrentWidget(m_gridHost);
     right->addWidget(m_videoStack, 1);
-    for (int i = 0; i < kPaneCount; ++i) {
+    for (int i = 0; i < m_paneCount; ++i) {
         auto *pane = new Widget_LocalPlayback_Video(i, m_gridHost);
         pane->setTreeView(m_tree);
         m_panes << pane;
@@ -284,6 +287,7 @@ Widget_LocalPlayback::Widget_LocalPlayback(QWidget *parent) : QFrame(parent)
         m_tree->setItemDelegate(new LocalPlaybackTreeDelegate(m_tree));
         treedrag::registerSource(m_tree);
         connect(tree, &kxTreeModel::localPbMonthSearchReq, this, &Widget_LocalPlayback::onMonthSearchRequest);
+        connect(m_tree, &QAbstractItemView::clicked, this, &Widget_LocalPlayback::onTreeClicked);
         // Ticks of an earlier visit of the page: their months are marked again.
         for (kxChannelData *channel : tree->localPlaybackSelection())
             onMonthSearchRequest(channel, true);
@@ -313,8 +317,10 @@ Widget_LocalPlayback::Widget_LocalPlayback(QWidget *parent) : QFrame(parent)
     // The layouts of at most the page's panes.
     m_layoutMenu = new KXVideoScreenLayoutMenu;
     m_layoutMenu->setObjectName(QStringLiteral("m_pLayoutMenu"));
-    m_layoutMenu->limitLayouts(kPaneCount);
+    m_layoutMenu->limitLayouts(m_paneCount);
     m_layoutMenu->hide();
+    // Four panes or fewer leave nothing to choose.
+    layout->setVisible(m_paneCount >= 5);
     connect(layout, &QToolButton::clicked, this, [this, layout] {
         const QPoint at = layout->mapToGlobal(QPoint(0, 0));
         m_layoutMenu->move(at.x() - m_layoutMenu->width(), at.y() - 150);
@@ -348,6 +354,30 @@ Widget_LocalPlayback::~Widget_LocalPlayback()
     endSyncGroup();
     for (Widget_LocalPlayback_Video *pane : qAsConst(m_panes))
         pane->stop();
+}
+
+void Widget_LocalPlayback::pageHidden()
+{
+    // The synchronous group and every pane that plays on its own stop, as Stop All does.
+    if (m_syncGroup || anyPanePlaying())
+        stopAll();
+}
+
+void Widget_LocalPlayback::pageClosing()
+{
+    pageHidden();
+    closeDetachedScreen();
+}
+
+void Widget_LocalPlayback::finishForShutdown()
+{
+    pageClosing();
+}
+
+void Widget_LocalPlayback::closeDetachedScreen()
+{
+    if (m_gridHost->isFullScreen())
+        m_gridHost->toggleFullScreen();
 }
 
 Widget_LocalPlayback_Video *Widget_LocalPlayback::pane(int windowIndex) const
@@ -512,6 +542,7 @@ void Widget_LocalPlayback::searchSelectedDay()
     }
     for (Widget_LocalPlayback_Video *pane : qAsConst(m_panes))
         pane->clear();
+    m_playAfterDrop.clear();
     m_timeLine->clearRows();
     m_timeLine->setDay(dayBegin().date());
     m_expected = 0;
@@ -522,7 +553,7 @@ void Widget_LocalPlayback::searchSelectedDay()
     // Panes are filled in the order the channels were ticked.
     int next = 0;
     for (kxChannelData *channel : selection) {
-        if (next >= kPaneCount)
+        if (next >= m_paneCount)
             break;
         if (!mayPlayBack(channel)) {
             m_withoutRight << channel->name();
@@ -630,8 +661,39 @@ void Widget_LocalPlayback::filesArrived()
     m_search->setEnabled(true);
     m_expected = 0;
     m_received = 0;
+    playDroppedPanes();
     updateControls();
     emit searchFinished(withFiles);
+}
+
+void Widget_LocalPlayback::playDroppedPanes()
+{
+    const QSet<int> dropped = m_playAfterDrop;
+    m_playAfterDrop.clear();
+    // In synchronous play the group starts them all from the play button.
+    if (m_syncMode)
+        return;
+    for (int windowIndex : dropped) {
+        Widget_LocalPlayback_Video *target = pane(windowIndex);
+        if (!target || target->isPlaying() || target->fileList()->isEmpty() || !target->open(true))
+            continue;
+        if (target == currentPane())
+            restorePaneSound(target);
+    }
+}
+
+void Widget_LocalPlayback::onTreeClicked(const QModelIndex &index)
+{
+    kxTreeModel *tree = kxTreeModel::instance();
+    if (!tree || !m_proxy)
+        return;
+    auto *channel = dynamic_cast<kxChannelData *>(tree->itemFromIndex(m_proxy->mapToSource(index)));
+    if (!channel)
+        return;
+    for (Widget_LocalPlayback_Video *p : qAsConst(m_panes)) {
+        if (p->channelId() == channel->m_nId)
+            return onPaneSelected(p->windowIndex());
+    }
 }
 
 void Widget_LocalPlayback::onPaneSelected(int windowIndex)
@@ -689,7 +751,17 @@ void Widget_LocalPlayback::onTreeDrop(const QList<quint64> &channelIds, quint64 
         if (kxChannelData *channel = tree->channelById(id))
             channels << channel;
     }
-    Q_UNUSED(groupId)
+    // A group is not dropped over one of its own channels that plays.
+    if (groupId != 0) {
+        for (Widget_LocalPlayback_Video *p : qAsConst(m_panes)) {
+            if (p->isPlaying() &&
+                std::any_of(channels.cbegin(), channels.cend(),
+                            [p](const kxChannelData *c) { return c->m_nId == p->channelId(); })) {
+                notice(textById(Text::StopSynchronousPlaybackFirst));
+                return;
+            }
+        }
+    }
     m_withoutRight.clear();
     m_expected = 0;
     m_received = 0;
@@ -711,8 +783,10 @@ void Widget_LocalPlayback::onTreeDrop(const QList<quint64> &channelIds, quint64 
             ++position;
         if (position >= m_panes.size())
             break;
-        if (searchChannelIntoPane(channel, m_panes.at(position)))
+        if (searchChannelIntoPane(channel, m_panes.at(position))) {
             ++m_expected;
+            m_playAfterDrop.insert(m_panes.at(position)->windowIndex());
+        }
         ++position;
     }
     if (!m_withoutRight.isEmpty())

@@ -4,9 +4,12 @@
 #include <QFrame>
 #include <QList>
 #include <QMap>
+#include <QSet>
 #include <QTimer>
 
 #include <kxplay.h>
+
+#include "shell/shell_page.h"
 
 class KxCalendar;
 class KxTreeView;
@@ -14,6 +17,7 @@ class KxVolumeWidget;
 class QGridLayout;
 class QLabel;
 class QLineEdit;
+class QModelIndex;
 class QPushButton;
 class QToolButton;
 class QStackedWidget;
@@ -29,13 +33,14 @@ class kxTreeModelProxy;
 // The local playback page (page 2): the channels ticked in the tree, the day picked in the calendar
 // (days with recordings marked), the day's record files of each channel in a pane of the grid, played
 // per pane or synchronously, with speeds, single frames and a time line to seek on.
-class Widget_LocalPlayback : public QFrame {
+class Widget_LocalPlayback : public QFrame, public ShellPage {
     Q_OBJECT
 public:
     explicit Widget_LocalPlayback(QWidget *parent = nullptr);
     ~Widget_LocalPlayback() override;
 
-    static constexpr int kPaneCount = 16;
+    // The panes of the page: the edition's playback channel limit (16, or 4 in the smaller editions).
+    int paneCount() const { return m_paneCount; }
 
     QList<Widget_LocalPlayback_Video *> panes() const { return m_panes; }
     Widget_LocalPlayback_Video *pane(int windowIndex) const;
@@ -63,6 +68,13 @@ public:
     KxVolumeWidget *volumeWidget() const { return m_volume; }
     bool fisheyeShown() const;
 
+    // Leaving the page stops what it plays; closing its tab and shutting down also bring a full-screen
+    // grid back into the page.
+    void pageHidden() override;
+    void pageClosing() override;
+    void finishForShutdown() override;
+    void closeDetachedScreen() override;
+
     // Answers the page's notices in tests; empty: the shared notice.
     static std::function<void(const QString &)> &noticeHook();
 
@@ -83,6 +95,8 @@ private slots:
     void onPaneSelected(int windowIndex);
     void onSwap(int from, int to);
     void onTreeDrop(const QList<quint64> &channelIds, quint64 groupId, int windowIndex);
+    // A channel clicked in the tree: the pane that shows it becomes the current pane.
+    void onTreeClicked(const QModelIndex &index);
     void onPlayClicked();
     void onStopClicked();
     void onFaster();
@@ -115,6 +129,8 @@ private:
     void filesArrived();
     // Adds the channel's clips recorded from a live pane on the day, which the index does not list.
     void addLiveRecordings(Widget_LocalPlayback_Video *pane);
+    // Starts the panes a drop filled that got files (not in synchronous mode).
+    void playDroppedPanes();
     bool startSyncGroup();
     void endSyncGroup();
     bool anyPanePlaying() const;
@@ -146,6 +162,7 @@ private:
     QLabel *m_speedLabel = nullptr;
     KxVolumeWidget *m_volume = nullptr;
     bool m_volumeShownByUser = false;
+    const int m_paneCount;
     QList<Widget_LocalPlayback_Video *> m_panes;
     int m_layoutCount = 4;
     int m_currentLayout = -1;
@@ -163,6 +180,8 @@ private:
     QString m_syncLabel;
     KXPlayHandle m_syncGroup = nullptr;
     QList<KXPlayHandle> m_syncMembers;
+    // Window indexes of the panes a drop filled; they play once their files are ready.
+    QSet<int> m_playAfterDrop;
     QMap<quint64, qint64> m_monthMarks;
     QStringList m_withoutRight;
     QTimer m_clock;

@@ -44,7 +44,8 @@ quint64 nextSerial()
     return ++serial;
 }
 
-const QString kNoTime = QStringLiteral("0000-00-00 00:00:00");
+// A pane that plays nothing shows no time: a row of zeros would read as a recording at year 0.
+const QString kNoTime;
 const QString kSelectedStyle =
     QStringLiteral("QFrame#Widget_Playback_Video{border:1px solid rgb(255,153,0);}");
 const QString kPlainStyle = QStringLiteral("QFrame#Widget_Playback_Video{border:1px solid rgb(0,0,0);}");

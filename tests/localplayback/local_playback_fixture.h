@@ -109,13 +109,21 @@ inline bool showPage(std::unique_ptr<Widget_LocalPlayback> &page)
 }
 
 // The channel given to the page's pane as a drop from the page's tree does; whether its files
-// arrived.
-inline bool dropChannel(Widget_LocalPlayback *page, int pane, qint64 channel)
+// arrived. A drop starts the pane once its files are there; unless told to leave it playing, the
+// pane is then selected and stopped with the page's stop button, so that a test starts from a pane
+// that holds files and plays nothing.
+inline bool dropChannel(Widget_LocalPlayback *page, int pane, qint64 channel, bool leavePlaying = false)
 {
     QSignalSpy found(page, &Widget_LocalPlayback::searchFinished);
     Widget_LocalPlayback_Video *target = page->pane(pane);
     emit target->treeDrop({quint64(channel)}, 0, target->windowIndex());
-    return found.wait(10000) && !target->fileList()->isEmpty();
+    if (!found.wait(10000) || target->fileList()->isEmpty())
+        return false;
+    if (leavePlaying || !target->isPlaying())
+        return true;
+    QTest::mouseClick(target, Qt::LeftButton, {}, QPoint(20, 20));
+    QTest::mouseClick(page->button(QStringLiteral("m_pBtnStop")), Qt::LeftButton);
+    return !target->isPlaying();
 }
 
 // A minute of video from 00:05 today for channels 1000 to 1000 + count - 1, the page shown and pane i

@@ -11,7 +11,11 @@
 #include "liveview/tools/layout_menu.h"
 #include "widgets/kx_widget_action.h"
 
+#include "app/language_text_table.h"
+#include "app/model_app_config.h"
+
 #include <QMenu>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QToolButton>
@@ -107,12 +111,10 @@ private slots:
         Widget_LocalPlayback_Video *pane = m_page->pane(0);
         QVERIFY(
             lpbtest::recordFile(m_store->dir.path(), 1000, QDateTime(QDate::currentDate(), QTime(0, 5)), 60));
-        QSignalSpy found(m_page.get(), &Widget_LocalPlayback::searchFinished);
-        emit pane->treeDrop({1000}, 0, pane->windowIndex());
-        QVERIFY(found.wait(10000));
-        QTest::mouseClick(pane, Qt::LeftButton, {}, QPoint(10, 10));
-        QTest::mouseClick(m_page->button(QStringLiteral("m_pBtnPlay")), Qt::LeftButton);
+        // A channel dropped on a pane plays as soon as its files are there.
+        QVERIFY(lpbtest::dropChannel(m_page.get(), 0, 1000, true));
         QVERIFY(playsOn(pane));
+        QVERIFY(!m_page->calendar()->isEnabled());
         Widget_LocalPlayback_Videos *grid = m_page->grid();
         QTest::mouseClick(m_page->button(QStringLiteral("m_pBtnFullScreen")), Qt::LeftButton);
         QVERIFY(grid->isFullScreen());
@@ -152,9 +154,7 @@ private slots:
         if (files) {
             QVERIFY(lpbtest::recordFile(m_store->dir.path(), 1000,
                                         QDateTime(QDate::currentDate(), QTime(0, 5)), 30));
-            QSignalSpy found(m_page.get(), &Widget_LocalPlayback::searchFinished);
-            emit pane->treeDrop({1000}, 0, pane->windowIndex());
-            QVERIFY(found.wait(10000));
+            QVERIFY(lpbtest::dropChannel(m_page.get(), 0, 1000));
         }
         if (synchronous)
             QTest::mouseClick(m_page->button(QStringLiteral("mode")), Qt::LeftButton);
@@ -174,6 +174,38 @@ private slots:
             QVERIFY(grid->action(Widget_LocalPlayback_Videos::Snapshot)->isEnabled());
         }
         grid->menu()->hide();
+    }
+
+    // An edition that plays back four channels at most has four panes and no layout to choose.
+    void smallerEditionHasFourPanes()
+    {
+        const int before = maxPlaybackChannels();
+        auto restore = qScopeGuard([before] { maxPlaybackChannels() = before; });
+        maxPlaybackChannels() = 4;
+        QVERIFY(lpbtest::showPage(m_page));
+        QCOMPARE(m_page->panes().size(), 4);
+        QCOMPARE(shownPanes(), (QList<int>{0, 1, 2, 3}));
+        QVERIFY(!m_page->button(QStringLiteral("m_pBtnLayoutMenu"))->isVisible());
+        maxPlaybackChannels() = 16;
+        QVERIFY(lpbtest::showPage(m_page));
+        QCOMPARE(m_page->panes().size(), 16);
+        QVERIFY(m_page->button(QStringLiteral("m_pBtnLayoutMenu"))->isVisible());
+    }
+
+    // A group dropped over one of its own channels that plays is refused with a notice.
+    void groupOverItsPlayingChannelIsRefused()
+    {
+        QStringList notices;
+        Widget_LocalPlayback::noticeHook() = [&notices](const QString &text) { notices << text; };
+        QVERIFY(
+            lpbtest::recordFile(m_store->dir.path(), 1000, QDateTime(QDate::currentDate(), QTime(0, 5)), 60));
+        QVERIFY(lpbtest::dropChannel(m_page.get(), 0, 1000, true));
+        QVERIFY(playsOn(m_page->pane(0)));
+        Widget_LocalPlayback_Video *target = m_page->pane(1);
+        emit target->treeDrop({1000, 1001}, 77, target->windowIndex());
+        Widget_LocalPlayback::noticeHook() = [](const QString &) {};
+        QCOMPARE(notices, QStringList{textById(Text::StopSynchronousPlaybackFirst)});
+        QCOMPARE(target->channelId(), quint64(0));
     }
 };
 

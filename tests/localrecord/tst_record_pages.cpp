@@ -153,7 +153,7 @@ private slots:
             QTest::mouseClick(editor.addButton(), Qt::LeftButton);
         QTest::mouseClick(editor.addButton(), Qt::LeftButton);
         QCOMPARE(editor.strategyList()->count(), localrecordscheduleWidget::kMaxStrategies);
-        QCOMPARE(lastNotice(), textById(Text::AtMost10StrategiesCanBe));
+        QCOMPARE(lastNotice(), textById(Text::NoMoreCanBeAddedThe));
 
         localrecordscheduleWidget::confirmHook() = [] { return 0; };
         editor.strategyList()->setCurrentRow(1);

@@ -268,6 +268,13 @@ private:
         if (!m_page || !QTest::qWaitFor([this] { return m_page->isVisible(); }, 10000))
             return QStringLiteral("the remote playback page did not open");
         m_page->channelTree()->expandAll();
+        // A pane that plays nothing shows its window and no time (no row of zeros).
+        for (Widget_Playback_Video *p : m_page->panes()) {
+            if (!p->timeText().isEmpty())
+                return QStringLiteral("idle window %1 shows the time %2")
+                    .arg(p->windowIndex() + 1)
+                    .arg(p->timeText());
+        }
         return QString();
     }
 
@@ -442,6 +449,8 @@ private:
         pbtest::click(button("m_pBtnStop"));
         if (m_page->syncSession() != 0 || !QTest::qWaitFor([&] { return !panes.first()->isPlaying(); }, 5000))
             return QStringLiteral("stop left the session running");
+        if (!QTest::qWaitFor([&] { return panes.last()->timeText().isEmpty(); }, 5000))
+            return QStringLiteral("stopped window 4 still shows %1").arg(panes.last()->timeText());
         return setSync(false);
     }
 

@@ -119,6 +119,26 @@ QString usePage(MainWindow *window, const QString &folder, QString *recording, i
     if (page->fisheyeShown() || !playsOn(pane))
         return QStringLiteral("the grid did not come back with the pane playing");
     userstest::click(page->button(QStringLiteral("m_pBtnStopAll")));
+
+    // Another pane chosen, then the channel clicked in the tree: its pane is the current one again.
+    QTest::mouseClick(page->pane(1), Qt::LeftButton, {}, QPoint(20, 20));
+    if (page->currentPane() != page->pane(1))
+        return QStringLiteral("a click did not choose the second pane");
+    KxTreeView *tree = page->treeView();
+    const QModelIndex row = qobject_cast<QSortFilterProxyModel *>(tree->model())
+                                ->mapFromSource(kxTreeModel::instance()->indexOf(channel));
+    tree->scrollTo(row);
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualRect(row).center());
+    if (page->currentPane() != pane)
+        return QStringLiteral("a click on the channel in the tree did not choose its pane");
+
+    // Leaving the page for the home page stops what it plays.
+    userstest::click(page->button(QStringLiteral("m_pBtnPlay")));
+    if (!playsOn(pane))
+        return QStringLiteral("the pane did not play again");
+    userstest::click(window->titleBar()->tabAt(0));
+    if (!QTest::qWaitFor([pane] { return !pane->isPlaying(); }, 5000))
+        return QStringLiteral("the pane plays on after the page was left");
     return QString();
 }
 

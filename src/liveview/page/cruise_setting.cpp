@@ -355,7 +355,7 @@ void KXCruisePlanWidget::addTask()
     if (!m_currentPlan)
         return;
     if (m_flow->count() > taskLimit()) {
-        liveNotice(Text::AtMost10StrategiesCanBe);
+        liveNotice(Text::NoMoreCanBeAddedThe);
         return;
     }
     if (planRunning())

@@ -281,7 +281,7 @@ void localrecordscheduleWidget::addStrategy()
     if (!userrights::check(userrights::Feature::RecordPlans))
         return;
     if (m_list->count() >= kMaxStrategies) {
-        editorNotice(Text::AtMost10StrategiesCanBe);
+        editorNotice(Text::NoMoreCanBeAddedThe);
         return;
     }
     int highest = 0;
