@@ -102,8 +102,11 @@ private slots:
         RunGuard guard(kRunBoundMs);
         guard.step(QStringLiteral("start after the crash: wizard, login and main window"));
         whenReady(mainWindowReady, [&] {
-            if (QTest::qWaitFor([&] { return !(firstNotice = shownCrashNotice()).isEmpty(); }, 15000))
+            if (QTest::qWaitFor([&] { return !(firstNotice = shownCrashNotice()).isEmpty(); }, 15000)) {
+                userstest::saveShot(Model_MsgHelper::instance()->popup(),
+                                    QStringLiteral("crash-report-notice.png"));
                 userstest::click(Model_MsgHelper::instance()->popup()->titleBar()->closeButton());
+            }
             guard.step(QStringLiteral("start after the crash: quitting"));
             quitThroughTitleBar(MainWindow::firstMainWindow());
         });
