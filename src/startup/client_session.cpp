@@ -1,5 +1,7 @@
 #include "client_session.h"
 
+#include "app/crash_reports.h"
+#include "app/language_text_table.h"
 #include "app/model_app_config.h"
 #include "app/model_service_locator.h"
 #include "base/session_end.h"
@@ -14,11 +16,15 @@
 #include "startup/startup_services.h"
 #include "users/users_services.h"
 #include "users/widget_user_login.h"
+#include "widgets/model_msg_helper.h"
 #include "device/dialogs/device_dialogs.h"
 
 #include <QDebug>
+#include <QEvent>
+#include <QFileInfo>
 #include <QEventLoop>
 #include <QTimer>
+#include <QWidget>
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -88,6 +94,42 @@ void stopSqlWorker()
     worker->quitThread();
 }
 
+// A report's path as the notice shows it: its folder, then its name on a line of its own, so that a
+// long path wraps where it can be read.
+QString reportText(const QString &path)
+{
+    const QFileInfo file(path);
+    return file.absolutePath() + QLatin1String("/\n") + file.fileName();
+}
+
+// Tells the person, once the main window shows, that the last run ended in a crash: a box titled
+// "Abnormal shutdown" that names its report (the newest, when several runs crashed since).
+class CrashReportNotice : public QObject {
+public:
+    CrashReportNotice(QWidget *window, QString report) : QObject(window), m_report(std::move(report))
+    {
+        window->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show) {
+            watched->removeEventFilter(this);
+            const QString report = m_report;
+            QTimer::singleShot(0, this, [this, report] {
+                if (Model_MsgHelper *helper = Model_MsgHelper::instance())
+                    helper->showMessageBox(textById(Text::AbnormalShutdown), reportText(report), 0, true);
+                deleteLater();
+            });
+        }
+        return false;
+    }
+
+private:
+    QString m_report;
+};
+
 // The session with its service locator: the services go with it, before the session's end.
 int runWithServices(const SessionSetup &setup)
 {
@@ -117,8 +159,17 @@ int runWithServices(const SessionSetup &setup)
         createSharedModels(&locator);
         if (setup.registerPages)
             setup.registerPages();
+        const QStringList crashReports = crashreports::takeNewReports();
+        for (const QString &report : crashReports)
+            qWarning() << "an earlier run ended in a crash; its report:" << report;
+        const auto publish = [&setup, &crashReports](QWidget *window) {
+            if (window && !crashReports.isEmpty())
+                new CrashReportNotice(window, crashReports.last());
+            if (setup.publishWindow)
+                setup.publishWindow(window);
+        };
         // The main window's closing sequence writes the log-out row before the SQL worker stops.
-        result = kxshell::runMainWindow(setup.publishWindow);
+        result = kxshell::runMainWindow(publish);
     }
     stopSqlWorker();
     return result;

@@ -208,6 +208,26 @@ private slots:
         QVERIFY(m_dialog->isVisible());
     }
 
+    // A condition that came again while the list was open replaced its shown entry: the newer one was
+    // not seen and stays, beside one of another device that came after it.
+    void aReplacementWhileTheListIsOpenStays()
+    {
+        showUrgentAlarm(entry("nvr1", "disk", "HddSN: A No disk"));
+        showUrgentAlarm(entry("nvr2", "disk", "HddSN: B No disk"));
+        ListSeen seen;
+        whenListShows(
+            seen,
+            [this] {
+                showUrgentAlarm(entry("nvr1", "disk", "HddSN: A Disk full"));
+                showUrgentAlarm(entry("nvr3", "disk"));
+            },
+            clickClose);
+        QVERIFY(openList(seen));
+        QCOMPARE(seen.rows.size(), 2);
+        QCOMPARE(keys(m_dialog->entries()), QStringList({"nvr1/disk/HddSN: A Disk full", "nvr3/disk/"}));
+        QVERIFY(m_dialog->isVisible());
+    }
+
     void barCloseButtonDismissesWithoutList()
     {
         showUrgentAlarm(entry("nvr1", "disk"));

@@ -2,6 +2,7 @@
 
 #include "app/language_text_table.h"
 #include "users/kx_user_pwd_table.h"
+#include "users/widget_cipher_strength.h"
 #include "users/widget_reset_pwd.h"
 #include "users/widget_super_user_register.h"
 #include "users/widget_user_login.h"
@@ -196,7 +197,22 @@ private slots:
         dialog.show();
         typeInto(formChild<KXComboBox>(&dialog, QStringLiteral("m_EdtAccountName"))->lineEdit(),
                  QStringLiteral("admin"));
-        userstest::whenModal<Widget_ResetPwd>([](Widget_ResetPwd *w) {
+        // The labels a person reads on the current page of the dialog.
+        const auto shownLabels = [](Widget_ResetPwd *w) {
+            QStringList texts;
+            for (QLabel *label : w->stack()->currentWidget()->findChildren<QLabel *>()) {
+                if (label->isVisible() && !label->text().isEmpty())
+                    texts << label->text();
+            }
+            return texts;
+        };
+        userstest::whenModal<Widget_ResetPwd>([shownLabels](Widget_ResetPwd *w) {
+            const QStringList questionLabels = shownLabels(w);
+            for (const QString &label :
+                 {textById(Text::AnswerTheSecurityQuestionsToReset),
+                  textById(Text::Question) + QStringLiteral(" 1"),
+                  textById(Text::Question) + QStringLiteral(" 2"), textById(Text::Answer)})
+                QVERIFY2(questionLabels.contains(label), qPrintable(label));
             QCOMPARE(formChild<QLineEdit>(w, QStringLiteral("m_pEdtQ1"))->text(),
                      textById(Text::InWhichCityWereYouBorn));
             typeInto(formChild<QLineEdit>(w, QStringLiteral("m_pEdtAnswer1")), QStringLiteral("paris"));
@@ -207,7 +223,17 @@ private slots:
             typeInto(formChild<QLineEdit>(w, QStringLiteral("m_pEdtAnswer1")), QStringLiteral("Paris"));
             click(formChild<QPushButton>(w, QStringLiteral("m_pBtnNext")));
             QCOMPARE(w->stack()->currentIndex(), 1);
+            const QStringList passwordLabels = shownLabels(w);
+            for (const QString &label : {textById(Text::SetANewPasswordForThe), textById(Text::Password_952),
+                                         textById(Text::Strength), textById(Text::ConfirmPassword)})
+                QVERIFY2(passwordLabels.contains(label), qPrintable(label));
+            // The meter rates the new password while it is typed.
+            auto *meter = formChild<Widget_CipherStrength>(w, QStringLiteral("m_pStrengthwidget"));
+            QCOMPARE(meter->level(), Widget_CipherStrength::None);
             typeInto(formChild<QLineEdit>(w, QStringLiteral("m_pEdtPwd")), QStringLiteral("Fresh-Pw9"));
+            QVERIFY(meter->isVisible());
+            QCOMPARE(meter->level(), Widget_CipherStrength::rate(QStringLiteral("Fresh-Pw9")));
+            QVERIFY(meter->level() != Widget_CipherStrength::None);
             typeInto(formChild<QLineEdit>(w, QStringLiteral("m_pEdtPwdConfirm")),
                      QStringLiteral("Fresh-Pw9"));
             click(formChild<QPushButton>(w, QStringLiteral("m_pBtnFinish")));

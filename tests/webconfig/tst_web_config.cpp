@@ -548,6 +548,18 @@ private slots:
                                    << "f_Port"
                                    << "SMTP port"
                                    << "25";
+        QTest::newRow("ddns host") << "dns"
+                                   << "f_HostName"
+                                   << "Host name"
+                                   << "lobby-nvr";
+        QTest::newRow("ftp port") << "ftp"
+                                  << "f_FtpPort"
+                                  << "Port"
+                                  << "21";
+        QTest::newRow("ftp folder") << "ftp"
+                                    << "f_FilePath"
+                                    << "Folder on the server"
+                                    << "/";
     }
     void showsTheRecordersSettingsWithTheirNames()
     {
@@ -576,6 +588,10 @@ private slots:
         shot(QStringLiteral("web-config-encoding.png"));
         QVERIFY(openPage("videoset", "!!document.getElementById('f_Brightness')"));
         shot(QStringLiteral("web-config-colour.png"));
+        QVERIFY(openPage("dns", "!!document.getElementById('f_HostName')"));
+        shot(QStringLiteral("web-config-ddns.png"));
+        QVERIFY(openPage("ftp", "!!document.getElementById('f_FtpPort')"));
+        shot(QStringLiteral("web-config-ftp.png"));
     }
 
     // A value outside its range is named beside Save and nothing reaches the recorder; "Saved."

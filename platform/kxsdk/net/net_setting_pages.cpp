@@ -28,6 +28,8 @@ constexpr int32_t kSubEncodeCode = 571;
 constexpr int32_t kIpChannelCode = 530;
 constexpr int32_t kEmailCode = 514;
 constexpr int32_t kIeee8021xCode = 819;
+constexpr int32_t kDdnsCode = 512;
+constexpr int32_t kFtpCode = 549;
 
 constexpr int kNetworkSize = 460;
 constexpr int kIpv6Size = 136;
@@ -38,6 +40,9 @@ constexpr int kEncodeSize = 132;
 constexpr int kIpChannelSize = 528;
 constexpr int kEmailSize = 264;
 constexpr int kIeee8021xSize = 104;
+constexpr int kDdnsSize = 304;
+constexpr int kFtpSize = 8800;
+constexpr int kFtpListSize = 12;
 // The time zone the clock page reports: "GMT+00:00" of the device's 34 zones.
 constexpr uint8_t kTimeZoneIndex = 14;
 
@@ -137,6 +142,25 @@ kxsim::ParamPage ieee8021xPage()
     QByteArray r = sized(kIeee8021xSize);
     putU32(r, 36, 2);
     return leadPage(r);
+}
+
+// No dynamic DNS account yet: off, the first service, the device's own name as host.
+kxsim::ParamPage ddnsPage(const kxsim::Device &d)
+{
+    QByteArray r = sized(kDdnsSize);
+    putText(r, 4, 36, d.name.isEmpty() ? QStringLiteral("device") : d.name.toLower().replace(' ', '-'));
+    return leadPage(r);
+}
+
+// No FTP server yet: uploads off, the standard FTP port, pictures into the server's top folder.
+kxsim::ParamPage ftpPage()
+{
+    QByteArray r = sized(kFtpSize);
+    putU32(r, 148, 21);
+    putText(r, 160, 96, QStringLiteral("/"));
+    kxsim::ParamPage page = leadPage(r);
+    page.list << sized(kFtpListSize);
+    return page;
 }
 
 // Nearest entry of the bit-rate table.
@@ -270,6 +294,12 @@ bool settingPageOf(const kxsim::Device &device, int32_t code, kxsim::ParamPage *
             return true;
         case kIeee8021xCode:
             *page = ieee8021xPage();
+            return true;
+        case kDdnsCode:
+            *page = ddnsPage(device);
+            return true;
+        case kFtpCode:
+            *page = ftpPage();
             return true;
         case kColourCode:
             *page = colourPage(device);

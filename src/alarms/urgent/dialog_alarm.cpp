@@ -9,6 +9,8 @@
 #include <QGridLayout>
 #include <QPointer>
 
+#include <algorithm>
+
 namespace {
 
 QPointer<Dialog_Alarm> &published()
@@ -74,9 +76,14 @@ void Dialog_Alarm::openAlarmlist()
     const int result = frame.exec();
     if (!self || result != -1 || !closedByButton)
         return;
-    // Entries added while the list was open stay: only as many as the list showed go, from the front.
-    const int n = qMin(shown.size(), m_entries.size());
-    m_entries.erase(m_entries.begin(), m_entries.begin() + n);
+    // Only the entries the list showed go. One added while the list was open stays, also when it
+    // replaced a shown entry of its device and kind (that newer condition was not seen).
+    const auto wasShown = [&shown](const UrgentAlarmEntry &e) {
+        return std::any_of(shown.cbegin(), shown.cend(), [&e](const UrgentAlarmEntry &s) {
+            return s.time == e.time && s.source == e.source && s.kind == e.kind && s.detail == e.detail;
+        });
+    };
+    m_entries.erase(std::remove_if(m_entries.begin(), m_entries.end(), wasShown), m_entries.end());
 }
 
 Dialog_Alarm *urgentAlarmDialog()

@@ -129,6 +129,27 @@
                 {path: 'RecvEmail_2', label: 'receiver3', kind: 'text', max: 63},
                 {path: 'intervaltime', label: 'mailInterval', kind: 'number', range: [0, 255], unit: 's'}]}
         ],
+        dns: [
+            {legend: 'ddnsAccount', fields: [
+                {path: 'UseDDNS', label: 'ddnsOn', kind: 'bool'},
+                {path: 'ServerAddr', label: 'ddnsService', kind: 'number', range: [0, 255]},
+                {path: 'HostName', label: 'hostName', kind: 'text', max: 35},
+                {path: 'UserName', label: 'userName', kind: 'text', max: 35},
+                {path: 'UserPW', label: 'password', kind: 'password', max: 35},
+                {path: 'DDNSID', label: 'ddnsId', kind: 'text', max: 11},
+                {path: 'UserUrl', label: 'ddnsUrl', kind: 'text', max: 127}]}
+        ],
+        ftp: [
+            {legend: 'ftpServer', fields: [
+                {path: 'UseFtp', label: 'ftpOn', kind: 'bool'},
+                {path: 'FtpIpAddr', label: 'serverAddress', kind: 'text', max: 15},
+                {path: 'FtpPort', label: 'port', kind: 'number', range: [1, 65535]},
+                {path: 'FtpLoginName', label: 'userName', kind: 'text', max: 63},
+                {path: 'FtpLoginPwd', label: 'password', kind: 'password', max: 63}]},
+            {legend: 'ftpUpload', fields: [
+                {path: 'FilePath', label: 'ftpFolder', kind: 'text', max: 95},
+                {path: 'VideoSwitch', label: 'ftpVideo', kind: 'bool'}]}
+        ],
         httppush: [
             {legend: 'pushReceiver', fields: [
                 {path: 'Switch', label: 'pushOn', kind: 'bool'},
