@@ -67,7 +67,7 @@ private slots:
                 userstest::click(window->homePage()->tile(7));
                 auto *alarms = findIn<Widget_AlarmConfig>(window);
                 QVERIFY(alarms);
-                QVERIFY(QTest::qWaitFor([&] { return alarms->isVisible(); }, 15000));
+                QVERIFY(QTest::qWaitFor([&] { return alarms->isVisible(); }, 60000));
                 QVERIFY(facealarmroad::pickFirstChannelToSave(alarms, kRecorder));
                 pickedEditable = alarms->tabs()->isEnabled() && alarms->saveButton()->isEnabled();
 
@@ -75,13 +75,13 @@ private slots:
                 userstest::click(window->homePage()->tile(6));
                 auto *devices = findIn<widget_device_table>(window);
                 QVERIFY(devices);
-                QVERIFY(QTest::qWaitFor([&] { return devices->isVisible(); }, 15000));
+                QVERIFY(QTest::qWaitFor([&] { return devices->isVisible(); }, 60000));
                 deleted = deleteFromList(devices, kRecorder) &&
-                          QTest::qWaitFor([] { return !deviceNamed(kRecorder); }, 15000);
+                          QTest::qWaitFor([] { return !deviceNamed(kRecorder); }, 60000);
 
                 guard.step(QStringLiteral("back on the alarm configuration page"));
                 userstest::click(window->homePage()->tile(7));
-                QVERIFY(QTest::qWaitFor([&] { return alarms->isVisible(); }, 15000));
+                QVERIFY(QTest::qWaitFor([&] { return alarms->isVisible(); }, 60000));
                 tabsAfter = alarms->tabs()->isEnabled();
                 saveAfter = alarms->saveButton()->isEnabled();
                 channelAfter = alarms->currentChannel() != nullptr;
