@@ -12,6 +12,7 @@
 #include "face/library/kx_export_face_pic_dlg.h"
 #include "face/requests/face_operate_obj.h"
 #include "face/strip/kx_face_playback_widget.h"
+#include "face/widgets/kx_attributes_widget.h"
 #include "playback/playback_channel.h"
 #include "shell/page_registry.h"
 #include "tree/kx_item_data.h"
@@ -264,7 +265,11 @@ void KXRepeatVisitors::buildForm()
     interval->setSpacing(0);
     interval->addWidget(m_pLineInterval);
     interval->addWidget(new QLabel(QStringLiteral("s"), left));
-    grid->addLayout(interval, 2, 2, 1, 2);
+    grid->addLayout(interval, 2, 2);
+    m_pBtnAttributes = new QPushButton(textById(Text::Attributes), left);
+    m_pBtnAttributes->setObjectName(QStringLiteral("m_pBtnAttributes"));
+    m_pBtnAttributes->setMinimumHeight(25);
+    grid->addWidget(m_pBtnAttributes, 2, 3);
     grid->addWidget(new QLabel(textById(Text::Similarity_796), left), 3, 0, 1, 2);
     m_pLineSimilarity = new QLineEdit(QStringLiteral("50"), left);
     m_pLineSimilarity->setObjectName(QStringLiteral("m_pLineSimilarity"));
@@ -395,6 +400,16 @@ void KXRepeatVisitors::buildForm()
     outer->addWidget(right, 2);
 
     m_groupList = attendanceform::groupPopup(this, m_groupPopup);
+    m_pAttributes = new KXAttributesWidget(this);
+    m_pAttributes->setObjectName(QStringLiteral("m_pAttributes"));
+    m_pAttributes->hide();
+    // Beside the button, its bottom at the button's bottom.
+    connect(m_pBtnAttributes, &QPushButton::clicked, this, [this] {
+        const QPoint at = m_pBtnAttributes->mapToGlobal(QPoint(m_pBtnAttributes->width(), 0));
+        m_pAttributes->adjustSize();
+        m_pAttributes->move(at.x(), at.y() + m_pBtnAttributes->height() - m_pAttributes->height());
+        m_pAttributes->show();
+    });
 
     connect(m_pBtnSearch, &QPushButton::clicked, this, &KXRepeatVisitors::OnSearchClick);
     connect(m_pBtnGroup, &QPushButton::clicked, this, &KXRepeatVisitors::showGroupPopup);
@@ -452,7 +467,7 @@ void KXRepeatVisitors::setControlsEnabled(bool inputs, bool paging)
                        static_cast<QWidget *>(m_pBtnSearch), static_cast<QWidget *>(m_pDateStart),
                        static_cast<QWidget *>(m_pDateEnd), static_cast<QWidget *>(m_pCheckAll),
                        static_cast<QWidget *>(m_pLineSimilarity), static_cast<QWidget *>(m_pLineInterval),
-                       static_cast<QWidget *>(m_pWidPic)})
+                       static_cast<QWidget *>(m_pWidPic), static_cast<QWidget *>(m_pBtnAttributes)})
         w->setEnabled(inputs);
     for (QWidget *w : {static_cast<QWidget *>(m_pBtnFirst), static_cast<QWidget *>(m_pBtnPrev),
                        static_cast<QWidget *>(m_pLinePage), static_cast<QWidget *>(m_pLabPage),
@@ -555,6 +570,13 @@ void KXRepeatVisitors::OnSearchClick()
     p.similarity = m_pLineSimilarity->text().toInt();
     p.minInterval = m_pLineInterval->text().toInt();
     p.groupIds = m_GroupIds;
+    QJsonArray gender, age, mask, glasses, expression;
+    m_pAttributes->checkedAttributes(gender, age, mask, glasses, expression);
+    p.attributes = QJsonObject{{"Gender", gender},
+                               {"fAttrAge", age},
+                               {"MouthMask", mask},
+                               {"GlassesType", glasses},
+                               {"Expression", expression}};
     m_pTableModel->clear();
     m_pWidPic->clear();
     m_ClickUUIds.clear();

@@ -18,6 +18,7 @@
 #include <QPointer>
 
 class DeviceIteminfo;
+class KXAttributesWidget;
 class KXFacePlaybackWidget;
 class KXRepeatVisitorsTableDelegate;
 class KXRepeatVisitorsTableModel;
@@ -69,6 +70,7 @@ public:
     // Where a card's info mark lies in the card's rectangle.
     static QRect infoMarkRect(const QRect &card);
     QListWidget *groupList() const { return m_groupList; }
+    KXAttributesWidget *attributesPopup() const { return m_pAttributes; }
     QTableView *appearanceTable() const { return m_pSnapInfoTable; }
     QDateTimeEdit *startEdit() const { return m_pDateStart; }
     QDateTimeEdit *endEdit() const { return m_pDateEnd; }
@@ -155,6 +157,8 @@ private:
     QLineEdit *m_pLineInterval = nullptr;
     QLineEdit *m_pLineSimilarity = nullptr;
     QPushButton *m_pBtnGroup = nullptr;
+    QPushButton *m_pBtnAttributes = nullptr;
+    KXAttributesWidget *m_pAttributes = nullptr;
     QPushButton *m_pBtnSearch = nullptr;
     QLabel *m_pDevname = nullptr;
     QComboBox *m_pComboBox = nullptr;

@@ -21,6 +21,7 @@
 #include "face/strip/kx_face_playback_widget.h"
 #include "face/widgets/add_option_dialog.h"
 #include "face/widgets/face_pic_cards.h"
+#include "face/widgets/kx_attributes_widget.h"
 #include "face/widgets/kx_repeat_sel_snaped_face_pic_dialog.h"
 #include "face/widgets/sel_channel_widget.h"
 #include "widgets/kx_date_time_edit.h"
@@ -410,6 +411,28 @@ private slots:
                  QStringLiteral("The device gave snapshot and feature lists of different lengths: the search "
                                 "cannot go on."));
         QVERIFY(m_window->findChild<QPushButton *>("m_pBtnSearch")->isEnabled());
+    }
+
+    // The attribute pop-up beside its button narrows the snapshots searched to the ticked kinds.
+    void filtersByFaceAttributes()
+    {
+        QVERIFY(m_window);
+        KXRepeatVisitors &w = *m_window;
+        QVERIFY(searchAndWait());
+        const int all = w.search()->total();
+        QVERIFY(all > 0);
+        QTest::mouseClick(w.findChild<QPushButton *>("m_pBtnAttributes"), Qt::LeftButton);
+        KXAttributesWidget *popup = w.attributesPopup();
+        QVERIFY(popup->isVisible());
+        QCheckBox *first = popup->rowBoxes(0).value(0);
+        QVERIFY(first);
+        first->click();
+        popup->hide();
+        QVERIFY(searchAndWait());
+        const int narrowed = w.search()->total();
+        first->click();
+        QVERIFY(narrowed > 0);
+        QVERIFY2(narrowed < all, qPrintable(QStringLiteral("%1 of %2").arg(narrowed).arg(all)));
     }
 
     void listsAVisitorsAppearances()
