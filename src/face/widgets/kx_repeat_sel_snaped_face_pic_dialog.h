@@ -35,7 +35,8 @@ public:
     static constexpr int kPerPage = 10;
     static constexpr int kWaitMs = 15000;
     static constexpr int kFetchBatch = 200;
-    static constexpr int kMaxResults = 100000;
+    // Results held at most (each with its picture): a wider search keeps its first ones.
+    static constexpr int kMaxResults = 10000;
     static inline const QString kTag = QStringLiteral("On_RepeatVisitors_ZIV");
 
     explicit KXRepeatSelSnapedFacePicDialog(DeviceIteminfo *device, QWidget *parent = nullptr);
