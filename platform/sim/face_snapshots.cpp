@@ -267,8 +267,11 @@ QJsonObject SnapshotStore::answer(const QString &type, const QJsonObject &data, 
                 who = personShownBy(picture, library);
             const qint64 id = nextCompareId++;
             compareFaces.insert(id, who);
-            faces.append(QJsonObject{{"Id", faceIdJson(id)},
-                                     {"Feature", QString::fromLatin1(QByteArray::number(who).toBase64())}});
+            QJsonObject made{{"Id", faceIdJson(id)},
+                             {"Feature", QString::fromLatin1(QByteArray::number(who).toBase64())}};
+            if (data.value("WithImage").toInt() == 1)
+                made.insert("Image1", face.value("Image1"));
+            faces.append(made);
             results.append(0);
         }
         return {{"Count", faces.size()}, {"FaceInfo", faces}, {"Result", results}};
@@ -384,6 +387,8 @@ QJsonObject SnapshotStore::answer(const QString &type, const QJsonObject &data, 
             uuids.append(double(s.uuid));
             ftIds.append(double(s.uuid + 100000));
         }
+        for (int n = 0; n < lostFeatureIds && !ftIds.isEmpty(); ++n)
+            ftIds.removeLast();
         return {{"Count", uuids.size()}, {"UUIds", uuids}, {"FtIds", ftIds}, {"Result", snapCodes(0)}};
     }
     if (type == QLatin1String("AI_getSnapedFacesById")) {
@@ -570,6 +575,8 @@ void generateSnapshots(const QJsonObject &config, const QVector<qint64> &personI
         list[i].uuid = i + 1;
     std::reverse(list.begin(), list.end());
     out->snapshots = list;
+    out->lostFeatureIds =
+        std::clamp(config.value("lostFeatureIds").toInt(), 0, SnapshotStore::kMaxIdsPerPage);
 
     // Humans and vehicles of a day, the classes in turn.
     const QJsonObject objects = config.value("objects").toObject();

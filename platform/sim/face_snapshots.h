@@ -6,13 +6,15 @@
 // "AI_getSnapedFaces" page by page), by snapshot id ("AI_getSnapedFacesById"), the identifiers of a
 // search ("AI_getSnapedFeaturesId"), the grouping of one visitor's snapshots under a minimum interval
 // ("AI_filterSnapedFaces") and the matching of snapshots against the library ("AI_matchAddedFaces").
-// Compare faces are taken by "AI_addCompareFaces" (a picture that does not decode is refused) and
-// searched with by the compare id they get.
+// Compare faces are taken by "AI_addCompareFaces" (a picture that does not decode is refused; with
+// "WithImage" 1 the answer carries the picture back as "Image1") and searched with by the compare id
+// they get.
 // One search is kept per engine (0: the search pages, 1: the picture picker).
 //
 // World file, inside a device's "faces": "snapshots": {"channels": [0, 1], "lastDay": "yyyy-MM-dd"
 // (default: yesterday, UTC), "attendance": {"persons": n, "days": d}, "strangers": {"count": n},
-// "perDay": n, "day": "yyyy-MM-dd" or "today" (default: the 24 hours up to the present)}:
+// "perDay": n, "day": "yyyy-MM-dd" or "today" (default: the 24 hours up to the present),
+// "lostFeatureIds": n (a faulty device: each feature-id answer lacks its last n ids)}:
 // - the first n library persons come and go on each of the d days up to the last day, on times that
 //   give every attendance state; strangers come back now and then;
 // - "perDay" snapshots are spread evenly over the given day on all the device's channels in turn,
@@ -71,6 +73,9 @@ struct SnapshotStore {
     // person or a snapshot's visitor; 0 for a face the device knows nobody by).
     QHash<qint64, qint64> compareFaces;
     qint64 nextCompareId = 700000001;
+    // Feature ids left out of every "AI_getSnapedFeaturesId" answer, so that the identifier and
+    // feature-id lists differ in length (a faulty device; "lostFeatureIds" of the world file).
+    int lostFeatureIds = 0;
     // Face pictures drawn so far, by seed (drawing one takes a while).
     QHash<qint64, QString> pictures;
 

@@ -7,10 +7,12 @@
 #include "attendance/kx_repeat_visitors_table_model.h"
 #include "attendance/kx_tree_check_delegate.h"
 #include "device/device_iteminfo.h"
+#include "device/kx_dev.h"
 #include "face/library/face_pictures.h"
 #include "face/library/kx_export_face_pic_dlg.h"
 #include "face/requests/face_operate_obj.h"
-#include "playback/fisheye/widget_playback_fisheye.h"
+#include "face/strip/kx_face_playback_widget.h"
+#include "face/widgets/kx_attributes_widget.h"
 #include "playback/playback_channel.h"
 #include "shell/page_registry.h"
 #include "tree/kx_item_data.h"
@@ -37,9 +39,11 @@
 #include <QPushButton>
 #include <QRegExpValidator>
 #include <QSplitter>
+#include <QStackedWidget>
 #include <QStyle>
 #include <QStyledItemDelegate>
 #include <QTableView>
+#include <QTimer>
 #include <QToolButton>
 #include <QTreeView>
 #include <QVBoxLayout>
@@ -52,6 +56,8 @@ constexpr int kCheckRole = 374;
 constexpr int kUuidRole = Qt::UserRole + 1;
 const QString kAppearanceTag = QStringLiteral("On_RepeatVisitorsGetInfo_ZIV");
 const QString kDownloadTag = QStringLiteral("On_ReadyDownLoad_ZIV");
+const QString kDetailTag = QStringLiteral("On_RepeatVisitorsDoubleClicked_ZIV");
+constexpr int kSnapshotRole = Qt::UserRole + 2;
 
 bool replyFailed(const QJsonObject &data)
 {
@@ -83,7 +89,77 @@ QIcon cardIcon(const QString &base64)
     return QIcon(tile);
 }
 
+// The visitor cards: drawn as the list draws them, with an info mark in the top right corner whose
+// release opens the visitor's details.
+class VisitorCardDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    std::function<void(qint64)> onInfo;
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::paint(painter, option, index);
+        const QRect mark = KXRepeatVisitors::infoMarkRect(option.rect);
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing);
+        painter->setPen(QPen(QColor(0xff, 0xff, 0xff), 1.5));
+        painter->setBrush(QColor(0x1f, 0x6f, 0xc5));
+        painter->drawEllipse(mark.adjusted(1, 1, -1, -1));
+        QFont font = painter->font();
+        font.setBold(true);
+        font.setItalic(true);
+        painter->setFont(font);
+        painter->drawText(mark, Qt::AlignCenter, QStringLiteral("i"));
+        painter->restore();
+    }
+
+    bool editorEvent(QEvent *event, QAbstractItemModel *model, const QStyleOptionViewItem &option,
+                     const QModelIndex &index) override
+    {
+        const auto type = event->type();
+        if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease ||
+            type == QEvent::MouseButtonDblClick) {
+            auto *mouse = static_cast<QMouseEvent *>(event);
+            if (KXRepeatVisitors::infoMarkRect(option.rect).contains(mouse->pos())) {
+                if (type == QEvent::MouseButtonRelease && mouse->button() == Qt::LeftButton && onInfo)
+                    onInfo(index.data(kUuidRole).toLongLong());
+                return true;
+            }
+        }
+        return QStyledItemDelegate::editorEvent(event, model, option, index);
+    }
+};
+
+QListWidget *cardList(const char *name, QWidget *parent)
+{
+    auto *list = new QListWidget(parent);
+    list->setObjectName(QLatin1String(name));
+    list->setViewMode(QListView::IconMode);
+    list->setIconSize(QSize(120, 120));
+    list->setGridSize(QSize(170, 175));
+    list->setResizeMode(QListView::Adjust);
+    list->setMovement(QListView::Static);
+    list->setWordWrap(true);
+    list->setSelectionMode(QAbstractItemView::SingleSelection);
+    list->setMinimumHeight(250);
+    return list;
+}
+
+// Ticked, none, or some of the list's cards: the state of its select-all box.
+Qt::CheckState tickState(const QListWidget *list)
+{
+    int ticked = 0;
+    for (int i = 0; i < list->count(); ++i)
+        ticked += list->item(i)->checkState() == Qt::Checked;
+    return ticked == 0 ? Qt::Unchecked : ticked == list->count() ? Qt::Checked : Qt::PartiallyChecked;
+}
+
 }  // namespace
+
+QRect KXRepeatVisitors::infoMarkRect(const QRect &card)
+{
+    return QRect(card.right() - 24, card.top() + 4, 20, 20);
+}
 
 KXRepeatVisitors::KXRepeatVisitors(QWidget *parent) : QFrame(parent)
 {
@@ -111,8 +187,8 @@ KXRepeatVisitors::~KXRepeatVisitors()
     if (m_pTreeModel)
         m_pTreeModel->clearRepeatVisitorSelection();
     m_pTableModel->clear();
-    if (m_player)
-        m_player->deleteLater();
+    if (m_fullScreen)
+        m_fullScreen->deleteLater();
 }
 
 void KXRepeatVisitors::notice(Text::Id textId)
@@ -145,6 +221,11 @@ void KXRepeatVisitors::buildForm()
             if (!m_pSelectedDev || quint64(m_pSelectedDev->ID) != id)
                 return;
             m_pTreeModel->removeRepeatVisitorDevice(id);
+            if (m_pVideo->isPlaying())
+                m_pVideo->OnStopBtnClick();
+            m_pVideo->setAttendancePlaybackParam(nullptr, -1, QDateTime(), QDateTime(), false);
+            if (m_bDetailShow)
+                OnExitClick();
             m_pWidPic->clear();
             m_pTableModel->clear();
             m_pSelectedDev = nullptr;
@@ -184,7 +265,11 @@ void KXRepeatVisitors::buildForm()
     interval->setSpacing(0);
     interval->addWidget(m_pLineInterval);
     interval->addWidget(new QLabel(QStringLiteral("s"), left));
-    grid->addLayout(interval, 2, 2, 1, 2);
+    grid->addLayout(interval, 2, 2);
+    m_pBtnAttributes = new QPushButton(textById(Text::Attributes), left);
+    m_pBtnAttributes->setObjectName(QStringLiteral("m_pBtnAttributes"));
+    m_pBtnAttributes->setMinimumHeight(25);
+    grid->addWidget(m_pBtnAttributes, 2, 3);
     grid->addWidget(new QLabel(textById(Text::Similarity_796), left), 3, 0, 1, 2);
     m_pLineSimilarity = new QLineEdit(QStringLiteral("50"), left);
     m_pLineSimilarity->setObjectName(QStringLiteral("m_pLineSimilarity"));
@@ -239,6 +324,12 @@ void KXRepeatVisitors::buildForm()
     m_pStatus = new QLabel(right);
     m_pStatus->setObjectName(QStringLiteral("m_pStatus"));
     top->addWidget(m_pStatus);
+    m_pBtnExit = new QToolButton(right);
+    m_pBtnExit->setObjectName(QStringLiteral("m_pBtnExit"));
+    m_pBtnExit->setText(textById(Text::Exit));
+    m_pBtnExit->setMinimumSize(40, 24);
+    m_pBtnExit->hide();
+    top->addWidget(m_pBtnExit);
     m_pBtnBackup = new QToolButton(right);
     m_pBtnBackup->setObjectName(QStringLiteral("compareOPBtn"));
     m_pBtnBackup->setText(textById(Text::Export));
@@ -251,17 +342,24 @@ void KXRepeatVisitors::buildForm()
     auto *upper = new QWidget(split);
     auto *uv = new QVBoxLayout(upper);
     uv->setContentsMargins(0, 0, 0, 0);
-    m_pWidPic = new QListWidget(upper);
-    m_pWidPic->setObjectName(QStringLiteral("m_pWidPic"));
-    m_pWidPic->setViewMode(QListView::IconMode);
-    m_pWidPic->setIconSize(QSize(120, 120));
-    m_pWidPic->setGridSize(QSize(170, 175));
-    m_pWidPic->setResizeMode(QListView::Adjust);
-    m_pWidPic->setMovement(QListView::Static);
-    m_pWidPic->setWordWrap(true);
-    m_pWidPic->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_pWidPic->setMinimumHeight(250);
-    uv->addWidget(m_pWidPic, 1);
+    m_PicWidget = new QStackedWidget(upper);
+    m_PicWidget->setObjectName(QStringLiteral("m_PicWidget"));
+    m_pWidPic = cardList("m_pWidPic", m_PicWidget);
+    auto *cards = new VisitorCardDelegate(m_pWidPic);
+    cards->onInfo = [this](qint64 uuid) {
+        // Opened once the click is over, which then lists nothing.
+        m_infoUuid = uuid;
+        QTimer::singleShot(0, this, [this] {
+            const qint64 id = m_infoUuid;
+            m_infoUuid = 0;
+            OnOpenInfoPageReq(id);
+        });
+    };
+    m_pWidPic->setItemDelegate(cards);
+    m_pDetail = cardList("m_pDetail", m_PicWidget);
+    m_PicWidget->addWidget(m_pWidPic);
+    m_PicWidget->addWidget(m_pDetail);
+    uv->addWidget(m_PicWidget, 1);
     auto *pager = new QHBoxLayout;
     m_pCheckAll = new QCheckBox(textById(Text::All_230), upper);
     m_pCheckAll->setObjectName(QStringLiteral("m_pCheckAll"));
@@ -270,7 +368,8 @@ void KXRepeatVisitors::buildForm()
     attendanceform::addPager(pager, upper, 100, QStringLiteral("/1"), m_pBtnFirst, m_pBtnPrev, m_pLinePage,
                              m_pLabPage, m_pBtnNext, m_pBtnLast);
     uv->addLayout(pager);
-    m_pSnapInfoTable = new QTableView(split);
+    auto *lower = new QSplitter(Qt::Horizontal, split);
+    m_pSnapInfoTable = new QTableView(lower);
     m_pSnapInfoTable->setObjectName(QStringLiteral("m_pSnapInfoTable"));
     m_pSnapInfoTable->setFocusPolicy(Qt::NoFocus);
     m_pSnapInfoTable->setModel(m_pTableModel);
@@ -286,14 +385,31 @@ void KXRepeatVisitors::buildForm()
     m_pSnapInfoTable->setSelectionMode(QAbstractItemView::SingleSelection);
     for (int c = 0; c < 4; ++c)
         m_pSnapInfoTable->setColumnWidth(c, QList<int>{50, 100, 160, 160}.at(c));
+    m_pVideo = new KXFacePlaybackWidget(lower);
+    m_pVideo->setObjectName(QStringLiteral("m_pVideo"));
+    m_pVideo->setMinimumSize(320, 240);
+    lower->addWidget(m_pSnapInfoTable);
+    lower->addWidget(m_pVideo);
+    lower->setStretchFactor(0, 1);
+    lower->setStretchFactor(1, 1);
     split->addWidget(upper);
-    split->addWidget(m_pSnapInfoTable);
+    split->addWidget(lower);
     split->setStretchFactor(0, 2);
     split->setStretchFactor(1, 1);
     rv->addWidget(split, 1);
     outer->addWidget(right, 2);
 
     m_groupList = attendanceform::groupPopup(this, m_groupPopup);
+    m_pAttributes = new KXAttributesWidget(this);
+    m_pAttributes->setObjectName(QStringLiteral("m_pAttributes"));
+    m_pAttributes->hide();
+    // Beside the button, its bottom at the button's bottom.
+    connect(m_pBtnAttributes, &QPushButton::clicked, this, [this] {
+        const QPoint at = m_pBtnAttributes->mapToGlobal(QPoint(m_pBtnAttributes->width(), 0));
+        m_pAttributes->adjustSize();
+        m_pAttributes->move(at.x(), at.y() + m_pBtnAttributes->height() - m_pAttributes->height());
+        m_pAttributes->show();
+    });
 
     connect(m_pBtnSearch, &QPushButton::clicked, this, &KXRepeatVisitors::OnSearchClick);
     connect(m_pBtnGroup, &QPushButton::clicked, this, &KXRepeatVisitors::showGroupPopup);
@@ -308,28 +424,36 @@ void KXRepeatVisitors::buildForm()
         });
     connect(m_pLineOccurrences, &QLineEdit::textChanged, this, &KXRepeatVisitors::OnOccurrencesChanged);
     connect(m_pComboBox, QOverload<int>::of(&QComboBox::currentIndexChanged), this, [this] {
+        if (m_bDetailShow)
+            return;
         m_pLinePage->setText(QStringLiteral("1"));
         showCurrentPage();
     });
     for (QToolButton *b : {m_pBtnFirst, m_pBtnPrev, m_pBtnNext, m_pBtnLast})
         connect(b, &QToolButton::clicked, this, &KXRepeatVisitors::OnPageBtnClick);
+    // The select-all box works on the grid shown: the visitors, or the detail view's snapshots.
     connect(m_pCheckAll, &QCheckBox::clicked, this, [this](bool on) {
-        for (int i = 0; i < m_pWidPic->count(); ++i)
-            m_pWidPic->item(i)->setCheckState(on ? Qt::Checked : Qt::Unchecked);
+        QListWidget *list = m_bDetailShow ? m_pDetail : m_pWidPic;
+        for (int i = 0; i < list->count(); ++i)
+            list->item(i)->setCheckState(on ? Qt::Checked : Qt::Unchecked);
     });
-    connect(m_pWidPic, &QListWidget::itemChanged, this, [this] {
-        int ticked = 0;
-        for (int i = 0; i < m_pWidPic->count(); ++i)
-            ticked += m_pWidPic->item(i)->checkState() == Qt::Checked;
-        QSignalBlocker block(m_pCheckAll);
-        m_pCheckAll->setCheckState(ticked == 0                    ? Qt::Unchecked
-                                   : ticked == m_pWidPic->count() ? Qt::Checked
-                                                                  : Qt::PartiallyChecked);
+    for (QListWidget *list : {m_pWidPic, m_pDetail})
+        connect(list, &QListWidget::itemChanged, this, [this, list] {
+            QSignalBlocker block(m_pCheckAll);
+            m_pCheckAll->setCheckState(tickState(list));
+        });
+    connect(m_pWidPic, &QListWidget::itemClicked, this, [this](QListWidgetItem *item) {
+        if (m_infoUuid == 0)
+            OnPicClickRsp(item->data(kUuidRole).toLongLong());
     });
-    connect(m_pWidPic, &QListWidget::itemClicked, this,
-            [this](QListWidgetItem *item) { OnPicClickRsp(item->data(kUuidRole).toLongLong()); });
-    connect(m_pWidPic, &QListWidget::itemDoubleClicked, this,
-            [this](QListWidgetItem *item) { OnOpenInfoPageReq(item->data(kUuidRole).toLongLong()); });
+    connect(m_pWidPic, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem *item) {
+        if (m_infoUuid == 0)
+            OnPicDoubleClickReq(item->data(kUuidRole).toLongLong());
+    });
+    connect(m_pDetail, &QListWidget::itemClicked, this,
+            [this](QListWidgetItem *item) { OnDetailPicClickRsp(item->data(kUuidRole).toLongLong()); });
+    connect(m_pBtnExit, &QToolButton::clicked, this, &KXRepeatVisitors::OnExitClick);
+    connect(m_pVideo, &KXFacePlaybackWidget::OnFullScreenReq, this, &KXRepeatVisitors::OnFullScreenRsp);
     connect(m_pTableDelegate, &KXRepeatVisitorsTableDelegate::playVideo, this,
             &KXRepeatVisitors::OnPlayVideo);
     connect(m_pBtnBackup, &QToolButton::clicked, this, &KXRepeatVisitors::OnExportClick);
@@ -343,7 +467,7 @@ void KXRepeatVisitors::setControlsEnabled(bool inputs, bool paging)
                        static_cast<QWidget *>(m_pBtnSearch), static_cast<QWidget *>(m_pDateStart),
                        static_cast<QWidget *>(m_pDateEnd), static_cast<QWidget *>(m_pCheckAll),
                        static_cast<QWidget *>(m_pLineSimilarity), static_cast<QWidget *>(m_pLineInterval),
-                       static_cast<QWidget *>(m_pWidPic)})
+                       static_cast<QWidget *>(m_pWidPic), static_cast<QWidget *>(m_pBtnAttributes)})
         w->setEnabled(inputs);
     for (QWidget *w : {static_cast<QWidget *>(m_pBtnFirst), static_cast<QWidget *>(m_pBtnPrev),
                        static_cast<QWidget *>(m_pLinePage), static_cast<QWidget *>(m_pLabPage),
@@ -414,10 +538,12 @@ void KXRepeatVisitors::OnSearchClick()
 {
     if (isSearching())
         return;
-    if (m_player) {
+    if (m_pVideo->isPlaying() || m_pVideo->isSearching()) {
         notice(Text::StopThePlaybackFirst);
         return;
     }
+    if (m_bDetailShow)
+        OnExitClick();
     if (!m_pSelectedDev) {
         notice(Text::ChooseAtLeastOneChannel);
         return;
@@ -444,6 +570,13 @@ void KXRepeatVisitors::OnSearchClick()
     p.similarity = m_pLineSimilarity->text().toInt();
     p.minInterval = m_pLineInterval->text().toInt();
     p.groupIds = m_GroupIds;
+    QJsonArray gender, age, mask, glasses, expression;
+    m_pAttributes->checkedAttributes(gender, age, mask, glasses, expression);
+    p.attributes = QJsonObject{{"Gender", gender},
+                               {"fAttrAge", age},
+                               {"MouthMask", mask},
+                               {"GlassesType", glasses},
+                               {"Expression", expression}};
     m_pTableModel->clear();
     m_pWidPic->clear();
     m_ClickUUIds.clear();
@@ -497,6 +630,8 @@ void KXRepeatVisitors::sortVisitors(QList<const RepeatVisitorRecord *> &list, in
 
 int KXRepeatVisitors::pageCount() const
 {
+    if (m_bDetailShow)
+        return detailPageCount();
     const int n = int(shownVisitors().size());
     return std::max(1, (n + kPerPage - 1) / kPerPage);
 }
@@ -507,8 +642,18 @@ qint64 KXRepeatVisitors::cardUuid(int i) const
     return item ? item->data(kUuidRole).toLongLong() : 0;
 }
 
+int KXRepeatVisitors::detailPageCount() const
+{
+    return (std::max(0, m_Doubletotal) + kPerPage - 1) / kPerPage;
+}
+
 void KXRepeatVisitors::showCurrentPage()
 {
+    if (m_bDetailShow) {
+        if (m_DetailInfo.isEmpty())
+            requestDetailPage();
+        return;
+    }
     const QList<const RepeatVisitorRecord *> list = shownVisitors();
     const int pages = std::max(1, int(list.size() + kPerPage - 1) / kPerPage);
     int page = m_pLinePage->text().toInt();
@@ -557,6 +702,7 @@ void KXRepeatVisitors::OnPageBtnClick()
     if (page < 1)
         return;
     m_pLinePage->setText(QString::number(page));
+    m_DetailInfo.clear();
     showCurrentPage();
 }
 
@@ -568,6 +714,7 @@ void KXRepeatVisitors::keyPressEvent(QKeyEvent *event)
             notice(Text::EnterAPageNumberFrom1);
             return;
         }
+        m_DetailInfo.clear();
         showCurrentPage();
         return;
     }
@@ -576,7 +723,7 @@ void KXRepeatVisitors::keyPressEvent(QKeyEvent *event)
 
 void KXRepeatVisitors::OnPicClickRsp(qint64 uuid)
 {
-    if (m_player) {
+    if (m_pVideo->isPlaying() || m_pVideo->isSearching()) {
         notice(Text::StopThePlaybackFirst);
         return;
     }
@@ -611,7 +758,16 @@ void KXRepeatVisitors::onFaceReply(const QJsonObject &reply, QObject *requester)
     if (type != QLatin1String("AI_getSnapedFacesById"))
         return;
     const QJsonArray list = data.value(QStringLiteral("SnapedFaceInfo")).toArray();
-    if (tag == kAppearanceTag && m_fetching) {
+    if (tag == kDetailTag) {
+        if (!m_bDetailShow || !m_detailRequested)
+            return;
+        m_detailRequested = false;
+        QList<QJsonObject> snaps;
+        for (const QJsonValue &v : list)
+            if (v.isObject())
+                snaps << v.toObject();
+        showDetailPage(snaps);
+    } else if (tag == kAppearanceTag && m_fetching) {
         for (const QJsonValue &v : list)
             m_PersonSnaps << v.toObject();
         if (!replyFailed(data) && m_nRequested < m_ClickUUIds.size()) {
@@ -662,25 +818,149 @@ bool KXRepeatVisitors::OnPlayVideo(int row)
         notice(Text::YouDoNotHaveThePlayback);
         return false;
     }
-    if (m_player)
-        m_player->deleteLater();
-    const QDateTime from(visit->start.date(), visit->start.time(), Qt::LocalTime);
-    const QDateTime to(visit->end.date(), visit->end.time(), Qt::LocalTime);
-    auto *window = new Widget_Playback_Fisheye(nullptr, Widget_Playback_Fisheye::FullScreen);
-    auto *frame = new Dialog_Base(window, textById(Text::RemotePlayback));
-    frame->setAttribute(Qt::WA_DeleteOnClose);
-    m_player = frame;
-    window->setFixedSize(1027, 768);
-    connect(window, &Widget_Playback_Fisheye::getRecSuccess, frame, [frame](bool found) {
-        if (found) {
-            frame->show();
-            frame->raise();
-        } else {
-            frame->deleteLater();
-        }
-    });
-    window->playChannelRecord(channel, 0, from, to);
+    if (m_pVideo->isPlaying())
+        m_pVideo->OnStopBtnClick();
+    m_PlayUUId = visit->uuid;
+    m_PlayChannel = visit->channel;
+    m_PlayStart = visit->start;
+    m_PlayEnd = visit->end;
+    m_pVideo->setAttendancePlaybackParam(device, visit->channel, m_PlayStart, m_PlayEnd, false);
+    m_pVideo->OnPlayBtnClick();
     return true;
+}
+
+void KXRepeatVisitors::OnFullScreenRsp()
+{
+    DeviceIteminfo *device = m_search->device();
+    if (!device || m_PlayChannel < 0 || !FaceOperateObj::forDevice(device))
+        return;
+    if (m_fullScreen) {
+        m_fullScreen->raise();
+        return;
+    }
+    // The large player goes on from where the small one stands.
+    QDateTime from = m_PlayStart;
+    kxDev *dev = device->device();
+    if (m_pVideo->isPlaying() && dev && m_pVideo->session() != 0) {
+        char buffer[64] = {};
+        if (dev->getPlayedTimeText(m_pVideo->session(), buffer, int(sizeof buffer)) >= 0) {
+            QDateTime played =
+                QDateTime::fromString(QString::fromLatin1(buffer), QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+            played.setTimeSpec(m_PlayStart.timeSpec());
+            if (played.isValid() && m_PlayStart <= played && played < m_PlayEnd)
+                from = played;
+        }
+    }
+    if (m_pVideo->isPlaying())
+        m_pVideo->OnStopBtnClick();
+    auto *window = new KXFacePlaybackWidget;
+    window->setObjectName(QStringLiteral("m_pFullScreenPlayer"));
+    window->setMinimumSize(1027, 768);
+    window->setAttendancePlaybackParam(device, m_PlayChannel, from, m_PlayEnd, false);
+    window->fullScreenButton()->hide();
+    auto *frame = new Dialog_Base(window, textById(Text::Playback), this);
+    frame->setObjectName(QStringLiteral("m_pFullScreenDialog"));
+    frame->setAttribute(Qt::WA_DeleteOnClose);
+    m_fullScreen = frame;
+    // Shown once recordings are found; nothing found (the player says so) closes it unseen.
+    connect(window, &KXFacePlaybackWidget::searchFinished, frame, [frame](bool found) {
+        if (found)
+            frame->open();
+        else
+            frame->deleteLater();
+    });
+    window->OnPlayBtnClick();
+}
+
+void KXRepeatVisitors::OnPicDoubleClickReq(qint64 uuid)
+{
+    const RepeatVisitorRecord *r = m_search->record(uuid);
+    if (!r)
+        return;
+    m_bDetailShow = true;
+    {
+        QSignalBlocker block(m_pCheckAll);
+        m_pCheckAll->setCheckState(Qt::Unchecked);
+    }
+    m_pLineOccurrences->setEnabled(false);
+    m_pComboBox->setEnabled(false);
+    m_nSavePageCount = m_pLabPage->text().mid(1).toInt();
+    m_nSavePage = m_pLinePage->text().toInt();
+    m_PicWidget->setCurrentIndex(1);
+    m_pBtnExit->show();
+    m_DetailInfo.clear();
+    m_pDetail->clear();
+    m_DoubleClickedUUIds = r->uuids;
+    m_Doubletotal = int(r->uuids.size());
+    m_pLabPage->setText(QStringLiteral("/%1").arg(detailPageCount()));
+    m_pLinePage->setText(QStringLiteral("1"));
+    showCurrentPage();
+}
+
+void KXRepeatVisitors::requestDetailPage()
+{
+    const int page = m_pLinePage->text().toInt();
+    const QList<qint64> uuids = m_DoubleClickedUUIds.mid(
+        (page - 1) * kPerPage, std::max(0, std::min(page * kPerPage, m_Doubletotal) - (page - 1) * kPerPage));
+    m_pDetail->clear();
+    FaceOperateObj *face = FaceOperateObj::forDevice(m_search->device());
+    if (!face || uuids.isEmpty())
+        return;
+    const QJsonObject data{{"MsgId", kDetailTag}, {"Engine", 0},        {"UUIds", idArray(uuids)},
+                           {"WithFaceImage", 1},  {"WithBodyImage", 0}, {"WithBackgroud", 1},
+                           {"WithFeature", 0}};
+    m_detailRequested = face->OnOperateRsp(QJsonObject{{"msgType", "AI_getSnapedFacesById"}, {"data", data}},
+                                           m_search->device(), this);
+}
+
+void KXRepeatVisitors::showDetailPage(const QList<QJsonObject> &snapshots)
+{
+    m_DetailInfo = snapshots;
+    QList<QJsonObject> sorted = snapshots;
+    std::stable_sort(sorted.begin(), sorted.end(), [](const QJsonObject &a, const QJsonObject &b) {
+        return a.value(QStringLiteral("StartTime")).toVariant().toLongLong() <
+               b.value(QStringLiteral("StartTime")).toVariant().toLongLong();
+    });
+    QSignalBlocker block(m_pDetail);
+    m_pDetail->clear();
+    for (const QJsonObject &snap : qAsConst(sorted)) {
+        const qint64 start = snap.value(QStringLiteral("StartTime")).toVariant().toLongLong();
+        const QString text =
+            QDateTime::fromSecsSinceEpoch(start, Qt::UTC).toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")) +
+            QStringLiteral("\nCh%1").arg(snap.value(QStringLiteral("Chn")).toInt() + 1);
+        auto *item = new QListWidgetItem(cardIcon(snap.value(QStringLiteral("FaceImage")).toString()), text,
+                                         m_pDetail);
+        item->setData(kUuidRole, FaceOperateObj::idValue(snap.value(QStringLiteral("UUId"))));
+        item->setData(kSnapshotRole, snap);
+        item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
+        item->setCheckState(Qt::Unchecked);
+        item->setTextAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    }
+    QSignalBlocker blockAll(m_pCheckAll);
+    m_pCheckAll->setCheckState(Qt::Unchecked);
+}
+
+void KXRepeatVisitors::OnExitClick()
+{
+    m_bDetailShow = false;
+    m_detailRequested = false;
+    m_pLinePage->setText(QString::number(std::max(1, m_nSavePage)));
+    m_pLabPage->setText(QStringLiteral("/%1").arg(std::max(1, m_nSavePageCount)));
+    m_pLineOccurrences->setEnabled(true);
+    m_pComboBox->setEnabled(true);
+    m_PicWidget->setCurrentIndex(0);
+    m_pBtnExit->hide();
+    QSignalBlocker block(m_pCheckAll);
+    m_pCheckAll->setCheckState(tickState(m_pWidPic));
+}
+
+void KXRepeatVisitors::OnDetailPicClickRsp(qint64 uuid)
+{
+    if (m_pVideo->isPlaying())
+        m_pVideo->OnStopBtnClick();
+    const int row = m_pTableModel->rowOf(uuid);
+    if (row >= 0)
+        OnPlayVideo(row);
 }
 
 void KXRepeatVisitors::OnOpenInfoPageReq(qint64 uuid)
@@ -702,6 +982,21 @@ void KXRepeatVisitors::OnOpenInfoPageReq(qint64 uuid)
 
 void KXRepeatVisitors::OnExportClick()
 {
+    if (m_bDetailShow) {
+        QList<QJsonObject> snaps;
+        for (int i = 0; i < m_pDetail->count(); ++i)
+            if (m_pDetail->item(i)->checkState() == Qt::Checked)
+                snaps << m_pDetail->item(i)->data(kSnapshotRole).toJsonObject();
+        if (snaps.isEmpty()) {
+            notice(Text::TickAtLeastOneResultFirst);
+            return;
+        }
+        auto *dialog = new KXExportFacePicDlg(snaps);
+        dialog->setPictureKey(QStringLiteral("FaceImage"));
+        Dialog_Base frame(dialog, textById(Text::ExportFacePictures));
+        frame.exec();
+        return;
+    }
     m_exportUuids.clear();
     for (int i = 0; i < m_pWidPic->count(); ++i) {
         QListWidgetItem *item = m_pWidPic->item(i);

@@ -2,18 +2,24 @@
 // device tree, the time range, the minimum interval, the similarity and optionally face groups; on
 // the right the visitors found (a card each, with the face, the name or "Stranger" and how often
 // the visitor came), sorted and filtered by a minimum number of appearances, 30 to a page; below,
-// the appearances of the visitor clicked, each playable. A visitor's card opens the visitor's
-// details (where a stranger can be added to the face library); the ticked visitors' pictures can be
-// exported.
+// the appearances of the visitor clicked, each playable in the small player beside them (which
+// opens a large player on request). A double click on a card shows the detail view: the snapshot
+// of every appearance of that visitor, 30 to a page, a click playing it. The info mark of a card
+// opens the visitor's details (where a stranger can be added to the face library); the ticked
+// visitors' (or, in the detail view, the ticked snapshots') pictures can be exported.
 #pragma once
 
 #include "app/text_ids.h"
 #include "attendance/repeat_visitor_search.h"
 
+#include <QDateTime>
 #include <QFrame>
+#include <QJsonObject>
 #include <QPointer>
 
 class DeviceIteminfo;
+class KXAttributesWidget;
+class KXFacePlaybackWidget;
 class KXRepeatVisitorsTableDelegate;
 class KXRepeatVisitorsTableModel;
 class QCheckBox;
@@ -24,6 +30,7 @@ class QLineEdit;
 class QListWidget;
 class QListWidgetItem;
 class QPushButton;
+class QStackedWidget;
 class QTableView;
 class QToolButton;
 class QTreeView;
@@ -50,17 +57,37 @@ public:
 
     QTreeView *treeView() const { return m_pDeviceTree; }
     QListWidget *grid() const { return m_pWidPic; }
+    QListWidget *detailGrid() const { return m_pDetail; }
+    QStackedWidget *views() const { return m_PicWidget; }
+    QToolButton *exitButton() const { return m_pBtnExit; }
+    QLineEdit *pageLine() const { return m_pLinePage; }
+    QLabel *pageLabel() const { return m_pLabPage; }
+    KXFacePlaybackWidget *player() const { return m_pVideo; }
+    bool isDetailShown() const { return m_bDetailShow; }
+    // The snapshots of the detail page shown (received), and the uuid of the appearance last played.
+    const QList<QJsonObject> &detailSnapshots() const { return m_DetailInfo; }
+    qint64 playedUuid() const { return m_PlayUUId; }
+    // Where a card's info mark lies in the card's rectangle.
+    static QRect infoMarkRect(const QRect &card);
     QListWidget *groupList() const { return m_groupList; }
+    KXAttributesWidget *attributesPopup() const { return m_pAttributes; }
     QTableView *appearanceTable() const { return m_pSnapInfoTable; }
     QDateTimeEdit *startEdit() const { return m_pDateStart; }
     QDateTimeEdit *endEdit() const { return m_pDateEnd; }
-    // The player window of the appearance last played (null when none is open).
-    QWidget *playerWindow() const { return m_player.data(); }
+    // The large player opened from the small one (null when none is open).
+    QWidget *fullScreenWindow() const { return m_fullScreen.data(); }
 
     // The visitor's appearances in the table (what a click on its card does).
     void OnPicClickRsp(qint64 uuid);
-    // The visitor's details (what a double click on its card does).
+    // The visitor's details (what the info mark of its card does).
     void OnOpenInfoPageReq(qint64 uuid);
+    // The detail view of the visitor (what a double click on its card does), and back.
+    void OnPicDoubleClickReq(qint64 uuid);
+    void OnExitClick();
+    // Plays the appearance of a detail snapshot when the appearance table lists it.
+    void OnDetailPicClickRsp(qint64 uuid);
+    // The large player, going on from where the small one stands.
+    void OnFullScreenRsp();
     // Sorts by the rule (the sort box's order).
     static void sortVisitors(QList<const RepeatVisitorRecord *> &list, int rule);
     // Plays the appearance of the row; false when nothing plays.
@@ -82,6 +109,9 @@ private:
     void OnExportClick();
     void onFaceReply(const QJsonObject &reply, QObject *requester);
     void fetchNextAppearances();
+    void requestDetailPage();
+    void showDetailPage(const QList<QJsonObject> &snapshots);
+    int detailPageCount() const;
     void setControlsEnabled(bool inputs, bool paging);
     void keyPressEvent(QKeyEvent *event) override;
     void notice(Text::Id textId);
@@ -103,7 +133,22 @@ private:
     QList<qint64> m_exportUuids;
     int m_exportRequested = 0;
     QList<QJsonObject> m_exportSnaps;
-    QPointer<QWidget> m_player;
+    // The detail view: the visitor's appearances, the page shown, the grid's page kept meanwhile.
+    bool m_bDetailShow = false;
+    int m_nSavePage = -1;
+    int m_nSavePageCount = -1;
+    QList<qint64> m_DoubleClickedUUIds;
+    int m_Doubletotal = -1;
+    QList<QJsonObject> m_DetailInfo;
+    bool m_detailRequested = false;
+    // The appearance last played in the small player.
+    qint64 m_PlayUUId = -1;
+    QDateTime m_PlayStart;
+    QDateTime m_PlayEnd;
+    int m_PlayChannel = -1;
+    QPointer<QWidget> m_fullScreen;
+    // A card's info mark was released over: the click that follows is not a card click.
+    qint64 m_infoUuid = 0;
 
     QLineEdit *m_FilterEdit = nullptr;
     QTreeView *m_pDeviceTree = nullptr;
@@ -112,12 +157,18 @@ private:
     QLineEdit *m_pLineInterval = nullptr;
     QLineEdit *m_pLineSimilarity = nullptr;
     QPushButton *m_pBtnGroup = nullptr;
+    QPushButton *m_pBtnAttributes = nullptr;
+    KXAttributesWidget *m_pAttributes = nullptr;
     QPushButton *m_pBtnSearch = nullptr;
     QLabel *m_pDevname = nullptr;
     QComboBox *m_pComboBox = nullptr;
     QLineEdit *m_pLineOccurrences = nullptr;
     QToolButton *m_pBtnBackup = nullptr;
+    QStackedWidget *m_PicWidget = nullptr;
     QListWidget *m_pWidPic = nullptr;
+    QListWidget *m_pDetail = nullptr;
+    QToolButton *m_pBtnExit = nullptr;
+    KXFacePlaybackWidget *m_pVideo = nullptr;
     QCheckBox *m_pCheckAll = nullptr;
     QToolButton *m_pBtnFirst = nullptr;
     QToolButton *m_pBtnPrev = nullptr;

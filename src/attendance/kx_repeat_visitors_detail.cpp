@@ -449,6 +449,7 @@ void KXRepeatVisitorsDetailInfomation::showExtraFaces(const QList<QJsonObject> &
 {
     m_detailStrip->setPersonPics(faces, kxPicSelwidget::ViewOnly, m_dev.data(), m_visitor->faceId);
     m_editStrip->setPersonPics(faces, kxPicSelwidget::Editable, m_dev.data(), m_visitor->faceId);
+    m_editStrip->setSnapshotPerson(m_person);
 }
 
 void KXRepeatVisitorsDetailInfomation::onReply(const QJsonObject &reply, QObject *requester)
@@ -490,7 +491,7 @@ void KXRepeatVisitorsDetailInfomation::setHeadPicture(const QString &image1)
 void KXRepeatVisitorsDetailInfomation::OnBtnChangeHeadClick()
 {
     QList<QJsonObject> picked;
-    if (!facewidgets::choosePictures(this, m_dev.data(), picked))
+    if (!facewidgets::choosePersonPictures(this, m_dev.data(), m_person, 1, picked))
         return;
     if (picked.size() != 1) {
         notice(Text::PleaseChooseOneReadablePictureOf);
@@ -563,11 +564,15 @@ void KXRepeatVisitorsDetailInfomation::modifyPerson()
         const QString text = m_editLines.value(key)->text();
         person.insert(key, key == QLatin1String("Age") ? QJsonValue(text.toInt()) : QJsonValue(text));
     }
-    for (const char *key : {"GrpId", "Chn", "Id", "Image1"})
-        // A key the record lacks goes out as null.
-        person.insert(QLatin1String(key), m_person.contains(QLatin1String(key))
-                                              ? m_person.value(QLatin1String(key))
-                                              : QJsonValue(QJsonValue::Null));
+    for (const char *key : {"GrpId", "Chn", "Id", "Image1"}) {
+        const QString name = QLatin1String(key);
+        // A key the record lacks goes out as null; the identifiers keep every digit (a value copied
+        // from one object into another would pass through a double).
+        QJsonValue value = m_person.contains(name) ? m_person.value(name) : QJsonValue(QJsonValue::Null);
+        if ((name == QLatin1String("GrpId") || name == QLatin1String("Id")) && value.isDouble())
+            value = FaceOperateObj::idJson(FaceOperateObj::idValue(value));
+        person.insert(name, value);
+    }
     if (m_person.contains(QStringLiteral("Feature"))) {
         person.insert(QStringLiteral("Feature"), m_person.value(QStringLiteral("Feature")));
         person.insert(QStringLiteral("FtVersion"), m_person.value(QStringLiteral("FtVersion")));

@@ -18,9 +18,17 @@
 #include "face/library/kx_export_face_pic_dlg.h"
 #include "face/library/kx_face_dev_btn.h"
 #include "face/library/kx_pic_sel_widget.h"
+#include "face/strip/kx_face_playback_widget.h"
+#include "face/widgets/add_option_dialog.h"
+#include "face/widgets/face_pic_cards.h"
+#include "face/widgets/kx_attributes_widget.h"
+#include "face/widgets/kx_repeat_sel_snaped_face_pic_dialog.h"
+#include "face/widgets/sel_channel_widget.h"
+#include "widgets/kx_date_time_edit.h"
 #include "widgets/widget_confirm_box.h"
 #include "widgets/dialog_base.h"
 #include "widgets/model_msg_helper.h"
+#include "sim_world.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -32,6 +40,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStackedWidget>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -385,6 +394,47 @@ private slots:
     }
 
     // A click on a card lists the visitor's appearances; a press on a play button alone plays nothing.
+    // A device whose feature-id list is shorter than its snapshot list: the search ends there, saying
+    // why, and the inputs come back.
+    void endsWhenTheDeviceListsDiffer()
+    {
+        QVERIFY(m_window);
+        auto lose = [](int n) {
+            return kxsim::WorldControl::instance().modifyDevice(
+                QStringLiteral("nvr-att"), [n](kxsim::Device &d) { d.faces.snapshots.lostFeatureIds = n; });
+        };
+        QVERIFY(lose(1));
+        const bool ended = searchAndWait();
+        QVERIFY(lose(0));
+        QVERIFY(ended);
+        QCOMPARE(attendancetest::noticeText(),
+                 QStringLiteral("The device gave snapshot and feature lists of different lengths: the search "
+                                "cannot go on."));
+        QVERIFY(m_window->findChild<QPushButton *>("m_pBtnSearch")->isEnabled());
+    }
+
+    // The attribute pop-up beside its button narrows the snapshots searched to the ticked kinds.
+    void filtersByFaceAttributes()
+    {
+        QVERIFY(m_window);
+        KXRepeatVisitors &w = *m_window;
+        QVERIFY(searchAndWait());
+        const int all = w.search()->total();
+        QVERIFY(all > 0);
+        QTest::mouseClick(w.findChild<QPushButton *>("m_pBtnAttributes"), Qt::LeftButton);
+        KXAttributesWidget *popup = w.attributesPopup();
+        QVERIFY(popup->isVisible());
+        QCheckBox *first = popup->rowBoxes(0).value(0);
+        QVERIFY(first);
+        first->click();
+        popup->hide();
+        QVERIFY(searchAndWait());
+        const int narrowed = w.search()->total();
+        first->click();
+        QVERIFY(narrowed > 0);
+        QVERIFY2(narrowed < all, qPrintable(QStringLiteral("%1 of %2").arg(narrowed).arg(all)));
+    }
+
     void listsAVisitorsAppearances()
     {
         QVERIFY(m_window);
@@ -404,19 +454,113 @@ private slots:
         // The play button plays on its release, only with the playback right.
         const QRect play = KXRepeatVisitorsTableDelegate::buttonRect(
             table->visualRect(table->model()->index(0, KXRepeatVisitorsTableModel::kPlayColumn)));
+        KXFacePlaybackWidget *player = w.player();
         KXCurUserRight::setCurrentUser(nullptr);
         QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, play.center());
-        QVERIFY(!w.playerWindow());
+        QVERIFY(!player->isPlaying() && !player->isSearching());
         m_world->logInAsAdmin();
         QTest::mousePress(table->viewport(), Qt::LeftButton, {}, play.center());
-        QVERIFY(!w.playerWindow());
+        QVERIFY(!player->isPlaying() && !player->isSearching());
         QTest::mouseRelease(table->viewport(), Qt::LeftButton, {}, play.center());
-        QTRY_VERIFY_WITH_TIMEOUT(w.playerWindow() && w.playerWindow()->isVisible(), 30000);
-        // While it plays, no other visitor is listed.
+        // The small player beside the table plays the appearance, from its start.
+        QTRY_VERIFY_WITH_TIMEOUT(player->isPlaying(), 30000);
+        QVERIFY(player->isVisible());
+        QCOMPARE(w.playedUuid(), first->uuids.value(0));
+        QCOMPARE(player->spanBegin().time(),
+                 static_cast<const KXRepeatVisitorsTableModel *>(table->model())->row(0)->start.time());
+        // While it plays, no other visitor is listed and no search starts.
         QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualItemRect(grid->item(1)).center());
         QCOMPARE(attendancetest::noticeText(), QStringLiteral("Stop the playback first."));
-        w.playerWindow()->close();
-        QTRY_VERIFY_WITH_TIMEOUT(!w.playerWindow(), 10000);
+        QCOMPARE(table->model()->rowCount(), first->count);
+        QTest::mouseClick(player->stopButton(), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(!player->isPlaying(), 10000);
+    }
+
+    // A double click on a visitor shows the snapshot of each of its appearances, 30 to a page, by
+    // time; a click on one plays it; the ticked ones are exported; Exit goes back to the page of
+    // visitors it came from. The info mark of a card opens the visitor's details, nothing else.
+    void showsAVisitorsSnapshots()
+    {
+        QVERIFY(m_window);
+        KXRepeatVisitors &w = *m_window;
+        QListWidget *grid = w.grid();
+        QVERIFY(grid->count() > 1);
+        const RepeatVisitorRecord *first = w.search()->record(w.cardUuid(0));
+        QVERIFY(first);
+        QTableView *table = w.appearanceTable();
+        QCOMPARE(table->model()->rowCount(), first->count);
+        const QString gridPages = w.pageLabel()->text();
+
+        // A double click: the press and release of its first click, then the second.
+        const QPoint at = grid->visualItemRect(grid->item(0)).center();
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, at);
+        QVERIFY(w.isDetailShown());
+        QCOMPARE(w.views()->currentIndex(), 1);
+        QVERIFY(w.exitButton()->isVisible());
+        QVERIFY(!w.findChild<QLineEdit *>("m_pLineOccurrences")->isEnabled());
+        QVERIFY(!w.findChild<QComboBox *>("m_pComboBox")->isEnabled());
+        QCOMPARE(w.pageLabel()->text(), QStringLiteral("/%1").arg((first->count + 29) / 30));
+        QListWidget *detail = w.detailGrid();
+        QTRY_COMPARE_WITH_TIMEOUT(detail->count(), std::min(first->count, 30), 20000);
+        // By time, each with its time and channel.
+        const QRegularExpression shape(QStringLiteral("^\\d{4}-\\d{2}-\\d{2} \\d{2}:\\d{2}:\\d{2}\nCh[12]$"));
+        for (int i = 0; i < detail->count(); ++i)
+            QVERIFY2(shape.match(detail->item(i)->text()).hasMatch(), qPrintable(detail->item(i)->text()));
+        for (int i = 1; i < detail->count(); ++i)
+            QVERIFY(detail->item(i - 1)->text() <= detail->item(i)->text());
+        attendancetest::saveShot(&w, "repeat-visitors-detail.png");
+
+        // A snapshot of the appearances listed plays in the small player.
+        const qint64 picked = detail->item(detail->count() - 1)->data(Qt::UserRole + 1).toLongLong();
+        QTest::mouseClick(detail->viewport(), Qt::LeftButton, {},
+                          detail->visualItemRect(detail->item(detail->count() - 1)).center());
+        QCOMPARE(w.playedUuid(), picked);
+        QTRY_VERIFY_WITH_TIMEOUT(w.player()->isPlaying(), 30000);
+        QTest::mouseClick(w.player()->stopButton(), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(!w.player()->isPlaying(), 10000);
+
+        auto *exportButton = w.findChild<QToolButton *>("compareOPBtn");
+        QTest::mouseClick(exportButton, Qt::LeftButton);
+        QCOMPARE(attendancetest::noticeText(), QStringLiteral("Tick at least one result first."));
+        detail->item(0)->setCheckState(Qt::Checked);
+        QCOMPARE(w.findChild<QCheckBox *>("m_pCheckAll")->checkState(),
+                 detail->count() == 1 ? Qt::Checked : Qt::PartiallyChecked);
+        QTemporaryDir dir;
+        int saved = -1;
+        kxtest::whenModal<KXExportFacePicDlg>([&](KXExportFacePicDlg *dialog) {
+            if (!dialog)
+                return;
+            dialog->setExportPath(dir.filePath("snapshot.jpg"));
+            QTest::mouseClick(dialog->startButton(), Qt::LeftButton);
+            (void)QTest::qWaitFor([dialog] { return dialog->savedCount() == 1; }, 30000);
+            saved = dialog->savedCount();
+        });
+        QTest::mouseClick(exportButton, Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(saved, 1, 40000);
+        QTRY_COMPARE_WITH_TIMEOUT(QDir(dir.path()).entryList(QDir::Files).size(), 1, 20000);
+
+        QTest::mouseClick(w.exitButton(), Qt::LeftButton);
+        QVERIFY(!w.isDetailShown());
+        QCOMPARE(w.views()->currentIndex(), 0);
+        QVERIFY(!w.exitButton()->isVisible());
+        QCOMPARE(w.pageLabel()->text(), gridPages);
+        QCOMPARE(grid->count() > 1, true);
+
+        // The info mark: the visitor's details, and no listing of its appearances.
+        const RepeatVisitorRecord *second = w.search()->record(w.cardUuid(1));
+        QVERIFY(second);
+        QString shownName;
+        kxtest::whenModal<KXRepeatVisitorsDetailInfomation>([&](KXRepeatVisitorsDetailInfomation *d) {
+            if (!d)
+                return;
+            shownName = d->snapIdLine()->text();
+            d->closeDialogSlot();
+        });
+        const QRect mark = KXRepeatVisitors::infoMarkRect(grid->visualItemRect(grid->item(1)));
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, mark.center());
+        QTRY_VERIFY_WITH_TIMEOUT(!shownName.isEmpty(), 20000);
+        QCOMPARE(table->model()->rowCount(), first->count);
     }
 
     // A stranger joins the Staff group with a name; its card then shows the name.
@@ -575,6 +719,172 @@ private slots:
             detail.OnDetailPageClick();
             attendancetest::saveShot(&detail, "repeat-visitors-person-details.png");
         }
+    }
+
+    // The snapped-face picker searches the device's snapshots of the person shown at its top, ten to a
+    // page; checked results become further compare faces of the next search; without a face checked
+    // it finds everyone of the range; the range steps by the span chosen.
+    void searchesAPersonsSnapshots()
+    {
+        // The library person seen most often.
+        const RepeatVisitorRecord *person = nullptr;
+        for (const RepeatVisitorRecord &r : m_window->search()->records())
+            if (!r.isStranger() && r.faceId > 0 && (!person || r.count > person->count))
+                person = &r;
+        QVERIFY(person);
+        KXRepeatSelSnapedFacePicDialog picker(m_world->device);
+        picker.m_nMode = 2;
+        picker.setPerson(person->person);
+        picker.show();
+        QCOMPARE(picker.headStrip()->cardCount(), 1);
+        QCOMPARE(picker.headStrip()->checkedCount(), 1);
+        QCOMPARE(picker.similarityLine()->text(), QStringLiteral("70"));
+        const QDate today = QDate::currentDate();
+        picker.startEdit()->setDateTime(QDateTime(today.addDays(-13), QTime(0, 0)));
+        picker.endEdit()->setDateTime(QDateTime(today, QTime(23, 59, 59)));
+        auto search = [&picker] {
+            QTest::mouseClick(picker.findChild<QPushButton *>("m_pBtnSearch"), Qt::LeftButton);
+            return QTest::qWaitFor([&picker] { return !picker.isWaiting(); }, 30000);
+        };
+        QVERIFY(search());
+        const int found = picker.resultCount();
+        QVERIFY(found > 10);
+        const int pages = (found + 9) / 10;
+        QCOMPARE(picker.pageLabel()->text(), QStringLiteral("/%1").arg(pages));
+        QCOMPARE(picker.resultGrid()->cardCount(), 10);
+        const QString name = person->person.value("Name").toString();
+        for (const QJsonObject &r : picker.resultGrid()->records()) {
+            QCOMPARE(r.value("Name").toString(), name);
+            QVERIFY(r.value("Similarity").toInt() >= 70);
+        }
+        attendancetest::saveShot(&picker, "snapped-face-picker.png");
+
+        // Paging: the last page holds the rest; a typed page out of range is refused.
+        QTest::mouseClick(picker.findChild<QToolButton *>("m_pBtnLast"), Qt::LeftButton);
+        QCOMPARE(picker.pageLine()->text(), QString::number(pages));
+        QCOMPARE(picker.resultGrid()->cardCount(), found - 10 * (pages - 1));
+        QTest::mouseClick(picker.findChild<QToolButton *>("m_pBtnNext"), Qt::LeftButton);
+        QCOMPARE(picker.pageLine()->text(), QString::number(pages));
+        picker.pageLine()->setText(QString::number(pages + 1));
+        QTest::keyClick(picker.pageLine(), Qt::Key_Return);
+        QCOMPARE(attendancetest::noticeText(), QStringLiteral("Enter a page number from 1 on."));
+        QTest::mouseClick(picker.findChild<QToolButton *>("m_pBtnFirst"), Qt::LeftButton);
+        QCOMPARE(picker.pageLine()->text(), QStringLiteral("1"));
+
+        // Mode 2: clicks tick results one by one; two ticked widen the search by two compare faces.
+        QTest::mouseClick(picker.resultGrid()->card(0), Qt::LeftButton);
+        QTest::mouseClick(picker.resultGrid()->card(1), Qt::LeftButton);
+        QCOMPARE(picker.resultGrid()->checkedCount(), 2);
+        QCOMPARE(picker.selectAllBox()->checkState(), Qt::PartiallyChecked);
+        QVERIFY(search());
+        QCOMPARE(picker.headStrip()->cardCount(), 3);
+        QCOMPARE(picker.headStrip()->checkedCount(), 3);
+        QCOMPARE(picker.resultCount(), found);
+
+        // Without a face checked the search is not by person: everyone of the range.
+        QTest::mouseClick(picker.selectAllHeadBox(), Qt::LeftButton, {},
+                          QPoint(8, picker.selectAllHeadBox()->height() / 2));
+        QCOMPARE(picker.headStrip()->checkedCount(), 0);
+        picker.similarityLine()->clear();
+        QCOMPARE(picker.similarityLine()->text(), QStringLiteral("0"));
+        QVERIFY(search());
+        QVERIFY(picker.resultCount() > found);
+
+        // Deleting the checked faces leaves the rest, unticked.
+        picker.headStrip()->card(0)->setChecked(true);
+        QTest::mouseClick(picker.findChild<QPushButton *>("m_pBtnDelete"), Qt::LeftButton);
+        QCOMPARE(picker.headStrip()->cardCount(), 2);
+        QCOMPARE(picker.selectAllHeadBox()->checkState(), Qt::Unchecked);
+
+        // The span steps the range; nothing there is said.
+        picker.startEdit()->setDateTime(QDateTime(QDate(2024, 5, 10), QTime(0, 0)));
+        picker.endEdit()->setDateTime(QDateTime(QDate(2024, 5, 10), QTime(23, 59, 59)));
+        picker.spanBox()->setCurrentIndex(6);
+        QTest::mouseClick(picker.findChild<QToolButton *>("m_pBtnNextDay"), Qt::LeftButton);
+        QCOMPARE(picker.startEdit()->dateTime(), QDateTime(QDate(2024, 5, 11), QTime(0, 0)));
+        QCOMPARE(picker.endEdit()->dateTime(), QDateTime(QDate(2024, 5, 17), QTime(23, 59, 59)));
+        QTRY_VERIFY_WITH_TIMEOUT(!picker.isWaiting(), 30000);
+        QCOMPARE(attendancetest::noticeText(), QStringLiteral("The device holds no faces."));
+        QCOMPARE(picker.pageLabel()->text(), QStringLiteral("/0"));
+        QTest::mouseClick(picker.findChild<QToolButton *>("m_pBtnPrevDay"), Qt::LeftButton);
+        QCOMPARE(picker.startEdit()->dateTime(), QDateTime(QDate(2024, 5, 4), QTime(0, 0)));
+        QCOMPARE(picker.endEdit()->dateTime(), QDateTime(QDate(2024, 5, 10), QTime(23, 59, 59)));
+        QTRY_VERIFY_WITH_TIMEOUT(!picker.isWaiting(), 30000);
+
+        // No channel: said, nothing asked.
+        picker.channelPopup()->setCheckedChannels({});
+        QTest::mouseClick(picker.findChild<QPushButton *>("m_pBtnSearch"), Qt::LeftButton);
+        QCOMPARE(attendancetest::noticeText(), QStringLiteral("Choose at least one channel."));
+        QVERIFY(!picker.isWaiting());
+    }
+
+    // Modify under the Edit page's head picture: a snapshot of the person found by the snapped-face
+    // picker, where a click picks one result alone, becomes the head picture sent with the next Save;
+    // Cancel changes nothing.
+    void changesTheHeadPictureFromASnapshot_data()
+    {
+        QTest::addColumn<bool>("cancel");
+        QTest::newRow("picked") << false;
+        QTest::newRow("cancelled") << true;
+    }
+    void changesTheHeadPictureFromASnapshot()
+    {
+        QFETCH(bool, cancel);
+        RepeatVisitorRecord person, stranger;
+        for (const RepeatVisitorRecord &r : m_window->search()->records()) {
+            if (!r.isStranger() && r.faceId > 0 && r.count > person.count)
+                person = r;
+            if (r.isStranger() && stranger.uuid == 0)
+                stranger = r;
+        }
+        QVERIFY(person.uuid && stranger.uuid);
+        // A head picture unlike the person's snapshots, so that the one picked shows.
+        const QString before = stranger.snapshot.value("FaceImage").toString();
+        QVERIFY(!before.isEmpty());
+        person.person.insert("Image1", before);
+        KXRepeatVisitorsDetailInfomation detail;
+        detail.openInfoPage(&person, m_world->device);
+        detail.show();
+        QTest::mouseClick(detail.editTab(), Qt::LeftButton);
+        QString picked;
+        int heads = -1, checked = -1;
+        kxtest::whenModal<AddOptionDialog>([&](AddOptionDialog *chooser) {
+            if (!chooser)
+                return;
+            kxtest::whenModal<KXRepeatSelSnapedFacePicDialog>([&](KXRepeatSelSnapedFacePicDialog *picker) {
+                if (!picker)
+                    return;
+                heads = picker->headStrip()->cardCount();
+                QVERIFY(!picker->selectAllBox()->isVisible());
+                picker->startEdit()->setDateTime(QDateTime(QDate::currentDate().addDays(-13), QTime(0, 0)));
+                QTest::mouseClick(picker->findChild<QPushButton *>("m_pBtnSearch"), Qt::LeftButton);
+                (void)QTest::qWaitFor([picker] { return !picker->isWaiting() && picker->resultCount() > 2; },
+                                      30000);
+                // A click picks that result alone.
+                QTest::mouseClick(picker->resultGrid()->card(0), Qt::LeftButton);
+                QTest::mouseClick(picker->resultGrid()->card(2), Qt::LeftButton);
+                checked = picker->resultGrid()->checkedCount();
+                picked = picker->resultGrid()->records(true).value(0).value("FaceImage").toString();
+                QTest::mouseClick(picker->findChild<QPushButton *>(cancel ? "m_pBtnCancel" : "m_pBtnOk"),
+                                  Qt::LeftButton);
+            });
+            QTest::mouseClick(chooser->capturedButton(), Qt::LeftButton);
+        });
+        QTest::mouseClick(detail.changeHeadButton(), Qt::LeftButton);
+        QCOMPARE(heads, 1);
+        QCOMPARE(checked, 1);
+        QVERIFY(!picked.isEmpty());
+        QVERIFY(picked != before);
+        // Cancelled, the head picture stays; picked, it is the person's until saved with the record.
+        QCOMPARE(person.person.value("Image1").toString(), cancel ? before : picked);
+        if (cancel)
+            return;
+        QTest::mouseClick(detail.saveButton(), Qt::LeftButton);
+        const QJsonObject sent =
+            detail.lastRequest().value("data").toObject().value("FaceInfo").toArray().at(0).toObject();
+        QCOMPARE(sent.value("Image1").toString(), picked);
+        QCOMPARE(FaceOperateObj::idValue(sent.value("Id")), person.faceId);
+        QTRY_COMPARE_WITH_TIMEOUT(attendancetest::noticeText(), QStringLiteral("Saved."), 20000);
     }
 
     // The ticked visitors' pictures, every appearance, are written as files; none ticked is refused.

@@ -10,7 +10,7 @@
 #include "device/device_iteminfo.h"
 #include "face/requests/face_operate_obj.h"
 #include "face/search/face_snapshot_search.h"
-#include "face/search/kx_attributes_widget.h"
+#include "face/widgets/kx_attributes_widget.h"
 #include "face/strip/kx_face_playback_widget.h"
 #include "face/search/kx_face_id.h"
 #include "face/search/kx_search_pic_widget.h"

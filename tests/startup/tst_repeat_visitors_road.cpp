@@ -4,6 +4,10 @@
 #include "attendance/kx_repeat_visitors.h"
 #include "attendance/kx_repeat_visitors_detail.h"
 #include "face/library/kx_face_dev_btn.h"
+#include "face/widgets/add_option_dialog.h"
+#include "face/widgets/face_pic_cards.h"
+#include "face/widgets/kx_repeat_sel_snaped_face_pic_dialog.h"
+#include "widgets/kx_date_time_edit.h"
 #include "attendance/repeat_visitor_search.h"
 
 #include <QDateTimeEdit>
@@ -21,13 +25,21 @@ namespace repeatroad {
 constexpr int kRepeatRoadBoundMs = 240000;
 const QString kAiRecorder = QStringLiteral("Reception AI NVR");
 
+QString noticeText()
+{
+    Widget_Popup *popup = Model_MsgHelper::instance()->popup();
+    return popup ? popup->contentText() : QString();
+}
+
 }  // namespace repeatroad
 
 using namespace roadtest;
 
 // The AI recorder of the shipped world, added on the device page, is searched for repeat visitors
 // on the window opened from its home tile: its channels ticked, the last week searched; a double
-// click on a person's card opens the person's details with the Edit page behind its tab.
+// click on a person's card shows the snapshots of the person's appearances; the card's info mark
+// opens the person's details, whose Edit page takes a new head picture from the person's snapshots
+// found by the snapped-face picker.
 class TstRepeatVisitorsRoad : public RoadTest {
     Q_OBJECT
 
@@ -42,6 +54,8 @@ private slots:
         QString shownName, editName;
         int editPage = -1;
         QSize editFrame;
+        int detailCards = -1, detailAppearances = -1, pickerResults = -1, pickerHeads = -1;
+        QString savedNotice;
         RunGuard guard(repeatroad::kRepeatRoadBoundMs);
         guard.step(QStringLiteral("start: wizard, login and main window"));
         whenReady(mainWindowReady, [&] {
@@ -103,14 +117,55 @@ private slots:
                     editPage = detail->pages()->currentIndex();
                     editName = detail->editName()->text();
                     editFrame = detail->window()->size() - detail->size();
+                    // Modify: a snapshot of the person picked in the snapped-face picker.
+                    kxtest::whenModal<AddOptionDialog>([&](AddOptionDialog *chooser) {
+                        if (!chooser)
+                            return;
+                        kxtest::whenModal<KXRepeatSelSnapedFacePicDialog>(
+                            [&](KXRepeatSelSnapedFacePicDialog *picker) {
+                                if (!picker)
+                                    return;
+                                pickerHeads = picker->headStrip()->cardCount();
+                                picker->startEdit()->setDateTime(QDateTime(today.addDays(-7), QTime(0, 0)));
+                                userstest::click(
+                                    picker->findChild<QPushButton *>(QStringLiteral("m_pBtnSearch")));
+                                (void)QTest::qWaitFor(
+                                    [picker] { return !picker->isWaiting() && picker->resultCount() > 0; },
+                                    30000);
+                                pickerResults = picker->resultCount();
+                                if (FacePickCard *card = picker->resultGrid()->card(0))
+                                    QTest::mouseClick(card, Qt::LeftButton);
+                                userstest::click(
+                                    picker->findChild<QPushButton *>(QStringLiteral("m_pBtnOk")));
+                            },
+                            30000);
+                        userstest::click(chooser->capturedButton());
+                    });
+                    userstest::click(detail->changeHeadButton());
+                    userstest::click(detail->saveButton());
+                    (void)QTest::qWaitFor(
+                        [&] {
+                            savedNotice = repeatroad::noticeText();
+                            return savedNotice == QStringLiteral("Saved.");
+                        },
+                        30000);
                     detail->closeDialogSlot();
                 });
             QListWidget *grid = page->grid();
-            const QPoint at = grid->visualItemRect(grid->item(personCard)).center();
-            QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, at);
-            QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, at);
-            if (!QTest::qWaitFor([&] { return editPage >= 0; }, 30000))
+            const QRect card = grid->visualItemRect(grid->item(personCard));
+            QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, card.center());
+            QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                              KXRepeatVisitors::infoMarkRect(card).center());
+            if (!QTest::qWaitFor([&] { return editPage >= 0 && !savedNotice.isEmpty(); }, 90000))
                 return fail(QStringLiteral("the person's details did not open"));
+
+            guard.step(QStringLiteral("the snapshots of a person's appearances"));
+            const RepeatVisitorRecord *person = page->search()->record(page->cardUuid(personCard));
+            detailAppearances = person ? person->count : -1;
+            QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, card.center());
+            (void)QTest::qWaitFor([&] { return page->detailGrid()->count() > 0; }, 30000);
+            detailCards = page->detailGrid()->count();
+            userstest::click(page->exitButton());
 
             guard.step(QStringLiteral("quitting"));
             quitThroughTitleBar(window);
@@ -129,6 +184,12 @@ private slots:
         QCOMPARE(editName, shownName);
         // The frame around the page shrank with it: only its title bar is added.
         QCOMPARE(editFrame.width(), 0);
+        // The person's own face heads the picker, which finds the person's snapshots of the week.
+        QCOMPARE(pickerHeads, 1);
+        QVERIFY(pickerResults > 0);
+        QCOMPARE(savedNotice, QStringLiteral("Saved."));
+        QVERIFY(detailAppearances > 0);
+        QCOMPARE(detailCards, std::min(detailAppearances, 30));
     }
 };
 

@@ -190,7 +190,11 @@ void kxPicSelwidget::onAddClicked()
         return;
     // A local file (checked and re-encoded) or a picture the device captured or stores.
     QList<QJsonObject> picked;
-    if (!facewidgets::choosePictures(this, m_device ? m_device.data() : m_pickDevice.data(), picked))
+    DeviceIteminfo *device = m_device ? m_device.data() : m_pickDevice.data();
+    const bool chosen = m_snapshotPerson.isEmpty()
+                            ? facewidgets::choosePictures(this, device, picked)
+                            : facewidgets::choosePersonPictures(this, device, m_snapshotPerson, 2, picked);
+    if (!chosen)
         return;
     QStringList pictures;
     for (const QJsonObject &record : qAsConst(picked))

@@ -54,6 +54,9 @@ public:
     void addPictures(const QStringList &pictures);
     // The device whose pictures the add card offers while no stored face is bound.
     void setPickDevice(DeviceIteminfo *device);
+    // The library person whose snapshots the add card offers (the snapped-face picker); none: the
+    // device picture picker.
+    void setSnapshotPerson(const QJsonObject &person) { m_snapshotPerson = person; }
     // Deletes the card of the picture with this id (or pending picture at this position).
     void deletePicture(int card);
 
@@ -88,4 +91,5 @@ private:
     QStringList m_pending;
     QStringList m_sentPictures;
     qint64 m_deletingId = -1;
+    QJsonObject m_snapshotPerson;
 };

@@ -9,7 +9,7 @@
 #include "face/library/face_wait.h"
 #include "face/library/kx_export_face_pic_dlg.h"
 #include "face/requests/face_operate_obj.h"
-#include "face/search/kx_attributes_widget.h"
+#include "face/widgets/kx_attributes_widget.h"
 #include "face/search/kx_compare_pic_widget.h"
 #include "face/search/kx_search_pic_widget.h"
 #include "face/strip/kx_face_playback_widget.h"

@@ -3,6 +3,7 @@
 #include "app/language_text_table.h"
 #include "app/text_ids.h"
 #include "face/widgets/face_widget_util.h"
+#include "face/widgets/kx_repeat_sel_snaped_face_pic_dialog.h"
 #include "face/widgets/sel_dev_face_pic_dialog.h"
 #include "widgets/dialog_base.h"
 
@@ -39,18 +40,25 @@ AddOptionDialog::AddOptionDialog(QWidget *parent) : Widget_DialogBase(parent)
 
 namespace facewidgets {
 
-bool choosePictures(QWidget *parent, DeviceIteminfo *device, QList<QJsonObject> &pictures)
+namespace {
+
+// The source the user chose in the chooser; None when it was closed.
+int chooseSource()
 {
     auto *chooser = new AddOptionDialog;
-    int option = AddOptionDialog::None;
-    {
-        Dialog_Base frame(chooser, textById(Text::AddPicture));
-        frame.activateWindow();
-        frame.raise();
-        if (frame.exec() != 1)
-            return false;
-        option = chooser->option;
-    }
+    Dialog_Base frame(chooser, textById(Text::AddPicture));
+    frame.activateWindow();
+    frame.raise();
+    if (frame.exec() != 1)
+        return AddOptionDialog::None;
+    return chooser->option;
+}
+
+}  // namespace
+
+bool choosePictures(QWidget *parent, DeviceIteminfo *device, QList<QJsonObject> &pictures)
+{
+    const int option = chooseSource();
     if (option == AddOptionDialog::LocalImage)
         return loadPictureFiles(chooseLocalPictureFiles(parent), pictures);
     if (option != AddOptionDialog::CapturedImage || !device)
@@ -62,6 +70,30 @@ bool choosePictures(QWidget *parent, DeviceIteminfo *device, QList<QJsonObject> 
     const int before = pictures.size();
     picker->selectedPictures(pictures);
     return pictures.size() > before;
+}
+
+bool choosePersonPictures(QWidget *parent, DeviceIteminfo *device, const QJsonObject &person, int mode,
+                          QList<QJsonObject> &pictures)
+{
+    const int option = chooseSource();
+    if (option == AddOptionDialog::LocalImage)
+        return loadPictureFiles(chooseLocalPictureFiles(parent), pictures);
+    if (option != AddOptionDialog::CapturedImage || !device)
+        return false;
+    auto *picker = new KXRepeatSelSnapedFacePicDialog(device);
+    picker->m_nMode = mode;
+    picker->setPerson(person);
+    picker->setSelectAllVisible(mode != 1);
+    Dialog_Base frame(picker, textById(Text::ChoosePersons));
+    frame.activateWindow();
+    frame.raise();
+    if (frame.exec() != 1)
+        return false;
+    QList<QJsonObject> picked;
+    picker->selectedPics(picked);
+    for (const QJsonObject &record : qAsConst(picked))
+        pictures << QJsonObject{{"Image1", pictureOf(record)}};
+    return !picked.isEmpty();
 }
 
 }  // namespace facewidgets

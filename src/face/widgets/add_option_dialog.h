@@ -32,4 +32,11 @@ namespace facewidgets {
 // was picked (closed, cancelled, or a refused file).
 bool choosePictures(QWidget *parent, DeviceIteminfo *device, QList<QJsonObject> &pictures);
 
+// The same for a person of the face library: the captured source is the snapped-face picker, which
+// searches the device's snapshots of that person. Mode 1 picks the one face that replaces the head
+// picture, mode 2 further faces. The picked records are appended as {"Image1": Base64}; false when
+// the chooser or the picker was cancelled or a file was refused.
+bool choosePersonPictures(QWidget *parent, DeviceIteminfo *device, const QJsonObject &person, int mode,
+                          QList<QJsonObject> &pictures);
+
 }  // namespace facewidgets

@@ -1,4 +1,4 @@
-#include "face/search/kx_attributes_widget.h"
+#include "face/widgets/kx_attributes_widget.h"
 
 #include "app/language_text_table.h"
 #include "app/text_ids.h"
