@@ -249,7 +249,7 @@ void KXAttendance::buildForm()
     }
     lowerLayout->addLayout(legend);
     m_pChart = new KXAttendanceScroll(lower);
-    lowerLayout->addWidget(m_pChart);
+    lowerLayout->addWidget(m_pChart, 1);
     split->addWidget(m_tableView);
     split->addWidget(lower);
     split->setStretchFactor(0, 3);

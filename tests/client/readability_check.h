@@ -315,6 +315,18 @@ inline void checkCells(QAbstractItemView *view, const QString &page, QList<Fault
                     faults << Fault{
                         page, describe(view) + QStringLiteral("[cell %1]").arg(column), text,
                         QStringLiteral("cut: needs %1 px, has %2 px").arg(needed).arg(cell.width())};
+                } else if (wraps && !(list && list->viewMode() == QListView::IconMode)) {
+                    // A wrapped text must fit in the cell's height: its lines at the width left beside
+                    // the cell's icon and check box (the delegate breaks inside a word when it must).
+                    const int beside = qMax(0, needed - fm.horizontalAdvance(text));
+                    const QRect room(0, 0, qMax(1, cell.width() - beside), 100000);
+                    const int high =
+                        fm.boundingRect(room, Qt::TextWordWrap | Qt::TextWrapAnywhere, text).height();
+                    if (high > cell.height())
+                        faults << Fault{page, describe(view) + QStringLiteral("[cell %1]").arg(column), text,
+                                        QStringLiteral("cut: %1 px of lines in a %2 px high cell")
+                                            .arg(high)
+                                            .arg(cell.height())};
                 } else if (!wraps) {
                     // The cell may be wide enough while the view's edge (or its scroll bar) cuts what
                     // it draws: the drawn part from the cell's start must lie within the view.

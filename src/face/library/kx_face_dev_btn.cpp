@@ -55,7 +55,16 @@ KXFaceDevBtn::KXFaceDevBtn(QWidget *parent) : QFrame(parent)
 void KXFaceDevBtn::setText(const QString &text)
 {
     m_name = text;
+    showLabel(text);
+}
+
+void KXFaceDevBtn::showLabel(const QString &text)
+{
     m_label->setText(text);
+    // The chosen tab's bold text is wider: room for it whichever tab is chosen.
+    QFont bold = m_label->font();
+    bold.setBold(true);
+    m_label->setMinimumWidth(QFontMetrics(bold).horizontalAdvance(text) + 4);
 }
 
 QString KXFaceDevBtn::labelText() const
@@ -88,7 +97,7 @@ void KXFaceDevBtn::setSelected(bool selected, bool force)
 void KXFaceDevBtn::updateBtnName(int total)
 {
     if (!isHidden())
-        m_label->setText(QStringLiteral("%1[%2]").arg(m_name).arg(total));
+        showLabel(QStringLiteral("%1[%2]").arg(m_name).arg(total));
 }
 
 void KXFaceDevBtn::mousePressEvent(QMouseEvent *event)
