@@ -123,7 +123,8 @@ class TstReadabilityRoad : public QObject {
         for (QWidget *top : shown()) {
             if (before.contains(top))
                 continue;
-            userstest::saveShot(top, QStringLiteral("popup-%1.png").arg(name));
+            userstest::saveShot(top, QStringLiteral("popup-%1.png")
+                                         .arg(QString(name).replace(QLatin1Char(' '), QLatin1Char('-'))));
             top->close();
         }
         return faults;
