@@ -23,6 +23,7 @@
 #include "widgets/kx_file_dialog.h"
 #include "widgets/model_msg_helper.h"
 #include "widgets/page_buttons.h"
+#include "widgets/tree_width.h"
 #include "widgets/widget_confirm_box.h"
 
 #include <QApplication>
@@ -102,7 +103,7 @@ void KXAttendance::buildForm()
     left->setObjectName(QStringLiteral("frame_3"));
     left->setFrameShape(QFrame::StyledPanel);
     left->setMinimumWidth(250);
-    left->setMaximumWidth(300);
+    left->setMaximumWidth(480);
     auto *lv = new QVBoxLayout(left);
     lv->setContentsMargins(4, 4, 4, 4);
     m_FilterEdit = attendancetree::filterEdit(left);
@@ -110,6 +111,8 @@ void KXAttendance::buildForm()
     m_treeView = attendancetree::checkTree(left, "treeView", kCheckRole);
     m_treeView->setMinimumHeight(160);
     m_pProxy = attendancetree::showTreeModel(m_treeView, m_pTreeModel, this);
+    // Channel names show whole, the column as wide as they need.
+    treewidth::followNames(m_treeView, 0, 460);
     if (m_pTreeModel)
         connect(m_pTreeModel, &kxTreeModel::UpdataAttendance, this, &KXAttendance::setAttendanceDevice);
     connect(m_FilterEdit, &QLineEdit::returnPressed, this, [this] {
@@ -173,7 +176,7 @@ void KXAttendance::buildForm()
     m_pBtnSearch->setObjectName(QStringLiteral("m_pBtnSearch"));
     bottom->addWidget(m_pBtnSearch, 1, 3);
     lv->addLayout(bottom);
-    outer->addWidget(left, 1);
+    outer->addWidget(left, 0);
 
     // ---- right: duty times, the table, the legend and the time line ----
     auto *right = new QFrame(this);
@@ -246,7 +249,7 @@ void KXAttendance::buildForm()
     }
     lowerLayout->addLayout(legend);
     m_pChart = new KXAttendanceScroll(lower);
-    lowerLayout->addWidget(m_pChart);
+    lowerLayout->addWidget(m_pChart, 1);
     split->addWidget(m_tableView);
     split->addWidget(lower);
     split->setStretchFactor(0, 3);

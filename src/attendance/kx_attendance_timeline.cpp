@@ -22,10 +22,29 @@ struct ZoomStep {
 constexpr ZoomStep kZoomSteps[] = {{120, 12}, {60, 24}, {30, 48}, {15, 96}, {10, 144}, {5, 288}};
 
 constexpr int kDayMinutes = 24 * 60;
-const QColor kRowLine(199, 214, 222);
-const QColor kDateText(0, 43, 54);
 const QColor kOutsideDuty(46, 160, 67);
 const QColor kInsideDuty(214, 48, 49);
+
+// The chart's own colours: its ground, the dates and axis texts, the row lines and the duty lines.
+// On the dark skin the chart takes the ground of the tables beside it and light texts; on the plain
+// light ground it keeps dark texts on a near-white ground.
+struct ChartColours {
+    QColor ground;
+    QColor chartGround;
+    QColor text;
+    QColor rowLine;
+    QColor selectedDate;
+};
+
+const ChartColours &chartColours()
+{
+    static const ChartColours dark = {QColor(0x23, 0x26, 0x29), QColor(0x1f, 0x22, 0x25),
+                                      QColor(0xdf, 0xe3, 0xe6), QColor(0x3a, 0x3e, 0x43),
+                                      QColor(0xff, 0x6b, 0x6b)};
+    static const ChartColours light = {QColor(245, 247, 248), QColor(252, 253, 253), QColor(0, 43, 54),
+                                       QColor(199, 214, 222), QColor(Qt::red)};
+    return darkSkinApplied() ? dark : light;
+}
 
 QFont pixelFont(const QFont &base, int pixels)
 {
@@ -47,7 +66,7 @@ KXAttendanceTimeLine::KXAttendanceTimeLine(QWidget *parent) : QFrame(parent)
 {
     setObjectName(QStringLiteral("KXAttendanceTimeLine"));
     setFrameShape(QFrame::NoFrame);
-    // Drawn on its own light ground on every skin, so the dark date texts stay readable.
+    // Drawn on its own ground (chartColours), so the date texts read on every skin.
     setAutoFillBackground(false);
 }
 
@@ -228,7 +247,8 @@ QRect KXAttendanceTimeLine::markRect(const QDate &date, const KXAttendanceObj::H
 void KXAttendanceTimeLine::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
-    p.fillRect(rect(), QColor(252, 253, 253));
+    const ChartColours &colours = chartColours();
+    p.fillRect(rect(), colours.chartGround);
     const int top = rect().top();
     const int bottom = rect().bottom();
     const int x0 = rect().left() + kLabelWidth;
@@ -240,15 +260,15 @@ void KXAttendanceTimeLine::paintEvent(QPaintEvent *)
     p.setFont(pixelFont(font(), 12));
     for (int i = 0; i < m_dates.size(); ++i) {
         const QDate date = m_dates.at(i);
-        p.setPen(m_dateSelected && date == m_selectedDate ? QColor(Qt::red) : kDateText);
+        p.setPen(m_dateSelected && date == m_selectedDate ? colours.selectedDate : colours.text);
         p.drawText(QRect(rect().left(), top + i * m_rowHeight, kLabelWidth - 6, m_rowHeight),
                    Qt::AlignRight | Qt::AlignTop, date.toString(QStringLiteral("MM.dd")));
-        p.setPen(QPen(kRowLine, 1));
+        p.setPen(QPen(colours.rowLine, 1));
         const int y = top + i * m_rowHeight + kBarOffset;
         p.drawLine(kLabelWidth, y, x0 + timeWidth, y);
     }
     // The duty lines, whose top points the frame labels with the times.
-    p.setPen(QPen(Qt::black, 2));
+    p.setPen(QPen(colours.text, 2));
     auto dutyLine = [&](const QTime &t, QPoint *mark) {
         const int x = t.isValid() ? timeToX(t.hour(), t.minute(), t.second()) : -1;
         if (x >= 0 && x <= timeWidth) {
@@ -394,8 +414,8 @@ void KXAttendanceScroll::paintEvent(QPaintEvent *event)
 {
     QFrame::paintEvent(event);
     QPainter p(this);
-    p.fillRect(rect(), QColor(245, 247, 248));
-    p.setPen(QPen(Qt::black, 2));
+    p.fillRect(rect(), chartColours().ground);
+    p.setPen(QPen(chartColours().text, 2));
     p.setFont(pixelFont(font(), 12));
     auto dutyLabel = [&](const QPoint &mark, const QTime &t) {
         if (mark.x() <= 0 || !t.isValid())

@@ -29,6 +29,7 @@
 #include "widgets/kx_calendar.h"
 #include "widgets/kx_volume_widget.h"
 #include "widgets/ss_tool_button.h"
+#include "widgets/tree_width.h"
 #include "widgets/waiting_dialog.h"
 
 #include <QAction>
@@ -474,6 +475,8 @@ void Widget_Playback::initControls()
         m_tree->setProxyModel(m_proxy);
         m_tree->setItemDelegate(new KXPlayBackModelDelege(1, m_tree));
         m_tree->expandToDepth(1);
+        // Channel names show whole, the tree as wide as they need.
+        treewidth::followNames(m_tree, 0, 480);
     }
     m_smartToolButton->hide();
     m_clearToolButton->hide();

@@ -261,7 +261,10 @@ inline void checkCells(QAbstractItemView *view, const QString &page, QList<Fault
                 ++walked;
                 const QModelIndex index = model->index(row, column, parent);
                 const QRect cell = view->visualRect(index);
-                if (cell.isEmpty() || !seen.contains(cell.center()))
+                // A row the person sees: its middle within the view's height and its start within the
+                // view's width (a cell scrolled wholly out of view sideways is reached by scrolling).
+                if (cell.isEmpty() || cell.center().y() < seen.top() || cell.center().y() > seen.bottom() ||
+                    cell.left() > seen.right() - 4 || cell.right() < seen.left())
                     continue;
                 const QString text = index.data(Qt::DisplayRole).toString().trimmed();
                 // A node that holds rows but shows no name leaves the person guessing what it is.
@@ -308,10 +311,34 @@ inline void checkCells(QAbstractItemView *view, const QString &page, QList<Fault
                 const bool wraps = (tree && tree->wordWrap()) ||
                                    (table && table->wordWrap() && cell.height() >= 2 * fm.height()) ||
                                    (list && (list->wordWrap() || list->viewMode() == QListView::IconMode));
-                if (!wraps && needed > cell.width() + 1)
+                if (!wraps && needed > cell.width() + 1) {
                     faults << Fault{
                         page, describe(view) + QStringLiteral("[cell %1]").arg(column), text,
                         QStringLiteral("cut: needs %1 px, has %2 px").arg(needed).arg(cell.width())};
+                } else if (wraps && !(list && list->viewMode() == QListView::IconMode)) {
+                    // A wrapped text must fit in the cell's height: its lines at the width left beside
+                    // the cell's icon and check box (the delegate breaks inside a word when it must).
+                    const int beside = qMax(0, needed - fm.horizontalAdvance(text));
+                    const QRect room(0, 0, qMax(1, cell.width() - beside), 100000);
+                    const int high =
+                        fm.boundingRect(room, Qt::TextWordWrap | Qt::TextWrapAnywhere, text).height();
+                    if (high > cell.height())
+                        faults << Fault{page, describe(view) + QStringLiteral("[cell %1]").arg(column), text,
+                                        QStringLiteral("cut: %1 px of lines in a %2 px high cell")
+                                            .arg(high)
+                                            .arg(cell.height())};
+                } else if (!wraps) {
+                    // The cell may be wide enough while the view's edge (or its scroll bar) cuts what
+                    // it draws: the drawn part from the cell's start must lie within the view.
+                    const int drawnLeft = cell.left();
+                    const int drawnRight = cell.left() + qMin(needed, cell.width()) - 1;
+                    if (drawnLeft < seen.left() || drawnRight > seen.right() + 1)
+                        faults << Fault{page, describe(view) + QStringLiteral("[cell %1]").arg(column), text,
+                                        QStringLiteral("cut: by the view's edge, drawn %1..%2 px of %3 px")
+                                            .arg(drawnLeft)
+                                            .arg(drawnRight)
+                                            .arg(seen.width())};
+                }
             }
             const QModelIndex first = model->index(row, 0, parent);
             if (tree && model->hasChildren(first) && tree->isExpanded(first))

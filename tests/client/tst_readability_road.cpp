@@ -5,6 +5,7 @@
 #include "users_fixture.h"
 
 #include "alarms/alarm_panel_table.h"
+#include "alarms/config/kx_copy_alarm_config.h"
 #include "alarms/config/widget_alarm_config.h"
 #include "alarms/kx_channel_alarm.h"
 #include "alarms/video/alarm_linkage.h"
@@ -13,7 +14,10 @@
 #include "devicemgmt/kx_equipment_management.h"
 #include "devicemgmt/widget_channel_modify.h"
 #include "devicemgmt/widget_device_group.h"
+#include "devicemgmt/widget_device_table.h"
+#include "liveview/page/cruise_setting.h"
 #include "liveview/page/kx_preview.h"
+#include "playback/widget_playback.h"
 #include "localrecord/settings/local_record_pages.h"
 #include "tree/dev_msg_distributor.h"
 #include "tree/kx_item_data.h"
@@ -89,6 +93,43 @@ class TstReadabilityRoad : public QObject {
         return faults;
     }
 
+    // Opens a page's pop-up with a click on its button (found by name), reads every window it shows and
+    // keeps their pictures, then closes them.
+    static QList<readability::Fault> readPopup(MainWindow *window, QAbstractButton *button,
+                                               const QString &name)
+    {
+        QList<readability::Fault> faults;
+        if (!button || !button->isVisible() || !button->isEnabled()) {
+            faults << readability::Fault{name, QString(), QString(),
+                                         QStringLiteral("the button that opens it is not there")};
+            return faults;
+        }
+        auto shown = [window] {
+            QList<QWidget *> tops;
+            for (QWidget *top : QApplication::topLevelWidgets())
+                if (top != window && top->isVisible() && top->width() >= 40 && !top->inherits("QTipLabel"))
+                    tops << top;
+            return tops;
+        };
+        const QList<QWidget *> before = shown();
+        userstest::click(button);
+        if (!QTest::qWaitFor([&] { return shown().size() > before.size(); }, 5000)) {
+            faults << readability::Fault{name, readability::describe(button), QString(),
+                                         QStringLiteral("no pop-up opened")};
+            return faults;
+        }
+        settle();
+        faults << checkOtherWindows(window, name);
+        for (QWidget *top : shown()) {
+            if (before.contains(top))
+                continue;
+            userstest::saveShot(top, QStringLiteral("popup-%1.png")
+                                         .arg(QString(name).replace(QLatin1Char(' '), QLatin1Char('-'))));
+            top->close();
+        }
+        return faults;
+    }
+
     // Opens a modal dialog with the click, reads it once it has settled, keeps its picture and closes it.
     template <class Body>
     static QList<readability::Fault> readDialog(const QString &name, std::function<void()> open,
@@ -153,6 +194,9 @@ class TstReadabilityRoad : public QObject {
                 userstest::click(page->switchAt(0, which));
         userstest::click(page->saveButton());
         (void)QTest::qWaitFor([&] { return !page->waitingDialog(); }, 15000);
+        // The copy dialog's channel tree, closed without copying.
+        faults << readDialog<KXCopyAlarmConfig>(QStringLiteral("Copy_Alarm_Config"),
+                                                [page] { userstest::click(page->copyButton()); });
         if (!DevMsgDistributor::shared()->popupEnabled())
             userstest::click(window->statusBar()->popupButton());
         if (window->statusBar()->isHide())
@@ -196,8 +240,12 @@ class TstReadabilityRoad : public QObject {
                 faults << readDialog<Widget_Account_Add>(
                     QStringLiteral("Add_User"), [accounts] { userstest::click(accounts->addButton()); });
         }
-        guard.step(QStringLiteral("the modify-channel dialog"));
+        guard.step(QStringLiteral("the add-device dialog"));
         auto *devices = openTile(window, 6) ? roadtest::findIn<KXEquipmentmanagement>(window) : nullptr;
+        if (auto *table = devices ? roadtest::findIn<widget_device_table>(devices) : nullptr)
+            faults << readDialog<QWidget>(QStringLiteral("Add_Device"),
+                                          [table] { userstest::click(table->addButton()); });
+        guard.step(QStringLiteral("the modify-channel dialog"));
         if (devices) {
             QTabBar *bar = devices->tabWidget()->tabBar();
             QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->tabRect(2).center());
@@ -242,6 +290,10 @@ class TstReadabilityRoad : public QObject {
                                              QStringLiteral("no group lists channels")};
             }
         }
+        guard.step(QStringLiteral("the tour plan's name dialog"));
+        if (auto *tours = openTile(window, 8) ? roadtest::findIn<CruiseSetting>(window) : nullptr)
+            faults << readDialog<QWidget>(QStringLiteral("Tour_Plan_Name"),
+                                          [tours] { userstest::click(tours->addButton()); });
         guard.step(QStringLiteral("the PTZ panel"));
         if (openTile(window, 0) || window->currentPage()->objectName() == QStringLiteral("Mainview")) {
             if (auto *live = qobject_cast<KXPreview *>(window->currentPage())) {
@@ -313,6 +365,16 @@ private slots:
                 faults << readability::check(page, name);
                 faults << checkOtherWindows(window, name);
                 userstest::saveShot(window, QStringLiteral("page-%1.png").arg(name));
+                // The pages' pop-ups of choices: the search options, the date range.
+                if (auto *playback = name == QLatin1String("Remote_PlayBack")
+                                         ? roadtest::findIn<Widget_Playback>(window)
+                                         : nullptr)
+                    faults << readPopup(window, playback->searchConfigButton(),
+                                        QStringLiteral("Remote_PlayBack search options"));
+                if (name == QLatin1String("Face_Attendance"))
+                    faults << readPopup(window,
+                                        page->findChild<QAbstractButton *>(QStringLiteral("m_pBtnPopUpTime")),
+                                        QStringLiteral("Face_Attendance date range"));
             }
             faults << readDialogs(window, guard);
             faults << readAlarms(window, guard);

@@ -1,4 +1,5 @@
 #include "client_run.h"
+#include "readability_check.h"
 
 #include "attendance/attendance_cards.h"
 #include "attendance/face_option.h"
@@ -55,6 +56,7 @@ private slots:
         QSet<int> states;
         QString zoomedAxis;
         QString detailName;
+        QList<readability::Fault> detailFaults;
         int detailDays = 0;
         RunGuard guard(kAttendanceRoadBoundMs);
         guard.step(QStringLiteral("start: wizard, login and main window"));
@@ -123,7 +125,13 @@ private slots:
             guard.step(QStringLiteral("the first person's details"));
             userstest::whenModal<KXAttendanceDetail>([&](KXAttendanceDetail *detail) {
                 detailName = detail->field(QStringLiteral("m_pLineName"))->text();
+                // Both tabs read on the skin: the person's fields, then the day's appearances.
+                detailFaults << readability::check(detail->window(), QStringLiteral("Attendance_Detail"));
+                userstest::saveShot(detail->window(), QStringLiteral("dialog-Attendance_Detail.png"));
                 userstest::click(detail->dutyTab());
+                detailFaults << readability::check(detail->window(),
+                                                   QStringLiteral("Attendance_Detail duty"));
+                userstest::saveShot(detail->window(), QStringLiteral("dialog-Attendance_Detail-duty.png"));
                 for (int i = 0; i < 6; ++i)
                     userstest::click(detail->nextDayButton());
                 detailDays = detail->dayIndex();
@@ -147,6 +155,10 @@ private slots:
         // One hour a division, moved an hour on.
         QCOMPARE(zoomedAxis, QStringLiteral("01:00-13:00"));
         QVERIFY(!detailName.isEmpty());
+        QStringList unreadable;
+        for (const readability::Fault &fault : qAsConst(detailFaults))
+            unreadable << fault.line();
+        QVERIFY2(unreadable.isEmpty(), qPrintable(unreadable.join(QLatin1Char('\n'))));
         // Seven days searched: the next-day button stops at the last.
         QCOMPARE(detailDays, 6);
     }

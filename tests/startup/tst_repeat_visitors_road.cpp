@@ -1,4 +1,5 @@
 #include "client_run.h"
+#include "readability_check.h"
 #include "modal_answer.h"
 
 #include "attendance/kx_repeat_visitors.h"
@@ -52,6 +53,7 @@ private slots:
         QString failure;
         int visitors = 0, strangers = 0, named = 0, cards = 0;
         QString shownName, editName;
+        QList<readability::Fault> detailFaults;
         int editPage = -1;
         QSize editFrame;
         int detailCards = -1, detailAppearances = -1, pickerResults = -1, pickerHeads = -1;
@@ -113,7 +115,15 @@ private slots:
                     if (!detail)
                         return;
                     shownName = detail->nameLine()->text();
+                    // Both tabs read on the skin: the person's details, then the edit page.
+                    detailFaults << readability::check(detail->window(),
+                                                       QStringLiteral("Repeat_Visitor_Detail"));
+                    userstest::saveShot(detail->window(), QStringLiteral("dialog-Repeat_Visitor_Detail.png"));
                     QTest::mouseClick(detail->editTab(), Qt::LeftButton);
+                    detailFaults << readability::check(detail->window(),
+                                                       QStringLiteral("Repeat_Visitor_Detail edit"));
+                    userstest::saveShot(detail->window(),
+                                        QStringLiteral("dialog-Repeat_Visitor_Detail-edit.png"));
                     editPage = detail->pages()->currentIndex();
                     editName = detail->editName()->text();
                     editFrame = detail->window()->size() - detail->size();
@@ -182,6 +192,10 @@ private slots:
         QVERIFY(!shownName.isEmpty());
         QCOMPARE(editPage, 1);
         QCOMPARE(editName, shownName);
+        QStringList unreadable;
+        for (const readability::Fault &fault : qAsConst(detailFaults))
+            unreadable << fault.line();
+        QVERIFY2(unreadable.isEmpty(), qPrintable(unreadable.join(QLatin1Char('\n'))));
         // The frame around the page shrank with it: only its title bar is added.
         QCOMPARE(editFrame.width(), 0);
         // The person's own face heads the picker, which finds the person's snapshots of the week.

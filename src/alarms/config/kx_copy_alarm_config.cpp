@@ -5,6 +5,8 @@
 #include "tree/kx_tree_model_proxy.h"
 #include "tree/kx_tree_view.h"
 
+#include "widgets/tree_width.h"
+
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -50,6 +52,8 @@ KXCopyAlarmConfig::KXCopyAlarmConfig(QWidget *parent) : Widget_DialogBase(parent
     connect(m_delegate, &KXAlarmConfigDelege::UpDateConfigView, m_tree->viewport(),
             qOverload<>(&QWidget::update));
     m_tree->expandAll();
+    // Channel names show whole: the tree, and with it the dialog, widens with them.
+    treewidth::followNames(m_tree, 200, 600);
     connect(m_yes, &QPushButton::clicked, this, &KXCopyAlarmConfig::ConfirmCopyConfig);
     connect(m_cancel, &QPushButton::clicked, this, [this] { emit doneRequest(-1, nullptr); });
 }

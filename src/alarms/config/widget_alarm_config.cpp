@@ -19,6 +19,7 @@
 #include "widgets/dialog_base.h"
 #include "widgets/kx_switch_control.h"
 #include "widgets/model_msg_helper.h"
+#include "widgets/tree_width.h"
 #include "widgets/waiting_dialog.h"
 
 #include <QAction>
@@ -88,6 +89,8 @@ Widget_AlarmConfig::Widget_AlarmConfig(QWidget *parent) : QFrame(parent)
     m_proxy->setDynamicSortFilter(true);
     m_tree->setModel(m_proxy);
     m_tree->expandAll();
+    // Long channel names show whole: the tree widens with them, up to a third of a full-HD page.
+    treewidth::followNames(m_tree, 210, 560);
 
     m_allBox->setTristate(true);
     m_allBox->setCheckState(Qt::Unchecked);
@@ -129,7 +132,8 @@ void Widget_AlarmConfig::buildForm()
     m_search->addAction(m_searchAction, QLineEdit::TrailingPosition);
     m_tree = new QTreeView(this);
     m_tree->setObjectName(QStringLiteral("m_pTreeView"));
-    m_tree->setFixedWidth(210);
+    m_tree->setMinimumWidth(210);
+    m_tree->setMaximumWidth(560);
     m_tree->setFocusPolicy(Qt::NoFocus);
     m_tree->setIconSize(QSize(25, 25));
     m_tree->setHeaderHidden(true);

@@ -19,9 +19,13 @@ QString labelStyle(bool selected)
     if (config.editionFlag(EditionFlag::GreenSchemeB))
         return QStringLiteral("color: rgb(246,247,248);border-radius: 5px;padding: 5px;background-color: %1")
             .arg(selected ? QStringLiteral("#971b2f") : QStringLiteral("#BC8F8F"));
-    // The chosen tab in a light blue that reads on the dark skin (the darker blue was under 3:1 there).
-    return selected ? QStringLiteral("color: #5ca8ff; font-weight: bold;")
-                    : QStringLiteral("color: #9fc3d6;");
+    // The chosen tab in blue, the others in a quieter shade; both read on the ground the tabs stand on:
+    // light shades on the dark skin's dialogs, dark ones on the plain light ground (above 4.5:1 each).
+    if (darkSkinApplied())
+        return selected ? QStringLiteral("color: #5ca8ff; font-weight: bold;")
+                        : QStringLiteral("color: #9fc3d6;");
+    return selected ? QStringLiteral("color: #0b5cad; font-weight: bold;")
+                    : QStringLiteral("color: #3d5a6b;");
 }
 
 }  // namespace
@@ -51,7 +55,16 @@ KXFaceDevBtn::KXFaceDevBtn(QWidget *parent) : QFrame(parent)
 void KXFaceDevBtn::setText(const QString &text)
 {
     m_name = text;
+    showLabel(text);
+}
+
+void KXFaceDevBtn::showLabel(const QString &text)
+{
     m_label->setText(text);
+    // The chosen tab's bold text is wider: room for it whichever tab is chosen.
+    QFont bold = m_label->font();
+    bold.setBold(true);
+    m_label->setMinimumWidth(QFontMetrics(bold).horizontalAdvance(text) + 4);
 }
 
 QString KXFaceDevBtn::labelText() const
@@ -84,7 +97,7 @@ void KXFaceDevBtn::setSelected(bool selected, bool force)
 void KXFaceDevBtn::updateBtnName(int total)
 {
     if (!isHidden())
-        m_label->setText(QStringLiteral("%1[%2]").arg(m_name).arg(total));
+        showLabel(QStringLiteral("%1[%2]").arg(m_name).arg(total));
 }
 
 void KXFaceDevBtn::mousePressEvent(QMouseEvent *event)

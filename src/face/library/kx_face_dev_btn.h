@@ -35,6 +35,7 @@ protected:
 
 private:
     void setFlag(const char *name, bool value);
+    void showLabel(const QString &text);
     QLabel *m_label;
     SSToolButton *m_close;
     QString m_name;

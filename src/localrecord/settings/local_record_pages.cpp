@@ -193,11 +193,18 @@ void LocalDiskTableBody::sizeColumns(QTableView *table)
     const int columns = table->model() ? table->model()->columnCount() : 0;
     if (columns < 4)
         return;
+    // The third column (a record folder, a channel) as wide as its longest text, up to half the
+    // table, so a path shows whole while the number columns beside it have room to spare.
+    const QFontMetrics metrics(table->font());
+    int third = 150;
+    for (int row = 0; row < qMin(table->model()->rowCount(), 200); ++row)
+        third = qMax(third, metrics.horizontalAdvance(table->model()->index(row, 2).data().toString()) + 16);
+    third = qMin(third, qMax(150, table->width() / 2));
     table->setColumnWidth(0, 20);
     table->setColumnWidth(1, 40);
-    table->setColumnWidth(2, 150);
+    table->setColumnWidth(2, third);
     table->setColumnWidth(3, 150);
-    const int rest = (table->width() - 360) / (columns - 3);
+    const int rest = (table->width() - 210 - third) / (columns - 3);
     for (int c = 4; c < columns; ++c)
         table->setColumnWidth(c, qMax(40, rest));
 }

@@ -30,6 +30,7 @@
 #include "widgets/kxxp_combo_box.h"
 #include "widgets/model_msg_helper.h"
 #include "widgets/ss_tool_button.h"
+#include "widgets/tree_width.h"
 #include "widgets/waiting_dialog.h"
 #include "widgets/widget_confirm_box.h"
 
@@ -357,6 +358,8 @@ void KXLogPage::setUpTree()
     m_pTreeGrp->setMouseTracking(true);
     m_pTreeGrp->resizeColumnToContents(0);
     m_pTreeGrp->expandToDepth(0);
+    // Device and channel names show whole, the tree as wide as they need.
+    treewidth::followNames(m_pTreeGrp, 0, 480);
 }
 
 void KXLogPage::fillUserCombo()

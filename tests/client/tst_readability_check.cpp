@@ -1,0 +1,91 @@
+#include "kx_test.h"
+#include "readability_check.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QStandardItemModel>
+#include <QTreeView>
+
+// The readability check itself, on small windows whose faults are known: a tree whose narrow view
+// cuts a long name at its edge, a pale label on a light ground, and the same windows made right.
+class TstReadabilityCheck : public QObject {
+    Q_OBJECT
+
+    static QStringList problemsOf(const QList<readability::Fault> &faults)
+    {
+        QStringList problems;
+        for (const readability::Fault &fault : faults)
+            problems << fault.widget + QLatin1Char(' ') + fault.problem;
+        return problems;
+    }
+
+private slots:
+    void treeCutByViewEdge_data()
+    {
+        QTest::addColumn<int>("viewWidth");
+        QTest::addColumn<bool>("cut");
+        QTest::newRow("narrow view, the name runs under its edge") << 110 << true;
+        QTest::newRow("wide view, the name shows whole") << 420 << false;
+    }
+
+    // A tree sized to its contents draws a wide column; the view's edge must not hide its end.
+    void treeCutByViewEdge()
+    {
+        QFETCH(int, viewWidth);
+        QFETCH(bool, cut);
+        QWidget window;
+        window.setStyleSheet(QStringLiteral("QWidget { background: #ffffff; color: #202428; }"));
+        auto *layout = new QHBoxLayout(&window);
+        auto *tree = new QTreeView(&window);
+        tree->setObjectName(QStringLiteral("narrowTree"));
+        tree->setHeaderHidden(true);
+        tree->header()->setStretchLastSection(false);
+        tree->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+        tree->setFixedWidth(viewWidth);
+        QStandardItemModel model;
+        auto *device = new QStandardItem(QStringLiteral("Reception AI NVR"));
+        device->appendRow(new QStandardItem(QStringLiteral("IP CH1_Reception AI NVR of the east wing")));
+        model.appendRow(device);
+        tree->setModel(&model);
+        tree->expandAll();
+        layout->addWidget(tree);
+        window.resize(viewWidth + 40, 200);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(QTest::qWaitFor([tree] { return tree->header()->sectionSize(0) > 150; }, 5000));
+        const QStringList problems = problemsOf(readability::check(&window, QStringLiteral("tree")));
+        const bool found = problems.filter(QStringLiteral("by the view's edge")).size() > 0;
+        QVERIFY2(found == cut, qPrintable(problems.join(QLatin1Char('\n'))));
+    }
+
+    void paleTextOnLightGround_data()
+    {
+        QTest::addColumn<QString>("ink");
+        QTest::addColumn<bool>("fault");
+        QTest::newRow("pale blue on white") << QStringLiteral("#9fc3d6") << true;
+        QTest::newRow("dark blue on white") << QStringLiteral("#1b4f7a") << false;
+    }
+
+    // The contrast is measured on the rendered picture, whatever the label's palette says.
+    void paleTextOnLightGround()
+    {
+        QFETCH(QString, ink);
+        QFETCH(bool, fault);
+        QWidget window;
+        window.setStyleSheet(QStringLiteral("QWidget { background: #f5f7f8; }"));
+        auto *layout = new QHBoxLayout(&window);
+        auto *label = new QLabel(QStringLiteral("Information"), &window);
+        label->setObjectName(QStringLiteral("tabLabel"));
+        label->setStyleSheet(QStringLiteral("color: %1;").arg(ink));
+        layout->addWidget(label);
+        window.resize(200, 60);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const QStringList problems = problemsOf(readability::check(&window, QStringLiteral("label")));
+        const bool found = problems.filter(QStringLiteral("contrast")).size() > 0;
+        QVERIFY2(found == fault, qPrintable(problems.join(QLatin1Char('\n'))));
+    }
+};
+
+KX_TEST(TstReadabilityCheck)
+#include "tst_readability_check.moc"
