@@ -290,6 +290,7 @@ private slots:
             std::unique_ptr<QWidget> records(new QWidget);
             new localrecordscheduleWidget(records.get());
             new kxLocalRecManger(records.get());
+            std::unique_ptr<kxLocalRecordSchedule> recordPage(new kxLocalRecordSchedule);
             std::unique_ptr<QWidget> accounts(kxshell::createPage(9, nullptr));
             std::unique_ptr<QWidget> settings(kxshell::createPage(11, nullptr));
             DeviceIteminfo *lobby = deviceNamed(QStringLiteral("Lobby NVR"));
@@ -415,6 +416,7 @@ private slots:
                 {"record path change", [&] { disks->ModifyVideoPath(0); }},
                 {"local recording start", [&] { userstest::click(disks->startButton()); }},
                 {"local recording stop", [&] { userstest::click(disks->stopButton()); }},
+                {"local recording key", [&] { recordPage->toggleRecordAll(); }},
                 {"remote configuration save", [&] { remote.onSaveClicked(); }},
                 {"device reboot", [&] { remote.setParam(QStringLiteral("Reboot")); }},
                 {"maintenance restore", [&] { maintenance.onRestoreClicked(); }},
@@ -439,6 +441,8 @@ private slots:
                                     dialogs.opened.join(QStringLiteral(", "));
                 if (!refusalShown())
                     failures << name + QStringLiteral(": no refusal notice shown as an error");
+                else if (&c == &cases[0])
+                    userstest::saveShot(popup, QStringLiteral("rights-refusal-notice.png"));
                 if (storedState(m_paths.userDatabase) != before)
                     failures << name + QStringLiteral(": something stored changed");
                 if (worldChanges() != worldBefore)

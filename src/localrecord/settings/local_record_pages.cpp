@@ -320,14 +320,14 @@ namespace {
 // Starting and stopping the local recording of a channel needs the user's remote-record right on it,
 // the right that puts a channel under local recording; the table may still hold channels of the user
 // logged in before.
-bool mayStartOrStopChecked()
+bool mayStartOrStopChecked(bool everyRow = false)
 {
     LocalRecOperatModel *model = LocalRecOperatModel::instance();
     bool held = true;
     {
         QMutexLocker lock(&model->mutex());
         for (const kxChannelData *channel : model->channels()) {
-            if (channel->m_nRecordCheck != 0 && !mayRecordRemotely(channel))
+            if ((everyRow || channel->m_nRecordCheck != 0) && !mayRecordRemotely(channel))
                 held = false;
         }
     }
@@ -463,6 +463,9 @@ void kxLocalRecordSchedule::toggleRecordAll()
         notice(Text::NoChannelIsSetUpFor);
         return;
     }
+    // The key ticks every row first: every row's right, before anything changes.
+    if (!mayStartOrStopChecked(true))
+        return;
     m_recordToggle = !m_recordToggle;
     channels->onCheckStateChange(2);
     emit channels->checkStateToHeaderView(2);
