@@ -638,8 +638,7 @@ void kxWebPage::faceWebReq(QJsonObject val)
     QJsonValue type = data.value(QStringLiteral("msgType"));
     const QString msgType = type.isString() ? type.toString() : QString::number(type.toDouble());
     // The page sends on the device's face session itself: the face right, as every face page.
-    if (FaceOperateObj::changesFaces(msgType, data.value(QStringLiteral("data")).toObject()) &&
-        !userrights::check(userrights::Feature::Face))
+    if (FaceOperateObj::changesFaces(msgType, data) && !userrights::check(userrights::Feature::Face))
         return;
     const QByteArray text =
         QJsonDocument(QJsonObject{{QStringLiteral("msgType"), msgType},

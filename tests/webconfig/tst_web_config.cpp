@@ -718,6 +718,7 @@ private slots:
         clerk->Name = QStringLiteral("clerk");
         clerk->Type = 1;
         clerk->DeviceOP = false;
+        clerk->FaceOP = false;
         clerk->LogOP = true;
         userrights::setSessionActive(true);
         KXCurUserRight::setCurrentUser(clerk);
@@ -735,6 +736,15 @@ private slots:
            "KX.command({msgID: 125, SubType: 0, Data: {CmdMainType: 1, CmdSubType: 2}}); true");
         const bool upgradeRefused = waitJs("!!window.__upgradeRefused");
         const QString upgradeAnswer = js("JSON.stringify(window.__upgradeRefused)").toString();
+        // A face deletion the page asks for needs the face right; a read of the faces does not.
+        popup->hide();
+        m_page->faceWebReq(QJsonObject{
+            {"Data", QJsonObject{{"msgType", "AI_getAddedFacesId"}, {"data", QJsonObject{{"MsgId", "r"}}}}}});
+        const bool readRefused = popup->isVisible();
+        m_page->faceWebReq(QJsonObject{
+            {"Data", QJsonObject{{"msgType", "AI_deleteFaces"}, {"data", QJsonObject{{"MsgId", "d"}}}}}});
+        const bool deleteRefused =
+            popup->isVisible() && popup->contentText() == textById(Text::YourAccountHasNoRightTo);
         QCoreApplication::processEvents();
         const int changes = kxsim::WorldControl::instance().journal(QStringLiteral("param set")).size() +
                             kxsim::WorldControl::instance().journal(QStringLiteral("simple command")).size() +
@@ -746,6 +756,8 @@ private slots:
         QVERIFY(upgradeRefused);
         QVERIFY2(upgradeAnswer.contains("\"not started\""), qPrintable(upgradeAnswer));
         QCOMPARE(changes, 0);
+        QVERIFY(!readRefused);
+        QVERIFY(deleteRefused);
         PageReader reader;
         QVERIFY(reader.read(m_nvr, 524).toObject().value("DSTSet").toObject().value("Year").toInt() != 2031);
     }
