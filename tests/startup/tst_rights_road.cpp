@@ -452,6 +452,12 @@ private slots:
             if (recordedChannel->m_bRecordStart)
                 failures << QStringLiteral("local recording started for the clerk");
             emapdrag::setTestSource(nullptr);
+            {
+                LocalRecOperatModel *recording = LocalRecOperatModel::instance();
+                QMutexLocker lock(&recording->mutex());
+                recording->removeChannel(recordedChannel);
+                recordedChannel->m_nRecordCheck = 0;
+            }
 
             guard.step(QStringLiteral("quitting"));
             clearNotice();
