@@ -10,6 +10,7 @@
 #include "users/kx_cur_user_right.h"
 #include "users/login_throttle.h"
 #include "users/remembered_login.h"
+#include "users/rights_guard.h"
 #include "users/user_secret.h"
 #include "users/users_sql.h"
 
@@ -275,8 +276,7 @@ bool kxAccountTableModel::addUser(KXUser *user)
     if (!currentUserManagesAccounts()) {
         std::unique_ptr<KXUser> admin(table.adminUser());
         if (admin || user->Type != 0 || Model_ServiceLocator::currentUser()) {
-            qWarning("accounts: adding a user needs the right to manage accounts");
-            return false;
+            return userrights::checkHeld(false, "account management");
         }
     } else if (user->Type == 0) {
         qWarning("accounts: there is only one super user");
@@ -310,8 +310,7 @@ bool kxAccountTableModel::modifyUser(int row, KXUser *user)
             user->AlarmConfig == stored->AlarmConfig && user->GetReportOP == stored->GetReportOP &&
             user->VehicleOP == stored->VehicleOP && user->FaceOP == stored->FaceOP;
         if (!self || !sameRights) {
-            qWarning("accounts: changing this user needs the right to manage accounts");
-            return false;
+            return userrights::checkHeld(false, "account management");
         }
     } else if (user->Type != stored->Type) {
         qWarning("accounts: a user's kind does not change");
@@ -341,8 +340,7 @@ bool kxAccountTableModel::deleteUserAt(int row)
     KXUser *user = m_users.at(row);
     const KXUser *current = Model_ServiceLocator::currentUser();
     if (!currentUserManagesAccounts()) {
-        qWarning("accounts: deleting a user needs the right to manage accounts");
-        return false;
+        return userrights::checkHeld(false, "account management");
     }
     if (user->Type == 0 || (current && current->ID == user->ID))
         return false;
@@ -361,8 +359,7 @@ bool kxAccountTableModel::deleteUserAt(int row)
 bool kxAccountTableModel::deleteCheckedUsers()
 {
     if (!currentUserManagesAccounts()) {
-        qWarning("accounts: deleting a user needs the right to manage accounts");
-        return false;
+        return userrights::checkHeld(false, "account management");
     }
     QList<QPair<qint64, QString>> ids;
     for (const KXUser *u : qAsConst(m_users)) {

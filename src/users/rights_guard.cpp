@@ -81,14 +81,20 @@ bool holds(Feature feature)
     return false;
 }
 
+bool checkHeld(bool held, const char *rightName)
+{
+    if (held)
+        return true;
+    qWarning("rights: a change that needs the %s right was refused", rightName);
+    // A refusal is a failure of what the person asked for, shown as such.
+    if (Model_MsgHelper *notices = Model_MsgHelper::instance())
+        notices->showNotice(textById(Text::YourAccountHasNoRightTo), NoticeKind::Error);
+    return false;
+}
+
 bool check(Feature feature)
 {
-    if (holds(feature))
-        return true;
-    qWarning("rights: a change that needs the %s right was refused", nameOf(feature));
-    if (Model_MsgHelper *notices = Model_MsgHelper::instance())
-        notices->showNotice(textById(Text::YourAccountHasNoRightTo), NoticeKind::Warning);
-    return false;
+    return checkHeld(holds(feature), nameOf(feature));
 }
 
 bool mayOpenPage(int pageId)
@@ -96,8 +102,11 @@ bool mayOpenPage(int pageId)
     switch (pageId) {
         case 3:
             return holds(Feature::Log);
+        // Face search, the AI search and the face library: the pages of the face right. Attendance
+        // and repeat visitors open for everyone; what they change needs the face right there.
         case 5:
         case 15:
+        case 18:
             return holds(Feature::Face);
         case 6:
             return holds(Feature::Devices);

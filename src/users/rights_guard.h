@@ -24,6 +24,9 @@ bool holds(Feature feature);
 // holds(); when not, the person is told (a warning notice, nothing is changed) and the refusal is
 // logged. Call it at the top of the function that makes the change.
 bool check(Feature feature);
+// For a right the caller answered itself (a channel's right): when not held, tells and logs the
+// refusal as check() does.
+bool checkHeld(bool held, const char *rightName);
 // Whether the rights let the logged-in user open the feature page of an id (the main window's page
 // map); a page without a right of its own opens for everyone.
 bool mayOpenPage(int pageId);

@@ -12,8 +12,10 @@
 #include "device/kx_dev.h"
 #include "device/kx_dev_param_wrap.h"
 #include "device/kx_dev_wrap.h"
+#include "face/requests/face_operate_obj.h"
 #include "remoteconfig/kx_web_server.h"
 #include "remoteconfig/web_write_file.h"
+#include "users/rights_guard.h"
 #include "webconfig/kx_web_conext.h"
 #include "webconfig/kx_web_view.h"
 #include "webconfig/web_client_def.h"
@@ -472,6 +474,14 @@ void kxWebPage::recvFromWeb(QString msg)
         const Json::Value &data = request["data"];
         if (!data.isString())
             return;
+        // The page is open for whoever opened it; a change needs the device right of the user
+        // logged in now (a user switch may have come in between). The page is told its save failed.
+        if (!userrights::check(userrights::Feature::Devices)) {
+            Json::Value refused(Json::objectValue);
+            refused["result"] = 0;
+            sendMsgToWeb(kMainParam, 1, refused, message);
+            return;
+        }
         // Page text is Unicode and the converters read UTF-8: no Latin-1 step in between.
         dev->setParamAsync(msg, QString::fromStdString(data.asString()), message, this);
     }
@@ -627,6 +637,9 @@ void kxWebPage::faceWebReq(QJsonObject val)
         return;
     QJsonValue type = data.value(QStringLiteral("msgType"));
     const QString msgType = type.isString() ? type.toString() : QString::number(type.toDouble());
+    // The page sends on the device's face session itself: the face right, as every face page.
+    if (FaceOperateObj::changesFaces(msgType, data) && !userrights::check(userrights::Feature::Face))
+        return;
     const QByteArray text =
         QJsonDocument(QJsonObject{{QStringLiteral("msgType"), msgType},
                                   {QStringLiteral("data"), data.value(QStringLiteral("data"))}})
@@ -661,7 +674,7 @@ void kxWebPage::faceLinkStatusRsp(QJsonObject val)
 
 void kxWebPage::upgradeWebRsp()
 {
-    if (m_item)
+    if (m_item && userrights::check(userrights::Feature::Devices))
         m_item->startFtpUpgrade();
 }
 

@@ -9,6 +9,7 @@
 #include "device/kx_dev_wrap.h"
 #include "vendors/vendor_records.h"
 #include "remoteconfig/web_write_file.h"
+#include "users/rights_guard.h"
 #include "webconfig/kx_web_view.h"
 #include "webconfig/web_client_def.h"
 #include "webconfig/web_messages.h"
@@ -92,6 +93,9 @@ void kxWebPage::remoteTest(QJsonObject val)
             exportExcel(data, subType);
             return;
         case kMsgSimpleCommand:
+            // Reboot, restore and the like change the device: the device right of the user now.
+            if (!userrights::check(userrights::Feature::Devices))
+                return;
             if (kxDevWrap *relay = kxDevWrap::instance()) {
                 const int main = data["CmdMainType"].isIntegral() ? data["CmdMainType"].asInt() : 0;
                 const int sub = data["CmdSubType"].isIntegral() ? data["CmdSubType"].asInt() : 0;
@@ -160,6 +164,11 @@ void kxWebPage::remoteUpgradeMsg(Json::Value &reply, const Json::Value &msg, int
             return;
         }
         case 38: {
+            if (!userrights::check(userrights::Feature::Devices)) {
+                reply["Code"] = 3;
+                reply["status"] = "not started";
+                return;
+            }
             if (m_upgradeId) {
                 dev->stopUpgrade(m_upgradeId);
                 m_upgradeId = 0;
@@ -216,7 +225,8 @@ void kxWebPage::remoteUpgradeMsg(Json::Value &reply, const Json::Value &msg, int
             return;
         }
         case 122: {
-            if (msg["ID"].isNull() || msg["Data"].isNull()) {
+            if (!userrights::check(userrights::Feature::Devices) || msg["ID"].isNull() ||
+                msg["Data"].isNull()) {
                 reply["Code"] = 3;
                 return;
             }
@@ -329,6 +339,12 @@ void kxWebPage::channelParamFiles(const Json::Value &data, int subType)
         }
         m_files->exportToFile(data, subType, 429, m_item->device());
     } else if (subType == webWriteFile::kImportMessage) {
+        if (!userrights::check(userrights::Feature::Devices)) {
+            Json::Value refused(Json::objectValue);
+            refused["Error"] = "no right";
+            writeFileSlot(subType, refused);
+            return;
+        }
         if (!m_chosen.isChosenFile(path)) {
             Json::Value refused(Json::objectValue);
             refused["Error"] = "file not chosen";

@@ -1,18 +1,39 @@
 #include "client_run.h"
 
 #include "alarms/config/widget_alarm_config.h"
+#include "attendance/kx_repeat_visitors_detail.h"
 #include "database/kx_user_table.h"
+#include "devicemgmt/dev_info.h"
+#include "devicemgmt/widget_channel_modify.h"
+#include "devicemgmt/widget_device_add.h"
 #include "devicemgmt/widget_device_group.h"
+#include "devicemgmt/widget_device_online.h"
+#include "emap/kx_emap.h"
+#include "emap/kx_emap_table.h"
+#include "emap/page/emap_tree_view.h"
+#include "emap/page/kx_edit_emap_widget.h"
+#include "emap/page/widget_emap_move_panel.h"
 #include "emap/page/kx_emap_page.h"
+#include "face/library/kx_face_config_add_face_dialog.h"
+#include "face/library/kx_face_config_device_dialog.h"
+#include "face/library/kx_pic_sel_widget.h"
+#include "face/requests/face_operate_obj.h"
 #include "liveview/tools/cruise_task_widget.h"
+#include "localrecord/recording/local_rec_models.h"
 #include "localrecord/settings/local_record_pages.h"
 #include "localrecord/settings/record_strategy_editor.h"
 #include "remoteconfig/kx_remote_parameter_setting.h"
+#include "remoteconfig/kx_remote_parameter_setting_maintain.h"
+#include "tree/kx_dev_tree_view.h"
+#include "tree/kx_item_data.h"
+#include "tree/kx_tree_model.h"
 #include "shell/widget_config.h"
 #include "users/user_secret.h"
 #include "users/widget_account_table.h"
 
 #include <QAction>
+#include <QDropEvent>
+#include <QImage>
 #include <QSqlDatabase>
 #include <QTemporaryDir>
 #include <QSqlQuery>
@@ -110,8 +131,28 @@ private:
     QTimer m_timer;
 };
 
-// The home tiles a user with the log right alone sees.
-const QList<int> kLogOnlyTiles = {0, 1, 2, 3, 4, 8, 9, 10, 11, 16, 17, 18};
+// What the devices of the world were asked to change: parameters, commands, upgrades, network
+// settings, parameter files and the faces of their libraries (reads are left out).
+int worldChanges()
+{
+    static const QStringList changeKinds{QStringLiteral("param set"),      QStringLiteral("json set"),
+                                         QStringLiteral("simple command"), QStringLiteral("upgrade"),
+                                         QStringLiteral("network"),        QStringLiteral("reset"),
+                                         QStringLiteral("param import")};
+    int changes = 0;
+    for (const kxsim::JournalEntry &e : kxsim::WorldControl::instance().journal()) {
+        if (changeKinds.contains(e.kind))
+            ++changes;
+        else if (e.kind == QLatin1String("face param") &&
+                 FaceOperateObj::changesFaces(e.detail.value(QStringLiteral("msgType")).toString(), e.detail))
+            ++changes;
+    }
+    return changes;
+}
+
+// The home tiles a user with the log right alone sees: attendance and repeat visitors are for
+// everyone, the face library needs the face right.
+const QList<int> kLogOnlyTiles = {0, 1, 2, 3, 4, 8, 9, 10, 11, 16, 17};
 
 QList<int> shownTiles(KXHomepage *home)
 {
@@ -155,6 +196,9 @@ private slots:
         QList<int> clerkTiles;
         QStringList pagesAfterSwitch;
         bool mapRefused = false;
+        bool faceLibraryRefused = false;
+        KXEmap siteMap;
+        kxChannelData *recordedChannel = nullptr;
         QString currentUser;
         QStringList failures;
         RunGuard guard(kRunBoundMs * 2);
@@ -167,15 +211,32 @@ private slots:
             QVERIFY(devicePage);
             QVERIFY(devicePage->exportDeviceListTo(deviceList, QString()));
             QVERIFY(addLogOnlyUser());
+            // A map of the site, stored by the administrator.
+            const QString mapPicture = files.filePath(QStringLiteral("site.png"));
+            QImage site(640, 480, QImage::Format_RGB32);
+            site.fill(Qt::darkGreen);
+            QVERIFY(site.save(mapPicture));
+            siteMap.Name = QStringLiteral("Site");
+            siteMap.Path = mapPicture;
+            QVERIFY(KXEmapTable().insertMap(&siteMap));
+            // The recorder's first channel is ticked for local recording, as the administrator left it.
+            kxTreeModel *tree = kxTreeModel::instance();
+            QVERIFY(tree);
+            const quint64 lobbyId = quint64(deviceNamed(QStringLiteral("Lobby NVR"))->ID);
+            QVERIFY(QTest::qWaitFor([&] { return !tree->channelsOfDevice(lobbyId).isEmpty(); }, 30000));
+            recordedChannel = tree->channelsOfDevice(lobbyId).first();
+            recordedChannel->m_nRecordCheck = 2;
+            LocalRecOperatModel::instance()->setStatus(recordedChannel, 10);
             adminTiles =
                 shownTiles(window->homePage()).contains(6) && shownTiles(window->homePage()).contains(13);
-            for (int tile : {13, 7, 3})
+            for (int tile : {13, 7, 3, 18})
                 clickHomeTile(window, tile);
             const QStringList open = openPageNames();
             adminPagesOpen = open.contains(QStringLiteral("Emap_Config")) &&
                              open.contains(QStringLiteral("Alarm_Config")) &&
                              open.contains(QStringLiteral("Device_Management")) &&
-                             open.contains(QStringLiteral("Local_Log"));
+                             open.contains(QStringLiteral("Local_Log")) &&
+                             open.contains(QStringLiteral("Face_Config"));
 
             guard.step(QStringLiteral("switching to the clerk"));
             userstest::whenModal<Widget_UserLogin>(
@@ -202,8 +263,10 @@ private slots:
             };
             const auto noticeShown = [&](Text::Id textId) {
                 popup = Model_MsgHelper::instance()->popup();
-                return popup && popup->isVisible() && popup->contentText() == textById(textId) &&
-                       popup->noticeKind() == NoticeKind::Warning;
+                return popup && popup->isVisible() && popup->contentText() == textById(textId);
+            };
+            const auto refusalShown = [&] {
+                return noticeShown(Text::YourAccountHasNoRightTo) && popup->noticeKind() == NoticeKind::Error;
             };
 
             // A page he may not have does not open, whoever asks (a hotkey, another page).
@@ -211,6 +274,10 @@ private slots:
             window->openSubWindow(13);
             mapRefused = !window->findPage(QStringLiteral("Emap_Config")) &&
                          noticeShown(Text::ThisPageNeedsARightThat);
+            clearNotice();
+            window->openSubWindow(18);
+            faceLibraryRefused = !window->findPage(QStringLiteral("Face_Config")) &&
+                                 noticeShown(Text::ThisPageNeedsARightThat);
 
             // The pages' change functions, called as the clerk: pages he cannot open are built here,
             // as a stale page or a caller past the buttons would hold them.
@@ -223,19 +290,56 @@ private slots:
             std::unique_ptr<QWidget> records(new QWidget);
             new localrecordscheduleWidget(records.get());
             new kxLocalRecManger(records.get());
+            std::unique_ptr<kxLocalRecordSchedule> recordPage(new kxLocalRecordSchedule);
             std::unique_ptr<QWidget> accounts(kxshell::createPage(9, nullptr));
             std::unique_ptr<QWidget> settings(kxshell::createPage(11, nullptr));
+            DeviceIteminfo *lobby = deviceNamed(QStringLiteral("Lobby NVR"));
             kxRemoteParameterSetting remote;
-            remote.setDevice(deviceNamed(QStringLiteral("Lobby NVR")));
+            remote.setDevice(lobby);
+            kxRemoteParameterSettingMaintain maintenance;
+            std::unique_ptr<Widget_Device_Add> addDialog(new Widget_Device_Add(nullptr));
+            addDialog->m_pDeviceName->setText(QStringLiteral("Back door"));
+            addDialog->m_pIpAddress->setText(QStringLiteral("192.168.1.65"));
+            std::unique_ptr<widget_channel_modify> channelDialog(new widget_channel_modify(recordedChannel));
+            channelDialog->m_plinedit->setText(QStringLiteral("Renamed"));
+            std::unique_ptr<KXFaceConfigAddFaceDialog> faceDialog(
+                new KXFaceConfigAddFaceDialog(nullptr, lobby));
+            std::unique_ptr<KXFaceConfigDeviceDialog> faceDevices(
+                new KXFaceConfigDeviceDialog(nullptr, lobby));
+            kxPicSelwidget pictures;
+            const QString facePicture = files.filePath(QStringLiteral("face.jpg"));
+            QImage(120, 160, QImage::Format_RGB32).save(facePicture);
+            KXRepeatVisitorsDetailInfomation visitor;
+            KXEditEmapWidget canvas;
+            canvas.resize(800, 600);
+            canvas.openMap(&siteMap, 800, 600);
+            canvas.show();
+            // The whole picture in view, as the fit button shows it.
+            QTest::mouseClick(canvas.movePanel()->button("m_pButtonFull"), Qt::LeftButton);
+            QVERIFY(!canvas.mapRect().isEmpty());
+            KXEmapTreeView mapTree;
+            emapdrag::setTestSource(&mapTree);
             auto *table = findIn<widget_device_table>(devices.get());
             auto *groups = findIn<widget_device_group>(devices.get());
+            auto *lanSearch = findIn<Widget_Device_Online>(devices.get());
             auto *alarmPage = qobject_cast<Widget_AlarmConfig *>(alarms.get());
             auto *mapTiles = findIn<KXSelMapWidget>(maps.get());
             auto *plans = findIn<localrecordscheduleWidget>(records.get());
             auto *disks = findIn<kxLocalRecManger>(records.get());
             auto *settingsPage = qobject_cast<Widget_Config *>(settings.get());
-            QVERIFY(table && groups && alarmPage && mapTiles && faces && plans && disks && accounts &&
-                    settingsPage);
+            auto *accountPage = qobject_cast<Widget_Account_Table *>(accounts.get());
+            if (!accountPage)
+                accountPage = findIn<Widget_Account_Table>(accounts.get());
+            QVERIFY(table && groups && lanSearch && alarmPage && mapTiles && faces && plans && disks);
+            QVERIFY(accountPage && settingsPage);
+            // The clerk's account list holds himself alone; the administrator's record as a stale
+            // dialog would hand it in, renamed.
+            std::unique_ptr<KXUser> administrator(KXUserTable().adminUser());
+            QVERIFY(administrator);
+            administrator->Name = QStringLiteral("taken-over");
+            DEV_INFO_S found;
+            found.ip = QStringLiteral("192.168.1.80");
+            found.userName = QStringLiteral("admin");
             for (QWidget *page : {devices.get(), alarms.get(), maps.get(), faces.get(), records.get(),
                                   accounts.get(), settings.get()})
                 page->show();
@@ -246,30 +350,87 @@ private slots:
             };
             const Case cases[] = {
                 {"device add", [&] { userstest::click(table->addButton()); }},
+                {"add device dialog's add", [&] { addDialog->addDevice(); }},
+                {"LAN search add of the checked", [&] { lanSearch->OnBtnAddDeviceClicked(); }},
+                {"LAN search add of a row", [&] { lanSearch->AddDeviceRespone(0); }},
+                {"LAN search modify of a row", [&] { lanSearch->EidtedDevInfoRespone(0); }},
+                {"LAN search network change", [&] { lanSearch->ModifyOnlineDevRespone(&found); }},
                 {"device modify", [&] { table->ModifyInfo(0); }},
                 {"device delete", [&] { table->deleteInfo(0); }},
                 {"checked devices delete", [&] { table->deleteSelectedInfo(); }},
                 {"device list import", [&] { table->importDeviceListFile(deviceList); }},
                 {"group add", [&] { userstest::click(groups->m_pAddGroup); }},
+                {"group delete", [&] { userstest::click(groups->m_pDeleteGroup); }},
+                {"group move",
+                 [&] {
+                     const QModelIndex first = groups->m_pTreeView->model()->index(0, 0);
+                     emit groups->m_pTreeView->dragInModReq(first, first);
+                 }},
+                {"channel modify", [&] { groups->ModifyChnRow(0); }},
+                {"channel rename dialog save", [&] { channelDialog->save(); }},
+                {"channel delete", [&] { groups->delChnRow(0); }},
+                {"checked channels delete", [&] { groups->deleteCheckedChannels(); }},
+                {"channel names to devices", [&] { groups->synchroniseChannelNames(); }},
                 {"channel import", [&] { groups->importChannels(); }},
                 {"alarm settings save", [&] { QMetaObject::invokeMethod(alarmPage, "SaveAlarmConfig"); }},
                 {"alarm settings copy", [&] { QMetaObject::invokeMethod(alarmPage, "CopyChannelConfig"); }},
                 {"e-map add", [&] { QTest::mousePress(mapTiles->addTile(), Qt::LeftButton); }},
+                {"e-map modify", [&] { mapTiles->ModifyOrDelRsp(true); }},
+                {"e-map delete", [&] { mapTiles->ModifyOrDelRsp(false); }},
+                {"camera dropped on the map",
+                 [&] {
+                     // As Qt delivers a drag from the e-map tree: the enter first, then the drop.
+                     std::unique_ptr<QMimeData> mime(emapdrag::makeMimeData(qint64(recordedChannel->m_nId)));
+                     const QPoint at = canvas.mapRect().center().toPoint();
+                     QDragEnterEvent enter(at, Qt::MoveAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
+                     QDropEvent drop(at, Qt::MoveAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
+                     QCoreApplication::sendEvent(&canvas, &enter);
+                     QCoreApplication::sendEvent(&canvas, &drop);
+                 }},
+                {"map object modify", [&] { canvas.modifyEmapObject(); }},
+                {"map object delete", [&] { canvas.deleteEmapObject(); }},
+                {"hot region add", [&] { canvas.addHotRegion(); }},
+                {"map view save", [&] { canvas.saveStateToDB(); }},
                 {"face add", [&] { QMetaObject::invokeMethod(faces.get(), "OnBtnAddClick"); }},
                 {"face delete", [&] { QMetaObject::invokeMethod(faces.get(), "OnBtnDeleteClick"); }},
+                {"face edit", [&] { QMetaObject::invokeMethod(faces.get(), "OnEditInfo", Q_ARG(int, 0)); }},
+                {"face row delete",
+                 [&] { QMetaObject::invokeMethod(faces.get(), "OnDelInfo", Q_ARG(int, 0)); }},
+                {"face upload",
+                 [&] { QMetaObject::invokeMethod(faces.get(), "OnUploadData", Q_ARG(int, 0)); }},
+                {"face dialog save", [&] { QMetaObject::invokeMethod(faceDialog.get(), "OnBtnSaveClick"); }},
+                {"face devices dialog",
+                 [&] { QMetaObject::invokeMethod(faceDevices.get(), "OnBtnOkClick"); }},
+                {"face picture choose", [&] { QMetaObject::invokeMethod(&pictures, "onAddClicked"); }},
+                {"face picture add", [&] { pictures.addPictures({facePicture}); }},
+                {"face picture delete", [&] { pictures.deletePicture(0); }},
+                {"repeat visitor save",
+                 [&] {
+                     userstest::click(visitor.findChild<QPushButton *>(QStringLiteral("m_pBtnSaveEditPage")));
+                 }},
                 {"local settings save", [&] { userstest::click(settingsPage->saveButton()); }},
                 {"record plan add", [&] { userstest::click(plans->addButton()); }},
                 {"record plan save", [&] { userstest::click(plans->saveButton()); }},
+                {"record plan delete", [&] { QMetaObject::invokeMethod(plans, "delStraTegy"); }},
                 {"record disks save", [&] { userstest::click(disks->saveButton()); }},
+                {"record path change", [&] { disks->ModifyVideoPath(0); }},
+                {"local recording start", [&] { userstest::click(disks->startButton()); }},
+                {"local recording stop", [&] { userstest::click(disks->stopButton()); }},
+                {"local recording key", [&] { recordPage->toggleRecordAll(); }},
                 {"remote configuration save", [&] { remote.onSaveClicked(); }},
                 {"device reboot", [&] { remote.setParam(QStringLiteral("Reboot")); }},
+                {"maintenance restore", [&] { maintenance.onRestoreClicked(); }},
+                {"maintenance upgrade", [&] { maintenance.onUpgradeClicked(); }},
+                {"maintenance upgrade from a file",
+                 [&] { maintenance.startUpgrade(QStringLiteral("http://127.0.0.1:1/firmware.bin")); }},
                 {"account add", [&] { QMetaObject::invokeMethod(accounts.get(), "OnAddBtnClicked"); }},
                 {"account delete", [&] { QMetaObject::invokeMethod(accounts.get(), "onDeleteClicked"); }},
+                {"another user's account modify",
+                 [&] { kxAccountTableModel::instance()->modifyUser(-1, administrator.get()); }},
             };
-            const int rebootsBefore =
-                kxsim::WorldControl::instance().journal(QStringLiteral("simple command")).size();
             for (const Case &c : cases) {
                 const QString before = storedState(m_paths.userDatabase);
+                const int worldBefore = worldChanges();
                 clearNotice();
                 ModalWatch dialogs;
                 c.make();
@@ -278,14 +439,25 @@ private slots:
                 if (!dialogs.opened.isEmpty())
                     failures << name + QStringLiteral(": opened ") +
                                     dialogs.opened.join(QStringLiteral(", "));
-                if (!noticeShown(Text::YourAccountHasNoRightTo))
-                    failures << name + QStringLiteral(": no refusal notice");
+                if (!refusalShown())
+                    failures << name + QStringLiteral(": no refusal notice shown as an error");
+                else if (&c == &cases[0])
+                    userstest::saveShot(popup, QStringLiteral("rights-refusal-notice.png"));
                 if (storedState(m_paths.userDatabase) != before)
                     failures << name + QStringLiteral(": something stored changed");
+                if (worldChanges() != worldBefore)
+                    failures << name + QStringLiteral(": a device was asked to change something");
             }
-            if (kxsim::WorldControl::instance().journal(QStringLiteral("simple command")).size() !=
-                rebootsBefore)
-                failures << QStringLiteral("the device was sent a command");
+            // Nothing the refused start asked for: the channel stays stopped.
+            if (recordedChannel->m_bRecordStart)
+                failures << QStringLiteral("local recording started for the clerk");
+            emapdrag::setTestSource(nullptr);
+            {
+                LocalRecOperatModel *recording = LocalRecOperatModel::instance();
+                QMutexLocker lock(&recording->mutex());
+                recording->removeChannel(recordedChannel);
+                recordedChannel->m_nRecordCheck = 0;
+            }
 
             guard.step(QStringLiteral("quitting"));
             clearNotice();
@@ -304,13 +476,14 @@ private slots:
         QVERIFY2(adminPagesOpen, "the administrator's pages did not open");
         QCOMPARE(currentUser, kClerk);
         QCOMPARE(clerkTiles, kLogOnlyTiles);
-        for (const char *closed : {"Emap_Config", "Alarm_Config", "Device_Management"})
+        for (const char *closed : {"Emap_Config", "Alarm_Config", "Device_Management", "Face_Config"})
             QVERIFY2(
                 !pagesAfterSwitch.contains(QString::fromLatin1(closed)),
                 qPrintable(QStringLiteral("still open after the switch: ") + QString::fromLatin1(closed)));
         QVERIFY2(pagesAfterSwitch.contains(QStringLiteral("Local_Log")),
                  "the log page he may have was closed");
         QVERIFY2(mapRefused, "the e-map page opened for a user without the e-map right");
+        QVERIFY2(faceLibraryRefused, "the face library opened for a user without the face right");
         QVERIFY2(failures.isEmpty(), qPrintable(failures.join(QLatin1Char('\n'))));
     }
 };

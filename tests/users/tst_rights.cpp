@@ -97,14 +97,14 @@ private slots:
                               "vehicle", "accounts", "settings", "plans"};
         QTest::newRow("super user") << 0 << QStringList() << all << QList<int>();
         QTest::newRow("log only") << 1 << QStringList{"LogOP"} << QStringList{"log"}
-                                  << QList<int>{5, 6, 7, 13, 14, 15};
+                                  << QList<int>{5, 6, 7, 13, 14, 15, 18};
         QTest::newRow("device and record plans")
             << 1 << QStringList{"DeviceOP", "LocalRecScheOP"} << QStringList{"device", "plans"}
-            << QList<int>{3, 5, 7, 13, 14, 15};
+            << QList<int>{3, 5, 7, 13, 14, 15, 18};
         QTest::newRow("face without vehicle") << 1 << QStringList{"FaceOP", "EmapOP", "AlarmConfig"}
                                               << QStringList{"alarm", "emap", "face"} << QList<int>{3, 6, 14};
         QTest::newRow("nobody logged in")
-            << -1 << QStringList() << QStringList() << QList<int>{3, 5, 6, 7, 13, 14, 15};
+            << -1 << QStringList() << QStringList() << QList<int>{3, 5, 6, 7, 13, 14, 15, 18};
     }
     void featureRightsAndPages()
     {
@@ -148,8 +148,8 @@ private slots:
         QCOMPARE(closed, closedPages);
     }
 
-    // A refused change tells the person with a warning, never a success.
-    void refusalIsAWarningNotice()
+    // A refused change tells the person with an error notice, never a success.
+    void refusalIsAnErrorNotice()
     {
         userrights::setSessionActive(true);
         const bool allowed = userrights::check(userrights::Feature::Devices);
@@ -158,7 +158,7 @@ private slots:
         Widget_Popup *popup = Model_MsgHelper::instance()->popup();
         QVERIFY(popup);
         QCOMPARE(popup->contentText(), textById(Text::YourAccountHasNoRightTo));
-        QCOMPARE(popup->noticeKind(), NoticeKind::Warning);
+        QCOMPARE(popup->noticeKind(), NoticeKind::Error);
     }
 
     void deviceMaskBits_data()

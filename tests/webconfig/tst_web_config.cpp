@@ -3,6 +3,11 @@
 #include "device/events/q_dev_data_event.h"
 #include "remoteconfig/kx_web_server.h"
 #include "sim_web_server.h"
+#include "app/language_text_table.h"
+#include "database/kx_user.h"
+#include "users/kx_cur_user_right.h"
+#include "widgets/model_msg_helper.h"
+#include "users/rights_guard.h"
 #include "users/users_services.h"
 #include "webconfig/kx_web_conext.h"
 #include "webconfig/kx_web_page.h"
@@ -716,6 +721,61 @@ private slots:
         QCOMPARE(int(restoreRecord.at(6)), 1);
         QCOMPARE(int(restoreRecord.at(4)), 0);
         QCOMPARE(int(restoreRecord.at(9)), 0);
+    }
+
+    // The page stays open when its user changes; what it sends then needs the device right of the
+    // user logged in now: a save, a command and an upgrade are refused with a notice, the page says
+    // the save failed, and the recorder is asked nothing.
+    void aUserWithoutTheDeviceRightChangesNothing()
+    {
+        QVERIFY(openPage("time", "!!document.getElementById('f_DSTSet_Year')"));
+        auto *clerk = new KXUser;
+        clerk->ID = 41;
+        clerk->Name = QStringLiteral("clerk");
+        clerk->Type = 1;
+        clerk->DeviceOP = false;
+        clerk->FaceOP = false;
+        clerk->LogOP = true;
+        userrights::setSessionActive(true);
+        KXCurUserRight::setCurrentUser(clerk);
+        kxsim::WorldControl::instance().clearJournal();
+        setField("f_DSTSet_Year", "2031");
+        js("document.getElementById('btnSave').click()");
+        const bool saveFailed = QTest::qWaitFor(
+            [&] { return saveMessage() == QLatin1String("The device did not accept the settings."); }, 20000);
+        Widget_Popup *popup = Model_MsgHelper::instance()->popup();
+        const bool refusalShown = popup && popup->isVisible() &&
+                                  popup->contentText() == textById(Text::YourAccountHasNoRightTo) &&
+                                  popup->noticeKind() == NoticeKind::Error;
+        js("KX.once(6, 38).then(function (r) { window.__upgradeRefused = r; });"
+           "KX.command({msgID: 36, SubType: 38, Data: {FilePath: '/tmp/x.sw', Channelmask: 0}});"
+           "KX.command({msgID: 125, SubType: 0, Data: {CmdMainType: 1, CmdSubType: 2}}); true");
+        const bool upgradeRefused = waitJs("!!window.__upgradeRefused");
+        const QString upgradeAnswer = js("JSON.stringify(window.__upgradeRefused)").toString();
+        // A face deletion the page asks for needs the face right; a read of the faces does not.
+        popup->hide();
+        m_page->faceWebReq(QJsonObject{
+            {"Data", QJsonObject{{"msgType", "AI_getAddedFacesId"}, {"data", QJsonObject{{"MsgId", "r"}}}}}});
+        const bool readRefused = popup->isVisible();
+        m_page->faceWebReq(QJsonObject{
+            {"Data", QJsonObject{{"msgType", "AI_deleteFaces"}, {"data", QJsonObject{{"MsgId", "d"}}}}}});
+        const bool deleteRefused =
+            popup->isVisible() && popup->contentText() == textById(Text::YourAccountHasNoRightTo);
+        QCoreApplication::processEvents();
+        const int changes = kxsim::WorldControl::instance().journal(QStringLiteral("param set")).size() +
+                            kxsim::WorldControl::instance().journal(QStringLiteral("simple command")).size() +
+                            kxsim::WorldControl::instance().journal(QStringLiteral("upgrade")).size();
+        KXCurUserRight::setCurrentUser(nullptr);
+        userrights::setSessionActive(false);
+        QVERIFY2(saveFailed, qPrintable(saveMessage()));
+        QVERIFY(refusalShown);
+        QVERIFY(upgradeRefused);
+        QVERIFY2(upgradeAnswer.contains("\"not started\""), qPrintable(upgradeAnswer));
+        QCOMPARE(changes, 0);
+        QVERIFY(!readRefused);
+        QVERIFY(deleteRefused);
+        PageReader reader;
+        QVERIFY(reader.read(m_nvr, 524).toObject().value("DSTSet").toObject().value("Year").toInt() != 2031);
     }
 
     void theDeviceTablesRemoteSettingOpensThePage()

@@ -507,8 +507,9 @@ void KXEditEmapWidget::addHotRegions(const QList<KXEmap *> &candidates)
 
 void KXEditEmapWidget::saveStateToDB()
 {
-    // Also run when the page closes after a user switch: the next user's rights decide, silently.
-    if (!m_map || !userrights::holds(userrights::Feature::Emap))
+    // Also run when the page closes after a user switch: the rights of the user logged in now
+    // decide, and a refusal is told like any other.
+    if (!m_map || !userrights::check(userrights::Feature::Emap))
         return;
     const QRectF view = m_overview->viewRect();
     m_map->ZoomRate = m_zoom;

@@ -295,11 +295,9 @@ int FaceOperateObj::pendingCount() const
     return count;
 }
 
-namespace {
-
 // Requests that change the faces, groups or face database of a device (the comparison pictures of a
 // search change nothing stored).
-bool changesFaces(const QString &msgType, const QJsonObject &request)
+bool FaceOperateObj::changesFaces(const QString &msgType, const QJsonObject &request)
 {
     if (msgType == QLatin1String("AI_maintainDB")) {
         // 0 reads the database's size, 1 backs it up, 2 and 3 replace it, 4 ends (or abandons) that.
@@ -312,8 +310,6 @@ bool changesFaces(const QString &msgType, const QJsonObject &request)
     return msgType.startsWith(QLatin1String("AI_add")) || msgType.startsWith(QLatin1String("AI_modify")) ||
            msgType.startsWith(QLatin1String("AI_delete"));
 }
-
-}  // namespace
 
 bool FaceOperateObj::OnOperateRsp(const QJsonObject &request, DeviceIteminfo *device, QObject *requester)
 {

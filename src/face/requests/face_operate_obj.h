@@ -56,6 +56,9 @@ public:
     bool requestGroupConfig(DeviceIteminfo *device, QObject *requester = nullptr);
     // Library faces by identifier with their pictures ("AI_getAddedFacesById").
     bool requestAddedFacesById(const QJsonArray &ids, const QString &msgId, QObject *requester = nullptr);
+    // Whether a request changes the faces, groups or face database of a device (what needs the
+    // face right when it is sent, from this object or from a device's web page).
+    static bool changesFaces(const QString &msgType, const QJsonObject &request);
     // The request as sent: compact JSON whose 64-bit integers keep every digit.
     static QByteArray requestText(const QJsonObject &request);
     // Reads a 64-bit identifier of a reply without passing it through a double.

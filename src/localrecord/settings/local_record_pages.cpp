@@ -9,6 +9,7 @@
 #include "localrecord/recording/local_rec_models.h"
 #include "localrecord/settings/record_strategy_editor.h"
 #include "shell/page_registry.h"
+#include "tree/kx_item_data.h"
 #include "users/rights_guard.h"
 #include "widgets/dialog_base.h"
 #include "widgets/kx_file_dialog.h"
@@ -321,8 +322,31 @@ void kxLocalRecManger::SaveDiskChange()
     LocalDiskTableBody::saveDisks(m_pComOverWrite);
 }
 
+namespace {
+
+// Starting and stopping the local recording of a channel needs the user's remote-record right on it,
+// the right that puts a channel under local recording; the table may still hold channels of the user
+// logged in before.
+bool mayStartOrStopChecked(bool everyRow = false)
+{
+    LocalRecOperatModel *model = LocalRecOperatModel::instance();
+    bool held = true;
+    {
+        QMutexLocker lock(&model->mutex());
+        for (const kxChannelData *channel : model->channels()) {
+            if ((everyRow || channel->m_nRecordCheck != 0) && !mayRecordRemotely(channel))
+                held = false;
+        }
+    }
+    return userrights::checkHeld(held, "remote record");
+}
+
+}  // namespace
+
 void kxLocalRecManger::OnStartCheckedRecord()
 {
+    if (!mayStartOrStopChecked())
+        return;
     QString path;
     {
         QMutexLocker lock(&kxLocalRecDiskModel::diskMutex());
@@ -337,6 +361,8 @@ void kxLocalRecManger::OnStartCheckedRecord()
 
 void kxLocalRecManger::OnStopCheckedRecord()
 {
+    if (!mayStartOrStopChecked())
+        return;
     m_pStartRecord->setEnabled(false);
     m_pStopRecord->setEnabled(false);
     LocalRecOperatModel::instance()->postStopJob(false);
@@ -444,6 +470,9 @@ void kxLocalRecordSchedule::toggleRecordAll()
         notice(Text::NoChannelIsSetUpFor);
         return;
     }
+    // The key ticks every row first: every row's right, before anything changes.
+    if (!mayStartOrStopChecked(true))
+        return;
     m_recordToggle = !m_recordToggle;
     channels->onCheckStateChange(2);
     emit channels->checkStateToHeaderView(2);
