@@ -371,7 +371,6 @@ void KXLocalRecordOperator::stopJob(bool quit)
             model->scheduleTable().updateSchedules(flags);
         }
         for (kxChannelData *channel : channels) {
-            qDebug() << "ch name:" << channel->name() << "ID:" << channel->m_nId << "addr:" << channel;
             // At shut-down every stream ends, so that no file is left open; a stop from the page
             // stops the checked channels.
             if (channel->m_nRecordCheck == 0 && !quit)

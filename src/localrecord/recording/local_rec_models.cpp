@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QMouseEvent>
 #include <QMutexLocker>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -264,7 +265,7 @@ void LocalRecOperatModel::localRecordStatusChanegeRes(kxChannelData *pChannel, i
     if (!known && result != KXLocalRecordOperator::Added)
         return;
     setStatus(pChannel, result);
-    updateHeaderCheck();
+    scheduleHeaderCheck();
     if (known) {
         const int row = m_rows.rowOf(pChannel);
         emit dataChanged(index(row, 0), index(row, m_headers.size() - 1));
@@ -278,16 +279,27 @@ void LocalRecOperatModel::onCheckStateChange(int state)
     beginResetModel();
     {
         QMutexLocker lock(&m_mutex);
-        for (kxChannelData *channel : m_rows.channels())
+        for (kxChannelData *channel : m_rows.list())
             channel->m_nRecordCheck = state;
     }
     endResetModel();
 }
 
+void LocalRecOperatModel::scheduleHeaderCheck()
+{
+    if (m_headerCheckScheduled)
+        return;
+    m_headerCheckScheduled = true;
+    QTimer::singleShot(0, this, [this] {
+        m_headerCheckScheduled = false;
+        updateHeaderCheck();
+    });
+}
+
 void LocalRecOperatModel::updateHeaderCheck()
 {
     int checked = 0;
-    for (const kxChannelData *channel : m_rows.channels()) {
+    for (const kxChannelData *channel : m_rows.list()) {
         if (channel->m_nRecordCheck == Qt::Checked)
             ++checked;
     }
@@ -310,7 +322,7 @@ int LocalRecOperatModel::countStartedChannels()
 {
     QMutexLocker lock(&m_mutex);
     int count = 0;
-    for (const kxChannelData *channel : m_rows.channels()) {
+    for (const kxChannelData *channel : m_rows.list()) {
         if (channel->m_bRecordStart)
             ++count;
     }

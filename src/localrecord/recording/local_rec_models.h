@@ -29,8 +29,9 @@ public:
     int insert(kxChannelData *channel);
     void removeAt(int row);
     void clear();
-    // The channels in id order (shared, not copied).
+    // The channels in id order (a shared copy, for another thread).
     QVector<kxChannelData *> channels() const { return m_channels; }
+    const QVector<kxChannelData *> &list() const { return m_channels; }
 
 private:
     QVector<kxChannelData *> m_channels;
@@ -100,9 +101,13 @@ public slots:
 private:
     explicit LocalRecOperatModel(QObject *parent = nullptr);
     kxChannelData *channelAt(int row) const;
+    // The header's check state follows once the reports of this turn of the event loop are in (the
+    // shut-down reports every channel, each check a pass over all the rows).
+    void scheduleHeaderCheck();
 
     QStringList m_headers;
     ChannelRows m_rows;
+    bool m_headerCheckScheduled = false;
     QMutex m_mutex;
     KXLocalRecordScheduleTable m_scheduleTable;
     QString m_recordPath;
