@@ -179,28 +179,21 @@ void KXLocalRecordScheduleTable::updateSchedules(const QMap<qint64, ScheduleChan
                                              "INTEGER PRIMARY KEY, IsChecked INTEGER, IsStart INTEGER)")) ||
             !transaction.exec(QStringLiteral("DELETE FROM temp.KXScheduleFlags")))
             return;
-        QVariantList ids, checked, started;
-        ids.reserve(channels.size());
-        checked.reserve(channels.size());
-        started.reserve(channels.size());
-        for (auto it = channels.cbegin(); it != channels.cend(); ++it) {
-            ids << it.key();
-            checked << (it->checkState == 2 ? 1 : 0);
-            started << (it->started ? 1 : 0);
-        }
         QSqlQuery insert(transaction.dataBase());
         if (!insert.prepare(QStringLiteral("INSERT OR REPLACE INTO temp.KXScheduleFlags(ChannelID, "
                                            "IsChecked, IsStart) VALUES (?,?,?)"))) {
             transaction.fail();
             return;
         }
-        insert.addBindValue(ids);
-        insert.addBindValue(checked);
-        insert.addBindValue(started);
-        if (!insert.execBatch()) {
-            qDebug() << "sql errno:" << insert.lastError().text() << "sql :" << insert.lastQuery();
-            transaction.fail();
-            return;
+        for (auto it = channels.cbegin(); it != channels.cend(); ++it) {
+            insert.bindValue(0, it.key());
+            insert.bindValue(1, it->checkState == 2 ? 1 : 0);
+            insert.bindValue(2, it->started ? 1 : 0);
+            if (!insert.exec()) {
+                qDebug() << "sql errno:" << insert.lastError().text() << "sql :" << insert.lastQuery();
+                transaction.fail();
+                return;
+            }
         }
         insert.finish();
         transaction.exec(

@@ -52,7 +52,7 @@ public:
     static constexpr int kDrainIntervalMs = 500;
     // Drained alarms handed to the table per turn of the event loop: a storm's drain of hundreds of
     // alarms goes on in the following turns instead of blocking the GUI thread for all of them.
-    static constexpr int kHandOnSlice = 50;
+    static constexpr int kHandOnSlice = 100;
 
     explicit DevMsgDistributor(QObject *parent = nullptr);
     ~DevMsgDistributor() override;
