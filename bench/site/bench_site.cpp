@@ -350,8 +350,16 @@ void answerWizardAndLogin()
 }
 
 // Closes the main window with its title bar's close button and confirms.
+// When the quit was asked for (the clock of the process), for the time the orderly stop takes.
+QElapsedTimer &quitClock()
+{
+    static QElapsedTimer clock;
+    return clock;
+}
+
 void quitThroughTitleBar(MainWindow *window)
 {
+    quitClock().start();
     whenModal<Widget_ConfirmBox>([](Widget_ConfirmBox *box) { click(box->yesButton()); });
     click(window->titleBar()->closeButton());
 }
@@ -901,9 +909,14 @@ int main(int argc, char **argv)
     trace.start(10000);
     clock.restart();
     const int result = runClient();
+    const qint64 quitMs = quitClock().isValid() ? quitClock().elapsed() : -1;
     trace.stop();
-    text << QStringLiteral("second start ended with %1; after the orderly stop: %2 alarm-log rows on disk\n")
+    text << QStringLiteral(
+                "second start ended with %1 %2 ms after the quit was asked for (the orderly stop: "
+                "the closing screen, the record schedules saved, the workers ended); after it: "
+                "%3 alarm-log rows on disk\n")
                 .arg(result)
+                .arg(quitMs)
                 .arg(alarmRowsOnDisk(databasePath));
     text << QStringLiteral("memory at the end: peak %1 MiB (since the second start)\n")
                 .arg(residentMiB("VmHWM:"));

@@ -10,6 +10,8 @@
 
 #include <QListWidget>
 #include <QPointer>
+#include <QDebug>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QStringList>
 
@@ -163,17 +165,46 @@ void KXLocalRecordScheduleTable::selectSchedules(const PlanList &plans, QObject 
 
 void KXLocalRecordScheduleTable::updateSchedules(const QMap<qint64, ScheduleChannel> &channels)
 {
-    if (DataBaseWrap *wrap = DataBaseWrap::instance()) {
-        wrap->sendCallback([&channels](QSqlQuery *, bool) {
-            DataBaseTransaction transaction;
-            for (auto it = channels.cbegin(); it != channels.cend(); ++it) {
-                transaction.dataBase().exec(SqlStatement(
-                    QStringLiteral(
-                        "UPDATE TLocalRecordSchedule SET IsChecked = ?, IsStart = ? WHERE ChannelID = ?"),
-                    {it->checkState == 2 ? 1 : 0, it->started ? 1 : 0, it.key()}));
+    DataBaseWrap *wrap = DataBaseWrap::instance();
+    if (!wrap || channels.isEmpty())
+        return;
+    wrap->sendCallback([&channels](QSqlQuery *, bool) {
+        // The flags go into a temporary table keyed by channel through one prepared statement, and
+        // one statement takes them over: a statement per channel searched the whole schedule table
+        // for its row (the shut-down of a site of 320,000 channels took minutes).
+        DataBaseTransaction transaction;
+        if (!transaction.isBegun())
+            return;
+        if (!transaction.exec(QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS KXScheduleFlags(ChannelID "
+                                             "INTEGER PRIMARY KEY, IsChecked INTEGER, IsStart INTEGER)")) ||
+            !transaction.exec(QStringLiteral("DELETE FROM temp.KXScheduleFlags")))
+            return;
+        QSqlQuery insert(transaction.dataBase());
+        if (!insert.prepare(QStringLiteral("INSERT OR REPLACE INTO temp.KXScheduleFlags(ChannelID, "
+                                           "IsChecked, IsStart) VALUES (?,?,?)"))) {
+            transaction.fail();
+            return;
+        }
+        for (auto it = channels.cbegin(); it != channels.cend(); ++it) {
+            insert.bindValue(0, it.key());
+            insert.bindValue(1, it->checkState == 2 ? 1 : 0);
+            insert.bindValue(2, it->started ? 1 : 0);
+            if (!insert.exec()) {
+                qDebug() << "sql errno:" << insert.lastError().text() << "sql :" << insert.lastQuery();
+                transaction.fail();
+                return;
             }
-        });
-    }
+        }
+        insert.finish();
+        transaction.exec(
+            QStringLiteral("UPDATE TLocalRecordSchedule SET "
+                           "IsChecked = (SELECT f.IsChecked FROM temp.KXScheduleFlags f WHERE f.ChannelID = "
+                           "TLocalRecordSchedule.ChannelID), "
+                           "IsStart = (SELECT f.IsStart FROM temp.KXScheduleFlags f WHERE f.ChannelID = "
+                           "TLocalRecordSchedule.ChannelID) "
+                           "WHERE ChannelID IN (SELECT ChannelID FROM temp.KXScheduleFlags)"));
+        transaction.exec(QStringLiteral("DELETE FROM temp.KXScheduleFlags"));
+    });
 }
 
 void KXLocalRecordScheduleTable::insertSchedules(const QMap<qint64, ScheduleChannel> &channels)

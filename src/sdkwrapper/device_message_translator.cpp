@@ -96,8 +96,19 @@ int dmtJsonInt(const Json::Value &obj, const char *key)
 device_message_translator::device_message_translator(const unsigned char *deviceInfo)
     : m_deviceInfo(deviceInfo)
 {
-    for (auto &d : m_directory)
-        d.state = -1;
+}
+
+device_message_translator::tables &device_message_translator::writeTables()
+{
+    if (!m_tables)
+        m_tables = std::make_unique<tables>();
+    return *m_tables;
+}
+
+const device_message_translator::tables &device_message_translator::readTables() const
+{
+    static const tables empty;
+    return m_tables ? *m_tables : empty;
 }
 
 int device_message_translator::deviceType() const
@@ -127,30 +138,31 @@ bool device_message_translator::pageControlBit18() const
 
 void device_message_translator::clearAll()
 {
-    m_alarm.fill(alarm_row{});
+    // Every table empty: none at all until a message needs one.
+    m_tables.reset();
     m_alarmChanged = false;
-    clearOnlineTables();
     clearChannelRecords();
-    for (auto &d : m_directory)
-        d = directory_entry{};
     m_capabilityFlag.store(false);
     m_motionRecording = m_ioRecording = m_pirRecording = false;
-    m_lastCustomReport.fill(0);
 }
 
 void device_message_translator::clearOnlineTables()
 {
-    m_online.fill(0);
-    m_onlineEx.fill(0);
-    m_videoLoss.fill(0);
-    for (auto &d : m_directory)
+    if (!m_tables)
+        return;
+    writeTables().online.fill(0);
+    writeTables().onlineEx.fill(0);
+    writeTables().videoLoss.fill(0);
+    for (auto &d : writeTables().directory)
         d.state = -1;
-    m_lastStatus.fill(0);
+    writeTables().lastStatus.fill(0);
 }
 
 void device_message_translator::clearAlarmTable()
 {
-    m_alarm.fill(alarm_row{});
+    if (!m_tables)
+        return;
+    writeTables().alarm.fill(alarm_row{});
 }
 
 void device_message_translator::clearChannelRecords()
@@ -173,22 +185,22 @@ device_message_translator::alarm_values device_message_translator::alarmValues(i
 {
     if (channel < 0 || channel >= kAlarmChannels)
         return alarm_values{};
-    return m_alarm[size_t(channel)].v;
+    return readTables().alarm[size_t(channel)].v;
 }
 
 int device_message_translator::onlineValue(int channel) const
 {
-    return (channel >= 0 && channel < kTableChannels) ? m_online[size_t(channel)] : 0;
+    return (channel >= 0 && channel < kTableChannels) ? readTables().online[size_t(channel)] : 0;
 }
 
 int device_message_translator::extendedOnlineValue(int channel) const
 {
-    return (channel >= 0 && channel < kTableChannels) ? m_onlineEx[size_t(channel)] : 0;
+    return (channel >= 0 && channel < kTableChannels) ? readTables().onlineEx[size_t(channel)] : 0;
 }
 
 int device_message_translator::directoryState(int channel) const
 {
-    return (channel >= 0 && channel < kTableChannels) ? m_directory[size_t(channel)].state : -1;
+    return (channel >= 0 && channel < kTableChannels) ? readTables().directory[size_t(channel)].state : -1;
 }
 
 void device_message_translator::report(const char *name, const Json::Value &json)
@@ -201,8 +213,8 @@ void device_message_translator::markAllChannelsOnline()
 {
     const int count = channelCount();
     for (int n = 0; n < count; ++n) {
-        m_online[size_t(n)] = 1;
-        m_onlineEx[size_t(n)] = 1;
+        writeTables().online[size_t(n)] = 1;
+        writeTables().onlineEx[size_t(n)] = 1;
     }
     if (!reporting())
         return;
@@ -609,13 +621,13 @@ Json::Value device_message_translator::buildBinaryJson(int type, const unsigned 
     name = nullptr;
     // The last full status and custom report are kept for the session's later requests.
     if (type == KXNET_MSG_CUSTOM_REPORT) {
-        m_lastCustomReport.fill(0);
+        writeTables().lastCustomReport.fill(0);
         if (length)
-            std::memcpy(m_lastCustomReport.data(), data, std::min(length, kCustomReportSize));
+            std::memcpy(writeTables().lastCustomReport.data(), data, std::min(length, kCustomReportSize));
     } else if (type == KXNET_MSG_DEV_ALL_STATUS) {
-        m_lastStatus.fill(0);
+        writeTables().lastStatus.fill(0);
         if (length)
-            std::memcpy(m_lastStatus.data(), data, std::min(length, kStatusRecordSize));
+            std::memcpy(writeTables().lastStatus.data(), data, std::min(length, kStatusRecordSize));
     }
     if (type == KXNET_MSG_REMOTE_CH_STATUS) {
         // The channel records are kept too, and only those of the device's channels reported.
@@ -643,7 +655,7 @@ bool device_message_translator::setAlarm(int channel, int alarm_values::*field, 
 {
     if (channel < 0 || channel >= kAlarmChannels)
         return false;
-    int &slot = m_alarm[size_t(channel)].v.*field;
+    int &slot = writeTables().alarm[size_t(channel)].v.*field;
     if (slot != value) {
         slot = value;
         m_alarmChanged = true;
@@ -655,7 +667,7 @@ void device_message_translator::applySmartSubKinds(int channel, uint32_t flags)
 {
     if (channel < 0 || channel >= kAlarmChannels)
         return;
-    const int smart = m_alarm[size_t(channel)].v.smart;
+    const int smart = writeTables().alarm[size_t(channel)].v.smart;
     struct SubKind {
         int alarm_values::*field;
         uint32_t bit;
@@ -869,9 +881,9 @@ void device_message_translator::reportAlarmSummary(bool eachOwnHdd)
 {
     Json::Value arr(Json::arrayValue);
     const int channels = channelCount();
-    const int deviceHdd = m_alarm[0].v.hdd;
+    const int deviceHdd = writeTables().alarm[0].v.hdd;
     for (int n = 0; n < channels; ++n) {
-        const alarm_values &a = m_alarm[size_t(n)].v;
+        const alarm_values &a = writeTables().alarm[size_t(n)].v;
         Json::Value e(Json::objectValue);
         e["hdd"] = eachOwnHdd ? a.hdd : deviceHdd;
         e["record"] = a.record;
@@ -904,7 +916,7 @@ void device_message_translator::reportOnlineSummary()
     Json::Value arr(Json::arrayValue);
     for (int n = 0; n < channels; ++n) {
         Json::Value e(Json::objectValue);
-        e["online"] = m_online[size_t(n)] != 0;
+        e["online"] = writeTables().online[size_t(n)] != 0;
         arr.append(e);
     }
     report("KXSDKChannelStatus", arr);
@@ -916,7 +928,8 @@ void device_message_translator::reportExtendedSummary(bool fromDirectory)
     Json::Value arr(Json::arrayValue);
     for (int n = 0; n < channels; ++n) {
         Json::Value e(Json::objectValue);
-        e["online"] = fromDirectory ? m_directory[size_t(n)].state : m_onlineEx[size_t(n)];
+        e["online"] =
+            fromDirectory ? writeTables().directory[size_t(n)].state : writeTables().onlineEx[size_t(n)];
         arr.append(e);
     }
     report("KXSDKChannelStatusEx", arr);
@@ -928,7 +941,7 @@ void device_message_translator::updateOnlineTable(int type, const Json::Value &j
         const int channels = std::min(channelCount(), m_channelRecordCount);
         for (int n = 0; n < channels; ++n) {
             const auto &rec = m_channelRecords[size_t(n)];
-            m_online[size_t(n)] = (rec[36] == 2 && rec[41] != 1) ? 1 : 0;
+            writeTables().online[size_t(n)] = (rec[36] == 2 && rec[41] != 1) ? 1 : 0;
         }
         reportOnlineSummary();
     } else if (type == KXNET_MSG_VLOSS_ALARM) {
@@ -937,7 +950,7 @@ void device_message_translator::updateOnlineTable(int type, const Json::Value &j
             const int ch = dmtJsonInt(e, "ch");
             if (ch < 0 || ch >= kTableChannels)
                 continue;
-            m_online[size_t(ch)] = dmtJsonInt(e, "state") == 0 ? 1 : 0;
+            writeTables().online[size_t(ch)] = dmtJsonInt(e, "state") == 0 ? 1 : 0;
             any = true;
         }
         if (any)
@@ -950,9 +963,9 @@ int device_message_translator::extendedValue(int channel, int state) const
     if (channel < 0 || channel >= kTableChannels)
         return 0;
     if (deviceType() == KXNET_DEVTYPE_IPC)
-        return m_onlineEx[size_t(channel)];
+        return readTables().onlineEx[size_t(channel)];
     const bool good = state == 2 || state == 3 || state == 6;
-    if (good && channel < analogCount() && m_videoLoss[size_t(channel)] != 0)
+    if (good && channel < analogCount() && readTables().videoLoss[size_t(channel)] != 0)
         return 0;
     bool lowPower = false;
     if (channel < m_channelRecordCount)
@@ -973,8 +986,8 @@ void device_message_translator::updateExtendedOnlineTable(int type, const Json::
         for (const Json::Value &e : json) {
             if (n >= Json::ArrayIndex(kTableChannels))
                 break;
-            m_videoLoss[n] = dmtJsonInt(e, "VLossState");
-            m_onlineEx[n] = extendedValue(int(n), dmtJsonInt(e, "CurChnState"));
+            writeTables().videoLoss[n] = dmtJsonInt(e, "VLossState");
+            writeTables().onlineEx[n] = extendedValue(int(n), dmtJsonInt(e, "CurChnState"));
             ++n;
         }
         reportExtendedSummary(false);
@@ -984,7 +997,7 @@ void device_message_translator::updateExtendedOnlineTable(int type, const Json::
         const int s = dmtJsonInt(src, "Status");
         if (n == -1 || s == -1 || n < 0 || n >= kTableChannels)
             return;
-        m_onlineEx[size_t(n)] = extendedValue(n, s);
+        writeTables().onlineEx[size_t(n)] = extendedValue(n, s);
         reportExtendedSummary(false);
     } else if (type == KXNET_MSG_VLOSS_ALARM) {
         bool any = false;
@@ -993,9 +1006,9 @@ void device_message_translator::updateExtendedOnlineTable(int type, const Json::
             if (ch < 0 || ch >= kTableChannels)
                 continue;
             const int state = dmtJsonInt(e, "state");
-            m_videoLoss[size_t(ch)] = state;
+            writeTables().videoLoss[size_t(ch)] = state;
             if (devType == KXNET_DEVTYPE_HYBRID && ch < analogCount()) {
-                m_onlineEx[size_t(ch)] = state == 0 ? 1 : 0;
+                writeTables().onlineEx[size_t(ch)] = state == 0 ? 1 : 0;
                 any = true;
             }
         }
@@ -1069,7 +1082,7 @@ void device_message_translator::readChannelDirectory(const Json::Value &data)
         return;
     for (Json::ArrayIndex i = 0; i < items.size() && i < Json::ArrayIndex(kTableChannels); ++i) {
         const Json::Value &item = items[i];
-        directory_entry &d = m_directory[i];
+        directory_entry &d = writeTables().directory[i];
         d.name = kxwrap::json_text(item, "channel").substr(0, 15);
         d.state = dmtConnectState(kxwrap::json_text(item, "connect_status"));
         dmtReadAbilities(item.isObject() ? item["ability"] : Json::Value::nullSingleton(), d.abilities);
@@ -1094,7 +1107,7 @@ void device_message_translator::readAlarmList(const Json::Value &data)
                 const Json::Value &hdd = s.isObject() ? s["hdd"] : Json::Value::nullSingleton();
                 const std::string kind =
                     hdd.isObject() ? kxwrap::json_text(hdd, "hdd_alarm_type") : std::string();
-                m_alarm[0].v.hdd = kind == "OK" ? 0 : 2;
+                writeTables().alarm[0].v.hdd = kind == "OK" ? 0 : 2;
             }
         }
         const Json::Value &channelAlarms = entry["channel_alarm"];
@@ -1114,7 +1127,8 @@ void device_message_translator::readAlarmList(const Json::Value &data)
 int device_message_translator::directoryIndex(const std::string &channelName) const
 {
     for (int k = 0; k < kTableChannels; ++k) {
-        if (!m_directory[size_t(k)].name.empty() && m_directory[size_t(k)].name == channelName)
+        if (!readTables().directory[size_t(k)].name.empty() &&
+            readTables().directory[size_t(k)].name == channelName)
             return k;
     }
     return -1;
@@ -1130,15 +1144,16 @@ void device_message_translator::readChannelAlarm(const Json::Value &ca, bool &co
     const Json::Value &conn = ca["camera_connect_status"];
     if (conn.isObject()) {
         if (conn.isMember("connect_status")) {
-            m_directory[size_t(c)].state = dmtConnectState(kxwrap::json_text(conn, "connect_status"));
+            writeTables().directory[size_t(c)].state =
+                dmtConnectState(kxwrap::json_text(conn, "connect_status"));
             connectRead = true;
         }
         if (conn["ability"].isArray())
-            dmtReadAbilities(conn["ability"], m_directory[size_t(c)].abilities);
+            dmtReadAbilities(conn["ability"], writeTables().directory[size_t(c)].abilities);
     }
     if (c >= kAlarmChannels)
         return;
-    alarm_values &av = m_alarm[size_t(c)].v;
+    alarm_values &av = writeTables().alarm[size_t(c)].v;
     const Json::Value &flags = ca["record_flag"];
     if (flags.isObject()) {
         alarmRead = true;

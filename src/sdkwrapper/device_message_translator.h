@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -106,11 +107,7 @@ private:
     std::atomic<bool> m_reporting{false};
     std::atomic<bool> m_loggedIn{false};
 
-    std::array<alarm_row, kAlarmChannels> m_alarm{};
     bool m_alarmChanged = false;
-    std::array<int32_t, kTableChannels> m_online{};
-    std::array<int32_t, kTableChannels> m_onlineEx{};
-    std::array<int32_t, kTableChannels> m_videoLoss{};
     // The channel records, room for every channel made when the device first sends them (80 KB that a
     // session whose login never succeeds does not hold); read only below m_channelRecordCount.
     std::vector<std::array<unsigned char, kChannelRecordSize>> m_channelRecords;
@@ -120,11 +117,24 @@ private:
         int32_t state = -1;
         std::array<bool, 8> abilities{};
     };
-    std::array<directory_entry, kTableChannels> m_directory{};
+    // The per-channel tables and the last records, made when the first message needs them and let go
+    // when a login starts: a site of thousands of devices out of reach keeps a session for each, and
+    // those never get a message (40 KB each otherwise).
+    struct tables {
+        std::array<alarm_row, kAlarmChannels> alarm{};
+        std::array<int32_t, kTableChannels> online{};
+        std::array<int32_t, kTableChannels> onlineEx{};
+        std::array<int32_t, kTableChannels> videoLoss{};
+        std::array<directory_entry, kTableChannels> directory{};
+        std::array<unsigned char, kStatusRecordSize> lastStatus{};
+        std::array<unsigned char, kCustomReportSize> lastCustomReport{};
+    };
+    tables &writeTables();
+    // The tables as read: empty ones (every value as after clearAll) while none were made.
+    const tables &readTables() const;
+    std::unique_ptr<tables> m_tables;
     std::atomic<bool> m_capabilityFlag{false};
     bool m_motionRecording = false;
     bool m_ioRecording = false;
     bool m_pirRecording = false;
-    std::array<unsigned char, kStatusRecordSize> m_lastStatus{};
-    std::array<unsigned char, kCustomReportSize> m_lastCustomReport{};
 };

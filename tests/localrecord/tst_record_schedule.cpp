@@ -165,6 +165,47 @@ private slots:
         }
     }
 
+    // The shut-down's save of the flags: every named channel's row takes its flags, the others keep
+    // theirs, no row is added for an unknown channel, and a second save works on the same connection.
+    void scheduleFlagsSavedForNamedChannelsOnly()
+    {
+        KXLocalRecordScheduleTable table;
+        QSignalSpy saved(&table, &KXLocalRecordScheduleTable::dbSaveNotify);
+        QMap<qint64, ScheduleChannel> channels;
+        for (qint64 id = 1; id <= 40; ++id)
+            channels.insert(id, {3, 0, false});
+        table.insertSchedules(channels);
+        QVERIFY(saved.wait(60000));
+        QMap<qint64, ScheduleChannel> flags;
+        for (qint64 id = 2; id <= 40; id += 2)
+            flags.insert(id, {3, 2, true});
+        flags.insert(999999, {3, 2, true});
+        table.updateSchedules(flags);
+        m_store->flush();
+        QCOMPARE(m_store->value("SELECT COUNT(*) FROM TLocalRecordSchedule").toInt(), 40);
+        QCOMPARE(m_store
+                     ->value("SELECT COUNT(*) FROM TLocalRecordSchedule WHERE IsChecked = 1 AND "
+                             "IsStart = 1 AND ChannelID % 2 = 0")
+                     .toInt(),
+                 20);
+        QCOMPARE(m_store
+                     ->value("SELECT COUNT(*) FROM TLocalRecordSchedule WHERE IsChecked = 0 AND "
+                             "IsStart = 0 AND ChannelID % 2 = 1")
+                     .toInt(),
+                 20);
+        table.updateSchedules({{7, {3, 2, false}}, {8, {3, 0, false}}});
+        m_store->flush();
+        QCOMPARE(
+            m_store->value("SELECT IsChecked * 10 + IsStart FROM TLocalRecordSchedule WHERE ChannelID = 7")
+                .toInt(),
+            10);
+        QCOMPARE(
+            m_store->value("SELECT IsChecked * 10 + IsStart FROM TLocalRecordSchedule WHERE ChannelID = 8")
+                .toInt(),
+            0);
+        QCOMPARE(m_store->value("SELECT COUNT(*) FROM TLocalRecordSchedule WHERE IsChecked = 1").toInt(), 20);
+    }
+
     void failedScheduleSelectStillAnswers()
     {
         QVERIFY(m_store->exec({"DROP TABLE TLocalRecordSchedule"}));

@@ -166,7 +166,7 @@ bool KXLocalRecordOperator::insidePlan(const KXLocalRecordStrategy *strategy, co
 
 void KXLocalRecordOperator::checkAllChannels()
 {
-    const QMap<quint64, kxChannelData *> channels = LocalRecOperatModel::instance()->channels();
+    const QVector<kxChannelData *> channels = LocalRecOperatModel::instance()->channels();
     for (kxChannelData *channel : channels) {
         DeviceIteminfo *item = deviceOfChannel(channel);
         if (!channel || !item)
@@ -358,7 +358,7 @@ void KXLocalRecordOperator::stopJob(bool quit)
     LocalRecOperatModel *model = LocalRecOperatModel::instance();
     {
         QMutexLocker lock(&model->mutex());
-        const QMap<quint64, kxChannelData *> channels = model->channels();
+        const QVector<kxChannelData *> channels = model->channels();
         if (quit) {
             QMap<qint64, ScheduleChannel> flags;
             for (kxChannelData *channel : channels) {
@@ -371,7 +371,6 @@ void KXLocalRecordOperator::stopJob(bool quit)
             model->scheduleTable().updateSchedules(flags);
         }
         for (kxChannelData *channel : channels) {
-            qDebug() << "ch name:" << channel->name() << "ID:" << channel->m_nId << "addr:" << channel;
             // At shut-down every stream ends, so that no file is left open; a stop from the page
             // stops the checked channels.
             if (channel->m_nRecordCheck == 0 && !quit)

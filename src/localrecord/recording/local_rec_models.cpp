@@ -10,8 +10,9 @@
 #include <QApplication>
 #include <QMouseEvent>
 #include <QMutexLocker>
+#include <QTimer>
 
-#include <iterator>
+#include <algorithm>
 
 namespace {
 
@@ -93,9 +94,63 @@ QString LocalRecOperatModel::statusText(int status)
     }
 }
 
+// ---- ChannelRows -----------------------------------------------------------------------------------
+
+namespace {
+
+bool idBefore(const kxChannelData *channel, quint64 id)
+{
+    return channel->m_nId < id;
+}
+
+}  // namespace
+
+int ChannelRows::rowOf(quint64 id) const
+{
+    const auto it = std::lower_bound(m_channels.cbegin(), m_channels.cend(), id, idBefore);
+    return it != m_channels.cend() && (*it)->m_nId == id ? int(it - m_channels.cbegin()) : -1;
+}
+
+int ChannelRows::rowOf(const kxChannelData *channel) const
+{
+    const int row = channel ? rowOf(channel->m_nId) : -1;
+    return row >= 0 && m_channels.at(row) == channel ? row : -1;
+}
+
+int ChannelRows::insert(kxChannelData *channel)
+{
+    const auto it = std::lower_bound(m_channels.begin(), m_channels.end(), channel->m_nId, idBefore);
+    const int row = int(it - m_channels.begin());
+    if (it != m_channels.end() && (*it)->m_nId == channel->m_nId) {
+        if (*it != channel) {
+            *it = channel;
+            m_statuses[row] = -1;
+        }
+        return row;
+    }
+    // Rows come in id order at the start-up: appended.
+    m_channels.insert(row, channel);
+    m_statuses.insert(row, -1);
+    return row;
+}
+
+void ChannelRows::removeAt(int row)
+{
+    m_channels.remove(row);
+    m_statuses.remove(row);
+}
+
+void ChannelRows::clear()
+{
+    m_channels.clear();
+    m_statuses.clear();
+}
+
+// ---- LocalRecOperatModel -------------------------------------------------------------------------------
+
 int LocalRecOperatModel::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : m_channels.size();
+    return parent.isValid() ? 0 : m_rows.size();
 }
 
 int LocalRecOperatModel::columnCount(const QModelIndex &parent) const
@@ -105,9 +160,7 @@ int LocalRecOperatModel::columnCount(const QModelIndex &parent) const
 
 kxChannelData *LocalRecOperatModel::channelAt(int row) const
 {
-    if (row < 0 || row >= m_channels.size())
-        return nullptr;
-    return *std::next(m_channels.cbegin(), row);
+    return m_rows.at(row);
 }
 
 QModelIndex LocalRecOperatModel::index(int row, int column, const QModelIndex &parent) const
@@ -141,7 +194,7 @@ QVariant LocalRecOperatModel::data(const QModelIndex &index, int role) const
         case 4:
             return streamText(channel);
         case 5:
-            return statusText(m_status.value(channel, -1));
+            return statusText(m_rows.at(index.row()) == channel ? m_rows.statusAt(index.row()) : -1);
         case 6:
             return strategyName(channel);
         default:
@@ -200,9 +253,7 @@ void LocalRecOperatModel::setStatus(kxChannelData *channel, int status)
     if (!channel)
         return;
     QMutexLocker lock(&m_mutex);
-    if (!m_status.contains(channel))
-        m_channels.insert(channel->m_nId, channel);
-    m_status.insert(channel, status);
+    m_rows.setStatusAt(m_rows.insert(channel), status);
 }
 
 void LocalRecOperatModel::localRecordStatusChanegeRes(kxChannelData *pChannel, int result)
@@ -210,13 +261,13 @@ void LocalRecOperatModel::localRecordStatusChanegeRes(kxChannelData *pChannel, i
     if (!pChannel)
         return;
     // A report of a channel removed meanwhile does not bring it back.
-    const bool known = m_status.contains(pChannel);
+    const bool known = m_rows.rowOf(pChannel) >= 0;
     if (!known && result != KXLocalRecordOperator::Added)
         return;
     setStatus(pChannel, result);
-    updateHeaderCheck();
+    scheduleHeaderCheck();
     if (known) {
-        const int row = int(std::distance(m_channels.cbegin(), m_channels.constFind(pChannel->m_nId)));
+        const int row = m_rows.rowOf(pChannel);
         emit dataChanged(index(row, 0), index(row, m_headers.size() - 1));
     } else {
         refresh();
@@ -228,35 +279,41 @@ void LocalRecOperatModel::onCheckStateChange(int state)
     beginResetModel();
     {
         QMutexLocker lock(&m_mutex);
-        for (kxChannelData *channel : qAsConst(m_channels))
+        for (kxChannelData *channel : m_rows.list())
             channel->m_nRecordCheck = state;
     }
     endResetModel();
 }
 
+void LocalRecOperatModel::scheduleHeaderCheck()
+{
+    if (m_headerCheckScheduled)
+        return;
+    m_headerCheckScheduled = true;
+    QTimer::singleShot(0, this, [this] {
+        m_headerCheckScheduled = false;
+        updateHeaderCheck();
+    });
+}
+
 void LocalRecOperatModel::updateHeaderCheck()
 {
     int checked = 0;
-    for (const kxChannelData *channel : qAsConst(m_channels)) {
+    for (const kxChannelData *channel : m_rows.list()) {
         if (channel->m_nRecordCheck == Qt::Checked)
             ++checked;
     }
-    emit checkStateToHeaderView(checked == 0 ? 0 : (checked == m_channels.size() ? 2 : 1));
+    emit checkStateToHeaderView(checked == 0 ? 0 : (checked == m_rows.size() ? 2 : 1));
 }
 
 void LocalRecOperatModel::removeChannel(kxChannelData *channel)
 {
-    if (!channel || !m_status.contains(channel))
+    const int row = m_rows.rowOf(channel);
+    if (row < 0)
         return;
     channel->m_bRecordStart = false;
     channel->m_nRecordCheck = 0;
-    m_status.remove(channel);
-    for (auto it = m_channels.begin(); it != m_channels.end();) {
-        if (it.value() == channel)
-            it = m_channels.erase(it);
-        else
-            ++it;
-    }
+    m_rows.removeAt(row);
     updateHeaderCheck();
     refresh();
 }
@@ -265,7 +322,7 @@ int LocalRecOperatModel::countStartedChannels()
 {
     QMutexLocker lock(&m_mutex);
     int count = 0;
-    for (const kxChannelData *channel : qAsConst(m_channels)) {
+    for (const kxChannelData *channel : m_rows.list()) {
         if (channel->m_bRecordStart)
             ++count;
     }
@@ -303,9 +360,10 @@ void LocalRecOperatModel::startCheckedChannels(const QString &recordPath)
     {
         QMutexLocker lock(&m_mutex);
         m_recordPath = recordPath;
-        for (kxChannelData *channel : qAsConst(m_channels)) {
+        for (int row = 0; row < m_rows.size(); ++row) {
+            kxChannelData *channel = m_rows.at(row);
             if (channel->m_nRecordCheck != 0 && !channel->m_bRecordStart) {
-                m_status.insert(channel, KXLocalRecordOperator::StartRequested);
+                m_rows.setStatusAt(row, KXLocalRecordOperator::StartRequested);
                 channel->m_bRecordStart = true;
                 started << channel;
             }
@@ -335,8 +393,7 @@ void LocalRecOperatModel::clear()
     beginResetModel();
     {
         QMutexLocker lock(&m_mutex);
-        m_channels.clear();
-        m_status.clear();
+        m_rows.clear();
         m_recordPath.clear();
     }
     endResetModel();
@@ -358,7 +415,7 @@ LocalRecShowModel::LocalRecShowModel(QObject *parent) : QAbstractTableModel(pare
 
 int LocalRecShowModel::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : m_channels.size();
+    return parent.isValid() ? 0 : m_rows.size();
 }
 
 int LocalRecShowModel::columnCount(const QModelIndex &parent) const
@@ -368,9 +425,9 @@ int LocalRecShowModel::columnCount(const QModelIndex &parent) const
 
 QModelIndex LocalRecShowModel::index(int row, int column, const QModelIndex &parent) const
 {
-    if (parent.isValid() || row < 0 || row >= m_channels.size() || column < 0 || column >= m_headers.size())
+    if (parent.isValid() || row < 0 || row >= m_rows.size() || column < 0 || column >= m_headers.size())
         return {};
-    return createIndex(row, column, *std::next(m_channels.cbegin(), row));
+    return createIndex(row, column, m_rows.at(row));
 }
 
 QVariant LocalRecShowModel::data(const QModelIndex &index, int role) const
@@ -415,9 +472,9 @@ void LocalRecShowModel::addChannel(kxChannelData *channel)
 {
     // A channel is kept under its own id: one look-up tells whether it is there (walking every kept
     // channel per added one made loading a site of 320,000 channels take minutes).
-    if (!channel || m_channels.value(channel->m_nId) == channel)
+    if (!channel || m_rows.rowOf(channel) >= 0)
         return;
-    m_channels.insert(channel->m_nId, channel);
+    m_rows.insert(channel);
 }
 
 void LocalRecShowModel::InsertRecChnInfo(kxChannelData *channel)
@@ -429,10 +486,11 @@ void LocalRecShowModel::InsertRecChnInfo(kxChannelData *channel)
 
 void LocalRecShowModel::removeChannel(kxChannelData *channel)
 {
-    if (!channel || !m_channels.contains(channel->m_nId))
+    const int row = channel ? m_rows.rowOf(channel->m_nId) : -1;
+    if (row < 0)
         return;
     beginResetModel();
-    m_channels.remove(channel->m_nId);
+    m_rows.removeAt(row);
     endResetModel();
 }
 
@@ -452,7 +510,7 @@ void LocalRecShowModel::loadChannels()
 void LocalRecShowModel::clear()
 {
     beginResetModel();
-    m_channels.clear();
+    m_rows.clear();
     endResetModel();
 }
 

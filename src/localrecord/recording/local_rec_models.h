@@ -7,8 +7,36 @@
 #include <QMutex>
 #include <QStringList>
 #include <QStyledItemDelegate>
+#include <QVector>
 
 class kxChannelData;
+
+// The rows of a channel table in channel id order, each with a status: two plain arrays, looked up
+// by row at once and by id in a binary search (a site holds hundreds of thousands of channels; a map
+// node per row and a walk of the map to find row n cost 40 MiB and a view's every index).
+class ChannelRows {
+public:
+    int size() const { return m_channels.size(); }
+    kxChannelData *at(int row) const { return row >= 0 && row < size() ? m_channels.at(row) : nullptr; }
+    int statusAt(int row) const { return row >= 0 && row < size() ? m_statuses.at(row) : -1; }
+    void setStatusAt(int row, int status) { m_statuses[row] = status; }
+    // The row of the id, or -1.
+    int rowOf(quint64 id) const;
+    // The row of this very channel, or -1.
+    int rowOf(const kxChannelData *channel) const;
+    // The channel takes the row of its id (a new row, status -1, or the row of another channel with
+    // that id); its row.
+    int insert(kxChannelData *channel);
+    void removeAt(int row);
+    void clear();
+    // The channels in id order (a shared copy, for another thread).
+    QVector<kxChannelData *> channels() const { return m_channels; }
+    const QVector<kxChannelData *> &list() const { return m_channels; }
+
+private:
+    QVector<kxChannelData *> m_channels;
+    QVector<int> m_statuses;
+};
 
 // The channels under local recording (a strategy and the user's remote-record right), as the
 // recording control page lists them: check box, number, device, channel, stream, record status and
@@ -33,7 +61,7 @@ public:
     void loadChannels();
     // Adds the channel with the status, or replaces its status.
     void setStatus(kxChannelData *channel, int status);
-    int status(kxChannelData *channel) const { return m_status.value(channel, -1); }
+    int status(kxChannelData *channel) const { return m_rows.statusAt(m_rows.rowOf(channel)); }
     void updateHeaderCheck();
     // Called by the engine with the mutex held: the channel leaves the table.
     void removeChannel(kxChannelData *channel);
@@ -54,7 +82,7 @@ public:
     QString recordPath() const { return m_recordPath; }
     void setRecordPath(const QString &path) { m_recordPath = path; }
     // A snapshot of the rows, in channel id order.
-    QMap<quint64, kxChannelData *> channels() const { return m_channels; }
+    QVector<kxChannelData *> channels() const { return m_rows.channels(); }
     KXLocalRecordScheduleTable &scheduleTable() { return m_scheduleTable; }
 
     // The text of a record status.
@@ -73,10 +101,13 @@ public slots:
 private:
     explicit LocalRecOperatModel(QObject *parent = nullptr);
     kxChannelData *channelAt(int row) const;
+    // The header's check state follows once the reports of this turn of the event loop are in (the
+    // shut-down reports every channel, each check a pass over all the rows).
+    void scheduleHeaderCheck();
 
     QStringList m_headers;
-    QMap<quint64, kxChannelData *> m_channels;
-    QMap<kxChannelData *, int> m_status;
+    ChannelRows m_rows;
+    bool m_headerCheckScheduled = false;
     QMutex m_mutex;
     KXLocalRecordScheduleTable m_scheduleTable;
     QString m_recordPath;
@@ -108,7 +139,7 @@ private:
     explicit LocalRecShowModel(QObject *parent = nullptr);
 
     QStringList m_headers;
-    QMap<quint64, kxChannelData *> m_channels;
+    ChannelRows m_rows;
 };
 
 // The recording channel table's delegate: one left click into a row's check box toggles it; no focus
