@@ -189,6 +189,10 @@ private slots:
             QVERIFY(QTest::qWaitFor([&] { return !window.detachedWindows().isEmpty(); }, 5000));
             KXWindBase::dragRunner() = [](QDrag *drag) { return drag->exec(Qt::MoveAction); };
             KXWindBase *detached = window.detachedWindows().first();
+            // The pulled-out window opens where the display's pointer is, which other test programs on
+            // the same display move: place it wholly on the screen so that its restore is the same.
+            detached->setGeometry(QRect(QPoint(120, 90), detached->size()));
+            QVERIFY(QTest::qWaitFor([&] { return detached->geometry().topLeft() == QPoint(120, 90); }, 5000));
             detachedGeometry = detached->geometry();
             QCOMPARE(liveViewsIn(&window), 2);
             // The second live view of the main window is the current one.
