@@ -209,7 +209,7 @@ QVariant KXEquipmentModel::data(const QModelIndex &index, int role) const
         case UpgradeRole:
             return item->isIPC() ? 0 : item->upgradeState;
         case FactoryRole:
-            return item->FactoryType;
+            return int(item->FactoryType);
         default:
             return QVariant();
     }
@@ -303,7 +303,7 @@ void KXEquipmentModel::watch(DeviceIteminfo *item)
             &KXEquipmentModel::UpdateNumAndDevTypeRes);
     connect(item, &DeviceIteminfo::sendConnectStatus, this, [this, item](int status, bool, int) {
         // The first ONVIF device that logs in starts the periodic ONVIF search.
-        if (status == DeviceIteminfo::Success && item->FactoryType == kDeviceKindOnvif)
+        if (status == DeviceIteminfo::Success && item->FactoryType == DeviceKind::Onvif)
             startOnvifDiscovery();
         const int row = m_listParam.indexOf(item);
         if (row >= 0)

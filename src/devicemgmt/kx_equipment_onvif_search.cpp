@@ -4,6 +4,7 @@
 
 #include "app/language_text_table.h"
 #include "app/model_app_config.h"
+#include "base/device_kind.h"
 #include "device/dev_search.h"
 #include "device/events/kx_result_event.h"
 #include "device/events/q_dev_data_event.h"
@@ -17,8 +18,6 @@
 #include <algorithm>
 
 namespace {
-
-constexpr int kOnvifKind = 3;
 
 // Found devices without a name are numbered over the whole process (a counter of the model's own).
 quint32 &namelessOnvifCounter()
@@ -99,7 +98,7 @@ void KXEquipmentModel::startOnvifSearch()
     destroyDeviceSearch(&m_onvifSearch);
     const QJsonObject request{{QStringLiteral("oem type"), oemTypeOfEdition()}};
     const QByteArray json = QJsonDocument(request).toJson(QJsonDocument::Compact);
-    m_onvifSearch = createDeviceSearch(SearchRequest{kOnvifKind, this, this, json.constData()});
+    m_onvifSearch = createDeviceSearch(SearchRequest{DeviceKind::Onvif, this, this, json.constData()});
 }
 
 const DEV_INFO_S *KXEquipmentModel::acceptFoundDevice(std::unique_ptr<DEV_INFO_S> found)
@@ -126,7 +125,7 @@ void KXEquipmentModel::checkOnvifPresence()
     qDeleteAll(m_probes);
     m_probes.clear();
     for (DeviceIteminfo *item : qAsConst(m_listParam)) {
-        if (item->FactoryType != kOnvifKind)
+        if (item->FactoryType != DeviceKind::Onvif)
             continue;
         const bool found = std::any_of(
             m_onvifFound.cbegin(), m_onvifFound.cend(), [item](const std::unique_ptr<DEV_INFO_S> &record) {
@@ -167,6 +166,6 @@ void KXEquipmentModel::customEvent(QEvent *event)
     }
     auto record = std::make_unique<DEV_INFO_S>(DEV_INFO_S::fromSearchResult(text));
     record->analogChannelCount = object.value(QStringLiteral("analogy channel number")).toVariant().toInt();
-    record->deviceKind = kOnvifKind;
+    record->deviceKind = quint16(DeviceKind::Onvif);
     acceptFoundDevice(std::move(record));
 }

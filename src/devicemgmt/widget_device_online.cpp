@@ -88,12 +88,12 @@ Widget_Device_Online::Widget_Device_Online(QWidget *parent)
     m_pComDevType->setFixedHeight(23);
     m_pComDevType->setMinimumWidth(125);
     m_pComDevType->setSizeAdjustPolicy(QComboBox::AdjustToContents);
-    m_pComDevType->addItem(textById(Text::PrivateProtocol), kDeviceKindOwn);
+    m_pComDevType->addItem(textById(Text::PrivateProtocol), int(DeviceKind::Own));
     if (editionOffersVendorProtocols(config)) {
-        m_pComDevType->addItem(textById(Text::Hikvision), kDeviceKindHikvision);
-        m_pComDevType->addItem(textById(Text::Dahua), kDeviceKindDahua);
+        m_pComDevType->addItem(textById(Text::Hikvision), int(DeviceKind::Hikvision));
+        m_pComDevType->addItem(textById(Text::Dahua), int(DeviceKind::Dahua));
     }
-    m_pComDevType->addItem(textById(Text::ONVIF), kDeviceKindOnvif);
+    m_pComDevType->addItem(textById(Text::ONVIF), int(DeviceKind::Onvif));
     m_pComDevType->setCurrentIndex(0);
 
     auto *layout = new QVBoxLayout(this);
@@ -169,9 +169,9 @@ Widget_Device_Online::~Widget_Device_Online()
     destroyDeviceSearch(&m_deviceSearch);
 }
 
-int Widget_Device_Online::chosenKind() const
+DeviceKind Widget_Device_Online::chosenKind() const
 {
-    return m_pComDevType->isHidden() ? kDeviceKindOwn : m_pComDevType->currentData().toInt();
+    return m_pComDevType->isHidden() ? DeviceKind::Own : DeviceKind(m_pComDevType->currentData().toInt());
 }
 
 QPoint Widget_Device_Online::tableCentre() const
@@ -196,7 +196,7 @@ void Widget_Device_Online::startSearchUnlessOnvifBusy()
 {
     auto *devices = Model_ServiceLocator::service<KXEquipmentModel>();
     const bool onvifBusy = devices && !devices->onvifSearchDone;
-    if (!onvifBusy || m_pComDevType->isHidden() || chosenKind() != kDeviceKindOnvif)
+    if (!onvifBusy || m_pComDevType->isHidden() || chosenKind() != DeviceKind::Onvif)
         startSearch();
 }
 
@@ -250,12 +250,12 @@ void Widget_Device_Online::searchRange(const QString &start, const QString &stop
     const QJsonObject request{
         {"oem type", QStringLiteral("default")}, {"start ip", start}, {"stop ip", stop}};
     const QByteArray json = QJsonDocument(request).toJson(QJsonDocument::Compact);
-    m_searchKind = kDeviceKindOwn;
+    m_searchKind = DeviceKind::Own;
     // The inactivity check ends a range search too: the waiting dialog has no close button, so a
     // search whose end never comes must not keep it open.
     m_lastEventTime = QTime::currentTime();
     m_searchTimer.start();
-    m_deviceSearch = createDeviceSearch(SearchRequest{kDeviceKindOwn, this, this, json.constData()});
+    m_deviceSearch = createDeviceSearch(SearchRequest{DeviceKind::Own, this, this, json.constData()});
     showWaiting();
 }
 

@@ -275,7 +275,7 @@ void widget_device_table::addFoundDevices(const QList<KXEquipment *> &devices, c
         item->Password = device->password;
         item->Address = device->ip;
         item->P2PID = device->p2pId;
-        item->FactoryType = int(device->deviceKind);
+        item->FactoryType = DeviceKind(device->deviceKind);
         item->AgreementType = KXEquipmentTable::protocolName(item->FactoryType);
         item->Name = device->deviceName;
         item->ChannelNum = int(device->channelCount);
@@ -488,8 +488,7 @@ void widget_device_table::RemoteSetting(int row)
         log->logRemoteSetting(device);
     // ONVIF cameras have no configuration web page of their own: they get the native dialog.
     DeviceIteminfo *item = m_model->deviceAt(row);
-    constexpr int kOnvifDeviceKind = 3;
-    if (item->FactoryType == kOnvifDeviceKind)
+    if (item->FactoryType == DeviceKind::Onvif)
         openRemoteParameterSetting(item);
     else if (webConfigOpener())
         webConfigOpener()(item);
@@ -610,7 +609,7 @@ bool widget_device_table::exportDeviceListTo(const QString &path, const QString 
             device.name = item->Name;
             device.address = item->Address;
             device.deviceType = item->EquipmentType;
-            device.protocol = item->FactoryType;
+            device.protocol = int(item->FactoryType);
             device.agreementType = item->AgreementType;
             device.port = item->Port;
             device.channelCount = item->ChannelNum;
@@ -821,8 +820,8 @@ bool widget_device_table::commitImportPlan(const DeviceListImportPlan &plan)
         item->User = entry.user;
         item->Password = entry.password;
         item->ChannelNum = entry.channelCount;
-        item->FactoryType = entry.protocol;
-        item->AgreementType = KXEquipmentTable::protocolName(entry.protocol);
+        item->FactoryType = DeviceKind(entry.protocol);
+        item->AgreementType = KXEquipmentTable::protocolName(item->FactoryType);
         item->P2PID = entry.p2pId;
         item->p2pIdKnown = !entry.p2pId.isEmpty();
         item->EquipmentType = entry.deviceType;

@@ -489,7 +489,7 @@ private slots:
         QVERIFY(!delegate->isButtonActive(index, 1));  // offline: no remote settings
         model().deviceAt(0)->loggedIn = true;
         QVERIFY(delegate->isButtonActive(index, 1));
-        model().deviceAt(0)->FactoryType = 1;  // a Hikvision device has none either
+        model().deviceAt(0)->FactoryType = DeviceKind::Hikvision;  // a Hikvision device has none either
         QVERIFY(!delegate->isButtonActive(index, 1));
         QCOMPARE(KXEquipmentDelegate::buttonCount(index), 3);
         model().deviceAt(0)->upgradeState = 1;

@@ -142,7 +142,7 @@ private slots:
         item->lockSecondsLeft = "7";
         const QModelIndex first = model().index(0, 0);
         QCOMPARE(model().data(first, KXEquipmentModel::UpgradeRole).toInt(), 2);
-        item->deviceType = 4;  // a camera never offers the upgrade button
+        item->deviceType = DeviceType::Ipc;  // a camera never offers the upgrade button
         QCOMPARE(model().data(first, KXEquipmentModel::UpgradeRole).toInt(), 0);
         QCOMPARE(model().data(first, KXEquipmentModel::StatusRole).toJsonObject().value("times").toString(),
                  QString("7"));

@@ -228,7 +228,7 @@ private slots:
             cameraOnline = QTest::qWaitFor(
                 [&] {
                     for (DeviceIteminfo *item : devices->devices())
-                        if (item->FactoryType == 3 && item->Port == cameraPort)
+                        if (item->FactoryType == DeviceKind::Onvif && item->Port == cameraPort)
                             camera = item;
                     return camera && camera->loggedIn;
                 },

@@ -165,7 +165,7 @@ private slots:
         };
         QVERIFY(QTest::qWaitFor(loggedIn, 30000));
         for (DeviceIteminfo *device : devices.devices()) {
-            QCOMPARE(device->FactoryType, 0);
+            QVERIFY(device->FactoryType == DeviceKind::Own);
             QCOMPARE(device->User, QStringLiteral("admin"));
             const int expected = device->Name == QLatin1String("Lobby NVR") ? 8 : 1;
             QVERIFY2(

@@ -46,7 +46,7 @@ MediaChannel mediaOf(const AlarmChannel &channel)
     MediaChannel media;
     media.id = channel.id;
     media.name = channel.name;
-    media.deviceKind = channel.device ? channel.device->FactoryType : 0;
+    media.deviceKind = channel.device ? channel.device->FactoryType : DeviceKind::Own;
     return media;
 }
 

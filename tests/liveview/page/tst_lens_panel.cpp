@@ -275,7 +275,7 @@ private slots:
         QCOMPARE(slider("m_HSFoStep")->maximum(), 60);
         previewPTZ other(nullptr, true);
         KXDevParamWrap none;
-        none.init(4, QJsonObject(), 0);
+        none.init(DeviceType::Ipc, QJsonObject(), DeviceKind::Own);
         other.bindParamRecord(&none);
         QCOMPARE(formWidget<QSlider>(&other, "m_HSZoStep")->maximum(), 100);
         // The record before no longer drives the panel.
