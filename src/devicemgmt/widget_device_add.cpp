@@ -7,7 +7,7 @@
 #include "device/device_iteminfo.h"
 #include "database/kx_equipment_table.h"
 #include "devicemgmt/device_editions.h"
-#include "devicemgmt/kx_equipment_model.h"
+#include "devicemgmt/device_roster.h"
 #include "devicemgmt/p2p_id_classifier.h"
 #include "users/rights_guard.h"
 #include "widgets/input_checks.h"
@@ -360,7 +360,7 @@ bool Widget_Device_Add::checkInput()
     const QString protocolText = m_pAgreementType->currentText();
 
     const qint64 ownId = m_modify ? m_item->ID : -1;
-    if (const KXEquipmentModel *devices = Model_ServiceLocator::service<KXEquipmentModel>()) {
+    if (const DeviceRoster *devices = Model_ServiceLocator::service<DeviceRoster>()) {
         if (devices->isNameTaken(ownId, name))
             return refuse(m_pDeviceName, Text::ADeviceWithThisNameAlready);
         const QString storedAddress = byId ? m_item->Address : address;

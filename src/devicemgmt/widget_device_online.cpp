@@ -9,7 +9,7 @@
 #include "device/events/q_dev_data_event.h"
 #include "devicemgmt/device_editions.h"
 #include "devicemgmt/kx_equipment_head_view.h"
-#include "devicemgmt/kx_equipment_model.h"
+#include "devicemgmt/device_roster.h"
 #include "devicemgmt/kx_online_devices_delegate.h"
 #include "devicemgmt/kx_online_devices_model.h"
 #include "devicemgmt/q_barcode.h"
@@ -151,8 +151,8 @@ Widget_Device_Online::Widget_Device_Online(QWidget *parent)
             &Widget_Device_Online::AddDeviceRespone);
     connect(m_delegate, &KXOnlineDevicesDelegate::EidtedDevInfoRequest, this,
             &Widget_Device_Online::EidtedDevInfoRespone);
-    if (auto *devices = Model_ServiceLocator::service<KXEquipmentModel>())
-        connect(devices, &KXEquipmentModel::sendTimeout, this, &Widget_Device_Online::startSearch);
+    if (auto *devices = Model_ServiceLocator::service<DeviceRoster>())
+        connect(devices, &DeviceRoster::sendTimeout, this, &Widget_Device_Online::startSearch);
     connect(m_model, &KXOnlineDevicesModel::selectedCount, m_pSelectNumLab,
             [this](int n) { m_pSelectNumLab->setText(QString::number(n)); });
     connect(&m_searchTimer, &QTimer::timeout, this, &Widget_Device_Online::onSearchTick);
@@ -194,7 +194,7 @@ void Widget_Device_Online::startSearch()
 
 void Widget_Device_Online::startSearchUnlessOnvifBusy()
 {
-    auto *devices = Model_ServiceLocator::service<KXEquipmentModel>();
+    auto *devices = Model_ServiceLocator::service<DeviceRoster>();
     const bool onvifBusy = devices && !devices->onvifSearchDone;
     if (!onvifBusy || m_pComDevType->isHidden() || chosenKind() != DeviceKind::Onvif)
         startSearch();

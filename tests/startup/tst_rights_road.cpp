@@ -1,4 +1,5 @@
 #include "client_run.h"
+#include "device_table_widgets.h"
 
 #include "alarms/config/widget_alarm_config.h"
 #include "database/kx_user_table.h"
@@ -245,7 +246,7 @@ private slots:
                 std::function<void()> make;
             };
             const Case cases[] = {
-                {"device add", [&] { userstest::click(table->addButton()); }},
+                {"device add", [&] { userstest::click(devicetable::addButton(table)); }},
                 {"device modify", [&] { table->ModifyInfo(0); }},
                 {"device delete", [&] { table->deleteInfo(0); }},
                 {"checked devices delete", [&] { table->deleteSelectedInfo(); }},
