@@ -62,7 +62,7 @@ class TstLensPanel : public QObject {
     void bind(int deviceType, const QJsonObject &lens = QJsonObject())
     {
         m_record.reset(new KXDevParamWrap);
-        m_record->init(DeviceType(deviceType), QJsonObject{{"autoFocus", lens}}, 0);
+        m_record->init(DeviceType(deviceType), QJsonObject{{"autoFocus", lens}}, DeviceKind::Own);
         m_panel->bindParamRecord(m_record.get());
     }
 
