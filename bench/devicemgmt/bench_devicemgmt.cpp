@@ -19,7 +19,7 @@
 #include "device/events/q_dev_data_event.h"
 #include "devicemgmt/device_list_file.h"
 #include "devicemgmt/device_list_import.h"
-#include "devicemgmt/kx_equipment_model.h"
+#include "devicemgmt/device_roster.h"
 #include "devicemgmt/kx_online_devices_model.h"
 #include "devicemgmt/widget_device_online.h"
 #include "devicemgmt/widget_device_table.h"
@@ -137,7 +137,7 @@ bool import(int count, const QString &folder)
         return false;
     file.close();
 
-    KXEquipmentModel devices;
+    DeviceRoster devices;
     Model_ServiceLocator::registerService(&devices);
     kxTreeModel tree;
     Model_ServiceLocator::registerService(&tree);
@@ -163,7 +163,7 @@ bool import(int count, const QString &folder)
     std::printf(
         "import: %d devices with %d channels read and planned in %lld ms, stored and listed after "
         "%lld ms (%d devices listed, %d channels in the tree)\n",
-        count, count * 4, planned, ms, devices.rowCount(), tree.channelMap().size());
+        count, count * 4, planned, ms, devices.size(), tree.channelMap().size());
     std::printf("report: %s\n", qPrintable(report.left(80)));
     devices.logoutAllDevices();
     return true;
@@ -218,7 +218,7 @@ void readAndPlan(const char *what, const QByteArray &data)
 // thread's event loop is what a person would see as a frozen window.
 bool pageImport(const char *what, const QString &path, int timeoutMs)
 {
-    KXEquipmentModel devices;
+    DeviceRoster devices;
     Model_ServiceLocator::registerService(&devices);
     kxTreeModel tree;
     Model_ServiceLocator::registerService(&tree);
@@ -252,7 +252,7 @@ bool pageImport(const char *what, const QString &path, int timeoutMs)
     std::printf(
         "%s through the page: report after %lld ms (processor time of all threads %lld ms), the GUI "
         "thread's longest stall %lld ms (%d devices listed, %d groups in the tree)\n",
-        what, timer.elapsed(), cpuMs, longestGap, devices.rowCount(), tree.allGroups().size());
+        what, timer.elapsed(), cpuMs, longestGap, devices.size(), tree.allGroups().size());
     devices.logoutAllDevices();
     return done;
 }

@@ -77,7 +77,7 @@ public:
     QList<RightsChannel> channels() const override { return {}; }
     bool deviceOf(const RightsChannel &, RightsDevice *device) const override
     {
-        device->kind = 0;
+        device->kind = DeviceKind::Own;
         device->controlBit41 = true;
         return true;
     }

@@ -21,7 +21,7 @@
 #include "device/alarm_cache.h"
 #include "device/device_iteminfo.h"
 #include "device/kx_dev_param_wrap.h"
-#include "devicemgmt/kx_equipment_model.h"
+#include "devicemgmt/device_roster.h"
 #include "liveview/page/kx_preview.h"
 #include "liveview/panes/preview_tree.h"
 #include "logs/device_log_names.h"
@@ -575,7 +575,7 @@ void measureInWindow(const Options &options, const QString &databasePath)
 
     // ---- the client idle: nothing happens but what the client does on its own ----
     {
-        auto *devices = Model_ServiceLocator::service<KXEquipmentModel>();
+        auto *devices = Model_ServiceLocator::service<DeviceRoster>();
         const bool loginsQueued = devices && devices->loginQueueRunning();
         serveUntil([] { return false; }, 2000);
         const CoreLoad coresBefore = coreLoad();
@@ -660,7 +660,7 @@ void measureInWindow(const Options &options, const QString &databasePath)
     text.flush();
 
     // ---- the storm: channel alarms through the device items, as the device layer hands them over ----
-    auto *devices = Model_ServiceLocator::service<KXEquipmentModel>();
+    auto *devices = Model_ServiceLocator::service<DeviceRoster>();
     QList<DeviceIteminfo *> items = devices ? devices->devices() : QList<DeviceIteminfo *>();
     const int channels = options.sizes.channels;
     for (DeviceIteminfo *item : qAsConst(items)) {
@@ -875,8 +875,8 @@ int main(int argc, char **argv)
                     .arg(shown.shownMs)
                     .arg(shown.startupEventMs - typedMs)
                     .arg(readyMs - typedMs)
-                    .arg(Model_ServiceLocator::service<KXEquipmentModel>()
-                             ? Model_ServiceLocator::service<KXEquipmentModel>()->devices().size()
+                    .arg(Model_ServiceLocator::service<DeviceRoster>()
+                             ? Model_ServiceLocator::service<DeviceRoster>()->devices().size()
                              : 0);
         text.flush();
         measureInWindow(options, databasePath);

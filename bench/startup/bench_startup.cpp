@@ -11,7 +11,7 @@
 #include "database/kx_user.h"
 #include "database/kx_view.h"
 #include "device/events/q_data_base_event.h"
-#include "devicemgmt/kx_equipment_model.h"
+#include "devicemgmt/device_roster.h"
 #include "emap/kx_emaps_model.h"
 #include "startup/startup_loader.h"
 #include "liveview/tools/kx_cruise_plans.h"
@@ -220,7 +220,7 @@ protected:
 bool runLoadingChain(kxChannelAlarm *alarms, int *devices)
 {
     QObject services;
-    auto *equipment = new KXEquipmentModel(&services);
+    auto *equipment = new DeviceRoster(&services);
     Model_ServiceLocator::registerService(equipment);
     Model_ServiceLocator::registerService(new KXEMapsModel(&services));
     Model_ServiceLocator::registerService(new localrecordscheduleModelMng(&services));

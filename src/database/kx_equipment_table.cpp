@@ -84,7 +84,7 @@ void readDevice(QSqlQuery *query, KXDeviceRecord &device)
     device.channelNum = query->value(7).toUInt();
     device.name = query->value(8).toString();
     device.isVirtual = query->value(9).toInt() != 0;
-    device.factoryType = query->value(10).toInt();
+    device.factoryType = DeviceKind(query->value(10).toInt());
     device.encode = query->value(11).toInt() != 0;
     device.equipmentType = query->value(13).toString();
     device.loginType = query->value(14).toInt();
@@ -100,11 +100,12 @@ void readDevice(QSqlQuery *query, KXDeviceRecord &device)
 
 KXEquipmentTable::KXEquipmentTable(QObject *parent) : QObject(parent) {}
 
-QString KXEquipmentTable::protocolName(int factoryType)
+QString KXEquipmentTable::protocolName(DeviceKind factoryType)
 {
     // The protocol names follow each other in the text table, our own first.
-    const bool named = factoryType >= kDeviceKindHikvision && factoryType < kDeviceKindCount;
-    return databaseText(584 + (named ? factoryType : kDeviceKindOwn));
+    const int kind = int(factoryType);
+    const bool named = kind >= int(DeviceKind::Hikvision) && kind < kDeviceKindCount;
+    return databaseText(584 + (named ? kind : int(DeviceKind::Own)));
 }
 
 namespace {
@@ -137,7 +138,7 @@ bool deviceColumns(const KXDeviceRecord &device, bool update, DeviceColumns &out
     out.add("Password", password);
     out.add("ChannelNum", device.channelNum);
     out.add("IsVirtualDevice", device.isVirtual ? 1 : 0);
-    out.add("FactoryType", device.factoryType);
+    out.add("FactoryType", int(device.factoryType));
     out.add("encode", device.encode ? 1 : 0);
     out.add("AgreementType", sqlText(device.agreementType));
     out.add("EquipmentType", sqlText(device.equipmentType));

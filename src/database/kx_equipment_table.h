@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/device_kind.h"
 #include "database/kx_data_base.h"
 
 #include <QList>
@@ -23,8 +24,8 @@ struct KXDeviceRecord {
     QString password;
     quint32 channelNum = 0;
     bool isVirtual = false;
-    // 0 our own SDK, 1 Hikvision, 2 Dahua, 3 ONVIF.
-    int factoryType = 0;
+    // Stored as its number.
+    DeviceKind factoryType = DeviceKind::Own;
     bool encode = false;
     // The protocol name shown for the kind; replaced on load and before each update.
     QString agreementType;
@@ -59,7 +60,7 @@ public:
     explicit KXEquipmentTable(QObject *parent = nullptr);
 
     // The protocol name shown for a device kind (texts 584 to 587).
-    static QString protocolName(int factoryType);
+    static QString protocolName(DeviceKind factoryType);
     // The INSERT of a new device, or an empty statement when its credentials can not be stored.
     static SqlStatement insertSql(const KXDeviceRecord &device);
     // The UPDATE of a stored device (sets its protocol name first); empty when the credentials can

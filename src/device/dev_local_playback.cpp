@@ -12,9 +12,9 @@
 namespace {
 
 // The ONVIF adapter plays local files with our own player.
-int playerKind(int kind)
+int playerKind(DeviceKind kind)
 {
-    return kind == kDeviceKindOnvif ? kDeviceKindOwn : kind;
+    return int(kind == DeviceKind::Onvif ? DeviceKind::Own : kind);
 }
 
 // The instance of a registered local playback, or null (with the debug line).
@@ -45,7 +45,7 @@ void postLocalPlayStatus(const char *text, void *user)
         KxReceivers::post(s.receiver, new QDevDataEvent(s.requestType, text, s.context));
 }
 
-SessionId createLocalPlayback(int kind, int requestType, const LocalPlaybackRequest &request)
+SessionId createLocalPlayback(DeviceKind kind, int requestType, const LocalPlaybackRequest &request)
 {
     devreg::DevSession s;
     s.id = devreg::newId();
@@ -70,7 +70,7 @@ SessionId createLocalPlayback(int kind, int requestType, const LocalPlaybackRequ
     return s.id;
 }
 
-int destroyLocalPlayback(int kind, SessionId id)
+int destroyLocalPlayback(DeviceKind kind, SessionId id)
 {
     devreg::DevSession s;
     if (devreg::takeLocalPlayback(id, s) && s.instance)
@@ -84,7 +84,7 @@ bool isLocalPlayRegistered(SessionId id)
     return localInstance(id, instance);
 }
 
-int localPlayDrawRect(int kind, SessionId id, const DevColor &color, const DevShape &shape, int value)
+int localPlayDrawRect(DeviceKind kind, SessionId id, const DevColor &color, const DevShape &shape, int value)
 {
     VendorJob instance;
     localInstance(id, instance);
@@ -100,86 +100,85 @@ int localPlayDrawRect(int kind, SessionId id, const DevColor &color, const DevSh
     const int k = (kindExpr);         \
     return call;
 
-int localPlayGetPlayedTimeText(int kind, SessionId id, char *buffer, int size)
+int localPlayGetPlayedTimeText(DeviceKind kind, SessionId id, char *buffer, int size)
 {
-    KX_LOCAL_PLAY(kind == kDeviceKindOnvif ? kDeviceKindOwn : kind,
-                  vendorGetPlayedTimeText(k, instance, buffer, size))
+    KX_LOCAL_PLAY(playerKind(kind), vendorGetPlayedTimeText(k, instance, buffer, size))
 }
 
-int localPlayCapturePicture(int kind, SessionId id, const char *json)
+int localPlayCapturePicture(DeviceKind kind, SessionId id, const char *json)
 {
     KX_LOCAL_PLAY(playerKind(kind), vendorCapturePicture(k, instance, json))
 }
 
-bool localPlayReopenFile(int kind, SessionId id)
+bool localPlayReopenFile(DeviceKind kind, SessionId id)
 {
     VendorJob instance;
     if (!localInstance(id, instance))
         return false;
-    if (kind != kDeviceKindHikvision && kind != kDeviceKindDahua)
+    if (kind != DeviceKind::Hikvision && kind != DeviceKind::Dahua)
         return false;
-    return vendorReopenLocalFile(kind, instance);
+    return vendorReopenLocalFile(int(kind), instance);
 }
 
-int localPlayDigitalZoom(int kind, SessionId id, const DevShape &rect)
+int localPlayDigitalZoom(DeviceKind kind, SessionId id, const DevShape &rect)
 {
     KX_LOCAL_PLAY(playerKind(kind), vendorDigitalZoom(k, instance, rect))
 }
 
-int localPlaySetFishEyeMode(int kind, SessionId id, int mode)
+int localPlaySetFishEyeMode(DeviceKind kind, SessionId id, int mode)
 {
-    KX_LOCAL_PLAY(kind, vendorSetFishEyeMode(k, instance, mode))
+    KX_LOCAL_PLAY(int(kind), vendorSetFishEyeMode(k, instance, mode))
 }
 
-int localPlayControl(int kind, SessionId id, const char *json)
+int localPlayControl(DeviceKind kind, SessionId id, const char *json)
 {
     KX_LOCAL_PLAY(playerKind(kind), vendorPlayControl(k, instance, json))
 }
 
-int localPlaySetSound(int kind, SessionId id, bool open)
+int localPlaySetSound(DeviceKind kind, SessionId id, bool open)
 {
     if (open)
         soundoff::noteSoundWanted();
     KX_LOCAL_PLAY(playerKind(kind), open ? vendorOpenSound(k, instance) : vendorCloseSound(k, instance))
 }
 
-int localPlaySetVolume(int kind, SessionId id, int volume)
+int localPlaySetVolume(DeviceKind kind, SessionId id, int volume)
 {
     KX_LOCAL_PLAY(playerKind(kind), vendorSetVolume(k, instance, volume))
 }
 
-int localPlayFishEyeMouse(int kind, SessionId id, const char *json)
+int localPlayFishEyeMouse(DeviceKind kind, SessionId id, const char *json)
 {
-    KX_LOCAL_PLAY(kind, vendorFishEyeMouse(k, instance, json))
+    KX_LOCAL_PLAY(int(kind), vendorFishEyeMouse(k, instance, json))
 }
 
-int localPlayStartRecord(int kind, SessionId id, const char *json)
+int localPlayStartRecord(DeviceKind kind, SessionId id, const char *json)
 {
     KX_LOCAL_PLAY(playerKind(kind), vendorStartLocalRecord(k, instance, json))
 }
 
-int localPlayStopRecord(int kind, SessionId id)
+int localPlayStopRecord(DeviceKind kind, SessionId id)
 {
     KX_LOCAL_PLAY(playerKind(kind), vendorStopLocalRecord(k, instance, nullptr))
 }
 
-int localPlaySeek(int kind, SessionId id, const char *json)
+int localPlaySeek(DeviceKind kind, SessionId id, const char *json)
 {
     KX_LOCAL_PLAY(playerKind(kind), vendorSeek(k, instance, json))
 }
 
 #undef KX_LOCAL_PLAY
 
-int getLocalFileTimeRange(int kind, const char *path, char *buffer, int size)
+int getLocalFileTimeRange(DeviceKind kind, const char *path, char *buffer, int size)
 {
-    if (kind < 0 || kind >= kDeviceKindCount)
+    if (int(kind) < 0 || int(kind) >= kDeviceKindCount)
         return kDevFail;
     return vendorGetFileTimeRange(playerKind(kind), path, buffer, size);
 }
 
 int initDeviceSdk(const char *json)
 {
-    return vendorInit(kDeviceKindOwn, json);
+    return vendorInit(int(DeviceKind::Own), json);
 }
 
 void setP2PProcessReceiver(QObject *receiver)

@@ -4,6 +4,7 @@
 // receiver as events of the request type the caller chose.
 #pragma once
 
+#include "base/device_kind.h"
 #include "device/dev_base.h"
 
 #include <QObject>
@@ -21,28 +22,28 @@ struct LocalPlaybackRequest {
     void *reserved2[2] = {};
 };
 
-SessionId createLocalPlayback(int kind, int requestType, const LocalPlaybackRequest &request);
+SessionId createLocalPlayback(DeviceKind kind, int requestType, const LocalPlaybackRequest &request);
 // Always -1 (also when it stopped the playback).
-int destroyLocalPlayback(int kind, SessionId id);
+int destroyLocalPlayback(DeviceKind kind, SessionId id);
 bool isLocalPlayRegistered(SessionId id);
 // Posts one status of the local playback named by the user pointer while it is registered.
 void postLocalPlayStatus(const char *text, void *user);
 
-int localPlayDrawRect(int kind, SessionId id, const DevColor &color, const DevShape &shape, int value);
-int localPlayGetPlayedTimeText(int kind, SessionId id, char *buffer, int size);
-int localPlayCapturePicture(int kind, SessionId id, const char *json);
-bool localPlayReopenFile(int kind, SessionId id);
-int localPlayDigitalZoom(int kind, SessionId id, const DevShape &rect);
-int localPlaySetFishEyeMode(int kind, SessionId id, int mode);
-int localPlayControl(int kind, SessionId id, const char *json);
-int localPlaySetSound(int kind, SessionId id, bool open);
-int localPlaySetVolume(int kind, SessionId id, int volume);
-int localPlayFishEyeMouse(int kind, SessionId id, const char *json);
-int localPlayStartRecord(int kind, SessionId id, const char *json);
-int localPlayStopRecord(int kind, SessionId id);
-int localPlaySeek(int kind, SessionId id, const char *json);
+int localPlayDrawRect(DeviceKind kind, SessionId id, const DevColor &color, const DevShape &shape, int value);
+int localPlayGetPlayedTimeText(DeviceKind kind, SessionId id, char *buffer, int size);
+int localPlayCapturePicture(DeviceKind kind, SessionId id, const char *json);
+bool localPlayReopenFile(DeviceKind kind, SessionId id);
+int localPlayDigitalZoom(DeviceKind kind, SessionId id, const DevShape &rect);
+int localPlaySetFishEyeMode(DeviceKind kind, SessionId id, int mode);
+int localPlayControl(DeviceKind kind, SessionId id, const char *json);
+int localPlaySetSound(DeviceKind kind, SessionId id, bool open);
+int localPlaySetVolume(DeviceKind kind, SessionId id, int volume);
+int localPlayFishEyeMouse(DeviceKind kind, SessionId id, const char *json);
+int localPlayStartRecord(DeviceKind kind, SessionId id, const char *json);
+int localPlayStopRecord(DeviceKind kind, SessionId id);
+int localPlaySeek(DeviceKind kind, SessionId id, const char *json);
 
-int getLocalFileTimeRange(int kind, const char *path, char *buffer, int size);
+int getLocalFileTimeRange(DeviceKind kind, const char *path, char *buffer, int size);
 // Global start of our own SDK.
 int initDeviceSdk(const char *json);
 // The receiver of the peer-to-peer progress events (1050); null stops them.

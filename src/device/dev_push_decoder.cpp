@@ -213,7 +213,7 @@ bool reportBit(const std::vector<uint8_t> &r, size_t word, size_t extOffset, siz
 void fullStatusReport(DevPushState &s, DevPushListener &l, const uint8_t *data, size_t length)
 {
     const std::vector<uint8_t> r = padded(data, length, kAllStatusSize);
-    if (s.deviceType == 4) {
+    if (s.deviceType == DeviceType::Ipc) {
         if (!s.channels.empty()) {
             ChannelStatusRecord &rec = s.channels[0];
             rec.recState = u32(r, 8) ? r[12] : 0;

@@ -3,6 +3,8 @@
 // drives it as it is; KXDevParamWrap turns the listener calls into its signals.
 #pragma once
 
+#include "base/device_kind.h"
+
 #include <json/json.h>
 
 #include <cstddef>
@@ -82,7 +84,7 @@ public:
 
 // The device facts the decoder needs, and the records it keeps.
 struct DevPushState {
-    int deviceType = 0;
+    DeviceType deviceType = DeviceType::Dvr;
     int channelNum = 0;         // "ChannelNum" of the login result
     bool getAlarmChns = false;  // "GetAlarmChns" non-zero: masked alarm forms, long status form
     bool modelFlag = false;

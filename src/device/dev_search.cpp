@@ -46,7 +46,7 @@ void onSearchResult(const char *text, void *user, int, int)
 
 searchBase::searchBase(const SearchRequest &request, QObject *parent)
     : QObject(parent),
-      m_kind(request.kind),
+      m_kind(int(request.kind)),
       m_receiver(KxReceivers::idOf(request.receiver)),
       m_context(request.context),
       m_startJson(request.json),
@@ -66,7 +66,7 @@ int kxDevSearch::start(const char *json)
 
 int kxDevSearch::modifyDevice(const char *json)
 {
-    return m_kind == kDeviceKindOwn ? vendorModifyDevice(m_kind, json) : kDevFail;
+    return DeviceKind(m_kind) == DeviceKind::Own ? vendorModifyDevice(m_kind, json) : kDevFail;
 }
 
 int kxDevSearch::stop()

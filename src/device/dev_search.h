@@ -3,13 +3,14 @@
 // Each result is posted to the object's receiver as event 1001.
 #pragma once
 
+#include "base/device_kind.h"
 #include "device/events/kx_receivers.h"
 
 #include <QByteArray>
 #include <QObject>
 
 struct SearchRequest {
-    int32_t kind = 0;
+    DeviceKind kind = DeviceKind::Own;
     QObject *receiver = nullptr;
     void *context = nullptr;
     const char *json = nullptr;

@@ -66,19 +66,19 @@ constexpr int kReconnectMs = 3000;
 // The type a device of another maker shows in the device list: the text its login information
 // gives, else the name of its device type (3 NVR, 4 IPC, 6 hybrid DVR, 0 DVR). Our own devices
 // name their model in the device information page instead.
-QString vendorTypeText(const QJsonObject &loginInfo, int deviceType)
+QString vendorTypeText(const QJsonObject &loginInfo, DeviceType deviceType)
 {
     const QString text = loginInfo.value(QStringLiteral("device type")).toString().trimmed();
     if (!text.isEmpty())
         return text;
     switch (deviceType) {
-        case 0:
+        case DeviceType::Dvr:
             return QStringLiteral("DVR");
-        case 3:
+        case DeviceType::Nvr:
             return QStringLiteral("NVR");
-        case 4:
+        case DeviceType::Ipc:
             return QStringLiteral("IPC");
-        case 6:
+        case DeviceType::HybridDvr:
             return QStringLiteral("HYDVR");
         default:
             return QString();
@@ -434,7 +434,7 @@ void DeviceIteminfo::handleSuccess()
     int count = 0;
     int analog = 0;
     m_device->getDeviceInfoFlags(count, analog);
-    deviceType = m_device->getDeviceType();
+    deviceType = DeviceType(m_device->getDeviceType());
     if (m_capabilities)
         m_capabilities->init(deviceType, loginInfo, FactoryType);
     const bool defaultPassword = (Password == "47194719" && edition(EditionFlag::Relay)) ||

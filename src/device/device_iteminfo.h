@@ -4,6 +4,7 @@
 // subscription. Everything runs on the GUI thread; results reach it as posted events.
 #pragma once
 
+#include "base/device_kind.h"
 #include "device/dev_base.h"
 #include "device/kx_dev_param_wrap.h"
 
@@ -88,7 +89,7 @@ public:
     int ChannelNum = 0;
     int AnalogNum = 0;
     bool IsVirtualDevice = false;
-    int FactoryType = 0;
+    DeviceKind FactoryType = DeviceKind::Own;
     bool encode = true;
     QString AgreementType;
     QString EquipmentType;
@@ -99,7 +100,7 @@ public:
 
     // ---- runtime fields ------------------------------------------------------------------------------
     int oemTypeIndex = 0;
-    int deviceType = 0;
+    DeviceType deviceType = DeviceType::Dvr;
     int channelState = 0;
     int loginState = 0;
     int previewLimit = 0;
@@ -188,7 +189,7 @@ public:
     // The login text sent to the device (sorted keys, compact, a newline at the end).
     QByteArray loginJson(const QString &overrideId = QString()) const;
 
-    bool isIPC() const { return deviceType == 4; }
+    bool isIPC() const { return deviceType == DeviceType::Ipc; }
     bool isP2PConnection() const { return LoginType >= 2 && LoginType <= 5; }
     bool usesOwnPlayer() const { return vendorCapabilities(FactoryType).ownPlayer; }
     bool searchModeFlag() const { return m_capabilities && m_capabilities->searchModeFlag(); }

@@ -132,7 +132,7 @@ void DeviceIteminfo::sendStatusQuery()
         return;
     qDebug() << "timer query";
     if (kxDevWrap *relay = kxDevWrap::instance())
-        relay->sendSimpleMsg(FactoryType, m_device->sdkSession(), 0, 610, this);
+        relay->sendSimpleMsg(int(FactoryType), m_device->sdkSession(), 0, 610, this);
 }
 
 void DeviceIteminfo::queryDevInfo(bool &changed)
@@ -141,12 +141,13 @@ void DeviceIteminfo::queryDevInfo(bool &changed)
         return;
     kxDevWrap *relay = kxDevWrap::instance();
     if (queryInfoOnLogin && relay) {
-        relay->sendSimpleMsg(FactoryType, m_device->sdkSession(), 0, 611, this);
-        relay->sendSimpleMsg(FactoryType, m_device->sdkSession(), 0, 610, this);
+        relay->sendSimpleMsg(int(FactoryType), m_device->sdkSession(), 0, 611, this);
+        relay->sendSimpleMsg(int(FactoryType), m_device->sdkSession(), 0, 610, this);
         if (!deviceLoginMode()) {
             const QJsonObject data{{"bQuerySecondParam", false}};
             const QJsonObject request{{"message", kDeviceInfoPage}, {"type", 900}, {"data", indented(data)}};
-            relay->sendMsg(FactoryType, m_device->sdkSession(), kDeviceInfoPage, indented(request), this);
+            relay->sendMsg(int(FactoryType), m_device->sdkSession(), kDeviceInfoPage, indented(request),
+                           this);
         }
         if (Model_AppConfig::instance().editionFlag(EditionFlag::ChannelNameFromDevice) ||
             Model_AppConfig::settings().value("gen/synchronize", false).toBool())
@@ -392,14 +393,15 @@ void DeviceIteminfo::rebuildChannels(int count, int analogCount)
 
 int DeviceIteminfo::channelConnectState(int channel) const
 {
-    if (deviceType == 4)
+    if (deviceType == DeviceType::Ipc)
         return loggedIn ? 2 : -1;
     const int online = m_capabilities ? m_capabilities->channelOnlineState(channel) : -1;
-    if (deviceType == 3 || deviceType == 6)
+    if (deviceType == DeviceType::Nvr || deviceType == DeviceType::HybridDvr)
         return online;
     const int n = loginInfo.value("ChannelNum").toInt();
     const int a = loginInfo.value("AnalogChNum").toInt();
-    const bool digital = channel >= a && (deviceType == 3 || deviceType == 4 || n != a);
+    const bool digital =
+        channel >= a && (deviceType == DeviceType::Nvr || deviceType == DeviceType::Ipc || n != a);
     if (digital)
         return online;
     return loggedIn ? 2 : -1;

@@ -27,7 +27,7 @@ void DeviceIteminfo::checkUpgradeOnLogin()
     if (m_capabilities->supportsHttpUpgrade()) {
         upgradeByFtp = false;
         if (kxDevWrap *relay = kxDevWrap::instance())
-            relay->sendSimpleMsg(FactoryType, m_device->sdkSession(), 0, kHttpUpgradeQuery, this);
+            relay->sendSimpleMsg(int(FactoryType), m_device->sdkSession(), 0, kHttpUpgradeQuery, this);
     } else if (m_capabilities->supportsFtpUpgrade()) {
         upgradeByFtp = true;
         upgradeSession = m_device->startRemoteTest(RemoteTestRequest{kFtpUpgradeTest, "{}", this});
@@ -40,7 +40,7 @@ void DeviceIteminfo::startFtpUpgrade()
     if (m_device) {
         if (!upgradeByFtp) {
             if (kxDevWrap *relay = kxDevWrap::instance())
-                relay->sendSimpleMsg(FactoryType, m_device->sdkSession(), 0, kHttpUpgradeQuery, this);
+                relay->sendSimpleMsg(int(FactoryType), m_device->sdkSession(), 0, kHttpUpgradeQuery, this);
         } else {
             if (upgradeSession)
                 m_device->releaseRemoteTest(upgradeSession);
@@ -55,7 +55,7 @@ void DeviceIteminfo::postUpgradeCommand(bool ftp)
     qDebug() << "post.....:" << ftp;
     if (m_device) {
         if (kxDevWrap *relay = kxDevWrap::instance())
-            relay->sendSimpleMsg(FactoryType, m_device->sdkSession(), ftp ? 320 : 361, 0, this);
+            relay->sendSimpleMsg(int(FactoryType), m_device->sdkSession(), ftp ? 320 : 361, 0, this);
     }
 }
 

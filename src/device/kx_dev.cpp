@@ -31,7 +31,7 @@ void onDeviceStatus(const char *text, void *user)
 void onAlarmMessage(const char *name, const char *text, void *user)
 {
     devreg::DeviceTarget t;
-    if (devreg::deviceTarget(devreg::userToId(user), t) && t.kind != kDeviceKindOwn)
+    if (devreg::deviceTarget(devreg::userToId(user), t) && DeviceKind(t.kind) != DeviceKind::Own)
         KxReceivers::post(t.receiver, new QDevDataEvent(KxEventType::AlarmStatusJson, name, text, t.device));
 }
 
@@ -265,7 +265,7 @@ int kxDev::login(const DeviceRequest &request)
     p.session = m_sdkSession;
     p.json = request.json;
     p.statusCallback = &onDeviceStatus;
-    if (m_kind == kDeviceKindOwn)
+    if (DeviceKind(m_kind) == DeviceKind::Own)
         p.binaryAlarmCallback = &onBinaryAlarm;
     else
         p.alarmMessageCallback = &onAlarmMessage;
@@ -285,7 +285,7 @@ int kxDev::logout()
 
 int kxDev::resetConnection()
 {
-    if (m_kind != kDeviceKindOwn)
+    if (DeviceKind(m_kind) != DeviceKind::Own)
         return kDevFail;
     if (!m_sdkSession)
         return kDevNullSession;
@@ -424,7 +424,7 @@ void kxDev::stopTalk(SessionId id)
 
 SessionId kxDev::startFaceSession(QObject *receiver, void *context, int requestType)
 {
-    if (m_kind != kDeviceKindOwn)
+    if (DeviceKind(m_kind) != DeviceKind::Own)
         return 0;
     const DevSession s = newSession(this, KxReceivers::idOf(receiver), context, requestType);
     return registerAndStart(s, [&](void *user) {
@@ -464,7 +464,7 @@ int kxDev::stopFaceRemoteParam(SessionId id)
 
 SessionId kxDev::startP2PTunnel(const TunnelRequest &request)
 {
-    if (m_kind != kDeviceKindOwn)
+    if (DeviceKind(m_kind) != DeviceKind::Own)
         return 0;
     DevSession s =
         newSession(this, KxReceivers::idOf(request.receiver), request.context, request.requestType);
@@ -483,7 +483,7 @@ int kxDev::stopP2PTunnel(SessionId id)
 
 SessionId kxDev::startSyncPlayback(const QList<SessionId> &members, const SyncPlaybackRequest &request)
 {
-    if (m_kind != kDeviceKindOwn)
+    if (DeviceKind(m_kind) != DeviceKind::Own)
         return 0;
     DevSession s =
         newSession(this, KxReceivers::idOf(request.receiver), request.context, DevRequestType::Playback);
@@ -503,10 +503,10 @@ SessionId kxDev::startSyncPlayback(const QList<SessionId> &members, const SyncPl
     });
 }
 
-kxDev *createDevice(int kind)
+kxDev *createDevice(DeviceKind kind)
 {
-    auto *device = new kxDev(kind);
-    devreg::addDevice(device->deviceId(), device, kind);
+    auto *device = new kxDev(int(kind));
+    devreg::addDevice(device->deviceId(), device, int(kind));
     return device;
 }
 

@@ -3,6 +3,7 @@
 // SDK call that may report on them until their stop; reports are posted to the receiver's id.
 #pragma once
 
+#include "base/device_kind.h"
 #include "device/dev_base.h"
 
 class kxDev : public devBase {
@@ -104,11 +105,11 @@ private:
 
     const SessionId m_deviceId;
     // The SDK whose conversion job the last startConvertFile made (ours for kinds without one).
-    int m_convertKind = kDeviceKindOwn;
+    int m_convertKind = int(DeviceKind::Own);
 };
 
 // Creates a device and enters it in the live-device registry.
-kxDev *createDevice(int kind);
+kxDev *createDevice(DeviceKind kind);
 // Removes the device from the registry, withdraws its queued relay requests and waits for a
 // running one, logs it out, sets *device to null and deletes it. Null and *null do nothing.
 void destroyDevice(kxDev **device);

@@ -169,9 +169,9 @@ VendorJob kxDev::startConvertFile(const char *json, DevTextCallback callback, vo
 {
     m_convertKind = m_kind;
     VendorInstance job = vendorConvertFile(m_kind, json, callback, user);
-    if (!job && m_kind != kDeviceKindOwn) {
-        m_convertKind = kDeviceKindOwn;
-        job = vendorConvertFile(kDeviceKindOwn, json, callback, user);
+    if (!job && DeviceKind(m_kind) != DeviceKind::Own) {
+        m_convertKind = int(DeviceKind::Own);
+        job = vendorConvertFile(int(DeviceKind::Own), json, callback, user);
     }
     return vendorJobOf(m_convertKind, job);
 }

@@ -57,7 +57,7 @@ quint32 KXDevParamWrap::loginWord(const char *key) const
     return 0;
 }
 
-void KXDevParamWrap::init(int deviceType, const QJsonObject &loginResult, int deviceKind)
+void KXDevParamWrap::init(DeviceType deviceType, const QJsonObject &loginResult, DeviceKind deviceKind)
 {
     m_push.firstReport = true;
     m_push.deviceType = deviceType;
@@ -92,7 +92,7 @@ void KXDevParamWrap::init(int deviceType, const QJsonObject &loginResult, int de
     for (int i = 0; i < n; ++i) {
         if (i >= int(m_push.channels.size()))
             m_push.channels.emplace_back();
-        if (deviceType == 4 || (a != 0 && a == n))
+        if (deviceType == DeviceType::Ipc || (a != 0 && a == n))
             m_push.channels[size_t(i)].connectState = 2;
     }
     m_searchModeFlag = true;
@@ -154,7 +154,7 @@ bool KXDevParamWrap::pageControl2Flag() const
 {
     const quint32 p = loginWord("PageControl2");
     const bool alternative = Model_AppConfig::instance().editionFlag(EditionFlag::PirBit) ||
-                             (relayEdition() && deviceType() == 3 && !m_pirBitModel);
+                             (relayEdition() && deviceType() == DeviceType::Nvr && !m_pirBitModel);
     return alternative ? (p & 0x20u) : (p & 0x1000u);
 }
 
@@ -230,7 +230,7 @@ bool KXDevParamWrap::anyChannelHasAlarmIn() const
 
 int KXDevParamWrap::modelType() const
 {
-    if (deviceType() != 6 || !relayEdition())
+    if (deviceType() != DeviceType::HybridDvr || !relayEdition())
         return 0;
     const quint32 h = loginWord("HighType");
     const quint32 l = loginWord("LowType");
@@ -327,7 +327,7 @@ bool KXDevParamWrap::digital(int ch) const
     const int a = loginInt("AnalogChNum");
     if (ch < a)
         return false;
-    return !(deviceType() != 3 && deviceType() != 4 && n == a);
+    return !(deviceType() != DeviceType::Nvr && deviceType() != DeviceType::Ipc && n == a);
 }
 
 bool KXDevParamWrap::isDigitalChannel(int ch) const

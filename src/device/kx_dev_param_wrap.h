@@ -3,6 +3,7 @@
 // into signals. Lives on the GUI thread with its device item.
 #pragma once
 
+#include "base/device_kind.h"
 #include "device/dev_push_decoder.h"
 
 #include <QDateTime>
@@ -31,14 +32,14 @@ public:
     explicit KXDevParamWrap(QObject *parent = nullptr);
     ~KXDevParamWrap() override;
 
-    void init(int deviceType, const QJsonObject &loginResult, int deviceKind);
+    void init(DeviceType deviceType, const QJsonObject &loginResult, DeviceKind deviceKind);
 
     // ---- device-wide queries ------------------------------------------------------------------------
     int uiType() const { return m_uiType; }
     const QString &productName() const { return m_productName; }
     const QJsonObject &loginResult() const { return m_loginResult; }
-    int deviceType() const { return m_push.deviceType; }
-    bool isIPC() const { return m_push.deviceType == 4; }
+    DeviceType deviceType() const { return m_push.deviceType; }
+    bool isIPC() const { return m_push.deviceType == DeviceType::Ipc; }
     bool controlBitBit2() const;
     bool controlBitBit28() const;
     bool supportsHttpUpgrade() const;
@@ -147,7 +148,7 @@ private:
     void queryDeviceStatus() override;
     void hddSignal(int state) override;
 
-    int m_deviceKind = 0;
+    DeviceKind m_deviceKind = DeviceKind::Own;
     int m_uiType = 3;
     QString m_productName;
     QJsonObject m_loginResult;

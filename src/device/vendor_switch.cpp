@@ -392,10 +392,10 @@ private:
 // here; until then those kinds answer as unsupported.
 static OwnSdkBackend ownSdkBackend;
 static VendorBackend *const kVendorBackends[kDeviceKindCount] = {
-    &ownSdkBackend,         // kDeviceKindOwn
-    &hikVendorBackend(),    // kDeviceKindHikvision
-    &dhVendorBackend(),     // kDeviceKindDahua
-    &onvifVendorBackend(),  // kDeviceKindOnvif
+    &ownSdkBackend,         // DeviceKind::Own
+    &hikVendorBackend(),    // DeviceKind::Hikvision
+    &dhVendorBackend(),     // DeviceKind::Dahua
+    &onvifVendorBackend(),  // DeviceKind::Onvif
 };
 
 VendorBackend &vendorBackend(int kind)

@@ -159,9 +159,9 @@ VendorBackend &vendorBackend(int kind);
 // True when a real backend serves the kind.
 bool vendorKindServed(int kind);
 // What the devices of the kind offer.
-inline VendorCapabilities vendorCapabilities(int kind)
+inline VendorCapabilities vendorCapabilities(DeviceKind kind)
 {
-    return vendorBackend(kind).capabilities();
+    return vendorBackend(int(kind)).capabilities();
 }
 
 // ---- instance handles with their serials ---------------------------------------------------------

@@ -80,7 +80,7 @@ bool KXEquipmentDelegate::isButtonActive(const QModelIndex &index, int i) const
         return !hideModifyButton;
     if (i == 2)
         return true;
-    const int kind = index.data(KXEquipmentModel::FactoryRole).toInt();
+    const DeviceKind kind = DeviceKind(index.data(KXEquipmentModel::FactoryRole).toInt());
     return index.data(KXEquipmentModel::OnlineRole).toBool() && vendorCapabilities(kind).parameterPages;
 }
 

@@ -1,121 +1,14 @@
 #include "kx_equipment_model.h"
 
-#include "base/device_kind.h"
 #include "app/language_text_table.h"
-#include "device/dev_base.h"
-#include "device/dev_search.h"
+#include "base/device_kind.h"
 #include "device/device_iteminfo.h"
-#include "device/events/kx_result_event.h"
-#include "device/events/q_data_base_event.h"
-#include "device/kx_dev.h"
-#include "device/kx_dev_wrap.h"
-#include "devicemgmt/device_tree_hooks.h"
-#include "logs/kx_log.h"
+#include "devicemgmt/device_roster.h"
 
-#include <QDebug>
-#include <QJsonDocument>
 #include <QJsonObject>
-#include <QSet>
 
-#include <algorithm>
-
-namespace {
-
-LogDevice logDevice(const DeviceIteminfo *item)
-{
-    LogDevice device;
-    device.id = item->ID;
-    device.groupId = item->GroupID;
-    device.name = item->Name;
-    return device;
-}
-
-void writeLog(void (KXLog::*write)(const LogDevice &), const DeviceIteminfo *item)
-{
-    if (KXLog *log = KXLog::instance())
-        (log->*write)(logDevice(item));
-}
-
-// A strict order for the sort (a comparator that answers true for equal keys breaks std::sort): the
-// key order of the column, and among equal keys the order the items had.
-void sortItems(QList<DeviceIteminfo *> &items, bool ascending)
-{
-    std::stable_sort(items.begin(), items.end(),
-                     [ascending](const DeviceIteminfo *a, const DeviceIteminfo *b) {
-                         if (ascending)
-                             return deviceItemLessThan(a, b) && !deviceItemLessThan(b, a);
-                         return deviceItemGreaterThan(a, b) && !deviceItemGreaterThan(b, a);
-                     });
-}
-
-}  // namespace
-
-DeviceTreeHooks &deviceTreeHooks()
-{
-    static DeviceTreeHooks hooks;
-    return hooks;
-}
-
-std::function<bool(const DeviceIteminfo *)> &KXEquipmentModel::busyCheck()
-{
-    static std::function<bool(const DeviceIteminfo *)> check = [](const DeviceIteminfo *item) {
-        kxDev *device = item->device();
-        kxDevWrap *relay = kxDevWrap::existing();
-        return device && relay && device->sdkSession() && relay->isSessionBusy(device->sdkSession());
-    };
-    return check;
-}
-
-KXDeviceRecord deviceRecord(const DeviceIteminfo &item)
-{
-    KXDeviceRecord r;
-    r.id = item.ID;
-    r.name = item.Name;
-    r.address = item.Address;
-    r.deviceId = item.DeviceID;
-    r.idType = item.IDType;
-    r.port = item.Port;
-    r.user = item.User;
-    r.password = item.Password;
-    r.channelNum = quint32(qMax(0, item.ChannelNum));
-    r.isVirtual = item.IsVirtualDevice;
-    r.factoryType = item.FactoryType;
-    r.encode = item.encode;
-    r.agreementType = item.AgreementType;
-    r.equipmentType = item.EquipmentType;
-    r.loginType = item.LoginType;
-    r.p2pId = item.P2PID;
-    r.hasP2pId = item.p2pIdKnown;
-    r.groupId = item.GroupID;
-    r.supportFaceOp = item.SupportFaceOP;
-    r.analogNum = quint32(qMax(0, item.AnalogNum));
-    return r;
-}
-
-void applyDeviceRecord(DeviceIteminfo &item, const KXDeviceRecord &r)
-{
-    item.ID = r.id;
-    item.Name = r.name;
-    item.Address = r.address;
-    item.IDType = r.idType;
-    item.Port = r.port;
-    item.User = r.user;
-    item.Password = r.password;
-    item.ChannelNum = int(r.channelNum);
-    item.IsVirtualDevice = r.isVirtual;
-    item.FactoryType = r.factoryType;
-    item.encode = r.encode;
-    item.AgreementType = r.agreementType;
-    item.EquipmentType = r.equipmentType;
-    item.LoginType = r.loginType;
-    item.P2PID = r.p2pId;
-    item.p2pIdKnown = r.hasP2pId;
-    item.GroupID = r.groupId;
-    item.SupportFaceOP = r.supportFaceOp;
-    item.AnalogNum = int(r.analogNum);
-}
-
-KXEquipmentModel::KXEquipmentModel(QObject *parent) : QAbstractTableModel(parent)
+KXEquipmentModel::KXEquipmentModel(DeviceRoster *roster, QObject *parent)
+    : QAbstractTableModel(parent), m_roster(roster)
 {
     m_headerTexts = QStringList{tr(" "),
                                 textById(Text::No),
@@ -128,37 +21,42 @@ KXEquipmentModel::KXEquipmentModel(QObject *parent) : QAbstractTableModel(parent
                                 textById(Text::Channels_748),
                                 textById(Text::P2PID),
                                 textById(Text::Operation)};
-    m_loginTimer.setInterval(500);
-    connect(&m_loginTimer, &QTimer::timeout, this, &KXEquipmentModel::loginDevice);
-    // A device that reports a P2P identifier another listed device has does not take it over.
-    DeviceIteminfo::p2pIdHolder() = [model = QPointer<KXEquipmentModel>(this)](const DeviceIteminfo *self,
-                                                                               const QString &p2pId) {
-        DeviceIteminfo *holder = nullptr;
-        for (DeviceIteminfo *item : model ? model->m_listParam : QList<DeviceIteminfo *>()) {
-            if (item != self && !p2pId.isEmpty() && item->P2PID == p2pId)
-                holder = item;
-        }
-        return holder;
-    };
+    if (!m_roster)
+        return;
+    connect(m_roster, &DeviceRoster::devicesAboutToBeInserted, this,
+            [this](int first, int last) { beginInsertRows(QModelIndex(), first, last); });
+    connect(m_roster, &DeviceRoster::devicesInserted, this, [this] { endInsertRows(); });
+    connect(m_roster, &DeviceRoster::listAboutToChange, this, [this] { beginResetModel(); });
+    connect(m_roster, &DeviceRoster::listChanged, this, [this] {
+        endResetModel();
+        updateCheckAllState();
+    });
+    connect(m_roster, &DeviceRoster::deviceChanged, this,
+            [this](int row) { emit dataChanged(index(row, 0), index(row, ColumnCount - 1)); });
+    connect(m_roster, &DeviceRoster::deviceItemRemoved, this,
+            [this](qulonglong id) { m_checkStates.remove(qint64(id)); });
+    // The roster going away takes its rows with it.
+    connect(m_roster, &QObject::destroyed, this, [this] {
+        beginResetModel();
+        endResetModel();
+    });
 }
 
-KXEquipmentModel::~KXEquipmentModel()
-{
-    m_loginTimer.stop();
-    m_onvifTimer.stop();
-    destroyDeviceSearch(&m_onvifSearch);
-    for (DeviceIteminfo *item : qAsConst(m_listParam))
-        delete item;
-}
+KXEquipmentModel::~KXEquipmentModel() = default;
 
 int KXEquipmentModel::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : m_listParam.size();
+    return parent.isValid() || !m_roster ? 0 : m_roster->size();
 }
 
 int KXEquipmentModel::columnCount(const QModelIndex &parent) const
 {
     return parent.isValid() ? 0 : m_headerTexts.size();
+}
+
+DeviceIteminfo *KXEquipmentModel::deviceAt(int row) const
+{
+    return m_roster ? m_roster->deviceAt(row) : nullptr;
 }
 
 QVariant KXEquipmentModel::displayValue(const DeviceIteminfo *item, int row, int column) const
@@ -188,9 +86,9 @@ QVariant KXEquipmentModel::displayValue(const DeviceIteminfo *item, int row, int
 
 QVariant KXEquipmentModel::data(const QModelIndex &index, int role) const
 {
-    if (!index.isValid() || index.row() < 0 || index.row() >= m_listParam.size())
+    const DeviceIteminfo *item = index.isValid() ? deviceAt(index.row()) : nullptr;
+    if (!item)
         return QVariant();
-    const DeviceIteminfo *item = m_listParam.at(index.row());
     switch (role) {
         case Qt::DisplayRole:
             return displayValue(item, index.row(), index.column());
@@ -209,7 +107,7 @@ QVariant KXEquipmentModel::data(const QModelIndex &index, int role) const
         case UpgradeRole:
             return item->isIPC() ? 0 : item->upgradeState;
         case FactoryRole:
-            return item->FactoryType;
+            return int(item->FactoryType);
         default:
             return QVariant();
     }
@@ -217,9 +115,9 @@ QVariant KXEquipmentModel::data(const QModelIndex &index, int role) const
 
 bool KXEquipmentModel::setData(const QModelIndex &index, const QVariant &value, int role)
 {
-    if (!index.isValid() || !value.isValid() || index.row() < 0 || index.row() >= m_listParam.size())
+    DeviceIteminfo *item = index.isValid() && value.isValid() ? deviceAt(index.row()) : nullptr;
+    if (!item)
         return false;
-    DeviceIteminfo *item = m_listParam.at(index.row());
     if (role == Qt::CheckStateRole) {
         m_checkStates.insert(item->ID, value.toInt());
         emit dataChanged(index, index, {Qt::CheckStateRole});
@@ -252,13 +150,15 @@ Qt::ItemFlags KXEquipmentModel::flags(const QModelIndex &index) const
 
 void KXEquipmentModel::sort(int column, Qt::SortOrder order)
 {
-    if (!sortEnabled || column < NameColumn || column > StatusColumn)
+    if (!sortEnabled || !m_roster || column < NameColumn || column > StatusColumn)
         return;
-    m_sortColumn = column;
-    m_sortOrder = order == Qt::AscendingOrder ? 0 : 1;
-    deviceSortColumn() = column;
-    sortItems(m_listParam, m_sortOrder == 0);
-    refreshRows();
+    m_roster->sortBy(column, order == Qt::AscendingOrder);
+}
+
+void KXEquipmentModel::resort()
+{
+    if (m_roster)
+        sort(m_roster->sortColumn(), Qt::SortOrder(m_roster->sortOrder()));
 }
 
 int KXEquipmentModel::checkState(const DeviceIteminfo *item) const
@@ -266,297 +166,24 @@ int KXEquipmentModel::checkState(const DeviceIteminfo *item) const
     return item ? m_checkStates.value(item->ID, 0) : 0;
 }
 
-// ---- start-up ----------------------------------------------------------------------------------------
-
-void KXEquipmentModel::loadDevices(QObject *receiver)
+QList<qint64> KXEquipmentModel::checkedDevices() const
 {
-    m_loading = std::make_shared<QList<KXDeviceRecord>>();
-    m_table.loadDevices(m_loading, receiver);
+    QList<qint64> ids;
+    if (!m_roster)
+        return ids;
+    for (const DeviceIteminfo *item : m_roster->devices()) {
+        if (checkState(item) == Qt::Checked)
+            ids << item->ID;
+    }
+    return ids;
 }
 
-void KXEquipmentModel::createDeviceItems()
+void KXEquipmentModel::deleteChecked(QObject *receiver)
 {
-    if (!m_loading)
+    if (!m_roster)
         return;
-    const std::shared_ptr<QList<KXDeviceRecord>> rows = std::move(m_loading);
-    for (const KXDeviceRecord &record : qAsConst(*rows)) {
-        auto *item = new DeviceIteminfo(true, nullptr);
-        applyDeviceRecord(*item, record);
-        adopt(item);
-    }
-}
-
-void KXEquipmentModel::adopt(DeviceIteminfo *item)
-{
-    beginInsertRows(QModelIndex(), m_listParam.size(), m_listParam.size());
-    m_listParam.append(item);
-    endInsertRows();
-    m_idIndex.insert(item->ID, item);
-    m_nameIndex.insert(item->Name, item->ID);
-    watch(item);
-    emit deviceItemAdded(item);
-}
-
-void KXEquipmentModel::watch(DeviceIteminfo *item)
-{
-    connect(item, &DeviceIteminfo::updateChannelNumAndDevType, this,
-            &KXEquipmentModel::UpdateNumAndDevTypeRes);
-    connect(item, &DeviceIteminfo::sendConnectStatus, this, [this, item](int status, bool, int) {
-        // The first ONVIF device that logs in starts the periodic ONVIF search.
-        if (status == DeviceIteminfo::Success && item->FactoryType == kDeviceKindOnvif)
-            startOnvifDiscovery();
-        const int row = m_listParam.indexOf(item);
-        if (row >= 0)
-            emit dataChanged(index(row, 0), index(row, ColumnCount - 1));
-        emit devConnectStatusChange(qulonglong(item->ID));
-    });
-}
-
-void KXEquipmentModel::loginOne(DeviceIteminfo *item)
-{
-    if (item && !item->device())
-        item->login(true, QString());
-}
-
-void KXEquipmentModel::loginAllDevices()
-{
-    if (m_listParam.size() > kLoginAtOnce) {
-        queueLogins(m_listParam);
-        return;
-    }
-    for (DeviceIteminfo *item : qAsConst(m_listParam))
-        loginOne(item);
-}
-
-void KXEquipmentModel::queueLogins(const QList<DeviceIteminfo *> &items)
-{
-    for (DeviceIteminfo *item : items)
-        m_loginQueue.append(item);
-    if (!m_loginQueue.isEmpty())
-        m_loginTimer.start();
-}
-
-void KXEquipmentModel::loginDevice()
-{
-    int started = 0;
-    while (started < kLoginsPerTick && !m_loginQueue.isEmpty()) {
-        // A device that left the model meanwhile (or logged in another way) is passed over.
-        DeviceIteminfo *item = m_loginQueue.takeFirst().data();
-        if (!item || m_idIndex.value(item->ID) != item)
-            continue;
-        loginOne(item);
-        ++started;
-    }
-    if (m_loginQueue.isEmpty())
-        m_loginTimer.stop();
-}
-
-void KXEquipmentModel::logoutAllDevices()
-{
-    m_loginTimer.stop();
-    m_loginQueue.clear();
-    for (DeviceIteminfo *item : qAsConst(m_listParam))
-        item->logout();
-}
-
-void KXEquipmentModel::resetP2pConnections()
-{
-    for (DeviceIteminfo *item : qAsConst(m_idIndex)) {
-        if (item->isP2PConnection())
-            item->resetConnection();
-    }
-}
-
-// ---- changes ---------------------------------------------------------------------------------------
-
-void KXEquipmentModel::UpdateNumAndDevTypeRes(DeviceIteminfo *item, bool update)
-{
-    refreshRows();
-    if (update && item && m_idIndex.value(item->ID) == item)
-        m_table.updateDeviceAsync(deviceRecord(*item), nullptr);
-}
-
-void KXEquipmentModel::addDevice(DeviceIteminfo *item)
-{
-    if (!item || m_idIndex.value(item->ID) == item)
-        return;
-    // The model owns its items: one that another object held until now (the tree keeps an imported
-    // device until it is stored) must not be deleted by that object as well.
-    item->setParent(nullptr);
-    item->login(true, QString());
-    adopt(item);
-    sortEnabled = true;
-    sort(m_sortColumn, Qt::SortOrder(m_sortOrder));
-    writeLog(&KXLog::logDeviceAdd, item);
-}
-
-void KXEquipmentModel::addDevices(const QList<DeviceIteminfo *> &items)
-{
-    QList<DeviceIteminfo *> added;
-    QSet<qint64> ids;
-    for (DeviceIteminfo *item : items) {
-        if (item && !m_idIndex.contains(item->ID) && !ids.contains(item->ID)) {
-            ids.insert(item->ID);
-            added << item;
-        }
-    }
-    if (added.isEmpty())
-        return;
-    for (DeviceIteminfo *item : qAsConst(added))
-        item->setParent(nullptr);
-    beginInsertRows(QModelIndex(), m_listParam.size(), m_listParam.size() + added.size() - 1);
-    m_listParam.append(added);
-    for (DeviceIteminfo *item : qAsConst(added)) {
-        m_idIndex.insert(item->ID, item);
-        m_nameIndex.insert(item->Name, item->ID);
-    }
-    endInsertRows();
-    for (DeviceIteminfo *item : qAsConst(added)) {
-        watch(item);
-        emit deviceItemAdded(item);
-    }
-    // A few log in at once as one added by hand does; a whole site waits its turn in the queue, so
-    // that the window stays responsive and the devices are not all asked at the same moment.
-    if (added.size() > kLoginAtOnce || m_loginTimer.isActive()) {
-        queueLogins(added);
-    } else {
-        for (DeviceIteminfo *item : qAsConst(added))
-            item->login(true, QString());
-    }
-    sortEnabled = true;
-    sort(m_sortColumn, Qt::SortOrder(m_sortOrder));
-    if (KXLog *log = KXLog::instance()) {
-        QList<LogDevice> logged;
-        logged.reserve(added.size());
-        for (const DeviceIteminfo *item : qAsConst(added))
-            logged << logDevice(item);
-        log->logDevicesAdded(logged);
-    }
-}
-
-bool KXEquipmentModel::modifyDevice(int row, DeviceIteminfo *item)
-{
-    if (!item || row < 0 || row >= m_listParam.size())
-        return false;
-    DeviceIteminfo *listed = m_listParam.at(row);
-    listed->logout();
-    item->loggedIn = false;
-    item->login(true, QString());
-    KXDeviceRecord record = deviceRecord(*item);
-    if (!m_table.updateDevice(record)) {
-        if (item != listed)
-            item->deleteLater();
-        return false;
-    }
-    item->AgreementType = record.agreementType;
-    writeLog(&KXLog::logDeviceModify, item);
-    const int position = m_listParam.indexOf(listed);
-    if (item != listed) {
-        m_listParam.replace(position, item);
-        m_idIndex.insert(item->ID, item);
-        watch(item);
-        emit deviceItemRemoved(qulonglong(listed->ID));
-        emit deviceItemAdded(item);
-        listed->deleteLater();
-    }
-    m_nameIndex.insert(item->Name, item->ID);
-    sort(m_sortColumn, Qt::SortOrder(m_sortOrder));
-    refreshRows();
-    return true;
-}
-
-// Takes a device out of every list and index, logs it out and tells the tree, the log and the alarm
-// engine; the caller deletes its rows from the database.
-void KXEquipmentModel::forget(DeviceIteminfo *item, QList<qint64> &groupIds, QList<qint64> &channelIds)
-{
-    const qint64 id = item->ID;
-    emit delDevForZIVOpReq(qulonglong(id));
-    item->logout();
-    if (deviceTreeHooks().deviceRemoved)
-        deviceTreeHooks().deviceRemoved(item, groupIds, channelIds);
-    m_idIndex.remove(id);
-    m_nameIndex.remove(item->Name);
-    m_checkStates.remove(id);
-    writeLog(&KXLog::logDeviceDelete, item);
-    m_listParam.removeAll(item);
-    emit deviceItemRemoved(qulonglong(id));
-    item->deleteLater();
-}
-
-bool KXEquipmentModel::deleteSingleDevice(int row, QObject *receiver, DeviceIteminfo *item)
-{
-    m_busyDeleteItem = nullptr;
-    if (!item && row >= 0 && row < m_listParam.size())
-        item = m_listParam.at(row);
-    if (!item || !m_listParam.contains(item))
-        return false;
-    if (busyCheck()(item)) {
-        m_busyDeleteItem = item;
-        return false;
-    }
-    QList<qint64> groupIds;
-    QList<qint64> channelIds;
-    const qint64 id = item->ID;
-    beginResetModel();
-    forget(item, groupIds, channelIds);
-    endResetModel();
-    m_table.deleteDevice(id, groupIds, channelIds, receiver);
-    m_deleted = {id};
-    configChanged();
-    return true;
-}
-
-void KXEquipmentModel::deletepartInfo(QObject *receiver)
-{
-    batchDeleteRunning = true;
-    m_deleted.clear();
-    m_postponed.clear();
-    QList<qint64> groupIds;
-    QList<qint64> channelIds;
-    const QList<DeviceIteminfo *> items = m_listParam;
-    beginResetModel();
-    for (DeviceIteminfo *item : items) {
-        if (checkState(item) != Qt::Checked)
-            continue;
-        if (busyCheck()(item)) {
-            m_postponed.append(item->ID);
-            continue;
-        }
-        m_deleted.append(item->ID);
-        forget(item, groupIds, channelIds);
-    }
-    endResetModel();
-    if (m_deleted.isEmpty()) {
-        // Nothing was deleted, so no report will end the batch: the page's retry goes on by itself.
-        batchDeleteRunning = false;
-        updateCheckAllState();
-        return;
-    }
-    m_table.deleteDevices(groupIds, m_deleted, channelIds, receiver);
+    m_roster->deleteDevices(checkedDevices(), receiver);
     updateCheckAllState();
-    configChanged();
-}
-
-QStringList KXEquipmentModel::dropPostponedDeletes()
-{
-    QStringList names;
-    if (m_busyDeleteItem)
-        names << m_busyDeleteItem->Name;
-    for (qint64 id : qAsConst(m_postponed)) {
-        if (DeviceIteminfo *item = findDevice(id))
-            names << item->Name;
-    }
-    m_busyDeleteItem = nullptr;
-    m_postponed.clear();
-    names.removeDuplicates();
-    return names;
-}
-
-// Pages that show the channels' settings (the alarm configuration) read them again.
-void KXEquipmentModel::configChanged()
-{
-    if (deviceTreeHooks().configChanged)
-        deviceTreeHooks().configChanged();
 }
 
 void KXEquipmentModel::refreshRows()
@@ -568,15 +195,12 @@ void KXEquipmentModel::refreshRows()
 
 void KXEquipmentModel::updateCheckAllState()
 {
-    int checked = 0;
-    for (const DeviceIteminfo *item : qAsConst(m_listParam)) {
-        if (checkState(item) == Qt::Checked)
-            ++checked;
-    }
+    const int rows = rowCount();
+    const int checked = checkedDevices().size();
     int state = 1;
-    if (m_listParam.isEmpty() || checked == 0)
+    if (rows == 0 || checked == 0)
         state = 0;
-    else if (checked == m_listParam.size())
+    else if (checked == rows)
         state = 2;
     emit checkStateToHeaderView(state);
 }
@@ -584,74 +208,9 @@ void KXEquipmentModel::updateCheckAllState()
 void KXEquipmentModel::onCheckStateChange(int state)
 {
     beginResetModel();
-    for (const DeviceIteminfo *item : qAsConst(m_listParam))
-        m_checkStates.insert(item->ID, state);
+    if (m_roster) {
+        for (const DeviceIteminfo *item : m_roster->devices())
+            m_checkStates.insert(item->ID, state);
+    }
     endResetModel();
-}
-
-// ---- look-ups ----------------------------------------------------------------------------------------
-
-DeviceIteminfo *KXEquipmentModel::deviceAt(int row) const
-{
-    return (row >= 0 && row < m_listParam.size()) ? m_listParam.at(row) : nullptr;
-}
-
-DeviceIteminfo *KXEquipmentModel::findDeviceByTreeKey(qint64 groupId) const
-{
-    DeviceIteminfo *found = nullptr;
-    for (DeviceIteminfo *item : m_listParam) {
-        if (item->GroupID == groupId)
-            found = item;
-    }
-    return found;
-}
-
-int KXEquipmentModel::isNameTaken(qint64 id, const QString &name) const
-{
-    for (const DeviceIteminfo *item : m_listParam) {
-        if (item->ID != id && item->Name == name)
-            return 1;
-    }
-    return 0;
-}
-
-int KXEquipmentModel::isAddressTaken(qint64 id, const QString &address, int port) const
-{
-    for (const DeviceIteminfo *item : m_listParam) {
-        if (item->ID != id && item->Address == address && int(item->Port) == port)
-            return 1;
-    }
-    return 0;
-}
-
-int KXEquipmentModel::isP2pIdTaken(qint64 id, const QString &p2pId) const
-{
-    for (const DeviceIteminfo *item : m_listParam) {
-        if (item->ID != id && item->P2PID == p2pId)
-            return 1;
-    }
-    return 0;
-}
-
-bool KXEquipmentModel::isDeviceAdded(const QString &p2pId, const QString &address, int port) const
-{
-    for (const DeviceIteminfo *item : m_listParam) {
-        if (!p2pId.isEmpty() && item->P2PID == p2pId)
-            return true;
-    }
-    for (const DeviceIteminfo *item : m_listParam) {
-        if (item->Address == address && int(item->Port) == port)
-            return true;
-    }
-    return false;
-}
-
-QString KXEquipmentModel::uniqueName(const QString &name, const QString &baseName)
-{
-    QString candidate = name;
-    while (m_nameIndex.contains(candidate))
-        candidate = QStringLiteral("%1(%2)").arg(baseName).arg(++m_nameCounter);
-    m_nameCounter = 0;
-    m_nameIndex.insert(candidate, 1);
-    return candidate;
 }

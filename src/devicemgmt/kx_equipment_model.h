@@ -1,30 +1,17 @@
+// The added-devices table of the device-management page: a thin Qt model over the device roster
+// (device_roster.h). Eleven columns, a check box per row, sorting on columns 2 to 6; the check marks
+// are the model's own, everything else is read from the roster, whose typed signals keep the rows in
+// step. GUI thread only.
 #pragma once
-
-#include "database/kx_equipment_table.h"
-#include "device/device_iteminfo.h"
-#include "devicemgmt/dev_info.h"
 
 #include <QAbstractTableModel>
 #include <QHash>
-#include <QList>
-#include <QMap>
 #include <QPointer>
-#include <QTimer>
+#include <QStringList>
 
-#include <functional>
-#include <memory>
-#include <vector>
+class DeviceIteminfo;
+class DeviceRoster;
 
-class QTcpSocket;
-class kxDevSearch;
-
-// The devices the operator has added (the rows of TDevice), one DeviceIteminfo each, as the table of
-// the added-devices page: eleven columns, a check box per row, sorting on columns 2 to 6. It loads the
-// stored devices at start-up, logs them in (through a 500 ms queue of five per tick above 30 devices),
-// and adds, changes and deletes devices in step with the database and the tree. GUI thread only.
-//
-// The model owns its device items (deleteLater when they leave it); views and other areas keep an
-// item only as a QPointer or look it up again by its ID.
 class KXEquipmentModel : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -42,13 +29,12 @@ public:
         ButtonsColumn,
         ColumnCount
     };
-    enum Role { OnlineRole = 257, HasP2pIdRole, StatusRole, UpgradeRole, FactoryRole };
-    // Above this many devices the start-up login runs through the queue.
-    static constexpr int kLoginAtOnce = 30;
-    static constexpr int kLoginsPerTick = 5;
+    enum Role { OnlineRole = Qt::UserRole + 1, HasP2pIdRole, StatusRole, UpgradeRole, FactoryRole };
 
-    explicit KXEquipmentModel(QObject *parent = nullptr);
+    explicit KXEquipmentModel(DeviceRoster *roster, QObject *parent = nullptr);
     ~KXEquipmentModel() override;
+
+    DeviceRoster *roster() const { return m_roster; }
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     int columnCount(const QModelIndex &parent = QModelIndex()) const override;
@@ -57,147 +43,30 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex &index) const override;
     void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
+    void resort();
 
-    // ---- start-up ----------------------------------------------------------------------------------
-    // Queues the TDevice select; event 1030 (op 3) goes to the receiver, also for an empty or failed one.
-    void loadDevices(QObject *receiver);
-    // Turns the loaded rows into device items.
-    void createDeviceItems();
-    void loginAllDevices();
-    void logoutAllDevices();
-    bool loginQueueRunning() const { return m_loginTimer.isActive(); }
-    // Devices waiting in the login queue.
-    int loginsQueued() const { return m_loginQueue.size(); }
-
-    // ---- changes -----------------------------------------------------------------------------------
-    // Takes over a stored device: logs it in, lists and sorts it, writes the operation log.
-    void addDevice(DeviceIteminfo *item);
-    // Takes over the stored devices of an import at once: their rows go in as one insert and are
-    // sorted once; more than kLoginAtOnce log in through the login queue.
-    void addDevices(const QList<DeviceIteminfo *> &items);
-    // Logs the listed item at that row out, the given item in, and stores its settings (waiting for
-    // the SQL worker). False when the store failed: nothing is listed differently then.
-    bool modifyDevice(int row, DeviceIteminfo *item);
-    // Deletes one device (the given one, else the one at that row); op 2 of event 1030 reaches the
-    // receiver after the rows are gone. False when the device's requests are still running: it is
-    // kept as busyDeleteItem for a retry.
-    bool deleteSingleDevice(int row, QObject *receiver, DeviceIteminfo *item = nullptr);
-    // Deletes every checked device; busy ones wait in the postponed list.
-    void deletepartInfo(QObject *receiver);
+    DeviceIteminfo *deviceAt(int row) const;
+    int checkState(const DeviceIteminfo *item) const;
+    // The IDs of the checked devices, in table order.
+    QList<qint64> checkedDevices() const;
+    // Deletes every checked device through the roster; busy ones wait in its postponed list.
+    void deleteChecked(QObject *receiver);
     // Tells the views that every row may have changed (after a sort or a device's new details).
     void refreshRows();
     void updateCheckAllState();
-    void resort() { sort(m_sortColumn, Qt::SortOrder(m_sortOrder)); }
-    int sortColumn() const { return m_sortColumn; }
-    int sortOrder() const { return m_sortOrder; }
-
-    // ---- look-ups ----------------------------------------------------------------------------------
-    DeviceIteminfo *deviceAt(int row) const;
-    DeviceIteminfo *findDevice(qint64 id) const { return m_idIndex.value(id); }
-    DeviceIteminfo *findDeviceByTreeKey(qint64 groupId) const;
-    const QList<DeviceIteminfo *> &devices() const { return m_listParam; }
-    int checkState(const DeviceIteminfo *item) const;
-    // 1 when another device (not the one with id) has the name / address and port / P2P id, else 0.
-    int isNameTaken(qint64 id, const QString &name) const;
-    int isAddressTaken(qint64 id, const QString &address, int port) const;
-    int isP2pIdTaken(qint64 id, const QString &p2pId) const;
-    bool isDeviceAdded(const QString &p2pId, const QString &address, int port) const;
-    // The name, or "<base>(n)" with the first free n.
-    QString uniqueName(const QString &name, const QString &baseName);
-    // Gives up the postponed deletions (their devices stay listed); the names of those devices.
-    QStringList dropPostponedDeletes();
-    bool noPostponedDeletes() const { return m_postponed.isEmpty(); }
-    QList<qint64> postponedDeletes() const { return m_postponed; }
-    DeviceIteminfo *busyDeleteItem() const { return m_busyDeleteItem.data(); }
-    QList<qint64> lastDeleted() const { return m_deleted; }
-    void resetP2pConnections();
 
     bool sortEnabled = true;
-    bool batchDeleteRunning = false;
-    // False while the periodic ONVIF search runs.
-    bool onvifSearchDone = true;
-
-    // ---- periodic ONVIF search (kx_equipment_onvif_search.cpp) -------------------------------------
-    // Starts the cycle once: the first successful login of an ONVIF device calls it; the first search
-    // runs one interval later, then one per interval for the rest of the process.
-    void startOnvifDiscovery();
-    bool onvifDiscoveryStarted() const { return m_onvifDiscoveryStarted; }
-    void startOnvifSearch();
-    // Cleans the record (P2P identifier, name) and keeps it unless an earlier record of this round
-    // is the same device; the kept record, or null.
-    const DEV_INFO_S *acceptFoundDevice(std::unique_ptr<DEV_INFO_S> record);
-    // At the end of a search: stored ONVIF devices found but not online log in; online ones not found
-    // (and with no open stream) get one interval to accept a connection on their port, else they log
-    // in again.
-    void checkOnvifPresence();
-    // The searches that have ended and the stored ONVIF devices now probed, for whoever watches.
-    int onvifRounds() const { return m_onvifRounds; }
-    QList<qint64> probedDevices() const { return m_probes.keys(); }
-    // The interval of the cycle in ms (30000); tests shorten it before the cycle starts.
-    static int &onvifSearchInterval();
-
-    // Whether a device's message-relay requests still run (its deletion then waits); tests replace it.
-    static std::function<bool(const DeviceIteminfo *)> &busyCheck();
 
 signals:
     void checkStateToHeaderView(int state);
-    void delDevForZIVOpReq(qulonglong id);
-    void devConnectStatusChange(qulonglong id);
-    void CompleteQueryDevInfo();
-    // An item joined or left the model (the alarm engine and the tree follow them).
-    void deviceItemAdded(DeviceIteminfo *item);
-    void deviceItemRemoved(qulonglong id);
-    // The periodic ONVIF search ended: the LAN search tab searches again.
-    void sendTimeout();
 
 public slots:
-    // The tick of the ONVIF search cycle.
-    void OnlineOnvifDev();
     void onCheckStateChange(int state);
-    void UpdateNumAndDevTypeRes(DeviceIteminfo *item, bool update);
-    void loginDevice();
-
-protected:
-    // The results of the ONVIF search (event 1001).
-    void customEvent(QEvent *event) override;
 
 private:
-    void adopt(DeviceIteminfo *item);
-    void watch(DeviceIteminfo *item);
-    void forget(DeviceIteminfo *item, QList<qint64> &groupIds, QList<qint64> &channelIds);
-    void configChanged();
     QVariant displayValue(const DeviceIteminfo *item, int row, int column) const;
-    void loginOne(DeviceIteminfo *item);
-    void queueLogins(const QList<DeviceIteminfo *> &items);
 
-    int m_sortColumn = NameColumn;
-    int m_sortOrder = 0;
+    QPointer<DeviceRoster> m_roster;
     QStringList m_headerTexts;
-    // The rows, in table order: display, check and status roles all read this one list.
-    QList<DeviceIteminfo *> m_listParam;
-    QHash<qint64, DeviceIteminfo *> m_idIndex;
-    QMap<QString, qint64> m_nameIndex;
     QHash<qint64, int> m_checkStates;
-    QList<qint64> m_deleted;
-    QList<qint64> m_postponed;
-    QPointer<DeviceIteminfo> m_busyDeleteItem;
-    int m_nameCounter = 0;
-    QTimer m_loginTimer;
-    // The devices the login queue has yet to log in, in order.
-    QList<QPointer<DeviceIteminfo>> m_loginQueue;
-    KXEquipmentTable m_table;
-    std::shared_ptr<QList<KXDeviceRecord>> m_loading;
-
-    kxDevSearch *m_onvifSearch = nullptr;
-    QTimer m_onvifTimer;
-    std::vector<std::unique_ptr<DEV_INFO_S>> m_onvifFound;
-    // Probe sockets by device ID (an item that leaves the model is not probed).
-    QHash<qint64, QTcpSocket *> m_probes;
-    bool m_probePending = false;
-    bool m_onvifDiscoveryStarted = false;
-    int m_onvifRounds = 0;
 };
-
-// The stored row of an item and back.
-KXDeviceRecord deviceRecord(const DeviceIteminfo &item);
-void applyDeviceRecord(DeviceIteminfo &item, const KXDeviceRecord &record);

@@ -4,7 +4,7 @@
 #include "app/model_app_config.h"
 #include "app/model_service_locator.h"
 #include "devicemgmt/dev_info.h"
-#include "devicemgmt/kx_equipment_model.h"
+#include "devicemgmt/device_roster.h"
 
 #include <QBrush>
 #include <QColor>
@@ -181,7 +181,7 @@ void KXOnlineDevicesModel::addFoundDevice(const DEV_INFO_S &record)
     d->networkMode = record.networkMode;
     d->deviceKind = record.deviceKind;
     d->addressKind = 0;
-    if (auto *added = Model_ServiceLocator::service<KXEquipmentModel>())
+    if (auto *added = Model_ServiceLocator::service<DeviceRoster>())
         d->added = added->isDeviceAdded(record.p2pId, record.ip, record.mediaPort);
     m_devices.append(d);
 }

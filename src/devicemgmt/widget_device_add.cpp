@@ -7,7 +7,7 @@
 #include "device/device_iteminfo.h"
 #include "database/kx_equipment_table.h"
 #include "devicemgmt/device_editions.h"
-#include "devicemgmt/kx_equipment_model.h"
+#include "devicemgmt/device_roster.h"
 #include "devicemgmt/p2p_id_classifier.h"
 #include "users/rights_guard.h"
 #include "widgets/input_checks.h"
@@ -156,9 +156,10 @@ void Widget_Device_Add::initControls()
     m_pLoginType->addItem(textById(Text::IPAddressDomain));
     m_pLoginType->addItem(textById(Text::P2PID));
     const bool vendors = editionOffersVendorProtocols(Model_AppConfig::instance());
-    for (int kind = 0; kind < kDeviceKindCount; ++kind) {
+    for (int stored = 0; stored < kDeviceKindCount; ++stored) {
+        const DeviceKind kind = DeviceKind(stored);
         if (vendors || vendorCapabilities(kind).inEveryEdition)
-            m_pAgreementType->addItem(KXEquipmentTable::protocolName(kind), kind);
+            m_pAgreementType->addItem(KXEquipmentTable::protocolName(kind), stored);
     }
     m_pLoginType->setCurrentIndex(0);
     m_pAgreementType->setCurrentIndex(0);
@@ -194,7 +195,7 @@ void Widget_Device_Add::fillFromDevice()
     m_pLoginType->setCurrentIndex(byId ? 1 : 0);
     m_pIpAddress->setText(byId ? m_item->P2PID : m_item->Address);
     m_pPort->setText(QString::number(m_item->Port));
-    const int protocol = m_pAgreementType->findData(m_item->FactoryType);
+    const int protocol = m_pAgreementType->findData(int(m_item->FactoryType));
     if (protocol >= 0)
         m_pAgreementType->setCurrentIndex(protocol);
     m_pUserName->setText(m_item->User);
@@ -259,7 +260,7 @@ void Widget_Device_Add::ModifyLoginType(int index)
     }
     if (m_modify) {
         m_pIpAddress->setText(m_item->Address);
-        const int protocol = m_pAgreementType->findData(m_item->FactoryType);
+        const int protocol = m_pAgreementType->findData(int(m_item->FactoryType));
         if (protocol >= 0)
             m_pAgreementType->setCurrentIndex(protocol);
     }
@@ -269,8 +270,9 @@ void Widget_Device_Add::ModifyLoginType(int index)
 
 void Widget_Device_Add::ModifyAgreementType(int index)
 {
-    labPort->setText(
-        textById(m_pAgreementType->itemData(index).toInt() == 3 ? Text::HTTPPort : Text::MediaPort));
+    labPort->setText(textById(DeviceKind(m_pAgreementType->itemData(index).toInt()) == DeviceKind::Onvif
+                                  ? Text::HTTPPort
+                                  : Text::MediaPort));
 }
 
 // The stored password is shown hidden and is replaced as a whole: the first key that edits the field
@@ -354,11 +356,11 @@ bool Widget_Device_Add::checkInput()
         bool isAddress = true;
         classifyP2pId(isAddress, p2pType, port, m_item->ddnsServerAddress, address);
     }
-    const int factory = m_pAgreementType->currentData().toInt();
+    const DeviceKind factory = DeviceKind(m_pAgreementType->currentData().toInt());
     const QString protocolText = m_pAgreementType->currentText();
 
     const qint64 ownId = m_modify ? m_item->ID : -1;
-    if (const KXEquipmentModel *devices = Model_ServiceLocator::service<KXEquipmentModel>()) {
+    if (const DeviceRoster *devices = Model_ServiceLocator::service<DeviceRoster>()) {
         if (devices->isNameTaken(ownId, name))
             return refuse(m_pDeviceName, Text::ADeviceWithThisNameAlready);
         const QString storedAddress = byId ? m_item->Address : address;

@@ -9,7 +9,7 @@
 #include "device/events/q_dev_data_event.h"
 #include "devicemgmt/device_editions.h"
 #include "devicemgmt/kx_equipment_head_view.h"
-#include "devicemgmt/kx_equipment_model.h"
+#include "devicemgmt/device_roster.h"
 #include "devicemgmt/kx_online_devices_delegate.h"
 #include "devicemgmt/kx_online_devices_model.h"
 #include "devicemgmt/q_barcode.h"
@@ -88,12 +88,12 @@ Widget_Device_Online::Widget_Device_Online(QWidget *parent)
     m_pComDevType->setFixedHeight(23);
     m_pComDevType->setMinimumWidth(125);
     m_pComDevType->setSizeAdjustPolicy(QComboBox::AdjustToContents);
-    m_pComDevType->addItem(textById(Text::PrivateProtocol), kDeviceKindOwn);
+    m_pComDevType->addItem(textById(Text::PrivateProtocol), int(DeviceKind::Own));
     if (editionOffersVendorProtocols(config)) {
-        m_pComDevType->addItem(textById(Text::Hikvision), kDeviceKindHikvision);
-        m_pComDevType->addItem(textById(Text::Dahua), kDeviceKindDahua);
+        m_pComDevType->addItem(textById(Text::Hikvision), int(DeviceKind::Hikvision));
+        m_pComDevType->addItem(textById(Text::Dahua), int(DeviceKind::Dahua));
     }
-    m_pComDevType->addItem(textById(Text::ONVIF), kDeviceKindOnvif);
+    m_pComDevType->addItem(textById(Text::ONVIF), int(DeviceKind::Onvif));
     m_pComDevType->setCurrentIndex(0);
 
     auto *layout = new QVBoxLayout(this);
@@ -151,8 +151,8 @@ Widget_Device_Online::Widget_Device_Online(QWidget *parent)
             &Widget_Device_Online::AddDeviceRespone);
     connect(m_delegate, &KXOnlineDevicesDelegate::EidtedDevInfoRequest, this,
             &Widget_Device_Online::EidtedDevInfoRespone);
-    if (auto *devices = Model_ServiceLocator::service<KXEquipmentModel>())
-        connect(devices, &KXEquipmentModel::sendTimeout, this, &Widget_Device_Online::startSearch);
+    if (auto *devices = Model_ServiceLocator::service<DeviceRoster>())
+        connect(devices, &DeviceRoster::sendTimeout, this, &Widget_Device_Online::startSearch);
     connect(m_model, &KXOnlineDevicesModel::selectedCount, m_pSelectNumLab,
             [this](int n) { m_pSelectNumLab->setText(QString::number(n)); });
     connect(&m_searchTimer, &QTimer::timeout, this, &Widget_Device_Online::onSearchTick);
@@ -169,9 +169,9 @@ Widget_Device_Online::~Widget_Device_Online()
     destroyDeviceSearch(&m_deviceSearch);
 }
 
-int Widget_Device_Online::chosenKind() const
+DeviceKind Widget_Device_Online::chosenKind() const
 {
-    return m_pComDevType->isHidden() ? kDeviceKindOwn : m_pComDevType->currentData().toInt();
+    return m_pComDevType->isHidden() ? DeviceKind::Own : DeviceKind(m_pComDevType->currentData().toInt());
 }
 
 QPoint Widget_Device_Online::tableCentre() const
@@ -194,9 +194,9 @@ void Widget_Device_Online::startSearch()
 
 void Widget_Device_Online::startSearchUnlessOnvifBusy()
 {
-    auto *devices = Model_ServiceLocator::service<KXEquipmentModel>();
+    auto *devices = Model_ServiceLocator::service<DeviceRoster>();
     const bool onvifBusy = devices && !devices->onvifSearchDone;
-    if (!onvifBusy || m_pComDevType->isHidden() || chosenKind() != kDeviceKindOnvif)
+    if (!onvifBusy || m_pComDevType->isHidden() || chosenKind() != DeviceKind::Onvif)
         startSearch();
 }
 
@@ -250,12 +250,12 @@ void Widget_Device_Online::searchRange(const QString &start, const QString &stop
     const QJsonObject request{
         {"oem type", QStringLiteral("default")}, {"start ip", start}, {"stop ip", stop}};
     const QByteArray json = QJsonDocument(request).toJson(QJsonDocument::Compact);
-    m_searchKind = kDeviceKindOwn;
+    m_searchKind = DeviceKind::Own;
     // The inactivity check ends a range search too: the waiting dialog has no close button, so a
     // search whose end never comes must not keep it open.
     m_lastEventTime = QTime::currentTime();
     m_searchTimer.start();
-    m_deviceSearch = createDeviceSearch(SearchRequest{kDeviceKindOwn, this, this, json.constData()});
+    m_deviceSearch = createDeviceSearch(SearchRequest{DeviceKind::Own, this, this, json.constData()});
     showWaiting();
 }
 

@@ -5,6 +5,7 @@
 // without one.
 #pragma once
 
+#include "base/device_kind.h"
 #include "devicemgmt/dev_info.h"
 
 #include <QList>
@@ -87,7 +88,7 @@ private:
     // Starts a search unless ONVIF is chosen while the added-device model runs its own ONVIF search,
     // whose end starts this one.
     void startSearchUnlessOnvifBusy();
-    int chosenKind() const;
+    DeviceKind chosenKind() const;
 
     int m_oemIndex = 0;
     QStringList m_oemNames;
@@ -97,7 +98,7 @@ private:
     std::vector<std::unique_ptr<DEV_INFO_S>> m_foundRecords;
     kxDevSearch *m_deviceSearch = nullptr;
     // The protocol of the running search: its results are of that kind whatever the box shows now.
-    int m_searchKind = 0;
+    DeviceKind m_searchKind = DeviceKind::Own;
     // The record being changed as it was, put back when the device refuses the change.
     DEV_INFO_S m_recordBeforeChange;
     KxTableView *m_table;

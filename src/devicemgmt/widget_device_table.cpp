@@ -15,6 +15,7 @@
 #include "devicemgmt/device_tree_hooks.h"
 #include "devicemgmt/kx_equipment_delegate.h"
 #include "devicemgmt/kx_equipment_head_view.h"
+#include "devicemgmt/device_roster.h"
 #include "devicemgmt/kx_equipment_model.h"
 #include "devicemgmt/kx_online_devices_model.h"
 #include "devicemgmt/p2p_id_classifier.h"
@@ -81,7 +82,8 @@ QString stagedChannelName(int i, int analogCount, const QString &deviceName)
 
 widget_device_table::widget_device_table(QWidget *parent)
     : QWidget(parent),
-      m_model(Model_ServiceLocator::service<KXEquipmentModel>()),
+      m_roster(Model_ServiceLocator::service<DeviceRoster>()),
+      m_model(new KXEquipmentModel(m_roster, this)),
       m_table(new QTableView(this)),
       m_header(new KXEquipmentHeadView(0, Qt::Horizontal, m_table)),
       m_delegate(new KXEquipmentDelegate(m_table)),
@@ -142,16 +144,14 @@ void widget_device_table::initTable()
     m_table->setHorizontalHeader(m_header);
     m_header->setStretchLastSection(true);
     connect(m_header, &QHeaderView::sectionClicked, this, &widget_device_table::sortByColumnRes);
-    if (m_model) {
-        m_table->setModel(m_model);
-        m_model->resort();
-    }
+    m_table->setModel(m_model);
+    m_model->resort();
     m_table->setItemDelegate(m_delegate);
     m_table->setSortingEnabled(true);
     m_header->setSortIndicator(KXEquipmentModel::NameColumn, Qt::AscendingOrder);
     m_retryTimer.setInterval(1000);
-    if (m_model)
-        connect(&m_retryTimer, &QTimer::timeout, m_model, &KXEquipmentModel::CompleteQueryDevInfo);
+    if (m_roster)
+        connect(&m_retryTimer, &QTimer::timeout, m_roster, &DeviceRoster::CompleteQueryDevInfo);
 }
 
 void widget_device_table::Creatconnect()
@@ -160,13 +160,11 @@ void widget_device_table::Creatconnect()
     connect(m_pdeleteDevice, &QPushButton::clicked, this, &widget_device_table::deleteSelectedInfo);
     connect(m_pbtnExportDevice, &QPushButton::clicked, this, &widget_device_table::exportDevice);
     connect(m_pbtnImportDevice, &QPushButton::clicked, this, &widget_device_table::importDevice);
-    if (m_model) {
-        connect(m_header, &KXEquipmentHeadView::checkStateChange, m_model,
-                &KXEquipmentModel::onCheckStateChange);
-        connect(m_model, &KXEquipmentModel::checkStateToHeaderView, m_header,
-                &KXEquipmentHeadView::onCheckStateChangeToTable);
-        connect(m_model, &KXEquipmentModel::CompleteQueryDevInfo, this, &widget_device_table::retryPostponed);
-    }
+    connect(m_header, &KXEquipmentHeadView::checkStateChange, m_model, &KXEquipmentModel::onCheckStateChange);
+    connect(m_model, &KXEquipmentModel::checkStateToHeaderView, m_header,
+            &KXEquipmentHeadView::onCheckStateChangeToTable);
+    if (m_roster)
+        connect(m_roster, &DeviceRoster::CompleteQueryDevInfo, this, &widget_device_table::retryPostponed);
     connect(m_delegate, &KXEquipmentDelegate::ModifyInfo, this, &widget_device_table::ModifyInfo);
     connect(m_delegate, &KXEquipmentDelegate::deleteInfo, this, &widget_device_table::deleteInfo);
     connect(m_delegate, &KXEquipmentDelegate::RemoteInfo, this, &widget_device_table::RemoteSetting);
@@ -178,7 +176,7 @@ void widget_device_table::addDevice()
 {
     if (!userrights::check(userrights::Feature::Devices))
         return;
-    if (!m_model)
+    if (!m_roster)
         return;
     auto *body = new Widget_Device_Add(nullptr);
     Dialog_Base frame(body, textById(Text::AddDevice));
@@ -241,7 +239,7 @@ void widget_device_table::insertResult()
         const KXDeviceRecord &record = job.pending->at(at).device;
         if (!staged.item)
             continue;
-        if (record.id <= 0 || !m_model) {
+        if (record.id <= 0 || !m_roster) {
             refused << staged.item->Name;
             staged.item->deleteLater();
             continue;
@@ -252,7 +250,7 @@ void widget_device_table::insertResult()
         if (deviceTreeHooks().deviceStored)
             deviceTreeHooks().deviceStored(staged.item);
         reportFirstLogin(staged.item, true);
-        m_model->addDevice(staged.item);
+        m_roster->addDevice(staged.item);
     }
     if (!refused.isEmpty())
         Model_MsgHelper::instance()->showNotice(
@@ -265,17 +263,17 @@ void widget_device_table::addFoundDevices(const QList<KXEquipment *> &devices, c
 {
     if (!userrights::check(userrights::Feature::Devices))
         return;
-    if (!m_model || devices.isEmpty())
+    if (!m_roster || devices.isEmpty())
         return;
     for (KXEquipment *device : devices)
-        device->deviceName = m_model->uniqueName(device->deviceName, device->deviceName);
+        device->deviceName = m_roster->uniqueName(device->deviceName, device->deviceName);
     for (const KXEquipment *device : devices) {
         auto *item = new DeviceIteminfo(true, nullptr);
         item->User = device->userName;
         item->Password = device->password;
         item->Address = device->ip;
         item->P2PID = device->p2pId;
-        item->FactoryType = int(device->deviceKind);
+        item->FactoryType = DeviceKind(device->deviceKind);
         item->AgreementType = KXEquipmentTable::protocolName(item->FactoryType);
         item->Name = device->deviceName;
         item->ChannelNum = int(device->channelCount);
@@ -299,7 +297,7 @@ void widget_device_table::ModifyInfo(int row)
 {
     if (!userrights::check(userrights::Feature::Devices))
         return;
-    if (!m_model || !m_model->deviceAt(row))
+    if (!m_roster || !m_roster->deviceAt(row))
         return;
     DeviceIteminfo *item = m_model->deviceAt(row);
     item->stopDevLockTimedown();
@@ -317,8 +315,8 @@ void widget_device_table::ModifyInfo(int row)
     QPointer<DeviceIteminfo> kept(item);
     if (result == 1 && frame.resultObject == item) {
         const bool renamed = body->nameChanged();
-        const int listedRow = m_model->devices().indexOf(item);
-        if (m_model->modifyDevice(listedRow >= 0 ? listedRow : -1, item)) {
+        const int listedRow = m_roster->devices().indexOf(item);
+        if (m_roster->modifyDevice(listedRow >= 0 ? listedRow : -1, item)) {
             reportFirstLogin(item, false);
             if (kept && deviceTreeHooks().deviceModified)
                 deviceTreeHooks().deviceModified(item, renamed);
@@ -382,7 +380,7 @@ void widget_device_table::deleteInfo(int row)
 {
     if (!userrights::check(userrights::Feature::Devices))
         return;
-    if (!m_model || !m_model->deviceAt(row))
+    if (!m_roster || !m_roster->deviceAt(row))
         return;
     QPointer<DeviceIteminfo> item = m_model->deviceAt(row);
     const bool inUse = hasOpenStreams(item);
@@ -390,7 +388,7 @@ void widget_device_table::deleteInfo(int row)
         return;
     if (inUse)
         item->releaseSessions(-1, true);
-    m_model->deleteSingleDevice(-1, this, item);
+    m_roster->deleteSingleDevice(-1, this, item);
     m_model->refreshRows();
     m_retryDeadline.setRemainingTime(deleteRetryLimitMs());
     retryWhileBusy();
@@ -401,7 +399,7 @@ void widget_device_table::deleteInfo(int row)
 // its queries triggers the retry, and so does this timer, for requests that are not queries.
 void widget_device_table::retryWhileBusy()
 {
-    if (m_model && (m_model->busyDeleteItem() || !m_model->noPostponedDeletes()))
+    if (m_roster && (m_roster->busyDeleteItem() || !m_roster->noPostponedDeletes()))
         m_retryTimer.start();
 }
 
@@ -409,10 +407,10 @@ void widget_device_table::deleteSelectedInfo()
 {
     if (!userrights::check(userrights::Feature::Devices))
         return;
-    if (!m_model || m_model->rowCount() == 0 || m_header->checkState() == 0)
+    if (!m_roster || m_model->rowCount() == 0 || m_header->checkState() == 0)
         return;
     QList<QPointer<DeviceIteminfo>> open;
-    for (DeviceIteminfo *item : m_model->devices()) {
+    for (DeviceIteminfo *item : m_roster->devices()) {
         if (m_model->checkState(item) == Qt::Checked && hasOpenStreams(item))
             open.append(item);
     }
@@ -421,7 +419,7 @@ void widget_device_table::deleteSelectedInfo()
     for (const QPointer<DeviceIteminfo> &item : qAsConst(open))
         if (item)
             item->releaseSessions(-1, true);
-    m_model->deletepartInfo(this);
+    m_model->deleteChecked(this);
     m_model->refreshRows();
     m_retryDeadline.setRemainingTime(deleteRetryLimitMs());
     retryWhileBusy();
@@ -430,24 +428,24 @@ void widget_device_table::deleteSelectedInfo()
 
 void widget_device_table::retryPostponed()
 {
-    qDebug() << 131 << "isCompleteQueryDevInfo:" << (m_model && m_model->noPostponedDeletes());
+    qDebug() << 131 << "isCompleteQueryDevInfo:" << (m_roster && m_roster->noPostponedDeletes());
     m_retryTimer.stop();
-    if (!m_model)
+    if (!m_roster)
         return;
-    if ((m_model->busyDeleteItem() || !m_model->noPostponedDeletes()) && m_retryDeadline.hasExpired()) {
+    if ((m_roster->busyDeleteItem() || !m_roster->noPostponedDeletes()) && m_retryDeadline.hasExpired()) {
         giveUpPostponed();
         return;
     }
-    if (m_model->batchDeleteRunning) {
+    if (m_roster->batchDeleteRunning) {
         m_retryTimer.start();
         return;
     }
-    if (DeviceIteminfo *busy = m_model->busyDeleteItem()) {
-        m_model->deleteSingleDevice(0, this, busy);
+    if (DeviceIteminfo *busy = m_roster->busyDeleteItem()) {
+        m_roster->deleteSingleDevice(0, this, busy);
     } else {
-        if (m_model->noPostponedDeletes())
+        if (m_roster->noPostponedDeletes())
             return;
-        m_model->deletepartInfo(this);
+        m_model->deleteChecked(this);
     }
     m_model->refreshRows();
     retryWhileBusy();
@@ -457,8 +455,8 @@ void widget_device_table::retryPostponed()
 // which devices were not deleted.
 void widget_device_table::giveUpPostponed()
 {
-    const QStringList names = m_model->dropPostponedDeletes();
-    if (!m_model->batchDeleteRunning)
+    const QStringList names = m_roster->dropPostponedDeletes();
+    if (!m_roster->batchDeleteRunning)
         emit StopWaitForDialgRequest();
     if (!names.isEmpty()) {
         if (Model_MsgHelper *notices = Model_MsgHelper::instance())
@@ -478,7 +476,7 @@ void widget_device_table::RemoteSetting(int row)
 {
     if (!userrights::check(userrights::Feature::Devices))
         return;
-    if (!m_model || !m_model->deviceAt(row))
+    if (!m_roster || !m_roster->deviceAt(row))
         return;
     LogDevice device;
     device.id = m_model->deviceAt(row)->ID;
@@ -488,8 +486,7 @@ void widget_device_table::RemoteSetting(int row)
         log->logRemoteSetting(device);
     // ONVIF cameras have no configuration web page of their own: they get the native dialog.
     DeviceIteminfo *item = m_model->deviceAt(row);
-    constexpr int kOnvifDeviceKind = 3;
-    if (item->FactoryType == kOnvifDeviceKind)
+    if (item->FactoryType == DeviceKind::Onvif)
         openRemoteParameterSetting(item);
     else if (webConfigOpener())
         webConfigOpener()(item);
@@ -503,7 +500,7 @@ std::function<void(DeviceIteminfo *item)> &widget_device_table::webConfigOpener(
 
 void widget_device_table::getP2PID(int row)
 {
-    if (!m_model || !m_model->deviceAt(row))
+    if (!m_roster || !m_roster->deviceAt(row))
         return;
     auto *body = new Widget_QBarcode;
     body->setText(m_model->deviceAt(row)->P2PID);
@@ -517,7 +514,7 @@ void widget_device_table::upgradeDevSlot(int row)
 {
     if (!userrights::check(userrights::Feature::Devices))
         return;
-    if (!m_model || !m_model->deviceAt(row))
+    if (!m_roster || !m_roster->deviceAt(row))
         return;
     DeviceIteminfo *item = m_model->deviceAt(row);
     if (!item->runPendingUpgrade())
@@ -526,7 +523,7 @@ void widget_device_table::upgradeDevSlot(int row)
 
 void widget_device_table::sortByColumnRes(int column)
 {
-    if (!m_model)
+    if (!m_roster)
         return;
     if (column >= KXEquipmentModel::NameColumn && column <= KXEquipmentModel::StatusColumn) {
         m_model->sortEnabled = true;
@@ -534,7 +531,7 @@ void widget_device_table::sortByColumnRes(int column)
         return;
     }
     m_model->sortEnabled = false;
-    m_header->setSortIndicator(m_model->sortColumn(), Qt::SortOrder(m_model->sortOrder()));
+    m_header->setSortIndicator(m_roster->sortColumn(), Qt::SortOrder(m_roster->sortOrder()));
     m_model->sortEnabled = true;
     m_model->resort();
 }
@@ -546,9 +543,9 @@ void widget_device_table::customEvent(QEvent *event)
     auto *result = static_cast<QDataBaseEvent *>(event);
     if (result->op == QDataBaseEvent::Insert) {
         insertResult();
-    } else if (result->op == QDataBaseEvent::Delete && m_model) {
-        m_model->batchDeleteRunning = false;
-        if (!m_model->busyDeleteItem() && m_model->noPostponedDeletes())
+    } else if (result->op == QDataBaseEvent::Delete && m_roster) {
+        m_roster->batchDeleteRunning = false;
+        if (!m_roster->busyDeleteItem() && m_roster->noPostponedDeletes())
             emit StopWaitForDialgRequest();
     }
 }
@@ -604,13 +601,13 @@ void widget_device_table::exportDevice()
 bool widget_device_table::exportDeviceListTo(const QString &path, const QString &passphrase)
 {
     DeviceList list;
-    if (m_model) {
-        for (const DeviceIteminfo *item : m_model->devices()) {
+    if (m_roster) {
+        for (const DeviceIteminfo *item : m_roster->devices()) {
             DeviceListDevice device;
             device.name = item->Name;
             device.address = item->Address;
             device.deviceType = item->EquipmentType;
-            device.protocol = item->FactoryType;
+            device.protocol = int(item->FactoryType);
             device.agreementType = item->AgreementType;
             device.port = item->Port;
             device.channelCount = item->ChannelNum;
@@ -685,7 +682,7 @@ bool widget_device_table::importDeviceListFile(const QString &path)
     if (!userrights::check(userrights::Feature::Devices))
         return false;
     kxTreeModel *tree = kxTreeModel::instance();
-    if (!m_model || !tree || m_importRunning)
+    if (!m_roster || !tree || m_importRunning)
         return false;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
@@ -715,7 +712,7 @@ bool widget_device_table::importDeviceListFile(const QString &path)
     }
 
     QList<ImportedDeviceKey> stored;
-    for (const DeviceIteminfo *item : m_model->devices())
+    for (const DeviceIteminfo *item : m_roster->devices())
         stored << ImportedDeviceKey{item->Name, item->Address, int(item->Port), item->P2PID};
     QStringList groupNames;
     for (const kxGroupData *group : tree->allGroups())
@@ -782,7 +779,7 @@ bool widget_device_table::importReadFailed(const devicelist::ReadResult &read)
 bool widget_device_table::commitImportPlan(const DeviceListImportPlan &plan)
 {
     kxTreeModel *tree = kxTreeModel::instance();
-    if (!m_model || !tree) {
+    if (!m_roster || !tree) {
         importFailed(textById(Text::TheDeviceListCouldNotBe));
         return false;
     }
@@ -821,8 +818,8 @@ bool widget_device_table::commitImportPlan(const DeviceListImportPlan &plan)
         item->User = entry.user;
         item->Password = entry.password;
         item->ChannelNum = entry.channelCount;
-        item->FactoryType = entry.protocol;
-        item->AgreementType = KXEquipmentTable::protocolName(entry.protocol);
+        item->FactoryType = DeviceKind(entry.protocol);
+        item->AgreementType = KXEquipmentTable::protocolName(item->FactoryType);
         item->P2PID = entry.p2pId;
         item->p2pIdKnown = !entry.p2pId.isEmpty();
         item->EquipmentType = entry.deviceType;

@@ -21,6 +21,7 @@ struct DeviceListImportPlan;
 class KXEquipment;
 class KXEquipmentDelegate;
 class KXEquipmentHeadView;
+class DeviceRoster;
 class KXEquipmentModel;
 class QPushButton;
 class QTableView;
@@ -49,13 +50,8 @@ public:
     // the given global position.
     void addFoundDevices(const QList<KXEquipment *> &devices, const QPoint &waitAt);
 
-    QTableView *tableView() const { return m_table; }
-    KXEquipmentHeadView *header() const { return m_header; }
-    KXEquipmentDelegate *delegate() const { return m_delegate; }
-    QPushButton *exportButton() const { return m_pbtnExportDevice; }
-    QPushButton *importButton() const { return m_pbtnImportDevice; }
-    QPushButton *addButton() const { return m_pbtnAddDevice; }
-    QPushButton *deleteButton() const { return m_pdeleteDevice; }
+    // The table's model over the device roster.
+    KXEquipmentModel *model() const { return m_model; }
 
     // Writes every added device with its groups and channels to the file; the credentials are sealed
     // with the passphrase, or left out without one. False (and a notice) when it could not be written.
@@ -112,7 +108,11 @@ private:
     // Stages what the plan adds and starts the tree's import job; false when nothing is added.
     bool commitImportPlan(const DeviceListImportPlan &plan);
 
-    QPointer<KXEquipmentModel> m_model;
+    // The widgets are the page's own: tests find them as a person does (the buttons by their
+    // accessible names, the table by its object name).
+    QPointer<DeviceRoster> m_roster;
+    // The table's model over the roster; the page owns it.
+    KXEquipmentModel *m_model;
     QTableView *m_table;
     KXEquipmentHeadView *m_header;
     KXEquipmentDelegate *m_delegate;

@@ -128,7 +128,7 @@ QString captureFileName(const QDateTime &time, const MediaChannel &channel, int 
     const QString base = mediaBaseName(time, channel, kindCode, uniqueStamp);
     if (base.isEmpty())
         return QString();
-    const bool jpg = kindCode == MediaKind::AlarmCapture || channel.deviceKind == kDeviceKindHikvision;
+    const bool jpg = kindCode == MediaKind::AlarmCapture || channel.deviceKind == DeviceKind::Hikvision;
     return base + (jpg ? QStringLiteral(".jpg") : captureFileExtension());
 }
 

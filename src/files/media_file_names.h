@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/device_kind.h"
+
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
@@ -10,8 +12,8 @@ struct MediaChannel {
     // The channel's ID in TGroupChannel.
     quint64 id = 0;
     QString name;
-    // Kind of the channel's device (DeviceKind).
-    int deviceKind = 0;
+    // Kind of the channel's device.
+    DeviceKind deviceKind = DeviceKind::Own;
 };
 
 // Kind codes of saved files: bit 0 set for recordings (video root), clear for snapshots.

@@ -15,7 +15,7 @@ KXLocalRecordFileInfo *KXLocalRecordFileInfosMng::addRecordFile(const RecordFile
     auto *row = new KXLocalRecordFileInfo;
     row->ChannelId = channel->id;
     row->GroupDevId = channel->deviceId;
-    row->Factory = channel->deviceKind;
+    row->Factory = int(channel->deviceKind);
     row->filePath = filePath;
     row->SaveStartTime = QDateTime::currentDateTime();
     if (!KXLocalRecordFileInfoTable().insertFileInfo(row))

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/device_kind.h"
 #include "localrecord/kx_local_record_file_info.h"
 
 #include <QList>
@@ -13,7 +14,7 @@ struct RecordFileChannel {
     qint64 id = 0;
     // The TDevice row of its device and the device's kind.
     qint64 deviceId = 0;
-    int deviceKind = 0;
+    DeviceKind deviceKind = DeviceKind::Own;
 };
 
 // Keeps the record-file index in step with the files the recording engine writes: one open row per

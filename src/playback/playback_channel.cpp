@@ -31,16 +31,16 @@ bool may(const kxChannelData *channel, Right right)
     return false;
 }
 
-int deviceKind(const kxChannelData *channel)
+DeviceKind deviceKind(const kxChannelData *channel)
 {
     const DeviceIteminfo *device = channel ? deviceOfChannel(channel) : nullptr;
-    return device ? device->FactoryType : 4;
+    return device ? device->FactoryType : DeviceKind::None;
 }
 
 bool usesOwnPlayer(const kxChannelData *channel)
 {
-    const int kind = deviceKind(channel);
-    return kind == 0 || kind == 3;
+    const DeviceKind kind = deviceKind(channel);
+    return kind == DeviceKind::Own || kind == DeviceKind::Onvif;
 }
 
 MediaChannel mediaChannel(const kxChannelData *channel)

@@ -3,6 +3,7 @@
 // relay server with a time limit.
 #pragma once
 
+#include "base/device_kind.h"
 #include "files/media_file_names.h"
 
 class DeviceIteminfo;
@@ -15,7 +16,7 @@ enum class Right { Playback, Download, Capture, Record };
 // False without a logged-in user's rights or without a channel.
 bool may(const kxChannelData *channel, Right right);
 // 0 our own SDK, 1 Hikvision, 2 Dahua, 3 ONVIF; 4 when the channel or its device is missing.
-int deviceKind(const kxChannelData *channel);
+DeviceKind deviceKind(const kxChannelData *channel);
 // Whether the channel's device is one the player renders itself (our own SDK and ONVIF).
 bool usesOwnPlayer(const kxChannelData *channel);
 MediaChannel mediaChannel(const kxChannelData *channel);

@@ -246,12 +246,12 @@ QString NoAuthoritySet::channelList() const
     return text;
 }
 
-bool syncListRefused(const QList<int> &deviceKinds)
+bool syncListRefused(const QList<DeviceKind> &deviceKinds)
 {
     if (deviceKinds.size() < 2)
         return false;
-    for (int kind : deviceKinds) {
-        if (kind > 0)
+    for (DeviceKind kind : deviceKinds) {
+        if (kind != DeviceKind::Own && kind != DeviceKind::None)
             return true;
     }
     return false;

@@ -4,6 +4,7 @@
 // found no authority for.
 #pragma once
 
+#include "base/device_kind.h"
 #include "playback/playback_record_item.h"
 
 #include <QByteArray>
@@ -87,7 +88,7 @@ private:
 // Synchronous playback runs on the devices of our own SDK only: a list of more than one channel is
 // refused when any channel's device, the first included, is of another kind. Kinds below 0 stand for
 // channels without a device item and are not looked at.
-bool syncListRefused(const QList<int> &deviceKinds);
+bool syncListRefused(const QList<DeviceKind> &deviceKinds);
 
 // Where a smart-search playback that reached a gap goes on: the begin of the next record after the
 // played time of day, compared as times of day. False when the time lies within a record or after

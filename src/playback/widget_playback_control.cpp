@@ -314,7 +314,7 @@ void Widget_Playback::reverseVideo()
 {
     if (m_syncMode || !currentPane)
         return;
-    if (pbchannel::deviceKind(currentPane->channel()) != 0) {
+    if (pbchannel::deviceKind(currentPane->channel()) != DeviceKind::Own) {
         pbui::notice(Text::ThisFunctionIsNotOfferedFor);
         return;
     }

@@ -204,10 +204,10 @@ void Widget_Playback::searchRecFilesByDay()
     if (channels.size() > m_paneCount)
         return refuse(Text::TheMaximumNumberOfChannelsIs);
     if (m_syncMode) {
-        QList<int> kinds;
+        QList<DeviceKind> kinds;
         for (kxChannelData *channel : channels) {
             DeviceIteminfo *device = deviceOfChannel(channel);
-            kinds << (device ? device->FactoryType : -1);
+            kinds << (device ? device->FactoryType : DeviceKind::None);
         }
         if (pbpage::syncListRefused(kinds))
             return refuse(Text::SynchronousPlaybackNeedsChannelsOfThe);

@@ -329,7 +329,8 @@ void Widget_Playback_Optionl::fillRecordTypes()
 {
     DeviceIteminfo *device = devicelogin::loginDeviceItem();
     KXDevParamWrap *params = m_params;
-    const bool cameraLike = device && (device->deviceType == 0 || device->deviceType == 6);
+    const bool cameraLike =
+        device && (device->deviceType == DeviceType::Dvr || device->deviceType == DeviceType::HybridDvr);
     QList<QPair<Text::Id, int>> items = {{Text::All, 0},           {Text::Continuous, 1},
                                          {Text::UrgentAlarms, 2},  {Text::MotionDetection_146, 3},
                                          {Text::ExternalAlarm, 4}, {Text::PIRAlarm_189, 18},
@@ -339,7 +340,7 @@ void Widget_Playback_Optionl::fillRecordTypes()
     setItems(m_record, items);
     if (!params)
         return;
-    if (relayEdition() && device && device->deviceType == 3) {
+    if (relayEdition() && device && device->deviceType == DeviceType::Nvr) {
         if (params->modelFlag5()) {
             setItems(m_record, {{Text::All, 0}, {Text::MotionDetection_146, 3}});
         } else {

@@ -79,7 +79,7 @@ void Widget_Playback::onBtnClipVideoClicked()
         kxChannelData *channel = channelOfWindow(row);
         if (!channel)
             return;
-        if (pbchannel::deviceKind(channel) != 0)
+        if (pbchannel::deviceKind(channel) != DeviceKind::Own)
             return pbui::notice(Text::ClipsAreAvailableForTheMakers);
         if (!pbchannel::may(channel, pbchannel::Right::Download))
             return pbui::notice(Text::YouDoNotHavePermissionFor);
@@ -94,7 +94,7 @@ void Widget_Playback::onBtnClipVideoClicked()
             kxChannelData *channel = channelOfWindow(i);
             if (!channel)
                 continue;
-            if (pbchannel::deviceKind(channel) != 0)
+            if (pbchannel::deviceKind(channel) != DeviceKind::Own)
                 return pbui::notice(Text::ClipsAreAvailableForTheMakers);
             if (!pbchannel::may(channel, pbchannel::Right::Download))
                 return pbui::notice(Text::YouDoNotHavePermissionFor);
@@ -125,7 +125,7 @@ void Widget_Playback::onBtnFisheyeClicked()
     Widget_Playback_Video *pane = currentPane;
     if (!m_fisheye || !pane || !pane->channel() || !rowHasRecords(pane->windowIndex()) || !pane->isPlaying())
         return;
-    if (pbchannel::deviceKind(pane->channel()) != 0)
+    if (pbchannel::deviceKind(pane->channel()) != DeviceKind::Own)
         return pbui::notice(Text::ThisFunctionIsNotOfferedFor);
     Widget_Playback_TimeCtrl::Row *row = m_timeLine->rowAt(pane->windowIndex());
     if (!row)

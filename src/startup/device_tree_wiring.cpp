@@ -6,7 +6,7 @@
 #include "database/kx_group_table.h"
 #include "device/device_iteminfo.h"
 #include "devicemgmt/device_tree_hooks.h"
-#include "devicemgmt/kx_equipment_model.h"
+#include "devicemgmt/device_roster.h"
 #include "devicemgmt/widget_device_table.h"
 #include "emap/kx_emaps_model.h"
 #include "liveview/panes/live_pane_hooks.h"
@@ -178,7 +178,7 @@ void deviceModified(kxTreeModel *tree, DeviceIteminfo *device, bool nameChanged)
 
 }  // namespace
 
-ClientTreeHooks::ClientTreeHooks(KXEquipmentModel *devices) : m_devices(devices) {}
+ClientTreeHooks::ClientTreeHooks(DeviceRoster *devices) : m_devices(devices) {}
 
 DeviceIteminfo *ClientTreeHooks::findDevice(qint64 deviceId) const
 {
@@ -237,9 +237,9 @@ void ClientTreeHooks::removeRecordChannel(kxChannelData *channel)
     KXLocalRecordOperator::instance()->removeRecordChannel(channel);
 }
 
-void wireDevicesToTree(KXEquipmentModel *devices, kxTreeModel *tree)
+void wireDevicesToTree(DeviceRoster *devices, kxTreeModel *tree)
 {
-    static QPointer<KXEquipmentModel> wired;
+    static QPointer<DeviceRoster> wired;
     if (!devices || !tree || wired == devices)
         return;
     wired = devices;
@@ -286,15 +286,14 @@ void wireDevicesToTree(KXEquipmentModel *devices, kxTreeModel *tree)
     });
     for (DeviceIteminfo *device : devices->devices())
         link()->attach(device);
-    QObject::connect(devices, &KXEquipmentModel::deviceItemAdded, link(), &TreeDeviceLink::attach);
+    QObject::connect(devices, &DeviceRoster::deviceItemAdded, link(), &TreeDeviceLink::attach);
     // A device that logged in (again) restarts the panes that show its channels.
-    QPointer<KXEquipmentModel> model(devices);
-    QObject::connect(devices, &KXEquipmentModel::devConnectStatusChange, tree,
-                     [model, treeModel](qulonglong id) {
-                         DeviceIteminfo *device = model ? model->findDevice(qint64(id)) : nullptr;
-                         if (device && treeModel && device->loginState == DeviceIteminfo::Success)
-                             treeModel->restartChannelPreviews(device);
-                     });
+    QPointer<DeviceRoster> model(devices);
+    QObject::connect(devices, &DeviceRoster::devConnectStatusChange, tree, [model, treeModel](qulonglong id) {
+        DeviceIteminfo *device = model ? model->findDevice(qint64(id)) : nullptr;
+        if (device && treeModel && device->loginState == DeviceIteminfo::Success)
+            treeModel->restartChannelPreviews(device);
+    });
 }
 
 TreeDeviceLink *deviceTreeLink()

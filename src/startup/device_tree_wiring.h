@@ -8,7 +8,7 @@
 
 #include <QPointer>
 
-class KXEquipmentModel;
+class DeviceRoster;
 class TreeDeviceLink;
 class kxTreeModel;
 
@@ -18,7 +18,7 @@ namespace kxstartup {
 // (through their registry) and the main window.
 class ClientTreeHooks : public TreeHooks {
 public:
-    explicit ClientTreeHooks(KXEquipmentModel *devices);
+    explicit ClientTreeHooks(DeviceRoster *devices);
 
     DeviceIteminfo *findDevice(qint64 deviceId) const override;
     QList<DeviceIteminfo *> devices() const override;
@@ -32,13 +32,13 @@ public:
     void removeRecordChannel(kxChannelData *channel) override;
 
 private:
-    QPointer<KXEquipmentModel> m_devices;
+    QPointer<DeviceRoster> m_devices;
 };
 
 // Installs the device-management tree hooks and the tree hooks and attaches the tree's device link to
 // every item the model lists now or later; a device that logs in again restarts the panes of its
 // channels. Once per model; GUI thread only.
-void wireDevicesToTree(KXEquipmentModel *devices, kxTreeModel *tree);
+void wireDevicesToTree(DeviceRoster *devices, kxTreeModel *tree);
 
 // The link that follows the devices (null before the wiring).
 TreeDeviceLink *deviceTreeLink();

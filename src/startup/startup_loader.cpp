@@ -5,7 +5,7 @@
 #include "base/session_end.h"
 #include "device/events/kx_result_event.h"
 #include "device/events/q_data_base_event.h"
-#include "devicemgmt/kx_equipment_model.h"
+#include "devicemgmt/device_roster.h"
 #include "emap/kx_emaps_model.h"
 #include "localrecord/kx_local_record_strategy.h"
 #include "shell/kx_splash_screen.h"
@@ -62,7 +62,7 @@ void StartupLoader::start(QObject *window)
     // The SQL worker runs the loads in the order queued, so the events arrive in this order too.
     if (auto *alarms = Model_ServiceLocator::service<kxChannelAlarm>())
         alarms->loadConfigs();
-    if (auto *devices = Model_ServiceLocator::service<KXEquipmentModel>())
+    if (auto *devices = Model_ServiceLocator::service<DeviceRoster>())
         devices->loadDevices(this);
     if (startupTreeSteps().loadGroups)
         startupTreeSteps().loadGroups(this);
@@ -85,7 +85,7 @@ void StartupLoader::customEvent(QEvent *event)
         return;
     switch (type) {
         case KxEventType::DeviceTable:
-            if (auto *devices = Model_ServiceLocator::service<KXEquipmentModel>())
+            if (auto *devices = Model_ServiceLocator::service<DeviceRoster>())
                 devices->createDeviceItems();
             break;
         case KxEventType::GroupTable:
@@ -128,7 +128,7 @@ void StartupLoader::handOver()
     if (window && !window->findPage(QStringLiteral("Mainview")))
         window->openSubWindow(0, true);
     qDebug() << "view :" << took.elapsed();
-    if (auto *devices = Model_ServiceLocator::service<KXEquipmentModel>())
+    if (auto *devices = Model_ServiceLocator::service<DeviceRoster>())
         devices->loginAllDevices();
     run(startupTreeSteps().rebuildTree);
     returnFreedRows();

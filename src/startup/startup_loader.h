@@ -8,7 +8,7 @@
 
 #include <functional>
 
-class KXEquipmentModel;
+class DeviceRoster;
 class KXEMapsModel;
 class localrecordscheduleModelMng;
 class kxChannelAlarm;

@@ -13,7 +13,7 @@
 #include "logs/kx_alarm_log_table.h"
 #include "app/model_service_locator.h"
 #include "app/state_icons.h"
-#include "devicemgmt/kx_equipment_model.h"
+#include "devicemgmt/device_roster.h"
 #include "emap/kx_emaps_model.h"
 #include "liveview/tools/kx_cruise_plans.h"
 #include "localrecord/kx_local_record_strategy.h"
@@ -119,7 +119,7 @@ void installAlarmHooks()
         return true;
     };
     alarmChannelSource().byId = [](quint64 id, AlarmChannel &out) {
-        auto *model = Model_ServiceLocator::service<KXEquipmentModel>();
+        auto *model = Model_ServiceLocator::service<DeviceRoster>();
         if (deviceLoginMode() != 0) {
             DeviceIteminfo *device = devicelogin::loginDeviceItem();
             return device && quint64(device->ID) == id / 65536 && findAlarmChannel(device, id % 65536, out);
@@ -174,11 +174,11 @@ void reloadCustomLayouts()
 void installShellHooks()
 {
     MainWindow::logoutAllDevices() = [] {
-        if (auto *devices = Model_ServiceLocator::service<KXEquipmentModel>())
+        if (auto *devices = Model_ServiceLocator::service<DeviceRoster>())
             devices->logoutAllDevices();
     };
     MainWindow::renewP2pConnections() = [] {
-        if (auto *devices = Model_ServiceLocator::service<KXEquipmentModel>())
+        if (auto *devices = Model_ServiceLocator::service<DeviceRoster>())
             devices->resetP2pConnections();
     };
     MainWindow::windowBuilt() = [](MainWindow *window) {
@@ -232,7 +232,7 @@ void installRightsChannels()
     DeviceChannelSource::AccountMode account;
     account.channels = [] {
         QList<RightsChannel> out;
-        auto *devices = Model_ServiceLocator::service<KXEquipmentModel>();
+        auto *devices = Model_ServiceLocator::service<DeviceRoster>();
         if (kxTreeModel *tree = kxTreeModel::instance()) {
             for (const kxChannelData *c : tree->channelMap()) {
                 // The device's own name heads its channels in the rights tree.
@@ -244,7 +244,7 @@ void installRightsChannels()
         return out;
     };
     account.device = [](qint64 deviceId) -> DeviceIteminfo * {
-        auto *model = Model_ServiceLocator::service<KXEquipmentModel>();
+        auto *model = Model_ServiceLocator::service<DeviceRoster>();
         return model ? model->findDevice(deviceId) : nullptr;
     };
     usersservices::installChannelSource(std::move(account));
@@ -255,12 +255,12 @@ void installRightsChannels()
 void createSharedModels(QObject *parent)
 {
     const bool account = deviceLoginMode() == 0;
-    KXEquipmentModel *devices = nullptr;
+    DeviceRoster *devices = nullptr;
     // The alarm distributor (both modes) and, in account mode, the group/device/channel tree; the
     // start-up chain loads the tree between the devices and the record schedules.
     treeservices::createSharedModels(parent, false);
     if (account) {
-        devices = ensure<KXEquipmentModel>(parent);
+        devices = ensure<DeviceRoster>(parent);
         ensure<KXEMapsModel>(parent);
         if (kxTreeModel *tree = kxTreeModel::instance()) {
             StartupTreeSteps &steps = startupTreeSteps();

@@ -20,7 +20,10 @@
 
 const QString kxTreeModel::kNoCheckBox = QStringLiteral("UnShowCheckBox");
 
-kxTreeModel::kxTreeModel(QObject *parent) : QAbstractItemModel(parent)
+kxTreeModel::kxTreeModel(QObject *parent)
+    : QAbstractItemModel(parent),
+      m_checks(std::make_unique<TreeChecks>(*this)),
+      m_editing(std::make_unique<TreeEditing>(*this))
 {
     m_root = new kxGroupData(this);
     m_root->setItemType(kxItemData::HiddenRoot);
@@ -139,6 +142,11 @@ Qt::ItemFlags kxTreeModel::flags(const QModelIndex &index) const
     // A channel is a leaf: a view that expands everything need not look below (nor keep it expanded).
     return qobject_cast<const kxChannelData *>(itemFromIndex(index)) ? flags | Qt::ItemNeverHasChildren
                                                                      : flags;
+}
+
+bool kxTreeModel::setData(const QModelIndex &index, const QVariant &value, int role)
+{
+    return m_checks->setData(index, value, role);
 }
 
 QStringList kxTreeModel::mimeTypes() const

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "database/kx_group_table.h"
+#include "tree/tree_checks.h"
+#include "tree/tree_editing.h"
 
 #include <QAbstractItemModel>
 #include <QHash>
@@ -18,6 +20,8 @@ class kxChannelData;
 class kxGroupData;
 class kxItemData;
 struct ImportState;
+class TreeChecks;
+class TreeEditing;
 
 // The stored row of a channel item.
 KXGroupChannelRecord channelRecord(const kxChannelData *channel);
@@ -32,7 +36,9 @@ struct TreeRecordSchedule {
 
 // The one group, device and channel tree of the client, with one column. Holds the item tree, the
 // maps from database IDs to items, one check state per page on every item, the page selections and
-// the auxiliary trees of the add-channel and face dialogs. GUI thread only; the SQL worker only reads
+// the auxiliary trees of the add-channel and face dialogs. The check states and selections
+// (TreeChecks, tree_checks.h) and the editing (TreeEditing, tree_editing.h) are classes of their own
+// that work on these; the model forwards their calls. GUI thread only; the SQL worker only reads
 // rows into record maps that are handed over by the table events.
 class kxTreeModel : public QAbstractItemModel {
     Q_OBJECT
@@ -132,25 +138,40 @@ public:
     void updateDeviceGroupState(DeviceIteminfo *device);
     void restartChannelPreviews(DeviceIteminfo *device);
 
-    // ---- editing (kx_tree_model_edit.cpp) ------------------------------------------------------------
-    bool addGroup(kxGroupData *group, bool store);
-    bool addChannel(kxChannelData *channel, bool store);
-    bool addChannelsToGroups(const QList<kxChannelData *> &channels);
+    // ---- editing (TreeEditing, tree_editing.cpp) --------------------------------------------------------
+    bool addGroup(kxGroupData *group, bool store) { return m_editing->addGroup(group, store); }
+    bool addChannel(kxChannelData *channel, bool store) { return m_editing->addChannel(channel, store); }
+    bool addChannelsToGroups(const QList<kxChannelData *> &channels)
+    {
+        return m_editing->addChannelsToGroups(channels);
+    }
     // A channel item of this model made from its stored row (not yet in the tree).
     kxChannelData *newChannelFrom(const KXGroupChannelRecord &record);
-    bool saveGroup(kxGroupData *group);
-    bool saveChannel(kxChannelData *channel);
+    bool saveGroup(kxGroupData *group) { return m_editing->saveGroup(group); }
+    bool saveChannel(kxChannelData *channel) { return m_editing->saveChannel(channel); }
     // False (and nothing changes) when the row could not be deleted.
-    bool deleteChannel(quint64 channelId);
-    void deleteChannels(const QList<quint64> &channelIds, QObject *receiver);
-    bool deleteGroup(quint64 groupId);
-    void removeGroupItem(quint64 groupId);
+    bool deleteChannel(quint64 channelId) { return m_editing->deleteChannel(channelId); }
+    void deleteChannels(const QList<quint64> &channelIds, QObject *receiver)
+    {
+        m_editing->deleteChannels(channelIds, receiver);
+    }
+    bool deleteGroup(quint64 groupId) { return m_editing->deleteGroup(groupId); }
+    void removeGroupItem(quint64 groupId) { m_editing->removeGroupItem(groupId); }
     void detachItem(kxItemData *item, bool destroy);
-    void removeDeviceChannels(quint64 deviceId, QList<quint64> &channelIds);
-    void removeChannels(QList<quint64> &channelIds, const QList<quint64> &groupIds);
-    void removeDevice(quint64 deviceId);
-    QMap<qint64, bool> &pruneDeviceChannels(QMap<qint64, bool> &numbers, quint64 deviceId, qint64 count);
-    bool collectChannelsInUse(kxItemData *item);
+    void removeDeviceChannels(quint64 deviceId, QList<quint64> &channelIds)
+    {
+        m_editing->removeDeviceChannels(deviceId, channelIds);
+    }
+    void removeChannels(QList<quint64> &channelIds, const QList<quint64> &groupIds)
+    {
+        m_editing->removeChannels(channelIds, groupIds);
+    }
+    void removeDevice(quint64 deviceId) { m_editing->removeDevice(deviceId); }
+    QMap<qint64, bool> &pruneDeviceChannels(QMap<qint64, bool> &numbers, quint64 deviceId, qint64 count)
+    {
+        return m_editing->pruneDeviceChannels(numbers, deviceId, count);
+    }
+    bool collectChannelsInUse(kxItemData *item) { return m_editing->collectChannelsInUse(item); }
     const QList<kxChannelData *> &channelsInUse() const { return m_channelsInUse; }
     // A device-list import: the staged items carry the file's IDs until the commit gives them new ones.
     void stageImportGroup(kxGroupData *group);
@@ -160,42 +181,49 @@ public:
     // Called by a group item that goes away.
     void forgetGroup(quint64 id, kxItemData *item);
 
-    // ---- check states (kx_tree_model_checks.cpp) ---------------------------------------------------
+    // ---- check states and selections (TreeChecks, tree_checks.cpp and tree_selections.cpp) ------------
     void setSinglePlaybackSelection(bool on) { m_singlePlaybackSelection = on; }
-    static int checkState(const kxItemData *item, int role);
-
-    // ---- selections, record plans, auxiliary trees (kx_tree_model_selections.cpp) -------------------
+    static int checkState(const kxItemData *item, int role) { return TreeChecks::checkState(item, role); }
     QList<kxChannelData *> playbackSelection() const { return m_playbackSelection; }
-    void clearPlaybackSelection();
-    void removeFromPlaybackSelection(quint64 deviceId, qint64 channelNumber);
-    void checkedChannelNumbers(QList<qint64> &numbers) const;
-    DeviceIteminfo *firstCheckedDevice() const;
-    void uncheckAllChannels();
+    void clearPlaybackSelection() { m_checks->clearPlaybackSelection(); }
+    void removeFromPlaybackSelection(quint64 deviceId, qint64 channelNumber)
+    {
+        m_checks->removeFromPlaybackSelection(deviceId, channelNumber);
+    }
+    void checkedChannelNumbers(QList<qint64> &numbers) const { m_checks->checkedChannelNumbers(numbers); }
+    DeviceIteminfo *firstCheckedDevice() const { return m_checks->firstCheckedDevice(); }
+    void uncheckAllChannels() { m_checks->uncheckAllChannels(); }
     QList<kxChannelData *> localPlaybackSelection() const { return m_localPlaybackSelection; }
-    void clearLocalPlaybackSelection();
-    void resetAllChannelFlags();
-    void clearCheckTree();
-    void clearLogSearchSelection();
-    void clearAttendanceSelection();
-    void clearRepeatVisitorSelection();
-    void removeRepeatVisitorDevice(quint64 deviceId);
-    void resetFaceSelection(bool face);
-    void closeFaceTab(kxItemData *item, bool face);
+    void clearLocalPlaybackSelection() { m_checks->clearLocalPlaybackSelection(); }
+    void resetAllChannelFlags() { m_checks->resetAllChannelFlags(); }
+    void clearCheckTree() { m_checks->clearCheckTree(); }
+    void clearLogSearchSelection() { m_checks->clearLogSearchSelection(); }
+    void clearAttendanceSelection() { m_checks->clearAttendanceSelection(); }
+    void clearRepeatVisitorSelection() { m_checks->clearRepeatVisitorSelection(); }
+    void removeRepeatVisitorDevice(quint64 deviceId) { m_checks->removeRepeatVisitorDevice(deviceId); }
+    void resetFaceSelection(bool face) { m_checks->resetFaceSelection(face); }
+    void closeFaceTab(kxItemData *item, bool face) { m_checks->closeFaceTab(item, face); }
     QList<kxChannelData *> faceSearchSelection() const { return m_faceSearchSelection; }
     QList<kxChannelData *> objectSearchSelection() const { return m_objectSearchSelection; }
     QList<kxChannelData *> attendanceSelection() const { return m_attendanceSelection; }
     QList<kxChannelData *> repeatVisitorSelection() const { return m_repeatVisitorSelection; }
     QList<kxChannelData *> faceStatisticsSelection() const { return m_faceStatisticsSelection; }
     QList<kxChannelData *> logSearchSelection() const { return m_logSearchSelection; }
-    void selectRecordPlan(qint64 planId);
-    void applyRecordPlanSelection(QList<quint64> &ids, QMap<quint64, kxChannelData *> &checked);
-    void deleteRecordPlan(qint64 planId);
-    void refreshRecordPlanChecks();
-    void applyChannelRecords(const QVector<TreeRecordSchedule> &records);
-    void markEmapChannels(const QList<qint64> &channelIds);
-    void buildAddChannelTree();
-    void buildFaceDeviceTree();
-    void clearFaceDeviceTree();
+    void selectRecordPlan(qint64 planId) { m_checks->selectRecordPlan(planId); }
+    void applyRecordPlanSelection(QList<quint64> &ids, QMap<quint64, kxChannelData *> &checked)
+    {
+        m_checks->applyRecordPlanSelection(ids, checked);
+    }
+    void deleteRecordPlan(qint64 planId) { m_checks->deleteRecordPlan(planId); }
+    void refreshRecordPlanChecks() { m_checks->refreshRecordPlanChecks(); }
+    void applyChannelRecords(const QVector<TreeRecordSchedule> &records)
+    {
+        m_checks->applyChannelRecords(records);
+    }
+    void markEmapChannels(const QList<qint64> &channelIds) { m_checks->markEmapChannels(channelIds); }
+    void buildAddChannelTree() { m_checks->buildAddChannelTree(); }
+    void buildFaceDeviceTree() { m_checks->buildFaceDeviceTree(); }
+    void clearFaceDeviceTree() { m_checks->clearFaceDeviceTree(); }
     QList<kxChannelData *> addTreeChannels() const { return m_addTreeChannels; }
 
     // ---- drag and drop ------------------------------------------------------------------------------
@@ -225,9 +253,15 @@ signals:
     void removeFaceList(DeviceIteminfo *device);
 
 public slots:
-    void updatatoGroup(kxGroupData *group);
-    void dragInModRes(const QModelIndex &dragged, const QModelIndex &target);
-    void dragItemRes(const QModelIndex &dragged, const QModelIndex &target);
+    void updatatoGroup(kxGroupData *group) { m_editing->updatatoGroup(group); }
+    void dragInModRes(const QModelIndex &dragged, const QModelIndex &target)
+    {
+        m_editing->dragInModRes(dragged, target);
+    }
+    void dragItemRes(const QModelIndex &dragged, const QModelIndex &target)
+    {
+        m_editing->dragItemRes(dragged, target);
+    }
 
 protected:
     void customEvent(QEvent *event) override;
@@ -246,8 +280,6 @@ private:
     // Puts items, sorted as insertItem sorts, under parent where insertItem would put each in turn.
     void insertSortedItems(kxItemData *parent, const QList<kxItemData *> &items);
     QString toolTip(kxItemData *item) const;
-    void moveItem(kxItemData *item, kxItemData *target, int position);
-    bool moveGroupOrChannel(kxItemData *source, kxItemData *target);
     void removeChannelItem(kxChannelData *channel);
     void forgetChannel(kxChannelData *channel);
     // Every change of the channel map goes through these two, which keep the index by device.
@@ -256,20 +288,10 @@ private:
     void forgetSubtree(kxItemData *item);
     void emitChanged(kxItemData *item);
     static bool isAncestorOrSelf(const kxItemData *ancestor, const kxItemData *item);
-    // setData by role family.
-    bool setPlaybackCheck(kxItemData *item, int value, int role);
-    bool setLocalPlaybackCheck(kxItemData *item, int value);
-    bool setPicturePlaybackCheck(kxItemData *item, int value);
-    bool setOneDeviceCheck(kxItemData *item, int value, int role);
-    bool setFaceCheck(kxItemData *item, int value, int role);
-    bool setTreeCheck(kxItemData *item, int value, int role);
-    bool setLogSearchCheck(kxItemData *item, int value);
-    void spreadDown(kxItemData *item, int role, int value, bool notify,
-                    const std::function<void(kxChannelData *, int)> &onChannel = {});
-    void recomputeUp(kxItemData *item, int role, bool stopBeforeTop, bool notify);
-    int recomputed(const kxItemData *item, int role) const;
-    static void setCheckState(kxItemData *item, int role, int value);
-    QList<kxChannelData *> *selectionOf(int role);
+    friend class TreeChecks;
+    friend class TreeEditing;
+    std::unique_ptr<TreeChecks> m_checks;
+    std::unique_ptr<TreeEditing> m_editing;
 
     bool m_itemsDisabled = false;
     bool m_dropIndicator = false;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/device_kind.h"
+
 #include <QJsonObject>
 #include <QList>
 #include <QMap>
@@ -38,8 +40,8 @@ struct DeviceUserRights {
 
 // What the rights need of a channel's device.
 struct RightsDevice {
-    // 0 our own SDK; 1..3 the vendor adapters, which pass every device-side check.
-    int kind = 0;
+    // Our own SDK, or a vendor adapter, which passes every device-side check.
+    DeviceKind kind = DeviceKind::Own;
     // The capability bit that lets preview, PTZ and playback pass without the masks.
     bool controlBit41 = false;
     DeviceUserRights rights;

@@ -121,9 +121,9 @@ void startWorldWebService(QObject *parent)
     devweb::resolver() = [](const DeviceIteminfo &item) {
         static const kxsim::Protocol protocols[] = {kxsim::Protocol::Kx, kxsim::Protocol::Hik,
                                                     kxsim::Protocol::Dahua, kxsim::Protocol::Onvif};
-        const kxsim::Protocol protocol = item.FactoryType >= 0 && item.FactoryType < kDeviceKindCount
-                                             ? protocols[item.FactoryType]
-                                             : kxsim::Protocol::Kx;
+        const int kind = int(item.FactoryType);
+        const kxsim::Protocol protocol =
+            kind >= 0 && kind < kDeviceKindCount ? protocols[kind] : kxsim::Protocol::Kx;
         kxsim::WorldControl &wc = kxsim::WorldControl::instance();
         const QString id = item.isP2PConnection() ? wc.findDevice(item.P2PID, 0, true, protocol)
                                                   : wc.findDevice(item.Address, item.Port, false, protocol);

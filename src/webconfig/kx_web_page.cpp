@@ -306,7 +306,7 @@ bool kxWebPage::loadDeviceInfo()
     int second = 0;
     dev->getDeviceInfoFlags(first, second);
     m_channelCount = first;
-    m_deviceType = dev->getDeviceType();
+    m_deviceType = DeviceType(dev->getDeviceType());
     QByteArray buffer(kDeviceInfoBufferSize, '\0');
     if (!dev->getDeviceInfoText(buffer.data(), buffer.size()))
         return false;

@@ -4,6 +4,7 @@
 // tools, and passes device reports, face replies and a live picture to the page.
 #pragma once
 
+#include "base/device_kind.h"
 #include "webconfig/web_page_requests.h"
 
 #include <json/json.h>
@@ -127,7 +128,7 @@ private:
     bool m_loginPageOpened = false;
     bool m_pageLoaded = false;
     int m_channelCount = 0;
-    int m_deviceType = 0;
+    DeviceType m_deviceType = DeviceType::Dvr;
     int m_relayKind = 0;
     int m_clientType = 0;
     QString m_language;

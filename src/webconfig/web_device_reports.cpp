@@ -119,7 +119,7 @@ std::string recordTimeText(const uint8_t *p)
     return text;
 }
 
-Json::Value channelAlarmToJson(const QByteArray &report, bool alarmChannels, int deviceType)
+Json::Value channelAlarmToJson(const QByteArray &report, bool alarmChannels, DeviceType deviceType)
 {
     if (alarmChannels) {
         const std::vector<uint8_t> r = recordOf(report, 0, kChannelAlarmSize);
@@ -128,7 +128,7 @@ Json::Value channelAlarmToJson(const QByteArray &report, bool alarmChannels, int
         out["AlarmTime"] = recordTimeText(r.data() + 8);
         return out;
     }
-    if (deviceType != 3)
+    if (deviceType != DeviceType::Nvr)
         return Json::Value();
     const std::vector<uint8_t> r = recordOf(report, 0, kShortAlarmSize);
     Json::Value inner(Json::objectValue);
@@ -139,7 +139,7 @@ Json::Value channelAlarmToJson(const QByteArray &report, bool alarmChannels, int
     return out;
 }
 
-Json::Value devStatusToJson(const QByteArray &report, int deviceType)
+Json::Value devStatusToJson(const QByteArray &report, DeviceType deviceType)
 {
     const std::vector<uint8_t> r = recordOf(report, 0, kDeviceStatusSize);
     Json::Value out(Json::objectValue);
@@ -159,7 +159,7 @@ Json::Value devStatusToJson(const QByteArray &report, int deviceType)
     for (size_t k = 0; k < 128 && 1993 + k < r.size(); ++k)
         ext[k] = r[1993 + k];
     out["PageIntelligentChnExt"] = paddedBytes(ext.data());
-    if (deviceType == 6) {
+    if (deviceType == DeviceType::HybridDvr) {
         out["OldVer"] = true;
         out["NewVer"] = true;
         out["DevType"] = true;

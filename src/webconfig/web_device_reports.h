@@ -2,6 +2,8 @@
 // (190), the device status (610) and the channel status records (611).
 #pragma once
 
+#include "base/device_kind.h"
+
 #include <json/json.h>
 
 #include <QByteArray>
@@ -22,9 +24,9 @@ constexpr int kChannelStatusUsed = 312;
 
 // The "Data" of report 190: the long record with the alarm-channel flag; without it the short
 // record wrapped as {"Data": ...} for a recorder (device type 3), null for any other device.
-Json::Value channelAlarmToJson(const QByteArray &report, bool alarmChannels, int deviceType);
+Json::Value channelAlarmToJson(const QByteArray &report, bool alarmChannels, DeviceType deviceType);
 // Report 610; a hybrid recorder (device type 6) gets its version keys too.
-Json::Value devStatusToJson(const QByteArray &report, int deviceType);
+Json::Value devStatusToJson(const QByteArray &report, DeviceType deviceType);
 // Report 611: one object per channel, records taken at multiples of the size the report starts with.
 Json::Value chnStatusToJson(const QByteArray &report, int channelCount);
 

@@ -3,6 +3,7 @@
 #include "app/language_text_table.h"
 #include "app/model_app_config.h"
 #include "app/model_service_locator.h"
+#include "base/device_kind.h"
 #include "database/kx_user.h"
 
 #include <QFile>
@@ -208,18 +209,18 @@ void Widget_Cpu::setLoginDevice(const QString &nameOrAddress, int deviceType, co
 
 QString Widget_Cpu::deviceKindName(int deviceType)
 {
-    switch (deviceType) {
-        case 0:
+    switch (DeviceType(deviceType)) {
+        case DeviceType::Dvr:
             return QStringLiteral("DVR");
-        case 1:
+        case DeviceType::Mvr:
             return QStringLiteral("MVR");
-        case 2:
+        case DeviceType::Intel:
             return QStringLiteral("INTEL");
-        case 3:
+        case DeviceType::Nvr:
             return QStringLiteral("NVR");
-        case 4:
+        case DeviceType::Ipc:
             return QStringLiteral("IPC");
-        case 6:
+        case DeviceType::HybridDvr:
             return QStringLiteral("HDVR");
         default:
             return QStringLiteral("Unknow");

@@ -51,7 +51,7 @@ class TstAlarmList : public QObject {
         auto item = std::make_unique<DeviceIteminfo>(false);
         item->ID = ++s_nextDevice;
         item->Name = name;
-        item->deviceType = deviceType;
+        item->deviceType = DeviceType(deviceType);
         for (int n = 0; n < channels; ++n)
             item->channels.append(DevChannelInfo{n, QStringLiteral("CH%1").arg(n + 1), 1, 0});
         return item;

@@ -64,7 +64,7 @@ private slots:
         m_recorder = std::make_unique<DeviceIteminfo>(false);
         m_recorder->ID = 31;
         m_recorder->Name = QStringLiteral("NVR");
-        m_recorder->deviceType = 3;
+        m_recorder->deviceType = DeviceType::Nvr;
         for (int n = 0; n < 64; ++n)
             m_recorder->channels.append(DevChannelInfo{n, QStringLiteral("CH%1").arg(n + 1), 1, 0});
         list()->clearAllAlarms();

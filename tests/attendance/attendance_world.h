@@ -75,7 +75,7 @@ inline QByteArray worldJson()
 // The tree's device questions answered from the added-device model.
 class ModelHooks : public TreeHooks {
 public:
-    explicit ModelHooks(KXEquipmentModel *model) : m_model(model) { TreeHooks::install(this); }
+    explicit ModelHooks(DeviceRoster *model) : m_model(model) { TreeHooks::install(this); }
     ~ModelHooks() override { TreeHooks::install(nullptr); }
     DeviceIteminfo *findDevice(qint64 id) const override
     {
@@ -87,17 +87,17 @@ public:
     QList<DeviceIteminfo *> devices() const override { return m_model->devices(); }
 
 private:
-    KXEquipmentModel *m_model;
+    DeviceRoster *m_model;
 };
 
 struct World {
-    World() : hooks(devices.model.get())
+    World() : hooks(devices.roster.get())
     {
         kxsim::WorldControl::instance().setConnectTimeoutMs(200);
         adminId = devices.db.addUser(QStringLiteral("admin"), QStringLiteral("Admin-Pw1"), 0);
         tree.reset(new kxTreeModel);
         Model_ServiceLocator::registerService(tree.get());
-        KXEquipmentModel *model = devices.model.get();
+        DeviceRoster *model = devices.roster.get();
         DeviceChannelSource::AccountMode mode;
         mode.channels = [] { return QList<RightsChannel>(); };
         mode.device = [model](qint64 id) -> DeviceIteminfo * {
@@ -114,7 +114,7 @@ struct World {
         KXCurUserRight::setCurrentUser(nullptr);
         RightsChannelSource::install(nullptr);
         Model_ServiceLocator::registerService<kxTreeModel>(nullptr);
-        Model_ServiceLocator::registerService<KXEquipmentModel>(nullptr);
+        Model_ServiceLocator::registerService<DeviceRoster>(nullptr);
         tree.reset();
     }
     bool start(const QByteArray &json = worldJson())
@@ -124,7 +124,7 @@ struct World {
             return false;
         if (!devices.load({"'Office AI', '10.9.9.20', 9000, 0, '', '', ''"}))
             return false;
-        device = devices.model->devices().value(0);
+        device = devices.roster->devices().value(0);
         if (!device)
             return false;
         device->User = QStringLiteral("admin");
@@ -140,7 +140,7 @@ struct World {
                 .arg(device->ID)};
         if (!sqltest::execOnOwnConnection(devices.db.path, rows) || !treetest::loadTree(*tree))
             return false;
-        devices.model->loginAllDevices();
+        devices.roster->loginAllDevices();
         DeviceIteminfo *d = device;
         if (!QTest::qWaitFor([d] { return d->loginState == DeviceIteminfo::Success && d->capabilities(); },
                              30000))

@@ -23,7 +23,7 @@ KXDeviceRecord device(const QString &name, const QString &p2p = QString(), int k
     d.user = "admin";
     d.password = "S3cret'pass";
     d.channelNum = 16;
-    d.factoryType = kind;
+    d.factoryType = DeviceKind(kind);
     d.encode = true;
     d.agreementType = "any";
     d.equipmentType = "NVR";
@@ -114,6 +114,10 @@ private slots:
         QCOMPARE(read.password, written.password);
         QCOMPARE(read.channelNum, written.channelNum);
         QCOMPARE(read.factoryType, written.factoryType);
+        // The column keeps the kind's number (0 own, 1 Hikvision, 2 Dahua, 3 ONVIF; others as written).
+        QCOMPARE(
+            m_store->value(QStringLiteral("SELECT FactoryType FROM TDevice WHERE ID = %1").arg(id)).toInt(),
+            int(written.factoryType));
         QCOMPARE(read.encode, true);
         QCOMPARE(read.agreementType, protocol);
         QCOMPARE(read.equipmentType, written.equipmentType);

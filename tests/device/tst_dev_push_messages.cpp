@@ -61,7 +61,7 @@ private slots:
         QCOMPARE(resolveIntelligentAlarm(code, flags), resolved);
         // The same through a single-form record on channel 1.
         KXDevParamWrap wrap;
-        wrap.init(3, loginResult(4), 0);
+        wrap.init(DeviceType::Nvr, loginResult(4), DeviceKind::Own);
         QSignalSpy alarms(&wrap, &KXDevParamWrap::updateChAlaram);
         QByteArray r(36, '\0');
         putU32(r, 0, 1);
@@ -79,7 +79,7 @@ private slots:
     void singleAndMaskedAlarmForms()
     {
         KXDevParamWrap single;
-        single.init(3, loginResult(16), 0);
+        single.init(DeviceType::Nvr, loginResult(16), DeviceKind::Own);
         QSignalSpy singleAlarms(&single, &KXDevParamWrap::updateChAlaram);
         QSignalSpy singlePreview(&single, &KXDevParamWrap::updatePreviewAlarmPic);
         QByteArray r(36, '\0');
@@ -99,7 +99,7 @@ private slots:
         QCOMPARE(QByteArray(single.channelRecord(15)->alarmTime), QByteArray("02-20-2024 00:00:00"));
 
         KXDevParamWrap masked;
-        masked.init(3, loginResult(40, 1), 0);
+        masked.init(DeviceType::Nvr, loginResult(40, 1), DeviceKind::Own);
         QSignalSpy maskedAlarms(&masked, &KXDevParamWrap::updateChAlaram);
         QSignalSpy maskedPreview(&masked, &KXDevParamWrap::updatePreviewAlarmPic);
         QByteArray m(616, '\0');
@@ -121,7 +121,7 @@ private slots:
         QJsonObject login = loginResult(4);
         login["HighType"] = 0x4B580305;
         login["LowType"] = 0x07220100;
-        wrap.init(3, login, 0);
+        wrap.init(DeviceType::Nvr, login, DeviceKind::Own);
         QVERIFY(wrap.modelFlag());
         QSignalSpy alarms(&wrap, &KXDevParamWrap::updateChAlaram);
         QByteArray r(36, '\0');
@@ -163,7 +163,7 @@ private slots:
         QFETCH(QVector<int>, states);
         QFETCH(bool, nameTaken);
         KXDevParamWrap wrap;
-        wrap.init(3, loginResult(records), 0);
+        wrap.init(DeviceType::Nvr, loginResult(records), DeviceKind::Own);
         QSignalSpy changed(&wrap, &KXDevParamWrap::updateChState);
         // An exact copy, so that a read past the message is a read past the buffer.
         QByteArray exact(message.constData(), message.size());
@@ -177,7 +177,7 @@ private slots:
     void fullStatusReport()
     {
         KXDevParamWrap wrap;
-        wrap.init(3, loginResult(4), 0);
+        wrap.init(DeviceType::Nvr, loginResult(4), DeviceKind::Own);
         QSignalSpy loss(&wrap, &KXDevParamWrap::videoLossReq);
         QSignalSpy hdd(&wrap, &KXDevParamWrap::hddAlaramSig);
         QByteArray r(2220, '\0');
@@ -203,7 +203,7 @@ private slots:
     void statusChangeAsksForTheDeviceStatus()
     {
         KXDevParamWrap wrap;
-        wrap.init(3, loginResult(4), 0);
+        wrap.init(DeviceType::Nvr, loginResult(4), DeviceKind::Own);
         QSignalSpy query(&wrap, &KXDevParamWrap::queryDevStatus);
         QSignalSpy changed(&wrap, &KXDevParamWrap::updateChState);
         QByteArray r(32, '\0');
@@ -262,7 +262,7 @@ private slots:
     void channelStatusJson()
     {
         KXDevParamWrap wrap;
-        wrap.init(3, loginResult(3), 0);
+        wrap.init(DeviceType::Nvr, loginResult(3), DeviceKind::Own);
         QSignalSpy changed(&wrap, &KXDevParamWrap::updateChState);
         wrap.inputChannelStatus(
             R"([{"online": true}, {"online": false}, {"online": true}, {"online": true}])");
@@ -275,7 +275,7 @@ private slots:
     void vendorAlarmStartsOnceAndEnds()
     {
         KXDevParamWrap wrap;
-        wrap.init(3, loginResult(4), 2);
+        wrap.init(DeviceType::Nvr, loginResult(4), DeviceKind::Dahua);
         QSignalSpy alarms(&wrap, &KXDevParamWrap::updateChAlaram);
         const char *motion = R"([{"AlarmTime": "02-20-2024 10:00:00", "Channel": 1, "Status": 1}])";
         wrap.inputVendorAlarm("MsgMotionAlarm", motion);
@@ -292,7 +292,7 @@ private slots:
     void alarmStatesStartAndEndChannelAlarms()
     {
         KXDevParamWrap wrap;
-        wrap.init(3, loginResult(2), 2);
+        wrap.init(DeviceType::Nvr, loginResult(2), DeviceKind::Dahua);
         QSignalSpy alarms(&wrap, &KXDevParamWrap::updateChAlaram);
         const auto states = [](int motion1, int loss0) {
             return QStringLiteral(

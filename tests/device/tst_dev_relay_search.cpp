@@ -115,7 +115,7 @@ private slots:
     {
         wraptest::loadWorld();
         m_loginSink.seen.clear();
-        m_device = createDevice(kDeviceKindOwn);
+        m_device = createDevice(DeviceKind::Own);
         const QByteArray login = wraptest::loginJson("10.9.0.20", "admin", "s3cret-Pw!");
         m_device->login(DeviceRequest{&m_loginSink, nullptr, login.constData()});
         QVERIFY(m_loginSink.waitStatus(1000, "success"));
@@ -127,8 +127,8 @@ private slots:
     void parameterGetComesBackWithItsCode()
     {
         std::vector<char> direct(0x400000, 0);
-        const int directResult = vendorParamRequest(kDeviceKindOwn, m_device->sdkSession(), kUsersRequest,
-                                                    direct.data(), 0x400000);
+        const int directResult = vendorParamRequest(int(DeviceKind::Own), m_device->sdkSession(),
+                                                    kUsersRequest, direct.data(), 0x400000);
         EventSink sink;
         DebugCapture log;
         m_device->queryParamAsync(kUsersRequest, 505, &sink);
@@ -148,9 +148,10 @@ private slots:
         EventSink sink;
         kxDevWrap *relay = kxDevWrap::instance();
         m_device->setParamAsync(kUsersRequest, "[]", 505, &sink);
-        relay->sendSimpleMsg(kDeviceKindOwn, m_device->sdkSession(), 0, 610, &sink);
+        relay->sendSimpleMsg(int(DeviceKind::Own), m_device->sdkSession(), 0, 610, &sink);
         const char data[] = "payload";
-        relay->sendSetSimpleMsg(kDeviceKindOwn, m_device->sdkSession(), 890, 611, data, sizeof data, &sink);
+        relay->sendSetSimpleMsg(int(DeviceKind::Own), m_device->sdkSession(), 890, 611, data, sizeof data,
+                                &sink);
         QVERIFY(sink.waitCount(1029, 2));
         QVERIFY(sink.waitCount(1028, 1));
         QCOMPARE(sink.ofType(1028).first().value, 505);
@@ -169,15 +170,15 @@ private slots:
         auto *gone = new EventSink;
         {
             RelayBlocker blocker;
-            relay->sendMsg(kDeviceKindOwn, m_device->sdkSession(), 505, kUsersRequest, &sink);
-            relay->sendMsg(kDeviceKindOwn, m_device->sdkSession(), 505, kUsersRequest, gone);
-            relay->sendSimpleMsg(kDeviceKindOwn, m_device->sdkSession(), 0, 610, &sink);
+            relay->sendMsg(int(DeviceKind::Own), m_device->sdkSession(), 505, kUsersRequest, &sink);
+            relay->sendMsg(int(DeviceKind::Own), m_device->sdkSession(), 505, kUsersRequest, gone);
+            relay->sendSimpleMsg(int(DeviceKind::Own), m_device->sdkSession(), 0, 610, &sink);
             relay->removeReceiver(&sink);
             delete gone;
             QVERIFY(!relay->isSessionBusy(m_device->sdkSession()));
         }
         EventSink later;
-        relay->sendSimpleMsg(kDeviceKindOwn, m_device->sdkSession(), 0, 611, &later);
+        relay->sendSimpleMsg(int(DeviceKind::Own), m_device->sdkSession(), 0, 611, &later);
         QVERIFY(later.waitCount(1029, 1));
         QTest::qWait(50);
         QCOMPARE(sink.seen.size(), 0);
@@ -193,11 +194,11 @@ private slots:
         {
             RelayBlocker blocker;
             for (int i = 0; i < 3; ++i)
-                relay->sendSimpleMsg(kDeviceKindOwn, m_device->sdkSession(), 0, 610, &sink);
+                relay->sendSimpleMsg(int(DeviceKind::Own), m_device->sdkSession(), 0, 610, &sink);
             relay->removeSession(m_device->sdkSession());
         }
         EventSink later;
-        relay->sendSimpleMsg(kDeviceKindOwn, m_device->sdkSession(), 0, 611, &later);
+        relay->sendSimpleMsg(int(DeviceKind::Own), m_device->sdkSession(), 0, 611, &later);
         QVERIFY(later.waitCount(1029, 1));
         QCOMPARE(sink.count(1029), 0);
         QCOMPARE(journalCount("simple command"), 1);
@@ -207,7 +208,7 @@ private slots:
     {
         EventSink sink;
         int context = 0;
-        SearchRequest request{kDeviceKindOwn, &sink, &context, R"({"oem type": "default"})"};
+        SearchRequest request{DeviceKind::Own, &sink, &context, R"({"oem type": "default"})"};
         kxDevSearch *search = createDeviceSearch(request);
         QVERIFY(search);
         // Three devices of the world stand on the LAN, then the end of the search.
@@ -228,7 +229,7 @@ private slots:
     void resultsOfADestroyedSearchAreDropped()
     {
         EventSink sink;
-        SearchRequest request{kDeviceKindOwn, &sink, nullptr, R"({"oem type": "default"})"};
+        SearchRequest request{DeviceKind::Own, &sink, nullptr, R"({"oem type": "default"})"};
         kxDevSearch *search = createDeviceSearch(request);
         destroyDeviceSearch(&search);
         QCoreApplication::removePostedEvents(&sink);
@@ -239,7 +240,7 @@ private slots:
     void searchOfAKindWithoutSearchStartsNothing()
     {
         EventSink sink;
-        SearchRequest request{kDeviceKindHikvision, &sink, nullptr, "{}"};
+        SearchRequest request{DeviceKind::Hikvision, &sink, nullptr, "{}"};
         kxDevSearch *search = createDeviceSearch(request);
         QCOMPARE(search->stop(), -1);
         QCOMPARE(modifyDeviceNetwork(search, "{}"), -1);

@@ -28,7 +28,7 @@ const char kStressSearch[] =
 // delivers at its end was posted after a stop had returned.
 int stressRound(kxDev *shared, EventSink *stream, EventSink *login, const QByteArray &loginJson)
 {
-    kxDev *own = createDevice(kDeviceKindOwn);
+    kxDev *own = createDevice(DeviceKind::Own);
     own->login(DeviceRequest{login, nullptr, loginJson.constData()});
     StreamRequest preview;
     preview.receiver = stream;
@@ -61,7 +61,7 @@ private slots:
     void sessionsFromTwoThreads()
     {
         EventSink sharedLogin;
-        kxDev *shared = createDevice(kDeviceKindOwn);
+        kxDev *shared = createDevice(DeviceKind::Own);
         const QByteArray nvr = wraptest::loginJson("10.9.0.20", "admin", "s3cret-Pw!");
         shared->login(DeviceRequest{&sharedLogin, nullptr, nvr.constData()});
         QVERIFY(sharedLogin.waitStatus(1000, "success"));

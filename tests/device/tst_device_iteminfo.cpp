@@ -117,7 +117,7 @@ private slots:
         item->login(true);
         QVERIFY(waitState(*item, DeviceIteminfo::Success));
         QVERIFY(item->loggedIn);
-        QCOMPARE(item->deviceType, 3);
+        QVERIFY(item->deviceType == DeviceType::Nvr);
         QCOMPARE(item->ChannelNum, 4);
         QCOMPARE(item->channels.size(), 4);
         QCOMPARE(status.last().at(0).toInt(), 1);

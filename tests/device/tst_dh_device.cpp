@@ -47,7 +47,7 @@ private slots:
     void loginAlarmsAndChannelStatesArriveAsEvents()
     {
         EventSink sink;
-        DevicePtr device(createDevice(kDeviceKindDahua));
+        DevicePtr device(createDevice(DeviceKind::Dahua));
         QVERIFY(device);
         const QByteArray login =
             R"({"ip or id": "10.3.3.10", "media port": 37777, "user": "admin", "password": "12345"})";
@@ -79,7 +79,7 @@ private slots:
     {
         EventSink sink;
         int context = 0;
-        SearchRequest request{kDeviceKindDahua, &sink, &context, "{}"};
+        SearchRequest request{DeviceKind::Dahua, &sink, &context, "{}"};
         kxDevSearch *search = createDeviceSearch(request);
         QVERIFY(search);
         // Both devices, then the end of the round.

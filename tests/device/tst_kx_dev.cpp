@@ -32,7 +32,7 @@ using DevicePtr = std::unique_ptr<kxDev, DeviceDeleter>;
 // A logged-in device of our own SDK with the sink as login receiver.
 DevicePtr loggedInDevice(EventSink &sink, const QString &address = "10.9.0.20")
 {
-    DevicePtr device(createDevice(kDeviceKindOwn));
+    DevicePtr device(createDevice(DeviceKind::Own));
     const QByteArray login = wraptest::loginJson(address, "admin", "s3cret-Pw!");
     DeviceRequest request{&sink, &sink, login.constData()};
     device->login(request);
@@ -63,7 +63,7 @@ private slots:
         QFETCH(QString, password);
         QFETCH(QString, status);
         EventSink sink;
-        kxDev *device = createDevice(kDeviceKindOwn);
+        kxDev *device = createDevice(DeviceKind::Own);
         const QByteArray login = wraptest::loginJson("10.9.0.10", "admin", password);
         int context = 0;
         QCOMPARE(device->login(DeviceRequest{&sink, &context, login.constData()}), 0);
@@ -199,7 +199,7 @@ private slots:
         device->asyncQueryParamJson(async);
         QCOMPARE(async.code, 429);
 
-        kxDev *onvif = createDevice(kDeviceKindOnvif);
+        kxDev *onvif = createDevice(DeviceKind::Onvif);
         AsyncParamRequest other;
         QCOMPARE(onvif->asyncQueryParamJson(other), uint32_t(0));
         QCOMPARE(other.code, 429);
@@ -281,18 +281,18 @@ private slots:
         LocalPlaybackRequest request;
         request.receiver = &sink;
         request.json = R"({"file name": "/nonexistent/file.lf"})";
-        const SessionId id = createLocalPlayback(kDeviceKindOwn, 1036, request);
+        const SessionId id = createLocalPlayback(DeviceKind::Own, 1036, request);
         if (id) {
             QVERIFY(isLocalPlayRegistered(id));
-            QCOMPARE(destroyLocalPlayback(kDeviceKindOwn, id), -1);
+            QCOMPARE(destroyLocalPlayback(DeviceKind::Own, id), -1);
         }
         QVERIFY(!isLocalPlayRegistered(id));
-        QCOMPARE(localPlayControl(kDeviceKindOwn, id, "{}"), -1);
-        QCOMPARE(localPlaySetSound(kDeviceKindOwn, id, true), -1);
-        QVERIFY(!localPlayReopenFile(kDeviceKindDahua, id));
-        QCOMPARE(destroyLocalPlayback(kDeviceKindOwn, id), -1);
+        QCOMPARE(localPlayControl(DeviceKind::Own, id, "{}"), -1);
+        QCOMPARE(localPlaySetSound(DeviceKind::Own, id, true), -1);
+        QVERIFY(!localPlayReopenFile(DeviceKind::Dahua, id));
+        QCOMPARE(destroyLocalPlayback(DeviceKind::Own, id), -1);
         char buffer[8] = "keep";
-        QCOMPARE(getLocalFileTimeRange(7, "/x.lf", buffer, sizeof buffer), -1);
+        QCOMPARE(getLocalFileTimeRange(DeviceKind(7), "/x.lf", buffer, sizeof buffer), -1);
         QCOMPARE(QByteArray(buffer), QByteArray("keep"));
     }
 

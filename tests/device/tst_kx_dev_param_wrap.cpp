@@ -113,7 +113,7 @@ private slots:
         QFETCH(int, row);
         const FlagRow &r = flagRows().at(row);
         KXDevParamWrap wrap;
-        wrap.init(r.deviceType, r.login, 0);
+        wrap.init(DeviceType(r.deviceType), r.login, DeviceKind::Own);
         QCOMPARE(r.query(wrap), r.expected);
     }
 
@@ -136,7 +136,9 @@ private slots:
         QFETCH(QString, text);
         QFETCH(int, mode);
         KXDevParamWrap wrap;
-        wrap.init(deviceType, QJsonObject{{"TalkMode", talkMode}, {"ChannelNum", 2}, {"AnalogChNum", 2}}, 0);
+        wrap.init(DeviceType(deviceType),
+                  QJsonObject{{"TalkMode", talkMode}, {"ChannelNum", 2}, {"AnalogChNum", 2}},
+                  DeviceKind::Own);
         int got = -1;
         QCOMPARE(wrap.talkModeName(0, &got), text);
         QCOMPARE(got, mode);
@@ -146,10 +148,10 @@ private slots:
     {
         KXDevParamWrap wrap;
         int count = 0;
-        wrap.init(3, QJsonObject{{"ChannelNum", 8}}, 0);
+        wrap.init(DeviceType::Nvr, QJsonObject{{"ChannelNum", 8}}, DeviceKind::Own);
         QVERIFY(!wrap.previewChannelCount(&count));
         QCOMPARE(count, 8);
-        wrap.init(3, QJsonObject{{"ChannelNum", 4}, {"PreviewNum", 6}}, 0);
+        wrap.init(DeviceType::Nvr, QJsonObject{{"ChannelNum", 4}, {"PreviewNum", 6}}, DeviceKind::Own);
         QVERIFY(wrap.previewChannelCount(&count));
         QCOMPARE(count, 6);
         // Records never shrink.

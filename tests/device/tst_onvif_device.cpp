@@ -54,7 +54,7 @@ private:
 
     OnvifDevicePtr loggedIn(EventSink &sink)
     {
-        OnvifDevicePtr device(createDevice(kDeviceKindOnvif));
+        OnvifDevicePtr device(createDevice(DeviceKind::Onvif));
         const QByteArray login = onvifLoginJson(m_servers.servicePort("cam"));
         device->login(DeviceRequest{&sink, nullptr, login.constData()});
         if (!sink.waitStatus(1000, "success", 10000))
@@ -88,7 +88,7 @@ private slots:
         QFETCH(QByteArray, password);
         QFETCH(QString, status);
         EventSink sink;
-        OnvifDevicePtr device(createDevice(kDeviceKindOnvif));
+        OnvifDevicePtr device(createDevice(DeviceKind::Onvif));
         const QByteArray login = onvifLoginJson(m_servers.servicePort("cam"), password.constData());
         QCOMPARE(device->login(DeviceRequest{&sink, nullptr, login.constData()}), 0);
         QVERIFY(sink.waitStatus(1000, status, 10000));
@@ -228,7 +228,7 @@ private slots:
         kxonvif::setProbeTargets({{QStringLiteral("127.0.0.1"), m_servers.discoveryPort()}});
         EventSink sink;
         SearchRequest request;
-        request.kind = kDeviceKindOnvif;
+        request.kind = DeviceKind::Onvif;
         request.receiver = &sink;
         request.json = "{}";
         kxDevSearch *search = createDeviceSearch(request);

@@ -101,7 +101,7 @@ const QVector<SwitchRow> &switchRows()
 // null connection, -5 for a null instance; a Dahua LAN search stop without a search answers 0.
 qint64 adapterAnswer(const SwitchRow &r, int kind)
 {
-    if (kind == kDeviceKindDahua && QLatin1String(r.member) == QLatin1String("searchDevStop"))
+    if (kind == int(DeviceKind::Dahua) && QLatin1String(r.member) == QLatin1String("searchDevStop"))
         return 0;
     static const QHash<QString, qint64> answers = {
         {"destroyConnection", 0},
@@ -165,11 +165,11 @@ private slots:
         QFETCH(int, row);
         QFETCH(int, kind);
         const SwitchRow &r = switchRows().at(row);
-        const qint64 expected = kind == kDeviceKindOwn ? r.own
-                                : kind == kDeviceKindHikvision || kind == kDeviceKindDahua
+        const qint64 expected = kind == int(DeviceKind::Own) ? r.own
+                                : kind == int(DeviceKind::Hikvision) || kind == int(DeviceKind::Dahua)
                                     ? adapterAnswer(r, kind)
-                                : kind == kDeviceKindOnvif ? onvifAnswer(r)
-                                                           : r.unsupported;
+                                : kind == int(DeviceKind::Onvif) ? onvifAnswer(r)
+                                                                 : r.unsupported;
         QCOMPARE(r.call(kind), expected);
     }
 
@@ -178,8 +178,8 @@ private slots:
     void keptHandlesNameOnlyTheirOwnJob_data()
     {
         QTest::addColumn<int>("kind");
-        QTest::newRow("Hikvision") << int(kDeviceKindHikvision);
-        QTest::newRow("Dahua") << int(kDeviceKindDahua);
+        QTest::newRow("Hikvision") << int(DeviceKind::Hikvision);
+        QTest::newRow("Dahua") << int(DeviceKind::Dahua);
     }
     void keptHandlesNameOnlyTheirOwnJob()
     {
@@ -187,12 +187,12 @@ private slots:
         using Storage = std::aligned_union_t<0, SoundHikJob, SoundDhJob>;
         Storage storage;
         const auto make = [&]() -> VendorInstance {
-            if (kind == kDeviceKindHikvision)
+            if (kind == int(DeviceKind::Hikvision))
                 return static_cast<hik_base_instance *>(new (&storage) SoundHikJob);
             return static_cast<dh_base_instance *>(new (&storage) SoundDhJob);
         };
         const auto destroy = [&](VendorInstance i) {
-            if (kind == kDeviceKindHikvision)
+            if (kind == int(DeviceKind::Hikvision))
                 static_cast<hik_base_instance *>(i)->~hik_base_instance();
             else
                 static_cast<dh_base_instance *>(i)->~dh_base_instance();
@@ -232,32 +232,33 @@ private slots:
     void kindsAnswerWhatTheyOffer()
     {
         QFETCH(int, kind);
-        const VendorCapabilities c = vendorCapabilities(kind);
+        const VendorCapabilities c = vendorCapabilities(DeviceKind(kind));
         QTEST(c.remotePlayback, "playback");
         QTEST(c.talk, "talk");
         QTEST(c.mobileStream, "mobile");
         QTEST(c.ownPlayer, "ownPlayer");
         QTEST(c.inEveryEdition, "everyEdition");
         QTEST(c.polledAlarms, "polled");
-        QCOMPARE(c.jpegCaptures, kind == kDeviceKindHikvision);
-        QCOMPARE(c.httpPort, kind == kDeviceKindOnvif);
+        QCOMPARE(c.jpegCaptures, kind == int(DeviceKind::Hikvision));
+        QCOMPARE(c.httpPort, kind == int(DeviceKind::Onvif));
     }
 
     void servedKinds()
     {
-        QVERIFY(vendorKindServed(kDeviceKindOwn));
-        QVERIFY(vendorKindServed(kDeviceKindHikvision));
-        QVERIFY(vendorKindServed(kDeviceKindDahua));
-        QVERIFY(vendorKindServed(kDeviceKindOnvif));
+        QVERIFY(vendorKindServed(int(DeviceKind::Own)));
+        QVERIFY(vendorKindServed(int(DeviceKind::Hikvision)));
+        QVERIFY(vendorKindServed(int(DeviceKind::Dahua)));
+        QVERIFY(vendorKindServed(int(DeviceKind::Onvif)));
         for (int kind : {-1, 4})
             QVERIFY(!vendorKindServed(kind));
-        for (int kind : {kDeviceKindOwn, kDeviceKindHikvision, kDeviceKindDahua, kDeviceKindOnvif}) {
+        for (int kind : {int(DeviceKind::Own), int(DeviceKind::Hikvision), int(DeviceKind::Dahua),
+                         int(DeviceKind::Onvif)}) {
             VendorSession session = vendorCreateConnection(kind);
             QVERIFY(session);
             QCOMPARE(vendorDestroyConnection(kind, session), 0);
         }
         // A Hikvision device is not searched for on the LAN.
-        QCOMPARE(vendorSearchDevStart(kDeviceKindHikvision, "{}", nullptr, nullptr), 0);
+        QCOMPARE(vendorSearchDevStart(int(DeviceKind::Hikvision), "{}", nullptr, nullptr), 0);
         char untouched[8] = "keep";
         QCOMPARE(vendorGetFileTimeRange(4, "/x.lf", untouched, sizeof untouched), -1);
         QCOMPARE(QByteArray(untouched), QByteArray("keep"));

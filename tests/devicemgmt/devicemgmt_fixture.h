@@ -1,13 +1,16 @@
 // Fixture of the device-management tests: a fresh database with English texts (the users' fixture),
-// the added-device model registered as the process-wide one, and stored devices made to order.
+// the device roster registered as the process-wide one with a table model over it, and stored devices made to
+// order.
 #pragma once
 
 #include "users_fixture.h"
+#include "device_table_widgets.h"
 
 #include "device/device_iteminfo.h"
 #include "device/events/kx_result_event.h"
 #include "device/events/q_data_base_event.h"
 #include "devicemgmt/kx_equipment_delegate.h"
+#include "devicemgmt/device_roster.h"
 #include "devicemgmt/kx_equipment_model.h"
 #include "devicemgmt/widget_device_add.h"
 #include "devicemgmt/widget_device_table.h"
@@ -62,7 +65,7 @@ inline void fill(Widget_Device_Add *dialog, const Entry &entry)
 // Clicks row button i (0 modify, 1 remote settings, 2 delete, 3 upgrade) of a row of the page.
 inline void clickRowButton(widget_device_table &page, int row, int i)
 {
-    QTableView *table = page.tableView();
+    QTableView *table = devicetable::tableView(&page);
     const QModelIndex index = table->model()->index(row, KXEquipmentModel::ButtonsColumn);
     const QRect button =
         KXEquipmentDelegate::buttonRect(table->visualRect(index), i, KXEquipmentDelegate::buttonCount(index));
@@ -74,15 +77,17 @@ inline void clickRowButton(widget_device_table &page, int row, int i)
 struct Devices {
     Devices()
     {
-        model.reset(new KXEquipmentModel);
+        roster.reset(new DeviceRoster);
+        model.reset(new KXEquipmentModel(roster.get()));
         tester.reset(new QAbstractItemModelTester(model.get(),
                                                   QAbstractItemModelTester::FailureReportingMode::QtTest));
-        Model_ServiceLocator::registerService(model.get());
+        Model_ServiceLocator::registerService(roster.get());
     }
     ~Devices()
     {
         tester.reset();
         model.reset();
+        roster.reset();
     }
 
     // Stores rows (each a VALUES tuple of Name, Address, Port, IsVirtualDevice, EquipmentType,
@@ -98,10 +103,10 @@ struct Devices {
         if (!sqltest::execOnOwnConnection(db.path, statements))
             return false;
         DeviceEvents events;
-        model->loadDevices(&events);
+        roster->loadDevices(&events);
         if (!events.waitFor(QDataBaseEvent::Select))
             return false;
-        model->createDeviceItems();
+        roster->createDeviceItems();
         if (refresh)
             model->refreshRows();
         return true;
@@ -119,6 +124,8 @@ struct Devices {
     }
 
     userstest::Database db;
+    std::unique_ptr<DeviceRoster> roster;
+    // The table's model over the roster, as the added-devices page has its own.
     std::unique_ptr<KXEquipmentModel> model;
     std::unique_ptr<QAbstractItemModelTester> tester;
 };

@@ -1,4 +1,5 @@
 #include "devicemgmt_fixture.h"
+#include "device_table_widgets.h"
 
 #include "app/model_app_config.h"
 #include "edition_guard.h"
@@ -93,8 +94,8 @@ private slots:
         page.show();
         QVERIFY(QTest::qWaitForWindowExposed(&page));
         const QModelIndex index = devices.model->index(0, KXEquipmentModel::ButtonsColumn);
-        QVERIFY(!page.delegate()->isButtonActive(index, 0));
-        QVERIFY(page.delegate()->isButtonActive(index, 2));
+        QVERIFY(!devicetable::delegate(&page)->isButtonActive(index, 0));
+        QVERIFY(devicetable::delegate(&page)->isButtonActive(index, 2));
         bool opened = false;
         userstest::whenModal<Widget_Device_Add>(
             [&](Widget_Device_Add *shown) {
@@ -102,7 +103,7 @@ private slots:
                 userstest::click(shown->m_pCancel);
             },
             1000);
-        QTableView *table = page.tableView();
+        QTableView *table = devicetable::tableView(&page);
         const QRect button = KXEquipmentDelegate::buttonRect(table->visualRect(index), 0,
                                                              KXEquipmentDelegate::buttonCount(index));
         // An active button would run the dialog inside the click.

@@ -1,4 +1,5 @@
 #include "devicemgmt_fixture.h"
+#include "device_table_widgets.h"
 
 #include "database/password_cipher.h"
 #include "devicemgmt/device_tree_hooks.h"
@@ -37,8 +38,11 @@ class TstDevicePages : public QObject {
 
     std::unique_ptr<devtest::Devices> m_devices;
     std::unique_ptr<widget_device_table> m_page;
+    std::unique_ptr<QAbstractItemModelTester> m_pageModelTester;
 
-    KXEquipmentModel &model() { return *m_devices->model; }
+    // The page's own table model over the roster: its check marks are the ones the page deletes by.
+    KXEquipmentModel &model() { return *m_page->model(); }
+    DeviceRoster &roster() { return *m_devices->roster; }
 
     // Opens the add dialog with the page's button, runs action on it, and waits until it closed.
     void withAddDialog(const std::function<void(Widget_Device_Add *)> &action)
@@ -48,7 +52,7 @@ class TstDevicePages : public QObject {
             action(dialog);
             ran = true;
         });
-        userstest::click(m_page->addButton());
+        userstest::click(devicetable::addButton(m_page.get()));
         QVERIFY(ran);
     }
 
@@ -62,7 +66,7 @@ class TstDevicePages : public QObject {
 
     bool online(const QString &name)
     {
-        for (DeviceIteminfo *item : model().devices())
+        for (DeviceIteminfo *item : roster().devices())
             if (item->Name == name)
                 return item->loggedIn;
         return false;
@@ -82,12 +86,15 @@ private slots:
     {
         m_devices.reset(new devtest::Devices);
         m_page.reset(new widget_device_table);
+        m_pageModelTester.reset(new QAbstractItemModelTester(
+            m_page->model(), QAbstractItemModelTester::FailureReportingMode::QtTest));
         m_page->resize(1000, 400);
         m_page->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_page.get()));
     }
     void cleanup()
     {
+        m_pageModelTester.reset();
         m_page.reset();
         m_devices.reset();
     }
@@ -102,12 +109,12 @@ private slots:
         const bool bothOnline =
             QTest::qWaitFor([&] { return online("Lobby NVR") && online("Gate camera"); }, 30000);
         QString states;
-        for (DeviceIteminfo *item : model().devices())
+        for (DeviceIteminfo *item : roster().devices())
             states +=
                 QStringLiteral("%1: %2 type %3; ").arg(item->Name).arg(item->loginState).arg(item->LoginType);
         QVERIFY2(bothOnline, qPrintable(states));
-        DeviceIteminfo *recorder =
-            model().devices().at(0)->Name == "Lobby NVR" ? model().devices().at(0) : model().devices().at(1);
+        DeviceIteminfo *recorder = roster().devices().at(0)->Name == "Lobby NVR" ? roster().devices().at(0)
+                                                                                 : roster().devices().at(1);
         QCOMPARE(recorder->Address, QString("192.168.1.64"));
         QCOMPARE(sqltest::committedValue(m_devices->db.path,
                                          "SELECT P2PID FROM TDevice WHERE Name = 'Gate camera'")
@@ -386,7 +393,7 @@ private slots:
         DeviceIteminfo *item = model().deviceAt(0);
         QCOMPARE(item->Name, QString("Other"));
         QCOMPARE(item->User, QString());
-        QCOMPARE(model().findDevice(item->ID), item);
+        QCOMPARE(roster().findDevice(item->ID), item);
         QCOMPARE(sqltest::committedValue(m_devices->db.path, "SELECT Name FROM TDevice").toString(),
                  QString("Other"));
     }
@@ -396,20 +403,20 @@ private slots:
     void aBatchOfBusyDevicesEndsWithANotice()
     {
         QVERIFY(m_devices->load({"'a', '10.0.0.1', 1, 1, '', '', ''", "'b', '10.0.0.2', 1, 1, '', '', ''"}));
-        KXEquipmentModel::busyCheck() = [](const DeviceIteminfo *) { return true; };
+        DeviceRoster::busyCheck() = [](const DeviceIteminfo *) { return true; };
         const int limit = widget_device_table::deleteRetryLimitMs();
         widget_device_table::deleteRetryLimitMs() = 2500;
         QSignalSpy started(m_page.get(), &widget_device_table::StartWaitForDialgRequest);
         QSignalSpy stopped(m_page.get(), &widget_device_table::StopWaitForDialgRequest);
-        KXEquipmentHeadView *header = m_page->header();
+        KXEquipmentHeadView *header = devicetable::header(m_page.get());
         QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier,
                           header->checkBoxRect().center());
         userstest::whenModal<Widget_ConfirmBox>(
             [](Widget_ConfirmBox *box) { userstest::click(box->yesButton()); });
-        userstest::click(m_page->deleteButton());
+        userstest::click(devicetable::deleteButton(m_page.get()));
         QCOMPARE(started.count(), 1);
         const bool ended = QTest::qWaitFor([&] { return stopped.count() == 1; }, 30000);
-        KXEquipmentModel::busyCheck() = [](const DeviceIteminfo *) { return false; };
+        DeviceRoster::busyCheck() = [](const DeviceIteminfo *) { return false; };
         widget_device_table::deleteRetryLimitMs() = limit;
         QVERIFY(ended);
         Model_MsgHelper &notices = *Model_MsgHelper::instance();
@@ -417,8 +424,8 @@ private slots:
         QCOMPARE(notices.popup()->textLabel()->text(),
                  textById(Text::TheseDevicesWereNotDeletedBecause).arg("a, b"));
         QCOMPARE(notices.popup()->noticeKind(), NoticeKind::Error);
-        QVERIFY(model().noPostponedDeletes());
-        QVERIFY(!model().batchDeleteRunning);
+        QVERIFY(roster().noPostponedDeletes());
+        QVERIFY(!roster().batchDeleteRunning);
         QCOMPARE(m_devices->names(), (QStringList{"a", "b"}));
         QCOMPARE(m_devices->storedDevices(), 2);
         // No retry is left running: a device that is free later is not deleted behind the person's back.
@@ -436,12 +443,12 @@ private slots:
             [](Widget_ConfirmBox *box) { userstest::click(box->yesButton()); });
         clickRowButton(0, 2);
         const int afterSingle = told;
-        KXEquipmentHeadView *header = m_page->header();
+        KXEquipmentHeadView *header = devicetable::header(m_page.get());
         QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier,
                           header->checkBoxRect().center());
         userstest::whenModal<Widget_ConfirmBox>(
             [](Widget_ConfirmBox *box) { userstest::click(box->yesButton()); });
-        userstest::click(m_page->deleteButton());
+        userstest::click(devicetable::deleteButton(m_page.get()));
         deviceTreeHooks().configChanged = nullptr;
         QCOMPARE(afterSingle, 1);
         QCOMPARE(told, 2);
@@ -466,16 +473,16 @@ private slots:
     {
         QVERIFY(m_devices->load({"'a', '10.0.0.1', 1, 1, '', '', ''", "'b', '10.0.0.2', 1, 1, '', '', ''"}));
         // Nothing checked: the delete button does nothing.
-        userstest::click(m_page->deleteButton());
+        userstest::click(devicetable::deleteButton(m_page.get()));
         QCOMPARE(model().rowCount(), 2);
-        KXEquipmentHeadView *header = m_page->header();
+        KXEquipmentHeadView *header = devicetable::header(m_page.get());
         QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier,
                           header->checkBoxRect().center());
         QCOMPARE(header->checkState(), 2);
         QCOMPARE(model().index(1, 0).data(Qt::CheckStateRole).toInt(), 2);
         userstest::whenModal<Widget_ConfirmBox>(
             [](Widget_ConfirmBox *box) { userstest::click(box->yesButton()); });
-        userstest::click(m_page->deleteButton());
+        userstest::click(devicetable::deleteButton(m_page.get()));
         QCOMPARE(model().rowCount(), 0);
         QVERIFY(QTest::qWaitFor([&] { return m_devices->storedDevices() == 0; }));
         QCOMPARE(header->checkState(), 0);
@@ -484,12 +491,12 @@ private slots:
     void rowButtonsFollowTheDevice()
     {
         QVERIFY(m_devices->load({"'hik', '10.0.0.1', 1, 1, '', '', ''"}));
-        KXEquipmentDelegate *delegate = m_page->delegate();
+        KXEquipmentDelegate *delegate = devicetable::delegate(m_page.get());
         const QModelIndex index = model().index(0, KXEquipmentModel::ButtonsColumn);
         QVERIFY(!delegate->isButtonActive(index, 1));  // offline: no remote settings
         model().deviceAt(0)->loggedIn = true;
         QVERIFY(delegate->isButtonActive(index, 1));
-        model().deviceAt(0)->FactoryType = 1;  // a Hikvision device has none either
+        model().deviceAt(0)->FactoryType = DeviceKind::Hikvision;  // a Hikvision device has none either
         QVERIFY(!delegate->isButtonActive(index, 1));
         QCOMPARE(KXEquipmentDelegate::buttonCount(index), 3);
         model().deviceAt(0)->upgradeState = 1;

@@ -12,6 +12,7 @@ class TstEquipmentModel : public QObject {
     std::unique_ptr<devtest::Devices> m_devices;
 
     KXEquipmentModel &model() { return *m_devices->model; }
+    DeviceRoster &roster() { return *m_devices->roster; }
 
     static bool loadWorld()
     {
@@ -29,7 +30,7 @@ class TstEquipmentModel : public QObject {
         holder->Address = "10.99.0.1";
         holder->P2PID = heldId;
         holder->IsVirtualDevice = true;
-        model().addDevice(holder);
+        roster().addDevice(holder);
         auto *item = new DeviceIteminfo(true);
         item->ID = 8;
         item->Name = "Lobby";
@@ -41,7 +42,7 @@ class TstEquipmentModel : public QObject {
             item->LoginType = 2;
             item->P2PID = "KX8NVR00000001";
         }
-        model().addDevice(item);
+        roster().addDevice(item);
         return item;
     }
 
@@ -50,7 +51,7 @@ private slots:
     void cleanup()
     {
         m_devices.reset();
-        KXEquipmentModel::busyCheck() = [](const DeviceIteminfo *) { return false; };
+        DeviceRoster::busyCheck() = [](const DeviceIteminfo *) { return false; };
     }
 
     void sortsByTheColumnsThatHaveAnOrder_data()
@@ -75,7 +76,7 @@ private slots:
                                  "'Bravo', '192.168.2.1', 9000, 1, 'IPC', 'A', ''"}));
         model().sort(column, Qt::SortOrder(order));
         QCOMPARE(m_devices->names(), names);
-        QCOMPARE(model().sortColumn(), column);
+        QCOMPARE(roster().sortColumn(), column);
     }
 
     void columnsWithoutOrderKeepTheSort_data()
@@ -90,7 +91,7 @@ private slots:
         QVERIFY(m_devices->load({"'b', '10.0.0.2', 1, 1, '', '', ''", "'a', '10.0.0.1', 1, 1, '', '', ''"}));
         model().sort(KXEquipmentModel::AddressColumn, Qt::DescendingOrder);
         model().sort(column, Qt::AscendingOrder);
-        QCOMPARE(model().sortColumn(), int(KXEquipmentModel::AddressColumn));
+        QCOMPARE(roster().sortColumn(), int(KXEquipmentModel::AddressColumn));
         QCOMPARE(m_devices->names(), (QStringList{"b", "a"}));
         model().sortEnabled = false;
         model().sort(KXEquipmentModel::NameColumn, Qt::AscendingOrder);
@@ -101,7 +102,7 @@ private slots:
     {
         QVERIFY(m_devices->load({"'c', '10.0.0.3', 1, 1, '', '', ''", "'a', '10.0.0.1', 1, 1, '', '', ''",
                                  "'b', '10.0.0.2', 1, 1, '', '', ''"}));
-        model().findDevice(1)->loggedIn = true;  // "c"
+        roster().findDevice(1)->loggedIn = true;  // "c"
         model().sort(KXEquipmentModel::StatusColumn, Qt::AscendingOrder);
         QCOMPARE(m_devices->names(), (QStringList{"a", "b", "c"}));
         model().sort(KXEquipmentModel::StatusColumn, Qt::DescendingOrder);
@@ -112,24 +113,24 @@ private slots:
     {
         QVERIFY(m_devices->load({"'Gate', '10.0.0.1', 9000, 1, '', '', 'KX8IPC00000002'",
                                  "'Lobby', '10.0.0.2', 9000, 1, '', '', ''"}));
-        QCOMPARE(model().isNameTaken(-1, "Gate"), 1);
-        QCOMPARE(model().isNameTaken(-1, "gate"), 0);
-        QCOMPARE(model().isNameTaken(1, "Gate"), 0);  // its own name
-        QCOMPARE(model().isAddressTaken(-1, "10.0.0.1", 9000), 1);
-        QCOMPARE(model().isAddressTaken(-1, "10.0.0.1", 9001), 0);
-        QCOMPARE(model().isP2pIdTaken(-1, "KX8IPC00000002"), 1);
-        QVERIFY(model().isDeviceAdded(QString(), "10.0.0.2", 9000));
-        QVERIFY(model().isDeviceAdded("KX8IPC00000002", "1.1.1.1", 1));
-        QVERIFY(!model().isDeviceAdded(QString(), "10.0.0.2", 1));
+        QCOMPARE(roster().isNameTaken(-1, "Gate"), 1);
+        QCOMPARE(roster().isNameTaken(-1, "gate"), 0);
+        QCOMPARE(roster().isNameTaken(1, "Gate"), 0);  // its own name
+        QCOMPARE(roster().isAddressTaken(-1, "10.0.0.1", 9000), 1);
+        QCOMPARE(roster().isAddressTaken(-1, "10.0.0.1", 9001), 0);
+        QCOMPARE(roster().isP2pIdTaken(-1, "KX8IPC00000002"), 1);
+        QVERIFY(roster().isDeviceAdded(QString(), "10.0.0.2", 9000));
+        QVERIFY(roster().isDeviceAdded("KX8IPC00000002", "1.1.1.1", 1));
+        QVERIFY(!roster().isDeviceAdded(QString(), "10.0.0.2", 1));
     }
 
     void uniqueNamesCountUp()
     {
         QVERIFY(m_devices->load(
             {"'Cam', '10.0.0.1', 1, 1, '', '', ''", "'Cam(1)', '10.0.0.2', 1, 1, '', '', ''"}));
-        QCOMPARE(model().uniqueName("Free", "Free"), QString("Free"));
-        QCOMPARE(model().uniqueName("Cam", "Cam"), QString("Cam(2)"));
-        QCOMPARE(model().uniqueName("Cam", "Cam"), QString("Cam(3)"));
+        QCOMPARE(roster().uniqueName("Free", "Free"), QString("Free"));
+        QCOMPARE(roster().uniqueName("Cam", "Cam"), QString("Cam(2)"));
+        QCOMPARE(roster().uniqueName("Cam", "Cam"), QString("Cam(3)"));
     }
 
     void rolesTellTheDelegateWhatToDraw()
@@ -142,7 +143,7 @@ private slots:
         item->lockSecondsLeft = "7";
         const QModelIndex first = model().index(0, 0);
         QCOMPARE(model().data(first, KXEquipmentModel::UpgradeRole).toInt(), 2);
-        item->deviceType = 4;  // a camera never offers the upgrade button
+        item->deviceType = DeviceType::Ipc;  // a camera never offers the upgrade button
         QCOMPARE(model().data(first, KXEquipmentModel::UpgradeRole).toInt(), 0);
         QCOMPARE(model().data(first, KXEquipmentModel::StatusRole).toJsonObject().value("times").toString(),
                  QString("7"));
@@ -160,7 +161,7 @@ private slots:
                                 false));
         QCOMPARE(model().rowCount(), 2);
         model().setData(model().index(1, KXEquipmentModel::CheckColumn), Qt::Checked, Qt::CheckStateRole);
-        model().findDevice(model().deviceAt(1)->ID)->loggedIn = true;
+        roster().findDevice(model().deviceAt(1)->ID)->loggedIn = true;
         for (int row = 0; row < 2; ++row) {
             const DeviceIteminfo *item = model().deviceAt(row);
             QCOMPARE(model().index(row, KXEquipmentModel::NameColumn).data().toString(), item->Name);
@@ -205,18 +206,18 @@ private slots:
         QVERIFY(m_devices->load(rows));
         auto started = [&] {
             int n = 0;
-            for (DeviceIteminfo *item : model().devices())
+            for (DeviceIteminfo *item : roster().devices())
                 n += item->device() || item->loginState != 0 ? 1 : 0;
             return n;
         };
-        model().loginAllDevices();
-        QCOMPARE(model().loginQueueRunning(), queued);
+        roster().loginAllDevices();
+        QCOMPARE(roster().loginQueueRunning(), queued);
         QCOMPARE(started(), queued ? 0 : count);
         if (!queued)
             return;
         QVERIFY(QTest::qWaitFor([&] { return started() >= 5; }, 5000));
         QVERIFY(started() < count);
-        QVERIFY(QTest::qWaitFor([&] { return !model().loginQueueRunning(); }, 15000));
+        QVERIFY(QTest::qWaitFor([&] { return !roster().loginQueueRunning(); }, 15000));
         QCOMPARE(started(), count);
     }
 
@@ -228,8 +229,8 @@ private slots:
         model().setData(model().index(2, 0), 2, Qt::CheckStateRole);
         devtest::DeviceEvents events;
         QPointer<DeviceIteminfo> gone = model().deviceAt(0);
-        model().deletepartInfo(&events);
-        QVERIFY(model().batchDeleteRunning);
+        model().deleteChecked(&events);
+        QVERIFY(roster().batchDeleteRunning);
         QCOMPARE(m_devices->names(), QStringList{"b"});
         QVERIFY(events.waitFor(QDataBaseEvent::Delete));
         QCOMPARE(m_devices->storedDevices(), 1);
@@ -240,16 +241,16 @@ private slots:
     {
         QVERIFY(m_devices->load({"'a', '10.0.0.1', 1, 1, '', '', ''", "'b', '10.0.0.2', 1, 1, '', '', ''"}));
         DeviceIteminfo *busy = model().deviceAt(1);
-        KXEquipmentModel::busyCheck() = [busy](const DeviceIteminfo *item) { return item == busy; };
+        DeviceRoster::busyCheck() = [busy](const DeviceIteminfo *item) { return item == busy; };
         model().onCheckStateChange(2);
         devtest::DeviceEvents events;
-        model().deletepartInfo(&events);
-        QCOMPARE(model().postponedDeletes(), QList<qint64>{busy->ID});
+        model().deleteChecked(&events);
+        QCOMPARE(roster().postponedDeletes(), QList<qint64>{busy->ID});
         QVERIFY(events.waitFor(QDataBaseEvent::Delete));
-        QVERIFY(!model().deleteSingleDevice(-1, &events, busy));
-        QCOMPARE(model().busyDeleteItem(), busy);
-        KXEquipmentModel::busyCheck() = [](const DeviceIteminfo *) { return false; };
-        QVERIFY(model().deleteSingleDevice(-1, &events, busy));
+        QVERIFY(!roster().deleteSingleDevice(-1, &events, busy));
+        QCOMPARE(roster().busyDeleteItem(), busy);
+        DeviceRoster::busyCheck() = [](const DeviceIteminfo *) { return false; };
+        QVERIFY(roster().deleteSingleDevice(-1, &events, busy));
         QVERIFY(QTest::qWaitFor([&] { return m_devices->storedDevices() == 0; }));
     }
 
@@ -263,7 +264,7 @@ private slots:
         replacement->IsVirtualDevice = true;
         replacement->Password = QString(40, 'p');  // too long for the stored form
         QPointer<DeviceIteminfo> watched(replacement);
-        QVERIFY(!model().modifyDevice(0, replacement));
+        QVERIFY(!roster().modifyDevice(0, replacement));
         QCOMPARE(model().deviceAt(0), item);
         QCOMPARE(m_devices->names(), QStringList{"a"});
         QVERIFY(QTest::qWaitFor([&] { return watched.isNull(); }));
@@ -339,19 +340,19 @@ private slots:
             r->deviceName = name;
             return r;
         };
-        const DEV_INFO_S *first = model().acceptFoundDevice(record("10.0.0.1", 80, "m1", "ABCDEFGH", "A"));
+        const DEV_INFO_S *first = roster().acceptFoundDevice(record("10.0.0.1", 80, "m1", "ABCDEFGH", "A"));
         QVERIFY(first);
         QCOMPARE(first->p2pId, QString("ABCDEFGH"));
         // Same address and port, another MAC: the same device.
-        QVERIFY(!model().acceptFoundDevice(record("10.0.0.1", 80, "m2", "", "A2")));
+        QVERIFY(!roster().acceptFoundDevice(record("10.0.0.1", 80, "m2", "", "A2")));
         // Same address and MAC, another port: the same device.
-        QVERIFY(!model().acceptFoundDevice(record("10.0.0.1", 81, "m1", "", "A3")));
+        QVERIFY(!roster().acceptFoundDevice(record("10.0.0.1", 81, "m1", "", "A3")));
         // Another address with the same P2P identifier: the same device.
-        QVERIFY(!model().acceptFoundDevice(record("10.0.0.2", 80, "m3", "ABCDEFGH", "B")));
-        const DEV_INFO_S *shortId = model().acceptFoundDevice(record("10.0.0.3", 80, "m4", "ABCDEFG", ""));
+        QVERIFY(!roster().acceptFoundDevice(record("10.0.0.2", 80, "m3", "ABCDEFGH", "B")));
+        const DEV_INFO_S *shortId = roster().acceptFoundDevice(record("10.0.0.3", 80, "m4", "ABCDEFG", ""));
         QVERIFY(shortId);
         QVERIFY(shortId->p2pId.isEmpty());
-        const DEV_INFO_S *dashed = model().acceptFoundDevice(record("10.0.0.4", 80, "m5", "ABCD-EFGH", ""));
+        const DEV_INFO_S *dashed = roster().acceptFoundDevice(record("10.0.0.4", 80, "m5", "ABCD-EFGH", ""));
         QVERIFY(dashed);
         QVERIFY(dashed->p2pId.isEmpty());
         // Nameless devices get the next numbers, in order.
@@ -361,7 +362,7 @@ private slots:
             dashed->deviceName.mid(dashed->deviceName.lastIndexOf(QRegularExpression("\\D")) + 1).toInt();
         QVERIFY(!shortId->deviceName.isEmpty());
         QCOMPARE(b, a + 1);
-        QVERIFY(!model().onvifDiscoveryStarted());
+        QVERIFY(!roster().onvifDiscoveryStarted());
     }
 };
 

@@ -63,7 +63,7 @@ private slots:
         QFETCH(bool, record);
         QFETCH(QString, folder);
         QFETCH(int, number);
-        const MediaChannel channel{12, "Door", 0};
+        const MediaChannel channel{12, "Door", DeviceKind::Own};
         const QString path = record ? recordFileName(kTime, channel, kind, false)
                                     : captureFileName(kTime, channel, kind, false);
         const QString root = record ? m_videos : m_pictures;
@@ -89,7 +89,7 @@ private slots:
     {
         QFETCH(QString, name);
         QFETCH(QString, namePart);
-        const QString path = captureFileName(kTime, MediaChannel{7, name, 0}, 0x2, false);
+        const QString path = captureFileName(kTime, MediaChannel{7, name, DeviceKind::Own}, 0x2, false);
         QCOMPARE(path, m_pictures + "/Manual Capture/20240131/7_0_" + namePart + "_20240131120000.png");
     }
 
@@ -127,7 +127,7 @@ private slots:
         useLfRecordFiles() = lfEdition;
         Model_AppConfig::settings().setValue("file/CaptureType", captureType);
         Model_AppConfig::settings().setValue("file/RecordType", recordType);
-        const MediaChannel channel{1, "c", deviceKind};
+        const MediaChannel channel{1, "c", DeviceKind(deviceKind)};
         QVERIFY(captureFileName(kTime, channel, 0x2, false).endsWith(capture));
         const QString name = recordFileName(kTime, channel, 0x5, false);
         useLfRecordFiles() = false;
@@ -136,7 +136,7 @@ private slots:
 
     void downloadFolder()
     {
-        const MediaChannel channel{3, "Yard", 0};
+        const MediaChannel channel{3, "Yard", DeviceKind::Own};
         Model_ServiceLocator::setActiveDownloadPath(m_videos);
         QCOMPARE(recordFileName(kTime, channel, 0x101, false),
                  m_videos + "/Download Record/20240131/3_8_Yard_20240131120000.rf");
@@ -150,7 +150,7 @@ private slots:
     void emptyRootGivesNoPath()
     {
         Model_AppConfig::settings().setValue("file/picture", "");
-        QCOMPARE(captureFileName(kTime, MediaChannel{1, "c", 0}, 0x2, false), QString());
+        QCOMPARE(captureFileName(kTime, MediaChannel{1, "c", DeviceKind::Own}, 0x2, false), QString());
     }
 
     void uniqueStamps()

@@ -1,4 +1,5 @@
 #include "kx_test.h"
+#include "base/device_kind.h"
 #include "files_fixture.h"
 #include "widget_test_support.h"
 #include "window_pixels.h"
@@ -77,11 +78,12 @@ private slots:
         QTest::addColumn<QByteArray>("head");
         QTest::addColumn<QString>("name");
         QTest::addColumn<int>("family");
-        QTest::newRow("own file named avi") << QByteArray("VOVIRevu0000") << "a.avi" << 0;
-        QTest::newRow("first vendor in an rf") << QByteArray("IMKHxxxxyyyy") << "b.rf" << 1;
-        QTest::newRow("second vendor") << QByteArray("DHAVxxxxyyyy") << "c.rf" << 2;
-        QTest::newRow("five bytes") << QByteArray("IMKHx") << "d.rf" << 0;
-        QTest::newRow("anything else") << QByteArray("RIFF0000AVI ") << "e.avi" << 0;
+        QTest::newRow("own file named avi") << QByteArray("VOVIRevu0000") << "a.avi" << int(DeviceKind::Own);
+        QTest::newRow("first vendor in an rf")
+            << QByteArray("IMKHxxxxyyyy") << "b.rf" << int(DeviceKind::Hikvision);
+        QTest::newRow("second vendor") << QByteArray("DHAVxxxxyyyy") << "c.rf" << int(DeviceKind::Dahua);
+        QTest::newRow("five bytes") << QByteArray("IMKHx") << "d.rf" << int(DeviceKind::Own);
+        QTest::newRow("anything else") << QByteArray("RIFF0000AVI ") << "e.avi" << int(DeviceKind::Own);
     }
     void theFamilyComesFromTheFirstBytes()
     {
@@ -94,8 +96,8 @@ private slots:
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write(head);
         f.close();
-        QCOMPARE(Widget_Menu_OpenVideo::fileFamily(path), family);
-        QCOMPARE(Widget_Menu_OpenVideo::fileFamily(m_dir.filePath("family/none.rf")), 5);
+        QCOMPARE(int(Widget_Menu_OpenVideo::fileFamily(path)), family);
+        QVERIFY(Widget_Menu_OpenVideo::fileFamily(m_dir.filePath("family/none.rf")) == DeviceKind::None);
     }
 
     void aFileThatCannotBeOpenedOrPlayedSaysSo()

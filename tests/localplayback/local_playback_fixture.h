@@ -30,7 +30,7 @@ public:
     QList<RightsChannel> channels() const override { return {}; }
     bool deviceOf(const RightsChannel &, RightsDevice *device) const override
     {
-        device->kind = 0;
+        device->kind = DeviceKind::Own;
         device->controlBit41 = true;
         for (int k = 0; k < DeviceUserRights::kKinds; ++k) {
             device->rights.user[k] = true;

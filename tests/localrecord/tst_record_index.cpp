@@ -133,7 +133,7 @@ private slots:
     void managerCompletesRows()
     {
         KXLocalRecordFileInfosMng manager;
-        const RecordFileChannel first{5, 2, 0}, second{6, 2, 3};
+        const RecordFileChannel first{5, 2, DeviceKind::Own}, second{6, 2, DeviceKind::Onvif};
         const QString day = QDate::currentDate().toString("yyyyMMdd");
         const QString table = "TLocalRecordFileInfo_" + day;
         std::unique_ptr<KXLocalRecordFileInfo> a(manager.addRecordFile(&first, makeFile(day, "5_a.rf", 10)));

@@ -162,7 +162,7 @@ private slots:
         QFETCH(QString, path);
         QFETCH(QString, expected);
         KindHooks hooks;
-        hooks.device->FactoryType = kind;
+        hooks.device->FactoryType = DeviceKind(kind);
         TreeHooks::install(&hooks);
         Model_AppConfig::instance().writeSetting(AppSetting::RecordType, recordType);
         kxChannelData channel;

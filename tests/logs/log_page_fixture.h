@@ -85,7 +85,7 @@ struct LogWorld {
     {
         KXCurUserRight::setCurrentUser(nullptr);
         Model_ServiceLocator::registerService<kxTreeModel>(nullptr);
-        Model_ServiceLocator::registerService<KXEquipmentModel>(nullptr);
+        Model_ServiceLocator::registerService<DeviceRoster>(nullptr);
         tree.reset();
     }
 
@@ -114,14 +114,14 @@ struct LogWorld {
                            "'Page NVR', '10.9.8.21', 9000, 0, '', '', ''",
                            "'Quiet camera', '10.9.8.22', 9000, 0, '', '', ''"}))
             return false;
-        for (DeviceIteminfo *item : devices.model->devices()) {
+        for (DeviceIteminfo *item : devices.roster->devices()) {
             item->User = QStringLiteral("admin");
             item->Password = QStringLiteral("pw-123");
         }
-        devices.model->loginAllDevices();
+        devices.roster->loginAllDevices();
         return QTest::qWaitFor(
             [this] {
-                for (DeviceIteminfo *item : devices.model->devices()) {
+                for (DeviceIteminfo *item : devices.roster->devices()) {
                     if (item->loginState != DeviceIteminfo::Success || !item->capabilities())
                         return false;
                 }
@@ -132,7 +132,7 @@ struct LogWorld {
 
     DeviceIteminfo *device(const QString &name) const
     {
-        for (DeviceIteminfo *item : devices.model->devices()) {
+        for (DeviceIteminfo *item : devices.roster->devices()) {
             if (item->Name == name)
                 return item;
         }

@@ -103,7 +103,7 @@ inline bool startWorld(panetest::World &world, const QList<Login> &logins,
         item->Name = l.address;
         item->Address = l.address;
         item->Port = quint16(l.port);
-        item->FactoryType = l.kind;
+        item->FactoryType = DeviceKind(l.kind);
         item->User = l.user;
         item->Password = l.password;
         item->login(true);

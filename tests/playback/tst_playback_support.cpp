@@ -7,6 +7,8 @@
 
 #include <QTest>
 
+Q_DECLARE_METATYPE(DeviceKind)
+
 using namespace pbpage;
 
 namespace {
@@ -141,17 +143,19 @@ private slots:
     // Synchronous playback is for our own devices; every channel is looked at, the first included.
     void refusesVendorChannelsInSync_data()
     {
-        QTest::addColumn<QList<int>>("kinds");
+        using K = DeviceKind;
+        QTest::addColumn<QList<DeviceKind>>("kinds");
         QTest::addColumn<bool>("refused");
-        QTest::newRow("own, vendor") << QList<int>{0, 2} << true;
-        QTest::newRow("vendor, own") << QList<int>{1, 0} << true;
-        QTest::newRow("own, own, own") << QList<int>{0, 0, 0} << false;
-        QTest::newRow("one vendor channel alone") << QList<int>{2} << false;
-        QTest::newRow("a channel without device") << QList<int>{-1, 0} << false;
+        QTest::newRow("own, vendor") << QList<K>{K::Own, K::Dahua} << true;
+        QTest::newRow("vendor, own") << QList<K>{K::Hikvision, K::Own} << true;
+        QTest::newRow("own, ONVIF") << QList<K>{K::Own, K::Onvif} << true;
+        QTest::newRow("own, own, own") << QList<K>{K::Own, K::Own, K::Own} << false;
+        QTest::newRow("one vendor channel alone") << QList<K>{K::Dahua} << false;
+        QTest::newRow("a channel without device") << QList<K>{K::None, K::Own} << false;
     }
     void refusesVendorChannelsInSync()
     {
-        QFETCH(QList<int>, kinds);
+        QFETCH(QList<DeviceKind>, kinds);
         QFETCH(bool, refused);
         QCOMPARE(syncListRefused(kinds), refused);
     }

@@ -7,6 +7,7 @@
 // offline mid-download, Hikvision and Dahua recorders, a guest without the playback right, the
 // fisheye player and picture playback.
 #include "client_run.h"
+#include "device_table_widgets.h"
 #include "download_steps.h"
 #include "playback_fixture.h"
 #include "readability_check.h"
@@ -167,7 +168,7 @@ void addDevice(widget_device_table *page, const NewDevice &d)
         userstest::typeInto(dialog->m_plinepassword, d.password);
         userstest::click(dialog->m_pAddDevice);
     });
-    userstest::click(page->addButton());
+    userstest::click(devicetable::addButton(page));
 }
 
 // The device's channel records in the shared tree, by channel number.

@@ -6,6 +6,8 @@
 // by file (as large as the dialog lists it, and converted to .mp4) and played in the record-file
 // player, and reverse play and a clip of the time line refused as the maker's own devices' only.
 #include "client_run.h"
+#include "device_table_widgets.h"
+#include "devicemgmt/kx_equipment_model.h"
 #include "download_steps.h"
 #include "playback_fixture.h"
 #include "window_pixels.h"
@@ -114,7 +116,7 @@ void addDevice(widget_device_table *page, const VendorDevice &d, QString *portLa
         userstest::typeInto(dialog->m_plinepassword, d.password);
         userstest::click(dialog->m_pAddDevice);
     });
-    userstest::click(page->addButton());
+    userstest::click(devicetable::addButton(page));
 }
 
 QList<kxChannelData *> channelsOf(const QString &deviceName)
@@ -130,7 +132,7 @@ QList<kxChannelData *> channelsOf(const QString &deviceName)
 
 QString typeCell(widget_device_table *page, const QString &name)
 {
-    QAbstractItemModel *model = page->tableView()->model();
+    QAbstractItemModel *model = devicetable::tableView(page)->model();
     for (int row = 0; row < model->rowCount(); ++row) {
         if (model->index(row, KXEquipmentModel::NameColumn).data().toString() == name)
             return model->index(row, KXEquipmentModel::TypeColumn).data().toString();

@@ -82,7 +82,7 @@ private slots:
         m_devices.reset(new devtest::Devices);
         QVERIFY(m_devices->load({"'Street camera', '192.168.1.90', 80, 0, 'IPC', 'ONVIF', ''"}));
         m_camera = m_devices->model->deviceAt(0);
-        m_camera->FactoryType = 3;
+        m_camera->FactoryType = DeviceKind::Onvif;
         m_camera->User = "admin";
         m_camera->Password = "admin";
         m_camera->login(true);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "kx_test.h"
+#include "device_table_widgets.h"
 #include "road_guard.h"
 #include "users_fixture.h"
 #include "widget_test_support.h"
@@ -14,7 +15,7 @@
 #include "database/data_base_wrap.h"
 #include "database/kx_data_base.h"
 #include "device/device_iteminfo.h"
-#include "devicemgmt/kx_equipment_model.h"
+#include "devicemgmt/device_roster.h"
 #include "devicemgmt/widget_device_add.h"
 #include "devicemgmt/widget_device_table.h"
 #include "liveview/page/kx_preview.h"
@@ -107,7 +108,7 @@ inline T *findIn(QWidget *root)
 
 inline bool deviceOnline(const QString &name)
 {
-    auto *devices = Model_ServiceLocator::service<KXEquipmentModel>();
+    auto *devices = Model_ServiceLocator::service<DeviceRoster>();
     if (!devices)
         return false;
     for (DeviceIteminfo *item : devices->devices())
@@ -144,7 +145,7 @@ inline void addDevice(widget_device_table *page, const QString &name, bool byId,
             userstest::saveShot(dialog->window(), shotName);
         userstest::click(dialog->m_pAddDevice);
     });
-    userstest::click(page->addButton());
+    userstest::click(devicetable::addButton(page));
 }
 
 // The live page of the window, brought to the front with a click on its tab.
@@ -163,7 +164,7 @@ inline KXPreview *showLivePage(MainWindow *window)
 
 inline DeviceIteminfo *deviceNamed(const QString &name)
 {
-    auto *devices = Model_ServiceLocator::service<KXEquipmentModel>();
+    auto *devices = Model_ServiceLocator::service<DeviceRoster>();
     for (DeviceIteminfo *item : devices ? devices->devices() : QList<DeviceIteminfo *>()) {
         if (item->Name == name)
             return item;

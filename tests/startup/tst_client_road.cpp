@@ -1,8 +1,10 @@
 #include "client_run.h"
+#include "device_table_widgets.h"
 
 #include "alarms/video/alarm_widget.h"
 
 #include "device/dialogs/kx_device_update_widget.h"
+#include "devicemgmt/kx_equipment_model.h"
 #include "emap/page/emap_tree_view.h"
 #include "emap/page/kx_emap_page.h"
 #include "liveview/panes/preview_tree.h"
@@ -136,7 +138,7 @@ bool twoPanesPlay(KXPreview *page)
 QMap<QString, QString> deviceTypeCells(widget_device_table *page)
 {
     QMap<QString, QString> types;
-    QAbstractItemModel *model = page->tableView()->model();
+    QAbstractItemModel *model = devicetable::tableView(page)->model();
     for (int row = 0; row < model->rowCount(); ++row) {
         const QString type = model->index(row, KXEquipmentModel::TypeColumn).data().toString();
         if (!type.isEmpty())
@@ -311,9 +313,9 @@ private slots:
             [&] {
                 MainWindow *window = MainWindow::firstMainWindow();
                 userstest::click(window->homePage()->tile(6));
-                auto *devices = Model_ServiceLocator::service<KXEquipmentModel>();
-                for (int row = 0; devices && row < devices->rowCount(); ++row)
-                    names << devices->index(row, KXEquipmentModel::NameColumn).data().toString();
+                auto *devices = Model_ServiceLocator::service<DeviceRoster>();
+                for (const DeviceIteminfo *item : devices ? devices->devices() : QList<DeviceIteminfo *>())
+                    names << item->Name;
                 backOnline = QTest::qWaitFor(
                     [] { return deviceOnline("Lobby NVR") && deviceOnline("Gate camera"); }, 30000);
                 secondGuard.step(QStringLiteral("second start: the restored live view"));
@@ -382,7 +384,7 @@ private slots:
                     guard.step(QStringLiteral("device login: quitting"));
                     shown = true;
                     sessionMode = deviceLoginMode();
-                    noDeviceList = !Model_ServiceLocator::service<KXEquipmentModel>();
+                    noDeviceList = !Model_ServiceLocator::service<DeviceRoster>();
                     // The live page is the window's first page; it opens the device's channels
                     // once they are known, each in its own pane.
                     KXPreview *live = showLivePage(window);

@@ -1,6 +1,8 @@
 #include "face_alarm_road.h"
+#include "device_table_widgets.h"
 
 #include "devicemgmt/kx_equipment_delegate.h"
+#include "devicemgmt/kx_equipment_model.h"
 #include "devicemgmt/widget_device_table.h"
 #include "widgets/widget_confirm_box.h"
 
@@ -18,7 +20,7 @@ const QString kRecorder = QStringLiteral("Lobby NVR");
 // Presses the delete button of the device's row on the added-devices page and confirms.
 bool deleteFromList(widget_device_table *page, const QString &name)
 {
-    QTableView *table = page->tableView();
+    QTableView *table = devicetable::tableView(page);
     int row = -1;
     for (int r = 0; r < table->model()->rowCount(); ++r) {
         if (table->model()->index(r, KXEquipmentModel::NameColumn).data().toString() == name)

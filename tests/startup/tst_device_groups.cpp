@@ -1,4 +1,5 @@
 #include "devicemgmt_fixture.h"
+#include "device_table_widgets.h"
 #include "widget_test_support.h"
 #include "wired_devices.h"
 
@@ -135,7 +136,7 @@ private slots:
                           devtest::Entry{"Shop DVR", false, "192.168.1.70", "9000", "admin", "admin123"});
             userstest::click(dialog->m_pAddDevice);
         });
-        userstest::click(m_table->addButton());
+        userstest::click(devicetable::addButton(m_table.get()));
         QVERIFY(QTest::qWaitFor([&] { return m_devices->model->rowCount() == 1; }, 15000));
         QVERIFY(QTest::qWaitFor([&] { return m_devices->model->deviceAt(0)->loggedIn; }, 30000));
         m_table.reset();

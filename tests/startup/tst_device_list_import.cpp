@@ -1,4 +1,5 @@
 #include "devicemgmt_fixture.h"
+#include "device_table_widgets.h"
 #include "wired_devices.h"
 
 #include "devicemgmt/device_list_file.h"
@@ -46,6 +47,7 @@ class TstDeviceListImport : public QObject {
     QTemporaryDir m_dir;
 
     KXEquipmentModel &model() { return *m_devices->model; }
+    DeviceRoster &roster() { return *m_devices->roster; }
     int stored(const QString &sql) { return sqltest::committedValue(m_devices->db.path, sql).toInt(); }
 
     void add(const devtest::Entry &entry)
@@ -55,7 +57,7 @@ class TstDeviceListImport : public QObject {
             devtest::fill(dialog, entry);
             userstest::click(dialog->m_pAddDevice);
         });
-        userstest::click(m_page->addButton());
+        userstest::click(devicetable::addButton(m_page.get()));
         QVERIFY(QTest::qWaitFor([&] { return model().rowCount() == before + 1; }, 15000));
     }
 
@@ -64,7 +66,7 @@ class TstDeviceListImport : public QObject {
         return QTest::qWaitFor(
             [&] {
                 int online = 0;
-                for (DeviceIteminfo *item : model().devices())
+                for (DeviceIteminfo *item : roster().devices())
                     online += names.contains(item->Name) && item->loggedIn ? 1 : 0;
                 return online == names.size();
             },
@@ -92,7 +94,7 @@ class TstDeviceListImport : public QObject {
             });
         }
         chooseFile(path);
-        userstest::click(m_page->importButton());
+        userstest::click(devicetable::importButton(m_page.get()));
         KXFileDialog::answerHook() = nullptr;
         if (finished.isEmpty() && !finished.wait(30000))
             return QString();
@@ -153,7 +155,7 @@ private slots:
             userstest::click(dialog->m_btnOk);
         });
         chooseFile(m_dir.filePath(QStringLiteral("site.list.txt")));
-        userstest::click(m_page->exportButton());
+        userstest::click(devicetable::exportButton(m_page.get()));
         KXFileDialog::answerHook() = nullptr;
         const QString path = m_dir.filePath(QStringLiteral("site.xml"));
         QFile file(path);
@@ -163,12 +165,12 @@ private slots:
         QVERIFY(!text.contains("admin123"));
 
         // Delete every device through the check-all header.
-        KXEquipmentHeadView *header = m_page->header();
+        KXEquipmentHeadView *header = devicetable::header(m_page.get());
         QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier,
                           header->checkBoxRect().center());
         userstest::whenModal<Widget_ConfirmBox>(
             [](Widget_ConfirmBox *box) { userstest::click(box->yesButton()); });
-        userstest::click(m_page->deleteButton());
+        userstest::click(devicetable::deleteButton(m_page.get()));
         QVERIFY(QTest::qWaitFor([&] { return m_devices->storedDevices() == 0; }, 20000));
         QVERIFY(QTest::qWaitFor([&] { return stored("SELECT COUNT(*) FROM TGroupChannel") == 0; }, 20000));
         QCOMPARE(model().rowCount(), 0);
@@ -183,7 +185,7 @@ private slots:
                  0);
         QVERIFY(QTest::qWaitFor([&] { return model().rowCount() == 2; }, 15000));
         QVERIFY(allOnline({"Lobby NVR", "Shop DVR"}));
-        for (DeviceIteminfo *item : model().devices())
+        for (DeviceIteminfo *item : roster().devices())
             QVERIFY2(!m_tree->channelsOfDevice(quint64(item->ID)).isEmpty(), qPrintable(item->Name));
 
         // The same file again: every device is already there, nothing is added.
@@ -267,20 +269,20 @@ private slots:
         QStringList sorted = shown;
         std::stable_sort(sorted.begin(), sorted.end());
         QCOMPARE(shown, sorted);
-        for (DeviceIteminfo *item : model().devices()) {
+        for (DeviceIteminfo *item : roster().devices()) {
             kxGroupData *group = m_tree->groupById(quint64(item->GroupID));
             QVERIFY2(group && group->name() == item->Name && group->parentItem() == top,
                      qPrintable(item->Name));
         }
         QSet<QString> names;
-        for (DeviceIteminfo *item : model().devices())
+        for (DeviceIteminfo *item : roster().devices())
             names.insert(item->Name);
         QCOMPARE(names.size(), kCount + 1);
         // The logins run through the queue, a few at a time, while the window stays responsive.
-        QVERIFY(model().loginQueueRunning());
-        const int waiting = model().loginsQueued();
+        QVERIFY(roster().loginQueueRunning());
+        const int waiting = roster().loginsQueued();
         QVERIFY(waiting > 0);
-        QVERIFY(QTest::qWaitFor([&] { return model().loginsQueued() < waiting; }, 10000));
+        QVERIFY(QTest::qWaitFor([&] { return roster().loginsQueued() < waiting; }, 10000));
     }
 
     void brokenFilesChangeNothing_data()

@@ -1,4 +1,5 @@
 #include "client_run.h"
+#include "device_table_widgets.h"
 
 #include "devicemgmt/device_list_file.h"
 #include "devicemgmt/kx_equipment_management.h"
@@ -128,7 +129,7 @@ private slots:
                  qPrintable(error));
         QVERIFY2(m_servers.start(&error), qPrintable(error));
         kxonvif::setProbeTargets({{QStringLiteral("127.0.0.1"), m_servers.discoveryPort()}});
-        KXEquipmentModel::onvifSearchInterval() = 1500;
+        DeviceRoster::onvifSearchInterval() = 1500;
     }
     void cleanupTestCase()
     {
@@ -192,7 +193,7 @@ private slots:
                 d->selectFile(path);
                 static_cast<QDialog *>(d)->accept();
             };
-            userstest::click(page->importButton());
+            userstest::click(devicetable::importButton(page));
             KXFileDialog::answerHook() = nullptr;
             if (finished.isEmpty())
                 (void)finished.wait(30000);
@@ -223,12 +224,12 @@ private slots:
                 userstest::click(dialog->m_pBtnAdd);
             });
             userstest::click(lan->m_pBtnAddDevice);
-            auto *devices = Model_ServiceLocator::service<KXEquipmentModel>();
+            auto *devices = Model_ServiceLocator::service<DeviceRoster>();
             DeviceIteminfo *camera = nullptr;
             cameraOnline = QTest::qWaitFor(
                 [&] {
                     for (DeviceIteminfo *item : devices->devices())
-                        if (item->FactoryType == 3 && item->Port == cameraPort)
+                        if (item->FactoryType == DeviceKind::Onvif && item->Port == cameraPort)
                             camera = item;
                     return camera && camera->loggedIn;
                 },

@@ -160,12 +160,13 @@ private slots:
         KXEquipmentModel &devices = *m_devices->model;
         QVERIFY(QTest::qWaitFor([&] { return devices.rowCount() == 2; }, 30000));
         const auto loggedIn = [&] {
-            return std::all_of(devices.devices().begin(), devices.devices().end(),
+            const QList<DeviceIteminfo *> &listed = m_devices->roster->devices();
+            return std::all_of(listed.begin(), listed.end(),
                                [](const DeviceIteminfo *d) { return d->loggedIn; });
         };
         QVERIFY(QTest::qWaitFor(loggedIn, 30000));
-        for (DeviceIteminfo *device : devices.devices()) {
-            QCOMPARE(device->FactoryType, 0);
+        for (DeviceIteminfo *device : m_devices->roster->devices()) {
+            QVERIFY(device->FactoryType == DeviceKind::Own);
             QCOMPARE(device->User, QStringLiteral("admin"));
             const int expected = device->Name == QLatin1String("Lobby NVR") ? 8 : 1;
             QVERIFY2(

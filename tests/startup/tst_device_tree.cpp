@@ -1,4 +1,5 @@
 #include "devicemgmt_fixture.h"
+#include "device_table_widgets.h"
 #include "wired_devices.h"
 
 #include "devicemgmt/kx_equipment_delegate.h"
@@ -52,6 +53,7 @@ class TstDeviceTree : public QObject {
     std::unique_ptr<widget_device_table> m_page;
 
     KXEquipmentModel &model() { return *m_devices->model; }
+    DeviceRoster &roster() { return *m_devices->roster; }
 
     void addThroughDialog(const QString &name, const QString &address)
     {
@@ -61,7 +63,7 @@ class TstDeviceTree : public QObject {
             devtest::fill(dialog, devtest::Entry{name, false, address, "9000", "admin", "admin123"});
             userstest::click(dialog->m_pAddDevice);
         });
-        userstest::click(m_page->addButton());
+        userstest::click(devicetable::addButton(m_page.get()));
         QVERIFY(ran);
     }
 

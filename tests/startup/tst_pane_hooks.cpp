@@ -1,4 +1,5 @@
 #include "devicemgmt_fixture.h"
+#include "device_table_widgets.h"
 #include "wired_devices.h"
 #include "pane_fixture.h"
 
@@ -90,7 +91,7 @@ private slots:
                           devtest::Entry{"Shop DVR", false, "192.168.1.70", "9000", "admin", "admin123"});
             userstest::click(dialog->m_pAddDevice);
         });
-        userstest::click(m_page->addButton());
+        userstest::click(devicetable::addButton(m_page.get()));
         QVERIFY(ran);
         QVERIFY(QTest::qWaitFor([&] { return m_devices->model->rowCount() == 1; }, kWaitMs));
         m_device = m_devices->model->deviceAt(0);
@@ -185,7 +186,7 @@ private slots:
         frame->setChannel(channel(2), false);
         QCOMPARE(frame->pane()->channel(), channel(2));
         QVERIFY(!frame->pane()->isPlaying());
-        emit m_devices->model->devConnectStatusChange(qulonglong(m_device->ID));
+        emit m_devices->roster->devConnectStatusChange(qulonglong(m_device->ID));
         QVERIFY(playsMovingVideo(2));
         // The panes that played already go on with their streams.
         QVERIFY(pane(0)->isPlaying());

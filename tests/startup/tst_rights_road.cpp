@@ -1,4 +1,5 @@
 #include "client_run.h"
+#include "device_table_widgets.h"
 
 #include "alarms/config/widget_alarm_config.h"
 #include "attendance/kx_repeat_visitors_detail.h"
@@ -349,7 +350,7 @@ private slots:
                 std::function<void()> make;
             };
             const Case cases[] = {
-                {"device add", [&] { userstest::click(table->addButton()); }},
+                {"device add", [&] { userstest::click(devicetable::addButton(table)); }},
                 {"add device dialog's add", [&] { addDialog->addDevice(); }},
                 {"LAN search add of the checked", [&] { lanSearch->OnBtnAddDeviceClicked(); }},
                 {"LAN search add of a row", [&] { lanSearch->AddDeviceRespone(0); }},

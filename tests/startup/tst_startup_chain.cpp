@@ -5,7 +5,7 @@
 #include "app/model_service_locator.h"
 #include "database/post_database_event.h"
 #include "device/device_iteminfo.h"
-#include "devicemgmt/kx_equipment_model.h"
+#include "devicemgmt/device_roster.h"
 #include "emap/kx_emaps_model.h"
 #include "localrecord/kx_local_record_strategy.h"
 #include "startup/startup_loader.h"
@@ -58,7 +58,7 @@ class TstStartupChain : public QObject {
     void registerStores()
     {
         m_services = new QObject;
-        Model_ServiceLocator::registerService(new KXEquipmentModel(m_services));
+        Model_ServiceLocator::registerService(new DeviceRoster(m_services));
         Model_ServiceLocator::registerService(new KXEMapsModel(m_services));
         Model_ServiceLocator::registerService(new localrecordscheduleModelMng(m_services));
         Model_ServiceLocator::registerService(new kxChannelAlarm(m_services));
@@ -105,7 +105,7 @@ private slots:
         loader.start(&window);
         QVERIFY(QTest::qWaitFor([&] { return window.startupEvents > 0; }, 20000));
         QCOMPARE(loader.seen, (QList<int>{1030, 1045, 1048, 1049}));
-        QCOMPARE(Model_ServiceLocator::service<KXEquipmentModel>()->devices().size(), devices);
+        QCOMPARE(Model_ServiceLocator::service<DeviceRoster>()->devices().size(), devices);
         // A later reload of the maps is not a second start-up.
         Model_ServiceLocator::service<KXEMapsModel>()->loadFromDatabase(&loader);
         QTest::qWait(300);
@@ -121,7 +121,7 @@ private slots:
             QDataBaseEvent change(KxEventType::DeviceTable, op, true, &loader);
             QCoreApplication::sendEvent(&loader, &change);
         }
-        QVERIFY(Model_ServiceLocator::service<KXEquipmentModel>()->devices().isEmpty());
+        QVERIFY(Model_ServiceLocator::service<DeviceRoster>()->devices().isEmpty());
     }
 
     void withoutWindowTheChainPostsNothing()

@@ -30,7 +30,7 @@ inline bool wireDevicesAndTree(std::unique_ptr<devtest::Devices> &devices, std::
     if (!loaded.wait(10000))
         return false;
     tree->rebuildTree();
-    kxstartup::wireDevicesToTree(devices->model.get(), tree.get());
+    kxstartup::wireDevicesToTree(devices->roster.get(), tree.get());
     page.reset(new widget_device_table);
     page->resize(1000, 400);
     page->show();

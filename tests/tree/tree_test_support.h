@@ -57,7 +57,7 @@ public:
         device->Name = name;
         device->GroupID = groupId;
         device->ChannelNum = channels;
-        device->deviceType = 4;
+        device->deviceType = DeviceType::Ipc;
         DeviceIteminfo *raw = device.get();
         devicesById[id] = std::move(device);
         return raw;

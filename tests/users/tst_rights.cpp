@@ -27,12 +27,12 @@ public:
     bool deviceOf(const RightsChannel &channel, RightsDevice *device) const override
     {
         if (channel.deviceId == 2) {
-            device->kind = 1;
+            device->kind = DeviceKind::Hikvision;
             return true;
         }
         if (channel.deviceId != 1)
             return false;
-        device->kind = 0;
+        device->kind = DeviceKind::Own;
         device->controlBit41 = bit41;
         device->rights = DeviceUserRights::fromDeviceInfo(QJsonObject{{"UserPreview", 1},
                                                                       {"PreviewChannel", 0x5},

@@ -29,7 +29,7 @@ public:
     }
     bool deviceOf(const RightsChannel &, RightsDevice *device) const override
     {
-        device->kind = 1;
+        device->kind = DeviceKind::Hikvision;
         return true;
     }
 };

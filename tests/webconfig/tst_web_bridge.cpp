@@ -126,7 +126,7 @@ private slots:
         p[13] = 8;
         p[14] = 9;
         r[28] = 6;
-        const Json::Value out = webreports::channelAlarmToJson(r, alarmChannels, deviceType);
+        const Json::Value out = webreports::channelAlarmToJson(r, alarmChannels, DeviceType(deviceType));
         if (expected == "null") {
             QVERIFY(out.isNull());
             return;
@@ -156,7 +156,7 @@ private slots:
         QCOMPARE(QString::fromStdString(channels[3]["CurChnName"].asString()), QString());
 
         QByteArray status(20, '\0');
-        const Json::Value dev = webreports::devStatusToJson(status, 6);
+        const Json::Value dev = webreports::devStatusToJson(status, DeviceType::HybridDvr);
         QCOMPARE(int(dev["PageIntelligentChn"].size()), 256);
         QCOMPARE(int(dev["RecordAllStatusExt"].size()), 8);
         QVERIFY(dev["OldVer"].asBool());

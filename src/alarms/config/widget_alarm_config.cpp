@@ -10,7 +10,7 @@
 #include "app/resource_path.h"
 #include "device/device_iteminfo.h"
 #include "device/kx_dev_param_wrap.h"
-#include "devicemgmt/kx_equipment_model.h"
+#include "devicemgmt/device_roster.h"
 #include "shell/page_registry.h"
 #include "tree/kx_item_data.h"
 #include "tree/kx_tree_model.h"
@@ -259,7 +259,7 @@ KXSwitchControl *Widget_AlarmConfig::switchAt(int tab, Switch which) const
 
 DeviceIteminfo *Widget_AlarmConfig::deviceOf(const kxChannelData *channel) const
 {
-    auto *devices = Model_ServiceLocator::service<KXEquipmentModel>();
+    auto *devices = Model_ServiceLocator::service<DeviceRoster>();
     return channel && devices ? devices->findDevice(qint64(channel->m_nDevId)) : nullptr;
 }
 
@@ -434,7 +434,7 @@ void Widget_AlarmConfig::showFaceAlarm(DeviceIteminfo *device, kxChannelData *ch
 
 void Widget_AlarmConfig::sendFaceAlarmEdits()
 {
-    auto *devices = Model_ServiceLocator::service<KXEquipmentModel>();
+    auto *devices = Model_ServiceLocator::service<DeviceRoster>();
     const QMap<qint64, QJsonObject> edits = m_faceEdits;
     m_faceEdits.clear();
     for (auto it = edits.cbegin(); it != edits.cend(); ++it) {
@@ -505,7 +505,7 @@ void Widget_AlarmConfig::SearchFilter()
 
 void Widget_AlarmConfig::getAllVVpush()
 {
-    auto *devices = Model_ServiceLocator::service<KXEquipmentModel>();
+    auto *devices = Model_ServiceLocator::service<DeviceRoster>();
     if (!devices)
         return;
     QMap<qint64, DeviceIteminfo *> byId;

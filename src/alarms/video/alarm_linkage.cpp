@@ -10,7 +10,7 @@
 #include "device/device_iteminfo.h"
 #include "device/kx_dev.h"
 #include "device/kx_dev_param_wrap.h"
-#include "devicemgmt/kx_equipment_model.h"
+#include "devicemgmt/device_roster.h"
 #include "files/media_file_names.h"
 #include "liveview/panes/grid_layout.h"
 #include "localrecord/kx_disk_work_thread_wrap.h"
@@ -46,7 +46,7 @@ MediaChannel mediaOf(const AlarmChannel &channel)
     MediaChannel media;
     media.id = channel.id;
     media.name = channel.name;
-    media.deviceKind = channel.device ? channel.device->FactoryType : 0;
+    media.deviceKind = channel.device ? channel.device->FactoryType : DeviceKind::Own;
     return media;
 }
 
@@ -140,10 +140,10 @@ void AlarmLinkageEngine::watchModels()
     for (const QMetaObject::Connection &connection : qAsConst(m_modelConnections))
         disconnect(connection);
     m_modelConnections.clear();
-    if (auto *devices = Model_ServiceLocator::service<KXEquipmentModel>()) {
-        m_modelConnections << connect(devices, &KXEquipmentModel::deviceItemRemoved, this,
+    if (auto *devices = Model_ServiceLocator::service<DeviceRoster>()) {
+        m_modelConnections << connect(devices, &DeviceRoster::deviceItemRemoved, this,
                                       [this](qulonglong deviceId) { stopDeviceLinkage(qint64(deviceId)); });
-        m_modelConnections << connect(devices, &KXEquipmentModel::devConnectStatusChange, this,
+        m_modelConnections << connect(devices, &DeviceRoster::devConnectStatusChange, this,
                                       [devices](qulonglong deviceId) {
                                           DeviceIteminfo *device = devices->findDevice(qint64(deviceId));
                                           alarmDownloadRec *downloads = alarmDownloadRec::instance();

@@ -111,19 +111,19 @@ QString Widget_Menu_OpenVideo::clockText(qint64 seconds)
     return QTime(0, 0).addSecs(int(seconds % 86400)).toString(QStringLiteral("hh:mm:ss"));
 }
 
-int Widget_Menu_OpenVideo::fileFamily(const QString &path)
+DeviceKind Widget_Menu_OpenVideo::fileFamily(const QString &path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return 5;
+        return DeviceKind::None;
     const QByteArray head = file.read(8);
     if (head.size() < 8 || head == "VOVIRevu")
-        return 0;
+        return DeviceKind::Own;
     if (head.startsWith("IMKH"))
-        return 1;
+        return DeviceKind::Hikvision;
     if (head.startsWith("DHAV"))
-        return 2;
-    return 0;
+        return DeviceKind::Dahua;
+    return DeviceKind::Own;
 }
 
 Widget_Menu_OpenVideo::Widget_Menu_OpenVideo(QWidget *parent)
@@ -467,12 +467,12 @@ bool Widget_Menu_OpenVideo::startPlayback()
         return false;
     const QString path = m_paths.value(m_list->row(row));
     m_deviceKind = fileFamily(path);
-    if (m_deviceKind == 5) {
+    if (m_deviceKind == DeviceKind::None) {
         notice(Text::TheFileCannotBeOpened);
         return false;
     }
     SSToolButton *zoomButton = button(QStringLiteral("zoomBtn"));
-    zoomButton->setVisible(m_deviceKind == 0);
+    zoomButton->setVisible(m_deviceKind == DeviceKind::Own);
 
     QJsonObject request;
     request.insert(QStringLiteral("file name"), path);
@@ -629,7 +629,7 @@ void Widget_Menu_OpenVideo::OnTimer()
     if (!m_playID || localPlayGetPlayedTimeText(m_deviceKind, m_playID, buffer, sizeof buffer) < 0)
         return;
     const QString text = QString::fromUtf8(buffer);
-    if (m_deviceKind == 0) {
+    if (m_deviceKind == DeviceKind::Own) {
         m_playedTime = text;
         const QDateTime begin = timeOf(m_beginTime);
         showTimes(begin.secsTo(timeOf(text)), begin.secsTo(timeOf(m_endTime)));
@@ -644,7 +644,7 @@ void Widget_Menu_OpenVideo::videoSliderReleased()
         return;
     const double share = m_sliderPosition / 100.0;
     QByteArray text;
-    if (m_deviceKind == 0) {
+    if (m_deviceKind == DeviceKind::Own) {
         const QDateTime begin = timeOf(m_beginTime);
         const qint64 length = begin.secsTo(timeOf(m_endTime));
         text = begin.addSecs(qint64(std::trunc(share * double(length))))
@@ -661,8 +661,9 @@ void Widget_Menu_OpenVideo::capture()
     QListWidgetItem *row = m_list->currentItem();
     const QString path = row ? m_paths.value(m_list->row(row)) : QString();
     // Vendor files keep no date-time played time: their snapshots are named for the wall clock.
-    const QString played =
-        m_deviceKind == 0 ? m_playedTime : QDateTime::currentDateTime().toString(QLatin1String(kTimeFormat));
+    const QString played = m_deviceKind == DeviceKind::Own
+                               ? m_playedTime
+                               : QDateTime::currentDateTime().toString(QLatin1String(kTimeFormat));
     const QString name = playerSnapshotFileName(path, played);
     if (name.isEmpty()) {
         notice(Text::TheSnapshotCouldNotBeSaved);

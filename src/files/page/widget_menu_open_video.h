@@ -5,6 +5,7 @@
 // whole run and shows it in a dialog frame.
 #pragma once
 
+#include "base/device_kind.h"
 #include "device/dev_base.h"
 #include "widgets/kx_fisheye_mode_widget.h"
 #include "widgets/widget_dialog_base.h"
@@ -40,8 +41,8 @@ public:
     // Adds the file (or selects it when listed) and plays it.
     void addFiles(const QString &path);
 
-    // The file family by its first bytes: 0 ours, 1 and 2 the vendor players; 5 unreadable.
-    static int fileFamily(const QString &path);
+    // The player a file needs by its first bytes: ours or a vendor's; DeviceKind::None when unreadable.
+    static DeviceKind fileFamily(const QString &path);
     // "operation type" text and label of a speed index (1..9; others count as 5).
     static QString speedOperation(int index);
     static QString speedLabel(int index);
@@ -49,7 +50,7 @@ public:
     static QString clockText(qint64 seconds);
 
     SessionId playId() const { return m_playID; }
-    int deviceKind() const { return m_deviceKind; }
+    DeviceKind deviceKind() const { return m_deviceKind; }
     int controlState() const { return m_controlState; }
     int speedIndex() const { return m_speedIndex; }
     bool zoomMode() const { return m_zoomMode; }
@@ -135,7 +136,7 @@ private:
     QTimer *m_timer;
 
     QStringList m_paths;
-    int m_deviceKind = 0;
+    DeviceKind m_deviceKind = DeviceKind::Own;
     SessionId m_playID = 0;
     QListWidgetItem *m_playingRow = nullptr;
     int m_speedIndex = kNormalSpeed;
@@ -166,7 +167,7 @@ private:
         QRect selection;
         QSize area;
         SessionId playId = 0;
-        int kind = 0;
+        DeviceKind kind = DeviceKind::Own;
     };
     mutable std::mutex m_drawMutex;
     DrawState m_draw;

@@ -7,7 +7,7 @@
 
 #include "app/model_service_locator.h"
 #include "device/device_iteminfo.h"
-#include "devicemgmt/kx_equipment_model.h"
+#include "devicemgmt/device_roster.h"
 #include "tree/kx_item_data.h"
 #include "tree/tree_hooks.h"
 #include "users/kx_cur_user_right.h"
@@ -26,7 +26,7 @@ DeviceIteminfo *deviceOfNode(const kxItemData *item)
         return nullptr;
     if (DeviceIteminfo *device = TreeHooks::deviceOfGroup(qint64(item->m_nId)))
         return device;
-    auto *devices = Model_ServiceLocator::service<KXEquipmentModel>();
+    auto *devices = Model_ServiceLocator::service<DeviceRoster>();
     return devices ? devices->findDeviceByTreeKey(qint64(item->m_nId)) : nullptr;
 }
 

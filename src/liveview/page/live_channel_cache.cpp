@@ -1,7 +1,7 @@
 #include "liveview/page/live_channel_cache.h"
 
 #include "app/model_service_locator.h"
-#include "devicemgmt/kx_equipment_model.h"
+#include "devicemgmt/device_roster.h"
 #include "liveview/panes/live_channel.h"
 #include "tree/kx_item_data.h"
 #include "tree/kx_tree_model.h"
@@ -20,7 +20,7 @@ DeviceIteminfo *LiveChannelCache::deviceOf(const kxChannelData *item)
     if (DeviceIteminfo *device = deviceOfChannel(item))
         return device;
     // Until device management answers the tree's hooks, its model knows the configured devices.
-    if (auto *devices = Model_ServiceLocator::service<KXEquipmentModel>())
+    if (auto *devices = Model_ServiceLocator::service<DeviceRoster>())
         return devices->findDevice(qint64(item->m_nDevId));
     return nullptr;
 }

@@ -53,9 +53,9 @@ QString LiveChannel::name() const
     return m_device->Name + QStringLiteral("-%1").arg(channelNo() + 1);
 }
 
-int LiveChannel::deviceKind() const
+DeviceKind LiveChannel::deviceKind() const
 {
-    return m_device ? m_device->FactoryType : 4;
+    return m_device ? m_device->FactoryType : DeviceKind::None;
 }
 
 qint64 LiveChannel::streamChoice() const

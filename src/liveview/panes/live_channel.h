@@ -5,6 +5,7 @@
 // when the channel goes offline or comes back (videoState). GUI thread only.
 #pragma once
 
+#include "base/device_kind.h"
 #include "device/device_iteminfo.h"
 
 #include <QList>
@@ -51,7 +52,7 @@ public:
     QString name() const;
     DeviceIteminfo *device() const { return m_device; }
     // 0 our own SDK, 1..3 the vendor adapters, 4 without a device.
-    int deviceKind() const;
+    DeviceKind deviceKind() const;
 
     qint64 streamChoice() const;
     void setStreamChoice(qint64 choice);

@@ -32,12 +32,12 @@ bool isMainStreamOnly(const DeviceIteminfo *device, int channel)
 
 }  // namespace
 
-bool hasDigitalChannels(int deviceType, int channelCount, int analogCount)
+bool hasDigitalChannels(DeviceType deviceType, int channelCount, int analogCount)
 {
-    return deviceType == 3 || deviceType == 4 || channelCount != analogCount;
+    return deviceType == DeviceType::Nvr || deviceType == DeviceType::Ipc || channelCount != analogCount;
 }
 
-bool isDigitalChannel(int deviceType, int channelCount, int analogCount, int channelIndex)
+bool isDigitalChannel(DeviceType deviceType, int channelCount, int analogCount, int channelIndex)
 {
     return hasDigitalChannels(deviceType, channelCount, analogCount) &&
            quint32(channelIndex) >= quint32(analogCount);

@@ -7,6 +7,7 @@
 // handlers; the tree decides which entries are shown and enabled. GUI thread only.
 #pragma once
 
+#include "base/device_kind.h"
 #include "tree/kx_item_data.h"
 #include "tree/tree_drag.h"
 
@@ -105,6 +106,6 @@ private:
 
 // Whether a channel is a digital (network) channel of its device: the device type is 3 or 4, or its
 // channel count differs from its analog count, and the index (unsigned) is at least the analog count.
-bool isDigitalChannel(int deviceType, int channelCount, int analogCount, int channelIndex);
+bool isDigitalChannel(DeviceType deviceType, int channelCount, int analogCount, int channelIndex);
 // Whether the device has digital channels at all (same device rule, no index).
-bool hasDigitalChannels(int deviceType, int channelCount, int analogCount);
+bool hasDigitalChannels(DeviceType deviceType, int channelCount, int analogCount);

@@ -56,7 +56,6 @@ constexpr int kAllChannelsSet = 2000;
 constexpr int kKeyDefaults = 6;
 constexpr int kRefreshMs = 500;
 constexpr int kRelayLimitMs = 300000;
-constexpr int kHybridRecorder = 6;
 
 QString indented(const QJsonValue &v)
 {
@@ -85,7 +84,7 @@ bool showsRecordTime(const DeviceIteminfo *item)
     if (!item)
         return false;
     const int ui = item->loginInfo.value("UiType").toInt();
-    return ui == 50 || ui == 52 || item->deviceType == kHybridRecorder;
+    return ui == 50 || ui == 52 || item->deviceType == DeviceType::HybridDvr;
 }
 
 }  // namespace
@@ -629,15 +628,15 @@ void PreviewVideoSetting::finishFirstLoad()
 void PreviewVideoSetting::showImageParams()
 {
     int maximum = 99;
-    const int kind = m_channel ? m_channel->deviceKind() : 0;
-    const int type = m_item ? m_item->deviceType : 0;
-    if (kind == 1)
+    const DeviceKind kind = m_channel ? m_channel->deviceKind() : DeviceKind::Own;
+    const DeviceType type = m_item ? m_item->deviceType : DeviceType::Dvr;
+    if (kind == DeviceKind::Hikvision)
         maximum = 63;
-    else if (type == 1)
+    else if (type == DeviceType::Mvr)
         maximum = m_image[0] == 1 ? 255 : (m_image[0] != 0 ? 100 : 63);
-    else if (type == 3 || type == 4 || type == 6)
+    else if (type == DeviceType::Nvr || type == DeviceType::Ipc || type == DeviceType::HybridDvr)
         maximum = 255;
-    else if (type == 0)
+    else if (type == DeviceType::Dvr)
         maximum = 63;
     for (int i = 0; i < 4; ++i) {
         const QSignalBlocker block(m_sliders[i]);

@@ -445,7 +445,7 @@ void PreviewVideo::closeStream(bool keepChannel)
             m_overlay.alarmIconShown = false;
         }
         m_channel = nullptr;
-        m_deviceKind = 4;
+        m_deviceKind = DeviceKind::None;
     }
     updateIdleText();
     update();

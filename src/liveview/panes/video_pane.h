@@ -6,6 +6,7 @@
 // only the overlay state under its lock.
 #pragma once
 
+#include "base/device_kind.h"
 #include "device/dev_base.h"
 
 #include <QList>
@@ -209,7 +210,7 @@ private:
     QMetaObject::Connection m_soundConnection;
 
     int m_channelNo = 0;
-    int m_deviceKind = 4;
+    DeviceKind m_deviceKind = DeviceKind::None;
     int m_streamType = 1;
     SessionId m_stream = 0;
     SessionId m_talk = 0;

@@ -41,10 +41,10 @@ QString safeName(QString name)
     return name;
 }
 
-int deviceKindOf(const kxChannelData *channel)
+DeviceKind deviceKindOf(const kxChannelData *channel)
 {
     DeviceIteminfo *device = deviceOfChannel(channel);
-    return device ? device->FactoryType : 0;
+    return device ? device->FactoryType : DeviceKind::Own;
 }
 
 }  // namespace
@@ -261,10 +261,10 @@ QString KXLocalRecordOperator::makeRecordFileName(const kxChannelData *channel, 
     name += QLatin1Char('/');
     name += safeName(QString::number(channel->m_nId) + QLatin1Char('_') + channel->name());
     name += QLatin1Char('_') + time.toString(QStringLiteral("yyyyMMddhhmmss"));
-    const int kind = deviceKindOf(channel);
-    if (kind == 2)
+    const DeviceKind kind = deviceKindOf(channel);
+    if (kind == DeviceKind::Dahua)
         name += QStringLiteral("_dh");
-    else if (kind == 1)
+    else if (kind == DeviceKind::Hikvision)
         name += QStringLiteral("_hik");
     switch (Model_AppConfig::instance().readIntSetting(AppSetting::RecordType)) {
         case 0:
@@ -287,7 +287,7 @@ bool KXLocalRecordOperator::closeFile(devBase *device, kxChannelData *channel, b
     const RecordFileChannel indexed = indexChannel(channel);
     const Recording recording = m_recording.value(channel);
     QDateTime begin, end;
-    if (indexed.deviceKind == 1 || indexed.deviceKind == 2) {
+    if (indexed.deviceKind == DeviceKind::Hikvision || indexed.deviceKind == DeviceKind::Dahua) {
         // The vendors' files know their own length: "end time millisecond" holds seconds for them.
         QByteArray buffer(1024, '\0');
         const QByteArray path = recording.fileName.toUtf8();

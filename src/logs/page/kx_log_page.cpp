@@ -8,7 +8,7 @@
 #include "device/device_iteminfo.h"
 #include "device/events/kx_result_event.h"
 #include "device/kx_dev_param_wrap.h"
-#include "devicemgmt/kx_equipment_model.h"
+#include "devicemgmt/device_roster.h"
 #include "logs/kx_log.h"
 #include "logs/kx_log_base_class.h"
 #include "logs/kx_log_type_info.h"
@@ -162,9 +162,9 @@ KXLogPage::KXLogPage(QWidget *parent) : QFrame(parent)
     connect(m_pListDev, &QListWidget::currentItemChanged, this, &KXLogPage::curDevChange);
     // Keyboard and mouse switch tabs alike.
     connect(m_pTabWidget, &QTabWidget::currentChanged, this, [this](int index) { onTabBarClicked(index); });
-    if (auto *devices = Model_ServiceLocator::service<KXEquipmentModel>()) {
-        connect(devices, &KXEquipmentModel::delDevForZIVOpReq, this, &KXLogPage::InitRemoteLogDevList);
-        connect(devices, &KXEquipmentModel::devConnectStatusChange, this, &KXLogPage::InitRemoteLogDevList);
+    if (auto *devices = Model_ServiceLocator::service<DeviceRoster>()) {
+        connect(devices, &DeviceRoster::delDevForZIVOpReq, this, &KXLogPage::InitRemoteLogDevList);
+        connect(devices, &DeviceRoster::devConnectStatusChange, this, &KXLogPage::InitRemoteLogDevList);
     }
     connect(m_waitTimer, &QTimer::timeout, this, &KXLogPage::stopWaitForDialg);
     connect(m_filterAction, &QAction::triggered, this, &KXLogPage::SearchFilter);
@@ -639,7 +639,7 @@ void KXLogPage::updatePaging()
 
 DeviceIteminfo *KXLogPage::remoteDeviceOf(QListWidgetItem *item) const
 {
-    auto *devices = Model_ServiceLocator::service<KXEquipmentModel>();
+    auto *devices = Model_ServiceLocator::service<DeviceRoster>();
     if (!item || !devices || !m_remoteDevices.contains(item))
         return nullptr;
     return devices->findDevice(m_remoteDevices.value(item));
@@ -650,7 +650,7 @@ void KXLogPage::InitRemoteLogDevList()
     const QSignalBlocker blocker(m_pListDev);
     m_pListDev->clear();
     m_remoteDevices.clear();
-    auto *devices = Model_ServiceLocator::service<KXEquipmentModel>();
+    auto *devices = Model_ServiceLocator::service<DeviceRoster>();
     if (!devices)
         return;
     for (DeviceIteminfo *device : devices->devices()) {

@@ -1,6 +1,7 @@
 // Motion and PIR alarm rules, alarm inputs (classic and three-input records) and the blocked
 // alarm page.
 #include "params/c_param_base.h"
+#include "base/device_kind.h"
 #include "params/pages/page_support.h"
 #include "params/param_registry.h"
 
@@ -163,7 +164,6 @@ namespace {
 
 constexpr uint32_t kIoSize = 136;
 constexpr uint32_t kIoOutManager = 20;
-constexpr uint32_t kDeviceKindCamera = 4;
 
 const FieldDesc kAlarmIo[] = {
     fU32("StructSize", 0, FieldConv::UInt, RO),
@@ -200,7 +200,7 @@ public:
 protected:
     int32_t pageCode() const override
     {
-        return ((ownerFacts().highType >> 8) & 0xF) == kDeviceKindCamera ? 531 : 518;
+        return DeviceType((ownerFacts().highType >> 8) & 0xF) == DeviceType::Ipc ? 531 : 518;
     }
 
     void recordToJson(const SessionRecords &r, size_t i) override

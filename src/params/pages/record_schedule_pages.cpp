@@ -1,6 +1,7 @@
 // Weekly recording schedules (the recorder's and the camera's view of one schedule record, and the
 // smart schedule) and the analytics schedules kept in the same record.
 #include "params/c_param_base.h"
+#include "base/device_kind.h"
 #include "params/pages/page_support.h"
 #include "params/param_registry.h"
 
@@ -16,9 +17,6 @@ constexpr ScheduleField kSlotBytes = {348, 1};
 constexpr ScheduleField kSlotWords = {732, 4};
 constexpr uint32_t kSmartEnable = 136;
 constexpr uint32_t kScheduleMode = 137;
-
-constexpr uint32_t kDeviceKindCamera = 4;
-constexpr uint32_t kDeviceKindHybrid = 6;
 
 // One day mask of a schedule page: its JSON key, day halves, slot layout and bit.
 struct Mask {
@@ -278,12 +276,12 @@ protected:
     const Mask &general() const
     {
         const DeviceFacts f = ownerFacts();
-        const bool byteLayout =
-            ((f.highType >> 8) & 0xF) == kDeviceKindHybrid && f.uiType != '2' && f.uiType != '4';
+        const bool byteLayout = DeviceType((f.highType >> 8) & 0xF) == DeviceType::HybridDvr &&
+                                f.uiType != '2' && f.uiType != '4';
         return byteLayout ? kIntelligentBytes : kIntelligentWords;
     }
 
-    bool camera() const { return ((ownerFacts().highType >> 8) & 0xF) == kDeviceKindCamera; }
+    bool camera() const { return DeviceType((ownerFacts().highType >> 8) & 0xF) == DeviceType::Ipc; }
 
     void recordToJson(const SessionRecords &r, size_t i) override
     {

@@ -1,6 +1,7 @@
 #include "vendors/hikvision/hik_jobs.h"
 
 #include "base/date_time.h"
+#include "base/device_kind.h"
 
 #include <chrono>
 #include <cstdlib>
@@ -50,7 +51,7 @@ int hik_search_record::start(const char *json, DevTextCallback monthCallback, De
     m_reports = vendors::SearchReports{monthCallback, dayCallback, user};
     if (!m_reports.month)
         return searchDay(request);
-    if (connection()->device().deviceTypeCode() == 4)
+    if (DeviceType(connection()->device().deviceTypeCode()) == DeviceType::Ipc)
         return searchMonthByFiles(request);
     return searchMonthByConfig(request);
 }

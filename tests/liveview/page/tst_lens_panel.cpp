@@ -62,7 +62,7 @@ class TstLensPanel : public QObject {
     void bind(int deviceType, const QJsonObject &lens = QJsonObject())
     {
         m_record.reset(new KXDevParamWrap);
-        m_record->init(deviceType, QJsonObject{{"autoFocus", lens}}, 0);
+        m_record->init(DeviceType(deviceType), QJsonObject{{"autoFocus", lens}}, DeviceKind::Own);
         m_panel->bindParamRecord(m_record.get());
     }
 
@@ -275,7 +275,7 @@ private slots:
         QCOMPARE(slider("m_HSFoStep")->maximum(), 60);
         previewPTZ other(nullptr, true);
         KXDevParamWrap none;
-        none.init(4, QJsonObject(), 0);
+        none.init(DeviceType::Ipc, QJsonObject(), DeviceKind::Own);
         other.bindParamRecord(&none);
         QCOMPARE(formWidget<QSlider>(&other, "m_HSZoStep")->maximum(), 100);
         // The record before no longer drives the panel.

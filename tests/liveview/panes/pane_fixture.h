@@ -87,7 +87,7 @@ public:
     QList<RightsChannel> channels() const override { return {}; }
     bool deviceOf(const RightsChannel &, RightsDevice *device) const override
     {
-        device->kind = 0;
+        device->kind = DeviceKind::Own;
         device->controlBit41 = true;
         // The backup right has no capability bit: the account's masks allow every channel.
         for (int k = 0; k < DeviceUserRights::kKinds; ++k) {

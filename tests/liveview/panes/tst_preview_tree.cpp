@@ -249,8 +249,10 @@ private slots:
         QFETCH(int, analog);
         QFETCH(int, index);
         QFETCH(bool, digital);
-        QCOMPARE(isDigitalChannel(type, count, analog, index), digital);
-        QCOMPARE(hasDigitalChannels(type, count, analog), type == 3 || type == 4 || count != analog);
+        const DeviceType reported = DeviceType(type);
+        QCOMPARE(isDigitalChannel(reported, count, analog, index), digital);
+        QCOMPARE(hasDigitalChannels(reported, count, analog),
+                 reported == DeviceType::Nvr || reported == DeviceType::Ipc || count != analog);
     }
 };
 

@@ -1,6 +1,8 @@
 // Services of the tree for the pages that use it: their selections, the assignment of channels to
 // local record plans, the channels on e-maps, and the two auxiliary trees (add-channel, face devices)
 // kept as extra top-level rows of the same model.
+#include "tree/tree_checks.h"
+
 #include "tree/kx_tree_model.h"
 
 #include "device/device_iteminfo.h"
@@ -15,128 +17,128 @@ namespace {
 
 }  // namespace
 
-void kxTreeModel::clearPlaybackSelection()
+void TreeChecks::clearPlaybackSelection()
 {
-    for (kxChannelData *channel : qAsConst(m_playbackSelection))
+    for (kxChannelData *channel : qAsConst(m_tree.m_playbackSelection))
         channel->m_nPlaybackCheck = 0;
-    m_playbackSelection.clear();
+    m_tree.m_playbackSelection.clear();
 }
 
-void kxTreeModel::clearLocalPlaybackSelection()
+void TreeChecks::clearLocalPlaybackSelection()
 {
-    for (kxChannelData *channel : qAsConst(m_localPlaybackSelection))
+    for (kxChannelData *channel : qAsConst(m_tree.m_localPlaybackSelection))
         channel->m_nLocalPlaybackCheck = 0;
-    m_localPlaybackSelection.clear();
+    m_tree.m_localPlaybackSelection.clear();
 }
 
-void kxTreeModel::removeFromPlaybackSelection(quint64 deviceId, qint64 channelNumber)
+void TreeChecks::removeFromPlaybackSelection(quint64 deviceId, qint64 channelNumber)
 {
     // The entry of that channel of that device: a number alone names a channel on every device.
-    for (int i = 0; i < m_playbackSelection.size(); ++i) {
-        const kxChannelData *channel = m_playbackSelection.at(i);
+    for (int i = 0; i < m_tree.m_playbackSelection.size(); ++i) {
+        const kxChannelData *channel = m_tree.m_playbackSelection.at(i);
         if (channel->m_nDevId == deviceId && channel->m_nChNo == channelNumber) {
-            m_playbackSelection.removeAt(i);
+            m_tree.m_playbackSelection.removeAt(i);
             return;
         }
     }
 }
 
-void kxTreeModel::uncheckAllChannels()
+void TreeChecks::uncheckAllChannels()
 {
-    for (kxChannelData *channel : qAsConst(m_channelMap))
+    for (kxChannelData *channel : qAsConst(m_tree.m_channelMap))
         channel->m_nPicturePlaybackCheck = 0;
 }
 
-void kxTreeModel::checkedChannelNumbers(QList<qint64> &numbers) const
+void TreeChecks::checkedChannelNumbers(QList<qint64> &numbers) const
 {
-    for (const kxChannelData *channel : m_channelMap) {
+    for (const kxChannelData *channel : m_tree.m_channelMap) {
         if (channel->m_nPicturePlaybackCheck == Qt::Checked)
             numbers << channel->m_nChNo;
     }
 }
 
-DeviceIteminfo *kxTreeModel::firstCheckedDevice() const
+DeviceIteminfo *TreeChecks::firstCheckedDevice() const
 {
-    for (const kxChannelData *channel : m_channelMap) {
+    for (const kxChannelData *channel : m_tree.m_channelMap) {
         if (channel->m_nPicturePlaybackCheck == Qt::Checked)
             return deviceOfChannel(channel);
     }
     return nullptr;
 }
 
-void kxTreeModel::resetAllChannelFlags()
+void TreeChecks::resetAllChannelFlags()
 {
-    for (kxChannelData *channel : qAsConst(m_channelMap)) {
+    for (kxChannelData *channel : qAsConst(m_tree.m_channelMap)) {
         channel->m_nRightsCheck = Qt::Checked;
-        setData(indexOf(channel), Qt::Checked, RightsCheckRole);
+        setData(m_tree.indexOf(channel), Qt::Checked, kxTreeModel::RightsCheckRole);
     }
 }
 
-void kxTreeModel::clearCheckTree()
+void TreeChecks::clearCheckTree()
 {
-    if (kxGroupData *top = topGroup()) {
+    if (kxGroupData *top = m_tree.topGroup()) {
         top->m_nAlarmCopyCheck = 0;
-        spreadDown(top, AlarmCopyCheckRole, 0, false);
+        spreadDown(top, kxTreeModel::AlarmCopyCheckRole, 0, false);
     }
 }
 
-void kxTreeModel::clearLogSearchSelection()
+void TreeChecks::clearLogSearchSelection()
 {
-    const QList<kxChannelData *> channels = m_logSearchSelection;
+    const QList<kxChannelData *> channels = m_tree.m_logSearchSelection;
     for (kxChannelData *channel : channels) {
         channel->m_nLogSearchCheck = 0;
-        emitChanged(channel);
-        recomputeUp(channel->parentItem(), LogSearchCheckRole, true, true);
+        m_tree.emitChanged(channel);
+        recomputeUp(channel->parentItem(), kxTreeModel::LogSearchCheckRole, true, true);
     }
-    m_logSearchSelection.clear();
+    m_tree.m_logSearchSelection.clear();
 }
 
-void kxTreeModel::clearAttendanceSelection()
+void TreeChecks::clearAttendanceSelection()
 {
-    kxGroupData *top = topGroup();
+    kxGroupData *top = m_tree.topGroup();
     if (!top)
         return;
     top->m_nAttendanceCheck = 0;
-    spreadDown(top, AttendanceCheckRole, 0, false, [this](kxChannelData *channel, int state) {
+    spreadDown(top, kxTreeModel::AttendanceCheckRole, 0, false, [this](kxChannelData *channel, int state) {
         if (state == Qt::Checked) {
-            if (!m_attendanceSelection.contains(channel))
-                m_attendanceSelection << channel;
+            if (!m_tree.m_attendanceSelection.contains(channel))
+                m_tree.m_attendanceSelection << channel;
         } else {
-            m_attendanceSelection.removeAll(channel);
+            m_tree.m_attendanceSelection.removeAll(channel);
         }
     });
 }
 
-void kxTreeModel::clearRepeatVisitorSelection()
+void TreeChecks::clearRepeatVisitorSelection()
 {
-    const QList<kxChannelData *> channels = m_repeatVisitorSelection;
+    const QList<kxChannelData *> channels = m_tree.m_repeatVisitorSelection;
     for (kxChannelData *channel : channels) {
         channel->m_nRepeatVisitorCheck = 0;
-        recomputeUp(channel->parentItem(), RepeatVisitorCheckRole, false, true);
+        recomputeUp(channel->parentItem(), kxTreeModel::RepeatVisitorCheckRole, false, true);
     }
-    m_repeatVisitorSelection.clear();
+    m_tree.m_repeatVisitorSelection.clear();
 }
 
-void kxTreeModel::removeRepeatVisitorDevice(quint64 deviceId)
+void TreeChecks::removeRepeatVisitorDevice(quint64 deviceId)
 {
-    const QList<kxChannelData *> channels = m_repeatVisitorSelection;
+    const QList<kxChannelData *> channels = m_tree.m_repeatVisitorSelection;
     for (kxChannelData *channel : channels) {
         DeviceIteminfo *device = deviceOfChannel(channel);
         if (device && quint64(device->ID) == deviceId)
-            m_repeatVisitorSelection.removeOne(channel);
+            m_tree.m_repeatVisitorSelection.removeOne(channel);
     }
 }
 
-void kxTreeModel::resetFaceSelection(bool face)
+void TreeChecks::resetFaceSelection(bool face)
 {
-    closeFaceTab(topGroup(), face);
+    closeFaceTab(m_tree.topGroup(), face);
 }
 
-void kxTreeModel::closeFaceTab(kxItemData *item, bool face)
+void TreeChecks::closeFaceTab(kxItemData *item, bool face)
 {
     if (!item)
         return;
-    const int role = face ? FaceSearchCheckRole : ObjectSearchCheckRole;
+    const int role = face ? kxTreeModel::FaceSearchCheckRole : kxTreeModel::ObjectSearchCheckRole;
     QList<kxChannelData *> &list = *selectionOf(role);
     setCheckState(item, role, 0);
     spreadDown(item, role, 0, false, [&list](kxChannelData *channel, int state) {
@@ -151,30 +153,30 @@ void kxTreeModel::closeFaceTab(kxItemData *item, bool face)
 
 // ---- local record plans ------------------------------------------------------------------------------
 
-void kxTreeModel::selectRecordPlan(qint64 planId)
+void TreeChecks::selectRecordPlan(qint64 planId)
 {
-    if (kxGroupData *top = topGroup()) {
+    if (kxGroupData *top = m_tree.topGroup()) {
         top->m_nRecordPlanCheck = 0;
-        spreadDown(top, RecordPlanCheckRole, 0, false);
+        spreadDown(top, kxTreeModel::RecordPlanCheckRole, 0, false);
     }
-    m_currentRecordPlan = planId;
-    for (kxChannelData *channel : qAsConst(m_channelMap)) {
+    m_tree.m_currentRecordPlan = planId;
+    for (kxChannelData *channel : qAsConst(m_tree.m_channelMap)) {
         if (channel->m_nRecordPlanId == planId)
-            setData(indexOf(channel), Qt::Checked, RecordPlanCheckRole);
+            setData(m_tree.indexOf(channel), Qt::Checked, kxTreeModel::RecordPlanCheckRole);
     }
 }
 
-void kxTreeModel::applyRecordPlanSelection(QList<quint64> &ids, QMap<quint64, kxChannelData *> &checked)
+void TreeChecks::applyRecordPlanSelection(QList<quint64> &ids, QMap<quint64, kxChannelData *> &checked)
 {
-    for (kxChannelData *channel : qAsConst(m_channelMap)) {
+    for (kxChannelData *channel : qAsConst(m_tree.m_channelMap)) {
         if (channel->m_nRecordPlanCheck == Qt::Checked) {
             if (channel->m_nRecordPlanId != -1)
                 ids << channel->m_nId;
             checked.insert(channel->m_nId, channel);
             if (mayRecordRemotely(channel))
                 TreeHooks::get()->addRecordChannel(channel, 10);
-            channel->m_nRecordPlanId = int(m_currentRecordPlan);
-        } else if (channel->m_nRecordPlanId == m_currentRecordPlan) {
+            channel->m_nRecordPlanId = int(m_tree.m_currentRecordPlan);
+        } else if (channel->m_nRecordPlanId == m_tree.m_currentRecordPlan) {
             ids << channel->m_nId;
             channel->m_nRecordPlanId = -1;
             TreeHooks::get()->removeRecordChannel(channel);
@@ -182,24 +184,24 @@ void kxTreeModel::applyRecordPlanSelection(QList<quint64> &ids, QMap<quint64, kx
     }
 }
 
-void kxTreeModel::deleteRecordPlan(qint64 planId)
+void TreeChecks::deleteRecordPlan(qint64 planId)
 {
-    for (kxChannelData *channel : qAsConst(m_channelMap)) {
+    for (kxChannelData *channel : qAsConst(m_tree.m_channelMap)) {
         if (channel->m_nRecordPlanId == planId) {
             TreeHooks::get()->removeRecordChannel(channel);
             channel->m_nRecordPlanId = -1;
         }
     }
-    if (kxGroupData *top = topGroup()) {
+    if (kxGroupData *top = m_tree.topGroup()) {
         top->m_nRecordPlanCheck = 0;
-        spreadDown(top, RecordPlanCheckRole, 0, false);
+        spreadDown(top, kxTreeModel::RecordPlanCheckRole, 0, false);
     }
 }
 
-void kxTreeModel::refreshRecordPlanChecks()
+void TreeChecks::refreshRecordPlanChecks()
 {
-    for (kxChannelData *channel : qAsConst(m_channelMap)) {
-        setData(indexOf(channel), channel->m_nRecordPlanCheck, RecordPlanCheckRole);
+    for (kxChannelData *channel : qAsConst(m_tree.m_channelMap)) {
+        setData(m_tree.indexOf(channel), channel->m_nRecordPlanCheck, kxTreeModel::RecordPlanCheckRole);
         if (channel->m_nRecordPlanId != -1 && mayRecordRemotely(channel))
             TreeHooks::get()->addRecordChannel(channel, 10);
         else
@@ -207,10 +209,10 @@ void kxTreeModel::refreshRecordPlanChecks()
     }
 }
 
-void kxTreeModel::applyChannelRecords(const QVector<TreeRecordSchedule> &records)
+void TreeChecks::applyChannelRecords(const QVector<TreeRecordSchedule> &records)
 {
     for (const TreeRecordSchedule &record : records) {
-        kxChannelData *channel = m_channelMap.value(quint64(record.channelId));
+        kxChannelData *channel = m_tree.m_channelMap.value(quint64(record.channelId));
         if (!channel)
             continue;
         const bool allowed = mayRecordRemotely(channel);
@@ -220,10 +222,10 @@ void kxTreeModel::applyChannelRecords(const QVector<TreeRecordSchedule> &records
     }
 }
 
-void kxTreeModel::markEmapChannels(const QList<qint64> &channelIds)
+void TreeChecks::markEmapChannels(const QList<qint64> &channelIds)
 {
     for (qint64 id : channelIds) {
-        if (kxChannelData *channel = m_channelMap.value(quint64(id)))
+        if (kxChannelData *channel = m_tree.m_channelMap.value(quint64(id)))
             channel->m_bOnEmap = true;
     }
 }
@@ -236,18 +238,18 @@ static void insertTopLevel(kxTreeModel *model, kxGroupData *node)
     model->insertItem(model->rootItem(), node);
 }
 
-void kxTreeModel::buildAddChannelTree()
+void TreeChecks::buildAddChannelTree()
 {
     for (DeviceIteminfo *device : TreeHooks::get()->devices()) {
-        if (!device || m_addTreeDevices.contains(quint64(device->ID)))
+        if (!device || m_tree.m_addTreeDevices.contains(quint64(device->ID)))
             continue;
         auto *node = new kxGroupData;
         node->setItemType(kxItemData::AddChannelDevice);
         node->m_nId = quint64(device->ID);
         node->m_nParentId = 0;
         node->setName(device->Name);
-        m_addTreeDevices.insert(node->m_nId, node);
-        insertTopLevel(this, node);
+        m_tree.m_addTreeDevices.insert(node->m_nId, node);
+        insertTopLevel(&m_tree, node);
         QList<kxItemData *> entries;
         for (int i = 0; i < device->ChannelNum; ++i) {
             auto *entry = new kxChannelData;
@@ -258,22 +260,22 @@ void kxTreeModel::buildAddChannelTree()
             entry->setName(defaultChannelName(i, device->AnalogNum));
             entry->m_strDevName = device->Name;
             QList<kxChannelData *> same;
-            findDeviceChannels(quint64(device->ID), same, i);
+            m_tree.findDeviceChannels(quint64(device->ID), same, i);
             if (!same.isEmpty())
                 entry->m_bOnline = same.first()->m_bOnline;
-            m_addTreeChannels << entry;
+            m_tree.m_addTreeChannels << entry;
             entries << entry;
         }
-        insertItems(entries, node);
+        m_tree.insertItems(entries, node);
     }
 }
 
-void kxTreeModel::buildFaceDeviceTree()
+void TreeChecks::buildFaceDeviceTree()
 {
     for (DeviceIteminfo *device : TreeHooks::get()->devices()) {
         KXDevParamWrap *capabilities = device ? device->capabilities() : nullptr;
         if (!capabilities || !capabilities->controlBitArrayBit7() ||
-            m_faceDevices.contains(quint64(device->ID)))
+            m_tree.m_faceDevices.contains(quint64(device->ID)))
             continue;
         auto *node = new kxGroupData;
         node->setItemType(kxItemData::FaceDevice);
@@ -281,8 +283,8 @@ void kxTreeModel::buildFaceDeviceTree()
         node->setName(device->Name);
         node->m_bFaceDev = true;
         node->m_nIconState = device->channelState;
-        m_faceDevices.insert(node->m_nId, node);
-        insertTopLevel(this, node);
+        m_tree.m_faceDevices.insert(node->m_nId, node);
+        insertTopLevel(&m_tree, node);
         QList<kxItemData *> entries;
         auto makeEntry = [&](const QString &name, qint64 number, bool snap) {
             auto *entry = new kxChannelData;
@@ -292,7 +294,7 @@ void kxTreeModel::buildFaceDeviceTree()
             entry->m_nChNo = number;
             entry->m_bOnline = true;
             entry->m_bSnapNode = snap;
-            m_faceEntries << entry;
+            m_tree.m_faceEntries << entry;
             entries << entry;
         };
         makeEntry(QStringLiteral("Snapped faces"), 0, true);
@@ -303,19 +305,19 @@ void kxTreeModel::buildFaceDeviceTree()
                 continue;
             makeEntry(name, it.value().value(QStringLiteral("Id")).toVariant().toLongLong(), false);
         }
-        insertItems(entries, node);
+        m_tree.insertItems(entries, node);
     }
 }
 
-void kxTreeModel::clearFaceDeviceTree()
+void TreeChecks::clearFaceDeviceTree()
 {
-    const QList<kxChannelData *> entries = m_faceEntries;
+    const QList<kxChannelData *> entries = m_tree.m_faceEntries;
     for (kxChannelData *entry : entries)
-        removeChannelItem(entry);
-    for (kxGroupData *node : qAsConst(m_faceDevices)) {
-        detachItem(node, false);
+        m_tree.removeChannelItem(entry);
+    for (kxGroupData *node : qAsConst(m_tree.m_faceDevices)) {
+        m_tree.detachItem(node, false);
         delete node;
     }
-    m_faceEntries.clear();
-    m_faceDevices.clear();
+    m_tree.m_faceEntries.clear();
+    m_tree.m_faceDevices.clear();
 }

@@ -1,9 +1,10 @@
-// The added-device model's periodic ONVIF search: it keeps the stored ONVIF devices in step with
+// The device roster's periodic ONVIF search: it keeps the stored ONVIF devices in step with
 // what the network shows. GUI thread; the results arrive as posted events 1001.
-#include "devicemgmt/kx_equipment_model.h"
+#include "devicemgmt/device_roster.h"
 
 #include "app/language_text_table.h"
 #include "app/model_app_config.h"
+#include "base/device_kind.h"
 #include "device/dev_search.h"
 #include "device/events/kx_result_event.h"
 #include "device/events/q_dev_data_event.h"
@@ -18,9 +19,7 @@
 
 namespace {
 
-constexpr int kOnvifKind = 3;
-
-// Found devices without a name are numbered over the whole process (a counter of the model's own).
+// Found devices without a name are numbered over the whole process (a counter of the roster's own).
 quint32 &namelessOnvifCounter()
 {
     static quint32 counter = 1;
@@ -52,13 +51,13 @@ bool hasOpenStream(const DeviceIteminfo *item)
 
 }  // namespace
 
-int &KXEquipmentModel::onvifSearchInterval()
+int &DeviceRoster::onvifSearchInterval()
 {
     static int interval = 30000;
     return interval;
 }
 
-void KXEquipmentModel::startOnvifDiscovery()
+void DeviceRoster::startOnvifDiscovery()
 {
     if (m_onvifDiscoveryStarted || m_onvifTimer.isActive())
         return;
@@ -66,16 +65,16 @@ void KXEquipmentModel::startOnvifDiscovery()
     m_onvifFound.clear();
     m_onvifTimer.setSingleShot(true);
     m_onvifTimer.setInterval(onvifSearchInterval());
-    connect(&m_onvifTimer, &QTimer::timeout, this, &KXEquipmentModel::OnlineOnvifDev, Qt::UniqueConnection);
+    connect(&m_onvifTimer, &QTimer::timeout, this, &DeviceRoster::OnlineOnvifDev, Qt::UniqueConnection);
     m_onvifTimer.start();
 }
 
-void KXEquipmentModel::OnlineOnvifDev()
+void DeviceRoster::OnlineOnvifDev()
 {
     m_onvifTimer.stop();
     if (m_probePending) {
         // A probe round: devices that did not accept the connection log in again. No search runs.
-        beginResetModel();
+        emit listAboutToChange();
         for (auto it = m_probes.cbegin(); it != m_probes.cend(); ++it) {
             DeviceIteminfo *item = findDevice(it.key());
             if (!item || it.value()->state() == QAbstractSocket::ConnectedState)
@@ -84,7 +83,7 @@ void KXEquipmentModel::OnlineOnvifDev()
             item->logout();
             item->login(true, QString());
         }
-        endResetModel();
+        emit listChanged();
         m_probePending = false;
         m_onvifTimer.start(onvifSearchInterval());
         return;
@@ -93,16 +92,16 @@ void KXEquipmentModel::OnlineOnvifDev()
     startOnvifSearch();
 }
 
-void KXEquipmentModel::startOnvifSearch()
+void DeviceRoster::startOnvifSearch()
 {
     onvifSearchDone = false;
     destroyDeviceSearch(&m_onvifSearch);
     const QJsonObject request{{QStringLiteral("oem type"), oemTypeOfEdition()}};
     const QByteArray json = QJsonDocument(request).toJson(QJsonDocument::Compact);
-    m_onvifSearch = createDeviceSearch(SearchRequest{kOnvifKind, this, this, json.constData()});
+    m_onvifSearch = createDeviceSearch(SearchRequest{DeviceKind::Onvif, this, this, json.constData()});
 }
 
-const DEV_INFO_S *KXEquipmentModel::acceptFoundDevice(std::unique_ptr<DEV_INFO_S> found)
+const DEV_INFO_S *DeviceRoster::acceptFoundDevice(std::unique_ptr<DEV_INFO_S> found)
 {
     DEV_INFO_S &record = *found;
     static const QRegularExpression p2pPattern(QStringLiteral("^[A-Za-z0-9]+$"));
@@ -121,12 +120,12 @@ const DEV_INFO_S *KXEquipmentModel::acceptFoundDevice(std::unique_ptr<DEV_INFO_S
     return m_onvifFound.back().get();
 }
 
-void KXEquipmentModel::checkOnvifPresence()
+void DeviceRoster::checkOnvifPresence()
 {
     qDeleteAll(m_probes);
     m_probes.clear();
     for (DeviceIteminfo *item : qAsConst(m_listParam)) {
-        if (item->FactoryType != kOnvifKind)
+        if (item->FactoryType != DeviceKind::Onvif)
             continue;
         const bool found = std::any_of(
             m_onvifFound.cbegin(), m_onvifFound.cend(), [item](const std::unique_ptr<DEV_INFO_S> &record) {
@@ -149,7 +148,7 @@ void KXEquipmentModel::checkOnvifPresence()
     m_onvifTimer.start(onvifSearchInterval());
 }
 
-void KXEquipmentModel::customEvent(QEvent *event)
+void DeviceRoster::customEvent(QEvent *event)
 {
     if (int(event->type()) != KxEventType::LanSearch)
         return;
@@ -167,6 +166,6 @@ void KXEquipmentModel::customEvent(QEvent *event)
     }
     auto record = std::make_unique<DEV_INFO_S>(DEV_INFO_S::fromSearchResult(text));
     record->analogChannelCount = object.value(QStringLiteral("analogy channel number")).toVariant().toInt();
-    record->deviceKind = kOnvifKind;
+    record->deviceKind = quint16(DeviceKind::Onvif);
     acceptFoundDevice(std::move(record));
 }

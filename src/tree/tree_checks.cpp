@@ -1,6 +1,8 @@
-// Check states: every page ticks items through setData with its own role and field, so that the ticks
-// of one page never disturb another's. Each role decides which items carry a box, enforces the page's
+// The tree's check states: every page ticks items through setData with its own role and field, so that the
+// ticks of one page never disturb another's. Each role decides which items carry a box, enforces the page's
 // limit, spreads a group's state down and a child's state up, and keeps the page's selection list.
+#include "tree/tree_checks.h"
+
 #include "tree/kx_tree_model.h"
 
 #include "app/language_text_table.h"
@@ -32,83 +34,83 @@ kxGroupData *parentGroup(const kxItemData *item)
 
 }  // namespace
 
-int kxTreeModel::checkState(const kxItemData *item, int role)
+int TreeChecks::checkState(const kxItemData *item, int role)
 {
     switch (role) {
-        case PlaybackCheckRole:
-        case PlaybackCheckQuietRole:
+        case kxTreeModel::PlaybackCheckRole:
+        case kxTreeModel::PlaybackCheckQuietRole:
             return item->m_nPlaybackCheck;
-        case LocalPlaybackCheckRole:
+        case kxTreeModel::LocalPlaybackCheckRole:
             return item->m_nLocalPlaybackCheck;
-        case PicturePlaybackCheckRole:
+        case kxTreeModel::PicturePlaybackCheckRole:
             return item->m_nPicturePlaybackCheck;
-        case HeatMapCheckRole:
+        case kxTreeModel::HeatMapCheckRole:
             return item->m_nHeatMapCheck;
-        case AttendanceCheckRole:
+        case kxTreeModel::AttendanceCheckRole:
             return item->m_nAttendanceCheck;
-        case RepeatVisitorCheckRole:
+        case kxTreeModel::RepeatVisitorCheckRole:
             return item->m_nRepeatVisitorCheck;
-        case FaceStatisticsCheckRole:
+        case kxTreeModel::FaceStatisticsCheckRole:
             return item->m_nFaceStatisticsCheck;
-        case FaceSearchCheckRole:
+        case kxTreeModel::FaceSearchCheckRole:
             return item->m_nFaceSearchCheck;
-        case ObjectSearchCheckRole:
+        case kxTreeModel::ObjectSearchCheckRole:
             return item->m_nObjectSearchCheck;
-        case RightsCheckRole:
+        case kxTreeModel::RightsCheckRole:
             return item->m_nRightsCheck;
-        case AlarmCopyCheckRole:
+        case kxTreeModel::AlarmCopyCheckRole:
             return item->m_nAlarmCopyCheck;
-        case RecordPlanCheckRole:
+        case kxTreeModel::RecordPlanCheckRole:
             return item->m_nRecordPlanCheck;
-        case LogSearchCheckRole:
+        case kxTreeModel::LogSearchCheckRole:
             return item->m_nLogSearchCheck;
         default:
             return 0;
     }
 }
 
-void kxTreeModel::setCheckState(kxItemData *item, int role, int value)
+void TreeChecks::setCheckState(kxItemData *item, int role, int value)
 {
     const quint16 low = quint16(value & 0xFFFF);
     switch (role) {
-        case PlaybackCheckRole:
-        case PlaybackCheckQuietRole:
+        case kxTreeModel::PlaybackCheckRole:
+        case kxTreeModel::PlaybackCheckQuietRole:
             item->m_nPlaybackCheck = low;
             break;
-        case LocalPlaybackCheckRole:
+        case kxTreeModel::LocalPlaybackCheckRole:
             item->m_nLocalPlaybackCheck = low;
             break;
-        case PicturePlaybackCheckRole:
+        case kxTreeModel::PicturePlaybackCheckRole:
             item->m_nPicturePlaybackCheck = low;
             break;
-        case HeatMapCheckRole:
+        case kxTreeModel::HeatMapCheckRole:
             item->m_nHeatMapCheck = low;
             break;
-        case AttendanceCheckRole:
+        case kxTreeModel::AttendanceCheckRole:
             item->m_nAttendanceCheck = low;
             break;
-        case RepeatVisitorCheckRole:
+        case kxTreeModel::RepeatVisitorCheckRole:
             item->m_nRepeatVisitorCheck = low;
             break;
-        case FaceStatisticsCheckRole:
+        case kxTreeModel::FaceStatisticsCheckRole:
             item->m_nFaceStatisticsCheck = low;
             break;
-        case FaceSearchCheckRole:
+        case kxTreeModel::FaceSearchCheckRole:
             item->m_nFaceSearchCheck = value;
             break;
-        case ObjectSearchCheckRole:
+        case kxTreeModel::ObjectSearchCheckRole:
             item->m_nObjectSearchCheck = value;
             break;
-        case RightsCheckRole:
+        case kxTreeModel::RightsCheckRole:
             item->m_nRightsCheck = value;
             break;
-        case AlarmCopyCheckRole:
+        case kxTreeModel::AlarmCopyCheckRole:
             item->m_nAlarmCopyCheck = value;
             break;
-        case RecordPlanCheckRole:
+        case kxTreeModel::RecordPlanCheckRole:
             item->m_nRecordPlanCheck = value;
             break;
-        case LogSearchCheckRole:
+        case kxTreeModel::LogSearchCheckRole:
             item->m_nLogSearchCheck = value;
             break;
         default:
@@ -116,47 +118,47 @@ void kxTreeModel::setCheckState(kxItemData *item, int role, int value)
     }
 }
 
-QList<kxChannelData *> *kxTreeModel::selectionOf(int role)
+QList<kxChannelData *> *TreeChecks::selectionOf(int role)
 {
     switch (role) {
-        case PlaybackCheckRole:
-        case PlaybackCheckQuietRole:
-            return &m_playbackSelection;
-        case LocalPlaybackCheckRole:
-            return &m_localPlaybackSelection;
-        case AttendanceCheckRole:
-            return &m_attendanceSelection;
-        case RepeatVisitorCheckRole:
-            return &m_repeatVisitorSelection;
-        case FaceStatisticsCheckRole:
-            return &m_faceStatisticsSelection;
-        case FaceSearchCheckRole:
-            return &m_faceSearchSelection;
-        case ObjectSearchCheckRole:
-            return &m_objectSearchSelection;
-        case LogSearchCheckRole:
-            return &m_logSearchSelection;
+        case kxTreeModel::PlaybackCheckRole:
+        case kxTreeModel::PlaybackCheckQuietRole:
+            return &m_tree.m_playbackSelection;
+        case kxTreeModel::LocalPlaybackCheckRole:
+            return &m_tree.m_localPlaybackSelection;
+        case kxTreeModel::AttendanceCheckRole:
+            return &m_tree.m_attendanceSelection;
+        case kxTreeModel::RepeatVisitorCheckRole:
+            return &m_tree.m_repeatVisitorSelection;
+        case kxTreeModel::FaceStatisticsCheckRole:
+            return &m_tree.m_faceStatisticsSelection;
+        case kxTreeModel::FaceSearchCheckRole:
+            return &m_tree.m_faceSearchSelection;
+        case kxTreeModel::ObjectSearchCheckRole:
+            return &m_tree.m_objectSearchSelection;
+        case kxTreeModel::LogSearchCheckRole:
+            return &m_tree.m_logSearchSelection;
         default:
             return nullptr;
     }
 }
 
-void kxTreeModel::spreadDown(kxItemData *item, int role, int value, bool notify,
-                             const std::function<void(kxChannelData *, int)> &onChannel)
+void TreeChecks::spreadDown(kxItemData *item, int role, int value, bool notify,
+                            const std::function<void(kxChannelData *, int)> &onChannel)
 {
     for (kxItemData *child : item->children()) {
         if (!isGroupOrChannel(child))
             continue;
         setCheckState(child, role, value);
         if (notify)
-            emitChanged(child);
+            m_tree.emitChanged(child);
         if (onChannel && child->itemType() == kxItemData::Channel)
             onChannel(static_cast<kxChannelData *>(child), value);
         spreadDown(child, role, value, notify, onChannel);
     }
 }
 
-int kxTreeModel::recomputed(const kxItemData *item, int role) const
+int TreeChecks::recomputed(const kxItemData *item, int role) const
 {
     int checked = 0;
     int partial = 0;
@@ -166,7 +168,7 @@ int kxTreeModel::recomputed(const kxItemData *item, int role) const
         if (state == Qt::PartiallyChecked)
             ++partial;
         // Record plans count only subgroups and the channels the user may record.
-        if (role == RecordPlanCheckRole && child->itemType() == kxItemData::Channel &&
+        if (role == kxTreeModel::RecordPlanCheckRole && child->itemType() == kxItemData::Channel &&
             !mayRecordRemotely(static_cast<const kxChannelData *>(child)))
             continue;
         ++counted;
@@ -178,64 +180,64 @@ int kxTreeModel::recomputed(const kxItemData *item, int role) const
     return checked == counted ? Qt::Checked : Qt::PartiallyChecked;
 }
 
-void kxTreeModel::recomputeUp(kxItemData *item, int role, bool stopBeforeTop, bool notify)
+void TreeChecks::recomputeUp(kxItemData *item, int role, bool stopBeforeTop, bool notify)
 {
-    for (kxItemData *node = item; node && node != m_root; node = node->parentItem()) {
+    for (kxItemData *node = item; node && node != m_tree.m_root; node = node->parentItem()) {
         if (stopBeforeTop && node->itemType() == kxItemData::TopGroup)
             break;
         setCheckState(node, role, recomputed(node, role));
         if (notify)
-            emitChanged(node);
+            m_tree.emitChanged(node);
     }
 }
 
-bool kxTreeModel::setData(const QModelIndex &index, const QVariant &value, int role)
+bool TreeChecks::setData(const QModelIndex &index, const QVariant &value, int role)
 {
-    kxItemData *item = itemFromIndex(index);
+    kxItemData *item = m_tree.itemFromIndex(index);
     if (!item || index.column() != 0)
         return false;
     const int v = value.toInt();
     switch (role) {
-        case PlaybackCheckRole:
-        case PlaybackCheckQuietRole:
+        case kxTreeModel::PlaybackCheckRole:
+        case kxTreeModel::PlaybackCheckQuietRole:
             return setPlaybackCheck(item, v, role);
-        case LocalPlaybackCheckRole:
+        case kxTreeModel::LocalPlaybackCheckRole:
             return setLocalPlaybackCheck(item, v);
-        case PicturePlaybackCheckRole:
+        case kxTreeModel::PicturePlaybackCheckRole:
             return setPicturePlaybackCheck(item, v);
-        case HeatMapCheckRole:
+        case kxTreeModel::HeatMapCheckRole:
             item->m_nHeatMapCheck = quint16(v);
             if (auto *channel = qobject_cast<kxChannelData *>(item))
-                emit updataHeatMap(channel, v != 0);
-            emitChanged(item);
+                emit m_tree.updataHeatMap(channel, v != 0);
+            m_tree.emitChanged(item);
             return true;
-        case AttendanceCheckRole:
-        case RepeatVisitorCheckRole:
-        case FaceStatisticsCheckRole:
+        case kxTreeModel::AttendanceCheckRole:
+        case kxTreeModel::RepeatVisitorCheckRole:
+        case kxTreeModel::FaceStatisticsCheckRole:
             return setOneDeviceCheck(item, v, role);
-        case FaceSearchCheckRole:
-        case ObjectSearchCheckRole:
+        case kxTreeModel::FaceSearchCheckRole:
+        case kxTreeModel::ObjectSearchCheckRole:
             return setFaceCheck(item, v, role);
-        case RightsCheckRole:
-        case AlarmCopyCheckRole:
-        case RecordPlanCheckRole:
+        case kxTreeModel::RightsCheckRole:
+        case kxTreeModel::AlarmCopyCheckRole:
+        case kxTreeModel::RecordPlanCheckRole:
             return setTreeCheck(item, v, role);
-        case LogSearchCheckRole:
+        case kxTreeModel::LogSearchCheckRole:
             return setLogSearchCheck(item, v);
         default:
             return false;
     }
 }
 
-bool kxTreeModel::setPlaybackCheck(kxItemData *item, int value, int role)
+bool TreeChecks::setPlaybackCheck(kxItemData *item, int value, int role)
 {
     auto *channel = qobject_cast<kxChannelData *>(item);
-    if (value == Qt::Checked && channel && !m_playbackSelection.contains(channel)) {
-        if (m_singlePlaybackSelection && !m_playbackSelection.isEmpty()) {
+    if (value == Qt::Checked && channel && !m_tree.m_playbackSelection.contains(channel)) {
+        if (m_tree.m_singlePlaybackSelection && !m_tree.m_playbackSelection.isEmpty()) {
             notice(Text::OnlyOneChannelCanBeSelected);
             return false;
         }
-        if (m_playbackSelection.size() >= maxPlaybackChannels()) {
+        if (m_tree.m_playbackSelection.size() >= maxPlaybackChannels()) {
             notice(Text::TheMaximumNumberOfChannelsIs);
             return false;
         }
@@ -243,59 +245,59 @@ bool kxTreeModel::setPlaybackCheck(kxItemData *item, int value, int role)
     item->m_nPlaybackCheck = quint16(value);
     if (channel) {
         if (value == Qt::Checked) {
-            if (!m_playbackSelection.contains(channel))
-                m_playbackSelection << channel;
+            if (!m_tree.m_playbackSelection.contains(channel))
+                m_tree.m_playbackSelection << channel;
         } else {
-            m_playbackSelection.removeAll(channel);
+            m_tree.m_playbackSelection.removeAll(channel);
         }
     }
-    emitChanged(item);
-    if (role == PlaybackCheckRole && channel)
-        emit SendCkBoxChangeToPB(channel);
+    m_tree.emitChanged(item);
+    if (role == kxTreeModel::PlaybackCheckRole && channel)
+        emit m_tree.SendCkBoxChangeToPB(channel);
     return true;
 }
 
-bool kxTreeModel::setLocalPlaybackCheck(kxItemData *item, int value)
+bool TreeChecks::setLocalPlaybackCheck(kxItemData *item, int value)
 {
     auto *channel = qobject_cast<kxChannelData *>(item);
     if (channel) {
         if (value == Qt::Checked) {
-            if (m_localPlaybackSelection.size() >= maxPlaybackChannels()) {
+            if (m_tree.m_localPlaybackSelection.size() >= maxPlaybackChannels()) {
                 notice(Text::TheMaximumNumberOfChannelsIs);
                 return false;
             }
-            m_localPlaybackSelection << channel;
-            emit localPbMonthSearchReq(channel, true);
+            m_tree.m_localPlaybackSelection << channel;
+            emit m_tree.localPbMonthSearchReq(channel, true);
         } else {
-            m_localPlaybackSelection.removeAll(channel);
-            emit localPbMonthSearchReq(channel, false);
+            m_tree.m_localPlaybackSelection.removeAll(channel);
+            emit m_tree.localPbMonthSearchReq(channel, false);
         }
     }
     item->m_nLocalPlaybackCheck = quint16(value);
-    emitChanged(item);
+    m_tree.emitChanged(item);
     return true;
 }
 
-bool kxTreeModel::setPicturePlaybackCheck(kxItemData *item, int value)
+bool TreeChecks::setPicturePlaybackCheck(kxItemData *item, int value)
 {
     auto *channel = qobject_cast<kxChannelData *>(item);
     DeviceIteminfo *device = deviceOfChannel(channel);
     if (!device)
         return false;
     item->m_nPicturePlaybackCheck = quint16(value);
-    for (kxChannelData *other : qAsConst(m_channelMap)) {
+    for (kxChannelData *other : qAsConst(m_tree.m_channelMap)) {
         if (other == channel)
             continue;
         DeviceIteminfo *otherDevice = deviceOfChannel(other);
         if (otherDevice && otherDevice->ID != device->ID)
             other->m_nPicturePlaybackCheck = 0;
     }
-    emit UpdataImagePlayView();
+    emit m_tree.UpdataImagePlayView();
     return true;
 }
 
 // Attendance, repeat visitors and face statistics count one device at a time.
-bool kxTreeModel::setOneDeviceCheck(kxItemData *item, int value, int role)
+bool TreeChecks::setOneDeviceCheck(kxItemData *item, int value, int role)
 {
     const int type = item->itemType();
     if (type == kxItemData::TopGroup)
@@ -307,7 +309,7 @@ bool kxTreeModel::setOneDeviceCheck(kxItemData *item, int value, int role)
             return true;
         setCheckState(group, role, value);
         kxChannelData *first = nullptr;
-        for (kxChannelData *channel : qAsConst(m_channelMap)) {
+        for (kxChannelData *channel : qAsConst(m_tree.m_channelMap)) {
             if (channel->m_nGroupId != group->m_nId)
                 setCheckState(channel, role, 0);
             else if (!first)
@@ -321,7 +323,7 @@ bool kxTreeModel::setOneDeviceCheck(kxItemData *item, int value, int role)
             setCheckState(channel, role, value);
             if (first && channel->m_nDevId == first->m_nDevId)
                 setCheckState(channel, role, value == Qt::Checked ? Qt::Checked : Qt::Unchecked);
-            emitChanged(channel);
+            m_tree.emitChanged(channel);
         }
     } else {
         kxGroupData *parent = parentGroup(item);
@@ -330,7 +332,7 @@ bool kxTreeModel::setOneDeviceCheck(kxItemData *item, int value, int role)
         auto *channel = qobject_cast<kxChannelData *>(item);
         noted = deviceOfChannel(channel);
         setCheckState(item, role, value);
-        for (kxChannelData *other : qAsConst(m_channelMap)) {
+        for (kxChannelData *other : qAsConst(m_tree.m_channelMap)) {
             DeviceIteminfo *otherDevice = deviceOfChannel(other);
             if (other != channel && (!noted || !otherDevice || otherDevice->ID != noted->ID))
                 setCheckState(other, role, 0);
@@ -338,27 +340,27 @@ bool kxTreeModel::setOneDeviceCheck(kxItemData *item, int value, int role)
         recomputeUp(item->parentItem(), role, false, true);
         decider = parent;
     }
-    for (kxGroupData *group : qAsConst(m_groupMap))
+    for (kxGroupData *group : qAsConst(m_tree.m_groupMap))
         recomputeUp(group, role, false, true);
     if (decider && checkState(decider, role) == 0)
         noted = nullptr;
     QList<kxChannelData *> *list = selectionOf(role);
     list->clear();
-    for (kxChannelData *channel : qAsConst(m_channelMap)) {
+    for (kxChannelData *channel : qAsConst(m_tree.m_channelMap)) {
         if (checkState(channel, role) != 0)
             *list << channel;
     }
-    if (role == AttendanceCheckRole)
-        emit UpdataAttendance(noted);
-    else if (role == RepeatVisitorCheckRole)
-        emit UpdataRepeatVisitors(noted);
+    if (role == kxTreeModel::AttendanceCheckRole)
+        emit m_tree.UpdataAttendance(noted);
+    else if (role == kxTreeModel::RepeatVisitorCheckRole)
+        emit m_tree.UpdataRepeatVisitors(noted);
     else
-        emit UpdataFaceStatistics(noted);
+        emit m_tree.UpdataFaceStatistics(noted);
     return true;
 }
 
 // Face and object search: at most three devices.
-bool kxTreeModel::setFaceCheck(kxItemData *item, int value, int role)
+bool TreeChecks::setFaceCheck(kxItemData *item, int value, int role)
 {
     if (item->itemType() == kxItemData::TopGroup)
         return true;
@@ -369,7 +371,7 @@ bool kxTreeModel::setFaceCheck(kxItemData *item, int value, int role)
     QList<kxChannelData *> &list = *selectionOf(role);
     if (group) {
         int others = 0;
-        for (kxGroupData *g : qAsConst(m_groupMap)) {
+        for (kxGroupData *g : qAsConst(m_tree.m_groupMap)) {
             const int state = checkState(g, role);
             if (g != group && (state == 1 || state == 2) && ++others >= 3)
                 break;
@@ -400,7 +402,7 @@ bool kxTreeModel::setFaceCheck(kxItemData *item, int value, int role)
             list.removeAll(channel);
     }
     setCheckState(item, role, value);
-    emitChanged(item);
+    m_tree.emitChanged(item);
     if (item->childCount() > 0) {
         kxChannelData *first = nullptr;
         for (kxItemData *child : item->children()) {
@@ -418,7 +420,7 @@ bool kxTreeModel::setFaceCheck(kxItemData *item, int value, int role)
             } else {
                 list.removeOne(channel);
             }
-            emitChanged(channel);
+            m_tree.emitChanged(channel);
         }
     } else if (parent && qobject_cast<kxChannelData *>(item)) {
         int checked = 0;
@@ -427,19 +429,19 @@ bool kxTreeModel::setFaceCheck(kxItemData *item, int value, int role)
         setCheckState(parent, role,
                       checked == 0 ? Qt::Unchecked
                                    : (checked == parent->childCount() ? Qt::Checked : Qt::PartiallyChecked));
-        emitChanged(parent);
+        m_tree.emitChanged(parent);
     }
-    if (role == FaceSearchCheckRole)
-        emit createFaceDevBtnReq(true);
+    if (role == kxTreeModel::FaceSearchCheckRole)
+        emit m_tree.createFaceDevBtnReq(true);
     else
-        emit createHVObjDevBtnReq(false);
+        emit m_tree.createHVObjDevBtnReq(false);
     return true;
 }
 
 // Rights, alarm-configuration copy and record plans: spread down, recompute up.
-bool kxTreeModel::setTreeCheck(kxItemData *item, int value, int role)
+bool TreeChecks::setTreeCheck(kxItemData *item, int value, int role)
 {
-    const bool rights = role == RightsCheckRole;
+    const bool rights = role == kxTreeModel::RightsCheckRole;
     if (rights && item->itemType() == kxItemData::TopGroup)
         return true;
     setCheckState(item, role, value);
@@ -449,30 +451,31 @@ bool kxTreeModel::setTreeCheck(kxItemData *item, int value, int role)
     return true;
 }
 
-bool kxTreeModel::setLogSearchCheck(kxItemData *item, int value)
+bool TreeChecks::setLogSearchCheck(kxItemData *item, int value)
 {
     if (item->itemType() == kxItemData::TopGroup)
         return true;
     item->m_nLogSearchCheck = value;
-    emitChanged(item);
+    m_tree.emitChanged(item);
     if (item->childCount() > 0) {
-        spreadDown(item, LogSearchCheckRole, value, true, [this](kxChannelData *channel, int state) {
-            if (state == Qt::Checked) {
-                if (!m_logSearchSelection.contains(channel))
-                    m_logSearchSelection << channel;
-            } else {
-                m_logSearchSelection.removeOne(channel);
-            }
-        });
-        recomputeUp(item->parentItem(), LogSearchCheckRole, true, true);
+        spreadDown(item, kxTreeModel::LogSearchCheckRole, value, true,
+                   [this](kxChannelData *channel, int state) {
+                       if (state == Qt::Checked) {
+                           if (!m_tree.m_logSearchSelection.contains(channel))
+                               m_tree.m_logSearchSelection << channel;
+                       } else {
+                           m_tree.m_logSearchSelection.removeOne(channel);
+                       }
+                   });
+        recomputeUp(item->parentItem(), kxTreeModel::LogSearchCheckRole, true, true);
         return true;
     }
-    recomputeUp(item->parentItem(), LogSearchCheckRole, true, true);
+    recomputeUp(item->parentItem(), kxTreeModel::LogSearchCheckRole, true, true);
     if (auto *channel = qobject_cast<kxChannelData *>(item)) {
         if (value == Qt::Checked)
-            m_logSearchSelection << channel;
+            m_tree.m_logSearchSelection << channel;
         else
-            m_logSearchSelection.removeAll(channel);
+            m_tree.m_logSearchSelection.removeAll(channel);
     }
     return true;
 }
