@@ -1,5 +1,6 @@
 #include "kx_test.h"
 #include "client_run.h"
+#include "device_table_widgets.h"
 #include "readability_check.h"
 #include "road_guard.h"
 #include "users_fixture.h"
@@ -244,7 +245,7 @@ class TstReadabilityRoad : public QObject {
         auto *devices = openTile(window, 6) ? roadtest::findIn<KXEquipmentmanagement>(window) : nullptr;
         if (auto *table = devices ? roadtest::findIn<widget_device_table>(devices) : nullptr)
             faults << readDialog<QWidget>(QStringLiteral("Add_Device"),
-                                          [table] { userstest::click(table->addButton()); });
+                                          [table] { userstest::click(devicetable::addButton(table)); });
         guard.step(QStringLiteral("the modify-channel dialog"));
         if (devices) {
             QTabBar *bar = devices->tabWidget()->tabBar();
