@@ -513,6 +513,28 @@ std::vector<std::vector<uint8_t>> AudioEncoder::encode(const int16_t *samples, s
     return out;
 }
 
+std::vector<std::vector<uint8_t>> AudioEncoder::finish()
+{
+    std::vector<std::vector<uint8_t>> out;
+    if (!m_open || m_codec != Codec::Aac || !m_aac)
+        return out;
+    const size_t per = size_t(samplesPerFrame());
+    if (!m_pending.empty()) {
+        const std::vector<int16_t> silence(per - m_pending.size() % per, 0);
+        out = encode(silence.data(), silence.size());
+    }
+    if (avcodec_send_frame(m_aac, nullptr) == 0) {
+        while (avcodec_receive_packet(m_aac, m_packet) == 0) {
+            std::vector<uint8_t> f = adtsHeader(m_rate, size_t(m_packet->size));
+            f.insert(f.end(), m_packet->data, m_packet->data + m_packet->size);
+            av_packet_unref(m_packet);
+            out.push_back(std::move(f));
+        }
+    }
+    m_open = false;
+    return out;
+}
+
 std::vector<std::vector<uint8_t>> AudioEncoder::encodeG726()
 {
     // The library codes blocks of its own length (about a quarter of a second); the bytes are

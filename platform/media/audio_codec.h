@@ -119,6 +119,9 @@ public:
     int delaySamples() const;
     // Takes samples; answers the frames that became complete.
     std::vector<std::vector<uint8_t>> encode(const int16_t *samples, size_t count);
+    // Ends the input (AAC): the samples still held, made up to a whole frame with silence, and
+    // what the coder keeps back come out. The encoder is opened again before it takes more.
+    std::vector<std::vector<uint8_t>> finish();
 
 private:
     void close();

@@ -141,6 +141,38 @@ bool ContainerWriter::writePacket(int stream, const uint8_t *data, size_t size, 
     return true;
 }
 
+// Frames of the coder into the track, its priming left out. The coder's last frames (`last`)
+// reach no further than the sound that went in: the silence that made up its last frame is cut.
+bool ContainerWriter::putAacFrames(const std::vector<std::vector<uint8_t>> &frames, bool last)
+{
+    const AVRational tb = m_fmt->streams[m_audioStream]->time_base;
+    const AVRational perSample{1, m_audioRate};
+    for (const std::vector<uint8_t> &f : frames) {
+        if (m_primingLeft > 0) {
+            m_primingLeft -= m_audioEncoder->samplesPerFrame();
+            continue;
+        }
+        const int64_t samples = last ? std::min<int64_t>(1024, m_audioInPts - m_audioNextPts) : 1024;
+        if (samples <= 0)
+            break;
+        const size_t skip = adtsHeaderLength(f.data(), f.size());
+        if (!writePacket(m_audioStream, f.data() + skip, f.size() - skip,
+                         av_rescale_q(m_audioNextPts, perSample, tb),
+                         std::max<int64_t>(1, av_rescale_q(samples, perSample, tb)), true))
+            return false;
+        m_audioNextPts += samples;
+    }
+    return true;
+}
+
+// The sound the coder still holds, written when its input ends (a gap, the file's end).
+bool ContainerWriter::finishTranscode()
+{
+    if (!m_transcode || !m_audioEncoder || m_audioInPts < 0 || m_audioStream < 0)
+        return true;
+    return putAacFrames(m_audioEncoder->finish(), true);
+}
+
 bool ContainerWriter::writeAudio(const KxFrameHeader &h, const uint8_t *payload)
 {
     // Counted in samples here, handed over in the track's own time base (the muxer may set its own).
@@ -156,10 +188,11 @@ bool ContainerWriter::writeAudio(const KxFrameHeader &h, const uint8_t *payload)
     const int64_t at = av_rescale_q(us - m_beginUs, AVRational{1, 1000000}, AVRational{1, m_audioRate});
     if (m_transcode) {
         // Counted at the coder's input, whose output lags it: at the start and after a gap (a
-        // lost frame) the coder starts again, and its priming (the first samples it gives, made
-        // before any input) is left out, so the sound keeps its place beside the pictures.
+        // lost frame) the coder starts again (what it held before the gap written first), and
+        // its priming (the first samples it gives, made before any input) is left out, so the
+        // sound keeps its place beside the pictures.
         if (m_audioInPts < 0 || at > m_audioInPts + m_audioRate / 10) {
-            if (m_audioInPts >= 0 && !m_audioEncoder->open(Codec::Aac, m_audioRate))
+            if (m_audioInPts >= 0 && (!finishTranscode() || !m_audioEncoder->open(Codec::Aac, m_audioRate)))
                 return false;
             m_audioInPts = at;
             m_audioNextPts = at;
@@ -169,17 +202,7 @@ bool ContainerWriter::writeAudio(const KxFrameHeader &h, const uint8_t *payload)
         if (!m_audioDecoder->decode(h.codec, m_audioRate, payload, h.payloadSize, samples))
             return true;
         m_audioInPts += int64_t(samples.size());
-        for (const std::vector<uint8_t> &f : m_audioEncoder->encode(samples.data(), samples.size())) {
-            if (m_primingLeft > 0) {
-                m_primingLeft -= m_audioEncoder->samplesPerFrame();
-                continue;
-            }
-            const size_t skip = adtsHeaderLength(f.data(), f.size());
-            if (!put(f.data() + skip, f.size() - skip, 1024))
-                return false;
-            m_audioNextPts += 1024;
-        }
-        return true;
+        return putAacFrames(m_audioEncoder->encode(samples.data(), samples.size()), false);
     }
     // Frames follow each other sample by sample; a gap (a lost frame) moves the track on. An AVI
     // times its sound only by what came before, so there the track starts at the file's start
@@ -401,6 +424,7 @@ bool ContainerWriter::close()
     bool ok = m_fmt != nullptr && !m_failed;
     if (m_fmt) {
         if (m_fmt->pb) {
+            ok = (m_failed || finishTranscode()) && ok;
             ok = av_write_trailer(m_fmt) >= 0 && ok;
             avio_closep(&m_fmt->pb);
         }

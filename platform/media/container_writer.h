@@ -57,6 +57,8 @@ private:
     bool start(const KxFrameHeader &h, const uint8_t *payload, size_t size);
     bool addAudioStream();
     bool writeAudio(const KxFrameHeader &h, const uint8_t *payload);
+    bool putAacFrames(const std::vector<std::vector<uint8_t>> &frames, bool last);
+    bool finishTranscode();
     bool fillAviGap(int64_t at);
     bool writeEarlyAudio(int64_t beginUs);
     bool writePacket(int stream, const uint8_t *data, size_t size, int64_t pts, int64_t duration, bool key);

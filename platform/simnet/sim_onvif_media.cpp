@@ -108,6 +108,50 @@ QString encoderConfigurationXml(const StreamSpec &s, int ch, bool sub, const cha
         .arg(s.kbps);
 }
 
+QString audioSourceConfigurationXml(const Channel &c, int ch, const char *element)
+{
+    if (!c.audio)
+        return QString();
+    return QStringLiteral(
+               "<%1 token=\"as%2\"><tt:Name>as%2</tt:Name><tt:UseCount>2</tt:UseCount><tt:SourceToken>as%2"
+               "</tt:SourceToken></%1>")
+        .arg(QLatin1String(element))
+        .arg(ch);
+}
+
+// Name, UseCount, Encoding, Bitrate, SampleRate, Multicast, SessionTimeout (the second media
+// service: Name, UseCount, Encoding by its RTP name, Bitrate, SampleRate).
+QString audioEncoderConfigurationXml(const Channel &c, int ch, const char *element, bool media2)
+{
+    if (!c.audio)
+        return QString();
+    const bool aac = c.audioCodec == kxmedia::Codec::Aac;
+    const int kbps = aac ? 32 : c.audioRate * 8 / 1000;
+    const char *encoding = aac ? "AAC" : "G711";
+    if (media2)
+        encoding = aac ? "MPEG4-GENERIC" : c.audioCodec == kxmedia::Codec::G711U ? "PCMU" : "PCMA";
+    QString xml = QStringLiteral(
+                      "<%1 token=\"ae%2\"><tt:Name>ae%2</tt:Name><tt:UseCount>2</tt:UseCount>"
+                      "<tt:Encoding>%3</tt:Encoding>")
+                      .arg(QLatin1String(element))
+                      .arg(ch)
+                      .arg(QLatin1String(encoding));
+    if (!media2)
+        xml += QStringLiteral(
+                   "<tt:Bitrate>%1</tt:Bitrate><tt:SampleRate>%2</tt:SampleRate>"
+                   "<tt:Multicast><tt:Address><tt:Type>IPv4</tt:Type><tt:IPv4Address>0.0.0.0"
+                   "</tt:IPv4Address></tt:Address><tt:Port>0</tt:Port><tt:TTL>1</tt:TTL>"
+                   "<tt:AutoStart>false</tt:AutoStart></tt:Multicast>"
+                   "<tt:SessionTimeout>PT60S</tt:SessionTimeout>")
+                   .arg(kbps)
+                   .arg(c.audioRate / 1000);
+    else
+        xml += QStringLiteral("<tt:Bitrate>%1</tt:Bitrate><tt:SampleRate>%2</tt:SampleRate>")
+                   .arg(kbps)
+                   .arg(c.audioRate / 1000);
+    return xml + QStringLiteral("</%1>").arg(QLatin1String(element));
+}
+
 // Name, UseCount, NodeToken, the default spaces, speed and timeout, limits.
 QString OnvifService::ptzConfigurationXml(int ch, const char *element)
 {
@@ -152,7 +196,8 @@ QString OnvifService::mediaCapabilities() const
         .arg(profiles);
 }
 
-// Name, VideoSourceConfiguration, VideoEncoderConfiguration, PTZConfiguration: the schema's order.
+// Name, VideoSourceConfiguration, AudioSourceConfiguration, VideoEncoderConfiguration,
+// AudioEncoderConfiguration, PTZConfiguration: the schema's order.
 QString OnvifService::profileXml(const Device &d, int ch, bool sub, const char *element) const
 {
     const Channel &c = d.channels[ch];
@@ -162,8 +207,10 @@ QString OnvifService::profileXml(const Device &d, int ch, bool sub, const char *
                       .arg(QLatin1String(streamName(sub)))
                       .arg(xmlText(c.name + (sub ? " sub" : " main")), QLatin1String(element));
     xml += sourceConfigurationXml(c, ch, "tt:VideoSourceConfiguration");
+    xml += audioSourceConfigurationXml(c, ch, "tt:AudioSourceConfiguration");
     if (describedInMedia1(s))
         xml += encoderConfigurationXml(s, ch, sub, "tt:VideoEncoderConfiguration");
+    xml += audioEncoderConfigurationXml(c, ch, "tt:AudioEncoderConfiguration");
     if (c.ptz)
         xml += ptzConfigurationXml(ch, "tt:PTZConfiguration");
     return xml + QStringLiteral("</%1>").arg(QLatin1String(element));

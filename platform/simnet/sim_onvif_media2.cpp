@@ -84,14 +84,20 @@ QString OnvifService::media2Profiles(const Call &c)
                 xml += QStringLiteral("<tr2:Profiles token=\"%1\" fixed=\"true\"><tr2:Name>%2</tr2:Name>")
                            .arg(token, xmlText(channel.name + (sub ? " sub" : " main")));
                 if (!kinds.isEmpty())
-                    xml += QStringLiteral("<tr2:Configurations>") +
-                           (wanted("VideoSource") ? sourceConfigurationXml(channel, ch, "tr2:VideoSource")
-                                                  : QString()) +
-                           (wanted("VideoEncoder")
-                                ? encoder2Xml(sub ? channel.sub : channel.main, ch, sub, "tr2:VideoEncoder")
-                                : QString()) +
-                           (channel.ptz && wanted("PTZ") ? ptzConfigurationXml(ch, "tr2:PTZ") : QString()) +
-                           QStringLiteral("</tr2:Configurations>");
+                    xml +=
+                        QStringLiteral("<tr2:Configurations>") +
+                        (wanted("VideoSource") ? sourceConfigurationXml(channel, ch, "tr2:VideoSource")
+                                               : QString()) +
+                        (wanted("AudioSource") ? audioSourceConfigurationXml(channel, ch, "tr2:AudioSource")
+                                               : QString()) +
+                        (wanted("VideoEncoder")
+                             ? encoder2Xml(sub ? channel.sub : channel.main, ch, sub, "tr2:VideoEncoder")
+                             : QString()) +
+                        (wanted("AudioEncoder")
+                             ? audioEncoderConfigurationXml(channel, ch, "tr2:AudioEncoder", true)
+                             : QString()) +
+                        (channel.ptz && wanted("PTZ") ? ptzConfigurationXml(ch, "tr2:PTZ") : QString()) +
+                        QStringLiteral("</tr2:Configurations>");
                 xml += QStringLiteral("</tr2:Profiles>");
             }
     });

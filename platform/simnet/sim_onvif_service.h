@@ -35,6 +35,10 @@ struct StreamSpec;
 // media service and the profiles clients make).
 QString sourceConfigurationXml(const Channel &c, int ch, const char *element);
 QString encoderConfigurationXml(const StreamSpec &s, int ch, bool sub, const char *element);
+// The microphone of a channel with sound and the encoder of its sound track as the RTSP stream
+// sends it (empty for a channel without sound); `media2` for the second media service's form.
+QString audioSourceConfigurationXml(const Channel &c, int ch, const char *element);
+QString audioEncoderConfigurationXml(const Channel &c, int ch, const char *element, bool media2 = false);
 
 struct OnvifEndpoints {
     int httpPort = 0;

@@ -213,6 +213,12 @@ bool parseProfiles(const QByteArray &body, QVector<MediaProfile> *out, AnswerErr
         const QDomElement source = child(e, "VideoSourceConfiguration");
         pr.videoSourceConfiguration = source.attribute(QStringLiteral("token")).left(64);
         pr.videoSource = textAt(source, {"SourceToken"}).left(64);
+        const QDomElement audio = child(e, "AudioEncoderConfiguration");
+        if (!audio.isNull()) {
+            pr.audioEncoding = textAt(audio, {"Encoding"}).left(16);
+            if (!intOf(child(audio, "SampleRate"), 1, 192, &pr.audioSampleRateKHz))
+                pr.audioSampleRateKHz = 0;
+        }
         list.append(pr);
     }
     if (list.isEmpty())

@@ -66,6 +66,10 @@ struct MediaProfile {
     QString ptzConfiguration;  // token, empty without PTZ
     QString videoSource;       // token of the video source (one per camera channel)
     QString videoSourceConfiguration;
+    // The sound track the profile's stream carries: "G711", "G726" or "AAC" and its rate in kHz
+    // (empty and 0 without one).
+    QString audioEncoding;
+    int audioSampleRateKHz = 0;
 };
 
 struct PtzPreset {

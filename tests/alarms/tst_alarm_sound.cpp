@@ -6,8 +6,8 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
-// The alarm sound of the program itself (the shipped Alarm.WAV through Qt Multimedia) on a machine
-// without an audio output device: it starts and stops without a crash, and the log says why nothing
+// The alarm sound of the program itself (the shipped Alarm.WAV through the player's sound output)
+// on a machine without an audio server: it starts and stops without a crash, and the log says why nothing
 // is heard.
 class TstAlarmSound : public QObject {
     Q_OBJECT

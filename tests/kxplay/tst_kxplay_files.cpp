@@ -2,6 +2,9 @@
 
 #include "kxplay_test_util.h"
 
+#include "audio_codec.h"
+#include "record_file.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -56,6 +59,35 @@ private:
         auto *x = static_cast<Progress *>(ctx);
         x->last = p;
         ++x->reports;
+    }
+
+    // A record file of `seconds` of pictures with a channel's tone beside them, as a camera with a
+    // microphone sends it (the sound a little ahead of the pictures).
+    QString recordWithSound(const QString &name, int seconds, kxmedia::Codec codec, int rate, int hz)
+    {
+        auto c = clip(QStringLiteral("CONVERT SOUND"));
+        auto tone = kxmedia::encodedTone(codec, rate, hz);
+        kxmedia::RecordFileWriter w;
+        if (!c || !tone || !w.open(path(name)))
+            return {};
+        int64_t k = 0;  // sound frames written
+        uint32_t seq = 0;
+        for (size_t i = 0; i < size_t(seconds) * 25; ++i) {
+            const auto v = frameAt(*c, i);
+            if (!w.write(v.data(), v.size()))
+                return {};
+            const int64_t t = kStartMs + int64_t(i) * 40;
+            for (;; ++k) {
+                const int64_t at = kStartMs + k * tone->samplesPerFrame * 1000 / tone->rate;
+                if (at >= t + 40 || at - kStartMs >= int64_t(seconds) * 1000)
+                    break;
+                const auto &p = tone->frames[size_t(k) % tone->frames.size()];
+                const auto a = kxmedia::packAudioFrame(codec, rate, p.data(), p.size(), at, seq++);
+                if (!w.write(a.data(), a.size()))
+                    return {};
+            }
+        }
+        return w.close() ? path(name) : QString();
     }
 
 private slots:
@@ -163,6 +195,86 @@ private slots:
         const QJsonObject info = kxtest::ffprobe(out);
         QVERIFY2(!info.isEmpty(), qPrintable(out));
         QCOMPARE(info["streams"].toArray().at(0).toObject()["nb_read_frames"].toString().toInt(), 60);
+    }
+
+    // The file page's Convert and its downloads as .mp4/.avi keep the recording's sound: the
+    // converted file holds a sound track of the container's codec (MP4: AAC; AVI: the recorded
+    // codec as it is) that lasts as long as the recording and carries the channel's tone.
+    void convertKeepsTheSound_data()
+    {
+        QTest::addColumn<int>("codec");
+        QTest::addColumn<int>("rate");
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<QString>("codecName");
+        const int alaw = int(kxmedia::Codec::G711A), ulaw = int(kxmedia::Codec::G711U),
+                  aac = int(kxmedia::Codec::Aac);
+        QTest::newRow("A-law 8 kHz to mp4") << alaw << 8000 << "alaw.mp4"
+                                            << "aac";
+        QTest::newRow("A-law 8 kHz to avi") << alaw << 8000 << "alaw.avi"
+                                            << "pcm_alaw";
+        QTest::newRow("u-law 8 kHz to avi") << ulaw << 8000 << "ulaw.avi"
+                                            << "pcm_mulaw";
+        QTest::newRow("AAC 16 kHz to mp4") << aac << 16000 << "aac.mp4"
+                                           << "aac";
+        QTest::newRow("AAC 16 kHz to avi") << aac << 16000 << "aac.avi"
+                                           << "aac";
+    }
+    void convertKeepsTheSound()
+    {
+        QFETCH(int, codec);
+        QFETCH(int, rate);
+        QFETCH(QString, target);
+        QFETCH(QString, codecName);
+        if (QStandardPaths::findExecutable(QStringLiteral("ffmpeg")).isEmpty() ||
+            QStandardPaths::findExecutable(QStringLiteral("ffprobe")).isEmpty())
+            QSKIP("ffmpeg is not installed (Debian package ffmpeg)");
+        constexpr int kSeconds = 6;
+        constexpr int kHz = 875;
+        const QString source =
+            recordWithSound(target + QStringLiteral(".rf"), kSeconds, kxmedia::Codec(codec), rate, kHz);
+        QVERIFY(!source.isEmpty());
+        KXPlayHandle reader = KXPlayCreatePlayInstance(KXPLAY_KIND_FILE);
+        Progress progress;
+        const QString out = path(target);
+        QCOMPARE(KXPlayConvertFileStart(reader, source.toUtf8().constData(), out.toUtf8().constData(),
+                                        &progress, &TstKxplayFiles::onProgress),
+                 KXPLAY_OK);
+        QVERIFY(QTest::qWaitFor([&] { return progress.last == 100 || progress.last == -1; }, 30000));
+        QCOMPARE(progress.last.load(), 100);
+        QCOMPARE(KXPlayConvertFileStop(reader), KXPLAY_OK);
+        QCOMPARE(KXPlayDestroyPlayInstance(reader), KXPLAY_OK);
+
+        const QJsonObject info = kxtest::ffprobe(out);
+        QVERIFY2(!info.isEmpty(), qPrintable(out));
+        QJsonObject video, audio;
+        for (const QJsonValue &v : info["streams"].toArray()) {
+            const QJsonObject stream = v.toObject();
+            (stream["codec_type"].toString() == QLatin1String("audio") ? audio : video) = stream;
+        }
+        QCOMPARE(video["codec_name"].toString(), QStringLiteral("h264"));
+        QCOMPARE(video["nb_read_frames"].toString().toInt(), kSeconds * 25);
+        QCOMPARE(audio["codec_name"].toString(), codecName);
+        QCOMPARE(audio["sample_rate"].toString().toInt(), rate);
+        QCOMPARE(audio["channels"].toInt(), 1);
+
+        // The sound decoded by ffmpeg: as long as the recording, the tone throughout, no errors.
+        QProcess ffmpeg;
+        ffmpeg.start(QStringLiteral("ffmpeg"), {"-nostdin", "-v", "error", "-i", out, "-vn", "-ac", "1",
+                                                "-ar", QString::number(rate), "-f", "s16le", "-"});
+        QVERIFY(ffmpeg.waitForFinished(60000));
+        const QByteArray raw = ffmpeg.readAllStandardOutput();
+        const QString errors = QString::fromUtf8(ffmpeg.readAllStandardError()).trimmed();
+        QVERIFY2(errors.isEmpty(), qPrintable(errors.left(2000)));
+        std::vector<int16_t> pcm(size_t(raw.size()) / 2);
+        std::memcpy(pcm.data(), raw.constData(), pcm.size() * 2);
+        const double seconds = double(pcm.size()) / rate;
+        QVERIFY2(std::abs(seconds - kSeconds) < 0.3, qPrintable(QString::number(seconds)));
+        const size_t second = size_t(rate);
+        for (size_t from = 0; from + second <= pcm.size(); from += second) {
+            const double hz = kxmedia::toneFrequency(pcm.data() + from, second, rate);
+            QVERIFY2(std::abs(hz - kHz) < 8,
+                     qPrintable(QStringLiteral("second %1: %2 Hz").arg(from / second).arg(hz)));
+        }
     }
 
     void recordStraightToContainer_data()

@@ -4,6 +4,7 @@
 #include "http_auth.h"
 #include "onvif_client.h"
 #include "onvif_http.h"
+#include "onvif_answers.h"
 #include "onvif_servers.h"
 #include "sim_onvif_service.h"
 #include "soap_xml.h"
@@ -1046,6 +1047,68 @@ private slots:
         QCOMPARE(events.load(), 0);
         QVERIFY2(elapsed >= 900, qPrintable(QString::number(elapsed)));
         servers.stop();
+    }
+
+    // A channel with a microphone announces the sound track its RTSP stream carries: the profiles
+    // hold its audio source and encoder in the schema's places, and the client reads the encoding
+    // and rate; the second media service names the track by its RTP name.
+    void audioTrackAnnounced_data()
+    {
+        QTest::addColumn<int>("codec");
+        QTest::addColumn<int>("rate");
+        QTest::addColumn<QString>("encoding");
+        QTest::addColumn<QString>("rtpName");
+        QTest::newRow("u-law 8 kHz") << int(kxmedia::Codec::G711U) << 8000 << "G711"
+                                     << "PCMU";
+        QTest::newRow("A-law 8 kHz") << int(kxmedia::Codec::G711A) << 8000 << "G711"
+                                     << "PCMA";
+        QTest::newRow("AAC 16 kHz") << int(kxmedia::Codec::Aac) << 16000 << "AAC"
+                                    << "MPEG4-GENERIC";
+    }
+    void audioTrackAnnounced()
+    {
+        QFETCH(int, codec);
+        QFETCH(int, rate);
+        QFETCH(QString, encoding);
+        QFETCH(QString, rtpName);
+        auto microphone = [&](bool on) {
+            WorldControl::instance().modifyDevice("cam", [&](kxsim::Device &d) {
+                d.channels[0].audio = on;
+                d.channels[0].audioCodec = kxmedia::Codec(codec);
+                d.channels[0].audioRate = rate;
+            });
+        };
+        microphone(true);
+        const QByteArray body = call(QStringLiteral("<trt:GetProfiles/>")).body;
+        const QByteArray body2 =
+            call(QStringLiteral("<tr2:GetProfiles><tr2:Type>All</tr2:Type></tr2:GetProfiles>"),
+                 OnvifService::kMedia2Path)
+                .body;
+        microphone(false);
+        const QDomElement profile = kxsoap::child(kxsoap::readMessage(body).payload, "Profiles");
+        const QStringList order{"Name",
+                                "VideoSourceConfiguration",
+                                "AudioSourceConfiguration",
+                                "VideoEncoderConfiguration",
+                                "AudioEncoderConfiguration",
+                                "PTZConfiguration"};
+        QCOMPARE(inOrder(childNames(profile), order), order);
+        const QStringList audio{"Name",       "UseCount",  "Encoding",      "Bitrate",
+                                "SampleRate", "Multicast", "SessionTimeout"};
+        QCOMPARE(childNames(kxsoap::child(profile, "AudioEncoderConfiguration")), audio);
+        QVector<kxsoap::MediaProfile> profiles;
+        kxsoap::AnswerError error;
+        QVERIFY2(kxsoap::parseProfiles(body, &profiles, &error), qPrintable(error.text));
+        QCOMPARE(profiles.first().audioEncoding, encoding);
+        QCOMPARE(profiles.first().audioSampleRateKHz, rate / 1000);
+        const QDomElement set =
+            kxsoap::child(kxsoap::child(kxsoap::readMessage(body2).payload, "Profiles"), "Configurations");
+        const QStringList order2{"VideoSource", "AudioSource", "VideoEncoder", "AudioEncoder", "PTZ"};
+        QCOMPARE(inOrder(childNames(set), order2), order2);
+        QCOMPARE(kxsoap::textAt(set, {"AudioEncoder", "Encoding"}), rtpName);
+        QCOMPARE(kxsoap::textAt(set, {"AudioEncoder", "SampleRate"}), QString::number(rate / 1000));
+        // Without the microphone nothing of sound is announced.
+        QVERIFY(!call(QStringLiteral("<trt:GetProfiles/>")).body.contains("AudioEncoderConfiguration"));
     }
 };
 

@@ -553,6 +553,66 @@ private slots:
         QVERIFY2(pcm.size() > 16000, qPrintable(errors));
         QVERIFY2(errors.isEmpty(), qPrintable(errors.left(3000)));
         QVERIFY(std::abs(kxmedia::toneFrequency(pcm.data() + 4000, pcm.size() - 4000, 16000) - hz) < 8);
+
+        // Our reader hands the track out as sound frames beside the pictures: the codec and rate
+        // the camera sends, times that move on evenly, and the channel's tone once decoded.
+        const kxmedia::Codec expectCodec =
+            codec == QLatin1String("aac") ? kxmedia::Codec::Aac : kxmedia::Codec::G711U;
+        const int expectRate = codec == QLatin1String("aac") ? 16000 : 8000;
+        kxonvif::RtspSource src;
+        src.url = url(device.constData());
+        src.user = QStringLiteral("admin");
+        src.password = QStringLiteral("pw");
+        std::atomic<bool> cancel{false};
+        std::atomic<bool> done{false};
+        QString error;
+        bool hasAudio = false;
+        int pictures = 0, badHeaders = 0, undecoded = 0, backwards = 0;
+        std::vector<int16_t> heard;
+        std::thread reader([&] {
+            kxonvif::RtspReader r(&cancel);
+            if (r.open(src, 10000, &error)) {
+                hasAudio = r.hasAudio();
+                kxmedia::AudioDecoder decoder;
+                std::vector<uint8_t> frame;
+                bool key = false;
+                int64_t lastStamp = INT64_MIN;
+                const size_t header = sizeof(kxmedia::KxFrameHeader);
+                while (pictures < 40 && r.next(&frame, &key, 5000)) {
+                    ++pictures;
+                    while (r.takeAudio(&frame)) {
+                        kxmedia::KxFrameHeader h;
+                        std::memcpy(&h, frame.data(), header);
+                        if (!kxmedia::isValidFrame(frame.data(), frame.size()) ||
+                            h.kind != kxmedia::FrameKind::Audio || h.codec != expectCodec ||
+                            int(h.audioRate) != expectRate) {
+                            ++badHeaders;
+                            continue;
+                        }
+                        backwards += h.timestampMs < lastStamp ? 1 : 0;
+                        lastStamp = h.timestampMs;
+                        if (!decoder.decode(h.codec, int(h.audioRate), frame.data() + header, h.payloadSize,
+                                            heard))
+                            ++undecoded;
+                    }
+                }
+            }
+            done = true;
+        });
+        const bool ended = QTest::qWaitFor([&] { return done.load(); }, 40000);
+        cancel = true;
+        reader.join();
+        QVERIFY(ended);
+        QVERIFY2(pictures == 40, qPrintable(error));
+        QVERIFY(hasAudio);
+        QCOMPARE(badHeaders, 0);
+        QCOMPARE(undecoded, 0);
+        QCOMPARE(backwards, 0);
+        // Four seconds of pictures at 10 fps bring about as much sound.
+        QVERIFY2(heard.size() > size_t(expectRate) * 3, qPrintable(QString::number(heard.size())));
+        QVERIFY(std::abs(kxmedia::toneFrequency(heard.data() + expectRate / 4, heard.size() - expectRate / 4,
+                                                expectRate) -
+                         hz) < 8);
     }
 };
 

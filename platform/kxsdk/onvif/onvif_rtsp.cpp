@@ -2,6 +2,7 @@
 
 #include "rtsp_description.h"
 #include "rtsp_guard.h"
+#include "audio_codec.h"
 #include "rtsp_units.h"
 #include "video_decoder.h"
 
@@ -10,6 +11,7 @@
 #include <QUrl>
 
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 
@@ -100,6 +102,9 @@ void RtspReader::close()
         m_guard->stop();
     m_units.reset();
     m_video = -1;
+    m_audio = -1;
+    m_audioFrames.clear();
+    m_audioWallMs = INT64_MIN;
     m_keySeen = false;
     m_lastPts = INT64_MIN;
 }
@@ -182,6 +187,83 @@ bool RtspReader::open(const RtspSource &source, int timeoutMs, QString *error, b
     m_fps = announced.num > 0 && announced.den > 0 ? qBound(1, int(av_q2d(announced) + 0.5), 120) : 25;
     m_rate.reset();
     m_units = std::make_unique<AccessUnits>(m_codec == kxmedia::Codec::H265, kMaxFrameBytes);
+    findAudio();
+    return true;
+}
+
+// The first sound track we can play: G.711 at 8 to 48 kHz, or mono AAC LC at a rate an ADTS
+// header can tell. A track of any other kind is left unread.
+void RtspReader::findAudio()
+{
+    m_audio = -1;
+    for (unsigned i = 0; i < m_format->nb_streams && m_audio < 0; ++i) {
+        const AVCodecParameters *cp = m_format->streams[i]->codecpar;
+        if (cp->codec_type != AVMEDIA_TYPE_AUDIO || !kxmedia::isAudioRate(cp->sample_rate))
+            continue;
+        if (cp->ch_layout.nb_channels > 1)
+            continue;
+        if (cp->codec_id == AV_CODEC_ID_PCM_ALAW) {
+            m_audioCodec = kxmedia::Codec::G711A;
+        } else if (cp->codec_id == AV_CODEC_ID_PCM_MULAW) {
+            m_audioCodec = kxmedia::Codec::G711U;
+        } else if (cp->codec_id == AV_CODEC_ID_AAC && kxmedia::isAdtsRate(cp->sample_rate) &&
+                   (cp->profile == FF_PROFILE_UNKNOWN || cp->profile == FF_PROFILE_AAC_LOW)) {
+            m_audioCodec = kxmedia::Codec::Aac;
+        } else {
+            continue;
+        }
+        m_audio = int(i);
+        m_audioRate = cp->sample_rate;
+    }
+    // Packets of the tracks we do not read are dropped by the library unread.
+    for (unsigned i = 0; i < m_format->nb_streams; ++i) {
+        if (int(i) != m_video && int(i) != m_audio)
+            m_format->streams[i]->discard = AVDISCARD_ALL;
+    }
+}
+
+// One sound packet as a frame unit. Its time is the wall-clock time of its first packet moved on
+// by the stream's own times, so that the frames follow each other evenly whatever the network's
+// jitter; when that parts from the clock by more than a second the count starts again.
+void RtspReader::keepAudio(const AVPacket *pkt)
+{
+    size_t size = size_t(pkt->size);
+    if (size == 0 || size > kMaxAudioPacketBytes)
+        return;
+    const int64_t now = nowMs();
+    int64_t stamp = now;
+    const AVRational tb = m_format->streams[m_audio]->time_base;
+    if (pkt->pts != AV_NOPTS_VALUE && tb.num > 0 && tb.den > 0) {
+        const int64_t ptsMs = av_rescale_q(pkt->pts, tb, AVRational{1, 1000});
+        if (m_audioWallMs == INT64_MIN || std::llabs(m_audioWallMs + (ptsMs - m_audioPtsMs) - now) > 1000) {
+            m_audioWallMs = now;
+            m_audioPtsMs = ptsMs;
+        }
+        stamp = m_audioWallMs + (ptsMs - m_audioPtsMs);
+    }
+    std::vector<uint8_t> payload;
+    const uint8_t *data = pkt->data;
+    if (m_audioCodec == kxmedia::Codec::Aac && kxmedia::adtsHeaderLength(data, size) == 0) {
+        // The track carries raw AAC frames: each gets the ADTS header that lets it decode alone.
+        if (size > kxmedia::kMaxAdtsPayload)
+            return;
+        payload = kxmedia::adtsHeader(m_audioRate, size);
+        payload.insert(payload.end(), data, data + size);
+        data = payload.data();
+        size = payload.size();
+    }
+    if (m_audioFrames.size() >= kMaxQueuedAudio)
+        m_audioFrames.pop_front();
+    m_audioFrames.push_back(
+        kxmedia::packAudioFrame(m_audioCodec, m_audioRate, data, size, stamp, m_audioSequence++));
+}
+
+bool RtspReader::takeAudio(std::vector<uint8_t> *frame)
+{
+    if (m_audioFrames.empty())
+        return false;
+    *frame = std::move(m_audioFrames.front());
+    m_audioFrames.pop_front();
     return true;
 }
 
@@ -200,6 +282,8 @@ bool RtspReader::nextUnit(std::vector<uint8_t> *unit)
                 m_fps = m_rate.rate(m_fps);
                 m_lastPts = pkt->pts;
             }
+        } else if (pkt->stream_index == m_audio && m_audio >= 0 && m_keySeen) {
+            keepAudio(pkt);
         }
         av_packet_unref(pkt);
     }
@@ -375,7 +459,13 @@ void RtspStream::run()
         if (opened) {
             status(KXNET_STREAM_OPEN_SUCCESS);
             bool key = false;
+            std::vector<uint8_t> sound;
             while (!m_stopping && reader.next(&frame, &key, kReadTimeoutMs)) {
+                // The sound that came while the picture was gathered goes first: it is older.
+                while (reader.takeAudio(&sound)) {
+                    if (m_frame && !m_stopping)
+                        m_frame(sound.data(), int32_t(sound.size()), m_context);
+                }
                 if (m_frame && !m_stopping)
                     m_frame(frame.data(), int32_t(frame.size()), m_context);
                 if (!gotFrame) {

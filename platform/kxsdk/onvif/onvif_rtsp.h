@@ -7,7 +7,9 @@
 // hold is bounded: its session description is checked first (rtsp_description.h), every later
 // message of the camera passes a guard that refuses one out of bounds before libavformat sees it
 // (rtsp_guard.h), access units are gathered by the reader itself up to a size limit
-// (rtsp_units.h), and every wait has a time limit and ends at once on a stop.
+// (rtsp_units.h), and every wait has a time limit and ends at once on a stop. A sound track the
+// camera sends along (G.711 A-law/u-law, AAC LC mono) is handed out as audio frame units, each
+// packet bounded in size and only a short queue of them kept.
 
 #include "kxonvif.h"
 #include "kx_frame.h"
@@ -18,11 +20,13 @@
 #include <QString>
 
 #include <atomic>
+#include <deque>
 #include <memory>
 #include <thread>
 #include <vector>
 
 struct AVFormatContext;
+struct AVPacket;
 
 namespace kxonvif {
 
@@ -41,6 +45,9 @@ class AccessUnits;
 class RtspGuard;
 
 constexpr size_t kMaxFrameBytes = 16u << 20;
+// A sound packet larger than this is skipped; at most this many sound frames wait to be taken.
+constexpr size_t kMaxAudioPacketBytes = 64u << 10;
+constexpr size_t kMaxQueuedAudio = 64;
 
 class RtspReader {
 public:
@@ -56,6 +63,12 @@ public:
     // when the stream ended, failed or brought no whole frame in time. Frames before the first key
     // frame are skipped.
     bool next(std::vector<uint8_t> *frame, bool *key, int timeoutMs);
+    // The sound frame units (header + payload) read along with the pictures since the last call,
+    // oldest first; none when the stream has no sound track we play.
+    bool takeAudio(std::vector<uint8_t> *frame);
+    bool hasAudio() const { return m_audio >= 0; }
+    kxmedia::Codec audioCodec() const { return m_audioCodec; }
+    int audioRate() const { return m_audioRate; }
     void close();
     kxmedia::Codec codec() const { return m_codec; }
     // Access units dropped for their size since the open.
@@ -69,6 +82,8 @@ public:
 private:
     bool nextUnit(std::vector<uint8_t> *unit);
     void learnPicture(const std::vector<uint8_t> &unit);
+    void findAudio();
+    void keepAudio(const AVPacket *pkt);
 
     const std::atomic<bool> *m_cancel;
     AVFormatContext *m_format = nullptr;
@@ -84,6 +99,15 @@ private:
     bool m_keySeen = false;
     uint32_t m_sequence = 0;
     int64_t m_deadlineMs = 0;
+    // The sound track: its stream, codec and rate, the frames waiting, and the wall-clock time its
+    // stream times are counted from (taken at the first packet, again when they part by a second).
+    int m_audio = -1;
+    kxmedia::Codec m_audioCodec = kxmedia::Codec::G711A;
+    int m_audioRate = 8000;
+    std::deque<std::vector<uint8_t>> m_audioFrames;
+    int64_t m_audioWallMs = INT64_MIN;
+    int64_t m_audioPtsMs = 0;
+    uint32_t m_audioSequence = 0;
 };
 
 // Writes a JPEG of the stream's first decodable picture; false when none came in time. Tries the

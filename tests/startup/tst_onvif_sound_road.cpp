@@ -1,0 +1,158 @@
+// Sound of an ONVIF camera through the client's own start-up, heard on a private audio server: a
+// person adds the world's ONVIF camera (whose "Street" channel sends a 500 Hz tone as u-law over
+// RTSP), opens it live, turns the sound on in the volume panel and hears the camera; a clip recorded
+// from the pane keeps the camera's sound.
+#include "client_run.h"
+
+#include "devicemgmt/widget_device_add.h"
+#include "onvif_servers.h"
+#include "private_pulse.h"
+#include "record_file_check.h"
+#include "widgets/kx_volume_widget.h"
+
+namespace onvifsoundroad {
+
+constexpr int kRoadBoundMs = 240000;
+const QString kCamera = QStringLiteral("Street camera");
+constexpr int kCameraTone = 500;  // the camera's first channel
+constexpr int kMicrophoneTone = 700;
+constexpr int kOnvifProtocol = 3;
+
+// Adds the camera on the device page as a person does, choosing ONVIF with the keyboard.
+bool addOnvifCamera(MainWindow *window, int port)
+{
+    userstest::click(window->homePage()->tile(6));
+    auto *devices = roadtest::findIn<widget_device_table>(window);
+    if (!devices)
+        return false;
+    userstest::whenModal<Widget_Device_Add>([port](Widget_Device_Add *dialog) {
+        userstest::typeInto(dialog->m_pDeviceName, kCamera);
+        userstest::typeInto(dialog->m_pIpAddress, QStringLiteral("127.0.0.1"));
+        KXXPComboBox *protocol = dialog->m_pAgreementType;
+        protocol->setFocus();
+        QTest::keyClick(protocol, Qt::Key_Home);
+        for (int i = 0; i < protocol->count() && protocol->currentData().toInt() != kOnvifProtocol; ++i)
+            QTest::keyClick(protocol, Qt::Key_Down);
+        userstest::typeInto(dialog->m_pPort, QString::number(port));
+        userstest::typeInto(dialog->m_pUserName, QStringLiteral("admin"));
+        userstest::typeInto(dialog->m_plinepassword, QStringLiteral("admin"));
+        userstest::click(dialog->m_pAddDevice);
+    });
+    userstest::click(devices->addButton());
+    return true;
+}
+
+// The steps in the running client; what went wrong, or empty. `clip` is the recorded clip's path.
+QString hearAndRecord(MainWindow *window, roadtest::RunGuard &guard, const kxtest::PrivatePulse &pulse,
+                      int port, QString *clip)
+{
+    guard.step(QStringLiteral("adding the ONVIF camera"));
+    if (!addOnvifCamera(window, port))
+        return QStringLiteral("no device page");
+    if (!QTest::qWaitFor([] { return roadtest::deviceOnline(kCamera); }, 30000))
+        return QStringLiteral("the camera did not log in");
+
+    guard.step(QStringLiteral("the camera live"));
+    KXPreview *page = roadtest::showLivePage(window);
+    if (!page || !roadtest::openFirstChannel(page, kCamera))
+        return QStringLiteral("the camera's channel did not open live");
+    PreviewVideo *pane = roadtest::paneAt(page, 0);
+    if (!QTest::qWaitFor([pane] { return pane && pane->isFirstFrameShown(); }, 30000))
+        return QStringLiteral("the camera's pictures did not come");
+    if (pulse.heardTone() != 0.0)
+        return QStringLiteral("the speaker played before the sound was turned on");
+
+    guard.step(QStringLiteral("the sound turned on in the volume panel"));
+    auto *volume = page->findChild<QToolButton *>(QStringLiteral("m_pBtnVolume"));
+    if (!volume)
+        return QStringLiteral("the page has no volume button");
+    userstest::click(volume);
+    auto *panel = page->findChild<KxVolumeWidget *>(QStringLiteral("m_volWid"));
+    if (!panel || !QTest::qWaitFor([panel] { return panel->isVisible(); }, 5000))
+        return QStringLiteral("the volume panel did not open");
+    userstest::click(panel->soundButton());
+    if (!panel->isSoundOn())
+        return QStringLiteral("the panel's switch did not turn the sound on");
+    if (!pulse.waitForTone(kCameraTone))
+        return QStringLiteral("the camera's %1 Hz was not heard (heard %2 Hz)")
+            .arg(kCameraTone)
+            .arg(pulse.heardTone());
+
+    guard.step(QStringLiteral("recording from the live pane"));
+    pane->toggleLocalRecord();
+    if (!pane->isRecording())
+        return QStringLiteral("the pane did not start recording");
+    *clip = pane->recordFilePath();
+    const qint64 started = QDateTime::currentMSecsSinceEpoch();
+    (void)QTest::qWaitFor(
+        [&] {
+            return QFileInfo(*clip).size() > 50000 && QDateTime::currentMSecsSinceEpoch() - started > 5000;
+        },
+        30000);
+    pane->toggleLocalRecord();
+    if (QFileInfo(*clip).size() <= 0)
+        return QStringLiteral("no clip was recorded from the live pane");
+    return QString();
+}
+
+}  // namespace onvifsoundroad
+
+class TstOnvifSoundRoad : public roadtest::RoadTest {
+    Q_OBJECT
+    std::unique_ptr<kxtest::PrivatePulse> m_pulse;
+    kxsim::OnvifServers m_servers;
+
+private slots:
+    void initTestCase()
+    {
+        roadtest::RoadTest::initTestCase();
+        KX_REQUIRE_PULSEAUDIO();
+        m_pulse = std::make_unique<kxtest::PrivatePulse>(onvifsoundroad::kMicrophoneTone);
+        QString why;
+        QVERIFY2(m_pulse->start(&why), qPrintable(why));
+        QVERIFY2(m_servers.start(&why), qPrintable(why));
+    }
+
+    void cleanupTestCase()
+    {
+        m_servers.stop();
+        m_pulse.reset();
+        roadtest::RoadTest::cleanupTestCase();
+    }
+
+    void hearsTheOnvifCameraAndRecordsItsSound()
+    {
+        const int port = m_servers.servicePort(QStringLiteral("onvif-cam"));
+        QVERIFY(port > 0);
+        QVERIFY(roadtest::prepareProcess(m_paths, true));
+        roadtest::answerWizardAndLogin();
+        QString failure;
+        QString clip;
+        roadtest::RunGuard guard(onvifsoundroad::kRoadBoundMs);
+        guard.step(QStringLiteral("start: wizard, login and main window"));
+        roadtest::whenReady(roadtest::mainWindowReady, [&] {
+            MainWindow *window = MainWindow::firstMainWindow();
+            failure = onvifsoundroad::hearAndRecord(window, guard, *m_pulse, port, &clip);
+            guard.step(QStringLiteral("quitting"));
+            roadtest::quitThroughTitleBar(window);
+        });
+        const int result = roadtest::runClient();
+        QVERIFY2(!guard.fired(), qPrintable(guard.report()));
+        QCOMPARE(result, 0);
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        // The camera sends u-law at 8 kHz; five seconds recorded, all of it with its sound.
+        const recordtest::FileCheck check = recordtest::checkRecordFile(clip);
+        QVERIFY(check.videoFrames > 0);
+        QCOMPARE(check.decoded, check.videoFrames);
+        QVERIFY(check.audioFrames > 0);
+        QCOMPARE(check.audioDecoded, check.audioFrames);
+        QCOMPARE(check.audioCodec, int(kxmedia::Codec::G711U));
+        QCOMPARE(check.audioRate, 8000);
+        QVERIFY2(check.audioMs >= 4000, qPrintable(QString::number(check.audioMs)));
+        QVERIFY2(std::abs(check.toneHz - onvifsoundroad::kCameraTone) < 10,
+                 qPrintable(QString::number(check.toneHz)));
+    }
+};
+
+KX_TEST(TstOnvifSoundRoad)
+#include "tst_onvif_sound_road.moc"
