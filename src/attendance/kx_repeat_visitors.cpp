@@ -579,6 +579,7 @@ void KXRepeatVisitors::OnSearchClick()
                                {"Expression", expression}};
     m_pTableModel->clear();
     m_pWidPic->clear();
+    m_cardIcons.clear();
     m_ClickUUIds.clear();
     m_fetching = false;
     if (m_pDevname->text() != m_pSelectedDev->Name)
@@ -663,18 +664,29 @@ void KXRepeatVisitors::showCurrentPage()
     m_pLabPage->setText(QStringLiteral("/%1").arg(pages));
     QSignalBlocker block(m_pWidPic);
     m_pWidPic->clear();
+    QHash<qint64, QIcon> icons;
     for (int i = (page - 1) * kPerPage; i < std::min(page * kPerPage, int(list.size())); ++i) {
         const RepeatVisitorRecord *r = list.at(i);
         const QString name =
             r->isStranger() ? textById(Text::Stranger) : r->person.value(QStringLiteral("Name")).toString();
+        // A visitor's picture is its representative snapshot's, drawn once while it stays shown.
+        const QString picture = r->picture();
+        QIcon icon = picture.isEmpty() ? QIcon() : m_cardIcons.value(r->uuid);
+        if (icon.isNull()) {
+            icon = cardIcon(picture);
+            if (!picture.isEmpty())
+                icons.insert(r->uuid, icon);
+        } else {
+            icons.insert(r->uuid, icon);
+        }
         auto *item = new QListWidgetItem(
-            cardIcon(r->picture()), name + QLatin1Char('\n') + textById(Text::AppearedTimes1).arg(r->count),
-            m_pWidPic);
+            icon, name + QLatin1Char('\n') + textById(Text::AppearedTimes1).arg(r->count), m_pWidPic);
         item->setData(kUuidRole, r->uuid);
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
         item->setCheckState(Qt::Unchecked);
         item->setTextAlignment(Qt::AlignHCenter | Qt::AlignTop);
     }
+    m_cardIcons = icons;
     QSignalBlocker blockAll(m_pCheckAll);
     m_pCheckAll->setCheckState(Qt::Unchecked);
 }

@@ -14,6 +14,8 @@
 
 #include <QDateTime>
 #include <QFrame>
+#include <QHash>
+#include <QIcon>
 #include <QJsonObject>
 #include <QPointer>
 
@@ -118,6 +120,9 @@ private:
 
     QPointer<DeviceIteminfo> m_pSelectedDev;
     RepeatVisitorSearch *m_search = nullptr;
+    // The pictures of the cards on the page shown, by visitor: while a search runs the page is
+    // drawn again after every visitor found, and mostly shows the same visitors.
+    QHash<qint64, QIcon> m_cardIcons;
     kxTreeModel *m_pTreeModel = nullptr;
     kxTreeModelProxy *m_pProxy = nullptr;
     KXRepeatVisitorsTableModel *m_pTableModel = nullptr;

@@ -78,7 +78,7 @@ class TstRepeatVisitors : public QObject {
     bool searchAndWait()
     {
         QTest::mouseClick(m_window->findChild<QPushButton *>("m_pBtnSearch"), Qt::LeftButton);
-        return QTest::qWaitFor([this] { return !m_window->isSearching(); }, 120000);
+        return kxtest::runUntil([this] { return !m_window->isSearching(); }, 120000);
     }
 
 private slots:

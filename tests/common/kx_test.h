@@ -33,6 +33,11 @@ QJsonObject ffprobe(const QString &file);
 // Counts the test classes run so far in this process (the one running included).
 int classesRun();
 
+// Runs the event loop until done() holds (checked every 20 ms) or timeoutMs passed; returns done().
+// For long chains of short request/reply steps: QTest::qWaitFor sleeps 10 ms between its rounds of
+// events, so every step would wait at least that long, while here events run as they come.
+bool runUntil(const std::function<bool()> &done, int timeoutMs);
+
 }  // namespace kxtest
 
 #define KX_TEST_CAT2(a, b) a##b

@@ -92,7 +92,7 @@ private slots:
             page->startEdit()->setDateTime(QDateTime(today.addDays(-7), QTime(0, 0)));
             page->endEdit()->setDateTime(QDateTime(today, QTime(23, 59, 59)));
             userstest::click(page->findChild<QPushButton *>(QStringLiteral("m_pBtnSearch")));
-            if (!QTest::qWaitFor([&] { return !page->isSearching(); }, 120000))
+            if (!kxtest::runUntil([&] { return !page->isSearching(); }, 120000))
                 return fail(QStringLiteral("the search did not end"));
             for (const RepeatVisitorRecord &r : page->search()->records()) {
                 ++visitors;
