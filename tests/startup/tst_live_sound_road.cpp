@@ -6,6 +6,7 @@
 
 #include "liveview/panes/video_control_bar.h"
 #include "private_pulse.h"
+#include "sound_road.h"
 #include "widgets/kx_volume_widget.h"
 
 #include <QApplication>
@@ -36,31 +37,13 @@ QString hearAndTalk(MainWindow *window, roadtest::RunGuard &guard, const kxtest:
     if (!QTest::qWaitFor([] { return roadtest::deviceOnline(kCamera); }, 30000))
         return QStringLiteral("the camera did not log in");
 
-    guard.step(QStringLiteral("the camera live"));
-    KXPreview *page = roadtest::showLivePage(window);
-    if (!page || !roadtest::openFirstChannel(page, kCamera))
-        return QStringLiteral("the camera's channel did not open live");
-    PreviewVideo *pane = roadtest::paneAt(page, 0);
-    if (!QTest::qWaitFor([pane] { return pane && pane->isFirstFrameShown(); }, 30000))
-        return QStringLiteral("the camera's pictures did not come");
-    if (pulse.heardTone() != 0.0)
-        return QStringLiteral("the speaker played before the sound was turned on");
-
-    guard.step(QStringLiteral("the sound turned on in the volume panel"));
-    auto *volume = page->findChild<QToolButton *>(QStringLiteral("m_pBtnVolume"));
-    if (!volume)
-        return QStringLiteral("the page has no volume button");
-    userstest::click(volume);
-    auto *panel = page->findChild<KxVolumeWidget *>(QStringLiteral("m_volWid"));
-    if (!panel || !QTest::qWaitFor([panel] { return panel->isVisible(); }, 5000))
-        return QStringLiteral("the volume panel did not open");
-    userstest::click(panel->soundButton());
-    if (!panel->isSoundOn())
-        return QStringLiteral("the panel's switch did not turn the sound on");
-    if (!pulse.waitForTone(kCameraTone))
-        return QStringLiteral("the camera's %1 Hz was not heard (heard %2 Hz)")
-            .arg(kCameraTone)
-            .arg(pulse.heardTone());
+    KXPreview *page = nullptr;
+    PreviewVideo *pane = nullptr;
+    QString failed = soundroad::openLiveQuietly(window, guard, pulse, kCamera, &page, &pane);
+    if (failed.isEmpty())
+        failed = soundroad::turnSoundOnAndHear(page, guard, pulse, kCameraTone);
+    if (!failed.isEmpty())
+        return failed;
 
     guard.step(QStringLiteral("talk from the pane's bar"));
     PreviewVideoFrame *frame = page->grid()->frames().at(0);

@@ -3,10 +3,12 @@
 // RTSP), opens it live, turns the sound on in the volume panel and hears the camera; a clip recorded
 // from the pane keeps the camera's sound.
 #include "client_run.h"
+#include "device_table_widgets.h"
 
 #include "devicemgmt/widget_device_add.h"
 #include "onvif_servers.h"
 #include "private_pulse.h"
+#include "sound_road.h"
 #include "record_file_check.h"
 #include "widgets/kx_volume_widget.h"
 
@@ -38,7 +40,7 @@ bool addOnvifCamera(MainWindow *window, int port)
         userstest::typeInto(dialog->m_plinepassword, QStringLiteral("admin"));
         userstest::click(dialog->m_pAddDevice);
     });
-    userstest::click(devices->addButton());
+    userstest::click(devicetable::addButton(devices));
     return true;
 }
 
@@ -52,31 +54,13 @@ QString hearAndRecord(MainWindow *window, roadtest::RunGuard &guard, const kxtes
     if (!QTest::qWaitFor([] { return roadtest::deviceOnline(kCamera); }, 30000))
         return QStringLiteral("the camera did not log in");
 
-    guard.step(QStringLiteral("the camera live"));
-    KXPreview *page = roadtest::showLivePage(window);
-    if (!page || !roadtest::openFirstChannel(page, kCamera))
-        return QStringLiteral("the camera's channel did not open live");
-    PreviewVideo *pane = roadtest::paneAt(page, 0);
-    if (!QTest::qWaitFor([pane] { return pane && pane->isFirstFrameShown(); }, 30000))
-        return QStringLiteral("the camera's pictures did not come");
-    if (pulse.heardTone() != 0.0)
-        return QStringLiteral("the speaker played before the sound was turned on");
-
-    guard.step(QStringLiteral("the sound turned on in the volume panel"));
-    auto *volume = page->findChild<QToolButton *>(QStringLiteral("m_pBtnVolume"));
-    if (!volume)
-        return QStringLiteral("the page has no volume button");
-    userstest::click(volume);
-    auto *panel = page->findChild<KxVolumeWidget *>(QStringLiteral("m_volWid"));
-    if (!panel || !QTest::qWaitFor([panel] { return panel->isVisible(); }, 5000))
-        return QStringLiteral("the volume panel did not open");
-    userstest::click(panel->soundButton());
-    if (!panel->isSoundOn())
-        return QStringLiteral("the panel's switch did not turn the sound on");
-    if (!pulse.waitForTone(kCameraTone))
-        return QStringLiteral("the camera's %1 Hz was not heard (heard %2 Hz)")
-            .arg(kCameraTone)
-            .arg(pulse.heardTone());
+    KXPreview *page = nullptr;
+    PreviewVideo *pane = nullptr;
+    QString failed = soundroad::openLiveQuietly(window, guard, pulse, kCamera, &page, &pane);
+    if (failed.isEmpty())
+        failed = soundroad::turnSoundOnAndHear(page, guard, pulse, kCameraTone);
+    if (!failed.isEmpty())
+        return failed;
 
     guard.step(QStringLiteral("recording from the live pane"));
     pane->toggleLocalRecord();
@@ -141,16 +125,8 @@ private slots:
         QCOMPARE(result, 0);
         QVERIFY2(failure.isEmpty(), qPrintable(failure));
         // The camera sends u-law at 8 kHz; five seconds recorded, all of it with its sound.
-        const recordtest::FileCheck check = recordtest::checkRecordFile(clip);
-        QVERIFY(check.videoFrames > 0);
-        QCOMPARE(check.decoded, check.videoFrames);
-        QVERIFY(check.audioFrames > 0);
-        QCOMPARE(check.audioDecoded, check.audioFrames);
-        QCOMPARE(check.audioCodec, int(kxmedia::Codec::G711U));
-        QCOMPARE(check.audioRate, 8000);
-        QVERIFY2(check.audioMs >= 4000, qPrintable(QString::number(check.audioMs)));
-        QVERIFY2(std::abs(check.toneHz - onvifsoundroad::kCameraTone) < 10,
-                 qPrintable(QString::number(check.toneHz)));
+        soundroad::verifyClipSound(recordtest::checkRecordFile(clip), kxmedia::Codec::G711U,
+                                   onvifsoundroad::kCameraTone);
     }
 };
 

@@ -8,6 +8,7 @@
 #include "local_playback_steps.h"
 #include "private_pulse.h"
 #include "record_file_check.h"
+#include "sound_road.h"
 
 #include "tree/kx_tree_view.h"
 
@@ -305,15 +306,8 @@ private slots:
             return failed;
         });
         QVERIFY2(failure.isEmpty(), qPrintable(failure));
-        QVERIFY(check.videoFrames > 0);
-        QCOMPARE(check.decoded, check.videoFrames);
         // The camera sends A-law at 8 kHz; five seconds recorded, all of it with its sound.
-        QVERIFY(check.audioFrames > 0);
-        QCOMPARE(check.audioDecoded, check.audioFrames);
-        QCOMPARE(check.audioCodec, int(kxmedia::Codec::G711A));
-        QCOMPARE(check.audioRate, 8000);
-        QVERIFY2(check.audioMs >= 4000, qPrintable(QString::number(check.audioMs)));
-        QVERIFY2(std::abs(check.toneHz - kCameraTone) < 10, qPrintable(QString::number(check.toneHz)));
+        soundroad::verifyClipSound(check, kxmedia::Codec::G711A, kCameraTone);
     }
 };
 
