@@ -22,7 +22,9 @@
 #include "face/library/kx_pic_sel_widget.h"
 #include "face/requests/face_operate_obj.h"
 #include "liveview/tools/cruise_task_widget.h"
+#include "liveview/page/kx_preview.h"
 #include "liveview/panes/live_channel.h"
+#include "liveview/panes/video_grid.h"
 #include "liveview/panes/preview_video_setting.h"
 #include "localrecord/recording/local_rec_models.h"
 #include "localrecord/settings/local_record_pages.h"
@@ -243,6 +245,11 @@ private slots:
             spot.CoordinateX = 100;
             spot.CoordinateY = 100;
             QVERIFY(KXEmapObjectTable().insertObject(&spot));
+            // The recorder's channel plays in the live page's first pane.
+            KXPreview *live = showLivePage(window);
+            QVERIFY(live);
+            live->grid()->openChannel(
+                LiveChannel::of(recordedChannel, deviceNamed(QStringLiteral("Lobby NVR"))));
             adminTiles =
                 shownTiles(window->homePage()).contains(6) && shownTiles(window->homePage()).contains(13);
             for (int tile : {13, 7, 3, 18})
@@ -446,6 +453,20 @@ private slots:
                                                             {"data", QJsonObject{{"HttpPort", 81}}}}}}}});
                  }},
                 {"channel add dialog's add", [&] { channelAdd->addChildChannels(); }},
+                {"lens set",
+                 [&] {
+                     // The recorder's channel in the live page's first pane, its lens modes chosen.
+                     KXPreview *live = showLivePage(window);
+                     if (!live)
+                         return;
+                     QTest::mouseClick(live->grid()->frames().at(0), Qt::LeftButton, {}, QPoint(20, 20));
+                     live->setPTZJsonSlot(1, 0, 0);
+                 }},
+                {"lens page set",
+                 [&] {
+                     if (KXPreview *live = showLivePage(window))
+                         live->setPTZconSlot(QStringLiteral("{\"AFMode\": 1}"));
+                 }},
                 {"face add", [&] { QMetaObject::invokeMethod(faces.get(), "OnBtnAddClick"); }},
                 {"face delete", [&] { QMetaObject::invokeMethod(faces.get(), "OnBtnDeleteClick"); }},
                 {"face edit", [&] { QMetaObject::invokeMethod(faces.get(), "OnEditInfo", Q_ARG(int, 0)); }},
