@@ -315,6 +315,20 @@ void kxWebPage::queryDirectJson(const Json::Value &data)
         m_item->device()->asyncStopParamJson(m_directQueryId);
         m_directQueryId = 0;
     }
+    // Reads and changes share this channel and the device carries out any change it is sent: one
+    // that is not a read needs the device right of the user now.
+    if (!webrequests::isReadQuery(data["param"]) && !userrights::check(userrights::Feature::Devices)) {
+        Json::Value msg(Json::objectValue);
+        msg["MainType"] = Json::UInt(kMainDirectQuery);
+        msg["SubType"] = 0u;
+        Json::Value failed(Json::objectValue);
+        failed["msgType"] = data["param"]["msgType"].isString() ? data["param"]["msgType"] : Json::Value("");
+        failed["result"] = "failed";
+        failed["Error"] = "no right";
+        msg["Data"] = failed;
+        m_view->sendMsg(msg);
+        return;
+    }
     const std::string text = compactText(data["param"]);
     AsyncParamRequest request;
     request.json = text.c_str();

@@ -178,6 +178,19 @@ bool isPlainFileName(const QString &name)
            !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\')) && !name.contains(QChar(0));
 }
 
+bool isReadQuery(const Json::Value &request)
+{
+    if (!request.isObject() || !request["msgType"].isString())
+        return false;
+    const std::string type = request["msgType"].asString();
+    std::size_t start = 0;
+    const std::size_t bar = type.find('_');
+    if (bar != std::string::npos && bar > 0 &&
+        std::all_of(type.begin(), type.begin() + long(bar), [](char c) { return c >= 'A' && c <= 'Z'; }))
+        start = bar + 1;
+    return type.compare(start, 3, "get") == 0;
+}
+
 QString ChosenPaths::normalised(const QString &path)
 {
     if (path.isEmpty())

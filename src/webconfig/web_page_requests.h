@@ -52,6 +52,10 @@ bool writeTableWorkbook(const Json::Value &data, const QString &file);
 // separators, not "." or "..".
 bool isPlainFileName(const QString &name);
 
+// Whether a direct query's request ({"msgType": ..., "data": ...}) only reads: its type, after an
+// optional upper-case area prefix ("LOG_"), begins with "get". Anything else may change the device.
+bool isReadQuery(const Json::Value &request);
+
 // The files and folders the user picked in this page's dialogs: page script may name only those.
 class ChosenPaths {
 public:

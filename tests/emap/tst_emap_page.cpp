@@ -438,6 +438,66 @@ private slots:
             QVERIFY((map->canvas()->objectWidgets().at(i)->pos() - where.at(i)).manhattanLength() <= 2);
     }
 
+    void aMovedObjectIsStoredOnlyWithTheEmapRight_data()
+    {
+        QTest::addColumn<bool>("right");
+        QTest::newRow("without the e-map right: back to its place") << false;
+        QTest::newRow("with the e-map right: stored") << true;
+    }
+
+    void aMovedObjectIsStoredOnlyWithTheEmapRight()
+    {
+        QFETCH(bool, right);
+        addMaps(QStringLiteral("Floor"), {writeFloorPlan(m_pictures, "f.png", QSize(1600, 1200))});
+        QTRY_VERIFY_WITH_TIMEOUT(tileNamed("Floor"), kWaitMs);
+        KXConfigEmapWidget *map = openMap("Floor");
+        QVERIFY(map);
+        KXEditEmapWidget *canvas = map->canvas();
+        QTest::mouseClick(canvas->movePanel()->button("m_pButtonFull"), Qt::LeftButton);
+        const QPoint from = canvas->mapRect().center().toPoint();
+        QVERIFY(dropChannel(canvas, m_page->tree(), kFirstChannel, from));
+        const double storedX = m_store->value("SELECT CoordinateX FROM TEmapObject").toDouble();
+
+        auto *user = new KXUser;
+        user->ID = 7;
+        user->Name = QStringLiteral("guard");
+        user->Type = 1;
+        user->EmapOP = right;
+        KXCurUserRight::setCurrentUser(user);
+        if (Widget_Popup *shown = Model_MsgHelper::instance()->popup())
+            shown->hide();
+        Widget_emap_Object *object = canvas->objectWidgets().first();
+        QTest::mousePress(object, Qt::LeftButton, {}, QPoint(20, 20));
+        // A drag of the object (QTest would move the real pointer, which holds no button).
+        const QPoint to = from + QPoint(150, 90);
+        QMouseEvent move(QEvent::MouseMove, QPointF(to), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(canvas, &move);
+        QCOMPARE(object->pos(), to - QPoint(20, 20));
+        QTest::mouseRelease(canvas, Qt::LeftButton, {}, to);
+
+        const double nowStored = m_store->value("SELECT CoordinateX FROM TEmapObject").toDouble();
+        Widget_Popup *popup = Model_MsgHelper::instance()->popup();
+        const bool refusalShown = popup && popup->isVisible() &&
+                                  popup->contentText() == textById(Text::YourAccountHasNoRightTo) &&
+                                  popup->noticeKind() == NoticeKind::Error;
+        if (right) {
+            QVERIFY(nowStored > storedX);
+            QCOMPARE(object->pos(), to - QPoint(20, 20));
+            QVERIFY(!refusalShown);
+        } else {
+            QCOMPARE(nowStored, storedX);
+            QVERIFY((object->pos() - (from - QPoint(20, 20))).manhattanLength() <= 2);
+            QVERIFY(refusalShown);
+        }
+        if (popup)
+            popup->hide();
+        // The page closes (and keeps its view) for the administrator again.
+        auto *admin = new KXUser;
+        admin->Name = QStringLiteral("admin");
+        admin->Type = 0;
+        KXCurUserRight::setCurrentUser(admin);
+    }
+
     void hotRegionOpensLinkedMapAndBackReturns()
     {
         addMaps(QStringLiteral("Site"), {writeFloorPlan(m_pictures, "s1.png", QSize(1200, 900)),

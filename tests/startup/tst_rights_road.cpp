@@ -5,6 +5,7 @@
 #include "attendance/kx_repeat_visitors_detail.h"
 #include "database/kx_user_table.h"
 #include "devicemgmt/dev_info.h"
+#include "devicemgmt/widget_channel_add.h"
 #include "devicemgmt/widget_channel_modify.h"
 #include "devicemgmt/widget_device_add.h"
 #include "devicemgmt/widget_device_group.h"
@@ -14,12 +15,17 @@
 #include "emap/page/emap_tree_view.h"
 #include "emap/page/kx_edit_emap_widget.h"
 #include "emap/page/widget_emap_move_panel.h"
+#include "emap/page/widget_emap_object.h"
 #include "emap/page/kx_emap_page.h"
 #include "face/library/kx_face_config_add_face_dialog.h"
 #include "face/library/kx_face_config_device_dialog.h"
 #include "face/library/kx_pic_sel_widget.h"
 #include "face/requests/face_operate_obj.h"
 #include "liveview/tools/cruise_task_widget.h"
+#include "liveview/page/kx_preview.h"
+#include "liveview/panes/live_channel.h"
+#include "liveview/panes/video_grid.h"
+#include "liveview/panes/preview_video_setting.h"
 #include "localrecord/recording/local_rec_models.h"
 #include "localrecord/settings/local_record_pages.h"
 #include "localrecord/settings/record_strategy_editor.h"
@@ -31,13 +37,16 @@
 #include "shell/widget_config.h"
 #include "users/user_secret.h"
 #include "users/widget_account_table.h"
+#include "webconfig/kx_web_page.h"
 
 #include <QAction>
 #include <QDropEvent>
+#include <QGroupBox>
 #include <QImage>
 #include <QSqlDatabase>
 #include <QTemporaryDir>
 #include <QSqlQuery>
+#include <QSlider>
 #include <QSqlRecord>
 #include <QUuid>
 
@@ -228,6 +237,19 @@ private slots:
             recordedChannel = tree->channelsOfDevice(lobbyId).first();
             recordedChannel->m_nRecordCheck = 2;
             LocalRecOperatModel::instance()->setStatus(recordedChannel, 10);
+            // A camera the administrator placed on the map (another channel than the one dropped).
+            QVERIFY(tree->channelsOfDevice(lobbyId).size() > 1);
+            KXEmapObject spot;
+            spot.EmapID = siteMap.ID;
+            spot.ChannelID = qint64(tree->channelsOfDevice(lobbyId).at(1)->m_nId);
+            spot.CoordinateX = 100;
+            spot.CoordinateY = 100;
+            QVERIFY(KXEmapObjectTable().insertObject(&spot));
+            // The recorder's channel plays in the live page's first pane.
+            KXPreview *live = showLivePage(window);
+            QVERIFY(live);
+            live->grid()->openChannel(
+                LiveChannel::of(recordedChannel, deviceNamed(QStringLiteral("Lobby NVR"))));
             adminTiles =
                 shownTiles(window->homePage()).contains(6) && shownTiles(window->homePage()).contains(13);
             for (int tile : {13, 7, 3, 18})
@@ -318,6 +340,14 @@ private slots:
             // The whole picture in view, as the fit button shows it.
             QTest::mouseClick(canvas.movePanel()->button("m_pButtonFull"), Qt::LeftButton);
             QVERIFY(!canvas.mapRect().isEmpty());
+            // The image settings of the recorder's channel and its configuration page, as open.
+            LiveChannel *liveChannel = LiveChannel::of(recordedChannel, lobby);
+            PreviewVideoSetting imageSettings;
+            imageSettings.setChannel(liveChannel);
+            imageSettings.show();
+            kxWebPage webPage;
+            webPage.setDevice(lobby);
+            std::unique_ptr<widget_channel_add> channelAdd(new widget_channel_add(nullptr));
             KXEmapTreeView mapTree;
             emapdrag::setTestSource(&mapTree);
             auto *table = findIn<widget_device_table>(devices.get());
@@ -392,6 +422,51 @@ private slots:
                 {"map object delete", [&] { canvas.deleteEmapObject(); }},
                 {"hot region add", [&] { canvas.addHotRegion(); }},
                 {"map view save", [&] { canvas.saveStateToDB(); }},
+                {"map object move",
+                 [&] {
+                     Widget_emap_Object *object = canvas.objectWidgets().value(0);
+                     if (!object)
+                         return;
+                     QTest::mousePress(object, Qt::LeftButton, {}, QPoint(20, 20));
+                     const QPoint to = canvas.mapRect().center().toPoint() + QPoint(60, 40);
+                     QMouseEvent move(QEvent::MouseMove, QPointF(to), Qt::NoButton, Qt::LeftButton,
+                                      Qt::NoModifier);
+                     QCoreApplication::sendEvent(&canvas, &move);
+                     QTest::mouseRelease(&canvas, Qt::LeftButton, {}, to);
+                 }},
+                {"image settings save",
+                 [&] {
+                     // The change goes out on the dialog's send timer.
+                     if (!QTest::qWaitFor([&] { return imageSettings.imageGroup()->isEnabled(); }, 20000))
+                         return;
+                     QSlider *brightness = imageSettings.brightnessSlider();
+                     brightness->setValue(brightness->value() == 10 ? 20 : 10);
+                     (void)QTest::qWaitFor(refusalShown, 10000);
+                 }},
+                {"web page direct query set",
+                 [&] {
+                     webPage.remoteTest(QJsonObject{
+                         {"msgID", 138},
+                         {"SubType", 0},
+                         {"Data",
+                          QJsonObject{{"param", QJsonObject{{"msgType", "setNetBase"},
+                                                            {"data", QJsonObject{{"HttpPort", 81}}}}}}}});
+                 }},
+                {"channel add dialog's add", [&] { channelAdd->addChildChannels(); }},
+                {"lens set",
+                 [&] {
+                     // The recorder's channel in the live page's first pane, its lens modes chosen.
+                     KXPreview *live = showLivePage(window);
+                     if (!live)
+                         return;
+                     QTest::mouseClick(live->grid()->frames().at(0), Qt::LeftButton, {}, QPoint(20, 20));
+                     live->setPTZJsonSlot(1, 0, 0);
+                 }},
+                {"lens page set",
+                 [&] {
+                     if (KXPreview *live = showLivePage(window))
+                         live->setPTZconSlot(QStringLiteral("{\"AFMode\": 1}"));
+                 }},
                 {"face add", [&] { QMetaObject::invokeMethod(faces.get(), "OnBtnAddClick"); }},
                 {"face delete", [&] { QMetaObject::invokeMethod(faces.get(), "OnBtnDeleteClick"); }},
                 {"face edit", [&] { QMetaObject::invokeMethod(faces.get(), "OnEditInfo", Q_ARG(int, 0)); }},

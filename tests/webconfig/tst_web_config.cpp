@@ -726,8 +726,40 @@ private slots:
     // The page stays open when its user changes; what it sends then needs the device right of the
     // user logged in now: a save, a command and an upgrade are refused with a notice, the page says
     // the save failed, and the recorder is asked nothing.
+    void aUserWithoutTheDeviceRightChangesNothing_data()
+    {
+        // A command the page's script sends (empty: the page's own save, upgrade and face deletion),
+        // the answer it awaits (main and sub type), what the answer holds and whether it is refused.
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<QString>("answerHolds");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("settings save, upgrade, face deletion") << QString() << QString() << QString() << true;
+        QTest::newRow("direct query set")
+            << "KX.command({msgID: 138, SubType: 0, Data: {param: {msgType: 'setNetBase',"
+               " data: {HttpPort: 8081}}}})"
+            << "19, 0"
+            << "\"no right\"" << true;
+        QTest::newRow("direct query read")
+            << "KX.command({msgID: 138, SubType: 0, Data: {param: {msgType: 'getNetBase', data: {}}}})"
+            << "19, 0"
+            << "\"success\"" << false;
+        QTest::newRow("channel file import")
+            << "KX.command({msgID: 139, SubType: 141, Data: {data: {Channel: [1], filePath: '/tmp/x.bin'}}})"
+            << "55, 141"
+            << "\"no right\"" << true;
+        QTest::newRow("device certificate")
+            << "KX.command({msgID: 36, SubType: 122, ID: 1, Data: {Country: 'XX', Organization: 'o'}})"
+            << "6, 122"
+            << "\"Code\":3" << true;
+    }
+
     void aUserWithoutTheDeviceRightChangesNothing()
     {
+        QFETCH(QString, command);
+        QFETCH(QString, answer);
+        QFETCH(QString, answerHolds);
+        QFETCH(bool, refused);
         QVERIFY(openPage("time", "!!document.getElementById('f_DSTSet_Year')"));
         auto *clerk = new KXUser;
         clerk->ID = 41;
@@ -739,30 +771,54 @@ private slots:
         userrights::setSessionActive(true);
         KXCurUserRight::setCurrentUser(clerk);
         kxsim::WorldControl::instance().clearJournal();
-        setField("f_DSTSet_Year", "2031");
-        js("document.getElementById('btnSave').click()");
-        const bool saveFailed = QTest::qWaitFor(
-            [&] { return saveMessage() == QLatin1String("The device did not accept the settings."); }, 20000);
         Widget_Popup *popup = Model_MsgHelper::instance()->popup();
-        const bool refusalShown = popup && popup->isVisible() &&
-                                  popup->contentText() == textById(Text::YourAccountHasNoRightTo) &&
-                                  popup->noticeKind() == NoticeKind::Error;
-        js("KX.once(6, 38).then(function (r) { window.__upgradeRefused = r; });"
-           "KX.command({msgID: 36, SubType: 38, Data: {FilePath: '/tmp/x.sw', Channelmask: 0}});"
-           "KX.command({msgID: 125, SubType: 0, Data: {CmdMainType: 1, CmdSubType: 2}}); true");
-        const bool upgradeRefused = waitJs("!!window.__upgradeRefused");
-        const QString upgradeAnswer = js("JSON.stringify(window.__upgradeRefused)").toString();
-        // A face deletion the page asks for needs the face right; a read of the faces does not.
-        popup->hide();
-        m_page->faceWebReq(QJsonObject{
-            {"Data", QJsonObject{{"msgType", "AI_getAddedFacesId"}, {"data", QJsonObject{{"MsgId", "r"}}}}}});
-        const bool readRefused = popup->isVisible();
-        m_page->faceWebReq(QJsonObject{
-            {"Data", QJsonObject{{"msgType", "AI_deleteFaces"}, {"data", QJsonObject{{"MsgId", "d"}}}}}});
-        const bool deleteRefused =
-            popup->isVisible() && popup->contentText() == textById(Text::YourAccountHasNoRightTo);
+        if (popup)
+            popup->hide();
+        bool saveFailed = true, upgradeRefused = true, readRefused = false, deleteRefused = true;
+        QString upgradeAnswer = QStringLiteral("\"not started\""), pageAnswer;
+        bool refusalShown = false;
+        if (command.isEmpty()) {
+            setField("f_DSTSet_Year", "2031");
+            js("document.getElementById('btnSave').click()");
+            saveFailed = QTest::qWaitFor(
+                [&] { return saveMessage() == QLatin1String("The device did not accept the settings."); },
+                20000);
+            popup = Model_MsgHelper::instance()->popup();
+            refusalShown = popup && popup->isVisible() &&
+                           popup->contentText() == textById(Text::YourAccountHasNoRightTo) &&
+                           popup->noticeKind() == NoticeKind::Error;
+            js("KX.once(6, 38).then(function (r) { window.__upgradeRefused = r; });"
+               "KX.command({msgID: 36, SubType: 38, Data: {FilePath: '/tmp/x.sw', Channelmask: 0}});"
+               "KX.command({msgID: 125, SubType: 0, Data: {CmdMainType: 1, CmdSubType: 2}}); true");
+            upgradeRefused = waitJs("!!window.__upgradeRefused");
+            upgradeAnswer = js("JSON.stringify(window.__upgradeRefused)").toString();
+            // A face deletion the page asks for needs the face right; a read of the faces does not.
+            popup->hide();
+            m_page->faceWebReq(QJsonObject{{"Data", QJsonObject{{"msgType", "AI_getAddedFacesId"},
+                                                                {"data", QJsonObject{{"MsgId", "r"}}}}}});
+            readRefused = popup->isVisible();
+            m_page->faceWebReq(QJsonObject{
+                {"Data", QJsonObject{{"msgType", "AI_deleteFaces"}, {"data", QJsonObject{{"MsgId", "d"}}}}}});
+            deleteRefused =
+                popup->isVisible() && popup->contentText() == textById(Text::YourAccountHasNoRightTo);
+        } else {
+            js(QStringLiteral(
+                   "window.__answer = undefined; KX.once(%1).then(function (r) { window.__answer = r; });"
+                   " %2; true")
+                   .arg(answer, command));
+            const bool answered = waitJs("window.__answer !== undefined");
+            pageAnswer =
+                answered ? js("JSON.stringify(window.__answer)").toString() : QStringLiteral("<none>");
+            popup = Model_MsgHelper::instance()->popup();
+            const bool shown = popup && popup->isVisible();
+            refusalShown = refused
+                               ? shown && popup->contentText() == textById(Text::YourAccountHasNoRightTo) &&
+                                     popup->noticeKind() == NoticeKind::Error
+                               : !shown;
+        }
         QCoreApplication::processEvents();
         const int changes = kxsim::WorldControl::instance().journal(QStringLiteral("param set")).size() +
+                            kxsim::WorldControl::instance().journal(QStringLiteral("json set")).size() +
                             kxsim::WorldControl::instance().journal(QStringLiteral("simple command")).size() +
                             kxsim::WorldControl::instance().journal(QStringLiteral("upgrade")).size();
         KXCurUserRight::setCurrentUser(nullptr);
@@ -774,6 +830,7 @@ private slots:
         QCOMPARE(changes, 0);
         QVERIFY(!readRefused);
         QVERIFY(deleteRefused);
+        QVERIFY2(pageAnswer.contains(answerHolds), qPrintable(pageAnswer));
         PageReader reader;
         QVERIFY(reader.read(m_nvr, 524).toObject().value("DSTSet").toObject().value("Year").toInt() != 2031);
     }

@@ -229,6 +229,11 @@ void KXEditEmapWidget::mouseMoveEvent(QMouseEvent *event)
         }
         if (m_mapRect.contains(p) && m_mapRect.width() > 0 && m_mapRect.height() > 0) {
             const QRectF view = m_overview->viewRect();
+            if (!object->property("kxMoved").toBool()) {
+                // Where the object is stored, for a move that is not saved.
+                object->setProperty("kxStoredX", object->record()->CoordinateX);
+                object->setProperty("kxStoredY", object->record()->CoordinateY);
+            }
             object->move(p - QPoint(20, 20));
             object->record()->CoordinateX =
                 view.x() + view.width() * int(p.x() - m_mapRect.x()) / m_mapRect.width();

@@ -295,8 +295,15 @@ void KXEditEmapWidget::mouseReleaseEvent(QMouseEvent *event)
     Widget_emap_Object *object = m_overview->selected();
     if (object && object->isSelected() && m_edit && object->property("kxMoved").toBool()) {
         object->setProperty("kxMoved", false);
-        if (!KXEmapObjectTable().updateObject(object->record()))
+        // Moving an object changes the map: the e-map right of the user now. Refused, the object
+        // goes back to where it is stored.
+        if (!userrights::check(userrights::Feature::Emap)) {
+            object->record()->CoordinateX = object->property("kxStoredX").toDouble();
+            object->record()->CoordinateY = object->property("kxStoredY").toDouble();
+            placeObjectWidgets();
+        } else if (!KXEmapObjectTable().updateObject(object->record())) {
             notice(Text::TheObjectCouldNotBeSaved);
+        }
         event->accept();
         return;
     }

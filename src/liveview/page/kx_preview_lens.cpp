@@ -20,6 +20,8 @@
 #include "liveview/panes/video_pane.h"
 #include "liveview/panes/video_pane_frame.h"
 #include "ptz/ptz_control_widget.h"
+#include "users/kx_cur_user_right.h"
+#include "users/rights_guard.h"
 #include "widgets/ss_tool_button.h"
 
 #include <QDebug>
@@ -45,6 +47,13 @@ bool readAnswer(const char *data, int length, const char *msgType, QJsonObject *
         return false;
     *out = doc.object();
     return true;
+}
+
+// Lens settings are PTZ control of the channel: the user's PTZ right on it now; refused, told.
+bool mayControlLens(const LiveChannel *channel)
+{
+    KXCurUserRight *rights = KXCurUserRight::current();
+    return userrights::checkHeld(rights && rights->canControlPtz(channel->rightsChannel()), "PTZ control");
 }
 
 }  // namespace
@@ -164,7 +173,7 @@ void KXPreview::setPTZconSlot(const QString &param)
     m_grid->controlBarManager()->hideControlBar();
     LiveChannel *channel = currentFrameChannel();
     kxDev *dev = deviceObjectOf(channel);
-    if (!dev)
+    if (!dev || !mayControlLens(channel))
         return;
     const QJsonObject request{{"message", kLensPage}, {"type", channel->channelNo()}, {"data", ""}};
     dev->setParamAsync(indentedJson(request), param, kLensPage, this);
@@ -174,7 +183,7 @@ void KXPreview::setPTZJsonSlot(int AFMode, int PowerMode, int TDNAF)
 {
     m_grid->controlBarManager()->hideControlBar();
     LiveChannel *channel = currentFrameChannel();
-    if (!deviceObjectOf(channel))
+    if (!deviceObjectOf(channel) || !mayControlLens(channel))
         return;
     const QJsonObject entry{
         {"Channel", channel->channelNo()}, {"FocusMode", AFMode}, {"PowerMode", PowerMode}, {"TDNAF", TDNAF}};

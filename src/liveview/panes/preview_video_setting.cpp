@@ -18,6 +18,7 @@
 #include "logs/log_query.h"
 #include "tree/kx_item_data.h"
 #include "tree/kx_tree_model.h"
+#include "users/rights_guard.h"
 #include "widgets/kxxp_combo_box.h"
 #include "widgets/model_msg_helper.h"
 #include "bounded_picture.h"
@@ -709,6 +710,21 @@ void PreviewVideoSetting::setAllInfo()
     kxDev *dev = device();
     if (!dev || !m_channel)
         return;
+    if (m_pendingImage.isEmpty() && m_pendingLight.isEmpty())
+        return;
+    // The picture's and the lights' settings change the device: the device right of the user now.
+    // Refused, nothing is sent and the controls show the device's values again.
+    if (!userrights::check(userrights::Feature::Devices)) {
+        if (!m_pendingImage.isEmpty())
+            queryImageParams();
+        if (!m_pendingLight.isEmpty())
+            queryLightParams();
+        m_pendingImage.clear();
+        m_pendingLight.clear();
+        if (m_setsInFlight == 0 && m_osdSetAnswered)
+            setCloseAllowed(true);
+        return;
+    }
     const int ch = m_channel->channelNo();
     if (!m_pendingImage.isEmpty()) {
         const QJsonObject request{{"message", kImagePage}, {"type", ch}, {"data", ""}};
@@ -758,6 +774,10 @@ void PreviewVideoSetting::setLiveInfo()
     kxDev *dev = device();
     if (!dev || !m_channel)
         return;
+    if (!userrights::check(userrights::Feature::Devices)) {
+        queryOsdParams();
+        return;
+    }
     setCloseAllowed(false);
     m_osdSetAnswered = false;
     m_apply->setEnabled(false);

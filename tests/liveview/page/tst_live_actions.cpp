@@ -328,6 +328,45 @@ private slots:
         QVERIFY(!deviceTalkActive());
     }
 
+    // Without the PTZ right on the channel a lens mode chosen in either panel is refused with an
+    // error and nothing is written to the camera's lens page or sent as a lens message. (Before the
+    // tests below change the stored modes.)
+    void lensModesNeedThePtzRight_data()
+    {
+        QTest::addColumn<int>("channel");
+        QTest::addColumn<bool>("lensPanel");
+        QTest::newRow("camera's lens panel") << int(kCameraChannel) << true;
+        QTest::newRow("recorder's PTZ panel") << 24 << false;
+    }
+    void lensModesNeedThePtzRight()
+    {
+        QFETCH(int, channel);
+        QFETCH(bool, lensPanel);
+        Model_AppConfig::instance().setEditionFlag(EditionFlag::LensModes, true);
+        openPage();
+        openAndSelect(channel);
+        QComboBox *af = nullptr;
+        if (lensPanel) {
+            QTest::mouseClick(m_page->findChild<QPushButton *>("m_pBtnPTZ"), Qt::LeftButton);
+            af = m_page->lensPanel()->findChild<QComboBox *>("m_comboBoxAFMode");
+            QVERIFY(QTest::qWaitFor([af] { return af->currentIndex() == 0; }, 10000));
+        } else {
+            af = m_page->ptzControl()->findChildren<QComboBox *>().first();
+            QVERIFY(QTest::qWaitFor([af] { return af->currentIndex() == 2; }, 10000));
+        }
+        useUserWithoutDeviceRight();
+        kxsim::WorldControl::instance().clearJournal();
+        af->setCurrentIndex(1);
+        Widget_Popup *popup = Model_MsgHelper::instance()->popup();
+        QVERIFY(popup && popup->isVisible());
+        QCOMPARE(popup->contentText(), textById(Text::YourAccountHasNoRightTo));
+        QCOMPARE(popup->noticeKind(), NoticeKind::Error);
+        QCoreApplication::processEvents();
+        QVERIFY(lensSets().isEmpty());
+        QVERIFY(jsonSets("setAfocusInfo").isEmpty());
+        useAdministrator();
+    }
+
     // With the lens-mode edition a camera's pane gets the lens panel: it shows the camera's modes
     // and a mode chosen in it is written to the camera's lens page.
     void cameraLensPanel()

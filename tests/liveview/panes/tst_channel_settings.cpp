@@ -234,6 +234,64 @@ private slots:
         QVERIFY(waitForMovingVideo(pane(), &seen));
     }
 
+    // An operator without the device right moves brightness and the light and applies a name: each
+    // is refused with an error, nothing reaches the device, and the controls show its values again.
+    void withoutTheDeviceRightNothingIsSaved()
+    {
+        m_grid->openChannel(yard());
+        QImage seen;
+        QVERIFY(waitForMovingVideo(pane(), &seen));
+        bool checked = false;
+        const bool ran = withSettingsDialog([&](PreviewVideoSetting *d) {
+            QVERIFY(waitLoaded(d));
+            auto *user = new KXUser;
+            user->Type = 1;
+            user->Name = "operator";
+            user->DeviceOP = false;
+            KXCurUserRight::setCurrentUser(user);
+            kxsim::WorldControl::instance().clearJournal();
+            const auto refused = [] {
+                Widget_Popup *p = Model_MsgHelper::instance()->popup();
+                const bool shown = p && p->isVisible() &&
+                                   p->contentText() == textById(Text::YourAccountHasNoRightTo) &&
+                                   p->noticeKind() == NoticeKind::Error;
+                if (p)
+                    p->hide();
+                return shown;
+            };
+
+            d->tabs()->setCurrentIndex(1);
+            QSlider *brightness = d->brightnessSlider();
+            const int stored = brightness->value();
+            QTest::mouseClick(brightness, Qt::LeftButton, {}, QPoint(brightness->width() / 4, 5));
+            QVERIFY(brightness->value() != stored);
+            QVERIFY(QTest::qWaitFor(refused, 15000));
+            QVERIFY(QTest::qWaitFor([&] { return brightness->value() == stored; }, 15000));
+
+            d->tabs()->setCurrentIndex(2);
+            QSlider *light = d->lightSlider();
+            const int level = light->value();
+            QTest::mouseClick(light, Qt::LeftButton, {}, QPoint(light->width() * 3 / 4, 5));
+            QVERIFY(light->value() != level);
+            QVERIFY(QTest::qWaitFor(refused, 15000));
+            QVERIFY(QTest::qWaitFor([&] { return light->value() == level; }, 15000));
+
+            d->tabs()->setCurrentIndex(0);
+            const QString name = d->nameEdit()->text();
+            d->nameEdit()->clear();
+            QTest::keyClicks(d->nameEdit(), QStringLiteral("Yard gate"));
+            QTest::mouseClick(d->applyButton(), Qt::LeftButton);
+            QVERIFY(refused());
+            QVERIFY(QTest::qWaitFor([&] { return d->nameEdit()->text() == name; }, 15000));
+            QVERIFY(d->closeAllowed());
+            QCOMPARE(kxsim::WorldControl::instance().journal("param set").size(), 0);
+            checked = true;
+        });
+        useAdministrator();
+        QVERIFY(ran);
+        QVERIFY(checked);
+    }
+
     // The device's OSD frame is 704 x 576 and the picture half of it: places go there and back.
     void osdPlacesMapToThePicture()
     {
