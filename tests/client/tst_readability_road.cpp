@@ -15,6 +15,7 @@
 #include "devicemgmt/kx_equipment_management.h"
 #include "devicemgmt/widget_channel_add.h"
 #include "devicemgmt/widget_channel_modify.h"
+#include "devicemgmt/widget_device_online_add.h"
 #include "devicemgmt/widget_device_group.h"
 #include "devicemgmt/widget_device_table.h"
 #include "liveview/page/cruise_setting.h"
@@ -361,6 +362,23 @@ class TstReadabilityRoad : public QObject {
                 faults << readability::Fault{QStringLiteral("Device_Management groups"), QString(), QString(),
                                              QStringLiteral("no group lists channels")};
             }
+        }
+        guard.step(QStringLiteral("the online devices and the address range dialog"));
+        if (devices) {
+            QTabBar *bar = devices->tabWidget()->tabBar();
+            QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->tabRect(1).center());
+            settle();
+            faults << readability::check(devices, QStringLiteral("Device_Management online devices"));
+            QPushButton *range = nullptr;
+            for (QPushButton *b : devices->tabWidget()->widget(1)->findChildren<QPushButton *>())
+                if (b->accessibleName() == QLatin1String("m_pBtnFlilterSearch"))
+                    range = b;
+            if (range)
+                faults << readDialog<Widget_Device_Online_NetFilter>(QStringLiteral("Address_Range"),
+                                                                     [range] { userstest::click(range); });
+            else
+                faults << readability::Fault{QStringLiteral("Address_Range"), QString(), QString(),
+                                             QStringLiteral("no address range button")};
         }
         guard.step(QStringLiteral("the download dialog"));
         faults << readDownload(window);
