@@ -41,6 +41,7 @@
 #include "shell/title_bar.h"
 #include "startup/client_session.h"
 #include "widgets/home_tool_button.h"
+#include "widgets/model_msg_helper.h"
 #include "widgets/widget_confirm_box.h"
 
 #include <QDir>
@@ -201,6 +202,24 @@ class TstReadabilityRoad : public QObject {
                 userstest::click(page->switchAt(0, which));
         userstest::click(page->saveButton());
         (void)QTest::qWaitFor([&] { return !page->waitingDialog(); }, 15000);
+        // The notice of the save leaves the page's Save and Copy buttons free to click.
+        auto notices = [] {
+            QList<QWidget *> shown;
+            for (QWidget *top : QApplication::topLevelWidgets())
+                if (top->isVisible() && qobject_cast<Widget_Popup *>(top))
+                    shown << top;
+            return shown;
+        };
+        if (!QTest::qWaitFor([&] { return !notices().isEmpty(); }, 10000))
+            faults << readability::Fault{QStringLiteral("Alarm_Config"), QString(), QString(),
+                                         QStringLiteral("the save showed no notice")};
+        for (QWidget *notice : notices())
+            for (QAbstractButton *button : {page->saveButton(), page->copyButton()})
+                if (notice->frameGeometry().intersects(
+                        QRect(button->mapToGlobal(QPoint(0, 0)), button->size())))
+                    faults << readability::Fault{QStringLiteral("Alarm_Config"),
+                                                 readability::describe(button), button->text(),
+                                                 QStringLiteral("a notice covers the button")};
         // The copy dialog's channel tree, closed without copying.
         faults << readDialog<KXCopyAlarmConfig>(QStringLiteral("Copy_Alarm_Config"),
                                                 [page] { userstest::click(page->copyButton()); });
