@@ -61,7 +61,7 @@ void KXTab::createWidgets()
     connect(m_addButton, &QPushButton::clicked, this, &KXTab::addPreviewWnd);
 
     m_numberLabel = new QLabel(m_title, this);
-    m_numberLabel->setAlignment(Qt::AlignLeft);
+    m_numberLabel->setAlignment(Qt::AlignCenter);
     m_numberLabel->setFont(m_font);
     m_numberLabel->hide();
 
@@ -90,11 +90,12 @@ void KXTab::setState(int state)
         m_state = state;
         const bool active = state == 2;
         m_iconLabel->setPixmap((active ? m_activeIcon : m_normalIcon).pixmap(QSize(32, 32)));
-        // The live-view number in the tab's own 18-pixel font (the skin's small default font made it
-        // look like a stray mark beside the icon).
+        // The live-view number as a badge in the tab's own 18-pixel font: a bare grey digit beside the
+        // icon read as a stray mark.
         m_numberLabel->setStyleSheet(
-            state == 0 ? QStringLiteral("background:transparent; color:#8193a3; font-size:18px")
-                       : QStringLiteral("background:transparent; color:white; font-size:18px"));
+            state == 0
+                ? QStringLiteral("background:#3d4a56; color:white; border-radius:4px; font-size:18px")
+                : QStringLiteral("background:#1f7a44; color:white; border-radius:4px; font-size:18px"));
         placeNumber();
     }
     update();

@@ -464,12 +464,19 @@ void Model_MsgHelper::dropPopup()
     m_popup = nullptr;
 }
 
+namespace {
+// The height of the status bar and a page's bottom button row together.
+constexpr int kNoticeFootMargin = 80;
+}  // namespace
+
 void Model_MsgHelper::placeBottomRight()
 {
     QScreen *screen = QGuiApplication::primaryScreen();
     const QRect available = screen ? screen->availableGeometry() : QRect(0, 0, 1920, 1080);
+    // Lifted above the status bar and the row of Save and Copy buttons at the foot of the pages, so a
+    // notice that stays never hides the buttons the person clicks next.
     m_popup->move(available.x() + available.width() - m_popup->width() - 1,
-                  available.y() + available.height() - m_popup->height());
+                  available.y() + available.height() - m_popup->height() - kNoticeFootMargin);
     m_popup->show();
 }
 

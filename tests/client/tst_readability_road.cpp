@@ -13,12 +13,18 @@
 #include "devicemgmt/check_box_table_view.h"
 #include "devicemgmt/kx_dev_table_model.h"
 #include "devicemgmt/kx_equipment_management.h"
+#include "devicemgmt/widget_channel_add.h"
 #include "devicemgmt/widget_channel_modify.h"
+#include "devicemgmt/widget_device_online_add.h"
 #include "devicemgmt/widget_device_group.h"
 #include "devicemgmt/widget_device_table.h"
 #include "liveview/page/cruise_setting.h"
 #include "liveview/page/kx_preview.h"
+#include "playback/download/widget_playback_download_file.h"
 #include "playback/widget_playback.h"
+#include "playback/widget_playback_video.h"
+#include "widgets/kx_calendar.h"
+#include "tree/kx_tree_view.h"
 #include "localrecord/settings/local_record_pages.h"
 #include "tree/dev_msg_distributor.h"
 #include "tree/kx_item_data.h"
@@ -35,6 +41,7 @@
 #include "shell/title_bar.h"
 #include "startup/client_session.h"
 #include "widgets/home_tool_button.h"
+#include "widgets/model_msg_helper.h"
 #include "widgets/widget_confirm_box.h"
 
 #include <QDir>
@@ -195,6 +202,24 @@ class TstReadabilityRoad : public QObject {
                 userstest::click(page->switchAt(0, which));
         userstest::click(page->saveButton());
         (void)QTest::qWaitFor([&] { return !page->waitingDialog(); }, 15000);
+        // The notice of the save leaves the page's Save and Copy buttons free to click.
+        auto notices = [] {
+            QList<QWidget *> shown;
+            for (QWidget *top : QApplication::topLevelWidgets())
+                if (top->isVisible() && qobject_cast<Widget_Popup *>(top))
+                    shown << top;
+            return shown;
+        };
+        if (!QTest::qWaitFor([&] { return !notices().isEmpty(); }, 10000))
+            faults << readability::Fault{QStringLiteral("Alarm_Config"), QString(), QString(),
+                                         QStringLiteral("the save showed no notice")};
+        for (QWidget *notice : notices())
+            for (QAbstractButton *button : {page->saveButton(), page->copyButton()})
+                if (notice->frameGeometry().intersects(
+                        QRect(button->mapToGlobal(QPoint(0, 0)), button->size())))
+                    faults << readability::Fault{QStringLiteral("Alarm_Config"),
+                                                 readability::describe(button), button->text(),
+                                                 QStringLiteral("a notice covers the button")};
         // The copy dialog's channel tree, closed without copying.
         faults << readDialog<KXCopyAlarmConfig>(QStringLiteral("Copy_Alarm_Config"),
                                                 [page] { userstest::click(page->copyButton()); });
@@ -228,6 +253,61 @@ class TstReadabilityRoad : public QObject {
         if (linkage && linkage->popupDialog())
             linkage->popupDialog()->close();
         userstest::click(window->statusBar()->hideButton());
+        return faults;
+    }
+
+    // The download dialog of remote playback: a channel of the recorder ticked, today's recordings
+    // searched, and the download button of the pane that plays them.
+    static QList<readability::Fault> readDownload(MainWindow *window)
+    {
+        QList<readability::Fault> faults;
+        const QString name = QStringLiteral("Download_Records");
+        auto *page = openTile(window, 1) ? roadtest::findIn<Widget_Playback>(window) : nullptr;
+        kxChannelData *lobby = firstChannelOf(QStringLiteral("Lobby NVR"));
+        if (!page || !lobby) {
+            faults << readability::Fault{name, QString(), QString(),
+                                         QStringLiteral("no playback page or channel")};
+            return faults;
+        }
+        KxTreeView *tree = page->channelTree();
+        tree->expandAll();
+        auto *proxy = qobject_cast<QAbstractProxyModel *>(tree->model());
+        const QModelIndex row =
+            proxy ? proxy->mapFromSource(kxTreeModel::instance()->indexOf(lobby)) : QModelIndex();
+        if (row.isValid() && lobby->m_nPlaybackCheck == 0) {
+            tree->scrollTo(row);
+            const QRect r = tree->visualRect(row);
+            // The box sits at the row's left end.
+            for (int x = r.left() + 2; x < r.left() + 48 && lobby->m_nPlaybackCheck == 0; x += 3)
+                QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, QPoint(x, r.center().y()));
+        }
+        KxCalendarButton *today = nullptr;
+        for (int i = 0; i < 42 && !today; ++i)
+            if (KxCalendarButton *cell = page->calendar()->cell(i);
+                cell && cell->date == QDate::currentDate())
+                today = cell;
+        if (!today || lobby->m_nPlaybackCheck == 0) {
+            faults << readability::Fault{name, QString(), QString(),
+                                         QStringLiteral("no channel ticked or no day to search")};
+            return faults;
+        }
+        QTest::mouseClick(today, Qt::LeftButton, {}, today->rect().center());
+        (void)QTest::qWaitFor([page] { return !page->waitingDialog(); }, 30000);
+        Widget_Playback_Video *pane = page->panes().value(0);
+        if (pane)
+            QTest::mouseClick(pane, Qt::LeftButton, {}, pane->rect().center());
+        (void)QTest::qWaitFor(
+            [page] { return page->currentPaneWidget() && page->currentPaneWidget()->isPlaying(); }, 20000);
+        auto *download = page->findChild<QAbstractButton *>(QStringLiteral("m_pBtnDownload"));
+        if (!download) {
+            faults << readability::Fault{name, QString(), QString(), QStringLiteral("no download button")};
+            return faults;
+        }
+        faults << readDialog<Widget_Playback_DownloadRecord_File>(name,
+                                                                  [download] { userstest::click(download); });
+        // Stops what plays, so the pages after it are read without moving pictures.
+        if (auto *stopAll = page->findChild<QAbstractButton *>(QStringLiteral("m_pBtnStopAll")))
+            userstest::click(stopAll);
         return faults;
     }
 
@@ -286,11 +366,41 @@ class TstReadabilityRoad : public QObject {
                                     QStringLiteral("Modify_Channel"), readability::describe(radio), QString(),
                                     QStringLiteral("the radio button does not show")};
                     });
+                // The channel import dialog of the chosen group, closed without importing.
+                QPushButton *import = nullptr;
+                for (QPushButton *b : groups->findChildren<QPushButton *>())
+                    if (b->accessibleName() == QLatin1String("addbtn"))
+                        import = b;
+                if (import)
+                    faults << readDialog<widget_channel_add>(QStringLiteral("Import_Channels"),
+                                                             [import] { userstest::click(import); });
+                else
+                    faults << readability::Fault{QStringLiteral("Import_Channels"), QString(), QString(),
+                                                 QStringLiteral("no import button")};
             } else {
                 faults << readability::Fault{QStringLiteral("Device_Management groups"), QString(), QString(),
                                              QStringLiteral("no group lists channels")};
             }
         }
+        guard.step(QStringLiteral("the online devices and the address range dialog"));
+        if (devices) {
+            QTabBar *bar = devices->tabWidget()->tabBar();
+            QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->tabRect(1).center());
+            settle();
+            faults << readability::check(devices, QStringLiteral("Device_Management online devices"));
+            QPushButton *range = nullptr;
+            for (QPushButton *b : devices->tabWidget()->widget(1)->findChildren<QPushButton *>())
+                if (b->accessibleName() == QLatin1String("m_pBtnFlilterSearch"))
+                    range = b;
+            if (range)
+                faults << readDialog<Widget_Device_Online_NetFilter>(QStringLiteral("Address_Range"),
+                                                                     [range] { userstest::click(range); });
+            else
+                faults << readability::Fault{QStringLiteral("Address_Range"), QString(), QString(),
+                                             QStringLiteral("no address range button")};
+        }
+        guard.step(QStringLiteral("the download dialog"));
+        faults << readDownload(window);
         guard.step(QStringLiteral("the tour plan's name dialog"));
         if (auto *tours = openTile(window, 8) ? roadtest::findIn<CruiseSetting>(window) : nullptr)
             faults << readDialog<QWidget>(QStringLiteral("Tour_Plan_Name"),

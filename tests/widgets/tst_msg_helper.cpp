@@ -91,10 +91,10 @@ private slots:
         QCOMPARE(popup->size(), QSize(220, 165));
         QCOMPARE(popup->objectName(), QStringLiteral("tooltip"));
 
-        // Placed in the bottom-right corner of the available area.
+        // Placed at the right of the available area, above the status bar and the pages' button row.
         const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
         QCOMPARE(popup->pos(), QPoint(available.x() + available.width() - 220 - 1,
-                                      available.y() + available.height() - 165));
+                                      available.y() + available.height() - 165 - 80));
     }
 
     // Each kind of notice looks like what it reports: the title bar's colour, the badge and the text

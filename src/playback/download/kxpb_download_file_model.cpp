@@ -224,7 +224,8 @@ void KXPBDownloadFileDelegate::paint(QPainter *painter, const QStyleOptionViewIt
             box.rect = checkBoxRect(option);
             QApplication::style()->drawPrimitive(QStyle::PE_IndicatorCheckBox, &box, painter);
             painter->save();
-            painter->setPen(Qt::black);
+            // The row number in the skin's text colour: black vanished on the dark skin.
+            painter->setPen(option.palette.color(QPalette::Text));
             const QRect number = box.rect.translated(box.rect.width() + 5, -2);
             painter->drawText(QRect(number.topLeft(), QSize(50, 20)), QString::number(index.row() + 1));
             painter->restore();
@@ -258,7 +259,8 @@ void KXPBDownloadFileDelegate::paint(QPainter *painter, const QStyleOptionViewIt
             const QString text =
                 QFontMetrics(QFont()).elidedText(path.toString(), Qt::ElideMiddle, r.width());
             painter->save();
-            painter->setPen(QPen(Qt::blue, 1));
+            // The skin's text colour, underlined as a link (dark blue vanished on the dark skin).
+            painter->setPen(QPen(option.palette.color(QPalette::Text), 1));
             painter->drawText(r, Qt::AlignLeft | Qt::AlignVCenter, text);
             painter->drawLine(r.bottomLeft(), r.bottomRight());
             painter->restore();
