@@ -25,16 +25,6 @@ KXGroupRecord groupRecord(const kxGroupData *group)
     return record;
 }
 
-LogChannel logChannel(const kxChannelData *channel)
-{
-    LogChannel log;
-    log.id = qint64(channel->m_nId);
-    log.groupId = qint64(channel->m_nGroupId);
-    log.deviceId = qint64(channel->m_nDevId);
-    log.name = channel->name();
-    return log;
-}
-
 void logGroup(int operation, const kxGroupData *group, quint64 id)
 {
     KXLog *log = KXLog::instance();
@@ -51,7 +41,7 @@ void logChannelChange(int operation, const kxChannelData *channel)
     KXLog *log = KXLog::instance();
     if (!log || !channel)
         return;
-    const LogChannel entry = logChannel(channel);
+    const LogChannel entry = logChannelOf(channel);
     log->insertChannelLog(&entry, KXLog::Channel, operation);
 }
 

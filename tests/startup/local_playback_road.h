@@ -10,6 +10,7 @@
 #include "tree/kx_tree_view.h"
 #include "widgets/kx_calendar.h"
 
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <QSortFilterProxyModel>
 
@@ -67,6 +68,32 @@ inline Widget_LocalPlayback *searchChannelToday(MainWindow *window, kxChannelDat
         *failure = QStringLiteral("the search did not find the channel's recording");
         return nullptr;
     }
+    return page;
+}
+
+// The device's first channel searched today on the page, the clip among the first pane's files, and
+// the pane played. The page, or null with what went wrong in failure.
+inline Widget_LocalPlayback *playClipToday(MainWindow *window, const QString &deviceName, const QString &clip,
+                                           QString *failure)
+{
+    kxChannelData *channel = firstChannel(deviceName);
+    if (!channel) {
+        *failure = QStringLiteral("the device's channel is not in the tree");
+        return nullptr;
+    }
+    Widget_LocalPlayback *page = searchChannelToday(window, channel, failure);
+    if (!page)
+        return nullptr;
+    Widget_LocalPlayback_Video *pane = page->pane(0);
+    bool listed = false;
+    for (const KXLocalRecordFileInfo *row : qAsConst(*pane->fileList()))
+        listed = listed || QFileInfo(row->filePath) == QFileInfo(clip);
+    if (!listed) {
+        *failure = QStringLiteral("the pane does not hold the live clip");
+        return nullptr;
+    }
+    QTest::mouseClick(pane, Qt::LeftButton, {}, QPoint(20, 20));
+    userstest::click(page->button(QStringLiteral("m_pBtnPlay")));
     return page;
 }
 

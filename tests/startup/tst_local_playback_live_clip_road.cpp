@@ -47,21 +47,11 @@ QString recordLive(MainWindow *window)
 // The steps on the local playback page; what went wrong, or empty.
 QString findAndPlay(MainWindow *window, const QString &clip)
 {
-    kxChannelData *channel = lpbroadsteps::firstChannel(kRecorder);
-    if (!channel)
-        return QStringLiteral("the recorder's channels are not in the tree");
     QString failure;
-    Widget_LocalPlayback *page = lpbroadsteps::searchChannelToday(window, channel, &failure);
+    Widget_LocalPlayback *page = lpbroadsteps::playClipToday(window, kRecorder, clip, &failure);
     if (!page)
         return failure;
     Widget_LocalPlayback_Video *pane = page->pane(0);
-    bool listed = false;
-    for (const KXLocalRecordFileInfo *row : qAsConst(*pane->fileList()))
-        listed = listed || QFileInfo(row->filePath) == QFileInfo(clip);
-    if (!listed)
-        return QStringLiteral("the pane does not hold the live clip");
-    QTest::mouseClick(pane, Qt::LeftButton, {}, QPoint(20, 20));
-    userstest::click(page->button(QStringLiteral("m_pBtnPlay")));
     const bool moves = lpbsteps::playsOn(pane);
     if (!moves)
         return QStringLiteral("the live clip did not play");

@@ -95,21 +95,11 @@ QString recordLive(MainWindow *window, const kxtest::PrivatePulse &pulse)
 // The clip on the local playback page, played with its sound; what went wrong, or empty.
 QString localPlayback(MainWindow *window, const QString &clip, const kxtest::PrivatePulse &pulse)
 {
-    kxChannelData *channel = lpbroadsteps::firstChannel(kCamera);
-    if (!channel)
-        return QStringLiteral("the camera's channel is not in the tree");
     QString failure;
-    Widget_LocalPlayback *page = lpbroadsteps::searchChannelToday(window, channel, &failure);
+    Widget_LocalPlayback *page = lpbroadsteps::playClipToday(window, kCamera, clip, &failure);
     if (!page)
         return failure;
     Widget_LocalPlayback_Video *pane = page->pane(0);
-    bool listed = false;
-    for (const KXLocalRecordFileInfo *row : qAsConst(*pane->fileList()))
-        listed = listed || QFileInfo(row->filePath) == QFileInfo(clip);
-    if (!listed)
-        return QStringLiteral("the pane does not hold the live clip");
-    QTest::mouseClick(pane, Qt::LeftButton, {}, QPoint(20, 20));
-    userstest::click(page->button(QStringLiteral("m_pBtnPlay")));
     if (!lpbsteps::playsOn(pane))
         return QStringLiteral("the clip did not play");
     if (pulse.heardTone() != 0.0)
