@@ -13,6 +13,7 @@
 #include <QDesktopServices>
 #include <QFileInfo>
 #include <QFontMetrics>
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QScreen>
@@ -430,6 +431,10 @@ Model_MsgHelper::Model_MsgHelper(QObject *parent) : QObject(parent)
 
 Model_MsgHelper::~Model_MsgHelper()
 {
+    // The helper owned by the application goes with the application's children, after the widget
+    // system has shut down; a window can no longer be deleted then and ends with the process.
+    if (QCoreApplication::closingDown())
+        return;
     delete m_popup;
 }
 
