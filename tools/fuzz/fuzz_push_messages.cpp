@@ -42,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         return 0;
     DevPushState state;
     state.getAlarmChns = data[0] & 1;
-    state.deviceType = kDeviceTypes[(data[0] >> 1) & 3];
+    state.deviceType = DeviceType(kDeviceTypes[(data[0] >> 1) & 3]);
     state.modelFlag = data[0] & 8;
     state.firstReport = data[0] & 16;
     state.channelNum = data[1];
