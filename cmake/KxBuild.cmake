@@ -14,6 +14,11 @@ if(KX_MOLD)
 elseif(KX_LLD)
     add_link_options(-fuse-ld=lld)
 endif()
+# Linked programs keep their debug information compressed: the test executables each carry the
+# libraries they link, and uncompressed they fill gigabytes of a build folder.
+if(KX_MOLD OR KX_LLD)
+    add_link_options(-Wl,--compress-debug-sections=zlib)
+endif()
 
 add_compile_options(-Wall -Wextra -Winvalid-pch)
 
