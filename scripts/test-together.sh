@@ -13,25 +13,16 @@ export KX_BUILD_DIR
 # Executables holding tests that decode real-time streams with other programs, or that follow the
 # display's real pointer (which other programs on the display move), run alone, after the rest.
 alone=" tst_onvif tst_localplayback "
-# Test files that run in a process of their own after the rest, as "executable:file". The playback
-# sound road fails to turn on the remote playback page's sound when it follows the other start-up
-# roads in one process; until that left-over state is found it runs on its own.
-own_process=("tst_startup:tst_playback_sound_road")
-skip=""
-for entry in "${own_process[@]}"; do
-    skip+="${skip:+,}${entry#*:}"
-done
-export KX_TOGETHER_SKIP="$skip"
 log_dir="$KX_BUILD_DIR/together"
 rm -rf "$log_dir"
 mkdir -p "$log_dir"
 
 run_one() {
-    local exe="$1" log_dir="$2" only="${3:-}"
+    local exe="$1" log_dir="$2"
     local name
-    name=$(basename "$exe")${only:+-$only}
+    name=$(basename "$exe")
     local start=$SECONDS
-    if timeout 900 "$exe" $only > "$log_dir/$name.log" 2>&1; then
+    if timeout 900 "$exe" > "$log_dir/$name.log" 2>&1; then
         echo "passed  $name ($((SECONDS - start)) s)"
     else
         echo "FAILED  $name ($((SECONDS - start)) s)"
@@ -57,11 +48,6 @@ fi
 printf '%s\n' "${together[@]}" | xargs -P "$KX_JOBS" -I{} bash -c 'run_one "$1" "$2"' _ {} "$log_dir"
 for exe in "${separate[@]}"; do
     run_one "$exe" "$log_dir"
-done
-for entry in "${own_process[@]}"; do
-    for exe in "${all[@]}"; do
-        [ "$(basename "$exe")" = "${entry%%:*}" ] && run_one "$exe" "$log_dir" "${entry#*:}"
-    done
 done
 
 failed=$(find "$log_dir" -name '*.failed' | sort)

@@ -74,6 +74,7 @@ public:
     Widget_Playback_Video *currentPaneWidget() const { return currentPane; }
     Widget_Playback_Videos *grid() const { return m_grid; }
     Widget_Playback_TimeCtrl *timeLine() const { return m_timeLine; }
+    KxVolumeWidget *volumeWidget() const { return m_volume; }
     // The one-channel player in the grid's place; null where the edition has no fisheye player.
     Widget_Playback_Fisheye *fisheyeWindow() const { return m_fisheye; }
     Widget_Playback_Pictures *picturesPage() const { return m_pictures; }

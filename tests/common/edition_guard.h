@@ -1,5 +1,5 @@
-// Keeps the process-wide edition (its flags and company name) and puts it back when it goes, for a
-// test class that applies a brand: a later class of the same executable starts from the edition it
+// Keeps the process-wide edition (its flags, company name and fisheye offer) and puts it back when it goes,
+// for a test class that applies a brand: a later class of the same executable starts from the edition it
 // would have had alone.
 #pragma once
 
@@ -13,7 +13,9 @@ namespace kxtest {
 
 class EditionGuard {
 public:
-    EditionGuard() : m_company(Model_AppConfig::instance().company)
+    EditionGuard()
+        : m_company(Model_AppConfig::instance().company),
+          m_fisheye(Model_AppConfig::instance().fisheyeEnabled)
     {
         for (size_t f = 0; f < m_flags.size(); ++f)
             m_flags[f] = Model_AppConfig::instance().editionFlag(EditionFlag(f));
@@ -24,12 +26,14 @@ public:
         for (size_t f = 0; f < m_flags.size(); ++f)
             config.setEditionFlag(EditionFlag(f), m_flags[f]);
         config.company = m_company;
+        config.fisheyeEnabled = m_fisheye;
     }
     EditionGuard(const EditionGuard &) = delete;
     EditionGuard &operator=(const EditionGuard &) = delete;
 
 private:
     QString m_company;
+    bool m_fisheye = false;
     std::array<bool, static_cast<size_t>(EditionFlag::Count)> m_flags{};
 };
 

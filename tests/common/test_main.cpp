@@ -139,15 +139,10 @@ int main(int argc, char **argv)
         selected = args.at(1).split(QLatin1Char(','));
         args.removeAt(1);
     }
-    // Test files the all-classes run leaves to a process of their own (scripts/test-together.sh).
-    const QStringList skipped =
-        qEnvironmentVariable("KX_TOGETHER_SKIP").split(QLatin1Char(','), Qt::SkipEmptyParts);
     int failures = 0;
     int ran = 0;
     for (auto &entry : kxtest::registry()) {
         if (!selected.isEmpty() && !selected.contains(entry.first))
-            continue;
-        if (selected.isEmpty() && skipped.contains(entry.first))
             continue;
         if (ran > 0) {
             // The next class starts as a new process would: the last class's session has ended (no

@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -59,6 +60,27 @@ private:
         auto *x = static_cast<Progress *>(ctx);
         x->last = p;
         ++x->reports;
+    }
+
+    // Converts `source` into `out` through a file player and waits for the 100 % report; a failed
+    // check ends the calling test.
+    static void convertFile(const QString &source, const QString &out, int timeoutMs)
+    {
+        KXPlayHandle reader = KXPlayCreatePlayInstance(KXPLAY_KIND_FILE);
+        Progress progress;
+        // The player reports into `progress` until it is stopped, whichever check fails.
+        auto stop = qScopeGuard([reader] {
+            KXPlayConvertFileStop(reader);
+            KXPlayDestroyPlayInstance(reader);
+        });
+        QCOMPARE(KXPlayConvertFileStart(reader, source.toUtf8().constData(), out.toUtf8().constData(),
+                                        &progress, &TstKxplayFiles::onProgress),
+                 KXPLAY_OK);
+        QVERIFY(QTest::qWaitFor([&] { return progress.last == 100 || progress.last == -1; }, timeoutMs));
+        QCOMPARE(progress.last.load(), 100);
+        stop.dismiss();
+        QCOMPARE(KXPlayConvertFileStop(reader), KXPLAY_OK);
+        QCOMPARE(KXPlayDestroyPlayInstance(reader), KXPLAY_OK);
     }
 
     // A record file of `seconds` of pictures with a channel's tone beside them, as a camera with a
@@ -171,16 +193,10 @@ private slots:
             uint64_t begin = 0, end = 0;
             QVERIFY(recordLive(source, 60, &begin, &end));
         }
-        KXPlayHandle reader = KXPlayCreatePlayInstance(KXPLAY_KIND_FILE);
-        Progress progress;
         const QString out = path(target);
-        QCOMPARE(KXPlayConvertFileStart(reader, source.toUtf8().constData(), out.toUtf8().constData(),
-                                        &progress, &TstKxplayFiles::onProgress),
-                 KXPLAY_OK);
-        QVERIFY(QTest::qWaitFor([&] { return progress.last == 100 || progress.last == -1; }, 20000));
-        QCOMPARE(progress.last.load(), 100);
-        QCOMPARE(KXPlayConvertFileStop(reader), KXPLAY_OK);
-        QCOMPARE(KXPlayDestroyPlayInstance(reader), KXPLAY_OK);
+        convertFile(source, out, 20000);
+        if (QTest::currentTestFailed())
+            return;
 
         QProcess ffmpeg;
         ffmpeg.setProcessChannelMode(QProcess::MergedChannels);
@@ -233,16 +249,10 @@ private slots:
         const QString source =
             recordWithSound(target + QStringLiteral(".rf"), kSeconds, kxmedia::Codec(codec), rate, kHz);
         QVERIFY(!source.isEmpty());
-        KXPlayHandle reader = KXPlayCreatePlayInstance(KXPLAY_KIND_FILE);
-        Progress progress;
         const QString out = path(target);
-        QCOMPARE(KXPlayConvertFileStart(reader, source.toUtf8().constData(), out.toUtf8().constData(),
-                                        &progress, &TstKxplayFiles::onProgress),
-                 KXPLAY_OK);
-        QVERIFY(QTest::qWaitFor([&] { return progress.last == 100 || progress.last == -1; }, 30000));
-        QCOMPARE(progress.last.load(), 100);
-        QCOMPARE(KXPlayConvertFileStop(reader), KXPLAY_OK);
-        QCOMPARE(KXPlayDestroyPlayInstance(reader), KXPLAY_OK);
+        convertFile(source, out, 30000);
+        if (QTest::currentTestFailed())
+            return;
 
         const QJsonObject info = kxtest::ffprobe(out);
         QVERIFY2(!info.isEmpty(), qPrintable(out));

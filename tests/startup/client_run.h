@@ -240,6 +240,24 @@ inline PreviewVideo *paneAt(KXPreview *page, int i)
     return grid && i < grid->frames().size() ? grid->frames().at(i)->pane() : nullptr;
 }
 
+// Records the pane's channel with the pane's own record switch until the file holds more than 50 kB
+// and at least `minMs` passed (30 s at most); the file's path, or empty when nothing was written.
+inline QString recordFromPane(PreviewVideo *pane, int minMs)
+{
+    pane->toggleLocalRecord();
+    if (!pane->isRecording())
+        return QString();
+    const QString file = pane->recordFilePath();
+    const qint64 started = QDateTime::currentMSecsSinceEpoch();
+    (void)QTest::qWaitFor(
+        [&] {
+            return QFileInfo(file).size() > 50000 && QDateTime::currentMSecsSinceEpoch() - started > minMs;
+        },
+        30000);
+    pane->toggleLocalRecord();
+    return QFileInfo(file).size() > 0 ? file : QString();
+}
+
 // The group-channel ids the first two panes show (0 for none).
 inline QList<qint64> shownChannels(KXPreview *page)
 {

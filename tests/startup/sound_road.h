@@ -57,6 +57,17 @@ inline QString turnSoundOnAndHear(KXPreview *page, roadtest::RunGuard &guard,
     return QString();
 }
 
+// The camera's first channel opened live, then its sound turned on until its tone is heard; what went
+// wrong, or empty.
+inline QString hearLive(MainWindow *window, roadtest::RunGuard &guard, const kxtest::PrivatePulse &pulse,
+                        const QString &camera, int tone, KXPreview **pageOut, PreviewVideo **paneOut)
+{
+    QString failed = openLiveQuietly(window, guard, pulse, camera, pageOut, paneOut);
+    if (failed.isEmpty())
+        failed = turnSoundOnAndHear(*pageOut, guard, pulse, tone);
+    return failed;
+}
+
 // A clip recorded from a camera with sound: every picture and sound frame decodes, the sound is in
 // the camera's codec at 8 kHz, at least four seconds long, and carries the camera's tone.
 inline void verifyClipSound(const recordtest::FileCheck &check, kxmedia::Codec codec, int tone)

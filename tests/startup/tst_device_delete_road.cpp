@@ -29,16 +29,24 @@ bool deleteFromList(widget_device_table *page, const QString &name)
     if (row < 0)
         return false;
     const QModelIndex index = table->model()->index(row, KXEquipmentModel::ButtonsColumn);
-    const QRect button =
-        KXEquipmentDelegate::buttonRect(table->visualRect(index), 2, KXEquipmentDelegate::buttonCount(index));
+    // A page just shown lays its rows out a moment later: the button is pressed where the row stands.
+    table->scrollTo(index);
+    if (!QTest::qWaitFor([&] { return !table->visualRect(index).isEmpty(); }, 10000))
+        return false;
     bool asked = false;
     userstest::whenModal<Widget_ConfirmBox>([&](Widget_ConfirmBox *box) {
         asked = true;
         userstest::click(box->yesButton());
     });
-    QTest::mouseMove(table->viewport(), button.center());
-    QTest::mousePress(table->viewport(), Qt::LeftButton, Qt::NoModifier, button.center());
-    QTest::mouseRelease(table->viewport(), Qt::LeftButton, Qt::NoModifier, button.center());
+    // The row's buttons move over when the device's upgrade offer comes in (it may come while the
+    // mouse moves): the delete button is found where it stands at the press.
+    QTest::mouseMove(table->viewport(),
+                     KXEquipmentDelegate::buttonRect(table->visualRect(index), 2, 3).center());
+    const QPoint at =
+        KXEquipmentDelegate::buttonRect(table->visualRect(index), 2, KXEquipmentDelegate::buttonCount(index))
+            .center();
+    QTest::mousePress(table->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    QTest::mouseRelease(table->viewport(), Qt::LeftButton, Qt::NoModifier, at);
     return asked;
 }
 

@@ -39,9 +39,7 @@ QString hearAndTalk(MainWindow *window, roadtest::RunGuard &guard, const kxtest:
 
     KXPreview *page = nullptr;
     PreviewVideo *pane = nullptr;
-    QString failed = soundroad::openLiveQuietly(window, guard, pulse, kCamera, &page, &pane);
-    if (failed.isEmpty())
-        failed = soundroad::turnSoundOnAndHear(page, guard, pulse, kCameraTone);
+    const QString failed = soundroad::hearLive(window, guard, pulse, kCamera, kCameraTone, &page, &pane);
     if (!failed.isEmpty())
         return failed;
 

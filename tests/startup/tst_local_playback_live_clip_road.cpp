@@ -30,18 +30,7 @@ QString recordLive(MainWindow *window)
             30000))
         return QString();
     PreviewVideo *pane = roadtest::paneAt(live, 0);
-    pane->toggleLocalRecord();
-    if (!pane->isRecording())
-        return QString();
-    const QString file = pane->recordFilePath();
-    const qint64 started = QDateTime::currentMSecsSinceEpoch();
-    (void)QTest::qWaitFor(
-        [&] {
-            return QFileInfo(file).size() > 50000 && QDateTime::currentMSecsSinceEpoch() - started > 3000;
-        },
-        30000);
-    pane->toggleLocalRecord();
-    return QFileInfo(file).size() > 0 ? file : QString();
+    return roadtest::recordFromPane(pane, 3000);
 }
 
 // The steps on the local playback page; what went wrong, or empty.

@@ -56,25 +56,13 @@ QString hearAndRecord(MainWindow *window, roadtest::RunGuard &guard, const kxtes
 
     KXPreview *page = nullptr;
     PreviewVideo *pane = nullptr;
-    QString failed = soundroad::openLiveQuietly(window, guard, pulse, kCamera, &page, &pane);
-    if (failed.isEmpty())
-        failed = soundroad::turnSoundOnAndHear(page, guard, pulse, kCameraTone);
+    const QString failed = soundroad::hearLive(window, guard, pulse, kCamera, kCameraTone, &page, &pane);
     if (!failed.isEmpty())
         return failed;
 
     guard.step(QStringLiteral("recording from the live pane"));
-    pane->toggleLocalRecord();
-    if (!pane->isRecording())
-        return QStringLiteral("the pane did not start recording");
-    *clip = pane->recordFilePath();
-    const qint64 started = QDateTime::currentMSecsSinceEpoch();
-    (void)QTest::qWaitFor(
-        [&] {
-            return QFileInfo(*clip).size() > 50000 && QDateTime::currentMSecsSinceEpoch() - started > 5000;
-        },
-        30000);
-    pane->toggleLocalRecord();
-    if (QFileInfo(*clip).size() <= 0)
+    *clip = roadtest::recordFromPane(pane, 5000);
+    if (clip->isEmpty())
         return QStringLiteral("no clip was recorded from the live pane");
     return QString();
 }

@@ -78,18 +78,7 @@ QString recordLive(MainWindow *window, const kxtest::PrivatePulse &pulse)
     // The live pane's sound stays off: the recording keeps the sound whether it is heard or not.
     if (pulse.heardTone() != 0.0)
         return QString();
-    pane->toggleLocalRecord();
-    if (!pane->isRecording())
-        return QString();
-    const QString file = pane->recordFilePath();
-    const qint64 started = QDateTime::currentMSecsSinceEpoch();
-    (void)QTest::qWaitFor(
-        [&] {
-            return QFileInfo(file).size() > 50000 && QDateTime::currentMSecsSinceEpoch() - started > 5000;
-        },
-        30000);
-    pane->toggleLocalRecord();
-    return QFileInfo(file).size() > 0 ? file : QString();
+    return roadtest::recordFromPane(pane, 5000);
 }
 
 // The clip on the local playback page, played with its sound; what went wrong, or empty.
@@ -206,7 +195,7 @@ QString remotePlayback(MainWindow *window, const kxtest::PrivatePulse &pulse)
         return QStringLiteral("the camera's recording did not play");
     if (pulse.heardTone() != 0.0)
         return QStringLiteral("remote playback: sound was heard before it was turned on");
-    if (!soundOn(page->button("m_pBtnSound"), page->findChild<KxVolumeWidget *>()))
+    if (!soundOn(page->button("m_pBtnSound"), page->volumeWidget()))
         return QStringLiteral("remote playback: the volume panel did not turn the sound on");
     QString failure =
         heardAtNormalSpeedOnly(pulse, page->button("m_pBtnFaster"), QStringLiteral("remote playback"));
