@@ -190,8 +190,10 @@ QWidget *PTZControlWidget::buildLensArea()
     m_afMode->setCurrentIndex(3);
     m_powerMode->setCurrentIndex(2);
     m_tdnAf->setCurrentIndex(1);
-    lens->addLayout(modes, 3, 0, 1, 3);
     grid->addLayout(lens, 1, 1);
+    // The mode rows take the panel's whole width, so "SAVE POSI" shows whole beside its label.
+    modes->setColumnStretch(1, 1);
+    grid->addLayout(modes, 2, 0, 1, 3);
     return area;
 }
 

@@ -224,11 +224,19 @@ private slots:
         kxtest::EditionGuard edition;
         Model_AppConfig::instance().setEditionFlag(EditionFlag::LensModes, lensEdition);
         PTZControlWidget panel;
-        panel.resize(260, 830);
+        panel.resize(panel.minimumWidth(), 830);
         panel.show();
         QVERIFY(QTest::qWaitForWindowExposed(&panel));
         const QList<KXXPComboBox *> boxes = panel.findChildren<KXXPComboBox *>();
         QCOMPARE(boxes.size(), 3);
+        // At the panel's narrowest every mode name shows whole (text, arrow and padding).
+        for (KXXPComboBox *box : boxes) {
+            if (!lensEdition)
+                break;
+            for (int i = 0; i < box->count(); ++i)
+                QVERIFY2(box->width() >= box->fontMetrics().horizontalAdvance(box->itemText(i)) + 30,
+                         qPrintable(box->itemText(i)));
+        }
         QStringList shownLabels;
         for (QLabel *label : panel.findChildren<QLabel *>()) {
             if (label->isVisible())
