@@ -285,7 +285,7 @@ private:
     void scheduleReconnect();
     void sendStatusQuery();
     int newChannelStreamType(int channel) const;
-    void showUpgradePrompt(bool ftp, const QJsonObject &info);
+    void showUpgradePrompt(bool ftpAnswer, const QJsonObject &info);
     void reportFtpUpgradeData(const QJsonObject &reply);
     void reportP2pClash(const QString &holderName);
 

@@ -59,14 +59,20 @@ void DeviceIteminfo::postUpgradeCommand(bool ftp)
     }
 }
 
-void DeviceIteminfo::showUpgradePrompt(bool ftp, const QJsonObject &info)
+// ftpAnswer: the answer came from the FTP query (else from the HTTP one). Yes starts an FTP upgrade
+// only when that answer offers a newer file; every other prompt is a message or an HTTP upgrade.
+void DeviceIteminfo::showUpgradePrompt(bool ftpAnswer, const QJsonObject &info)
 {
     UpgradePrompt prompt;
-    if (ftp) {
-        if (kxUpgrade::parseFtpUpgradeInfo(info) > 0 || kxUpgrade::parseFtpUpgradeInfo(info) < -1)
+    bool ftpUpgrade = false;
+    if (ftpAnswer) {
+        const int file = kxUpgrade::parseFtpUpgradeInfo(info);
+        if (file != 0 && file != -1) {
             prompt.deviceType = textById(Text::ANewUpgradeFileIsAvailable);
-        else
+            ftpUpgrade = true;
+        } else {
             prompt.message = textById(Text::NoNewFirmwareWasFound);
+        }
     } else if (info.value("OldVersion").toString() == info.value("NewVersion").toString()) {
         prompt.message = textById(Text::TheFirmwareIsUpToDate);
     } else {
@@ -76,7 +82,7 @@ void DeviceIteminfo::showUpgradePrompt(bool ftp, const QJsonObject &info)
         prompt.note = info.value("message").toString();
     }
     if (DevicePrompts *prompts = devicePrompts())
-        prompts->runUpgradePrompt(*this, ftp, prompt);
+        prompts->runUpgradePrompt(*this, ftpUpgrade, prompt);
 }
 
 void DeviceIteminfo::recvFtpUpgradeInfo(QJsonObject info)
@@ -91,7 +97,7 @@ void DeviceIteminfo::recvFtpUpgradeInfo(QJsonObject info)
         }
         return;
     }
-    showUpgradePrompt(newer, info);
+    showUpgradePrompt(true, info);
 }
 
 void DeviceIteminfo::reportFtpUpgradeData(const QJsonObject &reply)

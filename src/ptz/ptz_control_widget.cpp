@@ -174,6 +174,8 @@ QWidget *PTZControlWidget::buildLensArea()
     const QList<QPair<KXXPComboBox *, QStringList>> boxes{
         {m_afMode, afItems}, {m_powerMode, powerItems}, {m_tdnAf, tdnItems}};
     const QStringList labels{"AF Mode", "Power Mode", "TDN AF"};
+    // The lens mode rows and the lens restore belong to the edition that sells motorised lenses.
+    const bool lensModes = Model_AppConfig::instance().editionFlag(EditionFlag::LensModes);
     for (int i = 0; i < boxes.size(); ++i) {
         for (int k = 0; k < boxes[i].second.size(); ++k)
             boxes[i].first->addItem(boxes[i].second.at(k), k);
@@ -181,16 +183,17 @@ QWidget *PTZControlWidget::buildLensArea()
         m_labels << label;
         modes->addWidget(label, i + 1, 0);
         modes->addWidget(boxes[i].first, i + 1, 1);
-        // The motorised-lens boxes belong to editions that sell such lenses; none of ours does.
-        label->hide();
-        boxes[i].first->hide();
+        label->setVisible(lensModes);
+        boxes[i].first->setVisible(lensModes);
     }
-    m_restore->hide();
+    m_restore->setVisible(lensModes);
     m_afMode->setCurrentIndex(3);
     m_powerMode->setCurrentIndex(2);
     m_tdnAf->setCurrentIndex(1);
-    lens->addLayout(modes, 3, 0, 1, 3);
     grid->addLayout(lens, 1, 1);
+    // The mode rows take the panel's whole width, so "SAVE POSI" shows whole beside its label.
+    modes->setColumnStretch(1, 1);
+    grid->addLayout(modes, 2, 0, 1, 3);
     return area;
 }
 

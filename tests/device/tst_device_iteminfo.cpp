@@ -345,6 +345,42 @@ private slots:
             QVERIFY(prompt.newVersion.contains("1.2"));
     }
 
+    // The FTP answer to the query the person asked for: a newer file is a question whose Yes starts
+    // an FTP upgrade; no newer file (status 0, or an answer of another kind) is the message that none
+    // was found, never the HTTP path's "up to date".
+    void ftpUpgradeAnswerAsksOrTells_data()
+    {
+        QTest::addColumn<QJsonObject>("answer");
+        QTest::addColumn<bool>("question");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("newer file") << kxUpgrade::normalizeFtpReply(R"({"status": 3})") << true
+                                    << textById(Text::ANewUpgradeFileIsAvailable);
+        QTest::newRow("no newer file") << kxUpgrade::normalizeFtpReply(R"({"status": 0})") << false
+                                       << textById(Text::NoNewFirmwareWasFound);
+        QTest::newRow("answer of another kind") << QJsonObject{{"msgType", "other"}, {"reason", "busy"}}
+                                                << false << textById(Text::NoNewFirmwareWasFound);
+    }
+    void ftpUpgradeAnswerAsksOrTells()
+    {
+        QFETCH(QJsonObject, answer);
+        QFETCH(bool, question);
+        QFETCH(QString, shown);
+        QVERIFY(!shown.isEmpty());
+        RecordedPrompts recorded;
+        setDevicePrompts(&recorded);
+        DeviceIteminfo item(false);
+        item.upgradeByFtp = true;
+        item.upgradePendingCheck = false;
+        item.recvFtpUpgradeInfo(answer);
+        setDevicePrompts(nullptr);
+        QCOMPARE(item.upgradeState, 2);
+        QCOMPARE(recorded.prompts.size(), 1);
+        QCOMPARE(recorded.ftp.value(0), question);
+        const UpgradePrompt prompt = recorded.prompts.value(0);
+        QCOMPARE(prompt.message.isEmpty(), question);
+        QCOMPARE(question ? prompt.deviceType : prompt.message, shown);
+    }
+
     // Without installed dialogs (no windows) nothing is asked and nothing is left waiting.
     void upgradeAnswerWithoutDialogs()
     {

@@ -1,10 +1,13 @@
+#include "edition_guard.h"
 #include "kx_test.h"
 
 #include "app/model_app_config.h"
 #include "ptz/ptz_control_widget.h"
 #include "ptz/ptz_push_button.h"
 #include "widgets/kx_style_sheet.h"
+#include "widgets/kxxp_combo_box.h"
 
+#include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSlider>
@@ -205,6 +208,74 @@ private slots:
         QCOMPARE(moves.size(), 2);
         QCOMPARE(moves.at(0), QVariantList({10, true, 30}));
         QCOMPARE(moves.at(1), QVariantList({10, false, 30}));
+    }
+
+    // The lens mode rows and the lens restore show only in the edition with motorised lenses; there a
+    // person who turns AF off finds the steering disabled and the mode sent.
+    void lensModeRowsFollowTheEdition_data()
+    {
+        QTest::addColumn<bool>("lensEdition");
+        QTest::newRow("default edition") << false;
+        QTest::newRow("lens edition") << true;
+    }
+    void lensModeRowsFollowTheEdition()
+    {
+        QFETCH(bool, lensEdition);
+        kxtest::EditionGuard edition;
+        Model_AppConfig::instance().setEditionFlag(EditionFlag::LensModes, lensEdition);
+        PTZControlWidget panel;
+        panel.resize(panel.minimumWidth(), 830);
+        panel.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&panel));
+        const QList<KXXPComboBox *> boxes = panel.findChildren<KXXPComboBox *>();
+        QCOMPARE(boxes.size(), 3);
+        // At the panel's narrowest every mode name shows whole (text, arrow and padding).
+        for (KXXPComboBox *box : boxes) {
+            if (!lensEdition)
+                break;
+            for (int i = 0; i < box->count(); ++i)
+                QVERIFY2(box->width() >= box->fontMetrics().horizontalAdvance(box->itemText(i)) + 30,
+                         qPrintable(box->itemText(i)));
+        }
+        QStringList shownLabels;
+        for (QLabel *label : panel.findChildren<QLabel *>()) {
+            if (label->isVisible())
+                shownLabels << label->text();
+        }
+        QPushButton *restore = nullptr;
+        for (QPushButton *b : panel.findChildren<QPushButton *>()) {
+            if (b->text() == QLatin1String("restore"))
+                restore = b;
+        }
+        QVERIFY(restore);
+        QCOMPARE(restore->isVisible(), lensEdition);
+        for (const char *text : {"AF Mode", "Power Mode", "TDN AF"})
+            QCOMPARE(shownLabels.contains(QLatin1String(text)), lensEdition);
+        for (KXXPComboBox *box : boxes)
+            QCOMPARE(box->isVisible(), lensEdition);
+        if (!lensEdition)
+            return;
+        // The AF mode box is the one that starts at "SEMI".
+        KXXPComboBox *afMode = nullptr;
+        for (KXXPComboBox *box : boxes) {
+            if (box->currentText() == QLatin1String("SEMI"))
+                afMode = box;
+        }
+        QVERIFY(afMode);
+        QSignalSpy modes(&panel, &PTZControlWidget::setPTZJsonData);
+        afMode->setCurrentIndex(0);
+        QCOMPARE(modes.size(), 1);
+        QCOMPARE(modes.last(), QVariantList({0, 2, 1}));
+        QVERIFY(!panel.controlsActive);
+        QVERIFY(!panel.speedSlider()->isEnabled());
+        QVERIFY(afMode->isEnabled());
+        afMode->setCurrentIndex(1);
+        QVERIFY(panel.controlsActive);
+        QVERIFY(panel.speedSlider()->isEnabled());
+        for (KXXPComboBox *box : boxes) {
+            if (box->currentText() == QLatin1String("ON"))
+                QVERIFY(!box->isEnabled());
+        }
     }
 };
 

@@ -397,6 +397,10 @@ private slots:
         QVERIFY(!m_page->lensPanel()->isVisibleTo(m_page.get()));
         auto *af = ptz->findChildren<QComboBox *>().first();
         QVERIFY(QTest::qWaitFor([af] { return af->currentIndex() == 2; }, 10000));
+        // The person finds the mode boxes on the PTZ tab of this edition.
+        QTest::mouseClick(m_page->findChild<QPushButton *>("m_pBtnPTZ"), Qt::LeftButton);
+        QVERIFY(QTest::qWaitFor([af] { return af->isVisible(); }, 5000));
+        QCOMPARE(af->currentText(), QStringLiteral("AUTO"));
         af->setCurrentIndex(1);
         QVERIFY(QTest::qWaitFor([] { return lastNotice() == storetest::t(225); }, 10000));
         const QList<QJsonObject> sets = jsonSets("setAfocusInfo");
@@ -483,6 +487,11 @@ private slots:
         QVERIFY(m_page->lensPanel()->isVisible());
         QVERIFY(waitForMovingVideo(frame(0)));
         QVERIFY(m_page->grab().save(QDir(folder).filePath("live-lens-panel.png")));
+        // A recorder's channel keeps the PTZ panel, with its lens mode rows in this edition.
+        openAndSelect(24);
+        QVERIFY(QTest::qWaitFor([this] { return m_page->ptzControl()->isVisible(); }, 5000));
+        QVERIFY(waitForMovingVideo(frame(0)));
+        QVERIFY(m_page->grab().save(QDir(folder).filePath("live-ptz-lens-modes.png")));
     }
 };
 
