@@ -6,6 +6,8 @@
 #include "widgets/model_msg_helper.h"
 
 #include <QHBoxLayout>
+#include <QPainter>
+#include <QPixmap>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -124,11 +126,19 @@ void AlarmPanelBar::setAutoHide(bool hide)
     setHide(hide);
 }
 
+// The skin's pin is dark; on the bar it is drawn in the bar's caption colours (light when off, the
+// checked green when on) so that it reads on the dark ground.
 void AlarmPanelBar::showAutoHide()
 {
     m_autoHideButton->setChecked(m_autoHide);
-    m_autoHideButton->setIcon(QIcon(pngResourcePath(m_autoHide ? QStringLiteral("Alarm/AutoHide")
-                                                               : QStringLiteral("Alarm/AutoHideDisable"))));
+    QPixmap pin(pngResourcePath(m_autoHide ? QStringLiteral("Alarm/AutoHide")
+                                           : QStringLiteral("Alarm/AutoHideDisable")));
+    if (!pin.isNull()) {
+        QPainter painter(&pin);
+        painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+        painter.fillRect(pin.rect(), m_autoHide ? QColor(0x3f, 0xb5, 0x5e) : QColor(0xdf, 0xe3, 0xe6));
+    }
+    m_autoHideButton->setIcon(QIcon(pin));
 }
 
 // The open/close button names what a click does.
