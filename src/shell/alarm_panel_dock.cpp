@@ -2,9 +2,12 @@
 
 #include "app/language_text_table.h"
 #include "app/model_app_config.h"
+#include "app/resource_path.h"
 #include "widgets/model_msg_helper.h"
 
 #include <QHBoxLayout>
+#include <QPainter>
+#include <QPixmap>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -17,17 +20,21 @@ AlarmPanelBar::AlarmPanelBar(QWidget *parent) : QFrame(parent)
     m_alarmButton = addButton(textById(Text::Alarm), QStringLiteral("alarmButton"));
     row->addWidget(m_alarmButton);
     row->addStretch();
-    m_popupButton = addButton(tr("Pop-ups"), QStringLiteral("alarmPopupButton"));
+    m_popupButton = addButton(textById(Text::AlarmPopUpVideo), QStringLiteral("alarmPopupButton"));
     m_popupButton->setCheckable(true);
     m_popupButton->hide();
-    m_soundButton = addButton(tr("Sound"), QStringLiteral("alarmSoundButton"));
-    m_clearButton = addButton(tr("Clear"), QStringLiteral("alarmClearButton"));
+    m_soundButton = addButton(textById(Text::AlarmSound), QStringLiteral("alarmSoundButton"));
+    m_clearButton = addButton(textById(Text::Clear), QStringLiteral("alarmClearButton"));
+    // Automatic hiding: the skin's pin, pressed while the panel opens under the mouse.
+    m_autoHideButton = addButton(QString(), QStringLiteral("alarmAutoHideButton"));
+    m_autoHideButton->setCheckable(true);
+    m_autoHideButton->setIconSize(QSize(20, 20));
     m_maxButton = addButton(textById(Text::Maximize), QStringLiteral("alarmMaxButton"));
     m_restoreButton = addButton(textById(Text::Restore), QStringLiteral("alarmRestoreButton"));
     m_restoreButton->hide();
-    m_hideButton = addButton(tr("Show/Hide"), QStringLiteral("alarmHideButton"));
-    for (QToolButton *b :
-         {m_popupButton, m_soundButton, m_clearButton, m_maxButton, m_restoreButton, m_hideButton})
+    m_hideButton = addButton(QString(), QStringLiteral("alarmHideButton"));
+    for (QToolButton *b : {m_popupButton, m_soundButton, m_clearButton, m_autoHideButton, m_maxButton,
+                           m_restoreButton, m_hideButton})
         row->addWidget(b);
     if (deviceLoginMode() == 0) {
         const Model_AppConfig &config = Model_AppConfig::instance();
@@ -38,12 +45,12 @@ AlarmPanelBar::AlarmPanelBar(QWidget *parent) : QFrame(parent)
     m_soundButton->setCheckable(true);
     m_soundButton->setChecked(m_soundOn);
     m_popupButton->setChecked(m_popupOn);
+    showAutoHide();
+    showHidden();
 
-    connect(m_alarmButton, &QToolButton::clicked, this, &AlarmPanelBar::AlarmClicked);
-    connect(m_hideButton, &QToolButton::clicked, this, [this] {
-        m_hidden = !m_hidden;
-        emit HideClicked(m_hidden);
-    });
+    connect(m_alarmButton, &QToolButton::clicked, this, &AlarmPanelBar::btnAlarmClicked);
+    connect(m_hideButton, &QToolButton::clicked, this, &AlarmPanelBar::btnHideClicked);
+    connect(m_autoHideButton, &QToolButton::clicked, this, &AlarmPanelBar::btnAutoHideClicked);
     connect(m_maxButton, &QToolButton::clicked, this, &AlarmPanelBar::btnMaxClicked);
     connect(m_clearButton, &QToolButton::clicked, this, &AlarmPanelBar::ClearClicked);
     connect(m_soundButton, &QToolButton::clicked, this, &AlarmPanelBar::btnAlarmSoundClicked);
@@ -62,18 +69,82 @@ QToolButton *AlarmPanelBar::addButton(const QString &text, const QString &name)
 
 void AlarmPanelBar::setDockedButtons(bool docked)
 {
+    m_autoHideButton->setVisible(docked);
     m_hideButton->setVisible(docked);
     m_maxButton->setVisible(docked);
     m_restoreButton->setVisible(!docked);
 }
 
+// While the playback page's smart search runs the panel keeps its place: the person is told why.
+bool AlarmPanelBar::refusedBySmartPlayback() const
+{
+    if (m_smartPlayback)
+        Model_MsgHelper::instance()->showNotice(textById(Text::CloseSmartPlaybackFirst), NoticeKind::Warning);
+    return m_smartPlayback;
+}
+
 void AlarmPanelBar::btnMaxClicked()
 {
-    if (m_smartPlayback) {
-        Model_MsgHelper::instance()->showNotice(textById(Text::CloseSmartPlaybackFirst), NoticeKind::Warning);
+    if (refusedBySmartPlayback())
         return;
-    }
     emit MaxClicked();
+}
+
+void AlarmPanelBar::btnAlarmClicked()
+{
+    if (refusedBySmartPlayback())
+        return;
+    if (!m_maximised)
+        setHide(!m_hidden);
+    emit AlarmClicked();
+}
+
+void AlarmPanelBar::btnHideClicked()
+{
+    if (refusedBySmartPlayback())
+        return;
+    setHide(!m_hidden);
+}
+
+void AlarmPanelBar::btnAutoHideClicked()
+{
+    m_autoHide = !m_autoHide;
+    showAutoHide();
+}
+
+void AlarmPanelBar::setHide(bool hide)
+{
+    m_hidden = hide;
+    showHidden();
+    emit HideClicked(hide);
+}
+
+void AlarmPanelBar::setAutoHide(bool hide)
+{
+    if (m_maximised || !m_autoHide || m_smartPlayback)
+        return;
+    setHide(hide);
+}
+
+// The skin's pin is dark; on the bar it is drawn in the bar's caption colours (light when off, the
+// checked green when on) so that it reads on the dark ground.
+void AlarmPanelBar::showAutoHide()
+{
+    m_autoHideButton->setChecked(m_autoHide);
+    QPixmap pin(pngResourcePath(m_autoHide ? QStringLiteral("Alarm/AutoHide")
+                                           : QStringLiteral("Alarm/AutoHideDisable")));
+    if (!pin.isNull()) {
+        QPainter painter(&pin);
+        painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+        painter.fillRect(pin.rect(), m_autoHide ? QColor(0x3f, 0xb5, 0x5e) : QColor(0xdf, 0xe3, 0xe6));
+    }
+    m_autoHideButton->setIcon(QIcon(pin));
+}
+
+// The open/close button names what a click does.
+void AlarmPanelBar::showHidden()
+{
+    m_hideButton->setText(textById(m_hidden ? Text::Expand : Text::Collapse));
 }
 
 void AlarmPanelBar::btnAlarmSoundClicked()
@@ -99,6 +170,19 @@ AlarmPanelDock::AlarmPanelDock(QWidget *parent) : QFrame(parent)
     m_layout->setContentsMargins(0, 0, 0, 0);
     m_layout->setSpacing(0);
     setMinimumHeight(30);
+}
+
+// The mouse over the panel opens it and leaving it closes it, when the bar hides automatically.
+void AlarmPanelDock::enterEvent(QEvent *event)
+{
+    QFrame::enterEvent(event);
+    emit hideChanged(false);
+}
+
+void AlarmPanelDock::leaveEvent(QEvent *event)
+{
+    QFrame::leaveEvent(event);
+    emit hideChanged(true);
 }
 
 void AlarmPanelDock::setTitleWidget(AlarmPanelBar *bar)

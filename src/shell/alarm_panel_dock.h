@@ -25,6 +25,9 @@ public:
     QToolButton *maxButton() const { return m_maxButton; }
     QToolButton *restoreButton() const { return m_restoreButton; }
     QToolButton *soundButton() const { return m_soundButton; }
+    QToolButton *autoHideButton() const { return m_autoHideButton; }
+    QToolButton *alarmButton() const { return m_alarmButton; }
+    bool autoHide() const { return m_autoHide; }
     QToolButton *popupButton() const { return m_popupButton; }
     // The switches as the bar shows them: read from the settings in account mode, off in device-login
     // mode; each click flips one, stores it and announces it.
@@ -41,7 +44,11 @@ signals:
     void AlarmPopupClicked(bool on);
 
 public slots:
-    void setAutoHide(bool autoHide) { m_autoHide = autoHide; }
+    // Collapses (true) or opens the panel; announced even when nothing changes.
+    void setHide(bool hide);
+    // The mouse entered (false) or left (true) the panel: as setHide while automatic hiding is on,
+    // nothing while it is off, while the panel is maximised or during a smart search.
+    void setAutoHide(bool hide);
     void smartPalyBackResp(bool on) { m_smartPlayback = on; }
     void btnMaxClicked();
     void btnAlarmSoundClicked();
@@ -49,6 +56,12 @@ public slots:
 
 private:
     QToolButton *addButton(const QString &text, const QString &name);
+    bool refusedBySmartPlayback() const;
+    void btnAlarmClicked();
+    void btnHideClicked();
+    void btnAutoHideClicked();
+    void showAutoHide();
+    void showHidden();
 
     bool m_hidden = true;
     bool m_autoHide = false;
@@ -63,6 +76,7 @@ private:
     QToolButton *m_soundButton;
     QToolButton *m_restoreButton;
     QToolButton *m_popupButton;
+    QToolButton *m_autoHideButton;
 };
 
 // The alarm panel frame at the bottom of the main window: the bar on top, the alarm tables below.
@@ -78,7 +92,12 @@ public:
     QWidget *contentWidget() const { return m_content; }
 
 signals:
+    // The mouse left (true) or entered (false) the panel.
     void hideChanged(bool hidden);
+
+protected:
+    void enterEvent(QEvent *event) override;
+    void leaveEvent(QEvent *event) override;
 
 private:
     QVBoxLayout *m_layout;

@@ -1,6 +1,7 @@
 #include "kx_test.h"
 
 #include "alarms/alarm_tablemodel.h"
+#include "app/language_text_table.h"
 #include "alarms/video/alarm_video_screen.h"
 #include "alarms/video/kx_preview_video_for_emap.h"
 #include "liveview/panes/grid_layout.h"
@@ -96,6 +97,35 @@ private slots:
         QCOMPARE(busyCount(), 2);
         QCOMPARE(m_screen->panes().at(0)->channel(), channel(0));
         QVERIFY(m_screen->panes().at(0)->toolTip().contains(QStringLiteral("2026-01-02 03:04:09")));
+    }
+
+    // The pane names the kinds a linkage pops up; video loss and the other kinds leave the kind empty.
+    void toolTipNamesTheAlarmKind_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("motion") << 0 << textById(Text::MotionDetection_148);
+        QTest::newRow("alarm input") << 1 << textById(Text::AlarmInput_733);
+        QTest::newRow("video loss") << 2 << QString();
+        QTest::newRow("hard disk") << 3 << QString();
+        QTest::newRow("line crossing") << 6 << textById(Text::IntelligentAlarm);
+        QTest::newRow("cross counting") << 12 << textById(Text::IntelligentAlarm);
+        QTest::newRow("PIR") << 8 << textById(Text::PIRAlarm);
+        QTest::newRow("video hiding") << 9 << textById(Text::VideoHiding);
+        QTest::newRow("sound") << 14 << QString();
+    }
+    void toolTipNamesTheAlarmKind()
+    {
+        QFETCH(int, type);
+        QFETCH(QString, kind);
+        alarm_modelitem alarm(nullptr, AlarmCache());
+        alarm.alarmType = type;
+        alarm.alarmTime = QDateTime(QDate(2026, 3, 4), QTime(5, 6, 7));
+        m_screen->showChannelAlarm(channel(0), &alarm);
+        QCOMPARE(
+            m_screen->panes().at(0)->toolTip(),
+            QStringLiteral("%1:\n%2:%3\n%4:2026-03-04 05:06:07")
+                .arg(textById(Text::Description), textById(Text::AlarmType), kind, textById(Text::Time_11)));
     }
 
     void maximiseAndRestore()

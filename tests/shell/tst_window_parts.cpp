@@ -17,6 +17,7 @@
 #include "shell/widget_config_general.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QMenu>
@@ -72,6 +73,69 @@ private slots:
         QCOMPARE(announced.last().at(0).toInt(), 1278);
         QCOMPARE(announced.last().at(1).toInt(), 712);
         QCOMPARE(window.contentFrame()->height(), 770);
+    }
+
+    // The bar's buttons and the mouse over the panel: Alarm and the open/close button toggle the
+    // panel; with automatic hiding on the panel opens under the mouse and collapses when it leaves;
+    // during a smart search Alarm, open/close and Maximize only say why not.
+    void alarmPanelBarOpensAndCloses_data()
+    {
+        QTest::addColumn<bool>("autoHide");
+        QTest::addColumn<bool>("smartSearch");
+        QTest::addColumn<QString>("steps");
+        QTest::addColumn<QList<int>>("heights");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("Alarm twice") << false << false << "alarm alarm" << QList<int>{230, 30} << false;
+        QTest::newRow("open/close twice") << false << false << "hide hide" << QList<int>{230, 30} << false;
+        QTest::newRow("hover without automatic hiding")
+            << false << false << "enter leave" << QList<int>{30, 30} << false;
+        QTest::newRow("hover with automatic hiding")
+            << true << false << "enter leave" << QList<int>{230, 30} << false;
+        QTest::newRow("smart search: Alarm") << false << true << "alarm" << QList<int>{30} << true;
+        QTest::newRow("smart search: open/close") << false << true << "hide" << QList<int>{30} << true;
+        QTest::newRow("smart search: hover") << true << true << "enter" << QList<int>{30} << false;
+        QTest::newRow("smart search: Maximize") << false << true << "max" << QList<int>{30} << true;
+    }
+    void alarmPanelBarOpensAndCloses()
+    {
+        QFETCH(bool, autoHide);
+        QFETCH(bool, smartSearch);
+        QFETCH(QString, steps);
+        QFETCH(QList<int>, heights);
+        QFETCH(bool, refused);
+        MainWindow window(nullptr);
+        window.setMinimumSize(0, 0);
+        window.show();
+        window.setGeometry(0, 0, 1280, 1000);
+        QVERIFY(QTest::qWaitFor([&] { return window.height() == 1000; }));
+        AlarmPanelBar *bar = window.statusBar();
+        QCOMPARE(bar->hideButton()->text(), textById(Text::Expand));
+        QVERIFY(!bar->autoHideButton()->isChecked());
+        if (autoHide) {
+            QTest::mouseClick(bar->autoHideButton(), Qt::LeftButton);
+            QVERIFY(bar->autoHide() && bar->autoHideButton()->isChecked());
+        }
+        bar->smartPalyBackResp(smartSearch);
+        shelltest::clearNotice();
+        const QStringList names = steps.split(QLatin1Char(' '));
+        for (int i = 0; i < names.size(); ++i) {
+            const QString &step = names.at(i);
+            if (step == QLatin1String("alarm")) {
+                QTest::mouseClick(bar->alarmButton(), Qt::LeftButton);
+            } else if (step == QLatin1String("hide")) {
+                QTest::mouseClick(bar->hideButton(), Qt::LeftButton);
+            } else if (step == QLatin1String("max")) {
+                QTest::mouseClick(bar->maxButton(), Qt::LeftButton);
+            } else {
+                QEvent hover(step == QLatin1String("enter") ? QEvent::Enter : QEvent::Leave);
+                QApplication::sendEvent(window.alarmDock(), &hover);
+            }
+            QCOMPARE(window.alarmDock()->height(), heights.at(i));
+            QCOMPARE(bar->hideButton()->text(),
+                     textById(heights.at(i) == 30 ? Text::Expand : Text::Collapse));
+        }
+        QCOMPARE(window.alarmDock()->parentWidget(), static_cast<QWidget *>(&window));
+        QCOMPARE(shelltest::lastNotice(), refused ? textById(Text::CloseSmartPlaybackFirst) : QString());
     }
 
     void urgentAlarmDialogSitsAboveThePanel()

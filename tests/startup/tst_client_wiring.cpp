@@ -133,6 +133,7 @@ private slots:
         answerWizardAndLogin();
         bool online = false;
         bool recorderScheduled = false;
+        bool alarmButtonOpens = false;
         bool cameraScheduled = false;
         bool heardWhenOn = false;
         bool silentWhenOff = false;
@@ -162,7 +163,10 @@ private slots:
             auto *table = findIn<AlarmPanelTable>(window);
             QVERIFY(table);
             guard.step(QStringLiteral("first start: the scheduled alarms"));
-            userstest::click(window->statusBar()->hideButton());
+            // The Alarm button opens the panel; the open/close button then offers to collapse it.
+            userstest::click(window->statusBar()->alarmButton());
+            alarmButtonOpens = QTest::qWaitFor([&] { return table->isVisible(); }, 5000) &&
+                               window->statusBar()->hideButton()->text() == textById(Text::Collapse);
             recorderScheduled = QTest::qWaitFor(
                 [&] { return panelRows(table, QStringLiteral("Lobby NVR"), 148) > 0; }, 30000);
             cameraScheduled = QTest::qWaitFor(
@@ -223,6 +227,7 @@ private slots:
         QVERIFY2(!guard.fired(), qPrintable(guard.report()));
         QVERIFY(online);
         QVERIFY2(webApi, "the recorder's web API client did not log in and read the device information");
+        QVERIFY2(alarmButtonOpens, "the Alarm button did not open the alarm panel");
         QVERIFY2(recorderScheduled,
                  "the recorder's scheduled motion on its second channel is not in the panel");
         QVERIFY2(cameraScheduled, "the camera's scheduled alarm input is not in the panel");

@@ -230,11 +230,38 @@ void KXPreviewVideoForEmap::closeChannel(kxChannelData *channel)
         clearChannel();
 }
 
+// The kind a pop-up pane names: the alarm kinds a channel's linkage can pop up; video loss and the
+// kinds that never pop up name none.
+Text::Id KXPreviewVideoForEmap::alarmKindText(int alarmType)
+{
+    switch (alarmType) {
+        case 0:
+            return Text::MotionDetection_148;
+        case 1:
+            return Text::AlarmInput_733;
+        case 4:
+        case 5:
+        case 6:
+        case 7:
+        case 10:
+        case 11:
+        case 12:
+            return Text::IntelligentAlarm;
+        case 8:
+            return Text::PIRAlarm;
+        case 9:
+            return Text::VideoHiding;
+        default:
+            return Text::NoText;
+    }
+}
+
 void KXPreviewVideoForEmap::setAlarmToolTip(const alarm_modelitem *alarm)
 {
     if (!alarm)
         return;
-    const QString kind = textById(alarm_modelitem::typeTextId(alarm->alarmType));
+    const Text::Id kindText = alarmKindText(alarm->alarmType);
+    const QString kind = kindText == Text::NoText ? QString() : textById(kindText);
     setToolTip(QStringLiteral("%1:\n%2:%3\n%4:%5")
                    .arg(textById(Text::Description), textById(Text::AlarmType), kind, textById(Text::Time_11),
                         alarm->alarmTime.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"))));

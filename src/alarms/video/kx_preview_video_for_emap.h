@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/text_ids.h"
 #include "liveview/panes/live_channel.h"
 #include "liveview/panes/video_pane.h"
 #include "tree/kx_item_data.h"
@@ -49,6 +50,8 @@ public:
     void setChannel(kxChannelData *channel);
     void clearChannel();
     void setAlarmToolTip(const alarm_modelitem *alarm);
+    // The alarm kind the tool tip names for an alarm type (Text::NoText: none).
+    static Text::Id alarmKindText(int alarmType);
     kxChannelData *channel() const { return m_channel; }
     // The id of the channel the pane plays (0: none); kept while the channel's item goes away, so
     // the pane still knows which stream to stop.
