@@ -120,6 +120,8 @@ private:
     void setSoundButtonOff();
     void showSoundSprite(bool on);
     void notice(const QString &text);
+    // A pane's snapshot, recording and failure notices reach the person.
+    void connectNotices(Widget_LocalPlayback_Video *pane);
     bool mayPlayBack(const kxChannelData *channel) const;
     QDateTime dayBegin() const;
     QDateTime dayEnd() const;
