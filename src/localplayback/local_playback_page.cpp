@@ -12,6 +12,7 @@
 #include "localplayback/local_playback_video.h"
 #include "localplayback/local_playback_videos.h"
 #include "localrecord/kx_local_record_file_info_table.h"
+#include "localrecord/repair_rec_file.h"
 #include "shell/page_registry.h"
 #include "tree/kx_item_data.h"
 #include "tree/kx_tree_model.h"
@@ -646,13 +647,39 @@ void Widget_LocalPlayback::addLiveRecordings(Widget_LocalPlayback_Video *pane)
 
 void Widget_LocalPlayback::filesArrived()
 {
+    for (Widget_LocalPlayback_Video *pane : qAsConst(m_panes)) {
+        if (!pane->channelId())
+            continue;
+        addLiveRecordings(pane);
+        // A file whose recording was cut off has no times in the index: they are read from the file.
+        const SharedRecordFileList rows = pane->fileList();
+        const bool incomplete = std::any_of(rows->cbegin(), rows->cend(),
+                                            [](const KXLocalRecordFileInfo *row) { return !row->complete; });
+        if (!incomplete)
+            continue;
+        while (m_repairs.size() <= pane->windowIndex()) {
+            auto *repair = new repairRecFile(this);
+            connect(repair, &repairRecFile::sendRepairFishToUI, this, [this] {
+                if (m_repairing > 0 && --m_repairing == 0)
+                    showFoundFiles();
+            });
+            m_repairs << repair;
+        }
+        ++m_repairing;
+        m_repairs.at(pane->windowIndex())->repairFileTimes(rows, dayBegin(), dayEnd());
+    }
+    if (m_repairing == 0)
+        showFoundFiles();
+}
+
+void Widget_LocalPlayback::showFoundFiles()
+{
     int withFiles = 0;
     int withChannel = 0;
     for (Widget_LocalPlayback_Video *pane : qAsConst(m_panes)) {
         if (!pane->channelId())
             continue;
         ++withChannel;
-        addLiveRecordings(pane);
         if (pane->prepareFiles() > 0)
             ++withFiles;
         m_timeLine->setRow(pane->windowIndex(), pane->spans());
