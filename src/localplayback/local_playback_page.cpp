@@ -1220,8 +1220,11 @@ void Widget_LocalPlayback::openFisheye()
     m_fisheye->takeOverPane(pane, played);
     pane->stop();
     m_timeLine->setPlayedTime(m_fisheyePane, QDateTime());
+    // The window brings its own bar and time line; the tree and the calendar rest meanwhile.
     m_controlBar->hide();
     m_timeLine->hide();
+    if (QWidget *left = findChild<QWidget *>(QStringLiteral("m_pLayoutLeft")))
+        left->hide();
     m_videoStack->setCurrentWidget(m_fisheye);
     updateControls();
 }
@@ -1231,6 +1234,8 @@ void Widget_LocalPlayback::closeFisheye()
     m_videoStack->setCurrentWidget(m_gridHost);
     m_controlBar->show();
     m_timeLine->show();
+    if (QWidget *left = findChild<QWidget *>(QStringLiteral("m_pLayoutLeft")))
+        left->show();
     // The pane resumes where the window stood.
     Widget_LocalPlayback_Video *pane = this->pane(m_fisheyePane);
     const QDateTime resume = m_fisheye->resumeTime();

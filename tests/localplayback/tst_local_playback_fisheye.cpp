@@ -90,6 +90,10 @@ private slots:
         Widget_LocalPlayback_Video *big = window->pane();
         QVERIFY(m_page->fisheyeShown());
         QVERIFY(!pane->isPlaying());
+        // The window shows alone: the page's tree, calendar, bar and time line rest.
+        QWidget *left = m_page->findChild<QWidget *>(QStringLiteral("m_pLayoutLeft"));
+        QVERIFY(left && !left->isVisible());
+        QVERIFY(!m_page->timeLine()->isVisible());
         QCOMPARE(big->channelId(), quint64(1000));
         QCOMPARE(big->fileList(), pane->fileList());
         QVERIFY(playsOn(big));
@@ -129,6 +133,7 @@ private slots:
         QTest::mouseClick(window->button("fisheyeBtn"), Qt::LeftButton);
         QVERIFY(!m_page->fisheyeShown());
         QVERIFY(!big->isPlaying());
+        QVERIFY(left->isVisible() && m_page->timeLine()->isVisible());
         QCOMPARE(window->fisheyeMode(), 0);
         QVERIFY(playsOn(pane));
     }
