@@ -23,7 +23,9 @@ const std::initializer_list<fisheyebar::ButtonSpec> kButtons = {
     {"single_stepBtn", "playback/Single", Text::SingleFrame},
     {"m_pBtnPlayControl", "playback/faster_nor", Text::NoText},
     {"fisheyeBtn", "fisheye/Fisheye", Text::Fisheye},
+    {"soundBtn", "playback/Mute", Text::Sound_256},
     {"captureBtn", "playback/Snap", Text::SnapshotSaved},
+    {"recordBtn", "playback/Record", Text::Record},
 };
 
 using fisheyebar::setSprite;
@@ -53,17 +55,10 @@ QString speedSpriteOf(int mode)
     }
 }
 
-// Each press goes one step further in its direction and starts again after the last step.
-int nextSpeed(int mode, bool faster)
+// The speed sprite of a step level of the pane (1 = 1/16 .. 5 normal .. 9 = 16x).
+QString levelSpriteOf(int level)
 {
-    static const int fast[] = {KXPLAY_MODE_FAST2, KXPLAY_MODE_FAST4, KXPLAY_MODE_FAST8, KXPLAY_MODE_FAST16};
-    static const int slow[] = {KXPLAY_MODE_SLOW2, KXPLAY_MODE_SLOW4, KXPLAY_MODE_SLOW8, KXPLAY_MODE_SLOW16};
-    const int *steps = faster ? fast : slow;
-    for (int i = 0; i < 4; ++i) {
-        if (steps[i] == mode)
-            return steps[(i + 1) % 4];
-    }
-    return steps[0];
+    return speedSpriteOf(Widget_LocalPlayback_Video::modeOfLevel(level));
 }
 
 }  // namespace
@@ -109,9 +104,10 @@ Widget_LocalPlayback_Fisheye::Widget_LocalPlayback_Fisheye(QWidget *parent) : Wi
         connect(button(faster ? "fastBtn" : "slowBtn"), &QToolButton::clicked, this, [this, faster] {
             if (!m_pane->isPlaying())
                 return;
-            m_pane->setPaused(false);
-            m_pane->setSpeedMode(nextSpeed(m_pane->speedMode(), faster));
-            showSpeed(speedSpriteOf(m_pane->speedMode()));
+            // Each press goes one step further in its direction and starts again after the last one.
+            if ((faster ? m_pane->stepFaster() : m_pane->stepSlower()) != 0)
+                return;
+            showSpeed(levelSpriteOf(faster ? m_pane->fastLevel() : m_pane->slowLevel()));
             setPlayLook(false);
         });
     }
@@ -123,6 +119,17 @@ Widget_LocalPlayback_Fisheye::Widget_LocalPlayback_Fisheye(QWidget *parent) : Wi
         setPlayLook(false);
     });
     connect(button("captureBtn"), &QToolButton::clicked, this, [this] { m_pane->capture(); });
+    connect(button("soundBtn"), &QToolButton::clicked, this, [this] {
+        if (m_pane->isSoundOpen())
+            m_pane->closeSound();
+        else
+            m_pane->openSound();
+    });
+    connect(m_pane, &Widget_LocalPlayback_Video::soundChanged, this,
+            &Widget_LocalPlayback_Fisheye::showSound);
+    connect(button("recordBtn"), &QToolButton::clicked, this, [this] { m_pane->toggleLocalRecord(); });
+    connect(m_pane, &Widget_LocalPlayback_Video::recordingChanged, this,
+            &Widget_LocalPlayback_Fisheye::showRecording);
     connect(button("fisheyeBtn"), &QToolButton::clicked, this, &Widget_LocalPlayback_Fisheye::leave);
     connect(m_timeLine, &Widget_LocalPlayback_TimeCtrl::seekRequest, this,
             [this](int, const QDateTime &time) {
@@ -171,6 +178,23 @@ void Widget_LocalPlayback_Fisheye::takeOverPane(const Widget_LocalPlayback_Video
     }
     KXCurUserRight *rights = KXCurUserRight::current();
     button("captureBtn")->setEnabled(rights && rights->hasCaptureRight(channel));
+    button("recordBtn")->setEnabled(rights && rights->hasRecordRight(channel));
+    showSound(m_pane->isSoundOpen());
+    showRecording(m_pane->isRecording());
+}
+
+void Widget_LocalPlayback_Fisheye::showSound(bool on)
+{
+    SSToolButton *sound = button("soundBtn");
+    sound->setToolTip(textById(Text::Sound_256));
+    setSprite(sound, on ? QStringLiteral("playback/Volume") : QStringLiteral("playback/Mute"));
+}
+
+void Widget_LocalPlayback_Fisheye::showRecording(bool on)
+{
+    SSToolButton *record = button("recordBtn");
+    record->setToolTip(textById(Text::Record));
+    setSprite(record, on ? QStringLiteral("playback/Recording") : QStringLiteral("playback/Record"));
 }
 
 void Widget_LocalPlayback_Fisheye::playOrPause()
@@ -190,8 +214,8 @@ void Widget_LocalPlayback_Fisheye::playOrPause()
         return;
     }
     // Paused, stepped or at another speed: back to normal play.
-    m_pane->setPaused(false);
-    m_pane->setSpeedMode(KXPLAY_MODE_NORMAL);
+    if (m_pane->playNormal() != 0)
+        return;
     showSpeed(QStringLiteral("playback/faster_nor"));
     setPlayLook(true);
 }

@@ -45,6 +45,9 @@ public slots:
 private:
     void showSpeed(const QString &sprite);
     void setPlayLook(bool playing);
+    // The sound and record buttons follow the pane's sound and recording.
+    void showSound(bool on);
+    void showRecording(bool on);
     void stopClicked();
     void leave();
     void refreshPointer();

@@ -12,6 +12,7 @@
 #include "localplayback/local_playback_video.h"
 #include "localplayback/local_playback_videos.h"
 #include "localrecord/kx_local_record_file_info_table.h"
+#include "localrecord/repair_rec_file.h"
 #include "shell/page_registry.h"
 #include "tree/kx_item_data.h"
 #include "tree/kx_tree_model.h"
@@ -172,6 +173,8 @@ Widget_LocalPlayback::Widget_LocalPlayback(QWidget *parent)
     m_videoStack->addWidget(m_fisheye);
     m_videoStack->setCurrentWidget(m_gridHost);
     right->addWidget(m_videoStack, 1);
+    // The fisheye window's pane tells of its snapshots, recordings and failures as the grid's do.
+    connectNotices(m_fisheye->pane());
     for (int i = 0; i < m_paneCount; ++i) {
         auto *pane = new Widget_LocalPlayback_Video(i, m_gridHost);
         pane->setTreeView(m_tree);
@@ -192,18 +195,10 @@ Widget_LocalPlayback::Widget_LocalPlayback(QWidget *parent)
             }
         });
         connect(pane, &Widget_LocalPlayback_Video::menuRequest, this, &Widget_LocalPlayback::showPaneMenu);
-        connect(pane, &Widget_LocalPlayback_Video::notice, this, &Widget_LocalPlayback::notice);
+        connectNotices(pane);
         connect(pane, &Widget_LocalPlayback_Video::playFailed, this, [this] {
             if (m_syncGroup)
                 stopAll();
-        });
-        connect(pane, &Widget_LocalPlayback_Video::captured, this, [](const QString &path) {
-            if (Model_MsgHelper *helper = Model_MsgHelper::instance())
-                helper->showTypedMessage(path, 1, true, false, 3000, true);
-        });
-        connect(pane, &Widget_LocalPlayback_Video::recorded, this, [](const QString &path) {
-            if (Model_MsgHelper *helper = Model_MsgHelper::instance())
-                helper->showTypedMessage(path, 2, true, false, 3000, true);
         });
         connect(pane, &Widget_LocalPlayback_Video::soundChanged, this, [this, pane](bool on) {
             if (pane == currentPane())
@@ -457,6 +452,19 @@ QString Widget_LocalPlayback::speedText() const
     return pane ? pane->speedLabel() : QString();
 }
 
+void Widget_LocalPlayback::connectNotices(Widget_LocalPlayback_Video *pane)
+{
+    connect(pane, &Widget_LocalPlayback_Video::notice, this, &Widget_LocalPlayback::notice);
+    connect(pane, &Widget_LocalPlayback_Video::captured, this, [](const QString &path) {
+        if (Model_MsgHelper *helper = Model_MsgHelper::instance())
+            helper->showTypedMessage(path, 1, true, false, 3000, true);
+    });
+    connect(pane, &Widget_LocalPlayback_Video::recorded, this, [](const QString &path) {
+        if (Model_MsgHelper *helper = Model_MsgHelper::instance())
+            helper->showTypedMessage(path, 2, true, false, 3000, true);
+    });
+}
+
 void Widget_LocalPlayback::notice(const QString &text)
 {
     if (noticeHook()) {
@@ -639,13 +647,39 @@ void Widget_LocalPlayback::addLiveRecordings(Widget_LocalPlayback_Video *pane)
 
 void Widget_LocalPlayback::filesArrived()
 {
+    for (Widget_LocalPlayback_Video *pane : qAsConst(m_panes)) {
+        if (!pane->channelId())
+            continue;
+        addLiveRecordings(pane);
+        // A file whose recording was cut off has no times in the index: they are read from the file.
+        const SharedRecordFileList rows = pane->fileList();
+        const bool incomplete = std::any_of(rows->cbegin(), rows->cend(),
+                                            [](const KXLocalRecordFileInfo *row) { return !row->complete; });
+        if (!incomplete)
+            continue;
+        while (m_repairs.size() <= pane->windowIndex()) {
+            auto *repair = new repairRecFile(this);
+            connect(repair, &repairRecFile::sendRepairFishToUI, this, [this] {
+                if (m_repairing > 0 && --m_repairing == 0)
+                    showFoundFiles();
+            });
+            m_repairs << repair;
+        }
+        ++m_repairing;
+        m_repairs.at(pane->windowIndex())->repairFileTimes(rows, dayBegin(), dayEnd());
+    }
+    if (m_repairing == 0)
+        showFoundFiles();
+}
+
+void Widget_LocalPlayback::showFoundFiles()
+{
     int withFiles = 0;
     int withChannel = 0;
     for (Widget_LocalPlayback_Video *pane : qAsConst(m_panes)) {
         if (!pane->channelId())
             continue;
         ++withChannel;
-        addLiveRecordings(pane);
         if (pane->prepareFiles() > 0)
             ++withFiles;
         m_timeLine->setRow(pane->windowIndex(), pane->spans());
@@ -798,12 +832,9 @@ void Widget_LocalPlayback::onTreeDrop(const QList<quint64> &channelIds, quint64 
 
 void Widget_LocalPlayback::playAll()
 {
-    if (m_syncMode) {
-        if (!m_syncGroup && !anyPanePlaying() && !startSyncGroup())
-            return;
-        updateControls();
+    // A synchronous group is started and stopped with Play and Stop only.
+    if (m_syncMode)
         return;
-    }
     for (Widget_LocalPlayback_Video *pane : qAsConst(m_panes)) {
         if (!pane->isPlaying() && !pane->fileList()->isEmpty())
             pane->open(true);
@@ -1128,6 +1159,7 @@ void Widget_LocalPlayback::showPaneMenu(int windowIndex, const QPoint &globalPos
     Widget_LocalPlayback_Video *pane = currentPane();
     const bool hasFiles = pane && pane->channelId() && !pane->fileList()->isEmpty();
     bool mayCapture = false;
+    bool mayRecord = false;
     if (hasFiles && pane->channel()) {
         RightsChannel c;
         c.id = qint64(pane->channel()->m_nId);
@@ -1136,8 +1168,10 @@ void Widget_LocalPlayback::showPaneMenu(int windowIndex, const QPoint &globalPos
         c.name = pane->channel()->name();
         KXCurUserRight *rights = KXCurUserRight::current();
         mayCapture = rights && rights->hasCaptureRight(c);
+        mayRecord = rights && rights->hasRecordRight(c);
     }
-    m_gridHost->prepareMenu(hasFiles, pane && pane->isPlaying(), m_syncMode, mayCapture);
+    m_gridHost->prepareMenu(hasFiles, pane && pane->isPlaying(), m_syncMode, mayCapture, mayRecord,
+                            pane && pane->isRecording());
     m_gridHost->popupMenu(globalPos);
 }
 
@@ -1157,6 +1191,9 @@ void Widget_LocalPlayback::onMenuEntry(int entry)
             break;
         case Widget_LocalPlayback_Videos::Snapshot:
             pane->capture();
+            break;
+        case Widget_LocalPlayback_Videos::Record:
+            pane->toggleLocalRecord();
             break;
         case Widget_LocalPlayback_Videos::Fisheye:
             openFisheye();
@@ -1183,8 +1220,11 @@ void Widget_LocalPlayback::openFisheye()
     m_fisheye->takeOverPane(pane, played);
     pane->stop();
     m_timeLine->setPlayedTime(m_fisheyePane, QDateTime());
+    // The window brings its own bar and time line; the tree and the calendar rest meanwhile.
     m_controlBar->hide();
     m_timeLine->hide();
+    if (QWidget *left = findChild<QWidget *>(QStringLiteral("m_pLayoutLeft")))
+        left->hide();
     m_videoStack->setCurrentWidget(m_fisheye);
     updateControls();
 }
@@ -1194,6 +1234,8 @@ void Widget_LocalPlayback::closeFisheye()
     m_videoStack->setCurrentWidget(m_gridHost);
     m_controlBar->show();
     m_timeLine->show();
+    if (QWidget *left = findChild<QWidget *>(QStringLiteral("m_pLayoutLeft")))
+        left->show();
     // The pane resumes where the window stood.
     Widget_LocalPlayback_Video *pane = this->pane(m_fisheyePane);
     const QDateTime resume = m_fisheye->resumeTime();
@@ -1288,6 +1330,10 @@ void Widget_LocalPlayback::updateControls()
         b->setEnabled(!m_syncMode && pane && pane->isPlaying());
     if (QToolButton *fisheye = button(QStringLiteral("m_pBtnFisheye")))
         fisheye->setEnabled(!m_syncMode && pane && pane->isPlaying());
+    for (const char *name : {"m_pBtnPlayAll", "m_pBtnStopAll"}) {
+        if (QToolButton *b = button(QString::fromLatin1(name)))
+            b->setEnabled(!m_syncMode);
+    }
     for (const char *name : {"m_pBtnStop", "m_pBtnSlower", "m_pBtnFaster"}) {
         if (QToolButton *b = button(QString::fromLatin1(name)))
             b->setEnabled(playing);

@@ -26,6 +26,7 @@ class Widget_LocalPlayback_TimeCtrl;
 class KXVideoScreenLayout;
 class KXVideoScreenLayoutMenu;
 class Widget_LocalPlayback_Video;
+class repairRecFile;
 class Widget_LocalPlayback_Videos;
 class kxChannelData;
 class kxTreeModelProxy;
@@ -120,13 +121,18 @@ private:
     void setSoundButtonOff();
     void showSoundSprite(bool on);
     void notice(const QString &text);
+    // A pane's snapshot, recording and failure notices reach the person.
+    void connectNotices(Widget_LocalPlayback_Video *pane);
     bool mayPlayBack(const kxChannelData *channel) const;
     QDateTime dayBegin() const;
     QDateTime dayEnd() const;
     // Gives the pane the channel and asks for its files of the selected day (the index's, then the
     // clips recorded live); false without a pane or a channel.
     bool searchChannelIntoPane(kxChannelData *channel, Widget_LocalPlayback_Video *pane);
+    // The answers are in: the rows a cut-off recording left without times are read from their files
+    // (one repair job per pane), then the files are shown.
     void filesArrived();
+    void showFoundFiles();
     // Adds the channel's clips recorded from a live pane on the day, which the index does not list.
     void addLiveRecordings(Widget_LocalPlayback_Video *pane);
     // Starts the panes a drop filled that got files (not in synchronous mode).
@@ -170,6 +176,9 @@ private:
     int m_current = 0;
     int m_expected = 0;
     int m_received = 0;
+    // The panes' repair jobs, by window index, and how many of them still read.
+    QList<repairRecFile *> m_repairs;
+    int m_repairing = 0;
     bool m_syncMode = false;
     // The play button's next action: 0 start, 1 back to normal speed, 2 pause.
     int m_playAction = 0;

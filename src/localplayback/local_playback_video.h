@@ -66,6 +66,9 @@ public:
     // One step along the faster or slower ladder; 0 when accepted, negative when refused or idle.
     int stepFaster();
     int stepSlower();
+    // The levels of the last accepted faster and slower steps (5: none since the start or a frame step).
+    int fastLevel() const { return m_fastLevel; }
+    int slowLevel() const { return m_slowLevel; }
     // The next step starts again at the first level of its direction.
     void setSpeedRestart(bool on) { m_speedRestart = on; }
     // The speed shown for the pane: its own step, or the group's while it plays synchronously.

@@ -18,11 +18,10 @@ struct EntryRow {
     const char *icon;
 };
 
-constexpr EntryRow kEntries[] = {{Text::Play_827, "preview/action_play"},
-                                 {Text::Stop_828, "preview/action_stop"},
-                                 {Text::Snapshot, "preview/action_snap"},
-                                 {Text::Fisheye, "preview/action_fisheye"},
-                                 {Text::FullScreen, "preview/action_fullscreen"}};
+constexpr EntryRow kEntries[] = {
+    {Text::Play_827, "preview/action_play"},   {Text::Stop_828, "preview/action_stop"},
+    {Text::Snapshot, "preview/action_snap"},   {Text::Record, "preview/action_record"},
+    {Text::Fisheye, "preview/action_fisheye"}, {Text::FullScreen, "preview/action_fullscreen"}};
 
 }  // namespace
 
@@ -50,11 +49,17 @@ Widget_LocalPlayback_Videos::Widget_LocalPlayback_Videos(QWidget *parent) : QWid
     m_actions[Fisheye]->setVisible(Model_AppConfig::instance().fisheyeEnabled);
 }
 
-void Widget_LocalPlayback_Videos::prepareMenu(bool hasFiles, bool playing, bool synchronous, bool mayCapture)
+void Widget_LocalPlayback_Videos::prepareMenu(bool hasFiles, bool playing, bool synchronous, bool mayCapture,
+                                              bool mayRecord, bool recording)
 {
     m_actions[Play]->setEnabled(hasFiles && !playing && !synchronous);
     m_actions[Stop]->setEnabled(hasFiles && playing && !synchronous);
     m_actions[Snapshot]->setEnabled(hasFiles && playing && mayCapture);
+    // A running recording can always be ended.
+    m_actions[Record]->setEnabled(hasFiles && playing && (mayRecord || recording));
+    m_actions[Record]->setText(textById(recording ? Text::StopRecording : Text::StartRecording));
+    m_actions[Record]->setIcon(QIcon(pngResourcePath(recording ? QStringLiteral("preview/action_record_rec")
+                                                               : QStringLiteral("preview/action_record"))));
     m_actions[Fisheye]->setEnabled(hasFiles && playing && !synchronous && !m_fullScreen);
     m_actions[FullScreen]->setText(textById(m_fullScreen ? Text::ExitFullScreen : Text::FullScreen));
 }

@@ -135,20 +135,43 @@ void repairRecFile::repairNullFsFishSlot()
     emit sendRepairFishToUI();
 }
 
+namespace {
+
+// Reads the own-format rows that are not complete; a row becomes complete when its span lies within
+// begin..end.
+void readRowTimes(const RecordFileList &rows, const QDateTime &begin, const QDateTime &end)
+{
+    for (KXLocalRecordFileInfo *row : rows) {
+        if (row->complete || recordFileVendorKind(row->filePath) != 0)
+            continue;
+        QDateTime start, stop;
+        if (!repairRecFile::readFileTimes(row->filePath, start, stop))
+            continue;
+        row->StartTime = start;
+        row->EndTime = stop;
+        row->complete = start.isValid() && stop.isValid() && begin <= start && stop <= end;
+    }
+}
+
+}  // namespace
+
 void repairRecFile::repairFileTimes(const RecordFileList &rows, const QDateTime &begin, const QDateTime &end)
 {
     QPointer<repairRecFile> self(this);
     jobThread()->postWork([self, rows, begin, end] {
-        for (KXLocalRecordFileInfo *row : rows) {
-            if (row->complete || recordFileVendorKind(row->filePath) != 0)
-                continue;
-            QDateTime start, stop;
-            if (!readFileTimes(row->filePath, start, stop))
-                continue;
-            row->StartTime = start;
-            row->EndTime = stop;
-            row->complete = start.isValid() && stop.isValid() && begin <= start && stop <= end;
-        }
+        readRowTimes(rows, begin, end);
+        if (self)
+            emit self->repairFishSig();
+    });
+}
+
+void repairRecFile::repairFileTimes(const SharedRecordFileList &rows, const QDateTime &begin,
+                                    const QDateTime &end)
+{
+    QPointer<repairRecFile> self(this);
+    jobThread()->postWork([self, rows, begin, end] {
+        if (rows)
+            readRowTimes(*rows, begin, end);
         if (self)
             emit self->repairFishSig();
     });

@@ -29,6 +29,9 @@ public:
     // Pane repair: reads the times of the pane's own-format rows; a row becomes complete when its span
     // lies within begin..end. The rows stay the pane's and must not change until sendRepairFishToUI.
     void repairFileTimes(const RecordFileList &rows, const QDateTime &begin, const QDateTime &end);
+    // The same for a shared list, which the job keeps alive until it has read every row (the pane may
+    // be given another channel meanwhile).
+    void repairFileTimes(const SharedRecordFileList &rows, const QDateTime &begin, const QDateTime &end);
 
     // The device layer's reader replaces the default one, which reads our record file's header.
     static void setFileTimeReader(const FileTimeReader &reader);

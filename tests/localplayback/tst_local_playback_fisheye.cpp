@@ -1,12 +1,15 @@
 // The fisheye window of the local playback page: a playing pane handed over goes on in the window
 // with the same channel and files from where it stood, plays dewarped in the chosen combination (also
-// after a stop and a new start), and leaving gives the grid back with the pane playing on.
+// after a stop and a new start), and leaving gives the grid back with the pane playing on. The
+// window's own buttons give the pane sound, record what it plays with the page's notices, and walk
+// the faster and slower ladders that start again after their last step.
 #include "kx_test.h"
 #include "local_playback_fixture.h"
 #include "local_playback_steps.h"
 #include "window_pixels.h"
 
 #include "app/model_app_config.h"
+#include "app/resource_path.h"
 #include "localplayback/local_playback_fisheye.h"
 #include "localplayback/local_playback_page.h"
 #include "localplayback/local_playback_timeline.h"
@@ -15,6 +18,7 @@
 #include "widgets/ss_tool_button.h"
 
 #include <QAbstractButton>
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <QToolButton>
 
@@ -24,13 +28,33 @@ class tst_local_playback_fisheye : public QObject {
     std::unique_ptr<panetest::World> m_world;
     std::unique_ptr<Widget_LocalPlayback> m_page;
     Model_MsgHelper m_helper;
+    QStringList m_notices;
 
     static bool playsOn(Widget_LocalPlayback_Video *pane) { return lpbsteps::playsOn(pane); }
+    // The sprite a button shows, as its name under the skin's pictures.
+    static bool shows(SSToolButton *b, const char *sprite)
+    {
+        return b->spritePath() == pngResourcePath(QString::fromLatin1(sprite));
+    }
+
+    // Plays pane 0 and hands it to the fisheye window as the person does; the window's pane.
+    Widget_LocalPlayback_Video *handOver()
+    {
+        Widget_LocalPlayback_Video *pane = m_page->pane(0);
+        QTest::mouseClick(pane, Qt::LeftButton, {}, QPoint(10, 10));
+        QTest::mouseClick(m_page->button(QStringLiteral("m_pBtnPlay")), Qt::LeftButton);
+        if (!playsOn(pane))
+            return nullptr;
+        QTest::mouseClick(m_page->button(QStringLiteral("m_pBtnFisheye")), Qt::LeftButton);
+        Widget_LocalPlayback_Video *big = m_page->fisheyeWindow()->pane();
+        return m_page->fisheyeShown() && playsOn(big) ? big : nullptr;
+    }
 
 private slots:
     void init()
     {
-        Widget_LocalPlayback::noticeHook() = [](const QString &) {};
+        m_notices.clear();
+        Widget_LocalPlayback::noticeHook() = [this](const QString &text) { m_notices << text; };
         Model_AppConfig::instance().fisheyeEnabled = true;
         QVERIFY(lpbtest::startRecorderWorld(m_store, m_world));
         QVERIFY(
@@ -66,6 +90,10 @@ private slots:
         Widget_LocalPlayback_Video *big = window->pane();
         QVERIFY(m_page->fisheyeShown());
         QVERIFY(!pane->isPlaying());
+        // The window shows alone: the page's tree, calendar, bar and time line rest.
+        QWidget *left = m_page->findChild<QWidget *>(QStringLiteral("m_pLayoutLeft"));
+        QVERIFY(left && !left->isVisible());
+        QVERIFY(!m_page->timeLine()->isVisible());
         QCOMPARE(big->channelId(), quint64(1000));
         QCOMPARE(big->fileList(), pane->fileList());
         QVERIFY(playsOn(big));
@@ -105,8 +133,69 @@ private slots:
         QTest::mouseClick(window->button("fisheyeBtn"), Qt::LeftButton);
         QVERIFY(!m_page->fisheyeShown());
         QVERIFY(!big->isPlaying());
+        QVERIFY(left->isVisible() && m_page->timeLine()->isVisible());
         QCOMPARE(window->fisheyeMode(), 0);
         QVERIFY(playsOn(pane));
+    }
+
+    void soundRecordingAndSteps()
+    {
+        Widget_LocalPlayback_Video *big = handOver();
+        QVERIFY(big);
+        Widget_LocalPlayback_Fisheye *window = m_page->fisheyeWindow();
+
+        // Sound on and off, the button showing which.
+        SSToolButton *sound = window->button("soundBtn");
+        QVERIFY(sound && sound->isVisible() && sound->isEnabled());
+        QCOMPARE(sound->toolTip(), textById(Text::Sound_256));
+        QVERIFY(shows(sound, "playback/Mute"));
+        QTest::mouseClick(sound, Qt::LeftButton);
+        QVERIFY(big->isSoundOpen());
+        QVERIFY(shows(sound, "playback/Volume"));
+        QTest::mouseClick(sound, Qt::LeftButton);
+        QVERIFY(!big->isSoundOpen());
+        QVERIFY(shows(sound, "playback/Mute"));
+
+        // Recording what the window plays, with the page's notices and the file's path.
+        SSToolButton *record = window->button("recordBtn");
+        QVERIFY(record && record->isVisible() && record->isEnabled());
+        QVERIFY(shows(record, "playback/Record"));
+        QSignalSpy recorded(big, &Widget_LocalPlayback_Video::recorded);
+        QTest::mouseClick(record, Qt::LeftButton);
+        QVERIFY(big->isRecording());
+        QCOMPARE(m_notices.value(m_notices.size() - 1), textById(Text::RecordingStarted));
+        QVERIFY(shows(record, "playback/Recording"));
+        const QString file = big->recordFile();
+        QVERIFY(QTest::qWaitFor([&] { return QFileInfo(file).size() > 0; }, 20000));
+        // The stop button ends the recording first, its file kept.
+        QTest::mouseClick(window->button("stopBtn"), Qt::LeftButton);
+        QVERIFY(!big->isRecording());
+        QCOMPARE(recorded.size(), 1);
+        QVERIFY(shows(record, "playback/Record"));
+        QVERIFY(QFileInfo(file).size() > 0);
+        QFile::remove(file);
+        QFile::remove(file.left(file.lastIndexOf(QLatin1Char('.'))) + QStringLiteral(".png"));
+
+        // Faster walks 2x, 4x, 8x, 16x and starts again at 2x; slower 1/2 .. 1/16 and again 1/2.
+        QTest::mouseClick(window->button("playBtn"), Qt::LeftButton);
+        QVERIFY(playsOn(big));
+        for (const char *sprite : {"faster_2", "faster_4", "faster_8", "faster_16", "faster_2"}) {
+            QTest::mouseClick(window->button("fastBtn"), Qt::LeftButton);
+            QCOMPARE(window->speedSprite(), QStringLiteral("playback/") + QLatin1String(sprite));
+        }
+        for (const char *sprite : {"slower_2", "slower_4", "slower_8", "slower_16", "slower_2"}) {
+            QTest::mouseClick(window->button("slowBtn"), Qt::LeftButton);
+            QCOMPARE(window->speedSprite(), QStringLiteral("playback/") + QLatin1String(sprite));
+        }
+        QCOMPARE(big->speedMode(), int(KXPLAY_MODE_SLOW2));
+        // After a single frame the next step starts again at the first level.
+        QTest::mouseClick(window->button("single_stepBtn"), Qt::LeftButton);
+        QCOMPARE(window->speedSprite(), QStringLiteral("playback/Single"));
+        QTest::mouseClick(window->button("fastBtn"), Qt::LeftButton);
+        QCOMPARE(window->speedSprite(), QStringLiteral("playback/faster_2"));
+        QTest::mouseClick(window->button("playBtn"), Qt::LeftButton);
+        QCOMPARE(big->speedMode(), int(KXPLAY_MODE_NORMAL));
+        QCOMPARE(window->speedSprite(), QStringLiteral("playback/faster_nor"));
     }
 };
 

@@ -14,6 +14,8 @@
 #include "app/language_text_table.h"
 #include "app/model_app_config.h"
 
+#include <QFile>
+#include <QLabel>
 #include <QMenu>
 #include <QScopeGuard>
 #include <QSignalSpy>
@@ -164,14 +166,35 @@ private slots:
         QCOMPARE(grid->action(Widget_LocalPlayback_Videos::Play)->isEnabled(), play);
         QVERIFY(!grid->action(Widget_LocalPlayback_Videos::Stop)->isEnabled());
         QCOMPARE(grid->action(Widget_LocalPlayback_Videos::Snapshot)->isEnabled(), snapshot);
+        QVERIFY(!grid->action(Widget_LocalPlayback_Videos::Record)->isEnabled());
         QVERIFY(grid->action(Widget_LocalPlayback_Videos::FullScreen)->isEnabled());
+        const auto menuAgain = [&] {
+            grid->menu()->hide();
+            QTest::mouseClick(pane, Qt::RightButton, {}, QPoint(20, 20));
+            return QTest::qWaitFor([grid] { return grid->menu()->isVisible(); }, 5000);
+        };
         if (play) {
-            // Play from the menu; the menu then offers stop and a snapshot.
+            // Play from the menu; the menu then offers stop, a snapshot and recording.
             grid->action(Widget_LocalPlayback_Videos::Play)->trigger();
             QVERIFY(pane->isPlaying());
-            grid->prepareMenu(true, pane->isPlaying(), false, true);
+            QVERIFY(menuAgain());
             QVERIFY(grid->action(Widget_LocalPlayback_Videos::Stop)->isEnabled());
             QVERIFY(grid->action(Widget_LocalPlayback_Videos::Snapshot)->isEnabled());
+            KXWidgetAction *record = grid->action(Widget_LocalPlayback_Videos::Record);
+            QVERIFY(record->isEnabled());
+            QCOMPARE(record->actionWidget()->textLabel()->text(), textById(Text::StartRecording));
+            // Recording from the menu, and the entry then ends it.
+            record->trigger();
+            QVERIFY(pane->isRecording());
+            const QString file = pane->recordFile();
+            QVERIFY(menuAgain());
+            QCOMPARE(record->actionWidget()->textLabel()->text(), textById(Text::StopRecording));
+            record->trigger();
+            QVERIFY(!pane->isRecording());
+            QFile::remove(file);
+            QFile::remove(file.left(file.lastIndexOf(QLatin1Char('.'))) + QStringLiteral(".png"));
+            QVERIFY(menuAgain());
+            QCOMPARE(record->actionWidget()->textLabel()->text(), textById(Text::StartRecording));
         }
         grid->menu()->hide();
     }

@@ -64,16 +64,20 @@ private slots:
 
         QTest::mouseClick(m_page->button(QStringLiteral("mode")), Qt::LeftButton);
         QVERIFY(m_page->isSyncMode());
-        QTest::mouseClick(m_page->button(QStringLiteral("m_pBtnPlayAll")), Qt::LeftButton);
+        // The group is played and stopped with Play and Stop; the panes' own Play All and Stop All rest.
+        QVERIFY(!m_page->button(QStringLiteral("m_pBtnPlayAll"))->isEnabled());
+        QVERIFY(!m_page->button(QStringLiteral("m_pBtnStopAll"))->isEnabled());
+        QTest::mouseClick(m_page->button(QStringLiteral("m_pBtnPlay")), Qt::LeftButton);
         QCOMPARE(m_page->syncGroupPlaying(), plays);
         for (int i = 0; i < 3; ++i)
             QVERIFY2(m_page->pane(i)->isPlaying() == plays, qPrintable(QString::number(i)));
         if (plays) {
-            QTest::mouseClick(m_page->button(QStringLiteral("m_pBtnStopAll")), Qt::LeftButton);
+            QVERIFY(!m_page->button(QStringLiteral("m_pBtnStopAll"))->isEnabled());
+            QTest::mouseClick(m_page->button(QStringLiteral("m_pBtnStop")), Qt::LeftButton);
             for (int i = 0; i < 3; ++i)
                 QVERIFY(!m_page->pane(i)->isPlaying());
         } else {
-            // Nothing is left for Stop All either: the panes can be played again once fixed.
+            // Nothing is left for Stop either: the panes can be played again once fixed.
             QVERIFY(!m_page->button(QStringLiteral("m_pBtnStop"))->isEnabled());
         }
     }

@@ -134,7 +134,7 @@ QString playRecordings(MainWindow *window)
             return QStringLiteral("a pane's files are not all on the time line");
     }
     userstest::click(page->button(QStringLiteral("mode")));
-    userstest::click(page->button(QStringLiteral("m_pBtnPlayAll")));
+    userstest::click(page->button(QStringLiteral("m_pBtnPlay")));
     const auto allPlay = [page] {
         for (int i = 0; i < 4; ++i) {
             if (!page->pane(i)->isPlaying() || !page->pane(i)->playedTime().isValid())
@@ -190,7 +190,7 @@ QString playRecordings(MainWindow *window)
     if (captured.isEmpty() || !QFile::exists(captured.first().at(0).toString()))
         return QStringLiteral("no picture was saved");
     userstest::saveShot(window, QStringLiteral("local-playback.png"));
-    userstest::click(page->button(QStringLiteral("m_pBtnStopAll")));
+    userstest::click(page->button(QStringLiteral("m_pBtnStop")));
     return QString();
 }
 
