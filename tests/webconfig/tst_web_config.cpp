@@ -597,6 +597,17 @@ private slots:
         shot(QStringLiteral("web-config-ddns.png"));
         QVERIFY(openPage("ftp", "!!document.getElementById('f_FtpPort')"));
         shot(QStringLiteral("web-config-ftp.png"));
+        // Pages without a form of their own show readable labels, not the device's key names.
+        for (const char *page : {"disks", "userlist", "motion"}) {
+            QVERIFY2(
+                openPage(QLatin1String(page),
+                         QStringLiteral("!!document.querySelector('#paramForm input, #paramForm select')")),
+                page);
+            const QString text = bodyText();
+            for (const char *raw : {"reserver", "Procotol", "undefined", "NaN"})
+                QVERIFY2(!text.contains(QLatin1String(raw)), raw);
+            shot(QStringLiteral("web-config-%1.png").arg(QLatin1String(page)));
+        }
     }
 
     // A value outside its range is named beside Save and nothing reaches the recorder; "Saved."
@@ -833,6 +844,26 @@ private slots:
         QVERIFY2(pageAnswer.contains(answerHolds), qPrintable(pageAnswer));
         PageReader reader;
         QVERIFY(reader.read(m_nvr, 524).toObject().value("DSTSet").toObject().value("Year").toInt() != 2031);
+    }
+
+    // A device that never gives its login answer: the waiting ends after the login time and says
+    // so; the page may be opened again.
+    void aLoginThatNeverComesEndsWithItsNotice()
+    {
+        DeviceIteminfo offline;
+        offline.Name = QStringLiteral("Gate");
+        offline.User = QStringLiteral("admin");
+        kxWebPage page(nullptr);
+        page.setDevice(&offline);
+        page.setLoginTimeoutMs(1500);
+        if (Widget_Popup *popup = Model_MsgHelper::instance()->popup())
+            popup->hide();
+        page.openLoginPage(0, QStringLiteral("KX"), QStringLiteral("ENU"));
+        QVERIFY(!page.isWebLoggedIn());
+        Widget_Popup *popup = Model_MsgHelper::instance()->popup();
+        QVERIFY(popup && popup->isVisible());
+        QCOMPARE(popup->contentText(), textById(Text::TheDeviceDidNotAnswerThe_987));
+        popup->hide();
     }
 
     void theDeviceTablesRemoteSettingOpensThePage()
