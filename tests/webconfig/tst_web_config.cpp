@@ -509,6 +509,14 @@ private slots:
                                    << "f_RtspPort"
                                    << "RTSP port"
                                    << "554";
+        QTest::newRow("disk capacity") << "disks"
+                                       << "f_HddTotalSize"
+                                       << "Capacity"
+                                       << "1863 GB";
+        QTest::newRow("disk free space") << "disks"
+                                         << "f_HddFreeSize"
+                                         << "Free space"
+                                         << "1137 GB";
         QTest::newRow("resolution") << "mainStream"
                                     << "f_ResolutionsetIndex"
                                     << "Resolution"
@@ -598,7 +606,16 @@ private slots:
         QVERIFY(openPage("ftp", "!!document.getElementById('f_FtpPort')"));
         shot(QStringLiteral("web-config-ftp.png"));
         // Pages without a form of their own show readable labels, not the device's key names.
-        for (const char *page : {"disks", "userlist", "motion"}) {
+        QVERIFY(openPage("disks", "!!document.getElementById('f_HddTotalSize')"));
+        QCOMPARE(js("document.querySelector('label[for=\"channelSelect\"], label.channel span').textContent")
+                     .toString(),
+                 QString("Disk"));
+        // The recorder overwrites its oldest recordings; the sizes are facts, not settings.
+        QCOMPARE(labelOf("f_OverWrite"), QString("Overwrite the oldest recordings when the disks are full"));
+        QVERIFY(js("document.getElementById('f_OverWrite').checked").toBool());
+        QVERIFY(js("document.getElementById('f_HddTotalSize').readOnly").toBool());
+        shot(QStringLiteral("web-config-disks.png"));
+        for (const char *page : {"userlist", "motion"}) {
             QVERIFY2(
                 openPage(QLatin1String(page),
                          QStringLiteral("!!document.querySelector('#paramForm input, #paramForm select')")),

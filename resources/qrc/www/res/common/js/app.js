@@ -15,7 +15,7 @@
             {id: 'email', code: 514, tool: 'email'}, {id: 'ftp', code: 549}, {id: 'httppush', code: 804},
             {id: 'ieee8021x', code: 819}]},
         {id: 'users', pages: [{id: 'userlist', code: 505}]},
-        {id: 'storage', pages: [{id: 'disks', code: 503}]},
+        {id: 'storage', pages: [{id: 'disks', code: 503, item: 'disk'}]},
         {id: 'channels', pages: [{id: 'ipchannels', code: 530, tool: 'ipchannels'}, {id: 'chninfo', code: 701},
             {id: 'live', tool: 'live'}, {id: 'chnfile', tool: 'chnfile'}]},
         {id: 'encoding', pages: [{id: 'mainStream', code: 570}, {id: 'subStream', code: 571}]},
@@ -180,10 +180,12 @@
         return Array.isArray(App.answer) ? App.answer[App.channel] : App.answer;
     }
 
-    function channelSelector(count, onChange) {
+    // The selector of a page that lists channels (or, where the page says so, other items such as disks).
+    function channelSelector(count, onChange, item) {
+        var name = t(item || 'channel');
         var select = el('select', {id: 'channelSelect'});
         for (var i = 0; i < count; ++i) {
-            var o = el('option', {value: String(i), text: t('channel') + ' ' + (i + 1)});
+            var o = el('option', {value: String(i), text: name + ' ' + (i + 1)});
             select.appendChild(o);
         }
         select.value = String(App.channel);
@@ -191,14 +193,14 @@
             App.channel = parseInt(select.value, 10);
             onChange();
         });
-        return el('label', {class: 'field channel'}, [el('span', {text: t('channel')}), select]);
+        return el('label', {class: 'field channel'}, [el('span', {text: name}), select]);
     }
 
     function renderForm(page, extra) {
         var b = body();
         b.innerHTML = '';
         if (Array.isArray(App.answer)) {
-            b.appendChild(channelSelector(App.answer.length, function () { renderForm(page, extra); }));
+            b.appendChild(channelSelector(App.answer.length, function () { renderForm(page, extra); }, page.item));
         }
         var form = el('form', {id: 'paramForm'});
         form.addEventListener('submit', function (e) { e.preventDefault(); });

@@ -46,6 +46,11 @@
         return [min > 0 ? min : 1, max > 0 ? max : 30];
     }
 
+    // A size the device gives in KiB, in whole gigabytes.
+    function gigabytes(kib) {
+        return typeof kib === 'number' ? Math.floor(kib / 1048576) + ' GB' : '';
+    }
+
     var encoding = function (sub) {
         return [
             {legend: 'video', fields: [
@@ -158,6 +163,16 @@
                 {path: 'UserName', label: 'userName', kind: 'text', max: 31},
                 {path: 'Password', label: 'password', kind: 'password', max: 31}]}
         ],
+        // One disk at a time (the page's selector); the switches are the recorder's, shown with each disk.
+        disks: [
+            {legend: 'diskLegend', fields: [
+                {path: 'HddNo', label: 'diskNumber', kind: 'info'},
+                {path: 'HddTotalSize', label: 'diskTotal', kind: 'info', show: gigabytes},
+                {path: 'HddFreeSize', label: 'diskFree', kind: 'info', show: gigabytes}]},
+            {legend: 'diskUse', fields: [
+                {path: 'OverWrite', label: 'overwrite', kind: 'bool'},
+                {path: 'ESataRecEnable', label: 'esataRecord', kind: 'bool'}]}
+        ],
         ieee8021x: [
             {legend: 'portAuth', fields: [
                 {path: 'Ieee8021xSwitch', label: 'ieeeOn', kind: 'bool'},
@@ -239,6 +254,10 @@
                 input.appendChild(el('option', {value: String(value), text: String(value)}));
             }
             input.value = String(value);
+        } else if (f.kind === 'info') {
+            // A fact of the device, not a setting: shown, never sent back changed.
+            input = el('input', {type: 'text', readonly: 'readonly', class: 'info'});
+            input.value = f.show ? f.show(value) : String(value);
         } else if (f.kind === 'bool') {
             input = el('input', {type: 'checkbox'});
             input.checked = !!value;
@@ -304,7 +323,7 @@
         var values = [];
         form.querySelectorAll('[data-path]').forEach(function (input) {
             var f = fields[input.getAttribute('data-path')];
-            if (!f) {
+            if (!f || f.kind === 'info') {
                 return;
             }
             var old = getAt(obj, f.path);
