@@ -517,6 +517,10 @@ private slots:
                                          << "f_HddFreeSize"
                                          << "Free space"
                                          << "1137 GB";
+        QTest::newRow("account") << "userlist"
+                                 << "f_UserName"
+                                 << "User name"
+                                 << "admin";
         QTest::newRow("resolution") << "mainStream"
                                     << "f_ResolutionsetIndex"
                                     << "Resolution"
@@ -621,8 +625,13 @@ private slots:
                          QStringLiteral("!!document.querySelector('#paramForm input, #paramForm select')")),
                 page);
             const QString text = bodyText();
-            for (const char *raw : {"reserver", "Procotol", "undefined", "NaN"})
+            for (const char *raw : {"reserver", "Procotol", "undefined", "NaN", "moo", "Mb row", "Pirflag",
+                                    "4294967295", "Onivf"})
                 QVERIFY2(!text.contains(QLatin1String(raw)), raw);
+            // No grids of numbered slots or per-channel masks: a few dozen fields at most.
+            const int fields =
+                js("document.querySelectorAll('#paramForm input, #paramForm select').length").toInt();
+            QVERIFY2(fields > 0 && fields <= 40, qPrintable(QString::number(fields)));
             shot(QStringLiteral("web-config-%1.png").arg(QLatin1String(page)));
         }
     }

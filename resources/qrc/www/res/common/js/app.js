@@ -14,7 +14,7 @@
         {id: 'network', pages: [{id: 'netbase', code: 511}, {id: 'dns', code: 512},
             {id: 'email', code: 514, tool: 'email'}, {id: 'ftp', code: 549}, {id: 'httppush', code: 804},
             {id: 'ieee8021x', code: 819}]},
-        {id: 'users', pages: [{id: 'userlist', code: 505}]},
+        {id: 'users', pages: [{id: 'userlist', code: 505, item: 'user'}]},
         {id: 'storage', pages: [{id: 'disks', code: 503, item: 'disk'}]},
         {id: 'channels', pages: [{id: 'ipchannels', code: 530, tool: 'ipchannels'}, {id: 'chninfo', code: 701},
             {id: 'live', tool: 'live'}, {id: 'chnfile', tool: 'chnfile'}]},
@@ -70,6 +70,9 @@
 
     function isScalar(v) { return v === null || typeof v !== 'object'; }
 
+    // The device's form of one list entry: {"item": n}.
+    function isItem(v) { return !!v && typeof v === 'object' && !Array.isArray(v) && Object.keys(v).join() === 'item'; }
+
     // A key the device names in its own way, as words: "ClientAutoLogoutTime" -> "Client auto logout time".
     function labelOf(key) {
         var words = key.replace(/_/g, ' ').replace(/([a-z])([A-Z])/g, '$1 $2').replace(/\s+/g, ' ').trim();
@@ -111,8 +114,11 @@
             if (isScalar(value) || scalarList) {
                 container.appendChild(inputFor(path, key, value));
             } else if (Array.isArray(value)) {
-                if (depth > 2 || value.length > 16 || value.every(isScalar)) {
-                    return;   // kept as the device sent it
+                // Kept as the device sent them: long lists, grids (lists of lists) and per-channel masks
+                // ({"item": n} entries), which only the device's own pages can draw.
+                if (depth > 2 || value.length > 16 || value.every(isScalar) || value.some(Array.isArray) ||
+                        value.every(isItem)) {
+                    return;
                 }
                 var set = el('fieldset', {}, [el('legend', {text: labelOf(key)})]);
                 value.forEach(function (item, i) {
