@@ -5,6 +5,7 @@
 #include "device/events/kx_result_event.h"
 #include "device/events/q_pic_data_event.h"
 #include "device/kx_dev.h"
+#include "device/kx_dev_param_wrap.h"
 #include "remoteconfig/osd_picture_preview.h"
 #include "widgets/model_msg_helper.h"
 
@@ -148,7 +149,9 @@ void kxRemoteParameterSettingLive::startStream(int channel)
     m_item->device()->getDeviceInfoFlags(count, analog);
     if (channel < 0 || channel >= count)
         return;
-    const QJsonObject request{{"channel", channel}, {"stream type", "sub stream"}, {"auto connect", true}};
+    const QJsonObject request{{"channel", channel},
+                              {"stream type", streamTypeFor(m_item->madeCapabilities(), channel)},
+                              {"auto connect", true}};
     const QByteArray json = QJsonDocument(request).toJson(QJsonDocument::Compact);
     StreamRequest r;
     r.receiver = this;
@@ -163,6 +166,12 @@ void kxRemoteParameterSettingLive::startStream(int channel)
     setEnabled(false);
     Model_MsgHelper::instance()->showTypedMessage(textById(Text::TheVideoCouldNotBeOpened), 0, true, false,
                                                   3000, true);
+}
+
+QString kxRemoteParameterSettingLive::streamTypeFor(const KXDevParamWrap *capabilities, int channel)
+{
+    return capabilities && !capabilities->channelFlagBit1(channel) ? QStringLiteral("main stream")
+                                                                   : QStringLiteral("sub stream");
 }
 
 void kxRemoteParameterSettingLive::stopStream()

@@ -13,6 +13,7 @@
 #include <memory>
 
 class DeviceIteminfo;
+class KXDevParamWrap;
 class OsdPicturePreview;
 class QCheckBox;
 class QComboBox;
@@ -29,6 +30,9 @@ public:
     // Binds the device and starts the stream of its first channel (null does nothing).
     void setDevice(DeviceIteminfo *item);
     void startStream(int channel);
+    // The stream the page previews: the sub stream, unless the device's capability record says the
+    // channel has none (capabilities may be null: not read yet).
+    static QString streamTypeFor(const KXDevParamWrap *capabilities, int channel);
     void stopStream();
     // Takes the record (null re-applies the kept one) and shows it.
     void setLiveParam(RemoteLiveParam *param);

@@ -128,19 +128,22 @@ kxRemoteParameterSettingGeneral::kxRemoteParameterSettingGeneral(QWidget *parent
     m_pRdBtnNTP = new QRadioButton(QStringLiteral("NTP"), this);
     m_pRdBtnNTP->setObjectName(QStringLiteral("m_pRdBtnNTP"));
     grid->addWidget(m_pRdBtnNTP, 2, 0);
-    grid->addWidget(new QLabel(QStringLiteral("Server Address"), this), 3, 0);
+    grid->addWidget(
+        gridLabel(QStringLiteral("m_pLabServerAddress"), QStringLiteral("Server Address"), this, 0), 3, 0);
     m_pLineServer = gridLine(QStringLiteral("m_pLineServer"), this, 180);
     grid->addWidget(m_pLineServer, 3, 2, 1, 2);
     m_pRdBtnManual = new QRadioButton(QStringLiteral("Manual"), this);
     m_pRdBtnManual->setObjectName(QStringLiteral("m_pRdBtnManual"));
     grid->addWidget(m_pRdBtnManual, 4, 0);
-    grid->addWidget(new QLabel(QStringLiteral("Device Date"), this), 5, 0);
+    grid->addWidget(gridLabel(QStringLiteral("m_pLabDeviceDate"), QStringLiteral("Device Date"), this, 0), 5,
+                    0);
     m_pDTedDate = new KxDateTimeEdit(this);
     m_pDTedDate->setObjectName(QStringLiteral("m_pDTedDate"));
     m_pDTedDate->setDateOnly(true);
     m_pDTedDate->setDisplayFormat(QStringLiteral("yyyy-M-d"));
     grid->addWidget(m_pDTedDate, 5, 2);
-    grid->addWidget(new QLabel(QStringLiteral("Device Time"), this), 6, 0);
+    grid->addWidget(gridLabel(QStringLiteral("m_pLabDeviceTime"), QStringLiteral("Device Time"), this, 0), 6,
+                    0);
     m_pTedTime = new QTimeEdit(this);
     m_pTedTime->setObjectName(QStringLiteral("m_pTedTime"));
     grid->addWidget(m_pTedTime, 6, 2);

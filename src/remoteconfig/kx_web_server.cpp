@@ -203,9 +203,8 @@ void kxWebPictureFeed::start(int channel, int streamType)
         return;
     m_server->sendHead();
     m_server->lastPicture = QPixmap();
-    const QJsonObject request{{"channel", channel},
-                              {"stream type", streamType == 0 ? "main stream" : "sub stream"},
-                              {"auto connect", true}};
+    const QJsonObject request{
+        {"channel", channel}, {"stream type", streamName(streamType)}, {"auto connect", true}};
     const QByteArray json = QJsonDocument(request).toJson(QJsonDocument::Compact);
     StreamRequest r;
     r.receiver = this;
@@ -213,6 +212,18 @@ void kxWebPictureFeed::start(int channel, int streamType)
     r.json = json.constData();
     r.wantPictures = true;
     m_session = m_item->device()->startPreview(r);
+}
+
+QString kxWebPictureFeed::streamName(int streamType)
+{
+    switch (streamType) {
+        case 0:
+            return QStringLiteral("main stream");
+        case 2:
+            return QStringLiteral("mobile stream");
+        default:
+            return QStringLiteral("sub stream");
+    }
 }
 
 void kxWebPictureFeed::stop()

@@ -83,6 +83,8 @@ public:
     void start(int channel, int streamType);
     void stop();
     quint64 session() const { return m_session; }
+    // The stream a page's stream type asks for: 0 main, 1 sub, 2 mobile; anything else the sub stream.
+    static QString streamName(int streamType);
 
 signals:
     // A picture of the stream went to the server's client.

@@ -251,7 +251,7 @@ void kxWebPage::onLoginTimeout()
     m_loginPageOpened = false;
     if (m_waiting) {
         closeWaitingDialog();
-        Model_MsgHelper::instance()->showTypedMessage(textById(Text::TheDeviceDidNotAnswerThe), 0, true,
+        Model_MsgHelper::instance()->showTypedMessage(textById(Text::TheDeviceDidNotAnswerThe_987), 0, true,
                                                       false, 3000, true);
     }
     m_loginTimer->stop();

@@ -195,6 +195,24 @@ private slots:
         QCOMPARE(QSize(server.maxWidth(), server.maxHeight()), QSize(320, 240));
     }
 
+    // The page's stream type names the device stream the pictures come from.
+    void streamTypesNameTheDevicesStreams_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QString>("stream");
+        QTest::newRow("0") << 0 << "main stream";
+        QTest::newRow("1") << 1 << "sub stream";
+        QTest::newRow("2") << 2 << "mobile stream";
+        QTest::newRow("3") << 3 << "sub stream";
+        QTest::newRow("-1") << -1 << "sub stream";
+    }
+    void streamTypesNameTheDevicesStreams()
+    {
+        QFETCH(int, type);
+        QFETCH(QString, stream);
+        QCOMPARE(kxWebPictureFeed::streamName(type), stream);
+    }
+
     // A second browser connection replaces the first, which is closed and gets no further parts;
     // without a client nothing is sent and nothing is kept.
     void theNewestClientWins()

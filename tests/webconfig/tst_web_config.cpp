@@ -509,6 +509,18 @@ private slots:
                                    << "f_RtspPort"
                                    << "RTSP port"
                                    << "554";
+        QTest::newRow("disk capacity") << "disks"
+                                       << "f_HddTotalSize"
+                                       << "Capacity"
+                                       << "1863 GB";
+        QTest::newRow("disk free space") << "disks"
+                                         << "f_HddFreeSize"
+                                         << "Free space"
+                                         << "1137 GB";
+        QTest::newRow("account") << "userlist"
+                                 << "f_UserName"
+                                 << "User name"
+                                 << "admin";
         QTest::newRow("resolution") << "mainStream"
                                     << "f_ResolutionsetIndex"
                                     << "Resolution"
@@ -597,6 +609,31 @@ private slots:
         shot(QStringLiteral("web-config-ddns.png"));
         QVERIFY(openPage("ftp", "!!document.getElementById('f_FtpPort')"));
         shot(QStringLiteral("web-config-ftp.png"));
+        // Pages without a form of their own show readable labels, not the device's key names.
+        QVERIFY(openPage("disks", "!!document.getElementById('f_HddTotalSize')"));
+        QCOMPARE(js("document.querySelector('label[for=\"channelSelect\"], label.channel span').textContent")
+                     .toString(),
+                 QString("Disk"));
+        // The recorder overwrites its oldest recordings; the sizes are facts, not settings.
+        QCOMPARE(labelOf("f_OverWrite"), QString("Overwrite the oldest recordings when the disks are full"));
+        QVERIFY(js("document.getElementById('f_OverWrite').checked").toBool());
+        QVERIFY(js("document.getElementById('f_HddTotalSize').readOnly").toBool());
+        shot(QStringLiteral("web-config-disks.png"));
+        for (const char *page : {"userlist", "motion"}) {
+            QVERIFY2(
+                openPage(QLatin1String(page),
+                         QStringLiteral("!!document.querySelector('#paramForm input, #paramForm select')")),
+                page);
+            const QString text = bodyText();
+            for (const char *raw : {"reserver", "Procotol", "undefined", "NaN", "moo", "Mb row", "Pirflag",
+                                    "4294967295", "Onivf"})
+                QVERIFY2(!text.contains(QLatin1String(raw)), raw);
+            // No grids of numbered slots or per-channel masks: a few dozen fields at most.
+            const int fields =
+                js("document.querySelectorAll('#paramForm input, #paramForm select').length").toInt();
+            QVERIFY2(fields > 0 && fields <= 40, qPrintable(QString::number(fields)));
+            shot(QStringLiteral("web-config-%1.png").arg(QLatin1String(page)));
+        }
     }
 
     // A value outside its range is named beside Save and nothing reaches the recorder; "Saved."
@@ -833,6 +870,26 @@ private slots:
         QVERIFY2(pageAnswer.contains(answerHolds), qPrintable(pageAnswer));
         PageReader reader;
         QVERIFY(reader.read(m_nvr, 524).toObject().value("DSTSet").toObject().value("Year").toInt() != 2031);
+    }
+
+    // A device that never gives its login answer: the waiting ends after the login time and says
+    // so; the page may be opened again.
+    void aLoginThatNeverComesEndsWithItsNotice()
+    {
+        DeviceIteminfo offline;
+        offline.Name = QStringLiteral("Gate");
+        offline.User = QStringLiteral("admin");
+        kxWebPage page(nullptr);
+        page.setDevice(&offline);
+        page.setLoginTimeoutMs(1500);
+        if (Widget_Popup *popup = Model_MsgHelper::instance()->popup())
+            popup->hide();
+        page.openLoginPage(0, QStringLiteral("KX"), QStringLiteral("ENU"));
+        QVERIFY(!page.isWebLoggedIn());
+        Widget_Popup *popup = Model_MsgHelper::instance()->popup();
+        QVERIFY(popup && popup->isVisible());
+        QCOMPARE(popup->contentText(), textById(Text::TheDeviceDidNotAnswerThe_987));
+        popup->hide();
     }
 
     void theDeviceTablesRemoteSettingOpensThePage()

@@ -30,6 +30,7 @@ constexpr int32_t kEmailCode = 514;
 constexpr int32_t kIeee8021xCode = 819;
 constexpr int32_t kDdnsCode = 512;
 constexpr int32_t kFtpCode = 549;
+constexpr int32_t kDiskCode = 503;
 
 constexpr int kNetworkSize = 460;
 constexpr int kIpv6Size = 136;
@@ -43,6 +44,11 @@ constexpr int kIeee8021xSize = 104;
 constexpr int kDdnsSize = 304;
 constexpr int kFtpSize = 8800;
 constexpr int kFtpListSize = 12;
+constexpr int kDiskHeadSize = 912;
+constexpr int kDiskSize = 48;
+// The recorder's one disk: 2 TB, of which this much is still free.
+constexpr uint64_t kDiskBytes = 2000398934016ULL;
+constexpr uint64_t kDiskFreeBytes = 1221245190144ULL;
 // The time zone the clock page reports: "GMT+00:00" of the device's 34 zones.
 constexpr uint8_t kTimeZoneIndex = 14;
 
@@ -160,6 +166,27 @@ kxsim::ParamPage ftpPage()
     putText(r, 160, 96, QStringLiteral("/"));
     kxsim::ParamPage page = leadPage(r);
     page.list << sized(kFtpListSize);
+    return page;
+}
+
+// A recorder's disks under the overwrite switch (on) and the recording state; a camera has none.
+kxsim::ParamPage diskPage(const kxsim::Device &d)
+{
+    QByteArray head = sized(kDiskHeadSize);
+    putU8(head, 4, 1);
+    putU8(head, 5, 1);
+    kxsim::ParamPage page = leadPage(head);
+    if (d.kind == kxsim::DeviceKind::Ipc)
+        return page;
+    QByteArray disk = sized(kDiskSize);
+    putU32(disk, 8, 1);
+    putU32(disk, 16, uint32_t(kDiskBytes));
+    putU32(disk, 20, uint32_t(kDiskBytes >> 32));
+    putU32(disk, 24, uint32_t(kDiskFreeBytes));
+    putU32(disk, 28, uint32_t(kDiskFreeBytes >> 32));
+    putU32(disk, 32, 23);
+    putU8(disk, 41, 1);
+    page.list << disk;
     return page;
 }
 
@@ -300,6 +327,9 @@ bool settingPageOf(const kxsim::Device &device, int32_t code, kxsim::ParamPage *
             return true;
         case kFtpCode:
             *page = ftpPage();
+            return true;
+        case kDiskCode:
+            *page = diskPage(device);
             return true;
         case kColourCode:
             *page = colourPage(device);

@@ -2,8 +2,9 @@
 
 // The setting pages a device answers from its own facts when the world file stores none: the
 // network (511, with its IPv6 record 600 and RTSP ports 548), the clock (524), the e-mail account (514),
-// 802.1X (819), the encoding of the main and sub streams (570, 571), the colours (508) and the IP channels of
-// a recorder (530). A client's write stores the page as written, which is then answered instead.
+// 802.1X (819), the encoding of the main and sub streams (570, 571), the colours (508), the disks (503) and
+// the IP channels of a recorder (530). A client's write stores the page as written, which is then answered
+// instead.
 
 #include "sim_world.h"
 

@@ -14,8 +14,8 @@
         {id: 'network', pages: [{id: 'netbase', code: 511}, {id: 'dns', code: 512},
             {id: 'email', code: 514, tool: 'email'}, {id: 'ftp', code: 549}, {id: 'httppush', code: 804},
             {id: 'ieee8021x', code: 819}]},
-        {id: 'users', pages: [{id: 'userlist', code: 505}]},
-        {id: 'storage', pages: [{id: 'disks', code: 503}]},
+        {id: 'users', pages: [{id: 'userlist', code: 505, item: 'user'}]},
+        {id: 'storage', pages: [{id: 'disks', code: 503, item: 'disk'}]},
         {id: 'channels', pages: [{id: 'ipchannels', code: 530, tool: 'ipchannels'}, {id: 'chninfo', code: 701},
             {id: 'live', tool: 'live'}, {id: 'chnfile', tool: 'chnfile'}]},
         {id: 'encoding', pages: [{id: 'mainStream', code: 570}, {id: 'subStream', code: 571}]},
@@ -70,6 +70,9 @@
 
     function isScalar(v) { return v === null || typeof v !== 'object'; }
 
+    // The device's form of one list entry: {"item": n}.
+    function isItem(v) { return !!v && typeof v === 'object' && !Array.isArray(v) && Object.keys(v).join() === 'item'; }
+
     // A key the device names in its own way, as words: "ClientAutoLogoutTime" -> "Client auto logout time".
     function labelOf(key) {
         var words = key.replace(/_/g, ' ').replace(/([a-z])([A-Z])/g, '$1 $2').replace(/\s+/g, ' ').trim();
@@ -111,8 +114,11 @@
             if (isScalar(value) || scalarList) {
                 container.appendChild(inputFor(path, key, value));
             } else if (Array.isArray(value)) {
-                if (depth > 2 || value.length > 16 || value.every(isScalar)) {
-                    return;   // kept as the device sent it
+                // Kept as the device sent them: long lists, grids (lists of lists) and per-channel masks
+                // ({"item": n} entries), which only the device's own pages can draw.
+                if (depth > 2 || value.length > 16 || value.every(isScalar) || value.some(Array.isArray) ||
+                        value.every(isItem)) {
+                    return;
                 }
                 var set = el('fieldset', {}, [el('legend', {text: labelOf(key)})]);
                 value.forEach(function (item, i) {
@@ -180,10 +186,12 @@
         return Array.isArray(App.answer) ? App.answer[App.channel] : App.answer;
     }
 
-    function channelSelector(count, onChange) {
+    // The selector of a page that lists channels (or, where the page says so, other items such as disks).
+    function channelSelector(count, onChange, item) {
+        var name = t(item || 'channel');
         var select = el('select', {id: 'channelSelect'});
         for (var i = 0; i < count; ++i) {
-            var o = el('option', {value: String(i), text: t('channel') + ' ' + (i + 1)});
+            var o = el('option', {value: String(i), text: name + ' ' + (i + 1)});
             select.appendChild(o);
         }
         select.value = String(App.channel);
@@ -191,14 +199,14 @@
             App.channel = parseInt(select.value, 10);
             onChange();
         });
-        return el('label', {class: 'field channel'}, [el('span', {text: t('channel')}), select]);
+        return el('label', {class: 'field channel'}, [el('span', {text: name}), select]);
     }
 
     function renderForm(page, extra) {
         var b = body();
         b.innerHTML = '';
         if (Array.isArray(App.answer)) {
-            b.appendChild(channelSelector(App.answer.length, function () { renderForm(page, extra); }));
+            b.appendChild(channelSelector(App.answer.length, function () { renderForm(page, extra); }, page.item));
         }
         var form = el('form', {id: 'paramForm'});
         form.addEventListener('submit', function (e) { e.preventDefault(); });

@@ -46,6 +46,11 @@
         return [min > 0 ? min : 1, max > 0 ? max : 30];
     }
 
+    // A size the device gives in KiB, in whole gigabytes.
+    function gigabytes(kib) {
+        return typeof kib === 'number' ? Math.floor(kib / 1048576) + ' GB' : '';
+    }
+
     var encoding = function (sub) {
         return [
             {legend: 'video', fields: [
@@ -158,6 +163,47 @@
                 {path: 'UserName', label: 'userName', kind: 'text', max: 31},
                 {path: 'Password', label: 'password', kind: 'password', max: 31}]}
         ],
+        // One account at a time: its name and what it may do. Passwords and the per-channel masks go back
+        // as the device sent them (the device's own account pages change them).
+        userlist: [
+            {legend: 'account', fields: [
+                {path: 'UserName', label: 'userName', kind: 'info'},
+                {path: 'HaveUser', label: 'accountOn', kind: 'bool'}]},
+            {legend: 'accountRights', fields: [
+                {path: 'UserPreview', label: 'rightLive', kind: 'bool'},
+                {path: 'UserPlayBack', label: 'rightPlayback', kind: 'bool'},
+                {path: 'UserBackup', label: 'rightBackup', kind: 'bool'},
+                {path: 'UserPtzControl', label: 'rightPtz', kind: 'bool'}]}
+        ],
+        // One channel's motion rule; the detection grid and the per-output lists stay as the device sent them.
+        motion: [
+            {legend: 'motionRule', fields: [
+                {path: 'ChnSwitch', label: 'motionOnSwitch', kind: 'bool'},
+                {path: 'Sensitivity', label: 'sensitivity', kind: 'number', range: [0, 255]},
+                {path: 'AlarmDurationTime', label: 'alarmDuration', kind: 'number', range: [0, 255], unit: 's'}]},
+            {legend: 'motionActions', fields: [
+                {path: 'Record', label: 'actionRecord', kind: 'bool'},
+                {path: 'RecordDelayTime', label: 'recordDelay', kind: 'number', range: [0, 255], unit: 's'},
+                {path: 'Snapshot', label: 'actionSnapshot', kind: 'bool'},
+                {path: 'SendEmail', label: 'actionEmail', kind: 'bool'},
+                {path: 'ShowMessage', label: 'actionMessage', kind: 'bool'},
+                {path: 'FullScreen', label: 'actionFullScreen', kind: 'bool'},
+                {path: 'BuzzerMooTime', label: 'buzzerTime', kind: 'number', range: [0, 255], unit: 's'},
+                {path: 'AlarmOut', label: 'actionAlarmOut', kind: 'bool'},
+                {path: 'AlarmOutTime', label: 'alarmOutTime', kind: 'number', range: [0, 255], unit: 's'},
+                {path: 'PushSwitch', label: 'actionPush', kind: 'bool'},
+                {path: 'FtpLink', label: 'actionFtp', kind: 'bool'}]}
+        ],
+        // One disk at a time (the page's selector); the switches are the recorder's, shown with each disk.
+        disks: [
+            {legend: 'diskLegend', fields: [
+                {path: 'HddNo', label: 'diskNumber', kind: 'info'},
+                {path: 'HddTotalSize', label: 'diskTotal', kind: 'info', show: gigabytes},
+                {path: 'HddFreeSize', label: 'diskFree', kind: 'info', show: gigabytes}]},
+            {legend: 'diskUse', fields: [
+                {path: 'OverWrite', label: 'overwrite', kind: 'bool'},
+                {path: 'ESataRecEnable', label: 'esataRecord', kind: 'bool'}]}
+        ],
         ieee8021x: [
             {legend: 'portAuth', fields: [
                 {path: 'Ieee8021xSwitch', label: 'ieeeOn', kind: 'bool'},
@@ -239,6 +285,10 @@
                 input.appendChild(el('option', {value: String(value), text: String(value)}));
             }
             input.value = String(value);
+        } else if (f.kind === 'info') {
+            // A fact of the device, not a setting: shown, never sent back changed.
+            input = el('input', {type: 'text', readonly: 'readonly', class: 'info'});
+            input.value = f.show ? f.show(value) : String(value);
         } else if (f.kind === 'bool') {
             input = el('input', {type: 'checkbox'});
             input.checked = !!value;
@@ -304,7 +354,7 @@
         var values = [];
         form.querySelectorAll('[data-path]').forEach(function (input) {
             var f = fields[input.getAttribute('data-path')];
-            if (!f) {
+            if (!f || f.kind === 'info') {
                 return;
             }
             var old = getAt(obj, f.path);

@@ -1,0 +1,188 @@
+#include "app/language_text_table.h"
+#include "kx_test.h"
+#include "device/kx_dev_param_wrap.h"
+#include "remoteconfig/kx_remote_parameter_setting_live.h"
+#include "remoteconfig/kx_remote_parameter_setting_maintain.h"
+#include "remoteconfig/kx_remote_parameter_setting_pages.h"
+#include "remoteconfig/remote_param_records.h"
+#include "widgets/kx_combo_box.h"
+#include "widgets/kx_date_time_edit.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QJsonDocument>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimeEdit>
+
+#include <memory>
+
+// The pages of the remote parameter dialog fed with camera answers as the dialog reads them, and
+// the password prompt that guards restore, reboot and upgrade.
+class TstRemoteParameterPages : public QObject {
+    Q_OBJECT
+
+    static QJsonObject json(const char *text) { return QJsonDocument::fromJson(text).object(); }
+
+private slots:
+    // The four address fields follow the address type of each answer.
+    void networkPageFollowsTheAddressType_data()
+    {
+        QTest::addColumn<QList<int>>("modes");
+        QTest::addColumn<int>("index");
+        QTest::addColumn<bool>("addressEditable");
+        QTest::newRow("static") << QList<int>{1} << 1 << true;
+        QTest::newRow("automatic") << QList<int>{0} << 0 << false;
+        QTest::newRow("static, then automatic") << QList<int>{1, 0} << 0 << false;
+        QTest::newRow("automatic twice") << QList<int>{0, 0} << 0 << false;
+        QTest::newRow("unknown type keeps the last") << QList<int>{1, 7} << 1 << true;
+    }
+    void networkPageFollowsTheAddressType()
+    {
+        QFETCH(QList<int>, modes);
+        QFETCH(int, index);
+        QFETCH(bool, addressEditable);
+        kxRemoteParameterSettingNetWork page;
+        for (int mode : modes) {
+            QJsonObject data =
+                json(R"({"IPAddr":"192.168.1.90","NetMask":"255.255.255.0","GateWay":"192.168.1.1",
+                                        "dns1":"8.8.8.8","Port":554,"WebPort":8080})");
+            data.insert("NetworkMode", mode);
+            page.setNetworkParam(readNetworkParam(data));
+        }
+        QCOMPARE(page.m_pComType->currentIndex(), index);
+        for (QLineEdit *line :
+             {page.m_pLineIPAddress, page.m_pLineSubnetMask, page.m_pLineGateway, page.m_pLineDNS1})
+            QCOMPARE(line->isEnabled(), addressEditable);
+        QCOMPARE(page.m_pLineIPAddress->text(), QString("192.168.1.90"));
+        QCOMPARE(page.m_pLineRTSPPort->text(), QString("554"));
+        // The web port is kept in the hidden field only.
+        QCOMPARE(page.m_pLineHTTPPort->text(), QString("8080"));
+        QVERIFY(page.m_pLineHTTPPort->isHidden());
+    }
+
+    void informationPageShowsTheAnswer_data()
+    {
+        QTest::addColumn<QByteArray>("answer");
+        QTest::addColumn<QString>("webPort");
+        QTest::addColumn<QString>("mac");
+        QTest::newRow("complete") << QByteArray(R"({"WebPort":8080,"MacAddr":"00:4B:58:10:00:90"})") << "8080"
+                                  << "00:4B:58:10:00:90";
+        QTest::newRow("port as text") << QByteArray(R"({"WebPort":"81","MacAddr":"aa"})") << "81"
+                                      << "aa";
+        QTest::newRow("no MAC address") << QByteArray(R"({"WebPort":8080})") << "8080"
+                                        << "";
+    }
+    void informationPageShowsTheAnswer()
+    {
+        QFETCH(QByteArray, answer);
+        QFETCH(QString, webPort);
+        QFETCH(QString, mac);
+        kxRemoteParameterSettingInfo page;
+        page.setBaseParam(readBaseParam(json(answer.constData())));
+        QCOMPARE(page.m_pLineWebPort->text(), webPort);
+        QCOMPARE(page.m_pLineMACAddress->text(), mac);
+        QVERIFY(page.m_pLineWebPort->isReadOnly());
+        // No answer leaves what is shown.
+        page.setBaseParam(nullptr);
+        QCOMPARE(page.m_pLineWebPort->text(), webPort);
+    }
+
+    void generalPageFollowsTheTimeSource_data()
+    {
+        QTest::addColumn<int>("dateTimeType");
+        QTest::addColumn<QString>("timeZone");
+        QTest::addColumn<int>("zoneIndex");
+        QTest::newRow("NTP, zone in the list") << 1 << "CST+5:45" << 23;
+        QTest::newRow("manual, zone in the list") << 0 << "CST-12:00" << 0;
+        QTest::newRow("NTP, zone not in the list") << 2 << "UTC+1" << 27;
+    }
+    void generalPageFollowsTheTimeSource()
+    {
+        QFETCH(int, dateTimeType);
+        QFETCH(QString, timeZone);
+        QFETCH(int, zoneIndex);
+        kxRemoteParameterSettingGeneral page;
+        page.m_pComTimeZone->setCurrentIndex(27);
+        QJsonObject data = json(R"({"Year":2026,"Month":3,"Day":5,"Hour":7,"Minute":8,"Second":9,
+                                    "NTPServer":"pool.ntp.org","DaylightSavings":1})");
+        data.insert("DateTimeType", dateTimeType);
+        data.insert("TimeZone", timeZone);
+        page.setGeneralParam(readGeneralParam(data));
+        QCOMPARE(page.m_pComTimeZone->currentIndex(), zoneIndex);
+        const bool ntp = dateTimeType != 0;
+        QCOMPARE(page.m_pRdBtnNTP->isChecked(), ntp);
+        QCOMPARE(page.m_pRdBtnManual->isChecked(), !ntp);
+        QCOMPARE(page.m_pLineServer->isEnabled(), ntp);
+        QCOMPARE(page.m_pDTedDate->isEnabled(), !ntp);
+        QCOMPARE(page.m_pTedTime->isEnabled(), !ntp);
+        QCOMPARE(page.m_pChkUsePCTime->isEnabled(), !ntp);
+        QCOMPARE(page.m_pLineServer->text(), QString("pool.ntp.org"));
+        QVERIFY(page.m_pChkDayLight->isChecked());
+        // The device's clock, single-digit fields included.
+        QCOMPARE(page.m_pDTedDate->dateTime().date(), QDate(2026, 3, 5));
+        QCOMPARE(page.m_pTedTime->time(), QTime(7, 8, 9));
+    }
+
+    // The live page previews the sub stream unless the capability record says the channel has none.
+    void livePagePreviewsTheSubStreamWhereThereIsOne_data()
+    {
+        QTest::addColumn<int>("deviceType");
+        QTest::addColumn<QString>("stream");
+        QTest::newRow("camera") << int(DeviceType::Ipc) << "sub stream";
+        QTest::newRow("recorder channel without a sub stream") << int(DeviceType::Nvr) << "main stream";
+        QTest::newRow("capabilities not read") << -1 << "sub stream";
+    }
+    void livePagePreviewsTheSubStreamWhereThereIsOne()
+    {
+        QFETCH(int, deviceType);
+        QFETCH(QString, stream);
+        std::unique_ptr<KXDevParamWrap> caps;
+        if (deviceType >= 0) {
+            caps.reset(new KXDevParamWrap);
+            caps->init(DeviceType(deviceType), QJsonObject(), DeviceKind::Onvif);
+        }
+        QCOMPARE(kxRemoteParameterSettingLive::streamTypeFor(caps.get(), 0), stream);
+    }
+
+    // Only an exact match of the stored password confirms; a device stored without one never does.
+    void passwordPromptConfirmsOnlyTheStoredPassword_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("entered");
+        QTest::addColumn<bool>("confirmed");
+        QTest::addColumn<QString>("notice");
+        QTest::newRow("match") << "admin"
+                               << "admin" << true << QString();
+        QTest::newRow("other case") << "admin"
+                                    << "Admin" << false << textById(Text::ThePasswordIsIncorrect);
+        QTest::newRow("nothing typed") << "admin"
+                                       << "" << false << textById(Text::PleaseEnterThePassword);
+        QTest::newRow("none stored, nothing typed") << ""
+                                                    << "" << false << textById(Text::PleaseEnterThePassword);
+        QTest::newRow("none stored, something typed")
+            << ""
+            << "admin" << false << textById(Text::ThePasswordIsIncorrect);
+    }
+    void passwordPromptConfirmsOnlyTheStoredPassword()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QString, entered);
+        QFETCH(bool, confirmed);
+        QFETCH(QString, notice);
+        kxVerifyPassWord prompt;
+        prompt.setPassword(stored);
+        prompt.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&prompt));
+        QCOMPARE(prompt.m_pLinePassword->echoMode(), QLineEdit::Password);
+        QTest::keyClicks(prompt.m_pLinePassword, entered);
+        QTest::mouseClick(prompt.m_pBtnOK, Qt::LeftButton);
+        QCOMPARE(prompt.confirmed(), confirmed);
+        QCOMPARE(prompt.m_pLabNotice->text(), notice);
+    }
+};
+
+KX_TEST(TstRemoteParameterPages)
+#include "tst_remote_parameter_pages.moc"
