@@ -186,6 +186,7 @@ private slots:
         QCOMPARE(shot.pixelColor(cell.center() - QPoint(4, 0)),
                  KXAttendanceTableDelegate::statusColor(LeaveEarly));
         QCOMPARE(shot.pixelColor(cell.center() + QPoint(4, 0)), KXAttendanceTableDelegate::statusColor(Late));
+        table->scrollTo(table->model()->index(0, 0));
         QVERIFY(!page.snapshots().isEmpty());
         QCOMPARE(table->model()->index(0, 1).data().toString(), QStringLiteral("Anna Berg 1"));
         QCOMPARE(table->model()->index(0, 2).data().toString(), QStringLiteral("Staff"));
