@@ -8,6 +8,8 @@
 #include "tree_test_support.h"
 #include "devicemgmt_fixture.h"
 #include "widget_test_support.h"
+#include "window_pixels.h"
+#include "widgets/widget_video.h"
 #include "attendance_world.h"
 
 #include "app/model_service_locator.h"
@@ -302,6 +304,13 @@ private slots:
                           table->visualRect(table->model()->index(0, 1)).center());
         QCOMPARE(attendancetest::noticeText(), QStringLiteral("Stop the playback first."));
         QCOMPARE(line->personId(), kFirstFaceId + 2);
+        // The picture of the page shows the recording, once its first pictures are there.
+        (void)QTest::qWaitFor(
+            [player] {
+                const QImage shown = kxtest::windowPixels(player->videoSurface());
+                return !shown.isNull() && shown.pixel(shown.width() / 2, shown.height() / 4) != qRgb(0, 0, 0);
+            },
+            10000);
         attendancetest::saveShot(&page, "attendance-playing.png");
         // Its full-screen button opens the large player on the same span and stops the small one.
         QTest::mouseClick(player->fullScreenButton(), Qt::LeftButton);

@@ -10,6 +10,7 @@
 #include "face/library/kx_face_dev_btn.h"
 #include "face/strip/kx_face_playback_widget.h"
 #include "widgets/dialog_base.h"
+#include "widgets/widget_video.h"
 
 #include <QLineEdit>
 #include <QStackedWidget>
@@ -61,6 +62,7 @@ private slots:
         QList<readability::Fault> detailFaults;
         int detailDays = 0;
         bool playedVisible = false;
+        bool videoMoved = false;
         RunGuard guard(kAttendanceRoadBoundMs);
         guard.step(QStringLiteral("start: wizard, login and main window"));
         whenReady(mainWindowReady, [&] {
@@ -142,6 +144,10 @@ private slots:
                 if (!QTest::qWaitFor([&] { return player->isPlaying(); }, 30000))
                     return fail(QStringLiteral("the small player did not play the appearance"));
                 playedVisible = player->isVisible() && !page->playerWindow();
+                // The person sees the recording move in it.
+                QImage seen;
+                videoMoved = panetest::waitForMovingVideo(player->videoSurface(), &seen, QImage(), 15000,
+                                                          &panetest::screenShot);
                 userstest::click(player->stopButton());
                 if (!QTest::qWaitFor([&] { return !player->isPlaying(); }, 10000))
                     return fail(QStringLiteral("the small player did not stop"));
@@ -184,6 +190,7 @@ private slots:
         QCOMPARE(zoomedAxis, QStringLiteral("01:00-13:00"));
         // The appearance played in the page's own small player, no window of its own.
         QVERIFY(playedVisible);
+        QVERIFY(videoMoved);
         QVERIFY(!detailName.isEmpty());
         QStringList unreadable;
         for (const readability::Fault &fault : qAsConst(detailFaults))
