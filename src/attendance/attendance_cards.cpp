@@ -4,7 +4,9 @@
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPixmap>
+#include <QStyle>
 #include <QVBoxLayout>
 
 kxAttendanceCompareWidget::kxAttendanceCompareWidget(QWidget *parent) : QFrame(parent)
@@ -19,6 +21,57 @@ kxAttendanceCompareWidget::kxAttendanceCompareWidget(QWidget *parent) : QFrame(p
 QCheckBox *kxAttendanceCompareWidget::cardBox(int i) const
 {
     return i >= 0 && i < m_cards.size() ? m_cards.at(i).box : nullptr;
+}
+
+QFrame *kxAttendanceCompareWidget::card(int i) const
+{
+    return i >= 0 && i < m_cards.size() ? m_cards.at(i).frame : nullptr;
+}
+
+namespace {
+
+void setLook(QWidget *tile, const char *name, bool on)
+{
+    if (tile->property(name).toBool() == on)
+        return;
+    tile->setProperty(name, on);
+    // Polished again so that the style sheet's look shows at once.
+    tile->style()->unpolish(tile);
+    tile->style()->polish(tile);
+    tile->update();
+}
+
+}  // namespace
+
+bool kxAttendanceCompareWidget::eventFilter(QObject *watched, QEvent *event)
+{
+    auto *tile = qobject_cast<QFrame *>(watched);
+    if (!tile || tile->objectName() != QLatin1String("attendanceCard"))
+        return QFrame::eventFilter(watched, event);
+    switch (event->type()) {
+        case QEvent::MouseButtonPress:
+            if (static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
+                // The whole tile ticks the person, not only its box.
+                for (const Card &c : qAsConst(m_cards))
+                    if (c.frame == tile)
+                        c.box->toggle();
+                setLook(tile, "pressed", true);
+            }
+            break;
+        case QEvent::MouseButtonRelease:
+            if (static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton)
+                setLook(tile, "pressed", false);
+            break;
+        case QEvent::Enter:
+            setLook(tile, "hover", true);
+            break;
+        case QEvent::Leave:
+            setLook(tile, "hover", false);
+            break;
+        default:
+            break;
+    }
+    return QFrame::eventFilter(watched, event);
 }
 
 void kxAttendanceCompareWidget::removeAll()
@@ -37,6 +90,9 @@ void kxAttendanceCompareWidget::setFaces(const QList<QJsonObject> &records)
         card.frame = new QFrame(this);
         card.frame->setObjectName(QStringLiteral("attendanceCard"));
         card.frame->setFrameShape(QFrame::StyledPanel);
+        card.frame->setProperty("hover", false);
+        card.frame->setProperty("pressed", false);
+        card.frame->installEventFilter(this);
         auto *column = new QVBoxLayout(card.frame);
         column->setContentsMargins(2, 2, 2, 2);
         column->setSpacing(1);

@@ -1,6 +1,7 @@
 // The face cards of the persons chosen for an attendance search: one tile per face record with its
-// picture, a tick box captioned with the card's number and the person's name. The page shows six
-// at a time; the search takes the ticked ones.
+// picture, a tick box captioned with the card's number and the person's name. A left press anywhere
+// on a tile ticks or unticks it; the tiles show hover and press looks through their "hover" and
+// "pressed" properties. The page shows six at a time; the search takes the ticked ones.
 #pragma once
 
 #include <QFrame>
@@ -25,11 +26,15 @@ public:
     void removeAll();
     int cardCount() const { return int(m_cards.size()); }
     QCheckBox *cardBox(int i) const;
+    QFrame *card(int i) const;
 
 signals:
     // 0 no card ticked, 1 some, 2 all.
     void picSelReq(int state);
     void addPicFinish();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     struct Card {

@@ -13,7 +13,8 @@
 #include "attendance/sel_attendance_pic_dialog.h"
 #include "device/device_iteminfo.h"
 #include "face/requests/face_operate_obj.h"
-#include "playback/fisheye/widget_playback_fisheye.h"
+#include "face/strip/kx_face_playback_widget.h"
+#include "device/kx_dev.h"
 #include "playback/playback_channel.h"
 #include "shell/page_registry.h"
 #include "tree/kx_item_data.h"
@@ -83,6 +84,8 @@ KXAttendance::~KXAttendance()
 {
     if (m_pTreeModel)
         m_pTreeModel->clearAttendanceSelection();
+    if (m_pVideo->isPlaying())
+        m_pVideo->OnStopBtnClick();
     if (m_player)
         m_player->deleteLater();
 }
@@ -240,16 +243,31 @@ void KXAttendance::buildForm()
     for (const auto &m : marks) {
         auto *icon = new QLabel(lower);
         icon->setFixedSize(14, 14);
-        icon->setStyleSheet(QStringLiteral("background-color: %1; border-radius: %2px;")
-                                .arg(KXAttendanceTableDelegate::statusColor(m.first).name())
-                                .arg(m.first == Normal ? 7 : 2));
+        if (m.first == LateAndLeaveEarly)
+            // As the table draws it: leaving early on the left, late on the right.
+            icon->setStyleSheet(
+                QStringLiteral("background: qlineargradient(x1:0, y1:0, x2:1, y2:0, stop:0 %1, "
+                               "stop:0.5 %1, stop:0.51 %2, stop:1 %2); border-radius: 2px;")
+                    .arg(KXAttendanceTableDelegate::statusColor(LeaveEarly).name(),
+                         KXAttendanceTableDelegate::statusColor(Late).name()));
+        else
+            icon->setStyleSheet(QStringLiteral("background-color: %1; border-radius: %2px;")
+                                    .arg(KXAttendanceTableDelegate::statusColor(m.first).name())
+                                    .arg(m.first == Normal ? 7 : 2));
         legend->addWidget(icon);
         legend->addWidget(new QLabel(textById(m.second), lower));
         legend->addSpacing(8);
     }
     lowerLayout->addLayout(legend);
+    // The small player of the appearance chosen in the day time lines beside it.
+    auto *chartRow = new QHBoxLayout;
+    m_pVideo = new KXFacePlaybackWidget(lower);
+    m_pVideo->setObjectName(QStringLiteral("m_pVideo"));
+    m_pVideo->setMinimumSize(320, 240);
+    chartRow->addWidget(m_pVideo, 1);
     m_pChart = new KXAttendanceScroll(lower);
-    lowerLayout->addWidget(m_pChart, 1);
+    chartRow->addWidget(m_pChart, 2);
+    lowerLayout->addLayout(chartRow, 1);
     split->addWidget(m_tableView);
     split->addWidget(lower);
     split->setStretchFactor(0, 3);
@@ -299,6 +317,7 @@ void KXAttendance::buildForm()
     connect(m_tableView, &QTableView::clicked, this, &KXAttendance::OnTableClicked);
     connect(m_pTableDelegate, &KXAttendanceTableDelegate::openDetail, this, &KXAttendance::openDetail);
     connect(m_pChart->timeLine(), &KXAttendanceTimeLine::readyPlay, this, &KXAttendance::OnReadyPlay);
+    connect(m_pVideo, &KXFacePlaybackWidget::OnFullScreenReq, this, &KXAttendance::OnFullScreenRsp);
     connect(m_pEditSimilarity, &QLineEdit::textChanged, this, [this](const QString &text) {
         if (text.isEmpty())
             m_pEditSimilarity->setText(QStringLiteral("0"));
@@ -537,24 +556,39 @@ void KXAttendance::keyPressEvent(QKeyEvent *event)
 void KXAttendance::OnDelBtnClick()
 {
     const QList<QJsonObject> taken = m_pComparePic->takeChecked();
+    if (taken.isEmpty())
+        return;
+    m_pCheckAll->setChecked(false);
     for (const QJsonObject &r : taken) {
-        const QJsonValue id = r.value(QStringLiteral("Id"));
+        const qint64 id = FaceOperateObj::idValue(r.value(QStringLiteral("Id")));
         for (int i = 0; i < m_faceIds.size(); ++i) {
-            if (FaceOperateObj::idValue(m_faceIds.at(i)) == FaceOperateObj::idValue(id)) {
+            if (FaceOperateObj::idValue(m_faceIds.at(i)) == id) {
                 m_faceIds.removeAt(i);
                 break;
             }
         }
         for (int i = 0; i < m_pageFaces.size(); ++i) {
-            if (FaceOperateObj::idValue(m_pageFaces.at(i).value(QStringLiteral("Id"))) ==
-                FaceOperateObj::idValue(id)) {
+            if (FaceOperateObj::idValue(m_pageFaces.at(i).value(QStringLiteral("Id"))) == id) {
                 m_pageFaces.removeAt(i);
                 break;
             }
         }
+        // A person taken out of the choice leaves the results too.
+        if (m_pTableModel->attendance(id))
+            m_pTableModel->removePerson(id);
     }
     m_nTotal = int(m_faceIds.size());
+    // The pages are counted again and shown from the first.
+    m_pLinePage->setText(QStringLiteral("1"));
     updatePager();
+    if (m_nTotal == 0) {
+        // Nobody left: the groups start unticked at the list's next opening.
+        m_pageFaces.clear();
+        const QSignalBlocker block(m_groupList);
+        m_groupList->clear();
+        return;
+    }
+    loadCurrentPage();
 }
 
 void KXAttendance::OnBtnSearchReq()
@@ -562,6 +596,10 @@ void KXAttendance::OnBtnSearchReq()
     if (m_searching)
         return;
     const QList<QJsonObject> ticked = m_pComparePic->collectFaces(true);
+    if (isPlaying()) {
+        notice(Text::StopThePlaybackFirst);
+        return;
+    }
     if (m_pComparePic->cardCount() == 0) {
         notice(Text::ChoosePersonsFirst);
         return;
@@ -735,6 +773,10 @@ void KXAttendance::OnTableClicked(const QModelIndex &index)
 {
     if (!index.isValid())
         return;
+    if (isPlaying()) {
+        notice(Text::StopThePlaybackFirst);
+        return;
+    }
     const qint64 id = m_pTableModel->personAtRow(index.row());
     m_pChart->timeLine()->showPerson(m_pTableModel->attendance(id), m_pTableModel->dates(),
                                      m_onTime->time().msecsSinceStartOfDay(),
@@ -760,26 +802,69 @@ bool KXAttendance::playRecord(int channelNumber, const QDateTime &start, const Q
         notice(Text::YouDoNotHaveThePlayback);
         return false;
     }
-    if (m_player)
-        m_player->deleteLater();
     // The recorded span around the snapshot, read as the wall-clock time it shows.
     const QDateTime from(start.date(), start.time(), Qt::LocalTime);
     const QDateTime to(end.date(), end.time(), Qt::LocalTime);
-    auto *window = new Widget_Playback_Fisheye(nullptr, Widget_Playback_Fisheye::FullScreen);
-    auto *frame = new Dialog_Base(window, textById(Text::RemotePlayback));
+    if (m_pVideo->isPlaying() || m_pVideo->isSearching())
+        m_pVideo->OnStopBtnClick();
+    m_playChannel = channelNumber;
+    m_playStart = from;
+    m_playEnd = to;
+    m_pVideo->m_attendStartTime = from;
+    m_pVideo->m_attendEndTime = to;
+    m_pVideo->setAttendancePlaybackParam(m_pCurrentDev, channelNumber, from, to, true);
+    m_pVideo->OnPlayBtnClick();
+    return true;
+}
+
+bool KXAttendance::isPlaying() const
+{
+    return m_pVideo->isPlaying() || m_pVideo->isSearching();
+}
+
+void KXAttendance::OnFullScreenRsp()
+{
+    DeviceIteminfo *device = m_pCurrentDev;
+    if (!device || m_playChannel < 0 || !FaceOperateObj::forDevice(device))
+        return;
+    if (m_player) {
+        m_player->raise();
+        return;
+    }
+    // The large player goes on from where the small one stands.
+    QDateTime from = m_playStart;
+    kxDev *dev = device->device();
+    if (m_pVideo->isPlaying() && dev && m_pVideo->session() != 0) {
+        char buffer[64] = {};
+        if (dev->getPlayedTimeText(m_pVideo->session(), buffer, int(sizeof buffer)) >= 0) {
+            const QDateTime played =
+                QDateTime::fromString(QString::fromLatin1(buffer), QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+            if (played.isValid() && m_playStart <= played && played < m_playEnd)
+                from = played;
+        }
+    }
+    if (m_pVideo->isPlaying() || m_pVideo->isSearching())
+        m_pVideo->OnStopBtnClick();
+    auto *window = new KXFacePlaybackWidget;
+    window->setObjectName(QStringLiteral("m_pFullScreenPlayer"));
+    window->setMinimumSize(1027, 768);
+    window->m_attendStartTime = from;
+    window->m_attendEndTime = m_playEnd;
+    window->setAttendancePlaybackParam(device, m_playChannel, from, m_playEnd, true);
+    // Already as large as it gets.
+    window->fullScreenButton()->hide();
+    auto *frame = new Dialog_Base(window, textById(Text::Playback), this);
+    frame->setObjectName(QStringLiteral("m_pFullScreenDialog"));
     frame->setAttribute(Qt::WA_DeleteOnClose);
     m_player = frame;
-    window->setFixedSize(1027, 768);
-    connect(window, &Widget_Playback_Fisheye::getRecSuccess, frame, [frame](bool found) {
-        if (found) {
-            frame->show();
-            frame->raise();
-        } else {
+    // Shown once recordings are found; nothing found (the player says so) closes it unseen.
+    connect(window, &KXFacePlaybackWidget::searchFinished, frame, [frame](bool found) {
+        if (found)
+            frame->open();
+        else
             frame->deleteLater();
-        }
     });
-    window->playChannelRecord(channel, 0, from, to);
-    return true;
+    window->OnPlayBtnClick();
 }
 
 void KXAttendance::openDetail(int row)

@@ -18,6 +18,7 @@
 
 #include "device/device_iteminfo.h"
 class FaceOperateObj;
+class KXFacePlaybackWidget;
 class FaceOption;
 class KXAttendanceScroll;
 class KXAttendanceTableDelegate;
@@ -55,10 +56,14 @@ public:
     int pageCount() const;
     // The snapshots of the last search as the device sent them.
     const QList<QJsonObject> &snapshots() const { return m_snapshots; }
-    // Opens the recording of a snapshot of the current device; false (with a notice) when the
-    // channel is unknown or the user may not play it back.
+    // Plays the recording of a snapshot of the current device in the small player; false (with a
+    // notice) when the channel is unknown or the user may not play it back.
     bool playRecord(int channelNumber, const QDateTime &start, const QDateTime &end);
+    // The small player, and the large one its full-screen button opened (null when none is open).
+    KXFacePlaybackWidget *player() const { return m_pVideo; }
     QWidget *playerWindow() const { return m_player; }
+    // The small player plays or looks for the recording: a search and a row click wait for its stop.
+    bool isPlaying() const;
 
     QTreeView *treeView() const { return m_treeView; }
     QTableView *tableView() const { return m_tableView; }
@@ -76,6 +81,7 @@ public slots:
     void openDetail(int row);
     void OnTableClicked(const QModelIndex &index);
     void OnReadyPlay(const KXAttendanceObj::HumanType &record);
+    void OnFullScreenRsp();
     void OnPageBtnClick();
     void OnDelBtnClick();
 
@@ -157,5 +163,10 @@ private:
     QLabel *m_pStatus = nullptr;
     QTableView *m_tableView = nullptr;
     KXAttendanceScroll *m_pChart = nullptr;
+    KXFacePlaybackWidget *m_pVideo = nullptr;
+    // The span played last in the small player; its full-screen button opens the same.
+    int m_playChannel = -1;
+    QDateTime m_playStart;
+    QDateTime m_playEnd;
     QPointer<QWidget> m_player;
 };

@@ -60,11 +60,24 @@ void KXAttendanceTableDelegate::paint(QPainter *painter, const QStyleOptionViewI
         QRect mark(0, 0, side, side);
         mark.moveCenter(option.rect.center());
         painter->setPen(Qt::NoPen);
-        painter->setBrush(colour);
-        if (status == Normal)
-            painter->drawEllipse(mark);
-        else
-            painter->drawRoundedRect(mark, 3, 3);
+        if (status == LateAndLeaveEarly) {
+            // Both marks side by side: leaving early on the left, late on the right.
+            const int half = std::max(4, side * 2 / 3);
+            QRect left(0, 0, half, half);
+            left.moveCenter(option.rect.center() - QPoint(half / 2 + 1, 0));
+            QRect right(0, 0, half, half);
+            right.moveCenter(option.rect.center() + QPoint(half / 2 + 1, 0));
+            painter->setBrush(statusColor(LeaveEarly));
+            painter->drawRoundedRect(left, 2, 2);
+            painter->setBrush(statusColor(Late));
+            painter->drawRoundedRect(right, 2, 2);
+        } else {
+            painter->setBrush(colour);
+            if (status == Normal)
+                painter->drawEllipse(mark);
+            else
+                painter->drawRoundedRect(mark, 3, 3);
+        }
         painter->restore();
         return;
     }

@@ -109,7 +109,7 @@ KXRepeatVisitorsAddGroupDialog::KXRepeatVisitorsAddGroupDialog(DeviceIteminfo *d
     auto *v = new QVBoxLayout(this);
     v->setContentsMargins(20, 16, 20, 16);
     auto *row = new QHBoxLayout;
-    row->addWidget(new QLabel(textById(Text::FaceGroup), this));
+    row->addWidget(new QLabel(textById(Text::Group_1034), this));
     m_groups = new QComboBox(this);
     m_groups->setObjectName(QStringLiteral("m_pComboGroup"));
     m_groups->setMinimumWidth(200);
@@ -125,9 +125,9 @@ KXRepeatVisitorsAddGroupDialog::KXRepeatVisitorsAddGroupDialog(DeviceIteminfo *d
     }
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
-    m_ok = new QPushButton(textById(Text::OK), this);
+    m_ok = new QPushButton(textById(Text::OK_754), this);
     m_ok->setObjectName(QStringLiteral("m_pBtnOK"));
-    auto *cancel = new QPushButton(textById(Text::Cancel), this);
+    auto *cancel = new QPushButton(textById(Text::Cancel_28), this);
     cancel->setObjectName(QStringLiteral("m_pBtnCancel"));
     buttons->addWidget(m_ok);
     buttons->addWidget(cancel);

@@ -8,12 +8,15 @@
 #include "tree_test_support.h"
 #include "devicemgmt_fixture.h"
 #include "widget_test_support.h"
+#include "window_pixels.h"
+#include "widgets/widget_video.h"
 #include "attendance_world.h"
 
 #include "app/model_service_locator.h"
 #include "attendance/attendance_cards.h"
 #include "attendance/face_option.h"
 #include "attendance/kx_attendance.h"
+#include "face/strip/kx_face_playback_widget.h"
 #include "attendance/kx_attendance_detail.h"
 #include "attendance/kx_attendance_table_delegate.h"
 #include "attendance/kx_attendance_timeline.h"
@@ -171,6 +174,21 @@ private slots:
                     table->columnWidth(c) - 4);
         // The persons' 64-bit ids found their snapshots: every state the world made is shown.
         QCOMPARE(statusesShown(table), (QSet<int>{Normal, Late, LeaveEarly, LateAndLeaveEarly, Absence}));
+        // A day both late and left early shows both marks side by side: leaving early left, late right.
+        QModelIndex both;
+        for (int r = 0; r < table->model()->rowCount() && !both.isValid(); ++r)
+            for (int c = 4; c < 4 + 31 && !both.isValid(); ++c)
+                if (table->model()->index(r, c).data(KXAttendanceTableModel::DayStatusRole).toInt() ==
+                    LateAndLeaveEarly)
+                    both = table->model()->index(r, c);
+        QVERIFY(both.isValid());
+        table->scrollTo(both);
+        const QRect cell = table->visualRect(both);
+        const QImage shot = table->viewport()->grab().toImage();
+        QCOMPARE(shot.pixelColor(cell.center() - QPoint(4, 0)),
+                 KXAttendanceTableDelegate::statusColor(LeaveEarly));
+        QCOMPARE(shot.pixelColor(cell.center() + QPoint(4, 0)), KXAttendanceTableDelegate::statusColor(Late));
+        table->scrollTo(table->model()->index(0, 0));
         QVERIFY(!page.snapshots().isEmpty());
         QCOMPARE(table->model()->index(0, 1).data().toString(), QStringLiteral("Anna Berg 1"));
         QCOMPARE(table->model()->index(0, 2).data().toString(), QStringLiteral("Staff"));
@@ -266,12 +284,40 @@ private slots:
         QCOMPARE(played.first().endDateTime, record.endDateTime);
         QCOMPARE(attendancetest::noticeText(),
                  QStringLiteral("You do not have the playback right for this channel."));
-        QVERIFY(!page.playerWindow());
+        KXFacePlaybackWidget *player = page.player();
+        QVERIFY(!player->isPlaying() && !player->isSearching());
 
         m_world->logInAsAdmin();
         QTest::mouseClick(line, Qt::LeftButton, {}, at);
+        // The small player beside the time lines plays it, from the clicked time to the appearance's end.
+        QTRY_VERIFY_WITH_TIMEOUT(player->isPlaying(), 30000);
+        QVERIFY(player->isVisible());
+        QVERIFY(!page.playerWindow());
+        QCOMPARE(player->m_attendStartTime.time(), played.last().startDateTime.time());
+        QCOMPARE(player->m_attendEndTime.time(), record.endDateTime.time());
+        // While it plays, neither a search nor another person's time lines start.
+        QTest::mouseClick(page.findChild<QPushButton *>("m_pBtnSearch"), Qt::LeftButton);
+        QCOMPARE(attendancetest::noticeText(), QStringLiteral("Stop the playback first."));
+        QVERIFY(!page.isSearching());
+        QTableView *table = page.tableView();
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, {},
+                          table->visualRect(table->model()->index(0, 1)).center());
+        QCOMPARE(attendancetest::noticeText(), QStringLiteral("Stop the playback first."));
+        QCOMPARE(line->personId(), kFirstFaceId + 2);
+        // The picture of the page shows the recording, once its first pictures are there.
+        (void)QTest::qWaitFor(
+            [player] {
+                const QImage shown = kxtest::windowPixels(player->videoSurface());
+                return !shown.isNull() && shown.pixel(shown.width() / 2, shown.height() / 4) != qRgb(0, 0, 0);
+            },
+            10000);
+        attendancetest::saveShot(&page, "attendance-playing.png");
+        // Its full-screen button opens the large player on the same span and stops the small one.
+        QTest::mouseClick(player->fullScreenButton(), Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(page.playerWindow() && page.playerWindow()->isVisible(), 30000);
+        QVERIFY(!player->isPlaying());
         page.playerWindow()->close();
+        QTRY_VERIFY_WITH_TIMEOUT(!page.playerWindow(), 10000);
         // A press between two dates' lines picks none, and a release then plays nothing.
         QTest::mouseClick(line, Qt::LeftButton, {}, QPoint(at.x(), line->rowTop(0) + 16));
         QVERIFY(!line->dateSelected());
@@ -485,6 +531,30 @@ private slots:
         });
         QTest::mouseClick(page.findChild<QPushButton *>("m_pBtnSelGroup"), Qt::LeftButton);
         QCOMPARE(page.cards()->cardCount(), 2);
+
+        // A ticked card deleted leaves the choice and the results; the other card stays.
+        auto *remove = page.findChild<QPushButton *>("m_pBtnDeleteSel");
+        QVERIFY(!remove->isEnabled());
+        const qint64 gone = page.cards()->collectFaces(false).at(0).value("Id").toVariant().toLongLong();
+        const bool inTable = attendanceTableModel()->attendance(gone) != nullptr;
+        const int rows = page.tableView()->model()->rowCount();
+        // A press on the tile's picture ticks it as its box does.
+        QLabel *picture = page.cards()->card(0)->findChildren<QLabel *>().value(0);
+        QVERIFY(picture);
+        QTest::mouseClick(picture, Qt::LeftButton);
+        QVERIFY(page.cards()->cardBox(0)->isChecked());
+        QVERIFY(remove->isEnabled());
+        QTest::mouseClick(remove, Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(page.cards()->cardCount(), 1, 20000);
+        QCOMPARE(page.cards()->collectFaces(false).at(0).value("Name").toString(), picked.at(1));
+        QCOMPARE(page.tableView()->model()->rowCount(), rows - (inTable ? 1 : 0));
+        QVERIFY(!attendanceTableModel()->attendance(gone));
+        QCOMPARE(page.findChild<QLabel *>("m_pLabPage")->text(), QStringLiteral("/1"));
+        // The last one too: no cards, no pager.
+        QTest::mouseClick(page.cards()->cardBox(0), Qt::LeftButton);
+        QTest::mouseClick(remove, Qt::LeftButton);
+        QCOMPARE(page.cards()->cardCount(), 0);
+        QVERIFY(page.findChild<QLabel *>("m_pLabPage")->isHidden());
         page.findChild<QComboBox *>("m_pComBoxGroup")->setCurrentIndex(0);
     }
 

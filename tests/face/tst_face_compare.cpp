@@ -283,6 +283,18 @@ private slots:
         QCOMPARE(grid.cards().at(0)->numberText(), QStringLiteral("1"));
         QCOMPARE(grid.cards().at(1)->numberText(), QStringLiteral("2"));
         QCOMPARE(grid.cards().at(1)->record().value("UIid").toInt(), 3);
+
+        // A left click highlights that card alone; a right click changes nothing.
+        grid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        QTest::mouseClick(grid.cards().at(0), Qt::LeftButton);
+        QVERIFY(grid.cards().at(0)->isHighlighted());
+        QTest::mouseClick(grid.cards().at(1), Qt::LeftButton);
+        QVERIFY(grid.cards().at(1)->isHighlighted());
+        QVERIFY(!grid.cards().at(0)->isHighlighted());
+        QTest::mouseClick(grid.cards().at(0), Qt::RightButton);
+        QVERIFY(grid.cards().at(1)->isHighlighted());
+        QVERIFY(!grid.cards().at(0)->property("pressed").toBool());
     }
 
     // ---- the page -----------------------------------------------------------------------------------

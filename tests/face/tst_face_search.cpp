@@ -218,6 +218,22 @@ private slots:
         QTEST(card->titleText(), "title");
     }
 
+    // The time of a picked hit on the information pane: the device's count read as UTC, 0 included.
+    void paneTimeText_data()
+    {
+        QTest::addColumn<QJsonValue>("startTime");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("the start of the count") << QJsonValue(0) << "1970-01-01 00:00:00";
+        QTest::newRow("one day on") << QJsonValue(86400) << "1970-01-02 00:00:00";
+        QTest::newRow("2020") << QJsonValue(1600000000) << "2020-09-13 12:26:40";
+        QTest::newRow("no time") << QJsonValue(QJsonValue::Undefined) << "";
+    }
+    void paneTimeText()
+    {
+        QFETCH(QJsonValue, startTime);
+        QTEST(snapshotTimeText(startTime), "shown");
+    }
+
     // ---- the world's snapshot answers ---------------------------------------------------------------
 
     void worldAnswersSearches_data()

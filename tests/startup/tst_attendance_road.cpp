@@ -8,7 +8,9 @@
 #include "attendance/kx_attendance_table_delegate.h"
 #include "attendance/kx_attendance_timeline.h"
 #include "face/library/kx_face_dev_btn.h"
+#include "face/strip/kx_face_playback_widget.h"
 #include "widgets/dialog_base.h"
+#include "widgets/widget_video.h"
 
 #include <QLineEdit>
 #include <QStackedWidget>
@@ -16,6 +18,7 @@
 #include <QToolButton>
 
 #include <QListWidget>
+#include <QScrollArea>
 #include <QTableView>
 #include <QTreeView>
 
@@ -58,6 +61,8 @@ private slots:
         QString detailName;
         QList<readability::Fault> detailFaults;
         int detailDays = 0;
+        bool playedVisible = false;
+        bool videoMoved = false;
         RunGuard guard(kAttendanceRoadBoundMs);
         guard.step(QStringLiteral("start: wizard, login and main window"));
         whenReady(mainWindowReady, [&] {
@@ -118,6 +123,35 @@ private slots:
             KXAttendanceScroll *chart = page->chart();
             if (!QTest::qWaitFor([&] { return !chart->timeLine()->isEmpty(); }, 10000))
                 return fail(QStringLiteral("the time line shows nobody"));
+            guard.step(QStringLiteral("playing an appearance in the small player"));
+            {
+                KXAttendanceTimeLine *line = chart->timeLine();
+                QDate day;
+                KXAttendanceObj::HumanType appearance;
+                for (int back = 0; back < 7 && !day.isValid(); ++back) {
+                    const QList<KXAttendanceObj::HumanType> list = line->records(yesterday.addDays(-back));
+                    if (!list.isEmpty()) {
+                        day = yesterday.addDays(-back);
+                        appearance = list.first();
+                    }
+                }
+                if (!day.isValid())
+                    return fail(QStringLiteral("the time line shows no appearance"));
+                const QRect bar = line->markRect(day, appearance);
+                chart->scrollArea()->ensureVisible(0, bar.center().y());
+                QTest::mouseClick(line, Qt::LeftButton, {}, QPoint(bar.left() - 1, bar.top() + 5));
+                KXFacePlaybackWidget *player = page->player();
+                if (!QTest::qWaitFor([&] { return player->isPlaying(); }, 30000))
+                    return fail(QStringLiteral("the small player did not play the appearance"));
+                playedVisible = player->isVisible() && !page->playerWindow();
+                // The person sees the recording move in it.
+                QImage seen;
+                videoMoved = panetest::waitForMovingVideo(player->videoSurface(), &seen, QImage(), 15000,
+                                                          &panetest::screenShot);
+                userstest::click(player->stopButton());
+                if (!QTest::qWaitFor([&] { return !player->isPlaying(); }, 10000))
+                    return fail(QStringLiteral("the small player did not stop"));
+            }
             userstest::click(chart->zoomFinerButton());
             userstest::click(chart->laterButton());
             zoomedAxis = chart->axisLabels().first() + QLatin1Char('-') + chart->axisLabels().last();
@@ -154,6 +188,9 @@ private slots:
         QVERIFY2((states & all) == all, qPrintable(stateList(states)));
         // One hour a division, moved an hour on.
         QCOMPARE(zoomedAxis, QStringLiteral("01:00-13:00"));
+        // The appearance played in the page's own small player, no window of its own.
+        QVERIFY(playedVisible);
+        QVERIFY(videoMoved);
         QVERIFY(!detailName.isEmpty());
         QStringList unreadable;
         for (const readability::Fault &fault : qAsConst(detailFaults))

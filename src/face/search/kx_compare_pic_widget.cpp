@@ -11,6 +11,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPixmap>
+#include <QStyle>
 #include <QVBoxLayout>
 
 namespace {
@@ -61,6 +62,59 @@ KXComparePicCard::KXComparePicCard(const QJsonObject &record, QWidget *parent)
     const QString name = record.value(QStringLiteral("Name")).toString();
     if (!name.isEmpty())
         setToolTip(name);
+    setAttribute(Qt::WA_StyledBackground);
+    setProperty("hover", false);
+    setProperty("pressed", false);
+    setProperty("selected", false);
+}
+
+void KXComparePicCard::setLook(const char *name, bool on)
+{
+    if (property(name).toBool() == on)
+        return;
+    setProperty(name, on);
+    // Polished again so that the skin's look shows at once.
+    style()->unpolish(this);
+    style()->polish(this);
+    update();
+}
+
+void KXComparePicCard::setHighlighted(bool on)
+{
+    setLook("selected", on);
+}
+
+void KXComparePicCard::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton && !property("pressed").toBool()) {
+        m_leftPressed = true;
+        setLook("pressed", true);
+    }
+    QFrame::mousePressEvent(event);
+}
+
+void KXComparePicCard::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton && property("pressed").toBool()) {
+        setLook("pressed", false);
+        if (m_leftPressed) {
+            m_leftPressed = false;
+            emit clicked();
+        }
+    }
+    QFrame::mouseReleaseEvent(event);
+}
+
+void KXComparePicCard::enterEvent(QEvent *event)
+{
+    setLook("hover", true);
+    QFrame::enterEvent(event);
+}
+
+void KXComparePicCard::leaveEvent(QEvent *event)
+{
+    setLook("hover", false);
+    QFrame::leaveEvent(event);
 }
 
 bool KXComparePicCard::isUploaded() const
@@ -145,6 +199,13 @@ void KXComparePicWidget::addPics(const QList<QJsonObject> &records, bool clearFi
             r.insert(QStringLiteral("bSelOnUi"), checked);
             emit updataCurPicStatus(r);
             emit picSelReq(this->records(true).size());
+        });
+        // One card highlighted: the one clicked last.
+        connect(card, &KXComparePicCard::clicked, this, [this, card] {
+            if (card->isHighlighted())
+                return;
+            for (KXComparePicCard *c : qAsConst(m_cards))
+                c->setHighlighted(c == card);
         });
         m_cards << card;
     }

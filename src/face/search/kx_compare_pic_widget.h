@@ -1,5 +1,6 @@
 // The compare pictures of the face search page: one small card per picture of the compare list's
-// page, numbered, each with a box that picks it for the compare search.
+// page, numbered, each with a box that picks it for the compare search. A click highlights one card
+// (the one clicked last); the cards show hover and press looks.
 #pragma once
 
 #include <QFrame>
@@ -23,14 +24,28 @@ public:
     void setChecked(bool checked);
     void setNumber(int number);
     QString numberText() const;
+    // The highlight of the card clicked last ("selected"); hover and press show through "hover" and
+    // "pressed".
+    void setHighlighted(bool on);
+    bool isHighlighted() const { return property("selected").toBool(); }
 
 signals:
     void checkToggled(bool checked);
+    // A left press and its release on the card.
+    void clicked();
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void enterEvent(QEvent *event) override;
+    void leaveEvent(QEvent *event) override;
 
 private:
+    void setLook(const char *name, bool on);
     QJsonObject m_record;
     QCheckBox *m_check = nullptr;
     bool m_hasPicture = false;
+    bool m_leftPressed = false;
 };
 
 class KXComparePicWidget : public QFrame {

@@ -48,10 +48,11 @@ QString cardTimeText(const QJsonObject &record)
 
 QString snapshotTimeText(const QJsonValue &startTime)
 {
-    const qint64 seconds = startTime.toVariant().toLongLong();
-    if (seconds <= 0)
+    // A time the record carries is shown, the start of the count (0) too; a record without one shows none.
+    if (startTime.isUndefined() || startTime.isNull())
         return QString();
-    return snapshotTime(startTime).toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+    const qint64 seconds = std::max<qint64>(0, startTime.toVariant().toLongLong());
+    return QDateTime::fromSecsSinceEpoch(seconds, Qt::UTC).toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
 }
 
 KXFacePicCard::KXFacePicCard(const QJsonObject &record, const QString &deviceName, QWidget *parent,
