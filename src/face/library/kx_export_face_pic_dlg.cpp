@@ -184,5 +184,7 @@ void KXExportFacePicDlg::onPicture(bool success)
 
 void KXExportFacePicDlg::onStopped()
 {
+    // The pictures saved before the stop stay; the person is told the rest was not exported.
+    notice(Text::TheExportWasStopped);
     emit doneRequest(1, nullptr);
 }
