@@ -936,6 +936,13 @@ private slots:
         });
         QTest::mouseClick(button("m_pBtnExport"), Qt::LeftButton);
         QCOMPARE(saved, 20);
+        // The notice names where the pictures went: the first file written (faces.jpg was taken).
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                Widget_Popup *popup = m_notices.popup();
+                return popup && popup->isVisible() && popup->contentText() == out.filePath("faces_1.jpg");
+            },
+            kWaitMs));
         QFile f(kept);
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(f.readAll(), keptBytes);
