@@ -431,6 +431,13 @@ private slots:
         QCOMPARE(list->item(1)->data(Qt::UserRole).toLongLong(), 8);
         // The camera offers no face database: the data tab lists the three recorders.
         QCOMPARE(m_page->dataView()->model()->rowCount(), 3);
+        // The row buttons' words fit inside them, with a margin.
+        const QFontMetrics metrics(m_page->faceView()->font());
+        const QRect cell(0, 0, 280, 30);
+        for (Text::Id word : {Text::Edit, Text::Delete, Text::Import, Text::Backup_1375})
+            QVERIFY2(metrics.horizontalAdvance(textById(word)) + 8 <=
+                         KXFaceConfigDelegate::buttonRect(cell, 1).width(),
+                     qPrintable(textById(word)));
     }
 
     void pageThroughHundredPersons()
@@ -790,6 +797,7 @@ private slots:
                 row = r;
         QVERIFY(row >= 0);
         QVERIFY(library("nvr-empty").persons.isEmpty());
+        saveShot(m_page.get(), "face-database.png");
         bool dialogShown = false;
         kxtest::whenModal<KXFaceConfigBackupDataBaseDialog>(
             [&](KXFaceConfigBackupDataBaseDialog *dialog) {
