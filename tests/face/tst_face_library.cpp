@@ -10,6 +10,7 @@
 
 #include "app/language_text_table.h"
 #include "app/model_app_config.h"
+#include "app/state_icons.h"
 #include "device/device_iteminfo.h"
 #include "face/library/face_device_models.h"
 #include "face/library/face_pictures.h"
@@ -32,6 +33,7 @@
 #include "world_control.h"
 
 #include <QAbstractItemModelTester>
+#include <QBuffer>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -423,9 +425,19 @@ private slots:
         QCOMPARE(list->item(0)->text(), QString("Reception AI"));
         QCOMPARE(list->item(1)->text(), QString("Reception AI"));
         QCOMPARE(list->item(0)->data(Qt::UserRole).toLongLong(), 7);
+        // Every device listed is online, and its icon says so.
+        QVERIFY(!list->item(0)->icon().isNull());
+        QCOMPARE(list->item(0)->icon().cacheKey(), stateicons::groupStateIcon(0).cacheKey());
         QCOMPARE(list->item(1)->data(Qt::UserRole).toLongLong(), 8);
         // The camera offers no face database: the data tab lists the three recorders.
         QCOMPARE(m_page->dataView()->model()->rowCount(), 3);
+        // The row buttons' words fit inside them, with a margin.
+        const QFontMetrics metrics(m_page->faceView()->font());
+        const QRect cell(0, 0, 280, 30);
+        for (Text::Id word : {Text::Edit, Text::Delete, Text::Import, Text::Backup_1375})
+            QVERIFY2(metrics.horizontalAdvance(textById(word)) + 8 <=
+                         KXFaceConfigDelegate::buttonRect(cell, 1).width(),
+                     qPrintable(textById(word)));
     }
 
     void pageThroughHundredPersons()
@@ -785,6 +797,7 @@ private slots:
                 row = r;
         QVERIFY(row >= 0);
         QVERIFY(library("nvr-empty").persons.isEmpty());
+        saveShot(m_page.get(), "face-database.png");
         bool dialogShown = false;
         kxtest::whenModal<KXFaceConfigBackupDataBaseDialog>(
             [&](KXFaceConfigBackupDataBaseDialog *dialog) {
@@ -880,6 +893,29 @@ private slots:
         QTest::mouseClick(m_page->findChild<KXFaceDevBtn *>("m_pBtnFacePage"), Qt::LeftButton);
     }
 
+    void exportAsksForATick()
+    {
+        QVERIFY(chooseDevice(0));
+        // Nothing ticked: the page asks for a tick (not for faces to delete) and opens nothing.
+        KXFaceConfigModel::instance()->headerViewStateToTable(Qt::Unchecked);
+        bool opened = false;
+        kxtest::whenModal<KXExportFacePicDlg>(
+            [&](KXExportFacePicDlg *dialog) {
+                opened = dialog != nullptr;
+                if (dialog)
+                    closeFrame(dialog);
+            },
+            3000);
+        QTest::mouseClick(button("m_pBtnExport"), Qt::LeftButton);
+        QVERIFY(QTest::qWaitFor(
+            [this] {
+                Widget_Popup *popup = m_notices.popup();
+                return popup && popup->contentText() == textById(Text::TickAtLeastOneResultFirst);
+            },
+            kWaitMs));
+        QVERIFY(!opened);
+    }
+
     void exportPicturesWithoutOverwriting()
     {
         QVERIFY(chooseDevice(0));
@@ -908,6 +944,13 @@ private slots:
         });
         QTest::mouseClick(button("m_pBtnExport"), Qt::LeftButton);
         QCOMPARE(saved, 20);
+        // The notice names where the pictures went: the first file written (faces.jpg was taken).
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                Widget_Popup *popup = m_notices.popup();
+                return popup && popup->isVisible() && popup->contentText() == out.filePath("faces_1.jpg");
+            },
+            kWaitMs));
         QFile f(kept);
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(f.readAll(), keptBytes);
@@ -916,6 +959,43 @@ private slots:
         QVERIFY(files.contains("faces_1.jpg") && files.contains("faces_20.jpg"));
         QVERIFY(!QImage(out.filePath("faces_20.jpg")).isNull());
         KXFaceConfigModel::instance()->headerViewStateToTable(Qt::Unchecked);
+    }
+
+    // Cancel stops the export before its next picture: the pictures saved so far stay, the dialog
+    // closes and says the export was stopped.
+    void exportStoppedByCancel()
+    {
+        QTemporaryDir out;
+        QVERIFY(out.isValid());
+        QImage image(16, 16, QImage::Format_RGB32);
+        image.fill(Qt::darkGreen);
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        QVERIFY(buffer.open(QIODevice::WriteOnly) && image.save(&buffer, "PNG"));
+        const QString picture = QString::fromLatin1(bytes.toBase64());
+        // Far more pictures than can be saved between two clicks.
+        const int total = 20000;
+        QList<QJsonObject> records;
+        for (int i = 0; i < total; ++i)
+            records << QJsonObject{{"Image1", picture}};
+        KXExportFacePicDlg *dialog = new KXExportFacePicDlg(records);
+        dialog->setPictureKey("Image1");
+        Dialog_Base frame(dialog, textById(Text::ExportPictures));
+        frame.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&frame));
+        dialog->setExportPath(out.filePath("visitors.png"));
+        QTest::mouseClick(dialog->startButton(), Qt::LeftButton);
+        QVERIFY(dialog->cancelButton()->isEnabled());
+        QTest::mouseClick(dialog->cancelButton(), Qt::LeftButton);
+        QVERIFY(QTest::qWaitFor([&] { return !frame.isVisible(); }, kWaitMs));
+        QVERIFY(QTest::qWaitFor(
+            [this] {
+                Widget_Popup *popup = m_notices.popup();
+                return popup && popup->contentText() == textById(Text::TheExportWasStopped);
+            },
+            kWaitMs));
+        const int files = QDir(out.path()).entryList(QDir::Files).size();
+        QVERIFY2(files < total, qPrintable(QString::number(files)));
     }
 
     // A reply of one device never reaches what was asked of another, even under the same name.
@@ -940,6 +1020,23 @@ private slots:
         // A reply nobody here asked for carries no requester.
         first->ParseJsonData(firstReplies.first().first().toJsonObject(), device(0));
         QCOMPARE(firstReplies.last().at(1).value<QObject *>(), nullptr);
+    }
+
+    void closingThePageLetsItsSearchesGo()
+    {
+        // The chosen device is told, when the page goes, to drop the snapshot searches of both
+        // engines that the picture pickers of the page's dialogs may have left there.
+        QVERIFY(chooseDevice(0));
+        FaceOperateObj *faces = FaceOperateObj::forDevice(device(0));
+        QStringList stopped;
+        connect(faces, &FaceOperateObj::faceReply, this, [&stopped](const QJsonObject &reply, QObject *) {
+            if (reply.value("msgType").toString() == "AI_stopSearchSnapedFaces")
+                stopped << reply.value("data").toObject().value("MsgId").toString();
+        });
+        m_page.reset();
+        QVERIFY(QTest::qWaitFor([&] { return !stopped.isEmpty(); }, kWaitMs));
+        QCOMPARE(stopped, QStringList{"ZIV"});
+        disconnect(faces, &FaceOperateObj::faceReply, this, nullptr);
     }
 };
 

@@ -836,7 +836,15 @@ private slots:
         QCOMPARE(show->m_LabSimilarity->text(), QStringLiteral("93.00%"));
         QCOMPARE(show->m_LabGroup->text(), QStringLiteral("Staff"));
         QCOMPARE(show->m_LabAlarmPolicy->text(), textById(Text::Alarm_1021));
-        QVERIFY(!show->m_EdtName->isEnabled());
+        // Shown in the skin's own text colour, and not to be typed into.
+        QVERIFY(show->m_EdtName->isEnabled() && show->m_EdtName->isReadOnly());
+        QTest::keyClicks(show->m_EdtName, QStringLiteral("x"));
+        QCOMPARE(show->m_EdtName->text(), name);
+        // The sex is not changed here either, and reads in the text colour, not greyed out.
+        const QPalette sex = show->m_ComSex->palette();
+        QVERIFY(!show->m_ComSex->isEnabled());
+        QCOMPARE(sex.color(QPalette::Disabled, QPalette::ButtonText),
+                 sex.color(QPalette::Active, QPalette::ButtonText));
         QVERIFY(show->m_BtnModify->isVisible() && !show->m_BtnOK->isVisible() &&
                 !show->m_BtnAddTo->isVisible());
         QTRY_VERIFY_WITH_TIMEOUT(show->m_LabMatchedPic->hasPicture(), kWaitMs);

@@ -55,6 +55,8 @@ private slots:
                 QVERIFY(QTest::qWaitFor([&] { return page->isVisible() && page->deviceList()->count() > 0; },
                                         15000));
                 QListWidget *list = page->deviceList();
+                // The online recorder is listed with the online icon the start-up built.
+                QVERIFY(!list->item(0)->icon().isNull());
                 QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
                                   list->visualItemRect(list->item(0)).center());
                 QVERIFY(QTest::qWaitFor([&] { return !page->isWaiting() && page->faceDevice(); }, 30000));

@@ -130,6 +130,8 @@ void KXExportFacePicDlg::startExport()
     m_saved = 0;
     m_stop->store(false);
     const QStringList files = exportFileNames(m_path->text(), m_records.size());
+    m_files = files;
+    m_firstSaved.clear();
     QList<QByteArray> pictures;
     for (const QJsonObject &r : qAsConst(m_records))
         pictures << QByteArray::fromBase64(r.value(m_pictureKey).toString().toLatin1());
@@ -166,8 +168,11 @@ void KXExportFacePicDlg::cancelExport()
 
 void KXExportFacePicDlg::onPicture(bool success)
 {
-    if (success)
+    if (success) {
         ++m_saved;
+        if (m_firstSaved.isEmpty())
+            m_firstSaved = m_files.value(m_done);
+    }
     ++m_done;
     const int total = qMax(1, m_records.size());
     m_progress->setValue(m_done * 100 / total);
@@ -177,12 +182,15 @@ void KXExportFacePicDlg::onPicture(bool success)
         notice(Text::NoPictureCouldBeExported);
     else if (m_saved < m_done)
         notice(Text::SomePicturesCouldNotBeExported);
-    else
-        notice(Text::ThePicturesWereExported);
+    else if (Model_MsgHelper *helper = Model_MsgHelper::instance())
+        // Where the pictures went: the first file, a link that shows it in its folder.
+        helper->showTypedMessage(m_firstSaved, 4, true, false, 3000, true);
     emit doneRequest(1, nullptr);
 }
 
 void KXExportFacePicDlg::onStopped()
 {
+    // The pictures saved before the stop stay; the person is told the rest was not exported.
+    notice(Text::TheExportWasStopped);
     emit doneRequest(1, nullptr);
 }

@@ -54,6 +54,9 @@ private:
     std::shared_ptr<std::atomic<bool>> m_stop;
     int m_done = 0;
     int m_saved = 0;
+    // The files of the running export, in record order, and the first one saved.
+    QStringList m_files;
+    QString m_firstSaved;
     QLineEdit *m_path;
     QToolButton *m_selPath;
     QToolButton *m_start;

@@ -3,6 +3,7 @@
 #include "app/language_text_table.h"
 #include "face/library/face_pictures.h"
 #include "app/resource_path.h"
+#include "app/state_icons.h"
 #include "app/text_ids.h"
 #include "device/device_iteminfo.h"
 #include "face/library/face_device_models.h"
@@ -20,7 +21,6 @@
 #include "widgets/dialog_base.h"
 #include "widgets/model_msg_helper.h"
 #include "widgets/page_buttons.h"
-#include "widgets/ss_tool_button.h"
 
 #include <QCheckBox>
 #include <QGuiApplication>
@@ -64,15 +64,6 @@ QCheckBox *headerCheckBox(QTableView *view)
     box->setMinimumSize(20, 20);
     box->move(6, 6);
     return box;
-}
-
-SSToolButton *pagingButton(QWidget *parent, const char *name, const QString &sprite)
-{
-    auto *button = new SSToolButton(parent);
-    button->setObjectName(QLatin1String(name));
-    button->setFixedSize(16, 16);
-    button->setSpriteStyle(pngResourcePath(sprite), 3, 16, 6, 0);
-    return button;
 }
 
 // Runs a dialog body modally in its frame, centred on the screen; answers the frame's result.
@@ -159,10 +150,12 @@ KXFaceConfig::KXFaceConfig(QWidget *parent)
     right->addWidget(m_faceView);
     auto *paging = new QHBoxLayout;
     paging->addStretch();
-    m_firstBtn = pagingButton(facePage, "m_pBtnFirst", QStringLiteral("faceID/first"));
-    m_prevBtn = pagingButton(facePage, "m_pBtnPrev", QStringLiteral("faceID/prev"));
-    m_nextBtn = pagingButton(facePage, "m_pBtnNext", QStringLiteral("faceID/next"));
-    m_lastBtn = pagingButton(facePage, "m_pBtnLast", QStringLiteral("faceID/last"));
+    // The pager's buttons as the other paged face lists have them: the skin's arrow sprites are
+    // pale on the light ground.
+    m_firstBtn = PageButtons::flatButton(facePage, "m_pBtnFirst", QStringLiteral("|<"));
+    m_prevBtn = PageButtons::flatButton(facePage, "m_pBtnPrev", QStringLiteral("<"));
+    m_nextBtn = PageButtons::flatButton(facePage, "m_pBtnNext", QStringLiteral(">"));
+    m_lastBtn = PageButtons::flatButton(facePage, "m_pBtnLast", QStringLiteral(">|"));
     m_pageEdit = new QLineEdit(facePage);
     m_pageEdit->setObjectName(QStringLiteral("m_pLinePage"));
     m_pageEdit->setMinimumSize(100, 23);
@@ -206,7 +199,7 @@ KXFaceConfig::KXFaceConfig(QWidget *parent)
     setPagingVisible(false);
 
     connect(m_deviceList, &QListWidget::itemClicked, this, &KXFaceConfig::OnSingleClicked);
-    for (SSToolButton *b : {m_firstBtn, m_prevBtn, m_nextBtn, m_lastBtn})
+    for (QToolButton *b : {m_firstBtn, m_prevBtn, m_nextBtn, m_lastBtn})
         connect(b, &QToolButton::clicked, this, &KXFaceConfig::OnPageBtnClick);
     connect(m_pageEdit, &QLineEdit::returnPressed, this, [this] {
         m_curPage = qBound(1, m_pageEdit->text().toInt(), pageCount());
@@ -238,6 +231,13 @@ KXFaceConfig::~KXFaceConfig()
     m_faceModel->clearFaceList();
     m_faceModel->clearCheckedRows();
     m_dbModel->clearDeviceRows();
+    // The snapshot searches that the picture pickers of this page's dialogs left on the chosen device
+    // (both engines) are let go.
+    if (FaceOperateObj *faces = FaceOperateObj::forDevice(m_faceDevice)) {
+        const QJsonObject data{{"MsgId", "ZIV"}, {"Engine", QJsonArray{0, 1}}};
+        faces->OnOperateRsp(QJsonObject{{"msgType", "AI_stopSearchSnapedFaces"}, {"data", data}},
+                            m_faceDevice);
+    }
 }
 
 DeviceIteminfo *KXFaceConfig::faceDevice() const
@@ -273,7 +273,8 @@ void KXFaceConfig::updataDevLogin()
     for (DeviceIteminfo *device : facelib::faceDevices()) {
         if (!device->loggedIn)
             continue;
-        auto *item = new QListWidgetItem(device->Name);
+        // Listed devices are online: the online group icon beside the name.
+        auto *item = new QListWidgetItem(stateicons::groupStateIcon(0), device->Name);
         item->setData(Qt::UserRole, device->ID);
         item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
         item->setSizeHint(QSize(0, 30));
@@ -541,7 +542,7 @@ void KXFaceConfig::OnBtnExportClick()
 {
     const QList<QJsonObject> faces = m_faceModel->checkedFaces();
     if (faces.isEmpty()) {
-        notice(Text::PleaseTickTheFacesToDelete);
+        notice(Text::TickAtLeastOneResultFirst);
         return;
     }
     auto *dialog = new KXExportFacePicDlg(faces, this);

@@ -25,7 +25,7 @@ class QListWidgetItem;
 class QPushButton;
 class QStackedWidget;
 class QTableView;
-class SSToolButton;
+class QToolButton;
 
 class KXFaceConfig : public QFrame {
     Q_OBJECT
@@ -110,10 +110,10 @@ private:
     QTableView *m_faceView;
     QTableView *m_dataView;
     QCheckBox *m_headerBox;
-    SSToolButton *m_firstBtn;
-    SSToolButton *m_prevBtn;
-    SSToolButton *m_nextBtn;
-    SSToolButton *m_lastBtn;
+    QToolButton *m_firstBtn;
+    QToolButton *m_prevBtn;
+    QToolButton *m_nextBtn;
+    QToolButton *m_lastBtn;
     QLineEdit *m_pageEdit;
     QLabel *m_pageLabel;
 };

@@ -225,7 +225,9 @@ QRect KXFaceConfigDelegate::checkBoxRect(const QStyleOptionViewItem &option)
 
 QRect KXFaceConfigDelegate::buttonRect(const QRect &cell, int button)
 {
-    const int wide = cell.width() > 4 * kButtonSize ? 2 * kButtonSize : kButtonSize;
+    const int wide = cell.width() >= 2 * kLabelledWidth + kSpacing + 10 ? kLabelledWidth
+                     : cell.width() > 4 * kButtonSize                   ? 2 * kButtonSize
+                                                                        : kButtonSize;
     const int left = cell.x() + (cell.width() - kSpacing - 2 * wide) / 2;
     const int top = cell.y() + (cell.height() - kButtonSize) / 2;
     return QRect(left + button * (wide + kSpacing), top, wide, kButtonSize);

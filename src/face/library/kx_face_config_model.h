@@ -60,6 +60,8 @@ class KXFaceConfigDelegate : public QStyledItemDelegate {
 public:
     static constexpr int kButtonSize = 25;
     static constexpr int kSpacing = 5;
+    // A labelled button where the cell has room: its word with a margin on either side.
+    static constexpr int kLabelledWidth = 64;
 
     explicit KXFaceConfigDelegate(QObject *parent = nullptr);
     void paint(QPainter *painter, const QStyleOptionViewItem &option,

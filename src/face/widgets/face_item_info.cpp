@@ -18,6 +18,7 @@
 #include <QJsonArray>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPalette>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QScrollArea>
@@ -338,9 +339,15 @@ void FaceItemInfo::showCaptureType(int type)
 
 void FaceItemInfo::showSnapshotInfo(bool matched)
 {
+    // Shown, not edited: read-only fields keep the skin's text colour (a disabled field greys its
+    // text out, pale on the light ground).
     for (QLineEdit *e : personEdits())
-        e->setEnabled(false);
+        e->setReadOnly(true);
     m_ComSex->setEnabled(false);
+    QPalette sexColours = m_ComSex->palette();
+    for (QPalette::ColorRole role : {QPalette::ButtonText, QPalette::Text, QPalette::WindowText})
+        sexColours.setColor(QPalette::Disabled, role, sexColours.color(QPalette::Active, role));
+    m_ComSex->setPalette(sexColours);
     m_LabSnapDev->setText(m_FaceRecord.value(QStringLiteral("DeviceName")).toString());
     m_LabSnapCh->setText(QStringLiteral("CH%1").arg(m_FaceRecord.value(QStringLiteral("Chn")).toInt() + 1));
     m_LabSnapStartTime->setText(utcText(m_FaceRecord.value(QStringLiteral("StartTime"))));
