@@ -317,8 +317,9 @@ private slots:
                 return;
             timer->stop();
             timer->deleteLater();
-            menu->setActiveAction(action);
-            QTest::keyClick(menu, Qt::Key_Return);
+            // Clicked where the entry stands: the display's pointer, which other tests on the same
+            // server move, can not make another entry the active one first.
+            QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
         });
         timer->start(20);
     }
