@@ -581,6 +581,102 @@ private slots:
             QVERIFY2(!text.contains(QLatin1String(raw)), raw);
     }
 
+    // The pages without a form of their own show what the recorder holds, never a page of zeros:
+    // the first channel's (or first entry's) value a person reads in each.
+    void showsTheRecordersOwnValuesOnEveryPage_data()
+    {
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("shows");
+        QTest::newRow("maintenance on") << "maintain"
+                                        << "f_automaintain"
+                                        << "1";
+        QTest::newRow("maintenance hour") << "maintain"
+                                          << "f_time_0"
+                                          << "3";
+        QTest::newRow("maintenance account") << "maintain"
+                                             << "f_UserName_0"
+                                             << "admin";
+        QTest::newRow("disk size") << "disks"
+                                   << "f_HddTotalSize"
+                                   << "1953514584";
+        QTest::newRow("disk free") << "disks"
+                                   << "f_HddFreeSize"
+                                   << "781405833";
+        QTest::newRow("channel name") << "chninfo"
+                                      << "f_ChnAlias"
+                                      << "Lobby";
+        QTest::newRow("channel main stream") << "chninfo"
+                                             << "f_Mainstream"
+                                             << "1280 x 720,25Fps,2048Kbps";
+        QTest::newRow("channel sub stream") << "chninfo"
+                                            << "f_Substream"
+                                            << "352 x 288,15Fps,256Kbps";
+        QTest::newRow("noise reduction") << "imgctrl"
+                                         << "f_R3dnrThreshTarget"
+                                         << "50";
+        QTest::newRow("day begins") << "imgctrl"
+                                    << "f_StartTime_Hour"
+                                    << "6";
+        QTest::newRow("output paging") << "output"
+                                       << "f_AutoSEQTime"
+                                       << "5,5,5,5";
+        QTest::newRow("privacy masks") << "cover"
+                                       << "f_VideoCoverNum"
+                                       << "4";
+        QTest::newRow("microphone") << "voice"
+                                    << "f_MicInVolume"
+                                    << "5";
+        QTest::newRow("sound level") << "soundAlarm"
+                                     << "f_SoundIntensity"
+                                     << "60";
+        QTest::newRow("file length") << "recconfig"
+                                     << "f_PackTime"
+                                     << "60";
+        QTest::newRow("pre-recording") << "recconfig"
+                                       << "f_PreRecordTime"
+                                       << "5";
+        QTest::newRow("channel recorded") << "recconfig"
+                                          << "f_ChnCloseOrOpen"
+                                          << "1";
+        QTest::newRow("motion sensitivity") << "motion"
+                                            << "f_Sensitivity"
+                                            << "4";
+        QTest::newRow("motion switch") << "motion"
+                                       << "f_ChnSwitch"
+                                       << "1";
+        QTest::newRow("input recording") << "io"
+                                         << "f_RecordDelayTime"
+                                         << "30";
+        QTest::newRow("abnormal event") << "abnormal"
+                                        << "f_Enable"
+                                        << "1";
+    }
+    void showsTheRecordersOwnValuesOnEveryPage()
+    {
+        QFETCH(QString, page);
+        QFETCH(QString, field);
+        QFETCH(QString, shows);
+        QVERIFY(openPage(page, QStringLiteral("!!document.getElementById('%1')").arg(field)));
+        // Per-channel pages show the first channel.
+        js(
+            QStringLiteral("(function(){var e=document.getElementById('channelSelect'); if (e) {e.value='0';"
+                           " e.dispatchEvent(new Event('change'));} return true;})()"));
+        QVERIFY(waitJs(QStringLiteral("!!document.getElementById('%1')").arg(field)));
+        QCOMPARE(shown(field), shows);
+    }
+
+    // The alarm schedule is armed all week as the recorder keeps it.
+    void showsTheArmedAlarmSchedule()
+    {
+        QVERIFY(openPage("alarmplan", "!!document.getElementById('scheduleGrid')"));
+        QCOMPARE(js("document.querySelectorAll('#scheduleGrid td.on').length").toInt(), 7 * 48);
+        QVERIFY(openPage("motion", "!!document.getElementById('f_Sensitivity')"));
+        shot(QStringLiteral("web-config-motion.png"));
+        QVERIFY(openPage("chninfo", "!!document.getElementById('f_ChnAlias')"));
+        shot(QStringLiteral("web-config-channel-info.png"));
+    }
+
     void picturesOfTheSettingsPages()
     {
         QVERIFY(openPage("netbase", "!!document.getElementById('f_IPAddr')"));

@@ -111,7 +111,9 @@
             if (isScalar(value) || scalarList) {
                 container.appendChild(inputFor(path, key, value));
             } else if (Array.isArray(value)) {
-                if (depth > 2 || value.length > 16 || value.every(isScalar)) {
+                // Grids of long lists (outputs per alarm output group) are kept as the device sent them.
+                var grid = value.some(function (v) { return Array.isArray(v) && v.length > 8; });
+                if (depth > 2 || value.length > 16 || value.every(isScalar) || grid) {
                     return;   // kept as the device sent it
                 }
                 var set = el('fieldset', {}, [el('legend', {text: labelOf(key)})]);
