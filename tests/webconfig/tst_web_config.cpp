@@ -624,6 +624,9 @@ private slots:
         QTest::newRow("privacy masks") << "cover"
                                        << "f_VideoCoverNum"
                                        << "4";
+        QTest::newRow("privacy mask picture") << "cover"
+                                              << "f_resWidth"
+                                              << "1280";
         QTest::newRow("microphone") << "voice"
                                     << "f_MicInVolume"
                                     << "5";

@@ -134,7 +134,7 @@ kxsim::ParamPage imagePage(const kxsim::Device &d)
     return page;
 }
 
-// Page 509: privacy masks off; the camera offers four.
+// Page 509: privacy masks off; the camera offers four over its main stream's picture.
 kxsim::ParamPage coverPage(const kxsim::Device &d)
 {
     kxsim::ParamPage page;
@@ -142,6 +142,9 @@ kxsim::ParamPage coverPage(const kxsim::Device &d)
         QByteArray r = channelRecord(308, ch);
         putU8(r, 9, 4);
         putU8(r, 11, 2);  // mosaic level
+        // The picture the mask coordinates refer to: the main stream's.
+        putU32(r, 300, uint32_t(d.channels.at(ch).main.width));
+        putU32(r, 304, uint32_t(d.channels.at(ch).main.height));
         page.list << r;
     }
     return page;
