@@ -667,6 +667,11 @@ private slots:
                            " e.dispatchEvent(new Event('change'));} return true;})()"));
         QVERIFY(waitJs(QStringLiteral("!!document.getElementById('%1')").arg(field)));
         QCOMPARE(shown(field), shows);
+        // The whole value is in view, not cut by the field's width.
+        QVERIFY(js(QStringLiteral("(function(){var e=document.getElementById('%1');"
+                                  " return e.scrollWidth <= e.clientWidth + 1;})()")
+                       .arg(field))
+                    .toBool());
     }
 
     // The alarm schedule is armed all week as the recorder keeps it.

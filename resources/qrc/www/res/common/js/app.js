@@ -95,6 +95,10 @@
             input = el('input', {type: secret ? 'password' : 'text', 'data-path': path, 'data-kind': 'text'});
             input.value = value === null ? '' : String(value);
         }
+        // A value longer than the usual field widens it, so nothing of it is cut.
+        if (input.type === 'text' && input.value.length > 16) {
+            input.style.width = Math.min(input.value.length + 3, 60) + 'ch';
+        }
         input.id = 'f_' + path.replace(/[^A-Za-z0-9_]/g, '_');
         return el('label', {class: 'field'}, [el('span', {text: labelOf(key)}), input]);
     }
