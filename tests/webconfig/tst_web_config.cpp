@@ -674,6 +674,19 @@ private slots:
                     .toBool());
     }
 
+    // The exceptions page lists the recorder's six events, not channels.
+    void offersTheSixExceptionsAsEvents()
+    {
+        QVERIFY(openPage("abnormal", "!!document.getElementById('channelSelect')"));
+        QCOMPARE(js("document.querySelector('label.channel span').textContent").toString(), QString("Event"));
+        QCOMPARE(js("Array.prototype.map.call(document.querySelectorAll('#channelSelect option'),"
+                    " function (o) { return o.text; }).join('|')")
+                     .toString(),
+                 QString("Event 1|Event 2|Event 3|Event 4|Event 5|Event 6"));
+        QVERIFY(openPage("motion", "!!document.getElementById('channelSelect')"));
+        QCOMPARE(js("document.querySelector('#channelSelect option').text").toString(), QString("Channel 1"));
+    }
+
     // The alarm schedule is armed all week as the recorder keeps it.
     void showsTheArmedAlarmSchedule()
     {

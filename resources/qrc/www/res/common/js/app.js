@@ -25,7 +25,7 @@
         {id: 'recording', pages: [{id: 'recconfig', code: 519}]},
         {id: 'schedules', pages: [{id: 'recplan', code: 520, tool: 'schedule'},
             {id: 'alarmplan', code: 716, tool: 'schedule'}]},
-        {id: 'alarms', pages: [{id: 'motion', code: 516}, {id: 'io', code: 518}, {id: 'abnormal', code: 517}]},
+        {id: 'alarms', pages: [{id: 'motion', code: 516}, {id: 'io', code: 518}, {id: 'abnormal', code: 517, entry: 'event'}]},
         {id: 'analytics', pages: [{id: 'line', code: 566}, {id: 'zone', code: 703}, {id: 'human', code: 705}]},
         {id: 'maintenance', pages: [{id: 'upgrade', tool: 'upgrade'}, {id: 'restore', code: 521, tool: 'restore'}]}
     ];
@@ -186,10 +186,12 @@
         return Array.isArray(App.answer) ? App.answer[App.channel] : App.answer;
     }
 
-    function channelSelector(count, onChange) {
+    // The selector of the answer's elements: channels, or what the page's "entry" names.
+    function channelSelector(count, onChange, entry) {
+        var name = t(entry || 'channel');
         var select = el('select', {id: 'channelSelect'});
         for (var i = 0; i < count; ++i) {
-            var o = el('option', {value: String(i), text: t('channel') + ' ' + (i + 1)});
+            var o = el('option', {value: String(i), text: name + ' ' + (i + 1)});
             select.appendChild(o);
         }
         select.value = String(App.channel);
@@ -197,14 +199,14 @@
             App.channel = parseInt(select.value, 10);
             onChange();
         });
-        return el('label', {class: 'field channel'}, [el('span', {text: t('channel')}), select]);
+        return el('label', {class: 'field channel'}, [el('span', {text: name}), select]);
     }
 
     function renderForm(page, extra) {
         var b = body();
         b.innerHTML = '';
         if (Array.isArray(App.answer)) {
-            b.appendChild(channelSelector(App.answer.length, function () { renderForm(page, extra); }));
+            b.appendChild(channelSelector(App.answer.length, function () { renderForm(page, extra); }, page.entry));
         }
         var form = el('form', {id: 'paramForm'});
         form.addEventListener('submit', function (e) { e.preventDefault(); });
