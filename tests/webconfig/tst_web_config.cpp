@@ -639,6 +639,9 @@ private slots:
         QTest::newRow("pre-recording") << "recconfig"
                                        << "f_PreRecordTime"
                                        << "5";
+        QTest::newRow("recorded sizes") << "recconfig"
+                                        << "f_ResolutionWidth"
+                                        << "1280,704,352,0,0,0,0,0";
         QTest::newRow("channel recorded") << "recconfig"
                                           << "f_ChnCloseOrOpen"
                                           << "1";
@@ -674,7 +677,7 @@ private slots:
                     .toBool());
     }
 
-    // The exceptions page lists the recorder's six events, not channels.
+    // The exceptions page lists the recorder's six events and the disks page its disks, not channels.
     void offersTheSixExceptionsAsEvents()
     {
         QVERIFY(openPage("abnormal", "!!document.getElementById('channelSelect')"));
@@ -685,9 +688,12 @@ private slots:
                  QString("Event 1|Event 2|Event 3|Event 4|Event 5|Event 6"));
         QVERIFY(openPage("motion", "!!document.getElementById('channelSelect')"));
         QCOMPARE(js("document.querySelector('#channelSelect option').text").toString(), QString("Channel 1"));
+        QVERIFY(openPage("disks", "!!document.getElementById('channelSelect')"));
+        QCOMPARE(js("document.querySelector('#channelSelect option').text").toString(), QString("Disk 1"));
     }
 
-    // The alarm schedule is armed all week as the recorder keeps it.
+    // The alarm schedule is armed all week as the recorder keeps it; pictures of the pages whose
+    // values now come from the recorder.
     void showsTheArmedAlarmSchedule()
     {
         QVERIFY(openPage("alarmplan", "!!document.getElementById('scheduleGrid')"));
@@ -696,6 +702,15 @@ private slots:
         shot(QStringLiteral("web-config-motion.png"));
         QVERIFY(openPage("chninfo", "!!document.getElementById('f_ChnAlias')"));
         shot(QStringLiteral("web-config-channel-info.png"));
+        QVERIFY(openPage("disks", "!!document.getElementById('f_HddTotalSize')"));
+        shot(QStringLiteral("web-config-disks.png"));
+        QVERIFY(openPage("recconfig", "!!document.getElementById('f_PackTime')"));
+        shot(QStringLiteral("web-config-record-settings.png"));
+        // The capability lists shown as one list each go back in the device's shape.
+        const int before = setsOf(519);
+        js("document.getElementById('btnSave').click()");
+        QVERIFY(QTest::qWaitFor([&] { return setsOf(519) > before; }, 20000));
+        QVERIFY(QTest::qWaitFor([&] { return saveMessage() == QLatin1String("Saved."); }, 20000));
     }
 
     void picturesOfTheSettingsPages()

@@ -2,6 +2,8 @@
 
 #include "net_records.h"
 
+#include <QSize>
+
 #include <algorithm>
 
 namespace kxnetimpl {
@@ -223,12 +225,20 @@ kxsim::ParamPage recordConfigPage(const kxsim::Device &d)
         putU8(r, 8, 1);
         putU8(r, 10, 1);
         putU8(r, 11, c.audio ? 1 : 0);
-        putU8(r, 12, 1);
-        putU8(r, 13, uint8_t(c.main.fps));
-        putU16(r, 16, uint16_t(c.main.width));
-        putU16(r, 18, uint16_t(c.main.height));
-        putU32(r, 20, uint32_t(std::max(c.main.kbps * 2, 512)));
-        putU8(r, 108, 1);
+        // The sizes it may record: its main stream's, then the smaller standard ones.
+        QList<QSize> sizes{QSize(c.main.width, c.main.height)};
+        for (const QSize &size : {QSize(1920, 1080), QSize(1280, 720), QSize(704, 576), QSize(352, 288)})
+            if (size.width() < c.main.width && sizes.size() < 8)
+                sizes << size;
+        for (int e = 0; e < sizes.size(); ++e) {
+            const int at = 12 + 12 * e;
+            putU8(r, at, 1);
+            putU8(r, at + 1, uint8_t(c.main.fps));
+            putU16(r, at + 4, uint16_t(sizes.at(e).width()));
+            putU16(r, at + 6, uint16_t(sizes.at(e).height()));
+            putU32(r, at + 8, uint32_t(std::max(c.main.kbps * 2, 512) >> e));
+        }
+        putU8(r, 108, uint8_t(sizes.size()));
         putU8(r, 111, 1);
         putU8(r, 112, c.audio ? 1 : 0);
         page.list << r;

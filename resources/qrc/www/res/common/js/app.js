@@ -15,7 +15,7 @@
             {id: 'email', code: 514, tool: 'email'}, {id: 'ftp', code: 549}, {id: 'httppush', code: 804},
             {id: 'ieee8021x', code: 819}]},
         {id: 'users', pages: [{id: 'userlist', code: 505}]},
-        {id: 'storage', pages: [{id: 'disks', code: 503}]},
+        {id: 'storage', pages: [{id: 'disks', code: 503, entry: 'disk'}]},
         {id: 'channels', pages: [{id: 'ipchannels', code: 530, tool: 'ipchannels'}, {id: 'chninfo', code: 701},
             {id: 'live', tool: 'live'}, {id: 'chnfile', tool: 'chnfile'}]},
         {id: 'encoding', pages: [{id: 'mainStream', code: 570}, {id: 'subStream', code: 571}]},
@@ -70,6 +70,13 @@
 
     function isScalar(v) { return v === null || typeof v !== 'object'; }
 
+    function isItemList(v) {
+        return Array.isArray(v) && v.length > 0 && v.length <= 16 && v.every(function (o) {
+            return o && typeof o === 'object' && !Array.isArray(o) && Object.keys(o).length === 1 &&
+                isScalar(o.item);
+        });
+    }
+
     // A key the device names in its own way, as words: "ClientAutoLogoutTime" -> "Client auto logout time".
     function labelOf(key) {
         var words = key.replace(/_/g, ' ').replace(/([a-z])([A-Z])/g, '$1 $2').replace(/\s+/g, ' ').trim();
@@ -114,6 +121,11 @@
             var scalarList = Array.isArray(value) && value.length <= 8 && value.every(isScalar);
             if (isScalar(value) || scalarList) {
                 container.appendChild(inputFor(path, key, value));
+            } else if (isItemList(value)) {
+                // A table of {"item": n} (the device's capability lists) reads as one list.
+                var items = inputFor(path, key, value.map(function (v) { return v.item; }));
+                items.querySelector('input').setAttribute('data-kind', 'items');
+                container.appendChild(items);
             } else if (Array.isArray(value)) {
                 // Grids of long lists (outputs per alarm output group) are kept as the device sent them.
                 var grid = value.some(function (v) { return Array.isArray(v) && v.length > 8; });
@@ -165,6 +177,12 @@
                 }
             } else if (kind === 'bool') {
                 value = input.checked;
+            } else if (kind === 'items') {
+                var parts = input.value.split(',');
+                value = old.map(function (o, i) {
+                    var n = Number(parts[i] === undefined ? '' : parts[i].trim());
+                    return {item: parts[i] === undefined || parts[i].trim() === '' || isNaN(n) ? o.item : n};
+                });
             } else if (kind === 'list') {
                 var pieces = input.value.split(',');
                 value = old.map(function (o, i) {
