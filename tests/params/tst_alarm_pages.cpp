@@ -196,6 +196,26 @@ private slots:
         QCOMPARE(sent.mid(20, 36), patterned(344, 0, 0).mid(20, 36));
     }
 
+    // A device refusing its default values for lack of rights: the channel live page says so,
+    // the other pages convert what came.
+    void defaultsRefusedForRights_data()
+    {
+        QTest::addColumn<int>("page");
+        QTest::addColumn<int>("result");
+        QTest::newRow("channel live") << 573 << -18;
+        QTest::newRow("motion") << 516 << 0;
+    }
+    void defaultsRefusedForRights()
+    {
+        QFETCH(int, page);
+        QFETCH(int, result);
+        const int size = page == 573 ? 1696 : 440;
+        setPage("dev1", page, QByteArray(), {patterned(size, 0, 0)});
+        QCOMPARE(get(dev1(), page, 1000).result, 0);
+        kxsim::WorldControl::instance().failNext(kxsim::Call::ParamQuery, 2);
+        QCOMPARE(get(dev1(), page, 1200).result, result);
+    }
+
     void channelLiveTexts()
     {
         setPage("dev1", 573, QByteArray(), {patterned(1696, 0, 0)});

@@ -1,7 +1,11 @@
 #include "kx_test.h"
 
 #include "param_fixture.h"
+#include "params/c_get_set_param.h"
 #include "world_control.h"
+
+#include <QFile>
+#include <QTemporaryDir>
 
 using namespace paramtest;
 
@@ -127,6 +131,61 @@ private slots:
         QCOMPARE(setCount(), 0);
         QCOMPARE(set(dev1(), 823, 2000, std::string(R"({"CerType": 2, "bInstall": false})")), 0);
         QCOMPARE(lastSet().data.mid(8, 5124), QByteArray(5124, '\0'));
+    }
+
+    // The edition's HTTPS page sends the certificate and the key the user chose, one behind the
+    // other; files not chosen or too long together send nothing, and the key is never answered.
+    void httpsFilesOnlyChosenAndBounded_data()
+    {
+        QTest::addColumn<int>("certBytes");
+        QTest::addColumn<int>("keyBytes");
+        QTest::addColumn<bool>("chosen");
+        QTest::addColumn<int>("result");
+        QTest::newRow("both sent") << 3000 << 2000 << true << 0;
+        QTest::newRow("too long together") << 6000 << 5000 << true << -1;
+        QTest::newRow("not chosen") << 10 << 10 << false << -1;
+    }
+    void httpsFilesOnlyChosenAndBounded()
+    {
+        QFETCH(int, certBytes);
+        QFETCH(int, keyBytes);
+        QFETCH(bool, chosen);
+        QFETCH(int, result);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QByteArray cert(certBytes, 'C');
+        const QByteArray key(keyBytes, 'K');
+        const QString certPath = dir.filePath("device.crt");
+        const QString keyPath = dir.filePath("device.key");
+        for (const auto &file : {qMakePair(certPath, cert), qMakePair(keyPath, key)}) {
+            QFile f(file.first);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(file.second);
+            if (chosen)
+                CGetSetParam::allowFile(file.first);
+        }
+        QByteArray stored = patterned(10296, 0);
+        stored.replace(56, 4, QByteArray("KEY!"));
+        setPage("dev1", 827, stored);
+        const Answer a = get(dev1(), 827, 1000);
+        QCOMPARE(QString::fromStdString(a.json["Filebuff"].asString()), QString("********"));
+        Json::Value req(Json::objectValue);
+        req["HttpsEnable"] = 1;
+        req["FileType"] = 2;
+        req["CerFile"] = certPath.toStdString();
+        req["KeyFile"] = keyPath.toStdString();
+        const int before = setCount();
+        QCOMPARE(set(dev1(), 827, 2000, req), result);
+        if (result != 0) {
+            QCOMPARE(setCount(), before);
+            return;
+        }
+        const QByteArray sent = lastSet().data;
+        QCOMPARE(uint32_t(uchar(sent[16]) | uchar(sent[17]) << 8), uint32_t(certBytes));
+        QCOMPARE(uint32_t(uchar(sent[20]) | uchar(sent[21]) << 8), uint32_t(keyBytes));
+        QCOMPARE(sent.mid(56, certBytes), cert);
+        QCOMPARE(sent.mid(56 + certBytes, keyBytes), key);
+        QCOMPARE(sent.mid(56 + certBytes + keyBytes, 16), QByteArray(16, '\0'));
     }
 };
 

@@ -593,6 +593,138 @@ private slots:
             QVERIFY2(!text.contains(QLatin1String(raw)), raw);
     }
 
+    // The pages without a form of their own show what the recorder holds, never a page of zeros:
+    // the first channel's (or first entry's) value a person reads in each.
+    void showsTheRecordersOwnValuesOnEveryPage_data()
+    {
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("shows");
+        QTest::newRow("maintenance on") << "maintain"
+                                        << "f_automaintain"
+                                        << "1";
+        QTest::newRow("maintenance hour") << "maintain"
+                                          << "f_time_0"
+                                          << "3";
+        QTest::newRow("maintenance account") << "maintain"
+                                             << "f_UserName_0"
+                                             << "admin";
+        QTest::newRow("disk size") << "disks"
+                                   << "f_HddTotalSize"
+                                   << "1953514584";
+        QTest::newRow("disk free") << "disks"
+                                   << "f_HddFreeSize"
+                                   << "781405833";
+        QTest::newRow("channel name") << "chninfo"
+                                      << "f_ChnAlias"
+                                      << "Lobby";
+        QTest::newRow("channel main stream") << "chninfo"
+                                             << "f_Mainstream"
+                                             << "1280 x 720,25Fps,2048Kbps";
+        QTest::newRow("channel sub stream") << "chninfo"
+                                            << "f_Substream"
+                                            << "352 x 288,15Fps,256Kbps";
+        QTest::newRow("noise reduction") << "imgctrl"
+                                         << "f_R3dnrThreshTarget"
+                                         << "50";
+        QTest::newRow("day begins") << "imgctrl"
+                                    << "f_StartTime_Hour"
+                                    << "6";
+        QTest::newRow("output paging") << "output"
+                                       << "f_AutoSEQTime"
+                                       << "5,5,5,5";
+        QTest::newRow("privacy masks") << "cover"
+                                       << "f_VideoCoverNum"
+                                       << "4";
+        QTest::newRow("privacy mask picture") << "cover"
+                                              << "f_resWidth"
+                                              << "1280";
+        QTest::newRow("microphone") << "voice"
+                                    << "f_MicInVolume"
+                                    << "5";
+        QTest::newRow("sound level") << "soundAlarm"
+                                     << "f_SoundIntensity"
+                                     << "60";
+        QTest::newRow("file length") << "recconfig"
+                                     << "f_PackTime"
+                                     << "60";
+        QTest::newRow("pre-recording") << "recconfig"
+                                       << "f_PreRecordTime"
+                                       << "5";
+        QTest::newRow("recorded sizes") << "recconfig"
+                                        << "f_ResolutionWidth"
+                                        << "1280,704,352,0,0,0,0,0";
+        QTest::newRow("channel recorded") << "recconfig"
+                                          << "f_ChnCloseOrOpen"
+                                          << "1";
+        QTest::newRow("motion sensitivity") << "motion"
+                                            << "f_Sensitivity"
+                                            << "4";
+        QTest::newRow("motion switch") << "motion"
+                                       << "f_ChnSwitch"
+                                       << "1";
+        QTest::newRow("input recording") << "io"
+                                         << "f_RecordDelayTime"
+                                         << "30";
+        QTest::newRow("abnormal event") << "abnormal"
+                                        << "f_Enable"
+                                        << "1";
+    }
+    void showsTheRecordersOwnValuesOnEveryPage()
+    {
+        QFETCH(QString, page);
+        QFETCH(QString, field);
+        QFETCH(QString, shows);
+        QVERIFY(openPage(page, QStringLiteral("!!document.getElementById('%1')").arg(field)));
+        // Per-channel pages show the first channel.
+        js(
+            QStringLiteral("(function(){var e=document.getElementById('channelSelect'); if (e) {e.value='0';"
+                           " e.dispatchEvent(new Event('change'));} return true;})()"));
+        QVERIFY(waitJs(QStringLiteral("!!document.getElementById('%1')").arg(field)));
+        QCOMPARE(shown(field), shows);
+        // The whole value is in view, not cut by the field's width.
+        QVERIFY(js(QStringLiteral("(function(){var e=document.getElementById('%1');"
+                                  " return e.scrollWidth <= e.clientWidth + 1;})()")
+                       .arg(field))
+                    .toBool());
+    }
+
+    // The exceptions page lists the recorder's six events and the disks page its disks, not channels.
+    void offersTheSixExceptionsAsEvents()
+    {
+        QVERIFY(openPage("abnormal", "!!document.getElementById('channelSelect')"));
+        QCOMPARE(js("document.querySelector('label.channel span').textContent").toString(), QString("Event"));
+        QCOMPARE(js("Array.prototype.map.call(document.querySelectorAll('#channelSelect option'),"
+                    " function (o) { return o.text; }).join('|')")
+                     .toString(),
+                 QString("Event 1|Event 2|Event 3|Event 4|Event 5|Event 6"));
+        QVERIFY(openPage("motion", "!!document.getElementById('channelSelect')"));
+        QCOMPARE(js("document.querySelector('#channelSelect option').text").toString(), QString("Channel 1"));
+        QVERIFY(openPage("disks", "!!document.getElementById('channelSelect')"));
+        QCOMPARE(js("document.querySelector('#channelSelect option').text").toString(), QString("Disk 1"));
+    }
+
+    // The alarm schedule is armed all week as the recorder keeps it; pictures of the pages whose
+    // values now come from the recorder.
+    void showsTheArmedAlarmSchedule()
+    {
+        QVERIFY(openPage("alarmplan", "!!document.getElementById('scheduleGrid')"));
+        QCOMPARE(js("document.querySelectorAll('#scheduleGrid td.on').length").toInt(), 7 * 48);
+        QVERIFY(openPage("motion", "!!document.getElementById('f_Sensitivity')"));
+        shot(QStringLiteral("web-config-motion.png"));
+        QVERIFY(openPage("chninfo", "!!document.getElementById('f_ChnAlias')"));
+        shot(QStringLiteral("web-config-channel-info.png"));
+        QVERIFY(openPage("disks", "!!document.getElementById('f_HddTotalSize')"));
+        shot(QStringLiteral("web-config-disks.png"));
+        QVERIFY(openPage("recconfig", "!!document.getElementById('f_PackTime')"));
+        shot(QStringLiteral("web-config-record-settings.png"));
+        // The capability lists shown as one list each go back in the device's shape.
+        const int before = setsOf(519);
+        js("document.getElementById('btnSave').click()");
+        QVERIFY(QTest::qWaitFor([&] { return setsOf(519) > before; }, 20000));
+        QVERIFY(QTest::qWaitFor([&] { return saveMessage() == QLatin1String("Saved."); }, 20000));
+    }
+
     void picturesOfTheSettingsPages()
     {
         QVERIFY(openPage("netbase", "!!document.getElementById('f_IPAddr')"));

@@ -610,6 +610,11 @@ int32_t KXNetQueryParam(KXNetHandle connection, const KXNetParamRequest *request
 
 int32_t KXNetQueryDefaultParam(KXNetHandle connection, const KXNetParamRequest *request, int32_t)
 {
+    // A scripted answer comes as scripted; the device itself never refuses its defaults for lack of
+    // rights, it fails them.
+    const int forced = WorldControl::instance().takeFailure(kxsim::Call::ParamQuery);
+    if (forced != WorldControl::kNoFailure)
+        return forced;
     const int32_t r = apiQuery(connection, request, true, false);
     return r == KXNET_PARAM_NO_RIGHT ? KXNET_PARAM_FAIL : r;
 }

@@ -1,5 +1,6 @@
 #include "net_setting_pages.h"
 
+#include "net_feature_pages.h"
 #include "net_records.h"
 
 #include <QDateTime>
@@ -346,7 +347,7 @@ bool settingPageOf(const kxsim::Device &device, int32_t code, kxsim::ParamPage *
             *page = ipChannelPage(device);
             return true;
         default:
-            return false;
+            return featurePageOf(device, code, page);
     }
 }
 

@@ -58,6 +58,29 @@ class ChLive : public CParamListPage {
 public:
     ChLive() : CParamListPage({573, kLiveSize, kLive, std::size(kLive), true, true}) {}
 
+    // Unlike the other pages, a device that refuses its default values for lack of rights is
+    // answered "no_right", not converted.
+    std::string queryAll(bool defaults) override
+    {
+        if (!defaults)
+            return CParamListPage::queryAll(false);
+        SessionRecords &r = beginRecords(0, kLiveSize);
+        const KXNetChannelMask mask = allChannels();
+        const int32_t result = queryCallbacks(r, 573, &mask, true);
+        if (result == KXNET_PARAM_NO_RIGHT) {
+            r.filled = false;
+            return kNoRight;
+        }
+        if (result == KXNET_PARAM_FAIL)
+            return kErr;
+        Json::Value array(Json::arrayValue);
+        for (size_t i = 0; i < r.count; ++i) {
+            recordToJson(r, i);
+            array.append(work);
+        }
+        return fastWrite(array);
+    }
+
     std::string queryChannel(int channel) override { return standardQueryChannel(channel); }
 
 protected:

@@ -25,7 +25,7 @@
         {id: 'recording', pages: [{id: 'recconfig', code: 519}]},
         {id: 'schedules', pages: [{id: 'recplan', code: 520, tool: 'schedule'},
             {id: 'alarmplan', code: 716, tool: 'schedule'}]},
-        {id: 'alarms', pages: [{id: 'motion', code: 516}, {id: 'io', code: 518}, {id: 'abnormal', code: 517}]},
+        {id: 'alarms', pages: [{id: 'motion', code: 516}, {id: 'io', code: 518}, {id: 'abnormal', code: 517, item: 'event'}]},
         {id: 'analytics', pages: [{id: 'line', code: 566}, {id: 'zone', code: 703}, {id: 'human', code: 705}]},
         {id: 'maintenance', pages: [{id: 'upgrade', tool: 'upgrade'}, {id: 'restore', code: 521, tool: 'restore'}]}
     ];
@@ -72,6 +72,12 @@
 
     // The device's form of one list entry: {"item": n}.
     function isItem(v) { return !!v && typeof v === 'object' && !Array.isArray(v) && Object.keys(v).join() === 'item'; }
+    function isItemList(v) {
+        return Array.isArray(v) && v.length > 0 && v.length <= 16 && v.every(function (o) {
+            return o && typeof o === 'object' && !Array.isArray(o) && Object.keys(o).length === 1 &&
+                isScalar(o.item);
+        });
+    }
 
     // A key the device names in its own way, as words: "ClientAutoLogoutTime" -> "Client auto logout time".
     function labelOf(key) {
@@ -98,6 +104,10 @@
             input = el('input', {type: secret ? 'password' : 'text', 'data-path': path, 'data-kind': 'text'});
             input.value = value === null ? '' : String(value);
         }
+        // A value longer than the usual field widens it, so nothing of it is cut.
+        if (input.type === 'text' && input.value.length > 16) {
+            input.style.width = Math.min(input.value.length + 3, 60) + 'ch';
+        }
         input.id = 'f_' + path.replace(/[^A-Za-z0-9_]/g, '_');
         return el('label', {class: 'field'}, [el('span', {text: labelOf(key)}), input]);
     }
@@ -113,6 +123,11 @@
             var scalarList = Array.isArray(value) && value.length <= 8 && value.every(isScalar);
             if (isScalar(value) || scalarList) {
                 container.appendChild(inputFor(path, key, value));
+            } else if (isItemList(value)) {
+                // A table of {"item": n} (the device's capability lists) reads as one list.
+                var items = inputFor(path, key, value.map(function (v) { return v.item; }));
+                items.querySelector('input').setAttribute('data-kind', 'items');
+                container.appendChild(items);
             } else if (Array.isArray(value)) {
                 // Kept as the device sent them: long lists, grids (lists of lists) and per-channel masks
                 // ({"item": n} entries), which only the device's own pages can draw.
@@ -165,6 +180,12 @@
                 }
             } else if (kind === 'bool') {
                 value = input.checked;
+            } else if (kind === 'items') {
+                var parts = input.value.split(',');
+                value = old.map(function (o, i) {
+                    var n = Number(parts[i] === undefined ? '' : parts[i].trim());
+                    return {item: parts[i] === undefined || parts[i].trim() === '' || isNaN(n) ? o.item : n};
+                });
             } else if (kind === 'list') {
                 var pieces = input.value.split(',');
                 value = old.map(function (o, i) {

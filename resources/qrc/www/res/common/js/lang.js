@@ -8,7 +8,7 @@
             loggedInAs: 'Logged in as',
             loginFailed: 'The device refused the login.',
             linkLost: 'The connection to the device was lost.',
-            save: 'Save', refresh: 'Refresh', channel: 'Channel', saved: 'Saved.',
+            save: 'Save', refresh: 'Refresh', channel: 'Channel', event: 'Event', disk: 'Disk', saved: 'Saved.',
             saveFailed: 'The device did not accept the settings.', loadFailed: 'The device did not answer.',
             loading: 'Loading...',
             system: 'System', network: 'Network', users: 'Users', storage: 'Storage', channels: 'Channels',
