@@ -119,6 +119,17 @@ DeviceRoster::DeviceRoster(QObject *parent) : QObject(parent)
 {
     m_loginTimer.setInterval(500);
     connect(&m_loginTimer, &QTimer::timeout, this, &DeviceRoster::loginDevice);
+    // The relay tells after every request it ran: a deletion that waits for a busy device goes on
+    // at once instead of at the next periodic retry.
+    if (kxDevWrap *relay = kxDevWrap::instance()) {
+        connect(
+            relay, &kxDevWrap::CompleteQueryDevInfo, this,
+            [this] {
+                if (m_busyDeleteItem || !noPostponedDeletes())
+                    emit CompleteQueryDevInfo();
+            },
+            Qt::QueuedConnection);
+    }
     // A device that reports a P2P identifier another listed device has does not take it over.
     DeviceIteminfo::p2pIdHolder() = [roster = QPointer<DeviceRoster>(this)](const DeviceIteminfo *self,
                                                                             const QString &p2pId) {

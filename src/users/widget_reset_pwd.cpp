@@ -23,12 +23,21 @@
 namespace {
 const QString kAnswersKey = QStringLiteral("security-answers");
 
-void addRow(QGridLayout *grid, int row, const QString &caption, QWidget *field)
+void addRow(QGridLayout *grid, int row, const char *labelName, const QString &caption, QWidget *field)
 {
     auto *l = new QLabel(caption, field->parentWidget());
+    l->setObjectName(QLatin1String(labelName));
     l->setMinimumWidth(138);
     grid->addWidget(l, row, 0);
     grid->addWidget(field, row, 1);
+}
+
+// The empty row between the two question blocks (and between password and confirmation).
+void addSpacerRow(QGridLayout *grid, int row, QWidget *page, const char *name)
+{
+    auto *spacer = new QLabel(page);
+    spacer->setObjectName(QLatin1String(name));
+    grid->addWidget(spacer, row, 0);
 }
 }  // namespace
 
@@ -77,11 +86,11 @@ QWidget *Widget_ResetPwd::buildQuestionPage()
                                              : QString());
     m_pEdtQ1->setEnabled(false);
     m_pEdtQ2->setEnabled(false);
-    addRow(grid, 0, textById(Text::Question) + QStringLiteral(" 1"), m_pEdtQ1);
-    addRow(grid, 1, textById(Text::Answer), m_pEdtAnswer1);
-    grid->addWidget(new QLabel(page), 2, 0);
-    addRow(grid, 3, textById(Text::Question) + QStringLiteral(" 2"), m_pEdtQ2);
-    addRow(grid, 4, textById(Text::Answer), m_pEdtAnswer2);
+    addRow(grid, 0, "m_pLabQuestion1", textById(Text::Question) + QStringLiteral(" 1"), m_pEdtQ1);
+    addRow(grid, 1, "m_pLabAnswer1", textById(Text::Answer), m_pEdtAnswer1);
+    addSpacerRow(grid, 2, page, "label_12");
+    addRow(grid, 3, "m_pLabQuestion2", textById(Text::Question) + QStringLiteral(" 2"), m_pEdtQ2);
+    addRow(grid, 4, "m_pLabAnswer2", textById(Text::Answer), m_pEdtAnswer2);
     v->addLayout(grid);
     m_Labsta1 = usersform::redTip(page, "m_Labsta1");
     v->addWidget(m_Labsta1);
@@ -115,14 +124,14 @@ QWidget *Widget_ResetPwd::buildPasswordPage()
     m_pEdtPwd->setEchoMode(QLineEdit::Password);
     m_pStrengthwidget = new Widget_CipherStrength(page);
     m_pStrengthwidget->setObjectName(QStringLiteral("m_pStrengthwidget"));
-    m_pStrengthwidget->setFixedSize(272, 38);
+    m_pStrengthwidget->setMinimumSize(272, 38);
     m_pEdtPwdConfirm = new kxLineEdit(page);
     m_pEdtPwdConfirm->setObjectName(QStringLiteral("m_pEdtPwdConfirm"));
     m_pEdtPwdConfirm->setEchoMode(QLineEdit::Password);
-    addRow(grid, 0, textById(Text::Password_952), m_pEdtPwd);
-    addRow(grid, 1, textById(Text::Strength), m_pStrengthwidget);
-    grid->addWidget(new QLabel(page), 2, 0);
-    addRow(grid, 3, textById(Text::ConfirmPassword), m_pEdtPwdConfirm);
+    addRow(grid, 0, "m_pLabPwd", textById(Text::Password_952), m_pEdtPwd);
+    addRow(grid, 1, "m_pLabPwdStrength", textById(Text::Strength), m_pStrengthwidget);
+    addSpacerRow(grid, 2, page, "label_13");
+    addRow(grid, 3, "m_pLabConfirm", textById(Text::ConfirmPassword), m_pEdtPwdConfirm);
     v->addLayout(grid);
     m_Labsta2 = usersform::redTip(page, "m_Labsta2");
     v->addWidget(m_Labsta2);

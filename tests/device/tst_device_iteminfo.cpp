@@ -3,6 +3,7 @@
 #include "app/language_text_table.h"
 #include "device/device_iteminfo.h"
 #include "device/device_prompts.h"
+#include "device/events/kx_receivers.h"
 #include "device/kx_dev.h"
 #include "device/dialogs/kx_device_update_widget.h"
 #include "device/upgrade_info.h"
@@ -257,6 +258,69 @@ private slots:
         post(R"({"status": "close"})");
         QCOMPARE(item->loginState, 2);
         QVERIFY(item->device());
+    }
+
+    // The answers of the asynchronous JSON channel: what each one emits or keeps.
+    void asyncAnswers_data()
+    {
+        QTest::addColumn<bool>("set");
+        QTest::addColumn<QByteArray>("answer");
+        QTest::addColumn<int>("parsed");  // ParseUsbJsonData: -1 none, 0 false, 1 true
+        QTest::addColumn<int>("stored");  // SetUsbJsonData likewise
+        QTest::addColumn<bool>("subscriptionKept");
+        QTest::newRow("mobile on") << false
+                                   << QByteArray(
+                                          R"({"msgType":"getMobileDevInfo","data":{"MobileDevEnable":"1"}})")
+                                   << 1 << -1 << false;
+        QTest::newRow("mobile off") << false
+                                    << QByteArray(
+                                           R"({"msgType":"getMobileDevInfo","data":{"MobileDevEnable":"0"}})")
+                                    << 0 << -1 << false;
+        QTest::newRow("mobile, empty data")
+            << false << QByteArray(R"({"msgType":"getMobileDevInfo","data":{}})") << -1 << -1 << false;
+        QTest::newRow("push subscription")
+            << false << QByteArray(R"({"msgType":"getPushSubscribe","data":{"Enable":1}})") << -1 << -1
+            << true;
+        QTest::newRow("mobile set") << true
+                                    << QByteArray(
+                                           R"({"msgType":"setMobileDevInfo","data":{"result":"success"}})")
+                                    << -1 << 1 << false;
+        QTest::newRow("mobile set refused")
+            << true << QByteArray(R"({"msgType":"setMobileDevInfo","data":{"result":"fail"}})") << -1 << 0
+            << false;
+        QTest::newRow("push set") << true
+                                  << QByteArray(
+                                         R"({"msgType":"setPushSubscribe","data":{"result":"success"}})")
+                                  << -1 << -1 << false;
+        QTest::newRow("not JSON") << false << QByteArray("{\"msgType\":") << -1 << -1 << false;
+    }
+    void asyncAnswers()
+    {
+        QFETCH(bool, set);
+        QFETCH(QByteArray, answer);
+        QFETCH(int, parsed);
+        QFETCH(int, stored);
+        QFETCH(bool, subscriptionKept);
+        auto item = itemFor("10.9.0.10");
+        item->login(true);
+        QVERIFY(waitState(*item, DeviceIteminfo::Success));
+        QSignalSpy parsedSpy(item.get(), &DeviceIteminfo::ParseUsbJsonData);
+        QSignalSpy storedSpy(item.get(), &DeviceIteminfo::SetUsbJsonData);
+        void *user = reinterpret_cast<void *>(uintptr_t(KxReceivers::idOf(item.get())));
+        if (set)
+            DeviceIteminfo::UsbSetCallBack(1, answer.constData(), answer.size(), user);
+        else
+            DeviceIteminfo::UsbQueryCallBack(answer.constData(), answer.size(), user);
+        // A null user pointer is dropped.
+        DeviceIteminfo::UsbQueryCallBack(answer.constData(), answer.size(), nullptr);
+        QCoreApplication::sendPostedEvents(item.get());
+        QCOMPARE(parsedSpy.size(), parsed < 0 ? 0 : 1);
+        if (parsed >= 0)
+            QCOMPARE(parsedSpy.first().first().toBool(), parsed == 1);
+        QCOMPARE(storedSpy.size(), stored < 0 ? 0 : 1);
+        if (stored >= 0)
+            QCOMPARE(storedSpy.first().first().toBool(), stored == 1);
+        QCOMPARE(item->pushSubscription.value("Enable").toInt(), subscriptionKept ? 1 : 0);
     }
 
     void loginLockCountsDown()

@@ -1,9 +1,12 @@
 #include "devicemgmt_fixture.h"
+#include "device/kx_dev_wrap.h"
 #include "world_control.h"
 
 #include <QJsonObject>
 #include <QRegularExpression>
 #include <QSignalSpy>
+
+#include <atomic>
 
 // The added-device model: loading, order, look-ups, check states, the start-up login and deletes.
 class TstEquipmentModel : public QObject {
@@ -252,6 +255,40 @@ private slots:
         DeviceRoster::busyCheck() = [](const DeviceIteminfo *) { return false; };
         QVERIFY(roster().deleteSingleDevice(-1, &events, busy));
         QVERIFY(QTest::qWaitFor([&] { return m_devices->storedDevices() == 0; }));
+    }
+
+    // Every request the relay ran is the cue for a deletion that waits on a busy device; with
+    // nothing waiting the cue goes no further.
+    void theRelaysCueContinuesOnlyAWaitingDeletion()
+    {
+        QVERIFY(m_devices->load({"'a', '10.0.0.1', 1, 1, '', '', ''"}));
+        QSignalSpy cue(&roster(), &DeviceRoster::CompleteQueryDevInfo);
+        // Counts the relay's answers.
+        class Answers : public QObject {
+        public:
+            int count = 0;
+
+        protected:
+            void customEvent(QEvent *) override { ++count; }
+        } answers;
+        // A kind without that call answers -1 at once, without reaching a device.
+        kxDevWrap::instance()->sendSimpleMsg(-1, nullptr, 0, 1, &answers);
+        QVERIFY(QTest::qWaitFor([&] { return answers.count == 1; }, 10000));
+        // The relay has told of the request once a task queued after it ran.
+        std::atomic<bool> told{false};
+        kxDevWrap::instance()->runOnRelay([&told] { told = true; });
+        QVERIFY(QTest::qWaitFor([&] { return told.load(); }, 10000));
+        QCoreApplication::processEvents();
+        QCOMPARE(cue.count(), 0);
+        devtest::DeviceEvents ran;
+
+        DeviceIteminfo *busy = model().deviceAt(0);
+        DeviceRoster::busyCheck() = [busy](const DeviceIteminfo *item) { return item == busy; };
+        QVERIFY(!roster().deleteSingleDevice(-1, &ran, busy));
+        QCOMPARE(roster().busyDeleteItem(), busy);
+        kxDevWrap::instance()->sendSimpleMsg(-1, nullptr, 0, 2, &answers);
+        QVERIFY(QTest::qWaitFor([&] { return cue.count() >= 1; }, 10000));
+        DeviceRoster::busyCheck() = [](const DeviceIteminfo *) { return false; };
     }
 
     void aFailedUpdateChangesNothingListed()

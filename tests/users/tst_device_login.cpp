@@ -281,6 +281,37 @@ private slots:
         QVERIFY(!m_db->fileBytes().contains(encryptPassword(QStringLiteral("s3cret-Pw!")).toLatin1()));
     }
 
+    // The remembered device logins: the first of two equal addresses is found, and clearing the
+    // last-login marks changes the database, not the entries already loaded.
+    void rememberedDeviceLogins()
+    {
+        KXDevForCMSLogins list;
+        QVERIFY(list.entries().isEmpty());
+        QVERIFY(!list.current());
+        for (const char *user : {"first", "second"}) {
+            auto *record = new KXDevForCMSLogin;
+            record->IP = QStringLiteral("10.9.0.20");
+            record->Port = 9000;
+            record->User = QLatin1String(user);
+            record->LastLogin = true;
+            QVERIFY(list.add(record));
+            QVERIFY(record->ID > 0);
+        }
+        QVERIFY(!list.findByAddress(QStringLiteral("10.9.0.20"), 9001));
+        QVERIFY(!list.current());
+        QVERIFY(list.findByAddress(QStringLiteral("10.9.0.20"), 9000));
+        QCOMPARE(list.current()->User, QStringLiteral("first"));
+        QVERIFY(list.clearLastLogin());
+        QVERIFY(list.entries().at(0)->LastLogin);
+        KXDevForCMSLogins reloaded;
+        QCOMPARE(reloaded.entries().size(), 2);
+        QVERIFY(!reloaded.entries().at(0)->LastLogin && !reloaded.entries().at(1)->LastLogin);
+        const qint64 firstId = list.entries().at(0)->ID;
+        list.removeById(firstId);
+        QVERIFY(!list.findById(firstId));
+        QCOMPARE(list.entries().size(), 1);
+    }
+
     void shortIdentifierIsExchangedOverHttps()
     {
         Widget_UserLogin dialog(nullptr, false);

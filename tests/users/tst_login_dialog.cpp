@@ -213,6 +213,21 @@ private slots:
                   textById(Text::Question) + QStringLiteral(" 1"),
                   textById(Text::Question) + QStringLiteral(" 2"), textById(Text::Answer)})
                 QVERIFY2(questionLabels.contains(label), qPrintable(label));
+            // Each label stands beside its own field.
+            const QList<QPair<QString, QString>> questionRows = {
+                {QStringLiteral("m_pLabSecurity"), textById(Text::AnswerTheSecurityQuestionsToReset)},
+                {QStringLiteral("m_pLabQuestion1"), textById(Text::Question) + QStringLiteral(" 1")},
+                {QStringLiteral("m_pLabAnswer1"), textById(Text::Answer)},
+                {QStringLiteral("m_pLabQuestion2"), textById(Text::Question) + QStringLiteral(" 2")},
+                {QStringLiteral("m_pLabAnswer2"), textById(Text::Answer)},
+                {QStringLiteral("label_12"), QString()}};
+            for (const auto &row : questionRows)
+                QCOMPARE(formChild<QLabel>(w, row.first)->text(), row.second);
+            QCOMPARE(formChild<QLineEdit>(w, QStringLiteral("m_pEdtQ2"))->text(),
+                     textById(Text::WhatIsTheNameOfYour));
+            QVERIFY(!formChild<QLineEdit>(w, QStringLiteral("m_pEdtQ1"))->isEnabled());
+            QVERIFY(!formChild<QLineEdit>(w, QStringLiteral("m_pEdtQ2"))->isEnabled());
+            userstest::saveShot(w->window(), QStringLiteral("dialog-Reset_Password.png"));
             QCOMPARE(formChild<QLineEdit>(w, QStringLiteral("m_pEdtQ1"))->text(),
                      textById(Text::InWhichCityWereYouBorn));
             typeInto(formChild<QLineEdit>(w, QStringLiteral("m_pEdtAnswer1")), QStringLiteral("paris"));
@@ -227,6 +242,17 @@ private slots:
             for (const QString &label : {textById(Text::SetANewPasswordForThe), textById(Text::Password_952),
                                          textById(Text::Strength), textById(Text::ConfirmPassword)})
                 QVERIFY2(passwordLabels.contains(label), qPrintable(label));
+            const QList<QPair<QString, QString>> passwordRows = {
+                {QStringLiteral("m_pLabResetPwd"), textById(Text::SetANewPasswordForThe)},
+                {QStringLiteral("m_pLabPwd"), textById(Text::Password_952)},
+                {QStringLiteral("m_pLabPwdStrength"), textById(Text::Strength)},
+                {QStringLiteral("m_pLabConfirm"), textById(Text::ConfirmPassword)},
+                {QStringLiteral("label_13"), QString()}};
+            for (const auto &row : passwordRows)
+                QCOMPARE(formChild<QLabel>(w, row.first)->text(), row.second);
+            QCOMPARE(formChild<QLineEdit>(w, QStringLiteral("m_pEdtPwd"))->echoMode(), QLineEdit::Password);
+            QCOMPARE(formChild<QLineEdit>(w, QStringLiteral("m_pEdtPwdConfirm"))->echoMode(),
+                     QLineEdit::Password);
             // The meter rates the new password while it is typed.
             auto *meter = formChild<Widget_CipherStrength>(w, QStringLiteral("m_pStrengthwidget"));
             QCOMPARE(meter->level(), Widget_CipherStrength::None);
@@ -234,6 +260,7 @@ private slots:
             QVERIFY(meter->isVisible());
             QCOMPARE(meter->level(), Widget_CipherStrength::rate(QStringLiteral("Fresh-Pw9")));
             QVERIFY(meter->level() != Widget_CipherStrength::None);
+            userstest::saveShot(w->window(), QStringLiteral("dialog-Reset_Password-new.png"));
             typeInto(formChild<QLineEdit>(w, QStringLiteral("m_pEdtPwdConfirm")),
                      QStringLiteral("Fresh-Pw9"));
             click(formChild<QPushButton>(w, QStringLiteral("m_pBtnFinish")));

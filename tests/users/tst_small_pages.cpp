@@ -88,6 +88,13 @@ private slots:
                                 10000));
         QTest::keyClick(bar.passwordEdit(), Qt::Key_Return);
         QCOMPARE(unlocked.count(), 1);
+        // The unlock leaves its record in the system log.
+        const auto unlockRecords = [this] {
+            return sqltest::committedValue(m_db->path, "SELECT COUNT(*) FROM TSystemLog WHERE LogType = 4")
+                .toInt();
+        };
+        m_db->wrap->runBatchNow();
+        QCOMPARE(unlockRecords(), 1);
         bar.clearPassword();
         QVERIFY(bar.passwordEdit()->text().isEmpty());
         bar.hideLoginControls();
