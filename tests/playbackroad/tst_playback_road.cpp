@@ -25,6 +25,7 @@
 #include "playback/widget_playback_videos.h"
 #include "liveview/panes/video_control_bar.h"
 #include "widgets/dialog_base.h"
+#include "widgets/kx_style_sheet.h"
 #include "widgets/kx_fisheye_mode_widget.h"
 
 #include <QDirIterator>
@@ -269,6 +270,11 @@ private:
         if (!m_page || !QTest::qWaitFor([this] { return m_page->isVisible(); }, 10000))
             return QStringLiteral("the remote playback page did not open");
         m_page->channelTree()->expandAll();
+        // The page stands on the ground of the edition's scheme, as the other pages do.
+        const QColor ground = KXStyleSheet::schemeBackground(Model_AppConfig::instance());
+        if (!m_page->autoFillBackground() || m_page->palette().color(QPalette::Window) != ground)
+            return QStringLiteral("the page's ground is %1 where the scheme gives %2")
+                .arg(m_page->palette().color(QPalette::Window).name(), ground.name());
         // A pane that plays nothing shows its window and no time (no row of zeros).
         for (Widget_Playback_Video *p : m_page->panes()) {
             if (!p->timeText().isEmpty())

@@ -763,6 +763,17 @@ void Widget_Playback_TimeCtrl::drawPointer(QPainter &p, int x, int y, int length
     p.restore();
 }
 
+// The ground of the rows' bars follows the edition's colour scheme.
+QColor Widget_Playback_TimeCtrl::rowGround()
+{
+    const Model_AppConfig &edition = Model_AppConfig::instance();
+    if (edition.editionFlag(EditionFlag::GreenSchemeA) || edition.editionFlag(EditionFlag::GreenSchemeB))
+        return QColor(211, 229, 218);
+    if (edition.editionFlag(EditionFlag::DarkRed))
+        return QColor(65, 67, 69);
+    return QColor(199, 214, 222);
+}
+
 void Widget_Playback_TimeCtrl::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
@@ -780,6 +791,7 @@ void Widget_Playback_TimeCtrl::paintEvent(QPaintEvent *)
     QFont label(QStringLiteral("Arial"));
     label.setPointSize(10);
     const int trackEnd = kLabelWidth + trackWidth();
+    const QColor ground = rowGround();
     for (int j = 0; j < drawnRows(); ++j) {
         const int row = dataRowAt(j);
         const int y = kScaleHeight + j * kRowPitch;
@@ -787,7 +799,7 @@ void Widget_Playback_TimeCtrl::paintEvent(QPaintEvent *)
         p.setPen(drawnRows() == 1 || row == m_currentRow ? QColor(255, 0, 0) : QColor(0, 43, 54));
         p.drawText(QRect(0, y, kLabelWidth, kRowHeight), Qt::AlignCenter,
                    QStringLiteral("%1 %2").arg(textById(Text::Window)).arg(row + 1, 2, 10, QLatin1Char('0')));
-        p.fillRect(QRect(kLabelWidth, y, trackWidth(), kRowHeight), QColor(199, 214, 222));
+        p.fillRect(QRect(kLabelWidth, y, trackWidth(), kRowHeight), ground);
     }
     if (m_clipMode)
         m_clipRowsWithRecords = rowsWithRecordsMask();
