@@ -94,26 +94,31 @@ private slots:
         QVERIFY(!line.w.timeAtX(120 + 12 * 32).isValid());
     }
 
-    // The ground of an empty row takes the edition's scheme: green, dark or the default blue-grey.
+    // The ground of an empty row and of the scale take the edition's scheme.
     void rowGroundFollowsTheScheme_data()
     {
         QTest::addColumn<int>("flag");
         QTest::addColumn<QColor>("ground");
-        QTest::newRow("default") << -1 << QColor(199, 214, 222);
-        QTest::newRow("green A") << int(EditionFlag::GreenSchemeA) << QColor(211, 229, 218);
-        QTest::newRow("green B") << int(EditionFlag::GreenSchemeB) << QColor(211, 229, 218);
-        QTest::newRow("dark") << int(EditionFlag::DarkRed) << QColor(65, 67, 69);
+        QTest::addColumn<QColor>("scale");
+        const QColor light(245, 247, 248);
+        QTest::newRow("default") << -1 << QColor(199, 214, 222) << light;
+        QTest::newRow("green A") << int(EditionFlag::GreenSchemeA) << QColor(211, 229, 218) << light;
+        QTest::newRow("green B") << int(EditionFlag::GreenSchemeB) << QColor(211, 229, 218) << light;
+        QTest::newRow("dark") << int(EditionFlag::DarkRed) << QColor(65, 67, 69) << QColor(119, 119, 119);
     }
     void rowGroundFollowsTheScheme()
     {
         QFETCH(int, flag);
         QFETCH(QColor, ground);
+        QFETCH(QColor, scale);
         kxtest::EditionGuard edition;
         for (EditionFlag f : {EditionFlag::GreenSchemeA, EditionFlag::GreenSchemeB, EditionFlag::DarkRed})
             Model_AppConfig::instance().setEditionFlag(f, int(f) == flag);
         Line line;
         const QImage drawn = line.w.grab().toImage();
         QCOMPARE(drawn.pixelColor(line.w.xOfTime(QTime(6, 0)), Line::rowY(0)).rgb(), ground.rgb());
+        // The scale band left of the buttons.
+        QCOMPARE(drawn.pixelColor(5, 5).rgb(), scale.rgb());
     }
 
     // The zoom-plus button from level 0: the view starts at the pointer's division, or ends at midnight.

@@ -89,7 +89,11 @@ Widget_Playback_TimeCtrl::Widget_Playback_TimeCtrl(QWidget *parent) : QWidget(pa
     m_typeFilter.fill(-1, m_rows.size());
     setMouseTracking(true);
     setMinimumHeight(55);
-    m_backColour = QColor(245, 247, 248);
+    // The dark scheme puts the scale and the labels on grey; the division labels then take a light
+    // grey, and on the light ground a darker one than the scheme's, so that they read.
+    const bool dark = Model_AppConfig::instance().editionFlag(EditionFlag::DarkRed);
+    m_backColour = dark ? QColor(119, 119, 119) : QColor(245, 247, 248);
+    m_divisionLabelColour = dark ? QColor(175, 188, 195) : QColor(120, 134, 142);
     auto makeButton = [this](const char *name, const char *sprite, Text::Id tip) {
         auto *b = new SSToolButton(this);
         b->setObjectName(QString::fromLatin1(name));
@@ -781,7 +785,7 @@ void Widget_Playback_TimeCtrl::paintEvent(QPaintEvent *)
     QFont small = font();
     small.setPixelSize(10);
     p.setFont(small);
-    p.setPen(QColor(120, 134, 142));
+    p.setPen(m_divisionLabelColour);
     const int labels = m_scrollOffset <= 0 ? kDivisions : kDivisions - 1;
     for (int i = 0; i <= labels; ++i) {
         const int minutes = (secondsOf(m_viewStart) / 60 + i * m_minutesPerDivision) % 1440;

@@ -204,6 +204,7 @@ private:
     bool m_fishMode = false;
     bool m_stopAtRecordEnd = false;
     QColor m_backColour;
+    QColor m_divisionLabelColour;
     QPoint m_mousePos;
     QPoint m_previousMousePos;
     QTime m_syncPointerTime{0, 0};
