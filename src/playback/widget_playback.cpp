@@ -27,6 +27,7 @@
 #include "users/device_login_items.h"
 #include "users/kx_account_table_model.h"
 #include "widgets/kx_calendar.h"
+#include "widgets/kx_style_sheet.h"
 #include "widgets/kx_volume_widget.h"
 #include "widgets/ss_tool_button.h"
 #include "widgets/tree_width.h"
@@ -259,10 +260,8 @@ void Widget_Playback::createChildren()
         if (kxTreeModel *model = kxTreeModel::instance())
             model->setSinglePlaybackSelection(false);
     }
-    QPalette p = palette();
-    p.setColor(QPalette::Window, QColor(245, 247, 248));
-    setPalette(p);
-    setAutoFillBackground(true);
+    // The page's ground follows the edition's colour scheme (dark, light grey or the default).
+    KXStyleSheet::fillSchemeBackground(this, Model_AppConfig::instance());
     m_grid = new Widget_Playback_Videos;
     m_timeLine = new Widget_Playback_TimeCtrl;
     m_controlBar = new Widget_Playback_Controlbar(m_grid);

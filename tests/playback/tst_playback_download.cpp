@@ -7,6 +7,8 @@
 #include "playback_fixture.h"
 #include "window_pixels.h"
 
+#include "device/events/q_dev_data_event.h"
+#include "device/kx_dev.h"
 #include "playback/download/kxpb_download_file_model.h"
 #include "playback/download/widget_playback_download_cut.h"
 #include "playback/download/widget_playback_download_file.h"
@@ -214,6 +216,40 @@ private slots:
         click(button("m_pBtnDownload"));
         QVERIFY2(failure.isEmpty(), qPrintable(failure));
         QCOMPARE(runs, (QList<quint32>{KXPBDownloadFileModel::Failed, KXPBDownloadFileModel::Failed}));
+    }
+
+    // "download ok" moves no bar and ends no window: the window ends with its session's close, and
+    // only then does its bar stand at 100 and its open button offer the file.
+    void clipEndsWithTheClose()
+    {
+        openRecorderDay();
+        PlaybackRecordList *records = m_page->timeLine()->rowRecords(0);
+        ClipRange range;
+        range.windowIndex = 0;
+        range.begin = packedFromDateTime(QDateTime(QDate::currentDate(), QTime(0, 0)));
+        range.end = packedFromDateTime(QDateTime(QDate::currentDate(), QTime(0, 5)));
+        range.channel = record(1, 0);
+        range.records = records;
+        range.streamIndex = QStringLiteral("0");
+        Widget_Playback_DownloadRecord_Cut dialog;
+        dialog.addClip(range);
+        dialog.prepareClips();
+        dialog.show();
+        QTest::mouseClick(dialog.downloadButton(), Qt::LeftButton);
+        QVERIFY(dialog.isRunning());
+        // An early "download ok" for window 0 (the context names window + 1).
+        QDevDataEvent ok(DevRequestType::DownloadByTime, "{\"status\": \"download ok\", \"percent\": 100}",
+                         reinterpret_cast<void *>(quintptr(1)));
+        QCoreApplication::sendEvent(&dialog, &ok);
+        QVERIFY(dialog.isRunning());
+        QVERIFY(dialog.progressBar(0)->value() < 100);
+        QVERIFY(!dialog.openButton(0)->isEnabled());
+        QVERIFY(dialog.stopButton()->isEnabled());
+        // The real transfer goes on to its close.
+        QVERIFY(QTest::qWaitFor([&] { return !dialog.isRunning(); }, 120000));
+        QCOMPARE(dialog.progressBar(0)->value(), 100);
+        QVERIFY(dialog.openButton(0)->isEnabled());
+        QVERIFY(QFileInfo(dialog.filePath(0)).isFile());
     }
 
     // A clip marked on the zoomed time line and downloaded by time, converted to .mp4.

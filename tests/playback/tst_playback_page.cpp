@@ -10,6 +10,8 @@
 
 #include "app/language_text_table.h"
 #include "app/text_ids.h"
+#include "device/events/q_dev_data_event.h"
+#include "device/kx_dev.h"
 #include "playback/widget_playback_controlbar.h"
 #include "playback/widget_playback_smart_rect.h"
 #include "playback/widget_playback_videos.h"
@@ -24,6 +26,7 @@
 #include <QDropEvent>
 #include <QMimeData>
 #include <QPixmap>
+#include <QSignalSpy>
 #include <QToolButton>
 
 // The page's registration with the main window (the executable collects these lines).
@@ -59,6 +62,31 @@ private slots:
         std::unique_ptr<QWidget> page(kxshell::createPage(1, nullptr));
         QVERIFY(qobject_cast<Widget_Playback *>(page.get()));
         QCOMPARE(kxshell::pageInfo(1).objectName, QStringLiteral("Remote_PlayBack"));
+    }
+
+    // The page takes the window colour of the edition's scheme.
+    void backgroundFollowsTheScheme_data()
+    {
+        QTest::addColumn<int>("flag");
+        QTest::addColumn<QColor>("colour");
+        QTest::newRow("default") << -1 << QColor(245, 247, 248);
+        QTest::newRow("dark") << int(EditionFlag::DarkRed) << QColor(119, 119, 119);
+        QTest::newRow("light grey") << int(EditionFlag::LightTheme) << QColor(185, 185, 185);
+    }
+    void backgroundFollowsTheScheme()
+    {
+        QFETCH(int, flag);
+        QFETCH(QColor, colour);
+        Model_AppConfig &edition = Model_AppConfig::instance();
+        const bool dark = edition.editionFlag(EditionFlag::DarkRed);
+        const bool light = edition.editionFlag(EditionFlag::LightTheme);
+        edition.setEditionFlag(EditionFlag::DarkRed, flag == int(EditionFlag::DarkRed));
+        edition.setEditionFlag(EditionFlag::LightTheme, flag == int(EditionFlag::LightTheme));
+        openPage();
+        edition.setEditionFlag(EditionFlag::DarkRed, dark);
+        edition.setEditionFlag(EditionFlag::LightTheme, light);
+        QVERIFY(m_page->autoFillBackground());
+        QCOMPARE(m_page->palette().color(QPalette::Window), colour);
     }
 
     // The main window opens page 1 as this page, which searches and plays like any other.
@@ -255,6 +283,83 @@ private slots:
         QCOMPARE(
             drawn.pixelColor(line->xOfTime(QTime(14, 5)), Widget_Playback_TimeCtrl::kScaleHeight + 10).rgb(),
             alarmColour.rgb());
+    }
+
+    // What a playing pane does with each status its stream reports: which stop it, what the user is
+    // told, and which leave a pane of a synchronised group playing for the page to end.
+    void streamStatusReactions_data()
+    {
+        QTest::addColumn<QByteArray>("status");
+        QTest::addColumn<bool>("synchronous");
+        QTest::addColumn<bool>("stops");
+        QTest::addColumn<int>("notice");
+        QTest::addColumn<bool>("othersTold");
+        const int none = -1;
+        QTest::newRow("bandwidth") << QByteArray("not enough bandwidth") << false << true
+                                   << int(Text::NotEnoughBandwidthPlaybackStopped) << false;
+        QTest::newRow("bandwidth, synchronised") << QByteArray("Not Enough Bandwidth") << true << true
+                                                 << int(Text::NotEnoughBandwidthPlaybackStopped) << false;
+        QTest::newRow("file end") << QByteArray("file play end") << false << true << none << true;
+        QTest::newRow("file end, synchronised")
+            << QByteArray("file play end") << true << false << none << false;
+        QTest::newRow("device plays back") << QByteArray("device playback") << false << true
+                                           << int(Text::TheDeviceIsPlayingBackThis) << true;
+        QTest::newRow("decoder failed") << QByteArray("create decoder failed") << false << true
+                                        << int(Text::TheVideoCouldNotBeDecoded) << true;
+        QTest::newRow("decoder failed, synchronised") << QByteArray("create decoder failed") << true << false
+                                                      << int(Text::TheVideoCouldNotBeDecoded) << false;
+        QTest::newRow("unknown") << QByteArray("stream restarted") << false << false << none << false;
+    }
+    void streamStatusReactions()
+    {
+        QFETCH(QByteArray, status);
+        QFETCH(bool, synchronous);
+        QFETCH(bool, stops);
+        QFETCH(int, notice);
+        QFETCH(bool, othersTold);
+        QVERIFY(tickChannel(m_page->channelTree(), record(1, 0)));
+        searchToday();
+        Widget_Playback_Video *pane = m_page->panes().first();
+        QTest::mouseClick(pane, Qt::LeftButton, {}, QPoint(10, 5));
+        click(button("m_pBtnPlay"));
+        QVERIFY(waitPlaying({pane}));
+        pane->setSynchronous(synchronous);
+        m_notices.showMessage(QStringLiteral("none"));
+        QSignalSpy told(pane, &Widget_Playback_Video::otherClientPbNow);
+        const QByteArray json = "{\"status\": \"" + status + "\"}";
+        QDevDataEvent event(DevRequestType::Playback, json.constData(), pane);
+        QCoreApplication::sendEvent(pane, &event);
+        QCOMPARE(!pane->isPlaying(), stops);
+        // A stopped pane shows no played time any more.
+        QCOMPARE(shownTime(pane).isValid(), !stops);
+        QCOMPARE(panetest::lastNotice(),
+                 notice < 0 ? QStringLiteral("none") : textById(static_cast<Text::Id>(notice)));
+        QCOMPARE(told.count(), othersTold ? 1 : 0);
+        pane->setSynchronous(false);
+        click(button("m_pBtnStop"));
+    }
+
+    // A recorder that goes away while its channel plays: the pane stops, forgets the channel and
+    // clears its row of the time line, and the page's play button shows play again.
+    void deviceLogoutStopsThePane()
+    {
+        QVERIFY(tickChannel(m_page->channelTree(), record(1, 0)));
+        searchToday();
+        Widget_Playback_Video *pane = m_page->panes().first();
+        QTest::mouseClick(pane, Qt::LeftButton, {}, QPoint(10, 5));
+        click(button("m_pBtnPlay"));
+        QVERIFY(waitPlaying({pane}));
+        kxsim::WorldControl::instance().setDeviceOnline(QStringLiteral("nvr1"), false);
+        const bool stopped =
+            QTest::qWaitFor([pane] { return !pane->isPlaying() && !pane->channel(); }, 90000);
+        kxsim::WorldControl::instance().setDeviceOnline(QStringLiteral("nvr1"), true);
+        QVERIFY(stopped);
+        QCOMPARE(pane->session(), SessionId(0));
+        QVERIFY(!shownTime(pane).isValid());
+        QVERIFY(!pane->hasRecords());
+        QCOMPARE(m_page->timeLine()->recordCount(0), 0);
+        QCOMPARE(m_page->playState(), 0);
+        QVERIFY(m_page->calendar()->isEnabled());
     }
 
     // The pictures of docs/: run with KX_SHOTS_OUT=<folder> to write them.

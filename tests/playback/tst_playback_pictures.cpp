@@ -1,5 +1,6 @@
 // Picture playback: the picture query and its replies, the picture widgets, and the page's picture
 // mode against the simulated AI recorder (a picture of each channel every 20 minutes).
+#include "edition_guard.h"
 #include "kx_test.h"
 
 #include "playback_fixture.h"
@@ -173,6 +174,36 @@ private slots:
         // An empty page leaves no picture selected.
         grid.showPictures({});
         QVERIFY(!KXPlayBackImageWidget::selected());
+    }
+
+    // The selected picture's border takes the edition's scheme; the others keep the plain border.
+    void selectedBorderFollowsTheScheme_data()
+    {
+        QTest::addColumn<int>("flag");
+        QTest::addColumn<QString>("border");
+        QTest::newRow("default") << -1 << QStringLiteral("#336ed3");
+        QTest::newRow("green A") << int(EditionFlag::GreenSchemeA) << QStringLiteral("#00b450");
+        QTest::newRow("green B") << int(EditionFlag::GreenSchemeB) << QStringLiteral("#00b450");
+        QTest::newRow("dark") << int(EditionFlag::DarkRed) << QStringLiteral("#1b2026");
+    }
+    void selectedBorderFollowsTheScheme()
+    {
+        QFETCH(int, flag);
+        QFETCH(QString, border);
+        kxtest::EditionGuard edition;
+        for (EditionFlag f : {EditionFlag::GreenSchemeA, EditionFlag::GreenSchemeB, EditionFlag::DarkRed})
+            Model_AppConfig::instance().setEditionFlag(f, int(f) == flag);
+        KXPicPlayBackWidget grid;
+        const QJsonObject picture{{"Image", QString::fromLatin1(pictest::jpeg(Qt::red).toBase64())},
+                                  {"Channel", 0},
+                                  {"Time", QJsonArray{26, 12, 15, 8, 5, 9}}};
+        grid.showPictures({picture, picture});
+        const QList<KXPlayBackImageWidget *> shown = grid.imageWidgets();
+        QVERIFY(shown[0]->styleSheet().contains(border));
+        QVERIFY(shown[1]->styleSheet().contains(QStringLiteral("#f5f7f8")));
+        QTest::mousePress(shown[1], Qt::LeftButton, {}, QPoint(60, 60));
+        QVERIFY(shown[1]->styleSheet().contains(border));
+        QVERIFY(shown[0]->styleSheet().contains(QStringLiteral("#f5f7f8")));
     }
 
     // Two downloads of a picture give two files in "Download Capture"; a picture that does not decode

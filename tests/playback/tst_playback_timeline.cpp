@@ -1,5 +1,6 @@
 // The playback time line on its own, driven with the mouse and its buttons: zoom, scrolling, dragging
 // the scale, seeking by a click, the clip marks and the editor of a mark's time.
+#include "edition_guard.h"
 #include "kx_test.h"
 
 #include "pane_fixture.h"
@@ -91,6 +92,33 @@ private slots:
         QCOMPARE(line.w.timeAtX(120 + 3 * 32), QTime(6, 0));
         QVERIFY(!line.w.timeAtX(119).isValid());
         QVERIFY(!line.w.timeAtX(120 + 12 * 32).isValid());
+    }
+
+    // The ground of an empty row and of the scale take the edition's scheme.
+    void rowGroundFollowsTheScheme_data()
+    {
+        QTest::addColumn<int>("flag");
+        QTest::addColumn<QColor>("ground");
+        QTest::addColumn<QColor>("scale");
+        const QColor light(245, 247, 248);
+        QTest::newRow("default") << -1 << QColor(199, 214, 222) << light;
+        QTest::newRow("green A") << int(EditionFlag::GreenSchemeA) << QColor(211, 229, 218) << light;
+        QTest::newRow("green B") << int(EditionFlag::GreenSchemeB) << QColor(211, 229, 218) << light;
+        QTest::newRow("dark") << int(EditionFlag::DarkRed) << QColor(65, 67, 69) << QColor(119, 119, 119);
+    }
+    void rowGroundFollowsTheScheme()
+    {
+        QFETCH(int, flag);
+        QFETCH(QColor, ground);
+        QFETCH(QColor, scale);
+        kxtest::EditionGuard edition;
+        for (EditionFlag f : {EditionFlag::GreenSchemeA, EditionFlag::GreenSchemeB, EditionFlag::DarkRed})
+            Model_AppConfig::instance().setEditionFlag(f, int(f) == flag);
+        Line line;
+        const QImage drawn = line.w.grab().toImage();
+        QCOMPARE(drawn.pixelColor(line.w.xOfTime(QTime(6, 0)), Line::rowY(0)).rgb(), ground.rgb());
+        // The scale band left of the buttons.
+        QCOMPARE(drawn.pixelColor(5, 5).rgb(), scale.rgb());
     }
 
     // The zoom-plus button from level 0: the view starts at the pointer's division, or ends at midnight.

@@ -13,6 +13,10 @@
 #include "readability_check.h"
 #include "window_pixels.h"
 
+#include "logs/kx_log_base_class.h"
+#include "logs/kx_log_type_info.h"
+#include "logs/page/kx_local_logs_model.h"
+#include "logs/page/kx_log_page.h"
 #include "playback/download/kxpb_download_file_model.h"
 #include "playback/download/widget_playback_download_cut.h"
 #include "playback/download/widget_playback_download_file.h"
@@ -25,6 +29,7 @@
 #include "playback/widget_playback_videos.h"
 #include "liveview/panes/video_control_bar.h"
 #include "widgets/dialog_base.h"
+#include "widgets/kx_style_sheet.h"
 #include "widgets/kx_fisheye_mode_widget.h"
 
 #include <QDirIterator>
@@ -38,6 +43,7 @@
 #include <QWheelEvent>
 
 void kx_shell_page_register_1();
+void kx_shell_page_register_3();
 
 namespace pbroad {
 
@@ -228,19 +234,13 @@ public:
     QString run()
     {
         const std::function<QString()> steps[] = {
-            [this] { return openPage(); },
-            [this] { return synchronised(); },
-            [this] { return stepAndCapture(); },
-            [this] { return smartSearch(); },
-            [this] { return sixteenRows(); },
-            [this] { return clipByTime(); },
-            [this] { return recordTypeMenu(); },
-            [this] { return threeFilesByFile(); },
-            [this] { return offlineMidDownload(); },
-            [this] { return vendors(); },
-            [this] { return guest(); },
-            [this] { return fisheye(); },
-            [this] { return pictures(); },
+            [this] { return openPage(); },         [this] { return synchronised(); },
+            [this] { return operationLog(); },     [this] { return stepAndCapture(); },
+            [this] { return smartSearch(); },      [this] { return sixteenRows(); },
+            [this] { return clipByTime(); },       [this] { return recordTypeMenu(); },
+            [this] { return threeFilesByFile(); }, [this] { return offlineMidDownload(); },
+            [this] { return vendors(); },          [this] { return guest(); },
+            [this] { return fisheye(); },          [this] { return pictures(); },
         };
         for (const auto &step : steps) {
             const QString failure = step();
@@ -269,6 +269,11 @@ private:
         if (!m_page || !QTest::qWaitFor([this] { return m_page->isVisible(); }, 10000))
             return QStringLiteral("the remote playback page did not open");
         m_page->channelTree()->expandAll();
+        // The page stands on the ground of the edition's scheme, as the other pages do.
+        const QColor ground = KXStyleSheet::schemeBackground(Model_AppConfig::instance());
+        if (!m_page->autoFillBackground() || m_page->palette().color(QPalette::Window) != ground)
+            return QStringLiteral("the page's ground is %1 where the scheme gives %2")
+                .arg(m_page->palette().color(QPalette::Window).name(), ground.name());
         // A pane that plays nothing shows its window and no time (no row of zeros).
         for (Widget_Playback_Video *p : m_page->panes()) {
             if (!p->timeText().isEmpty())
@@ -276,6 +281,63 @@ private:
                     .arg(p->windowIndex() + 1)
                     .arg(p->timeText());
         }
+        return QString();
+    }
+
+    // The panes that played and stopped are in today's operation log, read on the log page as a
+    // person reads it; then back to the playback page.
+    QString operationLog()
+    {
+        m_guard->step(QStringLiteral("the operation log of the playback"));
+        userstest::click(m_window->titleBar()->tabAt(0));
+        HomeToolButton *tile = m_window->homePage()->tile(3);
+        if (!tile)
+            return QStringLiteral("the home page has no log tile");
+        userstest::click(tile);
+        auto *logs = roadtest::findIn<KXLogPage>(m_window);
+        if (!logs || !QTest::qWaitFor([logs] { return logs->isVisible(); }, 10000))
+            return QStringLiteral("the log page did not open");
+        QComboBox *kind = logs->m_pComMainType;
+        userstest::click(kind);
+        QAbstractItemView *list = kind->view();
+        if (!QTest::qWaitFor([list] { return list->isVisible(); }, 10000))
+            return QStringLiteral("the log kinds did not open");
+        QTest::keyClick(list, Qt::Key_Home);
+        for (int i = 0; i < LogKind::Operation; ++i)
+            QTest::keyClick(list, Qt::Key_Down);
+        QTest::keyClick(list, Qt::Key_Return);
+        if (kind->currentIndex() != LogKind::Operation)
+            return QStringLiteral("the operation log could not be chosen");
+        // The rows of the last moments reach the log with the database's next batch: the search is
+        // repeated until they are there.
+        bool started = false;
+        bool stopped = false;
+        QStringList seen;
+        const auto search = [&] {
+            userstest::click(logs->m_pBtnSearch);
+            if (!QTest::qWaitFor([logs] { return logs->model()->rowTotal() > 0 && !logs->waitDialog(); },
+                                 30000))
+                return false;
+            seen.clear();
+            for (int i = 0; i < logs->model()->rowTotal(); ++i) {
+                const KXLogBaseClass *row = logs->model()->rowAt(i);
+                seen << row->typeName + QLatin1Char('|') + row->content;
+                if (row->typeName != textById(Text::RemotePlayback_216) || row->channelName.isEmpty())
+                    continue;
+                started |= row->content.endsWith(textById(Text::RemotePlaybackStarted));
+                stopped |= row->content.endsWith(textById(Text::RemotePlaybackStopped));
+            }
+            return started && stopped;
+        };
+        if (!QTest::qWaitFor(search, 30000))
+            return QStringLiteral("the operation log lacks the playback's start (%1) or stop (%2): %3")
+                .arg(started)
+                .arg(stopped)
+                .arg(seen.join(QLatin1String("; ")));
+        userstest::click(m_window->titleBar()->tabAt(0));
+        userstest::click(m_window->homePage()->tile(1));
+        if (!QTest::qWaitFor([this] { return m_page->isVisible(); }, 10000))
+            return QStringLiteral("the playback page did not come back");
         return QString();
     }
 
@@ -1053,6 +1115,7 @@ private slots:
         session.registerPages = [] {
             kx_shell_page_register_0();
             kx_shell_page_register_1();
+            kx_shell_page_register_3();
             kxshell::registerPageFactory(6, createDeviceManagementPage);
         };
         const int result = kxstartup::runSession(session);

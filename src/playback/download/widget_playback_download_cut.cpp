@@ -348,11 +348,18 @@ void Widget_Playback_DownloadRecord_Cut::customEvent(QEvent *event)
     const QString status = answer.value(QLatin1String("status")).toString();
     if (status == QLatin1String("download percent"))
         m_bars[size_t(window)]->setValue(answer.value(QLatin1String("percent")).toInt());
-    else if (status == QLatin1String("download ok"))
-        windowDownloaded(window);
-    else if (status == QLatin1String("download close")) {
+    else if (status == QLatin1String("download ok")) {
+        // The clip is whole; the window ends with the session's close.
+        for (Started &s : m_started) {
+            if (s.window == window && !s.closed)
+                s.whole = true;
+        }
+    } else if (status == QLatin1String("download close")) {
         // A close before the whole clip arrived (the device went away) is no success.
-        if (answer.value(QLatin1String("percent")).toInt() >= 100)
+        bool whole = answer.value(QLatin1String("percent")).toInt() >= 100;
+        for (const Started &s : qAsConst(m_started))
+            whole |= s.window == window && !s.closed && s.whole;
+        if (whole)
             windowDownloaded(window);
         else
             endWindow(window, true);

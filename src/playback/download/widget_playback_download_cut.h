@@ -71,6 +71,8 @@ private:
         int window = 0;
         bool closed = false;
         bool failed = false;
+        // The device said the clip is whole; the window ends with the session's close.
+        bool whole = false;
         QString downloadFile;
     };
     // The window's file arrived: converted when the target asks for it, else done.

@@ -34,6 +34,8 @@ QPointer<KXPlayBackImageWidget> &selectedImage()
 QString selectedBorder()
 {
     const Model_AppConfig &config = Model_AppConfig::instance();
+    if (config.editionFlag(EditionFlag::DarkRed))
+        return QStringLiteral("KXPlayBackImageWidget {border:2px solid #1b2026;}");
     if (config.editionFlag(EditionFlag::GreenSchemeA) || config.editionFlag(EditionFlag::GreenSchemeB))
         return QStringLiteral("KXPlayBackImageWidget {border:2px solid #00b450;}");
     return QStringLiteral("KXPlayBackImageWidget {border:2px solid #336ed3;}");

@@ -89,7 +89,11 @@ Widget_Playback_TimeCtrl::Widget_Playback_TimeCtrl(QWidget *parent) : QWidget(pa
     m_typeFilter.fill(-1, m_rows.size());
     setMouseTracking(true);
     setMinimumHeight(55);
-    m_backColour = QColor(245, 247, 248);
+    // The dark scheme puts the scale and the labels on grey; the division labels then take a light
+    // grey, and on the light ground a darker one than the scheme's, so that they read.
+    const bool dark = Model_AppConfig::instance().editionFlag(EditionFlag::DarkRed);
+    m_backColour = dark ? QColor(119, 119, 119) : QColor(245, 247, 248);
+    m_divisionLabelColour = dark ? QColor(175, 188, 195) : QColor(120, 134, 142);
     auto makeButton = [this](const char *name, const char *sprite, Text::Id tip) {
         auto *b = new SSToolButton(this);
         b->setObjectName(QString::fromLatin1(name));
@@ -763,6 +767,17 @@ void Widget_Playback_TimeCtrl::drawPointer(QPainter &p, int x, int y, int length
     p.restore();
 }
 
+// The ground of the rows' bars follows the edition's colour scheme.
+QColor Widget_Playback_TimeCtrl::rowGround()
+{
+    const Model_AppConfig &edition = Model_AppConfig::instance();
+    if (edition.editionFlag(EditionFlag::GreenSchemeA) || edition.editionFlag(EditionFlag::GreenSchemeB))
+        return QColor(211, 229, 218);
+    if (edition.editionFlag(EditionFlag::DarkRed))
+        return QColor(65, 67, 69);
+    return QColor(199, 214, 222);
+}
+
 void Widget_Playback_TimeCtrl::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
@@ -770,7 +785,7 @@ void Widget_Playback_TimeCtrl::paintEvent(QPaintEvent *)
     QFont small = font();
     small.setPixelSize(10);
     p.setFont(small);
-    p.setPen(QColor(120, 134, 142));
+    p.setPen(m_divisionLabelColour);
     const int labels = m_scrollOffset <= 0 ? kDivisions : kDivisions - 1;
     for (int i = 0; i <= labels; ++i) {
         const int minutes = (secondsOf(m_viewStart) / 60 + i * m_minutesPerDivision) % 1440;
@@ -780,6 +795,7 @@ void Widget_Playback_TimeCtrl::paintEvent(QPaintEvent *)
     QFont label(QStringLiteral("Arial"));
     label.setPointSize(10);
     const int trackEnd = kLabelWidth + trackWidth();
+    const QColor ground = rowGround();
     for (int j = 0; j < drawnRows(); ++j) {
         const int row = dataRowAt(j);
         const int y = kScaleHeight + j * kRowPitch;
@@ -787,7 +803,7 @@ void Widget_Playback_TimeCtrl::paintEvent(QPaintEvent *)
         p.setPen(drawnRows() == 1 || row == m_currentRow ? QColor(255, 0, 0) : QColor(0, 43, 54));
         p.drawText(QRect(0, y, kLabelWidth, kRowHeight), Qt::AlignCenter,
                    QStringLiteral("%1 %2").arg(textById(Text::Window)).arg(row + 1, 2, 10, QLatin1Char('0')));
-        p.fillRect(QRect(kLabelWidth, y, trackWidth(), kRowHeight), QColor(199, 214, 222));
+        p.fillRect(QRect(kLabelWidth, y, trackWidth(), kRowHeight), ground);
     }
     if (m_clipMode)
         m_clipRowsWithRecords = rowsWithRecordsMask();

@@ -123,6 +123,8 @@ public:
 
     // The pointer drawn on a row (a line under a small head).
     static void drawPointer(QPainter &p, int x, int y, int length, const QColor &colour);
+    // The ground of the rows' bars in the edition's colour scheme.
+    static QColor rowGround();
 
 public slots:
     void btnZoomIn();
@@ -202,6 +204,7 @@ private:
     bool m_fishMode = false;
     bool m_stopAtRecordEnd = false;
     QColor m_backColour;
+    QColor m_divisionLabelColour;
     QPoint m_mousePos;
     QPoint m_previousMousePos;
     QTime m_syncPointerTime{0, 0};
