@@ -44,6 +44,9 @@ void applyScaleFactor(int argc, char **argv)
     double x = 0;
     if (!scaleFactorFromArguments(argc, argv, &text, &x))
         return;
+    // A start with a scale factor is usually a restart by the program itself: the second gives the
+    // ending instance time to go before this one asks whether another runs.
+    QThread::msleep(1000);
     qputenv("QT_SCALE_FACTOR", text);
     qInfo() << "set scale factor:" << x << text;
 }

@@ -74,7 +74,7 @@ Model_ServiceLocator *Model_ServiceLocator::instance()
     return published().data();
 }
 
-void Model_ServiceLocator::upgradeDatabaseSchema()
+void Model_ServiceLocator::upgradeDatabaseSchema(const QVector<SchemaUpgrade> &areaUpgrades)
 {
     if (kxDataBase::defaultDatabasePath().isEmpty()) {
         const QString settingsFile = Model_AppConfig::settingsFileName();
@@ -90,9 +90,13 @@ void Model_ServiceLocator::upgradeDatabaseSchema()
     // A database of an older version is brought up to this one's tables before anything reads them:
     // the device table's added column, and the group table without the path triggers that made a
     // deep chain of groups quadratic to store.
-    worker->sendCallback([](QSqlQuery *query, bool) {
+    worker->sendCallback([areaUpgrades](QSqlQuery *query, bool) {
         KXEquipmentTable::upgradeSchema(query);
         kxgroupTable::upgradeSchema(query);
+        for (const SchemaUpgrade &upgrade : areaUpgrades) {
+            if (upgrade)
+                upgrade(query);
+        }
     });
 }
 

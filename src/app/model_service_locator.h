@@ -3,12 +3,15 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QVector>
 
+#include <functional>
 #include <type_traits>
 #include <typeinfo>
 
 class Model_AppConfig;
 class KXUser;
+class QSqlQuery;
 
 // Owns the process-wide objects of the client's lowest layers (the configuration, the SQL worker) and
 // hands them out through static getters. main() creates it on the GUI thread after the language is
@@ -29,8 +32,12 @@ public:
 
     // Runs the schema upgrades as the SQL worker's first, blocking job (this also starts the worker,
     // DataBaseWrap::instance(), which from then on is a child of the locator). The worker opens the
-    // user database beside the settings file unless the start-up named another one before.
-    void upgradeDatabaseSchema();
+    // user database beside the settings file unless the start-up named another one before. The
+    // areas above this layer hand in their own tables' upgrades (the e-map objects' picture type, the
+    // remembered device logins' P2P identifier); they run in the same job, after the device and
+    // group tables'.
+    using SchemaUpgrade = std::function<void(QSqlQuery *)>;
+    void upgradeDatabaseSchema(const QVector<SchemaUpgrade> &areaUpgrades = {});
 
     static Model_AppConfig *appConfig();
 

@@ -128,14 +128,15 @@ void KXLog::insertChannelLog(const LogChannel *channel, int object, int operatio
     storeOperationLog(log, object, operation);
 }
 
+// The system log names what happened to the account: added, changed or deleted.
 void KXLog::logUserAdd(const QString &userName)
 {
-    insertSystemLog(UserAccount, textById(Text::ModifyUser_712) + QStringLiteral(": ") + userName);
+    insertSystemLog(UserAccount, textById(Text::AddUser_710) + QStringLiteral(": ") + userName);
 }
 
 void KXLog::logUserModify(const QString &userName)
 {
-    insertSystemLog(UserAccount, textById(Text::AddUser_710) + QStringLiteral(": ") + userName);
+    insertSystemLog(UserAccount, textById(Text::ModifyUser_712) + QStringLiteral(": ") + userName);
 }
 
 void KXLog::logUserDelete(const QString &userName)

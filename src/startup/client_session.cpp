@@ -7,6 +7,7 @@
 #include "base/session_end.h"
 #include "database/data_base_wrap.h"
 #include "devicemgmt/p2p_id_classifier.h"
+#include "emap/kx_emap_table.h"
 #include "device/events/kx_result_event.h"
 #include "logs/kx_log.h"
 #include "logs/kx_log_timer.h"
@@ -14,6 +15,7 @@
 #include "sdkwrapper/sdk_wrapper.h"
 #include "shell/shell_main.h"
 #include "startup/startup_services.h"
+#include "users/kx_cms_login_tables.h"
 #include "users/users_services.h"
 #include "users/widget_user_login.h"
 #include "widgets/model_msg_helper.h"
@@ -135,7 +137,7 @@ int runWithServices(const SessionSetup &setup)
 {
     int result = 0;
     Model_ServiceLocator locator(nullptr);
-    locator.upgradeDatabaseSchema();
+    locator.upgradeDatabaseSchema({KXEmapObjectTable::upgradeSchema, KXDevForCMSLoginTable::upgradeSchema});
     usersservices::createSingletons(&locator);
     usersservices::installShellHooks();
     // Device items ask the person at the screen through these dialogs.

@@ -142,8 +142,8 @@ private slots:
     {
         QTest::addColumn<int>("which");
         QTest::addColumn<int>("textId");
-        QTest::newRow("add") << 0 << 712;
-        QTest::newRow("modify") << 1 << 710;
+        QTest::newRow("add") << 0 << 710;
+        QTest::newRow("modify") << 1 << 712;
         QTest::newRow("delete") << 2 << 711;
     }
     void accountBuildersWriteTheirSentence()
