@@ -1,6 +1,6 @@
 #pragma once
 
-// The feature pages a device answers from its own facts when the world file stores none: the
+// The feature pages a device answers from its own facts when the world file stores none:
 // the privacy masks (509), motion detection (516), abnormal events (517), alarm inputs
 // of a recorder (518), recording settings and schedule (519, 520), automatic maintenance (525),
 // audio (581), picture tuning (587), channel information (701), the alarm schedule (716), the HTTP
