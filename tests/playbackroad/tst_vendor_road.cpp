@@ -2,7 +2,8 @@
 // as a new user uses them: each added on the device page with its protocol chosen in the add dialog,
 // logged in with its type in the list and its channels online in the tree, its channels live in the
 // panes (moving video, the sound button, PTZ, a snapshot and a manual recording), an alarm of the
-// device in the alarm panel, and on the remote playback page a recording found, played and downloaded
+// device in the alarm panel, the Dahua NVR's channels grey while it is off the network and online
+// again when it is back, and on the remote playback page a recording found, played and downloaded
 // by file (as large as the dialog lists it, and converted to .mp4) and played in the record-file
 // player, and reverse play and a clip of the time line refused as the maker's own devices' only.
 #include "client_run.h"
@@ -358,6 +359,35 @@ public:
         return QString();
     }
 
+    // The device drops off the network: its channels go grey in the tree; when it is back, the
+    // device's session comes back by itself and the channels are online again. Only the Dahua
+    // session reports a lost and a restored connection; the Hikvision one reports neither.
+    QString lostAndBack()
+    {
+        if (m_device.protocol != 2)
+            return QString();
+        m_guard->step(m_device.name + QStringLiteral(": connection lost and back"));
+        const auto allChannels = [&](bool online) {
+            const QList<kxChannelData *> channels = channelsOf(m_device.name);
+            if (channels.size() != m_device.channels)
+                return false;
+            for (kxChannelData *c : channels) {
+                if (LiveChannel::of(c)->isOnline() != online)
+                    return false;
+            }
+            return true;
+        };
+        kxsim::WorldControl::instance().setDeviceOnline(m_device.worldId, false);
+        const bool grey = QTest::qWaitFor([&] { return allChannels(false); }, 30000);
+        kxsim::WorldControl::instance().setDeviceOnline(m_device.worldId, true);
+        if (!grey)
+            return QStringLiteral("the channels of %1 stay online after it dropped off").arg(m_device.name);
+        if (!QTest::qWaitFor([&] { return roadtest::deviceOnline(m_device.name) && allChannels(true); },
+                             60000))
+            return QStringLiteral("%1 did not come back online").arg(m_device.name);
+        return QString();
+    }
+
     QString playback()
     {
         m_guard->step(m_device.name + QStringLiteral(": remote playback"));
@@ -603,6 +633,7 @@ private slots:
                     [&] { return road.ptz(); },
                     [&] { return road.snapshotAndRecording(); },
                     [&] { return road.alarm(); },
+                    [&] { return road.lostAndBack(); },
                     [&] { return road.playback(); },
                     [&] { return road.downloadByFile(); },
                     [&] { return road.recordFilePlayer(); },

@@ -50,6 +50,14 @@ private slots:
         QTest::newRow("other failure") << "10.1.1.64"
                                        << "admin"
                                        << "12345" << 99 << "connect closed";
+        // Texts longer than the device's login fields are refused, not cut to fit.
+        QTest::newRow("address too long") << "10.1.1.64" + QString(120, ' ') << "admin"
+                                          << "12345" << 0 << "connect fail";
+        QTest::newRow("user name too long")
+            << "10.1.1.64" << QString(64, 'a') << "12345" << 0 << "password error";
+        QTest::newRow("password too long") << "10.1.1.64"
+                                           << "admin"
+                                           << "12345" + QString(59, 'x') << 0 << "password error";
     }
     void loginReportsItsOutcome()
     {

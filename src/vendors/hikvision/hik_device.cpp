@@ -129,19 +129,31 @@ int hik_device::login(const VendorLoginParams &params)
     Json::Value request;
     if (!kxwrap::parse_json(params.json, request) || !request.isObject())
         return kVendorBadJson;
+    const std::string address = kxwrap::json_text(request, "ip or id");
+    const std::string user = kxwrap::json_text(request, "user");
+    std::string password = kxwrap::json_text(request, "password");
+    vendors::ReportQueue reports;  // delivered after the lock is released
     std::lock_guard<std::recursive_mutex> lock(hikLoginRegistryLock());
     std::memset(m_deviceInfo, 0, sizeof m_deviceInfo);
     std::memset(&m_loginRecord, 0, sizeof m_loginRecord);
-    vendors::copyTextField(m_loginRecord.address, sizeof m_loginRecord.address,
-                           kxwrap::json_text(request, "ip or id"));
-    vendors::copyTextField(m_loginRecord.user, sizeof m_loginRecord.user, kxwrap::json_text(request, "user"));
-    vendors::copyTextField(m_loginRecord.password, sizeof m_loginRecord.password,
-                           kxwrap::json_text(request, "password"));
+    m_reports.open(params.statusCallback, params.alarmMessageCallback, params.user);
+    // A text longer than its field is refused rather than cut: a cut address reaches another
+    // device, a cut account logs in as another one. The device answers as it would to either.
+    const bool addressFits = address.size() < sizeof m_loginRecord.address;
+    if (!addressFits || user.size() >= sizeof m_loginRecord.user ||
+        password.size() >= sizeof m_loginRecord.password) {
+        std::fill(password.begin(), password.end(), '\0');
+        m_reports.queueStatus(reports, vendors::statusJson(addressFits ? "password error" : "connect fail"));
+        return kVendorOk;
+    }
+    vendors::copyTextField(m_loginRecord.address, sizeof m_loginRecord.address, address);
+    vendors::copyTextField(m_loginRecord.user, sizeof m_loginRecord.user, user);
+    vendors::copyTextField(m_loginRecord.password, sizeof m_loginRecord.password, password);
+    std::fill(password.begin(), password.end(), '\0');
     m_loginRecord.port = uint16_t(kxwrap::json_int(request, "media port"));
     m_loginRecord.resultCallback = &hik_device::onLoginResult;
     m_loginRecord.resultUser = this;
     m_loginRecord.asyncLogin = 1;
-    m_reports.open(params.statusCallback, params.alarmMessageCallback, params.user);
     // Registered before the call: an answer that comes at once finds its session.
     hikLoginRegistry()[this] = -1;
     HikDeviceInfo unused{};
