@@ -770,7 +770,8 @@ void Widget_Playback_TimeCtrl::paintEvent(QPaintEvent *)
     QFont small = font();
     small.setPixelSize(10);
     p.setFont(small);
-    p.setPen(QColor(120, 134, 142));
+    // The scale's times and the row names stay readable on the light ground (at least 4.5:1).
+    p.setPen(QColor(68, 80, 88));
     const int labels = m_scrollOffset <= 0 ? kDivisions : kDivisions - 1;
     for (int i = 0; i <= labels; ++i) {
         const int minutes = (secondsOf(m_viewStart) / 60 + i * m_minutesPerDivision) % 1440;
@@ -784,7 +785,7 @@ void Widget_Playback_TimeCtrl::paintEvent(QPaintEvent *)
         const int row = dataRowAt(j);
         const int y = kScaleHeight + j * kRowPitch;
         p.setFont(label);
-        p.setPen(drawnRows() == 1 || row == m_currentRow ? QColor(255, 0, 0) : QColor(0, 43, 54));
+        p.setPen(drawnRows() == 1 || row == m_currentRow ? QColor(196, 0, 0) : QColor(0, 43, 54));
         p.drawText(QRect(0, y, kLabelWidth, kRowHeight), Qt::AlignCenter,
                    QStringLiteral("%1 %2").arg(textById(Text::Window)).arg(row + 1, 2, 10, QLatin1Char('0')));
         p.fillRect(QRect(kLabelWidth, y, trackWidth(), kRowHeight), QColor(199, 214, 222));
