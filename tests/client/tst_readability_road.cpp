@@ -15,7 +15,10 @@
 #include "emap/page/kx_emap_page.h"
 #include "liveview/tools/cruise_task_widget.h"
 #include "devicemgmt/kx_dev_table_model.h"
+#include "devicemgmt/kx_equipment_delegate.h"
 #include "devicemgmt/kx_equipment_management.h"
+#include "devicemgmt/kx_equipment_model.h"
+#include "devicemgmt/widget_device_add.h"
 #include "devicemgmt/kx_online_devices_delegate.h"
 #include "devicemgmt/kx_online_devices_model.h"
 #include "devicemgmt/widget_device_modify_new.h"
@@ -50,6 +53,7 @@
 #include "shell/main_window.h"
 #include "shell/page_registry.h"
 #include "shell/title_bar.h"
+#include "shell/widget_about.h"
 #include "startup/client_session.h"
 #include "widgets/home_tool_button.h"
 #include "widgets/model_msg_helper.h"
@@ -59,6 +63,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QAbstractProxyModel>
+#include <QAction>
 #include <QPainter>
 #include <QTemporaryDir>
 #include <QTabWidget>
@@ -439,6 +444,18 @@ class TstReadabilityRoad : public QObject {
         if (auto *table = devices ? roadtest::findIn<widget_device_table>(devices) : nullptr)
             faults << readDialog<QWidget>(QStringLiteral("Add_Device"),
                                           [table] { userstest::click(devicetable::addButton(table)); });
+        guard.step(QStringLiteral("the modify-device dialog"));
+        if (auto *table = devices ? roadtest::findIn<widget_device_table>(devices) : nullptr) {
+            QTableView *view = devicetable::tableView(table);
+            const QModelIndex index = view->model()->index(0, KXEquipmentModel::ButtonsColumn);
+            faults << readDialog<Widget_Device_Add>(QStringLiteral("Modify_Device"), [view, index] {
+                const QPoint at = KXEquipmentDelegate::buttonRect(view->visualRect(index), 0,
+                                                                  KXEquipmentDelegate::buttonCount(index))
+                                      .center();
+                QTest::mouseMove(view->viewport(), at);
+                QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+            });
+        }
         guard.step(QStringLiteral("the modify-channel dialog"));
         if (devices) {
             QTabBar *bar = devices->tabWidget()->tabBar();
@@ -523,6 +540,9 @@ class TstReadabilityRoad : public QObject {
         if (auto *tours = openTile(window, 8) ? roadtest::findIn<CruiseSetting>(window) : nullptr)
             faults << readDialog<QWidget>(QStringLiteral("Tour_Plan_Name"),
                                           [tours] { userstest::click(tours->addButton()); });
+        guard.step(QStringLiteral("the About dialog"));
+        faults << readDialog<Widget_About>(QStringLiteral("About"),
+                                           [window] { window->titleBar()->aboutAction()->trigger(); });
         guard.step(QStringLiteral("the PTZ panel"));
         if (openTile(window, 0) || window->currentPage()->objectName() == QStringLiteral("Mainview")) {
             if (auto *live = qobject_cast<KXPreview *>(window->currentPage())) {
