@@ -511,4 +511,30 @@ inline QList<Fault> check(QWidget *root, const QString &page)
     return faults;
 }
 
+// A text a widget paints itself (a time scale's times, a bar's percentage): the area it is drawn in,
+// in the widget's own coordinates, is rendered and measured like a label's (4.5:1). An area where
+// nothing stands apart from the ground is a text nobody can see.
+inline QList<Fault> checkPainted(QWidget *w, const QString &page, const QString &what, const QRect &area)
+{
+    QList<Fault> faults;
+    const QRect inside = area & w->rect();
+    if (!w->isVisible() || inside.isEmpty()) {
+        faults << Fault{page, describe(w), what, QStringLiteral("the painted text is not shown")};
+        return faults;
+    }
+    const QImage picture = w->grab(inside).toImage().convertToFormat(QImage::Format_RGB32);
+    const Colours colours = dominantColours(picture, picture.rect());
+    const double measured = colours.valid ? contrast(colours.text, colours.background) : 1.0;
+    if (measured < 4.5)
+        faults << Fault{page, describe(w), what,
+                        QStringLiteral("contrast %1:1, painted text %2 on %3, in %4,%5 %6x%7 of the widget")
+                            .arg(measured, 0, 'f', 1)
+                            .arg(colours.text.name(), colours.background.name())
+                            .arg(inside.x())
+                            .arg(inside.y())
+                            .arg(inside.width())
+                            .arg(inside.height())};
+    return faults;
+}
+
 }  // namespace readability

@@ -3,11 +3,36 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QStandardItemModel>
 #include <QTreeView>
 
+// A strip that paints its own text, as a time scale or a progress bar does.
+class PaintedStrip : public QWidget {
+public:
+    PaintedStrip(const QColor &ground, const QColor &ink) : m_ground(ground), m_ink(ink) {}
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.fillRect(rect(), m_ground);
+        QFont small = font();
+        small.setPixelSize(10);
+        p.setFont(small);
+        p.setPen(m_ink);
+        for (int x = 10; x + 31 < width(); x += 60)
+            p.drawText(QRect(x, 12, 31, 10), Qt::AlignCenter, QStringLiteral("12:30"));
+    }
+
+private:
+    QColor m_ground;
+    QColor m_ink;
+};
+
 // The readability check itself, on small windows whose faults are known: a tree whose narrow view
-// cuts a long name at its edge, a pale label on a light ground, and the same windows made right.
+// cuts a long name at its edge, a pale label on a light ground, a painted text too pale or too dark
+// for its ground, and the same windows made right.
 class TstReadabilityCheck : public QObject {
     Q_OBJECT
 
@@ -82,6 +107,38 @@ private slots:
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         const QStringList problems = problemsOf(readability::check(&window, QStringLiteral("label")));
+        const bool found = problems.filter(QStringLiteral("contrast")).size() > 0;
+        QVERIFY2(found == fault, qPrintable(problems.join(QLatin1Char('\n'))));
+    }
+
+    void paintedText_data()
+    {
+        QTest::addColumn<QColor>("ground");
+        QTest::addColumn<QColor>("ink");
+        QTest::addColumn<bool>("fault");
+        QTest::newRow("pale grey times on a light scale")
+            << QColor(245, 247, 248) << QColor(120, 134, 142) << true;
+        QTest::newRow("dark grey times on a light scale")
+            << QColor(245, 247, 248) << QColor(68, 80, 88) << false;
+        QTest::newRow("black percentage on a dark bar") << QColor(34, 112, 58) << QColor(Qt::black) << true;
+        QTest::newRow("white percentage on a dark bar") << QColor(34, 112, 58) << QColor(Qt::white) << false;
+        QTest::newRow("text in the ground's own colour")
+            << QColor(245, 247, 248) << QColor(245, 247, 248) << true;
+    }
+
+    // Text a widget paints itself is measured on the rendered widget, in the area it is drawn in.
+    void paintedText()
+    {
+        QFETCH(QColor, ground);
+        QFETCH(QColor, ink);
+        QFETCH(bool, fault);
+        PaintedStrip strip(ground, ink);
+        strip.setObjectName(QStringLiteral("scale"));
+        strip.resize(260, 30);
+        strip.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&strip));
+        const QStringList problems = problemsOf(readability::checkPainted(
+            &strip, QStringLiteral("strip"), QStringLiteral("times"), QRect(0, 11, strip.width(), 13)));
         const bool found = problems.filter(QStringLiteral("contrast")).size() > 0;
         QVERIFY2(found == fault, qPrintable(problems.join(QLatin1Char('\n'))));
     }

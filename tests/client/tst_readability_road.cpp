@@ -11,8 +11,21 @@
 #include "alarms/kx_channel_alarm.h"
 #include "alarms/video/alarm_linkage.h"
 #include "devicemgmt/check_box_table_view.h"
+#include "emap/page/kx_add_emap_widget.h"
+#include "emap/page/kx_emap_page.h"
+#include "liveview/tools/cruise_task_widget.h"
 #include "devicemgmt/kx_dev_table_model.h"
+#include "devicemgmt/kx_equipment_delegate.h"
 #include "devicemgmt/kx_equipment_management.h"
+#include "devicemgmt/kx_equipment_model.h"
+#include "devicemgmt/widget_device_add.h"
+#include "devicemgmt/kx_online_devices_delegate.h"
+#include "devicemgmt/kx_online_devices_model.h"
+#include "devicemgmt/widget_device_modify_new.h"
+#include "devicemgmt/widget_device_online.h"
+#include "devicemgmt/widget_group_add.h"
+#include "widget_test_support.h"
+#include "widgets/kx_table_view.h"
 #include "devicemgmt/widget_channel_add.h"
 #include "devicemgmt/widget_channel_modify.h"
 #include "devicemgmt/widget_device_online_add.h"
@@ -21,6 +34,7 @@
 #include "liveview/page/cruise_setting.h"
 #include "liveview/page/kx_preview.h"
 #include "playback/download/widget_playback_download_file.h"
+#include "playback/timeline/widget_playback_time_ctrl.h"
 #include "playback/widget_playback.h"
 #include "playback/widget_playback_video.h"
 #include "widgets/kx_calendar.h"
@@ -39,6 +53,7 @@
 #include "shell/main_window.h"
 #include "shell/page_registry.h"
 #include "shell/title_bar.h"
+#include "shell/widget_about.h"
 #include "startup/client_session.h"
 #include "widgets/home_tool_button.h"
 #include "widgets/model_msg_helper.h"
@@ -48,6 +63,9 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QAbstractProxyModel>
+#include <QAction>
+#include <QPainter>
+#include <QTemporaryDir>
 #include <QTabWidget>
 #include <QTextStream>
 #include <QTimer>
@@ -159,6 +177,96 @@ class TstReadabilityRoad : public QObject {
         if (!QTest::qWaitFor([&] { return seen; }, 25000))
             faults << readability::Fault{name, QString(), QString(),
                                          QStringLiteral("the dialog did not open")};
+        return faults;
+    }
+
+    // The e-map page with a map added through its Add Map dialog: the dialog as the person fills it in,
+    // the map's tile with its caption, and the tile's Modify Map dialog.
+    static QList<readability::Fault> readEmap(MainWindow *window)
+    {
+        QList<readability::Fault> faults;
+        auto *emap = openTile(window, 13) ? roadtest::findIn<KXEmapPage>(window) : nullptr;
+        QTemporaryDir pictures;
+        QImage plan(800, 600, QImage::Format_RGB32);
+        plan.fill(QColor(0xee, 0xec, 0xe4));
+        QPainter painter(&plan);
+        painter.setPen(QPen(QColor(0x44, 0x44, 0x48), 8));
+        painter.drawRect(40, 40, 720, 520);
+        painter.end();
+        const QString path = pictures.filePath(QStringLiteral("lobby.png"));
+        if (!emap || !plan.save(path)) {
+            faults << readability::Fault{QStringLiteral("KXEmapPage"), QString(), QString(),
+                                         QStringLiteral("no e-map page or floor plan")};
+            return faults;
+        }
+        const QString mapName = QStringLiteral("Lobby floor");
+        bool added = false;
+        userstest::whenModal<KXAddEmapWidget>([&](KXAddEmapWidget *dialog) {
+            dialog->setChosenFiles({path});
+            userstest::typeInto(dialog->nameEdit(), mapName);
+            settle();
+            faults << readability::check(dialog->window(), QStringLiteral("Add_Map"));
+            userstest::saveShot(dialog->window(), QStringLiteral("dialog-Add_Map.png"));
+            userstest::click(dialog->okButton());
+            added = true;
+        });
+        userstest::click(emap->mapList()->addTile());
+        KXCruiseTaskWidget *tile = nullptr;
+        const bool shown = QTest::qWaitFor(
+            [&] {
+                for (KXCruiseTaskWidget *t : emap->mapList()->tiles())
+                    if (t->title() == mapName)
+                        tile = t;
+                return tile != nullptr;
+            },
+            25000);
+        if (!added || !shown) {
+            faults << readability::Fault{QStringLiteral("KXEmapPage"), QString(), QString(),
+                                         QStringLiteral("the map was not added")};
+            return faults;
+        }
+        settle();
+        faults << readability::check(emap, QStringLiteral("Emap_Config with a map"));
+        userstest::saveShot(window, QStringLiteral("page-Emap_Config-maps.png"));
+        faults << readDialog<KXAddEmapWidget>(QStringLiteral("Modify_Map"),
+                                              [tile] { userstest::click(tile->modifyButton()); });
+        return faults;
+    }
+
+    // The online devices' dialogs: adding a ticked device that is not added yet, and a found device's
+    // network parameters; both closed without a change.
+    static QList<readability::Fault> readOnlineDialogs(Widget_Device_Online *lan)
+    {
+        QList<readability::Fault> faults;
+        KXOnlineDevicesModel *found = lan->model();
+        KxTableView *table = lan->tableView();
+        int row = -1;
+        (void)QTest::qWaitFor(
+            [&] {
+                for (int r = 0; r < found->rowCount() && row < 0; ++r)
+                    if (!found->index(r, KXOnlineDevicesModel::ButtonsColumn)
+                             .data(KXOnlineDevicesModel::AddedRole)
+                             .toBool())
+                        row = r;
+                return row >= 0;
+            },
+            30000);
+        if (row < 0) {
+            faults << readability::Fault{QStringLiteral("Device_Management online devices"), QString(),
+                                         QString(), QStringLiteral("no found device to add")};
+            return faults;
+        }
+        widgettest::clickCheckIndicator(table, found->index(row, KXOnlineDevicesModel::CheckColumn));
+        faults << readDialog<Widget_Device_Online_Add>(QStringLiteral("Add_Online_Devices"),
+                                                       [lan] { userstest::click(lan->m_pBtnAddDevice); });
+        widgettest::clickCheckIndicator(table, found->index(row, KXOnlineDevicesModel::CheckColumn));
+        faults << readDialog<widget_device_modify_new>(QStringLiteral("Network_Parameters"), [table, row] {
+            const QModelIndex index = table->model()->index(row, KXOnlineDevicesModel::ButtonsColumn);
+            const QPoint at =
+                KXOnlineDevicesDelegate::actionButtonRect(table->visualRect(index), 1, 2).center();
+            QTest::mouseMove(table->viewport(), at);
+            QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+        });
         return faults;
     }
 
@@ -305,6 +413,16 @@ class TstReadabilityRoad : public QObject {
         }
         faults << readDialog<Widget_Playback_DownloadRecord_File>(name,
                                                                   [download] { userstest::click(download); });
+        // The time line paints its scale's times and its rows' names itself.
+        if (Widget_Playback_TimeCtrl *line = page->timeLine()) {
+            using Line = Widget_Playback_TimeCtrl;
+            faults << readability::checkPainted(line, QStringLiteral("Remote_PlayBack"),
+                                                QStringLiteral("time scale"),
+                                                QRect(0, 12, line->width(), 10));
+            faults << readability::checkPainted(
+                line, QStringLiteral("Remote_PlayBack"), QStringLiteral("row name"),
+                QRect(0, Line::kScaleHeight, Line::kLabelWidth, Line::kRowHeight));
+        }
         // Stops what plays, so the pages after it are read without moving pictures.
         if (auto *stopAll = page->findChild<QAbstractButton *>(QStringLiteral("m_pBtnStopAll")))
             userstest::click(stopAll);
@@ -326,6 +444,18 @@ class TstReadabilityRoad : public QObject {
         if (auto *table = devices ? roadtest::findIn<widget_device_table>(devices) : nullptr)
             faults << readDialog<QWidget>(QStringLiteral("Add_Device"),
                                           [table] { userstest::click(devicetable::addButton(table)); });
+        guard.step(QStringLiteral("the modify-device dialog"));
+        if (auto *table = devices ? roadtest::findIn<widget_device_table>(devices) : nullptr) {
+            QTableView *view = devicetable::tableView(table);
+            const QModelIndex index = view->model()->index(0, KXEquipmentModel::ButtonsColumn);
+            faults << readDialog<Widget_Device_Add>(QStringLiteral("Modify_Device"), [view, index] {
+                const QPoint at = KXEquipmentDelegate::buttonRect(view->visualRect(index), 0,
+                                                                  KXEquipmentDelegate::buttonCount(index))
+                                      .center();
+                QTest::mouseMove(view->viewport(), at);
+                QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+            });
+        }
         guard.step(QStringLiteral("the modify-channel dialog"));
         if (devices) {
             QTabBar *bar = devices->tabWidget()->tabBar();
@@ -366,6 +496,8 @@ class TstReadabilityRoad : public QObject {
                                     QStringLiteral("Modify_Channel"), readability::describe(radio), QString(),
                                     QStringLiteral("the radio button does not show")};
                     });
+                faults << readDialog<Widget_Group_Add>(QStringLiteral("Add_Group"),
+                                                       [groups] { userstest::click(groups->m_pAddGroup); });
                 // The channel import dialog of the chosen group, closed without importing.
                 QPushButton *import = nullptr;
                 for (QPushButton *b : groups->findChildren<QPushButton *>())
@@ -398,13 +530,19 @@ class TstReadabilityRoad : public QObject {
             else
                 faults << readability::Fault{QStringLiteral("Address_Range"), QString(), QString(),
                                              QStringLiteral("no address range button")};
+            faults << readOnlineDialogs(devices->lanSearchPage());
         }
         guard.step(QStringLiteral("the download dialog"));
         faults << readDownload(window);
+        guard.step(QStringLiteral("the e-map's maps and their dialogs"));
+        faults << readEmap(window);
         guard.step(QStringLiteral("the tour plan's name dialog"));
         if (auto *tours = openTile(window, 8) ? roadtest::findIn<CruiseSetting>(window) : nullptr)
             faults << readDialog<QWidget>(QStringLiteral("Tour_Plan_Name"),
                                           [tours] { userstest::click(tours->addButton()); });
+        guard.step(QStringLiteral("the About dialog"));
+        faults << readDialog<Widget_About>(QStringLiteral("About"),
+                                           [window] { window->titleBar()->aboutAction()->trigger(); });
         guard.step(QStringLiteral("the PTZ panel"));
         if (openTile(window, 0) || window->currentPage()->objectName() == QStringLiteral("Mainview")) {
             if (auto *live = qobject_cast<KXPreview *>(window->currentPage())) {

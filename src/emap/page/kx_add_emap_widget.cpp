@@ -108,7 +108,7 @@ KXAddEmapWidget::KXAddEmapWidget(QWidget *parent, KXEmap *map) : Widget_DialogBa
 
     if (m_map) {
         m_name->setText(m_map->Name);
-        m_path->setText(m_map->Path);
+        showPath(m_map->Path);
     }
     connect(m_ok, &QPushButton::clicked, this, [this] { m_map ? modifyEmap() : addEmap(); });
     connect(m_cancel, &QPushButton::clicked, this, [this] { emit doneRequest(-1, nullptr); });
@@ -145,7 +145,15 @@ void KXAddEmapWidget::setChosenFiles(const QStringList &files)
 {
     m_chosen = files;
     if (!files.isEmpty())
-        m_path->setText(files.first());
+        showPath(files.first());
+}
+
+// A long path shows its start (the folders it is in); the whole path is in the tool tip.
+void KXAddEmapWidget::showPath(const QString &path)
+{
+    m_path->setText(path);
+    m_path->setCursorPosition(0);
+    m_path->setToolTip(path);
 }
 
 void KXAddEmapWidget::choosePictures()

@@ -43,6 +43,7 @@ public slots:
     void choosePictures();
 
 private:
+    void showPath(const QString &path);
     void tip(QWidget *field, Text::Id textId);
     QString targetPath(const QString &folder, const QString &name, const QString &source) const;
     bool checkSource(const QString &path);

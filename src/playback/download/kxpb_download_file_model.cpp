@@ -7,9 +7,7 @@
 #include <QFileInfo>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QProgressBar>
 #include <QStyleOptionButton>
-#include <QStyleOptionProgressBar>
 #include <QUrl>
 
 namespace {
@@ -235,19 +233,25 @@ void KXPBDownloadFileDelegate::paint(QPainter *painter, const QStyleOptionViewIt
             const QVariant progress = index.data(KXPBDownloadFileModel::ProgressRole);
             if (!progress.isValid())
                 break;
-            QStyleOptionProgressBar bar;
-            bar.rect = option.rect.adjusted(8, 8, -8, -8);
-            bar.minimum = 0;
-            bar.maximum = 100;
-            bar.progress = int(progress.toUInt());
-            bar.text = QStringLiteral("%1%").arg(bar.progress);
-            bar.textAlignment = Qt::AlignCenter;
-            bar.textVisible = true;
-            bar.state = QStyle::State_Enabled;
-            QProgressBar styled;
+            // Drawn here in the view's own colours: the done part in the selection colour with its
+            // text colour, the rest on the base with the plain text colour, so the percentage reads on
+            // both parts whatever the skin.
+            const QRect bar = option.rect.adjusted(8, 8, -8, -8);
+            const int percent = qBound(0, int(progress.toUInt()), 100);
+            const QRect done(bar.topLeft(), QSize(bar.width() * percent / 100, bar.height()));
+            const QString text = QStringLiteral("%1%").arg(percent);
+            const QPalette &colours = option.palette;
             painter->save();
-            painter->setPen(Qt::black);
-            QApplication::style()->drawControl(QStyle::CE_ProgressBar, &bar, painter, &styled);
+            painter->fillRect(bar, colours.color(QPalette::Base));
+            painter->fillRect(done, colours.color(QPalette::Highlight));
+            painter->setPen(colours.color(QPalette::Mid));
+            painter->drawRect(bar.adjusted(0, 0, -1, -1));
+            painter->setClipRect(done);
+            painter->setPen(colours.color(QPalette::HighlightedText));
+            painter->drawText(bar, Qt::AlignCenter, text);
+            painter->setClipRect(QRect(done.topRight() + QPoint(1, 0), bar.bottomRight()));
+            painter->setPen(colours.color(QPalette::Text));
+            painter->drawText(bar, Qt::AlignCenter, text);
             painter->restore();
             break;
         }

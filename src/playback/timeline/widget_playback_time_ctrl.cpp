@@ -93,7 +93,7 @@ Widget_Playback_TimeCtrl::Widget_Playback_TimeCtrl(QWidget *parent) : QWidget(pa
     // grey, and on the light ground a darker one than the scheme's, so that they read.
     const bool dark = Model_AppConfig::instance().editionFlag(EditionFlag::DarkRed);
     m_backColour = dark ? QColor(119, 119, 119) : QColor(245, 247, 248);
-    m_divisionLabelColour = dark ? QColor(175, 188, 195) : QColor(120, 134, 142);
+    m_divisionLabelColour = dark ? QColor(175, 188, 195) : QColor(68, 80, 88);
     auto makeButton = [this](const char *name, const char *sprite, Text::Id tip) {
         auto *b = new SSToolButton(this);
         b->setObjectName(QString::fromLatin1(name));
@@ -785,6 +785,7 @@ void Widget_Playback_TimeCtrl::paintEvent(QPaintEvent *)
     QFont small = font();
     small.setPixelSize(10);
     p.setFont(small);
+    // The scale's times stay readable on the row ground (at least 4.5:1).
     p.setPen(m_divisionLabelColour);
     const int labels = m_scrollOffset <= 0 ? kDivisions : kDivisions - 1;
     for (int i = 0; i <= labels; ++i) {
@@ -800,7 +801,7 @@ void Widget_Playback_TimeCtrl::paintEvent(QPaintEvent *)
         const int row = dataRowAt(j);
         const int y = kScaleHeight + j * kRowPitch;
         p.setFont(label);
-        p.setPen(drawnRows() == 1 || row == m_currentRow ? QColor(255, 0, 0) : QColor(0, 43, 54));
+        p.setPen(drawnRows() == 1 || row == m_currentRow ? QColor(196, 0, 0) : QColor(0, 43, 54));
         p.drawText(QRect(0, y, kLabelWidth, kRowHeight), Qt::AlignCenter,
                    QStringLiteral("%1 %2").arg(textById(Text::Window)).arg(row + 1, 2, 10, QLatin1Char('0')));
         p.fillRect(QRect(kLabelWidth, y, trackWidth(), kRowHeight), ground);
