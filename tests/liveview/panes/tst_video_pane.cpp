@@ -10,6 +10,7 @@
 #include <QJsonDocument>
 #include <QHBoxLayout>
 #include <QImageReader>
+#include <QScopeGuard>
 #include <QMouseEvent>
 #include <kxplay.h>
 
@@ -229,7 +230,38 @@ private slots:
         QCOMPARE(previews.last().detail.value("stream").toInt(), 0);
         pane->switchStream(1);
         QCOMPARE(c->streamChoice(), 0);
-        report(false);
+
+        // Logged in to the device alone, whose limit is one main stream: asking the sub stream again
+        // and again keeps the pane on its main stream, counted once, without the limit's notice.
+        pane->closeStream(true);
+        const int limit = device->previewLimit;
+        deviceLoginMode() = 1;
+        const auto restore = qScopeGuard([&] {
+            deviceLoginMode() = 0;
+            device->previewLimit = limit;
+            mainStreamNum() = 0;
+            report(false);
+        });
+        device->previewLimit = 1;
+        mainStreamNum() = 0;
+        pane->startPreview();
+        QVERIFY(pane->isPlaying());
+        QCOMPARE(mainStreamNum(), 1);
+        const QString before = lastNotice();
+        for (int i = 0; i < 3; ++i)
+            pane->switchStream(1);
+        QCOMPARE(mainStreamNum(), 1);
+        QCOMPARE(pane->streamType(), 0);
+        QCOMPARE(c->streamChoice(), 0);
+        QCOMPARE(lastNotice(), before);
+        QCOMPARE(kxsim::WorldControl::instance()
+                     .journal(QStringLiteral("preview"))
+                     .last()
+                     .detail.value("stream")
+                     .toInt(),
+                 0);
+        pane->closeStream(true);
+        QCOMPARE(mainStreamNum(), 0);
     }
 
     // Dragging a rectangle zooms in; a click restores the whole picture.
