@@ -79,7 +79,7 @@ void TitleBar::createWidgets()
     m_cpu = new Widget_Cpu(this);
     // What is left of the bar under the buttons.
     m_cpu->setMinimumSize(0, 0);
-    m_cpu->setFixedSize(220, 26);
+    m_cpu->setFixedSize(qMax(220, m_cpu->sizeHint().width()), 26);
     m_cpu->setStyleSheet(
         QStringLiteral("QLabel#m_pLbTime, QLabel#m_pLbDate, QLabel#Cpu_label { color: #ffffff; }"));
     m_dropIndicator = new QWidget(this);

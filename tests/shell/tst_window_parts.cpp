@@ -224,6 +224,13 @@ private slots:
         QVERIFY(clock->mapTo(bar, QPoint(0, 0)).y() >= bar->closeButton()->geometry().bottom());
         QCOMPARE(clock->dateLabel()->text(), QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
         QCOMPARE(clock->timeLabel()->text().size(), 8);
+        // Nothing of the clock is cut: each label is as wide as its text and none overlaps the next.
+        for (QLabel *label : {clock->timeLabel(), clock->dateLabel()})
+            QVERIFY2(label->fontMetrics().horizontalAdvance(label->text()) <= label->width(),
+                     qPrintable(label->text()));
+        QVERIFY(clock->timeLabel()->geometry().right() < clock->dateLabel()->geometry().left());
+        for (QLabel *caption : clock->findChildren<QLabel *>(QStringLiteral("Cpu_label")))
+            QVERIFY(clock->dateLabel()->geometry().right() < caption->geometry().left());
         QVERIFY(!clock->timeLabel()->visibleRegion().isEmpty());
         // Light text on the bar's dark ground.
         QVERIFY(clock->timeLabel()->palette().color(QPalette::WindowText).lightness() > 180);
