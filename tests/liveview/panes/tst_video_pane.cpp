@@ -10,6 +10,7 @@
 #include <QJsonDocument>
 #include <QHBoxLayout>
 #include <QImageReader>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QMouseEvent>
 #include <kxplay.h>
@@ -143,13 +144,21 @@ private slots:
         QCOMPARE(picture.size(), QSize(160, 120));
     }
 
-    // The clip is an MP4 that the player opens and ffprobe reads with its frames.
+    // The clip is an MP4 that the player opens and ffprobe reads with its frames. The file size
+    // chosen in the settings is the second of the list (2G): the player is given 2048 MB, not the
+    // list's position (which it would take for 1 MB, ending the clip there).
     void clipRecordingReadsBack()
     {
+        QSettings &settings = Model_AppConfig::settings();
+        settings.setValue("file/MaxSize", 1);
+        const auto restore = qScopeGuard([&] { settings.remove("file/MaxSize"); });
         m_frames[0]->setChannel(channelOf("10.9.1.10", 0), true);
         PreviewVideo *pane = m_frames[0]->pane();
         QImage seen;
         QVERIFY(waitForMovingVideo(pane, &seen));
+        // 2G is 2048 MB for the player.
+        QTest::ignoreMessage(QtInfoMsg,
+                             QRegularExpression("^start local record:.*\"max single file size\":2048[,}]"));
         m_frames[0]->toggleRecord();
         QVERIFY(pane->isRecording());
         QCOMPARE(lastNotice(), textById(Text::RecordingStarted));
