@@ -14,6 +14,7 @@
 #include "widgets/model_msg_helper.h"
 #include "widgets/ss_tool_button.h"
 #include "widgets/waiting_dialog.h"
+#include "widgets/widget_cpu.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -74,6 +75,13 @@ void TitleBar::createWidgets()
     m_label1->setAlignment(Qt::AlignCenter);
     m_label2 = new QLabel(this);
     m_label2->setAlignment(Qt::AlignCenter);
+    // The clock and the machine's load, under the tool buttons.
+    m_cpu = new Widget_Cpu(this);
+    // What is left of the bar under the buttons.
+    m_cpu->setMinimumSize(0, 0);
+    m_cpu->setFixedSize(qMax(220, m_cpu->sizeHint().width()), 26);
+    m_cpu->setStyleSheet(
+        QStringLiteral("QLabel#m_pLbTime, QLabel#m_pLbDate, QLabel#Cpu_label { color: #ffffff; }"));
     m_dropIndicator = new QWidget(this);
     m_dropIndicator->setObjectName(QStringLiteral("tabDropIndicator"));
     m_dropIndicator->setStyleSheet(QStringLiteral("background-color:red"));
@@ -174,6 +182,8 @@ void TitleBar::createLayout()
     buttons->setContentsMargins(0, 3, 8, 0);
     m_rightBlock = new QVBoxLayout;
     m_rightBlock->addLayout(buttons);
+    m_rightBlock->addStretch();
+    m_rightBlock->addWidget(m_cpu, 0, Qt::AlignRight);
     m_rightBlock->addStretch();
     m_rightBlock->setContentsMargins(22, 0, 0, 0);
 
@@ -597,7 +607,8 @@ void TitleBar::mousePressEvent(QMouseEvent *event)
 
 void TitleBar::mouseMoveEvent(QMouseEvent *event)
 {
-    if (m_pressed) {
+    // While the clock's panel is open the bar does not move the window.
+    if (m_pressed && !(m_cpu && m_cpu->isToolTipShown())) {
         m_currentPos = event->globalPos();
         emit moveWindowRequest(m_currentPos - m_recordedPos);
         m_recordedPos = m_currentPos;

@@ -22,6 +22,7 @@ class QTimer;
 class QVBoxLayout;
 class SSToolButton;
 class UpgradeNoticeDevice;
+class Widget_Cpu;
 
 // The 56-pixel strip at the top of every window: logo, the tab strip with one KXTab per page of the
 // window, the overflow button and the tool buttons. It reports what the user does; the window base
@@ -78,6 +79,7 @@ public:
     SSToolButton *maxButton() const { return m_maxButton; }
     SSToolButton *restoreButton() const { return m_restoreButton; }
     SSToolButton *closeButton() const { return m_closeButton; }
+    Widget_Cpu *cpuWidget() const { return m_cpu; }
     SSToolButton *minButton() const { return m_minButton; }
     QWidget *dropIndicator() const { return m_dropIndicator; }
     SSToolButton *upgradeButton() const { return m_upgradeButton; }
@@ -169,6 +171,7 @@ private:
     KxPushButton *m_overflowButton = nullptr;
     QLabel *m_label1 = nullptr;
     QLabel *m_label2 = nullptr;
+    Widget_Cpu *m_cpu = nullptr;
     QPixmap m_background;
     QPixmap m_logo;
     // Tab strip.

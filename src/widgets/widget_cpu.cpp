@@ -138,8 +138,10 @@ Widget_Cpu::Widget_Cpu(QWidget *parent) : QFrame(parent)
     m_pLbTime->setAlignment(Qt::AlignCenter);
     m_pLbDate = new QLabel(this);
     m_pLbDate->setObjectName(QStringLiteral("m_pLbDate"));
-    m_pLbDate->setFixedSize(76, 17);
     m_pLbDate->setFont(font);
+    // Wide enough for the whole date in the font the desktop gives.
+    m_pLbDate->setFixedSize(
+        qMax(76, m_pLbDate->fontMetrics().horizontalAdvance(QStringLiteral("0000-00-00")) + 4), 17);
     m_pLbDate->setAlignment(Qt::AlignCenter);
     inner->addWidget(m_pLbTime);
     inner->addWidget(m_pLbDate);

@@ -15,12 +15,14 @@
 #include "shell/widget_about.h"
 #include "shell/widget_config.h"
 #include "shell/widget_config_general.h"
+#include "widgets/widget_cpu.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QMovie>
 #include <QScreen>
 #include <QSignalSpy>
@@ -204,6 +206,51 @@ private slots:
         QCOMPARE(window.geometry(), area);
         QTest::mouseDClick(window.titleBar(), Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
         QCOMPARE(window.size(), QSize(1024, 768));
+    }
+
+    // The bar shows the clock and the machine's load under its buttons, readable on the bar; while
+    // the clock's panel is open a drag on the bar does not move the window.
+    void titleBarShowsClockAndLoad()
+    {
+        MainWindow window(nullptr);
+        showMainWindows(&window);
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        TitleBar *bar = window.titleBar();
+        Widget_Cpu *clock = bar->cpuWidget();
+        QVERIFY(clock);
+        QVERIFY(clock->isVisible());
+        QVERIFY(bar->rect().contains(QRect(clock->mapTo(bar, QPoint(0, 0)), clock->size())));
+        // Right of the tabs and under the close button.
+        QVERIFY(clock->mapTo(bar, QPoint(0, 0)).y() >= bar->closeButton()->geometry().bottom());
+        QCOMPARE(clock->dateLabel()->text(), QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
+        QCOMPARE(clock->timeLabel()->text().size(), 8);
+        // Nothing of the clock is cut: each label is as wide as its text and none overlaps the next.
+        for (QLabel *label : {clock->timeLabel(), clock->dateLabel()})
+            QVERIFY2(label->fontMetrics().horizontalAdvance(label->text()) <= label->width(),
+                     qPrintable(label->text()));
+        QVERIFY(clock->timeLabel()->geometry().right() < clock->dateLabel()->geometry().left());
+        for (QLabel *caption : clock->findChildren<QLabel *>(QStringLiteral("Cpu_label")))
+            QVERIFY(clock->dateLabel()->geometry().right() < caption->geometry().left());
+        QVERIFY(!clock->timeLabel()->visibleRegion().isEmpty());
+        // Light text on the bar's dark ground.
+        QVERIFY(clock->timeLabel()->palette().color(QPalette::WindowText).lightness() > 180);
+
+        QSignalSpy moves(bar, &TitleBar::moveWindowRequest);
+        QTest::mousePress(bar, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+        QMouseEvent move(QEvent::MouseMove, QPoint(40, 20), bar->mapToGlobal(QPoint(40, 20)), Qt::NoButton,
+                         Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(bar, &move);
+        QCOMPARE(moves.count(), 1);
+        QEvent enter(QEvent::Enter);
+        QApplication::sendEvent(clock, &enter);
+        QVERIFY(clock->isToolTipShown());
+        QMouseEvent again(QEvent::MouseMove, QPoint(80, 30), bar->mapToGlobal(QPoint(80, 30)), Qt::NoButton,
+                          Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(bar, &again);
+        QCOMPARE(moves.count(), 1);
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(clock, &leave);
+        QTest::mouseRelease(bar, Qt::LeftButton, Qt::NoModifier, QPoint(80, 30));
     }
 
     void aboutShowsNameAndVersion()

@@ -376,16 +376,17 @@ void PreviewVideo::switchStream(int streamType)
         return;
     const int old = m_streamType;
     const bool oldCounted = m_countsMainStream;
+    // The pane's own main stream is given back before the new type is resolved: a channel that stays
+    // on its main stream is counted once, and never refused its own place by the device's limit.
+    if (oldCounted && mainStreamNum() > 0)
+        --mainStreamNum();
+    m_countsMainStream = false;
     m_streamType = streamType;
     const QString text = resolveStreamText(true);
-    if (m_streamType == old) {
-        m_countsMainStream = oldCounted;
+    if (m_streamType == old)
         return;
-    }
-    if (deviceLoginMode() && old == 0 && oldCounted && mainStreamNum() > 0) {
-        --mainStreamNum();
+    if (oldCounted)
         qDebug() << "mainStreamNum-- cur val: " << mainStreamNum();
-    }
     m_channel->setStreamChoice(m_streamType);
     m_device->switchStream(m_stream, compactJson(QJsonObject{{"stream type", text}}).constData());
 }

@@ -134,11 +134,12 @@ void PreviewVideo::toggleLocalRecord()
         return;
     }
     m_recordFile = file;
-    const Model_AppConfig &config = Model_AppConfig::instance();
-    const QJsonObject request{{"picture name", QString()},
-                              {"file name", file},
-                              {"max single file size", config.readIntSetting(AppSetting::MaxSize)}};
-    if (m_device->startLocalRecord(m_stream, compactJson(request).constData()) < 0) {
+    // The setting holds the choice of the size list (1G, 2G, ...); the player wants megabytes.
+    const QJsonObject request{
+        {"picture name", QString()}, {"file name", file}, {"max single file size", maxRecordFileSizeMB()}};
+    const QByteArray json = compactJson(request);
+    qInfo().noquote() << "start local record:" << QString::fromUtf8(json);
+    if (m_device->startLocalRecord(m_stream, json.constData()) < 0) {
         Model_MsgHelper::instance()->showNotice(textById(Text::RecordingCouldNotBeStarted),
                                                 NoticeKind::Error);
         return;

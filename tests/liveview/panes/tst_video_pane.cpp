@@ -10,6 +10,8 @@
 #include <QJsonDocument>
 #include <QHBoxLayout>
 #include <QImageReader>
+#include <QRegularExpression>
+#include <QScopeGuard>
 #include <QMouseEvent>
 #include <kxplay.h>
 
@@ -142,13 +144,21 @@ private slots:
         QCOMPARE(picture.size(), QSize(160, 120));
     }
 
-    // The clip is an MP4 that the player opens and ffprobe reads with its frames.
+    // The clip is an MP4 that the player opens and ffprobe reads with its frames. The file size
+    // chosen in the settings is the second of the list (2G): the player is given 2048 MB, not the
+    // list's position (which it would take for 1 MB, ending the clip there).
     void clipRecordingReadsBack()
     {
+        QSettings &settings = Model_AppConfig::settings();
+        settings.setValue("file/MaxSize", 1);
+        const auto restore = qScopeGuard([&] { settings.remove("file/MaxSize"); });
         m_frames[0]->setChannel(channelOf("10.9.1.10", 0), true);
         PreviewVideo *pane = m_frames[0]->pane();
         QImage seen;
         QVERIFY(waitForMovingVideo(pane, &seen));
+        // 2G is 2048 MB for the player.
+        QTest::ignoreMessage(QtInfoMsg,
+                             QRegularExpression("^start local record:.*\"max single file size\":2048[,}]"));
         m_frames[0]->toggleRecord();
         QVERIFY(pane->isRecording());
         QCOMPARE(lastNotice(), textById(Text::RecordingStarted));
@@ -229,7 +239,38 @@ private slots:
         QCOMPARE(previews.last().detail.value("stream").toInt(), 0);
         pane->switchStream(1);
         QCOMPARE(c->streamChoice(), 0);
-        report(false);
+
+        // Logged in to the device alone, whose limit is one main stream: asking the sub stream again
+        // and again keeps the pane on its main stream, counted once, without the limit's notice.
+        pane->closeStream(true);
+        const int limit = device->previewLimit;
+        deviceLoginMode() = 1;
+        const auto restore = qScopeGuard([&] {
+            deviceLoginMode() = 0;
+            device->previewLimit = limit;
+            mainStreamNum() = 0;
+            report(false);
+        });
+        device->previewLimit = 1;
+        mainStreamNum() = 0;
+        pane->startPreview();
+        QVERIFY(pane->isPlaying());
+        QCOMPARE(mainStreamNum(), 1);
+        const QString before = lastNotice();
+        for (int i = 0; i < 3; ++i)
+            pane->switchStream(1);
+        QCOMPARE(mainStreamNum(), 1);
+        QCOMPARE(pane->streamType(), 0);
+        QCOMPARE(c->streamChoice(), 0);
+        QCOMPARE(lastNotice(), before);
+        QCOMPARE(kxsim::WorldControl::instance()
+                     .journal(QStringLiteral("preview"))
+                     .last()
+                     .detail.value("stream")
+                     .toInt(),
+                 0);
+        pane->closeStream(true);
+        QCOMPARE(mainStreamNum(), 0);
     }
 
     // Dragging a rectangle zooms in; a click restores the whole picture.
