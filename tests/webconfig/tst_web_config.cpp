@@ -611,10 +611,10 @@ private slots:
                                              << "admin";
         QTest::newRow("disk size") << "disks"
                                    << "f_HddTotalSize"
-                                   << "1953514584";
+                                   << "1863 GB";
         QTest::newRow("disk free") << "disks"
                                    << "f_HddFreeSize"
-                                   << "781405833";
+                                   << "1137 GB";
         QTest::newRow("channel name") << "chninfo"
                                       << "f_ChnAlias"
                                       << "Lobby";
@@ -662,7 +662,7 @@ private slots:
                                             << "4";
         QTest::newRow("motion switch") << "motion"
                                        << "f_ChnSwitch"
-                                       << "1";
+                                       << "on";
         QTest::newRow("input recording") << "io"
                                          << "f_RecordDelayTime"
                                          << "30";
