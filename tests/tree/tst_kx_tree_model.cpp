@@ -35,6 +35,7 @@ private slots:
     void initTestCase()
     {
         storetest::loadNumberedTexts(QDir::homePath());
+        qRegisterMetaType<DeviceIteminfo *>();
         m_notices.reset(new Model_MsgHelper);
         QCOMPARE(Model_MsgHelper::instance(), m_notices.get());
     }
@@ -415,6 +416,72 @@ private slots:
         QVERIFY(m_model->setData(findRow(*m_model, "b1"), 2, kxTreeModel::PicturePlaybackCheckRole));
         QCOMPARE(m_model->channelById(21)->m_nPicturePlaybackCheck, quint16(0));
         QCOMPARE(m_model->firstCheckedDevice(), m_hooks->findDevice(8));
+    }
+
+    // Attendance, repeat visitors and face statistics count one device at a time: a group ticked
+    // unticks every other group's channels and the page is told the group's device.
+    void oneDeviceRolesTickOneDeviceAtATime_data()
+    {
+        QTest::addColumn<int>("role");
+        QTest::addColumn<QByteArray>("signal");
+        QTest::newRow("attendance") << int(kxTreeModel::AttendanceCheckRole)
+                                    << QByteArray(SIGNAL(UpdataAttendance(DeviceIteminfo *)));
+        QTest::newRow("repeat visitors") << int(kxTreeModel::RepeatVisitorCheckRole)
+                                         << QByteArray(SIGNAL(UpdataRepeatVisitors(DeviceIteminfo *)));
+        QTest::newRow("face statistics") << int(kxTreeModel::FaceStatisticsCheckRole)
+                                         << QByteArray(SIGNAL(UpdataFaceStatistics(DeviceIteminfo *)));
+    }
+    void oneDeviceRolesTickOneDeviceAtATime()
+    {
+        QFETCH(int, role);
+        QFETCH(QByteArray, signal);
+        QVERIFY(
+            insertRows(*m_store, {{2, "A", 1}, {3, "B", 1}, {4, "Off", 1}},
+                       {{21, "a1", 2, 7, 0}, {22, "a2", 2, 7, 1}, {31, "b1", 3, 8, 0}, {41, "o1", 4, 9, 0}}));
+        FakeHooks::logIn(m_hooks->addDevice(7, "Dev7", 2, 2));
+        FakeHooks::logIn(m_hooks->addDevice(8, "Dev8", 3, 1));
+        m_hooks->addDevice(9, "Dev9", 4, 1);
+        QVERIFY(loadTree(*m_model));
+        m_model->groupById(2)->m_nIconState = 0;
+        m_model->groupById(3)->m_nIconState = 0;
+        m_model->groupById(4)->m_nIconState = 1;
+        QSignalSpy told(m_model.get(), signal.constData());
+        const auto state = [&](const QString &name) { return findRow(*m_model, name).data(role).toInt(); };
+
+        QVERIFY(m_model->setData(findRow(*m_model, "b1"), 2, role));
+        QCOMPARE(told.count(), 1);
+        QCOMPARE(told.last().at(0).value<DeviceIteminfo *>(), m_hooks->findDevice(8));
+        QCOMPARE(state("B"), 2);
+
+        QVERIFY(m_model->setData(findRow(*m_model, "A"), 2, role));
+        QCOMPARE(state("b1"), 0);
+        QCOMPARE(state("B"), 0);
+        QCOMPARE(state("a1"), 2);
+        QCOMPARE(state("a2"), 2);
+        QCOMPARE(state("A"), 2);
+        QCOMPARE(m_model->topGroup()->m_nAttendanceCheck + m_model->topGroup()->m_nRepeatVisitorCheck +
+                     m_model->topGroup()->m_nFaceStatisticsCheck,
+                 1);
+        QCOMPARE(told.count(), 2);
+        QCOMPARE(told.last().at(0).value<DeviceIteminfo *>(), m_hooks->findDevice(7));
+        const QList<kxChannelData *> selected =
+            role == kxTreeModel::AttendanceCheckRole      ? m_model->attendanceSelection()
+            : role == kxTreeModel::RepeatVisitorCheckRole ? m_model->repeatVisitorSelection()
+                                                          : m_model->faceStatisticsSelection();
+        QCOMPARE(selected, (QList<kxChannelData *>{m_model->channelById(21), m_model->channelById(22)}));
+
+        // The group of a device that is not logged in takes no tick and tells nothing.
+        QVERIFY(m_model->setData(findRow(*m_model, "Off"), 2, role));
+        QVERIFY(m_model->setData(findRow(*m_model, "o1"), 2, role));
+        QCOMPARE(state("Off"), 0);
+        QCOMPARE(state("o1"), 0);
+        QCOMPARE(told.count(), 2);
+
+        // Unticked, the page is told no device.
+        QVERIFY(m_model->setData(findRow(*m_model, "A"), 0, role));
+        QCOMPARE(state("a1"), 0);
+        QCOMPARE(told.count(), 3);
+        QCOMPARE(told.last().at(0).value<DeviceIteminfo *>(), static_cast<DeviceIteminfo *>(nullptr));
     }
 
     void faceSearchKeepsToThreeDevices()
