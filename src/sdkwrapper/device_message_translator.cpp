@@ -525,11 +525,9 @@ Json::Value dmtVideoLoss(const DmtInput &in, Json::Value, const char *&)
 
 Json::Value dmtChannelModes(const DmtInput &in, Json::Value j, const char *&)
 {
-    const Json::Value arr =
+    // Sent also when the mask names no channel: the list is then empty.
+    j["arrChMode"] =
         dmtChannelList(in, true, "Channel", "bChnMode", [&](int) { return Json::UInt(in.v.u8(552)); });
-    if (arr.empty())
-        return Json::Value();
-    j["arrChMode"] = arr;
     return j;
 }
 

@@ -421,6 +421,41 @@ private slots:
         QCOMPARE(f.names(), QStringList({"MsgDevStatReport", "MsgDevStatReport"}));
     }
 
+    // Every channel the valid mask names carries the mode byte at 552; a mask naming no channel
+    // still reports the message, with an empty list.
+    void channelModeReport_data()
+    {
+        QTest::addColumn<int>("channels");
+        QTest::addColumn<uint32_t>("lowMask");
+        QTest::addColumn<uint32_t>("extMask");
+        QTest::addColumn<QVector<int>>("named");
+        QTest::newRow("channels 0 and 2") << 4 << 0x5u << 0u << QVector<int>{0, 2};
+        QTest::newRow("channel 33 from the second word") << 40 << 0x1u << 0x2u << QVector<int>{0, 33};
+        QTest::newRow("beyond the channel count") << 2 << 0xCu << 0u << QVector<int>{};
+        QTest::newRow("no channel named") << 4 << 0u << 0u << QVector<int>{};
+    }
+    void channelModeReport()
+    {
+        QFETCH(int, channels);
+        QFETCH(uint32_t, lowMask);
+        QFETCH(uint32_t, extMask);
+        QFETCH(QVector<int>, named);
+        DmtFixture f(3, channels);
+        QByteArray rec(616, '\0');
+        dmtPutU32(rec, 0, lowMask);
+        dmtPutU32(rec, 28, extMask);
+        rec[552] = 7;
+        f.send(259, rec);
+        QCOMPARE(f.names(), QStringList({"MsgDevChModeReport"}));
+        const Json::Value modes = f.last("MsgDevChModeReport")["arrChMode"];
+        QVERIFY(modes.isArray());
+        QCOMPARE(int(modes.size()), named.size());
+        for (int i = 0; i < named.size(); ++i) {
+            QCOMPARE(modes[i]["Channel"].asInt(), named[i]);
+            QCOMPARE(modes[i]["bChnMode"].asInt(), 7);
+        }
+    }
+
     void channelListJson()
     {
         DmtFixture f(3, 3);

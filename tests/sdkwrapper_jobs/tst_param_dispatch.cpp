@@ -133,6 +133,16 @@ private slots:
         QVERIFY(paramPageDuplicates().empty());
         QVERIFY(paramPage(429) == paramPage(429));
         QVERIFY(!paramPage(430));
+        // Every page the client reads or writes is registered under its code.
+        const int32_t pages[] = {429, 502, 503, 504, 505, 508, 509, 510,    511,    512,   514, 516, 517, 518,
+                                 519, 520, 521, 522, 524, 525, 529, 530,    547,    548,   549, 556, 558, 563,
+                                 564, 566, 568, 570, 571, 572, 573, 578,    581,    582,   585, 587, 589, 591,
+                                 592, 596, 597, 598, 599, 601, 701, 702,    703,    705,   706, 707, 708, 709,
+                                 711, 713, 714, 715, 716, 717, 722, 723,    724,    725,   726, 728, 804, 805,
+                                 807, 808, 809, 810, 813, 814, 815, 817,    818,    819,   822, 823, 825, 826,
+                                 827, 838, 861, 863, 866, 868, 872, 160608, 160825, 161121};
+        for (int32_t code : pages)
+            QVERIFY2(paramPage(code), qPrintable(QString::number(code)));
     }
 
     void envelopeErrors_data()
