@@ -441,10 +441,14 @@ void Widget_UserLogin::OnAccountPwdEdit(QString)
         return;
     if (!m_pwdEdited && m_user->RememberPwd) {
         m_pwdEdited = true;
-        // The remembered stand-in is never edited in place.
+        // The remembered stand-in is never edited in place: what was typed after it stays, an edit
+        // inside it empties the field, and text typed over it (all selected) is kept as typed.
         const QString typed = m_EdtAccountPwd->text();
         const QString stand = kRememberedStandIn;
-        m_EdtAccountPwd->setText(typed.startsWith(stand) ? typed.mid(stand.size()) : QString());
+        if (typed.startsWith(stand))
+            m_EdtAccountPwd->setText(typed.mid(stand.size()));
+        else if (typed.contains(stand.at(0)))
+            m_EdtAccountPwd->clear();
     }
     m_accountEye->setVisible(true);
 }

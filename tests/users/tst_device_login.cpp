@@ -245,6 +245,51 @@ private slots:
         QVERIFY(!item || !item->device());
     }
 
+    // What a status the device item reports does to a running attempt: its text, and whether the
+    // attempt goes on (closed connection, P2P and relay notices) or ends with the device logged out.
+    void loginStatusesEndOrKeepTheAttempt_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<int>("tip");
+        QTest::addColumn<bool>("goesOn");
+        QTest::newRow("close") << 2 << int(Text::TheConnectionWasClosed) << true;
+        QTest::newRow("unknown error") << 3 << int(Text::UnknownError) << false;
+        QTest::newRow("user logged in") << 4 << int(Text::ThisUserIsAlreadyLoggedIn) << false;
+        QTest::newRow("max user") << 8 << int(Text::TheDeviceHasReachedItsMaximum) << false;
+        QTest::newRow("force close browser") << 11 << int(Text::CloseTheDevicesWebPageAnd) << false;
+        QTest::newRow("p2p mode") << 13 << int(Text::ConnectedThroughP2P) << true;
+        QTest::newRow("relay mode") << 14 << int(Text::ConnectedThroughARelayServer) << true;
+        QTest::newRow("no such status") << 42 << int(Text::NoText) << false;
+    }
+    void loginStatusesEndOrKeepTheAttempt()
+    {
+        QFETCH(int, status);
+        QFETCH(int, tip);
+        QFETCH(bool, goesOn);
+        Widget_UserLogin dialog(nullptr, false);
+        dialog.show();
+        deviceLogin(&dialog, QStringLiteral("10.9.0.20"), QStringLiteral("admin"),
+                    QStringLiteral("s3cret-Pw!"));
+        auto *button = formChild<QPushButton>(&dialog, QStringLiteral("m_pBtnDeviceLogin"));
+        QCOMPARE(button->text(), textById(Text::Cancel_28));
+        DeviceIteminfo *item = devicelogin::loginDeviceItem();
+        QVERIFY(item && item->device());
+        // Reported before the device's own answer is let in.
+        dialog.recvDevConnectStatus(status, false, 0);
+        QCOMPARE(devTip(&dialog), textById(Text::Id(tip)));
+        QVERIFY(formChild<QLineEdit>(&dialog, QStringLiteral("m_EdtDevicePwd"))->isEnabled());
+        QCOMPARE(button->text(), textById(goesOn ? Text::Cancel_28 : Text::Login));
+        QCOMPARE(bool(item->device()), goesOn);
+        // A report about a device that was online before is not this attempt's.
+        dialog.recvDevConnectStatus(5, true, 0);
+        QCOMPARE(devTip(&dialog), textById(Text::Id(tip)));
+        if (goesOn) {
+            QSignalSpy done(&dialog, &Widget_UserLogin::doneRequest);
+            QVERIFY(QTest::qWaitFor([&] { return done.count() == 1; }, 10000));
+            QCOMPARE(done.at(0).at(0).toInt(), 1);
+        }
+    }
+
     void devicePasswordsWithoutASecretServiceUseTheCipherForm()
     {
         const QString busName = QStringLiteral("kx-no-session-bus");

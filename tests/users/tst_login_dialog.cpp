@@ -315,6 +315,80 @@ private slots:
         QVERIFY(!stored.contains("Paris") && !stored.contains("guess"));
         LoginThrottle::answers().clear();
     }
+    // The reset link asks for a known account, and only the administrator's password is reset there.
+    void resetLinkNeedsTheAdministrator_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("tipId");
+        QTest::newRow("no such account") << "nobody" << int(Text::TypeTheUserNameFirst);
+        QTest::newRow("ordinary user") << "bob" << int(Text::OnlyTheAdministratorsPasswordCanBe);
+    }
+    void resetLinkNeedsTheAdministrator()
+    {
+        QFETCH(QString, name);
+        QFETCH(int, tipId);
+        m_db->addUser(QStringLiteral("admin"), QStringLiteral("Admin-Pw1"), 0);
+        m_db->addUser(QStringLiteral("bob"), QStringLiteral("Bob-Pw123"));
+        Widget_UserLogin dialog(nullptr, false);
+        dialog.show();
+        typeInto(formChild<KXComboBox>(&dialog, QStringLiteral("m_EdtAccountName"))->lineEdit(), name);
+        emit formChild<QLabel>(&dialog, QStringLiteral("m_LabForgotPwd"))
+            ->linkActivated(QStringLiteral("#reset"));
+        QCOMPARE(tip(&dialog), textById(Text::Id(tipId)));
+    }
+
+    // A remembered login whose password was changed since is refused before any password check;
+    // a password typed over the stand-in (all of it selected) is taken as typed, first key included.
+    void rememberedLoginAfterAPasswordChange()
+    {
+        m_db->addUser(QStringLiteral("bob"), QStringLiteral("Bob-Pw123"));
+        {
+            Widget_UserLogin first(nullptr, false);
+            first.show();
+            typeInto(formChild<KXComboBox>(&first, QStringLiteral("m_EdtAccountName"))->lineEdit(),
+                     QStringLiteral("bob"));
+            typeInto(formChild<QLineEdit>(&first, QStringLiteral("m_EdtAccountPwd")),
+                     QStringLiteral("Bob-Pw123"));
+            auto *remember = formChild<QCheckBox>(&first, QStringLiteral("m_pChkRememberPwd"));
+            if (!remember->isChecked())
+                click(remember);
+            click(formChild<QPushButton>(&first, QStringLiteral("m_pBtnAccountLogin")));
+            QCOMPARE(Model_ServiceLocator::currentUser()->Name, QStringLiteral("bob"));
+        }
+        KXUserTable table;
+        std::unique_ptr<KXUser> bob(table.userByName(QStringLiteral("bob")));
+        bob->Password = usersecret::hashSecret(QStringLiteral("Bob-New-Pw1"));
+        QVERIFY(table.updateUser(bob.get()));
+
+        Widget_UserLogin second(nullptr, false);
+        second.show();
+        QSignalSpy done(&second, &Widget_UserLogin::doneRequest);
+        const int failedBefore = kxAccountTableModel::instance()->failedLogins(QStringLiteral("bob"));
+        auto *pwd = formChild<QLineEdit>(&second, QStringLiteral("m_EdtAccountPwd"));
+        QVERIFY(!pwd->text().isEmpty());
+        QTest::keyClick(pwd, Qt::Key_Return);
+        QCOMPARE(tip(&second), textById(Text::TheRememberedPasswordIsNoLonger));
+        QCOMPARE(done.count(), 0);
+        QCOMPARE(kxAccountTableModel::instance()->failedLogins(QStringLiteral("bob")), failedBefore);
+        pwd->setFocus();
+        pwd->selectAll();
+        QTest::keyClicks(pwd, QStringLiteral("Bob-New-Pw1"));
+        QCOMPARE(pwd->text(), QStringLiteral("Bob-New-Pw1"));
+        QTest::keyClick(pwd, Qt::Key_Return);
+        QCOMPARE(done.count(), 1);
+        QCOMPARE(done.at(0).at(0).toInt(), 1);
+    }
+
+    // Editions without the account login open on the device page with no way to the account page.
+    void deviceOnlyEditionOffersNoAccountPage()
+    {
+        Model_ServiceLocator::appConfig()->completeVersion = false;
+        Widget_UserLogin dialog(nullptr, false);
+        dialog.show();
+        QCOMPARE(dialog.stack()->currentIndex(), 1);
+        QVERIFY(!formChild<QPushButton>(&dialog, QStringLiteral("m_LBtnAcountLogin"))->isVisible());
+        QVERIFY(!formChild<QPushButton>(&dialog, QStringLiteral("m_LBtnDeviceLogin"))->isVisible());
+    }
 };
 
 KX_TEST(TstLoginDialog)

@@ -9,6 +9,7 @@
 #include "widgets/dialog_base.h"
 
 #include <QCheckBox>
+#include <QHeaderView>
 #include <QListWidget>
 #include <QSortFilterProxyModel>
 #include <QTableWidget>
@@ -177,6 +178,40 @@ private slots:
         QCOMPARE(view->model()->rowCount(), 1);
         KXUserTable table;
         QVERIFY(table.ordinaryUsers().isEmpty());
+    }
+
+    // Sorted by a click on the name column, a row's buttons still act on the user shown in it.
+    void sortedRowsButtonsActOnTheShownUser()
+    {
+        m_db->addUser(QStringLiteral("alice"), QStringLiteral("Alice-Pw1"));
+        kxAccountTableModel::instance()->loadUsers();
+        Widget_Account_Table page;
+        page.resize(697, 444);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        AccountCheckBoxTableView *view = page.tableView();
+        QHeaderView *header = view->horizontalHeader();
+        const QPoint nameColumn(header->sectionViewportPosition(1) + header->sectionSize(1) / 2,
+                                header->height() / 2);
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier, nameColumn);
+        const int aliceRow = viewRowOf(view, QStringLiteral("alice"));
+        QVERIFY(aliceRow > 0);
+        // The model holds another user at that row: the view is sorted.
+        QVERIFY(kxAccountTableModel::instance()->userAt(aliceRow)->Name != QStringLiteral("alice"));
+        QString edited;
+        userstest::whenModal<Widget_Account_Add>([&edited](Widget_Account_Add *w) {
+            edited = formChild<QLineEdit>(w, QStringLiteral("m_pEdtUserName"))->text();
+            click(formChild<QPushButton>(w, QStringLiteral("m_pBtnOk")));
+        });
+        clickRowButton(view, aliceRow, 0);
+        QCOMPARE(edited, QStringLiteral("alice"));
+        QCOMPARE(Model_MsgHelper::instance()->popup()->contentText(), textById(Text::UserModified));
+        clickRowButton(view, viewRowOf(view, QStringLiteral("alice")), 1);
+        QCOMPARE(viewRowOf(view, QStringLiteral("alice")), -1);
+        QVERIFY(viewRowOf(view, QStringLiteral("bob")) > 0);
+        KXUserTable table;
+        QVERIFY(!std::unique_ptr<KXUser>(table.userByName(QStringLiteral("alice"))));
+        QVERIFY(std::unique_ptr<KXUser>(table.userByName(QStringLiteral("bob"))));
     }
 
     void copyGivesTheShownRightsToTheChosenUsers()
