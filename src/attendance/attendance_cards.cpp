@@ -1,4 +1,5 @@
 #include "attendance/attendance_cards.h"
+#include "widgets/style_look.h"
 #include "bounded_picture.h"
 
 #include <QCheckBox>
@@ -32,13 +33,7 @@ namespace {
 
 void setLook(QWidget *tile, const char *name, bool on)
 {
-    if (tile->property(name).toBool() == on)
-        return;
-    tile->setProperty(name, on);
-    // Polished again so that the style sheet's look shows at once.
-    tile->style()->unpolish(tile);
-    tile->style()->polish(tile);
-    tile->update();
+    stylelook::set(tile, name, on);
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include "remoteconfig/remote_nav_button.h"
+#include "widgets/style_look.h"
 
 #include <QStyle>
 
@@ -21,8 +22,5 @@ void RemoteNavButton::setSelected(bool selected)
     if (m_selected == selected)
         return;
     m_selected = selected;
-    setProperty("selected", selected);
-    style()->unpolish(this);
-    style()->polish(this);
-    update();
+    stylelook::set(this, "selected", selected);
 }

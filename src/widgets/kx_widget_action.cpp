@@ -1,4 +1,5 @@
 #include "kx_widget_action.h"
+#include "widgets/style_look.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -47,13 +48,7 @@ void KXWidgetActionWidget::setText(const QString &text)
 
 bool KXWidgetActionWidget::setHover(bool hover)
 {
-    if (property("hover").toBool() == hover)
-        return false;
-    setProperty("hover", hover);
-    style()->unpolish(this);
-    style()->polish(this);
-    update();
-    return true;
+    return stylelook::set(this, "hover", hover);
 }
 
 void KXWidgetActionWidget::enterEvent(QEvent *event)

@@ -1,4 +1,5 @@
 #include "face/library/kx_face_dev_btn.h"
+#include "widgets/style_look.h"
 
 #include "app/model_app_config.h"
 #include "app/resource_path.h"
@@ -79,10 +80,7 @@ void KXFaceDevBtn::hideCloseButton()
 
 void KXFaceDevBtn::setFlag(const char *name, bool value)
 {
-    setProperty(name, value);
-    style()->unpolish(this);
-    style()->polish(this);
-    update();
+    stylelook::set(this, name, value);
 }
 
 void KXFaceDevBtn::setSelected(bool selected, bool force)

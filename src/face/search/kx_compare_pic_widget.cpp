@@ -1,4 +1,5 @@
 #include "face/search/kx_compare_pic_widget.h"
+#include "widgets/style_look.h"
 
 #include "app/language_text_table.h"
 #include "app/text_ids.h"
@@ -70,13 +71,7 @@ KXComparePicCard::KXComparePicCard(const QJsonObject &record, QWidget *parent)
 
 void KXComparePicCard::setLook(const char *name, bool on)
 {
-    if (property(name).toBool() == on)
-        return;
-    setProperty(name, on);
-    // Polished again so that the skin's look shows at once.
-    style()->unpolish(this);
-    style()->polish(this);
-    update();
+    stylelook::set(this, name, on);
 }
 
 void KXComparePicCard::setHighlighted(bool on)

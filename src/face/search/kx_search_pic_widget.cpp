@@ -1,4 +1,5 @@
 #include "face/search/kx_search_pic_widget.h"
+#include "widgets/style_look.h"
 
 #include "app/language_text_table.h"
 #include "app/text_ids.h"
@@ -112,13 +113,8 @@ QString KXFacePicCard::titleText() const
 
 void KXFacePicCard::setLook(const char *name, bool on)
 {
-    // The skin frames the card by these properties; polished again so that it shows at once.
-    if (property(name).toBool() == on)
-        return;
-    setProperty(name, on);
-    style()->unpolish(this);
-    style()->polish(this);
-    update();
+    // The skin frames the card by these properties.
+    stylelook::set(this, name, on);
 }
 
 void KXFacePicCard::setPicked(bool picked)
