@@ -4,6 +4,7 @@
 // marked area, a snapshot from the pane's bar, and a guest refused on the channels his account may
 // not play back.
 #include "edition_guard.h"
+#include "scheme_background.h"
 #include "kx_test.h"
 #include "playback_fixture.h"
 #include "window_pixels.h"
@@ -65,28 +66,13 @@ private slots:
     }
 
     // The page takes the window colour of the edition's scheme.
-    void backgroundFollowsTheScheme_data()
-    {
-        QTest::addColumn<int>("flag");
-        QTest::addColumn<QColor>("colour");
-        QTest::newRow("default") << -1 << QColor(245, 247, 248);
-        QTest::newRow("dark") << int(EditionFlag::DarkRed) << QColor(119, 119, 119);
-        QTest::newRow("light grey") << int(EditionFlag::LightTheme) << QColor(185, 185, 185);
-    }
+    void backgroundFollowsTheScheme_data() { schemetest::addBackgroundCases(); }
     void backgroundFollowsTheScheme()
     {
-        QFETCH(int, flag);
-        QFETCH(QColor, colour);
-        Model_AppConfig &edition = Model_AppConfig::instance();
-        const bool dark = edition.editionFlag(EditionFlag::DarkRed);
-        const bool light = edition.editionFlag(EditionFlag::LightTheme);
-        edition.setEditionFlag(EditionFlag::DarkRed, flag == int(EditionFlag::DarkRed));
-        edition.setEditionFlag(EditionFlag::LightTheme, flag == int(EditionFlag::LightTheme));
-        openPage();
-        edition.setEditionFlag(EditionFlag::DarkRed, dark);
-        edition.setEditionFlag(EditionFlag::LightTheme, light);
-        QVERIFY(m_page->autoFillBackground());
-        QCOMPARE(m_page->palette().color(QPalette::Window), colour);
+        schemetest::checkBackground([this]() -> QWidget * {
+            openPage();
+            return &*m_page;
+        });
     }
 
     // The main window opens page 1 as this page, which searches and plays like any other.
