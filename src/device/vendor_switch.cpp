@@ -90,6 +90,7 @@ public:
         c.remotePlayback = true;
         c.talk = true;
         c.fisheye = true;
+        c.paneColour = true;
         c.mobileStream = true;
         c.defaultSubStream = true;
         c.playedTimeText = true;

@@ -599,6 +599,12 @@ void Widget_Playback::pageHidden()
     stopOnPageSwitch(false);
 }
 
+// The device's live or web page came to the front.
+void Widget_Playback::stopEveryPane()
+{
+    resetAllPanes(false);
+}
+
 void Widget_Playback::pageClosing()
 {
     stopOnPageSwitch(true);

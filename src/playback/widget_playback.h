@@ -66,6 +66,7 @@ public:
     void stopCurrentPane();
     void closeDetachedScreen() override;
     void pageHidden() override;
+    void stopEveryPane() override;
     void pageClosing() override;
     void finishForShutdown() override;
 

@@ -233,10 +233,16 @@ void MainWindow::applyUserRights()
     }
 }
 
-void MainWindow::pageShown(QWidget *, int)
+// After a device login the playback page plays nothing behind the device's live or web page.
+void MainWindow::pageShown(QWidget *page, int)
 {
-    if (!m_widgetsCreated)
+    if (!m_widgetsCreated || !page || deviceLoginMode() == 0)
         return;
+    const QString name = page->objectName();
+    if (name != QLatin1String("Mainview") && name != QLatin1String("Remote_Setting"))
+        return;
+    if (auto *playback = dynamic_cast<ShellPage *>(findPage(QStringLiteral("Remote_PlayBack"))))
+        playback->stopEveryPane();
 }
 
 void MainWindow::showAlarmPopupButton()

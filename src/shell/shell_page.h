@@ -32,4 +32,7 @@ public:
     // Local recording page: the record-all hot key starts recording every open channel, or stops
     // it when all record.
     virtual void toggleRecordAll() {}
+    // Device playback page (device-login mode): stop every pane, keeping the record bars, when the
+    // device's live or web page comes to the front.
+    virtual void stopEveryPane() {}
 };

@@ -76,6 +76,13 @@ private slots:
         QTest::mouseClick(pane, Qt::LeftButton, {}, QPoint(10, 5));
         click(page.button("m_pBtnPlay"));
         QVERIFY(QTest::qWaitFor([&] { return pane->isPlaying() && shownTime(pane).isValid(); }, 20000));
+        // The device's live or web page came to the front: every pane stops, the record bars stay.
+        page.stopEveryPane();
+        QVERIFY(!pane->isPlaying());
+        QCOMPARE(page.timeLine()->recordCount(0), 7);
+        QCOMPARE(page.timeLine()->recordCount(1), 7);
+        click(page.button("m_pBtnPlay"));
+        QVERIFY(QTest::qWaitFor([&] { return pane->isPlaying() && shownTime(pane).isValid(); }, 20000));
         click(page.button("m_pBtnStop"));
         QVERIFY(!pane->isPlaying());
     }

@@ -37,6 +37,18 @@ public:
     }
 };
 
+// A device playback page that counts the times it was told to stop every pane.
+class PaneStopCountingPage : public QWidget, public ShellPage {
+public:
+    explicit PaneStopCountingPage(QWidget *parent) : QWidget(parent) {}
+    void stopEveryPane() override { ++stops(); }
+    static int &stops()
+    {
+        static int count = 0;
+        return count;
+    }
+};
+
 // Puts a factory in for one page id and the previous one back when it goes.
 class ScopedPageFactory {
 public:
@@ -93,7 +105,11 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
         shelltest::clearNotice();
     }
-    void cleanup() { m_window.reset(); }
+    void cleanup()
+    {
+        m_window.reset();
+        deviceLoginMode() = 0;
+    }
 
     void opensWithHomeTab()
     {
@@ -278,6 +294,48 @@ private slots:
             QCOMPARE(shelltest::lastNotice(), QString());
         }
         QVERIFY(!kxshell::hasPageFactory(10));
+    }
+
+    // After a device login the playback page stops its panes when the live or the web page comes to
+    // the front; the settings page leaves them playing.
+    void devicePlaybackStopsBehindLiveAndWebPages_data()
+    {
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<int>("stops");
+        QTest::newRow("live page") << "Mainview" << 1;
+        QTest::newRow("web page") << "Remote_Setting" << 1;
+        QTest::newRow("settings page") << "System_Config" << 0;
+    }
+    void devicePlaybackStopsBehindLiveAndWebPages()
+    {
+        QFETCH(QString, shown);
+        QFETCH(int, stops);
+        m_window.reset();
+        deviceLoginMode() = 1;
+        shelltest::ScopedPageFactory page(
+            1, [](QWidget *parent) -> QWidget * { return new shelltest::PaneStopCountingPage(parent); });
+        m_window.reset(new MainWindow(nullptr));
+        showMainWindows(m_window.get());
+        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        m_window->openSubWindow(1);
+        QCOMPARE(currentPageName(), QString("Remote_PlayBack"));
+        shelltest::PaneStopCountingPage::stops() = 0;
+        TitleBar *bar = m_window->titleBar();
+        int tab = -1;
+        for (int i = 0; i < bar->tabCount(); ++i) {
+            auto *p = qobject_cast<QWidget *>(bar->tabData(i).value<QObject *>());
+            if (p && p->objectName() == shown)
+                tab = i;
+        }
+        QVERIFY(tab >= 0);
+        QTest::mouseClick(bar->tabAt(tab), Qt::LeftButton);
+        QCOMPARE(currentPageName(), shown);
+        QCOMPARE(shelltest::PaneStopCountingPage::stops(), stops);
+        // Back on the playback page nothing more is stopped.
+        m_window->openSubWindow(1);
+        QCOMPARE(currentPageName(), QString("Remote_PlayBack"));
+        QCOMPARE(shelltest::PaneStopCountingPage::stops(), stops);
+        m_window.reset();
     }
 
     void hotkeyLockAndSharedKey()

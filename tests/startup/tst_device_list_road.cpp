@@ -10,6 +10,8 @@
 #include "kxonvif_net.h"
 #include "liveview/panes/preview_video_setting.h"
 #include "liveview/panes/video_grid.h"
+#include "liveview/panes/video_pane.h"
+#include "liveview/panes/video_pane_frame.h"
 #include "widgets/dialog_base.h"
 #include "widgets/kx_widget_action.h"
 #include "onvif_servers.h"
@@ -45,9 +47,10 @@ void tickFoundRow(KxTableView *table, int row)
     widgettest::clickCheckIndicator(table, table->model()->index(row, KXOnlineDevicesModel::CheckColumn));
 }
 
-// The operator opens the image settings of the pane that plays the ONVIF camera, sees the camera's
-// brightness on the slider (the middle of its range), and moves the slider: the camera's imaging
-// service gets the value on its own scale. A note says where it went wrong.
+// The pane's menu offers no image settings for the ONVIF camera (another maker's device). The image
+// settings dialog of the pane shows the camera's brightness on the slider (the middle of its range),
+// and a move of the slider reaches the camera's imaging service on its own scale. A note says where
+// it went wrong.
 bool changeBrightness(KXVideoScreen *grid, QString *note)
 {
     QWidget *frame = grid->frames().at(0);
@@ -60,8 +63,14 @@ bool changeBrightness(KXVideoScreen *grid, QString *note)
         if (w && w->actionWidget()->textLabel()->text() == textById(Text::ImageSettings))
             entry = a;
     }
-    if (!entry || !entry->isEnabled()) {
-        *note = QStringLiteral("no image settings entry on the pane's menu");
+    // Another maker's camera: the pane's menu offers no colour settings.
+    if (!entry || entry->isEnabled()) {
+        *note = QStringLiteral("the pane's menu offers image settings for an ONVIF camera");
+        return false;
+    }
+    PreviewVideoFrame *pane = grid->frames().at(0);
+    if (!pane || !pane->pane()) {
+        *note = QStringLiteral("no pane plays the camera");
         return false;
     }
     bool done = false;
@@ -102,7 +111,7 @@ bool changeBrightness(KXVideoScreen *grid, QString *note)
         if (auto *dialog = qobject_cast<Dialog_Base *>(QApplication::activeModalWidget()))
             dialog->reject();
     });
-    entry->trigger();
+    pane->pane()->openChannelSettings();
     return done;
 }
 

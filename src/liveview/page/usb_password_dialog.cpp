@@ -61,7 +61,8 @@ CheckCurrentPassword::~CheckCurrentPassword()
 
 void CheckCurrentPassword::OnBtnOkClicked()
 {
-    if (m_expected.isEmpty() || m_edit->text() != m_expected) {
+    // A device logged in to without a password has nothing to compare: any text confirms.
+    if (!m_expected.isEmpty() && m_edit->text() != m_expected) {
         QToolTip::showText(m_edit->mapToGlobal(QPoint(0, 0)), textById(Text::ThePasswordIsNotCorrect),
                            m_edit);
         return;

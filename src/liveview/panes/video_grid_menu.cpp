@@ -137,6 +137,8 @@ void KXVideoScreen::prepareMenu(const QPoint &pos)
             m_actions[Talk]->setEnabled(false);
         if (!offers.fisheye)
             m_actions[Fisheye]->setEnabled(false);
+        if (!offers.paneColour)
+            m_actions[Colour]->setEnabled(false);
     } else {
         for (int e : {Stop, Record, Snapshot, Talk, Fisheye, Colour})
             m_actions[e]->setEnabled(false);

@@ -608,13 +608,15 @@ private slots:
         QCOMPARE(lastNotice(), storetest::t(1260));
         QCOMPARE(answers.size(), 2);
 
-        // Nothing can be checked against an empty stored password: nothing is accepted.
+        // A device stored without a password takes the dialog with an empty field.
         const QString stored = recorder->Password;
         recorder->Password.clear();
         typed.clear();
         m_page->devUSBControl();
         recorder->Password = stored;
-        QVERIFY(!answers.wait(1000));
+        QVERIFY(answers.wait(10000));
+        QCOMPARE(answers.size(), 3);
+        QCOMPARE(lastNotice(), storetest::t(1259));
         // A channel row is no device: nothing is asked.
         tree->setCurrentIndex(treeRow("A"));
         m_page->devUSBControl();

@@ -221,6 +221,45 @@ private slots:
         QVERIFY(!playing->pane()->isPlaying());
     }
 
+    // Colour settings and talk are offered from the pane's menu for our own devices only; a pane
+    // that plays another maker's device has both entries disabled.
+    void otherMakersHaveNoColourOrTalk_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<bool>("offered");
+        QTest::newRow("own") << int(DeviceKind::Own) << true;
+        QTest::newRow("Hikvision") << int(DeviceKind::Hikvision) << false;
+        QTest::newRow("Dahua") << int(DeviceKind::Dahua) << false;
+        QTest::newRow("ONVIF") << int(DeviceKind::Onvif) << false;
+    }
+    void otherMakersHaveNoColourOrTalk()
+    {
+        QFETCH(int, kind);
+        QFETCH(bool, offered);
+        DeviceIteminfo *device = m_world.device("10.9.1.20");
+        struct KindBack {
+            DeviceIteminfo *device;
+            DeviceKind kind;
+            ~KindBack() { device->FactoryType = kind; }
+        } back{device, device->FactoryType};
+        device->FactoryType = DeviceKind(kind);
+        m_grid->openChannels({channelsOf("10.9.1.20").at(0)});
+        PreviewVideoFrame *playing = m_grid->frames().at(0);
+        QTest::mousePress(playing, Qt::RightButton, {}, QPoint(10, 10));
+        QTest::mouseRelease(m_grid, Qt::RightButton, {}, playing->geometry().center());
+        QVERIFY(QTest::qWaitFor([&] { return m_grid->contextMenu()->isVisible(); }, 3000));
+        QAction *colour = menuAction(int(Text::ImageSettings));
+        QVERIFY(colour);
+        QCOMPARE(colour->isEnabled(), offered);
+        QAction *talk = menuAction(int(Text::StartTalk));
+        if (talk && talk->isVisible())
+            QCOMPARE(talk->isEnabled(), offered);
+        // Stop stays offered for every maker.
+        QVERIFY(menuAction(271)->isEnabled());
+        m_grid->contextMenu()->hide();
+        m_grid->stopAllPreview();
+    }
+
     // Drops are taken only from this process's tree views; what they name opens.
     void dropsOpenTreeItems()
     {
