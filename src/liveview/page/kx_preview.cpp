@@ -63,6 +63,19 @@ QToolButton *barButton(const char *objectName, const QString &sprite, Text::Id t
     return button;
 }
 
+// The thin button that shows or hides the left panel takes a ground of the edition's colour scheme, so
+// that it stands out beside the panel and the grid.
+QString showButtonSheet(const Model_AppConfig &edition)
+{
+    if (edition.editionFlag(EditionFlag::GreenSchemeA) || edition.editionFlag(EditionFlag::GreenSchemeB))
+        return QStringLiteral("background-color: rgb(161, 196, 174); border:0px;");
+    if (edition.editionFlag(EditionFlag::DarkRed))
+        return QStringLiteral("background-color: rgb(65, 67, 69); border:0px;");
+    if (edition.editionFlag(EditionFlag::LightTheme))
+        return QStringLiteral("background-color: rgb(135,135,135); border:0px;");
+    return QStringLiteral("background-color: rgb(166, 191, 205); border:0px;");
+}
+
 }  // namespace
 
 void KXPreview::skinBarButton(QToolButton *button, const QString &sprite, const QString &fallback)
@@ -93,6 +106,7 @@ KXPreview::KXPreview(QWidget *parent) : QFrame(parent)
     m_pBtnShow = new QToolButton(this);
     m_pBtnShow->setObjectName(QStringLiteral("showorhide"));
     m_pBtnShow->setIcon(QIcon(pngResourcePath(QStringLiteral("preview/hide"))));
+    m_pBtnShow->setStyleSheet(showButtonSheet(Model_AppConfig::instance()));
     m_pBtnShow->setFixedWidth(10);
     m_pBtnShow->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
     row->addWidget(m_pBtnShow);

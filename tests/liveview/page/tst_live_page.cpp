@@ -143,6 +143,48 @@ private slots:
         });
     }
 
+    // The thin button beside the left panel stands on the scheme's colour; a click hides the panel and
+    // a second shows it again.
+    void panelButtonFollowsTheScheme_data()
+    {
+        QTest::addColumn<int>("flag");
+        QTest::addColumn<QColor>("colour");
+        QTest::newRow("default") << -1 << QColor(166, 191, 205);
+        QTest::newRow("green") << int(EditionFlag::GreenSchemeB) << QColor(161, 196, 174);
+        QTest::newRow("dark") << int(EditionFlag::DarkRed) << QColor(65, 67, 69);
+        QTest::newRow("grey") << int(EditionFlag::LightTheme) << QColor(135, 135, 135);
+    }
+    void panelButtonFollowsTheScheme()
+    {
+        QFETCH(int, flag);
+        QFETCH(QColor, colour);
+        Model_AppConfig &edition = Model_AppConfig::instance();
+        const QList<EditionFlag> flags{EditionFlag::GreenSchemeA, EditionFlag::GreenSchemeB,
+                                       EditionFlag::DarkRed, EditionFlag::LightTheme};
+        QList<bool> kept;
+        for (EditionFlag f : flags) {
+            kept << edition.editionFlag(f);
+            edition.setEditionFlag(f, int(f) == flag);
+        }
+        openPage();
+        for (int i = 0; i < flags.size(); ++i)
+            edition.setEditionFlag(flags.at(i), kept.at(i));
+        QToolButton *show = nullptr;
+        for (QToolButton *b : m_page->findChildren<QToolButton *>("showorhide")) {
+            if (!b->property("formName").isValid())
+                show = b;
+        }
+        QVERIFY(show);
+        QVERIFY(show->isVisible());
+        QCOMPARE(show->grab().toImage().pixelColor(1, 1), colour);
+        QWidget *panel = m_page->findChild<QWidget *>("m_pLeftWidget");
+        QVERIFY(panel && panel->isVisible());
+        QTest::mouseClick(show, Qt::LeftButton);
+        QVERIFY(panel->isHidden());
+        QTest::mouseClick(show, Qt::LeftButton);
+        QVERIFY(panel->isVisible());
+    }
+
     void doubleClickPlaysChannel()
     {
         QVERIFY(treeRow("Dome").isValid());
