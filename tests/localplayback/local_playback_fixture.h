@@ -13,6 +13,7 @@
 #include "localplayback/local_playback_page.h"
 #include "localplayback/local_playback_video.h"
 #include "users/kx_cur_user_right.h"
+#include "widgets/model_msg_helper.h"
 
 #include <QDate>
 #include <QDir>
@@ -153,5 +154,29 @@ inline Widget_LocalPlayback_Video *playPane(Widget_LocalPlayback *page, int pane
     QTest::mouseClick(page->button(QStringLiteral("m_pBtnPlay")), Qt::LeftButton);
     return target->isPlaying() ? target : nullptr;
 }
+
+// What the page tests share: a recorder world with its store, the page they make, and the notices
+// the page gave. Each test starts the world in init() and ends it in cleanup().
+struct PageFixture {
+    std::unique_ptr<storetest::TempStore> m_store;
+    std::unique_ptr<panetest::World> m_world;
+    std::unique_ptr<Widget_LocalPlayback> m_page;
+    Model_MsgHelper m_helper;
+    QStringList m_notices;
+
+    bool startPageWorld()
+    {
+        m_notices.clear();
+        Widget_LocalPlayback::noticeHook() = [this](const QString &text) { m_notices << text; };
+        return startRecorderWorld(m_store, m_world);
+    }
+    void endPageWorld()
+    {
+        m_page.reset();
+        m_world.reset();
+        m_store.reset();
+        Widget_LocalPlayback::noticeHook() = nullptr;
+    }
+};
 
 }  // namespace lpbtest

@@ -16,14 +16,9 @@
 
 #include <kxplay.h>
 
-class tst_local_playback_pane_bar : public QObject {
+class tst_local_playback_pane_bar : public QObject, protected lpbtest::PageFixture {
     Q_OBJECT
-    std::unique_ptr<storetest::TempStore> m_store;
-    std::unique_ptr<panetest::World> m_world;
-    std::unique_ptr<Widget_LocalPlayback> m_page;
     lpbtest::DeviceAllowsAll m_device;
-    Model_MsgHelper m_helper;
-    QStringList m_notices;
 
     // Pane i gets channel 1000 + i as a drop from the page's tree does, with a minute of video.
     bool fill(int count) { return lpbtest::showFilledPage(m_page, m_store->dir.path(), count); }
@@ -35,20 +30,8 @@ class tst_local_playback_pane_bar : public QObject {
     static QString spriteOf(QToolButton *b) { return b->property("sprite").toString(); }
 
 private slots:
-    void init()
-    {
-        m_notices.clear();
-        Widget_LocalPlayback::noticeHook() = [this](const QString &text) { m_notices << text; };
-        QVERIFY(lpbtest::startRecorderWorld(m_store, m_world));
-    }
-
-    void cleanup()
-    {
-        m_page.reset();
-        m_world.reset();
-        m_store.reset();
-        Widget_LocalPlayback::noticeHook() = nullptr;
-    }
+    void init() { QVERIFY(startPageWorld()); }
+    void cleanup() { endPageWorld(); }
 
     void barFollowsTheMouseOverAPlayingPane()
     {

@@ -16,13 +16,8 @@
 
 #include <kx_frame.h>
 
-class tst_local_playback_pane_events : public QObject {
+class tst_local_playback_pane_events : public QObject, protected lpbtest::PageFixture {
     Q_OBJECT
-    std::unique_ptr<storetest::TempStore> m_store;
-    std::unique_ptr<panetest::World> m_world;
-    std::unique_ptr<Widget_LocalPlayback> m_page;
-    Model_MsgHelper m_helper;
-    QStringList m_notices;
 
     const QDateTime m_begin{QDate::currentDate(), QTime(0, 5)};
 
@@ -36,20 +31,8 @@ class tst_local_playback_pane_events : public QObject {
     }
 
 private slots:
-    void init()
-    {
-        m_notices.clear();
-        Widget_LocalPlayback::noticeHook() = [this](const QString &text) { m_notices << text; };
-        QVERIFY(lpbtest::startRecorderWorld(m_store, m_world));
-    }
-
-    void cleanup()
-    {
-        m_page.reset();
-        m_world.reset();
-        m_store.reset();
-        Widget_LocalPlayback::noticeHook() = nullptr;
-    }
+    void init() { QVERIFY(startPageWorld()); }
+    void cleanup() { endPageWorld(); }
 
     void undecodableVideoEndsThePane()
     {

@@ -15,13 +15,8 @@
 #include <QFile>
 #include <QSignalSpy>
 
-class tst_local_playback_repair : public QObject {
+class tst_local_playback_repair : public QObject, protected lpbtest::PageFixture {
     Q_OBJECT
-    std::unique_ptr<storetest::TempStore> m_store;
-    std::unique_ptr<panetest::World> m_world;
-    std::unique_ptr<Widget_LocalPlayback> m_page;
-    Model_MsgHelper m_helper;
-    QStringList m_notices;
 
     // An index row as the recording engine leaves it when the client stops while the file is
     // written: opened, never completed. The file holds `seconds` of video from `begin`, or, with 0,
@@ -50,20 +45,8 @@ class tst_local_playback_repair : public QObject {
     }
 
 private slots:
-    void init()
-    {
-        m_notices.clear();
-        Widget_LocalPlayback::noticeHook() = [this](const QString &text) { m_notices << text; };
-        QVERIFY(lpbtest::startRecorderWorld(m_store, m_world));
-    }
-
-    void cleanup()
-    {
-        m_page.reset();
-        m_world.reset();
-        m_store.reset();
-        Widget_LocalPlayback::noticeHook() = nullptr;
-    }
+    void init() { QVERIFY(startPageWorld()); }
+    void cleanup() { endPageWorld(); }
 
     void cutOffRecordingIsShown_data()
     {

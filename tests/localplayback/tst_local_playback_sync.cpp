@@ -9,13 +9,8 @@
 #include <QSignalSpy>
 #include <QToolButton>
 
-class tst_local_playback_sync : public QObject {
+class tst_local_playback_sync : public QObject, protected lpbtest::PageFixture {
     Q_OBJECT
-    std::unique_ptr<storetest::TempStore> m_store;
-    std::unique_ptr<panetest::World> m_world;
-    std::unique_ptr<Widget_LocalPlayback> m_page;
-    Model_MsgHelper m_helper;
-    QStringList m_notices;
 
     // Gives pane i the channel 1000 + i as a drop from the page's tree does; false when its files
     // did not arrive.
@@ -29,20 +24,8 @@ class tst_local_playback_sync : public QObject {
     }
 
 private slots:
-    void init()
-    {
-        m_notices.clear();
-        Widget_LocalPlayback::noticeHook() = [this](const QString &text) { m_notices << text; };
-        QVERIFY(lpbtest::startRecorderWorld(m_store, m_world));
-    }
-
-    void cleanup()
-    {
-        m_page.reset();
-        m_world.reset();
-        m_store.reset();
-        Widget_LocalPlayback::noticeHook() = nullptr;
-    }
+    void init() { QVERIFY(startPageWorld()); }
+    void cleanup() { endPageWorld(); }
 
     void groupStartsAllOrNone_data()
     {
