@@ -40,6 +40,21 @@ class tst_playback_page : public QObject, public PageFixture {
 private:
     QList<Widget_Playback_Video *> firstFour() const { return m_page->panes().mid(0, 4); }
 
+    // The recorder's channel ticked, today searched and played in the first pane, chosen by a click;
+    // the pane, or null when it did not play.
+    Widget_Playback_Video *playInFirstPane(int channel)
+    {
+        if (!tickChannel(m_page->channelTree(), record(1, channel)))
+            return nullptr;
+        searchToday();
+        if (QTest::currentTestFailed())
+            return nullptr;
+        Widget_Playback_Video *pane = m_page->panes().first();
+        QTest::mouseClick(pane, Qt::LeftButton, {}, QPoint(10, 5));
+        click(button("m_pBtnPlay"));
+        return waitPlaying({pane}) ? pane : nullptr;
+    }
+
     void checkFourChannels()
     {
         for (int ch = 0; ch < 4; ++ch)
@@ -173,12 +188,8 @@ private slots:
     // A picture taken from the pane's bar lands in the picture folder.
     void snapshotFromThePaneBar()
     {
-        QVERIFY(tickChannel(m_page->channelTree(), record(1, 2)));
-        searchToday();
-        Widget_Playback_Video *pane = m_page->panes().first();
-        QTest::mouseClick(pane, Qt::LeftButton, {}, QPoint(10, 5));
-        click(button("m_pBtnPlay"));
-        QVERIFY(waitPlaying({pane}));
+        Widget_Playback_Video *pane = playInFirstPane(2);
+        QVERIFY(pane);
         QVERIFY(waitForMovingPane(pane));
         QCursor::setPos(pane->mapToGlobal(pane->rect().center()));
         QEvent enter(QEvent::Enter);
@@ -303,12 +314,8 @@ private slots:
         QFETCH(bool, stops);
         QFETCH(int, notice);
         QFETCH(bool, othersTold);
-        QVERIFY(tickChannel(m_page->channelTree(), record(1, 0)));
-        searchToday();
-        Widget_Playback_Video *pane = m_page->panes().first();
-        QTest::mouseClick(pane, Qt::LeftButton, {}, QPoint(10, 5));
-        click(button("m_pBtnPlay"));
-        QVERIFY(waitPlaying({pane}));
+        Widget_Playback_Video *pane = playInFirstPane(0);
+        QVERIFY(pane);
         pane->setSynchronous(synchronous);
         m_notices.showMessage(QStringLiteral("none"));
         QSignalSpy told(pane, &Widget_Playback_Video::otherClientPbNow);
@@ -329,12 +336,8 @@ private slots:
     // clears its row of the time line, and the page's play button shows play again.
     void deviceLogoutStopsThePane()
     {
-        QVERIFY(tickChannel(m_page->channelTree(), record(1, 0)));
-        searchToday();
-        Widget_Playback_Video *pane = m_page->panes().first();
-        QTest::mouseClick(pane, Qt::LeftButton, {}, QPoint(10, 5));
-        click(button("m_pBtnPlay"));
-        QVERIFY(waitPlaying({pane}));
+        Widget_Playback_Video *pane = playInFirstPane(0);
+        QVERIFY(pane);
         kxsim::WorldControl::instance().setDeviceOnline(QStringLiteral("nvr1"), false);
         const bool stopped =
             QTest::qWaitFor([pane] { return !pane->isPlaying() && !pane->channel(); }, 90000);
