@@ -591,6 +591,11 @@ QString Widget_LocalPlayback_Video::capture()
 {
     if (!m_player)
         return QString();
+    // The right is checked here, whichever way the picture was asked for (bar, menu, fisheye window).
+    if (!mayOnChannel(false)) {
+        emit notice(textById(Text::YouDoNotHavePermissionFor));
+        return QString();
+    }
     MediaChannel channel;
     channel.id = m_channelId;
     channel.name = m_channelName;

@@ -136,7 +136,13 @@ private slots:
         QCOMPARE(pane->captureButton()->isEnabled(), capture);
         QCOMPARE(pane->recordButton()->isEnabled(), record);
         QVERIFY(pane->zoomButton()->isEnabled());
-        // Asked past the button (the menu, a key), recording without the right is refused too.
+        // Asked past the button (the menu, a key), a picture or a recording without the right is
+        // refused too.
+        const QString picture = pane->capture();
+        QCOMPARE(!picture.isEmpty(), capture);
+        if (!capture)
+            QCOMPARE(m_notices.value(m_notices.size() - 1),
+                     QStringLiteral("You do not have permission for this channel."));
         pane->toggleLocalRecord();
         QCOMPARE(pane->isRecording(), record);
         if (!record)
