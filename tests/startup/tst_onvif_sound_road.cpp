@@ -61,7 +61,8 @@ QString hearAndRecord(MainWindow *window, roadtest::RunGuard &guard, const kxtes
         return failed;
 
     guard.step(QStringLiteral("recording from the live pane"));
-    *clip = roadtest::recordFromPane(pane, 5000);
+    // The camera's sound comes over RTSP a moment after its pictures: six seconds keep four of sound.
+    *clip = roadtest::recordFromPane(pane, 6000);
     if (clip->isEmpty())
         return QStringLiteral("no clip was recorded from the live pane");
     return QString();
