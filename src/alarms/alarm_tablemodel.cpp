@@ -573,6 +573,7 @@ void alarm_tablemodel::clearAllAlarms()
     m_alarms.clear();
     m_soundSerial = 0;
     rebuildRows();
+    emit SetTableColumnWidth();
     emit clearAllAlarmForEmap();
 }
 

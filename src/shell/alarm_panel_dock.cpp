@@ -11,30 +11,68 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+namespace {
+
+// The skin's picture of a bar button when the skin has it (20 x 20, the words as its tool tip),
+// else the words on the button.
+void showPictureOrText(QToolButton *button, const QString &picture, const QString &text)
+{
+    const QPixmap pixmap(pngResourcePath(picture));
+    if (pixmap.isNull()) {
+        button->setIcon(QIcon());
+        button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        button->setText(text);
+        return;
+    }
+    button->setIcon(QIcon(pixmap));
+    button->setIconSize(QSize(20, 20));
+    button->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    button->setText(text);
+    button->setToolTip(text);
+}
+
+}  // namespace
+
 AlarmPanelBar::AlarmPanelBar(QWidget *parent) : QFrame(parent)
 {
     setObjectName(QStringLiteral("AlarmPanelBar"));
     setFixedHeight(30);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(8, 0, 8, 0);
+    row->setContentsMargins(5, 0, 5, 0);
+    row->setSpacing(3);
+    // Alarm and Event share the left end; the event table is never offered, so Event stays hidden.
+    auto *tables = new QHBoxLayout;
     m_alarmButton = addButton(textById(Text::Alarm), QStringLiteral("alarmButton"));
-    row->addWidget(m_alarmButton);
-    row->addStretch();
-    m_popupButton = addButton(textById(Text::AlarmPopUpVideo), QStringLiteral("alarmPopupButton"));
+    m_eventButton = addButton(QString(), QStringLiteral("eventButton"));
+    m_eventButton->hide();
+    for (QToolButton *b : {m_alarmButton, m_eventButton}) {
+        b->setFixedHeight(25);
+        b->setMinimumWidth(75);
+        tables->addWidget(b);
+    }
+    row->addLayout(tables);
+    m_clearButton = addButton(QString(), QStringLiteral("alarmClearButton"));
+    showPictureOrText(m_clearButton, QStringLiteral("Alarm/AlarmDeleteAll"), textById(Text::Clear));
+    m_soundButton = addButton(QString(), QStringLiteral("alarmSoundButton"));
+    m_soundButton->setCheckable(true);
+    m_popupButton = addButton(QString(), QStringLiteral("alarmPopupButton"));
     m_popupButton->setCheckable(true);
     m_popupButton->hide();
-    m_soundButton = addButton(textById(Text::AlarmSound), QStringLiteral("alarmSoundButton"));
-    m_clearButton = addButton(textById(Text::Clear), QStringLiteral("alarmClearButton"));
     // Automatic hiding: the skin's pin, pressed while the panel opens under the mouse.
     m_autoHideButton = addButton(QString(), QStringLiteral("alarmAutoHideButton"));
     m_autoHideButton->setCheckable(true);
     m_autoHideButton->setIconSize(QSize(20, 20));
-    m_maxButton = addButton(textById(Text::Maximize), QStringLiteral("alarmMaxButton"));
+    m_maxButton = addButton(QString(), QStringLiteral("alarmMaxButton"));
+    showPictureOrText(m_maxButton, QStringLiteral("Alarm/AlarmMaxium"), textById(Text::Maximize));
+    m_maxButton->setToolTip(textById(Text::Maximize));
     m_restoreButton = addButton(textById(Text::Restore), QStringLiteral("alarmRestoreButton"));
     m_restoreButton->hide();
     m_hideButton = addButton(QString(), QStringLiteral("alarmHideButton"));
-    for (QToolButton *b : {m_popupButton, m_soundButton, m_clearButton, m_autoHideButton, m_maxButton,
-                           m_restoreButton, m_hideButton})
+    for (QToolButton *b : {m_clearButton, m_soundButton, m_popupButton})
+        row->addWidget(b);
+    row->addStretch(1);
+    for (QToolButton *b : {m_autoHideButton, m_maxButton, m_restoreButton, m_hideButton})
         row->addWidget(b);
     if (deviceLoginMode() == 0) {
         const Model_AppConfig &config = Model_AppConfig::instance();
@@ -42,13 +80,12 @@ AlarmPanelBar::AlarmPanelBar(QWidget *parent) : QFrame(parent)
         m_soundOn = config.readBoolSetting(AppSetting::AlarmSound);
         m_popupOn = config.readBoolSetting(AppSetting::AlarmPopup);
     }
-    m_soundButton->setCheckable(true);
-    m_soundButton->setChecked(m_soundOn);
-    m_popupButton->setChecked(m_popupOn);
+    showSwitches();
     showAutoHide();
     showHidden();
 
     connect(m_alarmButton, &QToolButton::clicked, this, &AlarmPanelBar::btnAlarmClicked);
+    connect(m_eventButton, &QToolButton::clicked, this, &AlarmPanelBar::btnEventClicked);
     connect(m_hideButton, &QToolButton::clicked, this, &AlarmPanelBar::btnHideClicked);
     connect(m_autoHideButton, &QToolButton::clicked, this, &AlarmPanelBar::btnAutoHideClicked);
     connect(m_maxButton, &QToolButton::clicked, this, &AlarmPanelBar::btnMaxClicked);
@@ -99,6 +136,13 @@ void AlarmPanelBar::btnAlarmClicked()
     emit AlarmClicked();
 }
 
+void AlarmPanelBar::btnEventClicked()
+{
+    if (!m_maximised)
+        setHide(false);
+    emit EventClicked();
+}
+
 void AlarmPanelBar::btnHideClicked()
 {
     if (refusedBySmartPlayback())
@@ -110,6 +154,7 @@ void AlarmPanelBar::btnAutoHideClicked()
 {
     m_autoHide = !m_autoHide;
     showAutoHide();
+    emit AutoHideClicked(m_autoHide);
 }
 
 void AlarmPanelBar::setHide(bool hide)
@@ -141,16 +186,35 @@ void AlarmPanelBar::showAutoHide()
     m_autoHideButton->setIcon(QIcon(pin));
 }
 
-// The open/close button names what a click does.
+// The open/close button shows (or names) what a click does.
 void AlarmPanelBar::showHidden()
 {
-    m_hideButton->setText(textById(m_hidden ? Text::Expand : Text::Collapse));
+    showPictureOrText(m_hideButton,
+                      m_hidden ? QStringLiteral("Alarm/AlarmOpen") : QStringLiteral("Alarm/AlarmClose"),
+                      textById(m_hidden ? Text::Expand : Text::Collapse));
+}
+
+// Alarm sound and pop-up video: pressed while on, with the skin's on or off picture when it has one.
+void AlarmPanelBar::showSwitches()
+{
+    m_soundButton->setChecked(m_soundOn);
+    showPictureOrText(
+        m_soundButton,
+        m_soundOn ? QStringLiteral("Alarm/AlarmSoundOn") : QStringLiteral("Alarm/AlarmSoundOff"),
+        textById(Text::AlarmSound));
+    m_popupButton->setChecked(m_popupOn);
+    const QString popupTip = m_popupButton->toolTip();
+    showPictureOrText(
+        m_popupButton,
+        m_popupOn ? QStringLiteral("Alarm/AlarmPopupOn") : QStringLiteral("Alarm/AlarmPopupOff"),
+        textById(Text::AlarmPopUpVideo));
+    m_popupButton->setToolTip(popupTip);
 }
 
 void AlarmPanelBar::btnAlarmSoundClicked()
 {
     m_soundOn = !m_soundOn;
-    m_soundButton->setChecked(m_soundOn);
+    showSwitches();
     Model_AppConfig::instance().writeSetting(AppSetting::AlarmSound, m_soundOn);
     emit AlarmSoundClicked(m_soundOn);
 }
@@ -158,7 +222,7 @@ void AlarmPanelBar::btnAlarmSoundClicked()
 void AlarmPanelBar::btnAlarmPopupClicked()
 {
     m_popupOn = !m_popupOn;
-    m_popupButton->setChecked(m_popupOn);
+    showSwitches();
     Model_AppConfig::instance().writeSetting(AppSetting::AlarmPopup, m_popupOn);
     emit AlarmPopupClicked(m_popupOn);
 }

@@ -7,8 +7,9 @@
 class QToolButton;
 class QVBoxLayout;
 
-// The button bar on top of the alarm panel: show alarms, collapse/open, maximise into a tab, clear,
-// alarm sound, restore from the tab, alarm pop-ups.
+// The button bar on top of the alarm panel: show alarms (and events), clear, alarm sound, alarm
+// pop-ups, then at the right automatic hiding, maximise into a tab, restore from the tab and
+// collapse/open. A button whose picture the skin has shows it; otherwise it names its action.
 class AlarmPanelBar : public QFrame {
     Q_OBJECT
 public:
@@ -27,6 +28,8 @@ public:
     QToolButton *soundButton() const { return m_soundButton; }
     QToolButton *autoHideButton() const { return m_autoHideButton; }
     QToolButton *alarmButton() const { return m_alarmButton; }
+    QToolButton *eventButton() const { return m_eventButton; }
+    QToolButton *clearButton() const { return m_clearButton; }
     bool autoHide() const { return m_autoHide; }
     QToolButton *popupButton() const { return m_popupButton; }
     // The switches as the bar shows them: read from the settings in account mode, off in device-login
@@ -36,6 +39,8 @@ public:
 
 signals:
     void AlarmClicked();
+    void EventClicked();
+    void AutoHideClicked(bool on);
     void HideClicked(bool hidden);
     void MaxClicked();
     void ClearClicked();
@@ -58,10 +63,12 @@ private:
     QToolButton *addButton(const QString &text, const QString &name);
     bool refusedBySmartPlayback() const;
     void btnAlarmClicked();
+    void btnEventClicked();
     void btnHideClicked();
     void btnAutoHideClicked();
     void showAutoHide();
     void showHidden();
+    void showSwitches();
 
     bool m_hidden = true;
     bool m_autoHide = false;
@@ -70,6 +77,7 @@ private:
     bool m_soundOn = false;
     bool m_popupOn = false;
     QToolButton *m_alarmButton;
+    QToolButton *m_eventButton;
     QToolButton *m_hideButton;
     QToolButton *m_maxButton;
     QToolButton *m_clearButton;

@@ -372,7 +372,11 @@ void MainWindow::deleteUrgentAlarm()
     delete m_urgentAlarm.data();
 }
 
-void MainWindow::btnAlarmClicked() {}
+// The Alarm button always brings the alarm table to the front of the panel's body.
+void MainWindow::btnAlarmClicked()
+{
+    emit alarmTablePageRequested(0);
+}
 
 void MainWindow::btnAlarmPopupClicked(bool bopen)
 {

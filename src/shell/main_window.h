@@ -100,6 +100,8 @@ signals:
     void stopWait();
     void HideIoAlarm();
     void HidePirAlarm();
+    // The alarm panel's body is to show that page of its tables (0: the alarm table).
+    void alarmTablePageRequested(int index);
     void resizeBtnsReq(int);
     void WebPageSizeChange(int width, int Height);
 

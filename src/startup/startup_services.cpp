@@ -136,6 +136,8 @@ void installAlarmHooks()
         auto *tables = new alarm_widget;
         QObject::connect(window, &MainWindow::HideIoAlarm, tables, &alarm_widget::SetHideIoAlarm);
         QObject::connect(window, &MainWindow::HidePirAlarm, tables, &alarm_widget::SetHidePirAlarm);
+        QObject::connect(window, &MainWindow::alarmTablePageRequested, tables,
+                         &alarm_widget::setCurrentIndex);
         return tables;
     };
     MainWindow::loginDeviceAlarmParts() = [](bool &hasAlarmIn, bool &hasPir) {

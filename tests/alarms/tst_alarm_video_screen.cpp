@@ -1,4 +1,5 @@
 #include "kx_test.h"
+#include "store_test_fixture.h"
 
 #include "alarms/alarm_tablemodel.h"
 #include "app/language_text_table.h"
@@ -7,6 +8,7 @@
 #include "liveview/panes/grid_layout.h"
 #include "tree/kx_item_data.h"
 
+#include <QLabel>
 #include <QSignalSpy>
 
 #include <memory>
@@ -162,15 +164,88 @@ private slots:
         QCOMPARE(busyCount(), 0);
     }
 
-    // A pane whose channel went away is free and plays the next alarming channel.
+    // A channel's pop-up time ends: the window hides (allPreviewStop) once no pane plays, also when
+    // that channel had no pane left, so an empty window never stays on the screen.
+    void timeOutOfTheLastChannelStopsTheWindow_data()
+    {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<int>("stops");
+        QTest::newRow("its pane was the last playing") << "" << 1;
+        QTest::newRow("its pane went with the channel") << "gone" << 1;
+        QTest::newRow("its pane went by id") << "gone by id" << 1;
+        QTest::newRow("it never found a pane") << "never shown" << 1;
+        QTest::newRow("another channel still plays") << "other plays" << 0;
+    }
+    void timeOutOfTheLastChannelStopsTheWindow()
+    {
+        QFETCH(QString, before);
+        QFETCH(int, stops);
+        if (before != QLatin1String("never shown"))
+            m_screen->showChannelAlarm(channel(0), nullptr);
+        if (before == QLatin1String("gone"))
+            emit m_screen->longOutClosedChannel(channel(0));
+        else if (before == QLatin1String("gone by id"))
+            m_screen->closeChannelPanesById(channel(0)->m_nId);
+        else if (before == QLatin1String("other plays"))
+            m_screen->showChannelAlarm(channel(1), nullptr);
+        QSignalSpy stopped(m_screen.get(), &AlarmVideoScreen::allPreviewStop);
+        m_screen->closeChannelPanes(channel(0));
+        QCOMPARE(stopped.count(), stops);
+        QCOMPARE(busyCount(), stops ? 0 : 1);
+    }
+
+    // A pane whose channel went away is free, shows no title, and plays the next alarming channel
+    // under that channel's name.
     void paneOfRemovedChannelServesAgain()
     {
         m_screen->showChannelAlarm(channel(0), nullptr);
+        KXPreviewVideoForEmap *pane = m_screen->panes().at(0);
+        auto *title = pane->findChild<QLabel *>(QStringLiteral("alarmVideoLab"));
+        QVERIFY(title);
+        QVERIFY(title->isVisible());
+        QCOMPARE(title->text(), QStringLiteral("Camera 1"));
         emit m_screen->longOutClosedChannel(channel(0));
-        QVERIFY(!m_screen->panes().at(0)->isBusy());
+        QVERIFY(!pane->isBusy());
+        QVERIFY(!title->isVisible());
+        QVERIFY(pane->toolTip().isEmpty());
         m_screen->showChannelAlarm(channel(1), nullptr);
-        QCOMPARE(m_screen->panes().at(0)->channel(), channel(1));
-        QVERIFY(m_screen->panes().at(0)->livePane());
+        QCOMPARE(pane->channel(), channel(1));
+        QVERIFY(pane->livePane());
+        QVERIFY(title->isVisible());
+        QCOMPARE(title->text(), QStringLiteral("Camera 2"));
+    }
+
+    // A pane that goes while it plays (the e-map's camera window closed) writes the end of that live
+    // view to the operation log; a pane that no longer plays writes nothing.
+    void paneGoingWhilePlayingLogsTheEnd_data()
+    {
+        QTest::addColumn<bool>("playing");
+        QTest::addColumn<int>("rows");
+        QTest::newRow("still playing") << true << 1;
+        QTest::newRow("already free") << false << 0;
+    }
+    void paneGoingWhilePlayingLogsTheEnd()
+    {
+        QFETCH(bool, playing);
+        QFETCH(int, rows);
+        deviceLoginMode() = 0;
+        storetest::TempStore store;
+        QVERIFY(store.ok);
+        auto *pane = new KXPreviewVideoForEmap(channel(0), nullptr, true, false);
+        pane->show();
+        QVERIFY(pane->livePane()->channel());
+        if (!playing)
+            pane->clearChannel();
+        delete pane;
+        store.flush();
+        // Object 5 is the live view, operation 4 its end.
+        QCOMPARE(
+            store
+                .value(QStringLiteral("SELECT COUNT(*) FROM TOperationLog WHERE LogType = 5 AND Content = 4 "
+                                      "AND GroupChannelID = %1 AND ChannelName = 'Camera 1'")
+                           .arg(channel(0)->m_nId))
+                .toInt(),
+            rows);
     }
 
     void selectionFrames()

@@ -140,6 +140,72 @@ private slots:
         QCOMPARE(shelltest::lastNotice(), refused ? textById(Text::CloseSmartPlaybackFirst) : QString());
     }
 
+    // The bar as a person reads it from the left: Alarm, Clear, alarm sound, pop-up video, then at
+    // the right end automatic hiding, Maximize and open/close. Event is never offered; asked for, it
+    // opens the panel. Each click of the pin says which way automatic hiding went.
+    void alarmPanelBarButtonsInTheirPlaces()
+    {
+        MainWindow window(nullptr);
+        window.setMinimumSize(0, 0);
+        window.show();
+        window.setGeometry(0, 0, 1280, 1000);
+        QVERIFY(QTest::qWaitFor([&] { return window.height() == 1000; }));
+        window.showAlarmPopupButton();
+        AlarmPanelBar *bar = window.statusBar();
+        QVERIFY(bar->eventButton()->isHidden());
+        QVERIFY(bar->restoreButton()->isHidden());
+        const QList<QToolButton *> order{bar->alarmButton(), bar->clearButton(),    bar->soundButton(),
+                                         bar->popupButton(), bar->autoHideButton(), bar->maxButton(),
+                                         bar->hideButton()};
+        for (int i = 0; i < order.size(); ++i) {
+            QToolButton *button = order.at(i);
+            QVERIFY2(button->isVisible(), qPrintable(button->objectName()));
+            QVERIFY2(button->geometry().bottom() < bar->height(), qPrintable(button->objectName()));
+            if (i > 0)
+                QVERIFY2(order.at(i - 1)->geometry().right() < button->geometry().left(),
+                         qPrintable(button->objectName()));
+        }
+        QCOMPARE(bar->alarmButton()->geometry().left(), 5);
+        QCOMPARE(bar->hideButton()->geometry().right(), bar->width() - 1 - 5);
+        // The left group keeps to the left, the right group to the right.
+        QVERIFY(bar->autoHideButton()->geometry().left() - bar->popupButton()->geometry().right() > 400);
+        QCOMPARE(bar->maxButton()->toolTip(), textById(Text::Maximize));
+        QCOMPARE(bar->popupButton()->toolTip(), textById(Text::AlarmPopUpVideo));
+        // Nothing on the bar is cut.
+        for (QToolButton *button : order) {
+            if (!button->text().isEmpty() && button->toolButtonStyle() == Qt::ToolButtonTextOnly)
+                QVERIFY2(button->fontMetrics().horizontalAdvance(button->text()) <= button->width(),
+                         qPrintable(button->text()));
+        }
+
+        QSignalSpy autoHide(bar, &AlarmPanelBar::AutoHideClicked);
+        QTest::mouseClick(bar->autoHideButton(), Qt::LeftButton);
+        QTest::mouseClick(bar->autoHideButton(), Qt::LeftButton);
+        QCOMPARE(autoHide.count(), 2);
+        QCOMPARE(autoHide.at(0).at(0).toBool(), true);
+        QCOMPARE(autoHide.at(1).at(0).toBool(), false);
+
+        QSignalSpy events(bar, &AlarmPanelBar::EventClicked);
+        bar->eventButton()->click();
+        QCOMPARE(events.count(), 1);
+        QCOMPARE(window.alarmDock()->height(), 230);
+        bar->eventButton()->click();
+        QCOMPARE(window.alarmDock()->height(), 230);
+    }
+
+    // Alarm always asks the panel's body for the alarm table, whether it opens or collapses the panel.
+    void alarmButtonAsksForTheAlarmTable()
+    {
+        MainWindow window(nullptr);
+        window.show();
+        QSignalSpy pages(&window, &MainWindow::alarmTablePageRequested);
+        QTest::mouseClick(window.statusBar()->alarmButton(), Qt::LeftButton);
+        QTest::mouseClick(window.statusBar()->alarmButton(), Qt::LeftButton);
+        QCOMPARE(pages.count(), 2);
+        QCOMPARE(pages.at(0).at(0).toInt(), 0);
+        QCOMPARE(pages.at(1).at(0).toInt(), 0);
+    }
+
     void urgentAlarmDialogSitsAboveThePanel()
     {
         MainWindow window(nullptr);

@@ -2,6 +2,7 @@
 
 #include "alarms/alarm_tablemodel.h"
 #include "alarms/kx_channel_alarm.h"
+#include "alarms/video/alarm_widget.h"
 #include "database/kx_user_table.h"
 #include "device/device_web_api.h"
 #include "liveview/panes/custom_screen.h"
@@ -163,7 +164,10 @@ private slots:
             auto *table = findIn<AlarmPanelTable>(window);
             QVERIFY(table);
             guard.step(QStringLiteral("first start: the scheduled alarms"));
-            // The Alarm button opens the panel; the open/close button then offers to collapse it.
+            // The Alarm button opens the panel on the alarm table, whichever table the body showed;
+            // the open/close button then offers to collapse it.
+            if (auto *tables = findIn<alarm_widget>(window))
+                tables->setCurrentIndex(1);
             userstest::click(window->statusBar()->alarmButton());
             alarmButtonOpens = QTest::qWaitFor([&] { return table->isVisible(); }, 5000) &&
                                window->statusBar()->hideButton()->text() == textById(Text::Collapse);

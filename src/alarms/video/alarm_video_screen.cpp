@@ -147,15 +147,12 @@ void AlarmVideoScreen::showChannelAlarm(kxChannelData *channel, const alarm_mode
 
 void AlarmVideoScreen::closeChannelPanes(kxChannelData *channel)
 {
-    bool cleared = false;
     for (KXPreviewVideoForEmap *pane : qAsConst(m_panes)) {
-        if (channel && pane->channel() == channel) {
+        if (channel && pane->channel() == channel)
             pane->clearChannel();
-            cleared = true;
-        }
     }
-    if (!cleared)
-        return;
+    // Also when the channel had no pane (it found none free, or lost it when it left the tree): an
+    // empty window must not stay open.
     if (!anyBusy())
         emit allPreviewStop();
     if (isMaximised())
@@ -167,7 +164,7 @@ void AlarmVideoScreen::closeChannelPanesById(quint64 channelId)
     bool cleared = false;
     for (KXPreviewVideoForEmap *pane : qAsConst(m_panes)) {
         if (channelId != 0 && pane->channelId() == channelId) {
-            pane->clearChannel();
+            pane->closeChannelId(channelId);
             cleared = true;
         }
     }

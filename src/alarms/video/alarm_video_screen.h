@@ -24,9 +24,11 @@ public:
     // Shows the channel's alarm: a pane that already plays the channel only takes the alarm as its
     // tool tip; otherwise the first free pane plays it, growing the grid by one step when needed.
     void showChannelAlarm(kxChannelData *channel, const alarm_modelitem *alarm);
-    // Frees the channel's panes; emits allPreviewStop once no pane is busy.
+    // Frees the channel's panes; emits allPreviewStop when no pane is busy afterwards, also when the
+    // channel had none; a maximised pane gives way to the grid.
     void closeChannelPanes(kxChannelData *channel);
-    // Frees the panes of the channel of that id, also once the tree has let its item go.
+    // Frees the panes of the channel of that id, also once the tree has let its item go; they show no
+    // title until they play a channel again.
     void closeChannelPanesById(quint64 channelId);
     void closeAllPanes();
     void selectPane(KXPreviewVideoForEmap *pane);

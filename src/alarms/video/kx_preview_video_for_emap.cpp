@@ -4,6 +4,7 @@
 #include "app/language_text_table.h"
 #include "app/resource_path.h"
 #include "liveview/panes/live_channel.h"
+#include "logs/kx_log.h"
 #include "liveview/panes/video_pane.h"
 #include "tree/kx_item_data.h"
 #include "users/kx_cur_user_right.h"
@@ -129,6 +130,7 @@ KXPreviewVideoForEmap::KXPreviewVideoForEmap(kxChannelData *channel, QWidget *pa
     m_titleLabel->setObjectName(QStringLiteral("alarmVideoLab"));
     m_titleLabel->setVisible(alarmMode);
     m_titleLabel->setAlignment(Qt::AlignCenter);
+    m_titleLabel->setFixedHeight(25);
     m_titleLabel->setStyleSheet(QStringLiteral(
         "QLabel#alarmVideoLab{background-color: qlineargradient(x1: 0, y1: 0, x2: 0, y2: 1,stop:0 "
         "rgb(60,60,60),stop:1.0 rgb(30,30,30));color:rgb(255,255,255);}"));
@@ -151,11 +153,24 @@ KXPreviewVideoForEmap::KXPreviewVideoForEmap(kxChannelData *channel, QWidget *pa
     m_controlBar->hide();
 }
 
+// A pane that goes while it still plays a channel ends that live view: the operation log says so.
 KXPreviewVideoForEmap::~KXPreviewVideoForEmap()
 {
-    if (m_livePane)
-        m_livePane->stopSubStreamPreview();
+    if (m_destroyed)
+        return;
     m_destroyed = true;
+    if (!m_livePane)
+        return;
+    LiveChannel *playing = m_livePane->channel();
+    LogChannel closed;
+    if (playing) {
+        closed.id = playing->id();
+        closed.deviceId = playing->deviceId();
+        closed.name = playing->name();
+    }
+    m_livePane->stopSubStreamPreview();
+    if (playing && KXLog::instance())
+        KXLog::instance()->logPreviewClose(&closed);
 }
 
 void KXPreviewVideoForEmap::setChannel(kxChannelData *channel)
@@ -174,6 +189,7 @@ void KXPreviewVideoForEmap::setChannel(kxChannelData *channel)
     m_channelId = channel->m_nId;
     watchChannel(channel);
     m_titleLabel->setText(channel->name());
+    m_titleLabel->setVisible(m_alarmMode);
     startStream();
     m_controlBar->refreshButtons();
 }
@@ -218,16 +234,20 @@ void KXPreviewVideoForEmap::clearChannel()
     m_channelId = 0;
 }
 
+// The channel or its device is gone: the pane stops, and shows no title until it gets a channel
+// again (its live pane stays, so the screen can hand the pane the next channel).
 void KXPreviewVideoForEmap::closeChannelId(quint64 channelId)
 {
-    if (channelId != 0 && channelId == m_channelId)
-        clearChannel();
+    if (channelId == 0 || channelId != m_channelId)
+        return;
+    clearChannel();
+    m_titleLabel->hide();
 }
 
 void KXPreviewVideoForEmap::closeChannel(kxChannelData *channel)
 {
     if (channel && channel == m_channel)
-        clearChannel();
+        closeChannelId(m_channelId);
 }
 
 // The kind a pop-up pane names: the alarm kinds a channel's linkage can pop up; video loss and the
