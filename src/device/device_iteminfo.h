@@ -259,7 +259,14 @@ signals:
     void SetUsbJsonData(bool bSuccess);
     void AttendanceSearchFail();
     void faceLinkStatus(QJsonObject obj);
+    // Replies of the face parameter session, by their kind: the device's web page takes what no
+    // other reader does; the picture search its "PicPlayBack" replies (the event lives during the
+    // call only).
     void faceWebParam(QEvent *event);
+    void facePictureReply(QEvent *event);
+    // The device's face groups are to be read again (the face session came up on a device that
+    // reports face alarms, or the device says they changed).
+    void faceGroupsOutdated(DeviceIteminfo *item);
     // For the tree, the device list and the alarm panel, which follow the item through these.
     void channelStatesChanged(DeviceIteminfo *item, int channel, bool loggedIn);
     void channelNamesChanged(DeviceIteminfo *item);

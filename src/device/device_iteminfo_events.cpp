@@ -261,8 +261,9 @@ void DeviceIteminfo::addChAlaram(qulonglong ChNo, int msg, int state, DateTime A
 
 void DeviceIteminfo::updateGroupParamReq(QJsonObject obj)
 {
+    // The device's face groups changed: they are read again.
     if (obj.value("pageType").toVariant().toUInt() == 73)
-        qDebug() << "face groups of" << Name << "changed";
+        emit faceGroupsOutdated(this);
 }
 
 bool DeviceIteminfo::sendFaceParamJson(const char *data, int length)
@@ -279,16 +280,29 @@ void DeviceIteminfo::handleFaceReply(QEvent *event, const QByteArray &text)
     if (error.error != QJsonParseError::NoError)
         return;
     const QJsonObject o = doc.object();
-    const bool hasType = !o.value("msgType").isNull() && !o.value("msgType").isUndefined();
-    const bool hasStatus = !o.value("status").isNull() && !o.value("status").isUndefined();
+    const auto isSet = [&o](const char *key) {
+        const QJsonValue v = o.value(QLatin1String(key));
+        return !v.isNull() && !v.isUndefined();
+    };
+    const bool hasType = isSet("msgType");
+    const bool hasStatus = isSet("status");
+    const QString msgId = o.value("data").toObject().value("MsgId").toString();
     if (o.value("status").toString() == "fail")
         emit AttendanceSearchFail();
     if (hasType && o.value("msgType").toString() == "getFtpUpgradeInfo") {
         stopWaitForDialg();
         reportFtpUpgradeData(o);
-    } else if (hasStatus && !hasType) {
+    } else if (hasType && msgId.contains(QLatin1String("ZIV"))) {
+        // A reply of the face requests: the face request objects that watch this item take it.
+    } else if (hasStatus) {
+        if (o.value("status").toString() == "success" && m_capabilities &&
+            m_capabilities->controlBitArrayBit6())
+            emit faceGroupsOutdated(this);
         emit faceLinkStatus(o);
         lastFaceLinkStatus = o;
+    } else if (hasType && msgId.contains(QLatin1String("PicPlayBack"))) {
+        qDebug() << "PicPlayBack";
+        emit facePictureReply(event);
     } else if (hasType) {
         emit faceWebParam(event);
     }

@@ -2,10 +2,19 @@
 
 #include "sdkwrapper/wrapper_utilities.h"
 
+#include <QDebug>
+
 #include <chrono>
 #include <thread>
 
 namespace vendors {
+
+namespace {
+
+// Reads of the length, 20 ms apart (with the deadline, about a second in all).
+constexpr int kMaxLengthReads = 56;
+
+}  // namespace
 
 int readFileTimeRange(const FilePortCalls &calls, const char *path, char *buffer, int size)
 {
@@ -17,8 +26,16 @@ int readFileTimeRange(const FilePortCalls &calls, const char *path, char *buffer
     if (opened) {
         // The player learns the length once it has read the file's index: poll for it.
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(1100);
-        while ((total = calls.totalMs(port)) == 0 && std::chrono::steady_clock::now() < deadline)
+        int readsLeft = kMaxLengthReads;
+        while (readsLeft > 0) {
+            --readsLeft;
+            total = calls.totalMs(port);
+            if (total != 0 || std::chrono::steady_clock::now() >= deadline)
+                break;
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        if (calls.logReads)
+            qDebug() << "count:" << readsLeft << "endtime:" << total;
     }
     // The port is freed only once nothing plays on it and its file is closed.
     calls.stop(port);

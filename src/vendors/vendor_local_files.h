@@ -23,6 +23,8 @@ struct FilePortCalls {
     int32_t (*stop)(int32_t port);
     int32_t (*closeFile)(int32_t port);
     int32_t (*freePort)(int32_t port);
+    // Writes the debug line "count: <reads left> endtime: <length>" once the length is read.
+    bool logReads = false;
 };
 
 // The time range of a record file as the JSON answer {"begin time millisecond": 0, "end time

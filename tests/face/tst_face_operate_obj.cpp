@@ -7,6 +7,8 @@
 
 #include "app/model_app_config.h"
 #include "face/requests/face_disk_thread.h"
+#include "device/events/kx_result_event.h"
+#include "device/events/q_dev_data_event.h"
 #include "face/requests/face_operate_obj.h"
 #include "users/kx_cur_user_right.h"
 #include "widgets/model_msg_helper.h"
@@ -351,6 +353,115 @@ private slots:
         QCOMPARE(answered, sent);
         QCOMPARE(pendingAfter - pendingBefore, sent ? 1 : 0);
         QVERIFY2(sentWithRight, "refused with the face right too");
+    }
+
+    // Every reply of the recorder's face parameter session reaches its one reader: face requests
+    // ("ZIV" in the message id) the face objects, link states the web page (and, once the face
+    // session is up, a fresh read of the face groups), picture replies the picture search, the rest
+    // the web page. A failed reply is announced whoever reads it.
+    void faceRepliesReachTheirReaders_data()
+    {
+        QTest::addColumn<QByteArray>("reply");
+        QTest::addColumn<bool>("failed");
+        QTest::addColumn<bool>("link");
+        QTest::addColumn<bool>("groupsRead");
+        QTest::addColumn<bool>("picture");
+        QTest::addColumn<bool>("web");
+        QTest::addColumn<bool>("groupsFromReply");
+        const QByteArray groups = R"("Group":[{"Id":55,"Name":"Night shift"}],"Result":[0])";
+        QTest::newRow("face request reply")
+            << R"({"msgType":"AI_getGroupConfig","data":{"MsgId":"selDev_ZIV",)" + groups + "}}" << false
+            << false << false << false << false << true;
+        QTest::newRow("failed face request reply")
+            << R"({"msgType":"AI_getGroupConfig","status":"fail","data":{"MsgId":"ZIV",)" + groups + "}}"
+            << true << false << false << false << false << true;
+        QTest::newRow("face alarm reply")
+            << R"({"msgType":"AI_getGroupConfig","data":{"MsgId":"Alarm_ZIV",)" + groups + "}}" << false
+            << false << false << false << false << true;
+        QTest::newRow("link up") << QByteArray(R"({"status":"success"})") << false << true << true << false
+                                 << false << false;
+        QTest::newRow("link refused")
+            << QByteArray(R"({"status":"fail"})") << true << true << false << false << false << false;
+        QTest::newRow("link state with a type")
+            << QByteArray(R"({"msgType":"x","status":"success","data":{}})") << false << true << true << false
+            << false << false;
+        QTest::newRow("picture reply")
+            << QByteArray(R"({"msgType":"PIC_getPicture","data":{"MsgId":"PicPlayBack","Result":0}})")
+            << false << false << false << true << false << false;
+        QTest::newRow("web page reply")
+            << QByteArray(R"({"msgType":"getChannelConfig","data":{"MsgId":"w1"}})") << false << false
+            << false << false << true << false;
+        // A "ZIV" elsewhere than in the message id makes no face request reply.
+        QTest::newRow("tag outside the message id")
+            << QByteArray(R"({"msgType":"getChannelConfig","data":{"MsgId":"w2","Name":"ZIV"}})") << false
+            << false << false << false << true << false;
+        QTest::newRow("neither type nor state") << QByteArray(R"({"data":{"MsgId":"PicPlayBack"}})") << false
+                                                << false << false << false << false << false;
+        QTest::newRow("not JSON") << QByteArray(R"({"status":"fail")") << false << false << false << false
+                                  << false << false;
+    }
+    void faceRepliesReachTheirReaders()
+    {
+        QFETCH(QByteArray, reply);
+        QFETCH(bool, failed);
+        QFETCH(bool, link);
+        QFETCH(bool, groupsRead);
+        QFETCH(bool, picture);
+        QFETCH(bool, web);
+        QFETCH(bool, groupsFromReply);
+        FaceOperateObj::shared();
+        DeviceIteminfo *d = m_hooks.recorder.get();
+        QVERIFY(d && d->loggedIn && d->faceParamSession != 0);
+        d->faceGroups.clear();
+        d->faceGroupsLoaded = false;
+        QSignalSpy failSpy(d, &DeviceIteminfo::AttendanceSearchFail);
+        QSignalSpy linkSpy(d, &DeviceIteminfo::faceLinkStatus);
+        QSignalSpy outdatedSpy(d, &DeviceIteminfo::faceGroupsOutdated);
+        QSignalSpy pictureSpy(d, &DeviceIteminfo::facePictureReply);
+        QSignalSpy webSpy(d, &DeviceIteminfo::faceWebParam);
+        FaceOperateObj *own = FaceOperateObj::forDevice(d);
+        const int asked = own->pendingCount();
+        QDevDataEvent event(KxEventType::FaceRemoteParameter, reply.constData(), reply.size(), nullptr);
+        QCoreApplication::sendEvent(d, &event);
+        QCOMPARE(failSpy.size(), failed ? 1 : 0);
+        QCOMPARE(linkSpy.size(), link ? 1 : 0);
+        if (link)
+            QCOMPARE(d->lastFaceLinkStatus, QJsonDocument::fromJson(reply).object());
+        QCOMPARE(pictureSpy.size(), picture ? 1 : 0);
+        QCOMPARE(webSpy.size(), web ? 1 : 0);
+        QCOMPARE(outdatedSpy.size(), groupsRead ? 1 : 0);
+        QCOMPARE(d->faceGroups.contains(55), groupsFromReply);
+        // The fresh read is sent on the recorder's face session (a face request reply takes its
+        // request's place instead).
+        if (!groupsFromReply)
+            QCOMPARE(own->pendingCount(), asked + (groupsRead ? 1 : 0));
+    }
+
+    // The recorder says its face groups changed (page 73, as a number or a text): they are read again.
+    void changedGroupPageReadsTheGroupsAgain_data()
+    {
+        QTest::addColumn<QJsonValue>("pageType");
+        QTest::addColumn<bool>("read");
+        QTest::newRow("73") << QJsonValue(73) << true;
+        QTest::newRow("\"73\"") << QJsonValue("73") << true;
+        QTest::newRow("72") << QJsonValue(72) << false;
+        QTest::newRow("missing") << QJsonValue() << false;
+    }
+    void changedGroupPageReadsTheGroupsAgain()
+    {
+        QFETCH(QJsonValue, pageType);
+        QFETCH(bool, read);
+        FaceOperateObj::shared();
+        DeviceIteminfo *d = m_hooks.recorder.get();
+        QSignalSpy outdatedSpy(d, &DeviceIteminfo::faceGroupsOutdated);
+        FaceOperateObj *own = FaceOperateObj::forDevice(d);
+        const int asked = own->pendingCount();
+        QJsonObject page;
+        if (!pageType.isNull())
+            page.insert("pageType", pageType);
+        d->updateGroupParamReq(page);
+        QCOMPARE(outdatedSpy.size(), read ? 1 : 0);
+        QCOMPARE(own->pendingCount(), asked + (read ? 1 : 0));
     }
 
     void nothingWithoutTheFaceFunction()

@@ -75,8 +75,17 @@ FaceOperateObj *FaceOperateObj::shared()
 void FaceOperateObj::watchDevice(DeviceIteminfo *device)
 {
     // Installing twice keeps one entry.
+    if (!device)
+        return;
+    device->installEventFilter(this);
+    connect(device, &DeviceIteminfo::faceGroupsOutdated, this, &FaceOperateObj::readGroupsAgain,
+            Qt::UniqueConnection);
+}
+
+void FaceOperateObj::readGroupsAgain(DeviceIteminfo *device)
+{
     if (device)
-        device->installEventFilter(this);
+        forDevice(device)->requestGroupConfig(device);
 }
 
 void FaceOperateObj::watchConfiguredDevices()
@@ -95,20 +104,10 @@ bool FaceOperateObj::eventFilter(QObject *watched, QEvent *event)
         auto *reply = static_cast<QDevDataEvent *>(event);
         if (!device || !reply->data || reply->length <= 0)
             return false;
-        const QByteArray text(reply->data, reply->length);
-        // Face replies (tag "ZIV") belong to the face objects; the item handles the rest itself. Once
-        // the face session is up, the device's groups are asked for.
-        if (!text.contains("ZIV")) {
-            if (text.contains("status")) {
-                const QJsonObject o = QJsonDocument::fromJson(text).object();
-                if (!o.contains(QStringLiteral("msgType")) &&
-                    o.value(QStringLiteral("status")).toString() == "success" && device->SupportFaceOP)
-                    forDevice(device)->requestGroupConfig(device);
-            }
-            return false;
-        }
-        routeFaceReply(device, text);
-        return true;
+        // Face replies (a "ZIV" message id) belong to the face objects; the item still sees them
+        // (a failed one is announced by the item), the rest it handles itself.
+        routeFaceReply(device, QByteArray(reply->data, reply->length));
+        return false;
     }
     if (int(event->type()) == KxEventType::FaceAlarmReport) {
         auto *device = qobject_cast<DeviceIteminfo *>(watched);

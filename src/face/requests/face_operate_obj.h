@@ -123,6 +123,8 @@ public slots:
     void PauseFaceTimer();
     void RestartFaceTimer();
     void onFacePicShow();
+    // Asks the device for its face groups again (the item says they are out of date).
+    void readGroupsAgain(DeviceIteminfo *device);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -39,9 +39,9 @@ void KXPicOperateObj::setSearchParams(const QString &begin, const QString &end, 
     if (m_device != device) {
         disconnect(m_replies);
         m_device = device;
-        // The device item hands every reply of its face parameter channel on as it takes it.
+        // The device item hands the picture replies of its face parameter channel on as it takes them.
         if (device) {
-            m_replies = connect(device, &DeviceIteminfo::faceWebParam, this, [this](QEvent *event) {
+            m_replies = connect(device, &DeviceIteminfo::facePictureReply, this, [this](QEvent *event) {
                 if (int(event->type()) != KxEventType::FaceRemoteParameter)
                     return;
                 auto *e = static_cast<QDevDataEvent *>(event);

@@ -180,9 +180,9 @@ DhInstance dhStartLocalPlayback(const VendorLocalParams *params)
 
 int dhGetFileTimeRange(const char *path, char *buffer, int size)
 {
-    static const vendors::FilePortCalls calls{&DhPlayGetFreePort,      &DhPlayOpenFile, &DhPlayPlay,
-                                              &DhPlayGetFileTotalTime, &DhPlayStop,     &DhPlayCloseFile,
-                                              &DhPlayReleasePort};
+    static const vendors::FilePortCalls calls{
+        &DhPlayGetFreePort, &DhPlayOpenFile,  &DhPlayPlay,        &DhPlayGetFileTotalTime,
+        &DhPlayStop,        &DhPlayCloseFile, &DhPlayReleasePort, true};
     return vendors::readFileTimeRange(calls, path, buffer, size);
 }
 
