@@ -915,9 +915,17 @@ bool Widget_LocalPlayback::startSyncGroup()
     m_slowerCode = 4;
     m_speedRestart = false;
     m_playAction = 2;
-    for (Widget_LocalPlayback_Video *pane : qAsConst(members))
+    // One common pointer for the group, moved every second by the group's own clock; until its
+    // first reading it stands where the group begins, at the first file of its members.
+    QDateTime first;
+    for (Widget_LocalPlayback_Video *pane : qAsConst(members)) {
         m_timeLine->setPlayedTime(pane->windowIndex(), QDateTime());
-    // One common pointer for the group, moved every second by the group's own clock.
+        const QList<Widget_LocalPlayback_TimeCtrl::Span> spans = m_timeLine->spans(pane->windowIndex());
+        if (!spans.isEmpty() && (!first.isValid() || spans.first().first < first))
+            first = spans.first().first;
+    }
+    if (first.isValid())
+        m_timeLine->setCommonTime(first);
     m_timeLine->setCommonPointerShown(true);
     m_syncTimer.start();
     syncTick();
@@ -1099,10 +1107,9 @@ void Widget_LocalPlayback::onSlower()
 
 void Widget_LocalPlayback::onStep()
 {
-    if (m_syncGroup) {
-        KXPlaySetPlayMode(m_syncGroup, KXPLAY_MODE_SINGLE_FRAME, 0);
+    // Single frames are a pane's own: the button rests in synchronous mode.
+    if (m_syncMode)
         return;
-    }
     if (Widget_LocalPlayback_Video *pane = currentPane()) {
         pane->stepFrame();
         if (pane->playState() == 1)

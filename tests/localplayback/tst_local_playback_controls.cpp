@@ -299,6 +299,25 @@ private slots:
         click("m_pBtnPlay");
         QVERIFY(m_page->syncGroupPlaying());
     }
+    // Only the panes with files join the group; the others stay idle.
+    void groupOfThePanesWithFiles()
+    {
+        const QDateTime begin(QDate::currentDate(), QTime(0, 5));
+        for (qint64 channel : {1000, 1002})
+            QVERIFY(lpbtest::recordFile(m_store->dir.path(), channel, begin, 60));
+        QVERIFY(lpbtest::showPage(m_page));
+        QVERIFY(lpbtest::dropChannel(m_page.get(), 0, 1000));
+        QVERIFY(lpbtest::dropChannel(m_page.get(), 2, 1002));
+        click("mode");
+        click("m_pBtnPlay");
+        QVERIFY(m_page->syncGroupPlaying());
+        QVERIFY(m_page->pane(0)->isPlaying() && m_page->pane(2)->isPlaying());
+        QVERIFY(!m_page->pane(1)->isPlaying() && !m_page->pane(3)->isPlaying());
+        // A single frame is a pane's own: it rests while the group plays.
+        QVERIFY(!m_page->button(QStringLiteral("m_pBtnPlaySingle"))->isEnabled());
+        click("m_pBtnStop");
+        QVERIFY(!m_page->pane(0)->isPlaying() && !m_page->pane(2)->isPlaying());
+    }
 };
 
 KX_TEST(tst_local_playback_controls)
