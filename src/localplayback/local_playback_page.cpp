@@ -13,6 +13,8 @@
 #include "localplayback/local_playback_videos.h"
 #include "localrecord/kx_local_record_file_info_table.h"
 #include "localrecord/repair_rec_file.h"
+#include "playback/playback_support.h"
+#include "playback/widget_playback_play_control.h"
 #include "shell/page_registry.h"
 #include "tree/kx_item_data.h"
 #include "tree/kx_tree_model.h"
@@ -28,6 +30,7 @@
 #include <algorithm>
 
 #include <QApplication>
+#include <QDebug>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -226,6 +229,13 @@ Widget_LocalPlayback::Widget_LocalPlayback(QWidget *parent)
         controlButton(bar, QStringLiteral("m_pBtnPlay"), textById(Text::Play), "playback/Play");
     QToolButton *stop =
         controlButton(bar, QStringLiteral("m_pBtnStop"), textById(Text::Stop_269), "playback/Stop");
+    // The speed chooser's button; the page shows it hidden, the speed bar stays reachable through it.
+    QToolButton *playControl = controlButton(bar, QStringLiteral("m_pBtnPlayControl"),
+                                             textById(Text::PlaybackSpeed), "playback/faster_nor");
+    playControl->setProperty("sprite", QStringLiteral("playback/faster_nor"));
+    playControl->hide();
+    m_speedBar = new Widget_Playback_PlayControl(this);
+    m_speedBar->hide();
     QToolButton *slower =
         controlButton(bar, QStringLiteral("m_pBtnSlower"), textById(Text::Slower_1131), "playback/slower");
     QToolButton *faster =
@@ -255,8 +265,8 @@ Widget_LocalPlayback::Widget_LocalPlayback(QWidget *parent)
     fisheye->setVisible(Model_AppConfig::instance().fisheyeEnabled);
     for (QWidget *w :
          {static_cast<QWidget *>(sync), static_cast<QWidget *>(play), static_cast<QWidget *>(stop),
-          static_cast<QWidget *>(slower), static_cast<QWidget *>(faster), static_cast<QWidget *>(single),
-          static_cast<QWidget *>(sound), static_cast<QWidget *>(m_volume),
+          static_cast<QWidget *>(playControl), static_cast<QWidget *>(slower), static_cast<QWidget *>(faster),
+          static_cast<QWidget *>(single), static_cast<QWidget *>(sound), static_cast<QWidget *>(m_volume),
           static_cast<QWidget *>(m_speedLabel)})
         barLayout->addWidget(w);
     barLayout->addWidget(fisheye);
@@ -298,6 +308,9 @@ Widget_LocalPlayback::Widget_LocalPlayback(QWidget *parent)
     connect(sync, &QToolButton::toggled, this, &Widget_LocalPlayback::onSyncToggled);
     connect(play, &QToolButton::clicked, this, &Widget_LocalPlayback::onPlayClicked);
     connect(stop, &QToolButton::clicked, this, &Widget_LocalPlayback::onStopClicked);
+    connect(playControl, &QToolButton::clicked, this, &Widget_LocalPlayback::onBtnPlayControlClicked);
+    connect(m_speedBar, &Widget_Playback_PlayControl::updatePlaySpeed, this,
+            &Widget_LocalPlayback::updatePlaySpeed);
     connect(slower, &QToolButton::clicked, this, &Widget_LocalPlayback::onSlower);
     connect(faster, &QToolButton::clicked, this, &Widget_LocalPlayback::onFaster);
     connect(single, &QToolButton::clicked, this, &Widget_LocalPlayback::onStep);
@@ -333,6 +346,10 @@ Widget_LocalPlayback::Widget_LocalPlayback(QWidget *parent)
     m_clock.setInterval(500);
     connect(&m_clock, &QTimer::timeout, this, &Widget_LocalPlayback::refreshPlayedTimes);
     m_clock.start();
+    m_syncTimer.setInterval(1000);
+    connect(&m_syncTimer, &QTimer::timeout, this, &Widget_LocalPlayback::syncTick);
+    // The group's callback comes from the player's thread: the page acts on it on the GUI thread.
+    connect(this, &Widget_LocalPlayback::mySignal, this, &Widget_LocalPlayback::mySlot, Qt::QueuedConnection);
     m_timeLine->setDay(QDate::currentDate());
     applyLayout(1);
     onPaneSelected(0);
@@ -391,7 +408,8 @@ Widget_LocalPlayback_Video *Widget_LocalPlayback::currentPane() const
 
 QToolButton *Widget_LocalPlayback::button(const QString &objectName) const
 {
-    return findChild<QToolButton *>(objectName);
+    // Only the page's own bar: the fisheye window's bar has buttons of the same names.
+    return m_controlBar ? m_controlBar->findChild<QToolButton *>(objectName) : nullptr;
 }
 
 void Widget_LocalPlayback::applyLayout(int layout)
@@ -882,6 +900,8 @@ bool Widget_LocalPlayback::startSyncGroup()
         if (ok)
             m_syncMembers << pane->player();
     }
+    if (ok)
+        KXPlaySetCallbackMessageEx(m_syncGroup, &Widget_LocalPlayback::syncPlaybackCallback, this);
     ok = ok && KXPlayStartPlay(m_syncGroup) == KXPLAY_OK;
     if (!ok) {
         // A group that did not start leaves no pane playing on its own.
@@ -895,8 +915,20 @@ bool Widget_LocalPlayback::startSyncGroup()
     m_slowerCode = 4;
     m_speedRestart = false;
     m_playAction = 2;
-    for (Widget_LocalPlayback_Video *pane : qAsConst(members))
+    // One common pointer for the group, moved every second by the group's own clock; until its
+    // first reading it stands where the group begins, at the first file of its members.
+    QDateTime first;
+    for (Widget_LocalPlayback_Video *pane : qAsConst(members)) {
         m_timeLine->setPlayedTime(pane->windowIndex(), QDateTime());
+        const QList<Widget_LocalPlayback_TimeCtrl::Span> spans = m_timeLine->spans(pane->windowIndex());
+        if (!spans.isEmpty() && (!first.isValid() || spans.first().first < first))
+            first = spans.first().first;
+    }
+    if (first.isValid())
+        m_timeLine->setCommonTime(first);
+    m_timeLine->setCommonPointerShown(true);
+    m_syncTimer.start();
+    syncTick();
     return true;
 }
 
@@ -904,13 +936,18 @@ void Widget_LocalPlayback::endSyncGroup()
 {
     if (!m_syncGroup)
         return;
+    m_syncTimer.stop();
+    // No callback runs once the player has stopped.
     KXPlayStopPlay(m_syncGroup);
+    KXPlaySetCallbackMessageEx(m_syncGroup, nullptr, nullptr);
     for (KXPlayHandle member : qAsConst(m_syncMembers))
         KXPlayDelSyncPlayInstance(m_syncGroup, member);
     m_syncMembers.clear();
     KXPlayDestroyPlayInstance(m_syncGroup);
     m_syncGroup = nullptr;
     m_syncLabel.clear();
+    showSpeedIcon(5);
+    m_speedBar->setCheckedSpeed(5);
     m_fasterCode = 6;
     m_slowerCode = 4;
     m_speedRestart = false;
@@ -1019,6 +1056,8 @@ void Widget_LocalPlayback::onStopClicked()
     if (Widget_LocalPlayback_Video *pane = currentPane())
         pane->stop();
     m_playAction = 0;
+    showSpeedIcon(5);
+    m_speedBar->setCheckedSpeed(5);
     updateControls();
 }
 
@@ -1068,10 +1107,9 @@ void Widget_LocalPlayback::onSlower()
 
 void Widget_LocalPlayback::onStep()
 {
-    if (m_syncGroup) {
-        KXPlaySetPlayMode(m_syncGroup, KXPLAY_MODE_SINGLE_FRAME, 0);
+    // Single frames are a pane's own: the button rests in synchronous mode.
+    if (m_syncMode)
         return;
-    }
     if (Widget_LocalPlayback_Video *pane = currentPane()) {
         pane->stepFrame();
         if (pane->playState() == 1)
@@ -1135,22 +1173,95 @@ void Widget_LocalPlayback::onFileEnded(int windowIndex)
 
 void Widget_LocalPlayback::refreshPlayedTimes()
 {
-    QDateTime common;
     for (Widget_LocalPlayback_Video *pane : qAsConst(m_panes)) {
         if (!pane->isPlaying()) {
             m_timeLine->setPlayedTime(pane->windowIndex(), QDateTime());
             continue;
         }
-        const QDateTime played = pane->playedTime();
-        if (m_syncGroup) {
-            common = common.isValid() ? common : played;
-        } else {
-            m_timeLine->setPlayedTime(pane->windowIndex(), played);
-        }
+        // A group's panes share the common pointer, which syncTick moves.
+        if (!m_syncGroup)
+            m_timeLine->setPlayedTime(pane->windowIndex(), pane->playedTime());
     }
-    // The group's panes share one pointer.
-    if (m_syncGroup && common.isValid())
-        m_timeLine->setCommonTime(common);
+}
+
+void Widget_LocalPlayback::syncTick()
+{
+    if (!m_syncMode || !m_syncGroup)
+        return;
+    const uint64_t us = KXPlayGetPlayedTime(m_syncGroup);
+    // A group that has shown nothing yet leaves the pointer where it was.
+    if (!us)
+        return;
+    const QDateTime played = QDateTime::fromMSecsSinceEpoch(qint64(us / 1000));
+    m_timeLine->setCommonTime(played);
+}
+
+void Widget_LocalPlayback::syncPlaybackCallback(int message, void *user)
+{
+    qDebug() << "param:" << message;
+    if (auto *page = static_cast<Widget_LocalPlayback *>(user))
+        emit page->mySignal();
+}
+
+void Widget_LocalPlayback::mySlot()
+{
+    qDebug() << "Widget_LocalPlayback::mySlot"
+             << "this:" << this;
+    // Whatever the group reports (its files ended, a member failed), synchronous play ends.
+    if (m_syncGroup)
+        stopAll();
+}
+
+void Widget_LocalPlayback::showSpeedIcon(int code)
+{
+    auto *b = qobject_cast<SSToolButton *>(button(QStringLiteral("m_pBtnPlayControl")));
+    const QString sprite = pbpage::speedSprite(code);
+    if (!b || b->property("sprite").toString() == sprite)
+        return;
+    b->setProperty("sprite", sprite);
+    b->setSpriteStyle(pngResourcePath(sprite), 3, 48, 6, 0);
+}
+
+void Widget_LocalPlayback::onBtnPlayControlClicked()
+{
+    QToolButton *b = button(QStringLiteral("m_pBtnPlayControl"));
+    if (!b)
+        return;
+    if (Widget_LocalPlayback_Video *pane = currentPane(); pane && !m_syncMode && pane->isPlaying())
+        m_speedBar->setCheckedSpeed(uchar(pane->speedLevel()));
+    m_speedBar->move(b->mapToGlobal(QPoint(0, b->height() + 5)));
+    m_speedBar->show();
+}
+
+void Widget_LocalPlayback::updatePlaySpeed(uchar code)
+{
+    m_speedBar->hide();
+    if (m_syncMode) {
+        if (!m_syncGroup)
+            return;
+        if (code == 5) {
+            normalPlayVideo();
+        } else if (code >= 1 && code <= 4) {
+            m_slowerCode = code;
+            sendSyncSpeed(false);
+        } else if (code >= 6 && code <= 9) {
+            m_fasterCode = code;
+            sendSyncSpeed(true);
+        } else {
+            // A code without a speed plays the current faster step.
+            sendSyncSpeed(true);
+        }
+        showSpeedIcon(code);
+        updateControls();
+        return;
+    }
+    Widget_LocalPlayback_Video *pane = currentPane();
+    if (!pane || !pane->isPlaying())
+        return;
+    if (pane->setSpeedLevel(code) == 0)
+        m_playAction = pane->playState() == 2 ? 2 : 1;
+    showSpeedIcon(pane->speedLevel());
+    updateControls();
 }
 
 void Widget_LocalPlayback::showPaneMenu(int windowIndex, const QPoint &globalPos)
@@ -1334,7 +1445,10 @@ void Widget_LocalPlayback::updateControls()
         if (QToolButton *b = button(QString::fromLatin1(name)))
             b->setEnabled(!m_syncMode);
     }
-    for (const char *name : {"m_pBtnStop", "m_pBtnSlower", "m_pBtnFaster"}) {
+    // Stop is offered whenever the current pane holds files (a group: while it plays or could start).
+    if (QToolButton *b = button(QStringLiteral("m_pBtnStop")))
+        b->setEnabled(m_syncMode ? (m_syncGroup || (anyFiles && !anyPlaying)) : hasFiles);
+    for (const char *name : {"m_pBtnSlower", "m_pBtnFaster", "m_pBtnPlayControl"}) {
         if (QToolButton *b = button(QString::fromLatin1(name)))
             b->setEnabled(playing);
     }
@@ -1367,6 +1481,10 @@ void Widget_LocalPlayback::updateControls()
     else if (m_volumeShownByUser)
         m_volume->show();
     m_speedLabel->setText(speedText());
+    // On its own the current pane's speed is shown (normal while paused or stopped); a group's speed
+    // is shown as it is chosen.
+    if (!m_syncMode)
+        showSpeedIcon(pane && pane->isPlaying() && !pane->isPaused() ? pane->speedLevel() : 5);
 }
 
 KX_REGISTER_PAGE(2, Widget_LocalPlayback)

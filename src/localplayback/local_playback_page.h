@@ -22,6 +22,7 @@ class QPushButton;
 class QToolButton;
 class QStackedWidget;
 class Widget_LocalPlayback_Fisheye;
+class Widget_Playback_PlayControl;
 class Widget_LocalPlayback_TimeCtrl;
 class KXVideoScreenLayout;
 class KXVideoScreenLayoutMenu;
@@ -67,6 +68,8 @@ public:
     QToolButton *button(const QString &objectName) const;
     Widget_LocalPlayback_Fisheye *fisheyeWindow() const { return m_fisheye; }
     KxVolumeWidget *volumeWidget() const { return m_volume; }
+    // The speed chooser shown under "m_pBtnPlayControl".
+    Widget_Playback_PlayControl *speedBar() const { return m_speedBar; }
     bool fisheyeShown() const;
 
     // Leaving the page stops what it plays; closing its tab and shutting down also bring a full-screen
@@ -79,8 +82,13 @@ public:
     // Answers the page's notices in tests; empty: the shared notice.
     static std::function<void(const QString &)> &noticeHook();
 
+    // The synchronous group's player calls this on its own thread; any call ends synchronous play.
+    static void syncPlaybackCallback(int message, void *user);
+
 signals:
     void searchFinished(int panesWithFiles);
+    // Raised from the group's callback thread; delivered queued to mySlot.
+    void mySignal();
 
 public slots:
     void searchSelectedDay();
@@ -114,11 +122,20 @@ private slots:
     void onBtnSoundClicked();
     void setSoundResp(bool on);
     void setVolumeResp(int volume);
+    void onBtnPlayControlClicked();
+    // The speed bar's choice: a speed code 1..9 (5 normal); any other code counts as the current
+    // faster step in synchronous play.
+    void updatePlaySpeed(uchar code);
+    // Every second while a group plays: the group's played time moves the common pointer.
+    void syncTick();
+    void mySlot();
 
 private:
     // The volume control's state applied to a pane that starts playing or becomes current.
     void restorePaneSound(Widget_LocalPlayback_Video *pane);
     void setSoundButtonOff();
+    // The sprite of "m_pBtnPlayControl" for a speed code (the normal one for any code outside 1..9).
+    void showSpeedIcon(int code);
     void showSoundSprite(bool on);
     void notice(const QString &text);
     // A pane's snapshot, recording and failure notices reach the person.
@@ -194,4 +211,7 @@ private:
     QMap<quint64, qint64> m_monthMarks;
     QStringList m_withoutRight;
     QTimer m_clock;
+    // Runs while a synchronous group exists.
+    QTimer m_syncTimer;
+    Widget_Playback_PlayControl *m_speedBar = nullptr;
 };

@@ -28,6 +28,8 @@ public:
     void setPlayedTime(int windowIndex, const QDateTime &time);
     // Synchronous play: one pointer for every row; an invalid time hides it.
     void setCommonTime(const QDateTime &time);
+    // Shows or hides the common pointer where it stands.
+    void setCommonPointerShown(bool shown) { setPlaying(0, shown, true); }
     // 4: a row for each of the panes 0 to 3; any other count: the current pane's row alone.
     void setPaneLayout(int count) { setRowMode(count == 4 ? 4 : 1); }
     void setCurrentPane(int windowIndex);

@@ -520,6 +520,23 @@ int Widget_LocalPlayback_Video::stepFaster()
     return 0;
 }
 
+int Widget_LocalPlayback_Video::setSpeedLevel(int level)
+{
+    if (!m_player || level < 1 || level > 9)
+        return -1;
+    const int result = KXPlaySetPlayMode(m_player, modeOfLevel(level), 0);
+    if (result != KXPLAY_OK) {
+        m_speedLabel.clear();
+        return result < 0 ? result : -result;
+    }
+    m_speedMode = modeOfLevel(level);
+    m_paused = false;
+    m_frameStepped = false;
+    m_playState = level == 5 ? 2 : 1;
+    m_speedLabel = stepLabel(level);
+    return 0;
+}
+
 int Widget_LocalPlayback_Video::stepSlower()
 {
     if (!m_player || !m_channelId)

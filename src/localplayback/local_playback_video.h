@@ -65,6 +65,11 @@ public:
     int playNormal();
     // One step along the faster or slower ladder; 0 when accepted, negative when refused or idle.
     int stepFaster();
+    // Plays at a speed level 1..9 (the speed bar's choice); 0 when accepted, negative when refused, idle
+    // or for any other level, which leaves the speed as it was.
+    int setSpeedLevel(int level);
+    // The speed level the pane plays at (5: normal, also while paused).
+    int speedLevel() const { return levelOfMode(m_speedMode); }
     int stepSlower();
     // The levels of the last accepted faster and slower steps (5: none since the start or a frame step).
     int fastLevel() const { return m_fastLevel; }

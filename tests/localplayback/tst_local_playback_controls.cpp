@@ -5,13 +5,18 @@
 #include "local_playback_fixture.h"
 
 #include "localplayback/local_playback_page.h"
+#include "localplayback/local_playback_timeline.h"
 #include "localplayback/local_playback_video.h"
+#include "playback/widget_playback_play_control.h"
 #include "widgets/kx_calendar.h"
+#include "widgets/ss_tool_button.h"
 
 #include <QSignalSpy>
 #include <QToolButton>
 
 #include <kxplay.h>
+
+#include <thread>
 
 class tst_local_playback_controls : public QObject {
     Q_OBJECT
@@ -28,6 +33,10 @@ class tst_local_playback_controls : public QObject {
         QTest::mouseClick(b, Qt::LeftButton);
     }
     QString shownSpeed() const { return m_page->findChild<QLabel *>(QStringLiteral("m_pLabSpeed"))->text(); }
+    QString speedSprite() const
+    {
+        return m_page->button(QStringLiteral("m_pBtnPlayControl"))->property("sprite").toString();
+    }
 
 private slots:
     void init() { QVERIFY(lpbtest::startRecorderWorld(m_store, m_world)); }
@@ -175,6 +184,139 @@ private slots:
         // Now the mode can be left.
         click("mode");
         QVERIFY(!m_page->isSyncMode());
+    }
+    // The speed bar under "m_pBtnPlayControl": a chosen speed plays the current pane, or the group,
+    // at that speed; the button shows the speed's sprite and the play button returns to normal next.
+    void speedBar_data()
+    {
+        QTest::addColumn<bool>("sync");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<QString>("sprite");
+        QTest::addColumn<int>("action");
+        QTest::newRow("pane 4x") << false << 7 << ">>4x"
+                                 << "playback/faster_4" << 1;
+        QTest::newRow("pane 1/16") << false << 1 << ">>1/16"
+                                   << "playback/slower_16" << 1;
+        QTest::newRow("pane normal") << false << 5 << ""
+                                     << "playback/faster_nor" << 2;
+        QTest::newRow("group 8x") << true << 8 << ">>8x"
+                                  << "playback/faster_8" << 1;
+        QTest::newRow("group 1/8") << true << 2 << ">>1/8"
+                                   << "playback/slower_8" << 1;
+        QTest::newRow("group normal") << true << 5 << ""
+                                      << "playback/faster_nor" << 2;
+        // A code without a speed plays the group at its next faster step and shows the normal sprite.
+        QTest::newRow("group code 0") << true << 0 << ">>2x"
+                                      << "playback/faster_nor" << 1;
+    }
+    void speedBar()
+    {
+        QFETCH(bool, sync);
+        QFETCH(int, code);
+        QFETCH(QString, label);
+        QFETCH(QString, sprite);
+        QFETCH(int, action);
+        QVERIFY(fill(2));
+        if (sync) {
+            click("mode");
+            click("m_pBtnPlay");
+            QVERIFY(m_page->syncGroupPlaying());
+        } else {
+            QVERIFY(lpbtest::playPane(m_page.get(), 0));
+        }
+        // A first choice away from normal, so that a choice of normal shows a change.
+        QToolButton *control = m_page->button(QStringLiteral("m_pBtnPlayControl"));
+        QVERIFY(control->isEnabled());
+        control->click();
+        Widget_Playback_PlayControl *bar = m_page->speedBar();
+        QTRY_VERIFY(bar->isVisible());
+        QTest::mouseClick(bar->buttonOf(3), Qt::LeftButton);
+        QVERIFY(!bar->isVisible());
+        QCOMPARE(shownSpeed(), QStringLiteral(">>1/4"));
+        QCOMPARE(speedSprite(), QStringLiteral("playback/slower_4"));
+
+        if (code >= 1 && code <= 9) {
+            control->click();
+            QTRY_VERIFY(bar->isVisible());
+            QTest::mouseClick(bar->buttonOf(code), Qt::LeftButton);
+        } else {
+            emit bar->updatePlaySpeed(uchar(code));
+        }
+        QCOMPARE(shownSpeed(), label);
+        QCOMPARE(m_page->pane(0)->speedLabel(), label);
+        QCOMPARE(speedSprite(), sprite);
+        QCOMPARE(m_page->playAction(), action);
+        if (!sync) {
+            QCOMPARE(m_page->pane(0)->speedMode(), Widget_LocalPlayback_Video::modeOfLevel(code));
+            // Stop: the button and the bar are back at normal speed.
+            click("m_pBtnStop");
+            QCOMPARE(speedSprite(), QStringLiteral("playback/faster_nor"));
+            QCOMPARE(bar->checkedSpeed(), 5);
+        }
+    }
+
+    // Stop is offered whenever the current pane holds files, not only while it plays.
+    void stopFollowsTheFiles()
+    {
+        QVERIFY(fill(2));
+        QToolButton *stop = m_page->button(QStringLiteral("m_pBtnStop"));
+        QTest::mouseClick(m_page->pane(0), Qt::LeftButton, {}, QPoint(20, 20));
+        QVERIFY(!m_page->pane(0)->isPlaying());
+        QVERIFY(stop->isEnabled());
+        QTest::mouseClick(m_page->pane(3), Qt::LeftButton, {}, QPoint(20, 20));
+        QVERIFY(!stop->isEnabled());
+        // Stop on a pane with files that does not play leaves another pane playing.
+        QVERIFY(lpbtest::playPane(m_page.get(), 1));
+        QTest::mouseClick(m_page->pane(0), Qt::LeftButton, {}, QPoint(20, 20));
+        click("m_pBtnStop");
+        QVERIFY(m_page->pane(1)->isPlaying());
+        QVERIFY(!m_page->calendar()->isEnabled());
+    }
+
+    // The group's clock moves the common pointer every second, and any report of the group, which
+    // arrives on the player's thread, ends synchronous play on the page's thread.
+    void groupClockAndCallback()
+    {
+        QVERIFY(fill(2));
+        click("mode");
+        click("m_pBtnPlay");
+        QVERIFY(m_page->syncGroupPlaying());
+        Widget_LocalPlayback_TimeCtrl *line = m_page->timeLine();
+        QVERIFY(line->isSyncMode());
+        QVERIFY(QTest::qWaitFor([&] { return line->syncPointerTime() >= QTime(0, 5, 1); }, 20000));
+
+        std::thread player(
+            [page = m_page.get()] { Widget_LocalPlayback::syncPlaybackCallback(KXPLAY_MSG_FILE_END, page); });
+        player.join();
+        QVERIFY(QTest::qWaitFor([&] { return !m_page->syncGroupPlaying(); }, 10000));
+        QVERIFY(!m_page->pane(0)->isPlaying() && !m_page->pane(1)->isPlaying());
+        QVERIFY(!line->isSyncMode());
+        QVERIFY(m_page->calendar()->isEnabled());
+        QCOMPARE(m_page->playAction(), 0);
+        // Still in synchronous mode: Play starts a new group.
+        QVERIFY(m_page->isSyncMode());
+        click("m_pBtnPlay");
+        QVERIFY(m_page->syncGroupPlaying());
+    }
+    // Only the panes with files join the group; the others stay idle.
+    void groupOfThePanesWithFiles()
+    {
+        const QDateTime begin(QDate::currentDate(), QTime(0, 5));
+        for (qint64 channel : {1000, 1002})
+            QVERIFY(lpbtest::recordFile(m_store->dir.path(), channel, begin, 60));
+        QVERIFY(lpbtest::showPage(m_page));
+        QVERIFY(lpbtest::dropChannel(m_page.get(), 0, 1000));
+        QVERIFY(lpbtest::dropChannel(m_page.get(), 2, 1002));
+        click("mode");
+        click("m_pBtnPlay");
+        QVERIFY(m_page->syncGroupPlaying());
+        QVERIFY(m_page->pane(0)->isPlaying() && m_page->pane(2)->isPlaying());
+        QVERIFY(!m_page->pane(1)->isPlaying() && !m_page->pane(3)->isPlaying());
+        // A single frame is a pane's own: it rests while the group plays.
+        QVERIFY(!m_page->button(QStringLiteral("m_pBtnPlaySingle"))->isEnabled());
+        click("m_pBtnStop");
+        QVERIFY(!m_page->pane(0)->isPlaying() && !m_page->pane(2)->isPlaying());
     }
 };
 

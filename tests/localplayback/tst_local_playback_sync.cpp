@@ -5,6 +5,7 @@
 
 #include "localplayback/local_playback_page.h"
 #include "localplayback/local_playback_video.h"
+#include "widgets/kx_calendar.h"
 
 #include <QSignalSpy>
 #include <QToolButton>
@@ -60,8 +61,13 @@ private slots:
             for (int i = 0; i < 3; ++i)
                 QVERIFY(!m_page->pane(i)->isPlaying());
         } else {
-            // Nothing is left for Stop either: the panes can be played again once fixed.
-            QVERIFY(!m_page->button(QStringLiteral("m_pBtnStop"))->isEnabled());
+            // Stop is offered, as the panes hold files, and finds nothing to stop: the mode can be
+            // left and the panes played again once fixed.
+            QTest::mouseClick(m_page->button(QStringLiteral("m_pBtnStop")), Qt::LeftButton);
+            for (int i = 0; i < 3; ++i)
+                QVERIFY(!m_page->pane(i)->isPlaying());
+            QVERIFY(m_page->button(QStringLiteral("mode"))->isEnabled());
+            QVERIFY(m_page->calendar()->isEnabled());
         }
     }
 };

@@ -170,6 +170,10 @@ QString playRecordings(MainWindow *window)
             },
             20000))
         return QStringLiteral("the seek on the time line did not move the played time");
+    // The group's clock carries the common pointer to the sought moment.
+    if (!QTest::qWaitFor([&] { return qAbs(line->syncPointerTime().secsTo(middle.time())) <= 5; }, 20000))
+        return QStringLiteral("the common pointer did not follow the group to ") + middle.time().toString() +
+               QStringLiteral(" but stands at ") + line->syncPointerTime().toString();
     userstest::click(page->button(QStringLiteral("m_pBtnPlaySingle")));
     Widget_LocalPlayback_Video *first = page->pane(0);
     // The pane's bar shows while the mouse is over it.
@@ -191,6 +195,8 @@ QString playRecordings(MainWindow *window)
         return QStringLiteral("no picture was saved");
     userstest::saveShot(window, QStringLiteral("local-playback.png"));
     userstest::click(page->button(QStringLiteral("m_pBtnStop")));
+    if (page->syncGroupPlaying() || line->isSyncMode() || !page->calendar()->isEnabled())
+        return QStringLiteral("Stop did not end the synchronous group");
     return QString();
 }
 
