@@ -1,6 +1,7 @@
 #include "attendance/kx_attendance.h"
 
 #include "app/language_text_table.h"
+#include "app/resource_path.h"
 #include "app/text_ids.h"
 #include "attendance/attendance_cards.h"
 #include "attendance/attendance_form.h"
@@ -34,6 +35,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QIcon>
 #include <QIntValidator>
 #include <QKeyEvent>
 #include <QLabel>
@@ -242,18 +244,8 @@ void KXAttendance::buildForm()
                                               {Absence, Text::Absence}};
     for (const auto &m : marks) {
         auto *icon = new QLabel(lower);
-        icon->setFixedSize(14, 14);
-        if (m.first == LateAndLeaveEarly)
-            // As the table draws it: leaving early on the left, late on the right.
-            icon->setStyleSheet(
-                QStringLiteral("background: qlineargradient(x1:0, y1:0, x2:1, y2:0, stop:0 %1, "
-                               "stop:0.5 %1, stop:0.51 %2, stop:1 %2); border-radius: 2px;")
-                    .arg(KXAttendanceTableDelegate::statusColor(LeaveEarly).name(),
-                         KXAttendanceTableDelegate::statusColor(Late).name()));
-        else
-            icon->setStyleSheet(QStringLiteral("background-color: %1; border-radius: %2px;")
-                                    .arg(KXAttendanceTableDelegate::statusColor(m.first).name())
-                                    .arg(m.first == Normal ? 7 : 2));
+        icon->setObjectName(QStringLiteral("legendIcon"));
+        icon->setPixmap(KXAttendanceTableDelegate::statusIcon(m.first));
         legend->addWidget(icon);
         legend->addWidget(new QLabel(textById(m.second), lower));
         legend->addSpacing(8);
@@ -278,6 +270,22 @@ void KXAttendance::buildForm()
     m_pOption = new FaceOption(this);
     m_pOption->hide();
     m_groupList = attendanceform::groupPopup(this, m_groupPopup);
+    {
+        // Over the list: what a refresh did, and the button that asks the device again.
+        auto *statusRow = new QHBoxLayout;
+        m_groupStatus = new QLabel(m_groupPopup);
+        m_groupStatus->setObjectName(QStringLiteral("m_pLabStatus"));
+        m_pBtnUpdateGroup = new QPushButton(m_groupPopup);
+        m_pBtnUpdateGroup->setObjectName(QStringLiteral("updataBtn"));
+        m_pBtnUpdateGroup->setFixedSize(25, 25);
+        m_pBtnUpdateGroup->setIcon(QIcon(pngResourcePath(QStringLiteral("faceID/updateGroup"))));
+        m_pBtnUpdateGroup->setToolTip(textById(Text::Refresh_1342));
+        statusRow->addWidget(m_groupStatus, 1);
+        statusRow->addWidget(m_pBtnUpdateGroup);
+        if (auto *popupLayout = qobject_cast<QVBoxLayout *>(m_groupPopup->layout()))
+            popupLayout->insertLayout(0, statusRow);
+        m_groupPopup->resize(220, 230);
+    }
 
     m_pWaitTimer = new QTimer(this);
     m_pWaitTimer->setSingleShot(true);
@@ -304,10 +312,8 @@ void KXAttendance::buildForm()
         onGroupItemChanged();
     });
     connect(m_pCheckAll, &QCheckBox::clicked, this, [this](bool on) { m_pComparePic->setAllChecked(on); });
-    connect(m_pComparePic, &kxAttendanceCompareWidget::picSelReq, this, [this](int state) {
-        m_pCheckAll->setChecked(state == 2);
-        m_pBtnDeleteSel->setEnabled(state != 0);
-    });
+    connect(m_pComparePic, &kxAttendanceCompareWidget::picSelReq, this, &KXAttendance::setSelAllChkBoxStatus);
+    connect(m_pBtnUpdateGroup, &QPushButton::clicked, this, &KXAttendance::OnupdateGroup);
     connect(m_pBtnDeleteSel, &QPushButton::clicked, this, &KXAttendance::OnDelBtnClick);
     for (QToolButton *b : {m_pBtnFirst, m_pBtnPrev, m_pBtnNext, m_pBtnLast})
         connect(b, &QToolButton::clicked, this, &KXAttendance::OnPageBtnClick);
@@ -343,7 +349,8 @@ void KXAttendance::showDayColumns(int days)
     // A date column is wide enough for its header ("12.30") in the header's bold face.
     QFont bold = m_tableView->horizontalHeader()->font();
     bold.setBold(true);
-    const int dayWidth = std::max(44, QFontMetrics(bold).horizontalAdvance(QStringLiteral("88.88")) + 14);
+    const int dayWidth = std::max(2 * KXAttendanceTableDelegate::kIconSize,
+                                  QFontMetrics(bold).horizontalAdvance(QStringLiteral("88.88")) + 14);
     for (int c = 4; c < days + 4; ++c)
         m_tableView->setColumnWidth(c, dayWidth);
     for (int c = days + 4; c < shown; ++c)
@@ -357,6 +364,7 @@ void KXAttendance::followDevice(DeviceIteminfo *device)
         return;
     m_followed.insert(face);
     connect(face, &FaceOperateObj::faceReply, this, &KXAttendance::onFaceReply);
+    connect(face, &FaceOperateObj::updateAlarmGrpReq, this, &KXAttendance::OnupdateAlarmGrpReq);
     connect(face, &QObject::destroyed, this, [this, face] { m_followed.remove(face); });
 }
 
@@ -439,26 +447,69 @@ void KXAttendance::showGroupPopup()
 {
     if (!faceDeviceChosen())
         return;
-    if (m_groupList->count() == 0) {
-        QSignalBlocker block(m_groupList);
-        auto *all = new QListWidgetItem(textById(Text::All_230), m_groupList);
-        all->setData(Qt::UserRole, -1);
-        all->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
-        all->setCheckState(Qt::Unchecked);
-        for (auto it = m_pCurrentDev->faceGroups.cbegin(); it != m_pCurrentDev->faceGroups.cend(); ++it) {
-            const QString name = it.value().value(QStringLiteral("Name")).toString();
-            // Strangers are nobody's attendance.
-            if (name == QLatin1String("Stranger") || it.key() == 4)
-                continue;
-            auto *row = new QListWidgetItem(name, m_groupList);
-            row->setData(Qt::UserRole, it.key());
-            row->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
-            row->setCheckState(Qt::Unchecked);
-            row->setSizeHint(QSize(0, 30));
-        }
-    }
+    if (m_groupList->count() == 0)
+        fillGroupList();
+    if (!m_groupStatus->text().isEmpty())
+        m_groupStatus->clear();
     m_groupPopup->move(m_pBtnSelGroup->mapToGlobal(QPoint(m_pBtnSelGroup->width(), 0)));
     m_groupPopup->show();
+}
+
+void KXAttendance::fillGroupList()
+{
+    if (!m_pCurrentDev)
+        return;
+    QSignalBlocker block(m_groupList);
+    auto *all = new QListWidgetItem(textById(Text::All_230), m_groupList);
+    all->setData(Qt::UserRole, -1);
+    all->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
+    all->setCheckState(Qt::Unchecked);
+    for (auto it = m_pCurrentDev->faceGroups.cbegin(); it != m_pCurrentDev->faceGroups.cend(); ++it) {
+        const QString name = it.value().value(QStringLiteral("Name")).toString();
+        // Strangers are nobody's attendance.
+        if (name == QLatin1String("Stranger") || it.key() == 4)
+            continue;
+        auto *row = new QListWidgetItem(name, m_groupList);
+        row->setData(Qt::UserRole, it.key());
+        row->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
+        row->setCheckState(Qt::Unchecked);
+        row->setSizeHint(QSize(0, 30));
+    }
+}
+
+void KXAttendance::OnupdateGroup()
+{
+    if (!m_pCurrentDev) {
+        notice(Text::PleaseChooseADevice);
+        return;
+    }
+    FaceOperateObj *face = FaceOperateObj::forDevice(m_pCurrentDev);
+    if (!face)
+        return;
+    m_groupStatus->setText(textById(Text::RefreshingTheGroups));
+    face->requestGroupConfig(m_pCurrentDev, this);
+}
+
+void KXAttendance::OnupdateAlarmGrpReq(qulonglong deviceId)
+{
+    if (!m_pCurrentDev || quint64(m_pCurrentDev->ID) != deviceId)
+        return;
+    // The ticks are lost with the old rows.
+    m_groupList->clear();
+    fillGroupList();
+    m_groupStatus->setText(textById(Text::TheGroupsAreRefreshed));
+}
+
+void KXAttendance::setSelAllChkBoxStatus(int)
+{
+    const int cards = m_pComparePic->cardCount();
+    const int ticked = m_pComparePic->checkedCount();
+    m_pBtnDeleteSel->setEnabled(ticked > 0);
+    const Qt::CheckState state =
+        ticked == 0 ? Qt::Unchecked : (ticked == cards ? Qt::Checked : Qt::PartiallyChecked);
+    m_pCheckAll->setCheckState(state);
+    // Partly ticked only shows; a click ticks every tile, the next one unticks them.
+    m_pCheckAll->setTristate(state == Qt::PartiallyChecked);
 }
 
 void KXAttendance::onGroupItemChanged()
@@ -474,6 +525,7 @@ void KXAttendance::clearPersons()
 {
     m_pComparePic->removeAll();
     m_pCheckAll->setChecked(false);
+    setSelAllChkBoxStatus(0);
     m_faceIds = QJsonArray();
     m_pageFaces.clear();
     m_nTotal = 0;
@@ -559,6 +611,7 @@ void KXAttendance::OnDelBtnClick()
     if (taken.isEmpty())
         return;
     m_pCheckAll->setChecked(false);
+    setSelAllChkBoxStatus(0);
     for (const QJsonObject &r : taken) {
         const qint64 id = FaceOperateObj::idValue(r.value(QStringLiteral("Id")));
         for (int i = 0; i < m_faceIds.size(); ++i) {

@@ -71,6 +71,8 @@ public:
     kxAttendanceCompareWidget *cards() const { return m_pComparePic; }
     KXAttendanceScroll *chart() const { return m_pChart; }
     QListWidget *groupList() const { return m_groupList; }
+    QPushButton *groupRefreshButton() const { return m_pBtnUpdateGroup; }
+    QLabel *groupStatusLabel() const { return m_groupStatus; }
 
 public slots:
     void openTimeConfig();
@@ -84,6 +86,12 @@ public slots:
     void OnFullScreenRsp();
     void OnPageBtnClick();
     void OnDelBtnClick();
+    // The ticked tiles: the select-all box shows none, some or all, and Delete needs one.
+    void setSelAllChkBoxStatus(int state);
+    // The refresh button of the group list: the device's groups are asked for again.
+    void OnupdateGroup();
+    // The device's groups arrived: the list of the current device is filled again, unticked.
+    void OnupdateAlarmGrpReq(qulonglong deviceId);
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
@@ -97,6 +105,7 @@ private:
     // Whether a device with face groups is chosen; the person is told otherwise.
     bool faceDeviceChosen();
     void showGroupPopup();
+    void fillGroupList();
     // Single persons picked in the person picker become the cards.
     void pickPersons();
     void onGroupItemChanged();
@@ -137,6 +146,8 @@ private:
     FaceOption *m_pOption = nullptr;
     QFrame *m_groupPopup = nullptr;
     QListWidget *m_groupList = nullptr;
+    QLabel *m_groupStatus = nullptr;
+    QPushButton *m_pBtnUpdateGroup = nullptr;
     // The check state of the group row under the press, -1 when none.
     int m_pressedGroupState = -1;
     QLineEdit *m_FilterEdit = nullptr;

@@ -25,20 +25,11 @@ namespace {
 
 constexpr int kStateRole = Qt::UserRole + 7;
 
-// A state's mark, drawn as the legend of the page draws it.
+// A state's icon, as the table draws it, fitting the label's 22 pixels.
 QPixmap stateIcon(int state)
 {
-    QPixmap pixmap(14, 14);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    p.setBrush(KXAttendanceTableDelegate::statusColor(state));
-    if (state == Normal)
-        p.drawEllipse(QRectF(0.5, 0.5, 13, 13));
-    else
-        p.drawRoundedRect(QRectF(0.5, 0.5, 13, 13), 2, 2);
-    return pixmap;
+    const QPixmap icon = KXAttendanceTableDelegate::statusIcon(state);
+    return icon.isNull() ? icon : icon.scaledToHeight(20, Qt::SmoothTransformation);
 }
 
 Text::Id stateText(int state)

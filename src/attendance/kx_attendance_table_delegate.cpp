@@ -1,13 +1,33 @@
 #include "attendance/kx_attendance_table_delegate.h"
 
-#include "app/language_text_table.h"
-#include "app/text_ids.h"
+#include "app/resource_path.h"
 #include "attendance/kx_attendance_table_model.h"
 
 #include <QApplication>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyle>
+
+namespace {
+
+constexpr int kSpriteFrame = 48;
+
+QPixmap loadIcon(const char *name)
+{
+    return QPixmap(pngResourcePath(QLatin1String(name)));
+}
+
+}  // namespace
+
+KXAttendanceTableDelegate::KXAttendanceTableDelegate(QObject *parent)
+    : QStyledItemDelegate(parent),
+      m_detailSprite(loadIcon("faceID/attendance_detail")),
+      m_normalIcon(loadIcon("faceID/attendance_normal")),
+      m_lateIcon(loadIcon("faceID/attendance_late")),
+      m_leaveEarlyIcon(loadIcon("faceID/attendance_leaveearly")),
+      m_absenceIcon(loadIcon("faceID/attendance_absence"))
+{
+}
 
 QColor KXAttendanceTableDelegate::statusColor(int status)
 {
@@ -29,82 +49,114 @@ QColor KXAttendanceTableDelegate::statusColor(int status)
 
 QRect KXAttendanceTableDelegate::buttonRect(const QRect &cell)
 {
-    return cell.adjusted(4, 3, -4, -3);
+    return QRect(cell.left() + (cell.width() - kIconSize) / 2, cell.top() + (cell.height() - kIconSize) / 2,
+                 kIconSize, kIconSize);
+}
+
+QPixmap KXAttendanceTableDelegate::statusIcon(int status)
+{
+    switch (status) {
+        case Normal:
+            return loadIcon("faceID/attendance_normal");
+        case Late:
+            return loadIcon("faceID/attendance_late");
+        case LeaveEarly:
+            return loadIcon("faceID/attendance_leaveearly");
+        case Absence:
+            return loadIcon("faceID/attendance_absence");
+        case LateAndLeaveEarly: {
+            QPixmap both(kIconSize + 4 * kIconSpacing, kIconSize);
+            both.fill(Qt::transparent);
+            QPainter p(&both);
+            p.drawPixmap(0, 0, loadIcon("faceID/attendance_leaveearly"));
+            p.drawPixmap(4 * kIconSpacing, 0, loadIcon("faceID/attendance_late"));
+            return both;
+        }
+        default:
+            return {};
+    }
+}
+
+QPixmap KXAttendanceTableDelegate::statusPixmap(int status) const
+{
+    switch (status) {
+        case Normal:
+            return m_normalIcon;
+        case Late:
+            return m_lateIcon;
+        case LeaveEarly:
+            return m_leaveEarlyIcon;
+        case Absence:
+            return m_absenceIcon;
+        default:
+            return {};
+    }
 }
 
 void KXAttendanceTableDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
                                       const QModelIndex &index) const
 {
+    if (!index.isValid())
+        return;
+    // Background and selection, never a focus frame.
+    QStyleOptionViewItem cell(option);
+    cell.state &= ~QStyle::State_HasFocus;
+    QStyledItemDelegate::paint(painter, cell, index);
+
     const int column = index.column();
-    if (column == kDetailColumn && index.data(Qt::DisplayRole).isNull() &&
-        index.model()->data(index.siblingAtColumn(1)).isValid()) {
-        QStyleOptionButton button;
-        button.rect = buttonRect(option.rect);
-        button.text = textById(Text::Details);
-        button.state = QStyle::State_Enabled |
-                       (m_pressedRow == index.row() ? QStyle::State_Sunken : QStyle::State_Raised);
-        const QWidget *widget = option.widget;
-        (widget ? widget->style() : QApplication::style())
-            ->drawControl(QStyle::CE_PushButton, &button, painter, widget);
+    const QRect place = buttonRect(option.rect);
+    if (column == kDetailColumn) {
+        int frame = 0;
+        if (place.contains(m_mousePos))
+            frame = m_mouseState == 0 ? 1 : (m_mouseState == 1 ? 2 : 0);
+        if (!m_detailSprite.isNull())
+            painter->drawPixmap(place, m_detailSprite,
+                                QRect(frame * kSpriteFrame, 0, kSpriteFrame, m_detailSprite.height()));
         return;
     }
-    if (column >= 4 && column < m_dayColumnEnd) {
-        QStyledItemDelegate::paint(painter, option, index);
+    if (column > kDetailColumn && column < m_dayColumnEnd) {
         const int status = index.data(KXAttendanceTableModel::DayStatusRole).toInt();
-        const QColor colour = statusColor(status);
-        if (!colour.isValid())
-            return;
-        painter->save();
-        painter->setRenderHint(QPainter::Antialiasing);
-        const int side = std::min(option.rect.height(), option.rect.width()) - 8;
-        QRect mark(0, 0, side, side);
-        mark.moveCenter(option.rect.center());
-        painter->setPen(Qt::NoPen);
         if (status == LateAndLeaveEarly) {
-            // Both marks side by side: leaving early on the left, late on the right.
-            const int half = std::max(4, side * 2 / 3);
-            QRect left(0, 0, half, half);
-            left.moveCenter(option.rect.center() - QPoint(half / 2 + 1, 0));
-            QRect right(0, 0, half, half);
-            right.moveCenter(option.rect.center() + QPoint(half / 2 + 1, 0));
-            painter->setBrush(statusColor(LeaveEarly));
-            painter->drawRoundedRect(left, 2, 2);
-            painter->setBrush(statusColor(Late));
-            painter->drawRoundedRect(right, 2, 2);
-        } else {
-            painter->setBrush(colour);
-            if (status == Normal)
-                painter->drawEllipse(mark);
-            else
-                painter->drawRoundedRect(mark, 3, 3);
+            // Leaving early on the left, late on the right.
+            painter->drawPixmap(place.translated(-2 * kIconSpacing, 0), m_leaveEarlyIcon);
+            painter->drawPixmap(place.translated(2 * kIconSpacing, 0), m_lateIcon);
+            return;
         }
-        painter->restore();
-        return;
+        const QPixmap icon = statusPixmap(status);
+        if (!icon.isNull())
+            painter->drawPixmap(place, icon);
     }
-    QStyledItemDelegate::paint(painter, option, index);
 }
 
 bool KXAttendanceTableDelegate::editorEvent(QEvent *event, QAbstractItemModel *model,
                                             const QStyleOptionViewItem &option, const QModelIndex &index)
 {
-    if (index.column() != kDetailColumn)
+    if (!index.isValid() || index.column() != kDetailColumn)
         return QStyledItemDelegate::editorEvent(event, model, option, index);
     auto *mouse = dynamic_cast<QMouseEvent *>(event);
-    if (!mouse || mouse->button() != Qt::LeftButton)
+    if (!mouse)
         return false;
+    m_mousePos = mouse->pos();
+    m_mouseState = -1;
     const bool inside = buttonRect(option.rect).contains(mouse->pos());
-    if (event->type() == QEvent::MouseButtonPress) {
-        m_pressedRow = inside ? index.row() : -1;
-        // Not consumed: the view still makes the row current.
-        return false;
+    bool result = true;
+    switch (event->type()) {
+        case QEvent::MouseButtonPress:
+            // Not consumed: the view still makes the row current.
+            result = false;
+            if (mouse->button() == Qt::LeftButton && inside)
+                m_mouseState = 1;
+            break;
+        case QEvent::MouseButtonRelease:
+            if (mouse->button() == Qt::LeftButton && inside)
+                emit openDetail(index.row());
+            break;
+        case QEvent::MouseMove:
+            if (inside)
+                m_mouseState = 0;
+            break;
+        default:
+            break;
     }
-    if (event->type() == QEvent::MouseButtonRelease) {
-        const bool clicked = inside && m_pressedRow == index.row();
-        m_pressedRow = -1;
-        if (clicked) {
-            emit openDetail(index.row());
-            return true;
-        }
-    }
-    return false;
+    return result;
 }

@@ -127,18 +127,23 @@ KXRepeatVisitorsAddGroupDialog::KXRepeatVisitorsAddGroupDialog(DeviceIteminfo *d
     buttons->addStretch();
     m_ok = new QPushButton(textById(Text::OK_754), this);
     m_ok->setObjectName(QStringLiteral("m_pBtnOK"));
-    auto *cancel = new QPushButton(textById(Text::Cancel_28), this);
-    cancel->setObjectName(QStringLiteral("m_pBtnCancel"));
+    m_cancel = new QPushButton(textById(Text::Cancel_28), this);
+    m_cancel->setObjectName(QStringLiteral("m_pBtnCancel"));
     buttons->addWidget(m_ok);
-    buttons->addWidget(cancel);
+    buttons->addWidget(m_cancel);
     v->addLayout(buttons);
     // No group to join: nothing to accept.
     m_ok->setEnabled(m_groups->count() > 0);
     connect(m_ok, &QPushButton::clicked, this, [this] {
-        if (groupId() > 0)
-            emit doneRequest(1, nullptr);
+        if (groupId() <= 0)
+            return;
+        m_nResult = 1;
+        emit doneRequest(1, nullptr);
     });
-    connect(cancel, &QPushButton::clicked, this, [this] { emit doneRequest(-1, nullptr); });
+    connect(m_cancel, &QPushButton::clicked, this, [this] {
+        m_nResult = -1;
+        emit doneRequest(1, nullptr);
+    });
     setFixedSize(360, 120);
 }
 
@@ -504,7 +509,7 @@ void KXRepeatVisitorsDetailInfomation::OnBtnModifyStrangerClick()
 {
     auto *chooser = new KXRepeatVisitorsAddGroupDialog(m_dev.data());
     Dialog_Base frame(chooser, textById(Text::AddToFaceLibrary));
-    if (frame.exec() != 1)
+    if (frame.exec() != 1 || chooser->result() != 1)
         return;
     startAdding(chooser->groupId());
 }

@@ -25,18 +25,23 @@ class QPushButton;
 class QStackedWidget;
 
 // Chooses the face group a stranger joins: the device's groups without the strangers' one. OK is
-// only possible when a group is there to choose.
+// only possible when a group is there to choose. Both buttons end the dialog with 1; result() says
+// which was pressed: 1 OK, -1 Cancel (also when the dialog was closed otherwise).
 class KXRepeatVisitorsAddGroupDialog : public Widget_DialogBase {
     Q_OBJECT
 public:
     explicit KXRepeatVisitorsAddGroupDialog(DeviceIteminfo *device, QWidget *parent = nullptr);
     qint64 groupId() const;
+    int result() const { return m_nResult; }
     QComboBox *groupBox() const { return m_groups; }
+    QPushButton *cancelButton() const { return m_cancel; }
     QPushButton *okButton() const { return m_ok; }
 
 private:
     QComboBox *m_groups = nullptr;
     QPushButton *m_ok = nullptr;
+    QPushButton *m_cancel = nullptr;
+    int m_nResult = -1;
 };
 
 class KXRepeatVisitorsDetailInfomation : public Widget_DialogBase {

@@ -35,7 +35,9 @@
 #include "widgets/kx_file_dialog.h"
 #include "widgets/model_msg_helper.h"
 #include "world_control.h"
+#include "sim_world.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -55,6 +57,8 @@
 #include <QTemporaryDir>
 #include <QTreeView>
 #include <QScopeGuard>
+#include <QSignalSpy>
+#include <QStandardItemModel>
 
 namespace {
 
@@ -86,6 +90,140 @@ QSet<int> statusesShown(QTableView *view)
 class TstAttendancePage : public QObject {
     Q_OBJECT
 private slots:
+    // What a tile shows and does by its type: which bars show, and whether a left press ticks it.
+    void tilesFollowTheirType_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<bool>("bottom");
+        QTest::addColumn<bool>("similarity");
+        QTest::addColumn<bool>("box");
+        QTest::addColumn<bool>("pressTicks");
+        QTest::newRow("0 attendance") << 0 << false << true << true << true;
+        QTest::newRow("1 view") << 1 << true << true << true << false;
+        QTest::newRow("2 channel only") << 2 << true << false << true << true;
+        QTest::newRow("3 no bottom") << 3 << false << true << true << true;
+        QTest::newRow("4 view") << 4 << true << true << true << false;
+        QTest::newRow("5 no box") << 5 << true << true << false << true;
+    }
+    void tilesFollowTheirType()
+    {
+        QFETCH(int, type);
+        QFETCH(bool, bottom);
+        QFETCH(bool, similarity);
+        QFETCH(bool, box);
+        QFETCH(bool, pressTicks);
+        QWidget host;
+        auto *tile = new kxAttendanceFaceImageWidget(QByteArray(), type, &host);
+        host.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&host));
+        QCOMPARE(tile->bottomBar()->isVisible(), bottom);
+        QCOMPARE(tile->similarityLabel()->isVisible(), bottom && similarity);
+        QCOMPARE(tile->checkBox()->isVisible(), box);
+        QSignalSpy clicks(tile, &kxAttendanceFaceImageWidget::picIsClick);
+        QSignalSpy done(tile, &kxAttendanceFaceImageWidget::LeftbtnClicked);
+        QSignalSpy states(tile, &kxAttendanceFaceImageWidget::sendChkStatus);
+        QTest::mousePress(tile->pictureWidget(), Qt::LeftButton);
+        QCOMPARE(clicks.count(), 1);
+        QCOMPARE(done.count(), 0);
+        QVERIFY(tile->property("pressed").toBool());
+        QCOMPARE(tile->isChecked(), pressTicks);
+        QCOMPARE(states.count(), pressTicks ? 1 : 0);
+        QTest::mouseRelease(tile->pictureWidget(), Qt::LeftButton);
+        QCOMPARE(done.count(), 1);
+        QVERIFY(!tile->property("pressed").toBool());
+        // A right click does nothing.
+        QTest::mouseClick(tile->pictureWidget(), Qt::RightButton);
+        QCOMPARE(clicks.count(), 1);
+        QCOMPARE(tile->isChecked(), pressTicks);
+        // The pointer over the tile gives it the hover look until it leaves.
+        QEvent enter(QEvent::Enter);
+        QApplication::sendEvent(tile, &enter);
+        QVERIFY(tile->property("hover").toBool());
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(tile, &leave);
+        QVERIFY(!tile->property("hover").toBool());
+    }
+
+    // The grid numbers its tiles, keeps the initial ticks quiet, and hands back what is ticked.
+    void gridKeepsTheChosenFaces()
+    {
+        kxAttendanceCompareWidget grid;
+        grid.show();
+        QSignalSpy selected(&grid, &kxAttendanceCompareWidget::picSelReq);
+        QSignalSpy finished(&grid, &kxAttendanceCompareWidget::addPicFinish);
+        grid.setFaces({QJsonObject{{"Id", 1}, {"Name", "A"}},
+                       QJsonObject{{"Id", 2}, {"Name", "B"}, {"bSelOnUi", true}},
+                       QJsonObject{{"Id", 3}, {"Name", "C"}, {"Image1", "not a picture"}}});
+        QCOMPARE(grid.cardCount(), 3);
+        QStringList captions;
+        for (int i = 0; i < 3; ++i)
+            captions << grid.card(i)->captionLabel()->text();
+        QCOMPARE(captions, (QStringList{"1", "2", "3"}));
+        QCOMPARE(selected.count(), 1);
+        QCOMPARE(selected.first().first().toInt(), 0);
+        QCOMPARE(finished.count(), 1);
+        QVERIFY(grid.cardBox(1)->isChecked());
+        QCOMPARE(grid.collectFaces(true).size(), 1);
+        QCOMPARE(grid.collectFaces(true).first().value("Name").toString(), QStringLiteral("B"));
+        QCOMPARE(grid.collectFaces(false).size(), 3);
+        grid.setAllChecked(false);
+        QVERIFY(grid.allChecked());
+        QVERIFY(grid.collectFaces(true).isEmpty());
+        QVERIFY(grid.takeChecked().isEmpty());
+        QCOMPARE(grid.cardCount(), 3);
+        grid.cardBox(2)->setChecked(true);
+        const QList<QJsonObject> taken = grid.takeChecked();
+        QCOMPARE(taken.size(), 1);
+        QCOMPARE(taken.first().value("Name").toString(), QStringLiteral("C"));
+        QCOMPARE(grid.cardCount(), 2);
+        QVERIFY(!grid.allChecked());
+    }
+
+    // The details button: a release inside it opens the row, whatever was pressed; a press is left
+    // to the view; the pointer over it, and only over it, gives the hover look.
+    void detailButtonOpensOnRelease_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QPoint>("at");
+        QTest::addColumn<int>("column");
+        QTest::addColumn<bool>("consumed");
+        QTest::addColumn<bool>("opens");
+        QTest::addColumn<int>("state");
+        const QPoint inside(32, 14);
+        const QPoint outside(3, 14);
+        QTest::newRow("press inside") << int(QEvent::MouseButtonPress) << inside << 3 << false << false << 1;
+        QTest::newRow("release inside")
+            << int(QEvent::MouseButtonRelease) << inside << 3 << true << true << -1;
+        QTest::newRow("release outside")
+            << int(QEvent::MouseButtonRelease) << outside << 3 << true << false << -1;
+        QTest::newRow("move inside") << int(QEvent::MouseMove) << inside << 3 << true << false << 0;
+        QTest::newRow("move off the button") << int(QEvent::MouseMove) << outside << 3 << true << false << -1;
+        QTest::newRow("release in a day cell")
+            << int(QEvent::MouseButtonRelease) << inside << 4 << false << false << -1;
+    }
+    void detailButtonOpensOnRelease()
+    {
+        QFETCH(int, type);
+        QFETCH(QPoint, at);
+        QFETCH(int, column);
+        QFETCH(bool, consumed);
+        QFETCH(bool, opens);
+        QFETCH(int, state);
+        QStandardItemModel model(3, 8);
+        KXAttendanceTableDelegate delegate;
+        QSignalSpy open(&delegate, &KXAttendanceTableDelegate::openDetail);
+        QStyleOptionViewItem option;
+        option.rect = QRect(0, 0, 64, 28);
+        const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+        QMouseEvent event(QEvent::Type(type), at, button,
+                          button == Qt::NoButton ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+        QCOMPARE(delegate.editorEvent(&event, &model, option, model.index(2, column)), consumed);
+        QCOMPARE(open.count(), opens ? 1 : 0);
+        if (opens)
+            QCOMPARE(open.first().first().toInt(), 2);
+        QCOMPARE(delegate.mouseState(), state);
+    }
+
     void initTestCase()
     {
         widgettest::loadEnglishTexts();
@@ -124,6 +262,35 @@ private slots:
         // "All", Staff and Visitors: strangers are nobody's attendance.
         QCOMPARE(groups->count(), 3);
         QCOMPARE(groups->item(2)->text(), QStringLiteral("Visitors"));
+        // A group added on the device shows after the refresh button, unticked, and the list says so.
+        QVERIFY(kxsim::WorldControl::instance().modifyDevice(QStringLiteral("nvr-att"), [](kxsim::Device &d) {
+            kxsim::FaceGroup guests;
+            guests.id = 3;
+            guests.name = QStringLiteral("Guests");
+            d.faces.groups.append(guests);
+        }));
+        groups->item(2)->setCheckState(Qt::Checked);
+        QTest::mouseClick(page.groupRefreshButton(), Qt::LeftButton);
+        QCOMPARE(page.groupStatusLabel()->text(), QStringLiteral("Refreshing the groups..."));
+        QTRY_COMPARE_WITH_TIMEOUT(page.groupStatusLabel()->text(),
+                                  QStringLiteral("The groups are refreshed."), 20000);
+        QCOMPARE(groups->count(), 4);
+        QCOMPARE(groups->item(3)->text(), QStringLiteral("Guests"));
+        for (int r = 0; r < groups->count(); ++r)
+            QCOMPARE(groups->item(r)->checkState(), Qt::Unchecked);
+        QVERIFY(page.groupStatusLabel()->isVisible());
+        // Taken away on the device, the group leaves the list at the next refresh.
+        QVERIFY(kxsim::WorldControl::instance().modifyDevice(
+            QStringLiteral("nvr-att"), [](kxsim::Device &d) { d.faces.groups.removeLast(); }));
+        QTest::mouseClick(page.groupRefreshButton(), Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(groups->count(), 3, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(page.groupStatusLabel()->text(),
+                                  QStringLiteral("The groups are refreshed."), 20000);
+        // The next opening starts without the old message.
+        groups->parentWidget()->hide();
+        QTest::mouseClick(page.findChild<QPushButton *>("m_pBtnSelGroup"), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(groups->isVisible(), 10000);
+        QVERIFY(page.groupStatusLabel()->text().isEmpty());
         // A click on a group's name ticks it, a second one unticks it.
         const QPoint name = groups->visualItemRect(groups->item(2)).center();
         QTest::mouseClick(groups->viewport(), Qt::LeftButton, {}, name);
@@ -140,6 +307,13 @@ private slots:
         auto *checkAll = page.findChild<QCheckBox *>("m_pCheckAll");
         QTest::mouseClick(checkAll, Qt::LeftButton);
         QVERIFY(page.cards()->cardBox(5)->isChecked());
+        // One tile unticked: the select-all box shows some; its click ticks them all again.
+        QTest::mouseClick(page.cards()->card(5)->pictureWidget(), Qt::LeftButton);
+        QCOMPARE(checkAll->checkState(), Qt::PartiallyChecked);
+        QTest::mouseClick(checkAll, Qt::LeftButton);
+        QCOMPARE(checkAll->checkState(), Qt::Checked);
+        QVERIFY(page.cards()->cardBox(5)->isChecked());
+        QVERIFY(page.findChild<QPushButton *>("m_pBtnDeleteSel")->isEnabled());
 
         // A range of more than 31 days is refused before anything is sent.
         page.options()->setRange(kToday.addDays(-40), kToday);
@@ -185,9 +359,10 @@ private slots:
         table->scrollTo(both);
         const QRect cell = table->visualRect(both);
         const QImage shot = table->viewport()->grab().toImage();
-        QCOMPARE(shot.pixelColor(cell.center() - QPoint(4, 0)),
-                 KXAttendanceTableDelegate::statusColor(LeaveEarly));
-        QCOMPARE(shot.pixelColor(cell.center() + QPoint(4, 0)), KXAttendanceTableDelegate::statusColor(Late));
+        // Each icon's ring, below its sign, 10 pixels either side of the cell's middle.
+        const QPoint ring = KXAttendanceTableDelegate::buttonRect(cell).center() + QPoint(0, 8);
+        QCOMPARE(shot.pixelColor(ring - QPoint(10, 0)), KXAttendanceTableDelegate::statusColor(LeaveEarly));
+        QCOMPARE(shot.pixelColor(ring + QPoint(10, 0)), KXAttendanceTableDelegate::statusColor(Late));
         table->scrollTo(table->model()->index(0, 0));
         QVERIFY(!page.snapshots().isEmpty());
         QCOMPARE(table->model()->index(0, 1).data().toString(), QStringLiteral("Anna Berg 1"));

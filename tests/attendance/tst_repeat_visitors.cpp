@@ -5,6 +5,7 @@
 // the ticked visitors exported.
 #include "kx_test.h"
 #include "modal_answer.h"
+#include <QTimer>
 #include "tree_test_support.h"
 #include "devicemgmt_fixture.h"
 #include "widget_test_support.h"
@@ -27,6 +28,7 @@
 #include "widgets/kx_date_time_edit.h"
 #include "widgets/widget_confirm_box.h"
 #include "widgets/dialog_base.h"
+#include "device/device_iteminfo.h"
 #include "widgets/model_msg_helper.h"
 #include "sim_world.h"
 
@@ -68,6 +70,9 @@ int countSum(const QList<RepeatVisitorRecord> &records)
 }
 
 }  // namespace repeattest
+
+// Face groups of a device: id and name.
+using GroupNames = QList<QPair<qint64, QString>>;
 
 class TstRepeatVisitors : public QObject {
     Q_OBJECT
@@ -208,6 +213,53 @@ private slots:
         for (const QString &path : KXExportFacePicDlg::exportFileNames(dir.filePath(chosen), 2))
             names << QFileInfo(path).fileName();
         QCOMPARE(names, files);
+    }
+
+    // The group chooser offers the device's groups by id, without the strangers' ones; OK gives the
+    // group shown, Cancel gives -1; both end the hosting dialog with 1.
+    void choosesAGroup_data()
+    {
+        QTest::addColumn<GroupNames>("groups");
+        QTest::addColumn<int>("pick");
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<QStringList>("items");
+        QTest::addColumn<int>("result");
+        QTest::addColumn<qint64>("groupId");
+        const GroupNames mixed{{1, "Staff"}, {2, "Stranger"}, {4, "Anyone"}, {12, "Visitors"}};
+        const GroupNames twins{{3, "Staff"}, {7, "Staff"}};
+        QTest::newRow("ok second") << mixed << 1 << true << QStringList{"[G1]Staff", "[G12]Visitors"} << 1
+                                   << qint64(12);
+        QTest::newRow("same names kept apart")
+            << twins << 1 << true << QStringList{"[G3]Staff", "[G7]Staff"} << 1 << qint64(7);
+        QTest::newRow("cancel") << mixed << 0 << false << QStringList{"[G1]Staff", "[G12]Visitors"} << -1
+                                << qint64(1);
+    }
+    void choosesAGroup()
+    {
+        QFETCH(GroupNames, groups);
+        QFETCH(int, pick);
+        QFETCH(bool, ok);
+        QFETCH(QStringList, items);
+        QFETCH(int, result);
+        QFETCH(qint64, groupId);
+        DeviceIteminfo device(false);
+        for (const auto &g : groups)
+            device.faceGroups.insert(g.first,
+                                     QJsonObject{{"Id", double(g.first)}, {"Name", g.second}, {"Policy", 2}});
+        auto *chooser = new KXRepeatVisitorsAddGroupDialog(&device);
+        Dialog_Base frame(chooser, QStringLiteral("Group"));
+        QStringList shown;
+        for (int i = 0; i < chooser->groupBox()->count(); ++i)
+            shown << chooser->groupBox()->itemText(i);
+        QCOMPARE(shown, items);
+        QCOMPARE(chooser->result(), -1);
+        chooser->groupBox()->setCurrentIndex(pick);
+        QTimer::singleShot(0, chooser, [chooser, ok] {
+            QTest::mouseClick(ok ? chooser->okButton() : chooser->cancelButton(), Qt::LeftButton);
+        });
+        QCOMPARE(frame.exec(), 1);
+        QCOMPARE(chooser->result(), result);
+        QCOMPARE(chooser->groupId(), groupId);
     }
 
     // A stranger joins only a group that is there: without one, OK cannot be pressed.

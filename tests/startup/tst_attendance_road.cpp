@@ -2,8 +2,10 @@
 #include "readability_check.h"
 
 #include "attendance/attendance_cards.h"
+#include "face/widgets/kx_face_image_widget.h"
 #include "attendance/face_option.h"
 #include "attendance/kx_attendance.h"
+#include <QLabel>
 #include "attendance/kx_attendance_detail.h"
 #include "attendance/kx_attendance_table_delegate.h"
 #include "attendance/kx_attendance_timeline.h"
@@ -98,9 +100,25 @@ private slots:
             QListWidget *groups = page->groupList();
             if (groups->count() < 2)
                 return fail(QStringLiteral("no face groups listed"));
+            // The list's refresh button asks the device again and says when the groups are back.
+            const int listed = groups->count();
+            userstest::click(page->groupRefreshButton());
+            if (!QTest::qWaitFor(
+                    [&] {
+                        return page->groupStatusLabel()->text() == QLatin1String("The groups are refreshed.");
+                    },
+                    20000))
+                return fail(QStringLiteral("the group refresh did not end: ") +
+                            page->groupStatusLabel()->text());
+            if (groups->count() != listed)
+                return fail(QStringLiteral("the refreshed group list differs"));
             groups->item(0)->setCheckState(Qt::Checked);
             if (!QTest::qWaitFor([&] { return page->cards()->cardCount() == 6; }, 20000))
                 return fail(QStringLiteral("no face cards"));
+            // Each tile carries its number and its face picture.
+            if (page->cards()->card(5)->captionLabel()->text() != QLatin1String("6") ||
+                !page->cards()->card(0)->pictureWidget()->hasPicture())
+                return fail(QStringLiteral("the face tiles lack their number or picture"));
             groups->parentWidget()->hide();
             userstest::click(page->findChild<QCheckBox *>(QStringLiteral("m_pCheckAll")));
 
