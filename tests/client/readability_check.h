@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStringList>
@@ -149,6 +150,9 @@ inline QString shownText(const QWidget *w)
     }
     if (auto *button = qobject_cast<const QAbstractButton *>(w))
         return button->text().trimmed().remove(QLatin1Char('&'));
+    // A progress bar's percentage, drawn over its ground and its filled part.
+    if (auto *bar = qobject_cast<const QProgressBar *>(w))
+        return bar->isTextVisible() ? bar->text().trimmed() : QString();
     return QString();
 }
 
@@ -410,6 +414,11 @@ inline QList<Fault> check(QWidget *root, const QString &page)
             // The label part, right of the indicator.
             const int indicator = needed - w->fontMetrics().horizontalAdvance(text);
             area.setLeft(area.left() + indicator);
+        } else if (qobject_cast<QProgressBar *>(w)) {
+            // The percentage in the bar's middle.
+            const QSize textSize(qMin(needed + 8, room.width()),
+                                 qMin(w->fontMetrics().height(), room.height()));
+            area = QStyle::alignedRect(w->layoutDirection(), Qt::AlignCenter, textSize, room);
         } else if (qobject_cast<QAbstractButton *>(w)) {
             // The icon and text the button centres (a little wider: padding may shift them), not its
             // frame.

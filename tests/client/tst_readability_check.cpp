@@ -4,6 +4,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
+#include <QProgressBar>
 #include <QStandardItemModel>
 #include <QTreeView>
 
@@ -107,6 +108,38 @@ private slots:
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         const QStringList problems = problemsOf(readability::check(&window, QStringLiteral("label")));
+        const bool found = problems.filter(QStringLiteral("contrast")).size() > 0;
+        QVERIFY2(found == fault, qPrintable(problems.join(QLatin1Char('\n'))));
+    }
+
+    void progressPercentage_data()
+    {
+        QTest::addColumn<QString>("sheet");
+        QTest::addColumn<bool>("fault");
+        QTest::newRow("grey percentage on a grey bar")
+            << QStringLiteral("QProgressBar { background: #3a3f44; color: #6c737a; border: 0; }") << true;
+        QTest::newRow("light percentage on a dark bar")
+            << QStringLiteral("QProgressBar { background: #1f2327; color: #e6e9ec; border: 0; }") << false;
+    }
+
+    // A progress bar's percentage is a text like any other.
+    void progressPercentage()
+    {
+        QFETCH(QString, sheet);
+        QFETCH(bool, fault);
+        QWidget window;
+        auto *layout = new QHBoxLayout(&window);
+        auto *bar = new QProgressBar(&window);
+        bar->setObjectName(QStringLiteral("importProgress"));
+        bar->setRange(0, 100);
+        bar->setValue(0);
+        bar->setAlignment(Qt::AlignCenter);
+        bar->setStyleSheet(sheet);
+        layout->addWidget(bar);
+        window.resize(240, 40);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const QStringList problems = problemsOf(readability::check(&window, QStringLiteral("bar")));
         const bool found = problems.filter(QStringLiteral("contrast")).size() > 0;
         QVERIFY2(found == fault, qPrintable(problems.join(QLatin1Char('\n'))));
     }

@@ -12,6 +12,10 @@
 #include "alarms/video/alarm_linkage.h"
 #include "devicemgmt/check_box_table_view.h"
 #include "emap/page/kx_add_emap_widget.h"
+#include "face/library/face_device_models.h"
+#include "face/library/kx_face_config.h"
+#include "face/library/kx_face_config_backup_data_base_dialog.h"
+#include "face/library/kx_face_config_model.h"
 #include "emap/page/kx_emap_page.h"
 #include "liveview/tools/cruise_task_dialog.h"
 #include "liveview/tools/cruise_task_widget.h"
@@ -292,6 +296,49 @@ class TstReadabilityRoad : public QObject {
             QTest::mouseMove(table->viewport(), at);
             QTest::mousePress(table->viewport(), Qt::LeftButton, Qt::NoModifier, at);
             QTest::mouseRelease(table->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+        });
+        return faults;
+    }
+
+    // The face library's database tab: the import dialog of the AI recorder's row, closed without
+    // choosing a file.
+    static QList<readability::Fault> readFaceDatabase(MainWindow *window)
+    {
+        QList<readability::Fault> faults;
+        const QString name = QStringLiteral("Face_Database_Import");
+        auto *library = openTile(window, 18) ? roadtest::findIn<KXFaceConfig>(window) : nullptr;
+        auto *tab = library ? library->findChild<QWidget *>(QStringLiteral("m_pBtnDataPage")) : nullptr;
+        if (!tab) {
+            faults << readability::Fault{name, QString(), QString(), QStringLiteral("no face database tab")};
+            return faults;
+        }
+        QTest::mouseClick(tab, Qt::LeftButton);
+        QTableView *data = library->dataView();
+        int row = -1;
+        (void)QTest::qWaitFor(
+            [&] {
+                for (int r = 0; r < data->model()->rowCount() && row < 0; ++r)
+                    if (data->model()
+                            ->index(r, KXFaceConfigDateBaseModel::NameColumn)
+                            .data()
+                            .toString()
+                            .contains(QLatin1String("Reception AI NVR")))
+                        row = r;
+                return row >= 0;
+            },
+            15000);
+        if (row < 0) {
+            faults << readability::Fault{name, QString(), QString(),
+                                         QStringLiteral("the AI recorder is not in the face database tab")};
+            return faults;
+        }
+        settle();
+        faults << readability::check(library, QStringLiteral("Face_Config database"));
+        faults << readDialog<KXFaceConfigBackupDataBaseDialog>(name, [data, row] {
+            const QModelIndex index = data->model()->index(row, KXFaceConfigDateBaseModel::OperationColumn);
+            const QPoint at = KXFaceConfigDelegate::buttonRect(data->visualRect(index), 0).center();
+            QTest::mouseMove(data->viewport(), at);
+            QTest::mouseClick(data->viewport(), Qt::LeftButton, {}, at);
         });
         return faults;
     }
@@ -588,6 +635,8 @@ class TstReadabilityRoad : public QObject {
         }
         guard.step(QStringLiteral("the download dialog"));
         faults << readDownload(window);
+        guard.step(QStringLiteral("the face database import dialog"));
+        faults << readFaceDatabase(window);
         guard.step(QStringLiteral("the e-map's maps and their dialogs"));
         faults << readEmap(window);
         guard.step(QStringLiteral("the tour plan's name dialog"));
