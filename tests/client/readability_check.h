@@ -20,6 +20,7 @@
 #include <QRadioButton>
 #include <QStringList>
 #include <QStyle>
+#include <QStyleOption>
 #include <QStyleOptionViewItem>
 #include <QTabBar>
 #include <QTextDocument>
@@ -174,6 +175,17 @@ inline QRect textArea(const QWidget *w, int *needed)
     }
     QRect room = w->rect().adjusted(2, 2, -2, -2);
     const QStyle *style = w->style();
+    if (auto *push = qobject_cast<const QPushButton *>(w)) {
+        // The style's contents box: a style sheet's border and padding leave the text less room.
+        QStyleOptionButton option;
+        option.initFrom(push);
+        option.text = push->text();
+        option.icon = push->icon();
+        option.iconSize = push->iconSize();
+        const QRect contents = style->subElementRect(QStyle::SE_PushButtonContents, &option, w);
+        if (contents.isValid())
+            room.setWidth(qMin(room.width(), contents.width()));
+    }
     if (qobject_cast<const QCheckBox *>(w) || qobject_cast<const QRadioButton *>(w)) {
         // No frame: the box and its caption have the whole widget.
         room = w->rect();

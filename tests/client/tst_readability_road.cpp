@@ -12,6 +12,9 @@
 #include "alarms/video/alarm_linkage.h"
 #include "devicemgmt/check_box_table_view.h"
 #include "emap/page/kx_add_emap_widget.h"
+#include "emap/page/kx_config_emap_widget.h"
+#include "emap/page/widget_emap_add_hot_region.h"
+#include "widgets/ss_tool_button.h"
 #include "face/library/face_device_models.h"
 #include "face/library/kx_face_config.h"
 #include "face/library/kx_face_config_backup_data_base_dialog.h"
@@ -240,6 +243,39 @@ class TstReadabilityRoad : public QObject {
         userstest::saveShot(window, QStringLiteral("page-Emap_Config-maps.png"));
         faults << readDialog<KXAddEmapWidget>(QStringLiteral("Modify_Map"),
                                               [tile] { userstest::click(tile->modifyButton()); });
+        // A second map, for the first map's link to it: the hot region dialog lists it.
+        const QString secondName = QStringLiteral("Garage floor");
+        userstest::whenModal<KXAddEmapWidget>([&](KXAddEmapWidget *dialog) {
+            dialog->setChosenFiles({path});
+            userstest::typeInto(dialog->nameEdit(), secondName);
+            userstest::click(dialog->okButton());
+        });
+        userstest::click(emap->mapList()->addTile());
+        if (!QTest::qWaitFor([&] { return emap->mapList()->tiles().size() >= 2; }, 25000)) {
+            faults << readability::Fault{QStringLiteral("Add_Hot_Region"), QString(), QString(),
+                                         QStringLiteral("the second map was not added")};
+            return faults;
+        }
+        settle();
+        // The list may have made its tiles anew: the first map's tile is looked up again.
+        tile = nullptr;
+        for (KXCruiseTaskWidget *t : emap->mapList()->tiles())
+            if (t->title() == mapName)
+                tile = t;
+        if (tile)
+            QTest::mouseDClick(tile, Qt::LeftButton, {}, QPoint(60, 60));
+        KXConfigEmapWidget *map = nullptr;
+        (void)QTest::qWaitFor([&] { return (map = emap->currentMapPage()) != nullptr; }, 10000);
+        SSToolButton *link = map ? map->button(QStringLiteral("m_pBtnAddMap")) : nullptr;
+        if (!link) {
+            faults << readability::Fault{QStringLiteral("Add_Hot_Region"), QString(), QString(),
+                                         QStringLiteral("the map did not open for editing")};
+            return faults;
+        }
+        settle();
+        faults << readability::check(emap, QStringLiteral("Emap_Config map editor"));
+        faults << readDialog<Widget_emap_addHotRegion>(QStringLiteral("Add_Hot_Region"),
+                                                       [link] { userstest::click(link); });
         return faults;
     }
 
