@@ -175,16 +175,19 @@ inline QRect textArea(const QWidget *w, int *needed)
     }
     QRect room = w->rect().adjusted(2, 2, -2, -2);
     const QStyle *style = w->style();
-    if (auto *push = qobject_cast<const QPushButton *>(w)) {
-        // The style's contents box: a style sheet's border and padding leave the text less room.
+    // A plain push button draws its text in the style's contents box: a style sheet's border and
+    // padding leave the text less room than the frame shows (buttons that paint themselves are
+    // measured by their frame).
+    if (w->metaObject() == &QPushButton::staticMetaObject) {
+        auto *push = static_cast<const QPushButton *>(w);
         QStyleOptionButton option;
         option.initFrom(push);
         option.text = push->text();
         option.icon = push->icon();
         option.iconSize = push->iconSize();
         const QRect contents = style->subElementRect(QStyle::SE_PushButtonContents, &option, w);
-        if (contents.isValid())
-            room.setWidth(qMin(room.width(), contents.width()));
+        if (contents.isValid() && contents.width() < room.width())
+            *needed += room.width() - contents.width();
     }
     if (qobject_cast<const QCheckBox *>(w) || qobject_cast<const QRadioButton *>(w)) {
         // No frame: the box and its caption have the whole widget.
