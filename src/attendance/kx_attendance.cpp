@@ -166,7 +166,8 @@ void KXAttendance::buildForm()
     bottom->addWidget(m_pCheckAll, 0, 0, 1, 2);
     m_pBtnDeleteSel = new QPushButton(QStringLiteral("X"), left);
     m_pBtnDeleteSel->setObjectName(QStringLiteral("m_pBtnDeleteSel"));
-    m_pBtnDeleteSel->setMaximumWidth(28);
+    // Room for the mark inside the skin's padding.
+    m_pBtnDeleteSel->setFixedWidth(32);
     m_pBtnDeleteSel->setEnabled(false);
     bottom->addWidget(m_pBtnDeleteSel, 0, 3);
     bottom->addWidget(new QLabel(textById(Text::Similarity_796), left), 1, 0);

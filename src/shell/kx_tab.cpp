@@ -230,12 +230,26 @@ void KXTab::resizeEvent(QResizeEvent *)
     placeNumber();
 }
 
-// Bottom-left, as high as its font needs, so the number is never cut.
+// On the icon's lower-left corner, as high as its font needs, so the number is never cut and reads
+// as the number of this live view rather than a mark of its own beside the icon.
 void KXTab::placeNumber()
 {
     m_numberLabel->ensurePolished();
     const QFontMetrics fm = m_numberLabel->fontMetrics();
-    const int w = qMax(20, fm.horizontalAdvance(m_numberLabel->text()) + 4);
+    const int w = qMax(16, fm.horizontalAdvance(m_numberLabel->text()) + 6);
     const int h = qMax(16, fm.height());
-    m_numberLabel->setGeometry(2, qMax(0, height() - h - 2), w, h);
+    const QRect icon = iconRect();
+    const int x = qBound(0, icon.left() - w + 8, qMax(0, width() - w));
+    const int y = qBound(0, icon.bottom() - h + 6, qMax(0, height() - h));
+    m_numberLabel->setGeometry(x, y, w, h);
+    m_numberLabel->raise();
+}
+
+QRect KXTab::iconRect() const
+{
+    const QSize picture = m_iconLabel->pixmap(Qt::ReturnByValue).isNull()
+                              ? QSize(32, 32)
+                              : m_iconLabel->pixmap(Qt::ReturnByValue).size() /
+                                    m_iconLabel->pixmap(Qt::ReturnByValue).devicePixelRatio();
+    return QRect(QPoint((width() - picture.width()) / 2, (height() - picture.height()) / 2), picture);
 }

@@ -45,6 +45,8 @@ public:
     KxPushButton *closeButton() const { return m_closeButton; }
     KxPushButton *addButton() const { return m_addButton; }
     QLabel *numberLabel() const { return m_numberLabel; }
+    // Where the page's icon is drawn in the tab.
+    QRect iconRect() const;
 
 signals:
     void moveTab(KXTab *tab, QMouseEvent *event);

@@ -15,10 +15,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStringList>
 #include <QStyle>
+#include <QStyleOption>
 #include <QStyleOptionViewItem>
 #include <QTabBar>
 #include <QTextDocument>
@@ -149,6 +151,9 @@ inline QString shownText(const QWidget *w)
     }
     if (auto *button = qobject_cast<const QAbstractButton *>(w))
         return button->text().trimmed().remove(QLatin1Char('&'));
+    // A progress bar's percentage, drawn over its ground and its filled part.
+    if (auto *bar = qobject_cast<const QProgressBar *>(w))
+        return bar->isTextVisible() ? bar->text().trimmed() : QString();
     return QString();
 }
 
@@ -170,6 +175,20 @@ inline QRect textArea(const QWidget *w, int *needed)
     }
     QRect room = w->rect().adjusted(2, 2, -2, -2);
     const QStyle *style = w->style();
+    // A plain push button draws its text in the style's contents box: a style sheet's border and
+    // padding leave the text less room than the frame shows (buttons that paint themselves are
+    // measured by their frame).
+    if (w->metaObject() == &QPushButton::staticMetaObject) {
+        auto *push = static_cast<const QPushButton *>(w);
+        QStyleOptionButton option;
+        option.initFrom(push);
+        option.text = push->text();
+        option.icon = push->icon();
+        option.iconSize = push->iconSize();
+        const QRect contents = style->subElementRect(QStyle::SE_PushButtonContents, &option, w);
+        if (contents.isValid() && contents.width() < room.width())
+            *needed += room.width() - contents.width();
+    }
     if (qobject_cast<const QCheckBox *>(w) || qobject_cast<const QRadioButton *>(w)) {
         // No frame: the box and its caption have the whole widget.
         room = w->rect();
@@ -410,6 +429,11 @@ inline QList<Fault> check(QWidget *root, const QString &page)
             // The label part, right of the indicator.
             const int indicator = needed - w->fontMetrics().horizontalAdvance(text);
             area.setLeft(area.left() + indicator);
+        } else if (qobject_cast<QProgressBar *>(w)) {
+            // The percentage in the bar's middle.
+            const QSize textSize(qMin(needed + 8, room.width()),
+                                 qMin(w->fontMetrics().height(), room.height()));
+            area = QStyle::alignedRect(w->layoutDirection(), Qt::AlignCenter, textSize, room);
         } else if (qobject_cast<QAbstractButton *>(w)) {
             // The icon and text the button centres (a little wider: padding may shift them), not its
             // frame.

@@ -4,6 +4,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
+#include <QProgressBar>
+#include <QPushButton>
 #include <QStandardItemModel>
 #include <QTreeView>
 
@@ -109,6 +111,70 @@ private slots:
         const QStringList problems = problemsOf(readability::check(&window, QStringLiteral("label")));
         const bool found = problems.filter(QStringLiteral("contrast")).size() > 0;
         QVERIFY2(found == fault, qPrintable(problems.join(QLatin1Char('\n'))));
+    }
+
+    void progressPercentage_data()
+    {
+        QTest::addColumn<QString>("sheet");
+        QTest::addColumn<bool>("fault");
+        QTest::newRow("grey percentage on a grey bar")
+            << QStringLiteral("QProgressBar { background: #3a3f44; color: #6c737a; border: 0; }") << true;
+        QTest::newRow("light percentage on a dark bar")
+            << QStringLiteral("QProgressBar { background: #1f2327; color: #e6e9ec; border: 0; }") << false;
+    }
+
+    // A progress bar's percentage is a text like any other.
+    void progressPercentage()
+    {
+        QFETCH(QString, sheet);
+        QFETCH(bool, fault);
+        QWidget window;
+        auto *layout = new QHBoxLayout(&window);
+        auto *bar = new QProgressBar(&window);
+        bar->setObjectName(QStringLiteral("importProgress"));
+        bar->setRange(0, 100);
+        bar->setValue(0);
+        bar->setAlignment(Qt::AlignCenter);
+        bar->setStyleSheet(sheet);
+        layout->addWidget(bar);
+        window.resize(240, 40);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const QStringList problems = problemsOf(readability::check(&window, QStringLiteral("bar")));
+        const bool found = problems.filter(QStringLiteral("contrast")).size() > 0;
+        QVERIFY2(found == fault, qPrintable(problems.join(QLatin1Char('\n'))));
+    }
+
+    void buttonPaddingCutsText_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("cut");
+        QTest::newRow("25 px with 10 px padding a side: \"...\" shows as \".\"") << 25 << true;
+        QTest::newRow("44 px: the three dots whole") << 44 << false;
+    }
+
+    // A style sheet's padding takes room from a button's text, though its frame looks wide enough.
+    void buttonPaddingCutsText()
+    {
+        QFETCH(int, width);
+        QFETCH(bool, cut);
+        QWidget window;
+        window.setStyleSheet(
+            QStringLiteral("QWidget { background: #2b2e32; }"
+                           "QPushButton { color: #ffffff; background: #22703a; "
+                           "border: 1px solid #3fb55e; padding: 3px 10px; }"));
+        auto *layout = new QHBoxLayout(&window);
+        auto *button = new QPushButton(QStringLiteral("..."), &window);
+        button->setObjectName(QStringLiteral("folderButton"));
+        button->setFixedSize(width, 26);
+        layout->addWidget(button);
+        layout->addStretch();
+        window.resize(120, 50);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const QStringList problems = problemsOf(readability::check(&window, QStringLiteral("button")));
+        const bool found = problems.filter(QStringLiteral("cut:")).size() > 0;
+        QVERIFY2(found == cut, qPrintable(problems.join(QLatin1Char('\n'))));
     }
 
     void paintedText_data()

@@ -12,8 +12,18 @@
 #include "alarms/video/alarm_linkage.h"
 #include "devicemgmt/check_box_table_view.h"
 #include "emap/page/kx_add_emap_widget.h"
+#include "emap/page/kx_config_emap_widget.h"
+#include "emap/page/widget_emap_add_hot_region.h"
+#include "widgets/ss_tool_button.h"
+#include "face/library/face_device_models.h"
+#include "face/library/kx_face_config.h"
+#include "face/library/kx_face_config_backup_data_base_dialog.h"
+#include "face/library/kx_face_config_model.h"
 #include "emap/page/kx_emap_page.h"
+#include "liveview/tools/cruise_task_dialog.h"
 #include "liveview/tools/cruise_task_widget.h"
+#include "liveview/tools/custom_layout_editor.h"
+#include "liveview/tools/layout_menu.h"
 #include "devicemgmt/kx_dev_table_model.h"
 #include "devicemgmt/kx_equipment_delegate.h"
 #include "devicemgmt/kx_equipment_management.h"
@@ -21,6 +31,7 @@
 #include "devicemgmt/widget_device_add.h"
 #include "devicemgmt/kx_online_devices_delegate.h"
 #include "devicemgmt/kx_online_devices_model.h"
+#include "devicemgmt/q_barcode.h"
 #include "devicemgmt/widget_device_modify_new.h"
 #include "devicemgmt/widget_device_online.h"
 #include "devicemgmt/widget_group_add.h"
@@ -33,7 +44,9 @@
 #include "devicemgmt/widget_device_table.h"
 #include "liveview/page/cruise_setting.h"
 #include "liveview/page/kx_preview.h"
+#include "playback/download/widget_playback_download_cut.h"
 #include "playback/download/widget_playback_download_file.h"
+#include "playback/timeline/kx_modify_download_time.h"
 #include "playback/timeline/widget_playback_time_ctrl.h"
 #include "playback/widget_playback.h"
 #include "playback/widget_playback_video.h"
@@ -230,6 +243,39 @@ class TstReadabilityRoad : public QObject {
         userstest::saveShot(window, QStringLiteral("page-Emap_Config-maps.png"));
         faults << readDialog<KXAddEmapWidget>(QStringLiteral("Modify_Map"),
                                               [tile] { userstest::click(tile->modifyButton()); });
+        // A second map, for the first map's link to it: the hot region dialog lists it.
+        const QString secondName = QStringLiteral("Garage floor");
+        userstest::whenModal<KXAddEmapWidget>([&](KXAddEmapWidget *dialog) {
+            dialog->setChosenFiles({path});
+            userstest::typeInto(dialog->nameEdit(), secondName);
+            userstest::click(dialog->okButton());
+        });
+        userstest::click(emap->mapList()->addTile());
+        if (!QTest::qWaitFor([&] { return emap->mapList()->tiles().size() >= 2; }, 25000)) {
+            faults << readability::Fault{QStringLiteral("Add_Hot_Region"), QString(), QString(),
+                                         QStringLiteral("the second map was not added")};
+            return faults;
+        }
+        settle();
+        // The list may have made its tiles anew: the first map's tile is looked up again.
+        tile = nullptr;
+        for (KXCruiseTaskWidget *t : emap->mapList()->tiles())
+            if (t->title() == mapName)
+                tile = t;
+        if (tile)
+            QTest::mouseDClick(tile, Qt::LeftButton, {}, QPoint(60, 60));
+        KXConfigEmapWidget *map = nullptr;
+        (void)QTest::qWaitFor([&] { return (map = emap->currentMapPage()) != nullptr; }, 10000);
+        SSToolButton *link = map ? map->button(QStringLiteral("m_pBtnAddMap")) : nullptr;
+        if (!link) {
+            faults << readability::Fault{QStringLiteral("Add_Hot_Region"), QString(), QString(),
+                                         QStringLiteral("the map did not open for editing")};
+            return faults;
+        }
+        settle();
+        faults << readability::check(emap, QStringLiteral("Emap_Config map editor"));
+        faults << readDialog<Widget_emap_addHotRegion>(QStringLiteral("Add_Hot_Region"),
+                                                       [link] { userstest::click(link); });
         return faults;
     }
 
@@ -266,6 +312,69 @@ class TstReadabilityRoad : public QObject {
                 KXOnlineDevicesDelegate::actionButtonRect(table->visualRect(index), 1, 2).center();
             QTest::mouseMove(table->viewport(), at);
             QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+        });
+        // The P2P ID of a found device that has one, as its QR code and text.
+        int p2pRow = -1;
+        for (int r = 0; r < found->rowCount() && p2pRow < 0; ++r)
+            if (found->index(r, KXOnlineDevicesModel::P2pColumn)
+                    .data(KXOnlineDevicesModel::HasP2pIdRole)
+                    .toBool())
+                p2pRow = r;
+        if (p2pRow < 0) {
+            faults << readability::Fault{QStringLiteral("Device_P2P_ID"), QString(), QString(),
+                                         QStringLiteral("no found device has a P2P ID")};
+            return faults;
+        }
+        faults << readDialog<Widget_QBarcode>(QStringLiteral("Device_P2P_ID"), [table, p2pRow] {
+            const QModelIndex index = table->model()->index(p2pRow, KXOnlineDevicesModel::P2pColumn);
+            table->scrollTo(index);
+            const QPoint at = KXOnlineDevicesDelegate::p2pButtonRect(table->visualRect(index)).center();
+            QTest::mouseMove(table->viewport(), at);
+            QTest::mousePress(table->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+            QTest::mouseRelease(table->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+        });
+        return faults;
+    }
+
+    // The face library's database tab: the import dialog of the AI recorder's row, closed without
+    // choosing a file.
+    static QList<readability::Fault> readFaceDatabase(MainWindow *window)
+    {
+        QList<readability::Fault> faults;
+        const QString name = QStringLiteral("Face_Database_Import");
+        auto *library = openTile(window, 18) ? roadtest::findIn<KXFaceConfig>(window) : nullptr;
+        auto *tab = library ? library->findChild<QWidget *>(QStringLiteral("m_pBtnDataPage")) : nullptr;
+        if (!tab) {
+            faults << readability::Fault{name, QString(), QString(), QStringLiteral("no face database tab")};
+            return faults;
+        }
+        QTest::mouseClick(tab, Qt::LeftButton);
+        QTableView *data = library->dataView();
+        int row = -1;
+        (void)QTest::qWaitFor(
+            [&] {
+                for (int r = 0; r < data->model()->rowCount() && row < 0; ++r)
+                    if (data->model()
+                            ->index(r, KXFaceConfigDateBaseModel::NameColumn)
+                            .data()
+                            .toString()
+                            .contains(QLatin1String("Reception AI NVR")))
+                        row = r;
+                return row >= 0;
+            },
+            15000);
+        if (row < 0) {
+            faults << readability::Fault{name, QString(), QString(),
+                                         QStringLiteral("the AI recorder is not in the face database tab")};
+            return faults;
+        }
+        settle();
+        faults << readability::check(library, QStringLiteral("Face_Config database"));
+        faults << readDialog<KXFaceConfigBackupDataBaseDialog>(name, [data, row] {
+            const QModelIndex index = data->model()->index(row, KXFaceConfigDateBaseModel::OperationColumn);
+            const QPoint at = KXFaceConfigDelegate::buttonRect(data->visualRect(index), 0).center();
+            QTest::mouseMove(data->viewport(), at);
+            QTest::mouseClick(data->viewport(), Qt::LeftButton, {}, at);
         });
         return faults;
     }
@@ -413,6 +522,28 @@ class TstReadabilityRoad : public QObject {
         }
         faults << readDialog<Widget_Playback_DownloadRecord_File>(name,
                                                                   [download] { userstest::click(download); });
+        // The clip button marks a part of the time line; its second press opens the cut's download
+        // dialog, closed without downloading.
+        auto *clip = page->findChild<QAbstractButton *>(QStringLiteral("m_pBtnClipVideo"));
+        if (clip && clip->isVisible() && page->timeLine()) {
+            userstest::click(clip);
+            if (page->timeLine()->isClipMode()) {
+                // A double-click on the clip's begin mark asks for the begin's time.
+                Widget_Playback_TimeCtrl *line = page->timeLine();
+                const QPoint mark(line->clipBeginPoint().x() + 3, Widget_Playback_TimeCtrl::kScaleHeight + 4);
+                faults << readDialog<kxModifyDownloadTime>(QStringLiteral("Clip_Begin_Time"), [line, mark] {
+                    QTest::mouseDClick(line, Qt::LeftButton, Qt::NoModifier, mark);
+                });
+                faults << readDialog<Widget_Playback_DownloadRecord_Cut>(QStringLiteral("Download_Cut"),
+                                                                         [clip] { userstest::click(clip); });
+            } else {
+                faults << readability::Fault{QStringLiteral("Download_Cut"), QString(), QString(),
+                                             QStringLiteral("the clip button showed no clip marks")};
+            }
+        } else {
+            faults << readability::Fault{QStringLiteral("Download_Cut"), QString(), QString(),
+                                         QStringLiteral("no clip button")};
+        }
         // The time line paints its scale's times and its rows' names itself.
         if (Widget_Playback_TimeCtrl *line = page->timeLine()) {
             using Line = Widget_Playback_TimeCtrl;
@@ -422,6 +553,12 @@ class TstReadabilityRoad : public QObject {
             faults << readability::checkPainted(
                 line, QStringLiteral("Remote_PlayBack"), QStringLiteral("row name"),
                 QRect(0, Line::kScaleHeight, Line::kLabelWidth, Line::kRowHeight));
+            // Its earlier, later, zoom in and zoom out buttons stand out from the ground.
+            for (const char *button :
+                 {"m_pBtnTimeLeft", "m_pBtnTimeRight", "m_pBtnZoomPlus", "m_pBtnZoomMinus"})
+                if (auto *b = line->findChild<QAbstractButton *>(QLatin1String(button)))
+                    faults << readability::checkPainted(line, QStringLiteral("Remote_PlayBack"),
+                                                        QLatin1String(button), b->geometry());
         }
         // Stops what plays, so the pages after it are read without moving pictures.
         if (auto *stopAll = page->findChild<QAbstractButton *>(QStringLiteral("m_pBtnStopAll")))
@@ -534,12 +671,24 @@ class TstReadabilityRoad : public QObject {
         }
         guard.step(QStringLiteral("the download dialog"));
         faults << readDownload(window);
+        guard.step(QStringLiteral("the face database import dialog"));
+        faults << readFaceDatabase(window);
         guard.step(QStringLiteral("the e-map's maps and their dialogs"));
         faults << readEmap(window);
         guard.step(QStringLiteral("the tour plan's name dialog"));
-        if (auto *tours = openTile(window, 8) ? roadtest::findIn<CruiseSetting>(window) : nullptr)
+        if (auto *tours = openTile(window, 8) ? roadtest::findIn<CruiseSetting>(window) : nullptr) {
             faults << readDialog<QWidget>(QStringLiteral("Tour_Plan_Name"),
                                           [tours] { userstest::click(tours->addButton()); });
+            guard.step(QStringLiteral("the tour task editor"));
+            // The plan shown first takes a task through its add tile.
+            if (tours->taskArea()->currentPlan() && tours->taskArea()->addTile()->isVisible())
+                faults << readDialog<AddCruiseTaskDialog>(QStringLiteral("Add_Tour_Task"), [tours] {
+                    userstest::click(tours->taskArea()->addTile());
+                });
+            else
+                faults << readability::Fault{QStringLiteral("Add_Tour_Task"), QString(), QString(),
+                                             QStringLiteral("no plan shows its add tile")};
+        }
         guard.step(QStringLiteral("the About dialog"));
         faults << readDialog<Widget_About>(QStringLiteral("About"),
                                            [window] { window->titleBar()->aboutAction()->trigger(); });
@@ -551,6 +700,25 @@ class TstReadabilityRoad : public QObject {
                     settle();
                     faults << readability::check(live, QStringLiteral("Mainview PTZ"));
                     userstest::saveShot(window, QStringLiteral("page-Mainview-PTZ.png"));
+                }
+                guard.step(QStringLiteral("the custom layout editor"));
+                // The layout chooser's edit button opens the custom layout editor; its add button asks
+                // for the new layout's name. Both are closed without a change.
+                auto *layouts = live->findChild<QAbstractButton *>(QStringLiteral("m_pBtnLayout"));
+                if (layouts && live->layoutMenu()) {
+                    userstest::click(layouts);
+                    (void)QTest::qWaitFor([live] { return live->layoutMenu()->isVisible(); }, 5000);
+                    faults << readDialog<kxcustomcutwidget>(
+                        QStringLiteral("Custom_Layouts"),
+                        [live] { userstest::click(live->layoutMenu()->editButton()); },
+                        [&faults](kxcustomcutwidget *editor) {
+                            faults << readDialog<KXAddCustomLayout>(QStringLiteral("New_Layout"), [editor] {
+                                userstest::click(editor->addButton());
+                            });
+                        });
+                } else {
+                    faults << readability::Fault{QStringLiteral("Custom_Layouts"), QString(), QString(),
+                                                 QStringLiteral("no layout button")};
                 }
             }
         }

@@ -214,6 +214,10 @@ private slots:
         QVERIFY(number->height() >= number->fontMetrics().height());
         QVERIFY(number->width() >= number->fontMetrics().horizontalAdvance(number->text()));
         QVERIFY(bar->tabAt(bar->currentIndex())->rect().contains(number->geometry()));
+        // It sits on the icon's corner, the number of this live view, not a stray mark beside it.
+        const QRect icon = bar->tabAt(bar->currentIndex())->iconRect();
+        QVERIFY(number->geometry().intersects(icon));
+        QVERIFY(!icon.contains(number->geometry()));
         QTest::mouseClick(bar->tabAt(bar->currentIndex())->closeButton(), Qt::LeftButton);
         QCOMPARE(openCount("Mainview"), 0);
         QCOMPARE(bar->tabCount(), 1);

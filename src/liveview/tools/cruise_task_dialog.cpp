@@ -110,9 +110,11 @@ void AddCruiseTaskDialog::buildForm()
     m_pViewScreen = new KXViewScreen(this);
     m_pViewScreen->setObjectName(QStringLiteral("m_pViewScreen"));
     m_pViewScreen->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-    m_pViewScreen->setMinimumSize(800, 610);
+    m_pViewScreen->setMinimumSize(740, 610);
     right->addWidget(m_pFramCtr);
     right->addWidget(m_pViewScreen);
+    // Room for a channel's whole name ("IP CH1_" and the device's name) beside the panes.
+    m_pTreeView->setMinimumWidth(260);
     top->addWidget(m_pTreeView, 1);
     top->addLayout(right, 4);
 

@@ -120,7 +120,8 @@ Widget_Playback_DownloadRecord_Cut::Widget_Playback_DownloadRecord_Cut(QWidget *
         bar->setValue(0);
         auto *open = new QPushButton(QStringLiteral("..."), box);
         open->setObjectName(QStringLiteral("tablebtn"));
-        open->setMaximumSize(25, 20);
+        // Wide enough for the three dots inside the skin's padding.
+        open->setFixedWidth(44);
         open->setProperty("window", i);
         row->addWidget(bar, 1);
         row->addWidget(open);

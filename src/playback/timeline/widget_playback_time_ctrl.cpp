@@ -782,6 +782,18 @@ void Widget_Playback_TimeCtrl::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     p.fillRect(rect(), m_backColour);
+    // The scale buttons' glyphs are the skin's light ones; on a light ground each sits on a dark
+    // plate, so that earlier, later, zoom in and zoom out stand out from the ground.
+    if (m_backColour.lightness() > 128) {
+        p.save();
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(kScaleButtonPlate);
+        for (QWidget *b : {m_btnLeft, m_btnRight, m_btnZoomPlus, m_btnZoomMinus})
+            if (b->isVisible())
+                p.drawRoundedRect(QRectF(b->geometry()).adjusted(0.5, 0.5, -0.5, -0.5), 3, 3);
+        p.restore();
+    }
     QFont small = font();
     small.setPixelSize(10);
     p.setFont(small);

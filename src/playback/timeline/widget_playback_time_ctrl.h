@@ -40,6 +40,8 @@ public:
     // Geometry of the rows area (pixels).
     static constexpr int kLabelWidth = 120;
     static constexpr int kScaleHeight = 30;
+    // The plate behind the scale buttons on a light ground.
+    static inline const QColor kScaleButtonPlate{0x3d, 0x4a, 0x56};
     static constexpr int kRowPitch = 25;
     static constexpr int kRowHeight = 20;
     static constexpr int kDivisions = 12;
