@@ -310,7 +310,7 @@ void kxWebPage::pageLoadFinished(bool)
             data.insert(QStringLiteral("UiType"), m_item->capabilities()->uiType());
     }
     sendEnvelope(0, data);
-    qDebug() << "pageLoadFinished: msgID 0, keys:" << data.keys();
+    qDebug() << "pageLoadFinished: msgID 0, keys:" << data.keys() << "page area:" << pageArea;
     if (m_item && !m_item->lastFaceLinkStatus.isEmpty())
         faceLinkStatusRsp(m_item->lastFaceLinkStatus);
     m_pageLoaded = true;

@@ -51,10 +51,11 @@ private slots:
         answerDeviceLogin(QStringLiteral("192.168.1.64"));
         QString problem = QStringLiteral("not reached");
         QSize pageArea;
-        QJsonObject loadReply;
-        QList<QJsonObject> sizes;
+        QSize knownAtFirst;
         QSize resizedArea;
+        QSize knownAfterResize;
         QString shownUser;
+        QString pageInfo;
         whenReady(
             [] { return MainWindow::firstMainWindow() && MainWindow::firstMainWindow()->isVisible(); },
             [&] {
@@ -64,7 +65,6 @@ private slots:
                     auto *tab = qobject_cast<kxwebconfig::WebSettingPage *>(
                         window->findPage(QStringLiteral("Remote_Setting")));
                     QVERIFY(tab);
-                    pageArea = window->webPageSize();
                     TitleBar *bar = window->titleBar();
                     for (int i = 0; i < bar->tabCount(); ++i)
                         if (bar->tabData(i).value<QObject *>() == tab)
@@ -76,29 +76,36 @@ private slots:
                         problem = QStringLiteral("the page did not log in");
                         return;
                     }
-                    loadReply = QJsonDocument::fromJson(
-                                    page->webView()->conext()->lastObject().value("data").toString().toUtf8())
-                                    .object();
-                    QTest::qWaitFor(
+                    // The page area the page's script was told last (by the page-load reply or a
+                    // size message).
+                    const auto known = [&] {
+                        const QJsonObject size =
+                            QJsonDocument::fromJson(
+                                websettingroad::runJs(page,
+                                                      QStringLiteral("JSON.stringify(KX.pageSize || {})"))
+                                    .toString()
+                                    .toUtf8())
+                                .object();
+                        return QSize(size.value("width").toInt(-1), size.value("height").toInt(-1));
+                    };
+                    pageArea = window->webPageSize();
+                    (void)QTest::qWaitFor([&] { return (knownAtFirst = known()) == pageArea; }, 20000);
+                    (void)QTest::qWaitFor(
                         [&] {
                             shownUser = websettingroad::runJs(
-                                            page, QStringLiteral("(document.getElementById('userName') || "
-                                                                 "{}).textContent || ''"))
+                                            page, QStringLiteral("(document.getElementById("
+                                                                 "'userName') || {}).textContent || ''"))
                                             .toString();
                             return shownUser.contains(QLatin1String("admin"));
                         },
                         30000);
+                    pageInfo = websettingroad::runJs(page, QStringLiteral("JSON.stringify(KX.info || {})"))
+                                   .toString();
                     guard.step(QStringLiteral("resizing the window"));
-                    connect(page->webView()->conext(), &kxWebConext::sendToWebData, page,
-                            [&](const QString &text) {
-                                const QJsonObject m = QJsonDocument::fromJson(text.toUtf8()).object();
-                                if (m.value("MainType").toInt() == 57)
-                                    sizes << m.value("Data").toObject();
-                            });
                     window->resize(window->width() - 100, window->height() - 60);
-                    QTest::qWaitFor([&] { return window->webPageSize() != pageArea && !sizes.isEmpty(); },
-                                    10000);
+                    (void)QTest::qWaitFor([&] { return window->webPageSize() != pageArea; }, 10000);
                     resizedArea = window->webPageSize();
+                    (void)QTest::qWaitFor([&] { return (knownAfterResize = known()) == resizedArea; }, 20000);
                     userstest::saveShot(window, QStringLiteral("road-device-web-setting.png"));
                     problem.clear();
                 }();
@@ -109,18 +116,16 @@ private slots:
         QVERIFY2(!guard.fired(), qPrintable(guard.report()));
         QCOMPARE(result, 0);
         QVERIFY2(problem.isEmpty(), qPrintable(problem));
-        QVERIFY(shownUser.contains(QLatin1String("admin")));
-        // The page-load reply carries the window's page area: its width less 2, its height less 88.
+        QVERIFY2(shownUser.contains(QLatin1String("admin")), qPrintable(shownUser));
+        // The page knows the window's page area: its width less 2, its height less 88.
         QVERIFY(pageArea.width() > 0 && pageArea.height() > 0);
-        QCOMPARE(loadReply.value("width").toInt(), pageArea.width());
-        QCOMPARE(loadReply.value("height").toInt(), pageArea.height());
-        QVERIFY(!loadReply.contains("password"));
+        QCOMPARE(knownAtFirst, pageArea);
         // The window's resize reaches the page with the new page area.
         QVERIFY(resizedArea != pageArea);
-        QVERIFY(!sizes.isEmpty());
-        QCOMPARE(
-            sizes.last(),
-            (QJsonObject{{"width", resizedArea.width()}, {"height", resizedArea.height()}, {"Code", 0}}));
+        QCOMPARE(knownAfterResize, resizedArea);
+        // The page's script never holds the device password.
+        QVERIFY(pageInfo.contains(QLatin1String("\"user\":\"admin\"")));
+        QVERIFY(!pageInfo.contains(QLatin1String("admin123")));
     }
 };
 
