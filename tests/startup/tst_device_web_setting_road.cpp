@@ -106,6 +106,18 @@ private slots:
                     (void)QTest::qWaitFor([&] { return window->webPageSize() != pageArea; }, 10000);
                     resizedArea = window->webPageSize();
                     (void)QTest::qWaitFor([&] { return (knownAfterResize = known()) == resizedArea; }, 20000);
+                    // The page's picture once the browser has drawn the new size.
+                    websettingroad::runJs(
+                        page, QStringLiteral("window.__drawn = false; requestAnimationFrame(function () {"
+                                             " requestAnimationFrame(function () { window.__drawn = true; "
+                                             "}); }); true"));
+                    (void)QTest::qWaitFor(
+                        [&] {
+                            return websettingroad::runJs(page, QStringLiteral("window.__drawn === true"))
+                                .toBool();
+                        },
+                        20000);
+                    QTest::qWait(500);
                     userstest::saveShot(window, QStringLiteral("road-device-web-setting.png"));
                     problem.clear();
                 }();
