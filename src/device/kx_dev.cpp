@@ -7,6 +7,7 @@
 #include "device/events/q_dev_data_event.h"
 #include "device/events/q_pic_data_event.h"
 #include "device/kx_dev_wrap.h"
+#include "device/picture_pacer.h"
 
 #include <QDebug>
 #include <QElapsedTimer>
@@ -52,26 +53,29 @@ void onStreamStatus(const char *text, void *user)
 
 // At most one picture per stream every 200 ms leaves for the GUI thread, on a clock that does not
 // run backwards.
+PicturePacer &picturePacer()
+{
+    static PicturePacer pacer;
+    return pacer;
+}
+
+qint64 pacerNowMs()
+{
+    static const QElapsedTimer clock = [] {
+        QElapsedTimer c;
+        c.start();
+        return c;
+    }();
+    return clock.elapsed();
+}
+
 void onStreamPicture(const unsigned char *data, int length, void *user)
 {
     if (!data || length <= 0)
         return;
-    static std::mutex lock;
-    static QHash<quint64, qint64> lastPassed;
-    static QElapsedTimer clock;
     const quint64 id = devreg::userToId(user);
-    {
-        std::lock_guard<std::mutex> guard(lock);
-        if (!clock.isValid())
-            clock.start();
-        const qint64 now = clock.elapsed();
-        auto it = lastPassed.find(id);
-        if (it != lastPassed.end() && now - it.value() <= 200)
-            return;
-        if (lastPassed.size() > 256)
-            lastPassed.clear();
-        lastPassed.insert(id, now);
-    }
+    if (!picturePacer().pass(id, pacerNowMs()))
+        return;
     devreg::Target t;
     if (devreg::sessionTarget(id, t))
         KxReceivers::post(t.receiver,
@@ -250,6 +254,7 @@ bool kxDev::closeSession(SessionId id)
     // second stop of the same identifier finds nothing.
     if (!devreg::takeSession(id, s))
         return false;
+    picturePacer().end(id);
     if (s.instance)
         stopThroughSwitch(s);
     qDebug() << "session destroy:" << id;
@@ -297,7 +302,7 @@ SessionId kxDev::openStream(const StreamRequest &request, int requestType)
     if (requestType != DevRequestType::Preview && requestType != DevRequestType::Playback)
         return 0;
     const DevSession s = newSession(this, KxReceivers::idOf(request.receiver), request.context, requestType);
-    return registerAndStart(s, [&](void *user) {
+    const SessionId id = registerAndStart(s, [&](void *user) {
         VendorStreamParams p;
         p.session = m_sdkSession;
         p.json = request.json;
@@ -309,12 +314,17 @@ SessionId kxDev::openStream(const StreamRequest &request, int requestType)
             p.reserved = request.reserved1;
             p.pictureData = request.pictureData;
             p.pictureLength = request.pictureLength;
-            if (request.wantPictures)
+            if (request.wantPictures) {
+                picturePacer().begin(s.id, pacerNowMs());
                 p.pictureCallback = &onStreamPicture;
+            }
             return vendorStartPreview(m_kind, p);
         }
         return vendorStartPlayback(m_kind, p);
     });
+    if (!id)
+        picturePacer().end(s.id);
+    return id;
 }
 
 SessionId kxDev::startRecordRequest(const DeviceRequest &request, int requestType)

@@ -1,6 +1,7 @@
 #include "remoteconfig/kx_remote_parameter_setting_live.h"
 
 #include "app/language_text_table.h"
+#include "app/resource_path.h"
 #include "device/device_iteminfo.h"
 #include "device/events/kx_result_event.h"
 #include "device/events/q_pic_data_event.h"
@@ -76,7 +77,7 @@ kxRemoteParameterSettingLive::kxRemoteParameterSettingLive(QWidget *parent) : QW
     for (QWidget *w : {static_cast<QWidget *>(m_pComChannel), static_cast<QWidget *>(m_pLineName),
                        static_cast<QWidget *>(m_pComHourSys), static_cast<QWidget *>(m_pComDateMode),
                        static_cast<QWidget *>(m_pChkShowName), static_cast<QWidget *>(m_pChkShowTime)})
-        w->setMinimumSize(140, 24);
+        w->setMinimumSize(120, 24);
     grid->setRowStretch(6, 1);
 
     m_pPicture = new OsdPicturePreview(this);
@@ -84,8 +85,9 @@ kxRemoteParameterSettingLive::kxRemoteParameterSettingLive(QWidget *parent) : QW
     m_pLabInformation = new QLabel(this);
     m_pLabInformation->setObjectName(QStringLiteral("m_pLabInformation"));
 
-    // The picture keeps the camera's 704 x 576 proportions.
-    m_pPicture->setFixedSize(375, 306);
+    // The picture at its smallest size; the texts' places scale with it.
+    m_pPicture->setMinimumSize(375, 301);
+    m_pPicture->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     auto *pictureColumn = new QVBoxLayout;
     pictureColumn->addWidget(m_pPicture);
     pictureColumn->addStretch();
@@ -119,10 +121,9 @@ kxRemoteParameterSettingLive::~kxRemoteParameterSettingLive()
 
 void kxRemoteParameterSettingLive::loadBlackPicture()
 {
-    QImage black(kOsdWidth / 2, kOsdHeight / 2, QImage::Format_RGB32);
-    black.fill(Qt::black);
-    m_lastPicture = black;
-    m_pPicture->setLiveImage(black);
+    // The skin's picture shown without video.
+    m_lastPicture = QImage(pngResourcePath(QStringLiteral("file/black")));
+    m_pPicture->setLiveImage(m_lastPicture);
 }
 
 void kxRemoteParameterSettingLive::setDevice(DeviceIteminfo *item)
@@ -132,10 +133,9 @@ void kxRemoteParameterSettingLive::setDevice(DeviceIteminfo *item)
     connect(item, &DeviceIteminfo::DevLogout, this, &kxRemoteParameterSettingLive::logoutStreamstop,
             Qt::UniqueConnection);
     m_item = item;
+    // A device that has reported no channel has nothing to preview.
     if (!item->channels.isEmpty())
         startStream(item->channels.first().number);
-    else if (item->device())
-        startStream(0);
 }
 
 void kxRemoteParameterSettingLive::startStream(int channel)

@@ -68,6 +68,9 @@ public:
     Dialog_Alarm *urgentAlarm() const;
     KxCloseFlash *closingScreen() const;
     QString lastP2pText() const { return m_lastP2pText; }
+    // The area a page of the window gets (its width less 2, its height less 88), kept on every
+    // resize and announced by WebPageSizeChange.
+    QSize webPageSize() const { return QSize(m_webPageWidth, m_webPageHeight); }
 
     // The window-state store (statusConfig): written at an orderly close, read by the constructor.
     void saveWindowStatus();

@@ -15,6 +15,7 @@
 #include "face/requests/face_operate_obj.h"
 #include "remoteconfig/kx_web_server.h"
 #include "remoteconfig/web_write_file.h"
+#include "shell/main_window.h"
 #include "users/rights_guard.h"
 #include "webconfig/kx_web_conext.h"
 #include "webconfig/kx_web_view.h"
@@ -25,6 +26,8 @@
 #include "widgets/model_msg_helper.h"
 #include "widgets/waiting_dialog.h"
 
+#include <QApplication>
+#include <QCursor>
 #include <QDateTime>
 #include <QDebug>
 #include <QFileDialog>
@@ -84,6 +87,19 @@ int intOf(const Json::Value &v)
     return v.isIntegral() ? int(v.asInt64()) : 0;
 }
 
+// The screen the page is shown on: its owner window's, else that of the window it is opened from
+// (the device table's), else the one under the pointer.
+QScreen *showingScreen(QWidget *owner)
+{
+    if (owner && owner->window()->screen())
+        return owner->window()->screen();
+    if (QWidget *active = QApplication::activeWindow())
+        return active->screen();
+    if (QScreen *under = QGuiApplication::screenAt(QCursor::pos()))
+        return under;
+    return QGuiApplication::primaryScreen();
+}
+
 QString indented(const QJsonObject &o)
 {
     return QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Indented));
@@ -121,7 +137,7 @@ kxWebPage::kxWebPage(QWidget *owner) : QWidget(owner), m_owner(owner)
     int width = 1024;
     const int height = 768;
     if (deviceLoginMode() == 0) {
-        if (QScreen *screen = QGuiApplication::primaryScreen()) {
+        if (QScreen *screen = showingScreen(owner)) {
             const int available = screen->availableGeometry().width();
             if (available - 1024 > 300)
                 width = available - 300;
@@ -274,14 +290,17 @@ void kxWebPage::pageLoadFinished(bool)
     qDebug() << "start pageLoadFinished  time:" << m_created.elapsed() / 1000
              << "curtime:" << QTime::currentTime().toString(QStringLiteral("hh:mm:ss.zzz"))
              << "client type:" << m_clientType;
+    // The owner window's page area; a page without one (the device table's) reports 0 x 0.
+    const auto *ownerWindow = qobject_cast<const MainWindow *>(m_owner.data());
+    const QSize pageArea = ownerWindow ? ownerWindow->webPageSize() : QSize(0, 0);
     QJsonObject data{{QStringLiteral("defaultLg"), m_language},
                      {QStringLiteral("ip"), QStringLiteral("127.0.0.1")},
                      {QStringLiteral("port"), m_server->listenPort()},
                      {QStringLiteral("streamPath"), m_server->streamPathPattern()},
                      {QStringLiteral("version"), m_clientType},
                      {QStringLiteral("logo"), m_clientType},
-                     {QStringLiteral("width"), m_owner ? m_owner->width() : 0},
-                     {QStringLiteral("height"), m_owner ? m_owner->height() : 0}};
+                     {QStringLiteral("width"), pageArea.width()},
+                     {QStringLiteral("height"), pageArea.height()}};
     if (m_item) {
         // The page gets the user name only: the device password never reaches page script, which
         // renders device data. The program holds the device's session and answers for it.
@@ -291,7 +310,7 @@ void kxWebPage::pageLoadFinished(bool)
             data.insert(QStringLiteral("UiType"), m_item->capabilities()->uiType());
     }
     sendEnvelope(0, data);
-    qDebug() << "pageLoadFinished: msgID 0, keys:" << data.keys();
+    qDebug() << "pageLoadFinished: msgID 0, keys:" << data.keys() << "page area:" << pageArea;
     if (m_item && !m_item->lastFaceLinkStatus.isEmpty())
         faceLinkStatusRsp(m_item->lastFaceLinkStatus);
     m_pageLoaded = true;
@@ -334,8 +353,8 @@ void kxWebPage::LoginRspToWeb(bool bweb)
     m_webLoggedIn = true;
     if (kxDevWrap *relay = kxDevWrap::instance()) {
         void *session = m_item->device()->sdkSession();
-        relay->sendSimpleMsg(m_item->device()->kind(), session, 0, webreports::kChannelStatus, this);
-        relay->sendSimpleMsg(m_item->device()->kind(), session, 0, webreports::kDeviceStatus, this);
+        relay->sendSimpleMsg(m_relayKind, session, 0, webreports::kChannelStatus, this);
+        relay->sendSimpleMsg(m_relayKind, session, 0, webreports::kDeviceStatus, this);
     }
     closeWaitingDialog();
 }

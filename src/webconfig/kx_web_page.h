@@ -37,7 +37,8 @@ public:
 
     void setDevice(DeviceIteminfo *item);
     // Opens the entry page once and waits (in a waiting dialog) for the login answer or the
-    // login time-out.
+    // login time-out. kind: the device kind whose library the relay's status and command requests
+    // go through (the bound device's own).
     void openLoginPage(int kind, const QString &vendor, const QString &language);
     void setStreamSuspended(bool suspended);
     void releaseDeviceSessions();

@@ -99,8 +99,7 @@ void kxWebPage::remoteTest(QJsonObject val)
             if (kxDevWrap *relay = kxDevWrap::instance()) {
                 const int main = data["CmdMainType"].isIntegral() ? data["CmdMainType"].asInt() : 0;
                 const int sub = data["CmdSubType"].isIntegral() ? data["CmdSubType"].asInt() : 0;
-                relay->sendSimpleMsg(m_item->device()->kind(), m_item->device()->sdkSession(), sub, main,
-                                     this);
+                relay->sendSimpleMsg(m_relayKind, m_item->device()->sdkSession(), sub, main, this);
             }
             return;
         case kMsgChannelFile:

@@ -20,7 +20,8 @@ void openForDevice(DeviceIteminfo *item)
         return;
     auto *page = new kxWebPage(nullptr);
     page->setDevice(item);
-    page->openLoginPage(0, companyName(), Model_AppConfig::instance().languageCode);
+    // The relay's status requests go through the library of the device's own kind.
+    page->openLoginPage(int(item->FactoryType), companyName(), Model_AppConfig::instance().languageCode);
     Dialog_Base frame(page, textById(Text::RemoteParameterSettings));
     QObject::connect(&frame, &Dialog_Base::sendSizechangeSig, page, &kxWebPage::SendChangeSize);
     frame.setMaxButtonVisible(true);
@@ -47,9 +48,15 @@ void WebSettingPage::pageShown()
         m_page = new kxWebPage(m_owner);
         m_page->setParent(this);
         layout()->addWidget(m_page);
+        // The page's script lays itself out for the window's page area as the window is resized.
+        if (auto *window = qobject_cast<MainWindow *>(m_owner))
+            connect(window, &MainWindow::WebPageSizeChange, m_page, &kxWebPage::SendChangeSize);
     }
-    m_page->setDevice(devicelogin::loginDeviceItem());
-    m_page->openLoginPage(0, companyName(), Model_AppConfig::instance().languageCode);
+    DeviceIteminfo *item = devicelogin::loginDeviceItem();
+    m_page->setDevice(item);
+    if (item)
+        m_page->openLoginPage(int(item->FactoryType), companyName(),
+                              Model_AppConfig::instance().languageCode);
     m_page->setStreamSuspended(false);
 }
 

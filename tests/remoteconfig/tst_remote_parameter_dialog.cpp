@@ -1,5 +1,6 @@
 #include "challenging_server.h"
 #include "devicemgmt_fixture.h"
+#include "app/resource_path.h"
 #include "remoteconfig/kx_remote_parameter_setting.h"
 #include "remoteconfig/kx_remote_parameter_setting_live.h"
 #include "remoteconfig/kx_remote_parameter_setting_maintain.h"
@@ -139,6 +140,36 @@ private slots:
             QCOMPARE(dialog->m_pWidLive->m_pLineName->text(), QString("Gate east"));
             QVERIFY(!dialog->m_pWidLive->m_pChkShowName->isChecked());
             QCOMPARE(dialog->m_pWidLive->m_pComDateMode->currentIndex(), 2);
+        });
+    }
+
+    // The live page previews the camera's first channel; the camera's logout ends the stream and
+    // leaves the black picture; a camera that reported no channel is not previewed at all.
+    void livePageStreamFollowsTheCamerasChannelsAndLogout()
+    {
+        const QImage black(pngResourcePath(QStringLiteral("file/black")));
+        QVERIFY(!black.isNull());
+        withDialog([&](kxRemoteParameterSetting *dialog) {
+            kxRemoteParameterSettingLive *live = dialog->m_pWidLive;
+            QVERIFY(QTest::qWaitFor([&] { return live->session() != 0; }, 5000));
+            QVERIFY(QTest::qWaitFor([&] { return hasPicture(live->m_pPicture->image()); }, 20000));
+            m_camera->logout();
+            QCOMPARE(live->session(), SessionId(0));
+            QCOMPARE(live->m_pPicture->image(), black);
+            // Pictures still on their way are not shown.
+            QTest::qWait(500);
+            QCOMPARE(live->m_pPicture->image(), black);
+        });
+        m_camera->login(true);
+        QVERIFY(QTest::qWaitFor([&] { return m_camera->loginState == DeviceIteminfo::Success; }, 20000));
+        m_camera->channels.clear();
+        withDialog([&](kxRemoteParameterSetting *dialog) {
+            kxRemoteParameterSettingLive *live = dialog->m_pWidLive;
+            // The camera's OSD is still read and shown.
+            QCOMPARE(live->m_pLineName->text(), worldCamera().channels.first().name);
+            QCOMPARE(live->session(), SessionId(0));
+            QCOMPARE(live->m_pPicture->image(), black);
+            QVERIFY(live->isEnabled());
         });
     }
 

@@ -1,5 +1,7 @@
 #include "app/language_text_table.h"
+#include "app/resource_path.h"
 #include "kx_test.h"
+#include "device/device_iteminfo.h"
 #include "device/kx_dev_param_wrap.h"
 #include "remoteconfig/kx_remote_parameter_setting_live.h"
 #include "remoteconfig/kx_remote_parameter_setting_maintain.h"
@@ -145,6 +147,84 @@ private slots:
             caps->init(DeviceType(deviceType), QJsonObject(), DeviceKind::Onvif);
         }
         QCOMPARE(kxRemoteParameterSettingLive::streamTypeFor(caps.get(), 0), stream);
+    }
+
+    // The texts of a "LiveParam" answer land where the camera's 704 x 576 places them on the
+    // picture, inside it; read back, the same places go out again.
+    void liveTextsTakeTheCamerasPlaces_data()
+    {
+        QTest::addColumn<QPoint>("namePos");
+        QTest::addColumn<QPoint>("timePos");
+        QTest::addColumn<QPoint>("nameShown");
+        QTest::addColumn<QPoint>("timeShown");
+        QTest::newRow("centre and corner")
+            << QPoint(352, 288) << QPoint(0, 0) << QPoint(187, 150) << QPoint(0, 0);
+        QTest::newRow("quarter") << QPoint(176, 144) << QPoint(100, 500) << QPoint(93, 75) << QPoint(53, 261);
+        // A place past the picture keeps the label whole inside it (checked below).
+        QTest::newRow("past the end")
+            << QPoint(704, 576) << QPoint(704, 0) << QPoint(-1, -1) << QPoint(-1, 0);
+    }
+    void liveTextsTakeTheCamerasPlaces()
+    {
+        QFETCH(QPoint, namePos);
+        QFETCH(QPoint, timePos);
+        QFETCH(QPoint, nameShown);
+        QFETCH(QPoint, timeShown);
+        kxRemoteParameterSettingLive page;
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        QCOMPARE(page.m_pPicture->size(), QSize(375, 301));
+        auto *param = new RemoteLiveParam;
+        param->ChnName = QStringLiteral("Gate");
+        param->ShowChnNameFlag = 1;
+        param->ShowDateTimeFlag = 1;
+        param->ChnNamePosX = namePos.x();
+        param->ChnNamePosY = namePos.y();
+        param->DateTimePosX = timePos.x();
+        param->DateTimePosY = timePos.y();
+        page.setLiveParam(param);
+        QLabel *name = page.m_pPicture->nameLabel();
+        QLabel *time = page.m_pPicture->timeLabel();
+        const QPoint nameEnd(375 - name->width(), 301 - name->height());
+        const QPoint timeEnd(375 - time->width(), 301 - time->height());
+        QCOMPARE(name->pos(), QPoint(nameShown.x() < 0 ? nameEnd.x() : nameShown.x(),
+                                     nameShown.y() < 0 ? nameEnd.y() : nameShown.y()));
+        QCOMPARE(time->pos(), QPoint(timeShown.x() < 0 ? timeEnd.x() : timeShown.x(),
+                                     timeShown.y() < 0 ? timeEnd.y() : timeShown.y()));
+        QVERIFY(page.m_pPicture->rect().contains(name->geometry()));
+        QVERIFY(page.m_pPicture->rect().contains(time->geometry()));
+        // Read back: the shown place in the camera's space (truncated both ways).
+        RemoteLiveParam *out = page.liveParam();
+        QCOMPARE(out->ChnNamePosX, name->x() * 704 / 375);
+        QCOMPARE(out->ChnNamePosY, name->y() * 576 / 301);
+        QCOMPARE(out->DateTimePosX, time->x() * 704 / 375);
+        QCOMPARE(out->DateTimePosY, time->y() * 576 / 301);
+        // Unchecking a text hides it at once and sends it switched off.
+        page.m_pChkShowTime->click();
+        QVERIFY(!time->isVisible());
+        QCOMPARE(page.liveParam()->ShowDateTimeFlag, 0);
+        QCOMPARE(page.liveParam()->ShowChnNameFlag, 1);
+    }
+
+    // Without video the page shows the skin's black picture, and a device that has reported no
+    // channel starts no stream.
+    void liveShowsTheBlackPictureWithoutAChannel()
+    {
+        const QImage black(pngResourcePath(QStringLiteral("file/black")));
+        QVERIFY(!black.isNull());
+        kxRemoteParameterSettingLive page;
+        QCOMPARE(page.m_pPicture->image(), black);
+        DeviceIteminfo item;
+        item.Name = QStringLiteral("Gate");
+        page.setDevice(&item);
+        QCOMPARE(page.session(), SessionId(0));
+        QCOMPARE(page.m_pPicture->image(), black);
+        QVERIFY(page.isEnabled());
+        // Every control of the form keeps its place at the form's smallest size.
+        for (QWidget *w :
+             {static_cast<QWidget *>(page.m_pLineName), static_cast<QWidget *>(page.m_pComHourSys),
+              static_cast<QWidget *>(page.m_pComDateMode), static_cast<QWidget *>(page.m_pChkShowName)})
+            QCOMPARE(w->minimumSize(), QSize(120, 24));
     }
 
     // Only an exact match of the stored password confirms; a device stored without one never does.

@@ -1004,6 +1004,75 @@ private slots:
         QVERIFY(reader.read(m_nvr, 524).toObject().value("DSTSet").toObject().value("Year").toInt() != 2031);
     }
 
+    // The device's link states reach the page as their own sub types, and only once the page's
+    // login was answered; the answer asks the recorder for its channel and device status, whose
+    // reports reach the page. A page bound to the recorder, its script never loaded.
+    void linkStatesReachThePageOnlyAfterItsLogin_data()
+    {
+        QTest::addColumn<int>("state");
+        QTest::addColumn<int>("subType");  // -1: nothing is sent
+        const QList<QPair<int, int>> table{{2, 2},   {3, 3},   {5, 104},  {6, 106},  {7, 107},
+                                           {8, 108}, {9, 110}, {10, 111}, {11, 112}, {12, 113},
+                                           {0, -1},  {4, -1},  {13, -1},  {14, -1}};
+        for (const auto &row : table)
+            QTest::addRow("state %d", row.first) << row.first << row.second;
+    }
+    void linkStatesReachThePageOnlyAfterItsLogin()
+    {
+        QFETCH(int, state);
+        QFETCH(int, subType);
+        kxWebPage probe(nullptr);
+        probe.setDevice(m_nvr);
+        QList<QJsonObject> sent;
+        connect(probe.webView()->conext(), &kxWebConext::sendToWebData, &probe,
+                [&](const QString &text) { sent << QJsonDocument::fromJson(text.toUtf8()).object(); });
+        const auto sentOf = [&](int main, int sub) {
+            int n = 0;
+            for (const QJsonObject &m : sent)
+                n += m.value("MainType").toInt() == main && m.value("SubType").toInt() == sub ? 1 : 0;
+            return n;
+        };
+        probe.connectStatus(state);
+        QVERIFY(sent.isEmpty());
+        probe.LoginRspToWeb(true);
+        QVERIFY(probe.isWebLoggedIn());
+        QCOMPARE(sentOf(0, 101), 1);
+        QVERIFY(QTest::qWaitFor([&] { return sentOf(3, 611) > 0 && sentOf(3, 610) > 0; }, 20000));
+        sent.clear();
+        probe.connectStatus(state);
+        if (subType < 0) {
+            QVERIFY(sent.isEmpty());
+        } else {
+            QCOMPARE(sent.size(), 1);
+            QCOMPARE(sentOf(0, subType), 1);
+            QVERIFY(!sent.first().contains("Data"));
+        }
+    }
+
+    // A page of the device table has no owner window: its page-load reply says 0 x 0; a size
+    // change of its frame reaches the page script as main type 57.
+    void aPageWithoutOwnerReportsNoSizeAndPassesSizeChanges()
+    {
+        kxWebPage probe(nullptr);
+        probe.setDevice(m_nvr);
+        QList<QJsonObject> sent;
+        connect(probe.webView()->conext(), &kxWebConext::sendToWebData, &probe,
+                [&](const QString &text) { sent << QJsonDocument::fromJson(text.toUtf8()).object(); });
+        probe.pageLoadFinished(true);
+        const QJsonObject reply =
+            QJsonDocument::fromJson(probe.webView()->conext()->lastObject().value("data").toString().toUtf8())
+                .object();
+        QCOMPARE(reply.value("width").toInt(-1), 0);
+        QCOMPARE(reply.value("height").toInt(-1), 0);
+        QVERIFY(!reply.contains("password"));
+        sent.clear();
+        probe.SendChangeSize(1200, 700);
+        QCOMPARE(sent.size(), 1);
+        QCOMPARE(sent.first().value("MainType").toInt(), 57);
+        QCOMPARE(sent.first().value("Data").toObject(),
+                 (QJsonObject{{"width", 1200}, {"height", 700}, {"Code", 0}}));
+    }
+
     // A device that never gives its login answer: the waiting ends after the login time and says
     // so; the page may be opened again.
     void aLoginThatNeverComesEndsWithItsNotice()

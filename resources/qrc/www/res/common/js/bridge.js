@@ -79,6 +79,10 @@
         if (main === 0 && sub === 101 && data) {
             KX.device = data.LoginRsp || {};
         }
+        if (main === 57 && data) {
+            // The page area of the program's window changed.
+            KX.pageSize = {width: data.width, height: data.height};
+        }
         emit(main + '/' + sub, data);
         emit(String(main), {sub: sub, data: data});
     }
@@ -94,6 +98,7 @@
         }
         if (msg.msgID === 0) {
             KX.info = data;
+            KX.pageSize = {width: data.width, height: data.height};
         }
         emit('env' + msg.msgID, data);
     }

@@ -1,0 +1,145 @@
+#include "client_run.h"
+
+#include "webconfig/kx_web_conext.h"
+#include "webconfig/kx_web_page.h"
+#include "webconfig/kx_web_view.h"
+#include "webconfig/web_config_install.h"
+
+#include <QJsonDocument>
+#include <QWebEngineView>
+
+namespace websettingroad {
+
+QVariant runJs(kxWebPage *page, const QString &script)
+{
+    QVariant result;
+    bool done = false;
+    page->view()->page()->runJavaScript(script, [&](const QVariant &v) {
+        result = v;
+        done = true;
+    });
+    if (!QTest::qWaitFor([&] { return done; }, 20000))
+        return QStringLiteral("<no answer>");
+    return result;
+}
+
+}  // namespace websettingroad
+
+using namespace roadtest;
+
+// Device-login mode: the main window's remote-setting tab shows the recorder's web configuration,
+// laid out for the window's page area, and follows the window's size as it changes.
+class TstDeviceWebSettingRoad : public QObject {
+    Q_OBJECT
+    InstallPaths m_paths;
+
+private slots:
+    void initTestCase()
+    {
+        QString error;
+        QVERIFY2(useClientNamesAndDefaultWorld(&error), qPrintable(error));
+        // Software rendering, and no sandbox for a test run as root.
+        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu --disable-software-rasterizer --no-sandbox");
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    }
+    void cleanupTestCase() { deleteMessageHelpers(); }
+
+    void remoteSettingTabFollowsTheWindowsPageArea()
+    {
+        QVERIFY(prepareProcess(m_paths, false));
+        RunGuard guard(kRunBoundMs);
+        answerDeviceLogin(QStringLiteral("192.168.1.64"));
+        QString problem = QStringLiteral("not reached");
+        QSize pageArea;
+        QSize knownAtFirst;
+        QSize resizedArea;
+        QSize knownAfterResize;
+        QString shownUser;
+        QString pageInfo;
+        whenReady(
+            [] { return MainWindow::firstMainWindow() && MainWindow::firstMainWindow()->isVisible(); },
+            [&] {
+                MainWindow *window = MainWindow::firstMainWindow();
+                [&] {
+                    guard.step(QStringLiteral("the remote-setting tab"));
+                    auto *tab = qobject_cast<kxwebconfig::WebSettingPage *>(
+                        window->findPage(QStringLiteral("Remote_Setting")));
+                    QVERIFY(tab);
+                    TitleBar *bar = window->titleBar();
+                    for (int i = 0; i < bar->tabCount(); ++i)
+                        if (bar->tabData(i).value<QObject *>() == tab)
+                            userstest::click(bar->tabAt(i));
+                    kxWebPage *page = tab->webPage();
+                    QVERIFY(page);
+                    if (!QTest::qWaitFor([&] { return page->isPageLoaded() && page->isWebLoggedIn(); },
+                                         60000)) {
+                        problem = QStringLiteral("the page did not log in");
+                        return;
+                    }
+                    // The page area the page's script was told last (by the page-load reply or a
+                    // size message).
+                    const auto known = [&] {
+                        const QJsonObject size =
+                            QJsonDocument::fromJson(
+                                websettingroad::runJs(page,
+                                                      QStringLiteral("JSON.stringify(KX.pageSize || {})"))
+                                    .toString()
+                                    .toUtf8())
+                                .object();
+                        return QSize(size.value("width").toInt(-1), size.value("height").toInt(-1));
+                    };
+                    pageArea = window->webPageSize();
+                    (void)QTest::qWaitFor([&] { return (knownAtFirst = known()) == pageArea; }, 20000);
+                    (void)QTest::qWaitFor(
+                        [&] {
+                            shownUser = websettingroad::runJs(
+                                            page, QStringLiteral("(document.getElementById("
+                                                                 "'userName') || {}).textContent || ''"))
+                                            .toString();
+                            return shownUser.contains(QLatin1String("admin"));
+                        },
+                        30000);
+                    pageInfo = websettingroad::runJs(page, QStringLiteral("JSON.stringify(KX.info || {})"))
+                                   .toString();
+                    guard.step(QStringLiteral("resizing the window"));
+                    window->resize(window->width() - 100, window->height() - 60);
+                    (void)QTest::qWaitFor([&] { return window->webPageSize() != pageArea; }, 10000);
+                    resizedArea = window->webPageSize();
+                    (void)QTest::qWaitFor([&] { return (knownAfterResize = known()) == resizedArea; }, 20000);
+                    // The page's picture once the browser has drawn the new size.
+                    websettingroad::runJs(
+                        page, QStringLiteral("window.__drawn = false; requestAnimationFrame(function () {"
+                                             " requestAnimationFrame(function () { window.__drawn = true; "
+                                             "}); }); true"));
+                    (void)QTest::qWaitFor(
+                        [&] {
+                            return websettingroad::runJs(page, QStringLiteral("window.__drawn === true"))
+                                .toBool();
+                        },
+                        20000);
+                    QTest::qWait(500);
+                    userstest::saveShot(window, QStringLiteral("road-device-web-setting.png"));
+                    problem.clear();
+                }();
+                guard.step(QStringLiteral("quitting"));
+                quitThroughTitleBar(window);
+            });
+        const int result = runClient();
+        QVERIFY2(!guard.fired(), qPrintable(guard.report()));
+        QCOMPARE(result, 0);
+        QVERIFY2(problem.isEmpty(), qPrintable(problem));
+        QVERIFY2(shownUser.contains(QLatin1String("admin")), qPrintable(shownUser));
+        // The page knows the window's page area: its width less 2, its height less 88.
+        QVERIFY(pageArea.width() > 0 && pageArea.height() > 0);
+        QCOMPARE(knownAtFirst, pageArea);
+        // The window's resize reaches the page with the new page area.
+        QVERIFY(resizedArea != pageArea);
+        QCOMPARE(knownAfterResize, resizedArea);
+        // The page's script never holds the device password.
+        QVERIFY(pageInfo.contains(QLatin1String("\"user\":\"admin\"")));
+        QVERIFY(!pageInfo.contains(QLatin1String("admin123")));
+    }
+};
+
+KX_TEST(TstDeviceWebSettingRoad)
+#include "tst_device_web_setting_road.moc"
