@@ -809,7 +809,15 @@ void Widget_LocalPlayback::onTreeDrop(const QList<quint64> &channelIds, quint64 
     // A dropped channel goes into the pane it was dropped on; a group's channels into the panes that
     // are not playing, from the first pane of the grid on.
     int position = groupId != 0 ? 0 : qMax(0, m_panes.indexOf(pane(windowIndex)));
+    // Each channel takes its turn at the next pane that does not play: one a pane already shows, or
+    // one the user may not play back, leaves that pane as it is, so that a group dropped again keeps
+    // its channels where they were.
     for (kxChannelData *channel : qAsConst(channels)) {
+        while (position < m_panes.size() && m_panes.at(position)->isPlaying())
+            ++position;
+        if (position >= m_panes.size())
+            break;
+        Widget_LocalPlayback_Video *target = m_panes.at(position++);
         bool shown = false;
         for (Widget_LocalPlayback_Video *p : qAsConst(m_panes))
             shown = shown || p->channelId() == channel->m_nId;
@@ -820,15 +828,10 @@ void Widget_LocalPlayback::onTreeDrop(const QList<quint64> &channelIds, quint64 
             m_withoutRight << channel->name();
             continue;
         }
-        while (position < m_panes.size() && m_panes.at(position)->isPlaying())
-            ++position;
-        if (position >= m_panes.size())
-            break;
-        if (searchChannelIntoPane(channel, m_panes.at(position))) {
+        if (searchChannelIntoPane(channel, target)) {
             ++m_expected;
-            m_playAfterDrop.insert(m_panes.at(position)->windowIndex());
+            m_playAfterDrop.insert(target->windowIndex());
         }
-        ++position;
     }
     if (!m_withoutRight.isEmpty())
         notice(m_withoutRight.join(QLatin1Char(' ')) + QLatin1Char(' ') +

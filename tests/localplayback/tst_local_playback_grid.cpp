@@ -279,12 +279,16 @@ private slots:
         QTest::addColumn<QList<quint64>>("group");
         QTest::addColumn<int>("after");
         QTest::addColumn<QList<int>>("filled");
+        QTest::addColumn<quint64>("paneZeroShows");
         QTest::newRow("four on pane 3 of four")
-            << 1 << 3 << QList<quint64>{1000, 1001, 1002, 1003} << 1 << QList<int>{0, 1, 2, 3};
+            << 1 << 3 << QList<quint64>{1000, 1001, 1002, 1003} << 1 << QList<int>{0, 1, 2, 3} << quint64(0);
         QTest::newRow("two on the single pane")
-            << 0 << 2 << QList<quint64>{1000, 1001} << 1 << QList<int>{0, 1};
+            << 0 << 2 << QList<quint64>{1000, 1001} << 1 << QList<int>{0, 1} << quint64(0);
         QTest::newRow("three in nine panes")
-            << 4 << 6 << QList<quint64>{1001, 1002, 1003} << 4 << QList<int>{0, 1, 2};
+            << 4 << 6 << QList<quint64>{1001, 1002, 1003} << 4 << QList<int>{0, 1, 2} << quint64(0);
+        // The first pane already shows the group's first channel: it keeps it, the next take the rest.
+        QTest::newRow("first channel already shown")
+            << 1 << 3 << QList<quint64>{1000, 1001, 1002} << 1 << QList<int>{0, 1, 2} << quint64(1000);
     }
     void droppedGroupChoosesItsLayout()
     {
@@ -293,6 +297,12 @@ private slots:
         QFETCH(QList<quint64>, group);
         QFETCH(int, after);
         QFETCH(QList<int>, filled);
+        QFETCH(quint64, paneZeroShows);
+        if (paneZeroShows != 0) {
+            Widget_LocalPlayback_Video *first = m_page->pane(0);
+            emit first->treeDrop({paneZeroShows}, 0, first->windowIndex());
+            QCOMPARE(first->channelId(), paneZeroShows);
+        }
         if (before == 0) {
             QTest::mouseDClick(m_page->pane(target), Qt::LeftButton, {}, QPoint(20, 20));
         } else if (before != m_page->currentLayout()) {
