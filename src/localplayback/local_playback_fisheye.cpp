@@ -16,15 +16,15 @@
 namespace {
 
 const std::initializer_list<fisheyebar::ButtonSpec> kButtons = {
-    {"slowBtn", "playback/Backward", Text::Slower},
+    {"slowBtn", "playback/Backward", Text::Slow},
     {"playBtn", "playback/Play", Text::Play},
-    {"stopBtn", "playback/Stop", Text::Stop},
-    {"fastBtn", "playback/Forward", Text::Faster},
+    {"stopBtn", "playback/Stop", Text::Stop_269},
+    {"fastBtn", "playback/Forward", Text::FastForward},
     {"single_stepBtn", "playback/Single", Text::SingleFrame},
     {"m_pBtnPlayControl", "playback/faster_nor", Text::NoText},
-    {"fisheyeBtn", "fisheye/Fisheye", Text::Fisheye},
+    {"fisheyeBtn", "fisheye/Fisheye", Text::Back},
     {"soundBtn", "playback/Mute", Text::Sound_256},
-    {"captureBtn", "playback/Snap", Text::SnapshotSaved},
+    {"captureBtn", "playback/Snap", Text::Capture},
     {"recordBtn", "playback/Record", Text::Record},
 };
 
@@ -164,6 +164,7 @@ void Widget_LocalPlayback_Fisheye::takeOverPane(const Widget_LocalPlayback_Video
     m_timeLine->setDay(time.isValid() ? time.date() : QDate::currentDate());
     m_timeLine->setRow(m_windowIndex, pagePane->spans());
     m_timeLine->setCurrentPane(m_windowIndex);
+    m_pane->setWindowIndex(m_windowIndex);
     m_pane->setFisheyeMode(m_fisheyeMode);
     m_pane->takeOver(pagePane, time);
     m_pane->setFisheyeMouse(true);

@@ -132,7 +132,10 @@ std::function<void(const QString &)> &Widget_LocalPlayback::noticeHook()
 }
 
 Widget_LocalPlayback::Widget_LocalPlayback(QWidget *parent)
-    : QFrame(parent), m_paneCount(qMax(1, maxPlaybackChannels()))
+    : QFrame(parent),
+      m_paneCount(qMax(1, maxPlaybackChannels())),
+      m_layoutPaneCounts(m_paneCount <= 4 ? QVector<int>{1, 4}
+                                          : QVector<int>{1, 4, 6, 8, 9, 10, 10, 13, 13, 14, 16})
 {
     setObjectName(QStringLiteral("Local_PlayBack"));
     resize(1055, 600);
@@ -322,22 +325,25 @@ Widget_LocalPlayback::Widget_LocalPlayback(QWidget *parent)
             &Widget_LocalPlayback::closeFisheye);
     connect(playAll, &QToolButton::clicked, this, &Widget_LocalPlayback::playAll);
     connect(stopAll, &QToolButton::clicked, this, &Widget_LocalPlayback::stopAll);
-    // The layouts of at most the page's panes.
-    m_layoutMenu = new KXVideoScreenLayoutMenu;
-    m_layoutMenu->setObjectName(QStringLiteral("m_pLayoutMenu"));
-    m_layoutMenu->limitLayouts(m_paneCount);
-    m_layoutMenu->hide();
-    // Four panes or fewer leave nothing to choose.
+    // Four panes or fewer leave nothing to choose: the double click alone switches between one pane
+    // and four. Else the menu offers the layouts of at most the page's panes.
     layout->setVisible(m_paneCount >= 5);
-    connect(layout, &QToolButton::clicked, this, [this, layout] {
-        const QPoint at = layout->mapToGlobal(QPoint(0, 0));
-        m_layoutMenu->move(at.x() - m_layoutMenu->width(), at.y() - 150);
-        m_layoutMenu->show();
-    });
-    connect(m_layoutMenu, &KXVideoScreenLayoutMenu::currentIndexChanged, this, [this](int index) {
-        applyLayout(index);
+    if (m_paneCount >= 5) {
+        m_layoutMenu = new KXVideoScreenLayoutMenu;
+        m_layoutMenu->setObjectName(QStringLiteral("m_pLayoutMenu"));
+        m_layoutMenu->limitLayouts(m_paneCount);
         m_layoutMenu->hide();
-    });
+        connect(layout, &QToolButton::clicked, this, [this, layout] {
+            const QPoint at = layout->mapToGlobal(QPoint(0, 0));
+            m_layoutMenu->move(at.x() - m_layoutMenu->width(), at.y() - 150);
+            m_layoutMenu->show();
+        });
+        connect(m_layoutMenu, &KXVideoScreenLayoutMenu::currentIndexChanged, this, [this](int index) {
+            applyLayout(index);
+            if (m_layoutMenu->isVisible())
+                m_layoutMenu->hide();
+        });
+    }
     connect(fullScreen, &QToolButton::clicked, m_gridHost, &Widget_LocalPlayback_Videos::toggleFullScreen);
     connect(m_gridHost, &Widget_LocalPlayback_Videos::exitFullscreen, this,
             [this] { m_videoStack->setCurrentWidget(m_gridHost); });
@@ -422,7 +428,8 @@ void Widget_LocalPlayback::applyLayout(int layout)
         return;
     placePanes(shape, layout == 0 ? qMax(0, m_panes.indexOf(currentPane())) : 0);
     m_currentLayout = layout;
-    m_timeLine->setPaneLayout(m_layoutCount);
+    // The time line shows a row for each of the four panes of layout 1, else the current pane's.
+    m_timeLine->setPaneLayout(layout == 1 ? 4 : 1);
     // The current pane stays when the layout shows it, else the first pane becomes current.
     Widget_LocalPlayback_Video *current = currentPane();
     if (!current || current->isHidden())
@@ -818,9 +825,17 @@ void Widget_LocalPlayback::onTreeDrop(const QList<quint64> &channelIds, quint64 
     m_expected = 0;
     m_received = 0;
     // A dropped channel goes into the pane it was dropped on; a group's channels into the panes that
-    // are not playing, from that pane on.
-    int position = qMax(0, m_panes.indexOf(pane(windowIndex)));
+    // are not playing, from the first pane of the grid on.
+    int position = groupId != 0 ? 0 : qMax(0, m_panes.indexOf(pane(windowIndex)));
+    // Each channel takes its turn at the next pane that does not play: one a pane already shows, or
+    // one the user may not play back, leaves that pane as it is, so that a group dropped again keeps
+    // its channels where they were.
     for (kxChannelData *channel : qAsConst(channels)) {
+        while (position < m_panes.size() && m_panes.at(position)->isPlaying())
+            ++position;
+        if (position >= m_panes.size())
+            break;
+        Widget_LocalPlayback_Video *target = m_panes.at(position++);
         bool shown = false;
         for (Widget_LocalPlayback_Video *p : qAsConst(m_panes))
             shown = shown || p->channelId() == channel->m_nId;
@@ -831,21 +846,31 @@ void Widget_LocalPlayback::onTreeDrop(const QList<quint64> &channelIds, quint64 
             m_withoutRight << channel->name();
             continue;
         }
-        while (position < m_panes.size() && m_panes.at(position)->isPlaying())
-            ++position;
-        if (position >= m_panes.size())
-            break;
-        if (searchChannelIntoPane(channel, m_panes.at(position))) {
+        if (searchChannelIntoPane(channel, target)) {
             ++m_expected;
-            m_playAfterDrop.insert(m_panes.at(position)->windowIndex());
+            m_playAfterDrop.insert(target->windowIndex());
         }
-        ++position;
     }
     if (!m_withoutRight.isEmpty())
         notice(m_withoutRight.join(QLatin1Char(' ')) + QLatin1Char(' ') +
                textById(Text::YouDoNotHavePermissionFor));
+    // A group opens the smallest layout that holds all of its channels, unless a larger one is shown.
+    if (groupId != 0) {
+        const int layout = layoutForChannels(channels.size());
+        if (layout > 0 && layout >= m_currentLayout)
+            applyLayout(layout);
+    }
     if (m_expected > 0)
         m_search->setEnabled(false);
+}
+
+int Widget_LocalPlayback::layoutForChannels(int channels) const
+{
+    for (int layout = 1; layout < m_layoutPaneCounts.size(); ++layout) {
+        if (m_layoutPaneCounts.at(layout) >= channels)
+            return layout;
+    }
+    return -1;
 }
 
 void Widget_LocalPlayback::playAll()

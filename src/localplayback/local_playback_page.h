@@ -6,6 +6,7 @@
 #include <QMap>
 #include <QSet>
 #include <QTimer>
+#include <QVector>
 
 #include <kxplay.h>
 
@@ -52,6 +53,11 @@ public:
     int currentLayout() const { return m_currentLayout; }
     // Lays the panes out in a layout of the layout manager (0: the current pane alone).
     void applyLayout(int layout);
+    // The panes of the layouts the page offers, by layout index: the first eleven of the layout
+    // manager, or only one pane and four where the edition plays back four channels at most.
+    const QVector<int> &layoutPaneCounts() const { return m_layoutPaneCounts; }
+    // The smallest layout from 1 on that holds that many channels; -1 when none does.
+    int layoutForChannels(int channels) const;
     Widget_LocalPlayback_Videos *grid() const { return m_gridHost; }
     KXVideoScreenLayoutMenu *layoutMenu() const { return m_layoutMenu; }
     bool isSyncMode() const { return m_syncMode; }
@@ -187,6 +193,7 @@ private:
     bool m_volumeShownByUser = false;
     const int m_paneCount;
     QList<Widget_LocalPlayback_Video *> m_panes;
+    const QVector<int> m_layoutPaneCounts;
     int m_layoutCount = 4;
     int m_currentLayout = -1;
     int m_savedLayout = 0;

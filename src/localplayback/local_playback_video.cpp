@@ -19,6 +19,7 @@
 #include <QDrag>
 #include <QFile>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
@@ -54,6 +55,15 @@ Widget_LocalPlayback_Video::Widget_LocalPlayback_Video(int windowIndex, QWidget 
     setAcceptDrops(true);
     setMinimumSize(80, 60);
     setAutoFillBackground(false);
+    // The pane's title in its top left corner: light on a dark strip, so that it reads on any picture.
+    m_title = new QLabel(this);
+    m_title->setObjectName(QStringLiteral("window"));
+    m_title->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_title->setStyleSheet(
+        QStringLiteral("QLabel { color: white; background: rgba(30, 33, 38, 200);"
+                       " padding: 1px 4px; }"));
+    m_title->move(2, 2);
+    setWindowIndex(windowIndex);
     m_bar = new QWidget(this);
     m_bar->setObjectName(QStringLiteral("Widget_LocalPlayback_Controlbar"));
     m_bar->setAutoFillBackground(true);
@@ -105,6 +115,18 @@ Widget_LocalPlayback_Video::Widget_LocalPlayback_Video(int windowIndex, QWidget 
         clear();
         emit fileEnded(m_windowIndex);
     });
+}
+
+void Widget_LocalPlayback_Video::setWindowIndex(int windowIndex)
+{
+    m_windowIndex = windowIndex;
+    m_title->setText(QStringLiteral("%1 %2").arg(textById(Text::Window)).arg(windowIndex + 1));
+    m_title->adjustSize();
+}
+
+QString Widget_LocalPlayback_Video::title() const
+{
+    return m_title->text();
 }
 
 Widget_LocalPlayback_Video::~Widget_LocalPlayback_Video()

@@ -11,6 +11,7 @@
 #include <kxplay.h>
 
 class DeviceIteminfo;
+class QLabel;
 class QTimer;
 class QToolButton;
 
@@ -28,6 +29,9 @@ public:
     ~Widget_LocalPlayback_Video() override;
 
     int windowIndex() const { return m_windowIndex; }
+    // The pane's number in the page's grid, also its time line row; the title names it.
+    void setWindowIndex(int windowIndex);
+    QString title() const;
     kxChannelData *channel() const { return m_channel; }
     quint64 channelId() const { return m_channelId; }
     // Takes a channel and the day's span; the file list is filled by the index query.
@@ -173,7 +177,8 @@ private:
     void updateHover();
     bool mayOnChannel(bool record) const;
 
-    const int m_windowIndex;
+    int m_windowIndex;
+    QLabel *m_title = nullptr;
     QPointer<kxChannelData> m_channel;
     QPointer<DeviceIteminfo> m_deviceItem;
     bool m_loggedStart = false;

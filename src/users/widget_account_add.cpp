@@ -28,9 +28,14 @@
 #include <QVBoxLayout>
 
 namespace {
-const Text::Id kRightTextIds[KXChannelRight::Count] = {
-    Text::LiveView,       Text::PTZControl,         Text::SnapshotSaved,      Text::Record,
-    Text::RemotePlayback, Text::DownloadRecordings, Text::ScheduledRecording, Text::LocalPlayback};
+const Text::Id kRightTextIds[KXChannelRight::Count] = {Text::LiveView,
+                                                       Text::PTZControl,
+                                                       Text::Capture,
+                                                       Text::Record,
+                                                       Text::RemotePlayback,
+                                                       Text::DownloadRecordings,
+                                                       Text::ScheduledRecording,
+                                                       Text::LocalPlayback};
 constexpr int kChannelIdRole = Qt::UserRole + 1;
 
 template <typename F>

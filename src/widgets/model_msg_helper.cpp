@@ -537,7 +537,7 @@ void Model_MsgHelper::showTypedMessage(const QString &text, int contentType, boo
     QString title;
     switch (contentType) {
         case 1:
-            title = textById(Text::SnapshotSaved);
+            title = textById(Text::Capture);
             break;
         case 2:
             title = textById(Text::RecordingSaved);

@@ -8,6 +8,7 @@
 #include "local_playback_steps.h"
 #include "window_pixels.h"
 
+#include "app/language_text_table.h"
 #include "app/model_app_config.h"
 #include "app/resource_path.h"
 #include "localplayback/local_playback_fisheye.h"
@@ -19,6 +20,7 @@
 
 #include <QAbstractButton>
 #include <QFileInfo>
+#include <QLabel>
 #include <QSignalSpy>
 #include <QToolButton>
 
@@ -136,6 +138,47 @@ private slots:
         QVERIFY(left->isVisible() && m_page->timeLine()->isVisible());
         QCOMPARE(window->fisheyeMode(), 0);
         QVERIFY(playsOn(pane));
+    }
+
+    // The window's buttons name what they do; its pane is titled with the window number of the pane
+    // handed over (pane 3 here, window index 2), and keeps that number as its index.
+    void buttonsAndTitle_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<Text::Id>("tip");
+        QTest::newRow("leave") << "fisheyeBtn" << Text::Back;
+        QTest::newRow("play") << "playBtn" << Text::Pause;
+        QTest::newRow("stop") << "stopBtn" << Text::Stop_269;
+        QTest::newRow("slower") << "slowBtn" << Text::Slow;
+        QTest::newRow("faster") << "fastBtn" << Text::FastForward;
+        QTest::newRow("single frame") << "single_stepBtn" << Text::SingleFrame;
+        QTest::newRow("capture") << "captureBtn" << Text::Capture;
+        QTest::newRow("record") << "recordBtn" << Text::Record;
+        QTest::newRow("sound") << "soundBtn" << Text::Sound_256;
+    }
+    void buttonsAndTitle()
+    {
+        QFETCH(QString, name);
+        QFETCH(Text::Id, tip);
+        QVERIFY(
+            lpbtest::recordFile(m_store->dir.path(), 1002, QDateTime(QDate::currentDate(), QTime(0, 5)), 60));
+        QVERIFY(lpbtest::dropChannel(m_page.get(), 2, 1002));
+        Widget_LocalPlayback_Video *pane = m_page->pane(2);
+        QTest::mouseClick(pane, Qt::LeftButton, {}, QPoint(10, 10));
+        QTest::mouseClick(m_page->button(QStringLiteral("m_pBtnPlay")), Qt::LeftButton);
+        QVERIFY(playsOn(pane));
+        QTest::mouseClick(m_page->button(QStringLiteral("m_pBtnFisheye")), Qt::LeftButton);
+        Widget_LocalPlayback_Fisheye *window = m_page->fisheyeWindow();
+        QVERIFY(m_page->fisheyeShown());
+        QVERIFY(playsOn(window->pane()));
+        QCOMPARE(window->pane()->windowIndex(), 2);
+        QCOMPARE(window->pane()->title(), QStringLiteral("%1 3").arg(textById(Text::Window)));
+        auto *title = window->pane()->findChild<QLabel *>(QStringLiteral("window"));
+        QVERIFY(title && title->isVisible());
+        QCOMPARE(title->text(), window->pane()->title());
+        SSToolButton *button = window->button(qPrintable(name));
+        QVERIFY(button && button->isVisible());
+        QCOMPARE(button->toolTip(), textById(tip));
     }
 
     void soundRecordingAndSteps()

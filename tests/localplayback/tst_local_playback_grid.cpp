@@ -8,6 +8,7 @@
 #include "localplayback/local_playback_page.h"
 #include "localplayback/local_playback_video.h"
 #include "localplayback/local_playback_videos.h"
+#include "liveview/panes/grid_layout.h"
 #include "liveview/tools/layout_menu.h"
 #include "widgets/kx_widget_action.h"
 
@@ -168,6 +169,13 @@ private slots:
         QCOMPARE(grid->action(Widget_LocalPlayback_Videos::Snapshot)->isEnabled(), snapshot);
         QVERIFY(!grid->action(Widget_LocalPlayback_Videos::Record)->isEnabled());
         QVERIFY(grid->action(Widget_LocalPlayback_Videos::FullScreen)->isEnabled());
+        // The entries' names, the picture one under the capture text.
+        const QList<Text::Id> names{Text::Play_827,       Text::Stop_828, Text::Capture,
+                                    Text::StartRecording, Text::Fisheye,  Text::FullScreen};
+        for (int entry = 0; entry < names.size(); ++entry) {
+            auto *action = grid->action(Widget_LocalPlayback_Videos::Entry(entry));
+            QCOMPARE(action->actionWidget()->textLabel()->text(), textById(names.at(entry)));
+        }
         const auto menuAgain = [&] {
             grid->menu()->hide();
             QTest::mouseClick(pane, Qt::RightButton, {}, QPoint(20, 20));
@@ -213,6 +221,102 @@ private slots:
         QVERIFY(lpbtest::showPage(m_page));
         QCOMPARE(m_page->panes().size(), 16);
         QVERIFY(m_page->button(QStringLiteral("m_pBtnLayoutMenu"))->isVisible());
+    }
+
+    // The panes of the layouts the page offers are those of the layout manager's first eleven layouts;
+    // an edition that plays back four channels offers one pane and four.
+    void layoutPaneCountsAreTheManagers()
+    {
+        const QVector<int> counts = m_page->layoutPaneCounts();
+        QCOMPARE(counts, (QVector<int>{1, 4, 6, 8, 9, 10, 10, 13, 13, 14, 16}));
+        KXVideoScreenLayoutManager *manager = KXVideoScreenLayoutManager::instance();
+        QVERIFY(manager);
+        for (int layout = 0; layout < counts.size(); ++layout)
+            QCOMPARE(int(manager->layoutAt(layout)->paneCount()), counts.at(layout));
+        const int before = maxPlaybackChannels();
+        auto restore = qScopeGuard([before] { maxPlaybackChannels() = before; });
+        maxPlaybackChannels() = 4;
+        QVERIFY(lpbtest::showPage(m_page));
+        QCOMPARE(m_page->layoutPaneCounts(), (QVector<int>{1, 4}));
+        QVERIFY(!m_page->layoutMenu());
+    }
+
+    // The layout a dropped group asks for: the smallest from layout 1 on that holds its channels.
+    void layoutForAGroup_data()
+    {
+        QTest::addColumn<int>("paneCount");
+        QTest::addColumn<int>("channels");
+        QTest::addColumn<int>("layout");
+        QTest::newRow("one channel") << 16 << 1 << 1;
+        QTest::newRow("four") << 16 << 4 << 1;
+        QTest::newRow("five") << 16 << 5 << 2;
+        QTest::newRow("seven") << 16 << 7 << 3;
+        QTest::newRow("eleven") << 16 << 11 << 7;
+        QTest::newRow("fourteen") << 16 << 14 << 9;
+        QTest::newRow("sixteen") << 16 << 16 << 10;
+        QTest::newRow("more than the grid") << 16 << 17 << -1;
+        QTest::newRow("four-pane edition, four") << 4 << 4 << 1;
+        QTest::newRow("four-pane edition, five") << 4 << 5 << -1;
+    }
+    void layoutForAGroup()
+    {
+        QFETCH(int, paneCount);
+        QFETCH(int, channels);
+        QFETCH(int, layout);
+        const int before = maxPlaybackChannels();
+        auto restore = qScopeGuard([before] { maxPlaybackChannels() = before; });
+        maxPlaybackChannels() = paneCount;
+        QVERIFY(lpbtest::showPage(m_page));
+        QCOMPARE(m_page->layoutForChannels(channels), layout);
+    }
+
+    // A group dropped on a pane fills the panes that do not play from the first of the grid on, and
+    // opens the layout that holds it unless a larger one is shown.
+    void droppedGroupChoosesItsLayout_data()
+    {
+        QTest::addColumn<int>("before");
+        QTest::addColumn<int>("target");
+        QTest::addColumn<QList<quint64>>("group");
+        QTest::addColumn<int>("after");
+        QTest::addColumn<QList<int>>("filled");
+        QTest::addColumn<quint64>("paneZeroShows");
+        QTest::newRow("four on pane 3 of four")
+            << 1 << 3 << QList<quint64>{1000, 1001, 1002, 1003} << 1 << QList<int>{0, 1, 2, 3} << quint64(0);
+        QTest::newRow("two on the single pane")
+            << 0 << 2 << QList<quint64>{1000, 1001} << 1 << QList<int>{0, 1} << quint64(0);
+        QTest::newRow("three in nine panes")
+            << 4 << 6 << QList<quint64>{1001, 1002, 1003} << 4 << QList<int>{0, 1, 2} << quint64(0);
+        // The first pane already shows the group's first channel: it keeps it, the next take the rest.
+        QTest::newRow("first channel already shown")
+            << 1 << 3 << QList<quint64>{1000, 1001, 1002} << 1 << QList<int>{0, 1, 2} << quint64(1000);
+    }
+    void droppedGroupChoosesItsLayout()
+    {
+        QFETCH(int, before);
+        QFETCH(int, target);
+        QFETCH(QList<quint64>, group);
+        QFETCH(int, after);
+        QFETCH(QList<int>, filled);
+        QFETCH(quint64, paneZeroShows);
+        if (paneZeroShows != 0) {
+            Widget_LocalPlayback_Video *first = m_page->pane(0);
+            emit first->treeDrop({paneZeroShows}, 0, first->windowIndex());
+            QCOMPARE(first->channelId(), paneZeroShows);
+        }
+        if (before == 0) {
+            QTest::mouseDClick(m_page->pane(target), Qt::LeftButton, {}, QPoint(20, 20));
+        } else if (before != m_page->currentLayout()) {
+            chooseLayout(before);
+        }
+        QCOMPARE(m_page->currentLayout(), before);
+        Widget_LocalPlayback_Video *pane = m_page->pane(target);
+        emit pane->treeDrop(group, 77, pane->windowIndex());
+        QCOMPARE(m_page->currentLayout(), after);
+        for (int i = 0; i < filled.size(); ++i) {
+            Widget_LocalPlayback_Video *p = m_page->panes().at(filled.at(i));
+            QCOMPARE(p->channelId(), group.at(i));
+            QVERIFY(!p->isHidden());
+        }
     }
 
     // A group dropped over one of its own channels that plays is refused with a notice.

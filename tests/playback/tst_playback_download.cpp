@@ -252,6 +252,71 @@ private slots:
         QVERIFY(QFileInfo(dialog.filePath(0)).isFile());
     }
 
+    // How the statuses of a window's session end it: only a close after "download ok" is a whole
+    // clip; a close without it (the device went away) and an error status fail the window with a
+    // notice; "device playback" and "download ok" alone end nothing. The statuses are delivered
+    // before the real transfer's own messages can be, so they decide the window.
+    void clipStatuses_data()
+    {
+        QTest::addColumn<QStringList>("statuses");
+        QTest::addColumn<int>("percent");
+        QTest::addColumn<QString>("end");
+        QTest::newRow("ok, then close") << QStringList{"download ok", "download close"} << 100 << "whole";
+        QTest::newRow("close at 100 without ok") << QStringList{"download close"} << 100 << "failed";
+        QTest::newRow("close part-way")
+            << QStringList{"download percent", "download close"} << 40 << "failed";
+        QTest::newRow("no file") << QStringList{"no file"} << 0 << "failed";
+        QTest::newRow("storage error") << QStringList{"storage record file err"} << 0 << "failed";
+        QTest::newRow("device playback, then ok and close")
+            << QStringList{"device playback", "download ok", "download close"} << 100 << "whole";
+        QTest::newRow("ok alone") << QStringList{"download ok"} << 100 << "running";
+    }
+
+    void clipStatuses()
+    {
+        QFETCH(QStringList, statuses);
+        QFETCH(int, percent);
+        QFETCH(QString, end);
+        openRecorderDay();
+        ClipRange range;
+        range.windowIndex = 0;
+        range.begin = packedFromDateTime(QDateTime(QDate::currentDate(), QTime(0, 0)));
+        range.end = packedFromDateTime(QDateTime(QDate::currentDate(), QTime(0, 5)));
+        range.channel = record(1, 0);
+        range.records = m_page->timeLine()->rowRecords(0);
+        range.streamIndex = QStringLiteral("0");
+        Widget_Playback_DownloadRecord_Cut dialog;
+        dialog.addClip(range);
+        dialog.prepareClips();
+        dialog.show();
+        m_notices.showMessage(QStringLiteral("none"));
+        QTest::mouseClick(dialog.downloadButton(), Qt::LeftButton);
+        QVERIFY(dialog.isRunning());
+        for (const QString &status : statuses) {
+            const QByteArray json =
+                QStringLiteral("{\"status\": \"%1\", \"percent\": %2}").arg(status).arg(percent).toUtf8();
+            QDevDataEvent event(DevRequestType::DownloadByTime, json.constData(),
+                                reinterpret_cast<void *>(quintptr(1)));
+            QCoreApplication::sendEvent(&dialog, &event);
+        }
+        if (end == QLatin1String("running")) {
+            QVERIFY(dialog.isRunning());
+            QVERIFY(dialog.stopButton()->isEnabled());
+            QVERIFY(!dialog.openButton(0)->isEnabled());
+            QCOMPARE(panetest::lastNotice(), QStringLiteral("none"));
+            return;
+        }
+        QVERIFY(!dialog.isRunning());
+        QVERIFY(dialog.downloadButton()->isEnabled());
+        QVERIFY(!dialog.stopButton()->isEnabled());
+        const bool whole = end == QLatin1String("whole");
+        QCOMPARE(dialog.progressBar(0)->value(), whole ? 100 : 0);
+        QCOMPARE(dialog.openButton(0)->isEnabled(), whole);
+        QCOMPARE(dialog.filePath(0).isEmpty(), !whole);
+        QCOMPARE(panetest::lastNotice(),
+                 whole ? QStringLiteral("none") : textById(Text::TheDownloadFailedTheDeviceDid));
+    }
+
     // A clip marked on the zoomed time line and downloaded by time, converted to .mp4.
     void clipByTimeAsMp4()
     {

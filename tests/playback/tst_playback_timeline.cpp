@@ -23,6 +23,8 @@
 #include <QToolButton>
 #include <QWheelEvent>
 
+#include <cmath>
+
 namespace tltest {
 
 const QDate kDay(2026, 3, 10);
@@ -119,6 +121,43 @@ private slots:
         QCOMPARE(drawn.pixelColor(line.w.xOfTime(QTime(6, 0)), Line::rowY(0)).rgb(), ground.rgb());
         // The scale band left of the buttons.
         QCOMPARE(drawn.pixelColor(5, 5).rgb(), scale.rgb());
+    }
+
+    // The hours along the scale read on the light grounds: their darkest pixels stand out from the
+    // scale band by at least the 4.5 : 1 contrast that small text needs (a pale grey on the light band
+    // reaches about 1.8 : 1).
+    void divisionLabelsRead_data()
+    {
+        QTest::addColumn<int>("flag");
+        QTest::newRow("default") << -1;
+        QTest::newRow("green A") << int(EditionFlag::GreenSchemeA);
+        QTest::newRow("green B") << int(EditionFlag::GreenSchemeB);
+    }
+    void divisionLabelsRead()
+    {
+        QFETCH(int, flag);
+        kxtest::EditionGuard edition;
+        for (EditionFlag f : {EditionFlag::GreenSchemeA, EditionFlag::GreenSchemeB, EditionFlag::DarkRed})
+            Model_AppConfig::instance().setEditionFlag(f, int(f) == flag);
+        Line line;
+        const QImage drawn = line.w.grab().toImage();
+        const auto luminance = [](const QColor &c) {
+            const auto channel = [](double v) {
+                v /= 255.0;
+                return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+            };
+            return 0.2126 * channel(c.red()) + 0.7152 * channel(c.green()) + 0.0722 * channel(c.blue());
+        };
+        const double band = luminance(drawn.pixelColor(5, 5));
+        double best = 1.0;
+        // The labels' band, between the scroll buttons.
+        for (int y = 10; y < 25; ++y) {
+            for (int x = 110; x < line.w.width() - 80; ++x) {
+                const double l = luminance(drawn.pixelColor(x, y));
+                best = qMax(best, (qMax(l, band) + 0.05) / (qMin(l, band) + 0.05));
+            }
+        }
+        QVERIFY2(best >= 4.5, qPrintable(QString::number(best)));
     }
 
     // The zoom-plus button from level 0: the view starts at the pointer's division, or ends at midnight.

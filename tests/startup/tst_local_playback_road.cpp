@@ -12,11 +12,15 @@
 #include "localplayback/local_playback_page.h"
 #include "localplayback/local_playback_timeline.h"
 #include "localplayback/local_playback_video.h"
+#include "localplayback/local_playback_videos.h"
+#include "widgets/kx_widget_action.h"
 #include "localrecord/kx_local_record_file_info_table.h"
 #include "tree/kx_tree_view.h"
 #include "widgets/kx_calendar.h"
 #include "widgets/kx_fisheye_mode_widget.h"
 
+#include <QLabel>
+#include <QMenu>
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QSortFilterProxyModel>
@@ -101,6 +105,12 @@ QString usePage(MainWindow *window, const QString &folder, QString *recording, i
     Widget_LocalPlayback_Video *big = fisheye->pane();
     if (!page->fisheyeShown() || !playsOn(big))
         return QStringLiteral("the fisheye window did not play the pane's recording");
+    // The window's pane is titled with the number of the pane handed over, its leave button says so.
+    auto *title = big->findChild<QLabel *>(QStringLiteral("window"));
+    if (!title || !title->isVisible() || title->text() != QStringLiteral("Window 1"))
+        return QStringLiteral("the fisheye pane's title reads \"%1\"").arg(title ? title->text() : QString());
+    if (fisheye->button("fisheyeBtn")->toolTip() != QStringLiteral("Back"))
+        return QStringLiteral("the fisheye window's leave button is not named");
     KXFisheyeModeWidget *modes = fisheye->modeWidget();
     userstest::click(modes->mountingButtons().at(1));
     userstest::click(modes->wallButtons().at(2));
@@ -131,6 +141,36 @@ QString usePage(MainWindow *window, const QString &folder, QString *recording, i
     QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualRect(row).center());
     if (page->currentPane() != pane)
         return QStringLiteral("a click on the channel in the tree did not choose its pane");
+
+    // The pane menu names the picture entry "Capture".
+    QTest::mouseClick(pane, Qt::RightButton, {}, QPoint(20, 20));
+    if (!QTest::qWaitFor([page] { return page->grid()->menu()->isVisible(); }, 5000))
+        return QStringLiteral("no pane menu");
+    const QString captureText =
+        page->grid()->action(Widget_LocalPlayback_Videos::Snapshot)->actionWidget()->textLabel()->text();
+    page->grid()->menu()->hide();
+    if (captureText != QStringLiteral("Capture"))
+        return QStringLiteral("the menu's picture entry reads \"%1\"").arg(captureText);
+
+    // The recorder's group dropped on the single pane shown fills the panes from the first on and
+    // opens the smallest layout that holds its channels.
+    QTest::mouseDClick(page->pane(2), Qt::LeftButton, {}, QPoint(20, 20));
+    if (page->currentLayout() != 0)
+        return QStringLiteral("a double click did not show the pane alone");
+    const QList<kxChannelData *> group = kxTreeModel::instance()->channelsOfGroup(channel->m_nGroupId);
+    QList<quint64> ids;
+    for (kxChannelData *c : group)
+        ids << c->m_nId;
+    const int wanted = page->layoutForChannels(ids.size());
+    emit page->pane(2)->treeDrop(ids, channel->m_nGroupId, 2);
+    if (wanted < 1 || page->currentLayout() != wanted || page->layoutCount() < ids.size())
+        return QStringLiteral("the dropped group of %1 channels opened layout %2")
+            .arg(ids.size())
+            .arg(page->currentLayout());
+    if (!QTest::qWaitFor([page] { return page->searchButton()->isEnabled(); }, 30000))
+        return QStringLiteral("the dropped group's search did not end");
+    userstest::click(page->button(QStringLiteral("m_pBtnStopAll")));
+    QTest::mouseClick(pane, Qt::LeftButton, {}, QPoint(20, 20));
 
     // Leaving the page for the home page stops what it plays.
     userstest::click(page->button(QStringLiteral("m_pBtnPlay")));

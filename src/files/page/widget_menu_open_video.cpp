@@ -204,7 +204,7 @@ Widget_Menu_OpenVideo::Widget_Menu_OpenVideo(QWidget *parent)
         {"fishBtn", "", Text::Fisheye, "preview/CtrBar_fisheye", 24, 32, 6},
         {"soundBtn", "Sound", Text::Sound, "playback/Controlbar_mute", 24, 32, 6},
         {"zoomBtn", "Zoom", Text::DigitalZoom, "preview/CtrBar_zoom", 24, 32, 7},
-        {"captureBtn", "Capture", Text::SnapshotSaved, "preview/CtrBar_snap", 24, 32, 6},
+        {"captureBtn", "Capture", Text::Capture, "preview/CtrBar_snap", 24, 32, 6},
     };
     const auto makeButton = [this, panel](const ButtonSpec &spec, int minimum) {
         auto *b = new SSToolButton(panel);

@@ -142,7 +142,7 @@ void simpPlayback::buildForm()
     m_btnReturn->setFixedSize(24, 24);
     m_btnPlay->setToolTip(textById(Text::Pause));
     m_btnSound->setToolTip(textById(Text::Sound));
-    m_btnReturn->setToolTip(textById(Text::BackToLiveVideo));
+    m_btnReturn->setToolTip(textById(Text::Back));
     sprite(m_btnPlay, "playback/Controlbar_pause");
     sprite(m_btnSound, "playback/Controlbar_mute");
     sprite(m_btnReturn, "emap/back", 48);

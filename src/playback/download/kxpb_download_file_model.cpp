@@ -194,8 +194,9 @@ void KXPBDownloadFileModel::reset()
 
 std::function<void(const QString &)> &KXPBDownloadFileDelegate::showFileHook()
 {
+    // The file manager shows the downloaded file selected in its folder.
     static std::function<void(const QString &)> hook = [](const QString &path) {
-        Widget_Popup::openUrlHook()(QUrl::fromLocalFile(QFileInfo(path).absolutePath()));
+        showInFileManager(path, qApp);
     };
     return hook;
 }

@@ -356,8 +356,9 @@ void Widget_Playback_DownloadRecord_Cut::customEvent(QEvent *event)
                 s.whole = true;
         }
     } else if (status == QLatin1String("download close")) {
-        // A close before the whole clip arrived (the device went away) is no success.
-        bool whole = answer.value(QLatin1String("percent")).toInt() >= 100;
+        // Only a close after "download ok" ends a whole clip: a device that goes away closes the
+        // session without it, whatever share it had sent.
+        bool whole = false;
         for (const Started &s : qAsConst(m_started))
             whole |= s.window == window && !s.closed && s.whole;
         if (whole)

@@ -43,7 +43,7 @@ const std::initializer_list<fisheyebar::ButtonSpec> kButtons = {
     {"m_pBtnPlayControl", "playback/faster_nor", Text::NoText},
     {"fisheyeBtn", "fisheye/Fisheye", Text::Fisheye},
     {"soundBtn", "playback/Mute", Text::Sound},
-    {"captureBtn", "playback/Snap", Text::SnapshotSaved},
+    {"captureBtn", "playback/Snap", Text::Capture},
     {"recordBtn", "playback/Record", Text::Record},
     {"zoomBtn", "playback/Zoom", Text::DigitalZoom},
 };
@@ -196,7 +196,7 @@ Widget_Playback_Fisheye::Widget_Playback_Fisheye(QWidget *parent, int mode)
     if (m_mode == Embedded) {
         button("zoomBtn")->hide();
         m_pane->enableFisheyeMouse();
-        button("fisheyeBtn")->setToolTip(textById(Text::BackToLiveVideo));
+        button("fisheyeBtn")->setToolTip(textById(Text::Back));
         button("m_pBtnPlayControl")->hide();
     } else {
         m_timeLine->setStopAtRecordEnd(true);
