@@ -257,7 +257,8 @@ signals:
     void upgradeByDevLogin(QJsonObject obj);
     void ParseUsbJsonData(bool bStatus);
     void SetUsbJsonData(bool bSuccess);
-    void AttendanceSearchFail();
+    // A face reply with the top-level "status" "fail", whole.
+    void AttendanceSearchFail(const QJsonObject &reply);
     void faceLinkStatus(QJsonObject obj);
     void faceWebParam(QEvent *event);
     // For the tree, the device list and the alarm panel, which follow the item through these.

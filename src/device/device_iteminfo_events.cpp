@@ -282,7 +282,7 @@ void DeviceIteminfo::handleFaceReply(QEvent *event, const QByteArray &text)
     const bool hasType = !o.value("msgType").isNull() && !o.value("msgType").isUndefined();
     const bool hasStatus = !o.value("status").isNull() && !o.value("status").isUndefined();
     if (o.value("status").toString() == "fail")
-        emit AttendanceSearchFail();
+        emit AttendanceSearchFail(o);
     if (hasType && o.value("msgType").toString() == "getFtpUpgradeInfo") {
         stopWaitForDialg();
         reportFtpUpgradeData(o);
