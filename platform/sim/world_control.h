@@ -40,6 +40,7 @@ enum class Call {
     Tunnel,         // 0: start refused; other: tunnel status to report
     Http,           // 0: start refused; other: HTTP status of the answer
     RemoteTest,     // answer of the test call
+    FaceParam,      // code n: the n-th face request from now (0 and 1: the next) is answered "status": "fail"
 };
 
 struct JournalEntry {

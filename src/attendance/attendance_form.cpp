@@ -1,6 +1,7 @@
 #include "attendance/attendance_form.h"
 
-#include "widgets/page_buttons.h"
+#include "app/resource_path.h"
+#include "widgets/ss_tool_button.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -18,16 +19,24 @@ void addPager(QHBoxLayout *into, QWidget *parent, int pageWidth, const QString &
               QToolButton *&first, QToolButton *&previous, QLineEdit *&page, QLabel *&count,
               QToolButton *&next, QToolButton *&last)
 {
-    first = PageButtons::flatButton(parent, "m_pBtnFirst", QStringLiteral("|<"));
-    previous = PageButtons::flatButton(parent, "m_pBtnPrev", QStringLiteral("<"));
+    // The skin's paging pictures, at most 16 x 16.
+    auto pageButton = [parent](const char *name, const char *sprite) {
+        auto *b = new SSToolButton(parent);
+        b->setObjectName(QLatin1String(name));
+        b->setSpriteStyle(pngResourcePath(QLatin1String(sprite)), 3, 16, 6, 0);
+        b->setMaximumSize(16, 16);
+        return b;
+    };
+    first = pageButton("m_pBtnFirst", "faceID/first");
+    previous = pageButton("m_pBtnPrev", "faceID/prev");
     page = new QLineEdit(QStringLiteral("1"), parent);
     page->setObjectName(QStringLiteral("m_pLinePage"));
     page->setMaximumWidth(pageWidth);
     page->setValidator(new QIntValidator(0, 99999, page));
     count = new QLabel(countText, parent);
     count->setObjectName(QStringLiteral("m_pLabPage"));
-    next = PageButtons::flatButton(parent, "m_pBtnNext", QStringLiteral(">"));
-    last = PageButtons::flatButton(parent, "m_pBtnLast", QStringLiteral(">|"));
+    next = pageButton("m_pBtnNext", "faceID/next");
+    last = pageButton("m_pBtnLast", "faceID/last");
     for (QWidget *w :
          {static_cast<QWidget *>(first), static_cast<QWidget *>(previous), static_cast<QWidget *>(page),
           static_cast<QWidget *>(count), static_cast<QWidget *>(next), static_cast<QWidget *>(last)})

@@ -14,8 +14,9 @@ class QWidget;
 
 namespace attendanceform {
 
-// Adds "|<", "<", the page field (pageWidth wide, pages 0..99999), the page count label (countText),
-// ">" and ">|" to the layout, named for the style sheet and the tests, children of parent.
+// Adds the first and previous page buttons (the skin's pictures), the page field (pageWidth wide,
+// pages 0..99999), the page count label (countText) and the next and last page buttons to the
+// layout, named for the style sheet and the tests, children of parent.
 void addPager(QHBoxLayout *into, QWidget *parent, int pageWidth, const QString &countText,
               QToolButton *&first, QToolButton *&previous, QLineEdit *&page, QLabel *&count,
               QToolButton *&next, QToolButton *&last);

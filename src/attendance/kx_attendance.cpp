@@ -16,6 +16,9 @@
 #include "face/requests/face_operate_obj.h"
 #include "face/strip/kx_face_playback_widget.h"
 #include "device/kx_dev.h"
+#include "face/library/kx_face_dev_btn.h"
+#include "app/resource_path.h"
+#include "widgets/ss_tool_button.h"
 #include "playback/playback_channel.h"
 #include "shell/page_registry.h"
 #include "tree/kx_item_data.h"
@@ -128,11 +131,13 @@ void KXAttendance::buildForm()
     lv->addWidget(m_treeView, 2);
 
     auto *choose = new QGridLayout;
-    choose->addWidget(new QLabel(textById(Text::ChooseBy), left), 0, 0);
+    auto *selectMode = new QLabel(textById(Text::ChooseBy), left);
+    selectMode->setObjectName(QStringLiteral("m_pLabSelectMode"));
+    choose->addWidget(selectMode, 0, 0);
     m_pComBoxGroup = new QComboBox(left);
     m_pComBoxGroup->setObjectName(QStringLiteral("m_pComBoxGroup"));
     m_pComBoxGroup->addItem(textById(Text::FaceGroup));
-    m_pComBoxGroup->addItem(textById(Text::Person));
+    m_pComBoxGroup->addItem(textById(Text::Person_1334));
     choose->addWidget(m_pComBoxGroup, 0, 1);
     m_pBtnSelGroup = new QPushButton(QStringLiteral("..."), left);
     m_pBtnSelGroup->setObjectName(QStringLiteral("m_pBtnSelGroup"));
@@ -140,7 +145,10 @@ void KXAttendance::buildForm()
     choose->addWidget(m_pBtnSelGroup, 0, 2);
     m_pBtnPopUpTime = new QPushButton(textById(Text::DateRange), left);
     m_pBtnPopUpTime->setObjectName(QStringLiteral("m_pBtnPopUpTime"));
-    choose->addWidget(m_pBtnPopUpTime, 1, 0, 1, 3);
+    auto *setTime = new QLabel(textById(Text::Time_493), left);
+    setTime->setObjectName(QStringLiteral("m_pLabSetTime"));
+    choose->addWidget(setTime, 1, 0);
+    choose->addWidget(m_pBtnPopUpTime, 1, 1, 1, 2);
     lv->addLayout(choose);
 
     auto *cardScroll = new QScrollArea(left);
@@ -164,12 +172,22 @@ void KXAttendance::buildForm()
     m_pCheckAll->setObjectName(QStringLiteral("m_pCheckAll"));
     m_pCheckAll->setEnabled(false);
     bottom->addWidget(m_pCheckAll, 0, 0, 1, 2);
-    m_pBtnDeleteSel = new QPushButton(QStringLiteral("X"), left);
+    m_pBtnDeleteSel = new SSToolButton(left);
     m_pBtnDeleteSel->setObjectName(QStringLiteral("m_pBtnDeleteSel"));
-    // Room for the mark inside the skin's padding.
-    m_pBtnDeleteSel->setFixedWidth(32);
+    m_pBtnDeleteSel->setSpriteStyle(pngResourcePath(QStringLiteral("faceID/delete")), 3, 20, 6, 0);
+    m_pBtnDeleteSel->setMinimumSize(24, 25);
+    m_pBtnDeleteSel->setToolTip(textById(Text::Delete));
     m_pBtnDeleteSel->setEnabled(false);
-    bottom->addWidget(m_pBtnDeleteSel, 0, 3);
+    m_pBtnConfig = new SSToolButton(left);
+    m_pBtnConfig->setObjectName(QStringLiteral("m_pBtnConfig"));
+    m_pBtnConfig->setSpriteStyle(pngResourcePath(QStringLiteral("faceID/Chroma")), 0, 0, 0, 0);
+    m_pBtnConfig->setMinimumSize(24, 25);
+    m_pBtnConfig->setVisible(false);
+    auto *cardButtons = new QHBoxLayout;
+    cardButtons->setSpacing(0);
+    cardButtons->addWidget(m_pBtnDeleteSel);
+    cardButtons->addWidget(m_pBtnConfig);
+    bottom->addLayout(cardButtons, 0, 3);
     bottom->addWidget(new QLabel(textById(Text::Similarity_796), left), 1, 0);
     m_pEditSimilarity = new QLineEdit(QStringLiteral("70"), left);
     m_pEditSimilarity->setObjectName(QStringLiteral("m_pEditSimilarity"));
@@ -191,8 +209,12 @@ void KXAttendance::buildForm()
     auto *rv = new QVBoxLayout(right);
     rv->setContentsMargins(4, 4, 4, 4);
     auto *top = new QHBoxLayout;
-    m_pWidDevName = new QLabel(right);
+    // The device the page works with, as a tab; there is nothing to close.
+    m_pWidDevName = new KXFaceDevBtn(right);
     m_pWidDevName->setObjectName(QStringLiteral("m_pWidDevName"));
+    m_pWidDevName->setMinimumWidth(50);
+    m_pWidDevName->hideCloseButton();
+    m_pWidDevName->setSelected(true);
     m_pWidDevName->hide();
     top->addWidget(m_pWidDevName);
     top->addStretch();
@@ -315,7 +337,7 @@ void KXAttendance::buildForm()
     connect(m_pCheckAll, &QCheckBox::clicked, this, [this](bool on) { m_pComparePic->setAllChecked(on); });
     connect(m_pComparePic, &kxAttendanceCompareWidget::picSelReq, this, &KXAttendance::setSelAllChkBoxStatus);
     connect(m_pBtnUpdateGroup, &QPushButton::clicked, this, &KXAttendance::OnupdateGroup);
-    connect(m_pBtnDeleteSel, &QPushButton::clicked, this, &KXAttendance::OnDelBtnClick);
+    connect(m_pBtnDeleteSel, &QToolButton::clicked, this, &KXAttendance::OnDelBtnClick);
     for (QToolButton *b : {m_pBtnFirst, m_pBtnPrev, m_pBtnNext, m_pBtnLast})
         connect(b, &QToolButton::clicked, this, &KXAttendance::OnPageBtnClick);
     connect(m_pBtnSearch, &QPushButton::clicked, this, &KXAttendance::OnBtnSearchReq);
@@ -380,17 +402,19 @@ void KXAttendance::setAttendanceDevice(DeviceIteminfo *device)
     const bool changed = m_pCurrentDev && m_pCurrentDev != device;
     m_pSelectedDev = device;
     m_pCurrentDev = device;
-    m_pWidDevName->setText(device->Name);
+    if (m_pWidDevName->text() != device->Name)
+        m_pWidDevName->setText(device->Name);
     m_pWidDevName->show();
     followDevice(device);
     if (changed || m_groupList->count() == 0)
         m_groupList->clear();
-    if (changed) {
-        // Another device: its persons and results are not this one's.
+    // Other channels: the results shown were found on the channels ticked before.
+    showDayColumns(0);
+    m_pChart->timeLine()->clear();
+    m_pChart->update();
+    if (changed)
+        // Another device: its persons are not this one's (the same device keeps the cards chosen).
         clearPersons();
-        m_pChart->timeLine()->clear();
-        showDayColumns(0);
-    }
     if (!device->faceGroupsLoaded) {
         if (FaceOperateObj *face = FaceOperateObj::forDevice(device))
             face->requestGroupConfig(device, this);
@@ -675,6 +699,9 @@ void KXAttendance::OnBtnSearchReq()
         return;
     }
     followDevice(m_pCurrentDev);
+    disconnect(m_failConnection);
+    m_failConnection = connect(m_pCurrentDev.data(), &DeviceIteminfo::AttendanceSearchFail, this,
+                               &KXAttendance::onDeviceFail);
     // The persons are exactly the ticked cards.
     m_searchPersons = ticked;
     m_pTableModel->setPersons(m_searchPersons, m_pCurrentDev->faceGroups);
@@ -739,6 +766,11 @@ void KXAttendance::onFaceReply(const QJsonObject &reply, QObject *requester)
     const QString type = reply.value(QStringLiteral("msgType")).toString();
     const QJsonObject data = reply.value(QStringLiteral("data")).toObject();
     const QString tag = data.value(QStringLiteral("MsgId")).toString();
+    if (reply.value(QStringLiteral("status")).toString() == QLatin1String("fail")) {
+        // An answer to this page's own request that failed outright.
+        onDeviceFail(reply);
+        return;
+    }
     if (type == QLatin1String("AI_searchSnapedFaces") && tag == kSearchTag) {
         if (!m_searching)
             return;
@@ -808,6 +840,23 @@ void KXAttendance::failSearch(bool tell)
     setBusy(false);
     if (tell)
         notice(Text::TheMonthSearchCouldNotBe);
+}
+
+void KXAttendance::onDeviceFail(const QJsonObject &reply)
+{
+    // A failure that names another request (of another page) is not this search's.
+    const QString tag =
+        reply.value(QStringLiteral("data")).toObject().value(QStringLiteral("MsgId")).toString();
+    if (!tag.isEmpty() && tag != kSearchTag && tag != kFetchTag && tag != kGroupTag)
+        return;
+    if (m_searching) {
+        failSearch(true);
+    } else if (m_waitingFaces) {
+        m_waitingFaces = false;
+        m_pWaitTimer->stop();
+        setBusy(false);
+        notice(Text::TheMonthSearchCouldNotBe);
+    }
 }
 
 void KXAttendance::OnBtnRefreshClick()

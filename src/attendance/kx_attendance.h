@@ -19,6 +19,8 @@
 #include "device/device_iteminfo.h"
 class FaceOperateObj;
 class KXFacePlaybackWidget;
+class KXFaceDevBtn;
+class SSToolButton;
 class FaceOption;
 class KXAttendanceScroll;
 class KXAttendanceTableDelegate;
@@ -117,6 +119,8 @@ private:
     void fetchNextBatch();
     void finishSearch();
     void failSearch(bool tell);
+    // A face reply of the device that failed outright ("status": "fail").
+    void onDeviceFail(const QJsonObject &reply);
     void setBusy(bool busy);
     void notice(Text::Id textId);
 
@@ -127,6 +131,7 @@ private:
     QPointer<DeviceIteminfo> m_pCurrentDev;
     QPointer<DeviceIteminfo> m_pSelectedDev;
     QSet<FaceOperateObj *> m_followed;
+    QMetaObject::Connection m_failConnection;
 
     // Person choice: the face ids of the ticked groups and the records of the current card page.
     QJsonArray m_faceIds;
@@ -164,9 +169,11 @@ private:
     QLabel *m_pLabPage = nullptr;
     QCheckBox *m_pCheckAll = nullptr;
     QLineEdit *m_pEditSimilarity = nullptr;
-    QPushButton *m_pBtnDeleteSel = nullptr;
+    SSToolButton *m_pBtnDeleteSel = nullptr;
+    // Kept hidden: the page has no colour settings.
+    SSToolButton *m_pBtnConfig = nullptr;
     QPushButton *m_pBtnSearch = nullptr;
-    QLabel *m_pWidDevName = nullptr;
+    KXFaceDevBtn *m_pWidDevName = nullptr;
     QTimeEdit *m_onTime = nullptr;
     QTimeEdit *m_offTime = nullptr;
     QPushButton *m_pBtnRefresh = nullptr;

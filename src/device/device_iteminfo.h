@@ -257,7 +257,8 @@ signals:
     void upgradeByDevLogin(QJsonObject obj);
     void ParseUsbJsonData(bool bStatus);
     void SetUsbJsonData(bool bSuccess);
-    void AttendanceSearchFail();
+    // A face reply with the top-level "status" "fail", whole.
+    void AttendanceSearchFail(const QJsonObject &reply);
     void faceLinkStatus(QJsonObject obj);
     // Replies of the face parameter session, by their kind: the device's web page takes what no
     // other reader does; the picture search its "PicPlayBack" replies (the event lives during the

@@ -288,7 +288,7 @@ void DeviceIteminfo::handleFaceReply(QEvent *event, const QByteArray &text)
     const bool hasStatus = isSet("status");
     const QString msgId = o.value("data").toObject().value("MsgId").toString();
     if (o.value("status").toString() == "fail")
-        emit AttendanceSearchFail();
+        emit AttendanceSearchFail(o);
     if (hasType && o.value("msgType").toString() == "getFtpUpgradeInfo") {
         stopWaitForDialg();
         reportFtpUpgradeData(o);

@@ -26,6 +26,7 @@
 #include "widgets/kx_date_time_edit.h"
 #include "attendance/sel_attendance_pic_dialog.h"
 #include "device/device_iteminfo.h"
+#include "face/requests/face_operate_obj.h"
 #include "tree/kx_tree_model.h"
 #include "tree/tree_hooks.h"
 #include "users/kx_account_table_model.h"
@@ -41,6 +42,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QHeaderView>
 #include <QJsonDocument>
@@ -253,7 +255,7 @@ private slots:
         QVERIFY(attendancetest::tickRow(page.treeView(), QStringLiteral("Office")).isValid());
         QTRY_COMPARE_WITH_TIMEOUT(page.currentDevice(), m_world->device, 10000);
         QCOMPARE(m_world->tree->attendanceSelection().size(), 2);
-        QCOMPARE(page.findChild<QLabel *>("m_pWidDevName")->text(), QStringLiteral("Office AI"));
+        QCOMPARE(page.findChild<KXFaceDevBtn *>("m_pWidDevName")->text(), QStringLiteral("Office AI"));
         QTRY_VERIFY_WITH_TIMEOUT(m_world->device->faceGroupsLoaded, 20000);
 
         QTest::mouseClick(page.findChild<QPushButton *>("m_pBtnSelGroup"), Qt::LeftButton);
@@ -379,6 +381,53 @@ private slots:
         QVERIFY(!line->records(kToday.addDays(-1)).isEmpty() ||
                 !line->records(kToday.addDays(-2)).isEmpty() || !line->records(kToday.addDays(-3)).isEmpty());
         attendancetest::saveShot(&page, "attendance.png");
+    }
+
+    // A device that refuses a request of the search outright ("status": "fail") ends it at once
+    // with its notice; a failure of another page's request leaves a running search alone.
+    void aRefusedSearchSaysSo_data()
+    {
+        QTest::addColumn<int>("refused");
+        QTest::newRow("the search") << 1;
+        QTest::newRow("the first batch of snapshots") << 2;
+    }
+    void aRefusedSearchSaysSo()
+    {
+        QFETCH(int, refused);
+        QVERIFY(m_page);
+        KXAttendance &page = *m_page;
+        QVERIFY(!page.isSearching());
+        if (Widget_Popup *popup = Model_MsgHelper::instance()->popup())
+            popup->setContent(QString(), 0);
+        kxsim::WorldControl &wc = kxsim::WorldControl::instance();
+        // The refusal of a request that is not the page's reaches the device item only.
+        emit m_world->device->AttendanceSearchFail(
+            QJsonObject{{"msgType", "AI_addFaces"},
+                        {"status", "fail"},
+                        {"data", QJsonObject{{"MsgId", "Face_Config_ZIV"}}}});
+        QVERIFY(attendancetest::noticeText().isEmpty());
+        // The search is the next face request, the first batch of snapshots the one after.
+        wc.failNext(kxsim::Call::FaceParam, refused);
+        QElapsedTimer clock;
+        clock.start();
+        QTest::mouseClick(page.findChild<QPushButton *>("m_pBtnSearch"), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(!page.isSearching(), 50000);
+        // Well before the page would give up waiting (60 s).
+        QVERIFY2(clock.elapsed() < 50000, qPrintable(QString::number(clock.elapsed())));
+        QTRY_COMPARE_WITH_TIMEOUT(attendancetest::noticeText(), textById(Text::TheMonthSearchCouldNotBe),
+                                  10000);
+        QVERIFY(page.findChild<QPushButton *>("m_pBtnSearch")->isEnabled());
+        wc.clearFailures();
+
+        // Searched again, the month is back for the tests that follow, with the third person's days.
+        QTest::mouseClick(page.findChild<QPushButton *>("m_pBtnSearch"), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(!page.isSearching(), 60000);
+        QTableView *table = page.tableView();
+        QCOMPARE(table->model()->rowCount(), 6);
+        QVERIFY(!table->isColumnHidden(4 + 30));
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, {},
+                          table->visualRect(table->model()->index(2, 1)).center());
+        QTRY_COMPARE_WITH_TIMEOUT(page.chart()->timeLine()->personId(), kFirstFaceId + 2, 10000);
     }
 
     // The day time line: zoomed and moved by its buttons, the axis following; a press on a date's
@@ -708,7 +757,7 @@ private slots:
         QCOMPARE(page.cards()->cardCount(), 2);
 
         // A ticked card deleted leaves the choice and the results; the other card stays.
-        auto *remove = page.findChild<QPushButton *>("m_pBtnDeleteSel");
+        auto *remove = page.findChild<QAbstractButton *>("m_pBtnDeleteSel");
         QVERIFY(!remove->isEnabled());
         const qint64 gone = page.cards()->collectFaces(false).at(0).value("Id").toVariant().toLongLong();
         const bool inTable = attendanceTableModel()->attendance(gone) != nullptr;

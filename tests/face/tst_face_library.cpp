@@ -55,6 +55,7 @@
 #include <QTemporaryDir>
 #include <QScopeGuard>
 #include <QToolButton>
+#include <QThread>
 
 #include <memory>
 
@@ -763,7 +764,7 @@ private slots:
         };
         // The device reports a failure before the dialog's own answer came.
         dialog.startWithFile(file);
-        emit recorder->AttendanceSearchFail();
+        emit recorder->AttendanceSearchFail(QJsonObject{{"status", "fail"}});
         QVERIFY(noticeOf(1319));
         QVERIFY(!dialog.isRunning());
         QVERIFY(!dialog.pauseButton()->isEnabled());
@@ -774,7 +775,7 @@ private slots:
         // followed.
         QSignalSpy answers(FaceOperateObj::forDevice(recorder), &FaceOperateObj::DBOperatRespondProcess);
         QTest::mouseClick(dialog.pauseButton(), Qt::LeftButton);
-        emit recorder->AttendanceSearchFail();
+        emit recorder->AttendanceSearchFail(QJsonObject{{"status", "fail"}});
         emit recorder->sendConnectStatus(DeviceIteminfo::Success, true, 0);
         QVERIFY(noticeOf(1320));
         QVERIFY(dialog.pauseButton()->isEnabled());
@@ -983,11 +984,24 @@ private slots:
         Dialog_Base frame(dialog, textById(Text::ExportPictures));
         frame.show();
         QVERIFY(QTest::qWaitForWindowExposed(&frame));
+        // Start before a file name is chosen asks for one and starts nothing.
+        QTest::mouseClick(dialog->startButton(), Qt::LeftButton);
+        QVERIFY(QTest::qWaitFor(
+            [this] {
+                Widget_Popup *popup = m_notices.popup();
+                return popup && popup->contentText() == textById(Text::FirstChooseWhereToSaveThe);
+            },
+            kWaitMs));
+        QVERIFY(!dialog->cancelButton()->isEnabled());
         dialog->setExportPath(out.filePath("visitors.png"));
         QTest::mouseClick(dialog->startButton(), Qt::LeftButton);
         QVERIFY(dialog->cancelButton()->isEnabled());
         QTest::mouseClick(dialog->cancelButton(), Qt::LeftButton);
         QVERIFY(QTest::qWaitFor([&] { return !frame.isVisible(); }, kWaitMs));
+        // The worker was told to stop as well: its thread ends without waiting for the dialog to go.
+        QThread *worker = dialog->findChild<QThread *>();
+        QVERIFY(worker);
+        QVERIFY(QTest::qWaitFor([worker] { return worker->isFinished(); }, kWaitMs));
         QVERIFY(QTest::qWaitFor(
             [this] {
                 Widget_Popup *popup = m_notices.popup();

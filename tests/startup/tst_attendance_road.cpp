@@ -12,8 +12,11 @@
 #include "face/library/kx_face_dev_btn.h"
 #include "face/strip/kx_face_playback_widget.h"
 #include "widgets/dialog_base.h"
+#include "widgets/model_msg_helper.h"
+#include "world_control.h"
 #include "widgets/widget_video.h"
 
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QStackedWidget>
 #include <QTableWidget>
@@ -58,6 +61,9 @@ private slots:
 
         QString failure;
         int rows = -1;
+        QString deviceTab;
+        QString refusedNotice;
+        qint64 refusedMs = -1;
         QSet<int> states;
         QString zoomedAxis;
         QString detailName;
@@ -122,9 +128,22 @@ private slots:
             groups->parentWidget()->hide();
             userstest::click(page->findChild<QCheckBox *>(QStringLiteral("m_pCheckAll")));
 
-            guard.step(QStringLiteral("searching last week"));
             const QDate yesterday = QDateTime::currentDateTimeUtc().date().addDays(-1);
             page->options()->setRange(yesterday.addDays(-6), yesterday);
+            deviceTab = page->findChild<KXFaceDevBtn *>(QStringLiteral("m_pWidDevName"))->text();
+
+            guard.step(QStringLiteral("a search the recorder refuses"));
+            kxsim::WorldControl::instance().failNext(kxsim::Call::FaceParam, 1);
+            QElapsedTimer refusedClock;
+            refusedClock.start();
+            userstest::click(page->findChild<QPushButton *>(QStringLiteral("m_pBtnSearch")));
+            if (!QTest::qWaitFor([&] { return !page->isSearching(); }, 70000))
+                return fail(QStringLiteral("the refused search did not end"));
+            refusedMs = refusedClock.elapsed();
+            if (Widget_Popup *popup = Model_MsgHelper::instance()->popup())
+                refusedNotice = popup->contentText();
+
+            guard.step(QStringLiteral("searching last week"));
             userstest::click(page->findChild<QPushButton *>(QStringLiteral("m_pBtnSearch")));
             if (!QTest::qWaitFor([&] { return !page->isSearching(); }, 60000))
                 return fail(QStringLiteral("the search did not end"));
@@ -200,6 +219,10 @@ private slots:
         QVERIFY2(!guard.fired(), qPrintable(guard.report()));
         QCOMPARE(result, 0);
         QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        QCOMPARE(deviceTab, kAiRecorder);
+        // A search the recorder refuses says so at once, not after the page's minute of waiting.
+        QCOMPARE(refusedNotice, textById(Text::TheMonthSearchCouldNotBe));
+        QVERIFY2(refusedMs < 50000, qPrintable(QString::number(refusedMs)));
         QCOMPARE(rows, 6);
         // A week of the world's persons: on time, late, leaving early, both and absent.
         const QSet<int> all{Normal, Late, LeaveEarly, LateAndLeaveEarly, Absence};

@@ -169,7 +169,18 @@ public:
             // other messages from its pages.
             QJsonObject faceReply;
             const QJsonObject request = QJsonDocument::fromJson(json).object();
+            const int failIn = wc.takeFailure(kxsim::Call::FaceParam);
+            if (failIn != WorldControl::kNoFailure && failIn > 1)
+                wc.failNext(kxsim::Call::FaceParam, failIn - 1);
+            else if (failIn != WorldControl::kNoFailure) {
+                // A refused request: its type and message id come back with "status": "fail".
+                const QJsonObject data{{"MsgId", request.value("data").toObject().value("MsgId")}};
+                faceReply =
+                    QJsonObject{{"msgType", request.value("msgType")}, {"status", "fail"}, {"data", data}};
+            }
             wc.modifyDevice(m_deviceId, [&](kxsim::Device &d) {
+                if (!faceReply.isEmpty())
+                    return;
                 faceReply = d.faces.answer(request);
                 if (faceReply.isEmpty())
                     faceReply = d.pictures.answer(request, d.channels.size(), QDate::currentDate());

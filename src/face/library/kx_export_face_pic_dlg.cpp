@@ -32,7 +32,7 @@ KXExportFacePicDlg::KXExportFacePicDlg(const QList<QJsonObject> &records, QWidge
     resize(360, 100);
     auto *root = new QVBoxLayout(this);
     auto *pathRow = new QHBoxLayout;
-    auto *label = new QLabel(textById(Text::ChooseAFileNameForThe), this);
+    auto *label = new QLabel(textById(Text::SelectPath), this);
     label->setObjectName(QStringLiteral("m_plabPlease"));
     m_path = new QLineEdit(this);
     m_path->setObjectName(QStringLiteral("m_pLineeditPath"));
@@ -50,9 +50,9 @@ KXExportFacePicDlg::KXExportFacePicDlg(const QList<QJsonObject> &records, QWidge
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
     m_start = new QToolButton(this);
-    m_start->setText(textById(Text::ExportPictures));
+    m_start->setText(textById(Text::Start));
     m_cancel = new QToolButton(this);
-    m_cancel->setText(textById(Text::Cancel));
+    m_cancel->setText(textById(Text::Stop_269));
     m_cancel->setEnabled(false);
     buttons->addWidget(m_start);
     buttons->addWidget(m_cancel);
@@ -105,7 +105,7 @@ void KXExportFacePicDlg::selectExportPath()
     dialog.nameFilter = QStringLiteral("*.png *.jpg *.bmp");
     dialog.exec();
     if (dialog.selectedFile.isEmpty()) {
-        notice(Text::ChooseAFileNameForThe);
+        notice(Text::NoFileNameWasChosen);
         return;
     }
     setExportPath(dialog.selectedFile);
@@ -123,7 +123,7 @@ void KXExportFacePicDlg::setExportPath(const QString &path)
 void KXExportFacePicDlg::startExport()
 {
     if (m_path->text().isEmpty()) {
-        notice(Text::ChooseAFileNameForThe);
+        notice(Text::FirstChooseWhereToSaveThe);
         return;
     }
     m_done = 0;
@@ -161,6 +161,8 @@ void KXExportFacePicDlg::startExport()
 void KXExportFacePicDlg::cancelExport()
 {
     m_stop->store(true);
+    // The job stops before its next picture and says so; then the worker thread ends.
+    emit m_worker->stopWorkSig();
     m_start->setEnabled(true);
     m_selPath->setEnabled(true);
     m_cancel->setEnabled(false);

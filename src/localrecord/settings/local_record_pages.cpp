@@ -490,7 +490,7 @@ QWidget *createLocalRecordPage(QWidget *parent)
         current = kxLocalDiskMng::currentRecordDiskPath();
     }
     if (current.isEmpty()) {
-        Dialog_Base dialog(new kxLocalSetRecPath, textById(Text::RecordDisks), parent);
+        Dialog_Base dialog(new kxLocalSetRecPath, textById(Text::SelectPath), parent);
         dialog.activateWindow();
         dialog.raise();
         if (dialog.exec() != 1)
