@@ -80,9 +80,12 @@ void linkDeviceAlarms(DeviceIteminfo *device, QObject *context)
     });
 }
 
+// Only the window's distributor takes channel alarms: before it exists (or after it went) they are
+// dropped.
 void forwardChannelAlarm(DeviceIteminfo *device, qulonglong channel, int type, int state, DateTime time)
 {
-    switchedDistributor()->addChannelAlarm(device, type, channel, state, time);
+    if (DevMsgDistributor *distributor = DevMsgDistributor::shared())
+        distributor->addChannelAlarm(device, type, channel, state, time);
 }
 
 void forwardJsonAlarm(DeviceIteminfo *device, const QByteArray &text)

@@ -70,6 +70,14 @@ void LocalFileList::reset(DevTextCallback callback, void *context)
     m_context = context;
 }
 
+void LocalFileList::detach()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_current = 0;
+    m_callback = nullptr;
+    m_context = nullptr;
+}
+
 void LocalFileList::add(const Entry &entry, bool makeCurrent)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
@@ -127,8 +135,9 @@ int32_t LocalFileList::reportFileEnd() const
         current = m_current;
         last = m_files.empty() || size_t(current) + 1 >= m_files.size();
     }
-    if (callback)
-        sendStatus(callback, context, last ? "file play end" : "file play next");
+    if (!callback)
+        return -1;
+    sendStatus(callback, context, last ? "file play end" : "file play next");
     return current;
 }
 

@@ -48,6 +48,9 @@ public:
 
     // Starts anew: no files, the first one current, statuses to the callback (none for null).
     void reset(DevTextCallback callback = nullptr, void *context = nullptr);
+    // A stopped playback: nobody hears of it any more and the first file is current again; the files
+    // stay for as long as the playback lives.
+    void detach();
     // Appends an entry; it becomes the current one when makeCurrent is set.
     void add(const Entry &entry, bool makeCurrent);
     // The current entry; false when the list has none at the current index.
@@ -59,7 +62,8 @@ public:
     // milliseconds, and whether it was current already.
     int seek(int64_t t, int64_t &offsetMs, bool &wasCurrent);
     // The end of the current file: "file play end" after the last file, else "file play next", to the
-    // receiver. Called on the player's thread; answers the index of the file that ended.
+    // receiver. Called on the player's thread; answers the index of the file that ended, or -1 when
+    // nobody listens (nothing is reported then).
     int32_t reportFileEnd() const;
 
 private:

@@ -437,6 +437,36 @@ private slots:
             QCOMPARE(own->pendingCount(), asked + (groupsRead ? 1 : 0));
     }
 
+    // Every face reply with a "msgType" there (whatever its value) reaches the face objects; one
+    // without, or the upgrade answer, does not.
+    void anyTypedFaceReplyReachesTheFaceObjects_data()
+    {
+        QTest::addColumn<QByteArray>("reply");
+        QTest::addColumn<bool>("reached");
+        QTest::newRow("number") << QByteArray(R"({"msgType":7,"data":{"MsgId":"selDev_ZIV"}})") << true;
+        QTest::newRow("empty text") << QByteArray(R"({"msgType":"","data":{"MsgId":"selDev_ZIV"}})") << true;
+        QTest::newRow("object") << QByteArray(R"({"msgType":{},"data":{"MsgId":"Alarm_ZIV"}})") << true;
+        QTest::newRow("null") << QByteArray(R"({"msgType":null,"data":{"MsgId":"selDev_ZIV"}})") << false;
+        QTest::newRow("upgrade answer")
+            << QByteArray(R"({"msgType":"getFtpUpgradeInfo","data":{"MsgId":"ZIV"}})") << false;
+    }
+    void anyTypedFaceReplyReachesTheFaceObjects()
+    {
+        QFETCH(QByteArray, reply);
+        QFETCH(bool, reached);
+        FaceOperateObj::shared();
+        DeviceIteminfo *d = m_hooks.recorder.get();
+        QVERIFY(d);
+        static QStringList lines;
+        lines.clear();
+        const QtMessageHandler previous = qInstallMessageHandler(
+            [](QtMsgType, const QMessageLogContext &, const QString &text) { lines << text; });
+        QDevDataEvent event(KxEventType::FaceRemoteParameter, reply.constData(), reply.size(), nullptr);
+        QCoreApplication::sendEvent(d, &event);
+        qInstallMessageHandler(previous);
+        QCOMPARE(!lines.filter(QStringLiteral("face reply")).isEmpty(), reached);
+    }
+
     // The recorder says its face groups changed (page 73, as a number or a text): they are read again.
     void changedGroupPageReadsTheGroupsAgain_data()
     {

@@ -98,6 +98,11 @@ private slots:
         device->addChAlaram(0, 191, 1, DateTime());
         QCOMPARE(distributor.cachedCount(), 1);
         Model_ServiceLocator::registerService<DevMsgDistributor>(nullptr);
+        // Without the window's distributor a channel alarm is dropped, not handed to another one.
+        const int elsewhere = DevMsgDistributor::instance()->cachedCount();
+        device->addChAlaram(1, 191, 1, DateTime());
+        QCOMPARE(distributor.cachedCount(), 1);
+        QCOMPARE(DevMsgDistributor::instance()->cachedCount(), elsewhere);
     }
 
     // A listed device makes its capability record only when first used (its login): the link attached

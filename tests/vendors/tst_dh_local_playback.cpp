@@ -143,6 +143,62 @@ private slots:
         QCOMPARE(dhDestroyPlayInstance(play), 0);
     }
 
+    // What the next file of a list plays at: the last speed chosen, unless "normal" came after it;
+    // a pause or a single frame does not take the speed away.
+    void speedGoesOnToTheNextFile_data()
+    {
+        QTest::addColumn<QStringList>("words");
+        QTest::addColumn<int>("step");
+        QTest::newRow("faster") << QStringList{"4 times faster"} << 2;
+        QTest::newRow("faster, pause") << QStringList{"4 times faster", "pause"} << 2;
+        QTest::newRow("slower, single frame") << QStringList{"2 times slower", "single frame"} << -1;
+        QTest::newRow("faster, normal") << QStringList{"4 times faster", "normal"} << 0;
+        QTest::newRow("pause only") << QStringList{"pause"} << 0;
+        QTest::newRow("refused word keeps the speed") << QStringList{"8 times faster", "sideways"} << 3;
+    }
+
+    void speedGoesOnToTheNextFile()
+    {
+        QFETCH(QStringList, words);
+        QFETCH(int, step);
+        Probe probe;
+        DhInstance play = startLocal(fileListRequest(), 0, &probe);
+        QVERIFY(play);
+        for (const QString &word : words)
+            dhPlayControl(play, QByteArray(R"({"operation type": ")") + word.toUtf8() + "\"}");
+        QVERIFY(!dhReopenLocalFile(play));
+        QCOMPARE(speedOf(play), step);
+        QCOMPARE(dhDestroyPlayInstance(play), 0);
+    }
+
+    // A stopped job keeps its files: the caller may still go on with the next file, which then plays
+    // on a port of its own that the destruction releases; nobody hears of its end any more.
+    void stoppedJobKeepsItsFiles()
+    {
+        Probe probe;
+        DhInstance play = startLocal(fileListRequest(), 0, &probe);
+        QVERIFY(play);
+        auto *job = static_cast<dh_local_playback *>(static_cast<dh_base_instance *>(play));
+        QCOMPARE(job->stop(), 0);
+        QCOMPARE(job->port(), -1);
+        QCOMPARE(dhPlayControl(play, R"({"operation type": "normal"})"), -1);
+        static QStringList lines;
+        lines.clear();
+        const QtMessageHandler previous = qInstallMessageHandler(
+            [](QtMsgType, const QMessageLogContext &, const QString &text) { lines << text; });
+        QVERIFY(!dhReopenLocalFile(play));
+        QVERIFY(job->port() >= 0);
+        QCOMPARE(dhPlayControl(play, R"({"operation type": "2 times faster"})"), 0);
+        QCOMPARE(speedOf(play), 1);
+        // The second file (one second) plays to its end unheard: no status, no "file end:" line.
+        QVERIFY(QTest::qWaitFor([&] { return DhPlayGetPlayedTime(job->port()) >= 900; }, 10000));
+        QTest::qWait(1500);
+        qInstallMessageHandler(previous);
+        QCOMPARE(probe.stream().size(), 0);
+        QVERIFY2(lines.filter("file end:").isEmpty(), qPrintable(lines.join('\n')));
+        QCOMPARE(dhDestroyPlayInstance(play), 0);
+    }
+
     void seekIntoAnotherFileOfTheList()
     {
         Probe probe;

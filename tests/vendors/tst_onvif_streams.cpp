@@ -50,17 +50,22 @@ private:
     kxsim::OnvifServers m_servers;
     std::unique_ptr<AdapterSession> m_session;
 
-    OnvifInstance startPreview(hiktest::Probe *probe, QWidget *pane, const char *stream = "main stream")
+    OnvifInstance startPreview(hiktest::Probe *probe, QWidget *pane, const char *stream = "main stream",
+                               DevPictureCallback pictures = nullptr, int channel = 0)
     {
-        const QByteArray request = compact({{"channel", 0}, {"stream type", stream}, {"auto connect", true}});
+        const QByteArray request =
+            compact({{"channel", channel}, {"stream type", stream}, {"auto connect", true}});
         VendorStreamParams params;
         params.session = m_session->connection;
         params.json = request.constData();
         params.window = pane ? uintptr_t(pane->winId()) : 0;
         params.statusCallback = &hiktest::Probe::onStream;
+        params.pictureCallback = pictures;
         params.user = probe;
         return onvifStartPreview(&params);
     }
+
+    static void onPicture(const unsigned char *, int, void *) {}
 
 private slots:
     void initTestCase()
@@ -102,21 +107,78 @@ private slots:
         QCOMPARE(probe.stream().size(), seen);  // nothing once the stop returned
     }
 
-    // A switch opens the stream again with the new type and the pane keeps hearing of it.
+    // The window draws the picture whenever one is given, also when the pane takes pictures too.
+    void windowShowsThePictureWithOrWithoutPictureCallback_data()
+    {
+        QTest::addColumn<bool>("pictures");
+        QTest::newRow("window only") << false;
+        QTest::newRow("window and pictures") << true;
+    }
+
+    void windowShowsThePictureWithOrWithoutPictureCallback()
+    {
+        QFETCH(bool, pictures);
+        QWidget pane;
+        pane.resize(320, 240);
+        pane.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&pane));
+        const QImage blank = pane.grab().toImage();
+        hiktest::Probe probe;
+        OnvifInstance preview = startPreview(&probe, &pane, "main stream", pictures ? &onPicture : nullptr);
+        QVERIFY(preview);
+        QVERIFY(QTest::qWaitFor([&] { return pane.grab().toImage() != blank; }, 10000));
+        QCOMPARE(onvifDestroyInstance(preview), 0);
+    }
+
+    // A channel the camera does not have: the library refuses the stream and nothing is started.
+    void channelTheCameraLacksIsRefused_data()
+    {
+        QTest::addColumn<int>("channel");
+        QTest::newRow("minus one") << -1;
+        QTest::newRow("beyond") << 300;
+    }
+
+    void channelTheCameraLacksIsRefused()
+    {
+        QFETCH(int, channel);
+        hiktest::Probe probe;
+        QVERIFY(!startPreview(&probe, nullptr, "main stream", nullptr, channel));
+        QTest::qWait(200);
+        QCOMPARE(probe.stream().size(), 0);
+    }
+
+    // A switch opens the stream again with the new type into the stored window and the pane keeps
+    // hearing of it; a preview without a window starts nothing and hears nothing more.
+    void switchKeepsTheStatusCallback_data()
+    {
+        QTest::addColumn<bool>("window");
+        QTest::addColumn<int>("answer");
+        QTest::newRow("window") << true << 0;
+        QTest::newRow("no window") << false << -1;
+    }
+
     void switchKeepsTheStatusCallback()
     {
+        QFETCH(bool, window);
+        QFETCH(int, answer);
         QWidget pane;
         pane.resize(320, 240);
         pane.show();
         hiktest::Probe probe;
-        OnvifInstance preview = startPreview(&probe, &pane);
+        OnvifInstance preview = startPreview(&probe, window ? &pane : nullptr);
         QVERIFY(preview);
         QVERIFY(probe.waitStream("network frame arrieved"));
         QCOMPARE(onvifSwitchStream(preview, R"({"stream type": "main stream"})"), -1);  // already
         QCOMPARE(onvifSwitchStream(preview, "{"), -3);
         probe.clear();
-        QCOMPARE(onvifSwitchStream(preview, R"({"stream type": "sub stream"})"), 0);
-        QVERIFY(probe.waitStream("network frame arrieved"));
+        QCOMPARE(onvifSwitchStream(preview, R"({"stream type": "sub stream"})"), answer);
+        if (answer == 0) {
+            QVERIFY(probe.waitStream("network frame arrieved"));
+        } else {
+            QTest::qWait(1000);
+            QCOMPARE(probe.stream().size(), 0);
+            QCOMPARE(onvifOpenSound(preview), -1);  // closed
+        }
         QCOMPARE(onvifDestroyInstance(preview), 0);
     }
 

@@ -92,7 +92,7 @@ private slots:
         QVERIFY(!files.current(none));
         files.reset();
         QVERIFY(files.empty());
-        files.reportFileEnd();
+        QCOMPARE(files.reportFileEnd(), -1);
         QCOMPARE(probe.stream().size(), 3);
     }
 };

@@ -377,7 +377,10 @@ void FaceOperateObj::routeFaceReply(DeviceIteminfo *device, const QByteArray &te
     const QJsonObject reply = doc.object();
     const QString msgId =
         reply.value(QStringLiteral("data")).toObject().value(QStringLiteral("MsgId")).toString();
-    if (reply.value(QStringLiteral("msgType")).toString().isEmpty() || !msgId.contains(QLatin1String("ZIV")))
+    // Any "msgType" that is there counts (an upgrade answer goes to the item's upgrade prompt instead).
+    const QJsonValue type = reply.value(QStringLiteral("msgType"));
+    if (type.isNull() || type.isUndefined() || type.toString() == QLatin1String("getFtpUpgradeInfo") ||
+        !msgId.contains(QLatin1String("ZIV")))
         return;
     FaceOperateObj *target = msgId.contains(QLatin1String("Alarm")) ? shared() : forDevice(device);
     target->ParseJsonData(reply, device);

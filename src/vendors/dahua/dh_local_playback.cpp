@@ -65,8 +65,9 @@ int dh_local_playback::open(const VendorLocalParams &params)
 
 int dh_local_playback::stop()
 {
-    // The receiver goes first: a file end racing with the release reports nothing.
-    m_files.reset();
+    // The receiver goes first: a file end racing with the release reports nothing. The files stay
+    // until the job is destroyed.
+    m_files.detach();
     m_baseTime = 0;
     m_open = false;
     if (m_port < 0)
@@ -92,15 +93,15 @@ bool dh_local_playback::openCurrentFile()
 void dh_local_playback::onFileEnd(int32_t, void *user)
 {
     const int32_t ended = static_cast<dh_local_playback *>(user)->m_files.reportFileEnd();
-    qDebug() << "file end:" << ended;
+    if (ended >= 0)
+        qDebug() << "file end:" << ended;
 }
 
-// The play word and sound of the previous file apply to the new one.
+// The speed and sound of the previous file apply to the new one, which starts playing.
 void dh_local_playback::reapply()
 {
-    if (!m_playWord.empty()) {
-        const std::string word = m_playWord;
-        m_playWord.clear();
+    if (!m_speedWord.empty()) {
+        const std::string word = m_speedWord;
         applyWord(word);
     }
     if (m_sound)
@@ -158,7 +159,8 @@ int dh_local_playback::seekToTime(const char *text)
 
 // Speeds are absolute: a speed word plays at normal speed first, then steps, so it means the same
 // after any other. Every applied word is remembered, so the same speed word after "pause" or
-// "normal" applies again.
+// "normal" applies again. The speed goes on to the next file; "normal" ends it, "pause" and a single
+// frame keep it.
 int dh_local_playback::applyWord(const std::string &word)
 {
     bool ok = false;
@@ -178,6 +180,10 @@ int dh_local_playback::applyWord(const std::string &word)
     if (!ok)
         return kVendorFail;
     m_playWord = word;
+    if (word == "normal")
+        m_speedWord.clear();
+    else if (dhSpeedSteps(word) != 0)
+        m_speedWord = word;
     return kVendorOk;
 }
 

@@ -36,13 +36,16 @@ onvif_preview::~onvif_preview()
     onvif_preview::stop();
 }
 
-void onvif_preview::createPlayer()
+KXPlayHandle onvif_preview::createPlayer()
 {
     KXPlayHandle player = KXPlayCreatePlayInstance(KXPLAY_KIND_LIVE);
     if (!player)
-        return;
-    if (m_window && !m_pictureCallback)
+        return nullptr;
+    if (m_window)
         KXPlaySetPlayWnd(player, m_window);
+    KXPlaySetCushionRange(player, 1, 200);
+    if (m_drawCallback)
+        KXPlayRegisterSdkwrapperDrawCallback(player, m_drawCallback, m_session);
     if (m_pictureCallback) {
         KXPlayPictureParam picture;
         std::memset(&picture, 0, sizeof picture);
@@ -50,17 +53,13 @@ void onvif_preview::createPlayer()
         picture.context = m_session;
         KXPlayRegisterPictureCallback(player, &picture);
     }
-    KXPlaySetCushionRange(player, 1, 200);
-    if (m_drawCallback)
-        KXPlayRegisterSdkwrapperDrawCallback(player, m_drawCallback, m_session);
-    KXPlayStartPlay(player);
-    m_player = player;
+    return player;
 }
 
-// Open before the call: the first frames and reports may come before the call returns.
+// The preview is open once the library has answered with its identifier: frames and reports that
+// come before are dropped.
 bool onvif_preview::startStream()
 {
-    m_open = true;
     m_previewId = m_handle ? KXOnvifStartPreview(m_handle, &m_start) : 0;
     m_open = m_previewId != 0;
     return m_open;
@@ -72,16 +71,17 @@ int onvif_preview::open(const VendorStreamParams &params)
     Json::Value request;
     if (!kxwrap::parse_json(params.json, request) || !request.isObject())
         return kVendorBadJson;
-    // The camera's channels are numbered from 0.
+    // The camera's channels are numbered from 0; the library refuses any other.
     const int channel = kxwrap::json_int(request, "channel");
-    if (channel < 0)
-        return kVendorFail;
     m_callback = params.statusCallback;
     m_session = params.user;
     m_drawCallback = params.drawCallback;
     m_pictureCallback = params.pictureCallback;
     m_window = params.window;
-    createPlayer();
+    if (KXPlayHandle player = createPlayer()) {
+        KXPlayStartPlay(player);
+        m_player = player;
+    }
     std::memset(&m_start, 0, sizeof m_start);
     m_start.channel = channel;
     m_start.streamType = uint8_t(onvifStreamTypeOf(kxwrap::json_text(request, "stream type")));
@@ -164,8 +164,9 @@ int onvif_preview::closeSound()
     return setSound(false);
 }
 
-// The stream is opened again with the new type; the session's status callback and the overlay
-// drawing stay, so the pane keeps hearing of the new stream.
+// The stream is opened again with the new type into the same window; the session's status callback,
+// the overlay drawing and the pictures stay, so the pane keeps hearing of the new stream. A preview
+// without a window starts nothing and stays closed with its new player.
 int onvif_preview::switchStream(const char *json)
 {
     if (!m_player)
@@ -178,9 +179,11 @@ int onvif_preview::switchStream(const char *json)
         return kVendorFail;
     m_start.streamType = uint8_t(type);
     closeStream();
-    createPlayer();
-    if (!m_player)
+    KXPlayHandle player = createPlayer();
+    m_player = player;
+    if (!player || !m_window)
         return kVendorFail;
+    KXPlayStartPlay(player);
     return startStream() ? kVendorOk : kVendorFail;
 }
 

@@ -33,7 +33,7 @@ public:
     static void onStreamStatus(int32_t code, void *user);
 
 private:
-    void createPlayer();
+    KXPlayHandle createPlayer();  // with window and callbacks, not started
     bool startStream();
     void closeStream();
     int setSound(bool on);
