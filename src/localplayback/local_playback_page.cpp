@@ -1007,8 +1007,9 @@ void Widget_LocalPlayback::playVideo()
 {
     if (m_syncMode) {
         // A group is started only while nothing plays.
-        if (!anyPanePlaying())
-            startSyncGroup();
+        // The group's panes play sound as a pane on its own does: the current one, at the control's volume.
+        if (!anyPanePlaying() && startSyncGroup())
+            restorePaneSound(currentPane());
         updateControls();
         return;
     }
@@ -1167,10 +1168,9 @@ void Widget_LocalPlayback::onSeek(int windowIndex, const QDateTime &time)
         return;
     }
     Widget_LocalPlayback_Video *pane = this->pane(windowIndex);
-    if (!pane)
+    // Only a pane that plays moves; a click on an idle pane's row selects it and starts nothing.
+    if (!pane || !pane->isPlaying())
         return;
-    if (!pane->isPlaying())
-        pane->open(true);
     pane->seek(time);
 }
 
@@ -1318,8 +1318,8 @@ void Widget_LocalPlayback::onMenuEntry(int entry)
         return;
     switch (entry) {
         case Widget_LocalPlayback_Videos::Play:
-            if (!m_syncMode && !pane->isPlaying())
-                pane->open(true);
+            if (!m_syncMode && !pane->isPlaying() && pane->open(true))
+                restorePaneSound(pane);
             break;
         case Widget_LocalPlayback_Videos::Stop:
             if (!m_syncMode)
@@ -1353,6 +1353,7 @@ void Widget_LocalPlayback::openFisheye()
     // The window plays on from where the pane stood; the pane waits stopped until the window is left.
     m_fisheyePane = pane->windowIndex();
     const QDateTime played = pane->playedTime();
+    m_handOverTime = played;
     m_fisheye->takeOverPane(pane, played);
     pane->stop();
     m_timeLine->setPlayedTime(m_fisheyePane, QDateTime());
@@ -1372,12 +1373,17 @@ void Widget_LocalPlayback::closeFisheye()
     m_timeLine->show();
     if (QWidget *left = findChild<QWidget *>(QStringLiteral("m_pLayoutLeft")))
         left->show();
-    // The pane resumes where the window stood.
+    // The pane resumes at the moment it was handed over to the window.
     Widget_LocalPlayback_Video *pane = this->pane(m_fisheyePane);
-    const QDateTime resume = m_fisheye->resumeTime();
-    if (pane && resume.isValid() && pane->open(true))
-        pane->seek(resume);
+    const QDateTime resume = m_handOverTime;
+    if (pane && pane->open(true)) {
+        if (resume.isValid())
+            pane->seek(resume);
+        if (pane == currentPane())
+            restorePaneSound(pane);
+    }
     m_fisheyePane = -1;
+    m_handOverTime = QDateTime();
     updateControls();
 }
 
@@ -1417,7 +1423,7 @@ void Widget_LocalPlayback::setVolumeResp(int volume)
 
 void Widget_LocalPlayback::restorePaneSound(Widget_LocalPlayback_Video *pane)
 {
-    if (!pane || m_syncMode)
+    if (!pane || !pane->isPlaying())
         return;
     if (m_volumeShownByUser)
         m_volume->show();
@@ -1459,7 +1465,6 @@ void Widget_LocalPlayback::updateControls()
     for (Widget_LocalPlayback_Video *p : qAsConst(m_panes))
         anyFiles = anyFiles || !p->fileList()->isEmpty();
     const bool hasFiles = pane && !pane->fileList()->isEmpty();
-    const bool playing = m_syncMode ? m_syncGroup != nullptr : (pane && pane->isPlaying());
     if (QToolButton *b = button(QStringLiteral("m_pBtnPlay")))
         b->setEnabled(m_syncMode ? (m_syncGroup || (anyFiles && !anyPlaying)) : hasFiles);
     if (QToolButton *b = button(QStringLiteral("m_pBtnPlaySingle")))
@@ -1473,9 +1478,11 @@ void Widget_LocalPlayback::updateControls()
     // Stop is offered whenever the current pane holds files (a group: while it plays or could start).
     if (QToolButton *b = button(QStringLiteral("m_pBtnStop")))
         b->setEnabled(m_syncMode ? (m_syncGroup || (anyFiles && !anyPlaying)) : hasFiles);
+    // Speed follows the current pane: it changes only while that pane plays (alone or in the group).
+    const bool currentPlays = pane && pane->isPlaying();
     for (const char *name : {"m_pBtnSlower", "m_pBtnFaster", "m_pBtnPlayControl"}) {
         if (QToolButton *b = button(QString::fromLatin1(name)))
-            b->setEnabled(playing);
+            b->setEnabled(currentPlays);
     }
     // The mode, the group's own buttons and the day change only while nothing plays.
     if (QToolButton *mode = button(QStringLiteral("mode"))) {
@@ -1495,8 +1502,8 @@ void Widget_LocalPlayback::updateControls()
                 3, 48, 6, 0);
         }
     }
-    // Sound and volume belong to the current pane while it plays on its own.
-    const bool sound = !m_syncMode && pane && pane->isPlaying();
+    // Sound and volume belong to the current pane while it plays (alone or in the group).
+    const bool sound = currentPlays;
     if (QToolButton *b = button(QStringLiteral("m_pBtnSound")))
         b->setEnabled(sound);
     if (!anyPlaying)

@@ -186,6 +186,8 @@ private:
     Widget_LocalPlayback_Fisheye *m_fisheye = nullptr;
     QWidget *m_controlBar = nullptr;
     int m_fisheyePane = -1;
+    // The moment the pane was handed to the fisheye window; it resumes there.
+    QDateTime m_handOverTime;
     QGridLayout *m_grid = nullptr;
     Widget_LocalPlayback_TimeCtrl *m_timeLine = nullptr;
     QLabel *m_speedLabel = nullptr;

@@ -23,12 +23,14 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPixmap>
 #include <QTimer>
 #include <QToolButton>
 #include <QWheelEvent>
 
 #include <algorithm>
 #include <cstring>
+#include <mutex>
 #include <vector>
 
 const char Widget_LocalPlayback_Video::kDragMime[] = "plaback-video-drag";
@@ -40,6 +42,9 @@ constexpr int kBarHeight = 26;
 constexpr int kZoomFloor = 10;
 // How often a shown bar checks that the cursor is still over its pane.
 constexpr int kHoverCheckMs = 500;
+constexpr int kTitleHeight = 20;
+const char kNoTime[] = "0000-00-00 00:00:00";
+const char kTimeFormat[] = "yyyy-MM-dd hh:mm:ss";
 
 qint64 toUs(const QDateTime &time)
 {
@@ -98,10 +103,47 @@ Widget_LocalPlayback_Video::Widget_LocalPlayback_Video(int windowIndex, QWidget 
     m_closeButton =
         button(textById(Text::Close), QStringLiteral("m_pBtnClose"), "playback/Controlbar_stop", 6);
     m_bar->hide();
+    // The title bar: the pane's number, the time it plays and its speed.
+    m_titleBar = new QWidget(this);
+    m_titleBar->setObjectName(QStringLiteral("titlebar"));
+    m_titleBar->setAutoFillBackground(true);
+    QPalette titlePalette = m_titleBar->palette();
+    titlePalette.setColor(QPalette::Window, QColor(30, 33, 38));
+    titlePalette.setColor(QPalette::WindowText, QColor(225, 228, 232));
+    m_titleBar->setPalette(titlePalette);
+    // Light text on the dark bar whatever the skin's label colours are.
+    m_titleBar->setStyleSheet(QStringLiteral("QLabel{color:rgb(225,228,232);background:transparent;}"));
+    auto *titleLayout = new QHBoxLayout(m_titleBar);
+    titleLayout->setObjectName(QStringLiteral("horizontalLayout"));
+    titleLayout->setSpacing(2);
+    titleLayout->setContentsMargins(4, 1, 4, 1);
+    m_windowLabel =
+        new QLabel(QStringLiteral("%1 %2").arg(textById(Text::Window)).arg(windowIndex + 1), m_titleBar);
+    m_windowLabel->setObjectName(QStringLiteral("window"));
+    m_timeLabel = new QLabel(QString::fromLatin1(kNoTime), m_titleBar);
+    m_timeLabel->setObjectName(QStringLiteral("datetime"));
+    m_speedTitle = new QLabel(m_titleBar);
+    m_speedTitle->setObjectName(QStringLiteral("speed"));
+    m_speedTitle->hide();
+    titleLayout->addWidget(m_windowLabel);
+    titleLayout->addStretch(1);
+    titleLayout->addWidget(m_timeLabel);
+    titleLayout->addStretch(1);
+    titleLayout->addWidget(m_speedTitle);
+    // The picture's own window below the title bar, inside the border; the mouse goes to the pane.
+    m_video = new QWidget(this);
+    m_video->setObjectName(QStringLiteral("video"));
+    m_video->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_video->installEventFilter(this);
+    m_video->lower();
+    m_tickTimer = new QTimer(this);
+    m_tickTimer->setInterval(1000);
+    connect(m_tickTimer, &QTimer::timeout, this, &Widget_LocalPlayback_Video::showPlayedTime);
     m_hoverTimer = new QTimer(this);
     m_hoverTimer->setInterval(kHoverCheckMs);
     connect(m_hoverTimer, &QTimer::timeout, this, &Widget_LocalPlayback_Video::updateHover);
     updateBarButtons();
+    placeBar();
     connect(m_captureButton, &QToolButton::clicked, this, [this] {
         emit selectedRequest(m_windowIndex);
         capture();
@@ -144,10 +186,7 @@ void Widget_LocalPlayback_Video::setChannel(kxChannelData *channel, const QDateT
     m_channel = channel;
     m_channelId = channel ? channel->m_nId : 0;
     m_channelName = channel ? channel->name() : QString();
-    m_deviceItem = channel ? deviceOfChannel(channel) : nullptr;
-    if (m_deviceItem)
-        connect(m_deviceItem, &DeviceIteminfo::DevLogout, this, &Widget_LocalPlayback_Video::onDeviceLogout,
-                Qt::UniqueConnection);
+    watchDevice(channel);
     m_begin = begin;
     m_end = end;
     m_files = makeRecordFileList();
@@ -179,6 +218,17 @@ QList<QPair<QDateTime, QDateTime>> Widget_LocalPlayback_Video::spans() const
     return out;
 }
 
+void Widget_LocalPlayback_Video::watchDevice(kxChannelData *channel)
+{
+    if (m_deviceItem)
+        disconnect(m_deviceItem, &DeviceIteminfo::DevLogout, this,
+                   &Widget_LocalPlayback_Video::onDeviceLogout);
+    m_deviceItem = channel ? deviceOfChannel(channel) : nullptr;
+    if (m_deviceItem)
+        connect(m_deviceItem, &DeviceIteminfo::DevLogout, this, &Widget_LocalPlayback_Video::onDeviceLogout,
+                Qt::UniqueConnection);
+}
+
 void Widget_LocalPlayback_Video::clear()
 {
     setChannel(nullptr, QDateTime(), QDateTime());
@@ -189,6 +239,12 @@ bool Widget_LocalPlayback_Video::open(bool startNow)
     stop();
     if (m_files->isEmpty())
         return false;
+    // The right is checked where playing starts, whoever asks (files found under an earlier user
+    // stay in the pane but do not play for a user without the right).
+    if (!mayPlay()) {
+        emit notice(textById(Text::YouDoNotHavePermissionFor));
+        return false;
+    }
     std::vector<KXPlayFileEntry> entries(size_t(m_files->size()));
     for (int i = 0; i < m_files->size(); ++i) {
         KXPlayFileEntry &entry = entries[size_t(i)];
@@ -208,7 +264,8 @@ bool Widget_LocalPlayback_Video::open(bool startNow)
         return false;
     }
     KXPlaySetCallbackMessageEx(player, &Widget_LocalPlayback_Video::playerMessage, this);
-    KXPlaySetPlayWnd(player, KXPlayWindowId(winId()));
+    KXPlaySetPlayWnd(player, KXPlayWindowId(m_video->winId()));
+    KXPlayRegisterSdkwrapperDrawCallback(player, &Widget_LocalPlayback_Video::drawOverPicture, this);
     // The combination is set before the first picture, which then comes dewarped.
     if (m_fisheyeMode != 0)
         KXPlaySetFisheyeMode(player, m_fisheyeMode, 0);
@@ -231,6 +288,9 @@ bool Widget_LocalPlayback_Video::open(bool startNow)
             log->logLocalPlaybackStart(&logged);
     }
     m_loggedStart = m_channel != nullptr;
+    m_lastSeek = QDateTime();
+    m_tickTimer->start();
+    showPlayedTime();
     updateHover();
     update();
     return true;
@@ -246,8 +306,10 @@ void Widget_LocalPlayback_Video::takeOver(const Widget_LocalPlayback_Video *from
     m_end = from->m_end;
     // The list is shared: neither pane changes it while it plays.
     m_files = from->m_files;
+    // The window's pane stops too when the channel's device logs out.
+    watchDevice(m_channel);
     if (open(true) && time.isValid())
-        seek(time);
+        seekPlayer(time);
     update();
 }
 
@@ -274,8 +336,9 @@ bool Widget_LocalPlayback_Video::fisheyeControl(int code, const QPoint &pos, flo
     std::memset(&control, 0, sizeof control);
     control.isMouseEvent = 1;
     control.code = code;
-    control.value1 = float(pos.x()) / float(qMax(1, width()));
-    control.value2 = float(pos.y()) / float(qMax(1, height()));
+    const QPoint at = pos - m_video->pos();
+    control.value1 = float(at.x()) / float(qMax(1, m_video->width()));
+    control.value2 = float(at.y()) / float(qMax(1, m_video->height()));
     control.value3 = delta;
     KXPlayFishControl(m_player, &control);
     return true;
@@ -296,9 +359,14 @@ void Widget_LocalPlayback_Video::stop()
         closeSound();
     if (m_recording)
         toggleLocalRecord();
+    // The full picture comes back before the player goes.
+    if (m_zoomMode)
+        setZoomMode(false);
+    m_tickTimer->stop();
     KXPlayHandle player = m_player;
     m_player = nullptr;
     KXPlaySetCallbackMessageEx(player, nullptr, nullptr);
+    KXPlayRegisterSdkwrapperDrawCallback(player, nullptr, nullptr);
     KXPlayStopPlay(player);
     KXPlayClosePlayFile(player);
     KXPlayDestroyPlayInstance(player);
@@ -316,9 +384,12 @@ void Widget_LocalPlayback_Video::stop()
     m_frameStepped = false;
     m_speedRestart = false;
     m_speedLabel.clear();
+    m_lastSeek = QDateTime();
+    m_fisheyeMouse = false;
     m_zoomArea = QRect();
     if (m_zoomButton->isChecked())
         m_zoomButton->setChecked(false);
+    showPlayedTime();
     updateBarButtons();
     updateHover();
     update();
@@ -335,6 +406,19 @@ bool Widget_LocalPlayback_Video::mayOnChannel(bool record) const
     c.channelNo = int(m_channel->m_nChNo);
     c.name = m_channel->name();
     return record ? rights->hasRecordRight(c) : rights->hasCaptureRight(c);
+}
+
+bool Widget_LocalPlayback_Video::mayPlay() const
+{
+    KXCurUserRight *rights = KXCurUserRight::current();
+    if (!rights || !m_channel)
+        return false;
+    RightsChannel c;
+    c.id = qint64(m_channel->m_nId);
+    c.deviceId = qint64(m_channel->m_nDevId);
+    c.channelNo = int(m_channel->m_nChNo);
+    c.name = m_channel->name();
+    return rights->hasLocalPlaybackRight(c);
 }
 
 void Widget_LocalPlayback_Video::updateBarButtons()
@@ -482,6 +566,12 @@ int Widget_LocalPlayback_Video::nextSlowerLevel(int level, bool restart)
     return level - 1;
 }
 
+QString Widget_LocalPlayback_Video::levelLabel(int level)
+{
+    static const char *const labels[] = {"1/16", "1/8", "1/4", "1/2", "1x", "2x", "4x", "8x", "16x"};
+    return level >= 1 && level <= 9 ? QString::fromLatin1(labels[level - 1]) : QString();
+}
+
 QString Widget_LocalPlayback_Video::stepLabel(int level)
 {
     switch (level) {
@@ -517,6 +607,7 @@ int Widget_LocalPlayback_Video::playNormal()
     m_paused = false;
     m_playState = 2;
     m_speedLabel.clear();
+    showPlayedTime();
     return 0;
 }
 
@@ -539,6 +630,7 @@ int Widget_LocalPlayback_Video::stepFaster()
     m_paused = false;
     m_playState = 1;
     m_speedLabel = stepLabel(level);
+    showPlayedTime();
     return 0;
 }
 
@@ -549,13 +641,15 @@ int Widget_LocalPlayback_Video::setSpeedLevel(int level)
     const int result = KXPlaySetPlayMode(m_player, modeOfLevel(level), 0);
     if (result != KXPLAY_OK) {
         m_speedLabel.clear();
+        showPlayedTime();
         return result < 0 ? result : -result;
     }
     m_speedMode = modeOfLevel(level);
     m_paused = false;
     m_frameStepped = false;
     m_playState = level == 5 ? 2 : 1;
-    m_speedLabel = stepLabel(level);
+    m_speedLabel = levelLabel(level);
+    showPlayedTime();
     return 0;
 }
 
@@ -578,6 +672,7 @@ int Widget_LocalPlayback_Video::stepSlower()
     m_paused = false;
     m_playState = 1;
     m_speedLabel = stepLabel(level);
+    showPlayedTime();
     return 0;
 }
 
@@ -598,8 +693,10 @@ void Widget_LocalPlayback_Video::onDeviceLogout(qulonglong deviceId, int channel
 
 void Widget_LocalPlayback_Video::setSyncPlaySpeed(const QString &text)
 {
-    if (m_player)
+    if (m_player) {
         m_speedLabel = text;
+        showPlayedTime();
+    }
 }
 
 void Widget_LocalPlayback_Video::stepFrame()
@@ -612,12 +709,46 @@ void Widget_LocalPlayback_Video::stepFrame()
     m_playState = 1;
     m_frameStepped = true;
     m_speedLabel = QStringLiteral(">>>");
+    showPlayedTime();
 }
 
-void Widget_LocalPlayback_Video::seek(const QDateTime &time)
+bool Widget_LocalPlayback_Video::seek(const QDateTime &time)
 {
-    if (m_player)
+    if (!m_player || !time.isValid())
+        return false;
+    // A click in a gap between recordings moves nothing.
+    bool recorded = false;
+    for (const KXLocalRecordFileInfo *row : qAsConst(*m_files))
+        recorded = recorded || (row->StartTime <= time && time <= row->EndTime);
+    if (!recorded)
+        return false;
+    // The same second asked again while the pane still stands in it (a repeated click) is dropped; once
+    // playing moved on, the person may go back to that second.
+    const QDateTime played = playedTime();
+    if (m_lastSeek.isValid() && qAbs(m_lastSeek.msecsTo(time)) < 1000 && played.isValid() &&
+        qAbs(m_lastSeek.secsTo(played)) < 1)
+        return false;
+    if (KXPlaySetCurPlayedTimeEX(m_player, uint64_t(toUs(time))) != KXPLAY_OK)
+        return false;
+    m_lastSeek = time;
+    return true;
+}
+
+void Widget_LocalPlayback_Video::seekPlayer(const QDateTime &time)
+{
+    if (m_player && time.isValid())
         KXPlaySetCurPlayedTimeEX(m_player, uint64_t(toUs(time)));
+}
+
+void Widget_LocalPlayback_Video::showPlayedTime()
+{
+    const QDateTime played = m_player ? playedTime() : QDateTime();
+    if (!m_player)
+        m_timeLabel->setText(QString::fromLatin1(kNoTime));
+    else if (played.isValid())
+        m_timeLabel->setText(played.toString(QString::fromLatin1(kTimeFormat)));
+    m_speedTitle->setText(m_speedLabel);
+    m_speedTitle->setVisible(m_player != nullptr);
 }
 
 QDateTime Widget_LocalPlayback_Video::playedTime() const
@@ -654,12 +785,12 @@ QString Widget_LocalPlayback_Video::capture()
         path = QFile::exists(next) ? QString() : next;
     }
     if (path.isEmpty()) {
-        emit notice(textById(Text::TheSnapshotCouldNotBeSaved));
+        emit notice(textById(Text::TheSnapshotCouldNotBeSaved_682));
         return QString();
     }
     if (KXPlayCapturePicture(m_player, path.toUtf8().constData()) != KXPLAY_OK) {
         QFile::remove(path);
-        emit notice(textById(Text::TheSnapshotCouldNotBeSaved));
+        emit notice(textById(Text::TheSnapshotCouldNotBeSaved_682));
         return QString();
     }
     emit captured(path);
@@ -669,14 +800,25 @@ QString Widget_LocalPlayback_Video::capture()
 void Widget_LocalPlayback_Video::setZoomMode(bool on)
 {
     m_zoomMode = on && m_player;
+    // Zoom takes the mouse: the dewarped view no longer follows it.
+    if (m_zoomMode)
+        m_fisheyeMouse = false;
     if (m_zoomButton->isChecked() != m_zoomMode)
         m_zoomButton->setChecked(m_zoomMode);
     if (!m_zoomMode) {
+        m_rubber = QRect();
+        setDrawnSelection(QRect());
         m_zoomArea = QRect();
         if (m_player)
             KXPlayAdjustViewArea(m_player, 0, 0, 0, 0);
     }
-    setCursor(m_zoomMode ? Qt::CrossCursor : Qt::ArrowCursor);
+    if (m_zoomMode) {
+        const QPixmap icon(pngResourcePath(QStringLiteral("preview/zoom_mouse_icon")));
+        setCursor(icon.isNull() ? QCursor(Qt::CrossCursor)
+                                : QCursor(icon, icon.width() / 2, icon.height() / 2));
+    } else {
+        setCursor(Qt::ArrowCursor);
+    }
 }
 
 void Widget_LocalPlayback_Video::applyZoom(const QRect &paneRect)
@@ -686,11 +828,11 @@ void Widget_LocalPlayback_Video::applyZoom(const QRect &paneRect)
         height <= 0)
         return;
     // The pane's rectangle in the picture's pixels.
-    const QRect r = paneRect.normalized().intersected(rect());
-    const int left = r.left() * width / qMax(1, this->width());
-    const int right = (r.right() + 1) * width / qMax(1, this->width());
-    const int top = r.top() * height / qMax(1, this->height());
-    const int bottom = (r.bottom() + 1) * height / qMax(1, this->height());
+    const QRect r = paneRect.normalized().intersected(m_video->geometry()).translated(-m_video->pos());
+    const int left = r.left() * width / qMax(1, m_video->width());
+    const int right = (r.right() + 1) * width / qMax(1, m_video->width());
+    const int top = r.top() * height / qMax(1, m_video->height());
+    const int bottom = (r.bottom() + 1) * height / qMax(1, m_video->height());
     m_zoomArea = QRect(QPoint(left, top), QPoint(right - 1, bottom - 1));
     KXPlayAdjustViewArea(m_player, left, right, top, bottom);
 }
@@ -755,6 +897,7 @@ void Widget_LocalPlayback_Video::mouseMoveEvent(QMouseEvent *event)
         return;
     if (m_zoomMode) {
         m_rubber = QRect(m_pressPos, event->pos()).normalized();
+        setDrawnSelection(m_rubber);
         update();
         return;
     }
@@ -781,6 +924,7 @@ void Widget_LocalPlayback_Video::mouseReleaseEvent(QMouseEvent *event)
         if (area.width() >= kZoomFloor && area.height() >= kZoomFloor)
             applyZoom(area);
         m_rubber = QRect();
+        setDrawnSelection(m_rubber);
         update();
     }
     m_pressed = false;
@@ -851,8 +995,43 @@ bool Widget_LocalPlayback_Video::event(QEvent *event)
 {
     // The grid moved to or from a full-screen window of its own: the player draws into the new window.
     if (event->type() == QEvent::WinIdChange && m_player)
-        KXPlaySetPlayWnd(m_player, KXPlayWindowId(winId()));
+        KXPlaySetPlayWnd(m_player, KXPlayWindowId(m_video->winId()));
     return QFrame::event(event);
+}
+
+bool Widget_LocalPlayback_Video::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_video && event->type() == QEvent::WinIdChange && m_player)
+        KXPlaySetPlayWnd(m_player, KXPlayWindowId(m_video->winId()));
+    return QFrame::eventFilter(watched, event);
+}
+
+void Widget_LocalPlayback_Video::setDrawnSelection(const QRect &paneRect)
+{
+    // Kept as fractions of the picture's window for the player's thread.
+    const QRect r = paneRect.intersected(m_video->geometry()).translated(-m_video->pos());
+    const float w = float(qMax(1, m_video->width()));
+    const float h = float(qMax(1, m_video->height()));
+    std::lock_guard<std::mutex> lock(m_drawMutex);
+    m_drawSelection = !r.isEmpty() && m_zoomMode;
+    m_drawRect = {float(r.left()) / w, float(r.top()) / h, float(r.right() + 1) / w,
+                  float(r.bottom() + 1) / h};
+}
+
+void Widget_LocalPlayback_Video::drawOverPicture(KXPlayHandle player, void *context)
+{
+    // The player's thread, for every picture shown: the zoom selection in red.
+    auto *pane = static_cast<Widget_LocalPlayback_Video *>(context);
+    KXPlayRectF rect;
+    {
+        std::lock_guard<std::mutex> lock(pane->m_drawMutex);
+        if (!pane->m_drawSelection)
+            return;
+        rect = pane->m_drawRect;
+    }
+    const KXPlayColor red = {1.0f, 0.0f, 0.0f};
+    KXPlaySetColor(player, &red);
+    KXPlayDrawRect(player, &rect, 1);
 }
 
 void Widget_LocalPlayback_Video::resizeEvent(QResizeEvent *event)
@@ -884,6 +1063,9 @@ void Widget_LocalPlayback_Video::placeBar()
 {
     // Along the pane's bottom, one pixel in from each side, while the mouse is over a pane that
     // plays its files.
+    m_titleBar->setGeometry(1, 1, width() - 2, kTitleHeight);
+    m_video->setGeometry(1, 1 + kTitleHeight, width() - 2, height() - 2 - kTitleHeight);
+    m_titleBar->raise();
     m_bar->setGeometry(1, height() - kBarHeight - 2, width() - 2, kBarHeight);
     const bool shown = m_ownBar && m_hovered && m_player && !m_files->isEmpty() && width() > 160 &&
                        height() > 3 * kBarHeight;
@@ -908,9 +1090,11 @@ void Widget_LocalPlayback_Video::paintEvent(QPaintEvent *)
             p.drawText(rect(), Qt::AlignCenter, m_channelName);
     }
     if (!m_rubber.isNull()) {
-        p.setPen(QPen(QColor(255, 210, 0), 1, Qt::DashLine));
+        // The zoom selection is drawn in red over the picture.
+        p.setPen(QPen(QColor(255, 0, 0), 1));
         p.drawRect(m_rubber.adjusted(0, 0, -1, -1));
     }
-    p.setPen(QPen(m_selected ? QColor(46, 160, 67) : QColor(60, 64, 70), m_selected ? 2 : 1));
+    // The current pane has an orange border, the others a black one.
+    p.setPen(QPen(m_selected ? QColor(255, 153, 0) : QColor(0, 0, 0), 1));
     p.drawRect(rect().adjusted(0, 0, -1, -1));
 }

@@ -8,6 +8,8 @@
 #include <QPointer>
 #include <QRect>
 
+#include <mutex>
+
 #include <kxplay.h>
 
 class DeviceIteminfo;
@@ -63,6 +65,8 @@ public:
     static int nextSlowerLevel(int level, bool restart);
     // The label of a one-step level (">>2x", ">>1/2"...), empty for normal.
     static QString stepLabel(int level);
+    // The label of a speed bar level ("1/16" .. "1x" .. "16x"), empty outside 1..9.
+    static QString levelLabel(int level);
     // 0 stopped; 1 paused, single-stepped or at another speed; 2 playing at normal speed.
     int playState() const { return m_player ? m_playState : 0; }
     // Back to normal speed; 0 when accepted, -1 when nothing plays, else the player's answer.
@@ -83,7 +87,15 @@ public:
     // The speed shown for the pane: its own step, or the group's while it plays synchronously.
     QString speedLabel() const { return m_speedLabel; }
     void setSyncPlaySpeed(const QString &text);
-    void seek(const QDateTime &time);
+    // Moves playback to a moment of the played day: only while playing, only into a recorded span; a
+    // repeat of the last accepted seek while the pane still stands in that second is dropped. Answers
+    // whether the player was asked.
+    bool seek(const QDateTime &time);
+    // Shows the played time in the title bar ("0000-00-00 00:00:00" when stopped) and the speed label.
+    void showPlayedTime();
+    QLabel *windowLabel() const { return m_windowLabel; }
+    QLabel *timeLabel() const { return m_timeLabel; }
+    QLabel *speedTitle() const { return m_speedTitle; }
     QDateTime playedTime() const;
     // Saves the picture shown into the picture folder; answers its path, or empty.
     QString capture();
@@ -158,6 +170,7 @@ protected:
     void wheelEvent(QWheelEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     bool event(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void enterEvent(QEvent *event) override;
     void leaveEvent(QEvent *event) override;
 
@@ -167,6 +180,8 @@ private slots:
 
 private:
     static void playerMessage(int message, void *context);
+    static void drawOverPicture(KXPlayHandle player, void *context);
+    void setDrawnSelection(const QRect &paneRect);
     // A mouse event on the picture for the player's dewarping; false when not in fisheye mouse mode.
     bool fisheyeControl(int code, const QPoint &pos, float delta = 0);
     bool acceptsDrop(const QDropEvent *event) const;
@@ -176,6 +191,10 @@ private:
     // Follows the mouse: the bar is shown while the cursor is over the pane.
     void updateHover();
     bool mayOnChannel(bool record) const;
+    bool mayPlay() const;
+    void watchDevice(kxChannelData *channel);
+    // Moves the player without the checks of seek() (the hand-over of the fisheye window).
+    void seekPlayer(const QDateTime &time);
 
     int m_windowIndex;
     QLabel *m_title = nullptr;
@@ -217,4 +236,14 @@ private:
     QString m_recordPicture;
     QToolButton *m_zoomButton = nullptr;
     QToolButton *m_closeButton = nullptr;
+    QWidget *m_titleBar = nullptr;
+    QLabel *m_windowLabel = nullptr;
+    QLabel *m_timeLabel = nullptr;
+    QLabel *m_speedTitle = nullptr;
+    QTimer *m_tickTimer = nullptr;
+    QWidget *m_video = nullptr;
+    std::mutex m_drawMutex;
+    bool m_drawSelection = false;
+    KXPlayRectF m_drawRect = {0, 0, 0, 0};
+    QDateTime m_lastSeek;
 };

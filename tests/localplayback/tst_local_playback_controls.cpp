@@ -9,8 +9,10 @@
 #include "localplayback/local_playback_video.h"
 #include "playback/widget_playback_play_control.h"
 #include "widgets/kx_calendar.h"
+#include "widgets/kx_volume_widget.h"
 #include "widgets/ss_tool_button.h"
 
+#include <QLabel>
 #include <QSignalSpy>
 #include <QToolButton>
 
@@ -194,11 +196,12 @@ private slots:
         QTest::addColumn<QString>("label");
         QTest::addColumn<QString>("sprite");
         QTest::addColumn<int>("action");
-        QTest::newRow("pane 4x") << false << 7 << ">>4x"
+        // A pane on its own shows the speed bar's level ("4x"), the group its step (">>8x").
+        QTest::newRow("pane 4x") << false << 7 << "4x"
                                  << "playback/faster_4" << 1;
-        QTest::newRow("pane 1/16") << false << 1 << ">>1/16"
+        QTest::newRow("pane 1/16") << false << 1 << "1/16"
                                    << "playback/slower_16" << 1;
-        QTest::newRow("pane normal") << false << 5 << ""
+        QTest::newRow("pane normal") << false << 5 << "1x"
                                      << "playback/faster_nor" << 2;
         QTest::newRow("group 8x") << true << 8 << ">>8x"
                                   << "playback/faster_8" << 1;
@@ -233,7 +236,7 @@ private slots:
         QTRY_VERIFY(bar->isVisible());
         QTest::mouseClick(bar->buttonOf(3), Qt::LeftButton);
         QVERIFY(!bar->isVisible());
-        QCOMPARE(shownSpeed(), QStringLiteral(">>1/4"));
+        QCOMPARE(shownSpeed(), sync ? QStringLiteral(">>1/4") : QStringLiteral("1/4"));
         QCOMPARE(speedSprite(), QStringLiteral("playback/slower_4"));
 
         if (code >= 1 && code <= 9) {
@@ -245,6 +248,9 @@ private slots:
         }
         QCOMPARE(shownSpeed(), label);
         QCOMPARE(m_page->pane(0)->speedLabel(), label);
+        // The pane's own title bar shows it too.
+        QCOMPARE(m_page->pane(0)->speedTitle()->text(), label);
+        QVERIFY(m_page->pane(0)->speedTitle()->isVisible());
         QCOMPARE(speedSprite(), sprite);
         QCOMPARE(m_page->playAction(), action);
         if (!sync) {
@@ -299,6 +305,123 @@ private slots:
         click("m_pBtnPlay");
         QVERIFY(m_page->syncGroupPlaying());
     }
+    // Each pane's title bar names the pane, shows the time it plays ("0000-00-00 00:00:00" while
+    // stopped) and its speed; the current pane has the orange border, the others a black one.
+    void paneTitleAndBorder()
+    {
+        QVERIFY(fill(2));
+        const auto border = [](Widget_LocalPlayback_Video *pane) {
+            return pane->grab().toImage().pixelColor(0, pane->height() / 2);
+        };
+        for (int i = 0; i < 4; ++i) {
+            Widget_LocalPlayback_Video *pane = m_page->pane(i);
+            QCOMPARE(pane->windowLabel()->text(),
+                     QStringLiteral("%1 %2").arg(textById(Text::Window)).arg(i + 1));
+            QVERIFY(pane->windowLabel()->isVisible());
+            QCOMPARE(pane->timeLabel()->text(), QStringLiteral("0000-00-00 00:00:00"));
+            QVERIFY(!pane->speedTitle()->isVisible());
+        }
+        Widget_LocalPlayback_Video *first = lpbtest::playPane(m_page.get(), 0);
+        QVERIFY(first);
+        QCOMPARE(border(first), QColor(255, 153, 0));
+        QCOMPARE(border(m_page->pane(1)), QColor(0, 0, 0));
+        // The played time of the recording (a minute from 00:05 today), not the clock's.
+        const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+        QVERIFY(QTest::qWaitFor(
+            [&] { return first->timeLabel()->text().startsWith(today + QStringLiteral(" 00:05:")); }, 20000));
+        QVERIFY(first->speedTitle()->isVisible());
+        QCOMPARE(first->speedTitle()->text(), QString());
+        click("m_pBtnFaster");
+        QCOMPARE(first->speedTitle()->text(), QStringLiteral(">>2x"));
+        click("m_pBtnPlay");
+        QCOMPARE(first->speedTitle()->text(), QString());
+        // Another pane becomes current: the borders change places.
+        QTest::mouseClick(m_page->pane(1), Qt::LeftButton, {}, QPoint(40, 60));
+        QCOMPARE(border(m_page->pane(1)), QColor(255, 153, 0));
+        QCOMPARE(border(first), QColor(0, 0, 0));
+        QTest::mouseClick(first, Qt::LeftButton, {}, QPoint(40, 60));
+        click("m_pBtnStop");
+        QCOMPARE(first->timeLabel()->text(), QStringLiteral("0000-00-00 00:00:00"));
+        QVERIFY(!first->speedTitle()->isVisible());
+    }
+
+    // A click on a pane's row of the time line moves only a pane that plays, and only into a recording.
+    void seekOnTheTimeLine_data()
+    {
+        QTest::addColumn<bool>("playing");
+        QTest::addColumn<QTime>("clicked");
+        QTest::addColumn<bool>("moved");
+        QTest::newRow("playing, inside the recording") << true << QTime(0, 5, 40) << true;
+        QTest::newRow("playing, in a gap") << true << QTime(0, 20) << false;
+        QTest::newRow("stopped, inside the recording") << false << QTime(0, 5, 40) << false;
+    }
+    void seekOnTheTimeLine()
+    {
+        QFETCH(bool, playing);
+        QFETCH(QTime, clicked);
+        QFETCH(bool, moved);
+        QVERIFY(fill(2));
+        Widget_LocalPlayback_Video *pane = m_page->pane(0);
+        if (playing) {
+            QVERIFY(lpbtest::playPane(m_page.get(), 0));
+            QVERIFY(QTest::qWaitFor([&] { return pane->playedTime().isValid(); }, 20000));
+        }
+        emit m_page->timeLine()->seekRequest(0, QDateTime(QDate::currentDate(), clicked));
+        QCOMPARE(pane->isPlaying(), playing);
+        // The buttons follow what the pane does (nothing stale after a click on an idle row).
+        QCOMPARE(m_page->button(QStringLiteral("m_pBtnFaster"))->isEnabled(), playing);
+        QCOMPARE(m_page->button(QStringLiteral("mode"))->isEnabled(), !playing);
+        if (!playing)
+            return;
+        const QDateTime target(QDate::currentDate(), QTime(0, 5, 40));
+        if (moved) {
+            QVERIFY(QTest::qWaitFor([&] { return qAbs(pane->playedTime().secsTo(target)) <= 3; }, 20000));
+            // The same second asked again at once is not sent again.
+            QVERIFY(!pane->seek(target));
+        } else {
+            QVERIFY(pane->playedTime().secsTo(target) > 10);
+        }
+    }
+
+    // In the group the current pane's sound and speed controls work as for a pane on its own; a
+    // current pane that is not in the group offers neither.
+    void soundAndSpeedInTheGroup()
+    {
+        QVERIFY(fill(2));
+        KxVolumeWidget *volume = m_page->volumeWidget();
+        QToolButton *sound = m_page->button(QStringLiteral("m_pBtnSound"));
+        QTest::mouseClick(m_page->pane(0), Qt::LeftButton, {}, QPoint(40, 60));
+        click("mode");
+        click("m_pBtnPlay");
+        QVERIFY(m_page->syncGroupPlaying());
+        Widget_LocalPlayback_Video *first = m_page->pane(0);
+        QVERIFY(first->isPlaying());
+        for (const char *name : {"m_pBtnSound", "m_pBtnFaster", "m_pBtnSlower", "m_pBtnPlayControl"})
+            QVERIFY2(m_page->button(QString::fromLatin1(name))->isEnabled(), name);
+        QTest::mouseClick(sound, Qt::LeftButton);
+        QVERIFY(volume->isVisible());
+        QTest::mouseClick(volume->soundButton(), Qt::LeftButton);
+        QVERIFY(first->isSoundOpen());
+        QCOMPARE(KXPlayIsSoundOpen(first->player()), 1);
+        // The group's step shows in the playing panes' title bars.
+        click("m_pBtnFaster");
+        QCOMPARE(first->speedTitle()->text(), QStringLiteral(">>2x"));
+        QCOMPARE(m_page->pane(1)->speedTitle()->text(), QStringLiteral(">>2x"));
+        // A pane without files is current: its sound and speed rest, the group's sound goes quiet.
+        QTest::mouseClick(m_page->pane(3), Qt::LeftButton, {}, QPoint(40, 60));
+        QVERIFY(!first->isSoundOpen());
+        for (const char *name : {"m_pBtnSound", "m_pBtnFaster", "m_pBtnSlower", "m_pBtnPlayControl"})
+            QVERIFY2(!m_page->button(QString::fromLatin1(name))->isEnabled(), name);
+        // Back on a member: its sound comes back with the control's state.
+        QTest::mouseClick(first, Qt::LeftButton, {}, QPoint(40, 60));
+        QVERIFY(first->isSoundOpen());
+        // The end of the group turns the sound off.
+        click("m_pBtnStop");
+        QVERIFY(!first->isPlaying());
+        QVERIFY(!volume->isSoundOn());
+        QVERIFY(!volume->isVisible());
+    }
+
     // Only the panes with files join the group; the others stay idle.
     void groupOfThePanesWithFiles()
     {

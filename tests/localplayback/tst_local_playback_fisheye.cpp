@@ -11,6 +11,7 @@
 #include "app/language_text_table.h"
 #include "app/model_app_config.h"
 #include "app/resource_path.h"
+#include "device/device_iteminfo.h"
 #include "localplayback/local_playback_fisheye.h"
 #include "localplayback/local_playback_page.h"
 #include "localplayback/local_playback_timeline.h"
@@ -72,6 +73,25 @@ private slots:
         m_store.reset();
         Model_AppConfig::instance().fisheyeEnabled = false;
         Widget_LocalPlayback::noticeHook() = nullptr;
+    }
+
+    // The window's pane plays the channel's files as the page's pane did, and stops as it would when
+    // the channel's device logs out.
+    void windowPaneStopsOnItsDeviceLogout()
+    {
+        Widget_LocalPlayback_Video *pane = m_page->pane(0);
+        QTest::mouseClick(pane, Qt::LeftButton, {}, QPoint(40, 60));
+        QTest::mouseClick(m_page->button(QStringLiteral("m_pBtnPlay")), Qt::LeftButton);
+        QVERIFY(pane->isPlaying());
+        QTest::mouseClick(m_page->button(QStringLiteral("m_pBtnFisheye")), Qt::LeftButton);
+        Widget_LocalPlayback_Video *big = m_page->fisheyeWindow()->pane();
+        QVERIFY(big->isPlaying());
+        DeviceIteminfo *device = m_world->devices.front().get();
+        emit device->DevLogout(device->ID + 100, -1);
+        QVERIFY(big->isPlaying());
+        emit device->DevLogout(device->ID, -1);
+        QVERIFY(!big->isPlaying());
+        QCOMPARE(big->timeLabel()->text(), QStringLiteral("0000-00-00 00:00:00"));
     }
 
     void handOverPlaysDewarpedAndBack()

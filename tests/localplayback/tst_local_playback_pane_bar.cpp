@@ -137,7 +137,8 @@ private slots:
         QCOMPARE(pane->recordButton()->isEnabled(), record);
         QVERIFY(pane->zoomButton()->isEnabled());
         // Asked past the button (the menu, a key), a picture or a recording without the right is
-        // refused too.
+        // refused too (once the pane shows a picture, which a loaded machine may take a while for).
+        QVERIFY(QTest::qWaitFor([&] { return pane->playedTime().isValid(); }, 20000));
         const QString picture = pane->capture();
         QCOMPARE(!picture.isEmpty(), capture);
         if (!capture)

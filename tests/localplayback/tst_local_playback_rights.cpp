@@ -95,6 +95,38 @@ private slots:
         QCOMPARE(m_notices.isEmpty(), opened);
     }
 
+    // Files found under an earlier user stay in the pane, but nothing plays them for a user without
+    // the right, whichever way playing is asked for.
+    void playingAsksTheRight_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("play button") << "m_pBtnPlay";
+        QTest::newRow("play all") << "m_pBtnPlayAll";
+        QTest::newRow("group") << "mode";
+    }
+    void playingAsksTheRight()
+    {
+        QFETCH(QString, how);
+        // Channel 1000 given to the pane while an administrator was logged in.
+        panetest::useAdministrator();
+        QVERIFY(lpbtest::dropChannel(m_page.get(), 0, 1000));
+        lpbtest::useOperatorWithout(&m_device, {1000}, {1001});
+        m_notices.clear();
+        Widget_LocalPlayback_Video *pane = m_page->pane(0);
+        QTest::mouseClick(pane, Qt::LeftButton, {}, QPoint(40, 60));
+        if (how == QLatin1String("mode"))
+            QTest::mouseClick(m_page->button(how), Qt::LeftButton);
+        const QString press = how == QLatin1String("mode") ? QStringLiteral("m_pBtnPlay") : how;
+        QTest::mouseClick(m_page->button(press), Qt::LeftButton);
+        QVERIFY(!pane->isPlaying());
+        QVERIFY(!m_page->syncGroupPlaying());
+        QVERIFY(!m_page->fisheyeShown());
+        QVERIFY(m_notices.contains(textById(Text::YouDoNotHavePermissionFor)));
+        // The files stay in the pane.
+        QVERIFY(!pane->fileList()->isEmpty());
+        QCOMPARE(pane->channelId(), quint64(1000));
+    }
+
     void dropsFromElsewhereAreRefused_data()
     {
         QTest::addColumn<QString>("kind");

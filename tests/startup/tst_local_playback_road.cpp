@@ -81,6 +81,23 @@ QString usePage(MainWindow *window, const QString &folder, QString *recording, i
     userstest::click(page->button(QStringLiteral("m_pBtnPlay")));
     if (!playsOn(pane))
         return QStringLiteral("the pane did not play");
+    // The pane's title bar: its name, the played second of the recording, and the current pane's
+    // orange border beside a black one.
+    if (pane->windowLabel()->text() != textById(Text::Window) + QStringLiteral(" 1") ||
+        !pane->windowLabel()->isVisible())
+        return QStringLiteral("the pane's title bar does not name it: ") + pane->windowLabel()->text();
+    const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+    if (!QTest::qWaitFor(
+            [&] { return pane->timeLabel()->text().startsWith(today + QStringLiteral(" 00:05:")); }, 20000))
+        return QStringLiteral("the pane's title bar does not show the played time: ") +
+               pane->timeLabel()->text();
+    if (page->pane(1)->timeLabel()->text() != QStringLiteral("0000-00-00 00:00:00"))
+        return QStringLiteral("an idle pane shows a time");
+    const auto border = [](Widget_LocalPlayback_Video *p) {
+        return p->grab().toImage().pixelColor(0, p->height() / 2);
+    };
+    if (border(pane) != QColor(255, 153, 0) || border(page->pane(1)) != QColor(0, 0, 0))
+        return QStringLiteral("the current pane's border is not orange beside black ones");
 
     // The bar shows under the mouse; its record button records what the pane plays.
     QTest::mouseMove(pane, pane->rect().center());
@@ -100,6 +117,7 @@ QString usePage(MainWindow *window, const QString &folder, QString *recording, i
     QToolButton *open = page->button(QStringLiteral("m_pBtnFisheye"));
     if (!open || !open->isVisible() || !open->isEnabled())
         return QStringLiteral("the fisheye button is not offered for the playing pane");
+    const QDateTime handed = pane->playedTime();
     userstest::click(open);
     Widget_LocalPlayback_Fisheye *fisheye = page->fisheyeWindow();
     Widget_LocalPlayback_Video *big = fisheye->pane();
@@ -125,9 +143,17 @@ QString usePage(MainWindow *window, const QString &folder, QString *recording, i
         return QStringLiteral("the picture was not dewarped");
     if (!playsOn(big))
         return QStringLiteral("the dewarped recording does not play on");
+    // The window's time line moves its picture near the recording's end before the window is left.
+    const QDateTime late(QDate::currentDate(), QTime(0, 5, 50));
+    emit fisheye->timeLine()->seekRequest(0, late);
+    if (!QTest::qWaitFor([&] { return big->playedTime() >= late.addSecs(-2); }, 20000))
+        return QStringLiteral("the window's time line did not move its picture");
     userstest::click(fisheye->button("fisheyeBtn"));
     if (page->fisheyeShown() || !playsOn(pane))
         return QStringLiteral("the grid did not come back with the pane playing");
+    // It plays again from the moment it was handed over, not from where the window stood.
+    if (pane->playedTime() < handed.addSecs(-1) || pane->playedTime() >= late.addSecs(-5))
+        return QStringLiteral("the pane did not resume at the moment it was handed over");
     userstest::click(page->button(QStringLiteral("m_pBtnStopAll")));
 
     // Another pane chosen, then the channel clicked in the tree: its pane is the current one again.
