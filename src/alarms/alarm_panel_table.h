@@ -1,4 +1,4 @@
-// The table of the alarm panel: the alarm list's rows, newest first.
+// The table view of the alarm panel; the panel's body sets it up and gives it the alarm list's rows.
 #pragma once
 
 #include <QTableView>
@@ -9,7 +9,4 @@ public:
     explicit AlarmPanelTable(QWidget *parent = nullptr);
     // The texts of a row as the operator reads them (time, device and channel, type, description...).
     QStringList rowTexts(int row) const;
-
-private:
-    void applyColumnWidths();
 };

@@ -4,10 +4,12 @@
 #include "app/model_app_config.h"
 #include "app/resource_path.h"
 #include "widgets/model_msg_helper.h"
+#include "widgets/ss_tool_button.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPixmap>
+#include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -35,44 +37,53 @@ void showPictureOrText(QToolButton *button, const QString &picture, const QStrin
 
 AlarmPanelBar::AlarmPanelBar(QWidget *parent) : QFrame(parent)
 {
-    setObjectName(QStringLiteral("AlarmPanelBar"));
+    setObjectName(QStringLiteral("widget_statusbar"));
     setFixedHeight(30);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    setAutoFillBackground(true);
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(5, 0, 5, 0);
     row->setSpacing(3);
     // Alarm and Event share the left end; the event table is never offered, so Event stays hidden.
     auto *tables = new QHBoxLayout;
-    m_alarmButton = addButton(textById(Text::Alarm), QStringLiteral("alarmButton"));
-    m_eventButton = addButton(QString(), QStringLiteral("eventButton"));
+    m_alarmButton = new QPushButton(textById(Text::Alarm), this);
+    m_alarmButton->setObjectName(QStringLiteral("tablebtn"));
+    m_eventButton = new QPushButton(this);
+    m_eventButton->setObjectName(QStringLiteral("Event"));
     m_eventButton->hide();
-    for (QToolButton *b : {m_alarmButton, m_eventButton}) {
+    for (QPushButton *b : {m_alarmButton, m_eventButton}) {
         b->setFixedHeight(25);
         b->setMinimumWidth(75);
         tables->addWidget(b);
     }
     row->addLayout(tables);
-    m_clearButton = addButton(QString(), QStringLiteral("alarmClearButton"));
+    m_clearButton = addButton(QString());
     showPictureOrText(m_clearButton, QStringLiteral("Alarm/AlarmDeleteAll"), textById(Text::Clear));
-    m_soundButton = addButton(QString(), QStringLiteral("alarmSoundButton"));
+    m_soundButton = addButton(QString());
     m_soundButton->setCheckable(true);
-    m_popupButton = addButton(QString(), QStringLiteral("alarmPopupButton"));
+    m_popupButton = addButton(QString());
     m_popupButton->setCheckable(true);
     m_popupButton->hide();
     // Automatic hiding: the skin's pin, pressed while the panel opens under the mouse.
-    m_autoHideButton = addButton(QString(), QStringLiteral("alarmAutoHideButton"));
+    m_autoHideButton = addButton(QString());
     m_autoHideButton->setCheckable(true);
     m_autoHideButton->setIconSize(QSize(20, 20));
-    m_maxButton = addButton(QString(), QStringLiteral("alarmMaxButton"));
+    m_maxButton = addButton(QString());
     showPictureOrText(m_maxButton, QStringLiteral("Alarm/AlarmMaxium"), textById(Text::Maximize));
     m_maxButton->setToolTip(textById(Text::Maximize));
-    m_restoreButton = addButton(textById(Text::Restore), QStringLiteral("alarmRestoreButton"));
+    // Restore is drawn from the skin's restore strip, as the window's own title bar draws it.
+    m_restoreButton = new SSToolButton(this);
+    m_restoreButton->setObjectName(QStringLiteral("alarmRestoreButton"));
+    m_restoreButton->setSpriteStyle(pngResourcePath(QStringLiteral("home/Header/restore")), 3, 16, 6, 0);
+    m_restoreButton->setFixedSize(16, 16);
+    m_restoreButton->setToolTip(textById(Text::Restore));
     m_restoreButton->hide();
-    m_hideButton = addButton(QString(), QStringLiteral("alarmHideButton"));
+    m_hideButton = addButton(QString());
     for (QToolButton *b : {m_clearButton, m_soundButton, m_popupButton})
         row->addWidget(b);
     row->addStretch(1);
-    for (QToolButton *b : {m_autoHideButton, m_maxButton, m_restoreButton, m_hideButton})
+    for (QToolButton *b :
+         std::initializer_list<QToolButton *>{m_autoHideButton, m_maxButton, m_restoreButton, m_hideButton})
         row->addWidget(b);
     if (deviceLoginMode() == 0) {
         const Model_AppConfig &config = Model_AppConfig::instance();
@@ -84,8 +95,8 @@ AlarmPanelBar::AlarmPanelBar(QWidget *parent) : QFrame(parent)
     showAutoHide();
     showHidden();
 
-    connect(m_alarmButton, &QToolButton::clicked, this, &AlarmPanelBar::btnAlarmClicked);
-    connect(m_eventButton, &QToolButton::clicked, this, &AlarmPanelBar::btnEventClicked);
+    connect(m_alarmButton, &QPushButton::clicked, this, &AlarmPanelBar::btnAlarmClicked);
+    connect(m_eventButton, &QPushButton::clicked, this, &AlarmPanelBar::btnEventClicked);
     connect(m_hideButton, &QToolButton::clicked, this, &AlarmPanelBar::btnHideClicked);
     connect(m_autoHideButton, &QToolButton::clicked, this, &AlarmPanelBar::btnAutoHideClicked);
     connect(m_maxButton, &QToolButton::clicked, this, &AlarmPanelBar::btnMaxClicked);
@@ -95,11 +106,11 @@ AlarmPanelBar::AlarmPanelBar(QWidget *parent) : QFrame(parent)
     connect(m_popupButton, &QToolButton::clicked, this, &AlarmPanelBar::btnAlarmPopupClicked);
 }
 
-QToolButton *AlarmPanelBar::addButton(const QString &text, const QString &name)
+QToolButton *AlarmPanelBar::addButton(const QString &text)
 {
     auto *button = new QToolButton(this);
     button->setText(text);
-    button->setObjectName(name);
+    button->setObjectName(QStringLiteral("toolbutton"));
     button->setAutoRaise(true);
     return button;
 }
@@ -251,16 +262,39 @@ void AlarmPanelDock::leaveEvent(QEvent *event)
 
 void AlarmPanelDock::setTitleWidget(AlarmPanelBar *bar)
 {
+    if (m_bar && m_bar != bar)
+        m_layout->removeWidget(m_bar);
     m_bar = bar;
+    if (!bar)
+        return;
     bar->setParent(this);
     m_layout->insertWidget(0, bar);
 }
 
 void AlarmPanelDock::setContentWidget(QWidget *content)
 {
-    if (m_content)
-        m_content->deleteLater();
+    if (m_content) {
+        m_layout->removeWidget(m_content);
+        if (m_content != content)
+            m_content->deleteLater();
+    }
     m_content = content;
+    if (!content)
+        return;
     content->setParent(this);
     m_layout->addWidget(content, 1);
+}
+
+// Whoever took a part away in between, the bar stays above the tables.
+void AlarmPanelDock::resizeEvent(QResizeEvent *event)
+{
+    if (m_bar) {
+        m_layout->removeWidget(m_bar);
+        m_layout->insertWidget(0, m_bar);
+    }
+    if (m_content) {
+        m_layout->removeWidget(m_content);
+        m_layout->addWidget(m_content, 1);
+    }
+    QFrame::resizeEvent(event);
 }

@@ -4,6 +4,9 @@
 #include <QPointer>
 #include <QToolButton>
 
+#include "widgets/ss_tool_button.h"
+
+class QPushButton;
 class QToolButton;
 class QVBoxLayout;
 
@@ -24,11 +27,11 @@ public:
     void showAlarmPopupButton() { m_popupButton->show(); }
     QToolButton *hideButton() const { return m_hideButton; }
     QToolButton *maxButton() const { return m_maxButton; }
-    QToolButton *restoreButton() const { return m_restoreButton; }
+    SSToolButton *restoreButton() const { return m_restoreButton; }
     QToolButton *soundButton() const { return m_soundButton; }
     QToolButton *autoHideButton() const { return m_autoHideButton; }
-    QToolButton *alarmButton() const { return m_alarmButton; }
-    QToolButton *eventButton() const { return m_eventButton; }
+    QPushButton *alarmButton() const { return m_alarmButton; }
+    QPushButton *eventButton() const { return m_eventButton; }
     QToolButton *clearButton() const { return m_clearButton; }
     bool autoHide() const { return m_autoHide; }
     QToolButton *popupButton() const { return m_popupButton; }
@@ -60,7 +63,7 @@ public slots:
     void btnAlarmPopupClicked();
 
 private:
-    QToolButton *addButton(const QString &text, const QString &name);
+    QToolButton *addButton(const QString &text);
     bool refusedBySmartPlayback() const;
     void btnAlarmClicked();
     void btnEventClicked();
@@ -76,13 +79,13 @@ private:
     bool m_smartPlayback = false;
     bool m_soundOn = false;
     bool m_popupOn = false;
-    QToolButton *m_alarmButton;
-    QToolButton *m_eventButton;
+    QPushButton *m_alarmButton;
+    QPushButton *m_eventButton;
     QToolButton *m_hideButton;
     QToolButton *m_maxButton;
     QToolButton *m_clearButton;
     QToolButton *m_soundButton;
-    QToolButton *m_restoreButton;
+    SSToolButton *m_restoreButton;
     QToolButton *m_popupButton;
     QToolButton *m_autoHideButton;
 };
@@ -106,6 +109,7 @@ signals:
 protected:
     void enterEvent(QEvent *event) override;
     void leaveEvent(QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     QVBoxLayout *m_layout;

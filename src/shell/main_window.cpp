@@ -318,8 +318,8 @@ void MainWindow::createLayout()
     tables->setObjectName(QStringLiteral("alarmTables"));
     m_alarmDock->setContentWidget(tables);
     tables->hide();
-    const int h = 30;
-    m_alarmDock->setGeometry(0, height() - h, width(), h);
+    // Placed as a collapse places it.
+    m_alarmDock->setGeometry(0, height() - 31, width(), 30);
     m_alarmDock->raise();
     setLayout(outerLayout());
     // The saved options (off in device-login mode) take effect now.

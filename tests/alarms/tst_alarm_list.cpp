@@ -208,6 +208,7 @@ private slots:
     void panelShowsNewestFirstWithItsTexts()
     {
         AlarmPanelTable table;
+        table.setModel(list()->itemModel());
         add(*m_recorder, alarm(0, 1, 1));
         add(*m_camera, alarm(6, 0, 0));  // a camera's line crossing always starts
         QCOMPARE(table.model()->rowCount(), 2);
@@ -232,6 +233,7 @@ private slots:
     void snapshotAndRecordingCellsNameTheirFiles()
     {
         AlarmPanelTable table;
+        table.setModel(list()->itemModel());
         add(*m_recorder, alarm(0, 1, 1));
         QCOMPARE(table.rowTexts(0).at(4), storetest::t(152));
         alarm_modelitem *record = list()->alarms().last();

@@ -6,13 +6,23 @@
 #include "alarms/video/alarm_widget.h"
 #include "app/language_text_table.h"
 #include "device/device_iteminfo.h"
+#include "files/page/widget_menu_open_picture.h"
+#include "tree/dev_msg_distributor.h"
 #include "widgets/dialog_base.h"
+#include "widgets/kxxp_combo_box.h"
 #include "widgets/model_msg_helper.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QDataStream>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QImage>
+#include <QLabel>
+#include <QStandardItemModel>
 #include <QTemporaryDir>
+#include <QWheelEvent>
 
 #include <memory>
 
@@ -112,13 +122,38 @@ private slots:
         QCOMPARE(rowsOfType(typeText), 1);
     }
 
+    // The snapshot opens in the picture viewer of the file page: the file in its chooser, the
+    // picture over the viewer's area, a wheel turn enlarging it and a double click showing it whole.
+    // A file that claims a picture too large to hold opens nothing of it.
+    void snapshotClickOpensThePicture_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QSize>("picture");
+        QTest::newRow("saved snapshot") << QStringLiteral("alarm shot.jpg") << QSize(320, 240);
+        QTest::newRow("header claims 40000 x 40000") << QStringLiteral("forged.bmp") << QSize();
+    }
     void snapshotClickOpensThePicture()
     {
+        QFETCH(QString, name);
+        QFETCH(QSize, picture);
         QTemporaryDir dir;
-        const QString path = dir.path() + QStringLiteral("/alarm shot.jpg");
-        QImage picture(320, 240, QImage::Format_RGB32);
-        picture.fill(Qt::darkGreen);
-        QVERIFY(picture.save(path));
+        const QString path = dir.path() + QLatin1Char('/') + name;
+        if (picture.isValid()) {
+            QImage image(picture, QImage::Format_RGB32);
+            image.fill(Qt::darkGreen);
+            QVERIFY(image.save(path));
+        } else {
+            // A bitmap header of 40000 x 40000 pixels, 24 bits, followed by a few bytes only.
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            QDataStream out(&file);
+            out.setByteOrder(QDataStream::LittleEndian);
+            out.writeRawData("BM", 2);
+            out << quint32(54 + 16) << quint32(0) << quint32(54);
+            out << quint32(40) << qint32(40000) << qint32(40000) << quint16(1) << quint16(24) << quint32(0)
+                << quint32(0) << qint32(2835) << qint32(2835) << quint32(0) << quint32(0);
+            out.writeRawData("0123456789abcdef", 16);
+        }
         raise(0);
         alarm_modelitem *record = list()->alarms().last();
         // Kept as the snapshot job of another system may have written it.
@@ -127,6 +162,33 @@ private slots:
         QVERIFY(m_panel->pictureDialog());
         QVERIFY(QTest::qWaitForWindowExposed(m_panel->pictureDialog()));
         QCOMPARE(record->snapshotPath, path);
+        QCOMPARE(m_panel->pictureDialog()->windowTitle(), textById(Text::AlarmSnapshot));
+        auto *viewer = m_panel->pictureDialog()->findChild<Widget_Menu_OpenPicture *>();
+        QVERIFY(viewer);
+        QCOMPARE(viewer->chooser()->currentText(), QFileInfo(path).absoluteFilePath());
+        QCOMPARE(viewer->picture().size(), picture.isValid() ? picture : QSize(0, 0));
+        if (!picture.isValid())
+            return;
+        QLabel *shown = viewer->pictureLabel();
+        QCOMPARE(shown->size(), Widget_Menu_OpenPicture::kPictureSize);
+        QCOMPARE(shown->pixmap(Qt::ReturnByValue).size(), Widget_Menu_OpenPicture::kPictureSize);
+        const QPoint centre = shown->rect().center();
+        QWheelEvent wheel(centre, shown->mapToGlobal(centre), QPoint(), QPoint(0, 120), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(shown, &wheel);
+        QVERIFY(viewer->zoomFactor() > 1.0);
+        QTest::mouseDClick(shown, Qt::LeftButton, {}, centre);
+        QCOMPARE(viewer->zoomFactor(), 1.0);
+    }
+
+    // The alarm table shows the alarm list, the event table the process's event list.
+    void tablesShowTheProcessLists()
+    {
+        QCOMPARE(m_panel->alarmTable()->model(), list()->itemModel());
+        QCOMPARE(m_panel->eventTable()->model(),
+                 static_cast<QAbstractItemModel *>(Model_Events::instance()->model()));
+        QCOMPARE(m_panel->alarmTable()->selectionBehavior(), QAbstractItemView::SelectRows);
+        QCOMPARE(m_panel->alarmTable()->editTriggers(), QAbstractItemView::NoEditTriggers);
     }
 
     void missingSnapshotSaysSo()

@@ -8,6 +8,7 @@
 #include "liveview/panes/grid_layout.h"
 #include "tree/kx_item_data.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QSignalSpy>
 
@@ -140,10 +141,18 @@ private slots:
         QCOMPARE(m_screen->firstPane(), 6);
         QCOMPARE(m_screen->size(), QSize(750, 614));
         QVERIFY(sixth->isVisible() && !m_screen->panes().at(0)->isVisible());
+        auto *title = sixth->findChild<QLabel *>(QStringLiteral("alarmVideoLab"));
+        QVERIFY(title);
+        QVERIFY(
+            QTest::qWaitFor([&] { return sixth->width() > 700 && title->width() == sixth->width() - 3; }));
         doubleClick(sixth);
         QVERIFY(!m_screen->isMaximised());
         QCOMPARE(m_screen->firstPane(), 0);
         QVERIFY(m_screen->panes().at(0)->isVisible());
+        // Back in its cell of the 3x3 grid, title and all.
+        QVERIFY(
+            QTest::qWaitFor([&] { return sixth->width() < 260 && title->width() == sixth->width() - 3; }));
+        QCOMPARE(title->height(), 25);
         // A free pane does not fill the window.
         doubleClick(m_screen->panes().at(8));
         QVERIFY(!m_screen->isMaximised());
@@ -162,6 +171,25 @@ private slots:
         m_screen->closeChannelPanes(channel(1));
         QCOMPARE(stopped.count(), 1);
         QCOMPARE(busyCount(), 0);
+    }
+
+    // The pop-up time of a channel that already left the tree ends (the linkage knows it by id
+    // only): no pane is cleared, but the maximised pane of another channel returns to the grid, and
+    // the window stays while that channel plays.
+    void timeOutOfAChannelGoneFromTheTreeRestoresTheGrid()
+    {
+        m_screen->showChannelAlarm(channel(0), nullptr);
+        m_screen->showChannelAlarm(channel(1), nullptr);
+        doubleClick(m_screen->panes().at(1));
+        QVERIFY(m_screen->isMaximised());
+        QSignalSpy stopped(m_screen.get(), &AlarmVideoScreen::allPreviewStop);
+        m_screen->closeChannelPanes(nullptr);
+        QVERIFY(!m_screen->isMaximised());
+        QCOMPARE(busyCount(), 2);
+        QCOMPARE(stopped.count(), 0);
+        m_screen->closeAllPanes();
+        m_screen->closeChannelPanes(nullptr);
+        QCOMPARE(stopped.count(), 1);
     }
 
     // A channel's pop-up time ends: the window hides (allPreviewStop) once no pane plays, also when
@@ -246,6 +274,58 @@ private slots:
                            .arg(channel(0)->m_nId))
                 .toInt(),
             rows);
+    }
+
+    // The hover bar over a pane's foot: shown on entering a busy pane, hidden on leaving it; a free
+    // pane keeps it hidden. The pane lets the events go on to its parent.
+    void hoverBarOverBusyPanesOnly_data()
+    {
+        QTest::addColumn<bool>("busy");
+        QTest::newRow("busy pane") << true;
+        QTest::newRow("free pane") << false;
+    }
+    void hoverBarOverBusyPanesOnly()
+    {
+        QFETCH(bool, busy);
+        if (busy)
+            m_screen->showChannelAlarm(channel(0), nullptr);
+        KXPreviewVideoForEmap *pane = m_screen->panes().at(0);
+        QCOMPARE(pane->isBusy(), busy);
+        QVERIFY(QTest::qWaitForWindowExposed(m_screen.get()));
+        QEvent enter(QEvent::Enter);
+        QApplication::sendEvent(pane, &enter);
+        QVERIFY(!enter.isAccepted());
+        QCOMPARE(pane->controlBar()->isVisible(), busy);
+        QCOMPARE(pane->controlBar()->geometry(), QRect(1, pane->height() - 32, pane->width() - 3, 30));
+        if (busy) {
+            QEvent leave(QEvent::Leave);
+            QApplication::sendEvent(pane, &leave);
+            QVERIFY(!leave.isAccepted());
+            QVERIFY(!pane->controlBar()->isVisible());
+            // A pane freed under the mouse takes its bar away with the channel.
+            QApplication::sendEvent(pane, &enter);
+            QVERIFY(pane->controlBar()->isVisible());
+            m_screen->closeAllPanes();
+            QVERIFY(!pane->controlBar()->isVisible());
+        }
+    }
+
+    // The e-map's stand-alone panes keep their size: 352 x 288 small, 400 x 300 otherwise.
+    void standAlonePaneSize_data()
+    {
+        QTest::addColumn<bool>("smallFixed");
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("small") << true << QSize(352, 288);
+        QTest::newRow("plain") << false << QSize(400, 300);
+    }
+    void standAlonePaneSize()
+    {
+        QFETCH(bool, smallFixed);
+        QFETCH(QSize, size);
+        KXPreviewVideoForEmap pane(nullptr, nullptr, smallFixed, false);
+        QCOMPARE(pane.minimumSize(), size);
+        QCOMPARE(pane.maximumSize(), size);
+        QVERIFY(pane.findChild<QLabel *>(QStringLiteral("alarmVideoLab"))->isHidden());
     }
 
     void selectionFrames()

@@ -140,7 +140,7 @@ class TstHomeRoad : public QObject {
     // what went wrong, or an empty text.
     static QString smartPlaybackHoldsTheAlarmPanel(MainWindow *window, Widget_Playback *page)
     {
-        auto *maximise = window->findChild<QToolButton *>(QStringLiteral("alarmMaxButton"));
+        QToolButton *maximise = window->statusBar() ? window->statusBar()->maxButton() : nullptr;
         if (!maximise)
             return QStringLiteral("no maximise button on the alarm panel");
         const int tabs = window->titleBar()->tabCount();

@@ -21,9 +21,11 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QLayout>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QMovie>
+#include <QPixmap>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTabWidget>
@@ -154,11 +156,11 @@ private slots:
         AlarmPanelBar *bar = window.statusBar();
         QVERIFY(bar->eventButton()->isHidden());
         QVERIFY(bar->restoreButton()->isHidden());
-        const QList<QToolButton *> order{bar->alarmButton(), bar->clearButton(),    bar->soundButton(),
-                                         bar->popupButton(), bar->autoHideButton(), bar->maxButton(),
-                                         bar->hideButton()};
+        const QList<QAbstractButton *> order{bar->alarmButton(), bar->clearButton(),    bar->soundButton(),
+                                             bar->popupButton(), bar->autoHideButton(), bar->maxButton(),
+                                             bar->hideButton()};
         for (int i = 0; i < order.size(); ++i) {
-            QToolButton *button = order.at(i);
+            QAbstractButton *button = order.at(i);
             QVERIFY2(button->isVisible(), qPrintable(button->objectName()));
             QVERIFY2(button->geometry().bottom() < bar->height(), qPrintable(button->objectName()));
             if (i > 0)
@@ -172,11 +174,26 @@ private slots:
         QCOMPARE(bar->maxButton()->toolTip(), textById(Text::Maximize));
         QCOMPARE(bar->popupButton()->toolTip(), textById(Text::AlarmPopUpVideo));
         // Nothing on the bar is cut.
-        for (QToolButton *button : order) {
-            if (!button->text().isEmpty() && button->toolButtonStyle() == Qt::ToolButtonTextOnly)
+        for (QAbstractButton *button : order) {
+            auto *tool = qobject_cast<QToolButton *>(button);
+            if (!button->text().isEmpty() && (!tool || tool->toolButtonStyle() == Qt::ToolButtonTextOnly))
                 QVERIFY2(button->fontMetrics().horizontalAdvance(button->text()) <= button->width(),
                          qPrintable(button->text()));
         }
+
+        // The skin's names: the bar, the green table button and the six tool buttons.
+        QCOMPARE(bar->objectName(), QStringLiteral("widget_statusbar"));
+        QCOMPARE(bar->alarmButton()->objectName(), QStringLiteral("tablebtn"));
+        QCOMPARE(bar->alarmButton()->text(), textById(Text::Alarm));
+        QCOMPARE(bar->eventButton()->objectName(), QStringLiteral("Event"));
+        for (QToolButton *tool : {bar->clearButton(), bar->soundButton(), bar->popupButton(),
+                                  bar->autoHideButton(), bar->maxButton(), bar->hideButton()})
+            QCOMPARE(tool->objectName(), QStringLiteral("toolbutton"));
+        // Restore is the title bar's restore strip, cut into 16-pixel frames.
+        QCOMPARE(bar->restoreButton()->spritePath(), pngResourcePath(QStringLiteral("home/Header/restore")));
+        QVERIFY(!QPixmap(bar->restoreButton()->spritePath()).isNull());
+        QCOMPARE(bar->restoreButton()->size(), QSize(16, 16));
+        QCOMPARE(bar->restoreButton()->toolTip(), textById(Text::Restore));
 
         QSignalSpy autoHide(bar, &AlarmPanelBar::AutoHideClicked);
         QTest::mouseClick(bar->autoHideButton(), Qt::LeftButton);
@@ -246,11 +263,39 @@ private slots:
         QCOMPARE(bar->currentIndex(), 1);
         QCOMPARE(window.currentPage(), static_cast<QWidget *>(window.alarmDock()));
         QVERIFY(!bar->tabAt(1)->isDetachable());
+        QVERIFY(window.statusBar()->restoreButton()->isVisible());
+        QVERIFY(window.statusBar()->maxButton()->isHidden());
         QTest::mouseClick(window.statusBar()->restoreButton(), Qt::LeftButton);
         QCOMPARE(bar->tabCount(), 2);
         QCOMPARE(window.alarmDock()->parentWidget(), static_cast<QWidget *>(&window));
         QVERIFY(window.alarmDock()->isVisible());
         QCOMPARE(window.alarmDock()->height(), 30);
+    }
+
+    // A new title replaces the old one at the top; after a resize the bar is still above the body.
+    void alarmPanelDockKeepsTheBarAboveTheBody()
+    {
+        AlarmPanelDock dock;
+        auto *body = new QWidget;
+        dock.setContentWidget(body);
+        auto *first = new AlarmPanelBar;
+        dock.setTitleWidget(first);
+        auto *second = new AlarmPanelBar;
+        dock.setTitleWidget(second);
+        QCOMPARE(dock.titleWidget(), second);
+        QCOMPARE(dock.layout()->indexOf(first), -1);
+        QCOMPARE(dock.layout()->indexOf(second), 0);
+        QCOMPARE(dock.layout()->indexOf(body), 1);
+        dock.resize(800, 230);
+        dock.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dock));
+        dock.resize(900, 230);
+        QVERIFY(QTest::qWaitFor([&] { return second->width() == 900; }));
+        QCOMPARE(second->geometry().top(), 0);
+        QCOMPARE(body->geometry().top(), 30);
+        QCOMPARE(dock.layout()->indexOf(second), 0);
+        QCOMPARE(dock.layout()->indexOf(body), 1);
+        delete first;
     }
 
     void windowSizesFromTheViewMenu()

@@ -262,8 +262,7 @@ private slots:
                             QTest::qWaitFor([&] { return paneAt(live, 0)->isAlarmIconShown(); }, 15000);
                 kxsim::WorldControl::instance().raiseAlarm(QStringLiteral("nvr-lobby"), 0,
                                                            kxsim::AlarmKind::Motion, false);
-                userstest::click(
-                    window->statusBar()->findChild<QToolButton *>(QStringLiteral("alarmHideButton")));
+                userstest::click(window->statusBar()->hideButton());
                 userstest::saveShot(window, QStringLiteral("road-alarm.png"));
                 guard.step(QStringLiteral("first start: quitting"));
                 quitThroughTitleBar(window);
@@ -393,7 +392,7 @@ private slots:
                     livePlayed = liveGridShown && twoPanesPlay(live);
                     // The recorder has alarm inputs but no PIR sensor: the opened alarm panel offers no
                     // PIR filter.
-                    if (auto *open = window->findChild<QToolButton *>(QStringLiteral("alarmHideButton")))
+                    if (QToolButton *open = window->statusBar() ? window->statusBar()->hideButton() : nullptr)
                         QTest::mouseClick(open, Qt::LeftButton);
                     if (auto *tables = window->findChild<alarm_widget *>()) {
                         ioFilterShown = !tables->filterRow()->box(Text::IOAlarm)->isHidden();

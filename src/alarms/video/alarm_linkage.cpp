@@ -409,10 +409,9 @@ void AlarmLinkageEngine::onTimeoutPopup()
             continue;
         linkage->popupTimer->deleteLater();
         linkage->popupTimer = nullptr;
-        if (kxChannelData *item = treeChannel(linkage->channelId))
-            m_popupScreen->closeChannelPanes(item);
-        else if (!m_popupScreen->anyBusy())
-            OnAllPopupPreviewStop();
+        // A channel that already left the tree has no pane left to clear, but the screen still
+        // closes when nothing plays and a maximised pane of another channel returns to the grid.
+        m_popupScreen->closeChannelPanes(treeChannel(linkage->channelId));
         return;
     }
 }

@@ -6,20 +6,18 @@
 #include "app/model_app_config.h"
 #include "device/device_iteminfo.h"
 #include "device/kx_dev_param_wrap.h"
+#include "files/page/widget_menu_open_picture.h"
 #include "shell/kx_splash_screen.h"
 #include "shell/main_window.h"
 #include "users/device_login_items.h"
 #include "widgets/dialog_base.h"
 #include "widgets/model_msg_helper.h"
-#include "widgets/widget_dialog_base.h"
-#include "bounded_picture.h"
+#include "tree/dev_msg_distributor.h"
 
 #include <QCheckBox>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QLabel>
-#include <QPixmap>
 #include <QPointer>
 #include <QStackedWidget>
 #include <QStandardItemModel>
@@ -59,26 +57,6 @@ void setUpTable(QTableView *table)
     table->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     table->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
 }
-
-// The alarm snapshot, shown at the dialog's size.
-class AlarmPictureView : public Widget_DialogBase {
-public:
-    explicit AlarmPictureView(const QString &path)
-    {
-        auto *layout = new QVBoxLayout(this);
-        layout->setContentsMargins(0, 0, 0, 0);
-        auto *label = new QLabel(this);
-        label->setObjectName(QStringLiteral("alarmPicture"));
-        label->setAlignment(Qt::AlignCenter);
-        label->setStyleSheet(QStringLiteral("background-color: black;"));
-        const QImage picture =
-            kxmedia::readPictureFile(path, kxmedia::PictureLimits::fitting(QSize(800, 570)));
-        label->setPixmap(
-            QPixmap::fromImage(picture).scaled(800, 570, Qt::KeepAspectRatio, Qt::SmoothTransformation));
-        label->setToolTip(path);
-        layout->addWidget(label);
-    }
-};
 
 }  // namespace
 
@@ -155,7 +133,10 @@ alarm_widget::alarm_widget(QWidget *parent) : QWidget(parent)
     m_eventTable->setObjectName(QStringLiteral("eventTable"));
     setUpTable(m_alarmTable);
     setUpTable(m_eventTable);
-    m_eventTable->setModel(new QStandardItemModel(0, 1, m_eventTable));
+    if (alarm_tablemodel *model = alarm_tablemodel::instance())
+        m_alarmTable->setModel(model->itemModel());
+    // The event list of the process; nothing fills it.
+    m_eventTable->setModel(Model_Events::instance()->model());
     m_eventTable->setColumnWidth(0, 130);
     m_stack = new QStackedWidget(this);
     m_stack->addWidget(m_alarmTable);
@@ -226,16 +207,19 @@ void alarm_widget::clicked(const QModelIndex &index)
             return;
         }
         delete m_pictureDialog;
-        auto *dialog = new Dialog_Base(new AlarmPictureView(file.absoluteFilePath()),
-                                       textById(Text::AlarmSnapshot), this, false, 0);
+        // The file viewer: its chooser offers other pictures, the wheel and the zoom keys enlarge,
+        // a double click shows the whole picture again. It reads the file within the bounds of a
+        // picture from outside.
+        auto *viewer = new Widget_Menu_OpenPicture;
+        auto *dialog = new Dialog_Base(viewer, textById(Text::AlarmSnapshot), this, false, 0);
         dialog->setObjectName(QStringLiteral("alarmPictureDialog"));
         dialog->setAttribute(Qt::WA_DeleteOnClose);
-        dialog->setFixedSize(800, 600);
         m_pictureDialog = dialog;
         connect(dialog, &QObject::destroyed, this, [this, dialog] {
             if (m_pictureDialog == dialog)
                 m_pictureDialog = nullptr;
         });
+        viewer->addPictures(file.absoluteFilePath());
         dialog->show();
     } else if (index.column() == 5 && !record->recordPath.isEmpty()) {
         openLocalVideoPlayer(record->recordPath);

@@ -116,7 +116,7 @@ KXPreviewVideoForEmap::KXPreviewVideoForEmap(kxChannelData *channel, QWidget *pa
     if (smallFixed)
         setFixedSize(352, 288);
     else if (!alarmMode)
-        resize(400, 300);
+        setFixedSize(400, 300);
     m_livePane = new PreviewVideo(nullptr, this);
     if (channel) {
         m_livePane->bindChannel(LiveChannel::of(channel));
@@ -149,7 +149,7 @@ KXPreviewVideoForEmap::KXPreviewVideoForEmap(kxChannelData *channel, QWidget *pa
     const int margin = alarmMode ? 0 : 3;
     layout->setContentsMargins(margin, margin, margin, margin);
     m_controlBar->raise();
-    placeBar();
+    m_controlBar->move(1, height() - kBarHeight);
     m_controlBar->hide();
 }
 
@@ -232,6 +232,8 @@ void KXPreviewVideoForEmap::clearChannel()
     setToolTip(QString());
     m_channel = nullptr;
     m_channelId = 0;
+    // Leaving the pane no longer hides the bar of a free pane: it goes now.
+    m_controlBar->hide();
 }
 
 // The channel or its device is gone: the pane stops, and shows no title until it gets a channel
@@ -287,27 +289,31 @@ void KXPreviewVideoForEmap::setAlarmToolTip(const alarm_modelitem *alarm)
                         alarm->alarmTime.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"))));
 }
 
+// The hover bar lies over the foot of the video, the title spans the pane less its frame.
 void KXPreviewVideoForEmap::placeBar()
 {
     if (m_controlBar)
-        m_controlBar->setGeometry(1, height() - kBarHeight, width() - 2, kBarHeight);
+        m_controlBar->setGeometry(1, height() - 32, width() - 3, kBarHeight);
+    // At most that wide rather than fixed at it, so that the pane can still shrink when its grid
+    // gets more cells.
+    if (m_titleLabel)
+        m_titleLabel->setMaximumWidth(qMax(0, width() - 3));
 }
 
 void KXPreviewVideoForEmap::enterEvent(QEvent *event)
 {
-    QFrame::enterEvent(event);
     if (m_controlBar && m_channel) {
-        placeBar();
         m_controlBar->show();
         m_controlBar->raise();
     }
+    event->ignore();
 }
 
 void KXPreviewVideoForEmap::leaveEvent(QEvent *event)
 {
-    QFrame::leaveEvent(event);
-    if (m_controlBar)
+    if (m_controlBar && m_channel)
         m_controlBar->hide();
+    event->ignore();
 }
 
 void KXPreviewVideoForEmap::resizeEvent(QResizeEvent *event)
