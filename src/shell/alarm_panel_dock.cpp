@@ -15,22 +15,12 @@
 
 namespace {
 
-// The skin's picture of a bar button when the skin has it (20 x 20, the words as its tool tip),
-// else the words on the button.
-void showPictureOrText(QToolButton *button, const QString &picture, const QString &text)
+// The bar's buttons carry their words: the skin holds no pictures for them.
+void showText(QToolButton *button, const QString &text)
 {
-    const QPixmap pixmap(pngResourcePath(picture));
-    if (pixmap.isNull()) {
-        button->setIcon(QIcon());
-        button->setToolButtonStyle(Qt::ToolButtonTextOnly);
-        button->setText(text);
-        return;
-    }
-    button->setIcon(QIcon(pixmap));
-    button->setIconSize(QSize(20, 20));
-    button->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    button->setIcon(QIcon());
+    button->setToolButtonStyle(Qt::ToolButtonTextOnly);
     button->setText(text);
-    button->setToolTip(text);
 }
 
 }  // namespace
@@ -58,7 +48,7 @@ AlarmPanelBar::AlarmPanelBar(QWidget *parent) : QFrame(parent)
     }
     row->addLayout(tables);
     m_clearButton = addButton(QString());
-    showPictureOrText(m_clearButton, QStringLiteral("Alarm/AlarmDeleteAll"), textById(Text::Clear));
+    showText(m_clearButton, textById(Text::Clear));
     m_soundButton = addButton(QString());
     m_soundButton->setCheckable(true);
     m_popupButton = addButton(QString());
@@ -69,7 +59,7 @@ AlarmPanelBar::AlarmPanelBar(QWidget *parent) : QFrame(parent)
     m_autoHideButton->setCheckable(true);
     m_autoHideButton->setIconSize(QSize(20, 20));
     m_maxButton = addButton(QString());
-    showPictureOrText(m_maxButton, QStringLiteral("Alarm/AlarmMaxium"), textById(Text::Maximize));
+    showText(m_maxButton, textById(Text::Maximize));
     m_maxButton->setToolTip(textById(Text::Maximize));
     // Restore is drawn from the skin's restore strip, as the window's own title bar draws it.
     m_restoreButton = new SSToolButton(this);
@@ -200,25 +190,17 @@ void AlarmPanelBar::showAutoHide()
 // The open/close button shows (or names) what a click does.
 void AlarmPanelBar::showHidden()
 {
-    showPictureOrText(m_hideButton,
-                      m_hidden ? QStringLiteral("Alarm/AlarmOpen") : QStringLiteral("Alarm/AlarmClose"),
-                      textById(m_hidden ? Text::Expand : Text::Collapse));
+    showText(m_hideButton, textById(m_hidden ? Text::Expand : Text::Collapse));
 }
 
-// Alarm sound and pop-up video: pressed while on, with the skin's on or off picture when it has one.
+// Alarm sound and pop-up video: pressed while on.
 void AlarmPanelBar::showSwitches()
 {
     m_soundButton->setChecked(m_soundOn);
-    showPictureOrText(
-        m_soundButton,
-        m_soundOn ? QStringLiteral("Alarm/AlarmSoundOn") : QStringLiteral("Alarm/AlarmSoundOff"),
-        textById(Text::AlarmSound));
+    showText(m_soundButton, textById(Text::AlarmSound));
     m_popupButton->setChecked(m_popupOn);
     const QString popupTip = m_popupButton->toolTip();
-    showPictureOrText(
-        m_popupButton,
-        m_popupOn ? QStringLiteral("Alarm/AlarmPopupOn") : QStringLiteral("Alarm/AlarmPopupOff"),
-        textById(Text::AlarmPopUpVideo));
+    showText(m_popupButton, textById(Text::AlarmPopUpVideo));
     m_popupButton->setToolTip(popupTip);
 }
 
