@@ -274,6 +274,8 @@ private slots:
         QVERIFY(qAbs(label->x() - (chooser->width() - chooser->groupBox()->geometry().right())) <= 2);
         QVERIFY(chooser->groupBox()->width() >=
                 chooser->groupBox()->fontMetrics().horizontalAdvance(items.last()) + 20);
+        if (QTest::currentDataTag() == QLatin1String("ok second"))
+            attendancetest::saveShot(&frame, "repeat-visitors-group-dialog.png");
         chooser->groupBox()->setCurrentIndex(pick);
         QTimer::singleShot(0, chooser, [chooser, ok] {
             QTest::mouseClick(ok ? chooser->okButton() : chooser->cancelButton(), Qt::LeftButton);
