@@ -279,6 +279,8 @@ void KXAttendance::buildForm()
     m_pVideo = new KXFacePlaybackWidget(lower);
     m_pVideo->setObjectName(QStringLiteral("m_pVideo"));
     m_pVideo->setMinimumSize(320, 240);
+    // Its own Play starts the last span again: the right is asked there too.
+    m_pVideo->setPlayGuard([this] { return mayPlay(m_playChannel); });
     chartRow->addWidget(m_pVideo, 1);
     m_pChart = new KXAttendanceScroll(lower);
     chartRow->addWidget(m_pChart, 2);
@@ -436,13 +438,13 @@ void KXAttendance::JudgeGroupOrPerson()
         showGroupPopup();
 }
 
-bool KXAttendance::faceDeviceChosen()
+bool KXAttendance::faceDeviceChosen(bool groups)
 {
     if (!m_pCurrentDev) {
         notice(Text::PleaseChooseADevice);
         return false;
     }
-    if (m_pCurrentDev->faceGroups.isEmpty()) {
+    if (groups && m_pCurrentDev->faceGroups.isEmpty()) {
         notice(Text::TheDeviceHasNoFaceService);
         return false;
     }
@@ -451,32 +453,43 @@ bool KXAttendance::faceDeviceChosen()
 
 void KXAttendance::pickPersons()
 {
-    if (!faceDeviceChosen())
+    if (!faceDeviceChosen(false))
         return;
     auto *picker = new SelAttendancePicDialog(m_pCurrentDev);
-    Dialog_Base frame(picker, textById(Text::PickPersons));
+    Dialog_Base frame(picker, textById(Text::ChoosePersons));
     if (frame.exec() != 1)
         return;
-    // The picked persons become the cards, six to a page, asked of the device page by page.
-    QJsonArray ids;
-    for (const QJsonObject &face : picker->selectedFaces())
-        ids.append(FaceOperateObj::idJson(FaceOperateObj::idValue(face.value(QStringLiteral("Id")))));
-    m_faceIds = ids;
-    m_nTotal = int(ids.size());
+    // The picked records are the persons: their pages are turned here, the device is not asked.
+    m_chosenPersons = picker->selectedFaces();
+    m_pComparePic->setFaces(m_chosenPersons.mid(0, kCardsPerPage));
+    faceIDToPersen();
+}
+
+void KXAttendance::faceIDToPersen()
+{
+    m_nTotal = int(m_chosenPersons.size());
     m_pLinePage->setText(QStringLiteral("1"));
     updatePager();
     loadCurrentPage();
 }
 
+QPoint KXAttendance::popupPoint() const
+{
+    QWidget *frame = findChild<QWidget *>(QStringLiteral("frame_2"));
+    const int x = frame ? frame->mapToGlobal(QPoint(0, 0)).x() : mapToGlobal(QPoint(0, 0)).x();
+    const int bottom = m_pBtnPopUpTime->mapToGlobal(QPoint(0, m_pBtnPopUpTime->height())).y();
+    return QPoint(x, bottom - m_pOption->height());
+}
+
 void KXAttendance::showGroupPopup()
 {
-    if (!faceDeviceChosen())
+    if (!faceDeviceChosen(true))
         return;
     if (m_groupList->count() == 0)
         fillGroupList();
     if (!m_groupStatus->text().isEmpty())
         m_groupStatus->clear();
-    m_groupPopup->move(m_pBtnSelGroup->mapToGlobal(QPoint(m_pBtnSelGroup->width(), 0)));
+    m_groupPopup->move(popupPoint());
     m_groupPopup->show();
 }
 
@@ -539,10 +552,21 @@ void KXAttendance::setSelAllChkBoxStatus(int)
 
 void KXAttendance::onGroupItemChanged()
 {
+    // A ticked name stands for every group of that name; each group is asked for once.
     QJsonArray groups;
-    for (int i = 1; i < m_groupList->count(); ++i)
-        if (m_groupList->item(i)->checkState() == Qt::Checked)
-            groups.append(FaceOperateObj::idJson(m_groupList->item(i)->data(Qt::UserRole).toLongLong()));
+    QSet<qint64> taken;
+    for (int i = 0; i < m_groupList->count() && m_pCurrentDev; ++i) {
+        const QListWidgetItem *row = m_groupList->item(i);
+        if (row->checkState() != Qt::Checked)
+            continue;
+        for (auto it = m_pCurrentDev->faceGroups.cbegin(); it != m_pCurrentDev->faceGroups.cend(); ++it) {
+            const qint64 id = it.key();
+            if (it.value().value(QStringLiteral("Name")).toString() != row->text() || taken.contains(id))
+                continue;
+            taken.insert(id);
+            groups.append(FaceOperateObj::idJson(id));
+        }
+    }
     requestGroupFaceIds(groups);
 }
 
@@ -553,6 +577,7 @@ void KXAttendance::clearPersons()
     setSelAllChkBoxStatus(0);
     m_faceIds = QJsonArray();
     m_pageFaces.clear();
+    m_chosenPersons.clear();
     m_nTotal = 0;
     updatePager();
 }
@@ -569,7 +594,9 @@ void KXAttendance::requestGroupFaceIds(const QJsonArray &groupIds)
     QJsonObject data{{"MsgId", kGroupTag}, {"GrpId", groupIds}};
     if (face->OnOperateRsp(QJsonObject{{"msgType", "AI_getAddedFacesId"}, {"data", data}}, m_pCurrentDev,
                            this)) {
+        // The person waits for the ids (the search buttons rest meanwhile).
         m_waitingFaces = true;
+        setBusy(true);
         m_pWaitTimer->start(kWaitMs);
     }
 }
@@ -595,6 +622,10 @@ void KXAttendance::loadCurrentPage()
     const int page = m_pLinePage->text().toInt();
     if (page < 1 || page > pageCount())
         return;
+    if (!m_chosenPersons.isEmpty()) {
+        m_pComparePic->setFaces(m_chosenPersons.mid(kCardsPerPage * (page - 1), kCardsPerPage));
+        return;
+    }
     QJsonArray ids;
     for (int i = kCardsPerPage * (page - 1); i < std::min(kCardsPerPage * page, m_nTotal); ++i)
         ids.append(m_faceIds.at(i));
@@ -625,7 +656,6 @@ void KXAttendance::keyPressEvent(QKeyEvent *event)
             return;
         }
         loadCurrentPage();
-        return;
     }
     QFrame::keyPressEvent(event);
 }
@@ -637,8 +667,15 @@ void KXAttendance::OnDelBtnClick()
         return;
     m_pCheckAll->setChecked(false);
     setSelAllChkBoxStatus(0);
+    const bool personMode = !m_chosenPersons.isEmpty();
     for (const QJsonObject &r : taken) {
         const qint64 id = FaceOperateObj::idValue(r.value(QStringLiteral("Id")));
+        for (int i = 0; i < m_chosenPersons.size(); ++i) {
+            if (FaceOperateObj::idValue(m_chosenPersons.at(i).value(QStringLiteral("Id"))) == id) {
+                m_chosenPersons.removeAt(i);
+                break;
+            }
+        }
         for (int i = 0; i < m_faceIds.size(); ++i) {
             if (FaceOperateObj::idValue(m_faceIds.at(i)) == id) {
                 m_faceIds.removeAt(i);
@@ -655,12 +692,17 @@ void KXAttendance::OnDelBtnClick()
         if (m_pTableModel->attendance(id))
             m_pTableModel->removePerson(id);
     }
+    if (personMode) {
+        // The picked persons left are paged again from the first; the group ticks stay.
+        faceIDToPersen();
+        return;
+    }
     m_nTotal = int(m_faceIds.size());
     // The pages are counted again and shown from the first.
     m_pLinePage->setText(QStringLiteral("1"));
     updatePager();
     if (m_nTotal == 0) {
-        // Nobody left: the groups start unticked at the list's next opening.
+        // Nobody left of the groups: they start unticked at the list's next opening.
         m_pageFaces.clear();
         const QSignalBlocker block(m_groupList);
         m_groupList->clear();
@@ -804,6 +846,14 @@ void KXAttendance::onFaceReply(const QJsonObject &reply, QObject *requester)
     } else if (type == QLatin1String("AI_getAddedFacesId") && tag == kGroupTag) {
         m_waitingFaces = false;
         m_pWaitTimer->stop();
+        setBusy(false);
+        if (failed(data)) {
+            // The cards shown stay.
+            notice(Text::TheMonthSearchCouldNotBe);
+            return;
+        }
+        // The groups' persons from now on.
+        m_chosenPersons.clear();
         m_faceIds = data.value(QStringLiteral("FaceIds")).toArray();
         m_nTotal = int(m_faceIds.size());
         m_pLinePage->setText(QStringLiteral("1"));
@@ -814,6 +864,13 @@ void KXAttendance::onFaceReply(const QJsonObject &reply, QObject *requester)
     } else if (type == QLatin1String("AI_getAddedFacesById") && tag == kGroupTag) {
         m_waitingFaces = false;
         m_pWaitTimer->stop();
+        if (failed(data)) {
+            notice(Text::TheMonthSearchCouldNotBe);
+            return;
+        }
+        // A page asked for before the person picked single persons is not theirs.
+        if (!m_chosenPersons.isEmpty())
+            return;
         m_pageFaces.clear();
         const QJsonArray faces = data.value(QStringLiteral("FaceInfo")).toArray();
         for (const QJsonValue &v : faces)
@@ -866,7 +923,7 @@ void KXAttendance::OnBtnRefreshClick()
     if (line->isEmpty())
         return;
     if (m_offTime->time() < m_onTime->time()) {
-        notice(Text::TheDateRangeIsNotValid);
+        notice(Text::TheEndTimeIsEarlierThan);
         return;
     }
     line->setDutyTimes(m_onTime->time().msecsSinceStartOfDay(), m_offTime->time().msecsSinceStartOfDay());
@@ -880,6 +937,9 @@ void KXAttendance::OnTableClicked(const QModelIndex &index)
         notice(Text::StopThePlaybackFirst);
         return;
     }
+    if (!FaceOperateObj::forDevice(m_pCurrentDev))
+        return;
+    m_pChart->scrollArea()->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     const qint64 id = m_pTableModel->personAtRow(index.row());
     m_pChart->timeLine()->showPerson(m_pTableModel->attendance(id), m_pTableModel->dates(),
                                      m_onTime->time().msecsSinceStartOfDay(),
@@ -891,7 +951,7 @@ void KXAttendance::OnReadyPlay(const KXAttendanceObj::HumanType &record)
     playRecord(record.channel, record.startDateTime, record.endDateTime);
 }
 
-bool KXAttendance::playRecord(int channelNumber, const QDateTime &start, const QDateTime &end)
+bool KXAttendance::mayPlay(int channelNumber)
 {
     kxChannelData *channel = nullptr;
     if (m_pTreeModel && m_pCurrentDev) {
@@ -905,6 +965,13 @@ bool KXAttendance::playRecord(int channelNumber, const QDateTime &start, const Q
         notice(Text::YouDoNotHaveThePlayback);
         return false;
     }
+    return true;
+}
+
+bool KXAttendance::playRecord(int channelNumber, const QDateTime &start, const QDateTime &end)
+{
+    if (!mayPlay(channelNumber))
+        return false;
     // The recorded span around the snapshot, read as the wall-clock time it shows.
     const QDateTime from(start.date(), start.time(), Qt::LocalTime);
     const QDateTime to(end.date(), end.time(), Qt::LocalTime);
@@ -934,6 +1001,9 @@ void KXAttendance::OnFullScreenRsp()
         m_player->raise();
         return;
     }
+    // The right may have been taken away since the small player started.
+    if (!mayPlay(m_playChannel))
+        return;
     // The large player goes on from where the small one stands.
     QDateTime from = m_playStart;
     kxDev *dev = device->device();
@@ -950,7 +1020,10 @@ void KXAttendance::OnFullScreenRsp()
         m_pVideo->OnStopBtnClick();
     auto *window = new KXFacePlaybackWidget;
     window->setObjectName(QStringLiteral("m_pFullScreenPlayer"));
-    window->setMinimumSize(1027, 768);
+    window->setFixedSize(1027, 768);
+    // Nothing found: the window goes unseen, without a word.
+    window->setQuietSearch(true);
+    window->setPlayGuard([this] { return mayPlay(m_playChannel); });
     window->m_attendStartTime = from;
     window->m_attendEndTime = m_playEnd;
     window->setAttendancePlaybackParam(device, m_playChannel, from, m_playEnd, true);

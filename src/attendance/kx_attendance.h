@@ -71,6 +71,8 @@ public:
     QTableView *tableView() const { return m_tableView; }
     FaceOption *options() const { return m_pOption; }
     kxAttendanceCompareWidget *cards() const { return m_pComparePic; }
+    QWidget *groupPopup() const { return m_groupPopup; }
+    bool isPersonMode() const { return !m_chosenPersons.isEmpty(); }
     KXAttendanceScroll *chart() const { return m_pChart; }
     QListWidget *groupList() const { return m_groupList; }
     QPushButton *groupRefreshButton() const { return m_pBtnUpdateGroup; }
@@ -104,8 +106,15 @@ private:
     void showDayColumns(int days);
     void followDevice(DeviceIteminfo *device);
     void onFaceReply(const QJsonObject &reply, QObject *requester);
-    // Whether a device with face groups is chosen; the person is told otherwise.
-    bool faceDeviceChosen();
+    // Whether a device is chosen (and, with groups true, has face groups); the person is told otherwise.
+    bool faceDeviceChosen(bool groups);
+    // The place of the options pop-up: left of the result frame, bottom of the date-range button
+    // less the pop-up's height (global).
+    QPoint popupPoint() const;
+    // The playback right of the channel to play; the person is told when it is missing.
+    bool mayPlay(int channelNumber);
+    // Person mode: the picked persons' count becomes the pager, page 1 shown.
+    void faceIDToPersen();
     void showGroupPopup();
     void fillGroupList();
     // Single persons picked in the person picker become the cards.
@@ -136,6 +145,8 @@ private:
     // Person choice: the face ids of the ticked groups and the records of the current card page.
     QJsonArray m_faceIds;
     QList<QJsonObject> m_pageFaces;
+    // Person mode (while not empty): the picked records, paged here without asking the device.
+    QList<QJsonObject> m_chosenPersons;
     QList<QJsonObject> m_searchPersons;
     int m_nTotal = 0;
     bool m_waitingFaces = false;

@@ -11,6 +11,7 @@
 #include "face/requests/face_operate_obj.h"
 #include "users/rights_guard.h"
 #include "widgets/dialog_base.h"
+#include "widgets/kxxp_combo_box.h"
 #include "widgets/model_msg_helper.h"
 
 #include <QComboBox>
@@ -22,6 +23,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSpacerItem>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -106,32 +108,37 @@ KXRepeatVisitorsAddGroupDialog::KXRepeatVisitorsAddGroupDialog(DeviceIteminfo *d
     : Widget_DialogBase(parent)
 {
     setObjectName(QStringLiteral("KXRepeatVisitorsAddGroupDialog"));
-    auto *v = new QVBoxLayout(this);
-    v->setContentsMargins(20, 16, 20, 16);
-    auto *row = new QHBoxLayout;
-    row->addWidget(new QLabel(textById(Text::Group_1034), this));
-    m_groups = new QComboBox(this);
+    // Two rows kept in the middle: the group label and its combo, OK under the label and Cancel
+    // under the combo.
+    auto *grid = new QGridLayout(this);
+    grid->addItem(new QSpacerItem(20, 10, QSizePolicy::Minimum, QSizePolicy::Expanding), 0, 1);
+    grid->addItem(new QSpacerItem(10, 20, QSizePolicy::Expanding, QSizePolicy::Minimum), 1, 0);
+    auto *label = new QLabel(textById(Text::Group_1034), this);
+    label->setObjectName(QStringLiteral("m_pLabGroup"));
+    label->setAlignment(Qt::AlignCenter);
+    grid->addWidget(label, 1, 1);
+    m_groups = new KXXPComboBox(this);
     m_groups->setObjectName(QStringLiteral("m_pComboGroup"));
-    m_groups->setMinimumWidth(200);
-    row->addWidget(m_groups, 1);
-    v->addLayout(row);
+    grid->addWidget(m_groups, 1, 2);
+    grid->addItem(new QSpacerItem(10, 20, QSizePolicy::Expanding, QSizePolicy::Minimum), 1, 3);
+    m_ok = new QPushButton(textById(Text::OK_754), this);
+    m_ok->setObjectName(QStringLiteral("m_pBtnOk"));
+    m_ok->setMinimumSize(75, 25);
+    grid->addWidget(m_ok, 2, 1);
+    m_cancel = new QPushButton(textById(Text::Cancel_28), this);
+    m_cancel->setObjectName(QStringLiteral("m_pBtnCancel"));
+    m_cancel->setMinimumSize(75, 25);
+    grid->addWidget(m_cancel, 2, 2);
+    grid->addItem(new QSpacerItem(20, 10, QSizePolicy::Minimum, QSizePolicy::Expanding), 3, 1);
     if (device) {
         for (auto it = device->faceGroups.cbegin(); it != device->faceGroups.cend(); ++it) {
             const QString name = it.value().value(QStringLiteral("Name")).toString();
+            // Strangers are no group to join; an id of 0 or less would read as "no group" to the opener.
             if (name == QLatin1String("Stranger") || it.key() == 4 || it.key() <= 0)
                 continue;
             m_groups->addItem(QStringLiteral("[G%1]%2").arg(it.key()).arg(name), it.key());
         }
     }
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    m_ok = new QPushButton(textById(Text::OK_754), this);
-    m_ok->setObjectName(QStringLiteral("m_pBtnOK"));
-    m_cancel = new QPushButton(textById(Text::Cancel_28), this);
-    m_cancel->setObjectName(QStringLiteral("m_pBtnCancel"));
-    buttons->addWidget(m_ok);
-    buttons->addWidget(m_cancel);
-    v->addLayout(buttons);
     // No group to join: nothing to accept.
     m_ok->setEnabled(m_groups->count() > 0);
     connect(m_ok, &QPushButton::clicked, this, [this] {
@@ -144,7 +151,8 @@ KXRepeatVisitorsAddGroupDialog::KXRepeatVisitorsAddGroupDialog(DeviceIteminfo *d
         m_nResult = -1;
         emit doneRequest(1, nullptr);
     });
-    setFixedSize(360, 120);
+    setMinimumWidth(300);
+    resize(300, 128);
 }
 
 qint64 KXRepeatVisitorsAddGroupDialog::groupId() const

@@ -25,6 +25,7 @@
 #include "face/widgets/kx_face_image_widget.h"
 #include "widgets/kx_date_time_edit.h"
 #include "attendance/sel_attendance_pic_dialog.h"
+#include "face/requests/face_operate_obj.h"
 #include "device/device_iteminfo.h"
 #include "face/requests/face_operate_obj.h"
 #include "tree/kx_tree_model.h"
@@ -57,6 +58,8 @@
 #include <QTableView>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QTimeEdit>
+#include <QToolButton>
 #include <QTreeView>
 #include <QScopeGuard>
 #include <QSignalSpy>
@@ -378,6 +381,7 @@ private slots:
                           table->visualRect(table->model()->index(2, 1)).center());
         KXAttendanceTimeLine *line = page.chart()->timeLine();
         QTRY_COMPARE_WITH_TIMEOUT(line->personId(), kFirstFaceId + 2, 10000);
+        QCOMPARE(page.chart()->scrollArea()->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
         QVERIFY(!line->records(kToday.addDays(-1)).isEmpty() ||
                 !line->records(kToday.addDays(-2)).isEmpty() || !line->records(kToday.addDays(-3)).isEmpty());
         attendancetest::saveShot(&page, "attendance.png");
@@ -540,8 +544,21 @@ private slots:
         QTest::mouseClick(player->fullScreenButton(), Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(page.playerWindow() && page.playerWindow()->isVisible(), 30000);
         QVERIFY(!player->isPlaying());
+        auto *large = page.playerWindow()->findChild<KXFacePlaybackWidget *>("m_pFullScreenPlayer");
+        QVERIFY(large);
+        QCOMPARE(large->size(), QSize(1027, 768));
         page.playerWindow()->close();
         QTRY_VERIFY_WITH_TIMEOUT(!page.playerWindow(), 10000);
+        // The right taken away: neither the small player's own Play nor the full-screen button
+        // starts the last span again.
+        KXCurUserRight::setCurrentUser(nullptr);
+        player->OnPlayBtnClick();
+        QVERIFY(!player->isSearching() && !player->isPlaying());
+        QCOMPARE(attendancetest::noticeText(),
+                 QStringLiteral("You do not have the playback right for this channel."));
+        QTest::mouseClick(player->fullScreenButton(), Qt::LeftButton);
+        QVERIFY(!page.playerWindow());
+        m_world->logInAsAdmin();
         // A press between two dates' lines picks none, and a release then plays nothing.
         QTest::mouseClick(line, Qt::LeftButton, {}, QPoint(at.x(), line->rowTop(0) + 16));
         QVERIFY(!line->dateSelected());
@@ -693,6 +710,48 @@ private slots:
         }
     }
 
+    // The refresh takes the duty times; with a person's days shown an off-duty time before the
+    // on-duty time is refused with its own message and the time line keeps its marks.
+    void refreshesTheDutyTimes_data()
+    {
+        QTest::addColumn<QTime>("on");
+        QTest::addColumn<QTime>("off");
+        QTest::addColumn<bool>("taken");
+        QTest::newRow("equal") << QTime(9, 0) << QTime(9, 0) << true;
+        QTest::newRow("off before on") << QTime(17, 30) << QTime(8, 30) << false;
+        QTest::newRow("usual") << QTime(8, 30) << QTime(17, 30) << true;
+    }
+    void refreshesTheDutyTimes()
+    {
+        QVERIFY(m_page);
+        KXAttendance &page = *m_page;
+        QFETCH(QTime, on);
+        QFETCH(QTime, off);
+        QFETCH(bool, taken);
+        KXAttendanceTimeLine *line = page.chart()->timeLine();
+        QVERIFY(!line->isEmpty());
+        const QTime onBefore = line->onDutyTime();
+        const QTime offBefore = line->offDutyTime();
+        page.findChild<QTimeEdit *>("OnTime")->setTime(on);
+        page.findChild<QTimeEdit *>("OffTime")->setTime(off);
+        if (QWidget *shown = Model_MsgHelper::instance()->popup())
+            shown->hide();
+        QTest::mouseClick(page.findChild<QPushButton *>("m_pBtnRefresh"), Qt::LeftButton);
+        QCOMPARE(attendanceTableModel()->onDutyTime(), on);
+        QCOMPARE(attendanceTableModel()->offDutyTime(), off);
+        const QString refused = QStringLiteral("The end time is earlier than the start time.");
+        if (taken) {
+            QWidget *shown = Model_MsgHelper::instance()->popup();
+            QVERIFY(!shown || !shown->isVisible() || attendancetest::noticeText() != refused);
+            QCOMPARE(line->onDutyTime(), on);
+            QCOMPARE(line->offDutyTime(), off);
+        } else {
+            QCOMPARE(attendancetest::noticeText(), refused);
+            QCOMPARE(line->onDutyTime(), onBefore);
+            QCOMPARE(line->offDutyTime(), offBefore);
+        }
+    }
+
     // Single persons picked across groups become the cards; a face cleared in the strip is not
     // handed over, and Cancel hands over nothing.
     void picksSinglePersons()
@@ -706,6 +765,10 @@ private slots:
                 return;
             QListWidget *grid = picker->faceGrid();
             QListWidget *strip = picker->strip();
+            bool titled = false;
+            for (QLabel *l : picker->window()->findChildren<QLabel *>())
+                titled = titled || l->text() == QLatin1String("Choose persons");
+            QVERIFY(titled);
             // Staff and Visitors: no strangers' group.
             QCOMPARE(picker->groupList()->count(), 2);
             QVERIFY(QTest::qWaitFor([grid] { return grid->count() == 7; }, 20000));
@@ -740,7 +803,12 @@ private slots:
         });
         QTest::mouseClick(page.findChild<QPushButton *>("m_pBtnSelGroup"), Qt::LeftButton);
         QCOMPARE(picked.size(), 2);
-        QTRY_COMPARE_WITH_TIMEOUT(page.cards()->cardCount(), 2, 20000);
+        // The picked records themselves: shown at once, the device is not asked for them.
+        QCOMPARE(page.cards()->cardCount(), 2);
+        QVERIFY(page.isPersonMode());
+        QVERIFY(!page.isWaiting());
+        const int groupRows = page.groupList()->count();
+        QVERIFY(groupRows > 0);
         QList<QJsonObject> cards = page.cards()->collectFaces(false);
         QCOMPARE(cards.at(0).value("Name").toString(), picked.at(0));
         QCOMPARE(cards.at(1).value("Name").toString(), picked.at(1));
@@ -779,7 +847,122 @@ private slots:
         QTest::mouseClick(remove, Qt::LeftButton);
         QCOMPARE(page.cards()->cardCount(), 0);
         QVERIFY(page.findChild<QLabel *>("m_pLabPage")->isHidden());
+        // Persons picked one by one leave the group list and its ticks as they were.
+        QCOMPARE(page.groupList()->count(), groupRows);
         page.findChild<QComboBox *>("m_pComBoxGroup")->setCurrentIndex(0);
+    }
+
+    // A device without face groups: the group list is refused (1296), the person picker is not.
+    void choosesByModeWithoutGroups_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<bool>("pickerOpens");
+        QTest::addColumn<QString>("notice");
+        QTest::newRow("group") << 0 << false << QStringLiteral("The device has no face service.");
+        QTest::newRow("person") << 1 << true << QString();
+    }
+    void choosesByModeWithoutGroups()
+    {
+        QVERIFY(m_page);
+        KXAttendance &page = *m_page;
+        QFETCH(int, mode);
+        QFETCH(bool, pickerOpens);
+        QFETCH(QString, notice);
+        DeviceIteminfo *device = page.currentDevice();
+        QVERIFY(device);
+        const auto groups = device->faceGroups;
+        auto restore = qScopeGuard([device, groups] { device->faceGroups = groups; });
+        device->faceGroups.clear();
+        page.groupPopup()->hide();
+        page.findChild<QComboBox *>("m_pComBoxGroup")->setCurrentIndex(mode);
+        bool opened = false;
+        kxtest::whenModal<SelAttendancePicDialog>([&opened](SelAttendancePicDialog *picker) {
+            if (!picker)
+                return;
+            opened = true;
+            QTest::mouseClick(picker->cancelButton(), Qt::LeftButton);
+        });
+        QTest::mouseClick(page.findChild<QPushButton *>("m_pBtnSelGroup"), Qt::LeftButton);
+        QCOMPARE(opened, pickerOpens);
+        if (!notice.isEmpty())
+            QCOMPARE(attendancetest::noticeText(), notice);
+        QVERIFY(!page.groupPopup()->isVisible());
+        page.findChild<QComboBox *>("m_pComBoxGroup")->setCurrentIndex(0);
+    }
+
+    // Ticking a group name asks for every group of that name; the person waits for the answer.
+    void matchesGroupsByName()
+    {
+        QVERIFY(m_page);
+        KXAttendance &page = *m_page;
+        auto rename = [this, &page](const QString &name) {
+            QVERIFY(kxsim::WorldControl::instance().modifyDevice(
+                QStringLiteral("nvr-att"), [name](kxsim::Device &d) {
+                    for (kxsim::FaceGroup &g : d.faces.groups)
+                        if (g.id == 2)
+                            g.name = name;
+                }));
+            QTest::mouseClick(page.findChild<QPushButton *>("m_pBtnSelGroup"), Qt::LeftButton);
+            QTRY_VERIFY_WITH_TIMEOUT(page.groupList()->isVisible(), 10000);
+            QTest::mouseClick(page.groupRefreshButton(), Qt::LeftButton);
+            QTRY_COMPARE_WITH_TIMEOUT(page.groupStatusLabel()->text(),
+                                      QStringLiteral("The groups are refreshed."), 20000);
+        };
+        rename(QStringLiteral("Staff"));
+        QListWidget *groups = page.groupList();
+        QCOMPARE(groups->count(), 3);
+        QCOMPARE(groups->item(1)->text(), QStringLiteral("Staff"));
+        QCOMPARE(groups->item(2)->text(), QStringLiteral("Staff"));
+        auto *search = page.findChild<QPushButton *>("m_pBtnSearch");
+        groups->item(1)->setCheckState(Qt::Checked);
+        // Waiting for the ids: no search and no other choice meanwhile.
+        QVERIFY(page.isWaiting());
+        QVERIFY(!search->isEnabled());
+        // Both groups' twelve persons: the second page holds six.
+        QTRY_COMPARE_WITH_TIMEOUT(page.findChild<QLabel *>("m_pLabPage")->text(), QStringLiteral("/2"),
+                                  20000);
+        QTRY_VERIFY_WITH_TIMEOUT(!page.isWaiting(), 20000);
+        QVERIFY(search->isEnabled());
+        QTest::mouseClick(page.findChild<QToolButton *>("m_pBtnLast"), Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(page.cards()->cardCount(), 6, 20000);
+        QVERIFY(!page.isPersonMode());
+        groups->item(1)->setCheckState(Qt::Unchecked);
+        QCOMPARE(page.cards()->cardCount(), 0);
+        rename(QStringLiteral("Visitors"));
+        QCOMPARE(groups->item(2)->text(), QStringLiteral("Visitors"));
+        groups->parentWidget()->hide();
+    }
+
+    // A face reply that reports a failure keeps the cards shown and says the search cannot start.
+    void keepsTheCardsOnAFailedReply_data()
+    {
+        QTest::addColumn<QString>("msgType");
+        QTest::newRow("ids of the groups") << QStringLiteral("AI_getAddedFacesId");
+        QTest::newRow("records of a page") << QStringLiteral("AI_getAddedFacesById");
+    }
+    void keepsTheCardsOnAFailedReply()
+    {
+        QVERIFY(m_page);
+        KXAttendance &page = *m_page;
+        QFETCH(QString, msgType);
+        QTest::mouseClick(page.findChild<QPushButton *>("m_pBtnSelGroup"), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(page.groupList()->isVisible(), 10000);
+        page.groupList()->item(1)->setCheckState(Qt::Checked);
+        QTRY_COMPARE_WITH_TIMEOUT(page.cards()->cardCount(), 6, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(!page.isWaiting(), 20000);
+        const QList<QJsonObject> before = page.cards()->collectFaces(false);
+        FaceOperateObj *face = FaceOperateObj::forDevice(page.currentDevice());
+        QVERIFY(face);
+        emit face->faceReply(
+            QJsonObject{{"msgType", msgType},
+                        {"data", QJsonObject{{"MsgId", "Add_GroupPic_ZIV"}, {"Result", QJsonArray{5}}}}},
+            &page);
+        QCOMPARE(attendancetest::noticeText(), QStringLiteral("The month search could not be started."));
+        QCOMPARE(page.cards()->collectFaces(false), before);
+        QCOMPARE(page.findChild<QLabel *>("m_pLabPage")->text(), QStringLiteral("/2"));
+        QVERIFY(page.findChild<QPushButton *>("m_pBtnSearch")->isEnabled());
+        page.groupList()->item(1)->setCheckState(Qt::Unchecked);
+        page.groupList()->parentWidget()->hide();
     }
 
 private:

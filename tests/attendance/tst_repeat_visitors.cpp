@@ -13,6 +13,7 @@
 
 #include "attendance/kx_repeat_visitors.h"
 #include "attendance/kx_repeat_visitors_detail.h"
+#include "widgets/kxxp_combo_box.h"
 #include "attendance/kx_repeat_visitors_table_model.h"
 #include "attendance/repeat_visitor_search.h"
 #include "face/requests/face_operate_obj.h"
@@ -253,6 +254,28 @@ private slots:
             shown << chooser->groupBox()->itemText(i);
         QCOMPARE(shown, items);
         QCOMPARE(chooser->result(), -1);
+        // Two centred rows: OK under the label, Cancel under the combo; every text whole.
+        QCOMPARE(chooser->okButton(), chooser->findChild<QPushButton *>("m_pBtnOk"));
+        QVERIFY(qobject_cast<KXXPComboBox *>(chooser->groupBox()));
+        QCOMPARE(chooser->size(), QSize(300, 128));
+        QCOMPARE(chooser->minimumWidth(), 300);
+        frame.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&frame));
+        auto *label = chooser->findChild<QLabel *>("m_pLabGroup");
+        QVERIFY(label);
+        QCOMPARE(label->alignment() & Qt::AlignHCenter, Qt::AlignHCenter);
+        QCOMPARE(chooser->okButton()->geometry().center().x(), label->geometry().center().x());
+        QVERIFY(chooser->okButton()->y() > label->geometry().bottom());
+        QCOMPARE(chooser->cancelButton()->geometry().center().x(),
+                 chooser->groupBox()->geometry().center().x());
+        QVERIFY(chooser->cancelButton()->y() > chooser->groupBox()->geometry().bottom());
+        QVERIFY(chooser->okButton()->width() >= 75 && chooser->okButton()->height() >= 25);
+        // The rows stand in the middle: as much room left of the label as right of the combo.
+        QVERIFY(qAbs(label->x() - (chooser->width() - chooser->groupBox()->geometry().right())) <= 2);
+        QVERIFY(chooser->groupBox()->width() >=
+                chooser->groupBox()->fontMetrics().horizontalAdvance(items.last()) + 20);
+        if (QTest::currentDataTag() == QLatin1String("ok second"))
+            attendancetest::saveShot(&frame, "repeat-visitors-group-dialog.png");
         chooser->groupBox()->setCurrentIndex(pick);
         QTimer::singleShot(0, chooser, [chooser, ok] {
             QTest::mouseClick(ok ? chooser->okButton() : chooser->cancelButton(), Qt::LeftButton);

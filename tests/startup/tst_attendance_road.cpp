@@ -9,6 +9,7 @@
 #include "attendance/kx_attendance_detail.h"
 #include "attendance/kx_attendance_table_delegate.h"
 #include "attendance/kx_attendance_timeline.h"
+#include "attendance/sel_attendance_pic_dialog.h"
 #include "face/library/kx_face_dev_btn.h"
 #include "face/strip/kx_face_playback_widget.h"
 #include "widgets/dialog_base.h"
@@ -22,6 +23,7 @@
 #include <QTableWidget>
 #include <QToolButton>
 
+#include <QComboBox>
 #include <QListWidget>
 #include <QScrollArea>
 #include <QTableView>
@@ -71,6 +73,8 @@ private slots:
         int detailDays = 0;
         bool playedVisible = false;
         bool videoMoved = false;
+        bool pickerTitled = false;
+        int personCards = -1;
         RunGuard guard(kAttendanceRoadBoundMs);
         guard.step(QStringLiteral("start: wizard, login and main window"));
         whenReady(mainWindowReady, [&] {
@@ -106,6 +110,10 @@ private slots:
             QListWidget *groups = page->groupList();
             if (groups->count() < 2)
                 return fail(QStringLiteral("no face groups listed"));
+            // The list opens where the options do: at the left edge of the results.
+            if (page->groupPopup()->x() !=
+                page->findChild<QWidget *>(QStringLiteral("frame_2"))->mapToGlobal(QPoint()).x())
+                return fail(QStringLiteral("the group list is not at the results' left edge"));
             // The list's refresh button asks the device again and says when the groups are back.
             const int listed = groups->count();
             userstest::click(page->groupRefreshButton());
@@ -212,6 +220,22 @@ private slots:
                 KXAttendanceTableDelegate::buttonRect(table->visualRect(model->index(0, 3)));
             QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, details.center());
 
+            guard.step(QStringLiteral("picking single persons"));
+            page->findChild<QComboBox *>(QStringLiteral("m_pComBoxGroup"))->setCurrentIndex(1);
+            userstest::whenModal<SelAttendancePicDialog>([&](SelAttendancePicDialog *picker) {
+                for (QLabel *l : picker->window()->findChildren<QLabel *>())
+                    pickerTitled = pickerTitled || l->text() == QLatin1String("Choose persons");
+                QListWidget *grid = picker->faceGrid();
+                if (QTest::qWaitFor([grid] { return grid->count() >= 3; }, 20000)) {
+                    grid->item(0)->setCheckState(Qt::Checked);
+                    grid->item(2)->setCheckState(Qt::Checked);
+                }
+                userstest::click(picker->okButton());
+            });
+            userstest::click(page->findChild<QPushButton *>(QStringLiteral("m_pBtnSelGroup")));
+            // Shown at once: the picked records are the cards.
+            personCards = page->cards()->cardCount();
+
             guard.step(QStringLiteral("quitting"));
             quitThroughTitleBar(window);
         });
@@ -239,6 +263,8 @@ private slots:
         QVERIFY2(unreadable.isEmpty(), qPrintable(unreadable.join(QLatin1Char('\n'))));
         // Seven days searched: the next-day button stops at the last.
         QCOMPARE(detailDays, 6);
+        QVERIFY(pickerTitled);
+        QCOMPARE(personCards, 2);
     }
 };
 

@@ -283,13 +283,14 @@ void KXFacePlaybackWidget::OnPlayBtnClick()
     }
     if (!dev || m_searching || m_channel < 0)
         return;
+    if (m_playGuard && !m_playGuard())
+        return;
     // A channel the device no longer has plays nothing.
     bool known = false;
     for (const DevChannelInfo &c : m_device->channels)
         known = known || c.number == m_channel;
     if (!known) {
-        playerNotice(Text::NoRecordingWasFoundForThis);
-        emit searchFinished(false);
+        nothingFound();
         return;
     }
     const QDateTime begin = m_attendance && m_attendStartTime.isValid() ? m_attendStartTime : m_begin;
@@ -310,8 +311,7 @@ void KXFacePlaybackWidget::OnPlayBtnClick()
     call.json = text.constData();
     m_recordsFound = false;
     if (!dev->searchRecordByDay(call)) {
-        playerNotice(Text::NoRecordingWasFoundForThis);
-        emit searchFinished(false);
+        nothingFound();
         return;
     }
     m_searching = true;
@@ -340,10 +340,9 @@ void KXFacePlaybackWidget::customEvent(QEvent *event)
         const bool found = m_recordsFound;
         m_recordsFound = false;
         if (!found) {
-            playerNotice(Text::NoRecordingWasFoundForThis);
             m_play->setEnabled(m_device && m_channel >= 0);
             refreshBar();
-            emit searchFinished(false);
+            nothingFound();
             return;
         }
         emit searchFinished(true);
@@ -361,6 +360,13 @@ void KXFacePlaybackWidget::customEvent(QEvent *event)
         OnStopBtnClick();
     else if (status == QLatin1String("device playback"))
         playerNotice(Text::TheDeviceIsPlayingBackThis);
+}
+
+void KXFacePlaybackWidget::nothingFound()
+{
+    if (!m_quietSearch)
+        playerNotice(Text::NoRecordingWasFoundForThis);
+    emit searchFinished(false);
 }
 
 void KXFacePlaybackWidget::searchRecFile()

@@ -13,6 +13,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
+
 class KxVolumeWidget;
 class QFrame;
 class QLabel;
@@ -38,6 +40,12 @@ public:
     // m_attendEndTime and leaves Play disabled after a stop (the owning page starts it again).
     void setAttendancePlaybackParam(DeviceIteminfo *device, int channel, const QDateTime &begin,
                                     const QDateTime &end, bool attendance);
+
+    // Asked before each new play (not before a resume): false plays nothing. The owner checks the
+    // person's rights there and says what is missing.
+    void setPlayGuard(std::function<bool()> guard) { m_playGuard = std::move(guard); }
+    // Quiet: a search that finds nothing is only reported by searchFinished(false), without a notice.
+    void setQuietSearch(bool quiet) { m_quietSearch = quiet; }
 
     // The span played in attendance mode; the attendance page sets them before it starts playing.
     QDateTime m_attendStartTime;
@@ -103,7 +111,11 @@ private:
     void refreshBar();
     void setPictureVisible(bool still);
 
+    void nothingFound();
+
     QPointer<DeviceIteminfo> m_device;
+    std::function<bool()> m_playGuard;
+    bool m_quietSearch = false;
     int m_channel = -1;
     QDateTime m_begin;
     QDateTime m_end;
