@@ -70,7 +70,8 @@ void Widget_ListPassphrase::refuse(const QString &text)
 {
     m_lastRefusal = text;
     m_pNote->setText(text);
-    m_pNote->setStyleSheet(QStringLiteral("color: #e05050;"));
+    // A light red: on the dialog's dark ground the darker one read at 3.4:1.
+    m_pNote->setStyleSheet(QStringLiteral("color: #ff7070;"));
     m_pPassphrase->selectAll();
     m_pPassphrase->setFocus(Qt::OtherFocusReason);
 }

@@ -35,7 +35,7 @@ LockStrip::LockStrip(QWidget *parent) : QWidget(parent)
     m_password->setObjectName(QStringLiteral("lockPassword"));
     m_password->setEchoMode(QLineEdit::Password);
     m_password->setFixedWidth(180);
-    m_unlock = new QPushButton(tr("Unlock"), this);
+    m_unlock = new QPushButton(textById(Text::Unlock), this);
     m_unlock->setObjectName(QStringLiteral("lockUnlockButton"));
     m_message = new QLabel(this);
     auto *row = new QHBoxLayout(this);
@@ -67,9 +67,12 @@ void LockStrip::tryUnlock()
     const QString typed = m_password->text();
     // Only the accounts' own check unlocks: without it (nothing installed the users area) the
     // program stays locked, whoever is logged in or not.
-    const bool ok = kxshell::hooks().checkUnlockPassword && kxshell::hooks().checkUnlockPassword(typed);
+    QString message;
+    const bool ok =
+        kxshell::hooks().checkUnlockPassword && kxshell::hooks().checkUnlockPassword(typed, &message);
     if (!ok) {
-        m_message->setText(tr("Wrong password"));
+        // The check's own reason (a lock-out names its wait); a plain refusal otherwise.
+        m_message->setText(message.isEmpty() ? textById(Text::WrongPassword) : message);
         m_password->clear();
         return;
     }

@@ -16,8 +16,9 @@ struct ShellHooks {
     // Builds the strip shown in place of the title bar while the program is locked; the fallback is
     // the shell's own LockStrip.
     std::function<LockStrip *(QWidget *parent)> createLockStrip;
-    // Whether a typed password unlocks the program; left empty, nothing unlocks it.
-    std::function<bool(const QString &password)> checkUnlockPassword;
+    // Whether a typed password unlocks the program; when not, message may say why (a wrong password,
+    // or the wait after too many failed attempts). Left empty, nothing unlocks it.
+    std::function<bool(const QString &password, QString *message)> checkUnlockPassword;
     // Whether the logged-in user's rights let him open the feature page of an id; left empty (no
     // accounts area), every page opens.
     std::function<bool(int pageId)> mayOpenPage;

@@ -158,9 +158,11 @@ KXDevForCMSLogins *devForCMSLogins()
 void installShellHooks()
 {
     kxshell::ShellHooks &h = kxshell::hooks();
-    h.checkUnlockPassword = [](const QString &typed) {
-        QString message;
-        const bool right = Widget_Account_Lock::checkPassword(typed, &message);
+    h.checkUnlockPassword = [](const QString &typed, QString *message) {
+        QString reason;
+        const bool right = Widget_Account_Lock::checkPassword(typed, &reason);
+        if (message)
+            *message = reason;
         if (right)
             KXLog::instance()->logUnlockScreen();
         return right;

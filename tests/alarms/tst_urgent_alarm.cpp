@@ -122,7 +122,7 @@ private slots:
         QCOMPARE(m_dialog->size(), QSize(252, 32));
         QCOMPARE(m_dialog->bar()->objectName(), QString("m_pTitleBar"));
         QCOMPARE(m_dialog->bar()->text(), QString("Device log alarm"));
-        QVERIFY(m_dialog->bar()->styleSheet().contains("#e43333"));
+        QVERIFY(m_dialog->bar()->styleSheet().contains("#c62828"));
         QVERIFY(m_dialog->isHidden());
     }
 

@@ -9,6 +9,9 @@
 #include "alarms/config/kx_copy_alarm_config.h"
 #include "alarms/config/widget_alarm_config.h"
 #include "alarms/kx_channel_alarm.h"
+#include "alarms/urgent/alarm_list_dialog.h"
+#include "alarms/urgent/dialog_alarm.h"
+#include "alarms/urgent/dialog_alarm_bar.h"
 #include "alarms/video/alarm_linkage.h"
 #include "devicemgmt/check_box_table_view.h"
 #include "emap/page/kx_add_emap_widget.h"
@@ -35,6 +38,8 @@
 #include "devicemgmt/widget_device_modify_new.h"
 #include "devicemgmt/widget_device_online.h"
 #include "devicemgmt/widget_group_add.h"
+#include "devicemgmt/widget_list_passphrase.h"
+#include "widgets/kx_file_dialog.h"
 #include "widget_test_support.h"
 #include "widgets/kx_table_view.h"
 #include "devicemgmt/widget_channel_add.h"
@@ -44,6 +49,7 @@
 #include "devicemgmt/widget_device_table.h"
 #include "liveview/page/cruise_setting.h"
 #include "liveview/page/kx_preview.h"
+#include "liveview/page/saved_view_tree.h"
 #include "playback/download/widget_playback_download_cut.h"
 #include "playback/download/widget_playback_download_file.h"
 #include "playback/timeline/kx_modify_download_time.h"
@@ -63,6 +69,7 @@
 #include "world_control.h"
 #include "shell/alarm_panel_dock.h"
 #include "shell/kx_homepage.h"
+#include "shell/lock_strip.h"
 #include "shell/main_window.h"
 #include "shell/page_registry.h"
 #include "shell/title_bar.h"
@@ -74,11 +81,13 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileDialog>
 #include <QFile>
 #include <QAbstractProxyModel>
 #include <QAction>
 #include <QPainter>
 #include <QTemporaryDir>
+#include <QStackedWidget>
 #include <QTabWidget>
 #include <QTextStream>
 #include <QTimer>
@@ -567,6 +576,162 @@ class TstReadabilityRoad : public QObject {
     }
 
     // The dialogs a person meets on the way: adding a user, renaming a channel.
+    // The dialogs a person meets most: the question before a device is deleted (answered with
+    // Cancel, the device stays), and the lock strip with a wrong password refused, then lifted.
+    static QList<readability::Fault> readEverydayDialogs(MainWindow *window, roadtest::RunGuard &guard)
+    {
+        QList<readability::Fault> faults;
+        guard.step(QStringLiteral("the delete-device question"));
+        auto *devices = openTile(window, 6) ? roadtest::findIn<KXEquipmentmanagement>(window) : nullptr;
+        if (devices) {
+            // The devices tab (the page keeps the tab shown last).
+            QTabBar *bar = devices->tabWidget()->tabBar();
+            QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->tabRect(0).center());
+            settle();
+        }
+        if (auto *table = devices ? roadtest::findIn<widget_device_table>(devices) : nullptr) {
+            QTableView *view = devicetable::tableView(table);
+            const int rowsBefore = view->model()->rowCount();
+            bool asked = false;
+            userstest::whenModal<Widget_ConfirmBox>([&](Widget_ConfirmBox *box) {
+                asked = true;
+                settle();
+                faults << readability::check(box->window(), QStringLiteral("Delete_Device"));
+                userstest::saveShot(box->window(), QStringLiteral("dialog-Delete_Device.png"));
+                userstest::click(box->cancelButton());
+            });
+            const QModelIndex index = view->model()->index(0, KXEquipmentModel::ButtonsColumn);
+            const QPoint at = KXEquipmentDelegate::buttonRect(view->visualRect(index), 2,
+                                                              KXEquipmentDelegate::buttonCount(index))
+                                  .center();
+            QTest::mouseMove(view->viewport(), at);
+            QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+            if (!QTest::qWaitFor([&] { return asked; }, 25000))
+                faults << readability::Fault{QStringLiteral("Delete_Device"), QString(), QString(),
+                                             QStringLiteral("the question did not open")};
+            settle();
+            if (view->model()->rowCount() != rowsBefore)
+                faults << readability::Fault{QStringLiteral("Delete_Device"), QString(), QString(),
+                                             QStringLiteral("Cancel deleted the device")};
+        } else {
+            faults << readability::Fault{QStringLiteral("Delete_Device"), QString(), QString(),
+                                         QStringLiteral("no device table")};
+        }
+        guard.step(QStringLiteral("the device list's passphrase"));
+        // The export's file is chosen in a folder of the test's own; the passphrase dialog is read
+        // with its refusal of two passphrases that differ, then closed without an export.
+        QPushButton *exportButton = nullptr;
+        if (devices)
+            for (QPushButton *b : devices->findChildren<QPushButton *>())
+                if (b->accessibleName() == QLatin1String("m_pbtnExportDevice"))
+                    exportButton = b;
+        if (exportButton) {
+            QTemporaryDir folder;
+            const QString chosen = folder.filePath(QStringLiteral("devices.xml"));
+            KXFileDialog::answerHook() = [chosen](QFileDialog *dialog) {
+                dialog->selectFile(chosen);
+                static_cast<QDialog *>(dialog)->accept();
+            };
+            faults << readDialog<Widget_ListPassphrase>(
+                QStringLiteral("Device_List_Passphrase"), [exportButton] { userstest::click(exportButton); },
+                [&faults](Widget_ListPassphrase *dialog) {
+                    const QString shown = dialog->m_pNote->text();
+                    userstest::typeInto(dialog->m_pPassphrase, QStringLiteral("first-phrase"));
+                    userstest::typeInto(dialog->m_pRepeat, QStringLiteral("other-phrase"));
+                    QTest::keyClick(dialog->m_pPassphrase, Qt::Key_Return);
+                    if (dialog->m_pNote->text() == shown || !dialog->isVisible())
+                        faults << readability::Fault{
+                            QStringLiteral("Device_List_Passphrase"), readability::describe(dialog->m_pNote),
+                            QString(), QStringLiteral("passphrases that differ are not refused")};
+                });
+            KXFileDialog::answerHook() = nullptr;
+            if (QFile::exists(chosen))
+                faults << readability::Fault{QStringLiteral("Device_List_Passphrase"), QString(), QString(),
+                                             QStringLiteral("closing the dialog still exported")};
+        } else {
+            faults << readability::Fault{QStringLiteral("Device_List_Passphrase"), QString(), QString(),
+                                         QStringLiteral("no export button")};
+        }
+        guard.step(QStringLiteral("the saved views' new group"));
+        // The saved-view tree's New group entry, as its context menu offers it on the empty tree; the
+        // dialog is read with a name typed and closed without adding the group.
+        if (auto *live = openTile(window, 0) ? qobject_cast<KXPreview *>(window->currentPage()) : nullptr) {
+            userstest::click(live->findChild<QPushButton *>(QStringLiteral("m_pBtnView")));
+            previewtreelist *views = live->viewList();
+            const int groups = views->model()->rowCount();
+            views->prepareMenu(QPoint(5, views->viewport()->height() - 5));
+            faults << readDialog<KXChangeGroupName>(
+                QStringLiteral("New_View_Group"), [views] { views->OnTriggeredNewGroup(); },
+                [](KXChangeGroupName *dialog) {
+                    userstest::typeInto(dialog->lineEdit(), QStringLiteral("Lobby"));
+                });
+            if (views->model()->rowCount() != groups)
+                faults << readability::Fault{QStringLiteral("New_View_Group"), QString(), QString(),
+                                             QStringLiteral("closing the dialog added the group")};
+        } else {
+            faults << readability::Fault{QStringLiteral("New_View_Group"), QString(), QString(),
+                                         QStringLiteral("the live view did not open")};
+        }
+        guard.step(QStringLiteral("the urgent alarm bar and its list"));
+        // A disk fault of the lobby recorder: the bar above the alarm panel, and the list a click on it
+        // opens (closed with Escape, which keeps the entry); the bar's close button then dismisses it.
+        if (Dialog_Alarm *urgent = window->urgentAlarm()) {
+            kxsim::WorldControl::instance().raiseAlarm(QStringLiteral("nvr-lobby"), 0, kxsim::AlarmKind::Hdd,
+                                                       true);
+            if (QTest::qWaitFor([urgent] { return !urgent->entries().isEmpty() && urgent->isVisible(); },
+                                20000)) {
+                settle();
+                faults << readability::check(urgent, QStringLiteral("Urgent_Alarm bar"));
+                userstest::saveShot(urgent, QStringLiteral("popup-Urgent_Alarm-bar.png"));
+                faults << readDialog<AlarmListDialog>(QStringLiteral("Urgent_Alarms"), [urgent] {
+                    QTest::mouseClick(urgent->bar(), Qt::LeftButton, {},
+                                      QPoint(20, urgent->bar()->height() / 2));
+                });
+                if (urgent->entries().isEmpty())
+                    faults << readability::Fault{
+                        QStringLiteral("Urgent_Alarms"), QString(), QString(),
+                        QStringLiteral("closing the list with Escape dropped the entries")};
+                if (urgent->isVisible())
+                    userstest::click(urgent->bar()->closeButton());
+            } else {
+                faults << readability::Fault{QStringLiteral("Urgent_Alarm bar"), QString(), QString(),
+                                             QStringLiteral("the disk fault showed no bar")};
+            }
+            kxsim::WorldControl::instance().raiseAlarm(QStringLiteral("nvr-lobby"), 0, kxsim::AlarmKind::Hdd,
+                                                       false);
+            settle();
+            if (urgent->isVisible())
+                urgent->closeDialog();
+        }
+        guard.step(QStringLiteral("the lock strip"));
+        window->titleBar()->lockAction()->trigger();
+        LockStrip *strip = window->lockPage();
+        if (!strip || !QTest::qWaitFor([window] { return window->isLocked(); }, 10000)) {
+            faults << readability::Fault{QStringLiteral("Lock"), QString(), QString(),
+                                         QStringLiteral("the client did not lock")};
+            return faults;
+        }
+        settle();
+        faults << readability::check(window->titleStack(), QStringLiteral("Lock"));
+        userstest::typeInto(strip->passwordEdit(), QStringLiteral("not-the-password"));
+        userstest::click(strip->unlockButton());
+        (void)QTest::qWaitFor([strip] { return !strip->messageLabel()->text().isEmpty(); }, 10000);
+        settle();
+        if (!window->isLocked() || strip->messageLabel()->text().isEmpty() ||
+            !strip->messageLabel()->isVisible())
+            faults << readability::Fault{QStringLiteral("Lock wrong password"),
+                                         readability::describe(strip->messageLabel()), QString(),
+                                         QStringLiteral("a wrong password is not refused in sight")};
+        faults << readability::check(window->titleStack(), QStringLiteral("Lock wrong password"));
+        userstest::saveShot(window, QStringLiteral("page-Lock-wrong-password.png"));
+        userstest::typeInto(strip->passwordEdit(), roadtest::kAdminPassword);
+        userstest::click(strip->unlockButton());
+        if (!QTest::qWaitFor([window] { return !window->isLocked(); }, 10000))
+            faults << readability::Fault{QStringLiteral("Lock"), QString(), QString(),
+                                         QStringLiteral("the right password did not unlock")};
+        return faults;
+    }
+
     static QList<readability::Fault> readDialogs(MainWindow *window, roadtest::RunGuard &guard)
     {
         QList<readability::Fault> faults;
@@ -794,6 +959,7 @@ private slots:
                                         QStringLiteral("Face_Attendance date range"));
             }
             faults << readDialogs(window, guard);
+            faults << readEverydayDialogs(window, guard);
             faults << readAlarms(window, guard);
             faults << checkOtherWindows(window, QStringLiteral("end"));
             guard.step(QStringLiteral("quitting"));

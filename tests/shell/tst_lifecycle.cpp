@@ -49,7 +49,7 @@ private slots:
     {
         Model_AppConfig::settings().clear();
         // The accounts' unlock check stands in as one that takes any text.
-        kxshell::hooks().checkUnlockPassword = [](const QString &) { return true; };
+        kxshell::hooks().checkUnlockPassword = [](const QString &, QString *) { return true; };
         QSettings(QSettings::IniFormat, QSettings::UserScope, companyName(), statusConfigName()).clear();
     }
     // What this class changed of the process goes back: the unlock hook and the stored window state.

@@ -99,7 +99,7 @@ private slots:
     {
         Model_AppConfig::settings().clear();
         // The accounts' unlock check stands in as one that takes any text.
-        kxshell::hooks().checkUnlockPassword = [](const QString &) { return true; };
+        kxshell::hooks().checkUnlockPassword = [](const QString &, QString *) { return true; };
         m_window.reset(new MainWindow(nullptr));
         showMainWindows(m_window.get());
         QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
@@ -244,10 +244,22 @@ private slots:
         QVERIFY(m_window->isLocked());
         QCOMPARE(m_window->titleStack()->currentWidget(), static_cast<QWidget *>(strip));
         // With it, a wrong text keeps the lock and the right one lifts it.
-        kxshell::hooks().checkUnlockPassword = [](const QString &typed) { return typed == "right"; };
+        kxshell::hooks().checkUnlockPassword = [](const QString &typed, QString *message) {
+            if (typed == "early")
+                *message = QStringLiteral("Try again in 30 seconds");
+            return typed == "right";
+        };
         QTest::keyClicks(strip->passwordEdit(), "wrong");
         QTest::mouseClick(strip->unlockButton(), Qt::LeftButton);
         QVERIFY(m_window->isLocked());
+        // The refusal is named in the text table's words, and a lock-out's own reason replaces it.
+        QVERIFY(!textById(Text::WrongPassword).isEmpty());
+        QCOMPARE(strip->messageLabel()->text(), textById(Text::WrongPassword));
+        QTest::keyClicks(strip->passwordEdit(), "early");
+        QTest::mouseClick(strip->unlockButton(), Qt::LeftButton);
+        QVERIFY(m_window->isLocked());
+        QCOMPARE(strip->messageLabel()->text(), QStringLiteral("Try again in 30 seconds"));
+        QCOMPARE(strip->unlockButton()->text(), textById(Text::Unlock));
         QTest::keyClicks(strip->passwordEdit(), "right");
         QTest::mouseClick(strip->unlockButton(), Qt::LeftButton);
         QCOMPARE(m_window->titleStack()->currentWidget(), static_cast<QWidget *>(bar));

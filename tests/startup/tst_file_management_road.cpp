@@ -1,4 +1,5 @@
 #include "client_run.h"
+#include "readability_check.h"
 
 #include "files/page/file_management_work.h"
 #include "files/page/kx_picture_view.h"
@@ -123,6 +124,8 @@ private slots:
         int foundClips = -1;
         bool thumbnailsShown = false;
         double viewerZoom = 0;
+        // What is hard to read or cut in the picture viewer and the player, as they first show.
+        QList<readability::Fault> lookFaults;
         QString viewerTitle;
         bool playerPlayed = false;
         QString playerTitle;
@@ -213,6 +216,7 @@ private slots:
             guard.step(QStringLiteral("a picture in the viewer"));
             userstest::whenModal<Widget_Menu_OpenPicture>([&](Widget_Menu_OpenPicture *viewer) {
                 QLabel *label = viewer->pictureLabel();
+                lookFaults << readability::check(viewer->window(), QStringLiteral("Picture_Viewer"));
                 for (int i = 0; i < 2; ++i) {
                     QWheelEvent wheel(QPointF(100, 100), QPointF(label->mapToGlobal(QPoint(100, 100))),
                                       QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
@@ -275,6 +279,7 @@ private slots:
                 (void)QTest::qWaitFor(
                     [&] { return player->timeLabel()->text().startsWith(QStringLiteral("00:00:02")); },
                     20000);
+                lookFaults << readability::check(playerFrame, QStringLiteral("Record_File_Player"));
                 userstest::saveShot(playerFrame, QStringLiteral("record-file-player.png"));
             }
             if (playerFrame)
@@ -314,6 +319,11 @@ private slots:
         QVERIFY2(deleteNotice.contains(QFileInfo(stuckPath).fileName()), qPrintable(deleteNotice));
         QCOMPARE(foundClips, 1);
         QVERIFY(playerPlayed);
+        QStringList unreadable;
+        for (const readability::Fault &fault : qAsConst(lookFaults))
+            unreadable << fault.line();
+        unreadable.removeDuplicates();
+        QVERIFY2(unreadable.isEmpty(), qPrintable(unreadable.join(QLatin1Char('\n'))));
         QCOMPARE(convertNotice, converted);
         const QString probed = probe(converted);
         QVERIFY2(probed.contains(QStringLiteral("codec_name=h264")) && probed.contains(QStringLiteral("mp4")),

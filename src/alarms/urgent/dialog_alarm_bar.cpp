@@ -28,7 +28,9 @@ Dialog_AlarmBar::Dialog_AlarmBar(QWidget *parent)
     m_closeButton->setIcon(QIcon(pngResourcePath(QStringLiteral("common/CustomDialog/dialog-closebutton"))));
     m_iconLabel->setPixmap(QPixmap(pngResourcePath(QStringLiteral("common/CustomDialog/urgentAlarm"))));
     m_iconLabel->setStyleSheet(QStringLiteral("background: transparent;"));
-    setStyleSheet(QStringLiteral("background: #e43333;color: white;"));
+    // A red dark enough for the white caption to read (4.5:1 at least); the skin's lighter alarm red
+    // left it at 4:1.
+    setStyleSheet(QStringLiteral("background: #c62828;color: white;"));
 }
 
 void Dialog_AlarmBar::setText(const QString &text)
