@@ -16,12 +16,12 @@
 #include "playback/playback_support.h"
 #include "playback/widget_playback_play_control.h"
 #include "shell/page_registry.h"
+#include "playback/playback_channel.h"
 #include "tree/kx_item_data.h"
 #include "tree/kx_tree_model.h"
 #include "tree/kx_tree_model_proxy.h"
 #include "tree/kx_tree_view.h"
 #include "tree/tree_drag.h"
-#include "users/kx_cur_user_right.h"
 #include "widgets/kx_calendar.h"
 #include "widgets/kx_volume_widget.h"
 #include "widgets/model_msg_helper.h"
@@ -502,15 +502,7 @@ void Widget_LocalPlayback::notice(const QString &text)
 
 bool Widget_LocalPlayback::mayPlayBack(const kxChannelData *channel) const
 {
-    KXCurUserRight *rights = KXCurUserRight::current();
-    if (!rights || !channel)
-        return false;
-    RightsChannel c;
-    c.id = qint64(channel->m_nId);
-    c.deviceId = qint64(channel->m_nDevId);
-    c.channelNo = int(channel->m_nChNo);
-    c.name = channel->name();
-    return rights->hasLocalPlaybackRight(c);
+    return pbchannel::may(channel, pbchannel::Right::LocalPlayback);
 }
 
 QDateTime Widget_LocalPlayback::dayBegin() const
@@ -1297,14 +1289,8 @@ void Widget_LocalPlayback::showPaneMenu(int windowIndex, const QPoint &globalPos
     bool mayCapture = false;
     bool mayRecord = false;
     if (hasFiles && pane->channel()) {
-        RightsChannel c;
-        c.id = qint64(pane->channel()->m_nId);
-        c.deviceId = qint64(pane->channel()->m_nDevId);
-        c.channelNo = int(pane->channel()->m_nChNo);
-        c.name = pane->channel()->name();
-        KXCurUserRight *rights = KXCurUserRight::current();
-        mayCapture = rights && rights->hasCaptureRight(c);
-        mayRecord = rights && rights->hasRecordRight(c);
+        mayCapture = pbchannel::may(pane->channel(), pbchannel::Right::Capture);
+        mayRecord = pbchannel::may(pane->channel(), pbchannel::Right::Record);
     }
     m_gridHost->prepareMenu(hasFiles, pane && pane->isPlaying(), m_syncMode, mayCapture, mayRecord,
                             pane && pane->isRecording());

@@ -7,10 +7,9 @@
 #include "device/sound_off_notice.h"
 #include "files/media_file_names.h"
 #include "logs/kx_log.h"
+#include "playback/playback_channel.h"
 #include "tree/kx_item_data.h"
 #include "tree/tree_drag.h"
-#include "users/kx_channel_right.h"
-#include "users/kx_cur_user_right.h"
 #include "widgets/ss_tool_button.h"
 
 #include <QApplication>
@@ -397,28 +396,12 @@ void Widget_LocalPlayback_Video::stop()
 
 bool Widget_LocalPlayback_Video::mayOnChannel(bool record) const
 {
-    KXCurUserRight *rights = KXCurUserRight::current();
-    if (!rights || !m_channel)
-        return false;
-    RightsChannel c;
-    c.id = qint64(m_channel->m_nId);
-    c.deviceId = qint64(m_channel->m_nDevId);
-    c.channelNo = int(m_channel->m_nChNo);
-    c.name = m_channel->name();
-    return record ? rights->hasRecordRight(c) : rights->hasCaptureRight(c);
+    return pbchannel::may(m_channel, record ? pbchannel::Right::Record : pbchannel::Right::Capture);
 }
 
 bool Widget_LocalPlayback_Video::mayPlay() const
 {
-    KXCurUserRight *rights = KXCurUserRight::current();
-    if (!rights || !m_channel)
-        return false;
-    RightsChannel c;
-    c.id = qint64(m_channel->m_nId);
-    c.deviceId = qint64(m_channel->m_nDevId);
-    c.channelNo = int(m_channel->m_nChNo);
-    c.name = m_channel->name();
-    return rights->hasLocalPlaybackRight(c);
+    return pbchannel::may(m_channel, pbchannel::Right::LocalPlayback);
 }
 
 void Widget_LocalPlayback_Video::updateBarButtons()

@@ -27,6 +27,8 @@ bool may(const kxChannelData *channel, Right right)
             return rights->hasCaptureRight(c);
         case Right::Record:
             return rights->hasRecordRight(c);
+        case Right::LocalPlayback:
+            return rights->hasLocalPlaybackRight(c);
     }
     return false;
 }

@@ -11,7 +11,7 @@ class kxChannelData;
 
 namespace pbchannel {
 
-enum class Right { Playback, Download, Capture, Record };
+enum class Right { Playback, Download, Capture, Record, LocalPlayback };
 
 // False without a logged-in user's rights or without a channel.
 bool may(const kxChannelData *channel, Right right);
