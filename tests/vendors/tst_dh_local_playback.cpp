@@ -7,10 +7,12 @@
 
 #include <QDateTime>
 #include <QImage>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QWidget>
 
 #include <tuple>
+#include <utility>
 
 namespace dhtest {
 namespace localtests {
@@ -223,17 +225,24 @@ private slots:
         QVERIFY(first && second);
         auto *a = static_cast<dh_local_playback *>(static_cast<dh_base_instance *>(first));
         auto *b = static_cast<dh_local_playback *>(static_cast<dh_base_instance *>(second));
+        // Nothing of a failed check may outlive the probe.
+        const auto cleanup = qScopeGuard([&] {
+            if (first)
+                dhDestroyPlayInstance(first);
+            if (second)
+                dhDestroyPlayInstance(second);
+        });
         QCOMPARE(a->openSound(), 0);
         QCOMPARE(b->openSound(), 0);
         QCOMPARE(dhPlaySoundOpen(a->port()), 1);
         QCOMPARE(dhPlaySoundOpen(b->port()), 1);
-        QCOMPARE(b->stop(), 0);
+        const int32_t stopped = b->port();
+        QCOMPARE(dhDestroyPlayInstance(std::exchange(second, nullptr)), 0);
+        QCOMPARE(dhPlaySoundOpen(stopped), 0);
         QCOMPARE(dhPlaySoundOpen(a->port()), 1);
         QVERIFY(!dhReopenLocalFile(first));
         QCOMPARE(dhPlaySoundOpen(a->port()), 1);
-        QCOMPARE(dhDestroyPlayInstance(second), 0);
-        QCOMPARE(dhPlaySoundOpen(a->port()), 1);
-        QCOMPARE(dhDestroyPlayInstance(first), 0);
+        QCOMPARE(dhDestroyPlayInstance(std::exchange(first, nullptr)), 0);
     }
 
     // A stopped job keeps its files: the caller may still go on with the next file, which then plays
