@@ -91,6 +91,12 @@ int32_t DhPlayCapturePicture(int32_t port, const char *fileName, int32_t format)
                                             fileName));
 }
 
+int32_t dhPlaySoundOpen(int32_t port)
+{
+    auto p = filePort(port);
+    return p && p->player() && KXPlayIsSoundOpen(p->player()) == 1 ? 1 : 0;
+}
+
 int32_t dhPlaySpeedStep(int32_t port)
 {
     auto p = filePort(port);

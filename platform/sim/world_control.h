@@ -41,6 +41,7 @@ enum class Call {
     Http,           // 0: start refused; other: HTTP status of the answer
     RemoteTest,     // answer of the test call
     FaceParam,      // code n: the n-th face request from now (0 and 1: the next) is answered "status": "fail"
+    PlayInstance,   // any code: the player library creates no instance on the next request
 };
 
 struct JournalEntry {

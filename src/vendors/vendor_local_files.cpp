@@ -57,6 +57,9 @@ std::vector<LocalFileList::Entry> LocalFileList::parse(const Json::Value &list)
         if (e.isObject())
             entries.push_back(
                 {jsonInt64(e, "begin time"), jsonInt64(e, "end time"), kxwrap::json_text(e, "path")});
+        else
+            // Keeps the place of every later element: no path (it never opens) and no time in it.
+            entries.push_back({0, -1, std::string()});
     }
     return entries;
 }

@@ -42,8 +42,9 @@ public:
         std::string path;
     };
 
-    // The entries of a "file list" array: objects with "begin time", "end time" and "path"; other
-    // elements are skipped.
+    // The entries of a "file list" array, one per element in order: objects give "begin time", "end
+    // time" and "path"; any other element an entry without path or time span (it never opens and no
+    // seek finds it), so the indexes stay those of the array.
     static std::vector<Entry> parse(const Json::Value &list);
 
     // Starts anew: no files, the first one current, statuses to the callback (none for null).

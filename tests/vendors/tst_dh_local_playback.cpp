@@ -7,10 +7,12 @@
 
 #include <QDateTime>
 #include <QImage>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QWidget>
 
 #include <tuple>
+#include <utility>
 
 namespace dhtest {
 namespace localtests {
@@ -119,7 +121,7 @@ private slots:
         QVERIFY(play);
         QCOMPARE(dhPlayControl(play, R"({"operation type": "8 times slower"})"), 0);
         QCOMPARE(speedOf(play), -3);
-        // The same speed word after "pause" applies again.
+        // The same speed word after "pause" does nothing.
         QCOMPARE(dhPlayControl(play, R"({"operation type": "pause"})"), 0);
         QCOMPARE(dhPlayControl(play, R"({"operation type": "8 times slower"})"), 0);
         QCOMPARE(speedOf(play), -3);
@@ -169,6 +171,78 @@ private slots:
         QVERIFY(!dhReopenLocalFile(play));
         QCOMPARE(speedOf(play), step);
         QCOMPARE(dhDestroyPlayInstance(play), 0);
+    }
+
+    // Only speed words are remembered: the same speed word again answers 0 and does nothing, also
+    // after a pause (the playback stays paused); a different speed, or the speed after "normal",
+    // applies. The slow speeds let the one-second file play on for the whole test.
+    void repeatedSpeedWordDoesNothing_data()
+    {
+        QTest::addColumn<QStringList>("words");
+        QTest::addColumn<int>("step");
+        QTest::addColumn<bool>("paused");
+        QTest::newRow("slower, pause, slower")
+            << QStringList{"8 times slower", "pause", "8 times slower"} << -3 << true;
+        QTest::newRow("slower twice") << QStringList{"2 times slower", "2 times slower"} << -1 << false;
+        QTest::newRow("slower, other slower, slower")
+            << QStringList{"8 times slower", "2 times slower", "8 times slower"} << -3 << false;
+        QTest::newRow("slower, normal, slower")
+            << QStringList{"8 times slower", "normal", "8 times slower"} << -3 << false;
+        QTest::newRow("pause, normal") << QStringList{"pause", "normal"} << 0 << false;
+    }
+
+    void repeatedSpeedWordDoesNothing()
+    {
+        QFETCH(QStringList, words);
+        QFETCH(int, step);
+        QFETCH(bool, paused);
+        Probe probe;
+        Json::Value request;
+        request["file name"] = m_files[0].toStdString();
+        DhInstance play = startLocal(json(request), 0, &probe);
+        QVERIFY(play);
+        const int32_t port = static_cast<dh_local_playback *>(static_cast<dh_base_instance *>(play))->port();
+        for (const QString &word : words)
+            QCOMPARE(dhPlayControl(play, QByteArray(R"({"operation type": ")") + word.toUtf8() + "\"}"), 0);
+        QCOMPARE(speedOf(play), step);
+        const uint32_t played = DhPlayGetPlayedTime(port);
+        if (paused) {
+            QTest::qWait(1200);
+            QCOMPARE(DhPlayGetPlayedTime(port), played);
+        } else {
+            QVERIFY(QTest::qWaitFor([&] { return DhPlayGetPlayedTime(port) != played; }, 10000));
+        }
+        QCOMPARE(dhDestroyPlayInstance(play), 0);
+    }
+
+    // A stop ends the sound of its own port only: another playback's sound plays on. A change of file
+    // switches the sound off and on again on the new port.
+    void stopLeavesOtherSoundsOn()
+    {
+        Probe probe;
+        DhInstance first = startLocal(fileListRequest(), 0, &probe);
+        DhInstance second = startLocal(fileListRequest(), 0, &probe);
+        QVERIFY(first && second);
+        auto *a = static_cast<dh_local_playback *>(static_cast<dh_base_instance *>(first));
+        auto *b = static_cast<dh_local_playback *>(static_cast<dh_base_instance *>(second));
+        // Nothing of a failed check may outlive the probe.
+        const auto cleanup = qScopeGuard([&] {
+            if (first)
+                dhDestroyPlayInstance(first);
+            if (second)
+                dhDestroyPlayInstance(second);
+        });
+        QCOMPARE(a->openSound(), 0);
+        QCOMPARE(b->openSound(), 0);
+        QCOMPARE(dhPlaySoundOpen(a->port()), 1);
+        QCOMPARE(dhPlaySoundOpen(b->port()), 1);
+        const int32_t stopped = b->port();
+        QCOMPARE(dhDestroyPlayInstance(std::exchange(second, nullptr)), 0);
+        QCOMPARE(dhPlaySoundOpen(stopped), 0);
+        QCOMPARE(dhPlaySoundOpen(a->port()), 1);
+        QVERIFY(!dhReopenLocalFile(first));
+        QCOMPARE(dhPlaySoundOpen(a->port()), 1);
+        QCOMPARE(dhDestroyPlayInstance(std::exchange(first, nullptr)), 0);
     }
 
     // A stopped job keeps its files: the caller may still go on with the next file, which then plays

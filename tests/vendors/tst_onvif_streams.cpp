@@ -130,6 +130,41 @@ private slots:
         QCOMPARE(onvifDestroyInstance(preview), 0);
     }
 
+    // The session's callback is kept only with a player: without one the stream still runs and the
+    // open succeeds, but the pane hears nothing of it (a second preview that has a player shows the
+    // stream statuses arrive meanwhile).
+    void previewWithoutPlayerReportsNothing_data()
+    {
+        QTest::addColumn<bool>("player");
+        QTest::newRow("player") << true;
+        QTest::newRow("no player") << false;
+    }
+
+    void previewWithoutPlayerReportsNothing()
+    {
+        QFETCH(bool, player);
+        if (!player)
+            WorldControl::instance().failNext(kxsim::Call::PlayInstance, 0);
+        hiktest::Probe probe;
+        OnvifInstance preview = startPreview(&probe, nullptr);
+        QVERIFY(preview);
+        hiktest::Probe witness;
+        OnvifInstance other = startPreview(&witness, nullptr);
+        QVERIFY(other);
+        QVERIFY(witness.waitStream("network frame arrieved"));
+        if (player) {
+            QVERIFY(probe.waitStream("network frame arrieved"));
+            QCOMPARE(onvifCapturePicture(preview, "{bad"), -3);
+        } else {
+            QTest::qWait(500);
+            QCOMPARE(probe.stream().size(), 0);
+            QCOMPARE(onvifCapturePicture(preview, "{bad"), -1);  // no player
+        }
+        QCOMPARE(onvifDestroyInstance(other), 0);
+        QCOMPARE(onvifDestroyInstance(preview), 0);
+        WorldControl::instance().clearFailures();
+    }
+
     // A channel the camera does not have: the library refuses the stream and nothing is started.
     void channelTheCameraLacksIsRefused_data()
     {

@@ -22,17 +22,58 @@ class TstVendorLocalFiles : public QObject {
             e["path"] = "f" + std::to_string(n++);
             list.append(e);
         }
-        list.append("not an object");
         return list;
     }
 
 private slots:
-    void parseSkipsWhatIsNoObject()
+    // Every element of the array keeps its index: one that is no object becomes an entry that never
+    // opens and that no seek finds, so the files after it keep their places.
+    void parseKeepsThePlaceOfEveryElement_data()
     {
-        const std::vector<LocalFileList::Entry> entries = LocalFileList::parse(listJson());
-        QCOMPARE(entries.size(), size_t(3));
-        QCOMPARE(QString::fromStdString(entries[2].path), QString("f2"));
-        QCOMPARE(entries[2].begin, int64_t(500000));
+        QTest::addColumn<int>("at");
+        QTest::addColumn<QString>("element");
+        QTest::newRow("text first") << 0 << "text";
+        QTest::newRow("number between") << 1 << "number";
+        QTest::newRow("array between") << 2 << "array";
+        QTest::newRow("null last") << 3 << "null";
+    }
+    void parseKeepsThePlaceOfEveryElement()
+    {
+        QFETCH(int, at);
+        QFETCH(QString, element);
+        Json::Value odd;
+        if (element == "text")
+            odd = "not an object";
+        else if (element == "number")
+            odd = 7;
+        else if (element == "array")
+            odd.append(1);
+        const Json::Value three = listJson();
+        Json::Value list(Json::arrayValue);
+        for (Json::ArrayIndex i = 0; i <= three.size(); ++i) {
+            if (int(i) == at)
+                list.append(odd);
+            if (i < three.size())
+                list.append(three[i]);
+        }
+        const std::vector<LocalFileList::Entry> entries = LocalFileList::parse(list);
+        QCOMPARE(entries.size(), size_t(4));
+        QVERIFY(entries[size_t(at)].path.empty());
+        LocalFileList files;
+        for (const LocalFileList::Entry &e : entries)
+            files.add(e, false);
+        for (int n = 0; n < 3; ++n) {
+            const int index = n < at ? n : n + 1;
+            QCOMPARE(QString::fromStdString(entries[size_t(index)].path), QString("f%1").arg(n));
+            int64_t offset = -1;
+            bool current = false;
+            QCOMPARE(files.seek(entries[size_t(index)].begin + 1000, offset, current), index);
+            QCOMPARE(offset, int64_t(1));
+        }
+        // No time lies in the odd entry, not even the epoch.
+        int64_t offset = 0;
+        bool current = false;
+        QCOMPARE(files.seek(0, offset, current), -1);
         QVERIFY(LocalFileList::parse(Json::Value("f")).empty());
     }
 

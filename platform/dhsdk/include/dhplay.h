@@ -43,3 +43,4 @@ int32_t DhPlayCapturePicture(int32_t port, const char *fileName, int32_t format)
 // 4 = 16 times), 0 for an unknown one; whether a port plays sound.
 int32_t dhPlaySpeedStep(int32_t port);
 int32_t dhNetPlaybackSpeedStep(int64_t handle);
+int32_t dhPlaySoundOpen(int32_t port);

@@ -6,6 +6,7 @@
 #include "audio_output.h"
 #include "play_instance.h"
 #include "sound_file.h"
+#include "world_control.h"
 
 #include <QString>
 
@@ -135,6 +136,9 @@ int KXPlaySetPlayVolume(int volume)
 KXPlayHandle KXPlayCreatePlayInstance(int kind)
 {
     if (kind < KXPLAY_KIND_FILE || kind > KXPLAY_KIND_SYNC)
+        return nullptr;
+    if (kxsim::WorldControl::instance().takeFailure(kxsim::Call::PlayInstance) !=
+        kxsim::WorldControl::kNoFailure)
         return nullptr;
     return kxplay::registerInstance(std::make_shared<kxplay::PlayInstance>(kind));
 }

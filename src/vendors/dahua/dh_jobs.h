@@ -168,8 +168,8 @@ private:
     int32_t m_port = -1;
     uintptr_t m_window = 0;
     bool m_sound = false;
-    std::string m_playWord;   // the last word applied
-    std::string m_speedWord;  // the last speed word, for the next file
+    // The last speed word applied: a repeat of it does nothing, and the next file plays at it.
+    std::string m_speedWord;
     int64_t m_baseTime = 0;
     vendors::LocalFileList m_files;
 };

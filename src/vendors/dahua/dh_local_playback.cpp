@@ -31,8 +31,6 @@ void dh_local_playback::releasePort()
     m_open = false;
     if (m_port < 0)
         return;
-    if (m_sound)
-        DhPlayStopSound();
     // Synchronous: once these return, the port's file-end callback runs no more.
     DhPlayStop(m_port);
     DhPlayCloseFile(m_port);
@@ -78,6 +76,10 @@ int dh_local_playback::stop()
 
 bool dh_local_playback::openCurrentFile()
 {
+    // The player's sound goes off for the change of file; releasing the port alone ends the sound of
+    // a stopped job, as the sound plays on the port's own player.
+    if (m_port >= 0 && m_sound)
+        DhPlayStopSound();
     releasePort();
     if (!DhPlayGetFreePort(&m_port)) {
         m_port = -1;
@@ -158,9 +160,9 @@ int dh_local_playback::seekToTime(const char *text)
 }
 
 // Speeds are absolute: a speed word plays at normal speed first, then steps, so it means the same
-// after any other. Every applied word is remembered, so the same speed word after "pause" or
-// "normal" applies again. The speed goes on to the next file; "normal" ends it, "pause" and a single
-// frame keep it.
+// after any other. Only speed words are remembered: the same speed word again does nothing, also
+// after "pause" or a single frame (the playback stays paused). "normal" forgets the speed, so the
+// next file plays at normal speed and a speed chosen after it applies.
 int dh_local_playback::applyWord(const std::string &word)
 {
     bool ok = false;
@@ -179,7 +181,6 @@ int dh_local_playback::applyWord(const std::string &word)
     }
     if (!ok)
         return kVendorFail;
-    m_playWord = word;
     if (word == "normal")
         m_speedWord.clear();
     else if (dhSpeedSteps(word) != 0)
@@ -195,7 +196,7 @@ int dh_local_playback::playControl(const char *json)
     if (!kxwrap::parse_json(json, request) || !request.isObject())
         return kVendorBadJson;
     const std::string word = kxwrap::json_text(request, "operation type");
-    if (word == m_playWord && dhSpeedSteps(word) != 0)
+    if (!m_speedWord.empty() && word == m_speedWord)
         return kVendorOk;
     return applyWord(word);
 }

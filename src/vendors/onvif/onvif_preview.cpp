@@ -73,14 +73,20 @@ int onvif_preview::open(const VendorStreamParams &params)
         return kVendorBadJson;
     // The camera's channels are numbered from 0; the library refuses any other.
     const int channel = kxwrap::json_int(request, "channel");
-    m_callback = params.statusCallback;
+    // The session and its callbacks are kept only with a player: a preview without one shows and
+    // reports nothing, though its stream runs.
     m_session = params.user;
     m_drawCallback = params.drawCallback;
     m_pictureCallback = params.pictureCallback;
     m_window = params.window;
     if (KXPlayHandle player = createPlayer()) {
+        m_callback = params.statusCallback;
         KXPlayStartPlay(player);
         m_player = player;
+    } else {
+        m_session = nullptr;
+        m_drawCallback = nullptr;
+        m_pictureCallback = nullptr;
     }
     std::memset(&m_start, 0, sizeof m_start);
     m_start.channel = channel;
@@ -90,7 +96,7 @@ int onvif_preview::open(const VendorStreamParams &params)
     m_start.userPointer = this;
     m_start.window = reinterpret_cast<void *>(params.window);
     m_start.statusCallback = &onvif_preview::onStreamStatus;
-    // The answer follows the stream; a preview without player shows nothing but still runs.
+    // The answer follows the stream, with or without a player.
     return startStream() ? kVendorOk : kVendorFail;
 }
 
@@ -165,7 +171,8 @@ int onvif_preview::closeSound()
 }
 
 // The stream is opened again with the new type into the same window; the session's status callback,
-// the overlay drawing and the pictures stay, so the pane keeps hearing of the new stream. A preview
+// the overlay drawing and the pictures stay, so the pane keeps hearing of the new stream (a failure of
+// the new stream would otherwise go unreported). A preview
 // without a window starts nothing and stays closed with its new player.
 int onvif_preview::switchStream(const char *json)
 {
