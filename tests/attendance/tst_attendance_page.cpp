@@ -318,7 +318,7 @@ private slots:
         QTest::mouseClick(checkAll, Qt::LeftButton);
         QCOMPARE(checkAll->checkState(), Qt::Checked);
         QVERIFY(page.cards()->cardBox(5)->isChecked());
-        QVERIFY(page.findChild<QPushButton *>("m_pBtnDeleteSel")->isEnabled());
+        QVERIFY(page.findChild<QAbstractButton *>("m_pBtnDeleteSel")->isEnabled());
 
         // A range of more than 31 days is refused before anything is sent.
         page.options()->setRange(kToday.addDays(-40), kToday);

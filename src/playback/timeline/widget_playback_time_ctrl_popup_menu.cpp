@@ -46,12 +46,13 @@ Widget_Playback_TimeCtrl_Popup_Menu::Widget_Playback_TimeCtrl_Popup_Menu(QWidget
     // The confirm button reads as what it does; the text table's entry the form names says "Delete".
     m_confirm = new QPushButton(textById(Text::OK), this);
     m_confirm->setObjectName(QStringLiteral("m_pBtnConfirm"));
-    m_confirm->setFixedSize(60, 20);
+    // Wide enough for the words inside the skin's button padding.
+    m_confirm->setFixedSize(64, 20);
     m_cancel = new QPushButton(textById(Text::Cancel_28), this);
     m_cancel->setObjectName(QStringLiteral("m_pBtnCancel"));
-    m_cancel->setFixedSize(60, 20);
+    m_cancel->setFixedSize(64, 20);
     auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(20, 20, 20, 20);
+    layout->setContentsMargins(14, 20, 14, 20);
     layout->addWidget(m_all);
     layout->addWidget(m_boxA);
     layout->addWidget(m_boxB);
