@@ -31,6 +31,7 @@
 #include "widgets/tree_width.h"
 #include "widgets/widget_confirm_box.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -116,6 +117,10 @@ void KXAttendance::buildForm()
     lv->setContentsMargins(4, 4, 4, 4);
     m_FilterEdit = attendancetree::filterEdit(left);
     lv->addWidget(m_FilterEdit);
+    // The magnifier at the end of the filter box filters the tree as Return does.
+    m_pFilterAction =
+        new QAction(QIcon(pngResourcePath(QStringLiteral("preview/Zoom"))), QString(), m_FilterEdit);
+    m_FilterEdit->addAction(m_pFilterAction, QLineEdit::TrailingPosition);
     m_treeView = attendancetree::checkTree(left, "treeView", kCheckRole);
     m_treeView->setMinimumHeight(160);
     m_pProxy = attendancetree::showTreeModel(m_treeView, m_pTreeModel, this);
@@ -123,11 +128,13 @@ void KXAttendance::buildForm()
     treewidth::followNames(m_treeView, 0, 460);
     if (m_pTreeModel)
         connect(m_pTreeModel, &kxTreeModel::UpdataAttendance, this, &KXAttendance::setAttendanceDevice);
-    connect(m_FilterEdit, &QLineEdit::returnPressed, this, [this] {
+    auto filterTree = [this] {
         if (!m_pProxy)
             return;
         m_pProxy->searchAndExpand(m_treeView, kxTreeModelProxy::searchPattern(m_FilterEdit->text()));
-    });
+    };
+    connect(m_FilterEdit, &QLineEdit::returnPressed, this, filterTree);
+    connect(m_pFilterAction, &QAction::triggered, this, filterTree);
     lv->addWidget(m_treeView, 2);
 
     auto *choose = new QGridLayout;
@@ -188,14 +195,18 @@ void KXAttendance::buildForm()
     cardButtons->addWidget(m_pBtnDeleteSel);
     cardButtons->addWidget(m_pBtnConfig);
     bottom->addLayout(cardButtons, 0, 3);
-    bottom->addWidget(new QLabel(textById(Text::Similarity_796), left), 1, 0);
+    auto *similarityLabel = new QLabel(textById(Text::Similarity_796), left);
+    similarityLabel->setObjectName(QStringLiteral("m_pLabSimilarity"));
+    bottom->addWidget(similarityLabel, 1, 0);
     m_pEditSimilarity = new QLineEdit(QStringLiteral("70"), left);
     m_pEditSimilarity->setObjectName(QStringLiteral("m_pEditSimilarity"));
     m_pEditSimilarity->setMaximumWidth(50);
     m_pEditSimilarity->setValidator(
         new QRegExpValidator(QRegExp(QStringLiteral("^(100|[0-9]{1,2})$")), m_pEditSimilarity));
     bottom->addWidget(m_pEditSimilarity, 1, 1);
-    bottom->addWidget(new QLabel(QStringLiteral("%"), left), 1, 2);
+    auto *percentLabel = new QLabel(QStringLiteral("%"), left);
+    percentLabel->setObjectName(QStringLiteral("m_pLabPercent"));
+    bottom->addWidget(percentLabel, 1, 2);
     m_pBtnSearch = new QPushButton(textById(Text::Search), left);
     m_pBtnSearch->setObjectName(QStringLiteral("m_pBtnSearch"));
     bottom->addWidget(m_pBtnSearch, 1, 3);
@@ -225,10 +236,14 @@ void KXAttendance::buildForm()
         e->setMinimumWidth(65);
         return e;
     };
-    top->addWidget(new QLabel(textById(Text::OnDuty), right));
+    auto *onDuty = new QLabel(textById(Text::OnDuty), right);
+    onDuty->setObjectName(QStringLiteral("On_Duty_Time"));
+    top->addWidget(onDuty);
     m_onTime = timeEdit("OnTime", QTime(8, 30));
     top->addWidget(m_onTime);
-    top->addWidget(new QLabel(textById(Text::OffDuty), right));
+    auto *offDuty = new QLabel(textById(Text::OffDuty), right);
+    offDuty->setObjectName(QStringLiteral("Off_Duty_Time"));
+    top->addWidget(offDuty);
     m_offTime = timeEdit("OffTime", QTime(17, 30));
     top->addWidget(m_offTime);
     m_pBtnRefresh = new QPushButton(textById(Text::Refresh_1342), right);
@@ -252,6 +267,8 @@ void KXAttendance::buildForm()
     m_tableView->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_tableView->setSelectionMode(QAbstractItemView::SingleSelection);
     m_tableView->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_tableView->setAlternatingRowColors(true);
+    m_tableView->setFocusPolicy(Qt::NoFocus);
     auto *lower = new QWidget(split);
     auto *lowerLayout = new QVBoxLayout(lower);
     lowerLayout->setContentsMargins(0, 0, 0, 0);
@@ -317,6 +334,13 @@ void KXAttendance::buildForm()
     connect(m_pWaitTimer, &QTimer::timeout, this, [this] {
         // No answer in time: what arrived stays.
         m_waitingFaces = false;
+        if (!m_searching)
+            setBusy(false);
+    });
+    // The search has its own time-out, so that loading cards cannot restart or stop it.
+    m_pSearchTimer = new QTimer(this);
+    m_pSearchTimer->setSingleShot(true);
+    connect(m_pSearchTimer, &QTimer::timeout, this, [this] {
         if (m_searching)
             failSearch(false);
         setBusy(false);
@@ -370,10 +394,12 @@ void KXAttendance::showDayColumns(int days)
     m_tableView->setColumnWidth(0, 50);
     m_tableView->setColumnWidth(1, 110);
     m_tableView->setColumnWidth(2, 80);
-    m_tableView->setColumnWidth(3, 64);
-    // A date column is wide enough for its header ("12.30") in the header's bold face.
+    // A date column is wide enough for its header ("12.30") in the header's bold face; the details
+    // column is 50 wide unless its header needs more.
     QFont bold = m_tableView->horizontalHeader()->font();
     bold.setBold(true);
+    const QString details = m_pTableModel->headerData(3, Qt::Horizontal).toString();
+    m_tableView->setColumnWidth(3, std::max(50, QFontMetrics(bold).horizontalAdvance(details) + 14));
     const int dayWidth = std::max(2 * KXAttendanceTableDelegate::kIconSize,
                                   QFontMetrics(bold).horizontalAdvance(QStringLiteral("88.88")) + 14);
     for (int c = 4; c < days + 4; ++c)
@@ -410,13 +436,19 @@ void KXAttendance::setAttendanceDevice(DeviceIteminfo *device)
     followDevice(device);
     if (changed || m_groupList->count() == 0)
         m_groupList->clear();
+    // The result side starts again without its grid.
+    m_tableView->setShowGrid(false);
     // Other channels: the results shown were found on the channels ticked before.
     showDayColumns(0);
     m_pChart->timeLine()->clear();
     m_pChart->update();
-    if (changed)
-        // Another device: its persons are not this one's (the same device keeps the cards chosen).
+    if (changed) {
+        // Another device: its persons are not this one's (the same device keeps the cards chosen),
+        // and a running search ends.
+        if (m_searching)
+            failSearch(false);
         clearPersons();
+    }
     if (!device->faceGroupsLoaded) {
         if (FaceOperateObj *face = FaceOperateObj::forDevice(device))
             face->requestGroupConfig(device, this);
@@ -425,8 +457,15 @@ void KXAttendance::setAttendanceDevice(DeviceIteminfo *device)
 
 void KXAttendance::openTimeConfig()
 {
-    const QPoint at = m_pBtnPopUpTime->mapToGlobal(QPoint(m_pBtnPopUpTime->width(), 0));
-    m_pOption->move(at);
+    // Beside the person choice: at the left edge of the result side, its bottom level with the
+    // button's bottom.
+    m_pOption->adjustSize();
+    const auto *results = findChild<QFrame *>(QStringLiteral("frame_2"));
+    const int x = results ? results->mapToGlobal(QPoint(0, 0)).x()
+                          : m_pBtnPopUpTime->mapToGlobal(QPoint(m_pBtnPopUpTime->width(), 0)).x();
+    const int y =
+        m_pBtnPopUpTime->mapToGlobal(QPoint(0, m_pBtnPopUpTime->height())).y() - m_pOption->height();
+    m_pOption->move(x, y);
     m_pOption->show();
 }
 
@@ -584,6 +623,9 @@ void KXAttendance::clearPersons()
 
 void KXAttendance::requestGroupFaceIds(const QJsonArray &groupIds)
 {
+    // The searched persons stay while their search runs.
+    if (m_searching)
+        return;
     if (groupIds.isEmpty()) {
         clearPersons();
         return;
@@ -619,6 +661,8 @@ void KXAttendance::updatePager()
 
 void KXAttendance::loadCurrentPage()
 {
+    if (m_searching)
+        return;
     const int page = m_pLinePage->text().toInt();
     if (page < 1 || page > pageCount())
         return;
@@ -638,7 +682,10 @@ void KXAttendance::loadCurrentPage()
 
 void KXAttendance::OnPageBtnClick()
 {
-    // The pager shows only while there are cards.
+    // The pager shows only while there are cards; the searched persons' page stays while their
+    // search runs.
+    if (m_searching)
+        return;
     const PageButtons buttons{m_pBtnFirst, m_pBtnPrev, m_pBtnNext, m_pBtnLast};
     const int page = buttons.target(sender(), m_pLinePage->text().toInt(), pageCount());
     if (page < 1)
@@ -713,7 +760,8 @@ void KXAttendance::OnDelBtnClick()
 
 void KXAttendance::OnBtnSearchReq()
 {
-    if (m_searching)
+    // One search at a time, and not while the persons' cards are still coming.
+    if (m_searching || m_waitingFaces)
         return;
     const QList<QJsonObject> ticked = m_pComparePic->collectFaces(true);
     if (isPlaying()) {
@@ -781,8 +829,9 @@ void KXAttendance::OnBtnSearchReq()
     m_lastSearch = QJsonObject{{"msgType", "AI_searchSnapedFaces"}, {"data", data}};
     m_total = m_fetched = 0;
     m_searching = true;
+    m_tableView->setShowGrid(true);
     setBusy(true);
-    m_pWaitTimer->start(kWaitMs);
+    m_pSearchTimer->start(kWaitMs);
     if (!face->OnOperateRsp(m_lastSearch, m_pCurrentDev, this))
         failSearch(true);
 }
@@ -794,7 +843,7 @@ void KXAttendance::fetchNextBatch()
     QJsonObject data{{"MsgId", kFetchTag},      {"Engine", 0},        {"MatchedFaces", 1},
                      {"StartIndex", m_fetched}, {"Count", count},     {"SimpleInfo", 0},
                      {"WithFaceImage", 0},      {"WithBodyImage", 0}, {"WithBackgroud", 1}};
-    m_pWaitTimer->start(kWaitMs);
+    m_pSearchTimer->start(kWaitMs);
     if (!face || !face->OnOperateRsp(QJsonObject{{"msgType", "AI_getSnapedFaces"}, {"data", data}},
                                      m_pCurrentDev, this))
         failSearch(true);
@@ -881,7 +930,7 @@ void KXAttendance::onFaceReply(const QJsonObject &reply, QObject *requester)
 
 void KXAttendance::finishSearch()
 {
-    m_pWaitTimer->stop();
+    m_pSearchTimer->stop();
     m_searching = false;
     const QList<qint64> missing = m_pTableModel->personsWithoutRecords();
     if (!missing.isEmpty())
@@ -892,7 +941,7 @@ void KXAttendance::finishSearch()
 
 void KXAttendance::failSearch(bool tell)
 {
-    m_pWaitTimer->stop();
+    m_pSearchTimer->stop();
     m_searching = false;
     setBusy(false);
     if (tell)

@@ -27,6 +27,7 @@ class KXAttendanceTableDelegate;
 class QCheckBox;
 class QComboBox;
 class QLabel;
+class QAction;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
@@ -158,6 +159,7 @@ private:
     QList<QJsonObject> m_snapshots;
     QJsonObject m_lastSearch;
     QTimer *m_pWaitTimer = nullptr;
+    QTimer *m_pSearchTimer = nullptr;
 
     FaceOption *m_pOption = nullptr;
     QFrame *m_groupPopup = nullptr;
@@ -167,6 +169,8 @@ private:
     // The check state of the group row under the press, -1 when none.
     int m_pressedGroupState = -1;
     QLineEdit *m_FilterEdit = nullptr;
+    // The magnifier at the end of the filter box.
+    QAction *m_pFilterAction = nullptr;
     QTreeView *m_treeView = nullptr;
     QComboBox *m_pComBoxGroup = nullptr;
     QPushButton *m_pBtnSelGroup = nullptr;

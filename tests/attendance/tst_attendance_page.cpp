@@ -39,6 +39,7 @@
 #include "world_control.h"
 #include "sim_world.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -259,6 +260,23 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(page.currentDevice(), m_world->device, 10000);
         QCOMPARE(m_world->tree->attendanceSelection().size(), 2);
         QCOMPARE(page.findChild<KXFaceDevBtn *>("m_pWidDevName")->text(), QStringLiteral("Office AI"));
+        QCOMPARE(page.findChild<QLabel *>("m_pLabSimilarity")->text(), textById(Text::Similarity_796));
+        QCOMPARE(page.findChild<QLabel *>("m_pLabPercent")->text(), QStringLiteral("%"));
+        QCOMPARE(page.findChild<QLabel *>("On_Duty_Time")->text(), textById(Text::OnDuty));
+        QCOMPARE(page.findChild<QLabel *>("Off_Duty_Time")->text(), textById(Text::OffDuty));
+        // The options open at the left edge of the result side, their bottom level with the button's.
+        auto *timeButton = page.findChild<QAbstractButton *>("m_pBtnPopUpTime");
+        QTest::mouseClick(timeButton, Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(page.options()->isVisible(), 10000);
+        QCOMPARE(page.options()->geometry().left(),
+                 page.findChild<QFrame *>("frame_2")->mapToGlobal(QPoint(0, 0)).x());
+        QCOMPARE(page.options()->geometry().bottom(),
+                 timeButton->mapToGlobal(QPoint(0, timeButton->height())).y() - 1);
+        page.options()->hide();
+        // The filter box's magnifier filters the tree as Return does.
+        auto *filter = page.findChild<QLineEdit *>("m_FilterEdit");
+        QCOMPARE(filter->actions().size(), 1);
+        QVERIFY(!filter->actions().first()->icon().isNull());
         QTRY_VERIFY_WITH_TIMEOUT(m_world->device->faceGroupsLoaded, 20000);
 
         QTest::mouseClick(page.findChild<QPushButton *>("m_pBtnSelGroup"), Qt::LeftButton);
@@ -328,10 +346,26 @@ private slots:
                      "The date range is not valid: choose at most 31 days, the end not before the start."));
         QVERIFY(!page.isSearching());
 
+        // A device chosen leaves the table without its grid until a search fills it.
+        QTableView *table = page.tableView();
+        QVERIFY(!table->showGrid());
+        QVERIFY(table->alternatingRowColors());
+        QCOMPARE(table->focusPolicy(), Qt::NoFocus);
         page.options()->setRange(kToday.addDays(-30), kToday);
         QTest::mouseClick(page.findChild<QPushButton *>("m_pBtnSearch"), Qt::LeftButton);
         QVERIFY(page.isSearching());
+        QVERIFY(table->showGrid());
+        // While the search runs the searched persons stay: paging and a second search do nothing.
+        auto *next = page.findChild<QAbstractButton *>("m_pBtnNext");
+        QVERIFY(next && next->isVisible());
+        QTest::mouseClick(next, Qt::LeftButton);
+        QCOMPARE(page.findChild<QLineEdit *>("m_pLinePage")->text(), QStringLiteral("1"));
+        const QJsonObject searchSent = page.lastSearchRequest();
+        QTest::mouseClick(page.findChild<QPushButton *>("m_pBtnSearch"), Qt::LeftButton);
+        QCOMPARE(page.lastSearchRequest(), searchSent);
         QTRY_VERIFY_WITH_TIMEOUT(!page.isSearching(), 60000);
+        QCOMPARE(page.cards()->cardCount(), 6);
+        QVERIFY(page.cards()->cardBox(5)->isChecked());
 
         const QJsonObject data = page.lastSearchRequest().value("data").toObject();
         QCOMPARE(data.value("StartTime").toString(),
@@ -341,12 +375,14 @@ private slots:
         QCOMPARE(data.value("count").toInt(), 6);
         QCOMPARE(data.value("Similarity").toInt(), 70);
 
-        QTableView *table = page.tableView();
         QCOMPARE(table->model()->rowCount(), 6);
         QCOMPARE(table->model()->columnCount(), 31 + 7);
         // Every date header fits its column.
         QFont bold = table->horizontalHeader()->font();
         bold.setBold(true);
+        QVERIFY(table->columnWidth(3) >= 50);
+        QVERIFY(QFontMetrics(bold).horizontalAdvance(
+                    table->model()->headerData(3, Qt::Horizontal).toString()) < table->columnWidth(3) - 4);
         for (int c = 4; c < 4 + 31; ++c)
             QVERIFY(QFontMetrics(bold).horizontalAdvance(
                         table->model()->headerData(c, Qt::Horizontal).toString()) <

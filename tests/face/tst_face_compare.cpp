@@ -297,6 +297,56 @@ private slots:
         QVERIFY(!grid.cards().at(0)->property("pressed").toBool());
     }
 
+    // Cards restored ticked ("bSelOnUi", e.g. after paging) are counted when they are added, so the
+    // page's select-all box and Delete button match what the operator sees.
+    void addedCardsReportTheTickedCount_data()
+    {
+        QTest::addColumn<QList<bool>>("ticked");
+        QTest::addColumn<bool>("clearFirst");
+        QTest::addColumn<int>("count");
+        QTest::newRow("none ticked") << QList<bool>{false, false} << true << 0;
+        QTest::newRow("one of three") << QList<bool>{false, true, false} << true << 1;
+        QTest::newRow("all ticked") << QList<bool>{true, true} << true << 2;
+        QTest::newRow("added to a ticked card") << QList<bool>{true, false} << false << 2;
+        QTest::newRow("empty list") << QList<bool>{} << true << 0;
+    }
+
+    void addedCardsReportTheTickedCount()
+    {
+        QFETCH(QList<bool>, ticked);
+        QFETCH(bool, clearFirst);
+        QFETCH(int, count);
+        KXComparePicWidget grid;
+        QCOMPARE(grid.sizePolicy().horizontalPolicy(), QSizePolicy::Expanding);
+        QCOMPARE(grid.sizePolicy().verticalPolicy(), QSizePolicy::Expanding);
+        grid.addPics({QJsonObject{{"UIid", 90}, {"bSelOnUi", true}}}, true);
+        QSignalSpy sel(&grid, &KXComparePicWidget::picSelReq);
+        QList<QJsonObject> records;
+        for (int i = 0; i < ticked.size(); ++i)
+            records << QJsonObject{{"UIid", i + 1}, {"bSelOnUi", ticked.at(i)}};
+        grid.addPics(records, clearFirst);
+        QCOMPARE(sel.count(), 1);
+        QCOMPARE(sel.first().first().toInt(), count);
+        QCOMPARE(grid.records(true).size(), count);
+    }
+
+    void picturesOnlyCardsHaveNoBox()
+    {
+        KXComparePicWidget grid;
+        QCOMPARE(grid.cardMode(), KXComparePicWidget::kCompareCardMode);
+        grid.addPics({QJsonObject{{"UIid", 1}}}, true);
+        grid.setCardMode(KXComparePicWidget::kPictureOnlyCardMode);
+        grid.addPics({QJsonObject{{"UIid", 2}}}, false);
+        grid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        // The mode holds for the cards added after it was set.
+        QVERIFY(grid.cards().at(0)->canBeTicked());
+        QVERIFY(!grid.cards().at(1)->canBeTicked());
+        auto *number = grid.cards().at(1)->findChild<QLabel *>(QStringLiteral("m_pLabNumber"));
+        QVERIFY(number && number->isVisible());
+        QCOMPARE(number->text(), QStringLiteral("2"));
+    }
+
     // ---- the page -----------------------------------------------------------------------------------
 
     void similarityFieldAndSlider()

@@ -293,6 +293,11 @@ private slots:
         QCOMPARE(page->grid()->imageWidgets().first()->timeLabel()->text().right(8),
                  QStringLiteral("10-00-00"));
 
+        // Backup with no picture ticked opens no export and says why.
+        QVERIFY(page->backupButton()->isVisible());
+        click(page->backupButton());
+        QCOMPARE(panetest::lastNotice(), textById(Text::TickAtLeastOneResultFirst));
+
         // The all box checks the page; one picture unchecked leaves it partly checked.
         QCheckBox *all = page->selectAllBox();
         QTest::mouseClick(all, Qt::LeftButton, {}, QPoint(5, all->height() / 2));

@@ -13,6 +13,7 @@
 #include "readability_check.h"
 #include "window_pixels.h"
 
+#include "face/library/kx_export_face_pic_dlg.h"
 #include "logs/kx_log_base_class.h"
 #include "logs/kx_log_type_info.h"
 #include "logs/page/kx_local_logs_model.h"
@@ -40,6 +41,7 @@
 #include <QProcess>
 #include <QRadioButton>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QWheelEvent>
 
 void kx_shell_page_register_1();
@@ -1016,6 +1018,52 @@ private:
     }
 
     // The AI recorder's pictures of today, paged.
+    // Two ticked pictures saved through the page bar's backup button: the export dialog writes one
+    // file per picture, named after the chosen file.
+    QString backupTwoPictures(Widget_Playback_Pictures *page)
+    {
+        SSToolButton *backup = page->backupButton();
+        if (!backup->isVisible())
+            return QStringLiteral("no backup button on the picture page");
+        page->grid()->imageWidgets().at(0)->checkBox()->click();
+        page->grid()->imageWidgets().at(2)->checkBox()->click();
+        QTemporaryDir dir;
+        if (!dir.isValid())
+            return QStringLiteral("no folder for the backup");
+        const QString target = dir.filePath(QStringLiteral("shots.png"));
+        QString failure = QStringLiteral("the export dialog did not open");
+        QTimer::singleShot(0, page, [&] {
+            (void)QTest::qWaitFor(
+                [&] {
+                    for (QWidget *w : QApplication::topLevelWidgets()) {
+                        auto *d = qobject_cast<Dialog_Base *>(w);
+                        auto *body = d ? qobject_cast<KXExportFacePicDlg *>(d->contentWidget()) : nullptr;
+                        if (!body || !d->isVisible())
+                            continue;
+                        body->setExportPath(target);
+                        pbtest::click(body->startButton());
+                        failure = QTest::qWaitFor([body] { return body->savedCount() == 2; }, 30000)
+                                      ? QString()
+                                      : QStringLiteral("the export did not save both pictures");
+                        if (d->isVisible())
+                            d->reject();
+                        return true;
+                    }
+                    return false;
+                },
+                10000);
+        });
+        pbtest::click(backup);
+        if (!failure.isEmpty())
+            return failure;
+        for (const QString &name : {QStringLiteral("shots.png"), QStringLiteral("shots_1.png")}) {
+            if (QImage(dir.filePath(name)).isNull())
+                return QStringLiteral("%1 is not a picture").arg(name);
+        }
+        page->grid()->setAllChecked(false);
+        return QString();
+    }
+
     QString pictures()
     {
         m_guard->step(QStringLiteral("picture playback"));
@@ -1046,6 +1094,8 @@ private:
         KXPlayBackImageWidget *first = page->grid()->imageWidgets().first();
         if (!first->isVisible() || first->width() < 20)
             return QStringLiteral("the page's pictures are not laid out");
+        if (QString backup = backupTwoPictures(page); !backup.isEmpty())
+            return backup;
         if (!saveWindowShot(m_page, QStringLiteral("playback-pictures.png")))
             return QStringLiteral("the picture page's picture was not saved");
         QTest::mouseClick(m_page->videoModeButton(), Qt::LeftButton, {}, QPoint(5, 5));

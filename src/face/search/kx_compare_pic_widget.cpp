@@ -28,7 +28,7 @@ bool present(const QJsonObject &record, const char *key)
 
 }  // namespace
 
-KXComparePicCard::KXComparePicCard(const QJsonObject &record, QWidget *parent)
+KXComparePicCard::KXComparePicCard(const QJsonObject &record, int mode, QWidget *parent)
     : QFrame(parent), m_record(record)
 {
     setObjectName(QStringLiteral("KXComparePicCard"));
@@ -54,6 +54,12 @@ KXComparePicCard::KXComparePicCard(const QJsonObject &record, QWidget *parent)
     m_check = new QCheckBox(this);
     m_check->setObjectName(QStringLiteral("m_pChkSel"));
     m_check->setChecked(record.value(QStringLiteral("bSelOnUi")).toBool());
+    // In the picture-only mode the card has no box to tick: its number stands alone.
+    m_number = new QLabel(this);
+    m_number->setObjectName(QStringLiteral("m_pLabNumber"));
+    m_number->setVisible(mode == KXComparePicWidget::kPictureOnlyCardMode);
+    m_check->setVisible(mode != KXComparePicWidget::kPictureOnlyCardMode);
+    layout->addWidget(m_number);
     connect(m_check, &QCheckBox::toggled, this, &KXComparePicCard::checkToggled);
     layout->addWidget(m_check);
     // A picture the devices have not taken yet is numbered in red.
@@ -130,6 +136,7 @@ void KXComparePicCard::setChecked(bool checked)
 void KXComparePicCard::setNumber(int number)
 {
     m_check->setText(QString::number(number));
+    m_number->setText(QString::number(number));
 }
 
 QString KXComparePicCard::numberText() const
@@ -137,9 +144,15 @@ QString KXComparePicCard::numberText() const
     return m_check->text();
 }
 
+bool KXComparePicCard::canBeTicked() const
+{
+    return !m_check->isHidden();
+}
+
 KXComparePicWidget::KXComparePicWidget(QWidget *parent) : QFrame(parent)
 {
     setObjectName(QStringLiteral("KXComparePicWidget"));
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     auto *grid = new QGridLayout(this);
     grid->setContentsMargins(2, 2, 2, 2);
     grid->setSpacing(4);
@@ -186,7 +199,7 @@ void KXComparePicWidget::addPics(const QList<QJsonObject> &records, bool clearFi
         if (m_cards.size() >= kManyCards)
             if (Model_MsgHelper *helper = Model_MsgHelper::instance())
                 helper->showNoticeOf(Text::TheCompareListHoldsMoreThan);
-        auto *card = new KXComparePicCard(record, this);
+        auto *card = new KXComparePicCard(record, m_cardMode, this);
         if (!card->isUploaded())
             card->installEventFilter(this);
         connect(card, &KXComparePicCard::checkToggled, this, [this, card](bool checked) {
@@ -206,7 +219,9 @@ void KXComparePicWidget::addPics(const QList<QJsonObject> &records, bool clearFi
     }
     place();
     renumberCards();
-    emit picSelReq(0);
+    // Restored cards may start ticked ("bSelOnUi"): the page's select-all box and Delete button follow
+    // the real count.
+    emit picSelReq(this->records(true).size());
     emit addPicFinish();
 }
 
@@ -243,6 +258,11 @@ QList<QJsonObject> KXComparePicWidget::records(bool onlyChecked) const
         if (!onlyChecked || card->isChecked())
             out << card->record();
     return out;
+}
+
+void KXComparePicWidget::setCardMode(int mode)
+{
+    m_cardMode = mode;
 }
 
 void KXComparePicWidget::setAllChecked(bool checked)

@@ -15,7 +15,7 @@ class QMenu;
 class KXComparePicCard : public QFrame {
     Q_OBJECT
 public:
-    KXComparePicCard(const QJsonObject &record, QWidget *parent = nullptr);
+    explicit KXComparePicCard(const QJsonObject &record, int mode = 0, QWidget *parent = nullptr);
     QJsonObject record() const { return m_record; }
     bool hasPicture() const { return m_hasPicture; }
     // The devices have taken the picture ("bUpload").
@@ -24,6 +24,8 @@ public:
     void setChecked(bool checked);
     void setNumber(int number);
     QString numberText() const;
+    // False in the picture-only mode.
+    bool canBeTicked() const;
     // The highlight of the card clicked last ("selected"); hover and press show through "hover" and
     // "pressed".
     void setHighlighted(bool on);
@@ -44,6 +46,7 @@ private:
     void setLook(const char *name, bool on);
     QJsonObject m_record;
     QCheckBox *m_check = nullptr;
+    QLabel *m_number = nullptr;
     bool m_hasPicture = false;
     bool m_leftPressed = false;
 };
@@ -54,6 +57,9 @@ public:
     static constexpr int kColumns = 4;
     // Beyond this many cards the operator is told the list is long (the cards are still added).
     static constexpr int kManyCards = 200;
+    // Card modes: ticked and numbered cards (the default), or numbered pictures without a box.
+    static constexpr int kCompareCardMode = 0;
+    static constexpr int kPictureOnlyCardMode = 5;
 
     explicit KXComparePicWidget(QWidget *parent = nullptr);
 
@@ -61,6 +67,9 @@ public:
     void addPics(const QList<QJsonObject> &records, bool clearFirst);
     // Takes the ticked cards out and hands their records back.
     QList<QJsonObject> removeCheckedPics();
+    // The mode of the cards added from now on.
+    void setCardMode(int mode);
+    int cardMode() const { return m_cardMode; }
     // Numbers the cards from 1 in their order.
     void renumberCards();
     QList<QJsonObject> records(bool onlyChecked) const;
@@ -73,7 +82,7 @@ public:
 
 signals:
     void addPicFinish();
-    // A box changed; the number of ticked cards.
+    // A box changed, or cards were added; the number of ticked cards.
     void picSelReq(int checkedCount);
     // A box changed: the card's record with "bSelOnUi" set to its state.
     void updataCurPicStatus(QJsonObject record);
@@ -87,6 +96,7 @@ private:
     void place();
 
     QList<KXComparePicCard *> m_cards;
+    int m_cardMode = kCompareCardMode;
     QMenu *m_menu = nullptr;
     QPointer<KXComparePicCard> m_menuCard;
 };

@@ -3,9 +3,11 @@
 #include "app/language_text_table.h"
 #include "app/resource_path.h"
 #include "device/device_iteminfo.h"
+#include "face/library/kx_export_face_pic_dlg.h"
 #include "playback/pictures/kx_pic_operate_obj.h"
 #include "playback/pictures/kx_pic_playback_widget.h"
 #include "playback/playback_ui.h"
+#include "widgets/dialog_base.h"
 #include "widgets/ss_tool_button.h"
 
 #include <QCheckBox>
@@ -58,6 +60,14 @@ Widget_Playback_Pictures::Widget_Playback_Pictures(QWidget *parent)
     m_SelCheckAll = new QCheckBox(textById(Text::All), this);
     m_SelCheckAll->setObjectName(QStringLiteral("m_SelCheckAll"));
     bar->addWidget(m_SelCheckAll);
+    m_pBtnBackup = new SSToolButton(this);
+    m_pBtnBackup->setObjectName(QStringLiteral("m_pBtnBackup"));
+    m_pBtnBackup->setFixedSize(24, 24);
+    m_pBtnBackup->setToolTip(textById(Text::Save_224));
+    m_pBtnBackup->setIconSize(QSize(20, 20));
+    m_pBtnBackup->setSpriteStyle(pngResourcePath(QStringLiteral("preview/SaveView")), 3, 48, 6, 0);
+    connect(m_pBtnBackup, &SSToolButton::clicked, this, &Widget_Playback_Pictures::backupSelectedPictures);
+    bar->addWidget(m_pBtnBackup);
     bar->addStretch();
     for (int i = 0; i < 4; ++i) {
         auto *b = new SSToolButton(this);
@@ -118,6 +128,7 @@ void Widget_Playback_Pictures::setPageNavigatorVisible(bool on)
     m_pLabPage->setVisible(on);
     m_pEditPage->setVisible(on);
     m_SelCheckAll->setVisible(on);
+    m_pBtnBackup->setVisible(on);
     for (SSToolButton *b : qAsConst(m_pageButtons))
         b->setVisible(on);
 }
@@ -263,4 +274,19 @@ void Widget_Playback_Pictures::onPictureChecked()
         m_SelCheckAll->setCheckState(Qt::Checked);
     else
         m_SelCheckAll->setCheckState(Qt::PartiallyChecked);
+}
+
+void Widget_Playback_Pictures::backupSelectedPictures()
+{
+    QList<QJsonObject> checked;
+    m_grid->checkedPictures(checked);
+    if (checked.isEmpty()) {
+        pbui::notice(Text::TickAtLeastOneResultFirst);
+        return;
+    }
+    // The pictures of a page are the device's background pictures ("Image").
+    auto *body = new KXExportFacePicDlg(checked);
+    body->setPictureKey(QStringLiteral("Image"));
+    Dialog_Base frame(body, textById(Text::ExportPictures_1838), this);
+    frame.exec();
 }

@@ -37,6 +37,7 @@ public:
     QLineEdit *pageEdit() const { return m_pEditPage; }
     QLabel *pageLabel() const { return m_pLabPage; }
     QCheckBox *selectAllBox() const { return m_SelCheckAll; }
+    SSToolButton *backupButton() const { return m_pBtnBackup; }
     SSToolButton *pageButton(const char *objectName) const;
 
 signals:
@@ -51,6 +52,8 @@ private:
     void OnPicPageBtnClick();
     void onSelectAllClicked();
     void onPictureChecked();
+    // Saves the ticked pictures of the page as files through the export dialog.
+    void backupSelectedPictures();
     void requestPage(int page);
     void endWait();
     void setPageNavigatorVisible(bool on);
@@ -59,6 +62,7 @@ private:
     QScrollArea *m_scroll;
     KXPicPlayBackWidget *m_grid;
     QCheckBox *m_SelCheckAll;
+    SSToolButton *m_pBtnBackup;
     QLineEdit *m_pEditPage;
     QLabel *m_pLabPage;
     QList<SSToolButton *> m_pageButtons;
