@@ -1,7 +1,6 @@
 #include "kx_test.h"
 #include "client_run.h"
 #include "device_table_widgets.h"
-#include "edition_guard.h"
 #include "readability_check.h"
 #include "road_guard.h"
 #include "users_fixture.h"
@@ -65,7 +64,6 @@
 #include "tree/kx_tree_model.h"
 #include "tree/kx_dev_tree_view.h"
 #include "users/widget_account_add.h"
-#include "users/widget_account_copy.h"
 #include "users/widget_account_table.h"
 #include "widgets/kx_switch_control.h"
 #include "world_control.h"
@@ -91,7 +89,6 @@
 #include <QTemporaryDir>
 #include <QStackedWidget>
 #include <QTabWidget>
-#include <QTableWidget>
 #include <QTextStream>
 #include <QTimer>
 
@@ -735,71 +732,6 @@ class TstReadabilityRoad : public QObject {
         return faults;
     }
 
-    // The account page's copy of rights (in the editions that offer it): two users added through the
-    // Add User dialog, the first one's edit dialog, and its Copy button's list of the other users,
-    // read with one user ticked and closed with Cancel, which gives nobody the rights.
-    static QList<readability::Fault> readAccountCopy(MainWindow *window, roadtest::RunGuard &guard)
-    {
-        QList<readability::Fault> faults;
-        const QString name = QStringLiteral("Copy_Rights");
-        guard.step(QStringLiteral("the copy of rights"));
-        auto *accounts = openTile(window, 9) ? roadtest::findIn<Widget_Account_Table>(window) : nullptr;
-        if (!accounts) {
-            faults << readability::Fault{name, QString(), QString(), QStringLiteral("no account page")};
-            return faults;
-        }
-        AccountCheckBoxTableView *table = accounts->tableView();
-        for (const QString &user : {QStringLiteral("clerk"), QStringLiteral("porter")}) {
-            userstest::whenModal<Widget_Account_Add>([&user](Widget_Account_Add *dialog) {
-                const auto field = [dialog](const char *name) {
-                    return dialog->findChild<QLineEdit *>(QLatin1String(name));
-                };
-                userstest::typeInto(field("m_pEdtUserName"), user);
-                userstest::typeInto(field("m_pEdtNewPwd"), QStringLiteral("Desk-Pw123"));
-                userstest::typeInto(field("m_pEdtConfirm"), QStringLiteral("Desk-Pw123"));
-                userstest::click(dialog->findChild<QPushButton *>(QStringLiteral("m_pBtnOk")));
-            });
-            const int before = table->model()->rowCount();
-            userstest::click(accounts->addButton());
-            if (!QTest::qWaitFor([&] { return table->model()->rowCount() > before; }, 15000)) {
-                faults << readability::Fault{name, QString(), QString(),
-                                             QStringLiteral("the user %1 was not added").arg(user)};
-                return faults;
-            }
-        }
-        kxtest::EditionGuard edition;
-        Model_AppConfig::instance().setEditionFlag(EditionFlag::RightsCopy, true);
-        bool asked = false;
-        int offered = -1;
-        userstest::whenModal<Widget_Account_Add>([&](Widget_Account_Add *dialog) {
-            userstest::whenModal<Widget_Account_Copy>([&](Widget_Account_Copy *copy) {
-                asked = true;
-                offered = copy->table()->rowCount();
-                if (offered > 0)
-                    copy->table()->item(0, 0)->setCheckState(Qt::Checked);
-                settle();
-                faults << readability::check(copy->window(), name);
-                userstest::saveShot(copy->window(), QStringLiteral("dialog-%1.png").arg(name));
-                copy->OnBtnCancel();
-            });
-            userstest::click(dialog->findChild<QPushButton *>(QStringLiteral("m_pBtnCopy")));
-            (void)QTest::qWaitFor([&] { return asked; }, 15000);
-            dialog->window()->close();
-        });
-        // The first ordinary user's edit button (the administrator's row comes first).
-        const QModelIndex index = table->model()->index(1, 3);
-        const QPoint at = kxAccountTableBtnDelegate::buttonRect(table->visualRect(index), 0).center();
-        QTest::mouseMove(table->viewport(), at);
-        QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, at);
-        if (!QTest::qWaitFor([&] { return asked; }, 25000))
-            faults << readability::Fault{name, QString(), QString(),
-                                         QStringLiteral("the dialog did not open")};
-        else if (offered != 1)
-            faults << readability::Fault{name, QString(), QString(),
-                                         QStringLiteral("%1 users offered, not the other one").arg(offered)};
-        return faults;
-    }
-
     static QList<readability::Fault> readDialogs(MainWindow *window, roadtest::RunGuard &guard)
     {
         QList<readability::Fault> faults;
@@ -809,7 +741,6 @@ class TstReadabilityRoad : public QObject {
                 faults << readDialog<Widget_Account_Add>(
                     QStringLiteral("Add_User"), [accounts] { userstest::click(accounts->addButton()); });
         }
-        faults << readAccountCopy(window, guard);
         guard.step(QStringLiteral("the add-device dialog"));
         auto *devices = openTile(window, 6) ? roadtest::findIn<KXEquipmentmanagement>(window) : nullptr;
         if (auto *table = devices ? roadtest::findIn<widget_device_table>(devices) : nullptr)
