@@ -230,6 +230,9 @@ private slots:
                     grid->item(0)->setCheckState(Qt::Checked);
                     grid->item(2)->setCheckState(Qt::Checked);
                 }
+                // Read with the persons' faces and two of them ticked.
+                detailFaults << readability::check(picker->window(), QStringLiteral("Attendance_Persons"));
+                userstest::saveShot(picker->window(), QStringLiteral("dialog-Attendance_Persons.png"));
                 userstest::click(picker->okButton());
             });
             userstest::click(page->findChild<QPushButton *>(QStringLiteral("m_pBtnSelGroup")));

@@ -1,5 +1,6 @@
 #include "client_run.h"
 #include "device_table_widgets.h"
+#include "readability_check.h"
 
 #include "devicemgmt/device_list_file.h"
 #include "devicemgmt/kx_equipment_management.h"
@@ -50,8 +51,8 @@ void tickFoundRow(KxTableView *table, int row)
 // The pane's menu offers no image settings for the ONVIF camera (another maker's device). The image
 // settings dialog of the pane shows the camera's brightness on the slider (the middle of its range),
 // and a move of the slider reaches the camera's imaging service on its own scale. A note says where
-// it went wrong.
-bool changeBrightness(KXVideoScreen *grid, QString *note)
+// it went wrong; the dialog, once its values are in, is read for texts hard to read or cut.
+bool changeBrightness(KXVideoScreen *grid, QString *note, QStringList *unreadable)
 {
     QWidget *frame = grid->frames().at(0);
     QTest::mouseClick(frame, Qt::LeftButton, {}, frame->rect().center());
@@ -104,9 +105,13 @@ bool changeBrightness(KXVideoScreen *grid, QString *note)
             if (!done)
                 *note = QStringLiteral("brightness %1 did not reach the camera").arg(wanted);
             // Once the camera's answer is in ("saved").
-            if (QTest::qWaitFor([d] { return d->closeAllowed(); }, 15000))
+            if (QTest::qWaitFor([d] { return d->closeAllowed(); }, 15000)) {
+                for (const readability::Fault &fault :
+                     readability::check(d->window(), QStringLiteral("Image_Settings")))
+                    *unreadable << fault.line();
                 userstest::saveShot(QApplication::activeModalWidget(),
                                     QStringLiteral("onvif-picture-settings.png"));
+            }
         }
         if (auto *dialog = qobject_cast<Dialog_Base *>(QApplication::activeModalWidget()))
             dialog->reject();
@@ -182,6 +187,7 @@ private slots:
         bool cameraPlays = false;
         bool pictureSet = false;
         QString pictureNote;
+        QStringList pictureUnreadable;
         bool cycleRan = false;
         bool loggedInAgain = false;
         RunGuard guard(kRunBoundMs * 2);
@@ -256,7 +262,7 @@ private slots:
             userstest::saveShot(window, QStringLiteral("road-onvif-live.png"));
             if (cameraPlays) {
                 guard.step(QStringLiteral("the ONVIF camera's picture settings"));
-                pictureSet = listroadtest::changeBrightness(live->grid(), &pictureNote);
+                pictureSet = listroadtest::changeBrightness(live->grid(), &pictureNote, &pictureUnreadable);
             }
             live->grid()->stopAllPreview();
 
@@ -285,6 +291,8 @@ private slots:
         QCOMPARE(cameraType, QStringLiteral("IPC"));
         QVERIFY2(cameraPlays, "the ONVIF camera's channel did not play");
         QVERIFY2(pictureSet, qPrintable(pictureNote));
+        pictureUnreadable.removeDuplicates();
+        QVERIFY2(pictureUnreadable.isEmpty(), qPrintable(pictureUnreadable.join(QLatin1Char('\n'))));
         QVERIFY(cycleRan);
         QVERIFY(loggedInAgain);
     }

@@ -1,14 +1,19 @@
 #include "client_run.h"
+#include "readability_check.h"
 
 #include "face/library/face_device_models.h"
 #include "face/library/kx_face_config.h"
 #include "face/library/kx_face_config_add_face_dialog.h"
+#include "face/library/kx_export_face_pic_dlg.h"
 #include "face/widgets/add_option_dialog.h"
 #include "face/widgets/face_pic_cards.h"
 #include "face/widgets/face_widget_util.h"
 #include "face/widgets/sel_dev_face_pic_dialog.h"
 
+#include <QCheckBox>
+#include <QHeaderView>
 #include <QListWidget>
+#include <QTableView>
 
 void kx_shell_page_register_18();
 
@@ -35,6 +40,12 @@ private slots:
         QString picked;
         QString status;
         int pickerCards = -1;
+        // Texts hard to read or cut in the dialogs on the way.
+        QStringList unreadable;
+        const auto read = [&unreadable](QWidget *dialog, const QString &name) {
+            for (const readability::Fault &fault : readability::check(dialog->window(), name))
+                unreadable << fault.line();
+        };
         RunGuard guard(kRunBoundMs * 2);
         whenReady(mainWindowReady, [&] {
             MainWindow *window = MainWindow::firstMainWindow();
@@ -74,11 +85,13 @@ private slots:
                             pickerCards = picker->resultGrid()->cardCount();
                             if (pickerCards <= 0)
                                 return;
+                            read(picker, QStringLiteral("Device_Face_Pictures"));
                             QTest::mouseClick(picker->resultGrid()->card(0)->checkBox(), Qt::LeftButton);
                             picked = facewidgets::pictureOf(picker->resultGrid()->card(0)->record());
                             userstest::saveShot(picker->window(), QStringLiteral("face-picture-picker.png"));
                             userstest::click(picker->findChild<QPushButton *>(QStringLiteral("m_pBtnOK")));
                         });
+                        read(chooser, QStringLiteral("Face_Picture_Source"));
                         userstest::click(chooser->capturedButton());
                     });
                     userstest::click(dialog->changeHeadButton());
@@ -91,10 +104,31 @@ private slots:
                             return status == QLatin1String("Adding complete") && !dialog->isWaiting();
                         },
                         30000);
+                    // The filled-in dialog with the recorder's answer in its status column.
+                    read(dialog, QStringLiteral("Add_Face"));
+                    userstest::saveShot(dialog->window(), QStringLiteral("dialog-Add_Face.png"));
                     if (auto *frame = qobject_cast<QDialog *>(dialog->window()))
                         frame->reject();
                 });
                 userstest::click(page->findChild<QPushButton *>(QStringLiteral("m_pBtnAdd")));
+
+                guard.step(QStringLiteral("the export of the library's pictures"));
+                // Every listed face ticked with the header's box; the export dialog is read and closed
+                // before it writes anything.
+                QTableView *faces = page->faceView();
+                QVERIFY(QTest::qWaitFor([&] { return faces->model()->rowCount() > 0; }, 30000));
+                auto *all = faces->horizontalHeader()->viewport()->findChild<QCheckBox *>();
+                QVERIFY(all);
+                QTest::mouseClick(all, Qt::LeftButton, {}, QPoint(8, all->height() / 2));
+                bool exportShown = false;
+                userstest::whenModal<KXExportFacePicDlg>([&](KXExportFacePicDlg *dialog) {
+                    exportShown = true;
+                    read(dialog, QStringLiteral("Export_Face_Pictures"));
+                    userstest::saveShot(dialog->window(), QStringLiteral("dialog-Export_Face_Pictures.png"));
+                    dialog->window()->close();
+                });
+                userstest::click(page->findChild<QPushButton *>(QStringLiteral("m_pBtnExport")));
+                QVERIFY(QTest::qWaitFor([&] { return exportShown; }, 20000));
             }();
             guard.step(QStringLiteral("quitting"));
             quitThroughTitleBar(window);
@@ -103,6 +137,8 @@ private slots:
         QVERIFY2(!guard.fired(), qPrintable(guard.report()));
         QVERIFY2(pickerCards > 0, "the picker showed none of today's snapshots");
         QCOMPARE(status, QStringLiteral("Adding complete"));
+        unreadable.removeDuplicates();
+        QVERIFY2(unreadable.isEmpty(), qPrintable(unreadable.join(QLatin1Char('\n'))));
         QByteArray stored;
         kxsim::WorldControl::instance().withDevice(kWorldRecorder, [&](const kxsim::Device &d) {
             for (const kxsim::FacePerson &p : d.faces.persons)

@@ -143,12 +143,18 @@ private slots:
                                     [picker] { return !picker->isWaiting() && picker->resultCount() > 0; },
                                     30000);
                                 pickerResults = picker->resultCount();
+                                detailFaults << readability::check(picker->window(),
+                                                                   QStringLiteral("Snapped_Face_Picker"));
+                                userstest::saveShot(picker->window(),
+                                                    QStringLiteral("dialog-Snapped_Face_Picker.png"));
                                 if (FacePickCard *card = picker->resultGrid()->card(0))
                                     QTest::mouseClick(card, Qt::LeftButton);
                                 userstest::click(
                                     picker->findChild<QPushButton *>(QStringLiteral("m_pBtnOk")));
                             },
                             30000);
+                        detailFaults << readability::check(chooser->window(),
+                                                           QStringLiteral("Face_Picture_Source"));
                         userstest::click(chooser->capturedButton());
                     });
                     userstest::click(detail->changeHeadButton());

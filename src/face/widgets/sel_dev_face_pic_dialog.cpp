@@ -51,11 +51,11 @@ QString cardTitle(const QJsonObject &record)
         .arg(name.isEmpty() ? QString() : QLatin1Char(' ') + name, time);
 }
 
+// Flat like every pager's buttons: a raised button of the skin paints its text in the colour of its
+// own face.
 QToolButton *pageButton(const char *name, const QString &text, QWidget *parent)
 {
-    auto *button = new QToolButton(parent);
-    button->setObjectName(QLatin1String(name));
-    button->setText(text);
+    QToolButton *button = PageButtons::flatButton(parent, name, text);
     button->setFocusPolicy(Qt::NoFocus);
     button->setMaximumSize(24, 24);
     return button;
