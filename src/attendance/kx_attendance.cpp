@@ -19,11 +19,13 @@
 #include "face/library/kx_face_dev_btn.h"
 #include "app/resource_path.h"
 #include "widgets/ss_tool_button.h"
+#include "playback/fisheye/widget_playback_fisheye.h"
 #include "playback/playback_channel.h"
 #include "shell/page_registry.h"
 #include "tree/kx_item_data.h"
 #include "tree/kx_tree_model.h"
 #include "tree/kx_tree_model_proxy.h"
+#include "users/kx_cur_user_right.h"
 #include "widgets/dialog_base.h"
 #include "widgets/kx_file_dialog.h"
 #include "widgets/model_msg_helper.h"
@@ -1000,7 +1002,7 @@ void KXAttendance::OnReadyPlay(const KXAttendanceObj::HumanType &record)
     playRecord(record.channel, record.startDateTime, record.endDateTime);
 }
 
-bool KXAttendance::mayPlay(int channelNumber)
+kxChannelData *KXAttendance::treeChannel(int channelNumber) const
 {
     kxChannelData *channel = nullptr;
     if (m_pTreeModel && m_pCurrentDev) {
@@ -1008,13 +1010,25 @@ bool KXAttendance::mayPlay(int channelNumber)
             if (int(ch->m_nChNo) == channelNumber)
                 channel = ch;
     }
-    if (!channel)
-        return false;
-    if (!pbchannel::may(channel, pbchannel::Right::Playback)) {
-        notice(Text::YouDoNotHaveThePlayback);
-        return false;
+    return channel;
+}
+
+bool KXAttendance::mayPlay(int channelNumber)
+{
+    bool allowed = false;
+    if (kxChannelData *channel = treeChannel(channelNumber)) {
+        allowed = pbchannel::may(channel, pbchannel::Right::Playback);
+    } else if (KXCurUserRight *rights = KXCurUserRight::current(); rights && m_pCurrentDev) {
+        // A channel the device tree does not hold (removed since the search) still plays; its right
+        // is judged by what is known of it: its device and its number.
+        RightsChannel known;
+        known.deviceId = qint64(m_pCurrentDev->ID);
+        known.channelNo = channelNumber;
+        allowed = rights->canPlayback(known);
     }
-    return true;
+    if (!allowed)
+        notice(Text::YouDoNotHaveThePlayback);
+    return allowed;
 }
 
 bool KXAttendance::playRecord(int channelNumber, const QDateTime &start, const QDateTime &end)
@@ -1053,43 +1067,53 @@ void KXAttendance::OnFullScreenRsp()
     // The right may have been taken away since the small player started.
     if (!mayPlay(m_playChannel))
         return;
-    // The large player goes on from where the small one stands.
-    QDateTime from = m_playStart;
+    // The record window searches by the tree's channel; a channel gone from the tree has none.
+    kxChannelData *channel = treeChannel(m_playChannel);
+    if (!channel) {
+        notice(Text::ThisChannelIsNoLongerIn);
+        return;
+    }
+    // The record window plays the whole span and then goes to where the small player stands.
+    m_fullScreenSeek = -1;
     kxDev *dev = device->device();
     if (m_pVideo->isPlaying() && dev && m_pVideo->session() != 0) {
         char buffer[64] = {};
         if (dev->getPlayedTimeText(m_pVideo->session(), buffer, int(sizeof buffer)) >= 0) {
             const QDateTime played =
-                QDateTime::fromString(QString::fromLatin1(buffer), QStringLiteral("yyyy-MM-dd hh:mm:ss"));
-            if (played.isValid() && m_playStart <= played && played < m_playEnd)
-                from = played;
+                QDateTime::fromString(QString::fromLatin1(buffer, int(qstrnlen(buffer, 64))),
+                                      QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+            if (played.isValid())
+                m_fullScreenSeek = played.time().msecsSinceStartOfDay();
         }
     }
     if (m_pVideo->isPlaying() || m_pVideo->isSearching())
         m_pVideo->OnStopBtnClick();
-    auto *window = new KXFacePlaybackWidget;
+    auto *window = new Widget_Playback_Fisheye(nullptr, Widget_Playback_Fisheye::FullScreen);
     window->setObjectName(QStringLiteral("m_pFullScreenPlayer"));
     window->setFixedSize(1027, 768);
     // Nothing found: the window goes unseen, without a word.
     window->setQuietSearch(true);
-    window->setPlayGuard([this] { return mayPlay(m_playChannel); });
-    window->m_attendStartTime = from;
-    window->m_attendEndTime = m_playEnd;
-    window->setAttendancePlaybackParam(device, m_playChannel, from, m_playEnd, true);
-    // Already as large as it gets.
-    window->fullScreenButton()->hide();
-    auto *frame = new Dialog_Base(window, textById(Text::Playback), this);
-    frame->setObjectName(QStringLiteral("m_pFullScreenDialog"));
-    frame->setAttribute(Qt::WA_DeleteOnClose);
-    m_player = frame;
-    // Shown once recordings are found; nothing found (the player says so) closes it unseen.
-    connect(window, &KXFacePlaybackWidget::searchFinished, frame, [frame](bool found) {
-        if (found)
-            frame->open();
-        else
-            frame->deleteLater();
+    m_player = window;
+    connect(window, &Widget_Playback_Fisheye::getRecSuccess, this, [this, window](bool found) {
+        if (window->window() != window)
+            return;
+        if (!found) {
+            window->deleteLater();
+            return;
+        }
+        window->seekTo(m_fullScreenSeek);
+        auto *frame = new Dialog_Base(window, textById(Text::Playback), this);
+        frame->setObjectName(QStringLiteral("m_pFullScreenDialog"));
+        frame->setAttribute(Qt::WA_DeleteOnClose);
+        m_player = frame;
+        frame->open();
+        frame->activateWindow();
+        frame->raise();
     });
-    window->OnPlayBtnClick();
+    window->playChannelRecord(channel, 0, m_playStart, m_playEnd);
+    // The search could not even start (the device is gone): nothing to show.
+    if (window->pendingSearches() == 0 && m_player == window)
+        window->deleteLater();
 }
 
 void KXAttendance::openDetail(int row)

@@ -18,6 +18,7 @@
 
 #include "device/device_iteminfo.h"
 class FaceOperateObj;
+class kxChannelData;
 class KXFacePlaybackWidget;
 class KXFaceDevBtn;
 class SSToolButton;
@@ -60,7 +61,7 @@ public:
     // The snapshots of the last search as the device sent them.
     const QList<QJsonObject> &snapshots() const { return m_snapshots; }
     // Plays the recording of a snapshot of the current device in the small player; false (with a
-    // notice) when the channel is unknown or the user may not play it back.
+    // notice) when the user may not play it back.
     bool playRecord(int channelNumber, const QDateTime &start, const QDateTime &end);
     // The small player, and the large one its full-screen button opened (null when none is open).
     KXFacePlaybackWidget *player() const { return m_pVideo; }
@@ -114,6 +115,8 @@ private:
     QPoint popupPoint() const;
     // The playback right of the channel to play; the person is told when it is missing.
     bool mayPlay(int channelNumber);
+    // The device tree's item of the current device's channel (null when the tree does not hold it).
+    kxChannelData *treeChannel(int channelNumber) const;
     // Person mode: the picked persons' count becomes the pager, page 1 shown.
     void faceIDToPersen();
     void showGroupPopup();
@@ -201,5 +204,7 @@ private:
     int m_playChannel = -1;
     QDateTime m_playStart;
     QDateTime m_playEnd;
+    // Where the record window goes once it plays: the small player's time of day in ms, -1 none.
+    int m_fullScreenSeek = -1;
     QPointer<QWidget> m_player;
 };

@@ -133,8 +133,8 @@ KXRepeatVisitorsAddGroupDialog::KXRepeatVisitorsAddGroupDialog(DeviceIteminfo *d
     if (device) {
         for (auto it = device->faceGroups.cbegin(); it != device->faceGroups.cend(); ++it) {
             const QString name = it.value().value(QStringLiteral("Name")).toString();
-            // Strangers are no group to join; an id of 0 or less would read as "no group" to the opener.
-            if (name == QLatin1String("Stranger") || it.key() == 4 || it.key() <= 0)
+            // Strangers are no group to join: neither their own group nor the catch-all group 4.
+            if (name == QLatin1String("Stranger") || it.key() == 4)
                 continue;
             m_groups->addItem(QStringLiteral("[G%1]%2").arg(it.key()).arg(name), it.key());
         }
@@ -142,7 +142,7 @@ KXRepeatVisitorsAddGroupDialog::KXRepeatVisitorsAddGroupDialog(DeviceIteminfo *d
     // No group to join: nothing to accept.
     m_ok->setEnabled(m_groups->count() > 0);
     connect(m_ok, &QPushButton::clicked, this, [this] {
-        if (groupId() <= 0)
+        if (m_groups->currentIndex() < 0)
             return;
         m_nResult = 1;
         emit doneRequest(1, nullptr);
@@ -358,6 +358,7 @@ void KXRepeatVisitorsDetailInfomation::openInfoPage(RepeatVisitorRecord *visitor
     m_visitor = visitor;
     m_person = visitor->person;
     m_newGroupId = -1;
+    m_adding = false;
     m_pages->setCurrentIndex(0);
     m_detailTab->setSelected(true);
     m_editTab->setSelected(false);
@@ -517,17 +518,18 @@ void KXRepeatVisitorsDetailInfomation::OnBtnModifyStrangerClick()
 {
     auto *chooser = new KXRepeatVisitorsAddGroupDialog(m_dev.data());
     Dialog_Base frame(chooser, textById(Text::AddToFaceLibrary));
-    if (frame.exec() != 1 || chooser->result() != 1)
+    if (frame.exec() != 1 || chooser->result() != 1 || chooser->groupBox()->currentIndex() < 0)
         return;
     startAdding(chooser->groupId());
 }
 
 void KXRepeatVisitorsDetailInfomation::startAdding(qint64 groupId)
 {
-    // A stranger never joins a group that is not there.
-    if (groupId <= 0 || !m_visitor)
+    // -1 is "no group chosen"; group 0 is a group like any other.
+    if (groupId == -1 || !m_visitor)
         return;
     m_newGroupId = groupId;
+    m_adding = true;
     showPicture(m_editHead, m_visitor->snapshot.value(QStringLiteral("FaceImage")).toString());
     // No further pictures before the person exists; the head picture is the snapshot's face.
     m_btnChangeHead->setEnabled(false);
@@ -543,7 +545,7 @@ void KXRepeatVisitorsDetailInfomation::OnBtnSaveClick()
         return;
     if (!m_visitor)
         return;
-    if (m_newGroupId <= 0) {
+    if (!m_adding) {
         if (!m_visitor->isStranger())
             modifyPerson();
         return;
@@ -639,6 +641,7 @@ void KXRepeatVisitorsDetailInfomation::onAddResult(int result, QObject *requeste
     m_visitor->person = person;
     m_person = person;
     m_newGroupId = -1;
+    m_adding = false;
     emit SaveFinshed();
 }
 

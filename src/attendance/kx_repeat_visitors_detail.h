@@ -24,9 +24,9 @@ class QLineEdit;
 class QPushButton;
 class QStackedWidget;
 
-// Chooses the face group a stranger joins: the device's groups without the strangers' one. OK is
-// only possible when a group is there to choose. Both buttons end the dialog with 1; result() says
-// which was pressed: 1 OK, -1 Cancel (also when the dialog was closed otherwise).
+// Chooses the face group a stranger joins: the device's groups (group 0 too) without the strangers'
+// ones. OK is only possible when a group is there to choose. Both buttons end the dialog with 1; result()
+// says which was pressed: 1 OK, -1 Cancel (also when the dialog was closed otherwise).
 class KXRepeatVisitorsAddGroupDialog : public Widget_DialogBase {
     Q_OBJECT
 public:
@@ -56,7 +56,7 @@ public:
     // The edit page for a stranger that joins the group (what Add to library does after the group
     // was chosen).
     void startAdding(qint64 groupId);
-    bool isAdding() const { return m_newGroupId > 0; }
+    bool isAdding() const { return m_adding; }
     // The request last sent.
     QJsonObject lastRequest() const { return m_lastRequest; }
 
@@ -111,6 +111,7 @@ private:
     QPointer<DeviceIteminfo> m_dev;
     RepeatVisitorRecord *m_visitor = nullptr;
     qint64 m_newGroupId = -1;
+    bool m_adding = false;
     QJsonObject m_lastRequest;
     FaceWait *m_wait = nullptr;
     QStackedWidget *m_pages = nullptr;

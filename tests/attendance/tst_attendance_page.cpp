@@ -17,6 +17,10 @@
 #include "attendance/face_option.h"
 #include "attendance/kx_attendance.h"
 #include "face/strip/kx_face_playback_widget.h"
+#include "device/kx_dev.h"
+#include "playback/fisheye/widget_playback_fisheye.h"
+#include "playback/widget_playback_video.h"
+#include "widgets/kx_volume_widget.h"
 #include "attendance/kx_attendance_detail.h"
 #include "attendance/kx_attendance_table_delegate.h"
 #include "attendance/kx_attendance_timeline.h"
@@ -39,6 +43,7 @@
 #include "world_control.h"
 #include "sim_world.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -576,13 +581,42 @@ private slots:
             },
             10000);
         attendancetest::saveShot(&page, "attendance-playing.png");
-        // Its full-screen button opens the large player on the same span and stops the small one.
+        // The small player gets a few seconds into the span, so that where it stands differs from
+        // the span's start.
+        const QDateTime spanStart = player->m_attendStartTime;
+        QDateTime standsAt;
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                char buffer[64] = {};
+                if (m_world->device->device()->getPlayedTimeText(player->session(), buffer, 64) < 0)
+                    return false;
+                standsAt =
+                    QDateTime::fromString(QString::fromLatin1(buffer), QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+                return standsAt.isValid() && spanStart.time().secsTo(standsAt.time()) >= 4;
+            },
+            30000));
+        // Its full-screen button opens the record window on the whole span, goes to where the small
+        // player stood, and stops the small one.
         QTest::mouseClick(player->fullScreenButton(), Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(page.playerWindow() && page.playerWindow()->isVisible(), 30000);
         QVERIFY(!player->isPlaying());
-        auto *large = page.playerWindow()->findChild<KXFacePlaybackWidget *>("m_pFullScreenPlayer");
+        QCOMPARE(page.playerWindow()->windowTitle(), textById(Text::Playback));
+        auto *large = page.playerWindow()->findChild<Widget_Playback_Fisheye *>("m_pFullScreenPlayer");
         QVERIFY(large);
         QCOMPARE(large->size(), QSize(1027, 768));
+        // The record window's own control bar, one-row time line and volume.
+        for (const char *name : {"playBtn", "stopBtn", "slowBtn", "fastBtn", "captureBtn", "soundBtn"})
+            QVERIFY2(large->button(name) && large->button(name)->isVisible(), name);
+        QVERIFY(large->timeLine()->isVisible());
+        QVERIFY(large->findChild<KxVolumeWidget *>());
+        QTRY_VERIFY_WITH_TIMEOUT(large->pane()->isPlaying(), 30000);
+        // The whole span was searched: the recording is there from the span's start on.
+        QVERIFY(large->timeLine()->hasRecordAt(0, spanStart.time().addSecs(1)));
+        // And it plays from where the small player stood, not from the span's start.
+        const QTime pointer = large->timeLine()->pointerTime(0);
+        QVERIFY2(standsAt.time().secsTo(pointer) >= -1 && standsAt.time().secsTo(pointer) < 120,
+                 qPrintable(pointer.toString() + " / " + standsAt.time().toString()));
+        attendancetest::saveShot(page.playerWindow(), "attendance-record-window.png");
         page.playerWindow()->close();
         QTRY_VERIFY_WITH_TIMEOUT(!page.playerWindow(), 10000);
         // The right taken away: neither the small player's own Play nor the full-screen button
@@ -600,6 +634,67 @@ private slots:
         QVERIFY(!line->dateSelected());
         QCOMPARE(played.size(), 2);
         disconnect(spy);
+    }
+
+    // A snapshot of a channel the device tree no longer holds still plays in the small player, its
+    // right judged by its device and number; without the right the person is told why nothing
+    // plays. The record window, which searches by the tree's channel, says why it does not open.
+    void playsAChannelTheTreeDoesNotHold_data()
+    {
+        QTest::addColumn<bool>("loggedIn");
+        QTest::addColumn<bool>("deviceGrants");
+        QTest::addColumn<bool>("plays");
+        QTest::addColumn<QString>("notice");
+        const QString refused = QStringLiteral("You do not have the playback right for this channel.");
+        QTest::newRow("the device grants it")
+            << true << true << true
+            << QStringLiteral(
+                   "This channel is no longer in the device list; its recording cannot be opened full "
+                   "screen.");
+        QTest::newRow("the device does not grant it") << true << false << false << refused;
+        QTest::newRow("nobody logged in") << false << true << false << refused;
+    }
+    void playsAChannelTheTreeDoesNotHold()
+    {
+        QFETCH(bool, loggedIn);
+        QFETCH(bool, deviceGrants);
+        QFETCH(bool, plays);
+        QFETCH(QString, notice);
+        QVERIFY(m_page);
+        KXAttendance &page = *m_page;
+        KXFacePlaybackWidget *player = page.player();
+        if (player->isPlaying() || player->isSearching())
+            player->OnStopBtnClick();
+        if (loggedIn)
+            m_world->logInAsAdmin();
+        else
+            KXCurUserRight::setCurrentUser(nullptr);
+        // Channel 3: not in the tree, as a channel removed since the search; the device's login
+        // answer says whether its account may play it back.
+        const int gone = 3;
+        DeviceIteminfo *device = m_world->device;
+        const QJsonObject loginInfo = device->loginInfo;
+        device->loginInfo.insert(QStringLiteral("UserPlayBack"), 1);
+        device->loginInfo.insert(QStringLiteral("PlayBackChannel"), deviceGrants ? 0xf : 0x3);
+        auto restore = qScopeGuard([this, player, device, loginInfo] {
+            if (player->isPlaying() || player->isSearching())
+                player->OnStopBtnClick();
+            device->loginInfo = loginInfo;
+            m_world->logInAsAdmin();
+        });
+        QVERIFY(page.treeView()->model());
+        const QDateTime start = QDateTime::currentDateTime().addSecs(-3600);
+        QCOMPARE(page.playRecord(gone, start, start.addSecs(60)), plays);
+        // Refused: the small player is left alone. Allowed: it was handed the span (the device
+        // itself then answers whether it holds a recording there).
+        if (!plays)
+            QVERIFY(!player->isPlaying() && !player->isSearching());
+        if (plays) {
+            QCOMPARE(player->m_attendStartTime, start);
+            page.OnFullScreenRsp();
+            QVERIFY(!page.playerWindow());
+        }
+        QCOMPARE(attendancetest::noticeText(), notice);
     }
 
     // The details button opens the person's information, then the duty page: each day shows only its

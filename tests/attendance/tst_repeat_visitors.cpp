@@ -232,6 +232,10 @@ private slots:
                                    << qint64(12);
         QTest::newRow("same names kept apart")
             << twins << 1 << true << QStringList{"[G3]Staff", "[G7]Staff"} << 1 << qint64(7);
+        // Group 0 is a real group: offered, and OK gives its id.
+        const GroupNames withZero{{0, "Front desk"}, {1, "Staff"}, {2, "Stranger"}, {4, "Anyone"}};
+        QTest::newRow("group 0 chosen")
+            << withZero << 0 << true << QStringList{"[G0]Front desk", "[G1]Staff"} << 1 << qint64(0);
         QTest::newRow("cancel") << mixed << 0 << false << QStringList{"[G1]Staff", "[G12]Visitors"} << -1
                                 << qint64(1);
     }
@@ -285,7 +289,7 @@ private slots:
         QCOMPARE(chooser->groupId(), groupId);
     }
 
-    // A stranger joins only a group that is there: without one, OK cannot be pressed.
+    // A stranger joins only a group that is there: without one, OK cannot be pressed; group 0 is a group.
     void offersOnlyExistingGroups()
     {
         KXRepeatVisitorsAddGroupDialog none(nullptr);
@@ -296,12 +300,22 @@ private slots:
         KXRepeatVisitorsDetailInfomation detail;
         detail.openInfoPage(&stranger, m_world->device);
         QVERIFY(detail.addButton()->isVisibleTo(&detail));
-        detail.startAdding(0);
-        QVERIFY(!detail.isAdding());
         detail.startAdding(-1);
         QVERIFY(!detail.isAdding());
-        detail.startAdding(1);
+        QCOMPARE(detail.pages()->currentIndex(), 0);
+        // Group 0 is joined like any other: the request carries it.
+        detail.startAdding(0);
         QVERIFY(detail.isAdding());
+        QTest::mouseClick(detail.saveButton(), Qt::LeftButton);
+        const QJsonObject sent = detail.lastRequest()
+                                     .value(QStringLiteral("data"))
+                                     .toObject()
+                                     .value(QStringLiteral("FaceInfo"))
+                                     .toArray()
+                                     .at(0)
+                                     .toObject();
+        QVERIFY(sent.contains(QStringLiteral("GrpId")));
+        QCOMPARE(FaceOperateObj::idValue(sent.value(QStringLiteral("GrpId"))), qint64(0));
     }
 
     // The appearance table: channel label from "Chn" (Ch1 when missing), UTC times, numbers from 1.

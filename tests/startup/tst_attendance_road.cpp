@@ -12,6 +12,8 @@
 #include "attendance/sel_attendance_pic_dialog.h"
 #include "face/library/kx_face_dev_btn.h"
 #include "face/strip/kx_face_playback_widget.h"
+#include "playback/fisheye/widget_playback_fisheye.h"
+#include "playback/widget_playback_video.h"
 #include "widgets/dialog_base.h"
 #include "widgets/model_msg_helper.h"
 #include "world_control.h"
@@ -73,6 +75,7 @@ private slots:
         int detailDays = 0;
         bool playedVisible = false;
         bool videoMoved = false;
+        bool recordWindowPlays = false;
         bool pickerTitled = false;
         int personCards = -1;
         RunGuard guard(kAttendanceRoadBoundMs);
@@ -193,6 +196,19 @@ private slots:
                 QImage seen;
                 videoMoved = panetest::waitForMovingVideo(player->videoSurface(), &seen, QImage(), 15000,
                                                           &panetest::screenShot);
+                // Its full-screen button opens the record window on the same span, in place of it.
+                userstest::click(player->fullScreenButton());
+                if (!QTest::qWaitFor(
+                        [&] { return page->playerWindow() && page->playerWindow()->isVisible(); }, 30000))
+                    return fail(QStringLiteral("the record window did not open"));
+                auto *window =
+                    page->playerWindow()->findChild<Widget_Playback_Fisheye *>("m_pFullScreenPlayer");
+                recordWindowPlays = window &&
+                                    QTest::qWaitFor([&] { return window->pane()->isPlaying(); }, 30000) &&
+                                    !player->isPlaying();
+                page->playerWindow()->close();
+                if (!QTest::qWaitFor([&] { return !page->playerWindow(); }, 10000))
+                    return fail(QStringLiteral("the record window did not close"));
                 userstest::click(player->stopButton());
                 if (!QTest::qWaitFor([&] { return !player->isPlaying(); }, 10000))
                     return fail(QStringLiteral("the small player did not stop"));
@@ -259,6 +275,8 @@ private slots:
         // The appearance played in the page's own small player, no window of its own.
         QVERIFY(playedVisible);
         QVERIFY(videoMoved);
+        // Full screen: the record window played the span and the small player stood still.
+        QVERIFY(recordWindowPlays);
         QVERIFY(!detailName.isEmpty());
         QStringList unreadable;
         for (const readability::Fault &fault : qAsConst(detailFaults))

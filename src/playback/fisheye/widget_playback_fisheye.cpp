@@ -440,7 +440,8 @@ void Widget_Playback_Fisheye::searchTimeOut()
     const bool waiting = !m_pending.isEmpty();
     StopWaitForDialg();
     if (waiting) {
-        pbui::notice(Text::NoRecording);
+        if (!m_quietSearch)
+            pbui::notice(Text::NoRecording);
         emit getRecSuccess(false);
     }
 }
@@ -466,7 +467,8 @@ void Widget_Playback_Fisheye::customEvent(QEvent *event)
             setPlayButtonState(true);
             emit getRecSuccess(true);
         } else {
-            pbui::notice(Text::NoRecording);
+            if (!m_quietSearch)
+                pbui::notice(Text::NoRecording);
             emit getRecSuccess(false);
         }
         return;

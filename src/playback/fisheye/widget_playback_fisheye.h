@@ -33,6 +33,9 @@ public:
     // getRecSuccess tells whether anything was found.
     void playChannelRecord(kxChannelData *channel, int windowIndex, const QDateTime &begin,
                            const QDateTime &end);
+    // Full screen: a search that finds nothing only answers getRecSuccess(false), without a notice
+    // (for callers that then discard the window unseen).
+    void setQuietSearch(bool quiet) { m_quietSearch = quiet; }
     // A time of day in milliseconds; -1 (invalid) does nothing.
     void seekTo(int timeOfDay);
     void hideSidePanel();
@@ -105,4 +108,5 @@ private:
     int m_fisheyeMode = 0;
     QTime m_resumeTime;
     bool m_volumeShown = false;
+    bool m_quietSearch = false;
 };
