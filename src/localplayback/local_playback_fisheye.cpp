@@ -141,6 +141,11 @@ Widget_LocalPlayback_Fisheye::Widget_LocalPlayback_Fisheye(QWidget *parent) : Wi
         m_fisheyeMode = int(mode);
         m_pane->setFisheyeMode(m_fisheyeMode);
     });
+    // The player turned to fisheye frames: the chosen combination is sent again so that it applies.
+    connect(m_pane, &Widget_LocalPlayback_Video::fisheyeFrameShown, this, [this] {
+        if (m_fisheyeMode != 0)
+            m_pane->setFisheyeMode(m_fisheyeMode);
+    });
     connect(m_pane, &Widget_LocalPlayback_Video::fileEnded, this, [this] { stopClicked(); });
     m_clock.setInterval(500);
     connect(&m_clock, &QTimer::timeout, this, &Widget_LocalPlayback_Fisheye::refreshPointer);
@@ -210,8 +215,10 @@ void Widget_LocalPlayback_Fisheye::playOrPause()
         return;
     }
     if (!m_pane->isPaused() && m_pane->speedMode() == KXPLAY_MODE_NORMAL) {
+        // A pause the player refuses leaves the button as it was.
         m_pane->setPaused(true);
-        setPlayLook(false);
+        if (m_pane->isPaused())
+            setPlayLook(false);
         return;
     }
     // Paused, stepped or at another speed: back to normal play.

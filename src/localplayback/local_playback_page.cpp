@@ -436,7 +436,7 @@ void Widget_LocalPlayback::applyLayout(int layout)
         onPaneSelected(m_panes.first()->windowIndex());
 }
 
-void Widget_LocalPlayback::placePanes(KXVideoScreenLayout *shape, int first)
+void Widget_LocalPlayback::placePanes(KXVideoScreenLayout *shape, int first, int margin)
 {
     while (m_grid && m_grid->count() > 0)
         delete m_grid->takeAt(0);
@@ -444,7 +444,7 @@ void Widget_LocalPlayback::placePanes(KXVideoScreenLayout *shape, int first)
     for (Widget_LocalPlayback_Video *pane : qAsConst(m_panes))
         pane->hide();
     m_grid = new QGridLayout(m_gridHost);
-    m_grid->setContentsMargins(1, 1, 1, 1);
+    m_grid->setContentsMargins(margin, margin, margin, margin);
     m_grid->setSpacing(1);
     int rows = 0, columns = 0;
     shape->gridSize(rows, columns);
@@ -792,7 +792,7 @@ void Widget_LocalPlayback::onSwap(int from, int to)
     // With one pane shown the exchange only changes the order behind it.
     KXVideoScreenLayoutManager *manager = KXVideoScreenLayoutManager::instance();
     if (m_currentLayout != 0 && manager && manager->layoutAt(m_currentLayout))
-        placePanes(manager->layoutAt(m_currentLayout), 0);
+        placePanes(manager->layoutAt(m_currentLayout), 0, 0);
     onPaneSelected(from);
 }
 

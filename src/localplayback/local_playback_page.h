@@ -173,7 +173,8 @@ private:
     int sendSyncSpeed(bool faster);
     void updateControls();
     void markMonth();
-    void placePanes(KXVideoScreenLayout *shape, int first);
+    // Lays the panes from the first one given out in the shape, the grid with the margin given.
+    void placePanes(KXVideoScreenLayout *shape, int first, int margin = 1);
 
     QLineEdit *m_filter = nullptr;
     KxTreeView *m_tree = nullptr;

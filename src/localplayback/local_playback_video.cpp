@@ -865,10 +865,22 @@ void Widget_LocalPlayback_Video::playerMessage(int message, void *context)
                 emit pane->fileEnded(pane->windowIndex());
             },
             Qt::QueuedConnection);
-    } else if (message == KXPLAY_MSG_FISHEYE_FRAME) {
+    } else if (message == KXPLAY_MSG_FISHEYE_FRAME || message == KXPLAY_MSG_NORMAL_FRAME) {
+        const int kind = message == KXPLAY_MSG_FISHEYE_FRAME ? 2 : 1;
         QMetaObject::invokeMethod(
-            pane, [pane] { emit pane->fisheyeFrameShown(); }, Qt::QueuedConnection);
+            pane, [pane, kind] { pane->frameKindShown(kind); }, Qt::QueuedConnection);
     }
+}
+
+void Widget_LocalPlayback_Video::frameKindShown(int kind)
+{
+    // Only the fisheye window's pane tells of it, once when the picture turns from normal to dewarped.
+    if (!m_fisheyeMouse || kind == m_frameKind)
+        return;
+    const bool turned = kind == 2 && m_frameKind == 1;
+    m_frameKind = kind;
+    if (turned)
+        emit fisheyeFrameShown();
 }
 
 void Widget_LocalPlayback_Video::mousePressEvent(QMouseEvent *event)

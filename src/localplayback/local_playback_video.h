@@ -155,7 +155,7 @@ signals:
     void soundChanged(bool on);
     // A message for the person: a recording that could not start or end, a missing right.
     void notice(const QString &text);
-    // The player showed its first dewarped picture after a start or a change of combination.
+    // The fisheye window's pane: the picture turned from normal frames into fisheye frames.
     void fisheyeFrameShown();
 
 protected:
@@ -177,6 +177,7 @@ protected:
 private slots:
     // The channel's device logged out: the pane stops and forgets the day's files.
     void onDeviceLogout(qulonglong deviceId, int channelNo);
+    void frameKindShown(int kind);
 
 private:
     static void playerMessage(int message, void *context);
@@ -224,6 +225,8 @@ private:
     bool m_fisheyeMouse = false;
     bool m_ownBar = true;
     int m_fisheyeMode = 0;
+    // The kind of frame the player last reported: 0 none yet, 1 normal, 2 fisheye.
+    int m_frameKind = 0;
     QPointer<QWidget> m_treeView;
     QWidget *m_bar = nullptr;
     QToolButton *m_captureButton = nullptr;

@@ -55,8 +55,8 @@ void Widget_LocalPlayback_Videos::prepareMenu(bool hasFiles, bool playing, bool 
     m_actions[Play]->setEnabled(hasFiles && !playing && !synchronous);
     m_actions[Stop]->setEnabled(hasFiles && playing && !synchronous);
     m_actions[Snapshot]->setEnabled(hasFiles && playing && mayCapture);
-    // A running recording can always be ended.
-    m_actions[Record]->setEnabled(hasFiles && playing && (mayRecord || recording));
+    // Without the record right the entry rests; a running recording still ends with the pane's stop.
+    m_actions[Record]->setEnabled(hasFiles && playing && mayRecord);
     m_actions[Record]->setText(textById(recording ? Text::StopRecording : Text::StartRecording));
     m_actions[Record]->setIcon(QIcon(pngResourcePath(recording ? QStringLiteral("preview/action_record_rec")
                                                                : QStringLiteral("preview/action_record"))));
@@ -71,11 +71,9 @@ void Widget_LocalPlayback_Videos::popupMenu(const QPoint &globalPos)
 
 void Widget_LocalPlayback_Videos::keyPressEvent(QKeyEvent *event)
 {
-    if (event->key() == Qt::Key_Escape) {
+    if (event->key() == Qt::Key_Escape)
         toggleFullScreen();
-        event->accept();
-        return;
-    }
+    // Every key goes on, Escape too.
     QWidget::keyPressEvent(event);
 }
 

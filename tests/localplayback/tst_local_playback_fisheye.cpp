@@ -260,6 +260,78 @@ private slots:
         QCOMPARE(big->speedMode(), int(KXPLAY_MODE_NORMAL));
         QCOMPARE(window->speedSprite(), QStringLiteral("playback/faster_nor"));
     }
+    // The pane tells the window once when its picture turns from normal into fisheye frames (not at
+    // every fisheye frame after a seek), and the window then sends its stored combination again.
+    void fisheyeFramesTurnOnce()
+    {
+        Widget_LocalPlayback_Video *big = handOver();
+        QVERIFY(big);
+        Widget_LocalPlayback_Fisheye *window = m_page->fisheyeWindow();
+        KXFisheyeModeWidget *modes = window->modeWidget();
+        modes->mountingButtons().at(1)->click();
+        modes->wallButtons().at(2)->click();
+        const int mode = window->fisheyeMode();
+        QVERIFY(mode != 0);
+        QSignalSpy turned(big, &Widget_LocalPlayback_Video::fisheyeFrameShown);
+        QTest::mouseClick(window->button("stopBtn"), Qt::LeftButton);
+        QTest::mouseClick(window->button("playBtn"), Qt::LeftButton);
+        QVERIFY(turned.wait(20000));
+        QCOMPARE(turned.size(), 1);
+        // Each seek brings a first fisheye frame again: the kind did not change, nothing is told.
+        for (int second : {40, 20}) {
+            const QDateTime to(QDate::currentDate(), QTime(0, 5, second));
+            emit window->timeLine()->seekRequest(window->windowIndex(), to);
+            QVERIFY(QTest::qWaitFor([&] { return qAbs(big->playedTime().secsTo(to)) <= 3; }, 20000));
+            QCoreApplication::processEvents();
+        }
+        QCOMPARE(turned.size(), 1);
+    }
+
+    void frameTurnSendsTheStoredMode_data()
+    {
+        QTest::addColumn<bool>("chosen");
+        QTest::newRow("a combination chosen") << true;
+        QTest::newRow("no combination chosen") << false;
+    }
+    void frameTurnSendsTheStoredMode()
+    {
+        QFETCH(bool, chosen);
+        Widget_LocalPlayback_Video *big = handOver();
+        QVERIFY(big);
+        Widget_LocalPlayback_Fisheye *window = m_page->fisheyeWindow();
+        if (chosen) {
+            window->modeWidget()->mountingButtons().at(1)->click();
+            window->modeWidget()->wallButtons().at(2)->click();
+        }
+        const int stored = window->fisheyeMode();
+        QCOMPARE(stored != 0, chosen);
+        // The pane's combination was lost behind the window's back; the turn to fisheye frames mends it
+        // when a combination was chosen, and leaves the pane alone when none was.
+        const int other = stored + 1;
+        big->setFisheyeMode(other);
+        emit big->fisheyeFrameShown();
+        QCOMPARE(big->fisheyeMode(), chosen ? stored : other);
+    }
+
+    // A pause the player refuses leaves the play button showing that the pane plays.
+    void refusedPauseKeepsThePlayLook()
+    {
+        Widget_LocalPlayback_Video *big = handOver();
+        QVERIFY(big);
+        Widget_LocalPlayback_Fisheye *window = m_page->fisheyeWindow();
+        SSToolButton *play = window->button("playBtn");
+        QVERIFY(shows(play, "playback/Pause"));
+        QCOMPARE(play->toolTip(), textById(Text::Pause));
+        // The player is gone behind the pane's back: every play command is refused.
+        KXPlayDestroyPlayInstance(big->player());
+        QTest::mouseClick(play, Qt::LeftButton);
+        QVERIFY(!big->isPaused());
+        QVERIFY(shows(play, "playback/Pause"));
+        QCOMPARE(play->toolTip(), textById(Text::Pause));
+        QTest::mouseClick(window->button("stopBtn"), Qt::LeftButton);
+        QVERIFY(!big->isPlaying());
+        QVERIFY(shows(play, "playback/Play"));
+    }
 };
 
 KX_TEST(tst_local_playback_fisheye)

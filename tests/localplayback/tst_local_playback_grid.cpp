@@ -15,7 +15,10 @@
 #include "app/language_text_table.h"
 #include "app/model_app_config.h"
 
+#include <QApplication>
 #include <QFile>
+#include <QGridLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QScopeGuard>
@@ -333,6 +336,114 @@ private slots:
         Widget_LocalPlayback::noticeHook() = [](const QString &) {};
         QCOMPARE(notices, QStringList{textById(Text::StopSynchronousPlaybackFirst)});
         QCOMPARE(target->channelId(), quint64(0));
+    }
+    // Escape toggles full screen whether or not the grid fills the screen, and every key, Escape too,
+    // goes on to the widgets behind the grid.
+    void keysGoOn_data()
+    {
+        QTest::addColumn<bool>("fullScreen");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<bool>("toggles");
+        QTest::newRow("Escape in the page") << false << int(Qt::Key_Escape) << true;
+        QTest::newRow("Escape in full screen") << true << int(Qt::Key_Escape) << true;
+        QTest::newRow("another key in the page") << false << int(Qt::Key_A) << false;
+        QTest::newRow("another key in full screen") << true << int(Qt::Key_Space) << false;
+    }
+    void keysGoOn()
+    {
+        QFETCH(bool, fullScreen);
+        QFETCH(int, key);
+        QFETCH(bool, toggles);
+        Widget_LocalPlayback_Videos *grid = m_page->grid();
+        if (fullScreen) {
+            QTest::mouseClick(m_page->button(QStringLiteral("m_pBtnFullScreen")), Qt::LeftButton);
+            QVERIFY(QTest::qWaitForWindowExposed(grid));
+        }
+        QCOMPARE(grid->isFullScreen(), fullScreen);
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+        QApplication::sendEvent(grid, &press);
+        QVERIFY(!press.isAccepted());
+        QCOMPARE(grid->isFullScreen(), fullScreen != toggles);
+        if (grid->isFullScreen())
+            grid->toggleFullScreen();
+        QVERIFY(!grid->isWindow());
+        QVERIFY(m_page->isVisible());
+    }
+
+    // The record entry needs the record right on the pane's channel, also while the pane records
+    // (the pane's stop still ends that recording).
+    void recordEntryNeedsTheRight_data()
+    {
+        QTest::addColumn<bool>("playing");
+        QTest::addColumn<bool>("mayRecord");
+        QTest::addColumn<bool>("recording");
+        QTest::addColumn<bool>("enabled");
+        QTest::addColumn<Text::Id>("text");
+        QTest::newRow("stopped") << false << true << false << false << Text::StartRecording;
+        QTest::newRow("playing with the right") << true << true << false << true << Text::StartRecording;
+        QTest::newRow("playing without the right") << true << false << false << false << Text::StartRecording;
+        QTest::newRow("recording with the right") << true << true << true << true << Text::StopRecording;
+        QTest::newRow("recording without the right") << true << false << true << false << Text::StopRecording;
+    }
+    void recordEntryNeedsTheRight()
+    {
+        QFETCH(bool, playing);
+        QFETCH(bool, mayRecord);
+        QFETCH(bool, recording);
+        QFETCH(bool, enabled);
+        QFETCH(Text::Id, text);
+        Widget_LocalPlayback_Videos *grid = m_page->grid();
+        grid->prepareMenu(true, playing, false, true, mayRecord, recording);
+        KXWidgetAction *record = grid->action(Widget_LocalPlayback_Videos::Record);
+        QCOMPARE(record->isEnabled(), enabled);
+        QCOMPARE(record->actionWidget()->textLabel()->text(), textById(text));
+    }
+
+    // Two panes exchanged by a drop take each other's cells; the grid is laid out again without
+    // margins and the dropped pane is selected. In the one-pane layout the shown pane stays.
+    void exchangedPanesSwapCells_data()
+    {
+        QTest::addColumn<int>("layout");
+        QTest::addColumn<int>("to");
+        QTest::addColumn<int>("row");
+        QTest::addColumn<int>("column");
+        QTest::newRow("four panes, first and last") << 1 << 3 << 1 << 1;
+        QTest::newRow("nine panes, first and sixth") << 4 << 5 << 1 << 2;
+    }
+    void exchangedPanesSwapCells()
+    {
+        QFETCH(int, layout);
+        QFETCH(int, to);
+        QFETCH(int, row);
+        QFETCH(int, column);
+        if (layout != m_page->currentLayout())
+            chooseLayout(layout);
+        auto *cells = qobject_cast<QGridLayout *>(m_page->grid()->layout());
+        QVERIFY(cells);
+        QCOMPARE(cells->contentsMargins(), QMargins(1, 1, 1, 1));
+        const auto shownAt = [this](int r, int c) {
+            auto *grid = qobject_cast<QGridLayout *>(m_page->grid()->layout());
+            QLayoutItem *item = grid ? grid->itemAtPosition(r, c) : nullptr;
+            auto *pane = item ? qobject_cast<Widget_LocalPlayback_Video *>(item->widget()) : nullptr;
+            return pane ? pane->windowIndex() : -1;
+        };
+        QCOMPARE(shownAt(0, 0), 0);
+        QCOMPARE(shownAt(row, column), to);
+        Widget_LocalPlayback_Video *target = m_page->pane(to);
+        emit target->swapRequest(0, to);
+        cells = qobject_cast<QGridLayout *>(m_page->grid()->layout());
+        QVERIFY(cells);
+        QCOMPARE(cells->contentsMargins(), QMargins(0, 0, 0, 0));
+        QCOMPARE(cells->spacing(), 1);
+        QCOMPARE(shownAt(0, 0), to);
+        QCOMPARE(shownAt(row, column), 0);
+        QCOMPARE(m_page->currentPane()->windowIndex(), 0);
+
+        // One pane shown: the exchange changes only the order behind it.
+        QTest::mouseDClick(m_page->pane(to), Qt::LeftButton, {}, QPoint(20, 20));
+        QCOMPARE(shownPanes(), QList<int>{to});
+        emit m_page->pane(0)->swapRequest(to, 0);
+        QCOMPARE(shownPanes(), QList<int>{to});
     }
 };
 
