@@ -47,11 +47,22 @@ void addDevice(widget_device_table *page, const QString &name, int kind, const Q
 QString recordLive(MainWindow *window, const QString &device)
 {
     KXPreview *live = roadtest::showLivePage(window);
-    if (!live || !roadtest::openFirstChannel(live, device) ||
-        !QTest::qWaitFor(
-            [&] { return roadtest::paneAt(live, 0) && roadtest::paneAt(live, 0)->isFirstFrameShown(); },
-            30000))
+    if (!live || !roadtest::openFirstChannel(live, device)) {
+        qWarning() << "the device's first channel did not open live";
         return QString();
+    }
+    // The makers' live streams do not report their first frame as ours do: for them the recording
+    // itself shows whether pictures come (the clip must grow).
+    const bool own =
+        roadtest::deviceNamed(device) && roadtest::deviceNamed(device)->FactoryType == DeviceKind::Own;
+    if (!QTest::qWaitFor(
+            [&] {
+                return roadtest::paneAt(live, 0) && (!own || roadtest::paneAt(live, 0)->isFirstFrameShown());
+            },
+            30000)) {
+        qWarning() << "the live pane showed no picture";
+        return QString();
+    }
     PreviewVideo *pane = roadtest::paneAt(live, 0);
     return roadtest::recordFromPane(pane, 3000);
 }
@@ -79,6 +90,7 @@ QString findAndPlay(MainWindow *window, const QString &device, int kind, const Q
 class TstLocalPlaybackLiveClipRoad : public QObject {
     Q_OBJECT
     InstallPaths m_paths;
+    bool m_started = false;
 
 private slots:
     void initTestCase()
@@ -107,7 +119,15 @@ private slots:
         QFETCH(QString, port);
         QFETCH(QString, password);
         QVERIFY(roadtest::prepareProcess(m_paths, true));
-        roadtest::answerWizardAndLogin();
+        // The first start asks for the administrator's password; a later one of the same home logs in.
+        if (m_started) {
+            userstest::whenModal<Widget_UserLogin>([](Widget_UserLogin *login) {
+                roadtest::loginWith(login, QStringLiteral("admin"), roadtest::kAdminPassword);
+            });
+        } else {
+            roadtest::answerWizardAndLogin();
+        }
+        m_started = true;
         QString failure;
         QString clip;
         roadtest::RunGuard guard(liveclipsroad::kRoadBoundMs);
