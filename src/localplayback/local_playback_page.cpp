@@ -668,6 +668,10 @@ void Widget_LocalPlayback::filesArrived()
         if (!pane->channelId())
             continue;
         addLiveRecordings(pane);
+        // Files of Hikvision and Dahua channels are placed at once, by the times their index holds:
+        // our reader cannot read times from their makers' files.
+        if (pane->playsByDevice())
+            continue;
         // A file whose recording was cut off has no times in the index: they are read from the file.
         const SharedRecordFileList rows = pane->fileList();
         const bool incomplete = std::any_of(rows->cbegin(), rows->cend(),
@@ -902,10 +906,26 @@ bool Widget_LocalPlayback::anyPanePlaying() const
 bool Widget_LocalPlayback::startSyncGroup()
 {
     QList<Widget_LocalPlayback_Video *> members;
+    QStringList withoutRight;
+    QStringList otherMakers;
     for (Widget_LocalPlayback_Video *pane : qAsConst(m_panes)) {
-        if (!pane->fileList()->isEmpty())
+        if (pane->fileList()->isEmpty())
+            continue;
+        // A channel the user may not play, or whose files only its maker's player reads (which keeps
+        // no common clock with ours), stays out of the group; the others play together.
+        if (!pane->mayPlay())
+            withoutRight << pane->channelName();
+        else if (pane->playsByDevice())
+            otherMakers << pane->channelName();
+        else
             members << pane;
     }
+    if (!withoutRight.isEmpty())
+        notice(withoutRight.join(QLatin1Char(' ')) + QLatin1Char(' ') +
+               textById(Text::YouDoNotHavePermissionFor));
+    if (!otherMakers.isEmpty())
+        notice(otherMakers.join(QLatin1Char(' ')) + QLatin1Char(' ') +
+               textById(Text::SynchronousPlaybackNeedsChannelsOfThe));
     if (members.isEmpty())
         return false;
     m_syncGroup = KXPlayCreatePlayInstance(KXPLAY_KIND_SYNC);
@@ -1169,10 +1189,16 @@ void Widget_LocalPlayback::onSeek(int windowIndex, const QDateTime &time)
 void Widget_LocalPlayback::onFileEnded(int windowIndex)
 {
     if (m_syncGroup) {
-        // The group ends as a whole when its clock passes the last file.
+        // A member whose files ended stops on its own (out of the group first, which then no longer
+        // steers its player); the group ends when no pane plays any more.
+        if (Widget_LocalPlayback_Video *ended = this->pane(windowIndex)) {
+            if (KXPlayHandle member = ended->player(); member && m_syncMembers.removeAll(member) > 0)
+                KXPlayDelSyncPlayInstance(m_syncGroup, member);
+            ended->stop();
+        }
         bool anyPlaying = false;
         for (Widget_LocalPlayback_Video *pane : qAsConst(m_panes))
-            anyPlaying = anyPlaying || (pane->isPlaying() && pane->windowIndex() != windowIndex);
+            anyPlaying = anyPlaying || pane->isPlaying();
         if (anyPlaying)
             return;
         stopAll();

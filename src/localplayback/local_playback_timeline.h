@@ -10,8 +10,8 @@
 // The day's time line of the local playback page and of its fisheye window: the remote playback's
 // time line (twelve divisions zoomed from 24 hours down to one, scrolled by its buttons or by
 // dragging, one row per pane or the current pane alone, a common pointer in synchronous play) fed with
-// the spans of the local record files of the day. A click on a row before the end of its last file
-// asks to play that pane (every pane in synchronous play) from the clicked moment.
+// the spans of the local record files of the day. A click on a row selects that pane and moves it, when
+// it plays, to the clicked moment (the whole group in synchronous play); an idle pane starts nothing.
 class Widget_LocalPlayback_TimeCtrl : public Widget_Playback_TimeCtrl {
     Q_OBJECT
 public:

@@ -3,7 +3,10 @@
 #include "app/language_text_table.h"
 #include "app/model_app_config.h"
 #include "app/resource_path.h"
+#include "device/dev_local_playback.h"
 #include "device/device_iteminfo.h"
+#include "device/events/kx_result_event.h"
+#include "device/events/q_dev_data_event.h"
 #include "device/sound_off_notice.h"
 #include "files/media_file_names.h"
 #include "logs/kx_log.h"
@@ -18,6 +21,9 @@
 #include <QDrag>
 #include <QFile>
 #include <QHBoxLayout>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -45,6 +51,35 @@ constexpr int kTitleHeight = 20;
 const char kNoTime[] = "0000-00-00 00:00:00";
 const char kTimeFormat[] = "yyyy-MM-dd hh:mm:ss";
 
+// The operation text the device layer's players take for a play mode.
+const char *operationOfMode(int mode)
+{
+    switch (mode) {
+        case KXPLAY_MODE_PAUSE:
+            return "pause";
+        case KXPLAY_MODE_SINGLE_FRAME:
+            return "single frame";
+        case KXPLAY_MODE_SLOW16:
+            return "16 times slower";
+        case KXPLAY_MODE_SLOW8:
+            return "8 times slower";
+        case KXPLAY_MODE_SLOW4:
+            return "4 times slower";
+        case KXPLAY_MODE_SLOW2:
+            return "2 times slower";
+        case KXPLAY_MODE_FAST2:
+            return "2 times faster";
+        case KXPLAY_MODE_FAST4:
+            return "4 times faster";
+        case KXPLAY_MODE_FAST8:
+            return "8 times faster";
+        case KXPLAY_MODE_FAST16:
+            return "16 times faster";
+        default:
+            return "normal";
+    }
+}
+
 qint64 toUs(const QDateTime &time)
 {
     return time.isValid() ? time.toMSecsSinceEpoch() * 1000 : 0;
@@ -59,15 +94,6 @@ Widget_LocalPlayback_Video::Widget_LocalPlayback_Video(int windowIndex, QWidget 
     setAcceptDrops(true);
     setMinimumSize(80, 60);
     setAutoFillBackground(false);
-    // The pane's title in its top left corner: light on a dark strip, so that it reads on any picture.
-    m_title = new QLabel(this);
-    m_title->setObjectName(QStringLiteral("window"));
-    m_title->setAttribute(Qt::WA_TransparentForMouseEvents);
-    m_title->setStyleSheet(
-        QStringLiteral("QLabel { color: white; background: rgba(30, 33, 38, 200);"
-                       " padding: 1px 4px; }"));
-    m_title->move(2, 2);
-    setWindowIndex(windowIndex);
     m_bar = new QWidget(this);
     m_bar->setObjectName(QStringLiteral("Widget_LocalPlayback_Controlbar"));
     m_bar->setAutoFillBackground(true);
@@ -115,15 +141,18 @@ Widget_LocalPlayback_Video::Widget_LocalPlayback_Video(int windowIndex, QWidget 
     auto *titleLayout = new QHBoxLayout(m_titleBar);
     titleLayout->setObjectName(QStringLiteral("horizontalLayout"));
     titleLayout->setSpacing(2);
-    titleLayout->setContentsMargins(4, 1, 4, 1);
-    m_windowLabel =
-        new QLabel(QStringLiteral("%1 %2").arg(textById(Text::Window)).arg(windowIndex + 1), m_titleBar);
+    titleLayout->setContentsMargins(1, 1, 1, 1);
+    m_windowLabel = new QLabel(m_titleBar);
     m_windowLabel->setObjectName(QStringLiteral("window"));
+    m_windowLabel->setMinimumSize(0, 0);
+    setWindowIndex(windowIndex);
     m_timeLabel = new QLabel(QString::fromLatin1(kNoTime), m_titleBar);
     m_timeLabel->setObjectName(QStringLiteral("datetime"));
     m_speedTitle = new QLabel(m_titleBar);
     m_speedTitle->setObjectName(QStringLiteral("speed"));
     m_speedTitle->hide();
+    // The speed takes the look of the time beside it.
+    m_speedTitle->setObjectName(QStringLiteral("datetime"));
     titleLayout->addWidget(m_windowLabel);
     titleLayout->addStretch(1);
     titleLayout->addWidget(m_timeLabel);
@@ -161,13 +190,12 @@ Widget_LocalPlayback_Video::Widget_LocalPlayback_Video(int windowIndex, QWidget 
 void Widget_LocalPlayback_Video::setWindowIndex(int windowIndex)
 {
     m_windowIndex = windowIndex;
-    m_title->setText(QStringLiteral("%1 %2").arg(textById(Text::Window)).arg(windowIndex + 1));
-    m_title->adjustSize();
+    m_windowLabel->setText(QStringLiteral("%1 %2").arg(textById(Text::Window)).arg(windowIndex + 1));
 }
 
 QString Widget_LocalPlayback_Video::title() const
 {
-    return m_title->text();
+    return m_windowLabel->text();
 }
 
 Widget_LocalPlayback_Video::~Widget_LocalPlayback_Video()
@@ -223,6 +251,7 @@ void Widget_LocalPlayback_Video::watchDevice(kxChannelData *channel)
         disconnect(m_deviceItem, &DeviceIteminfo::DevLogout, this,
                    &Widget_LocalPlayback_Video::onDeviceLogout);
     m_deviceItem = channel ? deviceOfChannel(channel) : nullptr;
+    m_deviceKind = m_deviceItem ? m_deviceItem->FactoryType : DeviceKind::Own;
     if (m_deviceItem)
         connect(m_deviceItem, &DeviceIteminfo::DevLogout, this, &Widget_LocalPlayback_Video::onDeviceLogout,
                 Qt::UniqueConnection);
@@ -244,6 +273,8 @@ bool Widget_LocalPlayback_Video::open(bool startNow)
         emit notice(textById(Text::YouDoNotHavePermissionFor));
         return false;
     }
+    if (playsByDevice())
+        return openByDevice();
     std::vector<KXPlayFileEntry> entries(size_t(m_files->size()));
     for (int i = 0; i < m_files->size(); ++i) {
         KXPlayFileEntry &entry = entries[size_t(i)];
@@ -269,7 +300,52 @@ bool Widget_LocalPlayback_Video::open(bool startNow)
     if (m_fisheyeMode != 0)
         KXPlaySetFisheyeMode(player, m_fisheyeMode, 0);
     m_player = player;
-    updateBarButtons();
+    if (startNow && KXPlayStartPlay(player) != KXPLAY_OK) {
+        resetPlayState();
+        stop();
+        return false;
+    }
+    startedPlaying();
+    return true;
+}
+
+bool Widget_LocalPlayback_Video::playsByDevice() const
+{
+    return m_deviceKind == DeviceKind::Hikvision || m_deviceKind == DeviceKind::Dahua;
+}
+
+bool Widget_LocalPlayback_Video::openByDevice()
+{
+    // The files of these channels were written by their maker's library; its player plays them, file
+    // after file, and reports their end as a status.
+    QJsonArray list;
+    for (const KXLocalRecordFileInfo *row : qAsConst(*m_files)) {
+        QJsonObject entry;
+        entry.insert(QStringLiteral("path"), row->filePath);
+        entry.insert(QStringLiteral("begin time"), double(dateTimeToMicroseconds(row->StartTime)));
+        entry.insert(QStringLiteral("end time"), double(dateTimeToMicroseconds(row->EndTime)));
+        list.append(entry);
+    }
+    QJsonObject request;
+    request.insert(QStringLiteral("file list"), list);
+    request.insert(QStringLiteral("sync play"), false);
+    const QByteArray json = QJsonDocument(request).toJson(QJsonDocument::Compact);
+    LocalPlaybackRequest r;
+    r.receiver = this;
+    r.context = this;
+    r.json = json.constData();
+    r.window = uintptr_t(m_video->winId());
+    m_session = createLocalPlayback(m_deviceKind, KxEventType::LocalFilePlayback, r);
+    if (!m_session)
+        return false;
+    if (m_fisheyeMode != 0)
+        localPlaySetFishEyeMode(m_deviceKind, m_session, m_fisheyeMode);
+    startedPlaying();
+    return true;
+}
+
+void Widget_LocalPlayback_Video::resetPlayState()
+{
     m_paused = false;
     m_speedMode = KXPLAY_MODE_NORMAL;
     m_playState = 2;
@@ -277,10 +353,12 @@ bool Widget_LocalPlayback_Video::open(bool startNow)
     m_slowLevel = 5;
     m_frameStepped = false;
     m_speedLabel.clear();
-    if (startNow && KXPlayStartPlay(player) != KXPLAY_OK) {
-        stop();
-        return false;
-    }
+}
+
+void Widget_LocalPlayback_Video::startedPlaying()
+{
+    resetPlayState();
+    updateBarButtons();
     if (m_channel) {
         const LogChannel logged = logChannelOf(m_channel);
         if (KXLog *log = KXLog::instance())
@@ -292,7 +370,6 @@ bool Widget_LocalPlayback_Video::open(bool startNow)
     showPlayedTime();
     updateHover();
     update();
-    return true;
 }
 
 void Widget_LocalPlayback_Video::takeOver(const Widget_LocalPlayback_Video *from, const QDateTime &time)
@@ -323,6 +400,8 @@ void Widget_LocalPlayback_Video::setFisheyeMode(int mode)
     m_fisheyeMode = mode;
     if (m_player)
         KXPlaySetFisheyeMode(m_player, mode, 0);
+    else if (m_session)
+        localPlaySetFishEyeMode(m_deviceKind, m_session, mode);
 }
 
 bool Widget_LocalPlayback_Video::fisheyeControl(int code, const QPoint &pos, float delta)
@@ -351,7 +430,7 @@ void Widget_LocalPlayback_Video::wheelEvent(QWheelEvent *event)
 
 void Widget_LocalPlayback_Video::stop()
 {
-    if (!m_player)
+    if (!isPlaying())
         return;
     // Sound, then the recording (with its notice), then the zoom, before the player goes.
     if (m_soundOpen)
@@ -362,13 +441,20 @@ void Widget_LocalPlayback_Video::stop()
     if (m_zoomMode)
         setZoomMode(false);
     m_tickTimer->stop();
-    KXPlayHandle player = m_player;
-    m_player = nullptr;
-    KXPlaySetCallbackMessageEx(player, nullptr, nullptr);
-    KXPlayRegisterSdkwrapperDrawCallback(player, nullptr, nullptr);
-    KXPlayStopPlay(player);
-    KXPlayClosePlayFile(player);
-    KXPlayDestroyPlayInstance(player);
+    if (m_session) {
+        // Once it is out of the registry, no late status of it reaches the pane.
+        const SessionId session = m_session;
+        m_session = 0;
+        destroyLocalPlayback(m_deviceKind, session);
+    } else {
+        KXPlayHandle player = m_player;
+        m_player = nullptr;
+        KXPlaySetCallbackMessageEx(player, nullptr, nullptr);
+        KXPlayRegisterSdkwrapperDrawCallback(player, nullptr, nullptr);
+        KXPlayStopPlay(player);
+        KXPlayClosePlayFile(player);
+        KXPlayDestroyPlayInstance(player);
+    }
     if (m_loggedStart && m_channel) {
         const LogChannel logged = logChannelOf(m_channel);
         if (KXLog *log = KXLog::instance())
@@ -408,10 +494,11 @@ void Widget_LocalPlayback_Video::updateBarButtons()
 {
     // A pane that does not play has no picture to take, record or zoom; the snapshot and the
     // recording also need the user's right on the channel (a running recording can always end).
-    const bool playing = m_player != nullptr;
+    const bool playing = isPlaying();
     m_captureButton->setEnabled(playing && mayOnChannel(false));
     m_recordButton->setEnabled(playing && (m_recording || mayOnChannel(true)));
-    m_zoomButton->setEnabled(playing);
+    // The device layer's players of other makers' files offer no zoom.
+    m_zoomButton->setEnabled(m_player != nullptr);
     auto *record = static_cast<SSToolButton *>(m_recordButton);
     const QString sprite = m_recording ? QStringLiteral("playback/Controlbar_recording")
                                        : QStringLiteral("playback/Controlbar_record");
@@ -424,7 +511,11 @@ void Widget_LocalPlayback_Video::updateBarButtons()
 void Widget_LocalPlayback_Video::toggleLocalRecord()
 {
     if (m_recording) {
-        const int result = m_player ? KXPlayStoplocalrecord(m_player, nullptr, nullptr) : KXPLAY_ERR_FAIL;
+        int result = KXPLAY_ERR_FAIL;
+        if (m_player)
+            result = KXPlayStoplocalrecord(m_player, nullptr, nullptr);
+        else if (m_session)
+            result = localPlayStopRecord(m_deviceKind, m_session) == 0 ? KXPLAY_OK : KXPLAY_ERR_FAIL;
         m_recording = false;
         if (result != KXPLAY_OK) {
             // What was written stays: it is still the person's recording.
@@ -437,7 +528,7 @@ void Widget_LocalPlayback_Video::toggleLocalRecord()
         emit recordingChanged(false);
         return;
     }
-    if (!m_player)
+    if (!isPlaying())
         return;
     if (!mayOnChannel(true)) {
         emit notice(textById(Text::YouDoNotHavePermissionFor));
@@ -459,7 +550,17 @@ void Widget_LocalPlayback_Video::toggleLocalRecord()
     param.fileName = file.constData();
     param.pictureName = picture.constData();
     param.maxSingleFileSizeMB = maxRecordFileSizeMB();
-    m_recording = !m_recordFile.isEmpty() && KXPlayStartlocalrecordFileEx(m_player, &param) == KXPLAY_OK;
+    if (m_session) {
+        QJsonObject request;
+        request.insert(QStringLiteral("file name"), m_recordFile);
+        request.insert(QStringLiteral("picture name"), m_recordPicture);
+        request.insert(QStringLiteral("max single file size"), maxRecordFileSizeMB());
+        const QByteArray json = QJsonDocument(request).toJson(QJsonDocument::Indented);
+        m_recording =
+            !m_recordFile.isEmpty() && localPlayStartRecord(m_deviceKind, m_session, json.constData()) == 0;
+    } else {
+        m_recording = !m_recordFile.isEmpty() && KXPlayStartlocalrecordFileEx(m_player, &param) == KXPLAY_OK;
+    }
     emit notice(textById(m_recording ? Text::RecordingStarted : Text::RecordingCouldNotBeStarted));
     updateBarButtons();
     emit recordingChanged(m_recording);
@@ -467,11 +568,13 @@ void Widget_LocalPlayback_Video::toggleLocalRecord()
 
 bool Widget_LocalPlayback_Video::openSound()
 {
-    if (!m_player || !m_channel)
+    if (!isPlaying() || !m_channel)
         return false;
     if (!m_soundOpen) {
         soundoff::noteSoundWanted();
-        if (KXPlayOpenSound(m_player) != KXPLAY_OK)
+        const bool opened = m_session ? localPlaySetSound(m_deviceKind, m_session, true) == 0
+                                      : KXPlayOpenSound(m_player) == KXPLAY_OK;
+        if (!opened)
             return false;
         m_soundOpen = true;
         emit soundChanged(true);
@@ -485,6 +588,8 @@ bool Widget_LocalPlayback_Video::closeSound()
         return true;
     if (m_player && KXPlayCloseSound(m_player) != KXPLAY_OK)
         return false;
+    if (m_session && localPlaySetSound(m_deviceKind, m_session, false) != 0)
+        return false;
     m_soundOpen = false;
     emit soundChanged(false);
     return true;
@@ -494,13 +599,15 @@ void Widget_LocalPlayback_Video::setVolume(int volume)
 {
     if (m_player && m_channel)
         KXPlaySetVolume(m_player, qBound(0, volume, 100));
+    else if (m_session && m_channel)
+        localPlaySetVolume(m_deviceKind, m_session, qBound(0, volume, 100));
 }
 
 void Widget_LocalPlayback_Video::setPaused(bool paused)
 {
-    if (!m_player)
+    if (!isPlaying())
         return;
-    if (KXPlaySetPlayMode(m_player, paused ? KXPLAY_MODE_PAUSE : m_speedMode, 0) != KXPLAY_OK)
+    if (sendMode(paused ? KXPLAY_MODE_PAUSE : m_speedMode) != KXPLAY_OK)
         return;
     m_paused = paused;
     m_playState = !paused && m_speedMode == KXPLAY_MODE_NORMAL ? 2 : 1;
@@ -509,9 +616,9 @@ void Widget_LocalPlayback_Video::setPaused(bool paused)
 void Widget_LocalPlayback_Video::setSpeedMode(int mode)
 {
     m_speedMode = mode;
-    if (m_player && !m_paused)
-        KXPlaySetPlayMode(m_player, mode, 0);
-    if (m_player)
+    if (isPlaying() && !m_paused)
+        sendMode(mode);
+    if (isPlaying())
         m_playState = !m_paused && mode == KXPLAY_MODE_NORMAL ? 2 : 1;
 }
 
@@ -581,9 +688,9 @@ QString Widget_LocalPlayback_Video::stepLabel(int level)
 
 int Widget_LocalPlayback_Video::playNormal()
 {
-    if (!m_player)
+    if (!isPlaying())
         return -1;
-    const int result = KXPlaySetPlayMode(m_player, KXPLAY_MODE_NORMAL, 0);
+    const int result = sendMode(KXPLAY_MODE_NORMAL);
     if (result != KXPLAY_OK)
         return result;
     m_speedMode = KXPLAY_MODE_NORMAL;
@@ -596,7 +703,7 @@ int Widget_LocalPlayback_Video::playNormal()
 
 int Widget_LocalPlayback_Video::stepFaster()
 {
-    if (!m_player || !m_channelId)
+    if (!isPlaying() || !m_channelId)
         return -1;
     if (m_frameStepped) {
         m_frameStepped = false;
@@ -605,7 +712,7 @@ int Widget_LocalPlayback_Video::stepFaster()
     const int previous = m_fastLevel;
     const int level = nextFasterLevel(previous, m_speedRestart);
     m_speedRestart = false;
-    const int result = KXPlaySetPlayMode(m_player, modeOfLevel(level), 0);
+    const int result = sendMode(modeOfLevel(level));
     if (result != KXPLAY_OK)
         return result < 0 ? result : -result;
     m_fastLevel = level;
@@ -619,9 +726,9 @@ int Widget_LocalPlayback_Video::stepFaster()
 
 int Widget_LocalPlayback_Video::setSpeedLevel(int level)
 {
-    if (!m_player || level < 1 || level > 9)
+    if (!isPlaying() || level < 1 || level > 9)
         return -1;
-    const int result = KXPlaySetPlayMode(m_player, modeOfLevel(level), 0);
+    const int result = sendMode(modeOfLevel(level));
     if (result != KXPLAY_OK) {
         m_speedLabel.clear();
         showPlayedTime();
@@ -638,7 +745,7 @@ int Widget_LocalPlayback_Video::setSpeedLevel(int level)
 
 int Widget_LocalPlayback_Video::stepSlower()
 {
-    if (!m_player || !m_channelId)
+    if (!isPlaying() || !m_channelId)
         return -1;
     if (m_frameStepped) {
         m_frameStepped = false;
@@ -647,7 +754,7 @@ int Widget_LocalPlayback_Video::stepSlower()
     const int previous = m_slowLevel;
     const int level = nextSlowerLevel(previous, m_speedRestart);
     m_speedRestart = false;
-    const int result = KXPlaySetPlayMode(m_player, modeOfLevel(level), 0);
+    const int result = sendMode(modeOfLevel(level));
     if (result != KXPLAY_OK)
         return result < 0 ? result : -result;
     m_slowLevel = level;
@@ -666,7 +773,7 @@ void Widget_LocalPlayback_Video::onDeviceLogout(qulonglong deviceId, int channel
     if (channelNo != -1 && channelNo != m_channel->m_nChNo)
         return;
     // The channel's files stay on disk, but the pane plays them no more and draws no bars for them.
-    if (m_player)
+    if (isPlaying())
         emit playFailed(m_windowIndex);
     stop();
     m_files = makeRecordFileList();
@@ -676,7 +783,7 @@ void Widget_LocalPlayback_Video::onDeviceLogout(qulonglong deviceId, int channel
 
 void Widget_LocalPlayback_Video::setSyncPlaySpeed(const QString &text)
 {
-    if (m_player) {
+    if (isPlaying()) {
         m_speedLabel = text;
         showPlayedTime();
     }
@@ -684,20 +791,23 @@ void Widget_LocalPlayback_Video::setSyncPlaySpeed(const QString &text)
 
 void Widget_LocalPlayback_Video::stepFrame()
 {
-    if (!m_player)
+    if (!isPlaying())
         return;
-    if (KXPlaySetPlayMode(m_player, KXPLAY_MODE_SINGLE_FRAME, 0) != KXPLAY_OK)
+    if (sendMode(KXPLAY_MODE_SINGLE_FRAME) != KXPLAY_OK)
         return;
     m_paused = true;
     m_playState = 1;
-    m_frameStepped = true;
+    // Only the pane the person steers (the current one, or the fisheye window's) restarts its next
+    // faster or slower step from normal.
+    if (m_selected || !m_ownBar)
+        m_frameStepped = true;
     m_speedLabel = QStringLiteral(">>>");
     showPlayedTime();
 }
 
 bool Widget_LocalPlayback_Video::seek(const QDateTime &time)
 {
-    if (!m_player || !time.isValid())
+    if (!isPlaying() || !time.isValid())
         return false;
     // A click in a gap between recordings moves nothing.
     bool recorded = false;
@@ -705,44 +815,99 @@ bool Widget_LocalPlayback_Video::seek(const QDateTime &time)
         recorded = recorded || (row->StartTime <= time && time <= row->EndTime);
     if (!recorded)
         return false;
+    // Until the player has shown a moment there is no played day to move in.
+    const QDateTime played = playedTime();
+    if (!played.isValid())
+        return false;
     // The same second asked again while the pane still stands in it (a repeated click) is dropped; once
     // playing moved on, the person may go back to that second.
-    const QDateTime played = playedTime();
-    if (m_lastSeek.isValid() && qAbs(m_lastSeek.msecsTo(time)) < 1000 && played.isValid() &&
-        qAbs(m_lastSeek.secsTo(played)) < 1)
+    if (m_lastSeek.isValid() && qAbs(m_lastSeek.msecsTo(time)) < 1000 && qAbs(m_lastSeek.secsTo(played)) < 1)
         return false;
-    if (KXPlaySetCurPlayedTimeEX(m_player, uint64_t(toUs(time))) != KXPLAY_OK)
+    if (!movePlayer(time))
         return false;
     m_lastSeek = time;
     return true;
 }
 
+int Widget_LocalPlayback_Video::sendMode(int mode)
+{
+    if (m_player)
+        return KXPlaySetPlayMode(m_player, mode, 0);
+    if (!m_session)
+        return KXPLAY_ERR_FAIL;
+    QJsonObject request;
+    request.insert(QStringLiteral("operation type"), QLatin1String(operationOfMode(mode)));
+    const QByteArray json = QJsonDocument(request).toJson(QJsonDocument::Compact);
+    return localPlayControl(m_deviceKind, m_session, json.constData()) == 0 ? KXPLAY_OK : KXPLAY_ERR_FAIL;
+}
+
+bool Widget_LocalPlayback_Video::movePlayer(const QDateTime &time)
+{
+    if (m_player)
+        return KXPlaySetCurPlayedTimeEX(m_player, uint64_t(toUs(time))) == KXPLAY_OK;
+    if (!m_session)
+        return false;
+    // The device layer's players take the moment as text, never leaving the played day.
+    const QByteArray text = time.toString(QString::fromLatin1(kTimeFormat)).toUtf8();
+    return localPlaySeek(m_deviceKind, m_session, text.constData()) == 0;
+}
+
+void Widget_LocalPlayback_Video::customEvent(QEvent *event)
+{
+    if (int(event->type()) != KxEventType::LocalFilePlayback)
+        return QFrame::customEvent(event);
+    auto *data = static_cast<QDevDataEvent *>(event);
+    // Statuses of a playback stopped meanwhile are of no interest.
+    if (!m_session || data->context != this)
+        return;
+    const QJsonObject object = QJsonDocument::fromJson(QByteArray(data->data ? data->data : "")).object();
+    const QString status = object.value(QStringLiteral("status")).toString();
+    if (status == QLatin1String("file play end")) {
+        stop();
+        emit fileEnded(m_windowIndex);
+    } else if (status == QLatin1String("file play next")) {
+        localPlayReopenFile(m_deviceKind, m_session);
+    } else if (status == QLatin1String("create decoder failed")) {
+        emit notice(textById(Text::TheVideoCouldNotBeDecoded));
+        emit playFailed(m_windowIndex);
+        stop();
+        emit fileEnded(m_windowIndex);
+    }
+}
+
 void Widget_LocalPlayback_Video::seekPlayer(const QDateTime &time)
 {
-    if (m_player && time.isValid())
-        KXPlaySetCurPlayedTimeEX(m_player, uint64_t(toUs(time)));
+    if (time.isValid())
+        movePlayer(time);
 }
 
 void Widget_LocalPlayback_Video::showPlayedTime()
 {
-    const QDateTime played = m_player ? playedTime() : QDateTime();
-    if (!m_player)
+    const QDateTime played = isPlaying() ? playedTime() : QDateTime();
+    if (!isPlaying())
         m_timeLabel->setText(QString::fromLatin1(kNoTime));
     else if (played.isValid())
         m_timeLabel->setText(played.toString(QString::fromLatin1(kTimeFormat)));
     m_speedTitle->setText(m_speedLabel);
-    m_speedTitle->setVisible(m_player != nullptr);
+    m_speedTitle->setVisible(isPlaying());
 }
 
 QDateTime Widget_LocalPlayback_Video::playedTime() const
 {
+    if (m_session) {
+        // The device layer's players answer the shown moment as text.
+        char buffer[64] = {};
+        if (localPlayGetPlayedTimeText(m_deviceKind, m_session, buffer, sizeof buffer - 1) != 0)
+            return QDateTime();
+        return QDateTime::fromString(QString::fromLatin1(buffer), QString::fromLatin1(kTimeFormat));
+    }
     const uint64_t us = m_player ? KXPlayGetPlayedTime(m_player) : 0;
     return us ? QDateTime::fromMSecsSinceEpoch(qint64(us / 1000)) : QDateTime();
 }
 
 QString Widget_LocalPlayback_Video::capture()
 {
-    if (!m_player)
+    if (!isPlaying())
         return QString();
     // The right is checked here, whichever way the picture was asked for (bar, menu, fisheye window).
     if (!mayOnChannel(false)) {
@@ -771,7 +936,16 @@ QString Widget_LocalPlayback_Video::capture()
         emit notice(textById(Text::TheSnapshotCouldNotBeSaved_682));
         return QString();
     }
-    if (KXPlayCapturePicture(m_player, path.toUtf8().constData()) != KXPLAY_OK) {
+    bool taken = false;
+    if (m_session) {
+        QJsonObject request;
+        request.insert(QStringLiteral("picture name"), path);
+        const QByteArray json = QJsonDocument(request).toJson(QJsonDocument::Indented);
+        taken = localPlayCapturePicture(m_deviceKind, m_session, json.constData()) != -1;
+    } else {
+        taken = KXPlayCapturePicture(m_player, path.toUtf8().constData()) == KXPLAY_OK;
+    }
+    if (!taken) {
         QFile::remove(path);
         emit notice(textById(Text::TheSnapshotCouldNotBeSaved_682));
         return QString();
@@ -945,7 +1119,7 @@ bool Widget_LocalPlayback_Video::acceptsDrop(const QDropEvent *event) const
     }
     // A channel or group from this page's own tree, and only on a pane that is not playing.
     treedrag::Payload payload;
-    return !m_player && m_treeView && event->source() == m_treeView.data() &&
+    return !isPlaying() && m_treeView && event->source() == m_treeView.data() &&
            treedrag::readDrop(event, &payload);
 }
 
@@ -1062,7 +1236,7 @@ void Widget_LocalPlayback_Video::placeBar()
     m_video->setGeometry(1, 1 + kTitleHeight, width() - 2, height() - 2 - kTitleHeight);
     m_titleBar->raise();
     m_bar->setGeometry(1, height() - kBarHeight - 2, width() - 2, kBarHeight);
-    const bool shown = m_ownBar && m_hovered && m_player && !m_files->isEmpty() && width() > 160 &&
+    const bool shown = m_ownBar && m_hovered && isPlaying() && !m_files->isEmpty() && width() > 160 &&
                        height() > 3 * kBarHeight;
     if (shown)
         updateBarButtons();
@@ -1078,7 +1252,7 @@ void Widget_LocalPlayback_Video::placeBar()
 void Widget_LocalPlayback_Video::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
-    if (!m_player) {
+    if (!isPlaying()) {
         p.fillRect(rect(), QColor(24, 26, 30));
         p.setPen(QColor(150, 150, 150));
         if (!m_channelName.isEmpty())

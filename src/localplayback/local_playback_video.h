@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/device_kind.h"
+#include "device/dev_base.h"
 #include "localrecord/kx_local_record_file_info.h"
 #include "tree/kx_item_data.h"
 
@@ -17,10 +19,12 @@ class QLabel;
 class QTimer;
 class QToolButton;
 
-// One pane of the local playback grid: a channel's record files of a day, played by a file player
-// of its own into the pane. The pane has a fixed window index; while the mouse is over a playing
-// pane a bar along its bottom takes a picture, records what the pane plays, zooms and closes. A drag from one
-// pane to another asks to swap them; a channel dropped from the page's tree asks to play it here.
+// One pane of the local playback grid: a channel's record files of a day, played into the pane by a
+// file player of its own, or, for channels of other makers' devices (whose files their libraries
+// wrote), by the device layer's local playback of the channel's kind. The pane has a fixed window index;
+// while the mouse is over a playing pane a bar along its bottom takes a picture, records what the pane plays,
+// zooms and closes. A drag from one pane to another asks to swap them; a channel dropped from the page's tree
+// asks to play it here.
 class Widget_LocalPlayback_Video : public QFrame {
     Q_OBJECT
 public:
@@ -36,6 +40,9 @@ public:
     QString title() const;
     kxChannelData *channel() const { return m_channel; }
     quint64 channelId() const { return m_channelId; }
+    QString channelName() const { return m_channelName; }
+    // The current user's local playback right on the pane's channel.
+    bool mayPlay() const;
     // Takes a channel and the day's span; the file list is filled by the index query.
     void setChannel(kxChannelData *channel, const QDateTime &begin, const QDateTime &end);
     const SharedRecordFileList &fileList() const { return m_files; }
@@ -48,7 +55,10 @@ public:
     // Opens the files in a new player drawing into the pane; with startNow it plays at once.
     bool open(bool startNow);
     void stop();
-    bool isPlaying() const { return m_player != nullptr; }
+    bool isPlaying() const { return m_player != nullptr || m_session != 0; }
+    // The kind of the channel's device; Hikvision and Dahua files play through the device layer.
+    DeviceKind deviceKind() const { return m_deviceKind; }
+    bool playsByDevice() const;
     bool isPaused() const { return m_paused; }
     KXPlayHandle player() const { return m_player; }
     void setPaused(bool paused);
@@ -68,7 +78,7 @@ public:
     // The label of a speed bar level ("1/16" .. "1x" .. "16x"), empty outside 1..9.
     static QString levelLabel(int level);
     // 0 stopped; 1 paused, single-stepped or at another speed; 2 playing at normal speed.
-    int playState() const { return m_player ? m_playState : 0; }
+    int playState() const { return isPlaying() ? m_playState : 0; }
     // Back to normal speed; 0 when accepted, -1 when nothing plays, else the player's answer.
     int playNormal();
     // One step along the faster or slower ladder; 0 when accepted, negative when refused or idle.
@@ -170,6 +180,8 @@ protected:
     void wheelEvent(QWheelEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     bool event(QEvent *event) override;
+    // Statuses of the device layer's local playback: end of the files, next file, undecodable video.
+    void customEvent(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void enterEvent(QEvent *event) override;
     void leaveEvent(QEvent *event) override;
@@ -192,13 +204,17 @@ private:
     // Follows the mouse: the bar is shown while the cursor is over the pane.
     void updateHover();
     bool mayOnChannel(bool record) const;
-    bool mayPlay() const;
     void watchDevice(kxChannelData *channel);
     // Moves the player without the checks of seek() (the hand-over of the fisheye window).
     void seekPlayer(const QDateTime &time);
+    bool movePlayer(const QDateTime &time);
+    // A play mode (KXPLAY_MODE_...) to whichever player plays; KXPLAY_OK when accepted.
+    int sendMode(int mode);
+    bool openByDevice();
+    void resetPlayState();
+    void startedPlaying();
 
     int m_windowIndex;
-    QLabel *m_title = nullptr;
     QPointer<kxChannelData> m_channel;
     QPointer<DeviceIteminfo> m_deviceItem;
     bool m_loggedStart = false;
@@ -208,6 +224,9 @@ private:
     QDateTime m_end;
     SharedRecordFileList m_files;
     KXPlayHandle m_player = nullptr;
+    // The device layer's local playback (0: none), for Hikvision and Dahua channels.
+    SessionId m_session = 0;
+    DeviceKind m_deviceKind = DeviceKind::Own;
     bool m_paused = false;
     int m_speedMode = KXPLAY_MODE_NORMAL;
     int m_playState = 0;

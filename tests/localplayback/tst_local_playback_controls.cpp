@@ -345,6 +345,44 @@ private slots:
         QVERIFY(!first->speedTitle()->isVisible());
     }
 
+    // A single frame restarts the next faster step from normal only on the pane the person steers (the
+    // current one); another pane's ladder goes on where it stood.
+    void frameStepRestart_data()
+    {
+        QTest::addColumn<bool>("current");
+        QTest::addColumn<QString>("next");
+        QTest::newRow("current pane") << true << ">>2x";
+        QTest::newRow("another pane") << false << ">>8x";
+    }
+    void frameStepRestart()
+    {
+        QFETCH(bool, current);
+        QFETCH(QString, next);
+        QVERIFY(fill(2));
+        QVERIFY(lpbtest::playPane(m_page.get(), 1));
+        QVERIFY(lpbtest::playPane(m_page.get(), 0));
+        Widget_LocalPlayback_Video *pane = m_page->pane(current ? 0 : 1);
+        QCOMPARE(pane->stepFaster(), 0);
+        QCOMPARE(pane->stepFaster(), 0);
+        QCOMPARE(pane->speedLabel(), QStringLiteral(">>4x"));
+        pane->stepFrame();
+        QCOMPARE(pane->speedLabel(), QStringLiteral(">>>"));
+        QCOMPARE(pane->playState(), 1);
+        QCOMPARE(pane->stepFaster(), 0);
+        QCOMPARE(pane->speedLabel(), next);
+    }
+
+    // A seek before the player has shown any moment has no played day to move in.
+    void seekWaitsForAPlayedTime()
+    {
+        QVERIFY(fill(1));
+        Widget_LocalPlayback_Video *pane = m_page->pane(0);
+        QVERIFY(pane->open(false));
+        QVERIFY(!pane->playedTime().isValid());
+        QVERIFY(!pane->seek(QDateTime(QDate::currentDate(), QTime(0, 5, 30))));
+        pane->stop();
+    }
+
     // A click on a pane's row of the time line moves only a pane that plays, and only into a recording.
     void seekOnTheTimeLine_data()
     {

@@ -121,10 +121,44 @@ private slots:
         QVERIFY(!pane->isPlaying());
         QVERIFY(!m_page->syncGroupPlaying());
         QVERIFY(!m_page->fisheyeShown());
-        QVERIFY(m_notices.contains(textById(Text::YouDoNotHavePermissionFor)));
+        // The group leaves the channel out and names it.
+        const QString refusal = textById(Text::YouDoNotHavePermissionFor);
+        const QString expected =
+            how == QLatin1String("mode") ? pane->channelName() + QLatin1Char(' ') + refusal : refusal;
+        QVERIFY2(m_notices.contains(expected), qPrintable(m_notices.join(QLatin1Char('|'))));
         // The files stay in the pane.
         QVERIFY(!pane->fileList()->isEmpty());
         QCOMPARE(pane->channelId(), quint64(1000));
+    }
+
+    // A group of a channel the user may play and one he may no longer play: the permitted one plays,
+    // the other stays out, named.
+    void groupLeavesOutAChannelWithoutTheRight()
+    {
+        // Real video in the day's files, so that the group can play.
+        const QDateTime begin(QDate::currentDate(), QTime(0, 10));
+        for (qint64 channel : {1000, 1001}) {
+            const QString path = m_store->dir.path() + QStringLiteral("/rec/") +
+                                 begin.date().toString(QStringLiteral("yyyyMMdd")) +
+                                 QStringLiteral("/%1_cam_001000.rf").arg(channel);
+            QVERIFY(QFile::remove(path));
+            QVERIFY(filestest::writeRecordFile(path, begin, 60, QStringLiteral("ch %1").arg(channel)));
+        }
+        panetest::useAdministrator();
+        QVERIFY(lpbtest::dropChannel(m_page.get(), 0, 1000));
+        QVERIFY(lpbtest::dropChannel(m_page.get(), 1, 1001));
+        lpbtest::useOperatorWithout(&m_device, {1000}, {1001});
+        m_notices.clear();
+        QTest::mouseClick(m_page->button(QStringLiteral("mode")), Qt::LeftButton);
+        QTest::mouseClick(m_page->button(QStringLiteral("m_pBtnPlay")), Qt::LeftButton);
+        QVERIFY(m_page->syncGroupPlaying());
+        QVERIFY(!m_page->pane(0)->isPlaying());
+        QVERIFY(m_page->pane(1)->isPlaying());
+        const QString expected =
+            m_page->pane(0)->channelName() + QLatin1Char(' ') + textById(Text::YouDoNotHavePermissionFor);
+        QVERIFY2(m_notices.contains(expected), qPrintable(m_notices.join(QLatin1Char('|'))));
+        QTest::mouseClick(m_page->button(QStringLiteral("m_pBtnStop")), Qt::LeftButton);
+        QVERIFY(!m_page->pane(1)->isPlaying());
     }
 
     void dropsFromElsewhereAreRefused_data()

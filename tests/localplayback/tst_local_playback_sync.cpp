@@ -7,6 +7,7 @@
 #include "localplayback/local_playback_video.h"
 #include "widgets/kx_calendar.h"
 
+#include <QLabel>
 #include <QSignalSpy>
 #include <QToolButton>
 
@@ -69,6 +70,28 @@ private slots:
             QVERIFY(m_page->button(QStringLiteral("mode"))->isEnabled());
             QVERIFY(m_page->calendar()->isEnabled());
         }
+    }
+
+    // A member whose files end stops on its own while the others play on in the group; the group ends
+    // with the last one.
+    void memberStopsAtItsEnd()
+    {
+        const QDateTime begin(QDate::currentDate(), QTime(0, 5));
+        QVERIFY(lpbtest::recordFile(m_store->dir.path(), 1000, begin, 3));
+        QVERIFY(lpbtest::recordFile(m_store->dir.path(), 1001, begin, 12));
+        QVERIFY(lpbtest::showPage(m_page));
+        QVERIFY(dropChannels(2));
+        QTest::mouseClick(m_page->button(QStringLiteral("mode")), Qt::LeftButton);
+        QTest::mouseClick(m_page->button(QStringLiteral("m_pBtnPlay")), Qt::LeftButton);
+        QVERIFY(m_page->syncGroupPlaying());
+        Widget_LocalPlayback_Video *shorter = m_page->pane(0);
+        Widget_LocalPlayback_Video *longer = m_page->pane(1);
+        QVERIFY(QTest::qWaitFor([shorter] { return !shorter->isPlaying(); }, 30000));
+        QVERIFY(longer->isPlaying());
+        QVERIFY(m_page->syncGroupPlaying());
+        QCOMPARE(shorter->timeLabel()->text(), QStringLiteral("0000-00-00 00:00:00"));
+        QVERIFY(QTest::qWaitFor([this] { return !m_page->syncGroupPlaying(); }, 60000));
+        QVERIFY(!longer->isPlaying());
     }
 };
 

@@ -1,13 +1,17 @@
 // A clip recorded from a live pane is found again by local playback, through the client's own
-// start-up: the recorder added, its first channel opened live and recorded for a few seconds, then
-// the local playback page from the home tile marks today, finds the clip for the channel and plays it.
+// start-up: the device added (our own recorder, or a Hikvision recorder whose library writes the
+// clip), its first channel opened live and recorded for a few seconds, then the local playback page
+// from the home tile marks today, finds the clip for the channel and plays it (the Hikvision clip
+// through the device layer's player of its kind).
 #include "client_run.h"
 #include "local_playback_road.h"
 #include "local_playback_steps.h"
 
 #include "localplayback/local_playback_page.h"
 #include "localplayback/local_playback_video.h"
+#include "devicemgmt/widget_device_add.h"
 #include "tree/kx_tree_view.h"
+#include "widgets/kxxp_combo_box.h"
 #include "widgets/kx_calendar.h"
 
 #include <QSignalSpy>
@@ -18,32 +22,65 @@ void kx_shell_page_register_2();
 namespace liveclipsroad {
 
 constexpr int kRoadBoundMs = 240000;
-const QString kRecorder = QStringLiteral("Lobby NVR");
+
+// Adds a device of the given protocol on the device page as a person does: the add dialog's fields,
+// the protocol chosen in its list, then Add.
+void addDevice(widget_device_table *page, const QString &name, int kind, const QString &address,
+               const QString &port, const QString &password)
+{
+    userstest::whenModal<Widget_Device_Add>([&](Widget_Device_Add *dialog) {
+        userstest::typeInto(dialog->m_pDeviceName, name);
+        userstest::typeInto(dialog->m_pIpAddress, address);
+        QComboBox *protocol = dialog->m_pAgreementType;
+        protocol->setFocus();
+        for (int i = 0; i < protocol->count() && protocol->currentData().toInt() != kind; ++i)
+            QTest::keyClick(protocol, Qt::Key_Down);
+        userstest::typeInto(dialog->m_pPort, port);
+        userstest::typeInto(dialog->m_pUserName, QStringLiteral("admin"));
+        userstest::typeInto(dialog->m_plinepassword, password);
+        userstest::click(dialog->m_pAddDevice);
+    });
+    userstest::click(devicetable::addButton(page));
+}
 
 // Records a few seconds of the channel in the first live pane; the clip's path, or empty.
-QString recordLive(MainWindow *window)
+QString recordLive(MainWindow *window, const QString &device)
 {
     KXPreview *live = roadtest::showLivePage(window);
-    if (!live || !roadtest::openFirstChannel(live, kRecorder) ||
-        !QTest::qWaitFor(
-            [&] { return roadtest::paneAt(live, 0) && roadtest::paneAt(live, 0)->isFirstFrameShown(); },
-            30000))
+    if (!live || !roadtest::openFirstChannel(live, device)) {
+        qWarning() << "the device's first channel did not open live";
         return QString();
+    }
+    // The makers' live streams do not report their first frame as ours do: for them the recording
+    // itself shows whether pictures come (the clip must grow).
+    const bool own =
+        roadtest::deviceNamed(device) && roadtest::deviceNamed(device)->FactoryType == DeviceKind::Own;
+    if (!QTest::qWaitFor(
+            [&] {
+                return roadtest::paneAt(live, 0) && (!own || roadtest::paneAt(live, 0)->isFirstFrameShown());
+            },
+            30000)) {
+        qWarning() << "the live pane showed no picture";
+        return QString();
+    }
     PreviewVideo *pane = roadtest::paneAt(live, 0);
     return roadtest::recordFromPane(pane, 3000);
 }
 
 // The steps on the local playback page; what went wrong, or empty.
-QString findAndPlay(MainWindow *window, const QString &clip)
+QString findAndPlay(MainWindow *window, const QString &device, int kind, const QString &clip)
 {
     QString failure;
-    Widget_LocalPlayback *page = lpbroadsteps::playClipToday(window, kRecorder, clip, &failure);
+    Widget_LocalPlayback *page = lpbroadsteps::playClipToday(window, device, clip, &failure);
     if (!page)
         return failure;
     Widget_LocalPlayback_Video *pane = page->pane(0);
     const bool moves = lpbsteps::playsOn(pane);
     if (!moves)
         return QStringLiteral("the live clip did not play");
+    // Our own files play in our file player, a Hikvision clip in the device layer's player.
+    if (int(pane->deviceKind()) != kind || (pane->player() == nullptr) != (kind != 0))
+        return QStringLiteral("the clip did not play in the player of its device's kind");
     userstest::click(page->button(QStringLiteral("m_pBtnStop")));
     return QString();
 }
@@ -53,6 +90,7 @@ QString findAndPlay(MainWindow *window, const QString &clip)
 class TstLocalPlaybackLiveClipRoad : public QObject {
     Q_OBJECT
     InstallPaths m_paths;
+    bool m_started = false;
 
 private slots:
     void initTestCase()
@@ -63,10 +101,33 @@ private slots:
 
     void cleanupTestCase() { roadtest::deleteMessageHelpers(); }
 
+    void findsAClipRecordedLive_data()
+    {
+        QTest::addColumn<QString>("device");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("port");
+        QTest::addColumn<QString>("password");
+        QTest::newRow("own recorder")
+            << QStringLiteral("Lobby NVR") << 0 << QStringLiteral("9000") << QStringLiteral("admin123");
+        QTest::newRow("Hikvision recorder")
+            << QStringLiteral("Hik DVR") << 1 << QStringLiteral("8000") << QStringLiteral("admin12345");
+    }
     void findsAClipRecordedLive()
     {
+        QFETCH(QString, device);
+        QFETCH(int, kind);
+        QFETCH(QString, port);
+        QFETCH(QString, password);
         QVERIFY(roadtest::prepareProcess(m_paths, true));
-        roadtest::answerWizardAndLogin();
+        // The first start asks for the administrator's password; a later one of the same home logs in.
+        if (m_started) {
+            userstest::whenModal<Widget_UserLogin>([](Widget_UserLogin *login) {
+                roadtest::loginWith(login, QStringLiteral("admin"), roadtest::kAdminPassword);
+            });
+        } else {
+            roadtest::answerWizardAndLogin();
+        }
+        m_started = true;
         QString failure;
         QString clip;
         roadtest::RunGuard guard(liveclipsroad::kRoadBoundMs);
@@ -79,19 +140,20 @@ private slots:
             if (!devices) {
                 failure = QStringLiteral("no device page");
             } else {
-                roadtest::addDevice(devices, liveclipsroad::kRecorder, false, QStringLiteral("192.168.1.64"));
-                if (!QTest::qWaitFor([] { return roadtest::deviceOnline(liveclipsroad::kRecorder); }, 30000))
+                liveclipsroad::addDevice(devices, device, kind, QStringLiteral("192.168.1.64"), port,
+                                         password);
+                if (!QTest::qWaitFor([&] { return roadtest::deviceOnline(device); }, 30000))
                     failure = QStringLiteral("the recorder did not log in");
             }
             if (failure.isEmpty()) {
                 guard.step(QStringLiteral("recording from a live pane"));
-                clip = liveclipsroad::recordLive(window);
+                clip = liveclipsroad::recordLive(window, device);
                 if (clip.isEmpty())
                     failure = QStringLiteral("no clip was recorded from the live pane");
             }
             if (failure.isEmpty()) {
                 guard.step(QStringLiteral("the local playback page"));
-                failure = liveclipsroad::findAndPlay(window, clip);
+                failure = liveclipsroad::findAndPlay(window, device, kind, clip);
             }
             guard.step(QStringLiteral("quitting"));
             roadtest::quitThroughTitleBar(window);

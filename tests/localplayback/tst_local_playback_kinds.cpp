@@ -1,0 +1,189 @@
+// Panes of Hikvision and Dahua channels: their files play through the device layer's local playback
+// of the channel's kind, file after file, are placed at once by the times the index holds, and stay
+// out of a synchronous group with a notice that names them.
+#include "local_playback_fixture.h"
+
+#include "device/dev_registry.h"
+
+#include <QLabel>
+
+using namespace lpbtest;
+
+namespace {
+
+const QString kPassword = QStringLiteral("s3cret-Pw!");
+
+// The first channel of the world's device with this login kind (1 Hikvision, 2 Dahua).
+qint64 channelOfKind(panetest::World &world, int kind)
+{
+    for (const auto &device : world.devices) {
+        if (int(device->FactoryType) == kind && !device->channels.isEmpty())
+            return qint64(device->ID) * 1000 + device->channels.first().number;
+    }
+    return 0;
+}
+
+QDateTime shown(Widget_LocalPlayback_Video *pane)
+{
+    return QDateTime::fromString(pane->timeLabel()->text(), QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+}
+
+// Waits until the pane's picture changes three times.
+bool pictureMoves(Widget_LocalPlayback_Video *pane)
+{
+    QWidget *surface = pane->findChild<QWidget *>(QStringLiteral("video"));
+    if (!surface)
+        return false;
+    QImage last;
+    int changes = 0;
+    return QTest::qWaitFor(
+        [&] {
+            const QImage now = panetest::screenShot(surface);
+            if (!last.isNull() && now != last && panetest::distinctColours(now) >= 2)
+                ++changes;
+            last = now;
+            return changes >= 3;
+        },
+        20000);
+}
+
+}  // namespace
+
+class tst_local_playback_kinds : public QObject, private PageFixture {
+    Q_OBJECT
+
+    bool startVendorWorld()
+    {
+        m_notices.clear();
+        Widget_LocalPlayback::noticeHook() = [this](const QString &text) { m_notices << text; };
+        m_store.reset(new storetest::TempStore);
+        if (!m_store->ok)
+            return false;
+        widgettest::loadEnglishTexts();
+        panetest::useAdministrator();
+        m_world.reset(new panetest::World);
+        return pbtest::startWorld(
+            *m_world,
+            {pbtest::recorder(),
+             pbtest::Login{QStringLiteral("10.9.5.30"), 8000, 1, QStringLiteral("admin"), kPassword},
+             pbtest::Login{QStringLiteral("10.9.5.40"), 37777, 2, QStringLiteral("admin"), kPassword}});
+    }
+
+    static void kinds()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::newRow("Hikvision") << 1;
+        QTest::newRow("Dahua") << 2;
+    }
+
+private slots:
+    void init() { QVERIFY(startVendorWorld()); }
+    void cleanup() { endPageWorld(); }
+
+    // Two short files of the channel play through the device layer one after the other (the player's
+    // "file play next" opens the second), then the pane stops at their end.
+    void playsFilesThroughTheDeviceLayer_data() { kinds(); }
+    void playsFilesThroughTheDeviceLayer()
+    {
+        QFETCH(int, kind);
+        const qint64 channel = channelOfKind(*m_world, kind);
+        QVERIFY(channel > 0);
+        const QDateTime first(QDate::currentDate(), QTime(0, 5));
+        const QDateTime second = first.addSecs(60);
+        QVERIFY(recordFile(m_store->dir.path(), channel, first, 3));
+        QVERIFY(recordFile(m_store->dir.path(), channel, second, 3));
+        QVERIFY(showPage(m_page));
+        QVERIFY(dropChannel(m_page.get(), 0, channel, true));
+        Widget_LocalPlayback_Video *pane = m_page->pane(0);
+        QCOMPARE(int(pane->deviceKind()), kind);
+        QVERIFY(pane->playsByDevice());
+        QCOMPARE(pane->fileList()->size(), 2);
+        QVERIFY(QTest::qWaitFor([pane] { return pane->isPlaying(); }, 10000));
+        // Not our own file player: the device layer's playback of the channel's kind.
+        QVERIFY(pane->player() == nullptr);
+        QVERIFY(pictureMoves(pane));
+        QVERIFY(QTest::qWaitFor([pane, &second] { return shown(pane) >= second; }, 30000));
+        QVERIFY(QTest::qWaitFor([pane] { return !pane->isPlaying(); }, 30000));
+        QCOMPARE(pane->timeLabel()->text(), QStringLiteral("0000-00-00 00:00:00"));
+    }
+
+    // Speeds, a single frame and a seek reach the device layer's player as its operation texts; a
+    // seek waits for a shown moment and stays inside the recorded spans.
+    void controlsReachTheDeviceLayer_data() { kinds(); }
+    void controlsReachTheDeviceLayer()
+    {
+        QFETCH(int, kind);
+        const qint64 channel = channelOfKind(*m_world, kind);
+        const QDateTime begin(QDate::currentDate(), QTime(1, 0));
+        QVERIFY(recordFile(m_store->dir.path(), channel, begin, 60));
+        QVERIFY(showPage(m_page));
+        QVERIFY(dropChannel(m_page.get(), 0, channel, true));
+        Widget_LocalPlayback_Video *pane = m_page->pane(0);
+        QVERIFY(QTest::qWaitFor([pane] { return pane->isPlaying() && shown(pane).isValid(); }, 15000));
+        QCOMPARE(pane->stepFaster(), 0);
+        QCOMPARE(pane->speedTitle()->text(), QStringLiteral(">>2x"));
+        QCOMPARE(pane->setSpeedLevel(7), 0);
+        QCOMPARE(pane->speedTitle()->text(), QStringLiteral("4x"));
+        QCOMPARE(pane->playNormal(), 0);
+        QCOMPARE(pane->playState(), 2);
+        QVERIFY(!pane->seek(begin.addSecs(-600)));
+        QVERIFY(pane->seek(begin.addSecs(40)));
+        QVERIFY(QTest::qWaitFor([pane, &begin] { return shown(pane) >= begin.addSecs(40); }, 10000));
+        pane->stop();
+        QVERIFY(!pane->isPlaying());
+    }
+
+    // The rows of these channels are not sent to the time reader: a row without times is dropped and
+    // the others are on the time line at once.
+    void rowsArePlacedWithoutTheRepairJob()
+    {
+        const qint64 channel = channelOfKind(*m_world, 1);
+        const QDateTime begin(QDate::currentDate(), QTime(2, 0));
+        QVERIFY(recordFile(m_store->dir.path(), channel, begin, 3));
+        KXLocalRecordFileInfo cut;
+        cut.ChannelId = channel;
+        // Cut off: in the day's folder, with no end in the index.
+        cut.filePath = m_store->dir.path() + QStringLiteral("/rec/") +
+                       begin.date().toString(QStringLiteral("yyyyMMdd")) +
+                       QStringLiteral("/%1_cut_021000.rf").arg(channel);
+        QVERIFY(filestest::writeRecordFile(cut.filePath, begin.addSecs(600), 3, QStringLiteral("cut")));
+        cut.StartTime = begin.addSecs(600);
+        cut.SaveStartTime = cut.StartTime;
+        cut.complete = false;
+        QVERIFY(KXLocalRecordFileInfoTable().insertFileInfo(&cut));
+        QVERIFY(showPage(m_page));
+        QVERIFY(dropChannel(m_page.get(), 0, channel));
+        const Widget_LocalPlayback_Video *pane = m_page->pane(0);
+        QCOMPARE(pane->spans().size(), 1);
+        QCOMPARE(pane->spans().first().first, begin);
+    }
+
+    // In synchronous play the channels whose files only their maker's player reads stay out of the
+    // group, named in a notice; the recorder's channel plays in the group.
+    void synchronousGroupLeavesThemOut()
+    {
+        const qint64 hik = channelOfKind(*m_world, 1);
+        const QDateTime begin(QDate::currentDate(), QTime(0, 5));
+        QVERIFY(recordFile(m_store->dir.path(), 1000, begin, 60));
+        QVERIFY(recordFile(m_store->dir.path(), hik, begin, 60));
+        QVERIFY(showPage(m_page));
+        QVERIFY(dropChannel(m_page.get(), 0, 1000));
+        QVERIFY(dropChannel(m_page.get(), 1, hik));
+        QTest::mouseClick(m_page->button(QStringLiteral("mode")), Qt::LeftButton);
+        m_notices.clear();
+        QTest::mouseClick(m_page->button(QStringLiteral("m_pBtnPlay")), Qt::LeftButton);
+        QVERIFY(QTest::qWaitFor([this] { return m_page->pane(0)->isPlaying(); }, 10000));
+        QVERIFY(!m_page->pane(1)->isPlaying());
+        const QString name = m_page->pane(1)->channelName();
+        QVERIFY(!name.isEmpty());
+        QVERIFY2(std::any_of(m_notices.cbegin(), m_notices.cend(),
+                             [&name](const QString &n) {
+                                 return n.startsWith(name) && n.contains(QStringLiteral("own devices"));
+                             }),
+                 qPrintable(m_notices.join(QLatin1Char('|'))));
+    }
+};
+
+KX_TEST(tst_local_playback_kinds)
+
+#include "tst_local_playback_kinds.moc"
