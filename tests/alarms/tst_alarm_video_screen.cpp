@@ -9,6 +9,7 @@
 #include "liveview/panes/grid_layout.h"
 #include "tree/kx_item_data.h"
 #include "widgets/dialog_title_bar.h"
+#include "widgets/ss_tool_button.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -300,6 +301,10 @@ private slots:
         QVERIFY(!enter.isAccepted());
         QCOMPARE(pane->controlBar()->isVisible(), busy);
         QCOMPARE(pane->controlBar()->geometry(), QRect(1, pane->height() - 32, pane->width() - 3, 30));
+        // The bar's buttons name their actions.
+        QCOMPARE(pane->controlBar()->snapshotButton()->toolTip(), textById(Text::Capture));
+        QCOMPARE(pane->controlBar()->recordButton()->toolTip(), textById(Text::Record));
+        QCOMPARE(pane->controlBar()->zoomButton()->toolTip(), textById(Text::DigitalZoom));
         if (busy) {
             QEvent leave(QEvent::Leave);
             QApplication::sendEvent(pane, &leave);

@@ -171,8 +171,20 @@ private slots:
         QCOMPARE(bar->hideButton()->geometry().right(), bar->width() - 1 - 5);
         // The left group keeps to the left, the right group to the right.
         QVERIFY(bar->autoHideButton()->geometry().left() - bar->popupButton()->geometry().right() > 400);
-        QCOMPARE(bar->maxButton()->toolTip(), textById(Text::Maximize));
-        QCOMPARE(bar->popupButton()->toolTip(), textById(Text::AlarmPopUpVideo));
+        // Every tool button names what it does when the mouse rests on it; the pin has no words.
+        const QList<QPair<QAbstractButton *, Text::Id>> tips{
+            {bar->clearButton(), Text::ClearTheAlarmList},
+            {bar->soundButton(), Text::AlarmSoundOnOrOff},
+            {bar->popupButton(), Text::AlarmPopUpVideo},
+            {bar->autoHideButton(), Text::HideThePanelAutomatically},
+            {bar->maxButton(), Text::Maximize},
+            {bar->restoreButton(), Text::RestoreTheAlarmPanel},
+            {bar->hideButton(), Text::OpenOrCloseTheAlarmPanel}};
+        for (const auto &tip : tips) {
+            QVERIFY2(!textById(tip.second).isEmpty(), qPrintable(tip.first->objectName()));
+            QCOMPARE(tip.first->toolTip(), textById(tip.second));
+        }
+        QCOMPARE(bar->eventButton()->text(), textById(Text::Events));
         // Nothing on the bar is cut.
         for (QAbstractButton *button : order) {
             auto *tool = qobject_cast<QToolButton *>(button);
@@ -193,7 +205,6 @@ private slots:
         QCOMPARE(bar->restoreButton()->spritePath(), pngResourcePath(QStringLiteral("home/Header/restore")));
         QVERIFY(!QPixmap(bar->restoreButton()->spritePath()).isNull());
         QCOMPARE(bar->restoreButton()->size(), QSize(16, 16));
-        QCOMPARE(bar->restoreButton()->toolTip(), textById(Text::Restore));
 
         QSignalSpy autoHide(bar, &AlarmPanelBar::AutoHideClicked);
         QTest::mouseClick(bar->autoHideButton(), Qt::LeftButton);
