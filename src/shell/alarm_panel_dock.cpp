@@ -23,6 +23,12 @@ void showText(QToolButton *button, const QString &text)
     button->setText(text);
 }
 
+// A switch names its state in words ("Alarm sound: Off"), not by its colour alone.
+QString switchCaption(Text::Id what, bool on)
+{
+    return QStringLiteral("%1: %2").arg(textById(what), textById(on ? Text::On : Text::Off));
+}
+
 }  // namespace
 
 AlarmPanelBar::AlarmPanelBar(QWidget *parent) : QFrame(parent)
@@ -197,14 +203,14 @@ void AlarmPanelBar::showHidden()
     showText(m_hideButton, textById(m_hidden ? Text::Expand : Text::Collapse));
 }
 
-// Alarm sound and pop-up video: pressed while on.
+// Alarm sound and pop-up video: pressed while on, and saying so.
 void AlarmPanelBar::showSwitches()
 {
     m_soundButton->setChecked(m_soundOn);
-    showText(m_soundButton, textById(Text::AlarmSound));
+    showText(m_soundButton, switchCaption(Text::AlarmSound, m_soundOn));
     m_popupButton->setChecked(m_popupOn);
     const QString popupTip = m_popupButton->toolTip();
-    showText(m_popupButton, textById(Text::AlarmPopUpVideo));
+    showText(m_popupButton, switchCaption(Text::AlarmPopUpVideo, m_popupOn));
     m_popupButton->setToolTip(popupTip);
 }
 

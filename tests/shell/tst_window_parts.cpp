@@ -221,6 +221,47 @@ private slots:
         QCOMPARE(window.alarmDock()->height(), 230);
     }
 
+    // Alarm sound and pop-up video say in words whether they are on, flip on a click, and keep the
+    // new state in the settings, so the next start shows it again.
+    void alarmSwitchesSayTheirState_data()
+    {
+        QTest::addColumn<QString>("which");
+        QTest::newRow("alarm sound") << "sound";
+        QTest::newRow("alarm pop-up video") << "popup";
+    }
+    void alarmSwitchesSayTheirState()
+    {
+        QFETCH(QString, which);
+        const bool sound = which == QLatin1String("sound");
+        const QString name = textById(sound ? Text::AlarmSound : Text::AlarmPopUpVideo);
+        const AppSetting key = sound ? AppSetting::AlarmSound : AppSetting::AlarmPopup;
+        auto caption = [&](bool on) {
+            return name + QStringLiteral(": ") + textById(on ? Text::On : Text::Off);
+        };
+        QString shown;
+        {
+            AlarmPanelBar bar;
+            bar.showAlarmPopupButton();
+            bar.resize(1000, 30);
+            bar.show();
+            QToolButton *button = sound ? bar.soundButton() : bar.popupButton();
+            QCOMPARE(button->text(), caption(false));
+            QVERIFY(!button->isChecked());
+            QTest::mouseClick(button, Qt::LeftButton);
+            QCOMPARE(button->text(), caption(true));
+            QVERIFY(button->isChecked());
+            QVERIFY(button->fontMetrics().horizontalAdvance(button->text()) <= button->width());
+            QCOMPARE(Model_AppConfig::instance().readBoolSetting(key), true);
+        }
+        AlarmPanelBar again;
+        again.showAlarmPopupButton();
+        again.show();
+        QCOMPARE((sound ? again.soundButton() : again.popupButton())->text(), caption(true));
+        QTest::mouseClick(sound ? again.soundButton() : again.popupButton(), Qt::LeftButton);
+        QCOMPARE((sound ? again.soundButton() : again.popupButton())->text(), caption(false));
+        QCOMPARE(Model_AppConfig::instance().readBoolSetting(key), false);
+    }
+
     // Alarm always asks the panel's body for the alarm table, whether it opens or collapses the panel.
     void alarmButtonAsksForTheAlarmTable()
     {
