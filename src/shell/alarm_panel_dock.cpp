@@ -23,6 +23,12 @@ void showText(QToolButton *button, const QString &text)
     button->setText(text);
 }
 
+// A switch names its state in words ("Alarm sound: Off"), not by its colour alone.
+QString switchCaption(Text::Id what, bool on)
+{
+    return QStringLiteral("%1: %2").arg(textById(what), textById(on ? Text::On : Text::Off));
+}
+
 }  // namespace
 
 AlarmPanelBar::AlarmPanelBar(QWidget *parent) : QFrame(parent)
@@ -38,7 +44,7 @@ AlarmPanelBar::AlarmPanelBar(QWidget *parent) : QFrame(parent)
     auto *tables = new QHBoxLayout;
     m_alarmButton = new QPushButton(textById(Text::Alarm), this);
     m_alarmButton->setObjectName(QStringLiteral("tablebtn"));
-    m_eventButton = new QPushButton(this);
+    m_eventButton = new QPushButton(textById(Text::Events), this);
     m_eventButton->setObjectName(QStringLiteral("Event"));
     m_eventButton->hide();
     for (QPushButton *b : {m_alarmButton, m_eventButton}) {
@@ -49,8 +55,10 @@ AlarmPanelBar::AlarmPanelBar(QWidget *parent) : QFrame(parent)
     row->addLayout(tables);
     m_clearButton = addButton(QString());
     showText(m_clearButton, textById(Text::Clear));
+    m_clearButton->setToolTip(textById(Text::ClearTheAlarmList));
     m_soundButton = addButton(QString());
     m_soundButton->setCheckable(true);
+    m_soundButton->setToolTip(textById(Text::AlarmSoundOnOrOff));
     m_popupButton = addButton(QString());
     m_popupButton->setCheckable(true);
     m_popupButton->hide();
@@ -58,6 +66,7 @@ AlarmPanelBar::AlarmPanelBar(QWidget *parent) : QFrame(parent)
     m_autoHideButton = addButton(QString());
     m_autoHideButton->setCheckable(true);
     m_autoHideButton->setIconSize(QSize(20, 20));
+    m_autoHideButton->setToolTip(textById(Text::HideThePanelAutomatically));
     m_maxButton = addButton(QString());
     showText(m_maxButton, textById(Text::Maximize));
     m_maxButton->setToolTip(textById(Text::Maximize));
@@ -66,9 +75,10 @@ AlarmPanelBar::AlarmPanelBar(QWidget *parent) : QFrame(parent)
     m_restoreButton->setObjectName(QStringLiteral("alarmRestoreButton"));
     m_restoreButton->setSpriteStyle(pngResourcePath(QStringLiteral("home/Header/restore")), 3, 16, 6, 0);
     m_restoreButton->setFixedSize(16, 16);
-    m_restoreButton->setToolTip(textById(Text::Restore));
+    m_restoreButton->setToolTip(textById(Text::RestoreTheAlarmPanel));
     m_restoreButton->hide();
     m_hideButton = addButton(QString());
+    m_hideButton->setToolTip(textById(Text::OpenOrCloseTheAlarmPanel));
     for (QToolButton *b : {m_clearButton, m_soundButton, m_popupButton})
         row->addWidget(b);
     row->addStretch(1);
@@ -193,14 +203,14 @@ void AlarmPanelBar::showHidden()
     showText(m_hideButton, textById(m_hidden ? Text::Expand : Text::Collapse));
 }
 
-// Alarm sound and pop-up video: pressed while on.
+// Alarm sound and pop-up video: pressed while on, and saying so.
 void AlarmPanelBar::showSwitches()
 {
     m_soundButton->setChecked(m_soundOn);
-    showText(m_soundButton, textById(Text::AlarmSound));
+    showText(m_soundButton, switchCaption(Text::AlarmSound, m_soundOn));
     m_popupButton->setChecked(m_popupOn);
     const QString popupTip = m_popupButton->toolTip();
-    showText(m_popupButton, textById(Text::AlarmPopUpVideo));
+    showText(m_popupButton, switchCaption(Text::AlarmPopUpVideo, m_popupOn));
     m_popupButton->setToolTip(popupTip);
 }
 

@@ -3,14 +3,18 @@
 
 #include "alarms/alarm_tablemodel.h"
 #include "app/language_text_table.h"
+#include "alarms/video/alarm_popup_dialog.h"
 #include "alarms/video/alarm_video_screen.h"
 #include "alarms/video/kx_preview_video_for_emap.h"
 #include "liveview/panes/grid_layout.h"
 #include "tree/kx_item_data.h"
+#include "widgets/dialog_title_bar.h"
+#include "widgets/ss_tool_button.h"
 
 #include <QApplication>
 #include <QLabel>
 #include <QSignalSpy>
+#include <QToolButton>
 
 #include <memory>
 #include <vector>
@@ -297,6 +301,10 @@ private slots:
         QVERIFY(!enter.isAccepted());
         QCOMPARE(pane->controlBar()->isVisible(), busy);
         QCOMPARE(pane->controlBar()->geometry(), QRect(1, pane->height() - 32, pane->width() - 3, 30));
+        // The bar's buttons name their actions.
+        QCOMPARE(pane->controlBar()->snapshotButton()->toolTip(), textById(Text::Capture));
+        QCOMPARE(pane->controlBar()->recordButton()->toolTip(), textById(Text::Record));
+        QCOMPARE(pane->controlBar()->zoomButton()->toolTip(), textById(Text::DigitalZoom));
         if (busy) {
             QEvent leave(QEvent::Leave);
             QApplication::sendEvent(pane, &leave);
@@ -336,6 +344,53 @@ private slots:
         QVERIFY(m_screen->panes().at(0)->styleSheet().contains(QStringLiteral("rgb(0, 0, 0)")));
         QVERIFY(m_screen->panes().at(1)->styleSheet().contains(QStringLiteral("rgb(255,255,0)")));
         QCOMPARE(m_screen->selectedPane(), m_screen->panes().at(1));
+    }
+    // The pop-up window as a person puts it away: Escape (on the window or on a pane clicked last)
+    // only hides it and every pane keeps its channel and stream until its time ends; the close
+    // button ends every pane. The linkage ends the panes on the window's close request.
+    void escapeHidesCloseButtonEndsPanes_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<int>("busyAfter");
+        QTest::addColumn<int>("closeRequests");
+        QTest::newRow("Escape on the window") << "escape" << 2 << 0;
+        QTest::newRow("Escape on a clicked pane") << "escape on pane" << 2 << 0;
+        QTest::newRow("close button") << "close" << 0 << 1;
+    }
+    void escapeHidesCloseButtonEndsPanes()
+    {
+        QFETCH(QString, how);
+        QFETCH(int, busyAfter);
+        QFETCH(int, closeRequests);
+        AlarmVideoScreen *screen = m_screen.release();
+        AlarmPopupDialog dialog(screen, QStringLiteral("Alarm video"));
+        QObject::connect(&dialog, &Dialog_Base::sendCloseReq, screen, &AlarmVideoScreen::closeAllPanes);
+        QSignalSpy closeRequested(&dialog, &Dialog_Base::sendCloseReq);
+        screen->showChannelAlarm(channel(0), nullptr);
+        screen->showChannelAlarm(channel(1), nullptr);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        dialog.activateWindow();
+        QWidget *target = &dialog;
+        if (how == QLatin1String("escape on pane")) {
+            QTest::mouseClick(screen->panes().at(1)->livePane(), Qt::LeftButton);
+            QCOMPARE(screen->selectedPane(), screen->panes().at(1));
+            target = screen->panes().at(1);
+        }
+        if (how == QLatin1String("close"))
+            QTest::mouseClick(dialog.titleBar()->closeButton(), Qt::LeftButton);
+        else
+            QTest::keyClick(target, Qt::Key_Escape);
+        QVERIFY(QTest::qWaitFor([&] { return !dialog.isVisible(); }, 5000));
+        QCOMPARE(closeRequested.count(), closeRequests);
+        int busy = 0;
+        for (const KXPreviewVideoForEmap *pane : screen->panes())
+            busy += pane->isBusy() ? 1 : 0;
+        QCOMPARE(busy, busyAfter);
+        if (busyAfter) {
+            QCOMPARE(screen->panes().at(0)->channel(), channel(0));
+            QCOMPARE(screen->panes().at(1)->channel(), channel(1));
+        }
     }
 };
 

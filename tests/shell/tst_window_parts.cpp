@@ -171,8 +171,20 @@ private slots:
         QCOMPARE(bar->hideButton()->geometry().right(), bar->width() - 1 - 5);
         // The left group keeps to the left, the right group to the right.
         QVERIFY(bar->autoHideButton()->geometry().left() - bar->popupButton()->geometry().right() > 400);
-        QCOMPARE(bar->maxButton()->toolTip(), textById(Text::Maximize));
-        QCOMPARE(bar->popupButton()->toolTip(), textById(Text::AlarmPopUpVideo));
+        // Every tool button names what it does when the mouse rests on it; the pin has no words.
+        const QList<QPair<QAbstractButton *, Text::Id>> tips{
+            {bar->clearButton(), Text::ClearTheAlarmList},
+            {bar->soundButton(), Text::AlarmSoundOnOrOff},
+            {bar->popupButton(), Text::AlarmPopUpVideo},
+            {bar->autoHideButton(), Text::HideThePanelAutomatically},
+            {bar->maxButton(), Text::Maximize},
+            {bar->restoreButton(), Text::RestoreTheAlarmPanel},
+            {bar->hideButton(), Text::OpenOrCloseTheAlarmPanel}};
+        for (const auto &tip : tips) {
+            QVERIFY2(!textById(tip.second).isEmpty(), qPrintable(tip.first->objectName()));
+            QCOMPARE(tip.first->toolTip(), textById(tip.second));
+        }
+        QCOMPARE(bar->eventButton()->text(), textById(Text::Events));
         // Nothing on the bar is cut.
         for (QAbstractButton *button : order) {
             auto *tool = qobject_cast<QToolButton *>(button);
@@ -193,7 +205,6 @@ private slots:
         QCOMPARE(bar->restoreButton()->spritePath(), pngResourcePath(QStringLiteral("home/Header/restore")));
         QVERIFY(!QPixmap(bar->restoreButton()->spritePath()).isNull());
         QCOMPARE(bar->restoreButton()->size(), QSize(16, 16));
-        QCOMPARE(bar->restoreButton()->toolTip(), textById(Text::Restore));
 
         QSignalSpy autoHide(bar, &AlarmPanelBar::AutoHideClicked);
         QTest::mouseClick(bar->autoHideButton(), Qt::LeftButton);
@@ -208,6 +219,47 @@ private slots:
         QCOMPARE(window.alarmDock()->height(), 230);
         bar->eventButton()->click();
         QCOMPARE(window.alarmDock()->height(), 230);
+    }
+
+    // Alarm sound and pop-up video say in words whether they are on, flip on a click, and keep the
+    // new state in the settings, so the next start shows it again.
+    void alarmSwitchesSayTheirState_data()
+    {
+        QTest::addColumn<QString>("which");
+        QTest::newRow("alarm sound") << "sound";
+        QTest::newRow("alarm pop-up video") << "popup";
+    }
+    void alarmSwitchesSayTheirState()
+    {
+        QFETCH(QString, which);
+        const bool sound = which == QLatin1String("sound");
+        const QString name = textById(sound ? Text::AlarmSound : Text::AlarmPopUpVideo);
+        const AppSetting key = sound ? AppSetting::AlarmSound : AppSetting::AlarmPopup;
+        auto caption = [&](bool on) {
+            return name + QStringLiteral(": ") + textById(on ? Text::On : Text::Off);
+        };
+        QString shown;
+        {
+            AlarmPanelBar bar;
+            bar.showAlarmPopupButton();
+            bar.resize(1000, 30);
+            bar.show();
+            QToolButton *button = sound ? bar.soundButton() : bar.popupButton();
+            QCOMPARE(button->text(), caption(false));
+            QVERIFY(!button->isChecked());
+            QTest::mouseClick(button, Qt::LeftButton);
+            QCOMPARE(button->text(), caption(true));
+            QVERIFY(button->isChecked());
+            QVERIFY(button->fontMetrics().horizontalAdvance(button->text()) <= button->width());
+            QCOMPARE(Model_AppConfig::instance().readBoolSetting(key), true);
+        }
+        AlarmPanelBar again;
+        again.showAlarmPopupButton();
+        again.show();
+        QCOMPARE((sound ? again.soundButton() : again.popupButton())->text(), caption(true));
+        QTest::mouseClick(sound ? again.soundButton() : again.popupButton(), Qt::LeftButton);
+        QCOMPARE((sound ? again.soundButton() : again.popupButton())->text(), caption(false));
+        QCOMPARE(Model_AppConfig::instance().readBoolSetting(key), false);
     }
 
     // Alarm always asks the panel's body for the alarm table, whether it opens or collapses the panel.

@@ -190,6 +190,7 @@ private slots:
         bool panelRow = false;
         bool popupShown = false;
         bool moving = false;
+        bool escapeKeepsPane = false;
         bool snapshot = false;
         bool recording = false;
         bool recordingStopped = false;
@@ -284,6 +285,12 @@ private slots:
                     moving = panetest::waitForMovingVideo(screen->panes().value(0)->livePane(), &seen,
                                                           QImage(), 15000, &panetest::screenShot);
                     saveScreenShot(linkage->popupDialog(), QStringLiteral("alarm-popup-video.png"));
+                    // Escape puts the window away; the pane keeps playing its channel.
+                    QTest::keyClick(linkage->popupDialog(), Qt::Key_Escape);
+                    escapeKeepsPane =
+                        QTest::qWaitFor([&] { return !linkage->popupDialog()->isVisible(); }, 10000) &&
+                        screen->panes().value(0)->channel() == lobby &&
+                        screen->panes().value(0)->livePane()->isPlaying();
                 }
                 snapshot = QTest::qWaitFor(
                     [&] {
@@ -399,6 +406,7 @@ private slots:
         QVERIFY2(panelRow, "the motion alarm is not in the panel");
         QVERIFY2(popupShown, "the pop-up does not play the alarming channel");
         QVERIFY2(moving, "the pop-up's video does not move");
+        QVERIFY2(escapeKeepsPane, "Escape on the pop-up window ended its pane");
         QVERIFY2(snapshot, "no snapshot file for the alarm");
         QVERIFY2(recording, "no recording file for the alarm");
         QVERIFY2(recordingStopped, "the alarm recording did not stop");

@@ -2,6 +2,7 @@
 
 #include "alarms/alarm_download_rec.h"
 #include "alarms/kx_channel_alarm_config.h"
+#include "alarms/video/alarm_popup_dialog.h"
 #include "alarms/video/alarm_video_screen.h"
 #include "app/language_text_table.h"
 #include "app/model_app_config.h"
@@ -122,8 +123,7 @@ AlarmLinkageEngine::AlarmLinkageEngine()
     m_popupScreen = new AlarmVideoScreen;
     if (KXVideoScreenLayoutManager *layouts = KXVideoScreenLayoutManager::instance())
         m_popupScreen->setGridLayout(layouts->layoutAt(1));
-    m_popupDialog = new Dialog_Base(m_popupScreen, textById(Text::AlarmVideo), nullptr, false, 0);
-    m_popupDialog->setObjectName(QStringLiteral("alarmPopupDialog"));
+    m_popupDialog = new AlarmPopupDialog(m_popupScreen, textById(Text::AlarmVideo));
     connect(m_popupDialog, &Dialog_Base::sendCloseReq, this, &AlarmLinkageEngine::OnClosePopupDialog);
     connect(m_popupScreen, &AlarmVideoScreen::allPreviewStop, this,
             &AlarmLinkageEngine::OnAllPopupPreviewStop);

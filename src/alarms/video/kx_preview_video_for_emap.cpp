@@ -44,7 +44,7 @@ KXVideoControlBar::KXVideoControlBar(PreviewVideo *livePane, QWidget *parent)
         layout->addWidget(button);
         return button;
     };
-    m_snapshot = makeButton(Text::Snapshot, "preview/CtrBar_snap", 6);
+    m_snapshot = makeButton(Text::Capture, "preview/CtrBar_snap", 6);
     m_record = makeButton(Text::Record, "preview/CtrBar_record", 6);
     m_zoom = makeButton(Text::DigitalZoom, "preview/CtrBar_zoom", 7);
     connect(m_snapshot, &SSToolButton::clicked, this, &KXVideoControlBar::doStartCapture);
