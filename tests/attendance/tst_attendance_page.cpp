@@ -306,7 +306,8 @@ private slots:
         QCOMPARE(groups->item(3)->text(), QStringLiteral("Guests"));
         for (int r = 0; r < groups->count(); ++r)
             QCOMPARE(groups->item(r)->checkState(), Qt::Unchecked);
-        QVERIFY(page.groupStatusLabel()->isVisible());
+        // Shown in its pop-up (which another window on a shared display may close meanwhile).
+        QVERIFY(page.groupStatusLabel()->isVisibleTo(page.groupStatusLabel()->window()));
         // Taken away on the device, the group leaves the list at the next refresh.
         QVERIFY(kxsim::WorldControl::instance().modifyDevice(
             QStringLiteral("nvr-att"), [](kxsim::Device &d) { d.faces.groups.removeLast(); }));
