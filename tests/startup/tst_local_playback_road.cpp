@@ -152,7 +152,10 @@ QString usePage(MainWindow *window, const QString &folder, QString *recording, i
     if (page->fisheyeShown() || !playsOn(pane))
         return QStringLiteral("the grid did not come back with the pane playing");
     // It plays again from the moment it was handed over, not from where the window stood.
-    if (pane->playedTime() < handed.addSecs(-1) || pane->playedTime() >= late.addSecs(-5))
+    // (Its played time is read again once its first picture after the return is shown.)
+    if (!QTest::qWaitFor(
+            [&] { return pane->playedTime() >= handed.addSecs(-1) && pane->playedTime() < late.addSecs(-5); },
+            10000))
         return QStringLiteral("the pane did not resume at the moment it was handed over");
     userstest::click(page->button(QStringLiteral("m_pBtnStopAll")));
 
