@@ -119,9 +119,7 @@ private slots:
     {
         QString error;
         QVERIFY2(useClientNamesAndDefaultWorld(&error), qPrintable(error));
-        // Software rendering, and no sandbox for a test run as root.
-        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu --disable-software-rasterizer --no-sandbox");
-        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+        kxtest::useSoftwareWebEngine();
     }
     void cleanupTestCase() { deleteMessageHelpers(); }
 

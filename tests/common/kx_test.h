@@ -30,6 +30,14 @@ QString screenshotFolder();
 // empty object when ffprobe is missing or cannot read the file.
 QJsonObject ffprobe(const QString &file);
 
+// The web engine of the pages under test renders in software and without its sandbox (tests may run
+// as root, and the machines have no graphics adapter). Call before the first web view is made.
+inline void useSoftwareWebEngine()
+{
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu --disable-software-rasterizer --no-sandbox");
+    qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+}
+
 // Counts the test classes run so far in this process (the one running included).
 int classesRun();
 

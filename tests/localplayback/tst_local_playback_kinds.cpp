@@ -32,19 +32,8 @@ QDateTime shown(Widget_LocalPlayback_Video *pane)
 bool pictureMoves(Widget_LocalPlayback_Video *pane)
 {
     QWidget *surface = pane->findChild<QWidget *>(QStringLiteral("video"));
-    if (!surface)
-        return false;
-    QImage last;
-    int changes = 0;
-    return QTest::qWaitFor(
-        [&] {
-            const QImage now = panetest::screenShot(surface);
-            if (!last.isNull() && now != last && panetest::distinctColours(now) >= 2)
-                ++changes;
-            last = now;
-            return changes >= 3;
-        },
-        20000);
+    QImage seen;
+    return surface && panetest::waitForMovingVideo(surface, &seen, QImage(), 20000, &panetest::screenShot);
 }
 
 }  // namespace

@@ -197,18 +197,9 @@ inline qint64 playedDuring(Widget_Playback_Video *pane, int wallMs)
 // Waits until the pane's picture in its window changes three times.
 inline bool waitForMovingPane(Widget_Playback_Video *pane, int timeoutMs = 20000)
 {
-    QWidget *surface = pane->videoSurface();
-    QImage last;
-    int changes = 0;
-    return QTest::qWaitFor(
-        [&] {
-            const QImage now = panetest::screenShot(surface);
-            if (!last.isNull() && now != last && panetest::distinctColours(now) >= 2)
-                ++changes;
-            last = now;
-            return changes >= 3;
-        },
-        timeoutMs);
+    QImage seen;
+    return panetest::waitForMovingVideo(pane->videoSurface(), &seen, QImage(), timeoutMs,
+                                        &panetest::screenShot);
 }
 
 inline void click(QWidget *w)

@@ -1,3 +1,4 @@
+#include "kx_test.h"
 #include "devicemgmt_fixture.h"
 #include "device/kx_dev.h"
 #include "device/events/q_dev_data_event.h"
@@ -144,9 +145,7 @@ class TstWebConfig : public QObject {
 private slots:
     void initTestCase()
     {
-        // Software rendering, and no sandbox for a test run as root.
-        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu --disable-software-rasterizer --no-sandbox");
-        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+        kxtest::useSoftwareWebEngine();
         QString error;
         QVERIFY2(kxsim::WorldControl::instance().loadFile(
                      kxtest::sourceDir() + QStringLiteral("/resources/world/default_world.json"), &error),
