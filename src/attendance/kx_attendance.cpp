@@ -125,7 +125,7 @@ void KXAttendance::buildForm()
         new QAction(QIcon(pngResourcePath(QStringLiteral("preview/Zoom"))), QString(), m_FilterEdit);
     m_FilterEdit->addAction(m_pFilterAction, QLineEdit::TrailingPosition);
     m_treeView = attendancetree::checkTree(left, "treeView", kCheckRole);
-    m_treeView->setMinimumHeight(160);
+    m_treeView->setMinimumHeight(220);
     m_pProxy = attendancetree::showTreeModel(m_treeView, m_pTreeModel, this);
     // Channel names show whole, the column as wide as they need.
     treewidth::followNames(m_treeView, 0, 460);
@@ -179,6 +179,7 @@ void KXAttendance::buildForm()
     auto *cardScroll = new QScrollArea(left);
     cardScroll->setWidgetResizable(true);
     m_pComparePic = new kxAttendanceCompareWidget;
+    m_pComparePic->setMinimumHeight(265);
     cardScroll->setWidget(m_pComparePic);
     lv->addWidget(cardScroll, 3);
 
@@ -219,6 +220,7 @@ void KXAttendance::buildForm()
     m_pEditSimilarity = new QLineEdit(QStringLiteral("70"), left);
     m_pEditSimilarity->setObjectName(QStringLiteral("m_pEditSimilarity"));
     m_pEditSimilarity->setMaximumWidth(50);
+    m_pEditSimilarity->setMinimumHeight(23);
     m_pEditSimilarity->setValidator(
         new QRegExpValidator(QRegExp(QStringLiteral("^(100|[0-9]{1,2})$")), m_pEditSimilarity));
     bottom->addWidget(m_pEditSimilarity, 1, 1);
@@ -227,6 +229,7 @@ void KXAttendance::buildForm()
     bottom->addWidget(percentLabel, 1, 2);
     m_pBtnSearch = new QPushButton(textById(Text::Search), left);
     m_pBtnSearch->setObjectName(QStringLiteral("m_pBtnSearch"));
+    m_pBtnSearch->setMinimumSize(90, 25);
     bottom->addWidget(m_pBtnSearch, 1, 3);
     lv->addLayout(bottom);
     outer->addWidget(left, 0);
@@ -269,9 +272,11 @@ void KXAttendance::buildForm()
     m_offDutyMs = m_offTime->time().msecsSinceStartOfDay();
     m_pBtnRefresh = new QPushButton(textById(Text::Refresh_1342), right);
     m_pBtnRefresh->setObjectName(QStringLiteral("m_pBtnRefresh"));
+    m_pBtnRefresh->setMinimumHeight(25);
     top->addWidget(m_pBtnRefresh);
     m_pBtnExport = new QPushButton(textById(Text::Export), right);
     m_pBtnExport->setObjectName(QStringLiteral("m_pBtnExport"));
+    m_pBtnExport->setMinimumHeight(25);
     top->addWidget(m_pBtnExport);
     rv->addLayout(top);
 
