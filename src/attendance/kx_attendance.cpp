@@ -28,6 +28,7 @@
 #include "users/kx_cur_user_right.h"
 #include "widgets/dialog_base.h"
 #include "widgets/kx_file_dialog.h"
+#include "widgets/kxxp_combo_box.h"
 #include "widgets/model_msg_helper.h"
 #include "widgets/page_buttons.h"
 #include "widgets/tree_width.h"
@@ -124,7 +125,7 @@ void KXAttendance::buildForm()
         new QAction(QIcon(pngResourcePath(QStringLiteral("preview/Zoom"))), QString(), m_FilterEdit);
     m_FilterEdit->addAction(m_pFilterAction, QLineEdit::TrailingPosition);
     m_treeView = attendancetree::checkTree(left, "treeView", kCheckRole);
-    m_treeView->setMinimumHeight(160);
+    m_treeView->setMinimumHeight(220);
     m_pProxy = attendancetree::showTreeModel(m_treeView, m_pTreeModel, this);
     // Channel names show whole, the column as wide as they need.
     treewidth::followNames(m_treeView, 0, 460);
@@ -139,30 +140,46 @@ void KXAttendance::buildForm()
     connect(m_pFilterAction, &QAction::triggered, this, filterTree);
     lv->addWidget(m_treeView, 2);
 
-    auto *choose = new QGridLayout;
+    // The labels one above the other; beside them the mode with its chooser button, and below
+    // those the date-range button.
+    auto *choose = new QHBoxLayout;
+    choose->setSpacing(0);
+    auto *labels = new QVBoxLayout;
     auto *selectMode = new QLabel(textById(Text::ChooseBy), left);
     selectMode->setObjectName(QStringLiteral("m_pLabSelectMode"));
-    choose->addWidget(selectMode, 0, 0);
-    m_pComBoxGroup = new QComboBox(left);
-    m_pComBoxGroup->setObjectName(QStringLiteral("m_pComBoxGroup"));
-    m_pComBoxGroup->addItem(textById(Text::FaceGroup));
-    m_pComBoxGroup->addItem(textById(Text::Person_1334));
-    choose->addWidget(m_pComBoxGroup, 0, 1);
-    m_pBtnSelGroup = new QPushButton(QStringLiteral("..."), left);
-    m_pBtnSelGroup->setObjectName(QStringLiteral("m_pBtnSelGroup"));
-    m_pBtnSelGroup->setMaximumWidth(30);
-    choose->addWidget(m_pBtnSelGroup, 0, 2);
-    m_pBtnPopUpTime = new QPushButton(textById(Text::DateRange), left);
-    m_pBtnPopUpTime->setObjectName(QStringLiteral("m_pBtnPopUpTime"));
+    labels->addWidget(selectMode);
     auto *setTime = new QLabel(textById(Text::Time_493), left);
     setTime->setObjectName(QStringLiteral("m_pLabSetTime"));
-    choose->addWidget(setTime, 1, 0);
-    choose->addWidget(m_pBtnPopUpTime, 1, 1, 1, 2);
+    labels->addWidget(setTime);
+    choose->addLayout(labels);
+    auto *controls = new QVBoxLayout;
+    controls->setSpacing(6);
+    auto *modeRow = new QHBoxLayout;
+    modeRow->setSpacing(10);
+    modeRow->setContentsMargins(0, 0, 0, 0);
+    m_pComBoxGroup = new KXXPComboBox(left);
+    m_pComBoxGroup->setObjectName(QStringLiteral("m_pComBoxGroup"));
+    m_pComBoxGroup->setMinimumSize(90, 25);
+    m_pComBoxGroup->addItem(textById(Text::FaceGroup));
+    m_pComBoxGroup->addItem(textById(Text::Person_1334));
+    modeRow->addWidget(m_pComBoxGroup, 1);
+    m_pBtnSelGroup = new QPushButton(QStringLiteral("..."), left);
+    m_pBtnSelGroup->setObjectName(QStringLiteral("m_pBtnSelGroup"));
+    m_pBtnSelGroup->setMinimumHeight(25);
+    m_pBtnSelGroup->setMaximumSize(30, 30);
+    modeRow->addWidget(m_pBtnSelGroup);
+    controls->addLayout(modeRow);
+    m_pBtnPopUpTime = new QPushButton(textById(Text::DateRange), left);
+    m_pBtnPopUpTime->setObjectName(QStringLiteral("m_pBtnPopUpTime"));
+    m_pBtnPopUpTime->setMinimumSize(90, 25);
+    controls->addWidget(m_pBtnPopUpTime);
+    choose->addLayout(controls, 1);
     lv->addLayout(choose);
 
     auto *cardScroll = new QScrollArea(left);
     cardScroll->setWidgetResizable(true);
     m_pComparePic = new kxAttendanceCompareWidget;
+    m_pComparePic->setMinimumHeight(265);
     cardScroll->setWidget(m_pComparePic);
     lv->addWidget(cardScroll, 3);
 
@@ -203,6 +220,7 @@ void KXAttendance::buildForm()
     m_pEditSimilarity = new QLineEdit(QStringLiteral("70"), left);
     m_pEditSimilarity->setObjectName(QStringLiteral("m_pEditSimilarity"));
     m_pEditSimilarity->setMaximumWidth(50);
+    m_pEditSimilarity->setMinimumHeight(23);
     m_pEditSimilarity->setValidator(
         new QRegExpValidator(QRegExp(QStringLiteral("^(100|[0-9]{1,2})$")), m_pEditSimilarity));
     bottom->addWidget(m_pEditSimilarity, 1, 1);
@@ -211,6 +229,7 @@ void KXAttendance::buildForm()
     bottom->addWidget(percentLabel, 1, 2);
     m_pBtnSearch = new QPushButton(textById(Text::Search), left);
     m_pBtnSearch->setObjectName(QStringLiteral("m_pBtnSearch"));
+    m_pBtnSearch->setMinimumSize(90, 25);
     bottom->addWidget(m_pBtnSearch, 1, 3);
     lv->addLayout(bottom);
     outer->addWidget(left, 0);
@@ -234,7 +253,8 @@ void KXAttendance::buildForm()
     auto timeEdit = [right](const char *name, const QTime &t) {
         auto *e = new QTimeEdit(t, right);
         e->setObjectName(QLatin1String(name));
-        e->setDisplayFormat(QStringLiteral("HH:mm"));
+        e->setDisplayFormat(QStringLiteral("hh:mm"));
+        e->setCalendarPopup(true);
         e->setMinimumWidth(65);
         return e;
     };
@@ -248,11 +268,15 @@ void KXAttendance::buildForm()
     top->addWidget(offDuty);
     m_offTime = timeEdit("OffTime", QTime(17, 30));
     top->addWidget(m_offTime);
+    m_onDutyMs = m_onTime->time().msecsSinceStartOfDay();
+    m_offDutyMs = m_offTime->time().msecsSinceStartOfDay();
     m_pBtnRefresh = new QPushButton(textById(Text::Refresh_1342), right);
     m_pBtnRefresh->setObjectName(QStringLiteral("m_pBtnRefresh"));
+    m_pBtnRefresh->setMinimumHeight(25);
     top->addWidget(m_pBtnRefresh);
     m_pBtnExport = new QPushButton(textById(Text::Export), right);
     m_pBtnExport->setObjectName(QStringLiteral("m_pBtnExport"));
+    m_pBtnExport->setMinimumHeight(25);
     top->addWidget(m_pBtnExport);
     rv->addLayout(top);
 
@@ -275,23 +299,36 @@ void KXAttendance::buildForm()
     auto *lowerLayout = new QVBoxLayout(lower);
     lowerLayout->setContentsMargins(0, 0, 0, 0);
     auto *legend = new QHBoxLayout;
+    legend->setSpacing(6);
     m_pStatus = new QLabel(lower);
     m_pStatus->setObjectName(QStringLiteral("m_pStatus"));
     legend->addWidget(m_pStatus);
     legend->addStretch();
-    const std::pair<int, Text::Id> marks[] = {{Normal, Text::Normal_159},
-                                              {Late, Text::Late},
-                                              {LeaveEarly, Text::LeaveEarly},
-                                              {LateAndLeaveEarly, Text::LateAndLeaveEarly},
-                                              {Absence, Text::Absence}};
-    for (const auto &m : marks) {
+    // The four marks of the table, each picture (given by the skin's style sheet) beside its name.
+    struct Mark {
+        const char *icon;
+        const char *label;
+        Text::Id text;
+    };
+    const Mark marks[] = {{"MyIconNormal", "m_pLabNormal", Text::Normal_159},
+                          {"MyIconLate", "m_pLabLate", Text::Late},
+                          {"MyIconLeaveEarly", "m_pLabLeaveEarly", Text::LeaveEarly},
+                          {"MyIconAbsence", "m_pLabAbsence", Text::Absence}};
+    auto *marksRow = new QHBoxLayout;
+    marksRow->setSpacing(6);
+    marksRow->setContentsMargins(0, 0, 6, 0);
+    for (const Mark &m : marks) {
+        auto *pair = new QHBoxLayout;
         auto *icon = new QLabel(lower);
-        icon->setObjectName(QStringLiteral("legendIcon"));
-        icon->setPixmap(KXAttendanceTableDelegate::statusIcon(m.first));
-        legend->addWidget(icon);
-        legend->addWidget(new QLabel(textById(m.second), lower));
-        legend->addSpacing(8);
+        icon->setObjectName(QLatin1String(m.icon));
+        icon->setMinimumSize(50, 50);
+        pair->addWidget(icon);
+        auto *name = new QLabel(textById(m.text), lower);
+        name->setObjectName(QLatin1String(m.label));
+        pair->addWidget(name);
+        marksRow->addLayout(pair);
     }
+    legend->addLayout(marksRow);
     lowerLayout->addLayout(legend);
     // The small player of the appearance chosen in the day time lines beside it.
     auto *chartRow = new QHBoxLayout;
@@ -359,6 +396,13 @@ void KXAttendance::buildForm()
         m_pressedGroupState = -1;
     });
     connect(m_groupList, &QListWidget::itemChanged, this, [this](QListWidgetItem *item) {
+        // The searched persons stay while their search runs: the tick goes back.
+        if (m_searching && item) {
+            const QSignalBlocker block(m_groupList);
+            item->setCheckState(item->checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked);
+            refusedWhileBusy();
+            return;
+        }
         attendanceform::keepAllRow(m_groupList, item);
         onGroupItemChanged();
     });
@@ -383,9 +427,16 @@ void KXAttendance::buildForm()
 
 void KXAttendance::setBusy(bool busy)
 {
-    m_pBtnSearch->setEnabled(!busy);
-    m_pBtnSelGroup->setEnabled(!busy);
+    // The buttons stay usable: what cannot be done meanwhile says so (refusedWhileBusy).
     m_pStatus->setText(busy ? textById(Text::Searching) : QString());
+}
+
+bool KXAttendance::refusedWhileBusy(bool cardsToo)
+{
+    if (!m_searching && !(cardsToo && m_waitingFaces))
+        return false;
+    notice(Text::PleaseWaitUntilTheSearchOr);
+    return true;
 }
 
 void KXAttendance::showDayColumns(int days)
@@ -473,6 +524,8 @@ void KXAttendance::openTimeConfig()
 
 void KXAttendance::JudgeGroupOrPerson()
 {
+    if (refusedWhileBusy())
+        return;
     if (m_pComBoxGroup->currentIndex() == 1)
         pickPersons();
     else
@@ -686,7 +739,7 @@ void KXAttendance::OnPageBtnClick()
 {
     // The pager shows only while there are cards; the searched persons' page stays while their
     // search runs.
-    if (m_searching)
+    if (refusedWhileBusy(false))
         return;
     const PageButtons buttons{m_pBtnFirst, m_pBtnPrev, m_pBtnNext, m_pBtnLast};
     const int page = buttons.target(sender(), m_pLinePage->text().toInt(), pageCount());
@@ -699,6 +752,8 @@ void KXAttendance::OnPageBtnClick()
 void KXAttendance::keyPressEvent(QKeyEvent *event)
 {
     if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && m_pLinePage->hasFocus()) {
+        if (refusedWhileBusy(false))
+            return;
         const int page = m_pLinePage->text().toInt();
         if (page < 1 || page > pageCount()) {
             notice(Text::EnterAPageNumberFrom1);
@@ -711,6 +766,8 @@ void KXAttendance::keyPressEvent(QKeyEvent *event)
 
 void KXAttendance::OnDelBtnClick()
 {
+    if (refusedWhileBusy())
+        return;
     const QList<QJsonObject> taken = m_pComparePic->takeChecked();
     if (taken.isEmpty())
         return;
@@ -763,7 +820,7 @@ void KXAttendance::OnDelBtnClick()
 void KXAttendance::OnBtnSearchReq()
 {
     // One search at a time, and not while the persons' cards are still coming.
-    if (m_searching || m_waitingFaces)
+    if (refusedWhileBusy())
         return;
     const QList<QJsonObject> ticked = m_pComparePic->collectFaces(true);
     if (isPlaying()) {
@@ -798,7 +855,9 @@ void KXAttendance::OnBtnSearchReq()
     m_searchPersons = ticked;
     m_pTableModel->setPersons(m_searchPersons, m_pCurrentDev->faceGroups);
     m_pTableModel->setDates(dates);
-    m_pTableModel->setDutyRules(m_onTime->time(), m_offTime->time(), m_pOption->restDays());
+    // The duty times the refresh button took last, not what the boxes show meanwhile.
+    m_pTableModel->setDutyRules(QTime::fromMSecsSinceStartOfDay(m_onDutyMs),
+                                QTime::fromMSecsSinceStartOfDay(m_offDutyMs), m_pOption->restDays());
     m_pTableModel->clearAttendances();
     m_pTableDelegate->setDayColumnEnd(int(dates.size()) + 4);
     showDayColumns(int(dates.size()));
@@ -969,6 +1028,8 @@ void KXAttendance::onDeviceFail(const QJsonObject &reply)
 
 void KXAttendance::OnBtnRefreshClick()
 {
+    m_onDutyMs = m_onTime->time().msecsSinceStartOfDay();
+    m_offDutyMs = m_offTime->time().msecsSinceStartOfDay();
     m_pTableModel->setDutyRules(m_onTime->time(), m_offTime->time(), m_pOption->restDays());
     KXAttendanceTimeLine *line = m_pChart->timeLine();
     if (line->isEmpty())

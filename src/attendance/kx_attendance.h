@@ -26,7 +26,7 @@ class FaceOption;
 class KXAttendanceScroll;
 class KXAttendanceTableDelegate;
 class QCheckBox;
-class QComboBox;
+class KXXPComboBox;
 class QLabel;
 class QAction;
 class QLineEdit;
@@ -135,6 +135,10 @@ private:
     // A face reply of the device that failed outright ("status": "fail").
     void onDeviceFail(const QJsonObject &reply);
     void setBusy(bool busy);
+    // While a search runs or the persons' cards load, a change of the choice is refused and the
+    // person is told why nothing happened; true when refused. With cardsToo false only a running
+    // search refuses (the next page may be asked for while one is loading).
+    bool refusedWhileBusy(bool cardsToo = true);
     void notice(Text::Id textId);
 
     kxTreeModel *m_pTreeModel = nullptr;
@@ -175,7 +179,7 @@ private:
     // The magnifier at the end of the filter box.
     QAction *m_pFilterAction = nullptr;
     QTreeView *m_treeView = nullptr;
-    QComboBox *m_pComBoxGroup = nullptr;
+    KXXPComboBox *m_pComBoxGroup = nullptr;
     QPushButton *m_pBtnSelGroup = nullptr;
     QPushButton *m_pBtnPopUpTime = nullptr;
     kxAttendanceCompareWidget *m_pComparePic = nullptr;
@@ -194,6 +198,10 @@ private:
     KXFaceDevBtn *m_pWidDevName = nullptr;
     QTimeEdit *m_onTime = nullptr;
     QTimeEdit *m_offTime = nullptr;
+    // The duty times the results are judged by, in ms since midnight: the times shown at the start,
+    // then those the refresh button took (a time changed in the boxes counts from its refresh).
+    int m_onDutyMs = -1;
+    int m_offDutyMs = -1;
     QPushButton *m_pBtnRefresh = nullptr;
     QPushButton *m_pBtnExport = nullptr;
     QLabel *m_pStatus = nullptr;

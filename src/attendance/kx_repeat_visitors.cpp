@@ -809,7 +809,7 @@ void KXRepeatVisitors::onFaceReply(const QJsonObject &reply, QObject *requester)
         }
         auto *dialog = new KXExportFacePicDlg(m_exportSnaps);
         dialog->setPictureKey(QStringLiteral("FaceImage"));
-        Dialog_Base frame(dialog, textById(Text::ExportFacePictures));
+        Dialog_Base frame(dialog, textById(Text::ExportPictures_1838));
         frame.exec();
     }
 }
@@ -1005,7 +1005,7 @@ void KXRepeatVisitors::OnExportClick()
         }
         auto *dialog = new KXExportFacePicDlg(snaps);
         dialog->setPictureKey(QStringLiteral("FaceImage"));
-        Dialog_Base frame(dialog, textById(Text::ExportFacePictures));
+        Dialog_Base frame(dialog, textById(Text::ExportPictures_1838));
         frame.exec();
         return;
     }

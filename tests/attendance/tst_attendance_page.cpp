@@ -39,6 +39,9 @@
 #include "users/device_channel_source.h"
 #include "widgets/dialog_base.h"
 #include "widgets/kx_file_dialog.h"
+#include "widgets/kxxp_combo_box.h"
+#include "widgets/kx_style_sheet.h"
+#include "app/resource_path.h"
 #include "widgets/model_msg_helper.h"
 #include "world_control.h"
 #include "sim_world.h"
@@ -269,6 +272,25 @@ private slots:
         QCOMPARE(page.findChild<QLabel *>("m_pLabPercent")->text(), QStringLiteral("%"));
         QCOMPARE(page.findChild<QLabel *>("On_Duty_Time")->text(), textById(Text::OnDuty));
         QCOMPARE(page.findChild<QLabel *>("Off_Duty_Time")->text(), textById(Text::OffDuty));
+        // Groups or single persons: the pages' combo box, two plain items.
+        auto *mode = page.findChild<KXXPComboBox *>("m_pComBoxGroup");
+        QVERIFY(mode);
+        QVERIFY(mode->minimumWidth() >= 90 && mode->minimumHeight() >= 25);
+        QCOMPARE(mode->count(), 2);
+        QCOMPARE(mode->itemText(0), QStringLiteral("Face group"));
+        QCOMPARE(mode->itemText(1), QStringLiteral("Person"));
+        for (int i = 0; i < 2; ++i)
+            QVERIFY(mode->itemIcon(i).isNull() && !mode->itemData(i).isValid());
+        // The legend names the table's four marks, each beside a picture at least 50 x 50.
+        QStringList legend;
+        for (const char *name : {"Normal", "Late", "LeaveEarly", "Absence"}) {
+            auto *icon = page.findChild<QLabel *>(QStringLiteral("MyIcon") + QLatin1String(name));
+            QVERIFY2(icon && icon->isVisible(), name);
+            QVERIFY(icon->width() >= 50 && icon->height() >= 50);
+            legend << page.findChild<QLabel *>(QStringLiteral("m_pLab") + QLatin1String(name))->text();
+        }
+        QCOMPARE(legend, (QStringList{"Normal", "Late", "Leave early", "Absence"}));
+        QVERIFY(!page.findChild<QLabel *>("legendIcon"));
         // The options open at the left edge of the result side, their bottom level with the button's.
         auto *timeButton = page.findChild<QAbstractButton *>("m_pBtnPopUpTime");
         QTest::mouseClick(timeButton, Qt::LeftButton);
@@ -426,7 +448,20 @@ private slots:
         QCOMPARE(page.chart()->scrollArea()->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
         QVERIFY(!line->records(kToday.addDays(-1)).isEmpty() ||
                 !line->records(kToday.addDays(-2)).isEmpty() || !line->records(kToday.addDays(-3)).isEmpty());
+        // The screenshot in the client's own skin, which also gives the legend its pictures.
+        // (The main window's page stack gives the skin's dark ground; the page here has none.)
+        const QString plainSheet = qApp->styleSheet();
+        QVERIFY(KXStyleSheet::applyApplicationStyleSheet());
+        const QPalette plainPalette = page.palette();
+        QPalette ground = plainPalette;
+        ground.setColor(QPalette::Window, QColor(0x2b, 0x2e, 0x32));
+        page.setPalette(ground);
+        page.setAutoFillBackground(true);
         attendancetest::saveShot(&page, "attendance.png");
+        page.setAutoFillBackground(false);
+        page.setPalette(plainPalette);
+        qApp->setStyleSheet(plainSheet);
+        darkSkinApplied() = false;
     }
 
     // A device that refuses a request of the search outright ("status": "fail") ends it at once
@@ -884,6 +919,57 @@ private slots:
         }
     }
 
+    // A search judges by the duty times the refresh button took last: a time changed in the boxes
+    // without a refresh does not count yet.
+    void searchesWithTheRefreshedDutyTimes()
+    {
+        QVERIFY(m_page);
+        KXAttendance &page = *m_page;
+        if (page.isPlaying())
+            page.player()->OnStopBtnClick();
+        QTRY_VERIFY_WITH_TIMEOUT(!page.isPlaying(), 10000);
+        auto *onTime = page.findChild<QTimeEdit *>("OnTime");
+        auto *offTime = page.findChild<QTimeEdit *>("OffTime");
+        auto *search = page.findChild<QPushButton *>("m_pBtnSearch");
+        QVERIFY(page.cards()->checkedCount() > 0);
+        auto leftEarly = [&page] {
+            int n = 0;
+            QAbstractItemModel *m = page.tableView()->model();
+            for (int r = 0; r < m->rowCount(); ++r)
+                for (int c = 4; c < 4 + int(attendanceTableModel()->dates().size()); ++c) {
+                    const int status = m->index(r, c).data(KXAttendanceTableModel::DayStatusRole).toInt();
+                    n += status == LeaveEarly || status == LateAndLeaveEarly;
+                }
+            return n;
+        };
+        auto searchOnce = [&] {
+            QTest::mouseClick(search, Qt::LeftButton);
+            QVERIFY(page.isSearching());
+            QTRY_VERIFY_WITH_TIMEOUT(!page.isSearching(), 60000);
+        };
+        onTime->setTime(QTime(8, 30));
+        offTime->setTime(QTime(17, 30));
+        QTest::mouseClick(page.findChild<QPushButton *>("m_pBtnRefresh"), Qt::LeftButton);
+        searchOnce();
+        const int usual = leftEarly();
+        QCOMPARE(attendanceTableModel()->offDutyTime(), QTime(17, 30));
+
+        // Changed in the box only: the search keeps 17:30.
+        offTime->setTime(QTime(23, 0));
+        searchOnce();
+        QCOMPARE(attendanceTableModel()->offDutyTime(), QTime(17, 30));
+        QCOMPARE(leftEarly(), usual);
+
+        // Refreshed: from now on 23:00, and everybody who was seen left before it.
+        QTest::mouseClick(page.findChild<QPushButton *>("m_pBtnRefresh"), Qt::LeftButton);
+        searchOnce();
+        QCOMPARE(attendanceTableModel()->offDutyTime(), QTime(23, 0));
+        QVERIFY2(leftEarly() > usual, qPrintable(QStringLiteral("%1 %2").arg(leftEarly()).arg(usual)));
+
+        offTime->setTime(QTime(17, 30));
+        QTest::mouseClick(page.findChild<QPushButton *>("m_pBtnRefresh"), Qt::LeftButton);
+    }
+
     // Single persons picked across groups become the cards; a face cleared in the strip is not
     // handed over, and Cancel hands over nothing.
     void picksSinglePersons()
@@ -1047,9 +1133,11 @@ private slots:
         QCOMPARE(groups->item(2)->text(), QStringLiteral("Staff"));
         auto *search = page.findChild<QPushButton *>("m_pBtnSearch");
         groups->item(1)->setCheckState(Qt::Checked);
-        // Waiting for the ids: no search and no other choice meanwhile.
+        // Waiting for the ids: no search and no other choice meanwhile, and the person is told why.
         QVERIFY(page.isWaiting());
-        QVERIFY(!search->isEnabled());
+        QTest::mouseClick(search, Qt::LeftButton);
+        QVERIFY(!page.isSearching());
+        QCOMPARE(attendancetest::noticeText(), textById(Text::PleaseWaitUntilTheSearchOr));
         // Both groups' twelve persons: the second page holds six.
         QTRY_COMPARE_WITH_TIMEOUT(page.findChild<QLabel *>("m_pLabPage")->text(), QStringLiteral("/2"),
                                   20000);
@@ -1095,6 +1183,85 @@ private slots:
         QVERIFY(page.findChild<QPushButton *>("m_pBtnSearch")->isEnabled());
         page.groupList()->item(1)->setCheckState(Qt::Unchecked);
         page.groupList()->parentWidget()->hide();
+    }
+
+    // While a search runs (or the cards load) a change of the choice does nothing, and the person
+    // is told to wait instead of seeing nothing happen.
+    void refusesWhileBusy_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<bool>("duringSearch");
+        QTest::newRow("a second search") << "search" << true;
+        QTest::newRow("the next card page") << "next" << true;
+        QTest::newRow("a group unticked") << "group" << true;
+        QTest::newRow("deleting the ticked cards") << "delete" << true;
+        QTest::newRow("choosing persons") << "choose" << true;
+        QTest::newRow("a search while a card page loads") << "search" << false;
+    }
+    void refusesWhileBusy()
+    {
+        QVERIFY(m_page);
+        KXAttendance &page = *m_page;
+        QFETCH(QString, action);
+        QFETCH(bool, duringSearch);
+        QListWidget *groups = page.groupList();
+        auto *search = page.findChild<QPushButton *>("m_pBtnSearch");
+        auto *linePage = page.findChild<QLineEdit *>("m_pLinePage");
+        if (page.isPlaying())
+            page.player()->OnStopBtnClick();
+        QTRY_VERIFY_WITH_TIMEOUT(!page.isPlaying(), 10000);
+        // Both groups chosen, the first page's cards all ticked.
+        if (page.cards()->cardCount() == 0) {
+            page.findChild<KXXPComboBox *>("m_pComBoxGroup")->setCurrentIndex(0);
+            QTest::mouseClick(page.findChild<QPushButton *>("m_pBtnSelGroup"), Qt::LeftButton);
+            QTRY_VERIFY_WITH_TIMEOUT(groups->isVisible(), 10000);
+            groups->item(0)->setCheckState(Qt::Checked);
+            QTRY_COMPARE_WITH_TIMEOUT(page.cards()->cardCount(), 6, 20000);
+            groups->parentWidget()->hide();
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(!page.isWaiting(), 20000);
+        auto *checkAll = page.findChild<QCheckBox *>("m_pCheckAll");
+        if (checkAll->checkState() != Qt::Checked)
+            QTest::mouseClick(checkAll, Qt::LeftButton);
+        QCOMPARE(page.cards()->checkedCount(), 6);
+        if (Widget_Popup *popup = Model_MsgHelper::instance()->popup())
+            popup->setContent(QString(), 0);
+
+        if (duringSearch) {
+            QTest::mouseClick(search, Qt::LeftButton);
+            QVERIFY(page.isSearching());
+        } else {
+            QTest::mouseClick(page.findChild<QToolButton *>("m_pBtnNext"), Qt::LeftButton);
+            QVERIFY(page.isWaiting() && !page.isSearching());
+        }
+        const QJsonObject sent = page.lastSearchRequest();
+        const QString shownPage = linePage->text();
+        const Qt::CheckState groupState = groups->item(1)->checkState();
+        if (action == QLatin1String("search")) {
+            QTest::mouseClick(search, Qt::LeftButton);
+            QCOMPARE(page.isSearching(), duringSearch);
+            QCOMPARE(page.lastSearchRequest(), sent);
+        } else if (action == QLatin1String("next")) {
+            QTest::mouseClick(page.findChild<QToolButton *>("m_pBtnNext"), Qt::LeftButton);
+            QCOMPARE(linePage->text(), shownPage);
+        } else if (action == QLatin1String("group")) {
+            groups->item(1)->setCheckState(groupState == Qt::Checked ? Qt::Unchecked : Qt::Checked);
+            QCOMPARE(groups->item(1)->checkState(), groupState);
+            QCOMPARE(page.cards()->cardCount(), 6);
+        } else if (action == QLatin1String("delete")) {
+            QTest::mouseClick(page.findChild<QAbstractButton *>("m_pBtnDeleteSel"), Qt::LeftButton);
+            QCOMPARE(page.cards()->cardCount(), 6);
+        } else if (action == QLatin1String("choose")) {
+            QTest::mouseClick(page.findChild<QPushButton *>("m_pBtnSelGroup"), Qt::LeftButton);
+            QVERIFY(!groups->isVisible());
+        }
+        QCOMPARE(attendancetest::noticeText(), textById(Text::PleaseWaitUntilTheSearchOr));
+        QCOMPARE(Model_MsgHelper::instance()->popup()->noticeKind(), NoticeKind::Warning);
+        // What was refused comes to no harm: the search ends with the ticked persons' rows.
+        QTRY_VERIFY_WITH_TIMEOUT(!page.isSearching() && !page.isWaiting(), 60000);
+        if (duringSearch)
+            QCOMPARE(page.tableView()->model()->rowCount(), 6);
+        QCOMPARE(groups->item(1)->checkState(), groupState);
     }
 
 private:

@@ -29,6 +29,7 @@
 #include "widgets/kx_date_time_edit.h"
 #include "widgets/widget_confirm_box.h"
 #include "widgets/dialog_base.h"
+#include "widgets/dialog_title_bar.h"
 #include "device/device_iteminfo.h"
 #include "widgets/model_msg_helper.h"
 #include "sim_world.h"
@@ -617,9 +618,13 @@ private slots:
                  detail->count() == 1 ? Qt::Checked : Qt::PartiallyChecked);
         QTemporaryDir dir;
         int saved = -1;
+        QString title;
         kxtest::whenModal<KXExportFacePicDlg>([&](KXExportFacePicDlg *dialog) {
             if (!dialog)
                 return;
+            // Framed as every export of pictures is.
+            if (auto *frame = qobject_cast<Dialog_Base *>(dialog->window()))
+                title = frame->titleBar()->title();
             dialog->setExportPath(dir.filePath("snapshot.jpg"));
             QTest::mouseClick(dialog->startButton(), Qt::LeftButton);
             (void)QTest::qWaitFor([dialog] { return dialog->savedCount() == 1; }, 30000);
@@ -627,6 +632,7 @@ private slots:
         });
         QTest::mouseClick(exportButton, Qt::LeftButton);
         QTRY_COMPARE_WITH_TIMEOUT(saved, 1, 40000);
+        QCOMPARE(title, QStringLiteral("Export pictures"));
         QTRY_COMPARE_WITH_TIMEOUT(QDir(dir.path()).entryList(QDir::Files).size(), 1, 20000);
 
         QTest::mouseClick(w.exitButton(), Qt::LeftButton);
@@ -992,10 +998,13 @@ private slots:
             w.search()->record(w.cardUuid(0))->count + w.search()->record(w.cardUuid(1))->count;
         QTemporaryDir dir;
         int saved = -1;
+        QString title;
         kxtest::whenModal<KXExportFacePicDlg>(
             [&](KXExportFacePicDlg *dialog) {
                 if (!dialog)
                     return;
+                if (auto *frame = qobject_cast<Dialog_Base *>(dialog->window()))
+                    title = frame->titleBar()->title();
                 dialog->setExportPath(dir.filePath("visitor.jpg"));
                 QTest::mouseClick(dialog->startButton(), Qt::LeftButton);
                 (void)QTest::qWaitFor([dialog, expected] { return dialog->savedCount() == expected; }, 60000);
@@ -1004,6 +1013,7 @@ private slots:
             60000);
         QTest::mouseClick(exportButton, Qt::LeftButton);
         QTRY_COMPARE_WITH_TIMEOUT(saved, expected, 90000);
+        QCOMPARE(title, QStringLiteral("Export pictures"));
         QTRY_COMPARE_WITH_TIMEOUT(QDir(dir.path()).entryList(QDir::Files).size(), expected, 30000);
     }
 

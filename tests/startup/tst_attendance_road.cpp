@@ -78,6 +78,9 @@ private slots:
         bool recordWindowPlays = false;
         bool pickerTitled = false;
         int personCards = -1;
+        QString busyNotice;
+        QStringList legendTexts;
+        QStringList blankMarks;
         RunGuard guard(kAttendanceRoadBoundMs);
         guard.step(QStringLiteral("start: wizard, login and main window"));
         whenReady(mainWindowReady, [&] {
@@ -156,6 +159,12 @@ private slots:
 
             guard.step(QStringLiteral("searching last week"));
             userstest::click(page->findChild<QPushButton *>(QStringLiteral("m_pBtnSearch")));
+            // A second press while the first search runs says why nothing starts.
+            if (page->isSearching()) {
+                userstest::click(page->findChild<QPushButton *>(QStringLiteral("m_pBtnSearch")));
+                if (Widget_Popup *popup = Model_MsgHelper::instance()->popup())
+                    busyNotice = popup->contentText();
+            }
             if (!QTest::qWaitFor([&] { return !page->isSearching(); }, 60000))
                 return fail(QStringLiteral("the search did not end"));
             QAbstractItemModel *model = page->tableView()->model();
@@ -164,6 +173,23 @@ private slots:
                 for (int c = 4; c < 11; ++c)
                     states.insert(model->index(r, c).data(KXAttendanceTableModel::DayStatusRole).toInt());
 
+            // The legend: each mark's picture (from the skin) beside its name.
+            for (const char *name : {"Normal", "Late", "LeaveEarly", "Absence"}) {
+                auto *icon = page->findChild<QLabel *>(QStringLiteral("MyIcon") + QLatin1String(name));
+                auto *text = page->findChild<QLabel *>(QStringLiteral("m_pLab") + QLatin1String(name));
+                if (!icon || !text)
+                    return fail(QStringLiteral("the legend lacks ") + QLatin1String(name));
+                legendTexts << text->text();
+                const QImage shot = icon->grab().toImage();
+                const QColor ground = shot.pixelColor(0, 0);
+                int marked = 0;
+                for (int y = 0; y < shot.height(); ++y)
+                    for (int x = 0; x < shot.width(); ++x)
+                        marked += shot.pixelColor(x, y) != ground;
+                if (marked < 40)
+                    blankMarks << QLatin1String(name);
+            }
+
             guard.step(QStringLiteral("the day time line of the first person"));
             QTableView *table = page->tableView();
             QTest::mouseClick(table->viewport(), Qt::LeftButton, {},
@@ -171,6 +197,7 @@ private slots:
             KXAttendanceScroll *chart = page->chart();
             if (!QTest::qWaitFor([&] { return !chart->timeLine()->isEmpty(); }, 10000))
                 return fail(QStringLiteral("the time line shows nobody"));
+            userstest::saveShot(window, QStringLiteral("page-Face_Attendance-searched.png"));
             guard.step(QStringLiteral("playing an appearance in the small player"));
             {
                 KXAttendanceTimeLine *line = chart->timeLine();
@@ -267,6 +294,9 @@ private slots:
         QCOMPARE(refusedNotice, textById(Text::TheMonthSearchCouldNotBe));
         QVERIFY2(refusedMs < 50000, qPrintable(QString::number(refusedMs)));
         QCOMPARE(rows, 6);
+        QCOMPARE(busyNotice, textById(Text::PleaseWaitUntilTheSearchOr));
+        QCOMPARE(legendTexts, (QStringList{"Normal", "Late", "Leave early", "Absence"}));
+        QVERIFY2(blankMarks.isEmpty(), qPrintable(blankMarks.join(QLatin1Char(' '))));
         // A week of the world's persons: on time, late, leaving early, both and absent.
         const QSet<int> all{Normal, Late, LeaveEarly, LateAndLeaveEarly, Absence};
         QVERIFY2((states & all) == all, qPrintable(stateList(states)));
