@@ -333,7 +333,7 @@ void KXRepeatVisitors::buildForm()
     m_pBtnBackup = new QToolButton(right);
     m_pBtnBackup->setObjectName(QStringLiteral("compareOPBtn"));
     m_pBtnBackup->setText(textById(Text::Export));
-    m_pBtnBackup->setToolTip(textById(Text::ExportFacePictures));
+    m_pBtnBackup->setToolTip(textById(Text::Export));
     m_pBtnBackup->setMinimumSize(40, 24);
     top->addWidget(m_pBtnBackup);
     rv->addLayout(top);
