@@ -41,8 +41,11 @@ void onP2PProcess(const char *text, void *)
 void postLocalPlayStatus(const char *text, void *user)
 {
     devreg::DevSession s;
-    if (devreg::findLocalPlayback(devreg::userToId(user), s))
-        KxReceivers::post(s.receiver, new QDevDataEvent(s.requestType, text, s.context));
+    if (!devreg::findLocalPlayback(devreg::userToId(user), s))
+        return;
+    auto *event = new QDevDataEvent(s.requestType, text, s.context);
+    event->session = s.id;
+    KxReceivers::post(s.receiver, event);
 }
 
 SessionId createLocalPlayback(DeviceKind kind, int requestType, const LocalPlaybackRequest &request)

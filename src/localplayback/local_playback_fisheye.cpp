@@ -11,6 +11,7 @@
 
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QVBoxLayout>
 
 namespace {
@@ -18,6 +19,7 @@ namespace {
 const std::initializer_list<fisheyebar::ButtonSpec> kButtons = {
     {"slowBtn", "playback/Backward", Text::Slow},
     {"playBtn", "playback/Play", Text::Play},
+    {"pauseBtn", "playback/Pause", Text::Pause},
     {"stopBtn", "playback/Stop", Text::Stop_269},
     {"fastBtn", "playback/Forward", Text::FastForward},
     {"single_stepBtn", "playback/Single", Text::SingleFrame},
@@ -26,6 +28,7 @@ const std::initializer_list<fisheyebar::ButtonSpec> kButtons = {
     {"soundBtn", "playback/Mute", Text::Sound_256},
     {"captureBtn", "playback/Snap", Text::Capture},
     {"recordBtn", "playback/Record", Text::Record},
+    {"zoomBtn", "playback/Zoom", Text::DigitalZoom},
 };
 
 using fisheyebar::setSprite;
@@ -90,6 +93,20 @@ Widget_LocalPlayback_Fisheye::Widget_LocalPlayback_Fisheye(QWidget *parent) : Wi
 
     QHBoxLayout *bar = nullptr;
     m_controlBar = fisheyebar::controlBar(this, kButtons, {"m_pBtnPlayControl"}, bar);
+    // The download and clip places of the bar stay empty here (local files are on the computer
+    // already), before a spacer of their own; pause and zoom are not offered either.
+    for (const char *name : {"clipVideoBtn", "downloadBtn"}) {
+        auto *unused = new SSToolButton(m_controlBar);
+        unused->setObjectName(QString::fromLatin1(name));
+        unused->hide();
+        bar->insertWidget(1, unused);
+    }
+    bar->insertStretch(3);
+    button("pauseBtn")->hide();
+    button("zoomBtn")->hide();
+    auto *speed = new QLabel(m_controlBar);
+    speed->setObjectName(QStringLiteral("Speed"));
+    bar->addWidget(speed);
     bar->addStretch();
     outer->addWidget(m_controlBar);
     m_timeLine = new Widget_LocalPlayback_TimeCtrl(this);
@@ -100,6 +117,7 @@ Widget_LocalPlayback_Fisheye::Widget_LocalPlayback_Fisheye(QWidget *parent) : Wi
 
     connect(button("playBtn"), &QToolButton::clicked, this, &Widget_LocalPlayback_Fisheye::playOrPause);
     connect(button("stopBtn"), &QToolButton::clicked, this, &Widget_LocalPlayback_Fisheye::stopClicked);
+    connect(button("pauseBtn"), &QToolButton::clicked, this, [this] { m_pane->setPaused(true); });
     for (bool faster : {false, true}) {
         connect(button(faster ? "fastBtn" : "slowBtn"), &QToolButton::clicked, this, [this, faster] {
             if (!m_pane->isPlaying())
@@ -132,11 +150,8 @@ Widget_LocalPlayback_Fisheye::Widget_LocalPlayback_Fisheye(QWidget *parent) : Wi
             &Widget_LocalPlayback_Fisheye::showRecording);
     connect(button("fisheyeBtn"), &QToolButton::clicked, this, &Widget_LocalPlayback_Fisheye::leave);
     connect(m_timeLine, &Widget_LocalPlayback_TimeCtrl::seekRequest, this,
-            [this](int, const QDateTime &time) {
-                if (!m_pane->isPlaying())
-                    m_pane->open(true);
-                m_pane->seek(time);
-            });
+            // A click on the time line moves a playing pane only; after a stop, play starts again.
+            [this](int, const QDateTime &time) { m_pane->seek(time); });
     connect(m_modeWidget, &KXFisheyeModeWidget::setFisheyeModeReq, this, [this](FISHEYE_COMB_TYPE_E mode) {
         m_fisheyeMode = int(mode);
         m_pane->setFisheyeMode(m_fisheyeMode);

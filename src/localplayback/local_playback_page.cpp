@@ -3,6 +3,7 @@
 #include "app/language_text_table.h"
 #include "app/model_app_config.h"
 #include "app/resource_path.h"
+#include "app/user_notices.h"
 #include "device/events/q_local_pb_data_event.h"
 #include "liveview/panes/grid_layout.h"
 #include "liveview/tools/layout_menu.h"
@@ -479,7 +480,7 @@ QString Widget_LocalPlayback::speedText() const
 
 void Widget_LocalPlayback::connectNotices(Widget_LocalPlayback_Video *pane)
 {
-    connect(pane, &Widget_LocalPlayback_Video::notice, this, &Widget_LocalPlayback::notice);
+    connect(pane, &Widget_LocalPlayback_Video::notice, this, [this](Text::Id text) { notice(text); });
     connect(pane, &Widget_LocalPlayback_Video::captured, this, [](const QString &path) {
         if (Model_MsgHelper *helper = Model_MsgHelper::instance())
             helper->showTypedMessage(path, 1, true, false, 3000, true);
@@ -490,14 +491,16 @@ void Widget_LocalPlayback::connectNotices(Widget_LocalPlayback_Video *pane)
     });
 }
 
-void Widget_LocalPlayback::notice(const QString &text)
+void Widget_LocalPlayback::notice(Text::Id id, const QString &names)
 {
+    // A success looks like one, a failure like a failure: the kind is that of the table's text.
+    const QString text = names.isEmpty() ? textById(id) : names + QLatin1Char(' ') + textById(id);
     if (noticeHook()) {
         noticeHook()(text);
         return;
     }
     if (Model_MsgHelper *helper = Model_MsgHelper::instance())
-        helper->showNotice(text, NoticeKind::Warning);
+        helper->showNotice(text, usernotice::kindOf(id));
 }
 
 bool Widget_LocalPlayback::mayPlayBack(const kxChannelData *channel) const
@@ -558,12 +561,12 @@ void Widget_LocalPlayback::markMonth()
 void Widget_LocalPlayback::searchSelectedDay()
 {
     if (!m_calendar->hasRecordMarks())
-        return notice(textById(Text::NoDayOfThisMonthHas));
+        return notice(Text::NoDayOfThisMonthHas);
     if (!m_calendar->selectedDateHasRecords())
-        return notice(textById(Text::TheSelectedDayHasNoRecordings));
+        return notice(Text::TheSelectedDayHasNoRecordings);
     for (Widget_LocalPlayback_Video *pane : qAsConst(m_panes)) {
         if (pane->isPlaying())
-            return notice(textById(Text::StopPlaybackBeforeANewSearch));
+            return notice(Text::StopPlaybackBeforeANewSearch);
     }
     for (Widget_LocalPlayback_Video *pane : qAsConst(m_panes))
         pane->clear();
@@ -589,8 +592,7 @@ void Widget_LocalPlayback::searchSelectedDay()
         ++next;
     }
     if (!m_withoutRight.isEmpty())
-        notice(m_withoutRight.join(QLatin1Char(' ')) + QLatin1Char(' ') +
-               textById(Text::YouDoNotHavePermissionFor));
+        notice(Text::YouDoNotHavePermissionFor, m_withoutRight.join(QLatin1Char(' ')));
     if (m_expected > 0)
         m_search->setEnabled(false);
     else
@@ -706,9 +708,9 @@ void Widget_LocalPlayback::showFoundFiles()
         m_timeLine->setRow(pane->windowIndex(), pane->spans());
     }
     if (withFiles == 0)
-        notice(textById(Text::NoRecordingWasFoundInThe));
+        notice(Text::NoRecordingWasFoundInThe);
     else if (withFiles < withChannel)
-        notice(textById(Text::SomeChannelsHaveNoRecordingsOn));
+        notice(Text::SomeChannelsHaveNoRecordingsOn);
     // Panes of more channels than the grid shows: the grid grows to hold them.
     KXVideoScreenLayoutManager *manager = KXVideoScreenLayoutManager::instance();
     if (m_layoutCount < withChannel && manager)
@@ -798,7 +800,7 @@ void Widget_LocalPlayback::onTreeDrop(const QList<quint64> &channelIds, quint64 
     if (!tree)
         return;
     if (m_syncGroup) {
-        notice(textById(Text::StopSynchronousPlaybackFirst));
+        notice(Text::StopSynchronousPlaybackFirst);
         return;
     }
     QList<kxChannelData *> channels;
@@ -812,7 +814,7 @@ void Widget_LocalPlayback::onTreeDrop(const QList<quint64> &channelIds, quint64 
             if (p->isPlaying() &&
                 std::any_of(channels.cbegin(), channels.cend(),
                             [p](const kxChannelData *c) { return c->m_nId == p->channelId(); })) {
-                notice(textById(Text::StopSynchronousPlaybackFirst));
+                notice(Text::StopSynchronousPlaybackFirst);
                 return;
             }
         }
@@ -848,8 +850,7 @@ void Widget_LocalPlayback::onTreeDrop(const QList<quint64> &channelIds, quint64 
         }
     }
     if (!m_withoutRight.isEmpty())
-        notice(m_withoutRight.join(QLatin1Char(' ')) + QLatin1Char(' ') +
-               textById(Text::YouDoNotHavePermissionFor));
+        notice(Text::YouDoNotHavePermissionFor, m_withoutRight.join(QLatin1Char(' ')));
     // A group opens the smallest layout that holds all of its channels, unless a larger one is shown.
     if (groupId != 0) {
         const int layout = layoutForChannels(channels.size());
@@ -921,11 +922,9 @@ bool Widget_LocalPlayback::startSyncGroup()
             members << pane;
     }
     if (!withoutRight.isEmpty())
-        notice(withoutRight.join(QLatin1Char(' ')) + QLatin1Char(' ') +
-               textById(Text::YouDoNotHavePermissionFor));
+        notice(Text::YouDoNotHavePermissionFor, withoutRight.join(QLatin1Char(' ')));
     if (!otherMakers.isEmpty())
-        notice(otherMakers.join(QLatin1Char(' ')) + QLatin1Char(' ') +
-               textById(Text::SynchronousPlaybackNeedsChannelsOfThe));
+        notice(Text::SynchronousPlaybackNeedsChannelsOfThe, otherMakers.join(QLatin1Char(' ')));
     if (members.isEmpty())
         return false;
     m_syncGroup = KXPlayCreatePlayInstance(KXPLAY_KIND_SYNC);
@@ -1362,6 +1361,9 @@ void Widget_LocalPlayback::openFisheye()
     Widget_LocalPlayback_Video *pane = currentPane();
     if (!pane || !pane->isPlaying() || m_syncGroup || fisheyeShown())
         return;
+    // The players of other makers' files show no dewarped picture: the pane plays on in the grid.
+    if (!pane->canDewarp())
+        return notice(Text::TheDeviceDoesNotSupportThis);
     // The window plays on from where the pane stood; the pane waits stopped until the window is left.
     m_fisheyePane = pane->windowIndex();
     const QDateTime played = pane->playedTime();
@@ -1388,9 +1390,7 @@ void Widget_LocalPlayback::closeFisheye()
     // The pane resumes at the moment it was handed over to the window.
     Widget_LocalPlayback_Video *pane = this->pane(m_fisheyePane);
     const QDateTime resume = m_handOverTime;
-    if (pane && pane->open(true)) {
-        if (resume.isValid())
-            pane->seek(resume);
+    if (pane && pane->openAt(resume)) {
         if (pane == currentPane())
             restorePaneSound(pane);
     }

@@ -10,6 +10,7 @@
 
 #include <kxplay.h>
 
+#include "app/text_ids.h"
 #include "shell/shell_page.h"
 
 class KxCalendar;
@@ -143,7 +144,9 @@ private:
     // The sprite of "m_pBtnPlayControl" for a speed code (the normal one for any code outside 1..9).
     void showSpeedIcon(int code);
     void showSoundSprite(bool on);
-    void notice(const QString &text);
+    // The text with that identifier, after the names it concerns when there are any, shown as the
+    // kind of notice the text reports.
+    void notice(Text::Id id, const QString &names = QString());
     // A pane's snapshot, recording and failure notices reach the person.
     void connectNotices(Widget_LocalPlayback_Video *pane);
     bool mayPlayBack(const kxChannelData *channel) const;

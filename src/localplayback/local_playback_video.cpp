@@ -8,6 +8,7 @@
 #include "device/events/kx_result_event.h"
 #include "device/events/q_dev_data_event.h"
 #include "device/sound_off_notice.h"
+#include "device/vendor_switch.h"
 #include "files/media_file_names.h"
 #include "logs/kx_log.h"
 #include "playback/playback_channel.h"
@@ -270,7 +271,7 @@ bool Widget_LocalPlayback_Video::open(bool startNow)
     // The right is checked where playing starts, whoever asks (files found under an earlier user
     // stay in the pane but do not play for a user without the right).
     if (!mayPlay()) {
-        emit notice(textById(Text::YouDoNotHavePermissionFor));
+        emit notice(Text::YouDoNotHavePermissionFor);
         return false;
     }
     if (playsByDevice())
@@ -309,9 +310,22 @@ bool Widget_LocalPlayback_Video::open(bool startNow)
     return true;
 }
 
+bool Widget_LocalPlayback_Video::openAt(const QDateTime &time)
+{
+    if (!open(true))
+        return false;
+    seekPlayer(time);
+    return true;
+}
+
 bool Widget_LocalPlayback_Video::playsByDevice() const
 {
     return m_deviceKind == DeviceKind::Hikvision || m_deviceKind == DeviceKind::Dahua;
+}
+
+bool Widget_LocalPlayback_Video::canDewarp() const
+{
+    return !playsByDevice() || vendorCapabilities(m_deviceKind).fisheye;
 }
 
 bool Widget_LocalPlayback_Video::openByDevice()
@@ -384,8 +398,7 @@ void Widget_LocalPlayback_Video::takeOver(const Widget_LocalPlayback_Video *from
     m_files = from->m_files;
     // The window's pane stops too when the channel's device logs out.
     watchDevice(m_channel);
-    if (open(true) && time.isValid())
-        seekPlayer(time);
+    openAt(time);
     update();
 }
 
@@ -408,6 +421,10 @@ bool Widget_LocalPlayback_Video::fisheyeControl(int code, const QPoint &pos, flo
 {
     if (!m_fisheyeMouse)
         return false;
+    if (m_session) {
+        sessionFisheyeMouse(code, pos, delta);
+        return true;
+    }
     if (!m_player)
         return true;
     KXPlayFisheyeControl control;
@@ -420,6 +437,26 @@ bool Widget_LocalPlayback_Video::fisheyeControl(int code, const QPoint &pos, flo
     control.value3 = delta;
     KXPlayFishControl(m_player, &control);
     return true;
+}
+
+void Widget_LocalPlayback_Video::sessionFisheyeMouse(int code, const QPoint &pos, float delta)
+{
+    // The device layer's players take the mouse as a message with the point as fractions of the
+    // picture.
+    static const char *const kFlags[] = {
+        "mouse move",       "mouse wheel",           "mouse lbutton down",
+        "mouse lbutton up", "mouse lbutton dbclick", "mouse rbutton dbclick"};
+    if (code < 0 || code > 5)
+        return;
+    const QPoint at = pos - m_video->pos();
+    QJsonObject message;
+    message.insert(QStringLiteral("mouse flag"), QLatin1String(kFlags[code]));
+    message.insert(QStringLiteral("mouse x"), double(float(at.x()) / float(qMax(1, m_video->width()))));
+    message.insert(QStringLiteral("mouse y"), double(float(at.y()) / float(qMax(1, m_video->height()))));
+    if (code == 1)
+        message.insert(QStringLiteral("mouse delta"), double(delta));
+    const QByteArray json = QJsonDocument(message).toJson(QJsonDocument::Indented);
+    localPlayFishEyeMouse(m_deviceKind, m_session, json.constData());
 }
 
 void Widget_LocalPlayback_Video::wheelEvent(QWheelEvent *event)
@@ -520,7 +557,7 @@ void Widget_LocalPlayback_Video::toggleLocalRecord()
         if (result != KXPLAY_OK) {
             // What was written stays: it is still the person's recording.
             qWarning() << "stop local record failed, file kept:" << m_recordFile;
-            emit notice(textById(Text::TheRecordingCouldNotBeStopped));
+            emit notice(Text::TheRecordingCouldNotBeStopped);
         } else {
             emit recorded(m_recordFile);
         }
@@ -531,7 +568,7 @@ void Widget_LocalPlayback_Video::toggleLocalRecord()
     if (!isPlaying())
         return;
     if (!mayOnChannel(true)) {
-        emit notice(textById(Text::YouDoNotHavePermissionFor));
+        emit notice(Text::YouDoNotHavePermissionFor);
         return;
     }
     QDateTime shown = playedTime();
@@ -561,7 +598,7 @@ void Widget_LocalPlayback_Video::toggleLocalRecord()
     } else {
         m_recording = !m_recordFile.isEmpty() && KXPlayStartlocalrecordFileEx(m_player, &param) == KXPLAY_OK;
     }
-    emit notice(textById(m_recording ? Text::RecordingStarted : Text::RecordingCouldNotBeStarted));
+    emit notice(m_recording ? Text::RecordingStarted : Text::RecordingCouldNotBeStarted);
     updateBarButtons();
     emit recordingChanged(m_recording);
 }
@@ -857,8 +894,9 @@ void Widget_LocalPlayback_Video::customEvent(QEvent *event)
     if (int(event->type()) != KxEventType::LocalFilePlayback)
         return QFrame::customEvent(event);
     auto *data = static_cast<QDevDataEvent *>(event);
-    // Statuses of a playback stopped meanwhile are of no interest.
-    if (!m_session || data->context != this)
+    // Statuses of a playback stopped meanwhile are of no interest, also when the pane plays again
+    // by now: each names the playback that sent it.
+    if (!m_session || data->context != this || data->session != m_session)
         return;
     const QJsonObject object = QJsonDocument::fromJson(QByteArray(data->data ? data->data : "")).object();
     const QString status = object.value(QStringLiteral("status")).toString();
@@ -867,8 +905,10 @@ void Widget_LocalPlayback_Video::customEvent(QEvent *event)
         emit fileEnded(m_windowIndex);
     } else if (status == QLatin1String("file play next")) {
         localPlayReopenFile(m_deviceKind, m_session);
+    } else if (status == QLatin1String("normal frame") || status == QLatin1String("fisheye frame")) {
+        frameKindShown(status == QLatin1String("fisheye frame") ? 2 : 1);
     } else if (status == QLatin1String("create decoder failed")) {
-        emit notice(textById(Text::TheVideoCouldNotBeDecoded));
+        emit notice(Text::TheVideoCouldNotBeDecoded);
         emit playFailed(m_windowIndex);
         stop();
         emit fileEnded(m_windowIndex);
@@ -911,7 +951,7 @@ QString Widget_LocalPlayback_Video::capture()
         return QString();
     // The right is checked here, whichever way the picture was asked for (bar, menu, fisheye window).
     if (!mayOnChannel(false)) {
-        emit notice(textById(Text::YouDoNotHavePermissionFor));
+        emit notice(Text::YouDoNotHavePermissionFor);
         return QString();
     }
     MediaChannel channel;
@@ -933,7 +973,7 @@ QString Widget_LocalPlayback_Video::capture()
         path = QFile::exists(next) ? QString() : next;
     }
     if (path.isEmpty()) {
-        emit notice(textById(Text::TheSnapshotCouldNotBeSaved_682));
+        emit notice(Text::TheSnapshotCouldNotBeSaved_682);
         return QString();
     }
     bool taken = false;
@@ -947,7 +987,7 @@ QString Widget_LocalPlayback_Video::capture()
     }
     if (!taken) {
         QFile::remove(path);
-        emit notice(textById(Text::TheSnapshotCouldNotBeSaved_682));
+        emit notice(Text::TheSnapshotCouldNotBeSaved_682);
         return QString();
     }
     emit captured(path);
@@ -1016,7 +1056,7 @@ void Widget_LocalPlayback_Video::playerMessage(int message, void *context)
             [pane] {
                 if (!pane->m_player)
                     return;
-                emit pane->notice(textById(Text::TheVideoCouldNotBeDecoded));
+                emit pane->notice(Text::TheVideoCouldNotBeDecoded);
                 emit pane->playFailed(pane->windowIndex());
                 pane->stop();
                 emit pane->fileEnded(pane->windowIndex());
@@ -1032,7 +1072,7 @@ void Widget_LocalPlayback_Video::playerMessage(int message, void *context)
 void Widget_LocalPlayback_Video::frameKindShown(int kind)
 {
     // Only the fisheye window's pane tells of it, once when the picture turns from normal to dewarped.
-    if (!m_fisheyeMouse || kind == m_frameKind)
+    if (!isFisheyeWindowPane() || kind == m_frameKind)
         return;
     const bool turned = kind == 2 && m_frameKind == 1;
     m_frameKind = kind;

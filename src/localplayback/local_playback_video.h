@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/language_text_table.h"
 #include "base/device_kind.h"
 #include "device/dev_base.h"
 #include "localrecord/kx_local_record_file_info.h"
@@ -54,11 +55,19 @@ public:
 
     // Opens the files in a new player drawing into the pane; with startNow it plays at once.
     bool open(bool startNow);
+    // Opens the files and moves straight to the given moment (a return from the fisheye window): the
+    // move does not wait for a first shown picture as a person's seek does.
+    bool openAt(const QDateTime &time);
     void stop();
     bool isPlaying() const { return m_player != nullptr || m_session != 0; }
     // The kind of the channel's device; Hikvision and Dahua files play through the device layer.
     DeviceKind deviceKind() const { return m_deviceKind; }
     bool playsByDevice() const;
+    // The device layer's local playback the pane plays (0: none, or our own player).
+    SessionId session() const { return m_session; }
+    // Whether the player of the pane's files can dewarp a fisheye picture (the device layer's players
+    // of other makers' files cannot).
+    bool canDewarp() const;
     bool isPaused() const { return m_paused; }
     KXPlayHandle player() const { return m_player; }
     void setPaused(bool paused);
@@ -134,8 +143,10 @@ public:
     // The mouse on the picture steers the dewarped view instead of dragging or zooming.
     void setFisheyeMouse(bool on) { m_fisheyeMouse = on; }
     bool fisheyeMouse() const { return m_fisheyeMouse; }
-    // Without it the pane shows no bar of its own (the fisheye window has its control bar).
+    // Without it the pane shows no bar of its own: the fisheye window's pane, which has the window's
+    // control bar.
     void setOwnBar(bool on);
+    bool isFisheyeWindowPane() const { return !m_ownBar; }
 
     // The only view whose channel drags the pane takes.
     void setTreeView(QWidget *view) { m_treeView = view; }
@@ -163,8 +174,9 @@ signals:
     void recordingChanged(bool recording);
     void recorded(const QString &path);
     void soundChanged(bool on);
-    // A message for the person: a recording that could not start or end, a missing right.
-    void notice(const QString &text);
+    // A message for the person, as a text of the table: a recording that started or could not start
+    // or end, a snapshot not saved, a missing right.
+    void notice(Text::Id text);
     // The fisheye window's pane: the picture turned from normal frames into fisheye frames.
     void fisheyeFrameShown();
 
@@ -180,7 +192,8 @@ protected:
     void wheelEvent(QWheelEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     bool event(QEvent *event) override;
-    // Statuses of the device layer's local playback: end of the files, next file, undecodable video.
+    // Statuses of the device layer's local playback: end of the files, next file, undecodable video,
+    // the kind of the first frame shown.
     void customEvent(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void enterEvent(QEvent *event) override;
@@ -197,6 +210,8 @@ private:
     void setDrawnSelection(const QRect &paneRect);
     // A mouse event on the picture for the player's dewarping; false when not in fisheye mouse mode.
     bool fisheyeControl(int code, const QPoint &pos, float delta = 0);
+    // The same for a playback of the device layer: a "mouse flag" message.
+    void sessionFisheyeMouse(int code, const QPoint &pos, float delta);
     bool acceptsDrop(const QDropEvent *event) const;
     void applyZoom(const QRect &paneRect);
     void placeBar();
@@ -244,8 +259,8 @@ private:
     bool m_fisheyeMouse = false;
     bool m_ownBar = true;
     int m_fisheyeMode = 0;
-    // The kind of frame the player last reported: 0 none yet, 1 normal, 2 fisheye.
-    int m_frameKind = 0;
+    // The kind of frame the player last reported: 1 normal (also before the first report), 2 fisheye.
+    int m_frameKind = 1;
     QPointer<QWidget> m_treeView;
     QWidget *m_bar = nullptr;
     QToolButton *m_captureButton = nullptr;

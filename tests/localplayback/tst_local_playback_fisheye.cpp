@@ -22,6 +22,7 @@
 #include <QAbstractButton>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLayout>
 #include <QSignalSpy>
 #include <QToolButton>
 
@@ -105,6 +106,11 @@ private slots:
         QTest::mouseClick(m_page->button(QStringLiteral("m_pBtnPlay")), Qt::LeftButton);
         QVERIFY(playsOn(pane));
         QVERIFY(open->isEnabled());
+        // Handed over well inside the recording, so that a pane that started its files again would
+        // not reach that moment while it is watched below.
+        const QDateTime inside(QDate::currentDate(), QTime(0, 5, 30));
+        emit m_page->timeLine()->seekRequest(0, inside);
+        QVERIFY(QTest::qWaitFor([&] { return pane->playedTime() >= inside.addSecs(-1); }, 20000));
         const QDateTime handed = pane->playedTime();
         QTest::mouseClick(open, Qt::LeftButton);
 
@@ -157,7 +163,124 @@ private slots:
         QVERIFY(!big->isPlaying());
         QVERIFY(left->isVisible() && m_page->timeLine()->isVisible());
         QCOMPARE(window->fisheyeMode(), 0);
+        // The pane plays again from the moment it was handed over, not from its first file's start.
+        QVERIFY2(QTest::qWaitFor(
+                     [&] {
+                         const QDateTime at = pane->playedTime();
+                         return at >= handed.addSecs(-2) && at <= handed.addSecs(8);
+                     },
+                     15000),
+                 qPrintable(pane->playedTime().toString()));
         QVERIFY(playsOn(pane));
+    }
+
+    // After a stop in the window a click on its time line starts nothing: the pane stays stopped and
+    // the play button keeps offering play, which plays the files again in fisheye mouse mode.
+    void timeLineAfterStopMovesNothing()
+    {
+        Widget_LocalPlayback_Video *big = handOver();
+        QVERIFY(big);
+        Widget_LocalPlayback_Fisheye *window = m_page->fisheyeWindow();
+        SSToolButton *play = window->button("playBtn");
+        QTest::mouseClick(window->button("stopBtn"), Qt::LeftButton);
+        QVERIFY(!big->isPlaying());
+        emit window->timeLine()->seekRequest(window->windowIndex(),
+                                             QDateTime(QDate::currentDate(), QTime(0, 5, 40)));
+        QCoreApplication::processEvents();
+        QVERIFY(!big->isPlaying());
+        QVERIFY(shows(play, "playback/Play"));
+        QCOMPARE(play->toolTip(), textById(Text::Play));
+        QTest::mouseClick(play, Qt::LeftButton);
+        QVERIFY(playsOn(big));
+        QVERIFY(big->fisheyeMouse());
+        QVERIFY(shows(play, "playback/Pause"));
+    }
+
+    // The kinds of first frames the player reports (1 normal, 2 fisheye), in order, and how often the
+    // fisheye window's pane tells that its picture turned into fisheye frames. Before any report the
+    // pane counts its picture as normal. A grid pane never tells.
+    void frameKindTurns_data()
+    {
+        QTest::addColumn<QList<int>>("kinds");
+        QTest::addColumn<int>("turns");
+        QTest::newRow("fisheye first") << QList<int>{2} << 1;
+        QTest::newRow("normal, then fisheye") << QList<int>{1, 2} << 1;
+        QTest::newRow("fisheye again") << QList<int>{2, 2, 2} << 1;
+        QTest::newRow("back and forth") << QList<int>{2, 1, 2} << 2;
+        QTest::newRow("normal only") << QList<int>{1, 1} << 0;
+    }
+    void frameKindTurns()
+    {
+        QFETCH(QList<int>, kinds);
+        QFETCH(int, turns);
+        Widget_LocalPlayback_Fisheye window;
+        Widget_LocalPlayback_Video grid(0);
+        QSignalSpy told(window.pane(), &Widget_LocalPlayback_Video::fisheyeFrameShown);
+        QSignalSpy gridTold(&grid, &Widget_LocalPlayback_Video::fisheyeFrameShown);
+        for (int kind : kinds) {
+            QVERIFY(QMetaObject::invokeMethod(window.pane(), "frameKindShown", Q_ARG(int, kind)));
+            QVERIFY(QMetaObject::invokeMethod(&grid, "frameKindShown", Q_ARG(int, kind)));
+        }
+        QCOMPARE(told.size(), turns);
+        QCOMPARE(gridTold.size(), 0);
+    }
+
+    // The bar of the window: spacers around the unused download and clip places, the play controls,
+    // then the fisheye, sound, capture and record buttons; pause, zoom, download and clip never show.
+    void controlBarLayout()
+    {
+        Widget_LocalPlayback_Fisheye *window = m_page->fisheyeWindow();
+        auto *bar = window->findChild<QFrame *>(QStringLiteral("m_pControlBar"));
+        QVERIFY(bar && bar->layout());
+        QStringList items;
+        for (int i = 0; i < bar->layout()->count(); ++i) {
+            QWidget *w = bar->layout()->itemAt(i)->widget();
+            items << (w ? w->objectName() : QStringLiteral("|"));
+        }
+        const QStringList expected = {"|",
+                                      "downloadBtn",
+                                      "clipVideoBtn",
+                                      "|",
+                                      "slowBtn",
+                                      "playBtn",
+                                      "pauseBtn",
+                                      "stopBtn",
+                                      "fastBtn",
+                                      "single_stepBtn",
+                                      "m_pBtnPlayControl",
+                                      "|",
+                                      "fisheyeBtn",
+                                      "soundBtn",
+                                      "captureBtn",
+                                      "recordBtn",
+                                      "zoomBtn",
+                                      "Speed",
+                                      "|"};
+        QCOMPARE(items, expected);
+        QVERIFY(handOver());
+        for (const char *hidden : {"pauseBtn", "zoomBtn", "downloadBtn", "clipVideoBtn"}) {
+            auto *b = bar->findChild<QWidget *>(QString::fromLatin1(hidden));
+            QVERIFY2(b && !b->isVisible(), hidden);
+        }
+        QVERIFY(window->button("playBtn")->isVisible());
+    }
+
+    // A started recording is told as a success, in the notice's success look.
+    void recordingStartShowsAsASuccess()
+    {
+        Widget_LocalPlayback::noticeHook() = nullptr;
+        Widget_LocalPlayback_Video *big = handOver();
+        QVERIFY(big);
+        QTest::mouseClick(m_page->fisheyeWindow()->button("recordBtn"), Qt::LeftButton);
+        QVERIFY(big->isRecording());
+        Model_MsgHelper *helper = Model_MsgHelper::instance();
+        QVERIFY(helper && helper->popup());
+        QCOMPARE(helper->popup()->noticeKind(), NoticeKind::Success);
+        QCOMPARE(helper->popup()->contentText(), textById(Text::RecordingStarted));
+        const QString file = big->recordFile();
+        QTest::mouseClick(m_page->fisheyeWindow()->button("recordBtn"), Qt::LeftButton);
+        QFile::remove(file);
+        QFile::remove(file.left(file.lastIndexOf(QLatin1Char('.'))) + QStringLiteral(".png"));
     }
 
     // The window's buttons name what they do; its pane is titled with the window number of the pane

@@ -3,9 +3,15 @@
 // out of a synchronous group with a notice that names them.
 #include "local_playback_fixture.h"
 
+#include "app/model_app_config.h"
+#include "device/dev_local_playback.h"
 #include "device/dev_registry.h"
+#include "device/events/kx_result_event.h"
+#include "device/events/q_dev_data_event.h"
+#include "localplayback/local_playback_fisheye.h"
 
 #include <QLabel>
+#include <QToolButton>
 
 using namespace lpbtest;
 
@@ -65,9 +71,87 @@ class tst_local_playback_kinds : public QObject, private PageFixture {
         QTest::newRow("Dahua") << 2;
     }
 
+    // A pane of the kind's channel holding a minute of its recording, playing through the device layer.
+    Widget_LocalPlayback_Video *playingPane(int kind)
+    {
+        const qint64 channel = channelOfKind(*m_world, kind);
+        if (channel <= 0 ||
+            !recordFile(m_store->dir.path(), channel, QDateTime(QDate::currentDate(), QTime(3, 0)), 60) ||
+            !showPage(m_page) || !dropChannel(m_page.get(), 0, channel, true))
+            return nullptr;
+        Widget_LocalPlayback_Video *pane = m_page->pane(0);
+        return QTest::qWaitFor([pane] { return pane->session() != 0; }, 10000) ? pane : nullptr;
+    }
+
+    static QByteArray status(const char *text) { return QByteArray("{\"status\":\"") + text + "\"}"; }
+
 private slots:
     void init() { QVERIFY(startVendorWorld()); }
-    void cleanup() { endPageWorld(); }
+    void cleanup()
+    {
+        endPageWorld();
+        Model_AppConfig::instance().fisheyeEnabled = false;
+    }
+
+    // A status still queued when its playback stopped names that playback: it does not act on the one
+    // the pane plays by then.
+    void lateStatusOfAStoppedPlaybackIsDropped()
+    {
+        Widget_LocalPlayback_Video *pane = playingPane(1);
+        QVERIFY(pane);
+        const SessionId stopped = pane->session();
+        pane->stop();
+        QVERIFY(pane->open(true));
+        QVERIFY(pane->session() != 0 && pane->session() != stopped);
+        const QByteArray end = status("file play end");
+        auto *late = new QDevDataEvent(KxEventType::LocalFilePlayback, end.constData(), pane);
+        late->session = stopped;
+        QCoreApplication::postEvent(pane, late);
+        QCoreApplication::processEvents();
+        QVERIFY(pane->isPlaying());
+        // The same status of the playback it has ends it.
+        postLocalPlayStatus(end.constData(), devreg::idToUser(pane->session()));
+        QVERIFY(QTest::qWaitFor([pane] { return !pane->isPlaying(); }, 5000));
+    }
+
+    // The kind of the first frame reaches the pane as a status too: the fisheye window's pane tells
+    // once when its picture turns into fisheye frames.
+    void frameStatusesOfTheDeviceLayer()
+    {
+        const qint64 channel = channelOfKind(*m_world, 2);
+        QVERIFY(recordFile(m_store->dir.path(), channel, QDateTime(QDate::currentDate(), QTime(3, 0)), 60));
+        QVERIFY(showPage(m_page));
+        QVERIFY(dropChannel(m_page.get(), 0, channel));
+        Widget_LocalPlayback_Fisheye window;
+        Widget_LocalPlayback_Video *big = window.pane();
+        window.takeOverPane(m_page->pane(0), QDateTime(QDate::currentDate(), QTime(3, 0, 10)));
+        QVERIFY(big->session() != 0);
+        QSignalSpy turned(big, &Widget_LocalPlayback_Video::fisheyeFrameShown);
+        for (const char *kind : {"normal frame", "fisheye frame", "fisheye frame"})
+            postLocalPlayStatus(status(kind).constData(), devreg::idToUser(big->session()));
+        QVERIFY(turned.wait(5000));
+        QCoreApplication::processEvents();
+        QCOMPARE(turned.size(), 1);
+    }
+
+    // Their players show no dewarped picture: the fisheye window is refused with a notice and the pane
+    // plays on in the grid.
+    void fisheyeWindowIsRefused_data() { kinds(); }
+    void fisheyeWindowIsRefused()
+    {
+        QFETCH(int, kind);
+        Model_AppConfig::instance().fisheyeEnabled = true;
+        Widget_LocalPlayback_Video *pane = playingPane(kind);
+        QVERIFY(pane);
+        QTest::mouseClick(pane, Qt::LeftButton, {}, QPoint(20, 20));
+        QToolButton *open = m_page->button(QStringLiteral("m_pBtnFisheye"));
+        QVERIFY(open->isVisible() && open->isEnabled());
+        m_notices.clear();
+        QTest::mouseClick(open, Qt::LeftButton);
+        QVERIFY(!m_page->fisheyeShown());
+        QVERIFY(pane->isPlaying());
+        QCOMPARE(m_notices, QStringList{textById(Text::TheDeviceDoesNotSupportThis)});
+    }
 
     // Two short files of the channel play through the device layer one after the other (the player's
     // "file play next" opens the second), then the pane stops at their end.

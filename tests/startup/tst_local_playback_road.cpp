@@ -18,6 +18,7 @@
 #include "tree/kx_tree_view.h"
 #include "widgets/kx_calendar.h"
 #include "widgets/kx_fisheye_mode_widget.h"
+#include "widgets/model_msg_helper.h"
 
 #include <QLabel>
 #include <QMenu>
@@ -106,6 +107,11 @@ QString usePage(MainWindow *window, const QString &folder, QString *recording, i
     userstest::click(pane->recordButton());
     if (!pane->isRecording())
         return QStringLiteral("the record button did not start recording");
+    // Told as the success it is.
+    Widget_Popup *popup = Model_MsgHelper::instance() ? Model_MsgHelper::instance()->popup() : nullptr;
+    if (!popup || popup->contentText() != textById(Text::RecordingStarted) ||
+        popup->noticeKind() != NoticeKind::Success)
+        return QStringLiteral("the started recording was not told as a success");
     *recording = pane->recordFile();
     if (!QTest::qWaitFor([recording] { return QFileInfo(*recording).size() > 0; }, 20000))
         return QStringLiteral("the recording did not grow");
@@ -117,6 +123,12 @@ QString usePage(MainWindow *window, const QString &folder, QString *recording, i
     QToolButton *open = page->button(QStringLiteral("m_pBtnFisheye"));
     if (!open || !open->isVisible() || !open->isEnabled())
         return QStringLiteral("the fisheye button is not offered for the playing pane");
+    // Handed over well inside the recording (a pane that started its files again would not reach
+    // that moment while it is watched after the return).
+    const QDateTime inside(QDate::currentDate(), QTime(0, 5, 30));
+    emit page->timeLine()->seekRequest(0, inside);
+    if (!QTest::qWaitFor([&] { return pane->playedTime() >= inside.addSecs(-1); }, 20000))
+        return QStringLiteral("the page's time line did not move the pane");
     const QDateTime handed = pane->playedTime();
     userstest::click(open);
     Widget_LocalPlayback_Fisheye *fisheye = page->fisheyeWindow();
@@ -154,9 +166,13 @@ QString usePage(MainWindow *window, const QString &folder, QString *recording, i
     // It plays again from the moment it was handed over, not from where the window stood.
     // (Its played time is read again once its first picture after the return is shown.)
     if (!QTest::qWaitFor(
-            [&] { return pane->playedTime() >= handed.addSecs(-1) && pane->playedTime() < late.addSecs(-5); },
-            10000))
-        return QStringLiteral("the pane did not resume at the moment it was handed over");
+            [&] {
+                const QDateTime at = pane->playedTime();
+                return at >= handed.addSecs(-2) && at <= handed.addSecs(8);
+            },
+            15000))
+        return QStringLiteral("the pane did not resume at the moment it was handed over but at ") +
+               pane->playedTime().toString(QStringLiteral("hh:mm:ss"));
     userstest::click(page->button(QStringLiteral("m_pBtnStopAll")));
 
     // Another pane chosen, then the channel clicked in the tree: its pane is the current one again.

@@ -28,6 +28,9 @@ public:
     int length = 0;
     int value = 0;
     int result = -1;
+    // The local playback that reported a status (postLocalPlayStatus), 0 for other events: a status
+    // still queued when its playback stopped names a playback the receiver no longer has.
+    quint64 session = 0;
 
 private:
     Q_DISABLE_COPY(QDevDataEvent)
