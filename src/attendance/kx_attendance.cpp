@@ -501,6 +501,13 @@ void KXAttendance::setAttendanceDevice(DeviceIteminfo *device)
         if (m_searching)
             failSearch(false);
         clearPersons();
+        // The small player plays the other device's record: it stops, and full screen has no span
+        // to open until a record of this device is played.
+        if (isPlaying())
+            m_pVideo->OnStopBtnClick();
+        m_playChannel = -1;
+        m_playStart = QDateTime();
+        m_playEnd = QDateTime();
     }
     if (!device->faceGroupsLoaded) {
         if (FaceOperateObj *face = FaceOperateObj::forDevice(device))

@@ -14,9 +14,9 @@ QWidget *createRemotePlaybackPage(QWidget *parent)
     auto *page = new Widget_Playback(parent);
     if (MainWindow *window = MainWindow::firstMainWindow()) {
         QObject::connect(window, &KXWindBase::windowBaseMove, page, &Widget_Playback::windowBaseMoveRes);
-        if (AlarmPanelBar *bar = window->statusBar())
+        if (Widget_StatusBar *bar = window->statusBar())
             QObject::connect(page, &Widget_Playback::smartPlayBackSig, bar,
-                             &AlarmPanelBar::smartPalyBackResp);
+                             &Widget_StatusBar::smartPalyBackResp);
     }
     return page;
 }

@@ -31,7 +31,8 @@ QString switchCaption(Text::Id what, bool on)
 
 }  // namespace
 
-AlarmPanelBar::AlarmPanelBar(QWidget *parent) : QFrame(parent)
+Widget_StatusBar::Widget_StatusBar(bool autoHide, bool hidden, QWidget *parent)
+    : QFrame(parent), m_hidden(hidden), m_autoHide(autoHide)
 {
     setObjectName(QStringLiteral("widget_statusbar"));
     setFixedHeight(30);
@@ -95,18 +96,18 @@ AlarmPanelBar::AlarmPanelBar(QWidget *parent) : QFrame(parent)
     showAutoHide();
     showHidden();
 
-    connect(m_alarmButton, &QPushButton::clicked, this, &AlarmPanelBar::btnAlarmClicked);
-    connect(m_eventButton, &QPushButton::clicked, this, &AlarmPanelBar::btnEventClicked);
-    connect(m_hideButton, &QToolButton::clicked, this, &AlarmPanelBar::btnHideClicked);
-    connect(m_autoHideButton, &QToolButton::clicked, this, &AlarmPanelBar::btnAutoHideClicked);
-    connect(m_maxButton, &QToolButton::clicked, this, &AlarmPanelBar::btnMaxClicked);
-    connect(m_clearButton, &QToolButton::clicked, this, &AlarmPanelBar::ClearClicked);
-    connect(m_soundButton, &QToolButton::clicked, this, &AlarmPanelBar::btnAlarmSoundClicked);
-    connect(m_restoreButton, &QToolButton::clicked, this, &AlarmPanelBar::RestoreClicked);
-    connect(m_popupButton, &QToolButton::clicked, this, &AlarmPanelBar::btnAlarmPopupClicked);
+    connect(m_alarmButton, &QPushButton::clicked, this, &Widget_StatusBar::btnAlarmClicked);
+    connect(m_eventButton, &QPushButton::clicked, this, &Widget_StatusBar::btnEventClicked);
+    connect(m_hideButton, &QToolButton::clicked, this, &Widget_StatusBar::btnHideClicked);
+    connect(m_autoHideButton, &QToolButton::clicked, this, &Widget_StatusBar::btnAutoHideClicked);
+    connect(m_maxButton, &QToolButton::clicked, this, &Widget_StatusBar::btnMaxClicked);
+    connect(m_clearButton, &QToolButton::clicked, this, &Widget_StatusBar::ClearClicked);
+    connect(m_soundButton, &QToolButton::clicked, this, &Widget_StatusBar::btnAlarmSoundClicked);
+    connect(m_restoreButton, &QToolButton::clicked, this, &Widget_StatusBar::RestoreClicked);
+    connect(m_popupButton, &QToolButton::clicked, this, &Widget_StatusBar::btnAlarmPopupClicked);
 }
 
-QToolButton *AlarmPanelBar::addButton(const QString &text)
+QToolButton *Widget_StatusBar::addButton(const QString &text)
 {
     auto *button = new QToolButton(this);
     button->setText(text);
@@ -115,7 +116,7 @@ QToolButton *AlarmPanelBar::addButton(const QString &text)
     return button;
 }
 
-void AlarmPanelBar::setDockedButtons(bool docked)
+void Widget_StatusBar::setDockedButtons(bool docked)
 {
     m_autoHideButton->setVisible(docked);
     m_hideButton->setVisible(docked);
@@ -124,21 +125,21 @@ void AlarmPanelBar::setDockedButtons(bool docked)
 }
 
 // While the playback page's smart search runs the panel keeps its place: the person is told why.
-bool AlarmPanelBar::refusedBySmartPlayback() const
+bool Widget_StatusBar::refusedBySmartPlayback() const
 {
     if (m_smartPlayback)
         Model_MsgHelper::instance()->showNotice(textById(Text::CloseSmartPlaybackFirst), NoticeKind::Warning);
     return m_smartPlayback;
 }
 
-void AlarmPanelBar::btnMaxClicked()
+void Widget_StatusBar::btnMaxClicked()
 {
     if (refusedBySmartPlayback())
         return;
     emit MaxClicked();
 }
 
-void AlarmPanelBar::btnAlarmClicked()
+void Widget_StatusBar::btnAlarmClicked()
 {
     if (refusedBySmartPlayback())
         return;
@@ -147,35 +148,35 @@ void AlarmPanelBar::btnAlarmClicked()
     emit AlarmClicked();
 }
 
-void AlarmPanelBar::btnEventClicked()
+void Widget_StatusBar::btnEventClicked()
 {
     if (!m_maximised)
         setHide(false);
     emit EventClicked();
 }
 
-void AlarmPanelBar::btnHideClicked()
+void Widget_StatusBar::btnHideClicked()
 {
     if (refusedBySmartPlayback())
         return;
     setHide(!m_hidden);
 }
 
-void AlarmPanelBar::btnAutoHideClicked()
+void Widget_StatusBar::btnAutoHideClicked()
 {
     m_autoHide = !m_autoHide;
     showAutoHide();
     emit AutoHideClicked(m_autoHide);
 }
 
-void AlarmPanelBar::setHide(bool hide)
+void Widget_StatusBar::setHide(bool hide)
 {
     m_hidden = hide;
     showHidden();
     emit HideClicked(hide);
 }
 
-void AlarmPanelBar::setAutoHide(bool hide)
+void Widget_StatusBar::setAutoHide(bool hide)
 {
     if (m_maximised || !m_autoHide || m_smartPlayback)
         return;
@@ -184,7 +185,7 @@ void AlarmPanelBar::setAutoHide(bool hide)
 
 // The skin's pin is dark; on the bar it is drawn in the bar's caption colours (light when off, the
 // checked green when on) so that it reads on the dark ground.
-void AlarmPanelBar::showAutoHide()
+void Widget_StatusBar::showAutoHide()
 {
     m_autoHideButton->setChecked(m_autoHide);
     QPixmap pin(pngResourcePath(m_autoHide ? QStringLiteral("Alarm/AutoHide")
@@ -198,13 +199,13 @@ void AlarmPanelBar::showAutoHide()
 }
 
 // The open/close button shows (or names) what a click does.
-void AlarmPanelBar::showHidden()
+void Widget_StatusBar::showHidden()
 {
     showText(m_hideButton, textById(m_hidden ? Text::Expand : Text::Collapse));
 }
 
 // Alarm sound and pop-up video: pressed while on, and saying so.
-void AlarmPanelBar::showSwitches()
+void Widget_StatusBar::showSwitches()
 {
     m_soundButton->setChecked(m_soundOn);
     showText(m_soundButton, switchCaption(Text::AlarmSound, m_soundOn));
@@ -214,7 +215,7 @@ void AlarmPanelBar::showSwitches()
     m_popupButton->setToolTip(popupTip);
 }
 
-void AlarmPanelBar::btnAlarmSoundClicked()
+void Widget_StatusBar::btnAlarmSoundClicked()
 {
     m_soundOn = !m_soundOn;
     showSwitches();
@@ -222,7 +223,7 @@ void AlarmPanelBar::btnAlarmSoundClicked()
     emit AlarmSoundClicked(m_soundOn);
 }
 
-void AlarmPanelBar::btnAlarmPopupClicked()
+void Widget_StatusBar::btnAlarmPopupClicked()
 {
     m_popupOn = !m_popupOn;
     showSwitches();
@@ -230,7 +231,7 @@ void AlarmPanelBar::btnAlarmPopupClicked()
     emit AlarmPopupClicked(m_popupOn);
 }
 
-AlarmPanelDock::AlarmPanelDock(QWidget *parent) : QFrame(parent)
+KxDockWidget::KxDockWidget(QWidget *parent) : QFrame(parent)
 {
     setObjectName(QStringLiteral("alarm"));
     m_layout = new QVBoxLayout(this);
@@ -240,19 +241,19 @@ AlarmPanelDock::AlarmPanelDock(QWidget *parent) : QFrame(parent)
 }
 
 // The mouse over the panel opens it and leaving it closes it, when the bar hides automatically.
-void AlarmPanelDock::enterEvent(QEvent *event)
+void KxDockWidget::enterEvent(QEvent *event)
 {
     QFrame::enterEvent(event);
     emit hideChanged(false);
 }
 
-void AlarmPanelDock::leaveEvent(QEvent *event)
+void KxDockWidget::leaveEvent(QEvent *event)
 {
     QFrame::leaveEvent(event);
     emit hideChanged(true);
 }
 
-void AlarmPanelDock::setTitleWidget(AlarmPanelBar *bar)
+void KxDockWidget::setTitleWidget(Widget_StatusBar *bar)
 {
     if (m_bar && m_bar != bar)
         m_layout->removeWidget(m_bar);
@@ -263,7 +264,7 @@ void AlarmPanelDock::setTitleWidget(AlarmPanelBar *bar)
     m_layout->insertWidget(0, bar);
 }
 
-void AlarmPanelDock::setContentWidget(QWidget *content)
+void KxDockWidget::setContentWidget(QWidget *content)
 {
     if (m_content) {
         m_layout->removeWidget(m_content);
@@ -278,7 +279,7 @@ void AlarmPanelDock::setContentWidget(QWidget *content)
 }
 
 // Whoever took a part away in between, the bar stays above the tables.
-void AlarmPanelDock::resizeEvent(QResizeEvent *event)
+void KxDockWidget::resizeEvent(QResizeEvent *event)
 {
     if (m_bar) {
         m_layout->removeWidget(m_bar);

@@ -13,10 +13,11 @@ class QVBoxLayout;
 // The button bar on top of the alarm panel: show alarms (and events), clear, alarm sound, alarm
 // pop-ups, then at the right automatic hiding, maximise into a tab, restore from the tab and
 // collapse/open. A button whose picture the skin has shows it; otherwise it names its action.
-class AlarmPanelBar : public QFrame {
+class Widget_StatusBar : public QFrame {
     Q_OBJECT
 public:
-    explicit AlarmPanelBar(QWidget *parent = nullptr);
+    // Automatic hiding on or off and the panel collapsed or open at the start.
+    Widget_StatusBar(bool autoHide, bool hidden, QWidget *parent = nullptr);
 
     bool isHide() const { return m_hidden; }
     bool isMaximised() const { return m_maximised; }
@@ -24,7 +25,7 @@ public:
     // Docked (true) or maximised (false) button set.
     void setDockedButtons(bool docked);
     bool smartPlayback() const { return m_smartPlayback; }
-    void showAlarmPopupButton() { m_popupButton->show(); }
+    void setAlarmPopupButtonVisible(bool visible) { m_popupButton->setVisible(visible); }
     QToolButton *hideButton() const { return m_hideButton; }
     QToolButton *maxButton() const { return m_maxButton; }
     SSToolButton *restoreButton() const { return m_restoreButton; }
@@ -92,18 +93,19 @@ private:
 
 // The alarm panel frame at the bottom of the main window: the bar on top, the alarm tables below.
 // The tables come from the alarm area (setContentWidget); until then the body is empty.
-class AlarmPanelDock : public QFrame {
+class KxDockWidget : public QFrame {
     Q_OBJECT
 public:
-    explicit AlarmPanelDock(QWidget *parent = nullptr);
+    explicit KxDockWidget(QWidget *parent = nullptr);
 
-    void setTitleWidget(AlarmPanelBar *bar);
+    void setTitleWidget(Widget_StatusBar *bar);
     void setContentWidget(QWidget *content);
-    AlarmPanelBar *titleWidget() const { return m_bar; }
+    Widget_StatusBar *titleWidget() const { return m_bar; }
     QWidget *contentWidget() const { return m_content; }
 
 signals:
-    // The mouse left (true) or entered (false) the panel.
+    // The mouse left (true) or entered (false) the panel. (Not named hide: that would hide
+    // QWidget::hide.)
     void hideChanged(bool hidden);
 
 protected:
@@ -113,6 +115,6 @@ protected:
 
 private:
     QVBoxLayout *m_layout;
-    AlarmPanelBar *m_bar = nullptr;
+    Widget_StatusBar *m_bar = nullptr;
     QPointer<QWidget> m_content;
 };

@@ -299,9 +299,11 @@ void KXWindBase::insertPage(int index, QWidget *page, const QString &normalIcon,
         int liveViews = 0;
         for (KXWindBase *window : qAsConst(windows)) {
             for (QWidget *open : window->pages()) {
-                if (open == page || open->objectName() != page->objectName())
+                if (open->objectName() != page->objectName())
                     continue;
-                if (!repeatable) {
+                // The page itself already open (the alarm panel maximised a second time) is raised
+                // as any equal page is: a page never gets a second tab.
+                if (!repeatable || open == page) {
                     window->m_titleBar->selectTabByData(pageData(open));
                     window->m_pageStack->setCurrentWidget(open);
                     if (window->m_detached)

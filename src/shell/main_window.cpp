@@ -248,7 +248,7 @@ void MainWindow::pageShown(QWidget *page, int)
 void MainWindow::showAlarmPopupButton()
 {
     if (m_statusBar)
-        m_statusBar->showAlarmPopupButton();
+        m_statusBar->setAlarmPopupButtonVisible(true);
 }
 
 void MainWindow::showLocalVideoPlayer()
@@ -311,8 +311,8 @@ void showMainWindows(MainWindow *main)
 
 void MainWindow::createLayout()
 {
-    m_statusBar = new AlarmPanelBar;
-    m_alarmDock = new AlarmPanelDock(this);
+    m_statusBar = new Widget_StatusBar(false, true);
+    m_alarmDock = new KxDockWidget(this);
     m_alarmDock->setTitleWidget(m_statusBar);
     QWidget *tables = alarmTablesFactory() ? alarmTablesFactory()(this) : new QWidget;
     tables->setObjectName(QStringLiteral("alarmTables"));
@@ -429,7 +429,9 @@ void MainWindow::btnMaxClicked()
     m_statusBar->setMaximised(true);
     m_alarmDock->contentWidget()->show();
     contentFrame()->layout()->setContentsMargins(0, 0, 0, 0);
-    m_alarmDock->setParent(this);
+    // Docked, the panel becomes a page of this window; already a tab, that tab is only raised.
+    if (pages().indexOf(m_alarmDock) < 0)
+        m_alarmDock->setParent(this);
     insertPage(titleBar()->currentIndex() + 1, m_alarmDock, iconPath("home/Header/AlarmTab"),
                iconPath("home/Header/AlarmTab_on"), textById(Text::Alarm), true);
     m_alarmDock->show();

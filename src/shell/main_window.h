@@ -13,8 +13,8 @@
 
 #include <functional>
 
-class AlarmPanelBar;
-class AlarmPanelDock;
+class Widget_StatusBar;
+class KxDockWidget;
 class Dialog_Base;
 class KXHomepage;
 class KxCloseFlash;
@@ -50,6 +50,9 @@ public:
 
     // Start-up: the wait the start-up code runs while the loads post their events.
     void waitForStartup(int minimumMs = 4000, int limitMs = 600000);
+    // The start-up wait of an account-mode start: once the start-up has finished (and only then) the
+    // alarm panel offers its pop-up video switch. Returns whether it finished.
+    bool completeStartupWait(int minimumMs = 4000, int limitMs = 600000);
     bool isStartupFinished() const { return m_startupFinished; }
     void setStartupFinished(bool finished) { m_startupFinished = finished; }
     bool isLocked() const { return m_locked; }
@@ -62,8 +65,8 @@ public:
     // After a change of the logged-in user: the home page's tiles follow his rights, and every open
     // page he may not have is closed, in whatever window it is.
     void applyUserRights();
-    AlarmPanelDock *alarmDock() const { return m_alarmDock; }
-    AlarmPanelBar *statusBar() const { return m_statusBar; }
+    KxDockWidget *alarmDock() const { return m_alarmDock; }
+    Widget_StatusBar *statusBar() const { return m_statusBar; }
     // The urgent alarm dialog (account mode, until shut-down deletes it).
     Dialog_Alarm *urgentAlarm() const;
     KxCloseFlash *closingScreen() const;
@@ -154,9 +157,9 @@ private:
     void deleteUrgentAlarm();
     void encodePaneImage(const QString &name, QBuffer *buffer);
 
-    AlarmPanelDock *m_alarmDock = nullptr;
+    KxDockWidget *m_alarmDock = nullptr;
     KXHomepage *m_homePage = nullptr;
-    AlarmPanelBar *m_statusBar = nullptr;
+    Widget_StatusBar *m_statusBar = nullptr;
     bool m_panelHidden = true;
     bool m_panelAutoHide = false;
     bool m_startupFinished = false;

@@ -98,18 +98,18 @@ void MainWindow::connectSignals()
 {
     if (m_homePage)
         connect(m_homePage, &KXHomepage::openPageRequest, this, qOverload<int>(&MainWindow::openSubWindow));
-    connect(m_statusBar, &AlarmPanelBar::AlarmClicked, this, &MainWindow::btnAlarmClicked);
-    connect(m_statusBar, &AlarmPanelBar::HideClicked, this, &MainWindow::btnHideClicked);
-    connect(m_statusBar, &AlarmPanelBar::MaxClicked, this, &MainWindow::btnMaxClicked);
-    connect(m_statusBar, &AlarmPanelBar::ClearClicked, this, &MainWindow::btnClearClicked);
-    connect(m_statusBar, &AlarmPanelBar::AlarmSoundClicked, this, &MainWindow::btnAlarmSoundClicked);
+    connect(m_statusBar, &Widget_StatusBar::AlarmClicked, this, &MainWindow::btnAlarmClicked);
+    connect(m_statusBar, &Widget_StatusBar::HideClicked, this, &MainWindow::btnHideClicked);
+    connect(m_statusBar, &Widget_StatusBar::MaxClicked, this, &MainWindow::btnMaxClicked);
+    connect(m_statusBar, &Widget_StatusBar::ClearClicked, this, &MainWindow::btnClearClicked);
+    connect(m_statusBar, &Widget_StatusBar::AlarmSoundClicked, this, &MainWindow::btnAlarmSoundClicked);
     connect(this, &KXWindBase::closeWindowRequest, this, &MainWindow::closeWindowRespone);
     connect(this, &KXWindBase::moveAlarmBar, this, &MainWindow::setAlarmPos);
     connect(titleBar(), &TitleBar::lockApp, this, &MainWindow::LockResponse);
     connect(lockPage(), &LockStrip::UnlockApp, this, &MainWindow::UnlockResponse);
-    connect(m_statusBar, &AlarmPanelBar::RestoreClicked, titleBar(), &TitleBar::RestoreAlarm);
-    connect(m_statusBar, &AlarmPanelBar::AlarmPopupClicked, this, &MainWindow::btnAlarmPopupClicked);
-    connect(m_alarmDock, &AlarmPanelDock::hideChanged, m_statusBar, &AlarmPanelBar::setAutoHide);
+    connect(m_statusBar, &Widget_StatusBar::RestoreClicked, titleBar(), &TitleBar::RestoreAlarm);
+    connect(m_statusBar, &Widget_StatusBar::AlarmPopupClicked, this, &MainWindow::btnAlarmPopupClicked);
+    connect(m_alarmDock, &KxDockWidget::hideChanged, m_statusBar, &Widget_StatusBar::setAutoHide);
 }
 
 // Serves events until the start-up has finished and at least minimumMs have passed, or limitMs have
@@ -131,6 +131,14 @@ void MainWindow::waitForStartup(int minimumMs, int limitMs)
         if (m_startupFinished && clock.elapsed() > minimumMs)
             break;
     }
+}
+
+bool MainWindow::completeStartupWait(int minimumMs, int limitMs)
+{
+    waitForStartup(minimumMs, limitMs);
+    if (m_startupFinished && deviceLoginMode() == 0)
+        showAlarmPopupButton();
+    return m_startupFinished;
 }
 
 void MainWindow::customEvent(QEvent *event)

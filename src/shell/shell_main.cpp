@@ -34,9 +34,7 @@ int runMainWindow(const std::function<void(QWidget *)> &published)
             startupLoader()(&window);
         else
             QCoreApplication::postEvent(&window, new QEvent(QEvent::Type(KxEventType::StartupLoaded)));
-        window.waitForStartup();
-        window.showAlarmPopupButton();
-        if (!window.isStartupFinished()) {
+        if (!window.completeStartupWait()) {
             splash.finish(&window);
             Model_MsgHelper::instance()->showMessageBox(textById(Text::Notice),
                                                         textById(Text::TheStartUpDidNotFinish), 0, false);

@@ -7,8 +7,12 @@
 #include "alarms/video/alarm_video_screen.h"
 #include "alarms/video/kx_preview_video_for_emap.h"
 #include "liveview/panes/grid_layout.h"
+#include "database/kx_user.h"
 #include "tree/kx_item_data.h"
+#include "users/kx_channel_right.h"
+#include "users/kx_cur_user_right.h"
 #include "widgets/dialog_title_bar.h"
+#include "widgets/model_msg_helper.h"
 #include "widgets/ss_tool_button.h"
 
 #include <QApplication>
@@ -25,6 +29,8 @@
 class TstAlarmVideoScreen : public QObject {
     Q_OBJECT
 
+    // Owned here so the notice window goes before the application does.
+    Model_MsgHelper m_notices;
     std::vector<std::unique_ptr<kxChannelData>> m_channels;
     std::unique_ptr<AlarmVideoScreen> m_screen;
 
@@ -66,6 +72,7 @@ private slots:
     {
         m_screen.reset();
         m_channels.clear();
+        KXCurUserRight::setCurrentUser(nullptr);
     }
 
     void gridGrowsOneStepPerAlarm_data()
@@ -316,6 +323,68 @@ private slots:
             m_screen->closeAllPanes();
             QVERIFY(!pane->controlBar()->isVisible());
         }
+    }
+
+    // An ordinary user in the pop-up: the panes are made without a channel, so snapshot and record
+    // are off until a pane is given a channel; then they follow his rights on that channel. The
+    // actions check the right themselves: without it they only say why not.
+    void controlBarFollowsTheUsersRights_data()
+    {
+        QTest::addColumn<bool>("capture");
+        QTest::addColumn<bool>("record");
+        QTest::newRow("neither right") << false << false;
+        QTest::newRow("snapshot only") << true << false;
+        QTest::newRow("record only") << false << true;
+        QTest::newRow("both rights") << true << true;
+    }
+    void controlBarFollowsTheUsersRights()
+    {
+        QFETCH(bool, capture);
+        QFETCH(bool, record);
+        deviceLoginMode() = 0;
+        storetest::TempStore store;
+        QVERIFY(store.ok);
+        auto *user = new KXUser;
+        user->ID = 7;
+        user->Type = 1;
+        KXCurUserRight *rights = KXCurUserRight::setCurrentUser(user);
+        QVERIFY(rights);
+        KXChannelRight row;
+        row.reset(user->ID, qint64(channel(0)->m_nId));
+        row.setFlag(KXChannelRight::Capture, capture);
+        row.setFlag(KXChannelRight::Record, record);
+        rights->setChannelRight(qint64(channel(0)->m_nId), row);
+
+        KXPreviewVideoForEmap *pane = m_screen->panes().at(0);
+        KXVideoControlBar *bar = pane->controlBar();
+        QVERIFY(!bar->snapshotButton()->isEnabled());
+        QVERIFY(!bar->recordButton()->isEnabled());
+        m_screen->showChannelAlarm(channel(0), nullptr);
+        QCOMPARE(pane->channel(), channel(0));
+        QCOMPARE(bar->snapshotButton()->isEnabled(), capture);
+        QCOMPARE(bar->recordButton()->isEnabled(), record);
+
+        const auto notice = [] {
+            Widget_Popup *popup = Model_MsgHelper::instance()->popup();
+            return popup ? popup->contentText() : QString();
+        };
+        if (!capture) {
+            bar->doStartCapture();
+            QCOMPARE(notice(), textById(Text::YouDoNotHavePermissionFor));
+        }
+        if (!record) {
+            if (Widget_Popup *popup = Model_MsgHelper::instance()->popup())
+                popup->setContent(QString(), 0);
+            bar->doStartOrStopRecord();
+            QCOMPARE(notice(), textById(Text::YouDoNotHavePermissionFor));
+            QVERIFY(!pane->livePane()->isRecording());
+        }
+        // The next channel of a pane is judged afresh: one the user has no row for allows nothing.
+        m_screen->closeAllPanes();
+        m_screen->showChannelAlarm(channel(1), nullptr);
+        QCOMPARE(pane->channel(), channel(1));
+        QVERIFY(!bar->snapshotButton()->isEnabled());
+        QVERIFY(!bar->recordButton()->isEnabled());
     }
 
     // The e-map's stand-alone panes keep their size: 352 x 288 small, 400 x 300 otherwise.

@@ -1264,6 +1264,48 @@ private slots:
         QCOMPARE(groups->item(1)->checkState(), groupState);
     }
 
+    // Another device chosen in the tree while the small player plays a record of the first: the
+    // player stops, and the played span goes with it, so full screen opens nothing of the first
+    // device's record on the other device (nor, back on the first, an old span). Last: a device
+    // change empties the page's results.
+    void choosingAnotherDeviceStopsThePlayer()
+    {
+        QVERIFY(m_page);
+        KXAttendance &page = *m_page;
+        m_world->logInAsAdmin();
+        KXFacePlaybackWidget *player = page.player();
+        if (player->isPlaying() || player->isSearching())
+            player->OnStopBtnClick();
+        QTableView *table = page.tableView();
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, {},
+                          table->visualRect(table->model()->index(0, 1)).center());
+        KXAttendanceTimeLine *line = page.chart()->timeLine();
+        KXAttendanceObj::HumanType record;
+        for (int back = 0; back < 12 && record.isPlaceholder(); ++back)
+            for (const KXAttendanceObj::HumanType &h : line->records(kToday.addDays(-back)))
+                if (!h.isPlaceholder())
+                    record = h;
+        QVERIFY(!record.isPlaceholder());
+        QVERIFY(page.playRecord(record.channel, record.startDateTime, record.endDateTime));
+        QTRY_VERIFY_WITH_TIMEOUT(player->isPlaying(), 30000);
+
+        DeviceIteminfo other(false);
+        other.ID = m_world->device->ID + 100;
+        other.Name = QStringLiteral("Lobby");
+        emit m_world->tree->UpdataAttendance(&other);
+        QCOMPARE(page.currentDevice(), &other);
+        QVERIFY(!player->isPlaying() && !player->isSearching());
+        // What the player's full-screen button asks for.
+        page.OnFullScreenRsp();
+        QVERIFY(!page.playerWindow());
+
+        emit m_world->tree->UpdataAttendance(m_world->device);
+        QCOMPARE(page.currentDevice(), m_world->device);
+        page.OnFullScreenRsp();
+        QVERIFY(!page.playerWindow());
+        QVERIFY(!player->isPlaying() && !player->isSearching());
+    }
+
 private:
     std::unique_ptr<World> m_world;
     std::unique_ptr<KXAttendance> m_page;

@@ -157,6 +157,42 @@ class TstHomeRoad : public QObject {
         return problem;
     }
 
+    // After the start-up the alarm panel offers its pop-up video switch. Its maximise hotkey (F6 as
+    // installed), pressed twice with another tab in front the second time: one "Alarm" tab, raised
+    // again; Restore docks the panel back. What went wrong, or an empty text.
+    static QString alarmPanelByItsHotkey(MainWindow *window)
+    {
+        QString problem;
+        if (!window->statusBar()->popupButton()->isVisible())
+            problem += QStringLiteral("no pop-up video switch after the start-up; ");
+        TitleBar *bar = window->titleBar();
+        const int tabs = bar->tabCount();
+        const auto alarmTabs = [&] {
+            int n = 0;
+            for (int i = 0; i < bar->tabCount(); ++i)
+                n += bar->tabData(i).value<QObject *>() == window->alarmDock() ? 1 : 0;
+            return n;
+        };
+        QTest::keyClick(window, Qt::Key_F6);
+        if (!QTest::qWaitFor([&] { return alarmTabs() == 1; }, 5000))
+            return problem + QStringLiteral("F6 did not maximise the alarm panel");
+        clickOn(bar->tabAt(0));
+        QTest::keyClick(window, Qt::Key_F6);
+        if (alarmTabs() != 1 || bar->tabCount() != tabs + 1)
+            problem += QStringLiteral("a second F6 gave the alarm panel another tab; ");
+        else if (window->currentPage() != window->alarmDock())
+            problem += QStringLiteral("a second F6 did not bring the alarm tab to the front; ");
+        clickOn(window->statusBar()->restoreButton());
+        if (!QTest::qWaitFor(
+                [&] {
+                    return alarmTabs() == 0 && window->alarmDock()->parentWidget() == window &&
+                           window->alarmDock()->isVisible();
+                },
+                5000))
+            problem += QStringLiteral("Restore did not dock the alarm panel");
+        return problem;
+    }
+
     static TileVisit visit(MainWindow *window, HomeToolButton *tile)
     {
         TileVisit v;
@@ -271,6 +307,7 @@ private slots:
 
         QList<TileVisit> visits;
         QSize tileSize;
+        QString alarmPanel = QStringLiteral("not reached");
         roadtest::RunGuard guard(120000);
         guard.step(QStringLiteral("first start: wizard, login and main window"));
         auto *timer = new QTimer;
@@ -292,6 +329,8 @@ private slots:
                 tileSize = tiles.first()->size();
             for (HomeToolButton *tile : tiles)
                 visits << visit(window, tile);
+            guard.step(QStringLiteral("the alarm panel's hotkey"));
+            alarmPanel = alarmPanelByItsHotkey(window);
             guard.step(QStringLiteral("quitting"));
             userstest::whenModal<Widget_ConfirmBox>(
                 [](Widget_ConfirmBox *box) { clickOn(box->yesButton()); });
@@ -306,6 +345,7 @@ private slots:
         QVERIFY2(!guard.fired(), qPrintable(guard.report()));
         QCOMPARE(result, 0);
 
+        QVERIFY2(alarmPanel.isEmpty(), qPrintable(alarmPanel));
         // The tiles have their pictures' size, not 0 x 0.
         QCOMPARE(tileSize, QSize(112, 112));
         // Seventeen tiles of the standard edition: every page but the two hidden searches.

@@ -10,6 +10,7 @@
 #include "shell/kx_splash_screen.h"
 #include "shell/kx_tab.h"
 #include "shell/lock_strip.h"
+#include "shell/alarm_panel_dock.h"
 #include "shell/main_window.h"
 #include "shell/shell_hooks.h"
 #include "shell/shell_services.h"
@@ -22,6 +23,8 @@
 #include <QFile>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QToolButton>
 #include <QElapsedTimer>
 #include <QSettings>
 #include <QStackedWidget>
@@ -89,6 +92,32 @@ private slots:
         MainWindow window(nullptr);
         window.waitForStartup(100, 400);
         QVERIFY(!window.isStartupFinished());
+    }
+
+    // The alarm panel offers its pop-up video switch once an account-mode start-up has finished;
+    // a start-up that gave up, or a device-login session, leaves it hidden.
+    void popupSwitchOnlyAfterAFinishedStartup_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<bool>("loaded");
+        QTest::addColumn<bool>("offered");
+        QTest::newRow("account mode, finished") << 0 << true << true;
+        QTest::newRow("account mode, gave up") << 0 << false << false;
+        QTest::newRow("device login, finished") << 1 << true << false;
+    }
+    void popupSwitchOnlyAfterAFinishedStartup()
+    {
+        QFETCH(int, mode);
+        QFETCH(bool, loaded);
+        QFETCH(bool, offered);
+        deviceLoginMode() = mode;
+        auto restoreMode = qScopeGuard([] { deviceLoginMode() = 0; });
+        MainWindow window(nullptr);
+        QVERIFY(window.statusBar()->popupButton()->isHidden());
+        if (loaded)
+            QCoreApplication::postEvent(&window, new QEvent(QEvent::Type(KxEventType::StartupLoaded)));
+        QCOMPARE(window.completeStartupWait(100, loaded ? 20000 : 400), loaded);
+        QCOMPARE(window.statusBar()->popupButton()->isHidden(), !offered);
     }
 
     void p2pRenewalNeedsAnEarlierText()

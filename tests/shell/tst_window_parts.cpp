@@ -57,7 +57,7 @@ private slots:
         window.show();
         window.setGeometry(0, 0, 1280, 1000);
         QVERIFY(QTest::qWaitFor([&] { return window.height() == 1000; }));
-        AlarmPanelBar *bar = window.statusBar();
+        Widget_StatusBar *bar = window.statusBar();
         QCOMPARE(window.alarmDock()->geometry(), QRect(0, 970, 1280, 30));
         QTest::mouseClick(bar->hideButton(), Qt::LeftButton);
         QCOMPARE(window.alarmDock()->geometry(), QRect(0, 770, 1280, 230));
@@ -112,7 +112,7 @@ private slots:
         window.show();
         window.setGeometry(0, 0, 1280, 1000);
         QVERIFY(QTest::qWaitFor([&] { return window.height() == 1000; }));
-        AlarmPanelBar *bar = window.statusBar();
+        Widget_StatusBar *bar = window.statusBar();
         QCOMPARE(bar->hideButton()->text(), textById(Text::Expand));
         QVERIFY(!bar->autoHideButton()->isChecked());
         if (autoHide) {
@@ -153,7 +153,7 @@ private slots:
         window.setGeometry(0, 0, 1280, 1000);
         QVERIFY(QTest::qWaitFor([&] { return window.height() == 1000; }));
         window.showAlarmPopupButton();
-        AlarmPanelBar *bar = window.statusBar();
+        Widget_StatusBar *bar = window.statusBar();
         QVERIFY(bar->eventButton()->isHidden());
         QVERIFY(bar->restoreButton()->isHidden());
         const QList<QAbstractButton *> order{bar->alarmButton(), bar->clearButton(),    bar->soundButton(),
@@ -206,14 +206,14 @@ private slots:
         QVERIFY(!QPixmap(bar->restoreButton()->spritePath()).isNull());
         QCOMPARE(bar->restoreButton()->size(), QSize(16, 16));
 
-        QSignalSpy autoHide(bar, &AlarmPanelBar::AutoHideClicked);
+        QSignalSpy autoHide(bar, &Widget_StatusBar::AutoHideClicked);
         QTest::mouseClick(bar->autoHideButton(), Qt::LeftButton);
         QTest::mouseClick(bar->autoHideButton(), Qt::LeftButton);
         QCOMPARE(autoHide.count(), 2);
         QCOMPARE(autoHide.at(0).at(0).toBool(), true);
         QCOMPARE(autoHide.at(1).at(0).toBool(), false);
 
-        QSignalSpy events(bar, &AlarmPanelBar::EventClicked);
+        QSignalSpy events(bar, &Widget_StatusBar::EventClicked);
         bar->eventButton()->click();
         QCOMPARE(events.count(), 1);
         QCOMPARE(window.alarmDock()->height(), 230);
@@ -240,8 +240,8 @@ private slots:
         };
         QString shown;
         {
-            AlarmPanelBar bar;
-            bar.showAlarmPopupButton();
+            Widget_StatusBar bar(false, true);
+            bar.setAlarmPopupButtonVisible(true);
             bar.resize(1000, 30);
             bar.show();
             QToolButton *button = sound ? bar.soundButton() : bar.popupButton();
@@ -253,8 +253,8 @@ private slots:
             QVERIFY(button->fontMetrics().horizontalAdvance(button->text()) <= button->width());
             QCOMPARE(Model_AppConfig::instance().readBoolSetting(key), true);
         }
-        AlarmPanelBar again;
-        again.showAlarmPopupButton();
+        Widget_StatusBar again(false, true);
+        again.setAlarmPopupButtonVisible(true);
         again.show();
         QCOMPARE((sound ? again.soundButton() : again.popupButton())->text(), caption(true));
         QTest::mouseClick(sound ? again.soundButton() : again.popupButton(), Qt::LeftButton);
@@ -317,6 +317,13 @@ private slots:
         QVERIFY(!bar->tabAt(1)->isDetachable());
         QVERIFY(window.statusBar()->restoreButton()->isVisible());
         QVERIFY(window.statusBar()->maxButton()->isHidden());
+        // The maximise hotkey with the panel already in its tab raises that tab: no second one.
+        bar->selectTab(0);
+        window.runHotkeyAction(4);
+        QCOMPARE(bar->tabCount(), 3);
+        QCOMPARE(bar->currentIndex(), 1);
+        QCOMPARE(window.currentPage(), static_cast<QWidget *>(window.alarmDock()));
+        QCOMPARE(window.pages().count(window.alarmDock()), 1);
         QTest::mouseClick(window.statusBar()->restoreButton(), Qt::LeftButton);
         QCOMPARE(bar->tabCount(), 2);
         QCOMPARE(window.alarmDock()->parentWidget(), static_cast<QWidget *>(&window));
@@ -324,15 +331,39 @@ private slots:
         QCOMPARE(window.alarmDock()->height(), 30);
     }
 
+    // The bar starts as its maker asks: automatic hiding on or off, the panel collapsed or open;
+    // the pin and the open/close button show it.
+    void alarmPanelBarStartsAsAsked_data()
+    {
+        QTest::addColumn<bool>("autoHide");
+        QTest::addColumn<bool>("hidden");
+        QTest::newRow("as the main window makes it") << false << true;
+        QTest::newRow("hiding automatically, open") << true << false;
+    }
+    void alarmPanelBarStartsAsAsked()
+    {
+        QFETCH(bool, autoHide);
+        QFETCH(bool, hidden);
+        Widget_StatusBar bar(autoHide, hidden);
+        QCOMPARE(bar.autoHide(), autoHide);
+        QCOMPARE(bar.autoHideButton()->isChecked(), autoHide);
+        QCOMPARE(bar.isHide(), hidden);
+        QCOMPARE(bar.hideButton()->text(), textById(hidden ? Text::Expand : Text::Collapse));
+        // With automatic hiding on, the mouse leaving the panel collapses it.
+        QSignalSpy hide(&bar, &Widget_StatusBar::HideClicked);
+        bar.setAutoHide(true);
+        QCOMPARE(hide.count(), autoHide ? 1 : 0);
+    }
+
     // A new title replaces the old one at the top; after a resize the bar is still above the body.
     void alarmPanelDockKeepsTheBarAboveTheBody()
     {
-        AlarmPanelDock dock;
+        KxDockWidget dock;
         auto *body = new QWidget;
         dock.setContentWidget(body);
-        auto *first = new AlarmPanelBar;
+        auto *first = new Widget_StatusBar(false, true);
         dock.setTitleWidget(first);
-        auto *second = new AlarmPanelBar;
+        auto *second = new Widget_StatusBar(false, true);
         dock.setTitleWidget(second);
         QCOMPARE(dock.titleWidget(), second);
         QCOMPARE(dock.layout()->indexOf(first), -1);
