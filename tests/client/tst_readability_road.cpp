@@ -88,6 +88,7 @@
 #include <QPainter>
 #include <QTemporaryDir>
 #include <QStackedWidget>
+#include <QStandardItemModel>
 #include <QTabWidget>
 #include <QTextStream>
 #include <QTimer>
@@ -683,10 +684,35 @@ class TstReadabilityRoad : public QObject {
                 settle();
                 faults << readability::check(urgent, QStringLiteral("Urgent_Alarm bar"));
                 userstest::saveShot(urgent, QStringLiteral("popup-Urgent_Alarm-bar.png"));
-                faults << readDialog<AlarmListDialog>(QStringLiteral("Urgent_Alarms"), [urgent] {
-                    QTest::mouseClick(urgent->bar(), Qt::LeftButton, {},
-                                      QPoint(20, urgent->bar()->height() / 2));
-                });
+                faults << readDialog<AlarmListDialog>(
+                    QStringLiteral("Urgent_Alarms"),
+                    [urgent] {
+                        QTest::mouseClick(urgent->bar(), Qt::LeftButton, {},
+                                          QPoint(20, urgent->bar()->height() / 2));
+                    },
+                    [&faults](AlarmListDialog *list) {
+                        // The heads say what each column holds, and the fault just raised reads as a
+                        // fault of the recorder's disk.
+                        QStandardItemModel *model = list->model();
+                        QStringList heads;
+                        for (int c = 0; c < model->columnCount(); ++c)
+                            heads << model->horizontalHeaderItem(c)->text();
+                        const QStringList expected{QStringLiteral("No."), QStringLiteral("Alarm type"),
+                                                   QStringLiteral("Device"), QStringLiteral("Time"),
+                                                   QStringLiteral("Description")};
+                        if (heads != expected)
+                            faults << readability::Fault{QStringLiteral("Urgent_Alarms"),
+                                                         QStringLiteral("header"),
+                                                         heads.join(QLatin1Char('|')),
+                                                         QStringLiteral("the heads do not name the columns")};
+                        const QString detail = model->rowCount() > 0 ? model->item(0, 4)->text() : QString();
+                        if (!detail.startsWith(QLatin1String("HddSN: ")) ||
+                            !detail.endsWith(QLatin1String(" Disk error")) ||
+                            model->item(0, 2)->text() != QLatin1String("Lobby NVR"))
+                            faults << readability::Fault{
+                                QStringLiteral("Urgent_Alarms"), QStringLiteral("first row"), detail,
+                                QStringLiteral("the disk fault does not read as one")};
+                    });
                 if (urgent->entries().isEmpty())
                     faults << readability::Fault{
                         QStringLiteral("Urgent_Alarms"), QString(), QString(),
