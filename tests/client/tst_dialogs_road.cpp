@@ -4,6 +4,7 @@
 #include "road_guard.h"
 #include "users_fixture.h"
 
+#include "app/language_text_table.h"
 #include "app/model_app_config.h"
 #include "shell/kx_homepage.h"
 #include "shell/main_window.h"
@@ -14,9 +15,13 @@
 #include "users/widget_account_add.h"
 #include "users/widget_account_copy.h"
 #include "users/widget_account_table.h"
+#include "users/widget_change_pwd.h"
+#include "users/widget_user_login.h"
+#include "world_control.h"
 #include "widgets/home_tool_button.h"
 
 #include <QElapsedTimer>
+#include <QJsonDocument>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -200,6 +205,115 @@ private slots:
         QVERIFY2(lines.isEmpty(), qPrintable(QStringLiteral("%1 texts are hard to read or cut:\n%2")
                                                  .arg(lines.size())
                                                  .arg(lines.join(QLatin1Char('\n')))));
+    }
+
+    // A device login with the administrator's factory password (the edition that knows it): the login
+    // stops and the login dialog asks for the device's new password; two that differ are refused in
+    // sight, then the new one is written to the device and the device page shows again.
+    void deviceLoginAsksForANewPassword()
+    {
+        const QString factory = QStringLiteral("47194719");
+        auto setAdminPassword = [](const QString &password) {
+            kxsim::WorldControl::instance().modifyDevice(QStringLiteral("nvr-lobby"), [&](kxsim::Device &d) {
+                for (kxsim::Account &a : d.accounts)
+                    if (a.user == QLatin1String("admin"))
+                        a.password = password;
+            });
+        };
+        QVERIFY(roadtest::prepareProcess(m_paths, false));
+        Model_AppConfig::instance().setEditionFlag(EditionFlag::Relay, true);
+        setAdminPassword(factory);
+        kxsim::WorldControl::instance().clearJournal();
+        QList<readability::Fault> faults;
+        bool asked = false;
+        bool refused = false;
+        bool tooLong = false;
+        bool deviceRefused = false;
+        bool back = false;
+        roadtest::RunGuard guard(120000);
+        guard.step(QStringLiteral("device login with the factory password"));
+        userstest::whenModal<Widget_UserLogin>([&](Widget_UserLogin *w) {
+            userstest::click(userstest::formChild<QPushButton>(w, QStringLiteral("m_LBtnDeviceLogin")));
+            userstest::typeInto(
+                userstest::formChild<KXComboBox>(w, QStringLiteral("m_EdtDeviceIP"))->lineEdit(),
+                QStringLiteral("192.168.1.64"));
+            userstest::typeInto(userstest::formChild<QLineEdit>(w, QStringLiteral("m_EdtDevicePort")),
+                                QStringLiteral("9000"));
+            userstest::typeInto(userstest::formChild<QLineEdit>(w, QStringLiteral("m_EdtDeviceName")),
+                                QStringLiteral("admin"));
+            userstest::typeInto(userstest::formChild<QLineEdit>(w, QStringLiteral("m_EdtDevicePwd")),
+                                factory);
+            userstest::click(userstest::formChild<QPushButton>(w, QStringLiteral("m_pBtnDeviceLogin")));
+            auto *page = w->findChild<widget_ChangePwd *>();
+            asked = page && QTest::qWaitFor([page] { return page->isVisible(); }, 30000);
+            if (asked) {
+                guard.step(QStringLiteral("the new password page"));
+                auto *fresh = userstest::formChild<QLineEdit>(page, QStringLiteral("m_pEdtNewPwd"));
+                auto *again = userstest::formChild<QLineEdit>(page, QStringLiteral("m_pEdtConPwd"));
+                auto *tip = userstest::formChild<QLabel>(page, QStringLiteral("m_pLabTip"));
+                auto *ok = userstest::formChild<QPushButton>(page, QStringLiteral("m_pBtnOK"));
+                userstest::typeInto(fresh, QStringLiteral("Lobby-P8"));
+                userstest::typeInto(again, QStringLiteral("Lobby-P9"));
+                userstest::click(ok);
+                refused = page->isVisible() && tip->isVisible() && !tip->text().isEmpty();
+                read(page, QStringLiteral("Device_New_Password_refused"), faults);
+                // This recorder keeps 8 characters of a password: a longer one is refused before
+                // anything is written, since the next login with it would fail.
+                userstest::typeInto(fresh, QStringLiteral("Lobby-Pw12"));
+                userstest::typeInto(again, QStringLiteral("Lobby-Pw12"));
+                tip->clear();
+                userstest::click(ok);
+                settle();
+                tooLong = page->isVisible() && tip->text() == textById(Text::ThisDeviceKeepsPasswordsOfAt);
+                userstest::typeInto(fresh, QStringLiteral("Lobby-P8"));
+                userstest::typeInto(again, QStringLiteral("Lobby-P8"));
+                // The device refuses the first write: the page stays and says so; the second one goes.
+                kxsim::WorldControl::instance().failNext(kxsim::Call::ParamSet, 0);
+                userstest::click(ok);
+                deviceRefused = QTest::qWaitFor(
+                    [&] {
+                        return page->isVisible() && tip->text() == textById(Text::TheChangeCouldNotBeSaved);
+                    },
+                    15000);
+                kxsim::WorldControl::instance().clearFailures();
+                userstest::click(ok);
+                back = QTest::qWaitFor(
+                    [w, page] {
+                        auto *login =
+                            userstest::formChild<QPushButton>(w, QStringLiteral("m_pBtnDeviceLogin"));
+                        return !page->isVisible() && login && login->isVisible();
+                    },
+                    20000);
+            }
+            guard.step(QStringLiteral("closing the login dialog"));
+            w->window()->close();
+        });
+        kxstartup::SessionSetup session;
+        session.registerPages = kxRegisterFeaturePages;
+        const int result = kxstartup::runSession(session);
+        Model_AppConfig::instance().setEditionFlag(EditionFlag::Relay, false);
+        // What the device was asked to write: its administrator's new password, with the one the
+        // session logged in with.
+        bool written = false;
+        bool cut = false;
+        for (const kxsim::JournalEntry &e :
+             kxsim::WorldControl::instance().journal(QStringLiteral("param set"))) {
+            written = written || e.data.contains("Lobby-P8");
+            cut = cut || e.data.contains("Lobby-Pw");
+        }
+        setAdminPassword(QStringLiteral("admin123"));
+        QVERIFY2(!guard.fired(), qPrintable(guard.report()));
+        QCOMPARE(result, 0);
+        QVERIFY2(asked, "the login did not ask for a new password");
+        QVERIFY2(refused, "two passwords that differ were not refused in sight");
+        QVERIFY2(back, "the device page did not show again after the new password");
+        QVERIFY2(tooLong, "a password longer than the device keeps was not refused in sight");
+        QVERIFY2(deviceRefused, "the device's refusal of the new password was not told");
+        QVERIFY2(written && !cut, "the new password did not reach the device whole");
+        QStringList lines;
+        for (const readability::Fault &fault : qAsConst(faults))
+            lines << fault.line();
+        QVERIFY2(lines.isEmpty(), qPrintable(lines.join(QLatin1Char('\n'))));
     }
 };
 
