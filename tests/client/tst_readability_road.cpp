@@ -17,6 +17,9 @@
 #include "emap/page/kx_add_emap_widget.h"
 #include "emap/page/kx_config_emap_widget.h"
 #include "emap/page/widget_emap_add_hot_region.h"
+#include "emap/page/emap_tree_view.h"
+#include "emap/page/kx_edit_emap_widget.h"
+#include "emap/page/widget_emap_modify_object.h"
 #include "widgets/ss_tool_button.h"
 #include "face/library/face_device_models.h"
 #include "face/library/kx_face_config.h"
@@ -82,6 +85,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileDialog>
+#include <QMimeData>
 #include <QFile>
 #include <QAbstractProxyModel>
 #include <QAction>
@@ -286,6 +290,35 @@ class TstReadabilityRoad : public QObject {
         faults << readability::check(emap, QStringLiteral("Emap_Config map editor"));
         faults << readDialog<Widget_emap_addHotRegion>(QStringLiteral("Add_Hot_Region"),
                                                        [link] { userstest::click(link); });
+        // A camera of the recorder dropped from the e-map's tree onto the map (the drag's events as Qt
+        // sends them), chosen with a click: its properties dialog, closed without a change.
+        KXEditEmapWidget *canvas = map->canvas();
+        kxChannelData *camera = firstChannelOf(QStringLiteral("Lobby NVR"));
+        SSToolButton *properties = map->button(QStringLiteral("m_pBtnEditCh"));
+        bool dropped = false;
+        if (canvas && camera && properties) {
+            const QPoint at = canvas->mapRect().center().toPoint();
+            std::unique_ptr<QMimeData> mime(emapdrag::makeMimeData(camera->m_nId));
+            QDragEnterEvent enter(at, Qt::MoveAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
+            QDropEvent drop(at, Qt::MoveAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
+            emapdrag::setTestSource(emap->tree());
+            QCoreApplication::sendEvent(canvas, &enter);
+            if (enter.isAccepted())
+                QCoreApplication::sendEvent(canvas, &drop);
+            emapdrag::setTestSource(nullptr);
+            dropped = !canvas->objectWidgets().isEmpty();
+        }
+        if (!dropped) {
+            faults << readability::Fault{QStringLiteral("Camera_Properties"), QString(), QString(),
+                                         QStringLiteral("no camera could be placed on the map")};
+            return faults;
+        }
+        QWidget *placed = canvas->objectWidgets().first();
+        QTest::mouseClick(placed, Qt::LeftButton, {}, QPoint(placed->width() / 2, placed->height() / 2));
+        settle();
+        faults << readability::check(emap, QStringLiteral("Emap_Config map with a camera"));
+        faults << readDialog<Widget_emap_modify_object>(QStringLiteral("Camera_Properties"),
+                                                        [properties] { userstest::click(properties); });
         return faults;
     }
 
