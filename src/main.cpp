@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLibraryInfo>
+#include <QLoggingCategory>
 #include <QSettings>
 #include <QTextCodec>
 #include <QTextStream>
@@ -66,6 +67,9 @@ void loadQtTranslation(QTranslator &translator, const LanguageChoice &language)
 
 int main(int argc, char **argv)
 {
+    // The program's debug lines are for its developers: a person's log keeps information, warnings and
+    // errors. QT_LOGGING_RULES="*.debug=true" brings them back.
+    QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false"));
     QApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
     QApplication::setAttribute(Qt::AA_UseHighDpiPixmaps);
     applyScaleFactor(argc, argv);

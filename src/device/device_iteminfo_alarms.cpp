@@ -47,6 +47,7 @@ QString hddStateText(int state)
 {
     switch (state) {
         case 0:
+        case 1:  // a recorder's healthy disk in its own reports (only states above 1 are faults)
         case 3:
             return textById(Text::Normal);
         case 2:

@@ -63,6 +63,11 @@ void widget_ChangePwd::onBtnOKClicked()
     m_pLabTip->setText(textById(Text::ThePasswordsAreEmptyOrDo_943));
 }
 
+void widget_ChangePwd::showTip(const QString &text)
+{
+    m_pLabTip->setText(text);
+}
+
 void widget_ChangePwd::onBtnCancelClicked()
 {
     emit changePwd(QString());

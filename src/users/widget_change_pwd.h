@@ -11,6 +11,8 @@ class widget_ChangePwd : public Widget_DialogBase {
     Q_OBJECT
 public:
     explicit widget_ChangePwd(QWidget *parent = nullptr);
+    // Shows why the device did not take the new password, in the page's error line.
+    void showTip(const QString &text);
 
 signals:
     void changePwd(QString pwd);

@@ -125,6 +125,8 @@ private:
     QString m_newP2PID;
     QJsonArray m_userArray;
     QPointer<devBase> m_changePwdDevice;
+    // The new password sent to the device; the session's password until the device confirms it.
+    QString m_newDevicePassword;
 
     QFrame *m_loginFrame = nullptr;
     QPushButton *m_LBtnAcountLogin = nullptr;

@@ -15,6 +15,7 @@
 #include "users/kx_cms_login_tables.h"
 #include "users/kx_cur_user_right.h"
 #include "users/p2p_id_exchange.h"
+#include "users/widget_change_pwd.h"
 #include "widgets/input_checks.h"
 #include "widgets/kx_combo_box.h"
 
@@ -70,6 +71,8 @@ int classifyAddress(const QString &address, bool relayEdition)
 
 // The device's user accounts (parameter page 505): read (1000) and write (2000) envelopes.
 constexpr int kUserPage = 505;
+// The password fields of a device without long passwords hold 8 bytes.
+constexpr int kShortPasswordBytes = 8;
 
 QString userPageEnvelope(int type)
 {
@@ -359,11 +362,19 @@ void Widget_UserLogin::recieveChangepwd(QString pwd)
     }
     if (!item || m_userArray.isEmpty() || !m_changePwdDevice)
         return;
-    // The device takes a new password only with the one this session logged in with.
+    // A device without long passwords keeps only their first 8 bytes: a longer one would be cut
+    // there, and the next login with the whole password would fail.
+    const bool longPasswords = item->loginInfo.value(QStringLiteral("c32PasswordFlag")).toInt() == 1;
+    if (!longPasswords && pwd.toUtf8().size() > kShortPasswordBytes) {
+        m_changePage->showTip(textById(Text::ThisDeviceKeepsPasswordsOfAt));
+        return;
+    }
+    // The device takes a new password only with the one this session logged in with, which stays
+    // the session's until the device confirms the change.
     const QString current = item->Password;
-    item->Password = pwd;
+    m_newDevicePassword = pwd;
     QJsonObject first = m_userArray.at(0).toObject();
-    if (item->loginInfo.value(QStringLiteral("c32PasswordFlag")).toInt() == 1) {
+    if (longPasswords) {
         first.insert(QStringLiteral("c32Password"), pwd);
     } else {
         first.insert(QStringLiteral("Password"), pwd);
@@ -378,9 +389,14 @@ void Widget_UserLogin::recieveChangepwd(QString pwd)
 void Widget_UserLogin::onUsersWritten(int result)
 {
     if (result != 0) {
-        qDebug() << "set user pwd error!";
+        // The device kept its password: the page stays, says so, and may be tried again.
+        qWarning() << "device login: the device refused the new password, result" << result;
+        m_changePage->showTip(textById(Text::TheChangeCouldNotBeSaved));
         return;
     }
+    if (DeviceIteminfo *item = devicelogin::loginDeviceItem(); item && !m_newDevicePassword.isEmpty())
+        item->Password = m_newDevicePassword;
+    m_newDevicePassword.clear();
     m_stack->setCurrentIndex(1);
     m_LBtnAcountLogin->setEnabled(true);
     m_LBtnDeviceLogin->setEnabled(true);

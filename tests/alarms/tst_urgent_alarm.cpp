@@ -7,6 +7,7 @@
 #include "app/language_text_table.h"
 #include "widgets/dialog_base.h"
 #include "widgets/dialog_title_bar.h"
+#include "widget_test_support.h"
 
 #include <QApplication>
 #include <QStandardItemModel>
@@ -35,6 +36,7 @@ QStringList keys(const QList<UrgentAlarmEntry> &entries)
 // What the modal list showed, row by row ("number|kind|source|time|detail").
 struct ListSeen {
     QStringList rows;
+    QStringList heads;
     QString title;
     int openDialogs = 0;
     bool ended = false;
@@ -58,6 +60,8 @@ void whenListShows(ListSeen &seen, std::function<void()> during, std::function<v
         seen.title = frame->windowTitle();
         seen.openDialogs = Dialog_Base::openDialogCount;
         QStandardItemModel *model = list->model();
+        for (int c = 0; c < model->columnCount(); ++c)
+            seen.heads << model->horizontalHeaderItem(c)->text();
         for (int r = 0; r < model->rowCount(); ++r) {
             QStringList cells;
             for (int c = 0; c < model->columnCount(); ++c)
@@ -105,6 +109,8 @@ class TstUrgentAlarm : public QObject {
     }
 
 private slots:
+    // Real words: the list's heads are read as the operator reads them.
+    void initTestCase() { widgettest::loadEnglishTexts(); }
     void init()
     {
         m_window.reset(new QWidget);
@@ -171,7 +177,9 @@ private slots:
         QVERIFY(openList(seen));
         QCOMPARE(seen.rows, QStringList({"1|disk|nvr1|2026-12-14 10:00:00|HddSN: A No disk",
                                          "2|disk|nvr2|2026-12-14 10:00:00|HddSN: B Disk full"}));
-        QCOMPARE(seen.title, textById(Text::UrgentAlarms));
+        QCOMPARE(seen.title, QString("Urgent alarms"));
+        // Each column is headed by what it holds: the device the condition concerns and its description.
+        QCOMPARE(seen.heads, QStringList({"No.", "Alarm type", "Device", "Time", "Description"}));
         QVERIFY(seen.openDialogs >= 1);  // no alarm pop-up video while the list is open
         QVERIFY(m_dialog->entries().isEmpty());
         QVERIFY(m_dialog->isHidden());

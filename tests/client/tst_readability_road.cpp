@@ -17,6 +17,9 @@
 #include "emap/page/kx_add_emap_widget.h"
 #include "emap/page/kx_config_emap_widget.h"
 #include "emap/page/widget_emap_add_hot_region.h"
+#include "emap/page/emap_tree_view.h"
+#include "emap/page/kx_edit_emap_widget.h"
+#include "emap/page/widget_emap_modify_object.h"
 #include "widgets/ss_tool_button.h"
 #include "face/library/face_device_models.h"
 #include "face/library/kx_face_config.h"
@@ -82,12 +85,14 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileDialog>
+#include <QMimeData>
 #include <QFile>
 #include <QAbstractProxyModel>
 #include <QAction>
 #include <QPainter>
 #include <QTemporaryDir>
 #include <QStackedWidget>
+#include <QStandardItemModel>
 #include <QTabWidget>
 #include <QTextStream>
 #include <QTimer>
@@ -285,6 +290,35 @@ class TstReadabilityRoad : public QObject {
         faults << readability::check(emap, QStringLiteral("Emap_Config map editor"));
         faults << readDialog<Widget_emap_addHotRegion>(QStringLiteral("Add_Hot_Region"),
                                                        [link] { userstest::click(link); });
+        // A camera of the recorder dropped from the e-map's tree onto the map (the drag's events as Qt
+        // sends them), chosen with a click: its properties dialog, closed without a change.
+        KXEditEmapWidget *canvas = map->canvas();
+        kxChannelData *camera = firstChannelOf(QStringLiteral("Lobby NVR"));
+        SSToolButton *properties = map->button(QStringLiteral("m_pBtnEditCh"));
+        bool dropped = false;
+        if (canvas && camera && properties) {
+            const QPoint at = canvas->mapRect().center().toPoint();
+            std::unique_ptr<QMimeData> mime(emapdrag::makeMimeData(camera->m_nId));
+            QDragEnterEvent enter(at, Qt::MoveAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
+            QDropEvent drop(at, Qt::MoveAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
+            emapdrag::setTestSource(emap->tree());
+            QCoreApplication::sendEvent(canvas, &enter);
+            if (enter.isAccepted())
+                QCoreApplication::sendEvent(canvas, &drop);
+            emapdrag::setTestSource(nullptr);
+            dropped = !canvas->objectWidgets().isEmpty();
+        }
+        if (!dropped) {
+            faults << readability::Fault{QStringLiteral("Camera_Properties"), QString(), QString(),
+                                         QStringLiteral("no camera could be placed on the map")};
+            return faults;
+        }
+        QWidget *placed = canvas->objectWidgets().first();
+        QTest::mouseClick(placed, Qt::LeftButton, {}, QPoint(placed->width() / 2, placed->height() / 2));
+        settle();
+        faults << readability::check(emap, QStringLiteral("Emap_Config map with a camera"));
+        faults << readDialog<Widget_emap_modify_object>(QStringLiteral("Camera_Properties"),
+                                                        [properties] { userstest::click(properties); });
         return faults;
     }
 
@@ -683,10 +717,35 @@ class TstReadabilityRoad : public QObject {
                 settle();
                 faults << readability::check(urgent, QStringLiteral("Urgent_Alarm bar"));
                 userstest::saveShot(urgent, QStringLiteral("popup-Urgent_Alarm-bar.png"));
-                faults << readDialog<AlarmListDialog>(QStringLiteral("Urgent_Alarms"), [urgent] {
-                    QTest::mouseClick(urgent->bar(), Qt::LeftButton, {},
-                                      QPoint(20, urgent->bar()->height() / 2));
-                });
+                faults << readDialog<AlarmListDialog>(
+                    QStringLiteral("Urgent_Alarms"),
+                    [urgent] {
+                        QTest::mouseClick(urgent->bar(), Qt::LeftButton, {},
+                                          QPoint(20, urgent->bar()->height() / 2));
+                    },
+                    [&faults](AlarmListDialog *list) {
+                        // The heads say what each column holds, and the fault just raised reads as a
+                        // fault of the recorder's disk.
+                        QStandardItemModel *model = list->model();
+                        QStringList heads;
+                        for (int c = 0; c < model->columnCount(); ++c)
+                            heads << model->horizontalHeaderItem(c)->text();
+                        const QStringList expected{QStringLiteral("No."), QStringLiteral("Alarm type"),
+                                                   QStringLiteral("Device"), QStringLiteral("Time"),
+                                                   QStringLiteral("Description")};
+                        if (heads != expected)
+                            faults << readability::Fault{QStringLiteral("Urgent_Alarms"),
+                                                         QStringLiteral("header"),
+                                                         heads.join(QLatin1Char('|')),
+                                                         QStringLiteral("the heads do not name the columns")};
+                        const QString detail = model->rowCount() > 0 ? model->item(0, 4)->text() : QString();
+                        if (!detail.startsWith(QLatin1String("HddSN: ")) ||
+                            !detail.endsWith(QLatin1String(" Disk error")) ||
+                            model->item(0, 2)->text() != QLatin1String("Lobby NVR"))
+                            faults << readability::Fault{
+                                QStringLiteral("Urgent_Alarms"), QStringLiteral("first row"), detail,
+                                QStringLiteral("the disk fault does not read as one")};
+                    });
                 if (urgent->entries().isEmpty())
                     faults << readability::Fault{
                         QStringLiteral("Urgent_Alarms"), QString(), QString(),

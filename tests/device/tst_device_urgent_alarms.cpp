@@ -79,11 +79,13 @@ private slots:
         const UrgentAlarmEntry first = m_dialog->entries().first();
         QCOMPARE(first.source, QString("nvr"));
         QCOMPARE(first.kind, textById(Text::DeviceException));
-        QVERIFY2(first.detail.startsWith("HddSN: "), qPrintable(first.detail));
+        // A fault just raised reads as a fault, never as a normal disk.
+        QVERIFY2(first.detail.startsWith("HddSN: ") && first.detail.endsWith(" Disk error"),
+                 qPrintable(first.detail));
         QVERIFY(!first.time.isEmpty());
-        // The disk is back: its report replaces the entry.
+        // The disk is back: its report replaces the entry, and says so.
         kxsim::WorldControl::instance().raiseAlarm("nvr1", 0, kxsim::AlarmKind::Hdd, false);
-        const QString recovered = textById(Text::DiskError);
+        const QString recovered = QStringLiteral(" Normal");
         QVERIFY(QTest::qWaitFor(
             [&] {
                 const UrgentAlarmEntry last = m_dialog->entries().last();
@@ -99,7 +101,8 @@ private slots:
         QTest::addColumn<int>("status");
         QTest::addColumn<int>("stateText");
         QTest::newRow("0") << 0 << 412;
-        QTest::newRow("1 (not listed)") << 1 << 78;
+        QTest::newRow("1 (a recorder's healthy disk)") << 1 << 412;
+        QTest::newRow("6 (not listed)") << 6 << 78;
         QTest::newRow("2") << 2 << 103;
         QTest::newRow("3") << 3 << 412;
         QTest::newRow("4") << 4 << 98;

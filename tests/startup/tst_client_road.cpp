@@ -1,5 +1,6 @@
 #include "client_run.h"
 #include "device_table_widgets.h"
+#include "readability_check.h"
 
 #include "alarms/video/alarm_widget.h"
 
@@ -32,15 +33,24 @@ QString upgradeFromTitleBar(MainWindow *window)
         return QStringLiteral("the device was told to upgrade before anyone asked");
     QString shown;
     bool commanded = false;
+    // The prompt and its progress page are read on the skin as they show: each text stands out and fits.
+    QStringList unreadable;
+    auto readPrompt = [&unreadable](QWidget *dialog, const QString &name) {
+        for (const readability::Fault &fault : readability::check(dialog, name))
+            unreadable << fault.line();
+        userstest::saveShot(dialog, QStringLiteral("dialog-%1.png").arg(name));
+    };
     userstest::whenModal<KXDeviceUpdateWidget>([&](KXDeviceUpdateWidget *prompt) {
         for (QLabel *label : prompt->findChildren<QLabel *>())
             shown += label->text() + QLatin1Char('\n');
+        readPrompt(prompt->window(), QStringLiteral("Device_Upgrade"));
         for (QPushButton *b : prompt->findChildren<QPushButton *>())
             if (b->text() == textById(Text::Yes) && b->isVisible()) {
                 userstest::click(b);
                 break;
             }
         commanded = QTest::qWaitFor(upgradeCommanded, 15000);
+        readPrompt(prompt->window(), QStringLiteral("Device_Upgrade_progress"));
         QTest::keyClick(prompt->window(), Qt::Key_Escape);
     });
     QTest::mouseClick(bar->upgradeButton(), Qt::LeftButton);
@@ -48,6 +58,8 @@ QString upgradeFromTitleBar(MainWindow *window)
         return QStringLiteral("the prompt did not show both versions: ") + shown;
     if (!commanded)
         return QStringLiteral("Yes did not tell the device to upgrade");
+    if (!unreadable.isEmpty())
+        return QStringLiteral("the update prompt is hard to read:\n") + unreadable.join(QLatin1Char('\n'));
     if (bar->upgradePending())
         return QStringLiteral("the button stays pending after its notice was shown");
     return QString();

@@ -20,6 +20,12 @@ using kxsim::DeviceKind;
 
 namespace {
 
+// A disk's state in the device's reports: 1 is a recorder's healthy disk (2 a camera's); a disk fault
+// reports an error state, which is neither of these nor a named condition (full, missing, unformatted).
+constexpr uint8_t kDiskHealthy = 1;
+constexpr uint8_t kCameraDiskHealthy = 2;
+constexpr uint8_t kDiskError = 6;
+
 // The n bytes at offset, or null when they do not all lie inside b.
 uint8_t *netBytes(QByteArray &b, int offset, int n)
 {
@@ -298,7 +304,7 @@ QByteArray deviceStatusRecord(const Device &d, const AlarmQuery &active)
     putU32(b, 16, 0xFFFFFFFFU);
     putU32(b, 20, motion[0]);
     putU32(b, 28, io[0]);
-    putU8(b, 36, active(0, AlarmKind::Hdd) ? 2 : 1);  // HddStatus: 1 healthy
+    putU8(b, 36, active(0, AlarmKind::Hdd) ? kDiskError : kDiskHealthy);  // HddStatus
     putText(b, 44, 32, d.firmware);
     putText(b, 76, 32, d.firmware);
     if (d.kind == DeviceKind::Hybrid)
@@ -404,7 +410,8 @@ DeviceMessage alarmMessage(const Device &d, int channel, AlarmKind kind, bool on
         case AlarmKind::Hdd:
             m.type = KXNET_MSG_HDD_STATUS_REPORT;
             m.payload = QByteArray(44, '\0');
-            putU8(m.payload, 0, on ? 3 : (d.kind == DeviceKind::Ipc ? 2 : 1));
+            putU8(m.payload, 0,
+                  on ? kDiskError : (d.kind == DeviceKind::Ipc ? kCameraDiskHealthy : kDiskHealthy));
             putText(m.payload, 4, 32, d.serial);
             putNetTime(m.payload, 36, QDateTime::currentMSecsSinceEpoch());
             break;

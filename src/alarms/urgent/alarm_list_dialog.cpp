@@ -9,16 +9,17 @@
 
 namespace {
 
-// Caption text and width of each column: number, kind, device, time, detail.
+// Caption text and width of each column: number, kind, device, time, detail. The entries name a device
+// (never a channel) and describe the condition, so the heads say so.
 struct Column {
     Text::Id textId;
     int width;
 };
 const Column kColumns[] = {{Text::No, 60},
                            {Text::AlarmType, 130},
-                           {Text::DeviceAndChannel, 130},
+                           {Text::Device, 130},
                            {Text::Time_11, 130},
-                           {Text::Confirm, 200}};
+                           {Text::Description, 200}};
 
 }  // namespace
 
