@@ -15,6 +15,7 @@
 #include <QObject>
 #include <QPair>
 #include <QPointer>
+#include <QVector>
 #include <QString>
 #include <QStringList>
 #include <QTimer>
@@ -140,7 +141,8 @@ public:
     bool supportFaceAttribute = false;
     bool supportAiPidLcd = false;
     bool supportFaceAttendance = false;
-    QList<DevChannelInfo> channels;
+    // In one block (a list would hold each record in a node of its own: a site has 320,000).
+    QVector<DevChannelInfo> channels;
     QJsonDocument channelParamAnswer;
     bool readNamesFromDevice = true;
     QList<int> channelsToRename;
@@ -307,6 +309,10 @@ private:
     QTimer *m_waitTimer = nullptr;
     QTimer *m_reconnectTimer = nullptr;
     bool m_connectionLost = false;
+    // The failed login's session was let go; the reconnect timer logs in anew.
+    bool m_retryWithoutSession = false;
+    // The current session's login succeeded (a "close" then is a lost connection, not a failed login).
+    bool m_sessionLoggedIn = false;
     bool m_waiting = false;  // the waiting dialog is shown
     // Asynchronous JSON requests still running, stopped at logout.
     QList<uint32_t> m_asyncRequests;
