@@ -250,16 +250,8 @@ void DeviceIteminfo::login(bool queryInfo, const QString &overrideId)
         CreateConnection();
     if (loggedIn || IsVirtualDevice || m_device)
         return;
-    // A login asked for while a failed one waits for its retry takes the retry's place.
-    if (m_retryWithoutSession) {
-        m_retryWithoutSession = false;
-        m_connectionLost = false;
-        if (m_reconnectTimer)
-            m_reconnectTimer->stop();
-    }
     queryInfoOnLogin = queryInfo;
     const QByteArray json = loginJson(overrideId);
-    m_sessionLoggedIn = false;
     m_device = createDevice(FactoryType);
     DeviceRequest request{this, this, json.constData()};
     m_device->login(request);
@@ -302,7 +294,6 @@ void DeviceIteminfo::logout()
     talkSession = 0;
     closeCount = 0;
     m_connectionLost = false;
-    m_retryWithoutSession = false;
     emit DevLogout(qulonglong(ID), -1);
     if (IsVirtualDevice)
         return;
@@ -401,12 +392,6 @@ void DeviceIteminfo::handleStatus(const QByteArray &text)
     }
     if (status == "close") {
         scheduleReconnect();
-        // A login that never succeeded keeps no session (its connection's thread and buffers) while
-        // it waits for the retry: at a site of many unreachable devices those add up to hundreds.
-        if (!m_sessionLoggedIn && m_device && !deviceLoginMode() && !IsVirtualDevice) {
-            destroyDevice(&m_device);
-            m_retryWithoutSession = true;
-        }
         if (wasOnline && loggedIn) {
             const QByteArray text("{\"logInfo\":{\"MainType\":6,\"Operation\":19,\"SubType\":0}}\n");
             emit deviceJsonAlarm(this, text);
@@ -430,7 +415,7 @@ void DeviceIteminfo::scheduleReconnect()
         m_reconnectTimer = new QTimer(this);
         m_reconnectTimer->setSingleShot(true);
         connect(m_reconnectTimer, &QTimer::timeout, this, [this] {
-            if ((!m_device && !m_retryWithoutSession) || !m_connectionLost)
+            if (!m_device || !m_connectionLost)
                 return;
             logout();
             loggedIn = false;
@@ -462,7 +447,6 @@ void DeviceIteminfo::handleSuccess()
     }
     loginState = Success;
     loggedIn = true;
-    m_sessionLoggedIn = true;
     wasOnline = true;
     failureReported = false;
     channelState = 0;

@@ -309,10 +309,6 @@ private:
     QTimer *m_waitTimer = nullptr;
     QTimer *m_reconnectTimer = nullptr;
     bool m_connectionLost = false;
-    // The failed login's session was let go; the reconnect timer logs in anew.
-    bool m_retryWithoutSession = false;
-    // The current session's login succeeded (a "close" then is a lost connection, not a failed login).
-    bool m_sessionLoggedIn = false;
     bool m_waiting = false;  // the waiting dialog is shown
     // Asynchronous JSON requests still running, stopped at logout.
     QList<uint32_t> m_asyncRequests;

@@ -238,25 +238,6 @@ private slots:
         QVERIFY(QTest::qWaitFor([&] { return item->loggedIn; }, 20000));
     }
 
-    // A login that fails because the device does not answer lets its session go while it waits for
-    // the retry (a site of many unreachable devices would hold a connection thread for each), and
-    // the retry logs in once the device answers again.
-    void failedLoginKeepsNoSessionUntilItsRetry()
-    {
-        kxsim::WorldControl::instance().setConnectTimeoutMs(100);
-        kxsim::WorldControl::instance().setDeviceOnline("cam1", false);
-        auto item = itemFor("10.9.0.10");
-        item->login(true);
-        QVERIFY(item->device());
-        QVERIFY(QTest::qWaitFor([&] { return !item->device(); }, 8000));
-        QVERIFY(!item->loggedIn);
-        QCOMPARE(item->loginState, int(DeviceIteminfo::Connecting));
-        kxsim::WorldControl::instance().setDeviceOnline("cam1", true);
-        QVERIFY(QTest::qWaitFor([&] { return item->loggedIn; }, 20000));
-        QCOMPARE(item->loginState, int(DeviceIteminfo::Success));
-        QVERIFY(item->device());
-    }
-
     // Two "close" reports change nothing; the third is acted on; "connecting" between them does
     // not reset the count.
     void closeIsActedOnTheThirdTime()

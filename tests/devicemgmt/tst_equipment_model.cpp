@@ -4,7 +4,6 @@
 
 #include <QJsonObject>
 #include <QRegularExpression>
-#include <QScopeGuard>
 #include <QSignalSpy>
 
 #include <atomic>
@@ -201,12 +200,7 @@ private slots:
     {
         QFETCH(int, count);
         QFETCH(bool, queued);
-        // The logins stay under way (with their sessions) until the queue has passed every device: a
-        // failed login lets its session go until its retry.
-        kxsim::WorldControl::instance().setConnectTimeoutMs(20000);
-        // The tests after this one fail their logins quickly, as before.
-        const auto quickFailures =
-            qScopeGuard([] { kxsim::WorldControl::instance().setConnectTimeoutMs(100); });
+        kxsim::WorldControl::instance().setConnectTimeoutMs(100);
         QStringList rows;
         for (int i = 0; i < count; ++i)
             rows << QStringLiteral("'d%1', '10.77.0.%2', 9000, 0, '', '', ''")
