@@ -664,7 +664,8 @@ void measureInWindow(const Options &options, const QString &databasePath)
     QList<DeviceIteminfo *> items = devices ? devices->devices() : QList<DeviceIteminfo *>();
     const int channels = options.sizes.channels;
     for (DeviceIteminfo *item : qAsConst(items)) {
-        // As after a login: the device names its channels.
+        // As after a login: the item has its capability record and the device names its channels.
+        item->capabilities();
         item->channels.clear();
         for (int c = 0; c < channels; ++c) {
             DevChannelInfo info;

@@ -15,6 +15,7 @@
 #include <QObject>
 #include <QPair>
 #include <QPointer>
+#include <QVector>
 #include <QString>
 #include <QStringList>
 #include <QTimer>
@@ -140,7 +141,8 @@ public:
     bool supportFaceAttribute = false;
     bool supportAiPidLcd = false;
     bool supportFaceAttendance = false;
-    QList<DevChannelInfo> channels;
+    // In one block (a list would hold each record in a node of its own: a site has 320,000).
+    QVector<DevChannelInfo> channels;
     QJsonDocument channelParamAnswer;
     bool readNamesFromDevice = true;
     QList<int> channelsToRename;

@@ -175,7 +175,10 @@ void KXLocalRecordOperator::checkAllChannels()
             emit localRecordStatusChanegeReq(channel, RelayMode);
             continue;
         }
-        if (item->capabilities() && item->capabilities()->modelFlag3()) {
+        // The record as far as it was made: this runs on the disk thread, where making it would give
+        // the item objects of a thread that is not its own (and a device that was never logged in
+        // has nothing to exclude).
+        if (item->madeCapabilities() && item->madeCapabilities()->modelFlag3()) {
             emit localRecordStatusChanegeReq(channel, ModelExcluded);
             continue;
         }
@@ -204,7 +207,8 @@ void KXLocalRecordOperator::openChannelStream(devBase *device, kxChannelData *ch
     const KXLocalRecordStrategy *strategy = strategyOfChannel(channel);
     DeviceIteminfo *item = deviceOfChannel(channel);
     const int number = int(channel->m_nChNo);
-    const bool autoConnect = item && item->capabilities() && item->capabilities()->channelAutoConnect(number);
+    const bool autoConnect =
+        item && item->madeCapabilities() && item->madeCapabilities()->channelAutoConnect(number);
     const QByteArray json = compact(QJsonObject{
         {"channel", number},
         {"stream type", strategy && strategy->LocalRecordStreamType != 0 ? "sub stream" : "main stream"},
