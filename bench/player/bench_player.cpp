@@ -839,8 +839,8 @@ public:
     // in memory shared with the server, put into the pane's window 25 times a second, with nothing
     // decoded or converted; the players are paused. The puts come in the feeder's groups over the
     // frame interval, as pictures of cameras not in step arrive, and are sent (flushed) each group on
-    // its own (`Floor::AsFed`, as the player sends them), at most once a display refresh
-    // (`Floor::Refresh`: a group's puts wait for the next sending, up to 1/60 s), or all of a frame
+    // its own (`Floor::AsFed`), as the player sends them (`Floor::Refresh`: at most once a display
+    // refresh, a group's puts waiting for the next sending up to 1/60 s), or all of a frame
     // interval at once (`Floor::Copy`: the server wakes once per interval and what it spends is
     // mostly the copy of the pixels, but a picture would wait up to a frame interval). CPU seconds of
     // the X server over `seconds`, or -1 when it cannot be measured; `sends` the sendings a second.
@@ -873,7 +873,6 @@ public:
             return -1;
         const size_t groups = way == Floor::Copy ? 1 : std::min<size_t>(targets.size(), 8);
         const auto period = std::chrono::microseconds(1000000 / kFps);
-        const auto refresh = std::chrono::microseconds(1000000 / 60);
         // Each picture put once unmeasured: the server's first reading of a new segment takes its
         // pages in (a fault a page), which the players' buffers, put since the warm-up, no longer pay.
         for (auto &target : targets)
@@ -882,7 +881,7 @@ public:
         syncPuts();
         const double x0 = otherProcessCpu(xPid);
         auto tick = std::chrono::steady_clock::now();
-        auto sent = tick - refresh;
+        const uint64_t sendings0 = put->sendings();
         int sendings = 0;
         for (size_t frame = 0; frame < m_o.measuredFrames(); ++frame) {
             for (size_t g = 0; g < groups; ++g) {
@@ -891,10 +890,10 @@ public:
                     put->awaitRead(targets[k].second);
                     put->put(targets[k].first, targets[k].second, QPoint(0, 0));
                 }
-                const auto now = std::chrono::steady_clock::now();
-                if (way != Floor::Refresh || now - sent >= refresh) {
+                if (way == Floor::Refresh) {
+                    put->flushSoon();  // the player's own way: at most once a refresh
+                } else {
                     put->flush();
-                    sent = now;
                     ++sendings;
                 }
             }
@@ -903,6 +902,8 @@ public:
         }
         syncPuts();
         const double x1 = otherProcessCpu(xPid);
+        if (way == Floor::Refresh)
+            sendings = int(put->sendings() - sendings0);
         *sends = double(sendings) / m_o.seconds;
         return x0 >= 0 && x1 >= 0 ? x1 - x0 : -1;
     }
@@ -1128,20 +1129,20 @@ void report(const Options &o, const std::vector<std::unique_ptr<Stream>> &stream
                 player, playerX);
     std::printf("  against the same work paced as live video: the player %.2fx, with the X server %.2fx\n",
                 live > 0 ? player / live : 0.0, live > 0 ? playerX / live : 0.0);
-    if (floors.asFed >= 0) {
+    if (floors.refresh >= 0) {
         // What no live player on X11 leaves out: the paced work (live timing) and the X server's
-        // copy of each picture into its window.
-        const double floor = floors.asFed * perStream;
+        // copy of each picture into its window, sent as the player sends its puts.
+        const double floor = floors.refresh * perStream;
         std::printf(
             "  X server's floor (a picture of each pane's size put from shared memory 25 times a second, "
-            "nothing decoded), sent as the player sends them (%.0f sendings a second): %.2f %% of a core per "
-            "stream\n",
-            floors.asFedSends, floor);
-        if (floors.refresh >= 0 && floors.copy >= 0)
+            "nothing decoded), sent as the player sends them, at most once a display refresh (%.0f "
+            "sendings a second): %.2f %% of a core per stream\n",
+            floors.refreshSends, floor);
+        if (floors.asFed >= 0 && floors.copy >= 0)
             std::printf(
-                "    the same puts sent at most once a display refresh (%.0f a second): %.2f; all of a frame "
-                "interval's at once (%.0f a second, mostly the copy of the pixels): %.2f\n",
-                floors.refreshSends, floors.refresh * perStream, floors.copySends, floors.copy * perStream);
+                "    the same puts sent as each group of streams brings them (%.0f a second): %.2f; all of a "
+                "frame interval's at once (%.0f a second, mostly the copy of the pixels): %.2f\n",
+                floors.asFedSends, floors.asFed * perStream, floors.copySends, floors.copy * perStream);
         std::printf(
             "  player with the X server against the limit + that floor %.2fx, against the paced work + "
             "that floor %.2fx\n",
