@@ -412,9 +412,10 @@ private slots:
         });
         player.join();
         const qint64 ms = elapsed.elapsed();
-        // Sent one by one they would be 40 sendings; paced, one a refresh and the one after them.
+        // Sent one by one they would be 40 sendings; paced, one a refresh and the one after them
+        // (and one more at most, left due by the pictures of an earlier test).
         const uint64_t sent = put->sendings() - before;
-        QVERIFY2(sent >= 1 && sent <= uint64_t(ms / 16 + 2),
+        QVERIFY2(sent >= 1 && sent <= uint64_t(ms / 16 + 3),
                  qPrintable(QStringLiteral("%1 sendings in %2 ms").arg(sent).arg(ms)));
         QVERIFY2(QTest::qWaitFor([&] { return screenOf(window).pixel(10, 10) == qRgb(0, 255, 0); }, 3000),
                  "the last picture did not reach the screen");
