@@ -836,10 +836,16 @@ public:
     }
 
     // The X server's share no player on X11 can leave out: one picture of each visible pane's size,
-    // in memory shared with the server, put into the pane's window 25 times a second (groups spread
-    // over the frame interval as the feeder's), with nothing decoded or converted; the players are
-    // paused. CPU seconds of the X server over `seconds`, or -1 when it cannot be measured.
-    double xServerFloor()
+    // in memory shared with the server, put into the pane's window 25 times a second, with nothing
+    // decoded or converted; the players are paused. The puts come in the feeder's groups over the
+    // frame interval, as pictures of cameras not in step arrive, and are sent (flushed) each group on
+    // its own (`Floor::AsFed`), as the player sends them (`Floor::Refresh`: at most once a display
+    // refresh, a group's puts waiting for the next sending up to 1/60 s), or all of a frame
+    // interval at once (`Floor::Copy`: the server wakes once per interval and what it spends is
+    // mostly the copy of the pixels, but a picture would wait up to a frame interval). CPU seconds of
+    // the X server over `seconds`, or -1 when it cannot be measured; `sends` the sendings a second.
+    enum class Floor { AsFed, Refresh, Copy };
+    double xServerFloor(Floor way, double *sends)
     {
         kxplay::DirectPut *put = kxplay::DirectPut::instance();
         const int xPid = xServerPid();
@@ -865,11 +871,18 @@ public:
         }
         if (targets.empty())
             return -1;
-        const size_t groups = std::min<size_t>(targets.size(), 8);
+        const size_t groups = way == Floor::Copy ? 1 : std::min<size_t>(targets.size(), 8);
         const auto period = std::chrono::microseconds(1000000 / kFps);
+        // Each picture put once unmeasured: the server's first reading of a new segment takes its
+        // pages in (a fault a page), which the players' buffers, put since the warm-up, no longer pay.
+        for (auto &target : targets)
+            put->put(target.first, target.second, QPoint(0, 0));
+        put->flush();
         syncPuts();
         const double x0 = otherProcessCpu(xPid);
         auto tick = std::chrono::steady_clock::now();
+        const uint64_t sendings0 = put->sendings();
+        int sendings = 0;
         for (size_t frame = 0; frame < m_o.measuredFrames(); ++frame) {
             for (size_t g = 0; g < groups; ++g) {
                 std::this_thread::sleep_until(tick + period * int(g) / int(groups));
@@ -877,13 +890,21 @@ public:
                     put->awaitRead(targets[k].second);
                     put->put(targets[k].first, targets[k].second, QPoint(0, 0));
                 }
-                put->flush();
+                if (way == Floor::Refresh) {
+                    put->flushSoon();  // the player's own way: at most once a refresh
+                } else {
+                    put->flush();
+                    ++sendings;
+                }
             }
             tick += period;
             QCoreApplication::processEvents();
         }
         syncPuts();
         const double x1 = otherProcessCpu(xPid);
+        if (way == Floor::Refresh)
+            sendings = int(put->sendings() - sendings0);
+        *sends = double(sendings) / m_o.seconds;
         return x0 >= 0 && x1 >= 0 ? x1 - x0 : -1;
     }
 
@@ -966,8 +987,15 @@ private:
     std::atomic<double> m_feederCpu{0.0}, m_feederInPlayer{0.0};
 };
 
+// The X server's CPU seconds for the same puts with nothing decoded, sent three ways (see
+// PlayerSession::xServerFloor), and the sendings a second of each; -1 where not measured.
+struct XFloors {
+    double asFed = -1, refresh = -1, copy = -1;
+    double asFedSends = 0, refreshSends = 0, copySends = 0;
+};
+
 void report(const Options &o, const std::vector<std::unique_ptr<Stream>> &streams, const Baseline &b,
-            const std::vector<PlayerRun> &runs, double xFloorCpu)
+            const std::vector<PlayerRun> &runs, const XFloors &floors)
 {
     const int n = o.streams();
     const double perStream = 100.0 / (double(o.seconds) * n);
@@ -1101,19 +1129,36 @@ void report(const Options &o, const std::vector<std::unique_ptr<Stream>> &stream
                 player, playerX);
     std::printf("  against the same work paced as live video: the player %.2fx, with the X server %.2fx\n",
                 live > 0 ? player / live : 0.0, live > 0 ? playerX / live : 0.0);
-    if (xFloorCpu >= 0) {
+    if (floors.refresh >= 0) {
         // What no live player on X11 leaves out: the paced work (live timing) and the X server's
-        // copy of each picture into its window.
-        const double floor = xFloorCpu * perStream;
+        // copy of each picture into its window, sent as the player sends its puts.
+        const double floor = floors.refresh * perStream;
         std::printf(
             "  X server's floor (a picture of each pane's size put from shared memory 25 times a second, "
-            "nothing decoded): %.2f %% of a core per stream\n",
-            floor);
+            "nothing decoded), sent as the player sends them, at most once a display refresh (%.0f "
+            "sendings a second): %.2f %% of a core per stream\n",
+            floors.refreshSends, floor);
+        if (floors.asFed >= 0 && floors.copy >= 0)
+            std::printf(
+                "    the same puts sent as each group of streams brings them (%.0f a second): %.2f; all of a "
+                "frame interval's at once (%.0f a second, mostly the copy of the pixels): %.2f\n",
+                floors.asFedSends, floors.asFed * perStream, floors.copySends, floors.copy * perStream);
         std::printf(
             "  player with the X server against the limit + that floor %.2fx, against the paced work + "
             "that floor %.2fx\n",
             limit + floor > 0 ? playerX / (limit + floor) : 0.0,
             live + floor > 0 ? playerX / (live + floor) : 0.0);
+        // The ratio with X in its shares, each against the limit: what live timing adds (the paced
+        // work less the work back to back), the X server's copy of the pictures into the screen, and
+        // the rest, the player's own. The first two are paid by any player of live video on X11
+        // without a graphics adapter; the floor alone sets the least "ratio with X" one can print.
+        if (limit > 0)
+            std::printf(
+                "  ratio with X in shares of the limit: the limit 1.00 + live timing %.2f + the X server's "
+                "floor %.2f + the player's own %.2f; a player paying neither live timing nor anything of "
+                "its own would print %.2f\n",
+                (live - limit) / limit, floor / limit, (playerX - live - floor) / limit,
+                (limit + floor) / limit);
     }
     std::printf("ratio to limit: %.2f\n", limit > 0 ? player / limit : 0.0);
     std::printf("ratio with X: %.2f\n", limit > 0 ? playerX / limit : 0.0);
@@ -1150,7 +1195,7 @@ int main(int argc, char **argv)
     std::printf("playing...\n");
     std::fflush(stdout);
     std::vector<PlayerRun> runs;
-    double xFloor = -1;
+    XFloors floors;
     {
         Limit limit(o, streams);
         PlayerSession players(o, streams);
@@ -1175,10 +1220,14 @@ int main(int argc, char **argv)
             runs.push_back(run);
             limit.round(baseline);
         }
-        if (o.windows && !o.painted)
-            xFloor = players.xServerFloor();
+        if (o.windows && !o.painted) {
+            using Floor = PlayerSession::Floor;
+            floors.asFed = players.xServerFloor(Floor::AsFed, &floors.asFedSends);
+            floors.refresh = players.xServerFloor(Floor::Refresh, &floors.refreshSends);
+            floors.copy = players.xServerFloor(Floor::Copy, &floors.copySends);
+        }
     }
     KXPlayDeinitPlayLib();
-    report(o, streams, baseline, runs, xFloor);
+    report(o, streams, baseline, runs, floors);
     return 0;
 }

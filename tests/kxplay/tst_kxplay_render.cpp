@@ -1,5 +1,6 @@
 #include "kx_test.h"
 
+#include "direct_put.h"
 #include "kxplay_test_util.h"
 #include "play_util.h"
 #include "playview/play_surface.h"
@@ -376,6 +377,48 @@ private slots:
                 5000);
             QVERIFY2(same, qPrintable(QStringLiteral("pane %1 does not show its last picture").arg(i)));
         }
+    }
+
+    // Pictures put by a player thread a few milliseconds apart go to the X server together, at
+    // most once a display refresh, and the last of them reaches the screen with no call after it.
+    void putsAreSentAtMostOnceARefresh()
+    {
+        kxplay::DirectPut *put = kxplay::DirectPut::instance();
+        if (!put)
+            QSKIP("the X server shares no memory with this process");
+        QWidget window;
+        window.resize(64, 48);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const uintptr_t id = uintptr_t(window.winId());
+        QVERIFY(put->accepts(id));
+        constexpr int kPuts = 40;
+        std::vector<QImage> pictures;
+        for (int i = 0; i < kPuts; ++i) {
+            pictures.push_back(put->makeImage(window.size()));
+            QVERIFY(put->isShared(pictures.back()));
+            pictures.back().fill(i + 1 == kPuts ? qRgb(0, 255, 0) : qRgb(255, 0, 255));
+        }
+        put->sync();
+        const uint64_t before = put->sendings();
+        QElapsedTimer elapsed;
+        elapsed.start();
+        std::thread player([&] {
+            for (const QImage &picture : pictures) {
+                put->put(id, picture, QPoint(0, 0));
+                put->flushSoon();
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            }
+        });
+        player.join();
+        const qint64 ms = elapsed.elapsed();
+        // Sent one by one they would be 40 sendings; paced, one a refresh and the one after them
+        // (and one more at most, left due by the pictures of an earlier test).
+        const uint64_t sent = put->sendings() - before;
+        QVERIFY2(sent >= 1 && sent <= uint64_t(ms / 16 + 3),
+                 qPrintable(QStringLiteral("%1 sendings in %2 ms").arg(sent).arg(ms)));
+        QVERIFY2(QTest::qWaitFor([&] { return screenOf(window).pixel(10, 10) == qRgb(0, 255, 0); }, 3000),
+                 "the last picture did not reach the screen");
     }
 
     // A child the window widget gets while the pictures go straight to the screen stays on top

@@ -10,10 +10,15 @@
 #include <sys/ipc.h>
 #include <sys/shm.h>
 
+#include "play_util.h"
+
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <deque>
+#include <thread>
 #include <vector>
 
 namespace kxplay {
@@ -60,6 +65,14 @@ struct DirectPut::Connection {
     bool handledKnown = false;
     int errors = 0;        // errors of requests dropped so far
     std::mutex waitMutex;  // held while a thread waits for a fence's reply
+
+    // The players' puts are sent at most once a display refresh (see sendPaced).
+    std::mutex sendMutex;  // what follows
+    std::condition_variable sendWake;
+    std::chrono::steady_clock::time_point lastSent{};
+    bool sendDue = false;        // puts wait for the sender thread to send them
+    bool senderRunning = false;  // the sender thread was started
+    std::atomic<uint64_t> sendings{0};
 
     ~Connection()
     {
@@ -411,7 +424,7 @@ void DirectPut::flushBatch()
 {
     if (DirectPut *put = t_unflushed) {
         t_unflushed = nullptr;
-        put->flush();
+        put->sendPaced();
     }
 }
 
@@ -420,7 +433,62 @@ void DirectPut::flushSoon()
     if (t_batchDepth > 0)
         t_unflushed = this;
     else
+        sendPaced();
+}
+
+// Pictures of cameras not in step come a few milliseconds apart; sent as they come, each sending
+// wakes the X server, which then costs about as much as the copy of the pixels itself. A screen
+// shows a new picture only at its next refresh, so the players' puts are sent at most once a
+// refresh: puts queued sooner after a sending wait for the sender thread, which sends them when
+// that refresh is over (together with every put queued meanwhile). A wait for a put to be read
+// sends at once.
+void DirectPut::sendPaced()
+{
+    Connection &conn = *m_connection;
+    {
+        std::lock_guard<std::mutex> lock(conn.sendMutex);
+        if (conn.sendDue)
+            return;  // the sending on its way takes these puts along
+        const auto now = std::chrono::steady_clock::now();
+        if (now - conn.lastSent < kSendInterval) {
+            conn.sendDue = true;
+            if (!conn.senderRunning) {
+                conn.senderRunning = true;
+                // Kept with the connection to the end of the process, as the connection is.
+                std::thread([c = m_connection, this] { sender(c); }).detach();
+            }
+            conn.sendWake.notify_one();
+            return;
+        }
+        conn.lastSent = now;
+    }
+    ++conn.sendings;
+    flush();
+}
+
+void DirectPut::sender(std::shared_ptr<Connection> connection)
+{
+    nameThisThread("kxplay");
+    Connection &conn = *connection;
+    std::unique_lock<std::mutex> lock(conn.sendMutex);
+    for (;;) {
+        conn.sendWake.wait(lock, [&] { return conn.sendDue; });
+        const auto due = conn.lastSent + kSendInterval;
+        while (std::chrono::steady_clock::now() < due)
+            conn.sendWake.wait_until(lock, due);
+        // Cleared before the sending: puts queued after it ask for the next one.
+        conn.sendDue = false;
+        conn.lastSent = std::chrono::steady_clock::now();
+        lock.unlock();
+        ++conn.sendings;
         flush();
+        lock.lock();
+    }
+}
+
+uint64_t DirectPut::sendings() const
+{
+    return m_connection->sendings;
 }
 
 }  // namespace kxplay

@@ -14,6 +14,7 @@
 #include <QRegion>
 #include <QSize>
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -64,7 +65,12 @@ public:
     // Sends the puts this thread queued in its Batch (nothing outside one or with none queued).
     static void flushBatch();
     // Sends the puts queued by this thread, at once outside a Batch; within one, at its flush.
+    // Either way at most once a display refresh (kSendInterval): puts queued sooner after the
+    // last sending are sent when that interval is over, by a thread of the connection.
     void flushSoon();
+    static constexpr std::chrono::microseconds kSendInterval{1000000 / 60};
+    // The sendings of players' puts so far (flushBatch, flushSoon), for measures.
+    uint64_t sendings() const;
 
     struct Connection;
     struct Segment;
@@ -73,6 +79,9 @@ public:
 
 private:
     explicit DirectPut(std::shared_ptr<Connection> connection);
+    // Sends now, or has the sender thread send once kSendInterval has passed since the last.
+    void sendPaced();
+    void sender(std::shared_ptr<Connection> connection);
     static void releaseSegment(void *info);
     // Waits for the reply of the first fence sent after request `seq` (`latest`: of a new fence
     // behind every request sent so far).
