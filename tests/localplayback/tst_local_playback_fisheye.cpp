@@ -209,9 +209,9 @@ private slots:
     void earlierDayHandedOverBeforeItsFirstPicture()
     {
         const QDate earlier = QDate::currentDate().addDays(-3);
-        QVERIFY(lpbtest::recordFile(m_store->dir.path(), 1000, QDateTime(earlier, QTime(0, 5)), 60));
+        QVERIFY(lpbtest::recordFile(m_store->dir.path(), 1001, QDateTime(earlier, QTime(0, 5)), 60));
         m_page->calendar()->setSelectedDate(earlier);
-        QVERIFY(lpbtest::dropChannel(m_page.get(), 1, 1000));
+        QVERIFY(lpbtest::dropChannel(m_page.get(), 1, 1001));
         Widget_LocalPlayback_Video *pane = m_page->pane(1);
         QCOMPARE(pane->fileList()->size(), 1);
         Widget_LocalPlayback_Fisheye *window = m_page->fisheyeWindow();

@@ -108,7 +108,7 @@ private slots:
         Widget_LocalPlayback_Video::playerMessage(message, pane);
         QVERIFY(QTest::qWaitFor([&ended] { return ended.count() == 1; }, 5000));
         QCOMPARE(failed.count(), failure ? 1 : 0);
-        QCOMPARE(!pane->isPlaying(), failure);
+        QVERIFY(!pane->isPlaying());
         QCOMPARE(m_notices.contains(textById(Text::TheVideoCouldNotBeDecoded)), failure);
     }
 
